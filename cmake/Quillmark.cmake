@@ -1,0 +1,49 @@
+# Helpers shared by every folder: one static library per source folder, one test
+# program per test folder, one benchmark program per benchmark source.
+
+# qm_library(<target> [DEPS <targets...>])
+# Compiles every .cpp of the calling folder (not its sub-folders) into a static library.
+function(qm_library target)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  file(GLOB _headers CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  add_library(${target} STATIC ${_sources} ${_headers})
+  target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  target_compile_definitions(${target} PRIVATE QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}")
+endfunction()
+
+# qm_tests(<folder-name> DEPS <targets...>)
+# Builds every .cpp of the calling test folder into one GoogleTest program and
+# registers its tests with CTest. Every test runs with its own XDG folders and
+# data folder under the build tree, so no test touches the user's files.
+function(qm_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
+  if(NOT _sources)
+    return()
+  endif()
+  set(_exe tests_${name})
+  add_executable(${_exe} ${_sources} "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp")
+  target_include_directories(${_exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qm_testsupport GTest::gtest GTest::gmock)
+  target_compile_definitions(${_exe} PRIVATE
+    QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}"
+    QM_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
+  set(_home "${CMAKE_BINARY_DIR}/testhome/${name}")
+  gtest_discover_tests(${_exe}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_CACHE_HOME=${_home}/cache;XDG_STATE_HOME=${_home}/state;XDG_RUNTIME_DIR=${_home}/runtime;QUILLMARK_DATA_DIR=${QM_SOURCE_DATA_DIR};QUILLMARK_NO_REPORT_DATE_GUARD=1;QM_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output/${name}"
+      TIMEOUT 300)
+endfunction()
+
+# qm_benchmark(<name> <source> DEPS <targets...>)
+function(qm_benchmark name source)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  add_executable(bench_${name} ${source})
+  target_include_directories(bench_${name} PRIVATE "${CMAKE_SOURCE_DIR}/src")
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  target_compile_definitions(bench_${name} PRIVATE QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}")
+endfunction()
