@@ -1,0 +1,117 @@
+#pragma once
+// The localization manager: translates windows and message texts into the
+// current user-interface language. Translations are JSON files
+// "<language>.json" in the data folder's "Languages" sub-folder:
+//   { "texts":   { "<key>": "<text>", ... },
+//     "plurals": { "<key>": ["zero","one","two","few","many","other"], ... } }
+// Window texts use the key "<window name>.<object name>.<property>".
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QReadWriteLock>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <map>
+
+namespace qm {
+
+enum class TMsgDlgType : uint8_t { mtWarning, mtError, mtInformation, mtConfirmation, mtCustom };
+enum class TMsgDlgBtn : uint8_t { mbYes, mbNo, mbOK, mbCancel, mbAbort, mbRetry, mbIgnore, mbAll, mbNoToAll,
+                                  mbYesToAll, mbHelp, mbClose };
+// A set of buttons, one bit per TMsgDlgBtn.
+using TMsgDlgButtons = uint32_t;
+constexpr TMsgDlgButtons Buttons(std::initializer_list<TMsgDlgBtn> aButtons) {
+  TMsgDlgButtons set = 0;
+  for (TMsgDlgBtn b : aButtons) set |= 1u << static_cast<unsigned>(b);
+  return set;
+}
+constexpr bool HasButton(TMsgDlgButtons aSet, TMsgDlgBtn aButton) {
+  return (aSet >> static_cast<unsigned>(aButton)) & 1u;
+}
+
+// Plural categories of counted texts, in their index order.
+enum class TPluralForm : int8_t { pfZero = 0, pfOne = 1, pfTwo = 2, pfFew = 3, pfMany = 4, pfOther = 5 };
+
+// A translatable text: its key and its default (English) text.
+struct TSnippetRec {
+  QString Key;
+  QString Value;
+};
+// A translatable counted text: its key and one text per plural form (empty = none).
+struct TNumberSnippetRec {
+  QString Key;
+  std::array<QString, 6> Forms;
+};
+
+// How a text record was announced: kind 0 plain (plural index -1), kind 1 counted.
+struct TAnnouncedSnippet {
+  int Kind = 0;
+  int PluralIndex = -1;
+  QString Key;
+  QString Text;
+};
+
+class TLocalizationManager {
+ public:
+  static TLocalizationManager& Instance();
+
+  // Window texts.
+  void PerformLocalization(QObject* aObject);
+  void CancelLocalization(QObject* aObject);
+  // Handlers run after the language changed, so windows translate themselves again.
+  void SubscribeLangChange(QObject* aOwner, std::function<void()> aHandler);
+  void UnsubscribeLangChange(QObject* aOwner);
+
+  // Button captions in the current language, one per button in the set, in button order.
+  QStringList GetMsgDlgButtonCaptions(TMsgDlgButtons aButtons);
+  static QString MsgDlgButtonKey(TMsgDlgBtn aButton);
+
+  // Text records: registered at unit start-up, released at shut-down.
+  void RegisterSnippet(const TSnippetRec& aRec);
+  void RegisterNumberSnippet(const TNumberSnippetRec& aRec);
+  void UnregisterSnippet(const QString& aKey);
+  QList<TAnnouncedSnippet> AnnouncedSnippets() const;
+
+  // The text of the current language, else the registered default, else the key.
+  QString Text(const QString& aKey) const;
+  // The counted text for aCount by the language's plural rules; falls back to
+  // the "other" form, then to the default texts.
+  QString CountText(const QString& aKey, int64_t aCount) const;
+
+  QString Language() const;
+  // Loads "<language>.json" (English needs no file) and re-translates every
+  // subscribed window. Answers false when the file is missing or unreadable;
+  // the language is then left as it was.
+  bool SetLanguage(const QString& aLanguage);
+  // Installs translations directly (tests, or a caller that loaded them itself).
+  void SetTranslations(const QString& aLanguage, QHash<QString, QString> aTexts,
+                       QHash<QString, std::array<QString, 6>> aPlurals);
+
+  static TPluralForm PluralFormFor(const QString& aLanguage, int64_t aCount);
+  static QString LanguagesFolder();
+
+ private:
+  TLocalizationManager() = default;
+  void Retranslate();
+  void LocalizeTree(QObject* aRoot);
+
+  mutable QReadWriteLock fLock;
+  QString fLanguage = QStringLiteral("en");
+  QHash<QString, QString> fTexts;
+  QHash<QString, std::array<QString, 6>> fPlurals;
+  QHash<QString, QString> fDefaults;
+  QHash<QString, std::array<QString, 6>> fDefaultPlurals;
+  QList<TAnnouncedSnippet> fAnnounced;
+  std::map<QObject*, std::function<void()>> fSubscribers;
+  QList<QPointer<QObject>> fLocalized;
+};
+
+// Registers a list of text records for the life of the process (a unit's static set-up).
+bool RegisterSnippets(std::initializer_list<TSnippetRec> aRecs);
+bool RegisterNumberSnippets(std::initializer_list<TNumberSnippetRec> aRecs);
+
+}  // namespace qm
