@@ -27,6 +27,8 @@ function(qm_tests name)
   add_executable(${_exe} ${_sources} "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp")
   target_include_directories(${_exe} PRIVATE "${CMAKE_SOURCE_DIR}/tests" "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qm_testsupport GTest::gtest GTest::gmock)
+  # Every test sees the shared helpers, among them readable printing of QString.
+  target_compile_options(${_exe} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/testsupport.h")
   target_compile_definitions(${_exe} PRIVATE
     QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}"
     QM_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")

@@ -113,9 +113,11 @@ QString TLocalizationManager::Text(const QString& aKey) const {
 QString TLocalizationManager::CountText(const QString& aKey, int64_t aCount) const {
   QReadLocker lock(&fLock);
   const int form = static_cast<int>(PluralFormFor(fLanguage, aCount));
+  // An empty form falls back to the first non-empty one.
   auto pick = [&](const std::array<QString, 6>& forms, int f) -> QString {
     if (!forms[f].isEmpty()) return forms[f];
-    if (!forms[5].isEmpty()) return forms[5];
+    for (const QString& form : forms)
+      if (!form.isEmpty()) return form;
     return QString();
   };
   auto it = fPlurals.constFind(aKey);

@@ -2,9 +2,17 @@
 // Helpers shared by the test programs.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
+
+// Readable QString values in failure messages.
+inline void PrintTo(const QString& aText, std::ostream* aOut) { *aOut << '"' << aText.toStdString() << '"'; }
+inline void PrintTo(const QStringList& aList, std::ostream* aOut) {
+  *aOut << '[' << aList.join(QStringLiteral(", ")).toStdString() << ']';
+}
 
 namespace qmtest {
 
