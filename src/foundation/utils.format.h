@@ -79,8 +79,9 @@ QString FormatArray(const QString& aFormat, const TFormatArg* aArgs, int aCount,
 // Never raises: a formatting failure becomes the text of the result.
 QString SafeFormat(const QString& aFormat, std::initializer_list<TFormatArg> aArgs);
 
-// Fixed-point text of a value with decimal rounding half away from zero on the
-// value's shortest exact decimal form (so 0.125 with 2 decimals gives 0.13).
+// Fixed-point text of a value, rounded half away from zero on its 17-digit
+// decimal form (0.125 with 2 decimals gives 0.13; 2.675, stored as
+// 2.67499..., gives 2.67).
 QString FormatFixed(double aValue, int aDecimals, bool aThousands, const TFormatSettings& aSettings);
 
 // Date-time pattern formatting: y yy yyyy, m mm mmm mmmm, d dd ddd dddd, h hh,
