@@ -15,8 +15,7 @@ endfunction()
 
 # qm_tests(<folder-name> DEPS <targets...>)
 # Builds every .cpp of the calling test folder into one GoogleTest program and
-# registers its tests with CTest. Every test runs with its own XDG folders and
-# data folder under the build tree, so no test touches the user's files.
+# registers its tests with CTest (one process per test).
 function(qm_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
   file(GLOB _sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
@@ -31,14 +30,13 @@ function(qm_tests name)
   target_compile_options(${_exe} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/testsupport.h")
   target_compile_definitions(${_exe} PRIVATE
     QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}"
-    QM_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures")
-  set(_home "${CMAKE_BINARY_DIR}/testhome/${name}")
+    QM_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
+    QM_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${name}")
+  # The test entry gives each test process its own home and XDG folders.
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
-    PROPERTIES
-      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;XDG_CONFIG_HOME=${_home}/config;XDG_DATA_HOME=${_home}/data;XDG_CACHE_HOME=${_home}/cache;XDG_STATE_HOME=${_home}/state;XDG_RUNTIME_DIR=${_home}/runtime;QUILLMARK_DATA_DIR=${QM_SOURCE_DATA_DIR};QUILLMARK_NO_REPORT_DATE_GUARD=1;QM_TEST_OUTPUT_DIR=${CMAKE_BINARY_DIR}/test-output/${name}"
-      TIMEOUT 300)
+    PROPERTIES ENVIRONMENT QT_QPA_PLATFORM=offscreen TIMEOUT 300)
 endfunction()
 
 # qm_benchmark(<name> <source> DEPS <targets...>)

@@ -14,7 +14,7 @@
 
 namespace qm {
 
-std::atomic<uint8_t> CurrentCodePointNotation{cpnDollarHex};
+std::atomic<uint8_t> CurrentCodePointNotation{cpnHexadecimalDollar};
 
 // ---------------------------------------------------------------------------
 // Integers and code points
@@ -32,9 +32,9 @@ QString HexDigitsFor(int32_t aValue) {
 QString FormatIntegerAs(uint8_t aNotation, int32_t aValue) {
   switch (aNotation) {
     case cpnDecimal: return QString::number(aValue);
-    case cpnDollarHex: return QLatin1Char('$') + HexDigitsFor(aValue);
-    case cpnCHex: return QStringLiteral("0x") + HexDigitsFor(aValue);
-    case cpnPlainHex: return HexDigitsFor(aValue);
+    case cpnHexadecimalDollar: return QLatin1Char('$') + HexDigitsFor(aValue);
+    case cpnHexadecimal0x: return QStringLiteral("0x") + HexDigitsFor(aValue);
+    case cpnHexadecimalNoPrefix: return HexDigitsFor(aValue);
     default: return QString();
   }
 }
@@ -93,7 +93,7 @@ int32_t ParseIntegerLiteralDef(const QString& aText, int32_t aDefault) {
 
 int32_t ParseIntegerAs(uint8_t aNotation, const QString& aText) {
   QString text = Trim(aText);
-  if (aNotation == cpnPlainHex) text.prepend(QLatin1Char('$'));
+  if (aNotation == cpnHexadecimalNoPrefix) text.prepend(QLatin1Char('$'));
   return ParseIntegerLiteralDef(text, -1);
 }
 

@@ -18,9 +18,9 @@ namespace qm {
 // Code-point notation: 0 decimal, 1 "$" hex, 2 "0x" hex, 3 hex without prefix.
 
 inline constexpr uint8_t cpnDecimal = 0;
-inline constexpr uint8_t cpnDollarHex = 1;
-inline constexpr uint8_t cpnCHex = 2;
-inline constexpr uint8_t cpnPlainHex = 3;
+inline constexpr uint8_t cpnHexadecimalDollar = 1;
+inline constexpr uint8_t cpnHexadecimal0x = 2;
+inline constexpr uint8_t cpnHexadecimalNoPrefix = 3;
 
 // What the user chose in the options; 1 at start-up.
 extern std::atomic<uint8_t> CurrentCodePointNotation;

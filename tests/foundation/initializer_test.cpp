@@ -88,6 +88,9 @@ TEST_F(InitializerTest, RegisterDoneStillAllowsInitialize) {
 
 TEST_F(InitializerTest, EndingWithoutFinalizeIsReportedWithoutAborting) {
   // Static destruction must not raise; the process ends normally and says why.
+  // A fresh child process: a forked one would inherit no threads for the
+  // services' own static tear-down to join.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
       {
         RegisterUnitInitializer(&Proc0);

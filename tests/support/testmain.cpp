@@ -1,11 +1,48 @@
 // Test entry: one QApplication for every test program (offscreen), so widget
-// tests and model tests share the same start-up.
+// tests and model tests share the same start-up. Every test process gets its
+// own home and XDG folders in a fresh temporary folder, so tests never touch
+// the user's files and tests running side by side never share a file.
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+void SetFolder(const char* aVariable, const QString& aPath) {
+  QDir().mkpath(aPath);
+  qputenv(aVariable, QFile::encodeName(aPath));
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quillmark-test-XXXXXX"));
+  if (home.isValid()) {
+    SetFolder("HOME", home.path());
+    SetFolder("XDG_CONFIG_HOME", home.path() + QStringLiteral("/config"));
+    SetFolder("XDG_DATA_HOME", home.path() + QStringLiteral("/data"));
+    SetFolder("XDG_CACHE_HOME", home.path() + QStringLiteral("/cache"));
+    SetFolder("XDG_STATE_HOME", home.path() + QStringLiteral("/state"));
+    SetFolder("XDG_DOCUMENTS_DIR", home.path() + QStringLiteral("/Documents"));
+    SetFolder("XDG_RUNTIME_DIR", home.path() + QStringLiteral("/runtime"));
+    ::chmod(QFile::encodeName(home.path() + QStringLiteral("/runtime")).constData(), 0700);
+  }
+#ifdef QM_SOURCE_DATA_DIR
+  qputenv("QUILLMARK_DATA_DIR", QM_SOURCE_DATA_DIR);
+#endif
+#ifdef QM_TEST_OUTPUT_DIR
+  if (qEnvironmentVariableIsEmpty("QM_TEST_OUTPUT_DIR")) qputenv("QM_TEST_OUTPUT_DIR", QM_TEST_OUTPUT_DIR);
+#endif
+  qputenv("QUILLMARK_NO_REPORT_DATE_GUARD", "1");
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  return result;
 }

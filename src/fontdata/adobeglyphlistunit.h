@@ -1,0 +1,127 @@
+#pragma once
+// Glyph-name reference lists: code point to glyph name and back, named
+// code-point sequences (a ligature name standing for several characters), and
+// the map from names of older program versions to the current ones.
+//
+// The lists are filled once at start-up on the main thread; afterwards they
+// are only read, also by worker threads. The lazily built name index is built
+// at the end of every load and otherwise under a lock, so a reader on any
+// thread never races another reader.
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <vector>
+
+namespace qm {
+
+class TStream;
+class TIntegerList;
+
+struct TGlyphName {
+  int32_t Codepoint = 0;
+  QString GlyphName;
+};
+
+class TGlyphNames {
+ public:
+  TGlyphNames();
+  ~TGlyphNames();
+  TGlyphNames(const TGlyphNames&) = delete;
+  TGlyphNames& operator=(const TGlyphNames&) = delete;
+
+  void Clear();
+  // With aOverride the entry of the code point (if any) is renamed; otherwise
+  // a new entry is appended.
+  void AddName(int32_t aCodepoint, const QString& aName, bool aOverride);
+
+  int Count() const { return static_cast<int>(fGlyphNames.size()); }
+  // Raises EListError for an index outside the list.
+  const TGlyphName& GetItem(int aIndex) const;
+  // Bisection once sorted by code point, a linear scan otherwise; null when none.
+  const TGlyphName* GetItemByCodepoint(int32_t aCodepoint) const;
+
+  // Empty when the code point is not listed.
+  QString GetGlyphName(int32_t aCodepoint) const;
+  // The listed name, else "u" + at least four upper-case hex digits for a
+  // Unicode scalar value, else empty.
+  QString GetGlyphNameEx(int32_t aCodepoint) const;
+  // Exact, case-sensitive name lookup; -1 when none. The first entry of a name wins.
+  int32_t GetUnicodeValueBasic(const QString& aName) const;
+  // GetUnicodeValueBasic, then the number forms of ParseCodepointText.
+  int32_t GetUnicodeValue(const QString& aName) const;
+  // Appends the sequence's code points (the list is not cleared); false when none.
+  bool GetSequenceCodepoints(const QString& aName, TIntegerList& aList) const;
+
+  // Clear, then the lines of the file (byte-order mark, else the system code page).
+  void LoadFromFile(const QString& aFileName);
+  // Clear, then the lines of the stream as UTF-8.
+  void LoadFromStream(TStream& aStream);
+  // No Clear: each UTF-8 line renames the entry of its code point or adds one.
+  void OverrideFromFile(const QString& aFileName);
+  void LoadFromStrings(const QStringList& aLines, bool aOverride);
+
+  void SortByCodepoint();
+  void SortByGlyphName();
+  bool SortedByCodepoint() const { return fSortedByCodepoint; }
+
+  // Write errors are swallowed.
+  void SaveToFile(const QString& aFileName);
+  void SaveDupesToFile(const QString& aFileName);
+
+  // The code point of the next (or previous) entry whose name matches, in the
+  // list's current order; -1 when none.
+  int32_t SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
+                           bool aFindWholeWordsOnly, bool aSearchBackward) const;
+
+ private:
+  int FindCodepoint(int32_t aCodepoint) const;
+  void ParseLine(const QString& aLine, bool aOverride);
+  void EnsureNameIndex() const;
+
+  std::vector<TGlyphName> fGlyphNames;
+  QHash<QString, QVector<int32_t>> fSequences;
+  bool fSortedByCodepoint = false;
+
+  mutable std::mutex fIndexLock;
+  mutable QHash<QString, int32_t> fNameIndex;
+  mutable std::atomic<bool> fNameIndexDirty{true};
+};
+
+struct TLegacyGlyphName {
+  QString GlyphNameNew;
+  QString GlyphNameOld;
+};
+
+class TLegacyGlyphNameList {
+ public:
+  void LoadFromFile(const QString& aFileName);
+  void LoadFromStream(TStream& aStream);
+  void LoadFromStrings(const QStringList& aLines);
+  // The new name of the first entry with exactly this old name; empty when none.
+  QString GetNewGlyphName(const QString& aOldName) const;
+  int Count() const { return static_cast<int>(fItems.size()); }
+  const TLegacyGlyphName& GetItem(int aIndex) const;
+
+ private:
+  std::vector<TLegacyGlyphName> fItems;
+};
+
+// The application-wide lists. The reference data module creates, fills and
+// frees them at start-up and shut-down; until then they are null and the
+// glyph-name routines answer as for an unlisted name.
+extern TGlyphNames* AGLFNGlyphNames;     // the published list for new fonts
+extern TGlyphNames* DefaultGlyphNames;   // the program's default production names
+extern TLegacyGlyphNameList* LegacyGlyphNames;
+
+// Lines of a text file: byte-order mark (UTF-8, UTF-16), else the system code
+// page; an unreadable file gives no lines.
+QStringList ReadTextLinesDetect(const QString& aFileName);
+QStringList ReadTextLinesDetect(const QByteArray& aBytes);
+QStringList ReadTextLinesUtf8(const QByteArray& aBytes);
+
+}  // namespace qm

@@ -1,0 +1,660 @@
+#include "fontdata/tablename.h"
+
+#include <algorithm>
+
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/generalfontinfo.h"
+#include "fontdata/namedatatypes.h"
+#include "fontdata/unicodeunit4ic.h"
+#include "fontdata/unitwarningcollector.h"
+#include "foundation/utils.ansi.h"
+#include "foundation/utils.exceptions.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint16_t kMacLanguage = 0;
+constexpr uint16_t kWindowsDefaultLanguage = 1033;
+
+[[noreturn]] void RaiseIndex(int aIndex) { throw EListError(Format("List index out of bounds (%d)", {aIndex})); }
+[[noreturn]] void RaiseNotFound() { RaiseFontException(QStringLiteral("Name string not found!")); }
+
+bool IsTwoBytePlatform(uint16_t aPlatformID) { return aPlatformID == 0 || aPlatformID == 3; }
+
+// The Windows code page of a Windows encoding that stores code-page bytes, else 0.
+int WindowsEncodingCodePage(uint16_t aPlatformID, uint16_t aEncodingID) {
+  if (aPlatformID != 3) return 0;
+  switch (aEncodingID) {
+    case 3: return 936;
+    case 4: return 950;
+    case 5: return 949;
+    default: return 0;
+  }
+}
+
+bool IsLightNameId(uint16_t aNameID) {
+  return aNameID == 1 || aNameID == 2 || aNameID == 4 || aNameID == 6 || aNameID == 16 || aNameID == 17;
+}
+
+template <class T>
+void DeleteAt(std::vector<std::unique_ptr<T>>& aItems, int aIndex) {
+  if (aIndex < 0 || aIndex >= static_cast<int>(aItems.size())) RaiseIndex(aIndex);
+  aItems.erase(aItems.begin() + aIndex);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TNameField, TNameLanguageList, TNamePlatformList
+
+void TNameField::SetNameString(const QString& aText) {
+  const qsizetype zero = aText.indexOf(QChar(0));
+  fNameString = zero < 0 ? aText : aText.left(zero);
+}
+
+TNameField* TNameLanguageList::Get(int aIndex) const {
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  return fFields[static_cast<size_t>(aIndex)].get();
+}
+
+void TNameLanguageList::Delete(int aIndex) { DeleteAt(fFields, aIndex); }
+
+TNameField* TNameLanguageList::GetField(uint16_t aNameID) const {
+  for (auto it = fFields.rbegin(); it != fFields.rend(); ++it)
+    if ((*it)->NameID == aNameID) return it->get();
+  return nullptr;
+}
+
+void TNameLanguageList::SetNameString(uint16_t aNameID, const QString& aNameString) {
+  if (TNameField* field = GetField(aNameID))
+    field->SetNameString(aNameString);
+  else
+    fFields.push_back(std::make_unique<TNameField>(aNameID, aNameString));
+}
+
+bool TNameLanguageList::GetNameString(uint16_t aNameID, QString& aNameString) const {
+  const TNameField* field = GetField(aNameID);
+  if (!field) return false;
+  aNameString = field->NameString();
+  return true;
+}
+
+void TNameLanguageList::DeleteNameString(uint16_t aNameID) {
+  for (int i = Count() - 1; i >= 0; --i)
+    if (fFields[static_cast<size_t>(i)]->NameID == aNameID) {
+      fFields.erase(fFields.begin() + i);
+      return;
+    }
+  RaiseNotFound();
+}
+
+void TNameLanguageList::Assign(const TNameLanguageList& aSource, uint16_t, uint16_t) {
+  if (&aSource == this) return;
+  fFields.clear();
+  for (const auto& f : aSource.fFields) fFields.push_back(std::make_unique<TNameField>(f->NameID, f->NameString()));
+}
+
+TNameLanguageList* TNamePlatformList::Get(int aIndex) const {
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  return fLanguages[static_cast<size_t>(aIndex)].get();
+}
+
+void TNamePlatformList::Delete(int aIndex) { DeleteAt(fLanguages, aIndex); }
+
+void TNamePlatformList::Remove(const TNameLanguageList* aLanguageList) {
+  std::erase_if(fLanguages, [&](const auto& l) { return l.get() == aLanguageList; });
+}
+
+TNameLanguageList* TNamePlatformList::GetNameLanguageList(uint16_t aLanguageID) const {
+  for (auto it = fLanguages.rbegin(); it != fLanguages.rend(); ++it)
+    if ((*it)->LanguageID == aLanguageID) return it->get();
+  return nullptr;
+}
+
+TNameLanguageList* TNamePlatformList::AddLanguage(uint16_t aLanguageID) {
+  if (TNameLanguageList* existing = GetNameLanguageList(aLanguageID)) return existing;
+  fLanguages.push_back(std::make_unique<TNameLanguageList>(aLanguageID));
+  return fLanguages.back().get();
+}
+
+void TNamePlatformList::SetNameStringEx(uint16_t aLanguageID, uint16_t aNameID, const QString& aNameString) {
+  AddLanguage(aLanguageID)->SetNameString(aNameID, aNameString);
+}
+
+bool TNamePlatformList::GetNameStringEx(uint16_t aLanguageID, uint16_t aNameID, QString& aNameString) const {
+  const TNameLanguageList* language = GetNameLanguageList(aLanguageID);
+  return language && language->GetNameString(aNameID, aNameString);
+}
+
+void TNamePlatformList::DeleteNameString(uint16_t aLanguageID, uint16_t aNameID) {
+  TNameLanguageList* language = GetNameLanguageList(aLanguageID);
+  if (!language) RaiseNotFound();
+  language->DeleteNameString(aNameID);
+}
+
+bool TNamePlatformList::ContainsNameId(uint16_t aNameID) const {
+  return std::any_of(fLanguages.begin(), fLanguages.end(), [&](const auto& l) { return l->ContainsNameId(aNameID); });
+}
+
+void TNamePlatformList::Assign(const TNamePlatformList& aSource) {
+  if (&aSource == this) return;
+  fLanguages.clear();
+  for (const auto& l : aSource.fLanguages)
+    AddLanguage(l->LanguageID)->Assign(*l, aSource.PlatformID, PlatformID);
+}
+
+void TNamePlatformList::RemoveEmptyLanguageLists() {
+  std::erase_if(fLanguages, [](const auto& l) { return l->Count() == 0; });
+}
+
+// ---------------------------------------------------------------------------
+// TNameList
+
+TNamePlatformList* TNameList::Get(int aIndex) const {
+  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  return fPlatforms[static_cast<size_t>(aIndex)].get();
+}
+
+TNamePlatformList* TNameList::AddPlatform(uint16_t aPlatformID, uint16_t aEncodingID) {
+  fPlatforms.push_back(std::make_unique<TNamePlatformList>(aPlatformID, aEncodingID));
+  return fPlatforms.back().get();
+}
+
+void TNameList::DeletePlatform(uint16_t aPlatformID, uint16_t aEncodingID) {
+  const TNamePlatformList* platform = GetNamePlatformList(aPlatformID, aEncodingID);
+  if (platform) std::erase_if(fPlatforms, [&](const auto& p) { return p.get() == platform; });
+}
+
+TNamePlatformList* TNameList::GetNamePlatformList(int aPlatformID, int aEncodingID) const {
+  if (aPlatformID < 0 || aEncodingID < 0) return nullptr;
+  for (auto it = fPlatforms.rbegin(); it != fPlatforms.rend(); ++it)
+    if ((*it)->PlatformID == aPlatformID && (*it)->PlatformSpecificEncodingID == aEncodingID) return it->get();
+  return nullptr;
+}
+
+void TNameList::SetNameString(uint16_t aPlatformID, uint16_t aEncodingID, uint16_t aLanguageID, uint16_t aNameID,
+                              const QString& aNameString) {
+  TNamePlatformList* platform = GetNamePlatformList(aPlatformID, aEncodingID);
+  if (!platform) platform = AddPlatform(aPlatformID, aEncodingID);
+  platform->SetNameStringEx(aLanguageID, aNameID, aNameString);
+}
+
+void TNameList::DeleteNameString(uint16_t aPlatformID, uint16_t aEncodingID, uint16_t aLanguageID, uint16_t aNameID) {
+  TNamePlatformList* platform = GetNamePlatformList(aPlatformID, aEncodingID);
+  if (!platform) RaiseNotFound();
+  platform->DeleteNameString(aLanguageID, aNameID);
+}
+
+void TNameList::FromSingleNameList(const TSingleNameList& aSingleNameList, uint16_t aNameID) {
+  for (const auto& platform : fPlatforms) {
+    if (platform->PlatformID == 1) {
+      platform->SetNameStringEx(kMacLanguage, aNameID, aSingleNameList.DefaultName());
+    } else if (platform->PlatformID == 3 && aNameID != 18 && aNameID != 20) {
+      for (int i = 0; i < aSingleNameList.Count(); ++i) {
+        const TSingleName* name = aSingleNameList.Get(i);
+        platform->SetNameStringEx(static_cast<uint16_t>(name->Language), aNameID, name->Value);
+      }
+    }
+  }
+}
+
+TNamePlatformList* TNameList::GetWindowsPlatform() const {
+  if (TNamePlatformList* p = GetNamePlatformList(3, 1)) return p;
+  return GetNamePlatformList(3, 0);
+}
+
+namespace {
+bool NameIdAllowed(uint16_t aNameID, TValidNameIds aValid) {
+  switch (aValid) {
+    case TValidNameIds::vniAll: return true;
+    case TValidNameIds::vniFontSpecific: return aNameID >= 256;
+    case TValidNameIds::vniSubfamily: return aNameID >= 256 || aNameID == 2 || aNameID == 17;
+    case TValidNameIds::vniPostScript: return aNameID >= 256 || aNameID == 6;
+  }
+  return false;
+}
+
+// Every field of the ID, in every language, has an equal entry of its
+// language in aNames, and there are as many such fields as entries.
+bool SameNames(const TNamePlatformList& aPlatform, uint16_t aNameID, const TSingleNameList& aNames) {
+  int fields = 0;
+  for (int i = 0; i < aPlatform.Count(); ++i) {
+    const TNameLanguageList* language = aPlatform.Get(i);
+    for (int k = 0; k < language->Count(); ++k) {
+      const TNameField* field = language->Get(k);
+      if (field->NameID != aNameID) continue;
+      const TSingleName* name = aNames.FindName(language->LanguageID);
+      if (!name || name->Value != field->NameString()) return false;
+      ++fields;
+    }
+  }
+  return fields == aNames.Count();
+}
+}  // namespace
+
+uint16_t TNameList::ForceNameString(const TSingleNameList& aNames, TValidNameIds aValidNameIds) {
+  if (const TNamePlatformList* windows = GetWindowsPlatform()) {
+    std::vector<uint16_t> ids;
+    for (int i = 0; i < windows->Count(); ++i) {
+      const TNameLanguageList* language = windows->Get(i);
+      for (int k = 0; k < language->Count(); ++k) {
+        const uint16_t id = language->Get(k)->NameID;
+        if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+      }
+    }
+    for (uint16_t id : ids)
+      if (NameIdAllowed(id, aValidNameIds) && SameNames(*windows, id, aNames)) return id;
+  }
+  const uint16_t id = GetNextAvailableFontSpecificNameId();
+  FromSingleNameList(aNames, id);
+  return id;
+}
+
+uint16_t TNameList::GetNextAvailableFontSpecificNameId() const {
+  for (uint32_t id = 256; id <= 0xFFFF; ++id) {
+    const bool used = std::any_of(fPlatforms.begin(), fPlatforms.end(),
+                                  [&](const auto& p) { return p->ContainsNameId(static_cast<uint16_t>(id)); });
+    if (!used) return static_cast<uint16_t>(id);
+  }
+  RaiseFontException(QStringLiteral("No free font-specific name ID is left."));
+}
+
+// ---------------------------------------------------------------------------
+// TTableName
+
+TTableName::TTableName(const TTag& aTableTag) : TFontTable(aTableTag) {
+  CheckTableTag(ClassName(), aTableTag, TTag("name"));
+}
+
+TTableName::~TTableName() = default;
+
+void TTableName::ChangePlatform(uint16_t aPlatformID, uint16_t aSourceEncodingID, uint16_t aDestEncodingID) {
+  if (TNamePlatformList* platform = GetPlatform(aPlatformID, aSourceEncodingID))
+    platform->PlatformSpecificEncodingID = aDestEncodingID;
+}
+
+void TTableName::RemoveEmptyLanguageLists() {
+  for (int i = 0; i < NameList.Count(); ++i) NameList.Get(i)->RemoveEmptyLanguageLists();
+}
+
+void TTableName::LoadFromStream(TStream& aStream) { Read(aStream, false); }
+
+void TTableName::LoadFromStreamLight(TStream& aStream) { Read(aStream, true); }
+
+void TTableName::Read(TStream& aStream, bool aLight) {
+  Clear();
+  const int64_t base = aStream.Position();
+  const int64_t end = aStream.Size();
+  if (end - base < 6) {
+    TWarningCollector::AddFmt(
+        QStringLiteral("(Warning level: high) The 'name' table holds %d bytes, less than its 6-byte header; no names read"),
+        {static_cast<long long>(std::max<int64_t>(0, end - base))});
+    aStream.SetPosition(end);
+    return;
+  }
+  const uint16_t format = ReadUInt16BE(aStream);
+  if (format != 0 && !aLight)
+    TWarningCollector::AddFmt(QStringLiteral("(Warning level: low) FormatSelector is supposed to be zero but is %d"),
+                              {format});
+  const uint16_t count = ReadUInt16BE(aStream);
+  const uint16_t storageOffset = ReadUInt16BE(aStream);
+
+  for (int i = 0; i < count; ++i) {
+    const int64_t recordAt = base + 6 + 12 * static_cast<int64_t>(i);
+    if (recordAt + 12 > end) {
+      TWarningCollector::AddFmt(
+          QStringLiteral("(Warning level: medium) The 'name' table ends inside its record list at record %d of %d; "
+                         "the records from there on are missing"),
+          {i, count});
+      break;
+    }
+    aStream.SetPosition(recordAt);
+    const uint16_t platformID = ReadUInt16BE(aStream);
+    const uint16_t encodingID = ReadUInt16BE(aStream);
+    const uint16_t languageID = ReadUInt16BE(aStream);
+    const uint16_t nameID = ReadUInt16BE(aStream);
+    // Records of this shape in a format-1 table end the list.
+    if (format != 0 && platformID > 4 && encodingID > 10 && nameID > 20) break;
+    const uint16_t length = ReadUInt16BE(aStream);
+    const uint16_t offset = ReadUInt16BE(aStream);
+    if (aLight && !IsLightNameId(nameID)) continue;
+
+    const int64_t textAt = base + storageOffset + offset;
+    if (textAt + length > end) {
+      TWarningCollector::AddFmt(
+          QStringLiteral("(Warning level: medium) 'name' record %d (platform %d, encoding %d, language %d, name ID %d) "
+                         "points past the end of the table (%d bytes at table offset %d); the record is skipped"),
+          {i, platformID, encodingID, languageID, nameID, length, static_cast<long long>(storageOffset + offset)});
+      continue;
+    }
+    aStream.SetPosition(textAt);
+    QString text;
+    if (IsTwoBytePlatform(platformID)) {
+      if (length % 2 != 0)
+        TWarningCollector::AddFmt(
+            QStringLiteral("(Warning level: low) 'name' record %d (platform %d, encoding %d, language %d, name ID %d) "
+                           "has the odd length %d; its last byte is ignored"),
+            {i, platformID, encodingID, languageID, nameID, length});
+      text = ReadUTF16BEChars(aStream, length);
+      if (const int codePage = WindowsEncodingCodePage(platformID, encodingID)) {
+        const QString decoded = CodePageToUnicode(text, codePage);
+        if (decoded.isEmpty() && !text.isEmpty())
+          TWarningCollector::AddFmt(
+              QStringLiteral("(Warning level: medium) 'name' record %d (platform %d, encoding %d, language %d, name ID "
+                             "%d) is not valid in code page %d; its text is read as empty"),
+              {i, platformID, encodingID, languageID, nameID, codePage});
+        text = decoded;
+      }
+    } else {
+      QByteArray bytes(length, Qt::Uninitialized);
+      if (length > 0) aStream.ReadBuffer(bytes.data(), length);
+      if (platformID == 1) {
+        text = MacRomanToText(bytes);
+      } else {
+        if (platformID > 4)
+          TWarningCollector::AddFmt(
+              QStringLiteral("(Warning level: low) 'name' record %d has the unknown platform %d; its text is read as "
+                             "single bytes"),
+              {i, platformID});
+        text = AnsiToString(bytes);
+      }
+    }
+    SetNameString(platformID, encodingID, languageID, nameID, text);
+  }
+  aStream.SetPosition(std::min(end, base + 6 + 12 * static_cast<int64_t>(count)));
+}
+
+namespace {
+
+// A field in the form it is stored in, for the writer.
+struct TExtendedNameField {
+  uint16_t PlatformID = 0;
+  uint16_t PlatformSpecificEncodingID = 0;
+  uint16_t LanguageID = 0;
+  uint16_t NameID = 0;
+  QByteArray Stored;   // the exact bytes of the string storage
+  int Encoding = 0;    // texts share storage only within one encoding
+  bool TwoByte = false;
+  size_t TreeIndex = 0;
+  int64_t StringOffset = 0;
+  TExtendedNameField* EmbeddedField = nullptr;
+  int64_t EmbeddedOffset = 0;  // in bytes
+
+  int64_t StringLength() const { return Stored.size(); }
+  int64_t StorageOffset() const {
+    return EmbeddedField ? EmbeddedOffset + EmbeddedField->StorageOffset() : StringOffset;
+  }
+};
+
+QByteArray ToUtf16BE(const QString& aText) {
+  QByteArray bytes;
+  bytes.reserve(aText.size() * 2);
+  for (QChar c : aText) {
+    bytes.append(static_cast<char>(c.unicode() >> 8));
+    bytes.append(static_cast<char>(c.unicode() & 0xFF));
+  }
+  return bytes;
+}
+
+void PrepareField(TExtendedNameField& aField, const QString& aText) {
+  aField.TwoByte = IsTwoBytePlatform(aField.PlatformID);
+  if (const int codePage = WindowsEncodingCodePage(aField.PlatformID, aField.PlatformSpecificEncodingID)) {
+    // Each code-page byte is held as one 16-bit unit with a zero high byte.
+    const QByteArray bytes = UnicodeToCodePage(aText, codePage);
+    aField.Stored.reserve(bytes.size() * 2);
+    for (char b : bytes) {
+      aField.Stored.append('\0');
+      aField.Stored.append(b);
+    }
+    aField.Encoding = codePage;
+  } else if (aField.TwoByte) {
+    aField.Stored = ToUtf16BE(aText);
+    aField.Encoding = 1200;
+  } else if (aField.PlatformID == 1) {
+    aField.Stored = TextToMacRoman(aText);
+    aField.Encoding = 10000;
+  } else {
+    aField.Stored = StringToAnsi(aText);
+    aField.Encoding = 1252;
+  }
+}
+
+// The first occurrence of aNeedle in aHay at a position the width allows.
+qsizetype FindStored(const QByteArray& aHay, const QByteArray& aNeedle, bool aTwoByte) {
+  qsizetype from = 0;
+  while (true) {
+    const qsizetype at = aHay.indexOf(aNeedle, from);
+    if (at < 0 || !aTwoByte || at % 2 == 0) return at;
+    from = at + 1;
+  }
+}
+
+[[noreturn]] void RaiseTooLarge() {
+  RaiseFontException(QStringLiteral("One or more naming fields too large. Check fields in Font Properties dialog."));
+}
+
+}  // namespace
+
+void TTableName::SaveToStream(TStream& aStream) const {
+  std::vector<std::unique_ptr<TExtendedNameField>> fields;
+  for (int p = 0; p < NameList.Count(); ++p) {
+    const TNamePlatformList* platform = NameList.Get(p);
+    for (int l = 0; l < platform->Count(); ++l) {
+      const TNameLanguageList* language = platform->Get(l);
+      for (int f = 0; f < language->Count(); ++f) {
+        auto field = std::make_unique<TExtendedNameField>();
+        field->PlatformID = platform->PlatformID;
+        field->PlatformSpecificEncodingID = platform->PlatformSpecificEncodingID;
+        field->LanguageID = language->LanguageID;
+        field->NameID = language->Get(f)->NameID;
+        field->TreeIndex = fields.size();
+        PrepareField(*field, language->Get(f)->NameString());
+        fields.push_back(std::move(field));
+      }
+    }
+  }
+  const int64_t count = static_cast<int64_t>(fields.size());
+  const int64_t storageOffset = 6 + 12 * count;
+  if (storageOffset > 0xFFFF)
+    RaiseFontExceptionFmt(QStringLiteral("Too many naming records (%d): a 'name' table holds at most 5460."),
+                          {static_cast<long long>(count)});
+
+  // Shared storage: a text stored inside a longer one of the same encoding
+  // points into it instead of being stored again.
+  std::stable_sort(fields.begin(), fields.end(),
+                   [](const auto& a, const auto& b) { return a->StringLength() > b->StringLength(); });
+  for (size_t i = 0; i < fields.size(); ++i) {
+    TExtendedNameField& host = *fields[i];
+    for (size_t j = i + 1; j < fields.size(); ++j) {
+      TExtendedNameField& guest = *fields[j];
+      if (guest.EmbeddedField || guest.Stored.isEmpty() || guest.Encoding != host.Encoding) continue;
+      const qsizetype at = FindStored(host.Stored, guest.Stored, host.TwoByte);
+      if (at < 0) continue;
+      guest.EmbeddedField = &host;
+      guest.EmbeddedOffset = at;
+    }
+  }
+  std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
+    if (a->PlatformID != b->PlatformID) return a->PlatformID < b->PlatformID;
+    if (a->PlatformSpecificEncodingID != b->PlatformSpecificEncodingID)
+      return a->PlatformSpecificEncodingID < b->PlatformSpecificEncodingID;
+    if (a->LanguageID != b->LanguageID) return a->LanguageID < b->LanguageID;
+    return a->NameID < b->NameID;
+  });
+  int64_t running = 0;
+  for (const auto& field : fields) {
+    if (field->EmbeddedField) continue;
+    field->StringOffset = running;
+    running += field->StringLength();
+  }
+  for (const auto& field : fields)
+    if (field->StringLength() > 0xFFFF || field->StorageOffset() > 0xFFFF) RaiseTooLarge();
+
+  // The whole table is built first, so a refused table leaves the caller's stream untouched.
+  TMemoryStream table;
+  WriteUInt16BE(table, 0);
+  WriteUInt16BE(table, static_cast<uint16_t>(count));
+  WriteUInt16BE(table, static_cast<uint16_t>(storageOffset));
+  for (const auto& field : fields) {
+    WriteUInt16BE(table, field->PlatformID);
+    WriteUInt16BE(table, field->PlatformSpecificEncodingID);
+    WriteUInt16BE(table, field->LanguageID);
+    WriteUInt16BE(table, field->NameID);
+    WriteUInt16BE(table, static_cast<uint16_t>(field->StringLength()));
+    WriteUInt16BE(table, static_cast<uint16_t>(field->StorageOffset()));
+  }
+  for (const auto& field : fields)
+    if (!field->EmbeddedField && !field->Stored.isEmpty())
+      table.WriteBuffer(field->Stored.constData(), field->Stored.size());
+  aStream.WriteBuffer(table.Bytes().constData(), table.Bytes().size());
+}
+
+// ---------------------------------------------------------------------------
+// Names for the model and for font information
+
+TNamePlatformList* TTableName::FindNameIdPlatform(uint16_t aNameID, bool aIsSymbol) const {
+  if (TNamePlatformList* windows = GetPlatform(3, aIsSymbol ? 0 : 1)) {
+    const TNameLanguageList* language = windows->GetNameLanguageList(kWindowsDefaultLanguage);
+    if (language && language->ContainsNameId(aNameID)) return windows;
+  }
+  if (TNamePlatformList* mac = GetPlatform(1, 0)) {
+    const TNameLanguageList* language = mac->GetNameLanguageList(kMacLanguage);
+    if (language && language->ContainsNameId(aNameID)) return mac;
+  }
+  for (int i = 0; i < NameList.Count(); ++i)
+    if (NameList.Get(i)->PlatformID == 3 && NameList.Get(i)->ContainsNameId(aNameID)) return NameList.Get(i);
+  for (int i = 0; i < NameList.Count(); ++i)
+    if (NameList.Get(i)->PlatformID != 3 && NameList.Get(i)->ContainsNameId(aNameID)) return NameList.Get(i);
+  return nullptr;
+}
+
+void TTableName::FillSingleNameList(TSingleNameList& aSingleNameList, uint16_t aNameID, bool aIsSymbol) const {
+  const TNamePlatformList* platform = FindNameIdPlatform(aNameID, aIsSymbol);
+  if (!platform) return;
+  for (int i = 0; i < platform->Count(); ++i) {
+    const TNameLanguageList* language = platform->Get(i);
+    QString text;
+    if (!language->GetNameString(aNameID, text)) continue;
+    aSingleNameList.ForceName(platform->PlatformID == 3 ? language->LanguageID : DefaultNameLanguage, text);
+  }
+}
+
+QString TTableName::GetBestNameString(bool aIsSymbol, uint16_t aNameID) const {
+  QString text;
+  if (const TNamePlatformList* windows = GetPlatform(3, aIsSymbol ? 0 : 1))
+    if (windows->GetNameStringEx(kWindowsDefaultLanguage, aNameID, text)) return text;
+  if (const TNamePlatformList* mac = GetPlatform(1, 0))
+    if (mac->GetNameStringEx(kMacLanguage, aNameID, text)) return text;
+  auto firstIn = [&](bool aWindows) {
+    for (int i = 0; i < NameList.Count(); ++i) {
+      const TNamePlatformList* platform = NameList.Get(i);
+      if ((platform->PlatformID == 3) != aWindows) continue;
+      for (int k = 0; k < platform->Count(); ++k)
+        if (platform->Get(k)->GetNameString(aNameID, text)) return true;
+    }
+    return false;
+  };
+  if (firstIn(true)) return text;
+  if (aNameID != 18 && aNameID != 20 && firstIn(false)) return text;
+  return QString();
+}
+
+TNamePlatformList* TTableName::GetPreferredPlatform() const {
+  static constexpr int kOrder[][2] = {{3, 1}, {3, 10}, {3, 0}, {3, 2}, {3, 3}, {3, 4}, {3, 5}, {3, 6}, {1, 0}};
+  for (const auto& ids : kOrder)
+    if (TNamePlatformList* platform = GetPlatform(ids[0], ids[1])) return platform;
+  return NameList.Count() > 0 ? NameList.Get(0) : nullptr;
+}
+
+TAdditionalFontNameInfo TTableName::GetAdditionalFontNameInfoEx(int aPrefPlatformID, int aPrefEncodingID) const {
+  TAdditionalFontNameInfo info;
+  const TNamePlatformList* platform = GetPlatform(aPrefPlatformID, aPrefEncodingID);
+  if (!platform) platform = GetPreferredPlatform();
+  if (!platform) return info;
+  const uint16_t language = platform->Count() == 1 ? platform->Get(0)->LanguageID : kWindowsDefaultLanguage;
+  auto text = [&](uint16_t aNameID) {
+    QString value;
+    platform->GetNameStringEx(language, aNameID, value);
+    return value;
+  };
+  info.PreferredFamily = text(16);
+  info.PreferredSubfamily = text(17);
+  info.UniqueFontIdentifier = text(3);
+  info.Copyright = text(0);
+  info.Trademark = text(7);
+  info.VersionString = text(5);
+  info.Description = text(10);
+  info.FontManufacturerName = text(8);
+  info.FontVendorLink = text(11);
+  info.FontDesigner = text(9);
+  info.FontDesignerLink = text(12);
+  info.LicenseAgreement = text(13);
+  info.LicenseAgreementLink = text(14);
+  return info;
+}
+
+namespace {
+struct TFoundText {
+  QString Text;
+  bool Found = false;
+  void Take(const TNameLanguageList& aLanguage, uint16_t aNameID) {
+    if (!Found) Found = aLanguage.GetNameString(aNameID, Text);
+  }
+};
+}  // namespace
+
+void TTableName::AddFontNameInfo(TGeneralFontInfoItem& aItem, int aPrefPlatformID, int aPrefEncodingID) const {
+  const TNamePlatformList* platform = GetPlatform(aPrefPlatformID, aPrefEncodingID);
+  if (!platform) platform = GetPreferredPlatform();
+  if (!platform) return;
+  TFoundText fullName, family, style, typoFamily, typoStyle, windowsFullName, postScript;
+  auto fillMissing = [&](const TNameLanguageList& aLanguage) {
+    fullName.Take(aLanguage, 4);
+    family.Take(aLanguage, 1);
+    style.Take(aLanguage, 2);
+    typoFamily.Take(aLanguage, 16);
+    typoStyle.Take(aLanguage, 17);
+    windowsFullName.Take(aLanguage, 4);
+  };
+  auto fillFromPlatform = [&](const TNamePlatformList& aPlatform) {
+    for (int i = 0; i < aPlatform.Count(); ++i) fillMissing(*aPlatform.Get(i));
+  };
+  auto coreFound = [&]() { return windowsFullName.Found && fullName.Found && family.Found && style.Found; };
+
+  if (platform->PlatformID == 3) {
+    if (const TNameLanguageList* english = platform->GetNameLanguageList(kWindowsDefaultLanguage)) {
+      QString name1, name2;
+      if (english->GetNameString(4, fullName.Text)) {
+        fullName.Found = true;
+        windowsFullName = fullName;
+      } else if (english->GetNameString(1, name1) && english->GetNameString(2, name2)) {
+        fullName.Text = name1 + QLatin1Char(' ') + name2;
+        fullName.Found = true;
+      }
+      family.Take(*english, 1);
+      style.Take(*english, 2);
+      typoFamily.Take(*english, 16);
+      typoStyle.Take(*english, 17);
+      postScript.Take(*english, 6);
+    }
+    if (!coreFound()) fillFromPlatform(*platform);
+    if (const TNamePlatformList* mac = GetPlatform(1, 0))
+      if (!coreFound()) fillFromPlatform(*mac);
+  } else {
+    for (int i = 0; i < NameList.Count(); ++i) fillFromPlatform(*NameList.Get(i));
+  }
+
+  if (fullName.Found) aItem.SetFullFontName(fullName.Text);
+  if (family.Found) aItem.SetFontFamilyName(family.Text);
+  if (style.Found) aItem.SetFontStyle(style.Text);
+  if (typoFamily.Found) aItem.SetPreferredFontFamilyName(typoFamily.Text);
+  if (typoStyle.Found) aItem.SetPreferredFontStyle(typoStyle.Text);
+  if (windowsFullName.Found) aItem.SetFullFontNameKnownByWindows(windowsFullName.Text);
+  if (aItem.FVFontType() == TFontDataType::fdtOpenTypeCFF && postScript.Found)
+    aItem.SetFullFontNameKnownByWindows(postScript.Text);
+}
+
+}  // namespace qm

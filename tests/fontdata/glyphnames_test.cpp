@@ -1,0 +1,153 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "fontdata/adobeglyphlistunit.h"
+#include "foundation/classes.streams.h"
+#include "foundation/lists.integerlist.h"
+#include "support/testsupport.h"
+
+using namespace qm;
+
+namespace {
+void WriteFile(const QString& aPath, const QByteArray& aBytes) {
+  QFile f(aPath);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write(aBytes);
+}
+}  // namespace
+
+TEST(GlyphNames, LineFormats) {
+  TGlyphNames list;
+  list.LoadFromStrings({"# 0041;A", ";A", "0041;A;LATIN CAPITAL LETTER A", "0066 0066 0069;ffi", "0066 XYZ;fx",
+                        "0062;", "zz;bad", "0063 ;c", "FFFFFFFF;negative", "0064 0065;", "1F600;grinning"},
+                       false);
+  EXPECT_EQ(list.Count(), 3);  // A, the empty name of U+62, grinning ("0063 " is a one-part sequence)
+  EXPECT_EQ(list.GetGlyphName(0x41), "A");
+  EXPECT_EQ(list.GetGlyphName(0x62), "");
+  EXPECT_NE(list.GetItemByCodepoint(0x62), nullptr);
+  EXPECT_EQ(list.GetUnicodeValueBasic("grinning"), 0x1F600);
+
+  TIntegerList seq{7};
+  EXPECT_TRUE(list.GetSequenceCodepoints("ffi", seq));
+  EXPECT_EQ(seq.ToCommaSeparated(), "7,102,102,105");
+  EXPECT_FALSE(list.GetSequenceCodepoints("fx", seq));
+  EXPECT_EQ(list.GetUnicodeValueBasic("fx"), -1);
+  EXPECT_THROW(list.GetItem(10), EListError);
+}
+
+TEST(GlyphNames, LookupsAndNumberForms) {
+  TGlyphNames list;
+  list.LoadFromStrings({"0041;A", "0391;A", "00E8;egrave"}, false);
+  EXPECT_EQ(list.GetUnicodeValueBasic("A"), 0x41);  // the first of a name wins
+  EXPECT_EQ(list.GetUnicodeValueBasic("a"), -1);
+  EXPECT_EQ(list.GetUnicodeValue("uni00E9"), 0xE9);
+  EXPECT_EQ(list.GetUnicodeValue("u1F600"), 0x1F600);
+  EXPECT_EQ(list.GetUnicodeValue("65"), 65);
+  EXPECT_EQ(list.GetUnicodeValue("nothing"), -1);
+
+  EXPECT_EQ(list.GetGlyphNameEx(0xE8), "egrave");
+  EXPECT_EQ(list.GetGlyphNameEx(0xE9), "u00E9");
+  EXPECT_EQ(list.GetGlyphNameEx(0x1F600), "u1F600");
+  EXPECT_EQ(list.GetGlyphNameEx(0xD800), "");
+
+  // Sorting by code point switches the lookups to bisection with the same answers.
+  list.SortByCodepoint();
+  EXPECT_TRUE(list.SortedByCodepoint());
+  EXPECT_EQ(list.GetGlyphName(0xE8), "egrave");
+  EXPECT_EQ(list.GetGlyphName(0x391), "A");
+  EXPECT_EQ(list.GetGlyphName(0x42), "");
+  list.SortByGlyphName();
+  EXPECT_FALSE(list.SortedByCodepoint());
+  EXPECT_EQ(list.GetItem(0).GlyphName, "A");
+}
+
+TEST(GlyphNames, FilesAndOverride) {
+  const QString base = qmtest::OutputPath("glyphlist.dat");
+  // A byte-order mark selects UTF-8; without one the system code page applies.
+  WriteFile(base, "\xEF\xBB\xBF# comment\r\n0041;A\r\n00E9;\xC3\xA9t\xC3\xA9\r\n");
+  TGlyphNames list;
+  list.LoadFromFile(base);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.GetGlyphName(0xE9), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+
+  const QString ansi = qmtest::OutputPath("glyphlist-ansi.dat");
+  WriteFile(ansi, "00E9;\xE9t\xE9\n");
+  TGlyphNames ansiList;
+  ansiList.LoadFromFile(ansi);
+  EXPECT_EQ(ansiList.GetGlyphName(0xE9), QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+
+  const QString over = qmtest::OutputPath("glyphnamesnew.dat");
+  WriteFile(over, "0041;Acap\n0042;B\n");
+  list.OverrideFromFile(over);
+  EXPECT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.GetGlyphName(0x41), "Acap");
+  EXPECT_EQ(list.GetUnicodeValueBasic("Acap"), 0x41);
+  EXPECT_EQ(list.GetUnicodeValueBasic("A"), -1);
+
+  list.LoadFromFile(qmtest::OutputPath("missing.dat"));
+  EXPECT_EQ(list.Count(), 0);
+
+  TMemoryStream stream(QByteArray("0043;C\n"));
+  list.LoadFromStream(stream);
+  EXPECT_EQ(list.GetGlyphName(0x43), "C");
+
+  list.AddName(0x20AC, "Euro", false);
+  const QString saved = qmtest::OutputPath("saved.dat");
+  list.SaveToFile(saved);
+  TGlyphNames reread;
+  reread.LoadFromFile(saved);
+  EXPECT_EQ(reread.Count(), 2);
+  EXPECT_EQ(reread.GetGlyphName(0x20AC), "Euro");
+
+  const QString dupes = qmtest::OutputPath("dupes.txt");
+  reread.SaveDupesToFile(dupes);
+  QFile f(dupes);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll().trimmed(), "No dupes!");
+}
+
+TEST(GlyphNames, SearchPartOfName) {
+  TGlyphNames list;
+  list.LoadFromStrings({"0042;Bee", "0041;A", "00E0;agrave", "0061;a", "00C0;Agrave"}, false);
+  list.SortByCodepoint();
+  EXPECT_EQ(list.SearchPartOfName("a", 0x41, false, false, false), 0x61);
+  EXPECT_EQ(list.SearchPartOfName("a", 0x61, false, false, false), 0xC0);
+  EXPECT_EQ(list.SearchPartOfName("A", 0x41, true, false, false), 0xC0);
+  EXPECT_EQ(list.SearchPartOfName("a", 0x61, false, true, false), -1);
+  EXPECT_EQ(list.SearchPartOfName("grave", 0xE0, false, false, true), 0xC0);
+  EXPECT_EQ(TGlyphNames().SearchPartOfName("a", 0, false, false, false), -1);
+}
+
+TEST(GlyphNames, ConcurrentReadersAfterChanges) {
+  TGlyphNames list;
+  QStringList lines;
+  for (int cp = 0x100; cp < 0x1100; ++cp) lines.append(QString("%1;g%2").arg(cp, 4, 16, QChar('0')).arg(cp));
+  list.LoadFromStrings(lines, false);
+  list.AddName(0x2000, "late", false);  // the index is stale again
+  std::atomic<int> wrong{0};
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 8; ++t)
+    readers.emplace_back([&] {
+      for (int cp = 0x100; cp < 0x1100; cp += 7)
+        if (list.GetUnicodeValueBasic(QString("g%1").arg(cp)) != cp) ++wrong;
+      if (list.GetUnicodeValueBasic("late") != 0x2000) ++wrong;
+    });
+  for (auto& t : readers) t.join();
+  EXPECT_EQ(wrong.load(), 0);
+}
+
+TEST(LegacyGlyphNames, Lookup) {
+  TLegacyGlyphNameList list;
+  list.LoadFromStrings({"# Format: glyphnamenew;glyphnameold;comment(optional)", "f_j;fj", "a_b;;no old name",
+                        "brevecomb_acutecomb.case;breveacutecomb.case;stacked", "first;dup", "second;dup"});
+  EXPECT_EQ(list.Count(), 4);
+  EXPECT_EQ(list.GetNewGlyphName("fj"), "f_j");
+  EXPECT_EQ(list.GetNewGlyphName("FJ"), "");
+  EXPECT_EQ(list.GetNewGlyphName("breveacutecomb.case"), "brevecomb_acutecomb.case");
+  EXPECT_EQ(list.GetNewGlyphName("dup"), "first");
+}
