@@ -9,6 +9,8 @@
 
 #include <sys/stat.h>
 
+#include <memory>
+
 namespace {
 
 void SetFolder(const char* aVariable, const QString& aPath) {
@@ -20,16 +22,23 @@ void SetFolder(const char* aVariable, const QString& aPath) {
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QTemporaryDir home(QDir::tempPath() + QStringLiteral("/quillmark-test-XXXXXX"));
-  if (home.isValid()) {
-    SetFolder("HOME", home.path());
-    SetFolder("XDG_CONFIG_HOME", home.path() + QStringLiteral("/config"));
-    SetFolder("XDG_DATA_HOME", home.path() + QStringLiteral("/data"));
-    SetFolder("XDG_CACHE_HOME", home.path() + QStringLiteral("/cache"));
-    SetFolder("XDG_STATE_HOME", home.path() + QStringLiteral("/state"));
-    SetFolder("XDG_DOCUMENTS_DIR", home.path() + QStringLiteral("/Documents"));
-    SetFolder("XDG_RUNTIME_DIR", home.path() + QStringLiteral("/runtime"));
-    ::chmod(QFile::encodeName(home.path() + QStringLiteral("/runtime")).constData(), 0700);
+  // A test program started by a test (a crash child, say) keeps its parent's
+  // folders, so the parent finds what the child wrote.
+  std::unique_ptr<QTemporaryDir> home;
+  if (qEnvironmentVariableIsEmpty("QM_TEST_HOME")) {
+    home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/quillmark-test-XXXXXX"));
+    if (home->isValid()) {
+      const QString root = home->path();
+      qputenv("QM_TEST_HOME", QFile::encodeName(root));
+      SetFolder("HOME", root);
+      SetFolder("XDG_CONFIG_HOME", root + QStringLiteral("/config"));
+      SetFolder("XDG_DATA_HOME", root + QStringLiteral("/data"));
+      SetFolder("XDG_CACHE_HOME", root + QStringLiteral("/cache"));
+      SetFolder("XDG_STATE_HOME", root + QStringLiteral("/state"));
+      SetFolder("XDG_DOCUMENTS_DIR", root + QStringLiteral("/Documents"));
+      SetFolder("XDG_RUNTIME_DIR", root + QStringLiteral("/runtime"));
+      ::chmod(QFile::encodeName(root + QStringLiteral("/runtime")).constData(), 0700);
+    }
   }
 #ifdef QM_SOURCE_DATA_DIR
   qputenv("QUILLMARK_DATA_DIR", QM_SOURCE_DATA_DIR);

@@ -4,9 +4,13 @@
 #include <QString>
 #include <QStringList>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <ostream>
 #include <vector>
+
+class QImage;
+class QWidget;
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& aText, std::ostream* aOut) { *aOut << '"' << aText.toStdString() << '"'; }
@@ -27,5 +31,23 @@ QString OutputPath(const QString& fileName);
 
 // The folder of committed test fixtures.
 QString FixturePath(const QString& fileName);
+
+// Screenshots of widgets (QT_QPA_PLATFORM=offscreen renders them like a screen).
+// Grabs the widget, laid out first when it is not shown, to
+// "<Suite>.<Test>.<name>.png" under the test's output folder; answers the
+// file's path, or an empty text when nothing could be grabbed or written.
+QString SaveScreenshot(QWidget* widget, const QString& name);
+// The widget's current rendering (laid out first when not shown).
+QImage GrabWidget(QWidget* widget);
+// Number of different colours in an image, at most `limit` (a blank or
+// failed grab has one).
+int DistinctColors(const QImage& image, int limit = 16);
+
+// Runs `action` with the modal widget as soon as one is active (a dialog's
+// exec() blocks the test, so the test schedules its steps first). Gives up
+// after `timeoutMs`; answers nothing: the test checks what the action did.
+void WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
+// Processes events until `condition` holds or `timeoutMs` passed; answers the condition.
+bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
 
 }  // namespace qmtest
