@@ -239,6 +239,42 @@ void TLocalizationManager::Retranslate() {
     if (handler) handler();
 }
 
+TTextTable::TTextTable(std::initializer_list<TSnippetRec> aPlain, std::initializer_list<TNumberSnippetRec> aCounted)
+    : fPlain(aPlain), fCounted(aCounted) {}
+
+TNumberSnippetRec TTextTable::OneOther(const char* aKey, const char* aOne, const char* aOther) {
+  return TNumberSnippetRec{QString::fromLatin1(aKey), {QString(), QString::fromLatin1(aOne), QString(), QString(),
+                                                       QString(), QString::fromLatin1(aOther)}};
+}
+
+void TTextTable::Register() {
+  std::lock_guard<std::mutex> lock(fLock);
+  if (fRegistered) return;
+  auto& m = TLocalizationManager::Instance();
+  for (const TSnippetRec& r : fPlain) m.RegisterSnippet(r);
+  for (const TNumberSnippetRec& r : fCounted) m.RegisterNumberSnippet(r);
+  fRegistered = true;
+}
+
+void TTextTable::Unregister() {
+  std::lock_guard<std::mutex> lock(fLock);
+  if (!fRegistered) return;
+  auto& m = TLocalizationManager::Instance();
+  for (const TSnippetRec& r : fPlain) m.UnregisterSnippet(r.Key);
+  for (const TNumberSnippetRec& r : fCounted) m.UnregisterSnippet(r.Key);
+  fRegistered = false;
+}
+
+QString TTextTable::Text(const QString& aKey) {
+  Register();
+  return TLocalizationManager::Instance().Text(aKey);
+}
+
+QString TTextTable::CountText(const QString& aKey, int64_t aCount) {
+  Register();
+  return TLocalizationManager::Instance().CountText(aKey, aCount);
+}
+
 bool RegisterSnippets(std::initializer_list<TSnippetRec> aRecs) {
   for (const TSnippetRec& r : aRecs) TLocalizationManager::Instance().RegisterSnippet(r);
   return true;

@@ -16,6 +16,8 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <mutex>
+#include <vector>
 
 namespace qm {
 
@@ -108,6 +110,26 @@ class TLocalizationManager {
   QList<TAnnouncedSnippet> fAnnounced;
   std::map<QObject*, std::function<void()>> fSubscribers;
   QList<QPointer<QObject>> fLocalized;
+};
+
+// A unit's table of translatable texts: registered with the manager once (on
+// first use, or at the unit's start-up), released at shut-down.
+class TTextTable {
+ public:
+  TTextTable(std::initializer_list<TSnippetRec> aPlain, std::initializer_list<TNumberSnippetRec> aCounted);
+  // A counted record with only the "one" and "other" forms.
+  static TNumberSnippetRec OneOther(const char* aKey, const char* aOne, const char* aOther);
+
+  void Register();
+  void Unregister();
+  QString Text(const QString& aKey);
+  QString CountText(const QString& aKey, int64_t aCount);
+
+ private:
+  std::vector<TSnippetRec> fPlain;
+  std::vector<TNumberSnippetRec> fCounted;
+  std::mutex fLock;
+  bool fRegistered = false;
 };
 
 // Registers a list of text records for the life of the process (a unit's static set-up).
