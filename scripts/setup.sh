@@ -29,3 +29,6 @@ if [ ${#missing[@]} -gt 0 ]; then
   $SUDO apt-get update -qq
   $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
 fi
+
+# The Unicode data files the program reads, copied unchanged into data/Unicode.
+bash "$(dirname "$0")/copy_unicode_data.sh"

@@ -13,5 +13,13 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-cd "$build"
-ctest --output-on-failure --parallel "$(nproc)" --timeout 600
+# The units that share state between threads also run under ThreadSanitizer.
+tsan="$root/build/tsan"
+cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
+cmake --build "$tsan" --parallel "$(nproc)" --target tests_foundation
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+"$tsan/tests/foundation/tests_foundation" \
+  --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
+
+# Last, so the run closes with CTest's summary.
+(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)

@@ -371,7 +371,8 @@ QString SafeFormat(const QString& aFormat, std::initializer_list<TFormatArg> aAr
 // ---- date-times -----------------------------------------------------------
 
 namespace {
-const QDate kDateTimeEpoch(1899, 12, 30);
+// 1899-12-30; constexpr so that it is valid during static initialization too.
+constexpr QDate kDateTimeEpoch = QDate::fromJulianDay(2415019);
 }
 
 TDateTime EncodeDateTime(int aYear, int aMonth, int aDay, int aHour, int aMinute, int aSecond, int aMilliSecond) {

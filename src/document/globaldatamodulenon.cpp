@@ -1,0 +1,277 @@
+#include "document/globaldatamodulenon.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <functional>
+
+#include "document/globaldatamodulenon.builtin.h"
+#include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/defaultglyphnames.h"
+#include "fontdata/fontvendors.h"
+#include "fontdata/glyphsets.h"
+#include "fontdata/unicodeunit4ic.h"
+#include "fontdata/utils.unicode.blocks.h"
+#include "fontdata/utils.unicode.names.h"
+#include "fontdata/utils.unicode.planes.h"
+#include "foundation/ravl.system.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "foundation/utils.format.h"
+#include "shaping/shaping.unicodescripts.h"
+
+namespace qm {
+
+TdmGlobalNon* dmGlobalNon = nullptr;
+
+namespace {
+
+const QString cRoot;  // no sub-folder
+const QString cUnicode = QStringLiteral("Unicode");
+const QString cNotFound = QStringLiteral("NOT FOUND in any data path");
+
+void StoreStatus(const QString& aName, const QString& aStatus, const QString& aPath) {
+  TExceptionHandler::StoreInfo(aName, Format(QStringLiteral("%s [%s]"), {aStatus, aPath}));
+}
+
+QString MessageOf(const std::exception& e) {
+  if (const auto* ex = dynamic_cast<const Exception*>(&e)) return ex->Message();
+  return QString::fromUtf8(e.what());
+}
+
+// One step of InitFontData: an exception ends the step and is swallowed.
+void Guarded(const std::function<void()>& aStep) {
+  try {
+    aStep();
+  } catch (...) {
+  }
+}
+
+// A list that is read from a data file when there is one, else from its
+// built-in copy. A file that exists but raises or yields nothing falls back to
+// the built-in copy as well, and the info item says which source was used.
+void LoadFileOrBuiltIn(const QString& aInfoName, const QString& aFileName, TbvcResourceInline& aBuiltIn,
+                       const std::function<void(const QString&)>& aFromFile,
+                       const std::function<void(TStream&)>& aFromStream, const std::function<bool()>& aHasEntries,
+                       const std::function<int()>& aCount) {
+  QString path;
+  QString failure;
+  if (TSystemUtils::GetBestDataPath(cRoot, aFileName, path)) {
+    try {
+      aFromFile(path);
+      if (aHasEntries()) {
+        StoreStatus(aInfoName, Format(QStringLiteral("%d entries"), {aCount()}), path);
+        return;
+      }
+      failure = QStringLiteral("EMPTY");
+    } catch (const std::exception& e) {
+      failure = QStringLiteral("LOAD FAILED: ") + MessageOf(e);
+    }
+  } else {
+    failure = cNotFound;
+  }
+  aBuiltIn.Stream().SetPosition(0);
+  aFromStream(aBuiltIn.Stream());
+  StoreStatus(aInfoName, Format(QStringLiteral("BUILT-IN %d entries - %s"), {aCount(), failure}), path);
+}
+
+}  // namespace
+
+TdmGlobalNon::TdmGlobalNon() {
+  if (dmGlobalNon) RaiseError(QStringLiteral("The reference data module exists already."));
+  // The built-in lists first: a corrupt one raises before anything is published.
+  riVendors.ReadData(builtin::cVendorsData, builtin::cVendorsDataSize);
+  riOmpl.ReadData(builtin::cOmplData, builtin::cOmplDataSize);
+  bvcRIAGLFN.ReadData(builtin::cAglfnData, builtin::cAglfnDataSize);
+  riLegacyGlyphNames.ReadData(builtin::cLegacyGlyphNamesData, builtin::cLegacyGlyphNamesDataSize);
+
+  CodePageResources = &bvcrgiCodepages;
+  UnicodeOMPL = new TUnicodeOMPL();
+  ArabicShapingEntries = new TUnicodeArabicShapingEntries();
+  UnicodeScripts = new TUnicodeScripts();
+  UnicodeNames = new TUnicodeNames();
+  UnicodeBlocks = new TUnicodeBlocks();
+  UnicodePlanes = new TUnicodePlanes();
+  GlyphSets = new TGlyphSets();
+  FontVendorList = new TFontVendors();
+  AGLFNGlyphNames = new TGlyphNames();
+  LegacyGlyphNames = new TLegacyGlyphNameList();
+  DefaultGlyphNames = new TGlyphNames();
+  dmGlobalNon = this;
+}
+
+TdmGlobalNon::~TdmGlobalNon() {
+  GlyphNamingScripts = nullptr;
+  delete DefaultGlyphNames;
+  DefaultGlyphNames = nullptr;
+  delete LegacyGlyphNames;
+  LegacyGlyphNames = nullptr;
+  delete AGLFNGlyphNames;
+  AGLFNGlyphNames = nullptr;
+  delete FontVendorList;
+  FontVendorList = nullptr;
+  delete GlyphSets;
+  GlyphSets = nullptr;
+  delete UnicodePlanes;
+  UnicodePlanes = nullptr;
+  delete UnicodeBlocks;
+  UnicodeBlocks = nullptr;
+  delete UnicodeNames;
+  UnicodeNames = nullptr;
+  delete UnicodeScripts;
+  UnicodeScripts = nullptr;
+  delete ArabicShapingEntries;
+  ArabicShapingEntries = nullptr;
+  delete UnicodeOMPL;
+  UnicodeOMPL = nullptr;
+  if (CodePageResources == &bvcrgiCodepages) CodePageResources = nullptr;
+  if (dmGlobalNon == this) dmGlobalNon = nullptr;
+}
+
+void TdmGlobalNon::InitFontData() {
+  // 1. Preview texts.
+  Guarded([&] {
+    QString path;
+    if (TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("preview.txt"), path)) {
+      QFile file(path);
+      if (file.open(QIODevice::ReadOnly)) PreviewText = ReadTextLinesUtf8(file.readAll());
+    }
+  });
+  // 2. Mirrored pairs, always from the built-in copy.
+  Guarded([&] {
+    riOmpl.Stream().SetPosition(0);
+    UnicodeOMPL->LoadFromStream(riOmpl.Stream());
+  });
+  // 3. Arabic joining.
+  Guarded([&] {
+    QString path;
+    if (TSystemUtils::GetBestDataPath(cUnicode, QStringLiteral("ArabicShaping.txt"), path))
+      ArabicShapingEntries->LoadFromFile(path);
+  });
+  Guarded([&] { LoadScripts(); });   // 4.
+  Guarded([&] { LoadNames(); });     // 5.
+  Guarded([&] { LoadBlocks(); });    // 6.
+  Guarded([&] { LoadGlyphSets(); }); // 7.
+  Guarded([&] { LoadVendors(); });   // 8.
+  Guarded([&] { LoadGlyphList(); }); // 9.
+  Guarded([&] { LoadLegacyGlyphNames(); });  // 10.
+  // 11 to 13 and the indexes; an exception here must not escape either.
+  Guarded([&] { BuildDefaultGlyphNames(); });
+  Guarded([&] { FinishIndexes(); });
+}
+
+void TdmGlobalNon::LoadScripts() {
+  QString path, status;
+  try {
+    if (TSystemUtils::GetBestDataPath(cUnicode, QStringLiteral("Scripts.txt"), path))
+      UnicodeScripts->LoadFromFile(path);
+    else
+      status = cNotFound;
+  } catch (const std::exception& e) {
+    status = QStringLiteral("LOAD FAILED: ") + MessageOf(e);
+  }
+  if (status.isEmpty())
+    status = UnicodeScripts->Count() > 0 ? Format(QStringLiteral("%d ranges"), {UnicodeScripts->Count()})
+                                         : QStringLiteral("EMPTY - script detection is dead");
+  StoreStatus(QStringLiteral("Unicode.Scripts"), status, path);
+}
+
+void TdmGlobalNon::LoadNames() {
+  QString path, status;
+  try {
+    if (TSystemUtils::GetBestDataPath(cUnicode, QStringLiteral("UnicodeData.txt"), path))
+      UnicodeNames->LoadFromFile(path);
+    else
+      status = cNotFound;
+  } catch (const std::exception& e) {
+    status = QStringLiteral("LOAD FAILED: ") + MessageOf(e);
+  }
+  if (status.isEmpty())
+    status = UnicodeNames->Count() > 0
+                 ? Format(QStringLiteral("%d code points"), {UnicodeNames->Count()})
+                 : QStringLiteral("EMPTY - every UnicodeCodePointInfo lookup returns nil");
+  StoreStatus(QStringLiteral("Unicode.Names"), status, path);
+}
+
+void TdmGlobalNon::LoadBlocks() {
+  QString path;
+  if (!TSystemUtils::GetBestDataPath(cUnicode, QStringLiteral("Blocks.txt"), path)) return;
+  UnicodeBlocks->LoadFromFile(path);
+  UnicodeBlocks->CalculateBlockSizes(*UnicodeNames);
+  UnicodePlanes->FromBlocks(*UnicodeBlocks);
+}
+
+void TdmGlobalNon::LoadGlyphSets() {
+  QString path;
+  if (TSystemUtils::GetBestSourceDataPath(QStringLiteral("GlyphSets"), QStringLiteral("GB2312-80.glyphset"), path))
+    GlyphSets->LoadFromFolder(QFileInfo(path).absolutePath());
+  GlyphSets->LoadFromFolder(QDir(TSystemUtils::GetSettingsFolder()).filePath(QStringLiteral("GlyphSets")));
+}
+
+void TdmGlobalNon::LoadVendors() {
+  TFontVendors& list = *FontVendorList;
+  LoadFileOrBuiltIn(
+      QStringLiteral("Data.Vendors"), QStringLiteral("vendor.dat"), riVendors,
+      [&](const QString& aPath) { list.LoadFromFile(aPath); }, [&](TStream& aStream) { list.LoadFromStream(aStream); },
+      // The eight entries of the program's own are there after any load.
+      [&] { return list.Count() > 8; }, [&] { return list.Count(); });
+}
+
+void TdmGlobalNon::LoadGlyphList() {
+  TGlyphNames& list = *AGLFNGlyphNames;
+  LoadFileOrBuiltIn(
+      QStringLiteral("Data.GlyphList"), QStringLiteral("glyphlist.dat"), bvcRIAGLFN,
+      [&](const QString& aPath) { list.LoadFromFile(aPath); }, [&](TStream& aStream) { list.LoadFromStream(aStream); },
+      [&] { return list.Count() > 0; }, [&] { return list.Count(); });
+}
+
+void TdmGlobalNon::LoadLegacyGlyphNames() {
+  TLegacyGlyphNameList& list = *LegacyGlyphNames;
+  LoadFileOrBuiltIn(
+      QStringLiteral("Data.LegacyGlyphNames"), QStringLiteral("glyphnameslegacy.dat"), riLegacyGlyphNames,
+      [&](const QString& aPath) { list.LoadFromFile(aPath); }, [&](TStream& aStream) { list.LoadFromStream(aStream); },
+      [&] { return list.Count() > 0; }, [&] { return list.Count(); });
+}
+
+void TdmGlobalNon::BuildDefaultGlyphNames() {
+  GlyphNamingScripts = UnicodeScripts;
+  // 11. A name for every character, in ascending code-point order.
+  Guarded([&] {
+    for (int i = 0; i < UnicodeNames->Count(); ++i) {
+      const TUnicodeMapping& m = UnicodeNames->Items(i);
+      const QString name = DefaultGlyphNameOfMapping(m);
+      if (!name.isEmpty()) DefaultGlyphNames->AddName(m.UnicodeValue, name, false);
+    }
+  });
+  // 12. Corrections.
+  Guarded([&] {
+    QString path;
+    if (TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("glyphnamesnew.dat"), path))
+      DefaultGlyphNames->OverrideFromFile(path);
+  });
+  // 13.
+  DefaultGlyphNames->SortByCodepoint();
+}
+
+void TdmGlobalNon::FinishIndexes() {
+  // The name indexes are built here, on the main thread, so that worker
+  // threads reaching them first only read.
+  AGLFNGlyphNames->GetUnicodeValueBasic(QString());
+  DefaultGlyphNames->GetUnicodeValueBasic(QString());
+}
+
+void TdmGlobalNon::SaveSettings() {
+  try {
+    QString path;
+    if (!TSystemUtils::GetDataPath(cRoot, QStringLiteral("preview.txt"), path, false) || path.isEmpty()) return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return;
+    QByteArray bytes;
+    for (const QString& line : PreviewText) bytes += line.toUtf8() + '\n';
+    file.write(bytes);
+    file.commit();
+  } catch (...) {
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,151 @@
+#include "fontdata/fontglobalmetrics.h"
+
+#include <cmath>
+
+#include "foundation/classes.streams.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int cNameListCount = 14;
+
+void Skip(TStream& aStream, int64_t aCount, const char* aWhat) {
+  aStream.RequireRemaining(aCount, aWhat);
+  aStream.Seek(aCount, TSeekOrigin::soCurrent);
+}
+
+int32_t ReadInt32Value(TStream& aStream) { return static_cast<int32_t>(ReadUInt32(aStream)); }
+
+}  // namespace
+
+TGlobalMetrics::TGlobalMetrics() = default;
+
+TSingleNameList* TGlobalMetrics::NameLists(int aIndex) {
+  return const_cast<TSingleNameList*>(static_cast<const TGlobalMetrics*>(this)->NameLists(aIndex));
+}
+
+const TSingleNameList* TGlobalMetrics::NameLists(int aIndex) const {
+  const TSingleNameList* lists[cNameListCount] = {
+      &fFontName,      &fNameCopyright,  &fNameTrademark, &fNameDescription,           &fNameLicense,
+      &fNameLicenseURL, &fNameVendor,    &fNameVendorURL, &fNameDesigner,              &fNameDesignerURL,
+      &fNameSample,    &fNamePaletteBackgroundLight,      &fNamePaletteBackgroundDark, &fNameVarPostScriptPrefix};
+  return lists[aIndex];
+}
+
+void TGlobalMetrics::Assign(const TGlobalMetrics& aSource) {
+  if (&aSource == this) return;
+  fFontRevision = aSource.fFontRevision;
+  fUnitsPerEm = aSource.fUnitsPerEm;
+  fCreated = aSource.fCreated;
+  fModified = aSource.fModified;
+  fLowestRecPPEM = aSource.fLowestRecPPEM;
+  fFlags = aSource.fFlags;
+  fDataDlng = aSource.fDataDlng;
+  fDataSlng = aSource.fDataSlng;
+  fMaxZones = aSource.fMaxZones;
+  fMaxTwilightPoints = aSource.fMaxTwilightPoints;
+  fMaxStorage = aSource.fMaxStorage;
+  fMaxFunctionDefs = aSource.fMaxFunctionDefs;
+  fMaxInstructionDefs = aSource.fMaxInstructionDefs;
+  fMaxStackElements = aSource.fMaxStackElements;
+  fMaxSizeOfInstructions = aSource.fMaxSizeOfInstructions;
+  fFontEmbedding = aSource.fFontEmbedding;
+  fCodePageRange1 = aSource.fCodePageRange1;
+  fCodePageRange2 = aSource.fCodePageRange2;
+  fUnicodeRange1 = aSource.fUnicodeRange1;
+  fUnicodeRange2 = aSource.fUnicodeRange2;
+  fUnicodeRange3 = aSource.fUnicodeRange3;
+  fUnicodeRange4 = aSource.fUnicodeRange4;
+  fVendID = aSource.fVendID;
+  fUseTypoMetrics = aSource.fUseTypoMetrics;
+  fLowerOpticalPointSize = aSource.fLowerOpticalPointSize;
+  fUpperOpticalPointSize = aSource.fUpperOpticalPointSize;
+  for (int i = 0; i < cNameListCount; ++i) NameLists(i)->Assign(*aSource.NameLists(i));
+}
+
+bool TGlobalMetrics::Equals(const TGlobalMetrics& aOther) const {
+  TMemoryStream mine, theirs;
+  SaveToStream(mine);
+  aOther.SaveToStream(theirs);
+  return mine.Bytes() == theirs.Bytes();
+}
+
+void TGlobalMetrics::SaveToStream(TStream& aStream) const {
+  WriteUInt32(aStream, cLayoutVersion);
+  WriteFixedRecBE(aStream, fFontRevision);
+  WriteUInt32(aStream, static_cast<uint32_t>(fUnitsPerEm));
+  WriteInt64BE(aStream, fCreated);
+  WriteInt64BE(aStream, fModified);
+  WriteUInt32(aStream, static_cast<uint32_t>(fLowestRecPPEM));
+  WriteUInt32(aStream, static_cast<uint32_t>(fFlags));
+  WriteUTF16BEString(aStream, fDataDlng);
+  WriteUTF16BEString(aStream, fDataSlng);
+  for (int32_t v : {fMaxZones, fMaxTwilightPoints, fMaxStorage, fMaxFunctionDefs, fMaxInstructionDefs,
+                    fMaxStackElements, fMaxSizeOfInstructions, fFontEmbedding})
+    WriteUInt32(aStream, static_cast<uint32_t>(v));
+  for (uint32_t v : {fCodePageRange1, fCodePageRange2, fUnicodeRange1, fUnicodeRange2, fUnicodeRange3, fUnicodeRange4})
+    WriteInt32(aStream, static_cast<int32_t>(v));
+  WriteTag(aStream, fVendID);
+  WriteOneByte(aStream, fUseTypoMetrics ? 1 : 0);
+  WriteUInt32(aStream, static_cast<uint32_t>(fLowerOpticalPointSize));
+  WriteUInt32(aStream, static_cast<uint32_t>(fUpperOpticalPointSize));
+  for (int i = 0; i < cNameListCount; ++i) NameLists(i)->SaveToStream(aStream);
+}
+
+void TGlobalMetrics::LoadFromStream(TStream& aStream, int32_t aVersion) {
+  uint32_t layout;
+  if (aVersion >= 1 && aVersion <= 14) {
+    // The oldest layout: no version field, the revision as a Double.
+    layout = 0;
+    const double revision = ReadDouble(aStream);
+    if (!std::isfinite(revision)) RaiseError(QStringLiteral("Global metrics: the font revision is not a number."));
+    DoubleToFixedRec(fFontRevision, revision);
+  } else {
+    layout = ReadUInt32(aStream);
+    fFontRevision = ReadFixedRecBE(aStream);
+  }
+  fUnitsPerEm = ReadInt32Value(aStream);
+  fCreated = ReadInt64BE(aStream);
+  fModified = ReadInt64BE(aStream);
+  fLowestRecPPEM = ReadInt32Value(aStream);
+  fFlags = ReadInt32Value(aStream);
+  if (layout < 3) Skip(aStream, 12, "global metrics");
+  fDataDlng = ReadUTF16BEString(aStream);
+  fDataSlng = ReadUTF16BEString(aStream);
+  if (layout < 5) {
+    fMaxZones = 2;
+    fMaxTwilightPoints = 500;
+    fMaxStorage = 1000;
+    fMaxFunctionDefs = 300;
+    fMaxInstructionDefs = 0;
+    fMaxStackElements = 10000;
+    fMaxSizeOfInstructions = 30000;
+  } else {
+    fMaxZones = ReadInt32Value(aStream);
+    fMaxTwilightPoints = ReadInt32Value(aStream);
+    fMaxStorage = ReadInt32Value(aStream);
+    fMaxFunctionDefs = ReadInt32Value(aStream);
+    fMaxInstructionDefs = ReadInt32Value(aStream);
+    fMaxStackElements = ReadInt32Value(aStream);
+    fMaxSizeOfInstructions = ReadInt32Value(aStream);
+  }
+  if (layout < 3) Skip(aStream, 4, "global metrics");
+  if (layout < 2) Skip(aStream, 18, "global metrics");
+  fFontEmbedding = ReadInt32Value(aStream);
+  if (layout < 3) Skip(aStream, 4, "global metrics");
+  fCodePageRange1 = static_cast<uint32_t>(ReadInt32(aStream));
+  fCodePageRange2 = static_cast<uint32_t>(ReadInt32(aStream));
+  fUnicodeRange1 = static_cast<uint32_t>(ReadInt32(aStream));
+  fUnicodeRange2 = static_cast<uint32_t>(ReadInt32(aStream));
+  fUnicodeRange3 = static_cast<uint32_t>(ReadInt32(aStream));
+  fUnicodeRange4 = static_cast<uint32_t>(ReadInt32(aStream));
+  fVendID = ReadTag(aStream);
+  if (layout >= 4) fUseTypoMetrics = ReadOneByte(aStream) != 0;
+  fLowerOpticalPointSize = ReadInt32Value(aStream);
+  fUpperOpticalPointSize = ReadInt32Value(aStream);
+  if (layout >= 2)
+    for (int i = 0; i < cNameListCount; ++i) NameLists(i)->LoadFromStream(aStream);
+}
+
+}  // namespace qm

@@ -1,0 +1,157 @@
+#include "fontdata/glyphsets.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/utils.unicode.blocks.h"
+#include "foundation/utils.exceptions.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+TGlyphSets* GlyphSets = nullptr;
+
+bool TryParseCodepointText(const QString& aText, int32_t& aCodepoint) {
+  QStringView digits;
+  if (aText.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ||
+      aText.startsWith(QLatin1String("U+"), Qt::CaseInsensitive))
+    digits = QStringView(aText).mid(2);
+  else if (aText.startsWith(QLatin1Char('$')))
+    digits = QStringView(aText).mid(1);
+  else
+    return false;
+  if (digits.isEmpty() || digits.size() > 6) return false;
+  uint32_t value = 0;
+  for (QChar c : digits) {
+    const int digit = QChar::isDigit(c.unicode()) ? c.unicode() - '0'
+                      : (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))
+                          ? c.toLower().unicode() - 'a' + 10
+                          : -1;
+    if (digit < 0 || c.unicode() > 0x7F) return false;
+    value = value * 16 + uint32_t(digit);
+  }
+  if (value > 0x10FFFF) return false;
+  aCodepoint = static_cast<int32_t>(value);
+  return true;
+}
+
+void TGlyphSet::LoadFromFile(const QString& aFileName) {
+  QFile file(aFileName);
+  if (!file.open(QIODevice::ReadOnly)) throw EFileStreamError(QStringLiteral("Cannot open file \"%1\"").arg(aFileName));
+  fNameGiven = false;
+  LoadFromStrings(ReadTextLinesUtf8(file.readAll()));
+  const QFileInfo info(aFileName);
+  FileName = info.fileName();
+  if (!fNameGiven) Name = info.completeBaseName();
+}
+
+void TGlyphSet::LoadFromStrings(const QStringList& aLines) {
+  Members.clear();
+  Sections.clear();
+  TGlyphSetSection* section = nullptr;
+  auto add = [&](TGlyphSetMember aMember) {
+    Members.push_back(std::move(aMember));
+    if (section) ++section->Count;
+  };
+  auto addCodepoint = [&](int32_t aCodepoint) { add({TGlyphSetMemberKind::gmkCodepoint, aCodepoint, QString()}); };
+  auto addName = [&](const QString& aName) { add({TGlyphSetMemberKind::gmkGlyphName, -1, aName}); };
+
+  for (const QString& raw : aLines) {
+    const QString line = Trim(raw);
+    if (line.isEmpty() || line.startsWith(QLatin1Char('#'))) continue;
+    if (line.startsWith(QLatin1Char('[')) && line.endsWith(QLatin1Char(']'))) {
+      Sections.push_back(std::make_unique<TGlyphSetSection>(Trim(line.mid(1, line.size() - 2)),
+                                                            static_cast<int32_t>(Members.size())));
+      section = Sections.back().get();
+      continue;
+    }
+    const qsizetype eq = line.indexOf(QLatin1Char('='));
+    if (eq > 0) {
+      const QString key = Trim(line.left(eq)).toLower();
+      const QString value = Trim(line.mid(eq + 1));
+      if (key == QLatin1String("name")) {
+        Name = value;
+        fNameGiven = true;
+      } else if (key == QLatin1String("folder")) {
+        Folder = value;
+      } else if (key == QLatin1String("order")) {
+        bool ok = false;
+        const int order = value.toInt(&ok);
+        if (ok) Order = order;
+      }
+      continue;
+    }
+    const qsizetype dots = line.indexOf(QLatin1String(".."));
+    if (dots >= 1) {
+      int32_t first = 0, last = 0;
+      if (TryParseCodepointText(Trim(line.left(dots)), first) &&
+          TryParseCodepointText(Trim(line.mid(dots + 2)), last) && last >= first)
+        for (int32_t cp = first; cp <= last; ++cp)
+          if (!IsUnassignedCodepoint(cp)) addCodepoint(cp);
+      continue;
+    }
+    int32_t cp = 0;
+    if (TryParseCodepointText(line, cp)) {
+      addCodepoint(cp);
+      continue;
+    }
+    if (line.startsWith(QLatin1String("glyph:"), Qt::CaseInsensitive)) {
+      const QString name = Trim(line.mid(6));
+      if (!name.isEmpty()) addName(name);
+      continue;
+    }
+    int32_t value = AGLFNGlyphNames ? AGLFNGlyphNames->GetUnicodeValueBasic(line) : -1;
+    if (value < 0 && DefaultGlyphNames) value = DefaultGlyphNames->GetUnicodeValueBasic(line);
+    if (IsUnicodeScalarValue(value))
+      addCodepoint(value);
+    else
+      addName(line);
+  }
+}
+
+int32_t TGlyphSet::CodepointCount(const TGlyphSetSection* aSection) const {
+  size_t from = 0, to = Members.size();
+  if (aSection) {
+    from = std::min(static_cast<size_t>(std::max(aSection->StartIndex, 0)), Members.size());
+    to = std::min(from + static_cast<size_t>(std::max(aSection->Count, 0)), Members.size());
+  }
+  int32_t count = 0;
+  for (size_t i = from; i < to; ++i)
+    if (Members[i].Kind == TGlyphSetMemberKind::gmkCodepoint) ++count;
+  return count;
+}
+
+void TGlyphSets::LoadFromFolder(const QString& aFolder) {
+  const QDir dir(aFolder);
+  if (aFolder.isEmpty() || !dir.exists()) return;
+  QStringList names = dir.entryList({QStringLiteral("*.glyphset")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+  std::sort(names.begin(), names.end());
+  for (const QString& name : names) {
+    auto set = std::make_unique<TGlyphSet>();
+    try {
+      set->LoadFromFile(dir.filePath(name));
+    } catch (const std::exception&) {
+      continue;
+    }
+    if (set->Members.empty()) continue;
+    fItems.erase(std::remove_if(fItems.begin(), fItems.end(),
+                                [&](const std::unique_ptr<TGlyphSet>& s) {
+                                  return s->FileName.compare(set->FileName, Qt::CaseInsensitive) == 0;
+                                }),
+                 fItems.end());
+    fItems.push_back(std::move(set));
+  }
+  std::stable_sort(fItems.begin(), fItems.end(), [](const auto& a, const auto& b) {
+    const int folder = a->Folder.compare(b->Folder, Qt::CaseInsensitive);
+    if (folder != 0) return folder < 0;
+    if (a->Order != b->Order) return a->Order < b->Order;
+    return a->Name.compare(b->Name, Qt::CaseInsensitive) < 0;
+  });
+}
+
+}  // namespace qm

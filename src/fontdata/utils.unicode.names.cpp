@@ -1,0 +1,387 @@
+#include "fontdata/utils.unicode.names.h"
+
+#include <algorithm>
+
+#include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/fontdata.text.h"
+#include "foundation/classes.streams.h"
+#include "foundation/utils.exceptions.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+TUnicodeNames* UnicodeNames = nullptr;
+
+const TGeneralCategoryRecord TheGeneralCategoryRecord[30] = {
+    {"Lu", TGeneralCategory::gcUppercaseLetter},     {"Ll", TGeneralCategory::gcLowercaseLetter},
+    {"Lt", TGeneralCategory::gcTitlecaseLetter},     {"Lm", TGeneralCategory::gcModifierLetter},
+    {"Lo", TGeneralCategory::gcOtherLetter},         {"Mn", TGeneralCategory::gcNonspacingMark},
+    {"Mc", TGeneralCategory::gcSpacingMark},         {"Me", TGeneralCategory::gcEnclosingMark},
+    {"Nd", TGeneralCategory::gcDecimalNumber},       {"Nl", TGeneralCategory::gcLetterNumber},
+    {"No", TGeneralCategory::gcOtherNumber},         {"Pc", TGeneralCategory::gcConnectorPunctuation},
+    {"Pd", TGeneralCategory::gcDashPunctuation},     {"Ps", TGeneralCategory::gcOpenPunctuation},
+    {"Pe", TGeneralCategory::gcClosePunctuation},    {"Pi", TGeneralCategory::gcInitialPunctuation},
+    {"Pf", TGeneralCategory::gcFinalPunctuation},    {"Po", TGeneralCategory::gcOtherPunctuation},
+    {"Sm", TGeneralCategory::gcMathSymbol},          {"Sc", TGeneralCategory::gcCurrencySymbol},
+    {"Sk", TGeneralCategory::gcModifierSymbol},      {"So", TGeneralCategory::gcOtherSymbol},
+    {"Zs", TGeneralCategory::gcSpaceSeparator},      {"Zl", TGeneralCategory::gcLineSeparator},
+    {"Zp", TGeneralCategory::gcParagraphSeparator},  {"Cc", TGeneralCategory::gcControl},
+    {"Cf", TGeneralCategory::gcFormat},              {"Cs", TGeneralCategory::gcSurrogate},
+    {"Co", TGeneralCategory::gcPrivateUse},          {"Cn", TGeneralCategory::gcUnassigned}};
+
+QString GeneralCategoryAbbreviation(TGeneralCategory aCategory) {
+  for (const TGeneralCategoryRecord& r : TheGeneralCategoryRecord)
+    if (r.Category == aCategory) return QString::fromLatin1(r.Abbreviation);
+  return QString();
+}
+
+TGeneralCategory GeneralCategoryFromAbbreviation(const QString& aText) {
+  for (const TGeneralCategoryRecord& r : TheGeneralCategoryRecord)
+    if (aText == QLatin1String(r.Abbreviation)) return r.Category;
+  return TGeneralCategory::gcUnassigned;
+}
+
+namespace {
+
+// Tags whose code points the reader keeps, and the types of the others.
+struct TDecompositionTag {
+  const char* Tag;
+  TDecompositionType Type;
+};
+constexpr TDecompositionTag cDecompositionTags[] = {
+    {"<font>", TDecompositionType::dtFont},         {"<noBreak>", TDecompositionType::dtNoBreak},
+    {"<initial>", TDecompositionType::dtInitial},   {"<medial>", TDecompositionType::dtMedial},
+    {"<final>", TDecompositionType::dtFinal},       {"<isolated>", TDecompositionType::dtIsolated},
+    {"<circle>", TDecompositionType::dtCircle},     {"<super>", TDecompositionType::dtSuperscript},
+    {"<sub>", TDecompositionType::dtSubscript},     {"<vertical>", TDecompositionType::dtVertical},
+    {"<wide>", TDecompositionType::dtWide},         {"<narrow>", TDecompositionType::dtNarrow},
+    {"<small>", TDecompositionType::dtSmall},       {"<square>", TDecompositionType::dtSquare},
+    {"<fraction>", TDecompositionType::dtFraction}, {"<compat>", TDecompositionType::dtCompatibility}};
+
+TDecompositionType DecompositionTypeOfTag(QStringView aTag) {
+  for (const TDecompositionTag& t : cDecompositionTags)
+    if (aTag == QLatin1String(t.Tag)) return t.Type;
+  return TDecompositionType::dtNone;
+}
+
+bool KeepsDecompositionCodepoints(TDecompositionType aType) {
+  switch (aType) {
+    case TDecompositionType::dtCanonical:
+    case TDecompositionType::dtInitial:
+    case TDecompositionType::dtMedial:
+    case TDecompositionType::dtFinal:
+    case TDecompositionType::dtIsolated:
+    case TDecompositionType::dtCompatibility:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A hexadecimal number of at most eight digits; false for anything else.
+bool ParseHex(QStringView aText, int32_t& aValue) {
+  if (aText.isEmpty() || aText.size() > 8) return false;
+  uint32_t value = 0;
+  for (QChar c : aText) {
+    const char16_t u = c.unicode();
+    int digit;
+    if (u >= '0' && u <= '9')
+      digit = u - '0';
+    else if (u >= 'a' && u <= 'f')
+      digit = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+      digit = u - 'A' + 10;
+    else
+      return false;
+    value = (value << 4) | uint32_t(digit);
+  }
+  aValue = static_cast<int32_t>(value);
+  return true;
+}
+
+QStringView TrimView(QStringView aText) {
+  qsizetype b = 0, e = aText.size();
+  while (b < e && aText[b].unicode() <= 32) ++b;
+  while (e > b && aText[e - 1].unicode() <= 32) --e;
+  return aText.mid(b, e - b);
+}
+
+void ParseLine(const QString& aLine, std::vector<TUnicodeMapping>& aItems) {
+  QStringView fields[15];
+  int count = 0;
+  qsizetype start = 0;
+  const QStringView line(aLine);
+  while (count < 15) {
+    const qsizetype sep = line.indexOf(QLatin1Char(';'), start);
+    if (sep < 0) {
+      fields[count++] = line.mid(start);
+      break;
+    }
+    fields[count++] = line.mid(start, sep - start);
+    start = sep + 1;
+  }
+  const QStringView first = TrimView(fields[0]);
+  if (first.isEmpty() || first.startsWith(QLatin1Char('#'))) return;
+  TUnicodeMapping m;
+  if (!ParseHex(first, m.UnicodeValue) || m.UnicodeValue < 0) return;
+  m.UnicodeName = fields[1].toString();
+  if (m.UnicodeName == QLatin1String("<control>") && !fields[10].isEmpty())
+    m.UnicodeName = m.UnicodeName + QStringLiteral(" [") + fields[10].toString() + QLatin1Char(']');
+  m.GeneralCategory = GeneralCategoryFromAbbreviation(fields[2].toString());
+  bool ok = false;
+  m.CanonicalCombiningClass = fields[3].toInt(&ok);
+  if (!ok) m.CanonicalCombiningClass = -1;
+  m.BidiClass = BidiClassFromCode(fields[4].toString());
+
+  QStringView decomposition = TrimView(fields[5]);
+  if (decomposition.isEmpty()) {
+    m.DecompositionType = TDecompositionType::dtNone;
+  } else if (decomposition.startsWith(QLatin1Char('<'))) {
+    const qsizetype blank = decomposition.indexOf(QLatin1Char(' '));
+    const QStringView tag = blank < 0 ? decomposition : decomposition.left(blank);
+    m.DecompositionType = DecompositionTypeOfTag(tag);
+    decomposition = blank < 0 ? QStringView() : TrimView(decomposition.mid(blank + 1));
+  } else {
+    m.DecompositionType = TDecompositionType::dtCanonical;
+  }
+  if (KeepsDecompositionCodepoints(m.DecompositionType)) {
+    int32_t codes[4] = {-1, -1, -1, -1};
+    int n = 0;
+    for (QStringView part : decomposition.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+      if (n == 4) break;
+      int32_t v;
+      codes[n++] = ParseHex(part, v) ? v : -1;
+    }
+    if (codes[0] > 0 && codes[0] != m.UnicodeValue) {
+      m.DecompositionMapping1 = codes[0];
+      m.DecompositionMapping2 = codes[1];
+      m.DecompositionMapping3 = codes[2];
+      m.DecompositionMapping4 = codes[3];
+    }
+  }
+  int32_t v;
+  m.UppercaseMapping = ParseHex(TrimView(fields[12]), v) ? v : -1;
+  m.LowercaseMapping = ParseHex(TrimView(fields[13]), v) ? v : -1;
+  aItems.push_back(std::move(m));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TCanonicals
+
+const TCanonical* TCanonicals::ByCodePoint(int32_t aCodepoint) const {
+  for (const TCanonical& c : fItems)
+    if (c.fUnicodeValue == aCodepoint) return &c;
+  return nullptr;
+}
+
+const TCanonical* TCanonicals::Find(int32_t aFirst, int32_t aSecond) const {
+  for (const TCanonical& c : fItems)
+    if (c.fDecompositionMapping1 == aFirst && c.fDecompositionMapping2 == aSecond) return &c;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+// TUnicodeNames
+
+void TUnicodeNames::LoadFromFile(const QString& aFileName) {
+  TFileStream stream(aFileName, TFileMode::fmOpenRead);
+  LoadFromStream(stream);
+}
+
+void TUnicodeNames::LoadFromStream(TStream& aStream) {
+  aStream.SetPosition(0);
+  LoadFromStrings(ReadTextLinesDetect(aStream.ReadAll()));
+}
+
+void TUnicodeNames::LoadFromStrings(const QStringList& aLines) {
+  fItems.clear();
+  // A second load replaces the canonicals too, rather than appending a copy.
+  fCanonicals.Clear();
+  fItems.reserve(static_cast<size_t>(aLines.size()));
+  for (const QString& line : aLines) {
+    try {
+      ParseLine(line, fItems);
+    } catch (const std::exception&) {
+      // A bad line is skipped.
+    }
+  }
+  SortByUnicodeCodePoint();
+  for (const TUnicodeMapping& m : fItems)
+    if (m.DecompositionType == TDecompositionType::dtCanonical)
+      fCanonicals.Add({m.UnicodeValue, m.DecompositionMapping1, m.DecompositionMapping2});
+}
+
+void TUnicodeNames::SortByUnicodeCodePoint() {
+  std::stable_sort(fItems.begin(), fItems.end(), [](const TUnicodeMapping& a, const TUnicodeMapping& b) {
+    return a.UnicodeValue < b.UnicodeValue;
+  });
+}
+
+const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint) const {
+  int64_t lo = 0, hi = static_cast<int64_t>(fItems.size()) - 1;
+  while (lo <= hi) {
+    const int64_t mid = (lo + hi) >> 1;
+    const int32_t v = fItems[static_cast<size_t>(mid)].UnicodeValue;
+    if (v < aCodepoint)
+      lo = mid + 1;
+    else if (v > aCodepoint)
+      hi = mid - 1;
+    else
+      return &fItems[static_cast<size_t>(mid)];
+  }
+  return nullptr;
+}
+
+QString TUnicodeNames::GetUnicode(int32_t aCodepoint) const {
+  if (aCodepoint < 0) return QString();
+  const TUnicodeMapping* m = GetUnicodeCodePointInfo(aCodepoint);
+  return m ? m->UnicodeName : QString();
+}
+
+QString TUnicodeNames::GetCharacterDescription(int32_t aCodepoint, bool aSymbol) const {
+  int32_t cp = aCodepoint;
+  if (aSymbol && cp >= 0xF000) cp = CharCodeToUnicode(cp);
+  const TUnicodeMapping* m = cp >= 0 ? GetUnicodeCodePointInfo(cp) : nullptr;
+  if (!m) return QString();
+  QString text = m->UnicodeName.toLower();
+  static const QString cCapital = QStringLiteral("capital letter ");
+  const qsizetype at = text.indexOf(cCapital);
+  if (at >= 0) {
+    const qsizetype next = at + cCapital.size();
+    if (next < text.size() && text[next] >= QLatin1Char('a') && text[next] <= QLatin1Char('z'))
+      text[next] = text[next].toUpper();
+  }
+  if (!text.isEmpty() && text[0] >= QLatin1Char('a') && text[0] <= QLatin1Char('z')) text[0] = text[0].toUpper();
+  return text;
+}
+
+QString TUnicodeNames::GetCharacterGeneralCategory(int32_t aCodepoint, bool aSymbol) const {
+  if (aSymbol) return QString();
+  const TUnicodeMapping* m = GetUnicodeCodePointInfo(aCodepoint);
+  return m ? GeneralCategoryAbbreviation(m->GeneralCategory) : QString();
+}
+
+int32_t TUnicodeNames::SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
+                                        bool aFindWholeWordsOnly, bool aSearchBackward) const {
+  const QString needle = aMatchCase ? aSearchString : aSearchString.toUpper();
+  auto matches = [&](const TUnicodeMapping& m) {
+    const QString name = aMatchCase ? m.UnicodeName : m.UnicodeName.toUpper();
+    return aFindWholeWordsOnly ? name == needle : name.contains(needle);
+  };
+  if (aSearchBackward) {
+    for (auto it = fItems.rbegin(); it != fItems.rend(); ++it)
+      if (it->UnicodeValue < aPreviousUnicodeValue && matches(*it)) return it->UnicodeValue;
+  } else {
+    for (const TUnicodeMapping& m : fItems)
+      if (m.UnicodeValue > aPreviousUnicodeValue && matches(m)) return m.UnicodeValue;
+  }
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Free routines
+
+bool IsWhiteSpaceOrInvisible(int32_t aCodepoint) {
+  const int32_t cp = aCodepoint;
+  if (cp <= 0x20 || (cp >= 0x7F && cp <= 0xA0)) return true;
+  if (cp == 0x1680 || cp == 0x180E || (cp >= 0x2000 && cp <= 0x200F) || cp == 0x2011 || cp == 0x2028 ||
+      cp == 0x2029 || (cp >= 0x202A && cp <= 0x202F) || (cp >= 0x205F && cp <= 0x2063) || cp == 0x3000 ||
+      (cp >= 0xFE00 && cp <= 0xFE0F) || cp == 0xFEFF)
+    return true;
+  if (cp == 0xAD || cp == 0x34F || cp == 0x115F || cp == 0x1160 || cp == 0x2800 || cp == 0x2D7C || cp == 0x3164 ||
+      cp == 0xFFA0)
+    return true;
+  if (cp >= 0xFFF9 && cp <= 0xFFFD) return true;
+  if (UnicodeNames) {
+    if (const TUnicodeMapping* m = UnicodeNames->GetUnicodeCodePointInfo(cp))
+      return m->GeneralCategory == TGeneralCategory::gcControl || m->GeneralCategory == TGeneralCategory::gcFormat;
+  }
+  return false;
+}
+
+bool IsModifierCombiningMark(int32_t aCodepoint) {
+  switch (aCodepoint) {
+    case 0x0654: case 0x0655: case 0x0658: case 0x06DC: case 0x06E3:
+    case 0x06E7: case 0x06E8: case 0x08D3: case 0x08F3:
+      return true;
+    default:
+      return false;
+  }
+}
+
+namespace {
+
+const TUnicodeMapping* MappingOf(int32_t aCodepoint) {
+  return UnicodeNames ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+}
+
+// A class of 0 sorts before any other class.
+int64_t ClassKey(int32_t aClass) { return aClass == 0 ? INT64_MIN : aClass; }
+
+}  // namespace
+
+void ReorderByCombiningClass(TStableIntegerList& aList) {
+  // Elements without character data compare equal to everything, so the
+  // comparison is not a strict weak order: an insertion sort gives a defined,
+  // stable result on such clusters (which are small).
+  auto less = [](const TStableInteger& a, const TStableInteger& b) {
+    const TUnicodeMapping* ma = MappingOf(a.Value);
+    const TUnicodeMapping* mb = MappingOf(b.Value);
+    if (ma && mb && ma->CanonicalCombiningClass != mb->CanonicalCombiningClass)
+      return ClassKey(ma->CanonicalCombiningClass) < ClassKey(mb->CanonicalCombiningClass);
+    return a.Index < b.Index;
+  };
+  for (size_t i = 1; i < aList.size(); ++i) {
+    const TStableInteger item = aList[i];
+    size_t j = i;
+    while (j > 0 && less(item, aList[j - 1])) {
+      aList[j] = aList[j - 1];
+      --j;
+    }
+    aList[j] = item;
+  }
+}
+
+void ReorderArabicMarks(TStableIntegerList& aList) {
+  if (aList.empty()) throw EListError(QStringLiteral("List index out of bounds (0)"));
+  const int32_t base = aList.front().Value;
+  aList.erase(aList.begin());
+
+  auto classOf = [](const TStableInteger& e) {
+    const TUnicodeMapping* m = MappingOf(e.Value);
+    return m ? m->CanonicalCombiningClass : -1;
+  };
+  std::stable_partition(aList.begin(), aList.end(), [&](const TStableInteger& e) { return classOf(e) == 33; });
+
+  for (int32_t handled : {230, 220}) {
+    size_t target = 0;
+    bool inRun = false;
+    bool moving = false;
+    for (size_t i = 0; i < aList.size(); ++i) {
+      const TUnicodeMapping* m = MappingOf(aList[i].Value);
+      if (!m || m->CanonicalCombiningClass != handled) {
+        inRun = false;
+        target = 0;
+        continue;
+      }
+      if (!inRun) {
+        inRun = true;
+        moving = true;
+      }
+      if (!moving) continue;
+      if (!IsModifierCombiningMark(aList[i].Value)) {
+        moving = false;
+        continue;
+      }
+      const TStableInteger item = aList[i];
+      aList.erase(aList.begin() + static_cast<std::ptrdiff_t>(i));
+      aList.insert(aList.begin() + static_cast<std::ptrdiff_t>(target), item);
+      ++target;
+    }
+  }
+  aList.insert(aList.begin(), TStableInteger::Create(base, -1));
+}
+
+}  // namespace qm

@@ -1,0 +1,96 @@
+#pragma once
+// The program's copy of UnicodeData.txt: one TUnicodeMapping per character,
+// looked up by code point from everywhere in the program, the canonical
+// two-code-point decompositions for composition during shaping, and the
+// mark-reordering routines the shaping engine applies to a cluster.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <vector>
+
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/types.mapping.h"
+
+namespace qm {
+
+class TStream;
+
+struct TCanonical {
+  int32_t fUnicodeValue = 0;
+  int32_t fDecompositionMapping1 = 0;
+  int32_t fDecompositionMapping2 = 0;  // -1 for a single-code-point decomposition
+};
+
+// In ascending code-point order.
+class TCanonicals {
+ public:
+  void Clear() { fItems.clear(); }
+  void Add(const TCanonical& aCanonical) { fItems.push_back(aCanonical); }
+  int Count() const { return static_cast<int>(fItems.size()); }
+  const TCanonical& Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)); }
+  // The first entry with that code point, or null.
+  const TCanonical* ByCodePoint(int32_t aCodepoint) const;
+  // The first entry (the lowest composed code point) decomposing into the
+  // two code points, or null. Composition exclusions are not consulted.
+  const TCanonical* Find(int32_t aFirst, int32_t aSecond) const;
+
+ private:
+  std::vector<TCanonical> fItems;
+};
+
+class TUnicodeNames {
+ public:
+  // Raises when the file cannot be opened.
+  void LoadFromFile(const QString& aFileName);
+  // Byte-order mark, else the system code page.
+  void LoadFromStream(TStream& aStream);
+  // Replaces the list and the canonicals; bad lines are skipped.
+  void LoadFromStrings(const QStringList& aLines);
+
+  int Count() const { return static_cast<int>(fItems.size()); }
+  const TUnicodeMapping& Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)); }
+  const TCanonicals& Canonicals() const { return fCanonicals; }
+
+  // By bisection; null when not listed. No allocation.
+  const TUnicodeMapping* GetUnicodeCodePointInfo(int32_t aCodepoint) const;
+  // Empty for a negative or unlisted code point.
+  QString GetUnicode(int32_t aCodepoint) const;
+  // "Latin capital letter A with acute"; empty when unlisted.
+  QString GetCharacterDescription(int32_t aCodepoint, bool aSymbol) const;
+  // "Lu"; empty for symbol fonts and unlisted code points.
+  QString GetCharacterGeneralCategory(int32_t aCodepoint, bool aSymbol) const;
+  // The code point of the next (or previous) character whose name matches; -1 when none.
+  int32_t SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
+                           bool aFindWholeWordsOnly, bool aSearchBackward) const;
+
+ private:
+  void SortByUnicodeCodePoint();
+
+  std::vector<TUnicodeMapping> fItems;
+  TCanonicals fCanonicals;
+};
+
+extern TUnicodeNames* UnicodeNames;
+
+// The 30 abbreviations in category order.
+struct TGeneralCategoryRecord {
+  const char* Abbreviation;
+  TGeneralCategory Category;
+};
+extern const TGeneralCategoryRecord TheGeneralCategoryRecord[30];
+QString GeneralCategoryAbbreviation(TGeneralCategory aCategory);
+// Exact match; gcUnassigned otherwise.
+TGeneralCategory GeneralCategoryFromAbbreviation(const QString& aText);
+
+bool IsWhiteSpaceOrInvisible(int32_t aCodepoint);
+// 0654, 0655, 0658, 06DC, 06E3, 06E7, 06E8, 08D3, 08F3.
+bool IsModifierCombiningMark(int32_t aCodepoint);
+// Canonical ordering of a cluster, stable for equal classes.
+void ReorderByCombiningClass(TStableIntegerList& aList);
+// The Arabic mark order: shadda first, then the leading modifier marks of
+// the above and below classes. The first element is the base; raises
+// EListError for an empty list.
+void ReorderArabicMarks(TStableIntegerList& aList);
+
+}  // namespace qm

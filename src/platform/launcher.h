@@ -1,0 +1,22 @@
+#pragma once
+// Starting documents and programs. Nothing here goes through a shell: a
+// program gets its arguments as a vector, and a document or web page is given
+// to the desktop's opener ("xdg-open", or QUILLMARK_OPENER) as one argument.
+#include <QString>
+#include <QStringList>
+
+namespace qm::platform {
+
+// An existing file or folder (made absolute) or an http, https, mailto or file
+// address; anything else is refused.
+bool OpenWithDesktop(const QString& aTarget);
+// Starts an existing executable file, detached; false when it is missing, not
+// executable or does not start.
+bool StartProgram(const QString& aProgram, const QStringList& aArguments);
+// Splits a parameter text like a command line (quotes group words), without a
+// shell: no variables, no globbing, no redirection.
+QStringList SplitParameters(const QString& aParams);
+// The full path of a program found on PATH, empty when there is none.
+QString FindProgram(const QString& aName);
+
+}  // namespace qm::platform

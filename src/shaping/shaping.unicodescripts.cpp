@@ -1,0 +1,80 @@
+#include "shaping/shaping.unicodescripts.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+#include "fontdata/adobeglyphlistunit.h"
+#include "foundation/classes.streams.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+TUnicodeScripts* UnicodeScripts = nullptr;
+
+QString UnicodeScriptDisplayName(const QString& aValue) {
+  if (aValue == QLatin1String("Phags_Pa")) return QStringLiteral("Phags-Pa");
+  return QString(aValue).replace(QLatin1Char('_'), QLatin1Char(' '));
+}
+
+void TUnicodeScripts::LoadFromFile(const QString& aFileName) {
+  if (!QFileInfo::exists(aFileName)) return;
+  // A file that exists but cannot be read is an error the caller reports.
+  TFileStream stream(aFileName, TFileMode::fmOpenRead);
+  LoadFromStrings(ReadTextLinesDetect(stream.ReadAll()));
+}
+
+void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
+  fItems.clear();
+  for (const QString& line : aLines) {
+    try {
+      const qsizetype semi = line.indexOf(QLatin1Char(';'));
+      const QString first = semi < 0 ? line : line.left(semi);
+      if (first.isEmpty() || first.startsWith(QLatin1Char('#')) || semi < 0) continue;
+      const qsizetype dots = first.indexOf(QLatin1String(".."));
+      bool okStart = false, okEnd = false;
+      const uint start = Trim(dots < 0 ? first : first.left(dots)).toUInt(&okStart, 16);
+      const uint end = dots < 0 ? start : Trim(first.mid(dots + 2)).toUInt(&okEnd, 16);
+      if (!okStart || (dots >= 0 && !okEnd) || start > 0x7FFFFFFFu || end > 0x7FFFFFFFu || end < start) continue;
+      QString value = line.mid(semi + 1);
+      const qsizetype hash = value.indexOf(QLatin1Char('#'));
+      if (hash >= 0) value.truncate(hash);
+      value = Trim(value);
+      TUnicodeScript script;
+      script.StartCode = static_cast<int32_t>(start);
+      script.EndCode = static_cast<int32_t>(end);
+      script.Name = UnicodeScriptDisplayName(value);
+      script.Script = ScriptTagFromUnicodeScriptName(value);
+      fItems.push_back(std::move(script));
+    } catch (const std::exception&) {
+      // A bad line is skipped.
+    }
+  }
+  std::stable_sort(fItems.begin(), fItems.end(),
+                   [](const TUnicodeScript& a, const TUnicodeScript& b) { return a.StartCode < b.StartCode; });
+}
+
+const TUnicodeScript* TUnicodeScripts::GetScriptBlock(int32_t aCodepoint) const {
+  int64_t lo = 0, hi = static_cast<int64_t>(fItems.size()) - 1;
+  while (lo <= hi) {
+    const int64_t mid = (lo + hi) >> 1;
+    const TUnicodeScript& s = fItems[static_cast<size_t>(mid)];
+    if (aCodepoint < s.StartCode)
+      hi = mid - 1;
+    else if (aCodepoint > s.EndCode)
+      lo = mid + 1;
+    else
+      return &s;
+  }
+  return nullptr;
+}
+
+bool TUnicodeScripts::LookupScriptRange(int32_t aCodepoint, QString& aName, TOpenTypeScriptTag& aScript) const {
+  const TUnicodeScript* s = GetScriptBlock(aCodepoint);
+  if (!s) return false;
+  aName = s->Name;
+  aScript = s->Script;
+  return true;
+}
+
+}  // namespace qm

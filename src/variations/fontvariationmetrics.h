@@ -1,0 +1,45 @@
+#pragma once
+// Metrics sets tied to a master or to an interpolated design-space
+// location, so the variation model can ask any set for its place.
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+class TVariationMetricsPrimary : public TVariationMetrics {
+ public:
+  explicit TVariationMetricsPrimary(const TFontMaster* aMaster) : fMaster(aMaster) {}
+  // The master's location; an empty tuple without a master.
+  const TVarTuple& GetTuple() const override;
+  TLayerType GetLayerType() const override { return TLayerType::ltPrimaryMaster; }
+
+  const TFontMaster* fMaster;  // not owned
+};
+
+class TVariationMetricsInterpolated : public TVariationMetrics {
+ public:
+  explicit TVariationMetricsInterpolated(const TVarTuple& aTuple) { fTuple.Assign(aTuple); }
+  const TVarTuple& GetTuple() const override { return fTuple; }
+  TLayerType GetLayerType() const override { return TLayerType::ltInterpolated; }
+
+  TVarTuple fTuple;  // an own copy
+};
+
+class TVariationMetricsExPrimary : public TMetricsExtended {
+ public:
+  explicit TVariationMetricsExPrimary(const TFontMaster* aMaster) : fMaster(aMaster) {}
+  const TVarTuple& GetTuple() const override;
+  TLayerType GetLayerType() const override { return TLayerType::ltPrimaryMaster; }
+
+  const TFontMaster* fMaster;  // not owned
+};
+
+class TVariationMetricsExInterpolated : public TMetricsExtended {
+ public:
+  explicit TVariationMetricsExInterpolated(const TVarTuple& aTuple) { fTuple.Assign(aTuple); }
+  const TVarTuple& GetTuple() const override { return fTuple; }
+  TLayerType GetLayerType() const override { return TLayerType::ltInterpolated; }
+
+  TVarTuple fTuple;  // an own copy
+};
+
+}  // namespace qm

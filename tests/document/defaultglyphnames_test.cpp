@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/globaldatamodulenon.h"
+#include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/defaultglyphnames.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/utils.unicode.names.h"
+#include "support/testsupport.h"
+
+using namespace qm;
+
+namespace {
+
+// The reference data loaded once from the real data files.
+class DefaultNames : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static TdmGlobalNon* sModule;
+};
+TdmGlobalNon* DefaultNames::sModule = nullptr;
+
+}  // namespace
+
+TEST_F(DefaultNames, NamesAcrossScripts) {
+  const struct {
+    int32_t cp;
+    const char* name;
+  } cases[] = {
+      // Latin, through the glyph list and the word rules
+      {0x0041, "A"}, {0x00E9, "eacute"}, {0x002D, "hyphenminus"}, {0x00A0, "nbspace"},
+      {0x1E00, "Aringbelow"}, {0x01C4, "DZcaron"}, {0x0127, "hbar"}, {0x0141, "Lslash"}, {0x0110, "Dcroat"},
+      {0x0111, "dcroat"}, {0x00D8, "Oslash"}, {0x1E9E, "Germandbls"}, {0x0227, "adotaccent"},
+      {0x1D00, "asmallcapital"}, {0x02B0, "hsmallmod"}, {0x1D43, "asmallmod"},
+      // Greek and Cyrillic
+      {0x0391, "Alpha-grek"}, {0x03B1, "alpha-grek"}, {0x0416, "Zhe-cyrl"}, {0x0436, "zhe-cyrl"},
+      // Arabic letters and positional forms
+      {0x0628, "beh-arab"}, {0xFE8D, "alef-arab.isol"}, {0xFE8E, "alef-arab.fina"}, {0xFE91, "beh-arab.init"},
+      {0xFE92, "beh-arab.medi"},
+      // ligatures
+      {0xFB01, "fi"}, {0xFB00, "ff"},
+      // combining marks
+      {0x0301, "acutecomb"}, {0x0308, "dieresiscomb"}, {0x0323, "dotbelowcomb"}, {0x0307, "dotaccentcomb"},
+      // numbers and enclosed forms
+      {0x2160, "Oneromannumeral"}, {0x2070, "zerosuperior"}, {0x2080, "zeroinferior"}, {0x24B6, "Acircled"},
+      // emoji and pictographs
+      {0x1F600, "grinningface"}, {0x1F30D, "globeeuropeafrica"}, {0x1F3FB, "em12"}, {0x1F48D, "diamondring"},
+      // symbols
+      {0x2122, "trademark"}, {0x20AC, "eurosign"}, {0x2020, "dagger"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DefaultGlyphNameOfCodepoint(c.cp), QString::fromLatin1(c.name)) << std::hex << c.cp;
+}
+
+TEST_F(DefaultNames, ControlsAndRangesGiveNoName) {
+  for (int32_t cp : {0x7, 0x1B, 0x7F, 0x85, 0x4E00, 0x4E01, 0xAC00, 0xE000})
+    EXPECT_EQ(DefaultGlyphNames->GetGlyphName(cp), QString()) << std::hex << cp;
+  EXPECT_EQ(DefaultGlyphNameOfCodepoint(0), QStringLiteral(".null"));
+  EXPECT_EQ(DefaultGlyphNameOfCodepoint(13), QStringLiteral("nonmarkingreturn"));
+  const TUnicodeMapping* control = UnicodeNames->GetUnicodeCodePointInfo(0x7);
+  ASSERT_NE(control, nullptr);
+  EXPECT_EQ(control->UnicodeName, QStringLiteral("<control> [BELL]"));
+  EXPECT_EQ(DefaultGlyphNameOfMapping(*control), QString());
+}
+
+TEST_F(DefaultNames, RulesOnSingleMappings) {
+  TUnicodeMapping m;
+  m.UnicodeValue = 0x1F399;
+  m.UnicodeName = QStringLiteral("STUDIO MICROPHONE SYMBOL");
+  m.GeneralCategory = TGeneralCategory::gcOtherSymbol;
+  EXPECT_EQ(GlyphNameFromUnicodeName(m), QStringLiteral("studiomicrophone"));
+  m.UnicodeName = QStringLiteral("SYMBOL");
+  EXPECT_EQ(GlyphNameFromUnicodeName(m), QStringLiteral("symbol"));
+  EXPECT_EQ(CapitalizeFirst(QStringLiteral("abc")), QStringLiteral("Abc"));
+  EXPECT_EQ(CapitalizeFirst(QStringLiteral("\u00E9t\u00E9")), QStringLiteral("\u00E9t\u00E9"));
+  EXPECT_EQ(SpecialGlyphNameOfCodepoint(0x2183), QStringLiteral("Onehundredreversedromannumeral"));
+  EXPECT_EQ(SpecialGlyphNameOfCodepoint(0x41), QString());
+}
+
+TEST_F(DefaultNames, EveryNameIsUniqueEnoughAndValid) {
+  int empty = 0;
+  for (int i = 0; i < DefaultGlyphNames->Count(); ++i) {
+    const QString& name = DefaultGlyphNames->GetItem(i).GlyphName;
+    if (name.isEmpty()) ++empty;
+    EXPECT_FALSE(name.contains(QLatin1Char(' '))) << name.toStdString();
+  }
+  EXPECT_EQ(empty, 0);
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "document/globaldatamodulenon.h"
+#include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/fontvendors.h"
+#include "fontdata/glyphsets.h"
+#include "fontdata/unicodeunit4ic.h"
+#include "fontdata/utils.unicode.blocks.h"
+#include "fontdata/utils.unicode.names.h"
+#include "fontdata/utils.unicode.planes.h"
+#include "foundation/ravl.system.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "shaping/shaping.unicodescripts.h"
+#include "support/testsupport.h"
+
+using namespace qm;
+
+namespace {
+
+
+void WriteFile(const QString& aPath, const QByteArray& aText) {
+  QDir().mkpath(QFileInfo(aPath).absolutePath());
+  QFile f(aPath);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << aPath.toStdString();
+  f.write(aText);
+}
+
+// The value of an error-report information item, empty when not set.
+QString InfoItem(const QString& aName) {
+  const QStringList lines = TExceptionHandler::BuildReportText(1, QStringLiteral("test")).split(QLatin1Char('\n'));
+  const QString prefix = aName + QStringLiteral(": ");
+  for (const QString& line : lines)
+    if (line.startsWith(prefix)) {
+      QString value = line.mid(prefix.size()).trimmed();
+      const qsizetype stamp = value.lastIndexOf(QStringLiteral(" ("));
+      return stamp >= 0 ? value.left(stamp) : value;
+    }
+  return QString();
+}
+
+// An environment variable set for one test.
+class EnvScope {
+ public:
+  EnvScope(const char* aName, const QString& aValue) : fName(aName), fOld(qgetenv(aName)), fHad(qEnvironmentVariableIsSet(aName)) {
+    qputenv(aName, aValue.toUtf8());
+  }
+  ~EnvScope() {
+    if (fHad)
+      qputenv(fName, fOld);
+    else
+      qunsetenv(fName);
+  }
+
+ private:
+  const char* fName;
+  QByteArray fOld;
+  bool fHad;
+};
+
+// Every test gets its own settings folder; the data folder is the real one
+// unless a test points it elsewhere.
+class DataModuleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    TExceptionHandler::ResetForTesting();
+    fConfig = std::make_unique<EnvScope>("XDG_CONFIG_HOME", fHome.path());
+  }
+  QString SettingsFile(const QString& aName) { return QDir(TSystemUtils::GetSettingsFolder()).filePath(aName); }
+
+  QTemporaryDir fHome;
+  std::unique_ptr<EnvScope> fConfig;
+};
+
+}  // namespace
+
+TEST_F(DataModuleTest, RealDataLoads) {
+  TdmGlobalNon module;
+  EXPECT_EQ(dmGlobalNon, &module);
+  module.InitFontData();
+
+  EXPECT_GT(UnicodeNames->Count(), 30000);
+  EXPECT_GT(UnicodeScripts->Count(), 2000);
+  EXPECT_GT(UnicodeBlocks->Count(), 300);
+  EXPECT_TRUE(UnicodePlanes->PlaneExists(0));
+  EXPECT_GT(ArabicShapingEntries->Count(), 300);
+  EXPECT_EQ(ArabicShapingEntries->GetArabicShapingEntry(0x628), TOpenTypeJoiningTypes::OTJTDualJoining);
+  EXPECT_EQ(ArabicShapingEntries->GetArabicShapingEntry(0x41), TOpenTypeJoiningTypes::OTJTUndefined);
+  uint32_t mirror = 0;
+  EXPECT_TRUE(UnicodeOMPL->Exists(0x28, mirror));
+  EXPECT_EQ(mirror, 0x29u);
+  EXPECT_FALSE(UnicodeOMPL->Exists(0x41, mirror));
+  EXPECT_GT(AGLFNGlyphNames->Count(), 500);
+  EXPECT_EQ(AGLFNGlyphNames->GetGlyphName(0xE9), QStringLiteral("eacute"));
+  EXPECT_EQ(LegacyGlyphNames->GetNewGlyphName(QStringLiteral("fj")), QStringLiteral("f_j"));
+  EXPECT_EQ(LegacyGlyphNames->GetNewGlyphName(QStringLiteral("breveacutecomb.case")),
+            QStringLiteral("brevecomb_acutecomb.case"));
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("ADBE")), QStringLiteral("Adobe"));
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("B&H ")), QStringLiteral("Bigelow & Holmes"));
+  EXPECT_GT(GlyphSets->Count(), 5);
+  EXPECT_TRUE(DefaultGlyphNames->SortedByCodepoint());
+  EXPECT_GT(DefaultGlyphNames->Count(), 30000);
+  EXPECT_TRUE(InfoItem(QStringLiteral("Unicode.Scripts")).endsWith(QStringLiteral("Unicode/Scripts.txt]")));
+  EXPECT_TRUE(InfoItem(QStringLiteral("Unicode.Names")).contains(QStringLiteral(" code points [")));
+  EXPECT_TRUE(InfoItem(QStringLiteral("Data.Vendors")).endsWith(QStringLiteral("vendor.dat]")));
+  EXPECT_FALSE(InfoItem(QStringLiteral("Data.GlyphList")).startsWith(QStringLiteral("BUILT-IN")));
+}
+
+TEST_F(DataModuleTest, OnlyOneModuleAndGlobalsAreClearedAfterwards) {
+  {
+    TdmGlobalNon module;
+    EXPECT_THROW(TdmGlobalNon(), EGlobalDataModuleError);
+    EXPECT_NE(UnicodeNames, nullptr);
+    EXPECT_EQ(CodePageResources, &module.bvcrgiCodepages);
+  }
+  EXPECT_EQ(dmGlobalNon, nullptr);
+  EXPECT_EQ(UnicodeNames, nullptr);
+  EXPECT_EQ(DefaultGlyphNames, nullptr);
+  EXPECT_EQ(CodePageResources, nullptr);
+  // Lookups without the lists answer "no data".
+  EXPECT_FALSE(IsUnassignedCodepoint(0x378));
+  EXPECT_EQ(DefaultGlyphNameOfCodepoint(0x41), QString());
+}
+
+TEST_F(DataModuleTest, NoDataFilesAnywhere) {
+  QTemporaryDir emptyData;
+  EnvScope data("QUILLMARK_DATA_DIR", emptyData.path());
+  TdmGlobalNon module;
+  module.InitFontData();
+
+  const QString scripts = InfoItem(QStringLiteral("Unicode.Scripts"));
+  const QString names = InfoItem(QStringLiteral("Unicode.Names"));
+  EXPECT_TRUE(scripts.startsWith(QStringLiteral("NOT FOUND in any data path ["))) << scripts.toStdString();
+  EXPECT_TRUE(names.startsWith(QStringLiteral("NOT FOUND in any data path ["))) << names.toStdString();
+  EXPECT_TRUE(names.endsWith(QStringLiteral("Unicode/UnicodeData.txt]"))) << names.toStdString();
+  EXPECT_EQ(UnicodeNames->Count(), 0);
+  EXPECT_EQ(UnicodeScripts->Count(), 0);
+  EXPECT_EQ(UnicodeBlocks->Count(), 0);
+  EXPECT_EQ(UnicodePlanes->Count(), 0);
+  EXPECT_EQ(GlyphSets->Count(), 0);
+  EXPECT_EQ(DefaultGlyphNames->Count(), 0);
+  EXPECT_EQ(ArabicShapingEntries->GetArabicShapingEntry(0x628), TOpenTypeJoiningTypes::OTJTUndefined);
+  // The built-in copies.
+  uint32_t mirror = 0;
+  EXPECT_TRUE(UnicodeOMPL->Exists(0x5B, mirror));
+  EXPECT_EQ(mirror, 0x5Du);
+  EXPECT_GT(AGLFNGlyphNames->Count(), 500);
+  EXPECT_EQ(AGLFNGlyphNames->GetUnicodeValue(QStringLiteral("Euro")), 0x20AC);
+  EXPECT_EQ(LegacyGlyphNames->GetNewGlyphName(QStringLiteral("ffj")), QStringLiteral("f_f_j"));
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("ADBE")), QStringLiteral("Adobe"));
+  EXPECT_TRUE(InfoItem(QStringLiteral("Data.Vendors")).contains(QStringLiteral("BUILT-IN")));
+  EXPECT_TRUE(IsUnassignedCodepoint(0x41));  // no block holds anything
+}
+
+TEST_F(DataModuleTest, DataFileThatFailsToLoadFallsBackToTheBuiltInList) {
+  // A folder named like the file cannot be read as one: treated as absent.
+  // An empty file and a file without one usable line fall back and say so.
+  WriteFile(SettingsFile(QStringLiteral("glyphlist.dat")), QByteArray());
+  WriteFile(SettingsFile(QStringLiteral("glyphnameslegacy.dat")), "# nothing but comments\n");
+  WriteFile(SettingsFile(QStringLiteral("vendor.dat")), "\x01\x02\x03garbage\n");
+  TdmGlobalNon module;
+  module.InitFontData();
+  EXPECT_GT(AGLFNGlyphNames->Count(), 500);
+  EXPECT_GT(LegacyGlyphNames->Count(), 10);
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("ADBE")), QStringLiteral("Adobe"));
+  const QString glyphList = InfoItem(QStringLiteral("Data.GlyphList"));
+  EXPECT_TRUE(glyphList.startsWith(QStringLiteral("BUILT-IN"))) << glyphList.toStdString();
+  EXPECT_TRUE(glyphList.contains(QStringLiteral("EMPTY")));
+  EXPECT_TRUE(glyphList.endsWith(QStringLiteral("glyphlist.dat]")));
+  EXPECT_TRUE(InfoItem(QStringLiteral("Data.Vendors")).startsWith(QStringLiteral("BUILT-IN")));
+  EXPECT_TRUE(InfoItem(QStringLiteral("Data.LegacyGlyphNames")).startsWith(QStringLiteral("BUILT-IN")));
+}
+
+TEST_F(DataModuleTest, UnreadableDataFileFallsBack) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+  const QString path = SettingsFile(QStringLiteral("vendor.dat"));
+  WriteFile(path, "ZZZZ Unreadable\n");
+  QFile::setPermissions(path, QFileDevice::Permissions());
+  TdmGlobalNon module;
+  module.InitFontData();
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("ZZZZ")), QString());
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("ADBE")), QStringLiteral("Adobe"));
+  EXPECT_TRUE(InfoItem(QStringLiteral("Data.Vendors")).contains(QStringLiteral("LOAD FAILED")));
+}
+
+TEST_F(DataModuleTest, SettingsFolderFilesWin) {
+  WriteFile(SettingsFile(QStringLiteral("vendor.dat")), "ZZZZ Only in settings\nQQ Two\n");
+  WriteFile(SettingsFile(QStringLiteral("GlyphSets/GB2312-80.glyphset")), "name=Mine\nfolder=Chinese\nU+4E00\n");
+  WriteFile(SettingsFile(QStringLiteral("GlyphSets/Extra.glyphset")), "name=Extra\nU+0041\n");
+  WriteFile(SettingsFile(QStringLiteral("glyphnamesnew.dat")), "0041;Aalt\nE000;privatezero\n");
+  TdmGlobalNon module;
+  module.InitFontData();
+  // A damaged but readable vendor.dat gives what its lines give.
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("ZZZZ")), QStringLiteral("Only in settings"));
+  EXPECT_EQ(FontVendorList->GetVendor(QStringLiteral("ADBE")), QString());
+  int gb = 0;
+  bool extra = false;
+  for (int i = 0; i < GlyphSets->Count(); ++i) {
+    if (GlyphSets->Items(i).FileName.compare(QLatin1String("GB2312-80.glyphset"), Qt::CaseInsensitive) == 0) {
+      ++gb;
+      EXPECT_EQ(GlyphSets->Items(i).Name, QStringLiteral("Mine"));
+    }
+    extra = extra || GlyphSets->Items(i).Name == QLatin1String("Extra");
+  }
+  EXPECT_EQ(gb, 1);
+  EXPECT_TRUE(extra);
+  EXPECT_EQ(DefaultGlyphNameOfCodepoint(0x41), QStringLiteral("Aalt"));
+  EXPECT_EQ(DefaultGlyphNameOfCodepoint(0xE000), QStringLiteral("privatezero"));
+  const TGlyphName* a = DefaultGlyphNames->GetItemByCodepoint(0x41);
+  ASSERT_NE(a, nullptr);
+  int entriesForA = 0;
+  for (int i = 0; i < DefaultGlyphNames->Count(); ++i) entriesForA += DefaultGlyphNames->GetItem(i).Codepoint == 0x41;
+  EXPECT_EQ(entriesForA, 1);
+}
+
+TEST_F(DataModuleTest, PreviewTextsAreSavedAndReadBack) {
+  {
+    TdmGlobalNon module;
+    module.InitFontData();
+    module.PreviewText = {QStringLiteral("Hamburgefonstiv"), QStringLiteral("Ünïcödé ĀĒĪ")};
+    module.SaveSettings();
+  }
+  EXPECT_TRUE(QFileInfo::exists(SettingsFile(QStringLiteral("preview.txt"))));
+  TdmGlobalNon again;
+  again.InitFontData();
+  EXPECT_EQ(again.PreviewText, (QStringList{QStringLiteral("Hamburgefonstiv"), QStringLiteral("Ünïcödé ĀĒĪ")}));
+}
+
+TEST_F(DataModuleTest, ListsAreReadSafelyFromWorkerThreads) {
+  TdmGlobalNon module;
+  module.InitFontData();
+  std::atomic<int> mismatches{0};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&] {
+      for (int i = 0; i < 2000; ++i) {
+        if (DefaultGlyphNames->GetUnicodeValueBasic(QStringLiteral("acutecomb")) != 0x301) ++mismatches;
+        if (AGLFNGlyphNames->GetUnicodeValueBasic(QStringLiteral("eacute")) != 0xE9) ++mismatches;
+        uint32_t mirror = 0;
+        if (!UnicodeOMPL->Exists(0x7B, mirror)) ++mismatches;
+        if (ArabicShapingEntries->GetArabicShapingEntry(0x627) != TOpenTypeJoiningTypes::OTJTRightJoining)
+          ++mismatches;
+        if (!UnicodeNames->GetUnicodeCodePointInfo(0x416)) ++mismatches;
+      }
+    });
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(mismatches.load(), 0);
+}

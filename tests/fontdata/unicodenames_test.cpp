@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.exceptions.h"
+#include "support/testsupport.h"
+
+using namespace qm;
+
+namespace {
+
+QString DataFile(const QString& aName) {
+  return QDir(QString::fromUtf8(QM_SOURCE_DATA_DIR)).filePath(QStringLiteral("Unicode/") + aName);
+}
+
+// Makes a list the global instance for the routines that read it.
+class GlobalNames {
+ public:
+  explicit GlobalNames(TUnicodeNames& aNames) : fOld(UnicodeNames) { UnicodeNames = &aNames; }
+  ~GlobalNames() { UnicodeNames = fOld; }
+
+ private:
+  TUnicodeNames* fOld;
+};
+
+const QStringList cLines = {
+    QStringLiteral("# comment"),
+    QString(),
+    QStringLiteral("0000;<control>;Cc;0;BN;;;;;N;NULL;;;;"),
+    QStringLiteral("0041;LATIN CAPITAL LETTER A;Lu;0;L;;;;;N;;;;0061;"),
+    QStringLiteral("00C5;LATIN CAPITAL LETTER A WITH RING ABOVE;Lu;0;L;0041 030A;;;;N;;;;00E5;"),
+    QStringLiteral("00BD;VULGAR FRACTION ONE HALF;No;0;ON;<fraction> 0031 2044 0032;;;1/2;N;;;;;"),
+    QStringLiteral("FB01;LATIN SMALL LIGATURE FI;Ll;0;L;<compat> 0066 0069;;;;N;;;;;"),
+    QStringLiteral("212B;ANGSTROM SIGN;Lu;0;L;00C5;;;;N;;;;00E5;"),
+    QStringLiteral("2067;RIGHT-TO-LEFT ISOLATE;Cf;0;RLI;;;;;N;;;;;"),
+    QStringLiteral("0301;COMBINING ACUTE ACCENT;Mn;230;NSM;;;;;N;;;;;"),
+    QStringLiteral("0316;COMBINING GRAVE ACCENT BELOW;Mn;220;NSM;;;;;N;;;;;"),
+    QStringLiteral("0061;LATIN SMALL LETTER A;Ll;0;L;;;;;N;;;0041;;0041"),
+    QStringLiteral("0062;LATIN SMALL LETTER B;Xx;zz;QQ;<bogus> 0063;;;;N;;;;;"),
+    QStringLiteral("ZZZZ;NOT A CODE POINT;Lu;0;L;;;;;N;;;;;"),
+    QStringLiteral("-041;NEGATIVE;Lu;0;L;;;;;N;;;;;"),
+};
+
+}  // namespace
+
+TEST(UnicodeNames, LinesGiveMappings) {
+  TUnicodeNames names;
+  names.LoadFromStrings(cLines);
+  ASSERT_EQ(names.Count(), 11);
+  for (int i = 1; i < names.Count(); ++i) EXPECT_LT(names.Items(i - 1).UnicodeValue, names.Items(i).UnicodeValue);
+
+  const TUnicodeMapping* a = names.GetUnicodeCodePointInfo(0x41);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->UnicodeName, QStringLiteral("LATIN CAPITAL LETTER A"));
+  EXPECT_EQ(a->GeneralCategory, TGeneralCategory::gcUppercaseLetter);
+  EXPECT_EQ(a->CanonicalCombiningClass, 0);
+  EXPECT_EQ(a->BidiClass, TBidiClass::bcLeftToRight);
+  EXPECT_EQ(a->DecompositionType, TDecompositionType::dtNone);
+  EXPECT_EQ(a->DecompositionMapping1, 0);
+  EXPECT_EQ(a->UppercaseMapping, -1);
+  EXPECT_EQ(a->LowercaseMapping, 0x61);
+
+  const TUnicodeMapping* ring = names.GetUnicodeCodePointInfo(0xC5);
+  EXPECT_EQ(ring->DecompositionType, TDecompositionType::dtCanonical);
+  EXPECT_EQ(ring->DecompositionMapping1, 0x41);
+  EXPECT_EQ(ring->DecompositionMapping2, 0x30A);
+  EXPECT_EQ(ring->DecompositionMapping3, -1);
+  EXPECT_EQ(ring->DecompositionMapping4, -1);
+
+  const TUnicodeMapping* fi = names.GetUnicodeCodePointInfo(0xFB01);
+  EXPECT_EQ(fi->DecompositionType, TDecompositionType::dtCompatibility);
+  EXPECT_EQ(fi->DecompositionMapping1, 0x66);
+  EXPECT_EQ(fi->DecompositionMapping2, 0x69);
+  const TUnicodeMapping* half = names.GetUnicodeCodePointInfo(0xBD);
+  EXPECT_EQ(half->DecompositionType, TDecompositionType::dtFraction);
+  EXPECT_EQ(half->DecompositionMapping1, 0);
+
+  EXPECT_EQ(names.GetUnicodeCodePointInfo(0x2067)->BidiClass, TBidiClass::bcRightToLeftIsolate);
+  const TUnicodeMapping* b = names.GetUnicodeCodePointInfo(0x62);
+  EXPECT_EQ(b->BidiClass, TBidiClass::bcUnknown);
+  EXPECT_EQ(b->GeneralCategory, TGeneralCategory::gcUnassigned);
+  EXPECT_EQ(b->CanonicalCombiningClass, -1);
+  EXPECT_EQ(b->DecompositionType, TDecompositionType::dtNone);
+  EXPECT_EQ(names.GetUnicode(0), QStringLiteral("<control> [NULL]"));
+  EXPECT_EQ(names.GetUnicode(-1), QString());
+  EXPECT_EQ(names.GetUnicodeCodePointInfo(0x42), nullptr);
+}
+
+TEST(UnicodeNames, CanonicalsAreFoundAndNotDuplicatedByASecondLoad) {
+  TUnicodeNames names;
+  names.LoadFromStrings(cLines);
+  names.LoadFromStrings(cLines);
+  ASSERT_EQ(names.Canonicals().Count(), 2);
+  const TCanonical* c = names.Canonicals().Find(0x41, 0x30A);
+  ASSERT_NE(c, nullptr);
+  EXPECT_EQ(c->fUnicodeValue, 0xC5);
+  const TCanonical* angstrom = names.Canonicals().ByCodePoint(0x212B);
+  ASSERT_NE(angstrom, nullptr);
+  EXPECT_EQ(angstrom->fDecompositionMapping2, -1);
+  EXPECT_EQ(names.Canonicals().Find(0x41, 0x301), nullptr);
+}
+
+TEST(UnicodeNames, DescriptionsAndCategories) {
+  TUnicodeNames names;
+  names.LoadFromStrings(cLines);
+  EXPECT_EQ(names.GetCharacterDescription(0xC5, false), QStringLiteral("Latin capital letter A with ring above"));
+  EXPECT_EQ(names.GetCharacterDescription(0x42, false), QString());
+  EXPECT_EQ(names.GetCharacterGeneralCategory(0x41, false), QStringLiteral("Lu"));
+  EXPECT_EQ(names.GetCharacterGeneralCategory(0x41, true), QString());
+  EXPECT_EQ(GeneralCategoryAbbreviation(TGeneralCategory::gcPrivateUse), QStringLiteral("Co"));
+  EXPECT_EQ(GeneralCategoryFromAbbreviation(QStringLiteral("Mn")), TGeneralCategory::gcNonspacingMark);
+  EXPECT_EQ(GeneralCategoryFromAbbreviation(QStringLiteral("mn")), TGeneralCategory::gcUnassigned);
+  EXPECT_EQ(names.SearchPartOfName(QStringLiteral("latin"), 0x41, false, false, false), 0x61);
+  EXPECT_EQ(names.SearchPartOfName(QStringLiteral("latin"), 0x61, false, false, true), 0x41);
+  EXPECT_EQ(names.SearchPartOfName(QStringLiteral("latin"), 0x41, true, false, false), -1);
+}
+
+TEST(UnicodeNames, WhiteSpaceAndInvisibleCharacters) {
+  TUnicodeNames names;
+  names.LoadFromStrings(cLines);
+  GlobalNames global(names);
+  for (int32_t cp : {0x20, 0xA0, 0xAD, 0x200B, 0xFE0F, 0x2067, -5, 0x7F, 0xFFFC})
+    EXPECT_TRUE(IsWhiteSpaceOrInvisible(cp)) << std::hex << cp;
+  for (int32_t cp : {0x41, 0x2012, 0xC5}) EXPECT_FALSE(IsWhiteSpaceOrInvisible(cp)) << std::hex << cp;
+}
+
+TEST(UnicodeNames, MarkReordering) {
+  TUnicodeNames names;
+  names.LoadFromFile(DataFile(QStringLiteral("UnicodeData.txt")));
+  GlobalNames global(names);
+
+  TStableIntegerList cluster = {{0x61, 0}, {0x301, 1}, {0x316, 2}};
+  ReorderByCombiningClass(cluster);
+  EXPECT_EQ(cluster[0].Value, 0x61);
+  EXPECT_EQ(cluster[1].Value, 0x316);
+  EXPECT_EQ(cluster[2].Value, 0x301);
+
+  // Equal classes keep their order; unknown code points compare equal.
+  TStableIntegerList equal = {{0x301, 0}, {0x300, 1}, {0x378, 2}};
+  ReorderByCombiningClass(equal);
+  EXPECT_EQ(equal[0].Value, 0x301);
+  EXPECT_EQ(equal[1].Value, 0x300);
+
+  TStableIntegerList arabic = {{0x628, 0}, {0x651, 1}, {0x654, 2}};
+  ReorderArabicMarks(arabic);
+  ASSERT_EQ(arabic.size(), 3u);
+  EXPECT_EQ(arabic[0].Value, 0x628);
+  EXPECT_EQ(arabic[0].Index, -1);
+  EXPECT_EQ(arabic[1].Value, 0x654);
+  EXPECT_EQ(arabic[2].Value, 0x651);
+
+  // Shadda moves to the front of the marks, then the leading modifier mark
+  // of the below run to the very front.
+  TStableIntegerList marks = {{0x628, 0}, {0x64E, 1}, {0x651, 2}, {0x655, 3}, {0x650, 4}};
+  ReorderArabicMarks(marks);
+  ASSERT_EQ(marks.size(), 5u);
+  EXPECT_EQ(marks[1].Value, 0x655);
+  EXPECT_EQ(marks[2].Value, 0x651);
+  EXPECT_EQ(marks[3].Value, 0x64E);
+  EXPECT_EQ(marks[4].Value, 0x650);
+
+  // A mark of the run that is no modifier mark ends the moving for that run.
+  TStableIntegerList stopped = {{0x628, 0}, {0x653, 1}, {0x654, 2}};
+  ReorderArabicMarks(stopped);
+  EXPECT_EQ(stopped[1].Value, 0x653);
+  EXPECT_EQ(stopped[2].Value, 0x654);
+
+  TStableIntegerList empty;
+  EXPECT_THROW(ReorderArabicMarks(empty), EListError);
+}
+
+TEST(UnicodeNames, RealFileLoads) {
+  TUnicodeNames names;
+  names.LoadFromFile(DataFile(QStringLiteral("UnicodeData.txt")));
+  EXPECT_GT(names.Count(), 30000);
+  EXPECT_GT(names.Canonicals().Count(), 2000);
+  EXPECT_EQ(names.GetUnicode(0x20AC), QStringLiteral("EURO SIGN"));
+  EXPECT_EQ(names.GetUnicodeCodePointInfo(0x1F600)->GeneralCategory, TGeneralCategory::gcOtherSymbol);
+  EXPECT_EQ(names.GetUnicode(0x4E00), QStringLiteral("<CJK Ideograph, First>"));
+  EXPECT_ANY_THROW(names.LoadFromFile(QStringLiteral("/nonexistent/UnicodeData.txt")));
+}

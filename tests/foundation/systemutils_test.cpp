@@ -1,0 +1,281 @@
+// The program's place in the system: names, folders, data paths, file
+// replacement, registry values and launching.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+#include "foundation/classes.streams.h"
+#include "foundation/ravl.system.h"
+
+using namespace qm;
+
+namespace {
+
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* aName, const QString& aValue) : fName(aName), fHad(qEnvironmentVariableIsSet(aName)) {
+    fOld = qgetenv(aName);
+    qputenv(aName, QFile::encodeName(aValue));
+  }
+  ~ScopedEnv() {
+    if (fHad)
+      qputenv(fName, fOld);
+    else
+      qunsetenv(fName);
+  }
+
+ private:
+  const char* fName;
+  bool fHad;
+  QByteArray fOld;
+};
+
+void WriteFile(const QString& aPath, const QByteArray& aData) {
+  QDir().mkpath(QFileInfo(aPath).absolutePath());
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(aData);
+}
+
+QByteArray ReadFile(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return "<missing>";
+  return file.readAll();
+}
+
+// A folder of its own for every XDG variable the system utilities read.
+class SystemUtils : public ::testing::Test {
+ protected:
+  QTemporaryDir fDir;
+  ScopedEnv fConfig{"XDG_CONFIG_HOME", fDir.path() + "/config"};
+  ScopedEnv fData{"XDG_DATA_HOME", fDir.path() + "/data"};
+  ScopedEnv fDocuments{"XDG_DOCUMENTS_DIR", fDir.path() + "/docs"};
+  ScopedEnv fMachine{"XDG_CONFIG_DIRS", fDir.path() + "/etc"};
+  ScopedEnv fReference{"QUILLMARK_DATA_DIR", fDir.path() + "/installed"};
+};
+
+}  // namespace
+
+TEST(SystemIdentity, NameVersionAndPlatform) {
+  struct Case {
+    int major, minor;
+    const char* expected;
+  };
+  for (const Case& c : {Case{16, 0, "Quillmark 16"}, Case{16, 2, "Quillmark 16.2"}, Case{17, 10, "Quillmark 17.10"}})
+    EXPECT_EQ(TSystemUtils::AppNameVersion(c.major, c.minor), c.expected);
+  EXPECT_EQ(TSystemUtils::AppNameVersion(), "Quillmark 16");
+  EXPECT_EQ(TSystemUtils::AppVersion(), "16.0.0.0");
+  int major = 0, minor = 0, release = 0, build = 0;
+  EXPECT_FALSE(TSystemUtils::GetFileVersionEx("/bin/sh", major, minor, release, build));
+  EXPECT_EQ(TSystemUtils::GetOSPlatform(), "linux");
+  EXPECT_TRUE(TSystemUtils::IncludesCtrlCommand(Qt::ControlModifier | Qt::ShiftModifier));
+  EXPECT_FALSE(TSystemUtils::IncludesCtrlCommand(Qt::AltModifier));
+  EXPECT_TRUE(TSystemUtils::AppPath().endsWith('/'));
+  EXPECT_EQ(TSystemUtils::ModuleHash().size(), 32);
+  EXPECT_EQ(TSystemUtils::ModuleHash(), TSystemUtils::ModuleHash().toLower());
+}
+
+TEST(SystemFiles, NamesOfFilesAndAddresses) {
+  QTemporaryDir dir;
+  WriteFile(dir.path() + "/a.ttf", "x");
+  WriteFile(dir.path() + "/a(1).ttf", "x");
+  EXPECT_EQ(TSystemUtils::ForceUniqueFileName(dir.path() + "/a.ttf"), dir.path() + "/a(2).ttf");
+  EXPECT_EQ(TSystemUtils::ForceUniqueFileName(dir.path() + "/b.ttf"), dir.path() + "/b.ttf");
+  WriteFile(dir.path() + "/noext", "x");
+  EXPECT_EQ(TSystemUtils::ForceUniqueFileName(dir.path() + "/noext"), dir.path() + "/noext(1)");
+
+  EXPECT_EQ(TSystemUtils::ExtractFileNameFromURL("https://host/path/font.woff2"), "font.woff2");
+  EXPECT_EQ(TSystemUtils::ExtractFileNameFromURL("font.woff2"), "font.woff2");
+  EXPECT_EQ(TSystemUtils::GetFileSize(dir.path() + "/a.ttf"), 1);
+  EXPECT_EQ(TSystemUtils::GetFileSize(dir.path() + "/missing"), -1);
+
+  QString temp;
+  ASSERT_TRUE(TSystemUtils::TryGetTempFileName(temp));
+  EXPECT_TRUE(QFileInfo(temp).isFile());
+  EXPECT_EQ(QFileInfo(temp).size(), 0);
+  TSystemUtils::DeleteFile(temp);
+  EXPECT_FALSE(TSystemUtils::TryDeleteFile(temp));
+  EXPECT_THROW(TSystemUtils::DeleteFile(temp), EInOutError);
+}
+
+TEST(SystemFiles, DeleteFileExGivesUpWithTheSystemError) {
+  QTemporaryDir dir;
+  try {
+    TSystemUtils::DeleteFileEx(dir.path() + "/never-there");
+    FAIL() << "should raise";
+  } catch (const EInOutError& e) {
+    EXPECT_TRUE(e.Message().contains("never-there")) << e.Message().toStdString();
+  }
+}
+
+TEST(SystemFiles, ReplaceFileExMovesTheNewFileOver) {
+  QTemporaryDir dir;
+  const QString from = dir.path() + "/font.ttf.new", to = dir.path() + "/font.ttf";
+  WriteFile(from, "new content");
+  WriteFile(to, "old content");
+  TSystemUtils::ReplaceFileEx(from, to);
+  EXPECT_EQ(ReadFile(to), "new content");
+  EXPECT_FALSE(QFileInfo::exists(from));
+
+  // A missing source changes nothing.
+  try {
+    TSystemUtils::ReplaceFileEx(from, to);
+    FAIL() << "should raise";
+  } catch (const EFileNotFoundException& e) {
+    EXPECT_EQ(e.Message(), "The specified file was not found");
+  }
+  EXPECT_EQ(ReadFile(to), "new content");
+
+  // A move that fails names both paths and leaves the target alone.
+  WriteFile(from, "newer");
+  const QString folder = dir.path() + "/taken";
+  WriteFile(folder + "/inside", "x");
+  try {
+    TSystemUtils::ReplaceFileEx(from, folder);
+    FAIL() << "should raise";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().startsWith("EInOutError: ")) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains("\r\nMove source: [" + from + "]\r\nMove destination: [" + folder + "]"));
+  }
+  EXPECT_EQ(ReadFile(folder + "/inside"), "x");
+  EXPECT_EQ(ReadFile(from), "newer");
+}
+
+TEST(SystemFiles, ReplaceAcrossFileSystemsNeverLeavesATruncatedTarget) {
+  // /dev/shm and the build tree are on different file systems on most machines.
+  QTemporaryDir local;
+  QTemporaryDir shm("/dev/shm/qm-replace-XXXXXX");
+  struct stat a {}, b {};
+  if (!shm.isValid() || ::stat(QFile::encodeName(local.path()).constData(), &a) != 0 ||
+      ::stat(QFile::encodeName(shm.path()).constData(), &b) != 0 || a.st_dev == b.st_dev)
+    GTEST_SKIP() << "needs two file systems";
+
+  const QString to = local.path() + "/project.qmp";
+  const QByteArray old(100, 'o');
+  WriteFile(to, old);
+  const QString from = shm.path() + "/project.qmp.new";
+  WriteFile(from, QByteArray(256 * 1024, 'n'));
+
+  // The copy runs out of room half way: the user's file must stay as it was.
+  struct rlimit saved {};
+  ::getrlimit(RLIMIT_FSIZE, &saved);
+  struct rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &small);
+  bool raised = false;
+  try {
+    TSystemUtils::ReplaceFileEx(from, to);
+  } catch (const Exception&) {
+    raised = true;
+  }
+  ::setrlimit(RLIMIT_FSIZE, &saved);
+  signal(SIGXFSZ, SIG_DFL);
+  EXPECT_TRUE(raised);
+  EXPECT_EQ(ReadFile(to), old);
+  EXPECT_TRUE(QFileInfo::exists(from));
+  EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"project.qmp"}));
+
+  // With room enough the same move completes.
+  TSystemUtils::ReplaceFile(from, to);
+  EXPECT_EQ(ReadFile(to), QByteArray(256 * 1024, 'n'));
+  EXPECT_FALSE(QFileInfo::exists(from));
+}
+
+TEST_F(SystemUtils, FoldersFollowTheEnvironment) {
+  EXPECT_EQ(TSystemUtils::GetSettingsFolder(), fDir.path() + "/config/Brightvale/Quillmark/16.0");
+  EXPECT_EQ(TSystemUtils::GetProductDataFolder(), TSystemUtils::GetSettingsFolder());
+  EXPECT_EQ(TSystemUtils::FontsFolderEx(), fDir.path() + "/data/fonts");
+  EXPECT_EQ(TSystemUtils::PersonalFontsFolder(), fDir.path() + "/docs/Fonts");
+  EXPECT_TRUE(TSystemUtils::ErrorFolder().endsWith("/Brightvale/Errors/"));
+}
+
+TEST_F(SystemUtils, DataPathsPreferTheUsersCopy) {
+  WriteFile(fDir.path() + "/installed/GlyphSets/latin.glyphset", "installed");
+  QString path;
+  ASSERT_TRUE(TSystemUtils::GetBestDataPath("GlyphSets", "latin.glyphset", path));
+  EXPECT_EQ(path, fDir.path() + "/installed/GlyphSets/latin.glyphset");
+
+  WriteFile(TSystemUtils::GetSettingsFolder() + "/GlyphSets/latin.glyphset", "mine");
+  ASSERT_TRUE(TSystemUtils::GetBestDataPath("GlyphSets", "latin.glyphset", path));
+  EXPECT_EQ(path, TSystemUtils::GetSettingsFolder() + "/GlyphSets/latin.glyphset");
+
+  EXPECT_FALSE(TSystemUtils::GetBestDataPath("GlyphSets", "none.glyphset", path));
+  EXPECT_TRUE(TSystemUtils::GetBestSourceDataFolder("GlyphSets", path));
+  EXPECT_FALSE(TSystemUtils::GetAppResourceFolder("Missing", path));
+
+  // GetDataPath makes the folder; aCheck asks for the file itself.
+  EXPECT_TRUE(TSystemUtils::GetDataPath("Layouts", "layout.xml", path, false));
+  EXPECT_TRUE(QFileInfo(TSystemUtils::GetSettingsFolder() + "/Layouts").isDir());
+  EXPECT_FALSE(TSystemUtils::GetDataPath("Layouts", "layout.xml", path, true));
+  EXPECT_EQ(path, TSystemUtils::GetSettingsFolder() + "/Layouts/layout.xml");
+}
+
+TEST_F(SystemUtils, FontsFolderNames) {
+  const QString fonts = TSystemUtils::FontsFolderEx();
+  EXPECT_TRUE(TSystemUtils::InFontsFolder(fonts));
+  EXPECT_TRUE(TSystemUtils::InFontsFolder(fonts.toUpper() + "/Sub/Dir"));
+  EXPECT_TRUE(TSystemUtils::InFontsFolder(TSystemUtils::PersonalFontsFolder() + "/x"));
+  EXPECT_FALSE(TSystemUtils::InFontsFolder(fDir.path() + "/elsewhere"));
+  EXPECT_FALSE(TSystemUtils::InFontsFolder(fonts + "-other"));
+
+  EXPECT_EQ(TSystemUtils::ExcludeFontsFolder(fonts + "/a.ttf"), "a.ttf");
+  EXPECT_EQ(TSystemUtils::ExcludeFontsFolder(fonts.toUpper() + "/a.ttf"), "a.ttf");
+  EXPECT_EQ(TSystemUtils::ExcludeFontsFolder(fonts + "/sub/a.ttf"), fonts + "/sub/a.ttf");
+  EXPECT_EQ(TSystemUtils::IncludeFontsFolder("a.ttf  "), fonts + "/a.ttf");
+  EXPECT_EQ(TSystemUtils::IncludeFontsFolder("/abs/a.ttf"), "/abs/a.ttf");
+  EXPECT_EQ(TSystemUtils::IncludeFontsFolder("   "), "");
+}
+
+TEST_F(SystemUtils, RegistryValuesAndInstalledPrograms) {
+  TMemoryStream stream;
+  stream.Write("stale", 5);
+  EXPECT_FALSE(TSystemUtils::GetRegValue(platform::TRegistryRoot::rrCurrentUser, "Software\\Brightvale\\Quillmark\\16.0",
+                                         "Toolbars", stream));
+  EXPECT_EQ(stream.Size(), 0);  // emptied even when nothing is found
+
+  TMemoryStream value(QByteArray("\x01\x02\x00\x03", 4));
+  ASSERT_TRUE(TSystemUtils::SetRegValue(platform::TRegistryRoot::rrCurrentUser,
+                                        "Software\\Brightvale\\Quillmark\\16.0", "Toolbars", value));
+  ASSERT_TRUE(TSystemUtils::GetRegValue(platform::TRegistryRoot::rrCurrentUser,
+                                        "Software\\Brightvale\\Quillmark\\16.0", "Toolbars", stream));
+  EXPECT_EQ(stream.Bytes(), QByteArray("\x01\x02\x00\x03", 4));
+
+  EXPECT_EQ(TSystemUtils::GetQuillmarkExeFileName(), "");
+  ASSERT_TRUE(platform::WriteRegistryBinary(platform::TRegistryRoot::rrLocalMachine,
+                                            "SOFTWARE\\Brightvale\\Quill Mark\\Settings", "Path", "/opt/old"));
+  EXPECT_EQ(TSystemUtils::GetQuillmarkExeFileName(), "/opt/old/qmp5");
+  QSettings machine(platform::RegistryFileName(platform::TRegistryRoot::rrLocalMachine), QSettings::IniFormat);
+  machine.setValue("SOFTWARE/Brightvale/Quillmark/Settings/Path", "/opt/quillmark/");
+  machine.setValue("SOFTWARE/Brightvale/Lettercase/Path", "/opt/lettercase");
+  machine.sync();
+  EXPECT_EQ(TSystemUtils::GetQuillmarkExeFileName(), "/opt/quillmark/Quillmark");
+  EXPECT_EQ(TSystemUtils::GetLettercaseExeFileName(), "/opt/lettercase/Lettercase");
+}
+
+namespace {
+QStringList gMessages;
+void CollectMessage(const QString& aMessage) { gMessages.append(aMessage); }
+}  // namespace
+
+TEST_F(SystemUtils, LaunchExternalTellsTheUserWhatFailed) {
+  gMessages.clear();
+  TSystemUtils::SetMessageHook(&CollectMessage);
+  TSystemUtils::LaunchExternal(fDir.path() + "/missing.exe", "the font manager");
+  ScopedEnv opener("QUILLMARK_OPENER", "/nonexistent/opener");
+  WriteFile(fDir.path() + "/manual.pdf", "%PDF");
+  TSystemUtils::LaunchExternal(fDir.path() + "/manual.pdf", "user manual");
+  TSystemUtils::SetMessageHook(nullptr);
+  ASSERT_EQ(gMessages.size(), 2);
+  EXPECT_EQ(gMessages[0], "Can not open the font manager. File not found. " + fDir.path() + "/missing.exe");
+  EXPECT_EQ(gMessages[1], "Can not open user manual.");
+  EXPECT_FALSE(TSystemUtils::ExecuteApplication(fDir.path() + "/manual.pdf", "--page 3"));
+}

@@ -1,0 +1,244 @@
+// Folders, launching, local sockets and binary registry values of the platform layer.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "platform/folders.h"
+#include "platform/launcher.h"
+#include "platform/localsocket.h"
+#include "platform/registryvalues.h"
+
+using namespace qm;
+using namespace qm::platform;
+
+namespace {
+
+// Sets an environment variable for the life of the object.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* aName, const QString& aValue) : fName(aName), fHad(qEnvironmentVariableIsSet(aName)) {
+    fOld = qgetenv(aName);
+    qputenv(aName, aValue.toLocal8Bit());
+  }
+  ~ScopedEnv() {
+    if (fHad)
+      qputenv(fName, fOld);
+    else
+      qunsetenv(fName);
+  }
+
+ private:
+  const char* fName;
+  bool fHad;
+  QByteArray fOld;
+};
+
+mode_t ModeOf(const QString& aPath) {
+  struct stat st {};
+  ::lstat(QFile::encodeName(aPath).constData(), &st);
+  return st.st_mode & 0777;
+}
+
+}  // namespace
+
+TEST(Folders, FollowTheXdgVariables) {
+  QTemporaryDir dir;
+  ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/cfg");
+  ScopedEnv state("XDG_STATE_HOME", dir.path() + "/state");
+  ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
+  ScopedEnv dataDirs("XDG_DATA_DIRS", dir.path() + "/shared:/usr/share");
+  ScopedEnv reference("QUILLMARK_DATA_DIR", dir.path() + "/ref");
+  EXPECT_EQ(SettingsFolder(), dir.path() + "/cfg/Brightvale/Quillmark/16.0");
+  EXPECT_EQ(ErrorFolder(), dir.path() + "/state/Brightvale/Errors/");
+  EXPECT_EQ(UserFontsFolder(), dir.path() + "/data/fonts");
+  EXPECT_EQ(PublicSettingsFolder(), dir.path() + "/shared/Brightvale/Quillmark/16.0");
+  EXPECT_EQ(ReferenceDataFolder(), dir.path() + "/ref");
+  {
+    // A relative value is not an XDG folder: the default under HOME applies.
+    ScopedEnv relative("XDG_CONFIG_HOME", "relative/cfg");
+    ScopedEnv home("HOME", dir.path() + "/home");
+    EXPECT_EQ(ConfigHome(), dir.path() + "/home/.config");
+  }
+}
+
+TEST(Folders, PrivateFolderIsMode0700AndRefusesLinks) {
+  QTemporaryDir dir;
+  const QString errors = dir.path() + "/state/Brightvale/Errors";
+  ASSERT_TRUE(EnsurePrivateFolder(errors));
+  EXPECT_EQ(ModeOf(errors), 0700u);
+
+  // An existing folder open to others is closed again.
+  ASSERT_EQ(::chmod(QFile::encodeName(errors).constData(), 0777), 0);
+  ASSERT_TRUE(EnsurePrivateFolder(errors));
+  EXPECT_EQ(ModeOf(errors), 0700u);
+
+  // A link planted where the folder should be is never followed.
+  const QString target = dir.path() + "/elsewhere";
+  ASSERT_TRUE(QDir().mkpath(target));
+  const QString link = dir.path() + "/linked";
+  ASSERT_TRUE(QFile::link(target, link));
+  EXPECT_FALSE(EnsurePrivateFolder(link));
+}
+
+TEST(Launcher, GivesTheOpenerOneCheckedArgument) {
+  QTemporaryDir dir;
+  const QString log = dir.path() + "/opened.txt";
+  const QString opener = dir.path() + "/opener.sh";
+  {
+    QFile script(opener);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log + "'\n").toUtf8());
+  }
+  QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ScopedEnv env("QUILLMARK_OPENER", opener);
+
+  const QString document = dir.path() + "/a file; rm -rf x.pdf";
+  QFile(document).open(QIODevice::WriteOnly);
+  EXPECT_TRUE(OpenWithDesktop(document));
+  EXPECT_TRUE(OpenWithDesktop("https://example.org/manual?x=1&y=2"));
+  EXPECT_FALSE(OpenWithDesktop(dir.path() + "/missing.pdf"));
+  EXPECT_FALSE(OpenWithDesktop("javascript:alert(1)"));
+  EXPECT_FALSE(OpenWithDesktop(""));
+
+  QString lines;
+  for (int i = 0; i < 100 && lines.count('\n') < 2; ++i) {
+    QThread::msleep(20);
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly)) lines = QString::fromUtf8(f.readAll());
+  }
+  EXPECT_TRUE(lines.contains("1|" + document + "\n")) << lines.toStdString();
+  EXPECT_TRUE(lines.contains("1|https://example.org/manual?x=1&y=2\n")) << lines.toStdString();
+  EXPECT_EQ(lines.count('\n'), 2);
+}
+
+TEST(Launcher, StartsOnlyExistingPrograms) {
+  EXPECT_FALSE(StartProgram("/nonexistent/program", {}));
+  QTemporaryDir dir;
+  const QString plain = dir.path() + "/notes.txt";
+  QFile(plain).open(QIODevice::WriteOnly);
+  EXPECT_FALSE(StartProgram(plain, {}));  // not executable
+  EXPECT_TRUE(StartProgram("/bin/true", {"--flag", "two words"}));
+  EXPECT_EQ(SplitParameters(R"(-a "two words" $HOME;ls)"), QStringList({"-a", "two words", "$HOME;ls"}));
+}
+
+namespace {
+
+// A one-shot server on a Unix socket that answers with aReply.
+class TestServer {
+ public:
+  TestServer(const QString& aPath, QByteArray aReply) : fReply(std::move(aReply)) {
+    fFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray path = QFile::encodeName(aPath);
+    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    ::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+    ::listen(fFd, 4);
+    fThread = std::thread([this] {
+      const int client = ::accept(fFd, nullptr, nullptr);
+      if (client < 0) return;
+      char buffer[65536];
+      const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
+      if (n > 0) fRequest = QByteArray(buffer, static_cast<int>(n));
+      ::send(client, fReply.constData(), static_cast<size_t>(fReply.size()), MSG_NOSIGNAL);
+      ::close(client);
+    });
+  }
+  ~TestServer() {
+    ::shutdown(fFd, SHUT_RDWR);
+    fThread.join();
+    ::close(fFd);
+  }
+  QByteArray Request() {
+    fThread.join();
+    fThread = std::thread([] {});
+    return fRequest;
+  }
+
+ private:
+  int fFd = -1;
+  QByteArray fReply;
+  QByteArray fRequest;
+  std::thread fThread;
+};
+
+QByteArray SizedReply(const QByteArray& aBody) {
+  QByteArray reply(4, '\0');
+  const uint32_t size = static_cast<uint32_t>(4 + aBody.size());
+  for (int i = 0; i < 4; ++i) reply[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
+  return reply + aBody;
+}
+
+}  // namespace
+
+TEST(LocalSocket, OneExchangeWithAServerOfTheUser) {
+  QTemporaryDir dir;
+  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path());
+  const QString path = LocalServerPath("BV_Test");
+  EXPECT_EQ(path, dir.path() + "/BV_Test");
+
+  TLocalTransaction options;
+  options.maxReplySize = 64;
+  QByteArray reply;
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(LocalSocketTransact(path, "ping", options, reply));  // nobody listens
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
+
+  TestServer server(path, SizedReply("pong"));
+  ASSERT_TRUE(LocalSocketTransact(path, "ping", options, reply));
+  EXPECT_EQ(reply, SizedReply("pong"));
+  EXPECT_EQ(server.Request(), QByteArray("ping"));
+}
+
+TEST(LocalSocket, RefusesOversizedAndShortReplies) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/srv";
+  TLocalTransaction options;
+  options.maxReplySize = 16;
+  QByteArray reply;
+  {
+    TestServer server(path, SizedReply(QByteArray(40, 'x')));  // says 44 bytes: more than allowed
+    EXPECT_FALSE(LocalSocketTransact(path, "q", options, reply));
+  }
+  QFile::remove(path);
+  {
+    QByteArray truncated = SizedReply("abcdef");
+    truncated.chop(3);  // closes before the announced size
+    TestServer server(path, truncated);
+    EXPECT_FALSE(LocalSocketTransact(path, "q", options, reply));
+  }
+  EXPECT_TRUE(reply.isEmpty());
+}
+
+TEST(RegistryValues, BinaryValuesRoundTripAndReadsCreateNothing) {
+  QTemporaryDir dir;
+  ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/cfg");
+  ScopedEnv machine("XDG_CONFIG_DIRS", dir.path() + "/etc");
+  QByteArray data;
+  EXPECT_FALSE(ReadRegistryBinary(TRegistryRoot::rrCurrentUser, "Software\\Brightvale\\X", "Blob", data));
+  EXPECT_FALSE(QFileInfo::exists(RegistryFileName(TRegistryRoot::rrCurrentUser)));
+
+  const QByteArray blob("\x00\x01\xFF\x7F binary", 11);
+  ASSERT_TRUE(WriteRegistryBinary(TRegistryRoot::rrCurrentUser, "Software\\Brightvale\\X", "Blob", blob));
+  ASSERT_TRUE(ReadRegistryBinary(TRegistryRoot::rrCurrentUser, "\\Software\\Brightvale\\X\\", "Blob", data));
+  EXPECT_EQ(data, blob);
+
+  EXPECT_EQ(RegistryFileName(TRegistryRoot::rrLocalMachine), dir.path() + "/etc/Brightvale/registry.ini");
+  QString text;
+  EXPECT_FALSE(ReadRegistryText(TRegistryRoot::rrLocalMachine, "SOFTWARE\\Brightvale\\Quillmark", "Path", text));
+  EXPECT_FALSE(QFileInfo::exists(dir.path() + "/etc"));
+}
