@@ -1,0 +1,58 @@
+#pragma once
+// Quadratic and cubic Bezier records and the small curve routines the
+// geometry works with: evaluation, de Casteljau splits, straightness and the
+// points near a curve's ends from which tangent directions are taken.
+#include <array>
+
+#include "fontdata/fontdata.geometry.h"
+
+namespace qm {
+
+struct TBezierQuadratic {
+  TCoordinatePoint PointA;  // start
+  TCoordinatePoint PointB;  // control
+  TCoordinatePoint PointC;  // end
+
+  // Length of the control polygon |AB| + |BC|.
+  double Length() const;
+  // The same curve run backwards.
+  void Swap();
+};
+
+struct TBezierCubic {
+  TCoordinatePoint PointA;  // start
+  TCoordinatePoint PointB;
+  TCoordinatePoint PointC;
+  TCoordinatePoint PointD;  // end
+
+  void Swap();
+};
+
+TCoordinatePoint QuadraticBezierPoint(const TCoordinatePoint& A, const TCoordinatePoint& B,
+                                      const TCoordinatePoint& C, double t);
+TCoordinatePoint CubicBezierPoint(const TCoordinatePoint& A, const TCoordinatePoint& B, const TCoordinatePoint& C,
+                                  const TCoordinatePoint& D, double t);
+TCoordinatePoint QuadraticPointAt(const TBezierQuadratic& aCurve, double t);
+TCoordinatePoint CubicPointAt(const TBezierCubic& aCurve, double t);
+
+// Start, left control, curve point at t, right control, end.
+using TQuadraticSplitPoints = std::array<TCoordinatePoint, 5>;
+// Start, two left controls, curve point at t, two right controls, end.
+using TCubicSplitPoints = std::array<TCoordinatePoint, 7>;
+TQuadraticSplitPoints QuadraticSplit(const TBezierQuadratic& aCurve, double t);
+TCubicSplitPoints CubicSplit(const TBezierCubic& aCurve, double t);
+
+// The curve point at t = 0.5, 0.25, ... nearer than 0.02 to the start; once t
+// falls below 1e-4 the point at that t is taken as it is.
+TCoordinatePoint QuadraticPointNearStart(const TBezierQuadratic& aCurve);
+TCoordinatePoint QuadraticPointNearEnd(const TBezierQuadratic& aCurve);
+TCoordinatePoint CubicPointNearStart(const TBezierCubic& aCurve);
+TCoordinatePoint CubicPointNearEnd(const TBezierCubic& aCurve);
+
+// The cross product (P1 - P0) x (P2 - P0) is 0 within 1e-7.
+bool PointsCollinear(const TCoordinatePoint& P0, const TCoordinatePoint& P1, const TCoordinatePoint& P2);
+// Control points collinear with the ends (for a cubic both triples).
+bool QuadraticIsStraight(const TBezierQuadratic& aCurve);
+bool CubicIsStraight(const TBezierCubic& aCurve);
+
+}  // namespace qm

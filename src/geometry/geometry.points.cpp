@@ -1,0 +1,86 @@
+#include "geometry/geometry.points.h"
+
+#include <atomic>
+
+#include "fontdata/fontdata.streams.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+namespace {
+// Starts at 1 and is incremented before use, so the first point gets 2.
+std::atomic<int64_t> gNodeIdCounter{1};
+}  // namespace
+
+int64_t NewNodeId() { return gNodeIdCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
+
+void RaisePointIndexError(int64_t aIndex, int64_t aCount) {
+  throw EListError(Format("Point index out of range (%d, count %d)", {aIndex, aCount}));
+}
+
+TTrueTypePoint::TTrueTypePoint() : fNodeId(NewNodeId()) {}
+
+TTrueTypePoint::TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) : fNodeId(NewNodeId()) {
+  Coordinate = aCoordinate;
+  OnCurve = aOnCurve;
+}
+
+void TTrueTypePoint::Assign(const TTrueTypePoint& aPoint) {
+  Coordinate = aPoint.Coordinate;
+  OnCurve = aPoint.OnCurve;
+  Flags = aPoint.Flags;
+  fNodeId = aPoint.fNodeId;
+}
+
+void TTrueTypePoint::AssignAsCopy(const TTrueTypePoint& aPoint) {
+  Coordinate = aPoint.Coordinate;
+  OnCurve = aPoint.OnCurve;
+  Flags = aPoint.Flags;
+  fNodeId = NewNodeId();
+}
+
+bool TTrueTypePoint::IsEqual(const TTrueTypePoint& aPoint) const {
+  return OnCurve == aPoint.OnCurve && Coordinate.IsEqual(aPoint.Coordinate);
+}
+
+void TTrueTypePoint::Transform(double CompOffsetX, double CompOffsetY, double Compxscale, double Compyscale,
+                               double Compscale01, double Compscale10, bool /*CompIs2By2*/) {
+  const double x = Coordinate.X;
+  const double y = Coordinate.Y;
+  Coordinate.X = Compxscale * x + Compscale10 * y + CompOffsetX;
+  Coordinate.Y = Compyscale * y + Compscale01 * x + CompOffsetY;
+}
+
+void TTrueTypePoint::TransMatrix(const TCM& aTransformationMatrix) {
+  Coordinate = TransformCoordinateAffine(aTransformationMatrix, Coordinate);
+}
+
+void TTrueTypePoint::SaveToStream(TStream& StreamData) const {
+  WriteDouble(StreamData, Coordinate.X);
+  WriteDouble(StreamData, Coordinate.Y);
+  WriteBoolean(StreamData, OnCurve);
+}
+
+void TTrueTypePoint::LoadFromStream(TStream& StreamData) {
+  StreamData.RequireRemaining(kStreamSize, "outline point");
+  const double x = ReadDouble(StreamData);
+  const double y = ReadDouble(StreamData);
+  Coordinate = {x, y};
+  OnCurve = ReadBoolean(StreamData);
+}
+
+void TTrueTypePoint::SaveToProjectStream(TStream& StreamData) const {
+  WriteUInt16BE(StreamData, OnCurve ? 1 : 0);
+  WriteDouble(StreamData, Coordinate.X);
+  WriteDouble(StreamData, Coordinate.Y);
+}
+
+void TTrueTypePoint::LoadFromProjectStream(TStream& StreamData) {
+  StreamData.RequireRemaining(kProjectStreamSize, "outline point");
+  OnCurve = ReadUInt16BE(StreamData) == 1;
+  const double x = ReadDouble(StreamData);
+  const double y = ReadDouble(StreamData);
+  Coordinate = {x, y};
+}
+
+}  // namespace qm

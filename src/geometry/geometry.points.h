@@ -1,0 +1,225 @@
+#pragma once
+// Outline points and the generic point list that contours are built on.
+//
+// A point carries a process-wide unique node id so that decorations,
+// selections and edits can name one node across edits, and a set of marker
+// flags that the contour algorithms use as working state. Neither the id nor
+// the flags are ever streamed.
+#include <algorithm>
+#include <cstdint>
+#include <initializer_list>
+#include <vector>
+
+#include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/classes.streams.h"
+#include "foundation/lists.integerlist.h"
+#include "foundation/utils.exceptions.h"
+
+namespace qm {
+
+enum class TTrueTypePointFlag : uint8_t {
+  ttpfOriginal,
+  ttpfPrevIsOff,
+  ttpfNextIsOff,
+  ttpfMarkForDeletion,
+  ttpfProcessed,
+  ttpfVirtual,
+  ttpfExtendCorners,
+  ttpfCornerStart,
+  ttpfCornerEnd,
+  ttpIsSmooth,
+  ttpfSelected,
+  ttpfG1,
+  ttpfC1,
+  ttpfC1BS,
+  ttpfG1BS,
+  ttpfAlign,
+  ttpfCustom
+};
+
+QM_ENUM_LAST(TTrueTypePointFlag, ttpfCustom)
+
+// Held in 32 bits, bit n for the flag of ordinal n.
+using TTrueTypePointFlags = TEnumSet<TTrueTypePointFlag>;
+
+class TAbstractPoint {
+ public:
+  TCoordinatePoint Coordinate;
+  bool OnCurve = false;
+};
+
+// One node of a contour. Not copyable: Assign keeps the node (same id),
+// AssignAsCopy makes a duplicate that is another node.
+class TTrueTypePoint : public TAbstractPoint {
+ public:
+  // At (0, 0), off-curve, no flags, with a new node id.
+  TTrueTypePoint();
+  TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve);
+  TTrueTypePoint(const TTrueTypePoint&) = delete;
+  TTrueTypePoint& operator=(const TTrueTypePoint&) = delete;
+
+  TTrueTypePointFlags Flags;
+
+  int64_t NodeId() const { return fNodeId; }
+  void SetNodeId(int64_t aNodeId) { fNodeId = aNodeId; }
+  int64_t GetNodeId() const { return fNodeId; }
+
+  // Copies coordinate, OnCurve, flags and the node id.
+  void Assign(const TTrueTypePoint& aPoint);
+  // Copies coordinate, OnCurve and flags, then takes a new node id.
+  void AssignAsCopy(const TTrueTypePoint& aPoint);
+
+  // Same OnCurve and coordinates equal within 1e-7; id and flags not compared.
+  bool IsEqual(const TTrueTypePoint& aPoint) const;
+
+  bool IsVirtual() const { return Flags.Contains(TTrueTypePointFlag::ttpfVirtual); }
+  void MarkVirtual() { Flags.Include(TTrueTypePointFlag::ttpfVirtual); }
+  void MarkReal() { Flags.Exclude(TTrueTypePointFlag::ttpfVirtual); }
+  void MarkForDeletion() { Flags.Include(TTrueTypePointFlag::ttpfMarkForDeletion); }
+  void MarkProcessed() { Flags.Include(TTrueTypePointFlag::ttpfProcessed); }
+
+  // The composite-glyph transform; both results from the old coordinate.
+  // CompIs2By2 does not change the result.
+  void Transform(double CompOffsetX, double CompOffsetY, double Compxscale, double Compyscale,
+                 double Compscale01, double Compscale10, bool CompIs2By2);
+  void TransMatrix(const TCM& aTransformationMatrix);
+
+  // 17 bytes: X and Y as little-endian Doubles, OnCurve as one byte.
+  void SaveToStream(TStream& StreamData) const;
+  // Any non-zero byte reads as on-curve; flags and node id are not touched.
+  void LoadFromStream(TStream& StreamData);
+  // 18 bytes: OnCurve as big-endian UInt16 (1 or 0), then X and Y as
+  // little-endian Doubles.
+  void SaveToProjectStream(TStream& StreamData) const;
+  // On-curve only when the 16-bit value is exactly 1.
+  void LoadFromProjectStream(TStream& StreamData);
+
+  static constexpr int kStreamSize = 17;
+  static constexpr int kProjectStreamSize = 18;
+
+ private:
+  int64_t fNodeId;
+};
+
+// A fresh node id from the process-wide counter (the first one is 2).
+int64_t NewNodeId();
+
+// Raises EListError naming the index and the count.
+[[noreturn]] void RaisePointIndexError(int64_t aIndex, int64_t aCount);
+
+// The list of point references that contours are built on. The list itself
+// frees nothing: every addition, deletion and extraction goes through
+// Notify, where an owning subclass frees what it deletes.
+template <class T>
+class TPointObjectList {
+ public:
+  explicit TPointObjectList(TBezierCurve aBezierCurve) : fBezierCurve(aBezierCurve) {}
+  TPointObjectList(const TPointObjectList&) = delete;
+  TPointObjectList& operator=(const TPointObjectList&) = delete;
+  // A subclass that owns its items clears itself in its own destructor: the
+  // notifications cannot reach it from here.
+  virtual ~TPointObjectList() = default;
+
+  TBezierCurve BezierCurve() const { return fBezierCurve; }
+
+  int Count() const { return static_cast<int>(fItems.size()); }
+  bool IsEmpty() const { return fItems.empty(); }
+  T* Items(int aIndex) const {
+    CheckIndex(aIndex);
+    return fItems[static_cast<size_t>(aIndex)];
+  }
+  T* operator[](int aIndex) const { return Items(aIndex); }
+  T* First() const { return Items(0); }
+  T* Last() const { return Items(Count() - 1); }
+  typename std::vector<T*>::const_iterator begin() const { return fItems.begin(); }
+  typename std::vector<T*>::const_iterator end() const { return fItems.end(); }
+
+  int Add(T* aItem) {
+    fItems.push_back(aItem);
+    Notify(aItem, TListNotification::cnAdded);
+    return Count() - 1;
+  }
+  // Index = Count appends.
+  void Insert(int aIndex, T* aItem) {
+    if (aIndex < 0 || aIndex > Count()) RaisePointIndexError(aIndex, Count());
+    fItems.insert(fItems.begin() + aIndex, aItem);
+    Notify(aItem, TListNotification::cnAdded);
+  }
+  void Delete(int aIndex) {
+    T* item = Items(aIndex);
+    fItems.erase(fItems.begin() + aIndex);
+    Notify(item, TListNotification::cnRemoved);
+  }
+  // Takes the item out without the removal that frees it.
+  T* Extract(int aIndex) {
+    T* item = Items(aIndex);
+    fItems.erase(fItems.begin() + aIndex);
+    Notify(item, TListNotification::cnExtracted);
+    return item;
+  }
+  T* Extract(T* aItem) {
+    const int index = IndexOf(aItem);
+    return index < 0 ? nullptr : Extract(index);
+  }
+  // Index of the deleted item, -1 when absent.
+  int Remove(T* aItem) {
+    const int index = IndexOf(aItem);
+    if (index >= 0) Delete(index);
+    return index;
+  }
+  void Clear() {
+    while (!fItems.empty()) Delete(Count() - 1);
+  }
+  // The first entry that is this object, -1 when absent.
+  int IndexOf(const T* aItem) const {
+    const auto it = std::find(fItems.begin(), fItems.end(), aItem);
+    return it == fItems.end() ? -1 : static_cast<int>(it - fItems.begin());
+  }
+  void Move(int aCurIndex, int aNewIndex) {
+    CheckIndex(aCurIndex);
+    CheckIndex(aNewIndex);
+    T* item = fItems[static_cast<size_t>(aCurIndex)];
+    fItems.erase(fItems.begin() + aCurIndex);
+    fItems.insert(fItems.begin() + aNewIndex, item);
+  }
+  void Exchange(int aIndex1, int aIndex2) {
+    CheckIndex(aIndex1);
+    CheckIndex(aIndex2);
+    std::swap(fItems[static_cast<size_t>(aIndex1)], fItems[static_cast<size_t>(aIndex2)]);
+  }
+  void Reverse() { std::reverse(fItems.begin(), fItems.end()); }
+
+  // Wraps any index into 0 .. Count-1; requires a non-empty list.
+  int RealIndex(int64_t aIndex) const {
+    const int64_t count = static_cast<int64_t>(fItems.size());
+    if (count == 0) RaisePointIndexError(aIndex, 0);
+    return static_cast<int>((count + (aIndex % count)) % count);
+  }
+  T* RealPoint(int64_t aIndex) const { return fItems[static_cast<size_t>(RealIndex(aIndex))]; }
+  int PreviousIndex(int aIndex) const { return RealIndex(int64_t(aIndex) - 1); }
+  int NextIndex(int aIndex) const { return RealIndex(int64_t(aIndex) + 1); }
+  bool ValidIndex(int aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+
+  // Moves the first item to the end Index times: a rotation, so the item at
+  // Index becomes the first when Index < Count.
+  void SetFirstPoint(int aIndex) {
+    if (fItems.empty() || aIndex <= 0) return;
+    const size_t shift = static_cast<size_t>(aIndex) % fItems.size();
+    std::rotate(fItems.begin(), fItems.begin() + static_cast<std::ptrdiff_t>(shift), fItems.end());
+  }
+
+ protected:
+  virtual void Notify(T* /*aItem*/, TListNotification /*aAction*/) {}
+  void CheckIndex(int aIndex) const {
+    if (aIndex < 0 || aIndex >= Count()) RaisePointIndexError(aIndex, Count());
+  }
+
+  TBezierCurve fBezierCurve;
+
+ private:
+  std::vector<T*> fItems;
+};
+
+}  // namespace qm

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "foundation/utils.exceptions.h"
+#include "geometry/contourbuilder.h"
+#include "geometry/geometry.contourlist.ops.h"
+#include "geometry/outlinecontours.compare.h"
+
+using namespace qm;
+using enum TLayerCompatibilityIssue;
+
+namespace {
+
+std::unique_ptr<TContour> Square(double x, double size = 100) {
+  return qmtest::Quadratic({{x, 0}, {x, size}, {x + size, size}, {x + size, 0}});
+}
+
+std::unique_ptr<TContour> Arch(TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
+  return aKind == TBezierCurve::bcQuadraticTTF ? qmtest::Quadratic({{0, 0}, {50, 100, false}, {100, 0}})
+                                               : qmtest::Cubic({{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}});
+}
+
+}  // namespace
+
+TEST(ContourCompatibility, NodesAndFlavour) {
+  EXPECT_TRUE(CompatibleNodes(*Square(0), *Square(500, 30)));
+  EXPECT_FALSE(CompatibleNodes(*Square(0), *qmtest::Quadratic({{0, 0}, {0, 100, false}, {100, 100}, {100, 0}})));
+  EXPECT_FALSE(CompatibleNodes(*Square(0), *Arch()));
+  EXPECT_TRUE(CompatibleFlavour(*Square(0), *Arch()));
+  EXPECT_FALSE(CompatibleFlavour(*Arch(), *Arch(TBezierCurve::bcCubicCFF)));
+  EXPECT_TRUE(CompatibleFlavour(*qmtest::Cubic({}), *Arch(TBezierCurve::bcCubicCFF)));
+}
+
+TEST(OutlineCompatibility, FirstDifferenceByPass) {
+  auto list = [](std::vector<std::unique_ptr<TContour>> aContours) {
+    auto contours = std::make_unique<TOutlineContours>();
+    for (auto& c : aContours) contours->Add(std::move(c));
+    return contours;
+  };
+  auto make = [&](auto... contours) {
+    std::vector<std::unique_ptr<TContour>> v;
+    (v.push_back(std::move(contours)), ...);
+    return list(std::move(v));
+  };
+  const auto base = make(Square(0), Arch());
+  EXPECT_EQ(Compatible(*base, *make(Square(300, 50), Arch())), TInterpolationIssues{});
+  EXPECT_EQ(Compatible(*make(Square(0), Arch(), Square(9)), *base), TInterpolationIssues{lciOutlines});
+  // Point counts are compared before curve kinds.
+  EXPECT_EQ(Compatible(*base, *make(qmtest::Quadratic({{0, 0}, {1, 1}, {2, 0}}), Arch(TBezierCurve::bcCubicCFF))),
+            (TInterpolationIssues{lciOutlines, lciOutlineContourMismatch}));
+  EXPECT_EQ(Compatible(*base, *make(Square(0), qmtest::Quadratic({{0, 0}, {50, 100}, {100, 0}}))),
+            TInterpolationIssues{lciOutlineNodeType});
+  EXPECT_EQ(Compatible(*base, *make(Square(0), qmtest::Cubic({{0, 0}, {50, 100, false}, {100, 0}}))),
+            (TInterpolationIssues{lciOutlines, lciOutlineContourFlavour}));
+  auto open = Arch();
+  open->SetClosed(false);
+  EXPECT_EQ(Compatible(*base, *make(Square(0), std::move(open))), TInterpolationIssues{lciOutlines});
+}
+
+TEST(OutlineConversion, OnlyContoursOfTheOtherKindChange) {
+  TOutlineContours contours;
+  contours.Add(Arch());
+  contours.Add(Arch(TBezierCurve::bcCubicCFF));
+  const TTrueTypePoint* untouched = contours[1].Items(1);
+  SetAllBezierCurves(contours, TBezierCurve::bcCubicCFF, 1);
+  EXPECT_TRUE(contours.AllBezierCurves(TBezierCurve::bcCubicCFF));
+  EXPECT_EQ(contours[0].Count(), 4);
+  EXPECT_EQ(contours[1].Items(1), untouched);
+  SetAllBezierCurves(contours, TBezierCurve::bcQuadraticTTF, 0.5);
+  EXPECT_TRUE(contours.AllBezierCurves(TBezierCurve::bcQuadraticTTF));
+}
+
+TEST(OutlineCleanup, EveryContourIsCleaned) {
+  TOutlineContours contours;
+  contours.Add(qmtest::Quadratic({{0, 0}, {50, 0}, {100, 0}, {50, 80}}));
+  contours.Add(Square(200));
+  contours.Add(qmtest::Quadratic({{0, 0}, {0, 50}, {0, 100}, {50, 80}}));
+  EXPECT_TRUE(RemoveRedundantPoints(contours, false, false, 0, 0));
+  EXPECT_EQ(contours[0].Count(), 3);
+  EXPECT_EQ(contours[1].Count(), 4);
+  EXPECT_EQ(contours[2].Count(), 3);
+  EXPECT_FALSE(RemoveRedundantPoints(contours, false, false, 0, 0));
+}
+
+TEST(OutlineDistances, TheNearestOtherContour) {
+  TOutlineContours contours;
+  contours.Add(Square(0));
+  EXPECT_DOUBLE_EQ(CalculateMinDistanceBetweenContours(contours, 0), -1);
+  contours.Add(Square(300));
+  contours.Add(Square(130));
+  contours.Add(qmtest::Quadratic({{0, 0}}));  // cannot be measured
+  EXPECT_DOUBLE_EQ(CalculateMinDistanceBetweenContours(contours, 0), 30);
+  EXPECT_DOUBLE_EQ(CalculateMinDistanceBetweenContours(contours, 1), 70);
+  EXPECT_DOUBLE_EQ(CalculateMinDistanceBetweenContours(contours, 3), -1);
+  EXPECT_THROW(CalculateMinDistanceBetweenContours(contours, 4), EListError);
+}

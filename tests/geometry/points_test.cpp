@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "foundation/classes.streams.h"
+#include "geometry/geometry.points.h"
+#include "geometry/outlinecontours.h"
+#include "support/testsupport.h"
+
+using namespace qm;
+using qmtest::Bytes;
+using qmtest::Hex;
+
+TEST(NodeIdDeathTest, FirstPointOfTheProcessGetsTwo) {
+  // The child process is started afresh, so no point exists before this one.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        TTrueTypePoint first;
+        TTrueTypePoint second;
+        std::exit(first.NodeId() == 2 && second.NodeId() == 3 ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+TEST(NodeId, PointsMadeOnManyThreadsGetDistinctIds) {
+  constexpr int kThreads = 8, kPerThread = 2000;
+  std::vector<std::vector<int64_t>> ids(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&ids, t] {
+      for (int i = 0; i < kPerThread; ++i) ids[t].push_back(TTrueTypePoint().NodeId());
+    });
+  for (std::thread& t : threads) t.join();
+  std::set<int64_t> all;
+  for (const auto& list : ids) all.insert(list.begin(), list.end());
+  EXPECT_EQ(all.size(), size_t(kThreads * kPerThread));
+}
+
+TEST(TrueTypePoint, AssignKeepsTheNodeAndAssignAsCopyMakesANewOne) {
+  TTrueTypePoint source({3, 4}, true);
+  source.Flags = {TTrueTypePointFlag::ttpfSelected, TTrueTypePointFlag::ttpfCustom};
+  TTrueTypePoint same, copy;
+  same.Assign(source);
+  copy.AssignAsCopy(source);
+  EXPECT_EQ(same.NodeId(), source.NodeId());
+  EXPECT_NE(copy.NodeId(), source.NodeId());
+  for (const TTrueTypePoint* p : {&same, &copy}) {
+    EXPECT_EQ(p->Coordinate, source.Coordinate);
+    EXPECT_TRUE(p->OnCurve);
+    EXPECT_EQ(p->Flags, source.Flags);
+  }
+  EXPECT_EQ(source.Flags.Bits(), 0x10400u);
+}
+
+TEST(TrueTypePoint, IsEqualComparesOnlyCoordinateAndKind) {
+  TTrueTypePoint a({10, 20}, true), b({10 + 5e-8, 20 - 5e-8}, true);
+  b.Flags = {TTrueTypePointFlag::ttpfVirtual};
+  EXPECT_TRUE(a.IsEqual(b));
+  b.OnCurve = false;
+  EXPECT_FALSE(a.IsEqual(b));
+  TTrueTypePoint c({10 + 2e-7, 20}, true);
+  EXPECT_FALSE(a.IsEqual(c));
+}
+
+TEST(TrueTypePoint, MarkersTouchOnlyTheirFlag) {
+  TTrueTypePoint p;
+  p.Flags = {TTrueTypePointFlag::ttpfOriginal};
+  p.MarkVirtual();
+  p.MarkForDeletion();
+  p.MarkProcessed();
+  EXPECT_TRUE(p.IsVirtual());
+  EXPECT_EQ(p.Flags.Bits(), 0x1u | 0x20u | 0x8u | 0x10u);
+  p.MarkReal();
+  EXPECT_FALSE(p.IsVirtual());
+  EXPECT_EQ(p.Flags.Bits(), 0x19u);
+}
+
+TEST(TrueTypePoint, TransformAndMatrix) {
+  TTrueTypePoint p({5, 7}, true);
+  p.Transform(10, 0, 1, 1, 0, 0, false);
+  EXPECT_EQ(p.Coordinate, (TCoordinatePoint{15, 7}));
+  // Both results from the old coordinate: X' = 2X + 3Y + 1, Y' = 5Y + 4X + 2.
+  p.Coordinate = {1, 2};
+  p.Transform(1, 2, 2, 5, 4, 3, true);
+  EXPECT_EQ(p.Coordinate, (TCoordinatePoint{9, 16}));
+  const TCM m = {0, -1, 0, 1, 0, 0, 0, 0, 1};  // a quarter turn
+  p.Coordinate = {3, 1};
+  p.TransMatrix(m);
+  EXPECT_EQ(p.Coordinate, (TCoordinatePoint{-1, 3}));
+}
+
+TEST(TrueTypePointStream, BothFormsAreByteExactAndGiveANewNode) {
+  TTrueTypePoint p({1.5, -2}, true);
+  p.Flags = {TTrueTypePointFlag::ttpfSelected};
+  TMemoryStream plain, project;
+  p.SaveToStream(plain);
+  p.SaveToProjectStream(project);
+  EXPECT_EQ(Hex(plain.Bytes()), Hex(Bytes({0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0, 1})));
+  EXPECT_EQ(Hex(project.Bytes()),
+            Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0xF8, 0x3F, 0, 0, 0, 0, 0, 0, 0, 0xC0})));
+
+  for (bool projectForm : {false, true}) {
+    TMemoryStream& s = projectForm ? project : plain;
+    s.SetPosition(0);
+    TTrueTypePoint back;
+    const int64_t id = back.NodeId();
+    projectForm ? back.LoadFromProjectStream(s) : back.LoadFromStream(s);
+    EXPECT_TRUE(back.IsEqual(p));
+    EXPECT_TRUE(back.Flags.IsEmpty());
+    EXPECT_EQ(back.NodeId(), id);
+    EXPECT_EQ(s.Remaining(), 0);
+  }
+}
+
+TEST(TrueTypePointStream, OnCurveValuesAsRead) {
+  // Plain form: any non-zero byte is on-curve. Project form: only exactly 1.
+  struct Case {
+    bool project;
+    int high, low;
+    bool onCurve;
+  };
+  for (const Case& c : std::vector<Case>{{false, 0, 7, true}, {false, 0, 0, false}, {true, 0, 1, true},
+                                         {true, 0, 2, false}, {true, 1, 1, false}}) {
+    QByteArray data(16, '\0');
+    TMemoryStream s;
+    if (c.project) {
+      s.SetBytes(Bytes({c.high, c.low}) + data);
+    } else {
+      s.SetBytes(data + Bytes({c.low}));
+    }
+    TTrueTypePoint p;
+    c.project ? p.LoadFromProjectStream(s) : p.LoadFromStream(s);
+    EXPECT_EQ(p.OnCurve, c.onCurve) << c.project << " " << c.high << " " << c.low;
+  }
+}
+
+TEST(TrueTypePointStream, ShortStreamsRaiseAndNameThePoint) {
+  TMemoryStream s(QByteArray(16, '\0'));
+  TTrueTypePoint p;
+  try {
+    p.LoadFromStream(s);
+    FAIL() << "no error";
+  } catch (const EReadError& e) {
+    EXPECT_TRUE(e.Message().contains("outline point")) << e.Message().toStdString();
+  }
+  s.SetBytes(QByteArray(17, '\0'));
+  EXPECT_THROW(p.LoadFromProjectStream(s), EReadError);
+}
+
+TEST(PointObjectList, IndexWrapping) {
+  TContour c(TBezierCurve::bcQuadraticTTF);
+  for (int i = 0; i < 5; ++i) c.AddNewPoint(i, 0, true);
+  const std::vector<std::pair<int64_t, int>> cases = {{-1, 4}, {5, 0}, {-6, 4}, {0, 0}, {12, 2}, {-10, 0}, {-11, 4}};
+  for (const auto& [index, expected] : cases) EXPECT_EQ(c.RealIndex(index), expected) << index;
+  EXPECT_EQ(c.RealPoint(-1), c.Items(4));
+  EXPECT_EQ(c.PreviousIndex(0), 4);
+  EXPECT_EQ(c.NextIndex(4), 0);
+  EXPECT_TRUE(c.ValidIndex(4));
+  EXPECT_FALSE(c.ValidIndex(5));
+  EXPECT_FALSE(c.ValidIndex(-1));
+  EXPECT_THROW(c.Items(5), EListError);
+
+  TContour empty(TBezierCurve::bcQuadraticTTF);
+  EXPECT_THROW(empty.RealIndex(0), EListError);
+}
+
+TEST(PointObjectList, SetFirstPointRotates) {
+  struct Case {
+    int index;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{{2, "CDAB"}, {0, "ABCD"}, {-3, "ABCD"}, {5, "BCDA"}, {4, "ABCD"}, {3, "DABC"}}) {
+    TContour contour(TBezierCurve::bcQuadraticTTF);
+    for (int i = 0; i < 4; ++i) contour.AddNewPoint(i, 0, true);
+    contour.SetFirstPoint(c.index);
+    QString order;
+    for (const TTrueTypePoint* p : contour) order += QChar('A' + int(p->Coordinate.X));
+    EXPECT_EQ(order, QString::fromLatin1(c.expected)) << c.index;
+  }
+  TContour empty(TBezierCurve::bcQuadraticTTF);
+  empty.SetFirstPoint(3);
+  EXPECT_EQ(empty.Count(), 0);
+}
+
+namespace {
+// Counts the points it frees, to see what the contour owns.
+int gFreed = 0;
+class TCountingContour : public TContour {
+ public:
+  using TContour::TContour;
+  ~TCountingContour() override { Clear(); }
+
+ protected:
+  void Notify(TTrueTypePoint* aItem, TListNotification aAction) override {
+    if (aAction == TListNotification::cnRemoved && OwnsObjects()) ++gFreed;
+    TContour::Notify(aItem, aAction);
+  }
+};
+}  // namespace
+
+TEST(PointObjectList, OwningContourFreesDeletedButNotExtractedPoints) {
+  gFreed = 0;
+  TTrueTypePoint* extracted = nullptr;
+  {
+    TCountingContour c(TBezierCurve::bcQuadraticTTF);
+    for (int i = 0; i < 4; ++i) c.AddNewPoint(i, 0, true);
+    c.Delete(0);
+    EXPECT_EQ(gFreed, 1);
+    extracted = c.Extract(0);
+    EXPECT_EQ(gFreed, 1);
+    c.Move(0, 1);
+    EXPECT_EQ(c.Count(), 2);
+  }
+  EXPECT_EQ(gFreed, 3);
+  EXPECT_EQ(extracted->Coordinate.X, 1);
+  delete extracted;
+}
