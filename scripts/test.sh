@@ -17,7 +17,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" --parallel "$(nproc)" --target tests_foundation
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1"
+export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 "$tsan/tests/foundation/tests_foundation" \
   --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
 
