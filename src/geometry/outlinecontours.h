@@ -136,6 +136,10 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   bool fClosed = true;
   TContourDirection fContourDirectionTmp = TContourDirection::cdClockwise;
   void* fParent = nullptr;
+
+ public:
+  // Written by UpdateDirection (contour editing), which computes the direction.
+  void SetContourDirectionTmp(TContourDirection aValue) { fContourDirectionTmp = aValue; }
 };
 
 }  // namespace qm
