@@ -5,11 +5,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
 
 #include <cmath>
 #include <limits>
 
+#include "foundation/classes.streams.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
 
@@ -225,18 +225,12 @@ void TBaseAppSettings::SaveToFileInternal() {
   if (fProtectExistingFile && info.exists())
     RaiseError(QStringLiteral("The settings file \"%1\" could not be loaded and is not replaced").arg(fFileName));
 
-  const QByteArray data = kUtf8Bom + QJsonDocument(ToJson()).toJson(QJsonDocument::Indented);
   // Written beside the old file and renamed over it: a failure leaves the old one.
-  QSaveFile file(fFileName);
-  if (!file.open(QIODevice::WriteOnly))
-    RaiseError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(fFileName, file.errorString()));
-  if (file.write(data) != data.size()) {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    RaiseError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(fFileName, reason));
+  try {
+    SaveBytesToFile(fFileName, kUtf8Bom + QJsonDocument(ToJson()).toJson(QJsonDocument::Indented));
+  } catch (const EFileStreamError& e) {
+    RaiseError(QStringLiteral("The settings could not be saved. %1").arg(e.Message()));
   }
-  if (!file.commit())
-    RaiseError(QStringLiteral("The settings file \"%1\" cannot be written: %2").arg(fFileName, file.errorString()));
 }
 
 bool TBaseAppSettings::SaveToFile() {

@@ -1,5 +1,7 @@
 #include "foundation/classes.streams.h"
 
+#include <QSaveFile>
+
 #include <algorithm>
 #include <cstring>
 
@@ -133,10 +135,19 @@ void TMemoryStream::LoadFromFile(const QString& aFileName) {
   LoadFromStream(file);
 }
 
-void TMemoryStream::SaveToFile(const QString& aFileName) const {
-  TFileStream file(aFileName, TFileMode::fmCreate);
-  SaveToStream(file);
-  file.Flush();
+void TMemoryStream::SaveToFile(const QString& aFileName) const { SaveBytesToFile(aFileName, fData); }
+
+void SaveBytesToFile(const QString& aFileName, const QByteArray& aData) {
+  QSaveFile file(aFileName);
+  auto fail = [&] {
+    const QString reason = file.errorString();
+    file.cancelWriting();
+    throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(aFileName, reason));
+  };
+  if (!file.open(QIODevice::WriteOnly)) fail();
+  if (file.write(aData) != aData.size()) fail();
+  if (!file.commit())
+    throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(aFileName, file.errorString()));
 }
 
 // ---- TBytesViewStream -----------------------------------------------------

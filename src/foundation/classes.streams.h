@@ -68,6 +68,7 @@ class TMemoryStream : public TStream {
   void LoadFromStream(TStream& aStream);
   void SaveToStream(TStream& aStream) const;
   void LoadFromFile(const QString& aFileName);
+  // Through SaveBytesToFile: never a half-written file.
   void SaveToFile(const QString& aFileName) const;
 
  private:
@@ -89,6 +90,11 @@ class TBytesViewStream : public TStream {
   int64_t fSize;
   int64_t fPosition = 0;
 };
+
+// Makes aData the whole new content of the file: written beside it and renamed
+// over the old one once complete, so that a failure leaves the old file as it
+// was. Raises EFileStreamError naming the file and the reason.
+void SaveBytesToFile(const QString& aFileName, const QByteArray& aData);
 
 enum class TFileMode : uint8_t { fmOpenRead, fmOpenWrite, fmOpenReadWrite, fmCreate };
 

@@ -459,7 +459,10 @@ bool TSystemUtils::ExecuteApplication(const QString& aFilePath, const QString& a
 }
 
 void TSystemUtils::LaunchExternal(const QString& aFileName, const QString& aTitle) {
-  if (!aFileName.isEmpty() && QFileInfo::exists(aFileName)) {
+  // A bare name (a program that is not installed, say) is never looked for in
+  // the current folder, where anyone could have left a file of that name.
+  const QFileInfo info(aFileName);
+  if (!aFileName.isEmpty() && info.isAbsolute() && info.exists()) {
     const bool started = IsExecutableFile(aFileName) ? platform::StartProgram(aFileName, {}) : LaunchFile(aFileName);
     if (!started) ShowMessage(SafeFormat(QStringLiteral("Can not open %s."), {aTitle}));
   } else {

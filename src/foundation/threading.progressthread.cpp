@@ -18,18 +18,6 @@ constexpr int32_t cMinPercentageStep = 4;
 // request that applies without a session bus; nothing to do.
 void KeepSystemAwake(bool) {}
 
-QString MessageOf(const std::exception_ptr& aException) {
-  try {
-    std::rethrow_exception(aException);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown exception");
-  }
-}
-
 }  // namespace
 
 TProgressThreadEx::TProgressThreadEx() : TThreadEx(QString::fromLatin1(ClassName()), true, false) {}
@@ -148,7 +136,7 @@ void TProgressThreadEx::Execute() {
     } catch (...) {
     }
     state = TProgressThreadState::tfError;
-    text = MessageOf(error);
+    text = DescribeException(error).Message;
   }
   {
     std::lock_guard<std::mutex> lock(fLock);

@@ -121,30 +121,6 @@ void WakeMainThread() {
     QMetaObject::invokeMethod(app, [] { TThreadEx::CheckSynchronize(); }, Qt::QueuedConnection);
 }
 
-QString CurrentExceptionText(const std::exception_ptr& aException) {
-  try {
-    std::rethrow_exception(aException);
-  } catch (const Exception& e) {
-    return e.Message();
-  } catch (const std::exception& e) {
-    return QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Unknown exception");
-  }
-}
-
-QString CurrentExceptionClassAndText(const std::exception_ptr& aException) {
-  try {
-    std::rethrow_exception(aException);
-  } catch (const Exception& e) {
-    return QString::fromLatin1(e.ClassName()) + QStringLiteral(": ") + e.Message();
-  } catch (const std::exception& e) {
-    return QStringLiteral("std::exception: ") + QString::fromUtf8(e.what());
-  } catch (...) {
-    return QStringLiteral("Exception: Unknown exception");
-  }
-}
-
 }  // namespace
 
 bool TThreadEx::CheckSynchronize() {
@@ -162,7 +138,7 @@ bool TThreadEx::CheckSynchronize() {
       (*call->method)();
     } catch (...) {
       failed = true;
-      error = CurrentExceptionText(std::current_exception());
+      error = DescribeException(std::current_exception()).Message;
     }
     {
       std::lock_guard<std::mutex> lock(q.mutex);
@@ -243,12 +219,13 @@ TThreadEx::~TThreadEx() {
   const uint32_t id = ThreadId();
   TThreadList::SetThreadState(id, TThreadExWaitState::wsRunning, QStringLiteral("Destroying..."));
   const bool ownThread = fVCLThread && fVCLThread->fThread.get_id() == std::this_thread::get_id();
-  if (!fTerminated.load()) {
-    // A programming error ("... is not yet terminated!! terminate TThreadEx
-    // before calling "inherited Destroy"!"), but the thread must not outlive us.
-    Terminate();
-    if (!ownThread) WaitFor();
-  }
+  // Not yet terminated is a programming error ("... is not yet terminated!!
+  // terminate TThreadEx before calling "inherited Destroy"!"), but the thread
+  // must not outlive us. The wait keeps the synchronized calls running even
+  // when the owner already terminated it: a plain join would never return
+  // while the worker waits in Synchronize for this (main) thread.
+  if (!fTerminated.load()) Terminate();
+  if (!ownThread) WaitFor();
   if (fVCLThread && fVCLThread->fThread.joinable()) {
     if (ownThread)
       fVCLThread->fThread.detach();  // freed from its own Execute: it ends right after
@@ -368,7 +345,10 @@ void TSubThread::Execute() {
     try {
       TExceptionHandler::StoreInfo(
           SafeFormat(QStringLiteral("TSubThread.Execute Exception %d"), {static_cast<unsigned>(TickCount())}),
-          CurrentExceptionClassAndText(std::current_exception()));
+          [] {
+            const TExceptionText e = DescribeException(std::current_exception());
+            return e.ClassName + QStringLiteral(": ") + e.Message;
+          }());
     } catch (...) {
     }
   }

@@ -7,7 +7,6 @@
 #include <QStorageInfo>
 #include <QSysInfo>
 
-#include <cxxabi.h>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -23,7 +22,6 @@
 #include <deque>
 #include <mutex>
 #include <thread>
-#include <typeinfo>
 #include <vector>
 
 #include "foundation/ravl.system.h"
@@ -75,7 +73,7 @@ struct TState {
   std::vector<std::shared_ptr<TTrackItem>> tracks;
   std::atomic<int> errorCount{0};
   TDateTime startTime = 0;
-  TDateTime buildTime = 0;
+  std::atomic<TDateTime> buildTime{0};  // a test or packager may set it while reports are written
   QString lastReport;
   std::atomic<bool> dateGuardEnabled{true};
   std::atomic<bool> suppressMessages{false};
@@ -112,31 +110,7 @@ bool DateGuardBlocks() {
   TState& s = S();
   if (qEnvironmentVariable("QUILLMARK_NO_REPORT_DATE_GUARD") == QLatin1String("1")) return false;
   if (!s.dateGuardEnabled.load()) return false;
-  return s.startTime > s.buildTime + 100.0;
-}
-
-QString DemangledTypeName(const std::type_info& aType) {
-  int status = 0;
-  char* name = abi::__cxa_demangle(aType.name(), nullptr, nullptr, &status);
-  QString result = QString::fromLatin1(status == 0 && name ? name : aType.name());
-  std::free(name);
-  return result;
-}
-
-// Class name and message of an exception object.
-void DescribeException(const std::exception_ptr& aException, QString& aClass, QString& aMessage) {
-  try {
-    std::rethrow_exception(aException);
-  } catch (const Exception& e) {
-    aClass = QString::fromLatin1(e.ClassName());
-    aMessage = e.Message();
-  } catch (const std::exception& e) {
-    aClass = DemangledTypeName(typeid(e));
-    aMessage = QString::fromUtf8(e.what());
-  } catch (...) {
-    aClass = QStringLiteral("Exception");
-    aMessage.clear();
-  }
+  return s.startTime > s.buildTime.load() + 100.0;
 }
 
 void AppendMultiline(QStringList& aLines, const QString& aText) {
@@ -161,7 +135,7 @@ void RuntimeSection(QStringList& l, int aErrorCount) {
   const TDateTime now = crashinfo::Now();
   l << QStringLiteral("Runtime:");
   l << QStringLiteral("Crashed at   : ") + Stamp("yyyy-mm-dd hh:nn:ss.zzz", now);
-  l << QStringLiteral("Build date   : ") + Stamp("yyyy-mm-dd hh:nn:ss", s.buildTime);
+  l << QStringLiteral("Build date   : ") + Stamp("yyyy-mm-dd hh:nn:ss", s.buildTime.load());
   l << QStringLiteral("Started at   : ") + Stamp("yyyy-mm-dd hh:nn:ss", s.startTime);
   l << QStringLiteral("Up time      : ") + QString::number(static_cast<int64_t>((now - s.startTime) * 86400.0)) +
            QStringLiteral(" seconds");
@@ -321,16 +295,22 @@ void DynamicSections(QStringList& l) {
 
 QString JoinLines(const QStringList& aLines) { return aLines.join(cCrLf) + cCrLf; }
 
-QString BuildText(int aSource, const QString& aMessage, uint64_t aAddress, const QString& aCallStack, int aCount) {
-  QStringList l;
-  RuntimeSection(l, aCount);
-  l << QString();
+// Sections 2 to 4, each followed by its empty line: what the crash path can
+// have ready beforehand.
+void MachineSections(QStringList& l) {
   SystemSection(l);
   l << QString();
   MonitorsSection(l);
   l << QString();
   ApplicationSection(l);
   l << QString();
+}
+
+QString BuildText(int aSource, const QString& aMessage, uint64_t aAddress, const QString& aCallStack, int aCount) {
+  QStringList l;
+  RuntimeSection(l, aCount);
+  l << QString();
+  MachineSections(l);
   ActiveFormSection(l);
   l << QString();
   ExceptionSection(l, aSource, aAddress);
@@ -407,17 +387,12 @@ void ThreadListChanged() { RefreshCrashCopy(); }
 void PublishStatic() {
   TState& s = S();
   QStringList l;
-  SystemSection(l);
-  l << QString();
-  MonitorsSection(l);
-  l << QString();
-  ApplicationSection(l);
-  l << QString();
+  MachineSections(l);
   l << QStringLiteral("Active form:");
   l << QString();
   gStaticLength.store(CopyText(gStaticText, cStaticSize, JoinLines(l).toUtf8()));
   CopyText(gBuildLine, sizeof(gBuildLine),
-           (QStringLiteral("Build date   : ") + Stamp("yyyy-mm-dd hh:nn:ss", s.buildTime) + cCrLf).toUtf8());
+           (QStringLiteral("Build date   : ") + Stamp("yyyy-mm-dd hh:nn:ss", s.buildTime.load()) + cCrLf).toUtf8());
   CopyText(gStartLine, sizeof(gStartLine),
            (QStringLiteral("Started at   : ") + Stamp("yyyy-mm-dd hh:nn:ss", s.startTime) + cCrLf).toUtf8());
   const QString folder = TSystemUtils::ErrorFolder();
@@ -435,6 +410,11 @@ void PublishStatic() {
   gUtcOffset = local.tm_gmtoff;
   gStartEpoch = now - static_cast<time_t>((crashinfo::Now() - s.startTime) * 86400.0);
 }
+
+struct TCivilTime {
+  int64_t year;
+  unsigned month, day, hour, minute, second, millisecond;
+};
 
 // A small writer for the signal handler: a fixed buffer and write(2).
 struct TRawWriter {
@@ -482,6 +462,22 @@ struct TRawWriter {
     for (int i = n; i < aWidth; ++i) Bytes("0", 1);
     while (n > 0) Bytes(&digits[--n], 1);
   }
+  // year, month, day, hour, minute, second and milliseconds with the given separators.
+  void Time(const TCivilTime& t, const char* aDate, const char* aMiddle, const char* aTime, const char* aFraction) {
+    Number(static_cast<uint64_t>(t.year), 4);
+    Text(aDate);
+    Number(t.month, 2);
+    Text(aDate);
+    Number(t.day, 2);
+    Text(aMiddle);
+    Number(t.hour, 2);
+    Text(aTime);
+    Number(t.minute, 2);
+    Text(aTime);
+    Number(t.second, 2);
+    Text(aFraction);
+    Number(t.millisecond, 3);
+  }
   void HexNumber(uint64_t aValue, int aWidth) {
     char digits[16];
     for (int i = aWidth - 1; i >= 0; --i) {
@@ -490,11 +486,6 @@ struct TRawWriter {
     }
     Bytes(digits, static_cast<size_t>(aWidth));
   }
-};
-
-struct TCivilTime {
-  int64_t year;
-  unsigned month, day, hour, minute, second, millisecond;
 };
 
 // Local time from the clock without the time-zone machinery.
@@ -600,15 +591,7 @@ void WriteCrashReport(int aSignal, uint64_t aAddress) {
     name.Text(gErrorFolder);
     name.Text(gReportBase);
     name.Text(" ");
-    name.Number(static_cast<uint64_t>(t.year), 4);
-    name.Number(t.month, 2);
-    name.Number(t.day, 2);
-    name.Text(" ");
-    name.Number(t.hour, 2);
-    name.Number(t.minute, 2);
-    name.Number(t.second, 2);
-    name.Text(" ");
-    name.Number(t.millisecond, 3);
+    name.Time(t, "", " ", "", " ");
     name.Text(".error");
     const size_t length = std::min(name.used, sizeof(path) - 1);
     std::memcpy(path, name.buffer, length);
@@ -631,19 +614,7 @@ void WriteCrashReport(int aSignal, uint64_t aAddress) {
   w.Text("\xEF\xBB\xBF");
   w.Line("Runtime:");
   w.Text("Crashed at   : ");
-  w.Number(static_cast<uint64_t>(t.year), 4);
-  w.Text("-");
-  w.Number(t.month, 2);
-  w.Text("-");
-  w.Number(t.day, 2);
-  w.Text(" ");
-  w.Number(t.hour, 2);
-  w.Text(":");
-  w.Number(t.minute, 2);
-  w.Text(":");
-  w.Number(t.second, 2);
-  w.Text(".");
-  w.Number(t.millisecond, 3);
+  w.Time(t, "-", " ", ":", ".");
   w.Text("\r\n");
   w.Text(gBuildLine);
   w.Text(gStartLine);
@@ -784,9 +755,8 @@ void WriteReport(int aSource, const QString& aMessage, uint64_t aAddress) {
   QString message;
   try {
     if (std::exception_ptr e = std::current_exception()) {
-      QString className, text;
-      DescribeException(e, className, text);
-      message = QStringLiteral("Exception ") + className + cCrLf + text;
+      const TExceptionText text = DescribeException(e);
+      message = QStringLiteral("Exception ") + text.ClassName + cCrLf + text.Message;
     }
     if (Trim(message).isEmpty()) message = QStringLiteral("Error without message.");
   } catch (const std::exception& e) {
@@ -963,10 +933,9 @@ std::shared_ptr<TTrackItem> TExceptionHandler::AddTrackItem(const QString& aName
 void TExceptionHandler::OnPackException(const std::exception_ptr& aException, uint32_t aRaisingThreadId) {
   // No reports from a program that is already shutting down.
   if (QCoreApplication::instance() && QCoreApplication::closingDown()) return;
-  QString className, message;
-  DescribeException(aException, className, message);
-  StoreException(className + QStringLiteral(": ") + message);
-  if (aRaisingThreadId == MainThreadId()) ShowMessageAsync(message);
+  const TExceptionText text = DescribeException(aException);
+  StoreException(text.ClassName + QStringLiteral(": ") + text.Message);
+  if (aRaisingThreadId == MainThreadId()) ShowMessageAsync(text.Message);
 }
 
 void TExceptionHandler::HandleCurrentException() {
@@ -974,12 +943,12 @@ void TExceptionHandler::HandleCurrentException() {
 }
 
 void TExceptionHandler::HandleApplicationException(const std::exception_ptr& aException) {
-  QString className, message;
-  DescribeException(aException, className, message);
+  const TExceptionText text = DescribeException(aException);
   WriteReport(cReportSourceApplication,
-              QStringLiteral("Exception ") + className + cCrLf + message + QStringLiteral(" at address ") + Hex(0, 8),
+              QStringLiteral("Exception ") + text.ClassName + cCrLf + text.Message + QStringLiteral(" at address ") +
+                  Hex(0, 8),
               0);
-  ShowError(message, GetCurrentThreadId());
+  ShowError(text.Message, GetCurrentThreadId());
 }
 
 void TExceptionHandler::ShowError(const QString& aMessage, uint32_t aThreadID) {
@@ -1055,16 +1024,10 @@ bool TExceptionHandler::DateGuardEnabled() { return S().dateGuardEnabled.load();
 
 TDateTime TExceptionHandler::StartTime() { return S().startTime; }
 
-TDateTime TExceptionHandler::BuildTime() {
-  std::lock_guard<std::recursive_mutex> lock(S().lock);
-  return S().buildTime;
-}
+TDateTime TExceptionHandler::BuildTime() { return S().buildTime.load(); }
 
 void TExceptionHandler::SetBuildTime(TDateTime aBuildTime) {
-  {
-    std::lock_guard<std::recursive_mutex> lock(S().lock);
-    S().buildTime = aBuildTime;
-  }
+  S().buildTime.store(aBuildTime);
   gCrashGuardBlocks.store(DateGuardBlocks());
 }
 

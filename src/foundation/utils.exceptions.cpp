@@ -2,6 +2,11 @@
 
 #include <QHash>
 
+#include <cxxabi.h>
+
+#include <cstdlib>
+#include <typeinfo>
+
 namespace qm {
 
 namespace {
@@ -21,6 +26,27 @@ int32_t LocalRegLogTag(const QString& aName) {
 }
 
 }  // namespace
+
+TExceptionText DescribeException(const std::exception& aException) {
+  if (const auto* own = dynamic_cast<const Exception*>(&aException))
+    return {QString::fromLatin1(own->ClassName()), own->Message()};
+  const char* mangled = typeid(aException).name();
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  TExceptionText text{QString::fromLatin1(status == 0 && name ? name : mangled), QString::fromUtf8(aException.what())};
+  std::free(name);
+  return text;
+}
+
+TExceptionText DescribeException(const std::exception_ptr& aException) {
+  try {
+    if (aException) std::rethrow_exception(aException);
+  } catch (const std::exception& e) {
+    return DescribeException(e);
+  } catch (...) {
+  }
+  return {QStringLiteral("Exception"), QStringLiteral("Unknown exception")};
+}
 
 void SetRegLogTagHook(TRegLogTagHook aHook) { gRegLogTagHook.store(aHook); }
 

@@ -36,6 +36,16 @@ class Exception : public std::exception {
     const char* ClassName() const noexcept override { return #Name; }            \
   };
 
+// What a caught exception says of itself: a program exception's class name
+// and message, a library exception's type and text, and "Exception" with
+// "Unknown exception" for anything else.
+struct TExceptionText {
+  QString ClassName;
+  QString Message;
+};
+TExceptionText DescribeException(const std::exception& aException);
+TExceptionText DescribeException(const std::exception_ptr& aException);
+
 QM_DECLARE_EXCEPTION(EConvertError, Exception)
 QM_DECLARE_EXCEPTION(EArgumentException, Exception)
 QM_DECLARE_EXCEPTION(EListError, Exception)

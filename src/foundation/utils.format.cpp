@@ -279,38 +279,28 @@ QString FormatArray(const QString& aFormat, const TFormatArg* aArgs, int aCount,
     ++i;
     const TFormatArg& arg = nextArg();
     QString text;
+    // A negative 32-bit integer reads as its unsigned 32 bits, as the original's did.
+    auto unsignedArg = [&] {
+      if (arg.kind() != TFormatArg::Kind::Int) return static_cast<uint64_t>(IntArg(arg, aFormat));
+      const int64_t s = arg.asInt();
+      return (s < 0 && s >= INT32_MIN) ? uint64_t(static_cast<uint32_t>(s)) : static_cast<uint64_t>(s);
+    };
+    auto zeroPadded = [&](QString aDigits) {
+      return precision > aDigits.size() ? QString(precision - aDigits.size(), QLatin1Char('0')) + aDigits : aDigits;
+    };
     switch (type.unicode()) {
       case 'd': {
         const int64_t v = IntArg(arg, aFormat);
-        QString digits = QString::number(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v));
-        if (precision > digits.size()) digits = QString(precision - digits.size(), QLatin1Char('0')) + digits;
+        const QString digits = zeroPadded(QString::number(v < 0 ? -static_cast<uint64_t>(v) : static_cast<uint64_t>(v)));
         text = (v < 0 ? QStringLiteral("-") : QString()) + digits;
         break;
       }
-      case 'u': {
-        uint64_t v;
-        if (arg.kind() == TFormatArg::Kind::Int) {
-          const int64_t s = arg.asInt();
-          v = (s < 0 && s >= INT32_MIN) ? static_cast<uint32_t>(s) : static_cast<uint64_t>(s);
-        } else {
-          v = static_cast<uint64_t>(IntArg(arg, aFormat));
-        }
-        text = QString::number(v);
-        if (precision > text.size()) text = QString(precision - text.size(), QLatin1Char('0')) + text;
+      case 'u':
+        text = zeroPadded(QString::number(unsignedArg()));
         break;
-      }
-      case 'x': {
-        uint64_t v;
-        if (arg.kind() == TFormatArg::Kind::Int) {
-          const int64_t s = arg.asInt();
-          v = (s < 0 && s >= INT32_MIN) ? static_cast<uint32_t>(s) : static_cast<uint64_t>(s);
-        } else {
-          v = static_cast<uint64_t>(IntArg(arg, aFormat));
-        }
-        text = QString::number(v, 16).toUpper();
-        if (precision > text.size()) text = QString(precision - text.size(), QLatin1Char('0')) + text;
+      case 'x':
+        text = zeroPadded(QString::number(unsignedArg(), 16).toUpper());
         break;
-      }
       case 'e':
       case 'f':
       case 'g':
@@ -427,6 +417,9 @@ QString FormatDateTime(const QString& aPattern, TDateTime aDateTime, const TForm
     while (k < n && aPattern[k].toLower() == ch) ++k;
     return k - i;
   };
+  auto padded = [](int aValue, int aWidth) { return QStringLiteral("%1").arg(aValue, aWidth, 10, QLatin1Char('0')); };
+  // "h", "n", "s", "m", "d": one letter without padding, two (or more) padded to two digits.
+  auto oneOrTwo = [&](int aValue, int aLetters) { return aLetters == 1 ? QString::number(aValue) : padded(aValue, 2); };
   // Is there an am/pm marker later in the pattern (12-hour clock)?
   const bool twelveHour = aPattern.contains(QLatin1String("am/pm"), Qt::CaseInsensitive) ||
                           aPattern.contains(QLatin1String("a/p"), Qt::CaseInsensitive);
@@ -443,8 +436,7 @@ QString FormatDateTime(const QString& aPattern, TDateTime aDateTime, const TForm
     }
     if (lc == QLatin1Char('y')) {
       const int k = count(i, lc);
-      out += k <= 2 ? QStringLiteral("%1").arg(y % 100, 2, 10, QLatin1Char('0'))
-                    : QStringLiteral("%1").arg(y, 4, 10, QLatin1Char('0'));
+      out += k <= 2 ? padded(y % 100, 2) : padded(y, 4);
       i += k;
       lastWasHour = false;
       continue;
@@ -452,11 +444,9 @@ QString FormatDateTime(const QString& aPattern, TDateTime aDateTime, const TForm
     if (lc == QLatin1Char('m')) {
       const int k = count(i, lc);
       if (lastWasHour && k <= 2) {
-        out += k == 1 ? QString::number(mi) : QStringLiteral("%1").arg(mi, 2, 10, QLatin1Char('0'));
-      } else if (k == 1) {
-        out += QString::number(mo);
-      } else if (k == 2) {
-        out += QStringLiteral("%1").arg(mo, 2, 10, QLatin1Char('0'));
+        out += oneOrTwo(mi, k);
+      } else if (k <= 2) {
+        out += oneOrTwo(mo, k);
       } else if (k == 3) {
         out += c.monthName(mo, QLocale::ShortFormat);
       } else {
@@ -468,8 +458,7 @@ QString FormatDateTime(const QString& aPattern, TDateTime aDateTime, const TForm
     }
     if (lc == QLatin1Char('d')) {
       const int k = count(i, lc);
-      if (k == 1) out += QString::number(d);
-      else if (k == 2) out += QStringLiteral("%1").arg(d, 2, 10, QLatin1Char('0'));
+      if (k <= 2) out += oneOrTwo(d, k);
       else if (k == 3) out += c.dayName(date.dayOfWeek(), QLocale::ShortFormat);
       else out += c.dayName(date.dayOfWeek(), QLocale::LongFormat);
       i += k;
@@ -483,28 +472,21 @@ QString FormatDateTime(const QString& aPattern, TDateTime aDateTime, const TForm
         hh = h % 12;
         if (hh == 0) hh = 12;
       }
-      out += k == 1 ? QString::number(hh) : QStringLiteral("%1").arg(hh, 2, 10, QLatin1Char('0'));
+      out += oneOrTwo(hh, k);
       i += k;
       lastWasHour = true;
       continue;
     }
-    if (lc == QLatin1Char('n')) {
+    if (lc == QLatin1Char('n') || lc == QLatin1Char('s')) {
       const int k = count(i, lc);
-      out += k == 1 ? QString::number(mi) : QStringLiteral("%1").arg(mi, 2, 10, QLatin1Char('0'));
-      i += k;
-      lastWasHour = false;
-      continue;
-    }
-    if (lc == QLatin1Char('s')) {
-      const int k = count(i, lc);
-      out += k == 1 ? QString::number(s) : QStringLiteral("%1").arg(s, 2, 10, QLatin1Char('0'));
+      out += oneOrTwo(lc == QLatin1Char('n') ? mi : s, k);
       i += k;
       lastWasHour = false;
       continue;
     }
     if (lc == QLatin1Char('z')) {
       const int k = count(i, lc);
-      out += k < 3 ? QString::number(ms) : QStringLiteral("%1").arg(ms, 3, 10, QLatin1Char('0'));
+      out += k < 3 ? QString::number(ms) : padded(ms, 3);
       i += k;
       lastWasHour = false;
       continue;

@@ -285,9 +285,7 @@ void StringListReadFromStream(QStringList& aList, TStream& aStream) {
 }
 
 void StringListSaveToFileUTF8(const QStringList& aList, const QString& aFileName) {
-  const QByteArray bytes = aList.join(QLatin1Char('\n')).toUtf8();
-  TFileStream file(aFileName, TFileMode::fmCreate);
-  file.WriteBuffer(bytes.constData(), bytes.size());
+  SaveBytesToFile(aFileName, aList.join(QLatin1Char('\n')).toUtf8());
 }
 
 void StringListLoadFromFileUTF8(QStringList& aList, const QString& aFileName) {

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "platform/folders.h"
+
 namespace qm {
 
 namespace {
@@ -44,7 +46,7 @@ QString TLocalizationManager::MsgDlgButtonKey(TMsgDlgBtn aButton) {
 
 TPluralForm TLocalizationManager::PluralFormFor(const QString& aLanguage, int64_t aCount) {
   const QString lang = BaseLanguage(aLanguage);
-  const int64_t n = aCount < 0 ? -aCount : aCount;
+  const uint64_t n = aCount < 0 ? 0 - static_cast<uint64_t>(aCount) : static_cast<uint64_t>(aCount);
   if (lang == QLatin1String("ja") || lang == QLatin1String("zh") || lang == QLatin1String("ko") ||
       lang == QLatin1String("th") || lang == QLatin1String("vi"))
     return TPluralForm::pfOther;
@@ -69,11 +71,7 @@ TPluralForm TLocalizationManager::PluralFormFor(const QString& aLanguage, int64_
 }
 
 QString TLocalizationManager::LanguagesFolder() {
-  QString data = qEnvironmentVariable("QUILLMARK_DATA_DIR");
-#ifdef QM_SOURCE_DATA_DIR
-  if (data.isEmpty()) data = QString::fromUtf8(QM_SOURCE_DATA_DIR);
-#endif
-  return data + QStringLiteral("/Languages");
+  return platform::ReferenceDataFolder() + QStringLiteral("/Languages");
 }
 
 void TLocalizationManager::RegisterSnippet(const TSnippetRec& aRec) {
@@ -159,6 +157,9 @@ void TLocalizationManager::SetTranslations(const QString& aLanguage, QHash<QStri
 }
 
 bool TLocalizationManager::SetLanguage(const QString& aLanguage) {
+  // The name becomes a file name: a tag like "de" or "pt-BR", never a path.
+  static const QRegularExpression cLanguageTag(QStringLiteral("^[A-Za-z0-9]+([-_][A-Za-z0-9]+)*$"));
+  if (!cLanguageTag.match(aLanguage).hasMatch()) return false;
   if (BaseLanguage(aLanguage) == QLatin1String("en") &&
       !QFile::exists(LanguagesFolder() + QLatin1Char('/') + aLanguage + QStringLiteral(".json"))) {
     SetTranslations(aLanguage, {}, {});
@@ -234,9 +235,17 @@ void TLocalizationManager::Retranslate() {
   const QList<QPointer<QObject>> localized = fLocalized;
   for (const QPointer<QObject>& obj : localized)
     if (obj && !fSubscribers.count(obj.data())) LocalizeTree(obj.data());
-  const auto subscribers = fSubscribers;
-  for (const auto& [owner, handler] : subscribers)
-    if (handler) handler();
+  // A handler may close other windows: only owners that are still subscribed
+  // when their turn comes are called.
+  std::vector<QObject*> owners;
+  owners.reserve(fSubscribers.size());
+  for (const auto& subscriber : fSubscribers) owners.push_back(subscriber.first);
+  for (QObject* owner : owners) {
+    const auto it = fSubscribers.find(owner);
+    if (it == fSubscribers.end() || !it->second) continue;
+    const std::function<void()> handler = it->second;  // it may unsubscribe itself
+    handler();
+  }
 }
 
 TTextTable::TTextTable(std::initializer_list<TSnippetRec> aPlain, std::initializer_list<TNumberSnippetRec> aCounted)

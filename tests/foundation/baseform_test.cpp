@@ -59,6 +59,20 @@ TEST_F(BaseFormTest, FormsAndFramesTranslateAtConstructionAndOnLanguageChange) {
   m.SetTranslations("de", {}, {});
 }
 
+TEST_F(BaseFormTest, AGivenCaptionOutlivesLanguageChangesTheDesignOneIsTranslated) {
+  auto& m = TLocalizationManager::Instance();
+  std::unique_ptr<TFormAbout> given(TBVBaseForm::Make<TFormAbout>());
+  std::unique_ptr<TFormAbout> design(TBVBaseForm::Make<TFormAbout>());
+  given->setWindowTitle("About");
+  design->setWindowTitle("About");
+  given->SetCaption("Export font.ttf");
+  m.SetTranslations("de", {{"FormAbout..windowTitle", "Info"}}, {});
+  EXPECT_EQ(given->windowTitle(), "Export font.ttf");
+  EXPECT_EQ(given->Caption(), "Export font.ttf");
+  EXPECT_EQ(design->windowTitle(), "Info");
+  EXPECT_EQ(given->fChanges, 1);  // the form's own step still runs
+}
+
 TEST_F(BaseFormTest, PlainConstructionLocalizesOnFirstPolish) {
   TFormAbout form;
   EXPECT_FALSE(form.IsLocalized());
@@ -90,7 +104,9 @@ TEST_F(BaseFormTest, RestoreAppliesAStoredPlacementAndMaximizesOnlyWhenAllowed) 
 
 TEST_F(BaseFormTest, PlacementOffEveryScreenOrMalformedIsCentred) {
   const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
-  for (const QString& stored : {QString("1,0,50000,50000,300,200"), QString("x,0,10,10,300,200")}) {
+  for (const QString& stored : {QString("1,0,50000,50000,300,200"), QString("x,0,10,10,300,200"),
+                                QString("1,0,10,10,-300,200"), QString("1,0,10,10,300,0"),
+                                QString("1,0,2147483647,10,2147483647,200")}) {
     WriteRegistryString(PositionKeyPath("OTLD"), "Position", stored);
     QWidget w;
     w.resize(200, 100);

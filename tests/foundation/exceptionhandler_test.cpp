@@ -22,33 +22,11 @@ using namespace qm;
 
 namespace {
 
-class ScopedEnv {
- public:
-  ScopedEnv(const char* aName, const QByteArray& aValue, bool aUnset = false)
-      : fName(aName), fHad(qEnvironmentVariableIsSet(aName)), fOld(qgetenv(aName)) {
-    if (aUnset)
-      qunsetenv(aName);
-    else
-      qputenv(aName, aValue);
-  }
-  ~ScopedEnv() {
-    if (fHad)
-      qputenv(fName, fOld);
-    else
-      qunsetenv(fName);
-  }
-
- private:
-  const char* fName;
-  bool fHad;
-  QByteArray fOld;
-};
-
 // Each test writes its reports into a folder of its own.
 class ErrorReports : public ::testing::Test {
  protected:
   void SetUp() override {
-    fState = std::make_unique<ScopedEnv>("XDG_STATE_HOME", QFile::encodeName(fDir.path()));
+    fState = std::make_unique<qmtest::ScopedEnv>("XDG_STATE_HOME", fDir.path());
     TExceptionHandler::ResetForTesting();
   }
   void TearDown() override { TExceptionHandler::ResetForTesting(); }
@@ -62,7 +40,7 @@ class ErrorReports : public ::testing::Test {
   }
 
   QTemporaryDir fDir;
-  std::unique_ptr<ScopedEnv> fState;
+  std::unique_ptr<qmtest::ScopedEnv> fState;
 };
 
 QStringList Lines(const QString& aText) { return aText.split("\r\n"); }
@@ -178,7 +156,7 @@ TEST_F(ErrorReports, DateGuardStopsReportsOfOldBuilds) {
   EXPECT_NEAR(TExceptionHandler::StartTime(), NowDateTime(), 1.0);
   EXPECT_LE(TExceptionHandler::BuildTime(), TExceptionHandler::StartTime() + 1.0 / 86400);
   EXPECT_GT(TExceptionHandler::BuildTime(), TExceptionHandler::StartTime() - 3650);
-  ScopedEnv guard("QUILLMARK_NO_REPORT_DATE_GUARD", {}, /*unset*/ true);
+  qmtest::ScopedEnv guard("QUILLMARK_NO_REPORT_DATE_GUARD");
   const TDateTime build = TExceptionHandler::BuildTime();
   TExceptionHandler::SetBuildTime(TExceptionHandler::StartTime() - 101);
   TExceptionHandler::StoreException("too old");
@@ -333,6 +311,8 @@ TEST(ErrorReportCrash, FatalSignalLeavesExactlyOneReport) {
   const TChildResult child = RunCrashingChild("signal", state.path());
   EXPECT_EQ(child.status, QProcess::CrashExit);
   ASSERT_EQ(child.reports.size(), 1) << child.reports.join(", ").toStdString();
+  EXPECT_TRUE(QRegularExpression(R"(^Quillmark \d{8} \d{6} \d{3}\.error$)").match(child.reports[0]).hasMatch())
+      << child.reports[0].toStdString();
   ExpectWellFormed(child.firstReport, 1);
   const QStringList lines = Lines(QString::fromUtf8(child.firstReport.mid(3)));
   EXPECT_TRUE(lines.contains("Address      : 0000000000000010"));

@@ -89,7 +89,7 @@ TEST(GarbageCollector, SwitchingOffWaitsForAThousandObjects) {
 
 TEST(GarbageCollector, AFailingDestructorIsReportedAndTheRestStillFreed) {
   QTemporaryDir state;
-  qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+  qmtest::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
   TExceptionHandler::ResetForTesting();
   TTracked::Reset();
   {

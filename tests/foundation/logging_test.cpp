@@ -4,12 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <sys/socket.h>
-#include <sys/un.h>
-#include <unistd.h>
-
 #include <chrono>
-#include <cstring>
 #include <thread>
 
 #include "foundation/debug.logging.h"
@@ -34,49 +29,6 @@ QByteArray Reply(const QString& aText, int aLength = -1) {
     for (int i = 0; i < 4; ++i) record[26 + i] = static_cast<char>((aLength >> (8 * i)) & 0xFF);
   return record;
 }
-
-// A log server stand-in: answers one request with aReply.
-class LogServer {
- public:
-  LogServer(const QString& aPath, QByteArray aReply) : fReply(std::move(aReply)) {
-    fFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(aPath);
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    ::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(fFd, 1);
-    fThread = std::thread([this] {
-      const int client = ::accept(fFd, nullptr, nullptr);
-      if (client < 0) return;
-      char buffer[cPipeRecordSize];
-      int got = 0;
-      while (got < 4 || got < static_cast<int>(U32(QByteArray(buffer, got), 0))) {
-        const ssize_t n = ::recv(client, buffer + got, sizeof(buffer) - got, 0);
-        if (n <= 0) break;
-        got += static_cast<int>(n);
-      }
-      fRequest = QByteArray(buffer, got);
-      ::send(client, fReply.constData(), static_cast<size_t>(fReply.size()), MSG_NOSIGNAL);
-      ::close(client);
-    });
-  }
-  ~LogServer() {
-    ::shutdown(fFd, SHUT_RDWR);
-    if (fThread.joinable()) fThread.join();
-    ::close(fFd);
-  }
-  QByteArray TakeRequest() {
-    fThread.join();
-    return fRequest;
-  }
-
- private:
-  int fFd = -1;
-  QByteArray fReply;
-  QByteArray fRequest;
-  std::thread fThread;
-};
 
 }  // namespace
 
@@ -147,7 +99,7 @@ TEST(PipeRecord, LayoutAndTextLimits) {
 
 TEST(PipeClient, ExchangesOneRecordWithTheServerOfTheUser) {
   QTemporaryDir dir;
-  qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir.path()));
+  qmtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path());
   TPipeClient client("", "BV_LogServer_1");
   EXPECT_EQ(client.PipeName(), dir.path() + "/BV_LogServer_1");
 
@@ -159,17 +111,16 @@ TEST(PipeClient, ExchangesOneRecordWithTheServerOfTheUser) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 
   {
-    LogServer server(client.PipeName(), Reply("ok 42"));
+    qmtest::OneShotSocketServer server(client.PipeName(), Reply("ok 42"));
     EXPECT_EQ(client.SendMessage(message), "ok 42");
-    const QByteArray request = server.TakeRequest();
+    const QByteArray request = server.Request();
     EXPECT_EQ(request, TPipeClient::BuildRecord(message));
   }
   QFile::remove(client.PipeName());
   {
     // A reply whose Length runs past its own end is refused, not read.
-    LogServer server(client.PipeName(), Reply("short", 4000));
+    qmtest::OneShotSocketServer server(client.PipeName(), Reply("short", 4000));
     EXPECT_EQ(client.SendMessage(message), "");
   }
   EXPECT_EQ(TPipeClient("otherhost", "BV_LogServer_1").SendMessage(message), "");
-  qunsetenv("XDG_RUNTIME_DIR");
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
+
+#include <functional>
 
 #include "foundation/fontoptions.h"
 #include "foundation/utils.numbers.h"
@@ -228,4 +232,44 @@ TEST(Numbers, ExportInstanceIndexMapping) {
   for (int i = 0; i < 7; ++i) EXPECT_EQ(FontOptionToIndex(i), expected[i]) << i;
   EXPECT_EQ(FontOptionToIndex(-1), 0);
   EXPECT_EQ(FontOptionToIndex(int(TExportVar::evSingleInstance)), int(TExportVar::evFromAxisValues));
+}
+
+TEST(Numbers, AFailedFileSaveLeavesTheOldFileWhole) {
+  QTemporaryDir dir;
+  const QString path = dir.path() + "/glyphs.txt";
+  const QByteArray old(100, 'o');
+  auto writeOld = [&] {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(old);
+  };
+  auto read = [&] {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+  };
+  const QByteArray big(256 * 1024, 'n');
+  const std::pair<const char*, std::function<void()>> saves[] = {
+      {"memory stream", [&] { TMemoryStream(big).SaveToFile(path); }},
+      {"string list", [&] { StringListSaveToFileUTF8({QString::fromLatin1(big)}, path); }},
+  };
+  for (const auto& [what, save] : saves) {
+    SCOPED_TRACE(what);
+    writeOld();
+    bool raised = false;
+    {
+      // The disk "fills up" after 64 KB: the save fails and says so.
+      qmtest::FileSizeLimit full(64 * 1024);
+      try {
+        save();
+      } catch (const EFileStreamError& e) {
+        raised = e.Message().contains(path);
+      }
+    }
+    EXPECT_TRUE(raised);
+    EXPECT_EQ(read(), old);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"glyphs.txt"}));
+    // With room enough it is replaced whole.
+    save();
+    EXPECT_EQ(read(), big);
+  }
 }

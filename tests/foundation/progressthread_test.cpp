@@ -165,8 +165,7 @@ TEST(ProgressThread, CheckAbortHandlerAloneStopsTheJob) {
 TEST(ProgressThread, FailureKeepsItsMessageAndWritesAReport) {
   // The reports go to a folder of this test.
   QTemporaryDir state;
-  const QByteArray oldState = qgetenv("XDG_STATE_HOME");
-  qputenv("XDG_STATE_HOME", QFile::encodeName(state.path()));
+  qmtest::ScopedEnv stateHome("XDG_STATE_HOME", state.path());
   TExceptionHandler::ResetForTesting();
   TExceptionHandler::SetDateGuardEnabled(false);
   struct Case {
@@ -194,7 +193,6 @@ TEST(ProgressThread, FailureKeepsItsMessageAndWritesAReport) {
     EXPECT_TRUE(TExceptionHandler::LastReportFileName().startsWith(state.path()));
   }
   TExceptionHandler::ResetForTesting();
-  qputenv("XDG_STATE_HOME", oldState);
 }
 
 TEST(ProgressThread, NoProgressReachesTheWindowAfterTermination) {

@@ -42,7 +42,7 @@ class SettingsFile : public ::testing::Test {
     ASSERT_TRUE(fDir.isValid());
     fFileName = fDir.filePath("settings.json");
     // The default dialog folders are created below the documents folder.
-    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(fDir.filePath("documents")));
+    fDocuments = std::make_unique<qmtest::ScopedEnv>("XDG_DOCUMENTS_DIR", fDir.filePath("documents"));
   }
   // A settings object on the test's own file.
   std::unique_ptr<TAppSettings> Make() {
@@ -54,6 +54,7 @@ class SettingsFile : public ::testing::Test {
 
   QTemporaryDir fDir;
   QString fFileName;
+  std::unique_ptr<qmtest::ScopedEnv> fDocuments;
 };
 
 enum class TDemoMode : uint8_t { dmA, dmB, dmC };

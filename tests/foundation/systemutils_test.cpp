@@ -8,35 +8,15 @@
 #include <QSettings>
 #include <QTemporaryDir>
 
-#include <signal.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include "foundation/classes.streams.h"
 #include "foundation/ravl.system.h"
+#include "foundation/threading.threadex.h"
 
 using namespace qm;
 
 namespace {
-
-class ScopedEnv {
- public:
-  ScopedEnv(const char* aName, const QString& aValue) : fName(aName), fHad(qEnvironmentVariableIsSet(aName)) {
-    fOld = qgetenv(aName);
-    qputenv(aName, QFile::encodeName(aValue));
-  }
-  ~ScopedEnv() {
-    if (fHad)
-      qputenv(fName, fOld);
-    else
-      qunsetenv(fName);
-  }
-
- private:
-  const char* fName;
-  bool fHad;
-  QByteArray fOld;
-};
 
 void WriteFile(const QString& aPath, const QByteArray& aData) {
   QDir().mkpath(QFileInfo(aPath).absolutePath());
@@ -55,11 +35,11 @@ QByteArray ReadFile(const QString& aPath) {
 class SystemUtils : public ::testing::Test {
  protected:
   QTemporaryDir fDir;
-  ScopedEnv fConfig{"XDG_CONFIG_HOME", fDir.path() + "/config"};
-  ScopedEnv fData{"XDG_DATA_HOME", fDir.path() + "/data"};
-  ScopedEnv fDocuments{"XDG_DOCUMENTS_DIR", fDir.path() + "/docs"};
-  ScopedEnv fMachine{"XDG_CONFIG_DIRS", fDir.path() + "/etc"};
-  ScopedEnv fReference{"QUILLMARK_DATA_DIR", fDir.path() + "/installed"};
+  qmtest::ScopedEnv fConfig{"XDG_CONFIG_HOME", fDir.path() + "/config"};
+  qmtest::ScopedEnv fData{"XDG_DATA_HOME", fDir.path() + "/data"};
+  qmtest::ScopedEnv fDocuments{"XDG_DOCUMENTS_DIR", fDir.path() + "/docs"};
+  qmtest::ScopedEnv fMachine{"XDG_CONFIG_DIRS", fDir.path() + "/etc"};
+  qmtest::ScopedEnv fReference{"QUILLMARK_DATA_DIR", fDir.path() + "/installed"};
 };
 
 }  // namespace
@@ -164,21 +144,16 @@ TEST(SystemFiles, ReplaceAcrossFileSystemsNeverLeavesATruncatedTarget) {
   const QString from = shm.path() + "/project.qmp.new";
   WriteFile(from, QByteArray(256 * 1024, 'n'));
 
-  // The copy runs out of room half way: the user's file must stay as it was.
-  struct rlimit saved {};
-  ::getrlimit(RLIMIT_FSIZE, &saved);
-  struct rlimit small = saved;
-  small.rlim_cur = 64 * 1024;
-  signal(SIGXFSZ, SIG_IGN);
-  ::setrlimit(RLIMIT_FSIZE, &small);
   bool raised = false;
-  try {
-    TSystemUtils::ReplaceFileEx(from, to);
-  } catch (const Exception&) {
-    raised = true;
+  {
+    // The copy runs out of room half way: the user's file must stay as it was.
+    qmtest::FileSizeLimit full(64 * 1024);
+    try {
+      TSystemUtils::ReplaceFileEx(from, to);
+    } catch (const Exception&) {
+      raised = true;
+    }
   }
-  ::setrlimit(RLIMIT_FSIZE, &saved);
-  signal(SIGXFSZ, SIG_DFL);
   EXPECT_TRUE(raised);
   EXPECT_EQ(ReadFile(to), old);
   EXPECT_TRUE(QFileInfo::exists(from));
@@ -270,7 +245,7 @@ TEST_F(SystemUtils, LaunchExternalTellsTheUserWhatFailed) {
   gMessages.clear();
   TSystemUtils::SetMessageHook(&CollectMessage);
   TSystemUtils::LaunchExternal(fDir.path() + "/missing.exe", "the font manager");
-  ScopedEnv opener("QUILLMARK_OPENER", "/nonexistent/opener");
+  qmtest::ScopedEnv opener("QUILLMARK_OPENER", "/nonexistent/opener");
   WriteFile(fDir.path() + "/manual.pdf", "%PDF");
   TSystemUtils::LaunchExternal(fDir.path() + "/manual.pdf", "user manual");
   TSystemUtils::SetMessageHook(nullptr);
@@ -278,4 +253,22 @@ TEST_F(SystemUtils, LaunchExternalTellsTheUserWhatFailed) {
   EXPECT_EQ(gMessages[0], "Can not open the font manager. File not found. " + fDir.path() + "/missing.exe");
   EXPECT_EQ(gMessages[1], "Can not open user manual.");
   EXPECT_FALSE(TSystemUtils::ExecuteApplication(fDir.path() + "/manual.pdf", "--page 3"));
+}
+
+TEST_F(SystemUtils, LaunchExternalNeverStartsAProgramOfTheCurrentFolder) {
+  // A character map that is not installed is asked for by its bare name; a
+  // file of that name in the current folder must not be run instead.
+  const QString folder = fDir.path() + "/downloads";
+  WriteFile(folder + "/gucharmap", "#!/bin/sh\ntouch \"$0.ran\"\n");
+  QFile::setPermissions(folder + "/gucharmap", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(folder));
+  gMessages.clear();
+  TSystemUtils::SetMessageHook(&CollectMessage);
+  TSystemUtils::LaunchExternal("gucharmap", "the character map");
+  TSystemUtils::SetMessageHook(nullptr);
+  QDir::setCurrent(previous);
+  EXPECT_EQ(gMessages, QStringList({"Can not open the character map. File not found. gucharmap"}));
+  TThreadEx::Sleep(200);
+  EXPECT_FALSE(QFileInfo::exists(folder + "/gucharmap.ran"));
 }

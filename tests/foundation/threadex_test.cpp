@@ -10,7 +10,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "foundation/threading.threadex.h"
@@ -155,6 +158,47 @@ TEST(ThreadEx, SynchronizeOnMainThreadRunsAtOnce) {
   bool ran = false;
   TThreadEx::Synchronize([&] { ran = true; });
   EXPECT_TRUE(ran);
+}
+
+namespace {
+
+std::atomic<bool> gLateGo{false}, gLateInWork{false}, gLateRan{false};
+
+// Asks the main thread for something once told to; its destructor leaves
+// everything to the base class.
+class TLateSynchronizer : public TThreadEx {
+ public:
+  TLateSynchronizer() : TThreadEx("TLateSynchronizer", true, false) {}
+
+ protected:
+  void Execute() override {
+    gLateInWork = true;
+    while (!gLateGo.load()) Sleep(1);
+    Synchronize([] { gLateRan = true; }, "Late");
+  }
+};
+
+}  // namespace
+
+TEST(ThreadEx, FreeingATerminatedThreadKeepsItsSynchronizedCallsRunning) {
+  auto thread = std::make_unique<TLateSynchronizer>();
+  thread->Start();
+  ASSERT_TRUE(WaitUntil([] { return gLateInWork.load(); }));
+  thread->Terminate();  // the owner terminates, then frees without waiting
+  gLateGo = true;
+  // Freeing must serve the worker's call; a bare join would hang for ever.
+  std::atomic<bool> freed{false};
+  std::thread watchdog([&] {
+    for (int i = 0; i < 1000 && !freed.load(); ++i) TThreadEx::Sleep(10);
+    if (!freed.load()) {
+      std::fputs("Freeing a terminated thread hangs in its synchronized call\n", stderr);
+      std::_Exit(1);
+    }
+  });
+  thread.reset();
+  freed = true;
+  watchdog.join();
+  EXPECT_TRUE(gLateRan.load());
 }
 
 TEST(ThreadEx, SynchronizedExceptionReachesTheWorkerAndTheBlockedMarkStays) {

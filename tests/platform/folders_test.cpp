@@ -7,15 +7,10 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <chrono>
-#include <cstring>
-#include <thread>
 
 #include "platform/folders.h"
 #include "platform/launcher.h"
@@ -27,26 +22,6 @@ using namespace qm::platform;
 
 namespace {
 
-// Sets an environment variable for the life of the object.
-class ScopedEnv {
- public:
-  ScopedEnv(const char* aName, const QString& aValue) : fName(aName), fHad(qEnvironmentVariableIsSet(aName)) {
-    fOld = qgetenv(aName);
-    qputenv(aName, aValue.toLocal8Bit());
-  }
-  ~ScopedEnv() {
-    if (fHad)
-      qputenv(fName, fOld);
-    else
-      qunsetenv(fName);
-  }
-
- private:
-  const char* fName;
-  bool fHad;
-  QByteArray fOld;
-};
-
 mode_t ModeOf(const QString& aPath) {
   struct stat st {};
   ::lstat(QFile::encodeName(aPath).constData(), &st);
@@ -57,11 +32,11 @@ mode_t ModeOf(const QString& aPath) {
 
 TEST(Folders, FollowTheXdgVariables) {
   QTemporaryDir dir;
-  ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/cfg");
-  ScopedEnv state("XDG_STATE_HOME", dir.path() + "/state");
-  ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
-  ScopedEnv dataDirs("XDG_DATA_DIRS", dir.path() + "/shared:/usr/share");
-  ScopedEnv reference("QUILLMARK_DATA_DIR", dir.path() + "/ref");
+  qmtest::ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/cfg");
+  qmtest::ScopedEnv state("XDG_STATE_HOME", dir.path() + "/state");
+  qmtest::ScopedEnv data("XDG_DATA_HOME", dir.path() + "/data");
+  qmtest::ScopedEnv dataDirs("XDG_DATA_DIRS", dir.path() + "/shared:/usr/share");
+  qmtest::ScopedEnv reference("QUILLMARK_DATA_DIR", dir.path() + "/ref");
   EXPECT_EQ(SettingsFolder(), dir.path() + "/cfg/Brightvale/Quillmark/16.0");
   EXPECT_EQ(ErrorFolder(), dir.path() + "/state/Brightvale/Errors/");
   EXPECT_EQ(UserFontsFolder(), dir.path() + "/data/fonts");
@@ -69,8 +44,8 @@ TEST(Folders, FollowTheXdgVariables) {
   EXPECT_EQ(ReferenceDataFolder(), dir.path() + "/ref");
   {
     // A relative value is not an XDG folder: the default under HOME applies.
-    ScopedEnv relative("XDG_CONFIG_HOME", "relative/cfg");
-    ScopedEnv home("HOME", dir.path() + "/home");
+    qmtest::ScopedEnv relative("XDG_CONFIG_HOME", "relative/cfg");
+    qmtest::ScopedEnv home("HOME", dir.path() + "/home");
     EXPECT_EQ(ConfigHome(), dir.path() + "/home/.config");
   }
 }
@@ -104,7 +79,7 @@ TEST(Launcher, GivesTheOpenerOneCheckedArgument) {
     script.write(QString("#!/bin/sh\nprintf '%s|%s\\n' \"$#\" \"$1\" >> '" + log + "'\n").toUtf8());
   }
   QFile::setPermissions(opener, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-  ScopedEnv env("QUILLMARK_OPENER", opener);
+  qmtest::ScopedEnv env("QUILLMARK_OPENER", opener);
 
   const QString document = dir.path() + "/a file; rm -rf x.pdf";
   QFile(document).open(QIODevice::WriteOnly);
@@ -137,45 +112,6 @@ TEST(Launcher, StartsOnlyExistingPrograms) {
 
 namespace {
 
-// A one-shot server on a Unix socket that answers with aReply.
-class TestServer {
- public:
-  TestServer(const QString& aPath, QByteArray aReply) : fReply(std::move(aReply)) {
-    fFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const QByteArray path = QFile::encodeName(aPath);
-    std::memcpy(address.sun_path, path.constData(), static_cast<size_t>(path.size()));
-    ::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    ::listen(fFd, 4);
-    fThread = std::thread([this] {
-      const int client = ::accept(fFd, nullptr, nullptr);
-      if (client < 0) return;
-      char buffer[65536];
-      const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
-      if (n > 0) fRequest = QByteArray(buffer, static_cast<int>(n));
-      ::send(client, fReply.constData(), static_cast<size_t>(fReply.size()), MSG_NOSIGNAL);
-      ::close(client);
-    });
-  }
-  ~TestServer() {
-    ::shutdown(fFd, SHUT_RDWR);
-    fThread.join();
-    ::close(fFd);
-  }
-  QByteArray Request() {
-    fThread.join();
-    fThread = std::thread([] {});
-    return fRequest;
-  }
-
- private:
-  int fFd = -1;
-  QByteArray fReply;
-  QByteArray fRequest;
-  std::thread fThread;
-};
-
 QByteArray SizedReply(const QByteArray& aBody) {
   QByteArray reply(4, '\0');
   const uint32_t size = static_cast<uint32_t>(4 + aBody.size());
@@ -187,7 +123,7 @@ QByteArray SizedReply(const QByteArray& aBody) {
 
 TEST(LocalSocket, OneExchangeWithAServerOfTheUser) {
   QTemporaryDir dir;
-  ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path());
+  qmtest::ScopedEnv runtime("XDG_RUNTIME_DIR", dir.path());
   const QString path = LocalServerPath("BV_Test");
   EXPECT_EQ(path, dir.path() + "/BV_Test");
 
@@ -198,7 +134,7 @@ TEST(LocalSocket, OneExchangeWithAServerOfTheUser) {
   EXPECT_FALSE(LocalSocketTransact(path, "ping", options, reply));  // nobody listens
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 
-  TestServer server(path, SizedReply("pong"));
+  qmtest::OneShotSocketServer server(path, SizedReply("pong"));
   ASSERT_TRUE(LocalSocketTransact(path, "ping", options, reply));
   EXPECT_EQ(reply, SizedReply("pong"));
   EXPECT_EQ(server.Request(), QByteArray("ping"));
@@ -211,14 +147,14 @@ TEST(LocalSocket, RefusesOversizedAndShortReplies) {
   options.maxReplySize = 16;
   QByteArray reply;
   {
-    TestServer server(path, SizedReply(QByteArray(40, 'x')));  // says 44 bytes: more than allowed
+    qmtest::OneShotSocketServer server(path, SizedReply(QByteArray(40, 'x')));  // says 44 bytes: more than allowed
     EXPECT_FALSE(LocalSocketTransact(path, "q", options, reply));
   }
   QFile::remove(path);
   {
     QByteArray truncated = SizedReply("abcdef");
     truncated.chop(3);  // closes before the announced size
-    TestServer server(path, truncated);
+    qmtest::OneShotSocketServer server(path, truncated);
     EXPECT_FALSE(LocalSocketTransact(path, "q", options, reply));
   }
   EXPECT_TRUE(reply.isEmpty());
@@ -226,8 +162,8 @@ TEST(LocalSocket, RefusesOversizedAndShortReplies) {
 
 TEST(RegistryValues, BinaryValuesRoundTripAndReadsCreateNothing) {
   QTemporaryDir dir;
-  ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/cfg");
-  ScopedEnv machine("XDG_CONFIG_DIRS", dir.path() + "/etc");
+  qmtest::ScopedEnv config("XDG_CONFIG_HOME", dir.path() + "/cfg");
+  qmtest::ScopedEnv machine("XDG_CONFIG_DIRS", dir.path() + "/etc");
   QByteArray data;
   EXPECT_FALSE(ReadRegistryBinary(TRegistryRoot::rrCurrentUser, "Software\\Brightvale\\X", "Blob", data));
   EXPECT_FALSE(QFileInfo::exists(RegistryFileName(TRegistryRoot::rrCurrentUser)));

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTemporaryDir>
 
+#include <limits>
+
 #include "platform/localization.h"
 
 using namespace qm;
@@ -64,6 +66,8 @@ TEST_F(LocalizationTest, PluralRules) {
   EXPECT_EQ(TLocalizationManager::PluralFormFor("ja", 1), P::pfOther);
   EXPECT_EQ(TLocalizationManager::PluralFormFor("pl", 22), P::pfFew);
   EXPECT_EQ(TLocalizationManager::PluralFormFor("pl", 25), P::pfMany);
+  EXPECT_EQ(TLocalizationManager::PluralFormFor("ru", -21), P::pfOne);
+  EXPECT_EQ(TLocalizationManager::PluralFormFor("ru", std::numeric_limits<int64_t>::min()), P::pfMany);
 }
 
 TEST_F(LocalizationTest, ButtonCaptionsFollowTheLanguage) {
@@ -99,6 +103,35 @@ TEST_F(LocalizationTest, WindowsTranslateAndFollowLanguageChanges) {
   m.CancelLocalization(&form);
 }
 
+TEST_F(LocalizationTest, AHandlerMayCloseAnotherWindow) {
+  auto& m = TLocalizationManager::Instance();
+  QObject* windows[2] = {new QObject, new QObject};
+  bool alive[2] = {true, true};
+  int calls = 0, callsWhileGone = 0;
+  for (int i = 0; i < 2; ++i)
+    m.SubscribeLangChange(windows[i], [&, i] {
+      ++calls;
+      if (!alive[i]) {
+        ++callsWhileGone;
+        return;
+      }
+      // Whichever window goes first closes the other one.
+      const int other = 1 - i;
+      if (!alive[other]) return;
+      m.UnsubscribeLangChange(windows[other]);
+      delete windows[other];
+      alive[other] = false;
+    });
+  m.SetTranslations("nl", {}, {});
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(callsWhileGone, 0);
+  for (int i = 0; i < 2; ++i)
+    if (alive[i]) {
+      m.UnsubscribeLangChange(windows[i]);
+      delete windows[i];
+    }
+}
+
 TEST_F(LocalizationTest, LanguageFilesLoadAndBadOnesAreRefused) {
   QTemporaryDir dir;
   QDir().mkpath(dir.path() + "/Languages");
@@ -118,6 +151,11 @@ TEST_F(LocalizationTest, LanguageFilesLoadAndBadOnesAreRefused) {
   EXPECT_FALSE(m.SetLanguage("xx"));
   EXPECT_EQ(m.Language(), "it");
   EXPECT_FALSE(m.SetLanguage("zz"));
+  // A language is a name, never a way to another file.
+  for (const QString& name : QStringList{"../Languages/it", dir.path() + "/Languages/it", "it/", "", "i t"})
+    EXPECT_FALSE(m.SetLanguage(name)) << name.toStdString();
+  EXPECT_EQ(m.Language(), "it");
+  EXPECT_TRUE(m.SetLanguage("en-GB"));  // English needs no file
   qputenv("QUILLMARK_DATA_DIR", old);
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QLayout>
 #include <QPixmap>
@@ -12,6 +13,16 @@
 #include <QTimer>
 #include <QWidget>
 #include <gtest/gtest.h>
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
 
 namespace qmtest {
 
@@ -99,6 +110,83 @@ bool WaitUntil(const std::function<bool()>& condition, int timeoutMs) {
     QThread::msleep(1);
   }
   return true;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const QString& value)
+    : fName(name), fHad(qEnvironmentVariableIsSet(name)), fOld(qgetenv(name)) {
+  qputenv(name, QFile::encodeName(value));
+}
+
+ScopedEnv::ScopedEnv(const char* name) : fName(name), fHad(qEnvironmentVariableIsSet(name)), fOld(qgetenv(name)) {
+  qunsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+  if (fHad)
+    qputenv(fName, fOld);
+  else
+    qunsetenv(fName);
+}
+
+FileSizeLimit::FileSizeLimit(int64_t bytes) {
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  fSaved = limit.rlim_cur;
+  limit.rlim_cur = static_cast<rlim_t>(bytes);
+  ::signal(SIGXFSZ, SIG_IGN);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+}
+
+FileSizeLimit::~FileSizeLimit() {
+  struct rlimit limit {};
+  ::getrlimit(RLIMIT_FSIZE, &limit);
+  limit.rlim_cur = static_cast<rlim_t>(fSaved);
+  ::setrlimit(RLIMIT_FSIZE, &limit);
+  ::signal(SIGXFSZ, SIG_DFL);
+}
+
+OneShotSocketServer::OneShotSocketServer(const QString& path, QByteArray reply)
+    : fPath(QFile::encodeName(path)), fReply(std::move(reply)) {
+  fFd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::memcpy(address.sun_path, fPath.constData(), std::min(sizeof(address.sun_path) - 1, size_t(fPath.size())));
+  ::bind(fFd, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+  ::listen(fFd, 4);
+  fThread = std::thread([this] { Serve(); });
+}
+
+OneShotSocketServer::~OneShotSocketServer() {
+  ::shutdown(fFd, SHUT_RDWR);  // ends a wait in accept
+  if (fThread.joinable()) fThread.join();
+  ::close(fFd);
+  ::unlink(fPath.constData());
+}
+
+QByteArray OneShotSocketServer::Request() {
+  if (fThread.joinable()) fThread.join();
+  return fRequest;
+}
+
+void OneShotSocketServer::Serve() {
+  const int client = ::accept(fFd, nullptr, nullptr);
+  if (client < 0) return;
+  auto announced = [this] {
+    uint32_t size = 0;
+    for (int i = 3; i >= 0; --i) size = (size << 8) | static_cast<uint8_t>(fRequest[i]);
+    return size;
+  };
+  for (;;) {
+    if (fRequest.size() >= 4 && uint64_t(fRequest.size()) >= announced()) break;
+    pollfd p{client, POLLIN, 0};
+    if (::poll(&p, 1, 100) <= 0) break;
+    char buffer[4096];
+    const ssize_t n = ::recv(client, buffer, sizeof(buffer), 0);
+    if (n <= 0) break;
+    fRequest.append(buffer, static_cast<qsizetype>(n));
+  }
+  ::send(client, fReply.constData(), static_cast<size_t>(fReply.size()), MSG_NOSIGNAL);
+  ::close(client);
 }
 
 }  // namespace qmtest

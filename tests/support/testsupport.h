@@ -7,6 +7,7 @@
 #include <functional>
 #include <initializer_list>
 #include <ostream>
+#include <thread>
 #include <vector>
 
 class QImage;
@@ -49,5 +50,59 @@ int DistinctColors(const QImage& image, int limit = 16);
 void WhenModalShown(std::function<void(QWidget* modal)> action, int timeoutMs = 5000);
 // Processes events until `condition` holds or `timeoutMs` passed; answers the condition.
 bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = 5000);
+
+// Sets an environment variable (a path, in the file-name encoding) for the
+// life of the object, then puts back what was there. The test entry already
+// gives each test program its own home and XDG folders; this is for a test
+// that needs a folder of its own, or that checks the variables themselves.
+class ScopedEnv {
+ public:
+  ScopedEnv(const char* name, const QString& value);
+  // Removes the variable for the life of the object.
+  explicit ScopedEnv(const char* name);
+  ~ScopedEnv();
+  ScopedEnv(const ScopedEnv&) = delete;
+  ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+ private:
+  const char* fName;
+  bool fHad;
+  QByteArray fOld;
+};
+
+// Lets the files this process writes grow to `bytes` at most for the life of
+// the object (a disk that fills up): a write beyond fails with EFBIG.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(int64_t bytes);
+  ~FileSizeLimit();
+  FileSizeLimit(const FileSizeLimit&) = delete;
+  FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+ private:
+  uint64_t fSaved = 0;
+};
+
+// A stand-in for one of the program's local servers: listens on a Unix socket
+// at `path`, takes one request and answers it with `reply`. A request is whole
+// when it holds the byte count its leading little-endian UInt32 announces, or
+// when the client has sent nothing more for 100 ms.
+class OneShotSocketServer {
+ public:
+  OneShotSocketServer(const QString& path, QByteArray reply);
+  ~OneShotSocketServer();
+  OneShotSocketServer(const OneShotSocketServer&) = delete;
+  OneShotSocketServer& operator=(const OneShotSocketServer&) = delete;
+  // The request received (waits until the exchange is over).
+  QByteArray Request();
+
+ private:
+  void Serve();
+  QByteArray fPath;
+  QByteArray fReply;
+  QByteArray fRequest;
+  int fFd = -1;
+  std::thread fThread;
+};
 
 }  // namespace qmtest

@@ -10,7 +10,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <cmath>
+#include <algorithm>
 
 #include "foundation/texts.global.h"
 #include "foundation/threading.progressthread.h"
@@ -29,8 +29,6 @@ QFrame* NewBevel(QWidget* aParent, const QString& aName) {
   bevel->setFrameShadow(QFrame::Sunken);
   return bevel;
 }
-
-int FormPPI(const QWidget* aForm) { return static_cast<int>(std::lround(aForm->logicalDpiY())); }
 
 }  // namespace
 
@@ -110,7 +108,7 @@ void TProgressDialog::ProgressChanged(TApplicationProgress*, const QString& aAct
   fActionText = aAction;
   lblAction->setText(aAction);
   ProgressBar1->setValue(std::clamp(aProgress, 0, 100));
-  if (fCaptionProgress) setWindowTitle(Format(QStringLiteral("%s (%d%%)"), {fOrgCaption, aProgress}));
+  if (fCaptionProgress) setWindowTitle(Format(QStringLiteral("%s (%d%%)"), {BaseCaption(), aProgress}));
 }
 
 void TProgressDialog::ProgressStateChanged(TApplicationProgress*, TApplicationProgressState aState) {
@@ -142,23 +140,15 @@ void TProgressDialog::SetBarState(TProgressBarState aState) {
   ProgressBar1->setPalette(palette);
 }
 
+QString TProgressDialog::BaseCaption() const { return Caption().isEmpty() ? fOrgCaption : Caption(); }
+
 // The manager's language change puts the design texts back; the texts this
 // dialog set while running are put back over them.
 void TProgressDialog::LanguageChanged(QObject*) {
-  if (!fCaption.isEmpty()) setWindowTitle(fCaption);
-  if (fCaptionProgress) {
-    fOrgCaption = fCaption.isEmpty() ? fOrgCaption : fCaption;
-    setWindowTitle(Format(QStringLiteral("%s (%d%%)"), {fOrgCaption, ProgressBar1->value()}));
-  }
+  if (fCaptionProgress) setWindowTitle(Format(QStringLiteral("%s (%d%%)"), {BaseCaption(), ProgressBar1->value()}));
   lblAction->setText(fButtonClicked && !fInErrorLayout ? GlobalText(GlobalTexts::Cancelling) : fActionText);
   if (fInErrorLayout)
     btnCancel->setText(TLocalizationManager::Instance().Text(TLocalizationManager::MsgDlgButtonKey(TMsgDlgBtn::mbClose)));
-}
-
-void TProgressDialog::SetCaption(const QString& aCaption) {
-  fCaption = aCaption;
-  setWindowTitle(aCaption);
-  if (fCaptionProgress) fOrgCaption = aCaption;
 }
 
 // ---- running the worker ----------------------------------------------------------

@@ -30,8 +30,6 @@ class TProgressDialog : public TBVBaseForm, public IApplicationProcessListener {
   TProgressDialog(QWidget* aOwner, TApplicationProgress* aProgress, TProgressThreadEx* aThread);
   ~TProgressDialog() override;
 
-  // The caption the dialog keeps across language changes.
-  void SetCaption(const QString& aCaption);
   bool CaptionProgress() const { return fCaptionProgress; }
   void SetCaptionProgress(bool aValue);
   TProgressThreadEx* Thread() const { return fThread; }
@@ -85,11 +83,12 @@ class TProgressDialog : public TBVBaseForm, public IApplicationProcessListener {
   // Through the application progress while this dialog's progress runs, else directly.
   void ReportProgress(const QString& aAction, int32_t aProgress);
   void ReportState(TApplicationProgressState aState);
+  // What the percentage is shown after.
+  QString BaseCaption() const;
 
   bool fButtonClicked = false;
   bool fCaptionProgress = false;
-  QString fOrgCaption;
-  QString fCaption;
+  QString fOrgCaption;  // the caption when no other was given (SetCaption)
   TApplicationProgress* fApplicationProgress;
   TProgressThreadEx* fThread;
   bool fInProgress = false;

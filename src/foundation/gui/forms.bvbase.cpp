@@ -35,11 +35,17 @@ void TBVBaseForm::AfterConstruction() {
   m.PerformLocalization(this);
   m.SubscribeLangChange(this, [this] {
     TLocalizationManager::Instance().PerformLocalization(this);
+    if (!fCaption.isEmpty()) setWindowTitle(fCaption);
     LanguageChanged(this);
   });
 }
 
 void TBVBaseForm::LanguageChanged(QObject*) {}
+
+void TBVBaseForm::SetCaption(const QString& aCaption) {
+  fCaption = aCaption;
+  setWindowTitle(aCaption);
+}
 
 bool TBVBaseForm::event(QEvent* aEvent) {
   if (aEvent->type() == QEvent::Polish && !fLocalized) AfterConstruction();
@@ -84,6 +90,8 @@ int ScreenPPI() {
     return static_cast<int>(std::lround(screen->logicalDotsPerInch()));
   return 96;
 }
+
+int FormPPI(const QWidget* aForm) { return static_cast<int>(std::lround(aForm->logicalDpiY())); }
 
 void SetScreenMessageFont(QFont& aFont) { aFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont); }
 

@@ -25,6 +25,11 @@ class TBVBaseForm : public QDialog {
   // Forms override it to rebuild texts the localization manager does not reach.
   virtual void LanguageChanged(QObject* aSender);
 
+  // A caption given while the form runs (the design caption is what gets
+  // translated); it stays in place across language changes.
+  void SetCaption(const QString& aCaption);
+  const QString& Caption() const { return fCaption; }
+
   template <class T, class... Args>
   static T* Make(Args&&... aArgs) {
     T* form = new T(std::forward<Args>(aArgs)...);
@@ -37,6 +42,7 @@ class TBVBaseForm : public QDialog {
 
  private:
   bool fLocalized = false;
+  QString fCaption;
 };
 
 class TBVBaseFrame : public QFrame {
@@ -68,6 +74,8 @@ class TBVBaseFrame : public QFrame {
 // ---- fonts and scaling -----------------------------------------------------
 
 int ScreenPPI();
+// The pixels per inch the widget is drawn at (its logical density, rounded).
+int FormPPI(const QWidget* aForm);
 void SetScreenMessageFont(QFont& aFont);
 void SetSystemMessageFont(QFont& aFont, int aPPI);
 void SetupFormFontAndColor(QWidget* aForm, int aPPI = 0);

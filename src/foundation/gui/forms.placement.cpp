@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 
+#include <cstdlib>
+
 #include "platform/registry.h"
 
 namespace qm {
@@ -84,8 +86,12 @@ bool RestoreFormPosition(QWidget* aForm, const QString& aKey, bool aAllowMaximiz
       ExtractIntegerToken(value, top);
       ExtractIntegerToken(value, width);
       ExtractIntegerToken(value, height);
-      const QPoint centre(left + width / 2, top + height / 2);
-      QScreen* screen = QGuiApplication::screenAt(centre);
+      // A size no window can have is as malformed as a missing field.
+      const bool sized = width > 0 && height > 0 && width <= QWIDGETSIZE_MAX && height <= QWIDGETSIZE_MAX;
+      const int64_t centreX = int64_t(left) + width / 2, centreY = int64_t(top) + height / 2;
+      const bool onAxis = std::abs(centreX) <= QWIDGETSIZE_MAX && std::abs(centreY) <= QWIDGETSIZE_MAX;
+      const QPoint centre(static_cast<int>(centreX), static_cast<int>(centreY));
+      QScreen* screen = sized && onAxis ? QGuiApplication::screenAt(centre) : nullptr;
       if (screen && screen->availableGeometry().contains(centre)) {
         const QRect work = screen->availableGeometry();
         aForm->setWindowState(aForm->windowState() & ~(Qt::WindowMaximized | Qt::WindowMinimized));

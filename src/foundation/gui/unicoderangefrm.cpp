@@ -72,7 +72,7 @@ TUnicodeRangeForm::TUnicodeRangeForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   layout->addLayout(buttons);
 
   SetupFormFontAndColor(this);
-  resize(ScaleByPPI(480, logicalDpiY()), ScaleByPPI(420, logicalDpiY()));
+  resize(ScaleByPPI(480, FormPPI(this)), ScaleByPPI(420, FormPPI(this)));
 
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
   connect(btnCancel, &QPushButton::clicked, this, [this] { reject(); });

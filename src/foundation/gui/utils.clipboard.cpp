@@ -179,9 +179,8 @@ void CopyTextToClipboard(const QString& aText) {
 void ReportClipboardContention(const QString& aLabel, const std::exception* aError) {
   QString detail = QStringLiteral("OpenClipboard failed");
   if (aError) {
-    const auto* own = dynamic_cast<const Exception*>(aError);
-    detail = own ? QString::fromLatin1(own->ClassName()) + QStringLiteral(": ") + own->Message()
-                 : QStringLiteral("std::exception: ") + QString::fromUtf8(aError->what());
+    const TExceptionText text = DescribeException(*aError);
+    detail = text.ClassName + QStringLiteral(": ") + text.Message;
   }
   // Contention is routine: it goes into the data of later reports, and does
   // not take one of the few reports a process may write.

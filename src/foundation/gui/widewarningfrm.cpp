@@ -9,13 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <cmath>
-
 namespace qm {
-
-namespace {
-int FormPPI(const QWidget* aForm) { return static_cast<int>(std::lround(aForm->logicalDpiY())); }
-}  // namespace
 
 TWideWarningForm::TWideWarningForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   setObjectName(QStringLiteral("TWideWarningForm"));
@@ -59,11 +53,6 @@ TWideWarningForm::TWideWarningForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   AfterConstruction();
 }
 
-void TWideWarningForm::SetCaption(const QString& aCaption) {
-  fCaption = aCaption;
-  setWindowTitle(aCaption);
-}
-
 void TWideWarningForm::Initialize() {
   lblMessage->setText(MessageString);
   LoadIcon();
@@ -104,7 +93,6 @@ void TWideWarningForm::PlaceButtons(bool aYesNo) {
 }
 
 void TWideWarningForm::LanguageChanged(QObject*) {
-  if (!fCaption.isEmpty()) setWindowTitle(fCaption);
   lblMessage->setText(MessageString);
   PlaceButtons(fYesNo);
 }

@@ -24,8 +24,6 @@ class TWideWarningForm : public TBVBaseForm {
   // Negative: no sound.
   int32_t MessageBeepType = 0;
 
-  // The caption the form keeps across language changes.
-  void SetCaption(const QString& aCaption);
   // Puts the message into the label and loads the icon.
   void Initialize();
   // The system icon of DlgType at 32 pixels scaled to the form's density; none for mtCustom.
@@ -53,7 +51,6 @@ class TWideWarningForm : public TBVBaseForm {
 
  private:
   bool fYesNo = true;
-  QString fCaption;
 };
 
 struct TWideWarningAnswer {
