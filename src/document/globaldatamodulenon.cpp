@@ -48,19 +48,19 @@ void Guarded(const std::function<void()>& aStep) {
 }
 
 // A list that is read from a data file when there is one, else from its
-// built-in copy. A file that exists but raises or yields nothing falls back to
-// the built-in copy as well, and the info item says which source was used.
+// built-in copy. A file that exists but raises or yields no more than
+// aOwnEntries (what every load adds of itself) falls back to the built-in
+// copy as well, and the info item says which source was used.
+template <class TList>
 void LoadFileOrBuiltIn(const QString& aInfoName, const QString& aFileName, TbvcResourceInline& aBuiltIn,
-                       const std::function<void(const QString&)>& aFromFile,
-                       const std::function<void(TStream&)>& aFromStream, const std::function<bool()>& aHasEntries,
-                       const std::function<int()>& aCount) {
+                       TList& aList, int aOwnEntries = 0) {
   QString path;
   QString failure;
   if (TSystemUtils::GetBestDataPath(cRoot, aFileName, path)) {
     try {
-      aFromFile(path);
-      if (aHasEntries()) {
-        StoreStatus(aInfoName, Format(QStringLiteral("%d entries"), {aCount()}), path);
+      aList.LoadFromFile(path);
+      if (aList.Count() > aOwnEntries) {
+        StoreStatus(aInfoName, Format(QStringLiteral("%d entries"), {aList.Count()}), path);
         return;
       }
       failure = QStringLiteral("EMPTY");
@@ -71,8 +71,8 @@ void LoadFileOrBuiltIn(const QString& aInfoName, const QString& aFileName, TbvcR
     failure = cNotFound;
   }
   aBuiltIn.Stream().SetPosition(0);
-  aFromStream(aBuiltIn.Stream());
-  StoreStatus(aInfoName, Format(QStringLiteral("BUILT-IN %d entries - %s"), {aCount(), failure}), path);
+  aList.LoadFromStream(aBuiltIn.Stream());
+  StoreStatus(aInfoName, Format(QStringLiteral("BUILT-IN %d entries - %s"), {aList.Count(), failure}), path);
 }
 
 }  // namespace
@@ -209,33 +209,24 @@ void TdmGlobalNon::LoadGlyphSets() {
 }
 
 void TdmGlobalNon::LoadVendors() {
-  TFontVendors& list = *FontVendorList;
-  LoadFileOrBuiltIn(
-      QStringLiteral("Data.Vendors"), QStringLiteral("vendor.dat"), riVendors,
-      [&](const QString& aPath) { list.LoadFromFile(aPath); }, [&](TStream& aStream) { list.LoadFromStream(aStream); },
-      // The eight entries of the program's own are there after any load.
-      [&] { return list.Count() > 8; }, [&] { return list.Count(); });
+  // The eight entries of the program's own are there after any load.
+  LoadFileOrBuiltIn(QStringLiteral("Data.Vendors"), QStringLiteral("vendor.dat"), riVendors, *FontVendorList, 8);
 }
 
 void TdmGlobalNon::LoadGlyphList() {
-  TGlyphNames& list = *AGLFNGlyphNames;
-  LoadFileOrBuiltIn(
-      QStringLiteral("Data.GlyphList"), QStringLiteral("glyphlist.dat"), bvcRIAGLFN,
-      [&](const QString& aPath) { list.LoadFromFile(aPath); }, [&](TStream& aStream) { list.LoadFromStream(aStream); },
-      [&] { return list.Count() > 0; }, [&] { return list.Count(); });
+  LoadFileOrBuiltIn(QStringLiteral("Data.GlyphList"), QStringLiteral("glyphlist.dat"), bvcRIAGLFN, *AGLFNGlyphNames);
 }
 
 void TdmGlobalNon::LoadLegacyGlyphNames() {
-  TLegacyGlyphNameList& list = *LegacyGlyphNames;
-  LoadFileOrBuiltIn(
-      QStringLiteral("Data.LegacyGlyphNames"), QStringLiteral("glyphnameslegacy.dat"), riLegacyGlyphNames,
-      [&](const QString& aPath) { list.LoadFromFile(aPath); }, [&](TStream& aStream) { list.LoadFromStream(aStream); },
-      [&] { return list.Count() > 0; }, [&] { return list.Count(); });
+  LoadFileOrBuiltIn(QStringLiteral("Data.LegacyGlyphNames"), QStringLiteral("glyphnameslegacy.dat"),
+                    riLegacyGlyphNames, *LegacyGlyphNames);
 }
 
 void TdmGlobalNon::BuildDefaultGlyphNames() {
   GlyphNamingScripts = UnicodeScripts;
-  // 11. A name for every character, in ascending code-point order.
+  // 11. A name for every character, in ascending code-point order. The list
+  // is built afresh, so a second InitFontData gives the same list.
+  DefaultGlyphNames->Clear();
   Guarded([&] {
     for (int i = 0; i < UnicodeNames->Count(); ++i) {
       const TUnicodeMapping& m = UnicodeNames->Items(i);

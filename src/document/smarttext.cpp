@@ -295,6 +295,19 @@ bool TSmartText::ChangeCurrent(TCursorAction aAction, bool aSelection) {
   bool movement = true;
   bool changed = false;
   auto onElement = [&] { return Current() >= 0 && Current() < count; };
+  // From an element to the nearest character or glyph element in aStep's
+  // direction (end unchanged when there is none); off the elements to 0.
+  auto toNearestCharacter = [&](int aStep) {
+    if (!onElement()) {
+      end = 0;
+      return;
+    }
+    for (int i = Current() + aStep; i >= 0 && i < count; i += aStep)
+      if (Items(i)->IsCharacter()) {
+        end = i;
+        return;
+      }
+  };
 
   switch (aAction) {
     case TCursorAction::caCut:
@@ -324,28 +337,8 @@ bool TSmartText::ChangeCurrent(TCursorAction aAction, bool aSelection) {
       movement = false;
       SetSelection(0, 0);
       break;
-    case TCursorAction::caLeftChar:
-      if (onElement()) {
-        for (int i = Current() - 1; i >= 0; --i)
-          if (Items(i)->IsCharacter()) {
-            end = i;
-            break;
-          }
-      } else {
-        end = 0;
-      }
-      break;
-    case TCursorAction::caRightChar:
-      if (onElement()) {
-        for (int i = Current() + 1; i < count; ++i)
-          if (Items(i)->IsCharacter()) {
-            end = i;
-            break;
-          }
-      } else {
-        end = 0;
-      }
-      break;
+    case TCursorAction::caLeftChar: toNearestCharacter(-1); break;
+    case TCursorAction::caRightChar: toNearestCharacter(1); break;
     case TCursorAction::caUp:
     case TCursorAction::caHome: end = 0; break;
     case TCursorAction::caDown:

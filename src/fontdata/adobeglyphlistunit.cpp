@@ -42,22 +42,6 @@ QString DecodeUtf(const QByteArray& aBytes, QStringConverter::Encoding aEncoding
   return decoder.decode(QByteArrayView(aBytes).sliced(aSkip));
 }
 
-// Strict hexadecimal digits only, at most eight; -1 otherwise.
-int64_t ReadHex(const QString& aText) {
-  if (aText.isEmpty() || aText.size() > 8) return -1;
-  int64_t value = 0;
-  for (QChar c : aText) {
-    int digit = -1;
-    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) digit = c.unicode() - '0';
-    else if (c >= QLatin1Char('a') && c <= QLatin1Char('f')) digit = c.unicode() - 'a' + 10;
-    else if (c >= QLatin1Char('A') && c <= QLatin1Char('F')) digit = c.unicode() - 'A' + 10;
-    if (digit < 0) return -1;
-    value = value * 16 + digit;
-  }
-  // Eight digits with the top bit set read as a negative 32-bit number.
-  return value > 0x7FFFFFFF ? -1 : value;
-}
-
 QString FirstField(const QString& aLine, qsizetype& aRest) {
   const qsizetype semi = aLine.indexOf(QLatin1Char(';'));
   if (semi < 0) {
@@ -108,6 +92,8 @@ TGlyphNames::~TGlyphNames() = default;
 void TGlyphNames::Clear() {
   fGlyphNames.clear();
   fSequences.clear();
+  // Entries added from here on come in any order: bisecting them would miss.
+  fSortedByCodepoint = false;
   fNameIndexDirty.store(true);
 }
 
@@ -202,16 +188,16 @@ void TGlyphNames::ParseLine(const QString& aLine, bool aOverride) {
   if (first.isEmpty() || first.startsWith(QLatin1Char('#'))) return;
   const QString name = NextField(aLine, rest);
   if (!first.contains(QLatin1Char(' '))) {
-    const int64_t cp = ReadHex(first);
+    const int32_t cp = ReadHexNumber(first);
     if (cp < 0) return;
-    AddName(static_cast<int32_t>(cp), name, aOverride);
+    AddName(cp, name, aOverride);
     return;
   }
   QVector<int32_t> sequence;
   for (const QString& part : first.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-    const int64_t cp = ReadHex(part);
+    const int32_t cp = ReadHexNumber(part);
     if (cp < 0) return;
-    sequence.append(static_cast<int32_t>(cp));
+    sequence.append(cp);
   }
   if (sequence.size() >= 2 && !name.isEmpty()) fSequences.insert(name, sequence);
 }
@@ -295,19 +281,10 @@ void TGlyphNames::SaveDupesToFile(const QString& aFileName) {
 
 int32_t TGlyphNames::SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
                                       bool aFindWholeWordsOnly, bool aSearchBackward) const {
-  const QString needle = aMatchCase ? aSearchString : aSearchString.toUpper();
-  auto matches = [&](const TGlyphName& item) {
-    const QString name = aMatchCase ? item.GlyphName : item.GlyphName.toUpper();
-    return aFindWholeWordsOnly ? name == needle : name.contains(needle);
-  };
-  if (aSearchBackward) {
-    for (auto it = fGlyphNames.rbegin(); it != fGlyphNames.rend(); ++it)
-      if (matches(*it) && it->Codepoint < aPreviousUnicodeValue) return it->Codepoint;
-  } else {
-    for (const TGlyphName& item : fGlyphNames)
-      if (matches(item) && item.Codepoint > aPreviousUnicodeValue) return item.Codepoint;
-  }
-  return -1;
+  return SearchNameParts(
+      fGlyphNames, [](const TGlyphName& aItem) -> const QString& { return aItem.GlyphName; },
+      [](const TGlyphName& aItem) { return aItem.Codepoint; }, aSearchString, aPreviousUnicodeValue, aMatchCase,
+      aFindWholeWordsOnly, aSearchBackward);
 }
 
 // ---------------------------------------------------------------------------

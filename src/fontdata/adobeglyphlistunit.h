@@ -111,6 +111,29 @@ class TLegacyGlyphNameList {
   std::vector<TLegacyGlyphName> fItems;
 };
 
+// The search behind both SearchPartOfName: the code point of the first entry,
+// in aItems' order (from the back when aSearchBackward), whose name matches
+// and whose code point lies beyond aPreviousUnicodeValue in that direction;
+// -1 when none. aName and aCodepoint read an entry's name and code point.
+template <class TItems, class TNameOf, class TCodepointOf>
+int32_t SearchNameParts(const TItems& aItems, TNameOf aName, TCodepointOf aCodepoint, const QString& aSearchString,
+                        int32_t aPreviousUnicodeValue, bool aMatchCase, bool aFindWholeWordsOnly,
+                        bool aSearchBackward) {
+  const QString needle = aMatchCase ? aSearchString : aSearchString.toUpper();
+  auto matches = [&](const auto& aItem) {
+    const QString name = aMatchCase ? aName(aItem) : aName(aItem).toUpper();
+    return aFindWholeWordsOnly ? name == needle : name.contains(needle);
+  };
+  if (aSearchBackward) {
+    for (auto it = aItems.rbegin(); it != aItems.rend(); ++it)
+      if (aCodepoint(*it) < aPreviousUnicodeValue && matches(*it)) return aCodepoint(*it);
+  } else {
+    for (const auto& item : aItems)
+      if (aCodepoint(item) > aPreviousUnicodeValue && matches(item)) return aCodepoint(item);
+  }
+  return -1;
+}
+
 // The application-wide lists. The reference data module creates, fills and
 // frees them at start-up and shut-down; until then they are null and the
 // glyph-name routines answer as for an unlisted name.

@@ -37,8 +37,10 @@ void TbvcResourceInline::ReadData(const char* aData, int aSize) {
 }
 
 void TbvcResourceInline::WriteData(TStream& aStream) {
-  QByteArray header = (fName + QStringLiteral(" v1.0 Brightvale")).toLatin1();
-  header = header.leftJustified(cHeaderLength, ' ', true);
+  // A long component name is cut, never the maker's name the reader looks for.
+  const QByteArray maker = " v1.0 Brightvale";
+  const QByteArray header =
+      (fName.toLatin1().left(cHeaderLength - maker.size()) + maker).leftJustified(cHeaderLength, ' ');
   const uint8_t length = cHeaderLength;
   aStream.WriteBuffer(&length, 1);
   aStream.WriteBuffer(header.constData(), header.size());

@@ -360,26 +360,20 @@ QString GlyphNameFromUnicodeName(const TUnicodeMapping& aMapping) {
   }
   if (category == GC::gcNonspacingMark) r += QStringLiteral("comb");
   if (!x.isEmpty()) r += QLatin1Char('-') + x;
-  switch (decomposition) {
-    case DT::dtInitial:
-      r += QStringLiteral(".init");
-      r.remove(QLatin1String("initialform"));
-      break;
-    case DT::dtMedial:
-      r += QStringLiteral(".medi");
-      r.remove(QLatin1String("medialform"));
-      break;
-    case DT::dtFinal:
-      r += QStringLiteral(".fina");
-      r.remove(QLatin1String("finalform"));
-      break;
-    case DT::dtIsolated:
-      r += QStringLiteral(".isol");
-      r.remove(QLatin1String("isolatedform"));
-      break;
-    default:
-      break;
-  }
+  // Positional forms: the suffix, and the form's words dropped from the name.
+  static constexpr struct {
+    DT Type;
+    const char* Suffix;
+    const char* Words;
+  } cForms[] = {{DT::dtInitial, ".init", "initialform"},
+                {DT::dtMedial, ".medi", "medialform"},
+                {DT::dtFinal, ".fina", "finalform"},
+                {DT::dtIsolated, ".isol", "isolatedform"}};
+  for (const auto& form : cForms)
+    if (decomposition == form.Type) {
+      r += QLatin1String(form.Suffix);
+      r.remove(QLatin1String(form.Words));
+    }
 
   // F. Final replacements.
   r = ApplyStrokeNaming(r, aMapping);

@@ -39,6 +39,12 @@ bool TryParseSlopeAngle(const QString& aText, double& aAngle) {
 
 void BestRationalApproximation(double x, int64_t aMaxDenominator, int64_t aMaxNumerator, int64_t& p, int64_t& q) {
   const double v = std::abs(x);
+  // No fraction stands for a value that is no number or beyond 64-bit integers.
+  if (!(v < 9.2e18)) {
+    p = 0;
+    q = 1;
+    return;
+  }
   int64_t lowN = static_cast<int64_t>(std::trunc(v));
   int64_t lowD = 1;
   int64_t highN = lowN + 1;
@@ -70,7 +76,7 @@ void BestRationalApproximation(double x, int64_t aMaxDenominator, int64_t aMaxNu
 }
 
 void ItalicAngleToCaretSlope(double aAngle, int32_t aLimit, int32_t& aRise, int32_t& aRun) {
-  if (SameValueLoose(aAngle, 0) || std::abs(aAngle) > 60) {
+  if (SameValueLoose(aAngle, 0) || !(std::abs(aAngle) <= 60)) {  // a NaN angle too
     aRise = 1;
     aRun = 0;
     return;

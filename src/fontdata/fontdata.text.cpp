@@ -2,6 +2,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 #include "fontdata/adobeglyphlistunit.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.ansi.h"
@@ -18,10 +20,9 @@ bool IsAsciiLower(QChar c) { return c >= QLatin1Char('a') && c <= QLatin1Char('z
 bool IsAsciiDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 bool IsAsciiLetter(QChar c) { return IsAsciiUpper(c) || IsAsciiLower(c); }
 
-// Reads a hexadecimal number written without prefix; false for anything else.
-bool TryReadBareHex(const QString& aText, int32_t& aValue) {
-  if (aText.isEmpty() || aText.startsWith(QLatin1Char('-')) || aText.startsWith(QLatin1Char('+'))) return false;
-  return TryParseIntegerLiteral(QStringLiteral("$") + aText, aValue);
+bool TryReadBareHex(QStringView aText, int32_t& aValue) {
+  aValue = ReadHexNumber(aText);
+  return aValue >= 0;
 }
 
 QString FileExtension(const QString& aPath) {
@@ -69,7 +70,10 @@ QString MakeSafeFileName(const QString& aName) {
       if (IsAsciiUpper(c)) result += QLatin1Char('_');
     }
   }
-  return result.left(248);
+  // Cut without splitting a surrogate pair: a lone half is no file-name character.
+  qsizetype cut = std::min<qsizetype>(result.size(), 248);
+  if (cut < result.size() && result[cut - 1].isHighSurrogate()) --cut;
+  return result.left(cut);
 }
 
 bool IsFontFileName(const QString& aPath) {
@@ -185,6 +189,25 @@ QString DefaultGlyphNameOfCodepointEx(int32_t aCodepoint, const QString& aFallba
     return listed.isEmpty() ? aFallback : listed;
   }
   return DefaultGlyphNames->GetGlyphNameEx(aCodepoint);
+}
+
+int32_t ReadHexNumber(QStringView aText) {
+  if (aText.isEmpty() || aText.size() > 8) return -1;
+  uint32_t value = 0;
+  for (QChar c : aText) {
+    const char16_t u = c.unicode();
+    uint32_t digit;
+    if (u >= '0' && u <= '9')
+      digit = u - '0';
+    else if (u >= 'a' && u <= 'f')
+      digit = u - 'a' + 10;
+    else if (u >= 'A' && u <= 'F')
+      digit = u - 'A' + 10;
+    else
+      return -1;
+    value = (value << 4) | digit;
+  }
+  return value > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(value);
 }
 
 bool IsUnicodeScalarValue(int64_t aCodepoint) {

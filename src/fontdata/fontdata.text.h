@@ -47,6 +47,10 @@ QString DefaultGlyphNameOfCodepoint(int32_t aCodepoint);
 QString DefaultGlyphNameOfCodepointEx(int32_t aCodepoint, const QString& aFallback = QString());
 
 bool IsUnicodeScalarValue(int64_t aCodepoint);
+// One to eight hexadecimal digits and nothing else (no prefix, sign or
+// blank): their value; -1 for any other text and for values above 7FFFFFFF.
+// The one reader of the bare hexadecimal fields of the reference data files.
+int32_t ReadHexNumber(QStringView aText);
 // Outside 0..10FFFF, surrogates, FDD0..FDEF and every xxFFFE / xxFFFF.
 bool IsInvalidCodepoint(int64_t aCodepoint);
 // Decimal, "$"/"0x" hexadecimal, "uni" and "u" hexadecimal forms; -1 when

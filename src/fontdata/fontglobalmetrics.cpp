@@ -1,5 +1,6 @@
 #include "fontdata/fontglobalmetrics.h"
 
+#include <array>
 #include <cmath>
 
 #include "foundation/classes.streams.h"
@@ -16,6 +17,16 @@ void Skip(TStream& aStream, int64_t aCount, const char* aWhat) {
 }
 
 int32_t ReadInt32Value(TStream& aStream) { return static_cast<int32_t>(ReadUInt32(aStream)); }
+
+constexpr int cMaxpLimitCount = 7;
+
+// The seven 'maxp' limits in stream order (const or not, as the object is).
+template <class TMetrics>
+auto MaxpLimits(TMetrics& aMetrics) {
+  return std::array{&aMetrics.fMaxZones,          &aMetrics.fMaxTwilightPoints, &aMetrics.fMaxStorage,
+                    &aMetrics.fMaxFunctionDefs,   &aMetrics.fMaxInstructionDefs, &aMetrics.fMaxStackElements,
+                    &aMetrics.fMaxSizeOfInstructions};
+}
 
 }  // namespace
 
@@ -43,13 +54,9 @@ void TGlobalMetrics::Assign(const TGlobalMetrics& aSource) {
   fFlags = aSource.fFlags;
   fDataDlng = aSource.fDataDlng;
   fDataSlng = aSource.fDataSlng;
-  fMaxZones = aSource.fMaxZones;
-  fMaxTwilightPoints = aSource.fMaxTwilightPoints;
-  fMaxStorage = aSource.fMaxStorage;
-  fMaxFunctionDefs = aSource.fMaxFunctionDefs;
-  fMaxInstructionDefs = aSource.fMaxInstructionDefs;
-  fMaxStackElements = aSource.fMaxStackElements;
-  fMaxSizeOfInstructions = aSource.fMaxSizeOfInstructions;
+  const auto limits = MaxpLimits(*this);
+  const auto sourceLimits = MaxpLimits(aSource);
+  for (int i = 0; i < cMaxpLimitCount; ++i) *limits[i] = *sourceLimits[i];
   fFontEmbedding = aSource.fFontEmbedding;
   fCodePageRange1 = aSource.fCodePageRange1;
   fCodePageRange2 = aSource.fCodePageRange2;
@@ -81,9 +88,8 @@ void TGlobalMetrics::SaveToStream(TStream& aStream) const {
   WriteUInt32(aStream, static_cast<uint32_t>(fFlags));
   WriteUTF16BEString(aStream, fDataDlng);
   WriteUTF16BEString(aStream, fDataSlng);
-  for (int32_t v : {fMaxZones, fMaxTwilightPoints, fMaxStorage, fMaxFunctionDefs, fMaxInstructionDefs,
-                    fMaxStackElements, fMaxSizeOfInstructions, fFontEmbedding})
-    WriteUInt32(aStream, static_cast<uint32_t>(v));
+  for (const int32_t* limit : MaxpLimits(*this)) WriteUInt32(aStream, static_cast<uint32_t>(*limit));
+  WriteUInt32(aStream, static_cast<uint32_t>(fFontEmbedding));
   for (uint32_t v : {fCodePageRange1, fCodePageRange2, fUnicodeRange1, fUnicodeRange2, fUnicodeRange3, fUnicodeRange4})
     WriteInt32(aStream, static_cast<int32_t>(v));
   WriteTag(aStream, fVendID);
@@ -113,23 +119,10 @@ void TGlobalMetrics::LoadFromStream(TStream& aStream, int32_t aVersion) {
   if (layout < 3) Skip(aStream, 12, "global metrics");
   fDataDlng = ReadUTF16BEString(aStream);
   fDataSlng = ReadUTF16BEString(aStream);
-  if (layout < 5) {
-    fMaxZones = 2;
-    fMaxTwilightPoints = 500;
-    fMaxStorage = 1000;
-    fMaxFunctionDefs = 300;
-    fMaxInstructionDefs = 0;
-    fMaxStackElements = 10000;
-    fMaxSizeOfInstructions = 30000;
-  } else {
-    fMaxZones = ReadInt32Value(aStream);
-    fMaxTwilightPoints = ReadInt32Value(aStream);
-    fMaxStorage = ReadInt32Value(aStream);
-    fMaxFunctionDefs = ReadInt32Value(aStream);
-    fMaxInstructionDefs = ReadInt32Value(aStream);
-    fMaxStackElements = ReadInt32Value(aStream);
-    fMaxSizeOfInstructions = ReadInt32Value(aStream);
-  }
+  // Layouts before 5 did not store the 'maxp' limits: these were the fixed values.
+  static constexpr int32_t kOldMaxpLimits[cMaxpLimitCount] = {2, 500, 1000, 300, 0, 10000, 30000};
+  const auto limits = MaxpLimits(*this);
+  for (int i = 0; i < cMaxpLimitCount; ++i) *limits[i] = layout < 5 ? kOldMaxpLimits[i] : ReadInt32Value(aStream);
   if (layout < 3) Skip(aStream, 4, "global metrics");
   if (layout < 2) Skip(aStream, 18, "global metrics");
   fFontEmbedding = ReadInt32Value(aStream);

@@ -25,18 +25,9 @@ bool TryParseCodepointText(const QString& aText, int32_t& aCodepoint) {
     digits = QStringView(aText).mid(1);
   else
     return false;
-  if (digits.isEmpty() || digits.size() > 6) return false;
-  uint32_t value = 0;
-  for (QChar c : digits) {
-    const int digit = QChar::isDigit(c.unicode()) ? c.unicode() - '0'
-                      : (c.toLower() >= QLatin1Char('a') && c.toLower() <= QLatin1Char('f'))
-                          ? c.toLower().unicode() - 'a' + 10
-                          : -1;
-    if (digit < 0 || c.unicode() > 0x7F) return false;
-    value = value * 16 + uint32_t(digit);
-  }
-  if (value > 0x10FFFF) return false;
-  aCodepoint = static_cast<int32_t>(value);
+  const int32_t value = digits.size() <= 6 ? ReadHexNumber(digits) : -1;
+  if (value < 0 || value > 0x10FFFF) return false;
+  aCodepoint = value;
   return true;
 }
 

@@ -1,6 +1,7 @@
 #include "fontdata/tablename.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
@@ -378,7 +379,6 @@ struct TExtendedNameField {
   QByteArray Stored;   // the exact bytes of the string storage
   int Encoding = 0;    // texts share storage only within one encoding
   bool TwoByte = false;
-  size_t TreeIndex = 0;
   int64_t StringOffset = 0;
   TExtendedNameField* EmbeddedField = nullptr;
   int64_t EmbeddedOffset = 0;  // in bytes
@@ -450,7 +450,6 @@ void TTableName::SaveToStream(TStream& aStream) const {
         field->PlatformSpecificEncodingID = platform->PlatformSpecificEncodingID;
         field->LanguageID = language->LanguageID;
         field->NameID = language->Get(f)->NameID;
-        field->TreeIndex = fields.size();
         PrepareField(*field, language->Get(f)->NameString());
         fields.push_back(std::move(field));
       }
@@ -575,24 +574,15 @@ TAdditionalFontNameInfo TTableName::GetAdditionalFontNameInfoEx(int aPrefPlatfor
   if (!platform) platform = GetPreferredPlatform();
   if (!platform) return info;
   const uint16_t language = platform->Count() == 1 ? platform->Get(0)->LanguageID : kWindowsDefaultLanguage;
-  auto text = [&](uint16_t aNameID) {
-    QString value;
-    platform->GetNameStringEx(language, aNameID, value);
-    return value;
-  };
-  info.PreferredFamily = text(16);
-  info.PreferredSubfamily = text(17);
-  info.UniqueFontIdentifier = text(3);
-  info.Copyright = text(0);
-  info.Trademark = text(7);
-  info.VersionString = text(5);
-  info.Description = text(10);
-  info.FontManufacturerName = text(8);
-  info.FontVendorLink = text(11);
-  info.FontDesigner = text(9);
-  info.FontDesignerLink = text(12);
-  info.LicenseAgreement = text(13);
-  info.LicenseAgreementLink = text(14);
+  static constexpr std::pair<QString TAdditionalFontNameInfo::*, uint16_t> kFields[] = {
+      {&TAdditionalFontNameInfo::PreferredFamily, 16},      {&TAdditionalFontNameInfo::PreferredSubfamily, 17},
+      {&TAdditionalFontNameInfo::UniqueFontIdentifier, 3},  {&TAdditionalFontNameInfo::Copyright, 0},
+      {&TAdditionalFontNameInfo::Trademark, 7},             {&TAdditionalFontNameInfo::VersionString, 5},
+      {&TAdditionalFontNameInfo::Description, 10},          {&TAdditionalFontNameInfo::FontManufacturerName, 8},
+      {&TAdditionalFontNameInfo::FontVendorLink, 11},       {&TAdditionalFontNameInfo::FontDesigner, 9},
+      {&TAdditionalFontNameInfo::FontDesignerLink, 12},     {&TAdditionalFontNameInfo::LicenseAgreement, 13},
+      {&TAdditionalFontNameInfo::LicenseAgreementLink, 14}};
+  for (const auto& [field, nameID] : kFields) platform->GetNameStringEx(language, nameID, info.*field);
   return info;
 }
 

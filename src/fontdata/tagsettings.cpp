@@ -1,23 +1,9 @@
 #include "fontdata/tagsettings.h"
 
+#include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 
 namespace qm {
-
-namespace {
-
-uint32_t ReadUInt32LE(TStream& aStream) {
-  uint8_t b[4];
-  aStream.ReadBuffer(b, 4);
-  return b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<uint32_t>(b[3]) << 24);
-}
-
-void WriteUInt32LE(TStream& aStream, uint32_t aValue) {
-  const uint8_t b[4] = {uint8_t(aValue), uint8_t(aValue >> 8), uint8_t(aValue >> 16), uint8_t(aValue >> 24)};
-  aStream.WriteBuffer(b, 4);
-}
-
-}  // namespace
 
 const std::vector<TTagRecord>& TTagSettings::DefaultTags() {
   static const std::vector<TTagRecord> tags = {
@@ -118,7 +104,7 @@ void TTagSettings::RebuildIds() {
 
 void TTagSettings::SaveToStream(TStream& aStream) const {
   StreamWriteInt32(aStream, 1);
-  WriteUInt32LE(aStream, static_cast<uint32_t>(fItems.size()));
+  WriteUInt32(aStream, static_cast<uint32_t>(fItems.size()));
   for (const auto& item : fItems) {
     StreamWriteInt32(aStream, static_cast<int32_t>(item->fTagColor));
     StreamWriteString(aStream, item->fTagDescription);
@@ -128,7 +114,7 @@ void TTagSettings::SaveToStream(TStream& aStream) const {
 void TTagSettings::LoadFromStream(TStream& aStream) {
   fItems.clear();
   if (StreamReadInt32(aStream) != 1) return;
-  const uint32_t count = ReadUInt32LE(aStream);
+  const uint32_t count = ReadUInt32(aStream);
   // Each entry takes at least a colour and a length.
   aStream.RequireRemaining(static_cast<int64_t>(count) * 8, "tag list");
   std::vector<std::unique_ptr<TTagEntry>> items;
@@ -200,17 +186,13 @@ bool TTagObject::EqualsEx(const TTagObject& aOther) const {
 }
 
 void TTagObject::SaveToStream(TStream& aStream) const {
-  const uint16_t type = static_cast<uint16_t>(fTagType);
-  const uint8_t b[2] = {uint8_t(type), uint8_t(type >> 8)};
-  aStream.WriteBuffer(b, 2);
+  WriteUInt16(aStream, static_cast<uint16_t>(fTagType));
   StreamWriteInt32(aStream, static_cast<int32_t>(fTagData));
 }
 
 void TTagObject::LoadFromStream(TStream& aStream) {
-  uint8_t b[2];
   const int64_t at = aStream.Position();
-  aStream.ReadBuffer(b, 2);
-  const uint16_t type = static_cast<uint16_t>(b[0] | (b[1] << 8));
+  const uint16_t type = ReadUInt16(aStream);
   if (type > static_cast<uint16_t>(TTagType::ttIndex))
     RaiseError(QStringLiteral("Invalid tag type %1 at stream position %2").arg(type).arg(at));
   const int32_t data = StreamReadInt32(aStream);

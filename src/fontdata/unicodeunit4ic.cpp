@@ -10,6 +10,7 @@
 
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.text.h"
 #include "foundation/utils.ansi.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
@@ -146,9 +147,11 @@ int ReadCmapFromFile(const QString& aFileName, int aFaceIndex, TMemoryStream& aT
       const uint32_t length = ReadUInt32BE(file);
       if (tag != kTagCmap) continue;
       if (static_cast<int64_t>(offset) + length > file.Size()) return TFontCharacterMappings::frCmapUnreadable;
-      file.SetPosition(offset);
-      aTarget.CopyFrom(file, length);
-      if (length == 0) aTarget.Clear();
+      // CopyFrom with a count of 0 would copy the whole file.
+      if (length > 0) {
+        file.SetPosition(offset);
+        aTarget.CopyFrom(file, length);
+      }
       aTarget.SetPosition(0);
       return TFontCharacterMappings::frOK;
     }
@@ -340,13 +343,7 @@ QString CodePageBytesToUnicode(const QByteArray& aBytes, int aCodePage) {
 // Arabic joining types
 
 namespace {
-int64_t ReadHexField(const QString& aField) {
-  const QString text = Trim(aField);
-  int32_t value = -1;
-  if (text.isEmpty() || text.startsWith(QLatin1Char('-')) || text.startsWith(QLatin1Char('+'))) return -1;
-  if (!TryParseIntegerLiteral(QStringLiteral("$") + text, value)) return -1;
-  return value;
-}
+int32_t ReadHexField(const QString& aField) { return ReadHexNumber(Trim(aField)); }
 
 QStringList LinesOf(TStream& aStream, bool aUtf8) {
   try {
@@ -360,12 +357,11 @@ QStringList LinesOf(TStream& aStream, bool aUtf8) {
 
 void TUnicodeArabicShapingEntries::LoadFromStrings(const QStringList& aLines) {
   fEntries.clear();
-  fSorted = false;
   for (const QString& line : aLines) {
     const QStringList fields = line.split(QLatin1Char(';'));
     const QString first = Trim(fields.value(0));
     if (first.isEmpty() || first.startsWith(QLatin1Char('#'))) continue;
-    const int64_t cp = ReadHexField(first);
+    const int32_t cp = ReadHexField(first);
     if (cp < 0) continue;
     const QString type = Trim(fields.value(2));
     TOpenTypeJoiningTypes joining = TOpenTypeJoiningTypes::OTJTUndefined;
@@ -380,7 +376,6 @@ void TUnicodeArabicShapingEntries::LoadFromStrings(const QStringList& aLines) {
   // Sorted here, not on first lookup, so worker threads only ever read.
   std::stable_sort(fEntries.begin(), fEntries.end(),
                    [](const auto& a, const auto& b) { return a.CodePoint < b.CodePoint; });
-  fSorted = true;
 }
 
 void TUnicodeArabicShapingEntries::LoadFromFile(const QString& aFileName) {
@@ -413,14 +408,13 @@ void TUnicodeOMPL::LoadFromStrings(const QStringList& aLines) {
     if (Trim(first).isEmpty() || semi < 0) continue;
     const qsizetype hash = line.indexOf(QLatin1Char('#'), semi + 1);
     const QString second = hash < 0 ? line.mid(semi + 1) : line.mid(semi + 1, hash - semi - 1);
-    const int64_t cp = ReadHexField(first);
-    const int64_t mirror = ReadHexField(second);
+    const int32_t cp = ReadHexField(first);
+    const int32_t mirror = ReadHexField(second);
     if (cp < 0 || mirror < 0) continue;
     fPairs.push_back({static_cast<uint32_t>(cp), static_cast<uint32_t>(mirror)});
   }
   std::stable_sort(fPairs.begin(), fPairs.end(),
                    [](const auto& a, const auto& b) { return a.UnicodeValue < b.UnicodeValue; });
-  fSortedByCodepoint = true;
 }
 
 void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {

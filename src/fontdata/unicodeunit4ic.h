@@ -92,7 +92,6 @@ class TUnicodeArabicShapingEntries {
 
  private:
   std::vector<TBVUnicodeArabicShapingEntry> fEntries;
-  bool fSorted = false;
 };
 
 // ---------------------------------------------------------------------------
@@ -103,6 +102,7 @@ struct TOMPLPair {
   uint32_t Mirror = 0;
 };
 
+// Sorted at the end of every load, so lookups on any thread only read.
 class TUnicodeOMPL {
  public:
   void LoadFromFile(const QString& aFileName);
@@ -114,7 +114,6 @@ class TUnicodeOMPL {
 
  private:
   std::vector<TOMPLPair> fPairs;
-  bool fSortedByCodepoint = false;
 };
 
 // The application-wide lists, created and filled by the reference data module.

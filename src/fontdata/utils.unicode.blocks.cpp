@@ -1,6 +1,7 @@
 #include "fontdata/utils.unicode.blocks.h"
 
 #include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/fontdata.text.h"
 #include "fontdata/types.mapping.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/classes.streams.h"
@@ -8,17 +9,15 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace qm {
 
 TUnicodeBlocks* UnicodeBlocks = nullptr;
 
 namespace {
 
-int32_t HexOrZero(const QString& aText) {
-  bool ok = false;
-  const uint v = Trim(aText).toUInt(&ok, 16);
-  return ok && v <= 0x7FFFFFFFu ? static_cast<int32_t>(v) : 0;
-}
+int32_t HexOrZero(const QString& aText) { return std::max(ReadHexNumber(Trim(aText)), 0); }
 
 }  // namespace
 
@@ -128,7 +127,7 @@ void TUnicodeBlocks::Extend(const TUnicodeBlocks& aSource) {
   Clear();
   int64_t previousEnd = -1;
   for (const auto& block : aSource.fItems) {
-    if (block->StartCode != previousEnd + 1 && block->StartCode > previousEnd + 1) {
+    if (block->StartCode > previousEnd + 1) {
       const int32_t start = static_cast<int32_t>(previousEnd + 1);
       const int32_t end = block->StartCode - 1;
       Add(start, end, QStringLiteral("Reserved"), end - start + 1);

@@ -78,27 +78,6 @@ bool KeepsDecompositionCodepoints(TDecompositionType aType) {
   }
 }
 
-// A hexadecimal number of at most eight digits; false for anything else.
-bool ParseHex(QStringView aText, int32_t& aValue) {
-  if (aText.isEmpty() || aText.size() > 8) return false;
-  uint32_t value = 0;
-  for (QChar c : aText) {
-    const char16_t u = c.unicode();
-    int digit;
-    if (u >= '0' && u <= '9')
-      digit = u - '0';
-    else if (u >= 'a' && u <= 'f')
-      digit = u - 'a' + 10;
-    else if (u >= 'A' && u <= 'F')
-      digit = u - 'A' + 10;
-    else
-      return false;
-    value = (value << 4) | uint32_t(digit);
-  }
-  aValue = static_cast<int32_t>(value);
-  return true;
-}
-
 QStringView TrimView(QStringView aText) {
   qsizetype b = 0, e = aText.size();
   while (b < e && aText[b].unicode() <= 32) ++b;
@@ -123,7 +102,8 @@ void ParseLine(const QString& aLine, std::vector<TUnicodeMapping>& aItems) {
   const QStringView first = TrimView(fields[0]);
   if (first.isEmpty() || first.startsWith(QLatin1Char('#'))) return;
   TUnicodeMapping m;
-  if (!ParseHex(first, m.UnicodeValue) || m.UnicodeValue < 0) return;
+  m.UnicodeValue = ReadHexNumber(first);
+  if (m.UnicodeValue < 0) return;
   m.UnicodeName = fields[1].toString();
   if (m.UnicodeName == QLatin1String("<control>") && !fields[10].isEmpty())
     m.UnicodeName = m.UnicodeName + QStringLiteral(" [") + fields[10].toString() + QLatin1Char(']');
@@ -149,8 +129,7 @@ void ParseLine(const QString& aLine, std::vector<TUnicodeMapping>& aItems) {
     int n = 0;
     for (QStringView part : decomposition.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
       if (n == 4) break;
-      int32_t v;
-      codes[n++] = ParseHex(part, v) ? v : -1;
+      codes[n++] = ReadHexNumber(part);
     }
     if (codes[0] > 0 && codes[0] != m.UnicodeValue) {
       m.DecompositionMapping1 = codes[0];
@@ -159,9 +138,8 @@ void ParseLine(const QString& aLine, std::vector<TUnicodeMapping>& aItems) {
       m.DecompositionMapping4 = codes[3];
     }
   }
-  int32_t v;
-  m.UppercaseMapping = ParseHex(TrimView(fields[12]), v) ? v : -1;
-  m.LowercaseMapping = ParseHex(TrimView(fields[13]), v) ? v : -1;
+  m.UppercaseMapping = ReadHexNumber(TrimView(fields[12]));
+  m.LowercaseMapping = ReadHexNumber(TrimView(fields[13]));
   aItems.push_back(std::move(m));
 }
 
@@ -265,19 +243,10 @@ QString TUnicodeNames::GetCharacterGeneralCategory(int32_t aCodepoint, bool aSym
 
 int32_t TUnicodeNames::SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
                                         bool aFindWholeWordsOnly, bool aSearchBackward) const {
-  const QString needle = aMatchCase ? aSearchString : aSearchString.toUpper();
-  auto matches = [&](const TUnicodeMapping& m) {
-    const QString name = aMatchCase ? m.UnicodeName : m.UnicodeName.toUpper();
-    return aFindWholeWordsOnly ? name == needle : name.contains(needle);
-  };
-  if (aSearchBackward) {
-    for (auto it = fItems.rbegin(); it != fItems.rend(); ++it)
-      if (it->UnicodeValue < aPreviousUnicodeValue && matches(*it)) return it->UnicodeValue;
-  } else {
-    for (const TUnicodeMapping& m : fItems)
-      if (m.UnicodeValue > aPreviousUnicodeValue && matches(m)) return m.UnicodeValue;
-  }
-  return -1;
+  return SearchNameParts(
+      fItems, [](const TUnicodeMapping& aItem) -> const QString& { return aItem.UnicodeName; },
+      [](const TUnicodeMapping& aItem) { return aItem.UnicodeValue; }, aSearchString, aPreviousUnicodeValue,
+      aMatchCase, aFindWholeWordsOnly, aSearchBackward);
 }
 
 // ---------------------------------------------------------------------------

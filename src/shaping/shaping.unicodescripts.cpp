@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/fontdata.text.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
 
@@ -32,17 +33,16 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
       const QString first = semi < 0 ? line : line.left(semi);
       if (first.isEmpty() || first.startsWith(QLatin1Char('#')) || semi < 0) continue;
       const qsizetype dots = first.indexOf(QLatin1String(".."));
-      bool okStart = false, okEnd = false;
-      const uint start = Trim(dots < 0 ? first : first.left(dots)).toUInt(&okStart, 16);
-      const uint end = dots < 0 ? start : Trim(first.mid(dots + 2)).toUInt(&okEnd, 16);
-      if (!okStart || (dots >= 0 && !okEnd) || start > 0x7FFFFFFFu || end > 0x7FFFFFFFu || end < start) continue;
+      const int32_t start = ReadHexNumber(Trim(dots < 0 ? first : first.left(dots)));
+      const int32_t end = dots < 0 ? start : ReadHexNumber(Trim(first.mid(dots + 2)));
+      if (start < 0 || end < start) continue;
       QString value = line.mid(semi + 1);
       const qsizetype hash = value.indexOf(QLatin1Char('#'));
       if (hash >= 0) value.truncate(hash);
       value = Trim(value);
       TUnicodeScript script;
-      script.StartCode = static_cast<int32_t>(start);
-      script.EndCode = static_cast<int32_t>(end);
+      script.StartCode = start;
+      script.EndCode = end;
       script.Name = UnicodeScriptDisplayName(value);
       script.Script = ScriptTagFromUnicodeScriptName(value);
       fItems.push_back(std::move(script));

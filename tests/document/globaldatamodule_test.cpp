@@ -11,6 +11,7 @@
 
 #include "document/globaldatamodulenon.h"
 #include "fontdata/adobeglyphlistunit.h"
+#include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/fontvendors.h"
 #include "fontdata/glyphsets.h"
@@ -48,37 +49,18 @@ QString InfoItem(const QString& aName) {
   return QString();
 }
 
-// An environment variable set for one test.
-class EnvScope {
- public:
-  EnvScope(const char* aName, const QString& aValue) : fName(aName), fOld(qgetenv(aName)), fHad(qEnvironmentVariableIsSet(aName)) {
-    qputenv(aName, aValue.toUtf8());
-  }
-  ~EnvScope() {
-    if (fHad)
-      qputenv(fName, fOld);
-    else
-      qunsetenv(fName);
-  }
-
- private:
-  const char* fName;
-  QByteArray fOld;
-  bool fHad;
-};
-
 // Every test gets its own settings folder; the data folder is the real one
 // unless a test points it elsewhere.
 class DataModuleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     TExceptionHandler::ResetForTesting();
-    fConfig = std::make_unique<EnvScope>("XDG_CONFIG_HOME", fHome.path());
+    fConfig = std::make_unique<qmtest::ScopedEnv>("XDG_CONFIG_HOME", fHome.path());
   }
   QString SettingsFile(const QString& aName) { return QDir(TSystemUtils::GetSettingsFolder()).filePath(aName); }
 
   QTemporaryDir fHome;
-  std::unique_ptr<EnvScope> fConfig;
+  std::unique_ptr<qmtest::ScopedEnv> fConfig;
 };
 
 }  // namespace
@@ -115,6 +97,21 @@ TEST_F(DataModuleTest, RealDataLoads) {
   EXPECT_FALSE(InfoItem(QStringLiteral("Data.GlyphList")).startsWith(QStringLiteral("BUILT-IN")));
 }
 
+TEST_F(DataModuleTest, SecondInitFontDataGivesTheSameLists) {
+  // The default names were appended again behind the sorted ones and then
+  // bisected as if still sorted.
+  TdmGlobalNon module;
+  module.InitFontData();
+  const int names = DefaultGlyphNames->Count();
+  const int vendors = FontVendorList->Count();
+  module.InitFontData();
+  EXPECT_EQ(DefaultGlyphNames->Count(), names);
+  EXPECT_EQ(FontVendorList->Count(), vendors);
+  EXPECT_EQ(DefaultGlyphNameOfCodepoint(0x416), QStringLiteral("Zhe-cyrl"));
+  EXPECT_EQ(DefaultGlyphNameOfCodepoint(0x1F600), QStringLiteral("grinningface"));
+  EXPECT_EQ(DefaultGlyphNames->GetUnicodeValueBasic(QStringLiteral("Alpha-grek")), 0x391);
+}
+
 TEST_F(DataModuleTest, OnlyOneModuleAndGlobalsAreClearedAfterwards) {
   {
     TdmGlobalNon module;
@@ -133,7 +130,7 @@ TEST_F(DataModuleTest, OnlyOneModuleAndGlobalsAreClearedAfterwards) {
 
 TEST_F(DataModuleTest, NoDataFilesAnywhere) {
   QTemporaryDir emptyData;
-  EnvScope data("QUILLMARK_DATA_DIR", emptyData.path());
+  qmtest::ScopedEnv data("QUILLMARK_DATA_DIR", emptyData.path());
   TdmGlobalNon module;
   module.InitFontData();
 
@@ -250,6 +247,12 @@ TEST_F(DataModuleTest, ListsAreReadSafelyFromWorkerThreads) {
         if (ArabicShapingEntries->GetArabicShapingEntry(0x627) != TOpenTypeJoiningTypes::OTJTRightJoining)
           ++mismatches;
         if (!UnicodeNames->GetUnicodeCodePointInfo(0x416)) ++mismatches;
+        const TUnicodeScript* script = UnicodeScripts->GetScriptBlock(0x416);
+        if (!script || ScriptNameOfTag(script->Script) != QStringLiteral("Cyrillic")) ++mismatches;
+        if (!IsUnassignedCodepoint(0x378) || IsUnassignedCodepoint(0x41)) ++mismatches;
+        if (DefaultGlyphNameOfCodepoint(0x416) != QStringLiteral("Zhe-cyrl")) ++mismatches;
+        if (LegacyGlyphNames->GetNewGlyphName(QStringLiteral("fj")) != QStringLiteral("f_j")) ++mismatches;
+        if (FontVendorList->GetVendor(QStringLiteral("ADBE")) != QStringLiteral("Adobe")) ++mismatches;
       }
     });
   for (std::thread& w : workers) w.join();

@@ -21,6 +21,18 @@ TEST(BvcResourceInline, WrittenDataReadsBack) {
   // Reading again replaces the blob rather than appending to it.
   copy.ReadData(stored);
   EXPECT_EQ(copy.Stream().Bytes(), QByteArray("payload"));
+
+  // A long component name is cut so the maker's name stays in the header:
+  // cutting the maker's name instead wrote data the reader refuses.
+  TbvcResourceInline longName(QStringLiteral("riAComponentWithAVeryLongNameThatFillsTheWholeHeader"));
+  longName.Stream().WriteBuffer("x", 1);
+  TMemoryStream longStored;
+  longName.WriteData(longStored);
+  ASSERT_EQ(longStored.Size(), 1 + 63 + 1);
+  EXPECT_TRUE(longStored.Bytes().mid(1, 63).endsWith(" v1.0 Brightvale"));
+  TbvcResourceInline longCopy;
+  longCopy.ReadData(longStored);
+  EXPECT_EQ(longCopy.Stream().Bytes(), QByteArray("x"));
 }
 
 TEST(BvcResourceInline, CorruptStoredDataRaises) {

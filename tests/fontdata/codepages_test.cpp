@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <random>
+
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unicodeunit4ic.h"
 #include "support/testsupport.h"
@@ -111,6 +113,19 @@ TEST(InstalledFontMappings, PreferredMappingAndSymbolArea) {
   damaged[11] = char(0xF0);
   mappings.TheMappingStream.SetBytes(damaged);
   EXPECT_NO_THROW(mappings.GetGlyphIndexFromStream(0x41));
+
+  // Seeded random damage to records, offsets and subtables: the lookups find
+  // what they find and never read outside the table.
+  const QByteArray good = cmapWith({{0, 3}, {3, 0}, {3, 1}, {3, 10}});
+  std::mt19937 random(7);
+  for (int round = 0; round < 2000; ++round) {
+    QByteArray bad = good;
+    for (int n = 1 + int(random() % 4); n > 0; --n) bad[int(random() % bad.size())] = char(random());
+    if (random() % 4 == 0) bad.truncate(int(random() % bad.size()));
+    mappings.TheMappingStream.SetBytes(bad);
+    for (int64_t cp : {int64_t(0x41), int64_t(0xF041), int64_t(0xF042), int64_t(0x1F600), int64_t(-1)})
+      ASSERT_NO_THROW(mappings.GetGlyphIndexFromStream(cp)) << qmtest::Hex(bad).toStdString();
+  }
 }
 
 TEST(ArabicShaping, JoiningTypes) {

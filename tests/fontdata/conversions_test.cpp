@@ -11,8 +11,11 @@ TEST(StyleConversions, CaretSlopeFromItalicAngle) {
     double angle;
     int32_t limit, rise, run;
   };
+  // A NaN angle (from a damaged source file) gives the upright caret; it
+  // used to reach an integer conversion of NaN.
   const Case cases[] = {{-12, 1000, 908, 193}, {-12, 500, 908, 193}, {0.00005, 1000, 1, 0},
-                        {-61, 1000, 1, 0},     {-60, 1000, 571, 989}, {12, 2048, 1322, -281}};
+                        {-61, 1000, 1, 0},     {-60, 1000, 571, 989}, {12, 2048, 1322, -281},
+                        {std::nan(""), 1000, 1, 0}};
   for (const Case& c : cases) {
     int32_t rise = 0, run = 0;
     ItalicAngleToCaretSlope(c.angle, c.limit, rise, run);
@@ -26,6 +29,11 @@ TEST(StyleConversions, CaretSlopeFromItalicAngle) {
   BestRationalApproximation(3.0, 10, 10, p, q);
   EXPECT_EQ(p, 3);
   EXPECT_EQ(q, 1);
+  for (double x : {std::nan(""), double(INFINITY), -1e300}) {
+    BestRationalApproximation(x, 10, 10, p, q);
+    EXPECT_EQ(p, 0) << x;
+    EXPECT_EQ(q, 1) << x;
+  }
 }
 
 TEST(StyleConversions, Angles) {

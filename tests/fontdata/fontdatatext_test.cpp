@@ -48,6 +48,12 @@ TEST(FontDataText, FileNames) {
                {"  a+b[c]  ", "a_b_c_"}, {"", ""},               {"x.COM1.y", "x._C_O_M_1.y"}};
   for (const auto& c : cases) EXPECT_EQ(MakeSafeFileName(c.in), c.out) << c.in;
   EXPECT_EQ(MakeSafeFileName(QString(300, QChar('a'))).size(), 248);
+  // The cut never leaves half a surrogate pair at the end.
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  const QString cut = MakeSafeFileName(QString(247, QChar('a')) + emoji + emoji);
+  EXPECT_EQ(cut.size(), 247);
+  EXPECT_FALSE(cut.back().isHighSurrogate());
+  EXPECT_EQ(MakeSafeFileName(QString(246, QChar('a')) + emoji), QString(246, QChar('a')) + emoji);
 
   EXPECT_TRUE(IsReservedDeviceName("lpt9"));
   EXPECT_FALSE(IsReservedDeviceName("COM10"));
@@ -61,6 +67,17 @@ TEST(FontDataText, FileNames) {
   EXPECT_EQ(GetVectorFileKind("x.ps"), 4);
   EXPECT_EQ(GetVectorFileKind("x.igs"), 5);
   EXPECT_EQ(GetVectorFileKind("x"), 0);
+}
+
+TEST(FontDataText, HexNumbersOfTheDataFiles) {
+  const struct {
+    const char* text;
+    int32_t value;
+  } cases[] = {{"41", 0x41},        {"0041", 0x41},   {"ffFF", 0xFFFF}, {"10FFFF", 0x10FFFF}, {"7FFFFFFF", 0x7FFFFFFF},
+               {"0000004100", -1}, {"80000000", -1}, {"", -1},        {" 41", -1},
+               {"41 ", -1},         {"+41", -1},      {"-41", -1},      {"$41", -1},          {"0x41", -1},
+               {"4G", -1},          {"\u0661", -1}};
+  for (const auto& c : cases) EXPECT_EQ(ReadHexNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 TEST(FontDataText, GlyphNameRules) {

@@ -60,6 +60,58 @@ TEST(GlobalMetrics, StreamRoundTripForEveryCurrentVersion) {
   EXPECT_TRUE(other.Equals(fresh));
 }
 
+TEST(GlobalMetrics, WrittenLayoutIsByteExact) {
+  // Round trips cannot see a field written in the wrong place or byte order:
+  // the stored form of project files and undo steps, field by field.
+  TGlobalMetrics m;
+  m.fFontRevision = TFixedRec::FromValue(0x00020106);
+  m.fUnitsPerEm = 2048;
+  m.fCreated = 0x0102030405060708LL;
+  m.fModified = 0x1112131415161718LL;
+  m.fLowestRecPPEM = 9;
+  m.fFlags = 0x4003;
+  m.fDataDlng = QStringLiteral("L");
+  int32_t* limits[] = {&m.fMaxZones,           &m.fMaxTwilightPoints, &m.fMaxStorage,
+                       &m.fMaxFunctionDefs,    &m.fMaxInstructionDefs, &m.fMaxStackElements,
+                       &m.fMaxSizeOfInstructions};
+  for (int i = 0; i < 7; ++i) *limits[i] = i + 1;
+  m.fFontEmbedding = 10;
+  m.fCodePageRange1 = 0x80000001u;
+  m.fCodePageRange2 = 2;
+  m.fUnicodeRange1 = 3;
+  m.fUnicodeRange2 = 4;
+  m.fUnicodeRange3 = 5;
+  m.fUnicodeRange4 = 6;
+  m.fVendID = TTag("BV");
+  m.fUseTypoMetrics = false;
+  m.fLowerOpticalPointSize = 6;
+  m.fUpperOpticalPointSize = 72;
+  m.fNameCopyright.ForceName(1033, QStringLiteral("C"));
+  QByteArray expected = qmtest::Bytes({
+      5, 0, 0, 0,                    // layout version
+      0, 2, 1, 6,                    // revision, 16.16 big-endian
+      0, 8, 0, 0,                    // units per em
+      1, 2, 3, 4, 5, 6, 7, 8,        // created, big-endian
+      0x11, 0x12, 0x13, 0x14, 0x15, 0x16, 0x17, 0x18,
+      9, 0, 0, 0,                    // lowest PPEM
+      3, 0x40, 0, 0,                 // flags
+      0, 2, 0, 'L',                  // dlng: byte length, UTF-16BE
+      0, 0,                          // slng
+      1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0, 7, 0, 0, 0,  // 'maxp'
+      10, 0, 0, 0,                   // embedding
+      1, 0, 0, 0x80, 2, 0, 0, 0,     // code-page ranges
+      3, 0, 0, 0, 4, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 0,  // Unicode ranges
+      'B', 'V', ' ', ' ',            // vendor
+      0,                             // use typo metrics
+      6, 0, 0, 0, 72, 0, 0, 0,       // optical sizes
+      0, 0, 0, 0,                    // font name
+      1, 0, 0, 0, 0x09, 0x04, 0, 0, 1, 0, 0, 0, 'C', 0});  // copyright
+  for (int i = 2; i < 14; ++i) expected += QByteArray(4, '\0');
+  TMemoryStream stream;
+  m.SaveToStream(stream);
+  EXPECT_EQ(qmtest::Hex(stream.Bytes()), qmtest::Hex(expected));
+}
+
 TEST(GlobalMetrics, AssignCopiesEverything) {
   TGlobalMetrics source, copy;
   Fill(source);

@@ -66,6 +66,24 @@ TEST(GlyphNames, LookupsAndNumberForms) {
   EXPECT_EQ(list.GetItem(0).GlyphName, "A");
 }
 
+TEST(GlyphNames, ClearForgetsTheCodepointOrder) {
+  // Names added after a Clear come in any order; a sorted list that kept
+  // bisecting them missed entries.
+  TGlyphNames list;
+  list.LoadFromStrings({"0041;A", "0042;B"}, false);
+  list.SortByCodepoint();
+  list.Clear();
+  EXPECT_FALSE(list.SortedByCodepoint());
+  list.AddName(0x42, "B", false);
+  list.AddName(0x41, "A", false);
+  list.AddName(0x40, "at", false);
+  EXPECT_EQ(list.GetGlyphName(0x41), "A");
+  EXPECT_EQ(list.GetGlyphName(0x40), "at");
+  list.SortByCodepoint();
+  EXPECT_EQ(list.GetItem(0).GlyphName, "at");
+  EXPECT_EQ(list.GetGlyphName(0x42), "B");
+}
+
 TEST(GlyphNames, FilesAndOverride) {
   const QString base = qmtest::OutputPath("glyphlist.dat");
   // A byte-order mark selects UTF-8; without one the system code page applies.

@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #include <map>
+#include <random>
 #include <tuple>
 
 #include "fontdata/fontdata.streams.h"
@@ -390,6 +391,39 @@ TEST(NameTable, DamagedTablesKeepEveryReadableRecord) {
     Load(table, RawTable({{3, 3, 2052, 1, Bytes({0x00, 0xFF})}}));
     EXPECT_EQ(Records(table).at({3, 3, 2052, 1}), "");
     EXPECT_EQ(capture.Warnings().size(), 1);
+  }
+}
+
+TEST(NameTable, RandomDamageIsReadWithoutFailing) {
+  // Texts on every platform kind and code-page encoding, then seeded random
+  // byte changes and cuts: every damaged table loads (both readers), and what
+  // was kept writes out and reads back to the same bytes.
+  TTableName table;
+  table.SetNameString(0, 3, 0, 1, QString::fromUtf8("Uni \xF0\x9F\x98\x80"));
+  table.SetNameString(1, 0, 0, 1, QString::fromUtf8("Mac \xC3\xA9"));
+  table.SetNameString(2, 0, 0, 4, "ISO");
+  table.SetNameString(3, 1, 1033, 1, "Family");
+  table.SetNameString(3, 1, 1033, 4, "Family Bold");
+  table.SetNameString(3, 3, 2052, 1, QString::fromUtf8("\xE5\xAE\x8B\xE4\xBD\x93"));
+  table.SetNameString(3, 4, 1028, 1, QString::fromUtf8("\xE6\x96\xB0"));
+  table.SetNameString(3, 5, 1042, 1, QString::fromUtf8("\xEA\xB5\xB4"));
+  const QByteArray good = Save(table);
+  std::mt19937 random(2024);
+  WarningCapture capture;
+  for (int round = 0; round < 1000; ++round) {
+    QByteArray bad = good;
+    for (int n = 1 + int(random() % 6); n > 0; --n) bad[int(random() % bad.size())] = char(random());
+    if (random() % 3 == 0) bad.truncate(int(random() % bad.size()));
+    TTableName reread;
+    TMemoryStream light(bad);
+    ASSERT_NO_THROW(reread.LoadFromStreamLight(light)) << Hex(bad).toStdString();
+    ASSERT_NO_THROW(Load(reread, bad)) << Hex(bad).toStdString();
+    // Written once, the table writes the same bytes again (Macintosh bytes
+    // without a character, such as 7F, are dropped by the first write).
+    const QByteArray written = Save(reread);
+    TTableName again;
+    Load(again, written);
+    ASSERT_EQ(Save(again), written) << Hex(bad).toStdString();
   }
 }
 
