@@ -38,16 +38,6 @@ QString FileExtension(const QString& aPath) {
 // ---------------------------------------------------------------------------
 // File names and kinds
 
-bool IsReservedDeviceName(const QString& aText) {
-  const QString upper = aText.toUpper();
-  if (upper == QLatin1String("CON") || upper == QLatin1String("PRN") || upper == QLatin1String("AUX") ||
-      upper == QLatin1String("NUL"))
-    return true;
-  if (upper.size() == 4 && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT"))))
-    return upper[3] >= QLatin1Char('1') && upper[3] <= QLatin1Char('9');
-  return false;
-}
-
 QString MakeSafeFileName(const QString& aName) {
   QString name = Trim(aName);
   if (name.isEmpty()) return name;

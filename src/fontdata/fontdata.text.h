@@ -11,6 +11,8 @@
 #include <array>
 #include <cstdint>
 
+#include "foundation/utils.common.h"
+
 namespace qm {
 
 class TIntegerList;
@@ -18,8 +20,6 @@ class TIntegerList;
 // ---------------------------------------------------------------------------
 // File names and kinds
 
-// CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, ignoring case.
-bool IsReservedDeviceName(const QString& aText);
 // Glyph file names: reserved parts and forbidden characters replaced, and an
 // "_" after every upper-case ASCII letter so names differing in case differ.
 QString MakeSafeFileName(const QString& aName);

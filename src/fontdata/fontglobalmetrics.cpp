@@ -79,24 +79,27 @@ bool TGlobalMetrics::Equals(const TGlobalMetrics& aOther) const {
 }
 
 void TGlobalMetrics::SaveToStream(TStream& aStream) const {
-  WriteUInt32(aStream, cLayoutVersion);
-  WriteFixedRecBE(aStream, fFontRevision);
-  WriteUInt32(aStream, static_cast<uint32_t>(fUnitsPerEm));
-  WriteInt64BE(aStream, fCreated);
-  WriteInt64BE(aStream, fModified);
-  WriteUInt32(aStream, static_cast<uint32_t>(fLowestRecPPEM));
-  WriteUInt32(aStream, static_cast<uint32_t>(fFlags));
-  WriteUTF16BEString(aStream, fDataDlng);
-  WriteUTF16BEString(aStream, fDataSlng);
-  for (const int32_t* limit : MaxpLimits(*this)) WriteUInt32(aStream, static_cast<uint32_t>(*limit));
-  WriteUInt32(aStream, static_cast<uint32_t>(fFontEmbedding));
+  // Built in memory first: a field that cannot be written leaves the caller's stream untouched.
+  TMemoryStream buffer;
+  WriteUInt32(buffer, cLayoutVersion);
+  WriteFixedRecBE(buffer, fFontRevision);
+  WriteUInt32(buffer, static_cast<uint32_t>(fUnitsPerEm));
+  WriteInt64BE(buffer, fCreated);
+  WriteInt64BE(buffer, fModified);
+  WriteUInt32(buffer, static_cast<uint32_t>(fLowestRecPPEM));
+  WriteUInt32(buffer, static_cast<uint32_t>(fFlags));
+  WriteUTF16BEString(buffer, fDataDlng);
+  WriteUTF16BEString(buffer, fDataSlng);
+  for (const int32_t* limit : MaxpLimits(*this)) WriteUInt32(buffer, static_cast<uint32_t>(*limit));
+  WriteUInt32(buffer, static_cast<uint32_t>(fFontEmbedding));
   for (uint32_t v : {fCodePageRange1, fCodePageRange2, fUnicodeRange1, fUnicodeRange2, fUnicodeRange3, fUnicodeRange4})
-    WriteInt32(aStream, static_cast<int32_t>(v));
-  WriteTag(aStream, fVendID);
-  WriteOneByte(aStream, fUseTypoMetrics ? 1 : 0);
-  WriteUInt32(aStream, static_cast<uint32_t>(fLowerOpticalPointSize));
-  WriteUInt32(aStream, static_cast<uint32_t>(fUpperOpticalPointSize));
-  for (int i = 0; i < cNameListCount; ++i) NameLists(i)->SaveToStream(aStream);
+    WriteInt32(buffer, static_cast<int32_t>(v));
+  WriteTag(buffer, fVendID);
+  WriteOneByte(buffer, fUseTypoMetrics ? 1 : 0);
+  WriteUInt32(buffer, static_cast<uint32_t>(fLowerOpticalPointSize));
+  WriteUInt32(buffer, static_cast<uint32_t>(fUpperOpticalPointSize));
+  for (int i = 0; i < cNameListCount; ++i) NameLists(i)->SaveToStream(buffer);
+  aStream.WriteBuffer(buffer.Bytes().constData(), buffer.Size());
 }
 
 void TGlobalMetrics::LoadFromStream(TStream& aStream, int32_t aVersion) {

@@ -24,17 +24,6 @@ QString TrimTrailingDotsAndBlanks(const QString& aText) {
   return aText.left(end);
 }
 
-bool IsReservedDeviceName(const QString& aName) {
-  const QString upper = aName.toUpper();
-  if (upper == QLatin1String("CON") || upper == QLatin1String("PRN") || upper == QLatin1String("AUX") ||
-      upper == QLatin1String("NUL"))
-    return true;
-  if (upper.size() == 4 && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT")))) {
-    const QChar d = upper[3];
-    return d >= QLatin1Char('1') && d <= QLatin1Char('9');
-  }
-  return false;
-}
 
 // Cuts to at most aMax UTF-16 units without splitting a surrogate pair.
 QString LimitFileNameLength(const QString& aText, int aMax) {
@@ -69,6 +58,18 @@ const TPrefixRec kPrefixes[3][7] = {
 };
 
 }  // namespace
+
+bool IsReservedDeviceName(const QString& aName) {
+  const QString upper = aName.toUpper();
+  if (upper == QLatin1String("CON") || upper == QLatin1String("PRN") || upper == QLatin1String("AUX") ||
+      upper == QLatin1String("NUL"))
+    return true;
+  if (upper.size() == 4 && (upper.startsWith(QLatin1String("COM")) || upper.startsWith(QLatin1String("LPT")))) {
+    const QChar d = upper[3];
+    return d >= QLatin1Char('1') && d <= QLatin1Char('9');
+  }
+  return false;
+}
 
 QString SanitizeFileName(const QString& aText, const QString& aExtension) {
   const QString trimmed = Trim(aText);

@@ -11,6 +11,9 @@ namespace qm {
 // shortens the room left for the name (the caller appends it).
 QString SanitizeFileName(const QString& aText, const QString& aExtension = QString());
 
+// CON, PRN, AUX, NUL, COM1-9 and LPT1-9, in any case.
+bool IsReservedDeviceName(const QString& aName);
+
 bool TextContains(const QString& aText, const QString& aPart, bool aCaseSensitive);
 
 // Control characters dropped; a run of them after other text becomes one blank.

@@ -184,3 +184,12 @@ TEST(GlobalMetrics, LastResortIsBit14) {
   m.SetLastResort(false);
   EXPECT_EQ(m.fFlags, 3);
 }
+
+TEST(GlobalMetrics, ATextTooLongToStoreLeavesTheStreamUntouched) {
+  TGlobalMetrics metrics;
+  metrics.fDataSlng = QString(40000, QLatin1Char('x'));  // over the 16-bit length of the text form
+  TMemoryStream stream;
+  stream.WriteBuffer("abc", 3);
+  EXPECT_THROW(metrics.SaveToStream(stream), FontException);
+  EXPECT_EQ(stream.Bytes(), QByteArray("abc"));
+}
