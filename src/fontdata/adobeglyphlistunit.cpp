@@ -110,7 +110,7 @@ void TGlyphNames::AddName(int32_t aCodepoint, const QString& aName, bool aOverri
 
 const TGlyphName& TGlyphNames::GetItem(int aIndex) const {
   if (aIndex < 0 || aIndex >= Count())
-    throw EListError(Format("List index out of bounds (%d)", {aIndex}));
+    RaiseListIndexError(aIndex);
   return fGlyphNames[static_cast<size_t>(aIndex)];
 }
 
@@ -321,7 +321,7 @@ QString TLegacyGlyphNameList::GetNewGlyphName(const QString& aOldName) const {
 }
 
 const TLegacyGlyphName& TLegacyGlyphNameList::GetItem(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) throw EListError(Format("List index out of bounds (%d)", {aIndex}));
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)];
 }
 

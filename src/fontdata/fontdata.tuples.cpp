@@ -11,7 +11,6 @@
 namespace qm {
 
 namespace {
-[[noreturn]] void RaiseIndex(int aIndex) { throw EListError(Format("List index out of bounds (%d)", {aIndex})); }
 
 constexpr double kTupleTolerance = 0.999 / 16384;
 
@@ -22,12 +21,12 @@ int CompareRounded(double aDifference) { return RoundToInt(aDifference * 100000)
 // TVarTuple
 
 double TVarTuple::Items(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)];
 }
 
 void TVarTuple::SetItems(int aIndex, double aValue) {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   fItems[static_cast<size_t>(aIndex)] = aValue;
 }
 
@@ -115,7 +114,7 @@ int CompareVarTuples(const TVarTuple& a, const TVarTuple& b) {
 // TSingleList, TVarCoordinates
 
 float TSingleList::Items(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)];
 }
 
@@ -127,7 +126,7 @@ int TSingleList::AddUnique(float aValue) {
 }
 
 float TSingleList::Pop() {
-  if (fItems.empty()) RaiseIndex(-1);
+  if (fItems.empty()) RaiseListIndexError(-1);
   const float value = fItems.back();
   fItems.pop_back();
   return value;
@@ -287,7 +286,7 @@ TValidationDetail* TValidationDetails::AddPoint2(int32_t aContour, int32_t aPoin
 }
 
 TValidationDetail* TValidationDetails::Get(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return TheList[static_cast<size_t>(aIndex)].get();
 }
 

@@ -53,7 +53,7 @@ void TFontVendors::LoadFromStream(TStream& aStream) {
 
 const TFontVendor& TFontVendors::Get(int aIndex) const {
   if (aIndex < 0 || aIndex >= Count())
-    throw EListError(Format(QStringLiteral("List index out of bounds (%d)"), {aIndex}));
+    RaiseListIndexError(aIndex);
   return fItems[static_cast<size_t>(aIndex)];
 }
 

@@ -19,12 +19,12 @@ TGeneralFontInfoItem* TGeneralFontInfoList::Add() {
 }
 
 TGeneralFontInfoItem* TGeneralFontInfoList::GetGeneralFontInfo(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) throw EListError(Format("List index out of bounds (%d)", {aIndex}));
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)].get();
 }
 
 void TGeneralFontInfoList::Delete(int aIndex) {
-  if (aIndex < 0 || aIndex >= Count()) throw EListError(Format("List index out of bounds (%d)", {aIndex}));
+  CheckListIndex(aIndex, Count());
   fItems.erase(fItems.begin() + aIndex);
 }
 

@@ -11,7 +11,6 @@
 namespace qm {
 
 namespace {
-[[noreturn]] void RaiseIndex(int aIndex) { throw EListError(Format("List index out of bounds (%d)", {aIndex})); }
 
 // A count read from a stream, checked against the smallest size its entries take.
 int64_t CheckedCount(TStream& aStream, int64_t aCount, int64_t aEntrySize, const char* aWhat) {
@@ -25,7 +24,7 @@ int64_t CheckedCount(TStream& aStream, int64_t aCount, int64_t aEntrySize, const
 // TSingleNameList
 
 TSingleName* TSingleNameList::Get(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)].get();
 }
 
@@ -124,7 +123,7 @@ void TSingleNameList::LoadFromStream(TStream& aStream, bool aFromQM14Alfa) {
 // TNameInfoList
 
 TNameInfo* TNameInfoList::Get(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)].get();
 }
 

@@ -20,7 +20,6 @@ namespace {
 constexpr uint16_t kMacLanguage = 0;
 constexpr uint16_t kWindowsDefaultLanguage = 1033;
 
-[[noreturn]] void RaiseIndex(int aIndex) { throw EListError(Format("List index out of bounds (%d)", {aIndex})); }
 [[noreturn]] void RaiseNotFound() { RaiseFontException(QStringLiteral("Name string not found!")); }
 
 bool IsTwoBytePlatform(uint16_t aPlatformID) { return aPlatformID == 0 || aPlatformID == 3; }
@@ -42,7 +41,7 @@ bool IsLightNameId(uint16_t aNameID) {
 
 template <class T>
 void DeleteAt(std::vector<std::unique_ptr<T>>& aItems, int aIndex) {
-  if (aIndex < 0 || aIndex >= static_cast<int>(aItems.size())) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, static_cast<int64_t>(aItems.size()));
   aItems.erase(aItems.begin() + aIndex);
 }
 
@@ -57,7 +56,7 @@ void TNameField::SetNameString(const QString& aText) {
 }
 
 TNameField* TNameLanguageList::Get(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return fFields[static_cast<size_t>(aIndex)].get();
 }
 
@@ -99,7 +98,7 @@ void TNameLanguageList::Assign(const TNameLanguageList& aSource, uint16_t, uint1
 }
 
 TNameLanguageList* TNamePlatformList::Get(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return fLanguages[static_cast<size_t>(aIndex)].get();
 }
 
@@ -155,7 +154,7 @@ void TNamePlatformList::RemoveEmptyLanguageLists() {
 // TNameList
 
 TNamePlatformList* TNameList::Get(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseIndex(aIndex);
+  CheckListIndex(aIndex, Count());
   return fPlatforms[static_cast<size_t>(aIndex)].get();
 }
 

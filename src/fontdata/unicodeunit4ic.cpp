@@ -393,7 +393,7 @@ TOpenTypeJoiningTypes TUnicodeArabicShapingEntries::GetArabicShapingEntry(uint32
 }
 
 const TBVUnicodeArabicShapingEntry& TUnicodeArabicShapingEntries::GetItem(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) throw EListError(Format("List index out of bounds (%d)", {aIndex}));
+  CheckListIndex(aIndex, Count());
   return fEntries[static_cast<size_t>(aIndex)];
 }
 

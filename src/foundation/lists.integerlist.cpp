@@ -12,7 +12,7 @@ TIntegerList::TIntegerList(std::initializer_list<int32_t> aValues) : fItems(aVal
 
 void TIntegerList::CheckIndex(int32_t aIndex) const {
   if (aIndex < 0 || aIndex >= Count())
-    throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
+    RaiseListIndexError(aIndex);
 }
 
 int32_t TIntegerList::Items(int32_t aIndex) const {
@@ -40,7 +40,7 @@ void TIntegerList::AddRange(const std::vector<int32_t>& aValues) {
 }
 
 void TIntegerList::Insert(int32_t aIndex, int32_t aValue) {
-  if (aIndex < 0 || aIndex > Count()) throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
+  if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   fItems.insert(fItems.begin() + aIndex, aValue);
   Notify(aValue, TListNotification::cnAdded);
 }

@@ -48,6 +48,10 @@ TExceptionText DescribeException(const std::exception_ptr& aException) {
   return {QStringLiteral("Exception"), QStringLiteral("Unknown exception")};
 }
 
+[[noreturn]] void RaiseListIndexError(int64_t aIndex) {
+  throw EListError(QStringLiteral("List index out of bounds (%1)").arg(aIndex));
+}
+
 void SetRegLogTagHook(TRegLogTagHook aHook) { gRegLogTagHook.store(aHook); }
 
 int32_t TObjectEx::RegLogTag(const QString& aName) {

@@ -54,6 +54,12 @@ QM_DECLARE_EXCEPTION(EReadError, EStreamError)
 QM_DECLARE_EXCEPTION(EWriteError, EStreamError)
 QM_DECLARE_EXCEPTION(EFileStreamError, EStreamError)
 
+// "List index out of bounds (<index>)", the one message of every list's index check.
+[[noreturn]] void RaiseListIndexError(int64_t aIndex);
+inline void CheckListIndex(int64_t aIndex, int64_t aCount) {
+  if (aIndex < 0 || aIndex >= aCount) RaiseListIndexError(aIndex);
+}
+
 // Hook through which tag registration reaches the logging facade once it exists.
 // Without a hook, tags are numbered by a small process-wide registry.
 using TRegLogTagHook = int32_t (*)(const QString& aName);
