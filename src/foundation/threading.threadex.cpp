@@ -339,6 +339,8 @@ void TSubThread::Execute() {
     }
     if (!owner->CheckTerminated())
       TThreadList::SetThreadState(id, TThreadExWaitState::wsFinished, QStringLiteral("Finished"));
+    else  // Terminate may have run before this thread marked itself runnable; its state must not stay behind
+      TThreadList::SetThreadState(id, TThreadExWaitState::wsTerminated, QStringLiteral("You have been Terminated"));
     normal = true;
   } catch (...) {
     // The exception ends the work; it must not end the process.

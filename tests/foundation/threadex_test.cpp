@@ -228,6 +228,9 @@ TEST(ThreadList, ReportsEveryRegisteredThread) {
   }
   // Half of them end before the list is read: ended threads stay listed.
   for (int i = 0; i < 4; ++i) threads[i]->TerminateAndWait();
+  // The others are listed as running once they have started their work.
+  for (int i = 4; i < 8; ++i)
+    while (threads[i]->fSteps.load() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 
   QStringList lines;
   TThreadList::Output(lines);
