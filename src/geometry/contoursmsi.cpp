@@ -4,7 +4,6 @@
 
 #include <chrono>
 
-#include "foundation/utils.format.h"
 #include "geometry/geometry.intersecting.h"
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/geometry.contourlist.h"
@@ -46,8 +45,7 @@ void CheckElapsed(const TMSIStopwatch& aStopwatch, uint64_t aTimeout) {
 // Points and links
 
 const TCrossContourPointItem& TCrossPointList::Get(int Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EListError(Format("Link index out of range (%d, count %d)", {Index, Count()}));
+  CheckListIndex(Index, Count());
   return TheList[static_cast<size_t>(Index)];
 }
 
@@ -74,91 +72,6 @@ void TTrueTypePointMSI::Unconnect(const TTrueTypePointMSI* aPoint) {
 // ---------------------------------------------------------------------------
 // Segments
 
-namespace {
-bool HasPoint(TSegmentType aType, TSegmentType aLowest) {
-  return aType != TSegmentType::stUndefined && static_cast<uint8_t>(aType) >= static_cast<uint8_t>(aLowest);
-}
-}  // namespace
-
-TCoordinatePoint TContourMSISegment::Point1() const {
-  return HasPoint(SegmentType, TSegmentType::stPoint) ? fPoint1 : TCoordinatePoint{};
-}
-
-TCoordinatePoint TContourMSISegment::Point2() const {
-  return HasPoint(SegmentType, TSegmentType::stLine) ? fPoint2 : TCoordinatePoint{};
-}
-
-TCoordinatePoint TContourMSISegment::Point3() const {
-  return HasPoint(SegmentType, TSegmentType::stQuadratic) ? fPoint3 : TCoordinatePoint{};
-}
-
-TCoordinatePoint TContourMSISegment::Point4() const {
-  return SegmentType == TSegmentType::stCubic ? fPoint4 : TCoordinatePoint{};
-}
-
-TCoordinatePoint TContourMSISegment::LastPoint() const {
-  switch (SegmentType) {
-    case TSegmentType::stPoint: return fPoint1;
-    case TSegmentType::stLine: return fPoint2;
-    case TSegmentType::stQuadratic: return fPoint3;
-    case TSegmentType::stCubic: return fPoint4;
-    default: return {};
-  }
-}
-
-TCoordinatePoint TContourMSISegment::PointBeforeLast() const {
-  switch (SegmentType) {
-    case TSegmentType::stPoint:
-    case TSegmentType::stLine: return fPoint1;
-    case TSegmentType::stQuadratic: return fPoint2;
-    case TSegmentType::stCubic: return fPoint3;
-    default: return {};
-  }
-}
-
-TCoordinatePoint TContourMSISegment::PointCloseToStart() const {
-  switch (SegmentType) {
-    case TSegmentType::stQuadratic: return QuadraticPointNearStart(ToBezierRecQuadratic());
-    case TSegmentType::stCubic: return CubicPointNearStart(ToBezierRecCubic());
-    default: return Point2();
-  }
-}
-
-TCoordinatePoint TContourMSISegment::PointCloseToEnd() const {
-  switch (SegmentType) {
-    case TSegmentType::stQuadratic: return QuadraticPointNearEnd(ToBezierRecQuadratic());
-    case TSegmentType::stCubic: return CubicPointNearEnd(ToBezierRecCubic());
-    default: return Point1();
-  }
-}
-
-bool TContourMSISegment::PointIsFirst(const TCoordinatePoint& aPoint) const { return Point1().IsEqual(aPoint); }
-
-bool TContourMSISegment::PointIsLast(const TCoordinatePoint& aPoint) const { return LastPoint().IsEqual(aPoint); }
-
-TContourMSISegment TContourMSISegment::GetNextSegment() const {
-  const int step = SegmentType == TSegmentType::stCubic ? 3 : 1;
-  TContourMSISegment next = Source->SegmentAtIndex(Source->RealIndex(int64_t(FirstIndex) + step));
-  if (next.SegmentType == TSegmentType::stUndefined)
-    next = Source->SegmentAtIndex(Source->RealIndex(int64_t(FirstIndex) + step + 1));
-  return next;
-}
-
-TContourMSISegment TContourMSISegment::GetPrevSegment() const {
-  TContourMSISegment prev;
-  for (int back = 1; back <= 3; ++back) {
-    prev = Source->SegmentAtIndex(Source->RealIndex(int64_t(FirstIndex) - back));
-    if (prev.SegmentType != TSegmentType::stUndefined) break;
-  }
-  return prev;
-}
-
-int TContourMSISegment::OffsetFromFirstIndex(int aOffset) const {
-  const int count = Source != nullptr ? Source->Count() : 0;
-  if (count == 0) RaisePointIndexError(aOffset, 0);
-  return static_cast<int>((int64_t(FirstIndex) + aOffset) % count);
-}
-
 TBezierQuadratic TContourMSISegment::ToBezierRecQuadratic() const {
   if (SegmentType != TSegmentType::stQuadratic) throw EContoursMSI(QStringLiteral("Wrong bezier curver type"));
   return {fPoint1, fPoint2, fPoint3};
@@ -179,59 +92,6 @@ double TContourMSISegment::AngleAtEnd() const {
   if (SegmentType == TSegmentType::stUndefined) return 0;
   const TCoordinatePoint q = PointBeforeLast().IsEqual(LastPoint()) ? PointCloseToEnd() : PointBeforeLast();
   return CoordinateAngleTo(q, LastPoint());
-}
-
-void TContourMSISegment::Pull() {
-  const TCoordinatePoint middle = CoordinateMidPoint(Point1(), LastPoint());
-  switch (SegmentType) {
-    case TSegmentType::stQuadratic: fPoint2 = CoordinateMidPoint(fPoint2, middle); break;
-    case TSegmentType::stCubic:
-      fPoint2 = CoordinateMidPoint(fPoint2, middle);
-      fPoint3 = CoordinateMidPoint(fPoint3, middle);
-      break;
-    default: break;
-  }
-}
-
-void TContourMSISegment::RoundAll() {
-  switch (SegmentType) {
-    case TSegmentType::stPoint: fPoint1 = fPoint1.Round(); break;
-    case TSegmentType::stLine:
-      fPoint1 = fPoint1.Round();
-      fPoint2 = fPoint2.Round();
-      break;
-    case TSegmentType::stQuadratic:
-      if (!VirtualPoints.Contains(TVirtualPoint::vpFirst)) fPoint1 = fPoint1.Round();
-      fPoint2 = fPoint2.Round();
-      if (!VirtualPoints.Contains(TVirtualPoint::vpLast)) fPoint3 = fPoint3.Round();
-      break;
-    case TSegmentType::stCubic:
-      fPoint1 = fPoint1.Round();
-      fPoint2 = fPoint2.Round();
-      fPoint3 = fPoint3.Round();
-      fPoint4 = fPoint4.Round();
-      break;
-    default: break;
-  }
-}
-
-void TContourMSISegment::RoundAllIncludingVirtual() {
-  fPoint1 = fPoint1.Round();
-  fPoint2 = fPoint2.Round();
-  fPoint3 = fPoint3.Round();
-  fPoint4 = fPoint4.Round();
-}
-
-bool TContourMSISegment::SameLocation() const {
-  switch (SegmentType) {
-    case TSegmentType::stLine: return fPoint1.IsEqual(fPoint2);
-    case TSegmentType::stQuadratic:
-      return fPoint1.IsEqual(fPoint2) && fPoint2.IsEqual(fPoint3) && fPoint1.IsEqual(fPoint3);
-    case TSegmentType::stCubic:
-      return fPoint1.IsEqual(fPoint2) && fPoint1.IsEqual(fPoint3) && fPoint1.IsEqual(fPoint4) &&
-             fPoint2.IsEqual(fPoint3) && fPoint2.IsEqual(fPoint4) && fPoint3.IsEqual(fPoint4);
-    default: return false;
-  }
 }
 
 // ---------------------------------------------------------------------------
@@ -256,19 +116,6 @@ void TContourMSI::Notify(TTrueTypePointMSI* aItem, TListNotification aAction) {
       break;
     case TListNotification::cnExtracted: break;
   }
-}
-
-TTrueTypePointMSI* TContourMSI::AddNewPoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) {
-  auto* point = new TTrueTypePointMSI(aCoordinate, aOnCurve);
-  Add(point);
-  return point;
-}
-
-TTrueTypePointMSI* TContourMSI::InsertNewPoint(int aIndex, const TCoordinatePoint& aCoordinate, bool aOnCurve) {
-  if (aIndex < 0 || aIndex > Count()) RaisePointIndexError(aIndex, Count());
-  auto* point = new TTrueTypePointMSI(aCoordinate, aOnCurve);
-  Insert(aIndex, point);
-  return point;
 }
 
 void TContourMSI::Assign(const TContour& Source) {
@@ -395,82 +242,15 @@ int TContourMSI::NumberOfConnectionsWithContour(const TContourMSI* aContour) con
 }
 
 TContourMSISegment TContourMSI::GetSegment(int& aIndex) {
+  if (IsEmpty()) RaisePointIndexError(aIndex, 0);
+  const TSegmentShape<TTrueTypePointMSI> shape = FormSegment(*this, aIndex);
   TContourMSISegment s;
-  s.Source = this;
-  const int n = Count();
-  if (n == 0) RaisePointIndexError(aIndex, 0);
-  if (n == 1) {
-    s.SegmentType = TSegmentType::stPoint;
-    s.fPoint1 = Items(0)->Coordinate;
-    s.PointMSIFirst = Items(0);
-    aIndex += 1;
-    return s;
-  }
-  const int i0 = RealIndex(aIndex), i1 = RealIndex(int64_t(aIndex) + 1), i2 = RealIndex(int64_t(aIndex) + 2),
-            i3 = RealIndex(int64_t(aIndex) + 3);
-  TTrueTypePointMSI* p0 = Items(i0);
-  TTrueTypePointMSI* p1 = Items(i1);
-  TTrueTypePointMSI* p2 = Items(i2);
-  TTrueTypePointMSI* p3 = Items(i3);
-  const bool quadratic = fBezierCurve == TBezierCurve::bcQuadraticTTF;
-  s.FirstIndex = i0;
-  int advance = 1;
-  auto quad = [&](const TCoordinatePoint& a, const TCoordinatePoint& b, const TCoordinatePoint& c) {
-    s.SegmentType = TSegmentType::stQuadratic;
-    s.fPoint1 = a;
-    s.fPoint2 = b;
-    s.fPoint3 = c;
-  };
-  if (p0->OnCurve) {
-    s.PointMSIFirst = p0;
-    if (p1->OnCurve) {
-      s.SegmentType = TSegmentType::stLine;
-      s.fPoint1 = p0->Coordinate;
-      s.fPoint2 = p1->Coordinate;
-      s.LastIndex = i1;
-      s.PointMSILast = p1;
-    } else if (p2->OnCurve) {
-      if (quadratic) {
-        quad(p0->Coordinate, p1->Coordinate, p2->Coordinate);
-        s.LastIndex = i2;
-        s.PointMSILast = p2;
-        advance = 2;
-      }
-    } else if (quadratic) {
-      quad(p0->Coordinate, p1->Coordinate, CoordinateMidPoint(p1->Coordinate, p2->Coordinate));
-      s.VirtualPoints = {TVirtualPoint::vpLast};
-      s.LastIndex = i1;
-    } else if (p3->OnCurve) {
-      s.SegmentType = TSegmentType::stCubic;
-      s.fPoint1 = p0->Coordinate;
-      s.fPoint2 = p1->Coordinate;
-      s.fPoint3 = p2->Coordinate;
-      s.fPoint4 = p3->Coordinate;
-      s.LastIndex = i3;
-      s.PointMSILast = p3;
-      advance = 3;
-    }
-  } else if (quadratic && !p1->OnCurve) {
-    const TCoordinatePoint start = CoordinateMidPoint(p0->Coordinate, p1->Coordinate);
-    if (p2->OnCurve) {
-      quad(start, p1->Coordinate, p2->Coordinate);
-      s.VirtualPoints = {TVirtualPoint::vpFirst};
-      s.LastIndex = i2;
-      s.PointMSILast = p2;
-      advance = 2;
-    } else {
-      quad(start, p1->Coordinate, CoordinateMidPoint(p1->Coordinate, p2->Coordinate));
-      s.VirtualPoints = {TVirtualPoint::vpFirst, TVirtualPoint::vpLast};
-      s.LastIndex = i1;
-    }
-  }
-  if (s.SegmentType == TSegmentType::stUndefined) {
-    s = TContourMSISegment();
-    s.Source = this;
-    s.FirstIndex = i0;
-    advance = 1;
-  }
-  aIndex += advance;
+  s.SetShape(this, shape);
+  if (shape.FirstImplied) s.VirtualPoints.Include(TVirtualPoint::vpFirst);
+  if (shape.LastImplied) s.VirtualPoints.Include(TVirtualPoint::vpLast);
+  s.PointMSIFirst = shape.First;
+  s.PointMSILast = shape.Last;
+  aIndex += shape.Advance;
   return s;
 }
 
@@ -511,8 +291,7 @@ std::unique_ptr<TContourMSIList> TContourMSIList::NewList() const {
 }
 
 TContourMSI* TContourMSIList::Get(int Index) const {
-  if (Index < 0 || Index >= Count())
-    throw EListError(Format("Contour index out of range (%d, count %d)", {Index, Count()}));
+  CheckListIndex(Index, Count());
   return ContourList[static_cast<size_t>(Index)];
 }
 

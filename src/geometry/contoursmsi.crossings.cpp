@@ -2,6 +2,9 @@
 // crosses itself) becomes a point in both point lists, and the two point
 // objects are linked. A crossing where the outlines only touch is linked too
 // but does not count as a crossing.
+#include <algorithm>
+#include <cmath>
+
 #include "geometry/contoursmsi.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/geometry.intersecting.h"
@@ -9,33 +12,6 @@
 namespace qm {
 
 namespace {
-
-// The corner of a segment's path around the crossing C (before, C, after);
-// false for a crossing inside a curve, which always counts as a crossing.
-bool CornerAt(const TCoordinatePoint& C, const TContourMSISegment& S, TCrossArea& aArea) {
-  switch (S.SegmentType) {
-    case TSegmentType::stLine:
-      if (S.PointIsFirst(C))
-        aArea = {S.GetPrevSegment().PointCloseToEnd(), C, S.Point2()};
-      else if (S.PointIsLast(C))
-        aArea = {S.PointCloseToEnd(), C, S.GetNextSegment().PointCloseToStart()};
-      else
-        aArea = {S.Point1(), C, S.Point2()};
-      return true;
-    case TSegmentType::stQuadratic:
-    case TSegmentType::stCubic:
-      if (S.PointIsFirst(C)) {
-        aArea = {S.GetPrevSegment().PointCloseToEnd(), C, S.PointCloseToStart()};
-        return true;
-      }
-      if (S.PointIsLast(C)) {
-        aArea = {S.PointCloseToEnd(), C, S.GetNextSegment().PointCloseToStart()};
-        return true;
-      }
-      return false;
-    default: return false;
-  }
-}
 
 // The index of the segment's first point object in its contour (its list
 // index may have moved since the segment was formed).
@@ -57,11 +33,66 @@ TTrueTypePointMSI* SplitLineAtCrossing(const TContourMSISegment& aSegment, const
   return aSegment.Source->InsertNewPoint(j + 1, C, true);
 }
 
+// The parameter of the curve point nearest to C, from the search's estimate
+// t: the searches answer the middle of the flat piece in which they found
+// the crossing, up to 0.005 away. Splitting there but putting the node at C
+// bends both halves (the piece after a crossing near the end became a hook
+// that turned back past its own start).
+template <class Curve, class PointAt, class Derivative, class SecondDerivative>
+double ParameterNear(const Curve& aCurve, const TCoordinatePoint& C, double t, PointAt aPointAt,
+                     Derivative aDerivative, SecondDerivative aSecondDerivative) {
+  auto distance = [&](double u) { return CoordinateDistance(aPointAt(aCurve, u), C); };
+  double best = t;
+  double u = t;
+  for (int k = 0; k < 8; ++k) {
+    const TCoordinatePoint d = aPointAt(aCurve, u).Subtract(C);
+    const TCoordinatePoint d1 = aDerivative(aCurve, u);
+    const TCoordinatePoint d2 = aSecondDerivative(aCurve, u);
+    const double f = d.X * d1.X + d.Y * d1.Y;
+    const double df = d1.X * d1.X + d1.Y * d1.Y + d.X * d2.X + d.Y * d2.Y;
+    if (!(std::abs(df) > 1e-12)) break;
+    u = std::clamp(u - f / df, 0.0, 1.0);
+    if (distance(u) < distance(best)) best = u;
+  }
+  return best;
+}
+
+double QuadraticParameterNear(const TBezierQuadratic& q, const TCoordinatePoint& C, double t) {
+  // P'(u) = 2 ((1-u)(B-A) + u(C-B)), P'' = 2 (A - 2B + C).
+  return ParameterNear(
+      q, C, t, QuadraticPointAt,
+      [](const TBezierQuadratic& c, double u) {
+        return TCoordinatePoint{2 * ((1 - u) * (c.PointB.X - c.PointA.X) + u * (c.PointC.X - c.PointB.X)),
+                                2 * ((1 - u) * (c.PointB.Y - c.PointA.Y) + u * (c.PointC.Y - c.PointB.Y))};
+      },
+      [](const TBezierQuadratic& c, double) {
+        return TCoordinatePoint{2 * (c.PointA.X - 2 * c.PointB.X + c.PointC.X),
+                                2 * (c.PointA.Y - 2 * c.PointB.Y + c.PointC.Y)};
+      });
+}
+
+double CubicParameterNear(const TBezierCubic& c, const TCoordinatePoint& C, double t) {
+  // The derivatives from the differences of the control points.
+  return ParameterNear(
+      c, C, t, CubicPointAt,
+      [](const TBezierCubic& b, double u) {
+        const TBezierQuadratic h{b.PointB.Subtract(b.PointA), b.PointC.Subtract(b.PointB), b.PointD.Subtract(b.PointC)};
+        const TCoordinatePoint p = QuadraticPointAt(h, u);
+        return TCoordinatePoint{3 * p.X, 3 * p.Y};
+      },
+      [](const TBezierCubic& b, double u) {
+        const TCoordinatePoint e0{b.PointC.X - 2 * b.PointB.X + b.PointA.X, b.PointC.Y - 2 * b.PointB.Y + b.PointA.Y};
+        const TCoordinatePoint e1{b.PointD.X - 2 * b.PointC.X + b.PointB.X, b.PointD.Y - 2 * b.PointC.Y + b.PointB.Y};
+        return TCoordinatePoint{6 * ((1 - u) * e0.X + u * e1.X), 6 * ((1 - u) * e0.Y + u * e1.Y)};
+      });
+}
+
 TTrueTypePointMSI* SplitQuadraticAtCrossing(const TContourMSISegment& aSegment, const TCoordinatePoint& C,
                                             double t) {
   TContourMSI& contour = *aSegment.Source;
   MarkEndsReal(aSegment);
-  const TQuadraticSplitPoints q = QuadraticSplit(aSegment.ToBezierRecQuadratic(), t);
+  const TBezierQuadratic curve = aSegment.ToBezierRecQuadratic();
+  const TQuadraticSplitPoints q = QuadraticSplit(curve, QuadraticParameterNear(curve, C, t));
   const int j = StartIndexOf(aSegment);
   contour.RealPoint(int64_t(j) + 1)->Coordinate = q[3];
   TTrueTypePointMSI* cross = contour.InsertNewPoint(j + 1, C, true);
@@ -72,7 +103,8 @@ TTrueTypePointMSI* SplitQuadraticAtCrossing(const TContourMSISegment& aSegment, 
 TTrueTypePointMSI* SplitCubicAtCrossing(const TContourMSISegment& aSegment, const TCoordinatePoint& C, double t) {
   TContourMSI& contour = *aSegment.Source;
   MarkEndsReal(aSegment);
-  const TCubicSplitPoints q = CubicSplit(aSegment.ToBezierRecCubic(), t);
+  const TBezierCubic curve = aSegment.ToBezierRecCubic();
+  const TCubicSplitPoints q = CubicSplit(curve, CubicParameterNear(curve, C, t));
   const int j = StartIndexOf(aSegment);
   contour.RealPoint(int64_t(j) + 1)->Coordinate = q[4];
   contour.RealPoint(int64_t(j) + 2)->Coordinate = q[5];
@@ -249,10 +281,7 @@ bool TContourMSIIterationIntersecting::EqualUnconnected(const TContourMSISegment
 void TContourMSIIterationIntersecting::ProcessMatch(const TCoordinatePoint& aCrossPoint,
                                                     const TContourMSISegment& aSegment1,
                                                     const TContourMSISegment& aSegment2) {
-  TCrossArea corner1, corner2;
-  const bool built1 = CornerAt(aCrossPoint, aSegment1, corner1);
-  const bool built2 = CornerAt(aCrossPoint, aSegment2, corner2);
-  if (built1 && built2 && TIntersecting::TouchingCrossAreas(corner1, corner2)) {
+  if (aSegment1.OnlyTouches(aCrossPoint, aSegment2)) {
     TouchingPoints->AddCoordinateUnique(aCrossPoint);
     return;
   }

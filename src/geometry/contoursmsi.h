@@ -129,53 +129,25 @@ class TTrueTypePointMSI : public TTrueTypePoint {
 // Segments
 
 // One segment of an engine contour as GetSegment forms it; the points that the
-// type does not use are zero.
-struct TContourMSISegment {
-  TCoordinatePoint fPoint1;
-  TCoordinatePoint fPoint2;
-  TCoordinatePoint fPoint3;
-  TCoordinatePoint fPoint4;
-  TContourMSI* Source = nullptr;  // not owned; the crossing search edits it
-  TSegmentType SegmentType = TSegmentType::stUndefined;
+// type does not use are zero. Source is not const: the crossing search edits it.
+struct TContourMSISegment : TSegmentRecord<TContourMSISegment, TContourMSI> {
   TVirtualPoints VirtualPoints;
-  int FirstIndex = 0;  // for an implied start: the off-curve point before the control
-  int LastIndex = 0;   // for an implied end: the control point
   TTrueTypePointMSI* PointMSIFirst = nullptr;  // nil for an implied start
   TTrueTypePointMSI* PointMSILast = nullptr;   // nil for an implied end and for a point
 
-  TCoordinatePoint Point1() const;
-  TCoordinatePoint Point2() const;
-  TCoordinatePoint Point3() const;
-  TCoordinatePoint Point4() const;
-  TCoordinatePoint LastPoint() const;
-  TCoordinatePoint PointBeforeLast() const;
-  // A curve point near the start (end), for tangent directions; for a line
-  // Point2 (Point1).
-  TCoordinatePoint PointCloseToStart() const;
-  TCoordinatePoint PointCloseToEnd() const;
+  bool FirstPointVirtual() const { return VirtualPoints.Contains(TVirtualPoint::vpFirst); }
+  bool LastPointVirtual() const { return VirtualPoints.Contains(TVirtualPoint::vpLast); }
   // Within 1e-7 on both axes.
-  bool PointIsFirst(const TCoordinatePoint& aPoint) const;
-  bool PointIsLast(const TCoordinatePoint& aPoint) const;
-  bool PointIsFirstOrLast(const TCoordinatePoint& aPoint) const { return PointIsFirst(aPoint) || PointIsLast(aPoint); }
-  TContourMSISegment GetNextSegment() const;
-  TContourMSISegment GetPrevSegment() const;
-  int OffsetFromFirstIndex(int aOffset) const;
-  // Whether the segment wraps round to the start of the list.
-  bool IsLastIndex() const { return LastIndex <= FirstIndex; }
-  TLineDouble ToLine() const { return {Point1(), Point2()}; }
+  bool PointIsFirst(const TCoordinatePoint& aPoint) const { return Point1().IsEqual(aPoint); }
+  bool PointIsLast(const TCoordinatePoint& aPoint) const { return LastPoint().IsEqual(aPoint); }
   // Raise "Wrong bezier curver type" for another segment type.
   TBezierQuadratic ToBezierRecQuadratic() const;
   TBezierCubic ToBezierRecCubic() const;
-  // The bearing from inside the segment back to its start; 0 when undefined.
+  // The bearing from inside the segment back to its start (from Point2 unless
+  // it lies on the start); 0 when undefined.
   double AngleAtStart() const;
   // The bearing of travel arriving at the end; 0 when undefined.
   double AngleAtEnd() const;
-  // Pulls the control points halfway toward the chord's midpoint.
-  void Pull();
-  // Rounds the points; a quadratic keeps its implied ends.
-  void RoundAll();
-  void RoundAllIncludingVirtual();
-  bool SameLocation() const;
 };
 
 using TContourMSIGetSegmentProc =
@@ -210,8 +182,12 @@ class TContourMSI : public TPointObjectList<TTrueTypePointMSI> {
   void SetBezierCurve(TBezierCurve aBezierCurve) { fBezierCurve = aBezierCurve; }
 
   // Appends a new point; the contour holds it.
-  TTrueTypePointMSI* AddNewPoint(const TCoordinatePoint& aCoordinate, bool aOnCurve);
-  TTrueTypePointMSI* InsertNewPoint(int aIndex, const TCoordinatePoint& aCoordinate, bool aOnCurve);
+  TTrueTypePointMSI* AddNewPoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) {
+    return AddNewItem(aCoordinate, aOnCurve);
+  }
+  TTrueTypePointMSI* InsertNewPoint(int aIndex, const TCoordinatePoint& aCoordinate, bool aOnCurve) {
+    return InsertNewItem(aIndex, aCoordinate, aOnCurve);
+  }
 
   void InsertVirtualMidPoints();
   void RemoveAdjacentPoints();

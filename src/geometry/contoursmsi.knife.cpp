@@ -238,12 +238,15 @@ int TContourMSIList::GetLocationUnitedDirection(const TCoordinatePoint& TheLocat
 // Self-intersections
 
 bool TContourMSIList::SplitSelfIntersectingContours() {
-  for (int index = Count() - 1; index >= 0; --index)
-    if (!SplitAtSelfIntersections(index)) return false;
-  for (int i = Count() - 1; i >= 0; --i)
-    if (Get(i)->Count() < 3) Delete(i);
+  bool split = true;
+  for (int index = Count() - 1; index >= 0 && split; --index) split = SplitAtSelfIntersections(index);
+  if (split)
+    for (int i = Count() - 1; i >= 0; --i)
+      if (Get(i)->Count() < 3) Delete(i);
+  // Also after a failure part-way: the loops of a contour split before it
+  // hold links naming that contour, which is freed.
   for (TContourMSI* c : ContourList) c->ClearConnections();
-  return true;
+  return split;
 }
 
 bool TContourMSIList::SplitAtSelfIntersections(int Index) {

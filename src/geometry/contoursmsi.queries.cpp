@@ -1,6 +1,8 @@
 // Where a point or a span of one engine contour lies against another: inside,
 // outside or on it; overlap and nesting of two contours; direction, turning
 // and length through a temporary editor contour.
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -29,48 +31,50 @@ class TProbePolygon {
   std::vector<TCoordinatePoint> fPoints;
 };
 
-bool AllBelow(std::initializer_list<TCoordinatePoint> aPoints, double Y) {
-  for (const TCoordinatePoint& p : aPoints)
-    if (!LessValue(p.Y, Y)) return false;
-  return true;
+// The control polygons and operations of the two curve kinds.
+std::array<TCoordinatePoint, 3> ControlPoints(const TBezierQuadratic& c) { return {c.PointA, c.PointB, c.PointC}; }
+std::array<TCoordinatePoint, 4> ControlPoints(const TBezierCubic& c) {
+  return {c.PointA, c.PointB, c.PointC, c.PointD};
 }
+bool IsFlat(const TBezierQuadratic& c, double aTDiff) { return TIntersecting::Flat(c, aTDiff); }
+bool IsFlat(const TBezierCubic& c, double aTDiff) { return TIntersecting::FlatCubic(c, aTDiff); }
+void Split(const TBezierQuadratic& c, TBezierQuadratic& l, TBezierQuadratic& r) {
+  TIntersecting::SubDivideBezier(c, l, r);
+}
+void Split(const TBezierCubic& c, TBezierCubic& l, TBezierCubic& r) { TIntersecting::SubDivideBezierCubic(c, l, r); }
 
-bool AllAbove(std::initializer_list<TCoordinatePoint> aPoints, double Y) {
-  for (const TCoordinatePoint& p : aPoints)
-    if (!GreaterValue(p.Y, Y)) return false;
-  return true;
-}
+// Real outlines test flat within 14 halvings and a few dozen pieces per
+// curve. A curve whose coordinates are not finite, or so large that its
+// pieces never straighten, is taken as chords once it reaches either bound,
+// instead of being split for ever.
+constexpr int kMaxFlattenDepth = 32;
+constexpr int kMaxFlattenPieces = 1 << 12;
 
 // Only the parts of a curve near the test height are subdivided finely.
-void FlattenQuadratic(TProbePolygon& P, const TBezierQuadratic& c, double t0, double t1, double Y) {
-  const bool apart = AllBelow({c.PointA, c.PointB, c.PointC}, Y) || AllAbove({c.PointA, c.PointB, c.PointC}, Y);
-  if (apart || TIntersecting::Flat(c, t1 - t0)) {
-    P.Add(c.PointA);
-    P.Add(c.PointC);
+template <class Curve>
+void Flatten(TProbePolygon& P, const Curve& c, double t0, double t1, double Y, int& aPieces, int aDepth = 0) {
+  const auto points = ControlPoints(c);
+  const bool below = std::all_of(points.begin(), points.end(), [Y](const auto& p) { return LessValue(p.Y, Y); });
+  const bool above = std::all_of(points.begin(), points.end(), [Y](const auto& p) { return GreaterValue(p.Y, Y); });
+  const bool finite = std::all_of(points.begin(), points.end(),
+                                  [](const auto& p) { return std::isfinite(p.X) && std::isfinite(p.Y); });
+  P.Add(points.front());
+  if (below || above || !finite || aDepth >= kMaxFlattenDepth || ++aPieces > kMaxFlattenPieces ||
+      IsFlat(c, t1 - t0)) {
+    P.Add(points.back());
     return;
   }
-  P.Add(c.PointA);
-  TBezierQuadratic left, right;
-  TIntersecting::SubDivideBezier(c, left, right);
+  Curve left, right;
+  Split(c, left, right);
   const double tm = (t0 + t1) / 2;
-  FlattenQuadratic(P, left, t0, tm, Y);
-  FlattenQuadratic(P, right, tm, t1, Y);
+  Flatten(P, left, t0, tm, Y, aPieces, aDepth + 1);
+  Flatten(P, right, tm, t1, Y, aPieces, aDepth + 1);
 }
 
-void FlattenCubic(TProbePolygon& P, const TBezierCubic& c, double t0, double t1, double Y) {
-  const bool apart = AllBelow({c.PointA, c.PointB, c.PointC, c.PointD}, Y) ||
-                     AllAbove({c.PointA, c.PointB, c.PointC, c.PointD}, Y);
-  if (apart || TIntersecting::FlatCubic(c, t1 - t0)) {
-    P.Add(c.PointA);
-    P.Add(c.PointD);
-    return;
-  }
-  P.Add(c.PointA);
-  TBezierCubic left, right;
-  TIntersecting::SubDivideBezierCubic(c, left, right);
-  const double tm = (t0 + t1) / 2;
-  FlattenCubic(P, left, t0, tm, Y);
-  FlattenCubic(P, right, tm, t1, Y);
+template <class Curve>
+void FlattenCurve(TProbePolygon& P, const Curve& c, double Y) {
+  int pieces = 0;
+  Flatten(P, c, 0, 1, Y, pieces);
 }
 
 bool IsCubic(const TContourMSI& c) { return c.BezierCurve() == TBezierCurve::bcCubicCFF; }
@@ -160,7 +164,7 @@ bool TContourMSI::PointInContour(double X, double Y) const {
         i += 1;
       } else {
         const TCoordinatePoint d = RealPoint(int64_t(i) + 3)->Coordinate;
-        FlattenCubic(P, {a, b->Coordinate, c->Coordinate, d}, 0, 1, Y);
+        FlattenCurve(P, TBezierCubic{a, b->Coordinate, c->Coordinate, d}, Y);
         i += 3;
       }
     } else if (b->OnCurve) {
@@ -168,7 +172,7 @@ bool TContourMSI::PointInContour(double X, double Y) const {
       P.Add(b->Coordinate);
       i += 1;
     } else {
-      FlattenQuadratic(P, {a, b->Coordinate, c->Coordinate}, 0, 1, Y);
+      FlattenCurve(P, TBezierQuadratic{a, b->Coordinate, c->Coordinate}, Y);
       i += 2;
     }
   } while (i < n);

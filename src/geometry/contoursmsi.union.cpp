@@ -247,6 +247,7 @@ bool TContourMSIManager::WalkElementaryContour(TContourMSI* C, TContourMSI* D, s
 
 void TContourMSIList::RemoveEqualContours() {
   for (int i = Count() - 1; i > 0; --i) {
+    CheckTimeout();
     if (i >= Count()) continue;
     for (int k = i - 1; k >= 0; --k) {
       if (Get(k)->IsEqual(*Get(i))) {
@@ -299,8 +300,11 @@ void TContourMSIList::AssignWinding(const TContourMSIList& TheInitialContours) {
 void TContourMSIList::CalculateElementDepth2() {
   for (TContourMSI* r : ContourList) {
     int depth = 0;
-    for (TContourMSI* o : ContourList)
+    for (TContourMSI* o : ContourList) {
+      // Every pair of regions: with many regions this outlasts the walks.
+      CheckTimeout();
       if (o != r && InsideOrEqual(r->OverlapStatus(*o))) ++depth;
+    }
     r->ElementDepth2 = depth;
   }
 }
@@ -329,6 +333,7 @@ void TContourMSIList::SelectForOperation(const TContourMSIList& /*TheInitialCont
   std::vector<TContourMSI*> kept, islands, removed;
   for (TContourMSI* c : S->ContourList) (passes(c) ? kept : removed).push_back(c);
   for (TContourMSI* c : removed) {
+    CheckTimeout();
     const bool island = std::any_of(kept.begin(), kept.end(), [&](const TContourMSI* k) {
       return c->OverlapStatus(*k) == TOverlapStatus::osInside;
     });
@@ -385,6 +390,7 @@ void TContourMSIList::SelectForOperation(const TContourMSIList& /*TheInitialCont
     std::vector<TContourMSI*> dropped;
     for (TContourMSI* c : S->ContourList) {
       if (c->ElementDepth2 != depth) continue;
+      CheckTimeout();
       const TContourMSI* p = depth == 0 ? nullptr : S->GetParentContour(c);
       bool keep = true;
       if (p == nullptr || p->UnitedDirection == 0) {

@@ -5,7 +5,6 @@
 #include <cstring>
 
 #include "foundation/utils.exceptions.h"
-#include "foundation/utils.format.h"
 
 namespace qm {
 
@@ -22,8 +21,7 @@ void SortPoints(std::vector<TCoordinatePoint>& aItems, Less aLess) {
 }  // namespace
 
 const TCoordinatePoint& TCoordinateList::Items(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count())
-    throw EListError(Format("Coordinate index out of range (%d, count %d)", {aIndex, Count()}));
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)];
 }
 
@@ -79,13 +77,16 @@ void TCoordinateList::AddPointsByLength(TCoordinateList& aPoints, int aCount) co
   double target = step;
   double walked = 0;
   aPoints.AddCoordinateSpecial(fItems.front());
+  // An infinite length (a coordinate that is not finite, or so large that
+  // the sum overflows) never moves the target on.
+  if (!(step > 0) || !std::isfinite(step)) return;
   const size_t n = fItems.size();
   for (size_t i = 1; i <= n; ++i) {
     const TCoordinatePoint& a = fItems[i - 1];
     const TCoordinatePoint& b = fItems[i % n];
     const double dx = b.X - a.X, dy = b.Y - a.Y;
     const double d = std::sqrt(dx * dx + dy * dy);
-    if (dx * dx + dy * dy > 1e-10 && step > 0) {
+    if (dx * dx + dy * dy > 1e-10) {
       while (target - walked <= d) {
         const double f = (target - walked) / d;
         aPoints.AddCoordinateSpecial({a.X + f * dx, a.Y + f * dy});

@@ -3,14 +3,12 @@
 #include <numbers>
 
 #include "foundation/utils.exceptions.h"
-#include "foundation/utils.format.h"
 #include "geometry/geometry.intersecting.h"
 
 namespace qm {
 
 TContour& TOutlineContours::Items(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count())
-    throw EListError(Format("Contour index out of range (%d, count %d)", {aIndex, Count()}));
+  CheckListIndex(aIndex, Count());
   return *fItems[static_cast<size_t>(aIndex)];
 }
 

@@ -11,9 +11,13 @@ namespace qm {
 
 namespace {
 
-// A guard against runaway recursion on degenerate or enormous input; real
-// outlines need well under 40 levels.
+// Guards against runaway recursion on degenerate or enormous input. Real
+// outlines need well under 40 levels and at most a few thousand pieces per
+// search (about 2,000 over the whole real-outline fixture), but the pieces of
+// a curve with coordinates near the Double range never become flat, and a
+// depth limit alone would still leave 2^depth pieces to visit.
 constexpr int kMaxSearchDepth = 64;
+constexpr int64_t kMaxSearchPieces = int64_t(1) << 16;
 
 bool SameValueTol(double a, double b, double aTolerance) { return std::abs(a - b) <= aTolerance; }
 
@@ -83,8 +87,9 @@ bool CollinearWithLine(const typename K::Curve& aCurve, const TLineDouble& aLine
 
 template <class K>
 void LineRecursive(const typename K::Curve& C, const TLineDouble& L, double ta, double tb,
-                   const TCoordinateList* aExcludes, TIntersectingLineBezier& aResult, int aDepth) {
-  if (aDepth > kMaxSearchDepth) return;
+                   const TCoordinateList* aExcludes, TIntersectingLineBezier& aResult, int aDepth,
+                   int64_t& aBudget) {
+  if (aDepth > kMaxSearchDepth || --aBudget < 0) return;
   if (!BoxAndLineOverlap(TIntersecting::BoundingBoxAddMargin(K::Box(C), K::kLineMargin), L)) return;
   const double tm = (ta + tb) / 2;
   if (K::IsFlat(C, tb - ta)) {
@@ -99,17 +104,17 @@ void LineRecursive(const typename K::Curve& C, const TLineDouble& L, double ta, 
   K::Split(C, c1, c2);
   const double dx = L[1].X - L[0].X, dy = L[1].Y - L[0].Y;
   if (dx * dx + dy * dy < 0.01) {
-    LineRecursive<K>(c1, L, ta, tm, aExcludes, aResult, aDepth + 1);
-    LineRecursive<K>(c2, L, tm, tb, aExcludes, aResult, aDepth + 1);
+    LineRecursive<K>(c1, L, ta, tm, aExcludes, aResult, aDepth + 1, aBudget);
+    LineRecursive<K>(c2, L, tm, tb, aExcludes, aResult, aDepth + 1, aBudget);
     return;
   }
   const TCoordinatePoint mid = TIntersecting::PointBetween(L[0], L[1]);
   const TLineDouble l1{L[0], mid};
   const TLineDouble l2{mid, L[1]};
-  LineRecursive<K>(c1, l1, ta, tm, aExcludes, aResult, aDepth + 1);
-  LineRecursive<K>(c2, l2, tm, tb, aExcludes, aResult, aDepth + 1);
-  LineRecursive<K>(c2, l1, tm, tb, aExcludes, aResult, aDepth + 1);
-  LineRecursive<K>(c1, l2, ta, tm, aExcludes, aResult, aDepth + 1);
+  LineRecursive<K>(c1, l1, ta, tm, aExcludes, aResult, aDepth + 1, aBudget);
+  LineRecursive<K>(c2, l2, tm, tb, aExcludes, aResult, aDepth + 1, aBudget);
+  LineRecursive<K>(c2, l1, tm, tb, aExcludes, aResult, aDepth + 1, aBudget);
+  LineRecursive<K>(c1, l2, ta, tm, aExcludes, aResult, aDepth + 1, aBudget);
 }
 
 template <class K>
@@ -129,15 +134,17 @@ void LineSearch(const typename K::Curve& aCurve, const TLineDouble& aLine, const
     // interior hits; a straight curve crossing the line keeps its crossing.
     onlyHeadOrTail = CollinearWithLine<K>(aCurve, aLine);
   }
-  LineRecursive<K>(aCurve, aLine, 0, 1, aExcludes, aResult, 0);
+  int64_t budget = kMaxSearchPieces;
+  LineRecursive<K>(aCurve, aLine, 0, 1, aExcludes, aResult, 0, budget);
   aResult.Consolidate(onlyHeadOrTail);
   aResult.Exclude(aExcludes);
 }
 
 template <class K1, class K2>
 void CurvesRecursive(const typename K1::Curve& C1, const typename K2::Curve& C2, double a1, double b1, double a2,
-                     double b2, const TCoordinateList* aExcludes, TIntersectingBeziers& aResult, int aDepth) {
-  if (aDepth > kMaxSearchDepth) return;
+                     double b2, const TCoordinateList* aExcludes, TIntersectingBeziers& aResult, int aDepth,
+                     int64_t& aBudget) {
+  if (aDepth > kMaxSearchDepth || --aBudget < 0) return;
   if (!TIntersecting::OverlappingBoundingBoxesReal(TIntersecting::BoundingBoxAddMargin(K1::Box(C1), 1e-5),
                                                    TIntersecting::BoundingBoxAddMargin(K2::Box(C2), 1e-5)))
     return;
@@ -150,24 +157,24 @@ void CurvesRecursive(const typename K1::Curve& C1, const typename K2::Curve& C2,
     typename K2::Curve l2, r2;
     K1::Split(C1, l1, r1);
     K2::Split(C2, l2, r2);
-    CurvesRecursive<K1, K2>(l1, l2, a1, m1, a2, m2, aExcludes, aResult, aDepth + 1);
-    CurvesRecursive<K1, K2>(r1, l2, m1, b1, a2, m2, aExcludes, aResult, aDepth + 1);
-    CurvesRecursive<K1, K2>(l1, r2, a1, m1, m2, b2, aExcludes, aResult, aDepth + 1);
-    CurvesRecursive<K1, K2>(r1, r2, m1, b1, m2, b2, aExcludes, aResult, aDepth + 1);
+    CurvesRecursive<K1, K2>(l1, l2, a1, m1, a2, m2, aExcludes, aResult, aDepth + 1, aBudget);
+    CurvesRecursive<K1, K2>(r1, l2, m1, b1, a2, m2, aExcludes, aResult, aDepth + 1, aBudget);
+    CurvesRecursive<K1, K2>(l1, r2, a1, m1, m2, b2, aExcludes, aResult, aDepth + 1, aBudget);
+    CurvesRecursive<K1, K2>(r1, r2, m1, b1, m2, b2, aExcludes, aResult, aDepth + 1, aBudget);
     return;
   }
   if (!f1) {
     typename K1::Curve l1, r1;
     K1::Split(C1, l1, r1);
-    CurvesRecursive<K1, K2>(l1, C2, a1, m1, a2, b2, aExcludes, aResult, aDepth + 1);
-    CurvesRecursive<K1, K2>(r1, C2, m1, b1, a2, b2, aExcludes, aResult, aDepth + 1);
+    CurvesRecursive<K1, K2>(l1, C2, a1, m1, a2, b2, aExcludes, aResult, aDepth + 1, aBudget);
+    CurvesRecursive<K1, K2>(r1, C2, m1, b1, a2, b2, aExcludes, aResult, aDepth + 1, aBudget);
     return;
   }
   if (!f2) {
     typename K2::Curve l2, r2;
     K2::Split(C2, l2, r2);
-    CurvesRecursive<K1, K2>(C1, l2, a1, b1, a2, m2, aExcludes, aResult, aDepth + 1);
-    CurvesRecursive<K1, K2>(C1, r2, a1, b1, m2, b2, aExcludes, aResult, aDepth + 1);
+    CurvesRecursive<K1, K2>(C1, l2, a1, b1, a2, m2, aExcludes, aResult, aDepth + 1, aBudget);
+    CurvesRecursive<K1, K2>(C1, r2, a1, b1, m2, b2, aExcludes, aResult, aDepth + 1, aBudget);
     return;
   }
   const TCoordinatePoint& s1 = K1::Start(C1);
@@ -220,7 +227,8 @@ void CurvesSearch(const typename K1::Curve& aBezier1, const typename K2::Curve& 
                                             aLength1 < 0.1 && aLength2 < 0.1))) {
     aResult.AddMatch(1, 1, pn);
   } else {
-    CurvesRecursive<K1, K2>(aBezier1, aBezier2, 0, 1, 0, 1, aExcludes, aResult, 0);
+    int64_t budget = kMaxSearchPieces;
+    CurvesRecursive<K1, K2>(aBezier1, aBezier2, 0, 1, 0, 1, aExcludes, aResult, 0, budget);
   }
   aResult.Consolidate(onlyHeadOrTail);
   aResult.Exclude(aExcludes);

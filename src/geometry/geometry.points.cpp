@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "fontdata/fontdata.streams.h"
-#include "foundation/utils.format.h"
 
 namespace qm {
 
@@ -14,9 +13,7 @@ std::atomic<int64_t> gNodeIdCounter{1};
 
 int64_t NewNodeId() { return gNodeIdCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
 
-void RaisePointIndexError(int64_t aIndex, int64_t aCount) {
-  throw EListError(Format("Point index out of range (%d, count %d)", {aIndex, aCount}));
-}
+void RaisePointIndexError(int64_t aIndex, int64_t /*aCount*/) { RaiseListIndexError(aIndex); }
 
 TTrueTypePoint::TTrueTypePoint() : fNodeId(NewNodeId()) {}
 

@@ -106,7 +106,7 @@ class TTrueTypePoint : public TAbstractPoint {
 // A fresh node id from the process-wide counter (the first one is 2).
 int64_t NewNodeId();
 
-// Raises EListError naming the index and the count.
+// Raises the lists' EListError for the index.
 [[noreturn]] void RaisePointIndexError(int64_t aIndex, int64_t aCount);
 
 // The list of point references that contours are built on. The list itself
@@ -212,6 +212,19 @@ class TPointObjectList {
 
  protected:
   virtual void Notify(T* /*aItem*/, TListNotification /*aAction*/) {}
+  // A new point at aCoordinate appended, or inserted before aIndex (Count
+  // appends); the notification decides who frees it.
+  T* AddNewItem(const TCoordinatePoint& aCoordinate, bool aOnCurve) {
+    T* item = new T(aCoordinate, aOnCurve);
+    Add(item);
+    return item;
+  }
+  T* InsertNewItem(int aIndex, const TCoordinatePoint& aCoordinate, bool aOnCurve) {
+    if (aIndex < 0 || aIndex > Count()) RaisePointIndexError(aIndex, Count());
+    T* item = new T(aCoordinate, aOnCurve);
+    Insert(aIndex, item);
+    return item;
+  }
   void CheckIndex(int aIndex) const {
     if (aIndex < 0 || aIndex >= Count()) RaisePointIndexError(aIndex, Count());
   }

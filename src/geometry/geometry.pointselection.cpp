@@ -4,13 +4,11 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.exceptions.h"
-#include "foundation/utils.format.h"
 
 namespace qm {
 
 const TPointSelectionItem& TPointSelection::Items(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count())
-    throw EListError(Format("Point selection index out of range (%d, count %d)", {aIndex, Count()}));
+  CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)];
 }
 

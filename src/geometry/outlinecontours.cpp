@@ -153,17 +153,13 @@ TTrueTypePoint* TContour::AddNewPointDouble(double X, double Y, bool OnCurve) {
 
 TTrueTypePoint* TContour::AddNewCoordinatePoint(const TCoordinatePoint& aPoint, bool OnCurve,
                                                 TTrueTypePointFlags aFlags) {
-  auto* point = new TTrueTypePoint(aPoint, OnCurve);
+  TTrueTypePoint* point = AddNewItem(aPoint, OnCurve);
   point->Flags = aFlags;
-  Add(point);
   return point;
 }
 
 TTrueTypePoint* TContour::InsertNewCoordinatePoint(int Index, const TCoordinatePoint& aPoint, bool OnCurve) {
-  if (Index < 0 || Index > Count()) RaisePointIndexError(Index, Count());
-  auto* point = new TTrueTypePoint(aPoint, OnCurve);
-  Insert(Index, point);
-  return point;
+  return InsertNewItem(Index, aPoint, OnCurve);
 }
 
 TTrueTypePoint* TContour::InsertNewCoordinatePointAfter(const TTrueTypePoint* aCurrentPoint,
@@ -397,79 +393,18 @@ void TContour::TransMatrixComplete(TCM aTransformationMatrix) { TransMatrix(aTra
 // Segments
 
 TContourSegment TContour::GetSegment(int& aIndex) const {
+  if (IsEmpty()) RaisePointIndexError(aIndex, 0);
+  const TSegmentShape<TTrueTypePoint> shape = FormSegment(*this, aIndex);
   TContourSegment s;
-  s.Source = this;
-  const int n = Count();
-  if (n == 0) RaisePointIndexError(aIndex, 0);
-  if (n == 1) {
-    s.SegmentType = TSegmentType::stPoint;
-    s.fPoint1 = Items(0)->Coordinate;
-    aIndex += 1;
-    return s;
+  s.SetShape(this, shape);
+  // The flags of the end points; an implied end is marked virtual. A point
+  // segment has none.
+  if (Count() > 1) {
+    s.FlagsFirst = shape.FirstImplied ? TTrueTypePointFlags{kVirtual} : Items(shape.FirstIndex)->Flags;
+    if (shape.Type != TSegmentType::stUndefined)
+      s.FlagsLast = shape.LastImplied ? TTrueTypePointFlags{kVirtual} : shape.Last->Flags;
   }
-  const int i0 = RealIndex(aIndex), i1 = RealIndex(int64_t(aIndex) + 1), i2 = RealIndex(int64_t(aIndex) + 2),
-            i3 = RealIndex(int64_t(aIndex) + 3);
-  const TTrueTypePoint* p0 = Items(i0);
-  const TTrueTypePoint* p1 = Items(i1);
-  const TTrueTypePoint* p2 = Items(i2);
-  const TTrueTypePoint* p3 = Items(i3);
-  const bool quadratic = fBezierCurve == TBezierCurve::bcQuadraticTTF;
-  s.FirstIndex = i0;
-  s.FlagsFirst = p0->Flags;
-  int advance = 1;
-  auto quad = [&](const TCoordinatePoint& a, const TCoordinatePoint& b, const TCoordinatePoint& c) {
-    s.SegmentType = TSegmentType::stQuadratic;
-    s.fPoint1 = a;
-    s.fPoint2 = b;
-    s.fPoint3 = c;
-  };
-  if (p0->OnCurve) {
-    if (p1->OnCurve) {
-      s.SegmentType = TSegmentType::stLine;
-      s.fPoint1 = p0->Coordinate;
-      s.fPoint2 = p1->Coordinate;
-      s.LastIndex = i1;
-      s.FlagsLast = p1->Flags;
-    } else if (p2->OnCurve) {
-      if (quadratic) {
-        quad(p0->Coordinate, p1->Coordinate, p2->Coordinate);
-        s.LastIndex = i2;
-        s.FlagsLast = p2->Flags;
-        advance = 2;
-      }
-    } else if (quadratic) {
-      quad(p0->Coordinate, p1->Coordinate, CoordinateMidPoint(p1->Coordinate, p2->Coordinate));
-      s.LastIndex = i1;
-      s.FlagsLast = {kVirtual};
-    } else if (p3->OnCurve) {
-      s.SegmentType = TSegmentType::stCubic;
-      s.fPoint1 = p0->Coordinate;
-      s.fPoint2 = p1->Coordinate;
-      s.fPoint3 = p2->Coordinate;
-      s.fPoint4 = p3->Coordinate;
-      s.LastIndex = i3;
-      s.FlagsLast = p3->Flags;
-      advance = 3;
-    }
-  } else if (quadratic && !p1->OnCurve) {
-    const TCoordinatePoint start = CoordinateMidPoint(p0->Coordinate, p1->Coordinate);
-    s.FlagsFirst = {kVirtual};
-    if (p2->OnCurve) {
-      quad(start, p1->Coordinate, p2->Coordinate);
-      s.LastIndex = i2;
-      s.FlagsLast = p2->Flags;
-      advance = 2;
-    } else {
-      quad(start, p1->Coordinate, CoordinateMidPoint(p1->Coordinate, p2->Coordinate));
-      s.LastIndex = i1;
-      s.FlagsLast = {kVirtual};
-    }
-  }
-  if (s.SegmentType == TSegmentType::stUndefined) {
-    s.FlagsFirst = p0->Flags;
-    advance = 1;
-  }
-  aIndex += advance;
+  aIndex += shape.Advance;
   return s;
 }
 

@@ -131,16 +131,17 @@ double DistanceBetweenContours(const TContour& aContour, const TContour& TheCont
   flatten(first, aContour);
   flatten(second, TheContour);
   if (first.NumberOfPolygons() != 1 || second.NumberOfPolygons() != 1) return -1;
-  int64_t best = std::numeric_limits<int64_t>::max();
+  // In Doubles: the squares of two 32-bit differences overflow 64-bit integers.
+  double best = std::numeric_limits<double>::infinity();
   for (int i = 0; i < first.NumberOfPoints; ++i) {
     const TPoint& p = first.PolysArray[static_cast<size_t>(i)];
     for (int j = 0; j < second.NumberOfPoints; ++j) {
       const TPoint& q = second.PolysArray[static_cast<size_t>(j)];
-      const int64_t dx = int64_t(p.X) - q.X, dy = int64_t(p.Y) - q.Y;
+      const double dx = double(p.X) - q.X, dy = double(p.Y) - q.Y;
       best = std::min(best, dx * dx + dy * dy);
     }
   }
-  return std::sqrt(double(best));
+  return std::sqrt(best);
 }
 
 bool Equals(const TContour& aContour, const TContour& OtherContour) {

@@ -8,43 +8,10 @@
 
 namespace qm {
 
-namespace {
-// The point before the crossing, the crossing and the point after it along
-// the segment's path; false for a crossing inside a curve.
-bool CrossArea(const TCoordinatePoint& aCross, const TContourSegment& aSegment, TCrossArea& aArea) {
-  switch (aSegment.SegmentType) {
-    case TSegmentType::stLine:
-      if (aSegment.PointIsFirst(aCross))
-        aArea = {aSegment.GetPrevSegment().PointCloseToEnd(), aCross, aSegment.Point2()};
-      else if (aSegment.PointIsLast(aCross))
-        aArea = {aSegment.PointCloseToEnd(), aCross, aSegment.GetNextSegment().PointCloseToStart()};
-      else
-        aArea = {aSegment.Point1(), aCross, aSegment.Point2()};
-      return true;
-    case TSegmentType::stQuadratic:
-    case TSegmentType::stCubic:
-      if (aSegment.PointIsFirst(aCross)) {
-        aArea = {aSegment.GetPrevSegment().PointCloseToEnd(), aCross, aSegment.PointCloseToStart()};
-        return true;
-      }
-      if (aSegment.PointIsLast(aCross)) {
-        aArea = {aSegment.PointCloseToEnd(), aCross, aSegment.GetNextSegment().PointCloseToStart()};
-        return true;
-      }
-      return false;
-    default:
-      return false;
-  }
-}
-}  // namespace
-
 void TContourIterationIntersecting::ProcessMatch(const TCoordinatePoint& aCrossPoint,
                                                  const TContourSegment& aSegment1,
                                                  const TContourSegment& aSegment2) {
-  TCrossArea area1, area2;
-  const bool built1 = CrossArea(aCrossPoint, aSegment1, area1);
-  const bool built2 = CrossArea(aCrossPoint, aSegment2, area2);
-  if (built1 && built2 && TIntersecting::TouchingCrossAreas(area1, area2)) {
+  if (aSegment1.OnlyTouches(aCrossPoint, aSegment2)) {
     if (TouchingPoints != nullptr) TouchingPoints->AddCoordinateUnique(aCrossPoint);
     return;
   }

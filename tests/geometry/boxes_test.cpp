@@ -4,30 +4,19 @@
 #include <cmath>
 #include <numbers>
 
+#include "geometry/contourbuilder.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
 #include "geometry/outlinefixture.h"
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::BuildContour;
+using qmtest::FixtureGlyphs;
+using qmtest::Quadratic;
+using qmtest::TPt;
 
 namespace {
-
-struct P {
-  double x, y;
-  bool on;
-};
-
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints, bool aClosed = true) {
-  auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
-  c->SetClosed(aClosed);
-  return c;
-}
-
-std::unique_ptr<TContour> Quad(const std::vector<P>& aPoints, bool aClosed = true) {
-  return Make(TBezierCurve::bcQuadraticTTF, aPoints, aClosed);
-}
 
 ::testing::AssertionResult BoxNear(const TDoubleRect& a, const TDoubleRect& b, double aTolerance) {
   if (std::abs(a.Left - b.Left) <= aTolerance && std::abs(a.Top - b.Top) <= aTolerance &&
@@ -47,11 +36,6 @@ TSkewRecord Skew(double aAngleX, TCoordinatePoint aAt = {0, 0}) {
   return s;
 }
 
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const auto glyphs = qmtest::LoadOutlineFixture(qmtest::FixturePath("dejavu_outlines.txt"));
-  return glyphs;
-}
-
 TOutlineContours OutlineOf(const qmtest::TFixtureGlyph& aGlyph, bool aCubic = false) {
   TOutlineContours outline;
   for (const auto& c : aGlyph.Contours)
@@ -62,18 +46,18 @@ TOutlineContours OutlineOf(const qmtest::TFixtureGlyph& aGlyph, bool aCubic = fa
 }  // namespace
 
 TEST(ContourBoxes, FullOnAndVisualBoxes) {
-  auto arch = Quad({{0, 0, true}, {50, 100, false}, {100, 0, true}});
+  auto arch = Quadratic({{0, 0, true}, {50, 100, false}, {100, 0, true}});
   EXPECT_EQ(arch->CalculateFullBoundingBox(), (TDoubleRect{0, 0, 100, 100}));
   EXPECT_EQ(arch->CalculateVisualBoundingBox(), (TDoubleRect{0, 0, 100, 50}));
   EXPECT_EQ(arch->CalculateBoundingBoxOn(), (TDoubleRect{0, 0, 100, 0}));
 
-  auto offs = Quad({{0, 0, false}, {100, 0, false}, {100, 100, false}, {0, 100, false}});
+  auto offs = Quadratic({{0, 0, false}, {100, 0, false}, {100, 100, false}, {0, 100, false}});
   EXPECT_EQ(offs->CalculateBoundingBoxOn(), (TDoubleRect{0, 0, 100, 100}));  // the implied midpoints
-  auto cubicOffs = Make(TBezierCurve::bcCubicCFF, {{0, 10, false}, {100, 0, false}, {100, 100, false}});
+  auto cubicOffs = BuildContour(TBezierCurve::bcCubicCFF, {{0, 10, false}, {100, 0, false}, {100, 100, false}});
   EXPECT_EQ(cubicOffs->CalculateBoundingBoxOn(), kEmpty);
   EXPECT_EQ(cubicOffs->CalculateVisualBoundingBox(), kEmpty);
 
-  auto single = Quad({{7, -3, true}});
+  auto single = Quadratic({{7, -3, true}});
   const TDoubleRect dot{7, -3, 7, -3};
   EXPECT_EQ(single->CalculateFullBoundingBox(), dot);
   EXPECT_EQ(single->CalculateBoundingBoxOn(), dot);
@@ -85,19 +69,19 @@ TEST(ContourBoxes, FullOnAndVisualBoxes) {
   EXPECT_EQ(empty.CalculateVisualBoundingBox(), kEmpty);
 
   // The closing stretch of an open contour is not drawn.
-  auto open = Quad({{0, 0, true}, {10, 0, true}, {10, 10, true}, {-50, 5, false}}, false);
+  auto open = Quadratic({{0, 0, true}, {10, 0, true}, {10, 10, true}, {-50, 5, false}}, false);
   EXPECT_EQ(open->CalculateVisualBoundingBox(), (TDoubleRect{0, 0, 10, 10}));
   EXPECT_EQ(open->CalculateFullBoundingBox(), (TDoubleRect{-50, 0, 10, 10}));
 }
 
 TEST(ContourBoxes, CubicHandlesOutsideTheEnds) {
-  auto c = Make(TBezierCurve::bcCubicCFF, {{0, 0, true}, {0, 100, false}, {100, 100, false}, {100, 0, true}});
+  auto c = BuildContour(TBezierCurve::bcCubicCFF, {{0, 0, true}, {0, 100, false}, {100, 100, false}, {100, 0, true}});
   EXPECT_TRUE(BoxNear(c->CalculateVisualBoundingBox(), {0, 0, 100, 75}, 1e-9));
   EXPECT_EQ(c->CalculateFullBoundingBox(), (TDoubleRect{0, 0, 100, 100}));
 }
 
 TEST(ContourBoxes, SkewedBox) {
-  auto c = Quad({{0, 0, true}, {50, 100, false}, {100, 0, true}});
+  auto c = Quadratic({{0, 0, true}, {50, 100, false}, {100, 0, true}});
   EXPECT_EQ(c->VisualBoundingBoxSkewed(Skew(0)), c->CalculateVisualBoundingBox());
   // A shear of 45 degrees about the origin: X' = X + Y = 300t - 200t^2 on
   // the arch, largest at t = 0.75 (112.5); the top stays at 50.
@@ -109,9 +93,9 @@ TEST(ContourBoxes, SkewedBox) {
 }
 
 TEST(ContourBoxes, MatchTheReferenceBoxesOfRealGlyphs) {
-  ASSERT_GT(Glyphs().size(), 300u);
+  ASSERT_GT(FixtureGlyphs().size(), 300u);
   int strays = 0;
-  for (const auto& glyph : Glyphs()) {
+  for (const auto& glyph : FixtureGlyphs()) {
     const std::string name = glyph.Name.toStdString();
     const TOutlineContours outline = OutlineOf(glyph);
     const TOutlineContours cubic = OutlineOf(glyph, true);
@@ -132,8 +116,9 @@ TEST(ContourBoxes, MatchTheReferenceBoxesOfRealGlyphs) {
     EXPECT_TRUE(BoxNear(cubic.CalculateContourVisualBoundings(), glyph.TightBox, 1e-6)) << name;
   }
   EXPECT_GT(strays, 0);
-  const auto u = std::find_if(Glyphs().begin(), Glyphs().end(), [](const auto& g) { return g.Name == "u"; });
-  ASSERT_NE(u, Glyphs().end());
+  const auto u =
+      std::find_if(FixtureGlyphs().begin(), FixtureGlyphs().end(), [](const auto& g) { return g.Name == "u"; });
+  ASSERT_NE(u, FixtureGlyphs().end());
   EXPECT_EQ(OutlineOf(*u).CalcBoundings(0).BoundingBoxInk, (TDoubleRect{174, -29, 1112, 1120}));
   EXPECT_EQ(OutlineOf(*u).CalcBoundings(0).BoundingBoxPoint, (TDoubleRect{174, -29, 1112, 1147}));
 }
@@ -151,8 +136,8 @@ TEST(OutlineContours, EmptyAndDegenerateOutlines) {
   EXPECT_THROW(empty.CalculateGlyfBoundingBox(0), EListError);
 
   TOutlineContours dots;
-  dots.Add(Quad({{10, 10, true}}));
-  dots.Add(Quad({{-5, 20, true}}));
+  dots.Add(Quadratic({{10, 10, true}}));
+  dots.Add(Quadratic({{-5, 20, true}}));
   EXPECT_EQ(dots.CalculateContourVisualBoundings(), kEmpty);
   EXPECT_EQ(dots.CalculateContourGlyfBoundings(), (TDoubleRect{-5, 10, 10, 20}));
   EXPECT_EQ(dots.CalculateContourOnBoundings(), (TDoubleRect{-5, 10, 10, 20}));
@@ -160,8 +145,8 @@ TEST(OutlineContours, EmptyAndDegenerateOutlines) {
 
 TEST(OutlineContours, WhichContoursCountForWhichBox) {
   TOutlineContours outline;
-  outline.Add(Quad({{0, 0, true}, {100, 0, true}, {0, 100, true}}));  // triangle
-  outline.Add(Quad({{200, -50, true}, {300, 50, true}}));             // two points
+  outline.Add(Quadratic({{0, 0, true}, {100, 0, true}, {0, 100, true}}));  // triangle
+  outline.Add(Quadratic({{200, -50, true}, {300, 50, true}}));             // two points
   const TBoundingRects rects = outline.CalcBoundings(-12);
   EXPECT_EQ(rects.BoundingBoxInk, (TDoubleRect{0, -50, 300, 100}));
   EXPECT_EQ(rects.BoundingBoxPoint, (TDoubleRect{0, -50, 300, 100}));
@@ -183,7 +168,8 @@ TEST(OutlineContours, WhichContoursCountForWhichBox) {
 
 TEST(OutlineContours, RangesOutsideTheListAnswerFalse) {
   TOutlineContours outline;
-  for (int i = 0; i < 4; ++i) outline.Add(Quad({{i * 10.0, 0, true}, {i * 10.0 + 5, 0, true}, {i * 10.0, 5, true}}));
+  for (int i = 0; i < 4; ++i)
+    outline.Add(Quadratic({{i * 10.0, 0, true}, {i * 10.0 + 5, 0, true}, {i * 10.0, 5, true}}));
   const TDoubleRect untouched{1, 1, 1, 1};
   struct Case {
     int index, count;
@@ -217,11 +203,12 @@ TEST(OutlineContours, RangesOutsideTheListAnswerFalse) {
 
 TEST(OutlineContours, CopiesKeepNodesAndTransformsReachEveryContour) {
   TOutlineContours source;
-  source.Add(Make(TBezierCurve::bcCubicCFF, {{0, 0, true}, {5, 5, false}, {10, 5, false}, {10, 0, true}}, false));
-  source.Add(Quad({{1, 1, true}}));
+  source.Add(
+      BuildContour(TBezierCurve::bcCubicCFF, {{0, 0, true}, {5, 5, false}, {10, 5, false}, {10, 0, true}}, false));
+  source.Add(Quadratic({{1, 1, true}}));
   EXPECT_FALSE(source.AllBezierCurves(TBezierCurve::bcCubicCFF));
   TOutlineContours copy;
-  copy.Add(Quad({{9, 9, true}}));
+  copy.Add(Quadratic({{9, 9, true}}));
   copy.Assign(source);
   ASSERT_EQ(copy.Count(), 2);
   EXPECT_EQ(copy[0].BezierCurve(), TBezierCurve::bcCubicCFF);
@@ -241,9 +228,9 @@ TEST(OutlineContours, CopiesKeepNodesAndTransformsReachEveryContour) {
 
 TEST(OutlineContours, SvgPathElement) {
   TOutlineContours outline;
-  outline.Add(Quad({{0, 0, true}, {100, 0, true}, {100, 100, true}}));
+  outline.Add(Quadratic({{0, 0, true}, {100, 0, true}, {100, 100, true}}));
   outline.Add(std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF));  // no segments: skipped
-  outline.Add(Quad({{10, 10, true}, {20, 20, true}}, false));
+  outline.Add(Quadratic({{10, 10, true}, {20, 20, true}}, false));
   EXPECT_EQ(outline.ToPath(true, QString()), QString("<path d=\"M0 0l100 0 0 100-100-100 z M10 10l10 10\" />"));
   EXPECT_EQ(outline.ToPath(false, "fill=\"red\""),
             QString("<path d=\"M0 0l100 0 0 100-100-100 z M10 10l10 10\" fill=\"red\"/>"));

@@ -4,34 +4,19 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
+#include "geometry/contourbuilder.h"
 #include "geometry/outlinecontours.h"
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::BuildContour;
 using qmtest::Bytes;
+using qmtest::Cubic;
 using qmtest::Hex;
+using qmtest::Quadratic;
+using qmtest::TPt;
 
 namespace {
-
-struct P {
-  double x, y;
-  bool on;
-};
-
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints, bool aClosed = true) {
-  auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
-  c->SetClosed(aClosed);
-  return c;
-}
-
-std::unique_ptr<TContour> Quad(const std::vector<P>& aPoints, bool aClosed = true) {
-  return Make(TBezierCurve::bcQuadraticTTF, aPoints, aClosed);
-}
-
-std::unique_ptr<TContour> Cubic(const std::vector<P>& aPoints, bool aClosed = true) {
-  return Make(TBezierCurve::bcCubicCFF, aPoints, aClosed);
-}
 
 std::vector<TContourSegment> Segments(const TContour& c) {
   std::vector<TContourSegment> result;
@@ -53,7 +38,7 @@ const TTrueTypePointFlags kVirtualOnly{TTrueTypePointFlag::ttpfVirtual};
 TEST(ContourSegments, LinesAndQuadraticsWithExplicitAndImpliedPoints) {
   // on, off, off, on, on: a quadratic to an implied midpoint, one from it,
   // a line and the closing line.
-  auto c = Quad({{0, 0, true}, {10, 10, false}, {20, 10, false}, {30, 0, true}, {30, -10, true}});
+  auto c = Quadratic({{0, 0, true}, {10, 10, false}, {20, 10, false}, {30, 0, true}, {30, -10, true}});
   const auto s = Segments(*c);
   ASSERT_EQ(s.size(), 4u);
   EXPECT_EQ(s[0].SegmentType, TSegmentType::stQuadratic);
@@ -79,7 +64,7 @@ TEST(ContourSegments, LinesAndQuadraticsWithExplicitAndImpliedPoints) {
 }
 
 TEST(ContourSegments, RingOfOffCurvePointsHasOneCurvePerPoint) {
-  auto c = Quad({{0, 0, false}, {10, 0, false}, {10, 10, false}, {0, 10, false}});
+  auto c = Quadratic({{0, 0, false}, {10, 0, false}, {10, 10, false}, {0, 10, false}});
   const auto s = Segments(*c);
   ASSERT_EQ(s.size(), 4u);
   for (const TContourSegment& seg : s) {
@@ -112,7 +97,7 @@ TEST(ContourSegments, CubicContours) {
 
 TEST(ContourSegments, SinglePointIsReportedEvenWhenOpen) {
   for (bool closed : {true, false}) {
-    auto c = Quad({{7, 8, true}}, closed);
+    auto c = Quadratic({{7, 8, true}}, closed);
     const auto s = Segments(*c);
     ASSERT_EQ(s.size(), 1u);
     EXPECT_EQ(s[0].SegmentType, TSegmentType::stPoint);
@@ -125,7 +110,7 @@ TEST(ContourSegments, SinglePointIsReportedEvenWhenOpen) {
 }
 
 TEST(ContourSegments, AbortAndRanges) {
-  auto c = Quad({{0, 0, true}, {10, 0, true}, {10, 10, true}, {0, 10, true}});
+  auto c = Quadratic({{0, 0, true}, {10, 0, true}, {10, 10, true}, {0, 10, true}});
   int calls = 0;
   c->IterateSegments([&](const TContourSegment&, void* data, bool& abort) {
     EXPECT_EQ(data, &calls);
@@ -150,15 +135,15 @@ TEST(ContourPath, SvgPathData) {
     QString expected;
   };
   std::vector<Case> cases;
-  cases.push_back({"closed triangle", Quad({{0, 0, true}, {100, 0, true}, {100, 100, true}}),
-                   "M0 0l100 0 0 100-100-100 z"});
-  cases.push_back({"open triangle", Quad({{0, 0, true}, {100, 0, true}, {100, 100, true}}, false),
-                   "M0 0l100 0 0 100"});
+  cases.push_back(
+      {"closed triangle", Quadratic({{0, 0, true}, {100, 0, true}, {100, 100, true}}), "M0 0l100 0 0 100-100-100 z"});
+  cases.push_back(
+      {"open triangle", Quadratic({{0, 0, true}, {100, 0, true}, {100, 100, true}}, false), "M0 0l100 0 0 100"});
   // Offsets are differences of rounded coordinates; halves go to even.
-  cases.push_back({"rounding", Quad({{0.5, 1.5, true}, {2.5, 1.5, true}}, false), "M0 2l2 0"});
-  cases.push_back({"quadratics", Quad({{0, 0, true}, {50, 100, false}, {100, 0, true}, {150, -100, false}}),
+  cases.push_back({"rounding", Quadratic({{0.5, 1.5, true}, {2.5, 1.5, true}}, false), "M0 2l2 0"});
+  cases.push_back({"quadratics", Quadratic({{0, 0, true}, {50, 100, false}, {100, 0, true}, {150, -100, false}}),
                    "M0 0q50 100 100 0 50-100-100 0 z"});
-  cases.push_back({"quadratic after a line", Quad({{0, 0, true}, {10, 0, true}, {20, 10, false}, {30, 0, true}}),
+  cases.push_back({"quadratic after a line", Quadratic({{0, 0, true}, {10, 0, true}, {20, 10, false}, {30, 0, true}}),
                    "M0 0l10 0q10 10 20 0l-30 0 z"});
   cases.push_back({"cubic", Cubic({{0, 0, true}, {0, 10, false}, {10, 10, false}, {10, 0, true}}),
                    "M0 0c0 10 10 10 10 0l-10 0 z"});
@@ -169,7 +154,7 @@ TEST(ContourPath, SvgPathData) {
 }
 
 TEST(ContourStream, PlainFormIsByteExact) {
-  auto c = Quad({{1, 2, true}, {-1, 0.5, false}}, false);
+  auto c = Quadratic({{1, 2, true}, {-1, 0.5, false}}, false);
   TMemoryStream s;
   c->SaveToStream(s);
   const QByteArray expected = Bytes({0, 0, 0, 0, 2}) +
@@ -270,7 +255,7 @@ TEST(ContourStream, PlainFormRefusesMoreThan65535Points) {
 }
 
 TEST(ContourCopy, AssignKeepsNodesAndAddFromContourMovesThem) {
-  auto source = Quad({{0, 0, true}, {5, 5, false}}, false);
+  auto source = Quadratic({{0, 0, true}, {5, 5, false}}, false);
   TContour copy(TBezierCurve::bcCubicCFF);
   copy.RecommendedSwap = true;
   copy.Assign(*source);
@@ -293,16 +278,16 @@ TEST(ContourCopy, AssignKeepsNodesAndAddFromContourMovesThem) {
 }
 
 TEST(ContourEdits, ChangeDirectionKeepsTheStartOfClosedContours) {
-  auto closed = Quad({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}});
+  auto closed = Quadratic({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}});
   closed->ChangeDirection();
   EXPECT_EQ(Xs(*closed), (std::vector<double>{0, 3, 2, 1}));
-  auto open = Quad({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}}, false);
+  auto open = Quadratic({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}}, false);
   open->ChangeDirection();
   EXPECT_EQ(Xs(*open), (std::vector<double>{3, 2, 1, 0}));
 }
 
 TEST(ContourEdits, NeighboursAndWalks) {
-  auto c = Quad({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}});
+  auto c = Quadratic({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}});
   EXPECT_EQ(c->PointNear(0, -1), c->Items(4));
   EXPECT_EQ(c->PointNear(3, 7), c->Items(0));
   EXPECT_EQ(c->PointNear(1, -13), c->Items(3));
@@ -327,32 +312,32 @@ TEST(ContourEdits, NeighboursAndWalks) {
 }
 
 TEST(ContourEdits, StartPoints) {
-  auto c = Quad({{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, true}});
+  auto c = Quadratic({{0, 0, false}, {1, 0, false}, {2, 0, false}, {3, 0, true}});
   c->StartWithON();  // only two places are tried
   EXPECT_EQ(Xs(*c), (std::vector<double>{0, 1, 2, 3}));
-  c = Quad({{0, 0, false}, {1, 0, false}, {2, 0, true}, {3, 0, true}});
+  c = Quadratic({{0, 0, false}, {1, 0, false}, {2, 0, true}, {3, 0, true}});
   c->StartWithON();
   EXPECT_EQ(Xs(*c), (std::vector<double>{2, 3, 0, 1}));
-  c = Quad({{0, 0, false}, {1, 0, false}});
+  c = Quadratic({{0, 0, false}, {1, 0, false}});
   c->StartWithON();
   EXPECT_EQ(Xs(*c), (std::vector<double>{0, 1}));
 
-  c = Quad({{10, 0, true}, {0, 0, true}, {5, 3, true}});
+  c = Quadratic({{10, 0, true}, {0, 0, true}, {5, 3, true}});
   c->StartWithOnAtBottomLeft();
   EXPECT_EQ(Xs(*c), (std::vector<double>{10, 0, 5}));
   // The lowest point wins, among equal heights (after rounding) the greatest X.
-  c = Quad({{5, 3, false}, {1, 0.4, true}, {7, -0.4, true}, {4, -1, false}});
+  c = Quadratic({{5, 3, false}, {1, 0.4, true}, {7, -0.4, true}, {4, -1, false}});
   c->StartWithOnAtBottomLeft();
   EXPECT_EQ(Xs(*c), (std::vector<double>{7, 4, 5, 1}));
 }
 
 TEST(ContourEdits, Rounding) {
-  auto c = Quad({{0.25, 0.35, true}, {-2.5, 1.5, true}});
+  auto c = Quadratic({{0.25, 0.35, true}, {-2.5, 1.5, true}});
   c->RoundCoordinatesEx(1);
   EXPECT_EQ(c->Items(0)->Coordinate, (TCoordinatePoint{0.2, 0.4}));
   EXPECT_EQ(c->Items(1)->Coordinate, (TCoordinatePoint{-2.5, 1.5}));
   for (int decimals : {0, -3}) {
-    auto d = Quad({{2.5, 3.5, true}});
+    auto d = Quadratic({{2.5, 3.5, true}});
     d->RoundCoordinatesEx(decimals);
     EXPECT_EQ(d->Items(0)->Coordinate, (TCoordinatePoint{2, 4}));
   }
@@ -363,7 +348,7 @@ TEST(ContourEdits, Rounding) {
 }
 
 TEST(ContourEdits, MoveRangeTo) {
-  auto c = Quad({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}});
+  auto c = Quadratic({{0, 0, true}, {1, 0, true}, {2, 0, true}, {3, 0, true}, {4, 0, true}});
   const TTrueTypePoint* b = c->Items(1);
   TContour target(TBezierCurve::bcQuadraticTTF);
   c->MoveRangeTo(target, 1, 3);
@@ -380,7 +365,7 @@ TEST(ContourEdits, MoveRangeTo) {
 }
 
 TEST(ContourEdits, InsertingPoints) {
-  auto c = Quad({{0, 0, true}, {10, 0, true}});
+  auto c = Quadratic({{0, 0, true}, {10, 0, true}});
   TTrueTypePoint* second = c->Items(1);
   c->InsertNewCoordinatePointBefore(second, {5, 0}, false);
   c->InsertNewCoordinatePointAfter(second, {20, 0}, true);
@@ -399,7 +384,7 @@ TEST(ContourEdits, InsertingPoints) {
 }
 
 TEST(ContourEdits, FlagsInitialisation) {
-  auto c = Quad({{0, 0, true}, {1, 1, false}, {2, 0, true}, {3, 0, true}});
+  auto c = Quadratic({{0, 0, true}, {1, 1, false}, {2, 0, true}, {3, 0, true}});
   for (TTrueTypePoint* p : *c) p->Flags = {TTrueTypePointFlag::ttpfSelected};
   c->InitFlags();
   EXPECT_EQ(c->Items(0)->Flags, TTrueTypePointFlags{TTrueTypePointFlag::ttpfNextIsOff});
@@ -422,12 +407,12 @@ TEST(ContourEdits, ImpliedAndAuxiliaryPoints) {
   EXPECT_TRUE(square->Items(10)->Coordinate.IsEqual({0, 20}));
   EXPECT_TRUE(square->Items(11)->Coordinate.IsEqual({0, 10}));
 
-  auto quad = Quad({{0, 0, true}, {10, 0, true}, {10, 10, false}});
+  auto quad = Quadratic({{0, 0, true}, {10, 0, true}, {10, 10, false}});
   quad->AddOffCurvesBetweenOnCurves();
   EXPECT_EQ(Xs(*quad), (std::vector<double>{0, 5, 10, 10}));
   EXPECT_FALSE(quad->Items(1)->IsVirtual());
 
-  auto offs = Quad({{0, 0, true}, {10, 10, false}, {20, 10, false}, {30, 0, true}});
+  auto offs = Quadratic({{0, 0, true}, {10, 10, false}, {20, 10, false}, {30, 0, true}});
   offs->FixOffOff();
   ASSERT_EQ(offs->Count(), 5);
   EXPECT_TRUE(offs->Items(2)->OnCurve);
@@ -435,7 +420,7 @@ TEST(ContourEdits, ImpliedAndAuxiliaryPoints) {
   EXPECT_EQ(offs->Items(2)->Flags,
             (TTrueTypePointFlags{TTrueTypePointFlag::ttpfMarkForDeletion, TTrueTypePointFlag::ttpfVirtual}));
 
-  auto ring = Quad({{0, 0, false}, {10, 0, false}, {10, 10, false}});
+  auto ring = Quadratic({{0, 0, false}, {10, 0, false}, {10, 10, false}});
   ring->AddOnCurvesBetweenOffCurves();
   EXPECT_EQ(ring->Count(), 6);
   EXPECT_TRUE(ring->Items(5)->OnCurve);
@@ -458,7 +443,7 @@ TEST(ContourEdits, ForceValidCurve) {
   EXPECT_TRUE(three->Items(3)->OnCurve);
   EXPECT_EQ(three->Items(3)->Coordinate, (TCoordinatePoint{2, 2}));
   EXPECT_EQ(three->Items(1)->Coordinate, three->Items(2)->Coordinate);
-  auto quad = Quad({{0, 0, true}, {5, 5, false}, {10, 0, true}});
+  auto quad = Quadratic({{0, 0, true}, {5, 5, false}, {10, 0, true}});
   quad->ForceValidCurve();
   EXPECT_EQ(quad->Count(), 3);
 }
@@ -478,7 +463,7 @@ TEST(ContourEdits, AsEllipse) {
   EXPECT_NEAR(box.Left, -100, 1e-9);
   EXPECT_NEAR(box.Bottom, 50, 1e-9);
 
-  auto quad = Quad({});
+  auto quad = Quadratic({});
   quad->AsEllipse(50, 50, 50, 50);
   ASSERT_EQ(quad->Count(), 16);
   EXPECT_TRUE(quad->Items(2)->OnCurve);
@@ -494,13 +479,13 @@ TEST(ContourEdits, OutOfBoundsUsesRoundedCoordinates) {
   };
   for (const Case& c : std::vector<Case>{{32767.4, 0, false}, {32767.5, 0, true}, {0, -32768.5, false},
                                          {0, -32768.6, true}, {std::nan(""), 0, true}}) {
-    auto contour = Quad({{0, 0, true}, {c.x, c.y, true}});
+    auto contour = Quadratic({{0, 0, true}, {c.x, c.y, true}});
     EXPECT_EQ(contour->OutOfBounds(), c.out) << c.x << " " << c.y;
   }
 }
 
 TEST(ContourEdits, TransMatrixMovesEveryPoint) {
-  auto c = Quad({{1, 2, true}, {3, 4, false}});
+  auto c = Quadratic({{1, 2, true}, {3, 4, false}});
   const TCM m = {2, 0, 10, 0, -1, 5, 0, 0, 1};
   c->TransMatrix(m);
   EXPECT_EQ(c->Items(0)->Coordinate, (TCoordinatePoint{12, 3}));

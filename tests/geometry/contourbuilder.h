@@ -1,12 +1,17 @@
 #pragma once
-// Small contours written as point lists, for the geometry tests.
+// Small contours written as point lists, and the real outlines of the
+// fixture, for the geometry tests.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 #include <memory>
 #include <ostream>
 #include <vector>
 
+#include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
+#include "geometry/outlinefixture.h"
+#include "support/testsupport.h"
 
 namespace qmtest {
 
@@ -30,6 +35,43 @@ inline std::unique_ptr<qm::TContour> Quadratic(const std::vector<TPt>& aPoints, 
 
 inline std::unique_ptr<qm::TContour> Cubic(const std::vector<TPt>& aPoints, bool aClosed = true) {
   return BuildContour(qm::TBezierCurve::bcCubicCFF, aPoints, aClosed);
+}
+
+// The square x0..x1, y0..y1 as on-curve points, clockwise in Y-up coordinates.
+inline std::vector<TPt> SquarePoints(double x0, double y0, double x1, double y1) {
+  return {{x0, y0, true}, {x0, y1, true}, {x1, y1, true}, {x1, y0, true}};
+}
+
+inline std::vector<TPt> Reversed(std::vector<TPt> aPoints) {
+  std::reverse(aPoints.begin(), aPoints.end());
+  return aPoints;
+}
+
+inline qm::TOutlineContours Layer(const std::vector<std::vector<TPt>>& aContours,
+                                  qm::TBezierCurve aKind = qm::TBezierCurve::bcQuadraticTTF) {
+  qm::TOutlineContours layer;
+  for (const auto& points : aContours) layer.Add(BuildContour(aKind, points));
+  return layer;
+}
+
+// The rounded on-curve points of a contour, rotated to start at the smallest
+// (x, y): the same ring whatever its start point.
+inline std::vector<qm::TCoordinatePoint> OnCurveRing(const qm::TContour& aContour) {
+  std::vector<qm::TCoordinatePoint> ring;
+  for (const qm::TTrueTypePoint* p : aContour)
+    if (p->OnCurve) ring.push_back(p->Coordinate.Round());
+  auto less = [](const qm::TCoordinatePoint& a, const qm::TCoordinatePoint& b) {
+    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
+  };
+  std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), less), ring.end());
+  return ring;
+}
+
+// The glyphs of the real-outline fixture, read once per test program.
+inline const std::vector<TFixtureGlyph>& FixtureGlyphs() {
+  static const std::vector<TFixtureGlyph> glyphs =
+      LoadOutlineFixture(FixturePath(QStringLiteral("dejavu_outlines.txt")));
+  return glyphs;
 }
 
 inline std::vector<TPt> PointsOf(const qm::TContour& aContour) {

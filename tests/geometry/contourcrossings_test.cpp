@@ -9,15 +9,10 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::FixtureGlyphs;
 using qmtest::TPt;
 
 namespace {
-
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const std::vector<qmtest::TFixtureGlyph> glyphs =
-      qmtest::LoadOutlineFixture(qmtest::FixturePath(QStringLiteral("dejavu_outlines.txt")));
-  return glyphs;
-}
 
 std::unique_ptr<TContour> Square(double x, double y, double size, TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
   return qmtest::BuildContour(aKind, {{x, y}, {x, y + size}, {x + size, y + size}, {x + size, y}});
@@ -114,7 +109,7 @@ TEST(SelfCrossings, FigureEightAndSimpleContours) {
 }
 
 TEST(SelfCrossings, RealGlyphsDoNotCrossThemselves) {
-  for (const qmtest::TFixtureGlyph& g : Glyphs())
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs())
     for (const auto& points : g.Contours) {
       auto contour = qmtest::MakeFixtureContour(points);
       TCoordinateList crossings;
@@ -126,7 +121,7 @@ TEST(SelfCrossings, RealGlyphsDoNotCrossThemselves) {
 
 TEST(ContourCrossings, RealGlyphsAgainstAMovedCopyMatchTheReference) {
   int glyphs = 0;
-  for (const qmtest::TFixtureGlyph& g : Glyphs()) {
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs()) {
     if (!g.HasShiftedHits) continue;
     ++glyphs;
     TCoordinateList found;
@@ -155,6 +150,10 @@ TEST(ContourDistance, VerticesOfTheFlattenedContours) {
     const double d = DistanceBetweenContours(*Ellipse(kind, 0, 0, 100), *Ellipse(kind, 250, 0, 100));
     EXPECT_NEAR(d, 50, 2) << int(kind);
   }
+  // Far apart at the ends of the 32-bit range: the squared vertex distances
+  // do not fit 64-bit integers.
+  EXPECT_NEAR(DistanceBetweenContours(*Square(-2e9, -2e9, 10), *Square(2e9, 2e9, 10)), std::sqrt(2.0) * (4e9 - 10),
+              1e3);
 }
 
 TEST(ContourEquality, TheSameRingFromAnyStartOrDirection) {

@@ -11,15 +11,10 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::FixtureGlyphs;
 using qmtest::TPt;
 
 namespace {
-
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const std::vector<qmtest::TFixtureGlyph> glyphs =
-      qmtest::LoadOutlineFixture(qmtest::FixturePath(QStringLiteral("dejavu_outlines.txt")));
-  return glyphs;
-}
 
 bool Near(const TDoubleRect& a, const TDoubleRect& b, double aTolerance) {
   return std::abs(a.Left - b.Left) <= aTolerance && std::abs(a.Top - b.Top) <= aTolerance &&
@@ -124,7 +119,7 @@ TEST(CurveExtremes, ImpliedExtremesBecomeNodesOnce) {
 
 TEST(CurveExtremes, RealGlyphsGetMonotonicCurvesAndKeepTheirBoxes) {
   int changed = 0;
-  for (const qmtest::TFixtureGlyph& g : Glyphs())
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs())
     for (const auto& points : g.Contours) {
       for (bool cubic : {false, true}) {
         auto contour = cubic ? qmtest::MakeFixtureCubicContour(points) : qmtest::MakeFixtureContour(points);

@@ -10,15 +10,10 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::FixtureGlyphs;
 using qmtest::TPt;
 
 namespace {
-
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const std::vector<qmtest::TFixtureGlyph> glyphs =
-      qmtest::LoadOutlineFixture(qmtest::FixturePath(QStringLiteral("dejavu_outlines.txt")));
-  return glyphs;
-}
 
 std::unique_ptr<TContour> Square() { return qmtest::Quadratic({{0, 0}, {0, 100}, {100, 100}, {100, 0}}); }
 
@@ -86,7 +81,7 @@ TEST(PointInContour, RealGlyphsAlongTheReferenceCrossings) {
   // the inside alternates; the glyph's inside is the even-odd union of its
   // contours.
   int tested = 0;
-  for (const qmtest::TFixtureGlyph& g : Glyphs()) {
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs()) {
     std::vector<std::unique_ptr<TContour>> contours;
     for (const auto& points : g.Contours) contours.push_back(qmtest::MakeFixtureContour(points));
     for (const qmtest::TFixtureProbe& probe : g.Probes) {
@@ -163,7 +158,7 @@ TEST(SegmentSplit, ACubicIsCutIntoTwo) {
 
 TEST(SegmentSplit, RealGlyphsKeepTheirShape) {
   int glyphs = 0;
-  for (const qmtest::TFixtureGlyph& g : Glyphs()) {
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs()) {
     if (++glyphs % 3 != 0) continue;
     for (const auto& points : g.Contours) {
       auto contour = qmtest::MakeFixtureContour(points);

@@ -11,15 +11,10 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::FixtureGlyphs;
 using qmtest::TPt;
 
 namespace {
-
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const std::vector<qmtest::TFixtureGlyph> glyphs =
-      qmtest::LoadOutlineFixture(qmtest::FixturePath(QStringLiteral("dejavu_outlines.txt")));
-  return glyphs;
-}
 
 std::set<int> Indexes(const TPointSelection& aSelection, int aElement) {
   std::set<int> indexes;
@@ -114,7 +109,7 @@ TEST(RedundantPoints, RemovingThemKeepsTheShape) {
 
 TEST(RedundantPoints, RealGlyphsLoseOnlyPointsOnTheirOutline) {
   int removed = 0;
-  for (const qmtest::TFixtureGlyph& g : Glyphs())
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs())
     for (const auto& points : g.Contours) {
       auto contour = qmtest::MakeFixtureContour(points);
       auto original = qmtest::MakeFixtureContour(points);

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "geometry/contourbuilder.h"
 #include "geometry/contoursmsi.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.direction.h"
@@ -13,13 +14,9 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::FixtureGlyphs;
 
 namespace {
-
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const auto glyphs = qmtest::LoadOutlineFixture(qmtest::FixturePath("dejavu_outlines.txt"));
-  return glyphs;
-}
 
 TOutlineContours LayerOf(const qmtest::TFixtureGlyph& g, double dx = 0, double dy = 0) {
   TOutlineContours layer;
@@ -58,7 +55,7 @@ std::vector<TCoordinatePoint> Samples(const TDoubleRect& aBox, int aSteps) {
 
 TEST(ContoursMSIFixture, CrossingsOfProbeLinesMatchTheReference) {
   int probes = 0;
-  for (const auto& g : Glyphs()) {
+  for (const auto& g : FixtureGlyphs()) {
     for (const auto& probe : g.Probes) {
       TOutlineContours layer = LayerOf(g);
       TContourMSIList list;
@@ -88,7 +85,7 @@ TEST(ContoursMSIFixture, KnifeKeepsWhatIsCoveredInEveryGlyph) {
   // Each glyph cut across its middle: away from the outlines and the cut,
   // the pieces cover what the glyph covered.
   int cut = 0;
-  for (const auto& g : Glyphs()) {
+  for (const auto& g : FixtureGlyphs()) {
     TOutlineContours layer = LayerOf(g);
     const TDoubleRect& b = g.ControlBox;
     const double y = (b.Top + b.Bottom) / 2 + 0.37;
@@ -114,36 +111,58 @@ TEST(ContoursMSIFixture, KnifeKeepsWhatIsCoveredInEveryGlyph) {
   EXPECT_GT(cut, 300);
 }
 
-TEST(ContoursMSIFixture, UnionAndIntersectionWithAShiftedCopy) {
-  // Every fourth glyph with itself moved by (37.3, 21.7).
-  const auto& glyphs = Glyphs();
-  for (size_t gi = 0; gi < glyphs.size(); gi += 4) {
-    const auto& g = glyphs[gi];
-    const TOutlineContours original = LayerOf(g);
-    const TOutlineContours shifted = LayerOf(g, 37.3, 21.7);
-    TOutlineContours both;
-    both.AddContours(original);
-    both.AddContours(shifted);
-    struct {
-      TMSIOperation operation;
-      TOutlineContours result;
-    } runs[] = {{TMSIOperation::opUnion, {}}, {TMSIOperation::opIntersection, {}}};
-    for (auto& run : runs) {
-      TOutlineContours source;
-      source.AddContours(both);
-      TContourMSIManager manager(TBezierCurve::bcQuadraticTTF, 0);
-      ASSERT_TRUE(manager.OverlapAdd(source, run.operation)) << g.Name.toStdString();
-      run.result.AddContours(manager.OutlineContours);
-    }
-    int wrongUnion = 0, wrongIntersection = 0;
-    for (const TCoordinatePoint& p : Samples(g.ControlBox, 10)) {
-      if (NearOutline(both, p)) continue;
-      const bool inOriginal = Winding(original, p) != 0;
-      const bool inShifted = Winding(shifted, p) != 0;
-      if ((inOriginal || inShifted) != (Winding(runs[0].result, p) > 0)) ++wrongUnion;
-      if ((inOriginal && inShifted) != (Winding(runs[1].result, p) > 0)) ++wrongIntersection;
-    }
-    EXPECT_EQ(wrongUnion, 0) << g.Name.toStdString();
-    EXPECT_EQ(wrongIntersection, 0) << g.Name.toStdString();
+namespace {
+
+// The union and the intersection of a glyph with itself moved by
+// (37.3, 21.7), checked against both outlines on a grid of aSteps + 1
+// squared positions away from the outlines.
+void CheckWithShiftedCopy(const qmtest::TFixtureGlyph& g, int aSteps) {
+  const TOutlineContours original = LayerOf(g);
+  const TOutlineContours shifted = LayerOf(g, 37.3, 21.7);
+  TOutlineContours both;
+  both.AddContours(original);
+  both.AddContours(shifted);
+  struct {
+    TMSIOperation operation;
+    TOutlineContours result;
+  } runs[] = {{TMSIOperation::opUnion, {}}, {TMSIOperation::opIntersection, {}}};
+  for (auto& run : runs) {
+    TOutlineContours source;
+    source.AddContours(both);
+    TContourMSIManager manager(TBezierCurve::bcQuadraticTTF, 0);
+    ASSERT_TRUE(manager.OverlapAdd(source, run.operation)) << g.Name.toStdString();
+    run.result.AddContours(manager.OutlineContours);
   }
+  int wrongUnion = 0, wrongIntersection = 0;
+  for (const TCoordinatePoint& p : Samples(g.ControlBox, aSteps)) {
+    if (NearOutline(both, p)) continue;
+    const bool inOriginal = Winding(original, p) != 0;
+    const bool inShifted = Winding(shifted, p) != 0;
+    if ((inOriginal || inShifted) != (Winding(runs[0].result, p) > 0)) ++wrongUnion;
+    if ((inOriginal && inShifted) != (Winding(runs[1].result, p) > 0)) ++wrongIntersection;
+  }
+  EXPECT_EQ(wrongUnion, 0) << g.Name.toStdString();
+  EXPECT_EQ(wrongIntersection, 0) << g.Name.toStdString();
+}
+
+}  // namespace
+
+TEST(ContoursMSIFixture, UnionAndIntersectionWithAShiftedCopy) {
+  const auto& glyphs = FixtureGlyphs();
+  for (size_t gi = 0; gi < glyphs.size(); gi += 4) CheckWithShiftedCopy(glyphs[gi], 10);
+}
+
+TEST(ContoursMSIFixture, UnionKeepsTheStripAlongACrossingNearANode) {
+  // The moved copy of alpha crosses the original 0.07 units before a node.
+  // The curve was split there at the search's parameter estimate while the
+  // new node went to the crossing point, so the short piece after it turned
+  // back past its own start, the walk took the wrong way there and a strip
+  // of the moved tail went missing from the union.
+  int checked = 0;
+  for (const auto& g : FixtureGlyphs())
+    if (g.Name == QLatin1String("alpha") || g.Name == QLatin1String("alphatonos")) {
+      CheckWithShiftedCopy(g, 20);
+      ++checked;
+    }
+  EXPECT_EQ(checked, 2);
 }

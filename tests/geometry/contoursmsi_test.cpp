@@ -1,60 +1,61 @@
 // The older contour engine's model, queries and crossing search.
+#include "geometry/contoursmsi.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <vector>
 
-#include "geometry/contoursmsi.h"
+#include "geometry/contourbuilder.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.h"
 
 using namespace qm;
+using qmtest::BuildContour;
+using qmtest::Quadratic;
+using qmtest::Reversed;
+using qmtest::SamePoints;
+using qmtest::SquarePoints;
+using qmtest::TPt;
 
 namespace {
 
-struct P {
-  double x, y;
-  bool on;
-};
-
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints) {
-  auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
-  return c;
-}
-
-std::unique_ptr<TContour> Quad(const std::vector<P>& aPoints) { return Make(TBezierCurve::bcQuadraticTTF, aPoints); }
-
-std::vector<P> Square(double x0, double y0, double x1, double y1) {
-  // Clockwise in Y-up coordinates.
-  return {{x0, y0, true}, {x0, y1, true}, {x1, y1, true}, {x1, y0, true}};
-}
-
-std::vector<P> Reversed(std::vector<P> aPoints) {
-  std::reverse(aPoints.begin(), aPoints.end());
-  return aPoints;
-}
-
-std::vector<P> PointsOf(const TContourMSI& c) {
-  std::vector<P> result;
+std::vector<TPt> PointsOf(const TContourMSI& c) {
+  std::vector<TPt> result;
   for (const TTrueTypePointMSI* p : c) result.push_back({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
   return result;
-}
-
-bool Same(const std::vector<P>& a, const std::vector<P>& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::abs(a[i].x - b[i].x) > 1e-9 || std::abs(a[i].y - b[i].y) > 1e-9 || a[i].on != b[i].on) return false;
-  return true;
 }
 
 // A list owning engine contours made from point lists.
 struct TEngine {
   TContourMSIList List;
-  TContourMSI* Add(const std::vector<P>& aPoints, TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
-    return List.Add(*Make(aKind, aPoints));
+  TContourMSI* Add(const std::vector<TPt>& aPoints, TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
+    return List.Add(*BuildContour(aKind, aPoints));
   }
 };
+
+// The distance from p to the curve u -> aAt(u), 0 <= u <= 1: sampled, then
+// narrowed down around the nearest sample.
+template <class At>
+double DistanceToCurve(At aAt, const TCoordinatePoint& p) {
+  double nearest = 0, best = CoordinateDistance(aAt(0), p);
+  for (int j = 1; j <= 2000; ++j)
+    if (const double d = CoordinateDistance(aAt(j / 2000.0), p); d < best) {
+      best = d;
+      nearest = j / 2000.0;
+    }
+  double lo = std::max(0.0, nearest - 0.0005), hi = std::min(1.0, nearest + 0.0005);
+  for (int k = 0; k < 100; ++k) {
+    const double m1 = lo + (hi - lo) / 3, m2 = hi - (hi - lo) / 3;
+    if (CoordinateDistance(aAt(m1), p) < CoordinateDistance(aAt(m2), p))
+      hi = m2;
+    else
+      lo = m1;
+  }
+  return std::min(best, CoordinateDistance(aAt((lo + hi) / 2), p));
+}
 
 // A fake monotonic clock that the test moves by hand.
 struct TFakeClock {
@@ -74,17 +75,17 @@ TEST(ContoursMSIModel, AssignMakesVirtualMidpointsAndStartsOnCurve) {
   // A circle of four off-curve points: eight points, each off-curve point
   // followed by its virtual midpoint, starting with the first midpoint.
   TContourMSI c(TBezierCurve::bcCubicCFF);
-  c.Assign(*Quad({{0, 50, false}, {50, 100, false}, {100, 50, false}, {50, 0, false}}));
+  c.Assign(*Quadratic({{0, 50, false}, {50, 100, false}, {100, 50, false}, {50, 0, false}}));
   EXPECT_EQ(c.BezierCurve(), TBezierCurve::bcQuadraticTTF);
   ASSERT_EQ(c.Count(), 8);
-  EXPECT_TRUE(Same(PointsOf(c), {{25, 75, true},
-                                 {50, 100, false},
-                                 {75, 75, true},
-                                 {100, 50, false},
-                                 {75, 25, true},
-                                 {50, 0, false},
-                                 {25, 25, true},
-                                 {0, 50, false}}));
+  EXPECT_TRUE(SamePoints(PointsOf(c), {{25, 75, true},
+                                       {50, 100, false},
+                                       {75, 75, true},
+                                       {100, 50, false},
+                                       {75, 25, true},
+                                       {50, 0, false},
+                                       {25, 25, true},
+                                       {0, 50, false}}));
   for (int i = 0; i < 8; i += 2) EXPECT_TRUE(c[i]->IsVirtual());
   // Back out the virtual points are dropped: the source starting one later.
   TContour back(TBezierCurve::bcQuadraticTTF);
@@ -97,15 +98,15 @@ TEST(ContoursMSIModel, AssignMakesVirtualMidpointsAndStartsOnCurve) {
 TEST(ContoursMSIModel, AssignKeepsCubicsAndDropsCoincidentQuadraticNeighbours) {
   // A cubic contour starting with two off-curve points is not rotated.
   TContourMSI cubic(TBezierCurve::bcQuadraticTTF);
-  const std::vector<P> cubicPoints = {{0, 50, false}, {50, 100, false}, {100, 100, true},
-                                      {100, 0, false}, {0, 0, false},   {0, 25, true}};
-  cubic.Assign(*Make(TBezierCurve::bcCubicCFF, cubicPoints));
+  const std::vector<TPt> cubicPoints = {{0, 50, false},  {50, 100, false}, {100, 100, true},
+                                        {100, 0, false}, {0, 0, false},    {0, 25, true}};
+  cubic.Assign(*BuildContour(TBezierCurve::bcCubicCFF, cubicPoints));
   EXPECT_EQ(cubic.BezierCurve(), TBezierCurve::bcCubicCFF);
-  EXPECT_TRUE(Same(PointsOf(cubic), cubicPoints));
+  EXPECT_TRUE(SamePoints(PointsOf(cubic), cubicPoints));
 
   // A quadratic point equal to its successor is gone, also in the way back.
   TContourMSI quad(TBezierCurve::bcQuadraticTTF);
-  quad.Assign(*Quad({{0, 0, true}, {0, 100, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}}));
+  quad.Assign(*Quadratic({{0, 0, true}, {0, 100, true}, {0, 100, true}, {100, 100, true}, {100, 0, true}}));
   EXPECT_EQ(quad.Count(), 4);
   TContour back(TBezierCurve::bcCubicCFF);
   quad.AssignTo(back);
@@ -141,10 +142,10 @@ TEST(ContoursMSIModel, SharedPointsLiveWhileAContourHoldsThem) {
 
 TEST(ContoursMSIModel, EqualityAllowsRotationAndReversal) {
   TEngine e;
-  TContourMSI* a = e.Add(Square(0, 0, 100, 100));
-  TContourMSI* reversed = e.Add(Reversed(Square(0, 0, 100, 100)));
+  TContourMSI* a = e.Add(SquarePoints(0, 0, 100, 100));
+  TContourMSI* reversed = e.Add(Reversed(SquarePoints(0, 0, 100, 100)));
   TContourMSI* rotated = e.Add({{100, 100, true}, {100, 0, true}, {0, 0, true}, {0, 100, true}});
-  TContourMSI* moved = e.Add(Square(0, 0, 100, 101));
+  TContourMSI* moved = e.Add(SquarePoints(0, 0, 100, 101));
   EXPECT_TRUE(a->IsEqual(*reversed));
   EXPECT_FALSE(a->IsEqualSameDirection(*reversed));
   EXPECT_TRUE(a->IsEqualSameDirection(*rotated));
@@ -164,8 +165,8 @@ TEST(ContoursMSIModel, EqualityAllowsRotationAndReversal) {
 TEST(ContoursMSIModel, SegmentsOfQuadraticAndCubicContours) {
   TContourMSI q(TBezierCurve::bcQuadraticTTF);
   // No virtual midpoints here: the implied ones of the raw list show.
-  for (const P& p : std::vector<P>{{0, 0, true}, {10, 10, false}, {20, 10, false}, {30, 0, true}})
-    q.AddNewPoint({p.x, p.y}, p.on);
+  for (const TPt& p : std::vector<TPt>{{0, 0, true}, {10, 10, false}, {20, 10, false}, {30, 0, true}})
+    q.AddNewPoint({p.X, p.Y}, p.On);
   std::vector<TContourMSISegment> s;
   q.IterateSegments([&](const TContourMSISegment& seg, void*, bool&) { s.push_back(seg); }, nullptr);
   ASSERT_EQ(s.size(), 3u);
@@ -181,8 +182,8 @@ TEST(ContoursMSIModel, SegmentsOfQuadraticAndCubicContours) {
   EXPECT_THROW(s[2].ToBezierRecQuadratic(), EContoursMSI);
 
   TContourMSI c(TBezierCurve::bcCubicCFF);
-  for (const P& p : std::vector<P>{{0, 0, true}, {0, 50, false}, {50, 100, false}, {100, 100, true}})
-    c.AddNewPoint({p.x, p.y}, p.on);
+  for (const TPt& p : std::vector<TPt>{{0, 0, true}, {0, 50, false}, {50, 100, false}, {100, 100, true}})
+    c.AddNewPoint({p.X, p.Y}, p.On);
   int i = 0;
   const TContourMSISegment cubic = c.GetSegment(i);
   EXPECT_EQ(i, 3);
@@ -232,7 +233,7 @@ TEST(ContoursMSIModel, TimeLimitIsClampedAndRaisedFromTheInjectedClock) {
 TEST(ContoursMSIModel, TimeOutAbandonsTheCrossingSearch) {
   TFakeClock clock;
   TContourMSIList list(0, clock.Clock());
-  TContourMSI* square = list.Add(*Quad(Square(0, 0, 100, 100)));
+  TContourMSI* square = list.Add(*Quadratic(SquarePoints(0, 0, 100, 100)));
   TContourMSI line(TBezierCurve::bcQuadraticTTF);
   line.AddNewPoint({-50, 50}, true);
   line.AddNewPoint({150, 50}, true);
@@ -245,7 +246,7 @@ TEST(ContoursMSIModel, TimeOutAbandonsTheCrossingSearch) {
 
 TEST(ContoursMSIQueries, PointInContourUsesTheHalfOpenRule) {
   TEngine e;
-  TContourMSI* square = e.Add(Square(0, 0, 100, 100));
+  TContourMSI* square = e.Add(SquarePoints(0, 0, 100, 100));
   struct {
     double x, y;
     bool inside;
@@ -263,14 +264,31 @@ TEST(ContoursMSIQueries, PointInContourUsesTheHalfOpenRule) {
   EXPECT_FALSE(circle->PointOnContour({50, 50}, 1e-3));
 }
 
+TEST(ContoursMSIQueries, InsideTestEndsOnBrokenCoordinates) {
+  // The test line through a curve that never tests flat: a coordinate that
+  // is not a number, infinite, or so large that its pieces never straighten.
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const TBezierCurve kind : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF})
+    for (const double wild : {nan, inf, 1e300}) {
+      TEngine e;
+      TContourMSI* c = e.Add({{0, 0, true}, {wild, 100, false}, {100, 100, false}, {100, 0, true}}, kind);
+      c->PointInContour(50, 50);
+      c->PointInContour(50, 100);
+      TContourMSI* other = e.Add(SquarePoints(20, -10, 80, 110), kind);
+      c->OverlapStatus(*other);
+      other->OverlapStatus(*c);
+    }
+}
+
 TEST(ContoursMSIQueries, OverlapStatusInEveryCase) {
   TEngine e;
-  TContourMSI* square = e.Add(Square(0, 0, 100, 100));
-  TContourMSI* small = e.Add(Square(20, 20, 80, 80));
-  TContourMSI* crossing = e.Add(Square(50, -10, 150, 110));
-  TContourMSI* reversed = e.Add(Reversed(Square(0, 0, 100, 100)));
-  TContourMSI* far = e.Add(Square(500, 0, 600, 100));
-  TContourMSI* sharingEdge = e.Add(Square(100, 0, 200, 100));
+  TContourMSI* square = e.Add(SquarePoints(0, 0, 100, 100));
+  TContourMSI* small = e.Add(SquarePoints(20, 20, 80, 80));
+  TContourMSI* crossing = e.Add(SquarePoints(50, -10, 150, 110));
+  TContourMSI* reversed = e.Add(Reversed(SquarePoints(0, 0, 100, 100)));
+  TContourMSI* far = e.Add(SquarePoints(500, 0, 600, 100));
+  TContourMSI* sharingEdge = e.Add(SquarePoints(100, 0, 200, 100));
   EXPECT_EQ(square->OverlapStatus(*small), TOverlapStatus::osOutside);
   EXPECT_EQ(small->OverlapStatus(*square), TOverlapStatus::osInside);
   EXPECT_EQ(square->OverlapStatus(*crossing), TOverlapStatus::osOverlapping);
@@ -289,8 +307,8 @@ TEST(ContoursMSIQueries, CubicSpansAreProbedOnTheCubic) {
   // look as if they crossed.
   auto circle = [](double r) {
     const double h = r * 4 / 3;
-    return std::vector<P>{{0, -r, true}, {h, -r, false}, {h, r, false}, {0, r, true}, {-h, r, false},
-                          {-h, -r, false}};
+    return std::vector<TPt>{{0, -r, true}, {h, -r, false}, {h, r, false},
+                            {0, r, true},  {-h, r, false}, {-h, -r, false}};
   };
   TEngine e;
   TContourMSI* outer = e.Add(circle(105), TBezierCurve::bcCubicCFF);
@@ -305,10 +323,11 @@ TEST(ContoursMSIQueries, CubicSpansAreProbedOnTheCubic) {
 
 TEST(ContoursMSIQueries, HalfWayPointsAndDirectionCache) {
   TEngine e;
-  TContourMSI* square = e.Add(Square(0, 0, 100, 100));
+  TContourMSI* square = e.Add(SquarePoints(0, 0, 100, 100));
   EXPECT_EQ(square->HalfWayAfterPoint(0), (TCoordinatePoint{0, 50}));
   EXPECT_EQ(square->HalfWayAfterPoint(3), (TCoordinatePoint{50, 0}));
-  EXPECT_EQ(square->PointLocationHalfWayAfterPoint(*e.Add(Square(20, 20, 80, 80)), 0), TPointLocationMSI::plInside);
+  EXPECT_EQ(square->PointLocationHalfWayAfterPoint(*e.Add(SquarePoints(20, 20, 80, 80)), 0),
+            TPointLocationMSI::plInside);
   EXPECT_EQ(square->PointLocationHalfWayAfterPoint(*square, 0), TPointLocationMSI::plOnContour);
 
   EXPECT_EQ(square->CachedContourDirection(), TContourDirection::cdNotCalculated);
@@ -325,14 +344,14 @@ TEST(ContoursMSIQueries, HalfWayPointsAndDirectionCache) {
 
 TEST(ContoursMSICrossings, CutLineThroughSquareInsertsAndLinksTwoCrossings) {
   TEngine e;
-  TContourMSI* square = e.Add(Square(0, 0, 100, 100));
+  TContourMSI* square = e.Add(SquarePoints(0, 0, 100, 100));
   TContourMSI line(TBezierCurve::bcQuadraticTTF);
   line.AddNewPoint({-50, 50}, true);
   line.AddNewPoint({150, 50}, true);
   ASSERT_TRUE(e.List.PrepairConnectionsBetweenTwoContours(&line, square, 2 * square->Count(), true));
   ASSERT_EQ(line.Count(), 4);
   ASSERT_EQ(square->Count(), 6);
-  EXPECT_TRUE(Same(PointsOf(line), {{-50, 50, true}, {0, 50, true}, {100, 50, true}, {150, 50, true}}));
+  EXPECT_TRUE(SamePoints(PointsOf(line), {{-50, 50, true}, {0, 50, true}, {100, 50, true}, {150, 50, true}}));
   for (int i : {1, 2}) {
     const TTrueTypePointMSI* p = line[i];
     ASSERT_EQ(p->LinkCount(), 1);
@@ -345,7 +364,7 @@ TEST(ContoursMSICrossings, CutLineThroughSquareInsertsAndLinksTwoCrossings) {
   EXPECT_EQ(square->NumberOfConnectionsWithContour(&line), 2);
   EXPECT_EQ(line.NumberOfConnectionsWithContour(square), 2);
   // A search that lets the contour grow too much gives up after one segment.
-  TContourMSI* other = e.Add(Square(0, 0, 100, 100));
+  TContourMSI* other = e.Add(SquarePoints(0, 0, 100, 100));
   TContourMSI line2(TBezierCurve::bcQuadraticTTF);
   line2.AddNewPoint({-50, 50}, true);
   line2.AddNewPoint({150, 50}, true);
@@ -355,7 +374,7 @@ TEST(ContoursMSICrossings, CutLineThroughSquareInsertsAndLinksTwoCrossings) {
 TEST(ContoursMSICrossings, ExistingCornerIsReusedAndTouchesAreTold) {
   TEngine e;
   // A line through the corner (100, 100) of the square reuses that point.
-  TContourMSI* square = e.Add(Square(0, 0, 100, 100));
+  TContourMSI* square = e.Add(SquarePoints(0, 0, 100, 100));
   TContourMSI line(TBezierCurve::bcQuadraticTTF);
   line.AddNewPoint({50, 150}, true);
   line.AddNewPoint({150, 50}, true);
@@ -407,7 +426,7 @@ TEST(ContoursMSICrossings, FigureEightAgainstItselfGetsOneLinkedPair) {
   EXPECT_EQ(a->LinkCount(), 1);
   // Neighbouring segments never cross at their common point: a plain square
   // searched against itself stays as it is.
-  TContourMSI* square = e.Add(Square(0, 0, 100, 100));
+  TContourMSI* square = e.Add(SquarePoints(0, 0, 100, 100));
   ASSERT_TRUE(e.List.PrepairConnectionsBetweenTwoContours(square, square, 8, false));
   EXPECT_EQ(square->Count(), 4);
   EXPECT_EQ(square->NumberOfConnectionsWithContour(square), 0);
@@ -432,6 +451,41 @@ TEST(ContoursMSICrossings, CurvesAreSplitAtTheirCrossing) {
   EXPECT_NEAR(c.X, 50 - std::sqrt(2500 - 1250), 0.05);
   EXPECT_TRUE(arch->Items(2)->IsConnectedWithPoint(line[1]));
 
+  // Both halves are pieces of the old curve itself, whichever kind, also for
+  // a crossing close to the end (the split parameter was the search's
+  // estimate while the node went to the crossing point: the halves bent, and
+  // the short one turned back past its start).
+  const TBezierQuadratic oldArch{{0, 0}, {50, 100}, {100, 0}};
+  const TBezierCubic oldHump{{0, 0}, {0, 100}, {100, 100}, {100, 0}};
+  for (const double y : {25.0, 0.5, 0.05})
+    for (const bool cubic : {false, true}) {
+      TEngine f;
+      TContourMSI* curve =
+          cubic ? f.Add({{0, 0, true}, {0, 100, false}, {100, 100, false}, {100, 0, true}}, TBezierCurve::bcCubicCFF)
+                : f.Add({{0, 0, true}, {50, 100, false}, {100, 0, true}});
+      TContourMSI cut(TBezierCurve::bcQuadraticTTF);
+      cut.AddNewPoint({-10, y}, true);
+      cut.AddNewPoint({40, y}, true);
+      ASSERT_TRUE(f.List.PrepairConnectionsBetweenTwoContours(&cut, curve, 100, true));
+      int pieces = 0;
+      curve->IterateSegments(
+          [&](const TContourMSISegment& s, void*, bool&) {
+            if (s.SegmentType == TSegmentType::stLine) return;
+            ++pieces;
+            for (const double t : {0.25, 0.5, 0.75}) {
+              const TCoordinatePoint p =
+                  cubic ? CubicPointAt(s.ToBezierRecCubic(), t) : QuadraticPointAt(s.ToBezierRecQuadratic(), t);
+              // Within what the crossing point itself is off the curve
+              // (2e-5 here); the bent halves were 7e-4 to 2e-2 off.
+              const double off = DistanceToCurve(
+                  [&](double u) { return cubic ? CubicPointAt(oldHump, u) : QuadraticPointAt(oldArch, u); }, p);
+              EXPECT_LT(off, 1e-4) << "y " << y << (cubic ? " cubic" : " quadratic") << " t " << t;
+            }
+          },
+          nullptr);
+      EXPECT_EQ(pieces, 2) << y;
+    }
+
   // Mixed curve kinds cannot be searched.
   TContourMSI* cubic = e.Add({{0, 0, true}, {0, 50, false}, {50, 50, false}, {50, 0, true}}, TBezierCurve::bcCubicCFF);
   TContourMSI* quadratic = e.Add({{0, 10, true}, {25, 80, false}, {50, 10, true}});
@@ -446,12 +500,12 @@ TEST(ContoursMSICrossings, CurvesAreSplitAtTheirCrossing) {
 TEST(ContoursMSIQueries, WindingSumOfALocation) {
   // An "O": clockwise outside, counter-clockwise counter.
   TEngine e;
-  e.Add(Square(0, 0, 100, 100));
-  e.Add(Reversed(Square(20, 20, 80, 80)));
+  e.Add(SquarePoints(0, 0, 100, 100));
+  e.Add(Reversed(SquarePoints(20, 20, 80, 80)));
   EXPECT_EQ(e.List.GetLocationUnitedDirection({10, 50}), 1);
   EXPECT_EQ(e.List.GetLocationUnitedDirection({50, 50}), 0);
   EXPECT_EQ(e.List.GetLocationUnitedDirection({150, 50}), 0);
-  e.Add(Square(40, 40, 60, 60));
+  e.Add(SquarePoints(40, 40, 60, 60));
   EXPECT_EQ(e.List.GetLocationUnitedDirection({50, 50}), 1);
 }
 
@@ -463,8 +517,8 @@ TEST(ContoursMSIModel, ManagerListsShareItsClock) {
     return TMonotonicClock([now] { return *now += 1001; });
   };
   TOutlineContours layer;
-  layer.Add(Quad(Square(0, 0, 100, 100)));
-  layer.Add(Quad(Square(50, 50, 150, 150)));
+  layer.Add(Quadratic(SquarePoints(0, 0, 100, 100)));
+  layer.Add(Quadratic(SquarePoints(50, 50, 150, 150)));
   TContourMSIManager knife(TBezierCurve::bcQuadraticTTF, 1000, ticking());
   try {
     knife.CutThroughContours(layer, {TCoordinatePoint{-50, 75}, TCoordinatePoint{200, 75}});
@@ -477,22 +531,34 @@ TEST(ContoursMSIModel, ManagerListsShareItsClock) {
   EXPECT_EQ(united.OutlineContours.Count(), 0);
 }
 
+TEST(ContoursMSIModel, RegionStepsOfTheUnionKeepTheTimeLimit) {
+  // Pairs of regions are compared in these steps; with a few hundred
+  // regions they ran on for many seconds past the limit.
+  TFakeClock clock;
+  TContourMSIList regions(0, clock.Clock());
+  for (int k = 0; k < 3; ++k) regions.Add(*Quadratic(SquarePoints(k * 10, 0, k * 10 + 100, 100)));
+  *clock.Now += 5001;
+  EXPECT_THROW(regions.CalculateElementDepth2(), EContoursMSI);
+  EXPECT_THROW(regions.RemoveEqualContours(), EContoursMSI);
+  EXPECT_THROW(regions.SelectForOperation(regions, TMSIOperation::opIntersection), EContoursMSI);
+}
+
 TEST(ContoursMSIModel, FurtherListOperations) {
   {
     // Split keeps both ends in both halves.
     TEngine e;
-    e.Add(Square(0, 0, 100, 100));
+    e.Add(SquarePoints(0, 0, 100, 100));
     e.List.Split(0, 0, 2);
     ASSERT_EQ(e.List.Count(), 2);
-    EXPECT_TRUE(Same(PointsOf(*e.List[0]), {{0, 0, true}, {0, 100, true}, {100, 100, true}}));
-    EXPECT_TRUE(Same(PointsOf(*e.List[1]), {{100, 100, true}, {100, 0, true}, {0, 0, true}}));
+    EXPECT_TRUE(SamePoints(PointsOf(*e.List[0]), {{0, 0, true}, {0, 100, true}, {100, 100, true}}));
+    EXPECT_TRUE(SamePoints(PointsOf(*e.List[1]), {{100, 100, true}, {100, 0, true}, {0, 0, true}}));
   }
   {
     // Duplicates run the same way; equal contours either way.
     TEngine e;
-    e.Add(Square(0, 0, 100, 100));
+    e.Add(SquarePoints(0, 0, 100, 100));
     e.Add({{100, 100, true}, {100, 0, true}, {0, 0, true}, {0, 100, true}});
-    e.Add(Reversed(Square(0, 0, 100, 100)));
+    e.Add(Reversed(SquarePoints(0, 0, 100, 100)));
     e.List.RemoveDuplicates();
     EXPECT_EQ(e.List.Count(), 2);
     e.List.RemoveEqualContours();
@@ -501,10 +567,10 @@ TEST(ContoursMSIModel, FurtherListOperations) {
   {
     // Overlapping contours of opposite directions both go.
     TEngine e;
-    e.Add(Square(0, 0, 100, 100));
-    e.Add(Reversed(Square(50, -10, 150, 110)));
-    e.Add(Square(300, 0, 400, 100));
-    e.Add(Square(350, -10, 450, 110));
+    e.Add(SquarePoints(0, 0, 100, 100));
+    e.Add(Reversed(SquarePoints(50, -10, 150, 110)));
+    e.Add(SquarePoints(300, 0, 400, 100));
+    e.Add(SquarePoints(350, -10, 450, 110));
     e.List.RemoveOverlappingContours();
     ASSERT_EQ(e.List.Count(), 2);
     EXPECT_EQ(e.List[0]->First()->Coordinate, (TCoordinatePoint{300, 0}));
@@ -513,9 +579,9 @@ TEST(ContoursMSIModel, FurtherListOperations) {
     // Contours linked in more than one place are unwanted, and so are the
     // results equal to an unwanted original.
     TEngine e;
-    TContourMSI* a = e.Add(Square(0, 0, 100, 100));
-    TContourMSI* b = e.Add(Square(50, -10, 150, 110));
-    TContourMSI* c = e.Add(Square(300, 0, 400, 100));
+    TContourMSI* a = e.Add(SquarePoints(0, 0, 100, 100));
+    TContourMSI* b = e.Add(SquarePoints(50, -10, 150, 110));
+    TContourMSI* c = e.Add(SquarePoints(300, 0, 400, 100));
     ASSERT_TRUE(e.List.PrepairConnectionsBetweenTwoContours(a, b, 100, false));
     e.List.MarkUnwantedContours();
     EXPECT_FALSE(a->IsWanted);
@@ -523,7 +589,7 @@ TEST(ContoursMSIModel, FurtherListOperations) {
     EXPECT_TRUE(c->IsWanted);
     TEngine results;
     results.Add(PointsOf(*a));
-    results.Add(Square(300, 0, 400, 100));
+    results.Add(SquarePoints(300, 0, 400, 100));
     results.List.RemoveUnwantedOriginals(e.List);
     ASSERT_EQ(results.List.Count(), 1);
     EXPECT_EQ(results.List[0]->First()->Coordinate, (TCoordinatePoint{300, 0}));

@@ -5,57 +5,22 @@
 #include <memory>
 #include <vector>
 
+#include "geometry/contourbuilder.h"
 #include "geometry/contoursmsi.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.direction.h"
 #include "geometry/outlinecontours.h"
 
 using namespace qm;
+using qmtest::Layer;
+using qmtest::OnCurveRing;
+using qmtest::Reversed;
+using qmtest::SquarePoints;
+using qmtest::TPt;
 
 namespace {
 
-struct P {
-  double x, y;
-  bool on;
-};
-
-std::vector<P> Square(double x0, double y0, double x1, double y1) {
-  return {{x0, y0, true}, {x0, y1, true}, {x1, y1, true}, {x1, y0, true}};
-}
-
-std::vector<P> Reversed(std::vector<P> aPoints) {
-  std::reverse(aPoints.begin(), aPoints.end());
-  return aPoints;
-}
-
-TOutlineContours Layer(const std::vector<std::vector<P>>& aContours,
-                       TBezierCurve aKind = TBezierCurve::bcQuadraticTTF) {
-  TOutlineContours layer;
-  for (const auto& points : aContours) {
-    auto c = std::make_unique<TContour>(aKind);
-    for (const P& p : points) c->AddNewPointDouble(p.x, p.y, p.on);
-    layer.Add(std::move(c));
-  }
-  return layer;
-}
-
-// On-curve points rotated to start at the smallest (x, y), in their order.
-std::vector<TCoordinatePoint> Ring(const TContour& c) {
-  std::vector<TCoordinatePoint> ring;
-  for (const TTrueTypePoint* p : c)
-    if (p->OnCurve) ring.push_back(p->Coordinate.Round());
-  auto less = [](const TCoordinatePoint& a, const TCoordinatePoint& b) {
-    return a.X < b.X || (a.X == b.X && a.Y < b.Y);
-  };
-  std::rotate(ring.begin(), std::min_element(ring.begin(), ring.end(), less), ring.end());
-  return ring;
-}
-
-std::vector<TCoordinatePoint> Ring(const std::vector<P>& aPoints) {
-  TContour c(TBezierCurve::bcQuadraticTTF);
-  for (const P& p : aPoints) c.AddNewPointDouble(p.x, p.y, p.on);
-  return Ring(c);
-}
+std::vector<TCoordinatePoint> Ring(const std::vector<TPt>& aPoints) { return OnCurveRing(*qmtest::Quadratic(aPoints)); }
 
 struct TResult {
   bool Ok = false;
@@ -63,13 +28,13 @@ struct TResult {
   std::vector<TContourDirection> Directions;
 };
 
-TResult Operate(const std::vector<std::vector<P>>& aContours, TMSIOperation aOperation) {
+TResult Operate(const std::vector<std::vector<TPt>>& aContours, TMSIOperation aOperation) {
   TOutlineContours layer = Layer(aContours);
   TContourMSIManager manager(TBezierCurve::bcQuadraticTTF, 0);
   TResult result;
   result.Ok = manager.OverlapAdd(layer, aOperation);
   for (int i = 0; i < manager.OutlineContours.Count(); ++i) {
-    result.Rings.push_back(Ring(manager.OutlineContours[i]));
+    result.Rings.push_back(OnCurveRing(manager.OutlineContours[i]));
     result.Directions.push_back(ContourDirection(manager.OutlineContours[i]));
   }
   return result;
@@ -89,9 +54,9 @@ TEST(ContoursMSIUnion, EmptySourceIsRefused) {
 }
 
 TEST(ContoursMSIUnion, SingleContoursWithoutCrossings) {
-  const auto square = Square(0, 0, 100, 100);
+  const auto square = SquarePoints(0, 0, 100, 100);
   struct {
-    std::vector<P> contour;
+    std::vector<TPt> contour;
     TMSIOperation operation;
     bool kept;
     TContourDirection direction;
@@ -113,7 +78,7 @@ TEST(ContoursMSIUnion, SingleContoursWithoutCrossings) {
 }
 
 TEST(ContoursMSIUnion, TwoOverlappingSquares) {
-  const std::vector<std::vector<P>> squares = {Square(0, 0, 100, 100), Square(50, 50, 150, 150)};
+  const std::vector<std::vector<TPt>> squares = {SquarePoints(0, 0, 100, 100), SquarePoints(50, 50, 150, 150)};
   const TResult united = Operate(squares, TMSIOperation::opUnion);
   ASSERT_TRUE(united.Ok);
   ASSERT_EQ(united.Rings.size(), 1u);
@@ -123,7 +88,7 @@ TEST(ContoursMSIUnion, TwoOverlappingSquares) {
 
   const TResult common = Operate(squares, TMSIOperation::opIntersection);
   ASSERT_EQ(common.Rings.size(), 1u);
-  EXPECT_EQ(common.Rings[0], Ring(Square(50, 50, 100, 100)));
+  EXPECT_EQ(common.Rings[0], Ring(SquarePoints(50, 50, 100, 100)));
 
   const TResult either = Operate(squares, TMSIOperation::opExclusion);
   ASSERT_EQ(either.Rings.size(), 2u);
@@ -132,7 +97,8 @@ TEST(ContoursMSIUnion, TwoOverlappingSquares) {
 }
 
 TEST(ContoursMSIUnion, PlusOfTwoBars) {
-  const TResult united = Operate({Square(0, 100, 300, 200), Square(100, 0, 200, 300)}, TMSIOperation::opUnion);
+  const TResult united =
+      Operate({SquarePoints(0, 100, 300, 200), SquarePoints(100, 0, 200, 300)}, TMSIOperation::opUnion);
   ASSERT_TRUE(united.Ok);
   ASSERT_EQ(united.Rings.size(), 1u);
   EXPECT_EQ(united.Rings[0], (std::vector<TCoordinatePoint>{{0, 100},
@@ -151,8 +117,8 @@ TEST(ContoursMSIUnion, PlusOfTwoBars) {
 
 TEST(ContoursMSIUnion, CounterStaysAHole) {
   // An "O": the inner contour runs the other way and is kept as the hole.
-  const std::vector<P> outer = Square(0, 0, 100, 100);
-  const std::vector<P> inner = Reversed(Square(20, 20, 80, 80));
+  const std::vector<TPt> outer = SquarePoints(0, 0, 100, 100);
+  const std::vector<TPt> inner = Reversed(SquarePoints(20, 20, 80, 80));
   const TResult united = Operate({outer, inner}, TMSIOperation::opUnion);
   ASSERT_TRUE(united.Ok);
   ASSERT_EQ(united.Rings.size(), 2u);
@@ -167,7 +133,7 @@ TEST(ContoursMSIUnion, CounterStaysAHole) {
 TEST(ContoursMSIUnion, RunawayCrossingSearchIsRefused) {
   // Two combs of 12 teeth laid across each other cross in 144 places: far
   // more points than both combs have together.
-  std::vector<P> upright, lying;
+  std::vector<TPt> upright, lying;
   for (int t = 0; t < 12; ++t) {
     upright.push_back({t * 20.0, 0, true});
     upright.push_back({t * 20.0 + 10, 300, true});

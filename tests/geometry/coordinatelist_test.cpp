@@ -1,7 +1,10 @@
+#include "geometry/coordinatelist.h"
+
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "foundation/utils.exceptions.h"
-#include "geometry/coordinatelist.h"
 #include "geometry/dynamicintegerarrayunit.h"
 
 using namespace qm;
@@ -64,6 +67,14 @@ TEST(CoordinateList, LengthAndResampling) {
   TCoordinateList doubled;
   Of({{0, 0}, {0, 0}, {4, 0}}).AddPointsByLength(doubled, 2);
   EXPECT_EQ(doubled.Count(), 3);
+  // An infinite length gives the first point only (the step never moved the
+  // target on, and samples were added without end).
+  for (const double wild : {std::numeric_limits<double>::infinity(), 1e308}) {
+    TCoordinateList first;
+    Of({{0, 0}, {wild, 0}, {-wild, wild}}).AddPointsByLength(first, 4);
+    ASSERT_EQ(first.Count(), 1);
+    EXPECT_TRUE(first[0].IsEqual({0, 0}));
+  }
 }
 
 TEST(CoordinateList, ExtremesAndSorting) {

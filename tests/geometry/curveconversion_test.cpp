@@ -14,18 +14,13 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::FixtureGlyphs;
 using qmtest::TPt;
 
 namespace {
 
 constexpr TBezierCurve kQuadratic = TBezierCurve::bcQuadraticTTF;
 constexpr TBezierCurve kCubic = TBezierCurve::bcCubicCFF;
-
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const std::vector<qmtest::TFixtureGlyph> glyphs =
-      qmtest::LoadOutlineFixture(qmtest::FixturePath(QStringLiteral("dejavu_outlines.txt")));
-  return glyphs;
-}
 
 // The points of a curve at a few parameters, for comparing shapes.
 std::vector<TCoordinatePoint> Samples(const TContour& aContour) {
@@ -149,7 +144,7 @@ TEST(CubicToQuadratics, NonFiniteOrUnfittableInputEnds) {
 TEST(CurveKindConversion, RealGlyphsGoToCubicAndBackWithinTheTolerance) {
   const double tolerance = 1;
   int contours = 0;
-  for (const qmtest::TFixtureGlyph& g : Glyphs())
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs())
     for (const auto& points : g.Contours) {
       auto original = qmtest::MakeFixtureContour(points);
       auto contour = qmtest::Quadratic({});
@@ -187,7 +182,7 @@ TEST(CompatibleConversion, MastersGetTheSamePointStructure) {
   // Two masters of one glyph: the second wider and slanted, so the two
   // need different numbers of quadratics for some of their curves.
   int glyphs = 0;
-  for (const qmtest::TFixtureGlyph& g : Glyphs()) {
+  for (const qmtest::TFixtureGlyph& g : FixtureGlyphs()) {
     if (++glyphs > 120) break;
     for (const auto& points : g.Contours) {
       auto light = qmtest::MakeFixtureCubicContour(points);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "geometry/contourbuilder.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/geometry.intersecting.h"
@@ -11,6 +12,7 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::FixtureGlyphs;
 using TI = TIntersecting;
 
 namespace {
@@ -295,14 +297,16 @@ TEST(CurveSearches, NonFiniteInputFindsNothing) {
   // Enormous but finite coordinates end as well.
   const auto huge = LineWithQuadratic({{0, 0}, {1e300, 1e300}, {2e300, 0}}, Line(0, 1e299, 2e300, 1e299));
   EXPECT_LE(huge.Match.size(), 3u);
+  // A control point near the Double range next to ordinary ends: the pieces
+  // near the ends never test flat and every one of them meets the line, so
+  // only a bound on the work ends these searches.
+  const TBezierQuadratic wild{{0, 0}, {1e300, 100}, {100, 0}};
+  EXPECT_LE(LineWithQuadratic(wild, Line(-5e6, 50, 5e6, 50)).Match.size(), 3u);
+  EXPECT_LE(LineWithCubic({{0, 0}, {1e300, 100}, {-1e300, 1e300}, {100, 0}}, Line(-5e6, 50, 5e6, 50)).Match.size(), 3u);
+  Quadratics(wild, {{0, 50}, {-1e300, 1e300}, {100, 50}});
 }
 
 namespace {
-
-const std::vector<qmtest::TFixtureGlyph>& Glyphs() {
-  static const auto glyphs = qmtest::LoadOutlineFixture(qmtest::FixturePath("dejavu_outlines.txt"));
-  return glyphs;
-}
 
 std::vector<TContourSegment> SegmentsOf(const TOutlineContours& aOutline) {
   std::vector<TContourSegment> result;
@@ -358,7 +362,7 @@ std::string Unmatched(std::vector<TCoordinatePoint> aFound, const std::vector<TC
 
 TEST(CurveSearches, ProbeLinesMatchTheReferenceOnRealGlyphs) {
   int probes = 0;
-  for (const auto& glyph : Glyphs()) {
+  for (const auto& glyph : FixtureGlyphs()) {
     TOutlineContours quadratic, cubic;
     for (const auto& c : glyph.Contours) {
       quadratic.Add(qmtest::MakeFixtureContour(c));
@@ -379,7 +383,7 @@ TEST(CurveSearches, ProbeLinesMatchTheReferenceOnRealGlyphs) {
 
 TEST(CurveSearches, CrossingsWithAMovedCopyMatchTheReferenceOnRealGlyphs) {
   int crossings = 0;
-  for (const auto& glyph : Glyphs()) {
+  for (const auto& glyph : FixtureGlyphs()) {
     if (!glyph.HasShiftedHits) continue;
     TOutlineContours outline, moved;
     for (const auto& c : glyph.Contours) {

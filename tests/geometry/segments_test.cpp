@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geometry/contourbuilder.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/geometry.pointselection.h"
 #include "geometry/geometry.segments.h"
@@ -9,19 +10,9 @@
 #include "geometry/outlinecontours.visitors.h"
 
 using namespace qm;
+using qmtest::BuildContour;
 
 namespace {
-
-struct P {
-  double x, y;
-  bool on;
-};
-
-std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints) {
-  auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
-  return c;
-}
 
 TContourSegment Segment(TSegmentType aType, std::vector<TCoordinatePoint> aPoints) {
   TContourSegment s;
@@ -112,10 +103,10 @@ TEST(ContourSegment, LocationRoundingAndPull) {
 
 TEST(ContourSegment, NeighboursInTheContour) {
   // line 0-1, quadratic 1-2-3, cubic 3-4-5-0 (the closing one)
-  auto c = Make(TBezierCurve::bcCubicCFF,
-                {{0, 0, true}, {10, 0, true}, {15, 5, false}, {10, 10, false}, {20, 10, true}, {0, 10, false}});
+  auto c = BuildContour(TBezierCurve::bcCubicCFF,
+                        {{0, 0, true}, {10, 0, true}, {15, 5, false}, {10, 10, false}, {20, 10, true}, {0, 10, false}});
   // In a cubic contour the quadratic pattern is undefined; use a quadratic one.
-  auto q = Make(TBezierCurve::bcQuadraticTTF, {{0, 0, true}, {10, 0, true}, {15, 5, false}, {10, 10, true}});
+  auto q = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0, true}, {10, 0, true}, {15, 5, false}, {10, 10, true}});
   const TContourSegment curve = q->SegmentAtIndex(1);
   ASSERT_EQ(curve.SegmentType, TSegmentType::stQuadratic);
   const TContourSegment next = curve.GetNextSegment();  // index 2 is undefined, then 3
@@ -129,7 +120,8 @@ TEST(ContourSegment, NeighboursInTheContour) {
 
   const TContourSegment cubicSegment = c->SegmentAtIndex(4);
   ASSERT_EQ(cubicSegment.SegmentType, TSegmentType::stUndefined);
-  auto cc = Make(TBezierCurve::bcCubicCFF, {{0, 0, true}, {0, 10, false}, {10, 10, false}, {10, 0, true}, {5, -5, true}});
+  auto cc = BuildContour(TBezierCurve::bcCubicCFF,
+                         {{0, 0, true}, {0, 10, false}, {10, 10, false}, {10, 0, true}, {5, -5, true}});
   const TContourSegment first = cc->SegmentAtIndex(0);
   ASSERT_EQ(first.SegmentType, TSegmentType::stCubic);
   EXPECT_EQ(first.GetNextSegment().FirstIndex, 3);
@@ -163,8 +155,8 @@ TEST(ContourVisitors, DirectionAddsTurns) {
 
 TEST(ContourVisitors, CrossingsOrTouches) {
   // Two squares crossing at (10, 5) and (5, 10) on their edges.
-  auto a = Make(TBezierCurve::bcQuadraticTTF, {{0, 0, true}, {10, 0, true}, {10, 10, true}, {0, 10, true}});
-  auto b = Make(TBezierCurve::bcQuadraticTTF, {{5, 5, true}, {15, 5, true}, {15, 15, true}, {5, 15, true}});
+  auto a = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0, true}, {10, 0, true}, {10, 10, true}, {0, 10, true}});
+  auto b = BuildContour(TBezierCurve::bcQuadraticTTF, {{5, 5, true}, {15, 5, true}, {15, 15, true}, {5, 15, true}});
   TCoordinateList crossings, touches;
   TContourIterationIntersecting v;
   v.TheIntersectingPoints = &crossings;
@@ -177,7 +169,7 @@ TEST(ContourVisitors, CrossingsOrTouches) {
 
   // Two squares sharing only the corner (10, 10): the first's line 1 ends
   // there, the second's line 0 starts there.
-  auto c = Make(TBezierCurve::bcQuadraticTTF, {{10, 10, true}, {20, 10, true}, {20, 20, true}, {10, 20, true}});
+  auto c = BuildContour(TBezierCurve::bcQuadraticTTF, {{10, 10, true}, {20, 10, true}, {20, 20, true}, {10, 20, true}});
   TContourIterationIntersecting corner;
   corner.TouchingPoints = &touches;
   corner.Init();
@@ -187,7 +179,7 @@ TEST(ContourVisitors, CrossingsOrTouches) {
   EXPECT_EQ(touches[0], (TCoordinatePoint{10, 10}));
 
   // Inside a curve a crossing always counts.
-  auto curved = Make(TBezierCurve::bcQuadraticTTF, {{0, 0, true}, {10, 20, false}, {20, 0, true}});
+  auto curved = BuildContour(TBezierCurve::bcQuadraticTTF, {{0, 0, true}, {10, 20, false}, {20, 0, true}});
   TContourIterationIntersecting inside;
   inside.Init();
   inside.ProcessMatch({10, 10}, curved->SegmentAtIndex(0), b->SegmentAtIndex(0));
