@@ -8,6 +8,8 @@
 #include <ostream>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
 #include "geometry/outlinefixture.h"
@@ -86,6 +88,16 @@ inline bool SamePoints(const std::vector<TPt>& a, const std::vector<TPt>& b, dou
     if (a[i].On != b[i].On || std::abs(a[i].X - b[i].X) > aTolerance || std::abs(a[i].Y - b[i].Y) > aTolerance)
       return false;
   return true;
+}
+
+// Point by point, with the index of the first difference in the message.
+inline void ExpectSamePoints(const std::vector<TPt>& aGot, const std::vector<TPt>& aExpected, double aTolerance = 1e-9) {
+  ASSERT_EQ(aGot.size(), aExpected.size());
+  for (size_t i = 0; i < aGot.size(); ++i) {
+    EXPECT_NEAR(aGot[i].X, aExpected[i].X, aTolerance) << "point " << i;
+    EXPECT_NEAR(aGot[i].Y, aExpected[i].Y, aTolerance) << "point " << i;
+    EXPECT_EQ(aGot[i].On, aExpected[i].On) << "point " << i;
+  }
 }
 
 inline bool AllFinite(const qm::TContour& aContour) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "contourbuilder.h"
+
 #include <cmath>
 
 #include "geometry/coordinatelist.h"
@@ -10,32 +12,15 @@ using namespace qm;
 
 namespace {
 
-struct P {
-  double x, y;
-  bool on = true;
-};
+using P = qmtest::TPt;
+using qmtest::PointsOf;
 
 std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints, bool aClosed = true) {
-  auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
-  c->SetClosed(aClosed);
-  return c;
-}
-
-std::vector<P> PointsOf(const TContour& c) {
-  std::vector<P> result;
-  for (const TTrueTypePoint* p : c) result.push_back({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
-  return result;
+  return qmtest::BuildContour(aKind, aPoints, aClosed);
 }
 
 void ExpectPoints(const TContour& c, const std::vector<P>& aExpected, double tol = 1e-9) {
-  const std::vector<P> got = PointsOf(c);
-  ASSERT_EQ(got.size(), aExpected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_NEAR(got[i].x, aExpected[i].x, tol) << "point " << i;
-    EXPECT_NEAR(got[i].y, aExpected[i].y, tol) << "point " << i;
-    EXPECT_EQ(got[i].on, aExpected[i].on) << "point " << i;
-  }
+  qmtest::ExpectSamePoints(PointsOf(c), aExpected, tol);
 }
 
 void Mark(TContour& c, std::initializer_list<int> aIndexes) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "contourbuilder.h"
+
 #include <cmath>
 
 #include "geometry/geometry.bezier.h"
@@ -12,31 +14,15 @@ using namespace qm;
 
 namespace {
 
-struct P {
-  double x, y;
-  bool on = true;
-};
+using P = qmtest::TPt;
+using qmtest::PointsOf;
 
 std::unique_ptr<TContour> Make(TBezierCurve aKind, const std::vector<P>& aPoints, bool aClosed = true) {
-  auto c = std::make_unique<TContour>(aKind);
-  for (const P& p : aPoints) c->AddNewPointDouble(p.x, p.y, p.on);
-  c->SetClosed(aClosed);
-  return c;
-}
-
-std::vector<P> PointsOf(const TContour& c) {
-  std::vector<P> result;
-  for (const TTrueTypePoint* p : c) result.push_back({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
-  return result;
+  return qmtest::BuildContour(aKind, aPoints, aClosed);
 }
 
 void ExpectSame(const std::vector<P>& got, const std::vector<P>& expected, double tol = 1e-6) {
-  ASSERT_EQ(got.size(), expected.size());
-  for (size_t i = 0; i < got.size(); ++i) {
-    EXPECT_NEAR(got[i].x, expected[i].x, tol) << "point " << i;
-    EXPECT_NEAR(got[i].y, expected[i].y, tol) << "point " << i;
-    EXPECT_EQ(got[i].on, expected[i].on) << "point " << i;
-  }
+  qmtest::ExpectSamePoints(got, expected, tol);
 }
 
 bool HasPoint(const TContour& c, const TCoordinatePoint& aPoint, bool aOnCurve, double tol = 1e-6) {
@@ -145,7 +131,7 @@ TEST(OutlineOptimizer, SegmentToleranceIsClamped) {
                                    {h[2].X - lift, h[2].Y + lift},
                                    {h[3].X, h[3].Y, false},
                                    {h[4].X, h[4].Y}}) {
-    TTrueTypePoint point({p.x, p.y}, p.on);
+    TTrueTypePoint point({p.X, p.Y}, p.On);
     s.AddPoint(point);
   }
   TOutlineSegment copy(TBezierCurve::bcQuadraticTTF);
