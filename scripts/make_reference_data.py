@@ -81,7 +81,13 @@ def glyphlist_dat():
 
 
 def aglfn_published():
-    return agl._aglfnText if agl._aglfnText.endswith("\n") else agl._aglfnText + "\n"
+    """The published list with its copyright, licence, table data and format
+    notes; the description paragraph, which only refers the reader to Adobe's
+    other documents, is left out."""
+    lines = agl._aglfnText.splitlines()
+    start = next(i for i, l in enumerate(lines) if l.startswith("# Description:"))
+    end = next(i for i, l in enumerate(lines) if l.startswith("# Format:"))
+    return "\n".join(lines[:start] + lines[end:]) + "\n"
 
 
 # ---------------------------------------------------------------------------

@@ -442,25 +442,6 @@ const char cAglfnData[] =
     "# Date:          November 6, 2008\n"
     "# URL:           https://github.com/adobe-type-tools/agl-aglfn\n"
     "#\n"
-    "# Description:\n"
-    "#\n"
-    "# AGLFN (Adobe Glyph List For New Fonts) provides a list of base glyph\n"
-    "# names that are recommended for new fonts, which are compatible with\n"
-    "# the AGL (Adobe Glyph List) Specification, and which should be used\n"
-    "# as described in Section 6 of that document. AGLFN comprises the set\n"
-    "# of glyph names from AGL that map via the AGL Specification rules to\n"
-    "# the semantically correct UV (Unicode Value). For example, \"Asmall\"\n"
-    "# is omitted because AGL maps this glyph name to the PUA (Private Use\n"
-    "# Area) value U+F761, rather than to the UV that maps from the glyph\n"
-    "# name \"A.\" Also omitted is \"ffi,\" because AGL maps this to the\n"
-    "# Alphabetic Presentation Forms value U+FB03, rather than decomposing\n"
-    "# it into the following sequence of three UVs: U+0066, U+0066, and\n"
-    "# U+0069. The name \"arrowvertex\" has been omitted because this glyph\n"
-    "# now has a real UV, and AGL is now incorrect in mapping it to the PUA\n"
-    "# value U+F8E6. If you do not find an appropriate name for your glyph\n"
-    "# in this list, then please refer to Section 6 of the AGL\n"
-    "# Specification.\n"
-    "#\n"
     "# Format: three semicolon-delimited fields:\n"
     "#   (1) Standard UV or CUS UV--four uppercase hexadecimal digits\n"
     "#   (2) Glyph name--upper/lowercase letters and digits\n"
@@ -1098,7 +1079,7 @@ const char cAglfnData[] =
     "0030;zero;DIGIT ZERO\n"
     "03B6;zeta;GREEK SMALL LETTER ZETA\n"
     "# END\n";
-const int cAglfnDataSize = 27719;
+const int cAglfnDataSize = 26656;
 
 const char cLegacyGlyphNamesData[] =
     "\077riLegacyGlyphNames v1.0 Brightvale                             # Format: glyphnamenew;glyphnameol"
