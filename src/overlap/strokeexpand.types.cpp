@@ -1,0 +1,32 @@
+#include "overlap/strokeexpand.types.h"
+
+#include <cmath>
+
+namespace qm {
+
+TCapKind CapKindFromInt(int Value) {
+  switch (Value) {
+    case 1:
+      return TCapKind::ckRound;
+    case 2:
+      return TCapKind::ckInsetRound;
+    case 3:
+      return TCapKind::ckSquare;
+    case 4:
+      return TCapKind::ckCalligraphic;
+    default:
+      return TCapKind::ckButt;
+  }
+}
+
+bool IntersectLines(const merge::TMergePoint& A, const merge::TMergePoint& DirA, const merge::TMergePoint& B,
+                    const merge::TMergePoint& DirB, merge::TMergePoint& X) {
+  const double c = DirA.X * DirB.Y - DirA.Y * DirB.X;
+  if (std::fabs(c) < 1e-12) return false;
+  const merge::TMergePoint w = B - A;
+  const double s = (w.X * DirB.Y - w.Y * DirB.X) / c;
+  X = A + DirA * s;
+  return true;
+}
+
+}  // namespace qm
