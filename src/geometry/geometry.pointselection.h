@@ -9,53 +9,43 @@
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
 #include "foundation/lists.integerlist.h"
+#include "geometry/geometry.selectionlist.h"
 
 namespace qm {
 
 struct TPointSelectionItem {
   int32_t ElementIndex = 0;  // the path element
   int32_t PointIndex = 0;    // the point in that path's contour
+
+  bool operator==(const TPointSelectionItem& aOther) const {
+    return ElementIndex == aOther.ElementIndex && PointIndex == aOther.PointIndex;
+  }
+  static size_t Hash(const TPointSelectionItem& aItem) {
+    return SelectionHash(static_cast<uint32_t>(aItem.ElementIndex), static_cast<uint32_t>(aItem.PointIndex));
+  }
 };
 
-class TPointSelection {
+class TPointSelection : public TSelectionList<TPointSelectionItem> {
  public:
-  // Called for every item added, inserted or removed (emptying the list and
-  // loading included); sorting and mode writes call nothing.
-  using TNotifyProc = std::function<void(const TPointSelectionItem& aItem, TListNotification aAction)>;
-
   TPointSelection() = default;
-  TPointSelection(const TPointSelection&) = delete;
-  TPointSelection& operator=(const TPointSelection&) = delete;
-
-  int Count() const { return static_cast<int>(fItems.size()); }
-  bool IsEmpty() const { return fItems.empty(); }
-  // Index checked; raises EListError.
-  const TPointSelectionItem& Items(int aIndex) const;
-  const TPointSelectionItem& operator[](int aIndex) const { return Items(aIndex); }
-  std::vector<TPointSelectionItem>::const_iterator begin() const { return fItems.begin(); }
-  std::vector<TPointSelectionItem>::const_iterator end() const { return fItems.end(); }
-  void Delete(int aIndex);
-  void Clear();
 
   // As read or written; a value read from a stream is kept even when it is
   // outside the enumeration.
   TPointSelectionMode PointSelectionMode() const { return fPointSelectionMode; }
   void SetPointSelectionMode(TPointSelectionMode aMode) { fPointSelectionMode = aMode; }
 
-  void SetOnNotify(TNotifyProc aProc) { fOnNotify = std::move(aProc); }
-
   // Appends when absent.
-  void AddSelection(int32_t aElementIndex, int32_t aPointIndex);
+  void AddSelection(int32_t aElementIndex, int32_t aPointIndex) { AddItem({aElementIndex, aPointIndex}); }
   // Makes the target the first selected (moving it when present).
-  void AddFirstSelection(int32_t aElementIndex, int32_t aPointIndex);
-  void RemoveSelection(int32_t aElementIndex, int32_t aPointIndex);
+  void AddFirstSelection(int32_t aElementIndex, int32_t aPointIndex) { AddFirstItem({aElementIndex, aPointIndex}); }
+  void RemoveSelection(int32_t aElementIndex, int32_t aPointIndex) { RemoveItem({aElementIndex, aPointIndex}); }
   // Removes when present, else appends.
-  void ToggleSelection(int32_t aElementIndex, int32_t aPointIndex);
-  bool PointSelectionExists(int32_t aElementIndex, int32_t aPointIndex) const;
+  void ToggleSelection(int32_t aElementIndex, int32_t aPointIndex) { ToggleItem({aElementIndex, aPointIndex}); }
+  bool PointSelectionExists(int32_t aElementIndex, int32_t aPointIndex) const {
+    return Exists({aElementIndex, aPointIndex});
+  }
   // Position of the target, -1 when absent.
-  int IndexOfSelection(int32_t aElementIndex, int32_t aPointIndex) const;
-  // Position in this list of the first item that aOther holds, or -1.
-  int FindFirst(const TPointSelection& aOther) const;
+  int IndexOfSelection(int32_t aElementIndex, int32_t aPointIndex) const { return IndexOf({aElementIndex, aPointIndex}); }
   // By element, then point, ascending.
   void SortByIndex();
   // After a point was inserted at aPointIndex into path aElementIndex.
@@ -72,15 +62,7 @@ class TPointSelection {
   void Assign(const TPointSelection& aSource);
 
  private:
-  void Append(const TPointSelectionItem& aItem);
-  void InsertFirst(const TPointSelectionItem& aItem);
-  void Notify(const TPointSelectionItem& aItem, TListNotification aAction) const {
-    if (fOnNotify) fOnNotify(aItem, aAction);
-  }
-
-  std::vector<TPointSelectionItem> fItems;
   TPointSelectionMode fPointSelectionMode = TPointSelectionMode::psmMove;
-  TNotifyProc fOnNotify;
 };
 
 }  // namespace qm
