@@ -1,6 +1,18 @@
 # Helpers shared by every folder: one static library per source folder, one test
 # program per test folder, one benchmark program per benchmark source.
 
+# The Qt and standard headers nearly every unit includes, compiled once per
+# target instead of once per source.
+set(QM_PCH_HEADERS
+  <QByteArray> <QHash> <QList> <QMap> <QString> <QStringList> <QVector>
+  <algorithm> <cmath> <cstdint> <functional> <map> <memory> <stdexcept> <string> <utility> <vector>)
+
+function(qm_precompile target)
+  if(QM_PCH)
+    target_precompile_headers(${target} PRIVATE ${QM_PCH_HEADERS} ${ARGN})
+  endif()
+endfunction()
+
 # qm_library(<target> [DEPS <targets...>])
 # Compiles every .cpp of the calling folder (not its sub-folders) into a static library.
 function(qm_library target)
@@ -11,6 +23,7 @@ function(qm_library target)
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   target_compile_definitions(${target} PRIVATE QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}")
+  qm_precompile(${target})
 endfunction()
 
 # qm_tests(<folder-name> DEPS <targets...>)
@@ -32,6 +45,7 @@ function(qm_tests name)
     QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}"
     QM_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
     QM_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${name}")
+  qm_precompile(${_exe} <gtest/gtest.h>)
   # The test entry gives each test process its own home and XDG folders.
   gtest_discover_tests(${_exe}
     DISCOVERY_MODE PRE_TEST

@@ -1,11 +1,35 @@
 #!/usr/bin/env bash
-# Sets everything up, builds with AddressSanitizer and UndefinedBehaviorSanitizer,
-# and runs every test. Any sanitizer report fails the run.
+# Sets everything up, checks the layering, builds with AddressSanitizer and
+# UndefinedBehaviorSanitizer, and runs every test. Any sanitizer report fails
+# the run. Prints how long each stage took.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+jobs=$(nproc)
+
+stages=()
+stage_start=0
+begin() { stage_name=$1; stage_start=$(date +%s); echo "== $stage_name"; }
+end() { stages+=("$(printf '%-28s %5ss' "$stage_name" "$(( $(date +%s) - stage_start ))")"); }
+report() {
+  local rc=$?
+  echo "== stage times"
+  for s in "${stages[@]}"; do echo "   $s"; done
+  [ "$rc" -eq 0 ] || echo "   (stopped in: $stage_name)"
+}
+trap report EXIT
+
+begin "set-up"
 bash "$root/scripts/setup.sh"
+end
+
+begin "tier check"
+python3 "$root/scripts/check_tiers.py" "$root"
+end
+
+begin "build (ASan+UBSan)"
 build="$root/build/test"
 bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BUILD_BENCH=ON
+end
 
 export QT_QPA_PLATFORM=offscreen
 # Leak checking stays on; the suppressions cover only what Qt's and
@@ -13,13 +37,21 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=0"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-# The units that share state between threads also run under ThreadSanitizer.
+
+# The units that share state between threads also run under ThreadSanitizer:
+# only the test program that holds them is built.
+begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan" --parallel "$(nproc)" --target tests_foundation
+cmake --build "$tsan" --parallel "$jobs" --target tests_foundation
+end
+
+begin "tests (TSan)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 "$tsan/tests/foundation/tests_foundation" \
   --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
+end
 
-# Last, so the run closes with CTest's summary.
-(cd "$build" && ctest --output-on-failure --parallel "$(nproc)" --timeout 600)
+begin "tests (ASan+UBSan)"
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+end

@@ -96,7 +96,7 @@ class TEnumSet {
     return n;
   }
 
-  // Pascal set operators: + union, - difference, * intersection.
+  // Set algebra: + union, - difference, * intersection.
   constexpr TEnumSet operator+(TEnumSet o) const { return FromBits(fBits | o.fBits); }
   constexpr TEnumSet operator-(TEnumSet o) const { return FromBits(fBits & ~o.fBits); }
   constexpr TEnumSet operator*(TEnumSet o) const { return FromBits(fBits & o.fBits); }

@@ -121,7 +121,7 @@ namespace {
 
 bool IsBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= 32; }
 
-// The comma text of the original string lists: blanks around an item are
+// Comma text as stored in settings and project fields: blanks around an item are
 // skipped and also end an item; a quoted item runs to the closing quote,
 // with a doubled quote standing for one.
 QStringList SplitCommaText(const QString& aText) {

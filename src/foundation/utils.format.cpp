@@ -279,7 +279,8 @@ QString FormatArray(const QString& aFormat, const TFormatArg* aArgs, int aCount,
     ++i;
     const TFormatArg& arg = nextArg();
     QString text;
-    // A negative 32-bit integer reads as its unsigned 32 bits, as the original's did.
+    // A negative 32-bit integer shows as its unsigned 32 bits ("%x" of -1 is FFFFFFFF),
+    // so stored hexadecimal fields keep their 32-bit width.
     auto unsignedArg = [&] {
       if (arg.kind() != TFormatArg::Kind::Int) return static_cast<uint64_t>(IntArg(arg, aFormat));
       const int64_t s = arg.asInt();

@@ -1,7 +1,9 @@
 #pragma once
-// The one formatting facility of the program: format strings with the
-// semantics of the original program's Format ("%d", "%.4x", "%s", "%n", ...),
-// date-time patterns ("yyyy mm dd hh nn ss zzz"), and its Trim family.
+// The one formatting facility of the program: format strings ("%d", "%.4x",
+// "%s", "%n", ...) with upper-case hexadecimal, "%n" with thousands separators
+// and decimals rounded half away from zero — the forms stored in project files
+// and shown in messages; date-time patterns ("yyyy mm dd hh nn ss zzz"), and
+// the Trim family, which strips every character up to U+0020.
 #include <QChar>
 #include <QString>
 
@@ -35,7 +37,7 @@ class TFormatArg {
   TFormatArg(QChar v) : fKind(Kind::Str), fStr(v) {}
   TFormatArg(char16_t v) : fKind(Kind::Str), fStr(QChar(v)) {}
   TFormatArg(const void* v) : fKind(Kind::Ptr), fPtr(v) {}
-  TFormatArg(bool) = delete;  // the original rejects Booleans; make callers say what they mean
+  TFormatArg(bool) = delete;  // no format letter takes a Boolean: callers say what they mean
 
   Kind kind() const { return fKind; }
   int64_t asInt() const { return fInt; }
@@ -53,7 +55,7 @@ class TFormatArg {
   const void* fPtr = nullptr;
 };
 
-// Number and date separators, as the locale settings of the original program.
+// Number and date separators: invariant ones for files, the user's for display.
 struct TFormatSettings {
   QChar DecimalSeparator = QLatin1Char('.');
   QChar ThousandSeparator = QLatin1Char(',');
@@ -68,7 +70,7 @@ const TFormatSettings& InvariantFormatSettings();
 // The user's settings (from the system locale, read once).
 const TFormatSettings& UserFormatSettings();
 
-// Formats like the original program's Format; raises EConvertError for a bad
+// Formats aFormat with aArgs; raises EConvertError for a bad
 // format or an argument of the wrong kind ("Format '%s' invalid or
 // incompatible with argument", "No argument for format '%s'").
 QString Format(const QString& aFormat, std::initializer_list<TFormatArg> aArgs);

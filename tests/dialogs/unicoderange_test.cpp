@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 #include <gtest/gtest.h>
 
-#include "foundation/gui/unicoderangefrm.h"
+#include "dialogs/unicoderangefrm.h"
 #include "platform/widgets/messagedialog.h"
 
 using namespace qm;

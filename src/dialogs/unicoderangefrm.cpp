@@ -1,4 +1,4 @@
-#include "foundation/gui/unicoderangefrm.h"
+#include "dialogs/unicoderangefrm.h"
 
 #include <QHBoxLayout>
 #include <QListWidget>

@@ -1,0 +1,133 @@
+#!/usr/bin/env python3
+"""Fails when a source folder reaches above its tier.
+
+Tiers, lowest first (ARCHITECTURE.md explains them):
+  platform < foundation < fontdata < geometry < font model < user interface.
+Folders of one tier may include each other. The widget halves of the first
+tier (platform/widgets, foundation/gui) and the user interface are the only
+places that may include Qt Widgets or a widget half.
+
+Checks the quoted includes of src/ (and of tests/, which may include the
+folder they test and anything below it), the Qt Widgets headers named in
+angle brackets, and the Widgets libraries named in each folder's
+CMakeLists.txt. Prints every offence with its place and exits 1 on any.
+"""
+import glob
+import os
+import re
+import sys
+
+RANK = {"platform": 0, "foundation": 1, "fontdata": 2, "geometry": 3}
+MODEL = ["outline", "overlap", "variations", "layout", "shaping", "document", "metrics", "tables", "export",
+         "actions", "fontmanager", "featurecode", "formats", "glyphtools"]
+UI = ["app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
+WIDGET_HALVES = {"platform/widgets", "foundation/gui"}
+for f in MODEL:
+    RANK[f] = 4
+for f in UI:
+    RANK[f] = 5
+
+INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
+
+
+def folder_of(rel):
+    """The source folder a path below src/ belongs to ("foundation/gui", "layout", ...)."""
+    parts = rel.split("/")
+    two = "/".join(parts[:2])
+    if two in WIDGET_HALVES:
+        return two
+    return parts[0]
+
+
+def rank(folder):
+    return RANK.get(folder.split("/")[0])
+
+
+def may_use_widgets(folder):
+    return folder in WIDGET_HALVES or rank(folder) == 5
+
+
+def widget_headers():
+    """The class headers Qt Widgets installs (QWidget, QDialog, ...), read from its include folder."""
+    names = set()
+    for base in glob.glob("/usr/include/*/qt6/QtWidgets") + glob.glob("/usr/include/qt6/QtWidgets"):
+        names.update(n for n in os.listdir(base) if n.startswith("Q") and "." not in n)
+    return names
+
+
+def check_file(path, folder, src_root, widgets, out):
+    with open(path, encoding="utf-8", errors="replace") as fh:
+        for no, line in enumerate(fh, 1):
+            m = INCLUDE.match(line)
+            if not m:
+                continue
+            kind, name = m.groups()
+            where = f"{os.path.relpath(path)}:{no}"
+            if kind == "<":
+                if (name.startswith("QtWidgets") or name in widgets) and not may_use_widgets(folder):
+                    out.append(f"{where}: {folder}/ includes Qt Widgets <{name}>")
+                continue
+            if not os.path.exists(os.path.join(src_root, name)):
+                continue  # a header of the including folder, named relative to it
+            target = folder_of(name)
+            if rank(target) is None:
+                continue
+            if rank(target) > rank(folder):
+                out.append(f"{where}: {folder}/ includes \"{name}\" of the higher {target}/")
+            elif target in WIDGET_HALVES and not may_use_widgets(folder):
+                out.append(f"{where}: {folder}/ includes the widget half \"{name}\"")
+
+
+def check_cmake(path, folder, out):
+    with open(path, encoding="utf-8") as fh:
+        text = fh.read()
+    if re.search(r"Qt6::Widgets|foundation_gui|platform_widgets", text) and not may_use_widgets(folder):
+        out.append(f"{os.path.relpath(path)}: {folder}/ links Qt Widgets or a widget half")
+
+
+def main():
+    root = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), ".."))
+    src_root = os.path.join(root, "src")
+    widgets = widget_headers()
+    out = []
+    for tree, is_test in ((src_root, False), (os.path.join(root, "tests"), True)):
+        for dirpath, _, files in os.walk(tree):
+            rel = os.path.relpath(dirpath, tree).replace(os.sep, "/")
+            if rel == "." or rel.startswith(("support", "fixtures")):
+                continue
+            folder = folder_of(rel)
+            if rank(folder) is None:
+                out.append(f"{os.path.relpath(dirpath)}: folder {folder}/ has no tier in scripts/check_tiers.py")
+                continue
+            for f in files:
+                path = os.path.join(dirpath, f)
+                if f == "CMakeLists.txt" and not is_test:
+                    check_cmake(path, folder, out)
+                elif f.endswith((".h", ".cpp")) and not is_test:
+                    check_file(path, folder, src_root, widgets, out)
+                elif f.endswith((".h", ".cpp")):
+                    check_test(path, folder, src_root, out)
+    for line in out:
+        print(line)
+    if out:
+        print(f"tier check: {len(out)} offence(s)", file=sys.stderr)
+        return 1
+    print("tier check: every folder stays within its tier")
+    return 0
+
+
+def check_test(path, folder, src_root, out):
+    """Tests include the folder they test and anything of a lower tier, widget halves of their own tier too."""
+    with open(path, encoding="utf-8", errors="replace") as fh:
+        for no, line in enumerate(fh, 1):
+            m = INCLUDE.match(line)
+            if not m or m.group(1) != '"' or not os.path.exists(os.path.join(src_root, m.group(2))):
+                continue
+            target = folder_of(m.group(2))
+            if rank(target) is not None and rank(target) > rank(folder):
+                out.append(f"{os.path.relpath(path)}:{no}: a test of {folder}/ includes \"{m.group(2)}\" "
+                           f"of the higher {target}/")
+
+
+if __name__ == "__main__":
+    sys.exit(main())
