@@ -32,6 +32,20 @@ inline void ReadField(TStream& aStream, void* aBuffer, int64_t aCount, const cha
   if (got != aCount) RaiseShortRead(aStream, got, aCount, aWhat);
 }
 
+// A field made of several reads (a prefix and its body, a code and its
+// value): when any part fails, the stream goes back to where the field began,
+// as it does for a single fixed-size read.
+template <class F>
+auto WholeField(TStream& aStream, F&& aRead) -> decltype(aRead()) {
+  const int64_t start = aStream.Position();
+  try {
+    return aRead();
+  } catch (...) {
+    aStream.SetPosition(start);
+    throw;
+  }
+}
+
 template <class T>
 T ReadBE(TStream& aStream, const char* aWhat) {
   uint8_t b[sizeof(T)];
@@ -304,8 +318,10 @@ QString ReadUTF16BEChars(TStream& aStream, int64_t aByteLength) {
 void WriteUTF16BEChars(TStream& aStream, const QString& aText) { WriteUnits(aStream, aText, std::endian::big); }
 
 QString ReadUTF16BEString(TStream& aStream) {
-  const uint16_t byteLength = ReadBE<uint16_t>(aStream, "UTF-16 string length");
-  return ReadUTF16BEChars(aStream, byteLength);
+  return WholeField(aStream, [&] {
+    const uint16_t byteLength = ReadBE<uint16_t>(aStream, "UTF-16 string length");
+    return ReadUTF16BEChars(aStream, byteLength);
+  });
 }
 
 void WriteUTF16BEString(TStream& aStream, const QString& aText) {
@@ -331,8 +347,10 @@ void WriteAnsiChars(TStream& aStream, const QString& aText) {
 }
 
 QString ReadShortAnsiString(TStream& aStream) {
-  const uint8_t length = ReadBE<uint8_t>(aStream, "short string length");
-  return ReadAnsiChars(aStream, length);
+  return WholeField(aStream, [&] {
+    const uint8_t length = ReadBE<uint8_t>(aStream, "short string length");
+    return ReadAnsiChars(aStream, length);
+  });
 }
 
 void WriteShortAnsiString(TStream& aStream, const QString& aText) {
@@ -345,11 +363,13 @@ void WriteShortAnsiString(TStream& aStream, const QString& aText) {
 }
 
 void ReadSizedBlock(TStream& aStream, TMemoryStream& aBlock) {
-  aBlock.Clear();
-  const uint32_t count = ReadBE<uint32_t>(aStream, "block size");
-  if (count == 0) return;
-  aStream.RequireRemaining(count, "sized block");
-  aBlock.CopyFrom(aStream, count);
+  WholeField(aStream, [&] {
+    aBlock.Clear();
+    const uint32_t count = ReadBE<uint32_t>(aStream, "block size");
+    if (count == 0) return;
+    aStream.RequireRemaining(count, "sized block");
+    aBlock.CopyFrom(aStream, count);
+  });
 }
 
 void WriteSizedBlock(TStream& aStream, const TMemoryStream& aBlock) {
@@ -361,18 +381,20 @@ void WriteSizedBlock(TStream& aStream, const TMemoryStream& aBlock) {
 }
 
 void LoadIntegerListBE(TStream& aStream, TIntegerList& aList) {
-  aList.Clear();
-  const uint32_t count = ReadBE<uint32_t>(aStream, "integer list count");
-  if (count == 0) return;
-  aStream.RequireRemaining(int64_t(count) * 4, "integer list");
-  std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
-  ReadField(aStream, bytes.data(), int64_t(bytes.size()), "integer list");
-  std::vector<int32_t> values(count);
-  for (uint32_t i = 0; i < count; ++i) {
-    const uint8_t* b = &bytes[size_t(i) * 4];
-    values[i] = int32_t((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
-  }
-  aList.AddRange(values);
+  WholeField(aStream, [&] {
+    aList.Clear();
+    const uint32_t count = ReadBE<uint32_t>(aStream, "integer list count");
+    if (count == 0) return;
+    aStream.RequireRemaining(int64_t(count) * 4, "integer list");
+    std::vector<uint8_t> bytes(static_cast<size_t>(count) * 4);
+    ReadField(aStream, bytes.data(), int64_t(bytes.size()), "integer list");
+    std::vector<int32_t> values(count);
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t* b = &bytes[size_t(i) * 4];
+      values[i] = int32_t((uint32_t(b[0]) << 24) | (uint32_t(b[1]) << 16) | (uint32_t(b[2]) << 8) | b[3]);
+    }
+    aList.AddRange(values);
+  });
 }
 
 // ---------------------------------------------------------------------------
@@ -430,10 +452,12 @@ void WriteMatrix(TStream& aStream, const TCM& aValue) {
 }
 
 QString ReadUnicodeString(TStream& aStream) {
-  const int32_t count = int32_t(ReadLE<uint32_t>(aStream, "string length"));
-  if (count <= 0) return QString();
-  aStream.RequireRemaining(int64_t(count) * 2, "Unicode string");
-  return ReadUnits(aStream, count, std::endian::little, "Unicode string");
+  return WholeField(aStream, [&] {
+    const int32_t count = int32_t(ReadLE<uint32_t>(aStream, "string length"));
+    if (count <= 0) return QString();
+    aStream.RequireRemaining(int64_t(count) * 2, "Unicode string");
+    return ReadUnits(aStream, count, std::endian::little, "Unicode string");
+  });
 }
 
 void WriteUnicodeString(TStream& aStream, const QString& aText) {
@@ -445,13 +469,15 @@ void WriteUnicodeString(TStream& aStream, const QString& aText) {
 // WOFF2 variable-length integers
 
 uint16_t Read255UInt16(TStream& aStream) {
-  const uint8_t code = ReadUInt8(aStream);
-  switch (code) {
-    case 253: return ReadUInt16BE(aStream);
-    case 255: return uint16_t(ReadUInt8(aStream) + 253);
-    case 254: return uint16_t(ReadUInt8(aStream) + 506);
-    default: return code;
-  }
+  return WholeField(aStream, [&]() -> uint16_t {
+    const uint8_t code = ReadUInt8(aStream);
+    switch (code) {
+      case 253: return ReadUInt16BE(aStream);
+      case 255: return uint16_t(ReadUInt8(aStream) + 253);
+      case 254: return uint16_t(ReadUInt8(aStream) + 506);
+      default: return code;
+    }
+  });
 }
 
 void Write255UInt16(TStream& aStream, uint16_t aValue) {
@@ -470,15 +496,17 @@ void Write255UInt16(TStream& aStream, uint16_t aValue) {
 }
 
 uint32_t ReadUIntBase128(TStream& aStream) {
-  uint32_t value = 0;
-  for (int i = 0; i < 5; ++i) {
-    const uint8_t b = ReadUInt8(aStream);
-    if (i == 0 && b == 0x80) break;               // leading zero group
-    if ((value & 0xFE000000u) != 0) break;         // would overflow
-    value = (value << 7) | (b & 0x7F);
-    if (b < 0x80) return value;
-  }
-  throw Exception(QStringLiteral("Invalid UintBase128-encoded"));
+  return WholeField(aStream, [&] {
+    uint32_t value = 0;
+    for (int i = 0; i < 5; ++i) {
+      const uint8_t b = ReadUInt8(aStream);
+      if (i == 0 && b == 0x80) break;               // leading zero group
+      if ((value & 0xFE000000u) != 0) break;         // would overflow
+      value = (value << 7) | (b & 0x7F);
+      if (b < 0x80) return value;
+    }
+    throw Exception(QStringLiteral("Invalid UintBase128-encoded"));
+  });
 }
 
 void WriteUIntBase128(TStream& aStream, uint32_t aValue) {

@@ -552,6 +552,50 @@ int32_t UnicodeToMacRoman(int32_t aCodepoint) {
   return -1;
 }
 
+namespace {
+
+// Bytes 0x80-0xFF of Apple's current Mac OS Roman (the table of Python's
+// mac_roman codec: python3 -c "print([hex(ord(bytes([b]).decode('mac_roman'))) for b in range(128, 256)])").
+// It differs from the older table behind the 'post' glyph order in DB (euro
+// sign, once the currency sign), BD (Greek omega, once the ohm sign), DA
+// (fraction slash, once the division slash) and E1 (middle dot, once the
+// bullet operator).
+constexpr std::array<char16_t, 128> kMacRomanHigh = {
+    0x00C4, 0x00C5, 0x00C7, 0x00C9, 0x00D1, 0x00D6, 0x00DC, 0x00E1,
+    0x00E0, 0x00E2, 0x00E4, 0x00E3, 0x00E5, 0x00E7, 0x00E9, 0x00E8,
+    0x00EA, 0x00EB, 0x00ED, 0x00EC, 0x00EE, 0x00EF, 0x00F1, 0x00F3,
+    0x00F2, 0x00F4, 0x00F6, 0x00F5, 0x00FA, 0x00F9, 0x00FB, 0x00FC,
+    0x2020, 0x00B0, 0x00A2, 0x00A3, 0x00A7, 0x2022, 0x00B6, 0x00DF,
+    0x00AE, 0x00A9, 0x2122, 0x00B4, 0x00A8, 0x2260, 0x00C6, 0x00D8,
+    0x221E, 0x00B1, 0x2264, 0x2265, 0x00A5, 0x00B5, 0x2202, 0x2211,
+    0x220F, 0x03C0, 0x222B, 0x00AA, 0x00BA, 0x03A9, 0x00E6, 0x00F8,
+    0x00BF, 0x00A1, 0x00AC, 0x221A, 0x0192, 0x2248, 0x2206, 0x00AB,
+    0x00BB, 0x2026, 0x00A0, 0x00C0, 0x00C3, 0x00D5, 0x0152, 0x0153,
+    0x2013, 0x2014, 0x201C, 0x201D, 0x2018, 0x2019, 0x00F7, 0x25CA,
+    0x00FF, 0x0178, 0x2044, 0x20AC, 0x2039, 0x203A, 0xFB01, 0xFB02,
+    0x2021, 0x00B7, 0x201A, 0x201E, 0x2030, 0x00C2, 0x00CA, 0x00C1,
+    0x00CB, 0x00C8, 0x00CD, 0x00CE, 0x00CF, 0x00CC, 0x00D3, 0x00D4,
+    0xF8FF, 0x00D2, 0x00DA, 0x00DB, 0x00D9, 0x0131, 0x02C6, 0x02DC,
+    0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
+};
+
+// The Mac Roman byte of a code point of the name text, or -1.
+int32_t NameTextMacByte(char32_t aCodepoint) {
+  if (aCodepoint >= 0x20 && aCodepoint < 0x80) return int32_t(aCodepoint);
+  for (size_t i = 0; i < kMacRomanHigh.size(); ++i)
+    if (kMacRomanHigh[i] == aCodepoint) return int32_t(0x80 + i);
+  // Text typed with the code points of the older table still finds its byte.
+  switch (aCodepoint) {
+    case 0x00A4: return 0xDB;
+    case 0x2126: return 0xBD;
+    case 0x2215: return 0xDA;
+    case 0x2219: return 0xE1;
+    default: return -1;
+  }
+}
+
+}  // namespace
+
 QByteArray TextToMacRoman(const QString& aText) {
   QByteArray result;
   result.reserve(aText.size());
@@ -565,11 +609,11 @@ QByteArray TextToMacRoman(const QString& aText) {
       result.append(static_cast<char>(cp));
       continue;
     }
-    int32_t code = UnicodeToMacRoman(static_cast<int32_t>(cp));
+    int32_t code = NameTextMacByte(cp);
     if (code == -1) {
       // The character's own system-code-page byte ("?" when it has none).
       const uint8_t ansi = cp > 0xFFFF ? uint8_t('?') : UnicodeToAnsiChar(QChar(char16_t(cp)));
-      code = UnicodeToMacRoman(ansi);
+      code = NameTextMacByte(ansi);
     }
     if (code > 0) result.append(static_cast<char>(static_cast<uint8_t>(code)));
   }
@@ -581,17 +625,12 @@ QString MacRomanToText(const QByteArray& aBytes) {
   result.reserve(aBytes.size());
   for (char ch : aBytes) {
     const uint8_t b = static_cast<uint8_t>(ch);
-    if (b == 13 || b == 10) {
+    if (b >= 0x80)
+      result += QChar(kMacRomanHigh[b - 0x80]);
+    else if (b >= 0x20 || b == 13 || b == 10)
       result += QChar(char16_t(b));
-      continue;
-    }
-    const int32_t cp = MacRomanToUnicode(b);
-    if (cp != -1)
-      result += QChar(char16_t(cp));
-    else if (b < 32)
-      result += QLatin1Char(' ');
     else
-      result += AnsiCharToUnicode(b);
+      result += QLatin1Char(' ');
   }
   return result;
 }

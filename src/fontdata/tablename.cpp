@@ -401,12 +401,16 @@ QByteArray ToUtf16BE(const QString& aText) {
 void PrepareField(TExtendedNameField& aField, const QString& aText) {
   aField.TwoByte = IsTwoBytePlatform(aField.PlatformID);
   if (const int codePage = WindowsEncodingCodePage(aField.PlatformID, aField.PlatformSpecificEncodingID)) {
-    // Each code-page byte is held as one 16-bit unit with a zero high byte.
+    // One 16-bit unit per character, as fonts store these encodings: a
+    // double-byte character (lead byte 81-FE) with its lead byte high, a
+    // single byte as 00 XX.
     const QByteArray bytes = UnicodeToCodePage(aText, codePage);
     aField.Stored.reserve(bytes.size() * 2);
-    for (char b : bytes) {
-      aField.Stored.append('\0');
-      aField.Stored.append(b);
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      const uint8_t b = static_cast<uint8_t>(bytes[i]);
+      const bool lead = b >= 0x81 && b <= 0xFE && i + 1 < bytes.size();
+      aField.Stored.append(lead ? bytes[i] : '\0');
+      aField.Stored.append(lead ? bytes[++i] : bytes[i]);
     }
     aField.Encoding = codePage;
   } else if (aField.TwoByte) {
@@ -429,6 +433,14 @@ qsizetype FindStored(const QByteArray& aHay, const QByteArray& aNeedle, bool aTw
     if (at < 0 || !aTwoByte || at % 2 == 0) return at;
     from = at + 1;
   }
+}
+
+bool RecordOrder(const std::unique_ptr<TExtendedNameField>& a, const std::unique_ptr<TExtendedNameField>& b) {
+  if (a->PlatformID != b->PlatformID) return a->PlatformID < b->PlatformID;
+  if (a->PlatformSpecificEncodingID != b->PlatformSpecificEncodingID)
+    return a->PlatformSpecificEncodingID < b->PlatformSpecificEncodingID;
+  if (a->LanguageID != b->LanguageID) return a->LanguageID < b->LanguageID;
+  return a->NameID < b->NameID;
 }
 
 [[noreturn]] void RaiseTooLarge() {
@@ -461,7 +473,10 @@ void TTableName::SaveToStream(TStream& aStream) const {
                           {static_cast<long long>(count)});
 
   // Shared storage: a text stored inside a longer one of the same encoding
-  // points into it instead of being stored again.
+  // points into it instead of being stored again. Records of equal length are
+  // taken in record order, so the bytes depend on the records alone, not on
+  // the order they were added in: a table read back writes the same bytes.
+  std::stable_sort(fields.begin(), fields.end(), RecordOrder);
   std::stable_sort(fields.begin(), fields.end(),
                    [](const auto& a, const auto& b) { return a->StringLength() > b->StringLength(); });
   for (size_t i = 0; i < fields.size(); ++i) {
@@ -475,16 +490,12 @@ void TTableName::SaveToStream(TStream& aStream) const {
       guest.EmbeddedOffset = at;
     }
   }
-  std::stable_sort(fields.begin(), fields.end(), [](const auto& a, const auto& b) {
-    if (a->PlatformID != b->PlatformID) return a->PlatformID < b->PlatformID;
-    if (a->PlatformSpecificEncodingID != b->PlatformSpecificEncodingID)
-      return a->PlatformSpecificEncodingID < b->PlatformSpecificEncodingID;
-    if (a->LanguageID != b->LanguageID) return a->LanguageID < b->LanguageID;
-    return a->NameID < b->NameID;
-  });
+  std::stable_sort(fields.begin(), fields.end(), RecordOrder);
   int64_t running = 0;
   for (const auto& field : fields) {
-    if (field->EmbeddedField) continue;
+    // An empty text takes no storage and one offset, wherever it sorts, so
+    // equal tables write equal bytes.
+    if (field->EmbeddedField || field->Stored.isEmpty()) continue;
     field->StringOffset = running;
     running += field->StringLength();
   }

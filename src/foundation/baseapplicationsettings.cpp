@@ -168,15 +168,26 @@ void TBaseAppSettings::LoadFromFile() {
   fLoadProblem.clear();
   fDamagedFileName.clear();
   fProtectExistingFile = false;
+  // A file that fails half-way must not leave half its values behind: the
+  // settings go back to what they were and continue as if there were no file.
+  const QJsonObject before = ToJson();
+  QString problem;
   try {
     LoadFromFileInternal();
+    return;
   } catch (const Exception& e) {
-    KeepDamagedFile(e.Message());
+    problem = e.Message();
   } catch (const std::exception& e) {
-    KeepDamagedFile(QString::fromUtf8(e.what()));
+    problem = QString::fromUtf8(e.what());
   } catch (...) {
-    KeepDamagedFile(QStringLiteral("unknown error"));
+    problem = QStringLiteral("unknown error");
   }
+  try {
+    AssignJson(before);
+    AfterLoad();
+  } catch (...) {
+  }
+  KeepDamagedFile(problem);
 }
 
 // The file stays as the user's data: it goes aside under a new name, so that

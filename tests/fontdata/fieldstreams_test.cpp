@@ -133,6 +133,40 @@ TEST(FieldStreams, ShortReadIsAnErrorNamingFieldAndPosition) {
   EXPECT_THROW(ReadUInt16BE(empty), EReadError);
 }
 
+TEST(FieldStreams, PrefixedFieldWithShortBodyLeavesTheStreamWhereItBegan) {
+  // A whole prefix, then less body than it announces (or a code without its value).
+  const struct {
+    const char* field;
+    QByteArray bytes;
+    std::function<void(TStream&)> read;
+  } cases[] = {
+      {"UTF-16 string", Bytes({0x00, 0x04, 0x00, 0x41}), [](TStream& s) { ReadUTF16BEString(s); }},
+      {"short string", Bytes({0x03, 'a'}), [](TStream& s) { ReadShortAnsiString(s); }},
+      {"sized block", Bytes({0, 0, 0, 3, 1}),
+       [](TStream& s) {
+         TMemoryStream block;
+         ReadSizedBlock(s, block);
+       }},
+      {"integer list", Bytes({0, 0, 0, 2, 0, 0, 0, 1}),
+       [](TStream& s) {
+         TIntegerList list;
+         LoadIntegerListBE(s, list);
+       }},
+      {"Unicode string", Bytes({2, 0, 0, 0, 'a', 0}), [](TStream& s) { ReadUnicodeString(s); }},
+      {"255UInt16 word", Bytes({253, 1}), [](TStream& s) { Read255UInt16(s); }},
+      {"255UInt16 byte", Bytes({254}), [](TStream& s) { Read255UInt16(s); }},
+      {"UIntBase128", Bytes({0x81, 0x82}), [](TStream& s) { ReadUIntBase128(s); }},
+      {"UIntBase128 overflow", Bytes({0x9F, 0xFF, 0xFF, 0xFF, 0x7F}), [](TStream& s) { ReadUIntBase128(s); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.field);
+    TMemoryStream s(QByteArray(1, '\x09') + c.bytes);
+    s.SetPosition(1);
+    EXPECT_ANY_THROW(c.read(s));
+    EXPECT_EQ(s.Position(), 1);
+  }
+}
+
 TEST(FieldStreams, CountsAreCheckedBeforeAllocating) {
   // A huge count with almost nothing behind it.
   TMemoryStream list(Bytes({0xFF, 0xFF, 0xFF, 0xF0, 0, 0, 0, 1}));

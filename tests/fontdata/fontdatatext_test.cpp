@@ -247,9 +247,21 @@ TEST(FontDataText, CharacterCodes) {
       EXPECT_EQ(UnicodeToMacRoman(cp), code) << code;
     }
   }
-  EXPECT_EQ(MacRomanToText(QByteArray("a\x8E\r\n\x01\xF0", 6)), QString::fromUtf8("a\xC3\xA9\r\n \xC3\xB0"));
+  EXPECT_EQ(MacRomanToText(QByteArray("a\x8E\r\n\x01\xF0", 6)), QString::fromUtf8("a\xC3\xA9\r\n \xEF\xA3\xBF"));
   EXPECT_EQ(TextToMacRoman(QString::fromUtf8("Caf\xC3\xA9\r\n\xE2\x82\xAC\xC5\xA0\xF0\x9F\x98\x80")),
             QByteArray("Caf\x8E\r\n\xDB?", 8));  // S-caron has no code and no byte that has one; the emoji is "?"
+
+
+  // Name texts follow today's Mac OS Roman; the older code points still encode.
+  EXPECT_EQ(TextToMacRoman(QString::fromUtf8("Para\xC2\xB7lel \xCE\xA9 1\xE2\x81\x84" "2")),
+            QByteArray("Para\xE1lel \xBD 1\xDA" "2"));
+  EXPECT_EQ(TextToMacRoman(QString::fromUtf8("\xE2\x84\xA6\xE2\x88\x95\xC2\xA4\xE2\x88\x99")),
+            QByteArray("\xBD\xDA\xDB\xE1"));
+  EXPECT_EQ(MacRomanToText(QByteArray("\xBD\xDA\xDB\xE1")), QString::fromUtf8("\xCE\xA9\xE2\x81\x84\xE2\x82\xAC\xC2\xB7"));
+  // Every printable byte of a stored record reads and writes back unchanged.
+  QByteArray bytes("\r\n");
+  for (int b = 32; b < 256; ++b) bytes.append(char(b));
+  EXPECT_EQ(TextToMacRoman(MacRomanToText(bytes)), bytes);
 
   EXPECT_EQ(Type1GlyphCodepoint(0), 32);
   EXPECT_EQ(Type1GlyphCodepoint(244), 64258);

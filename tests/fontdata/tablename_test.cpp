@@ -289,19 +289,57 @@ TEST(NameTable, RoundTripOfEveryPlatformAndEncoding) {
   }
 }
 
-TEST(NameTable, CodePageRecordsHoldOneByteForEachUnit) {
+TEST(NameTable, CodePageRecordsHoldOneUnitForEachCharacter) {
   TTableName table;
-  table.SetNameString(3, 3, 2052, 1, QString::fromUtf8("\xE4\xB8\x80"));  // U+4E00, D2 BB in 936
-  const QByteArray bytes = Save(table);
-  EXPECT_EQ(Hex(bytes.right(4)), "00 D2 00 BB");
+  table.SetNameString(3, 3, 2052, 1, QString::fromUtf8("\xE4\xB8\x80" "A"));  // U+4E00 is D2 BB in 936
+  EXPECT_EQ(Hex(Save(table).right(4)), "D2 BB 00 41");
 
-  // Fonts also store the same text with both bytes in one unit; a leading
-  // single-byte character does not cost the double-byte ones their high byte.
-  TTableName packed;
-  Load(packed, RawTable({{3, 3, 2052, 1, Bytes({0x00, 0x41, 0xD2, 0xBB})}}));
+  // A record as real fonts store it reads and writes back byte for byte, in
+  // each of the three double-byte encodings.
+  const struct {
+    int encoding, language;
+    QByteArray stored;
+  } records[] = {
+      {3, 2052, Bytes({0xD2, 0xBB, 0xB6, 0xFE, 0x00, 0x41})},  // PRC: "一二A"
+      {4, 1028, Bytes({0xB2, 0xD3, 0xA9, 0xFA, 0x00, 0x20})},  // Big5
+      {5, 1042, Bytes({0xB1, 0xBC, 0xB8, 0xB2, 0x00, 0x31})},  // Wansung
+  };
+  for (const auto& r : records) {
+    SCOPED_TRACE(r.encoding);
+    const QByteArray raw = RawTable({{3, r.encoding, r.language, 1, r.stored}});
+    TTableName font;
+    Load(font, raw);
+    QString text;
+    ASSERT_TRUE(font.GetPlatform(3, r.encoding)->GetNameStringEx(r.language, 1, text));
+    EXPECT_EQ(text.size(), 3) << "two double-byte characters and one single byte";
+    EXPECT_EQ(Hex(Save(font)), Hex(raw));
+  }
+
+  // The older form, each byte in a unit of its own, still reads.
+  TTableName spread;
+  Load(spread, RawTable({{3, 3, 2052, 1, Bytes({0x00, 0x41, 0x00, 0xD2, 0x00, 0xBB})}}));
   QString text;
-  ASSERT_TRUE(packed.GetPlatform(3, 3)->GetNameStringEx(2052, 1, text));
+  ASSERT_TRUE(spread.GetPlatform(3, 3)->GetNameStringEx(2052, 1, text));
   EXPECT_EQ(text, QString::fromUtf8("A\xE4\xB8\x80"));
+}
+
+TEST(NameTable, SaveLoadSaveGivesTheSameBytes) {
+  // Empty texts beside shared ones, added in an order other than the records'.
+  const std::vector<std::vector<std::tuple<int, int, QString>>> tables = {
+      {{1, 3, "b"}, {1, 0, ""}, {1, 1, "b"}, {1, 2, ""}, {3, 2, "b"}},
+      {{1, 3, "b"}, {1, 2, "X"}, {1, 1, "b"}},
+      {{3, 2, ""}, {3, 1, "Family"}, {1, 2, ""}, {1, 1, "Family"}, {3, 3, "mily"}},
+  };
+  for (const auto& records : tables) {
+    TTableName table;
+    for (const auto& [platform, nameID, text] : records)
+      table.SetNameString(platform, platform == 1 ? 0 : 1, platform == 1 ? 0 : 1033, nameID, text);
+    const QByteArray first = Save(table);
+    TTableName back;
+    Load(back, first);
+    EXPECT_EQ(Hex(Save(back)), Hex(first));
+    EXPECT_TRUE(back.Equals(table));
+  }
 }
 
 TEST(NameTable, TooLargeTablesAreRefusedAndWriteNothing) {

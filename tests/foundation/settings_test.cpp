@@ -266,7 +266,7 @@ TEST_F(SettingsFile, DamagedFileIsKeptAsideAndNotOverwritten) {
     EXPECT_TRUE(problem.contains(fileName)) << problem.toStdString();
     EXPECT_TRUE(problem.contains(settings.DamagedFileName())) << problem.toStdString();
     EXPECT_TRUE(settings.TakeLoadProblem().isEmpty()) << "said once";
-    EXPECT_EQ(settings.SessionCount, 0) << "the after-load step is skipped";
+    EXPECT_EQ(settings.SessionCount, 1) << "defaults go through the after-load step, as with no file";
 
     // The user's file survives byte for byte under the new name.
     EXPECT_FALSE(QFileInfo::exists(fileName));
@@ -277,6 +277,33 @@ TEST_F(SettingsFile, DamagedFileIsKeptAsideAndNotOverwritten) {
     ASSERT_TRUE(settings.SaveToFile()) << settings.SaveError().toStdString();
     EXPECT_TRUE(ReadJson(fileName).contains("ShowRulers"));
     EXPECT_EQ(ReadFile(dir.filePath("settings.damaged.json")), content);
+  }
+}
+
+TEST_F(SettingsFile, FailedLoadKeepsNoValueOfTheFile) {
+  // Members before the bad one were already read when the load failed.
+  const std::vector<QByteArray> cases = {
+      "{\"Language\":\"de\",\"ActiveTheme\":\"x\"}",
+      "{\"Language\":\"de\",\"GlyphCaptionType\":9}",
+  };
+  for (const QByteArray& content : cases) {
+    SCOPED_TRACE(content.constData());
+    QTemporaryDir dir;
+    const QString fileName = dir.filePath("settings.json");
+    WriteFile(fileName, content);
+    TAppSettings defaults;
+    defaults.SetFileName(dir.filePath("none.json"));
+    defaults.LoadFromFile();
+
+    TAppSettings settings;
+    settings.SetFileName(fileName);
+    settings.LoadFromFile();
+    ASSERT_TRUE(settings.HasLoadProblem());
+    EXPECT_EQ(settings.Language, defaults.Language);
+    EXPECT_EQ(settings.ToJson(), defaults.ToJson()) << "every member at its default, after-load step included";
+
+    ASSERT_TRUE(settings.SaveToFile());
+    EXPECT_EQ(ReadJson(fileName).value("Language"), defaults.ToJson().value("Language"));
   }
 }
 
