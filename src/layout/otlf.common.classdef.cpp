@@ -1,0 +1,202 @@
+#include "layout/otlf.common.classdef.h"
+
+#include <QByteArray>
+
+#include <algorithm>
+
+#include "fontdata/fontdata.streams.h"
+#include "layout/otlf.common.rangelist.h"
+#include "layout/otlf.exceptions.h"
+
+namespace qm {
+
+namespace {
+
+// No font has more glyphs than a 16-bit id can name.
+constexpr int64_t kMaxClassDefGlyphs = 65536;
+
+void PutWord(QByteArray& aBlock, uint32_t aValue) {
+  aBlock.append(char((aValue >> 8) & 0xFF));
+  aBlock.append(char(aValue & 0xFF));
+}
+
+uint16_t WordAt(const QByteArray& aBlock, int64_t aIndex) {
+  const auto* p = reinterpret_cast<const uint8_t*>(aBlock.constData()) + 2 * aIndex;
+  return uint16_t((uint16_t(p[0]) << 8) | p[1]);
+}
+
+QByteArray ReadBlock(TStream& aStream, int64_t aWords) {
+  aStream.RequireRemaining(2 * aWords, "ClassDef table");
+  QByteArray block(int(2 * aWords), Qt::Uninitialized);
+  if (aWords > 0) aStream.ReadBuffer(block.data(), block.size());
+  return block;
+}
+
+}  // namespace
+
+TOTGlyphClass& TOTGlyphClassList::Item(int32_t aIndex) {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)];
+}
+
+const TOTGlyphClass& TOTGlyphClassList::Item(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)];
+}
+
+void TOTGlyphClassList::SortClasses() {
+  for (TOTGlyphClass& c : fItems) c.SortClass();
+}
+
+TOTClassDef::TOTClassDef() { fClasses.Add(); }
+
+TGlyphIdList& TOTClassDef::GetClass(int32_t aIndex) { return fClasses.Item(aIndex); }
+
+const TGlyphIdList& TOTClassDef::GetClass(int32_t aIndex) const { return fClasses.Item(aIndex); }
+
+int32_t TOTClassDef::ClassOf(int32_t aGlyphId) const {
+  if (aGlyphId < 0 || aGlyphId > 65535) return -1;
+  for (int32_t c = 0; c < fClasses.Count(); ++c)
+    if (fClasses.Item(c).IndexOf(uint16_t(aGlyphId)) >= 0) return c;
+  return -1;
+}
+
+void TOTClassDef::EnsureClass(int32_t aClassId) {
+  if (aClassId < 0) RaiseListIndexError(aClassId);
+  while (fClasses.Count() <= aClassId) fClasses.Add();
+}
+
+void TOTClassDef::AddSingle(int32_t aClassId, uint16_t aGlyphId) {
+  EnsureClass(aClassId);
+  fClasses.Item(aClassId).Add(aGlyphId);
+}
+
+void TOTClassDef::AddRange(int32_t aClassId, uint16_t aStart, uint16_t aEnd) {
+  EnsureClass(aClassId);
+  if (aEnd < aStart) return;
+  auto& items = fClasses.Item(aClassId).MutableItems();
+  items.reserve(items.size() + size_t(aEnd - aStart + 1));
+  for (uint32_t g = aStart; g <= aEnd; ++g) items.push_back(uint16_t(g));
+}
+
+void TOTClassDef::AddFromGlyphIds(const std::vector<uint16_t>& aGlyphIds) {
+  fClasses.Add();
+  fClasses.Item(fClasses.Count() - 1).MutableItems() = aGlyphIds;
+}
+
+void TOTClassDef::ForceClass(int32_t aClassId) { EnsureClass(aClassId); }
+
+void TOTClassDef::MoveToClass(uint16_t aGlyphId, int32_t aOldClass, int32_t aNewClass) {
+  if (aOldClass == aNewClass) return;
+  TOTGlyphClass& oldClass = fClasses.Item(aOldClass);
+  const int32_t at = oldClass.IndexOf(aGlyphId);
+  CheckListIndex(at, oldClass.Count());
+  EnsureClass(aNewClass);
+  auto& items = fClasses.Item(aOldClass).MutableItems();
+  items.erase(items.begin() + at);
+  fClasses.Item(aNewClass).Add(aGlyphId);
+}
+
+void TOTClassDef::Clear() {
+  fClasses.Clear();
+  fClasses.Add();
+}
+
+void TOTClassDef::LoadFromStream(TStream& aStream) {
+  Clear();
+  const int64_t start = aStream.Position();
+  const uint16_t format = ReadUInt16BE(aStream);
+  if (format == 1) {
+    const uint16_t startGlyph = ReadUInt16BE(aStream);
+    const uint16_t count = ReadUInt16BE(aStream);
+    const QByteArray values = ReadBlock(aStream, count);
+    for (int32_t i = 0; i < count; ++i) AddSingle(WordAt(values, i), uint16_t(startGlyph + i));
+  } else if (format == 2) {
+    const uint16_t rangeCount = ReadUInt16BE(aStream);
+    const QByteArray ranges = ReadBlock(aStream, 3 * int64_t(rangeCount));
+    int64_t total = 0;
+    for (int32_t r = 0; r < rangeCount; ++r) {
+      const uint16_t first = WordAt(ranges, 3 * r);
+      const uint16_t last = WordAt(ranges, 3 * r + 1);
+      if (last >= first) total += int64_t(last) - first + 1;
+    }
+    if (total > kMaxClassDefGlyphs)
+      throw EOTLFTableReaderException(QStringLiteral("ClassDef ranges name more glyphs than a font can hold"), 2,
+                                      start);
+    for (int32_t r = 0; r < rangeCount; ++r) {
+      const uint16_t first = WordAt(ranges, 3 * r);
+      const uint16_t last = WordAt(ranges, 3 * r + 1);
+      if (last < first) {
+        LogWarning(QStringLiteral("- TOTClassDef.ReadFormat2 -> vPivot^.Start > vPivot^.EndGlyph"));
+        continue;
+      }
+      AddRange(WordAt(ranges, 3 * r + 2), first, last);
+    }
+  } else {
+    // A silent empty ClassDef would put every glyph of a class-based rule
+    // into class 0; the subtable is refused instead.
+    throw EOTLFTableReaderException(SafeFormat(QStringLiteral("Unsupported classtable version %u"), {format}),
+                                    format, start);
+  }
+}
+
+QByteArray TOTClassDef::WriteFormat1() const {
+  TGlyphClassEntryList entries;
+  for (int32_t c = 1; c < fClasses.Count(); ++c) entries.AddGlyphList(fClasses.Item(c), c);
+  if (entries.Count() == 0) return {};
+  entries.SortByGlyphId();
+  const int32_t first = entries.Items().front().GlyphId;
+  const int32_t last = entries.Items().back().GlyphId;
+  const int32_t count = last - first + 1;
+  if (count > 65535 || fClasses.Count() - 1 > 65535) return {};
+  QByteArray out;
+  out.reserve(6 + 2 * count);
+  PutWord(out, 1);
+  PutWord(out, uint32_t(first));
+  PutWord(out, uint32_t(count));
+  for (int32_t g = first; g <= last; ++g) PutWord(out, uint32_t(entries.GlyphClass(g)));
+  return out;
+}
+
+QByteArray TOTClassDef::WriteFormat2() {
+  fClasses.SortClasses();
+  TClassRangeList ranges;
+  for (int32_t c = 1; c < fClasses.Count(); ++c) {
+    const TOTGlyphClass& glyphs = fClasses.Item(c);
+    if (glyphs.Count() == 0) continue;
+    ranges.ClassId = c;
+    ranges.Assign(glyphs);
+  }
+  ranges.SortByRange();
+  if (ranges.Count() > 65535 || fClasses.Count() - 1 > 65535) return {};
+  QByteArray out;
+  out.reserve(4 + 6 * ranges.Count());
+  PutWord(out, 2);
+  PutWord(out, uint32_t(ranges.Count()));
+  int32_t previousEnd = -1;
+  for (const TGlyphRangeEntry& range : ranges.Items()) {
+    // Overlapping classes cannot be told apart in ranges.
+    if (range.StartGlyph <= previousEnd) return {};
+    PutWord(out, uint32_t(range.StartGlyph));
+    PutWord(out, uint32_t(range.EndGlyph));
+    PutWord(out, uint32_t(range.Data));
+    previousEnd = range.EndGlyph;
+  }
+  return out;
+}
+
+void TOTClassDef::SaveToStream(TStream& aStream) {
+  const QByteArray format1 = WriteFormat1();
+  const QByteArray format2 = WriteFormat2();
+  const QByteArray* chosen = nullptr;
+  if (!format1.isEmpty() && !format2.isEmpty())
+    chosen = format1.size() < format2.size() ? &format1 : &format2;
+  else if (!format1.isEmpty())
+    chosen = &format1;
+  else if (!format2.isEmpty())
+    chosen = &format2;
+  if (chosen == nullptr) RaiseError(QStringLiteral("TOTClassDef.SaveToStream failed."));
+  aStream.WriteBuffer(chosen->constData(), chosen->size());
+}
+
+}  // namespace qm
