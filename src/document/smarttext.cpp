@@ -405,7 +405,7 @@ void TSmartText::ForceCharacter(TGlyphPositioning* aGlyphPositioning) {
   // the segment walked here.
   auto addFrom = [&](TGlyphPositioning* p) {
     if (!p->fGlyph) return;
-    TSmartChar* added = AddCharacterSilently(p->fGlyph->GetPreferredCodePoint(), p->fGlyph->fStableId);
+    TSmartChar* added = AddCharacterSilently(p->fGlyph->PreferredCodePoint(), p->fGlyph->StableId());
     if (p == aGlyphPositioning) remembered = added;
   };
   if (TScriptSegment* segment = aGlyphPositioning->fScriptSegment) {

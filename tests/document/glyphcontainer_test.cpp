@@ -1,15 +1,36 @@
 #include <gtest/gtest.h>
 
 #include "document/bvcresourcegroupinline.h"
+#include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
 #include "support/testsupport.h"
 
 using namespace qm;
 
-TEST(GlyphContainer, PreferredCodePoint) {
+namespace {
+
+// A document whose glyph 0 has the given code points (added in that order).
+class OneGlyph : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    doc.BeginUpdate();
+    glyph = doc.AddGlyph();
+  }
+  void TearDown() override { doc.EndUpdate(false); }
+  void Map(std::initializer_list<int32_t> aCodepoints) {
+    doc.DeleteByGlyph(glyph);
+    for (int32_t cp : aCodepoints) doc.AddCharacter(cp, 0);
+  }
+  TFontContainer doc;
+  TGlyphContainer* glyph = nullptr;
+};
+
+}  // namespace
+
+TEST_F(OneGlyph, PreferredCodePoint) {
   const struct {
-    std::vector<int32_t> codepoints;
+    std::initializer_list<int32_t> codepoints;
     int32_t preferred;
   } cases[] = {{{}, -1},
                {{0x42, 0x41}, 0x41},
@@ -17,15 +38,127 @@ TEST(GlyphContainer, PreferredCodePoint) {
                {{0xE001, 0xE000}, 0xE001},
                {{5, 0}, 0},
                {{9, 13}, 9},
+               {{1, 9, 20}, 9},
+               {{1, 2}, 2},
+               {{13, 0xE000}, 0xE000},
+               {{0xE001, 0x41}, 0x41},
                {{5, 9}, 9},
-               {{9, 0xE000}, 0xE000},
                {{31, 0xF8FF, 0xF900}, 0xF900}};
   for (const auto& c : cases) {
-    TGlyphContainer glyph;
-    for (int32_t cp : c.codepoints) glyph.fCodepoints.Add(cp);
-    EXPECT_EQ(glyph.GetPreferredCodePoint(), c.preferred);
-    for (int i = 1; i < glyph.fCodepoints.Count(); ++i) EXPECT_LE(glyph.fCodepoints[i - 1], glyph.fCodepoints[i]);
+    Map(c.codepoints);
+    EXPECT_EQ(glyph->PreferredCodePoint(), c.preferred);
+    for (int i = 1; i < glyph->MapCount(); ++i) EXPECT_LE(glyph->CodePoints()[i - 1], glyph->CodePoints()[i]);
   }
+  Map({0x300, 0x41});
+  EXPECT_EQ(glyph->FirstCodePoint(), 0x41);
+  Map({0x41, 0x300});
+  EXPECT_EQ(glyph->FirstCodePoint(), 0x41);
+}
+
+TEST_F(OneGlyph, InUseAndAccessible) {
+  using GF = TGlyphContainerFlag;
+  TGlyphContainer* second = doc.AddGlyph();
+  EXPECT_TRUE(glyph->IsUsed());  // unnamed at index 0
+  glyph->SetName(QStringLiteral(".notdef"));
+  EXPECT_TRUE(glyph->IsUsed());
+  glyph->SetName(QStringLiteral("other"));
+  EXPECT_FALSE(glyph->IsUsed());
+  EXPECT_FALSE(second->IsUsed());
+  second->SetName(QStringLiteral(".notdef"));
+  EXPECT_FALSE(second->IsUsed());  // only at index 0
+
+  Map({0});
+  EXPECT_FALSE(glyph->IsUsed());  // code point 0 alone does not count
+  EXPECT_TRUE(glyph->IsAccessible());
+  Map({});
+
+  second->DoFlagChange({GF::gfOTLFGPOS, GF::gfUsedBy, GF::gfMatch}, {});
+  EXPECT_FALSE(second->IsUsed());
+  EXPECT_FALSE(second->IsAccessible());
+  second->DoFlagChange({GF::gfOTLFGSUB}, {});
+  EXPECT_TRUE(second->IsUsed());
+  EXPECT_TRUE(second->IsAccessible());
+  for (GF flag : {GF::gfIsCompositeGlyphMember, GF::gfIsColorGlyphMember, GF::gfUVS}) {
+    second->ClearFlags();
+    second->DoFlagChange({flag}, {});
+    EXPECT_TRUE(second->IsUsed());
+    EXPECT_EQ(second->IsAccessible(), flag == GF::gfUVS);
+  }
+}
+
+TEST_F(OneGlyph, NamesAndDisplayNames) {
+  doc.EndUpdate(false);
+  doc.BeginUpdate();
+  glyph->SetName(QStringLiteral("first\nsecond"));
+  EXPECT_EQ(glyph->Name(), "first");
+  EXPECT_TRUE(glyph->HasState(TGlyphContainerState::gsPropertyChanged));
+  glyph->SetName(QString::fromUtf16(u"a\0b", 3));
+  EXPECT_EQ(glyph->Name(), "a");
+  glyph->SetName(QStringLiteral("cr\rlf"));
+  EXPECT_EQ(glyph->Name(), "cr");
+  doc.EndUpdate(false);
+
+  doc.BeginUpdate();
+  glyph->ResetNameChanged();
+  glyph->SetName(QStringLiteral("cr"));  // the same: no state, but noted
+  EXPECT_FALSE(glyph->HasState(TGlyphContainerState::gsPropertyChanged));
+  EXPECT_TRUE(glyph->NameChanged());
+
+  for (int i = 0; i < 7; ++i) doc.AddGlyph();
+  doc.Last()->SetName(QStringLiteral("seven"));
+  EXPECT_EQ(doc.Last()->DisplayName(), "#7 seven");
+  EXPECT_EQ(doc[6]->DisplayName(), "#6");
+}
+
+TEST_F(OneGlyph, ClassInUseAndLigatureComponents) {
+  using OT = TGlyphOpenTypeType;
+  EXPECT_EQ(glyph->OTType(), OT::gotAuto);
+  EXPECT_EQ(glyph->LigaCompCount(), 2);
+  glyph->SetOTTypeCalc(OT::gotMark);
+  EXPECT_EQ(glyph->OTTypeUsed(), OT::gotMark);
+  EXPECT_TRUE(glyph->IsMarkEx());
+  glyph->SetOTType(OT::gotBase);
+  EXPECT_EQ(glyph->OTTypeUsed(), OT::gotBase);
+
+  const struct {
+    OT type, calc;
+    int32_t count, countCalc, used;
+  } cases[] = {{OT::gotLigature, OT::gotBase, 3, 0, 3},     {OT::gotLigature, OT::gotBase, 0, 5, 1},
+               {OT::gotAuto, OT::gotLigature, 2, 4, 4},     {OT::gotAuto, OT::gotLigature, 2, 0, 1},
+               {OT::gotAuto, OT::gotBase, 2, 4, 1},         {OT::gotBase, OT::gotLigature, 3, 4, 1}};
+  for (const auto& c : cases) {
+    glyph->SetOTType(c.type);
+    glyph->SetOTTypeCalc(c.calc);
+    glyph->SetLigaCompCount(c.count);
+    glyph->SetLigaCompCountCalc(c.countCalc);
+    EXPECT_EQ(glyph->LigaCompCountUsed(), c.used);
+  }
+}
+
+TEST_F(OneGlyph, StateOperations) {
+  using GS = TGlyphContainerState;
+  glyph->ResetStates();
+  glyph->MarkChanging();
+  glyph->MarkChanged();
+  EXPECT_EQ(glyph->States(), (TGlyphContainerStates{GS::gsChanged}));
+  EXPECT_FALSE(glyph->ConsumePending());
+  glyph->MarkPending();
+  EXPECT_TRUE(glyph->ConsumePending());
+  EXPECT_FALSE(glyph->HasState(GS::gdPending));
+  glyph->MarkForDeletion();
+  EXPECT_TRUE(glyph->HasState(GS::gsDeletePending) && glyph->HasState(GS::gsStoreDataForUndo));
+  glyph->ChangeStates({GS::gsGeneric, GS::gsLoading}, {GS::gsLoading, GS::gsDeletePending});
+  EXPECT_EQ(glyph->States(), (TGlyphContainerStates{GS::gsChanged, GS::gsStoreDataForUndo, GS::gsGeneric}));
+
+  glyph->Reference();
+  glyph->Reference();
+  glyph->Dereference();
+  EXPECT_EQ(glyph->ReferenceCount(), 1);
+  glyph->ClearReferences();
+  EXPECT_EQ(glyph->ReferenceCount(), 0);
+  glyph->ResetStates();
+  glyph->SetAutoAttach(true);
+  EXPECT_TRUE(glyph->HasState(GS::gsPropertyChanged));
 }
 
 TEST(ResourceGroupInline, NamedBlobsRoundTrip) {

@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
 #include "shaping/shaping.glyphrun.h"
@@ -293,12 +294,15 @@ TEST_F(SmartText, ForceCharacterReplacesTheSourceByItsGlyphs) {
   // a glyph without a code point; an old element pointed at the positioning.
   line.SetText("axz");
   TSmartChar* source = line.Items(1);
-  TGlyphContainer glyphB, glyphAlt, glyphOther;
-  glyphB.fCodepoints.Add(0xE001);  // private use only: the last one examined
-  glyphB.fCodepoints.Add('b');
-  glyphB.fStableId = 101;
-  glyphAlt.fStableId = 102;  // no code point: added by stable id
-  glyphOther.fCodepoints.Add('q');
+  TFontContainer doc;
+  doc.BeginUpdate();
+  TGlyphContainer& glyphB = *doc.AddGlyph();
+  TGlyphContainer& glyphAlt = *doc.AddGlyph();  // no code point: added by stable id
+  TGlyphContainer& glyphOther = *doc.AddGlyph();
+  doc.AddCharacter(0xE001, 0);  // private use only: the last one examined
+  doc.AddCharacter('b', 0);
+  doc.AddCharacter('q', 2);
+  doc.EndUpdate(false);
   TScriptSegment segment;
   TGlyphPositioning* first = segment.Add(&glyphB, source);
   segment.Add(&glyphOther, line.Items(0));  // another source: not taken
@@ -306,7 +310,7 @@ TEST_F(SmartText, ForceCharacterReplacesTheSourceByItsGlyphs) {
   line.Items(2)->SetDestination(second);
   changes = 0;
   line.ForceCharacter(second);
-  EXPECT_EQ(Elements(), "ab[102]");
+  EXPECT_EQ(Elements(), QStringLiteral("ab[%1]").arg(glyphAlt.StableId()));
   EXPECT_EQ(line.Current(), 2);  // at the element made for the given positioning
   EXPECT_EQ(changes, 1);
   (void)first;

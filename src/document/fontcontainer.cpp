@@ -1,0 +1,437 @@
+#include "document/fontcontainer.h"
+
+#include <QDateTime>
+
+#include <cmath>
+#include <exception>
+
+#include "document/documentassert.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/utils.unicode.blocks.h"
+#include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.garbagecollector.h"
+
+namespace qm {
+
+using GS = TGlyphContainerState;
+
+namespace {
+
+// Unique within the process: the clock at the first document, counted on.
+uint32_t NextFontId() {
+  static const uint32_t base = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
+  static std::atomic<uint32_t> counter{0};
+  return base + counter.fetch_add(1);
+}
+
+}  // namespace
+
+// ---- lifecycle --------------------------------------------------------------------------
+
+TFontContainer::TFontContainer() : TGlyphListEx(true) {
+  fFontId = NextFontId();
+  fEvents = std::make_unique<TFontContainerEventManager>(this);
+  fCharacters = std::make_unique<TCharacterList>(this);
+  fGlobalMetrics = std::make_unique<TGlobalMetrics>();
+  fIsUpdating = false;
+  fTags = std::make_unique<TTagSettings>();
+  fAutoUpdateLinkedMetrics = true;
+}
+
+TFontContainer::~TFontContainer() {
+  fGlyphNameKeyMap.clear();
+  fGlyphNameSearcher2.clear();
+  fTags.reset();
+  fGlobalMetrics.reset();
+  // While the glyphs are still alive: each character leaves its glyph.
+  fDeletedCharacters.reset();
+  fCharacters.reset();
+  fDeletedGlyphList.reset();
+  fEvents.reset();
+  Clear();
+}
+
+void TFontContainer::ClearAll() {
+  fCharacters->Clear();
+  fTags->Reset();
+  Clear();
+}
+
+void TFontContainer::Empty() { fCharacters->Clear(); }
+
+void TFontContainer::AssignOtherFields(const TFontContainer& aSource) {
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetOTTypeCalc(aSource.Items(i)->OTTypeCalc());
+}
+
+std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph() {
+  return std::make_unique<TGlyphContainer>(this, true);
+}
+
+TGlyphOutlineMode TFontContainer::OutlineMode(TOpenContours aOpenContours, int32_t aGlyphOutlineFillMode) {
+  if (aOpenContours == TOpenContours::ocSingleStroke || aOpenContours == TOpenContours::ocDoubleStroke)
+    return TGlyphOutlineMode::gomFMX_OpenContours;
+  return aGlyphOutlineFillMode != 0 ? TGlyphOutlineMode::gomFMX_Alternate : TGlyphOutlineMode::gomFMX_Winding;
+}
+
+void TFontContainer::DoProgress(const QString& aActivity, int32_t aPercentage) {
+  if (fOnProgress) fOnProgress(this, aActivity, aPercentage, false);
+}
+
+void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
+  if (aValue == fAutoUpdateLinkedMetrics) return;
+  fAutoUpdateLinkedMetrics = aValue;
+  if (!aValue) return;
+  BeginUpdate();
+  try {
+    for (TGlyphContainer* glyph : *this)
+      glyph->ChangeStates({GS::gsChanging}, {GS::gsAutoAttachProcessed, GS::gsProcessedLinkedMetrics});
+  } catch (...) {
+    EndUpdate(true);
+    throw;
+  }
+  EndUpdate(true);
+}
+
+// ---- glyph list -------------------------------------------------------------------------
+
+TGlyphContainer* TFontContainer::InsertGlyph(int32_t aGlyphIndex) {
+  if (aGlyphIndex < 0 || aGlyphIndex > Count()) RaiseListIndexError(aGlyphIndex);
+  auto* glyph = new TGlyphContainer(this, false);
+  Insert(aGlyphIndex, glyph);
+  if (aGlyphIndex + 1 == Count())
+    glyph->fGlyphIndex = aGlyphIndex;
+  else
+    GlyphIndexesChanged();
+  return glyph;
+}
+
+TGlyphContainer* TFontContainer::InsertGlyphEx(int32_t aGlyphIndex) {
+  TGlyphContainer* glyph = InsertGlyph(aGlyphIndex);
+  glyph->SetName(QStringLiteral("_") + QString::number(aGlyphIndex));
+  return glyph;
+}
+
+void TFontContainer::SetGlyphCount(int32_t aCount) {
+  if (aCount < 0) aCount = 0;
+  CutTo(aCount);
+  Reserve(aCount);
+  while (Count() < aCount) Add(new TGlyphContainer(this, false));
+  // Every glyph at its position, also when the list was not empty.
+  for (int32_t i = 0; i < Count(); ++i) fItems[static_cast<size_t>(i)]->fGlyphIndex = i;
+  fDirtyGlyphIndexes = false;
+}
+
+void TFontContainer::MoveGlyph(int32_t aCurIndex, int32_t aNewIndex) {
+  Move(aCurIndex, aNewIndex);
+  fDirtyGlyphIndexes = true;
+}
+
+void TFontContainer::UpdateIndexes() {
+  if (!fDirtyGlyphIndexes) return;
+  fDirtyGlyphIndexes = false;
+  for (int32_t i = 0; i < Count(); ++i) fItems[static_cast<size_t>(i)]->fGlyphIndex = i;
+}
+
+void TFontContainer::ClearReferences() {
+  for (TGlyphContainer* glyph : *this) glyph->ClearReferences();
+}
+
+void TFontContainer::PrepareForGlyphDeletion() {}
+
+void TFontContainer::DeleteMarkedGlyphs() { fCharacters->DeleteMarkedGlyphs(); }
+
+void TFontContainer::MoveGlyphsMarkedForDeletion() {
+  // Visiting from the end and moving to the end leaves the marked glyphs at
+  // the end in reverse order and the others in their order; one pass.
+  std::vector<TGlyphContainer*> kept;
+  std::vector<TGlyphContainer*> marked;
+  kept.reserve(fItems.size());
+  for (auto it = fItems.rbegin(); it != fItems.rend(); ++it)
+    ((*it)->HasState(GS::gsDeletePending) ? marked : kept).push_back(*it);
+  if (marked.empty()) return;
+  fItems.assign(kept.rbegin(), kept.rend());
+  fItems.insert(fItems.end(), marked.begin(), marked.end());
+  fDirtyGlyphIndexes = true;
+}
+
+void TFontContainer::DataForUndoStored() {
+  MoveGlyphsMarkedForDeletion();
+  for (TGlyphContainer* glyph : *this)
+    if (glyph->HasState(GS::gsStoreDataForUndo)) glyph->ChangeStates({}, {GS::gsStoreDataForUndo});
+  DeleteMarkedGlyphs();
+  UpdateIndexes();
+}
+
+// ---- characters -------------------------------------------------------------------------
+
+TCharacterContainer* TFontContainer::AddCharacter(int64_t aCodepoint, int32_t aGlyphIndex) {
+  return fCharacters->Add(aCodepoint, aGlyphIndex);
+}
+
+void TFontContainer::AddCharacters(const TIntegerList& aCodepoints, int32_t aGlyphIndex) {
+  for (int32_t cp : aCodepoints) AddCharacter(cp, aGlyphIndex);
+}
+
+TGlyphContainer* TFontContainer::AddCharacterEx(int64_t aCodepoint) {
+  TGlyphContainer* glyph = AddGlyph();
+  const int32_t cp = static_cast<int32_t>(aCodepoint);
+  if (fIsSymbol) {
+    glyph->SetName(Format(QStringLiteral("u%.4x"), {static_cast<long long>(aCodepoint)}));
+  } else {
+    glyph->SetName(DefaultGlyphNameOfCodepointEx(cp));
+    const TUnicodeMapping* info = UnicodeNames ? UnicodeNames->GetUnicodeCodePointInfo(cp) : nullptr;
+    if (!info) {
+      const TUnicodeBlock* block = UnicodeBlocks ? UnicodeBlocks->GetUnicodeBlock(cp) : nullptr;
+      if (block && !block->HasKnownUnicodeNames && !IsUnassignedCodepoint(cp))
+        glyph->SetOTType(TGlyphOpenTypeType::gotBase);
+    } else if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) {
+      glyph->SetOTType(TGlyphOpenTypeType::gotMark);
+    } else {
+      glyph->SetOTType(TGlyphOpenTypeType::gotBase);
+    }
+  }
+  AddCharacter(aCodepoint, Count() - 1);
+  return glyph;
+}
+
+void TFontContainer::RemoveCharacter(TCharacterContainer* aCharacterContainer) {
+  if (!aCharacterContainer) return;
+  aCharacterContainer->SetCodepoint(-1);
+  std::unique_ptr<TCharacterContainer> character = fCharacters->Extract(aCharacterContainer);
+  if (!character) return;
+  if (DocumentAssert(fDeletedCharacters != nullptr, "RemoveCharacter needs an open update bracket!"))
+    fDeletedCharacters->Add(std::move(character));
+  // Without a bracket no listener can still hold it: freed here.
+}
+
+void TFontContainer::DeleteCharactersByCodepoint(const TIntegerList& aCodepoints) {
+  for (int32_t cp : aCodepoints) {
+    int32_t index;
+    if (fCharacters->Find(cp, index)) RemoveCharacter(fCharacters->GetItem(index));
+  }
+}
+
+void TFontContainer::DeleteByGlyph(TGlyphContainer* aGlyph) {
+  for (const auto& c : *fCharacters)
+    if (c->Glyph() == aGlyph) c->MarkForDeletion();
+  // Anything left is not backed by a character (the map already left it).
+  aGlyph->fCodepoints.Clear();
+  fCharacters->DeleteMarkedForDeletion();
+}
+
+TCharacterContainer* TFontContainer::CharacterByCodepoint(int64_t aCodepoint) {
+  int32_t index;
+  return fCharacters->Find(aCodepoint, index) ? fCharacters->GetItem(index) : nullptr;
+}
+
+int32_t TFontContainer::CharacterRangeCount(int64_t aCodepointStart, int64_t aCodepointEnd) {
+  if (fIsSymbol) return 0;
+  const int64_t start = std::max<int64_t>(aCodepointStart, 32);
+  int32_t index;
+  fCharacters->Find(start, index);
+  // Find lands on any one of equal code points: step back to the first.
+  while (index > 0 && fCharacters->GetItem(index - 1)->Codepoint() >= start) --index;
+  int32_t result = 0;
+  for (; index < fCharacters->Count(); ++index) {
+    TCharacterContainer* c = fCharacters->GetItem(index);
+    if (c->Codepoint() > aCodepointEnd) break;
+    if (!c->IsUndefined()) ++result;
+  }
+  return result;
+}
+
+void TFontContainer::SetIsSymbol(bool aValue) {
+  if (aValue == fIsSymbol) return;
+  fIsSymbol = aValue;
+  fHaveGlyphIndexesChanged = true;
+  for (int32_t i = fCharacters->Count() - 1; i >= 0; --i) {
+    TCharacterContainer* c = fCharacters->GetItem(i);
+    const int32_t cp = static_cast<int32_t>(c->Codepoint());
+    const int32_t converted = aValue ? UnicodeToCharCode(cp) : CharCodeToUnicode(cp);
+    if (converted <= 0)
+      RemoveCharacter(c);
+    else
+      c->SetCodepoint(converted);
+  }
+  fHaveEncodingChanged = true;
+  fCharacters->MarkUnsorted();
+  fCharacters->RemoveDuplicates();
+}
+
+// ---- update brackets --------------------------------------------------------------------
+
+void TFontContainer::BeginUpdate() {
+  if (fUpdateCount == 0) {
+    fDeletedGlyphList = std::make_unique<TGlyphListEx>(true);
+    fDeletedCharacters = std::make_unique<TCharacterList>(this);
+  }
+  ++fUpdateCount;
+  fIsUpdating = true;
+}
+
+void TFontContainer::EndUpdate(bool aDispatch) {
+  if (fUpdateCount > 0) {
+    --fUpdateCount;
+    if (fUpdateCount > 0) return;
+  } else {
+    DocumentAssert(false, "EndUpdate without BeginUpdate!");
+  }
+  if (!fDeletedGlyphList) fDeletedGlyphList = std::make_unique<TGlyphListEx>(true);
+  if (!fDeletedCharacters) fDeletedCharacters = std::make_unique<TCharacterList>(this);
+
+  std::exception_ptr error;
+  try {
+    ExtractGlyphsPendingDeletion();
+    UpdateIndexes();
+    if (aDispatch) {
+      ++fChangeSerial;
+      try {
+        fEvents->BeginDispatch();
+        DispatchChanges(fDeletedGlyphList.get());
+      } catch (...) {
+        error = std::current_exception();
+      }
+      try {
+        fEvents->EndDispatch();
+      } catch (...) {
+        if (!error) error = std::current_exception();
+      }
+    }
+  } catch (...) {
+    if (!error) error = std::current_exception();
+  }
+
+  // Whatever a listener did, the bracket closes: states reset, the removed
+  // glyphs and characters handed over for freeing, the next bracket clean.
+  ResetGlyphStates();
+  std::unique_ptr<TGlyphListEx> deletedGlyphs = std::move(fDeletedGlyphList);
+  std::unique_ptr<TCharacterList> deletedCharacters = std::move(fDeletedCharacters);
+  if (deletedCharacters->Count() > 0)
+    TGarbageCollector::Collect(std::move(deletedCharacters));
+  if (deletedGlyphs->Count() > 0) TGarbageCollector::Collect(std::move(deletedGlyphs));
+  fIsUpdating = false;
+  if (error) std::rethrow_exception(error);
+}
+
+void TFontContainer::ExtractGlyphsPendingDeletion() {
+  std::vector<TGlyphContainer*> kept;
+  kept.reserve(fItems.size());
+  for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
+    if ((*it)->HasState(GS::gsDeletePending))
+      fDeletedGlyphList->Add(*it);
+    else
+      kept.push_back(*it);
+  }
+  if (fDeletedGlyphList->IsEmpty()) return;
+  fItems.assign(kept.rbegin(), kept.rend());
+  fDirtyGlyphIndexes = true;
+  // A caller that skipped DeleteMarkedGlyphs must not leave characters on
+  // glyphs about to be freed.
+  fCharacters->DeleteMarkedGlyphs();
+  ForgetFreedGlyphNames(*fDeletedGlyphList);
+}
+
+void TFontContainer::ForgetFreedGlyphNames(const TGlyphListEx& aDeleted) {
+  if (fFastGlyphNameSearchCount == 0) return;
+  DocumentAssert(false, "A fast glyph-name search is open while glyphs are freed!");
+  std::unordered_map<const TGlyphContainer*, bool> gone;
+  for (TGlyphContainer* glyph : aDeleted) gone[glyph] = true;
+  for (auto it = fGlyphNameSearcher2.begin(); it != fGlyphNameSearcher2.end();)
+    it = gone.count(it->second) ? fGlyphNameSearcher2.erase(it) : std::next(it);
+  fGlyphNameKeyMap.clear();
+  fGlyphNameKeyMapValid = false;
+}
+
+void TFontContainer::ResetGlyphStates() {
+  for (TGlyphContainer* glyph : *this) glyph->ResetStates();
+}
+
+void TFontContainer::DispatchChanges(TGlyphListEx* aDeleted) {
+  const bool anyDeleted = aDeleted && !aDeleted->IsEmpty();
+  if (anyDeleted) fEvents->DispatchGlyphsDeleted(*aDeleted);
+
+  TGlyphListEx inserted(false), changed(false), properties(false), selection(false);
+  bool usage = anyDeleted || fHaveEncodingChanged || fHaveValidationChanged || fHaveOpenTypeFeaturesChanged;
+  bool layout = fHaveOpenTypeFeaturesChanged;
+  bool attach = anyDeleted || fHaveOpenTypeFeaturesChanged;
+  for (TGlyphContainer* glyph : *this) {
+    if (glyph->HasState(GS::gsNew)) usage = layout = true;
+    if (glyph->HasState(GS::gsPropertyChanged) || glyph->HasState(GS::gsAnchorChanged))
+      usage = attach = layout = true;
+  }
+  // The usage flags and the automatic attachment are refreshed here once the
+  // layout model and the glyph dependencies take part.
+  (void)usage;
+  (void)layout;
+  (void)attach;
+
+  for (TGlyphContainer* glyph : *this) {
+    if (glyph->HasState(GS::gsNew)) {
+      inserted.Add(glyph);
+    } else {
+      if (glyph->HasState(GS::gsAnchorChanged)) changed.Add(glyph);
+      if (glyph->HasState(GS::gsPropertyChanged) || glyph->HasState(GS::gsTagChanged)) properties.Add(glyph);
+    }
+    if (glyph->HasState(GS::gsAnchorSelectionChanged)) selection.Add(glyph);
+  }
+
+  TFontChangeStates states;
+  using FS = TFontChangeState;
+  if (fHaveOptionsChanged) states += FS::fsOptions;
+  if (fHaveSettingsChanged) states += FS::fsSettings;
+  if (fHaveGlyphIndexesChanged) states += FS::fsIndexes;
+  if (fHaveEncodingChanged) states += FS::fsEncoding;
+  if (fHaveOpenTypeFeaturesChanged) states += FS::fsOpenTypeFeatures;
+  if (fHaveValidationChanged) states += FS::fsValidation;
+  if (fHaveMastersChanged) states += TFontChangeStates{FS::fsMasters, FS::fsSettings};
+  if (fHaveAxesChanged) states += TFontChangeStates{FS::fsAxes, FS::fsSettings};
+  fHaveOptionsChanged = fHaveSettingsChanged = fHaveGlyphIndexesChanged = fHaveEncodingChanged = false;
+  fHaveOpenTypeFeaturesChanged = fHaveValidationChanged = fHaveMastersChanged = fHaveAxesChanged = false;
+  if (!states.IsEmpty()) fEvents->DispatchFontChanged(states);
+
+  if (!inserted.IsEmpty()) fEvents->DispatchGlyphsInserted(inserted);
+  if (!changed.IsEmpty()) fEvents->DispatchGlyphsChanged(changed);
+  if (!properties.IsEmpty()) fEvents->DispatchGlyphPropertiesChanged(properties);
+  if (!selection.IsEmpty()) fEvents->DispatchGlyphOutlineSelectionChanged(selection);
+  const bool sync = fHaveGlyphSelectionChanged;
+  fHaveGlyphSelectionChanged = false;
+  if (sync) fEvents->DispatchGlyphSyncSelection();
+}
+
+void TFontContainer::GlyphIndexesChanged() {
+  fDirtyGlyphIndexes = true;
+  fHaveGlyphIndexesChanged = true;
+  if (fUpdateCount > 0) return;
+  UpdateIndexes();
+  ++fChangeSerial;
+  std::exception_ptr error;
+  try {
+    fEvents->BeginDispatch();
+    DispatchChanges(nullptr);
+  } catch (...) {
+    error = std::current_exception();
+  }
+  try {
+    fEvents->EndDispatch();
+  } catch (...) {
+    if (!error) error = std::current_exception();
+  }
+  if (error) std::rethrow_exception(error);
+}
+
+void TFontContainer::ClearValidationIssues() {
+  fHaveValidationChanged = true;
+  for (TGlyphContainer* glyph : *this) glyph->SetHasValidationIssues(false);
+}
+
+void TFontContainer::ClearFlags(TGlyphContainerFlags aFlags) {
+  for (TGlyphContainer* glyph : *this) {
+    if (aFlags.IsEmpty())
+      glyph->ClearFlags();
+    else
+      glyph->DoFlagChange({}, aFlags);
+  }
+}
+
+}  // namespace qm

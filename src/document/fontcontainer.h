@@ -1,0 +1,225 @@
+#pragma once
+// The font document: the in-memory font every editor, importer, exporter and
+// tool works on. It is the owning, ordered list of its glyphs (the position
+// is the glyph index), owns the character map and the font-wide data, and
+// tells its listeners what changed when the outermost update bracket closes.
+//
+// Used on the main thread only; the mutation depth is its one atomic state.
+#include <QHash>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
+#include "document/characterlist.h"
+#include "document/fontcontainer.events.h"
+#include "document/glyphcontainer.h"
+#include "document/glyphlists.h"
+#include "fontdata/fontdata.types.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontdata/tagsettings.h"
+#include "foundation/fontoptions.h"
+#include "foundation/lists.integerlist.h"
+
+namespace qm {
+
+QM_DECLARE_EXCEPTION(EFontContainerException, Exception)
+
+// aSender, aActivity, aPercentage, aForced.
+using TOnExtendedProgress = std::function<void(void*, const QString&, int32_t, bool)>;
+
+// Glyph names compare code unit by code unit; the hash is 32-bit FNV-1a over
+// the UTF-16 code units as bytes in memory order.
+struct TNameEqComp {
+  size_t operator()(const QString& aName) const noexcept;
+};
+using TGlyphDictByName = std::unordered_map<QString, TGlyphContainer*, TNameEqComp>;
+
+enum class TGNCase : uint8_t { gncUndefined, gncUpper, gncLower, gncMixed };
+QM_ENUM_LAST(TGNCase, gncMixed)
+
+struct TGlyphNameExtendedInfo {
+  QString GlyphName;
+  TGNCase GNCase = TGNCase::gncUndefined;
+  // Each component replaced by its other-case glyph's name where one exists.
+  QString GNOtherCase;
+  int32_t Members = 0;
+};
+
+class TFontContainer : public TGlyphListEx {
+  QM_OBJECTEX(TFontContainer, EFontContainerException)
+
+ public:
+  TFontContainer();
+  ~TFontContainer() override;
+
+  // ---- lifecycle and document-wide operations
+  // Empties every owned part and frees every glyph; no event (callers hold a bracket).
+  void ClearAll();
+  // Empties the character map only of the parts it reaches; glyphs stay.
+  void Empty();
+  // Each glyph takes the calculated class of the source's glyph at its index
+  // (EListError when the source is shorter).
+  void AssignOtherFields(const TFontContainer& aSource);
+  // Owned by the caller; takes a stable id, is not in the list, not new.
+  std::unique_ptr<TGlyphContainer> CreateTempGlyph();
+  int64_t NextStableGlyphId() { return ++fNextStableGlyphId; }
+  static TGlyphOutlineMode OutlineMode(TOpenContours aOpenContours, int32_t aGlyphOutlineFillMode);
+  void DoProgress(const QString& aActivity, int32_t aPercentage);
+
+  bool IsReadOnly() const { return fIsReadOnly; }
+  void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
+  TGlobalMetrics& GlobalMetrics() { return *fGlobalMetrics; }
+  TCharacterList& Characters() { return *fCharacters; }
+  TTagSettings& Tags() { return *fTags; }
+  TFontContainerEventManager& Events() { return *fEvents; }
+  const TOnExtendedProgress& OnProgress() const { return fOnProgress; }
+  void SetOnProgress(TOnExtendedProgress aValue) { fOnProgress = std::move(aValue); }
+  // Unique within the process.
+  uint32_t FontId() const { return fFontId; }
+  int64_t ChangeSerial() const { return fChangeSerial; }
+  bool IncludesVertical() const { return fIncludesVertical; }
+  void SetIncludesVertical(bool aValue) { fIncludesVertical = aValue; }
+  bool IsSymbol() const { return fIsSymbol; }
+  // Converts every character to the other encoding (inside a bracket).
+  void SetIsSymbol(bool aValue);
+  bool SyncCoordinates() const { return fSyncCoordinates; }
+  void SetSyncCoordinates(bool aValue) { fSyncCoordinates = aValue; }
+  bool AutoUpdateLinkedMetrics() const { return fAutoUpdateLinkedMetrics; }
+  // Switching it on marks every glyph as changing in a dispatching bracket.
+  void SetAutoUpdateLinkedMetrics(bool aValue);
+
+  // ---- glyph list
+  TGlyphContainer* AddGlyph() { return InsertGlyph(Count()); }
+  // 0 <= aGlyphIndex <= Count (EListError otherwise, nothing changed).
+  TGlyphContainer* InsertGlyph(int32_t aGlyphIndex);
+  // InsertGlyph, named "_<index>".
+  TGlyphContainer* InsertGlyphEx(int32_t aGlyphIndex);
+  // Fills an empty document with aCount new glyphs numbered 0 .. aCount - 1;
+  // a longer list is cut first, a shorter one grown, every glyph renumbered.
+  void SetGlyphCount(int32_t aCount);
+  // No change flag; the indexes are renumbered before the next lookup.
+  void MoveGlyph(int32_t aCurIndex, int32_t aNewIndex);
+  void UpdateIndexes();
+  bool ValidGlyphId(int32_t aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
+  void ClearReferences();
+  bool DirtyGlyphIndexes() const { return fDirtyGlyphIndexes; }
+
+  // Deleting glyphs: mark them (TGlyphContainer::MarkForDeletion) inside a
+  // bracket, store undo data, PrepareForGlyphDeletion, DeleteMarkedGlyphs;
+  // the end of the outermost bracket takes them out and reports them.
+  void PrepareForGlyphDeletion();
+  void DeleteMarkedGlyphs();
+  void DataForUndoStored();
+  // Moves the marked glyphs to the end, in reverse order of their positions.
+  void MoveGlyphsMarkedForDeletion();
+
+  // ---- characters
+  // EListError for a glyph index outside the list.
+  TCharacterContainer* AddCharacter(int64_t aCodepoint, int32_t aGlyphIndex);
+  void AddCharacters(const TIntegerList& aCodepoints, int32_t aGlyphIndex);
+  // A new glyph named after the code point, with its class from the Unicode data.
+  TGlyphContainer* AddCharacterEx(int64_t aCodepoint);
+  // Inside a bracket: the character leaves the map and is freed with the bracket.
+  void RemoveCharacter(TCharacterContainer* aCharacterContainer);
+  void DeleteCharactersByCodepoint(const TIntegerList& aCodepoints);
+  // Frees every character of the glyph at once.
+  void DeleteByGlyph(TGlyphContainer* aGlyph);
+  TCharacterContainer* CharacterByCodepoint(int64_t aCodepoint);
+  // Defined characters from max(start, 32) to end; 0 in a symbol font.
+  int32_t CharacterRangeCount(int64_t aCodepointStart, int64_t aCodepointEnd);
+
+  // ---- update brackets and events
+  void BeginUpdate();
+  // The outermost end takes the pending glyphs out, renumbers, and with
+  // aDispatch reports every change; without it the change flags wait for the
+  // next dispatching end. Glyph states are reset in every case, also when a
+  // listener raises (the exception then leaves EndUpdate).
+  void EndUpdate(bool aDispatch = true);
+  bool IsUpdating() const { return fIsUpdating; }
+  uint32_t UpdateCount() const { return fUpdateCount; }
+  void BeginMutation() { fMutationDepth.fetch_add(1); }
+  void EndMutation() { fMutationDepth.fetch_sub(1); }
+  bool IsMutating() const { return fMutationDepth.load() > 0; }
+
+  void GlyphIndexesChanged();
+  void AnchorsChanged() { fHaveOpenTypeFeaturesChanged = true; }
+  void EncodingChanged() { fHaveEncodingChanged = true; }
+  void FontOptionsChanged() { fHaveOptionsChanged = true; }
+  void FontSettingsChanged() { fHaveSettingsChanged = true; }
+  void ForceSyncSelection() { fHaveGlyphSelectionChanged = true; }
+  void ClearValidationIssues();
+  // Empty: every flag of every glyph; otherwise exactly those.
+  void ClearFlags(TGlyphContainerFlags aFlags);
+
+  void AddListener(IFontContainerEventListener* aListener) { fEvents->AddListener(aListener); }
+  void RemoveListener(IFontContainerEventListener* aListener) { fEvents->RemoveListener(aListener); }
+
+  // ---- lookups
+  // Nestable. The dictionary holds the names as the outermost bracket found
+  // them: renamed glyphs answer to their old names, added ones not at all.
+  void BeginFastGlyphNameSearch();
+  void EndFastGlyphNameSearch();
+  bool IsFastGlyphNameSearch() const { return fFastGlyphNameSearchCount > 0; }
+  // The name trimmed, compared exactly.
+  bool GlyphByName(const QString& aName, TGlyphContainer*& aGlyph) { return GlyphByNameEx(aName, nullptr, aGlyph); }
+  // Outside a fast bracket aCurrentGlyph is skipped.
+  bool GlyphByNameEx(const QString& aName, const TGlyphContainer* aCurrentGlyph, TGlyphContainer*& aGlyph);
+  int32_t GlyphIndexByName(const QString& aName);
+  // The exact name, else an unencoded glyph whose name encodes the same code
+  // points and suffixes.
+  bool GlyphByNameOrEquivalent(const QString& aName, TGlyphContainer*& aGlyph);
+  bool GlyphByCodepoint(int64_t aCodePoint, TGlyphContainer*& aGlyph);
+  int32_t GlyphIndexByCodepoint(int64_t aCodepoint);
+  // A name, else a code point written as a name, number or "uni"/"u" form.
+  bool GlyphFromDefinition(const QString& aText, TGlyphContainer*& aGlyph);
+  bool GlyphFromStableId(int64_t aStableId, TGlyphContainer*& aGlyph);
+  bool GetGlyphNameByStableId(int64_t aStableId, QString& aName);
+  bool GetStableIdByGlyphName(const QString& aName, int64_t& aStableId);
+  TGlyphNameExtendedInfo GetGlyphNameInfo(const QString& aName);
+
+ private:
+  void ExtractGlyphsPendingDeletion();
+  void DispatchChanges(TGlyphListEx* aDeleted);
+  void ResetGlyphStates();
+  void FillGlyphNameDictionary();
+  void ForgetFreedGlyphNames(const TGlyphListEx& aDeleted);
+
+  bool fIsUpdating = false;
+  uint32_t fFontId = 0;
+  int64_t fNextStableGlyphId = 0;
+  bool fDirtyGlyphIndexes = false;
+  bool fHaveOptionsChanged = false;
+  bool fHaveSettingsChanged = false;
+  bool fHaveGlyphIndexesChanged = false;
+  bool fHaveEncodingChanged = false;
+  bool fHaveOpenTypeFeaturesChanged = false;
+  bool fHaveMastersChanged = false;
+  bool fHaveAxesChanged = false;
+  bool fHaveGlyphSelectionChanged = false;
+  bool fHaveValidationChanged = false;
+  uint32_t fUpdateCount = 0;
+  std::atomic<int32_t> fMutationDepth{0};
+  int64_t fChangeSerial = 0;
+  uint32_t fFastGlyphNameSearchCount = 0;
+  std::unique_ptr<TGlyphListEx> fDeletedGlyphList;
+  std::unique_ptr<TCharacterList> fDeletedCharacters;
+  std::unique_ptr<TCharacterList> fCharacters;
+  std::unique_ptr<TGlobalMetrics> fGlobalMetrics;
+  std::unique_ptr<TTagSettings> fTags;
+  std::unique_ptr<TFontContainerEventManager> fEvents;
+  bool fIsSymbol = false;
+  TOnExtendedProgress fOnProgress;
+  TGlyphDictByName fGlyphNameSearcher2;
+  QHash<QString, TGlyphContainer*> fGlyphNameKeyMap;
+  bool fGlyphNameKeyMapValid = false;
+  bool fSyncCoordinates = false;
+  bool fIncludesVertical = false;
+  bool fAutoUpdateLinkedMetrics = true;
+  bool fIsReadOnly = false;
+};
+
+}  // namespace qm

@@ -1,0 +1,194 @@
+// Glyph lookups of the document: by name (a hash probe inside a fast-name-
+// search bracket, a scan outside), by an equivalent code-point spelling, by
+// code point, by a written definition and by stable id.
+#include "document/fontcontainer.h"
+#include "document/glyphnameanalysis.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.numbers.h"
+
+namespace qm {
+
+size_t TNameEqComp::operator()(const QString& aName) const noexcept {
+  uint32_t hash = 0x811C9DC5u;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(aName.constData());
+  const size_t length = static_cast<size_t>(aName.size()) * sizeof(QChar);
+  for (size_t i = 0; i < length; ++i) {
+    hash ^= bytes[i];
+    hash *= 0x01000193u;
+  }
+  return hash;
+}
+
+// ---- fast name search -------------------------------------------------------------------
+
+void TFontContainer::FillGlyphNameDictionary() {
+  fGlyphNameSearcher2.clear();
+  fGlyphNameSearcher2.reserve(static_cast<size_t>(Count()));
+  for (TGlyphContainer* glyph : *this) fGlyphNameSearcher2.emplace(glyph->Name(), glyph);  // the first one wins
+}
+
+void TFontContainer::BeginFastGlyphNameSearch() {
+  if (fFastGlyphNameSearchCount == 0) {
+    FillGlyphNameDictionary();
+    fGlyphNameKeyMapValid = false;
+  }
+  ++fFastGlyphNameSearchCount;
+}
+
+void TFontContainer::EndFastGlyphNameSearch() {
+  if (fFastGlyphNameSearchCount > 0) --fFastGlyphNameSearchCount;
+  if (fFastGlyphNameSearchCount == 0) {
+    fGlyphNameSearcher2.clear();
+    fGlyphNameKeyMap.clear();
+    fGlyphNameKeyMapValid = false;
+  }
+}
+
+// ---- by name ----------------------------------------------------------------------------
+
+bool TFontContainer::GlyphByNameEx(const QString& aName, const TGlyphContainer* aCurrentGlyph,
+                                   TGlyphContainer*& aGlyph) {
+  aGlyph = nullptr;
+  const QString name = Trim(aName);
+  if (name.isEmpty()) return false;
+  UpdateIndexes();
+  if (fFastGlyphNameSearchCount > 0) {
+    const auto it = fGlyphNameSearcher2.find(name);
+    if (it == fGlyphNameSearcher2.end()) return false;
+    aGlyph = it->second;
+    return true;
+  }
+  for (TGlyphContainer* glyph : *this)
+    if (glyph != aCurrentGlyph && glyph->Name() == name) {
+      aGlyph = glyph;
+      return true;
+    }
+  return false;
+}
+
+int32_t TFontContainer::GlyphIndexByName(const QString& aName) {
+  TGlyphContainer* glyph;
+  return GlyphByName(aName, glyph) ? glyph->GlyphIndex() : -1;
+}
+
+bool TFontContainer::GlyphByNameOrEquivalent(const QString& aName, TGlyphContainer*& aGlyph) {
+  if (fFastGlyphNameSearchCount == 0) {
+    BeginFastGlyphNameSearch();
+    try {
+      const bool result = GlyphByNameOrEquivalent(aName, aGlyph);
+      EndFastGlyphNameSearch();
+      return result;
+    } catch (...) {
+      EndFastGlyphNameSearch();
+      throw;
+    }
+  }
+  if (GlyphByName(aName, aGlyph)) return true;
+  const QString key = TComplexGlyphName::CanonicalKey(aName);
+  if (key.isEmpty()) return false;
+  if (!fGlyphNameKeyMapValid) {
+    fGlyphNameKeyMap.clear();
+    for (TGlyphContainer* glyph : *this) {
+      if (glyph->IsMapped() || glyph->Name().isEmpty()) continue;
+      const QString own = TComplexGlyphName::CanonicalKey(glyph->Name());
+      if (!own.isEmpty() && !fGlyphNameKeyMap.contains(own)) fGlyphNameKeyMap.insert(own, glyph);
+    }
+    fGlyphNameKeyMapValid = true;
+  }
+  aGlyph = fGlyphNameKeyMap.value(key, nullptr);
+  return aGlyph != nullptr;
+}
+
+// ---- by code point, definition and stable id --------------------------------------------
+
+bool TFontContainer::GlyphByCodepoint(int64_t aCodePoint, TGlyphContainer*& aGlyph) {
+  aGlyph = nullptr;
+  UpdateIndexes();
+  int32_t index;
+  if (!fCharacters->Find(aCodePoint, index)) return false;
+  aGlyph = fCharacters->GetItem(index)->Glyph();
+  return true;
+}
+
+int32_t TFontContainer::GlyphIndexByCodepoint(int64_t aCodepoint) {
+  TGlyphContainer* glyph;
+  return GlyphByCodepoint(aCodepoint, glyph) ? glyph->GlyphIndex() : -1;
+}
+
+bool TFontContainer::GlyphFromDefinition(const QString& aText, TGlyphContainer*& aGlyph) {
+  aGlyph = nullptr;
+  const QString text = Trim(aText);
+  if (text.isEmpty()) return false;
+  if (GlyphByName(text, aGlyph)) return true;
+  int32_t cp = CodepointFromGlyphNameText(text);
+  if (cp < 0) cp = CodepointOfGlyphName(text);
+  if (cp < 0 && !TryParseIntegerLiteral(text, cp)) cp = -1;
+  if (cp < 0 && text.startsWith(QLatin1String("uni")) && text.size() == 7) cp = ReadHexNumber(QStringView(text).mid(3));
+  if (cp < 0 && text.startsWith(QLatin1Char('u')) && text.size() >= 5 && text.size() <= 7)
+    cp = ReadHexNumber(QStringView(text).mid(1));
+  if (!IsUnicodeScalarValue(cp)) return false;
+  return GlyphByCodepoint(cp, aGlyph);
+}
+
+bool TFontContainer::GlyphFromStableId(int64_t aStableId, TGlyphContainer*& aGlyph) {
+  for (TGlyphContainer* glyph : *this)
+    if (glyph->StableId() == aStableId) {
+      aGlyph = glyph;
+      return true;
+    }
+  aGlyph = nullptr;
+  return false;
+}
+
+bool TFontContainer::GetGlyphNameByStableId(int64_t aStableId, QString& aName) {
+  TGlyphContainer* glyph;
+  const bool found = GlyphFromStableId(aStableId, glyph);
+  aName = found ? glyph->Name() : QString();
+  return found;
+}
+
+bool TFontContainer::GetStableIdByGlyphName(const QString& aName, int64_t& aStableId) {
+  TGlyphContainer* glyph;
+  const bool found = GlyphByName(aName, glyph);
+  aStableId = found ? glyph->StableId() : 0;
+  return found;
+}
+
+// ---- letter case of a name --------------------------------------------------------------
+
+TGlyphNameExtendedInfo TFontContainer::GetGlyphNameInfo(const QString& aName) {
+  TGlyphNameExtendedInfo result;
+  result.GlyphName = aName;
+  const TGlyphNameAndSuffix parts = TGlyphNameAndSuffix::FromGlyphName(aName);
+  const QString suffix = parts.Suffix.mid(1);
+  QStringList other;
+  for (QString component : SplitDelimitedText(parts.Name, u'_')) {
+    TGlyphContainer* glyph;
+    if (GlyphByName(component, glyph) && glyph->IsMapped()) {
+      const TUnicodeMapping* info = UnicodeNames ? UnicodeNames->GetUnicodeCodePointInfo(glyph->FirstCodePoint())
+                                                 : nullptr;
+      TGlyphContainer* counterpart = nullptr;
+      if (info && info->GeneralCategory == TGeneralCategory::gcUppercaseLetter) {
+        result.GNCase = result.GNCase == TGNCase::gncUndefined ? TGNCase::gncUpper
+                        : result.GNCase == TGNCase::gncLower   ? TGNCase::gncMixed
+                                                               : result.GNCase;
+        // A letter without a counterpart has mapping 0, which is no character.
+        if (info->LowercaseMapping > 0 && GlyphByCodepoint(info->LowercaseMapping, counterpart)) component = counterpart->Name();
+      } else if (info && info->GeneralCategory == TGeneralCategory::gcLowercaseLetter) {
+        result.GNCase = result.GNCase == TGNCase::gncUndefined ? TGNCase::gncLower
+                        : result.GNCase == TGNCase::gncUpper   ? TGNCase::gncMixed
+                                                               : result.GNCase;
+        if (info->UppercaseMapping > 0 && GlyphByCodepoint(info->UppercaseMapping, counterpart)) component = counterpart->Name();
+      }
+    }
+    ++result.Members;
+    other.append(component);
+  }
+  result.GNOtherCase = other.join(QLatin1Char('_'));
+  if (!suffix.isEmpty()) result.GNOtherCase += QLatin1Char('.') + suffix;
+  return result;
+}
+
+}  // namespace qm

@@ -1,0 +1,73 @@
+#include "documenttest.h"
+
+#include <mutex>
+
+namespace qmtest {
+
+using namespace qm;
+
+TdmGlobalNon* WithReferenceData::sModule = nullptr;
+
+void WithReferenceData::SetUpTestSuite() {
+  sModule = new TdmGlobalNon();
+  sModule->InitFontData();
+}
+
+void WithReferenceData::TearDownTestSuite() {
+  delete sModule;
+  sModule = nullptr;
+}
+
+void RecordingListener::FontChanged(TFontContainerEventManager*, TFontChangeStates aStates) {
+  static const char* const names[] = {"settings", "indexes", "encoding", "features",
+                                      "options",  "validation", "masters", "axes"};
+  QString text = QStringLiteral("Font");
+  for (TFontChangeState s : aStates) text += QLatin1Char(' ') + QLatin1String(names[Ord(s)]);
+  Note(text);
+}
+
+void RecordingListener::GlyphsDeleted(TFontContainerEventManager* aSender, TGlyphListEx& aGlyphs) {
+  // Before the list is searched by identity (which reorders it).
+  NoteGlyphs(QStringLiteral("Deleted"), aGlyphs);
+  if (fDocument) {
+    fDocumentDuringDelete.clear();
+    for (TGlyphContainer* g : *fDocument)
+      fDocumentDuringDelete.append(g->Name() + QLatin1Char(':') + QString::number(g->GlyphIndex()));
+  }
+  (void)aSender;
+}
+
+void RecordingListener::NoteGlyphs(const QString& aEvent, TGlyphListEx& aGlyphs) {
+  QString text = aEvent;
+  for (TGlyphContainer* g : aGlyphs) text += QLatin1Char(' ') + g->Name();
+  Note(text);
+}
+
+namespace {
+
+std::mutex AssertLock;
+QStringList AssertMessages;
+
+void CollectAssert(const char* aMessage) {
+  std::lock_guard<std::mutex> lock(AssertLock);
+  AssertMessages.append(QString::fromUtf8(aMessage));
+}
+
+}  // namespace
+
+AssertCatcher::AssertCatcher() {
+  AssertMessages.clear();
+  fPrevious = SetDocumentAssertHandler(&CollectAssert);
+}
+
+AssertCatcher::~AssertCatcher() { SetDocumentAssertHandler(fPrevious); }
+
+const QStringList& AssertCatcher::Messages() const { return AssertMessages; }
+
+QString GlyphNames(const TFontContainer& aDocument) {
+  QStringList names;
+  for (TGlyphContainer* g : aDocument) names.append(g->Name());
+  return names.join(QLatin1Char(' '));
+}
+
+}  // namespace qmtest

@@ -1,0 +1,80 @@
+#pragma once
+// Shared pieces of the document tests: the reference data loaded once per
+// suite, a listener that writes down every event it hears, and a catcher of
+// the document's protocol assertions.
+#include <gtest/gtest.h>
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "document/documentassert.h"
+#include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
+
+namespace qmtest {
+
+// A suite whose tests need the Unicode data and the glyph-name lists.
+class WithReferenceData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+ private:
+  static qm::TdmGlobalNon* sModule;
+};
+
+// One line per event: "Begin", "End", "Font settings indexes", "Deleted g7 g3", ...
+class RecordingListener : public qm::IFontContainerEventListener {
+ public:
+  explicit RecordingListener(QString aName = QString()) : fName(std::move(aName)) {}
+
+  void BeginDispatch(qm::TFontContainerEventManager*) override { Note(QStringLiteral("Begin")); }
+  void EndDispatch(qm::TFontContainerEventManager*) override { Note(QStringLiteral("End")); }
+  void FontChanged(qm::TFontContainerEventManager*, qm::TFontChangeStates aStates) override;
+  void GlyphsInserted(qm::TFontContainerEventManager*, qm::TGlyphListEx& aGlyphs) override {
+    NoteGlyphs(QStringLiteral("Inserted"), aGlyphs);
+  }
+  void GlyphsChanged(qm::TFontContainerEventManager*, qm::TGlyphListEx& aGlyphs) override {
+    NoteGlyphs(QStringLiteral("Changed"), aGlyphs);
+  }
+  void GlyphsDeleted(qm::TFontContainerEventManager*, qm::TGlyphListEx& aGlyphs) override;
+  void GlyphPropertiesChanged(qm::TFontContainerEventManager*, qm::TGlyphListEx& aGlyphs) override {
+    NoteGlyphs(QStringLiteral("Properties"), aGlyphs);
+  }
+  void GlyphOutlineSelectionChanged(qm::TFontContainerEventManager*, qm::TGlyphListEx& aGlyphs) override {
+    NoteGlyphs(QStringLiteral("Selection"), aGlyphs);
+  }
+  void GlyphSyncSelection(qm::TFontContainerEventManager*) override { Note(QStringLiteral("Sync")); }
+
+  // Shared by several listeners, so their order shows.
+  QStringList* fLog = &fOwnLog;
+  QStringList fOwnLog;
+  // What GlyphsDeleted saw of the document: its glyphs' "name:index" in order.
+  QStringList fDocumentDuringDelete;
+  qm::TFontContainer* fDocument = nullptr;
+
+ private:
+  void Note(const QString& aText) { fLog->append(fName.isEmpty() ? aText : fName + QLatin1Char(':') + aText); }
+  void NoteGlyphs(const QString& aEvent, qm::TGlyphListEx& aGlyphs);
+  QString fName;
+};
+
+// Collects the protocol assertions while it lives.
+class AssertCatcher {
+ public:
+  AssertCatcher();
+  ~AssertCatcher();
+  AssertCatcher(const AssertCatcher&) = delete;
+  AssertCatcher& operator=(const AssertCatcher&) = delete;
+  const QStringList& Messages() const;
+
+ private:
+  qm::TDocumentAssertHandler fPrevious;
+};
+
+// The names of the document's glyphs in list order, joined with blanks.
+QString GlyphNames(const qm::TFontContainer& aDocument);
+
+}  // namespace qmtest
