@@ -1,0 +1,230 @@
+#pragma once
+// The packer through which every writer of layout tables stores the tables
+// below the one it writes: the writer puts a placeholder into each offset
+// field, the packer keeps the child table as an entry and, in ProcessAll,
+// places every entry behind the written data, shares equal ones and patches
+// the offsets, checking that each fits its field.
+//
+// Tables that hold offsets themselves (recursive entries) are shared when
+// they are stored and equal to an earlier one. Plain tables are shared by
+// placement when FontExportCompressOTLF is on: each overlaps as much as it can
+// with the end of what was placed before, and one that occurs there whole is
+// not copied at all. Packing depends only on the content and the order of the
+// store calls.
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.types.h"
+#include "foundation/classes.streams.h"
+#include "foundation/utils.exceptions.h"
+
+namespace qm {
+
+class TOpenTypeCoverageTable;
+class TOTClassDef;
+
+QM_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception)
+
+namespace tableoptimizer {
+// What a store operation answers for the offset field until ProcessAll
+// overwrites it.
+inline constexpr uint16_t kPlaceholder16 = 0x7337;
+inline constexpr uint32_t kPlaceholder32 = 0x19730810;
+}  // namespace tableoptimizer
+
+// One stored table. A plain entry keeps its bytes in Stream.
+class TTableOptimizerBase : public TObjectEx {
+ public:
+  explicit TTableOptimizerBase(TOffsetFormat aOffsetFormat) : fOffsetFormat(aOffsetFormat) {}
+
+  TMemoryStream& Stream() { return fStream; }
+  const TMemoryStream& Stream() const { return fStream; }
+  TOffsetFormat OffsetFormat() const { return fOffsetFormat; }
+  // Where the offset field that refers to this entry stands.
+  int64_t Position() const { return fPosition; }
+  // The entry's own place once it is placed.
+  int64_t Offset() const { return fOffset; }
+  // The earlier equal entry whose place this one takes.
+  TTableOptimizerBase* Use() const { return fUse; }
+  void SetUse(TTableOptimizerBase* aEntry);
+  // True until the entry is written, placed or shared.
+  bool RegularCandidate() const { return fRegularCandidate; }
+  const QString& Context() const { return fContext; }
+  // Where this entry's bytes, or those of the entry it shares, stand.
+  int64_t Target() const;
+  bool Placed() const { return fPlaced; }
+
+  // The same bytes.
+  virtual bool Matches(const TTableOptimizerBase& aEntry) const;
+  virtual bool IsRecursive() const { return false; }
+
+ protected:
+  friend class TTableOptimizer;
+  friend class TTableOptimizerRecursive;
+  friend class TTableOptimizerRefs;
+
+  TMemoryStream fStream;
+  TOffsetFormat fOffsetFormat;
+  int64_t fPosition = 0;
+  // The start of the referring table; without one the packer's Offset.
+  int64_t fSubOffset = 0;
+  bool fHasBase = false;
+  int64_t fOffset = 0;
+  TTableOptimizerBase* fUse = nullptr;
+  bool fRegularCandidate = true;
+  bool fPlaced = false;
+  bool fResolved = false;
+  QString fContext;
+};
+
+// An entry whose table holds offsets to other entries: it writes itself when
+// the packer places it, with placeholders for its children, and tells each
+// child where its offset field and its base stand.
+class TTableOptimizerRecursive : public TTableOptimizerBase {
+ public:
+  TTableOptimizerRecursive(TOffsetFormat aOffsetFormat, bool aComplex)
+      : TTableOptimizerBase(aOffsetFormat), fComplex(aComplex) {}
+
+  bool Complex() const { return fComplex; }
+  bool IsRecursive() const override { return true; }
+  // Writes at the stream's position, which becomes the entry's Offset.
+  void SaveToStream(TStream& aStream);
+
+  virtual void WriteContent(TStream& aStream) = 0;
+  // Structural equality.
+  virtual bool SameEx(const TTableOptimizerRecursive& aEntry) const = 0;
+  // The entries stored for this one, freed with it when it is shared.
+  virtual const std::vector<TTableOptimizerBase*>& Children() const;
+
+ protected:
+  // Records the child's field and base and writes its placeholder.
+  static void WriteChildOffset(TStream& aStream, TTableOptimizerBase* aChild, int64_t aBase);
+
+ private:
+  bool fComplex;
+};
+
+// A count, then one offset per child, each of the child's own width.
+class TTableOptimizerRefs : public TTableOptimizerRecursive {
+ public:
+  explicit TTableOptimizerRefs(TOffsetFormat aOffsetFormat) : TTableOptimizerRecursive(aOffsetFormat, false) {}
+
+  std::vector<TTableOptimizerBase*>& BaseRefs() { return fBaseRefs; }
+  const std::vector<TTableOptimizerBase*>& Children() const override { return fBaseRefs; }
+  void WriteContent(TStream& aStream) override;
+  // The same kind, the same number of children, each matching.
+  bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
+
+ private:
+  std::vector<TTableOptimizerBase*> fBaseRefs;  // owned by the packer
+};
+
+// A LigatureSet: its children are the Ligature tables.
+class TTableOptimizerLigatureSet : public TTableOptimizerRefs {
+ public:
+  using TTableOptimizerRefs::TTableOptimizerRefs;
+};
+
+// One Ligature table as the packer writes it.
+struct TLigatureGlyphs {
+  uint16_t LigatureGlyph = 0;
+  // Every component, the first (covered) one included.
+  std::vector<uint16_t> Components;
+};
+
+class TTableOptimizer : public TObjectEx {
+  QM_OBJECTEX(TTableOptimizer, Exception)
+
+ public:
+  // aStream is the destination; without one the packer takes parts from any
+  // stream. aOffset is the default base of offsets.
+  explicit TTableOptimizer(TStream* aStream = nullptr, int64_t aOffset = 0);
+  ~TTableOptimizer() override;
+  TTableOptimizer(const TTableOptimizer&) = delete;
+  TTableOptimizer& operator=(const TTableOptimizer&) = delete;
+
+  int64_t Offset() const { return fOffset; }
+  void SetOffset(int64_t aOffset) { fOffset = aOffset; }
+  // The base of the entries stored from now on: the start of the subtable
+  // being written; 0 stands for Offset.
+  int64_t SubOffset() const { return fSubOffset; }
+  void SetSubOffset(int64_t aSubOffset) { fSubOffset = aSubOffset; }
+  // Names the lookup and subtable being written in an overflow message.
+  const QString& Context() const { return fContext; }
+  void SetContext(const QString& aContext) { fContext = aContext; }
+  // Places everything but patches no offset and checks no limit.
+  bool DummyMode() const { return fDummyMode; }
+  void SetDummyMode(bool aDummyMode) { fDummyMode = aDummyMode; }
+
+  int32_t Count() const { return int32_t(fEntries.size()); }
+  TTableOptimizerBase* Entry(int32_t aIndex) const;
+
+  // Each store operation takes the stream the caller writes, the position of
+  // the offset field and its width, and answers the value to put there now.
+  // A plain table of these bytes.
+  uint32_t OptStoreTable(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat, const QByteArray& aBytes);
+  uint32_t OptStoreCoverage(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                            const TOpenTypeCoverageTable& aCoverage);
+  uint32_t OptStoreClassDefinition(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                   TOTClassDef& aClassDef);
+  // A Sequence or AlternateSet: a glyph count, then the glyphs.
+  uint32_t OptStoreGlyphArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                              const std::vector<uint16_t>& aGlyphs);
+  // A LigatureSet with one Ligature table per entry, in order; equal sets
+  // are stored once.
+  uint32_t OptStoreLigatureSetGlyphs(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                     const std::vector<TLigatureGlyphs>& aLigatures);
+  // The same at the stream's position, the 16-bit field written too.
+  void OptStoreInstantCoverage(TStream& aStream, const TOpenTypeCoverageTable& aCoverage);
+  void OptStoreInstantClassDefinition(TStream& aStream, TOTClassDef& aClassDef);
+
+  // For the store operations of the table kinds: a new entry for the field
+  // at aPosition, owned by the packer.
+  template <class T, class... A>
+  T* AddEntry(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat, A&&... aArgs) {
+    CheckStream(aStream);
+    auto entry = std::make_unique<T>(aOffsetFormat, std::forward<A>(aArgs)...);
+    T* result = entry.get();
+    Adopt(std::move(entry), aPosition);
+    return result;
+  }
+  // A plain child of a recursive entry; its field and base are set when the
+  // parent writes itself.
+  TTableOptimizerBase* AddChild(TTableOptimizerRefs* aParent, TOffsetFormat aOffsetFormat, const QByteArray& aBytes);
+  // Shares the entry with the first earlier equal one, freeing the children
+  // stored for it; answers whether it did. An earlier entry already placed
+  // before the new one's base is never taken: its offset would be negative.
+  bool ShareRecursive(TTableOptimizerRecursive* aEntry);
+  static uint32_t Placeholder(TOffsetFormat aOffsetFormat);
+
+  // Places every entry not yet placed behind the destination's data and
+  // patches the offsets; raises TableOptimizerOffsetException when one does
+  // not fit its field. The stream is left at its end.
+  void ProcessAll(TStream& aStreamDest, int64_t aOffset = 0);
+  // Forgets every entry: later ones are not compared with earlier ones.
+  void ClearFull();
+  // The bytes ProcessAll would append; the packer is used up afterwards.
+  int64_t StreamSize();
+
+ private:
+  void CheckStream(TStream& aStream) const;
+  void Adopt(std::unique_ptr<TTableOptimizerBase> aEntry, int64_t aPosition);
+  void PlacePlain(TStream& aDest, bool aCompress);
+  void StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, bool aCompress);
+  int64_t BaseOf(const TTableOptimizerBase& aEntry) const;
+  void RemoveEntry(TTableOptimizerBase* aEntry);
+
+  std::vector<std::unique_ptr<TTableOptimizerBase>> fEntries;
+  std::vector<TTableOptimizerRecursive*> fRecursiveRefs;
+  TStream* fStreamDest;
+  int64_t fOffset;
+  int64_t fSubOffset = 0;
+  bool fDummyMode = false;
+  QString fContext;
+};
+
+}  // namespace qm

@@ -1,0 +1,322 @@
+#include <gtest/gtest.h>
+
+#include "fontdata/fontdata.streams.h"
+#include "foundation/applicationsettings.h"
+#include "layout/otlf.common.classdef.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.tableoptimizer.h"
+
+using namespace qm;
+using qmtest::Bytes;
+using qmtest::Hex;
+
+namespace {
+
+// Switches the overlap placement for one test.
+class ScopedCompression {
+ public:
+  explicit ScopedCompression(bool aOn) : fOld(AppSettings().FontExportCompressOTLF) {
+    AppSettings().FontExportCompressOTLF = aOn;
+  }
+  ~ScopedCompression() { AppSettings().FontExportCompressOTLF = fOld; }
+
+ private:
+  bool fOld;
+};
+
+TOpenTypeCoverageTable Coverage(std::initializer_list<int> aIds) {
+  TOpenTypeCoverageTable table;
+  for (int id : aIds) table.Add(uint16_t(id));
+  return table;
+}
+
+// Writes the field's placeholder where the writer stands.
+void Field16(TStream& aStream, uint32_t aPlaceholder) { WriteUInt16BE(aStream, uint16_t(aPlaceholder)); }
+
+uint16_t WordAt(const QByteArray& aBytes, int aAt) {
+  return uint16_t((uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]));
+}
+
+// A subtable of a format word and two coverage offsets.
+QByteArray TwoCoverages(const TOpenTypeCoverageTable& aFirst, const TOpenTypeCoverageTable& aSecond) {
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  WriteUInt16BE(stream, 1);
+  Field16(stream, optimizer.OptStoreCoverage(stream, stream.Position(), TOffsetFormat::ofuint16, aFirst));
+  Field16(stream, optimizer.OptStoreCoverage(stream, stream.Position(), TOffsetFormat::ofuint16, aSecond));
+  optimizer.ProcessAll(stream);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  return stream.Bytes();
+}
+
+QByteArray Table(std::initializer_list<int> aBytes) { return Bytes(aBytes); }
+
+}  // namespace
+
+TEST(TableOptimizer, IdenticalPlainTablesShareOnlyWithCompression) {
+  const TOpenTypeCoverageTable a = Coverage({5, 7, 9});
+  {
+    ScopedCompression off(false);
+    EXPECT_EQ(Hex(TwoCoverages(a, a)),
+              Hex(Bytes({0, 1, 0, 6, 0, 16, 0, 1, 0, 3, 0, 5, 0, 7, 0, 9, 0, 1, 0, 3, 0, 5, 0, 7, 0, 9})));
+  }
+  {
+    ScopedCompression on(true);
+    EXPECT_EQ(Hex(TwoCoverages(a, a)), Hex(Bytes({0, 1, 0, 6, 0, 6, 0, 1, 0, 3, 0, 5, 0, 7, 0, 9})));
+  }
+}
+
+TEST(TableOptimizer, CompressionOverlapsATableWithTheTailOfTheOnePlacedBefore) {
+  ScopedCompression on(true);
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  WriteUInt16BE(stream, 0xAAAA);
+  // The small table is stored first, but the largest goes first: no overlap
+  // is possible in the first round.
+  Field16(stream, optimizer.OptStoreTable(stream, 2, TOffsetFormat::ofuint16, Table({0, 3, 0, 9})));
+  Field16(stream, optimizer.OptStoreTable(stream, 4, TOffsetFormat::ofuint16, Table({0, 1, 0, 2, 0, 3})));
+  optimizer.ProcessAll(stream);
+  // Big at 6; small starts with the big one's last two bytes: at 10.
+  EXPECT_EQ(Hex(stream.Bytes()), Hex(Bytes({0xAA, 0xAA, 0, 10, 0, 6, 0, 1, 0, 2, 0, 3, 0, 9})));
+}
+
+TEST(TableOptimizer, CompressionPrefersLargerOverlapThenLargerTableThenListOrder) {
+  ScopedCompression on(true);
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  for (const QByteArray& bytes : {Table({1, 2, 3, 4, 5, 6}), Table({6, 7}), Table({5, 6, 8}), Table({9, 9}),
+                                  Table({8, 8}), Table({3, 4})}) {
+    Field16(stream, optimizer.OptStoreTable(stream, stream.Position(), TOffsetFormat::ofuint16, bytes));
+  }
+  optimizer.ProcessAll(stream);
+  // [1..6] first (largest); [5 6 8] overlaps by 2, [6 7] only by 1; [3 4]
+  // lies inside the first table; then [8 8] overlaps [5 6 8] by 1; [9 9]
+  // follows with no overlap.
+  const QByteArray bytes = stream.Bytes();
+  EXPECT_EQ(Hex(bytes.mid(12)), Hex(Bytes({1, 2, 3, 4, 5, 6, 8, 8, 6, 7, 9, 9})));
+  EXPECT_EQ(WordAt(bytes, 0), 12);
+  EXPECT_EQ(WordAt(bytes, 2), 20);
+  EXPECT_EQ(WordAt(bytes, 4), 16);
+  EXPECT_EQ(WordAt(bytes, 6), 22);
+  EXPECT_EQ(WordAt(bytes, 8), 18);
+  EXPECT_EQ(WordAt(bytes, 10), 14);
+}
+
+TEST(TableOptimizer, EqualLigatureSetsAreStoredOnce) {
+  for (bool compress : {false, true}) {
+    ScopedCompression setting(compress);
+    TMemoryStream stream;
+    TTableOptimizer optimizer(&stream);
+    const std::vector<TLigatureGlyphs> set = {{7, {4, 4, 5}}, {14, {4, 4}}};
+    Field16(stream, optimizer.OptStoreLigatureSetGlyphs(stream, 0, TOffsetFormat::ofuint16, set));
+    Field16(stream, optimizer.OptStoreLigatureSetGlyphs(stream, 2, TOffsetFormat::ofuint16, set));
+    // One ligature differs: not the same set.
+    Field16(stream, optimizer.OptStoreLigatureSetGlyphs(stream, 4, TOffsetFormat::ofuint16, {{7, {4, 4, 5}}}));
+    EXPECT_EQ(optimizer.Count(), 6);
+    optimizer.ProcessAll(stream);
+    const QByteArray bytes = stream.Bytes();
+    EXPECT_EQ(WordAt(bytes, 0), 6);
+    EXPECT_EQ(WordAt(bytes, 2), 6);
+    EXPECT_EQ(WordAt(bytes, 4), 12);
+    // The sets first, their offsets from each set's start, then the ligatures;
+    // with compression the third set's ligature is found inside the first's.
+    EXPECT_EQ(Hex(bytes.mid(6, 10)), Hex(Bytes({0, 2, 0, 10, 0, 18, 0, 1, 0, compress ? 4 : 18})));
+    EXPECT_EQ(Hex(bytes.mid(16)), compress ? Hex(Bytes({0, 7, 0, 3, 0, 4, 0, 5, 0, 14, 0, 2, 0, 4}))
+                                           : Hex(Bytes({0, 7, 0, 3, 0, 4, 0, 5, 0, 14, 0, 2, 0, 4, 0, 7, 0, 3, 0,
+                                                        4, 0, 5})));
+  }
+}
+
+TEST(TableOptimizer, SixteenBitOffsetsFitUpTo65535) {
+  for (int gap : {65535, 65536}) {
+    TMemoryStream stream;
+    TTableOptimizer optimizer(&stream);
+    optimizer.SetContext(QStringLiteral("lookup \"liga1\" subtable \"Subtable 1\""));
+    Field16(stream, optimizer.OptStoreTable(stream, 0, TOffsetFormat::ofuint16, Table({0, 1, 0, 0})));
+    stream.SetSize(gap);
+    if (gap == 65535) {
+      optimizer.ProcessAll(stream);
+      EXPECT_EQ(WordAt(stream.Bytes(), 0), 65535);
+      continue;
+    }
+    for (bool compress : {false, true}) {
+      ScopedCompression setting(compress);
+      stream.SetSize(gap);
+      TTableOptimizer again(&stream);
+      again.SetContext(optimizer.Context());
+      again.OptStoreTable(stream, 0, TOffsetFormat::ofuint16, Table({0, 1, 0, 0}));
+      try {
+        again.ProcessAll(stream);
+        FAIL() << "no overflow";
+      } catch (const TableOptimizerOffsetException& e) {
+        const QString message = e.Message();
+        EXPECT_TRUE(message.startsWith(QStringLiteral(
+            "The OpenType layout data of lookup \"liga1\" subtable \"Subtable 1\" does not fit: an internal offset of "
+            "65536 bytes exceeds the 65,535-byte (16-bit) limit of the OpenType format. ")))
+            << message.toStdString();
+        EXPECT_EQ(message.contains(QStringLiteral("The storage is already optimized")), compress);
+        EXPECT_EQ(message.contains(QStringLiteral("Enabling \"Optimize storage of OpenType layout features\"")),
+                  !compress);
+      }
+    }
+  }
+}
+
+TEST(TableOptimizer, OverflowWithoutContextAndThirtyTwoBitFields) {
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream, 10);
+  WriteUInt32BE(stream, optimizer.OptStoreTable(stream, 0, TOffsetFormat::ofuint32, Table({0, 1})));
+  EXPECT_EQ(WordAt(stream.Bytes(), 0), 0x1973);
+  stream.SetSize(70000);
+  optimizer.ProcessAll(stream);
+  const QByteArray bytes = stream.Bytes();
+  // Measured from the packer's offset.
+  EXPECT_EQ(Hex(bytes.left(4)), Hex(Bytes({0, 1, 0x11, 0x66})));
+
+  // A table before the base gives a negative offset.
+  TMemoryStream back;
+  back.SetSize(8);
+  TTableOptimizer negative(&back, 100);
+  negative.OptStoreTable(back, 0, TOffsetFormat::ofuint16, Table({0, 1}));
+  try {
+    negative.ProcessAll(back);
+    FAIL() << "no overflow";
+  } catch (const TableOptimizerOffsetException& e) {
+    EXPECT_TRUE(e.Message().startsWith(
+        QStringLiteral("The OpenType layout data does not fit: an internal offset of -92 bytes exceeds the "
+                       "65,535-byte (16-bit) limit")))
+        << e.Message().toStdString();
+  }
+}
+
+TEST(TableOptimizer, DummyModeMeasuresWithoutPatchingOrRaising) {
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  optimizer.SetDummyMode(true);
+  Field16(stream, optimizer.OptStoreTable(stream, 0, TOffsetFormat::ofuint16, Table({0, 1, 0, 0})));
+  stream.SetSize(70000);
+  optimizer.ProcessAll(stream);
+  EXPECT_EQ(stream.Size(), 70004);
+  EXPECT_EQ(WordAt(stream.Bytes(), 0), 0x7337);
+}
+
+TEST(TableOptimizer, StreamSizeIsWhatProcessAllAppends) {
+  for (bool compress : {false, true}) {
+    ScopedCompression setting(compress);
+    auto fill = [](TStream& aStream, TTableOptimizer& aOptimizer) {
+      WriteUInt16BE(aStream, 1);
+      const TOpenTypeCoverageTable a = Coverage({1, 2, 3, 9});
+      Field16(aStream, aOptimizer.OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, a));
+      Field16(aStream, aOptimizer.OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, a));
+      Field16(aStream, aOptimizer.OptStoreGlyphArray(aStream, aStream.Position(), TOffsetFormat::ofuint16, {9, 4}));
+      Field16(aStream, aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                            {{7, {1, 2}}, {8, {1}}}));
+      Field16(aStream, aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                            {{7, {1, 2}}, {8, {1}}}));
+    };
+    TMemoryStream measured;
+    TTableOptimizer measuring(&measured);
+    fill(measured, measuring);
+    const int64_t size = measuring.StreamSize();
+    EXPECT_EQ(measured.Size(), 12);
+
+    TMemoryStream written;
+    TTableOptimizer writing(&written);
+    fill(written, writing);
+    writing.ProcessAll(written);
+    EXPECT_EQ(written.Size() - 12, size);
+  }
+}
+
+TEST(TableOptimizer, PartsFromAnotherStreamAreRefused) {
+  TMemoryStream destination;
+  TMemoryStream other;
+  TTableOptimizer optimizer(&destination);
+  try {
+    optimizer.OptStoreTable(other, 0, TOffsetFormat::ofuint16, Table({1}));
+    FAIL() << "no exception";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("TTableOptimizer.CheckStream Mismatch!"));
+  }
+  // Without a destination any stream is taken.
+  TTableOptimizer free;
+  free.OptStoreTable(other, 0, TOffsetFormat::ofuint16, Table({1}));
+  free.OptStoreTable(destination, 0, TOffsetFormat::ofuint16, Table({1}));
+  EXPECT_EQ(free.Count(), 2);
+}
+
+TEST(TableOptimizer, ASharedSetNeverPointsBeforeItsBase) {
+  // Subtable 1 and its parts, then subtable 2 behind them with an equal set:
+  // sharing would need a negative offset, so the set is stored again.
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  const std::vector<TLigatureGlyphs> set = {{7, {4, 5}}};
+  WriteUInt16BE(stream, 4);
+  Field16(stream, optimizer.OptStoreLigatureSetGlyphs(stream, 2, TOffsetFormat::ofuint16, set));
+  optimizer.ProcessAll(stream);
+  const int64_t second = stream.Size();
+  optimizer.SetSubOffset(second);
+  WriteUInt16BE(stream, 4);
+  Field16(stream, optimizer.OptStoreLigatureSetGlyphs(stream, second + 2, TOffsetFormat::ofuint16, set));
+  optimizer.ProcessAll(stream);
+  const QByteArray bytes = stream.Bytes();
+  EXPECT_EQ(WordAt(bytes, 2), 4);
+  EXPECT_EQ(WordAt(bytes, int(second) + 2), 4);
+  EXPECT_EQ(Hex(bytes.mid(int(second) + 4)), Hex(Bytes({0, 1, 0, 4, 0, 7, 0, 2, 0, 5})));
+
+  // Before the parts are placed the second subtable shares the first set.
+  TMemoryStream shared;
+  TTableOptimizer once(&shared);
+  WriteUInt16BE(shared, 4);
+  Field16(shared, once.OptStoreLigatureSetGlyphs(shared, 2, TOffsetFormat::ofuint16, set));
+  once.SetSubOffset(4);
+  WriteUInt16BE(shared, 4);
+  Field16(shared, once.OptStoreLigatureSetGlyphs(shared, 6, TOffsetFormat::ofuint16, set));
+  once.ProcessAll(shared);
+  EXPECT_EQ(Hex(shared.Bytes()), Hex(Bytes({0, 4, 0, 8, 0, 4, 0, 4, 0, 1, 0, 4, 0, 7, 0, 2, 0, 5})));
+}
+
+TEST(TableOptimizer, ClearFullForgetsEarlierParts) {
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  const std::vector<TLigatureGlyphs> set = {{7, {4, 5}}};
+  optimizer.OptStoreLigatureSetGlyphs(stream, 0, TOffsetFormat::ofuint16, set);
+  optimizer.ClearFull();
+  EXPECT_EQ(optimizer.Count(), 0);
+  optimizer.OptStoreLigatureSetGlyphs(stream, 0, TOffsetFormat::ofuint16, set);
+  EXPECT_EQ(optimizer.Count(), 2);
+  EXPECT_EQ(optimizer.Entry(0)->Use(), nullptr);
+  // Processing twice places only the new parts.
+  optimizer.ProcessAll(stream);
+  const int64_t size = stream.Size();
+  optimizer.ProcessAll(stream);
+  EXPECT_EQ(stream.Size(), size);
+}
+
+TEST(TableOptimizer, CountsBeyondSixteenBitsRaise) {
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  EXPECT_THROW(optimizer.OptStoreGlyphArray(stream, 0, TOffsetFormat::ofuint16, std::vector<uint16_t>(65536, 1)),
+               EOTLFTableWriterException);
+  EXPECT_NO_THROW(optimizer.OptStoreGlyphArray(stream, 0, TOffsetFormat::ofuint16, std::vector<uint16_t>(65535, 1)));
+  EXPECT_THROW(optimizer.OptStoreLigatureSetGlyphs(stream, 0, TOffsetFormat::ofuint16,
+                                                   std::vector<TLigatureGlyphs>(65536)),
+               EOTLFTableWriterException);
+}
+
+TEST(TableOptimizer, InstantVariantsWriteTheirFieldAndClassDefinitionsArePlain) {
+  ScopedCompression on(true);
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  TOTClassDef classDef;
+  classDef.AddSingle(1, 5);
+  classDef.AddSingle(2, 6);
+  optimizer.OptStoreInstantClassDefinition(stream, classDef);
+  optimizer.OptStoreInstantCoverage(stream, Coverage({5, 6}));
+  EXPECT_EQ(Hex(stream.Bytes()), Hex(Bytes({0x73, 0x37, 0x73, 0x37})));
+  optimizer.ProcessAll(stream);
+  // The larger class definition goes first; the coverage starts with its
+  // last four bytes.
+  EXPECT_EQ(Hex(stream.Bytes()), Hex(Bytes({0, 4, 0, 10, 0, 1, 0, 5, 0, 2, 0, 1, 0, 2, 0, 5, 0, 6})));
+}
