@@ -245,7 +245,7 @@ void TQMPFileBlock::DecodeChunks() {
   for (uint32_t i = 0; i + 1 < count; ++i) place(i, table[i], chunkSize);
   if (count > 0) place(count - 1, table[count - 1], remainder);
 
-  const int64_t limit = std::min(cMaxInflatedSize, std::max<int64_t>(packedLength, 1) * cMaxDeflateRatio);
+  const int64_t limit = std::min(fProject.fMaxInflatedSize, std::max<int64_t>(packedLength, 1) * cMaxDeflateRatio);
   try {
     Inflate(reinterpret_cast<const uint8_t*>(packed.constData()), packedLength, limit, fDataStream);
   } catch (const EChunkError& e) {

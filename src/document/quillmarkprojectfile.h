@@ -8,6 +8,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <random>
@@ -135,6 +136,8 @@ class TQuillmarkProjectFile : public TObjectEx {
   // The chunk order of saved blocks comes from this generator, seeded from the
   // clock unless a test fixes the seed.
   void SetRandomSeed(uint64_t aSeed) { fRandom.seed(aSeed); }
+  // The most a chunked block may inflate to (at most the built-in 1 GiB).
+  void SetMaxInflatedSize(int64_t aSize) { fMaxInflatedSize = std::min(aSize, projectfile::cMaxInflatedSize); }
   // The newer-format question of this container (default: the process-wide one).
   void SetNewVersionPrompt(TNewVersionPrompt aPrompt) { fNewVersionPrompt = std::move(aPrompt); }
 
@@ -164,6 +167,7 @@ class TQuillmarkProjectFile : public TObjectEx {
   TQMPVersionRec fVersion;
   std::mt19937_64 fRandom;
   TNewVersionPrompt fNewVersionPrompt;
+  int64_t fMaxInflatedSize = projectfile::cMaxInflatedSize;
 };
 
 }  // namespace qm
