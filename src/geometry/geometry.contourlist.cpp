@@ -13,12 +13,36 @@ TContour& TOutlineContours::Items(int aIndex) const {
 }
 
 TContour& TOutlineContours::Add(std::unique_ptr<TContour> aContour) {
+  if (!fOwnsObjects) throw EListError(QStringLiteral("A contour view cannot take ownership of a contour"));
   fItems.push_back(std::move(aContour));
   return *fItems.back();
 }
 
+TContour& TOutlineContours::AddReference(TContour& aContour) {
+  if (fOwnsObjects) throw EListError(QStringLiteral("An owning contour list cannot hold a borrowed contour"));
+  fItems.emplace_back(&aContour);
+  return aContour;
+}
+
+TOutlineContours& TOutlineContours::operator=(TOutlineContours&& aOther) noexcept {
+  if (this != &aOther) {
+    Clear();
+    fItems = std::move(aOther.fItems);
+    fOwnsObjects = aOther.fOwnsObjects;
+    aOther.fItems.clear();
+  }
+  return *this;
+}
+
+void TOutlineContours::Clear() {
+  if (!fOwnsObjects)
+    for (auto& c : fItems) c.release();
+  fItems.clear();
+}
+
 void TOutlineContours::Delete(int aIndex) {
   Items(aIndex);
+  if (!fOwnsObjects) fItems[static_cast<size_t>(aIndex)].release();
   fItems.erase(fItems.begin() + aIndex);
 }
 

@@ -17,21 +17,32 @@ namespace qm {
 class TOutlineContours {
  public:
   TOutlineContours() = default;
+  // A view (aOwnsObjects false) holds contours that belong to others and
+  // never frees them.
+  explicit TOutlineContours(bool aOwnsObjects) : fOwnsObjects(aOwnsObjects) {}
+  ~TOutlineContours() { Clear(); }
   TOutlineContours(const TOutlineContours&) = delete;
   TOutlineContours& operator=(const TOutlineContours&) = delete;
-  TOutlineContours(TOutlineContours&&) = default;
-  TOutlineContours& operator=(TOutlineContours&&) = default;
+  TOutlineContours(TOutlineContours&& aOther) noexcept
+      : fItems(std::move(aOther.fItems)), fOwnsObjects(aOther.fOwnsObjects) {
+    aOther.fItems.clear();
+  }
+  TOutlineContours& operator=(TOutlineContours&& aOther) noexcept;
+
+  bool OwnsObjects() const { return fOwnsObjects; }
 
   int Count() const { return static_cast<int>(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
   // Index checked; raises EListError.
   TContour& Items(int aIndex) const;
   TContour& operator[](int aIndex) const { return Items(aIndex); }
-  // Takes ownership.
+  // Takes ownership (unless the list is a view).
   TContour& Add(std::unique_ptr<TContour> aContour);
-  // Frees the contour.
+  // Adds a contour that stays its owner's; views only.
+  TContour& AddReference(TContour& aContour);
+  // Frees the contour (unless the list is a view).
   void Delete(int aIndex);
-  void Clear() { fItems.clear(); }
+  void Clear();
 
   // A copy of aSource (curve kind, closed flag, points and node ids).
   TContour& AddDuplicateFrom(const TContour& aSource);
@@ -70,6 +81,7 @@ class TOutlineContours {
   bool RangeOf(int aIndex, int aCount, int& aFirst, int& aLast) const;
 
   std::vector<std::unique_ptr<TContour>> fItems;
+  bool fOwnsObjects = true;
 };
 
 }  // namespace qm

@@ -1,0 +1,463 @@
+#include "outline/outlineelements.h"
+
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.text.h"
+#include "foundation/utils.format.h"
+#include "geometry/coordinatelist.h"
+#include "geometry/outlinecontours.conversion.h"
+#include "geometry/outlinecontours.editing.h"
+#include "geometry/outlinecontours.hittest.h"
+#include "geometry/outlinecontours.intersections.h"
+#include "geometry/polypolygonunit.optimizer.h"
+#include "outline/outlineelements.glyphs.h"
+
+namespace qm {
+
+// ---------------------------------------------------------------------------
+// TOutlineElement
+
+TOutlineElement::TOutlineElement(TOutlineElements* aParent) : fStrokeAttrs(TStrokeAttrs::Default()), fParent(aParent) {}
+
+void TOutlineElement::SetMask(bool Value) {
+  if (Value == fMask) return;
+  fMask = Value;
+  Changed();
+}
+
+void TOutlineElement::SetStrokeAttrs(const TStrokeAttrs& Value) {
+  fStrokeAttrs = Value;
+  Changed();
+}
+
+TOutlinePath* TOutlineElement::AsPath() { return dynamic_cast<TOutlinePath*>(this); }
+const TOutlinePath* TOutlineElement::AsPath() const { return dynamic_cast<const TOutlinePath*>(this); }
+TOutlineComponent* TOutlineElement::AsComponent() { return dynamic_cast<TOutlineComponent*>(this); }
+const TOutlineComponent* TOutlineElement::AsComponent() const { return dynamic_cast<const TOutlineComponent*>(this); }
+
+void TOutlineElement::MoveElement(double aX, double aY) {
+  TCM m;
+  MatrixInitTranslation(m, aX, aY);
+  TransMatrix(m);
+}
+
+const TBaseLayer* TOutlineElement::GetBaseLayer() const { return fParent ? fParent->GetBaseLayer() : nullptr; }
+
+void TOutlineElement::TransMatrixFollowing(const TCM& aMatrix, const TBaseTransformLookup* /*aLookup*/) {
+  TransMatrix(aMatrix);
+}
+
+void TOutlineElement::SaveCommonToStream(TStream& aStream) const {
+  WriteBoolean(aStream, fMask);
+  const bool stroked = fStrokeAttrs.IsStroked();
+  WriteBoolean(aStream, stroked);
+  if (!stroked) return;
+  WriteDouble(aStream, fStrokeAttrs.Width);
+  WriteDouble(aStream, fStrokeAttrs.Height);
+  WriteInt32(aStream, fStrokeAttrs.Pos);
+  WriteUInt8(aStream, static_cast<uint8_t>(fStrokeAttrs.CapStart));
+  WriteUInt8(aStream, static_cast<uint8_t>(fStrokeAttrs.CapEnd));
+  WriteBoolean(aStream, fStrokeAttrs.Fill);
+}
+
+namespace {
+
+// Reads the common fields into aMask / aAttrs; aStroked tells whether the
+// stroke fields were present. Both stay untouched for the parts the version
+// does not hold.
+void ReadCommon(TStream& aStream, uint32_t aVersion, bool& aMask, TStrokeAttrs& aAttrs, bool& aStrokeRead) {
+  aStrokeRead = false;
+  if (aVersion < TOutlineElement::kMaskVersion) return;
+  aMask = ReadBoolean(aStream);
+  if (aVersion < TOutlineElement::kStrokeVersion) return;
+  aStrokeRead = true;
+  if (!ReadBoolean(aStream)) {
+    aAttrs = TStrokeAttrs::Default();
+    return;
+  }
+  aAttrs.Width = ReadDouble(aStream);
+  aAttrs.Height = ReadDouble(aStream);
+  aAttrs.Pos = ReadInt32(aStream);
+  aAttrs.CapStart = CheckedEnum<TCapKind>(ReadUInt8(aStream), QStringLiteral("stroke cap"));
+  aAttrs.CapEnd = CheckedEnum<TCapKind>(ReadUInt8(aStream), QStringLiteral("stroke cap"));
+  aAttrs.Fill = ReadBoolean(aStream);
+}
+
+}  // namespace
+
+void TOutlineElement::LoadCommonFromStream(TStream& aStream, uint32_t aVersion) {
+  // Read into copies first, so a short record leaves the element as it was.
+  bool mask = fMask;
+  TStrokeAttrs attrs = fStrokeAttrs;
+  bool strokeRead = false;
+  ReadCommon(aStream, aVersion, mask, attrs, strokeRead);
+  fMask = mask;
+  fStrokeAttrs = attrs;
+}
+
+void TOutlineElement::SkipCommonInStream(TStream& aStream, uint32_t aVersion) {
+  bool mask = false;
+  TStrokeAttrs attrs;
+  bool strokeRead = false;
+  ReadCommon(aStream, aVersion, mask, attrs, strokeRead);
+}
+
+// ---------------------------------------------------------------------------
+// TOutlinePath
+
+TOutlinePath::TOutlinePath(TOutlineElements* aParent, std::unique_ptr<TContour> aContour)
+    : TOutlineElement(aParent), fContour(std::move(aContour)) {
+  if (!fContour) fContour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  fContour->SetParent(this);
+}
+
+TOutlinePath::TOutlinePath(TOutlineElements* aParent, TBezierCurve aBezierCurve)
+    : TOutlinePath(aParent, std::make_unique<TContour>(aBezierCurve)) {}
+
+TOutlinePath::~TOutlinePath() = default;
+
+void TOutlinePath::Changed() {
+  if (fParent) fParent->Changed();
+}
+
+void TOutlinePath::LoadFromStream(TStream& aStream, uint32_t aVersion) {
+  fContour->LoadFromProjectStream(aStream, aVersion);
+  LoadCommonFromStream(aStream, aVersion);
+  Changed();
+}
+
+void TOutlinePath::SaveToStream(TStream& aStream) const {
+  fContour->SaveToProjectStream(aStream);
+  SaveCommonToStream(aStream);
+}
+
+void TOutlinePath::SaveToStreamUniversal(TStream& aStream) const {
+  WriteUInt8(aStream, static_cast<uint8_t>(TElementType::etPath));
+  SaveToStream(aStream);
+}
+
+void TOutlinePath::ExportToUFO(QStringList& aOutput) const {
+  aOutput.append(QStringLiteral("    <contour>"));
+  const TContour& c = *fContour;
+  for (int i = 0; i < c.Count(); ++i) {
+    const TTrueTypePoint* p = c.Items(i);
+    QString type;
+    if (i == 0 && !c.Closed() && p->OnCurve)
+      type = QStringLiteral(" type=\"move\"");
+    else if (!p->OnCurve)
+      type.clear();
+    else if (c.PointBefore(i)->OnCurve)
+      type = QStringLiteral(" type=\"line\"");
+    else if (c.BezierCurve() == TBezierCurve::bcQuadraticTTF)
+      type = QStringLiteral(" type=\"qcurve\"");
+    else
+      type = QStringLiteral(" type=\"curve\"");
+    aOutput.append(QStringLiteral("      <point x=\"%1\" y=\"%2\"%3/>")
+                       .arg(RoundToInt(p->Coordinate.X))
+                       .arg(RoundToInt(p->Coordinate.Y))
+                       .arg(type));
+  }
+  aOutput.append(QStringLiteral("    </contour>"));
+}
+
+void TOutlinePath::CopyDecomposed(TOutlineElements& aDest) const {
+  TOutlinePath* copy = aDest.AddPath(fContour->BezierCurve());
+  copy->Contour().Assign(*fContour);
+  copy->fMask = fMask;
+  copy->fStrokeAttrs = fStrokeAttrs;
+}
+
+void TOutlinePath::CopyDecomposed(TOutlineContours& aDest) const { aDest.AddDuplicateFrom(*fContour); }
+
+void TOutlinePath::TransMatrix(const TCM& aMatrix) {
+  fContour->TransMatrixComplete(aMatrix);
+  Changed();
+}
+
+void TOutlinePath::TransMatrixEx(const TCM& aMatrix) { TransMatrix(aMatrix); }
+
+void TOutlinePath::SetBezierCurve(TBezierCurve aBezierCurve, double aTolerance) {
+  qm::SetBezierCurve(*fContour, aBezierCurve, aTolerance);
+  Changed();
+}
+
+void TOutlinePath::OptimizeContour(double aTolerance) {
+  qm::OptimizeContour(*fContour, aTolerance, true);
+  Changed();
+}
+
+void TOutlinePath::ChangeContourDirection() {
+  fContour->ChangeDirection();
+  Changed();
+}
+
+void TOutlinePath::RoundCoordinates() {
+  fContour->RoundCoordinates();
+  Changed();
+}
+
+void TOutlinePath::RoundCoordinatesEx(int aDecimals) { fContour->RoundCoordinatesEx(aDecimals); }
+
+void TOutlinePath::ToggleOpenContour() { fContour->ToggleOpenContour(); }
+
+namespace {
+
+QPointF ToPathPoint(const TTrueTypePoint& aPoint, const TCM& aMatrix) {
+  const TPointF p = MatrixTransformPointF(aPoint.Coordinate, aMatrix);
+  return QPointF(p.X, p.Y);
+}
+
+QPointF MidPathPoint(const TTrueTypePoint& a, const TTrueTypePoint& b, const TCM& aMatrix) {
+  TTrueTypePoint mid(CoordinateMidPoint(a.Coordinate, b.Coordinate), true);
+  return ToPathPoint(mid, aMatrix);
+}
+
+// Quadratic contours are walked from the last point towards the first.
+void AddQuadraticContourToPath(const TContour& c, QPainterPath& aPath, const TCM& m) {
+  const int count = c.Count();
+  int i;
+  if (c.Last()->OnCurve) {
+    aPath.moveTo(ToPathPoint(*c.Last(), m));
+    i = count - 2;
+  } else if (c.First()->OnCurve) {
+    aPath.moveTo(ToPathPoint(*c.First(), m));
+    i = count - 1;
+  } else {
+    aPath.moveTo(MidPathPoint(*c.First(), *c.Last(), m));
+    i = count - 1;
+  }
+  while (i >= 0) {
+    const TTrueTypePoint& p = *c.Items(i);
+    if (p.OnCurve) {
+      aPath.lineTo(ToPathPoint(p, m));
+      --i;
+      continue;
+    }
+    const TTrueTypePoint& before = *c.PointNear(i - 1, 0);
+    if (before.OnCurve) {
+      aPath.quadTo(ToPathPoint(p, m), ToPathPoint(before, m));
+      i -= 2;
+    } else {
+      aPath.quadTo(ToPathPoint(p, m), MidPathPoint(p, before, m));
+      --i;
+    }
+  }
+}
+
+void AddCubicContourToPath(const TContour& c, QPainterPath& aPath, const TCM& m) {
+  const int count = c.Count();
+  int index;
+  if (c.Items(0)->OnCurve) {
+    aPath.moveTo(ToPathPoint(*c.Items(0), m));
+    index = 1;
+  } else if (c.Items(1)->OnCurve) {
+    aPath.moveTo(ToPathPoint(*c.Items(1), m));
+    index = 2;
+  } else {
+    aPath.moveTo(ToPathPoint(*c.Last(), m));
+    index = 0;
+  }
+  while (index < count) {
+    const TTrueTypePoint& p = *c.Items(index);
+    if (p.OnCurve) {
+      aPath.lineTo(ToPathPoint(p, m));
+      ++index;
+    } else {
+      aPath.cubicTo(ToPathPoint(p, m), ToPathPoint(*c.PointNear(index, 1), m), ToPathPoint(*c.PointNear(index, 2), m));
+      index += 3;
+    }
+  }
+}
+
+}  // namespace
+
+void TOutlinePath::AddToPath(QPainterPath& aPathDataClosed, QPainterPath& aPathDataOpen,
+                             const TOutlineDrawOptions& /*aOutlineDrawOptions*/, const TCM& aMatrix) const {
+  const TContour& c = *fContour;
+  if (c.IsEmpty()) return;
+  QPainterPath& path = c.Closed() ? aPathDataClosed : aPathDataOpen;
+  if (c.Count() == 1) {
+    path.moveTo(ToPathPoint(*c.First(), aMatrix));
+    path.lineTo(ToPathPoint(*c.First(), aMatrix));
+  } else if (c.BezierCurve() == TBezierCurve::bcQuadraticTTF) {
+    AddQuadraticContourToPath(c, path, aMatrix);
+  } else {
+    AddCubicContourToPath(c, path, aMatrix);
+  }
+  if (c.Closed()) path.closeSubpath();
+}
+
+bool TOutlinePath::ElementInContour(const TContour& aContour) const { return InContour(*fContour, aContour); }
+
+const TContour* TOutlinePath::PointInElement(const TCoordinatePoint& aPoint, double aMargin) const {
+  return PointInContour(*fContour, aPoint, aMargin) ? fContour.get() : nullptr;
+}
+
+bool TOutlinePath::IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const {
+  return OverlapsWithContourInternaly(*fContour, aContour, true, aIntersectingPoints, nullptr);
+}
+
+bool TOutlinePath::IntersectsWithElement(const TOutlineElement& aElement, TCoordinateList* aPoints) const {
+  return aElement.IntersectsWithContour(*fContour, aPoints);
+}
+
+bool TOutlinePath::CompatibleBasic(const TOutlineElement& aElement) const {
+  const TOutlinePath* other = aElement.AsPath();
+  return other && other->fContour->Count() == fContour->Count();
+}
+
+bool TOutlinePath::IsEmpty() const { return fContour->IsEmpty(); }
+bool TOutlinePath::IsInvalid() const { return fContour->IsEmpty(); }
+TDoubleRect TOutlinePath::VisualBoundingBox() const { return fContour->CalculateVisualBoundingBox(); }
+
+bool TOutlinePath::IsEqual(const TOutlineElement& aElement) const {
+  const TOutlinePath* other = aElement.AsPath();
+  return other && qm::Equals(*fContour, *other->fContour);
+}
+
+bool TOutlinePath::OutOfBounds() const { return fContour->OutOfBounds(); }
+
+// ---------------------------------------------------------------------------
+// TOutlineComponent
+
+TOutlineComponent::TOutlineComponent(TOutlineElements* aParent)
+    : TOutlineElement(aParent), fCompositeMember(std::make_unique<TCompositeMember>()) {}
+
+TOutlineComponent::~TOutlineComponent() = default;
+
+void TOutlineComponent::Changed() {
+  if (fParent) fParent->Changed();
+}
+
+void TOutlineComponent::BuildDecomposed() { fDecomposed = MakeDecomposed(); }
+
+void TOutlineComponent::FreeDecomposed() { fDecomposed.reset(); }
+
+std::unique_ptr<TOutlineElements> TOutlineComponent::MakeDecomposed() const {
+  auto list = std::make_unique<TOutlineElements>(fParent ? fParent->Parent() : nullptr);
+  CopyDecomposed(*list);
+  return list;
+}
+
+void TOutlineComponent::LoadFromStream(TStream& aStream, uint32_t aVersion) {
+  fCompositeMember->LoadFromStreamEx(aStream, aVersion);
+  if (fParent) {
+    IMemberGlyph* glyph = outlineglyphs::GlyphAtIndex(*fParent, fCompositeMember->GlyphIndexOrg);
+    if (glyph) fCompositeMember->SetGlyph(glyph);
+  }
+  LoadCommonFromStream(aStream, aVersion);
+}
+
+void TOutlineComponent::SaveToStream(TStream& aStream) const {
+  fCompositeMember->SaveToStreamEx(aStream);
+  SaveCommonToStream(aStream);
+}
+
+void TOutlineComponent::SaveToStreamUniversal(TStream& aStream) const {
+  WriteUInt8(aStream, static_cast<uint8_t>(TElementType::etComponent));
+  fCompositeMember->SaveToStreamUniversal(aStream);
+  SaveCommonToStream(aStream);
+}
+
+void TOutlineComponent::ExportToUFO(QStringList& aOutput) const {
+  const TCompositeMember& m = *fCompositeMember;
+  const TFormatSettings& fs = InvariantFormatSettings();
+  QString attrs;
+  if (!SameValueStrict(m.xScale, 1)) attrs = Format(QStringLiteral("%s xScale=\"%g\""), {attrs, m.xScale}, fs);
+  if (!SameValueStrict(m.scale01, 0)) attrs = Format(QStringLiteral("%s xyScale=\"%g\""), {attrs, m.scale01}, fs);
+  if (!SameValueStrict(m.scale10, 0)) attrs = Format(QStringLiteral("%s yxScale=\"%g\""), {attrs, m.scale10}, fs);
+  if (!SameValueStrict(m.yScale, 1)) attrs = Format(QStringLiteral("%s yScale=\"%g\""), {attrs, m.yScale}, fs);
+  if (RoundToInt(m.offsetX) != 0)
+    attrs = Format(QStringLiteral("%s xOffset=\"%d\""), {attrs, RoundToInt(m.offsetX)}, fs);
+  if (RoundToInt(m.offsetY) != 0)
+    attrs = Format(QStringLiteral("%s yOffset=\"%d\""), {attrs, RoundToInt(m.offsetY)}, fs);
+  const QString name = m.Glyph() ? m.Glyph()->GlyphName() : QString();
+  aOutput.append(Format(QStringLiteral("  <component base=\"%s\"%s/>"), {EscapeXml(name), attrs}, fs));
+}
+
+void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
+  // The referenced glyph's contours at this element's layer, already
+  // transformed and reversed as the member says.
+  TOutlineContours contours;
+  CopyDecomposed(contours);
+  for (int i = 0; i < contours.Count(); ++i) {
+    TOutlinePath* path = aDest.AddPath(contours[i].BezierCurve());
+    path->Contour().Assign(contours[i]);
+    path->fMask = fMask;
+  }
+}
+
+void TOutlineComponent::CopyDecomposed(TOutlineContours& aDest) const {
+  fCompositeMember->ConvertCompositeIndexToSimpleEx(aDest, GetBaseLayer());
+}
+
+void TOutlineComponent::TransMatrix(const TCM& aMatrix) { fCompositeMember->TransMatrix(aMatrix); }
+
+void TOutlineComponent::TransMatrixEx(const TCM& aMatrix) { fCompositeMember->TransMatrixEx(aMatrix); }
+
+void TOutlineComponent::TransMatrixFollowing(const TCM& aMatrix, const TBaseTransformLookup* aLookup) {
+  TCM base;
+  if (aLookup && aLookup->Lookup(*fCompositeMember, base))
+    fCompositeMember->TransMatrixFollowingBase(aMatrix, base);
+  else
+    fCompositeMember->TransMatrix(aMatrix);
+}
+
+void TOutlineComponent::SetBezierCurve(TBezierCurve, double) {}
+void TOutlineComponent::OptimizeContour(double) {}
+
+void TOutlineComponent::ChangeContourDirection() {
+  fCompositeMember->OppositeDirection = !fCompositeMember->OppositeDirection;
+  Changed();
+}
+
+void TOutlineComponent::RoundCoordinates() { fCompositeMember->RoundOffset(); }
+void TOutlineComponent::RoundCoordinatesEx(int aDecimals) { fCompositeMember->RoundOffsetEx(aDecimals); }
+void TOutlineComponent::ToggleOpenContour() {}
+
+void TOutlineComponent::AddToPath(QPainterPath& aPathDataClosed, QPainterPath& aPathDataOpen,
+                                  const TOutlineDrawOptions& aOutlineDrawOptions, const TCM& aMatrix) const {
+  MakeDecomposed()->AddToPath(aPathDataClosed, aPathDataOpen, aOutlineDrawOptions, aMatrix);
+}
+
+bool TOutlineComponent::ElementInContour(const TContour& aContour) const {
+  return fDecomposed && fDecomposed->ElementsInContour(aContour, nullptr, true);
+}
+
+const TContour* TOutlineComponent::PointInElement(const TCoordinatePoint& aPoint, double aMargin) const {
+  if (!fDecomposed) return nullptr;
+  TElementSelection hits;
+  if (!fDecomposed->ElementsAtPos(aPoint, aMargin, hits, {TElementType::etPath, TElementType::etComponent}))
+    return nullptr;
+  TOutlinePath* path = nullptr;
+  return fDecomposed->ElementAsPath(hits.Items(0).ElementIndex, path) ? &path->Contour() : nullptr;
+}
+
+bool TOutlineComponent::IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const {
+  return fDecomposed && fDecomposed->IntersectsWithContour(aContour, aIntersectingPoints);
+}
+
+bool TOutlineComponent::IntersectsWithElement(const TOutlineElement& aElement, TCoordinateList* aPoints) const {
+  return fDecomposed && fDecomposed->IntersectsWithElement(aElement, aPoints);
+}
+
+bool TOutlineComponent::CompatibleBasic(const TOutlineElement& aElement) const {
+  const TOutlineComponent* other = aElement.AsComponent();
+  return other && other->fCompositeMember->Glyph() == fCompositeMember->Glyph();
+}
+
+bool TOutlineComponent::IsEmpty() const { return outlineglyphs::MainOutlineIsEmpty(fCompositeMember->Glyph()); }
+
+bool TOutlineComponent::IsInvalid() const { return fCompositeMember->Glyph() == nullptr; }
+
+TDoubleRect TOutlineComponent::VisualBoundingBox() const {
+  return MakeDecomposed()->OutlineContours().CalculateContourVisualBoundings();
+}
+
+bool TOutlineComponent::IsEqual(const TOutlineElement& aElement) const {
+  const TOutlineComponent* other = aElement.AsComponent();
+  return other && fCompositeMember->Equals(*other->fCompositeMember);
+}
+
+bool TOutlineComponent::OutOfBounds() const { return fCompositeMember->OutOfBounds(); }
+
+}  // namespace qm

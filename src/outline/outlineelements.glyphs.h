@@ -1,0 +1,45 @@
+#pragma once
+// What the element list asks of the document about the glyphs its components
+// place: one narrow seam, so that the element code speaks of IMemberGlyph and
+// only this unit knows the document's glyph and font classes.
+#include <QString>
+
+#include <cstdint>
+
+#include "fontdata/fontdata.types.h"
+#include "geometry/geometry.composites.h"
+
+namespace qm {
+
+class TOutlineElements;
+class TGlyphContainer;
+
+namespace outlineglyphs {
+
+// The glyph as a member reference (null stays null).
+IMemberGlyph* AsMemberGlyph(TGlyphContainer* aGlyph);
+// Both lists belong to the same font (also when neither belongs to one).
+bool SameFont(const TOutlineElements& aList, const TOutlineElements& aOther);
+// The glyph at aIndex of the list's font; an index beyond the glyph list
+// raises the list's index error. Null when the list belongs to no font.
+IMemberGlyph* GlyphAtIndex(const TOutlineElements& aList, uint32_t aIndex);
+// The same, null for an index the font does not have.
+IMemberGlyph* ValidGlyphAtIndex(const TOutlineElements& aList, int64_t aIndex);
+// The glyph of exactly that name in the list's font, or null.
+IMemberGlyph* GlyphByName(const TOutlineElements& aList, const QString& aName);
+// The glyph cannot be placed in the list: it is the list's own glyph or uses it.
+bool UsesListGlyph(IMemberGlyph* aGlyph, const TOutlineElements& aList);
+// The glyph's main outline uses the glyph of that index (through its own
+// components); false while the glyph has no main outline.
+bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex);
+// The glyph's main outline exists and is empty.
+bool MainOutlineIsEmpty(IMemberGlyph* aGlyph);
+bool HasChangedDependancy(IMemberGlyph* aGlyph);
+bool HasMemberChanges(IMemberGlyph* aGlyph);
+TGlyphContainerStates GlyphStates(IMemberGlyph* aGlyph);
+// The glyph's flags hold gfUsedBy.
+bool IsMarkedUsedBy(IMemberGlyph* aGlyph);
+int32_t PreferredCodePoint(IMemberGlyph* aGlyph);
+
+}  // namespace outlineglyphs
+}  // namespace qm
