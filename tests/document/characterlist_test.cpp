@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include "document/fontcontainer.h"
+#include "documenttest.h"
+#include "fontdata/fontdata.text.h"
+
+using namespace qm;
+
+namespace {
+
+class Characters : public qmtest::WithReferenceData {
+ protected:
+  void SetUp() override {
+    doc.AddListener(&listener);
+    doc.BeginUpdate();
+  }
+  void TearDown() override {
+    if (doc.IsUpdating()) doc.EndUpdate(false);
+    doc.RemoveListener(&listener);
+  }
+  TGlyphContainer* Add(const QString& aName) {
+    TGlyphContainer* g = doc.AddGlyph();
+    g->SetName(aName);
+    return g;
+  }
+  QString Map() {
+    QStringList parts;
+    for (const auto& c : doc.Characters())
+      parts.append(QString::number(c->Codepoint(), 16).toUpper() + QLatin1Char('>') + c->Glyph()->Name());
+    return parts.join(QLatin1Char(' '));
+  }
+  TFontContainer doc;
+  qmtest::RecordingListener listener;
+};
+
+}  // namespace
+
+TEST_F(Characters, TheMapSortsOnDemandAndKeepsDuplicatesUntilAsked) {
+  TGlyphContainer* a = Add(QStringLiteral("A"));
+  TGlyphContainer* alt = Add(QStringLiteral("A.alt"));
+  doc.AddCharacter(0x42, 0);
+  doc.AddCharacter(0x41, 0);
+  doc.AddCharacter(0x41, 1);
+  EXPECT_EQ(Map(), "42>A 41>A 41>A.alt");  // unsorted until a search
+  EXPECT_NE(doc.CharacterByCodepoint(0x41), nullptr);
+  EXPECT_EQ(Map(), "41>A 41>A.alt 42>A");
+  EXPECT_TRUE(alt->IsMapped());
+
+  EXPECT_TRUE(doc.Characters().RemoveDuplicates());
+  EXPECT_EQ(Map(), "41>A 42>A");
+  EXPECT_FALSE(alt->IsMapped());
+  EXPECT_EQ(a->MapCount(), 2);
+  EXPECT_FALSE(doc.Characters().RemoveDuplicates());
+
+  // Sorted now: a larger code point is appended, a smaller one inserted in place.
+  doc.AddCharacter(0x50, 1);
+  doc.AddCharacter(0x30, 1);
+  doc.AddCharacter(0x45, 1);
+  EXPECT_EQ(Map(), "30>A.alt 41>A 42>A 45>A.alt 50>A.alt");
+  int32_t index = -1;
+  EXPECT_FALSE(doc.Characters().Find(0x44, index));
+  EXPECT_EQ(index, 3);
+  EXPECT_TRUE(doc.Characters().Find(0x50, index));
+  EXPECT_EQ(index, 4);
+  EXPECT_THROW(doc.AddCharacter(0x60, 7), EListError);
+  EXPECT_EQ(doc.Characters().Count(), 5);
+}
+
+TEST_F(Characters, EveryWayOutKeepsTheGlyphsCodePointsRight) {
+  TGlyphContainer* a = Add(QStringLiteral("a"));
+  TGlyphContainer* b = Add(QStringLiteral("b"));
+  doc.AddCharacters(TIntegerList{0x61, 0xE0, 0xE1}, 0);
+  doc.AddCharacter(0x62, 1);
+  doc.DeleteCharactersByCodepoint(TIntegerList{0xE0, 0x99});
+  EXPECT_EQ(a->CodePoints().Values(), (std::vector<int32_t>{0x61, 0xE1}));
+  doc.DeleteByGlyph(a);
+  EXPECT_FALSE(a->IsMapped());
+  EXPECT_EQ(Map(), "62>b");
+
+  TCharacterContainer* c = doc.CharacterByCodepoint(0x62);
+  c->SetCodepoint(0x63);  // in place: the caller marks the map unsorted
+  doc.Characters().MarkUnsorted();
+  EXPECT_EQ(b->CodePoints().Values(), std::vector<int32_t>{0x63});
+  EXPECT_EQ(doc.CharacterByCodepoint(0x63), c);
+  doc.RemoveCharacter(c);
+  EXPECT_FALSE(b->IsMapped());
+  EXPECT_EQ(doc.Characters().Count(), 0);
+  doc.EndUpdate(true);
+  EXPECT_EQ(listener.fOwnLog, (QStringList{"Begin", "Inserted a b", "End"}));
+  EXPECT_THROW(doc.Characters().First(), EListError);
+}
+
+TEST_F(Characters, ValidityStates) {
+  const struct {
+    bool symbol;
+    int64_t codepoint;
+    bool invalid, undefined, nonVisual;
+  } cases[] = {{false, 0x0009, false, false, true},  {false, 0xFFFE, true, true, false},
+               {false, 0x0020, false, false, true},  {false, 0x0041, false, false, false},
+               {false, 0xD800, true, false, false},   {false, 0x0378, false, true, false},
+               {false, 0x110000, true, true, false}, {true, 0xF020, false, false, true},
+               {true, 0xEFFF, true, false, false},   {true, 0xF101, true, false, false},
+               {true, 0xF000, false, false, false},  {true, 0xF100, false, false, false}};
+  TGlyphContainer* g = Add(QStringLiteral("g"));
+  for (const auto& c : cases) {
+    doc.SetIsSymbol(c.symbol);
+    TCharacterContainer* ch = doc.AddCharacter(c.codepoint, 0);
+    EXPECT_EQ(ch->IsInvalid(), c.invalid) << std::hex << c.codepoint;
+    EXPECT_EQ(ch->IsUndefined(), c.undefined) << std::hex << c.codepoint;
+    EXPECT_EQ(ch->IsNonVisualChar(), c.nonVisual) << std::hex << c.codepoint;
+    EXPECT_EQ(ch->MissingOutlines(), !c.nonVisual);
+    doc.DeleteByGlyph(g);
+  }
+}
+
+TEST_F(Characters, SwitchingTheEncodingConvertsOrDropsEveryCharacter) {
+  Add(QStringLiteral("A"));
+  Add(QStringLiteral("Zhe"));
+  Add(QStringLiteral("euro"));
+  doc.AddCharacter(0x41, 0);
+  doc.AddCharacter(0x416, 1);   // no single-byte code: dropped
+  doc.AddCharacter(0x20AC, 2);  // the euro sign is byte 80 of the code page
+  doc.EndUpdate(true);
+  listener.fOwnLog.clear();
+
+  doc.BeginUpdate();
+  doc.SetIsSymbol(true);
+  EXPECT_EQ(Map(), "F041>A F080>euro");
+  EXPECT_FALSE(doc[1]->IsMapped());
+  doc.EndUpdate(true);
+  EXPECT_EQ(listener.fOwnLog, (QStringList{"Begin", "Font indexes encoding", "Properties A Zhe euro", "End"}));
+
+  doc.BeginUpdate();
+  doc.SetIsSymbol(false);
+  EXPECT_EQ(Map(), "41>A 20AC>euro");
+  EXPECT_EQ(doc.CharacterRangeCount(0, 0x7F), 1);
+}
+
+TEST_F(Characters, RangeCountsOnlyDefinedCharactersFromTheBlank) {
+  Add(QStringLiteral("g"));
+  for (int64_t cp : {0x09, 0x20, 0x41, 0x41, 0x42, 0x378, 0x7F, 0x80}) doc.AddCharacter(cp, 0);
+  EXPECT_EQ(doc.CharacterRangeCount(0, 0x7F), 4);  // 20, 41, 41, 42 (a control counts as undefined)
+  EXPECT_EQ(doc.CharacterRangeCount(0x41, 0x41), 2);
+  EXPECT_EQ(doc.CharacterRangeCount(0x300, 0x3FF), 0);  // 0378 is unassigned
+  doc.DeleteByGlyph(doc[0]);
+  doc.SetIsSymbol(true);
+  doc.AddCharacter(0xF041, 0);
+  EXPECT_EQ(doc.CharacterRangeCount(0, 0x10FFFF), 0);
+}
+
+TEST_F(Characters, NewGlyphsForCodePoints) {
+  using OT = TGlyphOpenTypeType;
+  for (int i = 0; i < 5; ++i) doc.AddGlyph();
+  EXPECT_EQ(doc.InsertGlyphEx(5)->Name(), "_5");
+
+  const struct {
+    int64_t codepoint;
+    OT type;
+  } cases[] = {{0x0301, OT::gotMark}, {0x4E00, OT::gotBase}, {0x0041, OT::gotBase}, {0x0378, OT::gotAuto}};
+  for (const auto& c : cases) {
+    TGlyphContainer* g = doc.AddCharacterEx(c.codepoint);
+    EXPECT_EQ(g->OTType(), c.type) << std::hex << c.codepoint;
+    EXPECT_EQ(g->Name(), DefaultGlyphNameOfCodepointEx(static_cast<int32_t>(c.codepoint)));
+    EXPECT_EQ(doc.GlyphIndexByCodepoint(c.codepoint), g->GlyphIndex());
+  }
+  EXPECT_EQ(doc.Last()->Name(), "u0378");
+  EXPECT_EQ(doc[doc.Count() - 2]->Name(), "A");
+
+  doc.SetIsSymbol(true);
+  TGlyphContainer* symbol = doc.AddCharacterEx(0xF041);
+  EXPECT_EQ(symbol->Name(), "uF041");
+  EXPECT_EQ(symbol->OTType(), OT::gotAuto);
+}
