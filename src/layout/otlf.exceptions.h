@@ -30,3 +30,10 @@ class EOTLFTableReaderException : public Exception {
 QM_DECLARE_EXCEPTION(EOTLFTableWriterException, Exception)
 
 }  // namespace qm
+
+namespace qm {
+
+// A glyph id that names no glyph of the document.
+QM_DECLARE_EXCEPTION(EInvalidGlyphId, Exception)
+
+}  // namespace qm

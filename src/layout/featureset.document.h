@@ -1,0 +1,20 @@
+#pragma once
+// What the layout model asks of the document, in one place: the glyph list,
+// glyphs by id and name, and whether the document is read-only.
+#include <QString>
+
+#include <cstdint>
+
+namespace qm {
+
+class TFontContainer;
+class TGlyphContainer;
+
+int32_t DocumentGlyphCount(const TFontContainer* aFont);
+// The glyph at a valid index; raises the list's index error otherwise.
+TGlyphContainer* DocumentGlyph(const TFontContainer* aFont, int32_t aGlyphId);
+bool DocumentValidGlyphId(const TFontContainer* aFont, int32_t aGlyphId);
+bool DocumentGlyphByName(const TFontContainer* aFont, const QString& aName, TGlyphContainer*& aGlyph);
+bool DocumentIsReadOnly(const TFontContainer* aFont);
+
+}  // namespace qm

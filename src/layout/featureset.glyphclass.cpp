@@ -1,0 +1,311 @@
+#include "layout/featureset.glyphclass.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/utils.numbers.h"
+#include "layout/featureset.document.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+
+namespace qm {
+
+TGlyphClass::TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSource)
+    : TAbstractFeatureSetObject(aFeatureSet),
+      fSubClasses(std::make_unique<TGlyphClassReferenceList>(aFeatureSet)),
+      fSource(aSource) {}
+
+TGlyphClass::~TGlyphClass() = default;
+
+TFontContainer* TGlyphClass::Font() const { return fFeatureSet ? fFeatureSet->FontContainer() : nullptr; }
+
+TGlyphContainer* TGlyphClass::GlyphOfId(int32_t aGlyphId) const {
+  TFontContainer* font = Font();
+  if (!DocumentValidGlyphId(font, aGlyphId))
+    throw EInvalidGlyphId(QStringLiteral("Glyph id %1 is outside the font's %2 glyphs")
+                              .arg(aGlyphId)
+                              .arg(DocumentGlyphCount(font)));
+  return DocumentGlyph(font, aGlyphId);
+}
+
+TGlyphContainer* TGlyphClass::Glyph(int32_t aIndex) const {
+  CheckListIndex(aIndex, GlyphCount());
+  return fGlyphs[size_t(aIndex)];
+}
+
+int32_t TGlyphClass::PrimaryGlyphIndex() const { return fGlyphs.empty() ? -1 : fGlyphs.front()->GlyphIndex(); }
+
+bool TGlyphClass::TryGetPrimaryGlyph(TGlyphContainer*& aGlyph) const {
+  aGlyph = fGlyphs.empty() ? nullptr : fGlyphs.front();
+  return aGlyph != nullptr;
+}
+
+bool TGlyphClass::Matches(const TGlyphContainer* aGlyph) const {
+  return aGlyph && IsSingleClass() && !fGlyphs.empty() && fGlyphs.front() == aGlyph;
+}
+
+bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aClass->fGlyphs == fGlyphs; }
+
+bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const {
+  return std::find(fGlyphs.begin(), fGlyphs.end(), aGlyph) != fGlyphs.end();
+}
+
+QString TGlyphClass::GetDisplayName() const {
+  if (IsSingleClass() && !fGlyphs.empty()) return fGlyphs.front()->Name();
+  return QLatin1Char('@') + fName;
+}
+
+void TGlyphClass::AssignContent(const TAbstractFeatureSetObject* aSource) { AssignContentByRef(aSource); }
+
+void TGlyphClass::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
+  TAbstractFeatureSetObject::AssignContentByRef(aSource);
+  const auto* source = dynamic_cast<const TGlyphClass*>(aSource);
+  if (!source) return;
+  fSource = source->fSource;
+  fGlyphs = source->fGlyphs;
+  fUniqueState = source->fUniqueState;
+}
+
+void TGlyphClass::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
+  const uint8_t source = ReadUInt8(aStream);
+  fSource = CheckedEnum<TGlyphClassSource>(source, QStringLiteral("glyph class source"));
+  const int32_t count = ReadCheckedCount(aStream, 4, "glyph");
+  fGlyphs.clear();
+  fUniqueState = TClassUniqueState::cusUnknown;
+  TFontContainer* font = Font();
+  const int32_t glyphCount = DocumentGlyphCount(font);
+  fGlyphs.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = ReadInt32(aStream);
+    CheckListIndex(index, glyphCount);
+    fGlyphs.push_back(DocumentGlyph(font, index));
+  }
+}
+
+void TGlyphClass::SaveToProjectStreamQM14(TStream& aStream) {
+  TAbstractFeatureSetObject::SaveToProjectStreamQM14(aStream);
+  WriteUInt8(aStream, uint8_t(fSource));
+  WriteInt32(aStream, GlyphCount());
+  for (TGlyphContainer* glyph : fGlyphs) WriteInt32(aStream, glyph->GlyphIndex());
+}
+
+void TGlyphClass::SaveToUndoStream(TStream& aStream) {
+  const int64_t countPosition = aStream.Position();
+  WriteInt32(aStream, 0);
+  int32_t count = 0;
+  for (size_t i = 0; i < fGlyphs.size(); ++i)
+    if (fGlyphs[i]->HasState(TGlyphContainerState::gsDeletePending)) {
+      WriteInt32(aStream, int32_t(i));
+      WriteInt32(aStream, fGlyphs[i]->GlyphIndex());
+      ++count;
+    }
+  const int32_t le = count;  // the stream is little-endian like the machine
+  StreamWriteAt(aStream, &le, 4, countPosition);
+}
+
+void TGlyphClass::LoadFromUndoStream(TStream& aStream) {
+  const int32_t count = ReadCheckedCount(aStream, 8, "undo entry");
+  if (count == 0) return;
+  fUniqueState = TClassUniqueState::cusUnknown;
+  TFontContainer* font = Font();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t position = ReadInt32(aStream);
+    const int32_t glyphIndex = ReadInt32(aStream);
+    if (position < 0 || position > GlyphCount())
+      RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid glyphlist index"));
+    if (glyphIndex < 0 || glyphIndex >= DocumentGlyphCount(font))
+      RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid glyph index"));
+    fGlyphs.insert(fGlyphs.begin() + position, DocumentGlyph(font, glyphIndex));
+  }
+}
+
+void TGlyphClass::AddGlyph(TGlyphContainer* aGlyph) {
+  fGlyphs.push_back(aGlyph);
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::AddGlyphByID(int32_t aGlyphId) { AddGlyph(GlyphOfId(aGlyphId)); }
+
+void TGlyphClass::AddGlyphByIDs(const std::vector<uint16_t>& aGlyphIds) {
+  // Checked first, so a bad id leaves the class as it was.
+  TGlyphList glyphs;
+  glyphs.reserve(aGlyphIds.size());
+  for (uint16_t id : aGlyphIds) glyphs.push_back(GlyphOfId(id));
+  fGlyphs.insert(fGlyphs.end(), glyphs.begin(), glyphs.end());
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::AddUniqueGlyphByID(int32_t aGlyphId) { AddUniqueByGlyph(GlyphOfId(aGlyphId)); }
+
+void TGlyphClass::AddUniqueByGlyph(TGlyphContainer* aGlyph) {
+  // Adding a glyph the class does not hold keeps the uniqueness answer.
+  if (!HoldsGlyph(aGlyph)) fGlyphs.push_back(aGlyph);
+}
+
+void TGlyphClass::AddByClass(const TGlyphClass* aClass) {
+  const TGlyphList glyphs = aClass->fGlyphs;  // aClass may be this class
+  fGlyphs.insert(fGlyphs.end(), glyphs.begin(), glyphs.end());
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::AddUniqueByClass(const TGlyphClass* aClass) {
+  std::unordered_set<const TGlyphContainer*> held(fGlyphs.begin(), fGlyphs.end());
+  const TGlyphList glyphs = aClass->fGlyphs;
+  for (TGlyphContainer* glyph : glyphs)
+    if (held.insert(glyph).second) fGlyphs.push_back(glyph);
+}
+
+void TGlyphClass::InsertGlyph(int32_t aIndex, TGlyphContainer* aGlyph) {
+  if (aIndex < 0 || aIndex > GlyphCount()) RaiseListIndexError(aIndex);
+  fGlyphs.insert(fGlyphs.begin() + aIndex, aGlyph);
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::DeleteGlyph(int32_t aIndex) {
+  CheckListIndex(aIndex, GlyphCount());
+  fGlyphs.erase(fGlyphs.begin() + aIndex);
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::ClearGlyphs() {
+  fGlyphs.clear();
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage) {
+  TGlyphList glyphs;
+  glyphs.reserve(size_t(aCoverage.Count()));
+  for (uint16_t id : aCoverage.Items()) glyphs.push_back(GlyphOfId(id));
+  fGlyphs = std::move(glyphs);
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::AssignByValue(const TGlyphClass* aSource) {
+  fName = aSource->fName;
+  TGlyphList glyphs;
+  glyphs.reserve(aSource->fGlyphs.size());
+  for (TGlyphContainer* glyph : aSource->fGlyphs) glyphs.push_back(GlyphOfId(glyph->GlyphIndex()));
+  fGlyphs = std::move(glyphs);
+  fUniqueState = TClassUniqueState::cusUnknown;
+}
+
+void TGlyphClass::GetGlyphIdList(std::vector<uint16_t>& aIds) const {
+  for (TGlyphContainer* glyph : fGlyphs) aIds.push_back(uint16_t(glyph->GlyphIndex()));
+}
+
+void TGlyphClass::GetRecursiveGlyphsList(TGlyphList& aGlyphs) const { aGlyphs = fGlyphs; }
+
+void TGlyphClass::BuildCoverageTable(TOpenTypeCoverageTable& aCoverage) const {
+  aCoverage.Clear();
+  std::vector<uint16_t> ids;
+  GetGlyphIdList(ids);
+  std::sort(ids.begin(), ids.end());
+  ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+  for (uint16_t id : ids) aCoverage.Add(id);
+}
+
+bool TGlyphClass::OverlapsWith(const TGlyphClass* aClass) const {
+  std::unordered_set<const TGlyphContainer*> other(aClass->fGlyphs.begin(), aClass->fGlyphs.end());
+  for (const TGlyphContainer* glyph : fGlyphs)
+    if (other.count(glyph)) return true;
+  return false;
+}
+
+bool TGlyphClass::Contains(const TGlyphClass* aClass) const {
+  std::unordered_set<const TGlyphContainer*> own(fGlyphs.begin(), fGlyphs.end());
+  for (const TGlyphContainer* glyph : aClass->fGlyphs)
+    if (!own.count(glyph)) return false;
+  return true;
+}
+
+bool TGlyphClass::GetIsUnique(QString& aText) {
+  if (fUniqueState != TClassUniqueState::cusUnknown) return fUniqueState == TClassUniqueState::cusYes;
+  std::unordered_set<const TGlyphContainer*> seen;
+  for (const TGlyphContainer* glyph : fGlyphs)
+    if (!seen.insert(glyph).second) {
+      fUniqueState = TClassUniqueState::cusNo;
+      aText = glyph->Name();
+      return false;
+    }
+  fUniqueState = TClassUniqueState::cusYes;
+  return true;
+}
+
+void TGlyphClass::RemoveDupes() {
+  std::unordered_set<const TGlyphContainer*> seen;
+  TGlyphList kept;
+  kept.reserve(fGlyphs.size());
+  for (TGlyphContainer* glyph : fGlyphs)
+    if (seen.insert(glyph).second) kept.push_back(glyph);
+  fGlyphs = std::move(kept);
+  fUniqueState = TClassUniqueState::cusYes;
+}
+
+void TGlyphClass::SortByCodePoint() {
+  std::stable_sort(fGlyphs.begin(), fGlyphs.end(), [](const TGlyphContainer* a, const TGlyphContainer* b) {
+    const int32_t ca = a->FirstCodePoint();
+    const int32_t cb = b->FirstCodePoint();
+    if (ca != cb) return ca < cb;
+    return a->GlyphIndex() < b->GlyphIndex();
+  });
+}
+
+void TGlyphClass::SortByGlyphId() {
+  std::stable_sort(fGlyphs.begin(), fGlyphs.end(), [](const TGlyphContainer* a, const TGlyphContainer* b) {
+    return a->GlyphIndex() < b->GlyphIndex();
+  });
+}
+
+int32_t TGlyphClass::MarkGlyphFlags(TGlyphContainerFlag aFlag, int32_t aCount) {
+  int32_t changed = 0;
+  const int32_t count = std::min(aCount, GlyphCount());
+  for (int32_t i = 0; i < count; ++i) {
+    TGlyphContainer* glyph = fGlyphs[size_t(i)];
+    if (glyph->HasFlag(aFlag)) continue;
+    glyph->DoFlagChange(TGlyphContainerFlags{aFlag}, TGlyphContainerFlags{});
+    ++changed;
+  }
+  return changed;
+}
+
+int32_t TGlyphClass::MarkGlyphFlagsAll(TGlyphContainerFlag aFlag) { return MarkGlyphFlags(aFlag, GlyphCount()); }
+
+void TGlyphClass::SetOTTypeCalc(TGlyphOpenTypeType aType, int32_t aLigatureComponentCount) {
+  for (TGlyphContainer* glyph : fGlyphs) {
+    glyph->SetOTTypeCalc(aType);
+    if (glyph->LigaCompCountCalc() < aLigatureComponentCount) glyph->SetLigaCompCountCalc(aLigatureComponentCount);
+  }
+}
+
+bool TGlyphClass::Deleting() const {
+  for (const TGlyphContainer* glyph : fGlyphs)
+    if (glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
+  return false;
+}
+
+void TGlyphClass::CalculateClassDeletionFlags() {
+  int32_t pending = 0;
+  for (const TGlyphContainer* glyph : fGlyphs)
+    if (glyph->HasState(TGlyphContainerState::gsDeletePending)) ++pending;
+  if (pending > 0) fFlags.Include(TGlyphClassFlag::kgfHasGlyphsDeleting);
+  if (pending > 0 && pending == GlyphCount()) fFlags.Include(TGlyphClassFlag::kgfMarkedForDeletion);
+}
+
+void TGlyphClass::RemoveDeletingGlyphs() {
+  const size_t before = fGlyphs.size();
+  fGlyphs.erase(std::remove_if(fGlyphs.begin(), fGlyphs.end(),
+                               [](const TGlyphContainer* glyph) {
+                                 return glyph->HasState(TGlyphContainerState::gsDeletePending);
+                               }),
+                fGlyphs.end());
+  if (fGlyphs.size() != before) fUniqueState = TClassUniqueState::cusUnknown;
+  Check(!fGlyphs.empty(), QStringLiteral("Cleanup caused a class to become empty!!!"));
+}
+
+}  // namespace qm

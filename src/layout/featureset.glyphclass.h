@@ -1,0 +1,116 @@
+#pragma once
+// A named, ordered list of glyphs: every glyph a rule uses is held through a
+// class, a lone glyph through a single-glyph class.
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.types.h"
+#include "layout/featureset.objects.h"
+
+namespace qm {
+
+class TGlyphContainer;
+class TGlyphClassReferenceList;
+class TOpenTypeCoverageTable;
+class TFontContainer;
+enum class TGlyphContainerFlag : uint8_t;
+
+enum class TGlyphClassSource : uint8_t { gcsUndefined, gcsAuto, gcsFont, gcsUser, gcsSingle, gcsGDEF, gcsSystem };
+QM_ENUM_LAST(TGlyphClassSource, gcsSystem)
+
+enum class TGlyphClassFlag : uint8_t { kgfMarkedForDeletion, kgfHasGlyphsDeleting, kgfMarkedForDeletionFull };
+QM_ENUM_LAST(TGlyphClassFlag, kgfMarkedForDeletionFull)
+using TGlyphClassFlags = TEnumSet<TGlyphClassFlag>;
+
+enum class TClassUniqueState : uint8_t { cusUnknown, cusYes, cusNo };
+
+using TGlyphList = std::vector<TGlyphContainer*>;
+
+class TGlyphClass : public TAbstractFeatureSetObject {
+  QM_FEATURESET_OBJECT(TGlyphClass)
+
+ public:
+  TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSource);
+  ~TGlyphClass() override;
+
+  TGlyphClassFlags Flags() const { return fFlags; }
+  TGlyphClassReferenceList& SubClasses() const { return *fSubClasses; }
+  TGlyphClassSource Source() const { return fSource; }
+  void SetSource(TGlyphClassSource aSource) { fSource = aSource; }
+  const TGlyphList& Glyphs() const { return fGlyphs; }
+  int32_t GlyphCount() const { return int32_t(fGlyphs.size()); }
+  TGlyphContainer* Glyph(int32_t aIndex) const;
+  // -1 for an empty class.
+  int32_t PrimaryGlyphIndex() const;
+  bool TryGetPrimaryGlyph(TGlyphContainer*& aGlyph) const;
+  bool IsSingleClass() const { return fSource == TGlyphClassSource::gcsSingle; }
+  // A single-glyph class of that (non-nil) glyph.
+  bool Matches(const TGlyphContainer* aGlyph) const;
+  // The same glyph objects in the same order.
+  bool Matches(const TGlyphClass* aClass) const;
+  bool HoldsGlyph(const TGlyphContainer* aGlyph) const;
+
+  QString GetDisplayName() const override;
+  bool GetEmpty() const override { return fGlyphs.empty(); }
+  void AssignContent(const TAbstractFeatureSetObject* aSource) override;
+  void AssignContentByRef(const TAbstractFeatureSetObject* aSource) override;
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStreamQM14(TStream& aStream) override;
+  // The glyphs pending deletion with their positions.
+  void SaveToUndoStream(TStream& aStream) override;
+  void LoadFromUndoStream(TStream& aStream) override;
+
+  // Glyph ids must name glyphs of the document: others raise EInvalidGlyphId.
+  void AddGlyphByID(int32_t aGlyphId);
+  void AddGlyphByIDs(const std::vector<uint16_t>& aGlyphIds);
+  void AddUniqueGlyphByID(int32_t aGlyphId);
+  void AddUniqueByGlyph(TGlyphContainer* aGlyph);
+  void AddGlyph(TGlyphContainer* aGlyph);
+  void AddByClass(const TGlyphClass* aClass);
+  void AddUniqueByClass(const TGlyphClass* aClass);
+  void InsertGlyph(int32_t aIndex, TGlyphContainer* aGlyph);
+  void DeleteGlyph(int32_t aIndex);
+  void ClearGlyphs();
+  void BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage);
+  // The name and the glyphs of the same indexes in this set's document.
+  void AssignByValue(const TGlyphClass* aSource);
+
+  void GetGlyphIdList(std::vector<uint16_t>& aIds) const;
+  void GetRecursiveGlyphsList(TGlyphList& aGlyphs) const;
+  // Sorted by glyph index, without duplicates.
+  void BuildCoverageTable(TOpenTypeCoverageTable& aCoverage) const;
+  bool OverlapsWith(const TGlyphClass* aClass) const;
+  // Every glyph of aClass is one of this class's glyphs.
+  bool Contains(const TGlyphClass* aClass) const;
+  // No glyph twice; aText receives the first repeated glyph's name when the
+  // answer is computed.
+  bool GetIsUnique(QString& aText);
+  void RemoveDupes();
+  void SortByCodePoint();
+  void SortByGlyphId();
+
+  int32_t MarkGlyphFlags(TGlyphContainerFlag aFlag, int32_t aCount);
+  int32_t MarkGlyphFlagsAll(TGlyphContainerFlag aFlag);
+  void SetOTTypeCalc(TGlyphOpenTypeType aType, int32_t aLigatureComponentCount);
+  bool Deleting() const;
+  void CalculateClassDeletionFlags();
+  void RemoveDeletingGlyphs();
+  void IncludeFlag(TGlyphClassFlag aFlag) { fFlags.Include(aFlag); }
+  void ClearFlags() { fFlags = TGlyphClassFlags{}; }
+
+ private:
+  TFontContainer* Font() const;
+  TGlyphContainer* GlyphOfId(int32_t aGlyphId) const;
+
+  TGlyphClassFlags fFlags;
+  std::unique_ptr<TGlyphClassReferenceList> fSubClasses;
+  TGlyphClassSource fSource;
+  TClassUniqueState fUniqueState = TClassUniqueState::cusUnknown;
+  TGlyphList fGlyphs;  // not owned
+};
+
+}  // namespace qm

@@ -1,0 +1,639 @@
+#include "layout/featureset.glyphclasslist.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.text.h"
+#include "foundation/utils.numbers.h"
+#include "foundation/utils.performancemanager.h"
+#include "layout/featureset.document.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+
+namespace qm {
+
+namespace {
+
+// Letters A to Z compared without regard to case; everything else exactly.
+QString LowerAscii(const QString& aText) {
+  QString result = aText;
+  for (QChar& c : result)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  return result;
+}
+
+bool SameTextCI(const QString& a, const QString& b) { return a.size() == b.size() && LowerAscii(a) == LowerAscii(b); }
+
+void WriteCountAt(TStream& aStream, int64_t aPosition, int32_t aCount) {
+  const int32_t le = aCount;
+  StreamWriteAt(aStream, &le, 4, aPosition);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TGlyphClassReferenceList
+
+TGlyphClassFlags TGlyphClassReferenceList::Flags() const {
+  TGlyphClassFlags flags;
+  for (const TGlyphClass* c : fItems) flags = TGlyphClassFlags::FromBits(flags.Bits() | c->Flags().Bits());
+  return flags;
+}
+
+int32_t TGlyphClassReferenceList::AddUnique(TGlyphClass* aClass) {
+  const int32_t index = FindEqualClass(aClass);
+  return index >= 0 ? index : Add(aClass);
+}
+
+int32_t TGlyphClassReferenceList::FindEqualClass(const TGlyphClass* aClass) const {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i]->Matches(aClass)) return int32_t(i);
+  return -1;
+}
+
+bool TGlyphClassReferenceList::Matches(const TGlyphClassReferenceList& aList) const {
+  if (Count() != aList.Count()) return false;
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (!fItems[i] || !aList.fItems[i] || !fItems[i]->Matches(aList.fItems[i])) return false;
+  return true;
+}
+
+TGlyphClass* TGlyphClassReferenceList::FindClassByGlyph(const TGlyphContainer* aGlyph) const {
+  for (TGlyphClass* c : fItems)
+    if (c->HoldsGlyph(aGlyph)) return c;
+  return nullptr;
+}
+
+bool TGlyphClassReferenceList::ContainsGlyph(const TGlyphContainer* aGlyph) const {
+  const TGlyphClass* class0 = fFeatureSet ? fFeatureSet->GlyphClasses().Class0() : nullptr;
+  for (const TGlyphClass* c : fItems)
+    if (c != class0 && c->HoldsGlyph(aGlyph)) return true;
+  return false;
+}
+
+bool TGlyphClassReferenceList::ClassContainsGlyph(int32_t aIndex, const TGlyphClassReferenceList* aIncludes,
+                                                  const TGlyphContainer* aGlyph) const {
+  const TGlyphClass* c = Items(aIndex);
+  if (fFeatureSet && c == fFeatureSet->GlyphClasses().Class0())
+    return !ContainsGlyph(aGlyph) && !(aIncludes && aIncludes->ContainsGlyph(aGlyph));
+  return c->HoldsGlyph(aGlyph);
+}
+
+TGlyphContainer* TGlyphClassReferenceList::FirstGlyph() const {
+  TGlyphContainer* glyph = nullptr;
+  First()->TryGetPrimaryGlyph(glyph);
+  return glyph;
+}
+
+int32_t TGlyphClassReferenceList::FirstGlyphIndex() const {
+  TGlyphContainer* glyph = FirstGlyph();
+  return glyph ? glyph->GlyphIndex() : -1;
+}
+
+int32_t TGlyphClassReferenceList::GetTotalGlyphCount() const {
+  int32_t total = 0;
+  for (const TGlyphClass* c : fItems) total += c->GlyphCount();
+  return total;
+}
+
+void TGlyphClassReferenceList::GetFlatClass(TGlyphClass* aClass, bool aUniqueOnly) const {
+  for (const TGlyphClass* c : fItems) {
+    if (aUniqueOnly)
+      aClass->AddUniqueByClass(c);
+    else
+      aClass->AddByClass(c);
+  }
+}
+
+void TGlyphClassReferenceList::AssignQM14(const TGlyphClassReferenceList& aSource) {
+  std::vector<TGlyphClass*> classes;
+  classes.reserve(aSource.fItems.size());
+  for (const TGlyphClass* c : aSource.fItems) classes.push_back(fFeatureSet->GlyphClasses().GetClass(c));
+  fItems = std::move(classes);
+}
+
+void TGlyphClassReferenceList::ReferenceClasses(bool) {
+  for (TGlyphClass* c : fItems) c->Reference();
+}
+
+void TGlyphClassReferenceList::DeleteMarkedGlyphs() {
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (fItems[size_t(i)]->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion)) fItems.erase(fItems.begin() + i);
+}
+
+bool TGlyphClassReferenceList::Deleting() const {
+  for (const TGlyphClass* c : fItems)
+    if (c->Deleting()) return true;
+  return false;
+}
+
+QString TGlyphClassReferenceList::Description() const {
+  QStringList names;
+  for (const TGlyphClass* c : fItems) names << c->GetDisplayName();
+  return names.join(QLatin1Char(' '));
+}
+
+QString TGlyphClassReferenceList::DescriptionRev() const {
+  QStringList names;
+  for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) names << (*it)->GetDisplayName();
+  return Trim(names.join(QLatin1Char(' ')));
+}
+
+void TGlyphClassReferenceList::Sort4PairAdjustmentFormat2() {
+  Sort([](const TGlyphClass* a, const TGlyphClass* b) { return a->PrimaryGlyphIndex() < b->PrimaryGlyphIndex(); });
+  int32_t largest = -1;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (largest < 0 || fItems[size_t(i)]->GlyphCount() > fItems[size_t(largest)]->GlyphCount()) largest = i;
+  if (largest > 0) Move(largest, 0);
+}
+
+void TGlyphClassReferenceList::SortByGlyphName() {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (fItems[size_t(i)]->GetEmpty()) RaiseListIndexError(0);
+  Sort([](const TGlyphClass* a, const TGlyphClass* b) {
+    const TGlyphContainer* ga = a->Glyph(0);
+    const TGlyphContainer* gb = b->Glyph(0);
+    const int order = QString::compare(ga->Name(), gb->Name(), Qt::CaseSensitive);
+    if (order != 0) return order < 0;
+    return ga->GlyphIndex() < gb->GlyphIndex();
+  });
+}
+
+void TGlyphClassReferenceList::LoadFromProjectStream(TStream& aStream, int32_t) {
+  fItems.clear();
+  const int32_t count = ReadCheckedCount(aStream, 4, "class reference");
+  const TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  fItems.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) fItems.push_back(classes.GetItem(ReadInt32(aStream)));
+}
+
+void TGlyphClassReferenceList::SaveToUndoStream(TStream& aStream) {
+  const int64_t countPosition = aStream.Position();
+  WriteInt32(aStream, 0);
+  int32_t count = 0;
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i]->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion)) {
+      WriteInt32(aStream, int32_t(i));
+      WriteInt32(aStream, fItems[i]->Id234());
+      ++count;
+    }
+  WriteCountAt(aStream, countPosition, count);
+}
+
+void TGlyphClassReferenceList::LoadFromUndoStream(TStream& aStream) {
+  const int32_t count = ReadCheckedCount(aStream, 8, "undo entry");
+  const TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t position = ReadInt32(aStream);
+    if (position < 0 || position > Count())
+      TObjectEx::RaiseError(QStringLiteral("Undo/Redo stream error: Group index out of bounds (%d)"), {position});
+    const int32_t classIndex = ReadInt32(aStream);
+    if (classIndex != -1 && !classes.ValidIndex(classIndex))
+      TObjectEx::RaiseError(QStringLiteral("Undo/Redo stream error: GroupId out of bounds (%d)"), {classIndex});
+    Insert(position, classes.GetItem(classIndex));
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TGlyphClassList
+
+TGlyphClassList::TGlyphClassList(TOpenTypeFeatureSet* aFeatureSet, bool aOwnsObjects)
+    : TFeatureSetObjectList<TGlyphClass>(aFeatureSet, aOwnsObjects),
+      fClass0(std::make_unique<TGlyphClass>(aFeatureSet, TGlyphClassSource::gcsSystem)) {
+  fClass0->SetName(QStringLiteral("class0"));
+  fClass0->SetId234(-1);
+}
+
+TGlyphClassList::~TGlyphClassList() {
+  fSingles.clear();
+  FreeAll();
+}
+
+int32_t TGlyphClassList::NonAutoCount() const {
+  return int32_t(std::count_if(fItems.begin(), fItems.end(), [](const TGlyphClass* c) { return !c->IsSingleClass(); }));
+}
+
+TGlyphClass* TGlyphClassList::GetItem(int32_t aIndex) const {
+  if (aIndex == -1) return fClass0.get();
+  return Items(aIndex);
+}
+
+TGlyphClass* TGlyphClassList::GetClassByName(const QString& aName) const {
+  if (aName == QLatin1String("class0")) return fClass0.get();
+  for (TGlyphClass* c : fItems)
+    if (!c->IsSingleClass() && c->Name() == aName) return c;
+  return nullptr;
+}
+
+TGlyphClass* TGlyphClassList::GetClassByFullName(const QString& aName) const {
+  if (aName == QLatin1String("@class0")) return fClass0.get();
+  for (TGlyphClass* c : fItems)
+    if (!c->IsSingleClass() && QLatin1Char('@') + c->Name() == aName) return c;
+  return nullptr;
+}
+
+TGlyphClass* TGlyphClassList::GetClassByNameCI(const QString& aName) const {
+  const QString lowered = LowerAscii(aName);
+  for (TGlyphClass* c : fItems)
+    if (!c->IsSingleClass() && c->Name().size() == aName.size() && LowerAscii(c->Name()) == lowered) return c;
+  return nullptr;
+}
+
+int32_t TGlyphClassList::GetCount() const {
+  int32_t total = 0;
+  for (const TGlyphClass* c : fItems) total += c->GlyphCount();
+  return total;
+}
+
+bool TGlyphClassList::FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& aClass) const {
+  for (TGlyphClass* c : fItems)
+    if (c->IsSingleClass() && c->GlyphCount() > 0 && c->Glyph(0) == aGlyph) {
+      aClass = c;
+      return true;
+    }
+  aClass = nullptr;
+  return false;
+}
+
+bool TGlyphClassList::FindByGlyphId(int32_t aGlyphId, TGlyphClass*& aClass) const {
+  for (TGlyphClass* c : fItems)
+    if (c->IsSingleClass() && c->PrimaryGlyphIndex() == aGlyphId && c->GlyphCount() > 0) {
+      aClass = c;
+      return true;
+    }
+  aClass = nullptr;
+  return false;
+}
+
+bool TGlyphClassList::FindByGlyphName(const QString& aGlyphName, TGlyphClass*& aClass) const {
+  for (TGlyphClass* c : fItems)
+    if (c->IsSingleClass() && c->GlyphCount() > 0 && c->Glyph(0)->Name() == aGlyphName) {
+      aClass = c;
+      return true;
+    }
+  aClass = nullptr;
+  return false;
+}
+
+TGlyphClass* TGlyphClassList::FindClassByGlyph(const TGlyphContainer* aGlyph) const {
+  for (TGlyphClass* c : fItems)
+    if (c->HoldsGlyph(aGlyph)) return c;
+  return nullptr;
+}
+
+bool TGlyphClassList::FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*& aFoundClass) const {
+  for (TGlyphClass* c : fItems)
+    if (!c->IsSingleClass() && c != aSearchClass && c->Matches(aSearchClass)) {
+      aFoundClass = c;
+      return true;
+    }
+  aFoundClass = nullptr;
+  return false;
+}
+
+bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {
+  TGlyphClass* found = nullptr;
+  if (FindByClass(aClass, found)) {
+    if (!Contains(aClass)) delete aClass;
+    aClass = found;
+    return false;
+  }
+  if (!Contains(aClass)) Add(aClass);
+  return true;
+}
+
+TGlyphClass* TGlyphClassList::NewSingle(TGlyphContainer* aGlyph) {
+  auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsSingle);
+  Add(c);
+  c->AddGlyph(aGlyph);
+  CreateUniqueClassName(c, QString());
+  return c;
+}
+
+TGlyphClass* TGlyphClassList::ForceByGlyph(TGlyphContainer* aGlyph) {
+  TGlyphClass* found = nullptr;
+  if (FindByGlyph(aGlyph, found)) return found;
+  return NewSingle(aGlyph);
+}
+
+TGlyphClass* TGlyphClassList::ForceByGlyphId(int32_t aGlyphId) {
+  TPerformanceManager::StartTimer(QStringLiteral("TGlyphClassList.ForceByGlyphId"));
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!DocumentValidGlyphId(font, aGlyphId))
+    throw EInvalidGlyphId(
+        QStringLiteral("Glyph id %1 is outside the font's %2 glyphs").arg(aGlyphId).arg(DocumentGlyphCount(font)));
+  TGlyphClass* result = nullptr;
+  if (IsInFastGlyphId() && size_t(aGlyphId) < fSingles.size()) {
+    result = fSingles[size_t(aGlyphId)];
+    if (!result) {
+      result = NewSingle(DocumentGlyph(font, aGlyphId));
+      fSingles[size_t(aGlyphId)] = result;
+    }
+  } else if (!FindByGlyphId(aGlyphId, result)) {
+    result = NewSingle(DocumentGlyph(font, aGlyphId));
+  }
+  TPerformanceManager::PauseTimer(QStringLiteral("TGlyphClassList.ForceByGlyphId"));
+  return result;
+}
+
+bool TGlyphClassList::ForceByGlyphIds(const std::vector<uint16_t>& aGlyphIds, TGlyphClass*& aClass) {
+  auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
+  try {
+    c->AddGlyphByIDs(aGlyphIds);
+  } catch (...) {
+    delete c;
+    throw;
+  }
+  aClass = c;
+  return ForceByClass(aClass);
+}
+
+bool TGlyphClassList::ForceByGlyphName(const QString& aGlyphName, TGlyphClass*& aClass) {
+  if (FindByGlyphName(aGlyphName, aClass)) return true;
+  TGlyphContainer* glyph = nullptr;
+  if (!DocumentGlyphByName(fFeatureSet->FontContainer(), aGlyphName, glyph)) {
+    aClass = nullptr;
+    return false;
+  }
+  aClass = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsSingle);
+  aClass->AddGlyph(glyph);
+  aClass->SetName(glyph->Name());
+  Add(aClass);
+  return true;
+}
+
+TGlyphClass* TGlyphClassList::ForceByName(const QString& aName) {
+  TGlyphClass* c = GetClassByName(aName);
+  if (c) return c;
+  c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
+  c->SetName(aName);
+  Add(c);
+  return c;
+}
+
+bool TGlyphClassList::ForceFullByName(const QString& aName, TGlyphClass*& aClass) {
+  aClass = GetClassByFullName(aName);
+  if (aClass) return true;
+  return ForceByGlyphName(aName, aClass);
+}
+
+TGlyphClass* TGlyphClassList::AddGlyphClass(TGlyphClassSource aSource, const QString& aName) const {
+  auto* c = new TGlyphClass(fFeatureSet, aSource);
+  c->SetName(aName);
+  return c;
+}
+
+void TGlyphClassList::CreateUniqueClassName(TGlyphClass* aClass, const QString& aPrefix, int32_t* aCounter) const {
+  if (DocumentIsReadOnly(fFeatureSet->FontContainer())) {
+    aClass->SetName(QStringLiteral("RO"));
+    return;
+  }
+  int32_t number = (aCounter && *aCounter != 0) ? *aCounter : 1;
+  QString suffix;
+  if (aClass->GlyphCount() == 1) {
+    suffix = QLatin1Char('_') + aClass->Glyph(0)->Name().trimmed();
+  } else if (aClass->GlyphCount() > 1) {
+    const int32_t codePoint = aClass->Glyph(0)->FirstCodePoint();
+    if ((codePoint >= 'A' && codePoint <= 'Z') || (codePoint >= 'a' && codePoint <= 'z'))
+      suffix = QLatin1Char('_') + QChar(char16_t(codePoint));
+  }
+  const QString base = aPrefix + suffix;
+  if (!suffix.isEmpty() && !GetClassByName(base)) {
+    aClass->SetName(base);
+    return;
+  }
+  while (GetClassByName(base + QString::number(number))) ++number;
+  aClass->SetName(base + QString::number(number));
+  if (aCounter) *aCounter = number;
+}
+
+void TGlyphClassList::CreateUniqueAutoClassName(TGlyphClass* aClass, const QString& aPrefix) const {
+  bool figures = aClass->GlyphCount() == 10;
+  for (int32_t i = 0; figures && i < 10; ++i) figures = aClass->Glyph(i)->CodePoints().Contains(0x30 + i);
+  CreateUniqueClassName(aClass, figures ? QStringLiteral("FIGS") : aPrefix);
+}
+
+void TGlyphClassList::CreateUniqueContextClassName(TGlyphClass* aClass) const {
+  CreateUniqueClassName(aClass, QStringLiteral("CG_"));
+}
+
+void TGlyphClassList::CreateUniqueM2XClassName(TGlyphClass* aClass, bool aM2B, bool aBase) {
+  if (aM2B && aBase)
+    CreateUniqueClassName(aClass, QStringLiteral("M2B_B_"), &fM2BBCounter);
+  else if (aM2B)
+    CreateUniqueClassName(aClass, QStringLiteral("M2B_M_"), &fM2BMCounter);
+  else if (aBase)
+    CreateUniqueClassName(aClass, QStringLiteral("M2M_B_"), &fM2MBCounter);
+  else
+    CreateUniqueClassName(aClass, QStringLiteral("M2M_M_"), &fM2MMCounter);
+}
+
+void TGlyphClassList::ForceUniqueCI() {
+  for (int32_t i = 0; i < Count(); ++i) {
+    for (int32_t j = i + 1; j < Count(); ++j) {
+      TGlyphClass* later = fItems[size_t(j)];
+      if (later->IsSingleClass() || !SameTextCI(fItems[size_t(i)]->Name(), later->Name())) continue;
+      const QString base = later->Name();
+      later->SetName(QString());
+      int32_t n = 1;
+      while (GetClassByNameCI(base + QLatin1Char('_') + QString::number(n))) ++n;
+      later->SetName(base + QLatin1Char('_') + QString::number(n));
+    }
+  }
+}
+
+void TGlyphClassList::ForceValidNames() {
+  for (TGlyphClass* c : fItems) c->ForceValidName();
+}
+
+void TGlyphClassList::BeginFastGlyphId() {
+  if (!IsInFastGlyphId()) RebuildSingles();
+  ++fSinglesInSync;
+}
+
+void TGlyphClassList::EndFastGlyphId() {
+  if (fSinglesInSync > 0) --fSinglesInSync;
+  if (fSinglesInSync == 0) fSingles.clear();
+}
+
+void TGlyphClassList::RebuildSingles() {
+  fSingles.assign(size_t(std::max(0, DocumentGlyphCount(fFeatureSet->FontContainer()))), nullptr);
+  for (TGlyphClass* c : fItems) {
+    if (!c->IsSingleClass() || c->GlyphCount() == 0) continue;
+    const int32_t index = c->PrimaryGlyphIndex();
+    if (index >= 0 && size_t(index) < fSingles.size() && !fSingles[size_t(index)]) fSingles[size_t(index)] = c;
+  }
+}
+
+void TGlyphClassList::RemoveUnreferenced(TGlyphClass* aGlyphClass) {
+  if (aGlyphClass->RefCount() == 0 && Contains(aGlyphClass)) FreeClasses({aGlyphClass}, false);
+}
+
+void TGlyphClassList::CalculateClassDeletionFlags() {
+  for (TGlyphClass* c : fItems) c->CalculateClassDeletionFlags();
+}
+
+void TGlyphClassList::FreeClasses(const std::vector<TGlyphClass*>& aClasses, bool aFromLookups) {
+  if (aClasses.empty()) return;
+  const std::unordered_set<const TGlyphClass*> doomed(aClasses.begin(), aClasses.end());
+  auto purge = [&doomed](TGlyphClassReferenceList& aList) {
+    for (int32_t i = aList.Count() - 1; i >= 0; --i)
+      if (doomed.count(aList.Items(i))) aList.Extract(i);
+  };
+  for (TGlyphClass* c : fItems) purge(c->SubClasses());
+  purge(fFeatureSet->AttachClasses());
+  purge(fFeatureSet->FilterClasses());
+  if (aFromLookups)
+    for (TGlyphClass* c : aClasses) fFeatureSet->Lookups().RemoveClass(c);
+  for (TGlyphClass*& single : fSingles)
+    if (doomed.count(single)) single = nullptr;
+  std::vector<TGlyphClass*> kept;
+  kept.reserve(fItems.size());
+  for (TGlyphClass* c : fItems)
+    if (!doomed.count(c)) kept.push_back(c);
+  fItems.swap(kept);
+  if (fOwnsObjects)
+    for (TGlyphClass* c : aClasses) delete c;
+}
+
+void TGlyphClassList::CleanClasses(TGlyphClassCleanFlags aCleanFlags) {
+  std::vector<TGlyphClass*> doomed;
+  if (aCleanFlags.Contains(TGlyphClassCleanFlag::gcfDeleteMarked)) {
+    for (int32_t i = Count() - 1; i >= 0; --i) {
+      TGlyphClass* c = fItems[size_t(i)];
+      if (c->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion))
+        doomed.push_back(c);
+      else if (c->Flags().Contains(TGlyphClassFlag::kgfHasGlyphsDeleting))
+        c->RemoveDeletingGlyphs();
+    }
+    FreeClasses(doomed, true);
+    return;
+  }
+  ClearReferences();
+  fFeatureSet->Lookups().ReferenceClasses(true);
+  // What other classes and the GDEF lists name is in use too.
+  for (TGlyphClass* c : fItems) c->SubClasses().ReferenceClasses(true);
+  fFeatureSet->AttachClasses().ReferenceClasses(true);
+  fFeatureSet->FilterClasses().ReferenceClasses(true);
+  const bool singleOnly = aCleanFlags.Contains(TGlyphClassCleanFlag::gcfSingleOnly);
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    TGlyphClass* c = fItems[size_t(i)];
+    if (c->RefCount() == 0 && (!singleOnly || c->IsSingleClass())) doomed.push_back(c);
+  }
+  FreeClasses(doomed, false);
+}
+
+void TGlyphClassList::ReferenceClasses(bool) {
+  for (TGlyphClass* c : fItems) c->Reference();
+}
+
+void TGlyphClassList::Assign(const TGlyphClassList& aSource) {
+  if (&aSource == this) return;
+  FreeAll();
+  fSingles.clear();
+  for (const TGlyphClass* source : aSource.fItems) {
+    auto* c = new TGlyphClass(fFeatureSet, source->Source());
+    Add(c);
+    c->AssignByValue(source);
+  }
+  RebuildIds();
+}
+
+void TGlyphClassList::AssignByRef(const TGlyphClassList& aList) {
+  if (&aList == this) return;
+  if (fOwnsObjects)
+    TObjectEx::RaiseError(QStringLiteral("An owning class list cannot become a view of another list"));
+  fItems = aList.fItems;
+}
+
+void TGlyphClassList::AssignReferenced(const TGlyphClassList& aList) {
+  if (&aList == this) return;
+  if (fOwnsObjects)
+    TObjectEx::RaiseError(QStringLiteral("An owning class list cannot list the classes of another list"));
+  for (TGlyphClass* c : aList.fItems)
+    if (c->RefCount() > 0) fItems.push_back(c);
+}
+
+void TGlyphClassList::Merge(const TGlyphClassList& aSource) {
+  for (const TGlyphClass* source : aSource.fItems) {
+    TGlyphClass* c = ForceByName(source->Name());
+    c->SetSource(source->Source());
+    c->AssignByValue(source);
+  }
+  RebuildIds();
+}
+
+void TGlyphClassList::LoadFromProjectStream(TStream& aStream, int32_t aVersion) {
+  FreeAll();
+  fSingles.clear();
+  // Every class takes at least its two texts, its source byte and its count.
+  const int32_t count = ReadCheckedCount(aStream, 13, "glyph class");
+  fItems.reserve(size_t(count));
+  for (int32_t i = 0; i < count; ++i) {
+    auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsUndefined);
+    Add(c);
+    c->LoadFromProjectStreamQM13(aStream, aVersion);
+  }
+  // Sub-class references may point forward, so they come after all classes.
+  RebuildIds();
+  for (TGlyphClass* c : fItems) c->SubClasses().LoadFromProjectStream(aStream, aVersion);
+  if (aVersion < 5)
+    for (TGlyphClass* c : fItems)
+      if (c->GlyphCount() == 1 && c->Source() != TGlyphClassSource::gcsFont &&
+          c->Source() != TGlyphClassSource::gcsUser)
+        c->SetSource(TGlyphClassSource::gcsSingle);
+}
+
+void TGlyphClassList::SaveToProjectStream(TStream& aStream) {
+  TFeatureSetObjectList<TGlyphClass>::SaveToProjectStream(aStream);
+  for (TGlyphClass* c : fItems) c->SubClasses().SaveToProjectStream(aStream);
+}
+
+void TGlyphClassList::SaveToUndoStream(TStream& aStream) {
+  const int64_t countPosition = aStream.Position();
+  WriteInt32(aStream, 0);
+  int32_t count = 0;
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    TGlyphClass* c = fItems[i];
+    if (!c->Flags().Contains(TGlyphClassFlag::kgfHasGlyphsDeleting)) continue;
+    const bool whole = c->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion);
+    WriteUInt8(aStream, whole ? 1 : 2);
+    WriteInt32(aStream, int32_t(i));
+    if (whole)
+      c->SaveToProjectStreamQM14(aStream);
+    else
+      c->SaveToUndoStream(aStream);
+    ++count;
+  }
+  WriteCountAt(aStream, countPosition, count);
+}
+
+void TGlyphClassList::LoadFromUndoStream(TStream& aStream) {
+  const int32_t count = ReadCheckedCount(aStream, 5, "undo entry");
+  for (int32_t i = 0; i < count; ++i) {
+    const uint8_t action = ReadUInt8(aStream);
+    const int32_t index = ReadInt32(aStream);
+    if (index < 0 || index > Count())
+      TObjectEx::RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid class index %d"), {index});
+    if (action == 1) {
+      auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsUndefined);
+      try {
+        c->LoadFromProjectStreamQM13(aStream, 12);
+      } catch (...) {
+        delete c;
+        throw;
+      }
+      Insert(index, c);
+    } else if (action == 2) {
+      Items(index)->LoadFromUndoStream(aStream);
+    } else {
+      TObjectEx::RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid class action %d"), {int(action)});
+    }
+  }
+  if (IsInFastGlyphId()) RebuildSingles();
+}
+
+}  // namespace qm

@@ -1,0 +1,137 @@
+#pragma once
+// The feature set's owning list of glyph classes (with the built-in "class0"
+// at index -1, the fast glyph-id index of single-glyph classes and the
+// generated names) and the ordered class references that rules, sub-class
+// definitions and the mark filtering sets hold.
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "fontdata/fontdata.enumset.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.lists.h"
+
+namespace qm {
+
+enum class TGlyphClassCleanFlag : uint8_t { gcfSingleOnly, gcfDeleteMarked, gcfEmpty };
+QM_ENUM_LAST(TGlyphClassCleanFlag, gcfEmpty)
+using TGlyphClassCleanFlags = TEnumSet<TGlyphClassCleanFlag>;
+
+class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
+ public:
+  explicit TGlyphClassReferenceList(TOpenTypeFeatureSet* aFeatureSet)
+      : TFeatureSetReferenceList<TGlyphClass>(aFeatureSet) {}
+
+  // The union of the referenced classes' flags.
+  TGlyphClassFlags Flags() const;
+
+  // The index of an equal class already listed, else aClass appended.
+  int32_t AddUnique(TGlyphClass* aClass);
+  int32_t FindEqualClass(const TGlyphClass* aClass) const;
+  bool Matches(const TGlyphClassReferenceList& aList) const;
+  TGlyphClass* FindClassByGlyph(const TGlyphContainer* aGlyph) const;
+  // In a listed class other than class0.
+  bool ContainsGlyph(const TGlyphContainer* aGlyph) const;
+  // For class0: in no class of this list or aIncludes; otherwise in the class.
+  bool ClassContainsGlyph(int32_t aIndex, const TGlyphClassReferenceList* aIncludes,
+                          const TGlyphContainer* aGlyph) const;
+  TGlyphContainer* FirstGlyph() const;
+  int32_t FirstGlyphIndex() const;
+  int32_t GetTotalGlyphCount() const;
+  void GetFlatClass(TGlyphClass* aClass, bool aUniqueOnly) const;
+  // The classes of this set that stand at the source classes' ids.
+  void AssignQM14(const TGlyphClassReferenceList& aSource);
+  void ReferenceClasses(bool aIncludeSingle);
+  void DeleteMarkedGlyphs();
+  bool Deleting() const;
+  QString Description() const;
+  QString DescriptionRev() const;
+  // By first glyph index (empty classes first), then the largest class moved
+  // to the front: class 0 of a pair-adjustment ClassDef needs no entries.
+  void Sort4PairAdjustmentFormat2();
+  // By the first glyph's name, then its index; raises for an empty class.
+  void SortByGlyphName();
+
+  void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+  void SaveToUndoStream(TStream& aStream) override;
+  void LoadFromUndoStream(TStream& aStream) override;
+};
+
+class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
+ public:
+  TGlyphClassList(TOpenTypeFeatureSet* aFeatureSet, bool aOwnsObjects);
+  ~TGlyphClassList() override;
+
+  TGlyphClass* Class0() const { return fClass0.get(); }
+  int32_t NonAutoCount() const;
+
+  // -1 gives class0.
+  TGlyphClass* GetItem(int32_t aIndex) const;
+  TGlyphClass* GetClass(const TGlyphClass* aClass) const { return GetItem(aClass->Id234()); }
+  TGlyphClass* GetClassByName(const QString& aName) const;
+  TGlyphClass* GetClassByFullName(const QString& aName) const;
+  TGlyphClass* GetClassByNameCI(const QString& aName) const;
+  // The number of glyphs over all classes.
+  int32_t GetCount() const;
+  bool FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& aClass) const;
+  bool FindByGlyphId(int32_t aGlyphId, TGlyphClass*& aClass) const;
+  bool FindByGlyphName(const QString& aGlyphName, TGlyphClass*& aClass) const;
+  TGlyphClass* FindClassByGlyph(const TGlyphContainer* aGlyph) const;
+  bool FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*& aFoundClass) const;
+  // An equal class found: aClass is freed and replaced by it (false);
+  // otherwise aClass is appended (true).
+  bool ForceByClass(TGlyphClass*& aClass);
+  TGlyphClass* ForceByGlyph(TGlyphContainer* aGlyph);
+  // Raises EInvalidGlyphId for an id that names no glyph.
+  TGlyphClass* ForceByGlyphId(int32_t aGlyphId);
+  bool ForceByGlyphIds(const std::vector<uint16_t>& aGlyphIds, TGlyphClass*& aClass);
+  bool ForceByGlyphName(const QString& aGlyphName, TGlyphClass*& aClass);
+  TGlyphClass* ForceByName(const QString& aName);
+  bool ForceFullByName(const QString& aName, TGlyphClass*& aClass);
+  TGlyphClass* AddGlyphClass(TGlyphClassSource aSource, const QString& aName) const;
+
+  void CreateUniqueClassName(TGlyphClass* aClass, const QString& aPrefix, int32_t* aCounter = nullptr) const;
+  void CreateUniqueAutoClassName(TGlyphClass* aClass, const QString& aPrefix) const;
+  void CreateUniqueContextClassName(TGlyphClass* aClass) const;
+  void CreateUniqueM2XClassName(TGlyphClass* aClass, bool aM2B, bool aBase);
+  void ForceUniqueCI();
+  void ForceValidNames();
+
+  void BeginFastGlyphId();
+  void EndFastGlyphId();
+  bool IsInFastGlyphId() const { return fSinglesInSync > 0; }
+  void RebuildSingles();
+
+  void RemoveUnreferenced(TGlyphClass* aGlyphClass);
+  void CalculateClassDeletionFlags();
+  // Deletes unreferenced (or, with gcfDeleteMarked, deleted) classes; a class
+  // some lookup, class definition or GDEF list still uses stays, and a
+  // deleted class is taken out of every list that named it.
+  void CleanClasses(TGlyphClassCleanFlags aCleanFlags);
+  void ReferenceClasses(bool aIncludeSingle);
+  void Assign(const TGlyphClassList& aSource);
+  void AssignByRef(const TGlyphClassList& aList);
+  void AssignReferenced(const TGlyphClassList& aList);
+  void Merge(const TGlyphClassList& aSource);
+
+  void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStream(TStream& aStream) override;
+  void LoadFromUndoStream(TStream& aStream) override;
+  void SaveToUndoStream(TStream& aStream) override;
+
+ private:
+  TGlyphClass* NewSingle(TGlyphContainer* aGlyph);
+  // Takes the classes out of every list that may name them, then frees them.
+  void FreeClasses(const std::vector<TGlyphClass*>& aClasses, bool aFromLookups);
+
+  std::unique_ptr<TGlyphClass> fClass0;
+  int32_t fM2BBCounter = 0;
+  int32_t fM2BMCounter = 0;
+  int32_t fM2MBCounter = 0;
+  int32_t fM2MMCounter = 0;
+  int32_t fSinglesInSync = 0;
+  std::vector<TGlyphClass*> fSingles;  // by glyph index, not owned
+};
+
+}  // namespace qm

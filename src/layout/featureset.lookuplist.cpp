@@ -1,0 +1,244 @@
+#include "layout/featureset.lookuplist.h"
+
+#include <algorithm>
+#include <map>
+
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.h"
+#include "layout/featureset.selection.h"
+#include "layout/otlf.lookuptypes.h"
+
+namespace qm {
+
+namespace {
+
+QString LowerAscii(const QString& aText) {
+  QString result = aText;
+  for (QChar& c : result)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  return result;
+}
+
+// Runs over the lookups as they stood when the pass began.
+template <class F>
+void EachLookup(const std::vector<TAbstractFeatureSetLookup*>& aItems, F aCall) {
+  const std::vector<TAbstractFeatureSetLookup*> lookups = aItems;
+  for (TAbstractFeatureSetLookup* lookup : lookups) aCall(lookup);
+}
+
+}  // namespace
+
+TAbstractFeatureSetLookup* TFeatureSetLookupList::FindByName(const QString& aName) const {
+  for (TAbstractFeatureSetLookup* lookup : fItems)
+    if (lookup->Name() == aName) return lookup;
+  return nullptr;
+}
+
+bool TFeatureSetLookupList::HasUniqueName(const TAbstractFeatureSetLookup* aLookup) const {
+  const QString name = LowerAscii(aLookup->Name().trimmed());
+  if (name.isEmpty()) return false;
+  for (const TAbstractFeatureSetLookup* other : fItems)
+    if (other != aLookup && LowerAscii(other->Name().trimmed()) == name) return false;
+  return true;
+}
+
+void TFeatureSetLookupList::ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc) {
+  const QString base = aLookup->Name();
+  const QString typeName = LookupTypeName(aLookup->GetInternalLookupType());
+  for (int32_t n = 1; !HasUniqueName(aLookup); ++n)
+    aLookup->SetName(aUseTypeDesc ? QStringLiteral("%1%2").arg(typeName).arg(n)
+                                  : QStringLiteral("%1_%2").arg(base).arg(n));
+}
+
+void TFeatureSetLookupList::CreatePrettyNames(bool aForce) {
+  std::map<int32_t, int32_t> counters;
+  for (TAbstractFeatureSetLookup* lookup : fItems) {
+    const uint8_t type = lookup->GetInternalLookupType();
+    const int32_t count = ++counters[type];
+    if (aForce || lookup->Name().trimmed().isEmpty())
+      lookup->SetName(QStringLiteral("%1%2").arg(LookupTypeName(type)).arg(count));
+    lookup->CreatePrettySubTableNames(aForce);
+  }
+}
+
+void TFeatureSetLookupList::ForceValidNames() {
+  for (TAbstractFeatureSetLookup* lookup : fItems) lookup->ForceValidName();
+  CreatePrettyNames(false);
+}
+
+void TFeatureSetLookupList::InitForFirstUse(TAbstractFeatureSetLookup* aLookup) {
+  ForceUniqueName(aLookup, true);
+  aLookup->AddSubTable();
+}
+
+void TFeatureSetLookupList::Assign(const TFeatureSetLookupList& aSource) {
+  if (&aSource == this) return;
+  FreeAll();
+  for (const TAbstractFeatureSetLookup* source : aSource.fItems) {
+    TAbstractFeatureSetLookup* lookup = fFeatureSet->CreateLookup(source->GetInternalLookupType());
+    Add(lookup);
+    lookup->Assign(source);
+  }
+  RebuildIds();
+  EachLookup(fItems, [](TAbstractFeatureSetLookup* l) { l->ResolveLookupReferences(nullptr); });
+}
+
+int32_t TFeatureSetLookupList::GetMaxContext() const {
+  int32_t result = 0;
+  for (const TAbstractFeatureSetLookup* lookup : fItems) result = std::max(result, lookup->GetMaxContext());
+  return result;
+}
+
+int32_t TFeatureSetLookupList::MarkGlyphFlags() {
+  int32_t changed = 0;
+  for (TAbstractFeatureSetLookup* lookup : fItems)
+    if (lookup->RefCount() > 0 && lookup->IsGSUB()) changed += lookup->MarkGlyphFlags();
+  for (TAbstractFeatureSetLookup* lookup : fItems)
+    if (lookup->RefCount() > 0 && lookup->IsGPOS()) changed += lookup->MarkGlyphFlags();
+  return changed;
+}
+
+uint16_t TFeatureSetLookupList::UsedLookupFlags() const {
+  uint16_t flags = 0;
+  for (const TAbstractFeatureSetLookup* lookup : fItems) flags |= lookup->Flags();
+  return flags;
+}
+
+void TFeatureSetLookupList::ReferenceAnchors() { EachLookup(fItems, [](auto* l) { l->ReferenceAnchors(); }); }
+void TFeatureSetLookupList::AutoClass() { EachLookup(fItems, [](auto* l) { l->AutoClass(); }); }
+void TFeatureSetLookupList::CalculateDeletionFlags() {
+  EachLookup(fItems, [](auto* l) { l->CalculateDeletionFlags(); });
+}
+void TFeatureSetLookupList::RemoveInvalidItems() { EachLookup(fItems, [](auto* l) { l->RemoveInvalidItems(); }); }
+void TFeatureSetLookupList::Optimize() { EachLookup(fItems, [](auto* l) { l->Optimize(); }); }
+void TFeatureSetLookupList::SortItems() { EachLookup(fItems, [](auto* l) { l->SortItems(); }); }
+void TFeatureSetLookupList::ReferenceClasses(bool aIncludeSingle) {
+  EachLookup(fItems, [=](auto* l) { l->ReferenceClasses(aIncludeSingle); });
+}
+void TFeatureSetLookupList::ReferenceLookups(bool aIncludeRev) {
+  EachLookup(fItems, [=](auto* l) { l->ReferenceLookups(aIncludeRev); });
+}
+void TFeatureSetLookupList::BreakClass(TGlyphClass* aClass) {
+  EachLookup(fItems, [=](auto* l) { l->BreakClass(aClass); });
+}
+void TFeatureSetLookupList::RemoveClass(TGlyphClass* aClass) {
+  EachLookup(fItems, [=](auto* l) { l->RemoveClass(aClass); });
+}
+void TFeatureSetLookupList::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {
+  EachLookup(fItems, [=](auto* l) { l->RemoveLookup(aLookup); });
+}
+void TFeatureSetLookupList::RemoveAnchorClass(TAnchorClass* aAnchorClass) {
+  EachLookup(fItems, [=](auto* l) { l->RemoveAnchorClass(aAnchorClass); });
+}
+void TFeatureSetLookupList::ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) {
+  EachLookup(fItems, [=](auto* l) { l->ReplaceAnchorClass(aOld, aNew); });
+}
+void TFeatureSetLookupList::ResolveLookupReferences(TLookupList* aLookupList) {
+  EachLookup(fItems, [=](auto* l) { l->ResolveLookupReferences(aLookupList); });
+}
+void TFeatureSetLookupList::CheckRanges() { EachLookup(fItems, [](auto* l) { l->SubTables().CheckRanges(); }); }
+void TFeatureSetLookupList::ForceDefault(TFontMaster* aMaster) {
+  EachLookup(fItems, [=](auto* l) { l->SubTables().ForceDefault(aMaster); });
+}
+void TFeatureSetLookupList::ForceIntersections() {
+  EachLookup(fItems, [](auto* l) { l->SubTables().ForceIntersections(); });
+}
+void TFeatureSetLookupList::DeleteMaster(TFontMaster* aMaster) {
+  EachLookup(fItems, [=](auto* l) { l->SubTables().DeleteMaster(aMaster); });
+}
+void TFeatureSetLookupList::DeleteVarLayers() {
+  EachLookup(fItems, [](auto* l) { l->SubTables().DeleteVarLayers(); });
+}
+void TFeatureSetLookupList::DeleteEmptySubTables() {
+  EachLookup(fItems, [](auto* l) { l->RemoveEmptySubTables(); });
+}
+
+void TFeatureSetLookupList::DeleteEmptyLookups() {
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (i < Count() && fItems[size_t(i)]->GetEmpty()) fFeatureSet->DeleteLookup(fItems[size_t(i)]);
+}
+
+void TFeatureSetLookupList::PrepareForFontSave() {
+  EachLookup(fItems, [](auto* l) { l->PrepareForFontSave(); });
+}
+void TFeatureSetLookupList::PrepareForSave() { EachLookup(fItems, [](auto* l) { l->PrepareForSave(); }); }
+
+void TFeatureSetLookupList::LoadFromProjectStream(TStream& aStream, int32_t aVersion) {
+  FreeAll();
+  // Each lookup takes at least its type, its two texts and its subtable count.
+  const int32_t count = ReadCheckedCount(aStream, 16, "lookup");
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t type = ReadInt32(aStream);
+    TAbstractFeatureSetLookup* lookup = fFeatureSet->CreateLookup(type);
+    Add(lookup);
+    lookup->LoadFromProjectStreamQM13(aStream, aVersion);
+  }
+  EachLookup(fItems, [](TAbstractFeatureSetLookup* l) { l->ResolveLookupReferences(nullptr); });
+}
+
+void TFeatureSetLookupList::SaveToProjectStream(TStream& aStream) {
+  WriteInt32(aStream, Count());
+  for (TAbstractFeatureSetLookup* lookup : fItems) {
+    WriteInt32(aStream, lookup->GetInternalLookupType());
+    lookup->SaveToProjectStreamQM14(aStream);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+void TFeatureSetLookupReferenceList::Assign(const TFeatureSetLookupReferenceList& aSource) {
+  std::vector<TAbstractFeatureSetLookup*> lookups;
+  const TFeatureSetLookupList& own = fFeatureSet->Lookups();
+  for (const TAbstractFeatureSetLookup* source : aSource.List()) lookups.push_back(own.Items(source->Id234()));
+  fItems = std::move(lookups);
+}
+
+bool TFeatureSetLookupReferenceList::ContainsLookupType(TLookupType aLookupType) const {
+  for (const TAbstractFeatureSetLookup* lookup : fItems)
+    if (aLookupType == TLookupType::ltGSUB ? lookup->IsGSUB() : lookup->IsGPOS()) return true;
+  return false;
+}
+
+TAbstractFeatureSetLookup* TFeatureSetLookupReferenceList::FindByName(const QString& aName) const {
+  for (TAbstractFeatureSetLookup* lookup : fItems)
+    if (lookup->Name() == aName) return lookup;
+  return nullptr;
+}
+
+void TFeatureSetLookupReferenceList::ForceFeatureLookupOrder(const TFeatureSetLookupList& aLookups) {
+  std::map<const TAbstractFeatureSetLookup*, int32_t> positions;
+  for (int32_t i = 0; i < aLookups.Count(); ++i) positions.emplace(aLookups.Items(i), i);
+  auto position = [&positions](const TAbstractFeatureSetLookup* l) {
+    auto it = positions.find(l);
+    return it == positions.end() ? -1 : it->second;
+  };
+  Sort([&](const TAbstractFeatureSetLookup* a, const TAbstractFeatureSetLookup* b) {
+    return position(a) < position(b);
+  });
+}
+
+void TFeatureSetLookupReferenceList::SortByType() {
+  Sort([](const TAbstractFeatureSetLookup* a, const TAbstractFeatureSetLookup* b) {
+    if (a->GetInternalLookupType() != b->GetInternalLookupType())
+      return a->GetInternalLookupType() < b->GetInternalLookupType();
+    return a->Id234() < b->Id234();
+  });
+}
+
+void TFeatureSetLookupReferenceList::ReferenceLookups(bool aIncludeRev) {
+  EachLookup(fItems, [=](auto* l) { l->ReferenceLookups(aIncludeRev); });
+}
+
+void TFeatureSetLookupReferenceList::LoadFromProjectStream(TStream& aStream, int32_t) {
+  fItems.clear();
+  const int32_t count = ReadCheckedCount(aStream, 4, "lookup reference");
+  const TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = ReadInt32(aStream);
+    if (!lookups.ValidIndex(index))
+      TOpenTypeFeatureSet::RaiseError(QStringLiteral("Lookup index out of bounds (%d)"), {index});
+    fItems.push_back(lookups.Items(index));
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,89 @@
+#pragma once
+// The feature set's lookups in LookupList order, with their naming rules,
+// the set-wide passes over all lookups and the project stream form that
+// carries each lookup's internal type number; and a feature's ordered
+// references to lookups.
+#include <QString>
+
+#include <cstdint>
+
+#include "layout/featureset.lists.h"
+#include "layout/featureset.lookup.h"
+
+namespace qm {
+
+enum class TLookupType : uint8_t { ltGSUB, ltGPOS };
+
+class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLookup> {
+ public:
+  explicit TFeatureSetLookupList(TOpenTypeFeatureSet* aFeatureSet, bool aOwnsObjects = true)
+      : TFeatureSetObjectList<TAbstractFeatureSetLookup>(aFeatureSet, aOwnsObjects) {}
+
+  TAbstractFeatureSetLookup* FindByName(const QString& aName) const;
+  // False for a blank name; otherwise no other lookup's trimmed name equals
+  // this one's, letters A to Z compared without regard to case.
+  bool HasUniqueName(const TAbstractFeatureSetLookup* aLookup) const;
+  void ForceUniqueName(TAbstractFeatureSetLookup* aLookup, bool aUseTypeDesc);
+  // "<type name><n>" for the n-th lookup of each type (unnamed ones, or all).
+  void CreatePrettyNames(bool aForce);
+  void ForceValidNames();
+  // A unique name and a first subtable for a lookup made in the editor.
+  void InitForFirstUse(TAbstractFeatureSetLookup* aLookup);
+  // Copies of the source's lookups, re-created by type through the set.
+  void Assign(const TFeatureSetLookupList& aSource);
+  void NeedIds() { RebuildIds(); }
+  int32_t GetMaxContext() const;
+  int32_t MarkGlyphFlags();
+  uint16_t UsedLookupFlags() const;
+
+  void ReferenceAnchors();
+  void AutoClass();
+  void CalculateDeletionFlags();
+  void RemoveInvalidItems();
+  void Optimize();
+  void SortItems();
+  void ReferenceClasses(bool aIncludeSingle);
+  void ReferenceLookups(bool aIncludeRev);
+  void BreakClass(TGlyphClass* aClass);
+  void RemoveClass(TGlyphClass* aClass);
+  void RemoveLookup(TAbstractFeatureSetLookup* aLookup);
+  void RemoveAnchorClass(TAnchorClass* aAnchorClass);
+  void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew);
+  void ResolveLookupReferences(TLookupList* aLookupList);
+  void CheckRanges();
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceIntersections();
+  void DeleteMaster(TFontMaster* aMaster);
+  void DeleteVarLayers();
+  void DeleteEmptySubTables();
+  void DeleteEmptyLookups();
+  void PrepareForFontSave();
+  void PrepareForSave();
+
+  void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStream(TStream& aStream) override;
+};
+
+class TFeatureSetLookupReferenceList : public TFeatureSetReferenceList<TAbstractFeatureSetLookup> {
+ public:
+  explicit TFeatureSetLookupReferenceList(TOpenTypeFeatureSet* aFeatureSet)
+      : TFeatureSetReferenceList<TAbstractFeatureSetLookup>(aFeatureSet) {}
+
+  template <class L>
+  void AppendByRef(const L& aLookups) {
+    for (TAbstractFeatureSetLookup* lookup : std::vector<TAbstractFeatureSetLookup*>(aLookups.List())) Add(lookup);
+  }
+  // The lookups of this set at the source lookups' ids.
+  void Assign(const TFeatureSetLookupReferenceList& aSource);
+  bool ContainsLookupType(TLookupType aLookupType) const;
+  TAbstractFeatureSetLookup* FindByName(const QString& aName) const;
+  // By position in aLookups; lookups it does not hold come first.
+  void ForceFeatureLookupOrder(const TFeatureSetLookupList& aLookups);
+  // By internal type, then by id.
+  void SortByType();
+  void ReferenceLookups(bool aIncludeRev);
+  // Raises "Lookup index out of bounds (%d)" for an index that names no lookup.
+  void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+};
+
+}  // namespace qm

@@ -1,0 +1,213 @@
+#include "layout/featureset.lookupsub.h"
+
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+
+namespace qm {
+
+bool TAbstractFeatureSetLookupSub::IsGPOS() const { return fParent && fParent->IsGPOS(); }
+bool TAbstractFeatureSetLookupSub::IsGSUB() const { return fParent && fParent->IsGSUB(); }
+
+QString TAbstractFeatureSetLookupSub::GetDisplayName() const {
+  const int32_t items = GetItemCount();
+  if (items < 0) return fName;
+  const int32_t full = GetFullItemCount();
+  if (full < 0) return QStringLiteral("%1 (%2)").arg(fName).arg(items);
+  return QStringLiteral("%1 (%2/%3)").arg(fName).arg(items).arg(full);
+}
+
+void TAbstractFeatureSetLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
+  if (aVersion < 10) return;
+  fInternalFlags = ReadUInt16(aStream);
+  if (fInternalFlags & lookupsubflag::HasExtraData) {
+    const int64_t at = aStream.Position();
+    const int32_t size = ReadInt32(aStream);
+    if (size < 0 || size > aStream.Remaining())
+      throw EReadError(QStringLiteral("Subtable extra data of %1 bytes at position %2 does not fit the %3 bytes left")
+                           .arg(size)
+                           .arg(at)
+                           .arg(aStream.Remaining()));
+    aStream.Seek(size, TSeekOrigin::soCurrent);
+  }
+}
+
+void TAbstractFeatureSetLookupSub::SaveToProjectStreamQM14(TStream& aStream) {
+  TAbstractFeatureSetObject::SaveToProjectStreamQM14(aStream);
+  TMemoryStream extra;
+  SaveInternalData(extra);
+  if (extra.Size() > 0) fInternalFlags |= lookupsubflag::HasExtraData;
+  WriteUInt16(aStream, fInternalFlags);
+  if (extra.Size() > 0) {
+    WriteInt32(aStream, int32_t(extra.Size()));
+    aStream.WriteBuffer(extra.Bytes().constData(), extra.Size());
+  }
+}
+
+void TAbstractFeatureSetLookupSub::BreakReferencedClasses() {
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  classes.ClearReferences();
+  ReferenceClasses(false);
+  const int32_t count = classes.Count();
+  for (int32_t i = 0; i < count && i < classes.Count(); ++i) {
+    TGlyphClass* c = classes.Items(i);
+    if (c->RefCount() > 0 && !c->IsSingleClass()) BreakClass(c);
+  }
+  SortItems();
+}
+
+// ---------------------------------------------------------------------------
+
+void TFeatureSetLookupSubList::Assign(const TFeatureSetLookupSubList& aSource) {
+  if (&aSource == this) return;
+  FreeAll();
+  for (const TAbstractFeatureSetLookupSub* source : aSource.fItems) {
+    TAbstractFeatureSetLookupSub* sub = fParent->CreateSubTable();
+    Add(sub);
+    sub->AssignQM14(source);
+  }
+}
+
+void TFeatureSetLookupSubList::LoadFromProjectStream(TStream& aStream, int32_t aVersion) {
+  FreeAll();
+  // Each subtable takes at least its two texts.
+  const int32_t count = ReadCheckedCount(aStream, 8, "subtable");
+  for (int32_t i = 0; i < count; ++i) {
+    TAbstractFeatureSetLookupSub* sub = fParent->CreateSubTable();
+    Add(sub);
+    sub->LoadFromProjectStreamQM13(aStream, aVersion);
+  }
+}
+
+void TFeatureSetLookupSubList::SaveToProjectStream(TStream& aStream) {
+  WriteInt32(aStream, Count());
+  for (TAbstractFeatureSetLookupSub* sub : fItems) sub->SaveToProjectStreamQM14(aStream);
+}
+
+void TFeatureSetLookupSubList::LoadFromUndoStream(TStream& aStream) {
+  const int32_t count = ReadInt32(aStream);
+  if (count < 0 || count > Count()) RaiseListIndexError(count);
+  for (int32_t i = 0; i < count; ++i) fItems[size_t(i)]->LoadFromUndoStream(aStream);
+  for (TAbstractFeatureSetLookupSub* sub : fItems) sub->ResolveLookupReferences(nullptr);
+}
+
+void TFeatureSetLookupSubList::SaveToUndoStream(TStream& aStream) {
+  WriteInt32(aStream, Count());
+  for (TAbstractFeatureSetLookupSub* sub : fItems) sub->SaveToUndoStream(aStream);
+}
+
+void TFeatureSetLookupSubList::LoadFromUndoStreamMasters(TStream& aStream) {
+  for (TAbstractFeatureSetLookupSub* sub : fItems) sub->LoadFromUndoStreamMasters(aStream);
+}
+
+void TFeatureSetLookupSubList::SaveToUndoStreamMasters(TStream& aStream) {
+  for (TAbstractFeatureSetLookupSub* sub : fItems) sub->SaveToUndoStreamMasters(aStream);
+}
+
+TAbstractFeatureSetLookupSub* TFeatureSetLookupSubList::FindByName(const QString& aName) const {
+  for (TAbstractFeatureSetLookupSub* sub : fItems)
+    if (sub->Name() == aName) return sub;
+  return nullptr;
+}
+
+int32_t TFeatureSetLookupSubList::GetItemCount() const {
+  int32_t total = 0;
+  for (const TAbstractFeatureSetLookupSub* sub : fItems) total += sub->GetItemCount();
+  return total;
+}
+
+int32_t TFeatureSetLookupSubList::GetFullItemCount() const {
+  if (fItems.empty()) return -1;
+  int32_t total = 0;
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    const int32_t full = fItems[i]->GetFullItemCount();
+    if (full == -1) return i == 0 ? -1 : total;
+    total += full;
+  }
+  return total;
+}
+
+int32_t TFeatureSetLookupSubList::GetMaxContext() const {
+  int32_t result = 0;
+  for (const TAbstractFeatureSetLookupSub* sub : fItems) result = std::max(result, sub->GetMaxContext());
+  return result;
+}
+
+bool TFeatureSetLookupSubList::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) const {
+  for (TAbstractFeatureSetLookupSub* sub : fItems)
+    if (sub->GetSuggestedGlyphNameInfo(aGlyphNameData)) return true;
+  return false;
+}
+
+int32_t TFeatureSetLookupSubList::MarkGlyphFlags() {
+  int32_t total = 0;
+  for (TAbstractFeatureSetLookupSub* sub : fItems) total += sub->MarkGlyphFlags();
+  return total;
+}
+
+bool TFeatureSetLookupSubList::Matches(const TFeatureSetLookupSubList& aOther) const {
+  if (Count() != aOther.Count()) return false;
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (!fItems[i]->Matches(aOther.fItems[i])) return false;
+  return true;
+}
+
+bool TFeatureSetLookupSubList::GetInputClass(int32_t aIndex, TGlyphClass* aClass) {
+  for (TAbstractFeatureSetLookupSub* sub : fItems)
+    if (!sub->GetInputClass(aIndex, aClass)) return false;
+  return true;
+}
+
+void TFeatureSetLookupSubList::RemoveEmptySubTables() {
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (fItems[size_t(i)]->GetEmpty()) Delete(i);
+}
+
+void TFeatureSetLookupSubList::PrepareForSave() {
+  for (int32_t i = 0; i < Count(); ++i) fItems[size_t(i)]->PrepareForSave();
+}
+
+void TFeatureSetLookupSubList::PrepareForFontSave() {
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (i < Count()) fItems[size_t(i)]->PrepareForFontSave();
+}
+
+// Each pass runs over the entries as they stood when it began, so a subtable
+// that splits itself does not disturb the walk.
+#define QM_EACH_SUB(Call)                                       \
+  const std::vector<TAbstractFeatureSetLookupSub*> subs = fItems; \
+  for (TAbstractFeatureSetLookupSub* sub : subs) sub->Call
+
+void TFeatureSetLookupSubList::BreakReferencedClasses() { QM_EACH_SUB(BreakReferencedClasses()); }
+void TFeatureSetLookupSubList::MoveCodepoints() { QM_EACH_SUB(MoveCodepoints()); }
+void TFeatureSetLookupSubList::AutoClass() { QM_EACH_SUB(AutoClass()); }
+void TFeatureSetLookupSubList::CalculateDeletionFlags() { QM_EACH_SUB(CalculateDeletionFlags()); }
+void TFeatureSetLookupSubList::CheckRanges() { QM_EACH_SUB(CheckRanges()); }
+void TFeatureSetLookupSubList::ClearValues() { QM_EACH_SUB(ClearValues()); }
+void TFeatureSetLookupSubList::DeleteMarkedGlyphs() { QM_EACH_SUB(DeleteMarkedGlyphs()); }
+void TFeatureSetLookupSubList::DeleteMaster(TFontMaster* aMaster) { QM_EACH_SUB(DeleteMaster(aMaster)); }
+void TFeatureSetLookupSubList::DeleteVarLayers() { QM_EACH_SUB(DeleteVarLayers()); }
+void TFeatureSetLookupSubList::ForceDefault(TFontMaster* aMaster) { QM_EACH_SUB(ForceDefault(aMaster)); }
+void TFeatureSetLookupSubList::ForceIntersections() { QM_EACH_SUB(ForceIntersections()); }
+void TFeatureSetLookupSubList::RemoveInvalidItems() { QM_EACH_SUB(RemoveInvalidItems()); }
+void TFeatureSetLookupSubList::ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) {
+  QM_EACH_SUB(ReplaceAnchorClass(aOld, aNew));
+}
+void TFeatureSetLookupSubList::ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew) {
+  QM_EACH_SUB(ReplaceLookup(aOld, aNew));
+}
+void TFeatureSetLookupSubList::RemoveClass(TGlyphClass* aClass) { QM_EACH_SUB(RemoveClass(aClass)); }
+void TFeatureSetLookupSubList::BreakClass(TGlyphClass* aClass) { QM_EACH_SUB(BreakClass(aClass)); }
+void TFeatureSetLookupSubList::ReferenceAnchors() { QM_EACH_SUB(ReferenceAnchors()); }
+void TFeatureSetLookupSubList::ReferenceClasses(bool aIncludeSingle) { QM_EACH_SUB(ReferenceClasses(aIncludeSingle)); }
+void TFeatureSetLookupSubList::ReferenceLookups(bool aIncludeRev) { QM_EACH_SUB(ReferenceLookups(aIncludeRev)); }
+void TFeatureSetLookupSubList::ResolveLookupReferences(TLookupList* aLookupList) {
+  QM_EACH_SUB(ResolveLookupReferences(aLookupList));
+}
+void TFeatureSetLookupSubList::SortItems() { QM_EACH_SUB(SortItems()); }
+
+#undef QM_EACH_SUB
+
+}  // namespace qm

@@ -1,0 +1,167 @@
+#pragma once
+// The base of every lookup subtable and a lookup's owning subtable list: the
+// operations through which the feature set edits, references, checks,
+// prepares, streams and applies rules, each with a neutral default, and the
+// frame of a subtable's project stream.
+#include <QString>
+
+#include <cstdint>
+
+#include "layout/featureset.lists.h"
+#include "layout/featureset.objects.h"
+
+namespace qm {
+
+class TAbstractFeatureSetLookup;
+class TAnchorClass;
+class TFontMaster;
+class TGlyphClass;
+class TGlyphNameData;
+class TLookupList;
+class TScriptSegment;
+class TTableOptimizer;
+
+// Bit 0: an extra-data block follows; bit 1: pair adjustment keeps format 1.
+namespace lookupsubflag {
+inline constexpr uint16_t HasExtraData = 0x0001;
+inline constexpr uint16_t PairKeepFormat1 = 0x0002;
+}  // namespace lookupsubflag
+
+class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
+  QM_FEATURESET_OBJECT(TAbstractFeatureSetLookupSub)
+
+ public:
+  TAbstractFeatureSetLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
+      : TAbstractFeatureSetObject(aFeatureSet), fParent(aParent) {}
+
+  TAbstractFeatureSetLookup* Parent() const { return fParent; }
+  uint16_t InternalFlags() const { return fInternalFlags; }
+  void SetInternalFlags(uint16_t aFlags) { fInternalFlags = aFlags; }
+  int32_t ItemCount() const { return GetItemCount(); }
+  int32_t FullItemCount() const { return GetFullItemCount(); }
+  bool IsGPOS() const;
+  bool IsGSUB() const;
+
+  // "Name (items/full items)", "Name (items)" or the name alone.
+  QString GetDisplayName() const override;
+  bool GetEmpty() const override { return true; }
+  // The frame: name and comment, then (version 10 on) the internal flags and
+  // a skipped extra-data block; the subtable's rules follow.
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStreamQM14(TStream& aStream) override;
+
+  virtual void ForceDefault(TFontMaster*) {}
+  virtual void ForceIntersections() {}
+  virtual void DeleteVarLayers() {}
+  virtual void DeleteMaster(TFontMaster*) {}
+  virtual void Reinterpolate(TFontMaster*) {}
+  virtual void BreakClass(TGlyphClass* aClass) = 0;
+  virtual void RemoveClass(TGlyphClass* aClass) = 0;
+  virtual int32_t GetContextInputCount() const { return 1; }
+  virtual int32_t GetItemCount() const { return 0; }
+  virtual int32_t GetFullItemCount() const { return -1; }
+  // Applies the rules at one glyph; the shaping walks that call it come with
+  // the shaping engine.
+  virtual bool ApplyAt(TScriptSegment*, int32_t, int32_t) { return false; }
+  virtual int32_t GetMaxContext() const { return 0; }
+  virtual bool GetSuggestedGlyphNameInfo(TGlyphNameData*) { return false; }
+  virtual bool Matches(const TAbstractFeatureSetLookupSub*) const { return false; }
+  virtual void AutoClass() {}
+  virtual void CalculateDeletionFlags() {}
+  virtual void ClearValues() {}
+  virtual void DeleteMarkedGlyphs() {}
+  virtual bool GetInputClass(int32_t, TGlyphClass*) { return true; }
+  virtual void CheckRanges() {}
+  virtual void RemoveInvalidItems() {}
+  virtual void ReferenceAnchors() {}
+  virtual void ReferenceClasses(bool) {}
+  virtual void ReferenceLookups(bool) {}
+  virtual void DeleteMarkedItems() {}
+  virtual void RemoveAnchorClass(TAnchorClass*) {}
+  virtual void ReplaceAnchorClass(TAnchorClass*, TAnchorClass*) {}
+  virtual void ReplaceLookup(TAbstractFeatureSetLookup*, TAbstractFeatureSetLookup*) {}
+  virtual void ResolveLookupReferences(TLookupList*) {}
+  virtual int32_t MarkGlyphFlags() { return 0; }
+  virtual void PrepareForSave() {}
+  virtual void PrepareForFontSave() {}
+  // Writes the extra-data block of the project stream; the base keeps none.
+  virtual void SaveInternalData(TStream&) { fInternalFlags = 0; }
+  virtual void MoveCodepoints() {}
+  virtual void LoadFromUndoStreamMasters(TStream&) {}
+  virtual void SaveToUndoStreamMasters(TStream&) {}
+  virtual void SortItems() {}
+  // The binary subtable written through the layout table packer.
+  virtual void SaveToFontStream(TStream&, TTableOptimizer*) {}
+  using TAbstractFeatureSetObject::SaveToFontStream;
+
+  // Every class this subtable uses (other than single-glyph classes) is
+  // broken into its glyphs, then the rules are sorted.
+  void BreakReferencedClasses();
+
+ private:
+  friend class TAbstractFeatureSetLookup;
+
+  TAbstractFeatureSetLookup* fParent;  // the owning lookup
+  uint16_t fInternalFlags = 0;
+};
+
+class TFeatureSetLookupSubList : public TFeatureSetObjectList<TAbstractFeatureSetLookupSub> {
+ public:
+  TFeatureSetLookupSubList(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
+      : TFeatureSetObjectList<TAbstractFeatureSetLookupSub>(aFeatureSet, true), fParent(aParent) {}
+
+  TAbstractFeatureSetLookup* Parent() const { return fParent; }
+
+  // Copies made through the parent lookup's subtable class.
+  void Assign(const TFeatureSetLookupSubList& aSource);
+  void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStream(TStream& aStream) override;
+  // The first n subtables read their undo data; raises when the stream
+  // names more subtables than the list holds.
+  void LoadFromUndoStream(TStream& aStream) override;
+  void SaveToUndoStream(TStream& aStream) override;
+  void LoadFromUndoStreamMasters(TStream& aStream);
+  void SaveToUndoStreamMasters(TStream& aStream);
+
+  TAbstractFeatureSetLookupSub* FindByName(const QString& aName) const;
+  int32_t GetItemCount() const;
+  // -1 when empty; otherwise the sum up to the first subtable without one.
+  int32_t GetFullItemCount() const;
+  int32_t GetMaxContext() const;
+  bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) const;
+  int32_t MarkGlyphFlags();
+  bool Matches(const TFeatureSetLookupSubList& aOther) const;
+  bool GetInputClass(int32_t aIndex, TGlyphClass* aClass);
+  void RemoveEmptySubTables();
+  // Subtables a split inserts behind the one being prepared are prepared too.
+  void PrepareForSave();
+  void PrepareForFontSave();
+
+  void BreakReferencedClasses();
+  void MoveCodepoints();
+  void AutoClass();
+  void CalculateDeletionFlags();
+  void CheckRanges();
+  void ClearValues();
+  void DeleteMarkedGlyphs();
+  void DeleteMaster(TFontMaster* aMaster);
+  void DeleteVarLayers();
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceIntersections();
+  void RemoveInvalidItems();
+  void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew);
+  void ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew);
+  void RemoveClass(TGlyphClass* aClass);
+  void BreakClass(TGlyphClass* aClass);
+  void ReferenceAnchors();
+  void ReferenceClasses(bool aIncludeSingle);
+  void ReferenceLookups(bool aIncludeRev);
+  void ResolveLookupReferences(TLookupList* aLookupList);
+  void SortItems();
+
+ private:
+  friend class TAbstractFeatureSetLookup;
+  TAbstractFeatureSetLookup* fParent;
+};
+
+}  // namespace qm

@@ -1,0 +1,105 @@
+#include "layout/featureset.objects.h"
+
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.text.h"
+
+namespace qm {
+
+namespace {
+
+// A text of the name-and-comment block; a length of 0 or below reads nothing
+// and leaves aText as it was.
+void ReadBlockText(TStream& aStream, QString& aText) {
+  const int32_t length = ReadInt32(aStream);
+  if (length <= 0) return;
+  aStream.RequireRemaining(int64_t(length) * 2, "text");
+  QByteArray bytes(int(length) * 2, Qt::Uninitialized);
+  aStream.ReadBuffer(bytes.data(), bytes.size());
+  QString text(length, Qt::Uninitialized);
+  const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
+  for (int32_t i = 0; i < length; ++i) text[i] = QChar(char16_t(p[2 * i] | (p[2 * i + 1] << 8)));
+  aText = text;
+}
+
+void WriteBlockText(TStream& aStream, const QString& aText) {
+  WriteInt32(aStream, int32_t(aText.size()));
+  if (aText.isEmpty()) return;
+  QByteArray bytes;
+  bytes.reserve(int(aText.size()) * 2);
+  for (QChar c : aText) {
+    bytes.append(char(c.unicode() & 0xFF));
+    bytes.append(char(c.unicode() >> 8));
+  }
+  aStream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+}  // namespace
+
+void TObjectExData::ForceValidName() { fName = CollapseWhitespace(fName); }
+
+int32_t TAbstractFeatureSetObject::GetClassLogTag() {
+  static const int32_t tag = RegLogTag(QStringLiteral("DBG:FeatureSet"));
+  return tag;
+}
+
+bool TAbstractFeatureSetObject::IsKindOfThis(const TAbstractFeatureSetObject* aSource) const {
+  return aSource != nullptr;
+}
+
+void TAbstractFeatureSetObject::Assign(const TAbstractFeatureSetObject* aSource) {
+  if (!aSource) RaiseError(QStringLiteral("Cannot assign \"nil\" to \"%s\""), {QString::fromLatin1(GetClassName())});
+  AssignContent(aSource);
+}
+
+void TAbstractFeatureSetObject::AssignByRef(const TAbstractFeatureSetObject* aSource) {
+  const QString self = QString::fromLatin1(GetClassName());
+  if (!aSource) RaiseError(QStringLiteral("Cannot assign \"nil\" to \"%s\""), {self});
+  const QString source = QString::fromLatin1(aSource->GetClassName());
+  if (!IsKindOfThis(aSource)) RaiseError(QStringLiteral("Cannot assign \"%s\" to \"%s\""), {source, self});
+  if (aSource->FeatureSet() != FeatureSet())
+    RaiseError(
+        QStringLiteral("Cannot assign \"%s\" by reference to \"%s\" because they are not part of the same featureset!"),
+        {source, self});
+  AssignContentByRef(aSource);
+}
+
+void TAbstractFeatureSetObject::AssignContent(const TAbstractFeatureSetObject* aSource) {
+  fName = aSource->fName;
+  fComment = aSource->fComment;
+}
+
+void TAbstractFeatureSetObject::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
+  fName = aSource->fName;
+  fComment = aSource->fComment;
+}
+
+void TAbstractFeatureSetObject::LoadFromProjectStreamQM13(TStream& aStream, int32_t) {
+  Clear();
+  ReadBlockText(aStream, fName);
+  ReadBlockText(aStream, fComment);
+}
+
+void TAbstractFeatureSetObject::SaveToProjectStreamQM14(TStream& aStream) {
+  WriteBlockText(aStream, fName);
+  WriteBlockText(aStream, fComment);
+}
+
+void TAbstractFeatureSetObject::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  Clear();
+  fName = aSource->fName;
+  fComment = aSource->fComment;
+}
+
+int32_t ReadCheckedCount(TStream& aStream, int64_t aMinItemSize, const char* aWhat) {
+  const int64_t at = aStream.Position();
+  const int32_t count = ReadInt32(aStream);
+  if (count < 0)
+    throw EReadError(QStringLiteral("Negative %1 count %2 at position %3")
+                         .arg(QString::fromLatin1(aWhat))
+                         .arg(count)
+                         .arg(at));
+  aStream.RequireRemaining(int64_t(count) * aMinItemSize, aWhat);
+  return count;
+}
+
+}  // namespace qm

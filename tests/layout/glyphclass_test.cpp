@@ -1,0 +1,238 @@
+#include <gtest/gtest.h>
+
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "layouttestsupport.h"
+
+using namespace qm;
+using layouttest::TLayoutDocument;
+using qmtest::Bytes;
+using qmtest::Hex;
+
+namespace {
+
+std::vector<int> Ids(const TGlyphClass* aClass) {
+  std::vector<int> ids;
+  for (const TGlyphContainer* g : aClass->Glyphs()) ids.push_back(g->GlyphIndex());
+  return ids;
+}
+
+}  // namespace
+
+TEST(GlyphClass, ProjectFormIsByteExact) {
+  TLayoutDocument doc;
+  TGlyphClass* c = doc.AddClass(QStringLiteral("ab"), {4, 7});
+  TMemoryStream stream;
+  c->SaveToProjectStreamQM14(stream);
+  EXPECT_EQ(Hex(stream.Bytes()), Hex(Bytes({0x02, 0, 0, 0, 0x61, 0, 0x62, 0, 0, 0, 0, 0, 0x03, 0x02, 0, 0, 0, 0x04,
+                                            0, 0, 0, 0x07, 0, 0, 0})));
+  stream.SetPosition(0);
+  TGlyphClass back(doc.Set.get(), TGlyphClassSource::gcsUndefined);
+  back.LoadFromProjectStreamQM13(stream, 12);
+  EXPECT_EQ(back.Name(), QStringLiteral("ab"));
+  EXPECT_EQ(back.Source(), TGlyphClassSource::gcsUser);
+  EXPECT_TRUE(back.Matches(c));
+}
+
+TEST(GlyphClass, DamagedProjectFormsRaise) {
+  TLayoutDocument doc(5);
+  const QByteArray cases[] = {
+      Bytes({0, 0, 0, 0, 0, 0, 0, 0, 3, 1, 0, 0, 0, 9, 0, 0, 0}),           // glyph 9 of 5
+      Bytes({0, 0, 0, 0, 0, 0, 0, 0, 3, 0xFF, 0xFF, 0xFF, 0x7F}),            // count past the end
+      Bytes({0, 0, 0, 0, 0, 0, 0, 0, 3, 0xFE, 0xFF, 0xFF, 0xFF}),            // negative count
+      Bytes({0, 0, 0, 0, 0, 0, 0, 0, 99, 0, 0, 0, 0}),                       // no such source
+  };
+  for (const QByteArray& bytes : cases) {
+    TMemoryStream stream(bytes);
+    TGlyphClass c(doc.Set.get(), TGlyphClassSource::gcsUndefined);
+    EXPECT_THROW(c.LoadFromProjectStreamQM13(stream, 12), Exception) << Hex(bytes).toStdString();
+  }
+}
+
+TEST(GlyphClass, DisplayNames) {
+  TLayoutDocument doc;
+  doc.Glyph(1)->SetName(QStringLiteral("a"));
+  TGlyphClass* single = doc.AddClass(QStringLiteral("_a"), {1}, TGlyphClassSource::gcsSingle);
+  TGlyphClass* caps = doc.AddClass(QStringLiteral("caps"), {2, 3});
+  TGlyphClass* emptySingle = doc.AddClass(QStringLiteral("lonely"), {}, TGlyphClassSource::gcsSingle);
+  EXPECT_EQ(single->GetDisplayName(), QStringLiteral("a"));
+  EXPECT_EQ(caps->GetDisplayName(), QStringLiteral("@caps"));
+  EXPECT_EQ(emptySingle->GetDisplayName(), QStringLiteral("@lonely"));
+  EXPECT_TRUE(emptySingle->GetEmpty());
+  EXPECT_EQ(emptySingle->PrimaryGlyphIndex(), -1);
+  EXPECT_TRUE(single->Matches(doc.Glyph(1)));
+  EXPECT_FALSE(caps->Matches(doc.Glyph(2)));  // only single-glyph classes match a glyph
+  EXPECT_FALSE(single->Matches(static_cast<const TGlyphContainer*>(nullptr)));
+}
+
+TEST(GlyphClass, GlyphIdsOutsideTheFontAreErrors) {
+  TLayoutDocument doc(5);
+  TGlyphClass c(doc.Set.get(), TGlyphClassSource::gcsUser);
+  EXPECT_THROW(c.AddGlyphByID(5), EInvalidGlyphId);
+  EXPECT_THROW(c.AddGlyphByID(-1), EInvalidGlyphId);
+  EXPECT_THROW(c.AddGlyphByIDs({1, 2, 77}), EInvalidGlyphId);
+  EXPECT_TRUE(c.GetEmpty());  // nothing half added
+  TOpenTypeCoverageTable coverage;
+  coverage.Add(3);
+  coverage.Add(300);
+  EXPECT_THROW(c.BuildFromCoverageTable(coverage), EInvalidGlyphId);
+  c.AddGlyphByIDs({4, 0});
+  EXPECT_EQ(Ids(&c), (std::vector<int>{4, 0}));
+}
+
+TEST(GlyphClass, DuplicatesAndUniqueness) {
+  TLayoutDocument doc;
+  // a, b, a, c, b
+  TGlyphClass* c = doc.AddClass(QStringLiteral("x"), {1, 2, 1, 3, 2});
+  QString text = QStringLiteral("untouched");
+  EXPECT_FALSE(c->GetIsUnique(text));
+  EXPECT_EQ(text, QStringLiteral("g1"));
+  text = QStringLiteral("untouched");
+  EXPECT_FALSE(c->GetIsUnique(text));
+  EXPECT_EQ(text, QStringLiteral("untouched"));  // a cached answer
+  c->RemoveDupes();
+  EXPECT_EQ(Ids(c), (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(c->GetIsUnique(text));
+  // The cached answer follows every change that can break it.
+  c->AddGlyphByID(1);
+  EXPECT_FALSE(c->GetIsUnique(text));
+  c->DeleteGlyph(3);
+  EXPECT_TRUE(c->GetIsUnique(text));
+  c->AddUniqueGlyphByID(1);
+  c->AddUniqueGlyphByID(4);
+  EXPECT_EQ(Ids(c), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(c->GetIsUnique(text));
+  c->AddByClass(c);
+  EXPECT_FALSE(c->GetIsUnique(text));
+  EXPECT_EQ(c->GlyphCount(), 8);
+}
+
+TEST(GlyphClass, OverlapAndContainment) {
+  TLayoutDocument doc;
+  TGlyphClass* abc = doc.AddClass(QStringLiteral("abc"), {1, 2, 3});
+  TGlyphClass* cd = doc.AddClass(QStringLiteral("cd"), {3, 4});
+  TGlyphClass* bb = doc.AddClass(QStringLiteral("bb"), {2, 2});
+  TGlyphClass* dd = doc.AddClass(QStringLiteral("dd"), {4, 4});
+  TGlyphClass* none = doc.AddClass(QStringLiteral("none"), {});
+  EXPECT_TRUE(abc->OverlapsWith(cd));
+  EXPECT_FALSE(abc->OverlapsWith(dd));
+  EXPECT_TRUE(abc->Contains(bb));
+  EXPECT_FALSE(abc->Contains(cd));
+  // A glyph listed twice in the other class is not thereby held here.
+  EXPECT_FALSE(abc->Contains(dd));
+  EXPECT_TRUE(abc->Contains(none));
+  EXPECT_FALSE(none->OverlapsWith(abc));
+  // The glyphs' own counters are left alone.
+  doc.Glyph(2)->Reference();
+  abc->Contains(bb);
+  abc->OverlapsWith(cd);
+  EXPECT_EQ(doc.Glyph(2)->ReferenceCount(), 1);
+}
+
+TEST(GlyphClass, CoverageAndIdLists) {
+  TLayoutDocument doc;
+  TGlyphClass* c = doc.AddClass(QStringLiteral("x"), {9, 3, 9, 5});
+  TOpenTypeCoverageTable coverage;
+  coverage.Add(1);
+  c->BuildCoverageTable(coverage);
+  EXPECT_EQ(coverage.Items(), (std::vector<uint16_t>{3, 5, 9}));
+  TMemoryStream stream;
+  coverage.SaveToStream(stream);  // sorted and unique: always writable
+  std::vector<uint16_t> ids{7};
+  c->GetGlyphIdList(ids);
+  EXPECT_EQ(ids, (std::vector<uint16_t>{7, 9, 3, 9, 5}));
+  TGlyphClass built(doc.Set.get(), TGlyphClassSource::gcsFont);
+  built.AddGlyphByID(1);
+  built.BuildFromCoverageTable(coverage);
+  EXPECT_EQ(Ids(&built), (std::vector<int>{3, 5, 9}));
+}
+
+TEST(GlyphClass, SortsAreStable) {
+  TLayoutDocument doc;
+  doc.Font.AddCharacter('b', 1);
+  doc.Font.AddCharacter('a', 2);
+  TGlyphClass* c = doc.AddClass(QStringLiteral("x"), {1, 5, 2, 4, 2});
+  c->SortByGlyphId();
+  EXPECT_EQ(Ids(c), (std::vector<int>{1, 2, 2, 4, 5}));
+  c->SortByCodePoint();  // unmapped glyphs (-1) first, by index
+  EXPECT_EQ(Ids(c), (std::vector<int>{4, 5, 2, 2, 1}));
+}
+
+TEST(GlyphClass, FlagsAndCalculatedTypes) {
+  TLayoutDocument doc;
+  TGlyphClass* c = doc.AddClass(QStringLiteral("x"), {1, 2, 3});
+  doc.Glyph(2)->DoFlagChange({TGlyphContainerFlag::gfOTLFGSUB}, {});
+  EXPECT_EQ(c->MarkGlyphFlags(TGlyphContainerFlag::gfOTLFGSUB, 2), 1);
+  EXPECT_FALSE(doc.Glyph(3)->HasFlag(TGlyphContainerFlag::gfOTLFGSUB));
+  EXPECT_EQ(c->MarkGlyphFlagsAll(TGlyphContainerFlag::gfOTLFGSUB), 1);
+  EXPECT_EQ(c->MarkGlyphFlagsAll(TGlyphContainerFlag::gfOTLFGSUB), 0);
+  doc.Glyph(1)->SetLigaCompCountCalc(5);
+  c->SetOTTypeCalc(TGlyphOpenTypeType::gotLigature, 3);
+  EXPECT_EQ(doc.Glyph(1)->LigaCompCountCalc(), 5);
+  EXPECT_EQ(doc.Glyph(2)->LigaCompCountCalc(), 3);
+  EXPECT_EQ(doc.Glyph(3)->OTTypeCalc(), TGlyphOpenTypeType::gotLigature);
+}
+
+TEST(GlyphClass, DeletionFlagsAndUndo) {
+  TLayoutDocument doc;
+  TGlyphClass* three = doc.AddClass(QStringLiteral("three"), {1, 2, 3});
+  TGlyphClass* five = doc.AddClass(QStringLiteral("five"), {5, 6, 7, 8, 9});
+  {
+    TLayoutDocument::TPendingDeletion pending(doc, {1, 2, 6, 8});
+    EXPECT_TRUE(three->Deleting());
+    three->CalculateClassDeletionFlags();
+    EXPECT_EQ(three->Flags(), TGlyphClassFlags{TGlyphClassFlag::kgfHasGlyphsDeleting});
+    TMemoryStream undo;
+    five->SaveToUndoStream(undo);
+    EXPECT_EQ(Hex(undo.Bytes()), Hex(Bytes({2, 0, 0, 0, 1, 0, 0, 0, 6, 0, 0, 0, 3, 0, 0, 0, 8, 0, 0, 0})));
+    EXPECT_EQ(undo.Position(), undo.Size());
+    five->RemoveDeletingGlyphs();
+    EXPECT_EQ(Ids(five), (std::vector<int>{5, 7, 9}));
+    undo.SetPosition(0);
+    five->LoadFromUndoStream(undo);
+    EXPECT_EQ(Ids(five), (std::vector<int>{5, 6, 7, 8, 9}));
+  }
+  {
+    TLayoutDocument::TPendingDeletion pending(doc, {1, 2, 3});
+    three->CalculateClassDeletionFlags();
+    EXPECT_EQ(three->Flags(), (TGlyphClassFlags{TGlyphClassFlag::kgfHasGlyphsDeleting,
+                                                TGlyphClassFlag::kgfMarkedForDeletion}));
+  }
+  struct Case {
+    QByteArray bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Bytes({1, 0, 0, 0, 9, 0, 0, 0, 1, 0, 0, 0}), "Undo/Redo data corrupted: Invalid glyphlist index"},
+      {Bytes({1, 0, 0, 0, 0, 0, 0, 0, 20, 0, 0, 0}), "Undo/Redo data corrupted: Invalid glyph index"},
+      {Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF}), "Undo/Redo data corrupted: Invalid glyph index"},
+  };
+  for (const Case& c : cases) {
+    TMemoryStream stream(c.bytes);
+    try {
+      three->LoadFromUndoStream(stream);
+      ADD_FAILURE() << "no exception";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+    }
+  }
+}
+
+TEST(GlyphClass, CopiesShareOrMapGlyphs) {
+  TLayoutDocument doc, other;
+  TGlyphClass* source = doc.AddClass(QStringLiteral("src"), {3, 4});
+  source->SetComment(QStringLiteral("note"));
+  TGlyphClass byRef(doc.Set.get(), TGlyphClassSource::gcsUndefined);
+  byRef.AssignByRef(source);
+  EXPECT_EQ(byRef.Glyph(0), doc.Glyph(3));
+  EXPECT_EQ(byRef.Source(), TGlyphClassSource::gcsUser);
+  TGlyphClass byValue(other.Set.get(), TGlyphClassSource::gcsAuto);
+  byValue.AssignByValue(source);
+  EXPECT_EQ(byValue.Name(), QStringLiteral("src"));
+  EXPECT_EQ(byValue.Glyph(1), other.Glyph(4));
+  EXPECT_TRUE(byValue.Comment().isEmpty());
+  EXPECT_EQ(byValue.Source(), TGlyphClassSource::gcsAuto);
+  TLayoutDocument small(3);
+  TGlyphClass tooFew(small.Set.get(), TGlyphClassSource::gcsAuto);
+  EXPECT_THROW(tooFew.AssignByValue(source), EInvalidGlyphId);
+}

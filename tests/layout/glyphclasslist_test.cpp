@@ -1,0 +1,471 @@
+#include <gtest/gtest.h>
+
+#include "layout/otlf.exceptions.h"
+#include "layouttestsupport.h"
+
+using namespace qm;
+using layouttest::TLayoutDocument;
+using layouttest::TTestLookup;
+using qmtest::Bytes;
+using qmtest::Hex;
+
+namespace {
+
+QStringList Names(const TGlyphClassList& aList) {
+  QStringList names;
+  for (const TGlyphClass* c : aList) names << c->Name();
+  return names;
+}
+
+QStringList Names(const TGlyphClassReferenceList& aList) {
+  QStringList names;
+  for (const TGlyphClass* c : aList) names << c->Name();
+  return names;
+}
+
+}  // namespace
+
+TEST(GlyphClassList, Class0AndNameLookups) {
+  TLayoutDocument doc;
+  TGlyphClassList& classes = doc.Classes();
+  TGlyphClass* named0 = doc.AddClass(QStringLiteral("class0"), {1});
+  TGlyphClass* caps = doc.AddClass(QStringLiteral("Caps"), {2, 3});
+  doc.AddClass(QStringLiteral("sing"), {4}, TGlyphClassSource::gcsSingle);
+  EXPECT_EQ(classes.GetItem(-1), classes.Class0());
+  EXPECT_EQ(classes.Class0()->Id234(), -1);
+  EXPECT_EQ(classes.Class0()->Source(), TGlyphClassSource::gcsSystem);
+  EXPECT_THROW(classes.GetItem(-2), EListError);
+  EXPECT_THROW(classes.GetItem(3), EListError);
+  EXPECT_EQ(classes.GetClassByName(QStringLiteral("class0")), classes.Class0());
+  EXPECT_EQ(classes.GetClassByNameCI(QStringLiteral("CLASS0")), named0);
+  EXPECT_EQ(classes.GetClassByFullName(QStringLiteral("@class0")), classes.Class0());
+  EXPECT_EQ(classes.GetClassByFullName(QStringLiteral("@Caps")), caps);
+  EXPECT_EQ(classes.GetClassByNameCI(QStringLiteral("cAPS")), caps);
+  EXPECT_EQ(classes.GetClassByName(QStringLiteral("caps")), nullptr);
+  // Name look-ups never give a single-glyph class.
+  EXPECT_EQ(classes.GetClassByName(QStringLiteral("sing")), nullptr);
+  EXPECT_EQ(classes.GetClassByNameCI(QStringLiteral("sing")), nullptr);
+  EXPECT_EQ(classes.NonAutoCount(), 2);
+  EXPECT_EQ(classes.GetCount(), 4);
+}
+
+TEST(GlyphClassList, ForcingSingleGlyphClasses) {
+  TLayoutDocument doc(10);
+  doc.Glyph(3)->SetName(QStringLiteral("a.sc"));
+  TGlyphClassList& classes = doc.Classes();
+  TGlyphClass* a = classes.ForceByGlyph(doc.Glyph(3));
+  EXPECT_EQ(a->Name(), QStringLiteral("_a.sc"));
+  EXPECT_TRUE(a->IsSingleClass());
+  EXPECT_EQ(classes.ForceByGlyph(doc.Glyph(3)), a);
+  EXPECT_EQ(classes.ForceByGlyphId(3), a);
+  // A user class of the same name: the next single class takes a number.
+  doc.AddClass(QStringLiteral("_g4"), {5});
+  EXPECT_EQ(classes.ForceByGlyphId(4)->Name(), QStringLiteral("_g41"));
+  EXPECT_THROW(classes.ForceByGlyphId(10), EInvalidGlyphId);
+  EXPECT_THROW(classes.ForceByGlyphId(-1), EInvalidGlyphId);
+
+  const int32_t before = classes.Count();
+  classes.BeginFastGlyphId();
+  classes.BeginFastGlyphId();
+  TGlyphClass* g7 = classes.ForceByGlyphId(7);
+  EXPECT_EQ(classes.ForceByGlyphId(7), g7);
+  EXPECT_EQ(classes.ForceByGlyphId(3), a);  // found through the rebuilt index
+  EXPECT_EQ(classes.Count(), before + 1);
+  classes.EndFastGlyphId();
+  EXPECT_TRUE(classes.IsInFastGlyphId());
+  classes.EndFastGlyphId();
+  EXPECT_FALSE(classes.IsInFastGlyphId());
+  EXPECT_EQ(classes.ForceByGlyphId(7), g7);
+
+  TGlyphClass* found = nullptr;
+  EXPECT_TRUE(classes.ForceByGlyphName(QStringLiteral("g8"), found));
+  EXPECT_EQ(found->Name(), QStringLiteral("g8"));
+  EXPECT_TRUE(found->IsSingleClass());
+  TGlyphClass* again = nullptr;
+  EXPECT_TRUE(classes.ForceByGlyphName(QStringLiteral("g8"), again));
+  EXPECT_EQ(again, found);
+  EXPECT_FALSE(classes.ForceByGlyphName(QStringLiteral("nope"), again));
+  EXPECT_TRUE(classes.ForceFullByName(QStringLiteral("g9"), again));
+  EXPECT_EQ(again->Glyph(0), doc.Glyph(9));
+}
+
+TEST(GlyphClassList, ForceByClassHandsBackAnEqualClass) {
+  TLayoutDocument doc;
+  TGlyphClass* user = doc.AddClass(QStringLiteral("u"), {1, 2});
+  auto* same = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsFont);
+  same->AddGlyphByIDs({1, 2});
+  TGlyphClass* handle = same;
+  EXPECT_FALSE(doc.Classes().ForceByClass(handle));  // `same` is freed (the sanitizer checks)
+  EXPECT_EQ(handle, user);
+  TGlyphClass* fresh = nullptr;
+  EXPECT_TRUE(doc.Classes().ForceByGlyphIds({2, 1}, fresh));
+  EXPECT_EQ(doc.Classes().Count(), 2);
+  EXPECT_EQ(fresh->Source(), TGlyphClassSource::gcsFont);
+  TGlyphClass* ignored = nullptr;
+  EXPECT_THROW(doc.Classes().ForceByGlyphIds({1, 99}, ignored), EInvalidGlyphId);
+  EXPECT_EQ(doc.Classes().Count(), 2);
+  EXPECT_EQ(doc.Classes().ForceByName(QStringLiteral("u")), user);
+  TGlyphClass* made = doc.Classes().ForceByName(QStringLiteral("new"));
+  EXPECT_TRUE(made->GetEmpty());
+  EXPECT_EQ(made->Source(), TGlyphClassSource::gcsFont);
+}
+
+TEST(GlyphClassList, GeneratedNames) {
+  TLayoutDocument doc(30);
+  TGlyphClassList& classes = doc.Classes();
+  auto make = [&](std::initializer_list<int> ids) {
+    auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsAuto);
+    for (int id : ids) c->AddGlyphByID(id);
+    return c;
+  };
+  // Mark-attachment counters: M2B_B_1, then M2B_B_2.
+  for (const char* expected : {"M2B_B_1", "M2B_B_2"}) {
+    TGlyphClass* c = make({});
+    classes.CreateUniqueM2XClassName(c, true, true);
+    EXPECT_EQ(c->Name(), QString::fromLatin1(expected));
+    classes.Add(c);
+  }
+  TGlyphClass* m2m = make({});
+  classes.CreateUniqueM2XClassName(m2m, false, false);
+  EXPECT_EQ(m2m->Name(), QStringLiteral("M2M_M_1"));
+  delete m2m;
+
+  // Context classes: a letter suffix from the first glyph's first code point.
+  doc.Font.AddCharacter('b', 2);
+  for (const char* expected : {"CG__b", "CG__b1"}) {
+    TGlyphClass* c = make({2, 3});
+    classes.CreateUniqueContextClassName(c);
+    EXPECT_EQ(c->Name(), QString::fromLatin1(expected));
+    classes.Add(c);
+  }
+  for (const char* expected : {"CG_1", "CG_2"}) {
+    TGlyphClass* c = make({3, 2});
+    classes.CreateUniqueContextClassName(c);
+    EXPECT_EQ(c->Name(), QString::fromLatin1(expected));
+    classes.Add(c);
+  }
+
+  // Ten glyphs carrying the digits in order take the prefix FIGS.
+  for (int i = 0; i < 10; ++i) doc.Font.AddCharacter(0x30 + i, 10 + i);
+  TGlyphClass* figures = make({10, 11, 12, 13, 14, 15, 16, 17, 18, 19});
+  classes.CreateUniqueAutoClassName(figures, QStringLiteral("KernClass"));
+  EXPECT_EQ(figures->Name(), QStringLiteral("FIGS1"));
+  classes.Add(figures);
+  TGlyphClass* shuffled = make({11, 10, 12, 13, 14, 15, 16, 17, 18, 19});
+  classes.CreateUniqueAutoClassName(shuffled, QStringLiteral("KernClass"));
+  EXPECT_EQ(shuffled->Name(), QStringLiteral("KernClass1"));
+  delete shuffled;
+
+  doc.Font.SetIsReadOnly(true);
+  TGlyphClass* ro = make({1});
+  classes.CreateUniqueClassName(ro, QStringLiteral("X"));
+  EXPECT_EQ(ro->Name(), QStringLiteral("RO"));
+  delete ro;
+}
+
+TEST(GlyphClassList, ForceUniqueCIIgnoresCaseWhenCounting) {
+  TLayoutDocument doc;
+  doc.AddClass(QStringLiteral("Caps"), {1});
+  doc.AddClass(QStringLiteral("caps"), {2});
+  doc.AddClass(QStringLiteral("CAPS"), {3});
+  doc.AddClass(QStringLiteral("caps"), {4}, TGlyphClassSource::gcsSingle);
+  doc.Classes().ForceUniqueCI();
+  EXPECT_EQ(Names(doc.Classes()),
+            (QStringList{QStringLiteral("Caps"), QStringLiteral("caps_1"), QStringLiteral("CAPS_2"),
+                         QStringLiteral("caps")}));
+}
+
+TEST(GlyphClassList, CleanClassesKeepsEverythingInUse) {
+  TLayoutDocument doc;
+  TGlyphClassList& classes = doc.Classes();
+  TGlyphClass* used = doc.AddClass(QStringLiteral("used"), {1, 2});
+  TGlyphClass* filter = doc.AddClass(QStringLiteral("filter"), {3});
+  TGlyphClass* user = doc.AddClass(QStringLiteral("user"), {4, 5});
+  TGlyphClass* parent = doc.AddClass(QStringLiteral("parent"), {6});
+  TGlyphClass* sub = doc.AddClass(QStringLiteral("sub"), {7});
+  TGlyphClass* gdef = doc.AddClass(QStringLiteral("gdef"), {8});
+  TGlyphClass* lone = doc.AddClass(QStringLiteral("lone"), {9}, TGlyphClassSource::gcsSingle);
+  parent->SubClasses().Add(sub);
+  doc.Set->FilterClasses().Add(gdef);
+  TTestLookup* lookup = doc.AddLookup(11, QStringLiteral("L"));
+  lookup->AddSubTable();
+  lookup->Sub(0)->Rules = {used, parent};
+  lookup->SetFilterClass(filter);
+
+  classes.CleanClasses({TGlyphClassCleanFlag::gcfSingleOnly, TGlyphClassCleanFlag::gcfEmpty});
+  EXPECT_FALSE(classes.Contains(lone));
+  EXPECT_TRUE(classes.Contains(user));
+
+  classes.CleanClasses({});
+  EXPECT_EQ(Names(classes), (QStringList{QStringLiteral("used"), QStringLiteral("filter"), QStringLiteral("parent"),
+                                         QStringLiteral("sub"), QStringLiteral("gdef")}));
+  // Once nothing uses them, the sub-class and the GDEF class go too, and no
+  // list keeps them.
+  parent->SubClasses().Clear();
+  lookup->Sub(0)->Rules = {used};
+  classes.CleanClasses({});
+  EXPECT_EQ(Names(classes), (QStringList{QStringLiteral("used"), QStringLiteral("filter"), QStringLiteral("gdef")}));
+  doc.Set->FilterClasses().Clear();
+  parent = nullptr;
+  classes.CleanClasses({});
+  EXPECT_EQ(Names(classes), (QStringList{QStringLiteral("used"), QStringLiteral("filter")}));
+  EXPECT_EQ(doc.Set->FilterClasses().Count(), 0);
+}
+
+TEST(GlyphClassList, DeletingMarkedClassesLeavesNoReferenceBehind) {
+  TLayoutDocument doc;
+  TGlyphClassList& classes = doc.Classes();
+  TGlyphClass* doomed = doc.AddClass(QStringLiteral("doomed"), {1, 2});
+  TGlyphClass* shrinking = doc.AddClass(QStringLiteral("shrinking"), {1, 3});
+  TGlyphClass* holder = doc.AddClass(QStringLiteral("holder"), {4});
+  holder->SubClasses().Add(doomed);
+  doc.Set->AttachClasses().Add(doomed);
+  TTestLookup* lookup = doc.AddLookup(2, QStringLiteral("K"));
+  lookup->SetFilterClass(doomed);
+  {
+    TLayoutDocument::TPendingDeletion pending(doc, {1, 2});
+    classes.CalculateClassDeletionFlags();
+    classes.CleanClasses({TGlyphClassCleanFlag::gcfDeleteMarked});
+  }
+  EXPECT_EQ(Names(classes), (QStringList{QStringLiteral("shrinking"), QStringLiteral("holder")}));
+  EXPECT_EQ(shrinking->GlyphCount(), 1);
+  EXPECT_EQ(holder->SubClasses().Count(), 0);
+  EXPECT_EQ(doc.Set->AttachClasses().Count(), 0);
+  EXPECT_EQ(lookup->FilterClass(), nullptr);
+  EXPECT_EQ(lookup->Flags() & lookupflag::UseMarkFilteringSet, 0);
+}
+
+TEST(GlyphClassList, UndoRestoresClassesOrderAndGlyphs) {
+  TLayoutDocument doc;
+  TGlyphClassList& classes = doc.Classes();
+  doc.AddClass(QStringLiteral("A"), {1, 2});
+  doc.AddClass(QStringLiteral("B"), {3});
+  doc.AddClass(QStringLiteral("C"), {4, 3, 5});
+  doc.AddClass(QStringLiteral("D"), {3, 6});
+  TGlyphClassReferenceList refs(doc.Set.get());
+  for (int i = 0; i < 4; ++i) refs.Add(classes.Items(i));
+  TMemoryStream before;
+  classes.RebuildIds();
+  classes.SaveToProjectStream(before);
+
+  TMemoryStream classUndo, refUndo;
+  {
+    TLayoutDocument::TPendingDeletion pending(doc, {3});
+    classes.CalculateClassDeletionFlags();
+    classes.SaveToUndoStream(classUndo);
+    refs.SaveToUndoStream(refUndo);
+    refs.DeleteMarkedGlyphs();
+    classes.CleanClasses({TGlyphClassCleanFlag::gcfDeleteMarked});
+  }
+  EXPECT_EQ(Names(classes), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+  EXPECT_EQ(Names(refs), (QStringList{QStringLiteral("A"), QStringLiteral("C"), QStringLiteral("D")}));
+  EXPECT_EQ(classUndo.Position(), classUndo.Size());
+
+  classUndo.SetPosition(0);
+  classes.LoadFromUndoStream(classUndo);
+  for (TGlyphClass* c : classes) c->ClearFlags();
+  refUndo.SetPosition(0);
+  refs.LoadFromUndoStream(refUndo);
+  TMemoryStream after;
+  classes.RebuildIds();
+  classes.SaveToProjectStream(after);
+  EXPECT_EQ(Hex(after.Bytes()), Hex(before.Bytes()));
+  EXPECT_EQ(Names(refs), (QStringList{QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                      QStringLiteral("D")}));
+  EXPECT_EQ(refs.Items(1), classes.Items(1));
+}
+
+TEST(GlyphClassList, ReferenceUndoPutsReferencesBack) {
+  TLayoutDocument doc;
+  TGlyphClass* a = doc.AddClass(QStringLiteral("A"), {1});
+  TGlyphClass* b = doc.AddClass(QStringLiteral("B"), {2});
+  TGlyphClass* c = doc.AddClass(QStringLiteral("C"), {3});
+  TGlyphClass* d = doc.AddClass(QStringLiteral("D"), {4});
+  doc.Classes().RebuildIds();
+  TGlyphClassReferenceList refs(doc.Set.get());
+  refs.Add(a);
+  refs.Add(c);
+  TMemoryStream undo(Bytes({2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 3, 0, 0, 0, 3, 0, 0, 0}));
+  refs.LoadFromUndoStream(undo);
+  EXPECT_EQ(refs.List(), (std::vector<TGlyphClass*>{a, b, c, d}));
+}
+
+TEST(GlyphClassList, DamagedUndoStreamsRaise) {
+  TLayoutDocument doc;
+  doc.AddClass(QStringLiteral("A"), {1});
+  struct Case {
+    QByteArray bytes;
+    bool classList;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Bytes({1, 0, 0, 0, 2, 5, 0, 0, 0}), true, "Undo/Redo data corrupted: Invalid class index 5"},
+      {Bytes({1, 0, 0, 0, 2, 0xFF, 0xFF, 0xFF, 0xFF}), true, "Undo/Redo data corrupted: Invalid class index -1"},
+      {Bytes({1, 0, 0, 0, 7, 0, 0, 0, 0}), true, "Undo/Redo data corrupted: Invalid class action 7"},
+      {Bytes({1, 0, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0}), false, "Undo/Redo stream error: Group index out of bounds (3)"},
+      {Bytes({1, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0}), false, "Undo/Redo stream error: GroupId out of bounds (4)"},
+      {Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0xFE, 0xFF, 0xFF, 0xFF}), false,
+       "Undo/Redo stream error: GroupId out of bounds (-2)"},
+  };
+  for (const Case& c : cases) {
+    TMemoryStream stream(c.bytes);
+    TGlyphClassReferenceList refs(doc.Set.get());
+    try {
+      if (c.classList)
+        doc.Classes().LoadFromUndoStream(stream);
+      else
+        refs.LoadFromUndoStream(stream);
+      ADD_FAILURE() << c.message;
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+    }
+  }
+  TMemoryStream huge(Bytes({0xFF, 0xFF, 0xFF, 0x7F}));
+  EXPECT_THROW(doc.Classes().LoadFromUndoStream(huge), EReadError);
+  EXPECT_EQ(doc.Classes().Count(), 1);
+}
+
+TEST(GlyphClassList, ProjectStreamWithForwardSubClassReferences) {
+  TLayoutDocument doc;
+  TGlyphClass* first = doc.AddClass(QStringLiteral("first"), {1});
+  TGlyphClass* second = doc.AddClass(QStringLiteral("second"), {2, 3});
+  first->SubClasses().Add(second);
+  first->SubClasses().Add(doc.Classes().Class0());
+  doc.Classes().RebuildIds();
+  TMemoryStream stream;
+  doc.Classes().SaveToProjectStream(stream);
+
+  TLayoutDocument copy;
+  stream.SetPosition(0);
+  copy.Classes().LoadFromProjectStream(stream, 12);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  ASSERT_EQ(copy.Classes().Count(), 2);
+  TGlyphClass* loaded = copy.Classes().Items(0);
+  ASSERT_EQ(loaded->SubClasses().Count(), 2);
+  EXPECT_EQ(loaded->SubClasses().Items(0), copy.Classes().Items(1));
+  EXPECT_EQ(loaded->SubClasses().Items(1), copy.Classes().Class0());
+  EXPECT_EQ(copy.Classes().Items(1)->Glyph(1), copy.Glyph(3));
+
+  // Older streams: one-glyph classes of other sources become single classes.
+  TLayoutDocument old;
+  TGlyphClass* auto1 = old.AddClass(QStringLiteral("a"), {1}, TGlyphClassSource::gcsAuto);
+  old.AddClass(QStringLiteral("u"), {1}, TGlyphClassSource::gcsUser);
+  old.AddClass(QStringLiteral("two"), {1, 2}, TGlyphClassSource::gcsAuto);
+  (void)auto1;
+  TMemoryStream oldStream;
+  old.Classes().SaveToProjectStream(oldStream);
+  oldStream.SetPosition(0);
+  TLayoutDocument read;
+  read.Classes().LoadFromProjectStream(oldStream, 4);
+  EXPECT_EQ(read.Classes().Items(0)->Source(), TGlyphClassSource::gcsSingle);
+  EXPECT_EQ(read.Classes().Items(1)->Source(), TGlyphClassSource::gcsUser);
+  EXPECT_EQ(read.Classes().Items(2)->Source(), TGlyphClassSource::gcsAuto);
+
+  // A sub-class index outside the list is an error.
+  TMemoryStream bad(Bytes({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 3, 0, 0, 0, 0, 1, 0, 0, 0, 5, 0, 0, 0}));
+  TLayoutDocument target;
+  EXPECT_THROW(target.Classes().LoadFromProjectStream(bad, 12), EListError);
+}
+
+TEST(GlyphClassList, CopyMergeAndReferenced) {
+  TLayoutDocument doc, other;
+  doc.AddClass(QStringLiteral("A"), {1, 2});
+  doc.AddClass(QStringLiteral("B"), {3});
+  other.AddClass(QStringLiteral("B"), {5, 6}, TGlyphClassSource::gcsFont);
+  other.AddClass(QStringLiteral("Z"), {7});
+  other.Classes().Merge(doc.Classes());
+  EXPECT_EQ(Names(other.Classes()), (QStringList{QStringLiteral("B"), QStringLiteral("Z"), QStringLiteral("A")}));
+  EXPECT_EQ(other.Classes().Items(0)->Glyph(0), other.Glyph(3));
+  EXPECT_EQ(other.Classes().Items(0)->Source(), TGlyphClassSource::gcsUser);
+  EXPECT_EQ(other.Classes().Items(2)->Id234(), 2);
+
+  TLayoutDocument copy;
+  copy.Classes().Assign(doc.Classes());
+  EXPECT_EQ(Names(copy.Classes()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+  EXPECT_EQ(copy.Classes().Items(0)->Glyph(1), copy.Glyph(2));
+
+  TGlyphClassList view(doc.Set.get(), false);
+  doc.Classes().ClearReferences();
+  doc.Classes().Items(1)->Reference();
+  view.AssignReferenced(doc.Classes());
+  EXPECT_EQ(Names(view), (QStringList{QStringLiteral("B")}));
+  view.AssignByRef(doc.Classes());
+  EXPECT_EQ(view.Count(), 2);
+  EXPECT_THROW(copy.Classes().AssignByRef(doc.Classes()), Exception);
+}
+
+TEST(ClassReferences, QueriesOverTheSequence) {
+  TLayoutDocument doc;
+  TGlyphClass* ab = doc.AddClass(QStringLiteral("ab"), {1, 2});
+  TGlyphClass* c = doc.AddClass(QStringLiteral("c"), {3});
+  TGlyphClass* abAgain = doc.AddClass(QStringLiteral("ab2"), {1, 2});
+  TGlyphClass* empty = doc.AddClass(QStringLiteral("e"), {});
+  TGlyphClass* class0 = doc.Classes().Class0();
+  TGlyphClassReferenceList rule(doc.Set.get());
+  EXPECT_EQ(rule.AddUnique(ab), 0);
+  EXPECT_EQ(rule.AddUnique(c), 1);
+  EXPECT_EQ(rule.AddUnique(abAgain), 0);
+  rule.Add(class0);
+  TGlyphClassReferenceList includes(doc.Set.get());
+  includes.Add(doc.AddClass(QStringLiteral("x"), {7}));
+
+  EXPECT_TRUE(rule.ContainsGlyph(doc.Glyph(3)));
+  EXPECT_FALSE(rule.ContainsGlyph(doc.Glyph(9)));
+  // class0 stands for every glyph in no other class of the rule or the includes.
+  EXPECT_FALSE(rule.ClassContainsGlyph(2, &includes, doc.Glyph(1)));
+  EXPECT_FALSE(rule.ClassContainsGlyph(2, &includes, doc.Glyph(7)));
+  EXPECT_TRUE(rule.ClassContainsGlyph(2, &includes, doc.Glyph(9)));
+  EXPECT_TRUE(rule.ClassContainsGlyph(0, &includes, doc.Glyph(2)));
+  EXPECT_EQ(rule.FindClassByGlyph(doc.Glyph(3)), c);
+  EXPECT_EQ(rule.FirstGlyphIndex(), 1);
+  EXPECT_EQ(rule.GetTotalGlyphCount(), 3);
+  EXPECT_EQ(rule.Description(), QStringLiteral("@ab @c @class0"));
+  EXPECT_EQ(rule.DescriptionRev(), QStringLiteral("@class0 @c @ab"));
+  TGlyphClass flat(doc.Set.get(), TGlyphClassSource::gcsAuto);
+  flat.AddGlyphByID(3);
+  rule.GetFlatClass(&flat, true);
+  EXPECT_EQ(flat.GlyphCount(), 3);
+
+  TGlyphClassReferenceList other(doc.Set.get());
+  other.Add(abAgain);
+  other.Add(c);
+  other.Add(class0);
+  EXPECT_TRUE(rule.Matches(other));
+  other.Add(empty);
+  EXPECT_FALSE(rule.Matches(other));
+
+  TGlyphClassReferenceList none(doc.Set.get());
+  EXPECT_THROW(none.FirstGlyph(), EListError);
+  TGlyphClassReferenceList withEmpty(doc.Set.get());
+  withEmpty.Add(c);
+  withEmpty.Add(empty);
+  EXPECT_THROW(withEmpty.SortByGlyphName(), EListError);
+}
+
+TEST(ClassReferences, SortsAreStableAndTotal) {
+  TLayoutDocument doc;
+  TGlyphClass* two = doc.AddClass(QStringLiteral("two"), {1, 2});
+  TGlyphClass* fiveA = doc.AddClass(QStringLiteral("fiveA"), {3, 4, 5, 6, 7});
+  TGlyphClass* fiveB = doc.AddClass(QStringLiteral("fiveB"), {8, 9, 10, 11, 12});
+  TGlyphClassReferenceList refs(doc.Set.get());
+  refs.Add(fiveB);
+  refs.Add(two);
+  refs.Add(fiveA);
+  refs.Sort4PairAdjustmentFormat2();
+  EXPECT_EQ(refs.List(), (std::vector<TGlyphClass*>{fiveA, two, fiveB}));
+
+  TGlyphClass* e1 = doc.AddClass(QStringLiteral("e1"), {});
+  TGlyphClass* e2 = doc.AddClass(QStringLiteral("e2"), {});
+  TGlyphClassReferenceList mixed(doc.Set.get());
+  for (TGlyphClass* c : {fiveB, e1, two, e2, fiveA}) mixed.Add(c);
+  mixed.Sort4PairAdjustmentFormat2();
+  EXPECT_EQ(mixed.List(), (std::vector<TGlyphClass*>{fiveA, e1, e2, two, fiveB}));
+
+  doc.Glyph(8)->SetName(QStringLiteral("a"));
+  doc.Glyph(1)->SetName(QStringLiteral("a"));
+  doc.Glyph(3)->SetName(QStringLiteral("B"));
+  TGlyphClassReferenceList byName(doc.Set.get());
+  for (TGlyphClass* c : {fiveB, two, fiveA}) byName.Add(c);
+  byName.SortByGlyphName();
+  EXPECT_EQ(byName.List(), (std::vector<TGlyphClass*>{fiveA, two, fiveB}));
+}

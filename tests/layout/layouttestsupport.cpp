@@ -1,0 +1,68 @@
+#include "layouttestsupport.h"
+
+namespace layouttest {
+
+void TTestSubTable::BreakClass(TGlyphClass* aClass) {
+  std::vector<TGlyphClass*> rules;
+  for (TGlyphClass* c : Rules) {
+    if (c != aClass) {
+      rules.push_back(c);
+      continue;
+    }
+    for (TGlyphContainer* glyph : c->Glyphs()) rules.push_back(FeatureSet()->GlyphClasses().ForceByGlyph(glyph));
+  }
+  Rules = std::move(rules);
+}
+
+void TTestSubTable::PrepareForSave() {
+  if (Journal) Journal->push_back(Name() + QStringLiteral(" prepare"));
+  if (SplitAt <= 0 || SplitAt >= int32_t(Rules.size())) return;
+  auto* rest = static_cast<TTestSubTable*>(Parent()->CreateSubTable());
+  rest->SetName(Name() + QStringLiteral("+"));
+  rest->Journal = Journal;
+  rest->Rules.assign(Rules.begin() + SplitAt, Rules.end());
+  Rules.resize(size_t(SplitAt));
+  TFeatureSetLookupSubList& list = Parent()->SubTables();
+  list.Insert(list.IndexOf(this) + 1, rest);
+}
+
+void RegisterTestLookups(TOpenTypeFeatureSet& aSet) {
+  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 11, 12, 13, 14, 15, 16, 17})
+    aSet.RegisterLookupClass(type, [type](TOpenTypeFeatureSet* s) { return new TTestLookup(s, uint8_t(type)); });
+}
+
+TLayoutDocument::TLayoutDocument(int32_t aGlyphCount) {
+  for (int32_t i = 0; i < aGlyphCount; ++i) Font.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+  Set = std::make_unique<TOpenTypeFeatureSet>(&Font);
+  RegisterTestLookups(*Set);
+}
+
+TLayoutDocument::~TLayoutDocument() { Set.reset(); }
+
+TGlyphClass* TLayoutDocument::AddClass(const QString& aName, std::initializer_list<int> aGlyphIds,
+                                       TGlyphClassSource aSource) {
+  auto* c = new TGlyphClass(Set.get(), aSource);
+  c->SetName(aName);
+  for (int id : aGlyphIds) c->AddGlyphByID(id);
+  Classes().Add(c);
+  return c;
+}
+
+TTestLookup* TLayoutDocument::AddLookup(uint8_t aType, const QString& aName) {
+  auto* lookup = static_cast<TTestLookup*>(Set->AddLookup(aType));
+  lookup->SetName(aName);
+  return lookup;
+}
+
+TLayoutDocument::TPendingDeletion::TPendingDeletion(TLayoutDocument& aDocument, std::initializer_list<int> aGlyphIds)
+    : fDocument(aDocument), fGlyphIds(aGlyphIds) {
+  fDocument.Font.BeginUpdate();
+  for (int id : fGlyphIds) fDocument.Glyph(id)->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
+}
+
+TLayoutDocument::TPendingDeletion::~TPendingDeletion() {
+  for (int id : fGlyphIds) fDocument.Glyph(id)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  fDocument.Font.EndUpdate(false);
+}
+
+}  // namespace layouttest

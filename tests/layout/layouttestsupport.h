@@ -1,0 +1,151 @@
+#pragma once
+// A small document with named glyphs and a feature set over it, and a test
+// lookup family whose subtables hold plain rules of glyph classes, so the
+// lookup, subtable and list machinery can be driven without real lookup types.
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+
+namespace layouttest {
+
+using namespace qm;
+
+// A rule subtable: each rule is one glyph class; ItemCount is the number of
+// rules, FullItemCount the number of glyphs (or what the test sets).
+class TTestSubTable : public TAbstractFeatureSetLookupSub {
+  QM_FEATURESET_OBJECT(TTestSubTable)
+
+ public:
+  using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
+
+  std::vector<TGlyphClass*> Rules;
+  int32_t FixedItemCount = -2;      // -2: the rule count
+  int32_t FixedFullItemCount = -2;  // -2: the glyph count
+  QByteArray ExtraData;             // written as the extra-data block
+  int32_t SplitAt = 0;              // PrepareForSave splits off rules from here
+  std::vector<QString>* Journal = nullptr;
+  bool ApplyAnswer = false;
+
+  bool GetEmpty() const override { return Rules.empty(); }
+  int32_t GetItemCount() const override { return FixedItemCount != -2 ? FixedItemCount : int32_t(Rules.size()); }
+  int32_t GetFullItemCount() const override {
+    if (FixedFullItemCount != -2) return FixedFullItemCount;
+    int32_t glyphs = 0;
+    for (const TGlyphClass* c : Rules) glyphs += c->GlyphCount();
+    return glyphs;
+  }
+  void BreakClass(TGlyphClass* aClass) override;
+  void RemoveClass(TGlyphClass* aClass) override {
+    std::erase(Rules, aClass);
+  }
+  void ReferenceClasses(bool) override {
+    for (TGlyphClass* c : Rules) c->Reference();
+  }
+  bool Matches(const TAbstractFeatureSetLookupSub* aOther) const override {
+    const auto* other = dynamic_cast<const TTestSubTable*>(aOther);
+    return other && other->Rules == Rules;
+  }
+  void AssignQM14(const TAbstractFeatureSetObject* aSource) override {
+    TAbstractFeatureSetLookupSub::AssignQM14(aSource);
+    if (const auto* source = dynamic_cast<const TTestSubTable*>(aSource)) {
+      Rules.clear();
+      for (TGlyphClass* c : source->Rules) Rules.push_back(FeatureSet()->GlyphClasses().GetClass(c));
+    }
+  }
+  void SaveInternalData(TStream& aStream) override {
+    TAbstractFeatureSetLookupSub::SaveInternalData(aStream);
+    if (!ExtraData.isEmpty()) aStream.WriteBuffer(ExtraData.constData(), ExtraData.size());
+  }
+  void SaveToProjectStreamQM14(TStream& aStream) override {
+    TAbstractFeatureSetLookupSub::SaveToProjectStreamQM14(aStream);
+    WriteInt32(aStream, int32_t(Rules.size()));
+    for (TGlyphClass* c : Rules) WriteInt32(aStream, c->Id234());
+  }
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override {
+    TAbstractFeatureSetLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);
+    Rules.clear();
+    const int32_t count = ReadCheckedCount(aStream, 4, "rule");
+    for (int32_t i = 0; i < count; ++i) Rules.push_back(FeatureSet()->GlyphClasses().GetItem(ReadInt32(aStream)));
+  }
+  void SaveToUndoStream(TStream& aStream) override { WriteInt32(aStream, int32_t(Rules.size())); }
+  void LoadFromUndoStream(TStream& aStream) override {
+    if (Journal) Journal->push_back(Name() + QStringLiteral(" undo %1").arg(ReadInt32(aStream)));
+  }
+  void ResolveLookupReferences(TLookupList*) override {
+    if (Journal) Journal->push_back(Name() + QStringLiteral(" resolve"));
+  }
+  void PrepareForSave() override;
+  void PrepareForFontSave() override {
+    if (Journal) Journal->push_back(Name() + QStringLiteral(" font save"));
+  }
+  bool ApplyAt(TScriptSegment*, int32_t, int32_t) override { return ApplyAnswer; }
+};
+
+// A lookup of any internal type whose subtables are TTestSubTable; it
+// counts the lookups its rules call through CalledLookups.
+class TTestLookup : public TAbstractFeatureSetLookup {
+  QM_FEATURESET_OBJECT(TTestLookup)
+
+ public:
+  TTestLookup(TOpenTypeFeatureSet* aFeatureSet, uint8_t aType) : TAbstractFeatureSetLookup(aFeatureSet), fType(aType) {}
+  uint8_t GetInternalLookupType() const override { return fType; }
+  TAbstractFeatureSetLookupSub* NewSubTable() override { return new TTestSubTable(FeatureSet(), this); }
+  void RemoveLookup(TAbstractFeatureSetLookup* aLookup) override { std::erase(CalledLookups, aLookup); }
+
+  TTestSubTable* Sub(int32_t aIndex) const { return static_cast<TTestSubTable*>(SubTables().Items(aIndex)); }
+  std::vector<TAbstractFeatureSetLookup*> CalledLookups;
+
+ private:
+  uint8_t fType;
+};
+
+// A lookup without a subtable class.
+class TBareLookup : public TAbstractFeatureSetLookup {
+  QM_FEATURESET_OBJECT(TBareLookup)
+
+ public:
+  using TAbstractFeatureSetLookup::TAbstractFeatureSetLookup;
+  uint8_t GetInternalLookupType() const override { return 14; }
+};
+
+// Registers TTestLookup for every internal type number of both tables.
+void RegisterTestLookups(TOpenTypeFeatureSet& aSet);
+
+class TLayoutDocument {
+ public:
+  // Glyphs g0 ... g<count-1>.
+  explicit TLayoutDocument(int32_t aGlyphCount = 20);
+  ~TLayoutDocument();
+
+  TGlyphContainer* Glyph(int32_t aIndex) const { return Font.Items(aIndex); }
+  TGlyphClassList& Classes() const { return Set->GlyphClasses(); }
+  // A class of the given source holding the glyphs of the ids, appended.
+  TGlyphClass* AddClass(const QString& aName, std::initializer_list<int> aGlyphIds,
+                        TGlyphClassSource aSource = TGlyphClassSource::gcsUser);
+  TTestLookup* AddLookup(uint8_t aType, const QString& aName = QString());
+
+  // Marks glyphs as pending deletion for its lifetime, inside a document
+  // update that never reaches the deletion itself.
+  class TPendingDeletion {
+   public:
+    TPendingDeletion(TLayoutDocument& aDocument, std::initializer_list<int> aGlyphIds);
+    ~TPendingDeletion();
+
+   private:
+    TLayoutDocument& fDocument;
+    std::vector<int> fGlyphIds;
+  };
+
+  TFontContainer Font;
+  std::unique_ptr<TOpenTypeFeatureSet> Set;
+};
+
+}  // namespace layouttest
