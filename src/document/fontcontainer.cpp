@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "document/documentassert.h"
+#include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
@@ -33,7 +34,11 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fFontId = NextFontId();
   fEvents = std::make_unique<TFontContainerEventManager>(this);
   fCharacters = std::make_unique<TCharacterList>(this);
+  fUniVarSequences = std::make_unique<TUniVarSequences>(this);
   fGlobalMetrics = std::make_unique<TGlobalMetrics>();
+  fGaspRanges = std::make_unique<TGaspRanges>();
+  fUnknownTables = std::make_unique<TUnknownTables>();
+  fHintingTables = std::make_unique<THintingTables>();
   fIsUpdating = false;
   fTags = std::make_unique<TTagSettings>();
   fAutoUpdateLinkedMetrics = true;
@@ -43,7 +48,11 @@ TFontContainer::~TFontContainer() {
   fGlyphNameKeyMap.clear();
   fGlyphNameSearcher2.clear();
   fTags.reset();
+  fHintingTables.reset();
+  fUnknownTables.reset();
+  fGaspRanges.reset();
   fGlobalMetrics.reset();
+  fUniVarSequences.reset();
   // While the glyphs are still alive: each character leaves its glyph.
   fDeletedCharacters.reset();
   fCharacters.reset();
@@ -54,6 +63,10 @@ TFontContainer::~TFontContainer() {
 
 void TFontContainer::ClearAll() {
   fCharacters->Clear();
+  fUniVarSequences->Clear();
+  fGaspRanges->Clear();
+  fHintingTables->Clear();
+  fUnknownTables->Clear();
   fTags->Reset();
   Clear();
 }
@@ -139,7 +152,23 @@ void TFontContainer::ClearReferences() {
 
 void TFontContainer::PrepareForGlyphDeletion() {}
 
-void TFontContainer::DeleteMarkedGlyphs() { fCharacters->DeleteMarkedGlyphs(); }
+void TFontContainer::DeleteMarkedGlyphs() {
+  fCharacters->DeleteMarkedGlyphs();
+  fUniVarSequences->DeleteMarkedGlyphs();
+}
+
+void TFontContainer::LoadUVSFromStream(TStream& aStream) {
+  fUniVarSequences->Clear();
+  const uint32_t count = ReadUInt32BE(aStream);
+  aStream.RequireRemaining(int64_t(count) * 12, "variation sequences");
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t base = int32_t(ReadUInt32BE(aStream));
+    const int32_t selector = int32_t(ReadUInt32BE(aStream));
+    const uint32_t glyphIndex = ReadUInt32BE(aStream);
+    if (glyphIndex <= uint32_t(INT32_MAX) && ValidGlyphId(int32_t(glyphIndex)))
+      fUniVarSequences->AddSequence(base, selector, Items(int32_t(glyphIndex)));
+  }
+}
 
 void TFontContainer::MoveGlyphsMarkedForDeletion() {
   // Visiting from the end and moving to the end leaves the marked glyphs at

@@ -16,8 +16,12 @@
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.events.h"
+#include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphlists.h"
+#include "document/tablehinting.h"
+#include "document/tableunknown.h"
+#include "document/univarsequences.h"
 #include "fontdata/fontdata.types.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
@@ -75,6 +79,13 @@ class TFontContainer : public TGlyphListEx {
   TGlobalMetrics& GlobalMetrics() { return *fGlobalMetrics; }
   TCharacterList& Characters() { return *fCharacters; }
   TTagSettings& Tags() { return *fTags; }
+  TUniVarSequences& UniVarSequences() { return *fUniVarSequences; }
+  TGaspRanges& GaspRanges() { return *fGaspRanges; }
+  TUnknownTables& UnknownTables() { return *fUnknownTables; }
+  THintingTables& HintingTables() { return *fHintingTables; }
+  // Replaces the sequences by the stream's (their big-endian form); entries
+  // whose glyph index is not in the document are skipped.
+  void LoadUVSFromStream(TStream& aStream);
   TFontContainerEventManager& Events() { return *fEvents; }
   const TOnExtendedProgress& OnProgress() const { return fOnProgress; }
   void SetOnProgress(TOnExtendedProgress aValue) { fOnProgress = std::move(aValue); }
@@ -208,7 +219,11 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TGlyphListEx> fDeletedGlyphList;
   std::unique_ptr<TCharacterList> fDeletedCharacters;
   std::unique_ptr<TCharacterList> fCharacters;
+  std::unique_ptr<TUniVarSequences> fUniVarSequences;
   std::unique_ptr<TGlobalMetrics> fGlobalMetrics;
+  std::unique_ptr<TGaspRanges> fGaspRanges;
+  std::unique_ptr<TUnknownTables> fUnknownTables;
+  std::unique_ptr<THintingTables> fHintingTables;
   std::unique_ptr<TTagSettings> fTags;
   std::unique_ptr<TFontContainerEventManager> fEvents;
   bool fIsSymbol = false;
