@@ -68,7 +68,24 @@ void TFontContainer::ClearAll() {
   fHintingTables->Clear();
   fUnknownTables->Clear();
   fTags->Reset();
-  Clear();
+  DiscardGlyphsFrom(0);
+}
+
+void TFontContainer::DiscardGlyphsFrom(int32_t aCount) {
+  if (aCount >= Count()) return;
+  if (!fDeletedGlyphList) {
+    CutTo(aCount);
+    return;
+  }
+  // Inside a bracket the glyphs go the way of deleted ones: reported in
+  // GlyphsDeleted and freed only after the listeners have heard of it.
+  for (int32_t i = Count() - 1; i >= aCount; --i) fDeletedGlyphList->Add(fItems[static_cast<size_t>(i)]);
+  fItems.resize(static_cast<size_t>(aCount));
+  if (fFastGlyphNameSearchCount > 0) {
+    fGlyphNameSearcher2.clear();
+    fGlyphNameKeyMap.clear();
+    fGlyphNameKeyMapValid = false;
+  }
 }
 
 void TFontContainer::Empty() { fCharacters->Clear(); }
@@ -127,7 +144,7 @@ TGlyphContainer* TFontContainer::InsertGlyphEx(int32_t aGlyphIndex) {
 
 void TFontContainer::SetGlyphCount(int32_t aCount) {
   if (aCount < 0) aCount = 0;
-  CutTo(aCount);
+  DiscardGlyphsFrom(aCount);
   Reserve(aCount);
   while (Count() < aCount) Add(new TGlyphContainer(this, false));
   // Every glyph at its position, also when the list was not empty.

@@ -61,7 +61,8 @@ class TFontContainer : public TGlyphListEx {
   ~TFontContainer() override;
 
   // ---- lifecycle and document-wide operations
-  // Empties every owned part and frees every glyph; no event (callers hold a bracket).
+  // Empties every owned part and removes every glyph; inside a bracket the
+  // glyphs are reported deleted and freed after the listeners heard of it.
   void ClearAll();
   // Empties the character map only of the parts it reaches; glyphs stay.
   void Empty();
@@ -110,7 +111,8 @@ class TFontContainer : public TGlyphListEx {
   // InsertGlyph, named "_<index>".
   TGlyphContainer* InsertGlyphEx(int32_t aGlyphIndex);
   // Fills an empty document with aCount new glyphs numbered 0 .. aCount - 1;
-  // a longer list is cut first, a shorter one grown, every glyph renumbered.
+  // a longer list is cut first (as ClearAll removes glyphs), a shorter one
+  // grown, every glyph renumbered.
   void SetGlyphCount(int32_t aCount);
   // No change flag; the indexes are renumbered before the next lookup.
   void MoveGlyph(int32_t aCurIndex, int32_t aNewIndex);
@@ -193,6 +195,9 @@ class TFontContainer : public TGlyphListEx {
   TGlyphNameExtendedInfo GetGlyphNameInfo(const QString& aName);
 
  private:
+  // Frees the glyphs from aCount on, or inside a bracket hands them to the
+  // deleted-glyph list.
+  void DiscardGlyphsFrom(int32_t aCount);
   void ExtractGlyphsPendingDeletion();
   void DispatchChanges(TGlyphListEx* aDeleted);
   void ResetGlyphStates();

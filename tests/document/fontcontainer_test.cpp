@@ -236,6 +236,24 @@ TEST_F(Document, MarkedGlyphsMoveToTheEndInReverseOrder) {
   doc.EndUpdate(true);
 }
 
+TEST_F(Document, ClearAllInABracketReportsTheGlyphsDeletedAndFreesThemAfterwards) {
+  Fill({"a", "b", "c"});
+  listener.fDocument = &doc;
+  AssertCatcher catcher;  // freeing glyphs with the fast search open is a breach
+  doc.BeginFastGlyphNameSearch();
+  doc.BeginUpdate();
+  doc.ClearAll();
+  TGlyphContainer* found = nullptr;
+  EXPECT_FALSE(doc.GlyphByName(QStringLiteral("a"), found));  // never a glyph on its way out
+  EXPECT_EQ(doc.Count(), 0);
+  EXPECT_EQ(doc.Characters().Count(), 0);
+  doc.EndUpdate(true);
+  doc.EndFastGlyphNameSearch();
+  EXPECT_EQ(Log(), (QStringList{"Begin", "Deleted c b a", "End"}));
+  EXPECT_TRUE(listener.fDocumentDuringDelete.isEmpty());
+  EXPECT_EQ(catcher.Messages().size(), 1);
+}
+
 TEST_F(Document, StableIdsCountOnAcrossClearAllAndTemporaryGlyphs) {
   doc.BeginUpdate();
   EXPECT_EQ(doc.AddGlyph()->StableId(), 1);
@@ -266,7 +284,8 @@ TEST_F(Document, SetGlyphCountNumbersEveryGlyph) {
   EXPECT_EQ(Indexes(), "0 1");
   EXPECT_FALSE(doc.DirtyGlyphIndexes());
   doc.EndUpdate(true);
-  EXPECT_EQ(Log(), (QStringList{"Begin", "Inserted kept ", "End"}));
+  // The three cut glyphs were made in this bracket: only deleted.
+  EXPECT_EQ(Log(), (QStringList{"Begin", "Deleted   ", "Inserted kept ", "End"}));
 }
 
 // A listener that raises in one event.
@@ -380,6 +399,16 @@ TEST_F(Document, ValidationFlagAndMutationDepth) {
   EXPECT_TRUE(doc.IsMutating());
   doc.EndMutation();
   EXPECT_FALSE(doc.IsMutating());
+}
+
+TEST_F(Document, SwitchingLinkedMetricsOnMarksEveryGlyphChanging) {
+  FillNumbered(2);
+  doc.SetAutoUpdateLinkedMetrics(false);
+  EXPECT_TRUE(Log().isEmpty());
+  doc.SetAutoUpdateLinkedMetrics(true);
+  EXPECT_EQ(Log(), (QStringList{"Begin", "End"}));
+  EXPECT_TRUE(doc.AutoUpdateLinkedMetrics());
+  EXPECT_TRUE(doc[0]->States().IsEmpty());  // reset with the bracket
 }
 
 TEST(DocumentBasics, FreshDocumentAndSmallOperations) {
