@@ -88,7 +88,10 @@ void TFontContainer::DiscardGlyphsFrom(int32_t aCount) {
   }
 }
 
-void TFontContainer::Empty() { fCharacters->Clear(); }
+void TFontContainer::Empty() {
+  fCharacters->Clear();
+  fUniVarSequences->Clear();
+}
 
 void TFontContainer::AssignOtherFields(const TFontContainer& aSource) {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetOTTypeCalc(aSource.Items(i)->OTTypeCalc());
@@ -372,9 +375,10 @@ void TFontContainer::ExtractGlyphsPendingDeletion() {
   if (fDeletedGlyphList->IsEmpty()) return;
   fItems.assign(kept.rbegin(), kept.rend());
   fDirtyGlyphIndexes = true;
-  // A caller that skipped DeleteMarkedGlyphs must not leave characters on
-  // glyphs about to be freed.
+  // A caller that skipped DeleteMarkedGlyphs must not leave characters or
+  // sequences on glyphs about to be freed.
   fCharacters->DeleteMarkedGlyphs();
+  fUniVarSequences->DeleteMarkedGlyphs();
   ForgetFreedGlyphNames(*fDeletedGlyphList);
 }
 

@@ -64,7 +64,7 @@ class TFontContainer : public TGlyphListEx {
   // Empties every owned part and removes every glyph; inside a bracket the
   // glyphs are reported deleted and freed after the listeners heard of it.
   void ClearAll();
-  // Empties the character map only of the parts it reaches; glyphs stay.
+  // Empties the character map and the variation sequences; glyphs stay.
   void Empty();
   // Each glyph takes the calculated class of the source's glyph at its index
   // (EListError when the source is shorter).

@@ -57,8 +57,12 @@ bool TFontContainer::GlyphByNameEx(const QString& aName, const TGlyphContainer* 
   if (fFastGlyphNameSearchCount > 0) {
     const auto it = fGlyphNameSearcher2.find(name);
     if (it == fGlyphNameSearcher2.end()) return false;
-    aGlyph = it->second;
-    return true;
+    // The dictionary keeps the first glyph of a name; when that is the glyph
+    // to skip, another of the name can only be found by the scan.
+    if (it->second != aCurrentGlyph || !aCurrentGlyph) {
+      aGlyph = it->second;
+      return true;
+    }
   }
   for (TGlyphContainer* glyph : *this)
     if (glyph != aCurrentGlyph && glyph->Name() == name) {

@@ -62,7 +62,7 @@ TEST_F(Lookups, NamesAreTrimmedAndCaseSensitive) {
 
 TEST_F(Lookups, TheFastBracketAnswersFromTheNamesItFound) {
   TGlyphContainer* a = Add(QStringLiteral("a"));
-  Add(QStringLiteral("a"));
+  TGlyphContainer* b = Add(QStringLiteral("a"));
   doc.BeginFastGlyphNameSearch();
   doc.BeginFastGlyphNameSearch();  // nests
   a->SetName(QStringLiteral("b"));
@@ -70,6 +70,9 @@ TEST_F(Lookups, TheFastBracketAnswersFromTheNamesItFound) {
   EXPECT_EQ(ByName(QStringLiteral("a")), a);  // the first glyph of the name, under its old name
   EXPECT_EQ(ByName(QStringLiteral("b")), nullptr);
   EXPECT_EQ(ByName(QStringLiteral("late")), nullptr);
+  TGlyphContainer* other = nullptr;  // skipping the dictionary's glyph finds the next of the name
+  EXPECT_TRUE(doc.GlyphByNameEx(QStringLiteral("a"), a, other));
+  EXPECT_EQ(other, b);
   doc.EndFastGlyphNameSearch();
   EXPECT_EQ(ByName(QStringLiteral("b")), nullptr);  // still inside the outer bracket
   doc.EndFastGlyphNameSearch();
