@@ -43,13 +43,14 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan" --parallel "$jobs" --target tests_foundation
+cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_document
 end
 
 begin "tests (TSan)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 "$tsan/tests/foundation/tests_foundation" \
   --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
+"$tsan/tests/document/tests_document" --gtest_filter='Document.DeletedGlyphsAreFreed*'
 end
 
 begin "tests (ASan+UBSan)"
