@@ -22,6 +22,26 @@ TGlyphClass::TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSo
 
 TGlyphClass::~TGlyphClass() = default;
 
+void TGlyphClass::NamesChanged() const {
+  if (fFeatureSet) fFeatureSet->ClassNamesChanged();
+}
+
+void TGlyphClass::SetSource(TGlyphClassSource aSource) {
+  if (aSource == fSource) return;
+  fSource = aSource;
+  NamesChanged();
+}
+
+void TGlyphClass::SetName(const QString& aName) {
+  fName = aName;
+  if (!IsSingleClass()) NamesChanged();
+}
+
+void TGlyphClass::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  TAbstractFeatureSetObject::AssignQM14(aSource);
+  NamesChanged();
+}
+
 TFontContainer* TGlyphClass::Font() const { return fFeatureSet ? fFeatureSet->FontContainer() : nullptr; }
 
 TGlyphContainer* TGlyphClass::GlyphOfId(int32_t aGlyphId) const {
@@ -69,12 +89,14 @@ void TGlyphClass::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
   fSource = source->fSource;
   fGlyphs = source->fGlyphs;
   fUniqueState = source->fUniqueState;
+  NamesChanged();
 }
 
 void TGlyphClass::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
   const uint8_t source = ReadUInt8(aStream);
   fSource = CheckedEnum<TGlyphClassSource>(source, QStringLiteral("glyph class source"));
+  NamesChanged();
   const int32_t count = ReadCheckedCount(aStream, 4, "glyph");
   fGlyphs.clear();
   fUniqueState = TClassUniqueState::cusUnknown;
@@ -187,7 +209,7 @@ void TGlyphClass::BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage
 }
 
 void TGlyphClass::AssignByValue(const TGlyphClass* aSource) {
-  fName = aSource->fName;
+  SetName(aSource->fName);
   TGlyphList glyphs;
   glyphs.reserve(aSource->fGlyphs.size());
   for (TGlyphContainer* glyph : aSource->fGlyphs) glyphs.push_back(GlyphOfId(glyph->GlyphIndex()));

@@ -40,7 +40,8 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   TGlyphClassFlags Flags() const { return fFlags; }
   TGlyphClassReferenceList& SubClasses() const { return *fSubClasses; }
   TGlyphClassSource Source() const { return fSource; }
-  void SetSource(TGlyphClassSource aSource) { fSource = aSource; }
+  void SetSource(TGlyphClassSource aSource);
+  void SetName(const QString& aName) override;
   const TGlyphList& Glyphs() const { return fGlyphs; }
   int32_t GlyphCount() const { return int32_t(fGlyphs.size()); }
   TGlyphContainer* Glyph(int32_t aIndex) const;
@@ -63,6 +64,7 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   // The glyphs pending deletion with their positions.
   void SaveToUndoStream(TStream& aStream) override;
   void LoadFromUndoStream(TStream& aStream) override;
+  void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
 
   // Glyph ids must name glyphs of the document: others raise EInvalidGlyphId.
   void AddGlyphByID(int32_t aGlyphId);
@@ -103,6 +105,8 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   void ClearFlags() { fFlags = TGlyphClassFlags{}; }
 
  private:
+  // The class lists index names and sources; tell them of a change.
+  void NamesChanged() const;
   TFontContainer* Font() const;
   TGlyphContainer* GlyphOfId(int32_t aGlyphId) const;
 

@@ -221,25 +221,43 @@ TGlyphClass* TGlyphClassList::GetItem(int32_t aIndex) const {
   return Items(aIndex);
 }
 
+void TGlyphClassList::ItemsChanged(TGlyphClass* aItem) {
+  // Single-glyph classes never answer a name look-up.
+  if (!aItem || !aItem->IsSingleClass()) ++fListSerial;
+  if (!fAddingSingle && (!aItem || aItem->IsSingleClass())) fSinglesStale = true;
+}
+
+void TGlyphClassList::CheckNameIndex() const {
+  const uint64_t namesSerial = fFeatureSet ? fFeatureSet->ClassNamesSerial() : 0;
+  if (fIndexListSerial == fListSerial && fIndexNamesSerial == namesSerial) return;
+  fByName.clear();
+  fByNameCI.clear();
+  for (TGlyphClass* c : fItems) {
+    if (c->IsSingleClass()) continue;
+    if (!fByName.contains(c->Name())) fByName.insert(c->Name(), c);
+    const QString lowered = LowerAscii(c->Name());
+    if (!fByNameCI.contains(lowered)) fByNameCI.insert(lowered, c);
+  }
+  fIndexListSerial = fListSerial;
+  fIndexNamesSerial = namesSerial;
+}
+
 TGlyphClass* TGlyphClassList::GetClassByName(const QString& aName) const {
   if (aName == QLatin1String("class0")) return fClass0.get();
-  for (TGlyphClass* c : fItems)
-    if (!c->IsSingleClass() && c->Name() == aName) return c;
-  return nullptr;
+  CheckNameIndex();
+  return fByName.value(aName, nullptr);
 }
 
 TGlyphClass* TGlyphClassList::GetClassByFullName(const QString& aName) const {
+  if (!aName.startsWith(QLatin1Char('@'))) return nullptr;
   if (aName == QLatin1String("@class0")) return fClass0.get();
-  for (TGlyphClass* c : fItems)
-    if (!c->IsSingleClass() && QLatin1Char('@') + c->Name() == aName) return c;
-  return nullptr;
+  CheckNameIndex();
+  return fByName.value(aName.mid(1), nullptr);
 }
 
 TGlyphClass* TGlyphClassList::GetClassByNameCI(const QString& aName) const {
-  const QString lowered = LowerAscii(aName);
-  for (TGlyphClass* c : fItems)
-    if (!c->IsSingleClass() && c->Name().size() == aName.size() && LowerAscii(c->Name()) == lowered) return c;
-  return nullptr;
+  CheckNameIndex();
+  return fByNameCI.value(LowerAscii(aName), nullptr);
 }
 
 int32_t TGlyphClassList::GetCount() const {
@@ -307,7 +325,9 @@ bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {
 
 TGlyphClass* TGlyphClassList::NewSingle(TGlyphContainer* aGlyph) {
   auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsSingle);
+  fAddingSingle = true;
   Add(c);
+  fAddingSingle = false;
   c->AddGlyph(aGlyph);
   CreateUniqueClassName(c, QString());
   return c;
@@ -326,6 +346,7 @@ TGlyphClass* TGlyphClassList::ForceByGlyphId(int32_t aGlyphId) {
     throw EInvalidGlyphId(
         QStringLiteral("Glyph id %1 is outside the font's %2 glyphs").arg(aGlyphId).arg(DocumentGlyphCount(font)));
   TGlyphClass* result = nullptr;
+  if (IsInFastGlyphId() && fSinglesStale) RebuildSingles();
   if (IsInFastGlyphId() && size_t(aGlyphId) < fSingles.size()) {
     result = fSingles[size_t(aGlyphId)];
     if (!result) {
@@ -460,6 +481,7 @@ void TGlyphClassList::EndFastGlyphId() {
 }
 
 void TGlyphClassList::RebuildSingles() {
+  fSinglesStale = false;
   fSingles.assign(size_t(std::max(0, DocumentGlyphCount(fFeatureSet->FontContainer()))), nullptr);
   for (TGlyphClass* c : fItems) {
     if (!c->IsSingleClass() || c->GlyphCount() == 0) continue;
@@ -495,6 +517,7 @@ void TGlyphClassList::FreeClasses(const std::vector<TGlyphClass*>& aClasses, boo
   for (TGlyphClass* c : fItems)
     if (!doomed.count(c)) kept.push_back(c);
   fItems.swap(kept);
+  ItemsChanged(nullptr);
   if (fOwnsObjects)
     for (TGlyphClass* c : aClasses) delete c;
 }
@@ -547,6 +570,7 @@ void TGlyphClassList::AssignByRef(const TGlyphClassList& aList) {
   if (fOwnsObjects)
     TObjectEx::RaiseError(QStringLiteral("An owning class list cannot become a view of another list"));
   fItems = aList.fItems;
+  ItemsChanged(nullptr);
 }
 
 void TGlyphClassList::AssignReferenced(const TGlyphClassList& aList) {
@@ -555,6 +579,7 @@ void TGlyphClassList::AssignReferenced(const TGlyphClassList& aList) {
     TObjectEx::RaiseError(QStringLiteral("An owning class list cannot list the classes of another list"));
   for (TGlyphClass* c : aList.fItems)
     if (c->RefCount() > 0) fItems.push_back(c);
+  ItemsChanged(nullptr);
 }
 
 void TGlyphClassList::Merge(const TGlyphClassList& aSource) {

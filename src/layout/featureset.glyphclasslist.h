@@ -3,6 +3,7 @@
 // at index -1, the fast glyph-id index of single-glyph classes and the
 // generated names) and the ordered class references that rules, sub-class
 // definitions and the mark filtering sets hold.
+#include <QHash>
 #include <QString>
 
 #include <cstdint>
@@ -120,7 +121,14 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void LoadFromUndoStream(TStream& aStream) override;
   void SaveToUndoStream(TStream& aStream) override;
 
+ protected:
+  void ItemsChanged(TGlyphClass* aItem) override;
+
  private:
+  // The first class other than single-glyph classes by name, exact and with
+  // A to Z folded; rebuilt when the list or a class name changed.
+  void CheckNameIndex() const;
+
   TGlyphClass* NewSingle(TGlyphContainer* aGlyph);
   // Takes the classes out of every list that may name them, then frees them.
   void FreeClasses(const std::vector<TGlyphClass*>& aClasses, bool aFromLookups);
@@ -132,6 +140,15 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   int32_t fM2MMCounter = 0;
   int32_t fSinglesInSync = 0;
   std::vector<TGlyphClass*> fSingles;  // by glyph index, not owned
+  // Any change of single-glyph classes from outside ForceByGlyphId makes the
+  // index stale; it is rebuilt on the next look-up.
+  bool fSinglesStale = false;
+  bool fAddingSingle = false;
+  uint64_t fListSerial = 1;
+  mutable uint64_t fIndexListSerial = 0;
+  mutable uint64_t fIndexNamesSerial = 0;
+  mutable QHash<QString, TGlyphClass*> fByName;
+  mutable QHash<QString, TGlyphClass*> fByNameCI;
 };
 
 }  // namespace qm

@@ -60,8 +60,14 @@ class TOpenTypeFeatureSet : public TObjectEx {
 
   // Serial numbers for the default names of new anchor classes.
   uint32_t NextAnchorClassSerial() { return ++fAnchorClassSerial; }
+  // Counts changes of the names and sources of glyph classes, so the class
+  // lists know when their name indexes are stale.
+  uint64_t ClassNamesSerial() const { return fClassNamesSerial; }
+  void ClassNamesChanged() { ++fClassNamesSerial; }
 
  private:
+  // Before the lists: the class list touches it while it is made.
+  uint64_t fClassNamesSerial = 0;
   TFontContainer* fFontContainer;  // not owned
   std::unique_ptr<TGlyphClassList> fGlyphClasses;
   std::unique_ptr<TFeatureSetLookupList> fLookups;

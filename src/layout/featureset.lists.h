@@ -42,11 +42,13 @@ class TFeatureSetObjectList {
 
   int32_t Add(T* aItem) {
     fItems.push_back(aItem);
+    ItemsChanged(aItem);
     return Count() - 1;
   }
   void Insert(int32_t aIndex, T* aItem) {
     if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
     fItems.insert(fItems.begin() + aIndex, aItem);
+    ItemsChanged(aItem);
   }
   int32_t IndexOf(const T* aItem) const {
     auto it = std::find(fItems.begin(), fItems.end(), aItem);
@@ -57,6 +59,7 @@ class TFeatureSetObjectList {
   void Delete(int32_t aIndex) {
     T* item = Items(aIndex);
     fItems.erase(fItems.begin() + aIndex);
+    ItemsChanged(item);
     if (fOwnsObjects) delete item;
   }
   // Removes the first entry of the item; answers its former index or -1.
@@ -69,12 +72,15 @@ class TFeatureSetObjectList {
   T* Extract(int32_t aIndex) {
     T* item = Items(aIndex);
     fItems.erase(fItems.begin() + aIndex);
+    ItemsChanged(item);
     return item;
   }
   // Replaces the entry; an owning list frees the old item.
   void SetItem(int32_t aIndex, T* aItem) {
     T* old = Items(aIndex);
     fItems[size_t(aIndex)] = aItem;
+    ItemsChanged(old);
+    ItemsChanged(aItem);
     if (fOwnsObjects && old != aItem) delete old;
   }
   void Move(int32_t aFrom, int32_t aTo) {
@@ -85,11 +91,13 @@ class TFeatureSetObjectList {
     CheckListIndex(a, Count());
     CheckListIndex(b, Count());
     std::swap(fItems[size_t(a)], fItems[size_t(b)]);
+    ItemsChanged(nullptr);
   }
   void Clear() { FreeAll(); }
   // A stable sort: equal items keep their order.
   void Sort(const std::function<bool(const T*, const T*)>& aLess) {
     std::stable_sort(fItems.begin(), fItems.end(), aLess);
+    ItemsChanged(nullptr);
   }
 
   virtual void ClearReferences() {
@@ -110,9 +118,14 @@ class TFeatureSetObjectList {
   virtual void SaveToUndoStream(TStream&) {}
 
  protected:
+  // Told of every change of the entries: the item that came or went, or
+  // nullptr when many did or the order changed.
+  virtual void ItemsChanged(T*) {}
+
   void FreeAll() {
     std::vector<T*> items;
     items.swap(fItems);
+    if (!items.empty()) ItemsChanged(nullptr);
     if (fOwnsObjects)
       for (T* item : items) delete item;
   }

@@ -35,7 +35,7 @@ void WriteBlockText(TStream& aStream, const QString& aText) {
 
 }  // namespace
 
-void TObjectExData::ForceValidName() { fName = CollapseWhitespace(fName); }
+void TObjectExData::ForceValidName() { SetName(CollapseWhitespace(fName)); }
 
 int32_t TAbstractFeatureSetObject::GetClassLogTag() {
   static const int32_t tag = RegLogTag(QStringLiteral("DBG:FeatureSet"));

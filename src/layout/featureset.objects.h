@@ -31,7 +31,7 @@ class TObjectExData : public TObjectEx {
 
  public:
   const QString& Name() const { return fName; }
-  void SetName(const QString& aName) { fName = aName; }
+  virtual void SetName(const QString& aName) { fName = aName; }
   TObjectEx* UserData() const { return fUserData.get(); }
   // Takes ownership of the attached object (the compilers attach their tokens).
   void SetUserData(std::unique_ptr<TObjectEx> aData) { fUserData = std::move(aData); }

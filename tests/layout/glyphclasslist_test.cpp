@@ -469,3 +469,34 @@ TEST(ClassReferences, SortsAreStableAndTotal) {
   byName.SortByGlyphName();
   EXPECT_EQ(byName.List(), (std::vector<TGlyphClass*>{fiveA, two, fiveB}));
 }
+
+TEST(GlyphClassList, IndexesFollowEveryChange) {
+  TLayoutDocument doc(10);
+  TGlyphClassList& classes = doc.Classes();
+  TGlyphClass* a = doc.AddClass(QStringLiteral("A"), {1});
+  EXPECT_EQ(classes.GetClassByName(QStringLiteral("A")), a);
+  a->SetName(QStringLiteral("B"));
+  EXPECT_EQ(classes.GetClassByName(QStringLiteral("A")), nullptr);
+  EXPECT_EQ(classes.GetClassByNameCI(QStringLiteral("b")), a);
+  a->SetSource(TGlyphClassSource::gcsSingle);
+  EXPECT_EQ(classes.GetClassByName(QStringLiteral("B")), nullptr);
+  a->SetSource(TGlyphClassSource::gcsUser);
+  classes.Remove(a);
+  EXPECT_EQ(classes.GetClassByName(QStringLiteral("B")), nullptr);
+
+  // The fast glyph-id index never hands out a class that left the list, and
+  // finds single classes added from outside.
+  classes.BeginFastGlyphId();
+  TGlyphClass* g3 = classes.ForceByGlyphId(3);
+  classes.Remove(g3);
+  TGlyphClass* again = classes.ForceByGlyphId(3);
+  EXPECT_TRUE(classes.Contains(again));
+  auto* outside = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsSingle);
+  outside->AddGlyphByID(5);
+  classes.Add(outside);
+  EXPECT_EQ(classes.ForceByGlyphId(5), outside);
+  classes.Clear();
+  EXPECT_EQ(classes.ForceByGlyphId(5)->Glyph(0), doc.Glyph(5));
+  EXPECT_EQ(classes.Count(), 1);
+  classes.EndFastGlyphId();
+}
