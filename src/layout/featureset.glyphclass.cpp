@@ -16,9 +16,14 @@
 namespace qm {
 
 TGlyphClass::TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSource)
-    : TAbstractFeatureSetObject(aFeatureSet),
-      fSubClasses(std::make_unique<TGlyphClassReferenceList>(aFeatureSet)),
-      fSource(aSource) {}
+    : TAbstractFeatureSetObject(aFeatureSet), fSource(aSource) {}
+
+TGlyphClassReferenceList& TGlyphClass::SubClasses() const {
+  if (!fSubClasses) fSubClasses = std::make_unique<TGlyphClassReferenceList>(fFeatureSet);
+  return *fSubClasses;
+}
+
+bool TGlyphClass::HasSubClasses() const { return fSubClasses && fSubClasses->Count() > 0; }
 
 TGlyphClass::~TGlyphClass() = default;
 

@@ -38,7 +38,9 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   ~TGlyphClass() override;
 
   TGlyphClassFlags Flags() const { return fFlags; }
-  TGlyphClassReferenceList& SubClasses() const { return *fSubClasses; }
+  // Made on first use: most classes never name sub-classes.
+  TGlyphClassReferenceList& SubClasses() const;
+  bool HasSubClasses() const;
   TGlyphClassSource Source() const { return fSource; }
   void SetSource(TGlyphClassSource aSource);
   void SetName(const QString& aName) override;
@@ -111,7 +113,7 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   TGlyphContainer* GlyphOfId(int32_t aGlyphId) const;
 
   TGlyphClassFlags fFlags;
-  std::unique_ptr<TGlyphClassReferenceList> fSubClasses;
+  mutable std::unique_ptr<TGlyphClassReferenceList> fSubClasses;
   TGlyphClassSource fSource;
   TClassUniqueState fUniqueState = TClassUniqueState::cusUnknown;
   TGlyphList fGlyphs;  // not owned

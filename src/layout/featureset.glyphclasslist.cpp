@@ -505,7 +505,8 @@ void TGlyphClassList::FreeClasses(const std::vector<TGlyphClass*>& aClasses, boo
     for (int32_t i = aList.Count() - 1; i >= 0; --i)
       if (doomed.count(aList.Items(i))) aList.Extract(i);
   };
-  for (TGlyphClass* c : fItems) purge(c->SubClasses());
+  for (TGlyphClass* c : fItems)
+    if (c->HasSubClasses()) purge(c->SubClasses());
   purge(fFeatureSet->AttachClasses());
   purge(fFeatureSet->FilterClasses());
   if (aFromLookups)
@@ -538,7 +539,8 @@ void TGlyphClassList::CleanClasses(TGlyphClassCleanFlags aCleanFlags) {
   ClearReferences();
   fFeatureSet->Lookups().ReferenceClasses(true);
   // What other classes and the GDEF lists name is in use too.
-  for (TGlyphClass* c : fItems) c->SubClasses().ReferenceClasses(true);
+  for (TGlyphClass* c : fItems)
+    if (c->HasSubClasses()) c->SubClasses().ReferenceClasses(true);
   fFeatureSet->AttachClasses().ReferenceClasses(true);
   fFeatureSet->FilterClasses().ReferenceClasses(true);
   const bool singleOnly = aCleanFlags.Contains(TGlyphClassCleanFlag::gcfSingleOnly);
