@@ -1,0 +1,561 @@
+#include "variations/variations.tuplevariations.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "fontdata/fontdata.streams.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int32_t kMaxHeaders = 0x0FFF;
+constexpr int32_t kMaxSharedTuples = 0x0FFF;
+constexpr uint16_t kEmbeddedPeak = 0x8000;
+constexpr uint16_t kIntermediateRegion = 0x4000;
+constexpr uint16_t kPrivatePointNumbers = 0x2000;
+constexpr uint16_t kSharedPointNumbers = 0x8000;
+
+int32_t WrapIndex(int32_t aIndex, int32_t aCount) { return ((aIndex % aCount) + aCount) % aCount; }
+
+// Points from aFrom forward to aTo, both included, wrapping.
+int32_t PointsInRange(int32_t aFrom, int32_t aTo, int32_t aCount) { return WrapIndex(aTo - aFrom, aCount) + 1; }
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// TTupleReferenceOutline, TDeltaList
+
+int32_t TTupleReferenceOutline::PointCount() const {
+  int32_t count = 0;
+  for (const auto& contour : Contours) count += int32_t(contour.size());
+  return count;
+}
+
+TGlyphType TTupleReferenceOutline::GlyphType() const {
+  const bool points = PointCount() > 0;
+  if (points && ComponentCount > 0) return TGlyphType::gtHybrid;
+  if (points) return TGlyphType::gtSimple;
+  if (ComponentCount > 0) return TGlyphType::gtComposite;
+  return TGlyphType::gtEmpty;
+}
+
+int32_t TTupleReferenceOutline::StoredPointCount() const {
+  return GlyphType() == TGlyphType::gtComposite ? ComponentCount : PointCount();
+}
+
+void TDeltaList::Init(int32_t aCount) {
+  fItems.clear();
+  fItems.resize(size_t(std::max(aCount, 0)));
+}
+
+void TDeltaList::AddDelta(double aX, double aY) {
+  TVarDelta d;
+  d.ProcessDelta(aX, aY);
+  fItems.push_back(d);
+}
+
+int32_t TDeltaList::Active(int32_t aIndex, int32_t aCount) const {
+  int32_t active = 0;
+  for (int32_t i = aIndex; i < aIndex + aCount; ++i)
+    if (Items(i).Active()) ++active;
+  return active;
+}
+
+bool TDeltaList::Same(const TDeltaList& aOther) const {
+  if (Count() != aOther.Count()) return false;
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (!fItems[i].delta.IsEqual(aOther.fItems[i].delta)) return false;
+  return true;
+}
+
+bool TDeltaList::Same(int32_t aIndex, int32_t aCount) const {
+  if (aCount <= 1) return true;
+  const TCoordinatePoint& first = Items(aIndex).delta;
+  for (int32_t i = aIndex + 1; i < aIndex + aCount; ++i)
+    if (!Items(i).delta.IsEqual(first)) return false;
+  return true;
+}
+
+double InterpolateDelta(double aC1, double aC2, double aT, double aD1, double aD2) {
+  if (SameValueStrict(aC1, aC2)) return SameValueStrict(aD1, aD2) ? aD1 : 0;
+  if (LessOrSameValue(aT, aC1) && LessOrSameValue(aT, aC2)) return LessValue(aC1, aC2) ? aD1 : aD2;
+  if (GreaterOrSameValue(aT, aC1) && GreaterOrSameValue(aT, aC2)) return GreaterValue(aC1, aC2) ? aD1 : aD2;
+  const double r = (aT - aC1) / (aC2 - aC1);
+  return RoundToInt((1 - r) * aD1 + r * aD2);
+}
+
+// ---------------------------------------------------------------------------
+// TTupleVariationHeader: reading
+
+TTupleVariationHeader::TTupleVariationHeader(std::shared_ptr<const TTupleReferenceOutline> aReference)
+    : fReference(std::move(aReference)) {}
+
+TTupleVariationHeader::TTupleVariationHeader(std::shared_ptr<const TTupleReferenceOutline> aReference,
+                                             const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple,
+                                             const TVarTuple& aEndTuple, const TVariationAxes* aVariationAxes)
+    : TVarBaseHeader(aStartTuple, aPeakTuple, aEndTuple, aVariationAxes), fReference(std::move(aReference)) {}
+
+void TTupleVariationHeader::LoadFromStream(TStream& aStream, int32_t aAxisCount, const TVarTuples& aSharedTuples) {
+  const int64_t position = aStream.Position();
+  fVariationDataSize = ReadUInt16BE(aStream);
+  const uint16_t tupleIndex = ReadUInt16BE(aStream);
+  fHasPrivatePointNumbers = (tupleIndex & kPrivatePointNumbers) != 0;
+  if (tupleIndex & kEmbeddedPeak) {
+    fPeakTuple.LoadFromStream(aStream, aAxisCount);
+  } else {
+    const int32_t shared = tupleIndex & 0x0FFF;
+    if (shared >= aSharedTuples.Count())
+      RaiseFontExceptionFmt(QStringLiteral("Tuple variation header at %d names shared tuple %d of %d"),
+                            {position, shared, aSharedTuples.Count()});
+    fPeakTuple.Assign(aSharedTuples[shared]);
+    if (fPeakTuple.Count() != aAxisCount)
+      RaiseFontExceptionFmt(QStringLiteral("Tuple variation header at %d: shared tuple %d has %d axes, not %d"),
+                            {position, shared, fPeakTuple.Count(), aAxisCount});
+  }
+  if (tupleIndex & kIntermediateRegion) {
+    fStartTuple.LoadFromStream(aStream, aAxisCount);
+    fEndTuple.LoadFromStream(aStream, aAxisCount);
+  } else {
+    fStartTuple.Clear();
+    fEndTuple.Clear();
+    for (int32_t i = 0; i < fPeakTuple.Count(); ++i) {
+      const double x = fPeakTuple[i];
+      fStartTuple.Add(x > 0 ? 0 : x);
+      fEndTuple.Add(x > 0 ? x : 0);
+    }
+  }
+}
+
+void TTupleVariationHeader::LoadVariationData(TStream& aStream, const TPackedPointNumbers& aSharedPointNumbers) {
+  const int64_t start = aStream.Position();
+  if (fHasPrivatePointNumbers) fPrivatePointNumbers.LoadFromFontStream(aStream);
+  const TPackedPointNumbers& numbers = fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers;
+  if (numbers.IsEmpty()) RaiseError(QStringLiteral("No Point Numbers"));
+  const int32_t m = fReference->StoredPointCount();
+  const int32_t total = m + 4;
+  fDeltas.Init(total);
+  const int32_t k = numbers.UseAll() ? total : numbers.Count();
+  TPackedDeltas packed;
+  packed.LoadFromStream(aStream, k);
+  const std::vector<int32_t>& values = packed.Values();
+  if (numbers.UseAll()) {
+    for (int32_t i = 0; i < total; ++i) fDeltas[i].ProcessDelta(values[size_t(i)], values[size_t(k + i)]);
+  } else {
+    for (int32_t j = 0; j < k; ++j) {
+      const int32_t p = numbers[j];
+      if (p < 0 || p >= total)
+        RaiseFontExceptionFmt(QStringLiteral("Tuple variation data at %d: point number %d of %d points"),
+                              {start, p, total});
+      fDeltas[p].ProcessDelta(values[size_t(j)], values[size_t(k + j)]);
+    }
+    InferDeltas();
+  }
+  // The font keeps the phantom points; the model keeps the advances.
+  TVarDelta& width = fDeltas[m + 1];
+  width.delta.X -= fDeltas[m].delta.X;
+  TVarDelta& height = fDeltas[m + 3];
+  height.delta.Y = fDeltas[m + 2].delta.Y - height.delta.Y;
+  const int64_t read = aStream.Position() - start;
+  if (read != fVariationDataSize) {
+    ClassLogFormat(QStringLiteral("Variation data size mismatch: fVariationDataSize: %d vDeterminedSize: %d"),
+                   {int32_t(fVariationDataSize), read});
+    aStream.SetPosition(start + fVariationDataSize);
+  }
+}
+
+void TTupleVariationHeader::InferDeltas() {
+  int32_t first = 0;
+  for (const auto& contour : fReference->Contours) {
+    const int32_t c = int32_t(contour.size());
+    const int32_t base = first;
+    first += c;
+    auto available = [&](int32_t i) { return fDeltas[base + i].available; };
+    int32_t f = 0;
+    while (f < c && !available(f)) ++f;
+    if (f == c) continue;
+    int32_t availableCount = 0;
+    for (int32_t i = 0; i < c; ++i)
+      if (available(i)) ++availableCount;
+    if (availableCount == c) continue;
+    // The last available point of the run from f.
+    int32_t a = f;
+    while (available(WrapIndex(a + 1, c)) && WrapIndex(a + 1, c) != f) a = WrapIndex(a + 1, c);
+    for (;;) {
+      int32_t b = WrapIndex(a + 1, c);
+      while (!available(b)) b = WrapIndex(b + 1, c);
+      const TCoordinatePoint& pa = contour[size_t(a)];
+      const TCoordinatePoint& pb = contour[size_t(b)];
+      const TCoordinatePoint da = fDeltas[base + a].delta;
+      const TCoordinatePoint db = fDeltas[base + b].delta;
+      for (int32_t i = WrapIndex(a + 1, c); i != b; i = WrapIndex(i + 1, c)) {
+        const TCoordinatePoint& p = contour[size_t(i)];
+        fDeltas[base + i].ProcessInferredDelta(InterpolateDelta(pa.X, pb.X, p.X, da.X, db.X),
+                                               InterpolateDelta(pa.Y, pb.Y, p.Y, da.Y, db.Y));
+      }
+      if (b <= a) break;
+      int32_t next = b;
+      bool wrapped = false;
+      while (available(WrapIndex(next + 1, c))) {
+        if (next == c - 1) {
+          wrapped = true;
+          break;
+        }
+        ++next;
+      }
+      if (wrapped) break;
+      a = next;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// TTupleVariationHeader: writing
+
+void TTupleVariationHeader::BuildFileDeltas() {
+  const int32_t count = fDeltas.Count();
+  fFileDeltas.assign(size_t(count), TCoordinatePoint{});
+  for (int32_t i = 0; i < count; ++i) fFileDeltas[size_t(i)] = fDeltas[i].delta.Round();
+  if (count >= 4) {
+    // pp2.x = pp1.x + advance width, pp4.y = pp3.y - advance height.
+    const size_t m = size_t(count - 4);
+    fFileDeltas[m + 1].X = RoundToInt(fDeltas[int32_t(m)].delta.X + fDeltas[int32_t(m + 1)].delta.X);
+    fFileDeltas[m + 3].Y = RoundToInt(fDeltas[int32_t(m + 2)].delta.Y - fDeltas[int32_t(m + 3)].delta.Y);
+  }
+  fRoundedPoints.clear();
+  for (const auto& contour : fReference->Contours)
+    for (const TCoordinatePoint& p : contour) fRoundedPoints.push_back(p.Round());
+}
+
+void TTupleVariationHeader::WritePackedDeltas(TStream& aStream, const TPackedPointNumbers& aNumbers) const {
+  TPackedDeltas xs, ys;
+  if (aNumbers.UseAll()) {
+    for (const TCoordinatePoint& d : fFileDeltas) {
+      xs.Add(int32_t(d.X));
+      ys.Add(int32_t(d.Y));
+    }
+  } else {
+    for (int32_t p : aNumbers) {
+      CheckListIndex(p, int64_t(fFileDeltas.size()));
+      xs.Add(int32_t(fFileDeltas[size_t(p)].X));
+      ys.Add(int32_t(fFileDeltas[size_t(p)].Y));
+    }
+  }
+  xs.SaveToStream(aStream);
+  ys.SaveToStream(aStream);
+}
+
+int32_t TTupleVariationHeader::PackedDeltaSize(const TPackedPointNumbers& aNumbers) const {
+  TMemoryStream scratch;
+  WritePackedDeltas(scratch, aNumbers);
+  return int32_t(scratch.Size());
+}
+
+bool TTupleVariationHeader::SpanInferable(int32_t aFirstPoint, int32_t aCount, int32_t aStart, int32_t aEnd) const {
+  const TCoordinatePoint& ps = fRoundedPoints[size_t(aFirstPoint + aStart)];
+  const TCoordinatePoint& pe = fRoundedPoints[size_t(aFirstPoint + aEnd)];
+  const TCoordinatePoint& ds = fFileDeltas[size_t(aFirstPoint + aStart)];
+  const TCoordinatePoint& de = fFileDeltas[size_t(aFirstPoint + aEnd)];
+  for (int32_t i = WrapIndex(aStart + 1, aCount); i != aEnd; i = WrapIndex(i + 1, aCount)) {
+    const TCoordinatePoint& p = fRoundedPoints[size_t(aFirstPoint + i)];
+    const TCoordinatePoint& d = fFileDeltas[size_t(aFirstPoint + i)];
+    if (!SameValueStrict(d.X, InterpolateDelta(ps.X, pe.X, p.X, ds.X, de.X))) return false;
+    if (!SameValueStrict(d.Y, InterpolateDelta(ps.Y, pe.Y, p.Y, ds.Y, de.Y))) return false;
+  }
+  return true;
+}
+
+void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount) {
+  const int32_t c = aCount;
+  int32_t spanStart = -1, spanEnd = -1;
+  for (int32_t n = std::min(c - 1, 64); n >= 3 && spanStart < 0; --n)
+    for (int32_t i = 0; i < c; ++i) {
+      const int32_t e = WrapIndex(i + n - 1, c);
+      if (SpanInferable(aFirstPoint, c, i, e)) {
+        spanStart = i;
+        spanEnd = e;
+        break;
+      }
+    }
+  if (spanStart < 0) {
+    for (int32_t i = 0; i < c; ++i) aNumbers.Add(aFirstPoint + i);
+    return;
+  }
+  const int32_t first = spanStart;
+  int32_t currentEnd = spanEnd;
+  for (;;) {
+    int32_t m = first - currentEnd + 1 + (first < currentEnd ? c : 0);
+    m = std::min(m, 64);
+    int32_t foundStart = -1, foundEnd = -1;
+    for (int32_t n = m; n >= 3; --n)
+      for (int32_t offset = 0; offset + n <= m; ++offset) {
+        const int32_t s = WrapIndex(currentEnd + offset, c);
+        const int32_t e = WrapIndex(s + n - 1, c);
+        if (!SpanInferable(aFirstPoint, c, s, e)) continue;
+        if (foundStart < 0 || PointsInRange(currentEnd, e, c) <= PointsInRange(currentEnd, foundStart, c)) {
+          foundStart = s;
+          foundEnd = e;
+        }
+      }
+    const int32_t upTo = foundStart >= 0 ? foundStart : first;
+    for (int32_t i = currentEnd;; i = WrapIndex(i + 1, c)) {
+      aNumbers.Add(aFirstPoint + i);
+      if (i == upTo) break;
+    }
+    if (foundStart < 0) break;
+    currentEnd = foundEnd;
+  }
+}
+
+void TTupleVariationHeader::CalcPointNumbers(TPackedPointNumbers& aNumbers, bool aUseInference) {
+  aNumbers.Reset();
+  const int32_t count = int32_t(fFileDeltas.size());
+  auto active = [&](int32_t i) { return fFileDeltas[size_t(i)].X != 0 || fFileDeltas[size_t(i)].Y != 0; };
+  if (fReference->GlyphType() == TGlyphType::gtSimple) {
+    int32_t first = 0;
+    for (const auto& contour : fReference->Contours) {
+      const int32_t c = int32_t(contour.size());
+      const int32_t p = first;
+      first += c;
+      bool any = false, same = true;
+      for (int32_t i = p; i < p + c; ++i) {
+        any = any || active(i);
+        same = same && fFileDeltas[size_t(i)].IsEqual(fFileDeltas[size_t(p)]);
+      }
+      if (!any) continue;
+      if (same) {
+        aNumbers.Add(p);
+      } else if (!aUseInference) {
+        for (int32_t i = p; i < p + c; ++i) aNumbers.Add(i);
+      } else {
+        AddInferenceSpans(aNumbers, p, c);
+      }
+    }
+    aNumbers.Sort();
+    for (int32_t i = first; i < count; ++i)
+      if (active(i)) aNumbers.Add(i);
+  } else {
+    for (int32_t i = 0; i < count; ++i)
+      if (active(i)) aNumbers.Add(i);
+  }
+  if (aNumbers.Count() == 0) fEmpty = true;
+}
+
+void TTupleVariationHeader::PrepareForSave() {
+  fHasPrivatePointNumbers = true;
+  fEmpty = false;
+  BuildFileDeltas();
+  fPPN0.Reset();
+  fPPN0.SetUseAll(true);
+  fVarSize0 = PackedDeltaSize(fPPN0);
+  fTotalSize0 = fVarSize0 + fPPN0.CalcDataSize();
+  CalcPointNumbers(fPPN1, false);
+  fVarSize1 = PackedDeltaSize(fPPN1);
+  fTotalSize1 = fVarSize1 + fPPN1.CalcDataSize();
+  CalcPointNumbers(fPPN2, true);
+  fVarSize2 = PackedDeltaSize(fPPN2);
+  fTotalSize2 = fVarSize2 + fPPN2.CalcDataSize();
+  const TPackedPointNumbers* best = &fPPN0;
+  fTotalSizeMin = fTotalSize0;
+  if (fTotalSize1 < fTotalSizeMin) {
+    best = &fPPN1;
+    fTotalSizeMin = fTotalSize1;
+  }
+  if (fTotalSize2 < fTotalSizeMin) {
+    best = &fPPN2;
+    fTotalSizeMin = fTotalSize2;
+  }
+  fPrivatePointNumbers.AssignEx(*best);
+}
+
+void TTupleVariationHeader::SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
+                                          const TPackedPointNumbers& aSharedPointNumbers) {
+  if (fFileDeltas.size() != size_t(fDeltas.Count())) BuildFileDeltas();
+  TMemoryStream data;
+  if (fHasPrivatePointNumbers) fPrivatePointNumbers.SaveToFontStream(data);
+  WritePackedDeltas(data, fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers);
+  if (data.Size() > 0xFFFF)
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variation data of %d bytes does not fit 'gvar'"), {data.Size()});
+  const int32_t shared = aSharedTuples.Force(fPeakTuple);
+  if (aSharedTuples.Count() > kMaxSharedTuples) RaiseError(QStringLiteral("Too many shared tuples."));
+  fVariationDataSize = uint16_t(data.Size());
+  const bool intermediate = NeedsIntermediateRegion();
+  uint16_t index = uint16_t(shared);
+  if (intermediate) index |= kIntermediateRegion;
+  if (fHasPrivatePointNumbers) index |= kPrivatePointNumbers;
+  WriteUInt16BE(aStreamHeaders, fVariationDataSize);
+  WriteUInt16BE(aStreamHeaders, index);
+  if (intermediate) {
+    fStartTuple.SaveToStream(aStreamHeaders);
+    fEndTuple.SaveToStream(aStreamHeaders);
+  }
+  aStreamData.WriteBuffer(data.Bytes().constData(), data.Size());
+}
+
+bool TTupleVariationHeader::NeedsIntermediateRegion() const {
+  for (int32_t i = 0; i < fPeakTuple.Count(); ++i) {
+    const double x = fPeakTuple[i];
+    const double start = x < 0 ? x : 0;
+    const double end = x < 0 ? 0 : x;
+    if (!SameValueLoose(fStartTuple[i], start) || !SameValueLoose(fEndTuple[i], end)) return true;
+  }
+  return false;
+}
+
+bool TTupleVariationHeader::Useless() const {
+  for (int32_t i = 0; i < fDeltas.Count(); ++i) {
+    const TCoordinatePoint& d = fDeltas[i].delta;
+    if (std::abs(d.X) >= 0.5 || std::abs(d.Y) >= 0.5) return false;
+  }
+  for (const TVarCompMatrix& m : fTransform)
+    if (std::abs(m.DeltaxScale) >= 1e-6 || std::abs(m.DeltayScale) >= 1e-6 || std::abs(m.Deltascale01) >= 1e-6 ||
+        std::abs(m.Deltascale10) >= 1e-6)
+      return false;
+  for (const TVarCoordinates& smart : fSmartDeltas)
+    for (float v : smart.Values())
+      if (std::abs(v) >= 0.5f) return false;
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// TTupleVariationHeaders
+
+TTupleVariationHeaders::TTupleVariationHeaders(std::shared_ptr<const TTupleReferenceOutline> aReference,
+                                               const TObjectEx* aDefault)
+    : TObjectVarHeaderList(aDefault), fReference(std::move(aReference)) {}
+
+void TTupleVariationHeaders::LoadFromStream(TStream& aStream, int32_t aAxisCount, const TVarTuples& aSharedTuples) {
+  const int64_t start = aStream.Position();
+  const uint16_t countField = ReadUInt16BE(aStream);
+  const uint16_t dataOffset = ReadUInt16BE(aStream);
+  const int32_t count = countField & 0x0FFF;
+  aStream.RequireRemaining(4 * int64_t(count), "tuple variation headers");
+  const int32_t first = Count();
+  for (int32_t i = 0; i < count; ++i) {
+    TTupleVariationHeader& header = Add(std::make_unique<TTupleVariationHeader>(fReference));
+    header.LoadFromStream(aStream, aAxisCount, aSharedTuples);
+  }
+  if (start + dataOffset > aStream.Size())
+    RaiseFontExceptionFmt(QStringLiteral("Glyph variation data at %d: data offset %d lies beyond the data"),
+                          {start, int32_t(dataOffset)});
+  aStream.SetPosition(start + dataOffset);
+  fSharedPointNumbers.Reset();
+  if (countField & kSharedPointNumbers) fSharedPointNumbers.LoadFromFontStream(aStream);
+  for (int32_t i = first; i < Count(); ++i) Items(i).LoadVariationData(aStream, fSharedPointNumbers);
+}
+
+bool TTupleVariationHeaders::FullyCompatible() const {
+  return std::none_of(begin(), end(), [](const auto& h) { return h->Incompatible(); });
+}
+
+void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+  if (!FullyCompatible()) return;
+  if (Count() > kMaxHeaders)
+    RaiseFontExceptionFmt(QStringLiteral("Too many tuple variation headers (%d) for glyph %d"),
+                          {Count(), fReference->GlyphIndex});
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    Items(i).PrepareForSave();
+    if (Items(i).Empty()) Delete(i);
+  }
+  if (Count() == 0) return;
+  ChooseSharedPointNumbers(fSharedPointNumbers);
+  TMemoryStream headers, data;
+  for (int32_t i = 0; i < Count(); ++i) Items(i).SaveToStreams(headers, data, aSharedTuples, fSharedPointNumbers);
+  TMemoryStream shared;
+  if (!fSharedPointNumbers.IsEmpty()) fSharedPointNumbers.SaveToFontStream(shared);
+  if (headers.Size() + 4 > 0xFFFF)
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variation headers of glyph %d exceed 'gvar' offsets"),
+                          {fReference->GlyphIndex});
+  uint16_t countField = uint16_t(Count());
+  if (!fSharedPointNumbers.IsEmpty()) countField |= kSharedPointNumbers;
+  WriteUInt16BE(aStream, countField);
+  WriteUInt16BE(aStream, uint16_t(headers.Size() + 4));
+  aStream.WriteBuffer(headers.Bytes().constData(), headers.Size());
+  aStream.WriteBuffer(shared.Bytes().constData(), shared.Size());
+  aStream.WriteBuffer(data.Bytes().constData(), data.Size());
+}
+
+namespace {
+
+// Headers whose candidate point numbers are equal; the first match's
+// numbers stand for the set.
+struct TPackedMatch {
+  TTupleVariationHeader* Header;
+  const TPackedPointNumbers* Numbers;
+  int32_t DeltaDataSize;
+};
+
+struct TPackedSet {
+  std::vector<TPackedMatch> Matches;
+
+  int32_t CalcSavings() const {
+    if (Matches.size() < 2) return 0;
+    int32_t savings = 0;
+    for (const TPackedMatch& m : Matches) savings += m.Header->fTotalSizeMin - m.DeltaDataSize;
+    return savings - Matches.front().Numbers->CalcDataSize();
+  }
+};
+
+class TPackedOptimizer {
+ public:
+  void AddItem(TTupleVariationHeader& aHeader) {
+    Add(aHeader, aHeader.fPPN0, aHeader.fVarSize0);
+    if (!aHeader.fPPN1.MatchesEx(aHeader.fPPN0)) Add(aHeader, aHeader.fPPN1, aHeader.fVarSize1);
+    if (!aHeader.fPPN2.MatchesEx(aHeader.fPPN0) && !aHeader.fPPN2.MatchesEx(aHeader.fPPN1))
+      Add(aHeader, aHeader.fPPN2, aHeader.fVarSize2);
+  }
+
+  const TPackedSet* CalcCandidate() const {
+    const TPackedSet* best = nullptr;
+    int32_t bestSavings = -1;
+    for (const TPackedSet& set : fSets) {
+      if (set.Matches.size() < 2) continue;
+      const int32_t savings = set.CalcSavings();
+      if (savings >= 0 && savings > bestSavings) {
+        best = &set;
+        bestSavings = savings;
+      }
+    }
+    return best;
+  }
+
+ private:
+  TPackedSet* FindSet(const TPackedPointNumbers& aNumbers) {
+    for (TPackedSet& set : fSets)
+      if (set.Matches.front().Numbers->MatchesEx(aNumbers)) return &set;
+    return nullptr;
+  }
+  void Add(TTupleVariationHeader& aHeader, const TPackedPointNumbers& aNumbers, int32_t aSize) {
+    TPackedSet* set = FindSet(aNumbers);
+    if (!set) set = &fSets.emplace_back();
+    set->Matches.push_back({&aHeader, &aNumbers, aSize});
+  }
+
+  std::vector<TPackedSet> fSets;
+};
+
+}  // namespace
+
+void TTupleVariationHeaders::ChooseSharedPointNumbers(TPackedPointNumbers& aNumbers) {
+  aNumbers.Reset();
+  TPackedOptimizer optimizer;
+  for (int32_t i = 0; i < Count(); ++i) optimizer.AddItem(Items(i));
+  const TPackedSet* set = optimizer.CalcCandidate();
+  if (!set) return;
+  aNumbers.AssignEx(*set->Matches.front().Numbers);
+  for (const TPackedMatch& match : set->Matches) match.Header->fHasPrivatePointNumbers = false;
+}
+
+double TTupleVariationHeaders::DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const {
+  const TDeltaList& q = Items(aIndexQ).Deltas();
+  const TDeltaList& p = Items(aIndexP).Deltas();
+  double distance = 0;
+  for (int32_t i = 0; i < q.Count(); ++i) {
+    distance = std::max(distance, std::abs(p[i].delta.X * aScale - q[i].delta.X));
+    distance = std::max(distance, std::abs(p[i].delta.Y * aScale - q[i].delta.Y));
+  }
+  return distance;
+}
+
+}  // namespace qm

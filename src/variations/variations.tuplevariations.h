@@ -1,0 +1,206 @@
+#pragma once
+// A glyph's outline variations: tuple variation headers, each a region with
+// one delta per outline point, per component and per phantom point, read
+// from and written as the GlyphVariationData of a 'gvar' table.
+//
+// The deltas are indexed like the default master's outline: every point of
+// every contour, then one entry per component, then four phantom entries
+// (horizontal offset, advance width, vertical offset, advance height). In the
+// font the phantom entries are the four phantom points; the advance deltas
+// are the differences of their positions (pp2.x - pp1.x, pp3.y - pp4.y).
+//
+// What the headers need of the default master's outline (point positions
+// for inference, the number of points and components) is handed to them as
+// a TTupleReferenceOutline.
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/classes.streams.h"
+#include "variations/variations.headerlists.h"
+#include "variations/variations.tuples.h"
+
+namespace qm {
+
+// The default master's outline as the variation data refers to it.
+struct TTupleReferenceOutline {
+  std::vector<std::vector<TCoordinatePoint>> Contours;
+  int32_t ComponentCount = 0;
+  int32_t GlyphIndex = 0;  // named in errors
+
+  int32_t PointCount() const;
+  TGlyphType GlyphType() const;
+  // The deltas a font stores for the glyph before the four phantom points:
+  // its components for a composite glyph, its points otherwise.
+  int32_t StoredPointCount() const;
+};
+
+struct TVarDelta {
+  bool available = false;
+  TCoordinatePoint delta;
+
+  void ProcessDelta(double aDiffX, double aDiffY) {
+    available = true;
+    delta.X += aDiffX;
+    delta.Y += aDiffY;
+  }
+  void ProcessInferredDelta(double aDiffX, double aDiffY) {
+    available = true;
+    delta = {aDiffX, aDiffY};
+  }
+  bool Active() const { return delta.X != 0 || delta.Y != 0; }
+  void DumpToLog() const {}
+};
+
+class TDeltaList {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  TVarDelta& Items(int32_t aIndex) {
+    CheckListIndex(aIndex, Count());
+    return fItems[static_cast<size_t>(aIndex)];
+  }
+  const TVarDelta& Items(int32_t aIndex) const {
+    CheckListIndex(aIndex, Count());
+    return fItems[static_cast<size_t>(aIndex)];
+  }
+  TVarDelta& operator[](int32_t aIndex) { return Items(aIndex); }
+  const TVarDelta& operator[](int32_t aIndex) const { return Items(aIndex); }
+
+  void Init(int32_t aCount);
+  void AddDelta(double aX, double aY);
+  void Clear() { fItems.clear(); }
+  // Active deltas among aCount entries from aIndex.
+  int32_t Active(int32_t aIndex, int32_t aCount) const;
+  bool Same(const TDeltaList& aOther) const;
+  // At most one entry, or every entry of the range equal to the first.
+  bool Same(int32_t aIndex, int32_t aCount) const;
+  void DumpToLog() const {}
+
+ private:
+  std::vector<TVarDelta> fItems;
+};
+
+struct TVarCompMatrix {
+  double DeltaxScale = 0;
+  double DeltayScale = 0;
+  double Deltascale01 = 0;
+  double Deltascale10 = 0;
+};
+using TVarCompMatrixList = std::vector<TVarCompMatrix>;
+
+// For one coordinate: the delta of a point between two references c1, c2
+// with deltas d1, d2 (t the point's coordinate), rounded half to even.
+double InterpolateDelta(double aC1, double aC2, double aT, double aD1, double aD2);
+
+class TTupleVariationHeader : public TVarBaseHeader {
+  QM_OBJECTEX(TTupleVariationHeader, EVariationDataError)
+
+ public:
+  explicit TTupleVariationHeader(std::shared_ptr<const TTupleReferenceOutline> aReference);
+  TTupleVariationHeader(std::shared_ptr<const TTupleReferenceOutline> aReference, const TVarTuple& aStartTuple,
+                        const TVarTuple& aPeakTuple, const TVarTuple& aEndTuple,
+                        const TVariationAxes* aVariationAxes = nullptr);
+
+  TDeltaList& Deltas() { return fDeltas; }
+  const TDeltaList& Deltas() const { return fDeltas; }
+  bool Empty() const { return fEmpty; }
+  bool HasPrivatePointNumbers() const { return fHasPrivatePointNumbers; }
+  const TPackedPointNumbers& PrivatePointNumbers() const { return fPrivatePointNumbers; }
+  uint16_t VariationDataSize() const { return fVariationDataSize; }
+  const TTupleReferenceOutline& Reference() const { return *fReference; }
+
+  // The header record: data size, tuple index, the region.
+  void LoadFromStream(TStream& aStream, int32_t aAxisCount, const TVarTuples& aSharedTuples);
+  // The header's data: point numbers, packed deltas, inferred deltas. A data
+  // size that differs from the declared one is logged and reading goes on
+  // at the declared end.
+  void LoadVariationData(TStream& aStream, const TPackedPointNumbers& aSharedPointNumbers);
+  // Fills the deltas of untouched contour points from their available neighbours.
+  void InferDeltas();
+
+  // Chooses the cheapest of three point sets (all, every changed point, the
+  // points that bound inferable spans).
+  void PrepareForSave();
+  void SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
+                     const TPackedPointNumbers& aSharedPointNumbers);
+  // The region differs from the one its peak implies.
+  bool NeedsIntermediateRegion() const;
+  bool Useless() const override;
+
+  // Candidates of PrepareForSave and their sizes, for the shared-point choice.
+  TPackedPointNumbers fPPN0, fPPN1, fPPN2;
+  int32_t fVarSize0 = 0, fVarSize1 = 0, fVarSize2 = 0;
+  int32_t fTotalSize0 = 0, fTotalSize1 = 0, fTotalSize2 = 0;
+  int32_t fTotalSizeMin = 0;
+  bool fHasPrivatePointNumbers = false;
+
+  TVarCompMatrixList fTransform;             // per component, filled by the interpolator
+  std::vector<TVarCoordinates> fSmartDeltas;  // per component, smart-coordinate deltas
+
+ private:
+  void CalcPointNumbers(TPackedPointNumbers& aNumbers, bool aUseInference);
+  // The deltas as the font stores them: rounded, phantom points in place.
+  void BuildFileDeltas();
+  int32_t PackedDeltaSize(const TPackedPointNumbers& aNumbers) const;
+  void WritePackedDeltas(TStream& aStream, const TPackedPointNumbers& aNumbers) const;
+  bool SpanInferable(int32_t aFirstPoint, int32_t aCount, int32_t aStart, int32_t aEnd) const;
+  void AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount);
+
+  std::shared_ptr<const TTupleReferenceOutline> fReference;
+  TPackedPointNumbers fPrivatePointNumbers;
+  uint16_t fVariationDataSize = 0;
+  TDeltaList fDeltas;
+  bool fEmpty = false;
+  std::vector<TCoordinatePoint> fFileDeltas;
+  std::vector<TCoordinatePoint> fRoundedPoints;
+};
+
+// A glyph's headers.
+class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader> {
+ public:
+  explicit TTupleVariationHeaders(std::shared_ptr<const TTupleReferenceOutline> aReference,
+                                  const TObjectEx* aDefault = nullptr);
+
+  const std::shared_ptr<const TTupleReferenceOutline>& Reference() const { return fReference; }
+  const TPackedPointNumbers& SharedPointNumbers() const { return fSharedPointNumbers; }
+
+  // One glyph's GlyphVariationData with aAxisCount axes in use.
+  void LoadFromStream(TStream& aStream, int32_t aAxisCount, const TVarTuples& aSharedTuples);
+  // Writes nothing for a list with an incompatible header or without a
+  // header that changes anything; more than 4095 headers raise FontException
+  // before anything is prepared.
+  void SaveToStream(TStream& aStream, TVarTuples& aSharedTuples);
+  bool FullyCompatible() const;
+  // Point numbers that several headers share where that saves bytes.
+  void ChooseSharedPointNumbers(TPackedPointNumbers& aNumbers);
+  double DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const override;
+  void TestInterpolator(const TVariationAxes*) const {}
+
+ private:
+  std::shared_ptr<const TTupleReferenceOutline> fReference;
+  TPackedPointNumbers fSharedPointNumbers;
+};
+
+// One header list per glyph, in glyph order, as the font importer collects them.
+class TGlyphVariations {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  TTupleVariationHeaders& Items(int32_t aIndex) const {
+    CheckListIndex(aIndex, Count());
+    return *fItems[static_cast<size_t>(aIndex)];
+  }
+  TTupleVariationHeaders& Add(std::unique_ptr<TTupleVariationHeaders> aHeaders) {
+    fItems.push_back(std::move(aHeaders));
+    return *fItems.back();
+  }
+  void Clear() { fItems.clear(); }
+
+ private:
+  std::vector<std::unique_ptr<TTupleVariationHeaders>> fItems;
+};
+
+}  // namespace qm

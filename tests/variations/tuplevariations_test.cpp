@@ -1,0 +1,504 @@
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <random>
+
+#include "fontdata/fontdata.streams.h"
+#include "variations/variations.tuplevariations.h"
+#include "varoracle.h"
+
+using namespace qm;
+
+namespace {
+
+struct FixtureHeader {
+  TVarTuple start, peak, end;
+  std::vector<TCoordinatePoint> deltas;  // as fontTools decodes them, phantom points as stored
+};
+
+struct FixtureGlyph {
+  QString name;
+  std::shared_ptr<TTupleReferenceOutline> reference;
+  QByteArray data;
+  std::vector<FixtureHeader> headers;
+};
+
+struct Fixture {
+  int32_t axes = 0;
+  TVarTuples shared;
+  QByteArray sharedBytes;
+  std::vector<FixtureGlyph> glyphs;
+};
+
+const Fixture& LoadFixture() {
+  static Fixture fixture;
+  if (!fixture.glyphs.empty()) return fixture;
+  QFile file(qmtest::FixturePath(QStringLiteral("variable_glyphs.txt")));
+  if (!file.open(QIODevice::ReadOnly)) return fixture;
+  int32_t index = 0;
+  int sharedCount = 0;
+  while (!file.atEnd()) {
+    const QString line = QString::fromLatin1(file.readLine()).trimmed();
+    const QStringList parts = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (parts.isEmpty() || parts[0] == QLatin1String("#")) continue;
+    const QString& kind = parts[0];
+    if (kind == QLatin1String("A")) {
+      fixture.axes = parts[1].toInt();
+    } else if (kind == QLatin1String("S")) {
+      sharedCount = parts[1].toInt();
+      fixture.sharedBytes = QByteArray::fromHex(parts[2].toLatin1());
+      TMemoryStream stream(fixture.sharedBytes);
+      fixture.shared.LoadFromStream(stream, sharedCount, fixture.axes);
+    } else if (kind == QLatin1String("G")) {
+      FixtureGlyph g;
+      g.name = parts[1];
+      g.reference = std::make_shared<TTupleReferenceOutline>();
+      g.reference->ComponentCount = parts[3].toInt();
+      g.reference->GlyphIndex = index++;
+      fixture.glyphs.push_back(g);
+    } else if (kind == QLatin1String("C")) {
+      std::vector<TCoordinatePoint> contour;
+      for (int i = 2; i + 1 < parts.size(); i += 2) contour.push_back({parts[i].toDouble(), parts[i + 1].toDouble()});
+      fixture.glyphs.back().reference->Contours.push_back(contour);
+    } else if (kind == QLatin1String("V")) {
+      fixture.glyphs.back().data = QByteArray::fromHex(parts[1].toLatin1());
+    } else if (kind == QLatin1String("H")) {
+      FixtureHeader h;
+      const int n = fixture.axes;
+      for (int i = 0; i < n; ++i) {
+        h.start.Add(parts[1 + i].toDouble());
+        h.peak.Add(parts[1 + n + i].toDouble());
+        h.end.Add(parts[1 + 2 * n + i].toDouble());
+      }
+      for (int i = 1 + 3 * n; i + 1 < parts.size(); i += 2) h.deltas.push_back({parts[i].toDouble(), parts[i + 1].toDouble()});
+      fixture.glyphs.back().headers.push_back(h);
+    }
+  }
+  return fixture;
+}
+
+// The model's deltas from the stored ones: advances instead of pp2 and pp4.
+std::vector<TCoordinatePoint> ModelDeltas(const std::vector<TCoordinatePoint>& aStored) {
+  std::vector<TCoordinatePoint> model = aStored;
+  const size_t m = model.size() - 4;
+  model[m + 1].X = aStored[m + 1].X - aStored[m].X;
+  model[m + 3].Y = aStored[m + 2].Y - aStored[m + 3].Y;
+  return model;
+}
+
+std::unique_ptr<TTupleVariationHeaders> Read(const FixtureGlyph& aGlyph, const TVarTuples& aShared, int32_t aAxes,
+                                             const QByteArray& aData) {
+  auto headers = std::make_unique<TTupleVariationHeaders>(aGlyph.reference);
+  TMemoryStream stream(aData);
+  headers->LoadFromStream(stream, aAxes, aShared);
+  return headers;
+}
+
+void ExpectHeadersMatch(const TTupleVariationHeaders& aHeaders, const std::vector<FixtureHeader>& aExpected,
+                        const QString& aGlyph) {
+  ASSERT_EQ(aHeaders.Count(), int32_t(aExpected.size())) << aGlyph.toStdString();
+  for (int32_t h = 0; h < aHeaders.Count(); ++h) {
+    const TTupleVariationHeader& header = aHeaders[h];
+    const FixtureHeader& expected = aExpected[size_t(h)];
+    EXPECT_TRUE(header.StartTuple().Equals(expected.start)) << aGlyph.toStdString() << " header " << h;
+    EXPECT_TRUE(header.PeakTuple().Equals(expected.peak)) << aGlyph.toStdString() << " header " << h;
+    EXPECT_TRUE(header.EndTuple().Equals(expected.end)) << aGlyph.toStdString() << " header " << h;
+    const std::vector<TCoordinatePoint> model = ModelDeltas(expected.deltas);
+    ASSERT_EQ(header.Deltas().Count(), int32_t(model.size())) << aGlyph.toStdString();
+    for (int32_t i = 0; i < header.Deltas().Count(); ++i) {
+      EXPECT_EQ(header.Deltas()[i].delta.X, RoundToInt(model[size_t(i)].X))
+          << aGlyph.toStdString() << " header " << h << " point " << i;
+      EXPECT_EQ(header.Deltas()[i].delta.Y, RoundToInt(model[size_t(i)].Y))
+          << aGlyph.toStdString() << " header " << h << " point " << i;
+    }
+  }
+}
+
+std::shared_ptr<TTupleReferenceOutline> Square(int32_t aGlyphIndex = 0) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  reference->Contours.push_back({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  reference->GlyphIndex = aGlyphIndex;
+  return reference;
+}
+
+TTupleVariationHeader& AddHeader(TTupleVariationHeaders& aHeaders, const TVarTuple& aStart, const TVarTuple& aPeak,
+                                 const TVarTuple& aEnd, const std::vector<TCoordinatePoint>& aDeltas) {
+  auto header = std::make_unique<TTupleVariationHeader>(aHeaders.Reference(), aStart, aPeak, aEnd);
+  for (const TCoordinatePoint& d : aDeltas) header->Deltas().AddDelta(d.X, d.Y);
+  return aHeaders.Add(std::move(header));
+}
+
+QByteArray Written(TTupleVariationHeaders& aHeaders, TVarTuples& aShared) {
+  TMemoryStream stream;
+  aHeaders.SaveToStream(stream, aShared);
+  return stream.Bytes();
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Reading
+
+TEST(TupleVariations, FixtureReadsToTheRegionsAndInferredDeltasOfFontTools) {
+  const Fixture& fixture = LoadFixture();
+  ASSERT_FALSE(fixture.glyphs.empty());
+  for (const FixtureGlyph& glyph : fixture.glyphs) {
+    const auto headers = Read(glyph, fixture.shared, fixture.axes, glyph.data);
+    ExpectHeadersMatch(*headers, glyph.headers, glyph.name);
+  }
+}
+
+TEST(TupleVariations, AdvanceDeltasAreTheDifferencesOfThePhantomPoints) {
+  // pp1 moves by 4 (the horizontal offset), pp2 by 24: the advance grows by 20.
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  TVarTuples shared;
+  shared.Add({1});
+  // One header, all points (empty glyph: only the phantoms), deltas
+  // X 4 24 0 0, Y 0 0 7 2.
+  const QByteArray data = qmtest::Bytes({0x00, 0x01, 0x00, 0x08, 0x00, 0x09, 0x20, 0x00, 0x00, 0x01, 0x04, 0x18,
+                                         0x81, 0x81, 0x01, 0x07, 0x02});
+  auto headers = std::make_unique<TTupleVariationHeaders>(reference);
+  TMemoryStream stream(data);
+  headers->LoadFromStream(stream, 1, shared);
+  ASSERT_EQ(headers->Count(), 1);
+  const TDeltaList& d = (*headers)[0].Deltas();
+  ASSERT_EQ(d.Count(), 4);
+  EXPECT_EQ(d[0].delta.X, 4);   // horizontal offset
+  EXPECT_EQ(d[1].delta.X, 20);  // advance width
+  EXPECT_EQ(d[2].delta.Y, 7);   // vertical offset
+  EXPECT_EQ(d[3].delta.Y, 5);   // advance height: pp3 - pp4
+  // Written back, the phantom points are where they were.
+  TVarTuples written;
+  TMemoryStream out;
+  headers->SaveToStream(out, written);
+  auto again = std::make_unique<TTupleVariationHeaders>(reference);
+  out.SetPosition(0);
+  again->LoadFromStream(out, 1, written);
+  EXPECT_EQ((*again)[0].Deltas()[1].delta.X, 20);
+  EXPECT_EQ((*again)[0].Deltas()[3].delta.Y, 5);
+}
+
+TEST(TupleVariations, TupleIndexFlagsAndImpliedRegions) {
+  TVarTuples shared;
+  shared.Add({0.5, 0});
+  shared.Add({0, 1});
+  shared.Add({1, 1});
+  shared.Add({-0.5, 0});
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  struct Case {
+    std::vector<int> header;
+    TVarTuple start, peak, end;
+    bool privatePoints;
+  } cases[] = {
+      {{0, 1, 0x20, 0x03}, {-0.5, 0}, {-0.5, 0}, {0, 0}, true},
+      {{0, 1, 0xA0, 0x00, 0x40, 0x00, 0xE0, 0x00}, {0, -0.5}, {1, -0.5}, {1, 0}, true},
+      {{0, 1, 0x40, 0x03, 0x00, 0x00, 0x00, 0x00, 0x20, 0x00, 0x40, 0x00}, {0, 0}, {-0.5, 0}, {0.5, 1}, false},
+      {{0, 1, 0x00, 0x01}, {0, 0}, {0, 1}, {0, 1}, false},
+  };
+  for (const Case& c : cases) {
+    QByteArray bytes;
+    for (int b : c.header) bytes.append(char(b));
+    TMemoryStream stream(bytes);
+    TTupleVariationHeader header(reference);
+    header.LoadFromStream(stream, 2, shared);
+    EXPECT_TRUE(header.StartTuple().Equals(c.start)) << header.StartTuple().ToLogString().toStdString();
+    EXPECT_TRUE(header.PeakTuple().Equals(c.peak)) << header.PeakTuple().ToLogString().toStdString();
+    EXPECT_TRUE(header.EndTuple().Equals(c.end)) << header.EndTuple().ToLogString().toStdString();
+    EXPECT_EQ(header.HasPrivatePointNumbers(), c.privatePoints);
+    EXPECT_EQ(stream.Position(), stream.Size());
+  }
+  TMemoryStream bad(qmtest::Bytes({0, 1, 0x00, 0x09}));
+  TTupleVariationHeader header(reference);
+  EXPECT_THROW(header.LoadFromStream(bad, 2, shared), FontException);
+}
+
+TEST(TupleVariations, CountBitsTwelveToFourteenAreIgnored) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  TVarTuples shared;
+  shared.Add({1});
+  // 0x7001: one header; bits 12-14 set. All points, four zero phantom deltas.
+  TMemoryStream stream(qmtest::Bytes({0x70, 0x01, 0x00, 0x08, 0x00, 0x03, 0x20, 0x00, 0x00, 0x83, 0x83}));
+  TTupleVariationHeaders headers(reference);
+  headers.LoadFromStream(stream, 1, shared);
+  ASSERT_EQ(headers.Count(), 1);
+  EXPECT_EQ(headers.SharedPointNumbers().Count(), 0);
+  EXPECT_FALSE(headers.SharedPointNumbers().UseAll());
+}
+
+TEST(TupleVariations, NoPointNumbersIsAnError) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  TVarTuples shared;
+  shared.Add({1});
+  TMemoryStream stream(qmtest::Bytes({0x00, 0x01, 0x00, 0x08, 0x00, 0x02, 0x00, 0x00, 0x83, 0x83}));
+  TTupleVariationHeaders headers(reference);
+  try {
+    headers.LoadFromStream(stream, 1, shared);
+    FAIL() << "no error";
+  } catch (const EVariationDataError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("No Point Numbers"));
+  }
+}
+
+TEST(TupleVariations, ASizeMismatchGoesOnAtTheDeclaredEnd) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  TVarTuples shared;
+  shared.Add({1});
+  shared.Add({-1});
+  // Two headers; the first declares 5 bytes but its data takes 3 (two
+  // padding bytes follow), the second's data comes after the padding.
+  TMemoryStream stream(qmtest::Bytes({0x00, 0x02, 0x00, 0x0C,  // count, data offset
+                                      0x00, 0x05, 0x20, 0x00,  // header 1: 5 bytes
+                                      0x00, 0x05, 0x20, 0x01,  // header 2: 5 bytes
+                                      0x00, 0x83, 0x83, 0xEE, 0xEE,
+                                      0x00, 0x00, 0x01, 0x82, 0x83}));
+  TTupleVariationHeaders headers(reference);
+  headers.LoadFromStream(stream, 1, shared);
+  ASSERT_EQ(headers.Count(), 2);
+  EXPECT_EQ(headers[1].Deltas()[0].delta.X, 1);
+  EXPECT_EQ(headers[1].Deltas()[3].delta.X, 0);
+  EXPECT_EQ(stream.Position(), stream.Size());
+}
+
+TEST(TupleVariations, DamagedDataNeverCrashes) {
+  const Fixture& fixture = LoadFixture();
+  ASSERT_FALSE(fixture.glyphs.empty());
+  std::mt19937 random(5);
+  for (int round = 0; round < 4000; ++round) {
+    const FixtureGlyph& glyph = fixture.glyphs[random() % fixture.glyphs.size()];
+    QByteArray bytes = glyph.data;
+    if (round % 3 == 0) bytes.truncate(int(random() % (bytes.size() + 1)));
+    for (int flips = int(random() % 4); flips >= 0; --flips)
+      if (!bytes.isEmpty()) bytes[int(random() % bytes.size())] = char(random());
+    try {
+      Read(glyph, fixture.shared, fixture.axes, bytes);
+    } catch (const EReadError&) {
+    } catch (const FontException&) {
+    } catch (const EVariationDataError&) {
+    }
+  }
+}
+
+TEST(TupleVariations, InterpolateDeltaCases) {
+  EXPECT_EQ(InterpolateDelta(0, 100, 50, 10, 20), 15);
+  EXPECT_EQ(InterpolateDelta(0, 100, -10, 10, 20), 10);
+  EXPECT_EQ(InterpolateDelta(0, 100, 110, 10, 20), 20);
+  EXPECT_EQ(InterpolateDelta(100, 0, 110, 10, 20), 10);
+  EXPECT_EQ(InterpolateDelta(50, 50, 10, 10, 20), 0);
+  EXPECT_EQ(InterpolateDelta(50, 50, 10, 7, 7), 7);
+  EXPECT_EQ(InterpolateDelta(0, 4, 1, 0, 10), 2);  // 2.5 to the even neighbour
+}
+
+TEST(TupleVariations, UntouchedPointsTakeTheirNeighboursDeltas) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  reference->Contours.push_back({{0, 0}, {50, 0}, {100, 0}, {100, 100}, {50, 100}, {0, 100}});
+  TTupleVariationHeader header(reference);
+  header.Deltas().Init(10);
+  header.Deltas()[0].ProcessDelta(10, 0);
+  header.Deltas()[2].ProcessDelta(30, 6);
+  header.InferDeltas();
+  EXPECT_EQ(header.Deltas()[1].delta.X, 20);
+  EXPECT_EQ(header.Deltas()[1].delta.Y, 0);  // both references at y 0 with other deltas
+  // 3..5 lie between point 2 and point 0 going round: x 100, 50, 0.
+  EXPECT_EQ(header.Deltas()[3].delta.X, 30);
+  EXPECT_EQ(header.Deltas()[4].delta.X, 20);
+  EXPECT_EQ(header.Deltas()[5].delta.X, 10);
+  EXPECT_TRUE(header.Deltas()[5].available);
+  EXPECT_FALSE(header.Deltas()[6].available);  // phantoms are never inferred
+  // One touched point moves the whole contour.
+  TTupleVariationHeader single(reference);
+  single.Deltas().Init(10);
+  single.Deltas()[4].ProcessDelta(-3, 8);
+  single.InferDeltas();
+  for (int i = 0; i < 6; ++i) {
+    EXPECT_EQ(single.Deltas()[i].delta.X, -3);
+    EXPECT_EQ(single.Deltas()[i].delta.Y, 8);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+TEST(TupleVariations, ContoursThatMoveAsAWholeOrStayWriteOneOrNoPoint) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  reference->Contours.push_back({{0, 0}, {0, 100}, {100, 100}, {100, 0}});
+  reference->Contours.push_back({{200, 0}, {200, 100}, {300, 100}});
+  TTupleVariationHeaders headers(reference);
+  AddHeader(headers, {0}, {1}, {1}, {{5, 5}, {5, 5}, {5, 5}, {5, 5}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}, {0, 0}});
+  TVarTuples shared;
+  const QByteArray bytes = Written(headers, shared);
+  // count 1, data offset 8, header (size, private | shared 0), points "01 00 00".
+  EXPECT_EQ(qmtest::Hex(bytes), QStringLiteral("00 01 00 08 00 07 20 00 01 00 00 00 05 00 05"));
+  ASSERT_EQ(headers[0].PrivatePointNumbers().Values(), (std::vector<int32_t>{0}));
+  auto read = std::make_unique<TTupleVariationHeaders>(reference);
+  TMemoryStream stream(bytes);
+  read->LoadFromStream(stream, 1, shared);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ((*read)[0].Deltas()[i].delta.X, 5);
+  for (int i = 4; i < 7; ++i) EXPECT_FALSE((*read)[0].Deltas()[i].Active());
+}
+
+TEST(TupleVariations, UselessHeadersAreDroppedAndAnEmptyGlyphWritesNothing) {
+  TTupleVariationHeaders headers(Square());
+  AddHeader(headers, {0}, {1}, {1}, std::vector<TCoordinatePoint>(8));
+  AddHeader(headers, {-1}, {-1}, {0}, std::vector<TCoordinatePoint>(8));
+  EXPECT_TRUE(headers.Useless());
+  TVarTuples shared;
+  EXPECT_TRUE(Written(headers, shared).isEmpty());
+  EXPECT_EQ(headers.Count(), 0);
+  EXPECT_EQ(shared.Count(), 0);
+  TTupleVariationHeaders incompatible(Square());
+  AddHeader(incompatible, {0}, {1}, {1}, std::vector<TCoordinatePoint>(8, {3, 3})).SetIncompatible(true);
+  EXPECT_TRUE(Written(incompatible, shared).isEmpty());
+}
+
+TEST(TupleVariations, TooManyHeadersFailBeforeAnythingIsPrepared) {
+  TTupleVariationHeaders headers(Square(17));
+  for (int i = 0; i < 4096; ++i) AddHeader(headers, {0}, {1}, {1}, std::vector<TCoordinatePoint>(8, {1, 0}));
+  TVarTuples shared;
+  TMemoryStream stream;
+  try {
+    headers.SaveToStream(stream, shared);
+    FAIL() << "no error";
+  } catch (const FontException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Too many tuple variation headers (4096) for glyph 17"));
+  }
+  EXPECT_EQ(stream.Size(), 0);
+  EXPECT_FALSE(headers[0].HasPrivatePointNumbers());  // nothing was prepared
+}
+
+TEST(TupleVariations, TooManySharedTuplesFailBeforeTheGlyphIsWritten) {
+  TVarTuples shared;
+  for (int i = 0; i < 4095; ++i) shared.Add({double(i + 1) / 16384.0});
+  TTupleVariationHeaders headers(Square());
+  AddHeader(headers, {0}, {-1}, {0}, std::vector<TCoordinatePoint>(8, {1, 0}));
+  TMemoryStream stream;
+  try {
+    headers.SaveToStream(stream, shared);
+    FAIL() << "no error";
+  } catch (const EVariationDataError& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Too many shared tuples."));
+  }
+  EXPECT_EQ(stream.Size(), 0);
+}
+
+TEST(TupleVariations, IntermediateRegionsAreWrittenOnlyWhenNeeded) {
+  TTupleVariationHeaders headers(Square());
+  AddHeader(headers, {0}, {0.5}, {1}, std::vector<TCoordinatePoint>(8, {2, 0}));
+  AddHeader(headers, {0}, {1}, {1}, std::vector<TCoordinatePoint>(8, {4, 0}));
+  AddHeader(headers, {-0.5}, {-0.5}, {0}, std::vector<TCoordinatePoint>(8, {6, 0}));
+  EXPECT_TRUE(headers[0].NeedsIntermediateRegion());
+  EXPECT_FALSE(headers[1].NeedsIntermediateRegion());
+  EXPECT_FALSE(headers[2].NeedsIntermediateRegion());
+  TVarTuples shared;
+  const QByteArray bytes = Written(headers, shared);
+  ASSERT_EQ(shared.Count(), 3);
+  TMemoryStream stream(bytes);
+  auto read = std::make_unique<TTupleVariationHeaders>(headers.Reference());
+  read->LoadFromStream(stream, 1, shared);
+  ASSERT_EQ(read->Count(), 3);
+  EXPECT_TRUE((*read)[0].EndTuple().Equals({1}));
+  EXPECT_TRUE((*read)[2].StartTuple().Equals({-0.5}));
+  EXPECT_EQ((*read)[2].Deltas()[3].delta.X, 6);
+}
+
+TEST(TupleVariations, PointNumbersAreSharedWhenThatSavesBytes) {
+  // Two headers that both change only point 1 write all points best; they
+  // share that choice.
+  TTupleVariationHeaders two(Square());
+  std::vector<TCoordinatePoint> a(8), b(8);
+  a[1] = {3, 0};
+  b[1] = {0, -9};
+  AddHeader(two, {0}, {1}, {1}, a);
+  AddHeader(two, {-1}, {-1}, {0}, b);
+  TVarTuples shared;
+  const QByteArray bytes = Written(two, shared);
+  EXPECT_EQ(uint8_t(bytes[0]), 0x80);
+  EXPECT_FALSE(two[0].HasPrivatePointNumbers());
+  EXPECT_FALSE(two[1].HasPrivatePointNumbers());
+  EXPECT_TRUE(two.SharedPointNumbers().UseAll());  // all points: the cheapest for both
+  TMemoryStream stream(bytes);
+  TTupleVariationHeaders read(Square());
+  read.LoadFromStream(stream, 1, shared);
+  EXPECT_EQ(read[1].Deltas()[1].delta.Y, -9);
+  // One header alone keeps its own numbers.
+  TTupleVariationHeaders one(Square());
+  AddHeader(one, {0}, {1}, {1}, a);
+  TVarTuples shared1;
+  const QByteArray single = Written(one, shared1);
+  EXPECT_EQ(uint8_t(single[0]), 0x00);
+  EXPECT_TRUE(one[0].HasPrivatePointNumbers());
+}
+
+TEST(TupleVariations, FixtureWrittenBackReadsToTheSameDeltasByteStable) {
+  const Fixture& fixture = LoadFixture();
+  ASSERT_FALSE(fixture.glyphs.empty());
+  TVarTuples shared;
+  std::vector<QByteArray> written;
+  for (const FixtureGlyph& glyph : fixture.glyphs) {
+    auto headers = Read(glyph, fixture.shared, fixture.axes, glyph.data);
+    TMemoryStream stream;
+    headers->SaveToStream(stream, shared);
+    written.push_back(stream.Bytes());
+  }
+  for (size_t g = 0; g < fixture.glyphs.size(); ++g) {
+    const FixtureGlyph& glyph = fixture.glyphs[g];
+    auto again = Read(glyph, shared, fixture.axes, written[g]);
+    ExpectHeadersMatch(*again, glyph.headers, glyph.name);
+    TVarTuples sharedAgain = shared;
+    TMemoryStream stream;
+    again->SaveToStream(stream, sharedAgain);
+    EXPECT_EQ(stream.Bytes(), written[g]) << glyph.name.toStdString();
+    EXPECT_EQ(sharedAgain.Count(), shared.Count());
+  }
+}
+
+TEST(TupleVariations, FontToolsDecodesWrittenGlyphsToTheSameDeltas) {
+  VAR_REQUIRE_ORACLE();
+  const Fixture& fixture = LoadFixture();
+  ASSERT_FALSE(fixture.glyphs.empty());
+  TVarTuples shared;
+  std::vector<QByteArray> written;
+  for (const FixtureGlyph& glyph : fixture.glyphs) {
+    auto headers = Read(glyph, fixture.shared, fixture.axes, glyph.data);
+    TMemoryStream stream;
+    headers->SaveToStream(stream, shared);
+    written.push_back(stream.Bytes());
+  }
+  TMemoryStream sharedStream;
+  shared.SaveToStream(sharedStream);
+  QStringList arguments;
+  for (size_t g = 0; g < fixture.glyphs.size(); ++g)
+    arguments << QStringLiteral("glyph") << fixture.glyphs[g].name << vartest::Hex(sharedStream.Bytes())
+              << vartest::Hex(written[g]);
+  const QStringList lines = vartest::RunOracle(arguments);
+  ASSERT_FALSE(lines.isEmpty());
+  // The oracle's lines have the fixture's H form: compare them with the fixture.
+  size_t g = 0;
+  std::vector<QStringList> perGlyph;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1String("glyph "))) perGlyph.emplace_back();
+    else perGlyph.back() << line;
+  }
+  ASSERT_EQ(perGlyph.size(), fixture.glyphs.size());
+  for (g = 0; g < fixture.glyphs.size(); ++g) {
+    const FixtureGlyph& glyph = fixture.glyphs[g];
+    ASSERT_EQ(perGlyph[g].size(), int(glyph.headers.size())) << glyph.name.toStdString();
+    for (int h = 0; h < perGlyph[g].size(); ++h) {
+      const QStringList parts = perGlyph[g][h].split(QLatin1Char(' '));
+      const FixtureHeader& expected = glyph.headers[size_t(h)];
+      const int n = fixture.axes;
+      for (int i = 0; i < n; ++i) {
+        EXPECT_NEAR(parts[1 + i].toDouble(), expected.start[i], 1e-4);
+        EXPECT_NEAR(parts[1 + n + i].toDouble(), expected.peak[i], 1e-4);
+        EXPECT_NEAR(parts[1 + 2 * n + i].toDouble(), expected.end[i], 1e-4);
+      }
+      ASSERT_EQ(parts.size(), 1 + 3 * n + 2 * int(expected.deltas.size())) << glyph.name.toStdString();
+      for (size_t i = 0; i < expected.deltas.size(); ++i) {
+        EXPECT_EQ(RoundToInt(parts[1 + 3 * n + 2 * int(i)].toDouble()), RoundToInt(expected.deltas[i].X))
+            << glyph.name.toStdString() << " header " << h << " point " << i;
+        EXPECT_EQ(RoundToInt(parts[2 + 3 * n + 2 * int(i)].toDouble()), RoundToInt(expected.deltas[i].Y))
+            << glyph.name.toStdString() << " header " << h << " point " << i;
+      }
+    }
+  }
+}
