@@ -174,4 +174,13 @@ void TGlyphContainer::DoFlagChange(TGlyphContainerFlags aEnter, TGlyphContainerF
   fFlags = (fFlags + aEnter) - aLeave;
 }
 
+std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::InstanceNeededEx(const TBaseLayer* /*aBaseLayer*/) {
+  return nullptr;
+}
+
+std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::SmartInstanceFromBase(
+    const TOutlineLayer& /*aBase*/, const TVarCoordinates& /*aSmartCoordinates*/) {
+  return nullptr;
+}
+
 }  // namespace qm

@@ -17,6 +17,7 @@
 #include "fontdata/fontdata.types.h"
 #include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
+#include "geometry/geometry.composites.h"
 
 namespace qm {
 
@@ -32,7 +33,7 @@ enum class TGlyphContainerFlag : uint8_t {
 QM_ENUM_LAST(TGlyphContainerFlag, gfUVS)
 using TGlyphContainerFlags = TEnumSet<TGlyphContainerFlag>;
 
-class TGlyphContainer : public TObjectEx {
+class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
 
  public:
@@ -46,7 +47,7 @@ class TGlyphContainer : public TObjectEx {
   TFontContainer* FontContainer() const { return fFontContainer; }
   int64_t StableId() const { return fStableId; }
   // The position in the document's list; renumbered by the document.
-  int32_t GlyphIndex() const { return fGlyphIndex; }
+  int32_t GlyphIndex() const override { return fGlyphIndex; }
 
   const QString& Name() const { return fName; }
   // Cut at the first NUL, LF or CR; a different name marks gsPropertyChanged.
@@ -116,6 +117,16 @@ class TGlyphContainer : public TObjectEx {
   bool IsAccessible() const;
   // aGlyphIndex is this glyph's own index (components join with the layers).
   bool UsesGlyph(int32_t aGlyphIndex) const { return aGlyphIndex == fGlyphIndex; }
+
+  // ---- the glyph as composite members place it
+  QString GlyphName() const override { return fName; }
+  // The glyph has no smart axes.
+  bool IsSmartComponent() const override { return false; }
+  void InvalidateSmartInterpolator() override {}
+  // A glyph without layers has no outline at any location.
+  std::unique_ptr<TOutlineLayer> InstanceNeededEx(const TBaseLayer* aBaseLayer) override;
+  std::unique_ptr<TOutlineLayer> SmartInstanceFromBase(const TOutlineLayer& aBase,
+                                                       const TVarCoordinates& aSmartCoordinates) override;
 
   // ---- transient states (changed inside an update bracket only)
   TGlyphContainerStates States() const { return fStates; }

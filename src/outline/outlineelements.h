@@ -53,8 +53,6 @@ enum class TElementFlag : uint8_t { efSelected, efMarkedForDeletion };
 QM_ENUM_LAST(TElementFlag, efMarkedForDeletion)
 using TElementFlags = TEnumSet<TElementFlag>;
 
-enum class TContourAction : uint8_t { caExtendCorners, caSingleStroke, caDoubleStroke, caInitFlags };
-
 // What an element list asks of the outline that owns it.
 class IOutlineElementsOwner {
  public:
@@ -286,6 +284,9 @@ class TOutlineElements : public TObjectEx {
 
  public:
   using TNotifyEvent = std::function<void(TOutlineElements* aSender)>;
+  // What DoContourAction runs on every path (the font options have another
+  // enumeration of this name).
+  enum class TContourAction : uint8_t { caExtendCorners, caSingleStroke, caDoubleStroke, caInitFlags };
 
   // aParent: the owning outline (an IOutlineElementsOwner), or null.
   explicit TOutlineElements(TObjectEx* aParent);
@@ -538,7 +539,12 @@ class TOutlineElements : public TObjectEx {
 class TDecomposedCachesScope {
  public:
   explicit TDecomposedCachesScope(TOutlineElements& aElements) : fElements(aElements) {
-    fElements.BuildDecomposedCaches();
+    try {
+      fElements.BuildDecomposedCaches();
+    } catch (...) {
+      fElements.FreeDecomposedCaches();
+      throw;
+    }
   }
   ~TDecomposedCachesScope() { fElements.FreeDecomposedCaches(); }
   TDecomposedCachesScope(const TDecomposedCachesScope&) = delete;

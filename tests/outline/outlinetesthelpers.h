@@ -63,3 +63,97 @@ inline QStringList PathCommands(const QPainterPath& aPath) {
 }
 
 }  // namespace qmtest
+
+#include <map>
+#include <stdexcept>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+
+namespace qmtest {
+
+// An outline stand-in that ties an element list to a glyph of a real document.
+class TTestOutline : public qm::TObjectEx, public qm::IOutlineElementsOwner {
+ public:
+  explicit TTestOutline(qm::TGlyphContainer* aGlyph, const qm::TBaseLayer* aLayer = nullptr)
+      : Elements(this), fGlyph(aGlyph), fLayer(aLayer) {}
+  qm::TGlyphContainer* ElementsGlyph() const override { return fGlyph; }
+  const qm::TBaseLayer* ElementsBaseLayer() const override { return fLayer; }
+
+  qm::TOutlineElements Elements;
+
+ private:
+  qm::TGlyphContainer* fGlyph;
+  const qm::TBaseLayer* fLayer;
+};
+
+// A document with glyphs of the given names, each with its code point when given.
+struct TTestFont {
+  qm::TFontContainer Font;
+  explicit TTestFont(std::initializer_list<std::pair<const char*, int>> aGlyphs) {
+    Font.BeginUpdate();
+    for (const auto& [name, codepoint] : aGlyphs) {
+      qm::TGlyphContainer* g = Font.AddGlyph();
+      g->SetName(QString::fromLatin1(name));
+      if (codepoint >= 0) Font.AddCharacter(codepoint, g->GlyphIndex());
+    }
+    Font.EndUpdate();
+  }
+  qm::TGlyphContainer* Glyph(const char* aName) {
+    qm::TGlyphContainer* g = nullptr;
+    Font.GlyphByName(QString::fromLatin1(aName), g);
+    return g;
+  }
+};
+
+// A glyph with fixed contours per layer, for decomposition tests.
+class TFakeLayer : public qm::IMemberGlyph::TOutlineLayer {
+ public:
+  explicit TFakeLayer(const qm::TOutlineContours& aContours, bool aFail) : fFail(aFail) { fContours.Assign(aContours); }
+  void ConvertToSimple(qm::TOutlineContours& aOut, const qm::TCM& aMatrix, bool aReverse) const override {
+    if (fFail) throw std::runtime_error("decomposition failed");
+    for (int i = 0; i < fContours.Count(); ++i) {
+      qm::TContour& c = aOut.AddDuplicateFrom(fContours[i]);
+      c.TransMatrixComplete(aMatrix);
+      if (aReverse) c.ChangeDirection();
+    }
+  }
+
+ private:
+  qm::TOutlineContours fContours;
+  bool fFail;
+};
+
+class TFakeGlyph : public qm::IMemberGlyph {
+ public:
+  TFakeGlyph(QString aName, int aIndex) : fName(std::move(aName)), fIndex(aIndex) {}
+  QString GlyphName() const override { return fName; }
+  int GlyphIndex() const override { return fIndex; }
+  bool IsSmartComponent() const override { return false; }
+  void InvalidateSmartInterpolator() override {}
+  std::unique_ptr<TOutlineLayer> InstanceNeededEx(const qm::TBaseLayer*) override {
+    return std::make_unique<TFakeLayer>(Contours, Fail);
+  }
+  std::unique_ptr<TOutlineLayer> SmartInstanceFromBase(const TOutlineLayer&, const qm::TVarCoordinates&) override {
+    return nullptr;
+  }
+  void Add(std::unique_ptr<qm::TContour> aContour) { Contours.Add(std::move(aContour)); }
+
+  qm::TOutlineContours Contours;
+  bool Fail = false;
+
+ private:
+  QString fName;
+  int fIndex;
+};
+
+inline qm::TOutlineComponent* AddComponentOf(qm::TOutlineElements& aList, qm::IMemberGlyph* aGlyph, double dx = 0,
+                                             double dy = 0) {
+  qm::TOutlineComponent* c = aList.AddComponent();
+  c->Component().SetGlyphAndIndex(aGlyph);
+  c->Component().offsetX = dx;
+  c->Component().offsetY = dy;
+  return c;
+}
+
+}  // namespace qmtest
