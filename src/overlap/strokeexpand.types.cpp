@@ -29,4 +29,14 @@ bool IntersectLines(const merge::TMergePoint& A, const merge::TMergePoint& DirA,
   return true;
 }
 
+int ContourCurveKind(const merge::TContour* Contour) {
+  if (Contour == nullptr) return 0;
+  int kind = 0;
+  for (const merge::TCurveSegment& s : Contour->Segments()) {
+    if (s.Kind == merge::TSegmentKind::skCubic) return 2;
+    if (s.Kind == merge::TSegmentKind::skQuadratic) kind = 1;
+  }
+  return kind;
+}
+
 }  // namespace qm

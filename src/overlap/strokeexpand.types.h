@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "fontdata/fontdata.enumset.h"
-#include "overlap/merge.types.h"
+#include "overlap/merge.model.h"
 
 namespace qm {
 
@@ -42,5 +42,9 @@ TCapKind CapKindFromInt(int Value);
 // (directions of any length); false for parallel or coincident lines.
 bool IntersectLines(const merge::TMergePoint& A, const merge::TMergePoint& DirA, const merge::TMergePoint& B,
                     const merge::TMergePoint& DirB, merge::TMergePoint& X);
+
+// 2 when any segment is cubic, else 1 when any is quadratic, else 0 (also
+// for a null contour).
+int ContourCurveKind(const merge::TContour* Contour);
 
 }  // namespace qm
