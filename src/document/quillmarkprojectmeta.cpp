@@ -1,0 +1,32 @@
+#include "document/quillmarkprojectmeta.h"
+
+#include <QDateTime>
+#include <QLocale>
+
+#include "document/helpers.inifiles.h"
+#include "foundation/ravl.system.h"
+
+namespace qm {
+
+TQuillmarkProjectMeta::TQuillmarkProjectMeta() { WriteStamp(QStringLiteral("initial")); }
+
+QString TQuillmarkProjectMeta::GetAppVersion() { return TSystemUtils::AppVersion(); }
+
+void TQuillmarkProjectMeta::WriteStamp(const QString& aSection) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QLocale locale = QLocale::system();
+  fData.WriteString(aSection, QStringLiteral("metaversion"), QStringLiteral("1"));
+  fData.WriteString(aSection, QStringLiteral("qmversion"), GetAppVersion());
+  fData.WriteString(aSection, QStringLiteral("saved"),
+                    locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
+                        locale.toString(now.time(), QLocale::LongFormat));
+}
+
+void TQuillmarkProjectMeta::LoadFromStream(TStream& aStream) { IniLoadFromStream(fData, aStream); }
+
+void TQuillmarkProjectMeta::SaveToStream(TStream& aStream) {
+  WriteStamp(QStringLiteral("current"));
+  IniSaveToStream(fData, aStream);
+}
+
+}  // namespace qm
