@@ -1,10 +1,9 @@
 #include "document/bvcresourcegroupinline.h"
 
-#include <zlib.h>
+#include <cstring>
 
-#include <limits>
-
-#include "foundation/classes.streams.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
 
 namespace qm {
 
@@ -12,46 +11,141 @@ TbvcResourceGroupInline* CodePageResources = nullptr;
 
 namespace {
 
-// A 4-byte little-endian uncompressed size, then the zlib stream.
-QByteArray Deflate(const QByteArray& aData) {
-  uLongf bound = compressBound(static_cast<uLong>(aData.size()));
-  QByteArray out(4 + static_cast<qsizetype>(bound), '\0');
-  const uint32_t size = static_cast<uint32_t>(aData.size());
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<char>((size >> (8 * i)) & 0xFF);
-  if (compress2(reinterpret_cast<Bytef*>(out.data() + 4), &bound, reinterpret_cast<const Bytef*>(aData.constData()),
-                static_cast<uLong>(aData.size()), Z_BEST_COMPRESSION) != Z_OK)
-    throw EResourceGroupError(QStringLiteral("Resource could not be compressed."));
-  out.resize(4 + static_cast<qsizetype>(bound));
-  return out;
+void WriteShortText(TStream& aStream, const QString& aText) {
+  const QByteArray bytes = aText.toLatin1();
+  if (bytes.size() > 0xFFFF) throw EResourceGroupError(QStringLiteral("Resource name too long: ") + aText.left(40));
+  WriteUInt16(aStream, uint16_t(bytes.size()));
+  aStream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
-bool Inflate(const QByteArray& aBlob, QByteArray& aData) {
-  if (aBlob.size() < 4) return false;
-  uint32_t size = 0;
-  for (int i = 0; i < 4; ++i) size |= uint32_t(uint8_t(aBlob[i])) << (8 * i);
-  // A blob never inflates beyond what zlib can reach from its length.
-  if (size > static_cast<uint64_t>(aBlob.size()) * 1032u + 64u) return false;
-  aData.resize(static_cast<qsizetype>(size));
-  uLongf length = size;
-  if (uncompress(reinterpret_cast<Bytef*>(aData.data()), &length,
-                 reinterpret_cast<const Bytef*>(aBlob.constData() + 4), static_cast<uLong>(aBlob.size() - 4)) != Z_OK ||
-      length != size)
-    return false;
+QByteArray ReadShortText(TStream& aStream) {
+  const uint16_t length = ReadUInt16(aStream);
+  QByteArray bytes(length, '\0');
+  aStream.ReadBuffer(bytes.data(), length);
+  return bytes;
+}
+
+bool SameAsciiText(const QByteArray& a, const QByteArray& b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = 0; i < a.size(); ++i) {
+    char x = a[i], y = b[i];
+    if (x >= 'A' && x <= 'Z') x = char(x + 32);
+    if (y >= 'A' && y <= 'Z') y = char(y + 32);
+    if (x != y) return false;
+  }
   return true;
 }
 
 }  // namespace
 
-void TbvcResourceGroupInline::AddResource(const QString& aResourceName, const QByteArray& aData) {
-  fBlobs.insert(aResourceName, Deflate(aData));
+QByteArray TbvcResourceGroup::Build(const std::vector<TEntry>& aEntries) {
+  if (aEntries.size() > 0xFFFF) throw EResourceGroupError(QStringLiteral("Too many resources in one group"));
+  TMemoryStream directory;
+  WriteUInt16(directory, uint16_t(aEntries.size()));
+  int64_t directorySize = 2;
+  for (const TEntry& entry : aEntries) directorySize += 4 + entry.Name.toLatin1().size() + entry.Source.toLatin1().size() + 8;
+  int64_t position = directorySize;
+  for (const TEntry& entry : aEntries) {
+    WriteShortText(directory, entry.Name);
+    WriteShortText(directory, entry.Source);
+    WriteUInt32(directory, uint32_t(position));
+    WriteUInt32(directory, uint32_t(entry.Data.size()));
+    position += entry.Data.size();
+  }
+  QByteArray data = directory.Bytes();
+  for (const TEntry& entry : aEntries) data += entry.Data;
+  return data;
 }
 
-void TbvcResourceGroupInline::GetResource(const QString& aResourceName, TStream& aStream) const {
-  const auto it = fBlobs.constFind(aResourceName);
-  if (it == fBlobs.constEnd()) RaiseError(QStringLiteral("Resource ") + aResourceName + QStringLiteral(" not found."));
-  QByteArray data;
-  if (!Inflate(it.value(), data)) RaiseError(QStringLiteral("Resource ") + aResourceName + QStringLiteral(" is corrupt."));
-  aStream.WriteBuffer(data.constData(), data.size());
+TbvcResourceGroupInline::TbvcResourceGroupInline(const QString& aName) : fName(aName) {
+  fbvcResourceGroup.OnChange = [this] { ResourceChanged(); };
+}
+
+TbvcResourceGroupInline::~TbvcResourceGroupInline() { fbvcResourceGroup.OnChange = nullptr; }
+
+void TbvcResourceGroupInline::SetResource(TbvcResourceGroup& aValue) {
+  const QByteArray bytes = aValue.MemoryStream.Bytes();
+  TMemoryStream& data = fbvcResourceGroup.MemoryStream;
+  data.SetPosition(data.Size());
+  data.WriteBuffer(bytes.constData(), bytes.size());
+  data.SetPosition(0);
+}
+
+void TbvcResourceGroupInline::ReadData(TStream& aStream) {
+  TMemoryStream& data = fbvcResourceGroup.MemoryStream;
+  data.Clear();
+  bool accepted = false;
+  aStream.SetPosition(0);
+  const int64_t size = aStream.Size();
+  if (size > 0) {
+    uint8_t length = 0;
+    aStream.ReadBuffer(&length, 1);
+    if (aStream.Remaining() >= length) {
+      QByteArray banner(length, '\0');
+      aStream.ReadBuffer(banner.data(), length);
+      if (banner.contains(cMarker)) {
+        if (aStream.Remaining() > 0) {
+          data.SetBytes(aStream.ReadAll());
+          try {
+            DecompressMemoryStream(data);
+            accepted = true;
+          } catch (const EZDecompressionError&) {
+            data.Clear();
+          }
+        } else {
+          accepted = true;
+        }
+      }
+    }
+  }
+  if (!accepted) {
+    data.Clear();
+    WriteShortText(data, QStringLiteral("Corrupt resource data."));
+  }
+  data.SetPosition(0);
+}
+
+void TbvcResourceGroupInline::ReadData(const char* aData, int64_t aSize) {
+  TBytesViewStream stream(aData, aSize);
+  ReadData(stream);
+}
+
+void TbvcResourceGroupInline::WriteData(TStream& aStream) {
+  const uint8_t length = uint8_t(std::strlen(cBanner));
+  aStream.WriteBuffer(&length, 1);
+  aStream.WriteBuffer(cBanner, length);
+  const TMemoryStream& data = fbvcResourceGroup.MemoryStream;
+  if (data.Bytes().isEmpty()) return;
+  TMemoryStream packed(data.Bytes());
+  CompressMemoryStream(packed);
+  aStream.WriteBuffer(packed.Bytes().constData(), packed.Size());
+}
+
+void TbvcResourceGroupInline::SaveResourceToStream(const QString& aResourceName, TStream& aResourceStream) {
+  aResourceStream.SetSize(0);
+  aResourceStream.SetPosition(0);
+  const QByteArray wanted = aResourceName.toLatin1();
+  const QByteArray& group = fbvcResourceGroup.MemoryStream.Bytes();
+  if (!group.isEmpty()) {
+    TBytesViewStream data(group.constData(), group.size());
+    try {
+      const uint16_t count = ReadUInt16(data);
+      for (uint16_t i = 0; i < count; ++i) {
+        const QByteArray name = ReadShortText(data);
+        ReadShortText(data);  // where the file came from
+        const uint32_t position = ReadUInt32(data);
+        const uint32_t size = ReadUInt32(data);
+        if (!SameAsciiText(name, wanted)) continue;
+        // An entry pointing outside the group is damage, not the file.
+        if (int64_t(position) + size > group.size()) break;
+        aResourceStream.WriteBuffer(group.constData() + position, size);
+        return;
+      }
+    } catch (const EReadError&) {
+      // A damaged directory holds nothing more to find.
+    }
+  }
+  RaiseError(QStringLiteral("Resource ") + aResourceName + QStringLiteral(" not found."));
 }
 
 }  // namespace qm

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "document/bvcresourcegroupinline.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
@@ -159,24 +158,4 @@ TEST_F(OneGlyph, StateOperations) {
   glyph->ResetStates();
   glyph->SetAutoAttach(true);
   EXPECT_TRUE(glyph->HasState(GS::gsPropertyChanged));
-}
-
-TEST(ResourceGroupInline, NamedBlobsRoundTrip) {
-  TbvcResourceGroupInline group(QStringLiteral("bvcrgiTest"));
-  const QByteArray table(5000, 'x');
-  group.AddResource(QStringLiteral("cp936"), table);
-  group.AddResource(QStringLiteral("empty"), QByteArray());
-  EXPECT_EQ(group.Count(), 2);
-  TMemoryStream out;
-  group.GetResource(QStringLiteral("cp936"), out);
-  EXPECT_EQ(out.Bytes(), table);
-  TMemoryStream none;
-  group.GetResource(QStringLiteral("empty"), none);
-  EXPECT_EQ(none.Size(), 0);
-  try {
-    group.GetResource(QStringLiteral("cp999"), out);
-    FAIL() << "no error for an unknown resource";
-  } catch (const EResourceGroupError& e) {
-    EXPECT_EQ(e.Message(), QStringLiteral("Resource cp999 not found."));
-  }
 }
