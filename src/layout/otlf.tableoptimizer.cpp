@@ -8,7 +8,9 @@
 #include "foundation/applicationsettings.h"
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
+#include "document/glyphcontainer.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.gsub.simple.h"
 
 namespace qm {
 
@@ -223,6 +225,45 @@ uint32_t TTableOptimizer::OptStoreLigatureSetGlyphs(TStream& aStream, int64_t aP
   }
   ShareRecursive(set);
   return Placeholder(aOffsetFormat);
+}
+
+namespace {
+
+uint16_t PrimaryGlyph(const TGlyphClass* aClass) {
+  const int32_t index = aClass ? aClass->PrimaryGlyphIndex() : -1;
+  return index < 0 ? 0 : uint16_t(index);
+}
+
+}  // namespace
+
+uint32_t TTableOptimizer::OptStoreSequence(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                           const TGSUBSimpleItem& aItem) {
+  std::vector<uint16_t> glyphs;
+  for (const TGlyphClass* c : aItem.Output()) glyphs.push_back(PrimaryGlyph(c));
+  return OptStoreGlyphArray(aStream, aPosition, aOffsetFormat, glyphs);
+}
+
+uint32_t TTableOptimizer::OptStoreAlternateSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                               const TGSUBSimpleItem& aItem) {
+  std::vector<uint16_t> glyphs;
+  for (const TGlyphClass* c : aItem.Output()) {
+    if (!c) continue;
+    for (const TGlyphContainer* glyph : c->Glyphs()) glyphs.push_back(uint16_t(glyph->GlyphIndex()));
+  }
+  return OptStoreGlyphArray(aStream, aPosition, aOffsetFormat, glyphs);
+}
+
+uint32_t TTableOptimizer::OptStoreLigatureSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                              const TGSUBSimpleReferenceList& aItems) {
+  std::vector<TLigatureGlyphs> ligatures;
+  ligatures.reserve(size_t(aItems.Count()));
+  for (const TGSUBSimpleItem* item : aItems) {
+    TLigatureGlyphs ligature;
+    ligature.LigatureGlyph = PrimaryGlyph(item->Output().Items(0));
+    for (const TGlyphClass* c : item->Input()) ligature.Components.push_back(PrimaryGlyph(c));
+    ligatures.push_back(std::move(ligature));
+  }
+  return OptStoreLigatureSetGlyphs(aStream, aPosition, aOffsetFormat, ligatures);
 }
 
 void TTableOptimizer::OptStoreInstantCoverage(TStream& aStream, const TOpenTypeCoverageTable& aCoverage) {

@@ -26,6 +26,8 @@ namespace qm {
 
 class TOpenTypeCoverageTable;
 class TOTClassDef;
+class TGSUBSimpleItem;
+class TGSUBSimpleReferenceList;
 
 QM_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception)
 
@@ -178,6 +180,18 @@ class TTableOptimizer : public TObjectEx {
   // are stored once.
   uint32_t OptStoreLigatureSetGlyphs(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                      const std::vector<TLigatureGlyphs>& aLigatures);
+  // A Sequence: glyphCount = the rule's output positions, then the first
+  // glyph of each (0 for an empty class).
+  uint32_t OptStoreSequence(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                            const TGSUBSimpleItem& aItem);
+  // An AlternateSet: every glyph of every output class, position by position.
+  uint32_t OptStoreAlternateSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                const TGSUBSimpleItem& aItem);
+  // A LigatureSet of the rules: ligatureGlyph = the first glyph of the first
+  // output class, the components the first glyphs of the input classes. A
+  // rule without an output position raises the list's index error.
+  uint32_t OptStoreLigatureSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                               const TGSUBSimpleReferenceList& aItems);
   // The same at the stream's position, the 16-bit field written too.
   void OptStoreInstantCoverage(TStream& aStream, const TOpenTypeCoverageTable& aCoverage);
   void OptStoreInstantClassDefinition(TStream& aStream, TOTClassDef& aClassDef);

@@ -1,0 +1,128 @@
+#include "layout/otlf.gsub.alternate.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "document/glyphcontainer.h"
+#include "layout/featureset.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.tableoptimizer.h"
+
+namespace qm {
+
+const TFlatListItemAlternate& TFlatItemListAlternate::Item(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)];
+}
+
+void TFlatItemListAlternate::SortByGlyphId() {
+  std::stable_sort(fItems.begin(), fItems.end(), [](const TFlatListItemAlternate& a, const TFlatListItemAlternate& b) {
+    return a.Left->GlyphIndex() < b.Left->GlyphIndex();
+  });
+}
+
+void TGSUBAlternateLookupSub::LoadFromFontStream(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const uint16_t format = ReadUInt16BE(aStream);
+  if (format != 1)
+    throw EOTLFTableReaderException(QStringLiteral("ReadSubTableAlternate: Only SubstFormat 1 is supported!"), format,
+                                    start);
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t setCount = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> offsets = gsubread::Words(aStream, setCount, "AlternateSubst set offsets");
+  TOpenTypeCoverageTable coverage;
+  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+  if (coverage.Count() != setCount)
+    throw EOTLFTableReaderException(
+        QStringLiteral("Expecting coverage table to be the same size as number of Alternate Sets"), format, start);
+  for (int32_t k = 0; k < setCount; ++k) {
+    TGlyphClass* input = fFeatureSet->GlyphClasses().ForceByGlyphId(coverage[k]);
+    aStream.SetPosition(start + offsets[size_t(k)]);
+    ReadAlternateSet(aStream, input);
+  }
+}
+
+void TGSUBAlternateLookupSub::ReadAlternateSet(TStream& aStream, TGlyphClass* aClass) {
+  const uint16_t count = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> glyphs = gsubread::Words(aStream, count, "AlternateSet");
+  if (count == 0) return;
+  auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+  item->Input().Add(aClass);
+  for (uint16_t g : glyphs) item->Output().Add(fFeatureSet->GlyphClasses().ForceByGlyphId(g));
+  fItems->Add(item.release());
+}
+
+void TGSUBAlternateLookupSub::GetFlatList(TFlatItemListAlternate& aList) const {
+  std::unordered_set<const TGlyphContainer*> seen;
+  for (TGSUBSimpleItem* item : *fItems) {
+    const TGlyphClass* in = item->Input().Items(0);
+    if (!in) continue;
+    for (TGlyphContainer* glyph : in->Glyphs())
+      if (seen.insert(glyph).second) aList.Add({glyph, item});
+  }
+  aList.SortByGlyphId();
+}
+
+void TGSUBAlternateLookupSub::BuildCoverage(const TFlatItemListAlternate& aList, TOpenTypeCoverageTable& aCoverage) {
+  for (const TFlatListItemAlternate& item : aList.Items()) aCoverage.Add(uint16_t(item.Left->GlyphIndex()));
+}
+
+void TGSUBAlternateLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
+  WriteUInt16BE(aStream, 1);
+  TFlatItemListAlternate flat;
+  GetFlatList(flat);
+  TOpenTypeCoverageTable coverage;
+  BuildCoverage(flat, coverage);
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
+  WriteUInt16BE(aStream, uint16_t(coverage.Count()));
+  for (const TFlatListItemAlternate& item : flat.Items())
+    WriteUInt16BE(aStream,
+                  uint16_t(aOptimizer->OptStoreAlternateSet(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                            *item.Item)));
+}
+
+int32_t TGSUBAlternateLookupSub::GetFullItemCount() const {
+  int32_t count = 0;
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0 || !item->Input().Items(0)) {
+      LogWarning(QStringLiteral("Alternate substitution with 0 glyphclasses in input??"));
+      continue;
+    }
+    count += item->Input().Items(0)->GlyphCount();
+  }
+  return count;
+}
+
+int32_t TGSUBAlternateLookupSub::MarkGlyphFlags() {
+  int32_t result = 0;
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0 || !item->Input().Items(0)) continue;
+    const TGlyphClass* in = item->Input().Items(0);
+    if (in->GlyphCount() == 0 || !in->Glyph(0)->IsUsed()) continue;
+    for (TGlyphClass* c : item->Output())
+      if (c) result += c->MarkGlyphFlagsAll(TGlyphContainerFlag::gfOTLFGSUB);
+  }
+  return result;
+}
+
+void TGSUBAlternateLookupSub::ExpandItem(int32_t aIndex) {
+  std::unique_ptr<TGSUBSimpleItem> rule = TakeItem(aIndex);
+  std::vector<TGlyphContainer*> alternates;
+  for (const TGlyphClass* c : rule->Output()) {
+    if (!c) throw EFeatureSetException(QStringLiteral("A substitution rule refers to a missing class"));
+    alternates.insert(alternates.end(), c->Glyphs().begin(), c->Glyphs().end());
+  }
+  const TGlyphClass* in = rule->Input().Items(0);
+  if (!in) throw EFeatureSetException(QStringLiteral("A substitution rule refers to a missing class"));
+  for (int32_t k = in->GlyphCount() - 1; k >= 0; --k) {
+    auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+    item->SetFlags(rule->Flags());
+    item->Input().Add(SingleClass(in->Glyph(k)));
+    for (TGlyphContainer* glyph : alternates) item->Output().Add(SingleClass(glyph));
+    fItems->Insert(aIndex, item.release());
+  }
+}
+
+}  // namespace qm

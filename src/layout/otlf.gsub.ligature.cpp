@@ -1,0 +1,243 @@
+#include "layout/otlf.gsub.ligature.h"
+
+#include <algorithm>
+
+#include "document/glyphcontainer.h"
+#include "layout/featureset.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gsub.alternate.h"
+#include "layout/otlf.gsub.multiple.h"
+#include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.gsub.single.h"
+#include "layout/otlf.tableoptimizer.h"
+
+namespace qm {
+
+namespace {
+
+// Calls aVisit(glyphs, m) for every combination of one glyph per input
+// position, position 0 varying slowest, m counted from 0.
+template <class F>
+void ForEachCombination(const TGSUBSimpleItem& aItem, F aVisit) {
+  const TGlyphClassReferenceList& input = aItem.Input();
+  const int64_t combinations = aItem.InputCombinations();
+  if (combinations > kMaxGlyphCombinations)
+    throw EFeatureSetException(QStringLiteral("The ligature \"%1\" stands for more than %2 glyph combinations")
+                                   .arg(input.Description())
+                                   .arg(kMaxGlyphCombinations));
+  if (input.Count() == 0 || combinations == 0) return;
+  std::vector<int32_t> digits(size_t(input.Count()), 0);
+  std::vector<TGlyphContainer*> glyphs(size_t(input.Count()));
+  for (int64_t m = 0; m < combinations; ++m) {
+    for (int32_t p = 0; p < input.Count(); ++p) glyphs[size_t(p)] = input.Items(p)->Glyph(digits[size_t(p)]);
+    aVisit(glyphs, m);
+    for (int32_t p = input.Count() - 1; p >= 0; --p) {
+      if (++digits[size_t(p)] < input.Items(p)->GlyphCount()) break;
+      digits[size_t(p)] = 0;
+    }
+  }
+}
+
+}  // namespace
+
+const TFlatListItemLigature& TFlatItemListLigature::Item(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)];
+}
+
+void TFlatItemListLigature::SortByGlyphId() {
+  for (size_t i = 0; i < fItems.size(); ++i) fItems[i].Index = int32_t(i);
+  std::stable_sort(fItems.begin(), fItems.end(), [](const TFlatListItemLigature& a, const TFlatListItemLigature& b) {
+    if (a.Left->GlyphIndex() != b.Left->GlyphIndex()) return a.Left->GlyphIndex() < b.Left->GlyphIndex();
+    return a.Index < b.Index;
+  });
+}
+
+TGlyphContainer* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination) {
+  if (aLigature->GlyphCount() == aCombinations) return aLigature->Glyph(int32_t(aCombination));
+  return aLigature->Glyph(0);
+}
+
+void TGSUBLigatureLookupSub::LoadFromFontStream(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const uint16_t format = ReadUInt16BE(aStream);
+  if (format != 1)
+    throw EOTLFTableReaderException(QStringLiteral("ReadSubTableLigature: Only SubstFormat 1 is supported!"), format,
+                                    start);
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t setCount = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> offsets = gsubread::Words(aStream, setCount, "LigatureSubst set offsets");
+  TOpenTypeCoverageTable coverage;
+  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+  if (coverage.Count() != setCount)
+    throw EOTLFTableReaderException(
+        QStringLiteral("Expecting coverage table to be the same size as number of Ligature Sets"), format, start);
+  for (int32_t k = 0; k < setCount; ++k) {
+    // A component outside the font refuses the subtable.
+    TGlyphClass* first = fFeatureSet->GlyphClasses().ForceByGlyphId(coverage[k]);
+    aStream.SetPosition(start + offsets[size_t(k)]);
+    ReadLigatureSets(aStream, first);
+  }
+}
+
+void TGSUBLigatureLookupSub::ReadLigatureSets(TStream& aStream, TGlyphClass* aFirstClass) {
+  const int64_t setStart = aStream.Position();
+  OTLFDebugLogFmt(QStringLiteral("TGSUBLigatureLookupSub.ReadLigatureSets Position: %d"), {qlonglong(setStart)});
+  const uint16_t count = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> offsets = gsubread::Words(aStream, count, "LigatureSet offsets");
+  for (uint16_t offset : offsets) {
+    aStream.SetPosition(setStart + offset);
+    ReadLigature(aStream, aFirstClass);
+  }
+}
+
+void TGSUBLigatureLookupSub::ReadLigature(TStream& aStream, TGlyphClass* aFirstClass) {
+  OTLFDebugLogFmt(QStringLiteral("TGSUBLigatureLookupSub.ReadLigature Position: %d"), {qlonglong(aStream.Position())});
+  const uint16_t ligature = ReadUInt16BE(aStream);
+  const uint16_t componentCount = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> components =
+      gsubread::Words(aStream, componentCount > 0 ? uint16_t(componentCount - 1) : 0, "Ligature components");
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+  item->Output().Add(classes.ForceByGlyphId(ligature));
+  if (componentCount > 0) {
+    item->Input().Add(aFirstClass);
+    for (uint16_t g : components) item->Input().Add(classes.ForceByGlyphId(g));
+  }
+  fItems->Add(item.release());
+}
+
+void TGSUBLigatureLookupSub::GetFlatList(TFlatItemListLigature& aList) const {
+  for (const TGSUBSimpleItem* item : *fItems) {
+    const TGlyphClass* ligature = item->Output().Items(0);
+    if (!ligature || ligature->GlyphCount() == 0) continue;
+    const int64_t combinations = item->InputCombinations();
+    // Each combination gets the ligature glyph the rule gives it.
+    ForEachCombination(*item, [&](const std::vector<TGlyphContainer*>& aGlyphs, int64_t aCombination) {
+      TFlatListItemLigature flat;
+      flat.Left = aGlyphs.front();
+      flat.Item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+      for (TGlyphContainer* glyph : aGlyphs) flat.Item->Input().Add(SingleClass(glyph));
+      flat.Item->Output().Add(SingleClass(LigatureGlyphOf(ligature, combinations, aCombination)));
+      aList.Add(std::move(flat));
+    });
+  }
+  aList.SortByGlyphId();
+}
+
+void TGSUBLigatureLookupSub::BuildCoverage(const TFlatItemListLigature& aList, TOpenTypeCoverageTable& aCoverage) {
+  for (const TFlatListItemLigature& item : aList.Items()) {
+    const uint16_t glyph = uint16_t(item.Left->GlyphIndex());
+    if (aCoverage.Count() == 0 || aCoverage[aCoverage.Count() - 1] != glyph) aCoverage.Add(glyph);
+  }
+}
+
+void TGSUBLigatureLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
+  WriteUInt16BE(aStream, 1);
+  TFlatItemListLigature flat;
+  GetFlatList(flat);
+  TOpenTypeCoverageTable coverage;
+  BuildCoverage(flat, coverage);
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
+  WriteUInt16BE(aStream, uint16_t(coverage.Count()));
+  int32_t next = 0;
+  for (int32_t k = 0; k < coverage.Count(); ++k) {
+    TGSUBSimpleReferenceList set(fFeatureSet);
+    while (next < flat.Count() && flat.Item(next).Left->GlyphIndex() == coverage[k])
+      set.Add(flat.Item(next++).Item.get());
+    WriteUInt16BE(aStream,
+                  uint16_t(aOptimizer->OptStoreLigatureSet(aStream, aStream.Position(), TOffsetFormat::ofuint16, set)));
+  }
+}
+
+int32_t TGSUBLigatureLookupSub::GetFullItemCount() const {
+  int64_t count = 0;
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0) {
+      LogWarning(QStringLiteral("Ligature substitution with 0 glyphclasses in input??"));
+      continue;
+    }
+    count += item->InputCombinations();
+  }
+  return int32_t(std::min<int64_t>(count, INT32_MAX));
+}
+
+int32_t TGSUBLigatureLookupSub::GetMaxContext() const {
+  int32_t result = 0;
+  for (const TGSUBSimpleItem* item : *fItems) result = std::max(result, item->Input().Count());
+  return result;
+}
+
+int32_t TGSUBLigatureLookupSub::MarkGlyphFlags() {
+  int32_t result = 0;
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0) continue;
+    bool used = true;
+    int32_t k = 0;
+    for (const TGlyphClass* c : item->Input()) {
+      if (!c || c->GlyphCount() == 0) continue;
+      const TGlyphContainer* first = c->Glyph(0);
+      used = used && first->IsUsed();
+      const TGlyphOpenTypeType type = first->OTTypeUsed();
+      if (type == TGlyphOpenTypeType::gotBase || type == TGlyphOpenTypeType::gotLigature) ++k;
+    }
+    TGlyphClass* ligature = item->Output().Count() > 0 ? item->Output().Items(0) : nullptr;
+    if (used && ligature && ligature->GlyphCount() > 0)
+      result += ligature->MarkGlyphFlags(TGlyphContainerFlag::gfOTLFGSUB, 1);
+    const TGlyphClass* c0 = item->Input().Items(0);
+    if (!c0 || c0->GlyphCount() == 0 || !ligature) continue;
+    switch (c0->Glyph(0)->OTTypeUsed()) {
+      case TGlyphOpenTypeType::gotBase:
+        if (k < 2)
+          ligature->SetOTTypeCalc(TGlyphOpenTypeType::gotBase, 0);
+        else
+          ligature->SetOTTypeCalc(TGlyphOpenTypeType::gotLigature, k);
+        break;
+      case TGlyphOpenTypeType::gotLigature:
+        ligature->SetOTTypeCalc(TGlyphOpenTypeType::gotLigature, k);
+        break;
+      case TGlyphOpenTypeType::gotMark:
+        ligature->SetOTTypeCalc(TGlyphOpenTypeType::gotMark, 0);
+        break;
+      default:
+        break;
+    }
+  }
+  return result;
+}
+
+void TGSUBLigatureLookupSub::PrepareForFontSave() {
+  ExpandAll();
+  fItems->PrepareForFontSave();
+}
+
+void TGSUBLigatureLookupSub::ExpandItem(int32_t aIndex) {
+  const TGSUBSimpleItem* rule = fItems->Items(aIndex);
+  const int64_t combinations = rule->InputCombinations();
+  if (combinations < 2) return;
+  const TGlyphClass* ligature = rule->Output().Items(0);
+  if (!ligature || ligature->GlyphCount() == 0)
+    throw EFeatureSetException(QStringLiteral("A ligature rule without a ligature glyph cannot be expanded"));
+  std::unique_ptr<TGSUBSimpleItem> taken = TakeItem(aIndex);
+  ForEachCombination(*taken, [&](const std::vector<TGlyphContainer*>& aGlyphs, int64_t aCombination) {
+    auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+    item->SetFlags(taken->Flags());
+    for (TGlyphContainer* glyph : aGlyphs) item->Input().Add(SingleClass(glyph));
+    item->Output().Add(SingleClass(LigatureGlyphOf(ligature, combinations, aCombination)));
+    fItems->Insert(aIndex, item.release());
+  });
+}
+
+void TGSUBLigatureLookupSub::ExpandAll() {
+  for (int32_t i = fItems->Count() - 1; i >= 0; --i) ExpandItem(i);
+}
+
+void RegisterGSUBSimpleLookups(TOpenTypeFeatureSet& aSet) {
+  aSet.RegisterLookupClass(11, [](TOpenTypeFeatureSet* aFs) { return new TGSUBSingleLookup(aFs); });
+  aSet.RegisterLookupClass(12, [](TOpenTypeFeatureSet* aFs) { return new TGSUBMultipleLookup(aFs); });
+  aSet.RegisterLookupClass(13, [](TOpenTypeFeatureSet* aFs) { return new TGSUBAlternateLookup(aFs); });
+  aSet.RegisterLookupClass(14, [](TOpenTypeFeatureSet* aFs) { return new TGSUBLigatureLookup(aFs); });
+}
+
+}  // namespace qm

@@ -1,0 +1,81 @@
+#pragma once
+// GSUB lookup type 4: a sequence of component glyphs replaced by one
+// ligature glyph. A class rule stands for every combination of one glyph per
+// component; combination m (position 0 most significant) takes the m-th glyph
+// of the ligature class when that class has one glyph per combination, else
+// its first glyph.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layout/otlf.gsub.simplebase.h"
+
+namespace qm {
+
+class TOpenTypeCoverageTable;
+class TTableOptimizer;
+
+// One combination of a rule: its glyph-level rule, owned.
+struct TFlatListItemLigature {
+  TGlyphContainer* Left = nullptr;
+  int32_t Index = 0;
+  std::unique_ptr<TGSUBSimpleItem> Item;
+};
+
+class TFlatItemListLigature {
+ public:
+  int32_t Count() const { return int32_t(fItems.size()); }
+  const TFlatListItemLigature& Item(int32_t aIndex) const;
+  const std::vector<TFlatListItemLigature>& Items() const { return fItems; }
+  void Add(TFlatListItemLigature aItem) { fItems.push_back(std::move(aItem)); }
+  // By the first component's glyph id; equal ones keep their order.
+  void SortByGlyphId();
+
+ private:
+  std::vector<TFlatListItemLigature> fItems;
+};
+
+// The ligature glyph of combination aCombination of a rule standing for
+// aCombinations combinations.
+TGlyphContainer* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination);
+
+class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
+  QM_FEATURESET_OBJECT(TGSUBLigatureLookupSub)
+
+ public:
+  using TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub;
+
+  void LoadFromFontStream(TStream& aStream) override;
+  void SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) override;
+  using TAbstractGSUBSimpleLookupSub::SaveToFontStream;
+  int32_t GetFullItemCount() const override;
+  int32_t GetMaxContext() const override;
+  int32_t MarkGlyphFlags() override;
+  // Expands every class rule, then sorts and drops duplicates.
+  void PrepareForFontSave() override;
+  void ExpandItem(int32_t aIndex) override;
+
+  void ExpandAll();
+  void GetFlatList(TFlatItemListLigature& aList) const;
+  // The distinct first components of the sorted flat list, in order.
+  static void BuildCoverage(const TFlatItemListLigature& aList, TOpenTypeCoverageTable& aCoverage);
+
+ private:
+  void ReadLigatureSets(TStream& aStream, TGlyphClass* aFirstClass);
+  void ReadLigature(TStream& aStream, TGlyphClass* aFirstClass);
+};
+
+class TGSUBLigatureLookup : public TAbstractGSUBSimpleLookup {
+  QM_FEATURESET_OBJECT(TGSUBLigatureLookup)
+
+ public:
+  using TAbstractGSUBSimpleLookup::TAbstractGSUBSimpleLookup;
+  uint8_t GetInternalLookupType() const override { return 14; }
+  TAbstractFeatureSetLookupSub* NewSubTable() override { return new TGSUBLigatureLookupSub(FeatureSet(), this); }
+};
+
+// Registers the single, multiple, alternate and ligature lookup classes in
+// the set's registry of lookup classes.
+void RegisterGSUBSimpleLookups(TOpenTypeFeatureSet& aSet);
+
+}  // namespace qm

@@ -1,0 +1,152 @@
+#include "layout/otlf.gsub.multiple.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+#include "document/glyphcontainer.h"
+#include "layout/featureset.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.tableoptimizer.h"
+
+namespace qm {
+
+const TFlatListItemMultiple& TFlatItemListMultiple::Item(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)];
+}
+
+void TFlatItemListMultiple::SortByGlyphId() {
+  std::stable_sort(fItems.begin(), fItems.end(), [](const TFlatListItemMultiple& a, const TFlatListItemMultiple& b) {
+    return a.Left->GlyphIndex() < b.Left->GlyphIndex();
+  });
+}
+
+std::vector<uint16_t> MultipleSequence(const TGSUBSimpleItem& aItem, int32_t aIndex) {
+  std::vector<uint16_t> glyphs;
+  for (const TGlyphClass* c : aItem.Output()) {
+    if (!c || c->GlyphCount() == 0) {
+      glyphs.push_back(0);
+      continue;
+    }
+    glyphs.push_back(uint16_t(c->Glyph(aIndex < c->GlyphCount() ? aIndex : 0)->GlyphIndex()));
+  }
+  return glyphs;
+}
+
+void TGSUBMultipleLookupSub::LoadFromFontStream(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const uint16_t format = ReadUInt16BE(aStream);
+  if (format != 1)
+    throw EOTLFTableReaderException(QStringLiteral("ReadSubTableMultiple: Only SubstFormat 1 is supported!"), format,
+                                    start);
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t sequenceCount = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> offsets = gsubread::Words(aStream, sequenceCount, "MultipleSubst sequence offsets");
+  TOpenTypeCoverageTable coverage;
+  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+  if (coverage.Count() != sequenceCount)
+    throw EOTLFTableReaderException(
+        QStringLiteral("Expecting coverage table to be the same size as number of Sequences"), format, start);
+  for (int32_t k = 0; k < sequenceCount; ++k) {
+    TGlyphClass* input = fFeatureSet->GlyphClasses().ForceByGlyphId(coverage[k]);
+    aStream.SetPosition(start + offsets[size_t(k)]);
+    ReadSequence(aStream, input);
+  }
+}
+
+void TGSUBMultipleLookupSub::ReadSequence(TStream& aStream, TGlyphClass* aClass) {
+  const uint16_t count = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> glyphs = gsubread::Words(aStream, count, "MultipleSubst sequence");
+  auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+  item->Input().Add(aClass);
+  if (count == 0) LogWarning(QStringLiteral("Invalid multiple substitution sequence found! GlyphCount = 0!"));
+  for (uint16_t g : glyphs) item->Output().Add(fFeatureSet->GlyphClasses().ForceByGlyphId(g));
+  fItems->Add(item.release());
+}
+
+void TGSUBMultipleLookupSub::GetFlatList(TFlatItemListMultiple& aList) const {
+  // Every input glyph is written, so the font substitutes what the rules
+  // substitute when they are applied.
+  std::unordered_set<const TGlyphContainer*> seen;
+  for (TGSUBSimpleItem* item : *fItems) {
+    const TGlyphClass* in = item->Input().Items(0);
+    if (!in) continue;
+    for (int32_t k = 0; k < in->GlyphCount(); ++k)
+      if (seen.insert(in->Glyph(k)).second) aList.Add({in->Glyph(k), item, k});
+  }
+  aList.SortByGlyphId();
+}
+
+void TGSUBMultipleLookupSub::BuildCoverage(const TFlatItemListMultiple& aList, TOpenTypeCoverageTable& aCoverage) {
+  for (const TFlatListItemMultiple& item : aList.Items()) aCoverage.Add(uint16_t(item.Left->GlyphIndex()));
+}
+
+void TGSUBMultipleLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
+  ExpandAll();
+  WriteUInt16BE(aStream, 1);
+  TFlatItemListMultiple flat;
+  GetFlatList(flat);
+  TOpenTypeCoverageTable coverage;
+  BuildCoverage(flat, coverage);
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
+  WriteUInt16BE(aStream, uint16_t(coverage.Count()));
+  for (const TFlatListItemMultiple& item : flat.Items())
+    WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreGlyphArray(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                                   MultipleSequence(*item.Item, item.Index))));
+}
+
+int32_t TGSUBMultipleLookupSub::GetFullItemCount() const {
+  int32_t count = 0;
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0) {
+      LogWarning(QStringLiteral("Multiple substitution with 0 glyphclasses in input??"));
+      continue;
+    }
+    for (const TGlyphClass* c : item->Input())
+      if (c) count += c->GlyphCount();
+  }
+  return count;
+}
+
+int32_t TGSUBMultipleLookupSub::MarkGlyphFlags() {
+  int32_t result = 0;
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0 || !item->Input().Items(0)) continue;
+    const TGlyphClass* in = item->Input().Items(0);
+    if (in->GlyphCount() == 0 || !in->Glyph(0)->IsUsed()) continue;
+    for (TGlyphClass* c : item->Output())
+      if (c && c->GlyphCount() > 0) result += c->MarkGlyphFlags(TGlyphContainerFlag::gfOTLFGSUB, 1);
+  }
+  return result;
+}
+
+void TGSUBMultipleLookupSub::ExpandItem(int32_t aIndex) {
+  const TGSUBSimpleItem* rule = fItems->Items(aIndex);
+  if (rule->Input().Count() != 1 || !rule->Input().Items(0) || rule->Input().Items(0)->GlyphCount() < 2) return;
+  const TGlyphClass* in = rule->Input().Items(0);
+  int32_t varying = -1;
+  for (int32_t p = 0; p < rule->Output().Count(); ++p) {
+    const TGlyphClass* c = rule->Output().Items(p);
+    if (!c || c->GlyphCount() <= 1) continue;
+    if (varying >= 0) return;
+    varying = p;
+  }
+  if (varying < 0 || rule->Output().Items(varying)->GlyphCount() != in->GlyphCount()) return;
+  std::unique_ptr<TGSUBSimpleItem> taken = TakeItem(aIndex);
+  for (int32_t k = in->GlyphCount() - 1; k >= 0; --k) {
+    auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+    item->SetFlags(taken->Flags());
+    item->Input().Add(SingleClass(in->Glyph(k)));
+    for (int32_t p = 0; p < taken->Output().Count(); ++p)
+      item->Output().Add(SingleClass(taken->Output().Items(p)->Glyph(p == varying ? k : 0)));
+    fItems->Insert(aIndex, item.release());
+  }
+}
+
+void TGSUBMultipleLookupSub::ExpandAll() {
+  for (int32_t i = fItems->Count() - 1; i >= 0; --i) ExpandItem(i);
+}
+
+}  // namespace qm

@@ -1,0 +1,223 @@
+#include "layout/otlf.gsub.simplebase.h"
+
+#include "foundation/utils.format.h"
+#include "layout/featureset.h"
+#include "layout/otlf.exceptions.h"
+
+namespace qm {
+
+TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* aFeatureSet,
+                                                           TAbstractFeatureSetLookup* aParent)
+    : TAbstractGSUBLookupSub(aFeatureSet, aParent), fItems(std::make_unique<TGSUBSimpleList>(aFeatureSet, true)) {}
+
+TAbstractGSUBSimpleLookupSub::~TAbstractGSUBSimpleLookupSub() = default;
+
+void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  TAbstractGSUBLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);
+  fItems->LoadFromProjectStream(aStream, aVersion);
+}
+
+void TAbstractGSUBSimpleLookupSub::SaveToProjectStreamQM14(TStream& aStream) {
+  TAbstractGSUBLookupSub::SaveToProjectStreamQM14(aStream);
+  fItems->SaveToProjectStream(aStream);
+}
+
+void TAbstractGSUBSimpleLookupSub::SaveToUndoStream(TStream& aStream) { fItems->SaveToUndoStreamGlyphsDel(aStream); }
+
+void TAbstractGSUBSimpleLookupSub::Clear() {
+  TAbstractGSUBLookupSub::Clear();
+  fItems->Clear();
+}
+
+void TAbstractGSUBSimpleLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  TAbstractGSUBLookupSub::AssignQM14(aSource);
+  fItems->Clear();
+  const auto* source = dynamic_cast<const TAbstractGSUBSimpleLookupSub*>(aSource);
+  if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
+  fItems->AssignItems(*source->fItems);
+}
+
+void TAbstractGSUBSimpleLookupSub::LoadFromUndoStream(TStream& aStream) {
+  TAbstractGSUBLookupSub::LoadFromUndoStream(aStream);
+  fItems->LoadFromUndoStream(aStream);
+}
+
+void TAbstractGSUBSimpleLookupSub::BreakClass(TGlyphClass* aClass) {
+  for (int32_t i = 0; i < fItems->Count(); ++i) {
+    const TGSUBSimpleItem* item = fItems->Items(i);
+    if (item->Input().Contains(aClass) || item->Output().Contains(aClass)) ExpandItem(i);
+  }
+}
+
+void TAbstractGSUBSimpleLookupSub::RemoveClass(TGlyphClass* aClass) {
+  for (int32_t i = fItems->Count() - 1; i >= 0; --i) {
+    const TGSUBSimpleItem* item = fItems->Items(i);
+    if (item->Input().Contains(aClass) || item->Output().Contains(aClass)) fItems->Delete(i);
+  }
+}
+
+int32_t TAbstractGSUBSimpleLookupSub::GetContextInputCount() const {
+  if (fItems->Count() == 0) RaiseError(QStringLiteral("GetContextInputCount: No input items!"));
+  return fItems->First()->Input().Count();
+}
+
+bool TAbstractGSUBSimpleLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
+  if (aSubTable == this) return false;
+  const auto* other = dynamic_cast<const TAbstractGSUBSimpleLookupSub*>(aSubTable);
+  if (!other || !Parent() || !other->Parent()) return false;
+  if (Parent()->GetInternalLookupType() != other->Parent()->GetInternalLookupType()) return false;
+  if (fItems->Count() != other->fItems->Count()) return false;
+  for (int32_t i = 0; i < fItems->Count(); ++i)
+    if (!fItems->Items(i)->Matches(other->fItems->Items(i))) return false;
+  return true;
+}
+
+void TAbstractGSUBSimpleLookupSub::AutoClass() {
+  BreakReferencedClasses();
+  fItems->RebuildItemIndexes();
+  fItems->SortByGlyphIndex();
+  fItems->DeleteMarkedItems();
+  AutoClassItems();
+  SortItems();
+}
+
+void TAbstractGSUBSimpleLookupSub::DeleteMarkedGlyphs() {
+  TAbstractGSUBLookupSub::DeleteMarkedGlyphs();
+  fItems->DeleteMarkedGlyphs();
+}
+
+bool TAbstractGSUBSimpleLookupSub::GetInputClass(int32_t aIndex, TGlyphClass* aClass) {
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() <= aIndex) continue;
+    const TGlyphClass* c = item->Input().Items(aIndex);
+    if (!c) continue;
+    for (TGlyphContainer* glyph : c->Glyphs()) aClass->AddUniqueByGlyph(glyph);
+  }
+  return true;
+}
+
+QString TAbstractGSUBSimpleLookupSub::LookupDisplayName() const {
+  return Parent() ? Parent()->GetDisplayName() : QString();
+}
+
+void TAbstractGSUBSimpleLookupSub::CheckRanges() {
+  int64_t in = 0;
+  int64_t out = 0;
+  for (const TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() > 0) in += item->InputCombinations();
+    if (item->Output().Count() > 0) out += item->OutputCombinations();
+  }
+  if (in > 65535)
+    RaiseError(QStringLiteral("Lookup %s subtable %s has too many input items (%d)"),
+               {LookupDisplayName(), GetDisplayName(), qlonglong(in)});
+  if (out > 65535)
+    RaiseError(QStringLiteral("Lookup %s subtable %s has too many output items (%d)"),
+               {LookupDisplayName(), GetDisplayName(), qlonglong(out)});
+}
+
+void TAbstractGSUBSimpleLookupSub::RemoveInvalidItems() { fItems->RemoveInvalidItems(); }
+
+void TAbstractGSUBSimpleLookupSub::ReferenceClasses(bool aIncludeSingle) {
+  TAbstractGSUBLookupSub::ReferenceClasses(aIncludeSingle);
+  fItems->ReferenceClasses(aIncludeSingle);
+}
+
+int32_t TAbstractGSUBSimpleLookupSub::GetSplitIndex() const {
+  int64_t estimate = 0;
+  for (int32_t i = 0; i < fItems->Count(); ++i) {
+    const TGSUBSimpleItem* item = fItems->Items(i);
+    estimate += (int64_t(item->Input().Count()) + item->Output().Count() + 2) * 2;
+    if (estimate > kSubTableSplitEstimate) return i;
+  }
+  return fItems->Count();
+}
+
+void TAbstractGSUBSimpleLookupSub::MoveItemsTo(TAbstractGSUBSimpleLookupSub* aSubTable, int32_t aIndex) {
+  // Taken out one by one from the end, so a failure leaves every rule owned
+  // by exactly one list.
+  std::vector<std::unique_ptr<TGSUBSimpleItem>> moved;
+  for (int32_t i = fItems->Count() - 1; i >= aIndex; --i) moved.emplace_back(fItems->Extract(i));
+  for (auto it = moved.rbegin(); it != moved.rend(); ++it) aSubTable->fItems->Add(it->release());
+}
+
+void TAbstractGSUBSimpleLookupSub::PrepareForSave() {
+  if (fItems->Count() == 0) return;
+  const int32_t split = GetSplitIndex();
+  if (split >= fItems->Count()) return;
+  if (split == 0)
+    RaiseError(QStringLiteral("Lookup %s subtable %s: its first rule alone is too large for a subtable"),
+               {LookupDisplayName(), GetDisplayName()});
+  TAbstractFeatureSetLookup* lookup = Parent();
+  if (!lookup) RaiseError(QStringLiteral("Subtable %s has no lookup to split into"), {GetDisplayName()});
+  auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(lookup->CreateSubTable());
+  if (!sub) RaiseError(QStringLiteral("Invalid class typecast"));
+  std::unique_ptr<TAbstractGSUBSimpleLookupSub> owned(sub);
+  MoveItemsTo(sub, split);
+  TFeatureSetLookupSubList& list = lookup->SubTables();
+  list.Insert(list.IndexOf(this) + 1, owned.release());
+  sub->PrepareForFontSave();
+}
+
+void TAbstractGSUBSimpleLookupSub::PrepareForFontSave() {
+  TAbstractGSUBLookupSub::PrepareForFontSave();
+  BreakReferencedClasses();
+  fItems->SortByGlyphIndex();
+  fItems->DeleteMarkedItems();
+}
+
+void TAbstractGSUBSimpleLookupSub::SortItems() {
+  fItems->RebuildItemIndexes();
+  fItems->SortByGlyphIndex();
+}
+
+std::unique_ptr<TGSUBSimpleItem> TAbstractGSUBSimpleLookupSub::TakeItem(int32_t aIndex) {
+  return std::unique_ptr<TGSUBSimpleItem>(fItems->Extract(aIndex));
+}
+
+TGlyphClass* TAbstractGSUBSimpleLookupSub::SingleClass(TGlyphContainer* aGlyph) const {
+  return fFeatureSet->GlyphClasses().ForceByGlyph(aGlyph);
+}
+
+void TAbstractGSUBSimpleLookupSub::ExpandItem(int32_t aIndex) {
+  std::unique_ptr<TGSUBSimpleItem> rule = TakeItem(aIndex);
+  auto varying = [](const TGlyphClassReferenceList& aList, int32_t& aLast) {
+    int32_t count = 0;
+    aLast = -1;
+    for (int32_t p = 0; p < aList.Count(); ++p) {
+      const TGlyphClass* c = aList.Items(p);
+      if (!c) throw EFeatureSetException(QStringLiteral("A substitution rule refers to a missing class"));
+      if (c->GlyphCount() > 1) {
+        ++count;
+        aLast = p;
+      }
+    }
+    return count;
+  };
+  int32_t pIn = -1;
+  int32_t pOut = -1;
+  const int32_t i = varying(rule->Input(), pIn);
+  const int32_t o = varying(rule->Output(), pOut);
+  int32_t n = 1;
+  if (i <= 1 && o <= 1) {
+    if (pIn >= 0 && pOut >= 0)
+      n = std::min(rule->Input().Items(pIn)->GlyphCount(), rule->Output().Items(pOut)->GlyphCount());
+    else if (pOut >= 0)
+      n = rule->Output().Items(pOut)->GlyphCount();
+    else if (pIn >= 0)
+      n = rule->Input().Items(pIn)->GlyphCount();
+  }
+  auto fill = [&](const TGlyphClassReferenceList& aFrom, int32_t aVarying, int32_t aGlyph,
+                  TGlyphClassReferenceList& aTo) {
+    for (int32_t p = 0; p < aFrom.Count(); ++p)
+      aTo.Add(SingleClass(aFrom.Items(p)->Glyph(p == aVarying ? aGlyph : 0)));
+  };
+  for (int32_t l = 0; l < n; ++l) {
+    auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+    item->SetFlags(rule->Flags());
+    fill(rule->Input(), pIn, l, item->Input());
+    fill(rule->Output(), pOut, l, item->Output());
+    fItems->Insert(aIndex, item.release());
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,117 @@
+#pragma once
+// The common subtable of the single, multiple, alternate and ligature
+// substitutions and of GSUB lookups of a type without a class of its own:
+// it owns the rules and does, once for the four kinds, what only depends on
+// the rule form: streams, copies, class breaking, comparison, auto-classing,
+// glyph deletion, range checks and the splitting of oversized subtables.
+#include <cstdint>
+#include <memory>
+
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookupsub.h"
+#include "layout/otlf.gsub.simple.h"
+
+namespace qm {
+
+class TAbstractGSUBLookupSub : public TAbstractFeatureSetLookupSub {
+  QM_FEATURESET_OBJECT(TAbstractGSUBLookupSub)
+
+ public:
+  using TAbstractFeatureSetLookupSub::TAbstractFeatureSetLookupSub;
+};
+
+// A split stops here: a rule this large fits no subtable.
+inline constexpr int64_t kSubTableSplitEstimate = 65000;
+
+class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
+  QM_FEATURESET_OBJECT(TAbstractGSUBSimpleLookupSub)
+
+ public:
+  TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent);
+  ~TAbstractGSUBSimpleLookupSub() override;
+
+  TGSUBSimpleList& Items() const { return *fItems; }
+
+  bool GetEmpty() const override { return fItems->Count() == 0; }
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStreamQM14(TStream& aStream) override;
+  void SaveToUndoStream(TStream& aStream) override;
+  void Clear() override;
+  // The source must be a rule subtable too.
+  void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
+  void LoadFromUndoStream(TStream& aStream) override;
+  void BreakClass(TGlyphClass* aClass) override;
+  void RemoveClass(TGlyphClass* aClass) override;
+  int32_t GetContextInputCount() const override;
+  int32_t GetItemCount() const override { return fItems->Count(); }
+  int32_t GetFullItemCount() const override { return fItems->Count(); }
+  int32_t GetMaxContext() const override { return 1; }
+  bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  void AutoClass() override;
+  void DeleteMarkedGlyphs() override;
+  bool GetInputClass(int32_t aIndex, TGlyphClass* aClass) override;
+  // Raises when the glyph-level input or output items exceed 65,535.
+  void CheckRanges() override;
+  void RemoveInvalidItems() override;
+  void ReferenceClasses(bool aIncludeSingle) override;
+  // Splits off the rules that no longer fit into a new subtable behind this
+  // one; raises when a single rule is too large for any subtable.
+  void PrepareForSave() override;
+  void PrepareForFontSave() override;
+  void SortItems() override;
+
+  // Replaces the rule at aIndex by its glyph-level rules, in place.
+  virtual void ExpandItem(int32_t aIndex);
+  // The kind's regrouping of glyph rules into class rules.
+  virtual void AutoClassItems() {}
+
+  // The first rule that no longer fits; the rule count when all fit.
+  int32_t GetSplitIndex() const;
+  // Moves the rules from aIndex on into another rule subtable, in order.
+  void MoveItemsTo(TAbstractGSUBSimpleLookupSub* aSubTable, int32_t aIndex);
+
+ protected:
+  // Removes the rule at aIndex from the list without freeing it.
+  std::unique_ptr<TGSUBSimpleItem> TakeItem(int32_t aIndex);
+  TGlyphClass* SingleClass(TGlyphContainer* aGlyph) const;
+  // The names in range-check and split messages.
+  QString LookupDisplayName() const;
+
+  std::unique_ptr<TGSUBSimpleList> fItems;
+};
+
+// Kept for a GSUB lookup of a type without a class of its own: its rules
+// live in project and undo streams; nothing is read from or written to a font.
+class TGSUBUnknownLookupSub : public TAbstractGSUBSimpleLookupSub {
+  QM_FEATURESET_OBJECT(TGSUBUnknownLookupSub)
+
+ public:
+  using TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub;
+};
+
+class TAbstractGSUBLookup : public TAbstractFeatureSetLookup {
+  QM_FEATURESET_OBJECT(TAbstractGSUBLookup)
+
+ public:
+  using TAbstractFeatureSetLookup::TAbstractFeatureSetLookup;
+};
+
+class TAbstractGSUBSimpleLookup : public TAbstractGSUBLookup {
+  QM_FEATURESET_OBJECT(TAbstractGSUBSimpleLookup)
+
+ public:
+  using TAbstractGSUBLookup::TAbstractGSUBLookup;
+};
+
+class TGSUBUnknownLookup : public TAbstractGSUBSimpleLookup {
+  QM_FEATURESET_OBJECT(TGSUBUnknownLookup)
+
+ public:
+  using TAbstractGSUBSimpleLookup::TAbstractGSUBSimpleLookup;
+  uint8_t GetInternalLookupType() const override { return 0; }
+  TAbstractFeatureSetLookupSub* NewSubTable() override { return new TGSUBUnknownLookupSub(FeatureSet(), this); }
+  bool IsGSUB() const override { return true; }
+  bool IsGPOS() const override { return false; }
+};
+
+}  // namespace qm
