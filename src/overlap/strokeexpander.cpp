@@ -93,6 +93,11 @@ std::unique_ptr<TContour> MergeContourToPath(const merge::TContour* aContour, TB
     }
   }
   result->SetClosed(aContour->Closed());
+  // The union returns outer boundaries counter-clockwise, the PostScript
+  // direction. A quadratic contour takes the TrueType direction, so that a
+  // stroke never cancels the other contours of its glyph where they overlap;
+  // the kind conversion below turns the direction with the kind.
+  if (working == TBezierCurve::bcQuadraticTTF) result->ChangeDirection();
   if (working != aBezierCurve) SetBezierCurve(*result, aBezierCurve, 0.5);
   return result;
 }

@@ -13,7 +13,8 @@ namespace qm {
 class TStrokeExpander {
  public:
   // Appends the contours of the stroked path to aResult, of curve kind
-  // aBezierCurve. Nothing for a null contour or result, fewer than two
+  // aBezierCurve, in that kind's direction (outer boundaries clockwise for
+  // quadratic contours, counter-clockwise for cubic ones). Nothing for a null contour or result, fewer than two
   // points, or a Width under 0.1. Errors of the merge engine pass on.
   static void Expand(const TContour* aContour, const TStrokeAttrs& aAttrs, TBezierCurve aBezierCurve,
                      TOutlineContours* aResult);
@@ -24,7 +25,8 @@ class TStrokeExpander {
 // The path as a merge contour (Id 0, the path's closed flag); null when it
 // gives no segment.
 std::unique_ptr<merge::TContour> PathToMergeContour(const TContour& aContour);
-// Null for a contour without segments.
+// Null for a contour without segments. Quadratic results run the other way
+// round than the merge contour (the TrueType direction).
 std::unique_ptr<TContour> MergeContourToPath(const merge::TContour* aContour, TBezierCurve aBezierCurve);
 
 }  // namespace qm

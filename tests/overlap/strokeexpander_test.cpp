@@ -275,3 +275,48 @@ TEST(StrokeTiming, SummaryText) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// Signed area of an outline contour's drawn shape, Y up: positive for
+// counter-clockwise.
+double OutlineArea(const TContour& c) {
+  const auto m = PathToMergeContour(c);
+  return m ? qmtest::SignedArea(*m) : 0.0;
+}
+
+TEST(StrokeExpander, ResultsRunInTheirFormatsDirection) {
+  // TrueType outer contours run clockwise, PostScript ones counter-clockwise,
+  // whatever kind the path itself has.
+  const auto qPath = qmtest::Quadratic({{0, 0}, {50, 40, false}, {100, 0}}, false);
+  const auto cPath = qmtest::Cubic({{0, 0}, {30, 40, false}, {70, 40, false}, {100, 0}}, false);
+  const auto linePath = qmtest::Cubic({{0, 0}, {100, 0}}, false);
+  TStrokeAttrs pen = TStrokeAttrs::Default();
+  pen.Width = 20;
+  pen.CapStart = pen.CapEnd = TCapKind::ckRound;
+  for (const TContour* path : {qPath.get(), cPath.get(), linePath.get()}) {
+    for (const TBezierCurve kind : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF}) {
+      TOutlineContours out;
+      TStrokeExpander::Expand(path, pen, kind, &out);
+      ASSERT_EQ(out.Count(), 1);
+      EXPECT_EQ(out[0].BezierCurve(), kind);
+      if (kind == TBezierCurve::bcQuadraticTTF)
+        EXPECT_LT(OutlineArea(out[0]), 0) << int(path->BezierCurve());
+      else
+        EXPECT_GT(OutlineArea(out[0]), 0) << int(path->BezierCurve());
+    }
+  }
+  // A TrueType ring: the outer boundary clockwise, the inner counter-clockwise.
+  const auto square = qmtest::Quadratic(qmtest::SquarePoints(0, 0, 100, 100));
+  TOutlineContours ring;
+  TStrokeExpander::Expand(square.get(), pen, TBezierCurve::bcQuadraticTTF, &ring);
+  ASSERT_EQ(ring.Count(), 2);
+  const double a0 = OutlineArea(ring[0]);
+  const double a1 = OutlineArea(ring[1]);
+  EXPECT_LT(std::fabs(a0) > std::fabs(a1) ? a0 : a1, 0);
+  EXPECT_GT(std::fabs(a0) > std::fabs(a1) ? a1 : a0, 0);
+}
+
+}  // namespace
+}  // namespace qm
