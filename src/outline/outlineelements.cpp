@@ -9,6 +9,8 @@
 #include "geometry/outlinecontours.hittest.h"
 #include "geometry/outlinecontours.intersections.h"
 #include "geometry/polypolygonunit.optimizer.h"
+#include "overlap/strokeexpand.schedule.h"
+#include "overlap/strokeexpander.h"
 #include "outline/outlineelements.glyphs.h"
 
 namespace qm {
@@ -116,7 +118,25 @@ TOutlinePath::TOutlinePath(TOutlineElements* aParent, TBezierCurve aBezierCurve)
 TOutlinePath::~TOutlinePath() = default;
 
 void TOutlinePath::Changed() {
+  fCachedExpansion.reset();
   if (fParent) fParent->Changed();
+}
+
+const TOutlineContours* TOutlinePath::GetExpandedContours() const {
+  if (!IsStroked()) {
+    fCachedExpansion.reset();
+    return nullptr;
+  }
+  const bool keepOverlaps = StrokeKeepOverlaps();
+  if (fCachedExpansion && fCachedExpansionKeepOverlaps != keepOverlaps) fCachedExpansion.reset();
+  if (!fCachedExpansion) {
+    // A failed expansion leaves no half-built cache.
+    auto expansion = std::make_unique<TOutlineContours>();
+    TStrokeExpander::Expand(fContour.get(), fStrokeAttrs, fContour->BezierCurve(), expansion.get());
+    fCachedExpansion = std::move(expansion);
+    fCachedExpansionKeepOverlaps = keepOverlaps;
+  }
+  return fCachedExpansion.get();
 }
 
 void TOutlinePath::LoadFromStream(TStream& aStream, uint32_t aVersion) {
@@ -160,6 +180,22 @@ void TOutlinePath::ExportToUFO(QStringList& aOutput) const {
 }
 
 void TOutlinePath::CopyDecomposed(TOutlineElements& aDest) const {
+  if (IsStroked()) {
+    const TOutlineContours* expanded;
+    {
+      TStrokeKeepOverlapsScope keep(true);
+      expanded = GetExpandedContours();
+    }
+    if (expanded && !expanded->IsEmpty()) {
+      for (int i = 0; i < expanded->Count(); ++i) {
+        if ((*expanded)[i].IsEmpty()) continue;
+        TOutlinePath* piece = aDest.AddPath(TBezierCurve::bcQuadraticTTF);
+        piece->Contour().Assign((*expanded)[i]);
+        piece->fMask = fMask;
+      }
+      return;
+    }
+  }
   TOutlinePath* copy = aDest.AddPath(fContour->BezierCurve());
   copy->Contour().Assign(*fContour);
   copy->fMask = fMask;

@@ -182,6 +182,15 @@ class TOutlinePath : public TOutlineElement {
 
   TContour& Contour() const { return *fContour; }
 
+  // The outline contours of the stroked path, owned by the path and cached
+  // until the path changes or the thread's keep-overlaps mode differs; null
+  // when the path is not stroked.
+  const TOutlineContours* GetExpandedContours() const;
+  void InvalidateCachedExpansion() { fCachedExpansion.reset(); }
+  bool HasCachedExpansion() const { return fCachedExpansion != nullptr; }
+  // The keep-overlaps mode the cache was built under.
+  bool CachedExpansionKeepOverlaps() const { return fCachedExpansionKeepOverlaps; }
+
   TElementType GetElementType() const override { return TElementType::etPath; }
   void Changed() override;
   void LoadFromStream(TStream& aStream, uint32_t aVersion) override;
@@ -213,6 +222,8 @@ class TOutlinePath : public TOutlineElement {
 
  private:
   std::unique_ptr<TContour> fContour;
+  mutable std::unique_ptr<TOutlineContours> fCachedExpansion;
+  mutable bool fCachedExpansionKeepOverlaps = false;
 };
 
 class TOutlineComponent : public TOutlineElement {

@@ -265,3 +265,52 @@ TEST(OutlinePath, CopyDecomposedKeepsMaskAndStroke) {
   EXPECT_TRUE(dest[0]->Mask());
   ExpectSamePoints(PointsOf(dest[0]->AsPath()->Contour()), PointsOf(path->Contour()));
 }
+
+TEST(OutlinePathStroke, ExpansionIsCachedPerKeepOverlapsMode) {
+  TOutlineElements list(nullptr);
+  TOutlinePath* path = AddQuadratic(list, {{0, 0}, {0, 100}, {100, 100}}, false);
+  EXPECT_EQ(path->GetExpandedContours(), nullptr);  // not stroked
+  path->SetStrokeAttrs(Stroke(20, 20, 0, TCapKind::ckButt, TCapKind::ckButt, false));
+  const TOutlineContours* first = path->GetExpandedContours();
+  ASSERT_NE(first, nullptr);
+  EXPECT_FALSE(first->IsEmpty());
+  EXPECT_EQ(path->GetExpandedContours(), first);  // reused in the same mode
+  EXPECT_FALSE(path->CachedExpansionKeepOverlaps());
+
+  // Decomposing expands with overlaps kept: the cache is rebuilt in that mode.
+  TOutlineElements dest(nullptr);
+  path->SetMask(true);
+  path->CopyDecomposed(dest);
+  EXPECT_TRUE(path->HasCachedExpansion());
+  EXPECT_TRUE(path->CachedExpansionKeepOverlaps());
+  ASSERT_GE(dest.Count(), 1);
+  for (const TOutlineElement* e : dest) {
+    EXPECT_FALSE(e->IsStroked());
+    EXPECT_TRUE(e->Mask());
+    EXPECT_FALSE(e->AsPath()->Contour().IsEmpty());
+  }
+  path->GetExpandedContours();
+  EXPECT_FALSE(path->CachedExpansionKeepOverlaps());
+
+  // A change drops the cache; direct stroke writes and unsignalled edits keep it.
+  path->RoundCoordinatesEx(1);
+  EXPECT_TRUE(path->HasCachedExpansion());
+  path->TransMatrix(Identity());
+  EXPECT_FALSE(path->HasCachedExpansion());
+  path->GetExpandedContours();
+  path->SetStrokeAttrs(TStrokeAttrs::Default());
+  EXPECT_FALSE(path->HasCachedExpansion());
+  EXPECT_EQ(path->GetExpandedContours(), nullptr);
+}
+
+TEST(OutlinePathStroke, AnEmptyExpansionDecomposesIntoTheStrokedPathItself) {
+  TOutlineElements list(nullptr);
+  TOutlinePath* dot = AddQuadratic(list, {{5, 5}}, false);  // one point: nothing to stroke
+  const TStrokeAttrs stroke = Stroke(20, 0, 0, TCapKind::ckRound, TCapKind::ckRound, false);
+  dot->SetStrokeAttrs(stroke);
+  TOutlineElements dest(nullptr);
+  dot->CopyDecomposed(dest);
+  ASSERT_EQ(dest.Count(), 1);
+  EXPECT_EQ(dest[0]->StrokeAttrs(), stroke);
+  ExpectSamePoints(PointsOf(dest[0]->AsPath()->Contour()), {{5, 5}});
+}
