@@ -100,6 +100,19 @@ void BM_GvarReadInferWrite(benchmark::State& state) {
 }
 BENCHMARK(BM_GvarReadInferWrite)->Unit(benchmark::kMillisecond);
 
+// The reading half alone.
+void BM_GvarReadInfer(benchmark::State& state) {
+  const Fixture& fixture = LoadFixture();
+  for (auto _ : state)
+    for (const Glyph& glyph : fixture.glyphs) {
+      TTupleVariationHeaders headers(glyph.reference);
+      TMemoryStream in(glyph.data);
+      headers.LoadFromStream(in, fixture.axes, fixture.shared);
+      benchmark::DoNotOptimize(headers.Count());
+    }
+}
+BENCHMARK(BM_GvarReadInfer)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

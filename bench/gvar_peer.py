@@ -1,6 +1,7 @@
 # The peer of bench_gvar: fontTools reads every glyph variation of the
-# fixture, infers the untouched deltas and compiles the glyphs back, the
-# given number of rounds; prints the seconds per round.
+# fixture, infers the untouched deltas and compiles the glyphs back with the
+# deltas it can infer left out (as our writer does), the given number of
+# rounds; prints the seconds per round.
 import os
 import struct
 import sys
@@ -47,5 +48,8 @@ for _ in range(rounds):
         for tv in variations:
             if None in tv.coordinates:
                 tv.coordinates = iup_delta(tv.coordinates, coords, ends)
+            tv.roundDeltas()
+            if not g["components"]:
+                tv.optimize(coords, ends, tolerance=0.5)
         gvar.compileGlyph_(variations, count + 4, tags, shared_indices)
 print((time.perf_counter() - start) / rounds)

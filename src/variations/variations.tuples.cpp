@@ -204,50 +204,52 @@ void TPackedPointNumbers::LoadFromFontStream(TStream& aStream) {
 }
 
 void TPackedPointNumbers::SaveToFontStream(TStream& aStream) const {
+  QByteArray out;
+  Encode(out);
+  aStream.WriteBuffer(out.constData(), out.size());
+}
+
+void TPackedPointNumbers::Encode(QByteArray& aOut) const {
   if (fUseAll || Count() == 0) {
-    WriteUInt8(aStream, 0);
+    aOut.append(char(0));
     return;
   }
   const int32_t count = Count();
   if (count > 0x7FFF)
     RaiseFontExceptionFmt(QStringLiteral("Too many point numbers (%d) for 'gvar' packed point numbers"), {count});
   const std::vector<int32_t>& items = Values();
-  std::vector<int32_t> differences(items.size());
   int32_t previous = 0;
-  for (size_t i = 0; i < items.size(); ++i) {
-    const int32_t difference = items[i] - previous;
-    if (items[i] > 0xFFFF || difference < 0)
-      RaiseFontExceptionFmt(QStringLiteral("Point number %d does not fit 'gvar' packed point numbers"), {items[i]});
-    differences[i] = difference;
-    previous = items[i];
+  for (int32_t item : items) {
+    if (item > 0xFFFF || item < previous)
+      RaiseFontExceptionFmt(QStringLiteral("Point number %d does not fit 'gvar' packed point numbers"), {item});
+    previous = item;
   }
-  QByteArray out;
-  out.reserve(int(3 + 3 * items.size()));
   if (count < 128) {
-    out.append(char(count));
+    aOut.append(char(count));
   } else {
-    out.append(char(0x80 + count / 256));
-    out.append(char(count % 256));
+    aOut.append(char(0x80 + count / 256));
+    aOut.append(char(count % 256));
   }
+  auto difference = [&](size_t i) { return i == 0 ? items[0] : items[i] - items[i - 1]; };
   size_t i = 0;
-  while (i < differences.size()) {
-    const bool words = differences[i] > 128;
+  while (i < items.size()) {
+    const bool words = difference(i) > 128;
     size_t j = i + 1;
-    while (j < differences.size() && j - i < 128 && (differences[j] > 128) == words) ++j;
-    out.append(char((j - i - 1) | (words ? 0x80 : 0)));
+    while (j < items.size() && j - i < 128 && (difference(j) > 128) == words) ++j;
+    aOut.append(char((j - i - 1) | (words ? 0x80 : 0)));
     for (size_t k = i; k < j; ++k) {
-      if (words) out.append(char(differences[k] >> 8));
-      out.append(char(differences[k] & 0xFF));
+      const int32_t d = difference(k);
+      if (words) aOut.append(char(d >> 8));
+      aOut.append(char(d & 0xFF));
     }
     i = j;
   }
-  aStream.WriteBuffer(out.constData(), out.size());
 }
 
 int32_t TPackedPointNumbers::CalcDataSize() const {
-  TMemoryStream scratch;
-  SaveToFontStream(scratch);
-  return int32_t(scratch.Size());
+  QByteArray out;
+  Encode(out);
+  return int32_t(out.size());
 }
 
 void TPackedPointNumbers::AssignEx(const TPackedPointNumbers& aSource) {
@@ -274,16 +276,16 @@ namespace {
 
 enum class TDeltaClass : uint8_t { dcZero, dcByte, dcWord };
 
-TDeltaClass ClassOf(int32_t aValue) {
+inline TDeltaClass ClassOf(int32_t aValue) {
   if (aValue == 0) return TDeltaClass::dcZero;
-  return FitsInt8(aValue) ? TDeltaClass::dcByte : TDeltaClass::dcWord;
+  return aValue >= -128 && aValue <= 127 ? TDeltaClass::dcByte : TDeltaClass::dcWord;
 }
 
 // Length of the run of one class from aStart, at most 64 values.
-size_t RunLength(const std::vector<int32_t>& aValues, size_t aStart) {
+size_t RunLength(const int32_t* aValues, size_t aCount, size_t aStart) {
   const TDeltaClass kind = ClassOf(aValues[aStart]);
   size_t j = aStart + 1;
-  while (j < aValues.size() && j - aStart < 64 && ClassOf(aValues[j]) == kind) ++j;
+  while (j < aCount && j - aStart < 64 && ClassOf(aValues[j]) == kind) ++j;
   return j - aStart;
 }
 
@@ -308,30 +310,35 @@ void TPackedDeltas::LoadFromStream(TStream& aStream, int32_t aTotal) {
 }
 
 void TPackedDeltas::SaveToStream(TStream& aStream) const {
-  const std::vector<int32_t>& values = Values();
-  for (int32_t value : values)
-    if (!FitsInt16(value))
-      RaiseFontExceptionFmt(QStringLiteral("Delta %d does not fit the 16 bits of 'gvar' packed deltas"), {value});
   QByteArray out;
-  out.reserve(int(values.size() * 2 + values.size() / 32 + 1));
+  Encode(Values().data(), Values().size(), out);
+  aStream.WriteBuffer(out.constData(), out.size());
+}
+
+void TPackedDeltas::Encode(const int32_t* aValues, size_t aCount, QByteArray& aOut) {
+  for (size_t k = 0; k < aCount; ++k)
+    if (!FitsInt16(aValues[k]))
+      RaiseFontExceptionFmt(QStringLiteral("Delta %d does not fit the 16 bits of 'gvar' packed deltas"),
+                            {aValues[k]});
+  aOut.reserve(aOut.size() + int(aCount * 2 + aCount / 32 + 1));
   size_t i = 0;
-  while (i < values.size()) {
-    const TDeltaClass kind = ClassOf(values[i]);
-    size_t length = RunLength(values, i);
-    while (kind != TDeltaClass::dcZero && i + length < values.size()) {
+  while (i < aCount) {
+    const TDeltaClass kind = ClassOf(aValues[i]);
+    size_t length = RunLength(aValues, aCount, i);
+    while (kind != TDeltaClass::dcZero && i + length < aCount) {
       const size_t next = i + length;
-      const TDeltaClass nextKind = ClassOf(values[next]);
-      const size_t nextLength = RunLength(values, next);
+      const TDeltaClass nextKind = ClassOf(aValues[next]);
+      const size_t nextLength = RunLength(aValues, aCount, next);
       if (length + nextLength > 63) break;
       bool take = false;
       if (kind == TDeltaClass::dcByte) {
         take = nextKind == TDeltaClass::dcByte ||
-               (nextKind == TDeltaClass::dcZero && nextLength == 1 && next + 1 < values.size() &&
-                ClassOf(values[next + 1]) == TDeltaClass::dcByte);
+               (nextKind == TDeltaClass::dcZero && nextLength == 1 && next + 1 < aCount &&
+                ClassOf(aValues[next + 1]) == TDeltaClass::dcByte);
       } else {
         take = nextKind == TDeltaClass::dcWord ||
-               (nextKind == TDeltaClass::dcByte && nextLength == 1 && next + 1 < values.size() &&
-                ClassOf(values[next + 1]) == TDeltaClass::dcWord);
+               (nextKind == TDeltaClass::dcByte && nextLength == 1 && next + 1 < aCount &&
+                ClassOf(aValues[next + 1]) == TDeltaClass::dcWord);
       }
       if (!take) break;
       length += nextLength;
@@ -339,23 +346,22 @@ void TPackedDeltas::SaveToStream(TStream& aStream) const {
     const auto control = uint8_t(length - 1);
     switch (kind) {
       case TDeltaClass::dcZero:
-        out.append(char(0x80 | control));
+        aOut.append(char(0x80 | control));
         break;
       case TDeltaClass::dcWord:
-        out.append(char(0x40 | control));
+        aOut.append(char(0x40 | control));
         for (size_t k = i; k < i + length; ++k) {
-          out.append(char((values[k] >> 8) & 0xFF));
-          out.append(char(values[k] & 0xFF));
+          aOut.append(char((aValues[k] >> 8) & 0xFF));
+          aOut.append(char(aValues[k] & 0xFF));
         }
         break;
       case TDeltaClass::dcByte:
-        out.append(char(control));
-        for (size_t k = i; k < i + length; ++k) out.append(char(values[k] & 0xFF));
+        aOut.append(char(control));
+        for (size_t k = i; k < i + length; ++k) aOut.append(char(aValues[k] & 0xFF));
         break;
     }
     i += length;
   }
-  aStream.WriteBuffer(out.constData(), out.size());
 }
 
 void TPackedDeltas::LoadFromStreamQM13(TStream& aStream) { LoadIntegerListBE(aStream, *this); }

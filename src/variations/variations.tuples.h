@@ -153,6 +153,8 @@ class TPackedPointNumbers : public TIntegerList {
   // of them, before anything is written.
   void SaveToFontStream(TStream& aStream) const;
   int32_t CalcDataSize() const;
+  // The packed form appended to aOut; raises as SaveToFontStream.
+  void Encode(QByteArray& aOut) const;
   void AssignEx(const TPackedPointNumbers& aSource);
   // With UseAll, the other's UseAll; otherwise the same items in order.
   bool MatchesEx(const TPackedPointNumbers& aOther) const;
@@ -178,6 +180,8 @@ class TPackedDeltas : public TIntegerList {
   // FontException naming it, before anything is written.
   void SaveToStream(TStream& aStream) const;
   void LoadFromStreamQM13(TStream& aStream);
+  // The packed form of aCount values appended to aOut; raises as SaveToStream.
+  static void Encode(const int32_t* aValues, size_t aCount, QByteArray& aOut);
 };
 
 // One row of an item variation data subtable, one delta per region column.

@@ -22,6 +22,22 @@ int32_t WrapIndex(int32_t aIndex, int32_t aCount) { return ((aIndex % aCount) + 
 // Points from aFrom forward to aTo, both included, wrapping.
 int32_t PointsInRange(int32_t aFrom, int32_t aTo, int32_t aCount) { return WrapIndex(aTo - aFrom, aCount) + 1; }
 
+// The tolerant comparisons of the geometry records, inline: the span search
+// of the writer calls them for every inner point of every window it tries.
+inline bool Same(double a, double b) { return std::abs(a - b) <= StrictEpsilon; }
+inline bool LessOrSame(double a, double b) { return a < b || Same(a, b); }
+inline bool GreaterOrSame(double a, double b) { return a > b || Same(a, b); }
+inline bool Less(double a, double b) { return a < b && !Same(a, b); }
+inline bool Greater(double a, double b) { return a > b && !Same(a, b); }
+
+inline double Interpolate(double aC1, double aC2, double aT, double aD1, double aD2) {
+  if (Same(aC1, aC2)) return Same(aD1, aD2) ? aD1 : 0;
+  if (LessOrSame(aT, aC1) && LessOrSame(aT, aC2)) return Less(aC1, aC2) ? aD1 : aD2;
+  if (GreaterOrSame(aT, aC1) && GreaterOrSame(aT, aC2)) return Greater(aC1, aC2) ? aD1 : aD2;
+  const double r = (aT - aC1) / (aC2 - aC1);
+  return std::nearbyint((1 - r) * aD1 + r * aD2);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -79,11 +95,7 @@ bool TDeltaList::Same(int32_t aIndex, int32_t aCount) const {
 }
 
 double InterpolateDelta(double aC1, double aC2, double aT, double aD1, double aD2) {
-  if (SameValueStrict(aC1, aC2)) return SameValueStrict(aD1, aD2) ? aD1 : 0;
-  if (LessOrSameValue(aT, aC1) && LessOrSameValue(aT, aC2)) return LessValue(aC1, aC2) ? aD1 : aD2;
-  if (GreaterOrSameValue(aT, aC1) && GreaterOrSameValue(aT, aC2)) return GreaterValue(aC1, aC2) ? aD1 : aD2;
-  const double r = (aT - aC1) / (aC2 - aC1);
-  return RoundToInt((1 - r) * aD1 + r * aD2);
+  return Interpolate(aC1, aC2, aT, aD1, aD2);
 }
 
 // ---------------------------------------------------------------------------
@@ -191,8 +203,8 @@ void TTupleVariationHeader::InferDeltas() {
       const TCoordinatePoint db = fDeltas[base + b].delta;
       for (int32_t i = WrapIndex(a + 1, c); i != b; i = WrapIndex(i + 1, c)) {
         const TCoordinatePoint& p = contour[size_t(i)];
-        fDeltas[base + i].ProcessInferredDelta(InterpolateDelta(pa.X, pb.X, p.X, da.X, db.X),
-                                               InterpolateDelta(pa.Y, pb.Y, p.Y, da.Y, db.Y));
+        fDeltas[base + i].ProcessInferredDelta(Interpolate(pa.X, pb.X, p.X, da.X, db.X),
+                                               Interpolate(pa.Y, pb.Y, p.Y, da.Y, db.Y));
       }
       if (b <= a) break;
       int32_t next = b;
@@ -228,51 +240,80 @@ void TTupleVariationHeader::BuildFileDeltas() {
     for (const TCoordinatePoint& p : contour) fRoundedPoints.push_back(p.Round());
 }
 
-void TTupleVariationHeader::WritePackedDeltas(TStream& aStream, const TPackedPointNumbers& aNumbers) const {
-  TPackedDeltas xs, ys;
+void TTupleVariationHeader::EncodePackedDeltas(const TPackedPointNumbers& aNumbers, QByteArray& aOut) const {
+  std::vector<int32_t>& values = fScratchValues;
+  values.clear();
   if (aNumbers.UseAll()) {
-    for (const TCoordinatePoint& d : fFileDeltas) {
-      xs.Add(int32_t(d.X));
-      ys.Add(int32_t(d.Y));
-    }
+    values.reserve(2 * fFileDeltas.size());
+    for (const TCoordinatePoint& d : fFileDeltas) values.push_back(int32_t(d.X));
+    for (const TCoordinatePoint& d : fFileDeltas) values.push_back(int32_t(d.Y));
   } else {
+    values.reserve(2 * size_t(aNumbers.Count()));
     for (int32_t p : aNumbers) {
       CheckListIndex(p, int64_t(fFileDeltas.size()));
-      xs.Add(int32_t(fFileDeltas[size_t(p)].X));
-      ys.Add(int32_t(fFileDeltas[size_t(p)].Y));
+      values.push_back(int32_t(fFileDeltas[size_t(p)].X));
     }
+    for (int32_t p : aNumbers) values.push_back(int32_t(fFileDeltas[size_t(p)].Y));
   }
-  xs.SaveToStream(aStream);
-  ys.SaveToStream(aStream);
+  // The X and the Y deltas are two packed lists: no run spans both.
+  const size_t half = values.size() / 2;
+  TPackedDeltas::Encode(values.data(), half, aOut);
+  TPackedDeltas::Encode(values.data() + half, half, aOut);
 }
 
 int32_t TTupleVariationHeader::PackedDeltaSize(const TPackedPointNumbers& aNumbers) const {
-  TMemoryStream scratch;
-  WritePackedDeltas(scratch, aNumbers);
-  return int32_t(scratch.Size());
+  QByteArray scratch;
+  EncodePackedDeltas(aNumbers, scratch);
+  return int32_t(scratch.size());
 }
 
-bool TTupleVariationHeader::SpanInferable(int32_t aFirstPoint, int32_t aCount, int32_t aStart, int32_t aEnd) const {
-  const TCoordinatePoint& ps = fRoundedPoints[size_t(aFirstPoint + aStart)];
-  const TCoordinatePoint& pe = fRoundedPoints[size_t(aFirstPoint + aEnd)];
-  const TCoordinatePoint& ds = fFileDeltas[size_t(aFirstPoint + aStart)];
-  const TCoordinatePoint& de = fFileDeltas[size_t(aFirstPoint + aEnd)];
-  for (int32_t i = WrapIndex(aStart + 1, aCount); i != aEnd; i = WrapIndex(i + 1, aCount)) {
-    const TCoordinatePoint& p = fRoundedPoints[size_t(aFirstPoint + i)];
-    const TCoordinatePoint& d = fFileDeltas[size_t(aFirstPoint + i)];
-    if (!SameValueStrict(d.X, InterpolateDelta(ps.X, pe.X, p.X, ds.X, de.X))) return false;
-    if (!SameValueStrict(d.Y, InterpolateDelta(ps.Y, pe.Y, p.Y, ds.Y, de.Y))) return false;
+namespace {
+
+// One contour's rounded points and deltas, laid out twice over so that a
+// span that runs across the contour's end is read without wrapping.
+struct TSpanPoint {
+  double X, Y, DX, DY;
+};
+
+class TSpanContour {
+ public:
+  TSpanContour(const std::vector<TCoordinatePoint>& aPoints, const std::vector<TCoordinatePoint>& aDeltas,
+               int32_t aFirst, int32_t aCount) {
+    fPoints.reserve(size_t(2 * aCount));
+    for (int32_t round = 0; round < 2; ++round)
+      for (int32_t i = 0; i < aCount; ++i) {
+        const TCoordinatePoint& p = aPoints[size_t(aFirst + i)];
+        const TCoordinatePoint& d = aDeltas[size_t(aFirst + i)];
+        fPoints.push_back({p.X, p.Y, d.X, d.Y});
+      }
   }
-  return true;
-}
+
+  // Every point strictly between aStart and the point aLength - 1 after it
+  // has the delta inference gives it from the two ends.
+  bool Inferable(int32_t aStart, int32_t aLength) const {
+    const TSpanPoint* s = &fPoints[size_t(aStart)];
+    const TSpanPoint* e = s + aLength - 1;
+    for (const TSpanPoint* p = s + 1; p < e; ++p) {
+      if (!Same(p->DX, Interpolate(s->X, e->X, p->X, s->DX, e->DX))) return false;
+      if (!Same(p->DY, Interpolate(s->Y, e->Y, p->Y, s->DY, e->DY))) return false;
+    }
+    return true;
+  }
+
+ private:
+  std::vector<TSpanPoint> fPoints;
+};
+
+}  // namespace
 
 void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount) {
   const int32_t c = aCount;
+  const TSpanContour contour(fRoundedPoints, fFileDeltas, aFirstPoint, c);
   int32_t spanStart = -1, spanEnd = -1;
   for (int32_t n = std::min(c - 1, 64); n >= 3 && spanStart < 0; --n)
     for (int32_t i = 0; i < c; ++i) {
       const int32_t e = WrapIndex(i + n - 1, c);
-      if (SpanInferable(aFirstPoint, c, i, e)) {
+      if (contour.Inferable(i, n)) {
         spanStart = i;
         spanEnd = e;
         break;
@@ -288,15 +329,17 @@ void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int
     int32_t m = first - currentEnd + 1 + (first < currentEnd ? c : 0);
     m = std::min(m, 64);
     int32_t foundStart = -1, foundEnd = -1;
+    // Once a span is kept, only windows that end at or before its start can
+    // replace it: the others are not tried.
+    int32_t keptStart = m + 1;  // points from the current end to the kept start
     for (int32_t n = m; n >= 3; --n)
-      for (int32_t offset = 0; offset + n <= m; ++offset) {
+      for (int32_t offset = 0; offset + n <= m && offset + n <= keptStart; ++offset) {
         const int32_t s = WrapIndex(currentEnd + offset, c);
         const int32_t e = WrapIndex(s + n - 1, c);
-        if (!SpanInferable(aFirstPoint, c, s, e)) continue;
-        if (foundStart < 0 || PointsInRange(currentEnd, e, c) <= PointsInRange(currentEnd, foundStart, c)) {
-          foundStart = s;
-          foundEnd = e;
-        }
+        if (!contour.Inferable(s, n)) continue;
+        foundStart = s;
+        foundEnd = e;
+        keptStart = PointsInRange(currentEnd, s, c);
       }
     const int32_t upTo = foundStart >= 0 ? foundStart : first;
     for (int32_t i = currentEnd;; i = WrapIndex(i + 1, c)) {
@@ -372,14 +415,15 @@ void TTupleVariationHeader::PrepareForSave() {
 void TTupleVariationHeader::SaveToStreams(TStream& aStreamHeaders, TStream& aStreamData, TVarTuples& aSharedTuples,
                                           const TPackedPointNumbers& aSharedPointNumbers) {
   if (fFileDeltas.size() != size_t(fDeltas.Count())) BuildFileDeltas();
-  TMemoryStream data;
-  if (fHasPrivatePointNumbers) fPrivatePointNumbers.SaveToFontStream(data);
-  WritePackedDeltas(data, fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers);
-  if (data.Size() > 0xFFFF)
-    RaiseFontExceptionFmt(QStringLiteral("Tuple variation data of %d bytes does not fit 'gvar'"), {data.Size()});
+  QByteArray data;
+  if (fHasPrivatePointNumbers) fPrivatePointNumbers.Encode(data);
+  EncodePackedDeltas(fHasPrivatePointNumbers ? fPrivatePointNumbers : aSharedPointNumbers, data);
+  if (data.size() > 0xFFFF)
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variation data of %d bytes does not fit 'gvar'"),
+                          {int64_t(data.size())});
   const int32_t shared = aSharedTuples.Force(fPeakTuple);
   if (aSharedTuples.Count() > kMaxSharedTuples) RaiseError(QStringLiteral("Too many shared tuples."));
-  fVariationDataSize = uint16_t(data.Size());
+  fVariationDataSize = uint16_t(data.size());
   const bool intermediate = NeedsIntermediateRegion();
   uint16_t index = uint16_t(shared);
   if (intermediate) index |= kIntermediateRegion;
@@ -390,7 +434,7 @@ void TTupleVariationHeader::SaveToStreams(TStream& aStreamHeaders, TStream& aStr
     fStartTuple.SaveToStream(aStreamHeaders);
     fEndTuple.SaveToStream(aStreamHeaders);
   }
-  aStreamData.WriteBuffer(data.Bytes().constData(), data.Size());
+  aStreamData.WriteBuffer(data.constData(), data.size());
 }
 
 bool TTupleVariationHeader::NeedsIntermediateRegion() const {

@@ -146,8 +146,7 @@ class TTupleVariationHeader : public TVarBaseHeader {
   // The deltas as the font stores them: rounded, phantom points in place.
   void BuildFileDeltas();
   int32_t PackedDeltaSize(const TPackedPointNumbers& aNumbers) const;
-  void WritePackedDeltas(TStream& aStream, const TPackedPointNumbers& aNumbers) const;
-  bool SpanInferable(int32_t aFirstPoint, int32_t aCount, int32_t aStart, int32_t aEnd) const;
+  void EncodePackedDeltas(const TPackedPointNumbers& aNumbers, QByteArray& aOut) const;
   void AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount);
 
   std::shared_ptr<const TTupleReferenceOutline> fReference;
@@ -157,6 +156,7 @@ class TTupleVariationHeader : public TVarBaseHeader {
   bool fEmpty = false;
   std::vector<TCoordinatePoint> fFileDeltas;
   std::vector<TCoordinatePoint> fRoundedPoints;
+  mutable std::vector<int32_t> fScratchValues;
 };
 
 // A glyph's headers.
