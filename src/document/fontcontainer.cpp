@@ -170,6 +170,7 @@ void TFontContainer::ClearReferences() {
   for (TGlyphContainer* glyph : *this) glyph->ClearReferences();
 }
 
+// The layout model joins here: it prepares for the removal of the marked glyphs.
 void TFontContainer::PrepareForGlyphDeletion() {}
 
 void TFontContainer::DeleteMarkedGlyphs() {

@@ -330,6 +330,26 @@ TEST_F(Document, AListenerThatRaisesStillClosesTheBracket) {
   EXPECT_EQ(Log(), (QStringList{"Begin", "Inserted next", "End"}));
 }
 
+// Unregisters itself when the batch begins (which listeners must not do).
+class LeavingListener : public RecordingListener {
+ public:
+  void BeginDispatch(TFontContainerEventManager* aSender) override {
+    RecordingListener::BeginDispatch(aSender);
+    aSender->RemoveListener(this);
+  }
+};
+
+TEST_F(Document, AListenerLeavingDuringACallBreaksNothing) {
+  LeavingListener leaving;
+  doc.AddListener(&leaving);
+  doc.BeginUpdate();
+  doc.AddGlyph()->SetName(QStringLiteral("x"));
+  doc.EndUpdate(true);
+  EXPECT_EQ(leaving.fOwnLog, QStringList{"Begin"});
+  EXPECT_EQ(Log(), (QStringList{"Begin", "Inserted x", "End"}));
+  EXPECT_EQ(doc.Events().ListenerCount(), 1);
+}
+
 TEST_F(Document, ProtocolBreachesAreReported) {
   FillNumbered(1);
   AssertCatcher catcher;
