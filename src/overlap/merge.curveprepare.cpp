@@ -6,6 +6,12 @@
 
 namespace qm::merge {
 
+namespace {
+
+bool IsFinite(const TMergePoint& P) { return std::isfinite(P.X) && std::isfinite(P.Y); }
+
+}  // namespace
+
 bool IsEndParam(double T, double Epsilon) { return SameValueEps(T, 0.0, Epsilon) || SameValueEps(T, 1.0, Epsilon); }
 
 void AddUniqueParam(std::vector<double>& List, double T, double Epsilon) {
@@ -22,9 +28,10 @@ bool IntersectChords(const TMergePoint& A1, const TMergePoint& A2, const TMergeP
   const TMergePoint d2 = B2 - B1;
   const TMergePoint w = B1 - A1;
   const double den = CrossProduct(d1, d2);
-  if (std::fabs(den) <= Epsilon) return false;
+  if (!(std::fabs(den) > Epsilon)) return false;  // parallel, or not a number
   const double s = CrossProduct(w, d2) / den;
   const double t = CrossProduct(w, d1) / den;
+  if (!std::isfinite(s) || !std::isfinite(t)) return false;
   if (s < -Epsilon || s > 1.0 + Epsilon || t < -Epsilon || t > 1.0 + Epsilon) return false;
   S = std::clamp(s, 0.0, 1.0);
   T = std::clamp(t, 0.0, 1.0);
@@ -72,6 +79,8 @@ void TCurvePrepare::CollectCurveSplitParameters(const TContourRefs& Contours, co
     for (size_t j = 0; j < segments.size(); ++j) {
       const std::vector<TCurveSamplePoint> samples = segments[j].FlattenSamples(Options.FlattenTolerance);
       for (size_t k = 0; k + 1 < samples.size(); ++k) {
+        // A chord with a non-finite end crosses nothing and would break the sort.
+        if (!IsFinite(samples[k].Point) || !IsFinite(samples[k + 1].Point)) continue;
         pieces.push_back(TPieceRef{static_cast<int>(i), static_cast<int>(j), static_cast<int>(k), segments[j].Kind,
                                    samples[k].Point, samples[k + 1].Point, samples[k].T, samples[k + 1].T});
       }

@@ -1,6 +1,7 @@
 #include "overlap/merge.curverebuild.h"
 
 #include <algorithm>
+#include <cmath>
 #include <unordered_map>
 
 namespace qm::merge {
@@ -117,6 +118,12 @@ TEdgeInfo ResolveEdgeIndexed(const TPointAttribution& A, const TPointAttribution
   return best;
 }
 
+bool IsFiniteSegment(const TCurveSegment& S) {
+  for (const TMergePoint& p : {S.P0, S.P1, S.P2, S.P3})
+    if (!std::isfinite(p.X) || !std::isfinite(p.Y)) return false;
+  return true;
+}
+
 bool SameCurve(const TEdgeInfo& A, const TEdgeInfo& B) {
   return A.IsCurve && B.IsCurve && A.ContourId == B.ContourId && A.SegmentIndex == B.SegmentIndex;
 }
@@ -223,7 +230,8 @@ TContourList TCurveRebuilder::RebuildContours(const clipper::Paths64& Paths, con
   if (Store != nullptr) {
     sortedX.reserve(Store->Vertices().size());
     for (size_t i = 0; i < Store->Vertices().size(); ++i)
-      sortedX.push_back({Store->Vertices()[i].Point.X, static_cast<int>(i)});
+      if (std::isfinite(Store->Vertices()[i].Point.X))
+        sortedX.push_back({Store->Vertices()[i].Point.X, static_cast<int>(i)});
     std::stable_sort(sortedX.begin(), sortedX.end(),
                      [](const TVertexXEntry& a, const TVertexXEntry& b) { return a.X < b.X; });
   }
@@ -268,20 +276,23 @@ TContourList TCurveRebuilder::RebuildContours(const clipper::Paths64& Paths, con
       double t0 = first.T0;
       double t1 = edge(e + k - 1).T1;
       TCurveSegment source;
+      // A damaged source curve (non-finite control points) falls back to lines.
+      bool haveFragment = false;
+      TCurveSegment fragment;
       if (unbroken && k == n && sources.Segment(first.ContourId, first.SegmentIndex, source)) {
         // A closed loop of one curve came through whole. The clipper starts
         // it at any vertex and may run it either way, so snapping the ends
         // to the clipped start would bend the curve: it comes back as it
         // was, in the clipped direction.
-        segments.push_back(first.IsReversedCurve ? source.Reversed() : source);
-        p += k;
-        continue;
-      }
-      if (std::fabs(t1 - t0) > kParamEps && sources.Segment(first.ContourId, first.SegmentIndex, source)) {
-        TCurveSegment fragment =
-            t1 > t0 ? source.ExtractFragment(t0, t1) : source.ExtractFragment(t1, t0).Reversed();
+        fragment = first.IsReversedCurve ? source.Reversed() : source;
+        haveFragment = true;
+      } else if (std::fabs(t1 - t0) > kParamEps && sources.Segment(first.ContourId, first.SegmentIndex, source)) {
+        fragment = t1 > t0 ? source.ExtractFragment(t0, t1) : source.ExtractFragment(t1, t0).Reversed();
         fragment.P0 = point(e);
         fragment.SetEndPoint(point(e + k));
+        haveFragment = true;
+      }
+      if (haveFragment && IsFiniteSegment(fragment)) {
         segments.push_back(fragment);
       } else {
         for (int q = 0; q < k; ++q) segments.push_back(TCurveSegment::Line(point(e + q), point(e + q + 1)));

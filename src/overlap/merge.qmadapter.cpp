@@ -32,9 +32,13 @@ merge::TMergeOperation MSIOperationToMergeOperation(TMSIOperation aOperation) {
 }
 
 QString ImpliedPointKey(double X, double Y) {
-  return QStringLiteral("%1:%2")
-      .arg(static_cast<qint64>(std::nearbyint(2.0 * X)))
-      .arg(static_cast<qint64>(std::nearbyint(2.0 * Y)));
+  // Coordinates no integer holds (damaged points) share one key that no
+  // sound point can have.
+  auto part = [](double v) {
+    const double d = std::nearbyint(2.0 * v);
+    return std::fabs(d) < 9.0e18 ? QString::number(static_cast<qint64>(d)) : QStringLiteral("?");
+  };
+  return part(X) + QLatin1Char(':') + part(Y);
 }
 
 std::unique_ptr<merge::TContour> QuadraticContourToMerge(const TContour& aContour, int aId,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "overlap/merge.curverebuild.h"
 #include "overlap/mergehelpers.h"
@@ -228,6 +229,38 @@ TEST(ClipperAdapter, OrientationAndFillRules) {
   EXPECT_THROW(clipper::BooleanOp(clipper::ClipType::Union, clipper::FillRule::NonZero,
                                   {{{0, 0}, {clipper::kMaxCoord + 1, 0}, {0, 5}}}, {}),
                EMergeError);
+}
+
+}  // namespace
+}  // namespace qm::merge
+
+namespace qm::merge {
+namespace {
+
+TEST(MergePipeline, NonFinitePointsAreLeftOutWithoutHarm) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  // A square whose extra corner and a curve's control point are damaged,
+  // overlapping a sound circle.
+  const auto damaged = std::make_unique<TContour>(
+      1,
+      TCurveSegments{TCurveSegment::Line({0, 0}, {100, 0}), TCurveSegment::Line({100, 0}, {nan, inf}),
+                     TCurveSegment::Line({nan, inf}, {100, 100}),
+                     TCurveSegment::Cubic({100, 100}, {60, nan}, {40, 120}, {0, 100}), TCurveSegment::Line({0, 100}, {0, 0})},
+      true);
+  const auto circle = qmtest::Circle(2, 100, 50, 30);
+  for (const bool split : {true, false}) {
+    TMergeOptions o;
+    o.SplitCurves = split;
+    const auto snap = RunMergePipeline({damaged.get(), circle.get()}, nullptr, o);
+    ASSERT_FALSE(snap->RebuiltContours.empty());
+    for (const auto& c : snap->RebuiltContours)
+      for (const TCurveSegment& s : c->Segments())
+        for (const TMergePoint& p : {s.P0, s.P1, s.P2, s.P3}) {
+          EXPECT_TRUE(std::isfinite(p.X));
+          EXPECT_TRUE(std::isfinite(p.Y));
+        }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "geometry/contourbuilder.h"
 #include "overlap/mergehelpers.h"
 #include "overlap/overlapfixture.h"
@@ -22,6 +24,7 @@ TEST(QMAdapter, OperationsMapByName) {
 TEST(QMAdapter, ImpliedPointKeysUseDoubledRoundedCoordinates) {
   EXPECT_EQ(ImpliedPointKey(100.5, -17.5), QStringLiteral("201:-35"));
   EXPECT_EQ(ImpliedPointKey(0.25, 0.75), QStringLiteral("0:2"));  // halves to even
+  EXPECT_EQ(ImpliedPointKey(std::nan(""), 1e300), QStringLiteral("?:?"));
 }
 
 TEST(QMAdapter, QuadraticContourGetsExplicitMidpointsAndMirroredY) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 #include "geometry/contourbuilder.h"
 #include "overlap/mergehelpers.h"
@@ -316,6 +317,26 @@ TEST(StrokeExpander, ResultsRunInTheirFormatsDirection) {
   const double a1 = OutlineArea(ring[1]);
   EXPECT_LT(std::fabs(a0) > std::fabs(a1) ? a0 : a1, 0);
   EXPECT_GT(std::fabs(a0) > std::fabs(a1) ? a1 : a0, 0);
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(StrokeExpander, DamagedPointsGiveFiniteContoursOrNone) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  for (const TCapKind cap : {TCapKind::ckButt, TCapKind::ckRound, TCapKind::ckInsetRound, TCapKind::ckSquare,
+                             TCapKind::ckCalligraphic}) {
+    const auto path = qmtest::Cubic({{0, 0}, {nan, 10, false}, {60, 40, false}, {100, 0}, {200, 0}}, false);
+    TStrokeAttrs pen = TStrokeAttrs::Default();
+    pen.Width = 20;
+    pen.CapStart = pen.CapEnd = cap;
+    TOutlineContours out;
+    TStrokeExpander::Expand(path.get(), pen, TBezierCurve::bcCubicCFF, &out);
+    for (int i = 0; i < out.Count(); ++i) EXPECT_TRUE(qmtest::AllFinite(out[i])) << int(cap);
+  }
 }
 
 }  // namespace
