@@ -145,8 +145,9 @@ QByteArray Deflate(TStream& aContent) {
   return packed;
 }
 
-// Inflates one zlib stream, refusing output beyond aLimit bytes.
-void Inflate(const uint8_t* aData, int64_t aSize, int64_t aLimit, TMemoryStream& aTarget) {
+// Inflates one zlib stream, refusing output beyond aLimit bytes; answers the
+// CRC-32 of the output, taken while it is fresh in the cache.
+uint32_t Inflate(const uint8_t* aData, int64_t aSize, int64_t aLimit, TMemoryStream& aTarget) {
   z_stream zs{};
   if (inflateInit(&zs) != Z_OK) throw EChunkError(QStringLiteral("Project file is corrupt: cannot inflate"), 0);
   struct TGuard {
@@ -157,18 +158,23 @@ void Inflate(const uint8_t* aData, int64_t aSize, int64_t aLimit, TMemoryStream&
   zs.next_in = const_cast<Bytef*>(aData);
   zs.avail_in = uInt(aSize);
   int64_t produced = 0;
+  uLong crc = crc32(0L, Z_NULL, 0);
   int rc = Z_OK;
+  // Document data packs about four to one; growing from there copies little.
+  out.resize(qsizetype(std::min<int64_t>(aLimit, std::max<int64_t>(65536, aSize * 4))));
   while (rc != Z_STREAM_END) {
     if (produced == int64_t(out.size())) {
       if (produced >= aLimit)
         throw EChunkError(QStringLiteral("Project file is corrupt: block inflates beyond its limit"),
                           int64_t(zs.total_in));
-      out.resize(qsizetype(std::min<int64_t>(aLimit, std::max<int64_t>(65536, produced * 2))));
+      out.resize(qsizetype(std::min<int64_t>(aLimit, produced * 2)));
     }
     zs.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
-    zs.avail_out = uInt(std::min<int64_t>(int64_t(out.size()) - produced, 1 << 30));
+    // Pieces of 1 MiB keep the output in the cache for its check value.
+    zs.avail_out = uInt(std::min<int64_t>(int64_t(out.size()) - produced, 1 << 20));
     const uInt before = zs.avail_out;
     rc = inflate(&zs, Z_NO_FLUSH);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(out.constData() + produced), before - zs.avail_out);
     produced += before - zs.avail_out;
     if (rc == Z_NEED_DICT || rc == Z_DATA_ERROR || rc == Z_MEM_ERROR || rc == Z_STREAM_ERROR ||
         (rc == Z_BUF_ERROR && zs.avail_in == 0))
@@ -176,6 +182,7 @@ void Inflate(const uint8_t* aData, int64_t aSize, int64_t aLimit, TMemoryStream&
   }
   out.resize(qsizetype(produced));
   aTarget.SetBytes(std::move(out));
+  return uint32_t(crc);
 }
 
 }  // namespace
@@ -203,6 +210,11 @@ TStream* TQMPFileBlock::GetStream() {
   TStream* stream = fBlockFlags.Contains(TBlockFlag::bfZlibScrambled) ? static_cast<TStream*>(&fDataStream) : fStream;
   if (stream) stream->SetPosition(0);
   return stream;
+}
+
+uint32_t TQMPFileBlock::ContentCRC() {
+  if (fBlockFlags.Contains(TBlockFlag::bfZlibScrambled)) return fContentCRC;
+  return StreamCRC32(fStream);
 }
 
 TStream* TQMPFileBlock::GetSavableStream() {
@@ -247,7 +259,7 @@ void TQMPFileBlock::DecodeChunks() {
 
   const int64_t limit = std::min(fProject.fMaxInflatedSize, std::max<int64_t>(packedLength, 1) * cMaxDeflateRatio);
   try {
-    Inflate(reinterpret_cast<const uint8_t*>(packed.constData()), packedLength, limit, fDataStream);
+    fContentCRC = Inflate(reinterpret_cast<const uint8_t*>(packed.constData()), packedLength, limit, fDataStream);
   } catch (const EChunkError& e) {
     // The offset of the damage in the block, not in the packed data.
     throw EChunkError(e.Message(), int64_t(count) * 4 + 8 + e.Offset);
@@ -360,7 +372,7 @@ bool TQuillmarkProjectFile::ReadDirectory() {
       continue;
     }
     // A wrong check value does not refuse the block, but the damage is told.
-    const uint32_t actual = StreamCRC32(block.GetStream());
+    const uint32_t actual = block.ContentCRC();
     if (actual != crc)
       AddWarning(QStringLiteral("Block %1: the content does not match its CRC (stored %2, computed %3)")
                      .arg(tag.ToString())

@@ -68,6 +68,8 @@ class TQMPFileBlock : public TObjectEx {
   void Initialize();
   // The content, positioned at 0: the unpacked data of a chunked block, else the raw stream.
   TStream* GetStream();
+  // The CRC-32 of the content (once Initialize unpacked it).
+  uint32_t ContentCRC();
   // Lets the callback fill the content stream and answers it.
   TStream* GetSavableStream();
 
@@ -86,6 +88,7 @@ class TQMPFileBlock : public TObjectEx {
   TStream* fStream;
   std::unique_ptr<TStream> fOwnedStream;
   TMemoryStream fDataStream;
+  uint32_t fContentCRC = 0;
 };
 
 class TQuillmarkProjectFile : public TObjectEx {
