@@ -3,6 +3,8 @@
 #include "layout/otlf.exceptions.h"
 #include "layouttestsupport.h"
 
+#include <random>
+
 using namespace qm;
 using layouttest::TLayoutDocument;
 using layouttest::TTestLookup;
@@ -499,4 +501,32 @@ TEST(GlyphClassList, IndexesFollowEveryChange) {
   EXPECT_EQ(classes.ForceByGlyphId(5)->Glyph(0), doc.Glyph(5));
   EXPECT_EQ(classes.Count(), 1);
   classes.EndFastGlyphId();
+}
+
+TEST(GlyphClassList, DamagedProjectStreamsEndInAnErrorOrAList) {
+  TLayoutDocument doc(12);
+  TGlyphClass* a = doc.AddClass(QStringLiteral("alpha"), {1, 2, 3});
+  doc.AddClass(QStringLiteral("b"), {4}, TGlyphClassSource::gcsSingle);
+  TGlyphClass* c = doc.AddClass(QStringLiteral("gamma"), {5, 11});
+  a->SubClasses().Add(c);
+  c->SubClasses().Add(doc.Classes().Class0());
+  doc.Classes().RebuildIds();
+  TMemoryStream source;
+  doc.Classes().SaveToProjectStream(source);
+  const QByteArray good = source.Bytes();
+  std::mt19937 random(211);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray bytes = good;
+    if (round % 4 == 0) bytes.truncate(int(random() % (bytes.size() + 1)));
+    for (int flips = int(random() % 3); flips >= 0; --flips)
+      if (!bytes.isEmpty()) bytes[int(random() % bytes.size())] = char(random());
+    TLayoutDocument target(12);
+    TMemoryStream stream(bytes);
+    try {
+      target.Classes().LoadFromProjectStream(stream, 12);
+      for (const TGlyphClass* loaded : target.Classes())
+        for (const TGlyphContainer* g : loaded->Glyphs()) EXPECT_EQ(target.Font.Items(g->GlyphIndex()), g);
+    } catch (const Exception&) {
+    }
+  }
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "layout/featureset.selection.h"
+#include "layout/otlf.common.anchors.h"
 #include "layout/otlf.exceptions.h"
 #include "layouttestsupport.h"
 
@@ -584,4 +585,61 @@ TEST(LookupSelection, LookupListsAndLanguageOrder) {
                                 QStringLiteral("cyrl/dflt")}));
   TScriptLanguageInfo info;
   EXPECT_FALSE(info.IsValid());
+}
+
+TEST(Lookup, FreedLookupFreesItsSubtablesAtOnce) {
+  TLayoutDocument doc;
+  static int freed = 0;
+  struct TCountedSub : TTestSubTable {
+    using TTestSubTable::TTestSubTable;
+    ~TCountedSub() override { ++freed; }
+  };
+  struct TCountedLookup : TTestLookup {
+    using TTestLookup::TTestLookup;
+    TAbstractFeatureSetLookupSub* NewSubTable() override { return new TCountedSub(FeatureSet(), this); }
+  };
+  freed = 0;
+  auto* lookup = new TCountedLookup(doc.Set.get(), 11);
+  doc.Set->Lookups().Add(lookup);
+  lookup->AddSubTable();
+  lookup->AddSubTable();
+  doc.Set->DeleteLookup(lookup);
+  EXPECT_EQ(freed, 2);
+  EXPECT_EQ(doc.Set->Lookups().Count(), 0);
+}
+
+TEST(FeatureSet, AnchorClassNamesRepeatFromRunToRun) {
+  TLayoutDocument first, second;
+  const TAnchorClass a(first.Set->NextAnchorClassSerial());
+  const TAnchorClass b(first.Set->NextAnchorClassSerial());
+  const TAnchorClass c(second.Set->NextAnchorClassSerial());
+  EXPECT_EQ(a.Name(), QStringLiteral("Anchor_00000001"));
+  EXPECT_EQ(b.Name(), QStringLiteral("Anchor_00000002"));
+  EXPECT_EQ(c.Name(), a.Name());
+}
+
+TEST(FeatureSet, UpdateBracketsRecountOnceAtTheEnd) {
+  TLayoutDocument doc;
+  TTestLookup* called = doc.AddLookup(11, QStringLiteral("called"));
+  struct TCallingSub : TTestSubTable {
+    using TTestSubTable::TTestSubTable;
+    TAbstractFeatureSetLookup* Callee = nullptr;
+    void ReferenceLookups(bool) override {
+      if (Callee) Callee->Reference();
+    }
+  };
+  TTestLookup* caller = doc.AddLookup(15, QStringLiteral("caller"));
+  auto* sub = new TCallingSub(doc.Set.get(), caller);
+  sub->Callee = called;
+  caller->SubTables().Add(sub);
+  doc.Set->BeginUpdate();
+  doc.Set->BeginUpdate();
+  doc.Set->EndUpdate();
+  EXPECT_EQ(called->RefCount(), 0);
+  doc.Set->EndUpdate();
+  EXPECT_EQ(called->RefCount(), 1);
+  EXPECT_EQ(caller->RefCount(), 0);
+  EXPECT_FALSE(doc.Set->Updating());
+  EXPECT_FALSE(doc.Set->CanCreateLookup(255));
+  EXPECT_THROW(doc.Set->AddLookup(255), EFeatureSetException);
 }
