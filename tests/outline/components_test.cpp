@@ -352,3 +352,22 @@ TEST(OutlineComponents, MoveGlyphAndRoundingTheMembers) {
   EXPECT_FALSE(ca->CompatibleBasic(*cb));
   EXPECT_TRUE(ca->IsEqual(*AddComponentOf(list, a.get(), 10, 2)));
 }
+
+TEST(OutlineComponents, BoundsAndCompatibilityOverPathsAndComponents) {
+  auto glyph = SquareGlyph("sq", 3);
+  TOutlineElements a(nullptr), b(nullptr);
+  for (TOutlineElements* list : {&a, &b}) {
+    AddQuadratic(*list, SquarePoints(0, 0, 10, 10));
+    AddComponentOf(*list, glyph.get(), 500, 0);
+  }
+  const TBoundingRects boxes = a.CalcBoundings(0);
+  EXPECT_EQ(boxes.BoundingBoxInk, (TDoubleRect{0, 0, 600, 100}));  // the component decomposed
+  EXPECT_TRUE(a.Compatible(b).IsEmpty());
+  AddQuadratic(b, SquarePoints(0, 0, 10, 10));
+  EXPECT_FALSE(a.Compatible(b).IsEmpty());
+  TOutlineElements c(nullptr);
+  AddQuadratic(c, SquarePoints(0, 0, 10, 10));
+  auto other = SquareGlyph("other", 4);
+  AddComponentOf(c, other.get(), 500, 0);
+  EXPECT_FALSE(a.Compatible(c).IsEmpty());
+}
