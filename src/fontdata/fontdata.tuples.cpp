@@ -15,6 +15,27 @@ namespace {
 constexpr double kTupleTolerance = 0.999 / 16384;
 
 int CompareRounded(double aDifference) { return RoundToInt(aDifference * 100000); }
+
+template <class T>
+void InsertItem(std::vector<T>& aItems, int aIndex, T aValue) {
+  if (aIndex < 0 || aIndex > static_cast<int>(aItems.size())) RaiseListIndexError(aIndex);
+  aItems.insert(aItems.begin() + aIndex, aValue);
+}
+
+template <class T>
+void DeleteItem(std::vector<T>& aItems, int aIndex) {
+  CheckListIndex(aIndex, static_cast<int64_t>(aItems.size()));
+  aItems.erase(aItems.begin() + aIndex);
+}
+
+template <class T>
+void MoveItem(std::vector<T>& aItems, int aFrom, int aTo) {
+  CheckListIndex(aFrom, static_cast<int64_t>(aItems.size()));
+  CheckListIndex(aTo, static_cast<int64_t>(aItems.size()));
+  const T value = aItems[static_cast<size_t>(aFrom)];
+  aItems.erase(aItems.begin() + aFrom);
+  aItems.insert(aItems.begin() + aTo, value);
+}
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -29,6 +50,10 @@ void TVarTuple::SetItems(int aIndex, double aValue) {
   CheckListIndex(aIndex, Count());
   fItems[static_cast<size_t>(aIndex)] = aValue;
 }
+
+void TVarTuple::Insert(int aIndex, double aValue) { InsertItem(fItems, aIndex, aValue); }
+void TVarTuple::Delete(int aIndex) { DeleteItem(fItems, aIndex); }
+void TVarTuple::Move(int aFrom, int aTo) { MoveItem(fItems, aFrom, aTo); }
 
 double TVarTuple::Distance(const TVarTuple& aOther) const {
   double sum = 0;
@@ -117,6 +142,15 @@ float TSingleList::Items(int aIndex) const {
   CheckListIndex(aIndex, Count());
   return fItems[static_cast<size_t>(aIndex)];
 }
+
+void TSingleList::SetItems(int aIndex, float aValue) {
+  CheckListIndex(aIndex, Count());
+  fItems[static_cast<size_t>(aIndex)] = aValue;
+}
+
+void TSingleList::Insert(int aIndex, float aValue) { InsertItem(fItems, aIndex, aValue); }
+void TSingleList::Delete(int aIndex) { DeleteItem(fItems, aIndex); }
+void TSingleList::Move(int aFrom, int aTo) { MoveItem(fItems, aFrom, aTo); }
 
 int TSingleList::AddUnique(float aValue) {
   for (size_t i = 0; i < fItems.size(); ++i)

@@ -28,6 +28,10 @@ class TVarTuple {
   double operator[](int aIndex) const { return Items(aIndex); }
   void SetItems(int aIndex, double aValue);
   void Add(double aValue) { fItems.push_back(aValue); }
+  // Index checks as for Items (an insert may also append at Count).
+  void Insert(int aIndex, double aValue);
+  void Delete(int aIndex);
+  void Move(int aFrom, int aTo);
   void Clear() { fItems.clear(); }
   const std::vector<double>& Values() const { return fItems; }
 
@@ -69,6 +73,11 @@ class TSingleList {
   float Items(int aIndex) const;  // raises EListError outside the list
   float operator[](int aIndex) const { return Items(aIndex); }
   void Add(float aValue) { fItems.push_back(aValue); }
+  void SetItems(int aIndex, float aValue);
+  // Index checks as for Items (an insert may also append at Count).
+  void Insert(int aIndex, float aValue);
+  void Delete(int aIndex);
+  void Move(int aFrom, int aTo);
   void Clear() { fItems.clear(); }
   const std::vector<float>& Values() const { return fItems; }
 

@@ -1,5 +1,7 @@
 #include "variations/fontvariationmetrics.h"
 
+#include "variations/variations.masters.h"
+
 namespace qm {
 
 namespace {
@@ -11,5 +13,19 @@ const TVarTuple& NoTuple() {
 
 const TVarTuple& TVariationMetricsPrimary::GetTuple() const { return fMaster ? fMaster->GetTuple() : NoTuple(); }
 const TVarTuple& TVariationMetricsExPrimary::GetTuple() const { return fMaster ? fMaster->GetTuple() : NoTuple(); }
+
+TMetricsInstance::TMetricsInstance(TFontMasters& aFontMasters, const TBaseLayer& aLayer) {
+  TFontMaster* master = nullptr;
+  if (aFontMasters.FindByLayer(&aLayer, master) && master->IsPrimary()) {
+    fMetrics = &master->Metrics();
+    fMetricsEx = &master->MetricsEx();
+    return;
+  }
+  fOwned = std::make_unique<TVariationMetricsInterpolated>(aLayer.GetTuple());
+  fOwnedEx = std::make_unique<TVariationMetricsExInterpolated>(aLayer.GetTuple());
+  fMetrics = fOwned.get();
+  fMetricsEx = fOwnedEx.get();
+  aFontMasters.InterpolateMetrics(*fMetrics, *fMetricsEx);
+}
 
 }  // namespace qm

@@ -1,9 +1,14 @@
 #pragma once
 // Metrics sets tied to a master or to an interpolated design-space
 // location, so the variation model can ask any set for its place.
+#include <memory>
+
 #include "variations/variations.layers.h"
 
 namespace qm {
+
+class TFontMaster;
+class TFontMasters;
 
 class TVariationMetricsPrimary : public TVariationMetrics {
  public:
@@ -22,6 +27,9 @@ class TVariationMetricsInterpolated : public TVariationMetrics {
   TLayerType GetLayerType() const override { return TLayerType::ltInterpolated; }
 
   TVarTuple fTuple;  // an own copy
+
+ protected:
+  TVarTuple* OwnTuple() override { return &fTuple; }
 };
 
 class TVariationMetricsExPrimary : public TMetricsExtended {
@@ -40,6 +48,26 @@ class TVariationMetricsExInterpolated : public TMetricsExtended {
   TLayerType GetLayerType() const override { return TLayerType::ltInterpolated; }
 
   TVarTuple fTuple;  // an own copy
+
+ protected:
+  TVarTuple* OwnTuple() override { return &fTuple; }
+};
+
+// The metrics of any layer: a primary master's own (referenced), or
+// interpolated ones at a copy of the layer's tuple (owned).
+class TMetricsInstance : public TObjectEx {
+ public:
+  TMetricsInstance(TFontMasters& aFontMasters, const TBaseLayer& aLayer);
+
+  bool OwnsLayer() const { return fOwned != nullptr; }
+  TVariationMetrics& Metrics() const { return *fMetrics; }
+  TMetricsExtended& MetricsEx() const { return *fMetricsEx; }
+
+ private:
+  std::unique_ptr<TVariationMetricsInterpolated> fOwned;
+  std::unique_ptr<TVariationMetricsExInterpolated> fOwnedEx;
+  TVariationMetrics* fMetrics = nullptr;
+  TMetricsExtended* fMetricsEx = nullptr;
 };
 
 }  // namespace qm

@@ -130,3 +130,26 @@ TEST(ValidationDetails, Kinds) {
   details.Clear();
   EXPECT_EQ(details.Count(), 0);
 }
+
+TEST(VarTuples, AxisInsertDeleteAndMoveFollowListRules) {
+  TVarTuple t{0.5, 0.25};
+  t.Insert(1, 0);
+  t.Insert(3, -1);  // at Count appends
+  EXPECT_EQ(t.Values(), (std::vector<double>{0.5, 0, 0.25, -1}));
+  t.Move(0, 3);
+  EXPECT_EQ(t.Values(), (std::vector<double>{0, 0.25, -1, 0.5}));
+  t.Delete(1);
+  EXPECT_EQ(t.Values(), (std::vector<double>{0, -1, 0.5}));
+  EXPECT_THROW(t.Insert(4, 0), EListError);
+  EXPECT_THROW(t.Delete(3), EListError);
+  EXPECT_THROW(t.Move(0, 3), EListError);
+
+  TVarCoordinates c{400, 100};
+  c.Insert(0, 0);
+  c.SetItems(0, 12.5f);
+  c.Move(2, 0);
+  EXPECT_EQ(c.Values(), (std::vector<float>{100, 12.5f, 400}));
+  c.Delete(0);
+  EXPECT_EQ(c.Values(), (std::vector<float>{12.5f, 400}));
+  EXPECT_THROW(c.SetItems(2, 1), EListError);
+}
