@@ -2,6 +2,8 @@
 
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -19,6 +21,13 @@ TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
   fFilterClasses.reset();
   fGlyphClasses.reset();
 }
+
+void TOpenTypeFeatureSet::SetVariationModel(TFontMasters* aFontMasters, TItemVariationStore* aItemVariationStore) {
+  fFontMasters = aFontMasters;
+  fItemVariationStore = aItemVariationStore;
+}
+
+bool TOpenTypeFeatureSet::IsVariable() const { return fFontMasters && fFontMasters->VariationAxes().Used() > 0; }
 
 void TOpenTypeFeatureSet::RegisterLookupClass(int32_t aType, TLookupFactory aFactory) {
   fLookupClasses[aType] = std::move(aFactory);

@@ -20,6 +20,8 @@ class TGlyphClassList;
 class TGlyphClassReferenceList;
 class TFeatureSetLookupList;
 class TAbstractFeatureSetLookup;
+class TFontMasters;
+class TItemVariationStore;
 
 class TOpenTypeFeatureSet : public TObjectEx {
   QM_OBJECTEX(TOpenTypeFeatureSet, EFeatureSetException)
@@ -38,6 +40,14 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // Mark attachment classes by class number and mark filtering sets by index.
   TGlyphClassReferenceList& AttachClasses() const { return *fAttachClasses; }
   TGlyphClassReferenceList& FilterClasses() const { return *fFilterClasses; }
+
+  // The font's masters and item variation store, which the value and anchor
+  // layers use; the document that owns them hands them over.
+  TFontMasters* FontMasters() const { return fFontMasters; }
+  TItemVariationStore* ItemVariationStore() const { return fItemVariationStore; }
+  void SetVariationModel(TFontMasters* aFontMasters, TItemVariationStore* aItemVariationStore);
+  // The font has at least one used variation axis.
+  bool IsVariable() const;
 
   // The lookup classes by internal type number, used to re-create lookups.
   void RegisterLookupClass(int32_t aType, TLookupFactory aFactory);
@@ -69,6 +79,8 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // Before the lists: the class list touches it while it is made.
   uint64_t fClassNamesSerial = 0;
   TFontContainer* fFontContainer;  // not owned
+  TFontMasters* fFontMasters = nullptr;               // not owned
+  TItemVariationStore* fItemVariationStore = nullptr;  // not owned
   std::unique_ptr<TGlyphClassList> fGlyphClasses;
   std::unique_ptr<TFeatureSetLookupList> fLookups;
   std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;

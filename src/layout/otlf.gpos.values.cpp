@@ -4,6 +4,11 @@
 
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
+#include "layout/featureset.h"
+#include "layout/featureset.objects.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -97,6 +102,238 @@ void TOTGPOSValue::LoadFromStreamQM14(TStream& aStream) {
   YPlacement = int16_t(ReadUInt16(aStream));
   XAdvance = int16_t(ReadUInt16(aStream));
   YAdvance = int16_t(ReadUInt16(aStream));
+}
+
+}  // namespace qm
+
+// ---------------------------------------------------------------------------
+// Per-master value layers
+
+namespace qm {
+
+const TBaseLayer* TGPOSValueLayerMasterPrimary::BaseLayer() const { return Master; }
+
+void TGPOSValueLayerMasterPrimary::Assign(const TGPOSValueLayerMasterPrimary& aSource) {
+  Master = aSource.Master;
+  Value().Assign(aSource.Value());
+}
+
+TGPOSValueLayerIntermediate::TGPOSValueLayerIntermediate(const TVarTuple& aTuple)
+    : fLayer(std::make_unique<TLayerInterpolated>(aTuple)) {}
+
+TGPOSValueLayerIntermediate::~TGPOSValueLayerIntermediate() = default;
+
+const TBaseLayer* TGPOSValueLayerIntermediate::BaseLayer() const { return fLayer.get(); }
+
+TFontMasters* TGPOSValueLayers::Masters() const { return fFeatureSet ? fFeatureSet->FontMasters() : nullptr; }
+
+TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Items(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)].get();
+}
+
+void TGPOSValueLayers::Delete(int32_t aIndex) {
+  CheckListIndex(aIndex, Count());
+  fItems.erase(fItems.begin() + aIndex);
+}
+
+void TGPOSValueLayers::SaveToStreamQM14(TStream& aStream) const {
+  WriteInt32(aStream, Count());
+  for (const auto& layer : fItems) {
+    WriteInt32(aStream, layer->Master ? layer->Master->ItemIndex() : -1);
+    layer->Value().SaveToStreamQM14(aStream);
+  }
+}
+
+void TGPOSValueLayers::LoadFromStreamQM14(TStream& aStream) {
+  Clear();
+  const int32_t count = ReadCheckedCount(aStream, 12, "value layer");
+  TFontMasters* masters = Masters();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = ReadInt32(aStream);
+    if (!masters) RaiseListIndexError(index);
+    TGPOSValueLayerMasterPrimary* layer = ForceMaster(masters->Items(index));
+    layer->Value().LoadFromStreamQM14(aStream);
+  }
+}
+
+void TGPOSValueLayers::LoadFromStreamQM13(TStream& aStream) {
+  TOTGPOSValue value;
+  value.LoadFromStreamQM14(aStream);
+  TFontMasters* masters = Masters();
+  AddMaster(masters ? masters->DefaultMaster() : nullptr)->Value().Assign(value);
+}
+
+void TGPOSValueLayers::Assign(const TGPOSValueLayers& aSource) {
+  if (&aSource == this) return;
+  Clear();
+  TFontMasters* masters = Masters();
+  TFontMasters* sourceMasters = aSource.Masters();
+  if (!masters) return;
+  if (aSource.fFeatureSet == fFeatureSet) {
+    for (const auto& source : aSource.fItems) {
+      TFontMaster* found = nullptr;
+      if (masters->FindByLayer(source->Master, found)) ForceMaster(found)->Value().Assign(source->Value());
+    }
+  } else if (masters->Count() == 1 && sourceMasters && sourceMasters->Count() == 1 && aSource.Count() == 1) {
+    ForceMaster(masters->DefaultMaster())->Value().Assign(aSource.fItems.front()->Value());
+  } else {
+    for (const auto& source : aSource.fItems) {
+      TFontMaster* found = nullptr;
+      if (source->Master && masters->FindByName(source->Master->Name(), found))
+        ForceMaster(found)->Value().Assign(source->Value());
+    }
+  }
+}
+
+void TGPOSValueLayers::DeleteVarLayers() {
+  TFontMasters* masters = Masters();
+  const TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;
+  std::erase_if(fItems, [defaultMaster](const auto& layer) { return layer->Master != defaultMaster; });
+}
+
+void TGPOSValueLayers::DeleteMaster(const TFontMaster* aFontMaster) {
+  std::erase_if(fItems, [aFontMaster](const auto& layer) { return layer->Master == aFontMaster; });
+}
+
+void TGPOSValueLayers::LayersToDefault() {
+  const TGPOSValueLayerMasterPrimary* reference = DefaultMaster();
+  if (!reference) return;
+  const TOTGPOSValue value = [&] {
+    TOTGPOSValue v;
+    v.Assign(reference->Value());
+    return v;
+  }();
+  for (auto& layer : fItems) layer->Value().Assign(value);
+}
+
+void TGPOSValueLayers::SetEmpty() {
+  Clear();
+  TFontMasters* masters = Masters();
+  AddMaster(masters ? masters->DefaultMaster() : nullptr);
+}
+
+TValueFormats TGPOSValueLayers::GetValueFormats() const {
+  const TGPOSValueLayerMasterPrimary* reference = DefaultMaster();
+  if (!reference) return {};
+  const TOTGPOSValue& base = reference->Value();
+  TValueFormats formats = base.ValueFormats();
+  for (const auto& layer : fItems) {
+    const TOTGPOSValue& v = layer->Value();
+    if (v.XPlacement != base.XPlacement) formats.Include(TValueFormat::vfXPlaDevice);
+    if (v.YPlacement != base.YPlacement) formats.Include(TValueFormat::vfYPlaDevice);
+    if (v.XAdvance != base.XAdvance) formats.Include(TValueFormat::vfXAdvDevice);
+    if (v.YAdvance != base.YAdvance) formats.Include(TValueFormat::vfYAdvDevice);
+  }
+  return formats;
+}
+
+bool TGPOSValueLayers::Matches(const TGPOSValueLayers& aOther) const {
+  if (Count() != aOther.Count()) return false;
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    const TBaseLayer* a = fItems[i]->BaseLayer();
+    const TBaseLayer* b = aOther.fItems[i]->BaseLayer();
+    if (!a || !b) {
+      if (a != b) return false;
+    } else if (!a->GetTuple().Equals(b->GetTuple())) {
+      return false;
+    }
+    if (!fItems[i]->Value().Matches(&aOther.fItems[i]->Value())) return false;
+  }
+  return true;
+}
+
+void TGPOSValueLayers::ClearValues() {
+  for (auto& layer : fItems) layer->Clear();
+}
+
+TGPOSValueLayerMasterPrimary* TGPOSValueLayers::ForceMaster(TFontMaster* aMaster) {
+  if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aMaster)) return layer;
+  return AddMaster(aMaster);
+}
+
+TGPOSValueLayerMasterPrimary* TGPOSValueLayers::AddMaster(TFontMaster* aMaster) {
+  fItems.push_back(std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster));
+  return fItems.back().get();
+}
+
+TGPOSValueLayerMasterPrimary* TGPOSValueLayers::FindByLayer(const TBaseLayer* aLayer) const {
+  for (const auto& layer : fItems)
+    if (static_cast<const TBaseLayer*>(layer->Master) == aLayer) return layer.get();
+  return nullptr;
+}
+
+TGPOSValueLayerMasterPrimary* TGPOSValueLayers::DefaultMaster() const {
+  if (fItems.empty()) return nullptr;
+  TFontMasters* masters = Masters();
+  if (masters)
+    for (const auto& layer : fItems)
+      if (layer->Master == masters->DefaultMaster()) return layer.get();
+  return fItems.front().get();
+}
+
+bool TGPOSValueLayers::AllEmpty() const {
+  for (const auto& layer : fItems)
+    if (!layer->Value().Empty()) return false;
+  return true;
+}
+
+TDeleteRange TGPOSValueLayers::ContainsMasterMarkedForDeletion() const {
+  int32_t marked = 0;
+  for (const auto& layer : fItems)
+    if (layer->Master && layer->Master->MarkedForDeletion()) ++marked;
+  if (marked == Count()) return TDeleteRange::drAll;
+  return marked == 0 ? TDeleteRange::drNone : TDeleteRange::drSome;
+}
+
+void TGPOSValueLayers::ReadValueRecord(TStream& aStream, int64_t aParentTableStartPos, TValueFormats aFields) {
+  Clear();
+  TFontMasters* masters = Masters();
+  TOTGPOSValue value;
+  static constexpr TValueFormat kValues[4] = {TValueFormat::vfXPlacement, TValueFormat::vfYPlacement,
+                                              TValueFormat::vfXAdvance, TValueFormat::vfYAdvance};
+  static constexpr TValueFormat kDevices[4] = {TValueFormat::vfXPlaDevice, TValueFormat::vfYPlaDevice,
+                                               TValueFormat::vfXAdvDevice, TValueFormat::vfYAdvDevice};
+  for (TValueFormat field : kValues)
+    if (aFields.Contains(field)) value.SetValueByFormat(field, ReadInt16BE(aStream));
+  AddMaster(masters ? masters->DefaultMaster() : nullptr)->Value().Assign(value);
+  uint16_t offsets[4] = {0, 0, 0, 0};
+  for (int i = 0; i < 4; ++i)
+    if (aFields.Contains(kDevices[i])) offsets[i] = ReadUInt16BE(aStream);
+  TItemVariationStore* store = fFeatureSet ? fFeatureSet->ItemVariationStore() : nullptr;
+  if (!fFeatureSet || !fFeatureSet->IsVariable() || !store || !masters) return;
+
+  struct TVariation {
+    uint16_t Outer, Inner;
+    TValueFormat Field;
+  };
+  std::vector<TVariation> variations;
+  const int64_t resume = aStream.Position();
+  for (int i = 0; i < 4; ++i) {
+    if (offsets[i] < 1) continue;
+    aStream.SetPosition(aParentTableStartPos + offsets[i]);
+    const uint16_t outer = ReadUInt16BE(aStream);
+    const uint16_t inner = ReadUInt16BE(aStream);
+    const uint16_t deltaFormat = ReadUInt16BE(aStream);
+    if (deltaFormat != 0x8000) continue;  // device tables of formats 1 to 3 carry no variation
+    variations.push_back({outer, inner, kValues[i]});
+    TVarTupleRefs tuples;
+    store->ApplicableTuples(outer, tuples);
+    for (int32_t t = 0; t < tuples.Count(); ++t) {
+      TVarTuple tuple;
+      tuple.Assign(tuples[t]);
+      ForceMaster(masters->ForceMaster(tuple, true));
+    }
+  }
+  LayersToDefault();
+  for (const TVariation& variation : variations)
+    for (auto& layer : fItems) {
+      if (!layer->Master) continue;
+      const int32_t delta = store->GetDelta(layer->Master->GetTuple(), variation.Outer, variation.Inner);
+      if (delta != 0)
+        layer->Value().SetValueByFormat(variation.Field, layer->Value().ValueByFormat(variation.Field) + delta);
+    }
+  aStream.SetPosition(resume);
 }
 
 }  // namespace qm

@@ -4,8 +4,11 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 
@@ -61,6 +64,110 @@ class TOTGPOSValue : public TObjectEx {
   // Four little-endian int16 values.
   void SaveToStreamQM14(TStream& aStream) const;
   void LoadFromStreamQM14(TStream& aStream);
+};
+
+class TBaseLayer;
+class TFontMaster;
+class TFontMasters;
+class TLayerInterpolated;
+class TOpenTypeFeatureSet;
+class TVarTuple;
+
+// The value of one adjustment on one design-space layer.
+class TGPOSValueLayerMaster : public TObjectEx {
+  QM_OBJECTEX(TGPOSValueLayerMaster, Exception)
+
+ public:
+  TGPOSValueLayerMaster() = default;
+  TOTGPOSValue& Value() { return fValue; }
+  const TOTGPOSValue& Value() const { return fValue; }
+  void Clear() { fValue.Clear(); }
+  virtual const TBaseLayer* BaseLayer() const = 0;
+
+ private:
+  TOTGPOSValue fValue;
+};
+
+// The value on a master; Ignore leaves it out as an interpolation source
+// while its own value is recomputed.
+class TGPOSValueLayerMasterPrimary : public TGPOSValueLayerMaster {
+ public:
+  explicit TGPOSValueLayerMasterPrimary(TFontMaster* aMaster) : Master(aMaster) {}
+  void Assign(const TGPOSValueLayerMasterPrimary& aSource);
+  const TBaseLayer* BaseLayer() const override;
+
+  TFontMaster* Master;  // not owned
+  bool Ignore = false;
+};
+
+// A value at a location of its own (interpolation results).
+class TGPOSValueLayerIntermediate : public TGPOSValueLayerMaster {
+ public:
+  explicit TGPOSValueLayerIntermediate(const TVarTuple& aTuple);
+  ~TGPOSValueLayerIntermediate() override;
+  const TBaseLayer* BaseLayer() const override;
+
+ private:
+  std::unique_ptr<TLayerInterpolated> fLayer;
+};
+
+class TGPOSValueLayerInterpolated : public TGPOSValueLayerIntermediate {
+ public:
+  using TGPOSValueLayerIntermediate::TGPOSValueLayerIntermediate;
+};
+
+// One adjustment per font master; the default master's value is the
+// reference. The operations that fill missing masters by interpolation come
+// with the value interpolator.
+class TGPOSValueLayers : public TObjectEx {
+  QM_OBJECTEX(TGPOSValueLayers, Exception)
+
+ public:
+  explicit TGPOSValueLayers(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
+
+  TOpenTypeFeatureSet* FeatureSet() const { return fFeatureSet; }
+  int32_t Count() const { return int32_t(fItems.size()); }
+  TGPOSValueLayerMasterPrimary* Items(int32_t aIndex) const;
+  void Delete(int32_t aIndex);
+  void Clear() { fItems.clear(); }
+
+  // Int32 count, then per layer the master's index and the value.
+  void SaveToStreamQM14(TStream& aStream) const;
+  // Raises the list's index error for a master index the font lacks.
+  void LoadFromStreamQM14(TStream& aStream);
+  // The older form: one value for the default master.
+  void LoadFromStreamQM13(TStream& aStream);
+  // Masters matched by identity within one set, else by name (a single
+  // master on both sides matches whatever its name).
+  void Assign(const TGPOSValueLayers& aSource);
+  void DeleteVarLayers();
+  void DeleteMaster(const TFontMaster* aFontMaster);
+  void LayersToDefault();
+  // One zero value for the default master.
+  void SetEmpty();
+  // The default value's non-zero fields, and a device bit for every field
+  // some master changes.
+  TValueFormats GetValueFormats() const;
+  bool Matches(const TGPOSValueLayers& aOther) const;
+  void ClearValues();
+  // The master's layer, appended with a zero value when missing.
+  TGPOSValueLayerMasterPrimary* ForceMaster(TFontMaster* aMaster);
+  TGPOSValueLayerMasterPrimary* AddMaster(TFontMaster* aMaster);
+  TGPOSValueLayerMasterPrimary* FindByLayer(const TBaseLayer* aLayer) const;
+  // The default master's layer, else the first; nullptr when empty.
+  TGPOSValueLayerMasterPrimary* DefaultMaster() const;
+  bool AllEmpty() const;
+  TDeleteRange ContainsMasterMarkedForDeletion() const;
+  // A binary ValueRecord; in a variable font its VariationIndex tables
+  // (from aParentTableStartPos) become the values of further masters, which
+  // the font gains where it lacks them.
+  void ReadValueRecord(TStream& aStream, int64_t aParentTableStartPos, TValueFormats aFields);
+
+ private:
+  TFontMasters* Masters() const;
+
+  TOpenTypeFeatureSet* fFeatureSet;  // not owned
+  std::vector<std::unique_ptr<TGPOSValueLayerMasterPrimary>> fItems;
 };
 
 }  // namespace qm

@@ -1,0 +1,244 @@
+#include "layout/otlf.gpos.anchors.h"
+
+#include <algorithm>
+
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.h"
+#include "layout/featureset.objects.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+void TVarAnchorLayerMaster::SaveToUniversalStream(TStream& aStream) const {
+  WriteInt32(aStream, fAnchors.Count());
+  for (int32_t i = 0; i < fAnchors.Count(); ++i) {
+    const TOTGPOSAnchor* anchor = fAnchors.Item(i);
+    const bool present = TOTGPOSAnchor::IsValid(anchor);
+    WriteUInt8(aStream, present ? 1 : 0);
+    if (!present) continue;
+    WriteInt32(aStream, anchor->XCoord);
+    WriteInt32(aStream, anchor->YCoord);
+  }
+}
+
+void TVarAnchorLayerMaster::LoadFromUniversalStream(TStream& aStream, double aScale) {
+  const int32_t count = ReadCheckedCount(aStream, 1, "anchor");
+  for (int32_t i = 0; i < count; ++i) {
+    if (ReadUInt8(aStream) == 0) continue;
+    const int32_t x = ReadInt32(aStream);
+    const int32_t y = ReadInt32(aStream);
+    TOTGPOSAnchor* anchor = fAnchors.ForceAnchor(i);
+    anchor->XCoord = ClampToSmallInt(RoundToInt64(aScale * x));
+    anchor->YCoord = ClampToSmallInt(RoundToInt64(aScale * y));
+  }
+}
+
+const TBaseLayer* TVarAnchorLayerPrimary::BaseLayer() const { return Master; }
+
+TVarAnchorLayerIntermediate::TVarAnchorLayerIntermediate(const TVarTuple& aTuple)
+    : fLayer(std::make_unique<TLayerInterpolated>(aTuple)) {}
+
+TVarAnchorLayerIntermediate::~TVarAnchorLayerIntermediate() = default;
+
+const TBaseLayer* TVarAnchorLayerIntermediate::BaseLayer() const { return fLayer.get(); }
+
+// ---------------------------------------------------------------------------
+
+TFontMasters* TVarAnchorLayers::Masters() const { return fFeatureSet ? fFeatureSet->FontMasters() : nullptr; }
+
+TVarAnchorLayerPrimary* TVarAnchorLayers::Items(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)].get();
+}
+
+TVarAnchorLayerPrimary* TVarAnchorLayers::FindByMasterIndex(int32_t aIndex) const {
+  for (const auto& layer : fItems)
+    if (layer->Master && layer->Master->ItemIndex() == aIndex) return layer.get();
+  return nullptr;
+}
+
+TVarAnchorLayerPrimary* TVarAnchorLayers::ForceMasterIndex(int32_t aIndex) {
+  if (TVarAnchorLayerPrimary* layer = FindByMasterIndex(aIndex)) return layer;
+  TFontMasters* masters = Masters();
+  if (!masters) RaiseListIndexError(aIndex);
+  TFontMaster* master = masters->Items(aIndex);
+  fItems.push_back(std::make_unique<TVarAnchorLayerPrimary>(master));
+  return fItems.back().get();
+}
+
+void TVarAnchorLayers::Assign(const TVarAnchorLayers& aSource) {
+  if (&aSource == this) return;
+  fItems.clear();
+  for (const auto& source : aSource.fItems) {
+    if (!source->Master) continue;
+    ForceMasterIndex(source->Master->ItemIndex())->Anchors().Assign(source->Anchors());
+  }
+}
+
+void TVarAnchorLayers::AssignToComponent(const TVarAnchorLayers& aSource, int32_t aComponentIndex) {
+  if (&aSource == this) return;
+  if (aComponentIndex == 0) fItems.clear();
+  for (const auto& source : aSource.fItems) {
+    if (!source->Master || source->Anchors().Count() == 0) continue;
+    TOTGPOSAnchor* anchor = ForceMasterIndex(source->Master->ItemIndex())->Anchors().ForceAnchor(aComponentIndex);
+    anchor->Assign(*source->Anchors().Item(0));
+  }
+}
+
+void TVarAnchorLayers::SaveToProjectStream(TStream& aStream) const {
+  WriteInt32(aStream, Count());
+  for (const auto& layer : fItems) {
+    WriteInt32(aStream, layer->Master ? layer->Master->ItemIndex() : -1);
+    layer->Anchors().SaveToStreamQM14(aStream);
+  }
+}
+
+void TVarAnchorLayers::LoadFromStreamQM14(TStream& aStream) {
+  fItems.clear();
+  const int32_t count = ReadCheckedCount(aStream, 8, "anchor layer");
+  TFontMasters* masters = Masters();
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = ReadInt32(aStream);
+    if (!masters) RaiseListIndexError(index);
+    ForceMaster(masters->Items(index))->Anchors().LoadFromStreamQM14(aStream);
+  }
+}
+
+void TVarAnchorLayers::CollectMasters(std::vector<TFontMaster*>& aMasters) const {
+  for (const auto& layer : fItems)
+    if (std::find(aMasters.begin(), aMasters.end(), layer->Master) == aMasters.end())
+      aMasters.push_back(layer->Master);
+}
+
+void TVarAnchorLayers::LockAnchors(bool aLock) {
+  for (auto& layer : fItems) layer->Anchors().LockAnchors(aLock);
+}
+
+void TVarAnchorLayers::RemoveInheritedAnchors() {
+  for (auto& layer : fItems) layer->Anchors().RemoveInheritedAnchors();
+}
+
+void TVarAnchorLayers::ReferenceAnchor(int32_t aComponentIndex) {
+  for (auto& layer : fItems) layer->Anchors().ReferenceAnchor(aComponentIndex);
+}
+
+void TVarAnchorLayers::ClearReferences() {
+  for (auto& layer : fItems) layer->Anchors().ClearReferences();
+}
+
+void TVarAnchorLayers::ClearInternalFlags() {
+  for (auto& layer : fItems) layer->Anchors().ClearInternalFlags();
+}
+
+void TVarAnchorLayers::Compact() {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    fItems[size_t(i)]->Anchors().Compact();
+    if (fItems[size_t(i)]->Anchors().Count() == 0) fItems.erase(fItems.begin() + i);
+  }
+}
+
+void TVarAnchorLayers::DeleteVarLayers() {
+  TFontMasters* masters = Masters();
+  const TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;
+  std::erase_if(fItems, [defaultMaster](const auto& layer) { return layer->Master != defaultMaster; });
+}
+
+void TVarAnchorLayers::DeleteMaster(const TFontMaster* aFontMaster) {
+  std::erase_if(fItems, [aFontMaster](const auto& layer) { return layer->Master == aFontMaster; });
+}
+
+bool TVarAnchorLayers::SameEx(const TVarAnchorLayers& aOther) const {
+  if (Count() != aOther.Count()) return false;
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (!fItems[i]->Anchors().Matches(aOther.fItems[i]->Anchors())) return false;
+  return true;
+}
+
+bool TVarAnchorLayers::MatchesComponent(const TVarAnchorLayers& aOther, int32_t aComponentIndex) const {
+  if (MaxComponents() != 1 || !aOther.ContainsAnchor(aComponentIndex)) return false;
+  std::vector<TFontMaster*> masters;
+  for (const auto& layer : fItems) masters.push_back(layer->Master);
+  for (const auto& layer : aOther.fItems) masters.push_back(layer->Master);
+  auto anchorOf = [](const TVarAnchorLayers& aSet, const TFontMaster* aMaster, int32_t aIndex) {
+    const TVarAnchorLayerPrimary* layer = aSet.FindByLayer(aMaster);
+    TOTGPOSAnchor* anchor = nullptr;
+    return layer && layer->Anchors().ValidAnchor(aIndex, anchor) ? anchor : nullptr;
+  };
+  for (const TFontMaster* master : masters) {
+    const TOTGPOSAnchor* a = anchorOf(*this, master, 0);
+    const TOTGPOSAnchor* b = anchorOf(aOther, master, aComponentIndex);
+    if (!a && !b) continue;
+    if (!a || !b || !a->Matches(*b)) return false;
+  }
+  return true;
+}
+
+TVarAnchorLayerPrimary* TVarAnchorLayers::ForceMaster(TFontMaster* aMaster) {
+  if (TVarAnchorLayerPrimary* layer = FindByLayer(aMaster)) return layer;
+  fItems.push_back(std::make_unique<TVarAnchorLayerPrimary>(aMaster));
+  return fItems.back().get();
+}
+
+TVarAnchorLayerPrimary* TVarAnchorLayers::FindByLayer(const TBaseLayer* aLayer) const {
+  for (const auto& layer : fItems)
+    if (static_cast<const TBaseLayer*>(layer->Master) == aLayer) return layer.get();
+  return nullptr;
+}
+
+bool TVarAnchorLayers::ContainsAnchor(int32_t aComponentIndex) const {
+  for (const auto& layer : fItems)
+    if (layer->Anchors().ValidAnchor(aComponentIndex)) return true;
+  return false;
+}
+
+int32_t TVarAnchorLayers::MaxComponents() const {
+  int32_t result = 0;
+  for (const auto& layer : fItems) result = std::max(result, layer->Anchors().Count());
+  return result;
+}
+
+bool TVarAnchorLayers::SameCoordinate(int32_t aComponentIndex, int32_t& aValue, bool aX) const {
+  aValue = 0;
+  bool found = false;
+  for (const auto& layer : fItems) {
+    TOTGPOSAnchor* anchor = nullptr;
+    if (!layer->Anchors().ValidAnchor(aComponentIndex, anchor)) continue;
+    const int32_t value = aX ? anchor->XCoord : anchor->YCoord;
+    if (!found) {
+      aValue = value;
+      found = true;
+    } else if (value != aValue) {
+      return false;
+    }
+  }
+  return found;
+}
+
+bool TVarAnchorLayers::SameX(int32_t aComponentIndex, int32_t& aValue) const {
+  return SameCoordinate(aComponentIndex, aValue, true);
+}
+
+bool TVarAnchorLayers::SameY(int32_t aComponentIndex, int32_t& aValue) const {
+  return SameCoordinate(aComponentIndex, aValue, false);
+}
+
+TVarAnchorLayerPrimary* TVarAnchorLayers::DefaultMaster() const {
+  if (fItems.empty()) return nullptr;
+  TFontMasters* masters = Masters();
+  if (masters)
+    for (const auto& layer : fItems)
+      if (layer->Master == masters->DefaultMaster()) return layer.get();
+  return fItems.front().get();
+}
+
+TDeleteRange TVarAnchorLayers::ContainsMasterMarkedForDeletion() const {
+  int32_t marked = 0;
+  for (const auto& layer : fItems)
+    if (layer->Master && layer->Master->MarkedForDeletion()) ++marked;
+  if (marked == Count()) return TDeleteRange::drAll;
+  return marked == 0 ? TDeleteRange::drNone : TDeleteRange::drSome;
+}
+
+}  // namespace qm

@@ -1,0 +1,125 @@
+#pragma once
+// A glyph's anchors of one anchor class on every master: one anchor list per
+// master, kept in step with the font's masters, with the project and
+// universal stream forms and the per-component operations of ligatures. The
+// operations that fill missing masters by interpolation come with the anchor
+// interpolator.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.types.h"
+#include "foundation/classes.streams.h"
+#include "foundation/utils.exceptions.h"
+#include "layout/otlf.common.anchors.h"
+
+namespace qm {
+
+class TBaseLayer;
+class TFontMaster;
+class TFontMasters;
+class TLayerInterpolated;
+class TOpenTypeFeatureSet;
+class TVarTuple;
+
+class TVarAnchorLayerMaster : public TObjectEx {
+  QM_OBJECTEX(TVarAnchorLayerMaster, Exception)
+
+ public:
+  TVarAnchorLayerMaster() = default;
+  TOTGPOSAnchorList& Anchors() { return fAnchors; }
+  const TOTGPOSAnchorList& Anchors() const { return fAnchors; }
+  virtual const TBaseLayer* BaseLayer() const = 0;
+
+  // Int32 count; per anchor a byte (1: present and not NULL) and, after a 1,
+  // X and Y as Int32 font units. Loading scales (rounded halves to even),
+  // forces the anchors it names and leaves the others as they were.
+  void SaveToUniversalStream(TStream& aStream) const;
+  void LoadFromUniversalStream(TStream& aStream, double aScale);
+
+ private:
+  TOTGPOSAnchorList fAnchors;
+};
+
+class TVarAnchorLayerPrimary : public TVarAnchorLayerMaster {
+ public:
+  explicit TVarAnchorLayerPrimary(TFontMaster* aMaster) : Master(aMaster) {}
+  const TBaseLayer* BaseLayer() const override;
+
+  TFontMaster* Master;  // not owned
+  bool Ignore = false;
+};
+
+class TVarAnchorLayerIntermediate : public TVarAnchorLayerMaster {
+ public:
+  explicit TVarAnchorLayerIntermediate(const TVarTuple& aTuple);
+  ~TVarAnchorLayerIntermediate() override;
+  const TBaseLayer* BaseLayer() const override;
+
+ private:
+  std::unique_ptr<TLayerInterpolated> fLayer;
+};
+
+class TVarAnchorLayerInterpolated : public TVarAnchorLayerIntermediate {
+ public:
+  using TVarAnchorLayerIntermediate::TVarAnchorLayerIntermediate;
+};
+
+class TVarAnchorLayers : public TObjectEx {
+  QM_OBJECTEX(TVarAnchorLayers, Exception)
+
+ public:
+  explicit TVarAnchorLayers(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
+
+  int32_t Count() const { return int32_t(fItems.size()); }
+  TVarAnchorLayerPrimary* Items(int32_t aIndex) const;
+
+  // Masters matched by their position in the master list.
+  void Assign(const TVarAnchorLayers& aSource);
+  // The first anchor of every source master becomes component aComponentIndex
+  // (the set is emptied first for component 0).
+  void AssignToComponent(const TVarAnchorLayers& aSource, int32_t aComponentIndex);
+  // Int32 count; per layer the master's index and the anchor list.
+  void SaveToProjectStream(TStream& aStream) const;
+  void LoadFromStreamQM14(TStream& aStream);
+  void SetEmpty() { fItems.clear(); }
+  // Each layer's master once, appended to aMasters.
+  void CollectMasters(std::vector<TFontMaster*>& aMasters) const;
+  void LockAnchors(bool aLock);
+  void RemoveInheritedAnchors();
+  void ReferenceAnchor(int32_t aComponentIndex);
+  void ClearReferences();
+  void ClearInternalFlags();
+  // Drops NULL anchors at the end of every layer, then empty layers.
+  void Compact();
+  void DeleteVarLayers();
+  void DeleteMaster(const TFontMaster* aFontMaster);
+  // Equal anchor lists layer by layer; masters are not compared.
+  bool SameEx(const TVarAnchorLayers& aOther) const;
+  // This single-component set equals component aComponentIndex of aOther on
+  // every master either of them has.
+  bool MatchesComponent(const TVarAnchorLayers& aOther, int32_t aComponentIndex) const;
+  // The master's layer, appended without anchors when missing.
+  TVarAnchorLayerPrimary* ForceMaster(TFontMaster* aMaster);
+  TVarAnchorLayerPrimary* FindByLayer(const TBaseLayer* aLayer) const;
+  bool ContainsAnchor(int32_t aComponentIndex) const;
+  bool IsNull() const { return fItems.empty(); }
+  int32_t MaxComponents() const;
+  // All valid anchors at the index share one X (Y); aValue takes the first.
+  bool SameX(int32_t aComponentIndex, int32_t& aValue) const;
+  bool SameY(int32_t aComponentIndex, int32_t& aValue) const;
+  TVarAnchorLayerPrimary* DefaultMaster() const;
+  TDeleteRange ContainsMasterMarkedForDeletion() const;
+
+ private:
+  TFontMasters* Masters() const;
+  TVarAnchorLayerPrimary* FindByMasterIndex(int32_t aIndex) const;
+  // Raises the list's index error for a position outside the master list.
+  TVarAnchorLayerPrimary* ForceMasterIndex(int32_t aIndex);
+  bool SameCoordinate(int32_t aComponentIndex, int32_t& aValue, bool aX) const;
+
+  TOpenTypeFeatureSet* fFeatureSet;  // not owned
+  std::vector<std::unique_ptr<TVarAnchorLayerPrimary>> fItems;
+};
+
+}  // namespace qm

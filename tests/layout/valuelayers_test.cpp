@@ -1,0 +1,310 @@
+#include <gtest/gtest.h>
+
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.values.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using qmtest::Bytes;
+using qmtest::Hex;
+
+namespace {
+
+// A font's variation model: one weight axis (when asked for) and masters by name.
+struct TVariationModel {
+  explicit TVariationModel(bool aVariable = false) : Masters(Axes), Set(nullptr) {
+    if (aVariable) {
+      TVariationAxis* axis = Axes.AddVariationAxis();
+      axis->AxisTag = TTag("wght");
+      axis->minValue = 100;
+      axis->defaultValue = 400;
+      axis->maxValue = 900;
+    }
+    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    Set.SetVariationModel(&Masters, &Store);
+  }
+  TFontMaster* Add(const QString& aName, std::initializer_list<double> aTuple = {}) {
+    TFontMaster* master = Masters.AddMaster(TVarTuple(aTuple));
+    master->SetName(aName);
+    Masters.RebuildIds();
+    return master;
+  }
+  TFontMaster* Default() const { return Masters.DefaultMaster(); }
+
+  TVariationAxes Axes;
+  TFontMasters Masters;
+  TItemVariationStore Store;
+  TOpenTypeFeatureSet Set;
+};
+
+TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
+  TOTGPOSValue v;
+  v.XPlacement = int16_t(xp);
+  v.YPlacement = int16_t(yp);
+  v.XAdvance = int16_t(xa);
+  v.YAdvance = int16_t(ya);
+  return v;
+}
+
+void SetValue(TGPOSValueLayers& aLayers, TFontMaster* aMaster, const TOTGPOSValue& aValue) {
+  aLayers.ForceMaster(aMaster)->Value().Assign(aValue);
+}
+
+}  // namespace
+
+TEST(GPOSValueLayers, ValueFormatsAskForDevicesWhereMastersDiffer) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TGPOSValueLayers layers(&model.Set);
+  SetValue(layers, model.Default(), Value(0, 0, 100, 0));
+  SetValue(layers, bold, Value(0, 0, 120, 0));
+  EXPECT_EQ(ValueFormatsToWord(layers.GetValueFormats()), 0x0044);
+  SetValue(layers, bold, Value(0, 0, 100, 0));
+  EXPECT_EQ(ValueFormatsToWord(layers.GetValueFormats()), 0x0004);
+  SetValue(layers, bold, Value(0, 3, 100, 0));  // a zero default still asks for the device
+  EXPECT_EQ(ValueFormatsToWord(layers.GetValueFormats()), 0x0024);
+}
+
+TEST(GPOSValueLayers, DefaultLayerEmptinessAndDeletionRanges) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TFontMaster* light = model.Add(QStringLiteral("Light"));
+  TGPOSValueLayers layers(&model.Set);
+  EXPECT_EQ(layers.DefaultMaster(), nullptr);
+  EXPECT_TRUE(layers.AllEmpty());
+  EXPECT_EQ(layers.ContainsMasterMarkedForDeletion(), TDeleteRange::drAll);
+  SetValue(layers, bold, Value(1, 0, 0, 0));
+  SetValue(layers, light, Value(0, 0, 0, 0));
+  EXPECT_EQ(layers.DefaultMaster()->Master, bold);  // no default layer: the first
+  SetValue(layers, model.Default(), Value(0, 0, 0, 0));
+  EXPECT_EQ(layers.DefaultMaster()->Master, model.Default());
+  EXPECT_EQ(layers.ForceMaster(bold), layers.Items(0));
+  EXPECT_FALSE(layers.AllEmpty());
+  light->MarkForDeletion();
+  EXPECT_EQ(layers.ContainsMasterMarkedForDeletion(), TDeleteRange::drSome);
+  layers.DeleteMaster(light);
+  EXPECT_EQ(layers.Count(), 2);
+  EXPECT_EQ(layers.ContainsMasterMarkedForDeletion(), TDeleteRange::drNone);
+  layers.DeleteVarLayers();
+  ASSERT_EQ(layers.Count(), 1);
+  EXPECT_EQ(layers.Items(0)->Master, model.Default());
+  layers.SetEmpty();
+  EXPECT_EQ(layers.Count(), 1);
+  EXPECT_TRUE(layers.AllEmpty());
+}
+
+TEST(GPOSValueLayers, ProjectFormsAndDamagedMasterIndexes) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TGPOSValueLayers layers(&model.Set);
+  SetValue(layers, bold, Value(1, 2, 3, 4));
+  SetValue(layers, model.Default(), Value(-1, 0, 0, 0));
+  TMemoryStream stream;
+  layers.SaveToStreamQM14(stream);
+  EXPECT_EQ(Hex(stream.Bytes()), Hex(Bytes({2, 0, 0, 0, 1, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0, 0, 0, 0, 0, 0xFF, 0xFF,
+                                            0, 0, 0, 0, 0, 0})));
+  stream.SetPosition(0);
+  TGPOSValueLayers back(&model.Set);
+  back.LoadFromStreamQM14(stream);
+  EXPECT_TRUE(back.Matches(layers));
+  TMemoryStream bad(Bytes({1, 0, 0, 0, 7, 0, 0, 0, 1, 0, 2, 0, 3, 0, 4, 0}));
+  EXPECT_THROW(back.LoadFromStreamQM14(bad), EListError);
+  TMemoryStream older(Bytes({5, 0, 0, 0, 9, 0, 0, 0}));
+  back.LoadFromStreamQM13(older);
+  ASSERT_EQ(back.Count(), 1);
+  EXPECT_EQ(back.Items(0)->Master, model.Default());
+  EXPECT_EQ(back.Items(0)->Value().XPlacement, 5);
+  EXPECT_EQ(back.Items(0)->Value().XAdvance, 9);
+}
+
+TEST(GPOSValueLayers, AssignMatchesMastersByNameAcrossFonts) {
+  TVariationModel source, target;
+  TFontMaster* bold = source.Add(QStringLiteral("Bold"));
+  TFontMaster* black = source.Add(QStringLiteral("Black"));
+  target.Add(QStringLiteral("Black"));
+  TGPOSValueLayers layers(&source.Set);
+  SetValue(layers, source.Default(), Value(1, 0, 0, 0));
+  SetValue(layers, bold, Value(2, 0, 0, 0));
+  SetValue(layers, black, Value(3, 0, 0, 0));
+  TGPOSValueLayers copy(&target.Set);
+  copy.Assign(layers);
+  ASSERT_EQ(copy.Count(), 2);
+  EXPECT_EQ(copy.Items(0)->Master, target.Default());
+  EXPECT_EQ(copy.Items(1)->Master->Name(), QStringLiteral("Black"));
+  EXPECT_EQ(copy.Items(1)->Value().XPlacement, 3);
+
+  // One master on each side: the value goes across whatever the names.
+  TVariationModel single1, single2;
+  single2.Default()->SetName(QStringLiteral("Other"));
+  TGPOSValueLayers one(&single1.Set);
+  SetValue(one, single1.Default(), Value(7, 0, 0, 0));
+  TGPOSValueLayers across(&single2.Set);
+  across.Assign(one);
+  ASSERT_EQ(across.Count(), 1);
+  EXPECT_EQ(across.Items(0)->Value().XPlacement, 7);
+
+  TGPOSValueLayers same(&source.Set);
+  same.Assign(layers);
+  EXPECT_TRUE(same.Matches(layers));
+  SetValue(same, bold, Value(9, 0, 0, 0));
+  EXPECT_FALSE(same.Matches(layers));
+}
+
+TEST(GPOSValueLayers, ReadValueRecordInAPlainFont) {
+  TVariationModel model;
+  TGPOSValueLayers layers(&model.Set);
+  // XPlacement, XAdvance and a device offset that is consumed and ignored.
+  TMemoryStream stream(Bytes({0xFF, 0xF6, 0, 100, 0, 8, 0xAB}));
+  layers.ReadValueRecord(stream, 0, WordToValueFormats(0x0045));
+  EXPECT_EQ(stream.Position(), 6);
+  ASSERT_EQ(layers.Count(), 1);
+  const TOTGPOSValue expected = Value(-10, 0, 100, 0);
+  EXPECT_TRUE(layers.Items(0)->Value().Matches(&expected));
+  EXPECT_EQ(model.Masters.Count(), 1);
+  TMemoryStream truncated(Bytes({0, 1}));
+  EXPECT_THROW(layers.ReadValueRecord(truncated, 0, WordToValueFormats(0x0005)), EReadError);
+}
+
+TEST(GPOSValueLayers, ReadValueRecordMakesTheMastersOfItsVariations) {
+  TVariationModel model(true);
+  // One region from the default to the maximum of the axis, one row of +20.
+  TMemoryStream store(Bytes({0, 1, 0, 0, 0, 12, 0, 1, 0, 0, 0, 22,            // header
+                             0, 1, 0, 1, 0, 0, 0x40, 0, 0x40, 0,              // regions
+                             0, 1, 0, 0, 0, 1, 0, 0, 20}));                    // data
+  model.Store.LoadFromStream(store, 1);
+  ASSERT_FALSE(model.Store.IsEmpty());
+  ASSERT_TRUE(model.Set.IsVariable());
+  // The record (XAdvance 100, XAdvDevice at 6) and its VariationIndex table.
+  TMemoryStream stream(Bytes({0xEE, 0xEE, 0, 100, 0, 6, 0, 0, 0, 0, 0x80, 0}));
+  stream.SetPosition(2);
+  TGPOSValueLayers layers(&model.Set);
+  layers.ReadValueRecord(stream, 0, WordToValueFormats(0x0044));
+  EXPECT_EQ(stream.Position(), 6);
+  ASSERT_EQ(model.Masters.Count(), 2);
+  TFontMaster* bold = model.Masters.Items(0) == model.Default() ? model.Masters.Items(1) : model.Masters.Items(0);
+  ASSERT_EQ(layers.Count(), 2);
+  EXPECT_EQ(layers.FindByLayer(model.Default())->Value().XAdvance, 100);
+  EXPECT_EQ(layers.FindByLayer(bold)->Value().XAdvance, 120);
+  EXPECT_EQ(ValueFormatsToWord(layers.GetValueFormats()), 0x0044);
+}
+
+TEST(VarAnchorLayers, SameCoordinatesOverMasters) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TFontMaster* black = model.Add(QStringLiteral("Black"));
+  TVarAnchorLayers set(&model.Set);
+  set.ForceMaster(model.Default())->Anchors().ForceAnchor(0)->XCoord = 100;
+  set.ForceMaster(bold)->Anchors().ForceAnchor(0)->XCoord = 100;
+  set.ForceMaster(black)->Anchors().Add()->IsNULL = true;
+  int32_t x = -1;
+  EXPECT_TRUE(set.SameX(0, x));
+  EXPECT_EQ(x, 100);
+  set.FindByLayer(bold)->Anchors().Item(0)->XCoord = 110;
+  EXPECT_FALSE(set.SameX(0, x));
+  EXPECT_EQ(x, 100);
+  EXPECT_FALSE(set.SameY(3, x));
+  EXPECT_EQ(x, 0);
+}
+
+TEST(VarAnchorLayers, CompactAndComponents) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TVarAnchorLayers nulls(&model.Set);
+  nulls.ForceMaster(model.Default())->Anchors().Add()->IsNULL = true;
+  nulls.ForceMaster(bold)->Anchors().Add()->IsNULL = true;
+  nulls.Compact();
+  EXPECT_TRUE(nulls.IsNull());
+
+  TVarAnchorLayers source(&model.Set);
+  TOTGPOSAnchor* first = source.ForceMaster(model.Default())->Anchors().ForceAnchor(0);
+  first->XCoord = 30;
+  first->YCoord = 40;
+  TVarAnchorLayers ligature(&model.Set);
+  ligature.AssignToComponent(source, 2);
+  ASSERT_EQ(ligature.Count(), 1);
+  const TOTGPOSAnchorList& list = ligature.Items(0)->Anchors();
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_TRUE(list.Item(0)->IsNULL);
+  EXPECT_TRUE(list.Item(1)->IsNULL);
+  EXPECT_TRUE(list.Item(2)->SameCoord(30, 40));
+  EXPECT_EQ(ligature.MaxComponents(), 3);
+  EXPECT_TRUE(ligature.ContainsAnchor(2));
+  EXPECT_FALSE(ligature.ContainsAnchor(1));
+
+  EXPECT_TRUE(source.MatchesComponent(ligature, 2));
+  EXPECT_FALSE(source.MatchesComponent(ligature, 1));
+  EXPECT_FALSE(ligature.MatchesComponent(source, 0));  // a ligature set is never one component
+  source.ForceMaster(bold)->Anchors().ForceAnchor(0);
+  EXPECT_FALSE(source.MatchesComponent(ligature, 2));  // Bold has an anchor only on one side
+  ligature.AssignToComponent(source, 0);
+  EXPECT_EQ(ligature.Count(), 2);
+  EXPECT_EQ(ligature.MaxComponents(), 1);
+}
+
+TEST(VarAnchorLayers, StreamForms) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TVarAnchorLayers set(&model.Set);
+  TVarAnchorLayerPrimary* layer = set.ForceMaster(bold);
+  layer->Anchors().Add()->IsNULL = true;
+  TOTGPOSAnchor* anchor = layer->Anchors().Add();
+  anchor->XCoord = 10;
+  anchor->YCoord = 20;
+  TMemoryStream universal;
+  layer->SaveToUniversalStream(universal);
+  EXPECT_EQ(Hex(universal.Bytes()), Hex(Bytes({2, 0, 0, 0, 0, 1, 10, 0, 0, 0, 20, 0, 0, 0})));
+
+  TMemoryStream scaled(Bytes({2, 0, 0, 0, 1, 101, 0, 0, 0, 0xFD, 0xFF, 0xFF, 0xFF, 0}));
+  TVarAnchorLayerPrimary target(bold);
+  target.Anchors().ForceAnchor(1)->XCoord = 77;
+  target.LoadFromUniversalStream(scaled, 0.5);
+  EXPECT_TRUE(target.Anchors().Item(0)->SameCoord(50, -2));
+  EXPECT_TRUE(target.Anchors().Item(1)->SameCoord(77, 0));  // a 0 entry leaves it
+
+  TMemoryStream project;
+  set.SaveToProjectStream(project);
+  project.SetPosition(0);
+  TVarAnchorLayers back(&model.Set);
+  back.LoadFromStreamQM14(project);
+  EXPECT_TRUE(back.SameEx(set));
+  EXPECT_EQ(back.Items(0)->Master, bold);
+  TMemoryStream bad(Bytes({1, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_THROW(back.LoadFromStreamQM14(bad), EListError);
+
+  TVariationModel small;
+  TVarAnchorLayers copy(&small.Set);
+  EXPECT_THROW(copy.Assign(set), EListError);  // Bold's position is not in the smaller font
+  TVarAnchorLayers same(&model.Set);
+  same.Assign(set);
+  EXPECT_TRUE(same.SameEx(set));
+}
+
+TEST(VarAnchorLayers, MasterMaintenance) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TVarAnchorLayers set(&model.Set);
+  EXPECT_EQ(set.ContainsMasterMarkedForDeletion(), TDeleteRange::drAll);
+  EXPECT_EQ(set.DefaultMaster(), nullptr);
+  set.ForceMaster(bold)->Anchors().ForceAnchor(0)->AutoAttached();
+  set.ForceMaster(model.Default())->Anchors().ForceAnchor(0);
+  EXPECT_EQ(set.DefaultMaster()->Master, model.Default());
+  set.ReferenceAnchor(0);
+  EXPECT_EQ(set.Items(0)->Anchors().Item(0)->RefCount(), 1);
+  set.ClearInternalFlags();
+  set.RemoveInheritedAnchors();
+  EXPECT_TRUE(set.Items(0)->Anchors().Item(0)->IsNULL);
+  std::vector<TFontMaster*> masters{bold};
+  set.CollectMasters(masters);
+  EXPECT_EQ(masters.size(), 2u);
+  bold->MarkForDeletion();
+  EXPECT_EQ(set.ContainsMasterMarkedForDeletion(), TDeleteRange::drSome);
+  set.DeleteVarLayers();
+  ASSERT_EQ(set.Count(), 1);
+  EXPECT_EQ(set.Items(0)->Master, model.Default());
+  set.DeleteMaster(model.Default());
+  EXPECT_TRUE(set.IsNull());
+}
