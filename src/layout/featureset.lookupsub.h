@@ -16,6 +16,7 @@ class TAbstractFeatureSetLookup;
 class TAnchorClass;
 class TFontMaster;
 class TGlyphClass;
+class TGlyphContainer;
 class TGlyphNameData;
 class TLookupList;
 class TScriptSegment;
@@ -90,6 +91,9 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual void LoadFromUndoStreamMasters(TStream&) {}
   virtual void SaveToUndoStreamMasters(TStream&) {}
   virtual void SortItems() {}
+  // Adds explorer nodes under aGroup for the rules that use the glyph or the
+  // class; the explorer tree brings the bodies.
+  virtual void BuildExplorer(TObjectEx*, TGlyphContainer*, TGlyphClass*) {}
   // The binary subtable written through the layout table packer.
   virtual void SaveToFontStream(TStream&, TTableOptimizer*) {}
   using TAbstractFeatureSetObject::SaveToFontStream;
