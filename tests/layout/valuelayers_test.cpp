@@ -308,3 +308,20 @@ TEST(VarAnchorLayers, MasterMaintenance) {
   set.DeleteMaster(model.Default());
   EXPECT_TRUE(set.IsNull());
 }
+
+TEST(GPOSValueLayers, DamagedVariationIndexesRaise) {
+  TVariationModel model(true);
+  TMemoryStream store(Bytes({0, 1, 0, 0, 0, 12, 0, 1, 0, 0, 0, 22, 0, 1, 0, 1, 0, 0, 0x40, 0, 0x40, 0,
+                             0, 1, 0, 0, 0, 1, 0, 0, 20}));
+  model.Store.LoadFromStream(store, 1);
+  TGPOSValueLayers layers(&model.Set);
+  // The device offset points past the end of the table.
+  TMemoryStream stream(Bytes({0, 100, 0, 40}));
+  EXPECT_THROW(layers.ReadValueRecord(stream, 0, WordToValueFormats(0x0044)), EReadError);
+  // A device table of another format adds no master and no variation.
+  TMemoryStream device(Bytes({0, 100, 0, 4, 0, 11, 0, 12, 0, 1}));
+  layers.ReadValueRecord(device, 0, WordToValueFormats(0x0044));
+  EXPECT_EQ(layers.Count(), 1);
+  EXPECT_EQ(model.Masters.Count(), 1);
+  EXPECT_EQ(device.Position(), 4);
+}
