@@ -5,6 +5,9 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 jobs=$(nproc)
+# Sanitizer builds at -O1 with line tables: about a third less compile time
+# than -O2 -g, and every report still names file and line.
+san_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 stages=()
 stage_start=0
@@ -28,7 +31,7 @@ end
 
 begin "build (ASan+UBSan)"
 build="$root/build/test"
-bash "$root/scripts/build.sh" "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_SANITIZE=ON -DQM_BUILD_BENCH=ON
+bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=ON
 end
 
 export QT_QPA_PLATFORM=offscreen
@@ -42,7 +45,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 # only the test program that holds them is built.
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
+cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_document
 end
 
