@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
 #include "layout/otlf.common.rangelist.h"
 #include "layout/otlf.exceptions.h"
 
@@ -82,6 +83,12 @@ void TOTClassDef::AddRange(int32_t aClassId, uint16_t aStart, uint16_t aEnd) {
 void TOTClassDef::AddFromGlyphIds(const std::vector<uint16_t>& aGlyphIds) {
   fClasses.Add();
   fClasses.Item(fClasses.Count() - 1).MutableItems() = aGlyphIds;
+}
+
+void TOTClassDef::AddFromGlyphClass(const TGlyphClass* aClass) {
+  std::vector<uint16_t> ids;
+  aClass->GetGlyphIdList(ids);
+  AddFromGlyphIds(ids);
 }
 
 void TOTClassDef::ForceClass(int32_t aClassId) { EnsureClass(aClassId); }

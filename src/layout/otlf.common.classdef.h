@@ -12,6 +12,8 @@
 
 namespace qm {
 
+class TGlyphClass;
+
 // The glyph ids of one class, in insertion order until sorted; may hold an
 // id twice.
 class TOTGlyphClass : public TGlyphIdList {
@@ -58,6 +60,9 @@ class TOTClassDef : public TObjectEx {
   void ForceValue(int32_t aClassId, uint16_t aGlyphId) { AddSingle(aClassId, aGlyphId); }
   // Creates the class as needed; appends aStart..aEnd unless aEnd < aStart.
   void AddRange(int32_t aClassId, uint16_t aStart, uint16_t aEnd);
+  // A new class (numbered ClassCount) with the glyph indexes of the glyph
+  // class's glyphs, in its order.
+  void AddFromGlyphClass(const TGlyphClass* aClass);
   // A new class (numbered ClassCount) with these glyph ids, in their order.
   void AddFromGlyphIds(const std::vector<uint16_t>& aGlyphIds);
   void ForceClass(int32_t aClassId);

@@ -8,6 +8,7 @@
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.rangelist.h"
 #include "layout/otlf.exceptions.h"
+#include "layouttestsupport.h"
 
 using namespace qm;
 using qmtest::Bytes;
@@ -295,4 +296,14 @@ TEST(ClassDef, WrittenTablesReadBackAndDecodeTheSameWithFontTools) {
   const QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
   ASSERT_GE(lines.size(), int(expected.size()));
   for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(lines[int(i)], expected[i]) << "table " << i;
+}
+
+TEST(ClassDef, ClassesFromGlyphClassesKeepTheirOrder) {
+  layouttest::TLayoutDocument doc(12);
+  TOTClassDef classDef;
+  classDef.AddFromGlyphClass(doc.AddClass(QStringLiteral("a"), {9, 3, 4}));
+  classDef.AddFromGlyphClass(doc.AddClass(QStringLiteral("b"), {}));
+  classDef.AddFromGlyphClass(doc.AddClass(QStringLiteral("c"), {11}));
+  EXPECT_EQ(Classes(classDef), (std::vector<std::vector<uint16_t>>{{}, {9, 3, 4}, {}, {11}}));
+  EXPECT_EQ(Hex(Written(classDef)), Hex(Bytes({0, 2, 0, 3, 0, 3, 0, 4, 0, 1, 0, 9, 0, 9, 0, 1, 0, 11, 0, 11, 0, 3})));
 }

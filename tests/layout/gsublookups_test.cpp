@@ -330,3 +330,47 @@ TEST(GSUBLookups, FontToolsDecodesWrittenSubtablesAsTheRulesSay) {
       EXPECT_EQ((*lines)[int(i)], expected[i]) << arguments[0].toStdString() << " table " << i;
   }
 }
+
+TEST(GSUBLookups, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
+  const QStringList fonts = {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansSymbols-Regular.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansElymaic-Regular.ttf")};
+  const QStringList kinds = {QString(), QStringLiteral("single"), QStringLiteral("multiple"),
+                             QStringLiteral("alternate"), QStringLiteral("ligature")};
+  int compared = 0;
+  for (const QString& path : fonts) {
+    if (!QFileInfo::exists(path)) continue;
+    const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), path});
+    if (!listing) GTEST_SKIP() << "fontTools is not available";
+    ASSERT_FALSE(listing->isEmpty());
+    ASSERT_TRUE(listing->first().startsWith(QStringLiteral("glyphs "))) << listing->first().toStdString();
+    TGSUBDocument doc(listing->first().mid(7).toInt());
+    std::map<int, std::pair<QStringList, QStringList>> byKind;  // originals, written
+    for (int i = 1; i < listing->size(); ++i) {
+      const QStringList fields = (*listing)[i].split(QLatin1Char(' '));
+      ASSERT_EQ(fields.size(), 2);
+      const int type = fields[0].toInt();
+      const QByteArray bytes = QByteArray::fromHex(fields[1].toLatin1());
+      TAbstractGSUBSimpleLookupSub* sub = nullptr;
+      switch (type) {
+        case 1: sub = doc.AddSub<TGSUBSingleLookupSub>(11); break;
+        case 2: sub = doc.AddSub<TGSUBMultipleLookupSub>(12); break;
+        case 3: sub = doc.AddSub<TGSUBAlternateLookupSub>(13); break;
+        default: sub = doc.AddSub<TGSUBLigatureLookupSub>(14); break;
+      }
+      TMemoryStream stream(bytes);
+      sub->LoadFromFontStream(stream);
+      byKind[type].first << fields[1];
+      byKind[type].second << QString::fromLatin1(Written(sub).toHex());
+    }
+    for (auto& [type, tables] : byKind) {
+      const std::optional<QStringList> original = Oracle({kinds[type]}, tables.first);
+      const std::optional<QStringList> written = Oracle({kinds[type]}, tables.second);
+      ASSERT_TRUE(original && written);
+      ASSERT_EQ(original->size(), tables.first.size());
+      EXPECT_EQ(*written, *original) << path.toStdString() << " lookup type " << type;
+      compared += int(original->size());
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no font with simple substitutions installed";
+}

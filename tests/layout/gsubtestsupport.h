@@ -97,12 +97,14 @@ void Read(Sub* aSub, const QByteArray& aBytes) {
 
 // fontTools' decoding of each table (gsub_oracle.py); empty when fontTools
 // cannot be run, which the caller turns into a skip.
-inline std::optional<QStringList> Oracle(const QStringList& aArguments) {
+inline std::optional<QStringList> Oracle(const QStringList& aArguments, const QStringList& aInput = {}) {
   const QString python = QStringLiteral("/usr/bin/python3");
   const QString script = qmtest::FixturePath(QStringLiteral("gsub_oracle.py"));
   if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
   QProcess process;
   process.start(python, QStringList{script} + aArguments);
+  if (!aInput.isEmpty()) process.write((aInput.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+  process.closeWriteChannel();
   if (!process.waitForFinished(120000)) return std::nullopt;
   if (process.exitCode() != 0) {
     if (process.readAllStandardError().contains("No module named")) return std::nullopt;
