@@ -374,3 +374,41 @@ TEST(GSUBLookups, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
   }
   if (compared == 0) GTEST_SKIP() << "no font with simple substitutions installed";
 }
+
+TEST(GSUBLookups, GlyphBookkeepingFollowsTheRules) {
+  TGSUBDocument doc;
+  // Single: mapped 1 and 2 go to 11 and 12; unmapped 3 flags nothing.
+  doc.Font.AddCharacter(0x61, 1);
+  doc.Font.AddCharacter(0x62, 2);
+  auto* single = doc.AddSub<TGSUBSingleLookupSub>(11);
+  doc.AddRule(single, {{1, 2}}, {{11, 12}});
+  doc.AddRule(single, {{3}}, {{13}});
+  EXPECT_EQ(single->MarkGlyphFlags(), 2);
+  EXPECT_TRUE(doc.Glyph(11)->HasFlag(TGlyphContainerFlag::gfOTLFGSUB));
+  EXPECT_TRUE(doc.Glyph(12)->HasFlag(TGlyphContainerFlag::gfOTLFGSUB));
+  EXPECT_FALSE(doc.Glyph(13)->HasFlag(TGlyphContainerFlag::gfOTLFGSUB));
+  // Flagged once only.
+  EXPECT_EQ(single->MarkGlyphFlags(), 0);
+
+  // Alternates of a used glyph are all flagged.
+  auto* alternate = doc.AddSub<TGSUBAlternateLookupSub>(13);
+  doc.AddRule(alternate, {{1}}, {{20, 21}, {22}});
+  EXPECT_EQ(alternate->MarkGlyphFlags(), 3);
+
+  // A ligature of two base glyphs becomes a ligature of two components.
+  doc.Glyph(1)->SetOTType(TGlyphOpenTypeType::gotBase);
+  doc.Glyph(2)->SetOTType(TGlyphOpenTypeType::gotBase);
+  auto* ligature = doc.AddSub<TGSUBLigatureLookupSub>(14);
+  doc.AddRule(ligature, {{1}, {2}}, {{25}});
+  EXPECT_EQ(ligature->MarkGlyphFlags(), 1);
+  EXPECT_EQ(doc.Glyph(25)->OTTypeCalc(), TGlyphOpenTypeType::gotLigature);
+  EXPECT_EQ(doc.Glyph(25)->LigaCompCountCalc(), 2);
+
+  // The code points move to the glyphs that replace them.
+  doc.Font.BeginUpdate();
+  single->MoveCodepoints();
+  doc.Font.EndUpdate(false);
+  EXPECT_FALSE(doc.Glyph(1)->IsMapped());
+  EXPECT_EQ(doc.Glyph(11)->FirstCodePoint(), 0x61);
+  EXPECT_EQ(doc.Glyph(12)->FirstCodePoint(), 0x62);
+}
