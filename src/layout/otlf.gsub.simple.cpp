@@ -22,20 +22,24 @@ int64_t Combinations(const TGlyphClassReferenceList& aList) {
   return product;
 }
 
-// Sort key of a rule: first input glyph, longer inputs first, then the
-// following input glyphs (-1 for an empty class or a missing one).
-std::vector<int32_t> SortKey(const TGSUBSimpleItem* aItem) {
-  const TGlyphClassReferenceList& input = aItem->Input();
-  std::vector<int32_t> key;
-  key.reserve(size_t(input.Count()) + 1);
-  auto primary = [&](int32_t aPosition) {
-    const TGlyphClass* c = input.Items(aPosition);
-    return c ? c->PrimaryGlyphIndex() : -1;
-  };
-  key.push_back(input.Count() > 0 ? primary(0) : -1);
-  key.push_back(-input.Count());
-  for (int32_t p = 1; p < input.Count(); ++p) key.push_back(primary(p));
-  return key;
+int32_t PrimaryAt(const TGSUBSimpleItem* aItem, int32_t aPosition) {
+  const TGlyphClass* c = aItem->Input().Items(aPosition);
+  return c ? c->PrimaryGlyphIndex() : -1;
+}
+
+// The ordering of rules: first input glyph, longer inputs first, then the
+// following input glyphs (-1 for an empty or missing class). Answers <0, 0, >0.
+int CompareInputs(const TGSUBSimpleItem* a, int32_t aFirst, const TGSUBSimpleItem* b, int32_t bFirst) {
+  if (aFirst != bFirst) return aFirst < bFirst ? -1 : 1;
+  const int32_t na = a->Input().Count();
+  const int32_t nb = b->Input().Count();
+  if (na != nb) return na > nb ? -1 : 1;
+  for (int32_t p = 1; p < na; ++p) {
+    const int32_t ga = PrimaryAt(a, p);
+    const int32_t gb = PrimaryAt(b, p);
+    if (ga != gb) return ga < gb ? -1 : 1;
+  }
+  return 0;
 }
 
 }  // namespace
@@ -143,19 +147,22 @@ void TGSUBSimpleList::RebuildItemIndexes() {
 void TGSUBSimpleList::SortByGlyphIndex() {
   struct TKeyed {
     TGSUBSimpleItem* Item;
-    std::vector<int32_t> Key;
+    int32_t First;
   };
   std::vector<TKeyed> keyed;
   keyed.reserve(fItems.size());
-  for (TGSUBSimpleItem* item : fItems) keyed.push_back({item, SortKey(item)});
+  for (TGSUBSimpleItem* item : fItems) keyed.push_back({item, item->Input().Count() > 0 ? PrimaryAt(item, 0) : -1});
   std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
-    if (a.Key != b.Key) return a.Key < b.Key;
+    const int c = CompareInputs(a.Item, a.First, b.Item, b.First);
+    if (c != 0) return c < 0;
     return a.Item->ItemIndex() < b.Item->ItemIndex();
   });
   // Of each group of equal rules the first not already marked survives.
   for (size_t start = 0; start < keyed.size();) {
     size_t end = start + 1;
-    while (end < keyed.size() && keyed[end].Key == keyed[start].Key) ++end;
+    while (end < keyed.size() &&
+           CompareInputs(keyed[end].Item, keyed[end].First, keyed[start].Item, keyed[start].First) == 0)
+      ++end;
     size_t survivor = start;
     while (survivor < end && keyed[survivor].Item->ItemIndex() == -1) ++survivor;
     if (survivor == end) survivor = start;

@@ -72,8 +72,18 @@ bool TAbstractGSUBSimpleLookupSub::Matches(const TAbstractFeatureSetLookupSub* a
   return true;
 }
 
+void TAbstractGSUBSimpleLookupSub::BreakUsedClasses() {
+  for (const TGSUBSimpleItem* item : *fItems) {
+    for (const TGlyphClass* c : item->Input())
+      if (c && !c->IsSingleClass()) return BreakReferencedClasses();
+    for (const TGlyphClass* c : item->Output())
+      if (c && !c->IsSingleClass()) return BreakReferencedClasses();
+  }
+  SortItems();
+}
+
 void TAbstractGSUBSimpleLookupSub::AutoClass() {
-  BreakReferencedClasses();
+  BreakUsedClasses();
   fItems->RebuildItemIndexes();
   fItems->SortByGlyphIndex();
   fItems->DeleteMarkedItems();
@@ -160,7 +170,7 @@ void TAbstractGSUBSimpleLookupSub::PrepareForSave() {
 
 void TAbstractGSUBSimpleLookupSub::PrepareForFontSave() {
   TAbstractGSUBLookupSub::PrepareForFontSave();
-  BreakReferencedClasses();
+  BreakUsedClasses();
   fItems->SortByGlyphIndex();
   fItems->DeleteMarkedItems();
 }

@@ -71,6 +71,9 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   void MoveItemsTo(TAbstractGSUBSimpleLookupSub* aSubTable, int32_t aIndex);
 
  protected:
+  // Breaks the multi-glyph classes the rules use, then sorts; without such
+  // classes it only sorts.
+  void BreakUsedClasses();
   // Removes the rule at aIndex from the list without freeing it.
   std::unique_ptr<TGSUBSimpleItem> TakeItem(int32_t aIndex);
   TGlyphClass* SingleClass(TGlyphContainer* aGlyph) const;

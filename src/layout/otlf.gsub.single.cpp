@@ -34,7 +34,15 @@ const TFlatListItem& TFlatItemList::Item(int32_t aIndex) const {
 }
 
 void TFlatItemList::AddUnique(TGlyphContainer* aLeft, TGlyphContainer* aRight) {
-  if (!fLefts.insert(aLeft).second) return;
+  const int32_t index = aLeft->GlyphIndex();
+  if (index >= 0 && index < 65536) {
+    if (fLefts.size() <= size_t(index)) fLefts.resize(size_t(index) + 1, false);
+    if (fLefts[size_t(index)]) return;
+    fLefts[size_t(index)] = true;
+  } else {
+    for (const TFlatListItem& item : fItems)
+      if (item.Left == aLeft) return;
+  }
   fItems.push_back({aLeft, aRight});
 }
 

@@ -4,7 +4,6 @@
 // glyph while the output class has one, else to its first glyph, in writing,
 // in class breaking and in the glyph bookkeeping alike.
 #include <cstdint>
-#include <unordered_set>
 #include <vector>
 
 #include "layout/otlf.gsub.simplebase.h"
@@ -32,7 +31,7 @@ class TFlatItemList {
 
  private:
   std::vector<TFlatListItem> fItems;
-  std::unordered_set<const TGlyphContainer*> fLefts;
+  std::vector<bool> fLefts;  // by glyph index
 };
 
 // The output glyph of the k-th glyph of a single rule's input class.
