@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "document/quillmarkprojectsettings.h"
 #include "document/streams.streamguard.h"
 #include "fontdata/fontdata.streams.h"
@@ -205,4 +207,32 @@ TEST(ProjectSettings, ChangeEvents) {
   settings.GuideLines().SetGuideColor(9);
   settings.EndUpdate();
   EXPECT_EQ(changes, 6);
+}
+
+TEST(ProjectSettings, DamagedBlocksRaiseOnlyProgramErrors) {
+  TQuillmarkProjectSettings source;
+  source.GuideLines().GuidelinesHorizontal().Add(10);
+  source.GuideLines().GuidelinesDiagonal().Add({1, 2}, {3, 4}, 30, TGuideType::gtDiagonalAngle);
+  source.Grid().SetVisible(true);
+  const QByteArray original = Stored(source);
+  std::mt19937 random(77);
+  for (int round = 0; round < 3000; ++round) {
+    QByteArray damaged = original;
+    if (random() % 2)
+      damaged.truncate(int(random() % uint32_t(original.size())));
+    else
+      for (int i = 0, n = 1 + int(random() % 6); i < n; ++i)
+        damaged[int(random() % uint32_t(damaged.size()))] = char(random());
+    TQuillmarkProjectSettings settings;
+    TMemoryStream in(damaged);
+    try {
+      settings.LoadFromStream(in);
+      TMemoryStream out;
+      settings.SaveToStream(out);
+    } catch (const Exception&) {
+      // a clear error is what damage may give
+    } catch (const std::exception& e) {
+      ADD_FAILURE() << "round " << round << ": " << e.what();
+    }
+  }
 }
