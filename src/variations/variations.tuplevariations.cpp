@@ -22,21 +22,44 @@ int32_t WrapIndex(int32_t aIndex, int32_t aCount) { return ((aIndex % aCount) + 
 // Points from aFrom forward to aTo, both included, wrapping.
 int32_t PointsInRange(int32_t aFrom, int32_t aTo, int32_t aCount) { return WrapIndex(aTo - aFrom, aCount) + 1; }
 
-// The tolerant comparisons of the geometry records, inline: the span search
-// of the writer calls them for every inner point of every window it tries.
-inline bool Same(double a, double b) { return std::abs(a - b) <= StrictEpsilon; }
-inline bool LessOrSame(double a, double b) { return a < b || Same(a, b); }
-inline bool GreaterOrSame(double a, double b) { return a > b || Same(a, b); }
-inline bool Less(double a, double b) { return a < b && !Same(a, b); }
-inline bool Greater(double a, double b) { return a > b && !Same(a, b); }
+// Nearest integer, halves to even, in the default rounding mode (the values
+// are deltas of a few thousand units at most).
+inline double RoundHalfEven(double aValue) { return std::nearbyint(aValue); }
+
+// The delta inference for one coordinate between two reference points. Its
+// comparisons treat values within 1e-7 as equal. The reader and the writer's
+// span search use this one form, so what the writer leaves out the reader
+// infers to the same value.
+class TAxisInference {
+ public:
+  TAxisInference(double aC1, double aC2, double aD1, double aD2) : fC1(aC1), fC2(aC2), fD1(aD1), fD2(aD2) {
+    fDegenerate = std::abs(aC2 - aC1) <= StrictEpsilon;
+    fFlat = std::abs(aD1 - aD2) <= StrictEpsilon ? aD1 : 0;
+    fLowLimit = std::min(aC1, aC2) + StrictEpsilon;
+    fHighLimit = std::max(aC1, aC2) - StrictEpsilon;
+    fLowDelta = aC1 < aC2 ? aD1 : aD2;
+    fHighDelta = aC1 > aC2 ? aD1 : aD2;
+  }
+
+  double operator()(double aT) const {
+    if (fDegenerate) return fFlat;
+    if (aT <= fLowLimit) return fLowDelta;
+    if (aT >= fHighLimit) return fHighDelta;
+    const double r = (aT - fC1) / (fC2 - fC1);
+    return RoundHalfEven((1 - r) * fD1 + r * fD2);
+  }
+
+ private:
+  double fC1, fC2, fD1, fD2;
+  bool fDegenerate;
+  double fFlat, fLowLimit, fHighLimit, fLowDelta, fHighDelta;
+};
 
 inline double Interpolate(double aC1, double aC2, double aT, double aD1, double aD2) {
-  if (Same(aC1, aC2)) return Same(aD1, aD2) ? aD1 : 0;
-  if (LessOrSame(aT, aC1) && LessOrSame(aT, aC2)) return Less(aC1, aC2) ? aD1 : aD2;
-  if (GreaterOrSame(aT, aC1) && GreaterOrSame(aT, aC2)) return Greater(aC1, aC2) ? aD1 : aD2;
-  const double r = (aT - aC1) / (aC2 - aC1);
-  return std::nearbyint((1 - r) * aD1 + r * aD2);
+  return TAxisInference(aC1, aC2, aD1, aD2)(aT);
 }
+
+inline bool Same(double a, double b) { return std::abs(a - b) <= StrictEpsilon; }
 
 }  // namespace
 
@@ -201,10 +224,11 @@ void TTupleVariationHeader::InferDeltas() {
       const TCoordinatePoint& pb = contour[size_t(b)];
       const TCoordinatePoint da = fDeltas[base + a].delta;
       const TCoordinatePoint db = fDeltas[base + b].delta;
+      const TAxisInference inferX(pa.X, pb.X, da.X, db.X);
+      const TAxisInference inferY(pa.Y, pb.Y, da.Y, db.Y);
       for (int32_t i = WrapIndex(a + 1, c); i != b; i = WrapIndex(i + 1, c)) {
         const TCoordinatePoint& p = contour[size_t(i)];
-        fDeltas[base + i].ProcessInferredDelta(Interpolate(pa.X, pb.X, p.X, da.X, db.X),
-                                               Interpolate(pa.Y, pb.Y, p.Y, da.Y, db.Y));
+        fDeltas[base + i].ProcessInferredDelta(inferX(p.X), inferY(p.Y));
       }
       if (b <= a) break;
       int32_t next = b;
@@ -293,10 +317,12 @@ class TSpanContour {
   bool Inferable(int32_t aStart, int32_t aLength) const {
     const TSpanPoint* s = &fPoints[size_t(aStart)];
     const TSpanPoint* e = s + aLength - 1;
-    for (const TSpanPoint* p = s + 1; p < e; ++p) {
-      if (!Same(p->DX, Interpolate(s->X, e->X, p->X, s->DX, e->DX))) return false;
-      if (!Same(p->DY, Interpolate(s->Y, e->Y, p->Y, s->DY, e->DY))) return false;
-    }
+    const TAxisInference inferX(s->X, e->X, s->DX, e->DX);
+    for (const TSpanPoint* p = s + 1; p < e; ++p)
+      if (!Same(p->DX, inferX(p->X))) return false;
+    const TAxisInference inferY(s->Y, e->Y, s->DY, e->DY);
+    for (const TSpanPoint* p = s + 1; p < e; ++p)
+      if (!Same(p->DY, inferY(p->Y))) return false;
     return true;
   }
 
