@@ -6,6 +6,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
+#include "variations/variations.axes.h"
 
 namespace qm {
 
@@ -137,6 +138,23 @@ void TVariationRegion::Assign(const TVariationRegion& aSource) {
   fStartTuple.Assign(aSource.fStartTuple);
   fPeakTuple.Assign(aSource.fPeakTuple);
   fEndTuple.Assign(aSource.fEndTuple);
+}
+
+std::vector<TAxisExtent> AxisExtentsOf(const TVariationAxes& aAxes) {
+  std::vector<TAxisExtent> extents;
+  for (int i = 0; i < aAxes.Count(); ++i) {
+    const TVariationAxis* axis = aAxes[i];
+    if (!axis->axisUsed) continue;
+    extents.push_back({axis->LocationIndex(), axis->minValue, axis->defaultValue, axis->maxValue});
+  }
+  return extents;
+}
+
+double TVariationRegion::CalcAxisScalar(const TVarTuple& aVarTuple, bool aAllowExtrapolation) const {
+  if (aAllowExtrapolation && fVariationAxes)
+    return CalcExtrapolatedRegionScalar(AxisExtentsOf(*fVariationAxes), aVarTuple, fStartTuple, fPeakTuple,
+                                        fEndTuple);
+  return CalcRegionScalar(aVarTuple, fStartTuple, fPeakTuple, fEndTuple);
 }
 
 double TVariationRegion::CalcScalar(const TVarTuple& aVarTuple) const {

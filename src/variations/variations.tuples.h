@@ -81,6 +81,8 @@ double CalcRegionScalar(const TVarTuple& aLocation, const TVarTuple& aStart, con
 // other region gives 0 outside itself.
 double CalcExtrapolatedRegionScalar(const std::vector<TAxisExtent>& aAxes, const TVarTuple& aLocation,
                                     const TVarTuple& aStart, const TVarTuple& aPeak, const TVarTuple& aEnd);
+// The used axes of the list, in list order, with their user ranges.
+std::vector<TAxisExtent> AxisExtentsOf(const TVariationAxes& aAxes);
 
 // A region of start, peak and end tuples over the font's axes.
 class TVariationRegion : public TObjectEx {
@@ -104,6 +106,9 @@ class TVariationRegion : public TObjectEx {
 
   // Takes the source's axes reference and copies its three tuples.
   void Assign(const TVariationRegion& aSource);
+  // The scalar at a location: the extrapolating one when asked for and the
+  // region knows its axes, the plain one otherwise.
+  double CalcAxisScalar(const TVarTuple& aVarTuple, bool aAllowExtrapolation) const;
   // The plain scalar at a location.
   double CalcScalar(const TVarTuple& aVarTuple) const;
   // The extrapolating scalar over the given axis extents.
