@@ -7,6 +7,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.format.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -22,6 +23,25 @@ void RequireWord(int64_t aValue, const char* aWhat) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------------------
+// TMVValueRecords
+
+TMVValueRecord& TMVValueRecords::Items(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return *fItems[static_cast<size_t>(aIndex)];
+}
+
+TMVValueRecord& TMVValueRecords::Add() {
+  fItems.push_back(std::make_unique<TMVValueRecord>());
+  return *fItems.back();
+}
+
+void TMVValueRecords::SortByTag() {
+  std::stable_sort(fItems.begin(), fItems.end(), [](const auto& a, const auto& b) {
+    return TagToUInt32(a->valueTag) < TagToUInt32(b->valueTag);
+  });
+}
 
 // ---------------------------------------------------------------------------
 // TVariationRegionList
@@ -489,6 +509,11 @@ int32_t TItemVariationStore::GetDelta(const TVarTuple& aTuple, int32_t aDeltaOut
     sum += fVariationRegionList[region].CalcScalar(aTuple) * row[i];
   }
   return RoundToInt(sum);
+}
+
+void TItemVariationStore::Apply(TFontMaster& aFontMaster, const TMVValueRecord& aValueRecord) const {
+  const int32_t delta = GetDelta(aFontMaster.GetTuple(), aValueRecord.deltaSetOuterIndex, aValueRecord.deltaSetInnerIndex);
+  if (delta != 0) aFontMaster.Metrics().ProcessDelta(aValueRecord.valueTag, delta);
 }
 
 int32_t TItemVariationStore::GetCFF2Delta(const TVarTuple& aTuple, int32_t aDeltaOuter,

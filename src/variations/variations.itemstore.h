@@ -16,9 +16,12 @@
 
 #include "foundation/classes.streams.h"
 #include "foundation/lists.integerlist.h"
+#include "variations/variations.locations.h"
 #include "variations/variations.tuples.h"
 
 namespace qm {
+
+class TFontMaster;
 
 // An (outer, inner) delta-set index; (0xFFFF, 0xFFFF) means no variation.
 struct TDeltaSetIndex {
@@ -28,6 +31,34 @@ struct TDeltaSetIndex {
 
   bool IsNone() const { return Outer == kNone && Inner == kNone; }
   bool operator==(const TDeltaSetIndex&) const = default;
+
+  static TDeltaSetIndex Of(const TVarValueRecord& aRecord) {
+    return {aRecord.deltaSetOuterIndex, aRecord.deltaSetInnerIndex};
+  }
+  void StoreIn(TVarValueRecord& aRecord) const {
+    aRecord.deltaSetOuterIndex = Outer;
+    aRecord.deltaSetInnerIndex = Inner;
+  }
+};
+
+// An 'MVAR' value record: the value tag and its delta-set index.
+class TMVValueRecord : public TVarValueRecord {
+ public:
+  TTag valueTag;
+};
+
+class TMVValueRecords {
+ public:
+  int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
+  TMVValueRecord& Items(int32_t aIndex) const;  // raises EListError outside the list
+  TMVValueRecord& operator[](int32_t aIndex) const { return Items(aIndex); }
+  TMVValueRecord& Add();
+  void Clear() { fItems.clear(); }
+  // Ascending by the tag's 32-bit value.
+  void SortByTag();
+
+ private:
+  std::vector<std::unique_ptr<TMVValueRecord>> fItems;
 };
 
 // The regions of a store; a region's position is its region index.
@@ -208,6 +239,11 @@ class TItemVariationStore : public TObjectEx {
   // Stores the columns and first row of a scratch subtable at once and
   // answers where; no variation for an empty or all-zero row.
   TDeltaSetIndex MergeVariation(const TItemVariationDataSubtable& aItemVariationDataSubtable);
+  void MergeVariation(const TItemVariationDataSubtable& aItemVariationDataSubtable, TVarValueRecord& aValueRecord) {
+    MergeVariation(aItemVariationDataSubtable).StoreIn(aValueRecord);
+  }
+  // Adds one 'MVAR' value's delta at the master's location to its metrics.
+  void Apply(TFontMaster& aFontMaster, const TMVValueRecord& aValueRecord) const;
   // Queues an entry; the store owns it from then on.
   TItemVariationOptimizeEntry& CollectVariation(std::unique_ptr<TItemVariationOptimizeEntry> aEntry);
   // Stores every queued entry and fills its ValueRecord. The queue remains

@@ -4,7 +4,9 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
 #include "varoracle.h"
 
 using namespace qm;
@@ -419,4 +421,41 @@ TEST(ItemVariationStore, FontToolsReadsTheSameStoreAndDeltas) {
   for (int32_t e = 0; e < map.Count(); ++e)
     mapped << QStringLiteral("%1:%2").arg(map.Items(e).Outer).arg(map.Items(e).Inner);
   EXPECT_EQ(lines.last(), mapped.join(QLatin1Char(' ')));
+}
+
+TEST(ItemVariationStore, MvarValuesReachTheMastersMetricsSortedByTag) {
+  TVariationAxes axes;
+  TVariationAxis* axis = axes.AddVariationAxis();
+  axis->minValue = 100;
+  axis->defaultValue = 400;
+  axis->maxValue = 900;
+  axes.RebuildIds();
+  TFontMasters masters(axes);
+  masters.AddDefault();
+  TFontMaster* bold = masters.AddMaster(TVarTuple{1});
+  TFontMaster* half = masters.AddMaster(TVarTuple{0.5});
+  bold->Metrics().xHeight = 500;
+  half->Metrics().xHeight = 500;
+  TItemVariationStore store;
+  store.ForceRegion(Region({0}, {1}, {1}));
+  TMVValueRecords records;
+  TItemVariationDataSubtable scratch;
+  Scratch(scratch, {0}, {40});
+  TMVValueRecord& xhgt = records.Add();
+  xhgt.valueTag = TTag("xhgt");
+  store.MergeVariation(scratch, xhgt);
+  TMVValueRecord& hasc = records.Add();
+  hasc.valueTag = TTag("hasc");
+  Scratch(scratch, {0}, {0});
+  store.MergeVariation(scratch, hasc);
+  EXPECT_EQ(hasc.deltaSetOuterIndex, 0xFFFF);
+  records.SortByTag();
+  EXPECT_EQ(records[0].valueTag, TTag("hasc"));
+  for (int32_t i = 0; i < records.Count(); ++i) {
+    store.Apply(*bold, records[i]);
+    store.Apply(*half, records[i]);
+  }
+  EXPECT_EQ(bold->Metrics().xHeight, 540);
+  EXPECT_EQ(half->Metrics().xHeight, 520);
+  EXPECT_EQ(bold->Metrics().TypoAscender, 0);
 }
