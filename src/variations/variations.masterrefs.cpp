@@ -1,0 +1,80 @@
+#include "variations/variations.masterrefs.h"
+
+#include "fontdata/fontdata.geometry.h"
+
+namespace qm {
+
+void TFontMasterReferenceList::AddUnique(TFontMaster* aMaster) {
+  if (!Contains(aMaster)) Add(aMaster);
+}
+
+TFontMaster* TFontMasterReferenceList::FindByTuple(const TVarTuple& aTuple) const {
+  for (TFontMaster* master : fItems)
+    if (master->GetTuple().Equals(aTuple)) return master;
+  return nullptr;
+}
+
+void TFontMasterReferenceList::SortByOrigin(const TFontMaster& aOrigin) {
+  const TVarTuple& origin = aOrigin.GetTuple();
+  Sort([&](const TFontMaster& a, const TFontMaster& b) {
+    return CompareDouble(a.GetTuple().Distance(origin), b.GetTuple().Distance(origin));
+  });
+}
+
+bool TFontMasterReferenceList::FindSE(const TFontMaster& aMaster, TVarTuple& aStart, TVarTuple& aEnd) const {
+  const TVarTuple& m = aMaster.GetTuple();
+  const int axisCount = m.Count();
+  aStart.Assign(m);
+  aEnd.Assign(m);
+  int bestScore = -1;
+  double bestDistance = 123456789012345.0;
+  const TFontMaster* bestS = nullptr;
+  const TFontMaster* bestE = nullptr;
+  for (const TFontMaster* startMaster : fItems) {
+    const TVarTuple& s = startMaster->GetTuple();
+    for (const TFontMaster* endMaster : fItems) {
+      const TVarTuple& e = endMaster->GetTuple();
+      int score = 0;
+      double distance = 0;
+      bool fails = false;
+      for (int i = 0; i < axisCount && !fails; ++i) {
+        const double mi = m.Items(i), si = s.Items(i), ei = e.Items(i);
+        if (SameValueStrict(mi, 0)) {
+          fails = !(SameValueStrict(si, 0) && SameValueStrict(ei, 0));
+        } else if ((LessValue(si, 0) && GreaterValue(ei, 0)) || (GreaterValue(si, 0) && LessValue(ei, 0))) {
+          fails = true;  // straddles the default
+        } else if (SameValueStrict(mi, si)) {
+          if (SameValueStrict(mi, ei))
+            fails = true;
+          else
+            score += 2;
+        } else {
+          score += SameValueStrict(mi, ei) ? 2 : 3;
+          if (LessValue(mi, si))
+            fails = LessValue(mi, ei);
+          else if (GreaterValue(mi, si))
+            fails = GreaterValue(mi, ei);
+        }
+        if (!fails) distance += (mi - si) * (mi - si) + (mi - ei) * (mi - ei);
+      }
+      if (fails) continue;
+      if (score < bestScore || (score == bestScore && distance > bestDistance)) continue;
+      bestScore = score;
+      bestDistance = distance;
+      bestS = startMaster;
+      bestE = endMaster;
+    }
+  }
+  if (!bestS) return false;
+  aStart.Assign(bestS->GetTuple());
+  aEnd.Assign(bestE->GetTuple());
+  for (int i = 0; i < aStart.Count(); ++i)
+    if (GreaterValue(aStart[i], aEnd[i])) {
+      const double value = aStart[i];
+      aStart.SetItems(i, aEnd[i]);
+      aEnd.SetItems(i, value);
+    }
+  return true;
+}
+
+}  // namespace qm

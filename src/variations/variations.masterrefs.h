@@ -1,0 +1,23 @@
+#pragma once
+// A set of masters owned elsewhere (those a glyph or an anchor layer is drawn
+// in, or those an interpolator combines), with the order in which they are
+// processed and the region that an intermediate master covers.
+#include "fontdata/fontdata.tuples.h"
+#include "variations/variations.lists.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+class TFontMasterReferenceList : public TRefList<TFontMaster> {
+ public:
+  void AddUnique(TFontMaster* aMaster);
+  TFontMaster* FindByTuple(const TVarTuple& aTuple) const;
+  // Nearest to the origin's location first.
+  void SortByOrigin(const TFontMaster& aOrigin);
+  // The start and end of the region around aMaster, from two masters of the
+  // list that bracket it on every axis; false (both left at the master's
+  // tuple) when no pair does.
+  bool FindSE(const TFontMaster& aMaster, TVarTuple& aStart, TVarTuple& aEnd) const;
+};
+
+}  // namespace qm
