@@ -11,6 +11,7 @@
 #include "variations/variations.axes.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
+#include "varoracle.h"
 
 using namespace qm;
 using qmtest::Hex;
@@ -255,6 +256,34 @@ TEST(VariationAxis, SegmentMapOfAPartialMapAgreesWithTheDesignSpace) {
   for (double user : {100.0, 150.0, 200.0, 250.0, 300.0, 350.0, 400.0, 500.0, 600.0, 700.0, 800.0, 850.0, 900.0}) {
     const double model = axis.DesignSpaceToNormalized(axis.UserToDesignSpace(user));
     EXPECT_NEAR(ApplySegmentMap(axis, avar, user), model, 2.0 / 16384) << user;
+  }
+}
+
+TEST(VariationAxis, FontToolsReadsOurSegmentMapsAsTheModelNormalises) {
+  VAR_REQUIRE_ORACLE();
+  const std::vector<QString> maps = {
+      QStringLiteral("100 100 | 400 380 | 900 900"),
+      QStringLiteral("100 100 | 250 325 | 400 400 | 650 500 | 900 900"),
+      QStringLiteral("200 150 | 300 200 | 400 380 | 600 700 | 800 850"),
+      QStringLiteral("150 120 | 400 400 | 500 700"),
+  };
+  const std::vector<double> users = {100, 130, 150, 200, 250, 300, 350, 400, 450, 500, 600, 700, 800, 850, 900};
+  for (const QString& text : maps) {
+    TVariationAxis axis;
+    MakeWeight(axis, false);
+    axis.SetMappingsString(text);
+    TMemoryStream avar;
+    axis.SaveValueMapsToStream(avar);
+    QStringList request{QStringLiteral("avar"), vartest::Hex(avar.Bytes()), QStringLiteral("100"),
+                        QStringLiteral("400"), QStringLiteral("900"), QString::number(users.size())};
+    for (double user : users) request << QString::number(user);
+    const QStringList answers = vartest::RunOracle(request);
+    ASSERT_EQ(answers.size(), static_cast<qsizetype>(users.size())) << text.toStdString();
+    for (size_t i = 0; i < users.size(); ++i) {
+      const double model = axis.DesignSpaceToNormalized(axis.UserToDesignSpace(users[i]));
+      EXPECT_NEAR(answers[static_cast<qsizetype>(i)].toDouble(), model, 2.0 / 16384)
+          << text.toStdString() << " at " << users[i];
+    }
   }
 }
 
