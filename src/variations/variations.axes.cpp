@@ -653,7 +653,12 @@ void TVariationAxes::SaveToProjectStream(TStream& aStream) const {
 }
 
 void TVariationAxes::LoadFromProjectStream(TStream& aStream) {
+  const int64_t versionPosition = aStream.Position();
   const uint32_t version = ReadUInt32(aStream);
+  // A later layout cannot be read field by field.
+  if (version > ProjectStreamVersion)
+    throw EReadError(Format(QStringLiteral("Unsupported variation axes version %d at position %d"),
+                            {int64_t(version), versionPosition}));
   const uint32_t count = ReadUInt32(aStream);
   // An axis record is at least its tag, name count, ordering, flags, range and map count.
   aStream.RequireRemaining(static_cast<int64_t>(count) * 42, "variation axes");

@@ -238,7 +238,7 @@ void TVarInstances::LoadFromProjectStream(TStream& aStream) {
   Clear();
   const int64_t versionPosition = aStream.Position();
   const uint32_t version = ReadUInt32(aStream);
-  if (version < 1 || version > TVarInstance::ProjectStreamVersion)
+  if (version > TVarInstance::ProjectStreamVersion)
     throw EReadError(Format(QStringLiteral("Unsupported named instances version %d at position %d"),
                             {int64_t(version), versionPosition}));
   const uint32_t count = ReadUInt32(aStream);

@@ -588,7 +588,7 @@ void TFontMasters::SaveToProjectStream(TStream& aStream) const {
 void TFontMasters::LoadFromProjectStream(TStream& aStream) {
   const int64_t versionPosition = aStream.Position();
   const uint32_t version = ReadUInt32(aStream);
-  if (version < 1 || version > ProjectStreamVersion)
+  if (version > ProjectStreamVersion)
     throw EReadError(Format(QStringLiteral("Unsupported masters version %d at position %d"),
                             {int64_t(version), versionPosition}));
   const uint32_t count = ReadUInt32(aStream);

@@ -16,7 +16,7 @@ namespace {
 constexpr int64_t kMinStatRecordBytes = 1 + 1 + 2 + 4 + 4 + 4 + 8 + 4;
 
 void CheckVersion(uint32_t aVersion, int64_t aPosition, uint32_t aCurrent, const char* aWhat) {
-  if (aVersion < 1 || aVersion > aCurrent)
+  if (aVersion > aCurrent)
     throw EReadError(Format(QStringLiteral("Unsupported %s version %d at position %d"),
                             {QString::fromLatin1(aWhat), int64_t(aVersion), aPosition}));
 }

@@ -379,6 +379,18 @@ TEST(VariationAxis, ProjectRecordRoundTripsAndOlderVersionsLoad) {
   back.SaveToProjectStream(again);
   EXPECT_EQ(Hex(again.Bytes()), Hex(stream.Bytes()));
 
+  // Version 2: no discrete flag (the byte before the maps).
+  QByteArray v2Bytes = stream.Bytes();
+  v2Bytes.remove(v2Bytes.size() - (4 + 48) - 1, 1);
+  TMemoryStream v2(v2Bytes);
+  TVariationAxis second;
+  second.LoadFromProjectStream(v2, 2);
+  EXPECT_EQ(v2.Position(), v2.Size());
+  EXPECT_FALSE(second.axisDiscrete);
+  EXPECT_TRUE(second.axisHidden);
+  EXPECT_EQ(second.GetMappingsString(), axis.GetMappingsString());
+  EXPECT_EQ(second.Names.NameByLanguage(1036), "Graisse");
+
   // Version 1: the older name layout and no discrete flag.
   TMemoryStream v1;
   WriteTag(v1, "wdth");
@@ -587,6 +599,8 @@ TEST(VariationAxes, ProjectStreamRoundTripsByteExact) {
   TVariationAxes none;
   EXPECT_THROW(none.LoadFromProjectStream(huge), EReadError);
   EXPECT_EQ(none.Count(), 0);
+  TMemoryStream later(qmtest::Bytes({4, 0, 0, 0, 0, 0, 0, 0}));
+  EXPECT_THROW(none.LoadFromProjectStream(later), EReadError);
   // A short record raises the read error.
   TMemoryStream cut(stream.Bytes().left(stream.Size() - 3));
   TVariationAxes part;
