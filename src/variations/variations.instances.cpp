@@ -160,11 +160,11 @@ void TVarInstances::SetFirst(const TVarCoordinates& aCoordinates) {
 
 void TVarInstances::SortByTags() {
   Sort([](const TVarInstance& a, const TVarInstance& b) {
-    for (int i = 0; i < a.Coordinates.Count(); ++i) {
-      if (i >= b.Coordinates.Count()) return 1;  // a longer list after its prefix
+    const int n = std::min(a.Coordinates.Count(), b.Coordinates.Count());
+    for (int i = 0; i < n; ++i)
       if (const int c = CompareDouble(a.Coordinates[i], b.Coordinates[i])) return c;
-    }
-    return 0;
+    // Lists of different lengths (never in a sound list) order shorter first.
+    return CompareInt(a.Coordinates.Count(), b.Coordinates.Count());
   });
 }
 

@@ -102,6 +102,13 @@ TEST_F(InstancesTest, SortByCoordinatesAndSelection) {
   EXPECT_EQ(combined.fName.fCombined, TCombinedProperty::cpMultiple);
   TIntegerList bad{3};
   EXPECT_THROW(instances.SyncSelection(bad, false), EListError);
+
+  // Coordinate lists of different lengths sort without reading past the shorter.
+  TVarInstances uneven(axes);
+  uneven.AddInstance()->Coordinates.Assign(TVarCoordinates{400, 100});
+  uneven.AddInstance()->Coordinates.Assign(TVarCoordinates{400});
+  uneven.SortByTags();
+  EXPECT_EQ(uneven[0]->Coordinates.Count(), 1);
 }
 
 TEST_F(InstancesTest, AxisChangesAndTheirUndo) {

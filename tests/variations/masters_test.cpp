@@ -39,6 +39,12 @@ class MastersTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(MastersTest, AddDefaultMakesTheSelectedDefaultAtTheDefaultLocation) {
+  // Masters that start from the default master need one.
+  EXPECT_THROW(masters.AddMaster(), EFontMasters);
+  EXPECT_THROW(masters.InsertMaster(0), EFontMasters);
+  TDSLocation nowhere;
+  EXPECT_THROW(masters.ForceByLocation(nowhere, false), EFontMasters);
+  EXPECT_EQ(masters.Count(), 0);
   TFontMaster* master = masters.AddDefault();
   EXPECT_EQ(masters.DefaultMaster(), master);
   EXPECT_TRUE(master->IsDefault());
