@@ -102,8 +102,8 @@ void BM_BestPointInRectangle(benchmark::State& state) {
           const TCoordinatePoint p = c[i]->Coordinate;
           int element = 0, point = 0;
           TTrueTypePoint* node = nullptr;
-          found += list->BestPointInRectangle({p.X - 8, p.Y - 8, p.X + 8, p.Y + 8}, nullptr, options, element, point,
-                                              node);
+          found +=
+              list->BestPointInRectangle({p.X - 8, p.Y - 8, p.X + 8, p.Y + 8}, nullptr, options, element, point, node);
         }
       }
     }

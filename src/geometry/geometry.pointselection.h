@@ -45,7 +45,9 @@ class TPointSelection : public TSelectionList<TPointSelectionItem> {
     return Exists({aElementIndex, aPointIndex});
   }
   // Position of the target, -1 when absent.
-  int IndexOfSelection(int32_t aElementIndex, int32_t aPointIndex) const { return IndexOf({aElementIndex, aPointIndex}); }
+  int IndexOfSelection(int32_t aElementIndex, int32_t aPointIndex) const {
+    return IndexOf({aElementIndex, aPointIndex});
+  }
   // By element, then point, ascending.
   void SortByIndex();
   // After a point was inserted at aPointIndex into path aElementIndex.

@@ -29,10 +29,17 @@ void TGlyphLayerSelection::DoChange() {
 TElementSelectionMode TGlyphLayerSelection::SelectionModeForw() {
   if (fSelectionMode == TElementSelectionMode::smUnknown) {
     switch (fOwner->GlyphDrawModeNormalized()) {
-      case TGlyphDrawMode::gdmMonochrome: fSelectionMode = TElementSelectionMode::smElement; break;
-      case TGlyphDrawMode::gdmColorCOLR: fSelectionMode = TElementSelectionMode::smColorCOLR; break;
-      case TGlyphDrawMode::gdmColorSVG: fSelectionMode = TElementSelectionMode::smColorSVG; break;
-      default: break;
+      case TGlyphDrawMode::gdmMonochrome:
+        fSelectionMode = TElementSelectionMode::smElement;
+        break;
+      case TGlyphDrawMode::gdmColorCOLR:
+        fSelectionMode = TElementSelectionMode::smColorCOLR;
+        break;
+      case TGlyphDrawMode::gdmColorSVG:
+        fSelectionMode = TElementSelectionMode::smColorSVG;
+        break;
+      default:
+        break;
     }
   }
   return fSelectionMode;
@@ -60,17 +67,24 @@ TUserSelector TGlyphLayerSelection::UserSelector() {
   const TElementSelectionMode mode = SelectionModeForw();
   if (mode == TElementSelectionMode::smElement) {
     switch (fContourSelection.ContourSelectionMode()) {
-      case TContourSelectionMode::csmResize: return TUserSelector::usResize;
-      case TContourSelectionMode::csmRotateAndSkew: return TUserSelector::usRotateAndSkew;
-      default: return TUserSelector::usNone;
+      case TContourSelectionMode::csmResize:
+        return TUserSelector::usResize;
+      case TContourSelectionMode::csmRotateAndSkew:
+        return TUserSelector::usRotateAndSkew;
+      default:
+        return TUserSelector::usNone;
     }
   }
   if (mode == TElementSelectionMode::smPoint) {
     switch (fPointSelection.PointSelectionMode()) {
-      case TPointSelectionMode::psmMove: return TUserSelector::usMove;
-      case TPointSelectionMode::psmResize: return TUserSelector::usResize;
-      case TPointSelectionMode::psmRotateAndSkew: return TUserSelector::usRotateAndSkew;
-      default: return TUserSelector::usNone;
+      case TPointSelectionMode::psmMove:
+        return TUserSelector::usMove;
+      case TPointSelectionMode::psmResize:
+        return TUserSelector::usResize;
+      case TPointSelectionMode::psmRotateAndSkew:
+        return TUserSelector::usRotateAndSkew;
+      default:
+        return TUserSelector::usNone;
     }
   }
   return TUserSelector::usNone;

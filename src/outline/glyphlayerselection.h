@@ -77,7 +77,9 @@ class TGlyphLayerSelection {
   void RemoveContourSelection(int ContourIndex) { fContourSelection.RemoveSelection(ContourIndex); }
   void ClearContourSelection() { fContourSelection.Clear(); }
   bool ContourSelectionExists(int ContourIndex) const { return fContourSelection.ContourSelectionExists(ContourIndex); }
-  void AddPointSelection(int aContourIndex, int aPointIndex) { fPointSelection.AddSelection(aContourIndex, aPointIndex); }
+  void AddPointSelection(int aContourIndex, int aPointIndex) {
+    fPointSelection.AddSelection(aContourIndex, aPointIndex);
+  }
   void AddFirstPointSelection(int aContourIndex, int aPointIndex) {
     fPointSelection.AddFirstSelection(aContourIndex, aPointIndex);
   }

@@ -1,5 +1,7 @@
 // The element list's validation checks, fixes, decompositions, contour
 // operations over all paths and the geometric queries at a position.
+#include "outline/outlineelements.h"
+
 #include <memory>
 
 #include "fontdata/fontdata.text.h"
@@ -14,7 +16,6 @@
 #include "geometry/outlinecontours.redundant.h"
 #include "geometry/outlinecontours.thickness.h"
 #include "outline/outlineelements.glyphs.h"
-#include "outline/outlineelements.h"
 
 namespace qm {
 
@@ -335,10 +336,18 @@ void TOutlineElements::DoContourAction(TContourAction aAction) {
     anyPath = true;
     TContour& c = path->Contour();
     switch (aAction) {
-      case TContourAction::caExtendCorners: qm::ExtendCorners(c); break;
-      case TContourAction::caSingleStroke: qm::PerformSingleStroke(c); break;
-      case TContourAction::caDoubleStroke: qm::PerformDoubleStroke(c); break;
-      case TContourAction::caInitFlags: c.InitFlags(); break;
+      case TContourAction::caExtendCorners:
+        qm::ExtendCorners(c);
+        break;
+      case TContourAction::caSingleStroke:
+        qm::PerformSingleStroke(c);
+        break;
+      case TContourAction::caDoubleStroke:
+        qm::PerformDoubleStroke(c);
+        break;
+      case TContourAction::caInitFlags:
+        c.InitFlags();
+        break;
     }
   }
   if (anyPath) Changed();

@@ -9,9 +9,9 @@
 #include "geometry/outlinecontours.hittest.h"
 #include "geometry/outlinecontours.intersections.h"
 #include "geometry/polypolygonunit.optimizer.h"
+#include "outline/outlineelements.glyphs.h"
 #include "overlap/strokeexpand.schedule.h"
 #include "overlap/strokeexpander.h"
-#include "outline/outlineelements.glyphs.h"
 
 namespace qm {
 

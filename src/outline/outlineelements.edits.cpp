@@ -2,6 +2,8 @@
 // contours and their undo records, segment edits and hit tests, making a
 // layer compatible with the main layer, transforms, clean-up and the
 // selection queries.
+#include "outline/outlineelements.h"
+
 #include <algorithm>
 
 #include "fontdata/fontdata.streams.h"
@@ -17,7 +19,6 @@
 #include "geometry/outlinecontours.intersections.h"
 #include "geometry/outlinecontours.redundant.h"
 #include "outline/outlineelements.glyphs.h"
-#include "outline/outlineelements.h"
 
 namespace qm {
 
@@ -248,8 +249,8 @@ bool TOutlineElements::PointOnOutline(const TCoordinatePoint& aPos, double aMarg
   return any;
 }
 
-bool TOutlineElements::SegmentAtPos(const TCoordinatePoint& aPos, double aMargin, int& aElementIndex,
-                                    int& aFirstIndex, int& aLastIndex) const {
+bool TOutlineElements::SegmentAtPos(const TCoordinatePoint& aPos, double aMargin, int& aElementIndex, int& aFirstIndex,
+                                    int& aLastIndex) const {
   aElementIndex = aFirstIndex = aLastIndex = -1;
   for (int i = 0; i < Count(); ++i) {
     const TOutlinePath* path = fItems[static_cast<size_t>(i)]->AsPath();

@@ -31,8 +31,7 @@ QString TOutlineElements::GenerateGlyphName() const {
     if (!c) continue;
     IMemberGlyph* glyph = c->Component().Glyph();
     if (!glyph) return QString();
-    const QString part =
-        DefaultGlyphNameOfCodepointEx(outlineglyphs::PreferredCodePoint(glyph), glyph->GlyphName());
+    const QString part = DefaultGlyphNameOfCodepointEx(outlineglyphs::PreferredCodePoint(glyph), glyph->GlyphName());
     if (!name)
       name = std::make_unique<TComplexGlyphName>(part);
     else if (!name->AddGlyph(part))
@@ -45,9 +44,7 @@ namespace outlineglyphs {
 
 IMemberGlyph* AsMemberGlyph(TGlyphContainer* aGlyph) { return aGlyph; }
 
-bool SameFont(const TOutlineElements& aList, const TOutlineElements& aOther) {
-  return FontOf(aList) == FontOf(aOther);
-}
+bool SameFont(const TOutlineElements& aList, const TOutlineElements& aOther) { return FontOf(aList) == FontOf(aOther); }
 
 IMemberGlyph* GlyphAtIndex(const TOutlineElements& aList, uint32_t aIndex) {
   TFontContainer* font = FontOf(aList);

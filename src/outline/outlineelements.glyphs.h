@@ -3,7 +3,6 @@
 // place: one narrow seam, so that the element code speaks of IMemberGlyph and
 // only this unit knows the document's glyph and font classes.
 #include <QString>
-
 #include <cstdint>
 
 #include "fontdata/fontdata.types.h"

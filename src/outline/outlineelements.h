@@ -14,7 +14,6 @@
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -429,9 +428,8 @@ class TOutlineElements : public TObjectEx {
   bool CheckDuplicateComponents(TElementSelection& aSelection) const;
   bool CheckDuplicateKnots(TPointSelection& aDuplicateKnots) const;
   bool CheckEmptyComposites(TElementSelection& aSelection) const;
-  bool CheckIntersectingElements(TElementSelection& aIntersectingElements,
-                                 TElementSelection& aIntersectingComponents, TCoordinateList* aContoursPoints,
-                                 TCoordinateList* aComponentsPoints);
+  bool CheckIntersectingElements(TElementSelection& aIntersectingElements, TElementSelection& aIntersectingComponents,
+                                 TCoordinateList* aContoursPoints, TCoordinateList* aComponentsPoints);
   bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
                             bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
                             double TheMaximumRedundantOnCurvePointDistance,

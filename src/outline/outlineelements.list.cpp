@@ -1,12 +1,13 @@
 // The element list: ownership, views, creating and copying, lookups, order
 // and every stream form of the list.
+#include "outline/outlineelements.h"
+
 #include <algorithm>
 
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.contourlist.compatibility.h"
 #include "geometry/geometry.contourlist.ops.h"
 #include "outline/outlineelements.glyphs.h"
-#include "outline/outlineelements.h"
 
 namespace qm {
 
@@ -420,8 +421,9 @@ void TOutlineElements::RestoreIndexesFromStream(TStream& aStream) {
 }
 
 void TOutlineElements::SortByRevertIndex() {
-  std::stable_sort(fItems.begin(), fItems.end(),
-                   [](const TOutlineElement* a, const TOutlineElement* b) { return a->fRevertIndex < b->fRevertIndex; });
+  std::stable_sort(fItems.begin(), fItems.end(), [](const TOutlineElement* a, const TOutlineElement* b) {
+    return a->fRevertIndex < b->fRevertIndex;
+  });
   Changed();
 }
 
@@ -521,7 +523,8 @@ void TOutlineElements::LoadElementFromStreamUniversal(TStream& aStream) {
     }
     return;
   }
-  if (type != static_cast<uint8_t>(TElementType::etComponent)) throw Exception(QStringLiteral("Unexpected element type"));
+  if (type != static_cast<uint8_t>(TElementType::etComponent))
+    throw Exception(QStringLiteral("Unexpected element type"));
   // Read the whole record before deciding whether it can be placed here.
   TCompositeMember member;
   const QString name = member.LoadFromStreamUniversal(aStream, version);

@@ -371,3 +371,16 @@ TEST(OutlineComponents, BoundsAndCompatibilityOverPathsAndComponents) {
   AddComponentOf(c, other.get(), 500, 0);
   EXPECT_FALSE(a.Compatible(c).IsEmpty());
 }
+
+TEST(OutlineComponents, AComponentOfAnEmptyGlyphLiesInsideEveryContour) {
+  TFakeGlyph empty(QStringLiteral("space"), 5);
+  TOutlineElements list(nullptr);
+  AddComponentOf(list, &empty, 1000, 1000);
+  const auto small = Quadratic(SquarePoints(0, 0, 1, 1));
+  TElementSelection inside;
+  EXPECT_TRUE(list.ElementsInContour(*small, &inside, true));
+  EXPECT_EQ(inside.Count(), 1);
+  EXPECT_EQ(list[0]->VisualBoundingBox(), (TDoubleRect{0, 0, 0, 0}));
+  TElementSelection hits;
+  EXPECT_FALSE(list.ElementsAtPos({1000, 1000}, 5, hits, {TElementType::etComponent}));
+}

@@ -40,7 +40,10 @@ TEST(ElementChecks, ContourDirectionByNestingParity) {
        {{q, Square(0, 0, 100, 100)}, {q, Reversed(Square(20, 20, 80, 80))}},
        true,
        {}},
-      {"ring with both clockwise: the inner one", {{q, Square(0, 0, 100, 100)}, {q, Square(20, 20, 80, 80)}}, true, {1}},
+      {"ring with both clockwise: the inner one",
+       {{q, Square(0, 0, 100, 100)}, {q, Square(20, 20, 80, 80)}},
+       true,
+       {1}},
       {"island in a hole runs clockwise again",
        {{q, Square(0, 0, 100, 100)}, {q, Reversed(Square(20, 20, 80, 80))}, {q, Reversed(Square(40, 40, 60, 60))}},
        true,
@@ -268,8 +271,7 @@ TEST(ElementFixes, AddOverlapJoinsAtCornerStartPoints) {
     list.AddOverlap();
     ASSERT_EQ(list.Count(), 2);
     EXPECT_EQ(list[1], c);
-    ExpectSamePoints(PointsOf(a->Contour()),
-                     {{0, 0}, {0, 10}, {30, 20}, {30, 30}, {20, 20}, {10, 10}});
+    ExpectSamePoints(PointsOf(a->Contour()), {{0, 0}, {0, 10}, {30, 20}, {30, 30}, {20, 20}, {10, 10}});
     EXPECT_EQ(c->Contour()[0]->Flags, corner);  // left alone: it has no partner
   }
 }

@@ -141,8 +141,8 @@ TEST(ElementEdits, MoveRecordHoldsTheOldPoints) {
   list.DoMovePoints(selection, 5, -5, {}, 0, &undo);
   TMemoryStream selectionBytes;
   selection.SaveToStream(selectionBytes);
-  const QByteArray expected = selectionBytes.Bytes() + Int32Bytes(1) + Int32Bytes(1) + Int32Bytes(2) +
-                              PointBytes(100, 100, true);
+  const QByteArray expected =
+      selectionBytes.Bytes() + Int32Bytes(1) + Int32Bytes(1) + Int32Bytes(2) + PointBytes(100, 100, true);
   EXPECT_EQ(Hex(undo.Bytes()), Hex(expected));
   EXPECT_EQ(undo.Position(), undo.Size());
   EXPECT_EQ(list[1]->AsPath()->Contour()[2]->Coordinate.X, 105);

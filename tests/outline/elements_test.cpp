@@ -33,8 +33,8 @@ TEST(OutlineElementCommonFields, WrittenInFullWithoutMiterLimit) {
   path->SetStrokeAttrs(Stroke(10, 10, 0, TCapKind::ckRound, TCapKind::ckButt, false, 9));
   TMemoryStream s;
   path->SaveCommonToStream(s);
-  EXPECT_EQ(Hex(s.Bytes()), Hex(Bytes({0x00, 0x01, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0,
-                                       0, 0x01, 0x00, 0x00})));
+  EXPECT_EQ(Hex(s.Bytes()), Hex(Bytes({0x00, 0x01, 0, 0,    0,    0, 0, 0, 0x24, 0x40, 0,    0,   0,
+                                       0,    0,    0, 0x24, 0x40, 0, 0, 0, 0,    0x01, 0x00, 0x00})));
   path->SetStrokeAttrs(TStrokeAttrs::Default());
   path->SetMask(true);
   TMemoryStream plain;
@@ -94,8 +94,8 @@ TEST(OutlineElementCommonFields, DamagedRecordsRaiseAndChangeNothing) {
   };
   const std::vector<Case> cases = {
       {"stroke fields cut", Bytes({0x01, 0x01, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0})},
-      {"unknown cap kind", Bytes({0x01, 0x01, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0,
-                                  0x07, 0x00, 0x00})},
+      {"unknown cap kind",
+       Bytes({0x01, 0x01, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0, 0, 0, 0x24, 0x40, 0, 0, 0, 0, 0x07, 0x00, 0x00})},
       {"no stroked flag", Bytes({0x01})},
   };
   for (const Case& c : cases) {
@@ -166,20 +166,21 @@ TEST(OutlinePathUfo, PointTypesAndRounding) {
                    {"    <contour>", "      <point x=\"0\" y=\"0\" type=\"line\"/>",
                     "      <point x=\"0\" y=\"100\" type=\"line\"/>", "      <point x=\"50\" y=\"150\"/>",
                     "      <point x=\"100\" y=\"100\" type=\"qcurve\"/>", "    </contour>"}});
-  cases.push_back({"closed quadratic ending off-curve: the first point is the curve's end",
-                   Quadratic({{0, 0}, {0, 100}, {100, 100, false}}),
-                   {"    <contour>", "      <point x=\"0\" y=\"0\" type=\"qcurve\"/>",
-                    "      <point x=\"0\" y=\"100\" type=\"line\"/>", "      <point x=\"100\" y=\"100\"/>",
-                    "    </contour>"}});
-  cases.push_back({"open cubic, halves to even",
-                   Cubic({{2.5, 3.5}, {10, 20, false}, {30, 20, false}, {40.5, -0.5}}, false),
-                   {"    <contour>", "      <point x=\"2\" y=\"4\" type=\"move\"/>",
-                    "      <point x=\"10\" y=\"20\"/>", "      <point x=\"30\" y=\"20\"/>",
-                    "      <point x=\"40\" y=\"0\" type=\"curve\"/>", "    </contour>"}});
-  cases.push_back({"open contour starting off-curve has no move",
-                   Quadratic({{0, 0, false}, {10, 10}, {20, 0}}, false),
-                   {"    <contour>", "      <point x=\"0\" y=\"0\"/>", "      <point x=\"10\" y=\"10\" type=\"qcurve\"/>",
-                    "      <point x=\"20\" y=\"0\" type=\"line\"/>", "    </contour>"}});
+  cases.push_back(
+      {"closed quadratic ending off-curve: the first point is the curve's end",
+       Quadratic({{0, 0}, {0, 100}, {100, 100, false}}),
+       {"    <contour>", "      <point x=\"0\" y=\"0\" type=\"qcurve\"/>",
+        "      <point x=\"0\" y=\"100\" type=\"line\"/>", "      <point x=\"100\" y=\"100\"/>", "    </contour>"}});
+  cases.push_back(
+      {"open cubic, halves to even",
+       Cubic({{2.5, 3.5}, {10, 20, false}, {30, 20, false}, {40.5, -0.5}}, false),
+       {"    <contour>", "      <point x=\"2\" y=\"4\" type=\"move\"/>", "      <point x=\"10\" y=\"20\"/>",
+        "      <point x=\"30\" y=\"20\"/>", "      <point x=\"40\" y=\"0\" type=\"curve\"/>", "    </contour>"}});
+  cases.push_back(
+      {"open contour starting off-curve has no move",
+       Quadratic({{0, 0, false}, {10, 10}, {20, 0}}, false),
+       {"    <contour>", "      <point x=\"0\" y=\"0\"/>", "      <point x=\"10\" y=\"10\" type=\"qcurve\"/>",
+        "      <point x=\"20\" y=\"0\" type=\"line\"/>", "    </contour>"}});
   cases.push_back({"empty path", Quadratic({}), {"    <contour>", "    </contour>"}});
   for (Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -4,7 +4,6 @@
 #include <QPainterPath>
 #include <QString>
 #include <QStringList>
-
 #include <cmath>
 #include <memory>
 #include <vector>

@@ -48,7 +48,9 @@ TEST(RealOutlines, ProjectAndUniversalFormsRoundTripByteIdentical) {
       uback.SaveToStreamUniversal(uagain);
       EXPECT_EQ(uagain.Bytes(), universal.Bytes());
       EXPECT_EQ(uback.LastLoadRejectedCount(), 0);
-      if (!cubic) EXPECT_EQ(back.OutlineContours().CalculateContourVisualBoundings(), list.OutlineContours().CalculateContourVisualBoundings());
+      if (!cubic)
+        EXPECT_EQ(back.OutlineContours().CalculateContourVisualBoundings(),
+                  list.OutlineContours().CalculateContourVisualBoundings());
     }
   }
 }
@@ -72,9 +74,10 @@ TEST(RealOutlines, GlifOutputReadsBackThroughFontTools) {
       const QString fileName = QStringLiteral("g%1.glif").arg(fileNo++, 5, 10, QLatin1Char('0'));
       QFile file(folder + QLatin1Char('/') + fileName);
       ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
-      QString text = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"%1\" format=\"2\">\n")
-                         .arg(g.Name);
-      text += QStringLiteral("  <outline>\n") + lines.join(QLatin1Char('\n')) + QStringLiteral("\n  </outline>\n</glyph>\n");
+      QString text =
+          QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"%1\" format=\"2\">\n").arg(g.Name);
+      text += QStringLiteral("  <outline>\n") + lines.join(QLatin1Char('\n')) +
+              QStringLiteral("\n  </outline>\n</glyph>\n");
       file.write(text.toUtf8());
       file.close();
       // What fontTools must find: every point with its rounded coordinate,
