@@ -230,17 +230,6 @@ TEST(GSUBLigature, ReadsLigaturesAndRefusesDamage) {
   EXPECT_FALSE(ReadError<TGSUBLigatureLookupSub>(doc, 14, Bytes({0, 1, 0, 8, 0, 1, 0, 14, 0, 1, 0, 1, 0, 4, 0, 1,
                                                                   0, 4, 0x7F, 0, 0, 1}))
                    .isEmpty());
-  std::mt19937 random(17);
-  for (int n = 0; n < 300; ++n) {
-    QByteArray damaged = bytes;
-    for (int k = 0; k < 3; ++k) damaged[int(random() % damaged.size())] = char(random() % 256);
-    damaged.truncate(int(random() % (damaged.size() + 1)));
-    auto* target = doc.AddSub<TGSUBLigatureLookupSub>(14);
-    try {
-      Read(target, damaged);
-    } catch (const Exception&) {
-    }
-  }
 }
 
 TEST(GSUBLookups, FontToolsDecodesWrittenSubtablesAsTheRulesSay) {
@@ -411,4 +400,35 @@ TEST(GSUBLookups, GlyphBookkeepingFollowsTheRules) {
   EXPECT_FALSE(doc.Glyph(1)->IsMapped());
   EXPECT_EQ(doc.Glyph(11)->FirstCodePoint(), 0x61);
   EXPECT_EQ(doc.Glyph(12)->FirstCodePoint(), 0x62);
+}
+
+TEST(GSUBLookups, DamagedSubtablesEndInAnErrorOrAWritableResult) {
+  // Valid subtables of each kind, damaged at random: every read either
+  // raises or leaves rules that can be written again.
+  const std::vector<std::pair<uint8_t, QByteArray>> tables = {
+      {11, Bytes({0, 2, 0, 10, 0, 2, 0, 8, 0, 9, 0, 1, 0, 2, 0, 5, 0, 6})},
+      {11, Bytes({0, 1, 0, 6, 0, 5, 0, 2, 0, 1, 0, 10, 0, 12, 0, 0})},
+      {12, Bytes({0, 1, 0, 10, 0, 2, 0, 18, 0, 24, 0, 1, 0, 2, 0, 5, 0, 6, 0, 2, 0, 8, 0, 9, 0, 0})},
+      {13, Bytes({0, 1, 0, 10, 0, 2, 0, 18, 0, 26, 0, 1, 0, 2, 0, 5, 0, 6, 0, 3, 0, 8, 0, 9, 0, 10, 0, 0})},
+      {14, Bytes({0, 1, 0, 16, 0, 1, 0, 8, 0, 3, 0, 14, 0, 22, 0, 28, 0, 1, 0, 1, 0, 4, 0, 7, 0, 3, 0, 4, 0, 5, 0,
+                  14, 0, 2, 0, 4, 0, 6, 0, 2, 0, 5})},
+  };
+  std::mt19937 random(17);
+  for (const auto& [type, bytes] : tables) {
+    for (int n = 0; n < 200; ++n) {
+      TGSUBDocument doc(40);
+      QByteArray damaged = bytes;
+      for (int k = 0; k < 3; ++k) damaged[int(random() % damaged.size())] = char(random() % 256);
+      damaged.truncate(int(random() % (damaged.size() + 1)));
+      auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(doc.Set->AddLookup(type)->AddSubTable());
+      TMemoryStream stream(damaged);
+      try {
+        sub->LoadFromFontStream(stream);
+      } catch (const Exception&) {
+        continue;
+      }
+      sub->PrepareForFontSave();
+      EXPECT_NO_THROW(Written(sub));
+    }
+  }
 }
