@@ -30,7 +30,9 @@ void TAbstractFeatureSetLookupSub::LoadFromProjectStreamQM13(TStream& aStream, i
                            .arg(size)
                            .arg(at)
                            .arg(aStream.Remaining()));
-    aStream.Seek(size, TSeekOrigin::soCurrent);
+    const int64_t end = aStream.Position() + size;
+    LoadInternalData(aStream, size);
+    aStream.SetPosition(end);
   }
 }
 

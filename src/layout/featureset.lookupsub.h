@@ -87,6 +87,8 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual void PrepareForFontSave() {}
   // Writes the extra-data block of the project stream; the base keeps none.
   virtual void SaveInternalData(TStream&) { fInternalFlags = 0; }
+  // Reads the extra-data block of aSize bytes; the base skips it.
+  virtual void LoadInternalData(TStream& aStream, int32_t aSize) { aStream.Seek(aSize, TSeekOrigin::soCurrent); }
   virtual void MoveCodepoints() {}
   virtual void LoadFromUndoStreamMasters(TStream&) {}
   virtual void SaveToUndoStreamMasters(TStream&) {}

@@ -2,6 +2,7 @@
 
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
+#include "fontdata/fontdata.streams.h"
 #include "layout/otlf.exceptions.h"
 
 namespace qm {
@@ -228,6 +229,56 @@ void TAbstractGSUBSimpleLookupSub::ExpandItem(int32_t aIndex) {
     fill(rule->Output(), pOut, l, item->Output());
     fItems->Insert(aIndex, item.release());
   }
+}
+
+void TGSUBUnknownLookupSub::LoadFromFontStream(TStream& aStream) {
+  const int64_t size = aStream.Remaining();
+  fRawData = QByteArray(int(size), Qt::Uninitialized);
+  if (size > 0) aStream.ReadBuffer(fRawData.data(), size);
+}
+
+void TGSUBUnknownLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer*) {
+  if (!fRawData.isEmpty()) aStream.WriteBuffer(fRawData.constData(), fRawData.size());
+}
+
+void TGSUBUnknownLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  TAbstractGSUBSimpleLookupSub::AssignQM14(aSource);
+  if (const auto* source = dynamic_cast<const TGSUBUnknownLookupSub*>(aSource)) fRawData = source->fRawData;
+}
+
+void TGSUBUnknownLookupSub::Clear() {
+  TAbstractGSUBSimpleLookupSub::Clear();
+  fRawData.clear();
+}
+
+bool TGSUBUnknownLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
+  const auto* other = dynamic_cast<const TGSUBUnknownLookupSub*>(aSubTable);
+  return other && other->fRawData == fRawData && TAbstractGSUBSimpleLookupSub::Matches(aSubTable);
+}
+
+void TGSUBUnknownLookupSub::SaveInternalData(TStream& aStream) {
+  TAbstractGSUBSimpleLookupSub::SaveInternalData(aStream);
+  if (fRawData.isEmpty()) return;
+  const auto* lookup = dynamic_cast<const TGSUBUnknownLookup*>(Parent());
+  WriteUInt16(aStream, lookup ? lookup->LookupType() : 0);
+  aStream.WriteBuffer(fRawData.constData(), fRawData.size());
+}
+
+void TGSUBUnknownLookupSub::LoadInternalData(TStream& aStream, int32_t aSize) {
+  fRawData.clear();
+  if (aSize < 2) {
+    aStream.Seek(aSize, TSeekOrigin::soCurrent);
+    return;
+  }
+  const uint16_t type = ReadUInt16(aStream);
+  if (auto* lookup = dynamic_cast<TGSUBUnknownLookup*>(Parent())) lookup->SetLookupType(type);
+  fRawData = QByteArray(aSize - 2, Qt::Uninitialized);
+  if (aSize > 2) aStream.ReadBuffer(fRawData.data(), aSize - 2);
+}
+
+void TGSUBUnknownLookup::AssignContent(const TAbstractFeatureSetObject* aSource) {
+  TAbstractGSUBSimpleLookup::AssignContent(aSource);
+  if (const auto* source = dynamic_cast<const TGSUBUnknownLookup*>(aSource)) fLookupType = source->fLookupType;
 }
 
 }  // namespace qm

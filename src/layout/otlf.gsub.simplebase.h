@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include <QByteArray>
+
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 #include "layout/otlf.gsub.simple.h"
@@ -83,13 +85,33 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   std::unique_ptr<TGSUBSimpleList> fItems;
 };
 
-// Kept for a GSUB lookup of a type without a class of its own: its rules
-// live in project and undo streams; nothing is read from or written to a font.
+// A subtable of a GSUB lookup whose type has no class of its own: the bytes
+// from the subtable's start to the end of the table it was read from (layout
+// offsets point forward only, so they hold all it refers to). They live in
+// the extra-data block of project streams and are written back unchanged;
+// rules it may be given live in project and undo streams like the others.
 class TGSUBUnknownLookupSub : public TAbstractGSUBSimpleLookupSub {
   QM_FEATURESET_OBJECT(TGSUBUnknownLookupSub)
 
  public:
   using TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub;
+
+  const QByteArray& RawData() const { return fRawData; }
+  void SetRawData(const QByteArray& aData) { fRawData = aData; }
+
+  bool GetEmpty() const override { return fRawData.isEmpty() && TAbstractGSUBSimpleLookupSub::GetEmpty(); }
+  void LoadFromFontStream(TStream& aStream) override;
+  void SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) override;
+  using TAbstractGSUBSimpleLookupSub::SaveToFontStream;
+  void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
+  void Clear() override;
+  bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  // The lookup type (uint16), then the bytes.
+  void SaveInternalData(TStream& aStream) override;
+  void LoadInternalData(TStream& aStream, int32_t aSize) override;
+
+ private:
+  QByteArray fRawData;
 };
 
 class TAbstractGSUBLookup : public TAbstractFeatureSetLookup {
@@ -106,15 +128,23 @@ class TAbstractGSUBSimpleLookup : public TAbstractGSUBLookup {
   using TAbstractGSUBLookup::TAbstractGSUBLookup;
 };
 
+// Keeps the OpenType lookup type it was read with; it is never written with
+// lookup type 0.
 class TGSUBUnknownLookup : public TAbstractGSUBSimpleLookup {
   QM_FEATURESET_OBJECT(TGSUBUnknownLookup)
 
  public:
   using TAbstractGSUBSimpleLookup::TAbstractGSUBSimpleLookup;
+  uint16_t LookupType() const { return fLookupType; }
+  void SetLookupType(uint16_t aType) { fLookupType = aType; }
+  void AssignContent(const TAbstractFeatureSetObject* aSource) override;
   uint8_t GetInternalLookupType() const override { return 0; }
   TAbstractFeatureSetLookupSub* NewSubTable() override { return new TGSUBUnknownLookupSub(FeatureSet(), this); }
   bool IsGSUB() const override { return true; }
   bool IsGPOS() const override { return false; }
+
+ private:
+  uint16_t fLookupType = 0;
 };
 
 }  // namespace qm

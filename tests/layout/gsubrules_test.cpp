@@ -323,22 +323,46 @@ TEST(GSUBSubtableBase, ARuleTooLargeForAnySubtableStops) {
   EXPECT_EQ(sub->Items().Count(), 2);
 }
 
-TEST(GSUBSubtableBase, UnknownLookupsKeepTheirRulesAndWriteNothing) {
+TEST(GSUBSubtableBase, UnknownLookupsKeepTheirTypeAndBytes) {
   TGSUBDocument doc;
   auto* lookup = new TGSUBUnknownLookup(doc.Set.get());
   doc.Set->Lookups().Add(lookup);
+  lookup->SetLookupType(9);
   auto* sub = static_cast<TGSUBUnknownLookupSub*>(lookup->AddSubTable());
   doc.AddRule(sub, {{1}}, {{2}, {3}});
   EXPECT_TRUE(lookup->IsGSUB());
   EXPECT_TRUE(lookup->IsUnknown());
+  // Read: everything from the subtable's start to the end of the table.
+  TMemoryStream font(qmtest::Bytes({0xEE, 0, 1, 0, 2, 0, 3}));
+  font.SetPosition(1);
+  sub->LoadFromFontStream(font);
+  EXPECT_EQ(qmtest::Hex(sub->RawData()), qmtest::Hex(qmtest::Bytes({0, 1, 0, 2, 0, 3})));
+  EXPECT_EQ(qmtest::Hex(Written(sub)), qmtest::Hex(sub->RawData()));
+
   doc.Set->RebuildIds();
   TMemoryStream stream;
-  sub->SaveToProjectStreamQM14(stream);
+  lookup->SaveToProjectStreamQM14(stream);
   stream.SetPosition(0);
-  TGSUBUnknownLookupSub copy(doc.Set.get(), lookup);
-  copy.LoadFromProjectStreamQM13(stream, 12);
-  EXPECT_EQ(Describe(copy.Items()), L({"1 -> 2 3"}));
-  EXPECT_EQ(Written(&copy).size(), 0);
+  auto* back = new TGSUBUnknownLookup(doc.Set.get());
+  doc.Set->Lookups().Add(back);
+  back->LoadFromProjectStreamQM13(stream, 12);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  EXPECT_EQ(back->LookupType(), 9);
+  ASSERT_EQ(back->SubTables().Count(), 1);
+  auto* backSub = static_cast<TGSUBUnknownLookupSub*>(back->SubTables()[0]);
+  EXPECT_EQ(backSub->RawData(), sub->RawData());
+  EXPECT_EQ(Describe(backSub->Items()), L({"1 -> 2 3"}));
+
+  // The export copy keeps them too.
+  auto* copy = new TGSUBUnknownLookup(doc.Set.get());
+  doc.Set->Lookups().Add(copy);
+  copy->Assign(back);
+  EXPECT_EQ(copy->LookupType(), 9);
+  EXPECT_EQ(static_cast<TGSUBUnknownLookupSub*>(copy->SubTables()[0])->RawData(), sub->RawData());
+
+  // Without bytes nothing is written.
+  TGSUBUnknownLookupSub empty(doc.Set.get(), lookup);
+  EXPECT_EQ(Written(&empty).size(), 0);
 }
 
 TEST(GSUBSubtableBase, AutoClassRegroupsRunsOfSingleRules) {
