@@ -377,8 +377,10 @@ TEST_F(MastersTest, EveryOlderVersionLoads) {
     EXPECT_EQ(back.DefaultMaster(), back[1]) << version;
     EXPECT_FALSE(back[1]->IsPrimary());
     EXPECT_TRUE(back[1]->GetTuple().Equals(TVarTuple{1, -1})) << version;
-    if (version < 5)
-      EXPECT_EQ(back[1]->Coordinates().Values(), (std::vector<float>{900, 75})) << version;
+    // Older records derive the coordinates; version 5 stores them (here none).
+    const std::vector<float> coordinates =
+        version < 5 ? std::vector<float>{900, 75} : std::vector<float>{};
+    EXPECT_EQ(back[1]->Coordinates().Values(), coordinates) << version;
     EXPECT_EQ(back[0]->Metrics().CapHeight, 690);
     EXPECT_EQ(back[0]->MetricsEx().Ascender, version >= 3 ? 900 : 0) << version;
     EXPECT_EQ(back[0]->Note(), version >= 2 ? QStringLiteral("a note") : QString()) << version;
