@@ -1,5 +1,7 @@
 #include "variations/variations.masters.h"
 
+#include "variations/variations.interpolators.h"
+
 #include <array>
 #include <functional>
 
@@ -482,10 +484,25 @@ void TFontMasters::InvalidateInstance() {
   std::unique_ptr<TObjectEx> interpolatorEx = std::move(fInterpolatorEx);
 }
 
-void TFontMasters::InterpolateMetrics(TVariationMetrics& /*aMetrics*/, TMetricsExtended& /*aMetricsEx*/) {
-  // The font-metric interpolators fill the values in once they are built;
-  // until then a new location keeps the metrics it was created with.
+void TFontMasters::EnsureInterpolators() {
+  if (!fInterpolator) {
+    auto interpolator = std::make_unique<TFontMetricsInterpolator>(&fVariationAxes, *this);
+    interpolator->Prepare();
+    fInterpolator = std::move(interpolator);
+  }
+  if (!fInterpolatorEx) {
+    auto interpolator = std::make_unique<TFontMetricsExInterpolator>(&fVariationAxes, *this);
+    interpolator->Prepare();
+    fInterpolatorEx = std::move(interpolator);
+  }
 }
+
+void TFontMasters::InterpolateMetrics(TVariationMetrics& aMetrics, TMetricsExtended& aMetricsEx) {
+  MetricsInterpolatorOf(*this)->Generate(aMetrics);
+  MetricsExInterpolatorOf(*this)->Generate(aMetricsEx);
+}
+
+bool TFontMasters::HasVariableMetrics() { return MetricsInterpolatorOf(*this)->HasVariableMetrics(); }
 
 std::unique_ptr<TMetricsInstance> TFontMasters::MetricsNeeded(const TBaseLayer& aLayer) {
   return std::make_unique<TMetricsInstance>(*this, aLayer);

@@ -171,6 +171,12 @@ class TFontMasters : public TOwnedList<TFontMaster> {
 
   // Drops the metric interpolators; they are rebuilt on next use.
   void InvalidateInstance();
+  // Builds and prepares the metric interpolators that are missing.
+  void EnsureInterpolators();
+  TObjectEx* Interpolator() const { return fInterpolator.get(); }
+  TObjectEx* InterpolatorEx() const { return fInterpolatorEx.get(); }
+  // Some font-wide metric differs between the masters.
+  bool HasVariableMetrics();
   // Fills both with what the metric interpolators give at their tuple;
   // without interpolators the metrics stay as they are.
   void InterpolateMetrics(TVariationMetrics& aMetrics, TMetricsExtended& aMetricsEx);
