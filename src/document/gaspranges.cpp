@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fontdata/fontdata.streams.h"
+#include "variations/variations.layers.h"
 
 namespace qm {
 
@@ -40,6 +41,14 @@ void TGaspRanges::Generate(int32_t aWeightClass) {
   AddGaspRange(first, cGrayscale | cSymmetricSmoothing);
   AddGaspRange(17, cGridFit | cSymmetricGridFit);
   AddGaspRange(65535, cGridFit | cGrayscale | cSymmetricGridFit | cSymmetricSmoothing);
+}
+
+void TGaspRanges::ProcessMetrics(const TVariationMetrics& aMetrics) {
+  for (int32_t i = 0; i < std::min(Count(), cMasterLimits); ++i) fItems[size_t(i)]->RangeMaxPPEM = aMetrics.GetGasp(i);
+}
+
+void TGaspRanges::UpdateMetrics(TVariationMetrics& aMetrics) const {
+  for (int32_t i = 0; i < std::min(Count(), cMasterLimits); ++i) aMetrics.SetGasp(i, fItems[size_t(i)]->RangeMaxPPEM);
 }
 
 void TGaspRanges::RebuildIds() {

@@ -11,6 +11,8 @@
 
 namespace qm {
 
+class TVariationMetrics;
+
 class TGaspRanges {
  public:
   // The gasp table's behaviour flags.
@@ -39,6 +41,10 @@ class TGaspRanges {
   // The default set for the weight class: 9, 8 or 7 ppem (below 400, to 699,
   // from 700) grey-scale; to 17 grid-fitted; above, everything.
   void Generate(int32_t aWeightClass);
+  // The upper limits of the first ten ranges from a master's metrics.
+  void ProcessMetrics(const TVariationMetrics& aMetrics);
+  // The upper limits of the first ten ranges into a master's metrics.
+  void UpdateMetrics(TVariationMetrics& aMetrics) const;
   // Each range's identifier becomes its position.
   void RebuildIds();
   // By upper limit; equal limits keep their order.

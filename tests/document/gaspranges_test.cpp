@@ -2,6 +2,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/gaspranges.h"
+#include "variations/fontvariationmetrics.h"
 
 using namespace qm;
 
@@ -85,4 +86,31 @@ TEST(GaspRanges, OwnedByTheDocument) {
   EXPECT_TRUE(doc.GaspRanges().IsEmpty());
   EXPECT_TRUE(doc.HintingTables().IsEmpty());
   EXPECT_TRUE(doc.UnknownTables().IsEmpty());
+}
+
+TEST(GaspRanges, MasterLimitsCoverTheFirstTenRanges) {
+  TGaspRanges ranges;
+  for (int i = 0; i < 12; ++i) ranges.AddGaspRange(100 + i, 15);
+  TVariationMetricsInterpolated metrics{TVarTuple()};
+  ranges.UpdateMetrics(metrics);
+  EXPECT_EQ(metrics.gsp0, 100);
+  EXPECT_EQ(metrics.gsp9, 109);
+  for (int i = 0; i < 10; ++i) metrics.SetGasp(i, 200 + i);
+  ranges.ProcessMetrics(metrics);
+  EXPECT_EQ(ranges.Get(0)->RangeMaxPPEM, 200);
+  EXPECT_EQ(ranges.Get(9)->RangeMaxPPEM, 209);
+  EXPECT_EQ(ranges.Get(10)->RangeMaxPPEM, 110);
+  EXPECT_EQ(ranges.Get(11)->RangeMaxPPEM, 111);
+  // Fewer ranges than limits: only the ranges there are.
+  TGaspRanges two;
+  two.AddGaspRange(8, 10);
+  two.AddGaspRange(65535, 15);
+  TVariationMetricsInterpolated other{TVarTuple()};
+  other.gsp5 = 77;
+  two.UpdateMetrics(other);
+  EXPECT_EQ(other.gsp1, 65535);
+  EXPECT_EQ(other.gsp5, 77);
+  two.ProcessMetrics(metrics);
+  EXPECT_EQ(two.Count(), 2);
+  EXPECT_EQ(two.Get(1)->RangeMaxPPEM, 201);
 }
