@@ -511,15 +511,15 @@ TEST(ProjectFile, InflationStopsAtItsLimit) {
 }
 
 TEST(ProjectFile, DamagedFilesRaiseOnlyProjectErrors) {
-  const QByteArray original =
+  const QByteArray intact =
       Save({{"META", DocumentLike(3000, 1)}, {"FONT", DocumentLike(120000, 2)}, {"XPRT", DocumentLike(300, 3)},
             {"PSET", Noise(200, 4)}});
   std::mt19937 random(2024);
   for (int round = 0; round < 1500; ++round) {
-    QByteArray damaged = original;
+    QByteArray damaged = intact;
     switch (random() % 3) {
       case 0:
-        damaged.truncate(int(random() % uint32_t(original.size())));
+        damaged.truncate(int(random() % uint32_t(intact.size())));
         break;
       case 1:
         for (int i = 0, n = 1 + int(random() % 8); i < n; ++i) damaged[int(random() % uint32_t(damaged.size()))] = char(random());

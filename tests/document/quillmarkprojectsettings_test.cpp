@@ -214,12 +214,12 @@ TEST(ProjectSettings, DamagedBlocksRaiseOnlyProgramErrors) {
   source.GuideLines().GuidelinesHorizontal().Add(10);
   source.GuideLines().GuidelinesDiagonal().Add({1, 2}, {3, 4}, 30, TGuideType::gtDiagonalAngle);
   source.Grid().SetVisible(true);
-  const QByteArray original = Stored(source);
+  const QByteArray intact = Stored(source);
   std::mt19937 random(77);
   for (int round = 0; round < 3000; ++round) {
-    QByteArray damaged = original;
+    QByteArray damaged = intact;
     if (random() % 2)
-      damaged.truncate(int(random() % uint32_t(original.size())));
+      damaged.truncate(int(random() % uint32_t(intact.size())));
     else
       for (int i = 0, n = 1 + int(random() % 6); i < n; ++i)
         damaged[int(random() % uint32_t(damaged.size()))] = char(random());
