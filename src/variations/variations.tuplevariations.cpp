@@ -412,6 +412,11 @@ void TTupleVariationHeader::CalcPointNumbers(TPackedPointNumbers& aNumbers, bool
 }
 
 void TTupleVariationHeader::PrepareForSave() {
+  const int32_t needed = fReference->PointCount() + fReference->ComponentCount + 4;
+  if (fDeltas.Count() < needed)
+    RaiseFontExceptionFmt(QStringLiteral("Tuple variations of glyph %d: %d deltas for %d points, components and "
+                                         "phantom points"),
+                          {fReference->GlyphIndex, fDeltas.Count(), needed});
   fHasPrivatePointNumbers = true;
   fEmpty = false;
   BuildFileDeltas();

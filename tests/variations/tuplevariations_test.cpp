@@ -351,6 +351,15 @@ TEST(TupleVariations, UselessHeadersAreDroppedAndAnEmptyGlyphWritesNothing) {
   EXPECT_TRUE(Written(incompatible, shared).isEmpty());
 }
 
+TEST(TupleVariations, ADeltaListShorterThanTheOutlineIsRefused) {
+  TTupleVariationHeaders headers(Square(3));
+  AddHeader(headers, {0}, {1}, {1}, std::vector<TCoordinatePoint>(6, {1, 1}));
+  TVarTuples shared;
+  TMemoryStream stream;
+  EXPECT_THROW(headers.SaveToStream(stream, shared), FontException);
+  EXPECT_EQ(stream.Size(), 0);
+}
+
 TEST(TupleVariations, TooManyHeadersFailBeforeAnythingIsPrepared) {
   TTupleVariationHeaders headers(Square(17));
   for (int i = 0; i < 4096; ++i) AddHeader(headers, {0}, {1}, {1}, std::vector<TCoordinatePoint>(8, {1, 0}));
