@@ -317,7 +317,9 @@ void TOutlineElements::MakeComponentsCompatible(TOutlineElements& aMainElements)
     double value = -1;
     const double dA = OffsetDistance(main, i, *this, i);
     for (int j = i + 1; j < Count(); ++j) {
-      if (!IsComponentAt(*this, j)) continue;
+      // Only a component of the same glyph may trade places: another glyph
+      // there would break the very compatibility this makes.
+      if (!IsComponentAt(*this, j) || GlyphAt(*this, j) != GlyphAt(main, i)) continue;
       const double dB = OffsetDistance(main, i, *this, j);
       double pairValue;
       if (j < main.Count()) {

@@ -384,3 +384,47 @@ TEST(OutlineComponents, AComponentOfAnEmptyGlyphLiesInsideEveryContour) {
   TElementSelection hits;
   EXPECT_FALSE(list.ElementsAtPos({1000, 1000}, 5, hits, {TElementType::etComponent}));
 }
+
+TEST(OutlineComponents, MakeCompatibleAddsMissingAndDropsExtraComponents) {
+  auto a = SquareGlyph("a", 1);
+  auto b = SquareGlyph("b", 2);
+  auto c = SquareGlyph("c", 3);
+  TOutlineElements main(nullptr);
+  AddComponentOf(main, a.get(), 0, 0);
+  AddComponentOf(main, b.get(), 300, 7);
+  {
+    SCOPED_TRACE("missing");
+    TOutlineElements layer(nullptr);
+    AddComponentOf(layer, a.get(), 5, 0);
+    AddQuadratic(layer, SquarePoints(0, 0, 10, 10));
+    layer.PerformMakeCompatible(main);
+    EXPECT_EQ(GlyphNames(layer), (Names{"a", "b", "path"}));
+    EXPECT_EQ(layer[0]->AsComponent()->Component().offsetX, 5);  // its own placement
+    EXPECT_EQ(layer[1]->AsComponent()->Component().offsetX, 300);  // a copy of the main member
+    EXPECT_EQ(layer[1]->AsComponent()->Component().offsetY, 7);
+  }
+  {
+    SCOPED_TRACE("reordered and extra");
+    TOutlineElements layer(nullptr);
+    AddComponentOf(layer, b.get(), 310, 0);
+    AddQuadratic(layer, SquarePoints(0, 0, 10, 10));
+    AddComponentOf(layer, a.get(), 3, 0);
+    AddComponentOf(layer, c.get(), 0, 0);
+    layer.PerformMakeCompatible(main);
+    EXPECT_EQ(GlyphNames(layer), (Names{"a", "b", "path"}));
+    EXPECT_EQ(layer[0]->AsComponent()->Component().offsetX, 3);
+    EXPECT_EQ(layer[1]->AsComponent()->Component().offsetX, 310);
+  }
+  {
+    SCOPED_TRACE("two of one glyph trade places by offset");
+    TOutlineElements twoMain(nullptr);
+    AddComponentOf(twoMain, a.get(), 0, 0);
+    AddComponentOf(twoMain, a.get(), 300, 0);
+    TOutlineElements layer(nullptr);
+    AddComponentOf(layer, a.get(), 302, 0);
+    AddComponentOf(layer, a.get(), 1, 0);
+    layer.PerformMakeCompatible(twoMain);
+    EXPECT_EQ(layer[0]->AsComponent()->Component().offsetX, 1);
+    EXPECT_EQ(layer[1]->AsComponent()->Component().offsetX, 302);
+  }
+}
