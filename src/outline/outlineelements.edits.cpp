@@ -67,11 +67,9 @@ void TOutlineElements::SaveMovedPointsToStream(TStream& aStream) const {
       ++count;
     }
   }
-  const int64_t end = aStream.Position();
   aStream.SetPosition(countPosition);
   WriteInt32(aStream, count);
   aStream.Seek(0, TSeekOrigin::soEnd);
-  (void)end;
 }
 
 bool TOutlineElements::CloseDraggedContour(double aJoinMargin) {
@@ -148,10 +146,11 @@ bool TOutlineElements::DoMovePoints(const TPointSelection& aPointSelection, doub
     TTrueTypePoint* node = nullptr;
     if (GetNode(item, node)) node->Flags.Include(TTrueTypePointFlag::ttpfSelected);
   }
-  for (TOutlineElement* e : fItems)
-    if (TOutlinePath* path = e->AsPath()) TransformSelectedPointsPrepare(path->Contour(), aActions);
-  if (aUndoStream) SaveMovedPointsToStream(*aUndoStream);
+  // Joining is the list's business; the contours never see it.
   const TPointActions contourActions = aActions - TPointAction::paJoin;
+  for (TOutlineElement* e : fItems)
+    if (TOutlinePath* path = e->AsPath()) TransformSelectedPointsPrepare(path->Contour(), contourActions);
+  if (aUndoStream) SaveMovedPointsToStream(*aUndoStream);
   for (TOutlineElement* e : fItems)
     if (TOutlinePath* path = e->AsPath())
       TransformSelectedPointsPerform(path->Contour(), aOffsetX, aOffsetY, contourActions);
