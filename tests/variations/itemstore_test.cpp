@@ -459,3 +459,29 @@ TEST(ItemVariationStore, MvarValuesReachTheMastersMetricsSortedByTag) {
   EXPECT_EQ(half->Metrics().xHeight, 520);
   EXPECT_EQ(bold->Metrics().TypoAscender, 0);
 }
+
+TEST(ItemVariationStore, StoresBuiltByFontToolsGiveTheSameDeltas) {
+  VAR_REQUIRE_ORACLE();
+  const QStringList built = vartest::RunOracle({QStringLiteral("buildivs"), QStringLiteral("5"), QStringLiteral("0"),
+                                                QStringLiteral("buildivs"), QStringLiteral("9"), QStringLiteral("1")});
+  ASSERT_EQ(built.size(), 2);
+  const QStringList locations = {QStringLiteral("0.5,0"), QStringLiteral("1,1"), QStringLiteral("0.3,-0.8"),
+                                 QStringLiteral("-0.5,0.25"), QStringLiteral("0.75,-0.1")};
+  for (const QString& hex : built) {
+    TMemoryStream stream(QByteArray::fromHex(hex.toLatin1()));
+    TItemVariationStore store;
+    store.LoadFromStream(stream, 2);
+    ASSERT_FALSE(store.IsEmpty());
+    QStringList arguments{QStringLiteral("ivs"), hex, QStringLiteral("2"), QString::number(locations.size())};
+    arguments += locations;
+    const QStringList lines = vartest::RunOracle(arguments);
+    ASSERT_FALSE(lines.isEmpty());
+    for (const QString& line : lines) {
+      const QStringList parts = line.split(QLatin1Char(' '));
+      ASSERT_EQ(parts.size(), 4);
+      const QStringList axes = parts[0].split(QLatin1Char(','));
+      const TVarTuple loc{axes[0].toDouble(), axes[1].toDouble()};
+      EXPECT_EQ(store.GetDelta(loc, parts[1].toInt(), parts[2].toInt()), parts[3].toInt()) << line.toStdString();
+    }
+  }
+}
