@@ -41,6 +41,9 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fHintingTables = std::make_unique<THintingTables>();
   fIsUpdating = false;
   fTags = std::make_unique<TTagSettings>();
+  fLayerInstance = std::make_unique<TBaseLayerInstance>();
+  fVariationAxes = std::make_unique<TVariationAxes>();
+  fFontMasters = std::make_unique<TFontMasters>(*fVariationAxes);
   fAutoUpdateLinkedMetrics = true;
 }
 
@@ -48,6 +51,10 @@ TFontContainer::~TFontContainer() {
   fGlyphNameKeyMap.clear();
   fGlyphNameSearcher2.clear();
   fTags.reset();
+  // What refers to masters goes before the masters, and they before their axes.
+  fLayerInstance.reset();
+  fFontMasters.reset();
+  fVariationAxes.reset();
   fHintingTables.reset();
   fUnknownTables.reset();
   fGaspRanges.reset();
@@ -67,6 +74,10 @@ void TFontContainer::ClearAll() {
   fGaspRanges->Clear();
   fHintingTables->Clear();
   fUnknownTables->Clear();
+  fVariationAxes->Clear();
+  fFontMasters->ClearFull();
+  // The shown layer would otherwise point at a freed master.
+  if (!fLayerInstance->OwnsLayer()) fLayerInstance->SetLayer(nullptr);
   fTags->Reset();
   DiscardGlyphsFrom(0);
 }

@@ -27,6 +27,9 @@
 #include "fontdata/tagsettings.h"
 #include "foundation/fontoptions.h"
 #include "foundation/lists.integerlist.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -80,6 +83,12 @@ class TFontContainer : public TGlyphListEx {
   TGlobalMetrics& GlobalMetrics() { return *fGlobalMetrics; }
   TCharacterList& Characters() { return *fCharacters; }
   TTagSettings& Tags() { return *fTags; }
+  // The design-space location glyphs are shown and edited at.
+  TBaseLayerInstance& LayerInstance() { return *fLayerInstance; }
+  TVariationAxes& VariationAxes() { return *fVariationAxes; }
+  TFontMasters& FontMasters() { return *fFontMasters; }
+  // At least one axis is used by the design.
+  bool IsVariable() const { return fVariationAxes->Used() > 0; }
   TUniVarSequences& UniVarSequences() { return *fUniVarSequences; }
   TGaspRanges& GaspRanges() { return *fGaspRanges; }
   TUnknownTables& UnknownTables() { return *fUnknownTables; }
@@ -230,6 +239,9 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TUnknownTables> fUnknownTables;
   std::unique_ptr<THintingTables> fHintingTables;
   std::unique_ptr<TTagSettings> fTags;
+  std::unique_ptr<TBaseLayerInstance> fLayerInstance;
+  std::unique_ptr<TVariationAxes> fVariationAxes;
+  std::unique_ptr<TFontMasters> fFontMasters;
   std::unique_ptr<TFontContainerEventManager> fEvents;
   bool fIsSymbol = false;
   TOnExtendedProgress fOnProgress;

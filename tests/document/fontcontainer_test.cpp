@@ -431,6 +431,28 @@ TEST_F(Document, SwitchingLinkedMetricsOnMarksEveryGlyphChanging) {
   EXPECT_TRUE(doc[0]->States().IsEmpty());  // reset with the bracket
 }
 
+TEST(DocumentBasics, ClearAllEmptiesTheDesignSpace) {
+  TFontContainer doc;
+  EXPECT_EQ(doc.FontMasters().Count(), 0);
+  EXPECT_FALSE(doc.IsVariable());
+  TVariationAxis* axis = doc.VariationAxes().AddVariationAxis();
+  axis->axisUsed = false;
+  EXPECT_FALSE(doc.IsVariable());  // a global axis makes no variable font
+  axis->axisUsed = true;
+  EXPECT_TRUE(doc.IsVariable());
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  doc.LayerInstance().SetLayer(master);
+
+  doc.BeginUpdate();
+  doc.ClearAll();
+  doc.EndUpdate(true);
+  EXPECT_EQ(doc.VariationAxes().Count(), 0);
+  EXPECT_EQ(doc.FontMasters().Count(), 0);
+  EXPECT_EQ(doc.FontMasters().DefaultMaster(), nullptr);
+  EXPECT_EQ(doc.LayerInstance().Layer(), nullptr);  // never a freed master
+  EXPECT_FALSE(doc.IsVariable());
+}
+
 TEST(DocumentBasics, FreshDocumentAndSmallOperations) {
   TFontContainer doc;
   EXPECT_EQ(doc.Count(), 0);
