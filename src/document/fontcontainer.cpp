@@ -44,6 +44,9 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fLayerInstance = std::make_unique<TBaseLayerInstance>();
   fVariationAxes = std::make_unique<TVariationAxes>();
   fFontMasters = std::make_unique<TFontMasters>(*fVariationAxes);
+  fVarInstances = std::make_unique<TVarInstances>(*fVariationAxes);
+  fStyleAttributes = std::make_unique<TStyleAttributes>(*fVariationAxes);
+  fVariableFonts = std::make_unique<TVFVariableFonts>();
   fAutoUpdateLinkedMetrics = true;
 }
 
@@ -53,7 +56,10 @@ TFontContainer::~TFontContainer() {
   fTags.reset();
   // What refers to masters goes before the masters, and they before their axes.
   fLayerInstance.reset();
+  fVariableFonts.reset();
   fFontMasters.reset();
+  fVarInstances.reset();
+  fStyleAttributes.reset();
   fVariationAxes.reset();
   fHintingTables.reset();
   fUnknownTables.reset();
@@ -78,6 +84,9 @@ void TFontContainer::ClearAll() {
   fFontMasters->ClearFull();
   // The shown layer would otherwise point at a freed master.
   if (!fLayerInstance->OwnsLayer()) fLayerInstance->SetLayer(nullptr);
+  fVarInstances->Clear();
+  fStyleAttributes->Clear();
+  fVariableFonts->Clear();
   fTags->Reset();
   DiscardGlyphsFrom(0);
 }
@@ -110,6 +119,24 @@ void TFontContainer::AssignOtherFields(const TFontContainer& aSource) {
 
 std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph() {
   return std::make_unique<TGlyphContainer>(this, true);
+}
+
+TVarInstance& TFontContainer::GetDefaultVarInstance() {
+  TVarInstance* instance = nullptr;
+  if (TFontMaster* master = fFontMasters->DefaultMaster())
+    if (fVarInstances->FindByCoordinates(master->Coordinates(), instance)) return *instance;
+  return fVarInstances->Dummy();
+}
+
+QString TFontContainer::GetDisplayName() {
+  QString result = Trim(fGlobalMetrics->fFontName.DefaultName());
+  if (!IsVariable()) {
+    const QString style = GetDefaultVarInstance().StyleName.DefaultName();
+    // An empty style adds nothing (no trailing blank, no blank-only name).
+    if (style != QLatin1String("Regular") && !Trim(style).isEmpty())
+      result += (result.isEmpty() ? QString() : QStringLiteral(" ")) + Trim(style);
+  }
+  return result.isEmpty() ? QStringLiteral("Font") : result;
 }
 
 TGlyphOutlineMode TFontContainer::OutlineMode(TOpenContours aOpenContours, int32_t aGlyphOutlineFillMode) {

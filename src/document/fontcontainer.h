@@ -28,8 +28,11 @@
 #include "foundation/fontoptions.h"
 #include "foundation/lists.integerlist.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
+#include "variations/variations.stat.h"
+#include "variations/variations.vfdefinitions.h"
 
 namespace qm {
 
@@ -87,6 +90,15 @@ class TFontContainer : public TGlyphListEx {
   TBaseLayerInstance& LayerInstance() { return *fLayerInstance; }
   TVariationAxes& VariationAxes() { return *fVariationAxes; }
   TFontMasters& FontMasters() { return *fFontMasters; }
+  TVarInstances& VarInstances() { return *fVarInstances; }
+  TStyleAttributes& StyleAttributes() { return *fStyleAttributes; }
+  TVFVariableFonts& VariableFonts() { return *fVariableFonts; }
+  // The named instance at the default master's coordinates, else the
+  // instance list's stand-by instance (also without a default master).
+  TVarInstance& GetDefaultVarInstance();
+  // The family name, with the default instance's style name unless the font
+  // is variable or the style is "Regular"; "Font" when empty.
+  QString GetDisplayName();
   // At least one axis is used by the design.
   bool IsVariable() const { return fVariationAxes->Used() > 0; }
   TUniVarSequences& UniVarSequences() { return *fUniVarSequences; }
@@ -242,6 +254,9 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;
   std::unique_ptr<TFontMasters> fFontMasters;
+  std::unique_ptr<TVarInstances> fVarInstances;
+  std::unique_ptr<TStyleAttributes> fStyleAttributes;
+  std::unique_ptr<TVFVariableFonts> fVariableFonts;
   std::unique_ptr<TFontContainerEventManager> fEvents;
   bool fIsSymbol = false;
   TOnExtendedProgress fOnProgress;

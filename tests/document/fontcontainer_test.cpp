@@ -453,9 +453,47 @@ TEST(DocumentBasics, ClearAllEmptiesTheDesignSpace) {
   EXPECT_FALSE(doc.IsVariable());
 }
 
+TEST(DocumentBasics, DisplayNameOfFamilyAndDefaultStyle) {
+  TFontContainer doc;
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  TVarInstance* away = doc.VarInstances().AddInstance();  // not at the default master
+  away->Coordinates = master->Coordinates();
+  away->Coordinates.Add(1.0);
+  away->StyleName.SetDefaultName(QStringLiteral("Black"));
+  EXPECT_EQ(&doc.GetDefaultVarInstance(), &doc.VarInstances().Dummy());
+
+  TVarInstance* regular = doc.VarInstances().AddInstance();
+  regular->Coordinates = master->Coordinates();
+  EXPECT_EQ(&doc.GetDefaultVarInstance(), regular);
+  const struct {
+    const char* family;
+    const char* style;
+    const char* shown;
+  } cases[] = {{"Sans", "Bold", "Sans Bold"}, {" Sans ", " Bold ", "Sans Bold"}, {"Sans", "Regular", "Sans"},
+               {"", "Regular", "Font"},        {"", "", "Font"},                {"Sans", "", "Sans"},
+               {"", "Italic", "Italic"}};
+  for (const auto& c : cases) {
+    doc.GlobalMetrics().fFontName.SetDefaultName(QLatin1String(c.family));
+    regular->StyleName.SetDefaultName(QLatin1String(c.style));
+    EXPECT_EQ(doc.GetDisplayName(), QLatin1String(c.shown)) << c.family << "/" << c.style;
+  }
+  doc.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Sans"));
+  regular->StyleName.SetDefaultName(QStringLiteral("Bold"));
+  doc.VariationAxes().AddVariationAxis();  // a variable font shows its family alone
+  EXPECT_EQ(doc.GetDisplayName(), "Sans");
+
+  doc.BeginUpdate();
+  doc.ClearAll();
+  doc.EndUpdate(false);
+  EXPECT_EQ(doc.VarInstances().Count(), 0);
+  EXPECT_EQ(&doc.GetDefaultVarInstance(), &doc.VarInstances().Dummy());  // no default master either
+}
+
 TEST(DocumentBasics, FreshDocumentAndSmallOperations) {
   TFontContainer doc;
   EXPECT_EQ(doc.Count(), 0);
+  EXPECT_EQ(doc.FontMasters().Count(), 0);
+  EXPECT_EQ(doc.VarInstances().Count(), 0);
   EXPECT_TRUE(doc.AutoUpdateLinkedMetrics());
   EXPECT_FALSE(doc.IsUpdating());
   EXPECT_EQ(doc.ChangeSerial(), 0);
