@@ -22,9 +22,15 @@ int32_t WrapIndex(int32_t aIndex, int32_t aCount) { return ((aIndex % aCount) + 
 // Points from aFrom forward to aTo, both included, wrapping.
 int32_t PointsInRange(int32_t aFrom, int32_t aTo, int32_t aCount) { return WrapIndex(aTo - aFrom, aCount) + 1; }
 
-// Nearest integer, halves to even, in the default rounding mode (the values
-// are deltas of a few thousand units at most).
-inline double RoundHalfEven(double aValue) { return std::nearbyint(aValue); }
+// Nearest integer, halves to even: adding and taking away 1.5 * 2^52 leaves
+// the value rounded to the unit in the default rounding mode, without a
+// library call (the span search rounds for every point it tries).
+inline double RoundHalfEven(double aValue) {
+  constexpr double kShift = 6755399441055744.0;
+  if (!(std::abs(aValue) < 2251799813685248.0)) return std::nearbyint(aValue);
+  const double shifted = aValue + kShift;
+  return shifted - kShift;
+}
 
 // The delta inference for one coordinate between two reference points. Its
 // comparisons treat values within 1e-7 as equal. The reader and the writer's
