@@ -23,24 +23,9 @@ void TFlatItemListAlternate::SortByGlyphId() {
 }
 
 void TGSUBAlternateLookupSub::LoadFromFontStream(TStream& aStream) {
-  const int64_t start = aStream.Position();
-  const uint16_t format = ReadUInt16BE(aStream);
-  if (format != 1)
-    throw EOTLFTableReaderException(QStringLiteral("ReadSubTableAlternate: Only SubstFormat 1 is supported!"), format,
-                                    start);
-  const uint16_t coverageOffset = ReadUInt16BE(aStream);
-  const uint16_t setCount = ReadUInt16BE(aStream);
-  const std::vector<uint16_t> offsets = gsubread::Words(aStream, setCount, "AlternateSubst set offsets");
-  TOpenTypeCoverageTable coverage;
-  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
-  if (coverage.Count() != setCount)
-    throw EOTLFTableReaderException(
-        QStringLiteral("Expecting coverage table to be the same size as number of Alternate Sets"), format, start);
-  for (int32_t k = 0; k < setCount; ++k) {
-    TGlyphClass* input = fFeatureSet->GlyphClasses().ForceByGlyphId(coverage[k]);
-    aStream.SetPosition(start + offsets[size_t(k)]);
-    ReadAlternateSet(aStream, input);
-  }
+  gsubread::ReadCoveredSets(
+      aStream, QStringLiteral("ReadSubTableAlternate"), "AlternateSubst set offsets", QStringLiteral("Alternate Sets"),
+      [&](uint16_t aGlyph) { ReadAlternateSet(aStream, fFeatureSet->GlyphClasses().ForceByGlyphId(aGlyph)); });
 }
 
 void TGSUBAlternateLookupSub::ReadAlternateSet(TStream& aStream, TGlyphClass* aClass) {
@@ -78,9 +63,8 @@ void TGSUBAlternateLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer
                 uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
   WriteUInt16BE(aStream, uint16_t(coverage.Count()));
   for (const TFlatListItemAlternate& item : flat.Items())
-    WriteUInt16BE(aStream,
-                  uint16_t(aOptimizer->OptStoreAlternateSet(aStream, aStream.Position(), TOffsetFormat::ofuint16,
-                                                            *item.Item)));
+    WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreAlternateSet(aStream, aStream.Position(),
+                                                                     TOffsetFormat::ofuint16, *item.Item)));
 }
 
 int32_t TGSUBAlternateLookupSub::GetFullItemCount() const {

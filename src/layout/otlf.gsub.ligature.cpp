@@ -59,25 +59,11 @@ TGlyphContainer* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinat
 }
 
 void TGSUBLigatureLookupSub::LoadFromFontStream(TStream& aStream) {
-  const int64_t start = aStream.Position();
-  const uint16_t format = ReadUInt16BE(aStream);
-  if (format != 1)
-    throw EOTLFTableReaderException(QStringLiteral("ReadSubTableLigature: Only SubstFormat 1 is supported!"), format,
-                                    start);
-  const uint16_t coverageOffset = ReadUInt16BE(aStream);
-  const uint16_t setCount = ReadUInt16BE(aStream);
-  const std::vector<uint16_t> offsets = gsubread::Words(aStream, setCount, "LigatureSubst set offsets");
-  TOpenTypeCoverageTable coverage;
-  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
-  if (coverage.Count() != setCount)
-    throw EOTLFTableReaderException(
-        QStringLiteral("Expecting coverage table to be the same size as number of Ligature Sets"), format, start);
-  for (int32_t k = 0; k < setCount; ++k) {
-    // A component outside the font refuses the subtable.
-    TGlyphClass* first = fFeatureSet->GlyphClasses().ForceByGlyphId(coverage[k]);
-    aStream.SetPosition(start + offsets[size_t(k)]);
-    ReadLigatureSets(aStream, first);
-  }
+  gsubread::ReadCoveredSets(aStream, QStringLiteral("ReadSubTableLigature"), "LigatureSubst set offsets",
+                            QStringLiteral("Ligature Sets"), [&](uint16_t aGlyph) {
+                              // A component outside the font refuses the subtable.
+                              ReadLigatureSets(aStream, fFeatureSet->GlyphClasses().ForceByGlyphId(aGlyph));
+                            });
 }
 
 void TGSUBLigatureLookupSub::ReadLigatureSets(TStream& aStream, TGlyphClass* aFirstClass) {

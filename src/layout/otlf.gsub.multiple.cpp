@@ -35,24 +35,9 @@ std::vector<uint16_t> MultipleSequence(const TGSUBSimpleItem& aItem, int32_t aIn
 }
 
 void TGSUBMultipleLookupSub::LoadFromFontStream(TStream& aStream) {
-  const int64_t start = aStream.Position();
-  const uint16_t format = ReadUInt16BE(aStream);
-  if (format != 1)
-    throw EOTLFTableReaderException(QStringLiteral("ReadSubTableMultiple: Only SubstFormat 1 is supported!"), format,
-                                    start);
-  const uint16_t coverageOffset = ReadUInt16BE(aStream);
-  const uint16_t sequenceCount = ReadUInt16BE(aStream);
-  const std::vector<uint16_t> offsets = gsubread::Words(aStream, sequenceCount, "MultipleSubst sequence offsets");
-  TOpenTypeCoverageTable coverage;
-  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
-  if (coverage.Count() != sequenceCount)
-    throw EOTLFTableReaderException(
-        QStringLiteral("Expecting coverage table to be the same size as number of Sequences"), format, start);
-  for (int32_t k = 0; k < sequenceCount; ++k) {
-    TGlyphClass* input = fFeatureSet->GlyphClasses().ForceByGlyphId(coverage[k]);
-    aStream.SetPosition(start + offsets[size_t(k)]);
-    ReadSequence(aStream, input);
-  }
+  gsubread::ReadCoveredSets(
+      aStream, QStringLiteral("ReadSubTableMultiple"), "MultipleSubst sequence offsets", QStringLiteral("Sequences"),
+      [&](uint16_t aGlyph) { ReadSequence(aStream, fFeatureSet->GlyphClasses().ForceByGlyphId(aGlyph)); });
 }
 
 void TGSUBMultipleLookupSub::ReadSequence(TStream& aStream, TGlyphClass* aClass) {
