@@ -57,8 +57,12 @@ TEST(LookupTypes, Classification) {
     EXPECT_EQ(IsContextLookupType(type), context);
     EXPECT_EQ(IsContextOrReverseLookupType(type), context || type == 17);
     // A number of one table never converts through the other table's map.
-    if (IsGPOSLookupType(type)) EXPECT_EQ(GSUBLookupTypeToOpenType(type), 0);
-    if (IsGSUBLookupType(type)) EXPECT_EQ(GPOSLookupTypeToOpenType(type), 0);
+    if (IsGPOSLookupType(type)) {
+      EXPECT_EQ(GSUBLookupTypeToOpenType(type), 0);
+    }
+    if (IsGSUBLookupType(type)) {
+      EXPECT_EQ(GPOSLookupTypeToOpenType(type), 0);
+    }
   }
   EXPECT_EQ(OpenTypeImageIndex(-1), 179);
 }

@@ -259,7 +259,9 @@ TEST(OutlineComponentDecomposition, GeometricQueriesSeeTheDecomposition) {
   EXPECT_TRUE(contourPoints.HasEqual({90, 0}));
   // The decompositions exist only during a query.
   for (const TOutlineElement* e : list)
-    if (e->AsComponent()) EXPECT_EQ(e->AsComponent()->Decomposed(), nullptr);
+    if (e->AsComponent()) {
+      EXPECT_EQ(e->AsComponent()->Decomposed(), nullptr);
+    }
   const auto frame = Quadratic(SquarePoints(-1, -1, 151, 151));
   TElementSelection inside;
   EXPECT_TRUE(list.ElementsInContour(*frame, &inside, false));
@@ -269,7 +271,9 @@ TEST(OutlineComponentDecomposition, GeometricQueriesSeeTheDecomposition) {
   big->Fail = true;
   EXPECT_THROW(list.ElementsAtPos({75, 75}, 0, hits, {TElementType::etComponent}), std::runtime_error);
   for (const TOutlineElement* e : list)
-    if (e->AsComponent()) EXPECT_EQ(e->AsComponent()->Decomposed(), nullptr);
+    if (e->AsComponent()) {
+      EXPECT_EQ(e->AsComponent()->Decomposed(), nullptr);
+    }
 }
 
 TEST(OutlineComponentDecomposition, DecomposedPathsTakeTheComponentsPlace) {
