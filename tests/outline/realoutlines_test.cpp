@@ -48,9 +48,10 @@ TEST(RealOutlines, ProjectAndUniversalFormsRoundTripByteIdentical) {
       uback.SaveToStreamUniversal(uagain);
       EXPECT_EQ(uagain.Bytes(), universal.Bytes());
       EXPECT_EQ(uback.LastLoadRejectedCount(), 0);
-      if (!cubic)
+      if (!cubic) {
         EXPECT_EQ(back.OutlineContours().CalculateContourVisualBoundings(),
                   list.OutlineContours().CalculateContourVisualBoundings());
+      }
     }
   }
 }
