@@ -1,25 +1,86 @@
 #include "layout/featureset.h"
 
+#include <algorithm>
+
+#include "document/fontcontainer.h"
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
 
+namespace {
+
+constexpr int32_t kHeaderBlocks = 8;
+
+// The anchor classes and glyph anchors belong to the glyph anchor model; the
+// set stores none yet and takes only empty blocks of them.
+void ReadEmptyAnchorBlock(TStream& aStream, const char* aWhat) {
+  const int64_t at = aStream.Position();
+  aStream.RequireRemaining(4, aWhat);
+  const uint32_t count = ReadUInt32(aStream);
+  if (count != 0)
+    TOpenTypeFeatureSet::RaiseError(QStringLiteral("The %s block at position %d holds %d entries; glyph anchors "
+                                                   "cannot be read into this feature set"),
+                                    {QString::fromLatin1(aWhat), at, int64_t(count)});
+}
+
+template <class F>
+void EachLanguage(const TOpenTypeFeatureScriptList& aScripts, F aCall) {
+  for (TOpenTypeFeatureScript* script : aScripts.List()) script->ForEachLanguage(aCall);
+}
+
+// Appends the lookups of X's first substitution's target to Y's.
+void AppendLookups(const TOpenTypeFeatureVariation* aFrom, TOpenTypeFeatureVariation* aTo) {
+  if (aFrom->Substitutions().Count() == 0 || aTo->Substitutions().Count() == 0) return;
+  TOpenTypeFeature* source = aFrom->Substitutions().Items(0)->FeatureTo;
+  TOpenTypeFeature* target = aTo->Substitutions().Items(0)->FeatureTo;
+  for (TAbstractFeatureSetLookup* lookup : std::vector<TAbstractFeatureSetLookup*>(source->Lookups().List()))
+    target->Lookups().Add(lookup);
+}
+
+void AddLookupTo(TOpenTypeFeature* aFeature, TAbstractFeatureSetLookup* aLookup, bool aClear) {
+  if (aClear) aFeature->Lookups().Clear();
+  aFeature->Lookups().AddUnique(aLookup);
+}
+
+}  // namespace
+
 TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
     : fFontContainer(aFontContainer),
-      fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
+      fScripts(std::make_unique<TOpenTypeFeatureScriptList>(this)),
+      fFeatures(std::make_unique<TOpenTypeFeatureList>(this)),
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fVarFeatures(std::make_unique<TOpenTypeFeatureList>(this)),
+      fVariations(std::make_unique<TOpenTypeFeatureVariationList>(this)),
+      fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
       fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
-      fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)) {}
+      fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)),
+      fFeatureParams(std::make_unique<TFeatureParams>()) {}
 
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
-  // References go before the classes they name.
+  // References go before the items they name.
+  fFeatureParams.reset();
+  fVariations.reset();
+  fScripts.reset();
+  fFeatures.reset();
+  fVarFeatures.reset();
   fLookups.reset();
+  fTempRevLookups.reset();
   fAttachClasses.reset();
   fFilterClasses.reset();
   fGlyphClasses.reset();
+}
+
+TVariationAxes* TOpenTypeFeatureSet::VariationAxes() const {
+  return fFontMasters ? &fFontMasters->VariationAxes() : nullptr;
 }
 
 void TOpenTypeFeatureSet::SetVariationModel(TFontMasters* aFontMasters, TItemVariationStore* aItemVariationStore) {
@@ -28,6 +89,26 @@ void TOpenTypeFeatureSet::SetVariationModel(TFontMasters* aFontMasters, TItemVar
 }
 
 bool TOpenTypeFeatureSet::IsVariable() const { return fFontMasters && fFontMasters->VariationAxes().Used() > 0; }
+
+void TOpenTypeFeatureSet::Clear(bool) {
+  // Language systems and variations refer to features, features to lookups.
+  fVariations->Clear();
+  fScripts->Clear();
+  fFeatures->Clear();
+  fLookups->Clear();
+  fFeatureParams->Clear();
+  fAttachClasses->Clear();
+  fFilterClasses->Clear();
+  fGlyphClasses->Clear();
+}
+
+bool TOpenTypeFeatureSet::IsEmpty() const {
+  return fScripts->Count() == 0 && fFeatures->Count() == 0 && fLookups->Count() == 0 && fGlyphClasses->Count() == 0 &&
+         fAttachClasses->Count() == 0 && fFilterClasses->Count() == 0;
+}
+
+// ---------------------------------------------------------------------------
+// Lookup classes
 
 void TOpenTypeFeatureSet::RegisterLookupClass(int32_t aType, TLookupFactory aFactory) {
   fLookupClasses[aType] = std::move(aFactory);
@@ -42,31 +123,721 @@ TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CreateLookup(int32_t aType) {
   return lookup;
 }
 
+void TOpenTypeFeatureSet::RegisterFontLookupClass(bool aGPOS, uint16_t aLookupType, TLookupFactory aFactory) {
+  (aGPOS ? fGPOSClasses : fGSUBClasses)[aLookupType] = std::move(aFactory);
+}
+
+namespace {
+TOpenTypeFeatureSet::TLookupFactory FactoryOf(const std::map<uint16_t, TOpenTypeFeatureSet::TLookupFactory>& aClasses,
+                                              uint16_t aType) {
+  auto it = aClasses.find(aType);
+  if (it == aClasses.end()) it = aClasses.find(0);
+  return it == aClasses.end() ? TOpenTypeFeatureSet::TLookupFactory() : it->second;
+}
+}  // namespace
+
+TOpenTypeFeatureSet::TLookupFactory TOpenTypeFeatureSet::GetGSUBLookupType(uint16_t aLookupType) const {
+  return FactoryOf(fGSUBClasses, aLookupType);
+}
+
+TOpenTypeFeatureSet::TLookupFactory TOpenTypeFeatureSet::GetGPOSLookupType(uint16_t aLookupType) const {
+  return FactoryOf(fGPOSClasses, aLookupType);
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
 TAbstractFeatureSetLookup* TOpenTypeFeatureSet::AddLookup(int32_t aType) {
   TAbstractFeatureSetLookup* lookup = CreateLookup(aType);
   fLookups->Add(lookup);
   return lookup;
 }
 
-void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup* aLookup) {
-  fLookups->RemoveLookup(aLookup);
-  fLookups->Remove(aLookup);
-  if (!Updating()) UpdateReferenceCounters();
+TAbstractFeatureSetLookup* TOpenTypeFeatureSet::AddLookup(const TLookupFactory& aFactory) {
+  TAbstractFeatureSetLookup* lookup = aFactory(this);
+  fLookups->Add(lookup);
+  return lookup;
 }
 
+TAbstractFeatureSetLookup* TOpenTypeFeatureSet::AddTempRevLookup(const TLookupFactory& aFactory) {
+  TAbstractFeatureSetLookup* lookup = aFactory(this);
+  fTempRevLookups->Add(lookup);
+  return lookup;
+}
+
+void TOpenTypeFeatureSet::MoveRevToActualLookups() {
+  while (fTempRevLookups->Count() > 0) fLookups->Add(fTempRevLookups->Extract(0));
+}
+
+TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CloneLookup(TAbstractFeatureSetLookup* aLookup) {
+  TAbstractFeatureSetLookup* clone = CreateLookup(aLookup->GetInternalLookupType());
+  fLookups->Insert(fLookups->IndexOf(aLookup) + 1, clone);
+  clone->Clone(aLookup);
+  fLookups->ForceUniqueName(clone, false);
+  return clone;
+}
+
+void TOpenTypeFeatureSet::DeleteLookup(TAbstractFeatureSetLookup* aLookup) {
+  BeginUpdate();
+  RemoveLookup(aLookup);
+  fLookups->Remove(aLookup);
+  EndUpdate();
+}
+
+void TOpenTypeFeatureSet::DeleteLookup(const QString& aName) {
+  if (TAbstractFeatureSetLookup* lookup = fLookups->FindByName(aName)) DeleteLookup(lookup);
+}
+
+void TOpenTypeFeatureSet::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {
+  fFeatures->RemoveLookup(aLookup);
+  fVarFeatures->RemoveLookup(aLookup);
+  fLookups->RemoveLookup(aLookup);
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew,
+                                        bool aRecursive, bool aSwap) {
+  if (aSwap) {
+    const int32_t a = fLookups->IndexOf(aOld), b = fLookups->IndexOf(aNew);
+    if (a >= 0 && b >= 0) fLookups->Exchange(a, b);
+  }
+  for (TOpenTypeFeature* feature : fFeatures->List()) {
+    TFeatureSetLookupReferenceList& lookups = feature->Lookups();
+    const int32_t index = lookups.IndexOf(aOld);
+    if (index < 0) continue;
+    lookups.Extract(index);
+    if (!lookups.Contains(aNew)) lookups.Insert(index, aNew);
+  }
+  if (aRecursive)
+    for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->ReplaceLookup(aOld, aNew);
+}
+
+void TOpenTypeFeatureSet::ResolveReferences(TLookupList* aLookupList) { fLookups->ResolveLookupReferences(aLookupList); }
+void TOpenTypeFeatureSet::SortLookupItems() { fLookups->SortItems(); }
+void TOpenTypeFeatureSet::AutoClass() { fLookups->AutoClass(); }
+
+void TOpenTypeFeatureSet::Optimize() {
+  fLookups->Optimize();
+  ReferencesChanged();
+}
+
+int32_t TOpenTypeFeatureSet::GetMaxContext() const { return fLookups->GetMaxContext(); }
+void TOpenTypeFeatureSet::CheckRanges() { fLookups->CheckRanges(); }
+
+void TOpenTypeFeatureSet::RemoveEmptyLookups() {
+  fLookups->DeleteEmptySubTables();
+  fLookups->DeleteEmptyLookups();
+}
+
+void TOpenTypeFeatureSet::ForceFeatureLookupOrder() {
+  for (TOpenTypeFeature* feature : fFeatures->List()) feature->Lookups().ForceFeatureLookupOrder(*fLookups);
+}
+
+// ---------------------------------------------------------------------------
+// Features, scripts, language systems, variations
+
+void TOpenTypeFeatureSet::DeleteFeature(TOpenTypeFeature* aFeature) {
+  for (TOpenTypeFeatureScript* script : fScripts->List()) script->DeleteFeature(aFeature);
+  fVariations->DeleteFeature(aFeature);
+  if (fFeatures->Remove(aFeature) < 0) fVarFeatures->Remove(aFeature);
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::RemoveFeature(TOpenTypeFeature* aFeature) {
+  fScripts->RemoveFeature(aFeature);
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::ReplaceFeature(TOpenTypeFeature* aOld, TOpenTypeFeature* aNew) {
+  EachLanguage(*fScripts, [&](TOpenTypeFeatureLanguage* language) {
+    TOpenTypeFeatureReferenceList& features = language->Features();
+    const int32_t index = features.IndexOf(aOld);
+    if (index < 0) return;
+    features.Extract(index);
+    if (!features.Contains(aNew)) features.Insert(index, aNew);
+    if (language->RequiredFeature() == aOld) language->SetRequiredFeature(aNew);
+  });
+  fVariations->ReplaceFeature(aOld, aNew);
+}
+
+void TOpenTypeFeatureSet::DeleteScript(TOpenTypeFeatureScript* aScript) {
+  if (fScripts->Remove(aScript) >= 0) ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::DeleteLanguage(TOpenTypeFeatureLanguage* aLanguage) {
+  TOpenTypeFeatureLanguageList* parent = aLanguage->Parent();
+  if (parent->Remove(aLanguage) < 0) {
+    TOpenTypeFeatureScript* script = parent->Parent();
+    if (script && script->DefaultLanguage() == aLanguage) script->SetDefaultLanguage(nullptr);
+  }
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::DeleteVariation(TOpenTypeFeatureVariation* aVariation) {
+  if (fVariations->Remove(aVariation) >= 0) ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::ForceValidNames() {
+  fFeatures->ForceValidNames();
+  fLookups->ForceValidNames();
+  fGlyphClasses->ForceValidNames();
+}
+
+void TOpenTypeFeatureSet::CreatePrettyNamesEx(bool aForce, bool aSort) {
+  if (aSort) {
+    fScripts->SortByName();
+    fScripts->SortScriptLanguagesByName();
+    fFeatures->SortByNaturalName();
+  }
+  fFeatures->CreatePrettyNames(aForce);
+  fLookups->CreatePrettyNames(aForce);
+}
+
+// ---------------------------------------------------------------------------
+// Glyph classes and glyph deletion
+
+void TOpenTypeFeatureSet::RemoveClass(TGlyphClass* aClass) {
+  if (aClass->IsSingleClass()) return;
+  fLookups->RemoveClass(aClass);
+  fGlyphClasses->Remove(aClass);
+}
+
+void TOpenTypeFeatureSet::DeleteEmptyGlyphClasses() {
+  for (int32_t i = fGlyphClasses->Count() - 1; i >= 0; --i) {
+    TGlyphClass* c = fGlyphClasses->Items(i);
+    if (c->GlyphCount() != 0) continue;
+    fLookups->RemoveClass(c);
+    fGlyphClasses->Remove(c);
+  }
+}
+
+void TOpenTypeFeatureSet::BreakClass(TGlyphClass* aClass) {
+  if (!aClass->IsSingleClass()) fLookups->BreakClass(aClass);
+}
+
+void TOpenTypeFeatureSet::BreakReferencedClasses() {
+  for (int32_t i = fGlyphClasses->Count() - 1; i >= 0; --i)
+    if (i < fGlyphClasses->Count()) BreakClass(fGlyphClasses->Items(i));
+}
+
+void TOpenTypeFeatureSet::RemoveAnchorClass(TAnchorClass* aAnchorClass) { fLookups->RemoveAnchorClass(aAnchorClass); }
+
+void TOpenTypeFeatureSet::ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) {
+  fLookups->ReplaceAnchorClass(aOld, aNew);
+}
+
+void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {
+  RebuildIds();
+  fGlyphClasses->CalculateClassDeletionFlags();
+  fLookups->CalculateDeletionFlags();
+}
+
+void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
+  for (TAbstractFeatureSetLookup* lookup : std::vector<TAbstractFeatureSetLookup*>(fLookups->List()))
+    lookup->DeleteMarkedGlyphs();
+  fGlyphClasses->CleanClasses({TGlyphClassCleanFlag::gcfDeleteMarked});
+}
+
+void TOpenTypeFeatureSet::MarkGlyphFlags(bool) {
+  if (fFontContainer) fFontContainer->ClearFlags({TGlyphContainerFlag::gfOTLFGPOS, TGlyphContainerFlag::gfOTLFGSUB});
+  fLookups->ClearReferences();
+  fScripts->ReferenceLookups();
+  fVariations->ReferenceLookups();
+  // A change flags a glyph once per table, so the passes come to rest.
+  const int32_t bound = 2 * (fFontContainer ? fFontContainer->Count() : 0) + 2;
+  for (int32_t pass = 0; pass < bound && fLookups->MarkGlyphFlags() > 0; ++pass) {
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Masters
+
+void TOpenTypeFeatureSet::ForceDefault(TFontMaster* aMaster) { fLookups->ForceDefault(aMaster); }
+void TOpenTypeFeatureSet::ForceIntersections() { fLookups->ForceIntersections(); }
+void TOpenTypeFeatureSet::DeleteMaster(TFontMaster* aMaster) { fLookups->DeleteMaster(aMaster); }
+
+void TOpenTypeFeatureSet::DeleteVarLayers() {
+  fLookups->DeleteVarLayers();
+  fVariations->Clear();
+}
+
+void TOpenTypeFeatureSet::Reinterpolate(TFontMaster* aMaster) {
+  for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->Reinterpolate(aMaster);
+}
+
+void TOpenTypeFeatureSet::ImportMaster(TFontMaster* aDestination, TOpenTypeFeatureSet& aSource,
+                                       TFontMaster* aSourceMaster) {
+  for (TAbstractFeatureSetLookup* source : aSource.fLookups->List()) {
+    TAbstractFeatureSetLookup* lookup = fLookups->FindByName(source->Name());
+    if (lookup && lookup->GetInternalLookupType() == source->GetInternalLookupType())
+      lookup->ImportMaster(aDestination, source, aSourceMaster);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Copying and comparing
+
+void TOpenTypeFeatureSet::CopyFrom(TOpenTypeFeatureSet& aSource) {
+  BeginUpdate();
+  aSource.RebuildIds();
+  fVariations->Clear();
+  fScripts->Clear();
+  fFeatures->Clear();
+  fGlyphClasses->Assign(*aSource.fGlyphClasses);
+  fLookups->Assign(*aSource.fLookups);
+  fFeatures->Assign(*aSource.fFeatures);
+  fScripts->Assign(*aSource.fScripts);
+  fFeatureParams->Assign(*aSource.fFeatureParams);
+  fVariations->Assign(*aSource.fVariations);
+  EndUpdate();
+}
+
+void TOpenTypeFeatureSet::AssignQM14(TOpenTypeFeatureSet& aSource) { CopyFrom(aSource); }
+
+void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet& aSource) { CopyFrom(aSource); }
+
+bool TOpenTypeFeatureSet::EqualContent(TOpenTypeFeatureSet& aSource) {
+  RebuildIds();
+  aSource.RebuildIds();
+  auto same = [](auto aWrite) {
+    TMemoryStream a, b;
+    aWrite(a, true);
+    aWrite(b, false);
+    return SameStreamContent(a, b);
+  };
+  TOpenTypeFeatureSet& self = *this;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fGlyphClasses->SaveToProjectStream(s); })) return false;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fFeatures->SaveToProjectStream(s); })) return false;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fScripts->SaveToProjectStream(s); })) return false;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fFeatureParams->SaveToProjectStream(s); }))
+    return false;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fVariations->SaveToProjectStream(s); })) return false;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fLookups->SaveToProjectStream(s); })) return false;
+  // The required features are kept outside the project form.
+  std::vector<int32_t> mine, theirs;
+  auto collect = [](const TOpenTypeFeatureSet& aSet, std::vector<int32_t>& aIds) {
+    EachLanguage(*aSet.fScripts, [&](TOpenTypeFeatureLanguage* l) {
+      aIds.push_back(l->RequiredFeature() ? l->RequiredFeature()->Id234() : -1);
+    });
+  };
+  collect(*this, mine);
+  collect(aSource, theirs);
+  return mine == theirs;
+}
+
+// ---------------------------------------------------------------------------
+// Update brackets and references
+
 void TOpenTypeFeatureSet::EndUpdate() {
-  if (fUpdateCount > 0 && --fUpdateCount == 0) UpdateReferenceCounters();
+  if (fUpdateCount > 0) --fUpdateCount;
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::ReferencesChanged() {
+  if (fUpdateCount == 0) UpdateReferenceCounters();
 }
 
 void TOpenTypeFeatureSet::UpdateReferenceCounters() {
+  fFeatures->ClearReferences();
   fLookups->ClearReferences();
   fGlyphClasses->ClearReferences();
-  fLookups->ReferenceLookups(true);
+  fScripts->ReferenceFeatures();
+  fScripts->ReferenceLookups();
+  fVariations->ReferenceFeatures();
+  fVariations->ReferenceLookups();
+  fLookups->ReferenceAnchors();
+}
+
+void TOpenTypeFeatureSet::UpdateReferenceAnchorCounters() { fLookups->ReferenceAnchors(); }
+
+void TOpenTypeFeatureSet::ClearReferences() {
+  fLookups->ClearReferences();
+  fFeatures->ClearReferences();
+  fGlyphClasses->ClearReferences();
 }
 
 void TOpenTypeFeatureSet::RebuildIds() {
-  fGlyphClasses->RebuildIds();
+  fScripts->RebuildIds();
+  fFeatures->RebuildIds();
   fLookups->RebuildIds();
+  fGlyphClasses->RebuildIds();
+  fVariations->RebuildIds();
+  if (TVariationAxes* axes = VariationAxes()) axes->RebuildIds();
+}
+
+// ---------------------------------------------------------------------------
+// Project and undo streams
+
+void TOpenTypeFeatureSet::SaveToProjectStreamEx(TStream& aStream) {
+  WriteInt32(aStream, ProjectStreamVersion);
+  SaveToProjectStreamRecent(aStream);
+}
+
+void TOpenTypeFeatureSet::LoadFromProjectStreamEx(TStream& aStream) {
+  const int32_t version = ReadInt32(aStream);
+  if (version >= 2 && version <= 10)
+    LoadFromProjectStreamQM13(aStream, version);
+  else if (version == 11)
+    LoadFromProjectStreamQM14(aStream, version);
+  else if (version == 12)
+    LoadFromProjectStreamRecent(aStream, version);
+  else
+    RaiseError(QStringLiteral("Unsupported OpenType feature format %.8x"), {version});
+}
+
+void TOpenTypeFeatureSet::SaveToProjectStreamRecent(TStream& aStream) {
+  RebuildIds();
+  const int64_t start = aStream.Position();
+  int32_t offsets[kHeaderBlocks] = {};
+  for (int32_t i = 0; i < kHeaderBlocks; ++i) WriteInt32(aStream, 0);
+  auto block = [&](int32_t aIndex, bool aWritten, auto aWrite) {
+    if (!aWritten) return;
+    offsets[aIndex] = int32_t(aStream.Position() - start);
+    aWrite();
+  };
+  block(2, fGlyphClasses->Count() > 0, [&] { fGlyphClasses->SaveToProjectStream(aStream); });
+  block(3, fLookups->Count() > 0, [&] { fLookups->SaveToProjectStream(aStream); });
+  block(4, fFeatures->Count() > 0, [&] { fFeatures->SaveToProjectStream(aStream); });
+  block(5, fScripts->Count() > 0, [&] { fScripts->SaveToProjectStream(aStream); });
+  block(6, true, [&] { fFeatureParams->SaveToProjectStream(aStream); });
+  block(7, fVariations->Count() > 0, [&] { fVariations->SaveToProjectStream(aStream); });
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(start);
+  for (int32_t offset : offsets) WriteInt32(aStream, offset);
+  aStream.SetPosition(std::max(end, aStream.Size()));
+}
+
+void TOpenTypeFeatureSet::LoadFromProjectStreamRecent(TStream& aStream, int32_t aVersion) {
+  Clear(true);
+  const int64_t start = aStream.Position();
+  aStream.RequireRemaining(4 * kHeaderBlocks, "feature set header");
+  int32_t offsets[kHeaderBlocks];
+  for (int32_t& offset : offsets) offset = ReadInt32(aStream);
+  int64_t end = aStream.Position();
+  const int64_t size = aStream.Size();
+  for (int32_t i = 0; i < kHeaderBlocks; ++i) {
+    if (offsets[i] <= 0) continue;
+    // A block must begin behind the header and inside the stream.
+    if (offsets[i] < 4 * kHeaderBlocks || start + offsets[i] >= size)
+      RaiseError(QStringLiteral("Feature set block %d at offset %d lies outside the stream"), {i + 1, offsets[i]});
+    aStream.SetPosition(start + offsets[i]);
+    switch (i) {
+      case 0: ReadEmptyAnchorBlock(aStream, "anchor class"); break;
+      case 1: ReadEmptyAnchorBlock(aStream, "glyph anchor"); break;
+      case 2: fGlyphClasses->LoadFromProjectStream(aStream, aVersion); break;
+      case 3: fLookups->LoadFromProjectStream(aStream, aVersion); break;
+      case 4: fFeatures->LoadFromProjectStream(aStream, aVersion); break;
+      case 5: fScripts->LoadFromProjectStream(aStream, aVersion); break;
+      case 6: fFeatureParams->LoadFromProjectStream(aStream); break;
+      case 7: fVariations->LoadFromProjectStream(aStream, aVersion); break;
+    }
+    end = std::max(end, aStream.Position());
+  }
+  aStream.SetPosition(end);
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::SaveToProjectStream(TStream& aStream) {
+  RebuildIds();
+  WriteUInt32(aStream, 0);  // anchor classes
+  WriteUInt32(aStream, 0);  // glyph anchors
+  fGlyphClasses->SaveToProjectStream(aStream);
+  fLookups->SaveToProjectStream(aStream);
+  fFeatures->SaveToProjectStream(aStream);
+  fScripts->SaveToProjectStream(aStream);
+  fFeatureParams->SaveToProjectStream(aStream);
+  fVariations->SaveToProjectStream(aStream);
+}
+
+void TOpenTypeFeatureSet::LoadFromProjectStreamQM14(TStream& aStream, int32_t aVersion) {
+  Clear(true);
+  ReadEmptyAnchorBlock(aStream, "anchor class");
+  ReadEmptyAnchorBlock(aStream, "glyph anchor");
+  fGlyphClasses->LoadFromProjectStream(aStream, aVersion);
+  fLookups->LoadFromProjectStream(aStream, aVersion);
+  fFeatures->LoadFromProjectStream(aStream, aVersion);
+  fScripts->LoadFromProjectStream(aStream, aVersion);
+  fFeatureParams->LoadFromProjectStream(aStream);
+  fVariations->LoadFromProjectStream(aStream, aVersion);
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  fGlyphClasses->LoadFromProjectStream(aStream, aVersion);
+  fLookups->LoadFromProjectStream(aStream, aVersion);
+  fFeatures->LoadFromProjectStream(aStream, aVersion);
+  fScripts->LoadFromProjectStream(aStream, aVersion);
+  if (aVersion > 8) fFeatureParams->LoadFromProjectStreamQM13(aStream, aVersion);
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::SaveToUndoStream(TStream& aStream) {
+  PrepareForGlyphDeletion();
+  fGlyphClasses->SaveToUndoStream(aStream);
+  for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->SaveToUndoStream(aStream);
+}
+
+void TOpenTypeFeatureSet::LoadFromUndoStream(TStream& aStream) {
+  fGlyphClasses->LoadFromUndoStream(aStream);
+  for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->LoadFromUndoStream(aStream);
+}
+
+void TOpenTypeFeatureSet::SaveToUndoStreamMasters(TStream& aStream) {
+  RebuildIds();
+  for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->SaveToUndoStreamMasters(aStream);
+}
+
+void TOpenTypeFeatureSet::LoadFromUndoStreamMasters(TStream& aStream) {
+  RebuildIds();
+  for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->LoadFromUndoStreamMasters(aStream);
+}
+
+// ---------------------------------------------------------------------------
+// Building
+
+TOpenTypeFeature* TOpenTypeFeatureSet::AddFeature(TOpenTypeFeatureTagRec aTag, bool aFirst) {
+  auto* feature = new TOpenTypeFeature(this, aTag);
+  if (aFirst)
+    fFeatures->Insert(0, feature);
+  else
+    fFeatures->Add(feature);
+  return feature;
+}
+
+TOpenTypeFeature* TOpenTypeFeatureSet::AddVarFeature(TOpenTypeFeatureTagRec aTag) {
+  auto* feature = new TOpenTypeFeature(this, aTag);
+  fVarFeatures->Add(feature);
+  return feature;
+}
+
+TOpenTypeFeatureScript* TOpenTypeFeatureSet::AddScript(TOpenTypeScriptTag aTag) {
+  auto* script = new TOpenTypeFeatureScript(this, aTag);
+  fScripts->Add(script);
+  fScripts->SortByName();
+  return script;
+}
+
+TOpenTypeFeatureLanguage* TOpenTypeFeatureSet::AddLanguage(TOpenTypeFeatureScript* aScript,
+                                                           TOpenTypeLanguageTag aTag) {
+  return aScript->AddLanguage(aTag);
+}
+
+void TOpenTypeFeatureSet::AddFeatureToAll(TOpenTypeFeature* aFeature) {
+  EachLanguage(*fScripts, [aFeature](TOpenTypeFeatureLanguage* language) {
+    if (!language->ContainsFeature(aFeature->Tag())) language->Features().Add(aFeature);
+  });
+}
+
+void TOpenTypeFeatureSet::PropagateDefaultScriptFeatures() {
+  TOpenTypeFeatureScript* dflt = fScripts->FindByEnum(ScriptTag("DFLT"));
+  if (!dflt || fScripts->Count() == 1) return;
+  std::vector<TOpenTypeFeature*> features;
+  dflt->ForEachLanguage([&](TOpenTypeFeatureLanguage* language) {
+    for (TOpenTypeFeature* f : language->Features().List())
+      if (std::find(features.begin(), features.end(), f) == features.end()) features.push_back(f);
+  });
+  BeginUpdate();
+  for (TOpenTypeFeature* f : features) AddFeatureToAll(f);
+  EndUpdate();
+}
+
+void TOpenTypeFeatureSet::AddLookupToFeature(TOpenTypeScriptTag aScriptTag, TOpenTypeFeatureTagRec aFeatureTag,
+                                             TAbstractFeatureSetLookup* aLookup, bool aClear) {
+  auto newFeature = [&] {
+    TOpenTypeFeature* feature = AddFeature(aFeatureTag);
+    fFeatures->ForceUniqueName(feature);
+    return feature;
+  };
+  // Each language system without the feature gets one of its own.
+  auto ownFeatures = [&](TOpenTypeFeatureScript* aScript) {
+    for (TOpenTypeFeatureLanguage* language : aScript->Languages().List()) {
+      TOpenTypeFeature* feature = language->Features().FindByTag(aFeatureTag);
+      if (!feature) {
+        feature = newFeature();
+        language->Features().Add(feature);
+      }
+      AddLookupTo(feature, aLookup, aClear);
+    }
+  };
+  // Language systems without the feature share aShared.
+  auto sharedFeature = [&](TOpenTypeFeatureScript* aScript, TOpenTypeFeature* aShared) {
+    for (TOpenTypeFeatureLanguage* language : aScript->Languages().List()) {
+      if (TOpenTypeFeature* feature = language->Features().FindByTag(aFeatureTag))
+        AddLookupTo(feature, aLookup, aClear);
+      else
+        language->Features().Add(aShared);
+    }
+  };
+
+  TOpenTypeFeatureScript* script = fScripts->ForceByEnum(aScriptTag);
+  TOpenTypeFeatureLanguage* dfltLanguage = script->ForceLanguage(DefaultLanguageTag);
+  TOpenTypeFeature* feature = dfltLanguage->Features().FindByTag(aFeatureTag);
+  if (feature) {
+    AddLookupTo(feature, aLookup, aClear);
+    ownFeatures(script);
+  } else {
+    feature = newFeature();
+    AddLookupTo(feature, aLookup, aClear);
+    dfltLanguage->Features().Add(feature);
+    sharedFeature(script, feature);
+  }
+  if (aScriptTag == ScriptTag("latn")) {
+    if (TOpenTypeFeatureScript* dflt = fScripts->FindByEnum(ScriptTag("DFLT"))) {
+      TOpenTypeFeatureLanguage* language = dflt->ForceLanguage(DefaultLanguageTag);
+      if (TOpenTypeFeature* existing = language->Features().FindByTag(aFeatureTag)) {
+        AddLookupTo(existing, aLookup, aClear);
+        ownFeatures(dflt);
+      } else {
+        language->Features().Add(feature);
+        sharedFeature(dflt, feature);
+      }
+    }
+  }
+  ReferencesChanged();
+}
+
+void TOpenTypeFeatureSet::AddLookupToFeature(TOpenTypeFeatureTagRec aFeatureTag, TAbstractFeatureSetLookup* aLookup,
+                                             uint8_t aDirection) {
+  TOpenTypeFeature* created = nullptr;
+  for (TOpenTypeFeatureScript* script : std::vector<TOpenTypeFeatureScript*>(fScripts->List())) {
+    if (!MatchesScriptDirection(script->Tag(), aDirection)) continue;
+    script->ForceLanguage(DefaultLanguageTag);
+    script->ForEachLanguage([&](TOpenTypeFeatureLanguage* language) {
+      TOpenTypeFeature* feature = language->Features().FindByTag(aFeatureTag);
+      if (!feature) {
+        if (!created) {
+          created = AddFeature(aFeatureTag);
+          fFeatures->ForceUniqueName(created);
+        }
+        feature = created;
+        language->Features().Add(feature);
+      }
+      feature->Lookups().AddUnique(aLookup);
+    });
+  }
+  ReferencesChanged();
+}
+
+TOpenTypeFeature* TOpenTypeFeatureSet::FindFeature(TOpenTypeScriptTag aScriptTag, TOpenTypeLanguageTag aLanguageTag,
+                                                   TOpenTypeFeatureTagRec aFeatureTag) {
+  TOpenTypeFeatureScript* script = fScripts->FindByTag(aScriptTag);
+  if (!script) return nullptr;
+  return script->ForceLanguage(aLanguageTag)->Features().FindByTag(aFeatureTag);
+}
+
+bool TOpenTypeFeatureSet::FeatureInRTL(const TOpenTypeFeature* aFeature) const {
+  for (const TOpenTypeFeatureScript* script : fScripts->List())
+    if (IsRightToLeftScript(script->Tag()) && script->ContainsFeature(aFeature)) return true;
+  return false;
+}
+
+QString TOpenTypeFeatureSet::PreferredFeatureSuffix(const QString& aFirst, const QString& aSecond) {
+  static const QStringList order = [] {
+    QStringList list;
+    for (const char* tag : {"liga", "dlig", "hlig", "rlig", "smcp", "pcap", "c2sc", "c2pc", "sups", "subs", "tnum",
+                            "onum", "numr", "case", "lnum", "pnum", "dnom", "frac", "salt", "init", "fina", "medi",
+                            "isol", "locl"})
+      list << QString::fromLatin1(tag);
+    for (int i = 0; i <= 99; ++i) list << QStringLiteral("ss%1").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 1; i <= 99; ++i) list << QStringLiteral("cv%1").arg(i, 2, 10, QLatin1Char('0'));
+    return list;
+  }();
+  for (const QString& entry : order)
+    if (entry == aFirst || entry == aSecond) return entry;
+  return aFirst;
+}
+
+void TOpenTypeFeatureSet::SplitRegion(TOpenTypeFeatureVariation* aVariation, const TVariationAxis* aAxis, double aLo,
+                                      double aHi) {
+  if (aVariation->Substitutions().Count() == 0) return;
+  const TVarFeatureSubstitution* s = aVariation->Substitutions().Items(0);
+  TVarConditions conditions(this);
+  conditions.Assign(aVariation->Conditions());
+  if (TVarCondition* c = conditions.FindByAxis(aAxis)) {
+    c->MinValue = aLo;
+    c->MaxValue = aHi;
+  }
+  TOpenTypeFeatureVariation* target = fVariations->FindByConditions(conditions);
+  if (!target) {
+    target = fVariations->AddVariation();
+    target->Conditions().Assign(conditions);
+    TOpenTypeFeature* feature = AddFeature(s->FeatureTo->Tag());
+    fFeatures->ForceUniqueName(feature);
+    target->Substitutions().AddSubstitution(s->FeatureFrom, feature);
+  }
+  TOpenTypeFeature* destination = target->Substitutions().Items(0)->FeatureTo;
+  for (TAbstractFeatureSetLookup* lookup : std::vector<TAbstractFeatureSetLookup*>(s->FeatureTo->Lookups().List()))
+    destination->Lookups().Add(lookup);
+}
+
+void TOpenTypeFeatureSet::SplitOverlappingVariations() {
+  TVariationAxes* axes = VariationAxes();
+  if (!axes) return;
+  auto same = [](double a, double b) { return SameValueStrict(a, b); };
+  for (int32_t p = 0; p < fVariations->Count(); ++p) {
+    for (int32_t q = p + 1; q < fVariations->Count(); ++q) {
+      TOpenTypeFeatureVariation* P = fVariations->Items(p);
+      TOpenTypeFeatureVariation* Q = fVariations->Items(q);
+      // Two condition sets overlap only where they meet on every axis both test.
+      bool meet = true;
+      for (int32_t a = 0; a < axes->Count() && meet; ++a) {
+        const TVarCondition* C = P->Conditions().FindByAxis(axes->Items(a));
+        const TVarCondition* D = Q->Conditions().FindByAxis(axes->Items(a));
+        if (C && D && !C->Overlaps(D)) meet = false;
+      }
+      if (!meet) continue;
+      for (int32_t a = 0; a < axes->Count(); ++a) {
+        TVariationAxis* axis = axes->Items(a);
+        TVarCondition* C = P->Conditions().FindByAxis(axis);
+        TVarCondition* D = Q->Conditions().FindByAxis(axis);
+        if (!C || !D || !C->Overlaps(D)) continue;
+        const bool sameMin = same(C->MinValue, D->MinValue), sameMax = same(C->MaxValue, D->MaxValue);
+        if (sameMin) {
+          if (sameMax) continue;
+          if (D->MaxValue > C->MaxValue) {
+            D->MinValue = C->MaxValue;
+            AppendLookups(Q, P);
+          } else {
+            C->MinValue = D->MaxValue;
+            AppendLookups(P, Q);
+          }
+        } else if (C->MinValue < D->MinValue) {
+          if (sameMax) {
+            C->MaxValue = D->MinValue;
+          } else if (D->MaxValue > C->MaxValue) {
+            SplitRegion(Q, axis, C->MaxValue, D->MaxValue);
+            D->MaxValue = C->MaxValue;
+            C->MaxValue = D->MinValue;
+          } else {
+            SplitRegion(P, axis, D->MaxValue, C->MaxValue);
+            C->MaxValue = D->MinValue;
+          }
+          AppendLookups(P, Q);
+        } else {
+          if (sameMax) {
+            D->MaxValue = C->MinValue;
+          } else if (D->MaxValue > C->MaxValue) {
+            SplitRegion(Q, axis, C->MaxValue, D->MaxValue);
+            D->MaxValue = C->MinValue;
+          } else {
+            SplitRegion(P, axis, D->MaxValue, C->MaxValue);
+            C->MaxValue = D->MaxValue;
+            D->MaxValue = C->MinValue;
+          }
+          AppendLookups(Q, P);
+        }
+      }
+    }
+  }
+  for (int32_t p = 0; p < fVariations->Count(); ++p)
+    for (int32_t q = fVariations->Count() - 1; q > p; --q) {
+      TOpenTypeFeatureVariation* P = fVariations->Items(p);
+      TOpenTypeFeatureVariation* Q = fVariations->Items(q);
+      if (!P->Conditions().Matches(Q->Conditions())) continue;
+      AppendLookups(Q, P);
+      fVariations->Delete(q);
+    }
+  ReferencesChanged();
 }
 
 }  // namespace qm

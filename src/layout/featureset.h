@@ -1,8 +1,11 @@
 #pragma once
-// The font's layout model as far as it stands: the document it belongs to,
-// the glyph classes, the lookups, the attachment and filter classes that GDEF
-// numbers, the registry of lookup classes by internal type number, update
-// brackets with the reference-counting pass, and the anchor class counter.
+// A font's OpenType layout in editable form. The set owns the scripts, the
+// features, the lookups, the glyph classes, the feature parameters and the
+// feature variations; it keeps the references between them consistent while
+// they are edited, recounts them in one pass, renumbers them for the stored
+// forms, knows the lookup classes by type number, builds scripts, language
+// systems and features for importers and generators, and reads and writes
+// its versioned project and undo streams.
 #include <QString>
 
 #include <cstdint>
@@ -10,24 +13,42 @@
 #include <map>
 #include <memory>
 
+#include "fontdata/fontdata.scripttags.h"
+#include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otspec.features.h"
 
 namespace qm {
 
 class TFontContainer;
+class TGlyphClass;
 class TGlyphClassList;
 class TGlyphClassReferenceList;
 class TFeatureSetLookupList;
 class TAbstractFeatureSetLookup;
+class TAnchorClass;
+class TFontMaster;
 class TFontMasters;
 class TItemVariationStore;
+class TVariationAxes;
+class TVariationAxis;
+class TLookupList;
+class TOpenTypeFeature;
+class TOpenTypeFeatureList;
+class TOpenTypeFeatureScript;
+class TOpenTypeFeatureScriptList;
+class TOpenTypeFeatureLanguage;
+class TOpenTypeFeatureVariation;
+class TOpenTypeFeatureVariationList;
+class TFeatureParams;
 
 class TOpenTypeFeatureSet : public TObjectEx {
   QM_OBJECTEX(TOpenTypeFeatureSet, EFeatureSetException)
 
  public:
   using TLookupFactory = std::function<TAbstractFeatureSetLookup*(TOpenTypeFeatureSet*)>;
+  static constexpr int32_t ProjectStreamVersion = 12;
 
   explicit TOpenTypeFeatureSet(TFontContainer* aFontContainer);
   ~TOpenTypeFeatureSet() override;
@@ -37,6 +58,12 @@ class TOpenTypeFeatureSet : public TObjectEx {
   TFontContainer* FontContainer() const { return fFontContainer; }
   TGlyphClassList& GlyphClasses() const { return *fGlyphClasses; }
   TFeatureSetLookupList& Lookups() const { return *fLookups; }
+  TOpenTypeFeatureScriptList& Scripts() const { return *fScripts; }
+  TOpenTypeFeatureList& Features() const { return *fFeatures; }
+  // Features made only to stand in feature variations.
+  TOpenTypeFeatureList& VarFeatures() const { return *fVarFeatures; }
+  TOpenTypeFeatureVariationList& Variations() const { return *fVariations; }
+  TFeatureParams& FeatureParams() const { return *fFeatureParams; }
   // Mark attachment classes by class number and mark filtering sets by index.
   TGlyphClassReferenceList& AttachClasses() const { return *fAttachClasses; }
   TGlyphClassReferenceList& FilterClasses() const { return *fFilterClasses; }
@@ -45,28 +72,135 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // layers use; the document that owns them hands them over.
   TFontMasters* FontMasters() const { return fFontMasters; }
   TItemVariationStore* ItemVariationStore() const { return fItemVariationStore; }
+  // The document's axes, or none while no variation model is attached.
+  TVariationAxes* VariationAxes() const;
   void SetVariationModel(TFontMasters* aFontMasters, TItemVariationStore* aItemVariationStore);
   // The font has at least one used variation axis.
   bool IsVariable() const;
 
-  // The lookup classes by internal type number, used to re-create lookups.
+  // ---- construction and clearing
+  // Everything but the variation-only features and the temporary lookups.
+  void Clear(bool aFull);
+  // No scripts, features, lookups, glyph classes, attach or filter classes.
+  bool IsEmpty() const;
+
+  // ---- lookup classes
+  // By internal type number, used to re-create lookups.
   void RegisterLookupClass(int32_t aType, TLookupFactory aFactory);
   bool CanCreateLookup(int32_t aType) const;
   // A new lookup of that type, not yet in any list; raises
   // "Unsupported Lookup type \"%d\"" for a type without a class.
   TAbstractFeatureSetLookup* CreateLookup(int32_t aType);
-  // CreateLookup, appended to the lookup list.
-  TAbstractFeatureSetLookup* AddLookup(int32_t aType);
-  // Removes every call of the lookup from the other lookups, then frees it.
-  void DeleteLookup(TAbstractFeatureSetLookup* aLookup);
+  // By the LookupType of a GSUB or GPOS table, for the table reader; the
+  // unregistered types answer the table's unknown-lookup class when one is
+  // registered under type 0, else nothing.
+  void RegisterFontLookupClass(bool aGPOS, uint16_t aLookupType, TLookupFactory aFactory);
+  TLookupFactory GetGSUBLookupType(uint16_t aLookupType) const;
+  TLookupFactory GetGPOSLookupType(uint16_t aLookupType) const;
 
+  // ---- lookups
+  TAbstractFeatureSetLookup* AddLookup(int32_t aType);
+  TAbstractFeatureSetLookup* AddLookup(const TLookupFactory& aFactory);
+  TAbstractFeatureSetLookup* AddTempRevLookup(const TLookupFactory& aFactory);
+  TFeatureSetLookupList& TempRevLookups() const { return *fTempRevLookups; }
+  void MoveRevToActualLookups();
+  // A copy right after the source with a unique name.
+  TAbstractFeatureSetLookup* CloneLookup(TAbstractFeatureSetLookup* aLookup);
+  // Drops every reference to the lookup, then frees it.
+  void DeleteLookup(TAbstractFeatureSetLookup* aLookup);
+  void DeleteLookup(const QString& aName);
+  // Drops every reference to the lookup; it stays in the list.
+  void RemoveLookup(TAbstractFeatureSetLookup* aLookup);
+  void ReplaceLookup(TAbstractFeatureSetLookup* aOld, TAbstractFeatureSetLookup* aNew, bool aRecursive, bool aSwap);
+  void ResolveReferences(TLookupList* aLookupList);
+  void SortLookupItems();
+  void AutoClass();
+  void Optimize();
+  int32_t GetMaxContext() const;
+  void CheckRanges();
+  void RemoveEmptyLookups();
+  void ForceFeatureLookupOrder();
+
+  // ---- features, scripts, language systems, variations
+  void DeleteFeature(TOpenTypeFeature* aFeature);
+  void RemoveFeature(TOpenTypeFeature* aFeature);
+  void ReplaceFeature(TOpenTypeFeature* aOld, TOpenTypeFeature* aNew);
+  void DeleteScript(TOpenTypeFeatureScript* aScript);
+  void DeleteLanguage(TOpenTypeFeatureLanguage* aLanguage);
+  void DeleteVariation(TOpenTypeFeatureVariation* aVariation);
+  void ForceValidNames();
+  void CreatePrettyNamesEx(bool aForce, bool aSort);
+
+  // ---- glyph classes and glyph deletion
+  void RemoveClass(TGlyphClass* aClass);
+  void DeleteEmptyGlyphClasses();
+  void BreakClass(TGlyphClass* aClass);
+  void BreakReferencedClasses();
+  void RemoveAnchorClass(TAnchorClass* aAnchorClass);
+  void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew);
+  void PrepareForGlyphDeletion();
+  void DeleteMarkedGlyphs();
+  // Marks the glyphs the lookups in use read or write.
+  void MarkGlyphFlags(bool aRecalculateGlyphTypes);
+
+  // ---- masters
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceIntersections();
+  void DeleteMaster(TFontMaster* aMaster);
+  void DeleteVarLayers();
+  void Reinterpolate(TFontMaster* aMaster);
+  void ImportMaster(TFontMaster* aDestination, TOpenTypeFeatureSet& aSource, TFontMaster* aSourceMaster);
+
+  // ---- copying and comparing
+  void AssignQM14(TOpenTypeFeatureSet& aSource);
+  void Merge(TOpenTypeFeatureSet& aSource);
+  // The same project-stream blocks and the same required features.
+  bool EqualContent(TOpenTypeFeatureSet& aSource);
+
+  // ---- update brackets and references
   void BeginUpdate() { ++fUpdateCount; }
   // The outermost end recounts the references.
   void EndUpdate();
   bool Updating() const { return fUpdateCount > 0; }
+  void ReferencesChanged();
   void UpdateReferenceCounters();
+  void UpdateReferenceAnchorCounters();
+  void ClearReferences();
   // Renumbers every owning list (before writing and copying).
   void RebuildIds();
+
+  // ---- project and undo streams
+  void SaveToProjectStreamEx(TStream& aStream);
+  // Raises "Unsupported OpenType feature format %.8x" for a version outside 2..12.
+  void LoadFromProjectStreamEx(TStream& aStream);
+  void SaveToProjectStreamRecent(TStream& aStream);
+  void LoadFromProjectStreamRecent(TStream& aStream, int32_t aVersion);
+  void SaveToProjectStream(TStream& aStream);
+  void LoadFromProjectStreamQM14(TStream& aStream, int32_t aVersion);
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion);
+  void SaveToUndoStream(TStream& aStream);
+  void LoadFromUndoStream(TStream& aStream);
+  void SaveToUndoStreamMasters(TStream& aStream);
+  void LoadFromUndoStreamMasters(TStream& aStream);
+
+  // ---- building
+  TOpenTypeFeature* AddFeature(TOpenTypeFeatureTagRec aTag, bool aFirst = false);
+  TOpenTypeFeature* AddVarFeature(TOpenTypeFeatureTagRec aTag);
+  // Appended, then the scripts sorted by tag.
+  TOpenTypeFeatureScript* AddScript(TOpenTypeScriptTag aTag);
+  TOpenTypeFeatureLanguage* AddLanguage(TOpenTypeFeatureScript* aScript, TOpenTypeLanguageTag aTag);
+  void AddFeatureToAll(TOpenTypeFeature* aFeature);
+  void PropagateDefaultScriptFeatures();
+  void AddLookupToFeature(TOpenTypeScriptTag aScriptTag, TOpenTypeFeatureTagRec aFeatureTag,
+                          TAbstractFeatureSetLookup* aLookup, bool aClear);
+  // Direction 0: scripts written left to right, 1: right to left, 2: all.
+  void AddLookupToFeature(TOpenTypeFeatureTagRec aFeatureTag, TAbstractFeatureSetLookup* aLookup,
+                          uint8_t aDirection = 2);
+  TOpenTypeFeature* FindFeature(TOpenTypeScriptTag aScriptTag, TOpenTypeLanguageTag aLanguageTag,
+                                TOpenTypeFeatureTagRec aFeatureTag);
+  bool FeatureInRTL(const TOpenTypeFeature* aFeature) const;
+  static QString PreferredFeatureSuffix(const QString& aFirst, const QString& aSecond);
+  void SplitOverlappingVariations();
 
   // Serial numbers for the default names of new anchor classes.
   uint32_t NextAnchorClassSerial() { return ++fAnchorClassSerial; }
@@ -76,16 +210,28 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void ClassNamesChanged() { ++fClassNamesSerial; }
 
  private:
+  void CopyFrom(TOpenTypeFeatureSet& aSource);
+  void CopyRequiredFeatures(TOpenTypeFeatureSet& aSource);
+  void SplitRegion(TOpenTypeFeatureVariation* aVariation, const TVariationAxis* aAxis, double aLo, double aHi);
+
   // Before the lists: the class list touches it while it is made.
   uint64_t fClassNamesSerial = 0;
   TFontContainer* fFontContainer;  // not owned
   TFontMasters* fFontMasters = nullptr;               // not owned
   TItemVariationStore* fItemVariationStore = nullptr;  // not owned
-  std::unique_ptr<TGlyphClassList> fGlyphClasses;
+  std::unique_ptr<TOpenTypeFeatureScriptList> fScripts;
+  std::unique_ptr<TOpenTypeFeatureList> fFeatures;
   std::unique_ptr<TFeatureSetLookupList> fLookups;
+  std::unique_ptr<TOpenTypeFeatureList> fVarFeatures;
+  std::unique_ptr<TOpenTypeFeatureVariationList> fVariations;
+  std::unique_ptr<TFeatureSetLookupList> fTempRevLookups;
+  std::unique_ptr<TGlyphClassList> fGlyphClasses;
   std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;
   std::unique_ptr<TGlyphClassReferenceList> fFilterClasses;
+  std::unique_ptr<TFeatureParams> fFeatureParams;
   std::map<int32_t, TLookupFactory> fLookupClasses;
+  std::map<uint16_t, TLookupFactory> fGSUBClasses;
+  std::map<uint16_t, TLookupFactory> fGPOSClasses;
   int32_t fUpdateCount = 0;
   uint32_t fAnchorClassSerial = 0;
 };

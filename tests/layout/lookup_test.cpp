@@ -634,11 +634,13 @@ TEST(FeatureSet, UpdateBracketsRecountOnceAtTheEnd) {
   caller->SubTables().Add(sub);
   doc.Set->BeginUpdate();
   doc.Set->BeginUpdate();
+  doc.Set->AddLookupToFeature(ScriptTag("latn"), FeatureTag("calt"), caller, false);
   doc.Set->EndUpdate();
   EXPECT_EQ(called->RefCount(), 0);
   doc.Set->EndUpdate();
+  // The feature reaches the caller, the caller's rule the called lookup.
   EXPECT_EQ(called->RefCount(), 1);
-  EXPECT_EQ(caller->RefCount(), 0);
+  EXPECT_EQ(caller->RefCount(), 1);
   EXPECT_FALSE(doc.Set->Updating());
   EXPECT_FALSE(doc.Set->CanCreateLookup(255));
   EXPECT_THROW(doc.Set->AddLookup(255), EFeatureSetException);
