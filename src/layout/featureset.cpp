@@ -114,11 +114,14 @@ void TOpenTypeFeatureSet::RegisterLookupClass(int32_t aType, TLookupFactory aFac
   fLookupClasses[aType] = std::move(aFactory);
 }
 
-bool TOpenTypeFeatureSet::CanCreateLookup(int32_t aType) const { return fLookupClasses.count(aType) != 0; }
+bool TOpenTypeFeatureSet::CanCreateLookup(int32_t aType) const {
+  auto it = fLookupClasses.find(aType);
+  return it != fLookupClasses.end() && it->second;
+}
 
 TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CreateLookup(int32_t aType) {
   auto it = fLookupClasses.find(aType);
-  TAbstractFeatureSetLookup* lookup = it == fLookupClasses.end() ? nullptr : it->second(this);
+  TAbstractFeatureSetLookup* lookup = it == fLookupClasses.end() || !it->second ? nullptr : it->second(this);
   if (!lookup) RaiseError(QStringLiteral("Unsupported Lookup type \"%d\""), {aType});
   return lookup;
 }

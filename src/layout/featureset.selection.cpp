@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "foundation/utils.exceptions.h"
+#include "layout/featureset.scripts.h"
 
 namespace qm {
 
@@ -34,9 +35,19 @@ int CompareFeaLanguageSystems(const TLanguageSystemTags& a, const TLanguageSyste
   return CompareTags(a.Language, b.Language);
 }
 
-void TLanguageSystems::SortByFea(const TTagsOf& aTagsOf) {
-  std::stable_sort(begin(), end(), [&aTagsOf](const TOpenTypeFeatureLanguage* a, const TOpenTypeFeatureLanguage* b) {
-    return CompareFeaLanguageSystems(aTagsOf(a), aTagsOf(b)) < 0;
+TLanguageSystemTags LanguageSystemTagsOf(const TOpenTypeFeatureLanguage* aLanguage) {
+  TLanguageSystemTags tags;
+  const TOpenTypeFeatureScript* script = aLanguage->Parent() ? aLanguage->Parent()->Parent() : nullptr;
+  for (int i = 0; i < 4; ++i) {
+    tags.Script[size_t(i)] = script ? uint8_t(script->Tag().Char(i)) : 0;
+    tags.Language[size_t(i)] = aLanguage->Tag().Char(i);
+  }
+  return tags;
+}
+
+void TLanguageSystems::SortByFea() {
+  std::stable_sort(begin(), end(), [](const TOpenTypeFeatureLanguage* a, const TOpenTypeFeatureLanguage* b) {
+    return CompareFeaLanguageSystems(LanguageSystemTagsOf(a), LanguageSystemTagsOf(b)) < 0;
   });
 }
 

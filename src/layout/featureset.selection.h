@@ -36,11 +36,13 @@ struct TLanguageSystemTags {
 // 0 or > 0.
 int CompareFeaLanguageSystems(const TLanguageSystemTags& a, const TLanguageSystemTags& b);
 
+// The tags of a language system and of the script that holds it.
+TLanguageSystemTags LanguageSystemTagsOf(const TOpenTypeFeatureLanguage* aLanguage);
+
 class TLanguageSystems : public std::vector<TOpenTypeFeatureLanguage*> {
  public:
-  using TTagsOf = std::function<TLanguageSystemTags(const TOpenTypeFeatureLanguage*)>;
-  // Sorts in feature-file order; aTagsOf gives a language system's tags.
-  void SortByFea(const TTagsOf& aTagsOf);
+  // Sorts in feature-file order; equal pairs keep their order.
+  void SortByFea();
 };
 
 // A non-owning list of lookups.
