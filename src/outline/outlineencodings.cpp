@@ -1,0 +1,531 @@
+#include "outline/outlineencodings.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/unitwarningcollector.h"
+#include "geometry/geometry.composites.h"
+#include "geometry/outlinecontours.h"
+#include "outline/outlineelements.glyphs.h"
+#include "outline/outlineelements.h"
+
+namespace qm::outlineencoding {
+
+namespace {
+
+constexpr uint16_t kArgsAreWords = 0x0001;
+constexpr uint16_t kArgsAreXYValues = 0x0002;
+constexpr uint16_t kRoundXYToGrid = 0x0004;
+constexpr uint16_t kHaveScale = 0x0008;
+constexpr uint16_t kMoreComponents = 0x0020;
+constexpr uint16_t kHaveXYScale = 0x0040;
+constexpr uint16_t kHaveTwoByTwo = 0x0080;
+constexpr uint16_t kHaveInstructions = 0x0100;
+constexpr uint16_t kUseMyMetrics = 0x0200;
+constexpr uint16_t kOverlapCompound = 0x0400;
+constexpr uint16_t kScaledOffset = 0x0800;
+constexpr uint16_t kUnscaledOffset = 0x1000;
+
+constexpr uint8_t kOnCurve = 0x01;
+constexpr uint8_t kXShort = 0x02;
+constexpr uint8_t kYShort = 0x04;
+constexpr uint8_t kRepeat = 0x08;
+constexpr uint8_t kXSame = 0x10;
+constexpr uint8_t kYSame = 0x20;
+constexpr uint8_t kOverlapSimple = 0x40;
+
+int16_t Clamp16(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
+}
+
+int32_t RoundClamp16(double v) {
+  if (std::isnan(v)) return 0;
+  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
+}
+
+bool Same(double a, double b) { return std::abs(a - b) <= 1e-7; }
+
+void WriteBoxHeader(TStream& aStream, int16_t aContours, const TDoubleRect& aBox) {
+  WriteInt16BE(aStream, aContours);
+  WriteInt16BE(aStream, Clamp16(std::floor(aBox.Left)));
+  WriteInt16BE(aStream, Clamp16(std::floor(aBox.Top)));
+  WriteInt16BE(aStream, Clamp16(std::ceil(aBox.Right)));
+  WriteInt16BE(aStream, Clamp16(std::ceil(aBox.Bottom)));
+}
+
+TDoubleRect ReadBoxHeader(TStream& aStream) {
+  TDoubleRect r;
+  r.Left = ReadInt16BE(aStream);
+  r.Top = ReadInt16BE(aStream);
+  r.Right = ReadInt16BE(aStream);
+  r.Bottom = ReadInt16BE(aStream);
+  return r;
+}
+
+QString ListGlyphName(const TOutlineElements& aElements) {
+  if (IMemberGlyph* g = outlineglyphs::AsMemberGlyph(aElements.Glyph())) return g->GlyphName();
+  return QStringLiteral("(no glyph)");
+}
+
+void ClearOutline(TOutlineElements& aElements, TMemoryStream& aInstructions) {
+  aElements.Clear();
+  aInstructions.Clear();
+}
+
+void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aBox,
+                 TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
+  const TOutlineContours& contours = aElements.OutlineContours();
+  WriteBoxHeader(aStream, static_cast<int16_t>(contours.Count()), aBox);
+  int total = 0;
+  for (int c = 0; c < contours.Count(); ++c) {
+    total += contours[c].Count();
+    WriteUInt16BE(aStream, static_cast<uint16_t>(total - 1));
+  }
+  const QByteArray& code = aInstructions.Bytes();
+  const bool withCode = aIncludeHinting && !code.isEmpty();
+  WriteUInt16BE(aStream, withCode ? static_cast<uint16_t>(code.size()) : 0);
+  if (withCode) aStream.WriteBuffer(code.constData(), code.size());
+
+  std::vector<uint8_t> flags;
+  QByteArray xData, yData;
+  flags.reserve(static_cast<size_t>(total));
+  int16_t prevX = 0, prevY = 0;
+  auto encode = [](int16_t d, uint8_t shortBit, uint8_t sameBit, uint8_t& flag, QByteArray& data) {
+    if (d == 0) {
+      flag |= sameBit;
+    } else if (d > -256 && d < 256) {
+      flag |= shortBit;
+      if (d > 0) flag |= sameBit;
+      data.append(static_cast<char>(std::abs(d)));
+    } else {
+      data.append(static_cast<char>((static_cast<uint16_t>(d) >> 8) & 0xFF));
+      data.append(static_cast<char>(static_cast<uint16_t>(d) & 0xFF));
+    }
+  };
+  for (int c = 0; c < contours.Count(); ++c) {
+    for (const TTrueTypePoint* p : contours[c]) {
+      const auto x = static_cast<int16_t>(RoundClamp16(p->Coordinate.X));
+      const auto y = static_cast<int16_t>(RoundClamp16(p->Coordinate.Y));
+      const auto dx = static_cast<int16_t>(static_cast<uint16_t>(x) - static_cast<uint16_t>(prevX));
+      const auto dy = static_cast<int16_t>(static_cast<uint16_t>(y) - static_cast<uint16_t>(prevY));
+      uint8_t flag = (flags.empty() && aHasOverlap) ? kOverlapSimple : 0;
+      if (p->OnCurve) flag |= kOnCurve;
+      encode(dx, kXShort, kXSame, flag, xData);
+      encode(dy, kYShort, kYSame, flag, yData);
+      flags.push_back(flag);
+      prevX = x;
+      prevY = y;
+    }
+  }
+  QByteArray flagData;
+  for (size_t i = 0; i < flags.size();) {
+    size_t run = 1;
+    while (i + run < flags.size() && run < 256 && flags[i + run] == flags[i]) ++run;
+    if (run == 1) {
+      flagData.append(static_cast<char>(flags[i]));
+    } else {
+      flagData.append(static_cast<char>(flags[i] | kRepeat));
+      flagData.append(static_cast<char>(run - 1));
+    }
+    i += run;
+  }
+  aStream.WriteBuffer(flagData.constData(), flagData.size());
+  aStream.WriteBuffer(xData.constData(), xData.size());
+  aStream.WriteBuffer(yData.constData(), yData.size());
+}
+
+void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream,
+                     bool aHasOverlap, bool aIncludeHinting) {
+  const TOutlineComponents& members = aElements.OutlineComponents();
+  const bool withCode = aIncludeHinting && !aInstructions.Bytes().isEmpty();
+  // Every member is checked before anything is written.
+  for (int i = 0; i < members.Count(); ++i) {
+    const TCompositeMember& m = *members[i];
+    const double x = std::nearbyint(m.offsetX), y = std::nearbyint(m.offsetY);
+    if (!(x >= -32768 && x <= 32767 && y >= -32768 && y <= 32767))
+      RaiseFontExceptionFmt(QStringLiteral("Component offset (%.0f, %.0f) of glyph %s does not fit in 16 bits"),
+                            {m.offsetX, m.offsetY, ListGlyphName(aElements)});
+  }
+  for (int i = 0; i < members.Count(); ++i) {
+    const TCompositeMember& m = *members[i];
+    const auto x = static_cast<int16_t>(std::nearbyint(m.offsetX));
+    const auto y = static_cast<int16_t>(std::nearbyint(m.offsetY));
+    const bool last = i == members.Count() - 1;
+    uint16_t flags = kArgsAreXYValues;
+    if (x < -128 || x > 127 || y < -128 || y > 127) flags |= kArgsAreWords;
+    if (m.UseRound) flags |= kRoundXYToGrid;
+    if (!Same(m.scale01, 0) || !Same(m.scale10, 0))
+      flags |= kHaveTwoByTwo;
+    else if (!(Same(m.xScale, 1) && Same(m.yScale, 1)))
+      flags |= Same(m.xScale, m.yScale) ? kHaveScale : kHaveXYScale;
+    if (!last) flags |= kMoreComponents;
+    if (last && withCode) flags |= kHaveInstructions;
+    if (m.UseMetrics) flags |= kUseMyMetrics;
+    if (i == 0 && aHasOverlap) flags |= kOverlapCompound;
+    if (m.ScaledComponentOffset) flags |= kScaledOffset;
+    if (m.UnscaledComponentOffset) flags |= kUnscaledOffset;
+    WriteUInt16BE(aStream, flags);
+    const uint16_t index = m.Glyph() ? static_cast<uint16_t>(m.Glyph()->GlyphIndex()) : m.GlyphIndexOrg;
+    WriteUInt16BE(aStream, index);
+    if (flags & kArgsAreWords) {
+      WriteInt16BE(aStream, x);
+      WriteInt16BE(aStream, y);
+    } else {
+      WriteInt8(aStream, static_cast<int8_t>(x));
+      WriteInt8(aStream, static_cast<int8_t>(y));
+    }
+    if (flags & kHaveTwoByTwo) {
+      WriteF2Dot14(aStream, m.xScale);
+      WriteF2Dot14(aStream, m.scale01);
+      WriteF2Dot14(aStream, m.scale10);
+      WriteF2Dot14(aStream, m.yScale);
+    } else if (flags & kHaveXYScale) {
+      WriteF2Dot14(aStream, m.xScale);
+      WriteF2Dot14(aStream, m.yScale);
+    } else if (flags & kHaveScale) {
+      WriteF2Dot14(aStream, m.xScale);
+    }
+  }
+}
+
+void ReadSimple(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aBox, TStream& aStream,
+                int64_t aStart, int aContours) {
+  aStream.SetPosition(aStart + 2);
+  aBox = ReadBoxHeader(aStream);
+  aStream.RequireRemaining(int64_t(aContours) * 2 + 2, "glyph record end points");
+  std::vector<uint16_t> endPts(static_cast<size_t>(aContours));
+  for (uint16_t& e : endPts) e = ReadUInt16BE(aStream);
+  const auto pointCount = static_cast<uint16_t>(endPts.back() + 1);
+  if (pointCount == 0) RaiseFontExceptionFmt(QStringLiteral("Simple Glyph with %d number of points"), {0});
+  const uint16_t codeLength = ReadUInt16BE(aStream);
+  if (codeLength != 0 && aStream.Remaining() >= codeLength) {
+    QByteArray code(codeLength, Qt::Uninitialized);
+    aStream.ReadBuffer(code.data(), codeLength);
+    aInstructions.SetBytes(code);
+  }
+  aStream.SetPosition(aStart + 12 + 2 * int64_t(aContours) + codeLength);
+
+  // The flags, one per point, expanded.
+  std::vector<uint8_t> flags;
+  flags.reserve(pointCount);
+  while (flags.size() < pointCount) {
+    const uint8_t flag = ReadUInt8(aStream);
+    int repeat = 0;
+    if (flag & kRepeat) repeat = ReadUInt8(aStream);
+    if (flags.size() + 1 + static_cast<size_t>(repeat) > pointCount)
+      TWarningCollector::AddFmt(QStringLiteral("Invalid repeat count in glyf data! Pos %d"), {aStream.Position()});
+    for (int r = 0; r <= repeat && flags.size() < pointCount; ++r) flags.push_back(flag);
+  }
+
+  std::vector<int32_t> xs(pointCount), ys(pointCount);
+  auto decode = [&](std::vector<int32_t>& aOut, uint8_t aShort, uint8_t aSame) {
+    int32_t v = 0;
+    for (size_t i = 0; i < flags.size(); ++i) {
+      const uint8_t f = flags[i];
+      if (f & aShort) {
+        const uint8_t b = ReadUInt8(aStream);
+        v += (f & aSame) ? b : -int32_t(b);
+      } else if (!(f & aSame)) {
+        v += ReadInt16BE(aStream);
+      }
+      aOut[i] = v;
+    }
+  };
+  decode(xs, kXShort, kXSame);
+  decode(ys, kYShort, kYSame);
+
+  // Contours in end-point order; one whose end point does not move past the
+  // previous one holds no point and makes no path.
+  size_t point = 0;
+  for (int c = 0; c < aContours && point < pointCount; ++c) {
+    const size_t last = std::min<size_t>(endPts[static_cast<size_t>(c)], pointCount - 1u);
+    if (point > last) continue;
+    TOutlinePath* path = aElements.AddPath(TBezierCurve::bcQuadraticTTF);
+    for (; point <= last; ++point)
+      path->Contour().AddNewPoint(xs[point], ys[point], (flags[point] & kOnCurve) != 0);
+  }
+  aElements.Changed();
+}
+
+void ReadComposite(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aBox, TStream& aStream) {
+  aBox = ReadBoxHeader(aStream);
+  uint16_t flags = 0;
+  do {
+    flags = ReadUInt16BE(aStream);
+    const uint16_t index = ReadUInt16BE(aStream);
+    TCompositeMember& m = aElements.AddComponent()->Component();
+    m.AreXYValues = false;
+    m.UseRound = false;
+    m.UseMetrics = false;
+    m.xScale = m.yScale = 1;
+    m.scale01 = m.scale10 = 0;
+    m.offsetX = m.offsetY = 0;
+    m.Match1 = m.Match2 = 0;
+    m.GlyphIndexOrg = index;
+    if (flags & kArgsAreXYValues) {
+      m.AreXYValues = true;
+      if (flags & kArgsAreWords) {
+        m.offsetX = ReadInt16BE(aStream);
+        m.offsetY = ReadInt16BE(aStream);
+      } else {
+        m.offsetX = ReadInt8(aStream);
+        m.offsetY = ReadInt8(aStream);
+      }
+    } else {
+      TWarningCollector::Add(QStringLiteral("no flagXYValues"));
+      if (flags & kArgsAreWords) {
+        m.Match1 = static_cast<int8_t>(ReadUInt16BE(aStream) & 0xFF);
+        m.Match2 = static_cast<int8_t>(ReadUInt16BE(aStream) & 0xFF);
+      } else {
+        m.Match1 = static_cast<int8_t>(ReadUInt8(aStream));
+        m.Match2 = static_cast<int8_t>(ReadUInt8(aStream));
+      }
+    }
+    if (flags & kHaveScale) {
+      m.xScale = m.yScale = ReadF2Dot14(aStream);
+    } else if (flags & kHaveXYScale) {
+      m.xScale = ReadF2Dot14(aStream);
+      m.yScale = ReadF2Dot14(aStream);
+    } else if (flags & kHaveTwoByTwo) {
+      m.xScale = ReadF2Dot14(aStream);
+      m.scale01 = ReadF2Dot14(aStream);
+      m.scale10 = ReadF2Dot14(aStream);
+      m.yScale = ReadF2Dot14(aStream);
+      if (!(std::abs(m.scale01) == 1 && std::abs(m.scale10) == 1))
+        TWarningCollector::AddFmt(QStringLiteral("Composite glyph member with rare scale (%.2f, %.2f)"),
+                                  {m.scale01, m.scale10});
+    }
+    m.UseRound = flags & kRoundXYToGrid;
+    m.UseMetrics = flags & kUseMyMetrics;
+    m.OverlapCompound = flags & kOverlapCompound;
+    m.ScaledComponentOffset = flags & kScaledOffset;
+    m.UnscaledComponentOffset = flags & kUnscaledOffset;
+  } while (flags & kMoreComponents);
+  if (flags & kHaveInstructions) {
+    const uint16_t length = ReadUInt16BE(aStream);
+    if (length != 0) {
+      aStream.RequireRemaining(length, "composite glyph instructions");
+      QByteArray code(length, Qt::Uninitialized);
+      aStream.ReadBuffer(code.data(), length);
+      aInstructions.SetBytes(code);
+    }
+  }
+  aElements.Changed();
+}
+
+void ReadInstructionsBE16(TMemoryStream& aInstructions, TStream& aStream) {
+  const uint16_t length = ReadUInt16BE(aStream);
+  aStream.RequireRemaining(length, "instructions");
+  QByteArray code(length, Qt::Uninitialized);
+  if (length) aStream.ReadBuffer(code.data(), length);
+  aInstructions.SetBytes(code);
+}
+
+void ReadOldContours(TOutlineElements& aElements, TStream& aStream, int64_t aCount, bool aProject,
+                     uint32_t aVersion) {
+  if (aCount < 1)
+    RaiseFontExceptionFmt(QStringLiteral("Simple Glyph with %d number of contours"), {static_cast<long long>(aCount)});
+  // Every contour takes at least its point count.
+  aStream.RequireRemaining(aCount, "contours");
+  for (int64_t i = 0; i < aCount; ++i) {
+    TOutlinePath* path = aElements.AddPath(TBezierCurve::bcQuadraticTTF);
+    if (aProject)
+      path->Contour().LoadFromProjectStream(aStream, aVersion);
+    else
+      path->Contour().LoadFromStream(aStream);
+  }
+  aElements.Changed();
+}
+
+void ReadOldMembers(TOutlineElements& aElements, TStream& aStream, int64_t aCount) {
+  aStream.RequireRemaining(aCount, "composite members");
+  for (int64_t i = 0; i < aCount; ++i) aElements.AddComponent()->Component().LoadFromStream(aStream);
+  aElements.Changed();
+}
+
+}  // namespace
+
+TGlyphRecordKind GlyphRecordKind(const TOutlineElements& aElements) {
+  bool paths = false, components = false;
+  for (const TOutlineElement* e : aElements) {
+    if (e->ElementType() == TElementType::etPath)
+      paths = true;
+    else
+      components = true;
+  }
+  if (paths && components) return TGlyphRecordKind::gtHybrid;
+  if (components) return TGlyphRecordKind::gtComposite;
+  return paths ? TGlyphRecordKind::gtSimple : TGlyphRecordKind::gtEmpty;
+}
+
+TDoubleRect PointBoxOfPaths(const TOutlineElements& aElements) {
+  TDoubleRect r;
+  bool first = true;
+  for (const TOutlineElement* e : aElements) {
+    const TOutlinePath* path = e->AsPath();
+    if (!path) continue;
+    for (const TTrueTypePoint* p : path->Contour()) {
+      if (first) {
+        r = DoubleRectFromCoordinate(p->Coordinate);
+        first = false;
+      } else {
+        ExtendRectToCoordinate(r, p->Coordinate);
+      }
+    }
+  }
+  return r;
+}
+
+void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aPointBox,
+                     TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
+  switch (GlyphRecordKind(aElements)) {
+    case TGlyphRecordKind::gtEmpty:
+      return;
+    case TGlyphRecordKind::gtHybrid:
+      RaiseFontException(QStringLiteral("Glyph with both contours and composite glyph members not supported"));
+    case TGlyphRecordKind::gtSimple:
+      WriteSimple(aElements, aInstructions, aPointBox, aStream, aHasOverlap, aIncludeHinting);
+      return;
+    case TGlyphRecordKind::gtComposite: {
+      // Built apart so that a refused member leaves the stream untouched.
+      TMemoryStream body;
+      WriteBoxHeader(body, -1, aPointBox);
+      WriteComponents(aElements, aInstructions, body, aHasOverlap, aIncludeHinting);
+      const QByteArray& code = aInstructions.Bytes();
+      if (aIncludeHinting && !code.isEmpty()) {
+        WriteUInt16BE(body, static_cast<uint16_t>(code.size()));
+        body.WriteBuffer(code.constData(), code.size());
+      }
+      aStream.WriteBuffer(body.Bytes().constData(), body.Size());
+      return;
+    }
+  }
+}
+
+void SaveWoffCompositeRecords(TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream) {
+  TMemoryStream body;
+  WriteComponents(aElements, aInstructions, body, false, true);
+  aStream.WriteBuffer(body.Bytes().constData(), body.Size());
+}
+
+void LoadGlyphRecord(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aPointBox,
+                     TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos) {
+  ClearOutline(aElements, aInstructions);
+  aStream.SetPosition(StartPos);
+  const int16_t contours = ReadInt16BE(aStream);
+  if (contours > 0) {
+    ReadSimple(aElements, aInstructions, aPointBox, aStream, StartPos, contours);
+  } else if (contours == -1) {
+    ReadComposite(aElements, aInstructions, aPointBox, aStream);
+  } else {
+    TWarningCollector::AddFmt(QStringLiteral("Unexpected number of contours %d in glyph %d"),
+                              {static_cast<int>(contours), aGlyphId});
+    return;
+  }
+  const int64_t position = aStream.Position();
+  if (position > EndPos) {
+    // A record that overran its space cannot be trusted in any part.
+    ClearOutline(aElements, aInstructions);
+    TWarningCollector::AddFmt(QStringLiteral("Invalid outline data, as it exceeds boundary %d, %d"),
+                              {static_cast<long long>(position), static_cast<long long>(EndPos)});
+  }
+}
+
+void SaveUniversalRecord(const TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream) {
+  aElements.SaveToStreamUniversal(aStream);
+  WriteSizedBlock(aStream, aInstructions);
+}
+
+void LoadUniversalRecord(TOutlineElements& aElements, TMemoryStream& aInstructions, TStream& aStream, double aScale) {
+  ClearOutline(aElements, aInstructions);
+  aElements.LoadFromStreamUniversal(aStream);
+  if (std::abs(aScale - 1) > 1e-4) {
+    TCM m;
+    MatrixIdentity(m);
+    MatrixScaleUniform(m, aScale);
+    aElements.TransMatrixEx(m);
+    aElements.Changed();
+  }
+  ReadSizedBlock(aStream, aInstructions);
+}
+
+void SavePreciseRecord(const TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream) {
+  aElements.SaveToStreamEx(aStream);
+  WriteSizedBlock(aStream, aInstructions);
+}
+
+void LoadPreciseRecord(TOutlineElements& aElements, TMemoryStream& aInstructions, TStream& aStream,
+                       uint32_t aVersion, TRecordBoxes& aBoxes) {
+  ClearOutline(aElements, aInstructions);
+  aBoxes = TRecordBoxes();
+  if (aVersion > 8) {
+    aElements.LoadFromStreamEx(aStream, aVersion);
+    ReadSizedBlock(aStream, aInstructions);
+    return;
+  }
+  const uint8_t kind = ReadUInt8(aStream);
+  if (kind == 1) {
+    if (aVersion >= 7) {
+      aBoxes.HasBoxes = aBoxes.HasPointBox = true;
+      aBoxes.PointBox = ReadDoubleRect(aStream);
+      aBoxes.InkBox = ReadDoubleRect(aStream);
+      aBoxes.OnCurveBox = ReadDoubleRect(aStream);
+      aBoxes.SlantedBox = ReadDoubleRect(aStream);
+      aBoxes.HasOverlap = ReadUInt8(aStream);
+      aBoxes.BoxesOutdated = ReadBoolean(aStream);
+      ReadOldContours(aElements, aStream, ReadInt16BE(aStream), false, aVersion);
+      aElements.DeleteInvalidElements();
+      ReadSizedBlock(aStream, aInstructions);
+    } else {
+      const int16_t count = ReadInt16BE(aStream);
+      if (count < 1) RaiseFontExceptionFmt(QStringLiteral("Simple Glyph with %d number of contours"), {count});
+      aBoxes.HasPointBox = true;
+      aBoxes.PointBox = ReadDoubleRect(aStream);
+      ReadOldContours(aElements, aStream, count, false, aVersion);
+      ReadInstructionsBE16(aInstructions, aStream);
+    }
+  } else if (kind == 2) {
+    const int16_t marker = ReadInt16BE(aStream);
+    if (marker != -1) RaiseFontExceptionFmt(QStringLiteral("Composite Glyph with %d number of contours"), {marker});
+    aBoxes.HasPointBox = true;
+    aBoxes.PointBox = ReadDoubleRect(aStream);
+    ReadOldMembers(aElements, aStream, ReadUInt16BE(aStream));
+    ReadInstructionsBE16(aInstructions, aStream);
+  }
+}
+
+void LoadProjectRecord(TOutlineElements& aElements, TMemoryStream& aInstructions, TStream& aStream,
+                       uint32_t aVersion, TRecordBoxes& aBoxes) {
+  ClearOutline(aElements, aInstructions);
+  aBoxes = TRecordBoxes();
+  const uint8_t kind = ReadUInt16BE(aStream) & 0xFF;
+  if (kind == 1) {
+    aBoxes.HasPointBox = true;
+    aBoxes.PointBox = ReadDoubleRect(aStream);
+    const uint32_t count = ReadUInt32BE(aStream);
+    ReadOldContours(aElements, aStream, static_cast<int32_t>(count), true, aVersion);
+    ReadSizedBlock(aStream, aInstructions);
+    if (aVersion >= 4) ReadUInt8(aStream);
+  } else if (kind == 2) {
+    aBoxes.HasPointBox = true;
+    aBoxes.PointBox = ReadDoubleRect(aStream);
+    ReadOldMembers(aElements, aStream, ReadUInt32BE(aStream));
+    ReadSizedBlock(aStream, aInstructions);
+  }
+}
+
+void SaveHintingRecord(const TMemoryStream& aInstructions, TStream& aStream) {
+  WriteSizedBlock(aStream, aInstructions);
+}
+
+void LoadHintingRecord(TMemoryStream& aInstructions, TStream& aStream) {
+  TMemoryStream block;
+  ReadSizedBlock(aStream, block);
+  aInstructions.SetBytes(block.Bytes());
+}
+
+}  // namespace qm::outlineencoding
