@@ -1,0 +1,109 @@
+#pragma once
+// Building blocks shared by the CFF reader and writer: the operand stack, the
+// number encodings of DICT data and charstrings, offsets of one to four
+// bytes, the INDEX structure with its byte, string and subroutine items, the
+// standard strings with their SIDs and the subroutine bias. All CFF data is
+// big-endian and is read through the checked font-field routines.
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+
+#include "fontdata/fontdata.streams.h"
+#include "foundation/classes.streams.h"
+
+namespace qm {
+
+constexpr int kCFFStackCapacity = 48;
+constexpr int kCFFStandardStringCount = 391;
+
+struct TCFFOperandStack {
+  double Values[kCFFStackCapacity] = {};
+  int32_t Top = 0;
+  int32_t StemCount = 0;
+  int32_t MaskBytes = 0;
+  int32_t SubrDepth = 0;
+
+  void Push(double aValue);
+  double Pop();
+  // Removes and answers the bottom item.
+  double Shift();
+  void ClearStack() { Top = 0; }
+  void ResetStack() { Top = 0; StemCount = 0; MaskBytes = 0; SubrDepth = 0; }
+  // Leftover items raise only when aRaise is set.
+  void CheckEmpty(bool aRaise) const;
+};
+
+// An integer operand whose first byte b0 was already read.
+int32_t CFFReadDictInteger(TStream& aStream, uint8_t b0);
+// A real operand after its byte 30. At most 64 nibbles; a real that is not
+// closed by the nibble f within them, or that runs past the data, is an error.
+double CFFReadDictReal(TStream& aStream);
+// The 16.16 charstring operand after byte 255.
+double CFFReadFixed(TStream& aStream);
+void CFFWriteDictInteger(TStream& aStream, int32_t aValue);
+// Raises Exception "Can't store this value %d" outside -32768..32767.
+void CFFWriteCharStringInteger(TStream& aStream, int32_t aValue);
+// The shortest text that reads back to the same double, never cut.
+void CFFWriteDictReal(TStream& aStream, double aValue);
+uint32_t CFFReadOffset(TStream& aStream, int aOffSize);
+void CFFWriteOffset(TStream& aStream, uint32_t aValue, int aOffSize);
+
+// The offSize an INDEX writer chooses for items of aSum bytes in all.
+int CFFIndexOffSize(int64_t aSum, int64_t aCount);
+
+// An INDEX whose items are kept as their bytes.
+class TCFFIndex {
+ public:
+  virtual ~TCFFIndex() = default;
+  virtual void Clear() { fItems.clear(); fPositions.clear(); }
+  // Reads an INDEX at the stream's position and leaves the stream after its
+  // last data byte. Offsets must start at 1, never decrease and end within
+  // the stream; otherwise FontException names the INDEX and the place.
+  void LoadFromStream(TStream& aStream);
+  void SaveToStream(TStream& aStream) const;
+  int Count() const { return int(fItems.size()); }
+  // Raises EListError for an index outside the items.
+  const QByteArray& Item(int aIndex) const;
+  void Add(QByteArray aItem) { fItems.append(std::move(aItem)); fPositions.append(-1); }
+  // Where a loaded item began in the stream it was read from.
+  int64_t ItemPosition(int aIndex) const { return fPositions.value(aIndex, -1); }
+  void SetName(const char* aName) { fName = aName; }
+
+ protected:
+  QVector<QByteArray> fItems;
+  QVector<int64_t> fPositions;
+  const char* fName = "INDEX";
+};
+
+// Strings: one item per string, 8-bit text. Strings are written in the order
+// they were first added; AddUnique answers a string's insertion number.
+class TCFFStringIndex {
+ public:
+  void Clear();
+  int AddUnique(const QString& aText);
+  // Keeps the order and duplicates of the file.
+  void LoadFromStream(TStream& aStream);
+  void SaveToStream(TStream& aStream) const;
+  int Count() const { return int(fStrings.size()); }
+  QString GetString(int aIndex) const;
+
+ private:
+  QStringList fStrings;
+  QHash<QString, int> fLookup;
+};
+
+class TCFFSubroutines : public TCFFIndex {
+ public:
+  int32_t Bias = 0;
+  void CalculateBias(int32_t aCharStringType);
+};
+
+const char* CFFStandardString(int aSID);
+// The SID of a standard string, -1 when it is none.
+int CFFStandardStringSID(const QString& aText);
+
+}  // namespace qm
