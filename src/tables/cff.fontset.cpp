@@ -1,0 +1,420 @@
+#include "tables/cff.fontset.h"
+
+#include <cmath>
+
+#include "fontdata/fontdata.text.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+namespace {
+
+enum class TDictKind { Top, FontDict, Private };
+
+const char* DictName(TDictKind aKind) {
+  switch (aKind) {
+    case TDictKind::Top: return "Top DICT";
+    case TDictKind::FontDict: return "Font DICT";
+    default: return "Private DICT";
+  }
+}
+
+QVector<int32_t> SummedRounded(TCFFOperandStack& S) {
+  QVector<int32_t> result;
+  int32_t sum = 0;
+  while (S.Top > 0) {
+    sum += RoundToInt(S.Shift());
+    result.append(sum);
+  }
+  return result;
+}
+
+QVector<double> Summed(TCFFOperandStack& S) {
+  QVector<double> result;
+  double sum = 0;
+  while (S.Top > 0) {
+    sum += S.Shift();
+    result.append(sum);
+  }
+  return result;
+}
+
+bool IsIntegral(double v) {
+  const double r = std::nearbyint(v);
+  return std::abs(v - r) <= std::max(1e-12 * std::min(std::abs(v), std::abs(r)), 1e-12);
+}
+
+void WriteNumber(TStream& s, double v) {
+  if (IsIntegral(v) && std::abs(v) < 2147483647.0) CFFWriteDictInteger(s, RoundToInt(v));
+  else CFFWriteDictReal(s, v);
+}
+
+void WriteOp(TStream& s, int aCode) {
+  if (aCode >= 0x0C00) {
+    WriteUInt8(s, 12);
+    WriteUInt8(s, uint8_t(aCode & 0xFF));
+  } else {
+    WriteUInt8(s, uint8_t(aCode));
+  }
+}
+
+}  // namespace
+
+// Parses one DICT from a window of the font stream.
+class TCFFDictReader {
+ public:
+  TCFFDictReader(TCFFFontEntry& aEntry, TStream& aFontStream, TDictKind aKind)
+      : fEntry(aEntry), fFont(aFontStream), fKind(aKind) {}
+
+  void Parse(int64_t aPosition, int64_t aSize) {
+    if (aPosition < 0 || aSize < 0 || aPosition + aSize > fFont.Size())
+      RaiseFontException(Format("The %s at offset %d with %d bytes lies outside the table of %d bytes",
+                                {QString(DictName(fKind)), aPosition, aSize, fFont.Size()}));
+    fFont.SetPosition(aPosition);
+    QByteArray bytes(int(aSize), Qt::Uninitialized);
+    fFont.ReadBuffer(bytes.data(), aSize);
+    TBytesViewStream dict(bytes.constData(), bytes.size());
+    try {
+      while (dict.Position() < dict.Size()) {
+        const int op = ReadOperator(dict);
+        if (op < 0) break;
+        Process(op);
+      }
+    } catch (const FontException& e) {
+      RaiseFontException(Format("%s (%s at offset %d, byte %d)",
+                                {e.Message(), QString(DictName(fKind)), aPosition, dict.Position()}));
+    } catch (const EReadError& e) {
+      RaiseFontException(Format("%s (%s at offset %d, byte %d)",
+                                {e.Message(), QString(DictName(fKind)), aPosition, dict.Position()}));
+    }
+  }
+
+  int64_t OffsetCharSet = 0;
+  int64_t OffsetCharStrings = 0;
+  int64_t OffsetFDArray = 0;
+  int64_t OffsetFDSelect = 0;
+
+ private:
+  // Answers the operator code (escapes as 0x0C00 | x), or -1 when a Private
+  // DICT ends with 48 operands waiting.
+  int ReadOperator(TStream& d) {
+    fStack.ClearStack();
+    while (d.Position() < d.Size()) {
+      if (fKind == TDictKind::Private && fStack.Top >= kCFFStackCapacity) return -1;
+      const uint8_t b = ReadUInt8(d);
+      if (b == 28 || b == 29 || (b >= 32 && b <= 254)) {
+        fStack.Push(CFFReadDictInteger(d, b));
+      } else if (b == 30) {
+        fStack.Push(CFFReadDictReal(d));
+      } else if (b == 12) {
+        return 0x0C00 | ReadUInt8(d);
+      } else if (fKind != TDictKind::Private && !IsTopOperator(b)) {
+        continue;  // skipped as if absent; its operands stay
+      } else {
+        return b;
+      }
+    }
+    return -1;  // operands without an operator end the DICT
+  }
+
+  static bool IsTopOperator(uint8_t b) { return b <= 5 || (b >= 13 && b <= 18); }
+
+  int32_t Int() { return RoundToInt(fStack.Shift()); }
+
+  void Process(int op) {
+    TCFFOperandStack& S = fStack;
+    if (fKind == TDictKind::Private) {
+      switch (op) {
+        case 6: fEntry.BlueValues = SummedRounded(S); return;
+        case 7: fEntry.OtherBlues = SummedRounded(S); return;
+        case 8: case 9: return;
+        case 10: fEntry.StdHW = S.Shift(); return;
+        case 11: fEntry.StdVW = S.Shift(); return;
+        case 0x0C0C: fEntry.StemSnapH = Summed(S); return;
+        case 0x0C0D: fEntry.StemSnapV = Summed(S); return;
+        case 0x0C09: fEntry.BlueScale = S.Shift(); return;
+        case 0x0C0A: fEntry.BlueShift = S.Shift(); return;
+        case 0x0C0B: fEntry.BlueFuzz = S.Shift(); return;
+        case 0x0C12: return;
+        case 20: fEntry.DefaultWidthX = Int(); return;
+        case 21: fEntry.NominalWidthX = Int(); return;
+        case 0x0C0E: fEntry.ForceBold = S.Shift() == 1; return;
+        case 19: {
+          const int64_t offset = fPrivateStart + Int();
+          if (offset < 0 || offset >= fFont.Size())
+            RaiseFontException(Format("Subrs offset %d lies outside the table", {offset}));
+          fFont.SetPosition(offset);
+          fEntry.SubRoutines.SetName("local Subr INDEX");
+          fEntry.SubRoutines.LoadFromStream(fFont);
+          fEntry.SubRoutines.CalculateBias(fEntry.CharStringType);
+          return;
+        }
+        case 0x0C0F: case 0x0C11: case 0x0C13: return;
+        default:
+          if (op >= 0x0C00) RaiseFontExceptionFmt("Wrong DICT bytes %d %d", {12, op & 0xFF});
+          RaiseFontExceptionFmt("Wrong DICT byte %d", {op});
+      }
+    }
+    switch (op) {
+      case 0: fEntry.Version = fEntry.Parent()->GetStringBySID(Int()); return;
+      case 1: case 2: case 3: case 4: case 5: case 13: case 14: case 16: return;
+      case 0x0C00: return;
+      case 0x0C01: fEntry.IsFixedPitch = S.Shift() == 1; return;
+      case 0x0C02: fEntry.ItalicAngle = S.Shift(); return;
+      case 0x0C03: fEntry.UnderlinePosition = Int(); return;
+      case 0x0C04: fEntry.UnderlineThickness = Int(); return;
+      case 0x0C05: return;
+      case 0x0C06: fEntry.CharStringType = Int(); return;
+      case 0x0C07: {
+        double v[6];
+        for (double& d : v) d = S.Shift();
+        // The whole matrix, translation included, goes to font units.
+        const double u = fEntry.Parent()->UnitsPerEm;
+        fEntry.Matrix2 = {v[0] * u, v[2] * u, v[4] * u, v[1] * u, v[3] * u, v[5] * u, 0, 0, 1};
+        MatrixRoundEntries(fEntry.Matrix2);
+        return;
+      }
+      case 0x0C08: return;
+      case 15: OffsetCharSet = Int(); return;
+      case 17:
+        if (fKind == TDictKind::FontDict) RaiseFontException("A Font DICT cannot hold CharStrings");
+        OffsetCharStrings = Int();
+        return;
+      case 18: {
+        const int64_t size = Int();
+        const int64_t offset = Int();
+        if (size != 0) {
+          TCFFDictReader priv(fEntry, fFont, TDictKind::Private);
+          priv.fPrivateStart = offset;
+          priv.Parse(offset, size);
+        }
+        return;
+      }
+      case 0x0C14: case 0x0C15: case 0x0C16: case 0x0C17: return;
+      case 0x0C1E: fEntry.IsCIDFont = true; return;
+      case 0x0C1F: case 0x0C20: case 0x0C21: case 0x0C22: case 0x0C23: return;
+      case 0x0C24: case 0x0C25:
+        if (fKind == TDictKind::FontDict) RaiseFontException("A Font DICT cannot hold an FDArray or FDSelect");
+        if (!fEntry.IsCIDFont)
+          RaiseFontException("CFF font not marked containing CID data, yet an FDSelect operator exists");
+        (op == 0x0C24 ? OffsetFDArray : OffsetFDSelect) = Int();
+        return;
+      case 0x0C26: return;
+      default:
+        if (op >= 0x0C00) RaiseFontExceptionFmt("Wrong DICT bytes %d %d", {12, op & 0xFF});
+        return;
+    }
+  }
+
+  TCFFFontEntry& fEntry;
+  TStream& fFont;
+  TDictKind fKind;
+  TCFFOperandStack fStack;
+  int64_t fPrivateStart = 0;
+};
+
+// ---------------------------------------------------------------------------
+
+TCFFFontEntry::TCFFFontEntry(TCFFFont* aParent) : fParent(aParent) {
+  CharStrings.SetName("CharStrings INDEX");
+  SubRoutines.SetName("local Subr INDEX");
+}
+
+void TCFFFontEntry::LoadFromStream(TStream& aFontStream, int64_t aDictPosition, int64_t aDictSize,
+                                   bool aIsFontDict) {
+  TCFFDictReader reader(*this, aFontStream, aIsFontDict ? TDictKind::FontDict : TDictKind::Top);
+  reader.Parse(aDictPosition, aDictSize);
+  auto seek = [&](int64_t aOffset, const char* aWhat) {
+    if (aOffset >= aFontStream.Size())
+      RaiseFontException(Format("The %s offset %d lies outside the table of %d bytes",
+                                {QString(aWhat), aOffset, aFontStream.Size()}));
+    aFontStream.SetPosition(aOffset);
+  };
+  if (reader.OffsetCharStrings > 0) {
+    seek(reader.OffsetCharStrings, "CharStrings");
+    CharStrings.LoadFromStream(aFontStream);
+  }
+  if (reader.OffsetFDArray > 0) {
+    seek(reader.OffsetFDArray, "FDArray");
+    LoadFDArray(aFontStream, reader.OffsetFDArray);
+  }
+  if (reader.OffsetFDSelect > 0) {
+    seek(reader.OffsetFDSelect, "FDSelect");
+    LoadFDSelect(aFontStream, reader.OffsetFDSelect);
+  }
+  if (reader.OffsetCharSet > 2) {
+    seek(reader.OffsetCharSet, "charset");
+    LoadCharset(aFontStream, reader.OffsetCharSet);
+  }
+}
+
+void TCFFFontEntry::LoadCharset(TStream& s, int64_t aOffset) {
+  CharSet.clear();
+  CharSet.append(".notdef");
+  const int n = GetGlyphCount();
+  auto name = [&](int aId) {
+    return IsCIDFont ? "cid" + QString::number(aId) : fParent->GetStringBySID(aId);
+  };
+  const uint8_t format = ReadUInt8(s);
+  if (format == 0) {
+    if (n > 1) s.RequireRemaining(int64_t(n - 1) * 2, "charset");
+    for (int i = 1; i < n; ++i) CharSet.append(name(ReadUInt16BE(s)));
+  } else if (format == 1 || format == 2) {
+    while (CharSet.size() < n) {
+      const int first = ReadUInt16BE(s);
+      const int left = format == 1 ? ReadUInt8(s) : ReadUInt16BE(s);
+      for (int k = 0; k <= left; ++k) CharSet.append(name(first + k));
+    }
+  }
+  Q_UNUSED(aOffset);
+}
+
+void TCFFFontEntry::LoadFDSelect(TStream& s, int64_t aOffset) {
+  const int n = GetGlyphCount();
+  FDSelect.clear();
+  const uint8_t format = ReadUInt8(s);
+  if (format == 0) {
+    s.RequireRemaining(n, "FDSelect");
+    for (int i = 0; i < n; ++i) FDSelect.append(ReadUInt8(s));
+  } else if (format == 3) {
+    const int ranges = ReadUInt16BE(s);
+    s.RequireRemaining(int64_t(ranges) * 3 + 2, "FDSelect");
+    FDSelect.fill(0, n);
+    int first = ReadUInt16BE(s);
+    for (int r = 0; r < ranges; ++r) {
+      const int fd = ReadUInt8(s);
+      const int next = ReadUInt16BE(s);
+      if (next < first)
+        RaiseFontException(Format("FDSelect at offset %d: range %d ends before it starts", {aOffset, r}));
+      for (int g = first; g < next && g < n; ++g) FDSelect[g] = fd;
+      first = next;
+    }
+  } else {
+    RaiseFontException("Unsupported FDSelect format!");
+  }
+}
+
+void TCFFFontEntry::LoadFDArray(TStream& s, int64_t aOffset) {
+  TCFFIndex index;
+  index.SetName("FDArray");
+  index.LoadFromStream(s);
+  FDArray.clear();
+  for (int i = 0; i < index.Count(); ++i) {
+    auto fd = std::make_unique<TCFFFontEntry>(fParent);
+    fd->CharStringType = CharStringType;
+    fd->IsCIDFont = true;
+    fd->LoadFromStream(s, index.ItemPosition(i), index.Item(i).size(), true);
+    FDArray.push_back(std::move(fd));
+  }
+  Q_UNUSED(aOffset);
+}
+
+const TCFFSubroutines& TCFFFontEntry::GetGlyphSubroutines(int aGlyph) const {
+  if (!IsCIDFont || FDArray.empty()) return SubRoutines;
+  const int fd = FDSelect.value(aGlyph, 0);
+  if (fd < 0 || fd >= int(FDArray.size()))
+    RaiseFontException(Format("Glyph %d refers to Font DICT %d of %d", {aGlyph, fd, int(FDArray.size())}));
+  return FDArray[size_t(fd)]->SubRoutines;
+}
+
+TCFFGlyphOutline TCFFFontEntry::GetGlyphOutline(int aGlyph) const {
+  int64_t done = 0;
+  return GetGlyphOutline(aGlyph, done);
+}
+
+TCFFGlyphOutline TCFFFontEntry::GetGlyphOutline(int aGlyph, int64_t& aOperationsDone) const {
+  TCFFCharStringInterpreter interpreter(fParent->SubrsGlobal, GetGlyphSubroutines(aGlyph), Matrix2);
+  try {
+    TCFFGlyphOutline result = interpreter.Interpret(CharStrings.Item(aGlyph));
+    aOperationsDone = interpreter.OperationsDone();
+    return result;
+  } catch (...) {
+    aOperationsDone = interpreter.OperationsDone();
+    throw;
+  }
+}
+
+void TCFFFontEntry::SaveCharsetToStream(TStream& aStream) {
+  WriteUInt8(aStream, 0);
+  for (int i = 1; i < CharSet.size(); ++i) WriteUInt16BE(aStream, uint16_t(fParent->SetStringBySID(CharSet[i])));
+}
+
+void TCFFFontEntry::SavePrivateDict(TStream& s) const {
+  auto deltas = [&](const auto& aValues, int aCode) {
+    if (aValues.isEmpty()) return;
+    double previous = 0;
+    for (const auto v : aValues) {
+      WriteNumber(s, double(v) - previous);
+      previous = double(v);
+    }
+    WriteOp(s, aCode);
+  };
+  deltas(BlueValues, 6);
+  deltas(OtherBlues, 7);
+  if (StdHW != 0) { WriteNumber(s, StdHW); WriteOp(s, 10); }
+  if (StdVW != 0) { WriteNumber(s, StdVW); WriteOp(s, 11); }
+  deltas(StemSnapH, 0x0C0C);
+  deltas(StemSnapV, 0x0C0D);
+  if (BlueScale != 0.039625) { CFFWriteDictReal(s, BlueScale); WriteOp(s, 0x0C09); }
+  if (BlueShift != 7) { CFFWriteDictReal(s, BlueShift); WriteOp(s, 0x0C0A); }
+  if (BlueFuzz != 1) { CFFWriteDictReal(s, BlueFuzz); WriteOp(s, 0x0C0B); }
+  if (ExpansionFactor != 0.06) { CFFWriteDictReal(s, ExpansionFactor); WriteOp(s, 0x0C12); }
+  if (DefaultWidthX != 0) { CFFWriteDictInteger(s, DefaultWidthX); WriteOp(s, 20); }
+  if (NominalWidthX != 0) { CFFWriteDictInteger(s, NominalWidthX); WriteOp(s, 21); }
+  if (ForceBold) { CFFWriteDictInteger(s, 1); WriteOp(s, 0x0C0E); }
+}
+
+// ---------------------------------------------------------------------------
+
+void TCFFFont::LoadFromStream(TStream& s) {
+  Clear();
+  const int64_t base = s.Position();
+  if (base != 0) RaiseFontException("The CFF font set must start its own stream");
+  const uint8_t major = ReadUInt8(s);
+  ReadUInt8(s);
+  const uint8_t hdrSize = ReadUInt8(s);
+  const uint8_t offSize = ReadUInt8(s);
+  if (major > 1 || hdrSize < 4 || offSize > 4) RaiseFontException("Invalid CFF header");
+  s.RequireRemaining(hdrSize - 4, "CFF header");
+  s.Seek(hdrSize - 4, TSeekOrigin::soCurrent);
+  TCFFIndex names;
+  names.SetName("Name INDEX");
+  names.LoadFromStream(s);
+  TCFFIndex topDicts;
+  topDicts.SetName("Top DICT INDEX");
+  topDicts.LoadFromStream(s);
+  NonStdStrings.LoadFromStream(s);
+  SubrsGlobal.SetName("global Subr INDEX");
+  SubrsGlobal.LoadFromStream(s);
+  if (names.Count() != topDicts.Count())
+    RaiseFontException("Invalid CFF data, name index count does not match top dictionary count");
+  if (names.Count() == 0) return;
+  TCFFFontEntry* entry = AddEntry();
+  entry->Name = QString::fromLatin1(names.Item(0));
+  entry->LoadFromStream(s, topDicts.ItemPosition(0), topDicts.Item(0).size());
+  SubrsGlobal.CalculateBias(entry->CharStringType);
+}
+
+TCFFFontEntry* TCFFFont::GetItem(int aIndex) const {
+  if (aIndex < 0 || aIndex >= Count()) throw EListError(Format("Font entry index out of bounds (%d)", {aIndex}));
+  return fFonts[size_t(aIndex)].get();
+}
+
+TCFFFontEntry* TCFFFont::AddEntry() {
+  fFonts.push_back(std::make_unique<TCFFFontEntry>(this));
+  return fFonts.back().get();
+}
+
+QString TCFFFont::GetStringBySID(int aSID) const {
+  if (aSID < 0) return {};
+  if (aSID < kCFFStandardStringCount) return QString::fromLatin1(CFFStandardString(aSID));
+  return NonStdStrings.GetString(aSID - kCFFStandardStringCount);
+}
+
+int TCFFFont::SetStringBySID(const QString& aText) {
+  const int standard = CFFStandardStringSID(aText);
+  if (standard >= 0) return standard;
+  return kCFFStandardStringCount + NonStdStrings.AddUnique(aText);
+}
+
+}  // namespace qm

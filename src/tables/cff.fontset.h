@@ -1,0 +1,123 @@
+#pragma once
+// The parsed content of a 'CFF ' table: the font set with its first font, the
+// Top DICT and Private DICT (read, and the Private DICT written), the charset
+// (read in formats 0, 1 and 2, written in format 0) and the CID-keyed FDArray
+// and FDSelect (read only).
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.geometry.h"
+#include "tables/cff.charstrings.h"
+#include "tables/cff.primitives.h"
+
+namespace qm {
+
+class TCFFFont;
+
+struct TCFFBBox {
+  int32_t Left = 0;    // xMin
+  int32_t Top = 0;     // yMin
+  int32_t Right = 0;   // xMax
+  int32_t Bottom = 0;  // yMax
+};
+
+// One font of the set, or one font DICT of a CID-keyed font.
+class TCFFFontEntry {
+ public:
+  explicit TCFFFontEntry(TCFFFont* aParent);
+
+  TCFFFont* Parent() const { return fParent; }
+
+  double BlueScale = 0.039625;
+  double BlueShift = 7;
+  double BlueFuzz = 1;
+  QVector<int32_t> BlueValues;  // absolute positions
+  QVector<int32_t> OtherBlues;
+  double StdHW = 0;  // 0: absent
+  double StdVW = 0;
+  QVector<double> StemSnapH;  // absolute widths
+  QVector<double> StemSnapV;
+  QStringList CharSet;  // one name per glyph
+  TCFFIndex CharStrings;
+  int32_t CharStringType = 2;
+  QString Copyright;
+  int32_t DefaultWidthX = 0;
+  bool IsCIDFont = false;
+  double ExpansionFactor = 0.06;
+  QString FamilyName;
+  QVector<int32_t> FDSelect;  // font DICT index per glyph
+  std::vector<std::unique_ptr<TCFFFontEntry>> FDArray;
+  QString Name;
+  TCFFBBox FontBBox;
+  bool ForceBold = false;
+  QString FullFontName;
+  int32_t NominalWidthX = 0;
+  TCFFSubroutines SubRoutines;
+  QString Version;
+  bool IsFixedPitch = false;
+  double ItalicAngle = 0;
+  int32_t UnderlinePosition = -100;
+  int32_t UnderlineThickness = 50;
+  QString Weight;
+  // Charstring units to font units after reading.
+  TCM Matrix2 = MatrixIdentity();
+
+  // Parses a Top DICT (or, with aIsFontDict, a font DICT of the FDArray,
+  // which cannot load CharStrings, an FDArray or an FDSelect) whose bytes
+  // begin at aDictPosition of aFontStream, then loads what it points to.
+  void LoadFromStream(TStream& aFontStream, int64_t aDictPosition, int64_t aDictSize, bool aIsFontDict = false);
+
+  int GetGlyphCount() const { return CharStrings.Count(); }
+  // Empty outside the charset.
+  QString GetGlyphName(int aGlyph) const { return CharSet.value(aGlyph); }
+  // The local subroutines of the font DICT that FDSelect gives the glyph
+  // (an index beyond the FDArray raises FontException naming the glyph).
+  const TCFFSubroutines& GetGlyphSubroutines(int aGlyph) const;
+  // The glyph's charstring as contours; raises for bad data or a glyph
+  // index outside the CharStrings.
+  TCFFGlyphOutline GetGlyphOutline(int aGlyph) const;
+  // The same with the interpreter's counters kept for the caller.
+  TCFFGlyphOutline GetGlyphOutline(int aGlyph, int64_t& aOperationsDone) const;
+
+  // Format 0: the byte 0, then the SID of every name after the first.
+  void SaveCharsetToStream(TStream& aStream);
+  // Only the values that differ from their defaults; all defaults give an
+  // empty DICT.
+  void SavePrivateDict(TStream& aStream) const;
+
+ private:
+  friend class TCFFDictReader;
+  void LoadCharset(TStream& aFontStream, int64_t aOffset);
+  void LoadFDSelect(TStream& aFontStream, int64_t aOffset);
+  void LoadFDArray(TStream& aFontStream, int64_t aOffset);
+
+  TCFFFont* fParent;
+};
+
+class TCFFFont {
+ public:
+  int32_t UnitsPerEm = 1000;
+  TCFFStringIndex NonStdStrings;
+  TCFFSubroutines SubrsGlobal;
+
+  // The table's bytes, positioned at the CFF header; only the first font of
+  // a set is read.
+  void LoadFromStream(TStream& aStream);
+  int Count() const { return int(fFonts.size()); }
+  TCFFFontEntry* GetItem(int aIndex) const;
+  TCFFFontEntry* AddEntry();
+  void Clear() { fFonts.clear(); }
+  QString GetStringBySID(int aSID) const;
+  int SetStringBySID(const QString& aText);
+
+ private:
+  std::vector<std::unique_ptr<TCFFFontEntry>> fFonts;
+};
+
+}  // namespace qm
