@@ -1,6 +1,244 @@
 #include "shaping/shaping.glyphrun.h"
 
+#include <cmath>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/smarttext.h"
+#include "fontdata/characterunit.h"
+#include "fontdata/fontdata.constants.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/unicodeunit4ic.h"
+#include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.format.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/otlf.gpos.values.h"
+
 namespace qm {
+
+namespace {
+
+const TUnicodeMapping* MappingOf(int32_t aCodePoint) {
+  return UnicodeNames && aCodePoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodePoint) : nullptr;
+}
+
+bool ArabicDataLoaded() { return ArabicShapingEntries && ArabicShapingEntries->Count() > 0; }
+
+}  // namespace
+
+// ---- glyph record
+
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+                                     TSmartChar* aSmartChar, int32_t aOriginalCodepoint)
+    : fScriptSegment(aScriptSegment), fGlyph(aGlyph), fSmartChar(aSmartChar), fOriginalCodepoint(aOriginalCodepoint) {
+  if (fSmartChar) fSmartChar->SetDestination(this);
+  fShaperState = TShaperGlyphState::ForCodePoint(aOriginalCodepoint);
+  fUnicodeMapping = MappingOf(aOriginalCodepoint);
+  if (fUnicodeMapping) {
+    fBidiClass = fUnicodeMapping->BidiClass;
+    fOriginalGeneralCategory = fUnicodeMapping->GeneralCategory;
+  }
+  if (fGlyph) fOrgOTTypeUsed = fGlyph->OTTypeUsed();
+  if (ArabicDataLoaded()) {
+    fJoiningType = aOriginalCodepoint >= 0 ? ArabicShapingEntries->GetArabicShapingEntry(uint32_t(aOriginalCodepoint))
+                                           : TOpenTypeJoiningTypes::OTJTUndefined;
+    if (fJoiningType == TOpenTypeJoiningTypes::OTJTUndefined) {
+      const TGeneralCategory gc = fOriginalGeneralCategory;
+      fJoiningType = gc == TGeneralCategory::gcNonspacingMark || gc == TGeneralCategory::gcEnclosingMark ||
+                             gc == TGeneralCategory::gcFormat
+                         ? TOpenTypeJoiningTypes::OTJTTransparent
+                         : TOpenTypeJoiningTypes::OTJTNonJoining;
+    }
+  }
+}
+
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+                                     const TGlyphPositioning* aOrg)
+    : TGlyphPositioning(aScriptSegment, aGlyph, aOrg ? aOrg->fSmartChar : nullptr,
+                        aGlyph ? aGlyph->PreferredCodePoint() : -1) {
+  if (!aOrg) return;
+  fOriginalGeneralCategory = aOrg->fOriginalGeneralCategory;
+  fJoiningType = aOrg->fJoiningType;
+  fBidiClass = aOrg->fBidiClass;
+  fShaperState = aOrg->fShaperState;
+}
+
+TGlyphOpenTypeType TGlyphPositioning::OrgOTTypeUsed() const {
+  return fGlyph ? fGlyph->OTTypeUsed() : TGlyphOpenTypeType::gotUnassigned;
+}
+
+QString TGlyphPositioning::GlyphName() const {
+  if (IsNewLine()) return QStringLiteral("newline");
+  return fGlyph ? fGlyph->Name() : QString();
+}
+
+bool TGlyphPositioning::IsSelected() const { return fSmartChar && fSmartChar->InSelection(); }
+
+bool TGlyphPositioning::IsPlaceholder() const {
+  return fSmartChar && fSmartChar->CharType() == TCharType::ctPlaceholder;
+}
+
+int32_t TGlyphPositioning::LeftSideBearing() const { return ActsAsMark() ? 0 : fLeftSideBearing; }
+
+int32_t TGlyphPositioning::AdvanceWidth() const {
+  if (IsNewLine() || fOrgOTTypeUsed == TGlyphOpenTypeType::gotMark) return 0;
+  return fAdvanceWidth;
+}
+
+bool TGlyphPositioning::ActsAsMark() const { return OrgOTTypeUsed() == TGlyphOpenTypeType::gotMark; }
+
+bool TGlyphPositioning::ActsAsMark2() const {
+  if (!fGlyph) return ActsAsMark();
+  const TUnicodeMapping* m = MappingOf(fGlyph->PreferredCodePoint());
+  if (!m || m->GeneralCategory == TGeneralCategory::gcUnassigned) return ActsAsMark();
+  return m->GeneralCategory == TGeneralCategory::gcNonspacingMark ||
+         m->GeneralCategory == TGeneralCategory::gcEnclosingMark || m->GeneralCategory == TGeneralCategory::gcFormat;
+}
+
+QString TGlyphPositioning::GlyphType() const {
+  return QString::fromLatin1(GlyphOpenTypeTypeNames.at(size_t(OrgOTTypeUsed())));
+}
+
+TShaperGlyphClass TGlyphPositioning::ShaperGlyphClass() const {
+  if (fShaperState.NoGlyphClass) return TShaperGlyphClass::sgcUnclassified;
+  switch (OrgOTTypeUsed()) {
+    case TGlyphOpenTypeType::gotBase: return TShaperGlyphClass::sgcBase;
+    case TGlyphOpenTypeType::gotLigature: return TShaperGlyphClass::sgcLigature;
+    case TGlyphOpenTypeType::gotMark: return TShaperGlyphClass::sgcMark;
+    default: break;
+  }
+  return TShaperGlyphClass::sgcUnclassified;
+}
+
+void TGlyphPositioning::SetSmartCharDestination(TGlyphPositioning* aGlyphPositioning) {
+  if (fSmartChar) fSmartChar->SetDestination(aGlyphPositioning);
+}
+
+void TGlyphPositioning::SetLayoutPosValue(const TOTGPOSValue& aValue) {
+  // The sums are 32-bit: two large adjustments must not wrap.
+  fXAdvance += aValue.XAdvance;
+  fYAdvance += aValue.YAdvance;
+  fXPlacementVal += aValue.XPlacement;
+  fYPlacement += aValue.YPlacement;
+}
+
+void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
+                                         bool aVerticalAdjustFirst) {
+  fPlacementGlyphAdjkPos = nullptr;
+  if (aIsCursive) {
+    fConnectGlyphCursPrev = aBase;
+    if (aBase) aBase->fConnectGlyphCursNext = this;
+    fPlacementGlyphMarkPos = nullptr;
+    if (aVerticalAdjustFirst) {
+      fCursiveAdjust = true;
+      SequenceNeedsCursAlignment();
+    }
+  } else {
+    if (fConnectGlyphCursPrev) {
+      fConnectGlyphCursPrev->fConnectGlyphCursNext = nullptr;
+      fConnectGlyphCursPrev = nullptr;
+    }
+    fPlacementGlyphMarkPos = aBase;
+  }
+  fXPlacementMrk = aDiffXY.X;
+  fXPlacementVal = 0;
+  fYPlacement = aDiffXY.Y;
+}
+
+void TGlyphPositioning::SequenceNeedsCursAlignment() {
+  TGlyphPositioning* first = this;
+  // A chain is acyclic by construction; the bound guards a damaged one.
+  for (int guard = 0; first->fConnectGlyphCursPrev && guard < 1 << 20; ++guard) first = first->fConnectGlyphCursPrev;
+  first->NeedsCursAlignment = true;
+}
+
+void TGlyphPositioning::ResetPosition() {
+  fLeft = fBase = 0;
+  fXAdvance = fYAdvance = 0;
+  fXPlacementVal = fXPlacementMrk = fYPlacement = 0;
+  fBoundingBoxRetrieved = false;
+}
+
+void TGlyphPositioning::Scroll(double aX, double aY) {
+  fLeft += aX;
+  fRight += aX;
+  fBase += aY;
+  fTop += aY;
+  fBottom += aY;
+}
+
+int32_t TGlyphPositioning::TotalBaseWidth() const { return ActsAsMark() ? 0 : AdvanceWidth() + fXAdvance; }
+
+bool TGlyphPositioning::InBoundingBox(const TPointF& aPos) const {
+  const double x = aPos.X * fScale, y = aPos.Y * fScale;
+  const TDoubleRect& box = fOutlineBoundingBox;
+  return box.Left <= x && x <= box.Right && box.Bottom <= y && y <= box.Top;
+}
+
+bool TGlyphPositioning::InCell(const TPointF& aPos) const {
+  const double x = aPos.X * fScale, y = aPos.Y * fScale;
+  return fLeft <= x && x <= fRight && fTop <= y && y <= fBottom;
+}
+
+bool TGlyphPositioning::GlyphInRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) const {
+  const TDoubleRect& box = fOutlineBoundingBox;
+  const double left = std::nearbyint(box.Left), top = std::nearbyint(box.Top);
+  const double right = std::nearbyint(box.Right), bottom = std::nearbyint(box.Bottom);
+  return aLeft < right && aRight > left && aTop < bottom && aBottom > top;
+}
+
+QString TGlyphPositioning::ToText() const {
+  if (fOriginalCodepoint > 0) return CodepointToDisplayText(fOriginalCodepoint, false);
+  return QStringLiteral("/") + GlyphName();
+}
+
+QString TGlyphPositioning::PositioningToText() const {
+  return Format(QStringLiteral("%s (%s) :xy (%d, %d) wh (%d, %d)"),
+                {GlyphName(), GlyphType(), fXPlacementVal, fYPlacement, fXAdvance, fYAdvance});
+}
+
+// ---- lists and the matcher's view
+
+int32_t TGlyphPositioningList::IndexOf(const TGlyphPositioning* aItem) const {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i] == aItem) return int32_t(i);
+  return -1;
+}
+
+void TGlyphPositioningList::Merge(const TGlyphPositioningList& aOther) {
+  for (TGlyphPositioning* item : aOther.fItems) {
+    const int32_t i = IndexOf(item);
+    if (i >= 0)
+      fItems.erase(fItems.begin() + i);
+    else
+      fItems.push_back(item);
+  }
+}
+
+int32_t TScriptSegmentShaperGlyphs::GlyphCount() { return fSegment->Count(); }
+
+void TScriptSegmentShaperGlyphs::GetGlyph(int32_t aIndex, const TGlyphClass* aMarkFilter,
+                                          TShaperMatchGlyph& aGlyph) {
+  const TGlyphPositioning* p = fSegment->Items(aIndex);
+  aGlyph.State = p->fShaperState;
+  aGlyph.GlyphClass = p->ShaperGlyphClass();
+  aGlyph.InMarkFilter =
+      aMarkFilter && aGlyph.GlyphClass == TShaperGlyphClass::sgcMark && aMarkFilter->HoldsGlyph(p->fGlyph);
+}
+
+// ---- segment
+
+TScriptSegment::TScriptSegment() : TScriptSegment(nullptr, ScriptNone, TBidiClass::bcUnknown) {}
+
+TScriptSegment::TScriptSegment(TOpenTypeScriptTag aScript)
+    : TScriptSegment(nullptr, aScript, TBidiClass::bcUnknown) {}
+
+TScriptSegment::TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBidiClass aBidiClass)
+    : fRoot(aRoot), fScript(aScript), fShaperGlyphs(std::make_unique<TScriptSegmentShaperGlyphs>(this)) {
+  SetBidiClass(aBidiClass);
+}
+
+TScriptSegment::~TScriptSegment() = default;
 
 TGlyphPositioning* TScriptSegment::Add(std::unique_ptr<TGlyphPositioning> aPositioning) {
   aPositioning->fScriptSegment = this;
@@ -13,6 +251,443 @@ TGlyphPositioning* TScriptSegment::Add(TGlyphContainer* aGlyph, TSmartChar* aSma
   positioning->fGlyph = aGlyph;
   positioning->fSmartChar = aSmartChar;
   return Add(std::move(positioning));
+}
+
+TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint,
+                                            TSmartChar* aSmartChar) {
+  return Add(std::make_unique<TGlyphPositioning>(this, aGlyph, aSmartChar, aOriginalCodepoint));
+}
+
+TGlyphPositioning* TScriptSegment::Items(int aIndex) const {
+  if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
+  return fItems[size_t(aIndex)].get();
+}
+
+void TScriptSegment::Delete(int aIndex) {
+  if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
+  fItems.erase(fItems.begin() + aIndex);
+}
+
+std::unique_ptr<TGlyphPositioning> TScriptSegment::Extract(int aIndex) {
+  if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
+  std::unique_ptr<TGlyphPositioning> item = std::move(fItems[size_t(aIndex)]);
+  fItems.erase(fItems.begin() + aIndex);
+  return item;
+}
+
+int TScriptSegment::IndexOf(const TGlyphPositioning* aItem) const {
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i].get() == aItem) return int(i);
+  return -1;
+}
+
+TFontContainer* TScriptSegment::FontContainer() const { return fRoot ? fRoot->FontContainer() : nullptr; }
+
+void TScriptSegment::SetBidiClass(TBidiClass aClass) {
+  fBidiClass = aClass == TBidiClass::bcLeftToRight || aClass == TBidiClass::bcRightToLeft ||
+                       aClass == TBidiClass::bcArabicLetter
+                   ? aClass
+                   : TBidiClass::bcUnknown;
+}
+
+void TScriptSegment::UpdateScriptAndDirection(TOpenTypeScriptTag aScript, TBidiClass aClass) {
+  fScript = aScript;
+  SetBidiClass(aClass);
+}
+
+void TScriptSegment::FixBidi() {
+  if (fScript == ScriptTag("arab") && fBidiClass == TBidiClass::bcUnknown) fBidiClass = TBidiClass::bcArabicLetter;
+}
+
+bool TScriptSegment::EndsWithNewLine() const { return !fItems.empty() && fItems.back()->IsNewLine(); }
+
+bool TScriptSegment::AtBreakPoint() const { return fRoot && fRoot->AtBreakPoint(); }
+
+bool TScriptSegment::OutOfTime() const { return fRoot && fRoot->OutOfTime(); }
+
+void TScriptSegment::Start() {
+  if (fDebugData) fDebugData->Start();
+}
+
+void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
+  if (fRunIndex > aIndex) {
+    if (fDebugData) fDebugData->StoreWarning(QStringLiteral("Illegal run index update!"));
+  } else {
+    fRunIndex = aIndex;
+  }
+}
+
+namespace {
+
+constexpr uint32_t FeatureTag(const char (&aText)[5]) {
+  return (uint32_t(uint8_t(aText[0])) << 24) | (uint32_t(uint8_t(aText[1])) << 16) |
+         (uint32_t(uint8_t(aText[2])) << 8) | uint32_t(uint8_t(aText[3]));
+}
+
+bool IsLetter(TGeneralCategory aCategory) {
+  return aCategory >= TGeneralCategory::gcUppercaseLetter && aCategory <= TGeneralCategory::gcOtherLetter;
+}
+
+}  // namespace
+
+bool TScriptSegment::DoProcess(uint32_t aFeatureTag, int32_t aIndex) const {
+  int32_t form;
+  if (aFeatureTag == FeatureTag("isol"))
+    form = 2;
+  else if (aFeatureTag == FeatureTag("init"))
+    form = 3;
+  else if (aFeatureTag == FeatureTag("medi"))
+    form = 4;
+  else if (aFeatureTag == FeatureTag("fina"))
+    form = 5;
+  else
+    return true;
+  if (fScript == ScriptTag("latn")) {
+    if (!IsLetter(Items(aIndex)->fOriginalGeneralCategory)) return false;
+    const TGlyphPositioning* prev = GetNonMarkGlyphPrev(aIndex);
+    const TGlyphPositioning* next = GetNonMarkGlyphNext(aIndex);
+    const bool start = !prev || prev->IsSpaceChar();
+    const bool end = !next || next->IsSpaceChar();
+    switch (form) {
+      case 2: return start && end;
+      case 3: return start && !end;
+      case 4: return !start && !end;
+      default: return end && !start;
+    }
+  }
+  if (fBidiClass == TBidiClass::bcRightToLeft || fBidiClass == TBidiClass::bcArabicLetter)
+    return ArabicJoiningForm(aIndex) == form;
+  return true;
+}
+
+int32_t TScriptSegment::ArabicJoiningForm(int32_t aIndex) const {
+  using J = TOpenTypeJoiningTypes;
+  const TGlyphPositioning* prev = GetNonMarkGlyphPrev(aIndex);
+  const TGlyphPositioning* next = GetNonMarkGlyphNext(aIndex);
+  const bool prevJoins = prev && (prev->fJoiningType == J::OTJTLeftJoining || prev->fJoiningType == J::OTJTDualJoining ||
+                                  prev->fJoiningType == J::OTJTJoinCausing);
+  const bool nextJoins = next && (next->fJoiningType == J::OTJTRightJoining ||
+                                  next->fJoiningType == J::OTJTDualJoining || next->fJoiningType == J::OTJTJoinCausing);
+  switch (Items(aIndex)->fJoiningType) {
+    case J::OTJTRightJoining: return prevJoins ? 5 : 2;
+    case J::OTJTLeftJoining: return nextJoins ? 3 : 2;
+    case J::OTJTDualJoining:
+    case J::OTJTJoinCausing:
+      if (prevJoins && nextJoins) return 4;
+      if (prevJoins) return 5;
+      if (nextJoins) return 3;
+      return 2;
+    case J::OTJTNonJoining: return 1;
+    default: break;
+  }
+  return 0;
+}
+
+// ---- navigation
+
+namespace {
+
+// Whether the lookup flags skip a glyph of that class.
+bool IsGlyphIgnoredByFlags(const TGlyphPositioning* aGlyph, TGlyphOpenTypeType aType, uint16_t aFlags,
+                           const TGlyphClass* aFilterClass) {
+  switch (aType) {
+    case TGlyphOpenTypeType::gotBase: return (aFlags & 0x0002) != 0;
+    case TGlyphOpenTypeType::gotLigature: return (aFlags & 0x0004) != 0;
+    case TGlyphOpenTypeType::gotMark:
+      if (aFlags & 0x0008) return true;
+      return aFilterClass && !aFilterClass->HoldsGlyph(aGlyph->fGlyph);
+    default: break;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool TScriptSegment::IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+  const TGlyphPositioning* p = Items(aIndex);
+  return IsGlyphIgnoredByFlags(p, p->OrgOTTypeUsed(), aFlags, aFilterClass);
+}
+
+int32_t TScriptSegment::GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+  if (!ValidIndex(aIndex)) return -1;
+  for (int32_t i = aIndex + 1; i < Count(); ++i)
+    if (!IgnoreGlyph(i, aFlags, aFilterClass)) return i;
+  return -1;
+}
+
+int32_t TScriptSegment::GetPrevCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+  if (!ValidIndex(aIndex)) return -1;
+  for (int32_t i = aIndex - 1; i >= 0; --i)
+    if (!IgnoreGlyph(i, aFlags, aFilterClass)) return i;
+  return -1;
+}
+
+int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass,
+                                              int32_t aLookupType) const {
+  using T = TGlyphOpenTypeType;
+  if (!ValidIndex(aIndex - 1)) return -1;
+  for (int32_t i = aIndex - 1; i >= 0; --i) {
+    if (IgnoreGlyph(i, aFlags, aFilterClass)) continue;
+    const T type = Items(i)->OrgOTTypeUsed();
+    const bool baseLike = type == T::gotUnassigned || type == T::gotBase || type == T::gotLigature ||
+                          type == T::gotComponent;
+    switch (aLookupType) {
+      case 3:  // mark to base
+        if (baseLike) return i;
+        if (type == T::gotMark) continue;
+        return -1;
+      case 4:  // mark to mark
+        return type == T::gotUnassigned || type == T::gotMark ? i : -1;
+      case 6:  // mark to ligature
+        if (type == T::gotUnassigned || type == T::gotLigature) return i;
+        if (type == T::gotMark) continue;
+        return -1;
+      case 7:  // cursive
+        if (baseLike) return i;
+        continue;
+      default: return i;
+    }
+  }
+  return -1;
+}
+
+int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const TGlyphClass*) const {
+  using T = TGlyphOpenTypeType;
+  for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
+    const T type = Items(i)->OrgOTTypeUsed();
+    if (type == T::gotBase || type == T::gotLigature || type == T::gotComponent) return i;
+  }
+  return -1;
+}
+
+int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const TGlyphClass*) const {
+  using T = TGlyphOpenTypeType;
+  for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
+    const T type = Items(i)->OrgOTTypeUsed();
+    if (type == T::gotLigature) return i;
+    if (type == T::gotBase || type == T::gotComponent) return -1;
+  }
+  return -1;
+}
+
+int32_t TScriptSegment::GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
+  for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
+    const TGlyphPositioning* p = Items(i);
+    const TGlyphOpenTypeType set = p->fGlyph ? p->fGlyph->OTType() : TGlyphOpenTypeType::gotUnassigned;
+    if (!IsGlyphIgnoredByFlags(p, set, aFlags, aFilterClass)) return i;
+  }
+  return -1;
+}
+
+TGlyphPositioning* TScriptSegment::GetNonMarkGlyphPrev(int32_t aIndex) const {
+  for (int32_t i = aIndex - 1; i >= 0; --i) {
+    TGlyphPositioning* p = Items(i);
+    if (!p->ActsAsMark() && p->fJoiningType != TOpenTypeJoiningTypes::OTJTTransparent) return p;
+  }
+  return nullptr;
+}
+
+TGlyphPositioning* TScriptSegment::GetNonMarkGlyphNext(int32_t aIndex) const {
+  for (int32_t i = aIndex + 1; i < Count(); ++i) {
+    TGlyphPositioning* p = Items(i);
+    if (!p->ActsAsMark() && p->fJoiningType != TOpenTypeJoiningTypes::OTJTTransparent) return p;
+  }
+  return nullptr;
+}
+
+bool TScriptSegment::ValidInputCount(int32_t aCount) const {
+  return aCount > 0 && (!OperateRangeActive() || aCount <= fOperateRangeLength);
+}
+
+bool TScriptSegment::ValidInputCountExact(int32_t aCount) const {
+  return aCount > 0 && (!OperateRangeActive() || aCount == fOperateRangeLength);
+}
+
+void TScriptSegment::ResetSequence() {
+  for (auto& p : fItems) p->InSequence = false;
+}
+
+void TScriptSegment::InSequence(int32_t aIndex) { Items(aIndex)->InSequence = true; }
+
+int32_t TScriptSegment::SequenceIndex(int32_t aSequence) const {
+  int32_t seen = 0;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (fItems[size_t(i)]->InSequence && seen++ == aSequence) return i;
+  return -1;
+}
+
+TShaperLookupProps TScriptSegment::ShaperProps(uint16_t aFlags, const TGlyphClass* aFilterClass) {
+  return TShaperLookupProps::Make((aFlags & 0x0002) != 0, (aFlags & 0x0004) != 0, (aFlags & 0x0008) != 0,
+                                  aFilterClass);
+}
+
+bool TScriptSegment::ShaperCanStartAt(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) {
+  return LookupMayApplyAt(*fShaperGlyphs, fShaperLookup, ShaperProps(aFlags, aFilterClass), aIndex);
+}
+
+// ---- changing glyphs
+
+TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContainer* aGlyph,
+                                                  const TGlyphPositioning* aOrg) {
+  if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
+  std::unique_ptr<TGlyphPositioning> record =
+      aOrg ? std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg)
+           : std::make_unique<TGlyphPositioning>(this, aGlyph, nullptr, -1);
+  TGlyphPositioning* result = record.get();
+  fItems.insert(fItems.begin() + aIndex, std::move(record));
+  return result;
+}
+
+TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
+  TFontContainer* font = FontContainer();
+  if (!font) return nullptr;
+  TGlyphContainer* glyph = nullptr;
+  if (!font->GlyphByCodepoint(0x25CC, glyph) || !glyph) glyph = font->Count() > 0 ? font->Items(0) : nullptr;
+  if (!glyph) return nullptr;
+  if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
+  // Made as a copy of nothing: it stands for its own character.
+  auto record = std::make_unique<TGlyphPositioning>(this, glyph, static_cast<const TGlyphPositioning*>(nullptr));
+  TGlyphPositioning* result = record.get();
+  fItems.insert(fItems.begin() + aIndex, std::move(record));
+  return result;
+}
+
+void TScriptSegment::SetLigatureIndex(int32_t aIndex) { Items(aIndex)->fLigatureIndex = fLigatureIndex; }
+
+void TScriptSegment::SetMarkComponentIndexAfter(const TGlyphPositioning* aGlyphPositioning,
+                                                int32_t aComponentIndex) {
+  const int start = IndexOf(aGlyphPositioning);
+  if (start < 0) return;
+  for (int i = start + 1; i < Count(); ++i) {
+    TGlyphPositioning* p = fItems[size_t(i)].get();
+    if (p->fOrgOTTypeUsed != TGlyphOpenTypeType::gotMark) break;
+    if (p->fLigatureIndex == fLigatureIndex) {
+      p->fComponentIndex = aComponentIndex;
+    } else {
+      p->fLigatureIndex = fLigatureIndex;
+      p->fComponentIndex += aComponentIndex;
+    }
+  }
+}
+
+void TScriptSegment::MergeLigatureIds(const TGlyphPositioningList& aComponents) {
+  if (aComponents.Count() == 0) return;
+  const int first = IndexOf(aComponents.Items(0));
+  if (first < 0) return;
+  std::vector<TShaperGlyphState*> states;
+  for (int i = first; i < Count(); ++i) states.push_back(&fItems[size_t(i)]->fShaperState);
+  std::vector<int32_t> positions;
+  std::vector<TShaperGlyphClass> classes;
+  for (int32_t k = 0; k < aComponents.Count(); ++k) {
+    const int index = IndexOf(aComponents.Items(k));
+    if (index < first) return;  // not in order in this segment: leave the states
+    positions.push_back(index - first);
+    classes.push_back(aComponents.Items(k)->ShaperGlyphClass());
+  }
+  LigateInput(states, positions, classes, fShaperLigIds);
+}
+
+void TScriptSegment::SetLayoutPosMark(int32_t aBaseIndex, int32_t aIndex, const TPoint& aDiff, bool aIsCursive,
+                                      bool aVerticalAdjustFirst) {
+  Items(aIndex)->SetLayoutPosMark(Items(aBaseIndex), aDiff, aIsCursive, aVerticalAdjustFirst);
+}
+
+void TScriptSegment::SetLayoutPosValue(int32_t aIndex, const TOTGPOSValue& aValue) {
+  Items(aIndex)->SetLayoutPosValue(aValue);
+}
+
+// ---- trace lines and queries
+
+void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) {
+  if (!fDebugData) return;
+  QString text = aTitle + QStringLiteral(": ");
+  for (const auto& p : fItems) {
+    QString name = p->GlyphName();
+    if (aShowOriginal && p->fGlyph && p->fGlyph->GlyphIndex() == 0 && !p->IsNewLine())
+      name = DefaultGlyphNameOfCodepoint(p->fOriginalCodepoint);
+    text += QLatin1Char('/') + name;
+  }
+  fDebugData->StoreRootPlain(text);
+}
+
+void TScriptSegment::StoreExtendedGlyphInfo() {
+  if (!fDebugData) return;
+  for (int i = 0; i < Count(); ++i) {
+    const TGlyphPositioning* p = fItems[size_t(i)].get();
+    const QString info =
+        Format(QStringLiteral("%s glyphtype: %s pos(%.2f, %.2f) lsb: %d aw: %d xy(%d, %d) wh(%d, %d)"),
+               {p->GlyphName(), p->GlyphType(), p->fLeft, p->fBase, p->LeftSideBearing(), p->AdvanceWidth(),
+                p->fXPlacementVal, p->fYPlacement, p->fXAdvance, p->fYAdvance});
+    fDebugData->StoreRootPlain(Format(QStringLiteral("%d %s"), {i, info}));
+    fDebugData->StoreRootPlain(Format(QStringLiteral("LigatureIndex: %d ComponentIndex: %d"),
+                                      {p->fLigatureIndex, p->fComponentIndex}));
+  }
+}
+
+QString TScriptSegment::ToText() const {
+  QString text;
+  for (const auto& p : fItems) text += p->ToText();
+  return text;
+}
+
+TGlyphPositioning* TScriptSegment::GetCurrent() const {
+  for (const auto& p : fItems)
+    if (p->fIsCurrent) return p.get();
+  return nullptr;
+}
+
+// ---- run
+
+TGlyphRun::TGlyphRun(TFontContainer* aFontContainer)
+    : fFontContainer(aFontContainer), fDebugRoot(std::make_unique<TOTLFDebugRoot>(this)) {
+  Init();
+}
+
+TGlyphRun::~TGlyphRun() {
+  // The segments point into the trace: they go first.
+  fSegments.clear();
+  fDebugRoot.reset();
+}
+
+void TGlyphRun::Init() {
+  fDefaultScript = ScriptTag("latn");
+  fLastInternalIndex = 0;
+}
+
+void TGlyphRun::ClearAndInit(bool aEnableBreakPoint) {
+  fEnableBreakPoint = aEnableBreakPoint;
+  fSegments.clear();
+  fDebugRoot->Clear();
+  Init();
+}
+
+TScriptSegment* TGlyphRun::AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass) {
+  auto segment = std::make_unique<TScriptSegment>(this, aScript, aBidiClass);
+  auto data = std::make_unique<TOTLFDebugData>(this);
+  segment->fDebugData = data.get();
+  fDebugRoot->AddChild(std::move(data));
+  fSegments.push_back(std::move(segment));
+  return fSegments.back().get();
+}
+
+bool TGlyphRun::AtBreakPoint() const {
+  return fEnableBreakPoint && fBreakPointIndex >= 0 && fLastInternalIndex >= fBreakPointIndex;
+}
+
+TBreakPointState TGlyphRun::BreakPointState(int32_t aIndex) const {
+  if (fBreakPointIndex < 0) return TBreakPointState::bpsNone;
+  if (aIndex < fBreakPointIndex) return TBreakPointState::bpsProcessed;
+  if (aIndex == fBreakPointIndex) return TBreakPointState::bpsAtBreakPoint;
+  return TBreakPointState::bpsIgnored;
+}
+
+void TGlyphRun::StartTimer(int32_t aTimeout) {
+  fTimeout = aTimeout;
+  fStopWatch.restart();
+}
+
+bool TGlyphRun::OutOfTime() const {
+  return fTimeout > 0 && fStopWatch.isValid() && fStopWatch.elapsed() > fTimeout;
 }
 
 }  // namespace qm

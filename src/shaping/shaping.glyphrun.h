@@ -1,46 +1,389 @@
 #pragma once
-// The shaped-run records the smart text enumerates: a script segment of a
-// shaped run and the shaped glyphs it owns, in visual order.
+// A glyph run's script segments and the shaped glyphs they own: each glyph's
+// character, shaping state, adjustments and links; the segment's walks, the
+// navigation the lookups use, the recorders that apply and log a lookup's
+// result, and the run that numbers the trace and holds the break point.
+#include <QElapsedTimer>
+#include <QString>
+
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "fontdata/fontdata.types.h"
+#include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
+#include "fontdata/fontdata.geometry.h"
+#include "shaping/shaping.debug.h"
+#include "shaping/shaping.shaper.h"
 
 namespace qm {
 
+class TAbstractFeatureSetObject;
+class TFontContainer;
+class TGlyphClass;
+class TGlyphClassReferenceList;
 class TGlyphContainer;
+class TGlyphRun;
+class TGSUBSimpleItem;
+class TOTGPOSAnchor;
+class TOTGPOSValue;
 class TScriptSegment;
 class TSmartChar;
+class TUnicodeMapping;
 
 // One shaped glyph.
 class TGlyphPositioning : public TObjectEx {
+  QM_OBJECTEX(TGlyphPositioning, Exception)
+
  public:
-  TScriptSegment* fScriptSegment = nullptr;  // the segment that owns it
-  TGlyphContainer* fGlyph = nullptr;         // the glyph shown (not owned)
-  // The smart-text character it was shaped from; several positionings share
-  // one when a character became several glyphs (not owned).
+  // A bare record (no segment, no glyph).
+  TGlyphPositioning() = default;
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+                    int32_t aOriginalCodepoint);
+  // Replaces or joins aOrg: its smart character, category, joining type,
+  // bidi class and shaper state; the new glyph's preferred code point.
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
+  ~TGlyphPositioning() override = default;
+  TGlyphPositioning(const TGlyphPositioning&) = delete;
+  TGlyphPositioning& operator=(const TGlyphPositioning&) = delete;
+
+  TScriptSegment* ScriptSegment() const { return fScriptSegment; }
+  TGlyphContainer* Glyph() const { return fGlyph; }
+  TSmartChar* SmartChar() const { return fSmartChar; }
+  int32_t OriginalCodepoint() const { return fOriginalCodepoint; }
+  TBidiClass BidiClass() const { return fBidiClass; }
+  void SetBidiClass(TBidiClass aValue) { fBidiClass = aValue; }
+  TOpenTypeJoiningTypes JoiningType() const { return fJoiningType; }
+  TGeneralCategory OriginalGeneralCategory() const { return fOriginalGeneralCategory; }
+  // The glyph's current class.
+  TGlyphOpenTypeType OrgOTTypeUsed() const;
+  TGlyphOpenTypeType OrgOTTypeAtCreation() const { return fOrgOTTypeUsed; }
+  TOTLFDebugActionList& Actions() { return fActions; }
+  const TOTLFDebugActionList& Actions() const { return fActions; }
+  TOTLFDebugActionBase* LastAction() const { return fActions.Last(); }
+
+  // "newline" for a line break, else the glyph's name.
+  QString GlyphName() const;
+  bool IsSelected() const;
+  bool IsPlaceholder() const;
+  int32_t LeftSideBearing() const;
+  int32_t AdvanceWidth() const;
+  bool IsNewLine() const { return fOriginalCodepoint == 10; }
+  bool IsSpaceChar() const { return fOriginalGeneralCategory == TGeneralCategory::gcSpaceSeparator; }
+  bool ActsAsMark() const;
+  bool ActsAsMark2() const;
+  // "Unassigned", "Base", "Ligature", "Mark", "Component" or "Automatic".
+  QString GlyphType() const;
+  TShaperGlyphClass ShaperGlyphClass() const;
+  void SetSmartCharDestination(TGlyphPositioning* aGlyphPositioning);
+  void SetGlyph(TGlyphContainer* aGlyph) { fGlyph = aGlyph; }
+
+  // Shaper state forwarders.
+  TShaperGlyphState& ShaperState() { return fShaperState; }
+  const TShaperGlyphState& ShaperState() const { return fShaperState; }
+  bool IsDefaultIgnorable() const { return fShaperState.IsDefaultIgnorable(); }
+  bool IsHidden() const { return fShaperState.IsHidden(); }
+  bool IsZWJ() const { return fShaperState.IsZWJ(); }
+  bool IsZWNJ() const { return fShaperState.IsZWNJ(); }
+  bool IsSubstituted() const { return fShaperState.IsSubstituted(); }
+  bool IsLigated() const { return fShaperState.IsLigated(); }
+  bool IsMultiplied() const { return fShaperState.IsMultiplied(); }
+  bool LigatedAndDidntMultiply() const { return fShaperState.LigatedAndDidntMultiply(); }
+  bool IndicIsOneOf(uint32_t aSet) const { return fShaperState.IndicIsOneOf(aSet); }
+  void ClearLigatedAndMultiplied() { fShaperState.ClearLigatedAndMultiplied(); }
+  void Unhide() { fShaperState.Unhide(); }
+  uint8_t ShaperLigId() const { return fShaperState.LigId(); }
+  uint8_t ShaperLigComp() const { return fShaperState.LigComp(); }
+  uint8_t ShaperLigNumComps() const { return fShaperState.LigNumComps(ShaperGlyphClass()); }
+  TShaperGlyphProps GlyphProps() const { return fShaperState.GlyphProps; }
+  uint8_t IndicCategory() const { return fShaperState.IndicCategory; }
+  uint8_t IndicPosition() const { return fShaperState.IndicPosition; }
+  uint8_t Syllable() const { return fShaperState.Syllable; }
+  TShaperMask ShaperMask() const { return fShaperState.Mask; }
+  void SetShaperMask(TShaperMask aMask) { fShaperState.Mask = aMask; }
+  void SetIndicCategory(uint8_t aValue) { fShaperState.IndicCategory = aValue; }
+  void SetIndicPosition(uint8_t aValue) { fShaperState.IndicPosition = aValue; }
+  void SetSyllable(uint8_t aValue) { fShaperState.Syllable = aValue; }
+
+  // Positioning; adjustments add up in 32 bits.
+  void SetLayoutPosValue(const TOTGPOSValue& aValue);
+  void SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
+                        bool aVerticalAdjustFirst);
+  void SequenceNeedsCursAlignment();
+  void ResetPosition();
+  void Scroll(double aX, double aY);
+  void Offset(double aX, double aY) { Scroll(aX, aY); }
+  int32_t TotalBaseWidth() const;
+
+  // Hit tests on the cached drawn box (pixels) and the line cell.
+  bool InBoundingBox(const TPointF& aPos) const;
+  bool InCell(const TPointF& aPos) const;
+  bool GlyphInRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) const;
+
+  // The character, or "/" and the glyph name.
+  QString ToText() const;
+  QString PositioningToText() const;
+
+  // ---- fields (read and written by the segment, the layout and the lookups)
+  TScriptSegment* fScriptSegment = nullptr;  // the segment it was made for
+  TGlyphContainer* fGlyph = nullptr;         // not owned
+  // The smart-text character it was shaped from; several records share one
+  // when a character became several glyphs (not owned).
   TSmartChar* fSmartChar = nullptr;
+  int32_t fOriginalCodepoint = -1;
+  bool fIsCurrent = false;
+  double fScale = 0;
+  const TUnicodeMapping* fUnicodeMapping = nullptr;
+  TBidiClass fBidiClass = TBidiClass::bcUnknown;
+  TOpenTypeJoiningTypes fJoiningType = TOpenTypeJoiningTypes::OTJTUndefined;
+  TGlyphOpenTypeType fOrgOTTypeUsed = TGlyphOpenTypeType::gotUnassigned;
+  int32_t fLeftSideBearing = 0;
+  int32_t fAdvanceWidth = 0;
+  double fLeft = 0, fRight = 0, fBase = 0, fTop = 0, fBottom = 0;
+  int32_t fLineHeight = 0;
+  int32_t fXAdvance = 0;
+  int32_t fYAdvance = 0;
+  TGlyphPositioning* fPlacementGlyphMarkPos = nullptr;
+  TGlyphPositioning* fConnectGlyphCursNext = nullptr;
+  TGlyphPositioning* fConnectGlyphCursPrev = nullptr;
+  int32_t fXPlacementVal = 0;
+  int32_t fXPlacementMrk = 0;
+  int32_t fYPlacement = 0;
+  double fPenAdvance = 0, fPenOffsetX = 0, fPenOffsetY = 0;
+  bool fCursiveAdjust = false;
+  bool NeedsCursAlignment = false;
+  int32_t fComponentIndex = 0;
+  TGeneralCategory fOriginalGeneralCategory = TGeneralCategory::gcUnassigned;
+  bool fBoundingBoxRetrieved = false;
+  TDoubleRect fOutlineBoundingBox;
+  TOTLFDebugActionList fActions;
+  bool InSequence = true;
+  int32_t fLigatureIndex = 0;
+  TShaperGlyphState fShaperState;
+  TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
+  bool IncludeGSUB = true;
+};
+
+// A non-owning list of glyph records.
+class TGlyphPositioningList {
+ public:
+  int32_t Count() const { return int32_t(fItems.size()); }
+  TGlyphPositioning* Items(int32_t aIndex) const { return fItems.at(size_t(aIndex)); }
+  void Add(TGlyphPositioning* aItem) { fItems.push_back(aItem); }
+  int32_t IndexOf(const TGlyphPositioning* aItem) const;
+  // Removes the records of aOther that are in the list, appends the others.
+  void Merge(const TGlyphPositioningList& aOther);
+
+ private:
+  std::vector<TGlyphPositioning*> fItems;
+};
+
+// The segment as the matcher sees it.
+class TScriptSegmentShaperGlyphs : public IShaperGlyphs {
+ public:
+  explicit TScriptSegmentShaperGlyphs(TScriptSegment* aSegment) : fSegment(aSegment) {}
+  int32_t GlyphCount() override;
+  void GetGlyph(int32_t aIndex, const TGlyphClass* aMarkFilter, TShaperMatchGlyph& aGlyph) override;
+
+ private:
+  TScriptSegment* fSegment;
 };
 
 class TScriptSegment {
  public:
-  TScriptSegment() = default;
-  explicit TScriptSegment(TOpenTypeScriptTag aScript) : fScript(aScript) {}
+  // A segment outside a run (no trace).
+  TScriptSegment();
+  explicit TScriptSegment(TOpenTypeScriptTag aScript);
+  TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBidiClass aBidiClass);
+  ~TScriptSegment();
   TScriptSegment(const TScriptSegment&) = delete;
   TScriptSegment& operator=(const TScriptSegment&) = delete;
 
-  // Takes ownership and ties the positioning to this segment.
+  // ---- the glyph list
+  // Takes ownership and ties the record to this segment.
   TGlyphPositioning* Add(std::unique_ptr<TGlyphPositioning> aPositioning);
   TGlyphPositioning* Add(TGlyphContainer* aGlyph, TSmartChar* aSmartChar);
+  // A record for the glyph and code point, appended.
+  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint, TSmartChar* aSmartChar = nullptr);
+  TGlyphPositioning* AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aPositioning) {
+    return Add(std::move(aPositioning));
+  }
   int Count() const { return static_cast<int>(fItems.size()); }
-  TGlyphPositioning* Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)).get(); }
+  // Raises EListError outside the list.
+  TGlyphPositioning* Items(int aIndex) const;
+  void Delete(int aIndex);
+  // Takes the record out without freeing it.
+  std::unique_ptr<TGlyphPositioning> Extract(int aIndex);
+  int IndexOf(const TGlyphPositioning* aItem) const;
   void Clear() { fItems.clear(); }
+
+  TGlyphRun* Root() const { return fRoot; }
+  TFontContainer* FontContainer() const;
   TOpenTypeScriptTag Script() const { return fScript; }
+  TBidiClass BidiClass() const { return fBidiClass; }
+  void SetBidiClass(TBidiClass aClass);
+  void UpdateScriptAndDirection(TOpenTypeScriptTag aScript, TBidiClass aClass);
+  void FixBidi();
+  bool LTR() const { return fBidiClass != TBidiClass::bcRightToLeft && fBidiClass != TBidiClass::bcArabicLetter; }
+  bool EndsWithNewLine() const;
+  TOTLFDebugData* DebugData() const { return fDebugData; }
+  bool AtBreakPoint() const;
+  bool OutOfTime() const;
+  void Start();
+  void CalcComponentIndex() {}
+
+  // ---- walks of the lookups
+  int32_t Depth() const { return fDepth; }
+  void SetDepth(int32_t aValue) { fDepth = aValue; }
+  bool RunModeIsReverse() const { return fRunModeIsReverse; }
+  void SetRunMode(bool aIsReverse) { fRunModeIsReverse = aIsReverse; }
+  int32_t RunIndex() const { return fRunIndex; }
+  void ResetRunIndex() { fRunIndex = fRunModeIsReverse ? Count() - 1 : 0; }
+  void NextRunIndex() { fRunIndex += fRunModeIsReverse ? -1 : 1; }
+  bool Running() const { return fRunModeIsReverse ? fRunIndex >= 0 : fRunIndex < Count(); }
+  // Moves the run index forward only; a move back is refused with a warning.
+  void UpdateRunIndex(int32_t aIndex);
+  int32_t OperateRangeLength() const { return fOperateRangeLength; }
+  void SetOperateRangeLength(int32_t aValue) { fOperateRangeLength = aValue; }
+  bool OperateRangeActive() const { return fOperateRangeLength > 0; }
+  const TShaperLookupContext& ShaperLookup() const { return fShaperLookup; }
+  void SetShaperLookup(const TShaperLookupContext& aValue) { fShaperLookup = aValue; }
+  int32_t ShaperNext() const { return fShaperNext; }
+  void SetShaperNext(int32_t aValue) { fShaperNext = aValue; }
+  IShaperGlyphs& ShaperGlyphs() { return *fShaperGlyphs; }
+  TShaperLigIds& ShaperLigIds() { return fShaperLigIds; }
+  int32_t LigatureIndex() const { return fLigatureIndex; }
+
+  // Whether the run loop applies a lookup of that feature at the glyph.
+  bool DoProcess(uint32_t aFeatureTag, int32_t aIndex) const;
+  // 0 none, 1 non-joining, 2 isolated, 3 initial, 4 medial, 5 final.
+  int32_t ArabicJoiningForm(int32_t aIndex) const;
+
+  // ---- navigation (flags: the OpenType lookup flag)
+  bool IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
+  int32_t GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
+  int32_t GetPrevCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
+  int32_t GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass,
+                                int32_t aLookupType) const;
+  int32_t GetBaseGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
+  int32_t GetLigatureGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
+  int32_t GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const;
+  TGlyphPositioning* GetNonMarkGlyphPrev(int32_t aIndex) const;
+  TGlyphPositioning* GetNonMarkGlyphNext(int32_t aIndex) const;
+  bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+  bool ValidInputCount(int32_t aCount) const;
+  bool ValidInputCountExact(int32_t aCount) const;
+  void ResetSequence();
+  void InSequence(int32_t aIndex);
+  int32_t SequenceIndex(int32_t aSequence) const;
+  static TShaperLookupProps ShaperProps(uint16_t aFlags, const TGlyphClass* aFilterClass);
+  bool ShaperCanStartAt(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass);
+
+  // ---- changing glyphs
+  TGlyphPositioning* InsertSubGlyph(int32_t aIndex, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
+  TGlyphPositioning* InsertDottedCircle(int32_t aIndex);
+  void SetLigatureIndex(int32_t aIndex);
+  void IncLigatureIndex() { ++fLigatureIndex; }
+  void SetMarkComponentIndexAfter(const TGlyphPositioning* aGlyphPositioning, int32_t aComponentIndex);
+  void MergeLigatureIds(const TGlyphPositioningList& aComponents);
+  void SetLayoutPosMark(int32_t aBaseIndex, int32_t aIndex, const TPoint& aDiff, bool aIsCursive,
+                        bool aVerticalAdjustFirst);
+  void SetLayoutPosValue(int32_t aIndex, const TOTGPOSValue& aValue);
+
+  // ---- recorders: apply a lookup's result and log it
+  void StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+                   const TOTGPOSValue& aValue);
+  void StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+                 TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const TOTGPOSValue& aValueFirst,
+                 const TOTGPOSValue& aValueSecond, bool aValueFormat2IsAvailable);
+  void StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase, const TGlyphClass* aMark,
+                 TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                 const TOTGPOSAnchor* aAnchorFirst, const TOTGPOSAnchor* aAnchorSecond, bool aIsCursive,
+                 bool aVerticalAdjustFirst, const TAbstractFeatureSetObject* aItem = nullptr);
+  void StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
+                               TGlyphContainer* aGlyphOutput);
+  void StoreSubstitutionMultiple(int32_t aIndex, const TGSUBSimpleItem* aItem, int32_t aIndexInput);
+  // The output positions given directly (each a glyph).
+  void StoreSubstitutionMultiple(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                 const std::vector<TGlyphContainer*>& aOutputs);
+  void StoreSubstitutionLigature(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                 const TGlyphPositioningList& aComponents, bool aIsMarkLigature,
+                                 TGlyphContainer* aGlyphOutput);
+  // "kern value (%d)" for a pure kerning value, else the value's own text.
+  QString ValueInfoText(const TOTGPOSValue& aValue) const;
+
+  // ---- trace lines
+  void StoreGlyphNames(const QString& aTitle, bool aShowOriginal);
+  void StoreExtendedGlyphInfo();
+
+  QString ToText() const;
+  TGlyphPositioning* GetCurrent() const;
 
  private:
+  friend class TGlyphRun;
+  void ContinueAt(int32_t aIndex);
+  void MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
+                     const std::vector<TGlyphContainer*>& aOutputs);
+  void RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
+                          TGlyphContainer* aGlyphOutput, const QString& aInput, const QString& aOutput);
+
+  TBidiClass fBidiClass = TBidiClass::bcUnknown;
+  TGlyphRun* fRoot = nullptr;
   TOpenTypeScriptTag fScript = ScriptNone;
+  int32_t fDepth = 0;
+  bool fRunModeIsReverse = false;
+  int32_t fRunIndex = 0;
+  int32_t fOperateRangeLength = 0;
+  int32_t fLigatureIndex = 1;
+  TShaperLigIds fShaperLigIds;
+  TShaperLookupContext fShaperLookup;
+  int32_t fShaperNext = 0;
+  std::unique_ptr<TScriptSegmentShaperGlyphs> fShaperGlyphs;
+  TOTLFDebugData* fDebugData = nullptr;  // owned by the run's trace root
   std::vector<std::unique_ptr<TGlyphPositioning>> fItems;
+};
+
+// The run as far as the trace and the segments need it: the document, the
+// owned segments, the trace root with its numbering and break point, and
+// the time budget.
+class TGlyphRun {
+ public:
+  explicit TGlyphRun(TFontContainer* aFontContainer);
+  ~TGlyphRun();
+  TGlyphRun(const TGlyphRun&) = delete;
+  TGlyphRun& operator=(const TGlyphRun&) = delete;
+
+  void Init();
+  // Frees the segments and hands the trace to the deferred freeing.
+  void ClearAndInit(bool aEnableBreakPoint);
+  TFontContainer* FontContainer() const { return fFontContainer; }
+  TOTLFDebugRoot& DebugRoot() { return *fDebugRoot; }
+  int Count() const { return int(fSegments.size()); }
+  TScriptSegment* Items(int aIndex) const { return fSegments.at(size_t(aIndex)).get(); }
+  TScriptSegment* AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass);
+
+  int32_t BreakPointIndex() const { return fBreakPointIndex; }
+  void SetBreakPoint(int32_t aIndex) { fBreakPointIndex = aIndex; }
+  bool EnableBreakPoint() const { return fEnableBreakPoint; }
+  int32_t LastInternalIndex() const { return fLastInternalIndex; }
+  int32_t NextInternalIndex() { return ++fLastInternalIndex; }
+  bool AtBreakPoint() const;
+  TBreakPointState BreakPointState(int32_t aIndex) const;
+  void StartTimer(int32_t aTimeout);
+  bool OutOfTime() const;
+  TOpenTypeScriptTag fDefaultScript = ScriptNone;
+
+ private:
+  bool fEnableBreakPoint = false;
+  int32_t fBreakPointIndex = -1;
+  TFontContainer* fFontContainer;
+  int32_t fLastInternalIndex = 0;
+  std::unique_ptr<TOTLFDebugRoot> fDebugRoot;
+  std::vector<std::unique_ptr<TScriptSegment>> fSegments;
+  QElapsedTimer fStopWatch;
+  int32_t fTimeout = 0;
 };
 
 }  // namespace qm

@@ -73,5 +73,5 @@ TEST(ScriptSegment, OwnsItsPositioningsInOrder) {
   EXPECT_EQ(first->fGlyph, glyph);
   EXPECT_EQ(first->fSmartChar, smartChar);
   EXPECT_EQ(segment.Script(), ScriptTag("arab"));
-  EXPECT_THROW(segment.Items(2), std::out_of_range);
+  EXPECT_THROW(segment.Items(2), EListError);
 }

@@ -1,0 +1,449 @@
+#include "shaping/shaping.debug.h"
+
+#include "document/glyphcontainer.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.garbagecollector.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.objects.h"
+#include "shaping/shaping.glyphrun.h"
+
+namespace qm {
+
+namespace {
+
+QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
+
+}  // namespace
+
+QString TOTLFDebugRef::NameOr(const QString& aFallback) const {
+  const QString name = Object ? Object->DisplayName() : QString();
+  return name.isEmpty() ? aFallback : name;
+}
+
+// ---- base nodes
+
+TOTLFDebugBase::TOTLFDebugBase(TGlyphRun* aRoot, TOTLFDebugBase* aParent) : fRoot(aRoot), fParent(aParent) {
+  if (fRoot) fInternalIndex = fRoot->NextInternalIndex();
+}
+
+TBreakPointState TOTLFDebugBase::BreakPointState() const {
+  return fRoot ? fRoot->BreakPointState(fInternalIndex) : TBreakPointState::bpsNone;
+}
+
+TOTLFDebugActions::TOTLFDebugActions(TGlyphRun* aRoot, TOTLFDebugBase* aParent)
+    : TOTLFDebugBase(aRoot, aParent), fActions(std::make_unique<TOTLFDebugBases>()) {}
+
+TOTLFDebugActions::~TOTLFDebugActions() = default;
+
+bool TOTLFDebugActions::IsEmpty() const {
+  for (const auto& child : *fActions)
+    if (!child->IsEmpty()) return false;
+  return true;
+}
+
+void TOTLFDebugActions::RemoveUnused() {
+  for (size_t i = fActions->size(); i-- > 0;) {
+    if ((*fActions)[i]->IsEmpty())
+      fActions->erase(fActions->begin() + std::ptrdiff_t(i));
+    else
+      (*fActions)[i]->RemoveUnused();
+  }
+}
+
+void TOTLFDebugActions::Clear() {
+  // The old nodes are freed on the collector's thread; nothing of them is
+  // reachable from here afterwards, and their destructors touch only nodes.
+  TGarbageCollector::Collect(std::move(fActions));
+  fActions = std::make_unique<TOTLFDebugBases>();
+}
+
+TOTLFDebugInfo* TOTLFDebugActions::StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
+                                                    bool aInsert) {
+  auto node = std::make_unique<TOTLFDebugInfo>(fRoot, this, aInfo, aMessageType);
+  TOTLFDebugInfo* result = node.get();
+  if (aInsert)
+    fActions->insert(fActions->begin(), std::move(node));
+  else
+    fActions->push_back(std::move(node));
+  return result;
+}
+
+TOTLFDebugInfo* TOTLFDebugActions::StoreRootPlain(const QString& aInfo) {
+  return StoreInformation(aInfo, TOTLFDebugMessageType::dmtPlain);
+}
+
+QString TOTLFDebugInfo::DisplayName() const {
+  const char* prefix = "";
+  switch (fMessageType) {
+    case TOTLFDebugMessageType::dmtInfo: prefix = "Info: "; break;
+    case TOTLFDebugMessageType::dmtHint: prefix = "Hint: "; break;
+    case TOTLFDebugMessageType::dmtWarning: prefix = "Warning: "; break;
+    case TOTLFDebugMessageType::dmtError: prefix = "Error: "; break;
+    case TOTLFDebugMessageType::dmtPlain: break;
+  }
+  return QString::fromLatin1(prefix) + fInfo;
+}
+
+int32_t TOTLFDebugInfo::GetIcon() const {
+  return fMessageType == TOTLFDebugMessageType::dmtWarning || fMessageType == TOTLFDebugMessageType::dmtError ? 158
+                                                                                                              : -1;
+}
+
+// ---- actions
+
+QString TOTLFDebugActionSingle::DisplayName() const {
+  return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, NameOf(fGlyph), fInfo});
+}
+
+QString TOTLFDebugActionPair::DisplayName() const {
+  return Format(QStringLiteral("Index %d %d : %s %s -> %s"),
+                {fIndex, fNextIndex, NameOf(fGlyphFirst), NameOf(fGlyphSecond), fInfo});
+}
+
+QString TOTLFDebugActionMark::DisplayName() const {
+  const QString comp = fComponentIndex > 0 ? Format(QStringLiteral("(ligComp %d) "), {fComponentIndex}) : QString();
+  return Format(QStringLiteral("Index %d %d : %s %s %s-> %s"),
+                {fIndex, fNextIndex, NameOf(fGlyphFirst), NameOf(fGlyphSecond), comp, fInfo});
+}
+
+QString TOTLFDebugActionSubstitution::DisplayName() const {
+  return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, fInput, fOutput});
+}
+
+TOTLFDebugLookup* TOTLFDebugActionRuleMatch::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
+  return Append(std::make_unique<TOTLFDebugLookup>(fRoot, this, aLookup, aSequence));
+}
+
+// ---- structure nodes
+
+TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreBeginContextRule(const TOTLFDebugRef& aContextRule) {
+  return Append(std::make_unique<TOTLFDebugContextRule>(fRoot, this, aContextRule, false));
+}
+
+TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreBeginContextRuleRev() {
+  return Append(std::make_unique<TOTLFDebugContextRule>(fRoot, this, TOTLFDebugRef{}, true));
+}
+
+TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                                         TGlyphContainer* aGlyph, const QString& aInfo) {
+  auto node = std::make_unique<TOTLFDebugActionSingle>(fRoot, this);
+  node->fIndex = aIndex;
+  node->fGPOSSingle = aItem;
+  node->fGlyph = aGlyph;
+  node->fInfo = aInfo;
+  return Append(std::move(node));
+}
+
+TOTLFDebugActionPair* TOTLFDebugLookupSub::StorePair(int32_t aIndex, int32_t aNextIndex,
+                                                     const TAbstractFeatureSetObject* aItem,
+                                                     TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                                     const QString& aInfo) {
+  auto node = std::make_unique<TOTLFDebugActionPair>(fRoot, this);
+  node->fIndex = aIndex;
+  node->fNextIndex = aNextIndex;
+  node->fGPOSPair = aItem;
+  node->fGlyphFirst = aGlyphFirst;
+  node->fGlyphSecond = aGlyphSecond;
+  node->fInfo = aInfo;
+  return Append(std::move(node));
+}
+
+TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNextIndex,
+                                                     const TAbstractFeatureSetObject* aItem,
+                                                     const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
+                                                     TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                                     int32_t aComponentIndex, const QString& aInfo) {
+  auto node = std::make_unique<TOTLFDebugActionMark>(fRoot, this);
+  node->fIndex = aIndex;
+  node->fNextIndex = aNextIndex;
+  node->fGPOSPair = aItem;
+  node->fGroupFirst = aGroupFirst;
+  node->fGroupSecond = aGroupSecond;
+  node->fGlyphFirst = aGlyphFirst;
+  node->fGlyphSecond = aGlyphSecond;
+  node->fComponentIndex = aComponentIndex;
+  node->fInfo = aInfo;
+  return Append(std::move(node));
+}
+
+TOTLFDebugActionSubstitution* TOTLFDebugLookupSub::StoreSubstitution(int32_t aIndex,
+                                                                     const TAbstractFeatureSetObject* aItem,
+                                                                     TGlyphContainer* aGlyphInput,
+                                                                     TGlyphContainer* aGlyphOutput,
+                                                                     const QString& aInput, const QString& aOutput) {
+  auto node = std::make_unique<TOTLFDebugActionSubstitution>(fRoot, this);
+  node->fIndex = aIndex;
+  node->fGSUBSimpleItem = aItem;
+  node->fGlyphInput = aGlyphInput;
+  node->fGlyphOutput = aGlyphOutput;
+  node->fInput = aInput;
+  node->fOutput = aOutput;
+  return Append(std::move(node));
+}
+
+TOTLFDebugLookup::TOTLFDebugLookup(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aLookup,
+                                   int32_t aSequence)
+    : TOTLFDebugActions(aRoot, aParent), fLookup(aLookup), fSequence(aSequence) {}
+
+QString TOTLFDebugLookup::DisplayName() const {
+  const auto* lookup = dynamic_cast<const TAbstractFeatureSetLookup*>(fLookup.Object);
+  QString text = Format(QStringLiteral("%s (%s)"), {fLookup.NameOr(QStringLiteral("Lookup")),
+                                                    lookup ? lookup->LookupTypeDescription() : QString()});
+  if (fSequence >= 0) text += Format(QStringLiteral(" (SequenceIndex = %d)"), {fSequence});
+  return text;
+}
+
+TOTLFDebugLookupSub* TOTLFDebugLookup::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
+  return Append(std::make_unique<TOTLFDebugLookupSub>(fRoot, this, aLookupSub));
+}
+
+QString TOTLFDebugContextRule::DisplayName() const {
+  if (fFromReverse) return QStringLiteral("Rule");
+  return fContextRule.NameOr(QStringLiteral("Rule"));
+}
+
+TOTLFDebugActionRuleMatch* TOTLFDebugContextRule::StoreRuleMatch(const QString& aInfo) {
+  fLastRuleMatch = Append(std::make_unique<TOTLFDebugActionRuleMatch>(fRoot, this, aInfo));
+  return fLastRuleMatch;
+}
+
+TOTLFDebugLookup* TOTLFDebugContextRule::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
+  if (!fLastRuleMatch) return nullptr;
+  fLastLookup = fLastRuleMatch->StoreLookup(aLookup, aSequence);
+  fLastLookupSub = nullptr;
+  return fLastLookup;
+}
+
+TOTLFDebugLookupSub* TOTLFDebugContextRule::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
+  if (fLastLookupSub && fLastLookupSub->LookupSub() == aLookupSub) return fLastLookupSub;
+  if (!fLastLookup) return nullptr;
+  fLastLookupSub = fLastLookup->StoreLookupSub(aLookupSub);
+  return fLastLookupSub;
+}
+
+QString TOTLFDebugFeature::DisplayName() const {
+  if (fTargetFeature.Object) return fTargetFeature.NameOr(QStringLiteral("Feature"));
+  return fSourceFeature.NameOr(QStringLiteral("Feature"));
+}
+
+TOTLFDebugLookup* TOTLFDebugFeature::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
+  return Append(std::make_unique<TOTLFDebugLookup>(fRoot, this, aLookup, aSequence));
+}
+
+QString TOTLFDebugVariationSubstitution::DisplayName() const {
+  return fFeatureFrom.NameOr(QStringLiteral("Feature")) + QStringLiteral(" -> ") +
+         fFeatureTo.NameOr(QStringLiteral("Feature"));
+}
+
+QString TOTLFDebugVariation::DisplayName() const {
+  return fVariation.NameOr(QStringLiteral("Variation")) + QLatin1Char(' ') + fConditions;
+}
+
+void TOTLFDebugVariation::StoreSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo) {
+  Append(std::make_unique<TOTLFDebugVariationSubstitution>(fRoot, this, aFeatureFrom, aFeatureTo));
+}
+
+// ---- one segment's pass
+
+TOTLFDebugData::TOTLFDebugData(TGlyphRun* aRoot) : TOTLFDebugActions(nullptr, nullptr) { fRoot = aRoot; }
+
+void TOTLFDebugData::Start() {
+  if (fRoot) fInternalIndex = fRoot->NextInternalIndex();
+}
+
+QString TOTLFDebugData::DisplayName() const {
+  QString text = Format(QStringLiteral("Cluster: %s - "), {ScriptNameOfTag(fClusterScript)});
+  if (fScript.Object && fLanguage.Object)
+    text += QStringLiteral("using features from ") + fScript.Object->DisplayName() + QLatin1Char(' ') +
+            fLanguage.Object->DisplayName();
+  else
+    text += QStringLiteral("no OpenType layout features available.");
+  return text;
+}
+
+void TOTLFDebugData::StoreScriptLanguage(const TOTLFDebugRef& aScript, const TOTLFDebugRef& aLanguage,
+                                         TOpenTypeScriptTag aClusterScript) {
+  fScript = aScript;
+  fLanguage = aLanguage;
+  fClusterScript = aClusterScript;
+  if (aScript.Object && !IsKnownScriptTag(TOpenTypeScriptTag::FromSignature(aScript.Tag)))
+    StoreWarning(Format(QStringLiteral("Script with tag %s is unknown"),
+                        {ScriptTagText(TOpenTypeScriptTag::FromSignature(aScript.Tag))}));
+}
+
+void TOTLFDebugData::StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOTLFDebugRef& aTargetFeature) {
+  if (fLastFeature && fLastFeature->SourceFeature() == aSourceFeature &&
+      fLastFeature->TargetFeature() == aTargetFeature)
+    return;
+  fLastFeature = Append(std::make_unique<TOTLFDebugFeature>(fRoot, this));
+  fLastFeature->SetSourceFeature(aSourceFeature);
+  fLastFeature->SetTargetFeature(aTargetFeature);
+  fLastLookup = nullptr;
+  fLastLookupSub = nullptr;
+}
+
+void TOTLFDebugData::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
+  if (fLastContextRule) {
+    fLastContextRule->StoreLookup(aLookup, aSequence);
+    return;
+  }
+  if (fLastLookup && fLastLookup->Lookup() == aLookup && fLastLookup->Sequence() == aSequence) return;
+  if (!fLastFeature) return;
+  fLastLookup = fLastFeature->StoreLookup(aLookup, aSequence);
+  fLastLookupSub = nullptr;
+}
+
+void TOTLFDebugData::StoreLookupDone() {
+  if (fLastContextRule) {
+    fLastContextRule->StoreLookupDone();
+    return;
+  }
+  fLastLookup = nullptr;
+  fLastLookupSub = nullptr;
+}
+
+void TOTLFDebugData::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
+  if (fLastContextRule) {
+    fLastContextRule->StoreLookupSub(aLookupSub);
+    return;
+  }
+  if (fLastLookupSub && fLastLookupSub->LookupSub() == aLookupSub) return;
+  if (!fLastLookup) return;
+  fLastLookupSub = fLastLookup->StoreLookupSub(aLookupSub);
+}
+
+void TOTLFDebugData::StoreBeginContextRule(const TOTLFDebugRef& aContextRule) {
+  TOTLFDebugLookupSub* sub = CurrentLookupSub();
+  if (!sub) return;
+  if (fLastContextRule) fStack.push_back(fLastContextRule);
+  fLastContextRule = sub->StoreBeginContextRule(aContextRule);
+}
+
+void TOTLFDebugData::StoreBeginContextRuleRev() {
+  TOTLFDebugLookupSub* sub = CurrentLookupSub();
+  if (!sub) return;
+  if (fLastContextRule) fStack.push_back(fLastContextRule);
+  fLastContextRule = sub->StoreBeginContextRuleRev();
+}
+
+void TOTLFDebugData::StoreEndContextRule() {
+  if (fStack.empty()) {
+    fLastContextRule = nullptr;
+    return;
+  }
+  fLastContextRule = fStack.back();
+  fStack.pop_back();
+}
+
+void TOTLFDebugData::StoreRuleMatch(const QString& aInfo) {
+  if (fLastContextRule)
+    fLastContextRule->StoreRuleMatch(aInfo);
+  else
+    StoreError(QStringLiteral("Failed to store substitution"));
+}
+
+TOTLFDebugLookupSub* TOTLFDebugData::CurrentLookupSub() const {
+  return fLastContextRule ? fLastContextRule->LastLookupSub() : fLastLookupSub;
+}
+
+TOTLFDebugActions* TOTLFDebugData::CurrentNode() const {
+  if (fLastContextRule) {
+    if (fLastContextRule->LastLookupSub()) return fLastContextRule->LastLookupSub();
+    if (fLastContextRule->LastLookup()) return fLastContextRule->LastLookup();
+    return fLastContextRule;
+  }
+  if (fLastLookupSub) return fLastLookupSub;
+  if (fLastLookup) return fLastLookup;
+  if (fLastFeature) return fLastFeature;
+  return const_cast<TOTLFDebugData*>(this);
+}
+
+TOTLFDebugActionSingle* TOTLFDebugData::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                                    TGlyphContainer* aGlyph, const QString& aInfo) {
+  if (TOTLFDebugLookupSub* sub = CurrentLookupSub()) return sub->StoreSingle(aIndex, aItem, aGlyph, aInfo);
+  StoreError(QStringLiteral("Failed to store single"));
+  return nullptr;
+}
+
+TOTLFDebugActionPair* TOTLFDebugData::StorePair(int32_t aIndex, int32_t aNextIndex,
+                                                const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphFirst,
+                                                TGlyphContainer* aGlyphSecond, const QString& aInfo) {
+  if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
+    return sub->StorePair(aIndex, aNextIndex, aItem, aGlyphFirst, aGlyphSecond, aInfo);
+  StoreError(QStringLiteral("Failed to store pair"));
+  return nullptr;
+}
+
+TOTLFDebugActionMark* TOTLFDebugData::StoreMark(int32_t aIndex, int32_t aNextIndex,
+                                                const TAbstractFeatureSetObject* aItem,
+                                                const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
+                                                TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                                int32_t aComponentIndex, const QString& aInfo) {
+  if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
+    return sub->StoreMark(aIndex, aNextIndex, aItem, aGroupFirst, aGroupSecond, aGlyphFirst, aGlyphSecond,
+                          aComponentIndex, aInfo);
+  StoreError(QStringLiteral("Failed to store mark"));
+  return nullptr;
+}
+
+TOTLFDebugActionSubstitution* TOTLFDebugData::StoreSubstitution(int32_t aIndex,
+                                                                const TAbstractFeatureSetObject* aItem,
+                                                                TGlyphContainer* aGlyphInput,
+                                                                TGlyphContainer* aGlyphOutput, const QString& aInput,
+                                                                const QString& aOutput) {
+  if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
+    return sub->StoreSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, aInput, aOutput);
+  StoreError(QStringLiteral("Failed to store substitution"));
+  return nullptr;
+}
+
+void TOTLFDebugData::Message(const QString& aInfo, TOTLFDebugMessageType aType) {
+  CurrentNode()->StoreInformation(aInfo, aType);
+}
+
+void TOTLFDebugData::GenericLine(TOTLFDebugGeneric*& aNode, const char* aName, const QString& aInfo) {
+  if (!aNode) aNode = Append(std::make_unique<TOTLFDebugGeneric>(fRoot, this, QString::fromLatin1(aName)));
+  aNode->StoreRootPlain(aInfo);
+}
+
+void TOTLFDebugData::StoreNormalization(const QString& aInfo) {
+  GenericLine(fNormalization, "Normalization", aInfo);
+}
+
+void TOTLFDebugData::StoreInvalidCombiningMarks(const QString& aInfo) {
+  GenericLine(fInvalidCombiningMarks, "Invalid mark combinations", aInfo);
+}
+
+void TOTLFDebugData::StoreCharacterLevelMirroring(const QString& aInfo) {
+  GenericLine(fCharacterLevelMirroring, "Character Level Mirroring", aInfo);
+}
+
+TOTLFDebugGeneric* TOTLFDebugData::StoreShaperStep(const QString& aDisplayName) {
+  TOTLFDebugGeneric* node = Append(std::make_unique<TOTLFDebugGeneric>(fRoot, this, aDisplayName));
+  fLastFeature = nullptr;
+  fLastLookup = nullptr;
+  fLastLookupSub = nullptr;
+  return node;
+}
+
+void TOTLFDebugData::StoreVariation(const TOTLFDebugRef& aVariation, const QString& aConditions) {
+  fLastVariation = Append(std::make_unique<TOTLFDebugVariation>(fRoot, this, aVariation, aConditions));
+  fLastFeature = nullptr;
+  fLastLookup = nullptr;
+  fLastLookupSub = nullptr;
+}
+
+void TOTLFDebugData::StoreVariationSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo) {
+  if (fLastVariation) fLastVariation->StoreSubstitution(aFeatureFrom, aFeatureTo);
+}
+
+uint32_t TOTLFDebugData::GetLastFeatureTag() const { return fLastFeature ? fLastFeature->SourceFeature().Tag : 0; }
+
+bool TOTLFDebugActionList::Involve(const TOTLFDebugBase* aNode) const {
+  if (!aNode) return false;
+  for (const TOTLFDebugActionBase* action : fItems)
+    if (action->InternalIndex() == aNode->InternalIndex()) return true;
+  return false;
+}
+
+}  // namespace qm

@@ -1,0 +1,392 @@
+#pragma once
+// The step-by-step trace of a shaping pass: per script segment the script
+// and language, each feature, lookup and subtable applied, the context rules
+// that matched with their nested lookups, every recorded action and the
+// information lines of the shaper's own steps. Every node takes the run's
+// next number, and a break point on a number stops the lookups there.
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.scripttags.h"
+#include "foundation/utils.exceptions.h"
+
+namespace qm {
+
+class TAbstractFeatureSetObject;
+class TGlyphClass;
+class TGlyphContainer;
+class TGlyphRun;
+
+enum class TOTLFDebugMessageType : uint8_t { dmtPlain, dmtInfo, dmtHint, dmtWarning, dmtError };
+enum class TBreakPointState : uint8_t { bpsNone, bpsProcessed, bpsAtBreakPoint, bpsIgnored };
+
+// A layout-model object the trace names (a feature, script, language,
+// lookup, subtable, rule or variation) with the tag it stands for.
+struct TOTLFDebugRef {
+  const TAbstractFeatureSetObject* Object = nullptr;  // not owned
+  uint32_t Tag = 0;
+  bool operator==(const TOTLFDebugRef&) const = default;
+  // The object's display name, else aFallback.
+  QString NameOr(const QString& aFallback) const;
+};
+
+class TOTLFDebugBase : public TObjectEx {
+  QM_OBJECTEX(TOTLFDebugBase, Exception)
+
+ public:
+  // With a root the node takes the root's next number.
+  TOTLFDebugBase(TGlyphRun* aRoot, TOTLFDebugBase* aParent);
+  ~TOTLFDebugBase() override = default;
+
+  TGlyphRun* Root() const { return fRoot; }
+  TOTLFDebugBase* Parent() const { return fParent; }
+  int32_t InternalIndex() const { return fInternalIndex; }
+  TBreakPointState BreakPointState() const;
+
+  virtual QString DisplayName() const = 0;
+  virtual bool IsEmpty() const = 0;
+  virtual void RemoveUnused() = 0;
+  virtual int32_t GetIcon() const { return -1; }
+
+ protected:
+  TGlyphRun* fRoot;
+  TOTLFDebugBase* fParent;
+  int32_t fInternalIndex = 0;
+};
+
+using TOTLFDebugBases = std::vector<std::unique_ptr<TOTLFDebugBase>>;
+
+class TOTLFDebugActions : public TOTLFDebugBase {
+ public:
+  TOTLFDebugActions(TGlyphRun* aRoot, TOTLFDebugBase* aParent);
+  ~TOTLFDebugActions() override;
+
+  const TOTLFDebugBases& Actions() const { return *fActions; }
+  int32_t Count() const { return int32_t(fActions->size()); }
+  TOTLFDebugBase* Items(int32_t aIndex) const { return fActions->at(size_t(aIndex)).get(); }
+  bool IsEmpty() const override;
+  void RemoveUnused() override;
+  // Hands the children to the deferred freeing and starts an empty list.
+  void Clear();
+  class TOTLFDebugInfo* StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
+                                         bool aInsert = false);
+  class TOTLFDebugInfo* StoreRootPlain(const QString& aInfo);
+
+ protected:
+  template <class T>
+  T* Append(std::unique_ptr<T> aNode) {
+    T* node = aNode.get();
+    fActions->push_back(std::move(aNode));
+    return node;
+  }
+
+ private:
+  std::unique_ptr<TOTLFDebugBases> fActions;
+};
+
+class TOTLFDebugRoot : public TOTLFDebugActions {
+ public:
+  explicit TOTLFDebugRoot(TGlyphRun* aRoot) : TOTLFDebugActions(aRoot, nullptr) {}
+  QString DisplayName() const override { return QStringLiteral("Glyph Run"); }
+  // Takes the segment's data node as a child.
+  void AddChild(std::unique_ptr<TOTLFDebugBase> aNode) { Append(std::move(aNode)); }
+};
+
+class TOTLFDebugInfo : public TOTLFDebugBase {
+ public:
+  TOTLFDebugInfo(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const QString& aInfo, TOTLFDebugMessageType aType)
+      : TOTLFDebugBase(aRoot, aParent), fInfo(aInfo), fMessageType(aType) {}
+  const QString& Info() const { return fInfo; }
+  TOTLFDebugMessageType MessageType() const { return fMessageType; }
+  QString DisplayName() const override;
+  bool IsEmpty() const override { return false; }
+  void RemoveUnused() override {}
+  int32_t GetIcon() const override;
+
+ private:
+  QString fInfo;
+  TOTLFDebugMessageType fMessageType;
+};
+
+class TOTLFDebugGeneric : public TOTLFDebugActions {
+ public:
+  TOTLFDebugGeneric(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const QString& aDisplayName)
+      : TOTLFDebugActions(aRoot, aParent), fDisplayName(aDisplayName) {}
+  QString DisplayName() const override { return fDisplayName; }
+
+ private:
+  QString fDisplayName;
+};
+
+// ---- recorded actions
+
+class TOTLFDebugActionBase : public TOTLFDebugBase {
+ public:
+  using TOTLFDebugBase::TOTLFDebugBase;
+  bool IsEmpty() const override { return false; }
+  void RemoveUnused() override {}
+};
+
+class TOTLFDebugActionSingle : public TOTLFDebugActionBase {
+ public:
+  using TOTLFDebugActionBase::TOTLFDebugActionBase;
+  QString DisplayName() const override;
+  const TAbstractFeatureSetObject* fGPOSSingle = nullptr;
+  TGlyphContainer* fGlyph = nullptr;
+  QString fInfo;
+  int32_t fIndex = 0;
+};
+
+class TOTLFDebugActionPair : public TOTLFDebugActionBase {
+ public:
+  using TOTLFDebugActionBase::TOTLFDebugActionBase;
+  QString DisplayName() const override;
+  const TAbstractFeatureSetObject* fGPOSPair = nullptr;
+  TGlyphContainer* fGlyphFirst = nullptr;
+  TGlyphContainer* fGlyphSecond = nullptr;
+  QString fInfo;
+  int32_t fIndex = 0;
+  int32_t fNextIndex = 0;
+};
+
+class TOTLFDebugActionMark : public TOTLFDebugActionBase {
+ public:
+  using TOTLFDebugActionBase::TOTLFDebugActionBase;
+  QString DisplayName() const override;
+  const TAbstractFeatureSetObject* fGPOSPair = nullptr;
+  const TGlyphClass* fGroupFirst = nullptr;
+  const TGlyphClass* fGroupSecond = nullptr;
+  TGlyphContainer* fGlyphFirst = nullptr;
+  TGlyphContainer* fGlyphSecond = nullptr;
+  int32_t fComponentIndex = 0;
+  QString fInfo;
+  int32_t fIndex = 0;
+  int32_t fNextIndex = 0;
+};
+
+class TOTLFDebugActionSubstitution : public TOTLFDebugActionBase {
+ public:
+  using TOTLFDebugActionBase::TOTLFDebugActionBase;
+  QString DisplayName() const override;
+  const TAbstractFeatureSetObject* fGSUBSimpleItem = nullptr;
+  TGlyphContainer* fGlyphInput = nullptr;  // either may be nil
+  TGlyphContainer* fGlyphOutput = nullptr;
+  QString fInput;
+  QString fOutput;
+  int32_t fIndex = 0;
+};
+
+class TOTLFDebugActionRuleMatch : public TOTLFDebugActions {
+ public:
+  TOTLFDebugActionRuleMatch(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const QString& aInfo)
+      : TOTLFDebugActions(aRoot, aParent), fInfo(aInfo) {}
+  QString DisplayName() const override { return fInfo; }
+  bool IsEmpty() const override { return false; }
+  class TOTLFDebugLookup* StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
+
+ private:
+  QString fInfo;
+};
+
+// ---- structure nodes
+
+class TOTLFDebugContextRule;
+
+class TOTLFDebugLookupSub : public TOTLFDebugActions {
+ public:
+  TOTLFDebugLookupSub(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aLookupSub)
+      : TOTLFDebugActions(aRoot, aParent), fLookupSub(aLookupSub) {}
+  const TOTLFDebugRef& LookupSub() const { return fLookupSub; }
+  QString DisplayName() const override { return fLookupSub.NameOr(QStringLiteral("LookupSub")); }
+
+  TOTLFDebugContextRule* StoreBeginContextRule(const TOTLFDebugRef& aContextRule);
+  TOTLFDebugContextRule* StoreBeginContextRuleRev();
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                      TGlyphContainer* aGlyph, const QString& aInfo);
+  TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                  const QString& aInfo);
+  TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+                                  const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                  int32_t aComponentIndex, const QString& aInfo);
+  TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                                  TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
+                                                  const QString& aInput, const QString& aOutput);
+
+ private:
+  TOTLFDebugRef fLookupSub;
+};
+
+class TOTLFDebugLookup : public TOTLFDebugActions {
+ public:
+  TOTLFDebugLookup(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aLookup, int32_t aSequence);
+  const TOTLFDebugRef& Lookup() const { return fLookup; }
+  int32_t Sequence() const { return fSequence; }
+  QString DisplayName() const override;
+  TOTLFDebugLookupSub* StoreLookupSub(const TOTLFDebugRef& aLookupSub);
+
+ private:
+  TOTLFDebugRef fLookup;
+  int32_t fSequence;
+};
+
+class TOTLFDebugContextRule : public TOTLFDebugActions {
+ public:
+  TOTLFDebugContextRule(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aContextRule, bool aReverse)
+      : TOTLFDebugActions(aRoot, aParent), fFromReverse(aReverse), fContextRule(aContextRule) {}
+  bool FromReverse() const { return fFromReverse; }
+  QString DisplayName() const override;
+  TOTLFDebugLookup* LastLookup() const { return fLastLookup; }
+  TOTLFDebugLookupSub* LastLookupSub() const { return fLastLookupSub; }
+  TOTLFDebugActionRuleMatch* LastRuleMatch() const { return fLastRuleMatch; }
+
+  TOTLFDebugActionRuleMatch* StoreRuleMatch(const QString& aInfo);
+  // Only under a stored match; the new lookup becomes current.
+  TOTLFDebugLookup* StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
+  TOTLFDebugLookupSub* StoreLookupSub(const TOTLFDebugRef& aLookupSub);
+  void StoreLookupDone() {
+    fLastLookup = nullptr;
+    fLastLookupSub = nullptr;
+  }
+
+ private:
+  bool fFromReverse;
+  TOTLFDebugRef fContextRule;
+  TOTLFDebugLookup* fLastLookup = nullptr;
+  TOTLFDebugLookupSub* fLastLookupSub = nullptr;
+  TOTLFDebugActionRuleMatch* fLastRuleMatch = nullptr;
+};
+
+class TOTLFDebugFeature : public TOTLFDebugActions {
+ public:
+  using TOTLFDebugActions::TOTLFDebugActions;
+  const TOTLFDebugRef& SourceFeature() const { return fSourceFeature; }
+  const TOTLFDebugRef& TargetFeature() const { return fTargetFeature; }
+  void SetSourceFeature(const TOTLFDebugRef& aFeature) { fSourceFeature = aFeature; }
+  void SetTargetFeature(const TOTLFDebugRef& aFeature) { fTargetFeature = aFeature; }
+  QString DisplayName() const override;
+  TOTLFDebugLookup* StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
+
+ private:
+  TOTLFDebugRef fSourceFeature;
+  TOTLFDebugRef fTargetFeature;
+};
+
+class TOTLFDebugVariationSubstitution : public TOTLFDebugBase {
+ public:
+  TOTLFDebugVariationSubstitution(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aFrom,
+                                  const TOTLFDebugRef& aTo)
+      : TOTLFDebugBase(aRoot, aParent), fFeatureFrom(aFrom), fFeatureTo(aTo) {}
+  QString DisplayName() const override;
+  bool IsEmpty() const override { return false; }
+  void RemoveUnused() override {}
+
+ private:
+  TOTLFDebugRef fFeatureFrom;
+  TOTLFDebugRef fFeatureTo;
+};
+
+class TOTLFDebugVariation : public TOTLFDebugActions {
+ public:
+  // aConditions: the display text of the variation's conditions.
+  TOTLFDebugVariation(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aVariation,
+                      const QString& aConditions)
+      : TOTLFDebugActions(aRoot, aParent), fVariation(aVariation), fConditions(aConditions) {}
+  QString DisplayName() const override;
+  void StoreSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo);
+
+ private:
+  TOTLFDebugRef fVariation;
+  QString fConditions;
+};
+
+// One segment's pass.
+class TOTLFDebugData : public TOTLFDebugActions {
+ public:
+  // Created with the run but without a number; Start gives it one.
+  explicit TOTLFDebugData(TGlyphRun* aRoot);
+
+  void Start();
+  // A script or language without an object counts as not set.
+  void StoreScriptLanguage(const TOTLFDebugRef& aScript, const TOTLFDebugRef& aLanguage,
+                           TOpenTypeScriptTag aClusterScript);
+  void StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOTLFDebugRef& aTargetFeature);
+  void StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
+  void StoreLookupDone();
+  void StoreLookupSub(const TOTLFDebugRef& aLookupSub);
+  void StoreBeginContextRule(const TOTLFDebugRef& aContextRule);
+  void StoreBeginContextRuleRev();
+  void StoreEndContextRule();
+  void StoreRuleMatch(const QString& aInfo);
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                      TGlyphContainer* aGlyph, const QString& aInfo);
+  TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                  const QString& aInfo);
+  TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+                                  const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                                  int32_t aComponentIndex, const QString& aInfo);
+  TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                                  TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
+                                                  const QString& aInput, const QString& aOutput);
+  void StoreInfo(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtInfo); }
+  void StoreWarning(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtWarning); }
+  void StoreError(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtError); }
+  void StorePlain(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtPlain); }
+  void StoreNormalization(const QString& aInfo);
+  void StoreInvalidCombiningMarks(const QString& aInfo);
+  void StoreCharacterLevelMirroring(const QString& aInfo);
+  TOTLFDebugGeneric* StoreShaperStep(const QString& aDisplayName);
+  void StoreVariation(const TOTLFDebugRef& aVariation, const QString& aConditions);
+  void StoreVariationSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo);
+  uint32_t GetLastFeatureTag() const;
+
+  QString DisplayName() const override;
+  // Where message lines go.
+  TOTLFDebugActions* CurrentNode() const;
+  TOTLFDebugLookupSub* CurrentLookupSub() const;
+  TOTLFDebugFeature* LastFeature() const { return fLastFeature; }
+  TOTLFDebugLookup* LastLookup() const { return fLastLookup; }
+  TOTLFDebugContextRule* OpenContextRule() const { return fLastContextRule; }
+
+ private:
+  void Message(const QString& aInfo, TOTLFDebugMessageType aType);
+  void GenericLine(TOTLFDebugGeneric*& aNode, const char* aName, const QString& aInfo);
+
+  TOTLFDebugRef fScript;
+  TOTLFDebugRef fLanguage;
+  TOpenTypeScriptTag fClusterScript = ScriptNone;
+  TOTLFDebugFeature* fLastFeature = nullptr;
+  TOTLFDebugLookup* fLastLookup = nullptr;
+  TOTLFDebugLookupSub* fLastLookupSub = nullptr;
+  TOTLFDebugContextRule* fLastContextRule = nullptr;
+  TOTLFDebugVariation* fLastVariation = nullptr;
+  TOTLFDebugGeneric* fNormalization = nullptr;
+  TOTLFDebugGeneric* fInvalidCombiningMarks = nullptr;
+  TOTLFDebugGeneric* fCharacterLevelMirroring = nullptr;
+  std::vector<TOTLFDebugContextRule*> fStack;
+};
+
+// The actions that touched one glyph (not owned).
+class TOTLFDebugActionList {
+ public:
+  int32_t Count() const { return int32_t(fItems.size()); }
+  TOTLFDebugActionBase* Items(int32_t aIndex) const { return fItems.at(size_t(aIndex)); }
+  void Add(TOTLFDebugActionBase* aAction) { fItems.push_back(aAction); }
+  void AddList(const TOTLFDebugActionList& aOther) {
+    fItems.insert(fItems.end(), aOther.fItems.begin(), aOther.fItems.end());
+  }
+  TOTLFDebugActionBase* Last() const { return fItems.empty() ? nullptr : fItems.back(); }
+  // Whether an action of the list has the node's number.
+  bool Involve(const TOTLFDebugBase* aNode) const;
+
+ private:
+  std::vector<TOTLFDebugActionBase*> fItems;
+};
+
+}  // namespace qm

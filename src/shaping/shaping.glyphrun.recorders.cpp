@@ -1,0 +1,207 @@
+// The segment's recorders: each applies a lookup's result to the glyphs,
+// keeps states, smart-character links, ligature indexes and trace actions in
+// step, logs the action and tells the lookup's walk where to go on.
+#include "document/glyphcontainer.h"
+#include "foundation/utils.format.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.values.h"
+#include "layout/otlf.gsub.simple.h"
+#include "shaping/shaping.glyphrun.h"
+
+namespace qm {
+
+namespace {
+
+QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
+
+void Link(TOTLFDebugActionBase* aAction, TGlyphPositioning* aGlyph) {
+  if (aAction && aGlyph) aGlyph->fActions.Add(aAction);
+}
+
+}  // namespace
+
+void TScriptSegment::ContinueAt(int32_t aIndex) {
+  // During the staged pass the walk resumes at aIndex; the plain walk steps
+  // on from the last glyph handled.
+  if (fShaperLookup.Active)
+    fShaperNext = aIndex;
+  else
+    UpdateRunIndex(aIndex - 1);
+}
+
+QString TScriptSegment::ValueInfoText(const TOTGPOSValue& aValue) const {
+  const bool kern = LTR() ? aValue.YAdvance == 0 && aValue.XPlacement == 0 && aValue.YPlacement == 0
+                          : aValue.YAdvance == 0 && aValue.YPlacement == 0 && aValue.XAdvance == aValue.XPlacement;
+  if (kern && !aValue.Empty()) return Format(QStringLiteral("kern value (%d)"), {int(aValue.XAdvance)});
+  return aValue.ToInfoString();
+}
+
+void TScriptSegment::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+                                 const TOTGPOSValue& aValue) {
+  SetLayoutPosValue(aIndex, aValue);
+  const QString info = aValue.Empty() ? QStringLiteral("no change") : ValueInfoText(aValue);
+  if (fDebugData) Link(fDebugData->StoreSingle(aIndex, aItem, aGlyph, info), Items(aIndex));
+  ContinueAt(aIndex + 1);
+}
+
+void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
+                               TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                               const TOTGPOSValue& aValueFirst, const TOTGPOSValue& aValueSecond,
+                               bool aValueFormat2IsAvailable) {
+  TGlyphPositioning* first = Items(aIndex);
+  TGlyphPositioning* second = Items(aNextIndex);
+  first->SetLayoutPosValue(aValueFirst);
+  second->SetLayoutPosValue(aValueSecond);
+  second->fPlacementGlyphAdjkPos = first;
+  QString info;
+  if (aValueFirst.Empty() && aValueSecond.Empty())
+    info = QStringLiteral("no change");
+  else if (aValueSecond.Empty())
+    info = ValueInfoText(aValueFirst);
+  else
+    info = aValueFirst.ToInfoString() + QLatin1Char(' ') + aValueSecond.ToInfoString();
+  if (fDebugData) {
+    TOTLFDebugActionPair* action = fDebugData->StorePair(aIndex, aNextIndex, aItem, aGlyphFirst, aGlyphSecond, info);
+    Link(action, first);
+    Link(action, second);
+  }
+  // Without a second value the second glyph may start the next pair.
+  if (fShaperLookup.Active)
+    fShaperNext = aValueFormat2IsAvailable ? aNextIndex + 1 : aNextIndex;
+  else
+    UpdateRunIndex(aValueFormat2IsAvailable ? aNextIndex : aIndex);
+}
+
+void TScriptSegment::StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphClass* aBase,
+                               const TGlyphClass* aMark, TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
+                               int32_t aComponentIndex, const TOTGPOSAnchor* aAnchorFirst,
+                               const TOTGPOSAnchor* aAnchorSecond, bool aIsCursive, bool aVerticalAdjustFirst,
+                               const TAbstractFeatureSetObject* aItem) {
+  QString info = QStringLiteral("(NULL)");
+  if (TOTGPOSAnchor::IsValid(aAnchorFirst) && TOTGPOSAnchor::IsValid(aAnchorSecond)) {
+    const TPoint diff = aAnchorFirst->Diff(*aAnchorSecond);
+    SetLayoutPosMark(aIndex, aNextIndex, diff, aIsCursive, aVerticalAdjustFirst);
+    info = Format(QStringLiteral("(%d, %d)"), {diff.X, diff.Y});
+  }
+  if (fDebugData) {
+    TOTLFDebugActionMark* action = fDebugData->StoreMark(aIndex, aNextIndex, aItem, aBase, aMark, aGlyphFirst,
+                                                         aGlyphSecond, aComponentIndex, info);
+    Link(action, Items(aIndex));
+    Link(action, Items(aNextIndex));
+  }
+  ContinueAt(aNextIndex + 1);
+}
+
+void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                        TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
+                                        const QString& aInput, const QString& aOutput) {
+  if (!fDebugData) return;
+  TOTLFDebugActionSubstitution* action =
+      fDebugData->StoreSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, aInput, aOutput);
+  if (ValidIndex(aIndex)) Link(action, Items(aIndex));
+}
+
+void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                             TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
+  TGlyphPositioning* old = Items(aIndex);
+  TGlyphPositioning* glyph = InsertSubGlyph(aIndex + 1, aGlyphOutput, old);
+  glyph->fShaperState.Substitute();
+  glyph->fActions.AddList(old->fActions);
+  old->SetSmartCharDestination(glyph);
+  glyph->fLigatureIndex = old->fLigatureIndex;
+  glyph->fComponentIndex = old->fComponentIndex;
+  Delete(aIndex);
+  RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
+  ContinueAt(aIndex + 1);
+}
+
+void TScriptSegment::StoreSubstitutionMultiple(int32_t aIndex, const TGSUBSimpleItem* aItem, int32_t aIndexInput) {
+  std::vector<TGlyphContainer*> outputs;
+  TGlyphContainer* input = nullptr;
+  if (aItem) {
+    const TGlyphClassReferenceList& in = aItem->Input();
+    if (in.Count() > 0 && in.Items(0) && aIndexInput >= 0 && aIndexInput < in.Items(0)->GlyphCount())
+      input = in.Items(0)->Glyph(aIndexInput);
+    const TGlyphClassReferenceList& out = aItem->Output();
+    for (int32_t k = 0; k < out.Count(); ++k) {
+      const TGlyphClass* cls = out.Items(k);
+      if (!cls || cls->GlyphCount() == 0) continue;  // a position without glyphs adds nothing
+      outputs.push_back(cls->Glyph(aIndexInput >= 0 && aIndexInput < cls->GlyphCount() ? aIndexInput : 0));
+    }
+  }
+  if (!input) input = Items(aIndex)->fGlyph;
+  MultiplyGlyph(aIndex, aItem, input, outputs);
+}
+
+void TScriptSegment::StoreSubstitutionMultiple(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                               const std::vector<TGlyphContainer*>& aOutputs) {
+  MultiplyGlyph(aIndex, aItem, Items(aIndex)->fGlyph, aOutputs);
+}
+
+void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
+                                   const std::vector<TGlyphContainer*>& aOutputs) {
+  TGlyphPositioning* old = Items(aIndex);
+  const int32_t n = int32_t(aOutputs.size());
+  // Inserted from the last output backwards right after the old glyph, so
+  // the outputs end up in order.
+  for (int32_t k = n - 1; k >= 0; --k) {
+    TGlyphPositioning* glyph = InsertSubGlyph(aIndex + 1, aOutputs[size_t(k)], old);
+    glyph->fShaperState.Multiply(uint8_t(k), n);
+    glyph->fActions.AddList(old->fActions);
+    old->SetSmartCharDestination(glyph);
+    glyph->fLigatureIndex = old->fLigatureIndex;
+    glyph->fComponentIndex = old->fComponentIndex;
+  }
+  Delete(aIndex);
+  if (n > 0) {
+    QString outputNames;
+    for (TGlyphContainer* g : aOutputs) outputNames += NameOf(g) + QLatin1Char(' ');
+    RecordSubstitution(aIndex, aItem, aInput, aOutputs.front(), NameOf(aInput) + QLatin1Char(' '), outputNames);
+  } else if (fDebugData) {
+    fDebugData->StoreWarning(
+        Format(QStringLiteral("Substitution (index %d - %s) is used as delete which is strongly discouraged"),
+               {aIndex, NameOf(aInput)}));
+  }
+  // A deletion leaves the plain walk where it is.
+  if (fShaperLookup.Active)
+    fShaperNext = aIndex + n;
+  else if (n > 0)
+    UpdateRunIndex(aIndex + n - 1);
+}
+
+void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                               const TGlyphPositioningList& aComponents, bool aIsMarkLigature,
+                                               TGlyphContainer* aGlyphOutput) {
+  const int32_t count = aComponents.Count();
+  if (count == 0) return;
+  const int32_t last = IndexOf(aComponents.Items(count - 1));
+  if (!aIsMarkLigature) {
+    IncLigatureIndex();
+    for (int32_t k = 0; k < count; ++k) SetMarkComponentIndexAfter(aComponents.Items(k), k);
+  }
+  QString input;
+  for (int32_t k = 0; k < count; ++k) input += aComponents.Items(k)->GlyphName() + QLatin1Char(' ');
+  const QString output = NameOf(aGlyphOutput);
+  MergeLigatureIds(aComponents);
+  TGlyphPositioning* first = aComponents.Items(0);
+  TGlyphPositioning* glyph = InsertSubGlyph(IndexOf(first) + 1, aGlyphOutput, first);
+  for (int32_t k = 0; k < count; ++k) {
+    glyph->fActions.AddList(aComponents.Items(k)->fActions);
+    aComponents.Items(k)->SetSmartCharDestination(glyph);
+  }
+  if (!aIsMarkLigature) glyph->fLigatureIndex = fLigatureIndex;
+  // The glyphs skipped between the components stay and now follow the ligature.
+  for (int32_t k = count - 1; k >= 0; --k) {
+    const int index = IndexOf(aComponents.Items(k));
+    if (index >= 0) Delete(index);
+  }
+  RecordSubstitution(aIndex, aItem, nullptr, aGlyphOutput, input, output);
+  if (fShaperLookup.Active)
+    fShaperNext = last - count + 2;
+  else
+    UpdateRunIndex(aIndex);
+}
+
+}  // namespace qm

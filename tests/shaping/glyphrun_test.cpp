@@ -1,0 +1,631 @@
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "document/smarttext.h"
+#include "foundation/utils.garbagecollector.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.values.h"
+#include "shaping/shaping.glyphrun.h"
+#include "support/testsupport.h"
+
+using namespace qm;
+
+namespace {
+
+using OT = TGlyphOpenTypeType;
+
+constexpr uint32_t Tag(const char (&t)[5]) {
+  return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
+         uint32_t(uint8_t(t[3]));
+}
+
+TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
+  TOTGPOSValue v;
+  v.XPlacement = int16_t(xp);
+  v.YPlacement = int16_t(yp);
+  v.XAdvance = int16_t(xa);
+  v.YAdvance = int16_t(ya);
+  return v;
+}
+
+// A small document of named glyphs with explicit classes and code points,
+// the Unicode data loaded once, and a run on it.
+class Shaping : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+
+  void SetUp() override {
+    doc.BeginUpdate();
+    Glyph(".notdef", OT::gotBase, -1);
+    Glyph("a", OT::gotBase, 'a');
+    Glyph("b", OT::gotBase, 'b');
+    Glyph("c", OT::gotBase, 'c');
+    Glyph("space", OT::gotBase, ' ');
+    Glyph("one", OT::gotBase, '1');
+    Glyph("acute", OT::gotMark, 0x0301);
+    Glyph("grave", OT::gotMark, 0x0300);
+    Glyph("f_i", OT::gotLigature, -1);
+    Glyph("beh", OT::gotBase, 0x0628);
+    Glyph("fatha", OT::gotMark, 0x064E);
+    Glyph("comp", OT::gotComponent, -1);
+    Glyph("unassigned", OT::gotUnassigned, -1);
+    doc.EndUpdate(false);
+    run = std::make_unique<TGlyphRun>(&doc);
+  }
+
+  TGlyphContainer* Glyph(const char* aName, OT aType, int32_t aCodePoint) {
+    TGlyphContainer* g = doc.AddGlyph();
+    g->SetName(QString::fromLatin1(aName));
+    g->SetOTType(aType);
+    if (aCodePoint >= 0) doc.AddCharacter(aCodePoint, g->GlyphIndex());
+    return g;
+  }
+  TGlyphContainer* G(const char* aName) {
+    for (int32_t i = 0; i < doc.Count(); ++i)
+      if (doc.Items(i)->Name() == QLatin1String(aName)) return doc.Items(i);
+    return nullptr;
+  }
+  // A segment of the named glyphs, each with its first code point.
+  TScriptSegment* Segment(const QStringList& aNames, const char* aScript = "latn",
+                          TBidiClass aClass = TBidiClass::bcLeftToRight) {
+    TScriptSegment* s = run->AddScriptSegment(ScriptTag(aScript), aClass);
+    for (const QString& n : aNames) {
+      TGlyphContainer* g = G(n.toLatin1().constData());
+      s->AddGlyph(g, g->FirstCodePoint());
+    }
+    return s;
+  }
+  static QString Names(const TScriptSegment& s) {
+    QStringList names;
+    for (int i = 0; i < s.Count(); ++i) names << s.Items(i)->GlyphName();
+    return names.join(QLatin1Char(' '));
+  }
+  // Opens feature, lookup and subtable nodes so actions have a home.
+  static void OpenSubtable(TOTLFDebugData& aData) {
+    aData.StoreFeature(TOTLFDebugRef{nullptr, Tag("liga")}, {});
+    aData.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+    aData.StoreLookupSub(TOTLFDebugRef{nullptr, 2});
+  }
+  static QStringList Lines(const TOTLFDebugActions& aNode) {
+    QStringList lines;
+    for (int32_t i = 0; i < aNode.Count(); ++i) lines << aNode.Items(i)->DisplayName();
+    return lines;
+  }
+  static TShaperLookupContext Staged() {
+    TShaperLookupContext c;
+    c.Active = true;
+    c.Mask.Global = true;
+    return c;
+  }
+
+  static TdmGlobalNon* sModule;
+  TFontContainer doc;
+  std::unique_ptr<TGlyphRun> run;
+};
+TdmGlobalNon* Shaping::sModule = nullptr;
+
+}  // namespace
+
+// ---- glyph records
+
+TEST_F(Shaping, RecordTakesItsCharactersProperties) {
+  TScriptSegment* s = Segment({"beh", "fatha", "a", "acute"}, "arab", TBidiClass::bcArabicLetter);
+  s->AddGlyph(G(".notdef"), -1);
+  EXPECT_EQ(s->Items(0)->JoiningType(), TOpenTypeJoiningTypes::OTJTDualJoining);
+  EXPECT_EQ(s->Items(0)->BidiClass(), TBidiClass::bcArabicLetter);
+  EXPECT_EQ(s->Items(1)->JoiningType(), TOpenTypeJoiningTypes::OTJTTransparent);
+  EXPECT_EQ(s->Items(2)->JoiningType(), TOpenTypeJoiningTypes::OTJTNonJoining);
+  EXPECT_EQ(s->Items(3)->JoiningType(), TOpenTypeJoiningTypes::OTJTTransparent);  // Mn without an entry
+  EXPECT_EQ(s->Items(3)->OriginalGeneralCategory(), TGeneralCategory::gcNonspacingMark);
+  const TGlyphPositioning* none = s->Items(4);
+  EXPECT_EQ(none->BidiClass(), TBidiClass::bcUnknown);
+  EXPECT_EQ(none->OriginalGeneralCategory(), TGeneralCategory::gcUnassigned);
+  EXPECT_EQ(none->JoiningType(), TOpenTypeJoiningTypes::OTJTNonJoining);
+  EXPECT_TRUE(none->InSequence);
+  EXPECT_TRUE(none->IncludeGSUB);
+
+  // Cf without an entry is transparent; the joiners have their own.
+  TScriptSegment* joiners = run->AddScriptSegment(ScriptTag("arab"), TBidiClass::bcArabicLetter);
+  EXPECT_EQ(joiners->AddGlyph(G("a"), 0x2060)->JoiningType(), TOpenTypeJoiningTypes::OTJTTransparent);
+  TGlyphPositioning* zwj = joiners->AddGlyph(G("a"), 0x200D);
+  EXPECT_EQ(zwj->JoiningType(), TOpenTypeJoiningTypes::OTJTJoinCausing);
+  EXPECT_TRUE(zwj->IsZWJ());
+
+  // The copy keeps category, joining type, bidi class and shaper state.
+  TGlyphPositioning* org = s->Items(0);
+  org->ShaperState().SetLigPropsForMark(3, 2);
+  org->SetSyllable(0x31);
+  TGlyphPositioning copy(s, G("a"), org);
+  EXPECT_EQ(copy.JoiningType(), TOpenTypeJoiningTypes::OTJTDualJoining);
+  EXPECT_EQ(copy.BidiClass(), TBidiClass::bcArabicLetter);
+  EXPECT_EQ(copy.OriginalGeneralCategory(), TGeneralCategory::gcOtherLetter);
+  EXPECT_EQ(copy.ShaperLigId(), 3);
+  EXPECT_EQ(copy.Syllable(), 0x31);
+  EXPECT_EQ(copy.OriginalCodepoint(), 'a');  // the new glyph's own code point
+}
+
+TEST_F(Shaping, RecordMetricsTextsAndPositions) {
+  TScriptSegment* s = Segment({"a", "acute"});
+  TGlyphPositioning* a = s->Items(0);
+  TGlyphPositioning* mark = s->Items(1);
+  a->fAdvanceWidth = 500;
+  a->fLeftSideBearing = 20;
+  mark->fAdvanceWidth = 300;
+  mark->fLeftSideBearing = 30;
+  EXPECT_EQ(a->AdvanceWidth(), 500);
+  EXPECT_EQ(mark->AdvanceWidth(), 0);
+  EXPECT_EQ(mark->LeftSideBearing(), 0);
+  EXPECT_EQ(mark->TotalBaseWidth(), 0);
+  TGlyphPositioning* newline = s->AddGlyph(G("space"), 10);
+  newline->fAdvanceWidth = 250;
+  EXPECT_EQ(newline->AdvanceWidth(), 0);
+  EXPECT_EQ(newline->GlyphName(), "newline");
+
+  // Adjustments add up in 32 bits.
+  a->SetLayoutPosValue(Value(5, 6, 20000, 1));
+  a->SetLayoutPosValue(Value(5, 6, 20000, 1));
+  EXPECT_EQ(a->fXAdvance, 40000);
+  EXPECT_EQ(a->TotalBaseWidth(), 40500);
+  EXPECT_EQ(a->PositioningToText(), "a (Base) :xy (10, 12) wh (40000, 2)");
+
+  // A glyph in a cursive chain attached as a mark leaves the chain.
+  TGlyphPositioning* b = s->AddGlyph(G("b"), 'b');
+  b->SetLayoutPosMark(a, TPoint{7, 8}, true, true);
+  EXPECT_EQ(a->fConnectGlyphCursNext, b);
+  EXPECT_TRUE(b->fCursiveAdjust);
+  EXPECT_TRUE(a->NeedsCursAlignment);
+  b->SetLayoutPosValue(Value(3, 0, 0, 0));
+  b->SetLayoutPosMark(a, TPoint{-4, 9}, false, false);
+  EXPECT_EQ(a->fConnectGlyphCursNext, nullptr);
+  EXPECT_EQ(b->fConnectGlyphCursPrev, nullptr);
+  EXPECT_EQ(b->fPlacementGlyphMarkPos, a);
+  EXPECT_EQ(b->fXPlacementVal, 0);  // the attachment resets the value placement
+  EXPECT_EQ(b->fXPlacementMrk, -4);
+  EXPECT_EQ(b->fYPlacement, 9);
+  b->ResetPosition();
+  EXPECT_EQ(b->fYPlacement, 0);
+  EXPECT_EQ(b->fPlacementGlyphMarkPos, a);  // links stay
+
+  EXPECT_EQ(s->ToText(), QStringLiteral("a\u0301\n") + QStringLiteral("b"));
+  TGlyphPositioning* nameOnly = s->AddGlyph(G("f_i"), -1);
+  EXPECT_EQ(nameOnly->ToText(), "/f_i");
+
+  TGlyphPositioningList one, two;
+  one.Add(a);
+  one.Add(b);
+  two.Add(b);
+  two.Add(mark);
+  one.Merge(two);
+  ASSERT_EQ(one.Count(), 2);
+  EXPECT_EQ(one.Items(0), a);
+  EXPECT_EQ(one.Items(1), mark);
+}
+
+// ---- segment
+
+TEST_F(Shaping, RunIndexMovesForwardOnly) {
+  TScriptSegment* s = Segment({"a", "b", "c"});
+  s->Start();
+  s->ResetRunIndex();
+  EXPECT_EQ(s->RunIndex(), 0);
+  s->UpdateRunIndex(2);
+  EXPECT_EQ(s->RunIndex(), 2);
+  s->UpdateRunIndex(1);
+  EXPECT_EQ(s->RunIndex(), 2);
+  EXPECT_EQ(Lines(*s->DebugData()), QStringList{"Warning: Illegal run index update!"});
+  s->SetRunMode(true);
+  s->ResetRunIndex();
+  EXPECT_EQ(s->RunIndex(), 2);
+  int visited = 0;
+  for (; s->Running(); s->NextRunIndex()) ++visited;
+  EXPECT_EQ(visited, 3);
+  EXPECT_EQ(s->RunIndex(), -1);
+
+  s->ResetSequence();
+  EXPECT_EQ(s->SequenceIndex(0), -1);
+  s->InSequence(2);
+  s->InSequence(0);
+  EXPECT_EQ(s->SequenceIndex(0), 0);
+  EXPECT_EQ(s->SequenceIndex(1), 2);
+  EXPECT_EQ(s->SequenceIndex(2), -1);
+  EXPECT_TRUE(s->ValidInputCount(5));
+  s->SetOperateRangeLength(2);
+  EXPECT_TRUE(s->ValidInputCount(2));
+  EXPECT_FALSE(s->ValidInputCount(3));
+  EXPECT_FALSE(s->ValidInputCountExact(1));
+  EXPECT_FALSE(s->ValidInputCount(0));
+  EXPECT_THROW(s->Items(3), EListError);
+}
+
+TEST_F(Shaping, PositionalFormsInLatinAndArabic) {
+  // "ab c 1": a starts a word, b ends it, c stands alone, a digit is no letter.
+  TScriptSegment* latin = Segment({"a", "b", "space", "c", "acute", "space", "one"});
+  const struct {
+    int index;
+    bool isol, init, medi, fina;
+  } cases[] = {
+      {0, false, true, false, false},
+      {1, false, false, false, true},
+      {3, true, false, false, false},  // the mark after c is passed over
+      {6, false, false, false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(latin->DoProcess(Tag("isol"), c.index), c.isol) << c.index;
+    EXPECT_EQ(latin->DoProcess(Tag("init"), c.index), c.init) << c.index;
+    EXPECT_EQ(latin->DoProcess(Tag("medi"), c.index), c.medi) << c.index;
+    EXPECT_EQ(latin->DoProcess(Tag("fina"), c.index), c.fina) << c.index;
+    EXPECT_TRUE(latin->DoProcess(Tag("liga"), c.index));
+  }
+
+  TScriptSegment* arabic = Segment({"beh", "beh", "fatha", "beh"}, "arab", TBidiClass::bcArabicLetter);
+  EXPECT_EQ(arabic->ArabicJoiningForm(0), 3);
+  EXPECT_EQ(arabic->ArabicJoiningForm(1), 4);  // across the transparent mark
+  EXPECT_EQ(arabic->ArabicJoiningForm(2), 0);
+  EXPECT_EQ(arabic->ArabicJoiningForm(3), 5);
+  EXPECT_TRUE(arabic->DoProcess(Tag("medi"), 1));
+  EXPECT_FALSE(arabic->DoProcess(Tag("init"), 1));
+  TScriptSegment* alone = Segment({"beh", "a"}, "arab", TBidiClass::bcArabicLetter);
+  EXPECT_EQ(alone->ArabicJoiningForm(0), 2);
+  EXPECT_EQ(alone->ArabicJoiningForm(1), 1);
+  TScriptSegment* greek = Segment({"a"}, "grek", TBidiClass::bcLeftToRight);
+  EXPECT_TRUE(greek->DoProcess(Tag("fina"), 0));
+}
+
+TEST_F(Shaping, PrecedingBaseByLookupType) {
+  // base mark mark [x]: x is the glyph looking back.
+  TScriptSegment* s = Segment({"a", "acute", "grave", "grave"});
+  EXPECT_EQ(s->GetPrecedingBaseGlyph(3, 0, nullptr, 3), 0);       // mark to base passes marks
+  EXPECT_EQ(s->GetPrecedingBaseGlyph(3, 0, nullptr, 4), 2);       // mark to mark: the previous mark
+  EXPECT_EQ(s->GetPrecedingBaseGlyph(3, 0x0008, nullptr, 4), -1);  // marks ignored: only a base is left
+  EXPECT_EQ(s->GetPrecedingBaseGlyph(0, 0, nullptr, 3), -1);
+  TScriptSegment* lig = Segment({"f_i", "acute", "a", "acute"});
+  EXPECT_EQ(lig->GetPrecedingBaseGlyph(1, 0, nullptr, 6), 0);
+  EXPECT_EQ(lig->GetPrecedingBaseGlyph(3, 0, nullptr, 6), -1);  // a base before any ligature
+  TScriptSegment* curs = Segment({"comp", "acute", "f_i"});
+  EXPECT_EQ(curs->GetPrecedingBaseGlyph(2, 0, nullptr, 7), 0);  // cursive passes every non-base
+  EXPECT_EQ(curs->GetPrecedingBaseGlyph(2, 0, nullptr, 1), 1);  // any other type: the first glyph
+  EXPECT_EQ(curs->GetPrecedingBaseGlyph(2, 0x0008, nullptr, 1), 0);
+  TScriptSegment* plain = Segment({"unassigned", "acute", "a"});
+  EXPECT_EQ(plain->GetPrecedingBaseGlyph(2, 0, nullptr, 4), 1);
+  EXPECT_EQ(plain->GetPrecedingBaseGlyph(1, 0, nullptr, 4), 0);  // unassigned is taken by every type
+
+  EXPECT_EQ(s->GetNextCompGlyph(0, 0x0008, nullptr), -1);
+  EXPECT_EQ(lig->GetNextCompGlyph(0, 0x0008, nullptr), 2);
+  EXPECT_EQ(lig->GetPrevCompGlyph(3, 0x0002, nullptr), 1);
+  EXPECT_EQ(lig->GetPrevCompGlyph(9, 0, nullptr), -1);
+  EXPECT_TRUE(lig->IgnoreGlyph(0, 0x0004, nullptr));
+  EXPECT_FALSE(curs->IgnoreGlyph(0, 0x000E, nullptr));  // components are never skipped
+  EXPECT_EQ(lig->GetLigatureGlyph(1, 0, nullptr), 0);
+  EXPECT_EQ(lig->GetLigatureGlyph(3, 0, nullptr), -1);
+  EXPECT_EQ(lig->GetBaseGlyph(3, 0, nullptr), 2);
+  EXPECT_EQ(lig->GetMarkGlyph(3, 0x0008, nullptr), 2);
+}
+
+TEST_F(Shaping, DottedCircleWithAndWithoutTheCharacter) {
+  TScriptSegment* s = Segment({"acute"});
+  TGlyphPositioning* fallback = s->InsertDottedCircle(0);
+  ASSERT_NE(fallback, nullptr);
+  EXPECT_EQ(fallback->Glyph(), doc.Items(0));
+  EXPECT_EQ(s->Items(0), fallback);
+  doc.BeginUpdate();
+  TGlyphContainer* circle = Glyph("dottedcircle", OT::gotBase, 0x25CC);
+  doc.EndUpdate(false);
+  TGlyphPositioning* dotted = s->InsertDottedCircle(1);
+  EXPECT_EQ(dotted->Glyph(), circle);
+  EXPECT_EQ(dotted->OriginalCodepoint(), 0x25CC);
+  EXPECT_EQ(Names(*s), ".notdef dottedcircle acute");
+}
+
+TEST_F(Shaping, ShaperViewOfTheSegment) {
+  TScriptSegment* s = Segment({"a", "acute", "f_i"});
+  s->Items(0)->ShaperState().NoGlyphClass = true;
+  TShaperMatchGlyph g;
+  s->ShaperGlyphs().GetGlyph(0, nullptr, g);
+  EXPECT_EQ(g.GlyphClass, TShaperGlyphClass::sgcUnclassified);
+  s->ShaperGlyphs().GetGlyph(2, nullptr, g);
+  EXPECT_EQ(g.GlyphClass, TShaperGlyphClass::sgcLigature);
+  EXPECT_EQ(s->ShaperGlyphs().GlyphCount(), 3);
+  TShaperLookupContext c = Staged();
+  s->SetShaperLookup(c);
+  EXPECT_TRUE(s->ShaperCanStartAt(1, 0, nullptr));
+  EXPECT_FALSE(s->ShaperCanStartAt(1, 0x0008, nullptr));
+  const TShaperLookupProps props = TScriptSegment::ShaperProps(0x000E, nullptr);
+  EXPECT_TRUE(props.IgnoreBaseGlyphs && props.IgnoreLigatures && props.IgnoreMarks);
+}
+
+// ---- recorders
+
+TEST_F(Shaping, SingleSubstitutionHandsEverythingOver) {
+  TScriptSegment* s = Segment({"a", "b"});
+  s->Start();
+  OpenSubtable(*s->DebugData());
+  TSmartText text;
+  text.SetText("x");
+  TGlyphPositioning* old = s->Items(0);
+  old->fSmartChar = text.Items(0);
+  old->fLigatureIndex = 4;
+  old->fComponentIndex = 2;
+  s->StoreSingle(0, nullptr, G("a"), Value(0, 0, 0, 0));  // an earlier action on the glyph
+  s->ResetRunIndex();
+  s->StoreSubstitutionSingle(0, nullptr, G("a"), G("c"));
+  TGlyphPositioning* now = s->Items(0);
+  EXPECT_EQ(Names(*s), "c b");
+  EXPECT_EQ(now->fLigatureIndex, 4);
+  EXPECT_EQ(now->fComponentIndex, 2);
+  EXPECT_EQ(now->SmartChar(), text.Items(0));
+  EXPECT_EQ(text.Items(0)->Destination(), now);
+  EXPECT_TRUE(now->IsSubstituted());
+  ASSERT_EQ(now->Actions().Count(), 2);
+  EXPECT_EQ(now->Actions().Items(0)->DisplayName(), "Index 0 : a -> no change");
+  EXPECT_EQ(now->Actions().Items(1)->DisplayName(), "Index 0 : a -> c");
+  EXPECT_EQ(s->RunIndex(), 0);
+}
+
+TEST_F(Shaping, MultipleSubstitutionInOrderAndAsDeletion) {
+  TScriptSegment* s = Segment({"a", "f_i", "b"});
+  s->Start();
+  OpenSubtable(*s->DebugData());
+  s->SetShaperLookup(Staged());
+  s->StoreSubstitutionMultiple(1, nullptr, {G("a"), G("b"), G("c")});
+  EXPECT_EQ(Names(*s), "a a b c b");
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_TRUE(s->Items(1 + k)->IsMultiplied()) << k;
+    EXPECT_EQ(s->Items(1 + k)->ShaperLigComp(), k);
+  }
+  EXPECT_EQ(s->ShaperNext(), 4);  // after the third output
+  EXPECT_EQ(s->Items(1)->LastAction()->DisplayName(), "Index 1 : f_i  -> a b c ");
+
+  s->SetShaperLookup({});
+  s->StoreSubstitutionMultiple(4, nullptr, {});
+  EXPECT_EQ(Names(*s), "a a b c");
+  EXPECT_EQ(s->DebugData()->CurrentNode()->Items(1)->DisplayName(),
+            "Warning: Substitution (index 4 - b) is used as delete which is strongly discouraged");
+
+  s->ResetRunIndex();
+  s->StoreSubstitutionMultiple(0, nullptr, {G("b"), G("c")});
+  EXPECT_EQ(s->RunIndex(), 1);  // the plain walk goes on after the last output
+}
+
+TEST_F(Shaping, LigatureOverAMark) {
+  TScriptSegment* s = Segment({"b", "a", "acute", "c", "grave"});
+  s->Start();
+  OpenSubtable(*s->DebugData());
+  s->SetShaperLookup(Staged());
+  TSmartText text;
+  text.SetText("ac");
+  s->Items(1)->fSmartChar = text.Items(0);
+  s->Items(3)->fSmartChar = text.Items(1);
+  TGlyphPositioningList comps;
+  comps.Add(s->Items(1));
+  comps.Add(s->Items(3));
+  s->StoreSubstitutionLigature(1, nullptr, comps, false, G("f_i"));
+  EXPECT_EQ(Names(*s), "b f_i acute grave");
+  EXPECT_EQ(s->ShaperNext(), 3);  // after the mark between the components
+  TGlyphPositioning* lig = s->Items(1);
+  EXPECT_EQ(lig->fLigatureIndex, 2);
+  EXPECT_EQ(s->LigatureIndex(), 2);
+  EXPECT_EQ(s->Items(2)->fLigatureIndex, 2);  // the skipped mark joins the ligature
+  EXPECT_EQ(s->Items(2)->fComponentIndex, 0);
+  EXPECT_EQ(s->Items(3)->fComponentIndex, 1);  // the trailing mark sits on the second component
+  EXPECT_EQ(lig->ShaperLigId(), 1);
+  EXPECT_TRUE(lig->IsLigated());
+  EXPECT_EQ(s->Items(2)->ShaperLigId(), 1);
+  EXPECT_EQ(s->Items(2)->ShaperLigComp(), 1);
+  EXPECT_EQ(text.Items(0)->Destination(), lig);
+  EXPECT_EQ(text.Items(1)->Destination(), lig);
+  EXPECT_EQ(lig->LastAction()->DisplayName(), "Index 1 : a c  -> f_i");
+
+  // All marks: neither the counter nor the ligature's index move.
+  TScriptSegment* marks = Segment({"acute", "grave"});
+  marks->Start();
+  OpenSubtable(*marks->DebugData());
+  TGlyphPositioningList mc;
+  mc.Add(marks->Items(0));
+  mc.Add(marks->Items(1));
+  marks->StoreSubstitutionLigature(0, nullptr, mc, true, G("f_i"));
+  EXPECT_EQ(marks->LigatureIndex(), 1);
+  EXPECT_EQ(marks->Items(0)->fLigatureIndex, 0);
+  EXPECT_EQ(marks->RunIndex(), 0);
+}
+
+TEST_F(Shaping, PairAndMarkTexts) {
+  TScriptSegment* s = Segment({"a", "b", "c", "acute"});
+  s->Start();
+  OpenSubtable(*s->DebugData());
+  s->StorePair(0, 1, nullptr, G("a"), G("b"), Value(0, 0, -50, 0), Value(0, 0, 0, 0), false);
+  EXPECT_EQ(s->Items(0)->LastAction()->DisplayName(), "Index 0 1 : a b -> kern value (-50)");
+  EXPECT_EQ(s->Items(1)->fPlacementGlyphAdjkPos, s->Items(0));
+  EXPECT_EQ(s->RunIndex(), 0);  // the second glyph may start the next pair
+  s->StorePair(1, 2, nullptr, G("b"), G("c"), Value(0, 0, 0, 0), Value(0, 0, 0, 0), true);
+  EXPECT_EQ(s->Items(2)->LastAction()->DisplayName(), "Index 1 2 : b c -> no change");
+  EXPECT_EQ(s->RunIndex(), 2);
+  s->StorePair(0, 1, nullptr, G("a"), G("b"), Value(3, 0, 10, 0), Value(0, 4, 0, 0), true);
+  EXPECT_EQ(s->Items(1)->LastAction()->DisplayName(), "Index 0 1 : a b -> xy (3, 0) wh (10, 0) xy (0, 4)");
+  s->SetShaperLookup(Staged());
+  s->StorePair(1, 2, nullptr, G("b"), G("c"), Value(0, 0, 5, 0), {}, false);
+  EXPECT_EQ(s->ShaperNext(), 2);
+  s->StorePair(1, 2, nullptr, G("b"), G("c"), Value(0, 0, 5, 0), Value(0, 0, 1, 0), true);
+  EXPECT_EQ(s->ShaperNext(), 3);
+
+  TOTGPOSAnchor base, mark, null;
+  base.XCoord = 300;
+  base.YCoord = 700;
+  mark.XCoord = 20;
+  mark.YCoord = 50;
+  null.IsNULL = true;
+  s->StoreMark(2, 3, nullptr, nullptr, G("c"), G("acute"), 0, &base, &null, false, false);
+  EXPECT_EQ(s->Items(3)->LastAction()->DisplayName(), "Index 2 3 : c acute -> (NULL)");
+  EXPECT_EQ(s->Items(3)->fPlacementGlyphMarkPos, nullptr);
+  s->StoreMark(2, 3, nullptr, nullptr, G("c"), G("acute"), 2, &base, &mark, false, false);
+  EXPECT_EQ(s->Items(3)->LastAction()->DisplayName(), "Index 2 3 : c acute (ligComp 2) -> (280, 650)");
+  EXPECT_EQ(s->Items(3)->fPlacementGlyphMarkPos, s->Items(2));
+  EXPECT_EQ(s->Items(3)->fXPlacementMrk, 280);
+  EXPECT_EQ(s->ShaperNext(), 4);
+
+  s->StoreSingle(0, nullptr, G("a"), Value(0, 0, 0, 0));
+  EXPECT_EQ(s->Items(0)->LastAction()->DisplayName(), "Index 0 : a -> no change");
+  TScriptSegment* rtl = Segment({"beh", "beh"}, "arab", TBidiClass::bcArabicLetter);
+  EXPECT_EQ(rtl->ValueInfoText(Value(40, 0, 40, 0)), "kern value (40)");
+  EXPECT_EQ(rtl->ValueInfoText(Value(0, 0, 40, 0)), "wh (40, 0)");
+  EXPECT_EQ(s->ValueInfoText(Value(0, 0, 40, 0)), "kern value (40)");
+}
+
+TEST_F(Shaping, RecordersWithoutASubtableReportAndStillApply) {
+  TScriptSegment* s = Segment({"a", "b"});
+  s->Start();
+  s->StoreSingle(0, nullptr, G("a"), Value(0, 0, 12, 0));
+  EXPECT_EQ(s->Items(0)->fXAdvance, 12);
+  EXPECT_EQ(s->Items(0)->Actions().Count(), 0);
+  s->StoreSubstitutionSingle(1, nullptr, G("b"), G("c"));
+  EXPECT_EQ(Names(*s), "a c");
+  EXPECT_EQ(Lines(*s->DebugData()),
+            (QStringList{"Error: Failed to store single", "Error: Failed to store substitution"}));
+}
+
+// ---- trace
+
+TEST_F(Shaping, TraceNumbersStructureAndPruning) {
+  TScriptSegment* s = Segment({"a", "b"});
+  TOTLFDebugData& data = *s->DebugData();
+  s->Start();
+  EXPECT_EQ(data.InternalIndex(), 1);
+  s->StoreGlyphNames(QStringLiteral("Input"), true);
+  EXPECT_EQ(data.Items(0)->DisplayName(), "Input: /a/b");
+  EXPECT_EQ(data.Items(0)->InternalIndex(), 2);
+
+  data.StoreLookup(TOTLFDebugRef{nullptr, 9}, -1);  // no feature: not recorded
+  data.StoreInfo(QStringLiteral("to the data"));
+  EXPECT_EQ(data.Count(), 2);
+  data.StoreFeature(TOTLFDebugRef{nullptr, Tag("kern")}, {});
+  data.StoreFeature(TOTLFDebugRef{nullptr, Tag("kern")}, {});
+  EXPECT_EQ(data.Count(), 3);
+  EXPECT_EQ(data.GetLastFeatureTag(), Tag("kern"));
+  data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+  data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 2});
+  auto* feature = dynamic_cast<TOTLFDebugFeature*>(data.Items(2));
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->Count(), 1);
+  EXPECT_TRUE(feature->IsEmpty());  // a subtable without actions
+  EXPECT_EQ(feature->DisplayName(), "Feature");
+
+  // Rules: a lookup before any match is not recorded; nested lookups go
+  // under the last match.
+  data.StoreBeginContextRule(TOTLFDebugRef{nullptr, 5});
+  TOTLFDebugContextRule* rule = data.OpenContextRule();
+  ASSERT_NE(rule, nullptr);
+  data.StoreLookup(TOTLFDebugRef{nullptr, 7}, 0);
+  EXPECT_EQ(rule->Count(), 0);
+  data.StoreRuleMatch(QStringLiteral("first"));
+  data.StoreRuleMatch(QStringLiteral("second"));
+  data.StoreLookup(TOTLFDebugRef{nullptr, 7}, 1);
+  EXPECT_EQ(rule->Count(), 2);
+  EXPECT_EQ(rule->LastRuleMatch()->Count(), 1);
+  EXPECT_EQ(rule->LastLookup()->DisplayName(), "Lookup () (SequenceIndex = 1)");
+  data.StoreWarning(QStringLiteral("in the nested lookup"));
+  EXPECT_EQ(rule->LastLookup()->Count(), 1);
+  data.StoreEndContextRule();
+  EXPECT_EQ(data.OpenContextRule(), nullptr);
+  data.StoreRuleMatch(QStringLiteral("orphan"));
+  EXPECT_EQ(data.CurrentNode()->Items(data.CurrentNode()->Count() - 1)->DisplayName(),
+            "Error: Failed to store substitution");
+
+  // A shaper step ends the feature: a later lookup is not recorded.
+  data.StoreShaperStep(QStringLiteral("Syllables"));
+  data.StoreLookup(TOTLFDebugRef{nullptr, 11}, -1);
+  EXPECT_EQ(data.LastLookup(), nullptr);
+  data.StoreNormalization(QStringLiteral("one"));
+  data.StoreNormalization(QStringLiteral("two"));
+  const int before = data.Count();
+  EXPECT_EQ(data.Items(before - 1)->DisplayName(), "Normalization");
+
+  data.StoreFeature(TOTLFDebugRef{nullptr, Tag("liga")}, {});  // stays empty
+  data.RemoveUnused();
+  QStringList kept = Lines(data);
+  // The kern feature stays (its rule holds matches), the empty liga feature
+  // and the shaper step without lines go.
+  EXPECT_EQ(kept, (QStringList{"Input: /a/b", "Info: to the data", "Feature", "Normalization"}));
+  for (int i = 1; i < data.Count(); ++i) EXPECT_GT(data.Items(i)->InternalIndex(), data.Items(i - 1)->InternalIndex());
+}
+
+TEST_F(Shaping, BreakPointAndPassNumbering) {
+  run->SetBreakPoint(3);
+  run->ClearAndInit(true);
+  TScriptSegment* s = Segment({"a"});
+  s->Start();  // 1
+  EXPECT_FALSE(s->AtBreakPoint());
+  s->DebugData()->StoreInfo(QStringLiteral("two"));  // 2
+  EXPECT_FALSE(s->AtBreakPoint());
+  s->DebugData()->StoreInfo(QStringLiteral("three"));  // 3
+  EXPECT_TRUE(s->AtBreakPoint());
+  EXPECT_EQ(s->DebugData()->Items(0)->BreakPointState(), TBreakPointState::bpsProcessed);
+  EXPECT_EQ(s->DebugData()->Items(1)->BreakPointState(), TBreakPointState::bpsAtBreakPoint);
+  s->DebugData()->StoreInfo(QStringLiteral("four"));
+  EXPECT_EQ(s->DebugData()->Items(2)->BreakPointState(), TBreakPointState::bpsIgnored);
+
+  // A new pass numbers from 1 again; without enabling, the break point is ignored.
+  run->ClearAndInit(false);
+  EXPECT_EQ(run->Count(), 0);
+  EXPECT_EQ(run->DebugRoot().Count(), 0);
+  TScriptSegment* next = Segment({"a"});
+  next->Start();
+  EXPECT_EQ(next->DebugData()->InternalIndex(), 1);
+  for (int i = 0; i < 5; ++i) next->DebugData()->StoreInfo(QStringLiteral("x"));
+  EXPECT_FALSE(next->AtBreakPoint());
+  EXPECT_EQ(run->BreakPointIndex(), 3);
+  run->StartTimer(0);
+  EXPECT_FALSE(run->OutOfTime());
+}
+
+TEST_F(Shaping, ClearedTraceIsFreedElsewhereWithoutTheSegments) {
+  // Many nodes with actions linked from glyphs; after the clear the run
+  // holds none of them and the collector frees them on its own thread.
+  for (int pass = 0; pass < 20; ++pass) {
+    TScriptSegment* s = Segment({"a", "b", "c"});
+    s->Start();
+    OpenSubtable(*s->DebugData());
+    for (int i = 0; i < 50; ++i) s->StoreSingle(i % 3, nullptr, G("a"), Value(0, 0, 1, 0));
+    run->ClearAndInit(false);
+    EXPECT_EQ(run->Count(), 0);
+    EXPECT_EQ(run->DebugRoot().Count(), 0);
+  }
+  EXPECT_TRUE(qmtest::WaitUntil([] { return TGarbageCollector::Instance().Waiting() == 0; }));
+}
+
+TEST_F(Shaping, NodeTexts) {
+  TOTLFDebugActionMark mark(nullptr, nullptr);
+  mark.fIndex = 3;
+  mark.fNextIndex = 4;
+  mark.fGlyphFirst = G("a");
+  mark.fGlyphSecond = G("acute");
+  mark.fInfo = QStringLiteral("(1, 2)");
+  EXPECT_EQ(mark.DisplayName(), "Index 3 4 : a acute -> (1, 2)");
+  TOTLFDebugInfo hint(nullptr, nullptr, QStringLiteral("h"), TOTLFDebugMessageType::dmtHint);
+  EXPECT_EQ(hint.DisplayName(), "Hint: h");
+  EXPECT_EQ(hint.GetIcon(), -1);
+  TOTLFDebugInfo error(nullptr, nullptr, QStringLiteral("e"), TOTLFDebugMessageType::dmtError);
+  EXPECT_EQ(error.GetIcon(), 158);
+  EXPECT_EQ(run->DebugRoot().DisplayName(), "Glyph Run");
+  TScriptSegment* s = Segment({"a"});
+  s->DebugData()->StoreScriptLanguage({}, {}, ScriptTag("latn"));
+  EXPECT_EQ(s->DebugData()->DisplayName(), "Cluster: Latin - no OpenType layout features available.");
+  TOTLFDebugContextRule rev(nullptr, nullptr, {}, true);
+  EXPECT_EQ(rev.DisplayName(), "Rule");
+  TOTLFDebugActionList list;
+  list.Add(&mark);
+  EXPECT_TRUE(list.Involve(&mark));
+  EXPECT_FALSE(list.Involve(nullptr));
+}
