@@ -1,0 +1,246 @@
+#pragma once
+// Glyph anchors: for each glyph, each anchor class and each side (base or
+// mark) an anchor list per font master, indexed by ligature component. One
+// font-wide object holds a container per glyph that has anchors; helper,
+// background and smart layers keep set lists of their own of the same type.
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.geometry.h"
+#include "foundation/classes.streams.h"
+#include "foundation/utils.exceptions.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "outline/anchorclasses.h"
+
+namespace qm {
+
+class TAnchorContainer;
+class TBaseLayer;
+class TFontContainer;
+class TFontMaster;
+class TFontMasters;
+class TGlyphAnchors;
+class TGlyphContainer;
+class TOpenTypeFeatureSet;
+class TVarAnchorSetList;
+
+QM_DECLARE_EXCEPTION(EGlyphAnchorError, Exception)
+
+enum class TAnchorType : uint8_t { atBase, atMark, atEntry, atExit };
+QM_ENUM_LAST(TAnchorType, atExit)
+
+class TVarAnchorSet : public TObjectEx {
+  QM_OBJECTEX(TVarAnchorSet, EGlyphAnchorError)
+
+ public:
+  TVarAnchorSet(TVarAnchorSetList* aParent, TAnchorClass* aAnchorClass, bool aMark);
+
+  TVarAnchorSetList* Parent() const { return fParent; }
+  TVarAnchorLayers& AnchorsLayers() { return fLayers; }
+  const TVarAnchorLayers& AnchorsLayers() const { return fLayers; }
+  bool Mark = false;
+  TAnchorClass* AnchorClass = nullptr;  // not owned
+
+  TAnchorType AnchorType() const;
+  QString AnchorClassTypeName() const;
+  // The anchor at component aIndex of the layer for aLayer (null: the
+  // default master); null without such a layer, an index error outside it.
+  TOTGPOSAnchor* FindAnchor(int32_t aIndex, const TBaseLayer* aLayer) const;
+  // The ligature's component count for a base set of a ligature, else 1.
+  int32_t UsedAnchorCount() const;
+  // Int32 class id, mark byte, the layer list.
+  void SaveToProjectStream(TStream& aStream) const;
+
+ private:
+  TVarAnchorSetList* fParent;
+  TVarAnchorLayers fLayers;
+};
+
+class TVarAnchorSetList : public TObjectEx {
+  QM_OBJECTEX(TVarAnchorSetList, EGlyphAnchorError)
+
+ public:
+  // A glyph's list.
+  explicit TVarAnchorSetList(TAnchorContainer* aParent);
+  // A layer's own list: no parent; the anchors of the feature set's font and
+  // its class list (either may come later through SetFeatureSet).
+  TVarAnchorSetList(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses);
+  ~TVarAnchorSetList() override;
+  TVarAnchorSetList(const TVarAnchorSetList&) = delete;
+  TVarAnchorSetList& operator=(const TVarAnchorSetList&) = delete;
+
+  TAnchorContainer* Parent() const { return fParent; }
+  TOpenTypeFeatureSet* GetFeatureSet() const;
+  TAnchorClassList* Classes() const;
+  void SetFeatureSet(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses);
+
+  int32_t Count() const { return int32_t(fItems.size()); }
+  bool IsEmpty() const { return fItems.empty(); }
+  TVarAnchorSet* Items(int32_t aIndex) const;
+  std::vector<std::unique_ptr<TVarAnchorSet>>::const_iterator begin() const { return fItems.begin(); }
+  std::vector<std::unique_ptr<TVarAnchorSet>>::const_iterator end() const { return fItems.end(); }
+  void Delete(int32_t aIndex);
+  // Deletes the set when it is in the list.
+  void Remove(TVarAnchorSet* aSet);
+  void Clear() { fItems.clear(); }
+
+  TVarAnchorSet* FindAnchorSet(const TAnchorClass* aAnchorClass, bool aMark) const;
+  TVarAnchorSet* ForceAnchorSet(TAnchorClass* aAnchorClass, bool aMark);
+  bool HasMarkAnchors() const;
+  // Trailing NULL anchors, then empty layers, then empty sets.
+  void Compact();
+  void DeleteClassReferences(const TAnchorClass* aClass);
+  void DeleteLayer(const TBaseLayer* aBaseLayer);
+  void DeleteMaster(const TFontMaster* aFontMaster);
+  void DeleteVarLayers();
+  void ClearReferences();
+  void ClearInternalFlags();
+  void LockAnchors(bool aLock);
+  void SortByAnchorClass();
+  // Classes resolved by name in this list's class list (the entry/exit class
+  // for a cursive one); a set whose class cannot be resolved is dropped with
+  // a warning.
+  void Assign(const TVarAnchorSetList& aSource);
+  void Merge(const TVarAnchorSetList& aSource);
+
+  // UInt32 count, then the set records.
+  void SaveToProjectStream(TStream& aStream) const;
+  // Adds to the list: a set read replaces the layers of a matching set.
+  void LoadFromStreamQM14(TStream& aStream);
+
+ private:
+  void MergeSets(const TVarAnchorSetList& aSource);
+
+  TAnchorContainer* fParent = nullptr;
+  TOpenTypeFeatureSet* fFeatureSet = nullptr;
+  TAnchorClassList* fClasses = nullptr;
+  std::vector<std::unique_ptr<TVarAnchorSet>> fItems;
+};
+
+class TAnchorContainer : public TObjectEx {
+  QM_OBJECTEX(TAnchorContainer, EGlyphAnchorError)
+
+ public:
+  TAnchorContainer(TGlyphAnchors* aOwner, TGlyphContainer* aGlyph);
+  ~TAnchorContainer() override;
+
+  TGlyphAnchors* Owner() const { return fOwner; }
+  TGlyphContainer* Glyph() const { return fGlyph; }
+  TVarAnchorSetList& VarAnchorSetList() { return *fSets; }
+  const TVarAnchorSetList& VarAnchorSetList() const { return *fSets; }
+
+ private:
+  TGlyphAnchors* fOwner;
+  TGlyphContainer* fGlyph;
+  std::unique_ptr<TVarAnchorSetList> fSets;
+};
+
+class TGlyphAnchors : public TObjectEx {
+  QM_OBJECTEX(TGlyphAnchors, EGlyphAnchorError)
+
+ public:
+  // The classes are those of the same feature set.
+  TGlyphAnchors(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses);
+  ~TGlyphAnchors() override;
+  TGlyphAnchors(const TGlyphAnchors&) = delete;
+  TGlyphAnchors& operator=(const TGlyphAnchors&) = delete;
+
+  TOpenTypeFeatureSet* FeatureSet() const { return fFeatureSet; }
+  TAnchorClassList& Classes() const { return *fClasses; }
+  TFontContainer* FontContainer() const;
+  TFontMasters* Masters() const;
+  TFontMaster* DefaultMaster() const;
+
+  int32_t Count() const { return int32_t(fItems.size()); }
+  TAnchorContainer* Items(int32_t aIndex) const;
+  void Clear() { fItems.clear(); }
+
+  // Lookups create nothing.
+  TAnchorContainer* ByGlyph(const TGlyphContainer* aGlyph) const;
+  bool FindByGlyph(const TGlyphContainer* aGlyph, TVarAnchorSetList*& aList) const;
+  TVarAnchorSet* FindAnchorSet(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark) const;
+  TVarAnchorSet* FindAnchorSetBase(const TGlyphContainer* aGlyph, const TAnchorClass* aClass) const;
+  TVarAnchorSet* FindAnchorSetMark(const TGlyphContainer* aGlyph, const TAnchorClass* aClass) const;
+  TVarAnchorSet* FindAnchorSetEntry(const TGlyphContainer* aGlyph) const;
+  TVarAnchorSet* FindAnchorSetExit(const TGlyphContainer* aGlyph) const;
+  // The slot's anchor (NULL or not) on aLayer (null: the default master);
+  // null when anything is missing or the index is outside the list.
+  TOTGPOSAnchor* FindAnchor(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
+                            int32_t aComponentIndex, const TBaseLayer* aLayer) const;
+  TOTGPOSAnchor* FindAnchor(const TGlyphContainer* aGlyph, int32_t aAnchorClassId, bool aMark,
+                            int32_t aComponentIndex, const TBaseLayer* aLayer) const;
+  TOTGPOSAnchor* FindEntry(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer) const;
+  TOTGPOSAnchor* FindExit(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer) const;
+  TOTGPOSAnchorList* FindBaseAnchors(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass,
+                                     const TBaseLayer* aLayer) const;
+  bool GlyphHasMarkAnchors(const TGlyphContainer* aGlyph) const;
+  // Glyphs with a mark set of the class, in container order, each once.
+  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList) const;
+  void CollectMasters(const TGlyphContainer* aGlyph, std::vector<TFontMaster*>& aMasters) const;
+
+  // Creation: what is missing is made, nothing is duplicated.
+  TVarAnchorSetList& ForceByGlyph(TGlyphContainer* aGlyph);
+  TVarAnchorSet* ForceAnchorSet(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
+  TVarAnchorSet* ForceAnchorSetEntry(TGlyphContainer* aGlyph);
+  TVarAnchorSet* ForceAnchorSetExit(TGlyphContainer* aGlyph);
+  // aMaster null: the default master.
+  TOTGPOSAnchorList& ForceAnchors(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+                                  TFontMaster* aMaster);
+  TOTGPOSAnchor* ForceAnchor(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+                             int32_t aComponentIndex, TFontMaster* aMaster);
+  TOTGPOSAnchor* ForceEntry(TGlyphContainer* aGlyph, TFontMaster* aMaster);
+  TOTGPOSAnchor* ForceExit(TGlyphContainer* aGlyph, TFontMaster* aMaster);
+
+  // Edits of one glyph.
+  void DeleteAnchor(TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
+                    const TBaseLayer* aActiveLayer);
+  void DeleteByGlyph(const TGlyphContainer* aGlyph);
+  void LockAnchors(const TGlyphContainer* aGlyph, bool aLock);
+  void TransMatrix(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer, const TCM& aMatrix);
+  void ReferenceAnchor(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass, bool aMark,
+                       int32_t aComponentIndex);
+  void RemoveInheritedAnchors(const TGlyphContainer* aGlyph);
+  bool NormalizeAnchorClass(const TGlyphContainer* aGlyph, TAnchorClass* aFromClass, TAnchorClass* aToClass,
+                            bool aMark);
+  // Compacts the glyph's set list and drops its container once empty.
+  void CompactGlyph(const TGlyphContainer* aGlyph);
+
+  // Font-wide.
+  void ReplaceAnchorClass(const TAnchorClass* aAnchorClassFrom, TAnchorClass* aAnchorClassTo);
+  void DeleteClassReferences(const TAnchorClass* aClass);
+  void DeleteMaster(const TFontMaster* aFontMaster);
+  void DeleteMarkedGlyphs();
+  void DeleteVarLayers();
+  void ClearReferences();
+  void ClearInternalFlags();
+  void CompactAll();
+  void SortEx();
+  // Glyphs matched by glyph index; an index beyond this font's glyphs is
+  // an index error.
+  void Assign(const TGlyphAnchors& aSource);
+  void Merge(const TGlyphAnchors& aSource);
+
+  // Streams.
+  void SaveToProjectStream(TStream& aStream) const;
+  void LoadFromStreamQM14(TStream& aStream);
+  void SaveToUndoStream(TStream& aStream) const;
+  void LoadFromUndoStream(TStream& aStream);
+  void SaveToUndoStreamMasters(TStream& aStream) const;
+  void LoadFromUndoStreamMasters(TStream& aStream);
+  // One glyph with every master layer keyed by its design-space location.
+  void SaveToUniversalStream(TStream& aStream, const TGlyphContainer* aGlyph) const;
+  void LoadFromUniversalStream(TStream& aStream, TGlyphContainer* aGlyph, double aScale);
+
+ private:
+  TGlyphContainer* GlyphAtIndex(uint32_t aIndex) const;
+
+  TOpenTypeFeatureSet* fFeatureSet;
+  TAnchorClassList* fClasses;
+  std::vector<std::unique_ptr<TAnchorContainer>> fItems;
+};
+
+}  // namespace qm

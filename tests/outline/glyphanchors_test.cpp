@@ -1,0 +1,544 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/unitwarningcollector.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "support/testsupport.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using qmtest::Bytes;
+using qmtest::Hex;
+
+namespace {
+
+QByteArray HexBytes(const char* aHex) { return QByteArray::fromHex(QByteArray(aHex).replace(' ', "")); }
+
+// A font with glyphs g0..gN, a weight axis, a default master and the anchors
+// of its feature set.
+struct TAnchorDocument {
+  explicit TAnchorDocument(int aGlyphs = 6) : Masters(Axes), Set(&Font), Anchors(&Set, &Classes) {
+    for (int i = 0; i < aGlyphs; ++i) Font.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+    TVariationAxis* axis = Axes.AddVariationAxis();
+    axis->AxisTag = TTag("wght");
+    axis->minValue = 100;
+    axis->defaultValue = 400;
+    axis->maxValue = 900;
+    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    Set.SetVariationModel(&Masters, nullptr);
+  }
+  ~TAnchorDocument() { Anchors.Clear(); }
+  TGlyphContainer* Glyph(int i) { return Font.Items(i); }
+  TFontMaster* Bold() {
+    TFontMaster* m = Masters.AddMaster(TVarTuple({1.0}));
+    m->SetName(QStringLiteral("Bold"));
+    Masters.RebuildIds();
+    return m;
+  }
+
+  TFontContainer Font;
+  TVariationAxes Axes;
+  TFontMasters Masters;
+  TOpenTypeFeatureSet Set;
+  TAnchorClassList Classes;
+  TGlyphAnchors Anchors;
+};
+
+class WarningLog {
+ public:
+  WarningLog() { fOld = TWarningCollector::SetListener([this](const QString& s) { Lines << s; }); }
+  ~WarningLog() { TWarningCollector::SetListener(fOld); }
+  QStringList Lines;
+
+ private:
+  TWarningCollector::TListener fOld;
+};
+
+QByteArray ProjectBytes(const TGlyphAnchors& a) {
+  TMemoryStream s;
+  a.SaveToProjectStream(s);
+  return s.Bytes();
+}
+
+}  // namespace
+
+// ---- Anchor classes ----
+
+class AnchorClassMarks : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static TdmGlobalNon* sModule;
+};
+TdmGlobalNon* AnchorClassMarks::sModule = nullptr;
+
+TEST(AnchorClassList, FreshListKnowsOnlyTheEntryExitClass) {
+  TAnchorClassList list;
+  ASSERT_NE(list.FindClassByIndex(-1), nullptr);
+  EXPECT_EQ(list.FindClassByIndex(-1)->Name(), QStringLiteral("Cursive"));
+  EXPECT_EQ(list.FindClassByIndex(-1)->Id, -1);
+  EXPECT_TRUE(list.FindClassByIndex(-1)->IsCursive());
+  EXPECT_EQ(list.FindClassByIndex(0), nullptr);
+  EXPECT_EQ(list.FindClassByIndex(-2), nullptr);
+  EXPECT_EQ(list.FindClass(QStringLiteral("Cursive")), nullptr);
+}
+
+TEST(AnchorClassList, CreatingForcingAndGeneratedNames) {
+  TAnchorClassList list;
+  TAnchorClass* a = list.CreateClass(QStringLiteral("top"));
+  TAnchorClass* b = list.CreateClass(QStringLiteral("top"));
+  EXPECT_NE(a, b);
+  EXPECT_EQ(b->Id, 1);
+  EXPECT_EQ(list.ForceClass(QStringLiteral("top")), a);
+  EXPECT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.FindClass(QStringLiteral("Top")), nullptr);
+
+  TAnchorClassList gen;
+  gen.CreateClass(QStringLiteral("Anchor_1"));
+  gen.CreateClass(QStringLiteral("Anchor_2"));
+  EXPECT_EQ(gen.CreateUniqueClass()->Name(), QStringLiteral("Anchor_3"));
+  gen.Clear();
+  EXPECT_EQ(gen.CreateUniqueClass()->Name(), QStringLiteral("Anchor_4"));
+  // The entry/exit class survives a clear.
+  EXPECT_EQ(gen.FindClassByIndex(-1)->Name(), QStringLiteral("Cursive"));
+}
+
+TEST(AnchorClassList, DefaultNamesComeFromTheCounterNotFromAddresses) {
+  uint32_t serial = 0x10;
+  TAnchorClassList list;
+  list.SetSerialSource([&serial] { return ++serial; });
+  EXPECT_EQ(list.CreateDefaultClass()->Name(), QStringLiteral("Anchor_00000011"));
+  EXPECT_EQ(list.CreateDefaultClass()->Name(), QStringLiteral("Anchor_00000012"));
+}
+
+TEST(AnchorClassList, AssignCopiesOrRefersAndTheComparisonsTellWhich) {
+  TAnchorClassList source;
+  source.CreateClass(QStringLiteral("top"));
+  source.CreateClass(QStringLiteral("bottom"));
+  TAnchorClassList copy;
+  copy.Assign(source);
+  EXPECT_TRUE(copy.SameContent(source));
+  EXPECT_FALSE(copy.Matches(source));
+  TAnchorClassReferenceList refs;
+  refs.Assign(source);
+  EXPECT_TRUE(refs.Matches(source));
+  copy.Items(1)->SetName(QStringLiteral("other"));
+  EXPECT_FALSE(copy.SameContent(source));
+  TAnchorClassList merged;
+  merged.CreateClass(QStringLiteral("bottom"));
+  merged.Merge(source);
+  ASSERT_EQ(merged.Count(), 2);
+  EXPECT_EQ(merged.Items(1)->Name(), QStringLiteral("top"));
+}
+
+TEST(AnchorClassList, ProjectFormIsBigEndianNamesBehindALittleEndianCount) {
+  TAnchorClassList list;
+  list.CreateClass(QStringLiteral("top"));
+  TMemoryStream out;
+  list.SaveToStreamQM14(out);
+  EXPECT_EQ(Hex(out.Bytes()), Hex(HexBytes("01000000 0006 0074006F0070")));
+
+  TAnchorClassList wide;
+  wide.CreateClass(QString::fromUtf8("haut\xC3\xA9\xF0\x9F\x98\x80"));
+  wide.CreateClass(QString());
+  TMemoryStream w;
+  wide.SaveToStreamQM14(w);
+  TAnchorClassList back;
+  TMemoryStream in(w.Bytes());
+  back.LoadFromStreamQM14(in);
+  EXPECT_TRUE(back.SameContent(wide));
+  EXPECT_EQ(in.Position(), in.Size());
+
+  TMemoryStream damaged(HexBytes("FFFFFF7F 0002"));
+  EXPECT_THROW(back.LoadFromStreamQM14(damaged), EReadError);
+}
+
+TEST(AnchorClassList, OlderClassTableSkipsTheEntryExitRecord) {
+  // N = 3: record 0 "Cur", record 1 "top", record 2 empty (default name).
+  TMemoryStream in(HexBytes("03000000 03000000 430075007200 03000000 74006F007000 00000000"));
+  TAnchorClassList list;
+  list.LoadFromStreamQM13(in);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(list.Items(0)->Name(), QStringLiteral("top"));
+  EXPECT_EQ(list.Items(0)->Id, 0);
+  EXPECT_TRUE(list.Items(1)->Name().startsWith(QStringLiteral("Anchor_")));
+  EXPECT_EQ(list.FindClassByIndex(-1)->Name(), QStringLiteral("Cursive"));
+  TMemoryStream one(HexBytes("01000000 00000000"));
+  list.LoadFromStreamQM13(one);
+  EXPECT_EQ(list.Count(), 0);
+}
+
+TEST(AnchorClassList, ImportanceOrder) {
+  TAnchorClassList list;
+  TAnchorClass* top = list.CreateClass(QStringLiteral("top"));
+  TAnchorClass* topright = list.CreateClass(QStringLiteral("topright"));
+  TAnchorClass* stacked = list.CreateClass(QStringLiteral("stacked_top"));
+  TAnchorClass* generated = list.CreateUniqueClass();
+  TAnchorClassRefs refs;
+  refs.assign({generated, top, topright, stacked});
+  refs.SortByImportance();
+  EXPECT_EQ(refs, (std::vector<TAnchorClass*>{stacked, topright, top, generated}));
+}
+
+TEST_F(AnchorClassMarks, CombiningMarksFindTheirClassesByName) {
+  TAnchorClassList list;
+  for (const char* n : {"top", "cedilla", "ogonek", "horn", "bottom"}) list.CreateClass(QString::fromLatin1(n));
+  struct Case {
+    int32_t CodePoint;
+    const char* Mark;
+    const char* Base;
+  };
+  const Case cases[] = {
+      {0x0301, "top", "top"},       {0x0327, "cedilla", "cedilla"}, {0x0328, "ogonek", nullptr},
+      {0x031B, "horn", nullptr},    {0x0323, "bottom", "bottom"},   {0x0041, nullptr, nullptr},
+      {0x0338, nullptr, nullptr},  // overlay: "center" is not in the list
+  };
+  for (const Case& c : cases) {
+    const TMarkAnchorClasses r = list.GetMarkAnchorClasses(c.CodePoint);
+    EXPECT_EQ(r.AnchorClassMark ? r.AnchorClassMark->Name() : QString(), QString::fromLatin1(c.Mark))
+        << std::hex << c.CodePoint;
+    EXPECT_EQ(r.AnchorClassBase ? r.AnchorClassBase->Name() : QString(), QString::fromLatin1(c.Base))
+        << std::hex << c.CodePoint;
+  }
+  EXPECT_EQ(list.Count(), 5);
+}
+
+// ---- Glyph anchors ----
+
+TEST(GlyphAnchors, ForceAnchorGrowsWithEmptySlotsAndDeletingCompactsAway) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  TOTGPOSAnchor* a = doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 2, nullptr);
+  ASSERT_NE(a, nullptr);
+  TOTGPOSAnchorList* list = doc.Anchors.FindBaseAnchors(doc.Glyph(1), top, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 3);
+  EXPECT_TRUE(list->Item(0)->IsNULL);
+  EXPECT_TRUE(list->Item(1)->IsNULL);
+  EXPECT_FALSE(list->Item(2)->IsNULL);
+  EXPECT_EQ(a->XCoord, 0);
+  EXPECT_EQ(doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 2, nullptr), a);
+  EXPECT_EQ(doc.Anchors.Count(), 1);
+
+  doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 2, nullptr);
+  EXPECT_EQ(doc.Anchors.ByGlyph(doc.Glyph(1)), nullptr);
+  // Missing glyph, set or index: nothing happens.
+  EXPECT_NO_THROW(doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 0, nullptr));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr);
+  EXPECT_NO_THROW(doc.Anchors.DeleteAnchor(doc.Glyph(1), top, false, 7, nullptr));
+  EXPECT_NE(doc.Anchors.ByGlyph(doc.Glyph(1)), nullptr);
+}
+
+TEST(GlyphAnchors, DeletingTheFirstOfTwoLeavesAnEmptySlot) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  doc.Anchors.ForceAnchor(doc.Glyph(2), top, false, 0, nullptr)->XCoord = 5;
+  doc.Anchors.ForceAnchor(doc.Glyph(2), top, false, 1, nullptr)->XCoord = 7;
+  doc.Anchors.DeleteAnchor(doc.Glyph(2), top, false, 0, nullptr);
+  TOTGPOSAnchorList* list = doc.Anchors.FindBaseAnchors(doc.Glyph(2), top, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(list->Item(0)));
+  EXPECT_EQ(list->Item(1)->XCoord, 7);
+  // FindAnchor answers the empty slot, not nil.
+  EXPECT_NE(doc.Anchors.FindAnchor(doc.Glyph(2), top, false, 0, nullptr), nullptr);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(2), top, false, 2, nullptr), nullptr);
+}
+
+TEST(GlyphAnchors, EntryAndExitAreTheTwoSidesOfTheCursiveClass) {
+  TAnchorDocument doc;
+  doc.Anchors.ForceEntry(doc.Glyph(0), nullptr);
+  EXPECT_NE(doc.Anchors.FindEntry(doc.Glyph(0), nullptr), nullptr);
+  EXPECT_EQ(doc.Anchors.FindExit(doc.Glyph(0), nullptr), nullptr);
+  EXPECT_EQ(doc.Anchors.FindAnchorSetEntry(doc.Glyph(0))->AnchorType(), TAnchorType::atEntry);
+  EXPECT_EQ(doc.Anchors.FindAnchorSetEntry(doc.Glyph(0))->AnchorClassTypeName(), QStringLiteral("Entry"));
+  EXPECT_NE(doc.Anchors.FindAnchor(doc.Glyph(0), -1, true, 0, nullptr), nullptr);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(0), 5, true, 0, nullptr), nullptr);
+}
+
+TEST(GlyphAnchors, ReplaceAnchorClassKeepsTheLaterSetOfEachSide) {
+  TAnchorDocument doc;
+  TAnchorClass* a = doc.Classes.CreateClass(QStringLiteral("A"));
+  TAnchorClass* b = doc.Classes.CreateClass(QStringLiteral("B"));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), a, false, 0, nullptr)->XCoord = 1;
+  doc.Anchors.ForceAnchor(doc.Glyph(1), b, false, 0, nullptr)->XCoord = 2;
+  doc.Anchors.ForceAnchor(doc.Glyph(1), a, true, 0, nullptr)->XCoord = 3;
+  doc.Anchors.ReplaceAnchorClass(a, b);
+  const TVarAnchorSetList& list = doc.Anchors.ByGlyph(doc.Glyph(1))->VarAnchorSetList();
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(1), b, false, 0, nullptr)->XCoord, 2);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(1), b, true, 0, nullptr)->XCoord, 3);
+  EXPECT_EQ(doc.Anchors.FindAnchorSet(doc.Glyph(1), a, false), nullptr);
+}
+
+TEST(GlyphAnchors, NormalizeAnchorClass) {
+  TAnchorDocument doc;
+  TAnchorClass* a = doc.Classes.CreateClass(QStringLiteral("A"));
+  TAnchorClass* b = doc.Classes.CreateClass(QStringLiteral("B"));
+  EXPECT_FALSE(doc.Anchors.NormalizeAnchorClass(doc.Glyph(1), a, b, true));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), a, true, 0, nullptr)->XCoord = 1;
+  doc.Anchors.ForceAnchor(doc.Glyph(1), b, true, 0, nullptr)->XCoord = 2;
+  EXPECT_FALSE(doc.Anchors.NormalizeAnchorClass(doc.Glyph(1), a, a, true));
+  EXPECT_TRUE(doc.Anchors.NormalizeAnchorClass(doc.Glyph(1), a, b, true));
+  EXPECT_EQ(doc.Anchors.FindAnchorSet(doc.Glyph(1), a, true), nullptr);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(1), b, true, 0, nullptr)->XCoord, 2);
+  // Without a target set the class is renamed in place.
+  doc.Anchors.ForceAnchor(doc.Glyph(2), a, true, 0, nullptr)->XCoord = 9;
+  EXPECT_TRUE(doc.Anchors.NormalizeAnchorClass(doc.Glyph(2), a, b, true));
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(2), b, true, 0, nullptr)->XCoord, 9);
+}
+
+TEST(GlyphAnchors, TransMatrixLeavesLockedAnchorsAndOtherMasters) {
+  TAnchorDocument doc;
+  TFontMaster* bold = doc.Bold();
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  TOTGPOSAnchor* free = doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr);
+  TOTGPOSAnchor* locked = doc.Anchors.ForceAnchor(doc.Glyph(1), top, true, 0, nullptr);
+  TOTGPOSAnchor* other = doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, bold);
+  free->XCoord = locked->XCoord = other->XCoord = 10;
+  locked->Lock(true);
+  TCM m;
+  MatrixInitTranslation(m, 5, 0);
+  doc.Anchors.TransMatrix(doc.Glyph(1), nullptr, m);
+  EXPECT_EQ(free->XCoord, 15);
+  EXPECT_EQ(locked->XCoord, 10);
+  EXPECT_EQ(other->XCoord, 10);
+  doc.Anchors.LockAnchors(doc.Glyph(1), true);
+  doc.Anchors.TransMatrix(doc.Glyph(1), nullptr, m);
+  EXPECT_EQ(free->XCoord, 15);
+}
+
+TEST(GlyphAnchors, UsedAnchorCountOfALigature) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  doc.Glyph(3)->SetOTType(TGlyphOpenTypeType::gotLigature);
+  doc.Glyph(3)->SetLigaCompCount(3);
+  EXPECT_EQ(doc.Anchors.ForceAnchorSet(doc.Glyph(3), top, false)->UsedAnchorCount(), 3);
+  EXPECT_EQ(doc.Anchors.ForceAnchorSet(doc.Glyph(3), top, true)->UsedAnchorCount(), 1);
+  EXPECT_EQ(doc.Anchors.ForceAnchorSet(doc.Glyph(2), top, false)->UsedAnchorCount(), 1);
+}
+
+TEST(GlyphAnchors, FontWideDeletionsAndSorting) {
+  TAnchorDocument doc;
+  TFontMaster* bold = doc.Bold();
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  TAnchorClass* bottom = doc.Classes.CreateClass(QStringLiteral("bottom"));
+  doc.Anchors.ForceAnchor(doc.Glyph(4), bottom, false, 0, nullptr);
+  doc.Anchors.ForceAnchor(doc.Glyph(4), top, false, 0, bold);
+  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr);
+  doc.Anchors.SortEx();
+  EXPECT_EQ(doc.Anchors.Items(0)->Glyph(), doc.Glyph(1));
+  EXPECT_EQ(doc.Anchors.Items(1)->VarAnchorSetList().Items(0)->AnchorClass, top);
+  std::vector<TFontMaster*> masters;
+  doc.Anchors.CollectMasters(doc.Glyph(4), masters);
+  EXPECT_EQ(masters.size(), 2u);
+
+  doc.Anchors.DeleteMaster(bold);
+  EXPECT_EQ(doc.Anchors.FindAnchorSet(doc.Glyph(4), top, false), nullptr);
+  doc.Anchors.DeleteClassReferences(top);
+  EXPECT_EQ(doc.Anchors.ByGlyph(doc.Glyph(1)), nullptr);
+  ASSERT_EQ(doc.Anchors.Count(), 1);
+  doc.Glyph(4)->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
+  doc.Anchors.DeleteMarkedGlyphs();
+  doc.Glyph(4)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  EXPECT_EQ(doc.Anchors.Count(), 0);
+}
+
+TEST(GlyphAnchors, AssignAndMergeBetweenFontsByGlyphIndex) {
+  TAnchorDocument source, target(3);
+  TAnchorClass* top = source.Classes.CreateClass(QStringLiteral("top"));
+  source.Anchors.ForceAnchor(source.Glyph(2), top, false, 0, nullptr)->XCoord = 4;
+  source.Anchors.ForceExit(source.Glyph(1), nullptr)->XCoord = 8;
+  target.Anchors.Assign(source.Anchors);
+  TAnchorClass* targetTop = target.Classes.FindClass(QStringLiteral("top"));
+  ASSERT_NE(targetTop, nullptr);
+  EXPECT_EQ(target.Anchors.FindAnchor(target.Glyph(2), targetTop, false, 0, nullptr)->XCoord, 4);
+  EXPECT_EQ(target.Anchors.FindExit(target.Glyph(1), nullptr)->XCoord, 8);
+
+  source.Anchors.ForceAnchor(source.Glyph(5), top, false, 0, nullptr);
+  EXPECT_THROW(target.Anchors.Merge(source.Anchors), EListError);
+}
+
+TEST(GlyphAnchors, SetListWithoutClassListDropsTheSetsWithAWarning) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr);
+  doc.Anchors.ForceEntry(doc.Glyph(1), nullptr);
+  TVarAnchorSetList layerList(nullptr, nullptr);
+  WarningLog log;
+  layerList.Assign(doc.Anchors.ByGlyph(doc.Glyph(1))->VarAnchorSetList());
+  EXPECT_TRUE(layerList.IsEmpty());
+  EXPECT_EQ(log.Lines.size(), 2);
+  layerList.SetFeatureSet(&doc.Set, &doc.Classes);
+  layerList.Assign(doc.Anchors.ByGlyph(doc.Glyph(1))->VarAnchorSetList());
+  EXPECT_EQ(layerList.Count(), 2);
+}
+
+// ---- Streams ----
+
+TEST(GlyphAnchorStreams, CursiveExitSetWritesExactlyAndReadsBack) {
+  TAnchorDocument doc;
+  TOTGPOSAnchor* exit = doc.Anchors.ForceExit(doc.Glyph(3), nullptr);
+  exit->XCoord = 10;
+  exit->YCoord = 20;
+  EXPECT_EQ(Hex(ProjectBytes(doc.Anchors)),
+            Hex(HexBytes("01000000 03000000 01000000 FFFFFFFF 00 01000000 00000000 01000000 00 00002041 0000A041")));
+  TAnchorDocument back;
+  TMemoryStream in(ProjectBytes(doc.Anchors));
+  back.Anchors.LoadFromStreamQM14(in);
+  TOTGPOSAnchor* read = back.Anchors.FindExit(back.Glyph(3), nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->XCoord, 10);
+  EXPECT_EQ(read->YCoord, 20);
+}
+
+TEST(GlyphAnchorStreams, EmptySlotInFrontKeepsItsPlace) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  TOTGPOSAnchor* a = doc.Anchors.ForceAnchor(doc.Glyph(1), top, true, 1, nullptr);
+  a->XCoord = 10;
+  a->YCoord = 20;
+  TMemoryStream out;
+  doc.Anchors.SaveToProjectStream(out);
+  TAnchorDocument back;
+  back.Classes.CreateClass(QStringLiteral("top"));
+  TMemoryStream in(out.Bytes());
+  back.Anchors.LoadFromStreamQM14(in);
+  TOTGPOSAnchorList* list =
+      &back.Anchors.FindAnchorSetMark(back.Glyph(1), back.Classes.Items(0))->AnchorsLayers().Items(0)->Anchors();
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_TRUE(list->Item(0)->IsNULL);
+  EXPECT_EQ(list->Item(1)->XCoord, 10);
+  EXPECT_EQ(list->Item(1)->YCoord, 20);
+}
+
+TEST(GlyphAnchorStreams, SetListReadKeepsOtherSetsAndDropsUnknownClasses) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  TAnchorClass* bottom = doc.Classes.CreateClass(QStringLiteral("bottom"));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr)->XCoord = 3;
+  TVarAnchorSetList source(&doc.Set, &doc.Classes);
+  source.ForceAnchorSet(bottom, false)->AnchorsLayers().ForceMaster(doc.Masters.DefaultMaster())->Anchors().ForceAnchor(0);
+  TMemoryStream out;
+  source.SaveToProjectStream(out);
+  TMemoryStream in(out.Bytes());
+  doc.Anchors.ForceByGlyph(doc.Glyph(1)).LoadFromStreamQM14(in);
+  EXPECT_EQ(doc.Anchors.ByGlyph(doc.Glyph(1))->VarAnchorSetList().Count(), 2);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(1), top, false, 0, nullptr)->XCoord, 3);
+
+  // Class id 1 is unknown to a font with one class: the set is dropped, the
+  // stream read on.
+  TAnchorDocument other;
+  other.Classes.CreateClass(QStringLiteral("x"));
+  TVarAnchorSetList target(&other.Set, &other.Classes);
+  TMemoryStream again(out.Bytes());
+  WarningLog log;
+  target.LoadFromStreamQM14(again);
+  EXPECT_TRUE(target.IsEmpty());
+  EXPECT_EQ(again.Position(), again.Size());
+  EXPECT_EQ(log.Lines.size(), 1);
+}
+
+TEST(GlyphAnchorStreams, DamagedProjectStreamsFailWithTheirPosition) {
+  TAnchorDocument doc;
+  TMemoryStream hugeCount(HexBytes("FFFFFF0F"));
+  EXPECT_THROW(doc.Anchors.LoadFromStreamQM14(hugeCount), EReadError);
+  // Glyph index 9 of a six-glyph font.
+  TMemoryStream badGlyph(HexBytes("01000000 09000000 00000000"));
+  EXPECT_THROW(doc.Anchors.LoadFromStreamQM14(badGlyph), EListError);
+  TOTGPOSAnchor* exit = doc.Anchors.ForceExit(doc.Glyph(3), nullptr);
+  exit->XCoord = 1;
+  const QByteArray full = ProjectBytes(doc.Anchors);
+  for (int n = 0; n < full.size(); ++n) {
+    TAnchorDocument back;
+    TMemoryStream in(full.left(n));
+    EXPECT_THROW(back.Anchors.LoadFromStreamQM14(in), EReadError) << n;
+  }
+}
+
+TEST(GlyphAnchorStreams, UndoFormsWriteOnlyWhatAnEditRemoves) {
+  TAnchorDocument doc;
+  TFontMaster* bold = doc.Bold();
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr)->XCoord = 1;
+  doc.Anchors.ForceAnchor(doc.Glyph(2), top, false, 0, bold)->XCoord = 2;
+
+  TMemoryStream none;
+  doc.Anchors.SaveToUndoStreamMasters(none);
+  EXPECT_EQ(Hex(none.Bytes()), QStringLiteral("00 00 00 00"));
+
+  TMemoryStream deleted;
+  WriteUInt8(deleted, 0xAB);  // the form may follow other data
+  doc.Glyph(2)->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
+  doc.Anchors.SaveToUndoStream(deleted);
+  doc.Glyph(2)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+  EXPECT_EQ(deleted.Position(), deleted.Size());
+  doc.Anchors.DeleteByGlyph(doc.Glyph(2));
+  deleted.SetPosition(1);
+  doc.Anchors.LoadFromUndoStream(deleted);
+  ASSERT_NE(doc.Anchors.FindAnchor(doc.Glyph(2), top, false, 0, bold), nullptr);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(2), top, false, 0, bold)->XCoord, 2);
+  EXPECT_EQ(doc.Anchors.Count(), 2);
+}
+
+TEST(GlyphAnchorStreams, UniversalFormKeysLayersByLocation) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  TOTGPOSAnchor* a = doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, nullptr);
+  a->XCoord = 101;
+  a->YCoord = 103;
+  TMemoryStream out;
+  doc.Anchors.SaveToUniversalStream(out, doc.Glyph(1));
+
+  TAnchorDocument back;
+  TMemoryStream in(out.Bytes());
+  back.Anchors.LoadFromUniversalStream(in, back.Glyph(4), 0.5);
+  EXPECT_EQ(in.Position(), in.Size());
+  TAnchorClass* backTop = back.Classes.FindClass(QStringLiteral("top"));
+  ASSERT_NE(backTop, nullptr);
+  TOTGPOSAnchor* read = back.Anchors.FindAnchor(back.Glyph(4), backTop, false, 0, nullptr);
+  ASSERT_NE(read, nullptr);
+  EXPECT_EQ(read->XCoord, 50);
+  EXPECT_EQ(read->YCoord, 52);
+
+  // A glyph without anchors: four zero bytes, and reading them deletes the anchors.
+  TMemoryStream empty;
+  doc.Anchors.SaveToUniversalStream(empty, doc.Glyph(0));
+  EXPECT_EQ(Hex(empty.Bytes()), QStringLiteral("00 00 00 00"));
+  empty.SetPosition(0);
+  back.Anchors.LoadFromUniversalStream(empty, back.Glyph(4), 1);
+  EXPECT_EQ(back.Anchors.ByGlyph(back.Glyph(4)), nullptr);
+}
+
+TEST(GlyphAnchorStreams, UniversalLayerAtAnUnknownLocationAddsAMaster) {
+  TAnchorDocument doc;
+  TFontMaster* bold = doc.Bold();
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 0, bold)->XCoord = 30;
+  TMemoryStream out;
+  doc.Anchors.SaveToUniversalStream(out, doc.Glyph(1));
+  TAnchorDocument back;
+  ASSERT_EQ(back.Masters.Count(), 1);
+  TMemoryStream in(out.Bytes());
+  back.Anchors.LoadFromUniversalStream(in, back.Glyph(1), 1);
+  ASSERT_EQ(back.Masters.Count(), 2);
+  TFontMaster* added = back.Masters.Items(1);
+  EXPECT_EQ(back.Anchors.FindAnchor(back.Glyph(1), back.Classes.FindClass(QStringLiteral("top")), false, 0, added)
+                ->XCoord,
+            30);
+}
