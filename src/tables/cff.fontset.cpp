@@ -364,6 +364,64 @@ void TCFFFontEntry::SavePrivateDict(TStream& s) const {
   if (ForceBold) { CFFWriteDictInteger(s, 1); WriteOp(s, 0x0C0E); }
 }
 
+TCFFTopDictOffsets CFFComputeTopDictOffsets(int64_t aAssumedOffset, int64_t aStringIndexSize,
+                                            int64_t aGlobalSubrSize, int64_t aDictBytes, int64_t aCharsetSize,
+                                            int64_t aCharStringsSize, int64_t aPrivateSize) {
+  // Five bytes of a one-item Top DICT INDEX with offSize 1.
+  const int64_t b = aAssumedOffset + aStringIndexSize + aGlobalSubrSize + 5;
+  const int64_t g1 = b + aDictBytes + 25;
+  const int64_t e1 = g1 > 1131 ? 6 : 3;
+  const int64_t g2 = g1 + aCharsetSize;
+  const int64_t e2 = g2 > 1131 ? 6 : 3;
+  const int64_t g3 = g2 + aCharStringsSize;
+  const int64_t e3 = (g3 > 1131 ? 6 : 3) + (aPrivateSize <= 107 ? 1 : aPrivateSize <= 1131 ? 2 : 5);
+  TCFFTopDictOffsets result;
+  result.Charset = b + aDictBytes + e1 + e2 + e3;
+  result.CharStrings = result.Charset + aCharsetSize;
+  result.Private = result.CharStrings + aCharStringsSize;
+  return result;
+}
+
+TCFFTopDictOffsets TCFFFontEntry::SaveTopDict(TStream& aStream, int64_t aAssumedOffset, int64_t aStringIndexSize,
+                                              int64_t aGlobalSubrSize, int64_t aCharsetSize,
+                                              int64_t aCharStringsSize, int64_t aPrivateSize) {
+  TMemoryStream d;
+  auto text = [&](const QString& aText, int aCode) {
+    const QString clean = CollapseWhitespace(aText);
+    if (clean.isEmpty()) return;
+    CFFWriteDictInteger(d, fParent->SetStringBySID(clean));
+    WriteOp(d, aCode);
+  };
+  text(Version, 0);
+  text(Copyright, 0x0C00);
+  text(FullFontName, 2);
+  text(FamilyName, 3);
+  text(Weight, 4);
+  if (IsFixedPitch) { CFFWriteDictInteger(d, 1); WriteOp(d, 0x0C01); }
+  if (ItalicAngle != 0) { CFFWriteDictReal(d, ItalicAngle); WriteOp(d, 0x0C02); }
+  if (UnderlinePosition != -100) { CFFWriteDictInteger(d, UnderlinePosition); WriteOp(d, 0x0C03); }
+  if (UnderlineThickness != 50) { CFFWriteDictInteger(d, UnderlineThickness); WriteOp(d, 0x0C04); }
+  if (FontBBox.Right > FontBBox.Left && FontBBox.Bottom > FontBBox.Top) {
+    for (int32_t v : {FontBBox.Left, FontBBox.Top, FontBBox.Right, FontBBox.Bottom}) CFFWriteDictInteger(d, v);
+    WriteOp(d, 5);
+  }
+  if (!MatrixIsDefaultFontMatrix(Matrix2)) {
+    for (int i : {0, 3, 1, 4, 2, 5}) CFFWriteDictReal(d, Matrix2[size_t(i)]);
+    WriteOp(d, 0x0C07);
+  }
+  const TCFFTopDictOffsets o = CFFComputeTopDictOffsets(aAssumedOffset, aStringIndexSize, aGlobalSubrSize, d.Size(),
+                                                        aCharsetSize, aCharStringsSize, aPrivateSize);
+  CFFWriteDictInteger(d, int32_t(o.Charset));
+  WriteOp(d, 15);
+  CFFWriteDictInteger(d, int32_t(o.CharStrings));
+  WriteOp(d, 17);
+  CFFWriteDictInteger(d, int32_t(aPrivateSize));
+  CFFWriteDictInteger(d, int32_t(o.Private));
+  WriteOp(d, 18);
+  aStream.WriteBuffer(d.Memory(), d.Size());
+  return o;
+}
+
 // ---------------------------------------------------------------------------
 
 void TCFFFont::LoadFromStream(TStream& s) {

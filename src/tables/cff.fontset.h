@@ -27,6 +27,23 @@ struct TCFFBBox {
   int32_t Bottom = 0;  // yMax
 };
 
+// Where the Top DICT of a written table places the structures after it.
+struct TCFFTopDictOffsets {
+  int64_t Charset = 0;
+  int64_t CharStrings = 0;
+  int64_t Private = 0;
+};
+
+// The offsets for a Top DICT that holds aDictBytes bytes before its offset
+// operators and starts a one-item Top DICT INDEX at aAssumedOffset (the end
+// of the Name INDEX), followed by the String and Global Subr INDEXes, the
+// charset, the CharStrings and the Private DICT. Each offset operator is
+// estimated at no fewer bytes than it takes, so the data placed at them never
+// overwrites the INDEXes before it.
+TCFFTopDictOffsets CFFComputeTopDictOffsets(int64_t aAssumedOffset, int64_t aStringIndexSize,
+                                            int64_t aGlobalSubrSize, int64_t aDictBytes, int64_t aCharsetSize,
+                                            int64_t aCharStringsSize, int64_t aPrivateSize);
+
 // One font of the set, or one font DICT of a CID-keyed font.
 class TCFFFontEntry {
  public:
@@ -90,6 +107,12 @@ class TCFFFontEntry {
   // Only the values that differ from their defaults; all defaults give an
   // empty DICT.
   void SavePrivateDict(TStream& aStream) const;
+  // Writes the Top DICT: its strings (cleaned to printable ASCII) get their
+  // SIDs in the font set, then the offsets of CFFComputeTopDictOffsets are
+  // written and answered.
+  TCFFTopDictOffsets SaveTopDict(TStream& aStream, int64_t aAssumedOffset, int64_t aStringIndexSize,
+                                 int64_t aGlobalSubrSize, int64_t aCharsetSize, int64_t aCharStringsSize,
+                                 int64_t aPrivateSize);
 
  private:
   friend class TCFFDictReader;

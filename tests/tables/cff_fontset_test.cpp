@@ -377,3 +377,74 @@ TEST(CFFCharset, WrittenInFormatZeroWithNewStringsInGlyphOrder) {
   EXPECT_EQ(font.GetStringBySID(393), "");
   EXPECT_EQ(font.GetStringBySID(-1), "");
 }
+
+TEST(CFFTopDictWriting, OffsetsAreEstimatedNeverShort) {
+  const TCFFTopDictOffsets o = CFFComputeTopDictOffsets(20, 100, 2, 40, 201, 5000, 30);
+  EXPECT_EQ(o.Charset, 180);
+  EXPECT_EQ(o.CharStrings, 381);
+  EXPECT_EQ(o.Private, 5381);
+  // Across the sizes where the operands grow, the Top DICT always ends at or before the charset.
+  for (int64_t dict : {0, 30, 60}) {
+    for (int64_t charset : {1, 900, 40000}) {
+      for (int64_t priv : {0, 107, 108, 1131, 1132}) {
+        TCFFFont font;
+        TCFFFontEntry* e = font.AddEntry();
+        e->Version = QString(int(dict), 'v');
+        TMemoryStream s;
+        const int64_t stringIndex = 3 + dict + 2;
+        const TCFFTopDictOffsets w = e->SaveTopDict(s, 20, stringIndex, 2, charset, 70000, priv);
+        const int64_t topDictEnd = 20 + 5 + s.Size() + stringIndex + 2;
+        EXPECT_LE(topDictEnd, w.Charset) << dict << " " << charset << " " << priv;
+        EXPECT_EQ(w.CharStrings, w.Charset + charset);
+        EXPECT_EQ(w.Private, w.CharStrings + 70000);
+      }
+    }
+  }
+}
+
+TEST(CFFTopDictWriting, FieldsInTheirOrderWithCleanedStrings) {
+  TCFFFont font;
+  TCFFFontEntry* e = font.AddEntry();
+  e->CharSet = {".notdef", "a.alt"};
+  TMemoryStream charset;
+  e->SaveCharsetToStream(charset);  // glyph names first: a.alt is SID 391
+  e->Version = "  1.0  ";
+  e->Copyright = QString("(c) \u00e9 2026");
+  e->FullFontName = "My  Font";
+  e->FamilyName = "\t";
+  e->Weight = "Regular";
+  e->IsFixedPitch = true;
+  e->ItalicAngle = -11.5;
+  e->UnderlinePosition = -120;
+  e->FontBBox = {-10, -200, 900, 800};
+  e->Matrix2 = {1.0 / 2048, 0, 0, 0, 1.0 / 2048, 0, 0, 0, 1};
+  TMemoryStream s;
+  const TCFFTopDictOffsets o = e->SaveTopDict(s, 20, 0, 2, 3, 10, 0);
+  EXPECT_EQ(Hex(s.Bytes()),
+            Hex(Dict(QString("392 o0 393 e0 394 o2 388 o4 1 e1 r-11.5 e2 -120 e3 -10 -200 900 800 o5 "
+                             "r0.00048828125 r0 r0 r0.00048828125 r0 r0 e7 %1 o15 %2 o17 0 %3 o18")
+                         .arg(o.Charset).arg(o.CharStrings).arg(o.Private))));
+  EXPECT_EQ(font.GetStringBySID(392), "1.0");
+  EXPECT_EQ(font.GetStringBySID(393), "(c) 2026");
+  EXPECT_EQ(font.GetStringBySID(394), "My Font");
+}
+
+TEST(CFFFontSet, FixtureOutlinesSurviveTheEncoder) {
+  auto font = Load(TableFromFont(qmtest::FixturePath("cff/small.otf"), "CFF "));
+  const TCFFFontEntry& e = *font->GetItem(0);
+  TCFFCharStringEncoder encoder;
+  encoder.DefaultWidthX = e.DefaultWidthX;
+  encoder.NominalWidthX = e.NominalWidthX;
+  TCFFSubroutines none;
+  for (int g = 0; g < e.GetGlyphCount(); ++g) {
+    const TCFFGlyphOutline original = e.GetGlyphOutline(g);
+    TCFFCharStringInterpreter interpreter(none, none, MatrixIdentity());
+    const TCFFGlyphOutline back = interpreter.Interpret(encoder.Encode(original.Contours, 600));
+    QVector<TCFFContour> expected = original.Contours;
+    for (TCFFContour& c : expected) {
+      CFFStartWithOn(c);
+      for (TCFFPoint& p : c) p = {double(RoundToInt(p.X)), double(RoundToInt(p.Y)), p.OnCurve};
+    }
+    EXPECT_EQ(back.Contours, expected) << e.GetGlyphName(g).toStdString();
+  }
+}
