@@ -448,3 +448,37 @@ TEST(CFFFontSet, FixtureOutlinesSurviveTheEncoder) {
     EXPECT_EQ(back.Contours, expected) << e.GetGlyphName(g).toStdString();
   }
 }
+
+TEST(CFFFontSet, DamagedTablesFailCleanly) {
+  // Every cut and many single-byte changes of a real table either load or
+  // raise the program's own exceptions; the sanitizer build catches any
+  // read outside the data.
+  const QByteArray table = TableFromFont(qmtest::FixturePath("cff/small.otf"), "CFF ");
+  auto tryAll = [](const QByteArray& aBytes) {
+    try {
+      auto font = Load(aBytes);
+      for (int i = 0; i < font->Count(); ++i) {
+        const TCFFFontEntry& e = *font->GetItem(i);
+        for (int g = 0; g < e.GetGlyphCount(); ++g) {
+          try {
+            e.GetGlyphOutline(g);
+          } catch (const Exception&) {
+          }
+        }
+      }
+      return true;
+    } catch (const Exception&) {
+      return false;
+    }
+  };
+  int failedCuts = 0;
+  for (int cut = 0; cut < table.size(); ++cut) failedCuts += tryAll(table.left(cut)) ? 0 : 1;
+  EXPECT_GT(failedCuts, 0);
+  for (int at = 0; at < table.size(); ++at) {
+    for (int value : {0x00, 0x0c, 0x1c, 0xff}) {
+      QByteArray changed = table;
+      changed[at] = char(value);
+      tryAll(changed);
+    }
+  }
+}
