@@ -10,6 +10,7 @@
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
+#include "outline/anchormanager.h"
 #include "outline/glyphanchors.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
@@ -541,4 +542,85 @@ TEST(GlyphAnchorStreams, UniversalLayerAtAnUnknownLocationAddsAMaster) {
   EXPECT_EQ(back.Anchors.FindAnchor(back.Glyph(1), back.Classes.FindClass(QStringLiteral("top")), false, 0, added)
                 ->XCoord,
             30);
+}
+
+// ---- The older anchor block ----
+
+namespace {
+
+// Version, a class table naming "top" as class 1, the entries.
+QByteArray AnchorBlock(int aVersion, const char* aEntries) {
+  QByteArray head = HexBytes("00000000 02000000 00000000 03000000 74006F007000");
+  head[0] = char(aVersion);
+  return head + HexBytes(aEntries);
+}
+
+}  // namespace
+
+TEST(AnchorManager, VersionOneSingleAndListForms) {
+  TAnchorDocument doc;
+  // Two entries: single form for glyph 2 (class 1, base), list form for
+  // glyph 3 with three anchors, the second of format 2 (class 0: entry/exit,
+  // mark side).
+  const QByteArray block = AnchorBlock(1,
+                                       "02000000"
+                                       "02000000 0001 000A 0014 01000000 00000000"
+                                       "FEFFFFFF 03000000 03000000 0001 0001 0002 0002 0003 0004 0000 0001 0005 0006"
+                                       " 00000000 01000000");
+  TMemoryStream in(block);
+  TAnchorManager(doc.Anchors).LoadFromStream(in);
+  EXPECT_EQ(in.Position(), in.Size());
+  TAnchorClass* top = doc.Classes.FindClass(QStringLiteral("top"));
+  ASSERT_NE(top, nullptr);
+  TOTGPOSAnchorList* single = doc.Anchors.FindBaseAnchors(doc.Glyph(2), top, nullptr);
+  ASSERT_NE(single, nullptr);
+  ASSERT_EQ(single->Count(), 1);
+  EXPECT_EQ(single->Item(0)->XCoord, 10);
+  EXPECT_EQ(single->Item(0)->YCoord, 20);
+  TVarAnchorSet* entry = doc.Anchors.FindAnchorSetEntry(doc.Glyph(3));
+  ASSERT_NE(entry, nullptr);
+  const TOTGPOSAnchorList& list = entry->AnchorsLayers().Items(0)->Anchors();
+  ASSERT_EQ(list.Count(), 3);
+  EXPECT_EQ(list.Item(2)->XCoord, 5);
+}
+
+TEST(AnchorManager, VersionTwoKeepsEmptySlotsAndTheFirstOfTwoEntries) {
+  TAnchorDocument doc;
+  const QByteArray block = AnchorBlock(2,
+                                       "02000000"
+                                       "01000000 02000000 01 0001 0000 0000 00 0001 0007 0008 01000000 00000000"
+                                       "01000000 01000000 00 0001 0063 0063 01000000 00000000");
+  TMemoryStream in(block);
+  TAnchorManager(doc.Anchors).LoadFromStream(in);
+  TAnchorClass* top = doc.Classes.FindClass(QStringLiteral("top"));
+  TOTGPOSAnchorList* list = doc.Anchors.FindBaseAnchors(doc.Glyph(1), top, nullptr);
+  ASSERT_NE(list, nullptr);
+  ASSERT_EQ(list->Count(), 2);
+  EXPECT_TRUE(list->Item(0)->IsNULL);
+  EXPECT_EQ(list->Item(1)->XCoord, 7);
+}
+
+TEST(AnchorManager, RefusedBlocksLeaveTheGlyphAnchorsUntouched) {
+  TAnchorDocument doc;
+  TMemoryStream v3(HexBytes("03000000"));
+  try {
+    TAnchorManager(doc.Anchors).LoadFromStream(v3);
+    FAIL();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unsupported anchor format 00000003"));
+  }
+  // The second entry names class 2 of a one-class list: nothing reaches the
+  // glyph anchors, the class list keeps what was read.
+  TMemoryStream badClass(AnchorBlock(1,
+                                     "02000000"
+                                     "02000000 0001 000A 0014 01000000 00000000"
+                                     "02000000 0001 000A 0014 02000000 00000000"));
+  EXPECT_THROW(TAnchorManager(doc.Anchors).LoadFromStream(badClass), EListError);
+  EXPECT_EQ(doc.Anchors.Count(), 0);
+  EXPECT_EQ(doc.Classes.Count(), 1);
+  TMemoryStream badGlyph(AnchorBlock(1, "01000000 09000000 0001 000A 0014 01000000 00000000"));
+  EXPECT_THROW(TAnchorManager(doc.Anchors).LoadFromStream(badGlyph), EListError);
+  TMemoryStream hugeCount(AnchorBlock(1, "FFFFFF7F"));
+  EXPECT_THROW(TAnchorManager(doc.Anchors).LoadFromStream(hugeCount), EReadError);
+  EXPECT_EQ(doc.Anchors.Count(), 0);
 }
