@@ -482,3 +482,51 @@ TEST(CFFFontSet, DamagedTablesFailCleanly) {
     }
   }
 }
+
+TEST(CFFFontSet, CIDKeyedFixtureEqualsFontTools) {
+  const QByteArray table = TableFromFont(qmtest::FixturePath("cff/cid.otf"), "CFF ");
+  ASSERT_FALSE(table.isEmpty());
+  auto font = Load(table);
+  const TCFFFontEntry& e = *font->GetItem(0);
+  EXPECT_TRUE(e.IsCIDFont);
+  QFile f(qmtest::FixturePath("cff/cid_outlines.txt"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly | QIODevice::Text));
+  QTextStream in(&f);
+  int glyph = 0;
+  while (!in.atEnd()) {
+    const QStringList t = in.readLine().split(' ');
+    if (t[0] == "G") {
+      SCOPED_TRACE(t[1].toStdString());
+      EXPECT_EQ(e.GetGlyphName(glyph), t[1]);
+      const TCFFGlyphOutline outline = e.GetGlyphOutline(glyph++);
+      ASSERT_EQ(outline.Contours.size(), t[2].toInt());
+      for (const TCFFContour& c : outline.Contours) {
+        ASSERT_EQ(c.size(), in.readLine().split(' ')[1].toInt());
+        for (const TCFFPoint& p : c) {
+          const QStringList pt = in.readLine().split(' ');
+          EXPECT_EQ(p, (TCFFPoint{pt[0].toDouble(), pt[1].toDouble(), pt[2] == "1"}));
+        }
+      }
+    } else if (t[0] == "S") {
+      QVector<int32_t> select;
+      for (int i = 1; i < t.size(); ++i) select << t[i].toInt();
+      EXPECT_EQ(e.FDSelect, select);
+    } else if (t[0] == "F") {
+      const size_t fd = size_t(t[1].toInt());
+      ASSERT_LT(fd, e.FDArray.size());
+      const TCFFFontEntry& d = *e.FDArray[fd];
+      if (t[2] == "BlueValues") {
+        QVector<int32_t> values;
+        for (int i = 3; i < t.size(); ++i) values << t[i].toInt();
+        EXPECT_EQ(d.BlueValues, values);
+      } else if (t[2] == "StdVW") {
+        EXPECT_EQ(d.StdVW, t[3].toDouble());
+      } else if (t[2] == "defaultWidthX") {
+        EXPECT_EQ(d.DefaultWidthX, t[3].toInt());
+      } else if (t[2] == "nominalWidthX") {
+        EXPECT_EQ(d.NominalWidthX, t[3].toInt());
+      }
+    }
+  }
+  EXPECT_EQ(glyph, e.GetGlyphCount());
+}
