@@ -1,0 +1,900 @@
+#include "layout/otlf.gpos.pair.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <atomic>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.classdef.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.tableoptimizer.h"
+
+namespace qm {
+
+namespace {
+
+std::atomic<int32_t> gAutoSplitCounter{0};
+
+int32_t Primary(const TGlyphClass* aClass) { return aClass ? aClass->PrimaryGlyphIndex() : -1; }
+
+void WriteChecked16(TStream& aStream, int64_t aValue, const char* aWhat) {
+  if (aValue < 0 || aValue > 0xFFFF)
+    throw EOTLFTableWriterException(
+        QStringLiteral("Pair adjustment %1 does not fit 16 bits (%2)").arg(QLatin1String(aWhat)).arg(aValue));
+  WriteUInt16BE(aStream, uint16_t(aValue));
+}
+
+// First classes by their first glyph, then the class with the most glyphs
+// (the earliest of equals) swapped to the front: it becomes class 0.
+void SortFirstClasses(std::vector<TGlyphClass*>& aClasses) {
+  std::stable_sort(aClasses.begin(), aClasses.end(),
+                   [](const TGlyphClass* a, const TGlyphClass* b) { return Primary(a) < Primary(b); });
+  if (aClasses.size() < 2) return;
+  size_t largest = 0;
+  for (size_t i = 1; i < aClasses.size(); ++i)
+    if (aClasses[i]->GlyphCount() > aClasses[largest]->GlyphCount()) largest = i;
+  std::swap(aClasses[0], aClasses[largest]);
+}
+
+}  // namespace
+
+void ResetPairAutoSplitCounter() { gAutoSplitCounter = 0; }
+
+void RegisterGPOSAdjustmentLookups(TOpenTypeFeatureSet& aSet) {
+  aSet.RegisterLookupClass(1, [](TOpenTypeFeatureSet* aFs) { return new TGPOSSingleLookup(aFs); });
+  aSet.RegisterLookupClass(2, [](TOpenTypeFeatureSet* aFs) { return new TGPOSPairLookup(aFs); });
+}
+
+TGPOSPair::TGPOSPair(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aFirst, TGlyphClass* aSecond)
+    : TAbstractFeatureSetObject(aFeatureSet),
+      fClassFirst(aFirst),
+      fClassSecond(aSecond),
+      fLayersFirst(std::make_unique<TGPOSValueLayers>(aFeatureSet)),
+      fLayersSecond(std::make_unique<TGPOSValueLayers>(aFeatureSet)) {}
+
+bool TGPOSPair::Matches(const TGPOSPair* aPair) const {
+  if (!aPair || !fClassFirst || !fClassSecond) return false;
+  return fClassFirst->Matches(aPair->fClassFirst) && fClassSecond->Matches(aPair->fClassSecond) &&
+         fLayersFirst->Matches(*aPair->fLayersFirst) && fLayersSecond->Matches(*aPair->fLayersSecond);
+}
+
+bool TGPOSPair::IsBasic(bool aRTL) const {
+  if (GetValueFormatsSecond() != 0) return false;
+  for (int32_t i = 0; i < fLayersFirst->Count(); ++i) {
+    const TOTGPOSValue& v = fLayersFirst->Items(i)->Value();
+    if (aRTL ? v.XAdvance != v.XPlacement : v.XPlacement != 0) return false;
+    if (v.YPlacement != 0 || v.YAdvance != 0) return false;
+  }
+  return true;
+}
+
+TDeleteRange TGPOSPair::ContainsMasterMarkedForDeletion() const {
+  return std::max(fLayersFirst->ContainsMasterMarkedForDeletion(), fLayersSecond->ContainsMasterMarkedForDeletion());
+}
+
+void TGPOSPair::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  TAbstractFeatureSetObject::AssignQM14(aSource);
+  const auto* source = dynamic_cast<const TGPOSPair*>(aSource);
+  if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  fClassFirst = source->fClassFirst ? classes.GetClass(source->fClassFirst) : nullptr;
+  fClassSecond = source->fClassSecond ? classes.GetClass(source->fClassSecond) : nullptr;
+  fLayersFirst->Assign(*source->fLayersFirst);
+  fLayersSecond->Assign(*source->fLayersSecond);
+}
+
+void TGPOSPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  fClassFirst = classes.GetItem(ReadInt32(aStream));
+  fClassSecond = classes.GetItem(ReadInt32(aStream));
+  if (aVersion <= 10) {
+    fLayersFirst->LoadFromStreamQM13(aStream);
+    fLayersSecond->LoadFromStreamQM13(aStream);
+  } else {
+    fLayersFirst->LoadFromStreamQM14(aStream);
+    fLayersSecond->LoadFromStreamQM14(aStream);
+  }
+}
+
+void TGPOSPair::SaveToProjectStreamQM14(TStream& aStream) {
+  WriteInt32(aStream, fClassFirst ? fClassFirst->Id234() : -1);
+  WriteInt32(aStream, fClassSecond ? fClassSecond->Id234() : -1);
+  fLayersFirst->SaveToStreamQM14(aStream);
+  fLayersSecond->SaveToStreamQM14(aStream);
+}
+
+bool TGPOSPairList::FindPair(const TGlyphClass* aFirst, const TGlyphClass* aSecond, TGPOSPair*& aPair) const {
+  for (TGPOSPair* pair : *this)
+    if (pair->ClassFirst() && pair->ClassSecond() && pair->ClassFirst()->Matches(aFirst) &&
+        pair->ClassSecond()->Matches(aSecond)) {
+      aPair = pair;
+      return true;
+    }
+  aPair = nullptr;
+  return false;
+}
+
+uint16_t TGPOSPairList::GetValueFormatsLeft() const {
+  uint16_t f = 0;
+  for (const TGPOSPair* pair : *this) f |= pair->GetValueFormatsFirst();
+  return f;
+}
+
+uint16_t TGPOSPairList::GetValueFormatsRight() const {
+  uint16_t f = 0;
+  for (const TGPOSPair* pair : *this) f |= pair->GetValueFormatsSecond();
+  return f;
+}
+
+void TGPOSPairList::AssignQM14(const TGPOSPairList& aSource) {
+  Clear();
+  for (const TGPOSPair* source : aSource) {
+    auto pair = std::make_unique<TGPOSPair>(FeatureSet(), nullptr, nullptr);
+    pair->AssignQM14(source);
+    Add(pair.release());
+  }
+}
+
+void TGPOSPairList::CollectClasses(TGlyphClassReferenceList& aFirst, TGlyphClassReferenceList& aSecond) const {
+  TGlyphClass* class0 = FeatureSet()->GlyphClasses().Class0();
+  aFirst.Add(class0);
+  aSecond.Add(class0);
+  std::unordered_set<const TGlyphClass*> first{class0}, second{class0};
+  for (const TGPOSPair* pair : *this) {
+    if (first.insert(pair->ClassFirst()).second) aFirst.Add(pair->ClassFirst());
+    if (second.insert(pair->ClassSecond()).second) aSecond.Add(pair->ClassSecond());
+  }
+}
+
+void TGPOSPairList::BuildCoverageTable(TOpenTypeCoverageTable& aCoverage) const {
+  aCoverage.Clear();
+  int32_t last = -1;
+  for (const TGPOSPair* pair : *this) {
+    if (!pair->ClassFirst()) continue;
+    for (const TGlyphContainer* glyph : pair->ClassFirst()->Glyphs())
+      if (glyph->GlyphIndex() != last) {
+        last = glyph->GlyphIndex();
+        aCoverage.Add(uint16_t(last));
+      }
+  }
+}
+
+void TGPOSPairList::DeleteMarkedGlyphs() {
+  auto marked = [](const TGlyphClass* c) { return c && c->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion); };
+  for (int32_t i = Count() - 1; i >= 0; --i)
+    if (marked(Items(i)->ClassFirst()) || marked(Items(i)->ClassSecond())) Delete(i);
+}
+
+void TGPOSPairList::RebuildItemIndexes() {
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetItemIndex(i);
+}
+
+void TGPOSPairList::ReferenceClasses(bool aIncludeSingle) {
+  for (TGPOSPair* pair : *this)
+    for (TGlyphClass* c : {pair->ClassFirst(), pair->ClassSecond()})
+      if (c && (aIncludeSingle || !c->IsSingleClass())) c->Reference();
+}
+
+void TGPOSPairList::RemoveDuplicates() {
+  std::vector<TGPOSPair*> kept;
+  kept.reserve(fItems.size());
+  std::vector<TGPOSPair*> gone;
+  for (TGPOSPair* pair : fItems) (pair->ItemIndex() == -1 ? gone : kept).push_back(pair);
+  if (gone.empty()) return;
+  fItems = std::move(kept);
+  ItemsChanged(nullptr);
+  if (fOwnsObjects)
+    for (TGPOSPair* pair : gone) delete pair;
+}
+
+void TGPOSPairList::RemoveInvalidItems() {
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    const TGPOSPair* pair = Items(i);
+    if (!pair->ClassFirst() || !pair->ClassSecond() || pair->ClassFirst()->GlyphCount() == 0 ||
+        pair->ClassSecond()->GlyphCount() == 0)
+      Delete(i);
+  }
+}
+
+void TGPOSPairList::SortByGlyphIndex() {
+  struct TKeyed {
+    int32_t First, Second;
+    TGPOSPair* Pair;
+  };
+  std::vector<TKeyed> rules;
+  rules.reserve(fItems.size());
+  for (TGPOSPair* pair : fItems) rules.push_back({Primary(pair->ClassFirst()), Primary(pair->ClassSecond()), pair});
+  std::stable_sort(rules.begin(), rules.end(), [](const TKeyed& a, const TKeyed& b) {
+    return a.First != b.First ? a.First < b.First : a.Second < b.Second;
+  });
+  // Stable: the earliest rule of equal keys comes first and is kept; the
+  // others keep their order behind it, so sorting again keeps the same rule.
+  for (size_t i = 1; i < rules.size(); ++i)
+    if (rules[i].First == rules[i - 1].First && rules[i].Second == rules[i - 1].Second) rules[i].Pair->SetItemIndex(-1);
+  for (size_t i = 0; i < rules.size(); ++i) fItems[i] = rules[i].Pair;
+  ItemsChanged(nullptr);
+}
+
+void TGPOSPairList::LoadFromProjectStream(TStream& aStream, int32_t aVersion) {
+  Clear();
+  const int32_t count = ReadCheckedCount(aStream, 16, "pair adjustment");
+  for (int32_t i = 0; i < count; ++i) {
+    auto pair = std::make_unique<TGPOSPair>(FeatureSet(), nullptr, nullptr);
+    pair->LoadFromProjectStreamQM13(aStream, aVersion);
+    Add(pair.release());
+  }
+}
+
+void TGPOSPairList::SaveToProjectStream(TStream& aStream) {
+  WriteInt32(aStream, Count());
+  for (TGPOSPair* pair : *this) pair->SaveToProjectStreamQM14(aStream);
+}
+
+void TGPOSPairList::SaveToUndoStream(TStream& aStream) {
+  auto marked = [](const TGlyphClass* c) { return c && c->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion); };
+  const int64_t countAt = aStream.Position();
+  WriteInt32(aStream, 0);
+  int32_t records = 0;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGPOSPair* pair = Items(i);
+    if (!marked(pair->ClassFirst()) && !marked(pair->ClassSecond())) continue;
+    WriteInt32(aStream, i);
+    pair->SaveToProjectStreamQM14(aStream);
+    ++records;
+  }
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(countAt);
+  WriteInt32(aStream, records);
+  aStream.SetPosition(end);
+}
+
+void TGPOSPairList::LoadFromUndoStream(TStream& aStream) {
+  const int32_t records = ReadCheckedCount(aStream, 20, "pair adjustment undo record");
+  for (int32_t r = 0; r < records; ++r) {
+    const int32_t index = ReadInt32(aStream);
+    if (index < 0 || index > Count())
+      throw Exception(QStringLiteral("Undo/Redo stream error: Pair index out of bounds (%1)").arg(index));
+    auto pair = std::make_unique<TGPOSPair>(FeatureSet(), nullptr, nullptr);
+    pair->LoadFromProjectStreamQM13(aStream, 12);
+    Insert(index, pair.release());
+  }
+}
+
+void TGPOSPairList::TakeOver(std::vector<TGPOSPair*>& aItems) {
+  fItems.swap(aItems);
+  aItems.clear();
+  ItemsChanged(nullptr);
+}
+
+void TGPOSPairReferenceList::SaveToProjectStream(TStream& aStream) {
+  WriteInt32(aStream, Count());
+  for (TGPOSPair* pair : *this) WriteInt32(aStream, pair->Id234());
+}
+
+TGPOSPairLookupSub::TGPOSPairLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
+    : TAbstractGPOSLookupSub(aFeatureSet, aParent), fItems(std::make_unique<TGPOSPairList>(aFeatureSet, true)) {}
+
+TGPOSPairLookupSub::~TGPOSPairLookupSub() = default;
+
+void TGPOSPairLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  TAbstractGPOSLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);
+  fPairPosFormat1 = (InternalFlags() & lookupsubflag::PairKeepFormat1) != 0;
+  fItems->LoadFromProjectStream(aStream, aVersion);
+}
+
+void TGPOSPairLookupSub::SaveToProjectStreamQM14(TStream& aStream) {
+  TAbstractGPOSLookupSub::SaveToProjectStreamQM14(aStream);
+  fItems->SaveToProjectStream(aStream);
+}
+
+void TGPOSPairLookupSub::SaveInternalData(TStream& aStream) {
+  TAbstractGPOSLookupSub::SaveInternalData(aStream);
+  if (fPairPosFormat1) SetInternalFlags(InternalFlags() | lookupsubflag::PairKeepFormat1);
+}
+
+void TGPOSPairLookupSub::Clear() {
+  TAbstractGPOSLookupSub::Clear();
+  fItems->Clear();
+}
+
+void TGPOSPairLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  TAbstractGPOSLookupSub::AssignQM14(aSource);
+  const auto* source = dynamic_cast<const TGPOSPairLookupSub*>(aSource);
+  if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
+  fPairPosFormat1 = source->fPairPosFormat1;
+  fItems->AssignQM14(*source->fItems);
+}
+
+void TGPOSPairLookupSub::SaveToUndoStreamMasters(TStream& aStream) {
+  const int64_t countAt = aStream.Position();
+  WriteInt32(aStream, 0);
+  int32_t records = 0;
+  for (int32_t i = 0; i < fItems->Count(); ++i) {
+    TGPOSPair* pair = fItems->Items(i);
+    const TDeleteRange range = pair->ContainsMasterMarkedForDeletion();
+    if (range == TDeleteRange::drNone) continue;
+    WriteUInt8(aStream, range == TDeleteRange::drAll ? 1 : 0);
+    WriteInt32(aStream, i);
+    pair->SaveToProjectStreamQM14(aStream);
+    ++records;
+  }
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(countAt);
+  WriteInt32(aStream, records);
+  aStream.SetPosition(end);
+}
+
+void TGPOSPairLookupSub::LoadFromUndoStreamMasters(TStream& aStream) {
+  const int32_t records = ReadCheckedCount(aStream, 21, "pair adjustment master undo record");
+  for (int32_t r = 0; r < records; ++r) {
+    const bool recreate = ReadUInt8(aStream) != 0;
+    const int32_t index = ReadInt32(aStream);
+    TGPOSPair* pair;
+    if (recreate) {
+      if (index < 0 || index > fItems->Count())
+        throw Exception(QStringLiteral("Undo/Redo stream error: Pair index out of bounds (%1)").arg(index));
+      pair = new TGPOSPair(fFeatureSet, nullptr, nullptr);
+      fItems->Insert(index, pair);
+    } else {
+      pair = fItems->Items(index);
+    }
+    pair->LoadFromProjectStreamQM13(aStream, 12);
+  }
+}
+
+void TGPOSPairLookupSub::LoadFromFontStream(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const uint16_t format = ReadUInt16BE(aStream);
+  if (format == 1)
+    LoadFormat1(aStream, start);
+  else if (format == 2)
+    LoadFormat2(aStream, start);
+}
+
+void TGPOSPairLookupSub::LoadFormat1(TStream& aStream, int64_t aStart) {
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t vf1 = ReadUInt16BE(aStream);
+  const uint16_t vf2 = ReadUInt16BE(aStream);
+  const uint16_t pairSetCount = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> offsets = gsubread::Words(aStream, pairSetCount, "PairPos PairSet offsets");
+  TOpenTypeCoverageTable coverage;
+  gsubread::CoverageAt(aStream, aStart, coverageOffset, coverage);
+  if (coverage.Count() != pairSetCount)
+    RaiseError(QStringLiteral("Expecting coverage table to be the same size as number of kerning pairs"));
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  const TValueFormats f1 = WordToValueFormats(vf1), f2 = WordToValueFormats(vf2);
+  const int64_t recordSize = 2 + ValueRecordSize(vf1) + ValueRecordSize(vf2);
+  for (int32_t i = 0; i < pairSetCount; ++i) {
+    TGlyphClass* first = classes.ForceByGlyphId(coverage[i]);
+    const int64_t pairSet = aStart + offsets[size_t(i)];
+    aStream.SetPosition(pairSet);
+    const uint16_t count = ReadUInt16BE(aStream);
+    aStream.RequireRemaining(count * recordSize, "PairPos PairValueRecords");
+    for (uint16_t k = 0; k < count; ++k) {
+      TGlyphClass* second = classes.ForceByGlyphId(ReadUInt16BE(aStream));
+      auto pair = std::make_unique<TGPOSPair>(fFeatureSet, first, second);
+      pair->LayersFirst().ReadValueRecord(aStream, pairSet, f1);
+      pair->LayersSecond().ReadValueRecord(aStream, pairSet, f2);
+      fItems->Add(pair.release());
+    }
+  }
+}
+
+void TGPOSPairLookupSub::LoadFormat2(TStream& aStream, int64_t aStart) {
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t vf1 = ReadUInt16BE(aStream);
+  const uint16_t vf2 = ReadUInt16BE(aStream);
+  const uint16_t classDef1Offset = ReadUInt16BE(aStream);
+  const uint16_t classDef2Offset = ReadUInt16BE(aStream);
+  const uint16_t class1Count = ReadUInt16BE(aStream);
+  const uint16_t class2Count = ReadUInt16BE(aStream);
+  const int64_t records = aStart + 16;
+  TOpenTypeCoverageTable coverage;
+  gsubread::CoverageAt(aStream, aStart, coverageOffset, coverage);
+  TOTClassDef classDef1, classDef2;
+  if (classDef1Offset != 0) {
+    aStream.SetPosition(aStart + classDef1Offset);
+    classDef1.LoadFromStream(aStream);
+    if (class1Count > 0) classDef1.ForceClass(class1Count - 1);
+    // Class 0 is every covered glyph in no other class.
+    std::unordered_set<uint16_t> classed;
+    for (int32_t c = 1; c < classDef1.ClassCount(); ++c)
+      for (uint16_t g : classDef1.GetClass(c).Items()) classed.insert(g);
+    TGlyphIdList& zero = classDef1.GetClass(0);
+    zero.Clear();
+    for (uint16_t g : coverage.Items())
+      if (!classed.count(g)) zero.Add(g);
+  }
+  if (classDef1.ClassCount() != class1Count) return;
+  if (classDef2Offset != 0) {
+    aStream.SetPosition(aStart + classDef2Offset);
+    classDef2.LoadFromStream(aStream);
+    if (class2Count > 0) classDef2.ForceClass(class2Count - 1);
+  }
+  if (classDef2.ClassCount() != class2Count) return;
+  const int64_t recordSize = ValueRecordSize(vf1) + ValueRecordSize(vf2);
+  aStream.SetPosition(records);
+  aStream.RequireRemaining(int64_t(class1Count) * class2Count * recordSize, "PairPos Class1Records");
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  auto classOf = [&](const TGlyphIdList& aIds) {
+    TGlyphClass* c = nullptr;
+    if (classes.ForceByGlyphIds(aIds.Items(), c)) classes.CreateUniqueAutoClassName(c, QStringLiteral("KernClass"));
+    return c;
+  };
+  const TValueFormats f1 = WordToValueFormats(vf1), f2 = WordToValueFormats(vf2);
+  TGPOSValueLayers l1(fFeatureSet), l2(fFeatureSet);
+  std::vector<TGlyphClass*> seconds(class2Count, nullptr);
+  for (int32_t i = 0; i < class1Count; ++i) {
+    const TGlyphIdList& g1 = classDef1.GetClass(i);
+    TGlyphClass* first = g1.Count() > 0 ? classOf(g1) : nullptr;
+    for (int32_t j = 0; j < class2Count; ++j) {
+      l1.ReadValueRecord(aStream, aStart, f1);
+      l2.ReadValueRecord(aStream, aStart, f2);
+      if (!first || (l1.AllEmpty() && l2.AllEmpty())) continue;
+      // Second class 0 stands for every glyph in no other second class.
+      TGlyphClass*& second = seconds[size_t(j)];
+      if (!second) {
+        if (j == 0)
+          second = classes.Class0();
+        else if (classDef2.GetClass(j).Count() > 0)
+          second = classOf(classDef2.GetClass(j));
+      }
+      if (!second) continue;
+      auto pair = std::make_unique<TGPOSPair>(fFeatureSet, first, second);
+      pair->LayersFirst().Assign(l1);
+      pair->LayersSecond().Assign(l2);
+      fItems->Add(pair.release());
+    }
+  }
+}
+
+void TGPOSPairLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
+  TAbstractGPOSLookupSub::SaveToFontStream(aStream);
+  if (fSaveFormat == TPairLookupSaveFormat::plsfClasses)
+    SaveFormat2(aStream, aOptimizer);
+  else
+    SaveFormat1(aStream, aOptimizer);
+}
+
+void TGPOSPairLookupSub::SaveFormat1(TStream& aStream, TTableOptimizer* aOptimizer) {
+  BreakAllItems();
+  SortPairs();
+  DeleteMarkedItems();
+  const int64_t start = aStream.Position();
+  const uint16_t vf1 = GetValueFormatsLeft();
+  const uint16_t vf2 = GetValueFormatsRight();
+  TOpenTypeCoverageTable coverage;
+  fItems->BuildCoverageTable(coverage);
+  WriteUInt16BE(aStream, 1);
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
+  WriteUInt16BE(aStream, vf1);
+  WriteUInt16BE(aStream, vf2);
+  WriteChecked16(aStream, coverage.Count(), "PairSet count");
+  // PairSets: one per first glyph, equal ones (all masters compared) shared.
+  std::vector<std::pair<int32_t, int32_t>> sets;  // rule ranges
+  for (int32_t i = 0; i < fItems->Count(); ++i) {
+    if (sets.empty() || Primary(fItems->Items(i)->ClassFirst()) != Primary(fItems->Items(sets.back().first)->ClassFirst()))
+      sets.emplace_back(i, i);
+    sets.back().second = i + 1;
+  }
+  const int64_t offsetsAt = aStream.Position();
+  for (size_t k = 0; k < sets.size(); ++k) WriteUInt16BE(aStream, 0);
+  const int64_t savedSubOffset = aOptimizer->SubOffset();
+  QHash<QByteArray, int64_t> written;
+  std::vector<int64_t> offsets;
+  offsets.reserve(sets.size());
+  for (auto [from, to] : sets) {
+    TMemoryStream key;
+    for (int32_t i = from; i < to; ++i) {
+      const TGPOSPair* pair = fItems->Items(i);
+      WriteInt32(key, Primary(pair->ClassSecond()));
+      pair->LayersFirst().SaveToStreamQM14(key);
+      pair->LayersSecond().SaveToStreamQM14(key);
+    }
+    const QByteArray content = key.Bytes();
+    if (auto it = written.constFind(content); it != written.constEnd()) {
+      offsets.push_back(it.value());
+      continue;
+    }
+    const int64_t at = aStream.Position();
+    offsets.push_back(at - start);
+    written.insert(content, at - start);
+    aOptimizer->SetSubOffset(at);
+    WriteChecked16(aStream, to - from, "PairValueRecord count");
+    for (int32_t i = from; i < to; ++i) {
+      const TGPOSPair* pair = fItems->Items(i);
+      WriteUInt16BE(aStream, uint16_t(Primary(pair->ClassSecond())));
+      WriteValueRecord(aStream, vf1, pair->LayersFirst(), aOptimizer);
+      WriteValueRecord(aStream, vf2, pair->LayersSecond(), aOptimizer);
+    }
+  }
+  aOptimizer->SetSubOffset(savedSubOffset);
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(offsetsAt);
+  for (int64_t offset : offsets) WriteChecked16(aStream, offset, "PairSet offset");
+  aStream.SetPosition(end);
+}
+
+void TGPOSPairLookupSub::SaveFormat2(TStream& aStream, TTableOptimizer* aOptimizer) {
+  TGlyphClassReferenceList l1(fFeatureSet), l2(fFeatureSet);
+  fItems->CollectClasses(l1, l2);
+  std::vector<TGlyphClass*> firsts(l1.List().begin() + 1, l1.List().end());
+  SortFirstClasses(firsts);
+  const std::vector<TGlyphClass*>& seconds = l2.List();
+  TOTClassDef classDef1, classDef2;
+  classDef1.ClearFull();
+  for (const TGlyphClass* c : firsts) classDef1.AddFromGlyphClass(c);
+  for (size_t j = 1; j < seconds.size(); ++j) classDef2.AddFromGlyphClass(seconds[j]);
+  TOpenTypeCoverageTable coverage;
+  {
+    std::vector<uint16_t> glyphs;
+    for (const TGlyphClass* c : firsts)
+      for (const TGlyphContainer* g : c->Glyphs()) glyphs.push_back(uint16_t(g->GlyphIndex()));
+    std::sort(glyphs.begin(), glyphs.end());
+    glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+    for (uint16_t g : glyphs) coverage.Add(g);
+  }
+  const uint16_t vf1 = GetValueFormatsLeft();
+  const uint16_t vf2 = GetValueFormatsRight();
+  const int64_t start = aStream.Position();
+  WriteUInt16BE(aStream, 2);
+  WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreCoverage(aStream, start + 2, TOffsetFormat::ofuint16, coverage)));
+  WriteUInt16BE(aStream, vf1);
+  WriteUInt16BE(aStream, vf2);
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreClassDefinition(aStream, start + 8, TOffsetFormat::ofuint16, classDef1)));
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreClassDefinition(aStream, start + 10, TOffsetFormat::ofuint16, classDef2)));
+  WriteChecked16(aStream, int64_t(firsts.size()), "class1Count");
+  WriteChecked16(aStream, int64_t(seconds.size()), "class2Count");
+  // The first rule of each class pair writes it.
+  std::unordered_map<const TGlyphClass*, size_t> secondIndex;
+  for (size_t j = 0; j < seconds.size(); ++j) secondIndex.emplace(seconds[j], j);
+  std::unordered_map<const TGlyphClass*, std::vector<const TGPOSPair*>> rows;
+  for (const TGPOSPair* pair : *fItems) {
+    std::vector<const TGPOSPair*>& row = rows[pair->ClassFirst()];
+    if (row.empty()) row.assign(seconds.size(), nullptr);
+    const TGPOSPair*& cell = row[secondIndex.at(pair->ClassSecond())];
+    if (!cell) cell = pair;
+  }
+  for (const TGlyphClass* first : firsts) {
+    const std::vector<const TGPOSPair*>& row = rows.at(first);
+    for (const TGPOSPair* pair : row) {
+      if (pair) {
+        WriteValueRecord(aStream, vf1, pair->LayersFirst(), aOptimizer);
+        WriteValueRecord(aStream, vf2, pair->LayersSecond(), aOptimizer);
+      } else {
+        WriteEmptyValueRecord(aStream, vf1);
+        WriteEmptyValueRecord(aStream, vf2);
+      }
+    }
+  }
+}
+
+void TGPOSPairLookupSub::DeleteVarLayers() {
+  for (TGPOSPair* pair : *fItems) {
+    pair->LayersFirst().DeleteVarLayers();
+    pair->LayersSecond().DeleteVarLayers();
+  }
+}
+
+void TGPOSPairLookupSub::DeleteMaster(TFontMaster* aMaster) {
+  for (int32_t i = fItems->Count() - 1; i >= 0; --i) {
+    TGPOSPair* pair = fItems->Items(i);
+    pair->LayersFirst().DeleteMaster(aMaster);
+    pair->LayersSecond().DeleteMaster(aMaster);
+    if (pair->LayersFirst().Count() == 0 || pair->LayersSecond().Count() == 0) fItems->Delete(i);
+  }
+}
+
+void TGPOSPairLookupSub::ClearValues() {
+  for (TGPOSPair* pair : *fItems) {
+    pair->LayersFirst().ClearValues();
+    pair->LayersSecond().ClearValues();
+  }
+}
+
+void TGPOSPairLookupSub::BreakClass(TGlyphClass* aClass) {
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  for (int32_t i = fItems->Count() - 1; i >= 0; --i) {
+    TGPOSPair* rule = fItems->Items(i);
+    if (rule->ClassFirst() != aClass && rule->ClassSecond() != aClass) continue;
+    std::unique_ptr<TGPOSPair> old(fItems->Extract(i));
+    const TGlyphClass* first = old->ClassFirst();
+    const TGlyphClass* second = old->ClassSecond();
+    for (int32_t a = first->GlyphCount() - 1; a >= 0; --a)
+      for (int32_t b = second->GlyphCount() - 1; b >= 0; --b) {
+        auto pair = std::make_unique<TGPOSPair>(fFeatureSet, classes.ForceByGlyph(first->Glyph(a)),
+                                                classes.ForceByGlyph(second->Glyph(b)));
+        pair->LayersFirst().Assign(old->LayersFirst());
+        pair->LayersSecond().Assign(old->LayersSecond());
+        fItems->Add(pair.release());
+      }
+  }
+}
+
+void TGPOSPairLookupSub::BreakAllItems() {
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  bool any = false;
+  for (const TGPOSPair* rule : *fItems)
+    if (!rule->ClassFirst() || !rule->ClassSecond() || !rule->ClassFirst()->IsSingleClass() ||
+        !rule->ClassSecond()->IsSingleClass()) {
+      any = true;
+      break;
+    }
+  if (!any) return;
+  std::vector<TGPOSPair*> broken;
+  broken.reserve(size_t(fItems->Count()));
+  std::vector<TGPOSPair*> freed;
+  for (TGPOSPair* rule : *fItems) {
+    const TGlyphClass* first = rule->ClassFirst();
+    const TGlyphClass* second = rule->ClassSecond();
+    if (first && second && first->IsSingleClass() && second->IsSingleClass()) {
+      broken.push_back(rule);
+      continue;
+    }
+    freed.push_back(rule);
+    if (!first || !second) continue;
+    for (const TGlyphContainer* g1 : first->Glyphs())
+      for (const TGlyphContainer* g2 : second->Glyphs()) {
+        auto pair = std::make_unique<TGPOSPair>(fFeatureSet, classes.ForceByGlyph(const_cast<TGlyphContainer*>(g1)),
+                                                classes.ForceByGlyph(const_cast<TGlyphContainer*>(g2)));
+        pair->LayersFirst().Assign(rule->LayersFirst());
+        pair->LayersSecond().Assign(rule->LayersSecond());
+        broken.push_back(pair.release());
+      }
+  }
+  fItems->TakeOver(broken);
+  for (TGPOSPair* rule : freed) delete rule;
+}
+
+int32_t TGPOSPairLookupSub::GetFullItemCount() const {
+  int64_t count = 0;
+  for (const TGPOSPair* pair : *fItems)
+    if (pair->ClassFirst() && pair->ClassSecond())
+      count += int64_t(pair->ClassFirst()->GlyphCount()) * pair->ClassSecond()->GlyphCount();
+  return int32_t(std::min<int64_t>(count, INT32_MAX));
+}
+
+bool TGPOSPairLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
+  if (aSubTable == this) return false;
+  const auto* other = dynamic_cast<const TGPOSPairLookupSub*>(aSubTable);
+  if (!other || !Parent() || !other->Parent()) return false;
+  if (Parent()->GetInternalLookupType() != other->Parent()->GetInternalLookupType()) return false;
+  if (fItems->Count() != other->fItems->Count()) return false;
+  for (int32_t i = 0; i < fItems->Count(); ++i)
+    if (!fItems->Items(i)->Matches(other->fItems->Items(i))) return false;
+  return true;
+}
+
+bool TGPOSPairLookupSub::GetInputClass(int32_t aIndex, TGlyphClass* aClass) {
+  if (aIndex != -1 && aIndex != 0) return false;
+  for (const TGPOSPair* pair : *fItems)
+    if (const TGlyphClass* c = aIndex == -1 ? pair->ClassFirst() : pair->ClassSecond())
+      for (TGlyphContainer* g : c->Glyphs()) aClass->AddUniqueByGlyph(g);
+  return true;
+}
+
+void TGPOSPairLookupSub::RemoveClass(TGlyphClass* aClass) {
+  for (int32_t i = fItems->Count() - 1; i >= 0; --i)
+    if (fItems->Items(i)->ClassFirst() == aClass || fItems->Items(i)->ClassSecond() == aClass) fItems->Delete(i);
+}
+
+void TGPOSPairLookupSub::DetermineFormat() {
+  fSaveFormat = TPairLookupSaveFormat::plsfSingle;
+  if (fPairPosFormat1) return;
+  for (const TGPOSPair* pair : *fItems)
+    if ((pair->ClassFirst() && !pair->ClassFirst()->IsSingleClass()) ||
+        (pair->ClassSecond() && !pair->ClassSecond()->IsSingleClass())) {
+      fSaveFormat = TPairLookupSaveFormat::plsfClasses;
+      return;
+    }
+}
+
+namespace {
+
+// Distinct classes in rule order, without class0.
+void DistinctClasses(const TGPOSPairList& aItems, std::vector<TGlyphClass*>& aFirst, std::vector<TGlyphClass*>& aSecond,
+                     bool& aAllSingle) {
+  const TGlyphClass* class0 = aItems.FeatureSet()->GlyphClasses().Class0();
+  std::unordered_set<const TGlyphClass*> first, second;
+  aAllSingle = true;
+  for (const TGPOSPair* pair : aItems) {
+    for (TGlyphClass* c : {pair->ClassFirst(), pair->ClassSecond()})
+      if (c && c->GlyphCount() > 1) aAllSingle = false;
+    if (pair->ClassFirst() && pair->ClassFirst() != class0 && first.insert(pair->ClassFirst()).second)
+      aFirst.push_back(pair->ClassFirst());
+    if (pair->ClassSecond() && pair->ClassSecond() != class0 && second.insert(pair->ClassSecond()).second)
+      aSecond.push_back(pair->ClassSecond());
+  }
+}
+
+// The first two classes that share a glyph; false when none do.
+bool FindOverlap(const std::vector<TGlyphClass*>& aClasses, TGlyphClass*& aA, TGlyphClass*& aB) {
+  std::unordered_map<const TGlyphContainer*, TGlyphClass*> owner;
+  // The pair (i, j) with the smallest i, then j, is the one asked for.
+  size_t bestI = SIZE_MAX, bestJ = SIZE_MAX;
+  std::unordered_map<const TGlyphClass*, size_t> index;
+  for (size_t i = 0; i < aClasses.size(); ++i) index.emplace(aClasses[i], i);
+  for (size_t j = 0; j < aClasses.size(); ++j)
+    for (const TGlyphContainer* g : aClasses[j]->Glyphs()) {
+      auto [it, fresh] = owner.emplace(g, aClasses[j]);
+      if (fresh || it->second == aClasses[j]) continue;
+      const size_t i = index.at(it->second);
+      if (i < bestI || (i == bestI && j < bestJ)) {
+        bestI = i;
+        bestJ = j;
+      }
+    }
+  if (bestI == SIZE_MAX) return false;
+  aA = aClasses[bestI];
+  aB = aClasses[bestJ];
+  return true;
+}
+
+}  // namespace
+
+void TGPOSPairLookupSub::DetermineSaveFormat() {
+  if (fPairPosFormat1) {
+    fSaveFormat = TPairLookupSaveFormat::plsfSingle;
+    return;
+  }
+  fSaveFormat = TPairLookupSaveFormat::plsfClasses;
+  std::vector<TGlyphClass*> firsts, seconds;
+  bool allSingle = true;
+  DistinctClasses(*fItems, firsts, seconds, allSingle);
+  if (allSingle) {
+    fSaveFormat = TPairLookupSaveFormat::plsfSingle;
+    return;
+  }
+  TGlyphClass* a = nullptr;
+  TGlyphClass* b = nullptr;
+  if (FindOverlap(firsts, a, b) || FindOverlap(seconds, a, b)) {
+    BreakReferencedClasses();
+    fSaveFormat = TPairLookupSaveFormat::plsfSingle;
+  }
+}
+
+TOverlappingClasses TGPOSPairLookupSub::OverlappingClasses() const {
+  TOverlappingClasses result;
+  std::vector<TGlyphClass*> firsts, seconds;
+  bool allSingle = true;
+  DistinctClasses(*fItems, firsts, seconds, allSingle);
+  TGlyphClass* a = nullptr;
+  TGlyphClass* b = nullptr;
+  if (FindOverlap(firsts, a, b)) {
+    result.IsOverlapping = true;
+    result.Info = QStringLiteral("First Classes %1 and %2 overlap").arg(a->GetDisplayName(), b->GetDisplayName());
+  } else if (FindOverlap(seconds, a, b)) {
+    result.IsOverlapping = true;
+    result.Info = QStringLiteral("Second Classes %1 and %2 overlap").arg(a->GetDisplayName(), b->GetDisplayName());
+  }
+  return result;
+}
+
+uint16_t TGPOSPairLookupSub::GetValueFormatsLeft() const {
+  const uint16_t f = fItems->GetValueFormatsLeft();
+  if (f == 0 && fItems->GetValueFormatsRight() == 0 && Parent()) {
+    const TFeatureSetLookupSubList& subs = Parent()->SubTables();
+    if (subs.Count() > 1 && subs.IndexOf(this) != subs.Count() - 1) return 0x0004;
+  }
+  return f;
+}
+
+bool TGPOSPairLookupSub::PairExists(const TGlyphClass* aFirst, const TGlyphClass* aSecond) const {
+  TGPOSPair* pair;
+  return fItems->FindPair(aFirst, aSecond, pair);
+}
+
+TGPOSPair* TGPOSPairLookupSub::FindPairByNames(const QString& aFirst, const QString& aSecond) const {
+  for (TGPOSPair* pair : *fItems)
+    if (pair->ClassFirst() && pair->ClassSecond() && pair->ClassFirst()->Name() == aFirst &&
+        pair->ClassSecond()->Name() == aSecond)
+      return pair;
+  return nullptr;
+}
+
+void TGPOSPairLookupSub::SortPairs() {
+  fItems->RebuildItemIndexes();
+  fItems->SortByGlyphIndex();
+}
+
+void TGPOSPairLookupSub::RemoveDuplicatePairs() {
+  SortPairs();
+  DeleteMarkedItems();
+}
+
+void TGPOSPairLookupSub::PrepareForFontSave() {
+  SortPairs();
+  DeleteMarkedItems();
+}
+
+int64_t TGPOSPairLookupSub::WrittenSize() {
+  TMemoryStream scratch;
+  TTableOptimizer optimizer(&scratch);
+  optimizer.SetDummyMode(true);
+  try {
+    SaveToFontStream(scratch, &optimizer);
+  } catch (const EOTLFTableWriterException&) {
+    return INT64_MAX;  // a count or offset beyond 16 bits
+  }
+  return scratch.Size() + optimizer.StreamSize();
+}
+
+void TGPOSPairLookupSub::PrepareForSave() {
+  if (fSaveFormat != TPairLookupSaveFormat::plsfClasses) {
+    BreakAllItems();
+    SortPairs();
+    DeleteMarkedItems();
+  }
+  while (fItems->Count() > 0 && WrittenSize() > 65535) AutoSplit();
+}
+
+void TGPOSPairLookupSub::AutoSplit() {
+  TFeatureSetLookupSubList& subs = Parent()->SubTables();
+  const int32_t k = subs.IndexOf(this);
+  TGlyphClassReferenceList l1(fFeatureSet), l2(fFeatureSet);
+  fItems->CollectClasses(l1, l2);
+  const int32_t h1 = l1.Count() / 2, h2 = l2.Count() / 2;
+  std::unordered_map<const TGlyphClass*, int32_t> i1, i2;
+  for (int32_t i = 0; i < l1.Count(); ++i) i1.emplace(l1[i], i);
+  for (int32_t i = 0; i < l2.Count(); ++i) i2.emplace(l2[i], i);
+  // Quadrants: this keeps (low, low); A (high, low), B (high, high), C (low, high).
+  std::vector<TGPOSPair*> parts[4];
+  for (TGPOSPair* pair : *fItems) {
+    const bool highFirst = i1.at(pair->ClassFirst()) >= h1;
+    const bool highSecond = i2.at(pair->ClassSecond()) >= h2;
+    parts[highFirst ? (highSecond ? 2 : 1) : (highSecond ? 3 : 0)].push_back(pair);
+  }
+  if (parts[0].empty()) std::swap(parts[0], parts[1]);
+  for (const auto& part : parts)
+    if (part.size() == size_t(fItems->Count()))
+      throw EOTLFTableWriterException(
+          QStringLiteral("Lookup %1: a pair adjustment subtable is too large and cannot be split further")
+              .arg(Parent()->GetDisplayName()));
+  fItems->TakeOver(parts[0]);
+  int32_t at = k + 1;
+  for (int part : {1, 2, 3}) {
+    if (parts[part].empty()) continue;
+    auto sub = std::make_unique<TGPOSPairLookupSub>(fFeatureSet, Parent());
+    sub->SetName(QStringLiteral("AutoSplit_%1").arg(gAutoSplitCounter++));
+    sub->fSaveFormat = fSaveFormat;
+    sub->fPairPosFormat1 = fPairPosFormat1;
+    sub->fItems->TakeOver(parts[part]);
+    subs.Insert(at++, sub.get());
+    sub.release();
+  }
+}
+
+void TGPOSPairLookup::PrepareForFontSave() {
+  DetermineSaveFormats();
+  TAbstractGPOSLookup::PrepareForFontSave();
+}
+
+void TGPOSPairLookup::Optimize() {
+  for (TAbstractFeatureSetLookupSub* sub : SubTables())
+    static_cast<TGPOSPairLookupSub*>(sub)->Items().RemoveInvalidItems();
+}
+
+void TGPOSPairLookup::DetermineSaveFormats() {
+  for (TAbstractFeatureSetLookupSub* sub : SubTables()) static_cast<TGPOSPairLookupSub*>(sub)->DetermineSaveFormat();
+}
+
+TGPOSPair* TGPOSPairLookup::FindPairByNames(const QString& aFirst, const QString& aSecond) const {
+  for (TAbstractFeatureSetLookupSub* sub : SubTables())
+    if (TGPOSPair* pair = static_cast<TGPOSPairLookupSub*>(sub)->FindPairByNames(aFirst, aSecond)) return pair;
+  return nullptr;
+}
+
+}  // namespace qm
