@@ -13,6 +13,9 @@
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gpos.values.h"
+#include "variations/fontvariationmetrics.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -197,6 +200,12 @@ QString TGlyphPositioning::PositioningToText() const {
                 {GlyphName(), GlyphType(), fXPlacementVal, fYPlacement, fXAdvance, fYAdvance});
 }
 
+QString TGlyphPositioning::ExtendedGlyphInfo() const {
+  return Format(QStringLiteral("%s glyphtype: %s pos(%.2f, %.2f) lsb: %d aw: %d xy(%d, %d) wh(%d, %d)"),
+                {GlyphName(), GlyphType(), fLeft, fBase, LeftSideBearing(), AdvanceWidth(), fXPlacementVal,
+                 fYPlacement, fXAdvance, fYAdvance});
+}
+
 // ---- lists and the matcher's view
 
 int32_t TGlyphPositioningList::IndexOf(const TGlyphPositioning* aItem) const {
@@ -233,9 +242,15 @@ TScriptSegment::TScriptSegment() : TScriptSegment(nullptr, ScriptNone, TBidiClas
 TScriptSegment::TScriptSegment(TOpenTypeScriptTag aScript)
     : TScriptSegment(nullptr, aScript, TBidiClass::bcUnknown) {}
 
-TScriptSegment::TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBidiClass aBidiClass)
-    : fRoot(aRoot), fScript(aScript), fShaperGlyphs(std::make_unique<TScriptSegmentShaperGlyphs>(this)) {
+TScriptSegment::TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBidiClass aBidiClass,
+                               TBaseLayer* aLayer)
+    : fRoot(aRoot),
+      fScript(aScript),
+      fShaperGlyphs(std::make_unique<TScriptSegmentShaperGlyphs>(this)),
+      fLayerInstance(std::make_unique<TBaseLayerInstance>()) {
   SetBidiClass(aBidiClass);
+  fLayerInstance->SetLayer(aLayer);
+  if (aLayer && FontContainer()) fMetricsInstance = FontContainer()->FontMasters().MetricsNeeded(*aLayer);
 }
 
 TScriptSegment::~TScriptSegment() = default;
@@ -610,14 +625,17 @@ void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) 
   fDebugData->StoreRootPlain(text);
 }
 
+void TScriptSegment::StoreInstance() {
+  if (!fDebugData) return;
+  const TBaseLayer* layer = fLayerInstance->Layer();
+  fDebugData->StoreRootPlain(QStringLiteral("Instance: ") + (layer ? layer->GetName() : QString()));
+}
+
 void TScriptSegment::StoreExtendedGlyphInfo() {
   if (!fDebugData) return;
   for (int i = 0; i < Count(); ++i) {
     const TGlyphPositioning* p = fItems[size_t(i)].get();
-    const QString info =
-        Format(QStringLiteral("%s glyphtype: %s pos(%.2f, %.2f) lsb: %d aw: %d xy(%d, %d) wh(%d, %d)"),
-               {p->GlyphName(), p->GlyphType(), p->fLeft, p->fBase, p->LeftSideBearing(), p->AdvanceWidth(),
-                p->fXPlacementVal, p->fYPlacement, p->fXAdvance, p->fYAdvance});
+    const QString info = p->ExtendedGlyphInfo();
     fDebugData->StoreRootPlain(Format(QStringLiteral("%d %s"), {i, info}));
     fDebugData->StoreRootPlain(Format(QStringLiteral("LigatureIndex: %d ComponentIndex: %d"),
                                       {p->fLigatureIndex, p->fComponentIndex}));
@@ -661,13 +679,30 @@ void TGlyphRun::ClearAndInit(bool aEnableBreakPoint) {
   Init();
 }
 
-TScriptSegment* TGlyphRun::AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass) {
-  auto segment = std::make_unique<TScriptSegment>(this, aScript, aBidiClass);
+TScriptSegment* TGlyphRun::AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass, TBaseLayer* aLayer) {
+  if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
+  auto segment = std::make_unique<TScriptSegment>(this, aScript, aBidiClass, aLayer);
   auto data = std::make_unique<TOTLFDebugData>(this);
   segment->fDebugData = data.get();
   fDebugRoot->AddChild(std::move(data));
   fSegments.push_back(std::move(segment));
   return fSegments.back().get();
+}
+
+void TGlyphRun::StoreExtendedGlyphInfo() {
+  for (auto& segment : fSegments) segment->StoreExtendedGlyphInfo();
+}
+
+TGlyphPositioning* TGlyphRun::GetCurrent() const {
+  for (const auto& segment : fSegments)
+    if (TGlyphPositioning* p = segment->GetCurrent()) return p;
+  return nullptr;
+}
+
+QString TGlyphRun::ToText() const {
+  QString text;
+  for (const auto& segment : fSegments) text += segment->ToText();
+  return text;
 }
 
 bool TGlyphRun::AtBreakPoint() const {

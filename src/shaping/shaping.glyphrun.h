@@ -21,7 +21,10 @@
 namespace qm {
 
 class TAbstractFeatureSetObject;
+class TBaseLayer;
+class TBaseLayerInstance;
 class TFontContainer;
+class TMetricsInstance;
 class TGlyphClass;
 class TGlyphClassReferenceList;
 class TGlyphContainer;
@@ -125,6 +128,8 @@ class TGlyphPositioning : public TObjectEx {
   // The character, or "/" and the glyph name.
   QString ToText() const;
   QString PositioningToText() const;
+  // Name, class, pen position, bearings and adjustments, for the trace.
+  QString ExtendedGlyphInfo() const;
 
   // ---- fields (read and written by the segment, the layout and the lookups)
   TScriptSegment* fScriptSegment = nullptr;  // the segment it was made for
@@ -196,7 +201,8 @@ class TScriptSegment {
   // A segment outside a run (no trace).
   TScriptSegment();
   explicit TScriptSegment(TOpenTypeScriptTag aScript);
-  TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBidiClass aBidiClass);
+  // aLayer: the layer the glyphs are shown in (none outside a document).
+  TScriptSegment(TGlyphRun* aRoot, TOpenTypeScriptTag aScript, TBidiClass aBidiClass, TBaseLayer* aLayer = nullptr);
   ~TScriptSegment();
   TScriptSegment(const TScriptSegment&) = delete;
   TScriptSegment& operator=(const TScriptSegment&) = delete;
@@ -229,6 +235,9 @@ class TScriptSegment {
   bool LTR() const { return fBidiClass != TBidiClass::bcRightToLeft && fBidiClass != TBidiClass::bcArabicLetter; }
   bool EndsWithNewLine() const;
   TOTLFDebugData* DebugData() const { return fDebugData; }
+  TBaseLayerInstance& LayerInstance() { return *fLayerInstance; }
+  // The font-wide metrics at the segment's layer; nil without a layer.
+  TMetricsInstance* MetricsInstance() const { return fMetricsInstance.get(); }
   bool AtBreakPoint() const;
   bool OutOfTime() const;
   void Start();
@@ -316,6 +325,8 @@ class TScriptSegment {
 
   // ---- trace lines
   void StoreGlyphNames(const QString& aTitle, bool aShowOriginal);
+  // "Instance: " and the name of the segment's layer.
+  void StoreInstance();
   void StoreExtendedGlyphInfo();
 
   QString ToText() const;
@@ -342,6 +353,8 @@ class TScriptSegment {
   int32_t fShaperNext = 0;
   std::unique_ptr<TScriptSegmentShaperGlyphs> fShaperGlyphs;
   TOTLFDebugData* fDebugData = nullptr;  // owned by the run's trace root
+  std::unique_ptr<TBaseLayerInstance> fLayerInstance;
+  std::unique_ptr<TMetricsInstance> fMetricsInstance;
   std::vector<std::unique_ptr<TGlyphPositioning>> fItems;
 };
 
@@ -362,7 +375,8 @@ class TGlyphRun {
   TOTLFDebugRoot& DebugRoot() { return *fDebugRoot; }
   int Count() const { return int(fSegments.size()); }
   TScriptSegment* Items(int aIndex) const { return fSegments.at(size_t(aIndex)).get(); }
-  TScriptSegment* AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass);
+  // On aLayer, or on the document's shown layer when none is given.
+  TScriptSegment* AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass, TBaseLayer* aLayer = nullptr);
 
   int32_t BreakPointIndex() const { return fBreakPointIndex; }
   void SetBreakPoint(int32_t aIndex) { fBreakPointIndex = aIndex; }
@@ -373,6 +387,10 @@ class TGlyphRun {
   TBreakPointState BreakPointState(int32_t aIndex) const;
   void StartTimer(int32_t aTimeout);
   bool OutOfTime() const;
+  void StoreExtendedGlyphInfo();
+  // The first glyph of the editor's current character, over all segments.
+  TGlyphPositioning* GetCurrent() const;
+  QString ToText() const;
   TOpenTypeScriptTag fDefaultScript = ScriptNone;
 
  private:

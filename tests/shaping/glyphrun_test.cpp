@@ -12,6 +12,7 @@
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "shaping/shaping.glyphrun.h"
+#include "variations/variations.layers.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -628,4 +629,38 @@ TEST_F(Shaping, NodeTexts) {
   list.Add(&mark);
   EXPECT_TRUE(list.Involve(&mark));
   EXPECT_FALSE(list.Involve(nullptr));
+}
+
+TEST_F(Shaping, SegmentShowsTheDocumentsLayer) {
+  TScriptSegment* s = Segment({"a"});
+  TBaseLayer* shown = doc.LayerInstance().Layer();
+  EXPECT_EQ(s->LayerInstance().Layer(), shown);
+  EXPECT_EQ(s->MetricsInstance() != nullptr, shown != nullptr);
+  s->StoreInstance();
+  EXPECT_EQ(s->DebugData()->Items(0)->DisplayName(),
+            QStringLiteral("Instance: ") + (shown ? shown->GetName() : QString()));
+  TScriptSegment bare;  // outside a run: no layer, no trace, nothing breaks
+  bare.StoreInstance();
+  EXPECT_EQ(bare.MetricsInstance(), nullptr);
+}
+
+TEST_F(Shaping, ExtendedGlyphInfoLines) {
+  TScriptSegment* s = Segment({"a", "acute"});
+  s->Start();
+  TGlyphPositioning* a = s->Items(0);
+  a->fAdvanceWidth = 500;
+  a->fLeftSideBearing = 20;
+  a->fLeft = 1.5;
+  a->fBase = 2.25;
+  a->fXAdvance = -7;
+  a->fLigatureIndex = 3;
+  s->Items(1)->fIsCurrent = true;
+  run->StoreExtendedGlyphInfo();
+  EXPECT_EQ(Lines(*s->DebugData()),
+            (QStringList{"0 a glyphtype: Base pos(1.50, 2.25) lsb: 20 aw: 500 xy(0, 0) wh(-7, 0)",
+                         "LigatureIndex: 3 ComponentIndex: 0",
+                         "1 acute glyphtype: Mark pos(0.00, 0.00) lsb: 0 aw: 0 xy(0, 0) wh(0, 0)",
+                         "LigatureIndex: 0 ComponentIndex: 0"}));
+  EXPECT_EQ(run->GetCurrent(), s->Items(1));
+  EXPECT_EQ(run->ToText(), QStringLiteral("a\u0301"));
 }
