@@ -4,13 +4,15 @@
 #include "document/documentassert.h"
 #include "document/fontcontainer.h"
 #include "fontdata/utils.unicode.names.h"
+#include "outline/glyphlayers.h"
 
 namespace qm {
 
 using GS = TGlyphContainerState;
 using GF = TGlyphContainerFlag;
 
-TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp) : fFontContainer(aFontContainer) {
+TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
+    : fFontContainer(aFontContainer), fLayers(std::make_unique<TGlyphLayers>(this)) {
   fStableId = fFontContainer->NextStableGlyphId();
   if (!aTemp) ChangeStates({GS::gsNew}, {});
 }
@@ -174,8 +176,14 @@ void TGlyphContainer::DoFlagChange(TGlyphContainerFlags aEnter, TGlyphContainerF
   fFlags = (fFlags + aEnter) - aLeave;
 }
 
-std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::InstanceNeededEx(const TBaseLayer* /*aBaseLayer*/) {
-  return nullptr;
+bool TGlyphContainer::UsesGlyph(int32_t aGlyphIndex) const {
+  return aGlyphIndex == fGlyphIndex || fLayers->UsesGlyph(aGlyphIndex);
+}
+
+TOutlineBase* TGlyphContainer::MainOutline() const { return fLayers->MainOutline(); }
+
+std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::InstanceNeededEx(const TBaseLayer* aBaseLayer) {
+  return fLayers->InstanceNeededEx(aBaseLayer);
 }
 
 std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::SmartInstanceFromBase(

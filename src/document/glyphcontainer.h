@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fontdata/characterunit.h"
@@ -23,6 +24,8 @@ namespace qm {
 
 class TFontContainer;
 class TCharacterContainer;
+class TGlyphLayers;
+class TOutlineBase;
 
 QM_DECLARE_EXCEPTION(EGlyphContainerException, Exception)
 
@@ -115,15 +118,20 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   bool IsUsed() const;
   // Mapped, a variation sequence's target, or in a substitution.
   bool IsAccessible() const;
-  // aGlyphIndex is this glyph's own index (components join with the layers).
-  bool UsesGlyph(int32_t aGlyphIndex) const { return aGlyphIndex == fGlyphIndex; }
+  // aGlyphIndex is this glyph's own index, or a layer uses that glyph.
+  bool UsesGlyph(int32_t aGlyphIndex) const;
+
+  // ---- layers
+  TGlyphLayers& Layers() const { return *fLayers; }
+  // The outline of the main layer; null without one.
+  TOutlineBase* MainOutline() const;
 
   // ---- the glyph as composite members place it
   QString GlyphName() const override { return fName; }
   // The glyph has no smart axes.
   bool IsSmartComponent() const override { return false; }
   void InvalidateSmartInterpolator() override {}
-  // A glyph without layers has no outline at any location.
+  // The glyph's layer at the location (its layers' instance).
   std::unique_ptr<TOutlineLayer> InstanceNeededEx(const TBaseLayer* aBaseLayer) override;
   std::unique_ptr<TOutlineLayer> SmartInstanceFromBase(const TOutlineLayer& aBase,
                                                        const TVarCoordinates& aSmartCoordinates) override;
@@ -168,6 +176,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
 
   TCharacterSelection fCodepoints;
   TFontContainer* fFontContainer;
+  std::unique_ptr<TGlyphLayers> fLayers;
   QString fName;
   int64_t fStableId = 0;
   QString fSortName;

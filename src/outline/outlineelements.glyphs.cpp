@@ -9,6 +9,7 @@
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 
 namespace qm {
@@ -73,13 +74,17 @@ bool UsesListGlyph(IMemberGlyph* aGlyph, const TOutlineElements& aList) {
   return aGlyph->GlyphIndex() == own->GlyphIndex();
 }
 
-bool OutlineUsesGlyph(IMemberGlyph* /*aGlyph*/, int /*aGlyphIndex*/) {
-  // A glyph's components live in its layers' outlines; a glyph of the
-  // document has none yet.
-  return false;
+bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex) {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  TOutlineBase* main = glyph ? glyph->MainOutline() : nullptr;
+  return main && main->UsesGlyph(aGlyphIndex);
 }
 
-bool MainOutlineIsEmpty(IMemberGlyph* /*aGlyph*/) { return false; }
+bool MainOutlineIsEmpty(IMemberGlyph* aGlyph) {
+  const TGlyphContainer* glyph = AsGlyph(aGlyph);
+  TOutlineBase* main = glyph ? glyph->MainOutline() : nullptr;
+  return main && main->IsEmpty();
+}
 
 bool HasChangedDependancy(IMemberGlyph* /*aGlyph*/) { return false; }
 

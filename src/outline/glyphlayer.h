@@ -1,0 +1,406 @@
+#pragma once
+// The glyph layers: the layer base that every layer derives from (its
+// outline and metrics, its selection with the selection boxes, its cached
+// validation issues, its tag and states), the layer kinds (master,
+// intermediate and its two subclasses, design helper with the background,
+// smart), the outline data pair and the layer instance that the glyph hands
+// out for a design-space location.
+//
+// A layer reaches its glyph and the document through the owning layer list
+// (TGlyphLayers); a layer without one (a free temporary layer) has no glyph.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.tuples.h"
+#include "fontdata/fontdata.types.h"
+#include "fontdata/tagsettings.h"
+#include "fontdata/utils.colors.h"
+#include "foundation/utils.exceptions.h"
+#include "geometry/geometry.composites.h"
+#include "geometry/geometry.selections.h"
+#include "outline/glyphlayerselection.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineissues.h"
+#include "outline/outlinemetrics.h"
+
+namespace qm {
+
+class TBaseLayer;
+class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TGlyphLayers;
+class TGlyphLayerNew;
+class TGlyphLayerMaster;
+class TLayerInterpolated;
+
+QM_DECLARE_EXCEPTION(EGlyphLayer, Exception)
+
+enum class TLayerState : uint8_t {
+  lsSelectionChanged, lsOutlineChanged, lsUndoRedo, lsCustom, lsRemoveHinting, lsHasMemberRemoveHinting,
+  lsInterpolating
+};
+QM_ENUM_LAST(TLayerState, lsInterpolating)
+using TLayerStates = TEnumSet<TLayerState>;
+
+struct TOutlineSelectionInfo {
+  int NumberOfColorGlyphs = 0;
+  int NumberOfComponents = 0;
+  int NumberOfConctours = 0;
+  int NumberOfPoints = 0;
+  void Init() { *this = TOutlineSelectionInfo(); }
+};
+
+struct TColorGlyphOrderStates {
+  bool CanBringToFront = false;
+  bool CanSendToBack = false;
+  bool CanBringForward = false;
+  bool CanSendBackward = false;
+};
+
+struct TElementOrderStates {
+  bool HasSelection = false;
+  bool SingleComponent = false;
+  bool CanBringToFront = false;
+  bool CanSendToBack = false;
+  bool CanBringForward = false;
+  bool CanSendBackward = false;
+  bool CanAlign = false;
+  bool CanDistribute = false;
+};
+
+struct TPointSelectionStates {
+  bool HasSelection = false;
+  bool MoreThanOne = false;
+  bool MoreThanTwo = false;
+  bool CanJoin = false;
+  bool CanSplit = false;
+  bool CanAddOverlap = false;
+};
+
+class TBaseGlyphLayer;
+
+// The outline and the metrics of one layer, wired to the layer's handlers.
+class TOutlineData : public TObjectEx {
+ public:
+  explicit TOutlineData(TBaseGlyphLayer* aOwner);
+  // Unhooks both handlers first: tearing down notifies no one.
+  ~TOutlineData() override;
+  TOutlineData(const TOutlineData&) = delete;
+  TOutlineData& operator=(const TOutlineData&) = delete;
+
+  TOutlineBase* Outline() const { return fOutline.get(); }
+  TOutlineMetrics& Metrics() const { return *fMetrics; }
+  void FreeOutline();
+  // Exchanges the outline objects of two data pairs; each outline's change
+  // handler follows it to the layer that now holds it.
+  void SwapOutline(TOutlineData& aOther);
+
+ private:
+  void HookOutline();
+
+  TBaseGlyphLayer* fOwner;
+  std::unique_ptr<TOutlineBase> fOutline;
+  std::unique_ptr<TOutlineMetrics> fMetrics;
+};
+
+class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
+  QM_OBJECTEX(TBaseGlyphLayer, EGlyphLayer)
+
+ public:
+  explicit TBaseGlyphLayer(TGlyphLayers* aOwner);
+  ~TBaseGlyphLayer() override;
+  TBaseGlyphLayer(const TBaseGlyphLayer&) = delete;
+  TBaseGlyphLayer& operator=(const TBaseGlyphLayer&) = delete;
+
+  TGlyphLayers* Owner() const { return fOwner; }
+  TGlyphContainer* Glyph() const;
+  TFontContainer* Font() const;
+  TTagObject& TagObject() const { return *fTagObject; }
+  QString DisplayName() const;
+  TOutlineBase& Outline() const { return *fMain->Outline(); }
+  TOutlineMetrics& Metrics() const { return fMain->Metrics(); }
+  TOutlineData& Main() const { return *fMain; }
+  TOutlineIssues& Issues() const { return *fIssues; }
+  TGlyphLayerSelection& Selection() { return GetSelection(); }
+  TGlyphLayerSelection& OwnSelection() { return *fSelection; }
+  TSelectionBoundingBoxes& SelectionBoundingBoxes() const { return *fSelectionBoundingBoxes; }
+  TLayerStates States() const { return fStates; }
+  void SetStates(TLayerStates aValue) { fStates = aValue; }
+  int GlyphIndex() const;
+  bool IsMaster() const;
+  const TBaseLayer* BaseLayer() const { return GetBaseLayer(); }
+
+  TElementSelectionMode SelectionMode() { return Selection().SelectionModeForw(); }
+  void SetSelectionMode(TElementSelectionMode aValue);
+  TContourSelectionMode ContourSelectionMode() { return Selection().ContourSelectionModeForw(); }
+  void SetContourSelectionMode(TContourSelectionMode aValue);
+  TPointSelectionMode PointSelectionMode() { return Selection().GetPointSelectionMode(); }
+  void SetPointSelectionMode(TPointSelectionMode aValue) { Selection().SetPointSelectionMode(aValue); }
+
+  // ---- the slots the kinds fill
+  virtual const TBaseLayer* GetBaseLayer() const = 0;
+  virtual void OutlineChanged(const void* aSender) = 0;
+  virtual void MetricsChanged(const void* aSender) = 0;
+  virtual void SelectionChanged(const void* aSender) = 0;
+  virtual TGlyphLayerSelection& GetSelection() = 0;
+
+  // ---- copying
+  void CopyFrom(TBaseGlyphLayer& aSource);
+  void Duplicate_C222(TBaseGlyphLayer* aSource, bool aDecomposeComposite, bool aIncludeMetrics);
+  void DuplicateDefaultOutline_C111();
+
+  // ---- outline operations
+  void AddMissingGlyphOutlines(int aWidth, int aHeight, int aThickness, int aBearings);
+  bool AddOnCurveExtremes(bool aLocal) { return Outline().AddOnCurveExtremes(aLocal); }
+  void Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut);
+  void Decompose();
+  void DecomposeHybrids();
+  void ProcessElementsOutOfBounds();
+  void ForceFirstOnCurve() { Outline().Elements().ForceFirstOnCurve(); }
+  void DeleteOpenContours() { Outline().Elements().DeleteOpenContours(); }
+  void DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
+  void ResetComposites() { Outline().Elements().ResetComposites(); }
+  void ForceSupportedComponents() { Outline().ForceSupportedComponents(); }
+  void FlattenComponents() { Outline().FlattenComponents(); }
+  void InitCompositeConnections() { Outline().InitCompositeConnections(); }
+  bool GlyphInContour(const TContour& aContour) { return Outline().GlyphInContour(aContour); }
+  // Clears the outline when it uses its own glyph.
+  void FixCompositeRecursion();
+  void ProcessHorDiff();
+  bool OutlineAtPos(const TCoordinatePoint& aPos);
+  void MakeBVLogo(int aUnitsPerEm);
+  // Overlaps may be removed at open corners only in a font of one master;
+  // aMaxLeg then is the longest corner leg that may go.
+  bool OpenCornerLoopsRemovable(double& aMaxLeg);
+
+  // ---- metrics checks and boxes
+  bool HasOutlineMetricsIssues();
+  TDoubleRect BoundingBoxByMode(TGlyphDrawMode aMode);
+
+  // ---- selection
+  TOutlineSelectionInfo GetSelectionInfo();
+  void GetSelectedPointInfo(bool& SameX, bool& SameY, bool& SameCurveType, double& XValue, double& YValue,
+                            bool& OnCurve, TDoubleRect& aBoundingBox);
+  QString GetStatusGlyphInfoPoints();
+  void PreventSelectionOutOfBounds();
+  TElementOrderStates GetElementOrderStates();
+
+  // ---- states
+  void DoStateChange(TLayerStates aEnter, TLayerStates aLeave);
+  void MarkForUndoRedo() { fStates.Include(TLayerState::lsUndoRedo); }
+
+  QString OutlineTypeString() { return GlyphTypeName(Outline().GlyphType()); }
+
+  // ILayerSelectionOwner
+  TOutlineElements& SelectionElements() override { return Outline().Elements(); }
+  TAnchorSelection& GlyphAnchorSelection() override;
+  TElementSelection& GlyphColorGlyphSelection() override;
+  int GlyphColorLayerCount() override { return 0; }
+  bool GlyphColorLayerInkBox(int, TDoubleRect&) override { return false; }
+  TGlyphDrawMode GlyphDrawModeNormalized() override { return TGlyphDrawMode::gdmMonochrome; }
+  void ResetControlPointContours() override;
+
+ protected:
+  TGlyphLayers* fOwner;
+  std::unique_ptr<TOutlineData> fMain;
+  std::unique_ptr<TGlyphLayerSelection> fSelection;
+  std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
+  std::unique_ptr<TOutlineIssues> fIssues;
+  TLayerStates fStates;
+  std::unique_ptr<TTagObject> fTagObject;
+  // The glyph-wide selections of a layer that belongs to no list.
+  std::unique_ptr<TAnchorSelection> fOwnAnchorSelection;
+  std::unique_ptr<TElementSelection> fOwnColorGlyphSelection;
+};
+
+// Told when a layer is freed.
+using TGlyphLayerFreeNotify = std::function<void(TGlyphLayerNew* aLayer)>;
+
+class TBackgroundLayer;
+
+class TGlyphLayerNew : public TBaseGlyphLayer {
+ public:
+  explicit TGlyphLayerNew(TGlyphLayers* aOwner);
+  ~TGlyphLayerNew() override;
+
+  TGlyphLayerKind LayerKind() const { return fLayerKind; }
+  TFontMaster* MasterRef() const { return fMasterRef; }
+  bool Ignore() const { return fIgnore; }
+  void SetIgnore(bool aValue) { fIgnore = aValue; }
+  // Made on first use; a background has none.
+  TBackgroundLayer* Background();
+  TBackgroundLayer* BackgroundIfExists() const { return fBackgroundLayer.get(); }
+
+  TInterpolationIssues CompatibilityIssues();
+  TInterpolationIssuesExtended CompatibilityIssuesExtended();
+  TInterpolationIssues CalcCompatibilityIssues(TGlyphLayerNew* aDefault);
+  TInterpolationIssuesExtended CalcCompatibilityIssuesExtended(TGlyphLayerNew* aDefault);
+  bool CompatibleOutlines();
+  void MakeCompatible(TGlyphLayerNew* aMain);
+
+  void ClearBackground();
+  void CopyToBackground(bool aAdd);
+  void SwapWithBackground();
+  void DecomposeComponentsMarkedForDeletion();
+  void SetHasMemberRemoveHinting();
+
+  // Keyed by aKey: registering a key twice keeps the first handler.
+  void RegisterFreeNotify(const void* aKey, TGlyphLayerFreeNotify aNotify);
+  void UnregisterFreeNotify(const void* aKey);
+
+ protected:
+  TGlyphLayerKind fLayerKind = TGlyphLayerKind::glkMaster;
+  TFontMaster* fMasterRef = nullptr;  // not owned
+
+ private:
+  std::vector<std::pair<const void*, TGlyphLayerFreeNotify>> fFreeNotifyList;
+  std::unique_ptr<TBackgroundLayer> fBackgroundLayer;
+  TInterpolationIssues fCompatibilityIssues;
+  TInterpolationIssuesExtended fCompatibilityIssuesExtended;
+  bool fIgnore = false;
+
+  friend class TGlyphLayers;
+};
+
+class TGlyphLayerMaster : public TGlyphLayerNew {
+ public:
+  TGlyphLayerMaster(TGlyphLayers* aOwner, TFontMaster* aMaster);
+  TFontMaster* Master() const { return fMasterRef; }
+
+  const TBaseLayer* GetBaseLayer() const override;
+  void OutlineChanged(const void* aSender) override;
+  void MetricsChanged(const void* aSender) override;
+  void SelectionChanged(const void* aSender) override;
+  TGlyphLayerSelection& GetSelection() override;
+};
+
+// A layer at a design-space location of its own.
+class TGlyphLayerIntermediate : public TGlyphLayerNew {
+ public:
+  TGlyphLayerIntermediate(TGlyphLayers* aOwner, const TVarTuple& aTuple, TFontMaster* aMasterHint);
+  ~TGlyphLayerIntermediate() override;
+
+  const TBaseLayer* GetBaseLayer() const override;
+  void OutlineChanged(const void*) override {}
+  void MetricsChanged(const void*) override {}
+  void SelectionChanged(const void* aSender) override;
+  // The default master's selection; its own when the glyph has no master layer.
+  TGlyphLayerSelection& GetSelection() override;
+
+ private:
+  std::unique_ptr<TLayerInterpolated> fLayer;
+};
+
+class TGlyphLayerInterpolated : public TGlyphLayerIntermediate {
+ public:
+  using TGlyphLayerIntermediate::TGlyphLayerIntermediate;
+};
+
+class TGlyphLayerTemp : public TGlyphLayerIntermediate {
+ public:
+  using TGlyphLayerIntermediate::TGlyphLayerIntermediate;
+};
+
+class TGlyphLayerDesignHelper : public TGlyphLayerNew {
+ public:
+  TGlyphLayerDesignHelper(TGlyphLayers* aOwner, TFontMaster* aMaster);
+
+  const QString& Name() const { return fName; }
+  void SetName(const QString& aValue) { fName = aValue; }
+  bool LayerVisible() const { return fLayerVisible; }
+  void SetLayerVisible(bool aValue) { fLayerVisible = aValue; }
+  bool LayerLocked() const { return fLayerLocked; }
+  void SetLayerLocked(bool aValue) { fLayerLocked = aValue; }
+  TAlphaColor LayerColor() const { return fLayerColor; }
+  void SetLayerColor(TAlphaColor aValue) { fLayerColor = aValue; }
+  double LayerOpacity() const { return fLayerOpacity; }
+  void SetLayerOpacity(double aValue) { fLayerOpacity = aValue; }
+  bool Expanded() const { return fExpanded; }
+  void SetExpanded(bool aValue) { fExpanded = aValue; }
+
+  const TBaseLayer* GetBaseLayer() const override;
+  void OutlineChanged(const void* aSender) override;
+  void MetricsChanged(const void* aSender) override;
+  void SelectionChanged(const void* aSender) override;
+  TGlyphLayerSelection& GetSelection() override { return *fSelection; }
+
+ private:
+  QString fName = QStringLiteral("Helper");
+  bool fLayerVisible = true;
+  bool fLayerLocked = false;
+  TAlphaColor fLayerColor = 0xFF808080u;
+  double fLayerOpacity = 1.0;
+  bool fExpanded = true;
+};
+
+class TBackgroundLayer : public TGlyphLayerDesignHelper {
+ public:
+  TBackgroundLayer(TGlyphLayers* aOwner, TFontMaster* aMaster);
+};
+
+class TGlyphLayerSmart : public TGlyphLayerNew {
+ public:
+  explicit TGlyphLayerSmart(TGlyphLayers* aOwner);
+
+  TVarTuple& SmartTuple() { return fSmartTuple; }
+  TVarCoordinates& SmartCoordinates() { return fSmartCoordinates; }
+  const QString& Name() const { return fName; }
+  void SetName(const QString& aValue) { fName = aValue; }
+  TFontMaster* Master() const { return fMasterRef; }
+  void SetMaster(TFontMaster* aValue) { fMasterRef = aValue; }
+  void SetInterpolatedBase(const TBaseLayer* aValue) { fInterpolatedBase = aValue; }
+
+  const TBaseLayer* GetBaseLayer() const override;
+  void OutlineChanged(const void* aSender) override;
+  void MetricsChanged(const void* aSender) override;
+  void SelectionChanged(const void* aSender) override;
+  TGlyphLayerSelection& GetSelection() override { return *fSelection; }
+
+ private:
+  void DropSmartInterpolators();
+
+  TVarTuple fSmartTuple;
+  const TBaseLayer* fInterpolatedBase = nullptr;  // not owned
+  TVarCoordinates fSmartCoordinates;
+  QString fName;
+};
+
+// The glyph's layer at a design-space location: an existing layer, or an
+// interpolated one that the instance owns. It is also the outline a
+// composite member decomposes.
+class TLayerInstance : public TObjectEx, public IMemberGlyph::TOutlineLayer {
+ public:
+  // The layer found for aLayer (when enabled), else a new interpolated one.
+  TLayerInstance(TGlyphLayers& aGlyphLayers, const TBaseLayer* aLayer);
+  // Takes the layer over.
+  static std::unique_ptr<TLayerInstance> CreateOwned(std::unique_ptr<TGlyphLayerNew> aLayer);
+  // Stands for a layer it does not own.
+  static std::unique_ptr<TLayerInstance> CreateReference(TGlyphLayerNew& aLayer);
+  ~TLayerInstance() override;
+
+  TGlyphLayerNew& Layer() const { return *fLayer; }
+  bool OwnsLayer() const { return fOwned != nullptr; }
+
+  void ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aReverse) const override;
+
+ private:
+  TLayerInstance() = default;
+  std::unique_ptr<TGlyphLayerNew> fOwned;
+  TGlyphLayerNew* fLayer = nullptr;
+};
+
+// A plain list of layers, sortable by the logical order of their locations.
+class TGlyphLayerList : public std::vector<TBaseGlyphLayer*> {
+ public:
+  void SortLogical();
+};
+
+TPointSelectionStates GetPointSelectionStates(TBaseGlyphLayer& aLayer);
+
+}  // namespace qm

@@ -1,0 +1,618 @@
+#include "outline/outlinebase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "foundation/utils.format.h"
+#include "geometry/coordinatelist.h"
+#include "geometry/outlinecontours.extremes.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.layers.h"
+#include "variations/variations.layers.h"
+#include "variations/fontvariationmetrics.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+double FontItalicAngle(TFontContainer* aFont, const TBaseLayer* aLayer) {
+  if (!aFont) return 0.0;
+  TFontMasters& masters = aFont->FontMasters();
+  if (!aLayer) aLayer = masters.DefaultMaster();
+  if (!aLayer) return 0.0;
+  return masters.MetricsNeeded(*aLayer)->MetricsEx().ItalicAngle;
+}
+
+int TOutlineValidationLimits::MaxNumberOfPoints = 0;
+int TOutlineValidationLimits::MaxNumberOfContours = 0;
+int TOutlineValidationLimits::MaxNumberOfCompositeGlyphMembers = 0;
+
+TOutlineBase::TOutlineBase(TBaseGlyphLayer* aParent)
+    : fElements(std::make_unique<TOutlineElements>(this)), fParent(aParent) {
+  HookElements();
+}
+
+TOutlineBase::~TOutlineBase() {
+  fOnChange = nullptr;
+  fElements->SetOnChange(nullptr);
+}
+
+void TOutlineBase::HookElements() {
+  fElements->SetOnChange([this](TOutlineElements*) { Changed(); });
+}
+
+const TBaseLayer* TOutlineBase::BaseLayer() const { return fParent ? fParent->BaseLayer() : nullptr; }
+
+TGlyphContainer* TOutlineBase::Glyph() const { return fParent ? fParent->Glyph() : nullptr; }
+
+// ---------------------------------------------------------------------------
+// Change and copying
+
+void TOutlineBase::Changed() {
+  fBoundingBoxesOutdated = true;
+  fBoundingBoxesFlattenedOutdated = true;
+  if (fOnChange) fOnChange(this);
+}
+
+void TOutlineBase::Clear() {
+  fInstructionStream.Clear();
+  fElements->Clear();
+}
+
+void TOutlineBase::Assign(const TOutlineBase& aSource) {
+  if (&aSource == this) return;
+  fElements->AssignUniversal(*aSource.fElements);
+  fInstructionStream.SetBytes(aSource.fInstructionStream.Bytes());
+}
+
+void TOutlineBase::CopyFromEx(const TOutlineBase& aSource) {
+  if (&aSource == this) return;
+  fElements->Assign(*aSource.fElements);
+  fInstructionStream.SetBytes(aSource.fInstructionStream.Bytes());
+}
+
+// ---------------------------------------------------------------------------
+// Bounding boxes
+
+bool TOutlineBase::MayUpdateBoxes() const {
+  if (!fParent) return false;
+  const TGlyphContainer* glyph = fParent->Glyph();
+  return !(glyph && glyph->HasState(TGlyphContainerState::gsLoading));
+}
+
+double TOutlineBase::ItalicAngle() const {
+  const TGlyphContainer* glyph = Glyph();
+  return glyph ? FontItalicAngle(glyph->FontContainer(), BaseLayer()) : 0.0;
+}
+
+void TOutlineBase::CalcBoundingBoxes() {
+  const TBoundingRects rects = fElements->CalcBoundings(ItalicAngle());
+  fBoundingBoxPoint = rects.BoundingBoxPoint;
+  fBoundingBoxInk = rects.BoundingBoxInk;
+  fBoundingBoxOn = rects.BoundingBoxOn;
+  fBoundingBoxRevSlanted = rects.BoundingBoxRevSlanted;
+}
+
+void TOutlineBase::UpdateBoundingBoxes() {
+  if (!fBoundingBoxesOutdated || !MayUpdateBoxes()) return;
+  CalcBoundingBoxes();
+  fBoundingBoxesOutdated = false;
+}
+
+void TOutlineBase::CopyPlainToFlattened() {
+  UpdateBoundingBoxes();
+  fBoundingBoxPointFlattened = fBoundingBoxPoint;
+  fBoundingBoxInkFlattened = fBoundingBoxInk;
+  fBoundingBoxOnFlattened = fBoundingBoxOn;
+  fBoundingBoxRevSlantedFlattened = fBoundingBoxRevSlanted;
+}
+
+void TOutlineBase::CalcFlattenedBoundingBoxes() {
+  // Decorations, masks and strokes would need the layer's flattened working
+  // copy, which the drawing code builds; without one the plain boxes stand.
+  CopyPlainToFlattened();
+}
+
+void TOutlineBase::UpdateFlattenedBoundingBoxes() {
+  if (!fBoundingBoxesFlattenedOutdated || !MayUpdateBoxes()) return;
+  CalcFlattenedBoundingBoxes();
+  fBoundingBoxesFlattenedOutdated = false;
+}
+
+TDoubleRect TOutlineBase::BoundingBox() {
+  UpdateBoundingBoxes();
+  return fBoundingBoxPoint;
+}
+TDoubleRect TOutlineBase::BoundingBoxInk() {
+  UpdateBoundingBoxes();
+  return fBoundingBoxInk;
+}
+TDoubleRect TOutlineBase::BoundingBoxOn() {
+  UpdateBoundingBoxes();
+  return fBoundingBoxOn;
+}
+TDoubleRect TOutlineBase::BoundingBoxRevSlanted() {
+  UpdateBoundingBoxes();
+  return fBoundingBoxRevSlanted;
+}
+TDoubleRect TOutlineBase::BoundingBoxFlattened() {
+  UpdateFlattenedBoundingBoxes();
+  return fBoundingBoxPointFlattened;
+}
+TDoubleRect TOutlineBase::BoundingBoxInkFlattened() {
+  UpdateFlattenedBoundingBoxes();
+  return fBoundingBoxInkFlattened;
+}
+TDoubleRect TOutlineBase::BoundingBoxOnFlattened() {
+  UpdateFlattenedBoundingBoxes();
+  return fBoundingBoxOnFlattened;
+}
+TDoubleRect TOutlineBase::BoundingBoxRevSlantedFlattened() {
+  UpdateFlattenedBoundingBoxes();
+  return fBoundingBoxRevSlantedFlattened;
+}
+
+TDoubleRect TOutlineBase::ElementVisualBoundingBox(int aIndex) const {
+  return fElements->Items(aIndex)->VisualBoundingBox();
+}
+
+TDoubleRect TOutlineBase::GlyphVisualBoundingBox(int Index) {
+  const TOutlineComponents& components = fElements->OutlineComponents();
+  CheckListIndex(Index, components.Count());
+  TOutlineContours contours;
+  components[Index]->ConvertCompositeIndexToSimpleEx(contours, BaseLayer());
+  return contours.CalculateContourVisualBoundings();
+}
+
+TDoubleRect TOutlineBase::GetSkewedBoundingBox(int TheMember, double TheAngle) {
+  const TOutlineComponents& components = fElements->OutlineComponents();
+  CheckListIndex(TheMember, components.Count());
+  TOutlineContours contours;
+  components[TheMember]->ConvertCompositeIndexToSimpleEx(contours, BaseLayer());
+  TSkewRecord skew;
+  skew.AngleX = TheAngle;
+  const TCM matrix = skew.Matrix();
+  for (int i = 0; i < contours.Count(); ++i) contours[i].TransMatrixComplete(matrix);
+  return contours.CalculateContourVisualBoundings();
+}
+
+TDoubleRect TOutlineBase::VisualBoundingBoxSkewed(double aAngleX) {
+  TOutlineContours contours;
+  ConvertToSimple(contours);
+  TDoubleRect box{};
+  contours.VisualBoundingBoxRangeSkewed(box, 0, 0, aAngleX);
+  return box;
+}
+
+bool TOutlineBase::VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int aIndex, int aCount, double aAngleX) {
+  return fElements->OutlineContours().VisualBoundingBoxRangeSkewed(aBoundingBox, aIndex, aCount, aAngleX);
+}
+
+void TOutlineBase::WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ayMax) {
+  fBoundingBoxPoint = TDoubleRect{static_cast<double>(axMin), static_cast<double>(ayMin),
+                                  static_cast<double>(axMax), static_cast<double>(ayMax)};
+  fBoundingBoxPointFlattened = fBoundingBoxPoint;
+  fBoundingBoxInkFlattened = fBoundingBoxPoint;
+  fBoundingBoxOnFlattened = fBoundingBoxPoint;
+  fBoundingBoxRevSlantedFlattened = fBoundingBoxPoint;
+  fBoundingBoxesOutdated = false;
+  fBoundingBoxesFlattenedOutdated = false;
+}
+
+// ---------------------------------------------------------------------------
+// Counts and classification
+
+int TOutlineBase::NumberOfContours() { return fElements->OutlineContours().Count(); }
+
+int TOutlineBase::NumberOfPoints() {
+  const TOutlineContours& contours = fElements->OutlineContours();
+  int n = 0;
+  for (int i = 0; i < contours.Count(); ++i) n += contours[i].Count();
+  return n;
+}
+
+int TOutlineBase::NumberOfComponentsElements() { return fElements->OutlineComponents().Count(); }
+
+namespace {
+
+// The main outline of a component's glyph, or null.
+TOutlineBase* MainOutlineOfMember(const TCompositeMember& aMember) {
+  TGlyphContainer* glyph = dynamic_cast<TGlyphContainer*>(aMember.Glyph());
+  return glyph ? glyph->MainOutline() : nullptr;
+}
+
+// Marks an outline as being walked for the scope; a walk that meets a marked
+// outline has met a cycle and stops there.
+class TWalkGuard {
+ public:
+  explicit TWalkGuard(bool& aFlag) : fFlag(aFlag) { fFlag = true; }
+  ~TWalkGuard() { fFlag = false; }
+  TWalkGuard(const TWalkGuard&) = delete;
+  TWalkGuard& operator=(const TWalkGuard&) = delete;
+
+ private:
+  bool& fFlag;
+};
+
+}  // namespace
+
+int TOutlineBase::CompositeCount(bool aPoints) {
+  if (fWalking) return 0;
+  TWalkGuard guard(fWalking);
+  const TOutlineComponents& components = fElements->OutlineComponents();
+  int n = 0;
+  for (int i = 0; i < components.Count(); ++i) {
+    TOutlineBase* main = MainOutlineOfMember(*components[i]);
+    if (!main || main->fWalking) continue;
+    n += aPoints ? main->NumberOfPoints() + main->CompositeCount(true)
+                 : main->NumberOfContours() + main->CompositeCount(false);
+  }
+  return n;
+}
+
+int TOutlineBase::NumberOfCompositePoints() { return CompositeCount(true); }
+int TOutlineBase::NumberOfCompositeContours() { return CompositeCount(false); }
+
+int TOutlineBase::ComponentDepth() {
+  if (fWalking) return 0;
+  TWalkGuard guard(fWalking);
+  const TOutlineComponents& components = fElements->OutlineComponents();
+  int depth = 0;
+  for (int i = 0; i < components.Count(); ++i) {
+    TOutlineBase* main = MainOutlineOfMember(*components[i]);
+    if (!main || main->fWalking) continue;
+    depth = std::max(depth, main->ComponentDepth() + 1);
+  }
+  return depth;
+}
+
+int TOutlineBase::NumberOfComponentDepth() { return ComponentDepth(); }
+
+TGlyphType TOutlineBase::GlyphType() {
+  const bool contours = NumberOfContours() > 0;
+  const bool components = NumberOfComponentsElements() > 0;
+  if (contours) return components ? TGlyphType::gtHybrid : TGlyphType::gtSimple;
+  return components ? TGlyphType::gtComposite : TGlyphType::gtEmpty;
+}
+
+bool TOutlineBase::HasContours() {
+  const TGlyphType t = GlyphType();
+  return t == TGlyphType::gtSimple || t == TGlyphType::gtHybrid;
+}
+
+bool TOutlineBase::HasComposites() {
+  const TGlyphType t = GlyphType();
+  return t == TGlyphType::gtComposite || t == TGlyphType::gtHybrid;
+}
+
+bool TOutlineBase::HasOutlines() {
+  if (fWalking) return false;
+  TWalkGuard guard(fWalking);
+  for (TOutlineElement* e : *fElements) {
+    if (e->AsPath()) return true;
+    const TOutlineComponent* c = e->AsComponent();
+    TGlyphContainer* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph());
+    if (!glyph) continue;
+    TOutlineBase* outline = nullptr;
+    if (TGlyphLayerMaster* layer = glyph->Layers().FindByLayer(BaseLayer())) outline = &layer->Outline();
+    if (!outline) outline = glyph->MainOutline();
+    if (outline && outline->HasOutlines()) return true;
+  }
+  return false;
+}
+
+bool TOutlineBase::AllowValidation() {
+  return std::max(NumberOfPoints(), NumberOfCompositePoints()) <= TOutlineValidationLimits::MaxNumberOfPoints &&
+         std::max(NumberOfContours(), NumberOfCompositeContours()) <= TOutlineValidationLimits::MaxNumberOfContours &&
+         NumberOfComponentsElements() <= TOutlineValidationLimits::MaxNumberOfCompositeGlyphMembers;
+}
+
+QString TOutlineBase::GetStatusGlyphInfoBasic() {
+  QString result;
+  const int components = NumberOfComponentsElements();
+  if (components > 0)
+    result = components == 1 ? QStringLiteral("1 component") : Format(QStringLiteral("%d components"), {components});
+  const int contours = NumberOfContours();
+  if (contours > 0) {
+    if (!result.isEmpty()) result += QStringLiteral(", ");
+    result += contours == 1 ? QStringLiteral("1 contour") : Format(QStringLiteral("%d contours"), {contours});
+    result += QStringLiteral(", ");
+    const int points = NumberOfPoints();
+    result += points == 1 ? QStringLiteral("1 node") : Format(QStringLiteral("%d nodes"), {points});
+  }
+  if (result.isEmpty()) result = QStringLiteral("Empty");
+  return result;
+}
+
+// ---------------------------------------------------------------------------
+// Composite graph
+
+bool TOutlineBase::UsesGlyph(int aGlyphIndex) {
+  if (fState.Contains(TOutlineState::osRecursiveCheck)) return true;
+  fState.Include(TOutlineState::osRecursiveCheck);
+  struct TReset {
+    TOutlineStates& fState;
+    ~TReset() { fState.Exclude(TOutlineState::osRecursiveCheck); }
+  } reset{fState};
+  return fElements->UsesGlyph(aGlyphIndex);
+}
+
+bool TOutlineBase::AddGlyphMember(TGlyphContainer* aGlyph) {
+  TGlyphContainer* own = Glyph();
+  if (!aGlyph || aGlyph == own) return false;
+  if (own) {
+    const std::unique_ptr<TLayerInstance> instance = aGlyph->Layers().InstanceNeededEx(BaseLayer());
+    if (instance && instance->Layer().Outline().UsesGlyph(own->GlyphIndex())) return false;
+  }
+  TOutlineComponent* component = fElements->AddComponent();
+  component->Component().SetGlyphAndIndex(aGlyph);
+  Changed();
+  return true;
+}
+
+bool TOutlineBase::HasComponentsMarkedForDeletion() {
+  const TOutlineComponents& components = fElements->OutlineComponents();
+  for (int i = 0; i < components.Count(); ++i) {
+    const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(components[i]->Glyph());
+    if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
+  }
+  return false;
+}
+
+void TOutlineBase::DecomposeComponentsMarkedForDeletion() {
+  TElementSelection selection;
+  for (int i = 0; i < fElements->Count(); ++i) {
+    const TOutlineComponent* c = fElements->Items(i)->AsComponent();
+    if (!c) continue;
+    const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(c->Component().Glyph());
+    if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) selection.AddSelection(i);
+  }
+  TElementSelection out;
+  Decompose(selection, out);
+}
+
+bool TOutlineBase::HasMemberChanges() {
+  if (!fElements->HasMemberChanges()) return false;
+  Changed();
+  return true;
+}
+
+void TOutlineBase::MoveGlyph(TGlyphContainer* aGlyph, double aDiffX, double aDiffY) {
+  fElements->MoveGlyph(aGlyph, aDiffX, aDiffY);
+}
+
+// ---------------------------------------------------------------------------
+// Decomposition
+
+void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours) {
+  ConvertToSimple(aOutlineContours, MatrixIdentity(), false);
+}
+
+void TOutlineBase::ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection) {
+  TOutlineElements temp(nullptr);
+  fElements->Decompose(temp);
+  if (aOppositeDirection) temp.ChangeContourDirections();
+  const TOutlineContours& contours = temp.OutlineContours();
+  for (int i = 0; i < contours.Count(); ++i) {
+    TContour& contour = const_cast<TContour&>(contours[i]);
+    contour.TransMatrixComplete(aMatrix);
+    aOutlineContours.AddDuplicateFrom(contour);
+  }
+}
+
+void TOutlineBase::ConvertToSimple(TOutlineElements& aElements, const TElementSelection& aSelectionIn,
+                                   TElementSelection& aSelectionOut) {
+  aSelectionOut.Clear();
+  fElements->ForceValidIndexes();
+  for (TOutlineElement* e : *fElements) {
+    if (!aSelectionIn.SelectionExists(e->ElementIndex())) {
+      aElements.AddElement(*e);
+      continue;
+    }
+    const int before = aElements.Count();
+    e->CopyDecomposed(aElements);
+    for (int i = before; i < aElements.Count(); ++i) aSelectionOut.AddSelection(i);
+  }
+}
+
+void TOutlineBase::Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut) {
+  if (aSelectionIn.Count() == 0) return;
+  TOutlineElements temp(this);
+  ConvertToSimple(temp, aSelectionIn, aSelectionOut);
+  Clear();
+  fElements->Assign(temp);
+}
+
+void TOutlineBase::Decompose() {
+  TOutlineElements temp(this);
+  fElements->Decompose(temp);
+  fInstructionStream.Clear();
+  fElements->Assign(temp);
+  Changed();
+}
+
+void TOutlineBase::DecomposeHybrids() {
+  if (GlyphType() == TGlyphType::gtHybrid) Decompose();
+}
+
+void TOutlineBase::FlattenComponents() {
+  if (NumberOfComponentDepth() < 2) return;
+  auto flattened = std::make_unique<TOutlineElements>(this);
+  AddFlattened(*fElements, *flattened, MatrixIdentity());
+  fElements->SetOnChange(nullptr);
+  fElements = std::move(flattened);
+  HookElements();
+  Changed();
+}
+
+void TOutlineBase::ForceSupportedComponents() {
+  if (fElements->ForceSupportedComponents()) RemoveHintingData();
+}
+
+// ---------------------------------------------------------------------------
+// Transformations
+
+void TOutlineBase::TransMatrixFollowing(const TCM& aMatrix, const TBaseTransformLookup* aLookup) {
+  fElements->TransMatrixFollowing(aMatrix, aLookup);
+  // The glyph's anchors on this layer follow once the anchors exist.
+  Changed();
+}
+
+void TOutlineBase::MoveOutline(double aDiffX, double aDiffY) {
+  TCM m = MatrixIdentity();
+  MatrixTranslate(m, aDiffX, aDiffY);
+  TransMatrix(m);
+  Changed();
+}
+
+void TOutlineBase::ScaleOutline(double aScale) {
+  TCM m = MatrixIdentity();
+  MatrixScaleUniform(m, aScale);
+  fElements->TransMatrixEx(m);
+  Changed();
+}
+
+void TOutlineBase::DoTransformScale(double aScaleX, double aScaleY, const TCoordinatePoint& aPoint,
+                                    const TBaseTransformLookup* aLookup) {
+  TResizeRecord resize;
+  resize.ScaleX = aScaleX;
+  resize.ScaleY = aScaleY;
+  resize.V2PointOrgFrom = aPoint;
+  TransMatrixFollowing(resize.Matrix(), aLookup);
+  Changed();
+}
+
+void TOutlineBase::DoTransformScalePerContour(double aScaleX, double aScaleY, TCornerKind aCornerKind) {
+  TResizeRecord resize;
+  resize.ScaleX = aScaleX;
+  resize.ScaleY = aScaleY;
+  fElements->TransMatrixSolo(resize.Matrix(), aCornerKind);
+  Changed();
+}
+
+void TOutlineBase::ChangeThickness(int SizeX, int SizeY) {
+  fElements->ChangeThickness(SizeX, SizeY);
+  Changed();
+}
+
+// ---------------------------------------------------------------------------
+// Checks and clean-up
+
+bool TOutlineBase::CheckContourDirection(TElementSelection& aContoursWrongDirection,
+                                         TElementSelection& aContoursOverlapping) {
+  // On coordinates rounded to 3 decimals, so noise does not flip a verdict.
+  TOutlineElements temp(this);
+  temp.Assign(*fElements);
+  temp.RoundCoordinatesEx(3);
+  return temp.CheckContourDirection(aContoursWrongDirection, aContoursOverlapping);
+}
+
+bool TOutlineBase::NeedsAddOnCurveExtremes(TCoordinateList* aOffCurveExtremePoints, bool aLocal) {
+  const TDoubleRect box = BoundingBoxOn();
+  return fElements->InsertOnCurveExtremePoints(false, aOffCurveExtremePoints, aLocal, true, box);
+}
+
+bool TOutlineBase::RemoveDuplicateElements() {
+  if (fElements->RemoveDuplicateContours()) return true;
+  return fElements->RemoveDuplicateComponents();
+}
+
+bool TOutlineBase::AddOnCurveExtremes(bool Local) {
+  const TDoubleRect box = Local ? TDoubleRect{} : BoundingBoxOn();
+  bool any = false;
+  for (TOutlineElement* e : *fElements)
+    if (TOutlinePath* p = e->AsPath())
+      if (InsertOnCurveExtremePoints(p->Contour(), true, nullptr, Local, true, box)) any = true;
+  if (any) Changed();
+  return any;
+}
+
+void TOutlineBase::AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thickness) {
+  Clear();
+  auto outer = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  outer->AddNewPoint(256, 0, true);
+  outer->AddNewPoint(256, TheHeight, true);
+  outer->AddNewPoint(256 + TheWidth, TheHeight, true);
+  outer->AddNewPoint(256 + TheWidth, 0, true);
+  fElements->AddPath(std::move(outer));
+  auto inner = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  inner->AddNewPoint(256 + Thickness, Thickness, true);
+  inner->AddNewPoint(256 + TheWidth - Thickness, Thickness, true);
+  inner->AddNewPoint(256 + TheWidth - Thickness, TheHeight - Thickness, true);
+  inner->AddNewPoint(256 + Thickness, TheHeight - Thickness, true);
+  fElements->AddPath(std::move(inner));
+}
+
+// ---------------------------------------------------------------------------
+// Probes
+
+namespace {
+
+enum class TProbe : uint8_t { pMostLeft, pMostRight, pCenterLeft, pMostTop, pVertTopBot };
+
+bool Probe(const TOutlineElements& aElements, double aPos, TProbe aProbe, TCoordinatePoint& aPoint) {
+  TContour probe(TBezierCurve::bcQuadraticTTF);
+  const bool horizontal = aProbe == TProbe::pMostLeft || aProbe == TProbe::pMostRight ||
+                          aProbe == TProbe::pCenterLeft;
+  if (horizontal) {
+    probe.AddNewPointDouble(-50000, aPos, true);
+    probe.AddNewPointDouble(50000, aPos, true);
+    probe.AddNewPointDouble(50000, 50000, true);
+    probe.AddNewPointDouble(-50000, 50000, true);
+  } else {
+    probe.AddNewPointDouble(aPos, -50000, true);
+    probe.AddNewPointDouble(aPos, 50000, true);
+    probe.AddNewPointDouble(50000, 50000, true);
+    probe.AddNewPointDouble(50000, -50000, true);
+  }
+  TCoordinateList crossings;
+  aElements.IntersectsWithContour(probe, &crossings);
+  if (crossings.Count() == 0) return false;
+  switch (aProbe) {
+    case TProbe::pMostLeft: aPoint = crossings.PointMostLeft(); break;
+    case TProbe::pMostRight: aPoint = crossings.PointMostRight(); break;
+    case TProbe::pCenterLeft: aPoint = crossings.PointCenterLeft(); break;
+    case TProbe::pMostTop: aPoint = crossings.PointMostTop(); break;
+    case TProbe::pVertTopBot:
+      crossings.SortVertical();
+      aPoint = crossings.Count() == 1 ? crossings[0] : crossings[1];
+      break;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool TOutlineBase::HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint& aPoint) const {
+  return Probe(*fElements, aYPos, TProbe::pMostLeft, aPoint);
+}
+bool TOutlineBase::HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint& aPoint) const {
+  return Probe(*fElements, aYPos, TProbe::pMostRight, aPoint);
+}
+bool TOutlineBase::HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint& aPoint) const {
+  return Probe(*fElements, aYPos, TProbe::pCenterLeft, aPoint);
+}
+bool TOutlineBase::HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint& aPoint) const {
+  return Probe(*fElements, aXPos, TProbe::pMostTop, aPoint);
+}
+bool TOutlineBase::HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint& aPoint) const {
+  return Probe(*fElements, aXPos, TProbe::pVertTopBot, aPoint);
+}
+
+// ---------------------------------------------------------------------------
+// Hinting data
+
+void TOutlineBase::RemoveHintingData() {
+  fInstructionStream.Clear();
+  Changed();
+}
+
+int64_t TOutlineBase::HintingDataCopyFrom(TStream& Source, int64_t Count) {
+  if (Count <= 0) return 0;
+  fInstructionStream.Seek(0, TSeekOrigin::soEnd);
+  return fInstructionStream.CopyFrom(Source, Count);
+}
+
+}  // namespace qm

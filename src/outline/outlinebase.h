@@ -1,0 +1,274 @@
+#pragma once
+// The outline of one glyph layer: its elements in drawing order, the
+// TrueType instruction bytes, and four cached bounding boxes in two flavours
+// (plain, and flattened with masks, strokes and decorations applied). Most
+// geometric work is the element list's; the outline adds the caches, the
+// change signal, the counts, the composite questions that need the glyph
+// graph, decomposition and the transforms that carry the layer's metrics.
+//
+// The boxes are computed lazily, all four of a flavour in one pass, and not
+// while the owning glyph is loading; an outline without a layer never
+// recomputes them.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/classes.streams.h"
+#include "foundation/utils.exceptions.h"
+#include "outline/outlineelements.h"
+
+namespace qm {
+
+class TBaseGlyphLayer;
+class TBaseLayer;
+class TContour;
+class TCoordinateList;
+class TFontContainer;
+
+// The font's italic angle in degrees at a design-space layer (the default
+// master's without one); 0 without a font.
+double FontItalicAngle(TFontContainer* aFont, const TBaseLayer* aLayer);
+
+QM_DECLARE_EXCEPTION(EOutlineBase, Exception)
+
+
+// The process-wide limits above which an outline is not validated; the main
+// window (and every headless entry point) copies them from the application
+// settings. They start at 0.
+struct TOutlineValidationLimits {
+  static int MaxNumberOfPoints;
+  static int MaxNumberOfContours;
+  static int MaxNumberOfCompositeGlyphMembers;
+};
+
+class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
+  QM_OBJECTEX(TOutlineBase, EOutlineBase)
+
+ public:
+  using TNotifyEvent = std::function<void(TOutlineBase* aSender)>;
+
+  // aParent may be null (a free outline: no glyph, no layer, no box updates).
+  explicit TOutlineBase(TBaseGlyphLayer* aParent);
+  ~TOutlineBase() override;
+  TOutlineBase(const TOutlineBase&) = delete;
+  TOutlineBase& operator=(const TOutlineBase&) = delete;
+
+  TBaseGlyphLayer* Parent() const { return fParent; }
+  const TBaseLayer* BaseLayer() const;
+  TGlyphContainer* Glyph() const;
+  TMemoryStream& InstructionStream() { return fInstructionStream; }
+  TOutlineElements& Elements() const { return *fElements; }
+  const TNotifyEvent& OnChange() const { return fOnChange; }
+  void SetOnChange(TNotifyEvent aEvent) { fOnChange = std::move(aEvent); }
+  THasOverlap HasOverlap2() const { return fHasOverlap2; }
+  void SetHasOverlap2(THasOverlap aValue) { fHasOverlap2 = aValue; }
+  TOutlineStates State() const { return fState; }
+
+  // IOutlineElementsOwner
+  TGlyphContainer* ElementsGlyph() const override { return Glyph(); }
+  const TBaseLayer* ElementsBaseLayer() const override { return BaseLayer(); }
+
+  // ---- change and copying
+  // Marks both box flavours outdated and calls OnChange.
+  void Changed();
+  // Empties the instructions and the elements (the list signals each removal).
+  void Clear();
+  // The elements through their universal form, and the instruction bytes.
+  void Assign(const TOutlineBase& aSource);
+  // As Assign, with the elements copied directly (connections kept).
+  void CopyFromEx(const TOutlineBase& aSource);
+  void AssignWithConnections(const TOutlineBase& aSource) { CopyFromEx(aSource); }
+  bool IsEmpty() { return GlyphType() == TGlyphType::gtEmpty; }
+
+  // ---- bounding boxes (font units)
+  TDoubleRect BoundingBox();
+  TDoubleRect BoundingBoxInk();
+  TDoubleRect BoundingBoxOn();
+  TDoubleRect BoundingBoxRevSlanted();
+  TDoubleRect BoundingBoxFlattened();
+  TDoubleRect BoundingBoxInkFlattened();
+  TDoubleRect BoundingBoxOnFlattened();
+  TDoubleRect BoundingBoxRevSlantedFlattened();
+  void UpdateBoundingBoxes();
+  void UpdateFlattenedBoundingBoxes();
+  bool BoundingBoxesOutdated() const { return fBoundingBoxesOutdated; }
+  bool FlattenedBoundingBoxesOutdated() const { return fBoundingBoxesFlattenedOutdated; }
+  // Raise EListError for an index beyond the elements (respectively components).
+  TDoubleRect ElementVisualBoundingBox(int aIndex) const;
+  TDoubleRect GlyphVisualBoundingBox(int Index);
+  TDoubleRect GetSkewedBoundingBox(int TheMember, double TheAngle);
+  TDoubleRect VisualBoundingBoxSkewedMember(int aMemberIndex, double aAngleX) {
+    return GetSkewedBoundingBox(aMemberIndex, aAngleX);
+  }
+  TDoubleRect VisualBoundingBoxSkewed(double aAngleX);
+  bool VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int aIndex, int aCount, double aAngleX);
+  // The point box and all four flattened boxes become the given box, both
+  // flavours count as current; ink, on-curve and slanted boxes stay.
+  void WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ayMax);
+
+  // ---- counts and classification
+  int NumberOfPoints();
+  int NumberOfContours();
+  int NumberOfCompositePoints();
+  int NumberOfCompositeContours();
+  int NumberOfComponentsElements();
+  int NumberOfComponentDepth();
+  int SizeOfInstructions() const { return static_cast<int>(fInstructionStream.Bytes().size()); }
+  TGlyphType GlyphType();
+  bool HasContours();
+  bool HasComposites();
+  bool HasOutlines();
+  // Small enough for validation under the process-wide limits.
+  bool AllowValidation();
+  QString GetStatusGlyphInfoBasic();
+
+  // ---- composite graph
+  // A cycle counts as use.
+  bool UsesGlyph(int aGlyphIndex);
+  // Appends a component of aGlyph unless it would make a cycle.
+  bool AddGlyphMember(TGlyphContainer* aGlyph);
+  bool HasComponentsMarkedForDeletion();
+  void DecomposeComponentsMarkedForDeletion();
+  TInterpolationIssues Compatible(TOutlineBase& aOutline) { return fElements->Compatible(*aOutline.fElements); }
+  TInterpolationIssuesExtended CompatibleEx(TOutlineBase& aOutline) {
+    return fElements->CompatibleEx(*aOutline.fElements);
+  }
+  TGlyphContainerStates HasChangingDependancy() const { return fElements->HasChangingDependancy(); }
+  bool HasChangedDependancy() const { return fElements->HasChangedDependancy(); }
+  bool HasMemberChanges();
+  void InitCompositeConnections() { fElements->InitCompositeConnections(); }
+  void FixAllNotAreXYValues() { fElements->FixAllNotAreXYValues(); }
+  bool ContainsScaledComponent() { return fElements->ContainsScaledComponent(); }
+  void MoveGlyph(TGlyphContainer* aGlyph, double aDiffX, double aDiffY);
+
+  // ---- decomposition
+  void ConvertToSimple(TOutlineContours& aOutlineContours);
+  void ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aOppositeDirection);
+  void ConvertToSimple(TOutlineElements& aElements, const TElementSelection& aSelectionIn,
+                       TElementSelection& aSelectionOut);
+  void Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut);
+  void Decompose();
+  void DecomposeHybrids();
+  void FlattenComponents();
+  void ForceSupportedComponents();
+
+  // ---- transformations
+  void TransMatrix(const TCM& aMatrix) { TransMatrixFollowing(aMatrix, nullptr); }
+  void TransMatrixFollowing(const TCM& aMatrix, const TBaseTransformLookup* aLookup);
+  void MoveOutline(double aDiffX, double aDiffY);
+  void ScaleOutline(double aScale);
+  void DoTransformScale(double aScaleX, double aScaleY, const TCoordinatePoint& aPoint,
+                        const TBaseTransformLookup* aLookup);
+  void DoTransformScalePerContour(double aScaleX, double aScaleY, TCornerKind aCornerKind);
+  void ChangeThickness(int SizeX, int SizeY);
+
+  // ---- checks and clean-up
+  bool CheckContourDirection(TElementSelection& aContoursWrongDirection, TElementSelection& aContoursOverlapping);
+  bool CheckDuplicateKnots(TPointSelection& aSelection) { return fElements->CheckDuplicateKnots(aSelection); }
+  bool CheckIntersectingElements(TElementSelection& aIntersectingElements, TElementSelection& aIntersectingComponents,
+                                 TCoordinateList* aContoursPoints, TCoordinateList* aComponentsPoints) {
+    return fElements->CheckIntersectingElements(aIntersectingElements, aIntersectingComponents, aContoursPoints,
+                                                aComponentsPoints);
+  }
+  bool CheckRedundantPoints(TPointSelection& aRedundantPoints, TPointSelection& aSuspiciousPoints,
+                            bool aAllowOnCurveDiagonals, bool aAllowOffCurveDiagonals,
+                            double aMaximumRedundantOnCurvePointDistance,
+                            double aMaximumRedundantOffCurvePointDistance) {
+    return fElements->CheckRedundantPoints(aRedundantPoints, aSuspiciousPoints, aAllowOnCurveDiagonals,
+                                           aAllowOffCurveDiagonals, aMaximumRedundantOnCurvePointDistance,
+                                           aMaximumRedundantOffCurvePointDistance);
+  }
+  bool CheckDuplicateContours(TElementSelection& aSelection) { return fElements->CheckDuplicateContours(aSelection); }
+  bool CheckDuplicateCompositeGlyphs(TElementSelection& aSelection) {
+    return fElements->CheckDuplicateComponents(aSelection);
+  }
+  bool CheckEmptyComposites(TElementSelection& aSelection) { return fElements->CheckEmptyComposites(aSelection); }
+  bool CheckScaledComponents(TElementSelection& aSelection) { return fElements->CheckScaledComponents(&aSelection); }
+  bool NeedsAddOnCurveExtremes(TCoordinateList* aOffCurveExtremePoints, bool aLocal);
+  bool NeedsRemoveContoursWithOneAndTwoPoints(TElementSelection& aSelection) {
+    return fElements->NeedsRemoveContoursWithOneAndTwoPoints(aSelection);
+  }
+  bool IntersectsWithContour(const TContour& aContour, TCoordinateList* aIntersectingPoints) const {
+    return fElements->IntersectsWithContour(aContour, aIntersectingPoints);
+  }
+  void OptimizeContours(double aTolerance) { fElements->OptimizeContours(aTolerance); }
+  bool RemoveRedundantPoints(bool AllowOnCurveDiagonals, bool AllowOffCurveDiagonals,
+                             double TheMaximumRedundantOnCurvePointDistance,
+                             double TheMaximumRedundantOffCurvePointDistance) {
+    return fElements->RemoveRedundantPoints(AllowOnCurveDiagonals, AllowOffCurveDiagonals,
+                                            TheMaximumRedundantOnCurvePointDistance,
+                                            TheMaximumRedundantOffCurvePointDistance);
+  }
+  bool RemoveDuplicateContours() { return fElements->RemoveDuplicateContours(); }
+  bool RemoveDuplicateComponents() { return fElements->RemoveDuplicateComponents(); }
+  bool RemoveEmptyComponents() { return fElements->RemoveEmptyComponents(); }
+  bool RemoveContoursWithOneAndTwoPoints() { return fElements->RemoveContoursWithOneAndTwoPoints(); }
+  bool FixDuplicateKnots() { return fElements->FixDuplicateKnots(); }
+  // Duplicate components only when no contour went.
+  bool RemoveDuplicateElements();
+  bool CorrectContourDirections() { return fElements->CorrectContourDirections(0); }
+  void ProcessElementsOutOfBounds() { fElements->ProcessElementsOutOfBounds(); }
+  bool AddOnCurveExtremes(bool Local);
+  void AddMissingGlyphOutlines(int TheWidth, int TheHeight, int Thickness);
+
+  // ---- hit tests
+  bool PointOnOutline(const TCoordinatePoint& aPos, double aMargin) const {
+    return fElements->PointOnOutline(aPos, aMargin);
+  }
+  bool PointsInRectangle(const TDoubleRect& aRect, TPointSelection& aSelection) {
+    return fElements->PointsInRectangle(aRect, aSelection);
+  }
+  bool PointsInContour(const TContour& aContour, TPointSelection& aSelection) {
+    return fElements->PointsInContour(aContour, aSelection);
+  }
+  bool ElementsInContour(const TContour& aContour, TElementSelection& aSelection) {
+    return fElements->ElementsInContour(aContour, &aSelection, false);
+  }
+  bool GlyphInContour(const TContour& aContour) { return fElements->ElementsInContour(aContour, nullptr, true); }
+  bool HasPointOnOutlineMostLeft(double aYPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnOutlineMostRight(double aYPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnCenterLeftStem(double aYPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint& aPoint) const;
+  bool HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint& aPoint) const;
+
+  // ---- hinting data
+  bool HasHintingData() const { return !fInstructionStream.Bytes().isEmpty(); }
+  void RemoveHintingData();
+  int64_t HintingDataCopyFrom(TStream& Source, int64_t Count);
+
+ private:
+  void HookElements();
+  void CalcBoundingBoxes();
+  void CalcFlattenedBoundingBoxes();
+  bool MayUpdateBoxes() const;
+  double ItalicAngle() const;
+  void CopyPlainToFlattened();
+  // Guards the recursive composite counts against cycles.
+  int CompositeCount(bool aPoints);
+  int ComponentDepth();
+
+  TNotifyEvent fOnChange;
+  TMemoryStream fInstructionStream;
+  std::unique_ptr<TOutlineElements> fElements;
+  TBaseGlyphLayer* fParent;
+  TDoubleRect fBoundingBoxPoint{};
+  TDoubleRect fBoundingBoxInk{};
+  TDoubleRect fBoundingBoxOn{};
+  TDoubleRect fBoundingBoxRevSlanted{};
+  THasOverlap fHasOverlap2 = THasOverlap::hoUnknown;
+  bool fBoundingBoxesOutdated = false;
+  TOutlineStates fState;
+  TDoubleRect fBoundingBoxPointFlattened{};
+  TDoubleRect fBoundingBoxInkFlattened{};
+  TDoubleRect fBoundingBoxOnFlattened{};
+  TDoubleRect fBoundingBoxRevSlantedFlattened{};
+  bool fBoundingBoxesFlattenedOutdated = false;
+  // Set while a recursive composite walk passes this outline.
+  bool fWalking = false;
+};
+
+}  // namespace qm

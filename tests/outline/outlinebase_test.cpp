@@ -1,0 +1,301 @@
+// The outline object of a layer: its cached boxes, counts and
+// classification, the composite graph, decomposition and transforms.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "foundation/classes.streams.h"
+#include "geometry/outlinecontours.direction.h"
+#include "outline/layertesthelpers.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+class OutlineBaseTest : public ::testing::Test {
+ protected:
+  TLayerFont F;
+  TGlyphContainer* A = F.AddGlyph(QStringLiteral("a"));
+  TGlyphContainer* B = F.AddGlyph(QStringLiteral("b"));
+  TGlyphContainer* C = F.AddGlyph(QStringLiteral("c"));
+  TOutlineBase& Outline(TGlyphContainer* g) { return F.Layer(g)->Outline(); }
+};
+
+}  // namespace
+
+TEST_F(OutlineBaseTest, BoxesFollowTheOutlineAndWaitWhileTheGlyphLoads) {
+  TOutlineBase& o = Outline(A);
+  AddRect(o.Elements(), 0, 0, 100, 100);
+  EXPECT_TRUE(SameRect(o.BoundingBox(), {0, 0, 100, 100})) << RectText(o.BoundingBox());
+  EXPECT_TRUE(SameRect(o.BoundingBoxInk(), {0, 0, 100, 100}));
+  EXPECT_TRUE(SameRect(o.BoundingBoxOn(), {0, 0, 100, 100}));
+  // Without decorations, masks or strokes the flattened boxes are the plain ones.
+  EXPECT_TRUE(SameRect(o.BoundingBoxFlattened(), o.BoundingBox()));
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), o.BoundingBoxInk()));
+  EXPECT_TRUE(SameRect(o.BoundingBoxRevSlantedFlattened(), o.BoundingBoxRevSlanted()));
+
+  F.Font.BeginUpdate();
+  A->ChangeStates({TGlyphContainerState::gsLoading}, {});
+  AddRect(o.Elements(), 200, 0, 300, 50);
+  EXPECT_TRUE(SameRect(o.BoundingBox(), {0, 0, 100, 100}));
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), {0, 0, 100, 100}));
+  A->ChangeStates({}, {TGlyphContainerState::gsLoading});
+  EXPECT_TRUE(SameRect(o.BoundingBox(), {0, 0, 300, 100}));
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), {0, 0, 300, 100}));
+  F.Font.EndUpdate();
+
+  // A curve's ink box is tighter than its control points.
+  TOutlineBase& curve = Outline(B);
+  AddQuadratic(curve.Elements(), {{0, 0}, {50, 100, false}, {100, 0}});
+  EXPECT_TRUE(SameRect(curve.BoundingBox(), {0, 0, 100, 100}));
+  EXPECT_TRUE(SameRect(curve.BoundingBoxInk(), {0, 0, 100, 50}));
+}
+
+TEST_F(OutlineBaseTest, AnOutlineWithoutLayerNeverRecomputesAndWoff2ForcesThePointBox) {
+  TOutlineBase free(nullptr);
+  AddRect(free.Elements(), 0, 0, 100, 100);
+  EXPECT_TRUE(SameRect(free.BoundingBox(), {0, 0, 0, 0}));
+  EXPECT_TRUE(free.BoundingBoxesOutdated());
+
+  TOutlineBase& o = Outline(A);
+  AddRect(o.Elements(), 10, 20, 30, 40);
+  EXPECT_TRUE(SameRect(o.BoundingBoxInk(), {10, 20, 30, 40}));
+  AddRect(o.Elements(), 0, 0, 500, 500);
+  o.WOFF2ForceBoundingBox(1, 2, 3, 4);
+  EXPECT_FALSE(o.BoundingBoxesOutdated());
+  EXPECT_FALSE(o.FlattenedBoundingBoxesOutdated());
+  EXPECT_TRUE(SameRect(o.BoundingBox(), {1, 2, 3, 4}));
+  EXPECT_TRUE(SameRect(o.BoundingBoxFlattened(), {1, 2, 3, 4}));
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), {1, 2, 3, 4}));
+  EXPECT_TRUE(SameRect(o.BoundingBoxOnFlattened(), {1, 2, 3, 4}));
+  EXPECT_TRUE(SameRect(o.BoundingBoxRevSlantedFlattened(), {1, 2, 3, 4}));
+  // The ink box keeps what it held.
+  EXPECT_TRUE(SameRect(o.BoundingBoxInk(), {10, 20, 30, 40}));
+}
+
+TEST_F(OutlineBaseTest, ClassifiesCountsAndSummarises) {
+  TOutlineBase& a = Outline(A);
+  EXPECT_EQ(a.GlyphType(), TGlyphType::gtEmpty);
+  EXPECT_TRUE(a.IsEmpty());
+  EXPECT_FALSE(a.HasOutlines());
+  EXPECT_EQ(a.GetStatusGlyphInfoBasic(), QStringLiteral("Empty"));
+
+  AddRect(a.Elements(), 0, 0, 100, 100);
+  AddQuadratic(a.Elements(), {{0, 0}, {10, 10, false}, {20, 0}, {30, 10, false}, {40, 0}, {50, 10, false}, {60, 0}});
+  EXPECT_EQ(a.GlyphType(), TGlyphType::gtSimple);
+  EXPECT_EQ(a.GetStatusGlyphInfoBasic(), QStringLiteral("2 contours, 11 nodes"));
+
+  TOutlineBase& b = Outline(B);
+  AddComponent(b.Elements(), A);
+  EXPECT_EQ(b.GlyphType(), TGlyphType::gtComposite);
+  EXPECT_EQ(b.GetStatusGlyphInfoBasic(), QStringLiteral("1 component"));
+  EXPECT_TRUE(b.HasOutlines());
+  EXPECT_EQ(b.NumberOfComponentDepth(), 1);
+  EXPECT_EQ(b.NumberOfCompositeContours(), 2);
+  EXPECT_EQ(b.NumberOfCompositePoints(), 11);
+  AddRect(b.Elements(), 0, 0, 10, 10);
+  EXPECT_EQ(b.GlyphType(), TGlyphType::gtHybrid);
+  EXPECT_TRUE(b.HasContours());
+  EXPECT_TRUE(b.HasComposites());
+  EXPECT_EQ(b.GetStatusGlyphInfoBasic(), QStringLiteral("1 component, 1 contour, 4 nodes"));
+
+  TOutlineBase& c = Outline(C);
+  AddComponent(c.Elements(), B);
+  AddComponent(c.Elements(), B, 100);
+  EXPECT_EQ(c.NumberOfComponentDepth(), 2);
+  EXPECT_EQ(c.GetStatusGlyphInfoBasic(), QStringLiteral("2 components"));
+  EXPECT_EQ(c.NumberOfCompositeContours(), 2 * (1 + 2));
+  EXPECT_EQ(c.NumberOfCompositePoints(), 2 * (4 + 11));
+
+  // A component of a glyph without outline gives nothing to draw.
+  TGlyphContainer* empty = F.AddGlyph(QStringLiteral("e"));
+  TGlyphContainer* d = F.AddGlyph(QStringLiteral("d"));
+  AddComponent(Outline(d).Elements(), empty);
+  EXPECT_FALSE(Outline(d).HasOutlines());
+}
+
+TEST_F(OutlineBaseTest, ValidationIsAllowedUpToTheLimitsInclusive) {
+  TOutlineBase& a = Outline(A);
+  for (int i = 0; i < 100; ++i) {
+    std::vector<TPt> pts;
+    for (int k = 0; k < 10; ++k) pts.push_back({double(k * 10), double(i * 10 + (k % 2))});
+    AddQuadratic(a.Elements(), pts);
+  }
+  ASSERT_EQ(a.NumberOfPoints(), 1000);
+  ASSERT_EQ(a.NumberOfContours(), 100);
+  EXPECT_TRUE(a.AllowValidation());
+  a.Elements().Items(0)->AsPath()->Contour().AddNewPointDouble(5, 5, true);
+  EXPECT_FALSE(a.AllowValidation());
+
+  TOutlineBase& b = Outline(B);
+  for (int i = 0; i < 25; ++i) AddComponent(b.Elements(), C);
+  EXPECT_TRUE(b.AllowValidation());
+  AddComponent(b.Elements(), C);
+  EXPECT_FALSE(b.AllowValidation());
+
+  // Through the components: 1000 own points are within the limit, and the
+  // composite count of a component's glyph counts as well.
+  TOutlineBase& c = Outline(C);
+  AddComponent(c.Elements(), A);
+  EXPECT_FALSE(c.AllowValidation());
+}
+
+TEST_F(OutlineBaseTest, MembersThatWouldMakeACycleAreRefusedAndACycleCountsAsUse) {
+  TOutlineBase& a = Outline(A);
+  EXPECT_FALSE(a.AddGlyphMember(A));
+  EXPECT_TRUE(a.Elements().IsEmpty());
+  TOutlineBase& b = Outline(B);
+  AddRect(b.Elements(), 0, 0, 10, 10);
+  EXPECT_TRUE(a.AddGlyphMember(B));
+  ASSERT_EQ(a.NumberOfComponentsElements(), 1);
+  EXPECT_EQ(a.Elements().Items(0)->AsComponent()->Component().GlyphIndexOrg, B->GlyphIndex());
+  // b may not take a: a uses b.
+  EXPECT_FALSE(b.AddGlyphMember(A));
+  EXPECT_EQ(b.NumberOfComponentsElements(), 0);
+
+  // A cycle made behind the checks' back still ends every walk.
+  AddComponent(b.Elements(), A);
+  EXPECT_TRUE(a.UsesGlyph(C->GlyphIndex()));
+  EXPECT_TRUE(b.UsesGlyph(A->GlyphIndex()));
+  EXPECT_FALSE(a.State().Contains(TOutlineState::osRecursiveCheck));
+  EXPECT_TRUE(a.HasOutlines());
+  EXPECT_GE(a.NumberOfComponentDepth(), 1);
+  EXPECT_GE(a.NumberOfCompositePoints(), 4);
+  EXPECT_TRUE(A->UsesGlyph(B->GlyphIndex()));
+  // The layer breaks such a cycle by clearing the outline.
+  F.Layer(B)->FixCompositeRecursion();
+  EXPECT_TRUE(b.Elements().IsEmpty());
+}
+
+TEST_F(OutlineBaseTest, DecomposingKeepsOrDropsTheInstructionBytes) {
+  TOutlineBase& a = Outline(A);
+  AddRect(a.Elements(), 0, 0, 100, 100);
+  TOutlineBase& b = Outline(B);
+  AddComponent(b.Elements(), A, 10, 0);
+  AddRect(b.Elements(), 0, 0, 5, 5);
+  TMemoryStream bytes(QByteArray("\x01\x02\x03", 3));
+  EXPECT_EQ(b.HintingDataCopyFrom(bytes, 0), 0);
+  EXPECT_EQ(bytes.Position(), 0);
+  EXPECT_EQ(b.HintingDataCopyFrom(bytes, 3), 3);
+  EXPECT_EQ(b.SizeOfInstructions(), 3);
+
+  TElementSelection none, out;
+  b.Decompose(none, out);
+  EXPECT_EQ(b.SizeOfInstructions(), 3);
+  EXPECT_EQ(b.GlyphType(), TGlyphType::gtHybrid);
+
+  TElementSelection first;
+  first.AddSelection(0);
+  b.Decompose(first, out);
+  EXPECT_EQ(b.SizeOfInstructions(), 0);
+  EXPECT_EQ(b.GlyphType(), TGlyphType::gtSimple);
+  ASSERT_EQ(out.Count(), 1);
+  EXPECT_EQ(out[0].ElementIndex, 0);
+  EXPECT_TRUE(SameRect(b.BoundingBox(), {0, 0, 110, 100}));
+
+  // DecomposeHybrids leaves a simple outline alone and decomposes a hybrid one.
+  b.DecomposeHybrids();
+  EXPECT_EQ(b.NumberOfContours(), 2);
+  TOutlineBase& c = Outline(C);
+  AddComponent(c.Elements(), A);
+  AddRect(c.Elements(), 0, 0, 5, 5);
+  c.DecomposeHybrids();
+  EXPECT_EQ(c.GlyphType(), TGlyphType::gtSimple);
+  EXPECT_EQ(c.NumberOfContours(), 2);
+}
+
+TEST_F(OutlineBaseTest, ConvertToSimpleTransformsReversesAndMasksFollowComponents) {
+  TOutlineBase& a = Outline(A);
+  AddRect(a.Elements(), 0, 0, 100, 100);
+  const TContourDirection own = ContourDirection(a.Elements().Items(0)->AsPath()->Contour());
+  TOutlineBase& b = Outline(B);
+  TOutlineComponent* component = AddComponent(b.Elements(), A, 50, 0);
+  component->Component().OppositeDirection = true;
+  component->SetMask(true);
+
+  TOutlineContours contours;
+  TCM shift = MatrixIdentity();
+  MatrixTranslate(shift, 0, 7);
+  b.ConvertToSimple(contours, shift, false);
+  ASSERT_EQ(contours.Count(), 1);
+  EXPECT_TRUE(SameRect(contours[0].CalculateVisualBoundingBox(), {50, 7, 150, 107}));
+  EXPECT_NE(ContourDirection(contours[0]), own);
+
+  TOutlineContours twice;
+  b.ConvertToSimple(twice, MatrixIdentity(), true);
+  EXPECT_EQ(ContourDirection(twice[0]), own);
+
+  TOutlineElements decomposed(nullptr);
+  component->CopyDecomposed(decomposed);
+  ASSERT_EQ(decomposed.Count(), 1);
+  EXPECT_TRUE(decomposed.Items(0)->Mask());
+  EXPECT_TRUE(SameRect(b.GlyphVisualBoundingBox(0), {50, 0, 150, 100}));
+  EXPECT_TRUE(SameRect(b.ElementVisualBoundingBox(0), {50, 0, 150, 100}));
+  EXPECT_THROW(b.GlyphVisualBoundingBox(1), EListError);
+  EXPECT_THROW(b.ElementVisualBoundingBox(1), EListError);
+}
+
+TEST_F(OutlineBaseTest, FlatteningLeavesComponentsOfSimpleGlyphsAndTheNewListSignals) {
+  TOutlineBase& a = Outline(A);
+  AddRect(a.Elements(), 0, 0, 100, 100);
+  TOutlineBase& b = Outline(B);
+  AddComponent(b.Elements(), A, 10, 0);
+  TOutlineBase& c = Outline(C);
+  AddComponent(c.Elements(), B, 5, 0);
+  AddRect(c.Elements(), 0, 0, 1, 1);
+
+  b.FlattenComponents();
+  EXPECT_EQ(b.Elements().Items(0)->AsComponent()->Component().offsetX, 10);
+
+  c.FlattenComponents();
+  ASSERT_EQ(c.Elements().Count(), 2);
+  const TCompositeMember& m = c.Elements().Items(0)->AsComponent()->Component();
+  EXPECT_EQ(m.Glyph(), A);
+  EXPECT_EQ(m.offsetX, 15);
+  EXPECT_EQ(c.NumberOfComponentDepth(), 1);
+  EXPECT_TRUE(SameRect(c.BoundingBox(), {0, 0, 115, 100}));
+  AddRect(c.Elements(), 0, 0, 200, 10);
+  EXPECT_TRUE(c.BoundingBoxesOutdated());
+  EXPECT_TRUE(SameRect(c.BoundingBox(), {0, 0, 200, 100}));
+}
+
+TEST_F(OutlineBaseTest, MovesScalesAndProbes) {
+  TOutlineBase& a = Outline(A);
+  AddRect(a.Elements(), 0, 0, 100, 100);
+  AddRect(a.Elements(), 200, 0, 300, 100);
+  a.MoveOutline(10, -5);
+  EXPECT_TRUE(SameRect(a.BoundingBox(), {10, -5, 310, 95}));
+  a.ScaleOutline(2);
+  EXPECT_TRUE(SameRect(a.BoundingBox(), {20, -10, 620, 190}));
+
+  TCoordinatePoint p{-1, -1};
+  EXPECT_TRUE(a.HasPointOnOutlineMostLeft(50, p));
+  EXPECT_NEAR(p.X, 20, 1e-6);
+  EXPECT_TRUE(a.HasPointOnOutlineMostRight(50, p));
+  EXPECT_NEAR(p.X, 620, 1e-6);
+  const TCoordinatePoint before{-1, -1};
+  p = before;
+  EXPECT_FALSE(a.HasPointOnOutlineMostLeft(5000, p));
+  EXPECT_EQ(p.X, before.X);
+  EXPECT_TRUE(a.HasPointOnOutlineMostTop(100, p));
+  EXPECT_NEAR(p.Y, 190, 1e-6);
+}
+
+TEST(OutlineBaseRealTest, FixtureGlyphsAsMasterLayersGiveTheFixtureBoxes) {
+  TLayerFont f;
+  for (const TFixtureGlyph& g : FixtureGlyphs()) {
+    SCOPED_TRACE(g.Name.toStdString());
+    TGlyphContainer* glyph = f.AddGlyph(g.Name);
+    TOutlineBase& o = f.Layer(glyph)->Outline();
+    for (const auto& points : g.Contours) o.Elements().AddPath(MakeFixtureContour(points));
+    EXPECT_TRUE(SameRect(o.BoundingBox(), g.ControlBox, 1e-6)) << RectText(o.BoundingBox());
+    // A stray one-point contour counts in the reference but draws no ink.
+    const bool stray = std::any_of(g.Contours.begin(), g.Contours.end(), [](const auto& c) { return c.size() == 1; });
+    if (stray)
+      EXPECT_TRUE(g.TightBox.Contains(o.BoundingBoxInk()));
+    else
+      EXPECT_TRUE(SameRect(o.BoundingBoxInk(), g.TightBox, 1e-6)) << RectText(o.BoundingBoxInk());
+    EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), o.BoundingBoxInk()));
+  }
+}
