@@ -664,3 +664,19 @@ TEST_F(Shaping, ExtendedGlyphInfoLines) {
   EXPECT_EQ(run->GetCurrent(), s->Items(1));
   EXPECT_EQ(run->ToText(), QStringLiteral("a\u0301"));
 }
+
+TEST_F(Shaping, MarkAfterAMultipleSubstitutionFindsTheFirstOutput) {
+  TScriptSegment* s = Segment({"a", "acute"});
+  s->SetShaperLookup(Staged());
+  s->StoreSubstitutionMultiple(0, nullptr, {G("b"), G("c")});
+  ASSERT_EQ(Names(*s), "b c acute");
+  TShaperLookupContext gpos = Staged();
+  gpos.Table = TShaperTable::sttGPOS;
+  EXPECT_EQ(FindPrevBaseGlyph(s->ShaperGlyphs(), gpos, 2, nullptr), 0);
+  // A two-glyph match that starts at b takes c as its second glyph.
+  std::vector<int32_t> positions;
+  int32_t end = 0, comps = 0;
+  ASSERT_TRUE(MatchInput(s->ShaperGlyphs(), Staged(), {}, 0, 2, nullptr, positions, end, comps));
+  EXPECT_EQ(positions, (std::vector<int32_t>{0, 1}));
+  EXPECT_EQ(comps, 1);  // the later output adds no component
+}
