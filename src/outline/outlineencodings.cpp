@@ -8,7 +8,9 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "geometry/geometry.composites.h"
+#include "geometry/geometry.contourlist.ops.h"
 #include "geometry/outlinecontours.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.glyphs.h"
 #include "outline/outlineelements.h"
 
@@ -526,6 +528,13 @@ void LoadHintingRecord(TMemoryStream& aInstructions, TStream& aStream) {
   TMemoryStream block;
   ReadSizedBlock(aStream, block);
   aInstructions.SetBytes(block.Bytes());
+}
+
+QString ToSvgPath(TOutlineBase& aOutline, bool aSingleLine, const QString& aFill) {
+  TOutlineContours contours;
+  aOutline.ConvertToSimple(contours);
+  SetAllBezierCurves(contours, TBezierCurve::bcCubicCFF, 1.0);
+  return contours.ToPath(aSingleLine, aFill);
 }
 
 }  // namespace qm::outlineencoding

@@ -7,6 +7,8 @@
 // The routines work on what an outline holds: its element list and its
 // instruction bytes. The outline object calls them; the boxes a record
 // carries are handed back for it to store.
+#include <QString>
+
 #include <cstdint>
 
 #include "fontdata/fontdata.geometry.h"
@@ -14,6 +16,7 @@
 
 namespace qm {
 
+class TOutlineBase;
 class TOutlineElements;
 
 namespace outlineencoding {
@@ -78,6 +81,10 @@ void LoadProjectRecord(TOutlineElements& aElements, TMemoryStream& aInstructions
 // The instruction bytes as a sized block.
 void SaveHintingRecord(const TMemoryStream& aInstructions, TStream& aStream);
 void LoadHintingRecord(TMemoryStream& aInstructions, TStream& aStream);
+
+// The outline as one SVG path element: simple contours as cubic curves
+// (tolerance 1).
+QString ToSvgPath(TOutlineBase& aOutline, bool aSingleLine, const QString& aFill);
 
 }  // namespace outlineencoding
 }  // namespace qm

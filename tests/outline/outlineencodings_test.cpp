@@ -10,6 +10,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/classes.streams.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineencodings.h"
 #include "outline/outlinetesthelpers.h"
 #include "support/testsupport.h"
@@ -610,4 +611,14 @@ TEST(GlyphRecordRealFonts, WrittenRecordsDecodeInFontToolsToTheSameGlyphs) {
         ADD_FAILURE() << name.toStdString() << " glyph " << g;
     EXPECT_EQ(mismatches, 0) << name.toStdString();
   }
+}
+
+TEST(OutlineSvgPath, QuadraticOutlineBecomesOneCubicPathElement) {
+  TOutlineBase outline(nullptr);
+  AddQuadratic(outline.Elements(), {{0, 0, true}, {50, 100, false}, {100, 0, true}});
+  // The control point (50, 100) becomes (33.3, 66.7) and (66.7, 66.7).
+  EXPECT_EQ(ToSvgPath(outline, true, QStringLiteral("fill=\"red\"")),
+            QStringLiteral("<path d=\"M0 0l100 0c-33 67-67 67-100 0 z\" fill=\"red\"/>"));
+  TOutlineBase empty(nullptr);
+  EXPECT_EQ(ToSvgPath(empty, true, QString()), QStringLiteral("<path d=\"\" />"));
 }
