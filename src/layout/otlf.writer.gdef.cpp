@@ -1,0 +1,108 @@
+#include "layout/otlf.writer.gdef.h"
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.classdef.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+void TGDEFOpenTypeFeatureSetWriter::SetGlyphClass(TOTClassDef& aClassDef, uint16_t aGlyphIndex, int32_t aClass) {
+  aClassDef.AddSingle(aClass, aGlyphIndex);
+}
+
+void TGDEFOpenTypeFeatureSetWriter::BuildGlyphClassDef(TOTClassDef& aClassDef) const {
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font) return;
+  for (int32_t i = 0; i < font->Count(); ++i) {
+    switch (font->Items(i)->OTTypeUsed()) {
+      case TGlyphOpenTypeType::gotBase: SetGlyphClass(aClassDef, uint16_t(i), 1); break;
+      case TGlyphOpenTypeType::gotLigature: SetGlyphClass(aClassDef, uint16_t(i), 2); break;
+      case TGlyphOpenTypeType::gotMark: SetGlyphClass(aClassDef, uint16_t(i), 3); break;
+      case TGlyphOpenTypeType::gotComponent: SetGlyphClass(aClassDef, uint16_t(i), 4); break;
+      default: break;
+    }
+  }
+}
+
+void TGDEFOpenTypeFeatureSetWriter::SaveGlyphClassDef(TStream& aStream) const {
+  TOTClassDef classDef;
+  BuildGlyphClassDef(classDef);
+  if (classDef.ClassCount() > 1) classDef.SaveToStream(aStream);
+}
+
+void TGDEFOpenTypeFeatureSetWriter::SaveMarkGlyphSets(TStream& aStream) const {
+  const TGlyphClassReferenceList& classes = fFeatureSet->FilterClasses();
+  const int32_t n = classes.Count();
+  if (n > 0xFFFF) throw EOTLFTableWriterException(QStringLiteral("Too many mark glyph sets (%1)").arg(n));
+  const int64_t start = aStream.Position();
+  for (int64_t k = 0; k < 4 + 4 * int64_t(n); ++k) WriteUInt8(aStream, 0);
+  std::vector<uint32_t> offsets;
+  offsets.reserve(size_t(n));
+  for (const TGlyphClass* c : classes) {
+    offsets.push_back(uint32_t(aStream.Position() - start));
+    TOpenTypeCoverageTable coverage;
+    c->BuildCoverageTable(coverage);
+    coverage.SaveToStream(aStream);
+  }
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(start);
+  WriteUInt16BE(aStream, 1);
+  WriteUInt16BE(aStream, uint16_t(n));
+  for (uint32_t offset : offsets) WriteUInt32BE(aStream, offset);
+  aStream.SetPosition(end);
+}
+
+uint16_t TGDEFOpenTypeFeatureSetWriter::HeaderOffset(int64_t aPosition, const char* aWhat) const {
+  const int64_t offset = aPosition - fStartPos;
+  if (offset > 0xFFFF)
+    throw EOTLFTableWriterException(
+        QStringLiteral("The GDEF %1 starts beyond a 16-bit offset (%2)").arg(QLatin1String(aWhat)).arg(offset));
+  return uint16_t(offset);
+}
+
+void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
+  fStartPos = aStream.Position();
+  const TItemVariationStore* store = fFeatureSet->ItemVariationStore();
+  const bool variable = store && !store->IsEmpty();
+  const uint16_t minor = variable ? 3 : fFeatureSet->FilterClasses().Count() > 0 ? 2 : 0;
+  const int32_t headerSize = minor == 3 ? 18 : minor == 2 ? 14 : 12;
+  for (int32_t k = 0; k < headerSize; ++k) WriteUInt8(aStream, 0);
+
+  uint16_t glyphClassDef = 0;
+  const int64_t classDefAt = aStream.Position();
+  SaveGlyphClassDef(aStream);
+  if (aStream.Position() > classDefAt) glyphClassDef = HeaderOffset(classDefAt, "GlyphClassDef");
+  uint16_t markGlyphSets = 0;
+  if (minor >= 2) {
+    markGlyphSets = HeaderOffset(aStream.Position(), "MarkGlyphSetsDef");
+    SaveMarkGlyphSets(aStream);
+  }
+  uint32_t varStore = 0;
+  if (minor == 3) {
+    varStore = uint32_t(aStream.Position() - fStartPos);
+    const TFontMasters* masters = fFeatureSet->FontMasters();
+    store->SaveToStream(aStream, masters ? masters->VariationAxes().Count() : 0);
+  }
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(fStartPos);
+  WriteUInt16BE(aStream, 1);
+  WriteUInt16BE(aStream, minor);
+  WriteUInt16BE(aStream, glyphClassDef);
+  WriteUInt16BE(aStream, 0);  // AttachList
+  WriteUInt16BE(aStream, 0);  // LigCaretList
+  WriteUInt16BE(aStream, 0);  // MarkAttachClassDef
+  if (minor >= 2) WriteUInt16BE(aStream, markGlyphSets);
+  if (minor == 3) WriteUInt32BE(aStream, varStore);
+  aStream.SetPosition(end);
+}
+
+}  // namespace qm
