@@ -347,6 +347,15 @@ void TGlyphAnchors::CollectMasters(const TGlyphContainer* aGlyph, std::vector<TF
   for (const auto& s : *list) s->AnchorsLayers().CollectMasters(aMasters);
 }
 
+void TGlyphAnchors::ValidateSelection(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer,
+                                      TAnchorSelection& aSelection) const {
+  for (int i = aSelection.Count() - 1; i >= 0; --i) {
+    const TAnchorSelectionItem item = aSelection.Items(i);
+    if (!TOTGPOSAnchor::IsValid(FindAnchor(aGlyph, item.AnchorClassIndex, item.Mark, item.ComponentIndex, aLayer)))
+      aSelection.Delete(i);
+  }
+}
+
 TVarAnchorSetList& TGlyphAnchors::ForceByGlyph(TGlyphContainer* aGlyph) {
   if (TAnchorContainer* c = ByGlyph(aGlyph)) return c->VarAnchorSetList();
   fItems.push_back(std::make_unique<TAnchorContainer>(this, aGlyph));
@@ -533,6 +542,29 @@ void TGlyphAnchors::Merge(const TGlyphAnchors& aSource) {
     } else {
       fItems.push_back(std::make_unique<TAnchorContainer>(this, glyph));
       fItems.back()->VarAnchorSetList().Assign(source->VarAnchorSetList());
+    }
+  }
+}
+
+void TGlyphAnchors::ImportMaster(TFontMaster* aDstMaster, const TGlyphAnchors& aSource,
+                                 const TFontMaster* aSrcMaster) {
+  if (!aDstMaster) return;
+  for (const auto& c : fItems)
+    for (const auto& s : c->VarAnchorSetList()) s->AnchorsLayers().ForceMaster(aDstMaster);
+  TFontContainer* font = FontContainer();
+  if (!font) return;
+  for (const auto& source : aSource.fItems) {
+    TGlyphContainer* glyph = nullptr;
+    if (!source->Glyph() || !font->GlyphByName(source->Glyph()->Name(), glyph) || !glyph) continue;
+    for (const auto& sourceSet : source->VarAnchorSetList()) {
+      TAnchorClass* target = ResolveClass(fClasses, sourceSet->AnchorClass);
+      if (!target) continue;
+      TOTGPOSAnchorList& anchors = ForceAnchorSet(glyph, target, sourceSet->Mark)->AnchorsLayers().ForceMaster(aDstMaster)->Anchors();
+      const TVarAnchorLayerPrimary* sourceLayer = aSrcMaster ? sourceSet->AnchorsLayers().FindByLayer(aSrcMaster) : nullptr;
+      if (sourceLayer)
+        anchors.Assign(sourceLayer->Anchors());
+      else
+        anchors.Clear();
     }
   }
 }

@@ -12,6 +12,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "geometry/geometry.selections.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "outline/anchorclasses.h"
@@ -181,6 +182,9 @@ class TGlyphAnchors : public TObjectEx {
   // Glyphs with a mark set of the class, in container order, each once.
   void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList) const;
   void CollectMasters(const TGlyphContainer* aGlyph, std::vector<TFontMaster*>& aMasters) const;
+  // Drops, from the last to the first, the glyph's selected anchors that are
+  // missing or NULL on aLayer.
+  void ValidateSelection(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer, TAnchorSelection& aSelection) const;
 
   // Creation: what is missing is made, nothing is duplicated.
   TVarAnchorSetList& ForceByGlyph(TGlyphContainer* aGlyph);
@@ -223,6 +227,10 @@ class TGlyphAnchors : public TObjectEx {
   // an index error.
   void Assign(const TGlyphAnchors& aSource);
   void Merge(const TGlyphAnchors& aSource);
+  // Master aSrcMaster of another font's anchors into aDstMaster, glyphs
+  // matched by name. A source set without a layer of aSrcMaster gives an
+  // empty layer (anchors between masters are not interpolated here).
+  void ImportMaster(TFontMaster* aDstMaster, const TGlyphAnchors& aSource, const TFontMaster* aSrcMaster);
 
   // Streams.
   void SaveToProjectStream(TStream& aStream) const;

@@ -624,3 +624,42 @@ TEST(AnchorManager, RefusedBlocksLeaveTheGlyphAnchorsUntouched) {
   EXPECT_THROW(TAnchorManager(doc.Anchors).LoadFromStream(hugeCount), EReadError);
   EXPECT_EQ(doc.Anchors.Count(), 0);
 }
+
+TEST(GlyphAnchors, ValidateSelectionDropsMissingAndEmptyAnchors) {
+  TAnchorDocument doc;
+  TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
+  doc.Anchors.ForceAnchor(doc.Glyph(1), top, false, 1, nullptr);
+  TAnchorSelection selection;
+  selection.AddSelection(0, false, 1);  // valid
+  selection.AddSelection(0, false, 0);  // NULL slot
+  selection.AddSelection(0, true, 0);   // no mark set
+  selection.AddSelection(4, false, 0);  // no such class
+  doc.Anchors.ValidateSelection(doc.Glyph(1), nullptr, selection);
+  ASSERT_EQ(selection.Count(), 1);
+  EXPECT_EQ(selection.Items(0).ComponentIndex, 1);
+}
+
+TEST(GlyphAnchors, ImportMasterCopiesOneMasterByGlyphName) {
+  TAnchorDocument source, target;
+  TFontMaster* sourceBold = source.Bold();
+  TFontMaster* targetBold = target.Bold();
+  TAnchorClass* top = source.Classes.CreateClass(QStringLiteral("top"));
+  source.Anchors.ForceAnchor(source.Glyph(2), top, false, 0, sourceBold)->XCoord = 40;
+  source.Anchors.ForceAnchor(source.Glyph(2), top, false, 0, nullptr)->XCoord = 10;
+  source.Anchors.ForceExit(source.Glyph(3), nullptr)->XCoord = 5;  // no bold layer
+  target.Glyph(2)->SetName(QStringLiteral("renamed"));
+  target.Glyph(4)->SetName(QStringLiteral("g2"));
+  TAnchorClass* other = target.Classes.CreateClass(QStringLiteral("other"));
+  target.Anchors.ForceAnchor(target.Glyph(0), other, true, 0, nullptr);
+  target.Anchors.ImportMaster(targetBold, source.Anchors, sourceBold);
+  TAnchorClass* targetTop = target.Classes.FindClass(QStringLiteral("top"));
+  ASSERT_NE(targetTop, nullptr);
+  EXPECT_EQ(target.Anchors.FindAnchor(target.Glyph(4), targetTop, false, 0, targetBold)->XCoord, 40);
+  EXPECT_EQ(target.Anchors.FindAnchor(target.Glyph(4), targetTop, false, 0, nullptr), nullptr);
+  EXPECT_EQ(target.Anchors.FindAnchorSet(target.Glyph(2), targetTop, false), nullptr);
+  // Every existing set got a layer of the destination master.
+  EXPECT_NE(target.Anchors.FindAnchorSetMark(target.Glyph(0), other)->AnchorsLayers().FindByLayer(targetBold),
+            nullptr);
+  ASSERT_NE(target.Anchors.FindAnchorSetExit(target.Glyph(3)), nullptr);
+  EXPECT_EQ(target.Anchors.FindExit(target.Glyph(3), targetBold), nullptr);
+}
