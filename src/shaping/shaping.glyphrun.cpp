@@ -1,5 +1,6 @@
 #include "shaping/shaping.glyphrun.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/fontcontainer.h"
@@ -13,6 +14,10 @@
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gpos.values.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -42,6 +47,13 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
     fOriginalGeneralCategory = fUnicodeMapping->GeneralCategory;
   }
   if (fGlyph) fOrgOTTypeUsed = fGlyph->OTTypeUsed();
+  SetGlyph(fGlyph);
+  if (const TGlyphLayerNew* layer = Layer()) {
+    const TOutlineMetrics& m = layer->Metrics();
+    fXPlacementVal = -int32_t(std::nearbyint(m.HorizontalOffset()));
+    fLeftSideBearing = m.IntValueLSB();
+    fAdvanceWidth = m.IntValueAW();
+  }
   if (ArabicDataLoaded()) {
     fJoiningType = aOriginalCodepoint >= 0 ? ArabicShapingEntries->GetArabicShapingEntry(uint32_t(aOriginalCodepoint))
                                            : TOpenTypeJoiningTypes::OTJTUndefined;
@@ -64,6 +76,50 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
   fJoiningType = aOrg->fJoiningType;
   fBidiClass = aOrg->fBidiClass;
   fShaperState = aOrg->fShaperState;
+}
+
+TGlyphPositioning::TGlyphPositioning() = default;
+TGlyphPositioning::~TGlyphPositioning() = default;
+
+void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
+  fInstanceObject.reset();
+  fGlyph = aGlyph;
+  if (!fGlyph || fGlyph->Layers().Count() == 0) return;
+  TScriptSegment* segment = fScriptSegment;
+  const TBaseLayer* layer = segment ? segment->LayerInstance().Layer() : nullptr;
+  fInstanceObject = fGlyph->Layers().InstanceNeededEx(layer);
+}
+
+TGlyphLayerNew* TGlyphPositioning::Layer() const { return fInstanceObject ? &fInstanceObject->Layer() : nullptr; }
+
+bool TGlyphPositioning::HasOutlines() const {
+  TGlyphLayerNew* layer = Layer();
+  return layer && layer->Outline().HasOutlines();
+}
+
+const TDoubleRect& TGlyphPositioning::RetrieveBoundingBox() {
+  if (fBoundingBoxRetrieved) return fOutlineBoundingBox;
+  TDoubleRect bb;
+  if (TGlyphLayerNew* layer = Layer()) bb = layer->BoundingBoxByMode(fGlyphDrawMode);
+  fOutlineBoundingBox.Left = fLeft + bb.Left * fScale;
+  fOutlineBoundingBox.Right = fLeft + bb.Right * fScale;
+  fOutlineBoundingBox.Top = fBase - bb.Top * fScale;
+  fOutlineBoundingBox.Bottom = fBase - bb.Bottom * fScale;
+  fBoundingBoxRetrieved = true;
+  return fOutlineBoundingBox;
+}
+
+bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
+  RetrieveBoundingBox();
+  if (!InBoundingBox(aPos)) return false;
+  if (!aPrecise) return true;
+  TGlyphLayerNew* layer = Layer();
+  if (!layer || fScale == 0) return false;
+  // Into font units relative to the glyph's origin.
+  TCoordinatePoint p;
+  p.X = aPos.X - fLeft / fScale;
+  p.Y = fBase / fScale - aPos.Y;
+  return layer->OutlineAtPos(p);
 }
 
 TGlyphOpenTypeType TGlyphPositioning::OrgOTTypeUsed() const {
@@ -175,6 +231,7 @@ int32_t TGlyphPositioning::TotalBaseWidth() const { return ActsAsMark() ? 0 : Ad
 bool TGlyphPositioning::InBoundingBox(const TPointF& aPos) const {
   const double x = aPos.X * fScale, y = aPos.Y * fScale;
   const TDoubleRect& box = fOutlineBoundingBox;
+  // The box's top is the larger pixel y: the font's y axis points up.
   return box.Left <= x && x <= box.Right && box.Bottom <= y && y <= box.Top;
 }
 
@@ -184,9 +241,12 @@ bool TGlyphPositioning::InCell(const TPointF& aPos) const {
 }
 
 bool TGlyphPositioning::GlyphInRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) const {
+  // The drawn box keeps the font's y order (its top is the larger pixel y),
+  // so its vertical extent is normalised before the strict overlap test.
   const TDoubleRect& box = fOutlineBoundingBox;
-  const double left = std::nearbyint(box.Left), top = std::nearbyint(box.Top);
-  const double right = std::nearbyint(box.Right), bottom = std::nearbyint(box.Bottom);
+  const double left = std::nearbyint(box.Left), right = std::nearbyint(box.Right);
+  const double top = std::nearbyint(std::min(box.Top, box.Bottom));
+  const double bottom = std::nearbyint(std::max(box.Top, box.Bottom));
   return aLeft < right && aRight > left && aTop < bottom && aBottom > top;
 }
 
@@ -646,6 +706,24 @@ QString TScriptSegment::ToText() const {
   QString text;
   for (const auto& p : fItems) text += p->ToText();
   return text;
+}
+
+TGlyphPositioning* TScriptSegment::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
+  for (auto& p : fItems)
+    if (p->HasOutlines() && p->ActsAsMark() && p->GlyphAtPos(aPos, aPrecise)) return p.get();
+  for (auto& p : fItems)
+    if (p->HasOutlines() && !p->ActsAsMark() && p->GlyphAtPos(aPos, aPrecise)) return p.get();
+  for (auto& p : fItems)
+    if (!p->HasOutlines() && p->InCell(aPos)) return p.get();
+  return nullptr;
+}
+
+void TScriptSegment::AddGlyphsInRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom,
+                                     TGlyphPositioningList& aList) {
+  for (auto& p : fItems) {
+    p->RetrieveBoundingBox();
+    if (p->GlyphInRect(aLeft, aTop, aRight, aBottom)) aList.Add(p.get());
+  }
 }
 
 TGlyphPositioning* TScriptSegment::GetCurrent() const {

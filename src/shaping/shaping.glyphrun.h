@@ -30,6 +30,8 @@ class TGlyphClassReferenceList;
 class TGlyphContainer;
 class TGlyphRun;
 class TGSUBSimpleItem;
+class TGlyphLayerNew;
+class TLayerInstance;
 class TOTGPOSAnchor;
 class TOTGPOSValue;
 class TScriptSegment;
@@ -42,13 +44,13 @@ class TGlyphPositioning : public TObjectEx {
 
  public:
   // A bare record (no segment, no glyph).
-  TGlyphPositioning() = default;
+  TGlyphPositioning();
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
                     int32_t aOriginalCodepoint);
   // Replaces or joins aOrg: its smart character, category, joining type,
   // bidi class and shaper state; the new glyph's preferred code point.
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
-  ~TGlyphPositioning() override = default;
+  ~TGlyphPositioning() override;
   TGlyphPositioning(const TGlyphPositioning&) = delete;
   TGlyphPositioning& operator=(const TGlyphPositioning&) = delete;
 
@@ -81,7 +83,10 @@ class TGlyphPositioning : public TObjectEx {
   QString GlyphType() const;
   TShaperGlyphClass ShaperGlyphClass() const;
   void SetSmartCharDestination(TGlyphPositioning* aGlyphPositioning);
-  void SetGlyph(TGlyphContainer* aGlyph) { fGlyph = aGlyph; }
+  // Takes the glyph and its layer instance for the segment's layer.
+  void SetGlyph(TGlyphContainer* aGlyph);
+  // The glyph's layer at the segment's layer; nil when the glyph has none.
+  TGlyphLayerNew* Layer() const;
 
   // Shaper state forwarders.
   TShaperGlyphState& ShaperState() { return fShaperState; }
@@ -120,6 +125,11 @@ class TGlyphPositioning : public TObjectEx {
   void Offset(double aX, double aY) { Scroll(aX, aY); }
   int32_t TotalBaseWidth() const;
 
+  // The drawn box in pixels, computed once until the layout clears it.
+  const TDoubleRect& RetrieveBoundingBox();
+  // aPos: pixels divided by the run's scale. Precise tests ask the outline.
+  bool GlyphAtPos(const TPointF& aPos, bool aPrecise);
+  bool HasOutlines() const;
   // Hit tests on the cached drawn box (pixels) and the line cell.
   bool InBoundingBox(const TPointF& aPos) const;
   bool InCell(const TPointF& aPos) const;
@@ -138,8 +148,10 @@ class TGlyphPositioning : public TObjectEx {
   // when a character became several glyphs (not owned).
   TSmartChar* fSmartChar = nullptr;
   int32_t fOriginalCodepoint = -1;
+  std::unique_ptr<TLayerInstance> fInstanceObject;
   bool fIsCurrent = false;
   double fScale = 0;
+  TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode(0);
   const TUnicodeMapping* fUnicodeMapping = nullptr;
   TBidiClass fBidiClass = TBidiClass::bcUnknown;
   TOpenTypeJoiningTypes fJoiningType = TOpenTypeJoiningTypes::OTJTUndefined;
@@ -331,6 +343,9 @@ class TScriptSegment {
 
   QString ToText() const;
   TGlyphPositioning* GetCurrent() const;
+  // Marks first, then glyphs with outlines, then the cells of the others.
+  TGlyphPositioning* GlyphAtPos(const TPointF& aPos, bool aPrecise);
+  void AddGlyphsInRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom, TGlyphPositioningList& aList);
 
  private:
   friend class TGlyphRun;

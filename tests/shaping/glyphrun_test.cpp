@@ -11,7 +11,11 @@
 #include "foundation/utils.garbagecollector.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.values.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
+#include "variations/variations.masters.h"
 #include "variations/variations.layers.h"
 #include "support/testsupport.h"
 
@@ -679,4 +683,51 @@ TEST_F(Shaping, MarkAfterAMultipleSubstitutionFindsTheFirstOutput) {
   ASSERT_TRUE(MatchInput(s->ShaperGlyphs(), Staged(), {}, 0, 2, nullptr, positions, end, comps));
   EXPECT_EQ(positions, (std::vector<int32_t>{0, 1}));
   EXPECT_EQ(comps, 1);  // the later output adds no component
+}
+
+TEST_F(Shaping, RecordsMeasureAndHitTestThroughTheirLayers) {
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  doc.LayerInstance().SetLayer(master);
+  for (const char* name : {"a", "acute"})
+    G(name)->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+  TScriptSegment* s = Segment({"a", "acute", "b"});
+  TGlyphPositioning* a = s->Items(0);
+  TGlyphPositioning* mark = s->Items(1);
+  TGlyphPositioning* b = s->Items(2);
+  ASSERT_NE(a->Layer(), nullptr);
+  EXPECT_EQ(b->Layer(), nullptr);  // b has no layers
+  EXPECT_EQ(a->AdvanceWidth(), a->Layer()->Metrics().IntValueAW());
+  EXPECT_GT(a->AdvanceWidth(), 0);
+  EXPECT_EQ(a->LeftSideBearing(), 50);
+  EXPECT_EQ(mark->AdvanceWidth(), 0);
+
+  // Laid out by hand: all three at the same place, 1 pixel per unit.
+  for (int i = 0; i < s->Count(); ++i) {
+    TGlyphPositioning* p = s->Items(i);
+    p->fScale = 1;
+    p->fLeft = 0;
+    p->fRight = 500;
+    p->fBase = 1000;
+    p->fTop = 0;
+    p->fBottom = 1200;
+  }
+  const TDoubleRect bb = a->Layer()->BoundingBoxByMode(a->fGlyphDrawMode);
+  const float midY = float(1000 - (bb.Top + bb.Bottom) / 2);
+  const TPointF counter{float((bb.Left + bb.Right) / 2), midY};
+  const TPointF stroke{float(bb.Left + 10), midY};
+  EXPECT_EQ(s->GlyphAtPos(counter, false), mark);  // marks before the bases under them
+  EXPECT_TRUE(a->GlyphAtPos(counter, false));
+  EXPECT_TRUE(a->GlyphAtPos(stroke, true));  // in font units relative to the glyph's origin
+  const TPointF left{float(bb.Left - 5), midY};
+  EXPECT_FALSE(a->GlyphAtPos(left, false));
+  a->fLeft = -20;  // moved left: the same pixel now lies on the glyph
+  a->fBoundingBoxRetrieved = false;
+  EXPECT_TRUE(a->GlyphAtPos(left, true));
+  a->fLeft = 0;
+  a->fBoundingBoxRetrieved = false;
+  EXPECT_EQ(s->GlyphAtPos(TPointF{480, 1100}, false), b);  // outside every box: the cell of b
+  TGlyphPositioningList inRect;
+  s->AddGlyphsInRect(int32_t(bb.Left) + 5, 990 - int32_t(bb.Bottom), int32_t(bb.Left) + 20,
+                     1010 - int32_t(bb.Bottom), inRect);
+  EXPECT_EQ(inRect.Count(), 2);  // a and the mark meet the rectangle across their top edge
 }
