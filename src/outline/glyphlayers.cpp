@@ -5,6 +5,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -16,6 +17,12 @@ void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingB
   if (aInvalidateBoundingBoxes)
     for (const auto& layer : layers) layer->Outline().Changed();
   for (int i = 0; i < layers.Count(); ++i) layers[i]->Metrics().UpdateLinkedMetrics();
+}
+
+void CollectGlyphMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aList) {
+  for (const auto& layer : aGlyph.Layers())
+    if (auto* master = dynamic_cast<TGlyphLayerMaster*>(layer.get()))
+      if (master->Master()) aList.AddUnique(master->Master());
 }
 
 void MoveCompositeMembers(TFontContainer& aFont, TGlyphContainer* aGlyph, double aDelta) {
@@ -424,6 +431,13 @@ bool TGlyphLayers::SameTagColor(TAlphaColor& aColor) const {
     if (tag.TagType() == TTagType::ttNone || tag.TagColor() != aColor) return false;
   }
   return true;
+}
+
+bool TGlyphLayers::NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) {
+  aMasters.Clear();
+  for (const auto& layer : fItems)
+    if (layer->Outline().NeedsSimplification(aMasters, aAllMembers)) return true;
+  return false;
 }
 
 bool TGlyphLayers::UsesGlyph(int aGlyphIndex) const {

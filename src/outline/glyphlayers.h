@@ -20,12 +20,15 @@ namespace qm {
 class TBaseLayer;
 class TFontContainer;
 class TFontMaster;
+class TFontMasterReferenceList;
 class TGlyphContainer;
 
 // The glyph's expression-bound metrics on every layer, once per update pass
 // (the glyph's gsProcessedLinkedMetrics state ends reference cycles); with
 // aInvalidateBoundingBoxes every layer's outline is signalled first.
 void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes);
+// Adds the master of each of the glyph's master layers once.
+void CollectGlyphMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aList);
 // Moves by aDelta in x the components that place aGlyph, in every glyph of
 // the font, so composites keep their look after aGlyph's outline moved.
 void MoveCompositeMembers(TFontContainer& aFont, TGlyphContainer* aGlyph, double aDelta);
@@ -118,6 +121,8 @@ class TGlyphLayers : public TObjectEx {
   bool HasTags() const;
   bool SameTagColor(TAlphaColor& aColor) const;
   bool UsesGlyph(int aGlyphIndex) const;
+  // Clears aMasters, then asks layer by layer until one answers true.
+  bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers);
 
  private:
   // Fills the layer by interpolation; raises until the interpolator exists.

@@ -352,6 +352,25 @@ bool TOutlineBase::AddGlyphMember(TGlyphContainer* aGlyph) {
   return true;
 }
 
+void TOutlineBase::CollectMasters(TFontMasterReferenceList& aFontMasters) {
+  const TOutlineComponents& components = fElements->OutlineComponents();
+  for (int i = 0; i < components.Count(); ++i)
+    if (const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(components[i]->Glyph()))
+      CollectGlyphMasters(*glyph, aFontMasters);
+}
+
+bool TOutlineBase::NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers) {
+  bool result = false;
+  const TOutlineComponents& components = fElements->OutlineComponents();
+  for (int i = 0; i < components.Count(); ++i) {
+    const TGlyphContainer* glyph = dynamic_cast<const TGlyphContainer*>(components[i]->Glyph());
+    if (!glyph || (!aAllMembers && !glyph->HasState(TGlyphContainerState::gsDeletePending))) continue;
+    CollectGlyphMasters(*glyph, aMasters);
+    result = true;
+  }
+  return result;
+}
+
 bool TOutlineBase::HasComponentsMarkedForDeletion() {
   const TOutlineComponents& components = fElements->OutlineComponents();
   for (int i = 0; i < components.Count(); ++i) {

@@ -28,6 +28,7 @@ class TBaseLayer;
 class TContour;
 class TCoordinateList;
 class TFontContainer;
+class TFontMasterReferenceList;
 
 // The font's italic angle in degrees at a design-space layer (the default
 // master's without one); 0 without a font.
@@ -131,6 +132,11 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   bool UsesGlyph(int aGlyphIndex);
   // Appends a component of aGlyph unless it would make a cycle.
   bool AddGlyphMember(TGlyphContainer* aGlyph);
+  // Adds the masters of the master layers of every component's glyph.
+  void CollectMasters(TFontMasterReferenceList& aFontMasters);
+  // True when a component's glyph is marked for deletion (or, with
+  // aAllMembers, when there is any component); those glyphs' masters join aMasters.
+  bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers);
   bool HasComponentsMarkedForDeletion();
   void DecomposeComponentsMarkedForDeletion();
   TInterpolationIssues Compatible(TOutlineBase& aOutline) { return fElements->Compatible(*aOutline.fElements); }

@@ -7,6 +7,7 @@
 #include "fontdata/utils.unicode.names.h"
 #include "outline/layertesthelpers.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.masterrefs.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -350,4 +351,39 @@ TEST_F(GlyphLayersTest, SelectionSummariesAndOrderStates) {
   o = layer->GetElementOrderStates();
   EXPECT_TRUE(o.HasSelection && o.CanAlign);
   EXPECT_FALSE(o.CanBringToFront || o.CanSendToBack || o.CanDistribute);
+}
+
+TEST_F(GlyphLayersTest, SimplificationCollectsTheMastersOfMarkedMembersUpToTheFirstLayerThatNeedsIt) {
+  TLayerFont f(1000, 3);
+  TGlyphContainer* a = f.AddGlyph(QStringLiteral("a"));
+  TGlyphContainer* b = f.AddGlyph(QStringLiteral("b"));
+  f.Layer(a, 0);
+  f.Layer(a, 1);
+  f.Layer(b, 1);
+  f.Layer(b, 2);
+  TGlyphContainer* c = f.AddGlyph(QStringLiteral("c"));
+  AddComponent(f.Layer(c, 0)->Outline().Elements(), a);
+  AddComponent(f.Layer(c, 1)->Outline().Elements(), b);
+  TFontMasterReferenceList masters;
+  EXPECT_FALSE(c->Layers().NeedsSimplification(masters, false));
+  EXPECT_TRUE(masters.IsEmpty());
+  EXPECT_TRUE(c->Layers().NeedsSimplification(masters, true));
+  ASSERT_EQ(masters.Count(), 2);  // only the first layer was asked
+  EXPECT_TRUE(masters.Contains(f.Master(0)));
+  EXPECT_TRUE(masters.Contains(f.Master(1)));
+
+  f.Font.BeginUpdate();
+  b->MarkForDeletion();
+  EXPECT_TRUE(c->Layers().NeedsSimplification(masters, false));
+  ASSERT_EQ(masters.Count(), 2);
+  EXPECT_TRUE(masters.Contains(f.Master(1)));
+  EXPECT_TRUE(masters.Contains(f.Master(2)));
+  EXPECT_TRUE(c->Layers().HasComponentsMarkedForDeletion());
+  f.Layer(c, 1)->DecomposeComponentsMarkedForDeletion();
+  EXPECT_FALSE(c->Layers().HasComponentsMarkedForDeletion());
+  f.Font.EndUpdate();
+
+  TFontMasterReferenceList all;
+  f.Layer(c, 0)->Outline().CollectMasters(all);
+  EXPECT_EQ(all.Count(), 2);
 }
