@@ -226,6 +226,31 @@ QString TOTLFDebugFeature::DisplayName() const {
   return fSourceFeature.NameOr(QStringLiteral("Feature"));
 }
 
+namespace {
+
+void CheckFeatureTag(TOTLFDebugActions& aNode, const TOTLFDebugRef& aFeature) {
+  if (!aFeature.Object) return;
+  const TOpenTypeFeatureTagRec tag{aFeature.Tag};
+  if (!IsKnownFeatureTag(tag))
+    aNode.StoreInformation(Format(QStringLiteral("Feature with tag %s is unknown"), {FeatureTagToString(tag)}),
+                           TOTLFDebugMessageType::dmtWarning);
+  else if (IsDeprecatedFeatureTag(tag))
+    aNode.StoreInformation(Format(QStringLiteral("Feature with tag %s is deprecated"), {FeatureTagToString(tag)}),
+                           TOTLFDebugMessageType::dmtWarning);
+}
+
+}  // namespace
+
+void TOTLFDebugFeature::SetSourceFeature(const TOTLFDebugRef& aFeature) {
+  fSourceFeature = aFeature;
+  CheckFeatureTag(*this, aFeature);
+}
+
+void TOTLFDebugFeature::SetTargetFeature(const TOTLFDebugRef& aFeature) {
+  fTargetFeature = aFeature;
+  CheckFeatureTag(*this, aFeature);
+}
+
 TOTLFDebugLookup* TOTLFDebugFeature::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
   return Append(std::make_unique<TOTLFDebugLookup>(fRoot, this, aLookup, aSequence));
 }
@@ -269,6 +294,9 @@ void TOTLFDebugData::StoreScriptLanguage(const TOTLFDebugRef& aScript, const TOT
   if (aScript.Object && !IsKnownScriptTag(TOpenTypeScriptTag::FromSignature(aScript.Tag)))
     StoreWarning(Format(QStringLiteral("Script with tag %s is unknown"),
                         {ScriptTagText(TOpenTypeScriptTag::FromSignature(aScript.Tag))}));
+  const TOpenTypeLanguageTag language{aLanguage.Tag};
+  if (aLanguage.Object && !(language == DefaultLanguageTag) && !IsKnownLanguageTag(language))
+    StoreWarning(Format(QStringLiteral("Language with tag %s is unknown"), {LanguageTagToString(language)}));
 }
 
 void TOTLFDebugData::StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOTLFDebugRef& aTargetFeature) {
@@ -437,7 +465,9 @@ void TOTLFDebugData::StoreVariationSubstitution(const TOTLFDebugRef& aFeatureFro
   if (fLastVariation) fLastVariation->StoreSubstitution(aFeatureFrom, aFeatureTo);
 }
 
-uint32_t TOTLFDebugData::GetLastFeatureTag() const { return fLastFeature ? fLastFeature->SourceFeature().Tag : 0; }
+TOpenTypeFeatureTagRec TOTLFDebugData::GetLastFeatureTag() const {
+  return TOpenTypeFeatureTagRec{fLastFeature ? fLastFeature->SourceFeature().Tag : 0};
+}
 
 bool TOTLFDebugActionList::Involve(const TOTLFDebugBase* aNode) const {
   if (!aNode) return false;

@@ -12,6 +12,7 @@
 
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/utils.exceptions.h"
+#include "layout/otspec.features.h"
 
 namespace qm {
 
@@ -24,7 +25,8 @@ enum class TOTLFDebugMessageType : uint8_t { dmtPlain, dmtInfo, dmtHint, dmtWarn
 enum class TBreakPointState : uint8_t { bpsNone, bpsProcessed, bpsAtBreakPoint, bpsIgnored };
 
 // A layout-model object the trace names (a feature, script, language,
-// lookup, subtable, rule or variation) with the tag it stands for.
+// lookup, subtable, rule or variation) with the tag it stands for (a tag's
+// signature: first character in the low byte).
 struct TOTLFDebugRef {
   const TAbstractFeatureSetObject* Object = nullptr;  // not owned
   uint32_t Tag = 0;
@@ -266,8 +268,9 @@ class TOTLFDebugFeature : public TOTLFDebugActions {
   using TOTLFDebugActions::TOTLFDebugActions;
   const TOTLFDebugRef& SourceFeature() const { return fSourceFeature; }
   const TOTLFDebugRef& TargetFeature() const { return fTargetFeature; }
-  void SetSourceFeature(const TOTLFDebugRef& aFeature) { fSourceFeature = aFeature; }
-  void SetTargetFeature(const TOTLFDebugRef& aFeature) { fTargetFeature = aFeature; }
+  // A set feature whose tag is not registered, or deprecated, is warned about.
+  void SetSourceFeature(const TOTLFDebugRef& aFeature);
+  void SetTargetFeature(const TOTLFDebugRef& aFeature);
   QString DisplayName() const override;
   TOTLFDebugLookup* StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
 
@@ -344,7 +347,7 @@ class TOTLFDebugData : public TOTLFDebugActions {
   TOTLFDebugGeneric* StoreShaperStep(const QString& aDisplayName);
   void StoreVariation(const TOTLFDebugRef& aVariation, const QString& aConditions);
   void StoreVariationSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo);
-  uint32_t GetLastFeatureTag() const;
+  TOpenTypeFeatureTagRec GetLastFeatureTag() const;
 
   QString DisplayName() const override;
   // Where message lines go.

@@ -394,18 +394,13 @@ void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
 
 namespace {
 
-constexpr uint32_t FeatureTag(const char (&aText)[5]) {
-  return (uint32_t(uint8_t(aText[0])) << 24) | (uint32_t(uint8_t(aText[1])) << 16) |
-         (uint32_t(uint8_t(aText[2])) << 8) | uint32_t(uint8_t(aText[3]));
-}
-
 bool IsLetter(TGeneralCategory aCategory) {
   return aCategory >= TGeneralCategory::gcUppercaseLetter && aCategory <= TGeneralCategory::gcOtherLetter;
 }
 
 }  // namespace
 
-bool TScriptSegment::DoProcess(uint32_t aFeatureTag, int32_t aIndex) const {
+bool TScriptSegment::DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const {
   int32_t form;
   if (aFeatureTag == FeatureTag("isol"))
     form = 2;
@@ -433,6 +428,12 @@ bool TScriptSegment::DoProcess(uint32_t aFeatureTag, int32_t aIndex) const {
   if (fBidiClass == TBidiClass::bcRightToLeft || fBidiClass == TBidiClass::bcArabicLetter)
     return ArabicJoiningForm(aIndex) == form;
   return true;
+}
+
+void TScriptSegment::OverrideFeatureSettings(TOpenTypeFeatureTagRecList& aFeatureTags) const {
+  if (fClearCurrentFeatureTags) aFeatureTags.Clear();
+  aFeatureTags.DoInclude(fFeatureTagsInclude);
+  aFeatureTags.DoExclude(fFeatureTagsExclude);
 }
 
 int32_t TScriptSegment::ArabicJoiningForm(int32_t aIndex) const {

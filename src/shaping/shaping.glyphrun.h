@@ -15,6 +15,7 @@
 #include "fontdata/types.mapping.h"
 #include "foundation/utils.exceptions.h"
 #include "fontdata/fontdata.geometry.h"
+#include "layout/otspec.features.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.shaper.h"
 
@@ -278,7 +279,16 @@ class TScriptSegment {
   int32_t LigatureIndex() const { return fLigatureIndex; }
 
   // Whether the run loop applies a lookup of that feature at the glyph.
-  bool DoProcess(uint32_t aFeatureTag, int32_t aIndex) const;
+  bool DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const;
+  // Feature settings of the segment's text applied to the pass's list: the
+  // list is emptied when asked, then the includes added, the excludes removed.
+  void OverrideFeatureSettings(TOpenTypeFeatureTagRecList& aFeatureTags) const;
+  bool ClearCurrentFeatureTags() const { return fClearCurrentFeatureTags; }
+  void SetClearCurrentFeatureTags(bool aValue) { fClearCurrentFeatureTags = aValue; }
+  TOpenTypeFeatureTagRecList& FeatureTagsInclude() { return fFeatureTagsInclude; }
+  TOpenTypeFeatureTagRecList& FeatureTagsExclude() { return fFeatureTagsExclude; }
+  bool FeatureTagsOnly() const { return fFeatureTagsOnly; }
+  void SetFeatureTagsOnly(bool aValue) { fFeatureTagsOnly = aValue; }
   // 0 none, 1 non-joining, 2 isolated, 3 initial, 4 medial, 5 final.
   int32_t ArabicJoiningForm(int32_t aIndex) const;
 
@@ -367,6 +377,10 @@ class TScriptSegment {
   TShaperLookupContext fShaperLookup;
   int32_t fShaperNext = 0;
   std::unique_ptr<TScriptSegmentShaperGlyphs> fShaperGlyphs;
+  bool fClearCurrentFeatureTags = false;
+  TOpenTypeFeatureTagRecList fFeatureTagsInclude;
+  TOpenTypeFeatureTagRecList fFeatureTagsExclude;
+  bool fFeatureTagsOnly = false;
   TOTLFDebugData* fDebugData = nullptr;  // owned by the run's trace root
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TMetricsInstance> fMetricsInstance;

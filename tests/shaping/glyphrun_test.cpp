@@ -10,6 +10,7 @@
 #include "document/smarttext.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/otlf.common.anchors.h"
+#include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.values.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -25,10 +26,7 @@ namespace {
 
 using OT = TGlyphOpenTypeType;
 
-constexpr uint32_t Tag(const char (&t)[5]) {
-  return (uint32_t(uint8_t(t[0])) << 24) | (uint32_t(uint8_t(t[1])) << 16) | (uint32_t(uint8_t(t[2])) << 8) |
-         uint32_t(uint8_t(t[3]));
-}
+uint32_t Tag(const char* aText) { return FeatureTag(aText).Signature; }
 
 TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
   TOTGPOSValue v;
@@ -268,11 +266,11 @@ TEST_F(Shaping, PositionalFormsInLatinAndArabic) {
       {6, false, false, false, false},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(latin->DoProcess(Tag("isol"), c.index), c.isol) << c.index;
-    EXPECT_EQ(latin->DoProcess(Tag("init"), c.index), c.init) << c.index;
-    EXPECT_EQ(latin->DoProcess(Tag("medi"), c.index), c.medi) << c.index;
-    EXPECT_EQ(latin->DoProcess(Tag("fina"), c.index), c.fina) << c.index;
-    EXPECT_TRUE(latin->DoProcess(Tag("liga"), c.index));
+    EXPECT_EQ(latin->DoProcess(FeatureTag("isol"), c.index), c.isol) << c.index;
+    EXPECT_EQ(latin->DoProcess(FeatureTag("init"), c.index), c.init) << c.index;
+    EXPECT_EQ(latin->DoProcess(FeatureTag("medi"), c.index), c.medi) << c.index;
+    EXPECT_EQ(latin->DoProcess(FeatureTag("fina"), c.index), c.fina) << c.index;
+    EXPECT_TRUE(latin->DoProcess(FeatureTag("liga"), c.index));
   }
 
   TScriptSegment* arabic = Segment({"beh", "beh", "fatha", "beh"}, "arab", TBidiClass::bcArabicLetter);
@@ -280,13 +278,13 @@ TEST_F(Shaping, PositionalFormsInLatinAndArabic) {
   EXPECT_EQ(arabic->ArabicJoiningForm(1), 4);  // across the transparent mark
   EXPECT_EQ(arabic->ArabicJoiningForm(2), 0);
   EXPECT_EQ(arabic->ArabicJoiningForm(3), 5);
-  EXPECT_TRUE(arabic->DoProcess(Tag("medi"), 1));
-  EXPECT_FALSE(arabic->DoProcess(Tag("init"), 1));
+  EXPECT_TRUE(arabic->DoProcess(FeatureTag("medi"), 1));
+  EXPECT_FALSE(arabic->DoProcess(FeatureTag("init"), 1));
   TScriptSegment* alone = Segment({"beh", "a"}, "arab", TBidiClass::bcArabicLetter);
   EXPECT_EQ(alone->ArabicJoiningForm(0), 2);
   EXPECT_EQ(alone->ArabicJoiningForm(1), 1);
   TScriptSegment* greek = Segment({"a"}, "grek", TBidiClass::bcLeftToRight);
-  EXPECT_TRUE(greek->DoProcess(Tag("fina"), 0));
+  EXPECT_TRUE(greek->DoProcess(FeatureTag("fina"), 0));
 }
 
 TEST_F(Shaping, PrecedingBaseByLookupType) {
@@ -517,7 +515,7 @@ TEST_F(Shaping, TraceNumbersStructureAndPruning) {
   data.StoreFeature(TOTLFDebugRef{nullptr, Tag("kern")}, {});
   data.StoreFeature(TOTLFDebugRef{nullptr, Tag("kern")}, {});
   EXPECT_EQ(data.Count(), 3);
-  EXPECT_EQ(data.GetLastFeatureTag(), Tag("kern"));
+  EXPECT_EQ(data.GetLastFeatureTag(), FeatureTag("kern"));
   data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
   data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
   data.StoreLookupSub(TOTLFDebugRef{nullptr, 2});
@@ -730,4 +728,35 @@ TEST_F(Shaping, RecordsMeasureAndHitTestThroughTheirLayers) {
   s->AddGlyphsInRect(int32_t(bb.Left) + 5, 990 - int32_t(bb.Bottom), int32_t(bb.Left) + 20,
                      1010 - int32_t(bb.Bottom), inRect);
   EXPECT_EQ(inRect.Count(), 2);  // a and the mark meet the rectangle across their top edge
+}
+
+TEST_F(Shaping, FeatureSettingsAndTagWarnings) {
+  TScriptSegment* s = Segment({"a"});
+  TOpenTypeFeatureTagRecList pass;
+  pass.AddFeature(FeatureTag("kern"));
+  pass.AddFeature(FeatureTag("liga"));
+  s->FeatureTagsInclude().AddFeature(FeatureTag("smcp"));
+  s->FeatureTagsInclude().AddFeature(FeatureTag("liga"));
+  s->FeatureTagsExclude().AddFeature(FeatureTag("kern"));
+  s->OverrideFeatureSettings(pass);
+  ASSERT_EQ(pass.Count(), 2);
+  EXPECT_EQ(pass.Items(0), FeatureTag("liga"));
+  EXPECT_EQ(pass.Items(1), FeatureTag("smcp"));
+  TScriptSegment* clearing = Segment({"a"});
+  clearing->SetClearCurrentFeatureTags(true);
+  clearing->OverrideFeatureSettings(pass);
+  EXPECT_EQ(pass.Count(), 0);  // cleared, and nothing to include
+
+  TOpenTypeFeature unknown(nullptr, FeatureTag("zzzz"));
+  TOpenTypeFeature known(nullptr, FeatureTag("liga"));
+  TOTLFDebugData& data = *s->DebugData();
+  data.StoreFeature(TOTLFDebugRef{&unknown, FeatureTag("zzzz").Signature}, {});
+  EXPECT_EQ(Lines(*data.LastFeature()), QStringList{"Warning: Feature with tag zzzz is unknown"});
+  data.StoreFeature(TOTLFDebugRef{&known, FeatureTag("liga").Signature}, {});
+  EXPECT_EQ(data.LastFeature()->Count(), 0);
+  TOTLFDebugData& other = *clearing->DebugData();
+  other.StoreScriptLanguage(TOTLFDebugRef{&known, ScriptTag("qqqq").Signature},
+                            TOTLFDebugRef{&known, LanguageTag("QQQ ").Signature}, ScriptTag("latn"));
+  EXPECT_EQ(Lines(other), (QStringList{"Warning: Script with tag qqqq is unknown",
+                                       "Warning: Language with tag QQQ is unknown"}));
 }
