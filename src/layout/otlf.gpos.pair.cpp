@@ -151,6 +151,7 @@ void TGPOSPairList::CollectClasses(TGlyphClassReferenceList& aFirst, TGlyphClass
   aSecond.Add(class0);
   std::unordered_set<const TGlyphClass*> first{class0}, second{class0};
   for (const TGPOSPair* pair : *this) {
+    if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
     if (first.insert(pair->ClassFirst()).second) aFirst.Add(pair->ClassFirst());
     if (second.insert(pair->ClassSecond()).second) aSecond.Add(pair->ClassSecond());
   }
@@ -563,6 +564,7 @@ void TGPOSPairLookupSub::SaveFormat2(TStream& aStream, TTableOptimizer* aOptimiz
   for (size_t j = 0; j < seconds.size(); ++j) secondIndex.emplace(seconds[j], j);
   std::unordered_map<const TGlyphClass*, std::vector<const TGPOSPair*>> rows;
   for (const TGPOSPair* pair : *fItems) {
+    if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
     std::vector<const TGPOSPair*>& row = rows[pair->ClassFirst()];
     if (row.empty()) row.assign(seconds.size(), nullptr);
     const TGPOSPair*& cell = row[secondIndex.at(pair->ClassSecond())];
@@ -853,8 +855,11 @@ void TGPOSPairLookupSub::AutoSplit() {
   // Quadrants: this keeps (low, low); A (high, low), B (high, high), C (low, high).
   std::vector<TGPOSPair*> parts[4];
   for (TGPOSPair* pair : *fItems) {
-    const bool highFirst = i1.at(pair->ClassFirst()) >= h1;
-    const bool highSecond = i2.at(pair->ClassSecond()) >= h2;
+    // A rule without a class stays (it writes nothing).
+    const auto f = i1.find(pair->ClassFirst());
+    const auto g = i2.find(pair->ClassSecond());
+    const bool highFirst = f != i1.end() && f->second >= h1;
+    const bool highSecond = g != i2.end() && g->second >= h2;
     parts[highFirst ? (highSecond ? 2 : 1) : (highSecond ? 3 : 0)].push_back(pair);
   }
   if (parts[0].empty()) std::swap(parts[0], parts[1]);

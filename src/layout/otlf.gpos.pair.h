@@ -70,7 +70,8 @@ class TGPOSPairList : public TFeatureSetObjectList<TGPOSPair> {
   uint16_t GetValueFormatsLeft() const;
   uint16_t GetValueFormatsRight() const;
   void AssignQM14(const TGPOSPairList& aSource);
-  // class0 first in both, then every class once, in rule order.
+  // class0 first in both, then every class once, in rule order; rules
+  // lacking a class are left out.
   void CollectClasses(TGlyphClassReferenceList& aFirst, TGlyphClassReferenceList& aSecond) const;
   // The distinct first glyphs in rule order (a repeat of the glyph added
   // last is skipped).

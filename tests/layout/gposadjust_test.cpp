@@ -625,3 +625,36 @@ TEST(GPOSAdjustment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
   }
   if (compared == 0) GTEST_SKIP() << "no font with adjustment subtables installed";
 }
+
+TEST(GPOSPair, PlainKerningInputClassesAndRulesWithoutAClass) {
+  TGPOSDocument doc;
+  auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
+  TGPOSPair* plain = doc.AddPair(sub, {1}, {2}, Advance(-50));
+  EXPECT_TRUE(plain->IsBasic(false));
+  EXPECT_FALSE(plain->IsBasic(true));
+  plain->LayersFirst().Items(0)->Value().XPlacement = -50;
+  EXPECT_FALSE(plain->IsBasic(false));
+  EXPECT_TRUE(plain->IsBasic(true));
+  EXPECT_FALSE(doc.AddPair(sub, {3}, {4}, Advance(-5), Advance(1))->IsBasic(false));
+
+  auto* seen = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
+  doc.Classes().Add(seen);
+  EXPECT_FALSE(sub->GetInputClass(1, seen));
+  EXPECT_EQ(seen->GlyphCount(), 0);
+  EXPECT_TRUE(sub->GetInputClass(0, seen));
+  EXPECT_EQ(Describe(seen), QStringLiteral("[2 4]"));
+
+  // A rule that lost a class is written by neither format and does not
+  // break the writing of the others.
+  auto* classes = doc.AddSub<TGPOSPairLookupSub>(2);
+  doc.AddPair(classes, {1, 2}, {5, 6}, Advance(-8));
+  classes->Items().Add(new TGPOSPair(doc.Set.get(), doc.ClassOf({3}), nullptr));
+  classes->SetSaveFormat(TPairLookupSaveFormat::plsfClasses);
+  auto* back = doc.AddSub<TGPOSPairLookupSub>(2);
+  Read(back, Written(classes));
+  EXPECT_EQ(Describe(back->Items()), L({"[1 2] [5 6]:0,0,-8,0/0,0,0,0"}));
+  classes->SetSaveFormat(TPairLookupSaveFormat::plsfSingle);
+  auto* flat = doc.AddSub<TGPOSPairLookupSub>(2);
+  Read(flat, Written(classes));
+  EXPECT_EQ(flat->GetItemCount(), 4);
+}
