@@ -5,6 +5,7 @@
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.objects.h"
+#include "layout/featureset.scripts.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
@@ -297,6 +298,18 @@ void TOTLFDebugData::StoreScriptLanguage(const TOTLFDebugRef& aScript, const TOT
   const TOpenTypeLanguageTag language{aLanguage.Tag};
   if (aLanguage.Object && !(language == DefaultLanguageTag) && !IsKnownLanguageTag(language))
     StoreWarning(Format(QStringLiteral("Language with tag %s is unknown"), {LanguageTagToString(language)}));
+}
+
+void TOTLFDebugData::StoreScriptLanguage(const TOpenTypeFeatureScript* aScript,
+                                         const TOpenTypeFeatureLanguage* aLanguage,
+                                         TOpenTypeScriptTag aClusterScript) {
+  StoreScriptLanguage(TOTLFDebugRef{aScript, aScript ? aScript->Tag().Signature : 0},
+                      TOTLFDebugRef{aLanguage, aLanguage ? aLanguage->Tag().Signature : 0}, aClusterScript);
+}
+
+void TOTLFDebugData::StoreFeature(const TOpenTypeFeature* aSourceFeature, const TOpenTypeFeature* aTargetFeature) {
+  StoreFeature(TOTLFDebugRef{aSourceFeature, aSourceFeature ? aSourceFeature->Tag().Signature : 0},
+               TOTLFDebugRef{aTargetFeature, aTargetFeature ? aTargetFeature->Tag().Signature : 0});
 }
 
 void TOTLFDebugData::StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOTLFDebugRef& aTargetFeature) {

@@ -18,6 +18,9 @@ namespace qm {
 
 class TAbstractFeatureSetObject;
 class TGlyphClass;
+class TOpenTypeFeature;
+class TOpenTypeFeatureLanguage;
+class TOpenTypeFeatureScript;
 class TGlyphContainer;
 class TGlyphRun;
 
@@ -321,6 +324,18 @@ class TOTLFDebugData : public TOTLFDebugActions {
   void StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
   void StoreLookupDone();
   void StoreLookupSub(const TOTLFDebugRef& aLookupSub);
+  // The same from the layout model's objects (nil for none), tags taken
+  // from the objects.
+  void StoreScriptLanguage(const TOpenTypeFeatureScript* aScript, const TOpenTypeFeatureLanguage* aLanguage,
+                           TOpenTypeScriptTag aClusterScript);
+  void StoreFeature(const TOpenTypeFeature* aSourceFeature, const TOpenTypeFeature* aTargetFeature);
+  void StoreLookup(const TAbstractFeatureSetObject* aLookup, int32_t aSequence) {
+    StoreLookup(TOTLFDebugRef{aLookup, 0}, aSequence);
+  }
+  void StoreLookupSub(const TAbstractFeatureSetObject* aLookupSub) { StoreLookupSub(TOTLFDebugRef{aLookupSub, 0}); }
+  void StoreBeginContextRule(const TAbstractFeatureSetObject* aContextRule) {
+    StoreBeginContextRule(TOTLFDebugRef{aContextRule, 0});
+  }
   void StoreBeginContextRule(const TOTLFDebugRef& aContextRule);
   void StoreBeginContextRuleRev();
   void StoreEndContextRule();

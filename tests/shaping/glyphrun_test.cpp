@@ -752,8 +752,12 @@ TEST_F(Shaping, FeatureSettingsAndTagWarnings) {
   TOTLFDebugData& data = *s->DebugData();
   data.StoreFeature(TOTLFDebugRef{&unknown, FeatureTag("zzzz").Signature}, {});
   EXPECT_EQ(Lines(*data.LastFeature()), QStringList{"Warning: Feature with tag zzzz is unknown"});
-  data.StoreFeature(TOTLFDebugRef{&known, FeatureTag("liga").Signature}, {});
+  data.StoreFeature(&known, nullptr);
   EXPECT_EQ(data.LastFeature()->Count(), 0);
+  EXPECT_EQ(data.GetLastFeatureTag(), FeatureTag("liga"));
+  data.StoreFeature(&known, &unknown);  // a variation's substitute is checked too
+  EXPECT_EQ(Lines(*data.LastFeature()), QStringList{"Warning: Feature with tag zzzz is unknown"});
+  EXPECT_EQ(data.GetLastFeatureTag(), FeatureTag("liga"));  // the source feature's tag
   TOTLFDebugData& other = *clearing->DebugData();
   other.StoreScriptLanguage(TOTLFDebugRef{&known, ScriptTag("qqqq").Signature},
                             TOTLFDebugRef{&known, LanguageTag("QQQ ").Signature}, ScriptTag("latn"));
