@@ -12,6 +12,8 @@
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
+#include "layout/featureset.h"
+#include "layout/otlf.lookupclasses.h"
 
 namespace qm {
 
@@ -47,6 +49,9 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fVarInstances = std::make_unique<TVarInstances>(*fVariationAxes);
   fStyleAttributes = std::make_unique<TStyleAttributes>(*fVariationAxes);
   fVariableFonts = std::make_unique<TVFVariableFonts>();
+  fFeatureSet = std::make_unique<TOpenTypeFeatureSet>(this);
+  fFeatureSet->SetVariationModel(fFontMasters.get(), nullptr);
+  RegisterDefaultLookupClasses(*fFeatureSet);
   fAutoUpdateLinkedMetrics = true;
 }
 
@@ -54,6 +59,8 @@ TFontContainer::~TFontContainer() {
   fGlyphNameKeyMap.clear();
   fGlyphNameSearcher2.clear();
   fTags.reset();
+  // The layout refers to glyphs and masters.
+  fFeatureSet.reset();
   // What refers to masters goes before the masters, and they before their axes.
   fLayerInstance.reset();
   fVariableFonts.reset();
@@ -75,6 +82,7 @@ TFontContainer::~TFontContainer() {
 }
 
 void TFontContainer::ClearAll() {
+  fFeatureSet->Clear(true);
   fCharacters->Clear();
   fUniVarSequences->Clear();
   fGaspRanges->Clear();
@@ -209,9 +217,10 @@ void TFontContainer::ClearReferences() {
 }
 
 // The layout model joins here: it prepares for the removal of the marked glyphs.
-void TFontContainer::PrepareForGlyphDeletion() {}
+void TFontContainer::PrepareForGlyphDeletion() { fFeatureSet->PrepareForGlyphDeletion(); }
 
 void TFontContainer::DeleteMarkedGlyphs() {
+  fFeatureSet->DeleteMarkedGlyphs();
   fCharacters->DeleteMarkedGlyphs();
   fUniVarSequences->DeleteMarkedGlyphs();
 }

@@ -36,6 +36,8 @@
 
 namespace qm {
 
+class TOpenTypeFeatureSet;
+
 QM_DECLARE_EXCEPTION(EFontContainerException, Exception)
 
 // aSender, aActivity, aPercentage, aForced.
@@ -93,6 +95,8 @@ class TFontContainer : public TGlyphListEx {
   TVarInstances& VarInstances() { return *fVarInstances; }
   TStyleAttributes& StyleAttributes() { return *fStyleAttributes; }
   TVFVariableFonts& VariableFonts() { return *fVariableFonts; }
+  // The OpenType layout: scripts, features, lookups, glyph classes.
+  TOpenTypeFeatureSet& FeatureSet() { return *fFeatureSet; }
   // The named instance at the default master's coordinates, else the
   // instance list's stand-by instance (also without a default master).
   TVarInstance& GetDefaultVarInstance();
@@ -254,6 +258,7 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TVariationAxes> fVariationAxes;
   std::unique_ptr<TFontMasters> fFontMasters;
+  std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
   std::unique_ptr<TVarInstances> fVarInstances;
   std::unique_ptr<TStyleAttributes> fStyleAttributes;
   std::unique_ptr<TVFVariableFonts> fVariableFonts;

@@ -890,3 +890,39 @@ TEST(FeatureLists, FeatureFileOrderOfLanguageSystems) {
                                          QStringLiteral("latn/DEU"), QStringLiteral("latn/TRK"),
                                          QStringLiteral("arab/DFLT"), QStringLiteral("cyrl/DFLT")}));
 }
+
+// ---------------------------------------------------------------------------
+// The document's own set
+
+TEST(DocumentFeatureSet, OwnedClearedAndToldOfDeletedGlyphs) {
+  TFontContainer font;
+  for (int i = 0; i < 4; ++i) font.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  EXPECT_EQ(set.FontContainer(), &font);
+  EXPECT_EQ(set.FontMasters(), &font.FontMasters());
+  EXPECT_TRUE(set.CanCreateLookup(11));
+  auto* pair = new TGlyphClass(&set, TGlyphClassSource::gcsUser);
+  pair->SetName(QStringLiteral("@pair"));
+  pair->AddGlyphByID(1);
+  pair->AddGlyphByID(2);
+  set.GlyphClasses().Add(pair);
+  auto* lone = new TGlyphClass(&set, TGlyphClassSource::gcsUser);
+  lone->SetName(QStringLiteral("@lone"));
+  lone->AddGlyphByID(1);
+  set.GlyphClasses().Add(lone);
+
+  font.BeginUpdate();
+  font.Items(1)->MarkForDeletion();
+  font.PrepareForGlyphDeletion();
+  font.DeleteMarkedGlyphs();
+  font.EndUpdate();
+  ASSERT_EQ(font.Count(), 3);
+  ASSERT_EQ(set.GlyphClasses().GetClassByName(QStringLiteral("@pair")), pair);
+  ASSERT_EQ(pair->GlyphCount(), 1);
+  EXPECT_EQ(pair->Glyphs()[0]->Name(), QStringLiteral("g2"));
+  EXPECT_EQ(set.GlyphClasses().GetClassByName(QStringLiteral("@lone")), nullptr);
+
+  set.AddScript(ScriptTag("latn"));
+  font.ClearAll();
+  EXPECT_TRUE(set.IsEmpty());
+}

@@ -1,0 +1,10 @@
+#include "layout/otlf.lookupclasses.h"
+
+#include "layout/featureset.h"
+#include "layout/otlf.gsub.ligature.h"
+
+namespace qm {
+
+void RegisterDefaultLookupClasses(TOpenTypeFeatureSet& aSet) { RegisterGSUBSimpleLookups(aSet); }
+
+}  // namespace qm
