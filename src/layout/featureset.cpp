@@ -10,6 +10,8 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 
@@ -18,18 +20,6 @@ namespace qm {
 namespace {
 
 constexpr int32_t kHeaderBlocks = 8;
-
-// The anchor classes and glyph anchors belong to the glyph anchor model; the
-// set stores none yet and takes only empty blocks of them.
-void ReadEmptyAnchorBlock(TStream& aStream, const char* aWhat) {
-  const int64_t at = aStream.Position();
-  aStream.RequireRemaining(4, aWhat);
-  const uint32_t count = ReadUInt32(aStream);
-  if (count != 0)
-    TOpenTypeFeatureSet::RaiseError(QStringLiteral("The %s block at position %d holds %d entries; glyph anchors "
-                                                   "cannot be read into this feature set"),
-                                    {QString::fromLatin1(aWhat), at, int64_t(count)});
-}
 
 template <class F>
 void EachLanguage(const TOpenTypeFeatureScriptList& aScripts, F aCall) {
@@ -60,6 +50,8 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
       fVarFeatures(std::make_unique<TOpenTypeFeatureList>(this)),
       fVariations(std::make_unique<TOpenTypeFeatureVariationList>(this)),
       fTempRevLookups(std::make_unique<TFeatureSetLookupList>(this)),
+      fAnchorClasses(std::make_unique<TAnchorClassList>()),
+      fAnchors(std::make_unique<TGlyphAnchors>(this, fAnchorClasses.get())),
       fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
       fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
       fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)),
@@ -74,6 +66,8 @@ TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
   fVarFeatures.reset();
   fLookups.reset();
   fTempRevLookups.reset();
+  fAnchors.reset();
+  fAnchorClasses.reset();
   fAttachClasses.reset();
   fFilterClasses.reset();
   fGlyphClasses.reset();
@@ -90,7 +84,7 @@ void TOpenTypeFeatureSet::SetVariationModel(TFontMasters* aFontMasters, TItemVar
 
 bool TOpenTypeFeatureSet::IsVariable() const { return fFontMasters && fFontMasters->VariationAxes().Used() > 0; }
 
-void TOpenTypeFeatureSet::Clear(bool) {
+void TOpenTypeFeatureSet::Clear(bool aFull) {
   // Language systems and variations refer to features, features to lookups.
   fVariations->Clear();
   fScripts->Clear();
@@ -100,11 +94,15 @@ void TOpenTypeFeatureSet::Clear(bool) {
   fAttachClasses->Clear();
   fFilterClasses->Clear();
   fGlyphClasses->Clear();
+  if (aFull) {
+    fAnchors->Clear();
+    fAnchorClasses->Clear();
+  }
 }
 
 bool TOpenTypeFeatureSet::IsEmpty() const {
   return fScripts->Count() == 0 && fFeatures->Count() == 0 && fLookups->Count() == 0 && fGlyphClasses->Count() == 0 &&
-         fAttachClasses->Count() == 0 && fFilterClasses->Count() == 0;
+         fAttachClasses->Count() == 0 && fFilterClasses->Count() == 0 && fAnchorClasses->Count() == 0;
 }
 
 // ---------------------------------------------------------------------------
@@ -329,6 +327,12 @@ void TOpenTypeFeatureSet::ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* a
   fLookups->ReplaceAnchorClass(aOld, aNew);
 }
 
+void TOpenTypeFeatureSet::DeleteAnchorClass(TAnchorClass* aAnchorClass) {
+  RemoveAnchorClass(aAnchorClass);
+  fAnchors->DeleteClassReferences(aAnchorClass);
+  fAnchorClasses->Remove(aAnchorClass);
+}
+
 void TOpenTypeFeatureSet::PrepareForGlyphDeletion() {
   RebuildIds();
   fGlyphClasses->CalculateClassDeletionFlags();
@@ -339,6 +343,7 @@ void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
   for (TAbstractFeatureSetLookup* lookup : std::vector<TAbstractFeatureSetLookup*>(fLookups->List()))
     lookup->DeleteMarkedGlyphs();
   fGlyphClasses->CleanClasses({TGlyphClassCleanFlag::gcfDeleteMarked});
+  fAnchors->DeleteMarkedGlyphs();
 }
 
 void TOpenTypeFeatureSet::MarkGlyphFlags(bool) {
@@ -357,9 +362,13 @@ void TOpenTypeFeatureSet::MarkGlyphFlags(bool) {
 
 void TOpenTypeFeatureSet::ForceDefault(TFontMaster* aMaster) { fLookups->ForceDefault(aMaster); }
 void TOpenTypeFeatureSet::ForceIntersections() { fLookups->ForceIntersections(); }
-void TOpenTypeFeatureSet::DeleteMaster(TFontMaster* aMaster) { fLookups->DeleteMaster(aMaster); }
+void TOpenTypeFeatureSet::DeleteMaster(TFontMaster* aMaster) {
+  fAnchors->DeleteMaster(aMaster);
+  fLookups->DeleteMaster(aMaster);
+}
 
 void TOpenTypeFeatureSet::DeleteVarLayers() {
+  fAnchors->DeleteVarLayers();
   fLookups->DeleteVarLayers();
   fVariations->Clear();
 }
@@ -380,9 +389,13 @@ void TOpenTypeFeatureSet::ImportMaster(TFontMaster* aDestination, TOpenTypeFeatu
 // ---------------------------------------------------------------------------
 // Copying and comparing
 
-void TOpenTypeFeatureSet::CopyFrom(TOpenTypeFeatureSet& aSource) {
+void TOpenTypeFeatureSet::CopyFrom(TOpenTypeFeatureSet& aSource, bool aMerge) {
   BeginUpdate();
   aSource.RebuildIds();
+  if (aMerge)
+    fAnchorClasses->Merge(*aSource.fAnchorClasses);
+  else if (!fAnchorClasses->SameContent(*aSource.fAnchorClasses))
+    fAnchorClasses->Assign(*aSource.fAnchorClasses);
   fVariations->Clear();
   fScripts->Clear();
   fFeatures->Clear();
@@ -392,12 +405,16 @@ void TOpenTypeFeatureSet::CopyFrom(TOpenTypeFeatureSet& aSource) {
   fScripts->Assign(*aSource.fScripts);
   fFeatureParams->Assign(*aSource.fFeatureParams);
   fVariations->Assign(*aSource.fVariations);
+  if (aMerge)
+    fAnchors->Merge(*aSource.fAnchors);
+  else
+    fAnchors->Assign(*aSource.fAnchors);
   EndUpdate();
 }
 
-void TOpenTypeFeatureSet::AssignQM14(TOpenTypeFeatureSet& aSource) { CopyFrom(aSource); }
+void TOpenTypeFeatureSet::AssignQM14(TOpenTypeFeatureSet& aSource) { CopyFrom(aSource, false); }
 
-void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet& aSource) { CopyFrom(aSource); }
+void TOpenTypeFeatureSet::Merge(TOpenTypeFeatureSet& aSource) { CopyFrom(aSource, true); }
 
 bool TOpenTypeFeatureSet::EqualContent(TOpenTypeFeatureSet& aSource) {
   RebuildIds();
@@ -409,6 +426,8 @@ bool TOpenTypeFeatureSet::EqualContent(TOpenTypeFeatureSet& aSource) {
     return SameStreamContent(a, b);
   };
   TOpenTypeFeatureSet& self = *this;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fAnchorClasses->SaveToStreamQM14(s); })) return false;
+  if (!same([&](TStream& s, bool src) { (src ? aSource : self).fAnchors->SaveToProjectStream(s); })) return false;
   if (!same([&](TStream& s, bool src) { (src ? aSource : self).fGlyphClasses->SaveToProjectStream(s); })) return false;
   if (!same([&](TStream& s, bool src) { (src ? aSource : self).fFeatures->SaveToProjectStream(s); })) return false;
   if (!same([&](TStream& s, bool src) { (src ? aSource : self).fScripts->SaveToProjectStream(s); })) return false;
@@ -444,6 +463,7 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters() {
   fFeatures->ClearReferences();
   fLookups->ClearReferences();
   fGlyphClasses->ClearReferences();
+  fAnchors->ClearReferences();
   fScripts->ReferenceFeatures();
   fScripts->ReferenceLookups();
   fVariations->ReferenceFeatures();
@@ -451,7 +471,10 @@ void TOpenTypeFeatureSet::UpdateReferenceCounters() {
   fLookups->ReferenceAnchors();
 }
 
-void TOpenTypeFeatureSet::UpdateReferenceAnchorCounters() { fLookups->ReferenceAnchors(); }
+void TOpenTypeFeatureSet::UpdateReferenceAnchorCounters() {
+  fAnchors->ClearReferences();
+  fLookups->ReferenceAnchors();
+}
 
 void TOpenTypeFeatureSet::ClearReferences() {
   fLookups->ClearReferences();
@@ -464,6 +487,7 @@ void TOpenTypeFeatureSet::RebuildIds() {
   fFeatures->RebuildIds();
   fLookups->RebuildIds();
   fGlyphClasses->RebuildIds();
+  fAnchorClasses->RebuildIds();
   fVariations->RebuildIds();
   if (TVariationAxes* axes = VariationAxes()) axes->RebuildIds();
 }
@@ -498,6 +522,8 @@ void TOpenTypeFeatureSet::SaveToProjectStreamRecent(TStream& aStream) {
     offsets[aIndex] = int32_t(aStream.Position() - start);
     aWrite();
   };
+  block(0, fAnchorClasses->Count() > 0, [&] { fAnchorClasses->SaveToStreamQM14(aStream); });
+  block(1, fAnchors->Count() > 0, [&] { fAnchors->SaveToProjectStream(aStream); });
   block(2, fGlyphClasses->Count() > 0, [&] { fGlyphClasses->SaveToProjectStream(aStream); });
   block(3, fLookups->Count() > 0, [&] { fLookups->SaveToProjectStream(aStream); });
   block(4, fFeatures->Count() > 0, [&] { fFeatures->SaveToProjectStream(aStream); });
@@ -525,8 +551,8 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamRecent(TStream& aStream, int32_t 
       RaiseError(QStringLiteral("Feature set block %d at offset %d lies outside the stream"), {i + 1, offsets[i]});
     aStream.SetPosition(start + offsets[i]);
     switch (i) {
-      case 0: ReadEmptyAnchorBlock(aStream, "anchor class"); break;
-      case 1: ReadEmptyAnchorBlock(aStream, "glyph anchor"); break;
+      case 0: fAnchorClasses->LoadFromStreamQM14(aStream); break;
+      case 1: fAnchors->LoadFromStreamQM14(aStream); break;
       case 2: fGlyphClasses->LoadFromProjectStream(aStream, aVersion); break;
       case 3: fLookups->LoadFromProjectStream(aStream, aVersion); break;
       case 4: fFeatures->LoadFromProjectStream(aStream, aVersion); break;
@@ -542,8 +568,8 @@ void TOpenTypeFeatureSet::LoadFromProjectStreamRecent(TStream& aStream, int32_t 
 
 void TOpenTypeFeatureSet::SaveToProjectStream(TStream& aStream) {
   RebuildIds();
-  WriteUInt32(aStream, 0);  // anchor classes
-  WriteUInt32(aStream, 0);  // glyph anchors
+  fAnchorClasses->SaveToStreamQM14(aStream);
+  fAnchors->SaveToProjectStream(aStream);
   fGlyphClasses->SaveToProjectStream(aStream);
   fLookups->SaveToProjectStream(aStream);
   fFeatures->SaveToProjectStream(aStream);
@@ -554,8 +580,8 @@ void TOpenTypeFeatureSet::SaveToProjectStream(TStream& aStream) {
 
 void TOpenTypeFeatureSet::LoadFromProjectStreamQM14(TStream& aStream, int32_t aVersion) {
   Clear(true);
-  ReadEmptyAnchorBlock(aStream, "anchor class");
-  ReadEmptyAnchorBlock(aStream, "glyph anchor");
+  fAnchorClasses->LoadFromStreamQM14(aStream);
+  fAnchors->LoadFromStreamQM14(aStream);
   fGlyphClasses->LoadFromProjectStream(aStream, aVersion);
   fLookups->LoadFromProjectStream(aStream, aVersion);
   fFeatures->LoadFromProjectStream(aStream, aVersion);
@@ -578,21 +604,25 @@ void TOpenTypeFeatureSet::SaveToUndoStream(TStream& aStream) {
   PrepareForGlyphDeletion();
   fGlyphClasses->SaveToUndoStream(aStream);
   for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->SaveToUndoStream(aStream);
+  fAnchors->SaveToUndoStream(aStream);
 }
 
 void TOpenTypeFeatureSet::LoadFromUndoStream(TStream& aStream) {
   fGlyphClasses->LoadFromUndoStream(aStream);
   for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->LoadFromUndoStream(aStream);
+  fAnchors->LoadFromUndoStream(aStream);
 }
 
 void TOpenTypeFeatureSet::SaveToUndoStreamMasters(TStream& aStream) {
   RebuildIds();
   for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->SaveToUndoStreamMasters(aStream);
+  fAnchors->SaveToUndoStreamMasters(aStream);
 }
 
 void TOpenTypeFeatureSet::LoadFromUndoStreamMasters(TStream& aStream) {
   RebuildIds();
   for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->LoadFromUndoStreamMasters(aStream);
+  fAnchors->LoadFromUndoStreamMasters(aStream);
 }
 
 // ---------------------------------------------------------------------------

@@ -28,6 +28,8 @@ class TGlyphClassReferenceList;
 class TFeatureSetLookupList;
 class TAbstractFeatureSetLookup;
 class TAnchorClass;
+class TAnchorClassList;
+class TGlyphAnchors;
 class TFontMaster;
 class TFontMasters;
 class TItemVariationStore;
@@ -56,6 +58,10 @@ class TOpenTypeFeatureSet : public TObjectEx {
   TOpenTypeFeatureSet& operator=(const TOpenTypeFeatureSet&) = delete;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
+  // The glyphs' anchors and the font's anchor classes, which the mark and
+  // cursive lookups use.
+  TGlyphAnchors& Anchors() const { return *fAnchors; }
+  TAnchorClassList& AnchorClasses() const { return *fAnchorClasses; }
   TGlyphClassList& GlyphClasses() const { return *fGlyphClasses; }
   TFeatureSetLookupList& Lookups() const { return *fLookups; }
   TOpenTypeFeatureScriptList& Scripts() const { return *fScripts; }
@@ -79,9 +85,11 @@ class TOpenTypeFeatureSet : public TObjectEx {
   bool IsVariable() const;
 
   // ---- construction and clearing
-  // Everything but the variation-only features and the temporary lookups.
+  // Everything but the variation-only features and the temporary lookups;
+  // the anchors and anchor classes only with aFull.
   void Clear(bool aFull);
-  // No scripts, features, lookups, glyph classes, attach or filter classes.
+  // No scripts, features, lookups, glyph classes, attach, filter or anchor
+  // classes (anchors, parameters and variations are not looked at).
   bool IsEmpty() const;
 
   // ---- lookup classes
@@ -138,6 +146,8 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void BreakReferencedClasses();
   void RemoveAnchorClass(TAnchorClass* aAnchorClass);
   void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew);
+  // Out of every lookup and glyph, then out of the list (freed).
+  void DeleteAnchorClass(TAnchorClass* aAnchorClass);
   void PrepareForGlyphDeletion();
   void DeleteMarkedGlyphs();
   // Marks the glyphs the lookups in use read or write.
@@ -210,7 +220,7 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void ClassNamesChanged() { ++fClassNamesSerial; }
 
  private:
-  void CopyFrom(TOpenTypeFeatureSet& aSource);
+  void CopyFrom(TOpenTypeFeatureSet& aSource, bool aMerge);
   void CopyRequiredFeatures(TOpenTypeFeatureSet& aSource);
   void SplitRegion(TOpenTypeFeatureVariation* aVariation, const TVariationAxis* aAxis, double aLo, double aHi);
 
@@ -225,6 +235,8 @@ class TOpenTypeFeatureSet : public TObjectEx {
   std::unique_ptr<TOpenTypeFeatureList> fVarFeatures;
   std::unique_ptr<TOpenTypeFeatureVariationList> fVariations;
   std::unique_ptr<TFeatureSetLookupList> fTempRevLookups;
+  std::unique_ptr<TAnchorClassList> fAnchorClasses;
+  std::unique_ptr<TGlyphAnchors> fAnchors;
   std::unique_ptr<TGlyphClassList> fGlyphClasses;
   std::unique_ptr<TGlyphClassReferenceList> fAttachClasses;
   std::unique_ptr<TGlyphClassReferenceList> fFilterClasses;

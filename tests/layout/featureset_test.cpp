@@ -7,6 +7,8 @@
 #include "layout/featureset.selection.h"
 #include "layout/featureset.variations.h"
 #include "layouttestsupport.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -21,6 +23,7 @@ struct TVariableDocument {
   TVariableDocument() : Masters(Axes) {
     Wght = AddAxis("wght", 100, 400, 900);
     Wdth = AddAxis("wdth", 50, 100, 200);
+    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
     Doc.Set->SetVariationModel(&Masters, nullptr);
   }
   TVariationAxis* AddAxis(const char* aTag, double aMin, double aDef, double aMax) {
@@ -166,6 +169,52 @@ TEST(FeatureSetStream, RequiredFeaturesTravelWithCopies) {
   TVariableDocument loaded;
   LoadEx(loaded.Set(), SaveEx(source.Set()));
   EXPECT_FALSE(loaded.Set().EqualContent(source.Set()));
+}
+
+TEST(FeatureSetStream, AnchorsTravelInTheirBlocks) {
+  TVariableDocument source;
+  FillSample(source);
+  TOpenTypeFeatureSet& set = source.Set();
+  TAnchorClass* top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
+  TOTGPOSAnchor* anchor = set.Anchors().ForceAnchor(source.Doc.Glyph(2), top, false, 0, nullptr);
+  anchor->XCoord = 120;
+  anchor->YCoord = 700;
+  const QByteArray bytes = SaveEx(set);
+  EXPECT_EQ(bytes.mid(4, 4), QByteArray::fromHex("20000000"));  // anchor classes right behind the header
+  EXPECT_NE(bytes.mid(8, 4), QByteArray(4, '\0'));
+
+  TVariableDocument loaded;
+  LoadEx(loaded.Set(), bytes);
+  EXPECT_TRUE(loaded.Set().EqualContent(set));
+  EXPECT_EQ(SaveEx(loaded.Set()), bytes);
+  ASSERT_EQ(loaded.Set().AnchorClasses().Count(), 1);
+  const TOTGPOSAnchor* back =
+      loaded.Set().Anchors().FindAnchor(loaded.Doc.Glyph(2), loaded.Set().AnchorClasses().Items(0), false, 0, nullptr);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(back->YCoord, 700);
+
+  // Copies carry them; a merge keeps this set's own classes.
+  TVariableDocument merged;
+  merged.Set().AnchorClasses().CreateClass(QStringLiteral("bottom"));
+  merged.Set().Merge(set);
+  EXPECT_EQ(merged.Set().AnchorClasses().Count(), 2);
+  EXPECT_NE(merged.Set().AnchorClasses().FindClass(QStringLiteral("bottom")), nullptr);
+  TVariableDocument copy;
+  copy.Set().AssignQM14(set);
+  EXPECT_TRUE(copy.Set().EqualContent(set));
+
+  // Clearing without full keeps anchors and classes.
+  set.Clear(false);
+  EXPECT_EQ(set.AnchorClasses().Count(), 1);
+  EXPECT_EQ(set.Anchors().Count(), 1);
+  EXPECT_FALSE(set.IsEmpty());
+  set.Clear(true);
+  EXPECT_EQ(set.Anchors().Count(), 0);
+  EXPECT_TRUE(set.IsEmpty());
+
+  // Only cursive anchors, whose class is kept apart: still an empty set.
+  set.Anchors().ForceEntry(source.Doc.Glyph(1), nullptr)->XCoord = 5;
+  EXPECT_TRUE(set.IsEmpty());
 }
 
 TEST(FeatureSetStream, FeatureParameterSizeIsBigEndian) {
