@@ -3,6 +3,9 @@
 // that the adjustment subtables share.
 #include <cstdint>
 
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/classes.streams.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
 
@@ -25,6 +28,30 @@ class TAbstractGPOSLookupSub : public TAbstractFeatureSetLookupSub {
                                TTableOptimizer* aOptimizer);
   // A 16-bit zero per set bit among bits 0..7.
   static void WriteEmptyValueRecord(TStream& aStream, uint16_t aValueFormat);
+
+ protected:
+  // The undo record of a master deletion: a patched Int32 count, then per
+  // rule that holds a marked master a byte (1: the rule goes whole), its
+  // Int32 index and its project form.
+  template <class TList, class FRange>
+  static void SaveMasterDeletionUndo(TStream& aStream, const TList& aItems, FRange&& aRangeOf) {
+    const int64_t countAt = aStream.Position();
+    WriteInt32(aStream, 0);
+    int32_t records = 0;
+    for (int32_t i = 0; i < aItems.Count(); ++i) {
+      auto* item = aItems.Items(i);
+      const TDeleteRange range = aRangeOf(*item);
+      if (range == TDeleteRange::drNone) continue;
+      WriteUInt8(aStream, range == TDeleteRange::drAll ? 1 : 0);
+      WriteInt32(aStream, i);
+      item->SaveToProjectStreamQM14(aStream);
+      ++records;
+    }
+    const int64_t end = aStream.Position();
+    aStream.SetPosition(countAt);
+    WriteInt32(aStream, records);
+    aStream.SetPosition(end);
+  }
 };
 
 class TAbstractGPOSLookup : public TAbstractFeatureSetLookup {

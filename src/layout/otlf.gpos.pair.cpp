@@ -1,7 +1,6 @@
 #include "layout/otlf.gpos.pair.h"
 
 #include <QHash>
-
 #include <algorithm>
 #include <atomic>
 #include <unordered_map>
@@ -317,22 +316,7 @@ void TGPOSPairLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
 }
 
 void TGPOSPairLookupSub::SaveToUndoStreamMasters(TStream& aStream) {
-  const int64_t countAt = aStream.Position();
-  WriteInt32(aStream, 0);
-  int32_t records = 0;
-  for (int32_t i = 0; i < fItems->Count(); ++i) {
-    TGPOSPair* pair = fItems->Items(i);
-    const TDeleteRange range = pair->ContainsMasterMarkedForDeletion();
-    if (range == TDeleteRange::drNone) continue;
-    WriteUInt8(aStream, range == TDeleteRange::drAll ? 1 : 0);
-    WriteInt32(aStream, i);
-    pair->SaveToProjectStreamQM14(aStream);
-    ++records;
-  }
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(countAt);
-  WriteInt32(aStream, records);
-  aStream.SetPosition(end);
+  SaveMasterDeletionUndo(aStream, *fItems, [](TGPOSPair& aPair) { return aPair.ContainsMasterMarkedForDeletion(); });
 }
 
 void TGPOSPairLookupSub::LoadFromUndoStreamMasters(TStream& aStream) {
@@ -485,7 +469,8 @@ void TGPOSPairLookupSub::SaveFormat1(TStream& aStream, TTableOptimizer* aOptimiz
   // PairSets: one per first glyph, equal ones (all masters compared) shared.
   std::vector<std::pair<int32_t, int32_t>> sets;  // rule ranges
   for (int32_t i = 0; i < fItems->Count(); ++i) {
-    if (sets.empty() || Primary(fItems->Items(i)->ClassFirst()) != Primary(fItems->Items(sets.back().first)->ClassFirst()))
+    if (sets.empty() ||
+        Primary(fItems->Items(i)->ClassFirst()) != Primary(fItems->Items(sets.back().first)->ClassFirst()))
       sets.emplace_back(i, i);
     sets.back().second = i + 1;
   }

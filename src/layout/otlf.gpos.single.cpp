@@ -95,7 +95,9 @@ void TGPOSSingleList::RebuildItemIndexes() {
 }
 
 void TGPOSSingleList::SortByGlyphIndex() {
-  auto key = [](const TGPOSSingle* aRule) { return aRule->GlyphClass() ? aRule->GlyphClass()->PrimaryGlyphIndex() : -1; };
+  auto key = [](const TGPOSSingle* aRule) {
+    return aRule->GlyphClass() ? aRule->GlyphClass()->PrimaryGlyphIndex() : -1;
+  };
   std::vector<TGPOSSingle*> rules = List();
   std::stable_sort(rules.begin(), rules.end(),
                    [&](const TGPOSSingle* a, const TGPOSSingle* b) { return key(a) < key(b); });
@@ -195,22 +197,8 @@ void TGPOSSingleLookupSub::LoadFromUndoStream(TStream& aStream) {
 }
 
 void TGPOSSingleLookupSub::SaveToUndoStreamMasters(TStream& aStream) {
-  const int64_t countAt = aStream.Position();
-  WriteInt32(aStream, 0);
-  int32_t records = 0;
-  for (int32_t i = 0; i < fItems->Count(); ++i) {
-    TGPOSSingle* rule = fItems->Items(i);
-    const TDeleteRange range = rule->Layers().ContainsMasterMarkedForDeletion();
-    if (range == TDeleteRange::drNone) continue;
-    WriteUInt8(aStream, range == TDeleteRange::drAll ? 1 : 0);
-    WriteInt32(aStream, i);
-    rule->SaveToProjectStreamQM14(aStream);
-    ++records;
-  }
-  const int64_t end = aStream.Position();
-  aStream.SetPosition(countAt);
-  WriteInt32(aStream, records);
-  aStream.SetPosition(end);
+  SaveMasterDeletionUndo(aStream, *fItems,
+                         [](TGPOSSingle& aRule) { return aRule.Layers().ContainsMasterMarkedForDeletion(); });
 }
 
 void TGPOSSingleLookupSub::LoadFromUndoStreamMasters(TStream& aStream) {
@@ -288,7 +276,8 @@ void TGPOSSingleLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* a
   if (!format1 && coverage.Count() != fItems->Count())
     throw EOTLFTableWriterException(QStringLiteral("Single adjustment rules must each hold one glyph to be written"));
   if (coverage.Count() > 65535)
-    throw EOTLFTableWriterException(QStringLiteral("Too many glyphs in a single adjustment subtable (%1)").arg(coverage.Count()));
+    throw EOTLFTableWriterException(
+        QStringLiteral("Too many glyphs in a single adjustment subtable (%1)").arg(coverage.Count()));
   WriteUInt16BE(aStream, format1 ? 1 : 2);
   WriteUInt16BE(aStream,
                 uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
