@@ -4,6 +4,7 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.lookuptypes.h"
+#include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
@@ -203,6 +204,11 @@ void TAbstractFeatureSetLookup::LoadFilterClass(TStream& aStream) {
 void TAbstractFeatureSetLookup::SaveFilterClass(TStream& aStream) const {
   WriteInt32(aStream, -1);
   WriteInt32(aStream, fFilterClass ? fFilterClass->Id234() : -1);
+}
+
+void TAbstractFeatureSetLookup::ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
+  if (aScriptSegment->OutOfTime()) throw EFeatureSetException(QStringLiteral("Shaping engine out of time"));
+  fSubTables->ApplyToRunFull(aScriptSegment, aAlternateIndex);
 }
 
 }  // namespace qm

@@ -78,6 +78,13 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   TAbstractFeatureSetLookupSub* AddSubTable(const QString& aName);
   // Raises when the lookup class has no subtable class.
   TAbstractFeatureSetLookupSub* CreateSubTable();
+  // True when a subtable applied at the glyph.
+  bool ApplyToRun1255(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) {
+    return fSubTables->ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
+  }
+  // The whole segment; raises "Shaping engine out of time" when the run's
+  // budget is spent.
+  void ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex);
   int32_t GetMaxContext() const { return fSubTables->GetMaxContext(); }
   bool GetSuggestedGlyphNameInfo(TGlyphNameData* aData) const { return fSubTables->GetSuggestedGlyphNameInfo(aData); }
   bool IsChainedContext() const;

@@ -4,6 +4,7 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
+#include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
@@ -211,5 +212,53 @@ void TFeatureSetLookupSubList::ResolveLookupReferences(TLookupList* aLookupList)
 void TFeatureSetLookupSubList::SortItems() { QM_EACH_SUB(SortItems()); }
 
 #undef QM_EACH_SUB
+
+bool TFeatureSetLookupSubList::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) {
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  if (data && data->GetLastFeatureTag() == FeatureTag("rand")) aAlternateIndex = -1;
+  for (TAbstractFeatureSetLookupSub* sub : *this) {
+    if (data) data->StoreLookupSub(sub);
+    if (sub->ApplyAt(aScriptSegment, aIndex, aAlternateIndex)) return true;
+  }
+  return false;
+}
+
+void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
+  const bool reverse = fParent->RunModeIsReverse(aScriptSegment, aAlternateIndex);
+  const uint16_t flags = fParent->Flags();
+  const TGlyphClass* filter = fParent->FilterClass();
+  if (aScriptSegment->ShaperLookup().Active) {
+    if (reverse) {
+      for (int32_t i = aScriptSegment->Count() - 1; i >= 0; --i)
+        if (aScriptSegment->ShaperCanStartAt(i, flags, filter)) ApplyAt(aScriptSegment, i, aAlternateIndex);
+      return;
+    }
+    int32_t i = 0;
+    while (i < aScriptSegment->Count()) {
+      if (aScriptSegment->OutOfTime()) throw EFeatureSetException(QStringLiteral("Shaping engine out of time"));
+      aScriptSegment->SetShaperNext(i + 1);
+      if (aScriptSegment->ShaperCanStartAt(i, flags, filter) && ApplyAt(aScriptSegment, i, aAlternateIndex))
+        i = aScriptSegment->ShaperNext();
+      else
+        ++i;
+    }
+    return;
+  }
+  aScriptSegment->SetRunMode(reverse);
+  aScriptSegment->ResetRunIndex();
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  try {
+    while (aScriptSegment->Running()) {
+      const TOpenTypeFeatureTagRec tag = data ? data->GetLastFeatureTag() : TOpenTypeFeatureTagRec{};
+      if (aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex()))
+        ApplyAt(aScriptSegment, aScriptSegment->RunIndex(), aAlternateIndex);
+      aScriptSegment->NextRunIndex();
+    }
+  } catch (...) {
+    aScriptSegment->SetRunMode(false);
+    throw;
+  }
+  aScriptSegment->SetRunMode(false);
+}
 
 }  // namespace qm

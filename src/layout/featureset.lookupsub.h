@@ -61,8 +61,7 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual int32_t GetContextInputCount() const { return 1; }
   virtual int32_t GetItemCount() const { return 0; }
   virtual int32_t GetFullItemCount() const { return -1; }
-  // Applies the rules at one glyph; the shaping walks that call it come with
-  // the shaping engine.
+  // Applies the rules at one glyph; true when a rule matched and applied.
   virtual bool ApplyAt(TScriptSegment*, int32_t, int32_t) { return false; }
   virtual int32_t GetMaxContext() const { return 0; }
   virtual bool GetSuggestedGlyphNameInfo(TGlyphNameData*) { return false; }
@@ -135,6 +134,12 @@ class TFeatureSetLookupSubList : public TFeatureSetObjectList<TAbstractFeatureSe
   int32_t GetFullItemCount() const;
   int32_t GetMaxContext() const;
   bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) const;
+  // The first subtable that applies at the glyph wins; "rand" asks for a
+  // random alternate.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex);
+  // Walks the segment: staged through ShaperNext while the segment runs a
+  // shaper lookup, else by its run index, backwards for a reverse lookup.
+  void ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex);
   int32_t MarkGlyphFlags();
   bool Matches(const TFeatureSetLookupSubList& aOther) const;
   bool GetInputClass(int32_t aIndex, TGlyphClass* aClass);

@@ -3,6 +3,8 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.gpos.values.h"
+#include "shaping/shaping.glyphrun.h"
+#include "variations/variations.layers.h"
 
 namespace qm {
 
@@ -21,6 +23,15 @@ void TAbstractGPOSLookupSub::WriteValueRecord(TStream& aStream, uint16_t aValueF
 void TAbstractGPOSLookupSub::WriteEmptyValueRecord(TStream& aStream, uint16_t aValueFormat) {
   for (uint16_t bit = 0x0001; bit <= 0x0080; bit <<= 1)
     if (aValueFormat & bit) WriteUInt16BE(aStream, 0);
+}
+
+TOTGPOSValue TAbstractGPOSLookupSub::ValueAtSegment(const TGPOSValueLayers& aLayers, TScriptSegment* aScriptSegment) {
+  TOTGPOSValue value;
+  const TBaseLayer* layer = aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr;
+  const TGPOSValueLayerMasterPrimary* found = layer ? aLayers.FindByLayer(layer) : nullptr;
+  if (!found) found = aLayers.DefaultMaster();
+  if (found) value.Assign(found->Value());
+  return value;
 }
 
 }  // namespace qm

@@ -12,6 +12,8 @@
 namespace qm {
 
 class TGPOSValueLayers;
+class TOTGPOSValue;
+class TScriptSegment;
 class TTableOptimizer;
 
 class TAbstractGPOSLookupSub : public TAbstractFeatureSetLookupSub {
@@ -28,6 +30,10 @@ class TAbstractGPOSLookupSub : public TAbstractFeatureSetLookupSub {
                                TTableOptimizer* aOptimizer);
   // A 16-bit zero per set bit among bits 0..7.
   static void WriteEmptyValueRecord(TStream& aStream, uint16_t aValueFormat);
+  // The value at the segment's layer: that master's layer when the rule
+  // has one, else the default master's (values between masters wait for
+  // the value interpolator); zero without layers.
+  static TOTGPOSValue ValueAtSegment(const TGPOSValueLayers& aLayers, TScriptSegment* aScriptSegment);
 
  protected:
   // The undo record of a master deletion: a patched Int32 count, then per

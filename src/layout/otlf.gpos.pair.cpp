@@ -8,6 +8,7 @@
 
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -17,6 +18,8 @@
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.shaper.h"
 
 namespace qm {
 
@@ -885,6 +888,58 @@ TGPOSPair* TGPOSPairLookup::FindPairByNames(const QString& aFirst, const QString
   for (TAbstractFeatureSetLookupSub* sub : SubTables())
     if (TGPOSPair* pair = static_cast<TGPOSPairLookupSub*>(sub)->FindPairByNames(aFirst, aSecond)) return pair;
   return nullptr;
+}
+
+bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aNext, bool& aApplied) {
+  aApplied = false;
+  TGlyphContainer* first = aScriptSegment->Items(aIndex)->Glyph();
+  TGlyphContainer* second = aScriptSegment->Items(aNext)->Glyph();
+  bool classMode = false;
+  const TGlyphClass* firstClass = nullptr;
+  for (TGPOSPair* rule : *fItems) {
+    if (!rule->ClassFirst() || !rule->ClassSecond()) continue;
+    if (!fPairPosFormat1 && (!rule->ClassFirst()->IsSingleClass() || !rule->ClassSecond()->IsSingleClass()))
+      classMode = true;
+    if (!rule->ClassFirst()->HoldsGlyph(first)) continue;
+    firstClass = rule->ClassFirst();
+    if (!rule->ClassSecond()->HoldsGlyph(second)) continue;
+    aScriptSegment->StorePair(aIndex, aNext, rule, first, second, ValueAtSegment(rule->LayersFirst(), aScriptSegment),
+                              ValueAtSegment(rule->LayersSecond(), aScriptSegment), GetValueFormatsRight() != 0);
+    aApplied = true;
+    return true;
+  }
+  if (!classMode || !firstClass) return false;
+  // A class subtable covers the first glyph for every second glyph: the
+  // pair is settled here, with nothing to move.
+  if (TOTLFDebugData* data = aScriptSegment->DebugData())
+    data->StoreInfo(Format(QStringLiteral("Class based match for first %s - Index %d : %s"),
+                           {firstClass->Name(), aIndex, first->Name()}));
+  return true;
+}
+
+bool TGPOSPairLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
+  if (aScriptSegment->AtBreakPoint()) return false;
+  const uint16_t flags = Parent()->Flags();
+  const TGlyphClass* filter = Parent()->FilterClass();
+  bool applied = false;
+  if (aScriptSegment->ShaperLookup().Active) {
+    TGlyphContainer* first = aScriptSegment->Items(aIndex)->Glyph();
+    if (std::none_of(fItems->begin(), fItems->end(),
+                     [first](const TGPOSPair* r) { return r->ClassFirst() && r->ClassFirst()->HoldsGlyph(first); }))
+      return false;
+    const int32_t next = SkipNextGlyph(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(),
+                                       TScriptSegment::ShaperProps(flags, filter), aIndex);
+    if (next < 0) return false;
+    const bool answer = ApplyPair(aScriptSegment, aIndex, next, applied);
+    if (answer && !applied) aScriptSegment->SetShaperNext(GetValueFormatsRight() != 0 ? next + 1 : next);
+    return answer;
+  }
+  if (!aScriptSegment->ValidIndex(aIndex) || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
+  if (aIndex >= aScriptSegment->Count() - 1) return false;
+  if (aScriptSegment->OperateRangeActive() && aScriptSegment->OperateRangeLength() < 2) return false;
+  const int32_t next = aScriptSegment->GetNextCompGlyph(aIndex, flags, filter);
+  if (next < 0) return false;
+  return ApplyPair(aScriptSegment, aIndex, next, applied);
 }
 
 }  // namespace qm

@@ -155,6 +155,10 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // Splits while the written subtable is larger than 65535 bytes; raises
   // when a split cannot make it smaller.
   void PrepareForSave() override;
+  // The first rule holding the glyph and the next one the lookup does not
+  // skip; a class subtable that covers the first glyph answers true even
+  // when no rule pairs it, so later subtables are not tried.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   void PrepareForFontSave() override;
   void SaveInternalData(TStream& aStream) override;
   void LoadFromUndoStreamMasters(TStream& aStream) override;
@@ -178,6 +182,9 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   int64_t WrittenSize();
 
  private:
+  // The rule walk shared by both paths; aApplied tells whether a rule
+  // matched, the answer whether the subtable counts as applied.
+  bool ApplyPair(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aNext, bool& aApplied);
   void LoadFormat1(TStream& aStream, int64_t aStart);
   void LoadFormat2(TStream& aStream, int64_t aStart);
   void SaveFormat1(TStream& aStream, TTableOptimizer* aOptimizer);

@@ -11,6 +11,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
@@ -385,6 +386,17 @@ TGPOSSingle* TGPOSSingleLookup::FindSingleByName(const QString& aName) const {
     for (TGPOSSingle* rule : static_cast<TGPOSSingleLookupSub*>(sub)->Items())
       if (rule->GlyphClass() && rule->GlyphClass()->Name() == aName) return rule;
   return nullptr;
+}
+
+bool TGPOSSingleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  TGlyphContainer* glyph = aScriptSegment->Items(aIndex)->Glyph();
+  for (TGPOSSingle* rule : *fItems) {
+    if (!rule->GlyphClass() || !rule->GlyphClass()->HoldsGlyph(glyph)) continue;
+    aScriptSegment->StoreSingle(aIndex, rule, glyph, ValueAtSegment(rule->Layers(), aScriptSegment));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qm

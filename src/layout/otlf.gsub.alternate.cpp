@@ -8,6 +8,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
@@ -107,6 +108,29 @@ void TGSUBAlternateLookupSub::ExpandItem(int32_t aIndex) {
     for (TGlyphContainer* glyph : alternates) item->Output().Add(SingleClass(glyph));
     fItems->Insert(aIndex, item.release());
   }
+}
+
+bool TGSUBAlternateLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) {
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
+  if (!positioning->IncludeGSUB) return false;
+  TGlyphContainer* glyph = positioning->Glyph();
+  int32_t alternate = aAlternateIndex;
+  for (TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0 || !aScriptSegment->ValidInputCountExact(item->Input().Count())) continue;
+    if (GlyphIndexInClass(item->Input().Items(0), glyph) < 0) continue;
+    // The alternates as the writer lists them: every glyph of every output
+    // class, position by position.
+    std::vector<TGlyphContainer*> alternates;
+    for (const TGlyphClass* c : item->Output())
+      if (c) alternates.insert(alternates.end(), c->Glyphs().begin(), c->Glyphs().end());
+    // A random choice is drawn once and stays for the rules after it.
+    if (alternate == -1) alternate = aScriptSegment->RandomBelow(int32_t(alternates.size()));
+    if (alternate < 0 || alternate >= int32_t(alternates.size())) continue;
+    aScriptSegment->StoreSubstitutionSingle(aIndex, item, glyph, alternates[size_t(alternate)]);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qm

@@ -40,6 +40,8 @@ class TGSUBAlternateLookupSub : public TAbstractGSUBSimpleLookupSub {
   using TAbstractGSUBSimpleLookupSub::SaveToFontStream;
   int32_t GetFullItemCount() const override;
   int32_t MarkGlyphFlags() override;
+  // The first rule holding the glyph applies: the rule the writer keeps.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // One rule per input glyph, each alternate glyph a position of its own:
   // breaking a class never loses an alternate.
   void ExpandItem(int32_t aIndex) override;

@@ -10,6 +10,7 @@
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
@@ -224,6 +225,129 @@ void RegisterGSUBSimpleLookups(TOpenTypeFeatureSet& aSet) {
   aSet.RegisterLookupClass(12, [](TOpenTypeFeatureSet* aFs) { return new TGSUBMultipleLookup(aFs); });
   aSet.RegisterLookupClass(13, [](TOpenTypeFeatureSet* aFs) { return new TGSUBAlternateLookup(aFs); });
   aSet.RegisterLookupClass(14, [](TOpenTypeFeatureSet* aFs) { return new TGSUBLigatureLookup(aFs); });
+}
+
+namespace {
+
+// The component test the shaper's input matcher asks: position p (0 for the
+// second component) matches a glyph that takes part in GSUB and stands in
+// the rule's class of component p + 1.
+class TLigatureComponentTest : public IShaperMatchTest {
+ public:
+  TLigatureComponentTest(TScriptSegment* aScriptSegment, const TGSUBSimpleItem* aItem)
+      : fScriptSegment(aScriptSegment), fItem(aItem) {}
+  bool Matches(int32_t aIndex, int32_t aPosition) override {
+    if (aPosition + 1 >= fItem->Input().Count() || !fScriptSegment->ValidIndex(aIndex)) return false;
+    const TGlyphPositioning* positioning = fScriptSegment->Items(aIndex);
+    return positioning->IncludeGSUB &&
+           GlyphIndexInClass(fItem->Input().Items(aPosition + 1), positioning->Glyph()) >= 0;
+  }
+
+ private:
+  TScriptSegment* fScriptSegment;
+  const TGSUBSimpleItem* fItem;
+};
+
+bool RuleCanApply(const TGSUBSimpleItem* aItem) {
+  if (aItem->Input().Count() == 0 || aItem->Output().Count() == 0) return false;
+  const TGlyphClass* ligature = aItem->Output().Items(0);
+  return ligature && ligature->GlyphCount() > 0;
+}
+
+// Each component's place in its class, or false when one is not there or
+// takes no part in GSUB.
+bool ComponentClassIndexes(const TGSUBSimpleItem* aItem, const TGlyphPositioningList& aComponents,
+                           std::vector<int32_t>& aIndexes) {
+  aIndexes.clear();
+  for (int32_t j = 0; j < aComponents.Count(); ++j) {
+    const TGlyphPositioning* component = aComponents.Items(j);
+    if (!component->IncludeGSUB) return false;
+    const int32_t c = GlyphIndexInClass(aItem->Input().Items(j), component->Glyph());
+    if (c < 0) return false;
+    aIndexes.push_back(c);
+  }
+  return true;
+}
+
+}  // namespace
+
+void TGSUBLigatureLookupSub::StoreLigature(TScriptSegment* aScriptSegment, int32_t aIndex,
+                                           const TGSUBSimpleItem* aItem, const TGlyphPositioningList& aComponents,
+                                           const std::vector<int32_t>& aClassIndexes) {
+  const TGlyphClassReferenceList& input = aItem->Input();
+  int64_t combinations = 1, combination = 0;
+  for (int32_t j = 0; j < input.Count(); ++j) {
+    combinations *= input.Items(j)->GlyphCount();
+    combination = combination * input.Items(j)->GlyphCount() + aClassIndexes[size_t(j)];
+  }
+  bool allMarks = true;
+  for (int32_t j = 0; j < aComponents.Count(); ++j) allMarks = allMarks && aComponents.Items(j)->ActsAsMark();
+  const TGlyphClass* ligature = aItem->Output().Items(0);
+  int64_t output = 0;
+  if (ligature->GlyphCount() != 1) {
+    if (combinations != ligature->GlyphCount()) {
+      if (TOTLFDebugData* data = aScriptSegment->DebugData())
+        data->StoreWarning(QStringLiteral("Ligature number of input and output items mismatch; using first output glyph"));
+    } else {
+      output = combination;
+    }
+  }
+  aScriptSegment->StoreSubstitutionLigature(aIndex, aItem, aComponents, allMarks, ligature->Glyph(int32_t(output)));
+}
+
+bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  if (aScriptSegment->ShaperLookup().Active) return ApplyWithMatcher(aScriptSegment, aIndex);
+  const uint16_t flags = Parent()->Flags();
+  const TGlyphClass* filter = Parent()->FilterClass();
+  TGlyphPositioning* first = aScriptSegment->Items(aIndex);
+  std::vector<int32_t> classIndexes;
+  for (TGSUBSimpleItem* item : *fItems) {
+    const int32_t n = item->Input().Count();
+    if (!RuleCanApply(item) || !aScriptSegment->ValidInputCount(n) || aScriptSegment->Count() - aIndex < n) continue;
+    TGlyphPositioningList components;
+    components.Add(first);
+    const bool firstIsComponent = first->fLigatureIndex >= 1 && first->fComponentIndex >= 1;
+    bool mismatch = false;
+    int32_t next = aScriptSegment->GetNextCompGlyph(aIndex, flags, filter);
+    while (!mismatch && next >= 0 && components.Count() < n) {
+      TGlyphPositioning* glyph = aScriptSegment->Items(next);
+      components.Add(glyph);
+      // A glyph of another ligature's components never joins this one.
+      if (!firstIsComponent)
+        mismatch = glyph->fLigatureIndex > 0 && glyph->fComponentIndex > 0 &&
+                   glyph->fLigatureIndex != first->fLigatureIndex;
+      else
+        mismatch = glyph->fLigatureIndex != first->fLigatureIndex || glyph->fComponentIndex != first->fComponentIndex;
+      if (components.Count() < n) next = aScriptSegment->GetNextCompGlyph(next, flags, filter);
+    }
+    if (mismatch || components.Count() != n) continue;
+    if (!ComponentClassIndexes(item, components, classIndexes)) continue;
+    StoreLigature(aScriptSegment, aIndex, item, components, classIndexes);
+    return true;
+  }
+  return false;
+}
+
+bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, int32_t aIndex) {
+  TGlyphPositioning* first = aScriptSegment->Items(aIndex);
+  if (!first->IncludeGSUB) return false;
+  const TShaperLookupProps props = TScriptSegment::ShaperProps(Parent()->Flags(), Parent()->FilterClass());
+  std::vector<int32_t> positions, classIndexes;
+  for (TGSUBSimpleItem* item : *fItems) {
+    if (!RuleCanApply(item) || GlyphIndexInClass(item->Input().Items(0), first->Glyph()) < 0) continue;
+    TLigatureComponentTest test(aScriptSegment, item);
+    int32_t end = 0, totalComponents = 0;
+    if (!MatchInput(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(), props, aIndex,
+                    item->Input().Count(), &test, positions, end, totalComponents))
+      continue;
+    TGlyphPositioningList components;
+    for (int32_t p : positions) components.Add(aScriptSegment->Items(p));
+    if (!ComponentClassIndexes(item, components, classIndexes)) continue;
+    StoreLigature(aScriptSegment, aIndex, item, components, classIndexes);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qm

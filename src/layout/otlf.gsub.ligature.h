@@ -12,6 +12,7 @@
 
 namespace qm {
 
+class TGlyphPositioningList;
 class TOpenTypeCoverageTable;
 class TTableOptimizer;
 
@@ -51,6 +52,9 @@ class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   int32_t GetFullItemCount() const override;
   int32_t GetMaxContext() const override;
   int32_t MarkGlyphFlags() override;
+  // Rules first to last, through the shaper's matcher when the segment
+  // runs a staged lookup, else by the lookup's own component walk.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // Expands every class rule, then sorts and drops duplicates.
   void PrepareForFontSave() override;
   void ExpandItem(int32_t aIndex) override;
@@ -61,6 +65,10 @@ class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   static void BuildCoverage(const TFlatItemListLigature& aList, TOpenTypeCoverageTable& aCoverage);
 
  private:
+  bool ApplyWithMatcher(TScriptSegment* aScriptSegment, int32_t aIndex);
+  // Picks the ligature glyph of the matched components and stores it.
+  void StoreLigature(TScriptSegment* aScriptSegment, int32_t aIndex, const TGSUBSimpleItem* aItem,
+                     const TGlyphPositioningList& aComponents, const std::vector<int32_t>& aClassIndexes);
   void ReadLigatureSets(TStream& aStream, TGlyphClass* aFirstClass);
   void ReadLigature(TStream& aStream, TGlyphClass* aFirstClass);
 };

@@ -8,6 +8,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
@@ -132,6 +133,20 @@ void TGSUBMultipleLookupSub::ExpandItem(int32_t aIndex) {
 
 void TGSUBMultipleLookupSub::ExpandAll() {
   for (int32_t i = fItems->Count() - 1; i >= 0; --i) ExpandItem(i);
+}
+
+bool TGSUBMultipleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
+  if (!positioning->IncludeGSUB) return false;
+  for (TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0) continue;
+    const int32_t k = GlyphIndexInClass(item->Input().Items(0), positioning->Glyph());
+    if (k < 0) continue;
+    aScriptSegment->StoreSubstitutionMultiple(aIndex, item, k);
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qm

@@ -46,6 +46,8 @@ class TGSUBMultipleLookupSub : public TAbstractGSUBSimpleLookupSub {
   using TAbstractGSUBSimpleLookupSub::SaveToFontStream;
   int32_t GetFullItemCount() const override;
   int32_t MarkGlyphFlags() override;
+  // The first rule holding the glyph applies: the rule the writer keeps.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // Splits a rule whose input class varies together with exactly one output
   // class into one rule per input glyph; other rules stay.
   void ExpandItem(int32_t aIndex) override;

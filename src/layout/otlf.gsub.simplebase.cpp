@@ -1,11 +1,20 @@
 #include "layout/otlf.gsub.simplebase.h"
 
+#include <algorithm>
+
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.exceptions.h"
 
 namespace qm {
+
+int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
+  if (!aClass) return -1;
+  const TGlyphList& glyphs = aClass->Glyphs();
+  const auto it = std::find(glyphs.begin(), glyphs.end(), aGlyph);
+  return it == glyphs.end() ? -1 : int32_t(it - glyphs.begin());
+}
 
 TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* aFeatureSet,
                                                            TAbstractFeatureSetLookup* aParent)

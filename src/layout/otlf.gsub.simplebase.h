@@ -15,6 +15,9 @@
 
 namespace qm {
 
+// The position of aGlyph in aClass; -1 when the class lacks it (or is nil).
+int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphContainer* aGlyph);
+
 class TAbstractGSUBLookupSub : public TAbstractFeatureSetLookupSub {
   QM_FEATURESET_OBJECT(TAbstractGSUBLookupSub)
 

@@ -10,6 +10,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
+#include "shaping/shaping.glyphrun.h"
 
 namespace qm {
 
@@ -261,6 +262,23 @@ void TGSUBSingleLookupSub::AutoClassItems() {
     if (last - first + 1 >= 3) CollapseRun(first, last);
     last = first - 1;
   }
+}
+
+bool TGSUBSingleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
+  if (!positioning->IncludeGSUB) return false;
+  TGlyphContainer* glyph = positioning->Glyph();
+  for (TGSUBSimpleItem* item : *fItems) {
+    if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
+    const TGlyphClass* output = item->Output().Items(0);
+    if (!output || output->GlyphCount() == 0) continue;
+    const int32_t k = GlyphIndexInClass(item->Input().Items(0), glyph);
+    if (k < 0) continue;
+    aScriptSegment->StoreSubstitutionSingle(aIndex, item, glyph, SinglePairGlyph(output, k));
+    return true;
+  }
+  return false;
 }
 
 }  // namespace qm

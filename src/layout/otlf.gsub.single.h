@@ -50,6 +50,8 @@ class TGSUBSingleLookupSub : public TAbstractGSUBSimpleLookupSub {
   using TAbstractGSUBSimpleLookupSub::SaveToFontStream;
   int32_t GetFullItemCount() const override;
   int32_t MarkGlyphFlags() override;
+  // The first rule holding the glyph applies: the rule the writer keeps.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   void MoveCodepoints() override;
   void AutoClassItems() override;
   void ExpandItem(int32_t aIndex) override;

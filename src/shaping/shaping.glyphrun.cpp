@@ -228,6 +228,10 @@ void TGlyphPositioning::Scroll(double aX, double aY) {
 
 int32_t TGlyphPositioning::TotalBaseWidth() const { return ActsAsMark() ? 0 : AdvanceWidth() + fXAdvance; }
 
+TRect TGlyphPositioning::SelectedRect() const {
+  return TRect{RoundToInt(fLeft), RoundToInt(fTop), RoundToInt(fRight), RoundToInt(fBottom)};
+}
+
 bool TGlyphPositioning::InBoundingBox(const TPointF& aPos) const {
   const double x = aPos.X * fScale, y = aPos.Y * fScale;
   const TDoubleRect& box = fOutlineBoundingBox;
@@ -798,6 +802,19 @@ TBreakPointState TGlyphRun::BreakPointState(int32_t aIndex) const {
 void TGlyphRun::StartTimer(int32_t aTimeout) {
   fTimeout = aTimeout;
   fStopWatch.restart();
+}
+
+int32_t TGlyphRun::RandomBelow(int32_t aCount) {
+  if (aCount < 1) return 0;
+  return std::uniform_int_distribution<int32_t>(0, aCount - 1)(fRandom);
+}
+
+int32_t TScriptSegment::RandomBelow(int32_t aCount) {
+  if (fRoot) return fRoot->RandomBelow(aCount);
+  // A segment outside a run draws from a generator of its thread.
+  if (aCount < 1) return 0;
+  thread_local std::mt19937 random{std::random_device{}()};
+  return std::uniform_int_distribution<int32_t>(0, aCount - 1)(random);
 }
 
 bool TGlyphRun::OutOfTime() const {

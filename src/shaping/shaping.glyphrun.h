@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
@@ -125,6 +126,10 @@ class TGlyphPositioning : public TObjectEx {
   void Scroll(double aX, double aY);
   void Offset(double aX, double aY) { Scroll(aX, aY); }
   int32_t TotalBaseWidth() const;
+  // The pen position of the drawn glyph: left edge on the baseline.
+  TPointF GetGlyphDrawPos() const { return TPointF{float(fLeft), float(fBase)}; }
+  // The line cell, rounded half to even.
+  TRect SelectedRect() const;
 
   // The drawn box in pixels, computed once until the layout clears it.
   const TDoubleRect& RetrieveBoundingBox();
@@ -277,6 +282,9 @@ class TScriptSegment {
   IShaperGlyphs& ShaperGlyphs() { return *fShaperGlyphs; }
   TShaperLigIds& ShaperLigIds() { return fShaperLigIds; }
   int32_t LigatureIndex() const { return fLigatureIndex; }
+  // A uniform draw from 0 to aCount - 1 (0 when aCount < 1), from the run's
+  // generator.
+  int32_t RandomBelow(int32_t aCount);
 
   // Whether the run loop applies a lookup of that feature at the glyph.
   bool DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const;
@@ -416,6 +424,10 @@ class TGlyphRun {
   TBreakPointState BreakPointState(int32_t aIndex) const;
   void StartTimer(int32_t aTimeout);
   bool OutOfTime() const;
+  // Random alternates: seeded from the system until a seed is set, so a
+  // seeded run repeats its choices.
+  void SetRandomSeed(uint32_t aSeed) { fRandom.seed(aSeed); }
+  int32_t RandomBelow(int32_t aCount);
   void StoreExtendedGlyphInfo();
   // The first glyph of the editor's current character, over all segments.
   TGlyphPositioning* GetCurrent() const;
@@ -431,6 +443,7 @@ class TGlyphRun {
   std::vector<std::unique_ptr<TScriptSegment>> fSegments;
   QElapsedTimer fStopWatch;
   int32_t fTimeout = 0;
+  std::mt19937 fRandom{std::random_device{}()};
 };
 
 }  // namespace qm

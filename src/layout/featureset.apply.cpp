@@ -1,0 +1,220 @@
+#include "layout/featureset.apply.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.lookuptypes.h"
+#include "shaping/shaping.glyphrun.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+struct TIndicScript {
+  TOpenTypeScriptTag New;
+  TOpenTypeScriptTag Old;
+};
+
+constexpr TIndicScript kIndicScripts[] = {
+    {ScriptTag("dev2"), ScriptTag("deva")}, {ScriptTag("bng2"), ScriptTag("beng")},
+    {ScriptTag("gur2"), ScriptTag("guru")}, {ScriptTag("gjr2"), ScriptTag("gujr")},
+    {ScriptTag("ory2"), ScriptTag("orya")}, {ScriptTag("tml2"), ScriptTag("taml")},
+    {ScriptTag("tel2"), ScriptTag("telu")}, {ScriptTag("knd2"), ScriptTag("knda")},
+    {ScriptTag("mlm2"), ScriptTag("mlym")},
+};
+
+bool InTable(const TAbstractFeatureSetLookup* aLookup, TLookupType aTable) {
+  const int32_t type = aLookup->GetInternalLookupType();
+  return aTable == TLookupType::ltGSUB ? IsGSUBLookupType(type) : IsGPOSLookupType(type);
+}
+
+TOpenTypeFeatureTagRecList Tags(std::initializer_list<const char*> aTags,
+                                const TOpenTypeFeatureTagRecList* aUserTags = nullptr) {
+  TOpenTypeFeatureTagRecList list;
+  if (aUserTags)
+    for (TOpenTypeFeatureTagRec tag : aUserTags->List()) list.AddUniqueTag(tag);
+  for (const char* tag : aTags) list.AddUniqueTag(FeatureTag(tag));
+  return list;
+}
+
+// Applies every lookup of aWorking that belongs to the table and that a
+// feature of the stage uses, once, in list order; the applied lookups
+// leave aWorking.
+void RunStage(std::vector<TAbstractFeatureSetLookup*>& aWorking, TOpenTypeFeatureExList& aFeatures,
+              TLookupType aTable, const TOpenTypeFeatureTagRecList& aStageTags, TScriptSegment* aScriptSegment,
+              int32_t aAlternateIndex) {
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  std::vector<TAbstractFeatureSetLookup*> applied;
+  for (TAbstractFeatureSetLookup* lookup : aWorking) {
+    if (!InTable(lookup, aTable)) continue;
+    for (TOpenTypeFeatureEx* feature : aFeatures) {
+      if (aStageTags.IndexOf(feature->SourceFeature->Tag()) < 0 || !feature->TargetLookups().Contains(lookup)) continue;
+      if (data) {
+        data->StoreFeature(feature->SourceFeature, feature->TargetFeature);
+        data->StoreLookup(lookup, -1);
+      }
+      lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
+      applied.push_back(lookup);
+      break;
+    }
+  }
+  std::erase_if(aWorking, [&applied](TAbstractFeatureSetLookup* aLookup) {
+    return std::find(applied.begin(), applied.end(), aLookup) != applied.end();
+  });
+}
+
+std::vector<TAbstractFeatureSetLookup*> AllLookups(const TFeatureSetLookupList& aLookups) {
+  std::vector<TAbstractFeatureSetLookup*> lookups;
+  for (TAbstractFeatureSetLookup* lookup : aLookups) lookups.push_back(lookup);
+  return lookups;
+}
+
+}  // namespace
+
+TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript) {
+  for (const TIndicScript& s : kIndicScripts)
+    if (s.New == aScript || s.Old == aScript) return s.Old;
+  return TOpenTypeScriptTag{};
+}
+
+bool IsIndicScriptTag(TOpenTypeScriptTag aScript) { return IndicOldScriptTag(aScript).Signature != 0; }
+
+void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScript, TLookupType aTable,
+                        TOpenTypeFeatureScript*& aFeatureScript, TOpenTypeFeatureLanguage*& aLanguage) {
+  aFeatureScript = nullptr;
+  aLanguage = nullptr;
+  std::vector<TOpenTypeScriptTag> tags;
+  if (IsIndicScriptTag(aScript)) {
+    for (const TIndicScript& s : kIndicScripts)
+      if (s.New == aScript || s.Old == aScript) tags = {s.New, s.Old};
+  } else {
+    tags.push_back(aScript);
+  }
+  for (const char* tag : {"DFLT", "dflt", "latn"}) tags.push_back(ScriptTag(tag));
+  for (TOpenTypeScriptTag tag : tags) {
+    TOpenTypeFeatureScript* script = aSet.Scripts().FindByTag(tag);
+    if (!script || !script->DefaultLanguage()) continue;
+    for (TOpenTypeFeature* feature : script->DefaultLanguage()->Features()) {
+      if (!feature->Lookups().ContainsLookupType(aTable)) continue;
+      aFeatureScript = script;
+      aLanguage = script->DefaultLanguage();
+      return;
+    }
+  }
+}
+
+void ApplyFeatureSetToRun(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
+                          TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aLayoutMode) {
+  TOpenTypeFeatureScript* chosen = nullptr;
+  for (TOpenTypeFeatureScript* script : aSet.Scripts())
+    if (script->Tag() == aScriptSegment->Script() && script->DefaultLanguage()) {
+      chosen = script;
+      break;
+    }
+  if (!chosen && IsIndicScriptTag(aScriptSegment->Script())) {
+    TOpenTypeFeatureScript* old = aSet.Scripts().FindByTag(IndicOldScriptTag(aScriptSegment->Script()));
+    if (old && old->DefaultLanguage()) chosen = old;
+  }
+  if (!chosen) {
+    TOpenTypeFeatureScript* fallback = aSet.Scripts().FindByTag(ScriptTag("DFLT"));
+    if (fallback && fallback->DefaultLanguage()) chosen = fallback;
+  }
+  ApplyFeatureSetToRunSL(aSet, chosen, chosen ? chosen->DefaultLanguage() : nullptr, aScriptSegment, aFeatureTags,
+                         aAlternateIndex, aLayoutMode);
+}
+
+void ApplyFeatureSetToRunSL(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aFeatureScript,
+                            TOpenTypeFeatureLanguage* aLanguage, TScriptSegment* aScriptSegment,
+                            TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aLayoutMode) {
+  aScriptSegment->Start();
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  if (data) data->StoreScriptLanguage(aFeatureScript, aLanguage, aScriptSegment->Script());
+  if (aLayoutMode && aFeatureScript && aFeatureScript->Tag() != aScriptSegment->Script() &&
+      aScriptSegment->Script() == ScriptTag("arab")) {
+    if (data) data->StoreError(QStringLiteral("Script mismatch; ensure the OpenType features are within the correct script"));
+    return;
+  }
+  if (aSet.FontContainer() && aSet.FontContainer()->IsVariable()) aScriptSegment->StoreInstance();
+  aScriptSegment->StoreGlyphNames(QStringLiteral("Input"), false);
+  if (aFeatureScript && aLanguage)
+    ApplyLanguageFeatures(*aLanguage, aSet.Lookups(), aScriptSegment, aFeatureTags, aAlternateIndex, aLayoutMode);
+  aScriptSegment->StoreGlyphNames(QStringLiteral("Output"), false);
+}
+
+void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLookupList& aLookups,
+                           TScriptSegment* aScriptSegment, TOpenTypeFeatureTagRecList& aFeatureTags,
+                           int32_t aAlternateIndex, bool aLayoutMode) {
+  TOpenTypeFeatureSet* set = aLanguage.FeatureSet();
+  aScriptSegment->OverrideFeatureSettings(aFeatureTags);
+  TOpenTypeFeatureExList features(set, true);
+  features.Build(aLanguage.Features());
+  if (!aLayoutMode) {
+    std::vector<TAbstractFeatureSetLookup*> working = AllLookups(aLookups);
+    RunStage(working, features, TLookupType::ltGSUB, aFeatureTags, aScriptSegment, aAlternateIndex);
+    aScriptSegment->CalcComponentIndex();
+    working = AllLookups(aLookups);
+    RunStage(working, features, TLookupType::ltGPOS, aFeatureTags, aScriptSegment, aAlternateIndex);
+    return;
+  }
+  std::vector<TAbstractFeatureSetLookup*> working = AllLookups(aLookups);
+  ApplyFeatureVariations(*set, aScriptSegment, features, TLookupType::ltGSUB);
+  std::vector<TOpenTypeFeatureTagRecList> stages;
+  stages.push_back(Tags({"rvrn"}));
+  if (aScriptSegment->LTR()) {
+    stages.push_back(Tags({"ltrm"}));
+    stages.push_back(Tags({"ltra"}));
+  } else {
+    stages.push_back(Tags({"rtlm"}));
+    stages.push_back(Tags({"rtla"}));
+  }
+  const bool complex = IsComplexScript(aScriptSegment->Script());
+  if (!complex) {
+    stages.push_back(Tags({"locl", "ccmp", "calt", "clig", "liga", "rclt", "rlig", "rand"}, &aFeatureTags));
+  } else {
+    stages.push_back(Tags({"locl", "ccmp", "nukt", "akhn"}));
+    stages.push_back(Tags({"rkrf", "abvf", "blwf", "half", "pstf", "vatu", "cjct"}));
+    for (const char* tag : {"rphf", "pref", "isol", "fina", "fin2", "fin3", "medi", "med2", "init"})
+      stages.push_back(Tags({tag}));
+    stages.push_back(Tags({"abvs", "blws", "calt", "clig", "haln", "liga", "pres", "psts", "rclt", "rlig", "rand"},
+                          &aFeatureTags));
+  }
+  for (const TOpenTypeFeatureTagRecList& stage : stages)
+    RunStage(working, features, TLookupType::ltGSUB, stage, aScriptSegment, aAlternateIndex);
+  aScriptSegment->CalcComponentIndex();
+  working = AllLookups(aLookups);
+  const TOpenTypeFeatureTagRecList gpos = complex
+                                              ? Tags({"curs", "dist", "kern", "mark", "abvm", "blwm", "mkmk"}, &aFeatureTags)
+                                              : Tags({"dist", "kern", "mark", "mkmk"}, &aFeatureTags);
+  RunStage(working, features, TLookupType::ltGPOS, gpos, aScriptSegment, aAlternateIndex);
+}
+
+void ApplyFeatureVariations(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
+                            TOpenTypeFeatureExList& aFeatures, TLookupType aTable) {
+  aFeatures.ResetTargetLookups();
+  // A segment outside a document has no location to match.
+  const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
+  if (!layer) return;
+  const TOpenTypeFeatureVariation* variation = aSet.Variations().FindReplacement(layer, aTable);
+  if (!variation) return;
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  if (data) data->StoreVariation(TOTLFDebugRef{variation, 0}, variation->Conditions().GetDisplayName());
+  for (const TVarFeatureSubstitution* substitution : variation->Substitutions()) {
+    const int32_t index = aFeatures.FindByFeature(substitution->FeatureFrom);
+    if (index < 0) continue;
+    TOpenTypeFeatureEx* feature = aFeatures.Items(index);
+    if (data)
+      data->StoreVariationSubstitution(TOTLFDebugRef{feature->SourceFeature, feature->SourceFeature->Tag().Signature},
+                                       TOTLFDebugRef{substitution->FeatureTo, substitution->FeatureTo->Tag().Signature});
+    feature->TargetFeature = substitution->FeatureTo;
+    feature->TargetLookups().AssignByRef(substitution->FeatureTo->Lookups());
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,586 @@
+// The substitution and adjustment subtables applied at one glyph of a real
+// segment, on the plain path and through the shaper's matcher.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+#include <QThread>
+
+#include <memory>
+
+#include "document/glyphcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "layout/featureset.apply.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.gsub.alternate.h"
+#include "layout/otlf.gsub.ligature.h"
+#include "layout/otlf.gsub.multiple.h"
+#include "layout/otlf.gsub.single.h"
+#include "layouttestsupport.h"
+#include "shaping/shaping.glyphrun.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+using OT = TGlyphOpenTypeType;
+
+TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
+  TOTGPOSValue v;
+  v.XPlacement = int16_t(xp);
+  v.YPlacement = int16_t(yp);
+  v.XAdvance = int16_t(xa);
+  v.YAdvance = int16_t(ya);
+  return v;
+}
+
+// Named glyphs (marks where the name says so), the substitution and
+// adjustment lookups, a default master and a bold one, and a run.
+class LookupApply : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+
+  LookupApply() : doc(0), Masters(Axes) {
+    doc.Font.BeginUpdate();
+    for (const char* name : {"a", "b", "c", "d", "f", "i", "x", "y", "z", "ax", "bx", "ffi", "ff", "fi", "acute",
+                             "grave", "A", "V", "W", "T"}) {
+      TGlyphContainer* g = doc.Font.AddGlyph();
+      g->SetName(QString::fromLatin1(name));
+      g->SetOTType(QByteArray(name) == "acute" || QByteArray(name) == "grave" ? OT::gotMark : OT::gotBase);
+    }
+    doc.Font.EndUpdate(false);
+    RegisterGSUBSimpleLookups(*doc.Set);
+    RegisterGPOSAdjustmentLookups(*doc.Set);
+    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    TVariationAxis* axis = Axes.AddVariationAxis();
+    axis->AxisTag = TTag("wght");
+    axis->minValue = 100;
+    axis->defaultValue = 400;
+    axis->maxValue = 900;
+    Bold = Masters.AddMaster(TVarTuple({1.0}));
+    Bold->SetName(QStringLiteral("Bold"));
+    Masters.RebuildIds();
+    doc.Set->SetVariationModel(&Masters, &Store);
+    run = std::make_unique<TGlyphRun>(&doc.Font);
+  }
+  ~LookupApply() override {
+    run.reset();
+    doc.Set.reset();
+  }
+
+  TGlyphContainer* G(const QString& aName) const {
+    for (int32_t i = 0; i < doc.Font.Count(); ++i)
+      if (doc.Font.Items(i)->Name() == aName) return doc.Font.Items(i);
+    ADD_FAILURE() << "no glyph " << aName.toStdString();
+    return nullptr;
+  }
+  // "a" is the glyph's single-glyph class, "a b" a class of both.
+  TGlyphClass* C(const QString& aNames) {
+    const QStringList names = aNames.split(QLatin1Char(' '));
+    if (names.size() == 1) return doc.Classes().ForceByGlyph(G(names[0]));
+    auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
+    for (const QString& n : names) c->AddGlyph(G(n));
+    c->SetName(QStringLiteral("c%1").arg(doc.Classes().Count()));
+    doc.Classes().Add(c);
+    return c;
+  }
+  template <class Sub>
+  Sub* AddSub(uint8_t aType, uint16_t aFlags = 0) {
+    TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(aType);
+    lookup->SetName(QStringLiteral("L%1").arg(doc.Set->Lookups().Count()));
+    lookup->SetFlags(aFlags);
+    return static_cast<Sub*>(lookup->AddSubTable());
+  }
+  // Input classes separated by "|", then the output classes.
+  TGSUBSimpleItem* Rule(TAbstractGSUBSimpleLookupSub* aSub, const QString& aInput, const QString& aOutput) {
+    auto* item = new TGSUBSimpleItem(doc.Set.get());
+    for (const QString& p : aInput.split(QLatin1Char('|'))) item->Input().Add(C(p.trimmed()));
+    if (!aOutput.isEmpty())
+      for (const QString& p : aOutput.split(QLatin1Char('|'))) item->Output().Add(C(p.trimmed()));
+    aSub->Items().Add(item);
+    return item;
+  }
+  TScriptSegment* Segment(const QString& aNames, TBaseLayer* aLayer = nullptr, bool aStaged = false,
+                          const char* aFeature = "liga") {
+    TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, aLayer);
+    for (const QString& n : aNames.split(QLatin1Char(' '))) s->AddGlyph(G(n), -1);
+    s->Start();
+    s->DebugData()->StoreFeature(TOTLFDebugRef{nullptr, FeatureTag(aFeature).Signature}, {});
+    s->DebugData()->StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+    s->DebugData()->StoreLookupSub(TOTLFDebugRef{nullptr, 2});
+    if (aStaged) {
+      TShaperLookupContext context;
+      context.Active = true;
+      context.Mask.Global = true;
+      s->SetShaperLookup(context);
+    }
+    return s;
+  }
+  static QString Names(const TScriptSegment& s) {
+    QStringList names;
+    for (int i = 0; i < s.Count(); ++i) names << s.Items(i)->GlyphName();
+    return names.join(QLatin1Char(' '));
+  }
+  static QStringList Lines(const TScriptSegment& s) {
+    QStringList lines;
+    const TOTLFDebugActions* node = s.DebugData()->CurrentNode();
+    for (int32_t i = 0; i < node->Count(); ++i) lines << node->Items(i)->DisplayName();
+    return lines;
+  }
+
+  static TdmGlobalNon* sModule;
+  layouttest::TLayoutDocument doc;
+  TVariationAxes Axes;
+  TFontMasters Masters;
+  TItemVariationStore Store;
+  TFontMaster* Bold = nullptr;
+  std::unique_ptr<TGlyphRun> run;
+};
+TdmGlobalNon* LookupApply::sModule = nullptr;
+
+}  // namespace
+
+// ---- substitutions
+
+TEST_F(LookupApply, SingleUsesTheRuleAndThePairTheWriterKeeps) {
+  auto* sub = AddSub<TGSUBSingleLookupSub>(11);
+  Rule(sub, "a b c", "x y");
+  Rule(sub, "a", "z");  // the writer drops it: a is covered above
+  Rule(sub, "d", "y");
+  struct Case {
+    const char* input;
+    const char* output;
+  };
+  for (const Case& c : {Case{"a", "x"}, Case{"b", "y"}, Case{"c", "x"}, Case{"d", "y"}, Case{"f", "f"}}) {
+    TScriptSegment* s = Segment(QString::fromLatin1(c.input));
+    EXPECT_EQ(sub->ApplyAt(s, 0, 0), QByteArray(c.input) != "f") << c.input;
+    EXPECT_EQ(Names(*s), QString::fromLatin1(c.output)) << c.input;
+  }
+  // The flat list the writer uses agrees glyph by glyph.
+  TFlatItemList flat;
+  sub->GetFlatList(flat);
+  ASSERT_EQ(flat.Count(), 4);
+  EXPECT_EQ(flat.Item(2).Right->Name(), "x");  // c
+}
+
+TEST_F(LookupApply, SubstitutionsRefuseGlyphsOutsideGSUBTheBreakPointAndTheEnd) {
+  auto* single = AddSub<TGSUBSingleLookupSub>(11);
+  Rule(single, "a", "x");
+  auto* multiple = AddSub<TGSUBMultipleLookupSub>(12);
+  Rule(multiple, "a", "x|y");
+  auto* alternate = AddSub<TGSUBAlternateLookupSub>(13);
+  Rule(alternate, "a", "x|y");
+  auto* ligature = AddSub<TGSUBLigatureLookupSub>(14);
+  Rule(ligature, "a|b", "x");
+  for (TAbstractFeatureSetLookupSub* sub : std::initializer_list<TAbstractFeatureSetLookupSub*>{single, multiple, alternate, ligature}) {
+    TScriptSegment* s = Segment(QStringLiteral("a b"));
+    s->Items(0)->IncludeGSUB = false;
+    EXPECT_FALSE(sub->ApplyAt(s, 0, 0)) << sub->Parent()->Name().toStdString();
+    EXPECT_FALSE(sub->ApplyAt(s, 2, 0));
+    EXPECT_EQ(Names(*s), "a b");
+    s->Items(0)->IncludeGSUB = true;
+    run->ClearAndInit(true);
+    run->SetBreakPoint(0);
+    TScriptSegment* stopped = Segment(QStringLiteral("a b"));
+    EXPECT_FALSE(sub->ApplyAt(stopped, 0, 0));
+    run->ClearAndInit(false);
+    run->SetBreakPoint(-1);
+  }
+}
+
+TEST_F(LookupApply, MultipleTakesTheInputGlyphsPlaceInEveryOutputClass) {
+  auto* sub = AddSub<TGSUBMultipleLookupSub>(12);
+  Rule(sub, "a b", "ax bx|y");
+  Rule(sub, "b", "z");  // never reached: b is covered above
+  Rule(sub, "c", "");
+  TScriptSegment* s = Segment(QStringLiteral("b c a"));
+  EXPECT_TRUE(sub->ApplyAt(s, 0, 0));
+  EXPECT_EQ(Names(*s), "bx y c a");
+  EXPECT_TRUE(sub->ApplyAt(s, 2, 0));
+  EXPECT_EQ(Names(*s), "bx y a");
+  EXPECT_TRUE(Lines(*s).last().contains("used as delete")) << Lines(*s).join('\n').toStdString();
+  EXPECT_TRUE(sub->ApplyAt(s, 2, 0));
+  EXPECT_EQ(Names(*s), "bx y ax y");
+}
+
+TEST_F(LookupApply, AlternateChoosesFromTheAlternatesTheWriterLists) {
+  auto* sub = AddSub<TGSUBAlternateLookupSub>(13);
+  Rule(sub, "a", "x y|z");
+  struct Case {
+    int index;
+    bool applied;
+    const char* output;
+  };
+  for (const Case& c : {Case{0, true, "x"}, Case{1, true, "y"}, Case{2, true, "z"}, Case{3, false, "a"},
+                        Case{-2, false, "a"}}) {
+    TScriptSegment* s = Segment(QStringLiteral("a"));
+    EXPECT_EQ(sub->ApplyAt(s, 0, c.index), c.applied) << c.index;
+    EXPECT_EQ(Names(*s), QString::fromLatin1(c.output)) << c.index;
+  }
+  // Inside a two-glyph operating range a one-glyph rule does not apply.
+  TScriptSegment* ranged = Segment(QStringLiteral("a b"));
+  ranged->SetOperateRangeLength(2);
+  EXPECT_FALSE(sub->ApplyAt(ranged, 0, 0));
+
+  // Random choices repeat under the same seed and reach every alternate.
+  auto draws = [&](uint32_t aSeed) {
+    run->SetRandomSeed(aSeed);
+    QStringList picked;
+    for (int k = 0; k < 30; ++k) {
+      TScriptSegment* s = Segment(QStringLiteral("a"));
+      EXPECT_TRUE(sub->ApplyAt(s, 0, -1));
+      picked << Names(*s);
+    }
+    return picked;
+  };
+  const QStringList first = draws(7);
+  EXPECT_EQ(first, draws(7));
+  for (const char* alternate : {"x", "y", "z"}) EXPECT_TRUE(first.contains(QString::fromLatin1(alternate)));
+}
+
+TEST_F(LookupApply, LigaturesOnBothPaths) {
+  auto* plain = AddSub<TGSUBLigatureLookupSub>(14, lookupflag::IgnoreMarks);
+  Rule(plain, "f|f|i", "ffi");
+  Rule(plain, "f|f", "ff");
+  Rule(plain, "f|i", "fi");
+  auto* strict = AddSub<TGSUBLigatureLookupSub>(14);
+  Rule(strict, "f|i", "fi");
+  auto* classes = AddSub<TGSUBLigatureLookupSub>(14);
+  Rule(classes, "a b|c d", "x y");
+  Rule(classes, "a b|a", "ax bx");
+  struct Case {
+    TGSUBLigatureLookupSub* sub;
+    const char* input;
+    bool applied;
+    const char* output;
+    bool warning;
+  };
+  const Case cases[] = {
+      {plain, "f f i", true, "ffi", false},
+      {plain, "f f", true, "ff", false},
+      {plain, "f acute i", true, "fi acute", false},  // the skipped mark stays behind the ligature
+      {plain, "f x i", false, "f x i", false},
+      {strict, "f acute i", false, "f acute i", false},
+      {classes, "b c", true, "x", true},  // 4 combinations, 2 ligature glyphs: the first
+      {classes, "b a", true, "bx", false},
+      {plain, "f", false, "f", false},
+  };
+  for (bool staged : {false, true}) {
+    for (const Case& c : cases) {
+      TScriptSegment* s = Segment(QString::fromLatin1(c.input), nullptr, staged);
+      EXPECT_EQ(c.sub->ApplyAt(s, 0, 0), c.applied) << c.input << (staged ? " staged" : " plain");
+      EXPECT_EQ(Names(*s), QString::fromLatin1(c.output)) << c.input << (staged ? " staged" : " plain");
+      EXPECT_EQ(Lines(*s).join('\n').contains("Ligature number of input and output items mismatch"), c.warning)
+          << c.input;
+    }
+  }
+}
+
+TEST_F(LookupApply, LigaturesNeverJoinAnotherLigaturesComponents) {
+  auto* sub = AddSub<TGSUBLigatureLookupSub>(14);
+  Rule(sub, "f|i", "fi");
+  TScriptSegment* s = Segment(QStringLiteral("f i"));
+  s->Items(1)->fLigatureIndex = 3;
+  s->Items(1)->fComponentIndex = 1;
+  EXPECT_FALSE(sub->ApplyAt(s, 0, 0));
+  s->Items(0)->fLigatureIndex = 3;
+  s->Items(0)->fComponentIndex = 1;
+  EXPECT_TRUE(sub->ApplyAt(s, 0, 0));  // both parts of the same component
+  // Within an operating range shorter than the rule nothing applies.
+  TScriptSegment* ranged = Segment(QStringLiteral("f i"));
+  ranged->SetOperateRangeLength(1);
+  EXPECT_FALSE(sub->ApplyAt(ranged, 0, 0));
+}
+
+// ---- the walks of a lookup
+
+TEST_F(LookupApply, TheFirstApplyingSubtableWinsAndRandAsksForAnyAlternate) {
+  TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(11);
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable()), "b", "y");
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable()), "a", "x");
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable()), "a", "z");
+  TScriptSegment* s = Segment(QStringLiteral("a"));
+  EXPECT_TRUE(lookup->ApplyToRun1255(s, 0, 0));
+  EXPECT_EQ(Names(*s), "x");
+  EXPECT_FALSE(lookup->ApplyToRun1255(s, 0, 0));  // x is in no rule
+
+  TAbstractFeatureSetLookup* alternates = doc.Set->AddLookup(13);
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(alternates->AddSubTable()), "a", "x|y|z");
+  TScriptSegment* fixed = Segment(QStringLiteral("a"));
+  EXPECT_FALSE(alternates->ApplyToRun1255(fixed, 0, 5));  // no sixth alternate
+  TScriptSegment* random = Segment(QStringLiteral("a"), nullptr, false, "rand");
+  EXPECT_TRUE(alternates->ApplyToRun1255(random, 0, 5));  // "rand" draws instead
+}
+
+TEST_F(LookupApply, WholeSegmentWalksOnBothPaths) {
+  TAbstractFeatureSetLookup* single = doc.Set->AddLookup(11);
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(single->AddSubTable()), "a", "b");
+  TAbstractFeatureSetLookup* ligature = doc.Set->AddLookup(14);
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(ligature->AddSubTable()), "f|i", "fi");
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(ligature->AddSubTable()), "f|f|i", "ffi");
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    TScriptSegment* s = Segment(QStringLiteral("a c a"), nullptr, staged);
+    single->ApplyToRunFull(s, 0);
+    EXPECT_EQ(Names(*s), "b c b");
+    EXPECT_FALSE(s->RunModeIsReverse());
+    TScriptSegment* t = Segment(QStringLiteral("f i f f i a"), nullptr, staged);
+    ligature->ApplyToRunFull(t, 0);
+    EXPECT_EQ(Names(*t), "fi ffi a");
+  }
+}
+
+TEST_F(LookupApply, AWalkPastTheTimeBudgetStops) {
+  TAbstractFeatureSetLookup* single = doc.Set->AddLookup(11);
+  Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(single->AddSubTable()), "a", "b");
+  run->StartTimer(1);
+  QThread::msleep(20);
+  for (bool staged : {false, true}) {
+    TScriptSegment* s = Segment(QStringLiteral("a a"), nullptr, staged);
+    try {
+      single->ApplyToRunFull(s, 0);
+      ADD_FAILURE() << "no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), "Shaping engine out of time");
+    }
+    EXPECT_EQ(Names(*s), "a a");
+  }
+}
+
+// ---- adjustments
+
+TEST_F(LookupApply, SingleAdjustmentTakesTheSegmentsMaster) {
+  auto* sub = AddSub<TGPOSSingleLookupSub>(1);
+  auto add = [&](const QString& aClass, const TOTGPOSValue& aRegular, const TOTGPOSValue* aBold) {
+    auto* rule = new TGPOSSingle(doc.Set.get(), C(aClass));
+    rule->Layers().ForceMaster(Masters.DefaultMaster())->Value().Assign(aRegular);
+    if (aBold) rule->Layers().ForceMaster(Bold)->Value().Assign(*aBold);
+    sub->Items().Add(rule);
+  };
+  const TOTGPOSValue bold = Value(0, 0, 30, 0);
+  add(QStringLiteral("a b"), Value(5, -3, 10, 0), &bold);
+  add(QStringLiteral("b"), Value(0, 0, 99, 0), nullptr);  // the earlier rule wins for b
+  TScriptSegment* s = Segment(QStringLiteral("a b c"), Masters.DefaultMaster());
+  EXPECT_TRUE(sub->ApplyAt(s, 1, 0));
+  EXPECT_EQ(s->Items(1)->fXAdvance, 10);
+  EXPECT_EQ(s->Items(1)->fXPlacementVal, 5);
+  EXPECT_EQ(s->Items(1)->fYPlacement, -3);
+  EXPECT_FALSE(sub->ApplyAt(s, 2, 0));  // c is in no rule
+  EXPECT_FALSE(sub->ApplyAt(s, 3, 0));  // past the last glyph
+  EXPECT_EQ(s->Items(1)->LastAction()->DisplayName(), "Index 1 : b -> xy (5, -3) wh (10, 0)");
+
+  TScriptSegment* heavy = Segment(QStringLiteral("b a"), Bold);
+  EXPECT_TRUE(sub->ApplyAt(heavy, 1, 0));  // the last glyph works
+  EXPECT_EQ(heavy->Items(1)->fXAdvance, 30);
+}
+
+TEST_F(LookupApply, PairAdjustmentOnBothPaths) {
+  TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(2);
+  lookup->SetName(QStringLiteral("kern"));
+  lookup->SetFlags(lookupflag::IgnoreMarks);
+  auto* firstOnly = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
+  auto* pair = new TGPOSPair(doc.Set.get(), C(QStringLiteral("A")), C(QStringLiteral("V")));
+  pair->LayersFirst().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, -80, 0));
+  pair->LayersSecond().SetEmpty();
+  firstOnly->Items().Add(pair);
+
+  auto* both = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
+  auto* pair2 = new TGPOSPair(doc.Set.get(), C(QStringLiteral("T")), C(QStringLiteral("V")));
+  pair2->LayersFirst().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, -40, 0));
+  pair2->LayersSecond().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(7, 0, 0, 0));
+  both->Items().Add(pair2);
+
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    // Without a second value the second glyph may start the next pair.
+    TScriptSegment* s = Segment(QStringLiteral("A acute V A"), nullptr, staged);
+    EXPECT_TRUE(firstOnly->ApplyAt(s, 0, 0));
+    EXPECT_EQ(s->Items(0)->fXAdvance, -80);
+    EXPECT_EQ(s->Items(2)->fPlacementGlyphAdjkPos, s->Items(0));
+    if (staged)
+      EXPECT_EQ(s->ShaperNext(), 2);
+    else
+      EXPECT_EQ(s->RunIndex(), 0);
+    EXPECT_FALSE(firstOnly->ApplyAt(s, 3, 0));  // the last glyph has no partner
+
+    TScriptSegment* t = Segment(QStringLiteral("T V"), nullptr, staged);
+    EXPECT_FALSE(firstOnly->ApplyAt(t, 0, 0));
+    EXPECT_TRUE(both->ApplyAt(t, 0, 0));
+    EXPECT_EQ(t->Items(1)->fXPlacementVal, 7);
+    if (staged)
+      EXPECT_EQ(t->ShaperNext(), 2);
+    else
+      EXPECT_EQ(t->RunIndex(), 1);
+  }
+  // Without the ignore flag the mark stops the pair.
+  lookup->SetFlags(0);
+  TScriptSegment* marked = Segment(QStringLiteral("A acute V"));
+  EXPECT_FALSE(firstOnly->ApplyAt(marked, 0, 0));
+  // Inside a one-glyph operating range there is no pair.
+  TScriptSegment* ranged = Segment(QStringLiteral("A V"));
+  ranged->SetOperateRangeLength(1);
+  EXPECT_FALSE(firstOnly->ApplyAt(ranged, 0, 0));
+}
+
+TEST_F(LookupApply, ClassPairsSettleACoveredFirstGlyphWithoutAPartner) {
+  auto* sub = AddSub<TGPOSPairLookupSub>(2);
+  auto* pair = new TGPOSPair(doc.Set.get(), C(QStringLiteral("A T")), C(QStringLiteral("V W")));
+  pair->LayersFirst().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, -50, 0));
+  pair->LayersSecond().SetEmpty();
+  sub->Items().Add(pair);
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    TScriptSegment* s = Segment(QStringLiteral("T a W"), nullptr, staged);
+    EXPECT_TRUE(sub->ApplyAt(s, 0, 0));  // T is covered: the subtable settles it
+    EXPECT_EQ(s->Items(0)->fXAdvance, 0);
+    EXPECT_TRUE(Lines(*s).join('\n').contains("Class based match for first c"));
+    if (staged) EXPECT_EQ(s->ShaperNext(), 1);
+    EXPECT_FALSE(sub->ApplyAt(s, 1, 0));  // a is not covered
+    EXPECT_TRUE(sub->ApplyAt(s, 0, 0) && s->Items(0)->fXAdvance == 0);
+    TScriptSegment* kerned = Segment(QStringLiteral("T W"), nullptr, staged);
+    EXPECT_TRUE(sub->ApplyAt(kerned, 0, 0));
+    EXPECT_EQ(kerned->Items(0)->fXAdvance, -50);
+  }
+  // The same rule kept in format 1 is a glyph-pair subtable: no settling.
+  sub->SetPairPosFormat1(true);
+  TScriptSegment* s = Segment(QStringLiteral("T a"));
+  EXPECT_FALSE(sub->ApplyAt(s, 0, 0));
+}
+
+TEST_F(LookupApply, RecordRectangleAndDrawPosition) {
+  TScriptSegment* s = Segment(QStringLiteral("a"));
+  TGlyphPositioning* p = s->Items(0);
+  p->fLeft = 2.5;
+  p->fTop = 3.5;
+  p->fRight = 10.49;
+  p->fBottom = -1.5;
+  p->fBase = 7.25;
+  EXPECT_EQ(p->SelectedRect(), (TRect{2, 4, 10, -2}));
+  EXPECT_EQ(p->GetGlyphDrawPos(), (TPointF{2.5f, 7.25f}));
+}
+
+// ---- the drivers
+
+namespace {
+
+// The pass's own lines: script and language, features, input and output.
+QStringList PassLines(const TScriptSegment& s) {
+  QStringList lines;
+  for (int32_t i = 0; i < s.DebugData()->Count(); ++i) lines << s.DebugData()->Items(i)->DisplayName();
+  return lines;
+}
+
+}  // namespace
+
+class LookupDrivers : public LookupApply {
+ protected:
+  TAbstractFeatureSetLookup* SingleLookup(uint8_t aType, std::initializer_list<std::pair<const char*, const char*>> aRules) {
+    TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(aType);
+    lookup->SetName(QStringLiteral("L%1").arg(doc.Set->Lookups().Count()));
+    auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable());
+    for (const auto& [from, to] : aRules) Rule(sub, QString::fromLatin1(from), QString::fromLatin1(to));
+    return lookup;
+  }
+  TAbstractFeatureSetLookup* AdvanceLookup(const char* aGlyphs, int aAdvance) {
+    TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(1);
+    auto* sub = static_cast<TGPOSSingleLookupSub*>(lookup->AddSubTable());
+    auto* rule = new TGPOSSingle(doc.Set.get(), C(QString::fromLatin1(aGlyphs)));
+    rule->Layers().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, aAdvance, 0));
+    sub->Items().Add(rule);
+    return lookup;
+  }
+  // A feature of the script's default language system with the lookups.
+  TOpenTypeFeature* Feature(const char* aScript, const char* aTag, std::initializer_list<TAbstractFeatureSetLookup*> aLookups) {
+    TOpenTypeFeatureScript* script = doc.Set->Scripts().FindByTag(ScriptTag(aScript));
+    if (!script) script = doc.Set->AddScript(ScriptTag(aScript));
+    TOpenTypeFeatureLanguage* language = script->ForceLanguage(DefaultLanguageTag);
+    TOpenTypeFeature* feature = doc.Set->AddFeature(FeatureTag(aTag));
+    for (TAbstractFeatureSetLookup* l : aLookups) feature->Lookups().Add(l);
+    language->Features().Add(feature);
+    return feature;
+  }
+  TScriptSegment* Shape(const QString& aNames, const char* aScript, std::initializer_list<const char*> aTags,
+                        bool aLayoutMode) {
+    const bool ltr = QByteArray(aScript) != "arab";
+    TScriptSegment* s = run->AddScriptSegment(ScriptTag(aScript), ltr ? TBidiClass::bcLeftToRight : TBidiClass::bcRightToLeft,
+                                              Masters.DefaultMaster());
+    for (const QString& n : aNames.split(QLatin1Char(' '))) s->AddGlyph(G(n), -1);
+    TOpenTypeFeatureTagRecList tags;
+    for (const char* t : aTags) tags.AddFeature(FeatureTag(t));
+    ApplyFeatureSetToRun(*doc.Set, s, tags, 0, aLayoutMode);
+    return s;
+  }
+};
+
+TEST_F(LookupDrivers, PlainModeAppliesTheRequestedFeaturesOnceGSUBFirst) {
+  TAbstractFeatureSetLookup* kern = AdvanceLookup("b", 10);  // first in the list, but GPOS
+  TAbstractFeatureSetLookup* liga = SingleLookup(11, {{"a", "b"}, {"b", "c"}});
+  TAbstractFeatureSetLookup* calt = SingleLookup(11, {{"b", "d"}});
+  Feature("latn", "liga", {liga});
+  Feature("latn", "dlig", {liga});
+  Feature("latn", "calt", {calt});
+  Feature("latn", "kern", {kern});
+  TScriptSegment* s = Shape(QStringLiteral("a x"), "latn", {"liga", "dlig", "kern"}, false);
+  EXPECT_EQ(Names(*s), "b x");  // liga once (twice would give c), calt not asked for
+  EXPECT_EQ(s->Items(0)->fXAdvance, 10);  // kerned after the substitution
+  const QStringList lines = PassLines(*s);
+  EXPECT_TRUE(lines.contains("Input: /a/x")) << lines.join('\n').toStdString();
+  EXPECT_TRUE(lines.contains("Output: /b/x"));
+}
+
+TEST_F(LookupDrivers, LayoutModeRunsEachLookupInOneStage) {
+  TAbstractFeatureSetLookup* both = SingleLookup(11, {{"a", "b"}, {"b", "c"}});
+  TAbstractFeatureSetLookup* curs = AdvanceLookup("x", 5);
+  Feature("latn", "ccmp", {both});
+  Feature("latn", "liga", {both});
+  Feature("latn", "curs", {curs});
+  TScriptSegment* s = Shape(QStringLiteral("a x"), "latn", {}, true);
+  EXPECT_EQ(Names(*s), "b x");
+  EXPECT_EQ(s->Items(1)->fXAdvance, 0);  // curs only when asked for in Latin
+  TScriptSegment* asked = Shape(QStringLiteral("x"), "latn", {"curs"}, true);
+  EXPECT_EQ(asked->Items(0)->fXAdvance, 5);
+
+  Feature("arab", "curs", {curs});
+  TScriptSegment* arabic = Shape(QStringLiteral("x"), "arab", {}, true);
+  EXPECT_EQ(arabic->Items(0)->fXAdvance, 5);  // always for a complex script
+}
+
+TEST_F(LookupDrivers, ScriptFallbacksAndTheArabicMismatch) {
+  TAbstractFeatureSetLookup* liga = SingleLookup(11, {{"a", "b"}});
+  TScriptSegment* none = Shape(QStringLiteral("a"), "cyrl", {"liga"}, false);
+  EXPECT_EQ(Names(*none), "a");
+  EXPECT_TRUE(PassLines(*none).contains("Input: /a"));
+  EXPECT_TRUE(PassLines(*none).contains("Output: /a"));
+
+  Feature("DFLT", "liga", {liga});
+  EXPECT_EQ(Names(*Shape(QStringLiteral("a"), "cyrl", {"liga"}, false)), "b");
+  TScriptSegment* arabic = Shape(QStringLiteral("a"), "arab", {"liga"}, true);
+  EXPECT_EQ(Names(*arabic), "a");
+  EXPECT_TRUE(PassLines(*arabic).join('\n').contains(
+      "Script mismatch; ensure the OpenType features are within the correct script"));
+}
+
+TEST_F(LookupDrivers, AFeatureVariationRedirectsOnlyInLayoutMode) {
+  TAbstractFeatureSetLookup* plain = SingleLookup(11, {{"a", "b"}});
+  TAbstractFeatureSetLookup* varied = SingleLookup(11, {{"a", "z"}});
+  TOpenTypeFeature* liga = Feature("latn", "liga", {plain});
+  TOpenTypeFeatureVariation* everywhere = doc.Set->Variations().AddVariation();
+  TOpenTypeFeature* substitute = doc.Set->AddFeature(FeatureTag("liga"));
+  substitute->Lookups().Add(varied);
+  everywhere->Substitutions().AddSubstitution(liga, substitute);
+  EXPECT_EQ(Names(*Shape(QStringLiteral("a"), "latn", {"liga"}, false)), "b");
+  EXPECT_EQ(Names(*Shape(QStringLiteral("a"), "latn", {}, true)), "z");
+}
