@@ -10,6 +10,8 @@
 #include "foundation/utils.format.h"
 #include "geometry/geometry.intersecting.h"
 #include "geometry/outlinecontours.direction.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.layers.h"
 #include "variations/fontvariationmetrics.h"
@@ -461,7 +463,8 @@ TPointSelectionStates GetPointSelectionStates(TBaseGlyphLayer& aLayer) {
 // ---------------------------------------------------------------------------
 // TGlyphLayerNew
 
-TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers* aOwner) : TBaseGlyphLayer(aOwner) {}
+TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers* aOwner)
+    : TBaseGlyphLayer(aOwner), fPathDecorations(std::make_unique<TPathDecorations>()) {}
 
 TGlyphLayerNew::~TGlyphLayerNew() {
   // Handlers are told from the last registered to the first; none may raise.
@@ -520,7 +523,9 @@ void TGlyphLayerNew::MakeCompatible(TGlyphLayerNew* aMain) {
 }
 
 void TGlyphLayerNew::ClearBackground() {
-  if (fBackgroundLayer) fBackgroundLayer->Outline().Clear();
+  if (!fBackgroundLayer) return;
+  fBackgroundLayer->Outline().Clear();
+  if (TVarAnchorSetList* anchors = fBackgroundLayer->GetAnchors()) anchors->Clear();
 }
 
 void TGlyphLayerNew::CopyToBackground(bool aAdd) {
@@ -532,6 +537,7 @@ void TGlyphLayerNew::CopyToBackground(bool aAdd) {
   const TElementSelection& selection = Selection().ElementSelection();
   if (selection.Count() == 0) {
     target.AddElements(source);
+    CopyMainAnchorsToBackground(!aAdd);
   } else {
     for (const TElementSelectionItem& item : selection)
       if (source.ValidIndex(item.ElementIndex)) target.AddElement(*source.Items(item.ElementIndex));
@@ -542,6 +548,7 @@ void TGlyphLayerNew::SwapWithBackground() {
   TBackgroundLayer* background = Background();
   if (!background) return;
   fMain->SwapOutline(background->Main());
+  SwapMainAnchorsWithHelperLayer(background);
   Selection().Clear();
   OutlineChanged(this);
 }
@@ -642,7 +649,11 @@ TGlyphLayerDesignHelper::TGlyphLayerDesignHelper(TGlyphLayers* aOwner, TFontMast
     : TGlyphLayerNew(aOwner) {
   fLayerKind = TGlyphLayerKind::glkHelper;
   fMasterRef = aMaster;
+  fAnchors = std::make_unique<TVarAnchorSetList>(nullptr, nullptr);
+  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->FeatureSet(), &font->FeatureSet().AnchorClasses());
 }
+
+TGlyphLayerDesignHelper::~TGlyphLayerDesignHelper() = default;
 
 const TBaseLayer* TGlyphLayerDesignHelper::GetBaseLayer() const { return fMasterRef; }
 
@@ -668,7 +679,11 @@ TBackgroundLayer::TBackgroundLayer(TGlyphLayers* aOwner, TFontMaster* aMaster)
 
 TGlyphLayerSmart::TGlyphLayerSmart(TGlyphLayers* aOwner) : TGlyphLayerNew(aOwner) {
   fLayerKind = TGlyphLayerKind::glkSmart;
+  fAnchors = std::make_unique<TVarAnchorSetList>(nullptr, nullptr);
+  if (TFontContainer* font = Font()) fAnchors->SetFeatureSet(&font->FeatureSet(), &font->FeatureSet().AnchorClasses());
 }
+
+TGlyphLayerSmart::~TGlyphLayerSmart() = default;
 
 const TBaseLayer* TGlyphLayerSmart::GetBaseLayer() const {
   return fMasterRef ? static_cast<const TBaseLayer*>(fMasterRef) : fInterpolatedBase;

@@ -27,6 +27,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineissues.h"
 #include "outline/outlinemetrics.h"
+#include "outline/pathdecorations.h"
 
 namespace qm {
 
@@ -37,7 +38,9 @@ class TGlyphContainer;
 class TGlyphLayers;
 class TGlyphLayerNew;
 class TGlyphLayerMaster;
+class TGlyphLayerDesignHelper;
 class TLayerInterpolated;
+class TVarAnchorSetList;
 
 QM_DECLARE_EXCEPTION(EGlyphLayer, Exception)
 
@@ -100,6 +103,11 @@ class TOutlineData : public TObjectEx {
   // Exchanges the outline objects of two data pairs; each outline's change
   // handler follows it to the layer that now holds it.
   void SwapOutline(TOutlineData& aOther);
+
+  // The outline's universal record; from another font (aSameFont false) the
+  // instructions are dropped after reading.
+  void SaveToUniversalStream(TStream& aStream) const;
+  void LoadFromUniversalStream(TStream& aStream, bool aSameFont, double aScale);
 
  private:
   void HookOutline();
@@ -197,6 +205,18 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
 
   QString OutlineTypeString() { return GlyphTypeName(Outline().GlyphType()); }
 
+  // ---- outline streams
+  void SaveOutlineToStream(TStream& aStream) const;
+  // Clears the layer's own selection.
+  void LoadOutlineFromStream(TStream& aStream, int aVersion);
+  void SaveOutlineToUniversalStream(TStream& aStream) const;
+  void LoadOutlineFromUniversalStream(TStream& aStream, double aScale);
+  // Tag, universal outline, universal metrics.
+  virtual void SaveToUniversalStream(TStream& aStream);
+  // The TrueType glyph record; the overlap bits are set when the export
+  // setting asks for them and the issue cache finds intersecting elements.
+  void SaveToStreamTTF(TStream& aStream, bool aIncludeHinting);
+
   // ILayerSelectionOwner
   TOutlineElements& SelectionElements() override { return Outline().Elements(); }
   TAnchorSelection& GlyphAnchorSelection() override;
@@ -250,6 +270,32 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void DecomposeComponentsMarkedForDeletion();
   void SetHasMemberRemoveHinting();
 
+  TPathDecorations& PathDecorations() const { return *fPathDecorations; }
+  // The anchors a helper, background or smart layer keeps of its own; null
+  // on the other kinds.
+  virtual TVarAnchorSetList* GetAnchors() const { return nullptr; }
+  // The glyph's anchors of this layer's master into aHelper's own list.
+  void CopyMainAnchorsToHelperLayer(TGlyphLayerDesignHelper* aHelper, bool aClear);
+  void CopyMainAnchorsToBackground(bool aClear);
+  void SwapMainAnchorsWithHelperLayer(TGlyphLayerDesignHelper* aHelper);
+
+  // ---- streams. Writers append at the position and create nothing; a
+  // missing background is written as an empty one.
+  void SaveToStreamQM14(TStream& aStream);
+  void LoadFromStreamQM14(TStream& aStream, int aVersion);
+  void SaveToStreamQM14Universal(TStream& aStream);
+  void LoadFromStreamQM14Universal(TStream& aStream, int aVersion, double aScale);
+  // The record with its offset header (clipboard, undo, copies between fonts).
+  void SaveToUniversalStream(TStream& aStream) override;
+  void LoadFromUniversalStream(TStream& aStream, bool aSameFont, double aScale, TGlyphPropertyFlags aGlyphPropertyFlags,
+                               TMetricsPropertyFlags aMetricsPropertyFlags);
+  void SaveBackgroundToStream(TStream& aStream);
+  void LoadBackgroundFromStream(TStream& aStream);
+  void SaveMaskFlagsToStream(TStream& aStream) const { Outline().Elements().SaveMaskFlagsToStream(aStream); }
+  void LoadMaskFlagsFromStream(TStream& aStream) { Outline().Elements().LoadMaskFlagsFromStream(aStream); }
+  void SaveStrokeAttrsToStream(TStream& aStream) const { Outline().Elements().SaveStrokeAttrsToStream(aStream); }
+  void LoadStrokeAttrsFromStream(TStream& aStream) { Outline().Elements().LoadStrokeAttrsFromStream(aStream); }
+
   // Keyed by aKey: registering a key twice keeps the first handler.
   void RegisterFreeNotify(const void* aKey, TGlyphLayerFreeNotify aNotify);
   void UnregisterFreeNotify(const void* aKey);
@@ -259,7 +305,14 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   TFontMaster* fMasterRef = nullptr;  // not owned
 
  private:
+  // Reads the precise (or universal) background record of a layer record;
+  // the background is made only when the record holds something.
+  void LoadBackgroundRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale);
+  void SaveLayerRecord(TStream& aStream, bool aUniversal);
+  void LoadLayerRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale);
+
   std::vector<std::pair<const void*, TGlyphLayerFreeNotify>> fFreeNotifyList;
+  std::unique_ptr<TPathDecorations> fPathDecorations;
   std::unique_ptr<TBackgroundLayer> fBackgroundLayer;
   TInterpolationIssues fCompatibilityIssues;
   TInterpolationIssuesExtended fCompatibilityIssuesExtended;
@@ -310,7 +363,9 @@ class TGlyphLayerTemp : public TGlyphLayerIntermediate {
 class TGlyphLayerDesignHelper : public TGlyphLayerNew {
  public:
   TGlyphLayerDesignHelper(TGlyphLayers* aOwner, TFontMaster* aMaster);
+  ~TGlyphLayerDesignHelper() override;
 
+  TVarAnchorSetList* GetAnchors() const override { return fAnchors.get(); }
   const QString& Name() const { return fName; }
   void SetName(const QString& aValue) { fName = aValue; }
   bool LayerVisible() const { return fLayerVisible; }
@@ -337,6 +392,7 @@ class TGlyphLayerDesignHelper : public TGlyphLayerNew {
   TAlphaColor fLayerColor = 0xFF808080u;
   double fLayerOpacity = 1.0;
   bool fExpanded = true;
+  std::unique_ptr<TVarAnchorSetList> fAnchors;
 };
 
 class TBackgroundLayer : public TGlyphLayerDesignHelper {
@@ -347,7 +403,9 @@ class TBackgroundLayer : public TGlyphLayerDesignHelper {
 class TGlyphLayerSmart : public TGlyphLayerNew {
  public:
   explicit TGlyphLayerSmart(TGlyphLayers* aOwner);
+  ~TGlyphLayerSmart() override;
 
+  TVarAnchorSetList* GetAnchors() const override { return fAnchors.get(); }
   TVarTuple& SmartTuple() { return fSmartTuple; }
   TVarCoordinates& SmartCoordinates() { return fSmartCoordinates; }
   const QString& Name() const { return fName; }
@@ -369,6 +427,7 @@ class TGlyphLayerSmart : public TGlyphLayerNew {
   const TBaseLayer* fInterpolatedBase = nullptr;  // not owned
   TVarCoordinates fSmartCoordinates;
   QString fName;
+  std::unique_ptr<TVarAnchorSetList> fAnchors;
 };
 
 // The glyph's layer at a design-space location: an existing layer, or an

@@ -45,6 +45,7 @@ class TGlyphLayers : public TObjectEx {
   TGlyphLayers& operator=(const TGlyphLayers&) = delete;
 
   TGlyphContainer* GlyphObject() const { return fGlyph; }
+  TFontContainer* FontObject() const;
   // The glyph's anchor and colour-layer selections, shared by its layers.
   TAnchorSelection& AnchorSelection() { return fAnchorSelection; }
   TElementSelection& ColorGlyphSelection() { return fColorGlyphSelection; }
@@ -86,6 +87,52 @@ class TGlyphLayers : public TObjectEx {
   TGlyphLayerDesignHelper* AddHelper(TFontMaster* aMaster, const QString& aName);
   void DeleteMaster(const TFontMaster* aFontMaster);
   void DeleteVarLayers();
+  // From the last to the first.
+  void RemoveHelperLayers();
+  void DeleteSmartLayers();
+  // Older files kept a master's second drawing as its background: it
+  // becomes an invisible helper "Background" of that master.
+  void MigrateLegacyMaskToBackground();
+
+  // ---- streams (V: the glyph record's version, C: the container's)
+  static constexpr int kLayerVersion = 24;
+  static constexpr int kContainerVersion = 31;
+  // Master layers.
+  void SaveToStreamQM14(TStream& aStream);
+  void LoadGlyphFromStreamQM14(TStream& aStream, int aVersion);
+  // Helper layers.
+  void SaveAuxiliaryToStream(TStream& aStream);
+  void LoadAuxiliaryFromStream(TStream& aStream, int aVersion, int aContainerVersion);
+  void SaveAuxiliaryToUniversalStream(TStream& aStream);
+  void LoadAuxiliaryFromUniversalStream(TStream& aStream, int aVersion, int aContainerVersion, double aScale);
+  // Smart layers, with or without their own anchors; readers add to the list.
+  void SaveSmartToStream(TStream& aStream) { SaveSmartLayersToStream(aStream, true); }
+  void LoadSmartFromStream(TStream& aStream, int aVersion) { LoadSmartLayersFromStream(aStream, aVersion, true); }
+  void SaveSmartStructureToStream(TStream& aStream) { SaveSmartLayersToStream(aStream, false); }
+  void LoadSmartStructureFromStream(TStream& aStream, int aVersion) {
+    LoadSmartLayersFromStream(aStream, aVersion, false);
+  }
+  void SaveSmartLayersToStream(TStream& aStream, bool aAnchors);
+  void LoadSmartLayersFromStream(TStream& aStream, int aVersion, bool aAnchors);
+  // Masters, helpers and smart layers as three sized blocks.
+  void SaveCompleteToStream(TStream& aStream);
+  void LoadCompleteFromStream(TStream& aStream);
+  // The layers of masters marked for deletion, with their positions.
+  void SaveToUndoStreamMasters(TStream& aStream);
+  void LoadFromUndoStreamMasters(TStream& aStream);
+  // Master layers keyed by location (clipboard, copies between fonts).
+  void SaveToUniversalStream(TStream& aStream);
+  void LoadFromUniversalStream(TStream& aStream, bool aSameFont, double aScale,
+                               TGlyphPropertyFlags aGlyphPropertyFlags, TMetricsPropertyFlags aMetricsPropertyFlags);
+  // Every layer's outline, in list order, no count: read back into the same list.
+  void OutlinesSaveToStream(TStream& aStream) const;
+  void OutlinesLoadFromStream(TStream& aStream);
+  // A layer's own anchor set list.
+  void SaveLayerAnchors(TStream& aStream, const TVarAnchorSetList& aAnchors) const;
+  void LoadLayerAnchors(TStream& aStream, TVarAnchorSetList& aAnchors) const;
+  // The next UInt32, the position left unchanged.
+  static int PeekAnchorSetCount(TStream& aStream);
+  static void SkipEmptyAnchorBlob(TStream& aStream);
 
   // ---- instances and interpolation
   // The layer at aLayer (a null layer means the default master), or an
@@ -129,6 +176,13 @@ class TGlyphLayers : public TObjectEx {
   void RecalcCompatibilityIssues();
   void RecalcCompatibilityIssuesExtended();
   TFontMaster* FontDefaultMaster() const;
+  // The font's master at a stored index: null outside the list.
+  TFontMaster* MasterAtIndex(int64_t aIndex) const;
+  // As MasterAtIndex, raising the list's index error outside it.
+  TFontMaster* MasterAtIndexChecked(int64_t aIndex) const;
+  static uint32_t MasterIndexOf(const TFontMaster* aMaster);
+  TGlyphLayerMaster* InsertMaster(int aIndex, TFontMaster* aFontMaster);
+  void LoadHelpers(TStream& aStream, int aVersion, int aContainerVersion, bool aUniversal, double aScale);
 
   std::vector<std::unique_ptr<TGlyphLayerNew>> fItems;
   TLayerStates fStates;

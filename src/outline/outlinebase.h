@@ -29,6 +29,9 @@ class TContour;
 class TCoordinateList;
 class TFontContainer;
 class TFontMasterReferenceList;
+namespace outlineencoding {
+struct TRecordBoxes;
+}
 
 // The font's italic angle in degrees at a design-space layer (the default
 // master's without one); 0 without a font.
@@ -241,6 +244,25 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   bool HasPointOnOutlineMostTop(double aXPos, TCoordinatePoint& aPoint) const;
   bool HasPointOnOutlineVertTopBot(double aXPos, TCoordinatePoint& aPoint) const;
 
+  // ---- byte forms
+  // The TrueType glyph record at the stream position (nothing when empty);
+  // aInternal does not change the record.
+  virtual void SaveToStreamTTF(TStream& aStream, bool aHasOverlap, bool aIncludeHinting, bool aInternal);
+  void SaveToStreamWoffComposite(TStream& aStream);
+  // The record from StartPos, to end at or before EndPos; the caller
+  // connects the components (InitCompositeConnections).
+  void LoadFromGlyfStream(TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos);
+  virtual void SaveToUniversalStream(TStream& aStream) const;
+  virtual void LoadFromUniversalStream(TStream& aStream, double aScale);
+  void PreciseSaveToStreamEx(TStream& aStream) const;
+  // aVersion: the enclosing layer record's.
+  void PreciseLoadFromStreamEx(TStream& aStream, int aVersion);
+  virtual void LoadFromProjectStream(TStream& aStream, uint32_t aVersion);
+  virtual void SaveHintingDataToStream(TStream& aStream) const;
+  // Replaces the instructions and signals a change.
+  virtual void LoadHintingDataFromStream(TStream& aStream);
+  virtual QString ToPath(bool aSingleLine, const QString& aFill);
+
   // ---- hinting data
   bool HasHintingData() const { return !fInstructionStream.Bytes().isEmpty(); }
   void RemoveHintingData();
@@ -253,6 +275,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   bool MayUpdateBoxes() const;
   double ItalicAngle() const;
   void CopyPlainToFlattened();
+  void StoreRecordBoxes(const outlineencoding::TRecordBoxes& aBoxes);
   // Guards the recursive composite counts against cycles.
   int CompositeCount(bool aPoints);
   int ComponentDepth();

@@ -1,0 +1,83 @@
+// The outline's byte forms: thin members over the encoding routines, which
+// add what the outline keeps beside its elements (boxes, change signal).
+#include "outline/outlinebase.h"
+#include "outline/outlineencodings.h"
+
+namespace qm {
+
+void TOutlineBase::StoreRecordBoxes(const outlineencoding::TRecordBoxes& aBoxes) {
+  if (aBoxes.HasPointBox) fBoundingBoxPoint = aBoxes.PointBox;
+  if (aBoxes.HasBoxes) {
+    fBoundingBoxInk = aBoxes.InkBox;
+    fBoundingBoxOn = aBoxes.OnCurveBox;
+    fBoundingBoxRevSlanted = aBoxes.SlantedBox;
+    fHasOverlap2 = aBoxes.HasOverlap <= static_cast<uint8_t>(THasOverlap::hoNo) ? static_cast<THasOverlap>(aBoxes.HasOverlap)
+                                                                                 : THasOverlap::hoUnknown;
+    fBoundingBoxesOutdated = aBoxes.BoxesOutdated;
+    fBoundingBoxesFlattenedOutdated = true;
+  }
+}
+
+void TOutlineBase::SaveToStreamTTF(TStream& aStream, bool aHasOverlap, bool aIncludeHinting, bool /*aInternal*/) {
+  // A free outline never recomputes its boxes: its header box comes from
+  // the points themselves.
+  const TDoubleRect box =
+      (!fParent && fBoundingBoxesOutdated) ? outlineencoding::PointBoxOfPaths(*fElements) : BoundingBox();
+  outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, box, aStream, aHasOverlap, aIncludeHinting);
+}
+
+void TOutlineBase::SaveToStreamWoffComposite(TStream& aStream) {
+  outlineencoding::SaveWoffCompositeRecords(*fElements, fInstructionStream, aStream);
+}
+
+void TOutlineBase::LoadFromGlyfStream(TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos) {
+  Clear();
+  TDoubleRect box{};
+  outlineencoding::LoadGlyphRecord(*fElements, fInstructionStream, box, aStream, aGlyphId, StartPos, EndPos);
+  fBoundingBoxPoint = box;
+}
+
+void TOutlineBase::SaveToUniversalStream(TStream& aStream) const {
+  outlineencoding::SaveUniversalRecord(*fElements, fInstructionStream, aStream);
+}
+
+void TOutlineBase::LoadFromUniversalStream(TStream& aStream, double aScale) {
+  Clear();
+  outlineencoding::LoadUniversalRecord(*fElements, fInstructionStream, aStream, aScale);
+  Changed();
+}
+
+void TOutlineBase::PreciseSaveToStreamEx(TStream& aStream) const {
+  outlineencoding::SavePreciseRecord(*fElements, fInstructionStream, aStream);
+}
+
+void TOutlineBase::PreciseLoadFromStreamEx(TStream& aStream, int aVersion) {
+  Clear();
+  outlineencoding::TRecordBoxes boxes;
+  outlineencoding::LoadPreciseRecord(*fElements, fInstructionStream, aStream, static_cast<uint32_t>(aVersion), boxes);
+  StoreRecordBoxes(boxes);
+  // Old composite records name their glyphs by index only.
+  if (aVersion <= 8 && fElements->OutlineComponents().Count() > 0) fElements->InitCompositeConnections();
+}
+
+void TOutlineBase::LoadFromProjectStream(TStream& aStream, uint32_t aVersion) {
+  Clear();
+  outlineencoding::TRecordBoxes boxes;
+  outlineencoding::LoadProjectRecord(*fElements, fInstructionStream, aStream, aVersion, boxes);
+  StoreRecordBoxes(boxes);
+}
+
+void TOutlineBase::SaveHintingDataToStream(TStream& aStream) const {
+  outlineencoding::SaveHintingRecord(fInstructionStream, aStream);
+}
+
+void TOutlineBase::LoadHintingDataFromStream(TStream& aStream) {
+  outlineencoding::LoadHintingRecord(fInstructionStream, aStream);
+  Changed();
+}
+
+QString TOutlineBase::ToPath(bool aSingleLine, const QString& aFill) {
+  return outlineencoding::ToSvgPath(*this, aSingleLine, aFill);
+}
+
+}  // namespace qm
