@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QThread>
 
+#include <functional>
+
 #include <memory>
 
 #include "document/glyphcontainer.h"
@@ -13,6 +15,7 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gsub.alternate.h"
@@ -583,4 +586,141 @@ TEST_F(LookupDrivers, AFeatureVariationRedirectsOnlyInLayoutMode) {
   everywhere->Substitutions().AddSubstitution(liga, substitute);
   EXPECT_EQ(Names(*Shape(QStringLiteral("a"), "latn", {"liga"}, false)), "b");
   EXPECT_EQ(Names(*Shape(QStringLiteral("a"), "latn", {}, true)), "z");
+}
+
+// ---- context rules
+
+class ContextApply : public LookupApply {
+ protected:
+  ContextApply() {
+    RegisterContextLookups(*doc.Set);
+    ToX = doc.Set->AddLookup(11);
+    ToX->SetName(QStringLiteral("toX"));
+    Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(ToX->AddSubTable()), "a c", "x");
+    Liga = doc.Set->AddLookup(14);
+    Liga->SetName(QStringLiteral("liga"));
+    Rule(static_cast<TAbstractGSUBSimpleLookupSub*>(Liga->AddSubTable()), "f|i", "fi");
+    Context = static_cast<TAbstractContextBaseLookup*>(doc.Set->AddLookup(15));
+    Context->SetName(QStringLiteral("ctx"));
+    Sub = static_cast<TAbstractContextBaseLookupSub*>(Context->AddSubTable());
+  }
+  // Sides as names separated by "|", "*" for class 0; records as
+  // (lookup, sequence).
+  TContextRule* AddRule(const QString& aBack, const QString& aInput, const QString& aAhead,
+                        std::initializer_list<std::pair<TAbstractFeatureSetLookup*, int>> aRecords) {
+    auto* rule = new TContextRule(doc.Set.get());
+    auto fill = [&](TGlyphClassReferenceList& aList, const QString& aText) {
+      if (aText.isEmpty()) return;
+      for (const QString& p : aText.split(QLatin1Char('|')))
+        aList.Add(p.trimmed() == QLatin1String("*") ? doc.Classes().Class0() : C(p.trimmed()));
+    };
+    fill(rule->BackTrack(), aBack);
+    fill(rule->Input(), aInput);
+    fill(rule->LookAhead(), aAhead);
+    for (const auto& [lookup, sequence] : aRecords) rule->SubstTables().Add(lookup, sequence);
+    Sub->Rules().Add(rule);
+    return rule;
+  }
+  static QString Trace(const TScriptSegment& s) {
+    QStringList lines;
+    std::function<void(const TOTLFDebugBase&)> walk = [&](const TOTLFDebugBase& aNode) {
+      lines << aNode.DisplayName();
+      if (const auto* actions = dynamic_cast<const TOTLFDebugActions*>(&aNode))
+        for (int32_t i = 0; i < actions->Count(); ++i) walk(*actions->Items(i));
+    };
+    walk(*s.DebugData());
+    return lines.join('\n');
+  }
+
+  TAbstractFeatureSetLookup* ToX = nullptr;
+  TAbstractFeatureSetLookup* Liga = nullptr;
+  TAbstractContextBaseLookup* Context = nullptr;
+  TAbstractContextBaseLookupSub* Sub = nullptr;
+};
+
+TEST_F(ContextApply, ChainedRulesOnBothPaths) {
+  AddRule("a", "c", "d", {{ToX, 0}});
+  AddRule("", "a", "b", {});  // an "ignore" rule: it stops the rules after it
+  AddRule("", "a", "", {{ToX, 0}});
+  struct Case {
+    const char* input;
+    int index;
+    bool applied;
+    const char* output;
+  };
+  const Case cases[] = {
+      {"a c d", 1, true, "a x d"}, {"b c d", 1, false, "b c d"}, {"c d", 0, false, "c d"},
+      {"a b", 0, true, "a b"},     {"a c", 0, true, "x c"},      {"a acute c d", 2, false, "a acute c d"},
+  };
+  for (bool staged : {false, true})
+    for (const Case& c : cases) {
+      TScriptSegment* s = Segment(QString::fromLatin1(c.input), nullptr, staged);
+      EXPECT_EQ(Sub->ApplyAt(s, c.index, 0), c.applied) << c.input << (staged ? " staged" : " plain");
+      EXPECT_EQ(Names(*s), QString::fromLatin1(c.output)) << c.input << (staged ? " staged" : " plain");
+    }
+  // With marks ignored the mark between the backtrack and the input is skipped.
+  Context->SetFlags(lookupflag::IgnoreMarks);
+  TScriptSegment* marked = Segment(QStringLiteral("a acute c d"));
+  EXPECT_TRUE(Sub->ApplyAt(marked, 2, 0));
+  EXPECT_EQ(Names(*marked), "a acute x d");
+  EXPECT_TRUE(Trace(*marked).contains("Match index 2 : BackTrack: a Input: c LookAhead: d")) << Trace(*marked).toStdString();
+}
+
+TEST_F(ContextApply, Class0MatchesOutsideTheExclusions) {
+  AddRule("", "a", "*", {{ToX, 0}});
+  Sub->LookAheadExcl().Add(C(QStringLiteral("b")));
+  for (bool staged : {false, true}) {
+    TScriptSegment* other = Segment(QStringLiteral("a d"), nullptr, staged);
+    EXPECT_TRUE(Sub->ApplyAt(other, 0, 0));
+    EXPECT_EQ(Names(*other), "x d");
+    TScriptSegment* excluded = Segment(QStringLiteral("a b"), nullptr, staged);
+    EXPECT_FALSE(Sub->ApplyAt(excluded, 0, 0));
+  }
+}
+
+TEST_F(ContextApply, NestedLookupsRunAtTheirSequenceIndex) {
+  AddRule("", "b|f|i", "", {{Liga, 1}, {ToX, 0}});
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    TScriptSegment* s = Segment(QStringLiteral("b f i c"), nullptr, staged);
+    EXPECT_TRUE(Sub->ApplyAt(s, 0, 0));
+    EXPECT_EQ(Names(*s), "b fi c");  // b is in no class of toX's rule
+    if (staged) EXPECT_EQ(s->ShaperNext(), 2);  // the ligature shortened the match
+  }
+  // A record past the matched input is reported and skipped.
+  Sub->Rules().Clear();
+  AddRule("", "a|b|c", "", {{ToX, 3}});
+  TScriptSegment* s = Segment(QStringLiteral("a b c"));
+  EXPECT_TRUE(Sub->ApplyAt(s, 0, 0));
+  EXPECT_TRUE(Trace(*s).contains("toX - Sequence index out of bounds 3")) << Trace(*s).toStdString();
+  // Inside an operate range of 2 a three-glyph input does not apply.
+  TScriptSegment* ranged = Segment(QStringLiteral("a b c"));
+  ranged->SetOperateRangeLength(2);
+  EXPECT_FALSE(Sub->ApplyAt(ranged, 0, 0));
+}
+
+TEST_F(ContextApply, ALookupCallingItselfStopsAtTheDepthLimit) {
+  AddRule("", "a", "", {{Context, 0}});
+  for (bool staged : {false, true}) {
+    TScriptSegment* s = Segment(QStringLiteral("a"), nullptr, staged);
+    EXPECT_TRUE(Sub->ApplyAt(s, 0, 0));
+    EXPECT_TRUE(Trace(*s).contains("Context depth overrun. Be aware of infinite recursion."));
+    EXPECT_EQ(s->Depth(), 0);
+  }
+}
+
+TEST_F(ContextApply, TheDriversApplyContextLookupsAndTheirNestedLookupsOnce) {
+  AddRule("a", "c", "", {{ToX, 0}});
+  TOpenTypeFeatureScript* script = doc.Set->AddScript(ScriptTag("latn"));
+  TOpenTypeFeature* calt = doc.Set->AddFeature(FeatureTag("calt"));
+  calt->Lookups().Add(Context);
+  script->ForceLanguage(DefaultLanguageTag)->Features().Add(calt);
+  for (bool layout : {false, true}) {
+    TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, Masters.DefaultMaster());
+    for (const char* n : {"a", "c", "a"}) s->AddGlyph(G(QString::fromLatin1(n)), -1);
+    TOpenTypeFeatureTagRecList tags;
+    tags.AddFeature(FeatureTag("calt"));
+    ApplyFeatureSetToRun(*doc.Set, s, tags, 0, layout);
+    EXPECT_EQ(Names(*s), "a x a") << layout;  // toX itself is in no feature
+  }
 }
