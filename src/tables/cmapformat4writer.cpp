@@ -1,0 +1,152 @@
+// The format 4 writer of a 'cmap' subtable: segments of consecutive codes,
+// each either a delta segment (consecutive glyphs) or a range segment with
+// its own glyph entries, closed by the 0xFFFF terminator.
+#include <QString>
+
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/unitwarningcollector.h"
+#include "tables/cmapencodingsubtable.h"
+
+namespace qm {
+
+namespace {
+
+struct TSegment {
+  int32_t First = 0;  // index of the first mapping
+  int32_t Count = 0;  // mappings taken
+  uint16_t StartCode = 0xFFFF;
+  uint16_t EndCode = 0xFFFF;
+  bool Delta = true;
+  bool Terminator = false;
+};
+
+struct TCode {
+  int32_t Character;
+  uint16_t Glyph;
+};
+
+// The length of the delta run from aStart: each next mapping one code and one glyph higher.
+int32_t DeltaRun(const std::vector<TCode>& aCodes, int32_t aStart) {
+  int32_t end = aStart;
+  while (end + 1 < int32_t(aCodes.size()) && aCodes[size_t(end + 1)].Character == aCodes[size_t(end)].Character + 1 &&
+         aCodes[size_t(end + 1)].Glyph == uint16_t(aCodes[size_t(end)].Glyph + 1))
+    ++end;
+  return end - aStart + 1;
+}
+
+TSegment FindSegment(const std::vector<TCode>& aCodes, int32_t aStart) {
+  TSegment segment;
+  const int32_t count = int32_t(aCodes.size());
+  if (aStart >= count) {
+    segment.Terminator = true;
+    return segment;
+  }
+  int32_t run = DeltaRun(aCodes, aStart);
+  if (aCodes[size_t(aStart + run - 1)].Character == 0xFFFF && run > 1) --run;
+  const int32_t after = aStart + run;
+  segment.First = aStart;
+  if (run >= 4 || after >= count || aCodes[size_t(after)].Character != aCodes[size_t(after - 1)].Character + 1) {
+    segment.Count = run;
+  } else {
+    int32_t end = aStart;
+    while (end + 1 < count && aCodes[size_t(end + 1)].Character == aCodes[size_t(end)].Character + 1) ++end;
+    int32_t length = end - aStart + 1;
+    if (length >= 10) {
+      // A long delta run inside the range becomes a segment of its own.
+      for (int32_t i = aStart; i <= end;) {
+        const int32_t r = std::min(DeltaRun(aCodes, i), end - i + 1);
+        if (r >= 9 && i > aStart) {
+          length = i - aStart;
+          break;
+        }
+        i += r;
+      }
+    }
+    segment.Delta = false;
+    segment.Count = length;
+  }
+  segment.StartCode = uint16_t(aCodes[size_t(segment.First)].Character);
+  segment.EndCode = uint16_t(aCodes[size_t(segment.First + segment.Count - 1)].Character);
+  if (segment.EndCode == 0xFFFF && segment.StartCode < 0xFFFF) segment.EndCode = 0xFFFE;
+  if (segment.StartCode == 0xFFFF) segment.Terminator = true;
+  return segment;
+}
+
+QString CodeText(int32_t aCode) { return QStringLiteral("U+") + QString::number(aCode, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
+
+}  // namespace
+
+void TCmapEncodingSubTable::Write4(TStream& aStream, int64_t aStart) const {
+  // Codes of the Basic Multilingual Plane only, the first mapping of a code winning.
+  std::vector<TCode> codes;
+  codes.reserve(size_t(fMappings.Count()));
+  for (const TCharacterToGlyphIndexMapping& m : fMappings.Items())
+    if (m.Character >= 0 && m.Character <= 0xFFFF && (codes.empty() || codes.back().Character != m.Character))
+      codes.push_back({m.Character, m.GlyphIndex});
+
+  std::vector<TSegment> segments;
+  int64_t size = 16;
+  int32_t next = 0;
+  int32_t leftOutFrom = -1;
+  for (;;) {
+    TSegment segment = FindSegment(codes, next);
+    if (segment.Terminator) break;
+    const int64_t bytes = 8 + (segment.Delta ? 0 : 2 * int64_t(segment.EndCode - segment.StartCode + 1));
+    // The terminator's 8 bytes must still fit after this segment.
+    if (size + bytes + 8 > 0xFFFF) {
+      leftOutFrom = segment.First;
+      break;
+    }
+    size += bytes;
+    segments.push_back(segment);
+    next = segment.First + segment.Count;
+  }
+  if (leftOutFrom >= 0)
+    TWarningCollector::AddFmt(
+        QStringLiteral("cmap format 4 subtable would pass 65535 bytes: the code points %s to %s are left out"),
+        {CodeText(codes[size_t(leftOutFrom)].Character), CodeText(codes.back().Character)});
+  TSegment terminator;
+  terminator.Terminator = true;
+  segments.push_back(terminator);
+
+  const int32_t segCount = int32_t(segments.size());
+  WriteUInt16BE(aStream, 0);  // length
+  WriteUInt16BE(aStream, uint16_t(fLanguage));
+  WriteUInt16BE(aStream, uint16_t(2 * segCount));
+  const TBinarySearchHeader header = CalcBinarySearchHeader(uint32_t(segCount), 2);
+  WriteUInt16BE(aStream, header.searchRange);
+  WriteUInt16BE(aStream, header.entrySelector);
+  WriteUInt16BE(aStream, header.rangeShift);
+  for (const TSegment& s : segments) WriteUInt16BE(aStream, s.EndCode);
+  WriteUInt16BE(aStream, 0);
+  for (const TSegment& s : segments) WriteUInt16BE(aStream, s.StartCode);
+  for (const TSegment& s : segments) {
+    if (s.Terminator)
+      WriteUInt16BE(aStream, 1);
+    else if (s.Delta)
+      WriteUInt16BE(aStream, uint16_t(codes[size_t(s.First)].Glyph - s.StartCode));
+    else
+      WriteUInt16BE(aStream, 0);
+  }
+  int64_t entries = 0;
+  for (int32_t i = 0; i < segCount; ++i) {
+    const TSegment& s = segments[size_t(i)];
+    if (s.Terminator || s.Delta) {
+      WriteUInt16BE(aStream, 0);
+    } else {
+      WriteUInt16BE(aStream, uint16_t(2 * (segCount - i + entries)));
+      entries += s.EndCode - s.StartCode + 1;
+    }
+  }
+  for (const TSegment& s : segments) {
+    if (s.Terminator || s.Delta) continue;
+    // One entry per code of the range; the codes are contiguous.
+    for (int32_t c = 0; c <= s.EndCode - s.StartCode; ++c) WriteUInt16BE(aStream, codes[size_t(s.First + c)].Glyph);
+  }
+  const int64_t end = aStream.Size();
+  aStream.SetPosition(aStart + 2);
+  WriteUInt16BE(aStream, uint16_t(end - aStart));
+  aStream.SetPosition(end);
+}
+
+}  // namespace qm

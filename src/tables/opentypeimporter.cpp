@@ -1,0 +1,182 @@
+#include "tables/opentypeimporter.h"
+
+#include <QFileInfo>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontdata/unitwarningcollector.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
+#include "tables/tablehead.h"
+#include "tables/tablehhea.h"
+#include "tables/tablehmtx.h"
+#include "tables/tableloca.h"
+#include "tables/tablemaxp.h"
+#include "tables/tableotbase.h"
+#include "tables/tablevhea.h"
+#include "tables/tablevmtx.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+TOpenTypeImporter::TOpenTypeImporter(TFontContainer& aFontContainer) : fFontContainer(aFontContainer) {}
+
+TOpenTypeImporter::~TOpenTypeImporter() = default;
+
+bool TOpenTypeImporter::CheckAbort() {
+  if (fAborted) return true;
+  bool abort = false;
+  if (OnCheckAbortEx) OnCheckAbortEx(this, abort);
+  fAborted = abort;
+  return abort;
+}
+
+void TOpenTypeImporter::Progress(int32_t aPercentage) {
+  if (OnProgress) OnProgress(this, fProgressActivity, aPercentage, false);
+}
+
+void TOpenTypeImporter::ImportFromStream(TStream& aStream, TImportContext aContext) {
+  if (aStream.Position() >= aStream.Size()) RaiseError(QStringLiteral("Stream is empty!"));
+  try {
+    ImportFont(aStream, aContext);
+  } catch (...) {
+    TExceptionHandler::HandleCurrentException();
+    throw;
+  }
+}
+
+void TOpenTypeImporter::ImportFromFile(const QString& aFileName) {
+  TExceptionHandler::StoreInfo(QStringLiteral("FileOpen.Font"), aFileName);
+  TExceptionHandler::StoreTrail(QStringLiteral("File.open"), QFileInfo(aFileName).fileName(), QStringLiteral("font"));
+  TMemoryStream stream;
+  stream.LoadFromFile(aFileName);
+  ImportFromStream(stream, TImportContext::Normal);
+}
+
+bool TOpenTypeImporter::IsValidTrueType(const QString& aFileName) {
+  try {
+    TFileStream file(aFileName, TFileMode::fmOpenRead);
+    const int64_t size = file.Size();
+    ReadUInt32BE(file);
+    const uint16_t numTables = ReadUInt16BE(file);
+    if (numTables == 0) return false;
+    file.Seek(6, TSeekOrigin::soCurrent);
+    for (int32_t i = 0; i < numTables; ++i) {
+      const TTag tag = ReadTag(file);
+      ReadUInt32BE(file);
+      const int64_t offset = ReadUInt32BE(file);
+      const int64_t length = ReadUInt32BE(file);
+      // Summed in 64 bits: a 32-bit sum could wrap and pass the test.
+      if (offset + length > size) return false;
+      if (SameTag(tag, "head")) {
+        const int64_t next = file.Position();
+        file.SetPosition(offset + 12);
+        const bool magic = ReadUInt32BE(file) == TTableHead::kMagicNumber;
+        file.SetPosition(next);
+        return magic;
+      }
+    }
+    return false;
+  } catch (...) {
+    return false;
+  }
+}
+
+bool TOpenTypeImporter::HasPostscriptNames() const { return PostNumberOfEntries() != 0; }
+
+void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
+  fProgressActivity = QStringLiteral("Loading Font...");
+  Progress(1);
+  bool renameAll = FixGlyphNames == TFixGlyphNames::fgnAlways;
+  fFontContainer.BeginUpdate();
+  struct TBracket {
+    TFontContainer& Font;
+    ~TBracket() {
+      try {
+        Font.EndUpdate(true);
+      } catch (...) {
+        // An end that fails must not replace the import's own exception.
+      }
+    }
+  } bracket{fFontContainer};
+
+  TWarningCollector::Clear();
+  fFontContainer.ClearAll();
+  ReadTableDirectory(aStream, 0);
+
+  if (!FontTableHead()) RaiseError(QStringLiteral("The font is not valid, as the head table is missing."));
+  TTableMaxp* maxp = GetFontTableMaxp();
+  if (!maxp) RaiseError(QStringLiteral("The font is not valid, as the maxp table is missing."));
+  if (!GetFontTableHhea()) RaiseError(QStringLiteral("The font is not valid, as the hhea table is missing."));
+  if (!GetFontTableHmtx()) RaiseError(QStringLiteral("The font is not valid, as the hmtx table is missing."));
+  const int32_t postCount = PostNumberOfEntries();
+  if (postCount > 0 && postCount != maxp->NumGlyphs())
+    TWarningCollector::AddFmt(QStringLiteral("Post numberOfGlyphs (%d) does not equal Maxp numGlyphs (%d)."),
+                              {postCount, int(maxp->NumGlyphs())});
+  if (CheckAbort()) return;
+
+  // A static font has one master, the default one.
+  if (!fFontContainer.FontMasters().DefaultMaster()) fFontContainer.FontMasters().AddDefault();
+  fFontContainer.SetGlyphCount(maxp->NumGlyphs());
+  ImportCharacterMap();
+  ImportGlobalMetrics();
+  if (aContext == TImportContext::FromProject)
+    for (const char* tag : {"avar", "cvar", "fvar", "gvar", "HVAR", "MVAR", "STAT", "VVAR"})
+      fFontTables.DeleteTableByName(tag);
+  MoveKeptTables();
+  ImportGaspRanges();
+  ImportInstanceProperties();
+  ImportDefaultMasterMetrics();
+  ImportOutlines();
+  if (CheckAbort()) return;
+  if (!AllowNonZeroOffset) ImportGlyphMetrics(false);
+  if (CheckAbort()) return;
+  ImportItalicAngles();
+  if (CheckAbort()) return;
+  if (aContext == TImportContext::ForWoffExport) return;
+  fFontContainer.UpdateIndexes();
+  if (CheckAbort()) return;
+  if (FixGlyphNames == TFixGlyphNames::fgnAuto && aContext == TImportContext::Normal && !fFontWasCFF &&
+      !HasPostscriptNames())
+    renameAll = true;
+  if (renameAll) AutoNameGlyphs();
+  if (CheckAbort()) return;
+  if (aContext == TImportContext::Normal) ImportNames();
+  if (CheckAbort()) return;
+  if (AllowNonZeroOffset) ImportGlyphMetrics(true);
+}
+
+void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
+  TTableHmtx* hmtx = GetFontTableHmtx();
+  TTableVmtx* vmtx = GetFontTableVmtx();
+  const bool advanceOnly = fFontWasCFF || (fFontContainer.GlobalMetrics().fFlags & 2) != 0;
+  const int32_t count = fFontContainer.Count();
+  // The metrics tables hold one entry per glyph of 'maxp', the document as many glyphs.
+  auto layerOf = [this](int32_t i) -> TGlyphLayerMaster* { return fFontContainer.Items(i)->Layers().DefaultMaster(); };
+  for (int32_t i = 0; i < count; ++i) {
+    TGlyphLayerMaster* layer = layerOf(i);
+    if (!layer) continue;
+    TOutlineMetrics& metrics = layer->Metrics();
+    if (i < hmtx->Count()) {
+      const double aw = hmtx->GetHorizontalMetricsWidth(i);
+      const double lsb = hmtx->GetHorizontalMetricsLeftSide(i);
+      if (aLate)
+        metrics.InitMetricsQM13(lsb, aw);
+      else if (advanceOnly)
+        metrics.InitAW(aw);
+      else
+        metrics.InitHmtxMetrics(lsb, aw);
+    }
+    if (vmtx && i < vmtx->Count())
+      metrics.InitVerticalMetrics(vmtx->GetVerticalMetricsTopSide(i), vmtx->GetVerticalMetricsHeight(i));
+  }
+  if (aLate) return;
+  for (int32_t i = 0; i < count; ++i)
+    if (TGlyphLayerMaster* layer = layerOf(i)) layer->ProcessHorDiff();
+}
+
+}  // namespace qm

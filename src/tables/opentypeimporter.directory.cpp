@@ -1,0 +1,228 @@
+// The table directory of an sfnt stream and the factory that turns each
+// record into its table object.
+#include <algorithm>
+#include <set>
+
+#include "document/fontcontainer.h"
+#include "document/streams.substream.h"
+#include "document/tablehinting.h"
+#include "document/tablekern.h"
+#include "document/tableunknown.h"
+#include "fontdata/fontdata.constants.h"
+#include "fontdata/tablename.h"
+#include "fontdata/unitwarningcollector.h"
+#include "tables/opentypeimporter.h"
+#include "tables/tablecmap.h"
+#include "tables/tablehead.h"
+#include "tables/tablepost.h"
+#include "tables/tablehhea.h"
+#include "tables/tablehmtx.h"
+#include "tables/tableloca.h"
+#include "tables/tablemaxp.h"
+#include "tables/tableotbase.h"
+#include "tables/tablevhea.h"
+#include "tables/tablevmtx.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int64_t kRecordSize = 16;
+constexpr int64_t kOffsetTableSize = 12;
+
+bool IsTag(const TTag& aTag, const char* aText) { return SameTag(aTag, TTag(aText)); }
+
+// Tags the program neither models nor keeps.
+bool IsDroppedTag(const TTag& aTag) {
+  static const char* const kDropped[] = {
+      "JSTF", "DSIG", "hdmx", "LTSH", "PCLT", "VDMX", "VORG", "cvar", "PfEd", "TeX ", "BDF ",
+      "FFTM", "TSI0", "TSI1", "TSI2", "TSI3", "TSI4", "TSI5", "TSIB", "TSID", "TSIJ", "TSIP",
+      "TSIS", "TSI?", "Silf", "Sile", "Sill", "Silt", "Gloc", "Glat", "Feat"};
+  for (const char* tag : kDropped)
+    if (IsTag(aTag, tag)) return true;
+  return false;
+}
+
+// Tables kept as uninterpreted bytes; together they may not pass the file's size.
+bool IsRawKept(const TFontTable& aTable) {
+  return dynamic_cast<const TTableUnknown*>(&aTable) != nullptr ||
+         dynamic_cast<const TTableHinting*>(&aTable) != nullptr;
+}
+
+}  // namespace
+
+std::unique_ptr<TFontTable> TOpenTypeImporter::CreateTableObject(const TTag& aTag, bool aOutlinesNeeded,
+                                                                  bool aAllowUnknown) {
+  const TTag tag = NormalizeTag(aTag);
+  if (IsTag(tag, "cvt ") || IsTag(tag, "fpgm") || IsTag(tag, "prep")) return std::make_unique<TTableHinting>(tag);
+  if (IsTag(tag, "glyf")) return aOutlinesNeeded ? std::make_unique<TTableGlyf>(tag) : nullptr;
+  if (IsTag(tag, "loca")) return aOutlinesNeeded ? std::make_unique<TTableLoca>(tag) : nullptr;
+  if (IsTag(tag, "head")) return std::make_unique<TTableHead>(tag);
+  if (IsTag(tag, "hhea")) return std::make_unique<TTableHhea>(tag);
+  if (IsTag(tag, "hmtx")) return std::make_unique<TTableHmtx>(tag);
+  if (IsTag(tag, "maxp")) return std::make_unique<TTableMaxp>(tag);
+  if (IsTag(tag, "vhea")) return std::make_unique<TTableVhea>(tag);
+  if (IsTag(tag, "vmtx")) return std::make_unique<TTableVmtx>(tag);
+  if (IsTag(tag, "name")) return std::make_unique<TTableName>(tag);
+  if (IsTag(tag, "kern")) return std::make_unique<TTableKern>(tag);
+  if (IsTag(tag, "fvar")) return std::make_unique<TTableFvar>(tag);
+  if (IsTag(tag, "avar")) return std::make_unique<TTableAvar>(tag);
+  if (IsTag(tag, "gvar")) return std::make_unique<TTableGvar>(tag);
+  if (IsTag(tag, "HVAR")) return std::make_unique<TTableHVAR>(tag);
+  if (IsTag(tag, "MVAR")) return std::make_unique<TTableMVAR>(tag);
+  if (IsTag(tag, "STAT")) return std::make_unique<TTableSTAT>(tag);
+  if (IsTag(tag, "VVAR")) return std::make_unique<TTableVVAR>(tag);
+  if (IsTag(tag, "GDEF")) return std::make_unique<TTableGDEF>(tag);
+  if (IsTag(tag, "GPOS")) return std::make_unique<TTableGPOS>(tag);
+  if (IsTag(tag, "GSUB")) return std::make_unique<TTableGSUB>(tag);
+  if (IsTag(tag, "TSIV")) return std::make_unique<TTableTSIV>(tag);
+  // Tables read by later import steps, held as bytes in the importer's list
+  // until their table objects exist.
+  if (IsTag(tag, "cmap")) return std::make_unique<TTableCmap>(tag);
+  if (IsTag(tag, "post")) return std::make_unique<TTablePost>(tag);
+  for (const char* later : {"OS/2", "gasp", "meta", "CFF ", "CFF2", "COLR", "CPAL", "SVG "})
+    if (IsTag(tag, later)) return std::make_unique<TTableOTBase>(tag);
+  if (IsDroppedTag(tag)) return nullptr;
+  return aAllowUnknown ? std::make_unique<TTableUnknown>(tag) : nullptr;
+}
+
+void TOpenTypeImporter::ReadTableDirectory(TStream& aStream, int64_t aBaseOffset) {
+  const int64_t start = aStream.Position();
+  const int64_t streamSize = aStream.Size();
+  aStream.RequireRemaining(kOffsetTableSize, "sfnt offset table");
+  fVersion = ReadFixedRecBE(aStream);
+  const uint16_t numTables = ReadUInt16BE(aStream);
+  if (numTables == 0) return;
+  const int64_t directoryEnd = start + kOffsetTableSize + kRecordSize * numTables;
+  if (directoryEnd > streamSize)
+    RaiseError(QStringLiteral("The table directory of %d tables needs %d bytes, the file holds %d"),
+               {int(numTables), directoryEnd - start, streamSize - start});
+  // Table data never starts inside the offset table or the directory.
+  const int64_t lowest = std::max<int64_t>(96, kOffsetTableSize + kRecordSize * numTables);
+
+  struct TRange {
+    int64_t Begin, End;
+    TTag Tag;
+  };
+  std::vector<TRange> ranges;
+  int32_t created = 0;
+  for (const bool secondPass : {false, true}) {
+    for (int32_t i = 0; i < numTables; ++i) {
+      aStream.SetPosition(start + kOffsetTableSize + kRecordSize * i);
+      const TTag tag = ReadTag(aStream);
+      ReadUInt32BE(aStream);  // checksum
+      const int64_t offset = ReadUInt32BE(aStream);
+      int64_t length = ReadUInt32BE(aStream);
+      if (offset < lowest || aBaseOffset + offset > streamSize) {
+        if (!secondPass) TWarningCollector::AddFmt(QStringLiteral("Invalid table offset: %d"), {offset});
+        continue;
+      }
+      if (length > streamSize - aBaseOffset - offset) length = streamSize - aBaseOffset - offset;
+      if (!secondPass && length > 0) ranges.push_back({offset, offset + length, tag});
+      aStream.SetPosition(aBaseOffset + offset);
+      if (LoadFontTable(secondPass, aStream, tag, aBaseOffset + offset, length)) {
+        ++created;
+        Progress(RoundToInt(double(created) / numTables * 20));
+      }
+    }
+  }
+  std::sort(ranges.begin(), ranges.end(), [](const TRange& a, const TRange& b) { return a.Begin < b.Begin; });
+  for (size_t i = 1; i < ranges.size(); ++i)
+    if (ranges[i].Begin < ranges[i - 1].End)
+      TWarningCollector::AddFmt(QStringLiteral("Font tables %s and %s overlap"),
+                                {TagToString(ranges[i - 1].Tag), TagToString(ranges[i].Tag)});
+  fFontTables.RemoveEmptyTables();
+}
+
+bool TOpenTypeImporter::LoadFontTable(bool aSecondPass, TStream& aStream, const TTag& aTag, int64_t aOffset,
+                                      int64_t aLength) {
+  const bool header = IsTag(aTag, "head") || IsTag(aTag, "hhea") || IsTag(aTag, "maxp") || IsTag(aTag, "vhea");
+  if (header == aSecondPass) return false;
+  CreateFontTable(aStream, aTag, aOffset, aLength);
+  return true;
+}
+
+void TOpenTypeImporter::SetUpTable(TFontTable& aTable, int64_t aLength) {
+  TTableMaxp* maxp = GetFontTableMaxp();
+  if (auto* cmap = dynamic_cast<TTableCmap*>(&aTable)) {
+    if (maxp) cmap->InitializeNumGlyphs(maxp->NumGlyphs());
+  } else if (auto* hmtx = dynamic_cast<TTableHmtx*>(&aTable)) {
+    if (TTableHhea* hhea = GetFontTableHhea()) hmtx->SetnumberOfHMetrics(hhea->NumberOfHMetrics);
+    if (maxp) hmtx->InitializeNumGlyphs(maxp->NumGlyphs());
+  } else if (auto* vmtx = dynamic_cast<TTableVmtx*>(&aTable)) {
+    if (TTableVhea* vhea = GetFontTableVhea()) vmtx->SetNumOfLongVerMetrics(vhea->NumOfLongVerMetrics);
+    if (maxp) vmtx->InitializeNumGlyphs(maxp->NumGlyphs());
+  } else if (auto* loca = dynamic_cast<TTableLoca*>(&aTable)) {
+    if (TTableHead* head = FontTableHead()) {
+      loca->indexToLocFormat = head->IndexToLocFormat;
+      const int64_t count = head->IndexToLocFormat == 0 ? aLength / 2 - 1 : aLength / 4 - 1;
+      loca->NumGlyphs = uint16_t(std::clamp<int64_t>(count, 0, 65535));
+      if (maxp && loca->NumGlyphs != maxp->NumGlyphs())
+        TWarningCollector::AddFmt(QStringLiteral("numglyphs loca (%d) and maxp (%d) are different."),
+                                  {int(loca->NumGlyphs), int(maxp->NumGlyphs())});
+    }
+  }
+}
+
+void TOpenTypeImporter::CreateFontTable(TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength) {
+  std::unique_ptr<TFontTable> table = CreateTableObject(aTag, OutlinesNeeded, OptionAllowUnknownTables);
+  if (!table) return;
+  SetUpTable(*table, aLength);
+  if (GetFontTable(aTag)) {
+    TWarningCollector::AddFmt(QStringLiteral("Duplicate font table: %s"), {TagToString(aTag)});
+    return;
+  }
+  if (IsRawKept(*table)) {
+    if (fKeptRawBytes + aLength > aStream.Size()) {
+      TWarningCollector::AddFmt(QStringLiteral("Font table %s skipped: the kept tables would pass the file's size"),
+                                {TagToString(aTag)});
+      return;
+    }
+    fKeptRawBytes += aLength;
+  }
+  TFontTable* listed = fFontTables.Add(std::move(table));
+  try {
+    TSubStream window(aStream, aOffset, aLength);
+    listed->LoadFromStream(window);
+  } catch (const FontException& e) {
+    RaiseError(QStringLiteral("Font table %s at offset %d: %s"), {TagToString(aTag), aOffset, e.Message()});
+  } catch (const Exception& e) {
+    RaiseError(QStringLiteral("Font table %s at offset %d: %s"), {TagToString(aTag), aOffset, e.Message()});
+  }
+}
+
+void TOpenTypeImporter::MoveKeptTables() {
+  for (int32_t i = fFontTables.Count() - 1; i >= 0; --i)
+    if (dynamic_cast<TTableUnknown*>(fFontTables.Get(i))) {
+      std::unique_ptr<TFontTable> table = fFontTables.Extract(i);
+      fFontContainer.UnknownTables().Add(std::unique_ptr<TTableUnknown>(static_cast<TTableUnknown*>(table.release())));
+    }
+  for (int32_t i = fFontTables.Count() - 1; i >= 0; --i)
+    if (dynamic_cast<TTableHinting*>(fFontTables.Get(i))) {
+      std::unique_ptr<TFontTable> table = fFontTables.Extract(i);
+      fFontContainer.HintingTables().Add(std::unique_ptr<TTableHinting>(static_cast<TTableHinting*>(table.release())));
+    }
+}
+
+TTableHead* TOpenTypeImporter::FontTableHead() const { return fFontTables.TableAs<TTableHead>("head"); }
+TTableHhea* TOpenTypeImporter::GetFontTableHhea() const { return fFontTables.TableAs<TTableHhea>("hhea"); }
+TTableHmtx* TOpenTypeImporter::GetFontTableHmtx() const { return fFontTables.TableAs<TTableHmtx>("hmtx"); }
+TTableLoca* TOpenTypeImporter::FontTableLoca() const { return fFontTables.TableAs<TTableLoca>("loca"); }
+TTableMaxp* TOpenTypeImporter::GetFontTableMaxp() const { return fFontTables.TableAs<TTableMaxp>("maxp"); }
+TTableName* TOpenTypeImporter::GetFontTableName() const { return fFontTables.TableAs<TTableName>("name"); }
+TTableVhea* TOpenTypeImporter::GetFontTableVhea() const { return fFontTables.TableAs<TTableVhea>("vhea"); }
+TTableVmtx* TOpenTypeImporter::GetFontTableVmtx() const { return fFontTables.TableAs<TTableVmtx>("vmtx"); }
+TTableCmap* TOpenTypeImporter::GetFontTableCmap() const { return fFontTables.TableAs<TTableCmap>("cmap"); }
+TTableGlyf* TOpenTypeImporter::GetFontTableGlyf() const { return fFontTables.TableAs<TTableGlyf>("glyf"); }
+TTableGDEF* TOpenTypeImporter::GetFontTableGDEF() const { return fFontTables.TableAs<TTableGDEF>("GDEF"); }
+TTableGPOS* TOpenTypeImporter::GetFontTableGPOS() const { return fFontTables.TableAs<TTableGPOS>("GPOS"); }
+TTableGSUB* TOpenTypeImporter::GetFontTableGSUB() const { return fFontTables.TableAs<TTableGSUB>("GSUB"); }
+TTableAvar* TOpenTypeImporter::GetFontTableAvar() const { return fFontTables.TableAs<TTableAvar>("avar"); }
+TTableFvar* TOpenTypeImporter::GetFontTableFvar() const { return fFontTables.TableAs<TTableFvar>("fvar"); }
+TTableGvar* TOpenTypeImporter::GetFontTableGvar() const { return fFontTables.TableAs<TTableGvar>("gvar"); }
+TTableHVAR* TOpenTypeImporter::GetFontTableHVAR() const { return fFontTables.TableAs<TTableHVAR>("HVAR"); }
+TTableMVAR* TOpenTypeImporter::GetFontTableMVAR() const { return fFontTables.TableAs<TTableMVAR>("MVAR"); }
+TTableSTAT* TOpenTypeImporter::GetFontTableSTAT() const { return fFontTables.TableAs<TTableSTAT>("STAT"); }
+TTableVVAR* TOpenTypeImporter::GetFontTableVVAR() const { return fFontTables.TableAs<TTableVVAR>("VVAR"); }
+
+}  // namespace qm

@@ -1,0 +1,176 @@
+#pragma once
+// Opening an sfnt font (TrueType or OpenType, static or variable) into the
+// document: the table directory becomes table objects, the required tables
+// are checked, and the import steps fill the glyphs, characters, metrics,
+// names and kept tables in a fixed order inside one update bracket.
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include "fontdata/fontdata.streams.h"
+#include "foundation/threading.progressthread.h"
+#include "foundation/utils.exceptions.h"
+#include "tables/fonttables.h"
+
+namespace qm {
+
+class TFontContainer;
+class TVarInstance;
+class TVariationMetrics;
+class TTableCmap;
+class TTableGasp;
+class TTableGlyf;
+class TTableHead;
+class TTableHhea;
+class TTableHmtx;
+class TTableLoca;
+class TTableMaxp;
+class TTableMeta;
+class TTableName;
+class TTableOS_2;
+class TTablePost;
+class TTableVhea;
+class TTableVmtx;
+class TTableGDEF;
+class TTableGPOS;
+class TTableGSUB;
+class TTableAvar;
+class TTableFvar;
+class TTableGvar;
+class TTableHVAR;
+class TTableMVAR;
+class TTableSTAT;
+class TTableVVAR;
+
+enum class TImportContext : uint8_t { Normal, FromProject, ForWoffExport };
+enum class TFixGlyphNames : uint8_t { fgnNever, fgnAlways, fgnAuto };
+
+using TOnImportProgress = std::function<void(void* aSender, const QString& aActivity, int32_t aPercentage, bool aForce)>;
+using TOnImportCheckAbort = std::function<void(void* aSender, bool& aAbort)>;
+
+class TOpenTypeImporter : public TObjectEx {
+  QM_OBJECTEX(TOpenTypeImporter, FontException)
+
+ public:
+  explicit TOpenTypeImporter(TFontContainer& aFontContainer);
+  ~TOpenTypeImporter() override;
+
+  // Reads the font from the stream's position; table offsets count from the
+  // stream's start. A stream at its end raises FontException "Stream is
+  // empty!". An abort requested through OnCheckAbortEx ends the import
+  // without an exception, keeping the steps done.
+  void ImportFromStream(TStream& aStream, TImportContext aContext = TImportContext::Normal);
+  void ImportFromFile(const QString& aFileName);
+  // A quick check of a file's table records and head magic number; never raises.
+  static bool IsValidTrueType(const QString& aFileName);
+
+  const TFixedRec& Version() const { return fVersion; }
+  bool FontWasCFF() const { return fFontWasCFF; }
+  bool LegacyKern() const { return fLegacyKern; }
+  bool HasPostscriptNames() const;
+  TFontTables& FontTables() { return fFontTables; }
+
+  TFixGlyphNames FixGlyphNames = TFixGlyphNames::fgnAlways;
+  bool OptionAllowUnknownTables = true;
+  bool AllowNonZeroOffset = false;
+  // When off, 'glyf' and 'loca' are not even created and the glyphs stay empty.
+  bool OutlinesNeeded = true;
+  TOnImportProgress OnProgress;
+  TOnImportCheckAbort OnCheckAbortEx;
+
+  TFontTable* GetFontTable(const TTag& aTag) const { return fFontTables.TableByName(aTag); }
+  TTableCmap* GetFontTableCmap() const;
+  TTableGasp* GetFontTableGasp() const;
+  TTableGlyf* GetFontTableGlyf() const;
+  TTableHead* FontTableHead() const;
+  TTableHhea* GetFontTableHhea() const;
+  TTableHmtx* GetFontTableHmtx() const;
+  TTableLoca* FontTableLoca() const;
+  TTableMaxp* GetFontTableMaxp() const;
+  TTableMeta* GetFontTableMeta() const;
+  TTableName* GetFontTableName() const;
+  TTableOS_2* GetFontTableOS2() const;
+  TTablePost* GetFontTablePost() const;
+  TTableVhea* GetFontTableVhea() const;
+  TTableVmtx* GetFontTableVmtx() const;
+  TTableGDEF* GetFontTableGDEF() const;
+  TTableGPOS* GetFontTableGPOS() const;
+  TTableGSUB* GetFontTableGSUB() const;
+  TTableAvar* GetFontTableAvar() const;
+  TTableFvar* GetFontTableFvar() const;
+  TTableGvar* GetFontTableGvar() const;
+  TTableHVAR* GetFontTableHVAR() const;
+  TTableMVAR* GetFontTableMVAR() const;
+  TTableSTAT* GetFontTableSTAT() const;
+  TTableVVAR* GetFontTableVVAR() const;
+
+  // The table object the factory makes for a tag, or nullptr for a tag that
+  // is dropped on import. aAllowUnknown keeps other tags as raw tables.
+  static std::unique_ptr<TFontTable> CreateTableObject(const TTag& aTag, bool aOutlinesNeeded, bool aAllowUnknown);
+
+ private:
+  void ImportFont(TStream& aStream, TImportContext aContext);
+  bool CheckAbort();
+  void Progress(int32_t aPercentage);
+
+  // The directory and the factory.
+  void ReadTableDirectory(TStream& aStream, int64_t aBaseOffset);
+  bool LoadFontTable(bool aSecondPass, TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength);
+  void CreateFontTable(TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength);
+  void SetUpTable(TFontTable& aTable, int64_t aLength);
+  void MoveKeptTables();
+
+  // The import steps.
+  void ImportCharacterMap();
+  void AddMapping(int64_t aCodepoint, int32_t aGlyphIndex, bool aSkipGlyph0);
+  void ImportGlobalMetrics();
+  void ImportInstanceProperties();
+  void ImportDefaultMasterMetrics();
+  void ImportItalicAngles();
+  void ImportNames();
+  void ImportGaspRanges();
+  void ImportOutlines();
+  void ImportWithoutOutlines();
+  void RetrieveOutlinesFromGlyfTable();
+  void ImportGlyphMetrics(bool aLate);
+  void AutoNameGlyphs();
+  // The steps' parts that read 'cmap', 'OS/2', 'gasp' and 'meta'.
+  void ImportGlobalMetricsOfTables();
+  void ImportInstanceOfTables(TVarInstance& aInstance);
+  // False without an 'OS/2' table.
+  bool ImportLineMetricsOfTables(TVariationMetrics& aMetrics);
+  void ImportGaspMetricsOfTables(TVariationMetrics& aMetrics);
+  int32_t PostNumberOfEntries() const;
+  // Glyph 0's name as the font gives it ('post'; for CFF the charset), read before the outlines.
+  QString GlyphName0() const;
+
+  TFontContainer& fFontContainer;
+  TFontTables fFontTables;
+  TFixedRec fVersion;
+  QString fProgressActivity;
+  bool fFontWasCFF = false;
+  bool fLegacyKern = false;
+  bool fLastResort = false;
+  bool fAborted = false;
+  int64_t fKeptRawBytes = 0;
+};
+
+// Runs an import on a worker thread behind the progress dialog.
+class TFontLoadThread : public TProgressThreadEx {
+ public:
+  // The stream stays the caller's.
+  TFontLoadThread(TStream& aStream, TFontContainer& aFontContainer, TFixGlyphNames aFixGlyphNames);
+  ~TFontLoadThread() override;
+  TOpenTypeImporter& OpenTypeImporter() { return *fOpenTypeImporter; }
+
+ protected:
+  void ExecuteWork() override;
+
+ private:
+  TStream& fStream;
+  std::unique_ptr<TOpenTypeImporter> fOpenTypeImporter;
+};
+
+}  // namespace qm

@@ -1,0 +1,137 @@
+// The outline step: a default-master layer per glyph, filled from 'glyf',
+// and the glyph names from 'post'.
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/unitwarningcollector.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "outline/outlineencodings.h"
+#include "tables/opentypeimporter.h"
+#include "tables/tablehmtx.h"
+#include "tables/tableloca.h"
+#include "tables/tablemaxp.h"
+#include "tables/tableotbase.h"
+#include "tables/tablepost.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int32_t kOTTO = 0x4F54544F;  // "OTTO"
+constexpr int32_t kTOOT = 0x544F4F54;
+
+}  // namespace
+
+int32_t TOpenTypeImporter::PostNumberOfEntries() const {
+  const TTablePost* post = GetFontTablePost();
+  return post ? post->NumberOfEntries() : 0;
+}
+
+QString TOpenTypeImporter::GlyphName0() const {
+  const TTablePost* post = GetFontTablePost();
+  return post ? post->GetPostScriptName(0) : QString();
+}
+
+TTablePost* TOpenTypeImporter::GetFontTablePost() const { return fFontTables.TableAs<TTablePost>("post"); }
+
+void TOpenTypeImporter::ImportWithoutOutlines() {
+  fFontContainer.BeginUpdate();
+  fFontContainer.SetGlyphCount(GetFontTableMaxp()->NumGlyphs());
+  fFontContainer.EndUpdate(true);
+}
+
+void TOpenTypeImporter::ImportOutlines() {
+  if (!OutlinesNeeded) {
+    ImportWithoutOutlines();
+    return;
+  }
+  TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
+  for (int32_t i = 0; i < fFontContainer.Count(); ++i) {
+    TGlyphLayers& layers = fFontContainer.Items(i)->Layers();
+    if (!layers.FindByMaster(master)) layers.AddMaster(master);
+  }
+  if (FontTableLoca() && GetFontTableGlyf()) {
+    if (fVersion.Value() != 0x00010000) {
+      TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
+                                {int(fVersion.Major), unsigned(fVersion.Minor)});
+      fVersion.Major = 1;
+    }
+    RetrieveOutlinesFromGlyfTable();
+  } else if (fVersion.Value() == kOTTO || fVersion.Value() == kTOOT) {
+    fVersion = TFixedRec::FromValue(kOTTO);
+    // The PostScript outline step belongs to the CFF import; until it is
+    // there such a font cannot open.
+    RaiseError(QStringLiteral("Fonts with CFF or CFF2 outlines cannot be imported yet."));
+  } else {
+    RaiseError(QStringLiteral("The font contains an unknown sfnt version (version number %d.%d)."),
+               {int(fVersion.Major), unsigned(fVersion.Minor)});
+  }
+  for (int32_t i = 0; i < fFontContainer.Count(); ++i)
+    if (TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster()) {
+      layer->Outline().InitCompositeConnections();
+      layer->Outline().FixAllNotAreXYValues();
+    }
+}
+
+void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
+  TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("GLYF"));
+  TTableLoca* loca = FontTableLoca();
+  TTableGlyf* glyf = GetFontTableGlyf();
+  TTableMaxp* maxp = GetFontTableMaxp();
+  if (!loca || !glyf || !maxp || !GetFontTableHmtx())
+    RaiseError(QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
+  TTablePost* post = GetFontTablePost();
+  TMemoryStream& bytes = glyf->Stream();
+  const int64_t glyfSize = bytes.Size();
+  const int32_t numGlyphs = std::min<int32_t>(maxp->NumGlyphs(), fFontContainer.Count());
+  for (int32_t i = 0; i < numGlyphs; ++i) {
+    int64_t begin = 0;
+    int64_t end = 0;
+    if (i < loca->NumGlyphs && i + 1 < loca->Count()) {
+      begin = loca->Get(i).Offset;
+      end = loca->Get(i + 1).Offset;
+    }
+    TGlyphContainer* glyph = fFontContainer.Items(i);
+    TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster();
+    if (begin != end && layer) {
+      if (end >= begin && glyfSize >= end) {
+        TOutlineBase& outline = layer->Outline();
+        try {
+          TDoubleRect box;
+          outlineencoding::LoadGlyphRecord(outline.Elements(), outline.InstructionStream(), box, bytes, i, begin, end);
+          // Components beyond the glyph list would point nowhere.
+          TOutlineElements& elements = outline.Elements();
+          for (int32_t e = elements.Count() - 1; e >= 0; --e)
+            if (TOutlineComponent* component = nullptr; elements.ElementAsComponent(e, component))
+              if (component->Component().GlyphIndexOrg >= numGlyphs) {
+                TWarningCollector::AddFmt(
+                    QStringLiteral("Glyph %d: a component refers to glyph %d beyond the %d glyphs; it is dropped"),
+                    {i, int(component->Component().GlyphIndexOrg), numGlyphs});
+                elements.Delete(e);
+              }
+          outline.Changed();
+        } catch (const Exception& e) {
+          outline.Clear();
+          TWarningCollector::AddFmt(QStringLiteral("Glyph %d could not be read and stays empty: %s"), {i, e.Message()});
+        }
+      } else {
+        TWarningCollector::AddFmt(
+            QStringLiteral("[fixed] Glyph index %d offsets not correct: GlyphOffsetBegin %d GlyphOffsetEnd %d"),
+            {i, begin, end});
+      }
+    }
+    if (post) glyph->SetName(post->GetPostScriptName(i));
+    Progress(20 + RoundToInt(double(i) / numGlyphs * 80));
+  }
+}
+
+void TOpenTypeImporter::AutoNameGlyphs() {
+  // Generated glyph names come with the document's glyph naming; until then
+  // the names stay as the font gives them.
+}
+
+}  // namespace qm

@@ -1,0 +1,68 @@
+#include "tables/tableloca.h"
+
+#include "fontdata/fontdata.streams.h"
+#include "foundation/utils.exceptions.h"
+
+namespace qm {
+
+namespace {
+
+void CheckFormat(int16_t aFormat) {
+  if (aFormat != 0 && aFormat != 1)
+    RaiseFontExceptionFmt(QStringLiteral("Wrong indexToLocFormat value %d"), {int(aFormat)});
+}
+
+}  // namespace
+
+TTableLoca::TTableLoca(const TTag& aTableTag) : TFontTable(aTableTag) {
+  CheckTableTag("TTableLoca", aTableTag, "loca");
+}
+
+const TIndexToLocation& TTableLoca::Get(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fEntries[size_t(aIndex)];
+}
+
+void TTableLoca::LoadFromStream(TStream& aStream) {
+  Clear();
+  if (NumGlyphs == 0) return;
+  CheckFormat(indexToLocFormat);
+  const int64_t count = int64_t(NumGlyphs) + 1;
+  aStream.RequireRemaining(count * (indexToLocFormat == 1 ? 4 : 2), "loca offsets");
+  fEntries.reserve(size_t(count));
+  for (int64_t i = 0; i < count; ++i)
+    AddOffset(indexToLocFormat == 1 ? ReadUInt32BE(aStream) : uint32_t(ReadUInt16BE(aStream)) * 2);
+}
+
+void TTableLoca::SaveToStream(TStream& aStream) const {
+  if (NumGlyphs == 0) RaiseFontException(QStringLiteral("Can't save loca table to stream when numglyphs is zero!"));
+  CheckFormat(indexToLocFormat);
+  const int32_t count = int32_t(NumGlyphs) + 1;
+  if (count > Count()) RaiseListIndexError(Count());
+  if (indexToLocFormat == 0)
+    for (int32_t i = 0; i < count; ++i) {
+      const uint32_t offset = fEntries[size_t(i)].Offset;
+      if ((offset & 1) != 0 || offset > 0x1FFFE)
+        RaiseFontExceptionFmt(QStringLiteral("The loca offset %d of glyph %d does not fit the short format"),
+                              {int64_t(offset), i});
+    }
+  for (int32_t i = 0; i < count; ++i) {
+    const uint32_t offset = fEntries[size_t(i)].Offset;
+    if (indexToLocFormat == 1)
+      WriteUInt32BE(aStream, offset);
+    else
+      WriteUInt16BE(aStream, uint16_t(offset >> 1));
+  }
+}
+
+void TTableLoca::UpdateIndexToLocFormat() {
+  uint32_t largest = 0;
+  bool even = true;
+  for (const TIndexToLocation& entry : fEntries) {
+    largest = std::max(largest, entry.Offset);
+    if (entry.Offset & 1) even = false;
+  }
+  indexToLocFormat = (even && largest < 0x20000) ? 0 : 1;
+}
+
+}  // namespace qm

@@ -1,0 +1,159 @@
+#include "tables/importtestsupport.h"
+
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/unitwarningcollector.h"
+#include "foundation/classes.streams.h"
+#include "tables/cmapencodingsubtable.h"
+#include "tables/tablecmap.h"
+#include "tables/tablehead.h"
+#include "tables/tablehhea.h"
+#include "tables/tablehmtx.h"
+#include "tables/tableloca.h"
+#include "tables/tablemaxp.h"
+#include "tables/tablepost.h"
+
+using namespace qm;
+
+namespace qmtest {
+
+QByteArray BuildSfnt(const std::vector<SfntTable>& aTables, uint32_t aVersion) {
+  TMemoryStream out;
+  const uint16_t n = uint16_t(aTables.size());
+  WriteUInt32BE(out, aVersion);
+  WriteUInt16BE(out, n);
+  const TBinarySearchHeader header = CalcBinarySearchHeader(n, 16);
+  WriteUInt16BE(out, header.searchRange);
+  WriteUInt16BE(out, header.entrySelector);
+  WriteUInt16BE(out, header.rangeShift);
+  int64_t offset = 12 + 16 * int64_t(n);
+  std::vector<int64_t> places;
+  for (const SfntTable& t : aTables) {
+    places.push_back(offset);
+    offset += (t.Data.size() + 3) / 4 * 4;
+  }
+  for (size_t i = 0; i < aTables.size(); ++i) {
+    const SfntTable& t = aTables[i];
+    out.WriteBuffer(t.Tag.leftJustified(4, ' ', true).constData(), 4);
+    WriteUInt32BE(out, 0);
+    WriteUInt32BE(out, uint32_t(t.Offset >= 0 ? t.Offset : places[i]));
+    WriteUInt32BE(out, uint32_t(t.Length >= 0 ? t.Length : t.Data.size()));
+  }
+  for (const SfntTable& t : aTables) {
+    out.WriteBuffer(t.Data.constData(), t.Data.size());
+    WritePaddingToAlignment(out, 4);
+  }
+  return out.Bytes();
+}
+
+std::vector<SfntTable> ReadSfntTables(const QByteArray& aFont) {
+  TMemoryStream in(aFont);
+  ReadUInt32BE(in);
+  const uint16_t n = ReadUInt16BE(in);
+  in.Seek(6, TSeekOrigin::soCurrent);
+  std::vector<SfntTable> result;
+  for (int i = 0; i < n; ++i) {
+    char tag[4];
+    in.ReadBuffer(tag, 4);
+    ReadUInt32BE(in);
+    const uint32_t offset = ReadUInt32BE(in);
+    const uint32_t length = ReadUInt32BE(in);
+    result.push_back({QByteArray(tag, 4), aFont.mid(offset, length)});
+  }
+  return result;
+}
+
+namespace {
+
+template <class T>
+QByteArray Bytes(const T& aTable) {
+  TMemoryStream out;
+  aTable.SaveToStream(out);
+  return out.Bytes();
+}
+
+}  // namespace
+
+std::vector<SfntTable> MiniFontTables(const std::vector<MiniGlyph>& aGlyphs) {
+  const uint16_t count = uint16_t(aGlyphs.size());
+  TMemoryStream glyf;
+  TTableLoca loca;
+  TTableHmtx hmtx;
+  TTableCmap cmap;
+  TTablePost post;
+  TCmapEncodingSubTable* unicode = cmap.AddNewPlatform(3, 1);
+  for (uint16_t g = 0; g < count; ++g) {
+    const MiniGlyph& glyph = aGlyphs[g];
+    loca.AddOffset(uint32_t(glyf.Size()));
+    int xMin = 0;
+    if (!glyph.Contours.empty()) {
+      int yMin = 1 << 20, xMax = -(1 << 20), yMax = -(1 << 20);
+      xMin = 1 << 20;
+      for (const auto& contour : glyph.Contours)
+        for (const auto& [x, y, on] : contour) {
+          xMin = std::min(xMin, x);
+          yMin = std::min(yMin, y);
+          xMax = std::max(xMax, x);
+          yMax = std::max(yMax, y);
+        }
+      WriteInt16BE(glyf, int16_t(glyph.Contours.size()));
+      for (int v : {xMin, yMin, xMax, yMax}) WriteInt16BE(glyf, int16_t(v));
+      int end = -1;
+      for (const auto& contour : glyph.Contours) {
+        end += int(contour.size());
+        WriteUInt16BE(glyf, uint16_t(end));
+      }
+      WriteUInt16BE(glyf, 0);  // no instructions
+      for (const auto& contour : glyph.Contours)
+        for (const auto& point : contour) WriteUInt8(glyf, std::get<2>(point) ? 1 : 0);
+      int last = 0;
+      for (const auto& contour : glyph.Contours)
+        for (const auto& point : contour) {
+          WriteInt16BE(glyf, int16_t(std::get<0>(point) - last));
+          last = std::get<0>(point);
+        }
+      last = 0;
+      for (const auto& contour : glyph.Contours)
+        for (const auto& point : contour) {
+          WriteInt16BE(glyf, int16_t(std::get<1>(point) - last));
+          last = std::get<1>(point);
+        }
+      WritePaddingToAlignment(glyf, 2);
+    }
+    hmtx.AddHorizontalMetrics(int16_t(xMin), uint16_t(glyph.Advance));
+    post.AddPostScriptName(glyph.Name);
+    for (int c : glyph.Codepoints) unicode->AddCharacterToGlyphIndexMappings(g, c);
+  }
+  loca.AddOffset(uint32_t(glyf.Size()));
+  loca.NumGlyphs = count;
+  loca.indexToLocFormat = 1;
+  hmtx.UpdateNumberOfHMetrics();
+  TTableHead head;
+  head.SetUnitsPerEm(1000);
+  head.IndexToLocFormat = 1;
+  head.fFlags = 0;  // side bearings from hmtx
+  TTableHhea hhea;
+  hhea.NumberOfHMetrics = hmtx.numberOfHMetrics();
+  TTableMaxp maxp;
+  maxp.SetNumGlyphs(count);
+  std::vector<SfntTable> tables = {
+      {"cmap", Bytes(cmap)}, {"glyf", glyf.Bytes()}, {"head", Bytes(head)}, {"hhea", Bytes(hhea)},
+      {"hmtx", Bytes(hmtx)}, {"loca", Bytes(loca)},  {"maxp", Bytes(maxp)}, {"post", Bytes(post)},
+  };
+  return tables;
+}
+
+QByteArray MiniFont(const std::vector<MiniGlyph>& aGlyphs) { return BuildSfnt(MiniFontTables(aGlyphs)); }
+
+CollectedWarnings::CollectedWarnings() {
+  TWarningCollector::SetListener([this](const QString& aText) { fList << aText; });
+}
+
+CollectedWarnings::~CollectedWarnings() { TWarningCollector::SetListener({}); }
+
+bool CollectedWarnings::Contains(const QString& aText) const {
+  for (const QString& w : fList)
+    if (w.contains(aText)) return true;
+  return false;
+}
+
+}  // namespace qmtest

@@ -1,0 +1,53 @@
+#pragma once
+// Helpers of the font import tests: fonts built table by table in memory,
+// the warnings of one test, and imports that keep their importer.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "tables/opentypeimporter.h"
+
+namespace qmtest {
+
+// An sfnt stream: the offset table, the directory in the order given and the
+// table data, each padded to four bytes. Record fields can be overridden.
+struct SfntTable {
+  QByteArray Tag;
+  QByteArray Data;
+  int64_t Offset = -1;  // as written in the record; -1: where the data lies
+  int64_t Length = -1;  // -1: the data's size
+};
+QByteArray BuildSfnt(const std::vector<SfntTable>& aTables, uint32_t aVersion = 0x00010000);
+
+// The tables of a real font file by tag, in directory order.
+std::vector<SfntTable> ReadSfntTables(const QByteArray& aFont);
+
+// The smallest valid TrueType font: glyphs given as (advance, contour points
+// x, y, on) with head, hhea, maxp, hmtx, loca, glyf, post (names) and a
+// format 4 (3,1) cmap of the given code points.
+struct MiniGlyph {
+  QString Name;
+  int Advance = 500;
+  std::vector<std::vector<std::tuple<int, int, bool>>> Contours;
+  std::vector<int> Codepoints;
+};
+std::vector<SfntTable> MiniFontTables(const std::vector<MiniGlyph>& aGlyphs);
+QByteArray MiniFont(const std::vector<MiniGlyph>& aGlyphs);
+
+class CollectedWarnings {
+ public:
+  CollectedWarnings();
+  ~CollectedWarnings();
+  const QStringList& List() const { return fList; }
+  bool Contains(const QString& aText) const;
+
+ private:
+  QStringList fList;
+};
+
+}  // namespace qmtest
