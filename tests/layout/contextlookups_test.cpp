@@ -2,7 +2,12 @@
 // and written, streams, copies and the preparation for writing.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QStringList>
+
+#include <algorithm>
+#include <functional>
+#include <optional>
 
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookuplist.h"
@@ -325,4 +330,71 @@ TEST(ContextLookups, NestedLookupRecords) {
   doc.Set->Lookups().ClearReferences();
   for (int i = 0; i < 150; ++i) records.Items(0)->ReferenceLookups(false);
   EXPECT_EQ(doc.Single->Parent()->RefCount(), 150);
+}
+
+TEST(ContextLookups, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
+  const QStringList fonts = {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf")};
+  // The rule lines of one decoded subtable.
+  auto rules = [](const QStringList& aDecoded) {
+    QStringList lines = aDecoded;
+    if (!lines.isEmpty() && lines.first().startsWith(QStringLiteral("rules "))) lines.removeFirst();
+    return lines;
+  };
+  // Grouped by the first input glyphs, table order kept within a group.
+  auto grouped = [](QStringList aLines) {
+    std::stable_sort(aLines.begin(), aLines.end(), [](const QString& a, const QString& b) {
+      return a.section(QLatin1Char('/'), 1, 1).section(QLatin1Char(' '), 0, 0) <
+             b.section(QLatin1Char('/'), 1, 1).section(QLatin1Char(' '), 0, 0);
+    });
+    return aLines;
+  };
+  int compared = 0;
+  for (const QString& path : fonts) {
+    if (!QFileInfo::exists(path)) continue;
+    const std::optional<QStringList> listing = gsubtest::Oracle({QStringLiteral("fontcontext"), path});
+    if (!listing) GTEST_SKIP() << "fontTools is not available";
+    ASSERT_FALSE(listing->isEmpty());
+    gsubtest::TGSUBDocument doc(listing->first().mid(7).toInt());
+    RegisterContextLookups(*doc.Set);
+    for (int i = 1; i < listing->size(); ++i) {
+      const QStringList fields = (*listing)[i].split(QLatin1Char(' '));
+      ASSERT_EQ(fields.size(), 2);
+      const bool chained = fields[0] == QLatin1String("6");
+      const std::optional<QStringList> original =
+          gsubtest::Oracle({chained ? QStringLiteral("chained") : QStringLiteral("context"), fields[1]});
+      ASSERT_TRUE(original.has_value());
+      // Read with the lookup type's own class; a plain context subtable is
+      // written as the chained one the export copy makes of it.
+      TAbstractFeatureSetLookup* lookup = nullptr;
+      if (chained) {
+        lookup = doc.Set->AddLookup(15);
+      } else {
+        lookup = new TGSUBContextLookup(doc.Set.get());
+        doc.Set->Lookups().Add(lookup);
+      }
+      auto* read = static_cast<TAbstractContextBaseLookupSub*>(lookup->AddSubTable());
+      TMemoryStream stream(QByteArray::fromHex(fields[1].toLatin1()));
+      read->LoadFromFontStream(stream);
+      TAbstractFeatureSetLookup* target = doc.Set->AddLookup(15);
+      doc.Set->RebuildIds();
+      target->AddSubTable()->AssignQM14(read);
+      target->PrepareForFontSave();
+      target->PrepareForSave();
+      QStringList ours;
+      for (int32_t s = 0; s < target->SubTables().Count(); ++s) {
+        const QByteArray bytes = gsubtest::Written(target->SubTables().Items(s));
+        const std::optional<QStringList> decoded =
+            gsubtest::Oracle({QStringLiteral("chained"), QString::fromLatin1(bytes.toHex())});
+        ASSERT_TRUE(decoded.has_value());
+        ours += rules(*decoded);
+      }
+      EXPECT_EQ(grouped(ours), rules(*original)) << path.toStdString() << " subtable " << i;
+      ++compared;
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no font with context subtables installed";
 }
