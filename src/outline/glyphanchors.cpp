@@ -7,6 +7,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.h"
+#include "outline/glyphlayers.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
@@ -334,11 +335,60 @@ bool TGlyphAnchors::GlyphHasMarkAnchors(const TGlyphContainer* aGlyph) const {
   return FindByGlyph(aGlyph, list) && list->HasMarkAnchors();
 }
 
-void TGlyphAnchors::MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList) const {
+void TGlyphAnchors::MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
+                                 const std::function<bool(const TGlyphContainer*)>& aUsable) const {
   for (const auto& c : fItems) {
     if (!c->VarAnchorSetList().FindAnchorSet(aAnchorClass, true)) continue;
+    if (aUsable && !aUsable(c->Glyph())) continue;
     if (std::find(aList.begin(), aList.end(), c->Glyph()) == aList.end()) aList.push_back(c->Glyph());
   }
+}
+
+TOTGPOSAnchor* TGlyphAnchors::AuthoredAnchor(const TGlyphContainer* aGlyph, TBaseGlyphLayer* aLayer,
+                                             int32_t aAnchorClassId, bool aMark, int32_t aComponentIndex) const {
+  const TAnchorClass* anchorClass = fClasses->FindClassByIndex(aAnchorClassId);
+  if (!anchorClass || !aLayer) return nullptr;
+  auto slot = [aComponentIndex](const TVarAnchorLayerPrimary* aAnchorLayer) -> TOTGPOSAnchor* {
+    if (!aAnchorLayer || !aAnchorLayer->Anchors().ValidIndex(aComponentIndex)) return nullptr;
+    return aAnchorLayer->Anchors().Item(aComponentIndex);
+  };
+  if (auto* smart = dynamic_cast<TGlyphLayerSmart*>(aLayer)) {
+    const TVarAnchorSet* set = smart->GetAnchors()->FindAnchorSet(anchorClass, aMark);
+    return set ? slot(set->AnchorsLayers().DefaultMaster()) : nullptr;
+  }
+  if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(aLayer)) {
+    const TVarAnchorSet* set = helper->GetAnchors()->FindAnchorSet(anchorClass, aMark);
+    return set && helper->MasterRef() ? slot(set->AnchorsLayers().FindByLayer(helper->MasterRef())) : nullptr;
+  }
+  if (auto* master = dynamic_cast<TGlyphLayerMaster*>(aLayer))
+    return master->Master() ? FindAnchor(aGlyph, anchorClass, aMark, aComponentIndex, master->Master()) : nullptr;
+  return nullptr;
+}
+
+bool TGlyphAnchors::AnchorsInRectangle(TBaseGlyphLayer* aGlyphLayer, const TDoubleRect& aRect,
+                                       TAnchorSelection* aAnchors) const {
+  if (aAnchors) aAnchors->Clear();
+  const TBaseLayer* base = aGlyphLayer ? aGlyphLayer->BaseLayer() : nullptr;
+  TVarAnchorSetList* list = nullptr;
+  if (!base || !FindByGlyph(aGlyphLayer->Glyph(), list)) return false;
+  TDoubleRect rect = aRect;
+  rect.NormalizeRect();
+  bool found = false;
+  for (const auto& set : *list) {
+    // A master's own anchors; other locations need the anchor interpolation.
+    const TVarAnchorLayerPrimary* layer = set->AnchorsLayers().FindByLayer(base);
+    if (!layer || !set->AnchorClass) continue;
+    const TOTGPOSAnchorList& anchors = layer->Anchors();
+    for (int32_t i = 0; i < anchors.Count(); ++i) {
+      const TOTGPOSAnchor* anchor = anchors.Item(i);
+      if (!anchor->IsValid() || !rect.Contains(TCoordinatePoint{double(anchor->XCoord), double(anchor->YCoord)}))
+        continue;
+      found = true;
+      if (!aAnchors) return true;
+      aAnchors->AddSelection(set->AnchorClass->Id, set->Mark, i);
+    }
+  }
+  return found;
 }
 
 void TGlyphAnchors::CollectMasters(const TGlyphContainer* aGlyph, std::vector<TFontMaster*>& aMasters) const {
@@ -691,6 +741,39 @@ void TGlyphAnchors::LoadFromUniversalStream(TStream& aStream, TGlyphContainer* a
       set->AnchorsLayers().ForceMaster(master)->LoadFromUniversalStream(aStream, aScale);
     }
   }
+}
+
+// ---------------------------------------------------------------------------
+
+std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContainer& aFontContainer) {
+  auto capture = std::make_unique<TLayerAnchorClassCapture>();
+  auto add = [&capture](TVarAnchorSetList* aList) {
+    if (!aList) return;
+    for (const auto& set : *aList)
+      if (set->AnchorClass)
+        capture->Entries.push_back({aList, set.get(), set->AnchorClass->Name(), set->AnchorClass->IsCursive()});
+  };
+  for (int i = 0; i < aFontContainer.Count(); ++i) {
+    for (const auto& layer : aFontContainer.Items(i)->Layers()) {
+      add(layer->GetAnchors());
+      if (TBackgroundLayer* background = layer->BackgroundIfExists()) add(background->GetAnchors());
+    }
+  }
+  return capture;
+}
+
+void RestoreLayerAnchorClasses(TFontContainer& aFontContainer, const TLayerAnchorClassCapture& aCapture) {
+  TOpenTypeFeatureSet& featureSet = aFontContainer.FeatureSet();
+  TAnchorClassList& classes = featureSet.AnchorClasses();
+  for (const TLayerAnchorClassCapture::TEntry& entry : aCapture.Entries) {
+    entry.List->SetFeatureSet(&featureSet, &classes);
+    TAnchorClass* anchorClass = entry.Cursive ? &classes.EntryExitClass() : classes.FindClass(entry.Name);
+    if (anchorClass)
+      entry.Set->AnchorClass = anchorClass;
+    else
+      entry.List->Remove(entry.Set);
+  }
+  for (int i = 0; i < aFontContainer.Count(); ++i) aFontContainer.Items(i)->Layers().InvalidateSmartInterpolator();
 }
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,6 +21,7 @@
 namespace qm {
 
 class TAnchorContainer;
+class TBaseGlyphLayer;
 class TBaseLayer;
 class TFontContainer;
 class TFontMaster;
@@ -179,8 +181,20 @@ class TGlyphAnchors : public TObjectEx {
   TOTGPOSAnchorList* FindBaseAnchors(const TGlyphContainer* aGlyph, const TAnchorClass* aAnchorClass,
                                      const TBaseLayer* aLayer) const;
   bool GlyphHasMarkAnchors(const TGlyphContainer* aGlyph) const;
-  // Glyphs with a mark set of the class, in container order, each once.
-  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList) const;
+  // Glyphs with a mark set of the class, in container order, each once;
+  // with aUsable, only the glyphs it accepts (a base's script test).
+  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
+                    const std::function<bool(const TGlyphContainer*)>& aUsable = nullptr) const;
+  // The anchor placed on exactly that layer: a smart layer's own set at
+  // the default master (else its first layer), a helper's or background's
+  // own set at its master, a master layer's glyph anchor; null for any
+  // other layer or anything missing. The slot may be NULL.
+  TOTGPOSAnchor* AuthoredAnchor(const TGlyphContainer* aGlyph, TBaseGlyphLayer* aLayer, int32_t aAnchorClassId,
+                                bool aMark, int32_t aComponentIndex) const;
+  // Whether a valid glyph anchor of the layer's master lies in aRect; with
+  // a selection, every such anchor joins it (the selection is cleared first).
+  bool AnchorsInRectangle(TBaseGlyphLayer* aGlyphLayer, const TDoubleRect& aRect,
+                          TAnchorSelection* aAnchors) const;
   void CollectMasters(const TGlyphContainer* aGlyph, std::vector<TFontMaster*>& aMasters) const;
   // Drops, from the last to the first, the glyph's selected anchors that are
   // missing or NULL on aLayer.
@@ -250,5 +264,22 @@ class TGlyphAnchors : public TObjectEx {
   TAnchorClassList* fClasses;
   std::vector<std::unique_ptr<TAnchorContainer>> fItems;
 };
+
+// The anchor classes of the layers' own anchor sets, kept by name while the
+// feature set (and with it every anchor class) is replaced.
+class TLayerAnchorClassCapture : public TObjectEx {
+ public:
+  struct TEntry {
+    TVarAnchorSetList* List;
+    TVarAnchorSet* Set;
+    QString Name;
+    bool Cursive;
+  };
+  std::vector<TEntry> Entries;
+};
+
+std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContainer& aFontContainer);
+// Sets whose class the new feature set lacks are removed from their list.
+void RestoreLayerAnchorClasses(TFontContainer& aFontContainer, const TLayerAnchorClassCapture& aCapture);
 
 }  // namespace qm

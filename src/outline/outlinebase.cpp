@@ -8,6 +8,8 @@
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.extremes.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.layers.h"
@@ -475,8 +477,26 @@ void TOutlineBase::ForceSupportedComponents() {
 
 void TOutlineBase::TransMatrixFollowing(const TCM& aMatrix, const TBaseTransformLookup* aLookup) {
   fElements->TransMatrixFollowing(aMatrix, aLookup);
-  // The glyph's anchors on this layer follow once the anchors exist.
+  TransformLayerAnchors(aMatrix);
   Changed();
+}
+
+void TOutlineBase::TransformLayerAnchors(const TCM& aMatrix) {
+  const TBaseLayer* base = BaseLayer();
+  if (!fParent || !base) return;
+  // Helper and smart layers carry anchors of their own; master layers and
+  // backgrounds (whose outline a swap may have traded with the master's)
+  // move the glyph's anchors of their master.
+  auto* layer = dynamic_cast<TGlyphLayerNew*>(fParent);
+  if (layer && layer->GetAnchors() && !dynamic_cast<TBackgroundLayer*>(layer)) {
+    for (const auto& set : *layer->GetAnchors())
+      if (TVarAnchorLayerPrimary* primary = set->AnchorsLayers().FindByLayer(base))
+        primary->Anchors().TransMatrix(aMatrix, false);
+    return;
+  }
+  TGlyphContainer* glyph = Glyph();
+  TFontContainer* font = glyph ? glyph->FontContainer() : nullptr;
+  if (font) font->FeatureSet().Anchors().TransMatrix(glyph, base, aMatrix);
 }
 
 void TOutlineBase::MoveOutline(double aDiffX, double aDiffY) {

@@ -275,6 +275,8 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   bool MayUpdateBoxes() const;
   double ItalicAngle() const;
   void CopyPlainToFlattened();
+  // The anchors that belong to this outline's layer follow its transforms.
+  void TransformLayerAnchors(const TCM& aMatrix);
   void StoreRecordBoxes(const outlineencoding::TRecordBoxes& aBoxes);
   // Guards the recursive composite counts against cycles.
   int CompositeCount(bool aPoints);
