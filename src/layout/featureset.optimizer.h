@@ -1,0 +1,41 @@
+#pragma once
+// Clears the feature set of debris at the moments it asks for: after feature
+// code was compiled, after a font was loaded, before the set is split for
+// export, before it is saved, and in a general clean-up. Each entry point is
+// a fixed sequence of steps inside one update bracket of the set.
+#include "foundation/utils.exceptions.h"
+
+namespace qm {
+
+class TOpenTypeFeatureSet;
+
+class TOpenTypeFeatureSetOptimizer : public TObjectEx {
+  QM_OBJECTEX(TOpenTypeFeatureSetOptimizer, Exception)
+
+ public:
+  explicit TOpenTypeFeatureSetOptimizer(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
+
+  void OptimizeAfterFontCompile();
+  void OptimizeAfterFontLoad();
+  void OptimizeBeforeSplit();
+  void OptimizeForSave();
+  void OptimizeGeneric();
+
+  // The steps, public for the entry points' callers and tests.
+  // Languages and features tagged "z" and three digits.
+  void DeleteInternalTags();
+  // Features without lookups, unless a variation uses them or they are a
+  // "size" feature while the set has a design size.
+  void DeleteEmptyFeatures();
+  void DeleteUnreferencedFeatures();
+  void DeleteUselessVariations();
+  // Of features with the same tag and lookups the earliest stays.
+  void OptimizeDuplicateFeatures();
+  // Unused features, lookups, empty subtables, languages, scripts and classes.
+  void DeleteUnreferenced();
+
+ private:
+  TOpenTypeFeatureSet* fFeatureSet;  // not owned
+};
+
+}  // namespace qm

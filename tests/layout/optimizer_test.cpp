@@ -1,0 +1,154 @@
+// The feature-set optimizer's entry points and steps, the naming counters,
+// the join/split bookkeeping and the natural order of names.
+#include <gtest/gtest.h>
+
+#include "layout/featureset.featureparams.h"
+#include "layout/featureset.helpers.h"
+#include "layout/featureset.optimizer.h"
+#include "layout/featureset.scripts.h"
+#include "gsubtestsupport.h"
+
+using namespace qm;
+
+namespace {
+
+class TOptimizerDocument : public gsubtest::TGSUBDocument {
+ public:
+  // A single substitution lookup with one rule, so it is not empty.
+  TAbstractFeatureSetLookup* Lookup(const char* aName) {
+    auto* sub = AddSub<TGSUBSingleLookupSub>(11);
+    sub->Parent()->SetName(QString::fromLatin1(aName));
+    AddRule(sub, {{1}}, {{2}});
+    return sub->Parent();
+  }
+  TOpenTypeFeature* Feature(const char* aTag, std::initializer_list<TAbstractFeatureSetLookup*> aLookups) {
+    TOpenTypeFeature* feature = Set->AddFeature(FeatureTag(aTag));
+    for (TAbstractFeatureSetLookup* l : aLookups) feature->Lookups().Add(l);
+    return feature;
+  }
+  TOpenTypeFeatureLanguage* Language(const char* aScript, const char* aLanguage) {
+    TOpenTypeFeatureScript* script = Set->Scripts().FindByTag(ScriptTag(aScript));
+    if (!script) script = Set->AddScript(ScriptTag(aScript));
+    return script->ForceLanguage(aLanguage ? TOpenTypeLanguageTag::FromText(aLanguage) : DefaultLanguageTag);
+  }
+  QStringList FeatureTags() const {
+    QStringList tags;
+    for (const TOpenTypeFeature* f : Set->Features()) tags << FeatureTagToString(f->Tag());
+    return tags;
+  }
+};
+
+}  // namespace
+
+TEST(NaturalOrder, DigitRunsByValueLettersWithoutCaseThenCodeUnits) {
+  struct Case {
+    const char* a;
+    const char* b;
+    int sign;
+  };
+  const Case cases[] = {
+      {"ss2", "ss10", -1},   {"ss10", "ss2", 1},     {"abc", "ABD", -1},  {"file10b", "file10a", 1},
+      {"x", "x", 0},         {"a", "a1", -1},        {"a01", "a1", -1},   {"cv99", "cv100", -1},
+      {"Alpha", "alpha", -1}, {"alpha", "Alpha", 1}, {"", "a", -1},
+  };
+  for (const Case& c : cases) {
+    const int r = NaturalCompareStr(QString::fromLatin1(c.a), QString::fromLatin1(c.b));
+    EXPECT_EQ((r > 0) - (r < 0), c.sign) << c.a << " " << c.b;
+  }
+  const QStringList list = {QStringLiteral("ss10"), QStringLiteral("ss2")};
+  EXPECT_GT(NaturalCompareStringListItems(list, 0, 1), 0);
+}
+
+TEST(NamingHelpers, CountersAndJoinSplitBookkeeping) {
+  TFeatureNamingCounter features;
+  EXPECT_EQ(features.GetCount(FeatureTag("liga")), 0);
+  EXPECT_EQ(features.IncGetCount(FeatureTag("liga")), 1);
+  EXPECT_EQ(features.IncGetCount(FeatureTag("kern")), 1);
+  EXPECT_EQ(features.IncGetCount(FeatureTag("liga")), 2);
+  EXPECT_EQ(features.GetCount(FeatureTag("liga")), 2);
+
+  TOptimizerDocument doc;
+  TLookupNamingCounter lookups;
+  TAbstractFeatureSetLookup* a = doc.Lookup("a");
+  EXPECT_EQ(lookups.IncGetCount(a), 1);
+  EXPECT_EQ(lookups.IncGetCount(11), 2);
+  EXPECT_EQ(lookups.IncGetCount(14), 1);
+
+  TOptimizerDocument other;
+  TJoinSplitHelper helper;
+  TOpenTypeFeature* source = doc.Feature("liga", {});
+  TOpenTypeFeature* copy = other.Feature("liga", {});
+  helper.Add(other.Set.get(), source, copy);
+  TAbstractFeatureSetObject* found = nullptr;
+  EXPECT_TRUE(helper.Find(other.Set.get(), source, found));
+  EXPECT_EQ(found, copy);
+  EXPECT_FALSE(helper.Find(doc.Set.get(), source, found));
+}
+
+TEST(FeatureSetOptimizer, DuplicateFeaturesMergeIntoTheEarliest) {
+  TOptimizerDocument doc;
+  TAbstractFeatureSetLookup* l1 = doc.Lookup("l1");
+  TAbstractFeatureSetLookup* l2 = doc.Lookup("l2");
+  TOpenTypeFeature* first = doc.Feature("liga", {l1, l2});
+  TOpenTypeFeature* second = doc.Feature("liga", {l2, l1});
+  TOpenTypeFeature* other = doc.Feature("liga", {l1});
+  TOpenTypeFeatureLanguage* both = doc.Language("latn", nullptr);
+  both->Features().Add(first);
+  both->Features().Add(second);
+  TOpenTypeFeatureLanguage* later = doc.Language("latn", "TRK ");
+  later->Features().Add(second);
+  later->Features().Add(other);
+  TOpenTypeFeatureSetOptimizer(doc.Set.get()).OptimizeForSave();
+  ASSERT_EQ(doc.Set->Features().Count(), 2);
+  EXPECT_EQ(doc.Set->Features().Items(0), first);
+  EXPECT_EQ(both->Features().List(), (std::vector<TOpenTypeFeature*>{first}));
+  EXPECT_EQ(later->Features().List(), (std::vector<TOpenTypeFeature*>{first, other}));
+}
+
+TEST(FeatureSetOptimizer, AnEmptySizeFeatureSurvivesOnlyWithADesignSize) {
+  for (uint16_t designSize : {uint16_t(0), uint16_t(120)}) {
+    TOptimizerDocument doc;
+    doc.Set->FeatureParams().OTLFFeatureParamOpticalSize().DesignSize = designSize;
+    doc.Language("DFLT", nullptr)->Features().Add(doc.Feature("size", {}));
+    doc.Language("DFLT", nullptr)->Features().Add(doc.Feature("salt", {}));
+    TOpenTypeFeatureSetOptimizer(doc.Set.get()).OptimizeForSave();
+    EXPECT_EQ(doc.FeatureTags(), designSize ? QStringList{QStringLiteral("size")} : QStringList{}) << designSize;
+  }
+}
+
+TEST(FeatureSetOptimizer, InternalTagsGoAfterCompilingAndLoadingOnly) {
+  for (int entry = 0; entry < 3; ++entry) {
+    TOptimizerDocument doc;
+    TAbstractFeatureSetLookup* l = doc.Lookup("l");
+    doc.Language("latn", nullptr)->Features().Add(doc.Feature("z001", {l}));
+    doc.Language("latn", nullptr)->Features().Add(doc.Feature("kern", {l}));
+    doc.Language("latn", "z002")->Features().Add(doc.Feature("liga", {l}));
+    TOpenTypeFeatureSetOptimizer optimizer(doc.Set.get());
+    if (entry == 0) optimizer.OptimizeAfterFontCompile();
+    if (entry == 1) optimizer.OptimizeAfterFontLoad();
+    if (entry == 2) optimizer.OptimizeGeneric();
+    TOpenTypeFeatureScript* script = doc.Set->Scripts().FindByTag(ScriptTag("latn"));
+    ASSERT_NE(script, nullptr) << entry;
+    const bool kept = entry == 2;
+    EXPECT_EQ(doc.FeatureTags().contains(QStringLiteral("z001")), kept) << entry;
+    EXPECT_EQ(script->Languages().Count() == 1, kept) << entry;
+  }
+}
+
+TEST(FeatureSetOptimizer, TheGeneralCleanUpDropsWhatNothingUses) {
+  TOptimizerDocument doc;
+  TAbstractFeatureSetLookup* used = doc.Lookup("used");
+  doc.Lookup("unused");
+  TAbstractFeatureSetLookup* empty = doc.Set->AddLookup(11);
+  empty->SetName(QStringLiteral("empty"));
+  doc.Language("latn", nullptr)->Features().Add(doc.Feature("liga", {used, empty}));
+  doc.Feature("calt", {used});  // in no language
+  doc.Set->AddScript(ScriptTag("grek"));
+  TOpenTypeFeatureSetOptimizer(doc.Set.get()).OptimizeGeneric();
+  QStringList lookups;
+  for (const TAbstractFeatureSetLookup* l : doc.Set->Lookups()) lookups << l->Name();
+  EXPECT_EQ(lookups, QStringList{QStringLiteral("used")});
+  EXPECT_EQ(doc.FeatureTags(), QStringList{QStringLiteral("liga")});
+  EXPECT_EQ(doc.Set->Scripts().FindByTag(ScriptTag("grek")), nullptr);
+  EXPECT_NE(doc.Set->Scripts().FindByTag(ScriptTag("latn")), nullptr);
+}
