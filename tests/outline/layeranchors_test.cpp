@@ -346,3 +346,59 @@ TEST(OutlineByteForms, RecordReadersReplaceTheOutlineAndSignal) {
   EXPECT_EQ(changes, 1);
   EXPECT_EQ(outline.Elements().Count(), 1);
 }
+
+// ---------------------------------------------------------------------------
+// Backgrounds and their anchors
+
+TEST(LayerAnchors, CopyToBackgroundTakesTheMastersAnchorsOnlyWithTheWholeOutline) {
+  struct TCase {
+    const char* Name;
+    bool Select;
+    bool Add;
+    int Elements;  // in the background afterwards
+    int Sets;      // of the background's own anchors
+  };
+  for (const TCase& c : {TCase{"whole, replacing", false, false, 1, 2}, TCase{"whole, adding", false, true, 2, 3},
+                         TCase{"selection", true, false, 1, 1}}) {
+    SCOPED_TRACE(c.Name);
+    TAnchorFont f;
+    TGlyphLayerMaster* m0 = f.Layer(f.A, 0);
+    TBackgroundLayer* bg = m0->Background();
+    AddRect(bg->Outline().Elements(), 0, 0, 1, 1);
+    bg->GetAnchors()->ForceAnchorSet(&f.Font.FeatureSet().AnchorClasses().EntryExitClass(), false);
+    if (c.Select) m0->Selection().ElementSelection().AddSelection(0);
+    m0->CopyToBackground(c.Add);
+    EXPECT_EQ(bg->Outline().Elements().Count(), c.Elements);
+    EXPECT_EQ(bg->GetAnchors()->Count(), c.Sets);
+    if (!c.Select && !c.Add) {
+      // The master's base and mark sets, each with master 0's layer only.
+      const TVarAnchorSet* base = bg->GetAnchors()->FindAnchorSet(f.Top, false);
+      ASSERT_NE(base, nullptr);
+      EXPECT_EQ(base->AnchorsLayers().Count(), 1);
+      EXPECT_EQ(base->FindAnchor(0, f.Master(0))->XCoord, 50);
+    }
+  }
+}
+
+TEST(LayerAnchors, LegacyBackgroundsBecomeHelperLayers) {
+  TAnchorFont f;
+  TGlyphLayerMaster* m0 = f.Layer(f.A, 0);
+  TGlyphLayerMaster* m1 = f.Layer(f.A, 1);
+  AddRect(m0->Background()->Outline().Elements(), 0, 0, 30, 30);
+  m0->Background()->GetAnchors()->ForceAnchorSet(f.Top, false);
+  m1->Background();  // empty: stays
+  f.A->Layers().MigrateLegacyMaskToBackground();
+  TGlyphLayerDesignHelper* helper = f.A->Layers().FindBackground(f.Master(0));
+  ASSERT_NE(helper, nullptr);
+  EXPECT_FALSE(helper->LayerVisible());
+  EXPECT_TRUE(SameRect(helper->Outline().BoundingBox(), TDoubleRect{0, 0, 30, 30}));
+  EXPECT_EQ(helper->GetAnchors()->Count(), 0);
+  EXPECT_EQ(m0->BackgroundIfExists()->Outline().Elements().Count(), 0);
+  EXPECT_EQ(m0->BackgroundIfExists()->GetAnchors()->Count(), 0);
+  EXPECT_EQ(f.A->Layers().FindBackground(f.Master(1)), nullptr);
+  // A second pass finds the helper and adds nothing.
+  AddRect(m0->Background()->Outline().Elements(), 0, 0, 5, 5);
+  const int count = f.A->Layers().Count();
+  f.A->Layers().MigrateLegacyMaskToBackground();
+  EXPECT_EQ(f.A->Layers().Count(), count);
+}
