@@ -1,6 +1,8 @@
 #include "layout/featureset.apply.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -11,6 +13,7 @@
 #include "layout/featureset.variations.h"
 #include "layout/otlf.lookuptypes.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.plan.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -70,6 +73,77 @@ void RunStage(std::vector<TAbstractFeatureSetLookup*>& aWorking, TOpenTypeFeatur
   });
 }
 
+// The lookups of the stage's features that belong to the table, sorted,
+// merged and applied with the shaper lookup context set.
+void RunShaperStage(TFeatureSetLookupList& aLookups, const std::map<const TAbstractFeatureSetLookup*, int32_t>& aIndexes,
+                    TOpenTypeFeatureExList& aFeatures, TLookupType aTable, std::vector<TShaperFeature> aStage,
+                    TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
+  auto bigEndian = [](TOpenTypeFeatureTagRec aTag) {
+    const uint32_t s = aTag.Signature;
+    return (s & 0xFF) << 24 | (s & 0xFF00) << 8 | (s >> 8 & 0xFF00) | s >> 24;
+  };
+  std::stable_sort(aStage.begin(), aStage.end(), [&](const TShaperFeature& a, const TShaperFeature& b) {
+    return bigEndian(a.Feature) < bigEndian(b.Feature);
+  });
+  static const std::pair<const char*, TShaperMaskFeature> kMasks[] = {
+      {"rphf", TShaperMaskFeature::smfRphf}, {"pref", TShaperMaskFeature::smfPref},
+      {"blwf", TShaperMaskFeature::smfBlwf}, {"abvf", TShaperMaskFeature::smfAbvf},
+      {"half", TShaperMaskFeature::smfHalf}, {"pstf", TShaperMaskFeature::smfPstf},
+      {"init", TShaperMaskFeature::smfInit}};
+  std::vector<TShaperStageLookup> entries;
+  for (const TShaperFeature& wanted : aStage) {
+    TOpenTypeFeatureEx* feature = nullptr;
+    for (TOpenTypeFeatureEx* f : aFeatures)
+      if (f->SourceFeature->Tag() == wanted.Feature && f->TargetLookups().ContainsLookupType(aTable)) {
+        feature = f;
+        break;
+      }
+    if (!feature) continue;
+    TShaperStageLookup entry;
+    entry.Mask.Global = true;
+    if (wanted.Flags.Contains(TShaperFeatureFlag::sffMasked))
+      for (const auto& [tag, mask] : kMasks)
+        if (wanted.Feature == FeatureTag(tag)) {
+          entry.Mask.Global = false;
+          entry.Mask.Features = TShaperMask{mask};
+        }
+    entry.AutoZWNJ = entry.AutoZWJ = !wanted.Flags.Contains(TShaperFeatureFlag::sffManualJoiners);
+    entry.Random = wanted.Feature == FeatureTag("rand");
+    entry.PerSyllable = wanted.Flags.Contains(TShaperFeatureFlag::sffPerSyllable);
+    entry.Feature = feature;
+    for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
+      const auto index = aIndexes.find(lookup);
+      if (!InTable(lookup, aTable) || index == aIndexes.end()) continue;
+      entry.Lookup = index->second;
+      entries.push_back(entry);
+    }
+  }
+  if (entries.empty()) return;
+  // The context is cleared on every way out.
+  struct TClear {
+    TScriptSegment* Segment;
+    ~TClear() { Segment->SetShaperLookup(TShaperLookupContext{}); }
+  } clear{aScriptSegment};
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  for (const TShaperStageLookup& entry : MakeShaperStageLookups(entries)) {
+    TShaperLookupContext context;
+    context.Active = true;
+    context.Table = aTable == TLookupType::ltGSUB ? TShaperTable::sttGSUB : TShaperTable::sttGPOS;
+    context.Mask = entry.Mask;
+    context.AutoZWNJ = entry.AutoZWNJ;
+    context.AutoZWJ = entry.AutoZWJ;
+    context.PerSyllable = entry.PerSyllable;
+    context.Random = entry.Random;
+    aScriptSegment->SetShaperLookup(context);
+    TAbstractFeatureSetLookup* lookup = aLookups.Items(entry.Lookup);
+    if (data) {
+      data->StoreFeature(entry.Feature->SourceFeature, entry.Feature->TargetFeature);
+      data->StoreLookup(lookup, -1);
+    }
+    lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
+  }
+}
+
 std::vector<TAbstractFeatureSetLookup*> AllLookups(const TFeatureSetLookupList& aLookups) {
   std::vector<TAbstractFeatureSetLookup*> lookups;
   for (TAbstractFeatureSetLookup* lookup : aLookups) lookups.push_back(lookup);
@@ -110,8 +184,75 @@ void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScr
   }
 }
 
+void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScript,
+                     TOpenTypeFeatureLanguage* aGSUBLanguage, TOpenTypeFeatureScript* aGPOSScript,
+                     TOpenTypeFeatureLanguage* aGPOSLanguage, TScriptSegment* aScriptSegment,
+                     TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aDefaultPlan) {
+  aScriptSegment->Start();
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  if (data) {
+    if (aGSUBLanguage)
+      data->StoreScriptLanguage(aGSUBScript, aGSUBLanguage, aScriptSegment->Script());
+    else
+      data->StoreScriptLanguage(aGPOSScript, aGPOSLanguage, aScriptSegment->Script());
+  }
+  if (aSet.FontContainer() && aSet.FontContainer()->IsVariable()) aScriptSegment->StoreInstance();
+  aScriptSegment->StoreGlyphNames(QStringLiteral("Input"), false);
+  std::unique_ptr<TShaperPlanBase> plan;
+  if (const TShaperPlanFactory& factory = ShaperPlanFactory())
+    plan = factory(aGSUBScript && aGSUBLanguage ? aGSUBScript->Tag() : TOpenTypeScriptTag{}, aDefaultPlan);
+  if (plan) {
+    plan->PreprocessText(aScriptSegment);
+    plan->SetupMasks(aScriptSegment);
+    aScriptSegment->OverrideFeatureSettings(aFeatureTags);
+    for (int32_t i = 0; i < aScriptSegment->Count(); ++i)
+      aScriptSegment->Items(i)->SetShaperMask(TShaperMask{ShaperMaskAll});
+    std::map<const TAbstractFeatureSetLookup*, int32_t> indexes;
+    for (int32_t i = 0; i < aSet.Lookups().Count(); ++i) indexes[aSet.Lookups().Items(i)] = i;
+    plan->AddUserFeatures(aFeatureTags);
+    if (aGSUBLanguage) {
+      TOpenTypeFeatureExList features(&aSet, true);
+      features.Build(aGSUBLanguage->Features());
+      ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGSUB);
+      for (const TShaperStage& stage : plan->GSUBStages()) {
+        RunShaperStage(aSet.Lookups(), indexes, features, TLookupType::ltGSUB, stage.Features, aScriptSegment,
+                       aAlternateIndex);
+        plan->Pause(stage.Pause, aScriptSegment);
+      }
+    }
+    aScriptSegment->CalcComponentIndex();
+    if (aGPOSLanguage) {
+      TOpenTypeFeatureExList features(&aSet, true);
+      features.Build(aGPOSLanguage->Features());
+      ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGPOS);
+      RunShaperStage(aSet.Lookups(), indexes, features, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
+                     aAlternateIndex);
+    }
+  }
+  aScriptSegment->StoreGlyphNames(QStringLiteral("Output"), false);
+}
+
+void ApplyFeatureSetToRunDefaultShaper(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
+                                       TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex) {
+  TOpenTypeFeatureScript *gsubScript = nullptr, *gposScript = nullptr;
+  TOpenTypeFeatureLanguage *gsubLanguage = nullptr, *gposLanguage = nullptr;
+  FindScriptForTable(aSet, aScriptSegment->Script(), TLookupType::ltGSUB, gsubScript, gsubLanguage);
+  FindScriptForTable(aSet, aScriptSegment->Script(), TLookupType::ltGPOS, gposScript, gposLanguage);
+  ApplyShaperPlan(aSet, gsubScript, gsubLanguage, gposScript, gposLanguage, aScriptSegment, aFeatureTags,
+                  aAlternateIndex, true);
+}
+
 void ApplyFeatureSetToRun(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
                           TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aLayoutMode) {
+  if (aLayoutMode && IsIndicScriptTag(aScriptSegment->Script())) {
+    TOpenTypeFeatureScript *gsubScript = nullptr, *gposScript = nullptr;
+    TOpenTypeFeatureLanguage *gsubLanguage = nullptr, *gposLanguage = nullptr;
+    FindScriptForTable(aSet, aScriptSegment->Script(), TLookupType::ltGSUB, gsubScript, gsubLanguage);
+    FindScriptForTable(aSet, aScriptSegment->Script(), TLookupType::ltGPOS, gposScript, gposLanguage);
+    ApplyShaperPlan(aSet, gsubScript, gsubLanguage, gposScript, gposLanguage, aScriptSegment, aFeatureTags,
+                    aAlternateIndex, false);
+    return;
+  }
   TOpenTypeFeatureScript* chosen = nullptr;
   for (TOpenTypeFeatureScript* script : aSet.Scripts())
     if (script->Tag() == aScriptSegment->Script() && script->DefaultLanguage()) {
@@ -133,6 +274,11 @@ void ApplyFeatureSetToRun(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegm
 void ApplyFeatureSetToRunSL(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aFeatureScript,
                             TOpenTypeFeatureLanguage* aLanguage, TScriptSegment* aScriptSegment,
                             TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aLayoutMode) {
+  if (aLayoutMode && IsIndicScriptTag(aScriptSegment->Script())) {
+    ApplyShaperPlan(aSet, aFeatureScript, aLanguage, aFeatureScript, aLanguage, aScriptSegment, aFeatureTags,
+                    aAlternateIndex, false);
+    return;
+  }
   aScriptSegment->Start();
   TOTLFDebugData* data = aScriptSegment->DebugData();
   if (data) data->StoreScriptLanguage(aFeatureScript, aLanguage, aScriptSegment->Script());

@@ -48,6 +48,18 @@ void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLooku
 void ApplyFeatureVariations(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
                             TOpenTypeFeatureExList& aFeatures, TLookupType aTable);
 
+// The staged driver: a plan's GSUB stages with its pauses, then its GPOS
+// features, each stage's lookups sorted and merged and run with the shaper
+// lookup context set. aDefaultPlan asks for the default plan, else the plan
+// of the GSUB script.
+void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScript,
+                     TOpenTypeFeatureLanguage* aGSUBLanguage, TOpenTypeFeatureScript* aGPOSScript,
+                     TOpenTypeFeatureLanguage* aGPOSLanguage, TScriptSegment* aScriptSegment,
+                     TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aDefaultPlan);
+// The default plan with the scripts found for each table.
+void ApplyFeatureSetToRunDefaultShaper(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
+                                       TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex);
+
 // The old tag of an Indic script ("deva" for "dev2"), 0 for other scripts.
 TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript);
 bool IsIndicScriptTag(TOpenTypeScriptTag aScript);

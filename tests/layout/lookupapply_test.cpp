@@ -24,6 +24,7 @@
 #include "layout/otlf.gsub.single.h"
 #include "layouttestsupport.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.plan.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
@@ -723,4 +724,91 @@ TEST_F(ContextApply, TheDriversApplyContextLookupsAndTheirNestedLookupsOnce) {
     ApplyFeatureSetToRun(*doc.Set, s, tags, 0, layout);
     EXPECT_EQ(Names(*s), "a x a") << layout;  // toX itself is in no feature
   }
+}
+
+// ---- the staged driver
+
+namespace {
+
+// Two GSUB stages and the GPOS features, with a journal of the plan's steps.
+class TTestPlan : public TShaperPlanBase {
+ public:
+  explicit TTestPlan(QStringList* aJournal) : fJournal(aJournal) {
+    fStages = {TShaperStage{{TShaperFeature{FeatureTag("ccmp"), {}}}, TShaperPause::shpSetupSyllables},
+               TShaperStage{{TShaperFeature{FeatureTag("liga"), {TShaperFeatureFlag::sffManualJoiners}},
+                             TShaperFeature{FeatureTag("half"), {TShaperFeatureFlag::sffMasked}}},
+                            TShaperPause::shpFinalReordering}};
+    fGPOS = {TShaperFeature{FeatureTag("kern"), {}}};
+  }
+  void PreprocessText(TScriptSegment*) override { *fJournal << QStringLiteral("preprocess"); }
+  void SetupMasks(TScriptSegment*) override { *fJournal << QStringLiteral("masks"); }
+  void AddUserFeatures(const TOpenTypeFeatureTagRecList&) override { *fJournal << QStringLiteral("user"); }
+  void Pause(TShaperPause aPause, TScriptSegment* aSegment) override {
+    *fJournal << QStringLiteral("pause %1 %2").arg(int(aPause)).arg(aSegment->Items(0)->GlyphName());
+  }
+  const std::vector<TShaperStage>& GSUBStages() const override { return fStages; }
+  const std::vector<TShaperFeature>& GPOSFeatures() const override { return fGPOS; }
+
+ private:
+  QStringList* fJournal;
+  std::vector<TShaperStage> fStages;
+  std::vector<TShaperFeature> fGPOS;
+};
+
+}  // namespace
+
+TEST(ShaperStageLookups, SortedAndMergedByLookup) {
+  TShaperStageLookup a;
+  a.Lookup = 2;
+  a.Mask.Features = TShaperMask{TShaperMaskFeature::smfHalf};
+  a.AutoZWNJ = a.AutoZWJ = true;
+  TShaperStageLookup b = a;
+  b.Mask.Global = true;
+  b.Mask.Features = TShaperMask{TShaperMaskFeature::smfInit};
+  b.AutoZWJ = false;
+  TShaperStageLookup c;
+  c.Lookup = 1;
+  const std::vector<TShaperStageLookup> merged = MakeShaperStageLookups({a, b, c});
+  ASSERT_EQ(merged.size(), 2u);
+  EXPECT_EQ(merged[0].Lookup, 1);
+  EXPECT_TRUE(merged[1].Mask.Global);
+  EXPECT_EQ(merged[1].Mask.Features, (TShaperMask{TShaperMaskFeature::smfHalf, TShaperMaskFeature::smfInit}));
+  EXPECT_TRUE(merged[1].AutoZWNJ);
+  EXPECT_FALSE(merged[1].AutoZWJ);
+}
+
+TEST_F(LookupDrivers, TheStagedDriverRunsThePlansStagesAndPauses) {
+  QStringList journal;
+  SetShaperPlanFactory([&journal](TOpenTypeScriptTag, bool aDefault) {
+    journal << (aDefault ? QStringLiteral("default plan") : QStringLiteral("script plan"));
+    return std::make_unique<TTestPlan>(&journal);
+  });
+  TAbstractFeatureSetLookup* first = SingleLookup(11, {{"a", "b"}});
+  TAbstractFeatureSetLookup* twice = SingleLookup(11, {{"b", "c"}, {"c", "d"}});
+  TAbstractFeatureSetLookup* kern = AdvanceLookup("c", 7);
+  Feature("DFLT", "ccmp", {first});
+  Feature("DFLT", "liga", {twice});
+  Feature("DFLT", "half", {twice});  // the same lookup in one stage runs once
+  Feature("DFLT", "kern", {kern});
+  TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, Masters.DefaultMaster());
+  s->AddGlyph(G(QStringLiteral("a")), -1);
+  TOpenTypeFeatureTagRecList tags;
+  ApplyFeatureSetToRunDefaultShaper(*doc.Set, s, tags, 0);
+  EXPECT_EQ(Names(*s), "c");
+  EXPECT_EQ(s->Items(0)->fXAdvance, 7);
+  EXPECT_FALSE(s->ShaperLookup().Active);
+  EXPECT_EQ(journal, QStringList({"default plan", "preprocess", "masks", "user", "pause 1 b", "pause 3 c"}));
+  const QStringList lines = PassLines(*s);
+  EXPECT_TRUE(lines.contains("Input: /a"));
+  EXPECT_TRUE(lines.contains("Output: /c"));
+
+  // In layout mode an Indic segment takes its script's plan.
+  journal.clear();
+  TScriptSegment* indic = run->AddScriptSegment(ScriptTag("dev2"), TBidiClass::bcLeftToRight, Masters.DefaultMaster());
+  indic->AddGlyph(G(QStringLiteral("a")), -1);
+  ApplyFeatureSetToRun(*doc.Set, indic, tags, 0, true);
+  ASSERT_FALSE(journal.isEmpty());
+  EXPECT_EQ(journal.first(), "script plan");
+  EXPECT_EQ(Names(*indic), "c");
+  SetShaperPlanFactory({});
 }
