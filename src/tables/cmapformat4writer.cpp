@@ -91,10 +91,21 @@ void TCmapEncodingSubTable::Write4(TStream& aStream, int64_t aStart) const {
   for (;;) {
     TSegment segment = FindSegment(codes, next);
     if (segment.Terminator) break;
-    const int64_t bytes = 8 + (segment.Delta ? 0 : 2 * int64_t(segment.EndCode - segment.StartCode + 1));
-    // The terminator's 8 bytes must still fit after this segment.
+    int64_t bytes = 8 + (segment.Delta ? 0 : 2 * int64_t(segment.EndCode - segment.StartCode + 1));
+    // The terminator's 8 bytes must still fit after this segment. A range
+    // segment is shortened to the codes that fit; what does not fit is left out.
     if (size + bytes + 8 > 0xFFFF) {
-      leftOutFrom = segment.First;
+      const int64_t room = (0xFFFF - size - 8 - 8) / 2;
+      if (segment.Delta || room < 1) {
+        leftOutFrom = segment.First;
+        break;
+      }
+      segment.Count = int32_t(room);
+      segment.EndCode = uint16_t(segment.StartCode + room - 1);
+      bytes = 8 + 2 * room;
+      leftOutFrom = segment.First + segment.Count;
+      size += bytes;
+      segments.push_back(segment);
       break;
     }
     size += bytes;

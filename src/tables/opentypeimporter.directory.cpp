@@ -13,7 +13,10 @@
 #include "fontdata/unitwarningcollector.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecmap.h"
+#include "tables/tablegasp.h"
 #include "tables/tablehead.h"
+#include "tables/tablemeta.h"
+#include "tables/tableos_2.h"
 #include "tables/tablepost.h"
 #include "tables/tablehhea.h"
 #include "tables/tablehmtx.h"
@@ -80,7 +83,10 @@ std::unique_ptr<TFontTable> TOpenTypeImporter::CreateTableObject(const TTag& aTa
   // until their table objects exist.
   if (IsTag(tag, "cmap")) return std::make_unique<TTableCmap>(tag);
   if (IsTag(tag, "post")) return std::make_unique<TTablePost>(tag);
-  for (const char* later : {"OS/2", "gasp", "meta", "CFF ", "CFF2", "COLR", "CPAL", "SVG "})
+  if (IsTag(tag, "OS/2")) return std::make_unique<TTableOS_2>(tag);
+  if (IsTag(tag, "gasp")) return std::make_unique<TTableGasp>(tag);
+  if (IsTag(tag, "meta")) return std::make_unique<TTableMeta>(tag);
+  for (const char* later : {"CFF ", "CFF2", "COLR", "CPAL", "SVG "})
     if (IsTag(tag, later)) return std::make_unique<TTableOTBase>(tag);
   if (IsDroppedTag(tag)) return nullptr;
   return aAllowUnknown ? std::make_unique<TTableUnknown>(tag) : nullptr;
@@ -213,6 +219,9 @@ TTableName* TOpenTypeImporter::GetFontTableName() const { return fFontTables.Tab
 TTableVhea* TOpenTypeImporter::GetFontTableVhea() const { return fFontTables.TableAs<TTableVhea>("vhea"); }
 TTableVmtx* TOpenTypeImporter::GetFontTableVmtx() const { return fFontTables.TableAs<TTableVmtx>("vmtx"); }
 TTableCmap* TOpenTypeImporter::GetFontTableCmap() const { return fFontTables.TableAs<TTableCmap>("cmap"); }
+TTableGasp* TOpenTypeImporter::GetFontTableGasp() const { return fFontTables.TableAs<TTableGasp>("gasp"); }
+TTableMeta* TOpenTypeImporter::GetFontTableMeta() const { return fFontTables.TableAs<TTableMeta>("meta"); }
+TTableOS_2* TOpenTypeImporter::GetFontTableOS2() const { return fFontTables.TableAs<TTableOS_2>("OS/2"); }
 TTableGlyf* TOpenTypeImporter::GetFontTableGlyf() const { return fFontTables.TableAs<TTableGlyf>("glyf"); }
 TTableGDEF* TOpenTypeImporter::GetFontTableGDEF() const { return fFontTables.TableAs<TTableGDEF>("GDEF"); }
 TTableGPOS* TOpenTypeImporter::GetFontTableGPOS() const { return fFontTables.TableAs<TTableGPOS>("GPOS"); }

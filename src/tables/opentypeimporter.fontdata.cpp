@@ -32,6 +32,7 @@ void TOpenTypeImporter::ImportGlobalMetrics() {
   FontTableHead()->GlobalMetricsImport(metrics);
   ImportGlobalMetricsOfTables();
   if (TTableMaxp* maxp = GetFontTableMaxp()) maxp->GlobalMetricsImport(metrics);
+  ImportGlobalMetaOfTables();
   if (fLastResort) metrics.fFlags |= 1 << 14;
 }
 

@@ -138,6 +138,7 @@ class TOpenTypeImporter : public TObjectEx {
   void AutoNameGlyphs();
   // The steps' parts that read 'cmap', 'OS/2', 'gasp' and 'meta'.
   void ImportGlobalMetricsOfTables();
+  void ImportGlobalMetaOfTables();
   void ImportInstanceOfTables(TVarInstance& aInstance);
   // False without an 'OS/2' table.
   bool ImportLineMetricsOfTables(TVariationMetrics& aMetrics);

@@ -6,6 +6,9 @@
 #include "fontdata/fontdata.text.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecmap.h"
+#include "tables/tablegasp.h"
+#include "tables/tablemeta.h"
+#include "tables/tableos_2.h"
 
 namespace qm {
 
@@ -70,10 +73,27 @@ void TOpenTypeImporter::ImportCharacterMap() {
       }
     }
 }
-void TOpenTypeImporter::ImportGlobalMetricsOfTables() {}
-void TOpenTypeImporter::ImportInstanceOfTables(TVarInstance&) {}
-bool TOpenTypeImporter::ImportLineMetricsOfTables(TVariationMetrics&) { return false; }
-void TOpenTypeImporter::ImportGaspMetricsOfTables(TVariationMetrics&) {}
+void TOpenTypeImporter::ImportGlobalMetricsOfTables() {
+  if (TTableOS_2* os2 = GetFontTableOS2()) os2->GlobalMetricsImport(fFontContainer.GlobalMetrics());
+}
+
+void TOpenTypeImporter::ImportGlobalMetaOfTables() {
+  if (TTableMeta* meta = GetFontTableMeta()) meta->GlobalMetricsImport(fFontContainer.GlobalMetrics());
+}
+
+void TOpenTypeImporter::ImportInstanceOfTables(TVarInstance& aInstance) {
+  if (TTableOS_2* os2 = GetFontTableOS2()) os2->VarInstanceImport(aInstance);
+}
+
+bool TOpenTypeImporter::ImportLineMetricsOfTables(TVariationMetrics& aMetrics) {
+  TTableOS_2* os2 = GetFontTableOS2();
+  if (os2) os2->VariationMetricsImport(aMetrics);
+  return os2 != nullptr;
+}
+
+void TOpenTypeImporter::ImportGaspMetricsOfTables(TVariationMetrics& aMetrics) {
+  if (TTableGasp* gasp = GetFontTableGasp()) gasp->VariationMetricsImport(aMetrics);
+}
 // The document's gasp ranges are filled by the colour and layout import.
 void TOpenTypeImporter::ImportGaspRanges() {}
 

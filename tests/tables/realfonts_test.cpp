@@ -209,9 +209,18 @@ TEST(RealFonts, RepresentativeFontsOpenAsFontToolsReadsThem) {
       "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
       "/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf",
       "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
+      "/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf",
       "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/liberation2/LiberationMono-BoldItalic.ttf",
       "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
-      "/usr/share/fonts/truetype/scheherazade/ScheherazadeNew-Regular.ttf",
+      "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-BoldItalic.ttf",
+      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+      "/usr/share/fonts/truetype/doulos/DoulosSIL-Regular.ttf",
+      "/usr/share/fonts/truetype/scheherazade/Scheherazade-Regular.ttf",
+      "/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf",
+      "/usr/share/fonts/truetype/abyssinica/AbyssinicaSIL-Regular.ttf",
+      "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf",
+      "/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf",
   });
 }
 
