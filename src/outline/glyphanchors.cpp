@@ -743,6 +743,47 @@ void TGlyphAnchors::LoadFromUniversalStream(TStream& aStream, TGlyphContainer* a
   }
 }
 
+void TGlyphAnchors::SaveToUniversalStreamInstance(TStream& aStream, const TGlyphContainer* aGlyph,
+                                                  const TBaseLayer* aBaseLayer) const {
+  TVarAnchorSetList* list = nullptr;
+  if (!FindByGlyph(aGlyph, list)) {
+    WriteUInt32(aStream, 0);
+    return;
+  }
+  WriteUInt32(aStream, uint32_t(list->Count()));
+  const TBaseLayer* layer = aBaseLayer ? aBaseLayer : DefaultMaster();
+  for (const auto& s : *list) {
+    const bool cursive = s->AnchorClass && s->AnchorClass->IsCursive();
+    WriteBoolean(aStream, cursive);
+    if (!cursive) WriteUnicodeString(aStream, s->AnchorClass ? s->AnchorClass->Name() : QString());
+    WriteBoolean(aStream, s->Mark);
+    if (const TVarAnchorLayerPrimary* primary = layer ? s->AnchorsLayers().FindByLayer(layer) : nullptr)
+      primary->SaveToUniversalStream(aStream);
+    else
+      WriteUInt32(aStream, 0);
+  }
+}
+
+void TGlyphAnchors::LoadFromUniversalStreamInstance(TStream& aStream, TGlyphContainer* aGlyph, double aScale,
+                                                    TFontMaster* aBaseLayer) {
+  TFontMaster* master = aBaseLayer ? aBaseLayer : DefaultMaster();
+  if (!master) RaiseError(QStringLiteral("Anchors need the font's masters"));
+  TVarAnchorSetList* list = nullptr;
+  if (FindByGlyph(aGlyph, list)) list->DeleteLayer(master);
+  const uint32_t count = ReadUInt32(aStream);
+  if (count == 0) return;
+  // Cursive flag, mark flag and an anchor count at least.
+  aStream.RequireRemaining(int64_t(count) * 6, "anchor sets");
+  for (uint32_t i = 0; i < count; ++i) {
+    const bool cursive = ReadBoolean(aStream);
+    TAnchorClass* anchorClass =
+        cursive ? &fClasses->EntryExitClass() : fClasses->ForceClass(ReadUnicodeString(aStream));
+    const bool mark = ReadBoolean(aStream);
+    ForceAnchorSet(aGlyph, anchorClass, mark)->AnchorsLayers().ForceMaster(master)->LoadFromUniversalStream(aStream,
+                                                                                                          aScale);
+  }
+}
+
 // ---------------------------------------------------------------------------
 
 std::unique_ptr<TLayerAnchorClassCapture> CaptureLayerAnchorClasses(TFontContainer& aFontContainer) {

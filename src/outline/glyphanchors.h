@@ -256,6 +256,14 @@ class TGlyphAnchors : public TObjectEx {
   // One glyph with every master layer keyed by its design-space location.
   void SaveToUniversalStream(TStream& aStream, const TGlyphContainer* aGlyph) const;
   void LoadFromUniversalStream(TStream& aStream, TGlyphContainer* aGlyph, double aScale);
+  // One glyph's anchors at one layer, without locations. A set without a
+  // layer there writes an empty record (anchors between masters are not
+  // interpolated here).
+  void SaveToUniversalStreamInstance(TStream& aStream, const TGlyphContainer* aGlyph,
+                                     const TBaseLayer* aBaseLayer) const;
+  // Replaces the glyph's anchors of aBaseLayer; other masters' stay.
+  void LoadFromUniversalStreamInstance(TStream& aStream, TGlyphContainer* aGlyph, double aScale,
+                                       TFontMaster* aBaseLayer);
 
  private:
   TGlyphContainer* GlyphAtIndex(uint32_t aIndex) const;

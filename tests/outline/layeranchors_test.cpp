@@ -402,3 +402,30 @@ TEST(LayerAnchors, LegacyBackgroundsBecomeHelperLayers) {
   f.A->Layers().MigrateLegacyMaskToBackground();
   EXPECT_EQ(f.A->Layers().Count(), count);
 }
+
+TEST(LayerAnchors, InstanceFormReplacesOneMastersAnchors) {
+  TAnchorFont f;
+  TMemoryStream instance;
+  f.Anchors().SaveToUniversalStreamInstance(instance, f.A, f.Master(0));
+  // Two sets (base, mark) with master 0's slots; master 1 is not written.
+  instance.SetPosition(0);
+  EXPECT_EQ(ReadUInt32(instance), 2u);
+  TGlyphContainer* b = f.AddGlyph(QStringLiteral("b"));
+  Place(f.Anchors().ForceAnchor(b, f.Top, false, 0, f.Master(0)), 999, 999);
+  Place(f.Anchors().ForceAnchor(b, f.Top, false, 0, f.Master(1)), 5, 6);
+  instance.SetPosition(0);
+  f.Anchors().LoadFromUniversalStreamInstance(instance, b, 0.5, f.Master(0));
+  EXPECT_EQ(instance.Position(), instance.Size());
+  EXPECT_EQ(f.Anchors().FindAnchor(b, f.Top, false, 0, f.Master(0))->XCoord, 25);
+  EXPECT_EQ(f.Anchors().FindAnchor(b, f.Top, true, 1, f.Master(0))->XCoord, 5);
+  EXPECT_TRUE(f.Anchors().FindAnchor(b, f.Top, true, 0, f.Master(0))->IsNULL);
+  EXPECT_EQ(f.Anchors().FindAnchor(b, f.Top, false, 0, f.Master(1))->XCoord, 5);
+  // A glyph without anchors writes the count 0, and reading it clears that master only.
+  TMemoryStream none;
+  f.Anchors().SaveToUniversalStreamInstance(none, f.AddGlyph(QStringLiteral("c")), f.Master(0));
+  EXPECT_EQ(Hex(none.Bytes()), Hex(Bytes({0, 0, 0, 0})));
+  none.SetPosition(0);
+  f.Anchors().LoadFromUniversalStreamInstance(none, b, 1.0, f.Master(0));
+  EXPECT_EQ(f.Anchors().FindAnchor(b, f.Top, false, 0, f.Master(0)), nullptr);
+  EXPECT_EQ(f.Anchors().FindAnchor(b, f.Top, false, 0, f.Master(1))->XCoord, 5);
+}
