@@ -1,0 +1,485 @@
+#include "metrics/alignmentmetrics.core.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "fontdata/fontdata.geometry.h"
+#include "foundation/classes.streams.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kBadLength = "AlignmentMetrics: invalid string length";
+
+TAlignmentMetricDef* MakeBuiltIn(TAlignmentProxy aProxy) {
+  static const TAlignmentMetricKind kinds[] = {TAlignmentMetricKind::amkNone, TAlignmentMetricKind::amkBaseline,
+                                               TAlignmentMetricKind::amkXHeight,
+                                               TAlignmentMetricKind::amkCapHeight};
+  auto* def = new TAlignmentMetricDef(kinds[Ord(aProxy)], QString());
+  def->Proxy = aProxy;
+  def->Usage = TAlignmentMetricUsage::amuBlueZone;
+  return def;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+
+TAlignmentMetricDef::TAlignmentMetricDef() : fID(TAlignmentMetricsCore::NewID()) {}
+
+TAlignmentMetricDef::TAlignmentMetricDef(TAlignmentMetricKind aKind, const QString& aName) : TAlignmentMetricDef() {
+  Kind = aKind;
+  Name = aName;
+}
+
+void TAlignmentMetricDef::Assign(const TAlignmentMetricDef& aSource) {
+  if (&aSource == this) return;
+  fID = aSource.fID;
+  Kind = aSource.Kind;
+  Name = aSource.Name;
+  Scope = aSource.Scope;
+  Usage = aSource.Usage;
+  Origin = aSource.Origin;
+  Role = aSource.Role;
+  Proxy = aSource.Proxy;
+  UserEdited = aSource.UserEdited;
+}
+
+QString TAlignmentMetricDef::DisplayName() const {
+  return Name.isEmpty() ? TAlignmentMetricsCore::KindDefaultName(Kind) : Name;
+}
+
+// ---------------------------------------------------------------------------
+
+TAlignmentMetricDef* TAlignmentMetricDefs::FindByID(const QString& aID) const {
+  const int index = IndexOfID(aID);
+  return index < 0 ? nullptr : Item(index);
+}
+
+int TAlignmentMetricDefs::IndexOfID(const QString& aID) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Item(i)->ID() == aID) return i;
+  return -1;
+}
+
+int TAlignmentMetricDefs::IndexOf(const TAlignmentMetricDef* aDef) const {
+  for (int i = 0; i < Count(); ++i)
+    if (Item(i) == aDef) return i;
+  return -1;
+}
+
+TAlignmentMetricDef* TAlignmentMetricDefs::FindProxy(TAlignmentProxy aProxy) const {
+  if (aProxy == TAlignmentProxy::apNone) return nullptr;
+  for (const auto& def : fItems)
+    if (def->Proxy == aProxy) return def.get();
+  return nullptr;
+}
+
+TAlignmentMetricDef* TAlignmentMetricDefs::FindUnscoped(TAlignmentMetricKind aKind) const {
+  for (const auto& def : fItems)
+    if (def->Kind == aKind && def->Scope.IsEmpty()) return def.get();
+  return nullptr;
+}
+
+TAlignmentMetricDef* TAlignmentMetricDefs::AddNew(TAlignmentMetricKind aKind, const QString& aName) {
+  return Add(std::make_unique<TAlignmentMetricDef>(aKind, aName));
+}
+
+TAlignmentMetricDef* TAlignmentMetricDefs::Add(std::unique_ptr<TAlignmentMetricDef> aDef) {
+  fItems.push_back(std::move(aDef));
+  return fItems.back().get();
+}
+
+void TAlignmentMetricDefs::Insert(int aIndex, std::unique_ptr<TAlignmentMetricDef> aDef) {
+  aIndex = std::clamp(aIndex, 0, Count());
+  fItems.insert(fItems.begin() + aIndex, std::move(aDef));
+}
+
+void TAlignmentMetricDefs::Delete(int aIndex) {
+  CheckListIndex(aIndex, Count());
+  fItems.erase(fItems.begin() + aIndex);
+}
+
+void TAlignmentMetricDefs::EnsureBuiltIns() {
+  int insertAt = 0;
+  for (TAlignmentProxy proxy : {TAlignmentProxy::apBaseline, TAlignmentProxy::apXHeight,
+                                TAlignmentProxy::apCapHeight}) {
+    TAlignmentMetricDef* def = FindProxy(proxy);
+    if (!def) {
+      Insert(insertAt, std::unique_ptr<TAlignmentMetricDef>(MakeBuiltIn(proxy)));
+      insertAt += 1;
+    } else {
+      insertAt = IndexOf(def) + 1;
+    }
+  }
+}
+
+void TAlignmentMetricDefs::MoveTo(int aFromIndex, int aToIndex) {
+  if (aFromIndex < 0 || aFromIndex >= Count() || aToIndex < 0 || aToIndex >= Count() || aFromIndex == aToIndex)
+    return;
+  auto def = std::move(fItems[size_t(aFromIndex)]);
+  fItems.erase(fItems.begin() + aFromIndex);
+  fItems.insert(fItems.begin() + aToIndex, std::move(def));
+}
+
+void TAlignmentMetricDefs::Assign(const TAlignmentMetricDefs& aSource) {
+  if (&aSource == this) return;
+  Clear();
+  for (const auto& source : aSource.fItems) {
+    auto def = std::make_unique<TAlignmentMetricDef>();
+    def->Assign(*source);
+    fItems.push_back(std::move(def));
+  }
+}
+
+void TAlignmentMetricDefs::SaveToStream(TStream& aStream) const {
+  using namespace metricsstream;
+  PutInt32(aStream, 1);
+  PutInt32(aStream, Count());
+  for (const auto& def : fItems) {
+    PutString(aStream, def->ID());
+    PutEnum(aStream, def->Kind);
+    PutString(aStream, def->Name);
+    PutEnum(aStream, def->Usage);
+    PutEnum(aStream, def->Origin);
+    PutEnum(aStream, def->Role);
+    PutEnum(aStream, def->Proxy);
+    PutBool(aStream, def->UserEdited);
+    PutScope(aStream, def->Scope);
+  }
+}
+
+void TAlignmentMetricDefs::LoadFromStream(TStream& aStream) {
+  using namespace metricsstream;
+  Clear();
+  const int32_t version = GetInt32(aStream);
+  if (version > 1)
+    throw EStreamFormatError(Format(QStringLiteral("AlignmentMetrics: unsupported definition stream version %d"),
+                                    {version}));
+  const int32_t count = GetInt32(aStream);
+  for (int32_t i = 0; i < count; ++i) {
+    // Added first: what was read before a failure stays.
+    TAlignmentMetricDef* def = AddNew(TAlignmentMetricKind::amkCustom, QString());
+    def->fID = GetString(aStream, kBadLength);
+    def->Kind = GetEnum<TAlignmentMetricKind>(aStream);
+    def->Name = GetString(aStream, kBadLength);
+    def->Usage = GetEnum<TAlignmentMetricUsage>(aStream);
+    def->Origin = GetEnum<TAlignmentMetricOrigin>(aStream);
+    def->Role = GetEnum<TAlignmentMetricRole>(aStream);
+    def->Proxy = GetEnum<TAlignmentProxy>(aStream);
+    def->UserEdited = GetBool(aStream);
+    GetScope(aStream, def->Scope, kBadLength);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+bool TAlignmentMetricValues::TryGetValue(const QString& aID, TAlignmentMetricValue& aValue) const {
+  const auto it = fValues.constFind(aID);
+  if (it == fValues.cend()) return false;
+  aValue = *it;
+  return true;
+}
+
+void TAlignmentMetricValues::Assign(const TAlignmentMetricValues* aSource) {
+  if (aSource == this) return;
+  Clear();
+  if (aSource) fValues = aSource->fValues;
+}
+
+void TAlignmentMetricValues::Prune(const TAlignmentMetricDefs& aDefs) {
+  for (auto it = fValues.begin(); it != fValues.end();) {
+    if (aDefs.IndexOfID(it.key()) < 0)
+      it = fValues.erase(it);
+    else
+      ++it;
+  }
+}
+
+void TAlignmentMetricValues::SaveToStream(TStream& aStream) const {
+  using namespace metricsstream;
+  PutInt32(aStream, Count());
+  for (auto it = fValues.cbegin(); it != fValues.cend(); ++it) {
+    PutString(aStream, it.key());
+    PutInt32(aStream, it->Position);
+    PutInt32(aStream, it->Overshoot);
+  }
+}
+
+void TAlignmentMetricValues::LoadFromStream(TStream& aStream) {
+  using namespace metricsstream;
+  Clear();
+  const int32_t count = GetInt32(aStream);
+  if (count > 0) aStream.RequireRemaining(int64_t(count) * 12, "zone values");
+  for (int32_t i = 0; i < count; ++i) {
+    const QString id = GetString(aStream, kBadLength);
+    TAlignmentMetricValue value;
+    value.Position = GetInt32(aStream);
+    value.Overshoot = GetInt32(aStream);
+    fValues.insert(id, value);
+  }
+}
+
+// ---------------------------------------------------------------------------
+
+bool TResolvedMetric::InZone(double aCoordinate) const {
+  const TAlignmentMetricValue value{Position, Overshoot};
+  return aCoordinate >= value.ZoneLow() && aCoordinate <= value.ZoneHigh();
+}
+
+bool TResolvedMetrics::ByKind(TAlignmentMetricKind aKind, TResolvedMetric& aMetric) const {
+  for (const TResolvedMetric& m : *this)
+    if (m.Def && m.Def->Kind == aKind) {
+      aMetric = m;
+      return true;
+    }
+  return false;
+}
+
+bool TResolvedMetrics::ByRole(TAlignmentMetricRole aRole, TResolvedMetric& aMetric) const {
+  if (aRole == TAlignmentMetricRole::amrNone) return false;
+  for (const TResolvedMetric& m : *this)
+    if (m.Def && m.Def->Role == aRole) {
+      aMetric = m;
+      return true;
+    }
+  return false;
+}
+
+bool TResolvedMetrics::ByID(const QString& aID, TResolvedMetric& aMetric) const {
+  for (const TResolvedMetric& m : *this)
+    if (m.Def && m.Def->ID() == aID) {
+      aMetric = m;
+      return true;
+    }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+
+QString TAlignmentMetricsCore::NewID() { return QUuid::createUuid().toString(QUuid::WithBraces).toUpper(); }
+
+QString TAlignmentMetricsCore::KindName(TAlignmentMetricKind aKind) {
+  static const char* const names[] = {"none", "baseline", "xHeight", "capHeight", "ascender",
+                                      "descender", "top", "bottom", "custom"};
+  return QString::fromLatin1(names[Ord(aKind)]);
+}
+
+QString TAlignmentMetricsCore::KindDefaultName(TAlignmentMetricKind aKind) {
+  static const char* const names[] = {"Zone", "Baseline", "x-Height", "Cap Height", "Ascender",
+                                      "Descender", "Top", "Bottom", "Custom"};
+  return QString::fromLatin1(names[Ord(aKind)]);
+}
+
+TAlignmentProxy TAlignmentMetricsCore::ProxyOfKind(TAlignmentMetricKind aKind) {
+  switch (aKind) {
+    case TAlignmentMetricKind::amkBaseline: return TAlignmentProxy::apBaseline;
+    case TAlignmentMetricKind::amkXHeight: return TAlignmentProxy::apXHeight;
+    case TAlignmentMetricKind::amkCapHeight: return TAlignmentProxy::apCapHeight;
+    default: return TAlignmentProxy::apNone;
+  }
+}
+
+void TAlignmentMetricsCore::Resolve(const TAlignmentMetricDefs* aDefs, const TGlyphFacts& aFacts,
+                                    const TAlignmentMetricValues* aValues, bool aShowAll,
+                                    TResolvedMetrics& aResult) {
+  aResult.clear();
+  if (!aDefs || !aValues) return;
+  auto append = [&](const TAlignmentMetricDef* aDef) {
+    TAlignmentMetricValue value;
+    if (aValues->TryGetValue(aDef->ID(), value)) aResult.append({aDef, value.Position, value.Overshoot});
+  };
+  if (aShowAll) {
+    for (int i = 0; i < aDefs->Count(); ++i) append(aDefs->Item(i));
+    return;
+  }
+  for (int kind = Ord(TAlignmentMetricKind::amkBaseline); kind <= Ord(TAlignmentMetricKind::amkBottom); ++kind) {
+    const TAlignmentMetricDef* chosen = nullptr;
+    int best = -1;
+    for (int i = 0; i < aDefs->Count(); ++i) {
+      const TAlignmentMetricDef* def = aDefs->Item(i);
+      if (Ord(def->Kind) != kind || def->Scope.IsExternal) continue;
+      if (def->Scope.IsEmpty()) {
+        if (!chosen) {
+          chosen = def;
+          best = 0;
+        }
+      } else if (def->Scope.Matches(aFacts) && def->Scope.Specificity() > best) {
+        chosen = def;
+        best = def->Scope.Specificity();
+      }
+    }
+    if (chosen) append(chosen);
+  }
+  for (int i = 0; i < aDefs->Count(); ++i) {
+    const TAlignmentMetricDef* def = aDefs->Item(i);
+    if (def->Kind != TAlignmentMetricKind::amkNone && def->Kind != TAlignmentMetricKind::amkCustom) continue;
+    if (def->Scope.IsExternal) continue;
+    if (def->Scope.IsEmpty() || def->Scope.Matches(aFacts)) append(def);
+  }
+}
+
+void TAlignmentMetricsCore::Interpolate(const TAlignmentMetricValues* aDefault,
+                                        const std::vector<const TAlignmentMetricValues*>& aMasters,
+                                        const std::vector<double>& aScalars, TAlignmentMetricValues& aResult) {
+  if (aDefault == &aResult) {
+    // Interpolating into the default set itself reads a copy.
+    TAlignmentMetricValues copy;
+    copy.Assign(aDefault);
+    Interpolate(&copy, aMasters, aScalars, aResult);
+    return;
+  }
+  aResult.Clear();
+  if (!aDefault) return;
+  for (const QString& id : aDefault->IDs()) {
+    const TAlignmentMetricValue base = aDefault->GetValue(id);
+    double p = base.Position;
+    double o = base.Overshoot;
+    for (size_t j = 0; j < aMasters.size(); ++j) {
+      if (!aMasters[j] || j >= aScalars.size() || aScalars[j] == 0) continue;
+      TAlignmentMetricValue value;
+      if (!aMasters[j]->TryGetValue(id, value)) continue;
+      p += aScalars[j] * (value.Position - base.Position);
+      o += aScalars[j] * (value.Overshoot - base.Overshoot);
+    }
+    aResult.SetValue(id, {RoundToInt(p), RoundToInt(o)});
+  }
+}
+
+namespace {
+
+struct TBluePair {
+  QString DefID;
+  int32_t Low = 0;
+  int32_t High = 0;
+  bool IsBaseline = false;
+};
+
+void Warn(TAlignmentBlueWarnings* aWarnings, const QString& aDefID, const QString& aText) {
+  if (aWarnings) aWarnings->append({aDefID, aText});
+}
+
+}  // namespace
+
+TAlignmentBlueResult TAlignmentMetricsCore::ToBlueValues(const TAlignmentMetricDefs* aDefs,
+                                                         const TAlignmentMetricValues* aValues, int32_t aBlueFuzz,
+                                                         double aBlueScale, TAlignmentBlueWarnings* aWarnings) {
+  TAlignmentBlueResult result;
+  if (!aDefs || !aValues) return result;
+  QVector<TBluePair> top, bottom;
+  TBluePair baseline;
+  bool haveBaseline = false;
+  int32_t largest = 0;
+  for (int i = 0; i < aDefs->Count(); ++i) {
+    const TAlignmentMetricDef* def = aDefs->Item(i);
+    if (def->Usage != TAlignmentMetricUsage::amuBlueZone || !def->Scope.IsEmpty()) continue;
+    TAlignmentMetricValue value;
+    if (!aValues->TryGetValue(def->ID(), value) || value.Overshoot == 0) continue;
+    TBluePair pair{def->ID(), value.ZoneLow(), value.ZoneHigh(), false};
+    largest = std::max(largest, std::abs(value.Overshoot));
+    pair.IsBaseline = def->Proxy == TAlignmentProxy::apBaseline ||
+                      (def->Kind == TAlignmentMetricKind::amkBaseline && value.Position == 0);
+    if (pair.IsBaseline) {
+      if (value.Overshoot > 0)
+        Warn(aWarnings, pair.DefID, QStringLiteral("baseline zone must extend below the baseline (negative overshoot)"));
+      if (!haveBaseline) {
+        baseline = pair;
+        haveBaseline = true;
+      } else {
+        Warn(aWarnings, pair.DefID, QStringLiteral("more than one baseline zone; only the first is exported"));
+      }
+    } else if (value.Overshoot > 0) {
+      top.append(pair);
+    } else {
+      bottom.append(pair);
+    }
+  }
+  if (!haveBaseline) {
+    if (!top.isEmpty() || !bottom.isEmpty())
+      Warn(aWarnings, QString(), QStringLiteral("no baseline zone: BlueValues and OtherBlues not exported"));
+    return result;
+  }
+  const QString tooMany = QStringLiteral("%s: more than %d zones; dropped from export");
+  while (top.size() > kMaxBluePairs - 1) {
+    Warn(aWarnings, top.last().DefID, Format(tooMany, {"BlueValues", kMaxBluePairs - 1}));
+    top.removeLast();
+  }
+  while (bottom.size() > kMaxOtherPairs) {
+    Warn(aWarnings, bottom.last().DefID, Format(tooMany, {"OtherBlues", kMaxOtherPairs}));
+    bottom.removeLast();
+  }
+  auto byEdges = [](const TBluePair& a, const TBluePair& b) {
+    return a.Low != b.Low ? a.Low < b.Low : a.High < b.High;
+  };
+  std::stable_sort(top.begin(), top.end(), byEdges);
+  std::stable_sort(bottom.begin(), bottom.end(), byEdges);
+  top.prepend(baseline);
+  const int32_t minDistance = 2 * aBlueFuzz + 1;
+  for (auto [list, name] : {std::pair{&top, "BlueValues"}, std::pair{&bottom, "OtherBlues"}})
+    for (int i = 1; i < list->size(); ++i)
+      if ((*list)[i].Low - (*list)[i - 1].High < minDistance)
+        Warn(aWarnings, (*list)[i].DefID,
+             Format(QStringLiteral("%s: zones closer than %d units (2 x BlueFuzz + 1)"), {name, minDistance}));
+  for (const TBluePair& b : bottom)
+    for (const TBluePair& t : top)
+      if (b.Low - t.High < minDistance && t.Low - b.High < minDistance)
+        Warn(aWarnings, b.DefID,
+             Format(QStringLiteral("OtherBlues zone within %d units of a BlueValues zone"), {minDistance}));
+  if (aBlueScale > 0 && largest > 0 && aBlueScale * largest >= 1)
+    Warn(aWarnings, QString(),
+         Format(QStringLiteral("BlueScale %.6f x largest zone %d >= 1: overshoot suppression would not turn off in time"),
+                {aBlueScale, largest}, InvariantFormatSettings()));
+  for (const TBluePair& p : top) {
+    result.BlueValues << p.Low << p.High;
+    result.BlueDefIDs << p.DefID;
+  }
+  for (const TBluePair& p : bottom) {
+    result.OtherBlues << p.Low << p.High;
+    result.OtherDefIDs << p.DefID;
+  }
+  return result;
+}
+
+int TAlignmentMetricsCore::FromBlueValues(const QVector<int32_t>& aBlueValues, const QVector<int32_t>& aOtherBlues,
+                                          TAlignmentMetricDefs* aDefs, TAlignmentMetricValues* aValues) {
+  if (!aDefs || !aValues) return 0;
+  aDefs->EnsureBuiltIns();
+  const TAlignmentMetricDef* baseline = aDefs->FindProxy(TAlignmentProxy::apBaseline);
+  int made = 0;
+  auto addZone = [&](const QString& aName, int32_t aPosition, int32_t aOvershoot) {
+    TAlignmentMetricDef* def = aDefs->AddNew(TAlignmentMetricKind::amkNone, aName);
+    def->Usage = TAlignmentMetricUsage::amuBlueZone;
+    def->Origin = TAlignmentMetricOrigin::amoImported;
+    aValues->SetValue(def->ID(), {aPosition, aOvershoot});
+    ++made;
+  };
+  int zoneNumber = 0;
+  for (int k = 0; k + 1 < aBlueValues.size(); k += 2) {
+    const int32_t a = aBlueValues[k];
+    const int32_t b = aBlueValues[k + 1];
+    if (k == 0 && b == 0 && a <= 0 && baseline) {
+      aValues->SetValue(baseline->ID(), {0, a});
+      continue;
+    }
+    ++zoneNumber;
+    const QString name = Format(QStringLiteral("Zone %d"), {zoneNumber});
+    if (k == 0)
+      addZone(name, b, a - b);
+    else
+      addZone(name, a, b - a);
+  }
+  int bottomNumber = 0;
+  for (int k = 0; k + 1 < aOtherBlues.size(); k += 2) {
+    ++bottomNumber;
+    addZone(Format(QStringLiteral("Bottom zone %d"), {bottomNumber}), aOtherBlues[k + 1],
+            aOtherBlues[k] - aOtherBlues[k + 1]);
+  }
+  return made;
+}
+
+}  // namespace qm
