@@ -22,6 +22,9 @@ function(qm_library target)
   add_library(${target} STATIC ${_sources} ${_headers})
   target_include_directories(${target} PUBLIC "${CMAKE_SOURCE_DIR}/src")
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  # The font model's libraries link each other in a cycle; a third pass over
+  # it lets the linker find symbols a late member needs from an early one.
+  set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
   target_compile_definitions(${target} PRIVATE QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}")
   qm_precompile(${target})
 endfunction()

@@ -13,6 +13,8 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
 #include "layout/otlf.lookupclasses.h"
 
 namespace qm {
@@ -52,6 +54,8 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fFeatureSet = std::make_unique<TOpenTypeFeatureSet>(this);
   fFeatureSet->SetVariationModel(fFontMasters.get(), nullptr);
   RegisterDefaultLookupClasses(*fFeatureSet);
+  fAlignmentMetrics = std::make_unique<TAlignmentMetricsFont>(fFontMasters.get());
+  fStems = std::make_unique<TStemsFont>(fFontMasters.get());
   fAutoUpdateLinkedMetrics = true;
 }
 
@@ -63,6 +67,8 @@ TFontContainer::~TFontContainer() {
   fFeatureSet.reset();
   // What refers to masters goes before the masters, and they before their axes.
   fLayerInstance.reset();
+  fStems.reset();
+  fAlignmentMetrics.reset();
   fVariableFonts.reset();
   fFontMasters.reset();
   fVarInstances.reset();
@@ -88,6 +94,8 @@ void TFontContainer::ClearAll() {
   fGaspRanges->Clear();
   fHintingTables->Clear();
   fUnknownTables->Clear();
+  fStems->Clear();
+  fAlignmentMetrics->Clear();
   fVariationAxes->Clear();
   fFontMasters->ClearFull();
   // The shown layer would otherwise point at a freed master.

@@ -37,6 +37,8 @@
 namespace qm {
 
 class TOpenTypeFeatureSet;
+class TAlignmentMetricsFont;
+class TStemsFont;
 
 QM_DECLARE_EXCEPTION(EFontContainerException, Exception)
 
@@ -97,6 +99,9 @@ class TFontContainer : public TGlyphListEx {
   TVFVariableFonts& VariableFonts() { return *fVariableFonts; }
   // The OpenType layout: scripts, features, lookups, glyph classes.
   TOpenTypeFeatureSet& FeatureSet() { return *fFeatureSet; }
+  // Alignment zones and stems per master, with their hinting values.
+  TAlignmentMetricsFont& AlignmentMetrics() { return *fAlignmentMetrics; }
+  TStemsFont& Stems() { return *fStems; }
   // The named instance at the default master's coordinates, else the
   // instance list's stand-by instance (also without a default master).
   TVarInstance& GetDefaultVarInstance();
@@ -259,6 +264,8 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TVariationAxes> fVariationAxes;
   std::unique_ptr<TFontMasters> fFontMasters;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSet;
+  std::unique_ptr<TAlignmentMetricsFont> fAlignmentMetrics;
+  std::unique_ptr<TStemsFont> fStems;
   std::unique_ptr<TVarInstances> fVarInstances;
   std::unique_ptr<TStyleAttributes> fStyleAttributes;
   std::unique_ptr<TVFVariableFonts> fVariableFonts;
