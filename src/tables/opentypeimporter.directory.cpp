@@ -173,6 +173,14 @@ void TOpenTypeImporter::SetUpTable(TFontTable& aTable, int64_t aLength) {
 void TOpenTypeImporter::CreateFontTable(TStream& aStream, const TTag& aTag, int64_t aOffset, int64_t aLength) {
   std::unique_ptr<TFontTable> table = CreateTableObject(aTag, OutlinesNeeded, OptionAllowUnknownTables);
   if (!table) return;
+  // The long-metrics count comes from the header; without it the metrics
+  // cannot be read, and a missing 'hhea' is reported as such.
+  if ((dynamic_cast<TTableHmtx*>(table.get()) && !GetFontTableHhea()) ||
+      (dynamic_cast<TTableVmtx*>(table.get()) && !GetFontTableVhea())) {
+    TWarningCollector::AddFmt(QStringLiteral("Font table %s is ignored: its header table is missing"),
+                              {TagToString(aTag)});
+    return;
+  }
   SetUpTable(*table, aLength);
   if (GetFontTable(aTag)) {
     TWarningCollector::AddFmt(QStringLiteral("Duplicate font table: %s"), {TagToString(aTag)});

@@ -199,30 +199,37 @@ void CheckFonts(const QStringList& aFonts) {
 }  // namespace
 
 // One font per script and outline kind, the largest of each package included.
-TEST(RealFonts, RepresentativeFontsOpenAsFontToolsReadsThem) {
-  CheckFonts({
-      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
-      "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf",
-      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-      "/usr/share/fonts/truetype/liberation2/LiberationMono-BoldItalic.ttf",
-      "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
-      "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-BoldItalic.ttf",
-      "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
-      "/usr/share/fonts/truetype/doulos/DoulosSIL-Regular.ttf",
-      "/usr/share/fonts/truetype/scheherazade/Scheherazade-Regular.ttf",
-      "/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf",
-      "/usr/share/fonts/truetype/abyssinica/AbyssinicaSIL-Regular.ttf",
-      "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf",
-      "/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf",
-  });
-}
+class RepresentativeFont : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RepresentativeFont, OpensAsFontToolsReadsIt) { CheckFonts({QString::fromLatin1(GetParam())}); }
+
+INSTANTIATE_TEST_SUITE_P(RealFonts, RepresentativeFont,
+                         ::testing::Values(
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSansMono-Bold.ttf",
+                             "/usr/share/fonts/truetype/dejavu/DejaVuSerif-Italic.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSerifTangut-Regular.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSansSymbols2-Regular.ttf",
+                             "/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf",
+                             "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                             "/usr/share/fonts/truetype/liberation2/LiberationMono-BoldItalic.ttf",
+                             "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
+                             "/usr/share/fonts/truetype/gentiumplus/GentiumBookPlus-BoldItalic.ttf",
+                             "/usr/share/fonts/truetype/andika/Andika-Regular.ttf",
+                             "/usr/share/fonts/truetype/doulos/DoulosSIL-Regular.ttf",
+                             "/usr/share/fonts/truetype/scheherazade/Scheherazade-Regular.ttf",
+                             "/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf",
+                             "/usr/share/fonts/truetype/abyssinica/AbyssinicaSIL-Regular.ttf",
+                             "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf",
+                             "/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf"),
+                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
+                           QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
+                           name.remove(QLatin1Char('-'));
+                           return name.toStdString();
+                         });
 
 // Every TrueType font installed; run with QM_FONT_SWEEP=1 (it takes minutes).
 TEST(RealFonts, FullSweepOfInstalledFonts) {
