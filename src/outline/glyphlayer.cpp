@@ -170,8 +170,15 @@ void TBaseGlyphLayer::Duplicate_C222(TBaseGlyphLayer* aSource, bool aDecomposeCo
 }
 
 void TBaseGlyphLayer::DuplicateDefaultOutline_C111() {
-  // Path decorations are copied along once layers carry them.
-  Duplicate_C222(fOwner ? fOwner->DefaultMaster() : nullptr, false, true);
+  TGlyphLayerMaster* main = fOwner ? fOwner->DefaultMaster() : nullptr;
+  Duplicate_C222(main, false, true);
+  TPathDecorations* own = GetPathDecorations();
+  if (!own || !main || main == this) return;
+  // By element and point position: the copied points are nodes of their own.
+  TMemoryStream positions;
+  main->PathDecorations().SaveToStream(positions, &main->Outline().Elements());
+  positions.SetPosition(0);
+  own->LoadFromStream(positions, Font(), &Outline().Elements(), {}, TPathDecoration::kTargetVersion);
 }
 
 // ---- outline operations

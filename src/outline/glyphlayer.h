@@ -157,6 +157,8 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   virtual void MetricsChanged(const void* aSender) = 0;
   virtual void SelectionChanged(const void* aSender) = 0;
   virtual TGlyphLayerSelection& GetSelection() = 0;
+  // Null for layers without decorations.
+  virtual TPathDecorations* GetPathDecorations() { return nullptr; }
 
   // ---- copying
   void CopyFrom(TBaseGlyphLayer& aSource);
@@ -271,6 +273,7 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void SetHasMemberRemoveHinting();
 
   TPathDecorations& PathDecorations() const { return *fPathDecorations; }
+  TPathDecorations* GetPathDecorations() override { return fPathDecorations.get(); }
   // The anchors a helper, background or smart layer keeps of its own; null
   // on the other kinds.
   virtual TVarAnchorSetList* GetAnchors() const { return nullptr; }

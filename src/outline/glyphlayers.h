@@ -164,6 +164,8 @@ class TGlyphLayers : public TObjectEx {
   bool HasChangedDependancy() const;
   TGlyphContainerStates HasChangingDependancy() const;
   bool HasComponentsMarkedForDeletion();
+  // A decoration of some layer names a glyph that is about to be deleted.
+  bool HasDecorationsMarkedForDeletion() const;
   bool HasMemberChanges();
   bool HasTags() const;
   bool SameTagColor(TAlphaColor& aColor) const;

@@ -60,6 +60,17 @@ TGlyphLayerMaster* TGlyphLayers::InsertMaster(int aIndex, TFontMaster* aFontMast
   return result;
 }
 
+bool TGlyphLayers::HasDecorationsMarkedForDeletion() const {
+  for (const auto& layer : fItems) {
+    const TPathDecorations& decorations = layer->PathDecorations();
+    for (int32_t i = 0; i < decorations.Count(); ++i) {
+      const TGlyphContainer* glyph = decorations.Items(i)->Glyph;
+      if (glyph && glyph->HasState(TGlyphContainerState::gsDeletePending)) return true;
+    }
+  }
+  return false;
+}
+
 void TGlyphLayers::RemoveHelperLayers() {
   for (int i = Count() - 1; i >= 0; --i)
     if (Items(i)->LayerKind() == TGlyphLayerKind::glkHelper) Delete(i);

@@ -609,3 +609,25 @@ TEST(LayerStreams, GlyphRecordSetsTheOverlapFlagOnlyWhenAskedAndFound) {
   }
   AppSettings().FontExportCalcOverlap = saved;
 }
+
+TEST(LayerStreams, DuplicatedDefaultOutlineKeepsItsDecorationsOnTheCopiedNodes) {
+  TRichGlyph doc;
+  TGlyphLayerDesignHelper* helper = Helper(doc.Base->Layers());
+  helper->DuplicateDefaultOutline_C111();
+  ASSERT_EQ(helper->PathDecorations().Count(), 1);
+  TContour* contour = nullptr;
+  int32_t element = -1, node = -1;
+  ASSERT_TRUE(TPathDecorations::Resolve(helper->PathDecorations().Items(0), &helper->Outline().Elements(), contour,
+                                        element, node));
+  EXPECT_EQ(element, 0);
+  EXPECT_EQ(node, 1);
+  EXPECT_EQ(helper->PathDecorations().Items(0)->Glyph, doc.Acute);
+}
+
+TEST(LayerStreams, DecorationsOfGlyphsPendingDeletionAreFound) {
+  TRichGlyph doc;
+  EXPECT_FALSE(doc.Base->Layers().HasDecorationsMarkedForDeletion());
+  doc.Acute->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
+  EXPECT_TRUE(doc.Base->Layers().HasDecorationsMarkedForDeletion());
+  doc.Acute->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
+}
