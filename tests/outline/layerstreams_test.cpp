@@ -535,7 +535,7 @@ TEST(LayerStreams, DamagedStreamsRaiseAndNeverReadPastTheirEnd) {
     std::function<void(TStream&)> Save;
     std::function<void(TGlyphLayers&, TStream&)> Load;
   };
-  const std::vector<TForm> forms = {
+  std::vector<TForm> forms = {
       {"C", [&](TStream& s) { layers.SaveToStreamQM14(s); },
        [](TGlyphLayers& l, TStream& s) { l.LoadGlyphFromStreamQM14(s, 24); }},
       {"D", [&](TStream& s) { layers.SaveAuxiliaryToStream(s); },
@@ -558,6 +558,25 @@ TEST(LayerStreams, DamagedStreamsRaiseAndNeverReadPastTheirEnd) {
        }},
   };
   TGlyphContainer* target = doc.AddGlyph(QStringLiteral("target"));
+  // One layer's forms, read into the target's master layer.
+  TGlyphLayerMaster* m0 = doc.Layer(doc.Base, 0);
+  auto intoLayer = [&](const std::function<void(TGlyphLayerMaster&, TStream&)>& aRead) {
+    return [&doc, aRead](TGlyphLayers& l, TStream& s) {
+      aRead(*l.ForceMaster(doc.Master(0), false), s);
+    };
+  };
+  forms.push_back({"A", [&](TStream& s) { m0->SaveToStreamQM14(s); },
+                   intoLayer([](TGlyphLayerMaster& l, TStream& s) { l.LoadFromStreamQM14(s, 24); })});
+  forms.push_back({"H", [&](TStream& s) { m0->SaveToUniversalStream(s); },
+                   intoLayer([](TGlyphLayerMaster& l, TStream& s) {
+                     l.LoadFromUniversalStream(s, true, 1.0,
+                                               {TGlyphPropertyFlag::gpNoteTagExport, TGlyphPropertyFlag::gpOutline,
+                                                TGlyphPropertyFlag::gpBackground, TGlyphPropertyFlag::gpMetrics,
+                                                TGlyphPropertyFlag::gpPathDecorations},
+                                               {});
+                   })});
+  forms.push_back({"K", [&](TStream& s) { m0->SaveBackgroundToStream(s); },
+                   intoLayer([](TGlyphLayerMaster& l, TStream& s) { l.LoadBackgroundFromStream(s); })});
   for (const TForm& form : forms) {
     SCOPED_TRACE(form.Name);
     const QByteArray full = Saved(form.Save);
