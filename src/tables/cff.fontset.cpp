@@ -2,8 +2,14 @@
 
 #include <cmath>
 
+#include "document/fontcontainer.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.format.h"
+#include "geometry/geometry.contourlist.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
+#include "tables/streams.devnull.h"
 
 namespace qm {
 
@@ -473,6 +479,105 @@ int TCFFFont::SetStringBySID(const QString& aText) {
   const int standard = CFFStandardStringSID(aText);
   if (standard >= 0) return standard;
   return kCFFStandardStringCount + NonStdStrings.AddUnique(aText);
+}
+
+// ---------------------------------------------------------------------------
+// Writing
+
+namespace {
+
+// The glyph's outline at the layer, components decomposed, as charstring
+// contours; quadratic contours must be made cubic before.
+void DocumentGlyphToCharString(TGlyphContainer& aGlyph, const TBaseLayer* aLayer,
+                               TCFFCharStringEncoder& aEncoder, QByteArray& aCharString) {
+  TLayerInstance instance(aGlyph.Layers(), aLayer);
+  TOutlineContours contours;
+  instance.ConvertToSimple(contours, MatrixIdentity(), false);
+  QVector<TCFFContour> cffContours;
+  for (int c = 0; c < contours.Count(); ++c) {
+    const TContour& contour = contours.Items(c);
+    TCFFContour points;
+    for (const TTrueTypePoint* p : contour) points.append({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
+    if (!points.isEmpty()) cffContours.append(points);
+  }
+  aCharString = aEncoder.Encode(cffContours, RoundToInt(instance.Layer().Metrics().ValueAW()));
+}
+
+}  // namespace
+
+void TCFFFontEntry::PrepareForSave() {
+  if (FontContainer) {
+    const TBaseLayer* layer = fParent->LayerInstance;
+    if (!layer) layer = FontContainer->FontMasters().DefaultMaster();
+    CharSet.clear();
+    CharStrings.Clear();
+    TCFFCharStringEncoder encoder;
+    encoder.DefaultWidthX = DefaultWidthX;
+    encoder.NominalWidthX = NominalWidthX;
+    for (int32_t i = 0; i < FontContainer->Count(); ++i) {
+      TGlyphContainer* glyph = FontContainer->Items(i);
+      // A charset name is never empty: such a glyph is named by its index.
+      CharSet << (i == 0                     ? QStringLiteral(".notdef")
+                  : glyph->Name().isEmpty() ? QStringLiteral("glyph%1").arg(i)
+                                            : glyph->Name());
+      QByteArray charString;
+      DocumentGlyphToCharString(*glyph, layer, encoder, charString);
+      CharStrings.Add(std::move(charString));
+    }
+  }
+  if (CharStrings.Count() > 65535 || CharSet.size() > 65535) RaiseFontException(QStringLiteral("Too many items to store"));
+  fCharSetStream.Clear();
+  fCharStringStream.Clear();
+  fSubroutineStream.Clear();
+  fPrivateDictStream.Clear();
+  SaveCharsetToStream(fCharSetStream);
+  CharStrings.SaveToStream(fCharStringStream);
+  TCFFIndex().SaveToStream(fSubroutineStream);
+  // Only for the SIDs of the Top DICT's strings, after the glyph names.
+  TDevNullStream sizing;
+  SaveTopDict(sizing, 0, 0, 0, 0, 0, 0);
+  SavePrivateDict(fPrivateDictStream);
+}
+
+void TCFFFontEntry::SaveToStream(TStream& aTableStream) const {
+  auto place = [&](int64_t aOffset, const TMemoryStream& aData) {
+    // The gap after the INDEXes before the charset is zero bytes.
+    if (aTableStream.Size() < aOffset) aTableStream.SetSize(aOffset);
+    aTableStream.SetPosition(aOffset);
+    aTableStream.WriteBuffer(aData.Memory(), aData.Bytes().size());
+  };
+  place(fOffsets.Charset, fCharSetStream);
+  place(fOffsets.CharStrings, fCharStringStream);
+  place(fOffsets.Private, fPrivateDictStream);
+}
+
+void TCFFFont::SaveToStream(TStream& aStream) {
+  if (Count() != 1) throw Exception(QStringLiteral("OpenType fonts with CFF based outlines require exactly one font!"));
+  TCFFFontEntry& entry = *fFonts[0];
+  const uint8_t header[4] = {1, 0, 4, 4};
+  aStream.WriteBuffer(header, 4);
+  TCFFStringIndex names;
+  names.AddUnique(FilterNameCharacters(entry.Name));
+  names.SaveToStream(aStream);
+  // A set written again starts its strings anew.
+  NonStdStrings.Clear();
+  entry.PrepareForSave();
+  TMemoryStream stringStream;
+  NonStdStrings.SaveToStream(stringStream);
+  TMemoryStream globalSubrStream;
+  TCFFIndex().SaveToStream(globalSubrStream);
+  TMemoryStream topDict;
+  entry.fOffsets = entry.SaveTopDict(topDict, aStream.Position(), stringStream.Size(), globalSubrStream.Size(),
+                                     entry.fCharSetStream.Size(), entry.fCharStringStream.Size(),
+                                     entry.fPrivateDictStream.Size());
+  TCFFIndex topDicts;
+  topDicts.Add(topDict.Bytes());
+  topDicts.SaveToStream(aStream);
+  aStream.WriteBuffer(stringStream.Memory(), stringStream.Size());
+  aStream.WriteBuffer(globalSubrStream.Memory(), globalSubrStream.Size());
+  if (aStream.Position() > entry.fOffsets.Charset)
+    RaiseFontException(QStringLiteral("The CFF Top DICT overruns the charset offset"));
+  entry.SaveToStream(aStream);
 }
 
 }  // namespace qm

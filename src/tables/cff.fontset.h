@@ -19,6 +19,8 @@
 namespace qm {
 
 class TCFFFont;
+class TBaseLayer;
+class TFontContainer;
 
 struct TCFFBBox {
   int32_t Left = 0;    // xMin
@@ -82,8 +84,12 @@ class TCFFFontEntry {
   int32_t UnderlinePosition = -100;
   int32_t UnderlineThickness = 50;
   QString Weight;
-  // Charstring units to font units after reading.
+  // Charstring units to font units after reading; the FontMatrix itself
+  // when writing.
   TCM Matrix2 = MatrixIdentity();
+  // When set, writing takes the glyph names and outlines from this document
+  // at the font set's LayerInstance; otherwise CharSet and CharStrings as held.
+  TFontContainer* FontContainer = nullptr;
 
   // Parses a Top DICT (or, with aIsFontDict, a font DICT of the FDArray,
   // which cannot load CharStrings, an FDArray or an FDSelect) whose bytes
@@ -113,14 +119,27 @@ class TCFFFontEntry {
   TCFFTopDictOffsets SaveTopDict(TStream& aStream, int64_t aAssumedOffset, int64_t aStringIndexSize,
                                  int64_t aGlobalSubrSize, int64_t aCharsetSize, int64_t aCharStringsSize,
                                  int64_t aPrivateSize);
+  // Writes the charset, CharStrings and Private DICT into the save streams
+  // and gives the Top DICT's strings their SIDs after the glyph names.
+  void PrepareForSave();
+  // Places the saved structures at the offsets the Top DICT gave them.
+  void SaveToStream(TStream& aTableStream) const;
+  const TCFFTopDictOffsets& SavedOffsets() const { return fOffsets; }
 
  private:
   friend class TCFFDictReader;
+  friend class TCFFFont;
   void LoadCharset(TStream& aFontStream, int64_t aOffset);
   void LoadFDSelect(TStream& aFontStream, int64_t aOffset);
   void LoadFDArray(TStream& aFontStream, int64_t aOffset);
 
   TCFFFont* fParent;
+  // While writing.
+  TMemoryStream fCharSetStream;
+  TMemoryStream fCharStringStream;
+  TMemoryStream fSubroutineStream;
+  TMemoryStream fPrivateDictStream;
+  TCFFTopDictOffsets fOffsets;
 };
 
 class TCFFFont {
@@ -138,6 +157,13 @@ class TCFFFont {
   void Clear() { fFonts.clear(); }
   QString GetStringBySID(int aSID) const;
   int SetStringBySID(const QString& aText);
+  // The layer whose outlines a document-backed entry writes; the default
+  // master's when none is given.
+  const TBaseLayer* LayerInstance = nullptr;
+
+  // The whole table: exactly one font entry, its offsets counted from the
+  // stream's position 0 (the caller gives a stream of its own).
+  void SaveToStream(TStream& aStream);
 
  private:
   std::vector<std::unique_ptr<TCFFFontEntry>> fFonts;

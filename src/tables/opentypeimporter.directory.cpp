@@ -12,6 +12,7 @@
 #include "fontdata/tablename.h"
 #include "fontdata/unitwarningcollector.h"
 #include "tables/opentypeimporter.h"
+#include "tables/tablecff.h"
 #include "tables/tablecmap.h"
 #include "tables/tablegasp.h"
 #include "tables/tablehead.h"
@@ -86,7 +87,8 @@ std::unique_ptr<TFontTable> TOpenTypeImporter::CreateTableObject(const TTag& aTa
   if (IsTag(tag, "OS/2")) return std::make_unique<TTableOS_2>(tag);
   if (IsTag(tag, "gasp")) return std::make_unique<TTableGasp>(tag);
   if (IsTag(tag, "meta")) return std::make_unique<TTableMeta>(tag);
-  for (const char* later : {"CFF ", "CFF2", "COLR", "CPAL", "SVG "})
+  if (IsTag(tag, "CFF ")) return std::make_unique<TTableCFF>(tag);
+  for (const char* later : {"CFF2", "COLR", "CPAL", "SVG "})
     if (IsTag(tag, later)) return std::make_unique<TTableOTBase>(tag);
   if (IsDroppedTag(tag)) return nullptr;
   return aAllowUnknown ? std::make_unique<TTableUnknown>(tag) : nullptr;
@@ -158,6 +160,8 @@ void TOpenTypeImporter::SetUpTable(TFontTable& aTable, int64_t aLength) {
   } else if (auto* vmtx = dynamic_cast<TTableVmtx*>(&aTable)) {
     if (TTableVhea* vhea = GetFontTableVhea()) vmtx->SetNumOfLongVerMetrics(vhea->NumOfLongVerMetrics);
     if (maxp) vmtx->InitializeNumGlyphs(maxp->NumGlyphs());
+  } else if (auto* cff = dynamic_cast<TTableCFF*>(&aTable)) {
+    if (TTableHead* head = FontTableHead()) cff->SetUnitsPerEm(head->UnitsPerEm());
   } else if (auto* loca = dynamic_cast<TTableLoca*>(&aTable)) {
     if (TTableHead* head = FontTableHead()) {
       loca->indexToLocFormat = head->IndexToLocFormat;

@@ -4,6 +4,7 @@
 // are checked, and the import steps fill the glyphs, characters, metrics,
 // names and kept tables in a fixed order inside one update bracket.
 #include <QString>
+#include <QVector>
 
 #include <cstdint>
 #include <functional>
@@ -20,6 +21,8 @@ class TFontContainer;
 class TVarInstance;
 class TVariationMetrics;
 class TTableCmap;
+class TTableCFF;
+enum class TStemOrientation : uint8_t;
 class TTableGasp;
 class TTableGlyf;
 class TTableHead;
@@ -82,6 +85,7 @@ class TOpenTypeImporter : public TObjectEx {
 
   TFontTable* GetFontTable(const TTag& aTag) const { return fFontTables.TableByName(aTag); }
   TTableCmap* GetFontTableCmap() const;
+  TTableCFF* GetFontTableCFF() const;
   TTableGasp* GetFontTableGasp() const;
   TTableGlyf* GetFontTableGlyf() const;
   TTableHead* FontTableHead() const;
@@ -134,6 +138,9 @@ class TOpenTypeImporter : public TObjectEx {
   void ImportOutlines();
   void ImportWithoutOutlines();
   void RetrieveOutlinesFromGlyfTable();
+  // PostScript outlines, names and the Private DICT's hinting values.
+  void RetrieveOutlinesFromCFFTable();
+  void ImportStemSnap(TStemOrientation aOrientation, double aStandardWidth, const QVector<double>& aStemSnap);
   void ImportGlyphMetrics(bool aLate);
   void AutoNameGlyphs();
   // The steps' parts that read 'cmap', 'OS/2', 'gasp' and 'meta'.

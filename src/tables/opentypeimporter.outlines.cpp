@@ -10,6 +10,7 @@
 #include "outline/outlineelements.h"
 #include "outline/outlineencodings.h"
 #include "tables/opentypeimporter.h"
+#include "tables/tablecff.h"
 #include "tables/tablehmtx.h"
 #include "tables/tableloca.h"
 #include "tables/tablemaxp.h"
@@ -33,7 +34,10 @@ int32_t TOpenTypeImporter::PostNumberOfEntries() const {
 
 QString TOpenTypeImporter::GlyphName0() const {
   const TTablePost* post = GetFontTablePost();
-  return post ? post->GetPostScriptName(0) : QString();
+  const QString name = post ? post->GetPostScriptName(0) : QString();
+  if (!name.isEmpty()) return name;
+  const TTableCFF* cff = GetFontTableCFF();
+  return cff ? cff->GetGlyphName(0) : QString();
 }
 
 TTablePost* TOpenTypeImporter::GetFontTablePost() const { return fFontTables.TableAs<TTablePost>("post"); }
@@ -63,9 +67,8 @@ void TOpenTypeImporter::ImportOutlines() {
     RetrieveOutlinesFromGlyfTable();
   } else if (fVersion.Value() == kOTTO || fVersion.Value() == kTOOT) {
     fVersion = TFixedRec::FromValue(kOTTO);
-    // The PostScript outline step belongs to the CFF import; until it is
-    // there such a font cannot open.
-    RaiseError(QStringLiteral("Fonts with CFF or CFF2 outlines cannot be imported yet."));
+    fFontWasCFF = true;
+    RetrieveOutlinesFromCFFTable();
   } else {
     RaiseError(QStringLiteral("The font contains an unknown sfnt version (version number %d.%d)."),
                {int(fVersion.Major), unsigned(fVersion.Minor)});

@@ -1,0 +1,118 @@
+// The PostScript branch of the outline step: outlines and names from the
+// 'CFF ' table, its Private DICT's hinting values into the font's zones and stems.
+#include <algorithm>
+#include <cmath>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/unitwarningcollector.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "tables/opentypeimporter.h"
+#include "tables/tablecff.h"
+#include "tables/tablecmap.h"
+#include "tables/tablepost.h"
+
+namespace qm {
+
+namespace {
+
+// Equal within a relative tolerance of 1e-12 (at least 1e-12 absolute).
+bool SameWidth(double a, double b) {
+  const double epsilon = std::max(std::min(std::fabs(a), std::fabs(b)) * 1e-12, 1e-12);
+  return std::fabs(a - b) <= epsilon;
+}
+
+// Where the hinting values of the font come from: the entry itself, or for a
+// CID-keyed font the Font DICT that FDSelect gives to the most glyphs (the
+// lowest index on a tie).
+const TCFFFontEntry& HintingEntry(const TCFFFontEntry& aEntry) {
+  if (!aEntry.IsCIDFont || aEntry.FDArray.empty()) return aEntry;
+  std::vector<int> counts(aEntry.FDArray.size(), 0);
+  for (int32_t fd : aEntry.FDSelect)
+    if (fd >= 0 && size_t(fd) < counts.size()) ++counts[size_t(fd)];
+  const size_t best = size_t(std::max_element(counts.begin(), counts.end()) - counts.begin());
+  return *aEntry.FDArray[best];
+}
+
+}  // namespace
+
+TTableCFF* TOpenTypeImporter::GetFontTableCFF() const { return fFontTables.TableAs<TTableCFF>("CFF "); }
+
+void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
+  TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("CFF"));
+  TTableCmap* cmap = GetFontTableCmap();
+  TTableCFF* cff = GetFontTableCFF();
+  TTablePost* post = GetFontTablePost();
+  if (cmap && cff && post && GetFontTableHmtx()) {
+    const TCFFStandardCodeToGlyph codeToGlyph = [cmap](int32_t aCode) {
+      return cmap->GetGlyphIndexFromAdobeStandardEncodingVector(aCode);
+    };
+    fFontContainer.BeginUpdate();
+    try {
+      const int32_t count = std::min<int32_t>(fFontContainer.Count(), cff->GetGlyphCount());
+      for (int32_t i = 0; i < count; ++i) {
+        TGlyphContainer* glyph = fFontContainer.Items(i);
+        if (TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster()) {
+          try {
+            cff->GetGlyphOutlines(i, codeToGlyph, *layer);
+          } catch (const Exception& e) {
+            layer->Outline().Clear();
+            TWarningCollector::AddFmt(QStringLiteral("Glyph %d could not be read and stays empty: %s"),
+                                      {i, e.Message()});
+          }
+        }
+        QString name = post->GetPostScriptName(i);
+        if (name.isEmpty()) name = cff->GetGlyphName(i);
+        glyph->SetName(name);
+        Progress(20 + RoundToInt(double(i) / count * 80));
+      }
+      if (const TCFFFontEntry* first = cff->FirstFont()) {
+        const TCFFFontEntry& hinting = HintingEntry(*first);
+        TAlignmentMetricsFont& zones = fFontContainer.AlignmentMetrics();
+        if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster())
+          zones.ImportBlueValues(master, hinting.BlueValues, hinting.OtherBlues);
+        zones.BlueFuzz = RoundToInt(hinting.BlueFuzz);
+        zones.BlueShift = RoundToInt(hinting.BlueShift);
+        zones.BlueScale = hinting.BlueScale;
+        ImportStemSnap(TStemOrientation::soHorizontal, hinting.StdHW, hinting.StemSnapH);
+        ImportStemSnap(TStemOrientation::soVertical, hinting.StdVW, hinting.StemSnapV);
+      }
+    } catch (...) {
+      fFontContainer.EndUpdate(true);
+      throw;
+    }
+    fFontContainer.EndUpdate(true);
+  } else if (GetFontTable(TTag("CFF2")) && post) {
+    // Variable PostScript outlines are read by the CFF2 import.
+    RaiseError(QStringLiteral("Fonts with CFF2 outlines cannot be imported yet."));
+  } else {
+    RaiseError(QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing!"));
+  }
+}
+
+void TOpenTypeImporter::ImportStemSnap(TStemOrientation aOrientation, double aStandardWidth,
+                                       const QVector<double>& aStemSnap) {
+  TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
+  if (!master) return;
+  TStemsFont& stems = fFontContainer.Stems();
+  TStemValues& values = stems.StoredValuesOf(master);
+  QStringList ids;
+  if (!aStemSnap.isEmpty()) ids = TStemsCore::FromStemSnap(stems.Defs(), values, aOrientation, aStemSnap);
+  if (aStandardWidth == 0) return;
+  for (int i = 0; i < aStemSnap.size(); ++i)
+    if (SameWidth(aStemSnap[i], aStandardWidth)) {
+      stems.SetStandardID(aOrientation, ids[i]);
+      return;
+    }
+  TStemDef* def = stems.Defs().AddNew(aOrientation, QString());
+  def->Origin = TStemOrigin::stoImported;
+  values.SetValue(def->ID(), aStandardWidth);
+  stems.SetStandardID(aOrientation, def->ID());
+}
+
+}  // namespace qm
