@@ -107,6 +107,7 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   TWarningCollector::Clear();
   fFontContainer.ClearAll();
   ReadTableDirectory(aStream, 0);
+  fLegacyKern = GetFontTable("kern") != nullptr;
 
   if (!FontTableHead()) RaiseError(QStringLiteral("The font is not valid, as the head table is missing."));
   TTableMaxp* maxp = GetFontTableMaxp();

@@ -432,6 +432,24 @@ TEST(Importer, WithoutOutlinesTheGlyphCountStaysAndNoLayersAreMade) {
   EXPECT_EQ(doc.Items(2)->Layers().Count(), 0);
 }
 
+TEST(Importer, ContextFromProjectDropsVariationTablesAndTakesMetricsLate) {
+  std::vector<SfntTable> tables = qmtest::MiniFontTables(ThreeGlyphs());
+  tables.push_back({"fvar", QByteArray(16, '\1')});
+  tables.push_back({"STAT", QByteArray(16, '\1')});
+  for (TImportContext context : {TImportContext::Normal, TImportContext::FromProject}) {
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.AllowNonZeroOffset = context == TImportContext::FromProject;
+    TMemoryStream stream(qmtest::BuildSfnt(tables));
+    importer.ImportFromStream(stream, context);
+    const bool dropped = context == TImportContext::FromProject;
+    EXPECT_EQ(importer.GetFontTableFvar() == nullptr, dropped);
+    EXPECT_EQ(importer.GetFontTableSTAT() == nullptr, dropped);
+    EXPECT_EQ(AdvanceOf(doc, 2), 600);
+  }
+}
+
 TEST(Importer, ContextForWoffExportSkipsNames) {
   std::vector<SfntTable> tables = qmtest::MiniFontTables(ThreeGlyphs());
   TFontContainer doc;
@@ -479,6 +497,25 @@ TEST(Importer, ProgressRunsForwardAndAnAbortKeepsTheOutlines) {
   EXPECT_EQ(aborted.Items(59)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 4);
   EXPECT_EQ(AdvanceOf(aborted, 59), 0);
   EXPECT_EQ(aborted.Items(59)->Name(), QStringLiteral("g59"));
+}
+
+TEST(FontLoadThread, ImportsOnTheWorkerAndReportsTheEnd) {
+  TMemoryStream good(qmtest::MiniFont(ThreeGlyphs()));
+  TFontContainer doc;
+  TFontLoadThread thread(good, doc, TFixGlyphNames::fgnNever);
+  thread.Start();
+  ASSERT_TRUE(thread.WaitFor(60000));
+  EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted);
+  EXPECT_EQ(doc.Count(), 3);
+  EXPECT_EQ(thread.OpenTypeImporter().GetFontTableCmap() != nullptr, true);
+
+  TMemoryStream bad(qmtest::BuildSfnt({}));
+  TFontContainer other;
+  TFontLoadThread failing(bad, other, TFixGlyphNames::fgnNever);
+  failing.Start();
+  ASSERT_TRUE(failing.WaitFor(60000));
+  EXPECT_EQ(failing.FinishedState(), TProgressThreadState::tfError);
+  EXPECT_TRUE(failing.FinishedText().contains("head table is missing")) << failing.FinishedText().toStdString();
 }
 
 TEST(Importer, IsValidTrueTypeChecksRecordsAndTheHeadMagic) {
@@ -551,10 +588,11 @@ TEST(Importer, RandomlyDamagedRealFontsFailCleanly) {
         }
         TFontContainer doc;
         const QString error = Import(d.Bytes(), doc);
-        if (!error.isEmpty())
+        if (!error.isEmpty()) {
           EXPECT_TRUE(error.startsWith("Font table ") || error.startsWith("The font ") ||
                       error.startsWith("The table directory"))
               << tag.toStdString() << " trial " << trial << ": " << error.toStdString();
+        }
         EXPECT_FALSE(doc.IsUpdating());
       }
     }
