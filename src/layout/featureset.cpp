@@ -57,6 +57,11 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
       fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)),
       fFeatureParams(std::make_unique<TFeatureParams>()) {}
 
+void TOpenTypeFeatureSet::BorrowLookupsAndClasses() {
+  fLookups = std::make_unique<TFeatureSetLookupList>(this, false);
+  fGlyphClasses = std::make_unique<TGlyphClassList>(this, false);
+}
+
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
   // References go before the items they name.
   fFeatureParams.reset();

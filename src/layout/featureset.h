@@ -219,6 +219,11 @@ class TOpenTypeFeatureSet : public TObjectEx {
   uint64_t ClassNamesSerial() const { return fClassNamesSerial; }
   void ClassNamesChanged() { ++fClassNamesSerial; }
 
+ protected:
+  // For a set that lists another set's lookups and glyph classes: its
+  // lookup and class lists stop owning their items.
+  void BorrowLookupsAndClasses();
+
  private:
   void CopyFrom(TOpenTypeFeatureSet& aSource, bool aMerge);
   void CopyRequiredFeatures(TOpenTypeFeatureSet& aSource);

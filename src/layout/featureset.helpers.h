@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "layout/featureset.h"
 #include "layout/otspec.features.h"
 
 namespace qm {
@@ -61,6 +62,18 @@ class TJoinSplitHelper {
     TAbstractFeatureSetObject* Dest;
   };
   std::vector<TEntry> fItems;
+};
+
+// A feature set that lists the lookups and glyph classes of another set (the
+// export's GSUB and GPOS halves); its scripts, languages and features are
+// its own. Freeing it leaves the borrowed items alone.
+class TVirtualOpenTypeFeatureSet : public TOpenTypeFeatureSet {
+ public:
+  explicit TVirtualOpenTypeFeatureSet(TFontContainer* aFontContainer) : TOpenTypeFeatureSet(aFontContainer) {
+    BorrowLookupsAndClasses();
+  }
+  // Copies nothing: a virtual set only lists what it borrows.
+  void AssignQM14(TOpenTypeFeatureSet&) {}
 };
 
 // Runs of digits compare by value, letters without regard to case; strings

@@ -60,11 +60,12 @@ class LookupApply : public ::testing::Test {
   LookupApply() : doc(0), Masters(Axes) {
     doc.Font.BeginUpdate();
     for (const char* name : {"a", "b", "c", "d", "f", "i", "x", "y", "z", "ax", "bx", "ffi", "ff", "fi", "acute",
-                             "grave", "A", "V", "W", "T"}) {
+                             "grave", "A", "V", "W", "T", "beh"}) {
       TGlyphContainer* g = doc.Font.AddGlyph();
       g->SetName(QString::fromLatin1(name));
       g->SetOTType(QByteArray(name) == "acute" || QByteArray(name) == "grave" ? OT::gotMark : OT::gotBase);
     }
+    doc.Font.AddCharacter(0x0628, G(QStringLiteral("beh"))->GlyphIndex());
     doc.Font.EndUpdate(false);
     RegisterGSUBSimpleLookups(*doc.Set);
     RegisterGPOSAdjustmentLookups(*doc.Set);
@@ -521,7 +522,7 @@ class LookupDrivers : public LookupApply {
     const bool ltr = QByteArray(aScript) != "arab";
     TScriptSegment* s = run->AddScriptSegment(ScriptTag(aScript), ltr ? TBidiClass::bcLeftToRight : TBidiClass::bcRightToLeft,
                                               Masters.DefaultMaster());
-    for (const QString& n : aNames.split(QLatin1Char(' '))) s->AddGlyph(G(n), -1);
+    for (const QString& n : aNames.split(QLatin1Char(' '))) s->AddGlyph(G(n), G(n)->FirstCodePoint());
     TOpenTypeFeatureTagRecList tags;
     for (const char* t : aTags) tags.AddFeature(FeatureTag(t));
     ApplyFeatureSetToRun(*doc.Set, s, tags, 0, aLayoutMode);
@@ -560,6 +561,16 @@ TEST_F(LookupDrivers, LayoutModeRunsEachLookupInOneStage) {
   Feature("arab", "curs", {curs});
   TScriptSegment* arabic = Shape(QStringLiteral("x"), "arab", {}, true);
   EXPECT_EQ(arabic->Items(0)->fXAdvance, 5);  // always for a complex script
+}
+
+TEST_F(LookupDrivers, ArabicPositionalFormsRunInTheirStageOnly) {
+  // One lookup for init and liga: in layout mode the init stage takes it at
+  // the initial form only, and the later stage does not run it again.
+  TAbstractFeatureSetLookup* both = SingleLookup(11, {{"beh", "x"}});
+  Feature("arab", "init", {both});
+  Feature("arab", "liga", {both});
+  TScriptSegment* s = Shape(QStringLiteral("beh beh beh"), "arab", {}, true);
+  EXPECT_EQ(Names(*s), "x beh beh");
 }
 
 TEST_F(LookupDrivers, ScriptFallbacksAndTheArabicMismatch) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "layout/featureset.featureparams.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.helpers.h"
 #include "layout/featureset.optimizer.h"
 #include "layout/featureset.scripts.h"
@@ -151,4 +153,22 @@ TEST(FeatureSetOptimizer, TheGeneralCleanUpDropsWhatNothingUses) {
   EXPECT_EQ(doc.FeatureTags(), QStringList{QStringLiteral("liga")});
   EXPECT_EQ(doc.Set->Scripts().FindByTag(ScriptTag("grek")), nullptr);
   EXPECT_NE(doc.Set->Scripts().FindByTag(ScriptTag("latn")), nullptr);
+}
+
+TEST(VirtualFeatureSet, BorrowsLookupsAndClassesWithoutFreeingThem) {
+  TOptimizerDocument doc;
+  TAbstractFeatureSetLookup* lookup = doc.Lookup("borrowed");
+  TGlyphClass* glyphs = doc.ClassOf({3, 4});
+  {
+    TVirtualOpenTypeFeatureSet half(&doc.Font);
+    half.Lookups().Add(lookup);
+    half.GlyphClasses().Add(glyphs);
+    half.AddFeature(FeatureTag("liga"))->Lookups().Add(lookup);
+    half.AssignQM14(*doc.Set);
+    EXPECT_EQ(half.Lookups().Count(), 1);
+    EXPECT_EQ(half.Features().Count(), 1);
+  }
+  EXPECT_EQ(lookup->Name(), "borrowed");
+  EXPECT_EQ(glyphs->GlyphCount(), 2);
+  EXPECT_EQ(doc.Set->Lookups().IndexOf(lookup), 0);
 }
