@@ -277,6 +277,15 @@ TEST(ZoneStreams, BadInputFailsWithItsMessage) {
   defs.LoadFromStream(proxy);
   ASSERT_EQ(defs.Count(), 1);
   EXPECT_EQ(defs.Item(0)->Proxy, TAlignmentProxy::apNone);
+  // So does a kind or case filter beyond its type, which would index past the name tables.
+  TMemoryStream kind(TLEBytes().I32(1).I32(1).Str(QStringLiteral("id")).I32(99).Str(QString()).I32(1).I32(0).I32(0)
+                         .I32(0).Bool(false).Str(QString()).I32(-3).I32(0).Str(QString()).I32(0).Str(QString())
+                         .Bool(false).Bytes());
+  defs.LoadFromStream(kind);
+  ASSERT_EQ(defs.Count(), 1);
+  EXPECT_EQ(defs.Item(0)->Kind, TAlignmentMetricKind::amkNone);
+  EXPECT_EQ(defs.Item(0)->DisplayName(), QStringLiteral("Zone"));
+  EXPECT_EQ(defs.Item(0)->Scope.CaseFilter, TGlyphCaseFilter::gcfAny);
   TMemoryStream negative(TLEBytes().I32(1).I32(-4).Bytes());
   defs.LoadFromStream(negative);
   EXPECT_EQ(defs.Count(), 0);

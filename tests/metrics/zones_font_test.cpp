@@ -252,6 +252,7 @@ TEST_F(ZonesFont, MergingAMasterKeepsTheOwnBlueParameters) {
   TAlignmentMetricDef* asc = sourceZones.Defs().AddNew(TAlignmentMetricKind::amkAscender, QStringLiteral("Asc"));
   sourceZones.SetValue(asc, source.Default(), {730, 12});
   sourceZones.SetValue(sourceZones.Defs().FindProxy(TAlignmentProxy::apXHeight), source.Default(), {480, 9});
+  sourceZones.SetValue(sourceZones.Defs().FindProxy(TAlignmentProxy::apBaseline), source.Default(), {0, -12});
   sourceZones.BlueFuzz = 0;
   sourceZones.BlueScale = 0.05;
 
@@ -260,7 +261,9 @@ TEST_F(ZonesFont, MergingAMasterKeepsTheOwnBlueParameters) {
   zones.MergeMasterFrom(&sourceZones, source.Default(), target);
   EXPECT_EQ(zones.BlueFuzz, 0);
   EXPECT_EQ(zones.BlueScale, 0.05);
+  // The source's baseline built-in maps onto this font's: no second baseline zone.
   ASSERT_EQ(zones.Defs().Count(), 4);
+  EXPECT_EQ(zones.GetValue(Baseline(), target), TAlignmentMetricValue::Make(0, -12));
   EXPECT_EQ(zones.GetValue(zones.Defs().Item(3), target), TAlignmentMetricValue::Make(730, 12));
   EXPECT_EQ(zones.GetValue(XHeight(), target), TAlignmentMetricValue::Make(520, 9));  // own x-height stays
 

@@ -16,6 +16,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "geometry/geometry.composites.h"
 #include "outline/outlineelements.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
@@ -207,4 +208,36 @@ TEST(CFFWriter, CantarellWrittenFromTheDocumentPassesTheSanitizerAndFontTools) {
       if (++differences <= 5) ADD_FAILURE() << lines[g + 1].toStdString() << "\n" << expected.toStdString();
   }
   EXPECT_EQ(differences, 0);
+}
+
+TEST(CFFTable, AccentedEndcharBecomesTwoComponentsOrFailsWhole) {
+  TCFFGlyphOutline outline;
+  outline.Contours = {{{0, 0, true}, {10, 0, true}, {10, 10, true}}};
+  outline.IsComposite = true;
+  outline.CompositeCharacterCodeA = 194;  // acute
+  outline.CompositeCharacterCodeB = 65;   // A
+  outline.CompositeCharacterCodeAOffsetX = 40;
+  outline.CompositeCharacterCodeAOffsetY = -200;
+  TOutlineElements elements(nullptr);
+  CFFOutlineToElements(outline, [](int32_t aCode) { return aCode == 65 ? 1 : aCode == 194 ? 7 : -1; }, elements);
+  ASSERT_EQ(elements.Count(), 3);
+  ASSERT_TRUE(elements.Items(0)->AsPath());
+  EXPECT_EQ(elements.Items(0)->AsPath()->Contour().BezierCurve(), TBezierCurve::bcCubicCFF);
+  const TCompositeMember& base = elements.Items(1)->AsComponent()->Component();
+  const TCompositeMember& accent = elements.Items(2)->AsComponent()->Component();
+  EXPECT_EQ(base.GlyphIndexOrg, 1);
+  EXPECT_EQ(base.offsetX, 0);
+  EXPECT_EQ(accent.GlyphIndexOrg, 7);
+  EXPECT_EQ(accent.offsetX, 40);
+  EXPECT_EQ(accent.offsetY, -200);
+
+  TOutlineElements none(nullptr);
+  outline.CompositeCharacterCodeA = 300;
+  try {
+    CFFOutlineToElements(outline, [](int32_t aCode) { return aCode == 65 ? 1 : -1; }, none);
+    ADD_FAILURE();
+  } catch (const FontException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("CFF - Can't create composite for encodings 300 and 65."));
+  }
+  EXPECT_EQ(none.Count(), 0);
 }
