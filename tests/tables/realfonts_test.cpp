@@ -15,6 +15,8 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "variations/variations.instances.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -139,6 +141,16 @@ int CompareWithOracle(const QString& aFont, const QStringList& aOracle) {
       const QString digest = MappingsDigest(*subtable, count);
       if (count != f[4].toInt() || digest != f[5])
         differ(QStringLiteral("subtable (%1, %2): %3 mappings, fontTools %4").arg(f[1], f[2]).arg(count).arg(f[4]));
+    } else if (f[0] == QLatin1String("N")) {
+      const TVarInstance& instance = font.GetDefaultVarInstance();
+      const TGlobalMetrics& global = font.GlobalMetrics();
+      const QHash<int, const TSingleNameList*> lists = {{1, &instance.NameFontFamily}, {2, &instance.NameFontSubfamily},
+                                                        {4, &instance.NameFullFontName}, {6, &instance.NamePostScript},
+                                                        {16, &global.fFontName}, {17, &instance.StyleName}};
+      const QString expected = QString::fromUtf8(QByteArray::fromHex(f[2].toLatin1()));
+      const TSingleNameList* list = lists.value(f[1].toInt());
+      if (list && list->DefaultName() != expected)
+        differ(QStringLiteral("name %1 is %2, fontTools %3").arg(f[1], list->DefaultName(), expected));
     } else if (f[0] == QLatin1String("V")) {
       QStringList items;
       QList<std::tuple<int, int, int>> sorted;
