@@ -509,3 +509,89 @@ TEST(CmapTable, WrittenSubtablesDecodeTheSameInFontTools) {
   EXPECT_TRUE(lines.contains(QStringLiteral("V 3 ") + digest({"65:65024:-1", "66:65024:77", "128512:65039:-1"})))
       << lines.join('\n').toStdString();
 }
+
+TEST(CmapSubtableMaintenance, GlyphEditsRenumberTheMappings) {
+  struct Case {
+    const char* Name;
+    std::function<void(TCmapEncodingSubTable&)> Edit;
+    const char* After;
+  };
+  const Case cases[] = {
+      {"delete glyph 2", [](TCmapEncodingSubTable& s) { s.DeleteGlyphMappings(2); }, "41:1 43:2 44:0"},
+      {"clear glyph 2", [](TCmapEncodingSubTable& s) { s.ClearGlyphMappings(2); }, "41:1 43:3 44:0"},
+      {"insert at 2", [](TCmapEncodingSubTable& s) { s.InsertGlyphMappings(2); }, "41:1 42:3 43:4 44:0"},
+      {"swap 1 and 3", [](TCmapEncodingSubTable& s) { s.Swap(1, 3); }, "41:3 42:2 43:1 44:0"},
+      {"one value", [](TCmapEncodingSubTable& s) { s.DeleteCharacterValue(2, 0x42); }, "41:1 43:3 44:0"},
+      {"invalid above 2", [](TCmapEncodingSubTable& s) { EXPECT_TRUE(s.RemoveInvalidMappings(2)); }, "41:1 42:2 44:0"},
+  };
+  for (const Case& c : cases) {
+    TCmapEncodingSubTable subtable = WithMappings(4, {{0x41, 1}, {0x42, 2}, {0x43, 3}, {0x44, 0}});
+    c.Edit(subtable);
+    EXPECT_EQ(MappingsText(subtable), QString::fromLatin1(c.After)) << c.Name;
+  }
+  TCmapEncodingSubTable subtable = WithMappings(12, {{0x41, 1}, {0x1F600, 2}, {0x20, 0}, {0x42, 1}});
+  EXPECT_EQ(subtable.GetGlyphIndex(0x42), 1);
+  EXPECT_EQ(subtable.GetGlyphIndex(0x43), -1);
+  EXPECT_EQ(subtable.GlyphsFirstMapping(1), 0x41);
+  EXPECT_TRUE(subtable.GlyphHasMappings(2));
+  EXPECT_FALSE(subtable.GlyphHasMappings(5));
+  EXPECT_TRUE(subtable.HasCharacterInUnicodeRange(0x1F000, 0x1FFFF));
+  EXPECT_FALSE(subtable.HasCharacterInUnicodeRange(0x20, 0x20));  // glyph 0 does not count
+  int first = 0, last = 0, firstGlyph = -1, lastGlyph = -1;
+  subtable.GetMinMaxIndexValues(first, last, firstGlyph, lastGlyph);
+  EXPECT_EQ(first, 0x41);
+  EXPECT_EQ(last, 0x1F600);
+  EXPECT_EQ(lastGlyph, 2);
+  subtable.RemoveAbove64K();
+  EXPECT_EQ(subtable.Count(), 3);
+  TCmapEncodingSubTable mac = WithMappings(6, {{0x41, 1}, {0x8E, 2}, {0x20, 0}});
+  mac.ConvertFromMacToMicrosoftUnicodeBMPOnly();
+  EXPECT_EQ(MappingsText(mac), QStringLiteral("41:1 e9:2"));
+}
+
+TEST(CmapTable, GlyphMappingStreamsAndPlatformConversions) {
+  TTableCmap cmap;
+  cmap.AddNewPlatform(3, 1);
+  cmap.AddNewPlatform(1, 0);
+  for (int c : {0x41, 0x42, 0xE9}) cmap.AddCharacterEx(7, c, true);
+  cmap.AddCharacterEx(8, 0x43, true);
+  TMemoryStream saved;
+  cmap.SaveGlyphMappingsToStream(saved, 7);
+  // Per record from the last: (3,1) then (1,0).
+  EXPECT_EQ(qmtest::Hex(saved.Bytes()),
+            qmtest::Hex(BE16({3}) + BE32({0x41, 0x42, 0xE9}) + BE16({3}) + BE32({0x41, 0x42, 0x8E})));
+  TTableCmap other;
+  other.AddNewPlatform(3, 1);
+  other.AddNewPlatform(1, 0);
+  saved.SetPosition(0);
+  other.LoadGlyphMappingsFromStream(saved, 2);
+  EXPECT_EQ(other.GetGlyphIndexFromUnicodeCharMapping(0xE9), 2);
+  EXPECT_EQ(other.GetGlyphIndexFromMacCharMapping(0x8E), 2);
+  TMemoryStream toOther;
+  cmap.SaveToOtherFontGlyphMappingsToStream(toOther, 8);
+  EXPECT_EQ(qmtest::Hex(toOther.Bytes()), qmtest::Hex(BE16({2, 1, 0}) + BE32({0x43}) + BE16({3, 1}) + BE32({0x43})));
+  EXPECT_EQ(cmap.GetFirstUnicodeCharMappingFromGlyphIndex(8), 0x43);
+  int32_t glyph = 8;
+  EXPECT_FALSE(cmap.GetGlyphIndexFromCharMapping(3, 1, 0x41, glyph));  // 7 is below 8
+  glyph = 0;
+  EXPECT_TRUE(cmap.GetGlyphIndexFromCharMapping(3, 1, 0x41, glyph));
+  EXPECT_EQ(glyph, 7);
+  // StandardEncoding 0xE9 is Oslash: not in the font; 0x41 is A.
+  EXPECT_EQ(cmap.GetGlyphIndexFromAdobeStandardEncodingVector(0x41), 7);
+  EXPECT_EQ(cmap.GetGlyphIndexFromAdobeStandardEncodingVector(0xE9), -1);
+
+  cmap.ChangePlatform(3, 1, 0);
+  EXPECT_EQ(cmap.GetCmapEncodingSubTable(3, 1), nullptr);
+  EXPECT_EQ(cmap.GetGlyphIndexFromSymbolCharMapping(0x8E), 7);
+  cmap.GetCmapEncodingSubTable(3, 0)->AddCharacterToGlyphIndexMappings(9, 0xF0FF);
+  cmap.CopyFromMacintoshRomanToSymbol();
+  EXPECT_EQ(cmap.GetGlyphIndexFromSymbolCharMapping(0xFF), -1);
+  EXPECT_EQ(cmap.GetGlyphIndexFromSymbolCharMapping(0x41), 7);
+  int first = 0, last = 0, firstGlyph = 0, lastGlyph = 0;
+  cmap.GetMinMaxIndexValues(first, last, firstGlyph, lastGlyph);
+  EXPECT_EQ(first, 0xF041);
+  EXPECT_EQ(last, 0xF08E);
+  EXPECT_TRUE(cmap.RemoveInvalidMappings(7));  // glyphs 8 and 9
+  EXPECT_FALSE(cmap.RemoveInvalidMappings(7));
+  EXPECT_EQ(cmap.GetGlyphIndexFromMacCharMapping(0x43), -1);
+}

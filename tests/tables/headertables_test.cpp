@@ -417,3 +417,20 @@ TEST(TablePost, CustomIndexBeyondTheNamesIsWarnedAndEmpty) {
   TTablePost cut;
   EXPECT_THROW(Read(cut, s.Bytes().left(36)), EReadError);
 }
+
+TEST(TableHmtx, InsertDeleteAndSwapKeepTheGlyphCount) {
+  TTableHmtx hmtx;
+  hmtx.SetnumberOfHMetrics(3);
+  hmtx.InitializeNumGlyphs(3);
+  Read(hmtx, BE16({500, 1, 600, 2, 700, 3}));
+  hmtx.Insert(1);
+  EXPECT_EQ(hmtx.NumGlyphs(), 4);
+  EXPECT_EQ(hmtx.GetHorizontalMetricsWidth(1), 0);
+  hmtx.Swap(0, 3);
+  EXPECT_EQ(hmtx.GetHorizontalMetricsWidth(0), 700);
+  hmtx.Delete(1);
+  EXPECT_EQ(hmtx.NumGlyphs(), 3);
+  EXPECT_EQ(hmtx.GetHorizontalMetricsLeftSide(2), 1);
+  EXPECT_THROW(hmtx.Insert(9), EListError);
+  EXPECT_THROW(hmtx.Swap(0, 3), EListError);
+}
