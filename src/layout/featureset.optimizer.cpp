@@ -1,5 +1,15 @@
 #include "layout/featureset.optimizer.h"
 
+#include <QRegularExpression>
+
+#include <map>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "outline/anchorclasses.h"
+
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -113,6 +123,187 @@ void TOpenTypeFeatureSetOptimizer::DeleteUnreferenced() {
     if (classes.Items(i)->RefCount() == 0) classes.RemoveUnreferenced(classes.Items(i));
 }
 
+namespace {
+
+struct TScriptRange {
+  int32_t First;
+  int32_t Last;
+};
+
+struct TAnchorScript {
+  const char* Tag;
+  std::initializer_list<TScriptRange> Ranges;
+};
+
+const TAnchorScript kAnchorScripts[] = {
+    {"latn", {{0x0041, 0x024F}, {0x1E00, 0x1EFF}}},
+    {"grek", {{0x0370, 0x03FF}}},
+    {"cyrl", {{0x0400, 0x052F}, {0x2DE0, 0x2DFF}}},
+    {"hebr", {{0x0590, 0x05FF}}},
+    {"arab", {{0x0600, 0x06FF}, {0x0750, 0x077F}, {0x08A0, 0x08FF}, {0xFB50, 0xFDFF}, {0xFE70, 0xFEFF}}},
+    {"thai", {{0x0E00, 0x0E7F}}},
+    {"deva", {{0x0900, 0x097F}}},
+};
+
+struct TMarkName {
+  std::initializer_list<int32_t> CodePoints;
+  const char* Name;
+};
+
+// Tested in order; the last match wins.
+const TMarkName kMarkNames[] = {
+    {{0x0326}, "bottom"},
+    {{0x031B}, "horn"},
+    {{0x0327}, "cedilla"},
+    {{0x0328}, "ogonek"},
+    {{0x0315}, "caronslovak"},
+    {{0x0309}, "hook"},
+    {{0x0338}, "center"},
+    {{0x0335}, "stroke"},
+    {{0x064B, 0x064C, 0x064E, 0x064F, 0x0651, 0x0652, 0x0653, 0x0654, 0x0670}, "top-arab"},
+    {{0x064D, 0x0650, 0x0655, 0x0656}, "bottom-arab"},
+    {{0x05BF}, "top-hebr"},
+    {{0x05B9, 0x05BA, 0x05C2}, "topleft-hebr"},
+    {{0x05C1}, "topright-hebr"},
+    {{0x05BC}, "center-hebr"},
+    {{0x05B0, 0x05C7}, "bottom-hebr"},
+    {{0x0591, 0x05AD}, "bottomleft-hebr"},
+    {{0x0B82, 0x0BCD}, "top-tml2"},
+    {{0x10EAB, 0x10EAC}, "top-yezi"},
+};
+
+bool SameDefaultAnchors(const TVarAnchorSet& aFirst, const TVarAnchorSet& aSecond) {
+  const TVarAnchorLayerPrimary* a = aFirst.AnchorsLayers().DefaultMaster();
+  const TVarAnchorLayerPrimary* b = aSecond.AnchorsLayers().DefaultMaster();
+  if (!a || !b) return !a && !b;
+  return a->Anchors().Matches(b->Anchors());
+}
+
+}  // namespace
+
+bool TOpenTypeFeatureSetOptimizer::HasMarkAnchor(std::initializer_list<int32_t> aCodePoints,
+                                                 const TAnchorClass* aClass) const {
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font) return false;
+  for (int32_t codePoint : aCodePoints) {
+    TGlyphContainer* glyph = nullptr;
+    if (font->GlyphByCodepoint(codePoint, glyph) && glyph &&
+        fFeatureSet->Anchors().FindAnchor(glyph, aClass, true, 0, nullptr))
+      return true;
+  }
+  return false;
+}
+
+int32_t TOpenTypeFeatureSetOptimizer::BaseCount(const TAnchorClass* aClass) const {
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  int32_t count = 0;
+  for (int32_t i = 0; i < anchors.Count(); ++i)
+    if (anchors.Items(i)->VarAnchorSetList().FindAnchorSet(aClass, false)) ++count;
+  return count;
+}
+
+bool TOpenTypeFeatureSetOptimizer::CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto) {
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  const TAnchorClass* cursive = &anchors.Classes().EntryExitClass();
+  if (aFrom == aInto || aFrom == cursive || aInto == cursive) return false;
+  int32_t counts[2] = {0, 0}, matching[2] = {0, 0};
+  for (int32_t i = 0; i < anchors.Count(); ++i) {
+    const TVarAnchorSetList& sets = anchors.Items(i)->VarAnchorSetList();
+    for (int side = 0; side < 2; ++side) {
+      const TVarAnchorSet* into = sets.FindAnchorSet(aInto, side == 1);
+      if (!into) continue;
+      ++counts[side];
+      const TVarAnchorSet* from = sets.FindAnchorSet(aFrom, side == 1);
+      if (!from) continue;
+      if (!SameDefaultAnchors(*from, *into)) return false;
+      ++matching[side];
+    }
+  }
+  // A side without shared glyphs proves nothing: an empty mark side must
+  // not let any shared base through.
+  auto enough = [&](int aSide) { return matching[aSide] > 0 && matching[aSide] >= 0.1 * counts[aSide]; };
+  if (!enough(0) && !enough(1)) return false;
+  anchors.ReplaceAnchorClass(aFrom, aInto);
+  return true;
+}
+
+QString TOpenTypeFeatureSetOptimizer::DerivedAnchorClassName(const TAnchorClass* aClass, const QString& aName) const {
+  // The script most of the class's base glyphs are written in.
+  int32_t counts[std::size(kAnchorScripts)] = {};
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  for (int32_t i = 0; i < anchors.Count(); ++i) {
+    const TAnchorContainer* container = anchors.Items(i);
+    if (!container->VarAnchorSetList().FindAnchorSet(aClass, false) || !container->Glyph()) continue;
+    const int32_t codePoint = container->Glyph()->FirstCodePoint();
+    for (size_t s = 0; s < std::size(kAnchorScripts); ++s)
+      for (const TScriptRange& r : kAnchorScripts[s].Ranges)
+        if (codePoint >= r.First && codePoint <= r.Last) ++counts[s];
+  }
+  int32_t best = -1;
+  for (size_t s = 0; s < std::size(kAnchorScripts); ++s)
+    if (counts[s] > 0 && (best < 0 || counts[s] > counts[best])) best = int32_t(s);
+  QString stem = aName;
+  static const QRegularExpression kScriptSuffix(QStringLiteral("^(.+)-([a-z][a-z0-9]{1,3})$"));
+  if (const QRegularExpressionMatch m = kScriptSuffix.match(aName); m.hasMatch() && !m.captured(1).isEmpty())
+    stem = aName.left(aName.lastIndexOf(QLatin1Char('-')));
+  const QString base = best >= 0 ? stem + QLatin1Char('-') + QString::fromLatin1(kAnchorScripts[best].Tag) : aName;
+  QString candidate = base;
+  const TAnchorClassList& classes = anchors.Classes();
+  for (int32_t counter = 2; classes.FindClass(candidate); ++counter) candidate = base + QString::number(counter);
+  return candidate;
+}
+
+void TOpenTypeFeatureSetOptimizer::ApplyAnchorClassName(TAnchorClass* aClass, const QString& aName) {
+  if (aName.isEmpty()) return;
+  TAnchorClass* holder = fFeatureSet->Anchors().Classes().FindClass(aName);
+  if (holder == aClass) return;
+  if (!holder) {
+    aClass->SetName(aName);
+    return;
+  }
+  if (BaseCount(holder) < BaseCount(aClass)) {
+    holder->SetName(DerivedAnchorClassName(holder, aName));
+    aClass->SetName(aName);
+  } else {
+    aClass->SetName(DerivedAnchorClassName(aClass, aName));
+  }
+}
+
+void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses() {
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  TAnchorClassList& classes = anchors.Classes();
+  anchors.CompactAll();
+  for (int32_t i = classes.Count() - 1; i >= 1; --i) {
+    for (int32_t j = i - 1; j >= 0 && i < classes.Count(); --j) {
+      TAnchorClass* into = classes.Items(i);
+      TAnchorClass* from = classes.Items(j);
+      if (!CanMergeAnchorClasses(from, into)) continue;
+      fFeatureSet->ReplaceAnchorClass(from, into);
+      QString name;
+      if (HasMarkAnchor({0x0301}, into)) name = QStringLiteral("top");
+      if (HasMarkAnchor({0x0323}, into)) name = QStringLiteral("bottom");
+      ApplyAnchorClassName(into, name);
+      fFeatureSet->DeleteAnchorClass(from);
+      break;
+    }
+  }
+  for (int32_t i = 0; i < classes.Count(); ++i) {
+    TAnchorClass* c = classes.Items(i);
+    QString name;
+    if (HasMarkAnchor({0x0301, 0x030C, 0x030F, 0x0312}, c)) name = QStringLiteral("top");
+    if (HasMarkAnchor({0x0323, 0x0347, 0x035F}, c)) name = QStringLiteral("bottom");
+    ApplyAnchorClassName(c, name);
+  }
+  for (int32_t i = 0; i < classes.Count(); ++i) {
+    TAnchorClass* c = classes.Items(i);
+    if (c->Name() == QLatin1String("top") || c->Name() == QLatin1String("bottom")) continue;
+    QString name;
+    for (const TMarkName& mark : kMarkNames)
+      if (HasMarkAnchor(mark.CodePoints, c)) name = QString::fromLatin1(mark.Name);
+    ApplyAnchorClassName(c, name);
+  }
+}
+
 void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontCompile() {
   TSetUpdate update(fFeatureSet);
   DeleteInternalTags();
@@ -135,6 +326,7 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
   fFeatureSet->Scripts().DeleteEmptyScripts();
   OptimizeDuplicateFeatures();
   fFeatureSet->Variations().PrepareForFontSave();
+  MergeAnchorClasses();
   fFeatureSet->CreatePrettyNamesEx(false, false);
   fFeatureSet->GlyphClasses().CleanClasses(kCleanSingleAndEmpty);
   fFeatureSet->DeleteEmptyGlyphClasses();

@@ -3,10 +3,13 @@
 // code was compiled, after a font was loaded, before the set is split for
 // export, before it is saved, and in a general clean-up. Each entry point is
 // a fixed sequence of steps inside one update bracket of the set.
+#include <QString>
+
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
 
+class TAnchorClass;
 class TOpenTypeFeatureSet;
 
 class TOpenTypeFeatureSetOptimizer : public TObjectEx {
@@ -33,8 +36,21 @@ class TOpenTypeFeatureSetOptimizer : public TObjectEx {
   void OptimizeDuplicateFeatures();
   // Unused features, lookups, empty subtables, languages, scripts and classes.
   void DeleteUnreferenced();
+  // After a font load: anchor classes that describe one attachment merge,
+  // and classes are named after the marks that use them.
+  void MergeAnchorClasses();
+  // Moves aFrom's glyph anchors to aInto when the two agree wherever both
+  // exist and share enough glyphs; never the entry/exit class.
+  bool CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto);
+  // Names the class, or gives the busier holder of the name precedence and
+  // the other a name derived from its bases' script.
+  void ApplyAnchorClassName(TAnchorClass* aClass, const QString& aName);
+  QString DerivedAnchorClassName(const TAnchorClass* aClass, const QString& aName) const;
+  int32_t BaseCount(const TAnchorClass* aClass) const;
 
  private:
+  bool HasMarkAnchor(std::initializer_list<int32_t> aCodePoints, const TAnchorClass* aClass) const;
+
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
 };
 

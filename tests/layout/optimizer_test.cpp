@@ -9,6 +9,12 @@
 #include "layout/featureset.optimizer.h"
 #include "layout/featureset.scripts.h"
 #include "gsubtestsupport.h"
+#include "layout/otlf.common.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
 
 using namespace qm;
 
@@ -171,4 +177,79 @@ TEST(VirtualFeatureSet, BorrowsLookupsAndClassesWithoutFreeingThem) {
   EXPECT_EQ(lookup->Name(), "borrowed");
   EXPECT_EQ(glyphs->GlyphCount(), 2);
   EXPECT_EQ(doc.Set->Lookups().IndexOf(lookup), 0);
+}
+
+namespace {
+
+// Glyphs with code points, one master, and anchors set by hand.
+class TAnchorDocument : public TOptimizerDocument {
+ public:
+  TAnchorDocument() : Masters(Axes) {
+    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    Set->SetVariationModel(&Masters, &Store);
+    Font.BeginUpdate();
+    Font.AddCharacter(0x0301, kAcute);
+    Font.AddCharacter(0x0061, 2);
+    Font.AddCharacter(0x0430, 3);
+    Font.EndUpdate(false);
+  }
+  ~TAnchorDocument() { Set.reset(); }
+  TAnchorClass* Class(const char* aName) { return Set->Anchors().Classes().CreateClass(QString::fromLatin1(aName)); }
+  void Anchor(int aGlyph, TAnchorClass* aClass, bool aMark, int aX, int aY) {
+    TOTGPOSAnchor* anchor = Set->Anchors().ForceAnchor(Glyph(aGlyph), aClass, aMark, 0, nullptr);
+    anchor->XCoord = int16_t(aX);
+    anchor->YCoord = int16_t(aY);
+  }
+  QStringList Names() const {
+    QStringList names;
+    for (const TAnchorClass* c : Set->Anchors().Classes()) names << c->Name();
+    return names;
+  }
+  static constexpr int kAcute = 1;  // U+0301; 2 is Latin, 3 Cyrillic, the rest have no code point
+  TVariationAxes Axes;
+  TFontMasters Masters;
+  TItemVariationStore Store;
+};
+
+}  // namespace
+
+TEST(AnchorClassMerging, ClassesMergeOnlyWhenTheyAgreeOnEnoughGlyphs) {
+  for (int bases : {10, 11}) {
+    TAnchorDocument doc;
+    TAnchorClass* from = doc.Class("Anchor_1");
+    TAnchorClass* into = doc.Class("Anchor_2");
+    doc.Anchor(10, from, false, 300, 700);
+    for (int g = 10; g < 10 + bases; ++g) doc.Anchor(g, into, false, 300, 700);
+    TOpenTypeFeatureSetOptimizer(doc.Set.get()).MergeAnchorClasses();
+    // One shared glyph of ten bases is a tenth; of eleven it is not.
+    EXPECT_EQ(doc.Names().size(), bases == 10 ? 1 : 2) << bases;
+  }
+  // A shared glyph placed differently keeps the classes apart.
+  TAnchorDocument doc;
+  TAnchorClass* from = doc.Class("Anchor_1");
+  TAnchorClass* into = doc.Class("Anchor_2");
+  doc.Anchor(10, from, false, 300, 700);
+  doc.Anchor(10, into, false, 301, 700);
+  TOpenTypeFeatureSetOptimizer optimizer(doc.Set.get());
+  EXPECT_FALSE(optimizer.CanMergeAnchorClasses(from, into));
+  EXPECT_FALSE(optimizer.CanMergeAnchorClasses(&doc.Set->Anchors().Classes().EntryExitClass(), into));
+}
+
+TEST(AnchorClassMerging, ClassesAreNamedAfterTheirMarks) {
+  struct Case {
+    int secondBase;  // the base glyph of the class with fewer bases
+    const char* derived;
+  };
+  for (const Case& c : {Case{3, "top-cyrl"}, Case{20, "top2"}}) {
+    TAnchorDocument doc;
+    TAnchorClass* busy = doc.Class("Anchor_1");
+    TAnchorClass* quiet = doc.Class("Anchor_2");
+    doc.Anchor(2, busy, false, 300, 700);
+    doc.Anchor(21, busy, false, 300, 700);
+    doc.Anchor(TAnchorDocument::kAcute, busy, true, 0, 500);
+    doc.Anchor(c.secondBase, quiet, false, 300, 700);
+    doc.Anchor(TAnchorDocument::kAcute, quiet, true, 10, 500);  // placed apart: no merge
+    TOpenTypeFeatureSetOptimizer(doc.Set.get()).MergeAnchorClasses();
+    EXPECT_EQ(doc.Names(), QStringList({QStringLiteral("top"), QString::fromLatin1(c.derived)})) << c.derived;
+  }
 }
