@@ -254,6 +254,8 @@ TEST_F(StemsFont, ProjectStreamByMasterPosition) {
   EXPECT_TRUE(stems.GetStandardID(TStemOrientation::soHorizontal).isEmpty());
   EXPECT_EQ(stems.StoredValuesOf(Default()).Count(), 1);
 
+  const QByteArray head = TLEBytes().I32(1).Str(v->ID()).Str(QString()).Bytes();
+  EXPECT_EQ(stream.Bytes().left(head.size()), head);
   TStemsFont read(masters.get());
   stream.SetPosition(0);
   read.LoadFromProjectStream(stream);

@@ -92,6 +92,14 @@ TEST_F(ZonesFont, ProjectStreamRoundTripsAndPrunes) {
   zones.BlueScale = 0.0625;
   const QByteArray first = Saved();
   EXPECT_FALSE(zones.StoredValuesOf(Default()).Contains(goneID));
+  // Version, BlueFuzz, BlueShift, BlueScale, then the definitions; the
+  // master count and one value set per master close it.
+  TMemoryStream defsOnly;
+  zones.Defs().SaveToStream(defsOnly);
+  const QByteArray head = qm::testing::TLEBytes().I32(1).I32(1).I32(7).Dbl(0.0625).Bytes();
+  EXPECT_EQ(first.left(20), head);
+  EXPECT_EQ(first.mid(20, defsOnly.Size()), defsOnly.Bytes());
+  EXPECT_EQ(first.mid(20 + defsOnly.Size(), 4), qm::testing::TLEBytes().I32(2).Bytes());
 
   TAlignmentMetricsFont read(masters.get());
   TMemoryStream stream(first);
