@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -255,5 +256,45 @@ TEST(CFFImport, StemSnapPostNamesAndAccentedEndchar) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(),
               QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing!"));
+  }
+}
+
+// Damaged 'CFF ' tables end in an error or in glyphs left empty with a
+// warning, never in a crash or a hang.
+TEST(CFFImport, DamagedTablesFailCleanly) {
+  for (const char* fixture : {"cff/small.otf", "cff/cid.otf"}) {
+    QFile file(qmtest::FixturePath(QString::fromLatin1(fixture)));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(file.readAll());
+    QByteArray cff;
+    for (const auto& t : tables)
+      if (t.Tag == "CFF ") cff = t.Data;
+    ASSERT_FALSE(cff.isEmpty());
+    QVector<QByteArray> damaged;
+    for (int cut : {0, 3, 4, 9, 30, int(cff.size()) / 3, int(cff.size()) / 2, int(cff.size()) - 1})
+      damaged << cff.left(cut);
+    for (int i = 4; i < cff.size(); i += std::max(1, int(cff.size()) / 97))
+      for (char value : {char(0xFF), char(0x00), char(0x1C)}) {
+        QByteArray bytes = cff;
+        bytes[i] = value;
+        damaged << bytes;
+      }
+    int failed = 0;
+    for (const QByteArray& bytes : damaged) {
+      std::vector<qmtest::SfntTable> copy = tables;
+      for (auto& t : copy)
+        if (t.Tag == "CFF ") t.Data = bytes;
+      TFontContainer font;
+      TOpenTypeImporter importer(font);
+      importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+      TMemoryStream stream(qmtest::BuildSfnt(copy, 0x4F54544F));
+      try {
+        importer.ImportFromStream(stream);
+      } catch (const Exception& e) {
+        EXPECT_FALSE(e.Message().isEmpty());
+        ++failed;
+      }
+    }
+    EXPECT_GT(failed, 0) << fixture;  // the truncations at least are refused
   }
 }
