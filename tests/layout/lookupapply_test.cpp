@@ -823,3 +823,18 @@ TEST_F(LookupDrivers, TheStagedDriverRunsThePlansStagesAndPauses) {
   EXPECT_EQ(Names(*indic), "c");
   SetShaperPlanFactory({});
 }
+
+TEST_F(LookupDrivers, ALookupThatRaisesLeavesNoShaperContextBehind) {
+  QStringList journal;
+  SetShaperPlanFactory([&journal](TOpenTypeScriptTag, bool) { return std::make_unique<TTestPlan>(&journal); });
+  Feature("DFLT", "ccmp", {SingleLookup(11, {{"a", "b"}})});
+  TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, Masters.DefaultMaster());
+  s->AddGlyph(G(QStringLiteral("a")), -1);
+  run->StartTimer(1);
+  QThread::msleep(20);
+  TOpenTypeFeatureTagRecList tags;
+  EXPECT_THROW(ApplyFeatureSetToRunDefaultShaper(*doc.Set, s, tags, 0), EFeatureSetException);
+  EXPECT_FALSE(s->ShaperLookup().Active);
+  EXPECT_EQ(Names(*s), "a");
+  SetShaperPlanFactory({});
+}
