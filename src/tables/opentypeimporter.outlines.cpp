@@ -106,6 +106,12 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
         try {
           TDoubleRect box;
           outlineencoding::LoadGlyphRecord(outline.Elements(), outline.InstructionStream(), box, bytes, i, begin, end);
+          // A record that held contours or components but gave nothing was refused by the reader.
+          if (outline.Elements().IsEmpty() && end - begin >= 2) {
+            bytes.SetPosition(begin);
+            if (ReadInt16BE(bytes) != 0)
+              TWarningCollector::AddFmt(QStringLiteral("Glyph %d could not be read and stays empty"), {i});
+          }
           // Components beyond the glyph list would point nowhere.
           TOutlineElements& elements = outline.Elements();
           for (int32_t e = elements.Count() - 1; e >= 0; --e)

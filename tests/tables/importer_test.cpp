@@ -300,6 +300,21 @@ TEST(Importer, GlyphOffsetsAndComponentsBeyondTheFontAreWarned) {
   EXPECT_EQ(doc.Items(2)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 0);
   EXPECT_EQ(doc.Items(0)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 4);
 
+  // A record cut short inside its own range: that glyph alone stays empty, with a warning naming it.
+  std::vector<SfntTable> cut = qmtest::MiniFontTables(glyphs);
+  QByteArray& cutLoca = TableOf(cut, "loca").Data;
+  TMemoryStream l3(cutLoca);
+  l3.SetPosition(8);
+  const uint32_t begin2 = ReadUInt32BE(l3);
+  WriteUInt32BE(l3, begin2 + 12);  // header and one end point, no flags or coordinates
+  cutLoca = l3.Bytes();
+  CollectedWarnings third;
+  TFontContainer doc3;
+  EXPECT_EQ(Import(qmtest::BuildSfnt(cut), doc3), QString());
+  EXPECT_EQ(doc3.Items(2)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 0);
+  EXPECT_EQ(doc3.Items(0)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 4);
+  EXPECT_TRUE(third.Contains("Glyph 2")) << third.List().join('\n').toStdString();
+
   // A composite glyph whose second component points at glyph 9 of 3.
   std::vector<SfntTable> composite = qmtest::MiniFontTables(glyphs);
   TMemoryStream record;
