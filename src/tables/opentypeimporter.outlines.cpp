@@ -134,7 +134,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
       }
     }
     if (post) glyph->SetName(post->GetPostScriptName(i));
-    Progress(20 + RoundToInt(double(i) / numGlyphs * 80));
+    Progress(20 + RoundToInt(double(i + 1) / numGlyphs * 80));
   }
 }
 

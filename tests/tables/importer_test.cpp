@@ -493,7 +493,7 @@ TEST(Importer, ProgressRunsForwardAndAnAbortKeepsTheOutlines) {
   EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
   const int directoryEnd = int(std::find_if(seen.begin(), seen.end(), [](int p) { return p > 20; }) - seen.begin());
   EXPECT_EQ(seen[directoryEnd - 1], 20);
-  EXPECT_GE(seen.last(), 99);
+  EXPECT_EQ(seen.last(), 100);
 
   // An abort asked for during the outlines: no exception, outlines kept, no
   // metrics from hmtx, the bracket closed once.
