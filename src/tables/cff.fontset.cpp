@@ -6,6 +6,7 @@
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.format.h"
 #include "geometry/geometry.contourlist.h"
+#include "geometry/geometry.curves.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
@@ -486,8 +487,57 @@ int TCFFFont::SetStringBySID(const QString& aText) {
 
 namespace {
 
-// The glyph's outline at the layer, components decomposed, as charstring
-// contours; quadratic contours must be made cubic before.
+// A quadratic contour as the cubic contour of the same shape: each control
+// point (with the on-curve points implied between two of them) becomes a
+// cubic curve; a curve that ends at the start wraps to it.
+TCFFContour QuadraticToCubicContour(const TContour& aContour) {
+  TCFFContour result;
+  const int n = aContour.Count();
+  if (n == 0) return result;
+  auto at = [&](int i) -> const TTrueTypePoint& { return *aContour.Items(((i % n) + n) % n); };
+  auto mid = [](const TCoordinatePoint& a, const TCoordinatePoint& b) {
+    return TCoordinatePoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+  };
+  int first = -1;
+  for (int i = 0; i < n && first < 0; ++i)
+    if (at(i).OnCurve) first = i;
+  // Without an on-curve point the start is implied between the last point and the first.
+  const TCoordinatePoint start = first >= 0 ? at(first).Coordinate : mid(at(n - 1).Coordinate, at(0).Coordinate);
+  const int begin = first >= 0 ? first + 1 : 0;
+  result.append({start.X, start.Y, true});
+  TCoordinatePoint current = start;
+  const int count = first >= 0 ? n - 1 : n;  // the points after the start
+  for (int k = 0; k < count; ++k) {
+    const TTrueTypePoint& p = at(begin + k);
+    if (p.OnCurve) {
+      result.append({p.Coordinate.X, p.Coordinate.Y, true});
+      current = p.Coordinate;
+      continue;
+    }
+    const bool last = k == count - 1;
+    const TTrueTypePoint& next = at(begin + k + 1);
+    TCoordinatePoint end;
+    bool consumesNext = false;
+    if (last)
+      end = start;
+    else if (next.OnCurve) {
+      end = next.Coordinate;
+      consumesNext = true;
+    } else {
+      end = mid(p.Coordinate, next.Coordinate);
+    }
+    const TBezierCubic cubic = QuadraticToCubic(current, p.Coordinate, end);
+    result.append({cubic.PointB.X, cubic.PointB.Y, false});
+    result.append({cubic.PointC.X, cubic.PointC.Y, false});
+    if (!last) result.append({end.X, end.Y, true});
+    current = end;
+    if (consumesNext) ++k;
+  }
+  return result;
+}
+
+// The glyph's outline at the layer, components decomposed, as cubic
+// charstring contours.
 void DocumentGlyphToCharString(TGlyphContainer& aGlyph, const TBaseLayer* aLayer,
                                TCFFCharStringEncoder& aEncoder, QByteArray& aCharString) {
   TLayerInstance instance(aGlyph.Layers(), aLayer);
@@ -497,7 +547,10 @@ void DocumentGlyphToCharString(TGlyphContainer& aGlyph, const TBaseLayer* aLayer
   for (int c = 0; c < contours.Count(); ++c) {
     const TContour& contour = contours.Items(c);
     TCFFContour points;
-    for (const TTrueTypePoint* p : contour) points.append({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
+    if (contour.BezierCurve() == TBezierCurve::bcQuadraticTTF)
+      points = QuadraticToCubicContour(contour);
+    else
+      for (const TTrueTypePoint* p : contour) points.append({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
     if (!points.isEmpty()) cffContours.append(points);
   }
   aCharString = aEncoder.Encode(cffContours, RoundToInt(instance.Layer().Metrics().ValueAW()));

@@ -241,3 +241,49 @@ TEST(CFFTable, AccentedEndcharBecomesTwoComponentsOrFailsWhole) {
   }
   EXPECT_EQ(none.Count(), 0);
 }
+
+// A document read from TrueType outlines is written with each quadratic
+// curve as the cubic of the same shape.
+TEST(CFFWriter, QuadraticContoursBecomeCubics) {
+  const QByteArray ttf = qmtest::MiniFont({
+      {QStringLiteral(".notdef"), 500, {}, {}},
+      {QStringLiteral("o"), 600, {{{0, 0, true}, {100, 0, false}, {100, 100, true}, {0, 100, false}}}, {0x6F}},
+      // Two controls in a row imply the on-curve point between them; no on-curve point at all
+      // starts between the last control and the first.
+      {QStringLiteral("s"), 600, {{{0, 0, true}, {60, 0, false}, {120, 60, false}, {120, 120, true}},
+                                  {{300, 0, false}, {400, 100, false}, {300, 200, false}, {200, 100, false}}}, {0x73}},
+  });
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  TMemoryStream input(ttf);
+  importer.ImportFromStream(input);
+  ASSERT_EQ(font.Count(), 3);
+
+  TTableCFF table(TTag("CFF "));
+  TCFFFontEntry* e = table.CFFFont().AddEntry();
+  e->FontContainer = &font;
+  e->Name = QStringLiteral("Mini");
+  e->Matrix2 = {0.001, 0, 0, 0, 0.001, 0, 0, 0, 1};
+  TTableCFF read(TTag("CFF "));
+  TMemoryStream bytes(SaveTable(table));
+  read.LoadFromStream(bytes);
+  ASSERT_EQ(read.GetGlyphCount(), 3);
+  EXPECT_EQ(read.GetGlyphName(1), QStringLiteral("o"));
+  auto text = [](const TCFFGlyphOutline& aOutline) {
+    QStringList contours;
+    for (const TCFFContour& c : aOutline.Contours) {
+      QStringList points;
+      for (const TCFFPoint& p : c) points << QStringLiteral("%1,%2%3").arg(p.X).arg(p.Y).arg(p.OnCurve ? "" : "*");
+      contours << points.join(QLatin1Char(' '));
+    }
+    return contours.join(QStringLiteral(" | "));
+  };
+  // (0,0) to (100,100) over (100,0): controls at 2/3 towards it, rounded.
+  EXPECT_EQ(text(read.FirstFont()->GetGlyphOutline(1)),
+            QStringLiteral("0,0 67,0* 100,33* 100,100 33,100* 0,67*"));
+  EXPECT_EQ(text(read.FirstFont()->GetGlyphOutline(2)),
+            QStringLiteral("0,0 40,0* 70,10* 90,30 110,50* 120,80* 120,120 | "
+                           "250,50 283,17* 317,17* 350,50 383,83* 383,117* 350,150 317,183* 283,183* 250,150 "
+                           "217,117* 217,83*"));
+}
