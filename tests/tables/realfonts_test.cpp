@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
@@ -23,7 +24,12 @@
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
 #include "tables/opentypeimporter.h"
+#include "tables/importtestsupport.h"
 #include "tables/tablecmap.h"
+#include "tables/tablehhea.h"
+#include "tables/tablehmtx.h"
+#include "tables/tablevhea.h"
+#include "tables/tablevmtx.h"
 
 using namespace qm;
 
@@ -252,4 +258,57 @@ TEST(RealFonts, FullSweepOfInstalledFonts) {
   while (it.hasNext()) fonts << it.next();
   fonts.sort();
   CheckFonts(fonts);
+}
+
+// Every modelled table of a real font, read and written by its table object,
+// decodes in fontTools as the original does.
+TEST(RealFonts, TableWritersDecodeTheSameInFontTools) {
+  if (!QFileInfo::exists(kPython)) GTEST_SKIP() << "no python3";
+  const QStringList tags = {"head", "hhea", "maxp", "hmtx", "loca", "post", "cmap", "OS/2", "gasp", "vhea", "vmtx", "meta"};
+  int checked = 0;
+  for (const QString& path : {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                              QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"),
+                              QStringLiteral("/usr/share/fonts/truetype/gentiumplus/GentiumPlus-Regular.ttf")}) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) continue;
+    const QByteArray original = file.readAll();
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    TMemoryStream stream(original);
+    importer.ImportFromStream(stream);
+    std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(original);
+    if (TTableHmtx* hmtx = importer.GetFontTableHmtx()) {
+      hmtx->UpdateNumberOfHMetrics();
+      importer.GetFontTableHhea()->NumberOfHMetrics = hmtx->numberOfHMetrics();
+    }
+    if (TTableVmtx* vmtx = importer.GetFontTableVmtx()) {
+      vmtx->UpdateNumberOfVMetrics();
+      importer.GetFontTableVhea()->NumOfLongVerMetrics = vmtx->NumOfLongVerMetrics();
+    }
+    QStringList written;
+    for (qmtest::SfntTable& t : tables) {
+      const QString tag = QString::fromLatin1(t.Tag);
+      if (!tags.contains(tag)) continue;
+      TFontTable* table = importer.GetFontTable(TTag(t.Tag.constData()));
+      ASSERT_NE(table, nullptr) << tag.toStdString();
+      TMemoryStream out;
+      table->SaveToStream(out);
+      t.Data = out.Bytes();
+      written << tag;
+    }
+    const QString rewritten = qmtest::OutputPath(QFileInfo(path).completeBaseName() + QStringLiteral(".rewritten.ttf"));
+    TMemoryStream(qmtest::BuildSfnt(tables)).SaveToFile(rewritten);
+    QProcess process;
+    process.start(kPython, QStringList{qmtest::FixturePath(QStringLiteral("table_roundtrip_oracle.py")), path, rewritten} + written);
+    ASSERT_TRUE(process.waitForFinished(300000));
+    if (process.exitCode() != 0 && process.readAllStandardError().contains("No module named"))
+      GTEST_SKIP() << "fontTools is not installed";
+    ASSERT_EQ(process.exitCode(), 0) << process.readAllStandardError().toStdString();
+    const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(lines.size(), written.size() + (written.contains("post") ? 1 : 0));
+    for (const QString& line : lines) EXPECT_TRUE(line.startsWith("same ")) << path.toStdString() << ": " << line.left(300).toStdString();
+    ++checked;
+  }
+  if (checked == 0) GTEST_SKIP() << "none of the fonts is installed";
 }
