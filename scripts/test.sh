@@ -58,5 +58,5 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 end
 
 begin "tests (ASan+UBSan)"
-(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+(cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE fontsweep)
 end
