@@ -10,6 +10,8 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.writer.gdef.h"
+#include "layout/otlf.writer.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "variations/variations.axes.h"
@@ -876,6 +878,36 @@ void TOpenTypeFeatureSet::SplitOverlappingVariations() {
       fVariations->Delete(q);
     }
   ReferencesChanged();
+}
+
+// ---------------------------------------------------------------------------
+// Binary tables
+
+void TOpenTypeFeatureSet::PrepareForSave() {
+  BeginUpdate();
+  try {
+    fFeatures->SortByTag();
+    fScripts->SortByName();
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  fVariations->PrepareForFontSave();
+  fGlyphClasses->RebuildIds();
+  fLookups->PrepareForFontSave();
+  fLookups->PrepareForSave();
+  RebuildIds();
+}
+
+void TOpenTypeFeatureSet::SaveToFontStream(TStream& aStream) {
+  TOpenTypeFeatureSetWriter writer(this);
+  writer.SaveToStream(aStream);
+}
+
+void TOpenTypeFeatureSet::SaveToFontGDEFStream(TStream& aStream) {
+  TGDEFOpenTypeFeatureSetWriter writer(this);
+  writer.SaveToStream(aStream);
 }
 
 }  // namespace qm

@@ -193,6 +193,18 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void SaveToUndoStreamMasters(TStream& aStream);
   void LoadFromUndoStreamMasters(TStream& aStream);
 
+  // ---- binary tables
+  // Before a GSUB or GPOS table is written: features and scripts sorted by
+  // tag, variations, glyph classes and lookups prepared, everything
+  // renumbered so that ids are table indexes.
+  void PrepareForSave();
+  // The set as one GSUB or GPOS table (every lookup it holds).
+  void SaveToFontStream(TStream& aStream);
+  // The GDEF table, after the GSUB and GPOS tables of the same export.
+  void SaveToFontGDEFStream(TStream& aStream);
+  // Reads nothing: GSUB and GPOS tables are read by the table readers.
+  void LoadFromFontStream(TStream&) {}
+
   // ---- building
   TOpenTypeFeature* AddFeature(TOpenTypeFeatureTagRec aTag, bool aFirst = false);
   TOpenTypeFeature* AddVarFeature(TOpenTypeFeatureTagRec aTag);

@@ -2,6 +2,9 @@
 
 #include "layout/featureset.h"
 #include "layout/otlf.common.chainedcontext.h"
+#include "layout/otlf.gpos.extensionpos.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gsub.extensionsub.h"
 #include "layout/otlf.gsub.ligature.h"
 
 namespace qm {
@@ -9,6 +12,9 @@ namespace qm {
 void RegisterDefaultLookupClasses(TOpenTypeFeatureSet& aSet) {
   RegisterGSUBSimpleLookups(aSet);
   RegisterContextLookups(aSet);
+  RegisterGPOSAdjustmentLookups(aSet);
+  RegisterGSUBFontLookups(aSet);
+  RegisterGPOSFontLookups(aSet);
 }
 
 }  // namespace qm

@@ -141,12 +141,17 @@ void TTableOptimizer::Adopt(std::unique_ptr<TTableOptimizerBase> aEntry, int64_t
 
 TTableOptimizerBase* TTableOptimizer::AddChild(TTableOptimizerRefs* aParent, TOffsetFormat aOffsetFormat,
                                                const QByteArray& aBytes) {
+  TTableOptimizerBase* child = AddChild(aOffsetFormat, aBytes);
+  aParent->BaseRefs().push_back(child);
+  return child;
+}
+
+TTableOptimizerBase* TTableOptimizer::AddChild(TOffsetFormat aOffsetFormat, const QByteArray& aBytes) {
   auto entry = std::make_unique<TTableOptimizerBase>(aOffsetFormat);
   entry->fStream.SetBytes(aBytes);
   entry->fContext = fContext;
   TTableOptimizerBase* child = entry.get();
   fEntries.push_back(std::move(entry));
-  aParent->BaseRefs().push_back(child);
   return child;
 }
 

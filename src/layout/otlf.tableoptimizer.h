@@ -28,6 +28,8 @@ class TOpenTypeCoverageTable;
 class TOTClassDef;
 class TGSUBSimpleItem;
 class TGSUBSimpleReferenceList;
+class TOpenTypeFeature;
+class TOpenTypeFeatureVariation;
 
 QM_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception)
 
@@ -195,6 +197,14 @@ class TTableOptimizer : public TObjectEx {
   // The same at the stream's position, the 16-bit field written too.
   void OptStoreInstantCoverage(TStream& aStream, const TOpenTypeCoverageTable& aCoverage);
   void OptStoreInstantClassDefinition(TStream& aStream, TOTClassDef& aClassDef);
+  // The ConditionSet of a feature variation (32-bit field): one Condition
+  // table per condition, equal sets stored once.
+  uint32_t OptStoreFeatVarConditionSet(TStream& aStream, int64_t aPosition,
+                                       const TOpenTypeFeatureVariation& aVariation);
+  // The FeatureTableSubstitution of a feature variation (32-bit field), its
+  // substitutions sorted and freed of duplicates first; one that replaces
+  // the same features by the same tables as an earlier one is stored once.
+  uint32_t OptStoreFeatVarFeatureSubst(TStream& aStream, int64_t aPosition, TOpenTypeFeatureVariation& aVariation);
 
   // For the store operations of the table kinds: a new entry for the field
   // at aPosition, owned by the packer.
@@ -209,6 +219,8 @@ class TTableOptimizer : public TObjectEx {
   // A plain child of a recursive entry; its field and base are set when the
   // parent writes itself.
   TTableOptimizerBase* AddChild(TTableOptimizerRefs* aParent, TOffsetFormat aOffsetFormat, const QByteArray& aBytes);
+  // The same for a parent that keeps its children itself.
+  TTableOptimizerBase* AddChild(TOffsetFormat aOffsetFormat, const QByteArray& aBytes);
   // Shares the entry with the first earlier equal one, freeing the children
   // stored for it; answers whether it did. An earlier entry already placed
   // before the new one's base is never taken: its offset would be negative.

@@ -1,0 +1,417 @@
+#include "layout/otlf.reader.h"
+
+#include <memory>
+
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/unitwarningcollector.h"
+#include "layout/featureset.featureparams.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.selection.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.common.extension.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gpos.unknown.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.lookuptypes.h"
+#include "variations/variations.axes.h"
+
+namespace qm {
+
+namespace {
+
+// Reads a count of records of aRecordSize bytes, refusing one that the
+// bytes left cannot hold.
+uint32_t ReadCount16(TStream& aStream, int64_t aRecordSize, const char* aWhat) {
+  const uint16_t count = ReadUInt16BE(aStream);
+  aStream.RequireRemaining(int64_t(count) * aRecordSize, aWhat);
+  return count;
+}
+
+std::vector<uint16_t> ReadWords(TStream& aStream, uint32_t aCount) {
+  std::vector<uint16_t> words(aCount);
+  for (uint16_t& word : words) word = ReadUInt16BE(aStream);
+  return words;
+}
+
+uint32_t ReadTagSignature(TStream& aStream) {
+  uint8_t bytes[4];
+  aStream.ReadBuffer(bytes, 4);
+  return uint32_t(bytes[0]) | (uint32_t(bytes[1]) << 8) | (uint32_t(bytes[2]) << 16) | (uint32_t(bytes[3]) << 24);
+}
+
+TOpenTypeFeatureTagRec TagOfText(const QString& aText) {
+  const QByteArray latin = aText.toLatin1();
+  char text[5] = {0, 0, 0, 0, 0};
+  for (int i = 0; i < 4 && i < latin.size(); ++i) text[i] = latin[i];
+  return TOpenTypeFeatureTagRec::FromText(text);
+}
+
+struct TTagRecord {
+  uint32_t Tag;
+  uint16_t Offset;
+};
+
+std::vector<TTagRecord> ReadTagRecords(TStream& aStream, const char* aWhat) {
+  const uint32_t count = ReadCount16(aStream, 6, aWhat);
+  std::vector<TTagRecord> records(count);
+  for (TTagRecord& record : records) {
+    record.Tag = ReadTagSignature(aStream);
+    record.Offset = ReadUInt16BE(aStream);
+  }
+  return records;
+}
+
+void AppendFeatures(TOpenTypeFeatureLanguage* aTo, const TOpenTypeFeatureLanguage* aFrom) {
+  for (TOpenTypeFeature* feature : aFrom->Features().List()) aTo->Features().Add(feature);
+  if (!aTo->RequiredFeature()) aTo->SetRequiredFeature(aFrom->RequiredFeature());
+}
+
+}  // namespace
+
+TOpenTypeFeatureSetReader::TOpenTypeFeatureSetReader(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
+
+TOpenTypeFeatureSetReader::~TOpenTypeFeatureSetReader() = default;
+
+QString TOpenTypeFeatureSetReader::MakeIndexTag(int32_t aIndex) {
+  QString text = QString::number(aIndex);
+  if (text.size() > 4) return text.left(4);
+  return QString(4 - text.size(), QLatin1Char('_')) + text;
+}
+
+void TOpenTypeFeatureSetReader::Warning(const QString& aMsg) {
+  TWarningCollector::Add(aMsg);
+  if (!fOnWarning) return;
+  bool resume = true;
+  fOnWarning(aMsg, resume);
+  if (!resume) RaiseError(aMsg);
+}
+
+TOpenTypeFeature* TOpenTypeFeatureSetReader::TableFeature(int64_t aIndex) const {
+  const int64_t index = aIndex + fFeatureOffset;
+  const TOpenTypeFeatureList& features = fFeatureSet->Features();
+  return index >= 0 && index < features.Count() ? features.Items(int32_t(index)) : nullptr;
+}
+
+void TOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
+  fFeatureOffset = fFeatureSet->Features().Count();
+  fScriptLangCheck = fFeatureSet->Scripts().Count() > 0;
+  fLookupList.clear();
+  const int64_t start = aStream.Position();
+  const uint16_t major = ReadUInt16BE(aStream);
+  const uint16_t minor = ReadUInt16BE(aStream);
+  const uint16_t scriptListOffset = ReadUInt16BE(aStream);
+  const uint16_t featureListOffset = ReadUInt16BE(aStream);
+  const uint16_t lookupListOffset = ReadUInt16BE(aStream);
+  if (major >= 2) return;
+  uint32_t featureVariationsOffset = 0;
+  if (major == 1 && minor == 1) featureVariationsOffset = ReadUInt32BE(aStream);
+  if (lookupListOffset > 9) {
+    aStream.SetPosition(start + lookupListOffset);
+    ReadLookupList(aStream);
+  }
+  if (featureListOffset > 9) {
+    aStream.SetPosition(start + featureListOffset);
+    ReadFeatureList(aStream);
+  }
+  if (scriptListOffset > 9) {
+    aStream.SetPosition(start + scriptListOffset);
+    ReadScriptList(aStream);
+  }
+  if (featureVariationsOffset != 0) {
+    aStream.SetPosition(start + int64_t(featureVariationsOffset));
+    ReadFeatureVariations(aStream);
+  }
+}
+
+// ---- lookups
+
+void TOpenTypeFeatureSetReader::ReadLookupList(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const std::vector<uint16_t> offsets = ReadWords(aStream, ReadCount16(aStream, 2, "LookupList"));
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  classes.BeginFastGlyphId();
+  try {
+    for (uint16_t offset : offsets) {
+      aStream.SetPosition(start + offset);
+      ReadLookup(aStream);
+    }
+  } catch (...) {
+    classes.EndFastGlyphId();
+    throw;
+  }
+  classes.EndFastGlyphId();
+  TLookupList lookups;
+  for (const TReaderLookup& entry : fLookupList) lookups.Add(entry.Lookup);
+  fFeatureSet->ResolveReferences(&lookups);
+  fFeatureSet->MoveRevToActualLookups();
+}
+
+void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
+  const int64_t position = aStream.Position();
+  const int32_t index = int32_t(fLookupList.size());
+  const uint16_t type = ReadUInt16BE(aStream);
+  uint16_t flags = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> offsets = ReadWords(aStream, ReadCount16(aStream, 2, "Lookup table"));
+  TGlyphClass* filterClass = nullptr;
+  if (flags & lookupflag::UseMarkFilteringSet) {
+    const uint16_t set = ReadUInt16BE(aStream);
+    if (set < fFeatureSet->FilterClasses().Count())
+      filterClass = fFeatureSet->FilterClasses().Items(set);
+    if (!filterClass) flags &= uint16_t(~lookupflag::UseMarkFilteringSet);
+  }
+  TGlyphClass* attachClass = nullptr;
+  const uint16_t attachType = flags >> 8;
+  if (attachType != 0 && attachType < fFeatureSet->AttachClasses().Count())
+    attachClass = fFeatureSet->AttachClasses().Items(attachType);
+
+  const TOpenTypeFeatureSet::TLookupFactory factory = GetLookupClass(type);
+  if (!factory) {
+    fLookupList.push_back({position, nullptr});
+    return;
+  }
+  std::unique_ptr<TAbstractFeatureSetLookup> lookup(factory(fFeatureSet));
+  lookup->SetFlags(flags);
+  lookup->SetFilterClass(filterClass);
+  if (!lookup->FilterClass()) lookup->SetFilterClass(attachClass);
+  lookup->NormalizeMarks();
+  // A lookup of a type without a class keeps the type it was read with.
+  if (auto* unknown = dynamic_cast<TGSUBUnknownLookup*>(lookup.get())) unknown->SetLookupType(type);
+  if (auto* unknown = dynamic_cast<TGPOSUnknownLookup*>(lookup.get())) unknown->SetLookupType(type);
+  try {
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      aStream.SetPosition(position + offsets[i]);
+      TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
+      auto drop = [&](const QString& aMessage) {
+        lookup->SubTables().Remove(sub);
+        Warning(QStringLiteral("%1 lookup %2, subtable %3 of %4 was dropped: %5")
+                    .arg(TableName())
+                    .arg(index)
+                    .arg(i + 1)
+                    .arg(offsets.size())
+                    .arg(aMessage));
+      };
+      try {
+        sub->LoadFromFontStream(aStream);
+        sub->SortItems();
+      } catch (const EOTLFTableReaderException& e) {
+        drop(e.Message());
+      } catch (const EReadError& e) {
+        drop(e.Message());
+      } catch (const EInvalidGlyphId& e) {
+        drop(e.Message());
+      }
+    }
+    if (auto* wrapper = dynamic_cast<TAbstractExtensionLookup*>(lookup.get())) {
+      TAbstractFeatureSetLookup* real = wrapper->ReleaseTable();
+      if (real) fFeatureSet->Lookups().Add(real);
+      fLookupList.push_back({position, real});
+      return;
+    }
+    TAbstractFeatureSetLookup* kept = lookup.release();
+    fFeatureSet->Lookups().Add(kept);
+    fLookupList.push_back({position, kept});
+  } catch (const EOTLFTableReaderException& e) {
+    fLookupList.push_back({position, nullptr});
+    Warning(e.Message());
+  }
+}
+
+// ---- features
+
+void TOpenTypeFeatureSetReader::ReadFeatureList(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const std::vector<TTagRecord> records = ReadTagRecords(aStream, "FeatureList");
+  for (size_t i = 0; i < records.size(); ++i) {
+    TOpenTypeFeatureTagRec tag{records[i].Tag};
+    if (FeatureTagToString(tag).isEmpty()) tag = TagOfText(MakeIndexTag(int32_t(i)));
+    TOpenTypeFeature* feature = fFeatureSet->AddFeature(tag);
+    aStream.SetPosition(start + records[i].Offset);
+    ReadFeature(aStream, feature);
+  }
+}
+
+void TOpenTypeFeatureSetReader::ReadFeature(TStream& aStream, TOpenTypeFeature* aFeature) {
+  const int64_t start = aStream.Position();
+  const uint16_t paramsOffset = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> indexes = ReadWords(aStream, ReadCount16(aStream, 2, "Feature table"));
+  if (paramsOffset != 0) {
+    aStream.SetPosition(start + paramsOffset);
+    const TOpenTypeFeatureTagRec tag = aFeature->Tag();
+    const int number = tag.TagIndex();
+    TFeatureParams& params = fFeatureSet->FeatureParams();
+    if (tag.Char(0) == 'c' && tag.Char(1) == 'v' && number >= 1 && number <= 99) {
+      TFeatureParamCharacterVariants& variants = params.OTLFFeatureParamCharacterVariants();
+      if (!variants.Items(number - 1).IsAvailable) variants.LoadFeatureParamsFromStream(number - 1, aStream);
+    } else if (tag == FeatureTag("size")) {
+      aStream.RequireRemaining(10, "size feature parameters");
+      TFeatureParamOpticalSize& size = params.OTLFFeatureParamOpticalSize();
+      size.DesignSize = ReadUInt16BE(aStream);
+      size.SubfamilyValue = ReadUInt16BE(aStream);
+      size.UISubfamilyNameID = ReadUInt16BE(aStream);
+      size.RangeStartAfter = ReadUInt16BE(aStream);
+      size.RangeEndAt = ReadUInt16BE(aStream);
+    } else if (tag.Char(0) == 's' && tag.Char(1) == 's' && number >= 1 && number <= 20) {
+      aStream.RequireRemaining(4, "stylistic set parameters");
+      ReadUInt16BE(aStream);  // version
+      const uint16_t nameId = ReadUInt16BE(aStream);
+      TFeatureParamStylisticSets& sets = params.OTLFFeatureParamStylisticSets();
+      if (sets.Ids.Items(number - 1) < 0) sets.Ids.SetItems(number - 1, nameId);
+    }
+  }
+  for (uint16_t index : indexes) {
+    if (index >= fLookupList.size()) {
+      Warning(QStringLiteral("Feature is referencing a lookuptable that is out of bounds"));
+      continue;
+    }
+    if (TAbstractFeatureSetLookup* lookup = fLookupList[index].Lookup) aFeature->Lookups().Add(lookup);
+  }
+}
+
+// ---- scripts and language systems
+
+void TOpenTypeFeatureSetReader::ReadScriptList(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const std::vector<TTagRecord> records = ReadTagRecords(aStream, "ScriptList");
+  for (size_t i = 0; i < records.size(); ++i) {
+    TOpenTypeScriptTag tag{records[i].Tag};
+    if (tag.Signature == 0 || tag.Signature == 0x20202020) tag = ScriptTag("DFLT");
+    if (ScriptTagText(tag).isEmpty()) tag = TOpenTypeScriptTag{TagOfText(MakeIndexTag(int32_t(i))).Signature};
+    auto script = std::make_unique<TOpenTypeFeatureScript>(fFeatureSet, tag);
+    aStream.SetPosition(start + records[i].Offset);
+    ReadScript(aStream, script.get());
+    if (TOpenTypeFeatureScript* existing = fFeatureSet->Scripts().FindByEnum(tag)) {
+      MergeScript(existing, script.get());
+    } else {
+      fFeatureSet->Scripts().Add(script.release());
+      fFeatureSet->Scripts().SortByName();
+    }
+  }
+}
+
+void TOpenTypeFeatureSetReader::MergeScript(TOpenTypeFeatureScript* aExisting, TOpenTypeFeatureScript* aNew) {
+  TOpenTypeFeatureLanguageList& existing = aExisting->Languages();
+  const TOpenTypeFeatureLanguageList& added = aNew->Languages();
+  if (existing.Count() == 0 && added.Count() > 0) {
+    for (const TOpenTypeFeatureLanguage* language : added.List()) {
+      TOpenTypeFeatureLanguage* target = aExisting->ForceLanguage(language->Tag());
+      AppendFeatures(target, language);
+      if (aExisting->DefaultLanguage()) AppendFeatures(target, aExisting->DefaultLanguage());
+    }
+  } else if (existing.Count() > 0 && added.Count() == 0) {
+    if (aNew->DefaultLanguage())
+      for (TOpenTypeFeatureLanguage* language : existing.List()) AppendFeatures(language, aNew->DefaultLanguage());
+  } else {
+    for (const TOpenTypeFeatureLanguage* language : added.List())
+      AppendFeatures(aExisting->ForceLanguage(language->Tag()), language);
+  }
+  if (aNew->DefaultLanguage())
+    AppendFeatures(aExisting->ForceLanguage(DefaultLanguageTag), aNew->DefaultLanguage());
+}
+
+void TOpenTypeFeatureSetReader::ReadScript(TStream& aStream, TOpenTypeFeatureScript* aScript) {
+  const int64_t start = aStream.Position();
+  const uint16_t defaultOffset = ReadUInt16BE(aStream);
+  const std::vector<TTagRecord> records = ReadTagRecords(aStream, "Script table");
+  auto language = [&](TOpenTypeLanguageTag aTag) {
+    return fScriptLangCheck ? aScript->ForceLanguage(aTag) : aScript->AddLanguage(aTag);
+  };
+  for (size_t i = 0; i < records.size(); ++i) {
+    TOpenTypeLanguageTag tag{records[i].Tag};
+    TOpenTypeLanguageTag upper;
+    if (TryUpperCaseLanguageTag(tag, upper)) tag = upper;
+    if (LanguageTagToString(tag).isEmpty()) tag = TOpenTypeLanguageTag{TagOfText(MakeIndexTag(int32_t(i))).Signature};
+    TOpenTypeFeatureLanguage* target = language(tag);
+    aStream.SetPosition(start + records[i].Offset);
+    ReadLangSys(aStream, target);
+  }
+  if (defaultOffset != 0) {
+    TOpenTypeFeatureLanguage* target = language(DefaultLanguageTag);
+    aStream.SetPosition(start + defaultOffset);
+    ReadLangSys(aStream, target);
+  }
+}
+
+void TOpenTypeFeatureSetReader::ReadLangSys(TStream& aStream, TOpenTypeFeatureLanguage* aLanguage) {
+  ReadUInt16BE(aStream);  // lookupOrderOffset
+  const uint16_t required = ReadUInt16BE(aStream);
+  const std::vector<uint16_t> indexes = ReadWords(aStream, ReadCount16(aStream, 2, "LangSys table"));
+  if (required != 0xFFFF)
+    if (TOpenTypeFeature* feature = TableFeature(required)) {
+      aLanguage->Features().Add(feature);
+      aLanguage->SetRequiredFeature(feature);
+    }
+  for (uint16_t index : indexes)
+    if (TOpenTypeFeature* feature = TableFeature(index)) aLanguage->Features().Add(feature);
+}
+
+// ---- feature variations
+
+void TOpenTypeFeatureSetReader::ReadFeatureVariations(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  ReadUInt16BE(aStream);
+  ReadUInt16BE(aStream);
+  const uint32_t count = ReadUInt32BE(aStream);
+  if (count == 0) return;
+  aStream.RequireRemaining(int64_t(count) * 8, "FeatureVariations");
+  std::vector<std::pair<uint32_t, uint32_t>> records(count);
+  for (auto& record : records) {
+    record.first = ReadUInt32BE(aStream);
+    record.second = ReadUInt32BE(aStream);
+  }
+  for (const auto& record : records) {
+    TOpenTypeFeatureVariation* variation = fFeatureSet->Variations().AddVariation();
+    aStream.SetPosition(start + int64_t(record.first));
+    ReadConditionSet(aStream, variation);
+    aStream.SetPosition(start + int64_t(record.second));
+    ReadFeatureTableSubstitution(aStream, variation);
+  }
+}
+
+void TOpenTypeFeatureSetReader::ReadConditionSet(TStream& aStream, TOpenTypeFeatureVariation* aVariation) {
+  const int64_t start = aStream.Position();
+  const uint32_t count = ReadCount16(aStream, 4, "ConditionSet");
+  std::vector<uint32_t> offsets(count);
+  for (uint32_t& offset : offsets) offset = ReadUInt32BE(aStream);
+  TVariationAxes* axes = fFeatureSet->VariationAxes();
+  for (uint32_t offset : offsets) {
+    aStream.SetPosition(start + int64_t(offset));
+    if (ReadUInt16BE(aStream) != 1) continue;
+    const uint16_t axisIndex = ReadUInt16BE(aStream);
+    if (!axes || !axes->ValidAxisId(axisIndex)) continue;
+    TVariationAxis* axis = nullptr;
+    for (int i = 0; i < axes->Count() && !axis; ++i)
+      if (axes->Items(i)->axisUsed && axes->Items(i)->LocationIndex() == axisIndex) axis = axes->Items(i);
+    if (!axis) continue;
+    const double minValue = ReadF2Dot14(aStream);
+    const double maxValue = ReadF2Dot14(aStream);
+    aVariation->AddCondition(axis, minValue, maxValue);
+  }
+}
+
+void TOpenTypeFeatureSetReader::ReadFeatureTableSubstitution(TStream& aStream, TOpenTypeFeatureVariation* aVariation) {
+  const int64_t start = aStream.Position();
+  ReadUInt16BE(aStream);
+  ReadUInt16BE(aStream);
+  const uint32_t count = ReadCount16(aStream, 6, "FeatureTableSubstitution");
+  std::vector<std::pair<uint16_t, uint32_t>> records(count);
+  for (auto& record : records) {
+    record.first = ReadUInt16BE(aStream);
+    record.second = ReadUInt32BE(aStream);
+  }
+  for (const auto& record : records) {
+    TOpenTypeFeature* original = TableFeature(record.first);
+    if (!original)
+      throw EOTLFTableReaderException(
+          QStringLiteral("A feature variation replaces feature %1, which the FeatureList lacks").arg(record.first), -1,
+          start);
+    TOpenTypeFeature* alternate = fFeatureSet->AddFeature(original->Tag());
+    aStream.SetPosition(start + int64_t(record.second));
+    ReadFeature(aStream, alternate);
+    aVariation->Substitutions().AddSubstitution(original, alternate);
+  }
+}
+
+}  // namespace qm

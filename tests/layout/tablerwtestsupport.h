@@ -1,0 +1,53 @@
+#pragma once
+// A document whose own feature set carries the real lookup classes, with
+// helpers to build rules, write the set as a table and read tables back.
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gsub.single.h"
+
+namespace tablerwtest {
+
+using namespace qm;
+
+class TTableDocument {
+ public:
+  // Glyphs g0 ... g<count-1> and a default master.
+  explicit TTableDocument(int32_t aGlyphCount = 40);
+
+  TOpenTypeFeatureSet& Set() { return Font.FeatureSet(); }
+  TGlyphClass* ClassOf(std::vector<int> aIds);
+  // A lookup of the internal type, named, with no subtable.
+  TAbstractFeatureSetLookup* AddLookup(uint8_t aType, const QString& aName = QString());
+  // A single substitution lookup with the pairs of one subtable.
+  TAbstractFeatureSetLookup* AddSingleSubst(std::vector<std::pair<int, int>> aPairs, const QString& aName = QString());
+  // The feature, created, in the script's language (DFLT: the default).
+  TOpenTypeFeature* AddFeature(const char* aScript, const char* aLanguage, const char* aFeature,
+                               std::vector<TAbstractFeatureSetLookup*> aLookups);
+
+  QByteArray Write();
+  QByteArray WriteGDEF();
+
+  TFontContainer Font;
+};
+
+// Reads a GSUB (or GPOS) table into the set.
+void ReadTable(TOpenTypeFeatureSet& aSet, const QByteArray& aTable, bool aGPOS);
+
+// "script/lang: feature feature ..." lines and "feature: lookup lookup" lines
+// (lookups by their index in the set), in the set's order.
+QStringList DescribeScripts(TOpenTypeFeatureSet& aSet);
+QStringList DescribeFeatures(TOpenTypeFeatureSet& aSet);
+
+}  // namespace tablerwtest
