@@ -4,6 +4,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "variations/variations.layerinterpolators.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
@@ -247,15 +248,15 @@ std::unique_ptr<TLayerInstance> TGlyphLayers::InstanceNeededEx(const TBaseLayer*
   return TLayerInstance::CreateOwned(std::make_unique<TGlyphLayerInterpolated>(this, TVarTuple(), nullptr));
 }
 
-void TGlyphLayers::InterpolateLayer(TGlyphLayerNew& aLayer) {
-  ForceInterpolator();
-  (void)aLayer;
-  RaiseError(QStringLiteral("TGlyphLayers.InterpolateLayer: no layer interpolator"));
-}
+void TGlyphLayers::InterpolateLayer(TGlyphLayerNew& aLayer) { LayerInterpolatorOf(*this)->Generate(aLayer); }
 
 void TGlyphLayers::ForceInterpolator() {
   if (fInterpolator) return;
   InterpolationIssues();
+  TFontContainer* font = fGlyph ? fGlyph->FontContainer() : nullptr;
+  auto interpolator = std::make_unique<TGlyphLayerInterpolator>(font ? &font->VariationAxes() : nullptr, this);
+  interpolator->Prepare();
+  fInterpolator = std::move(interpolator);
 }
 
 // ---------------------------------------------------------------------------

@@ -138,8 +138,11 @@ class TGlyphLayers : public TObjectEx {
   // The layer at aLayer (a null layer means the default master), or an
   // interpolated one the instance owns. The caller frees the instance.
   std::unique_ptr<TLayerInstance> InstanceNeededEx(const TBaseLayer* aLayer);
+  // Fills the layer by interpolation at its location.
   void InterpolateLayer(TGlyphLayerNew& aLayer);
+  // Builds and prepares the outline interpolator when there is none.
   void ForceInterpolator();
+  TObjectEx* Interpolator() const { return fInterpolator.get(); }
 
   // ---- caches and states
   void Changed();
@@ -174,7 +177,6 @@ class TGlyphLayers : public TObjectEx {
   bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers);
 
  private:
-  // Fills the layer by interpolation; raises until the interpolator exists.
   void RecalcCompatibilityIssues();
   void RecalcCompatibilityIssuesExtended();
   TFontMaster* FontDefaultMaster() const;

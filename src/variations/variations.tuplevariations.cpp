@@ -3,8 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -88,6 +92,26 @@ TGlyphType TTupleReferenceOutline::GlyphType() const {
 
 int32_t TTupleReferenceOutline::StoredPointCount() const {
   return GlyphType() == TGlyphType::gtComposite ? ComponentCount : PointCount();
+}
+
+std::shared_ptr<TTupleReferenceOutline> MakeReferenceOutline(const TGlyphLayers* aLayers) {
+  auto reference = std::make_shared<TTupleReferenceOutline>();
+  if (!aLayers) return reference;
+  if (const TGlyphContainer* glyph = aLayers->GlyphObject()) reference->GlyphIndex = glyph->GlyphIndex();
+  const TGlyphLayerMaster* main = aLayers->DefaultMaster();
+  if (!main) return reference;
+  const TOutlineElements& elements = main->Outline().Elements();
+  for (int i = 0; i < elements.Count(); ++i) {
+    const TOutlineElement* element = elements[i];
+    if (const TOutlinePath* path = element->AsPath()) {
+      std::vector<TCoordinatePoint>& contour = reference->Contours.emplace_back();
+      contour.reserve(size_t(path->Contour().Count()));
+      for (const TTrueTypePoint* point : path->Contour()) contour.push_back(point->Coordinate);
+    } else if (element->AsComponent()) {
+      ++reference->ComponentCount;
+    }
+  }
+  return reference;
 }
 
 void TDeltaList::Init(int32_t aCount) {
@@ -193,9 +217,12 @@ void TTupleVariationHeader::LoadVariationData(TStream& aStream, const TPackedPoi
     }
     InferDeltas();
   }
-  // The font keeps the phantom points; the model keeps the advances.
+  // The font keeps the phantom points; the model keeps the advances and the
+  // shift of the outline against its origin, which moving pp1 right makes
+  // a shift to the left.
   TVarDelta& width = fDeltas[m + 1];
   width.delta.X -= fDeltas[m].delta.X;
+  fDeltas[m].delta.X = -fDeltas[m].delta.X;
   TVarDelta& height = fDeltas[m + 3];
   height.delta.Y = fDeltas[m + 2].delta.Y - height.delta.Y;
   const int64_t read = aStream.Position() - start;
@@ -252,6 +279,58 @@ void TTupleVariationHeader::InferDeltas() {
   }
 }
 
+bool TTupleVariationHeader::Apply(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const {
+  const TBaseLayer* base = aGlyphOutlineLayer.BaseLayer();
+  const double s = base ? CalcAxisScalar(base->GetTuple(), aAllowExtrapolation) : 0;
+  if (std::abs(s) <= LooseEpsilon) return true;
+  if (fIncompatible) return false;
+  TOutlineElements& elements = aGlyphOutlineLayer.Outline().Elements();
+  int32_t i = 0;
+  for (int e = 0; e < elements.Count(); ++e) {
+    TOutlinePath* path = elements[e]->AsPath();
+    if (!path) continue;
+    for (TTrueTypePoint* point : path->Contour()) {
+      const TVarDelta& d = fDeltas[i++];
+      if (!d.available) continue;
+      point->Coordinate.X += s * d.delta.X;
+      point->Coordinate.Y += s * d.delta.Y;
+    }
+    path->InvalidateCachedExpansion();
+  }
+  size_t j = 0;
+  for (int e = 0; e < elements.Count(); ++e) {
+    TOutlineComponent* component = elements[e]->AsComponent();
+    if (!component) continue;
+    TCompositeMember& member = component->Component();
+    const TVarDelta& d = fDeltas[i++];
+    if (d.available) {
+      member.offsetX += s * d.delta.X;
+      member.offsetY += s * d.delta.Y;
+    }
+    if (j < fTransform.size()) {
+      const TVarCompMatrix& m = fTransform[j];
+      member.xScale += s * m.DeltaxScale;
+      member.yScale += s * m.DeltayScale;
+      member.scale01 += s * m.Deltascale01;
+      member.scale10 += s * m.Deltascale10;
+    }
+    if (j < fSmartDeltas.size() && fSmartDeltas[j].Count() > 0) {
+      const TVarCoordinates& smart = fSmartDeltas[j];
+      TVarCoordinates coordinates;
+      coordinates.Assign(member.SmartCoordinates());
+      while (coordinates.Count() < smart.Count()) coordinates.Add(0);
+      for (int32_t k = 0; k < smart.Count(); ++k)
+        coordinates.SetItems(k, float(coordinates[k] + s * smart[k]));
+      member.SetSmartCoordinates(coordinates);
+    }
+    ++j;
+  }
+  const int32_t count = fDeltas.Count();
+  aGlyphOutlineLayer.Metrics().VFInc(s * fDeltas[count - 4].delta.X, s * fDeltas[count - 3].delta.X,
+                                     s * fDeltas[count - 2].delta.Y, s * fDeltas[count - 1].delta.Y);
+  return true;
+}
+
 // ---------------------------------------------------------------------------
 // TTupleVariationHeader: writing
 
@@ -260,9 +339,11 @@ void TTupleVariationHeader::BuildFileDeltas() {
   fFileDeltas.assign(size_t(count), TCoordinatePoint{});
   for (int32_t i = 0; i < count; ++i) fFileDeltas[size_t(i)] = fDeltas[i].delta.Round();
   if (count >= 4) {
-    // pp2.x = pp1.x + advance width, pp4.y = pp3.y - advance height.
+    // pp1.x moves against the outline's shift, pp2.x = pp1.x + advance
+    // width, pp4.y = pp3.y - advance height.
     const size_t m = size_t(count - 4);
-    fFileDeltas[m + 1].X = RoundToInt(fDeltas[int32_t(m)].delta.X + fDeltas[int32_t(m + 1)].delta.X);
+    fFileDeltas[m].X = RoundToInt(-fDeltas[int32_t(m)].delta.X);
+    fFileDeltas[m + 1].X = RoundToInt(-fDeltas[int32_t(m)].delta.X + fDeltas[int32_t(m + 1)].delta.X);
     fFileDeltas[m + 3].Y = RoundToInt(fDeltas[int32_t(m + 2)].delta.Y - fDeltas[int32_t(m + 3)].delta.Y);
   }
   fRoundedPoints.clear();
@@ -505,6 +586,38 @@ bool TTupleVariationHeader::Useless() const {
 TTupleVariationHeaders::TTupleVariationHeaders(std::shared_ptr<const TTupleReferenceOutline> aReference,
                                                const TObjectEx* aDefault)
     : TObjectVarHeaderList(aDefault), fReference(std::move(aReference)) {}
+
+TTupleVariationHeaders::TTupleVariationHeaders(TGlyphLayers* aLayers)
+    : TObjectVarHeaderList(nullptr), fLayers(aLayers), fReference(MakeReferenceOutline(aLayers)) {
+  if (const TGlyphLayerMaster* main = aLayers ? aLayers->DefaultMaster() : nullptr) SetDefault(main->Master());
+}
+
+bool TTupleVariationHeaders::InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer,
+                                                   bool aAllowExtrapolation) const {
+  TGlyphLayerMaster* main = fLayers ? fLayers->DefaultMaster() : nullptr;
+  aGlyphOutlineLayer.Duplicate_C222(main, false, true);
+  bool applied = true;
+  for (const auto& header : *this)
+    if (!header->Apply(aGlyphOutlineLayer, aAllowExtrapolation)) {
+      applied = false;
+      break;
+    }
+  if (!applied) {
+    aGlyphOutlineLayer.Outline().Clear();
+    if (main && main != &aGlyphOutlineLayer) aGlyphOutlineLayer.Metrics().Assign(main->Metrics());
+  }
+  // The points moved in place: boxes and element lists follow once.
+  aGlyphOutlineLayer.Outline().Elements().Changed();
+  return applied;
+}
+
+TGlyphLayerMaster* TTupleVariationHeaders::GenerateLayer(TFontMaster* aMaster) const {
+  if (!fLayers) return nullptr;
+  if (TGlyphLayerMaster* found = fLayers->FindByMaster(aMaster)) return found;
+  TGlyphLayerMaster* layer = fLayers->AddMaster(aMaster);
+  InterpolateFromDeltas(*layer, false);
+  return layer;
+}
 
 void TTupleVariationHeaders::LoadFromStream(TStream& aStream, int32_t aAxisCount, const TVarTuples& aSharedTuples) {
   const int64_t start = aStream.Position();

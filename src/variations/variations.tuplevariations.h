@@ -8,10 +8,15 @@
 // (horizontal offset, advance width, vertical offset, advance height). In the
 // font the phantom entries are the four phantom points; the advance deltas
 // are the differences of their positions (pp2.x - pp1.x, pp3.y - pp4.y).
+// The horizontal offset entry moves the outline against its origin (the
+// layer's origin stays at 0), so it is the opposite of pp1's x delta: a
+// renderer that moves the origin right by d shows the outline d further left.
 //
 // What the headers need of the default master's outline (point positions
-// for inference, the number of points and components) is handed to them as
-// a TTupleReferenceOutline.
+// for inference, the number of points and components) is kept as a
+// TTupleReferenceOutline: a snapshot of the glyph's default master layer
+// taken when the list is made over the glyph's layers (headers are rebuilt,
+// never updated), or handed in by a reader that has no layers.
 #include <QString>
 
 #include <cstdint>
@@ -26,6 +31,11 @@
 
 namespace qm {
 
+class TBaseGlyphLayer;
+class TFontMaster;
+class TGlyphLayerMaster;
+class TGlyphLayers;
+
 // The default master's outline as the variation data refers to it.
 struct TTupleReferenceOutline {
   std::vector<std::vector<TCoordinatePoint>> Contours;
@@ -38,6 +48,10 @@ struct TTupleReferenceOutline {
   // its components for a composite glyph, its points otherwise.
   int32_t StoredPointCount() const;
 };
+
+// The snapshot of the default master layer of aLayers (an empty outline
+// when there is none): its contours' points, its components, the glyph index.
+std::shared_ptr<TTupleReferenceOutline> MakeReferenceOutline(const TGlyphLayers* aLayers);
 
 struct TVarDelta {
   bool available = false;
@@ -121,6 +135,10 @@ class TTupleVariationHeader : public TVarBaseHeader {
   void LoadVariationData(TStream& aStream, const TPackedPointNumbers& aSharedPointNumbers);
   // Fills the deltas of untouched contour points from their available neighbours.
   void InferDeltas();
+  // Adds the deltas, scaled by the region's scalar at the layer's location,
+  // to the layer's points, components and metrics; false for an
+  // incompatible header whose scalar there is not 0.
+  bool Apply(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
 
   // Chooses the cheapest of three point sets (all, every changed point, the
   // points that bound inferable spans).
@@ -164,8 +182,12 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
  public:
   explicit TTupleVariationHeaders(std::shared_ptr<const TTupleReferenceOutline> aReference,
                                   const TObjectEx* aDefault = nullptr);
+  // Over a glyph's layers: the reference is a snapshot of the default master
+  // layer, the default values are its master's.
+  explicit TTupleVariationHeaders(TGlyphLayers* aLayers);
 
   const std::shared_ptr<const TTupleReferenceOutline>& Reference() const { return fReference; }
+  TGlyphLayers* Layers() const { return fLayers; }
   const TPackedPointNumbers& SharedPointNumbers() const { return fSharedPointNumbers; }
 
   // One glyph's GlyphVariationData with aAxisCount axes in use.
@@ -180,7 +202,17 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
   double DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const override;
   void TestInterpolator(const TVariationAxes*) const {}
 
+  // Rebuilds the layer: a copy of the default master's outline and metrics,
+  // then every header in order. At the first header that cannot apply the
+  // outline is cleared, the metrics are the default master's, and the
+  // answer is false.
+  bool InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
+  // The glyph's layer of aMaster, made and filled from the headers when the
+  // glyph has none; null without layers.
+  TGlyphLayerMaster* GenerateLayer(TFontMaster* aMaster) const;
+
  private:
+  TGlyphLayers* fLayers = nullptr;  // not owned
   std::shared_ptr<const TTupleReferenceOutline> fReference;
   TPackedPointNumbers fSharedPointNumbers;
 };

@@ -197,7 +197,7 @@ TEST_F(GlyphLayersTest, StatesCombineWithoutBeingStoredAndTagsCompare) {
   EXPECT_FALSE(layers.SameTagColor(color));
 }
 
-TEST_F(GlyphLayersTest, InstancesReferToExistingLayersAndInterpolationIsRefusedUntilItExists) {
+TEST_F(GlyphLayersTest, InstancesReferToExistingLayersOrAreInterpolated) {
   TLayerFont f(1000, 2);
   TGlyphContainer* g = f.AddGlyph(QStringLiteral("a"));
   TGlyphLayers& layers = g->Layers();
@@ -209,20 +209,26 @@ TEST_F(GlyphLayersTest, InstancesReferToExistingLayersAndInterpolationIsRefusedU
   }
   TGlyphLayerMaster* a = f.Layer(g, 0);
   AddRect(a->Outline().Elements(), 0, 0, 100, 100);
+  a->Metrics().InitAW(300);
   {
     const std::unique_ptr<TLayerInstance> found = layers.InstanceNeededEx(f.Master(0));
     EXPECT_FALSE(found->OwnsLayer());
     EXPECT_EQ(&found->Layer(), a);
     const std::unique_ptr<TLayerInstance> byDefault = layers.InstanceNeededEx(nullptr);
     EXPECT_EQ(&byDefault->Layer(), a);
+    // Master 1 has no layer: the one master gives its outline everywhere.
+    const std::unique_ptr<TLayerInstance> other = layers.InstanceNeededEx(f.Master(1));
+    EXPECT_TRUE(other->OwnsLayer());
+    EXPECT_EQ(other->Layer().Outline().NumberOfPoints(), 4);
+    EXPECT_EQ(other->Layer().Metrics().IntValueAW(), 300);
+    EXPECT_FALSE(other->Layer().States().Contains(TLayerState::lsInterpolating));
   }
-  EXPECT_THROW(layers.InstanceNeededEx(f.Master(1)), EGlyphLayers);
-  EXPECT_THROW(layers.ForceMaster(f.Master(1), true), EGlyphLayers);
-  EXPECT_EQ(layers.Count(), 1);
+  TGlyphLayerMaster* b = layers.ForceMaster(f.Master(1), true);
+  EXPECT_EQ(layers.Count(), 2);
+  EXPECT_TRUE(SameRect(b->Outline().BoundingBox(), a->Outline().BoundingBox()));
   f.Master(0)->SetEnabled(false);
-  EXPECT_THROW(layers.InstanceNeededEx(f.Master(0)), EGlyphLayers);
+  EXPECT_NO_THROW(layers.InstanceNeededEx(f.Master(0)));
   f.Master(0)->SetEnabled(true);
-  EXPECT_EQ(layers.ForceMaster(f.Master(1), false)->Outline().Elements().Count(), 0);
   layers.DeleteVarLayers();
   EXPECT_EQ(layers.Count(), 1);
   EXPECT_EQ(layers[0], a);

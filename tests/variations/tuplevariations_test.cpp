@@ -78,10 +78,12 @@ const Fixture& LoadFixture() {
   return fixture;
 }
 
-// The model's deltas from the stored ones: advances instead of pp2 and pp4.
+// The model's deltas from the stored ones: advances instead of pp2 and pp4,
+// the outline's shift (the opposite of pp1's move) instead of pp1.
 std::vector<TCoordinatePoint> ModelDeltas(const std::vector<TCoordinatePoint>& aStored) {
   std::vector<TCoordinatePoint> model = aStored;
   const size_t m = model.size() - 4;
+  model[m].X = -aStored[m].X;
   model[m + 1].X = aStored[m + 1].X - aStored[m].X;
   model[m + 3].Y = aStored[m + 2].Y - aStored[m + 3].Y;
   return model;
@@ -150,7 +152,8 @@ TEST(TupleVariations, FixtureReadsToTheRegionsAndInferredDeltasOfFontTools) {
 }
 
 TEST(TupleVariations, AdvanceDeltasAreTheDifferencesOfThePhantomPoints) {
-  // pp1 moves by 4 (the horizontal offset), pp2 by 24: the advance grows by 20.
+  // pp1 moves by 4 (the origin moves right, so the outline shifts left by
+  // 4), pp2 by 24: the advance grows by 20.
   auto reference = std::make_shared<TTupleReferenceOutline>();
   TVarTuples shared;
   shared.Add({1});
@@ -164,7 +167,7 @@ TEST(TupleVariations, AdvanceDeltasAreTheDifferencesOfThePhantomPoints) {
   ASSERT_EQ(headers->Count(), 1);
   const TDeltaList& d = (*headers)[0].Deltas();
   ASSERT_EQ(d.Count(), 4);
-  EXPECT_EQ(d[0].delta.X, 4);   // horizontal offset
+  EXPECT_EQ(d[0].delta.X, -4);  // the outline's shift
   EXPECT_EQ(d[1].delta.X, 20);  // advance width
   EXPECT_EQ(d[2].delta.Y, 7);   // vertical offset
   EXPECT_EQ(d[3].delta.Y, 5);   // advance height: pp3 - pp4
@@ -175,8 +178,10 @@ TEST(TupleVariations, AdvanceDeltasAreTheDifferencesOfThePhantomPoints) {
   auto again = std::make_unique<TTupleVariationHeaders>(reference);
   out.SetPosition(0);
   again->LoadFromStream(out, 1, written);
+  EXPECT_EQ((*again)[0].Deltas()[0].delta.X, -4);
   EXPECT_EQ((*again)[0].Deltas()[1].delta.X, 20);
   EXPECT_EQ((*again)[0].Deltas()[3].delta.Y, 5);
+  EXPECT_TRUE(out.Bytes().contains(QByteArray("\x04\x18", 2))) << "pp1 and pp2 as read";
 }
 
 TEST(TupleVariations, TupleIndexFlagsAndImpliedRegions) {
@@ -255,7 +260,9 @@ TEST(TupleVariations, ASizeMismatchGoesOnAtTheDeclaredEnd) {
   TTupleVariationHeaders headers(reference);
   headers.LoadFromStream(stream, 1, shared);
   ASSERT_EQ(headers.Count(), 2);
-  EXPECT_EQ(headers[1].Deltas()[0].delta.X, 1);
+  // pp1 moved right by 1: the outline shifts left by 1, the width shrinks by 1.
+  EXPECT_EQ(headers[1].Deltas()[0].delta.X, -1);
+  EXPECT_EQ(headers[1].Deltas()[1].delta.X, -1);
   EXPECT_EQ(headers[1].Deltas()[3].delta.X, 0);
   EXPECT_EQ(stream.Position(), stream.Size());
 }

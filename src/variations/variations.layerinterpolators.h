@@ -1,0 +1,122 @@
+#pragma once
+// The interpolators of a glyph's master layers: the outline interpolator,
+// which turns the differences between the master layers into tuple
+// variation headers and fills any interpolated layer from them, and the
+// advance-width interpolator, which does the same for the advance width
+// alone (for the horizontal metrics variations).
+//
+// Masters count when their layer is a master layer that is not ignored and
+// the master is enabled; the default master is that of the glyph's default
+// master layer.
+#include <cstdint>
+#include <memory>
+
+#include "variations/variations.headerlists.h"
+#include "variations/variations.interpolators.h"
+#include "variations/variations.tuplevariations.h"
+
+namespace qm {
+
+class TBaseGlyphLayer;
+class TFontContainer;
+class TGlyphContainer;
+class TGlyphLayerNew;
+class TGlyphLayers;
+
+class TGlyphLayerInterpolatorEx : public TGlyphLayerInterpolatorBase {
+ public:
+  TGlyphLayerInterpolatorEx(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers);
+
+  TGlyphLayers* Layers() const { return fLayers; }
+
+ protected:
+  TFontMaster* GetDefaultMaster() const override;
+  void CollectMasters() override;
+
+  TGlyphLayers* fLayers;  // not owned
+};
+
+class TGlyphLayerInterpolatorGen : public TGlyphLayerInterpolatorEx {
+ public:
+  using TGlyphLayerInterpolatorEx::TGlyphLayerInterpolatorEx;
+
+  // Writes the interpolated outline and metrics into the layer.
+  virtual void InterpolateLayer(TBaseGlyphLayer& aLayer) = 0;
+  // InterpolateLayer with the layer marked lsInterpolating meanwhile (its
+  // change handling then leaves the glyph's interpolators alone).
+  void Generate(TGlyphLayerNew& aInstance);
+};
+
+class TGlyphLayerInterpolator : public TGlyphLayerInterpolatorGen {
+ public:
+  TGlyphLayerInterpolator(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers);
+
+  const TTupleVariationHeaders& Headers() const { return fTupleVariationHeaders; }
+  TTupleVariationHeaders& Headers() { return fTupleVariationHeaders; }
+  // Rebuilds the layer at its location, extrapolation allowed.
+  void InterpolateLayer(TBaseGlyphLayer& aLayer) override;
+
+ protected:
+  void AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple, const TVarTuple& aEndTuple) override;
+  void CombineHeaders() override { fTupleVariationHeaders.DoCombineEx(); }
+  // The master layer's deltas against aInterpolated, rebuilt at its location.
+  void AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster, const TVarTuple& aStartTuple,
+                      const TVarTuple& aPeakTuple, const TVarTuple& aEndTuple);
+  // A header without deltas that makes every location it reaches fail.
+  void AddIncompatibleHeader(const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple, const TVarTuple& aEndTuple);
+
+ private:
+  TTupleVariationHeaders fTupleVariationHeaders;
+};
+
+// A region with one advance-width delta; useless when the delta is 0.
+class TTupleVariationHeaderAdvanceWidth : public TVarBaseHeader {
+ public:
+  using TVarBaseHeader::TVarBaseHeader;
+
+  int32_t fDeltaAdvanceWidth = 0;
+  bool Useless() const override { return fDeltaAdvanceWidth == 0; }
+  // Grows the layer's advance width by the scaled delta.
+  void Apply(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
+};
+
+class TTupleVariationHeadersAdvanceWidth : public TObjectVarHeaderList<TTupleVariationHeaderAdvanceWidth> {
+ public:
+  explicit TTupleVariationHeadersAdvanceWidth(TGlyphLayers* aLayers);
+
+  // The layer's outline cleared, the default master layer's metrics, then
+  // every header in order.
+  void InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer, bool aAllowExtrapolation) const;
+  double DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const override;
+
+ private:
+  TGlyphLayers* fLayers;  // not owned
+};
+
+class TGlyphLayerInterpolatorAdvanceWidth : public TGlyphLayerInterpolatorEx {
+ public:
+  TGlyphLayerInterpolatorAdvanceWidth(const TVariationAxes* aVariationAxes, TGlyphLayers* aLayers);
+
+  const TTupleVariationHeadersAdvanceWidth& Headers() const { return fTupleVariationHeaders; }
+
+ protected:
+  void AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple, const TVarTuple& aEndTuple) override;
+  void CombineHeaders() override { fTupleVariationHeaders.DoCombineEx(); }
+  void AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster, const TVarTuple& aStartTuple,
+                      const TVarTuple& aPeakTuple, const TVarTuple& aEndTuple);
+
+ private:
+  TTupleVariationHeadersAdvanceWidth fTupleVariationHeaders;
+};
+
+// The glyph of a layer (through its layer list) and that glyph's font; the
+// owners must be set.
+TGlyphContainer* GlyphOfLayer(const TBaseGlyphLayer& aLayer);
+TFontContainer* FontOfLayer(const TBaseGlyphLayer& aLayer);
+// The list's glyph; null stays null.
+TGlyphContainer* GlyphOfLayers(const TGlyphLayers& aLayers);
+// The list's outline interpolator, built and prepared on first use; an
+// object of another class in the slot raises EInvalidCast.
+TGlyphLayerInterpolator* LayerInterpolatorOf(TGlyphLayers& aLayers);
+
+}  // namespace qm
