@@ -230,3 +230,64 @@ TEST(GlyphVariationLayers, TheInterpolatorRebuildsTheMastersAndWritesThemBack) {
     }
   }
 }
+
+TEST(GlyphVariationLayers, FontToolsDecodesTheInterpolatorsHeadersToTheirDeltas) {
+  VAR_REQUIRE_ORACLE();
+  const TFixture& fixture = Fixture();
+  ASSERT_FALSE(fixture.glyphs.empty());
+  TVariableFont f;
+  TVarTuples shared;
+  QStringList arguments;
+  // Per glyph, the deltas of every written header as the font stores them.
+  std::vector<std::vector<std::vector<TCoordinatePoint>>> expected;
+  std::vector<QByteArray> written;
+  for (size_t g = 0; g < fixture.glyphs.size(); ++g) {
+    f.Generate(g, fixture.glyphs[g].data, fixture.shared);
+    TTupleVariationHeaders& headers = LayerInterpolatorOf(f.glyphs[g]->Layers())->Headers();
+    TMemoryStream stream;
+    headers.SaveToStream(stream, shared);
+    written.push_back(stream.Bytes());
+    auto& glyph = expected.emplace_back();
+    for (int h = 0; h < headers.Count(); ++h) {
+      const TDeltaList& d = headers[h].Deltas();
+      std::vector<TCoordinatePoint>& stored = glyph.emplace_back();
+      for (int i = 0; i < d.Count(); ++i) stored.push_back(d[i].delta.Round());
+      // Only the entries a font keeps: the components of a composite, else the points.
+      if (fixture.glyphs[g].components > 0)
+        stored.erase(stored.begin(), stored.begin() + (d.Count() - 4 - fixture.glyphs[g].components));
+      const size_t m = stored.size() - 4;
+      const double shift = d[d.Count() - 4].delta.X, width = d[d.Count() - 3].delta.X;
+      const double top = d[d.Count() - 2].delta.Y, height = d[d.Count() - 1].delta.Y;
+      stored[m] = {double(RoundToInt(-shift)), 0};
+      stored[m + 1] = {double(RoundToInt(width - shift)), 0};
+      stored[m + 2] = {0, double(RoundToInt(top))};
+      stored[m + 3] = {0, double(RoundToInt(top - height))};
+    }
+  }
+  TMemoryStream sharedStream;
+  shared.SaveToStream(sharedStream);
+  for (size_t g = 0; g < fixture.glyphs.size(); ++g)
+    arguments << QStringLiteral("glyph") << fixture.glyphs[g].name << vartest::Hex(sharedStream.Bytes())
+              << vartest::Hex(written[g]);
+  const QStringList lines = vartest::RunOracle(arguments);
+  ASSERT_FALSE(lines.isEmpty());
+  std::vector<QStringList> perGlyph;
+  for (const QString& line : lines) {
+    if (line.startsWith(QLatin1String("glyph "))) perGlyph.emplace_back();
+    else if (!perGlyph.empty()) perGlyph.back() << line;
+  }
+  ASSERT_EQ(perGlyph.size(), fixture.glyphs.size());
+  for (size_t g = 0; g < fixture.glyphs.size(); ++g) {
+    const std::string name = fixture.glyphs[g].name.toStdString();
+    ASSERT_EQ(perGlyph[g].size(), int(expected[g].size())) << name;
+    for (int h = 0; h < perGlyph[g].size(); ++h) {
+      const QStringList parts = perGlyph[g][h].split(QLatin1Char(' '));
+      const std::vector<TCoordinatePoint>& deltas = expected[g][size_t(h)];
+      ASSERT_EQ(parts.size(), 1 + 6 + 2 * int(deltas.size())) << name;
+      for (size_t i = 0; i < deltas.size(); ++i) {
+        EXPECT_EQ(RoundToInt(parts[7 + 2 * int(i)].toDouble()), deltas[i].X) << name << " header " << h << " " << i;
+        EXPECT_EQ(RoundToInt(parts[8 + 2 * int(i)].toDouble()), deltas[i].Y) << name << " header " << h << " " << i;
+      }
+    }
+  }
+}
