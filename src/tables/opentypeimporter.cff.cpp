@@ -69,7 +69,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
         QString name = post->GetPostScriptName(i);
         if (name.isEmpty()) name = cff->GetGlyphName(i);
         glyph->SetName(name);
-        Progress(20 + RoundToInt(double(i) / count * 80));
+        Progress(20 + RoundToInt(double(i + 1) / count * 80));  // ends at 100
       }
       if (const TCFFFontEntry* first = cff->FirstFont()) {
         const TCFFFontEntry& hinting = HintingEntry(*first);
