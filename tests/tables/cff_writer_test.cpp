@@ -260,6 +260,7 @@ TEST(CFFWriter, QuadraticContoursBecomeCubics) {
   importer.ImportFromStream(input);
   ASSERT_EQ(font.Count(), 3);
 
+  font.Items(2)->SetName(QString());  // a charset name is never empty
   TTableCFF table(TTag("CFF "));
   TCFFFontEntry* e = table.CFFFont().AddEntry();
   e->FontContainer = &font;
@@ -270,6 +271,7 @@ TEST(CFFWriter, QuadraticContoursBecomeCubics) {
   read.LoadFromStream(bytes);
   ASSERT_EQ(read.GetGlyphCount(), 3);
   EXPECT_EQ(read.GetGlyphName(1), QStringLiteral("o"));
+  EXPECT_EQ(read.GetGlyphName(2), QStringLiteral("glyph2"));
   auto text = [](const TCFFGlyphOutline& aOutline) {
     QStringList contours;
     for (const TCFFContour& c : aOutline.Contours) {
