@@ -21,9 +21,11 @@ struct Registry {
   std::mutex failuresLock;
 
   ~Registry() {
-    // The process ends without Finalize: say so, but never raise out of static
-    // destruction (that would abort the process).
-    if (state.load() != TUnitInitializer::stFinalized && !entries.empty())
+    // The process ends between Initialize and a finished Finalize: say so, but
+    // never raise out of static destruction (that would abort the process).
+    // Units that were only registered have nothing to finalize.
+    const uint8_t s = state.load();
+    if (s >= TUnitInitializer::stInitializing && s != TUnitInitializer::stFinalized && !entries.empty())
       std::fputs("TUnitInitializer.Destroy : State != finalized\n", stderr);
   }
 };

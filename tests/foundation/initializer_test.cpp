@@ -1,3 +1,4 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -98,4 +99,15 @@ TEST_F(InitializerTest, EndingWithoutFinalizeIsReportedWithoutAborting) {
         std::exit(0);
       },
       ::testing::ExitedWithCode(0), "TUnitInitializer.Destroy : State != finalized");
+}
+
+TEST_F(InitializerTest, UnitsOnlyRegisteredEndQuietly) {
+  // Nothing was initialized, so there is nothing to finalize and nothing to say.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        RegisterUnitInitializer(&Proc0);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("State != finalized")));
 }

@@ -44,8 +44,6 @@ struct TVariableDocument {
   TVariationAxis* Wdth;
 };
 
-QByteArray Bytes(TMemoryStream& aStream) { return aStream.Bytes(); }
-
 QByteArray SaveEx(TOpenTypeFeatureSet& aSet) {
   TMemoryStream stream;
   aSet.SaveToProjectStreamEx(stream);

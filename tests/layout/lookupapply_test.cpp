@@ -452,7 +452,9 @@ TEST_F(LookupApply, ClassPairsSettleACoveredFirstGlyphWithoutAPartner) {
     EXPECT_TRUE(sub->ApplyAt(s, 0, 0));  // T is covered: the subtable settles it
     EXPECT_EQ(s->Items(0)->fXAdvance, 0);
     EXPECT_TRUE(Lines(*s).join('\n').contains("Class based match for first c"));
-    if (staged) EXPECT_EQ(s->ShaperNext(), 1);
+    if (staged) {
+      EXPECT_EQ(s->ShaperNext(), 1);
+    }
     EXPECT_FALSE(sub->ApplyAt(s, 1, 0));  // a is not covered
     EXPECT_TRUE(sub->ApplyAt(s, 0, 0) && s->Items(0)->fXAdvance == 0);
     TScriptSegment* kerned = Segment(QStringLiteral("T W"), nullptr, staged);
@@ -697,7 +699,9 @@ TEST_F(ContextApply, NestedLookupsRunAtTheirSequenceIndex) {
     TScriptSegment* s = Segment(QStringLiteral("b f i c"), nullptr, staged);
     EXPECT_TRUE(Sub->ApplyAt(s, 0, 0));
     EXPECT_EQ(Names(*s), "b fi c");  // b is in no class of toX's rule
-    if (staged) EXPECT_EQ(s->ShaperNext(), 2);  // the ligature shortened the match
+    if (staged) {
+      EXPECT_EQ(s->ShaperNext(), 2);  // the ligature shortened the match
+    }
   }
   // A record past the matched input is reported and skipped.
   Sub->Rules().Clear();
