@@ -3,6 +3,7 @@
 #include "layout/featureset.h"
 #include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.gpos.extensionpos.h"
+#include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gsub.extensionsub.h"
 #include "layout/otlf.gsub.ligature.h"
@@ -13,6 +14,7 @@ void RegisterDefaultLookupClasses(TOpenTypeFeatureSet& aSet) {
   RegisterGSUBSimpleLookups(aSet);
   RegisterContextLookups(aSet);
   RegisterGPOSAdjustmentLookups(aSet);
+  RegisterGPOSAttachmentLookups(aSet);
   RegisterGSUBFontLookups(aSet);
   RegisterGPOSFontLookups(aSet);
 }

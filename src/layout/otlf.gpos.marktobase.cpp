@@ -1,0 +1,630 @@
+#include "layout/otlf.gpos.marktobase.h"
+
+#include <algorithm>
+#include <map>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otlf.tableoptimizer.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "shaping/shaping.glyphrun.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
+#include "variations/variations.tuples.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+void ReadCoverage(TStream& aStream, int64_t aStart, uint16_t aOffset, TOpenTypeCoverageTable& aCoverage) {
+  gsubread::CoverageAt(aStream, aStart, aOffset, aCoverage);
+}
+
+// The glyphs of the classes, each once, sorted by glyph index.
+std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aClasses) {
+  std::vector<TGlyphContainer*> glyphs;
+  for (const TGlyphClass* c : aClasses)
+    for (TGlyphContainer* g : c->Glyphs())
+      if (std::find(glyphs.begin(), glyphs.end(), g) == glyphs.end()) glyphs.push_back(g);
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  return glyphs;
+}
+
+void WriteCoverage(TStream& aStream, TTableOptimizer* aOptimizer, const std::vector<TGlyphContainer*>& aGlyphs) {
+  TOpenTypeCoverageTable coverage;
+  for (const TGlyphContainer* g : aGlyphs) coverage.Add(uint16_t(g->GlyphIndex()));
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
+}
+
+void CheckedOffset16(TStream& aStream, int64_t aValue) {
+  if (aValue < 0 || aValue > 0xFFFF)
+    throw EOTLFTableWriterException(QStringLiteral("Mark attachment offset does not fit 16 bits (%1)").arg(aValue));
+  WriteUInt16BE(aStream, uint16_t(aValue));
+}
+
+}  // namespace
+
+QByteArray AnchorTableBytes(const TOTGPOSAnchor& aAnchor) {
+  TMemoryStream stream;
+  WriteUInt16BE(stream, 1);
+  WriteInt16BE(stream, aAnchor.XCoord);
+  WriteInt16BE(stream, aAnchor.YCoord);
+  return stream.Bytes();
+}
+
+void RegisterGPOSAttachmentLookups(TOpenTypeFeatureSet& aSet) {
+  aSet.RegisterLookupClass(lookuptype::MarkToBase,
+                           [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToXXXLookup(aFs); });
+  aSet.RegisterLookupClass(lookuptype::MarkToMark,
+                           [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToMarkLookup(aFs); });
+}
+
+// ---------------------------------------------------------------------------
+// TGPOSXXXLookupSub
+
+TGPOSXXXLookupSub::TGPOSXXXLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
+    : TAbstractGPOSLookupSub(aFeatureSet, aParent),
+      fBases(std::make_unique<TGlyphClassReferenceList>(aFeatureSet)),
+      fMarks(std::make_unique<TGlyphClassReferenceList>(aFeatureSet)) {}
+
+TGPOSXXXLookupSub::~TGPOSXXXLookupSub() = default;
+
+void TGPOSXXXLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  TAbstractGPOSLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);
+  fBases->LoadFromProjectStream(aStream, aVersion);
+  fMarks->LoadFromProjectStream(aStream, aVersion);
+}
+
+void TGPOSXXXLookupSub::SaveToProjectStreamQM14(TStream& aStream) {
+  TAbstractGPOSLookupSub::SaveToProjectStreamQM14(aStream);
+  fBases->SaveToProjectStream(aStream);
+  fMarks->SaveToProjectStream(aStream);
+}
+
+void TGPOSXXXLookupSub::Clear() {
+  fBases->Clear();
+  fMarks->Clear();
+}
+
+void TGPOSXXXLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  TAbstractFeatureSetObject::AssignQM14(aSource);
+  const auto* source = dynamic_cast<const TGPOSXXXLookupSub*>(aSource);
+  if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
+  fBases->AssignQM14(*source->fBases);
+  fMarks->AssignQM14(*source->fMarks);
+}
+
+void TGPOSXXXLookupSub::ReferenceClasses(bool aIncludeSingle) {
+  fBases->ReferenceClasses(aIncludeSingle);
+  fMarks->ReferenceClasses(aIncludeSingle);
+}
+
+void TGPOSXXXLookupSub::RemoveClass(TGlyphClass* aClass) {
+  fBases->RemoveAll(aClass);
+  fMarks->RemoveAll(aClass);
+}
+
+TGlyphContainer* TGPOSXXXLookupSub::CoveredGlyph(uint16_t aGlyphId) const {
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font || !font->ValidGlyphId(aGlyphId))
+    throw EOTLFTableReaderException(QStringLiteral("Invalid glyph id %1 in an attachment subtable").arg(aGlyphId));
+  return font->Items(aGlyphId);
+}
+
+void TGPOSXXXLookupSub::ReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark) {
+  DoReadAnchor(aStream, aGlyph, aAnchorClass, aMark, 0);
+}
+
+void TGPOSXXXLookupSub::ReadLigatureAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
+                                           int32_t aComponentIndex) {
+  DoReadAnchor(aStream, aGlyph, aAnchorClass, false, aComponentIndex);
+}
+
+void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
+                                     bool aMark, int32_t aComponentIndex) {
+  const int64_t start = aStream.Position();
+  const uint16_t format = ReadUInt16BE(aStream);
+  const int16_t x = ReadInt16BE(aStream);
+  const int16_t y = ReadInt16BE(aStream);
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  TOTGPOSAnchor* anchor = anchors.ForceAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, nullptr);
+  anchor->XCoord = x;
+  anchor->YCoord = y;
+  switch (format) {
+    case 1: return;
+    case 2:
+      LogWarning(QStringLiteral(
+          "Known, but only partly supported anchor table (Format 2 - provides an index to a glyph contour point; the "
+          "AnchorPoint) found!"));
+      return;
+    case 3: break;
+    default: LogWarning(QStringLiteral("Unknown anchor table (Format %d) found!"), {int32_t(format)}); return;
+  }
+  TItemVariationStore* store = fFeatureSet->ItemVariationStore();
+  TFontMasters* masters = fFeatureSet->FontMasters();
+  if (!fFeatureSet->IsVariable() || !store || !masters) return;
+  const uint16_t xDevice = ReadUInt16BE(aStream);
+  const uint16_t yDevice = ReadUInt16BE(aStream);
+  struct TDevice {
+    bool Variation = false;
+    uint16_t Outer = 0, Inner = 0;
+  };
+  auto readDevice = [&](uint16_t aOffset) {
+    TDevice device;
+    if (aOffset == 0) return device;
+    aStream.SetPosition(start + aOffset);
+    device.Outer = ReadUInt16BE(aStream);
+    device.Inner = ReadUInt16BE(aStream);
+    device.Variation = ReadUInt16BE(aStream) == 0x8000;  // hinting deltas are not applied
+    return device;
+  };
+  const TDevice dx = readDevice(xDevice), dy = readDevice(yDevice);
+  std::vector<TVarTuple> tuples;
+  for (const TDevice* device : {&dx, &dy}) {
+    if (!device->Variation) continue;
+    TVarTupleRefs refs;
+    store->ApplicableTuples(device->Outer, refs);
+    for (int32_t t = 0; t < refs.Count(); ++t) {
+      TVarTuple tuple;
+      tuple.Assign(refs[t]);
+      tuples.push_back(tuple);
+    }
+  }
+  for (TVarTuple& tuple : tuples) {
+    const int32_t deltaX = dx.Variation ? store->GetDelta(tuple, dx.Outer, dx.Inner) : 0;
+    const int32_t deltaY = dy.Variation ? store->GetDelta(tuple, dy.Outer, dy.Inner) : 0;
+    TVarTuple location;
+    location.Assign(tuple);
+    TFontMaster* master = masters->ForceMaster(location, true);
+    TOTGPOSAnchor* varAnchor = anchors.ForceAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, master);
+    varAnchor->XCoord = int16_t(x + deltaX);
+    varAnchor->YCoord = int16_t(y + deltaY);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Pairs
+
+void TMarkBaseSetAnchorPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  if (aVersion == 2) ReadInt32(aStream);
+  fMarkClass = fFeatureSet->GlyphClasses().GetItem(ReadInt32(aStream));
+  int32_t anchorIndex = ReadInt32(aStream);
+  if (aVersion <= 10) --anchorIndex;
+  TAnchorClassList& classes = fFeatureSet->AnchorClasses();
+  fAnchorClass = anchorIndex == -1 ? &classes.EntryExitClass() : classes.FindClassByIndex(anchorIndex);
+  if (!fAnchorClass)
+    throw EFeatureSetException(QStringLiteral("Anchor class index out of bounds (%1)").arg(anchorIndex));
+}
+
+void TMarkBaseSetAnchorPair::SaveToProjectStreamQM14(TStream& aStream) {
+  WriteInt32(aStream, fMarkClass ? fMarkClass->Id234() : -1);
+  const TAnchorClassList& classes = fFeatureSet->AnchorClasses();
+  WriteInt32(aStream, !fAnchorClass || fAnchorClass->IsCursive() ? -1 : classes.IndexOf(fAnchorClass));
+}
+
+TMarkBaseSetAnchorPair* TMarkBaseSetAnchorPairList::Items(int32_t aIndex) const {
+  CheckListIndex(aIndex, Count());
+  return fItems[size_t(aIndex)].get();
+}
+
+TMarkBaseSetAnchorPair* TMarkBaseSetAnchorPairList::Add(TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass) {
+  fItems.push_back(std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, aMarkClass, aAnchorClass));
+  return fItems.back().get();
+}
+
+void TMarkBaseSetAnchorPairList::Insert(int32_t aIndex, TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass) {
+  if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
+  fItems.insert(fItems.begin() + aIndex, std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, aMarkClass, aAnchorClass));
+}
+
+void TMarkBaseSetAnchorPairList::Delete(int32_t aIndex) {
+  CheckListIndex(aIndex, Count());
+  fItems.erase(fItems.begin() + aIndex);
+}
+
+void TMarkBaseSetAnchorPairList::AssignQM14(const TMarkBaseSetAnchorPairList& aSource) {
+  Clear();
+  TAnchorClassList& classes = fFeatureSet->AnchorClasses();
+  for (const auto& pair : aSource.fItems) {
+    TGlyphClass* mark = pair->MarkClass() ? fFeatureSet->GlyphClasses().GetClass(pair->MarkClass()) : nullptr;
+    TAnchorClass* anchor = nullptr;
+    if (pair->AnchorClass())
+      anchor = pair->AnchorClass()->IsCursive() ? &classes.EntryExitClass() : classes.FindClass(pair->AnchorClass()->Name());
+    Add(mark, anchor);
+  }
+}
+
+TAnchorClass* TMarkBaseSetAnchorPairList::AnchorClassByGlyph(const TGlyphContainer* aGlyph) const {
+  for (const auto& pair : fItems)
+    if (pair->MarkClass() && pair->MarkClass()->HoldsGlyph(aGlyph)) return pair->AnchorClass();
+  return nullptr;
+}
+
+int32_t TMarkBaseSetAnchorPairList::IndexOfMark(const TGlyphClass* aClass) const {
+  for (int32_t i = 0; i < Count(); ++i)
+    if (fItems[size_t(i)]->MarkClass() == aClass) return i;
+  return -1;
+}
+
+TAnchorClass* TMarkBaseSetAnchorPairList::RemoveByMark(const TGlyphClass* aClass) {
+  const int32_t index = IndexOfMark(aClass);
+  if (index < 0) return nullptr;
+  TAnchorClass* anchor = fItems[size_t(index)]->AnchorClass();
+  Delete(index);
+  return anchor;
+}
+
+void TMarkBaseSetAnchorPairList::RemoveClass(const TGlyphClass* aClass) {
+  std::erase_if(fItems, [&](const auto& p) { return p->MarkClass() == aClass; });
+}
+
+void TMarkBaseSetAnchorPairList::RemoveAnchorClass(const TAnchorClass* aClass) {
+  std::erase_if(fItems, [&](const auto& p) { return p->AnchorClass() == aClass; });
+}
+
+void TMarkBaseSetAnchorPairList::ReplaceAnchorClass(const TAnchorClass* aOld, TAnchorClass* aNew) {
+  for (auto& pair : fItems)
+    if (pair->AnchorClass() == aOld) pair->SetAnchorClass(aNew);
+}
+
+bool TMarkBaseSetAnchorPairList::Matches(const TMarkBaseSetAnchorPairList& aOther) const {
+  if (Count() != aOther.Count()) return false;
+  for (int32_t i = 0; i < Count(); ++i)
+    if (!fItems[size_t(i)]->Matches(*aOther.fItems[size_t(i)])) return false;
+  return true;
+}
+
+void TMarkBaseSetAnchorPairList::LoadFromProjectStream(TStream& aStream, int32_t aVersion) {
+  Clear();
+  const int32_t count = ReadInt32(aStream);
+  if (count < 0) throw EReadError(QStringLiteral("Invalid anchor pair count %1 at %2").arg(count).arg(aStream.Position()));
+  aStream.RequireRemaining(int64_t(count) * 8, "anchor pairs");
+  for (int32_t i = 0; i < count; ++i) {
+    TMarkBaseSetAnchorPair* pair = Add(nullptr, nullptr);
+    pair->LoadFromProjectStreamQM13(aStream, aVersion);
+  }
+}
+
+void TMarkBaseSetAnchorPairList::SaveToProjectStream(TStream& aStream) {
+  WriteInt32(aStream, Count());
+  for (auto& pair : fItems) pair->SaveToProjectStreamQM14(aStream);
+}
+
+// ---------------------------------------------------------------------------
+// TGPOSMarkToXXXLookupSub
+
+TGPOSMarkToXXXLookupSub::TGPOSMarkToXXXLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent)
+    : TGPOSXXXLookupSub(aFeatureSet, aParent), fPairs(std::make_unique<TMarkBaseSetAnchorPairList>(aFeatureSet)) {}
+
+TGPOSMarkToXXXLookupSub::~TGPOSMarkToXXXLookupSub() = default;
+
+uint8_t TGPOSMarkToXXXLookupSub::LookupType() const {
+  return Parent() ? Parent()->GetInternalLookupType() : lookuptype::MarkToBase;
+}
+
+void TGPOSMarkToXXXLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  TGPOSXXXLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);
+  if (aVersion < 6) {
+    const int32_t retired = ReadInt32(aStream);
+    if (retired < 0) throw EReadError(QStringLiteral("Invalid count %1 at %2").arg(retired).arg(aStream.Position()));
+    aStream.RequireRemaining(int64_t(retired) * 4, "retired block");
+    aStream.Seek(int64_t(retired) * 4, TSeekOrigin::soCurrent);
+  }
+  fPairs->LoadFromProjectStream(aStream, aVersion);
+}
+
+void TGPOSMarkToXXXLookupSub::SaveToProjectStreamQM14(TStream& aStream) {
+  TGPOSXXXLookupSub::SaveToProjectStreamQM14(aStream);
+  fPairs->SaveToProjectStream(aStream);
+}
+
+void TGPOSMarkToXXXLookupSub::Clear() {
+  TGPOSXXXLookupSub::Clear();
+  fPairs->Clear();
+}
+
+void TGPOSMarkToXXXLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
+  TGPOSXXXLookupSub::AssignQM14(aSource);
+  if (const auto* source = dynamic_cast<const TGPOSMarkToXXXLookupSub*>(aSource)) fPairs->AssignQM14(*source->fPairs);
+}
+
+bool TGPOSMarkToXXXLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
+  const auto* other = dynamic_cast<const TGPOSMarkToXXXLookupSub*>(aSubTable);
+  return other && Base().Matches(other->Base()) && Mark().Matches(other->Mark()) && fPairs->Matches(*other->fPairs);
+}
+
+void TGPOSMarkToXXXLookupSub::RemoveClass(TGlyphClass* aClass) {
+  TGPOSXXXLookupSub::RemoveClass(aClass);
+  fPairs->RemoveClass(aClass);
+}
+
+void TGPOSMarkToXXXLookupSub::BreakClass(TGlyphClass* aClass) {
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  TGlyphClassReferenceList& bases = Base();
+  for (int32_t i = bases.Count() - 1; i >= 0; --i) {
+    if (bases[i] != aClass) continue;
+    bases.Delete(i);
+    for (int32_t g = 0; g < aClass->GlyphCount(); ++g) bases.Insert(i + g, classes.ForceByGlyph(aClass->Glyph(g)));
+  }
+  TGlyphClassReferenceList& marks = Mark();
+  for (int32_t i = marks.Count() - 1; i >= 0; --i) {
+    if (marks[i] != aClass) continue;
+    TAnchorClass* anchor = fPairs->RemoveByMark(aClass);
+    if (!anchor) return;
+    marks.Delete(i);
+    std::vector<TGlyphClass*> singles;
+    for (int32_t g = 0; g < aClass->GlyphCount(); ++g) {
+      singles.push_back(classes.ForceByGlyph(aClass->Glyph(g)));
+      marks.Insert(i + g, singles.back());
+    }
+    for (auto it = singles.rbegin(); it != singles.rend(); ++it) fPairs->Add(*it, anchor);
+  }
+}
+
+void TGPOSMarkToXXXLookupSub::AutoClass() {
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  const bool m2b = LookupType() == lookuptype::MarkToBase;
+  // Single-glyph bases become one class, in list order.
+  TGlyphClassReferenceList& bases = Base();
+  std::vector<TGlyphContainer*> collected;
+  for (int32_t i = bases.Count() - 1; i >= 0; --i)
+    if (bases[i]->IsSingleClass()) {
+      collected.push_back(bases[i]->Glyph(0));
+      bases.Delete(i);
+    }
+  if (!collected.empty()) {
+    auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsAuto);
+    for (auto it = collected.rbegin(); it != collected.rend(); ++it) c->AddGlyph(*it);
+    if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, m2b, true);
+    bases.Add(c);
+  }
+  // Single-glyph marks become one class per anchor class, in the order of
+  // the font's anchor class list so the result does not vary.
+  TGlyphClassReferenceList& marks = Mark();
+  std::map<int32_t, std::pair<TAnchorClass*, std::vector<TGlyphContainer*>>> byAnchor;
+  for (int32_t i = marks.Count() - 1; i >= 0; --i) {
+    TGlyphClass* mark = marks[i];
+    if (!mark->IsSingleClass()) continue;
+    TAnchorClass* anchor = fPairs->RemoveByMark(mark);
+    marks.Delete(i);
+    if (!anchor) continue;
+    auto& entry = byAnchor[anchor->IsCursive() ? -1 : fFeatureSet->AnchorClasses().IndexOf(anchor)];
+    entry.first = anchor;
+    entry.second.push_back(mark->Glyph(0));
+  }
+  const int32_t position = marks.Count();
+  for (auto it = byAnchor.rbegin(); it != byAnchor.rend(); ++it) {
+    auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsAuto);
+    const auto& glyphs = it->second.second;
+    for (auto g = glyphs.rbegin(); g != glyphs.rend(); ++g) c->AddGlyph(*g);
+    if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, m2b, false);
+    fPairs->Add(c, it->second.first);
+    marks.Insert(position, c);
+  }
+}
+
+void TGPOSMarkToXXXLookupSub::LoadFromFontStream(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const uint16_t format = ReadUInt16BE(aStream);
+  if (format != 1)
+    throw EOTLFTableReaderException(QStringLiteral("Unsupported Mark To Base format %1").arg(format), format, start);
+  const uint16_t markCoverageOffset = ReadUInt16BE(aStream);
+  const uint16_t baseCoverageOffset = ReadUInt16BE(aStream);
+  const uint16_t markClassCount = ReadUInt16BE(aStream);
+  const uint16_t markArrayOffset = ReadUInt16BE(aStream);
+  const uint16_t baseArrayOffset = ReadUInt16BE(aStream);
+  TOpenTypeCoverageTable markCoverage, baseCoverage;
+  ReadCoverage(aStream, start, markCoverageOffset, markCoverage);
+  ReadCoverage(aStream, start, baseCoverageOffset, baseCoverage);
+  std::vector<TAnchorClass*> anchorClasses;
+  for (uint16_t k = 0; k < markClassCount; ++k) anchorClasses.push_back(fFeatureSet->AnchorClasses().CreateUniqueClass());
+  aStream.SetPosition(start + markArrayOffset);
+  ReadMarkArray(aStream, markCoverage, anchorClasses);
+  aStream.SetPosition(start + baseArrayOffset);
+  ReadBaseArray(aStream, baseCoverage, anchorClasses);
+}
+
+void TGPOSMarkToXXXLookupSub::ReadMarkArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,
+                                            const std::vector<TAnchorClass*>& aAnchorClasses) {
+  const int64_t start = aStream.Position();
+  const uint16_t markCount = ReadUInt16BE(aStream);
+  if (markCount != aCoverage.Count())
+    throw EOTLFTableReaderException(QStringLiteral("Invalid GPOS table: MarkCount does not match CoverageCount"), -1,
+                                    start);
+  aStream.RequireRemaining(4 * int64_t(markCount), "MarkRecords");
+  std::vector<std::pair<uint16_t, uint16_t>> records(markCount);
+  for (auto& record : records) {
+    record.first = ReadUInt16BE(aStream);
+    record.second = ReadUInt16BE(aStream);
+  }
+  std::vector<std::vector<TGlyphContainer*>> members(aAnchorClasses.size());
+  for (int32_t i = 0; i < markCount; ++i) {
+    TGlyphContainer* glyph = CoveredGlyph(aCoverage[i]);
+    const auto [markClass, anchorOffset] = records[size_t(i)];
+    if (markClass >= aAnchorClasses.size())
+      throw EOTLFTableReaderException(
+          QStringLiteral("MarkToBase/MarkToMark Mark class index out of bounds \"%1\"").arg(markClass), -1, start);
+    members[markClass].push_back(glyph);
+    if (anchorOffset != 0) {
+      aStream.SetPosition(start + anchorOffset);
+      ReadAnchor(aStream, glyph, aAnchorClasses[markClass], true);
+    }
+  }
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  const bool m2b = LookupType() == lookuptype::MarkToBase;
+  for (size_t k = 0; k < members.size(); ++k) {
+    if (members[k].empty()) continue;
+    TGlyphClass* c;
+    if (members[k].size() == 1) {
+      c = classes.ForceByGlyph(members[k][0]);
+    } else {
+      c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
+      for (TGlyphContainer* g : members[k]) c->AddGlyph(g);
+      if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, m2b, false);
+    }
+    Mark().Add(c);
+    fPairs->Add(c, aAnchorClasses[k]);
+  }
+}
+
+void TGPOSMarkToXXXLookupSub::ReadBaseArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,
+                                            const std::vector<TAnchorClass*>& aAnchorClasses) {
+  const int64_t start = aStream.Position();
+  const uint16_t baseCount = ReadUInt16BE(aStream);
+  if (baseCount != aCoverage.Count())
+    throw EOTLFTableReaderException(QStringLiteral("Invalid GPOS table: BaseCount does not match CoverageCount"), -1,
+                                    start);
+  const size_t classCount = aAnchorClasses.size();
+  aStream.RequireRemaining(2 * int64_t(baseCount) * int64_t(classCount), "BaseRecords");
+  std::vector<uint16_t> offsets(size_t(baseCount) * classCount);
+  for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  std::vector<TGlyphContainer*> glyphs;
+  for (int32_t i = 0; i < baseCount; ++i) glyphs.push_back(CoveredGlyph(aCoverage[i]));
+  if (glyphs.size() == 1) {
+    Base().Add(classes.ForceByGlyph(glyphs[0]));
+  } else if (!glyphs.empty()) {
+    auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
+    for (TGlyphContainer* g : glyphs) c->AddGlyph(g);
+    if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, LookupType() == lookuptype::MarkToBase, true);
+    Base().Add(c);
+  }
+  for (size_t i = 0; i < glyphs.size(); ++i)
+    for (size_t j = 0; j < classCount; ++j) {
+      const uint16_t offset = offsets[i * classCount + j];
+      if (offset == 0) continue;  // a NULL anchor: the base has none
+      aStream.SetPosition(start + offset);
+      ReadAnchor(aStream, glyphs[i], aAnchorClasses[j], false);
+    }
+}
+
+void TGPOSMarkToXXXLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
+  TAbstractGPOSLookupSub::SaveToFontStream(aStream);
+  const int64_t start = aStream.Position();
+  const std::vector<TGlyphContainer*> marks = SortedGlyphs(Mark());
+  const std::vector<TGlyphContainer*> bases = SortedGlyphs(Base());
+  if (marks.size() > 0xFFFF || bases.size() > 0xFFFF)
+    throw EOTLFTableWriterException(QStringLiteral("Too many glyphs in a mark attachment subtable"));
+  WriteUInt16BE(aStream, 1);
+  WriteCoverage(aStream, aOptimizer, marks);
+  WriteCoverage(aStream, aOptimizer, bases);
+  // The subtable's mark classes: the pairs' anchor classes in order of first use.
+  std::vector<TAnchorClass*> anchorClasses;
+  for (const auto& pair : *fPairs)
+    if (pair->AnchorClass() &&
+        std::find(anchorClasses.begin(), anchorClasses.end(), pair->AnchorClass()) == anchorClasses.end())
+      anchorClasses.push_back(pair->AnchorClass());
+  if (anchorClasses.size() > 0xFFFF)
+    throw EOTLFTableWriterException(QStringLiteral("Too many mark classes in a mark attachment subtable"));
+  WriteUInt16BE(aStream, uint16_t(anchorClasses.size()));
+
+  // MarkArray: the records, then each distinct anchor once.
+  TMemoryStream markArray;
+  WriteUInt16BE(markArray, uint16_t(marks.size()));
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  std::vector<QByteArray> anchorTables;
+  std::vector<std::pair<uint16_t, size_t>> records;
+  for (TGlyphContainer* mark : marks) {
+    TAnchorClass* anchorClass = fPairs->AnchorClassByGlyph(mark);
+    auto position = std::find(anchorClasses.begin(), anchorClasses.end(), anchorClass);
+    if (!anchorClass || position == anchorClasses.end())
+      throw EOTLFTableWriterException(
+          QStringLiteral("The mark glyph %1 has no anchor class in a mark attachment subtable").arg(mark->GlyphIndex()));
+    TOTGPOSAnchor zero;
+    const TOTGPOSAnchor* anchor = anchors.FindAnchor(mark, anchorClass, true, 0, nullptr);
+    const QByteArray bytes = AnchorTableBytes(TOTGPOSAnchor::IsValid(anchor) ? *anchor : zero);
+    auto known = std::find(anchorTables.begin(), anchorTables.end(), bytes);
+    if (known == anchorTables.end()) known = anchorTables.insert(anchorTables.end(), bytes);
+    records.emplace_back(uint16_t(position - anchorClasses.begin()), size_t(known - anchorTables.begin()));
+  }
+  const int64_t anchorsAt = 2 + 4 * int64_t(records.size());
+  for (const auto& [markClass, table] : records) {
+    WriteUInt16BE(markArray, markClass);
+    CheckedOffset16(markArray, anchorsAt + 6 * int64_t(table));
+  }
+  for (const QByteArray& bytes : anchorTables) markArray.WriteBuffer(bytes.constData(), bytes.size());
+  WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreTable(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                            markArray.Bytes())));
+  // The BaseArray follows the header directly.
+  WriteUInt16BE(aStream, uint16_t(aStream.Position() - start + 2));
+  WriteBaseArray(aStream, bases, anchorClasses, aOptimizer);
+}
+
+void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
+                                             const std::vector<TAnchorClass*>& aAnchorClasses,
+                                             TTableOptimizer* aOptimizer) {
+  const int64_t previousBase = aOptimizer->SubOffset();
+  aOptimizer->SetSubOffset(aStream.Position());
+  WriteUInt16BE(aStream, uint16_t(aBases.size()));
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  for (TGlyphContainer* base : aBases)
+    for (TAnchorClass* anchorClass : aAnchorClasses) {
+      const TOTGPOSAnchor* anchor = anchors.FindAnchor(base, anchorClass, false, 0, nullptr);
+      if (!TOTGPOSAnchor::IsValid(anchor)) {
+        WriteUInt16BE(aStream, 0);
+        continue;
+      }
+      WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreTable(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                                AnchorTableBytes(*anchor))));
+    }
+  aOptimizer->SetSubOffset(previousBase);
+}
+
+bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  TAbstractFeatureSetLookup* lookup = Parent();
+  const uint16_t flags = lookup ? lookup->Flags() : 0;
+  const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;
+  const uint8_t type = LookupType();
+  if (aIndex == 0 || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
+  const int32_t baseIndex = aScriptSegment->GetPrecedingBaseGlyph(aIndex, flags, filter, type);
+  if (baseIndex < 0) return false;
+  TGlyphContainer* base = aScriptSegment->Items(baseIndex)->Glyph();
+  TGlyphContainer* mark = aScriptSegment->Items(aIndex)->Glyph();
+  const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  auto anchorAt = [&](TGlyphContainer* aGlyph, TAnchorClass* aClass, bool aMark) {
+    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, aClass, aMark, 0, layer) : nullptr;
+    return anchor ? anchor : anchors.FindAnchor(aGlyph, aClass, aMark, 0, nullptr);
+  };
+  for (TGlyphClass* baseClass : Base()) {
+    if (!baseClass->HoldsGlyph(base)) continue;
+    for (const auto& pair : *fPairs) {
+      if (!pair->MarkClass() || !pair->MarkClass()->HoldsGlyph(mark)) continue;
+      const TOTGPOSAnchor* first = anchorAt(base, pair->AnchorClass(), false);
+      const TOTGPOSAnchor* second = anchorAt(mark, pair->AnchorClass(), true);
+      aScriptSegment->StoreMark(baseIndex, aIndex, baseClass, pair->MarkClass(), base, mark, 0,
+                                TOTGPOSAnchor::IsValid(first) ? first : nullptr,
+                                TOTGPOSAnchor::IsValid(second) ? second : nullptr, false, false);
+      // A base without the class's anchor attaches nothing.
+      return TOTGPOSAnchor::IsValid(first);
+    }
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------------------
+// Lookups
+
+uint8_t TGPOSMarkToXXXLookup::GetInternalLookupType() const {
+  switch (fMarkType) {
+    case TMarkType::mtMarkToBase: return lookuptype::MarkToBase;
+    case TMarkType::mtMarkToMark: return lookuptype::MarkToMark;
+    case TMarkType::mtMarkToLigature: return lookuptype::MarkToLigature;
+  }
+  RaiseError(QStringLiteral("Unknown lookup type"));
+}
+
+}  // namespace qm

@@ -1,0 +1,204 @@
+#pragma once
+// GPOS attachment: the common base of the attachment subtables, which keeps
+// the two sides as glyph class lists and reads Anchor tables into the font's
+// glyph anchors, and mark-to-base and mark-to-mark attachment (lookup types 4
+// and 6). The subtables keep no coordinates of their own: each mark class of
+// a subtable in the font file becomes an anchor class of the font, paired
+// here with the glyph class of its marks.
+#include <QByteArray>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.objects.h"
+#include "layout/otlf.gpos.h"
+
+namespace qm {
+
+class TAnchorClass;
+class TGlyphClass;
+class TGlyphContainer;
+class TOTGPOSAnchor;
+class TOpenTypeCoverageTable;
+
+enum class TMarkType : uint8_t { mtMarkToBase, mtMarkToMark, mtMarkToLigature };
+
+class TGPOSXXXLookupSub : public TAbstractGPOSLookupSub {
+  QM_FEATURESET_OBJECT(TGPOSXXXLookupSub)
+
+ public:
+  TGPOSXXXLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent);
+  ~TGPOSXXXLookupSub() override;
+
+  TGlyphClassReferenceList& Base() const { return *fBases; }
+  TGlyphClassReferenceList& Mark() const { return *fMarks; }
+
+  bool GetEmpty() const override { return fBases->Count() == 0 || fMarks->Count() == 0; }
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStreamQM14(TStream& aStream) override;
+  void Clear() override;
+  void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
+  int32_t GetItemCount() const override { return fBases->GetTotalGlyphCount() * fMarks->GetTotalGlyphCount(); }
+  int32_t GetMaxContext() const override { return 1; }
+  void ReferenceClasses(bool aIncludeSingle) override;
+  void RemoveClass(TGlyphClass* aClass) override;
+
+  // One Anchor table at the stream's position into the glyph's anchor of
+  // component 0 (the ligature form: a base-side anchor of that component).
+  // Formats 2 and unknown formats keep X and Y; a format 3 anchor gives its
+  // device deltas only in a variable font.
+  void ReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
+  void ReadLigatureAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
+                          int32_t aComponentIndex);
+
+ protected:
+  // The glyph of a coverage entry; an id outside the font fails the subtable.
+  TGlyphContainer* CoveredGlyph(uint16_t aGlyphId) const;
+
+ private:
+  void DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark,
+                    int32_t aComponentIndex);
+
+  std::unique_ptr<TGlyphClassReferenceList> fBases;
+  std::unique_ptr<TGlyphClassReferenceList> fMarks;
+};
+
+// A mark class of a subtable tied to the anchor class its marks attach by.
+class TMarkBaseSetAnchorPair : public TAbstractFeatureSetObject {
+  QM_FEATURESET_OBJECT(TMarkBaseSetAnchorPair)
+
+ public:
+  TMarkBaseSetAnchorPair(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass)
+      : TAbstractFeatureSetObject(aFeatureSet), fMarkClass(aMarkClass), fAnchorClass(aAnchorClass) {}
+
+  TGlyphClass* MarkClass() const { return fMarkClass; }
+  void SetMarkClass(TGlyphClass* aClass) { fMarkClass = aClass; }
+  TAnchorClass* AnchorClass() const { return fAnchorClass; }
+  void SetAnchorClass(TAnchorClass* aClass) { fAnchorClass = aClass; }
+  // The same class objects.
+  bool Matches(const TMarkBaseSetAnchorPair& aOther) const {
+    return fMarkClass == aOther.fMarkClass && fAnchorClass == aOther.fAnchorClass;
+  }
+
+  // Int32 mark class id, Int32 anchor class id (-1: the cursive class).
+  // Version 2 has a retired Int32 first; up to version 10 anchor indexes
+  // count from 1.
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStreamQM14(TStream& aStream) override;
+
+ private:
+  TGlyphClass* fMarkClass;    // not owned
+  TAnchorClass* fAnchorClass;  // not owned
+};
+
+class TMarkBaseSetAnchorPairList {
+ public:
+  explicit TMarkBaseSetAnchorPairList(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
+
+  int32_t Count() const { return int32_t(fItems.size()); }
+  TMarkBaseSetAnchorPair* Items(int32_t aIndex) const;
+  auto begin() const { return fItems.begin(); }
+  auto end() const { return fItems.end(); }
+  TMarkBaseSetAnchorPair* Add(TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass);
+  void Insert(int32_t aIndex, TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass);
+  void Delete(int32_t aIndex);
+  void Clear() { fItems.clear(); }
+  // This feature set's classes of the same id and anchor classes of the
+  // same name.
+  void AssignQM14(const TMarkBaseSetAnchorPairList& aSource);
+  // The anchor class of the first pair whose mark class holds the glyph.
+  TAnchorClass* AnchorClassByGlyph(const TGlyphContainer* aGlyph) const;
+  // The first pair of that mark class object; -1 without one.
+  int32_t IndexOfMark(const TGlyphClass* aClass) const;
+  // Removes the first pair of the class and answers its anchor class.
+  TAnchorClass* RemoveByMark(const TGlyphClass* aClass);
+  void RemoveClass(const TGlyphClass* aClass);
+  void RemoveAnchorClass(const TAnchorClass* aClass);
+  void ReplaceAnchorClass(const TAnchorClass* aOld, TAnchorClass* aNew);
+  bool Matches(const TMarkBaseSetAnchorPairList& aOther) const;
+  void LoadFromProjectStream(TStream& aStream, int32_t aVersion);
+  void SaveToProjectStream(TStream& aStream);
+
+ private:
+  TOpenTypeFeatureSet* fFeatureSet;  // not owned
+  std::vector<std::unique_ptr<TMarkBaseSetAnchorPair>> fItems;
+};
+
+class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
+  QM_FEATURESET_OBJECT(TGPOSMarkToXXXLookupSub)
+
+ public:
+  TGPOSMarkToXXXLookupSub(TOpenTypeFeatureSet* aFeatureSet, TAbstractFeatureSetLookup* aParent);
+  ~TGPOSMarkToXXXLookupSub() override;
+
+  TMarkBaseSetAnchorPairList& Pairs() const { return *fPairs; }
+
+  void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;
+  void SaveToProjectStreamQM14(TStream& aStream) override;
+  void Clear() override;
+  void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
+  bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  void RemoveClass(TGlyphClass* aClass) override;
+  void BreakClass(TGlyphClass* aClass) override;
+  void AutoClass() override;
+  void RemoveAnchorClass(TAnchorClass* aClass) override { fPairs->RemoveAnchorClass(aClass); }
+  void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) override { fPairs->ReplaceAnchorClass(aOld, aNew); }
+  // MarkBasePos and MarkMarkPos format 1.
+  void LoadFromFontStream(TStream& aStream) override;
+  void SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) override;
+  using TAbstractGPOSLookupSub::SaveToFontStream;
+  // The classic path: the preceding base (or mark) and the first base class
+  // and pair that hold the two glyphs.
+  bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+
+ protected:
+  uint8_t LookupType() const;
+  // The BaseArray (Mark2Array) at the stream's position; aAnchorClasses[k]
+  // is the subtable's mark class k.
+  virtual void ReadBaseArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,
+                             const std::vector<TAnchorClass*>& aAnchorClasses);
+  // Written at the stream's position; offsets count from its start, a
+  // missing base anchor is a NULL offset.
+  virtual void WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
+                              const std::vector<TAnchorClass*>& aAnchorClasses, TTableOptimizer* aOptimizer);
+
+ private:
+  void ReadMarkArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,
+                     const std::vector<TAnchorClass*>& aAnchorClasses);
+
+  std::unique_ptr<TMarkBaseSetAnchorPairList> fPairs;
+};
+
+class TGPOSMarkToXXXLookup : public TAbstractGPOSLookup {
+  QM_FEATURESET_OBJECT(TGPOSMarkToXXXLookup)
+
+ public:
+  using TAbstractGPOSLookup::TAbstractGPOSLookup;
+
+  TMarkType MarkType() const { return fMarkType; }
+  virtual void SetMarkType(TMarkType aType) { fMarkType = aType; }
+  uint8_t GetInternalLookupType() const override;
+  TAbstractFeatureSetLookupSub* NewSubTable() override { return new TGPOSMarkToXXXLookupSub(FeatureSet(), this); }
+
+ private:
+  TMarkType fMarkType = TMarkType::mtMarkToBase;
+};
+
+class TGPOSMarkToMarkLookup : public TGPOSMarkToXXXLookup {
+  QM_FEATURESET_OBJECT(TGPOSMarkToMarkLookup)
+
+ public:
+  explicit TGPOSMarkToMarkLookup(TOpenTypeFeatureSet* aFeatureSet) : TGPOSMarkToXXXLookup(aFeatureSet) {
+    SetMarkType(TMarkType::mtMarkToMark);
+  }
+};
+
+// One Anchor table in format 1: format, X, Y.
+QByteArray AnchorTableBytes(const TOTGPOSAnchor& aAnchor);
+
+// Mark-to-base and mark-to-mark for the lookup types 3 and 4.
+void RegisterGPOSAttachmentLookups(TOpenTypeFeatureSet& aSet);
+
+}  // namespace qm

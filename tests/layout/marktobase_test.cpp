@@ -1,0 +1,458 @@
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include <optional>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otlf.tableoptimizer.h"
+#include "layouttestsupport.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+class TMarkDocument : public layouttest::TLayoutDocument {
+ public:
+  explicit TMarkDocument(int32_t aGlyphCount = 40) : TLayoutDocument(aGlyphCount), Masters(Axes) {
+    RegisterGPOSAttachmentLookups(*Set);
+    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    Set->SetVariationModel(&Masters, &Store);
+  }
+  ~TMarkDocument() { Set.reset(); }
+
+  TGPOSMarkToXXXLookupSub* AddSub(uint8_t aType = lookuptype::MarkToBase) {
+    TAbstractFeatureSetLookup* lookup = Set->AddLookup(aType);
+    lookup->SetName(QStringLiteral("L%1").arg(Set->Lookups().Count()));
+    return static_cast<TGPOSMarkToXXXLookupSub*>(lookup->AddSubTable());
+  }
+  TOTGPOSAnchor* Anchor(int aGlyph, TAnchorClass* aClass, bool aMark) const {
+    return Set->Anchors().FindAnchor(Glyph(aGlyph), aClass, aMark, 0, nullptr);
+  }
+  void SetAnchor(int aGlyph, TAnchorClass* aClass, bool aMark, int aX, int aY) {
+    TOTGPOSAnchor* anchor = Set->Anchors().ForceAnchor(Glyph(aGlyph), aClass, aMark, 0, nullptr);
+    anchor->XCoord = int16_t(aX);
+    anchor->YCoord = int16_t(aY);
+  }
+  TGlyphClass* ClassOf(std::vector<int> aIds) {
+    if (aIds.size() == 1) return Classes().ForceByGlyphId(aIds[0]);
+    auto* c = new TGlyphClass(Set.get(), TGlyphClassSource::gcsUser);
+    for (int id : aIds) c->AddGlyphByID(id);
+    c->SetName(QStringLiteral("c%1").arg(Classes().Count()));
+    Classes().Add(c);
+    return c;
+  }
+
+  TVariationAxes Axes;
+  TFontMasters Masters;
+  TItemVariationStore Store;
+};
+
+struct TMarkRec {
+  int Glyph, Class;
+  std::optional<std::pair<int, int>> Anchor;
+};
+struct TBaseRec {
+  int Glyph;
+  std::vector<std::optional<std::pair<int, int>>> Anchors;  // one per class
+};
+
+void U16(QByteArray& aBytes, int aValue) {
+  aBytes.append(char((aValue >> 8) & 0xFF));
+  aBytes.append(char(aValue & 0xFF));
+}
+
+QByteArray Coverage(const std::vector<int>& aGlyphs) {
+  QByteArray bytes;
+  U16(bytes, 1);
+  U16(bytes, int(aGlyphs.size()));
+  for (int g : aGlyphs) U16(bytes, g);
+  return bytes;
+}
+
+// A MarkBasePos subtable: header, coverages, MarkArray, BaseArray, each
+// anchor in its own table of aAnchorFormat (format 2 carries a point index).
+QByteArray MarkBase(int aClassCount, const std::vector<TMarkRec>& aMarks, const std::vector<TBaseRec>& aBases,
+                    int aAnchorFormat = 1, int aMarkCountDelta = 0, int aBaseCountDelta = 0) {
+  auto anchorTable = [&](std::pair<int, int> a) {
+    QByteArray t;
+    U16(t, aAnchorFormat);
+    U16(t, a.first);
+    U16(t, a.second);
+    if (aAnchorFormat == 2) U16(t, 7);
+    if (aAnchorFormat == 3) t += QByteArray(4, '\0');  // no device tables
+    return t;
+  };
+  std::vector<int> markGlyphs, baseGlyphs;
+  for (const auto& m : aMarks) markGlyphs.push_back(m.Glyph);
+  for (const auto& b : aBases) baseGlyphs.push_back(b.Glyph);
+  QByteArray markArray;
+  U16(markArray, int(aMarks.size()) + aMarkCountDelta);
+  QByteArray markAnchors;
+  const int markAnchorsAt = 2 + 4 * int(aMarks.size());
+  for (const auto& m : aMarks) {
+    U16(markArray, m.Class);
+    if (m.Anchor) {
+      U16(markArray, markAnchorsAt + int(markAnchors.size()));
+      markAnchors += anchorTable(*m.Anchor);
+    } else {
+      U16(markArray, 0);
+    }
+  }
+  markArray += markAnchors;
+  QByteArray baseArray;
+  U16(baseArray, int(aBases.size()) + aBaseCountDelta);
+  QByteArray baseAnchors;
+  const int baseAnchorsAt = 2 + 2 * aClassCount * int(aBases.size());
+  for (const auto& b : aBases)
+    for (int c = 0; c < aClassCount; ++c) {
+      if (c < int(b.Anchors.size()) && b.Anchors[size_t(c)]) {
+        U16(baseArray, baseAnchorsAt + int(baseAnchors.size()));
+        baseAnchors += anchorTable(*b.Anchors[size_t(c)]);
+      } else {
+        U16(baseArray, 0);
+      }
+    }
+  baseArray += baseAnchors;
+  const QByteArray markCoverage = Coverage(markGlyphs), baseCoverage = Coverage(baseGlyphs);
+  QByteArray bytes;
+  const int markCoverageAt = 12, baseCoverageAt = markCoverageAt + int(markCoverage.size());
+  const int markArrayAt = baseCoverageAt + int(baseCoverage.size());
+  const int baseArrayAt = markArrayAt + int(markArray.size());
+  U16(bytes, 1);
+  U16(bytes, markCoverageAt);
+  U16(bytes, baseCoverageAt);
+  U16(bytes, aClassCount);
+  U16(bytes, markArrayAt);
+  U16(bytes, baseArrayAt);
+  return bytes + markCoverage + baseCoverage + markArray + baseArray;
+}
+
+QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  aSub->SaveToFontStream(stream, &optimizer);
+  optimizer.ProcessAll(stream);
+  return stream.Bytes();
+}
+
+void Read(TAbstractFeatureSetLookupSub* aSub, const QByteArray& aBytes) {
+  TMemoryStream stream(aBytes);
+  aSub->LoadFromFontStream(stream);
+}
+
+QString Describe(const TGlyphClass* aClass) {
+  QStringList ids;
+  for (const TGlyphContainer* g : aClass->Glyphs()) ids << QString::number(g->GlyphIndex());
+  return ids.size() == 1 ? ids[0] : QLatin1Char('[') + ids.join(QLatin1Char(' ')) + QLatin1Char(']');
+}
+
+QStringList Describe(const TGlyphClassReferenceList& aList) {
+  QStringList out;
+  for (const TGlyphClass* c : aList) out << Describe(c);
+  return out;
+}
+
+QString Describe(const TOTGPOSAnchor* aAnchor) {
+  if (!aAnchor) return QStringLiteral("none");
+  return QStringLiteral("%1,%2").arg(aAnchor->XCoord).arg(aAnchor->YCoord);
+}
+
+int U16At(const QByteArray& aBytes, int aOffset) {
+  return (uint8_t(aBytes[aOffset]) << 8) | uint8_t(aBytes[aOffset + 1]);
+}
+
+// fontTools' decoding (mark_oracle.py); nullopt when fontTools cannot run.
+std::optional<QStringList> Oracle(const QStringList& aArguments, const QStringList& aInput = {}) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  const QString script = qmtest::FixturePath(QStringLiteral("mark_oracle.py"));
+  if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
+  QProcess process;
+  process.start(python, QStringList{script} + aArguments);
+  if (!aInput.isEmpty()) process.write((aInput.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+  process.closeWriteChannel();
+  if (!process.waitForFinished(300000)) return std::nullopt;
+  if (process.exitCode() != 0) {
+    if (process.readAllStandardError().contains("No module named")) return std::nullopt;
+    ADD_FAILURE() << "oracle failed: " << process.readAllStandardError().toStdString();
+    return QStringList();
+  }
+  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+TEST(MarkToBase, ReadingMakesAnAnchorClassPerMarkClassAndMovesTheAnchorsIntoTheGlyphs) {
+  TMarkDocument doc;
+  TAnchorClass* existing = doc.Set->AnchorClasses().CreateUniqueClass();
+  TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+  Read(sub, MarkBase(2,
+                     {{10, 0, std::pair{100, 500}},
+                      {11, 1, std::pair{110, -20}},
+                      {12, 1, std::pair{120, -20}},
+                      {13, 1, std::nullopt}},
+                     {{1, {std::pair{250, 700}, std::pair{250, 0}}}, {2, {std::pair{300, 720}, std::nullopt}}}));
+  ASSERT_EQ(doc.Set->AnchorClasses().Count(), 3);
+  TAnchorClass* first = doc.Set->AnchorClasses().Items(1);
+  TAnchorClass* second = doc.Set->AnchorClasses().Items(2);
+  EXPECT_NE(first->Name(), existing->Name());
+  EXPECT_NE(first->Name(), second->Name());
+
+  EXPECT_EQ(Describe(sub->Mark()), QStringList({"10", "[11 12 13]"}));
+  EXPECT_TRUE(sub->Mark()[0]->IsSingleClass());
+  EXPECT_TRUE(sub->Mark()[1]->Name().startsWith(QStringLiteral("M2B_M_"))) << sub->Mark()[1]->Name().toStdString();
+  EXPECT_EQ(Describe(sub->Base()), QStringList({"[1 2]"}));
+  EXPECT_TRUE(sub->Base()[0]->Name().startsWith(QStringLiteral("M2B_B_")));
+  ASSERT_EQ(sub->Pairs().Count(), 2);
+  EXPECT_EQ(sub->Pairs().Items(0)->MarkClass(), sub->Mark()[0]);
+  EXPECT_EQ(sub->Pairs().Items(0)->AnchorClass(), first);
+  EXPECT_EQ(sub->Pairs().Items(1)->AnchorClass(), second);
+
+  const struct {
+    int Glyph;
+    TAnchorClass* Class;
+    bool Mark;
+    const char* Expected;
+  } cases[] = {
+      {10, first, true, "100,500"}, {11, second, true, "110,-20"}, {12, second, true, "120,-20"},
+      {13, second, true, "none"},  // offset 0: no anchor
+      {1, first, false, "250,700"}, {1, second, false, "250,0"},  {2, first, false, "300,720"},
+      {2, second, false, "none"},   {10, first, false, "none"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Describe(doc.Anchor(c.Glyph, c.Class, c.Mark)), QLatin1String(c.Expected))
+        << "glyph " << c.Glyph << (c.Mark ? " mark" : " base");
+  EXPECT_EQ(sub->GetItemCount(), 2 * 4);
+  EXPECT_FALSE(sub->GetEmpty());
+
+  // The same subtable again reuses the class of marks, not the anchor classes.
+  TGPOSMarkToXXXLookupSub* again = doc.AddSub();
+  Read(again, MarkBase(2, {{10, 0, std::pair{1, 1}}, {11, 1, std::nullopt}, {12, 1, std::nullopt}, {13, 1, {}}},
+                       {{1, {}}, {2, {}}}));
+  EXPECT_EQ(again->Mark()[1], sub->Mark()[1]);
+  EXPECT_EQ(again->Base()[0], sub->Base()[0]);
+  EXPECT_EQ(doc.Set->AnchorClasses().Count(), 5);
+}
+
+TEST(MarkToBase, AnchorFormatsKeepTheirCoordinates) {
+  for (int format : {1, 2, 3, 5}) {
+    TMarkDocument doc;
+    TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+    Read(sub, MarkBase(1, {{10, 0, std::pair{-15, 480}}}, {{1, {std::pair{333, 650}}}}, format));
+    TAnchorClass* c = sub->Pairs().Items(0)->AnchorClass();
+    EXPECT_EQ(Describe(doc.Anchor(10, c, true)), QStringLiteral("-15,480")) << format;
+    EXPECT_EQ(Describe(doc.Anchor(1, c, false)), QStringLiteral("333,650")) << format;
+  }
+}
+
+TEST(MarkToBase, DamagedSubtablesEndInTheirErrors) {
+  const std::vector<TBaseRec> bases = {{1, {std::pair{1, 2}, std::pair{3, 4}}}};
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    const char* Message;
+  } cases[] = {
+      {"mark class 5 of 2", MarkBase(2, {{10, 5, std::pair{0, 0}}}, bases),
+       "MarkToBase/MarkToMark Mark class index out of bounds \"5\""},
+      {"mark count", MarkBase(2, {{10, 0, std::pair{0, 0}}}, bases, 1, 1),
+       "Invalid GPOS table: MarkCount does not match CoverageCount"},
+      {"base count", MarkBase(2, {{10, 0, std::pair{0, 0}}}, bases, 1, 0, -1),
+       "Invalid GPOS table: BaseCount does not match CoverageCount"},
+      {"glyph outside the font", MarkBase(2, {{400, 0, std::pair{0, 0}}}, bases),
+       "Invalid glyph id 400 in an attachment subtable"},
+      {"format 2", QByteArray::fromHex("0002000c0012000100180020"), "Unsupported Mark To Base format 2"},
+  };
+  for (const auto& c : cases) {
+    TMarkDocument doc;
+    try {
+      Read(doc.AddSub(), c.Bytes);
+      ADD_FAILURE() << c.Name << ": no error";
+    } catch (const Exception& e) {
+      EXPECT_EQ(e.Message(), QLatin1String(c.Message)) << c.Name;
+    }
+  }
+  // Cut anywhere, the subtable fails with an error, never a crash.
+  const QByteArray whole = MarkBase(2, {{10, 0, std::pair{0, 0}}, {11, 1, std::pair{5, 5}}}, bases);
+  for (int cut = 0; cut < whole.size(); ++cut) {
+    TMarkDocument doc;
+    EXPECT_THROW(Read(doc.AddSub(), whole.left(cut)), Exception) << cut;
+  }
+}
+
+TEST(MarkToBase, WritingSharesAnchorClassesAndKeepsMissingBaseAnchorsNull) {
+  TMarkDocument doc;
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  TAnchorClass* bottom = doc.Set->AnchorClasses().CreateUniqueClass();
+  TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+  // Two mark classes share "top": one subtable mark class for both.
+  sub->Mark().Add(doc.ClassOf({10}));
+  sub->Mark().Add(doc.ClassOf({12, 11}));
+  sub->Mark().Add(doc.ClassOf({13}));
+  sub->Pairs().Add(sub->Mark()[0], top);
+  sub->Pairs().Add(sub->Mark()[1], top);
+  sub->Pairs().Add(sub->Mark()[2], bottom);
+  sub->Base().Add(doc.ClassOf({3, 1}));
+  doc.SetAnchor(10, top, true, 100, 500);
+  doc.SetAnchor(11, top, true, 110, 510);
+  doc.SetAnchor(13, bottom, true, 130, -10);  // 12 has no anchor: written at (0, 0)
+  doc.SetAnchor(1, top, false, 250, 700);
+  doc.SetAnchor(1, bottom, false, 250, 0);
+  doc.SetAnchor(3, top, false, 300, 720);  // 3 has no bottom anchor: a NULL offset
+  const QByteArray bytes = Written(sub);
+  ASSERT_GE(bytes.size(), 12);
+  EXPECT_EQ(U16At(bytes, 0), 1);
+  EXPECT_EQ(U16At(bytes, 6), 2) << "markClassCount";
+  EXPECT_EQ(U16At(bytes, 10), 12) << "baseArrayOffset";
+  EXPECT_EQ(U16At(bytes, 12), 2) << "baseCount";
+  // Base 3 (the second by glyph id) has a NULL bottom anchor.
+  EXPECT_NE(U16At(bytes, 14 + 2 * 0), 0);
+  EXPECT_NE(U16At(bytes, 14 + 2 * 2), 0);
+  EXPECT_EQ(U16At(bytes, 14 + 2 * 3), 0);
+
+  const std::optional<QStringList> decoded = Oracle({QStringLiteral("base"), QString::fromLatin1(bytes.toHex())});
+  if (!decoded) GTEST_SKIP() << "fontTools is not available";
+  EXPECT_EQ(*decoded, QStringList({"[10:100,500 11:110,510 12:0,0 | 1:250,700 3:300,720] "
+                                   "[13:130,-10 | 1:250,0 3:-]"}));
+
+  // Read back, the subtable writes the same bytes.
+  TGPOSMarkToXXXLookupSub* back = doc.AddSub();
+  Read(back, bytes);
+  EXPECT_EQ(Written(back), bytes);
+}
+
+TEST(MarkToBase, AutoClassGathersSingleGlyphClassesPerSide) {
+  TMarkDocument doc;
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  TAnchorClass* bottom = doc.Set->AnchorClasses().CreateUniqueClass();
+  TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+  sub->Base().Add(doc.ClassOf({1}));
+  sub->Base().Add(doc.ClassOf({5, 6}));
+  sub->Base().Add(doc.ClassOf({2}));
+  sub->Mark().Add(doc.ClassOf({20, 21}));
+  sub->Mark().Add(doc.ClassOf({10}));
+  sub->Mark().Add(doc.ClassOf({12}));
+  sub->Mark().Add(doc.ClassOf({11}));
+  sub->Pairs().Add(sub->Mark()[0], bottom);
+  sub->Pairs().Add(sub->Mark()[1], top);
+  sub->Pairs().Add(sub->Mark()[2], bottom);
+  sub->Pairs().Add(sub->Mark()[3], top);
+  sub->AutoClass();
+  EXPECT_EQ(Describe(sub->Base()), QStringList({"[5 6]", "[1 2]"}));
+  EXPECT_TRUE(sub->Base()[1]->Name().startsWith(QStringLiteral("M2B_B_")));
+  EXPECT_EQ(Describe(sub->Mark()), QStringList({"[20 21]", "[10 11]", "12"}));
+  ASSERT_EQ(sub->Pairs().Count(), 3);
+  EXPECT_EQ(sub->Pairs().Items(0)->AnchorClass(), bottom);
+  // Each merged class keeps the anchor class of its marks.
+  for (const auto& pair : sub->Pairs())
+    if (pair->MarkClass() == sub->Mark()[1]) EXPECT_EQ(pair->AnchorClass(), top);
+}
+
+TEST(MarkToBase, BreakClassGivesSingleGlyphClassesWithTheClassesPair) {
+  TMarkDocument doc;
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+  TGlyphClass* bases = doc.ClassOf({1, 2});
+  TGlyphClass* marks = doc.ClassOf({10, 11});
+  sub->Base().Add(bases);
+  sub->Mark().Add(marks);
+  sub->Pairs().Add(marks, top);
+  sub->BreakClass(bases);
+  sub->BreakClass(marks);
+  EXPECT_EQ(Describe(sub->Base()), QStringList({"1", "2"}));
+  EXPECT_EQ(Describe(sub->Mark()), QStringList({"10", "11"}));
+  ASSERT_EQ(sub->Pairs().Count(), 2);
+  for (const auto& pair : sub->Pairs()) EXPECT_EQ(pair->AnchorClass(), top);
+  EXPECT_EQ(sub->Pairs().AnchorClassByGlyph(doc.Glyph(11)), top);
+}
+
+TEST(MarkToBase, ProjectStreamKeepsClassesAndPairs) {
+  TMarkDocument doc;
+  doc.Set->AnchorClasses().CreateUniqueClass();
+  TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+  Read(sub, MarkBase(2, {{10, 0, std::pair{1, 2}}, {11, 1, std::pair{3, 4}}, {12, 1, std::pair{5, 6}}},
+                     {{1, {std::pair{7, 8}}}}));
+  doc.Set->GlyphClasses().RebuildIds();
+  TMemoryStream stream;
+  sub->SaveToProjectStreamQM14(stream);
+  TGPOSMarkToXXXLookupSub* loaded = doc.AddSub();
+  stream.SetPosition(0);
+  loaded->LoadFromProjectStreamQM13(stream, 14);
+  EXPECT_EQ(stream.Position(), stream.Size());
+  EXPECT_TRUE(loaded->Matches(sub));
+  EXPECT_EQ(Describe(loaded->Mark()), QStringList({"10", "[11 12]"}));
+
+  // Cut short, loading raises a read error.
+  const QByteArray whole = stream.Bytes();
+  for (int cut : {int(whole.size()) - 1, int(whole.size()) - 8}) {
+    TMemoryStream shortStream(whole.left(cut));
+    EXPECT_THROW(doc.AddSub()->LoadFromProjectStreamQM13(shortStream, 14), Exception) << cut;
+  }
+}
+
+TEST(MarkToBase, LookupTypesAndMarkToMarkClassNames) {
+  TMarkDocument doc;
+  TGPOSMarkToXXXLookupSub* m2m = doc.AddSub(lookuptype::MarkToMark);
+  EXPECT_EQ(m2m->Parent()->GetInternalLookupType(), lookuptype::MarkToMark);
+  EXPECT_EQ(doc.AddSub()->Parent()->GetInternalLookupType(), lookuptype::MarkToBase);
+  Read(m2m, MarkBase(1, {{10, 0, std::pair{1, 2}}, {11, 0, std::pair{3, 4}}},
+                     {{12, {std::pair{7, 8}}}, {13, {std::pair{7, 9}}}}));
+  EXPECT_TRUE(m2m->Mark()[0]->Name().startsWith(QStringLiteral("M2M_M_"))) << m2m->Mark()[0]->Name().toStdString();
+  EXPECT_TRUE(m2m->Base()[0]->Name().startsWith(QStringLiteral("M2M_B_"))) << m2m->Base()[0]->Name().toStdString();
+}
+
+TEST(MarkToBase, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
+  const QStringList fonts = {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf")};
+  int compared = 0;
+  for (const QString& path : fonts) {
+    if (!QFileInfo::exists(path)) continue;
+    const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), path});
+    if (!listing) GTEST_SKIP() << "fontTools is not available";
+    ASSERT_FALSE(listing->isEmpty());
+    ASSERT_TRUE(listing->first().startsWith(QStringLiteral("glyphs "))) << listing->first().toStdString();
+    TMarkDocument doc(listing->first().mid(7).toInt());
+    QStringList original[2], written[2];
+    for (int i = 1; i < listing->size(); ++i) {
+      const QStringList fields = (*listing)[i].split(QLatin1Char(' '));
+      ASSERT_EQ(fields.size(), 2);
+      const int kind = fields[0].toInt() == 4 ? 0 : 1;
+      const uint8_t type = kind == 0 ? lookuptype::MarkToBase : lookuptype::MarkToMark;
+      TGPOSMarkToXXXLookupSub* sub = doc.AddSub(type);
+      Read(sub, QByteArray::fromHex(fields[1].toLatin1()));
+      const QByteArray bytes = Written(sub);
+      original[kind] << fields[1];
+      written[kind] << QString::fromLatin1(bytes.toHex());
+      // Written again from what it wrote, the subtable gives the same bytes.
+      TGPOSMarkToXXXLookupSub* again = doc.AddSub(type);
+      Read(again, bytes);
+      EXPECT_EQ(Written(again), bytes) << path.toStdString() << " subtable " << i;
+    }
+    for (int kind : {0, 1}) {
+      if (original[kind].isEmpty()) continue;
+      const QString name = kind == 0 ? QStringLiteral("base") : QStringLiteral("mark");
+      const std::optional<QStringList> a = Oracle({name}, original[kind]);
+      const std::optional<QStringList> b = Oracle({name}, written[kind]);
+      ASSERT_TRUE(a && b);
+      ASSERT_EQ(a->size(), original[kind].size());
+      EXPECT_EQ(*b, *a) << path.toStdString() << " " << name.toStdString();
+      compared += int(a->size());
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "no font with mark attachment subtables installed";
+}
