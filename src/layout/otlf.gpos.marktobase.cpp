@@ -1,5 +1,8 @@
 #include "layout/otlf.gpos.marktobase.h"
 
+#include "layout/otlf.gpos.cursive.h"
+#include "layout/otlf.gpos.marktoligature.h"
+
 #include <algorithm>
 #include <map>
 
@@ -69,6 +72,10 @@ void RegisterGPOSAttachmentLookups(TOpenTypeFeatureSet& aSet) {
                            [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToXXXLookup(aFs); });
   aSet.RegisterLookupClass(lookuptype::MarkToMark,
                            [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToMarkLookup(aFs); });
+  aSet.RegisterLookupClass(lookuptype::MarkToLigature,
+                           [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToLigatureLookup(aFs); });
+  aSet.RegisterLookupClass(lookuptype::CursiveAttachment,
+                           [](TOpenTypeFeatureSet* aFs) { return new TGPOSCursiveLookup(aFs); });
 }
 
 // ---------------------------------------------------------------------------
@@ -591,21 +598,30 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
   if (aIndex == 0 || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
   const int32_t baseIndex = aScriptSegment->GetPrecedingBaseGlyph(aIndex, flags, filter, type);
   if (baseIndex < 0) return false;
-  TGlyphContainer* base = aScriptSegment->Items(baseIndex)->Glyph();
-  TGlyphContainer* mark = aScriptSegment->Items(aIndex)->Glyph();
+  const TGlyphPositioning* p = aScriptSegment->Items(baseIndex);
+  const TGlyphPositioning* q = aScriptSegment->Items(aIndex);
+  // A mark attaches to a mark of the same ligature component only.
+  if (type == lookuptype::MarkToMark &&
+      !(p->fComponentIndex == q->fComponentIndex &&
+        (p->fLigatureIndex == q->fLigatureIndex || (p->fLigatureIndex > 0 && q->fComponentIndex == 0) ||
+         (q->fLigatureIndex > 0 && q->fComponentIndex == 0))))
+    return false;
+  const int32_t component = type == lookuptype::MarkToLigature ? q->fComponentIndex : 0;
+  TGlyphContainer* base = p->Glyph();
+  TGlyphContainer* mark = q->Glyph();
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  auto anchorAt = [&](TGlyphContainer* aGlyph, TAnchorClass* aClass, bool aMark) {
-    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, aClass, aMark, 0, layer) : nullptr;
-    return anchor ? anchor : anchors.FindAnchor(aGlyph, aClass, aMark, 0, nullptr);
+  auto anchorAt = [&](TGlyphContainer* aGlyph, TAnchorClass* aClass, bool aMark, int32_t aComponent) {
+    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, aClass, aMark, aComponent, layer) : nullptr;
+    return anchor ? anchor : anchors.FindAnchor(aGlyph, aClass, aMark, aComponent, nullptr);
   };
   for (TGlyphClass* baseClass : Base()) {
     if (!baseClass->HoldsGlyph(base)) continue;
     for (const auto& pair : *fPairs) {
       if (!pair->MarkClass() || !pair->MarkClass()->HoldsGlyph(mark)) continue;
-      const TOTGPOSAnchor* first = anchorAt(base, pair->AnchorClass(), false);
-      const TOTGPOSAnchor* second = anchorAt(mark, pair->AnchorClass(), true);
-      aScriptSegment->StoreMark(baseIndex, aIndex, baseClass, pair->MarkClass(), base, mark, 0,
+      const TOTGPOSAnchor* first = anchorAt(base, pair->AnchorClass(), false, component);
+      const TOTGPOSAnchor* second = anchorAt(mark, pair->AnchorClass(), true, 0);
+      aScriptSegment->StoreMark(baseIndex, aIndex, baseClass, pair->MarkClass(), base, mark, component,
                                 TOTGPOSAnchor::IsValid(first) ? first : nullptr,
                                 TOTGPOSAnchor::IsValid(second) ? second : nullptr, false, false);
       // A base without the class's anchor attaches nothing.

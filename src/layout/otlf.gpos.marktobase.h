@@ -198,7 +198,7 @@ class TGPOSMarkToMarkLookup : public TGPOSMarkToXXXLookup {
 // One Anchor table in format 1: format, X, Y.
 QByteArray AnchorTableBytes(const TOTGPOSAnchor& aAnchor);
 
-// Mark-to-base and mark-to-mark for the lookup types 3 and 4.
+// Mark-to-base, mark-to-mark, mark-to-ligature and cursive attachment.
 void RegisterGPOSAttachmentLookups(TOpenTypeFeatureSet& aSet);
 
 }  // namespace qm

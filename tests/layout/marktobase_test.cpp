@@ -10,7 +10,9 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.gpos.marktoligature.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "layouttestsupport.h"
@@ -414,11 +416,173 @@ TEST(MarkToBase, LookupTypesAndMarkToMarkClassNames) {
   EXPECT_TRUE(m2m->Base()[0]->Name().startsWith(QStringLiteral("M2M_B_"))) << m2m->Base()[0]->Name().toStdString();
 }
 
-TEST(MarkToBase, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
+// A CursivePos subtable; each record's anchors in their own tables.
+QByteArray Cursive(const std::vector<std::pair<int, std::pair<std::optional<std::pair<int, int>>,
+                                                           std::optional<std::pair<int, int>>>>>& aRecords) {
+  std::vector<int> glyphs;
+  for (const auto& r : aRecords) glyphs.push_back(r.first);
+  const QByteArray coverage = Coverage(glyphs);
+  const int anchorsAt = 6 + 4 * int(aRecords.size()) + int(coverage.size());
+  QByteArray records, anchors;
+  for (const auto& r : aRecords)
+    for (const auto& a : {r.second.first, r.second.second}) {
+      if (!a) {
+        U16(records, 0);
+        continue;
+      }
+      U16(records, anchorsAt + int(anchors.size()));
+      U16(anchors, 1);
+      U16(anchors, a->first);
+      U16(anchors, a->second);
+    }
+  QByteArray bytes;
+  U16(bytes, 1);
+  U16(bytes, 6 + 4 * int(aRecords.size()));
+  U16(bytes, int(aRecords.size()));
+  return bytes + records + coverage + anchors;
+}
+
+TEST(Cursive, EntryAndExitGlyphsReadIntoTheirListsAndWriteBackWithNullOffsets) {
+  TMarkDocument doc;
+  TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(lookuptype::CursiveAttachment);
+  auto* sub = static_cast<TGPOSCursiveLookupSub*>(lookup->AddSubTable());
+  const QByteArray original =
+      Cursive({{1, {std::pair{10, 20}, std::nullopt}}, {2, {std::pair{30, 40}, std::pair{500, 60}}},
+               {3, {std::nullopt, std::pair{700, -80}}}});
+  Read(sub, original);
+  EXPECT_EQ(Describe(sub->Mark()), QStringList({"1", "2"}));
+  EXPECT_EQ(Describe(sub->Base()), QStringList({"2", "3"}));
+  TAnchorClass* cursive = &doc.Set->AnchorClasses().EntryExitClass();
+  EXPECT_EQ(Describe(doc.Anchor(2, cursive, true)), QStringLiteral("30,40"));
+  EXPECT_EQ(Describe(doc.Anchor(2, cursive, false)), QStringLiteral("500,60"));
+  EXPECT_EQ(Describe(doc.Anchor(1, cursive, false)), QStringLiteral("none"));
+
+  const QByteArray bytes = Written(sub);
+  ASSERT_GE(bytes.size(), 18);
+  EXPECT_EQ(U16At(bytes, 4), 3) << "entryExitCount";
+  EXPECT_EQ(U16At(bytes, 6 + 2), 0) << "glyph 1 exit";
+  EXPECT_EQ(U16At(bytes, 6 + 8), 0) << "glyph 3 entry";
+  const std::optional<QStringList> decoded =
+      Oracle({QStringLiteral("cursive"), QString::fromLatin1(original.toHex()), QString::fromLatin1(bytes.toHex())});
+  if (!decoded) GTEST_SKIP() << "fontTools is not available";
+  ASSERT_EQ(decoded->size(), 2);
+  EXPECT_EQ((*decoded)[0], QStringLiteral("1:10,20/- 2:30,40/500,60 3:-/700,-80"));
+  EXPECT_EQ((*decoded)[1], (*decoded)[0]);
+
+  // Other formats leave the subtable empty; a count that differs from the
+  // coverage is an error.
+  auto* other = static_cast<TGPOSCursiveLookupSub*>(lookup->AddSubTable());
+  Read(other, QByteArray::fromHex("00020006000000010000"));
+  EXPECT_TRUE(other->GetEmpty());
+  QByteArray damaged = original;
+  damaged[5] = 2;
+  try {
+    Read(other, damaged);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Expecting coverage table to be the same size as number of EntryExit records"));
+  }
+}
+
+// A MarkLigPos subtable with one mark (class 0 of aClassCount) and the
+// ligatures' components, an anchor per component and class or none.
+QByteArray MarkLig(int aClassCount, int aMark,
+                   const std::vector<std::pair<int, std::vector<std::vector<std::optional<std::pair<int, int>>>>>>& aLigs) {
+  std::vector<int> ligGlyphs;
+  for (const auto& l : aLigs) ligGlyphs.push_back(l.first);
+  QByteArray markArray;
+  U16(markArray, 1);
+  U16(markArray, 0);
+  U16(markArray, 6);
+  U16(markArray, 1);
+  U16(markArray, 5);
+  U16(markArray, 5);
+  std::vector<QByteArray> attaches;
+  for (const auto& l : aLigs) {
+    QByteArray attach, anchors;
+    U16(attach, int(l.second.size()));
+    const int anchorsAt = 2 + 2 * aClassCount * int(l.second.size());
+    for (const auto& component : l.second)
+      for (int c = 0; c < aClassCount; ++c) {
+        if (c >= int(component.size()) || !component[size_t(c)]) {
+          U16(attach, 0);
+          continue;
+        }
+        U16(attach, anchorsAt + int(anchors.size()));
+        U16(anchors, 1);
+        U16(anchors, component[size_t(c)]->first);
+        U16(anchors, component[size_t(c)]->second);
+      }
+    attaches.push_back(attach + anchors);
+  }
+  QByteArray ligArray;
+  U16(ligArray, int(aLigs.size()));
+  int at = 2 + 2 * int(aLigs.size());
+  for (const QByteArray& a : attaches) {
+    U16(ligArray, at);
+    at += int(a.size());
+  }
+  for (const QByteArray& a : attaches) ligArray += a;
+  const QByteArray markCoverage = Coverage({aMark}), ligCoverage = Coverage(ligGlyphs);
+  QByteArray bytes;
+  U16(bytes, 1);
+  U16(bytes, 12);
+  U16(bytes, 12 + int(markCoverage.size()));
+  U16(bytes, aClassCount);
+  U16(bytes, 12 + int(markCoverage.size() + ligCoverage.size()));
+  U16(bytes, 12 + int(markCoverage.size() + ligCoverage.size() + markArray.size()));
+  return bytes + markCoverage + ligCoverage + markArray + ligArray;
+}
+
+TEST(MarkToLigature, ComponentsRaiseTheCountAndShareEqualAttachTables) {
+  TMarkDocument doc;
+  auto* sub = static_cast<TGPOSMarkToLigatureLookupSub*>(doc.AddSub(lookuptype::MarkToLigature));
+  EXPECT_EQ(sub->Parent()->GetInternalLookupType(), lookuptype::MarkToLigature);
+  using A = std::optional<std::pair<int, int>>;
+  const QByteArray original = MarkLig(1, 10,
+                                      {{20, {{A{{100, 600}}}, {A{}}, {A{{700, 600}}}}},
+                                       {21, {{A{{150, 500}}}}},
+                                       {22, {{A{{100, 600}}}, {A{}}, {A{{700, 600}}}}}});
+  Read(sub, original);
+  EXPECT_EQ(doc.Glyph(20)->LigaCompCount(), 3);
+  EXPECT_EQ(doc.Glyph(21)->LigaCompCount(), 2);  // a smaller count stays
+  ASSERT_EQ(sub->Base().Count(), 1);
+  EXPECT_TRUE(sub->Base()[0]->Name().startsWith(QStringLiteral("M2M_B_"))) << sub->Base()[0]->Name().toStdString();
+  TAnchorClass* c = sub->Pairs().Items(0)->AnchorClass();
+  const TGlyphAnchors& anchors = doc.Set->Anchors();
+  EXPECT_EQ(Describe(anchors.FindAnchor(doc.Glyph(20), c, false, 2, nullptr)), QStringLiteral("700,600"));
+  const TOTGPOSAnchor* gap = anchors.FindAnchor(doc.Glyph(20), c, false, 1, nullptr);
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(gap));
+
+  const QByteArray bytes = Written(sub);
+  // The LigatureArray follows the header; ligatures 20 and 22 share one attach table.
+  const int ligArray = 12;
+  EXPECT_EQ(U16At(bytes, 10), ligArray);
+  EXPECT_EQ(U16At(bytes, ligArray), 3);
+  EXPECT_EQ(U16At(bytes, ligArray + 2), U16At(bytes, ligArray + 6));
+  EXPECT_NE(U16At(bytes, ligArray + 2), U16At(bytes, ligArray + 4));
+  const std::optional<QStringList> decoded =
+      Oracle({QStringLiteral("lig"), QString::fromLatin1(original.toHex()), QString::fromLatin1(bytes.toHex())});
+  if (!decoded) GTEST_SKIP() << "fontTools is not available";
+  ASSERT_EQ(decoded->size(), 2);
+  EXPECT_EQ((*decoded)[0], QStringLiteral("[10:5,5 | 20:100,600/-/700,600 21:150,500 22:100,600/-/700,600]"));
+  EXPECT_EQ((*decoded)[1], (*decoded)[0]);
+}
+
+TEST(Attachment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
   const QStringList fonts = {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"),
                              QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
                              QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"),
-                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf")};
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"),
+                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf")};
+  const struct {
+    int OpenType;
+    uint8_t Type;
+    const char* Kind;
+  } kinds[] = {{3, lookuptype::CursiveAttachment, "cursive"},
+               {4, lookuptype::MarkToBase, "base"},
+               {5, lookuptype::MarkToLigature, "lig"},
+               {6, lookuptype::MarkToMark, "mark"}};
   int compared = 0;
   for (const QString& path : fonts) {
     if (!QFileInfo::exists(path)) continue;
@@ -427,25 +591,26 @@ TEST(MarkToBase, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
     ASSERT_FALSE(listing->isEmpty());
     ASSERT_TRUE(listing->first().startsWith(QStringLiteral("glyphs "))) << listing->first().toStdString();
     TMarkDocument doc(listing->first().mid(7).toInt());
-    QStringList original[2], written[2];
+    QStringList original[4], written[4];
     for (int i = 1; i < listing->size(); ++i) {
       const QStringList fields = (*listing)[i].split(QLatin1Char(' '));
       ASSERT_EQ(fields.size(), 2);
-      const int kind = fields[0].toInt() == 4 ? 0 : 1;
-      const uint8_t type = kind == 0 ? lookuptype::MarkToBase : lookuptype::MarkToMark;
-      TGPOSMarkToXXXLookupSub* sub = doc.AddSub(type);
+      const int kind = fields[0].toInt() - 3;
+      ASSERT_TRUE(kind >= 0 && kind < 4);
+      TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(kinds[kind].Type);
+      TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
       Read(sub, QByteArray::fromHex(fields[1].toLatin1()));
       const QByteArray bytes = Written(sub);
       original[kind] << fields[1];
       written[kind] << QString::fromLatin1(bytes.toHex());
       // Written again from what it wrote, the subtable gives the same bytes.
-      TGPOSMarkToXXXLookupSub* again = doc.AddSub(type);
+      TAbstractFeatureSetLookupSub* again = lookup->AddSubTable();
       Read(again, bytes);
       EXPECT_EQ(Written(again), bytes) << path.toStdString() << " subtable " << i;
     }
-    for (int kind : {0, 1}) {
+    for (int kind = 0; kind < 4; ++kind) {
       if (original[kind].isEmpty()) continue;
-      const QString name = kind == 0 ? QStringLiteral("base") : QStringLiteral("mark");
+      const QString name = QLatin1String(kinds[kind].Kind);
       const std::optional<QStringList> a = Oracle({name}, original[kind]);
       const std::optional<QStringList> b = Oracle({name}, written[kind]);
       ASSERT_TRUE(a && b);
@@ -454,5 +619,5 @@ TEST(MarkToBase, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
       compared += int(a->size());
     }
   }
-  if (compared == 0) GTEST_SKIP() << "no font with mark attachment subtables installed";
+  if (compared == 0) GTEST_SKIP() << "no font with attachment subtables installed";
 }

@@ -1,0 +1,156 @@
+#include "layout/otlf.gpos.cursive.h"
+
+#include <algorithm>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otlf.tableoptimizer.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "shaping/shaping.glyphrun.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+uint8_t TGPOSCursiveLookup::GetInternalLookupType() const { return lookuptype::CursiveAttachment; }
+
+void TGPOSCursiveLookupSub::LoadFromFontStream(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  if (ReadUInt16BE(aStream) != 1) return;
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t count = ReadUInt16BE(aStream);
+  TOpenTypeCoverageTable coverage;
+  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+  if (coverage.Count() != count)
+    throw EOTLFTableReaderException(
+        QStringLiteral("Expecting coverage table to be the same size as number of EntryExit records"), 1, start);
+  aStream.RequireRemaining(4 * int64_t(count), "EntryExitRecords");
+  std::vector<std::pair<uint16_t, uint16_t>> records(count);
+  for (auto& record : records) {
+    record.first = ReadUInt16BE(aStream);
+    record.second = ReadUInt16BE(aStream);
+  }
+  TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  for (int32_t i = 0; i < count; ++i) {
+    TGlyphContainer* glyph = CoveredGlyph(coverage[i]);
+    const auto [entry, exit] = records[size_t(i)];
+    if (entry != 0) {
+      aStream.SetPosition(start + entry);
+      ReadAnchor(aStream, glyph, cursive, true);
+      Mark().Add(classes.ForceByGlyph(glyph));
+    }
+    if (exit != 0) {
+      aStream.SetPosition(start + exit);
+      ReadAnchor(aStream, glyph, cursive, false);
+      Base().Add(classes.ForceByGlyph(glyph));
+    }
+  }
+}
+
+void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
+  TAbstractGPOSLookupSub::SaveToFontStream(aStream);
+  const int64_t start = aStream.Position();
+  std::vector<TGlyphContainer*> glyphs;
+  auto collect = [&](const TGlyphClassReferenceList& aList) {
+    for (const TGlyphClass* c : aList)
+      for (TGlyphContainer* g : c->Glyphs())
+        if (std::find(glyphs.begin(), glyphs.end(), g) == glyphs.end()) glyphs.push_back(g);
+  };
+  collect(Base());
+  collect(Mark());
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  if (glyphs.size() > 0xFFFF)
+    throw EOTLFTableWriterException(QStringLiteral("Too many glyphs in a cursive attachment subtable"));
+  TOpenTypeCoverageTable coverage;
+  for (const TGlyphContainer* g : glyphs) coverage.Add(uint16_t(g->GlyphIndex()));
+  WriteUInt16BE(aStream, 1);
+  WriteUInt16BE(aStream,
+                uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
+  WriteUInt16BE(aStream, uint16_t(glyphs.size()));
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
+  const int64_t previousBase = aOptimizer->SubOffset();
+  aOptimizer->SetSubOffset(start);
+  for (TGlyphContainer* g : glyphs) {
+    const bool listed[2] = {Mark().ContainsGlyph(g), Base().ContainsGlyph(g)};
+    for (int side = 0; side < 2; ++side) {
+      const TOTGPOSAnchor* anchor = listed[side] ? anchors.FindAnchor(g, cursive, side == 0, 0, nullptr) : nullptr;
+      if (!TOTGPOSAnchor::IsValid(anchor)) {
+        WriteUInt16BE(aStream, 0);
+        continue;
+      }
+      WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreTable(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                                AnchorTableBytes(*anchor))));
+    }
+  }
+  aOptimizer->SetSubOffset(previousBase);
+}
+
+void TGPOSCursiveLookupSub::BreakClass(TGlyphClass* aClass) {
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  for (TGlyphClassReferenceList* list : {&Base(), &Mark()})
+    for (int32_t i = list->Count() - 1; i >= 0; --i) {
+      if ((*list)[i] != aClass) continue;
+      list->Delete(i);
+      for (int32_t g = 0; g < aClass->GlyphCount(); ++g) list->Insert(i + g, classes.ForceByGlyph(aClass->Glyph(g)));
+    }
+}
+
+bool TGPOSCursiveLookupSub::Matches(const TAbstractFeatureSetLookupSub* aSubTable) const {
+  const auto* other = dynamic_cast<const TGPOSCursiveLookupSub*>(aSubTable);
+  if (!other || other == this) return false;
+  if (Parent() && other->Parent() && Parent()->GetInternalLookupType() != other->Parent()->GetInternalLookupType())
+    return false;
+  return Base().List() == other->Base().List() && Mark().List() == other->Mark().List();
+}
+
+void TGPOSCursiveLookupSub::DeleteMarkedGlyphs() {
+  Base().DeleteMarkedGlyphs();
+  Mark().DeleteMarkedGlyphs();
+}
+
+void TGPOSCursiveLookupSub::ReferenceAnchors() {
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
+  for (const TGlyphClass* c : Base())
+    for (const TGlyphContainer* g : c->Glyphs()) anchors.ReferenceAnchor(g, cursive, false, 0);
+  for (const TGlyphClass* c : Mark())
+    for (const TGlyphContainer* g : c->Glyphs()) anchors.ReferenceAnchor(g, cursive, true, 0);
+}
+
+bool TGPOSCursiveLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
+  if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex) || aIndex == 0) return false;
+  TAbstractFeatureSetLookup* lookup = Parent();
+  const uint16_t flags = lookup ? lookup->Flags() : 0;
+  const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;
+  const int32_t previous =
+      aScriptSegment->GetPrecedingBaseGlyph(aIndex, flags, filter, lookuptype::CursiveAttachment);
+  if (previous < 0) return false;
+  TGlyphContainer* exitGlyph = aScriptSegment->Items(previous)->Glyph();
+  TGlyphContainer* entryGlyph = aScriptSegment->Items(aIndex)->Glyph();
+  const TGlyphClass* exitClass = Base().FindClassByGlyph(exitGlyph);
+  const TGlyphClass* entryClass = Mark().FindClassByGlyph(entryGlyph);
+  if (!exitClass || !entryClass) return false;
+  const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
+  auto anchorAt = [&](TGlyphContainer* aGlyph, bool aEntry) -> const TOTGPOSAnchor* {
+    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, cursive, aEntry, 0, layer) : nullptr;
+    if (!anchor) anchor = anchors.FindAnchor(aGlyph, cursive, aEntry, 0, nullptr);
+    return TOTGPOSAnchor::IsValid(anchor) ? anchor : nullptr;
+  };
+  aScriptSegment->StoreMark(previous, aIndex, exitClass, entryClass, exitGlyph, entryGlyph, 0,
+                            anchorAt(exitGlyph, false), anchorAt(entryGlyph, true), true, (flags & 0x0001) != 0);
+  return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,128 @@
+#include "layout/otlf.gpos.marktoligature.h"
+
+#include <algorithm>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "outline/glyphanchors.h"
+
+namespace qm {
+
+void TGPOSMarkToLigatureLookupSub::ReadBaseArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,
+                                                 const std::vector<TAnchorClass*>& aAnchorClasses) {
+  const int64_t start = aStream.Position();
+  const uint16_t count = ReadUInt16BE(aStream);
+  if (count != aCoverage.Count())
+    throw EOTLFTableReaderException(QStringLiteral("Invalid GPOS table: LigatureCount does not match CoverageCount"),
+                                    -1, start);
+  aStream.RequireRemaining(2 * int64_t(count), "LigatureAttach offsets");
+  std::vector<uint16_t> offsets(count);
+  for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
+  std::vector<TGlyphContainer*> glyphs;
+  for (int32_t i = 0; i < count; ++i) glyphs.push_back(CoveredGlyph(aCoverage[i]));
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  if (glyphs.size() == 1) {
+    Base().Add(classes.ForceByGlyph(glyphs[0]));
+  } else if (!glyphs.empty()) {
+    auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
+    for (TGlyphContainer* g : glyphs) c->AddGlyph(g);
+    if (classes.ForceByClass(c)) classes.CreateUniqueM2XClassName(c, false, true);
+    Base().Add(c);
+  }
+  for (size_t i = 0; i < glyphs.size(); ++i) {
+    aStream.SetPosition(start + offsets[i]);
+    ReadLigatureAttach(aStream, glyphs[i], aAnchorClasses);
+  }
+}
+
+void TGPOSMarkToLigatureLookupSub::ReadLigatureAttach(TStream& aStream, TGlyphContainer* aGlyph,
+                                                      const std::vector<TAnchorClass*>& aAnchorClasses) {
+  const int64_t start = aStream.Position();
+  const uint16_t components = ReadUInt16BE(aStream);
+  const size_t classCount = aAnchorClasses.size();
+  aStream.RequireRemaining(2 * int64_t(components) * int64_t(classCount), "ComponentRecords");
+  if (aGlyph->LigaCompCount() < components) aGlyph->SetLigaCompCount(components);
+  std::vector<uint16_t> offsets(size_t(components) * classCount);
+  for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
+  for (int32_t c = 0; c < components; ++c)
+    for (size_t j = 0; j < classCount; ++j) {
+      const uint16_t offset = offsets[size_t(c) * classCount + j];
+      if (offset == 0) continue;  // no anchor for that component
+      aStream.SetPosition(start + offset);
+      ReadLigatureAnchor(aStream, aGlyph, aAnchorClasses[j], c);
+    }
+}
+
+void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
+                                                  const std::vector<TAnchorClass*>& aAnchorClasses,
+                                                  TTableOptimizer*) {
+  // The whole LigatureArray in place: offsets, then each distinct
+  // LigatureAttach with its anchors behind its records.
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  std::vector<QByteArray> attachTables;
+  std::vector<size_t> attachOf;
+  for (TGlyphContainer* ligature : aBases) {
+    // Never fewer components than the glyph has anchors for: a glyph not
+    // (yet) typed as a ligature would lose them.
+    int32_t components = ligature->LigaCompCountUsed();
+    for (TAnchorClass* anchorClass : aAnchorClasses)
+      if (const TVarAnchorSet* set = anchors.FindAnchorSetBase(ligature, anchorClass))
+        components = std::max(components, set->AnchorsLayers().MaxComponents());
+    if (components < 0 || components > 0xFFFF)
+      throw EOTLFTableWriterException(QStringLiteral("Invalid ligature component count %1").arg(components));
+    TMemoryStream attach;
+    WriteUInt16BE(attach, uint16_t(components));
+    std::vector<QByteArray> anchorTables;
+    const int64_t anchorsAt = 2 + 2 * int64_t(components) * int64_t(aAnchorClasses.size());
+    for (int32_t c = 0; c < components; ++c)
+      for (TAnchorClass* anchorClass : aAnchorClasses) {
+        const TOTGPOSAnchor* anchor = anchors.FindAnchor(ligature, anchorClass, false, c, nullptr);
+        if (!TOTGPOSAnchor::IsValid(anchor)) {
+          WriteUInt16BE(attach, 0);
+          continue;
+        }
+        const QByteArray bytes = AnchorTableBytes(*anchor);
+        auto known = std::find(anchorTables.begin(), anchorTables.end(), bytes);
+        if (known == anchorTables.end()) known = anchorTables.insert(anchorTables.end(), bytes);
+        const int64_t offset = anchorsAt + 6 * int64_t(known - anchorTables.begin());
+        if (offset > 0xFFFF) throw EOTLFTableWriterException(QStringLiteral("LigatureAttach table too large"));
+        WriteUInt16BE(attach, uint16_t(offset));
+      }
+    for (const QByteArray& bytes : anchorTables) attach.WriteBuffer(bytes.constData(), bytes.size());
+    const QByteArray bytes = attach.Bytes();
+    auto known = std::find(attachTables.begin(), attachTables.end(), bytes);
+    if (known == attachTables.end()) known = attachTables.insert(attachTables.end(), bytes);
+    attachOf.push_back(size_t(known - attachTables.begin()));
+  }
+  std::vector<int64_t> placed;
+  int64_t at = 2 + 2 * int64_t(aBases.size());
+  for (const QByteArray& bytes : attachTables) {
+    placed.push_back(at);
+    at += bytes.size();
+  }
+  WriteUInt16BE(aStream, uint16_t(aBases.size()));
+  for (size_t index : attachOf) {
+    if (placed[index] > 0xFFFF) throw EOTLFTableWriterException(QStringLiteral("LigatureArray table too large"));
+    WriteUInt16BE(aStream, uint16_t(placed[index]));
+  }
+  for (const QByteArray& bytes : attachTables) aStream.WriteBuffer(bytes.constData(), bytes.size());
+}
+
+void TGPOSMarkToLigatureLookupSub::ReferenceAnchors() {
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  for (const auto& pair : Pairs()) {
+    if (!pair->AnchorClass()) continue;
+    for (const TGlyphClass* c : Base())
+      for (const TGlyphContainer* g : c->Glyphs())
+        for (int32_t k = 0; k < g->LigaCompCountUsed(); ++k) anchors.ReferenceAnchor(g, pair->AnchorClass(), false, k);
+    if (pair->MarkClass())
+      for (const TGlyphContainer* g : pair->MarkClass()->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), true, 0);
+  }
+}
+
+}  // namespace qm
