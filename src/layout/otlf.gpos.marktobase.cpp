@@ -106,7 +106,7 @@ void TGPOSXXXLookupSub::Clear() {
 }
 
 void TGPOSXXXLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
-  TAbstractFeatureSetObject::AssignQM14(aSource);
+  TAbstractGPOSLookupSub::AssignQM14(aSource);
   const auto* source = dynamic_cast<const TGPOSXXXLookupSub*>(aSource);
   if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
   fBases->AssignQM14(*source->fBases);

@@ -16,6 +16,11 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.common.chainedcontext.h"
+#include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.lookuptypes.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gsub.alternate.h"
@@ -841,4 +846,30 @@ TEST_F(LookupDrivers, ALookupThatRaisesLeavesNoShaperContextBehind) {
   EXPECT_FALSE(s->ShaperLookup().Active);
   EXPECT_EQ(Names(*s), "a");
   SetShaperPlanFactory({});
+}
+
+TEST_F(LookupApply, MarkToBaseAttachesTheMarkToThePrecedingBase) {
+  RegisterGPOSAttachmentLookups(*doc.Set);
+  auto* sub = AddSub<TGPOSMarkToXXXLookupSub>(lookuptype::MarkToBase);
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  sub->Base().Add(C(QStringLiteral("a b")));
+  sub->Mark().Add(C(QStringLiteral("acute")));
+  sub->Pairs().Add(sub->Mark()[0], top);
+  auto place = [&](const char* aGlyph, bool aMark, int aX, int aY) {
+    TOTGPOSAnchor* anchor =
+        doc.Set->Anchors().ForceAnchor(G(QString::fromLatin1(aGlyph)), top, aMark, 0, Masters.DefaultMaster());
+    anchor->XCoord = int16_t(aX);
+    anchor->YCoord = int16_t(aY);
+  };
+  place("a", false, 250, 700);
+  place("acute", true, 100, 500);
+  TScriptSegment* s = Segment(QStringLiteral("a acute b acute"));
+  EXPECT_FALSE(sub->ApplyAt(s, 0, 0)) << "a base is not a mark";
+  ASSERT_TRUE(sub->ApplyAt(s, 1, 0));
+  EXPECT_EQ(s->Items(1)->fPlacementGlyphMarkPos, s->Items(0));
+  EXPECT_EQ(s->Items(1)->fXPlacementMrk, 150);
+  EXPECT_EQ(s->Items(1)->fYPlacement, 200);
+  // "b" has no anchor of the class: nothing moves and the lookup reports it.
+  EXPECT_FALSE(sub->ApplyAt(s, 3, 0));
+  EXPECT_EQ(s->Items(3)->fYPlacement, 0);
 }
