@@ -32,8 +32,13 @@ class TMarkDocument : public layouttest::TLayoutDocument {
     RegisterGPOSAttachmentLookups(*Set);
     Masters.AddDefault()->SetName(QStringLiteral("Regular"));
     Set->SetVariationModel(&Masters, &Store);
+    // Reading anchors changes glyphs, as inside a font import.
+    Font.BeginUpdate();
   }
-  ~TMarkDocument() { Set.reset(); }
+  ~TMarkDocument() {
+    Font.EndUpdate(false);
+    Set.reset();
+  }
 
   TGPOSMarkToXXXLookupSub* AddSub(uint8_t aType = lookuptype::MarkToBase) {
     TAbstractFeatureSetLookup* lookup = Set->AddLookup(aType);
