@@ -76,6 +76,11 @@ void RegisterGPOSAttachmentLookups(TOpenTypeFeatureSet& aSet) {
                            [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToLigatureLookup(aFs); });
   aSet.RegisterLookupClass(lookuptype::CursiveAttachment,
                            [](TOpenTypeFeatureSet* aFs) { return new TGPOSCursiveLookup(aFs); });
+  // The lookups of a font's GPOS table, by their OpenType type.
+  aSet.RegisterFontLookupClass(true, 3, [](TOpenTypeFeatureSet* aFs) { return new TGPOSCursiveLookup(aFs); });
+  aSet.RegisterFontLookupClass(true, 4, [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToXXXLookup(aFs); });
+  aSet.RegisterFontLookupClass(true, 5, [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToLigatureLookup(aFs); });
+  aSet.RegisterFontLookupClass(true, 6, [](TOpenTypeFeatureSet* aFs) { return new TGPOSMarkToMarkLookup(aFs); });
 }
 
 // ---------------------------------------------------------------------------

@@ -205,7 +205,7 @@ TEST(TableWriter, LargeLookupsBecomeExtensionsBehindAllOthers) {
 TEST(TableWriter, UnknownLookupsAreWrittenAsExtensionsOfTheirType) {
   TTableDocument doc;
   auto* unknown = new TGPOSUnknownLookup(&doc.Set());
-  unknown->SetLookupType(4);
+  unknown->SetLookupType(8);
   doc.Set().Lookups().Add(unknown);
   auto* sub = static_cast<TGPOSUnknownLookupSub*>(unknown->AddSubTable());
   sub->SetRawData(Bytes({0, 1, 2, 3, 4, 5}));
@@ -214,7 +214,7 @@ TEST(TableWriter, UnknownLookupsAreWrittenAsExtensionsOfTheirType) {
   const int lookup = LookupOffsets(table)[0];
   EXPECT_EQ(U16(table, lookup), 9);
   const int ext = lookup + U16(table, lookup + 6);
-  EXPECT_EQ(U16(table, ext + 2), 4);
+  EXPECT_EQ(U16(table, ext + 2), 8);
   EXPECT_EQ(Hex(table.mid(ext + int(U32(table, ext + 4)))), Hex(Bytes({0, 1, 2, 3, 4, 5})));
 
   // A GPOS unknown lookup is read back by the GPOS reader as one.
@@ -223,7 +223,7 @@ TEST(TableWriter, UnknownLookupsAreWrittenAsExtensionsOfTheirType) {
   ASSERT_EQ(back.Set().Lookups().Count(), 1);
   auto* read = dynamic_cast<TGPOSUnknownLookup*>(back.Set().Lookups().Items(0));
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->LookupType(), 4);
+  EXPECT_EQ(read->LookupType(), 8);
 
   // Without a type it is refused, never written as type 0.
   unknown->SetLookupType(0);
