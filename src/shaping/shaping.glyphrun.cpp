@@ -1,6 +1,7 @@
 #include "shaping/shaping.glyphrun.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include "document/fontcontainer.h"
@@ -48,12 +49,6 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
   }
   if (fGlyph) fOrgOTTypeUsed = fGlyph->OTTypeUsed();
   SetGlyph(fGlyph);
-  if (const TGlyphLayerNew* layer = Layer()) {
-    const TOutlineMetrics& m = layer->Metrics();
-    fXPlacementVal = -int32_t(std::nearbyint(m.HorizontalOffset()));
-    fLeftSideBearing = m.IntValueLSB();
-    fAdvanceWidth = m.IntValueAW();
-  }
   if (ArabicDataLoaded()) {
     fJoiningType = aOriginalCodepoint >= 0 ? ArabicShapingEntries->GetArabicShapingEntry(uint32_t(aOriginalCodepoint))
                                            : TOpenTypeJoiningTypes::OTJTUndefined;
@@ -84,10 +79,18 @@ TGlyphPositioning::~TGlyphPositioning() = default;
 void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
   fInstanceObject.reset();
   fGlyph = aGlyph;
+  fXPlacementVal = fLeftSideBearing = fAdvanceWidth = 0;
   if (!fGlyph || fGlyph->Layers().Count() == 0) return;
   TScriptSegment* segment = fScriptSegment;
   const TBaseLayer* layer = segment ? segment->LayerInstance().Layer() : nullptr;
   fInstanceObject = fGlyph->Layers().InstanceNeededEx(layer);
+  // The metrics follow the glyph shown.
+  if (const TGlyphLayerNew* shown = Layer()) {
+    const TOutlineMetrics& m = shown->Metrics();
+    fXPlacementVal = -int32_t(std::nearbyint(m.HorizontalOffset()));
+    fLeftSideBearing = m.IntValueLSB();
+    fAdvanceWidth = m.IntValueAW();
+  }
 }
 
 TGlyphLayerNew* TGlyphPositioning::Layer() const { return fInstanceObject ? &fInstanceObject->Layer() : nullptr; }
@@ -255,6 +258,7 @@ bool TGlyphPositioning::GlyphInRect(int32_t aLeft, int32_t aTop, int32_t aRight,
 }
 
 QString TGlyphPositioning::ToText() const {
+  if (fOriginalCodepoint == '/') return QStringLiteral("//");
   if (fOriginalCodepoint > 0) return CodepointToDisplayText(fOriginalCodepoint, false);
   return QStringLiteral("/") + GlyphName();
 }
@@ -707,11 +711,6 @@ void TScriptSegment::StoreExtendedGlyphInfo() {
   }
 }
 
-QString TScriptSegment::ToText() const {
-  QString text;
-  for (const auto& p : fItems) text += p->ToText();
-  return text;
-}
 
 TGlyphPositioning* TScriptSegment::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
   for (auto& p : fItems)
@@ -741,6 +740,10 @@ TGlyphPositioning* TScriptSegment::GetCurrent() const {
 
 TGlyphRun::TGlyphRun(TFontContainer* aFontContainer)
     : fFontContainer(aFontContainer), fDebugRoot(std::make_unique<TOTLFDebugRoot>(this)) {
+  fClock = [] {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+  };
   Init();
 }
 
@@ -751,12 +754,16 @@ TGlyphRun::~TGlyphRun() {
 }
 
 void TGlyphRun::Init() {
+  // The run's own generator: nothing process-wide is seeded.
+  fRandom.seed(123);
   fDefaultScript = ScriptTag("latn");
   fLastInternalIndex = 0;
+  fLineCount = 0;
 }
 
 void TGlyphRun::ClearAndInit(bool aEnableBreakPoint) {
   fEnableBreakPoint = aEnableBreakPoint;
+  fMissingChars.clear();
   fSegments.clear();
   fDebugRoot->Clear();
   Init();
@@ -782,11 +789,6 @@ TGlyphPositioning* TGlyphRun::GetCurrent() const {
   return nullptr;
 }
 
-QString TGlyphRun::ToText() const {
-  QString text;
-  for (const auto& segment : fSegments) text += segment->ToText();
-  return text;
-}
 
 bool TGlyphRun::AtBreakPoint() const {
   return fEnableBreakPoint && fBreakPointIndex >= 0 && fLastInternalIndex >= fBreakPointIndex;
@@ -801,7 +803,7 @@ TBreakPointState TGlyphRun::BreakPointState(int32_t aIndex) const {
 
 void TGlyphRun::StartTimer(int32_t aTimeout) {
   fTimeout = aTimeout;
-  fStopWatch.restart();
+  fStartTime = fClock();
 }
 
 int32_t TGlyphRun::RandomBelow(int32_t aCount) {
@@ -817,8 +819,6 @@ int32_t TScriptSegment::RandomBelow(int32_t aCount) {
   return std::uniform_int_distribution<int32_t>(0, aCount - 1)(random);
 }
 
-bool TGlyphRun::OutOfTime() const {
-  return fTimeout > 0 && fStopWatch.isValid() && fStopWatch.elapsed() > fTimeout;
-}
+bool TGlyphRun::OutOfTime() const { return fTimeout > 0 && fClock() - fStartTime > fTimeout; }
 
 }  // namespace qm

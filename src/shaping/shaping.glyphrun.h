@@ -3,10 +3,11 @@
 // character, shaping state, adjustments and links; the segment's walks, the
 // navigation the lookups use, the recorders that apply and log a lookup's
 // result, and the run that numbers the trace and holds the break point.
-#include <QElapsedTimer>
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "layout/otspec.features.h"
 #include "shaping/shaping.debug.h"
+#include "shaping/shaping.normalizer.h"
 #include "shaping/shaping.shaper.h"
 
 namespace qm {
@@ -38,6 +40,7 @@ class TOTGPOSAnchor;
 class TOTGPOSValue;
 class TScriptSegment;
 class TSmartChar;
+class TSmartText;
 class TUnicodeMapping;
 
 // One shaped glyph.
@@ -141,7 +144,7 @@ class TGlyphPositioning : public TObjectEx {
   bool InCell(const TPointF& aPos) const;
   bool GlyphInRect(int32_t aLeft, int32_t aTop, int32_t aRight, int32_t aBottom) const;
 
-  // The character, or "/" and the glyph name.
+  // The character ("//" for a slash), or "/" and the glyph name.
   QString ToText() const;
   QString PositioningToText() const;
   // Name, class, pen position, bearings and adjustments, for the trace.
@@ -214,6 +217,28 @@ class TScriptSegmentShaperGlyphs : public IShaperGlyphs {
   TScriptSegment* fSegment;
 };
 
+// The document as the normalizer sees it: glyphs numbered from 1 in order
+// of first use, 0 for none.
+class TScriptSegmentNormalizeFont : public IShaperNormalizeFont {
+ public:
+  explicit TScriptSegmentNormalizeFont(TFontContainer* aFontContainer) : fFontContainer(aFontContainer) {}
+  // The mapped glyph (symbol fonts through their code page); nil for none.
+  TGlyphContainer* CmapGlyph(int32_t aCodePoint) const;
+  bool NominalGlyph(int32_t aCodePoint, int32_t& aGlyph) override;
+  bool VariationGlyph(int32_t aCodePoint, int32_t aSelector, int32_t& aGlyph) override;
+  int32_t GlyphNumber(TGlyphContainer* aGlyph);
+  // Numbers below 1 give the document's first glyph.
+  TGlyphContainer* Glyph(int32_t aNumber) const;
+  // Whether the record shows its typed character (or the first glyph for a
+  // character the font lacks): only such runs are normalized.
+  bool StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const;
+
+ private:
+  TFontContainer* fFontContainer;
+  std::vector<TGlyphContainer*> fGlyphs;
+  std::map<TGlyphContainer*, int32_t> fNumbers;
+};
+
 class TScriptSegment {
  public:
   // A segment outside a run (no trace).
@@ -260,6 +285,19 @@ class TScriptSegment {
   bool OutOfTime() const;
   void Start();
   void CalcComponentIndex() {}
+
+  // ---- character steps before the lookups
+  // Plain path: mirroring, then canonical normalization.
+  void ScriptShapeOpenType();
+  // Plan path: mirroring, then the normalizer with the plan's mode.
+  void ScriptShapeShaper(TShaperNormalization aNormalization);
+  // Class warnings against the characters, each distinct glyph once.
+  void ValidateGlyphType();
+  // Right-to-left segments show the mirrored partner of paired characters.
+  void MirrorCharacters();
+  // Clusters the font has composed glyphs for become them.
+  void NormalizeCanonical();
+  void NormalizeRuns(TShaperNormalization aNormalization);
 
   // ---- walks of the lookups
   int32_t Depth() const { return fDepth; }
@@ -368,6 +406,9 @@ class TScriptSegment {
  private:
   friend class TGlyphRun;
   void ContinueAt(int32_t aIndex);
+  bool TakesPart(int32_t aIndex) const;
+  int32_t NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
+                              TScriptSegmentNormalizeFont& aFont);
   void MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
                      const std::vector<TGlyphContainer*>& aOutputs);
   void RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
@@ -395,9 +436,15 @@ class TScriptSegment {
   std::vector<std::unique_ptr<TGlyphPositioning>> fItems;
 };
 
-// The run as far as the trace and the segments need it: the document, the
-// owned segments, the trace root with its numbering and break point, and
-// the time budget.
+// Characters an Indic script shares with another: kept in a segment of
+// aScript although their own script differs.
+bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript);
+
+// A run of glyphs of one document: built from text (with glyph names and
+// feature settings as escapes), smart text, characters or glyphs, cut into
+// script segments as glyphs are added; it numbers the trace, holds the break
+// point, the missing characters, the time budget and the alternates' random
+// generator.
 class TGlyphRun {
  public:
   explicit TGlyphRun(TFontContainer* aFontContainer);
@@ -405,6 +452,8 @@ class TGlyphRun {
   TGlyphRun(const TGlyphRun&) = delete;
   TGlyphRun& operator=(const TGlyphRun&) = delete;
 
+  // Seeds the alternates' generator with 123, so two fresh passes of one
+  // text pick the same alternates.
   void Init();
   // Frees the segments and hands the trace to the deferred freeing.
   void ClearAndInit(bool aEnableBreakPoint);
@@ -415,6 +464,30 @@ class TGlyphRun {
   // On aLayer, or on the document's shown layer when none is given.
   TScriptSegment* AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass, TBaseLayer* aLayer = nullptr);
 
+  // ---- adding glyphs; each answers the record it added, or nil
+  // The one entry of glyphs: picks or opens the segment by script,
+  // direction, line break and layer.
+  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
+                              bool aAllowGSUB, TBaseLayer* aLayer);
+  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
+  // The document's first glyph for a character it lacks; nil without glyphs.
+  TGlyphPositioning* AddNotdefGlyph(TSmartChar* aSmartChar, int32_t aOriginalCodepoint, TBaseLayer* aLayer);
+  TGlyphPositioning* AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar, TBaseLayer* aLayer);
+  // Surrogate pairs combined; CR LF is one line break.
+  void AddString(const QString& aText, TBaseLayer* aLayer);
+  // Text with "/name", "//", "/?", "/newline" and "/otsettings..." escapes.
+  void AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer);
+  // Answers the glyph of the current character, or nil.
+  TGlyphPositioning* AddSmartText(TSmartText& aSmartText, TBaseLayer* aLayer);
+  // An empty segment carrying "+tag", "-tag", "=tag" and "normalize" items.
+  TScriptSegment* AddFeatureSettings(const QString& aSettings);
+  const std::vector<int32_t>& MissingChars() const { return fMissingChars; }
+  // "Missing characters: /name/name..." in the trace root.
+  void AddMissingCharsToDebug();
+  // Starts the budget, gives neutral segments the default script, fixes
+  // their directions.
+  void Prepare(int32_t aTimeout);
+
   int32_t BreakPointIndex() const { return fBreakPointIndex; }
   void SetBreakPoint(int32_t aIndex) { fBreakPointIndex = aIndex; }
   bool EnableBreakPoint() const { return fEnableBreakPoint; }
@@ -422,28 +495,54 @@ class TGlyphRun {
   int32_t NextInternalIndex() { return ++fLastInternalIndex; }
   bool AtBreakPoint() const;
   TBreakPointState BreakPointState(int32_t aIndex) const;
+  // aTimeout in milliseconds; below 1 no budget.
   void StartTimer(int32_t aTimeout);
   bool OutOfTime() const;
-  // Random alternates: seeded from the system until a seed is set, so a
-  // seeded run repeats its choices.
+  // The budget's clock in milliseconds (a steady clock unless replaced).
+  using TClock = std::function<int64_t()>;
+  void SetClock(TClock aClock) { fClock = std::move(aClock); }
   void SetRandomSeed(uint32_t aSeed) { fRandom.seed(aSeed); }
   int32_t RandomBelow(int32_t aCount);
   void StoreExtendedGlyphInfo();
   // The first glyph of the editor's current character, over all segments.
   TGlyphPositioning* GetCurrent() const;
+  // Reads back through AddText to the same glyphs.
   QString ToText() const;
   TOpenTypeScriptTag fDefaultScript = ScriptNone;
 
+  bool AllInstances() const { return fAllInstances; }
+  void SetAllInstances(bool aValue) { fAllInstances = aValue; }
+  bool Underline() const { return fUnderline; }
+  void SetUnderline(bool aValue) { fUnderline = aValue; }
+  bool StrikeThrough() const { return fStrikeThrough; }
+  void SetStrikeThrough(bool aValue) { fStrikeThrough = aValue; }
+  int32_t LineCount() const { return fLineCount; }
+  int32_t Bottom() const { return fBottom; }
+  double Scale() const { return fScale; }
+  const TPointF& Origin() const { return fOrigin; }
+
  private:
+  TScriptSegment* SegmentFor(int32_t aOriginalCodepoint, TBidiClass aClass, TBaseLayer* aLayer);
+  void AddMissing(int32_t aCodepoint);
+
   bool fEnableBreakPoint = false;
   int32_t fBreakPointIndex = -1;
   TFontContainer* fFontContainer;
   int32_t fLastInternalIndex = 0;
+  std::vector<int32_t> fMissingChars;
   std::unique_ptr<TOTLFDebugRoot> fDebugRoot;
-  std::vector<std::unique_ptr<TScriptSegment>> fSegments;
-  QElapsedTimer fStopWatch;
+  int32_t fBottom = 0;
+  int32_t fLineCount = 0;
+  bool fAllInstances = false;
+  double fScale = 1;
+  TPointF fOrigin;
+  TClock fClock;
+  int64_t fStartTime = 0;
   int32_t fTimeout = 0;
-  std::mt19937 fRandom{std::random_device{}()};
+  bool fUnderline = false;
+  bool fStrikeThrough = false;
+  std::mt19937 fRandom{123};
+  std::vector<std::unique_ptr<TScriptSegment>> fSegments;
 };
 
 }  // namespace qm

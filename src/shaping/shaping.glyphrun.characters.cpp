@@ -1,0 +1,314 @@
+// The character steps of a segment before its lookups: mirrored characters
+// in right-to-left text, canonical normalization on the plain path and the
+// normalizer on the plan path, and the class checks against the characters.
+#include <algorithm>
+#include <set>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/smarttext.h"
+#include "document/univarsequences.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/unicodeunit4ic.h"
+#include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.format.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
+#include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.normalizer.ucd.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QStringLiteral("(NULL)"); }
+
+void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
+  int32_t a = 0, b = 0;
+  if (!DecomposeCanonical(aCodePoint, a, b)) {
+    aList.push_back(aCodePoint);
+    return;
+  }
+  AppendDecomposition(a, aList);
+  if (b) aList.push_back(b);
+}
+
+}  // namespace
+
+// ---- the normalizer's view of the document
+
+TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
+  if (!fFontContainer) return nullptr;
+  if (fFontContainer->IsSymbol() && aCodePoint < 0xF000) aCodePoint = UnicodeToCharCode(aCodePoint);
+  TGlyphContainer* glyph = nullptr;
+  if (aCodePoint <= 0 || !fFontContainer->GlyphByCodepoint(aCodePoint, glyph)) return nullptr;
+  return glyph;
+}
+
+int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphContainer* aGlyph) {
+  if (!aGlyph) return 0;
+  const auto it = fNumbers.find(aGlyph);
+  if (it != fNumbers.end()) return it->second;
+  fGlyphs.push_back(aGlyph);
+  const int32_t number = int32_t(fGlyphs.size());
+  fNumbers.emplace(aGlyph, number);
+  return number;
+}
+
+bool TScriptSegmentNormalizeFont::NominalGlyph(int32_t aCodePoint, int32_t& aGlyph) {
+  aGlyph = GlyphNumber(CmapGlyph(aCodePoint));
+  return aGlyph != 0;
+}
+
+bool TScriptSegmentNormalizeFont::VariationGlyph(int32_t aCodePoint, int32_t aSelector, int32_t& aGlyph) {
+  aGlyph = 0;
+  if (!fFontContainer) return false;
+  aGlyph = GlyphNumber(fFontContainer->UniVarSequences().VariationGlyph(aCodePoint, aSelector));
+  return aGlyph != 0;
+}
+
+TGlyphContainer* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
+  if (aNumber < 1 || aNumber > int32_t(fGlyphs.size()))
+    return fFontContainer && fFontContainer->Count() > 0 ? fFontContainer->Items(0) : nullptr;
+  return fGlyphs[size_t(aNumber - 1)];
+}
+
+bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const {
+  const TGlyphPositioning* p = aGlyphPositioning;
+  if (p->fOriginalCodepoint < 1 || p->IsNewLine() || p->fIsCurrent) return false;
+  TGlyphContainer* mapped = CmapGlyph(p->fOriginalCodepoint);
+  if (p->IncludeGSUB) return mapped == p->fGlyph;
+  return !mapped && fFontContainer && fFontContainer->Count() > 0 && p->fGlyph == fFontContainer->Items(0);
+}
+
+// ---- the steps
+
+void TScriptSegment::ScriptShapeOpenType() {
+  MirrorCharacters();
+  NormalizeCanonical();
+}
+
+void TScriptSegment::ScriptShapeShaper(TShaperNormalization aNormalization) {
+  MirrorCharacters();
+  NormalizeRuns(aNormalization);
+}
+
+bool TScriptSegment::TakesPart(int32_t aIndex) const {
+  const TGlyphPositioning* p = fItems[size_t(aIndex)].get();
+  return p->IncludeGSUB && p->fUnicodeMapping;
+}
+
+void TScriptSegment::MirrorCharacters() {
+  TFontContainer* font = FontContainer();
+  if (LTR() || !font || !UnicodeOMPL) return;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphPositioning* p = fItems[size_t(i)].get();
+    uint32_t mirror = 0;
+    if (!p->IncludeGSUB || p->fOriginalCodepoint < 0 || !UnicodeOMPL->Exists(uint32_t(p->fOriginalCodepoint), mirror))
+      continue;
+    TGlyphContainer* glyph = nullptr;
+    if (!font->GlyphByCodepoint(int64_t(mirror), glyph) || !glyph) {
+      // Better the unmirrored character than the first glyph.
+      if (fDebugData)
+        fDebugData->StoreCharacterLevelMirroring(
+            Format(QStringLiteral("Index: %d - %s: no glyph for %s"),
+                   {i, NameOf(p->fGlyph), DefaultGlyphNameOfCodepoint(int32_t(mirror))}));
+      continue;
+    }
+    if (fDebugData)
+      fDebugData->StoreCharacterLevelMirroring(
+          Format(QStringLiteral("Index: %d - %s -> %s"), {i, NameOf(p->fGlyph), NameOf(glyph)}));
+    p->SetGlyph(glyph);
+  }
+}
+
+void TScriptSegment::NormalizeCanonical() {
+  TFontContainer* font = FontContainer();
+  if (!font || fScript == ScriptTag("hebr")) return;
+  for (int32_t i = 0; i < Count() - 1; ++i) {
+    if (!TakesPart(i)) continue;
+    const int32_t first = fItems[size_t(i)]->fOriginalCodepoint;
+    if (CanonicalCombiningClass(first) != 0) continue;
+    std::vector<int32_t> list;
+    AppendDecomposition(first, list);
+    QString oldNames = QStringLiteral(" ") + fItems[size_t(i)]->GlyphName();
+    int32_t n = 1;
+    while (i + n < Count() && TakesPart(i + n) && CanonicalCombiningClass(fItems[size_t(i + n)]->fOriginalCodepoint) >= 1) {
+      list.push_back(fItems[size_t(i + n)]->fOriginalCodepoint);
+      oldNames += QStringLiteral(" ") + fItems[size_t(i + n)]->GlyphName();
+      ++n;
+    }
+    if (n < 2) continue;
+    std::stable_sort(list.begin(), list.end(), [](int32_t a, int32_t b) {
+      return CanonicalCombiningClass(a) < CanonicalCombiningClass(b);
+    });
+    bool composed = false;
+    int32_t ab = 0;
+    while (list.size() >= 2 && ComposeCanonical(list[0], list[1], ab)) {
+      list[0] = ab;
+      list.erase(list.begin() + 1);
+      composed = true;
+    }
+    if (!composed) continue;
+    std::vector<TGlyphContainer*> glyphs;
+    for (int32_t cp : list) {
+      TGlyphContainer* g = nullptr;
+      if (!font->GlyphByCodepoint(cp, g) || !g) break;
+      glyphs.push_back(g);
+    }
+    if (glyphs.size() != list.size()) continue;
+    bool changed = int32_t(glyphs.size()) != n;
+    for (size_t k = 0; !changed && k < glyphs.size(); ++k) changed = glyphs[k] != fItems[size_t(i) + k]->fGlyph;
+    if (!changed) continue;
+    // The new glyphs take over the cluster's smart character.
+    TSmartChar* smart = fItems[size_t(i)]->fSmartChar;
+    std::vector<TSmartChar*> others;
+    for (int32_t k = 0; k < n; ++k) others.push_back(fItems[size_t(i + k)]->fSmartChar);
+    const TBidiClass bidi = fItems[size_t(i)]->fBidiClass;
+    fItems.erase(fItems.begin() + i, fItems.begin() + i + n);
+    QString newNames;
+    for (size_t k = 0; k < glyphs.size(); ++k) {
+      auto record = std::make_unique<TGlyphPositioning>(this, glyphs[k], smart, list[k]);
+      TGlyphPositioning* p = record.get();
+      p->fBidiClass = bidi;
+      fItems.insert(fItems.begin() + i + int32_t(k), std::move(record));
+      newNames += QStringLiteral(" ") + p->GlyphName();
+    }
+    for (TSmartChar* s : others)
+      if (s) s->SetDestination(fItems[size_t(i)].get());
+    if (fDebugData) fDebugData->StoreNormalization(Format(QStringLiteral("Index %d : %s -> %s"), {i, oldNames, newNames}));
+  }
+}
+
+void TScriptSegment::NormalizeRuns(TShaperNormalization aNormalization) {
+  TFontContainer* font = FontContainer();
+  if (!font || font->Count() == 0 || (fRoot && fRoot->AllInstances())) return;
+  TScriptSegmentNormalizeFont adapter(font);
+  int32_t i = 0;
+  while (i < Count()) {
+    if (!adapter.StandsForCharacter(fItems[size_t(i)].get())) {
+      ++i;
+      continue;
+    }
+    int32_t end = i + 1;
+    while (end < Count() && adapter.StandsForCharacter(fItems[size_t(end)].get())) ++end;
+    i = NormalizeGlyphRange(i, end, aNormalization, adapter);
+  }
+}
+
+int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
+                                            TScriptSegmentNormalizeFont& aFont) {
+  std::vector<int32_t> codes;
+  for (int32_t k = aStart; k < aEnd; ++k) codes.push_back(fItems[size_t(k)]->fOriginalCodepoint);
+  const TShaperNormalizeResult result = NormalizeCodePoints(aNormalization, codes, aFont);
+
+  std::vector<bool> reused(codes.size(), false);
+  std::vector<TGlyphPositioning*> built;  // in output order; reused ones point into fItems
+  std::vector<std::unique_ptr<TGlyphPositioning>> created;
+  for (const TShaperNormalizedChar& c : result.Chars) {
+    TGlyphPositioning* source = fItems[size_t(aStart + c.Source)].get();
+    TGlyphContainer* glyph = aFont.Glyph(c.Glyph);
+    TGlyphPositioning* p = nullptr;
+    if (!reused[size_t(c.Source)] && source->fOriginalCodepoint == c.CodePoint && source->fGlyph == glyph) {
+      reused[size_t(c.Source)] = true;
+      p = source;
+    } else {
+      created.push_back(std::make_unique<TGlyphPositioning>(this, glyph, source->fSmartChar, c.CodePoint));
+      p = created.back().get();
+      p->IncludeGSUB = c.Glyph != 0;
+      p->fBidiClass = source->fBidiClass;
+      p->fActions.AddList(source->fActions);
+    }
+    if (c.VariationSelector) p->fShaperState.UnicodeProps.Include(TShaperUnicodeProp::supVariationSelector);
+    p->fShaperState.SpaceFallback = c.SpaceFallback;
+    if (p->IsHidden() && !c.Hidden) p->Unhide();
+    built.push_back(p);
+  }
+  // Smart characters point at what their glyph became (the records above
+  // pointed them at themselves while they were made).
+  for (size_t k = 0; k < codes.size(); ++k) {
+    TGlyphPositioning* source = fItems[size_t(aStart) + k].get();
+    if (!source->fSmartChar) continue;
+    const int32_t d = result.Destinations[k];
+    source->fSmartChar->SetDestination(d >= 0 ? built[size_t(d)] : nullptr);
+  }
+  bool changed = built.size() != codes.size();
+  for (size_t k = 0; !changed && k < built.size(); ++k) changed = built[k] != fItems[size_t(aStart) + k].get();
+  if (!changed) return aEnd;
+
+  if (fDebugData) {
+    size_t out = 0;
+    size_t k = 0;
+    while (k < codes.size()) {
+      size_t clusterEnd = k + 1;
+      while (clusterEnd < codes.size() && IsUnicodeMark(codes[clusterEnd])) ++clusterEnd;
+      QStringList in, outNames;
+      for (size_t m = k; m < clusterEnd; ++m) in << fItems[size_t(aStart) + m]->GlyphName();
+      const size_t firstOut = out;
+      while (out < built.size() && size_t(result.Chars[out].Source) < clusterEnd) outNames << built[out++]->GlyphName();
+      const QString a = in.join(QLatin1Char(' ')), b = outNames.join(QLatin1Char(' '));
+      if (a != b)
+        fDebugData->StoreNormalization(
+            Format(QStringLiteral("Index %d : %s -> %s"), {aStart + int32_t(firstOut), a, b}));
+      k = clusterEnd;
+    }
+  }
+  // Swap the range: reused records move, the others are freed here.
+  std::vector<std::unique_ptr<TGlyphPositioning>> old;
+  for (int32_t k = aStart; k < aEnd; ++k) old.push_back(std::move(fItems[size_t(k)]));
+  std::vector<std::unique_ptr<TGlyphPositioning>> replacement;
+  size_t next = 0;
+  for (TGlyphPositioning* p : built) {
+    auto it = std::find_if(old.begin(), old.end(), [p](const std::unique_ptr<TGlyphPositioning>& o) { return o.get() == p; });
+    if (it != old.end())
+      replacement.push_back(std::move(*it));
+    else
+      replacement.push_back(std::move(created[next++]));
+  }
+  fItems.erase(fItems.begin() + aStart, fItems.begin() + aEnd);
+  fItems.insert(fItems.begin() + aStart, std::make_move_iterator(replacement.begin()),
+                std::make_move_iterator(replacement.end()));
+  return aStart + int32_t(built.size());
+}
+
+void TScriptSegment::ValidateGlyphType() {
+  if (!fDebugData || !UnicodeNames) return;
+  std::set<const TGlyphContainer*> seen;
+  for (const auto& item : fItems) {
+    TGlyphContainer* glyph = item->fGlyph;
+    if (!glyph || !seen.insert(glyph).second) continue;
+    const int32_t cp = glyph->FirstCodePoint();
+    if (cp <= 0) continue;
+    const TUnicodeMapping* m = UnicodeNames->GetUnicodeCodePointInfo(cp);
+    if (!m) continue;
+    const bool nonspacing = m->GeneralCategory == TGeneralCategory::gcNonspacingMark;
+    switch (glyph->OTTypeUsed()) {
+      case TGlyphOpenTypeType::gotBase:
+        if (nonspacing)
+          fDebugData->StoreWarning(Format(
+              QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."), {glyph->Name()}));
+        break;
+      case TGlyphOpenTypeType::gotLigature:
+        if (nonspacing)
+          fDebugData->StoreWarning(Format(QStringLiteral(
+              "Character %s is known as a nonspacing mark, but is defined as ligature."), {glyph->Name()}));
+        break;
+      case TGlyphOpenTypeType::gotMark: {
+        if (glyph->Layers().Count() == 0) break;
+        std::unique_ptr<TLayerInstance> instance = glyph->Layers().InstanceNeededEx(fLayerInstance->Layer());
+        const int32_t width = instance ? instance->Layer().Metrics().IntValueAW() : 0;
+        if (width != 0)
+          fDebugData->StoreWarning(
+              Format(QStringLiteral("Glyph %s is marked as nonspacing mark, but has a non-zero advance width: %d."),
+                     {glyph->Name(), width}));
+        break;
+      }
+      default:
+        break;
+    }
+  }
+}
+
+}  // namespace qm

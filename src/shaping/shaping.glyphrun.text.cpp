@@ -1,0 +1,346 @@
+// How glyphs enter a run: characters, strings, the escape syntax of typed
+// text, feature settings and smart text, cut into script segments; the
+// missing characters, the preparation before shaping and the text form.
+#include <QStringView>
+
+#include <algorithm>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/smarttext.h"
+#include "fontdata/characterunit.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/utils.unicode.names.h"
+#include "foundation/utils.format.h"
+#include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.unicodescripts.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+constexpr uint32_t kNormalizeMarker = 0x01010101;
+
+TOpenTypeScriptTag ScriptOf(int32_t aCodepoint) {
+  if (!UnicodeScripts || aCodepoint < 0) return ScriptNone;
+  const TUnicodeScript* block = UnicodeScripts->GetScriptBlock(aCodepoint);
+  return block ? block->Script : ScriptNone;
+}
+
+TBidiClass BidiClassOf(int32_t aCodepoint) {
+  if (aCodepoint >= '0' && aCodepoint <= '9') return TBidiClass::bcLeftToRight;
+  const TUnicodeMapping* m = UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+  return m ? m->BidiClass : TBidiClass::bcUnknown;
+}
+
+// A character of an escape's name.
+bool IsNameChar(char32_t c) { return c >= 0x21 && c <= 0x7E && c != '/' && c != '?' && c != '\\'; }
+bool IsSkippedInName(char32_t c) { return c >= 0x01 && c <= 0x1F; }
+
+// Whether text starting with aNext would run into a glyph name before it.
+bool ExtendsName(const QString& aNext) {
+  if (aNext.isEmpty()) return false;
+  const char16_t c = aNext.at(0).unicode();
+  return c >= 0x01 && c < 0x7F && c != ' ' && c != '/' && c != '?';
+}
+
+QString GlyphRunText(const std::vector<const TGlyphPositioning*>& aGlyphs) {
+  QString text;
+  bool nameOpen = false;
+  for (const TGlyphPositioning* p : aGlyphs) {
+    const QString part = p->ToText();
+    if (nameOpen && ExtendsName(part)) text += QLatin1Char('\\');
+    text += part;
+    nameOpen = p->fOriginalCodepoint <= 0;
+  }
+  return text;
+}
+
+}  // namespace
+
+bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript) {
+  // Rows: deva, beng, guru, gujr, orya, taml, telu, knda, mlym.
+  static const TOpenTypeScriptTag kRows[9][2] = {
+      {ScriptTag("deva"), ScriptTag("dev2")}, {ScriptTag("beng"), ScriptTag("bng2")},
+      {ScriptTag("guru"), ScriptTag("gur2")}, {ScriptTag("gujr"), ScriptTag("gjr2")},
+      {ScriptTag("orya"), ScriptTag("ory2")}, {ScriptTag("taml"), ScriptTag("tml2")},
+      {ScriptTag("telu"), ScriptTag("tel2")}, {ScriptTag("knda"), ScriptTag("knd2")},
+      {ScriptTag("mlym"), ScriptTag("mlm2")}};
+  struct TEntry {
+    int32_t First, Last;
+    uint32_t Mask;
+  };
+  static const TEntry kEntries[] = {{0x0B83, 0x0B83, 0x1C0}, {0xA8F1, 0xA8F1, 0x002}, {0xA8F3, 0xA8F3, 0x020},
+                                    {0x11301, 0x11301, 0x020}, {0x11303, 0x11303, 0x020}, {0x1133C, 0x1133C, 0x020}};
+  int row = -1;
+  for (int i = 0; i < 9 && row < 0; ++i)
+    if (kRows[i][0] == aScript || kRows[i][1] == aScript) row = i;
+  if (row < 0) return false;
+  for (const TEntry& e : kEntries)
+    if (aCodepoint >= e.First && aCodepoint <= e.Last && (e.Mask & (1u << row))) return true;
+  return false;
+}
+
+TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aClass, TBaseLayer* aLayer) {
+  const TOpenTypeScriptTag script = ScriptOf(aOriginalCodepoint);
+  TScriptSegment* last = fSegments.empty() ? nullptr : fSegments.back().get();
+  if (last && last->LayerInstance().Matches(aLayer) && !last->FeatureTagsOnly()) {
+    const bool rejected = (IsRightToLeftScript(last->Script()) && aClass == TBidiClass::bcLeftToRight) ||
+                          (IsRightToLeftScript(script) && last->BidiClass() == TBidiClass::bcLeftToRight) ||
+                          last->EndsWithNewLine();
+    if (!rejected) {
+      if (IsNeutralScript(last->Script()) && !IsNeutralScript(script)) last->UpdateScriptAndDirection(script, aClass);
+      if (IsNeutralScript(script) || script == last->Script() || IsIndicSharedChar(aOriginalCodepoint, last->Script()))
+        return last;
+    }
+  }
+  TScriptSegment* segment = AddScriptSegment(script, aClass, aLayer);
+  if (fSegments.size() > 1 && aClass == TBidiClass::bcLeftToRight) {
+    // Spaces between right-to-left and left-to-right text go with the latter.
+    TScriptSegment* previous = fSegments[fSegments.size() - 2].get();
+    std::vector<std::unique_ptr<TGlyphPositioning>> spaces;
+    while (previous->Count() > 0 && previous->Items(previous->Count() - 1)->fOriginalCodepoint == 32)
+      spaces.push_back(previous->Extract(previous->Count() - 1));
+    // A moved glyph keeps its fields, its segment link included.
+    for (auto it = spaces.rbegin(); it != spaces.rend(); ++it) {
+      TScriptSegment* link = (*it)->fScriptSegment;
+      TGlyphPositioning* moved = segment->Add(std::move(*it));
+      moved->fScriptSegment = link;
+    }
+  }
+  return segment;
+}
+
+TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
+                                       bool aAllowGSUB, TBaseLayer* aLayer) {
+  if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
+  const TBidiClass bidi = BidiClassOf(aOriginalCodepoint);
+  TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
+  TGlyphPositioning* p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar);
+  p->IncludeGSUB = aAllowGSUB;
+  p->SetBidiClass(bidi);
+  return p;
+}
+
+TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
+  return AddGlyph(aGlyph, nullptr, aGlyph ? aGlyph->FirstCodePoint() : -1, true, aLayer);
+}
+
+TGlyphPositioning* TGlyphRun::AddNotdefGlyph(TSmartChar* aSmartChar, int32_t aOriginalCodepoint, TBaseLayer* aLayer) {
+  if (!fFontContainer || fFontContainer->Count() == 0) return nullptr;
+  return AddGlyph(fFontContainer->Items(0), aSmartChar, aOriginalCodepoint, false, aLayer);
+}
+
+void TGlyphRun::AddMissing(int32_t aCodepoint) {
+  if (std::find(fMissingChars.begin(), fMissingChars.end(), aCodepoint) == fMissingChars.end())
+    fMissingChars.push_back(aCodepoint);
+}
+
+TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar, TBaseLayer* aLayer) {
+  if (fFontContainer && fFontContainer->IsSymbol() && aUCS4Char < 0xF000) aUCS4Char = UnicodeToCharCode(aUCS4Char);
+  if (aUCS4Char == 9) aUCS4Char = 32;
+  if (aUCS4Char == 10) {
+    if (!fFontContainer || fFontContainer->Count() == 0) return nullptr;
+    return AddGlyph(fFontContainer->Items(0), aSmartChar, 10, false, aLayer);
+  }
+  TGlyphContainer* glyph = nullptr;
+  if (aUCS4Char > 0 && fFontContainer && fFontContainer->GlyphByCodepoint(aUCS4Char, glyph) && glyph)
+    return AddGlyph(glyph, aSmartChar, aUCS4Char, true, aLayer);
+  AddMissing(aUCS4Char);
+  return AddNotdefGlyph(aSmartChar, aUCS4Char, aLayer);
+}
+
+void TGlyphRun::AddString(const QString& aText, TBaseLayer* aLayer) {
+  const QList<uint> codes = aText.toUcs4();
+  for (qsizetype i = 0; i < codes.size(); ++i) {
+    if (codes[i] == 13 && i + 1 < codes.size() && codes[i + 1] == 10) continue;
+    AddChar(int32_t(codes[i]), nullptr, aLayer);
+  }
+}
+
+void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer) {
+  const QList<uint> codes = aText.toUcs4();
+  const qsizetype n = codes.size();
+  auto at = [&](qsizetype i) -> char32_t { return i < n ? char32_t(codes[i]) : 0; };
+  qsizetype i = 0;
+  while (i < n) {
+    const char32_t c = at(i);
+    if (c != '/') {
+      if (c != 0) AddChar(int32_t(c), nullptr, aLayer);
+      ++i;
+      continue;
+    }
+    const qsizetype slash = i;
+    ++i;
+    QString name;
+    for (;; ++i) {
+      const char32_t d = at(i);
+      if (IsSkippedInName(d)) continue;
+      if (!IsNameChar(d)) break;
+      name += QChar(char16_t(d));
+    }
+    const char32_t terminator = at(i);  // 0 at the end of the text
+    if (name.isEmpty() && terminator == '?') {
+      ++i;
+      if (aActiveGlyph)
+        AddGlyph(aActiveGlyph, aLayer);
+      else if (fFontContainer && fFontContainer->Count() > 0)
+        AddGlyph(fFontContainer->Items(0), nullptr, -1, true, aLayer);
+      continue;
+    }
+    if (name.isEmpty() && terminator == '/') {
+      ++i;
+      AddChar('/', nullptr, aLayer);
+      continue;
+    }
+    if (name.startsWith(QLatin1String("otsettings"))) {
+      AddFeatureSettings(name.mid(10));
+      if (terminator == ' ') ++i;
+      continue;
+    }
+    if (name == QLatin1String("newline")) {
+      AddChar(10, nullptr, aLayer);
+      if (terminator == ' ') ++i;
+      continue;
+    }
+    TGlyphContainer* glyph = nullptr;
+    if (!name.isEmpty() && fFontContainer && fFontContainer->GlyphFromDefinition(name, glyph) && glyph) {
+      const int32_t cp = glyph->FirstCodePoint();
+      if (cp > 0)
+        AddChar(cp, nullptr, aLayer);
+      else
+        AddGlyph(glyph, nullptr, -1, true, aLayer);
+      if (terminator == '\\') ++i;
+      continue;
+    }
+    // Not a name: the slash and what follows are plain text.
+    AddChar('/', nullptr, aLayer);
+    i = slash + 1;
+  }
+}
+
+TScriptSegment* TGlyphRun::AddFeatureSettings(const QString& aSettings) {
+  TOpenTypeScriptTag script = ScriptTag("latn");
+  TBidiClass bidi = TBidiClass::bcLeftToRight;
+  if (!fSegments.empty()) {
+    script = fSegments.back()->Script();
+    bidi = fSegments.back()->BidiClass();
+  }
+  TBaseLayer* layer = fFontContainer ? fFontContainer->LayerInstance().Layer() : nullptr;
+  TScriptSegment* segment = AddScriptSegment(script, bidi, layer);
+  segment->SetFeatureTagsOnly(true);
+  QString text = Trim(aSettings);
+  bool first = true;
+  while (!text.isEmpty()) {
+    const QChar sign = text.at(0);
+    text.remove(0, 1);
+    qsizetype end = 0;
+    while (end < text.size() && text.at(end) != QLatin1Char('+') && text.at(end) != QLatin1Char('-')) ++end;
+    const QString name = text.left(end);
+    text.remove(0, end);
+    bool include = sign == QLatin1Char('+');
+    const bool exclude = sign == QLatin1Char('-');
+    if (first && sign == QLatin1Char('=')) {
+      segment->SetClearCurrentFeatureTags(true);
+      include = true;
+    }
+    first = false;
+    if (!include && !exclude) continue;
+    TOpenTypeFeatureTagRecList& list = include ? segment->FeatureTagsInclude() : segment->FeatureTagsExclude();
+    if (name == QLatin1String("normalize")) {
+      list.Add(TOpenTypeFeatureTagRec{kNormalizeMarker});
+      continue;
+    }
+    if (name.isEmpty() || name.size() > 4) continue;
+    bool printable = true, blank = true;
+    for (QChar ch : name) {
+      printable = printable && ch.unicode() >= 0x20 && ch.unicode() <= 0x7E;
+      blank = blank && ch == QLatin1Char(' ');
+    }
+    if (!printable || blank) continue;
+    uint32_t tag = 0;
+    for (int k = 0; k < 4; ++k) tag |= uint32_t(k < name.size() ? name.at(k).unicode() : ' ') << (8 * k);
+    list.AddFeature(TOpenTypeFeatureTagRec{tag});
+  }
+  return segment;
+}
+
+TGlyphPositioning* TGlyphRun::AddSmartText(TSmartText& aSmartText, TBaseLayer* aLayer) {
+  TGlyphPositioning* result = nullptr;
+  const int current = aSmartText.Current();
+  auto addCharacter = [&](TSmartChar* aChar, TSmartChar* aLink, bool aIsCurrent) -> TGlyphPositioning* {
+    TGlyphContainer* glyph = nullptr;
+    switch (aChar->CharType()) {
+      case TCharType::ctChar: {
+        int32_t cp = aChar->CodePoint();
+        if (fFontContainer && fFontContainer->IsSymbol() && cp < 0xF000) cp = UnicodeToCharCode(cp);
+        if (cp > 0 && fFontContainer && fFontContainer->GlyphByCodepoint(cp, glyph) && glyph)
+          return AddGlyph(glyph, aLink, cp, !aIsCurrent, aLayer);
+        AddMissing(cp);
+        return cp > 0 ? AddNotdefGlyph(aLink, cp, aLayer) : nullptr;
+      }
+      case TCharType::ctStableId:
+        if (fFontContainer && fFontContainer->GlyphFromStableId(aChar->StableId(), glyph) && glyph)
+          return AddGlyph(glyph, aLink, glyph->PreferredCodePoint(), !aIsCurrent, aLayer);
+        return nullptr;
+      case TCharType::ctNewline:
+        return AddChar(10, aLink, aLayer);
+      default:
+        return nullptr;
+    }
+  };
+  for (int i = 0; i < aSmartText.Count(); ++i) {
+    TSmartChar* ch = aSmartText.Items(i);
+    const bool isCurrent = i == current;
+    TGlyphPositioning* added = nullptr;
+    if (ch->CharType() == TCharType::ctPlaceholder) {
+      if (!isCurrent && current >= 0 && current < aSmartText.Count() &&
+          aSmartText.Items(current)->CharType() != TCharType::ctPlaceholder)
+        added = addCharacter(aSmartText.Items(current), ch, false);
+    } else {
+      added = addCharacter(ch, ch, isCurrent);
+    }
+    if (!added && fFontContainer && fFontContainer->Count() > 0)
+      added = AddGlyph(fFontContainer->Items(0), ch, -1, false, aLayer);
+    if (added && isCurrent) {
+      added->fIsCurrent = true;
+      added->IncludeGSUB = false;
+      result = added;
+    }
+  }
+  return result;
+}
+
+void TGlyphRun::AddMissingCharsToDebug() {
+  if (fMissingChars.empty()) return;
+  std::vector<int32_t> sorted = fMissingChars;
+  std::sort(sorted.begin(), sorted.end());
+  QString text = QStringLiteral("Missing characters: ");
+  for (int32_t cp : sorted) text += QLatin1Char('/') + DefaultGlyphNameOfCodepoint(cp);
+  fDebugRoot->StoreInformation(text, TOTLFDebugMessageType::dmtPlain);
+}
+
+void TGlyphRun::Prepare(int32_t aTimeout) {
+  StartTimer(aTimeout);
+  if (IsNeutralScript(fDefaultScript)) fDefaultScript = ScriptTag("latn");
+  for (auto& segment : fSegments) {
+    if (IsNeutralScript(segment->Script())) segment->UpdateScriptAndDirection(fDefaultScript, segment->BidiClass());
+    segment->FixBidi();
+  }
+}
+
+QString TScriptSegment::ToText() const {
+  std::vector<const TGlyphPositioning*> glyphs;
+  for (const auto& p : fItems) glyphs.push_back(p.get());
+  return GlyphRunText(glyphs);
+}
+
+QString TGlyphRun::ToText() const {
+  std::vector<const TGlyphPositioning*> glyphs;
+  for (const auto& segment : fSegments)
+    for (int i = 0; i < segment->Count(); ++i) glyphs.push_back(segment->Items(i));
+  return GlyphRunText(glyphs);
+}
+
+}  // namespace qm
