@@ -203,7 +203,10 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     plan = factory(aGSUBScript && aGSUBLanguage ? aGSUBScript->Tag() : TOpenTypeScriptTag{}, aDefaultPlan);
   if (plan) {
     plan->PreprocessText(aScriptSegment);
+    aScriptSegment->ScriptShapeShaper(plan->GetNormalization() ? TShaperNormalization::snIndic
+                                                               : TShaperNormalization::snDefault);
     plan->SetupMasks(aScriptSegment);
+    aScriptSegment->ValidateGlyphType();
     aScriptSegment->OverrideFeatureSettings(aFeatureTags);
     for (int32_t i = 0; i < aScriptSegment->Count(); ++i)
       aScriptSegment->Items(i)->SetShaperMask(TShaperMask{ShaperMaskAll});
@@ -289,6 +292,9 @@ void ApplyFeatureSetToRunSL(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* a
   }
   if (aSet.FontContainer() && aSet.FontContainer()->IsVariable()) aScriptSegment->StoreInstance();
   aScriptSegment->StoreGlyphNames(QStringLiteral("Input"), false);
+  if (aLayoutMode || aFeatureTags.IndexOf(TOpenTypeFeatureTagRec{NormalizeFeatureMarker}) >= 0)
+    aScriptSegment->ScriptShapeOpenType();
+  aScriptSegment->ValidateGlyphType();
   if (aFeatureScript && aLanguage)
     ApplyLanguageFeatures(*aLanguage, aSet.Lookups(), aScriptSegment, aFeatureTags, aAlternateIndex, aLayoutMode);
   aScriptSegment->StoreGlyphNames(QStringLiteral("Output"), false);

@@ -16,6 +16,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.invalidmarks.h"
 #include "shaping/shaping.normalizer.ucd.h"
 #include "variations/variations.layers.h"
 
@@ -87,12 +88,89 @@ bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aG
 
 void TScriptSegment::ScriptShapeOpenType() {
   MirrorCharacters();
+  CheckCombiningMarks();
   NormalizeCanonical();
 }
 
 void TScriptSegment::ScriptShapeShaper(TShaperNormalization aNormalization) {
   MirrorCharacters();
+  CheckCombiningMarks();
   NormalizeRuns(aNormalization);
+}
+
+bool TScriptSegment::IsBaseCharAt(int32_t aIndex) const {
+  return ValidIndex(aIndex) && TakesPart(aIndex) &&
+         fItems[size_t(aIndex)]->fUnicodeMapping->GeneralCategory != TGeneralCategory::gcNonspacingMark;
+}
+
+bool TScriptSegment::IsMarkCharAt(int32_t aIndex) const {
+  return ValidIndex(aIndex) && TakesPart(aIndex) &&
+         fItems[size_t(aIndex)]->fUnicodeMapping->GeneralCategory == TGeneralCategory::gcNonspacingMark;
+}
+
+void TScriptSegment::CheckCombiningMarks() {
+  if (fRoot && fRoot->AllInstances()) return;
+  DecomposeAm();
+  std::unique_ptr<TAbstractInvalidCombiningMarks> checker = InvalidCombiningMarksFor(fScript);
+  if (!checker) return;
+  checker->Reset();
+  bool hasBase = false;
+  for (int32_t i = 0; i < Count(); ++i) {
+    if (!TakesPart(i)) continue;
+    const TGlyphPositioning* p = fItems[size_t(i)].get();
+    if (p->fUnicodeMapping->GeneralCategory != TGeneralCategory::gcNonspacingMark) {
+      checker->Reset();
+      hasBase = true;
+      continue;
+    }
+    bool invalid = !hasBase;
+    if (hasBase) {
+      checker->AddMark(p->fOriginalCodepoint);
+      invalid = !checker->IsValid();
+    }
+    if (!invalid) continue;
+    if (!InsertDottedCircle(i)) continue;
+    if (fDebugData)
+      fDebugData->StoreInvalidCombiningMarks(
+          Format(QStringLiteral("Inserted dotted circle at index %d because of invalid combining marks"), {i}));
+    ++i;  // past the mark
+  }
+}
+
+void TScriptSegment::DecomposeAm() {
+  TFontContainer* font = FontContainer();
+  if (!font) return;
+  const bool lao = fScript == ScriptTag("lao ");
+  if (!lao && fScript != ScriptTag("thai")) return;
+  TGlyphContainer *nigghahit = nullptr, *aa = nullptr;
+  if (!font->GlyphByCodepoint(lao ? 0x0ECD : 0x0E4D, nigghahit) || !nigghahit) return;
+  if (!font->GlyphByCodepoint(lao ? 0x0EB2 : 0x0E32, aa) || !aa) return;
+  const int32_t am = lao ? 0x0EB3 : 0x0E33;
+  auto make = [&](TGlyphContainer* aGlyph, int32_t aCodepoint, const TGlyphPositioning* aOld) {
+    auto record = std::make_unique<TGlyphPositioning>(this, aGlyph, aOld->fSmartChar, aCodepoint);
+    record->fBidiClass = aOld->fBidiClass;
+    return record;
+  };
+  for (int32_t i = Count() - 1; i >= 0; --i) {
+    if (!TakesPart(i) || fItems[size_t(i)]->fOriginalCodepoint != am) continue;
+    if (lao && !(IsBaseCharAt(i - 2) && IsMarkCharAt(i - 1))) continue;
+    std::unique_ptr<TGlyphPositioning> old = Extract(i);
+    if (lao) {
+      if (fDebugData)
+        fDebugData->StoreRootPlain(Format(
+            QStringLiteral("Analyze characters; index %d : vowelsignam-lao -> niggahitacomb-lao and vowelsignaa-lao"), {i}));
+      fItems.insert(fItems.begin() + i, make(aa, 0x0EB2, old.get()));
+      fItems.insert(fItems.begin() + i - 1, make(nigghahit, 0x0ECD, old.get()));
+      if (old->fSmartChar) old->fSmartChar->SetDestination(fItems[size_t(i - 1)].get());
+    } else {
+      if (fDebugData)
+        fDebugData->StoreRootPlain(Format(
+            QStringLiteral("Analyze characters; index %d :saraam-thai -> nikhahitcomb-thai and saraaa-thai"), {i}));
+      fItems.insert(fItems.begin() + i, make(aa, 0x0E32, old.get()));
+      fItems.insert(fItems.begin() + i, make(nigghahit, 0x0E4D, old.get()));
+      if (old->fSmartChar) old->fSmartChar->SetDestination(fItems[size_t(i)].get());
+    }
+  }
 }
 
 bool TScriptSegment::TakesPart(int32_t aIndex) const {
@@ -271,6 +349,31 @@ int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShape
   fItems.insert(fItems.begin() + aStart, std::make_move_iterator(replacement.begin()),
                 std::make_move_iterator(replacement.end()));
   return aStart + int32_t(built.size());
+}
+
+void TGlyphPositioning::CursForceBaseline() {
+  int32_t sum = 0;
+  TGlyphPositioning* g = this;
+  // A chain never loops back on itself; the bound keeps a damaged one finite.
+  for (int guard = 0; g->fConnectGlyphCursPrev && guard < 1 << 20; ++guard) {
+    sum += g->fYPlacement;
+    g = g->fConnectGlyphCursPrev;
+  }
+  g->fYPlacement = -sum;
+}
+
+void TScriptSegment::AlignCursive() {
+  for (auto& item : fItems) {
+    TGlyphPositioning* first = item.get();
+    if (first->fConnectGlyphCursPrev || !first->NeedsCursAlignment) continue;
+    TGlyphPositioning* chosen = nullptr;
+    int guard = 0;
+    for (TGlyphPositioning* g = first->fConnectGlyphCursNext; g && g != first && guard < 1 << 20;
+         g = g->fConnectGlyphCursNext, ++guard)
+      if (g->fCursiveAdjust) chosen = g;
+    if (chosen) chosen->CursForceBaseline();
+  }
+  for (auto& item : fItems) item->NeedsCursAlignment = false;
 }
 
 void TScriptSegment::ValidateGlyphType() {

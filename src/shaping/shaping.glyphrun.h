@@ -125,6 +125,9 @@ class TGlyphPositioning : public TObjectEx {
   void SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
                         bool aVerticalAdjustFirst);
   void SequenceNeedsCursAlignment();
+  // Moves the chain's first glyph so this one sits on the baseline; the
+  // chain's offsets add up in 32 bits.
+  void CursForceBaseline();
   void ResetPosition();
   void Scroll(double aX, double aY);
   void Offset(double aX, double aY) { Scroll(aX, aY); }
@@ -298,6 +301,15 @@ class TScriptSegment {
   // Clusters the font has composed glyphs for become them.
   void NormalizeCanonical();
   void NormalizeRuns(TShaperNormalization aNormalization);
+  // After a right-to-left cursive lookup: each chain that asked for it is
+  // moved so its last marked glyph lies on the baseline.
+  void AlignCursive();
+  // A dotted circle before every mark with no base or one too many of its
+  // kind on its base (Arabic, Hebrew, Thai, Lao); Thai and Lao AM split first.
+  void CheckCombiningMarks();
+  void DecomposeAm();
+  bool IsBaseCharAt(int32_t aIndex) const;
+  bool IsMarkCharAt(int32_t aIndex) const;
 
   // ---- walks of the lookups
   int32_t Depth() const { return fDepth; }

@@ -20,8 +20,6 @@ namespace qm {
 
 namespace {
 
-constexpr uint32_t kNormalizeMarker = 0x01010101;
-
 TOpenTypeScriptTag ScriptOf(int32_t aCodepoint) {
   if (!UnicodeScripts || aCodepoint < 0) return ScriptNone;
   const TUnicodeScript* block = UnicodeScripts->GetScriptBlock(aCodepoint);
@@ -249,7 +247,7 @@ TScriptSegment* TGlyphRun::AddFeatureSettings(const QString& aSettings) {
     if (!include && !exclude) continue;
     TOpenTypeFeatureTagRecList& list = include ? segment->FeatureTagsInclude() : segment->FeatureTagsExclude();
     if (name == QLatin1String("normalize")) {
-      list.Add(TOpenTypeFeatureTagRec{kNormalizeMarker});
+      list.Add(TOpenTypeFeatureTagRec{NormalizeFeatureMarker});
       continue;
     }
     if (name.isEmpty() || name.size() > 4) continue;

@@ -14,6 +14,10 @@ namespace qm {
 
 enum class TShaperNormalization : uint8_t { snDefault, snIndic };
 
+// The feature-list entry of a text's "normalize" setting: the plain path
+// then normalizes its segments too.
+inline constexpr uint32_t NormalizeFeatureMarker = 0x01010101;
+
 // Glyph numbers are the adapter's: 1 and up, 0 for none.
 class IShaperNormalizeFont {
  public:
