@@ -12,6 +12,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.explorer.h"
 
 namespace qm {
 
@@ -582,6 +583,13 @@ void TGlyphClassList::AssignReferenced(const TGlyphClassList& aList) {
   for (TGlyphClass* c : aList.fItems)
     if (c->RefCount() > 0) fItems.push_back(c);
   ItemsChanged(nullptr);
+}
+
+void TGlyphClassList::BuildExplorer(TOTLFExplorerGroup* aGroup, TGlyphContainer* aGlyph) const {
+  if (!aGroup || !aGlyph) return;
+  for (TGlyphClass* c : fItems)
+    if (!c->IsSingleClass() && c->HoldsGlyph(aGlyph))
+      aGroup->Items().Add(std::make_unique<TOTLFExplorerClass>(aGroup, c));
 }
 
 void TGlyphClassList::Merge(const TGlyphClassList& aSource) {

@@ -19,6 +19,8 @@ enum class TGlyphClassCleanFlag : uint8_t { gcfSingleOnly, gcfDeleteMarked, gcfE
 QM_ENUM_LAST(TGlyphClassCleanFlag, gcfEmpty)
 using TGlyphClassCleanFlags = TEnumSet<TGlyphClassCleanFlag>;
 
+class TOTLFExplorerGroup;
+
 class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
  public:
   explicit TGlyphClassReferenceList(TOpenTypeFeatureSet* aFeatureSet)
@@ -115,6 +117,9 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void AssignByRef(const TGlyphClassList& aList);
   void AssignReferenced(const TGlyphClassList& aList);
   void Merge(const TGlyphClassList& aSource);
+  // A class node under the explorer group for every class, single-glyph
+  // classes left out, that holds the glyph.
+  void BuildExplorer(TOTLFExplorerGroup* aGroup, TGlyphContainer* aGlyph) const;
 
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
   void SaveToProjectStream(TStream& aStream) override;

@@ -15,6 +15,7 @@
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
@@ -793,6 +794,18 @@ TGPOSPair* TGPOSPairLookupSub::FindPairByNames(const QString& aFirst, const QStr
         pair->ClassSecond()->Name() == aSecond)
       return pair;
   return nullptr;
+}
+
+void TGPOSPairLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+  auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
+  if (!group) return;
+  auto holds = [aGlyph](const TGlyphClass* aClass) { return aClass && aClass->HoldsGlyph(aGlyph); };
+  for (TGPOSPair* rule : *fItems) {
+    if (aGlyph && (holds(rule->ClassFirst()) || holds(rule->ClassSecond())))
+      group->Items().Add(std::make_unique<TOTLFExplorerGPOSPair>(group, rule));
+    if (aGlyphClass && (rule->ClassFirst() == aGlyphClass || rule->ClassSecond() == aGlyphClass))
+      group->Items().Add(std::make_unique<TOTLFExplorerGPOSPair>(group, rule));
+  }
 }
 
 void TGPOSPairLookupSub::SortPairs() {

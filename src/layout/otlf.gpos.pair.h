@@ -164,6 +164,7 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void LoadFromUndoStreamMasters(TStream& aStream) override;
   void SaveToUndoStreamMasters(TStream& aStream) override;
   void SortItems() override { SortPairs(); }
+  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
 
   void DetermineFormat();
   void DetermineSaveFormat();

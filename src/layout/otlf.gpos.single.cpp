@@ -9,6 +9,7 @@
 #include "layout/featureset.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
@@ -361,6 +362,17 @@ void TGPOSSingleLookupSub::PrepareForFontSave() {
   BreakReferencedClasses();
   SortItems();
   DeleteMarkedItems();
+}
+
+void TGPOSSingleLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+  auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
+  if (!group) return;
+  for (TGPOSSingle* rule : *fItems) {
+    if (aGlyph && rule->GlyphClass() && rule->GlyphClass()->HoldsGlyph(aGlyph))
+      group->Items().Add(std::make_unique<TOTLFExplorerGPOSSingle>(group, rule));
+    if (aGlyphClass && rule->GlyphClass() == aGlyphClass)
+      group->Items().Add(std::make_unique<TOTLFExplorerGPOSSingle>(group, rule));
+  }
 }
 
 void TGPOSSingleLookupSub::SortItems() {

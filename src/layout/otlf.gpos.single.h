@@ -114,6 +114,7 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   void LoadFromUndoStreamMasters(TStream& aStream) override;
   void SaveToUndoStreamMasters(TStream& aStream) override;
   void SortItems() override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
 
   uint16_t GetValueFormats() const { return fItems->GetValueFormats(); }
   bool ItemExists(const TGlyphClass* aClass) const;

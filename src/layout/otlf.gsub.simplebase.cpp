@@ -6,6 +6,7 @@
 #include "layout/featureset.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.explorer.h"
 
 namespace qm {
 
@@ -183,6 +184,18 @@ void TAbstractGSUBSimpleLookupSub::PrepareForFontSave() {
   BreakUsedClasses();
   fItems->SortByGlyphIndex();
   fItems->DeleteMarkedItems();
+}
+
+void TAbstractGSUBSimpleLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph,
+                                                 TGlyphClass* aGlyphClass) {
+  auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
+  if (!group) return;
+  for (TGSUBSimpleItem* item : *fItems) {
+    if (aGlyph && (item->Input().ContainsGlyph(aGlyph) || item->Output().ContainsGlyph(aGlyph)))
+      group->Items().Add(std::make_unique<TOTLFExplorerGSUBSimple>(group, item));
+    if (aGlyphClass && (item->Input().Contains(aGlyphClass) || item->Output().Contains(aGlyphClass)))
+      group->Items().Add(std::make_unique<TOTLFExplorerGSUBSimple>(group, item));
+  }
 }
 
 void TAbstractGSUBSimpleLookupSub::SortItems() {

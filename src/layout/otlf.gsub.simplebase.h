@@ -64,6 +64,7 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   void PrepareForSave() override;
   void PrepareForFontSave() override;
   void SortItems() override;
+  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
 
   // Replaces the rule at aIndex by its glyph-level rules, in place.
   virtual void ExpandItem(int32_t aIndex);

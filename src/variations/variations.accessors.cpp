@@ -2,7 +2,10 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "outline/pathdecorations.h"
 
 namespace qm {
 
@@ -23,6 +26,20 @@ TGlyphContainer* GlyphOfElements(const TOutlineElements& aElements) { return aEl
 TFontContainer* FontOfElements(const TOutlineElements& aElements) {
   TGlyphContainer* glyph = aElements.Glyph();
   return glyph ? glyph->FontContainer() : nullptr;
+}
+
+TGlyphContainer* GlyphOfOutline(const TOutlineBase& aOutline) {
+  const TBaseGlyphLayer* layer = aOutline.Parent();
+  return layer ? layer->Glyph() : nullptr;
+}
+
+TOpenTypeFeatureSet* FeatureSetOfFont(TFontContainer* aFont) { return aFont ? &aFont->FeatureSet() : nullptr; }
+
+TGlyphContainer* GlyphOfDecoration(const TPathDecoration& aDecoration) { return aDecoration.Glyph; }
+
+void SetDecorationGlyph(TPathDecoration& aDecoration, TGlyphContainer* aGlyph) {
+  aDecoration.Glyph = aGlyph;
+  aDecoration.SetGlyphName(aGlyph ? aGlyph->Name() : QString());
 }
 
 }  // namespace qm

@@ -1,7 +1,8 @@
 #pragma once
 // Typed accessors between model objects whose references are kept under a
-// general type: the glyph a composite member places, and the glyph and font
-// an outline's element list belongs to.
+// general type: the font's feature set, the glyph a composite member or a
+// path decoration places, and the glyph and font an outline or its element
+// list belongs to.
 #include "foundation/utils.exceptions.h"
 #include "geometry/geometry.composites.h"
 
@@ -9,7 +10,10 @@ namespace qm {
 
 class TFontContainer;
 class TGlyphContainer;
+class TOpenTypeFeatureSet;
+class TOutlineBase;
 class TOutlineElements;
+class TPathDecoration;
 
 // The member's glyph as a document glyph; null stays null, a reference of
 // another class raises EInvalidCast.
@@ -23,5 +27,14 @@ void SetMemberGlyphAndIndex(TCompositeMember& aMember, TGlyphContainer* aGlyph);
 // for a list that belongs to no glyph.
 TGlyphContainer* GlyphOfElements(const TOutlineElements& aElements);
 TFontContainer* FontOfElements(const TOutlineElements& aElements);
+// The glyph of the outline's layer; null for an outline of no layer or glyph.
+TGlyphContainer* GlyphOfOutline(const TOutlineBase& aOutline);
+// The font's feature set; null for a null font.
+TOpenTypeFeatureSet* FeatureSetOfFont(TFontContainer* aFont);
+// The glyph the decoration places.
+TGlyphContainer* GlyphOfDecoration(const TPathDecoration& aDecoration);
+// Links the glyph and keeps its present name as the stored one (an empty
+// name for a null glyph).
+void SetDecorationGlyph(TPathDecoration& aDecoration, TGlyphContainer* aGlyph);
 
 }  // namespace qm

@@ -1,0 +1,102 @@
+#pragma once
+// Interpolators of the layout model's per-master values: a GPOS value record
+// (four adjustments) and a glyph's anchors of one class. Both follow the
+// preparation order of every interpolator; their owners make one for a
+// single operation and free it afterwards.
+#include <cstdint>
+
+#include "fontdata/fontdata.geometry.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.values.h"
+#include "variations/variations.headerlists.h"
+#include "variations/variations.interpolators.h"
+
+namespace qm {
+
+// X placement, Y placement, X advance, Y advance.
+class TGPOSValueHeader : public TVarIntegerHeader {
+ public:
+  using TVarIntegerHeader::TVarIntegerHeader;
+  // The delta a variation device bit stands for; 0 for any other bit.
+  int32_t GetSingleValue(TValueFormat aValueFormat) const;
+  // The master's value minus the rebuilt one.
+  void BuildDeltas(const TOTGPOSValue& aMaster, const TOTGPOSValue& aInterpolated);
+};
+
+class TGPOSValueHeaders : public TObjectVarIntegerHeaderList<TGPOSValueHeader> {
+ public:
+  explicit TGPOSValueHeaders(const TGPOSValueLayerMaster* aDefault) : TObjectVarIntegerHeaderList(aDefault) {}
+  const TGPOSValueLayerMaster* DefaultLayer() const { return static_cast<const TGPOSValueLayerMaster*>(fDefault); }
+  // The default value plus the rounded sums at the target's location; a sum
+  // beyond the 16-bit range stops at its end.
+  void InterpolateFromDeltas(TGPOSValueLayerMaster& aTarget, bool aAllowExtrapolation) const;
+};
+
+// One (dx, dy) per anchor index of the default anchor layer.
+class TAnchorVariationHeaderEx : public TVarBaseHeader {
+ public:
+  using TVarBaseHeader::TVarBaseHeader;
+
+  TCoordinatePointList fDeltas;
+  // (0, 0) for an index without a delta.
+  TCoordinatePoint GetSingleDelta(int32_t aComponentIndex) const;
+  // Per anchor of the rebuilt layer: master minus rebuilt where both are
+  // valid anchors, else (0, 0).
+  void BuildDeltas(const TVarAnchorLayerMaster& aMaster, const TVarAnchorLayerMaster& aInterpolated);
+  // Every delta below 0.5 in both coordinates.
+  bool Useless() const override;
+};
+
+class TAnchorVariationHeadersEx : public TObjectVarHeaderList<TAnchorVariationHeaderEx> {
+ public:
+  explicit TAnchorVariationHeadersEx(const TVarAnchorLayerMaster* aDefault) : TObjectVarHeaderList(aDefault) {}
+  const TVarAnchorLayerMaster* DefaultLayer() const { return static_cast<const TVarAnchorLayerMaster*>(fDefault); }
+  // The larger of the x and y differences over the anchors.
+  double DeltaDistance(int32_t aIndexQ, int32_t aIndexP, double aScale) const override;
+  // The default anchors moved by the sums at the target's location; without
+  // a default layer the target keeps its anchors.
+  void InterpolateFromDeltas(TVarAnchorLayerMaster& aTarget, bool aAllowExtrapolation) const;
+};
+
+class TGPOSValueInterpolator : public TGlyphLayerInterpolatorBase {
+ public:
+  TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, TGPOSValueLayers& aLayers);
+
+  const TGPOSValueHeaders& Headers() const { return fGPOSValueHeaders; }
+  // The value at the instance's location, extrapolation allowed.
+  void Generate(TGPOSValueLayerMaster& aInstance) const { fGPOSValueHeaders.InterpolateFromDeltas(aInstance, true); }
+
+ protected:
+  TFontMaster* GetDefaultMaster() const override;
+  void AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple, const TVarTuple& aEndTuple) override;
+  // Layers not ignored whose master is enabled.
+  void CollectMasters() override;
+  void CombineHeaders() override { fGPOSValueHeaders.DoCombineEx(); }
+
+ private:
+  TGPOSValueLayers& fLayers;  // not owned
+  TGPOSValueHeaders fGPOSValueHeaders;
+};
+
+class TAnchorLayerInterpolator : public TGlyphLayerInterpolatorBase {
+ public:
+  TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, TVarAnchorLayers& aLayers);
+
+  const TAnchorVariationHeadersEx& Headers() const { return fAnchorVariationHeaders; }
+  void Generate(TVarAnchorLayerMaster& aInstance) const {
+    fAnchorVariationHeaders.InterpolateFromDeltas(aInstance, true);
+  }
+
+ protected:
+  TFontMaster* GetDefaultMaster() const override;
+  void AddMasterHeader(TFontMaster& aMaster, const TVarTuple& aStartTuple, const TVarTuple& aEndTuple) override;
+  // Layers not ignored, of an enabled master, with some anchor not NULL.
+  void CollectMasters() override;
+  void CombineHeaders() override { fAnchorVariationHeaders.DoCombineEx(); }
+
+ private:
+  TVarAnchorLayers& fLayers;  // not owned
+  TAnchorVariationHeadersEx fAnchorVariationHeaders;
+};
+
+}  // namespace qm
