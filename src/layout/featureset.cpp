@@ -131,6 +131,14 @@ TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CreateLookup(int32_t aType) {
   return lookup;
 }
 
+TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CreateLookupLike(const TAbstractFeatureSetLookup* aSource) {
+  if (aSource->IsUnknown()) {
+    const TLookupFactory factory = aSource->IsGPOS() ? GetGPOSLookupType(0) : GetGSUBLookupType(0);
+    if (factory) return factory(this);
+  }
+  return CreateLookup(aSource->GetInternalLookupType());
+}
+
 void TOpenTypeFeatureSet::RegisterFontLookupClass(bool aGPOS, uint16_t aLookupType, TLookupFactory aFactory) {
   (aGPOS ? fGPOSClasses : fGSUBClasses)[aLookupType] = std::move(aFactory);
 }
@@ -178,7 +186,7 @@ void TOpenTypeFeatureSet::MoveRevToActualLookups() {
 }
 
 TAbstractFeatureSetLookup* TOpenTypeFeatureSet::CloneLookup(TAbstractFeatureSetLookup* aLookup) {
-  TAbstractFeatureSetLookup* clone = CreateLookup(aLookup->GetInternalLookupType());
+  TAbstractFeatureSetLookup* clone = CreateLookupLike(aLookup);
   fLookups->Insert(fLookups->IndexOf(aLookup) + 1, clone);
   clone->Clone(aLookup);
   fLookups->ForceUniqueName(clone, false);

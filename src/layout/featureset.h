@@ -99,6 +99,9 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // A new lookup of that type, not yet in any list; raises
   // "Unsupported Lookup type \"%d\"" for a type without a class.
   TAbstractFeatureSetLookup* CreateLookup(int32_t aType);
+  // A new lookup of the source's class: unknown lookups of GSUB and GPOS
+  // share type 0 and are told apart by their table.
+  TAbstractFeatureSetLookup* CreateLookupLike(const TAbstractFeatureSetLookup* aSource);
   // By the LookupType of a GSUB or GPOS table, for the table reader; the
   // unregistered types answer the table's unknown-lookup class when one is
   // registered under type 0, else nothing.

@@ -75,7 +75,7 @@ void TFeatureSetLookupList::Assign(const TFeatureSetLookupList& aSource) {
   if (&aSource == this) return;
   FreeAll();
   for (const TAbstractFeatureSetLookup* source : aSource.fItems) {
-    TAbstractFeatureSetLookup* lookup = fFeatureSet->CreateLookup(source->GetInternalLookupType());
+    TAbstractFeatureSetLookup* lookup = fFeatureSet->CreateLookupLike(source);
     Add(lookup);
     lookup->Assign(source);
   }

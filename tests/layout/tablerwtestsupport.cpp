@@ -1,6 +1,12 @@
 #include "tablerwtestsupport.h"
 
+#include <QFile>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
+#include "layout/otlf.common.classdef.h"
+#include "layout/otlf.common.coverage.h"
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.reader.h"
@@ -64,6 +70,89 @@ QByteArray TTableDocument::WriteGDEF() {
   TMemoryStream stream;
   Set().SaveToFontGDEFStream(stream);
   return stream.Bytes();
+}
+
+QMap<QByteArray, QByteArray> ReadFontTables(const QString& aPath) {
+  QMap<QByteArray, QByteArray> tables;
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return tables;
+  const QByteArray data = file.readAll();
+  TMemoryStream stream(data);
+  ReadUInt32BE(stream);
+  const uint16_t count = ReadUInt16BE(stream);
+  stream.SetPosition(12);
+  for (uint16_t i = 0; i < count; ++i) {
+    QByteArray tag(4, Qt::Uninitialized);
+    stream.ReadBuffer(tag.data(), 4);
+    ReadUInt32BE(stream);
+    const uint32_t offset = ReadUInt32BE(stream);
+    const uint32_t length = ReadUInt32BE(stream);
+    tables.insert(tag, data.mid(int(offset), int(length)));
+  }
+  return tables;
+}
+
+int32_t GlyphCountOf(const QMap<QByteArray, QByteArray>& aTables) {
+  const QByteArray maxp = aTables.value("maxp");
+  return maxp.size() < 6 ? 0 : (uint8_t(maxp[4]) << 8) | uint8_t(maxp[5]);
+}
+
+void ImportGDEF(TTableDocument& aDocument, const QByteArray& aGDEF) {
+  if (aGDEF.size() < 12) return;
+  TMemoryStream stream(aGDEF);
+  const uint16_t major = ReadUInt16BE(stream);
+  const uint16_t minor = ReadUInt16BE(stream);
+  const uint16_t glyphClassDef = ReadUInt16BE(stream);
+  ReadUInt16BE(stream);
+  ReadUInt16BE(stream);
+  const uint16_t markAttachClassDef = ReadUInt16BE(stream);
+  const uint16_t markGlyphSets = (major == 1 && minor >= 2) ? ReadUInt16BE(stream) : 0;
+  TOpenTypeFeatureSet& set = aDocument.Set();
+  auto glyphs = [&](const TGlyphIdList& aList) {
+    std::vector<int> ids(aList.Items().begin(), aList.Items().end());
+    return ids;
+  };
+  if (glyphClassDef) {
+    TOTClassDef classes;
+    stream.SetPosition(glyphClassDef);
+    classes.LoadFromStream(stream);
+    aDocument.Font.BeginUpdate();
+    for (int32_t c = 1; c < classes.ClassCount() && c <= 4; ++c) {
+      static const TGlyphOpenTypeType kTypes[] = {TGlyphOpenTypeType::gotUnassigned, TGlyphOpenTypeType::gotBase,
+                                                  TGlyphOpenTypeType::gotLigature, TGlyphOpenTypeType::gotMark,
+                                                  TGlyphOpenTypeType::gotComponent};
+      for (uint16_t id : classes.GetClass(c).Items())
+        if (id < aDocument.Font.Count()) aDocument.Font.Items(id)->SetOTType(kTypes[c]);
+    }
+    for (int32_t i = 0; i < aDocument.Font.Count(); ++i)
+      if (aDocument.Font.Items(i)->OTType() == TGlyphOpenTypeType::gotAuto)
+        aDocument.Font.Items(i)->SetOTType(TGlyphOpenTypeType::gotUnassigned);
+    aDocument.Font.EndUpdate(false);
+  }
+  if (markAttachClassDef) {
+    TOTClassDef classes;
+    stream.SetPosition(markAttachClassDef);
+    classes.LoadFromStream(stream);
+    set.AttachClasses().Add(aDocument.ClassOf({}));
+    for (int32_t c = 1; c < classes.ClassCount(); ++c) {
+      std::vector<int> ids = glyphs(classes.GetClass(c));
+      set.AttachClasses().Add(ids.empty() ? aDocument.ClassOf({}) : aDocument.ClassOf(ids));
+    }
+  }
+  if (markGlyphSets) {
+    stream.SetPosition(markGlyphSets);
+    ReadUInt16BE(stream);
+    const uint16_t count = ReadUInt16BE(stream);
+    std::vector<uint32_t> offsets;
+    for (uint16_t i = 0; i < count; ++i) offsets.push_back(ReadUInt32BE(stream));
+    for (uint32_t offset : offsets) {
+      TOpenTypeCoverageTable coverage;
+      stream.SetPosition(markGlyphSets + int64_t(offset));
+      coverage.LoadFromStream(stream);
+      std::vector<int> ids = glyphs(coverage);
+      set.FilterClasses().Add(ids.empty() ? aDocument.ClassOf({}) : aDocument.ClassOf(ids));
+    }
+  }
 }
 
 void ReadTable(TOpenTypeFeatureSet& aSet, const QByteArray& aTable, bool aGPOS) {

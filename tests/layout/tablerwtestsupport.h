@@ -2,6 +2,7 @@
 // A document whose own feature set carries the real lookup classes, with
 // helpers to build rules, write the set as a table and read tables back.
 #include <QByteArray>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 
@@ -41,6 +42,15 @@ class TTableDocument {
 
   TFontContainer Font;
 };
+
+// The tables of an sfnt file by tag; empty when the file cannot be read.
+QMap<QByteArray, QByteArray> ReadFontTables(const QString& aPath);
+int32_t GlyphCountOf(const QMap<QByteArray, QByteArray>& aTables);
+
+// What the font import takes from GDEF before GSUB and GPOS are read: the
+// glyphs' types, the mark attachment classes by class number (index 0
+// unused) and the mark glyph sets as filter classes, in order.
+void ImportGDEF(TTableDocument& aDocument, const QByteArray& aGDEF);
 
 // Reads a GSUB (or GPOS) table into the set.
 void ReadTable(TOpenTypeFeatureSet& aSet, const QByteArray& aTable, bool aGPOS);

@@ -339,3 +339,32 @@ TEST(TableWriter, TheSameModelWritesTheSameBytesAfterAProjectRoundTripAndACopy) 
   copy.Set().AssignQM14(doc.Set());
   EXPECT_EQ(Hex(copy.Write()), Hex(table));
 }
+
+TEST(TableWriter, UnknownLookupsOfBothTablesSurviveTheExportCopy) {
+  TTableDocument doc;
+  auto* gpos = new TGPOSUnknownLookup(&doc.Set());
+  gpos->SetLookupType(4);
+  gpos->SetName(QStringLiteral("marks"));
+  doc.Set().Lookups().Add(gpos);
+  static_cast<TGPOSUnknownLookupSub*>(gpos->AddSubTable())->SetRawData(Bytes({0, 1, 2, 3}));
+  auto* gsub = new TGSUBUnknownLookup(&doc.Set());
+  gsub->SetLookupType(5);
+  doc.Set().Lookups().Add(gsub);
+  static_cast<TGSUBUnknownLookupSub*>(gsub->AddSubTable())->SetRawData(Bytes({9, 8, 7}));
+
+  auto check = [](TOpenTypeFeatureSet& aSet) {
+    ASSERT_EQ(aSet.Lookups().Count(), 2);
+    auto* a = dynamic_cast<TGPOSUnknownLookup*>(aSet.Lookups().Items(0));
+    auto* b = dynamic_cast<TGSUBUnknownLookup*>(aSet.Lookups().Items(1));
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(a->LookupType(), 4);
+    EXPECT_EQ(a->Name(), QStringLiteral("marks"));
+    EXPECT_EQ(static_cast<TGPOSUnknownLookupSub*>(a->SubTables().Items(0))->RawData(), Bytes({0, 1, 2, 3}));
+    EXPECT_EQ(b->LookupType(), 5);
+    EXPECT_EQ(static_cast<TGSUBUnknownLookupSub*>(b->SubTables().Items(0))->RawData(), Bytes({9, 8, 7}));
+  };
+  TTableDocument copy;
+  copy.Set().AssignQM14(doc.Set());
+  check(copy.Set());
+}
