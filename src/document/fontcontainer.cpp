@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "document/documentassert.h"
+#include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.blocks.h"
@@ -16,6 +17,9 @@
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
 #include "layout/otlf.lookupclasses.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphlayers.h"
+#include "variations/variations.masterrefs.h"
 
 namespace qm {
 
@@ -39,6 +43,7 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fEvents = std::make_unique<TFontContainerEventManager>(this);
   fCharacters = std::make_unique<TCharacterList>(this);
   fUniVarSequences = std::make_unique<TUniVarSequences>(this);
+  fPalettes = std::make_unique<TPalettesList>();
   fGlobalMetrics = std::make_unique<TGlobalMetrics>();
   fGaspRanges = std::make_unique<TGaspRanges>();
   fUnknownTables = std::make_unique<TUnknownTables>();
@@ -50,9 +55,10 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
   fFontMasters = std::make_unique<TFontMasters>(*fVariationAxes);
   fVarInstances = std::make_unique<TVarInstances>(*fVariationAxes);
   fStyleAttributes = std::make_unique<TStyleAttributes>(*fVariationAxes);
+  fItemVariationStore = std::make_unique<TItemVariationStore>();
   fVariableFonts = std::make_unique<TVFVariableFonts>();
   fFeatureSet = std::make_unique<TOpenTypeFeatureSet>(this);
-  fFeatureSet->SetVariationModel(fFontMasters.get(), nullptr);
+  fFeatureSet->SetVariationModel(fFontMasters.get(), fItemVariationStore.get());
   RegisterDefaultLookupClasses(*fFeatureSet);
   fAlignmentMetrics = std::make_unique<TAlignmentMetricsFont>(fFontMasters.get());
   fStems = std::make_unique<TStemsFont>(fFontMasters.get());
@@ -74,10 +80,12 @@ TFontContainer::~TFontContainer() {
   fVarInstances.reset();
   fStyleAttributes.reset();
   fVariationAxes.reset();
+  fItemVariationStore.reset();
   fHintingTables.reset();
   fUnknownTables.reset();
   fGaspRanges.reset();
   fGlobalMetrics.reset();
+  fPalettes.reset();
   fUniVarSequences.reset();
   // While the glyphs are still alive: each character leaves its glyph.
   fDeletedCharacters.reset();
@@ -89,6 +97,7 @@ TFontContainer::~TFontContainer() {
 
 void TFontContainer::ClearAll() {
   fFeatureSet->Clear(true);
+  fPalettes->Clear();
   fCharacters->Clear();
   fUniVarSequences->Clear();
   fGaspRanges->Clear();
@@ -104,6 +113,7 @@ void TFontContainer::ClearAll() {
   fStyleAttributes->Clear();
   fVariableFonts->Clear();
   fTags->Reset();
+  fItemVariationStore->Clear();
   DiscardGlyphsFrom(0);
 }
 
@@ -125,12 +135,140 @@ void TFontContainer::DiscardGlyphsFrom(int32_t aCount) {
 }
 
 void TFontContainer::Empty() {
+  fFeatureSet->Clear(true);
+  fPalettes->Clear();
   fCharacters->Clear();
   fUniVarSequences->Clear();
 }
 
 void TFontContainer::AssignOtherFields(const TFontContainer& aSource) {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetOTTypeCalc(aSource.Items(i)->OTTypeCalc());
+}
+
+void TFontContainer::Init(bool aIsSymbol, int32_t aFontEmbedding) {
+  BeginUpdate();
+  try {
+    ClearAll();
+    fIsSymbol = aIsSymbol;
+    ForceDefaultInstance();
+
+    TGlobalMetrics& metrics = *fGlobalMetrics;
+    metrics.fUnitsPerEm = 2048;
+    metrics.fFontRevision = TFixedRec::FromValue(0x00010000);
+    // Whole seconds since 1904-01-01 00:00 UTC.
+    const int64_t now = int64_t(std::llround(QDateTime::currentMSecsSinceEpoch() / 1000.0)) + 2082844800LL;
+    metrics.fCreated = now;
+    metrics.fModified = now;
+    metrics.fFontEmbedding = aFontEmbedding;
+
+    TVarInstance& instance = GetDefaultVarInstance();
+    instance.Panose = TPanose{};
+    if (aIsSymbol) {
+      instance.Panose = TPanose{5, 0, 1, 0, 1, 0, 0, 0, 0, 0};
+      metrics.fCodePageRange1 = 0x80000000u;
+    } else {
+      instance.Panose.FamilyType = 2;
+    }
+    metrics.fVendID = TTag("BV  ");
+
+    TGlyphContainer* notdef = AddGlyph();
+    notdef->SetName(QStringLiteral(".notdef"));
+    if (TGlyphLayerMaster* layer = notdef->Layers().DefaultMaster()) layer->AddMissingGlyphOutlines(1024, 1280, 32, 180);
+    TGlyphContainer* space = AddGlyph();
+    space->SetName(QStringLiteral("space"));
+    if (TOutlineMetrics* m = space->DefaultMetrics()) m->InitMetrics(0, 550, false);
+    if (aIsSymbol) {
+      AddCharacter(0xF020, space->GlyphIndex());
+    } else {
+      AddCharacter(0x0020, space->GlyphIndex());
+      AddCharacter(0x00A0, space->GlyphIndex());
+    }
+
+    metrics.fFontName.SetDefaultName(QStringLiteral("New Font"));
+    instance.StyleName.SetDefaultName(QStringLiteral("Regular"));
+    fGaspRanges->AddGaspRange(65535, 10);
+    fFontMasters->DefaultMaster()->Metrics().SetGasp(0, 65535);
+  } catch (...) {
+    EndUpdate(true);
+    throw;
+  }
+  EndUpdate(true);
+}
+
+void TFontContainer::AssignGlyphs(TFontContainer& aSource) {
+  SetGlyphCount(aSource.Count());
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignQM14(*aSource.Items(i), false);
+}
+
+void TFontContainer::AssignQM14(TFontContainer& aSource) {
+  if (&aSource == this) return;
+  BeginUpdate();
+  try {
+    ClearAll();
+    fPalettes->Assign(*aSource.fPalettes);
+    fFontId = aSource.fFontId;
+    fIncludesVertical = aSource.fIncludesVertical;
+    fIsSymbol = aSource.fIsSymbol;
+    fColorPaletteIndex = aSource.fColorPaletteIndex;
+    fColorPaletteEntryIndex = aSource.fColorPaletteEntryIndex;
+
+    fVariationAxes->Assign(*aSource.fVariationAxes);
+    fFontMasters->Assign(*aSource.fFontMasters);
+    fAlignmentMetrics->Assign(aSource.fAlignmentMetrics.get());
+    fStems->Assign(aSource.fStems.get());
+    fVarInstances->Assign(*aSource.fVarInstances);
+    fStyleAttributes->Assign(*aSource.fStyleAttributes);
+    fVariableFonts->Assign(*aSource.fVariableFonts);
+
+    // The shown location: the master of the same name, else the same tuple.
+    if (const TBaseLayer* shown = aSource.fLayerInstance->Layer()) {
+      TFontMaster* master = nullptr;
+      // A source master is the copy's master at its position (names need
+      // not be unique); an interpolated location has no name and never
+      // matches an unnamed master.
+      for (int i = 0; i < aSource.fFontMasters->Count() && !master; ++i)
+        if (aSource.fFontMasters->Items(i) == shown && i < fFontMasters->Count()) master = fFontMasters->Items(i);
+      if (master || (!shown->GetName().isEmpty() && fFontMasters->FindByName(shown->GetName(), master)))
+        fLayerInstance->SetLayer(master);
+      else
+        fLayerInstance->SetInstance(shown->GetTuple());
+    } else {
+      fLayerInstance->SetLayer(fFontMasters->DefaultMaster());
+    }
+
+    fTags->Assign(*aSource.fTags);
+    fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
+    aSource.fFeatureSet->AnchorClasses().RebuildIds();
+    fFeatureSet->AnchorClasses().Assign(aSource.fFeatureSet->AnchorClasses());
+
+    AssignGlyphs(aSource);
+    fCharacters->Assign(*aSource.fCharacters);
+    fUnknownTables->Assign(*aSource.fUnknownTables);
+    fHintingTables->Assign(*aSource.fHintingTables);
+    fGaspRanges->Assign(*aSource.fGaspRanges);
+    fUniVarSequences->Assign(*aSource.fUniVarSequences);
+    fFeatureSet->AssignQM14(*aSource.fFeatureSet);
+  } catch (...) {
+    EndUpdate(false);
+    throw;
+  }
+  EndUpdate(false);
+}
+
+void TFontContainer::InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
+                                            TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode,
+                                            bool aFilledOutline, bool aInEditor) {
+  aOutlineDrawOptions.InitEx(aCurrentPPI);
+  aOutlineDrawOptions.GlyphDrawMode = aGlyphDrawMode;
+  aOutlineDrawOptions.GlyphOutlineMode = aGlyphOutlineMode;
+  aOutlineDrawOptions.FillOutline = aFilledOutline;
+  aOutlineDrawOptions.PaletteIndex = ColorPaletteIndex();
+  if (aGlyphOutlineMode == TGlyphOutlineMode::gomFMX_OpenContours) {
+    const int32_t width = fGlobalMetrics->fUnitsPerEm / (aInEditor ? 128 : 256);
+    // Half away from zero, as the screen scaling rounds.
+    const double scaled = std::round(width * (aCurrentPPI / 96.0));
+    aOutlineDrawOptions.StrokeWidth = float(std::max(1.0, scaled));
+  }
 }
 
 std::unique_ptr<TGlyphContainer> TFontContainer::CreateTempGlyph() {
@@ -186,6 +324,8 @@ TGlyphContainer* TFontContainer::InsertGlyph(int32_t aGlyphIndex) {
   if (aGlyphIndex < 0 || aGlyphIndex > Count()) RaiseListIndexError(aGlyphIndex);
   auto* glyph = new TGlyphContainer(this, false);
   Insert(aGlyphIndex, glyph);
+  // A document that has no master yet (being filled) gives no layer.
+  if (TFontMaster* master = fFontMasters->DefaultMaster()) glyph->Layers().AddMaster(master);
   if (aGlyphIndex + 1 == Count())
     glyph->fGlyphIndex = aGlyphIndex;
   else
@@ -196,6 +336,7 @@ TGlyphContainer* TFontContainer::InsertGlyph(int32_t aGlyphIndex) {
 TGlyphContainer* TFontContainer::InsertGlyphEx(int32_t aGlyphIndex) {
   TGlyphContainer* glyph = InsertGlyph(aGlyphIndex);
   glyph->SetName(QStringLiteral("_") + QString::number(aGlyphIndex));
+  if (TOutlineMetrics* metrics = glyph->DefaultMetrics()) metrics->InitAW(RoundToInt(fGlobalMetrics->fUnitsPerEm * 0.6));
   return glyph;
 }
 
@@ -286,14 +427,23 @@ TGlyphContainer* TFontContainer::AddCharacterEx(int64_t aCodepoint) {
   } else {
     glyph->SetName(DefaultGlyphNameOfCodepointEx(cp));
     const TUnicodeMapping* info = UnicodeNames ? UnicodeNames->GetUnicodeCodePointInfo(cp) : nullptr;
+    // The first and last code points of a range without individual names
+    // ("<CJK Ideograph, First>") stand for the range, not for a character.
+    if (info && info->UnicodeName.startsWith(QLatin1Char('<')) &&
+        (info->UnicodeName.endsWith(QLatin1String(", First>")) || info->UnicodeName.endsWith(QLatin1String(", Last>"))))
+      info = nullptr;
     if (!info) {
       const TUnicodeBlock* block = UnicodeBlocks ? UnicodeBlocks->GetUnicodeBlock(cp) : nullptr;
-      if (block && !block->HasKnownUnicodeNames && !IsUnassignedCodepoint(cp))
+      if (block && !block->HasKnownUnicodeNames && !IsUnassignedCodepoint(cp)) {
         glyph->SetOTType(TGlyphOpenTypeType::gotBase);
+        if (TOutlineMetrics* metrics = glyph->DefaultMetrics()) metrics->InitAW(fGlobalMetrics->fUnitsPerEm);
+      }
     } else if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) {
       glyph->SetOTType(TGlyphOpenTypeType::gotMark);
     } else {
       glyph->SetOTType(TGlyphOpenTypeType::gotBase);
+      if (TOutlineMetrics* metrics = glyph->DefaultMetrics())
+        metrics->InitAW(RoundToInt(fGlobalMetrics->fUnitsPerEm * 0.6));
     }
   }
   AddCharacter(aCodepoint, Count() - 1);

@@ -15,6 +15,7 @@
 #include <unordered_map>
 
 #include "document/characterlist.h"
+#include "document/colorglyphs.h"
 #include "document/fontcontainer.events.h"
 #include "document/gaspranges.h"
 #include "document/glyphcontainer.h"
@@ -29,6 +30,7 @@
 #include "foundation/lists.integerlist.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
+#include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.stat.h"
@@ -39,6 +41,8 @@ namespace qm {
 class TOpenTypeFeatureSet;
 class TAlignmentMetricsFont;
 class TStemsFont;
+class TFontMasterReferenceList;
+struct TOutlineDrawOptions;
 
 QM_DECLARE_EXCEPTION(EFontContainerException, Exception)
 
@@ -74,8 +78,19 @@ class TFontContainer : public TGlyphListEx {
   // Empties every owned part and removes every glyph; inside a bracket the
   // glyphs are reported deleted and freed after the listeners heard of it.
   void ClearAll();
-  // Empties the character map and the variation sequences; glyphs stay.
+  // Empties the layout, the palettes, the character map and the variation
+  // sequences; glyphs, masters and metrics stay.
   void Empty();
+  // A new two-glyph font (.notdef and space) with one master and one
+  // instance, in a dispatching bracket.
+  void Init(bool aIsSymbol, int32_t aFontEmbedding);
+  // Makes this document a copy of aSource with fresh stable ids; the
+  // bracket closes without dispatch, so no listener hears of it.
+  void AssignQM14(TFontContainer& aSource);
+  // Draw options for this font's glyphs at aCurrentPPI.
+  void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
+                              TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode,
+                              bool aFilledOutline, bool aInEditor);
   // Each glyph takes the calculated class of the source's glyph at its index
   // (EListError when the source is shorter).
   void AssignOtherFields(const TFontContainer& aSource);
@@ -97,6 +112,79 @@ class TFontContainer : public TGlyphListEx {
   TVarInstances& VarInstances() { return *fVarInstances; }
   TStyleAttributes& StyleAttributes() { return *fStyleAttributes; }
   TVFVariableFonts& VariableFonts() { return *fVariableFonts; }
+  TItemVariationStore& ItemVariationStore() { return *fItemVariationStore; }
+
+  // ---- palettes and colour layers
+  TPalettesList& Palettes() { return *fPalettes; }
+  // The first palette's entry count; 0 without palettes.
+  int32_t PaletteColorsCount() const { return fPalettes->IsEmpty() ? 0 : fPalettes->Items(0)->Count(); }
+  // Reset to 0 when no longer valid.
+  int32_t ColorPaletteIndex();
+  // A different value is stored in a dispatching bracket as a settings change.
+  void SetColorPaletteIndex(int32_t aValue);
+  int32_t ColorPaletteEntryIndex();
+  void SetColorPaletteEntryIndex(int32_t aValue);
+  // Palette 0 and the first palette's entry nearest to opaque blue; without
+  // a palette the selection is left at none (0, -1).
+  int32_t ResetColorPaletteSelection();
+  void AddDefaultPalette();
+  // The default palette when there is none, then ResetColorPaletteSelection.
+  void InitPalette();
+  TFontPalette* InsertPalette(int32_t aIndex);
+  void DeletePalette(int32_t aIndex);
+  // Every palette gets (or loses) the entry; the colour layers' indexes
+  // follow, the foreground entry stays.
+  void InsertPaletteColor(int32_t aIndex, TAlphaColor aColor);
+  void DeletePaletteColor(int32_t aIndex);
+  bool ValidPaletteId(int32_t aIndex) const {
+    return (aIndex >= 0 && aIndex < PaletteColorsCount()) || aIndex == kForegroundPaletteEntry;
+  }
+  // Appends the glyphs whose colour layers use the entry; whether it found any.
+  bool ColorInUse(int32_t aIndex, TGlyphContainerList& aGlyphs);
+  // The entry of the first colour layer naming the glyph, else the entry
+  // nearest to opaque blue (EListError without palettes).
+  int32_t GetBestColorIndex(int32_t aGlyphIndex);
+  void AddColorLayer(int32_t aBaseGlyphIndex, int32_t aLayerGlyphIndex, int32_t aPaletteEntryIndex);
+  void ClearColorGlyphs();
+  void RemoveDeletedGlyphsFromColor();
+  // Each glyph without an SVG document gets one from its colour layers.
+  void ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine);
+
+  // ---- axes, masters and instances
+  TVariationAxis* AddVariationAxis(int32_t aIndex, bool aIsGlobal);
+  void DeleteVariationAxis(int32_t aIndex);
+  void MoveVariationAxis(int32_t aIndexFrom, int32_t aIndexTo);
+  void ForceGlobalAxes();
+  TVarInstance* AddVarInstance();
+  void DeleteInstance(int32_t aIndex);
+  // A default master and instance for a document without masters.
+  void ForceDefaultInstance();
+  void DeleteMaster(int32_t aIndex);
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceSingleInstance();
+  // A static design: the default master, at most its instance, no used axis.
+  void RemoveVar();
+  // aSource as a master at aCoordinates (the whole font into an empty one).
+  void ImportMaster(TFontContainer& aSource, const TVarCoordinates& aCoordinates);
+  // Fills the empty layers of matching glyphs at aDstMaster from aSrcMaster.
+  void ImportMasterData(TFontMaster* aDstMaster, TFontContainer& aSrcContainer, TFontMaster* aSrcMaster);
+  void ApplyVariations(const TBaseLayer* aLayer);
+  void InvalidateVariations();
+  void AxesChanged();
+  void MastersChanged();
+  void MastersLocationChanged();
+  void OpenTypeFeaturesChanged();
+  QString GetLayerName(const TBaseLayer* aLayer);
+  // Every glyph's masters, once each.
+  void CollectMasters(TFontMasterReferenceList& aFontMasters) const;
+
+  // ---- axis bounds
+  void UpdateAxesBounds();
+  void UpdateAxesValues();
+  void UpdateAxisValues(TVarInstance& aVarInstance);
+  void TruncateVariableFont();
+  // Cuts the design down to one export set (raises when no master is left).
+  void SubSet(const TVFVariableFont& aVariableFont);
   // The OpenType layout: scripts, features, lookups, glyph classes.
   TOpenTypeFeatureSet& FeatureSet() { return *fFeatureSet; }
   // Alignment zones and stems per master, with their hinting values.
@@ -228,6 +316,9 @@ class TFontContainer : public TGlyphListEx {
   // Frees the glyphs from aCount on, or inside a bracket hands them to the
   // deleted-glyph list.
   void DiscardGlyphsFrom(int32_t aCount);
+  void AssignGlyphs(TFontContainer& aSource);
+  void UnuseAxis(TVariationAxis* aAxis);
+  void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();
   void DispatchChanges(TGlyphListEx* aDeleted);
   void ResetGlyphStates();
@@ -252,6 +343,9 @@ class TFontContainer : public TGlyphListEx {
   int64_t fChangeSerial = 0;
   uint32_t fFastGlyphNameSearchCount = 0;
   std::unique_ptr<TGlyphListEx> fDeletedGlyphList;
+  std::unique_ptr<TPalettesList> fPalettes;
+  int32_t fColorPaletteIndex = 0;
+  int32_t fColorPaletteEntryIndex = 0;
   std::unique_ptr<TCharacterList> fDeletedCharacters;
   std::unique_ptr<TCharacterList> fCharacters;
   std::unique_ptr<TUniVarSequences> fUniVarSequences;
@@ -268,6 +362,7 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TStemsFont> fStems;
   std::unique_ptr<TVarInstances> fVarInstances;
   std::unique_ptr<TStyleAttributes> fStyleAttributes;
+  std::unique_ptr<TItemVariationStore> fItemVariationStore;
   std::unique_ptr<TVFVariableFonts> fVariableFonts;
   std::unique_ptr<TFontContainerEventManager> fEvents;
   bool fIsSymbol = false;

@@ -1,10 +1,16 @@
 #include "document/glyphcontainer.h"
 
+#include <cstdio>
+
 #include "document/characterlist.h"
 #include "document/documentassert.h"
 #include "document/fontcontainer.h"
 #include "fontdata/utils.unicode.names.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlineencodings.h"
+#include "variations/variations.masterrefs.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -14,12 +20,26 @@ using GF = TGlyphContainerFlag;
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
     : fFontContainer(aFontContainer), fLayers(std::make_unique<TGlyphLayers>(this)) {
   fStableId = fFontContainer->NextStableGlyphId();
+  fColorGlyphs = std::make_unique<TColorGlyphs>(&fLayers->ColorGlyphSelection());
+  fColorGlyphs->SetOnChange([this](TColorGlyphs*) { ColorPropertyChanged(); });
+  fColorGlyphs->SetOnSelectionChange([this](TColorGlyphs*) { fLayers->ColorSelectionChanged(); });
+  fSmartAxes = std::make_unique<TSmartAxes>();
+  fTagObject = std::make_unique<TTagObject>(&fFontContainer->Tags());
+  fTagObject->OnChange = [this](TTagObject*) { TagPropertyChanged(); };
+  fLayers->AnchorSelection().SetOnNotify(
+      [this](const TAnchorSelectionItem&, TListNotification) { AnchorSelectionChanged(); });
   if (!aTemp) ChangeStates({GS::gsNew}, {});
 }
 
 TGlyphContainer::~TGlyphContainer() {
   // Only the glyph's own data: this may run on the deferred-freeing thread.
   DocumentAssert(fCodepoints.IsEmpty(), "At this point fCodepoints should be empty!");
+  fLayers->AnchorSelection().SetOnNotify(nullptr);
+  fTagObject->OnChange = nullptr;
+  fColorGlyphs->SetOnChange(nullptr);
+  fColorGlyphs->SetOnSelectionChange(nullptr);
+  // The colour stack hangs on the layers' selection: it goes first.
+  fColorGlyphs.reset();
 }
 
 // ---- name -------------------------------------------------------------------------------
@@ -31,9 +51,23 @@ void TGlyphContainer::SetName(const QString& aValue) {
     const qsizetype at = value.indexOf(stop);
     if (at >= 0) value.truncate(at);
   }
+  if (value.size() > kMaxGlyphTextLength)
+    RaiseError(QStringLiteral("Glyph name too long (%1 characters, at most %2)").arg(value.size()).arg(kMaxGlyphTextLength));
   if (value == fName) return;
   TypePropertyChanged();
   fName = value;
+}
+
+void TGlyphContainer::SetGlyphNote(const QString& aValue) {
+  if (aValue.size() > kMaxGlyphTextLength)
+    RaiseError(QStringLiteral("Glyph note too long (%1 characters, at most %2)").arg(aValue.size()).arg(kMaxGlyphTextLength));
+  fGlyphNote = aValue;
+}
+
+void TGlyphContainer::SetExportOptions(TGlyphExportOptions aValue) {
+  if (aValue == fExportOptions) return;
+  fExportOptions = aValue;
+  TypePropertyChanged();
 }
 
 QString TGlyphContainer::DisplayName() const {
@@ -189,6 +223,311 @@ std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::InstanceNeededEx(c
 std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::SmartInstanceFromBase(
     const TOutlineLayer& /*aBase*/, const TVarCoordinates& /*aSmartCoordinates*/) {
   return nullptr;
+}
+
+// ---- layers ---------------------------------------------------------------------------
+
+TGlyphLayerSelection* TGlyphContainer::MainSelection() const {
+  TGlyphLayerMaster* main = fLayers->DefaultMaster();
+  return main ? &main->Selection() : nullptr;
+}
+
+TOutlineMetrics* TGlyphContainer::DefaultMetrics() const {
+  TGlyphLayerMaster* main = fLayers->DefaultMaster();
+  return main ? &main->Metrics() : nullptr;
+}
+
+bool TGlyphContainer::CanAutoAttach() const {
+  TOutlineBase* main = MainOutline();
+  return main && fAutoAttach && main->HasComposites();
+}
+
+void TGlyphContainer::CollectMasters(TFontMasterReferenceList& aFontMasters) const {
+  CollectGlyphMasters(*this, aFontMasters);
+}
+
+TDoubleRect TGlyphContainer::BoundingBoxInk(const TBaseLayer* aLayer) const {
+  std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(aLayer);
+  return instance->Layer().Outline().BoundingBoxInk();
+}
+
+void TGlyphContainer::MarkGeneric(const TBaseLayer* aLayer) {
+  ChangeStates({GS::gsGeneric}, {});
+  std::unique_ptr<TLayerInstance> instance = fLayers->InstanceNeededEx(aLayer);
+  const TOutlineElements& elements = instance->Layer().Outline().Elements();
+  for (int i = 0; i < elements.Count(); ++i)
+    if (const TOutlineComponent* c = elements.Items(i)->AsComponent())
+      if (auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph()))
+        if (!glyph->HasState(GS::gsGeneric)) glyph->MarkGeneric(aLayer);
+}
+
+// The two caches are written outside the state check: they are answers, not
+// changes, and the processed mark ends the walk on component cycles.
+bool TGlyphContainer::HasChangedDependancy() {
+  if (fStates.Contains(GS::gsChanged)) return true;
+  if (fStates.Contains(GS::gsProcessedChanged)) return false;
+  fStates.Include(GS::gsProcessedChanged);
+  if (fLayers->HasChangedDependancy()) {
+    fStates.Include(GS::gsChanged);
+    return true;
+  }
+  return false;
+}
+
+bool TGlyphContainer::HasMemberChanges() {
+  if (fStates.Contains(GS::gsOutlineChanged)) return true;
+  if (fStates.Contains(GS::gsProcessedOutlineChanged)) return false;
+  fStates.Include(GS::gsProcessedOutlineChanged);
+  if (fLayers->HasMemberChanges()) {
+    fStates.Include(GS::gsOutlineChanged);
+    return true;
+  }
+  return false;
+}
+
+void TGlyphContainer::InvalidateSmartInterpolator() { fLayers->InvalidateSmartInterpolator(); }
+
+void TGlyphContainer::ResetStates() {
+  fStates.Clear();
+  fColorGlyphs->ResetStates();
+  fLayers->ResetStates();
+}
+
+// ---- tag and expressions ----------------------------------------------------------------
+
+bool TGlyphContainer::HasTag(int aTagIndex) const {
+  return fTagObject->TagType() == TTagType::ttIndex && fTagObject->TagIndex() == aTagIndex;
+}
+
+void TGlyphContainer::SetExpression(TExpressionDestination aMetric, const QString& aValue) {
+  fExpressions[static_cast<size_t>(aMetric)] = Trim(aValue);
+  TypePropertyChanged();
+}
+
+void TGlyphContainer::ClearExpressions() {
+  for (int i = 0; i < static_cast<int>(fExpressions.size()); ++i)
+    SetExpression(static_cast<TExpressionDestination>(i), QString());
+}
+
+void TGlyphContainer::SetUseMetricsExpressions() {
+  TGlyphLayerMaster* main = fLayers->DefaultMaster();
+  if (!main) return;
+  const TOutlineElements& elements = main->Outline().Elements();
+  const TOutlineComponent* first = nullptr;
+  for (int i = 0; i < elements.Count() && !first; ++i) first = elements.Items(i)->AsComponent();
+  if (!first) return;
+  const TCompositeMember& member = first->Component();
+  auto* glyph = dynamic_cast<TGlyphContainer*>(member.Glyph());
+  TOutlineMetrics* theirs = glyph ? glyph->DefaultMetrics() : nullptr;
+  if (!member.UseMetrics || !member.IdentityMatrix() || !theirs ||
+      main->Metrics().IntValueAW() != theirs->IntValueAW())
+    return;
+  fExpressions[static_cast<size_t>(TExpressionDestination::edLSB)] = QStringLiteral("base()");
+  fExpressions[static_cast<size_t>(TExpressionDestination::edAW)] = QStringLiteral("base()");
+  main->Metrics().SetTarget(TExpressionDestination::edLSB, TExpressionTarget::etGlyph);
+  main->Metrics().SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
+}
+
+QString TGlyphContainer::ToFormula() const {
+  TOutlineBase* main = MainOutline();
+  if (!main) return QString();
+  QStringList names;
+  const TOutlineElements& elements = main->Elements();
+  for (int i = 0; i < elements.Count(); ++i)
+    if (const TOutlineComponent* c = elements.Items(i)->AsComponent())
+      if (IMemberGlyph* glyph = c->Component().Glyph()) names << glyph->GlyphName();
+  return names.join(QLatin1Char('+'));
+}
+
+// ---- colour -----------------------------------------------------------------------------
+
+void TGlyphContainer::ClearColor() {
+  fColorGlyphs->Clear();
+  fColorSVGDocument.Clear();
+}
+
+void TGlyphContainer::RemoveDeletedGlyphsFromColor() {
+  for (int i = fColorGlyphs->Count() - 1; i >= 0; --i) {
+    TGlyphContainer* glyph = fColorGlyphs->Items(i).fGlyph;
+    if (glyph && glyph->HasState(GS::gsDeletePending)) fColorGlyphs->Delete(i);
+  }
+}
+
+TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aMode) const {
+  if (aMode != TGlyphDrawMode::gdmColorIfAvailable) return aMode;
+  if (!fColorGlyphs->IsEmpty()) return TGlyphDrawMode::gdmColorCOLR;
+  if (!fColorSVGDocument.Bytes().isEmpty()) return TGlyphDrawMode::gdmColorSVG;
+  return TGlyphDrawMode::gdmMonochrome;
+}
+
+void TGlyphContainer::ConvertCOLRtoMono() {
+  for (const auto& layer : *fLayers) {
+    if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
+    layer->Outline().Clear();
+    for (const TColorGlyph& c : *fColorGlyphs)
+      if (c.fGlyph) layer->Outline().AddGlyphMember(c.fGlyph);
+  }
+}
+
+namespace {
+
+QString ColorAttribute(const QString& aName, int32_t aEntry, const TFontPalette* aPalette, bool aIncludePalette) {
+  if (aEntry == kForegroundPaletteEntry) return aName + QStringLiteral("=\"currentColor\"");
+  const TAlphaColor color = aPalette ? aPalette->GetColor(aEntry) : TFontPalette::kDefaultForeground;
+  uint8_t a, r, g, b;
+  SplitARGB(color, a, r, g, b);
+  char hex[8];
+  std::snprintf(hex, sizeof hex, "%.2x%.2x%.2x", r, g, b);
+  QString result = aIncludePalette
+                       ? QStringLiteral("%1=\"var(--color%2, #%3)\"").arg(aName).arg(aEntry).arg(QLatin1String(hex))
+                       : QStringLiteral("%1=\"#%2\"").arg(aName, QLatin1String(hex));
+  if (a != 255) result += QStringLiteral(" %1-opacity=\"%2\"").arg(aName, QString::number(a / 255.0, 'f', 8));
+  return result;
+}
+
+}  // namespace
+
+void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth,
+                                       int32_t aPaletteIndex) {
+  fColorSVGDocument.Clear();
+  if (!fColorGlyphs->IsEmpty()) {
+    TPalettesList& palettes = fFontContainer->Palettes();
+    // A font without that palette paints every entry black.
+    const TFontPalette* palette = palettes.ValidIndex(aPaletteIndex) ? palettes.Items(aPaletteIndex) : nullptr;
+    QStringList lines;
+    lines << QStringLiteral("<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\"><g transform=\"scale(1,-1)\">");
+    for (const TColorGlyph& c : *fColorGlyphs) {
+      TOutlineBase* outline = c.fGlyph ? c.fGlyph->MainOutline() : nullptr;
+      if (!outline) continue;
+      QString attributes;
+      if (aSingleLine)
+        attributes = QStringLiteral("fill=\"none\" ") +
+                     ColorAttribute(QStringLiteral("stroke"), c.fPaletteEntryIndex, palette, aIncludePalette) +
+                     QStringLiteral(" stroke-width=\"%1\" stroke-linecap=\"round\" stroke-linejoin=\"round\"")
+                         .arg(aStrokeWidth);
+      else
+        attributes = ColorAttribute(QStringLiteral("fill"), c.fPaletteEntryIndex, palette, aIncludePalette);
+      lines << outlineencoding::ToSvgPath(*outline, aSingleLine, attributes);
+    }
+    lines << QStringLiteral("</g></svg>");
+    QByteArray bytes;
+    for (const QString& line : lines) bytes += line.toLatin1() + "\r\n";
+    fColorSVGDocument.SetBytes(bytes);
+  }
+  ColorPropertyChanged();
+}
+
+// ---- copying ----------------------------------------------------------------------------
+
+namespace {
+
+// The source's master at the same list position in the target's masters.
+TFontMaster* MapMaster(TFontContainer& aTarget, const TFontMaster* aSourceMaster) {
+  if (!aSourceMaster) return nullptr;
+  const TFontMasters* owner = aSourceMaster->Owner();
+  int index = -1;
+  if (owner)
+    for (int i = 0; i < owner->Count(); ++i)
+      if (owner->Items(i) == aSourceMaster) index = i;
+  TFontMasters& masters = aTarget.FontMasters();
+  return index >= 0 && index < masters.Count() ? masters.Items(index) : nullptr;
+}
+
+// The outline, hinting bytes and metrics of one layer into another; each
+// component takes the glyph at the same index of the target's document.
+void CopyLayerContent(TBaseGlyphLayer& aTarget, const TBaseGlyphLayer& aSource, TFontContainer& aFont) {
+  TOutlineBase& outline = aTarget.Outline();
+  outline.CopyFromEx(aSource.Outline());
+  TOutlineElements& elements = outline.Elements();
+  const TOutlineElements& from = aSource.Outline().Elements();
+  for (int i = 0; i < elements.Count() && i < from.Count(); ++i) {
+    TOutlineComponent* c = elements.Items(i)->AsComponent();
+    const TOutlineComponent* s = from.Items(i)->AsComponent();
+    if (!c || !s) continue;
+    TCompositeMember& member = c->Component();
+    const TCompositeMember& source = s->Component();
+    const int64_t index = source.Glyph() ? source.Glyph()->GlyphIndex() : source.GlyphIndexOrg;
+    member.SetGlyph(nullptr);
+    member.GlyphIndexOrg = source.GlyphIndexOrg;
+    if (index >= 0 && index < aFont.Count()) member.SetGlyphAndIndex(aFont.Items(static_cast<int32_t>(index)));
+    member.AreXYValues = source.AreXYValues;
+    member.UseRound = source.UseRound;
+    member.UseMetrics = source.UseMetrics;
+    member.Match1 = source.Match1;
+    member.Match2 = source.Match2;
+    member.OverlapCompound = source.OverlapCompound;
+    member.ScaledComponentOffset = source.ScaledComponentOffset;
+    member.UnscaledComponentOffset = source.UnscaledComponentOffset;
+  }
+  aTarget.Metrics().Assign(aSource.Metrics());
+  aTarget.TagObject().Assign(aSource.TagObject());
+  outline.Changed();
+}
+
+}  // namespace
+
+void TGlyphContainer::CopyLayersFrom(const TGlyphContainer& aSource) {
+  fLayers->Clear();
+  for (const auto& item : aSource.Layers()) {
+    const TGlyphLayerNew* layer = item.get();
+    TGlyphLayerNew* copy = nullptr;
+    if (const auto* master = dynamic_cast<const TGlyphLayerMaster*>(layer)) {
+      TFontMaster* target = MapMaster(*fFontContainer, master->Master());
+      if (!target) continue;  // a master the target does not have
+      copy = fLayers->Add(std::make_unique<TGlyphLayerMaster>(fLayers.get(), target));
+      copy->SetIgnore(master->Ignore());
+    } else if (const auto* smart = dynamic_cast<const TGlyphLayerSmart*>(layer)) {
+      auto made = std::make_unique<TGlyphLayerSmart>(fLayers.get());
+      auto& source = const_cast<TGlyphLayerSmart&>(*smart);
+      made->SetName(smart->Name());
+      made->SetMaster(MapMaster(*fFontContainer, smart->Master()));
+      made->SmartTuple().Assign(source.SmartTuple());
+      made->SmartCoordinates() = source.SmartCoordinates();
+      copy = fLayers->Add(std::move(made));
+    } else if (const auto* helper = dynamic_cast<const TGlyphLayerDesignHelper*>(layer)) {
+      auto made = std::make_unique<TGlyphLayerDesignHelper>(fLayers.get(),
+                                                            MapMaster(*fFontContainer, helper->MasterRef()));
+      made->SetName(helper->Name());
+      made->SetLayerVisible(helper->LayerVisible());
+      made->SetLayerLocked(helper->LayerLocked());
+      made->SetLayerColor(helper->LayerColor());
+      made->SetLayerOpacity(helper->LayerOpacity());
+      made->SetExpanded(helper->Expanded());
+      copy = fLayers->Add(std::move(made));
+    } else {
+      continue;  // interpolated layers are made again when asked for
+    }
+    CopyLayerContent(*copy, *layer, *fFontContainer);
+    if (const TBackgroundLayer* background = layer->BackgroundIfExists())
+      if (TBackgroundLayer* target = copy->Background()) CopyLayerContent(*target, *background, *fFontContainer);
+  }
+  fLayers->Changed();
+  fLayers->InvalidateInstance();
+}
+
+void TGlyphContainer::AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors) {
+  (void)aWithSmartAnchors;  // layer anchors travel with the feature set's copy
+  fLastChange = aSource.fLastChange;
+  fName = aSource.fName;
+  fNameChanged = true;
+  fGlyphNote = aSource.fGlyphNote;
+  fTagObject->Assign(*aSource.fTagObject);
+  fOTType = aSource.fOTType;
+  fOTTypeCalc = aSource.fOTTypeCalc;
+  fLigaCompCount = aSource.fLigaCompCount;
+  fExportOptions = aSource.fExportOptions;
+  fAutoAttach = aSource.fAutoAttach;
+  fExpressions = aSource.fExpressions;
+  CopyLayersFrom(aSource);
+  fSmartAxes->Assign(*aSource.fSmartAxes);
+  fColorGlyphs->Clear();
+  for (const TColorGlyph& c : *aSource.fColorGlyphs) {
+    const int32_t index = c.fGlyph ? c.fGlyph->GlyphIndex() : -1;
+    CheckListIndex(index, fFontContainer->Count());
+    fColorGlyphs->Add(fFontContainer->Items(index), c.fPaletteEntryIndex);
+  }
+  fColorSVGDocument.SetBytes(aSource.fColorSVGDocument.Bytes());
+  ColorSVG = aSource.ColorSVG;
 }
 
 }  // namespace qm

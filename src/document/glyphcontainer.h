@@ -13,19 +13,31 @@
 #include <memory>
 #include <vector>
 
+#include <array>
+
+#include "document/colorglyphs.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
+#include "fontdata/tagsettings.h"
 #include "fontdata/types.mapping.h"
+#include "foundation/classes.streams.h"
+#include "foundation/fontoptions.h"
+#include "foundation/utils.format.h"
 #include "foundation/utils.exceptions.h"
 #include "geometry/geometry.composites.h"
+#include "outline/basicexpression.h"
+#include "variations/variations.locations.h"
 
 namespace qm {
 
 class TFontContainer;
+class TFontMasterReferenceList;
 class TCharacterContainer;
 class TGlyphLayers;
+class TGlyphLayerSelection;
 class TOutlineBase;
+class TOutlineMetrics;
 
 QM_DECLARE_EXCEPTION(EGlyphContainerException, Exception)
 
@@ -35,6 +47,12 @@ enum class TGlyphContainerFlag : uint8_t {
 };
 QM_ENUM_LAST(TGlyphContainerFlag, gfUVS)
 using TGlyphContainerFlags = TEnumSet<TGlyphContainerFlag>;
+
+QM_ENUM_LAST(TGlyphExportOption, eoReserved8)
+using TGlyphExportOptions = TEnumSet<TGlyphExportOption>;
+
+// The stored forms count names and notes in 16 bits.
+inline constexpr int kMaxGlyphTextLength = 32767;
 
 class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
@@ -54,7 +72,28 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
 
   const QString& Name() const { return fName; }
   // Cut at the first NUL, LF or CR; a different name marks gsPropertyChanged.
+  // Longer than kMaxGlyphTextLength after the cut: refused with an error.
   void SetName(const QString& aValue);
+  const QString& GlyphNote() const { return fGlyphNote; }
+  // Refused with an error when longer than kMaxGlyphTextLength.
+  void SetGlyphNote(const QString& aValue);
+  TDateTime LastChange() const { return fLastChange; }
+  void SetLastChange(TDateTime aValue) { fLastChange = aValue; }
+  TGlyphExportOptions ExportOptions() const { return fExportOptions; }
+  void SetExportOptions(TGlyphExportOptions aValue);
+  // Computed by the missing-outline check; -1 and empty until then.
+  int32_t FallbackCodePoint() const { return fFallbackCodePoint; }
+  const QString& FallbackSampleText() const { return fFallbackSampleText; }
+  void SetFallback(int32_t aCodePoint, const QString& aSampleText) {
+    fFallbackCodePoint = aCodePoint;
+    fFallbackSampleText = aSampleText;
+  }
+
+  // Makes this glyph a copy of a glyph of another document with the same
+  // masters: everything but the code points, stable id, flags, states,
+  // index and reference artwork. Components and colour layers take the
+  // glyphs at the same indexes of this glyph's document.
+  void AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors);
   // Set by every assignment of a name, also of the same one.
   bool NameChanged() const { return fNameChanged; }
   void ResetNameChanged() { fNameChanged = false; }
@@ -125,12 +164,79 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   TGlyphLayers& Layers() const { return *fLayers; }
   // The outline of the main layer; null without one.
   TOutlineBase* MainOutline() const;
+  TGlyphLayerSelection* MainSelection() const;
+  TOutlineMetrics* DefaultMetrics() const;
+  // A main outline with components, and automatic attachment on.
+  bool CanAutoAttach() const;
+  // Adds the master of every master layer once.
+  void CollectMasters(TFontMasterReferenceList& aFontMasters) const;
+  // The ink box of the glyph's outline at aLayer (interpolated when needed).
+  TDoubleRect BoundingBoxInk(const TBaseLayer* aLayer) const;
+  // Marks this glyph and, through the outline at aLayer, every component
+  // glyph not yet marked.
+  void MarkGeneric(const TBaseLayer* aLayer);
+  // Cached per update bracket in the states: a component glyph changed, or
+  // (HasMemberChanges) a layer of this glyph or a component's changed.
+  bool HasChangedDependancy();
+  bool HasMemberChanges();
+
+  // ---- tag
+  TTagObject& TagObject() const { return *fTagObject; }
+  bool HasTag(int aTagIndex) const;
+
+  // ---- metric expressions (stored trimmed; every set marks gsPropertyChanged)
+  const QString& Expression(TExpressionDestination aMetric) const {
+    return fExpressions[static_cast<size_t>(aMetric)];
+  }
+  void SetExpression(TExpressionDestination aMetric, const QString& aValue);
+  const QString& ExpressionLSB() const { return Expression(TExpressionDestination::edLSB); }
+  const QString& ExpressionRSB() const { return Expression(TExpressionDestination::edRSB); }
+  const QString& ExpressionAW() const { return Expression(TExpressionDestination::edAW); }
+  const QString& ExpressionTSB() const { return Expression(TExpressionDestination::edTSB); }
+  const QString& ExpressionBSB() const { return Expression(TExpressionDestination::edBSB); }
+  const QString& ExpressionAH() const { return Expression(TExpressionDestination::edAH); }
+  void SetExpressionLSB(const QString& aValue) { SetExpression(TExpressionDestination::edLSB, aValue); }
+  void SetExpressionRSB(const QString& aValue) { SetExpression(TExpressionDestination::edRSB, aValue); }
+  void SetExpressionAW(const QString& aValue) { SetExpression(TExpressionDestination::edAW, aValue); }
+  void SetExpressionTSB(const QString& aValue) { SetExpression(TExpressionDestination::edTSB, aValue); }
+  void SetExpressionBSB(const QString& aValue) { SetExpression(TExpressionDestination::edBSB, aValue); }
+  void SetExpressionAH(const QString& aValue) { SetExpression(TExpressionDestination::edAH, aValue); }
+  void ClearExpressions();
+  // Binds the left side bearing and advance width of the main layer to the
+  // first component when it carries the use-my-metrics flag, is not
+  // transformed and has the same advance width.
+  void SetUseMetricsExpressions();
+  // The component glyph names of the main outline joined with "+".
+  QString ToFormula() const;
+
+  // ---- colour
+  TColorGlyphs& ColorGlyphs() const { return *fColorGlyphs; }
+  TMemoryStream& ColorSVGDocument() { return fColorSVGDocument; }
+  const TMemoryStream& ColorSVGDocument() const { return fColorSVGDocument; }
+  // Kept for callers; nothing of the document reads it.
+  QString ColorSVG;
+  bool HasColor() const { return !fColorGlyphs->IsEmpty() || !fColorSVGDocument.Bytes().isEmpty(); }
+  bool UsesColor(int32_t aIndex) const { return fColorGlyphs->UsesColor(aIndex); }
+  void ClearColor();
+  void ClearColorGlyphs() { fColorGlyphs->Clear(); }
+  // Drops the colour layers whose glyph is about to be deleted.
+  void RemoveDeletedGlyphsFromColor();
+  // gdmColorIfAvailable becomes the colour form the glyph has (layers
+  // first), else gdmMonochrome; other modes stay.
+  TGlyphDrawMode ModeNormalized(TGlyphDrawMode aMode) const;
+  // Every master layer becomes one component per colour layer.
+  void ConvertCOLRtoMono();
+  // The colour layers as an SVG document (cleared first).
+  void ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth, int32_t aPaletteIndex);
+
+  // ---- smart components
+  TSmartAxes& SmartAxes() const { return *fSmartAxes; }
 
   // ---- the glyph as composite members place it
   QString GlyphName() const override { return fName; }
-  // The glyph has no smart axes.
-  bool IsSmartComponent() const override { return false; }
-  void InvalidateSmartInterpolator() override {}
+  // The glyph has smart axes.
+  bool IsSmartComponent() const override { return fSmartAxes->Count() > 0; }
+  void InvalidateSmartInterpolator() override;
   // The glyph's layer at the location (its layers' instance).
   std::unique_ptr<TOutlineLayer> InstanceNeededEx(const TBaseLayer* aBaseLayer) override;
   std::unique_ptr<TOutlineLayer> SmartInstanceFromBase(const TOutlineLayer& aBase,
@@ -155,8 +261,9 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   void ColorPropertyChanged();
   void TagPropertyChanged();
   void InternalPropertyChangedAnchors() {}
-  // Empties the states; the end of the outermost bracket does it for every glyph.
-  void ResetStates() { fStates.Clear(); }
+  // Empties the states, the colour layers' and the layers'; the end of the
+  // outermost bracket does it for every glyph.
+  void ResetStates();
 
   // ---- usage flags (no check, no event)
   TGlyphContainerFlags Flags() const { return fFlags; }
@@ -174,9 +281,21 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   friend class TFontContainer;
   friend class TCharacterContainer;
 
+  void CopyLayersFrom(const TGlyphContainer& aSource);
+
   TCharacterSelection fCodepoints;
   TFontContainer* fFontContainer;
   std::unique_ptr<TGlyphLayers> fLayers;
+  std::unique_ptr<TColorGlyphs> fColorGlyphs;
+  std::unique_ptr<TSmartAxes> fSmartAxes;
+  std::unique_ptr<TTagObject> fTagObject;
+  TMemoryStream fColorSVGDocument;
+  std::array<QString, 6> fExpressions;
+  TGlyphExportOptions fExportOptions{TGlyphExportOption::eoAll};
+  QString fGlyphNote;
+  TDateTime fLastChange = 0;
+  int32_t fFallbackCodePoint = -1;
+  QString fFallbackSampleText;
   QString fName;
   int64_t fStableId = 0;
   QString fSortName;

@@ -324,9 +324,14 @@ bool TBaseGlyphLayer::HasOutlineMetricsIssues() {
 }
 
 TDoubleRect TBaseGlyphLayer::BoundingBoxByMode(TGlyphDrawMode aMode) {
-  // Without colour layers every mode measures the outline or the advance.
-  (void)aMode;
-  if (Outline().HasOutlines()) return Outline().BoundingBoxInkFlattened();
+  TGlyphContainer* glyph = Glyph();
+  const TGlyphDrawMode mode = glyph ? glyph->ModeNormalized(aMode) : aMode;
+  if ((mode == TGlyphDrawMode::gdmColorCOLR || mode == TGlyphDrawMode::gdmColorDev) && glyph &&
+      !glyph->ColorGlyphs().IsEmpty())
+    return glyph->ColorGlyphs().GetBoundingBox(BaseLayer());
+  if ((mode == TGlyphDrawMode::gdmMonochrome || mode == TGlyphDrawMode::gdmColorIfAvailable) &&
+      Outline().HasOutlines())
+    return Outline().BoundingBoxInkFlattened();
   int hcla = 0, hcld = 0;
   ClippingMetrics(Font(), BaseLayer(), hcla, hcld);
   return TDoubleRect{0, static_cast<double>(hcld), static_cast<double>(Metrics().IntValueAW()),

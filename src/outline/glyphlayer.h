@@ -191,7 +191,14 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
 
   // ---- metrics checks and boxes
   bool HasOutlineMetricsIssues();
+  // A colour layer's glyph differs from this layer in offset or advance.
+  bool HasColorMetricsIssues();
   TDoubleRect BoundingBoxByMode(TGlyphDrawMode aMode);
+  // Colour-layer hit tests at this layer's location; aGlyphs (optional) is
+  // emptied and receives the indexes of every layer hit.
+  bool ColorGlyphAtPos(const TCoordinatePoint& aPos, TElementSelection* aGlyphs);
+  bool ColorGlyphInContour(const TContour& aContour, TElementSelection* aGlyphs);
+  bool ColorGlyphInRectangle(const TDoubleRect& aRect, TElementSelection* aGlyphs);
 
   // ---- selection
   TOutlineSelectionInfo GetSelectionInfo();
@@ -223,9 +230,9 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   TOutlineElements& SelectionElements() override { return Outline().Elements(); }
   TAnchorSelection& GlyphAnchorSelection() override;
   TElementSelection& GlyphColorGlyphSelection() override;
-  int GlyphColorLayerCount() override { return 0; }
-  bool GlyphColorLayerInkBox(int, TDoubleRect&) override { return false; }
-  TGlyphDrawMode GlyphDrawModeNormalized() override { return TGlyphDrawMode::gdmMonochrome; }
+  int GlyphColorLayerCount() override;
+  bool GlyphColorLayerInkBox(int aIndex, TDoubleRect& aBox) override;
+  TGlyphDrawMode GlyphDrawModeNormalized() override;
   void ResetControlPointContours() override;
 
  protected:

@@ -86,9 +86,15 @@ bool MainOutlineIsEmpty(IMemberGlyph* aGlyph) {
   return main && main->IsEmpty();
 }
 
-bool HasChangedDependancy(IMemberGlyph* /*aGlyph*/) { return false; }
+bool HasChangedDependancy(IMemberGlyph* aGlyph) {
+  TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph && glyph->HasChangedDependancy();
+}
 
-bool HasMemberChanges(IMemberGlyph* /*aGlyph*/) { return false; }
+bool HasMemberChanges(IMemberGlyph* aGlyph) {
+  TGlyphContainer* glyph = AsGlyph(aGlyph);
+  return glyph && glyph->HasMemberChanges();
+}
 
 TGlyphContainerStates GlyphStates(IMemberGlyph* aGlyph) {
   const TGlyphContainer* glyph = AsGlyph(aGlyph);

@@ -118,9 +118,11 @@ QString TOutlineMetrics::ExpressionInEffect(D aMetric) const {
   switch (fTargets[Index(aMetric)]) {
     case TExpressionTarget::etLayer:
       return fExpressions[Index(aMetric)];
-    case TExpressionTarget::etGlyph:
-      // The glyph-wide expressions are kept by the glyph once it has them.
-      return QString();
+    case TExpressionTarget::etGlyph: {
+      // The glyph-wide expression, shared by every layer of the glyph.
+      const TGlyphContainer* glyph = fParent ? fParent->Glyph() : nullptr;
+      return glyph ? glyph->Expression(aMetric) : QString();
+    }
     default:
       return QString();
   }

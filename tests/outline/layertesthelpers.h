@@ -32,9 +32,12 @@ struct TLayerFont {
 
   qm::TFontMaster* Master(int aIndex = 0) { return Font.FontMasters().Items(aIndex); }
 
+  // A glyph without layers (the document gives a new glyph its default
+  // master's): each test makes the layers it needs.
   qm::TGlyphContainer* AddGlyph(const QString& aName, int aCodepoint = -1) {
     Font.BeginUpdate();
     qm::TGlyphContainer* g = Font.AddGlyph();
+    g->Layers().Clear();
     g->SetName(aName);
     if (aCodepoint >= 0) Font.AddCharacter(aCodepoint, g->GlyphIndex());
     Font.EndUpdate();

@@ -1,0 +1,93 @@
+// A layer's view of its glyph's colour layers: the hit tests, the metrics
+// check against the layers' glyphs and what the layer selection asks. Every
+// colour layer's glyph is taken at this layer's location.
+#include <cmath>
+#include <memory>
+
+#include "document/colorglyphs.h"
+#include "document/glyphcontainer.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+
+namespace qm {
+
+namespace {
+
+// Visits the colour layers' glyphs at aLayer's location; aVisit answers
+// whether the layer was hit.
+template <class F>
+bool VisitColorLayers(TBaseGlyphLayer& aLayer, bool aBackwards, TElementSelection* aGlyphs, F aVisit) {
+  if (aGlyphs) aGlyphs->Clear();
+  TGlyphContainer* glyph = aLayer.Glyph();
+  if (!glyph) return false;
+  const TColorGlyphs& colors = glyph->ColorGlyphs();
+  bool result = false;
+  const int count = colors.Count();
+  for (int n = 0; n < count; ++n) {
+    const int i = aBackwards ? count - 1 - n : n;
+    TGlyphContainer* member = colors.Items(i).fGlyph;
+    if (!member) continue;
+    std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(aLayer.BaseLayer());
+    if (!aVisit(instance->Layer())) continue;
+    result = true;
+    if (aGlyphs) aGlyphs->AddSelection(i);
+  }
+  return result;
+}
+
+}  // namespace
+
+bool TBaseGlyphLayer::ColorGlyphAtPos(const TCoordinatePoint& aPos, TElementSelection* aGlyphs) {
+  return VisitColorLayers(*this, true, aGlyphs, [&](TGlyphLayerNew& aMember) { return aMember.OutlineAtPos(aPos); });
+}
+
+bool TBaseGlyphLayer::ColorGlyphInContour(const TContour& aContour, TElementSelection* aGlyphs) {
+  return VisitColorLayers(*this, false, aGlyphs,
+                          [&](TGlyphLayerNew& aMember) { return aMember.GlyphInContour(aContour); });
+}
+
+bool TBaseGlyphLayer::ColorGlyphInRectangle(const TDoubleRect& aRect, TElementSelection* aGlyphs) {
+  TDoubleRect rect = aRect;
+  rect.NormalizeRect();
+  return VisitColorLayers(*this, false, aGlyphs, [&](TGlyphLayerNew& aMember) {
+    TDoubleRect box = aMember.Outline().BoundingBoxInk();
+    box.NormalizeRect();
+    return rect.Contains(box);
+  });
+}
+
+bool TBaseGlyphLayer::HasColorMetricsIssues() {
+  TGlyphContainer* glyph = Glyph();
+  if (!glyph) return false;
+  const TOutlineMetrics& mine = Metrics();
+  for (const TColorGlyph& c : glyph->ColorGlyphs()) {
+    if (!c.fGlyph) continue;
+    std::unique_ptr<TLayerInstance> instance = c.fGlyph->Layers().InstanceNeededEx(BaseLayer());
+    const TOutlineMetrics& theirs = instance->Layer().Metrics();
+    if (std::abs(theirs.HorizontalOffset() - mine.HorizontalOffset()) > 1e-4 ||
+        std::abs(double(theirs.IntValueAW()) - double(mine.IntValueAW())) > 1e-4)
+      return true;
+  }
+  return false;
+}
+
+int TBaseGlyphLayer::GlyphColorLayerCount() {
+  TGlyphContainer* glyph = Glyph();
+  return glyph ? glyph->ColorGlyphs().Count() : 0;
+}
+
+bool TBaseGlyphLayer::GlyphColorLayerInkBox(int aIndex, TDoubleRect& aBox) {
+  TGlyphContainer* glyph = Glyph();
+  if (!glyph || !glyph->ColorGlyphs().ValidIndex(aIndex)) return false;
+  TGlyphContainer* member = glyph->ColorGlyphs().Items(aIndex).fGlyph;
+  if (!member) return false;
+  aBox = member->BoundingBoxInk(BaseLayer());
+  return true;
+}
+
+TGlyphDrawMode TBaseGlyphLayer::GlyphDrawModeNormalized() {
+  TGlyphContainer* glyph = Glyph();
+  return glyph ? glyph->ModeNormalized(TGlyphDrawMode::gdmColorIfAvailable) : TGlyphDrawMode::gdmMonochrome;
+}
+
+}  // namespace qm
