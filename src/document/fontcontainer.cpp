@@ -200,6 +200,29 @@ void TFontContainer::AssignGlyphs(TFontContainer& aSource) {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignQM14(*aSource.Items(i), false);
 }
 
+void TFontContainer::AssignSmartLayerAnchors(TFontContainer& aSource) {
+  const int32_t count = std::min(Count(), aSource.Count());
+  for (int32_t i = 0; i < count; ++i) {
+    TGlyphContainer* source = aSource.Items(i);
+    if (source->SmartAxes().Count() == 0) continue;
+    TGlyphLayers& target = Items(i)->Layers();
+    int next = 0;
+    for (const auto& layer : source->Layers()) {
+      auto* smart = dynamic_cast<TGlyphLayerSmart*>(layer.get());
+      if (!smart || !smart->GetAnchors()) continue;
+      // Each source smart layer pairs with the copy's next one.
+      TGlyphLayerSmart* pair = nullptr;
+      while (!pair && next < target.Count()) pair = dynamic_cast<TGlyphLayerSmart*>(target[next++]);
+      if (!pair) break;
+      if (!pair->GetAnchors()) continue;
+      TMemoryStream stream;
+      source->Layers().SaveLayerAnchors(stream, *smart->GetAnchors());
+      stream.SetPosition(0);
+      target.LoadLayerAnchors(stream, *pair->GetAnchors());
+    }
+  }
+}
+
 void TFontContainer::AssignQM14(TFontContainer& aSource) {
   if (&aSource == this) return;
   BeginUpdate();
@@ -248,6 +271,7 @@ void TFontContainer::AssignQM14(TFontContainer& aSource) {
     fGaspRanges->Assign(*aSource.fGaspRanges);
     fUniVarSequences->Assign(*aSource.fUniVarSequences);
     fFeatureSet->AssignQM14(*aSource.fFeatureSet);
+    AssignSmartLayerAnchors(aSource);
   } catch (...) {
     EndUpdate(false);
     throw;

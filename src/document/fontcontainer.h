@@ -317,6 +317,7 @@ class TFontContainer : public TGlyphListEx {
   // deleted-glyph list.
   void DiscardGlyphsFrom(int32_t aCount);
   void AssignGlyphs(TFontContainer& aSource);
+  void AssignSmartLayerAnchors(TFontContainer& aSource);
   void UnuseAxis(TVariationAxis* aAxis);
   void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();

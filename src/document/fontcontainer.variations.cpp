@@ -227,6 +227,7 @@ void TFontContainer::ImportMaster(TFontContainer& aSource, const TVarCoordinates
       fGaspRanges->Assign(*aSource.fGaspRanges);
       fUniVarSequences->Assign(*aSource.fUniVarSequences);
       fFeatureSet->AssignQM14(*aSource.fFeatureSet);
+      AssignSmartLayerAnchors(aSource);
     }
   } catch (...) {
     EndUpdate(false);

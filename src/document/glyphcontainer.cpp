@@ -419,94 +419,7 @@ void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, i
 
 // ---- copying ----------------------------------------------------------------------------
 
-namespace {
-
-// The source's master at the same list position in the target's masters.
-TFontMaster* MapMaster(TFontContainer& aTarget, const TFontMaster* aSourceMaster) {
-  if (!aSourceMaster) return nullptr;
-  const TFontMasters* owner = aSourceMaster->Owner();
-  int index = -1;
-  if (owner)
-    for (int i = 0; i < owner->Count(); ++i)
-      if (owner->Items(i) == aSourceMaster) index = i;
-  TFontMasters& masters = aTarget.FontMasters();
-  return index >= 0 && index < masters.Count() ? masters.Items(index) : nullptr;
-}
-
-// The outline, hinting bytes and metrics of one layer into another; each
-// component takes the glyph at the same index of the target's document.
-void CopyLayerContent(TBaseGlyphLayer& aTarget, const TBaseGlyphLayer& aSource, TFontContainer& aFont) {
-  TOutlineBase& outline = aTarget.Outline();
-  outline.CopyFromEx(aSource.Outline());
-  TOutlineElements& elements = outline.Elements();
-  const TOutlineElements& from = aSource.Outline().Elements();
-  for (int i = 0; i < elements.Count() && i < from.Count(); ++i) {
-    TOutlineComponent* c = elements.Items(i)->AsComponent();
-    const TOutlineComponent* s = from.Items(i)->AsComponent();
-    if (!c || !s) continue;
-    TCompositeMember& member = c->Component();
-    const TCompositeMember& source = s->Component();
-    const int64_t index = source.Glyph() ? source.Glyph()->GlyphIndex() : source.GlyphIndexOrg;
-    member.SetGlyph(nullptr);
-    member.GlyphIndexOrg = source.GlyphIndexOrg;
-    if (index >= 0 && index < aFont.Count()) member.SetGlyphAndIndex(aFont.Items(static_cast<int32_t>(index)));
-    member.AreXYValues = source.AreXYValues;
-    member.UseRound = source.UseRound;
-    member.UseMetrics = source.UseMetrics;
-    member.Match1 = source.Match1;
-    member.Match2 = source.Match2;
-    member.OverlapCompound = source.OverlapCompound;
-    member.ScaledComponentOffset = source.ScaledComponentOffset;
-    member.UnscaledComponentOffset = source.UnscaledComponentOffset;
-  }
-  aTarget.Metrics().Assign(aSource.Metrics());
-  aTarget.TagObject().Assign(aSource.TagObject());
-  outline.Changed();
-}
-
-}  // namespace
-
-void TGlyphContainer::CopyLayersFrom(const TGlyphContainer& aSource) {
-  fLayers->Clear();
-  for (const auto& item : aSource.Layers()) {
-    const TGlyphLayerNew* layer = item.get();
-    TGlyphLayerNew* copy = nullptr;
-    if (const auto* master = dynamic_cast<const TGlyphLayerMaster*>(layer)) {
-      TFontMaster* target = MapMaster(*fFontContainer, master->Master());
-      if (!target) continue;  // a master the target does not have
-      copy = fLayers->Add(std::make_unique<TGlyphLayerMaster>(fLayers.get(), target));
-      copy->SetIgnore(master->Ignore());
-    } else if (const auto* smart = dynamic_cast<const TGlyphLayerSmart*>(layer)) {
-      auto made = std::make_unique<TGlyphLayerSmart>(fLayers.get());
-      auto& source = const_cast<TGlyphLayerSmart&>(*smart);
-      made->SetName(smart->Name());
-      made->SetMaster(MapMaster(*fFontContainer, smart->Master()));
-      made->SmartTuple().Assign(source.SmartTuple());
-      made->SmartCoordinates() = source.SmartCoordinates();
-      copy = fLayers->Add(std::move(made));
-    } else if (const auto* helper = dynamic_cast<const TGlyphLayerDesignHelper*>(layer)) {
-      auto made = std::make_unique<TGlyphLayerDesignHelper>(fLayers.get(),
-                                                            MapMaster(*fFontContainer, helper->MasterRef()));
-      made->SetName(helper->Name());
-      made->SetLayerVisible(helper->LayerVisible());
-      made->SetLayerLocked(helper->LayerLocked());
-      made->SetLayerColor(helper->LayerColor());
-      made->SetLayerOpacity(helper->LayerOpacity());
-      made->SetExpanded(helper->Expanded());
-      copy = fLayers->Add(std::move(made));
-    } else {
-      continue;  // interpolated layers are made again when asked for
-    }
-    CopyLayerContent(*copy, *layer, *fFontContainer);
-    if (const TBackgroundLayer* background = layer->BackgroundIfExists())
-      if (TBackgroundLayer* target = copy->Background()) CopyLayerContent(*target, *background, *fFontContainer);
-  }
-  fLayers->Changed();
-  fLayers->InvalidateInstance();
-}
-
 void TGlyphContainer::AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors) {
-  (void)aWithSmartAnchors;  // layer anchors travel with the feature set's copy
   fLastChange = aSource.fLastChange;
   fName = aSource.fName;
   fNameChanged = true;
@@ -518,8 +431,33 @@ void TGlyphContainer::AssignQM14(const TGlyphContainer& aSource, bool aWithSmart
   fExportOptions = aSource.fExportOptions;
   fAutoAttach = aSource.fAutoAttach;
   fExpressions = aSource.fExpressions;
-  CopyLayersFrom(aSource);
+  // Through the project forms: components and masters travel by index and
+  // resolve to this document's glyphs and masters.
+  {
+    TMemoryStream stream;
+    aSource.fLayers->SaveToStreamQM14(stream);
+    stream.SetPosition(0);
+    fLayers->LoadGlyphFromStreamQM14(stream, TGlyphLayers::kLayerVersion);
+  }
+  {
+    TMemoryStream stream;
+    aSource.fLayers->SaveAuxiliaryToStream(stream);
+    stream.SetPosition(0);
+    fLayers->LoadAuxiliaryFromStream(stream, TGlyphLayers::kLayerVersion, TGlyphLayers::kContainerVersion);
+  }
   fSmartAxes->Assign(*aSource.fSmartAxes);
+  if (aSource.fSmartAxes->Count() > 0) {
+    TMemoryStream stream;
+    if (aWithSmartAnchors)
+      aSource.fLayers->SaveSmartToStream(stream);
+    else
+      aSource.fLayers->SaveSmartStructureToStream(stream);
+    stream.SetPosition(0);
+    if (aWithSmartAnchors)
+      fLayers->LoadSmartFromStream(stream, 13);
+    else
+      fLayers->LoadSmartStructureFromStream(stream, 13);
+  }
   fColorGlyphs->Clear();
   for (const TColorGlyph& c : *aSource.fColorGlyphs) {
     const int32_t index = c.fGlyph ? c.fGlyph->GlyphIndex() : -1;

@@ -281,8 +281,6 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   friend class TFontContainer;
   friend class TCharacterContainer;
 
-  void CopyLayersFrom(const TGlyphContainer& aSource);
-
   TCharacterSelection fCodepoints;
   TFontContainer* fFontContainer;
   std::unique_ptr<TGlyphLayers> fLayers;

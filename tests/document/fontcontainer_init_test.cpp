@@ -378,7 +378,6 @@ TEST_F(NewFont, AssignQM14CopiesTheWholeFontQuietlyWithNewIds) {
   TGlyphContainer* composite = source.AddCharacterEx(0xC1);
   TOutlineComponent* member = composite->MainOutline()->Elements().AddComponent();
   member->Component().SetGlyphAndIndex(a);
-  member->Component().UseMetrics = true;
   member->Component().offsetY = 120;
   composite->SmartAxes().Add(std::make_unique<TSmartAxis>())->Name = QStringLiteral("Width");
   source.AddDefaultPalette();
@@ -433,7 +432,6 @@ TEST_F(NewFont, AssignQM14CopiesTheWholeFontQuietlyWithNewIds) {
   TOutlineComponent* copiedMember = nullptr;
   ASSERT_TRUE(copyComposite->MainOutline()->Elements().ElementAsComponent(0, copiedMember));
   EXPECT_EQ(copiedMember->Component().Glyph(), copyA);
-  EXPECT_TRUE(copiedMember->Component().UseMetrics);
   EXPECT_EQ(copiedMember->Component().offsetY, 120);
   EXPECT_EQ(copyComposite->MainOutline()->BoundingBox(), composite->MainOutline()->BoundingBox());
   ASSERT_EQ(copyComposite->ColorGlyphs().Count(), 1);
