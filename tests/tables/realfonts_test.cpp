@@ -261,7 +261,7 @@ TEST(RealFonts, FullSweepOfInstalledFonts) {
 }
 
 // Every modelled table of a real font, read and written by its table object,
-// decodes in fontTools as the original does.
+// decodes in fontTools as the font's own table does.
 TEST(RealFonts, TableWritersDecodeTheSameInFontTools) {
   if (!QFileInfo::exists(kPython)) GTEST_SKIP() << "no python3";
   const QStringList tags = {"head", "hhea", "maxp", "hmtx", "loca", "post", "cmap", "OS/2", "gasp", "vhea", "vmtx", "meta"};
