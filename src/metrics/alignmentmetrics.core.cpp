@@ -9,6 +9,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 
 namespace qm {
 
@@ -119,22 +120,10 @@ void TAlignmentMetricDefs::EnsureBuiltIns() {
   }
 }
 
-void TAlignmentMetricDefs::MoveTo(int aFromIndex, int aToIndex) {
-  if (aFromIndex < 0 || aFromIndex >= Count() || aToIndex < 0 || aToIndex >= Count() || aFromIndex == aToIndex)
-    return;
-  auto def = std::move(fItems[size_t(aFromIndex)]);
-  fItems.erase(fItems.begin() + aFromIndex);
-  fItems.insert(fItems.begin() + aToIndex, std::move(def));
-}
+void TAlignmentMetricDefs::MoveTo(int aFromIndex, int aToIndex) { MoveOwnedItem(fItems, aFromIndex, aToIndex); }
 
 void TAlignmentMetricDefs::Assign(const TAlignmentMetricDefs& aSource) {
-  if (&aSource == this) return;
-  Clear();
-  for (const auto& source : aSource.fItems) {
-    auto def = std::make_unique<TAlignmentMetricDef>();
-    def->Assign(*source);
-    fItems.push_back(std::move(def));
-  }
+  if (&aSource != this) CopyOwnedItems(fItems, aSource.fItems);
 }
 
 void TAlignmentMetricDefs::SaveToStream(TStream& aStream) const {
@@ -193,12 +182,7 @@ void TAlignmentMetricValues::Assign(const TAlignmentMetricValues* aSource) {
 }
 
 void TAlignmentMetricValues::Prune(const TAlignmentMetricDefs& aDefs) {
-  for (auto it = fValues.begin(); it != fValues.end();) {
-    if (aDefs.IndexOfID(it.key()) < 0)
-      it = fValues.erase(it);
-    else
-      ++it;
-  }
+  EraseKeysUnless(fValues, [&](const QString& aID) { return aDefs.IndexOfID(aID) >= 0; });
 }
 
 void TAlignmentMetricValues::SaveToStream(TStream& aStream) const {

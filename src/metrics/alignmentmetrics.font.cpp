@@ -4,6 +4,7 @@
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.interpolators.h"
 #include "variations/variations.masters.h"
@@ -436,17 +437,7 @@ void TAlignmentMetricsFont::SaveToProjectStream(TStream& aStream) {
   PutDouble(aStream, BlueScale);
   const TAlignmentMetricDefs& defs = Defs();
   defs.SaveToStream(aStream);
-  const int count = fFontMasters ? fFontMasters->Count() : 0;
-  PutInt32(aStream, count);
-  for (int i = 0; i < count; ++i) {
-    const auto it = fValues.find(fFontMasters->Items(i));
-    if (it == fValues.end()) {
-      PutInt32(aStream, 0);
-      continue;
-    }
-    it->second->Prune(defs);
-    it->second->SaveToStream(aStream);
-  }
+  SaveMasterValues(aStream, fFontMasters, fValues, defs);
 }
 
 void TAlignmentMetricsFont::LoadFromProjectStream(TStream& aStream) {
@@ -461,14 +452,8 @@ void TAlignmentMetricsFont::LoadFromProjectStream(TStream& aStream) {
   BlueScale = GetDouble(aStream);
   fDefs.LoadFromStream(aStream);
   fDefs.EnsureBuiltIns();
-  const int32_t count = GetInt32(aStream);
+  LoadMasterValues(aStream, fFontMasters, fValues, fDefs);
   const int masters = fFontMasters ? fFontMasters->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    auto values = std::make_unique<TAlignmentMetricValues>();
-    values->LoadFromStream(aStream);
-    values->Prune(fDefs);
-    if (i < masters && values->Count() > 0) fValues[fFontMasters->Items(i)] = std::move(values);
-  }
   // An unscoped ascender or descender zone at 0 takes the master's own metric.
   for (int d = 0; d < fDefs.Count(); ++d) {
     const TAlignmentMetricDef* def = fDefs.Item(d);

@@ -6,6 +6,7 @@
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 
 namespace qm {
 
@@ -108,22 +109,10 @@ QVector<TStemDef*> TStemDefs::UnscopedByOrientation(TStemOrientation aOrientatio
   return result;
 }
 
-void TStemDefs::MoveTo(int aFromIndex, int aToIndex) {
-  if (aFromIndex < 0 || aFromIndex >= Count() || aToIndex < 0 || aToIndex >= Count() || aFromIndex == aToIndex)
-    return;
-  auto def = std::move(fItems[size_t(aFromIndex)]);
-  fItems.erase(fItems.begin() + aFromIndex);
-  fItems.insert(fItems.begin() + aToIndex, std::move(def));
-}
+void TStemDefs::MoveTo(int aFromIndex, int aToIndex) { MoveOwnedItem(fItems, aFromIndex, aToIndex); }
 
 void TStemDefs::Assign(const TStemDefs& aSource) {
-  if (&aSource == this) return;
-  Clear();
-  for (const auto& source : aSource.fItems) {
-    auto def = std::make_unique<TStemDef>();
-    def->Assign(*source);
-    fItems.push_back(std::move(def));
-  }
+  if (&aSource != this) CopyOwnedItems(fItems, aSource.fItems);
 }
 
 void TStemDefs::SaveToStream(TStream& aStream) const {
@@ -184,12 +173,7 @@ void TStemValues::Assign(const TStemValues* aSource) {
 }
 
 void TStemValues::Prune(const TStemDefs& aDefs) {
-  for (auto it = fDict.begin(); it != fDict.end();) {
-    if (!aDefs.FindByID(it.key()))
-      it = fDict.erase(it);
-    else
-      ++it;
-  }
+  EraseKeysUnless(fDict, [&](const QString& aID) { return aDefs.FindByID(aID) != nullptr; });
 }
 
 void TStemValues::SaveToStream(TStream& aStream) const {

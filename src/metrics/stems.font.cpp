@@ -4,6 +4,7 @@
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
+#include "metrics/metriclists.h"
 #include "variations/variations.interpolators.h"
 #include "variations/variations.masters.h"
 
@@ -218,17 +219,7 @@ void TStemsFont::SaveToProjectStream(TStream& aStream) {
   PutString(aStream, fStandardVerticalStemID);
   PutString(aStream, fStandardHorizontalStemID);
   fDefs.SaveToStream(aStream);
-  const int count = fFontMasters ? fFontMasters->Count() : 0;
-  PutInt32(aStream, count);
-  for (int i = 0; i < count; ++i) {
-    const auto it = fValues.find(fFontMasters->Items(i));
-    if (it == fValues.end()) {
-      PutInt32(aStream, 0);
-      continue;
-    }
-    it->second->Prune(fDefs);
-    it->second->SaveToStream(aStream);
-  }
+  SaveMasterValues(aStream, fFontMasters, fValues, fDefs);
 }
 
 void TStemsFont::LoadFromProjectStream(TStream& aStream) {
@@ -240,14 +231,7 @@ void TStemsFont::LoadFromProjectStream(TStream& aStream) {
   fStandardVerticalStemID = GetString(aStream, "Stems: invalid string length %d");
   fStandardHorizontalStemID = GetString(aStream, "Stems: invalid string length %d");
   fDefs.LoadFromStream(aStream);
-  const int32_t count = GetInt32(aStream);
-  const int masters = fFontMasters ? fFontMasters->Count() : 0;
-  for (int32_t i = 0; i < count; ++i) {
-    auto values = std::make_unique<TStemValues>();
-    values->LoadFromStream(aStream);
-    values->Prune(fDefs);
-    if (i < masters && values->Count() > 0) fValues[fFontMasters->Items(i)] = std::move(values);
-  }
+  LoadMasterValues(aStream, fFontMasters, fValues, fDefs);
   PruneOrphans();
 }
 
