@@ -103,6 +103,9 @@ class TFontContainer : public TGlyphListEx {
   bool IsReadOnly() const { return fIsReadOnly; }
   void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
   TGlobalMetrics& GlobalMetrics() { return *fGlobalMetrics; }
+  // The line height text is laid out with: the clipping extent, or the em
+  // when that is below a tenth of it.
+  int32_t GetSafeLineHeight(const TVariationMetrics& aActiveMetrics) const;
   TCharacterList& Characters() { return *fCharacters; }
   TTagSettings& Tags() { return *fTags; }
   // The design-space location glyphs are shown and edited at.

@@ -222,6 +222,13 @@ void TScriptSegment::NormalizeCanonical() {
     std::stable_sort(list.begin(), list.end(), [](int32_t a, int32_t b) {
       return CanonicalCombiningClass(a) < CanonicalCombiningClass(b);
     });
+    if (fScript == ScriptTag("arab")) {
+      // Shadda first, then the leading modifier marks above and below.
+      TStableIntegerList marks;
+      for (size_t k = 0; k < list.size(); ++k) marks.push_back(TStableInteger::Create(list[k], int32_t(k)));
+      ReorderArabicMarks(marks);
+      for (size_t k = 0; k < list.size(); ++k) list[k] = marks[k].Value;
+    }
     bool composed = false;
     int32_t ab = 0;
     while (list.size() >= 2 && ComposeCanonical(list[0], list[1], ab)) {

@@ -42,6 +42,15 @@ class TScriptSegment;
 class TSmartChar;
 class TSmartText;
 class TUnicodeMapping;
+class TVariationMetrics;
+
+// How a run is laid out: horizontal lines from the top, or columns from
+// the right (top to bottom) or from the left.
+enum class TWritingMode : uint8_t { wmHorizontalTB, wmVerticalRL, wmVerticalLR };
+QM_ENUM_LAST(TWritingMode, wmVerticalLR)
+// The alignment of a paragraph (in columns: left stands for top).
+enum class TLeftRight : uint8_t { taLeftJustify, taRightJustify };
+QM_ENUM_LAST(TLeftRight, taRightJustify)
 
 // One shaped glyph.
 class TGlyphPositioning : public TObjectEx {
@@ -409,6 +418,27 @@ class TScriptSegment {
   void StoreInstance();
   void StoreExtendedGlyphInfo();
 
+  // ---- layout (pixels, y down; font units times the scale)
+  // Lays the segment out from aCurrentPos (its Left the pen, Top the pen
+  // line) and leaves the next pen rectangle in NextPos. aIsNewLine is
+  // shared by the segments of one layout: the next line-breaking glyph
+  // starts a line and is not tested for overflow.
+  void CalcPositions(const TRect& aRect, double aScale, TPointF& aOrigin, const TDoubleRect& aCurrentPos, bool aFirst,
+                     bool aSingleLine, bool aAutoWrap, TWritingMode aWritingMode, TLeftRight aAlign,
+                     const TVariationMetrics& aActiveMetrics, TGlyphDrawMode aGlyphDrawMode, bool& aIsNewLine);
+  const TDoubleRect& NextPos() const { return fNextPos; }
+  // Left and Right: the extreme cells of the glyphs; Top and Bottom: the
+  // first glyph's cell top and baseline.
+  TDoubleRect RangeBounds(int32_t aFrom, int32_t aTo) const;
+  void ShiftGlyphs(int32_t aFrom, int32_t aTo, double aDX, double aDY);
+  // The first strong glyph decides; without one, the segment's direction.
+  TLeftRight Alignment() const;
+  void Scroll(double aX, double aY);
+  // Moves the drawn origins only, not the cells' right edges.
+  void Adjust(double aDX);
+  void ResetPositions();
+  void ClearBoundingBoxes();
+
   QString ToText() const;
   TGlyphPositioning* GetCurrent() const;
   // Marks first, then glyphs with outlines, then the cells of the others.
@@ -417,6 +447,10 @@ class TScriptSegment {
 
  private:
   friend class TGlyphRun;
+  struct TLayoutState;
+  void CalcPositionsHorizontal(TLayoutState& aState, TLeftRight aAlign);
+  void CalcPositionsVertical(TLayoutState& aState, TLeftRight aAlign);
+  bool LineBreaking(int32_t aIndex) const;
   void ContinueAt(int32_t aIndex);
   bool TakesPart(int32_t aIndex) const;
   int32_t NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
@@ -445,6 +479,7 @@ class TScriptSegment {
   TOTLFDebugData* fDebugData = nullptr;  // owned by the run's trace root
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
   std::unique_ptr<TMetricsInstance> fMetricsInstance;
+  TDoubleRect fNextPos;
   std::vector<std::unique_ptr<TGlyphPositioning>> fItems;
 };
 
@@ -521,6 +556,28 @@ class TGlyphRun {
   // Reads back through AddText to the same glyphs.
   QString ToText() const;
   TOpenTypeScriptTag fDefaultScript = ScriptNone;
+
+  // ---- layout and queries after it (pixels, y down)
+  // Lays the whole run out in lines (or columns) inside aRect; with
+  // aFixBaseLine aOrigin is the top of the first line, else its pen line.
+  // A run without segments keeps its scale, origin, bottom and line count.
+  void CalcPositions(const TRect& aRect, double aScale, const TPointF& aOrigin, bool aSingleLine, bool aAutoWrap,
+                     TWritingMode aWritingMode, const TVariationMetrics& aActiveMetrics, bool aFixBaseLine,
+                     bool aForceLeftJustify, TGlyphDrawMode aGlyphDrawMode);
+  void Scroll(double aX, double aY);
+  void Adjust(double aDX);
+  // Clears every glyph's origin and adjustments for a new spacing pass.
+  void ResetPositions();
+  void ClearBoundingBoxes();
+  // aX, aY in pixels.
+  TGlyphPositioning* GlyphAtPos(double aX, double aY, bool aPrecise);
+  // aPos in pixels divided by the scale.
+  TGlyphPositioning* GlyphAtPos(const TPointF& aPos, bool aPrecise);
+  void AddGlyphsInRect(const TRect& aRect, TGlyphPositioningList& aList);
+  // After a spacing pass: 0 centres the digits in equal cells, 1 changes
+  // nothing, 2 removes their advance adjustments. aUpemPerc widens the
+  // common cell by that fraction.
+  void TabularFigures(int32_t aSetting, double aUpemPerc);
 
   bool AllInstances() const { return fAllInstances; }
   void SetAllInstances(bool aValue) { fAllInstances = aValue; }

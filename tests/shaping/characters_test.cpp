@@ -166,6 +166,30 @@ TEST_F(CharacterSteps, CanonicalNormalization) {
   EXPECT_EQ(Names(*hebrew), QStringLiteral("e acute"));
 }
 
+TEST_F(CharacterSteps, ArabicClustersReorderTheirMarksBeforeComposing) {
+  doc.BeginUpdate();
+  TGlyphContainer* alef = Glyph("alef", 0x0627);
+  Glyph("alefHamzaabove", 0x0623);
+  TGlyphContainer* shadda = Glyph("shadda", 0x0651, OT::gotMark);
+  TGlyphContainer* hamza = Glyph("hamzaabove", 0x0654, OT::gotMark);
+  doc.EndUpdate(false);
+  // Canonical order puts shadda (class 33) before hamza above (230); the
+  // Arabic order moves the modifier mark hamza next to the letter, which
+  // then composes; elsewhere nothing composes and the cluster stays.
+  struct Case {
+    const char* Script;
+    const char* Names;
+  };
+  for (const Case& c : {Case{"arab", "alefHamzaabove shadda"}, Case{"syrc", "alef hamzaabove shadda"}}) {
+    TScriptSegment* s = run->AddScriptSegment(ScriptTag(c.Script), TBidiClass::bcArabicLetter);
+    s->AddGlyph(alef, 0x0627);
+    s->AddGlyph(hamza, 0x0654);
+    s->AddGlyph(shadda, 0x0651);
+    s->NormalizeCanonical();
+    EXPECT_EQ(Names(*s).toStdString(), c.Names) << c.Script;
+  }
+}
+
 TEST_F(CharacterSteps, NormalizedRuns) {
   struct Case {
     const char16_t* Text;

@@ -1,0 +1,118 @@
+// Whole shaping passes on real fonts: imported, their GSUB and GPOS read,
+// text shaped by the layout driver and laid out; glyph names, offsets and
+// advances compared with hb-shape and with known results.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "document/globaldatamodulenon.h"
+#include "realfontsupport.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
+
+class RealFontLayout : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static TdmGlobalNon* sModule;
+};
+TdmGlobalNon* RealFontLayout::sModule = nullptr;
+
+struct Case {
+  const char* Font;
+  const char16_t* Text;
+  const char* Expected;  // our result; empty: only hb-shape's
+  bool SameAsHarfBuzz;
+  // The result needs the font's (chained) context lookups, which the table
+  // reader does not yet turn into lookups: the case waits for them.
+  bool NeedsContextLookups = false;
+};
+
+}  // namespace
+
+TEST_F(RealFontLayout, LookupDrivenResultsOfRealFonts) {
+  const Case cases[] = {
+      {"noto/NotoSans-Regular.ttf", u"fi AV", "fi+602 space+260 A+599 V+600", true},
+      {"noto/NotoSans-Regular.ttf", u"Sphinx of black quartz, judge my vow", "", true},
+      {"dejavu/DejaVuSans.ttf", u"fi AV", "", true},
+      {"dejavu/DejaVuSans.ttf", u"AVATAR Tavern, To Yo LT P. F, V;", "", true},
+      // Right to left, in visual order.
+      {"noto/NotoNaskhArabic-Regular.ttf", u"\u0628\u064a\u062a", "uniFE96+817 uniFEF4+360 uniFE91+275", true},
+      {"noto/NotoNaskhArabic-Regular.ttf", u"\u0644\u0627", "uniFE8E.rlig+0 uniFEDF.rlig+518", true, true},
+      {"noto/NotoNaskhArabic-Regular.ttf", u"\u0628\u064e", "", true},
+      {"noto/NotoSansThai-Regular.ttf", u"\u0e01\u0e33", "uni0E01+600 uni0E4D@-2,0+0 uni0E32+406", true},
+  };
+  int compared = 0;
+  for (const Case& c : cases) {
+    const QString path = kFonts + QString::fromLatin1(c.Font);
+    TFontContainer font;
+    if (!realfont::OpenShapingFont(font, path)) continue;
+    if (c.NeedsContextLookups && realfont::HasUnreadGSUBLookups(font)) continue;
+    const QString text = QString::fromUtf16(c.Text);
+    const QStringList ours = realfont::Shape(font, text);
+    if (*c.Expected) {
+      EXPECT_EQ(ours.join(QLatin1Char(' ')).toStdString(), c.Expected) << c.Font;
+    }
+    if (c.SameAsHarfBuzz) {
+      const std::optional<QStringList> theirs = realfont::HarfBuzz(path, text);
+      if (!theirs) GTEST_SKIP() << "hb-shape is not available";
+      EXPECT_EQ(ours.join(QLatin1Char(' ')).toStdString(), theirs->join(QLatin1Char(' ')).toStdString())
+          << c.Font << " " << text.toStdString();
+    }
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no font installed";
+}
+
+TEST_F(RealFontLayout, ThePlainPathWithLigaAndKern) {
+  const QString path = kFonts + QStringLiteral("noto/NotoSans-Regular.ttf");
+  TFontContainer font;
+  if (!realfont::OpenShapingFont(font, path)) GTEST_SKIP() << "no font installed";
+  const QStringList features{QStringLiteral("liga"), QStringLiteral("kern")};
+  EXPECT_EQ(realfont::Shape(font, QStringLiteral("fi AV"), features).join(QLatin1Char(' ')),
+            QStringLiteral("fi+602 space+260 A+599 V+600"));
+  // Without kern the pair keeps its advances; without liga f and i stay.
+  EXPECT_EQ(realfont::Shape(font, QStringLiteral("fi AV"), {QStringLiteral("liga")}).join(QLatin1Char(' ')),
+            QStringLiteral("fi+602 space+260 A+639 V+600"));
+}
+
+TEST_F(RealFontLayout, CharacterStepsThatDifferFromHarfBuzz) {
+  // Mark sequences the script cannot hold get dotted circles, and the Thai
+  // AM splits in place, after the tone mark; the font's lookups then work
+  // on that order.
+  struct Steps {
+    const char* Font;
+    const char16_t* Text;
+    const char* Characters;  // after the character steps, logical order
+    const char* Shaped;      // after the lookups, visual order
+  };
+  const Steps cases[] = {
+      {"noto/NotoNaskhArabic-Regular.ttf", u"\u0628\u064e\u0650", "uni0628 uni064E uni25CC uni0650",
+       "uni0650 uni25CC uni064E uni0628"},
+      {"noto/NotoSansThai-Regular.ttf", u"\u0e01\u0e48\u0e33", "uni0E01 uni0E48 uni0E4D uni0E32",
+       "uni0E01 nikhahit_maiEkthai uni0E32"},
+  };
+  int compared = 0;
+  for (const Steps& c : cases) {
+    TFontContainer font;
+    if (!realfont::OpenShapingFont(font, kFonts + QString::fromLatin1(c.Font))) continue;
+    const QString text = QString::fromUtf16(c.Text);
+    EXPECT_EQ(realfont::CharacterSteps(font, text).join(QLatin1Char(' ')).toStdString(), c.Characters) << c.Font;
+    QStringList names;
+    for (const QString& glyph : realfont::Shape(font, text))
+      names << glyph.section(QLatin1Char('@'), 0, 0).section(QLatin1Char('+'), 0, 0);
+    EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), c.Shaped) << c.Font;
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no font installed";
+}
