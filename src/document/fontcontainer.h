@@ -208,6 +208,74 @@ class TFontContainer : public TGlyphListEx {
   // Replaces the sequences by the stream's (their big-endian form); entries
   // whose glyph index is not in the document are skipped.
   void LoadUVSFromStream(TStream& aStream);
+
+  // ---- the FONT block (fontcontainer.projectstream.cpp). Readers check every
+  // count and offset against the block and raise EQuillmarkProjectException
+  // naming the block, the section or glyph and the offset.
+  static constexpr uint32_t kProjectStreamVersion = 31;
+  static constexpr uint32_t kGlyphOutlinesVersion = 24;
+  void SaveToProjectStreamEx(TStream& aStream);
+  // Into an empty document inside the caller's update bracket; a later
+  // version is read as the current one.
+  void LoadFromProjectStreamEx(TStream& aStream);
+  void SaveGlyphOutlinesToProjectStream(TStream& aStream);
+  void LoadGlyphOutlinesFromStreamQM14(TStream& aStream);
+  void SaveHelperLayersToStream(TStream& aStream);
+  void LoadHelperLayersFromStream(TStream& aStream, int aVersion, int aLayerVersion = int(kGlyphOutlinesVersion));
+  void SaveBackgroundAnchorsToStream(TStream& aStream);
+  void LoadBackgroundAnchorsFromStream(TStream& aStream);
+  void SaveSmartAnchorsToStream(TStream& aStream);
+  void LoadSmartAnchorsFromStream(TStream& aStream);
+  void SaveLayerAnchorsSection(TStream& aStream, TLayerAnchorSectionKind aKind);
+  void LoadLayerAnchorsSection(TStream& aStream, TLayerAnchorSectionKind aKind);
+  // The legacy font-name record into the default instance (made when missing).
+  void LoadFontNamesFromStream(TStream& aStream);
+  // The "LUTL" and "GLYF" blocks of older projects, onto existing glyphs.
+  void LoadGlyphOutlinesFromStreamQM13(TStream& aStream, bool aDispatch);
+  void LoadGlyphPropsFromStreamQM13(TStream& aStream, int32_t aGlyphCount);
+  // Components to glyphs by stored index, self-references cleared, loading ended.
+  void InitCompositeConnections();
+
+  // ---- undo streams (fontcontainer.undostreams.cpp): no version; each
+  // reader expects what its writer wrote for the same glyphs and raises the
+  // project exception when the stream ends early.
+  void SaveCharactersToStream(TStream& aStream);
+  void LoadChararactersFromStream(TStream& aStream);
+  void LoadChararactersUndo(TStream& aStream);
+  void SaveCharactersMarkedForDeletion(TStream& aStream);
+  void SaveOTLFMarkedForDeletion(TStream& aStream);
+  void LoadKerningPairsUndo(TStream& aStream);
+  void SaveUVSMarkedForDeletion(TStream& aStream);
+  void LoadUVSUndo(TStream& aStream);
+  void SaveGlyphNamesToStream(TStream& aStream);
+  void LoadGlyphNamesFromStream(TStream& aStream);
+  void SaveGlyphOrderToStream(TStream& aStream);
+  void RestoreGlyphOrderFromStream(TStream& aStream);
+  void SavePalettesToStream(TStream& aStream);
+  void LoadPalettesFromStream(TStream& aStream, int32_t aFormatVersion);
+  void SaveToUndoStreamAxis(TStream& aStream);
+  void LoadFromUndoStreamAxis(TStream& aStream);
+  void SaveToUndoStreamMasters(TStream& aStream);
+  void LoadFromUndoStreamMasters(TStream& aStream);
+  void SaveGlyphColorToStream(TStream& aStream);
+  void LoadGlyphColorFromStream(TStream& aStream, int32_t aGlyphCount);
+  void SaveGlyphColorSVGToStream(TStream& aStream);
+  void LoadGlyphColorSVGFromStream(TStream& aStream, int32_t aGlyphCount);
+
+  // ---- font naming records (fontcontainer.fontnames.cpp)
+  // The list of a name ID (0 to 25 but 15), else null.
+  TSingleNameList* GetSingleNameListByNameID(int32_t aNameID);
+  void ForceNamingRecord(int32_t aLanguageID, int32_t aNameID, const QString& aContent);
+  void AssignNameValuesByID(TSingleNameList& aSingleNameList, int32_t aNameID);
+  // The record's text with "<Year>", "<Family>" ... replaced, case-blind;
+  // the instance variables only with an instance.
+  QString GetSingleNameOutput(TVarInstance* aVarInstance, const TSingleName& aSingleName);
+  void ReplaceNameVariables();
+  void AutoCalcNaming(bool aAsVariable, bool aFamilyNames, bool aExtendedNames);
+  void FixFontNames();
+  void SetFontTestName(const QString& aFontName);
+  QString CalcFileName();
+  static bool ExcludeSubfamily(const QString& aSubfamily, bool aAsVariable);
   TFontContainerEventManager& Events() { return *fEvents; }
   const TOnExtendedProgress& OnProgress() const { return fOnProgress; }
   void SetOnProgress(TOnExtendedProgress aValue) { fOnProgress = std::move(aValue); }

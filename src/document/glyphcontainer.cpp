@@ -24,6 +24,7 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
   fColorGlyphs->SetOnChange([this](TColorGlyphs*) { ColorPropertyChanged(); });
   fColorGlyphs->SetOnSelectionChange([this](TColorGlyphs*) { fLayers->ColorSelectionChanged(); });
   fSmartAxes = std::make_unique<TSmartAxes>();
+  fReferenceArtwork = std::make_unique<TReferenceArtworkItems>();
   fTagObject = std::make_unique<TTagObject>(&fFontContainer->Tags());
   fTagObject->OnChange = [this](TTagObject*) { TagPropertyChanged(); };
   fLayers->AnchorSelection().SetOnNotify(

@@ -16,6 +16,7 @@
 #include <array>
 
 #include "document/colorglyphs.h"
+#include "document/referenceartwork.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
@@ -34,6 +35,8 @@ namespace qm {
 class TFontContainer;
 class TFontMasterReferenceList;
 class TCharacterContainer;
+class TBaseLayer;
+class TFontMaster;
 class TGlyphLayers;
 class TGlyphLayerSelection;
 class TOutlineBase;
@@ -53,6 +56,11 @@ using TGlyphExportOptions = TEnumSet<TGlyphExportOption>;
 
 // The stored forms count names and notes in 16 bits.
 inline constexpr int kMaxGlyphTextLength = 32767;
+
+// Which layers a layer-anchors chunk covers: each master layer's background,
+// or each smart-component layer.
+enum class TLayerAnchorSectionKind : uint8_t { lasMasterBackground, lasSmartOwn };
+QM_ENUM_LAST(TLayerAnchorSectionKind, lasSmartOwn)
 
 class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
@@ -232,6 +240,54 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // ---- smart components
   TSmartAxes& SmartAxes() const { return *fSmartAxes; }
 
+  // ---- reference artwork (not copied by AssignQM14)
+  TReferenceArtworkItems& ReferenceArtwork() const { return *fReferenceArtwork; }
+
+  // ---- stream forms (glyphcontainer.streams.cpp). Readers check every
+  // offset and count against the bytes left and raise the project
+  // exception naming the glyph and the stream position.
+  static constexpr int kGlyphRecordVersion = 24;
+  // The glyph record of the project's glyph-outline section (undo steps keep
+  // whole glyphs in it too). A name or note over 32767 code units is refused.
+  void SaveGlyphToStreamQM14(TStream& aStream);
+  void LoadGlyphFromStreamQM14(TStream& aStream, int aVersion);
+  // The outline and property records of older projects.
+  void LoadGlyphOutlineFromProjectStreamQM13(TStream& aStream, int aVersion);
+  void LoadPropertiesFromStreamQM13(TStream& aStream, int aVersion);
+  // The glyph-data record of the universal stream (copy and paste).
+  void SaveGlyphDataToStream(TStream& aStream);
+  void LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFlags aGlyphPropertyFlags,
+                               TMetricsPropertyFlags aMetricsPropertyFlags, TCharacterPropertyFlag aCharacterFlag);
+  // The glyph's layer and anchors at one base layer, and back into a master.
+  void SaveInstanceToUniversalStream(TStream& aStream, const TBaseLayer* aBaseLayer);
+  void LoadInstanceFromUniversalStream(TStream& aStream, TFontMaster* aMaster, bool aSameFont, double aScale,
+                                       TGlyphPropertyFlags aGlyphPropertyFlags,
+                                       TMetricsPropertyFlags aMetricsPropertyFlags);
+  // Colour layers by glyph index (current) and by glyph name (older, at most
+  // 65535 layers); loaders clear first and drop what does not resolve.
+  void SaveColorDataToStream(TStream& aStream) const;
+  void LoadColorDataFromStream(TStream& aStream);
+  void SaveColorDataToStreamCB(TStream& aStream) const;
+  void LoadColorDataFromStreamCB(TStream& aStream);
+  // BE uint32 byte count and the bytes.
+  void ColorSVGDocumentToStreamEx(TStream& aStream) const;
+  void ColorSVGDocumentFromStreamEx(TStream& aStream);
+  void ColorSVGDocumentFromStream(TStream& aStream, int64_t aCount);
+  // Six LE strings: LSB, RSB, AW, TSB, BSB, AH.
+  void SaveExpressionsToStream(TStream& aStream) const;
+  void LoadExpressionsFromStream(TStream& aStream);
+  // Kept in the record for older readers; the layers carry the coordinates.
+  void SaveSmartCoordinatesToStream(TStream& aStream) const;
+  void LoadSmartCoordinatesFromStream(TStream& aStream);
+  void SaveLayerAnchorsChunk(TStream& aStream, TLayerAnchorSectionKind aKind) const;
+  void LoadLayerAnchorsChunk(TStream& aStream, TLayerAnchorSectionKind aKind);
+  void SaveBackgroundAnchorsToUndoStream(TStream& aStream) const {
+    SaveLayerAnchorsChunk(aStream, TLayerAnchorSectionKind::lasMasterBackground);
+  }
+  void LoadBackgroundAnchorsFromUndoStream(TStream& aStream) {
+    LoadLayerAnchorsChunk(aStream, TLayerAnchorSectionKind::lasMasterBackground);
+  }
+
   // ---- the glyph as composite members place it
   QString GlyphName() const override { return fName; }
   // The glyph has smart axes.
@@ -286,6 +342,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   std::unique_ptr<TGlyphLayers> fLayers;
   std::unique_ptr<TColorGlyphs> fColorGlyphs;
   std::unique_ptr<TSmartAxes> fSmartAxes;
+  std::unique_ptr<TReferenceArtworkItems> fReferenceArtwork;
   std::unique_ptr<TTagObject> fTagObject;
   TMemoryStream fColorSVGDocument;
   std::array<QString, 6> fExpressions;
