@@ -606,28 +606,72 @@ TEST_F(FontBlock, TruncationsAndByteFlipsRaiseOnlyTheProjectException) {
 
 // ---- an imported font -----------------------------------------------------------------------
 
-TEST_F(FontBlock, AnImportedFontRoundTrips) {
-  const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
-  if (!QFileInfo::exists(path)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
-  TOpenTypeImporter importer(doc);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(path);
-  ASSERT_GT(doc.Count(), 1000);
-  const QByteArray first = Save(doc);
-  TFontContainer copy;
-  Load(copy, first);
-  ASSERT_EQ(copy.Count(), doc.Count());
-  EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
-  EXPECT_EQ(copy.Characters().Count(), doc.Characters().Count());
-  int differences = 0;
-  for (int i = 0; i < doc.Count() && differences < 5; ++i) {
-    TOutlineBase* mine = doc.Items(i)->MainOutline();
-    TOutlineBase* theirs = copy.Items(i)->MainOutline();
-    if (!mine || !theirs || mine->Elements().Count() != theirs->Elements().Count() ||
-        mine->SizeOfInstructions() != theirs->SizeOfInstructions()) {
-      ++differences;
-      ADD_FAILURE() << "glyph " << i;
+TEST_F(FontBlock, ImportedFontsRoundTrip) {
+  int tested = 0;
+  for (const char* font : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+    const QString path = QString::fromLatin1(font);
+    if (!QFileInfo::exists(path)) continue;
+    SCOPED_TRACE(font);
+    ++tested;
+    TFontContainer imported;
+    TOpenTypeImporter importer(imported);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(path);
+    ASSERT_GT(imported.Count(), 1000);
+    const QByteArray first = Save(imported);
+    TFontContainer copy;
+    Load(copy, first);
+    ASSERT_EQ(copy.Count(), imported.Count());
+    EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(imported));
+    EXPECT_EQ(Characters(copy), Characters(imported));
+    int differences = 0;
+    for (int i = 0; i < imported.Count() && differences < 5; ++i) {
+      TOutlineBase* mine = imported.Items(i)->MainOutline();
+      TOutlineBase* theirs = copy.Items(i)->MainOutline();
+      if (!mine || !theirs || mine->Elements().Count() != theirs->Elements().Count() ||
+          mine->SizeOfInstructions() != theirs->SizeOfInstructions() ||
+          mine->BoundingBox() != theirs->BoundingBox()) {
+        ++differences;
+        ADD_FAILURE() << "glyph " << i;
+      }
     }
+    EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
   }
-  EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
+  if (tested == 0) GTEST_SKIP() << "neither fonts-dejavu-core nor fonts-noto-core is installed";
+}
+
+TEST_F(FontBlock, TheLegacyOutlineBlock) {
+  MakeSmall();
+  // Version 1: each record an empty outline, then the side bearing and advance.
+  TMemoryStream lutl;
+  WriteUInt32BE(lutl, 1);
+  WriteUInt32BE(lutl, 2);
+  WriteUInt32BE(lutl, 0);
+  WriteUInt32BE(lutl, 0);
+  const int64_t first = lutl.Position();
+  for (int32_t advance : {700, 250}) {
+    WriteUInt16BE(lutl, 0);
+    WriteInt32BE(lutl, 20);
+    WriteInt32BE(lutl, advance);
+  }
+  QByteArray bytes = lutl.Bytes();
+  for (int i = 0; i < 2; ++i) {
+    const uint32_t end = uint32_t(first + 10 * (i + 1));
+    for (int b = 0; b < 4; ++b) bytes[8 + 4 * i + b] = char(uint8_t(end >> (24 - 8 * b)));
+  }
+  TMemoryStream block(bytes);
+  doc.LoadGlyphOutlinesFromStreamQM13(block, true);
+  EXPECT_EQ(doc.Items(0)->DefaultMetrics()->IntValueAW(), 700);
+  EXPECT_EQ(doc.Items(1)->DefaultMetrics()->IntValueAW(), 250);
+  EXPECT_FALSE(doc.Items(0)->HasState(TGlyphContainerState::gsLoading));
+  // More records than glyphs, or a record end past the block, is a load error.
+  PutLE32(bytes, 4, 0);
+  bytes[7] = char(9);
+  TMemoryStream tooMany(bytes);
+  EXPECT_THROW(doc.LoadGlyphOutlinesFromStreamQM13(tooMany, true), EQuillmarkProjectException);
+  bytes[7] = char(2);
+  bytes[12 + 3] = char(0x7F);
+  TMemoryStream pastEnd(bytes);
+  EXPECT_THROW(doc.LoadGlyphOutlinesFromStreamQM13(pastEnd, true), EQuillmarkProjectException);
 }
