@@ -4,6 +4,7 @@
 // blocks, and damaged blocks that must fail with the project exception.
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <random>
@@ -674,4 +675,120 @@ TEST_F(FontBlock, TheLegacyOutlineBlock) {
   bytes[12 + 3] = char(0x7F);
   TMemoryStream pastEnd(bytes);
   EXPECT_THROW(doc.LoadGlyphOutlinesFromStreamQM13(pastEnd, true), EQuillmarkProjectException);
+}
+
+// ---- a document of real outlines from a committed dump --------------------------------------
+
+namespace {
+
+// One glyph of noto_subset.txt.
+struct TDumpGlyph {
+  QString name;
+  int advance = 0;
+  QList<int32_t> codepoints;
+  QStringList contours;    // "x y on ..." per contour
+  QStringList components;  // "name dx dy"
+};
+
+std::vector<TDumpGlyph> ReadNotoDump() {
+  QFile file(qmtest::FixturePath(QStringLiteral("noto_subset.txt")));
+  std::vector<TDumpGlyph> glyphs;
+  if (!file.open(QIODevice::ReadOnly)) return glyphs;
+  for (const QByteArray& raw : file.readAll().split('\n')) {
+    const QStringList f = QString::fromUtf8(raw).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    if (f.isEmpty()) continue;
+    if (f[0] == QLatin1String("G")) {
+      TDumpGlyph g;
+      g.name = f[1];
+      g.advance = f[2].toInt();
+      for (int i = 0; i < f[3].toInt(); ++i) g.codepoints << f[4 + i].toInt(nullptr, 16);
+      glyphs.push_back(g);
+    } else if (f[0] == QLatin1String("C")) {
+      glyphs.back().contours << f.mid(2).join(QLatin1Char(' '));
+    } else if (f[0] == QLatin1String("K")) {
+      glyphs.back().components << f.mid(1).join(QLatin1Char(' '));
+    }
+  }
+  return glyphs;
+}
+
+QString ContourText(const TContour& aContour) {
+  QStringList parts;
+  for (int i = 0; i < aContour.Count(); ++i) {
+    const TTrueTypePoint* p = aContour.Items(i);
+    parts << QStringLiteral("%1 %2 %3").arg(p->Coordinate.X).arg(p->Coordinate.Y).arg(p->OnCurve ? 1 : 0);
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+// What the document holds of a dumped glyph, in the dump's own terms.
+TDumpGlyph Describe(TGlyphContainer& aGlyph) {
+  TDumpGlyph g;
+  g.name = aGlyph.Name();
+  g.advance = aGlyph.DefaultMetrics()->IntValueAW();
+  for (int32_t cp : aGlyph.CodePoints()) g.codepoints << cp;
+  std::sort(g.codepoints.begin(), g.codepoints.end());
+  for (TOutlineElement* element : aGlyph.MainOutline()->Elements()) {
+    if (const TOutlineComponent* c = element->AsComponent()) {
+      const TCompositeMember& m = c->Component();
+      g.components << QStringLiteral("%1 %2 %3").arg(m.Glyph() ? m.Glyph()->GlyphName() : QString()).arg(m.offsetX).arg(m.offsetY);
+    } else if (auto* path = dynamic_cast<TOutlinePath*>(element)) {
+      g.contours << ContourText(path->Contour());
+    }
+  }
+  return g;
+}
+
+}  // namespace
+
+TEST_F(FontBlock, ANotoSansSubsetFromItsDumpRoundTrips) {
+  const std::vector<TDumpGlyph> dump = ReadNotoDump();
+  ASSERT_GT(dump.size(), 150u);
+  doc.BeginUpdate();
+  doc.ForceDefaultInstance();
+  doc.GlobalMetrics().fUnitsPerEm = 1000;
+  doc.SetGlyphCount(int32_t(dump.size()));
+  for (size_t i = 0; i < dump.size(); ++i) doc.Items(int32_t(i))->SetName(dump[i].name);
+  for (size_t i = 0; i < dump.size(); ++i) {
+    TGlyphContainer* glyph = doc.Items(int32_t(i));
+    for (int32_t cp : dump[i].codepoints) doc.AddCharacter(cp, glyph->GlyphIndex());
+    glyph->Layers().ForceMaster(doc.FontMasters().DefaultMaster(), false);
+    TOutlineElements& elements = glyph->MainOutline()->Elements();
+    for (const QString& text : dump[i].contours) {
+      const QStringList v = text.split(QLatin1Char(' '));
+      auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+      for (int p = 0; p + 2 < v.size(); p += 3) contour->AddNewPoint(v[p].toInt(), v[p + 1].toInt(), v[p + 2] == QLatin1String("1"));
+      elements.AddPath(std::move(contour));
+    }
+    for (const QString& text : dump[i].components) {
+      const QStringList v = text.split(QLatin1Char(' '));
+      TGlyphContainer* member = nullptr;
+      ASSERT_TRUE(doc.GlyphByName(v[0], member)) << v[0].toStdString();
+      TOutlineComponent* component = elements.AddComponent();
+      component->Component().SetGlyphAndIndex(member);
+      component->Component().offsetX = v[1].toInt();
+      component->Component().offsetY = v[2].toInt();
+    }
+    glyph->DefaultMetrics()->InitAW(dump[i].advance);
+  }
+  doc.EndUpdate();
+
+  const QByteArray first = Save(doc);
+  TFontContainer copy;
+  Load(copy, first);
+  ASSERT_EQ(size_t(copy.Count()), dump.size());
+  int differences = 0;
+  for (size_t i = 0; i < dump.size() && differences < 5; ++i) {
+    const TDumpGlyph loaded = Describe(*copy.Items(int32_t(i)));
+    const TDumpGlyph& expected = dump[i];
+    if (loaded.name != expected.name || loaded.codepoints != expected.codepoints ||
+        loaded.contours != expected.contours || loaded.components != expected.components ||
+        loaded.advance != expected.advance) {
+      ++differences;
+      ADD_FAILURE() << "glyph " << i << " " << expected.name.toStdString() << ": "
+                    << loaded.contours.join(QLatin1Char('|')).left(200).toStdString() << " / "
+                    << loaded.components.join(QLatin1Char('|')).toStdString() << " advance " << loaded.advance;
+    }
+  }
+  EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
 }
