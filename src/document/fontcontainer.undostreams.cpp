@@ -68,6 +68,11 @@ void TFontContainer::LoadChararactersUndo(TStream& aStream) {
       const int64_t at = aStream.Position();
       const int32_t codepoint = ReadInt32BE(aStream);
       const int32_t glyph = ReadInt32BE(aStream);
+      // A negative value stands for a removed character in the map: it
+      // can only come from damage, as can one beyond Unicode.
+      if (codepoint < 0 || codepoint > 0x10FFFF)
+        throw EQuillmarkProjectException(
+            QStringLiteral("Character %1 at position %2 is not a Unicode code point").arg(codepoint).arg(at));
       if (!ValidGlyphId(glyph))
         throw EQuillmarkProjectException(
             QStringLiteral("Character %1 at position %2 maps to glyph %3; the font has %4 glyphs")

@@ -552,6 +552,11 @@ TEST_F(FontBlock, BadCountsAndOffsetsNameTheirPlace) {
       {"a required slot of 0", [](QByteArray& b) { PutLE32(b, 12 + 4 * 9, 0); }, "characters"},
       {"a slot inside the header", [](QByteArray& b) { PutLE32(b, 12 + 4 * 1, 40); }, "masters"},
       {"a slot past the block", [](QByteArray& b) { PutLE32(b, 12 + 4 * 12, 0x7FFFFFF0); }, "gasp"},
+      {"a negative code point",
+       [&](QByteArray& b) {
+         b[qsizetype(chars + 4)] = char(0x80);
+       },
+       "characters"},
       {"a character past the glyphs",
        [&](QByteArray& b) {
          b[qsizetype(chars + 8)] = char(0x7F);
@@ -584,19 +589,29 @@ TEST_F(FontBlock, TruncationsAndByteFlipsRaiseOnlyTheProjectException) {
   MakeRich();
   const QByteArray good = Save(doc);
   std::mt19937 random(20240303);
-  auto attempt = [](const QByteArray& aBlock) {
-    TFontContainer copy;
-    try {
-      Load(copy, aBlock);
-    } catch (const EQuillmarkProjectException&) {
+  auto attempt = [&](const QByteArray& aBlock) {
+    qmtest::AssertCatcher catcher;
+    QString what = QStringLiteral("loaded");
+    {
+      TFontContainer copy;
+      try {
+        Load(copy, aBlock);
+      } catch (const EQuillmarkProjectException& e) {
+        what = e.Message();
+      }
+    }
+    if (!catcher.Messages().isEmpty()) {
+      qsizetype at = 0;
+      while (at < aBlock.size() && at < good.size() && aBlock[at] == good[at]) ++at;
+      ADD_FAILURE() << "at " << at << " size " << aBlock.size() << ": " << what.toStdString() << " slot10 " << Slot(good, 10) << " slot11 " << Slot(good, 11);
     }
   };
-  for (int i = 0; i < 150; ++i) {
+  for (int i = 0; i < 200; ++i) {
     const qsizetype length = qsizetype(random() % uint32_t(good.size()));
     SCOPED_TRACE(length);
     EXPECT_NO_THROW(attempt(good.left(length)));
   }
-  for (int i = 0; i < 300; ++i) {
+  for (int i = 0; i < 600; ++i) {
     QByteArray block = good;
     const qsizetype at = qsizetype(random() % uint32_t(good.size()));
     block[at] = char(uint8_t(block[at]) ^ uint8_t(1 + random() % 255));

@@ -335,3 +335,53 @@ TEST(ReferenceArtwork, StreamFormAndOrder) {
   TReferenceArtworkItem reader;
   EXPECT_THROW(reader.LoadFromProjectStream(damagedStream, 24), Exception);
 }
+
+TEST_F(UndoStreams, TheInstanceRecordCarriesALayerToAnotherMaster) {
+  doc.BeginUpdate();
+  TFontMaster* second = doc.FontMasters().AddMaster();
+  TGlyphContainer* a = Glyph("A");
+  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  for (auto [x, y] : {std::pair{0, 0}, {0, 700}, {500, 700}}) contour->AddNewPoint(x, y, true);
+  a->MainOutline()->Elements().AddPath(std::move(contour));
+  doc.EndUpdate();
+  TMemoryStream record;
+  a->SaveInstanceToUniversalStream(record, nullptr);
+  record.SetPosition(0);
+  doc.BeginUpdate();
+  TGlyphContainer* b = Glyph("B");
+  b->LoadInstanceFromUniversalStream(record, second, true, 1.0,
+                                     {TGlyphPropertyFlag::gpOutline, TGlyphPropertyFlag::gpAnchors}, {});
+  doc.EndUpdate();
+  ASSERT_NE(b->Layers().FindByMaster(second), nullptr);
+  EXPECT_EQ(b->Layers().FindByMaster(second)->Outline().Elements().Count(), 1);
+  EXPECT_EQ(b->MainOutline()->Elements().Count(), 0);
+
+  // Offsets that leave the record are refused before anything is read.
+  QByteArray damaged = record.Bytes();
+  damaged[3] = char(0x7F);
+  TMemoryStream damagedRecord(damaged);
+  doc.BeginUpdate();
+  EXPECT_THROW(b->LoadInstanceFromUniversalStream(damagedRecord, second, true, 1.0, {TGlyphPropertyFlag::gpOutline}, {}),
+               EQuillmarkProjectException);
+  doc.EndUpdate();
+}
+
+TEST_F(UndoStreams, SmartCoordinatesAreCountedPerComponent) {
+  doc.BeginUpdate();
+  TGlyphContainer* a = Glyph("A");
+  TOutlineElements& elements = a->MainOutline()->Elements();
+  for (const char* name : {"B", "C", "D"}) {
+    TOutlineComponent* member = elements.AddComponent();
+    member->Component().SetGlyphAndIndex(Glyph(name));
+    if (name[0] != 'C') member->Component().SetSmartCoordinates(TVarCoordinates{0.5f, 2.0f});
+  }
+  doc.EndUpdate();
+  TMemoryStream smart;
+  a->SaveSmartCoordinatesToStream(smart);
+  // Two entries: layer 0, elements 0 and 2, two floats each.
+  EXPECT_EQ(smart.Size(), 4 + 2 * (4 + 4 + 4 + 8));
+  EXPECT_EQ(smart.Bytes().left(4).toHex(), QByteArrayLiteral("02000000"));
+  smart.SetPosition(0);
+  a->LoadSmartCoordinatesFromStream(smart);
+  EXPECT_EQ(smart.Position(), smart.Size());
+}
