@@ -209,6 +209,9 @@ void TAbstractFeatureSetLookup::SaveFilterClass(TStream& aStream) const {
 void TAbstractFeatureSetLookup::ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
   if (aScriptSegment->OutOfTime()) throw EFeatureSetException(QStringLiteral("Shaping engine out of time"));
   fSubTables->ApplyToRunFull(aScriptSegment, aAlternateIndex);
+  // A right-to-left cursive chain ends on the baseline, not starts there.
+  if (GetInternalLookupType() == lookuptype::CursiveAttachment && (fFlags & lookupflag::RightToLeft))
+    aScriptSegment->AlignCursive();
 }
 
 }  // namespace qm

@@ -51,6 +51,11 @@ TEST_F(RealFontLayout, LookupDrivenResultsOfRealFonts) {
       {"noto/NotoNaskhArabic-Regular.ttf", u"\u0644\u0627", "uniFE8E.rlig+0 uniFEDF.rlig+518", true, true},
       {"noto/NotoNaskhArabic-Regular.ttf", u"\u0628\u064e", "", true},
       {"noto/NotoSansThai-Regular.ttf", u"\u0e01\u0e33", "uni0E01+600 uni0E4D@-2,0+0 uni0E32+406", true},
+      {"noto/NotoSansThai-Regular.ttf", u"\u0e01\u0e48 \u0e1b\u0e48 \u0e0e\u0e38", "", true, true},
+      {"noto/NotoSansLao-Regular.ttf", u"\u0e81\u0ec8 \u0e81\u0eb3", "", true},
+      {"noto/NotoNaskhArabic-Regular.ttf", u"\u0628\u064e\u064a\u0652\u062a\u064c", "", true},
+      {"noto/NotoSansArabic-Regular.ttf", u"\u0644\u0627 \u0628\u064e", "", true},
+      {"noto/NotoNastaliqUrdu-Regular.ttf", u"\u0628\u06c1\u062a", "", true, true},
   };
   int compared = 0;
   for (const Case& c : cases) {
@@ -115,4 +120,23 @@ TEST_F(RealFontLayout, CharacterStepsThatDifferFromHarfBuzz) {
     ++compared;
   }
   if (compared == 0) GTEST_SKIP() << "no font installed";
+}
+
+TEST_F(RealFontLayout, ARightToLeftCursiveChainEndsOnTheBaseline) {
+  // Nastaliq joins each letter's exit to the next one's entry, right to
+  // left: the word's last letter sits on the baseline and the chain climbs
+  // towards its first.
+  TFontContainer font;
+  if (!realfont::OpenShapingFont(font, kFonts + QStringLiteral("noto/NotoNastaliqUrdu-Regular.ttf")))
+    GTEST_SKIP() << "no font installed";
+  QList<int> baseHeights;  // of the letters, in visual order
+  for (const QString& glyph : realfont::Shape(font, QStringLiteral("\u0628\u06c1\u062a"))) {
+    if (glyph.section(QLatin1Char('+'), 1).toInt() == 0) continue;  // marks
+    const QString offset = glyph.section(QLatin1Char('@'), 1).section(QLatin1Char('+'), 0, 0);
+    baseHeights << (offset.isEmpty() ? 0 : offset.section(QLatin1Char(','), 1).toInt());
+  }
+  ASSERT_EQ(baseHeights.size(), 3);
+  EXPECT_EQ(baseHeights[0], 0);
+  EXPECT_GT(baseHeights[1], 0);
+  EXPECT_GT(baseHeights[2], baseHeights[1]);
 }
