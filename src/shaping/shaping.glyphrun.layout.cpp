@@ -251,13 +251,20 @@ void TScriptSegment::CalcPositionsHorizontal(TLayoutState& aState, TLeftRight aA
         aState.VTop += aState.LineHeightPx;
         if (breakAfterSpace >= 0 || (pos.Left == rect.Left && pos.Right == rect.Right)) {
           // Break before the word that overflowed; align the finished line.
-          if (breakAfterSpace > lastNonSpace) i = breakAfterSpace;
-          double dx;
-          if (ltr)
-            dx = left ? pos.Left - item(lineStart)->fLeft : pos.Right - item(lastNonSpace)->fRight;
-          else
-            dx = left ? pos.Left - item(lastNonSpace)->fLeft : pos.Right - item(lineStart)->fRight;
-          ShiftGlyphs(lineStart, i - 1, dx, 0);
+          const bool beforeWord = breakAfterSpace > lastNonSpace;
+          if (beforeWord) i = breakAfterSpace;
+          if (i > lineStart) {
+            // Its far end is the last glyph before its trailing spaces; a
+            // line broken inside a word ends just before the glyph that
+            // overflowed (an older space must not pull it past the edge).
+            const int32_t lineEnd = beforeWord || item(i - 1)->IsSpaceChar() ? lastNonSpace : i - 1;
+            double dx;
+            if (ltr)
+              dx = left ? pos.Left - item(lineStart)->fLeft : pos.Right - item(lineEnd)->fRight;
+            else
+              dx = left ? pos.Left - item(lineEnd)->fLeft : pos.Right - item(lineStart)->fRight;
+            ShiftGlyphs(lineStart, i - 1, dx, 0);
+          }
         } else {
           // The segment began mid-line before any space: its glyphs on this
           // line move to the next one.

@@ -258,6 +258,17 @@ TEST_F(RunLayout, RightToLeftParagraphsRunFromTheRight) {
   EXPECT_LT(s->Items(1)->fLeft, s->Items(2)->fLeft);
 }
 
+TEST_F(RunLayout, ARightAlignedWordBrokenAcrossLinesStaysInsideTheRectangle) {
+  // A Latin word after Arabic in a right-aligned paragraph: it does not fit
+  // beside the Arabic, moves down and breaks inside itself; each piece ends
+  // at the right edge.
+  Text(QStringLiteral("\u0628aaaaa"));
+  ASSERT_EQ(run->Count(), 2);
+  Layout(250);
+  EXPECT_EQ(Places(), QStringLiteral("150,0 50,1000 150,1000 50,2000 150,2000 150,3000"));
+  for (const TGlyphPositioning* p : Glyphs()) EXPECT_LE(p->fRight, 250);
+}
+
 TEST_F(RunLayout, VerticalTextStandsInColumnsFromTheRight) {
   TFontMaster* master = doc.FontMasters().AddDefault();
   doc.LayerInstance().SetLayer(master);
