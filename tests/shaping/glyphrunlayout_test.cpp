@@ -416,3 +416,19 @@ TEST_F(RunLayout, TheLineHeightIsTheClippingExtentOrTheEm) {
     EXPECT_EQ(Glyphs().back()->fBase, c.LineHeight);
   }
 }
+
+TEST_F(RunLayout, AllInstancesRunsSetEachInstanceInItsInkBoxWithMargins) {
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  doc.LayerInstance().SetLayer(master);
+  G("a")->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+  run->SetAllInstances(true);
+  for (int i = 0; i < 2; ++i) run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight)->AddGlyph(G("a"), 'a');
+  const auto g = Glyphs();
+  const TDoubleRect ink = g[0]->Layer()->Outline().BoundingBoxInk();
+  Layout(5000);
+  // An eighth of the em on each side of the ink.
+  EXPECT_EQ(g[0]->fLeft, 125 - ink.Left);
+  EXPECT_EQ(g[0]->fRight, g[0]->fLeft + 250 + (ink.Right - ink.Left));
+  // The next instance continues at the pen.
+  EXPECT_EQ(g[1]->fLeft, g[0]->fRight);
+}
