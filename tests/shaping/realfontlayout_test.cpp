@@ -56,6 +56,13 @@ TEST_F(RealFontLayout, LookupDrivenResultsOfRealFonts) {
       {"noto/NotoNaskhArabic-Regular.ttf", u"\u0628\u064e\u064a\u0652\u062a\u064c", "", true},
       {"noto/NotoSansArabic-Regular.ttf", u"\u0644\u0627 \u0628\u064e", "", true},
       {"noto/NotoNastaliqUrdu-Regular.ttf", u"\u0628\u06c1\u062a", "", true, true},
+      // Stacked marks (mark to base, then mark to mark) and decomposed text.
+      {"noto/NotoSans-Regular.ttf", u"q\u0323\u0302 a\u0308\u0301 \u01c5 \ufb00", "", true},
+      // Shadda with a vowel ligates, then hangs on its letter.
+      {"noto/NotoNaskhArabic-Regular.ttf", u"\u0628\u0650\u0651 \u0645\u064f\u062d\u064e\u0645\u0651\u064e\u062f", "",
+       true},
+      {"noto/NotoSansHebrew-Regular.ttf", u"\u05d1\u05bc \u05e9\u05c1", "", true},
+      {"noto/NotoSansArabic-Regular.ttf", u"\u0663 (\u0628) [\u0628]", "", true},
   };
   int compared = 0;
   for (const Case& c : cases) {
