@@ -145,15 +145,33 @@ void TScriptSegment::CalcPositions(const TRect& aRect, double aScale, TPointF& a
     p->fLeft = penX + margin - bb.Left * s;
     p->fBase = penY;
   } else {
+    auto isNumber = [](const TGlyphPositioning* aGlyph) {
+      return aGlyph->BidiClass() == TBidiClass::bcEuropeanNumber || aGlyph->BidiClass() == TBidiClass::bcArabicNumber;
+    };
     TBidiClass running = LTR() ? TBidiClass::bcLeftToRight : TBidiClass::bcRightToLeft;
-    for (auto& item : fItems) {
-      TGlyphPositioning* p = item.get();
+    // A number in right-to-left text reads left to right inside the room
+    // its digits take to the left of the pen: they overlap nothing.
+    bool inNumber = false;
+    double numberLeft = 0;
+    for (size_t index = 0; index < fItems.size(); ++index) {
+      TGlyphPositioning* p = fItems[index].get();
       if (IsStrong(p->BidiClass())) running = p->BidiClass();
+      const bool number = isNumber(p);
+      if (number && IsRightToLeft(running) && !inNumber) {
+        double width = 0;
+        for (size_t k = index; k < fItems.size() && isNumber(fItems[k].get()); ++k)
+          width += double(fItems[k]->AdvanceWidth()) + fItems[k]->fXAdvance;
+        penX -= width * s;
+        numberLeft = penX;
+        inNumber = true;
+      } else if (!number && inNumber) {
+        penX = numberLeft;
+        inNumber = false;
+      }
       // The lookups attach only to earlier glyphs, so the anchor is placed.
       const TGlyphPositioning* anchor = p->fConnectGlyphCursPrev ? p->fConnectGlyphCursPrev : p->fPlacementGlyphMarkPos;
       const double startX = penX, startY = penY;
       const double advance = double(p->AdvanceWidth()) + double(p->fXAdvance);
-      const bool number = p->BidiClass() == TBidiClass::bcEuropeanNumber || p->BidiClass() == TBidiClass::bcArabicNumber;
       if (number || !IsRightToLeft(running)) {
         if (anchor) {
           p->fLeft = anchor->fLeft;

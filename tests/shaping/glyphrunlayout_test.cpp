@@ -250,12 +250,15 @@ TEST_F(RunLayout, RightToLeftParagraphsRunFromTheRight) {
                      false, true, TGlyphDrawMode::gdmMonochrome);
   EXPECT_EQ(Places(), QStringLiteral("500,0 0,0 1000,0 1500,0"));
 
-  // Numbers inside right-to-left text run left to right from the pen.
+  // Numbers inside right-to-left text run left to right, in the room they
+  // take left of the pen: the letters on both sides stay clear of them.
   run->ClearAndInit(false);
   TScriptSegment* s = run->AddScriptSegment(ScriptTag("arab"), TBidiClass::bcArabicLetter);
-  for (const char* name : {"beh", "one", "two"}) s->AddGlyph(G(name), G(name)->FirstCodePoint())->fAdvanceWidth = 100;
+  for (const char* name : {"beh", "one", "two", "beh"})
+    s->AddGlyph(G(name), G(name)->FirstCodePoint())->fAdvanceWidth = 100;
   Layout(3000);
-  EXPECT_LT(s->Items(1)->fLeft, s->Items(2)->fLeft);
+  EXPECT_EQ(Places(), QStringLiteral("2900,0 2700,0 2800,0 2600,0"));
+  EXPECT_EQ(s->Items(1)->fPenAdvance, 100);
 }
 
 TEST_F(RunLayout, ARightAlignedWordBrokenAcrossLinesStaysInsideTheRectangle) {
