@@ -149,7 +149,15 @@ void TFontContainer::SaveGlyphOutlinesToProjectStream(TStream& aStream) {
   static const QString activity = QStringLiteral("Processing glyph outlines");
   for (int32_t i = 0; i < count; ++i) {
     DoProgress(activity, static_cast<int32_t>(std::nearbyint(double(i) / count * 100.0)));
-    Items(i)->SaveGlyphToStreamQM14(aStream);
+    TGlyphContainer* glyph = Items(i);
+    try {
+      glyph->SaveGlyphToStreamQM14(aStream);
+    } catch (const EQuillmarkProjectException&) {
+      throw;
+    } catch (const Exception& e) {
+      // Whatever a nested writer refuses, the message names the glyph.
+      RaiseProject(QStringLiteral("Glyph %1: %2").arg(glyph->DisplayName(), e.Message()));
+    }
     WritePaddingToAlignment(aStream, 4);
     entries[size_t(i)] = uint32_t(aStream.Position() - start);
   }

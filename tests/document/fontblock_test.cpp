@@ -415,7 +415,12 @@ TEST_F(FontBlock, TextsTooLongForTheRecordAreRefusedNamingTheGlyph) {
   auto item = std::make_unique<TReferenceArtworkItem>();
   item->SetName(QString(40000, QLatin1Char('x')));
   glyph->ReferenceArtwork().Add(std::move(item));
-  EXPECT_THROW(doc.SaveToProjectStreamEx(stream), Exception);
+  try {
+    doc.SaveToProjectStreamEx(stream);
+    ADD_FAILURE() << "no error";
+  } catch (const EQuillmarkProjectException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("#2 A"))) << e.Message().toStdString();
+  }
 }
 
 // ---- older blocks ---------------------------------------------------------------------------
