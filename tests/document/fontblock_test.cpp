@@ -812,3 +812,26 @@ TEST_F(FontBlock, ANotoSansSubsetFromItsDumpRoundTrips) {
   }
   EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
 }
+
+TEST_F(FontBlock, LoadingConnectsComponentsAndClearsCycles) {
+  MakeSmall();
+  doc.BeginUpdate();
+  TGlyphContainer* a = doc.Items(2);
+  TGlyphContainer* b = doc.Items(3);
+  b->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(a);
+  // A places B: a cycle through A's own index.
+  a->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(b);
+  doc.EndUpdate();
+  TFontContainer copy;
+  Load(copy, Save(doc));
+  TGlyphContainer* loadedA = copy.Items(2);
+  TGlyphContainer* loadedB = copy.Items(3);
+  // The cycle empties the layers that use their own glyph.
+  for (TGlyphContainer* g : {loadedA, loadedB}) {
+    SCOPED_TRACE(g->Name().toStdString());
+    for (TOutlineElement* element : g->MainOutline()->Elements())
+      if (const TOutlineComponent* c = element->AsComponent()) EXPECT_NE(c->Component().Glyph(), nullptr);
+    EXPECT_FALSE(g->MainOutline()->UsesGlyph(g->GlyphIndex()));
+    EXPECT_FALSE(g->HasState(TGlyphContainerState::gsLoading));
+  }
+}
