@@ -428,12 +428,12 @@ TEST_F(FontBlock, TextsTooLongForTheRecordAreRefusedNamingTheGlyph) {
 namespace {
 
 // The block as an older version would have written it: the header cut to
-// the slots of that version, the sections from slot 17 on dropped.
+// the slots of that version, the sections of the later slots dropped.
 QByteArray AsVersion(const QByteArray& aBlock, uint32_t aVersion, int aSlots) {
   const int header = 12 + 4 * aSlots;
   const int shift = 100 - header;
   uint32_t cut = uint32_t(aBlock.size());
-  for (int slot = 17; slot <= 22; ++slot)
+  for (int slot = std::max(17, aSlots + 1); slot <= 22; ++slot)
     if (Slot(aBlock, slot) > 0) cut = std::min(cut, Slot(aBlock, slot));
   QByteArray result = aBlock.left(header);
   PutLE32(result, 0, aVersion);
@@ -834,4 +834,18 @@ TEST_F(FontBlock, LoadingConnectsComponentsAndClearsCycles) {
     EXPECT_FALSE(g->MainOutline()->UsesGlyph(g->GlyphIndex()));
     EXPECT_FALSE(g->HasState(TGlyphContainerState::gsLoading));
   }
+}
+
+TEST_F(FontBlock, AVersion29BlockHasNoZonesOrStems) {
+  MakeRich();
+  // A document differing from a new one's zones: the load keeps the new one's.
+  const int fresh = TFontContainer().AlignmentMetrics().Defs().Count();
+  doc.AlignmentMetrics().Defs().AddNew(TAlignmentMetricKind::amkCustom, QStringLiteral("Extra"));
+  TFontContainer current;
+  Load(current, Save(doc));
+  EXPECT_EQ(current.AlignmentMetrics().Defs().Count(), fresh + 1);
+  TFontContainer copy;
+  Load(copy, AsVersion(Save(doc), 29, 20));
+  EXPECT_EQ(copy.Items(2)->Layers().FindHelpers(copy.FontMasters().DefaultMaster()).size(), 1u);
+  EXPECT_EQ(copy.AlignmentMetrics().Defs().Count(), fresh);
 }
