@@ -222,8 +222,10 @@ std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::InstanceNeededEx(c
 }
 
 std::unique_ptr<IMemberGlyph::TOutlineLayer> TGlyphContainer::SmartInstanceFromBase(
-    const TOutlineLayer& /*aBase*/, const TVarCoordinates& /*aSmartCoordinates*/) {
-  return nullptr;
+    const TOutlineLayer& aBase, const TVarCoordinates& aSmartCoordinates) {
+  const auto* base = dynamic_cast<const TLayerInstance*>(&aBase);
+  if (!base) return nullptr;
+  return TLayerInstance::CreateOwned(fLayers->SmartInstanceFromBase(base->Layer(), aSmartCoordinates));
 }
 
 // ---- layers ---------------------------------------------------------------------------

@@ -29,12 +29,40 @@ class TFontMasters;
 class TGlyphAnchors;
 class TGlyphContainer;
 class TOpenTypeFeatureSet;
+class TVariationAxes;
 class TVarAnchorSetList;
+struct TMarkArbitration;
 
 QM_DECLARE_EXCEPTION(EGlyphAnchorError, Exception)
 
 enum class TAnchorType : uint8_t { atBase, atMark, atEntry, atExit };
 QM_ENUM_LAST(TAnchorType, atExit)
+
+// A set's anchors at one design-space location: the master's own layer (not
+// owned) or a layer interpolated for the occasion (owned).
+class TVarAnchorLayerInstance : public TObjectEx {
+ public:
+  explicit TVarAnchorLayerInstance(TVarAnchorLayerMaster* aLayer) : fLayer(aLayer) {}
+  explicit TVarAnchorLayerInstance(std::unique_ptr<TVarAnchorLayerMaster> aLayer)
+      : fOwned(std::move(aLayer)), fLayer(fOwned.get()) {}
+
+  TVarAnchorLayerMaster& Layer() const { return *fLayer; }
+  TOTGPOSAnchorList& Anchors() const { return fLayer->Anchors(); }
+  bool OwnsLayer() const { return fOwned != nullptr; }
+  // The slot's anchor when it exists and is not NULL, else null.
+  TOTGPOSAnchor* ValidAnchor(int32_t aIndex) const;
+
+ private:
+  std::unique_ptr<TVarAnchorLayerMaster> fOwned;
+  TVarAnchorLayerMaster* fLayer;
+};
+
+// The layers' anchors at aLayer (null: the default master): the layer of an
+// enabled master that holds a valid anchor, else anchors interpolated from
+// the masters over aAxes (none: the default master's anchors).
+std::unique_ptr<TVarAnchorLayerInstance> AnchorLayersInstanceNeededEx(TVarAnchorLayers& aLayers,
+                                                                      const TBaseLayer* aLayer,
+                                                                      const TVariationAxes* aAxes);
 
 class TVarAnchorSet : public TObjectEx {
   QM_OBJECTEX(TVarAnchorSet, EGlyphAnchorError)
@@ -185,6 +213,57 @@ class TGlyphAnchors : public TObjectEx {
   // with aUsable, only the glyphs it accepts (a base's script test).
   void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
                     const std::function<bool(const TGlyphContainer*)>& aUsable = nullptr) const;
+  // The marks usable with aForBase's script (all of them for null).
+  void MarksOfClass(const TAnchorClass* aAnchorClass, std::vector<TGlyphContainer*>& aList,
+                    TGlyphContainer* aForBase) const;
+  // The set's anchors at aLayer's location (null: the default master);
+  // an empty interpolated layer when the glyph has no such set. Never null.
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(const TGlyphContainer* aGlyph,
+                                                            const TAnchorClass* aAnchorClass, bool aMark,
+                                                            const TBaseLayer* aLayer) const;
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(TVarAnchorSet& aSet, const TBaseLayer* aLayer) const;
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEntry(const TGlyphContainer* aGlyph,
+                                                               const TBaseLayer* aLayer) const;
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededExit(const TGlyphContainer* aGlyph,
+                                                              const TBaseLayer* aLayer) const;
+
+  // ---- composites: a member's anchors carried into the composite at the
+  // member's place. The four scales are the member's 2x2 transform: an
+  // anchor (x, y) becomes (aScaleX x + aScale10 y, aScale01 x + aScaleY y),
+  // then the offset is added; both rounded halves to even.
+  void AssignKnownBaseMarks(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aComponentIndex,
+                            int32_t aOffsetX, int32_t aOffsetY, TFontMaster* aMaster, double aScaleX, double aScaleY,
+                            double aScale01, double aScale10);
+  void AssignKnownCursiveEntry(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aOffsetX,
+                               int32_t aOffsetY, TFontMaster* aLayer, double aScaleX, double aScaleY,
+                               double aScale01, double aScale10);
+  void AssignKnownCursiveExit(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aOffsetX,
+                              int32_t aOffsetY, TFontMaster* aLayer, double aScaleX, double aScaleY, double aScale01,
+                              double aScale10);
+  // A mark member's own base anchors (for further marks) land where the
+  // mark sits, on every master layer of the composite.
+  void AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo,
+                                TAnchorClass* aAnchorClassMark, TAnchorClass* aAnchorClassBase,
+                                int32_t aComponentIndex, double aScaleX, double aScaleY, double aScale01,
+                                double aScale10);
+  void AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, TAnchorClass* aAnchorClass,
+                                int32_t aComponentIndex);
+
+  // ---- marks of composites
+  bool IsAttachableMarkMember(TGlyphContainer* aGlyph) const;
+  // False with an empty result for a nil composite.
+  bool ArbitrateCompositeMarks(TGlyphContainer* aComposite, const std::vector<TGlyphContainer*>& aMarkMembers,
+                               std::vector<TMarkArbitration>& aResult) const;
+  bool ArbitrateCompositeMarks(const std::vector<TGlyphContainer*>& aMarkMembers, int32_t aCompositeCp,
+                               int32_t aCompositeRawCp, std::vector<TMarkArbitration>& aResult) const;
+  TAnchorClass* AnchorClassForCodePoint(int32_t aCodePoint) const;
+  // aMasterCodePoint takes no part.
+  TAnchorClass* GetBestMarkAnchorClass(int32_t aMasterCodePoint, const TGlyphContainer* aGlyphBase,
+                                       const TGlyphContainer* aGlyphMark) const;
+  // The class of the base's anchor; aAnchorClassMark that of the mark's.
+  TAnchorClass* GetMarkAttachPair(const TGlyphContainer* aGlyphBase, const TGlyphContainer* aGlyphMark,
+                                  int32_t aEffCodePoint, TAnchorClass*& aAnchorClassMark) const;
+  TMarkAnchorClasses GetMarkAnchorClassesFallback(const TGlyphContainer* aGlyph) const;
   // The anchor placed on exactly that layer: a smart layer's own set at
   // the default master (else its first layer), a helper's or background's
   // own set at its master, a master layer's glyph anchor; null for any
@@ -267,6 +346,11 @@ class TGlyphAnchors : public TObjectEx {
 
  private:
   TGlyphContainer* GlyphAtIndex(uint32_t aIndex) const;
+  const TVariationAxes* Axes() const;
+  // The member's sets of one type, slot by slot, into the composite.
+  void AssignKnown(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, TAnchorType aType, int32_t aComponentIndex,
+                   int32_t aOffsetX, int32_t aOffsetY, TFontMaster* aMaster, double aScaleX, double aScaleY,
+                   double aScale01, double aScale10);
 
   TOpenTypeFeatureSet* fFeatureSet;
   TAnchorClassList* fClasses;

@@ -22,6 +22,7 @@ class TFontContainer;
 class TFontMaster;
 class TFontMasterReferenceList;
 class TGlyphContainer;
+class ISmartComponentInterpolator;
 
 // The glyph's expression-bound metrics on every layer, once per update pass
 // (the glyph's gsProcessedLinkedMetrics state ends reference cycles); with
@@ -175,6 +176,63 @@ class TGlyphLayers : public TObjectEx {
   bool UsesGlyph(int aGlyphIndex) const;
   // Clears aMasters, then asks layer by layer until one answers true.
   bool NeedsSimplification(TFontMasterReferenceList& aMasters, bool aAllMembers);
+
+  // ---- composites (glyphlayers.composites.cpp)
+  // A master layer for every master the members or the glyph's anchors are
+  // drawn in, each with the main outline's components and nothing else, the
+  // layers of other masters removed, the engine-owned offsets reset.
+  void PrepareAutoAttach();
+  // Lays out the components of a composite main outline on every master:
+  // bases side by side (advances, kerning or cursive anchors), marks on the
+  // anchors of their base; the composite takes the anchors and advance.
+  void DoPositionGlyphMembers();
+  // The cached interpolator for a master; masters without smart layers of
+  // their own share the default master's. Null without an interpolator maker.
+  ISmartComponentInterpolator* SmartInterpolatorFor(TFontMaster* aMaster);
+  bool HasSmartLayerFor(const TFontMaster* aMaster) const;
+  void FillSmartInstanceAnchors(TGlyphLayerSmart& aSmartLayer, TBaseGlyphLayer& aBaseLayer,
+                                TGlyphLayerNew& aSourceLayer);
+
+  // ---- smart instances (glyphlayers.smart.cpp)
+  // The instance a member shows of this smart component at aBase (a layer
+  // at a master or an interpolated one). Never null; the caller owns it.
+  std::unique_ptr<TGlyphLayerSmart> SmartInstanceFromBase(TBaseGlyphLayer& aBase,
+                                                          const TVarCoordinates& aSmartCoordinates);
+  // Chains the components of an all-component layer through their
+  // "connect" anchors. Sends no change notification.
+  void UpdateConnectAlignment(TGlyphLayerNew& aLayer);
+  // The selected paths take the curve type on every layer, so the layers
+  // stay compatible.
+  void KeepCompatibleCurves(const TElementSelection& aElementSelection, TBezierCurve aBezierCurve);
+  // Element aIndex of every layer of aLayers takes the curve type when the
+  // main outline's element is a path of another type.
+  void KeepElementCurvesCompatible(const std::vector<TGlyphLayerNew*>& aLayers, int aIndex,
+                                   TBezierCurve aBezierCurve, double aTolerance);
+
+  // ---- operations across layers (glyphlayers.operations.cpp)
+  void Decompose();
+  void DecomposeHybrids();
+  void ForceSupportedComponents();
+  void FlattenComponents();
+  void DeleteOpenContours();
+  void DeleteSinglePointContours();
+  void ForceFirstOnCurve();
+  void PreventSelectionOutOfBounds();
+  void ProcessElementsOutOfBounds();
+  void ResetComposites();
+  void ResetControlPointContour();
+  void ClearInvalidExpressions();
+  void ClearTags();
+  void ForceDecomposedInstances(const TFontMasterReferenceList& aMasters);
+  void DecomposedComponentsMarkedForDeletion();
+  void DecomposeSmartComponents();
+  // Every path of the master layers takes the curve type; compatible
+  // masters stay compatible.
+  void ForceCompatibleCurves(TBezierCurve aBezierCurve, double aTolerance);
+  bool KinkLayersAreAdjacentInDesignSpace(const TGlyphLayerMaster* aLayer1, const TGlyphLayerMaster* aLayer2) const;
+  // Moves smooth nodes of the master farther from the default so that
+  // instances between adjacent masters do not bend; true when a node moved.
+  bool FixKinks();
 
  private:
   void RecalcCompatibilityIssues();
