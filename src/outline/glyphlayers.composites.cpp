@@ -16,6 +16,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.composites.h"
 #include "outline/glyphlayers.h"
+#include "shaping/shaping.memberkerning.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
@@ -25,11 +26,6 @@ namespace {
 
 TSmartInterpolatorFactory& FactorySlot() {
   static TSmartInterpolatorFactory slot;
-  return slot;
-}
-
-TCompositeKerning& KerningSlot() {
-  static TCompositeKerning slot;
   return slot;
 }
 
@@ -92,8 +88,6 @@ std::unique_ptr<TGlyphLayerSmart> SmartInstanceOf(const TCompositeMember& aMembe
 
 void SetSmartInterpolatorFactory(TSmartInterpolatorFactory aFactory) { FactorySlot() = std::move(aFactory); }
 const TSmartInterpolatorFactory& SmartInterpolatorFactory() { return FactorySlot(); }
-void SetCompositeKerning(TCompositeKerning aKerning) { KerningSlot() = std::move(aKerning); }
-const TCompositeKerning& CompositeKerning() { return KerningSlot(); }
 
 // ---- member transforms and smart anchors --------------------------------------------
 
@@ -455,11 +449,13 @@ void TGlyphLayers::DoPositionGlyphMembers() {
       } else if (!cursive) {
         int32_t kx = 0;
         int32_t kp = 0;
-        if (previous && CompositeKerning()) {
+        if (previous) {
           try {
-            if (!CompositeKerning()(*font, previous, g, master, kx, kp)) kx = kp = 0;
+            const TMemberKerning kerning = MemberPairKerning(*font, previous, g, master);
+            kx = kerning.XAdvance;
+            kp = kerning.XPlacement;
           } catch (...) {
-            kx = kp = 0;
+            kx = kp = 0;  // kerning refines the layout; without it the members abut
           }
         }
         if (rtl) {

@@ -1,8 +1,8 @@
 #pragma once
 // What the layer list needs to lay out composites and to build smart
 // instances: the smart-component interpolator it caches per master (made by
-// the variation model through an installed maker), the kerning step of the
-// layout (installed by text shaping), and the member transforms of anchors.
+// the variation model through an installed maker) and the member transforms
+// of anchors.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -41,15 +41,6 @@ using TSmartInterpolatorFactory =
 // Without a maker, smart instances are plain copies of their base layer.
 void SetSmartInterpolatorFactory(TSmartInterpolatorFactory aFactory);
 const TSmartInterpolatorFactory& SmartInterpolatorFactory();
-
-// The kern between two bases of a composite at a master: the first glyph's
-// advance change and placement. False (both left 0) when there is none.
-// Exceptions raised inside are swallowed by the layout.
-using TCompositeKerning = std::function<bool(TFontContainer& aFont, TGlyphContainer* aFirst, TGlyphContainer* aSecond,
-                                             TFontMaster* aMaster, int32_t& aXAdvance, int32_t& aXPlacement)>;
-// Without it the layout kerns nothing.
-void SetCompositeKerning(TCompositeKerning aKerning);
-const TCompositeKerning& CompositeKerning();
 
 // (xScale x + scale10 y, scale01 x + yScale y) for a scaled member, rounded
 // halves to even; unchanged otherwise. No offset.

@@ -10,7 +10,13 @@
 #include "document/glyphcontainer.dependencies.h"
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.extremes.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.lookuptypes.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.composites.h"
@@ -463,6 +469,27 @@ TEST_F(CompositeLayout, BasesSideBySideInBothDirections) {
   }
 }
 
+TEST_F(CompositeLayout, TheFontsKerningMovesTheNextBase) {
+  TCompositeFont f;
+  f.Font.LayerInstance().SetLayer(f.Master(0));
+  TGlyphContainer* a = f.Drawn("A", 'A', 500);
+  TGlyphContainer* b = f.Drawn("B", 'B', 300);
+  TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+  TAbstractFeatureSetLookup* lookup = set.AddLookup(lookuptype::PairAdjustment);
+  auto* sub = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
+  auto* pair = new TGPOSPair(&set, set.GlyphClasses().ForceByGlyphId(a->GlyphIndex()),
+                             set.GlyphClasses().ForceByGlyphId(b->GlyphIndex()));
+  pair->LayersFirst().ForceMaster(f.Master(0))->Value().XAdvance = -20;
+  sub->Items().Add(pair);
+  TOpenTypeFeature* kern = set.AddFeature(FeatureTag("kern"));
+  kern->Lookups().Add(lookup);
+  set.AddScript(ScriptTag("latn"))->ForceLanguage(DefaultLanguageTag)->Features().Add(kern);
+  TGlyphContainer* c = f.Composite("c", -1, {a, b});
+  DoPositionGlyphMembers(*c);
+  EXPECT_EQ(f.Member(c, 1).offsetX, 480);
+  EXPECT_EQ(f.AW(c), 780);
+}
+
 TEST_F(CompositeLayout, ManualMembersAndOutlinesThatAreNotLaidOut) {
   TCompositeFont f;
   TGlyphContainer* a = f.Drawn("A", 'A', 500);
@@ -555,6 +582,29 @@ TEST_F(CompositeLayout, CursiveBasesOnEveryMaster) {
   }
 }
 
+TEST_F(CompositeLayout, TheDocumentLaysOutEveryAutoAttachGlyphOncePerPass) {
+  TCompositeFont f;
+  TGlyphContainer* a = f.Drawn("A", 'A', 500);
+  TGlyphContainer* b = f.Drawn("B", 'B', 300);
+  TGlyphContainer* inner = f.Composite("inner", -1, {a, b});
+  TGlyphContainer* outer = f.Composite("outer", -1, {inner, a});
+  TGlyphContainer* manual = f.Composite("manual", -1, {a, b});
+  inner->SetAutoAttach(true);
+  outer->SetAutoAttach(true);
+  ProcessAutoAttach(f.Font);
+  // The inner composite is laid out first, so the outer one sees its width.
+  EXPECT_EQ(f.AW(inner), 800);
+  EXPECT_EQ(f.Member(outer, 1).offsetX, 800);
+  EXPECT_EQ(f.AW(outer), 1300);
+  EXPECT_EQ(f.Member(manual, 1).offsetX, 0);
+  // A second pass lays out again.
+  f.Member(outer, 1).offsetX = 5;
+  DoPositionGlyphMembers(*outer);
+  EXPECT_EQ(f.Member(outer, 1).offsetX, 5);
+  ProcessAutoAttach(f.Font);
+  EXPECT_EQ(f.Member(outer, 1).offsetX, 800);
+}
+
 TEST_F(CompositeLayout, PreparationMakesTheMastersTheMembersNeed) {
   TCompositeFont f(3);
   TGlyphContainer* a = f.Drawn("A", 'A', 500);
@@ -620,6 +670,10 @@ TEST_F(SmartInstances, TheSmartDeltaIsAddedToTheBase) {
   EXPECT_TRUE(SmartMemberAnchor(&member->Component(), g, f.Class("top"), false, f.Master(0), x, y));
   EXPECT_EQ(x, 200);
   EXPECT_FALSE(SmartMemberAnchor(&member->Component(), g, f.Class("bottom"), false, f.Master(0), x, y));
+
+  // Decomposing the member gives the instance's outline.
+  f.Layer(user)->Decompose();
+  EXPECT_NEAR(f.Layer(user)->Outline().BoundingBox().Right, 470 + 40, 1e-9);
 
   // Masters without smart layers share the default master's interpolator.
   EXPECT_EQ(g->Layers().SmartInterpolatorFor(f.Master(1)), g->Layers().SmartInterpolatorFor(nullptr));
