@@ -72,8 +72,8 @@ struct TCompositeFixture {
         glyphs.insert(p[1], g);
       } else if (p[0] == QLatin1String("A")) {
         TAnchorClass* c = Font.FeatureSet().AnchorClasses().ForceClass(p[2]);
-        TOTGPOSAnchor* a =
-            Font.FeatureSet().Anchors().ForceAnchor(glyphs.value(p[1]), c, p[3] == QLatin1String("M"), p[4].toInt(), master);
+        TOTGPOSAnchor* a = Font.FeatureSet().Anchors().ForceAnchor(glyphs.value(p[1]), c, p[3] == QLatin1String("M"),
+                                                                   p[4].toInt(), master);
         a->XCoord = int16_t(p[5].toInt());
         a->YCoord = int16_t(p[6].toInt());
       } else if (p[0] == QLatin1String("C")) {
@@ -84,7 +84,8 @@ struct TCompositeFixture {
     }
     for (size_t i = 0; !members.empty() && Composites.size() < 1000; ++i) {
       const QStringList& m = members[i % members.size()];
-      TGlyphContainer* c = NewGlyph(Font, QStringLiteral("c%1").arg(i), i < members.size() ? m[0].toInt(nullptr, 16) : -1);
+      TGlyphContainer* c =
+          NewGlyph(Font, QStringLiteral("c%1").arg(i), i < members.size() ? m[0].toInt(nullptr, 16) : -1);
       TGlyphLayerMaster* layer = c->Layers().ForceMaster(master, false);
       for (int k = 1; k < m.size(); ++k) {
         TOutlineComponent* component = layer->Outline().Elements().AddComponent();
@@ -144,3 +145,5 @@ void BM_ForceCompatibleCurves(benchmark::State& state) {
 BENCHMARK(BM_ForceCompatibleCurves)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+BENCHMARK_MAIN();

@@ -125,8 +125,8 @@ QStringList HebrewMarkAnchorNames(int32_t cp) {
   else if (cp == 0x0592 || cp == 0x0597 || cp == 0x0599 || cp == 0x059C || cp == 0x05A8 || cp == 0x05A9 ||
            cp == 0x05B9 || cp == 0x05BA || cp == 0x05C2)
     name = "topleft";
-  else if (InRange(cp, 0x0593, 0x0595) || cp == 0x0598 || InRange(cp, 0x059D, 0x05A1) || cp == 0x05AB ||
-           cp == 0x05AC || cp == 0x05AE || cp == 0x05AF || cp == 0x05BF || cp == 0x05C4)
+  else if (InRange(cp, 0x0593, 0x0595) || cp == 0x0598 || InRange(cp, 0x059D, 0x05A1) || cp == 0x05AB || cp == 0x05AC ||
+           cp == 0x05AE || cp == 0x05AF || cp == 0x05BF || cp == 0x05C4)
     name = "top";
   else if (InRange(cp, 0x05B0, 0x05B8) || cp == 0x05BB || cp == 0x05C5 || cp == 0x05C7)
     name = "bottom";

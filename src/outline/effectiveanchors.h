@@ -5,7 +5,6 @@
 // character, the members' own characters and their above/below side.
 #include <QString>
 #include <QStringList>
-
 #include <cstdint>
 #include <functional>
 #include <memory>

@@ -1,6 +1,8 @@
 // The glyph anchors that composites need: anchors at any location, the
 // anchors a member carries into its composite, and the class a mark member
 // attaches by.
+#include "outline/glyphanchors.h"
+
 #include <cmath>
 #include <limits>
 
@@ -12,7 +14,6 @@
 #include "fontdata/utils.unicode.names.h"
 #include "layout/featureset.h"
 #include "outline/effectiveanchors.h"
-#include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.masters.h"
@@ -170,8 +171,8 @@ void TGlyphAnchors::AssignKnownBaseMarks(TGlyphContainer* aGlyphFrom, TGlyphCont
                                          int32_t aComponentIndex, int32_t aOffsetX, int32_t aOffsetY,
                                          TFontMaster* aMaster, double aScaleX, double aScaleY, double aScale01,
                                          double aScale10) {
-  AssignKnown(aGlyphFrom, aGlyphTo, TAnchorType::atBase, aComponentIndex, aOffsetX, aOffsetY, aMaster, aScaleX,
-              aScaleY, aScale01, aScale10);
+  AssignKnown(aGlyphFrom, aGlyphTo, TAnchorType::atBase, aComponentIndex, aOffsetX, aOffsetY, aMaster, aScaleX, aScaleY,
+              aScale01, aScale10);
 }
 
 void TGlyphAnchors::AssignKnownCursiveEntry(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, int32_t aOffsetX,
@@ -195,8 +196,8 @@ void TGlyphAnchors::AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyph
 
 void TGlyphAnchors::AssignKnownMarkMarksCool(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo,
                                              TAnchorClass* aAnchorClassMark, TAnchorClass* aAnchorClassBase,
-                                             int32_t aComponentIndex, double aScaleX, double aScaleY,
-                                             double aScale01, double aScale10) {
+                                             int32_t aComponentIndex, double aScaleX, double aScaleY, double aScale01,
+                                             double aScale10) {
   TVarAnchorSetList* list = nullptr;
   if (!aGlyphFrom || !aGlyphTo || !FindByGlyph(aGlyphFrom, list)) return;
   const TMemberTransform transform{aScaleX, aScaleY, aScale01, aScale10};
@@ -246,7 +247,8 @@ bool TGlyphAnchors::IsAttachableMarkMember(TGlyphContainer* aGlyph) const {
   if (SpacingAccentOTType(cp) == TGlyphOpenTypeType::gotMark) return true;
   if (!GlyphHasMarkAnchors(aGlyph)) return false;
   if (cp > 0 && UnicodeNames)
-    if (const TUnicodeMapping* info = UnicodeNames->GetUnicodeCodePointInfo(cp); info && IsLetter(info->GeneralCategory))
+    if (const TUnicodeMapping* info = UnicodeNames->GetUnicodeCodePointInfo(cp);
+        info && IsLetter(info->GeneralCategory))
       return false;
   return true;
 }

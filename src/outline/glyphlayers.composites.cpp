@@ -2,6 +2,8 @@
 // anchors of their base, and the composite's own anchors and advance width,
 // on every master layer; with the smart-component interpolators the layout
 // and the smart instances share.
+#include "outline/glyphlayers.composites.h"
+
 #include <cmath>
 #include <unordered_map>
 
@@ -14,7 +16,6 @@
 #include "layout/featureset.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"
-#include "outline/glyphlayers.composites.h"
 #include "outline/glyphlayers.h"
 #include "shaping/shaping.memberkerning.h"
 #include "variations/variations.masterrefs.h"
@@ -207,7 +208,8 @@ void TGlyphLayers::FillSmartInstanceAnchors(TGlyphLayerSmart& aSmartLayer, TBase
   if (!master) return;
   auto store = [&](TVarAnchorSet& aSet, const TOTGPOSAnchor* aAnchor) {
     TVarAnchorSet* forced = target->ForceAnchorSet(aSet.AnchorClass, aSet.Mark);
-    if (TOTGPOSAnchor::IsValid(aAnchor)) forced->AnchorsLayers().ForceMaster(master)->Anchors().ForceAnchor(0)->Assign(*aAnchor);
+    if (TOTGPOSAnchor::IsValid(aAnchor))
+      forced->AnchorsLayers().ForceMaster(master)->Anchors().ForceAnchor(0)->Assign(*aAnchor);
   };
   if (sourceSmart && sourceSmart->GetAnchors() && !sourceSmart->GetAnchors()->IsEmpty()) {
     for (const auto& set : *sourceSmart->GetAnchors()) {
@@ -281,8 +283,7 @@ void TGlyphLayers::DoPositionGlyphMembers() {
   };
   for (int p = 0; p < count && !strong(direction); ++p)
     if (const TOutlineComponent* c = main->Elements().Items(p)->AsComponent())
-      if (const TUnicodeMapping* info = UnicodeInfoOfMember(GlyphOfMember(c->Component())))
-        direction = info->BidiClass;
+      if (const TUnicodeMapping* info = UnicodeInfoOfMember(GlyphOfMember(c->Component()))) direction = info->BidiClass;
   const bool rtl = direction == TBidiClass::bcRightToLeft || direction == TBidiClass::bcArabicLetter;
 
   std::vector<int32_t> effective(size_t(count), 0);

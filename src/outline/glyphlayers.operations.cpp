@@ -1,6 +1,8 @@
 // Edits that treat every layer of a glyph alike: forwarded layer operations,
 // decompositions, curve types that keep compatible masters compatible, and
 // the repair of interpolation kinks between adjacent masters.
+#include "outline/glyphlayers.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -9,7 +11,6 @@
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.kinks.h"
 #include "geometry/polypolygonunit.optimizer.h"
-#include "outline/glyphlayers.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
@@ -260,7 +261,8 @@ bool TGlyphLayers::FixKinks() {
           if (!IsKink(*nearContour, *farContour, k)) continue;
           double rNear = 0;
           double rFar = 0;
-          if (!KinkTryGetDirectionalRatioAt(*nearContour, k, rNear) || !KinkTryGetDirectionalRatioAt(*farContour, k, rFar))
+          if (!KinkTryGetDirectionalRatioAt(*nearContour, k, rNear) ||
+              !KinkTryGetDirectionalRatioAt(*farContour, k, rFar))
             continue;
           const double lo = std::min(rNear, rFar);
           const double quotient = lo <= 1e-6 ? std::numeric_limits<double>::max() : std::max(rNear, rFar) / lo;

@@ -1,5 +1,7 @@
 // Smart instances of a smart component, the connect chain of an
 // all-component layer, and curve types changed on every layer alike.
+#include "outline/glyphlayers.h"
+
 #include <cmath>
 #include <limits>
 
@@ -11,7 +13,6 @@
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.composites.h"
-#include "outline/glyphlayers.h"
 #include "variations/variations.layerinterpolators.h"
 #include "variations/variations.masters.h"
 
@@ -39,8 +40,8 @@ TOTGPOSAnchor* SmartSlot0(const TVarAnchorSet& aSet, const TGlyphLayerNew& aLaye
 }
 
 struct TSmartDelta {
-  TGlyphLayerNew* Default;
-  TGlyphLayerNew* Instance;
+  TBaseGlyphLayer* Default;
+  TBaseGlyphLayer* Instance;
 };
 
 // The contour and component views of an outline, made current.
@@ -124,7 +125,7 @@ void AddMetricDeltas(TBaseGlyphLayer& aTarget, const std::vector<std::pair<TSmar
 // ---- smart instances -------------------------------------------------------------
 
 std::unique_ptr<TGlyphLayerSmart> TGlyphLayers::SmartInstanceFromBase(TBaseGlyphLayer& aBase,
-                                                                       const TVarCoordinates& aSmartCoordinates) {
+                                                                      const TVarCoordinates& aSmartCoordinates) {
   const TBaseLayer* baseLayer = aBase.BaseLayer();
   auto* m0 = const_cast<TFontMaster*>(dynamic_cast<const TFontMaster*>(baseLayer));
   ISmartComponentInterpolator* i0 = SmartInterpolatorFor(m0);
@@ -138,7 +139,7 @@ std::unique_ptr<TGlyphLayerSmart> TGlyphLayers::SmartInstanceFromBase(TBaseGlyph
   result->Metrics().Assign(aBase.Metrics());
   if (TPathDecorations* decorations = aBase.GetPathDecorations()) result->PathDecorations().Assign(*decorations);
 
-  auto* d0 = i0 ? dynamic_cast<TGlyphLayerNew*>(i0->DefaultLayer()) : nullptr;
+  TBaseGlyphLayer* d0 = i0 ? i0->DefaultLayer() : nullptr;
   if (!d0) return result;
   const std::unique_ptr<TGlyphLayerSmart> n0 = i0->GenerateInstance(aSmartCoordinates);
   if (!n0) return result;
@@ -155,12 +156,13 @@ std::unique_ptr<TGlyphLayerSmart> TGlyphLayers::SmartInstanceFromBase(TBaseGlyph
   TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(*this);
   for (int i = 0; i < Count(); ++i) {
     auto* layer = dynamic_cast<TGlyphLayerMaster*>(Items(i));
-    if (!layer || layer->Ignore() || layer == d0 || !HasSmartLayerFor(layer->Master())) continue;
+    if (!layer || layer->Ignore() || static_cast<TBaseGlyphLayer*>(layer) == d0 || !HasSmartLayerFor(layer->Master()))
+      continue;
     const double s = interpolator->MasterRegionScalar(layer->Master(), &tuple);
     // A scalar that is no number would spoil every coordinate.
     if (s == 0 || std::isnan(s)) continue;
     ISmartComponentInterpolator* im = SmartInterpolatorFor(layer->Master());
-    auto* dm = im ? dynamic_cast<TGlyphLayerNew*>(im->DefaultLayer()) : nullptr;
+    TBaseGlyphLayer* dm = im ? im->DefaultLayer() : nullptr;
     if (!dm) continue;
     const std::unique_ptr<TGlyphLayerSmart> nm = im->GenerateInstance(aSmartCoordinates);
     if (!nm) continue;

@@ -117,8 +117,10 @@ class TLinearSmart : public ISmartComponentInterpolator {
     const TOutlineContours& f = fFull->Outline().Elements().OutlineContours();
     for (int k = 0; k < to.Count() && k < f.Count(); ++k)
       for (int i = 0; i < to.Items(k).Count() && i < f.Items(k).Count(); ++i) {
-        to.Items(k).Items(i)->Coordinate.X += t * (f.Items(k).Items(i)->Coordinate.X - d.Items(k).Items(i)->Coordinate.X);
-        to.Items(k).Items(i)->Coordinate.Y += t * (f.Items(k).Items(i)->Coordinate.Y - d.Items(k).Items(i)->Coordinate.Y);
+        to.Items(k).Items(i)->Coordinate.X +=
+            t * (f.Items(k).Items(i)->Coordinate.X - d.Items(k).Items(i)->Coordinate.X);
+        to.Items(k).Items(i)->Coordinate.Y +=
+            t * (f.Items(k).Items(i)->Coordinate.Y - d.Items(k).Items(i)->Coordinate.Y);
       }
     r->Metrics().InitAW(fDefault->Metrics().IntValueAW() +
                         t * (fFull->Metrics().IntValueAW() - fDefault->Metrics().IntValueAW()));
@@ -188,11 +190,11 @@ TEST_F(MarkArbitration, SidesOfCodePoints) {
     int32_t Cp;
     int32_t Side;
   } const cases[] = {
-      {0x00B4, 1},  // spacing acute takes the side of its combining form
+      {0x00B4, 1},                                         // spacing acute takes the side of its combining form
       {0x0301, 1}, {0x0327, 2}, {0x0323, 2}, {0x031B, 1},  // horn: class 216
-      {0x0334, 3},  // overlay
-      {0x05BC, 3},  // Hebrew dagesh: a fixed-position class
-      {0x0041, 0}, {0, 0}, {-5, 0},
+      {0x0334, 3},                                         // overlay
+      {0x05BC, 3},                                         // Hebrew dagesh: a fixed-position class
+      {0x0041, 0}, {0, 0},      {-5, 0},
   };
   for (const auto& c : cases) EXPECT_EQ(MarkSideOfCodePoint(c.Cp), c.Side) << std::hex << c.Cp;
 }
@@ -453,8 +455,7 @@ TEST_F(CompositeLayout, BasesSideBySideInBothDirections) {
     int32_t First, Second;
     int OffsetA, OffsetB;
   } const cases[] = {
-      {'A', 'B', 0, 500},
-      {0x05D0, 0x05D1, 300, 0},  // right to left: moved right by the correction
+      {'A', 'B', 0, 500}, {0x05D0, 0x05D1, 300, 0},  // right to left: moved right by the correction
   };
   for (const auto& k : cases) {
     TCompositeFont f;
@@ -647,7 +648,13 @@ TEST_F(SmartInstances, TheSmartDeltaIsAddedToTheBase) {
   TGlyphLayerSmart* smart = AddSmartLayer(g, f.Master(0));
   AddRect(smart->Outline().Elements(), 0, 0, 470 + 40, 700);
   smart->Metrics().InitAW(500);
-  Place(smart->GetAnchors()->ForceAnchorSet(f.Class("top"), false)->AnchorsLayers().ForceMaster(f.Master(0))->Anchors().ForceAnchor(0), 200, 700);
+  Place(smart->GetAnchors()
+            ->ForceAnchorSet(f.Class("top"), false)
+            ->AnchorsLayers()
+            .ForceMaster(f.Master(0))
+            ->Anchors()
+            .ForceAnchor(0),
+        200, 700);
 
   // At the default master: the instance's delta against the default layer,
   // added to another layer of that master.
@@ -771,8 +778,7 @@ namespace {
 // vertically, aRatio times longer after the node, on master 1.
 void KinkGlyph(TLayerFont& f, TGlyphContainer* g, double aRatio) {
   AddQuadratic(f.Layer(g, 0)->Outline().Elements(), {{-100, 0, false}, {0, 0}, {100, 0, false}, {0, -500}});
-  AddQuadratic(f.Layer(g, 1)->Outline().Elements(),
-               {{0, -100, false}, {0, 0}, {0, 100 * aRatio, false}, {-500, 0}});
+  AddQuadratic(f.Layer(g, 1)->Outline().Elements(), {{0, -100, false}, {0, 0}, {0, 100 * aRatio, false}, {-500, 0}});
 }
 
 TContour& ContourOf(TGlyphLayerNew* aLayer) { return aLayer->Outline().Elements().OutlineContours().Items(0); }

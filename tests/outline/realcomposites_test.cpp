@@ -55,8 +55,8 @@ class RealComposites : public ::testing::Test {
         Glyphs.insert(p[1], g);
       } else if (p[0] == QLatin1String("A")) {
         TAnchorClass* c = f.Font.FeatureSet().AnchorClasses().ForceClass(p[2]);
-        TOTGPOSAnchor* a = anchors.ForceAnchor(Glyphs.value(p[1]), c, p[3] == QLatin1String("M"), p[4].toInt(),
-                                               f.Master(0));
+        TOTGPOSAnchor* a =
+            anchors.ForceAnchor(Glyphs.value(p[1]), c, p[3] == QLatin1String("M"), p[4].toInt(), f.Master(0));
         a->XCoord = int16_t(p[5].toInt());
         a->YCoord = int16_t(p[6].toInt());
       } else if (p[0] == QLatin1String("C")) {
