@@ -718,6 +718,33 @@ TEST_F(SmartInstances, BetweenMastersTheOtherDeltasBlendIn) {
   EXPECT_NEAR(m1->Outline().BoundingBox().Right, 450 + 30, 1e-6);
 }
 
+TEST_F(SmartInstances, MembersFindTheirInstanceAnchorsOnEveryMaster) {
+  TCompositeFont f(2);
+  TSmartFactoryScope factory;
+  TGlyphContainer* g = f.Smart("box", 500);
+  TGlyphLayerSmart* s1 = AddSmartLayer(g, f.Master(1));
+  AddRect(s1->Outline().Elements(), 0, 0, 480, 700);
+  s1->Metrics().InitAW(530);
+  Place(s1->GetAnchors()
+            ->ForceAnchorSet(f.Class("top"), false)
+            ->AnchorsLayers()
+            .ForceMaster(f.Master(1))
+            ->Anchors()
+            .ForceAnchor(0),
+        240, 700);
+  TGlyphContainer* user = f.AddGlyph(QStringLiteral("user"));
+  TOutlineComponent* member = AddComponent(f.Layer(user)->Outline().Elements(), g);
+  member->Component().SetSmartCoordinates(Coordinates(1));
+  // The instance of the second master keeps its anchors on that master.
+  int32_t x = -1;
+  int32_t y = -1;
+  EXPECT_TRUE(SmartMemberAnchor(&member->Component(), g, f.Class("top"), false, f.Master(1), x, y));
+  EXPECT_EQ(x, 240);
+  EXPECT_EQ(y, 700);
+  const auto instance = g->Layers().SmartInstanceFromBase(*f.Layer(g, 1), Coordinates(1));
+  EXPECT_EQ(instance->Metrics().IntValueAW(), 530);
+}
+
 TEST_F(SmartInstances, ConnectAnchorsChainTheComponents) {
   TCompositeFont f;
   TGlyphContainer* start = f.Drawn("start", -1, 100);
