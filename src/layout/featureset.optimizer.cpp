@@ -18,6 +18,7 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otspec.tagstrings.h"
 #include "outline/glyphanchors.h"
 
@@ -332,8 +333,14 @@ void TOpenTypeFeatureSetOptimizer::OptimizeAfterFontLoad() {
   fFeatureSet->DeleteEmptyGlyphClasses();
 }
 
+void TOpenTypeFeatureSetOptimizer::PrepareReverseChainingLookups() {
+  for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
+    if (auto* reverse = dynamic_cast<TGSUBRevChainingContextLookup*>(lookup)) reverse->SaveToInternalStream();
+}
+
 void TOpenTypeFeatureSetOptimizer::OptimizeBeforeSplit() {
   TSetUpdate update(fFeatureSet);
+  PrepareReverseChainingLookups();
   OptimizeDuplicateFeatures();
   DeleteUnreferenced();
   LogText(QStringLiteral("OptimizeBeforeSplit -> fFeatureSet.EndUpdate"));

@@ -47,6 +47,8 @@ class TOpenTypeFeatureSetOptimizer : public TObjectEx {
   void ApplyAnchorClassName(TAnchorClass* aClass, const QString& aName);
   QString DerivedAnchorClassName(const TAnchorClass* aClass, const QString& aName) const;
   int32_t BaseCount(const TAnchorClass* aClass) const;
+  // Before export: reverse chaining subtables flatten their substitutions.
+  void PrepareReverseChainingLookups();
 
  private:
   bool HasMarkAnchor(std::initializer_list<int32_t> aCodePoints, const TAnchorClass* aClass) const;

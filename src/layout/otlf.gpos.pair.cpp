@@ -18,6 +18,7 @@
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.kernconverter.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
@@ -52,6 +53,15 @@ void SortFirstClasses(std::vector<TGlyphClass*>& aClasses) {
 }  // namespace
 
 void ResetPairAutoSplitCounter() { gAutoSplitCounter = 0; }
+
+void TGPOSPairLookupSub::AutoClass() {
+  BreakReferencedClasses();
+  fItems->RebuildItemIndexes();
+  fItems->SortByGlyphIndex();
+  fItems->RemoveDuplicates();
+  TAdvancedPairToClassKernConverter(FeatureSet()).ConvertPairLookupSub(this);
+  fItems->SortByGlyphIndex();
+}
 
 void RegisterGPOSAdjustmentLookups(TOpenTypeFeatureSet& aSet) {
   aSet.RegisterLookupClass(1, [](TOpenTypeFeatureSet* aFs) { return new TGPOSSingleLookup(aFs); });

@@ -152,6 +152,9 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void RemoveInvalidItems() override { fItems->RemoveInvalidItems(); }
   void ReferenceClasses(bool aIncludeSingle) override { fItems->ReferenceClasses(aIncludeSingle); }
   void DeleteMarkedItems() override { fItems->RemoveDuplicates(); }
+  // Glyph rules, then blocks of equal kerning among glyphs of equal side
+  // bearings become class rules.
+  void AutoClass() override;
   // Splits while the written subtable is larger than 65535 bytes; raises
   // when a split cannot make it smaller.
   void PrepareForSave() override;

@@ -11,6 +11,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.kernconverter.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
 
@@ -377,6 +378,15 @@ void TGPOSSingleLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGl
 
 void TGPOSSingleLookupSub::SortItems() {
   fItems->RebuildItemIndexes();
+  fItems->SortByGlyphIndex();
+}
+
+void TGPOSSingleLookupSub::AutoClass() {
+  BreakReferencedClasses();
+  fItems->RebuildItemIndexes();
+  fItems->SortByGlyphIndex();
+  fItems->DeleteMarkedItems();
+  TAdvancedSingleToClassKernConverter(FeatureSet()).ConvertSingleLookupSub(this);
   fItems->SortByGlyphIndex();
 }
 

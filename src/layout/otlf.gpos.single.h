@@ -105,6 +105,8 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   void RemoveInvalidItems() override { fItems->RemoveEmpty(); }
   void ReferenceClasses(bool aIncludeSingle) override { fItems->ReferenceClasses(aIncludeSingle); }
   void DeleteMarkedItems() override { fItems->DeleteMarkedItems(); }
+  // Glyph rules, then four or more rules of equal values become one class rule.
+  void AutoClass() override;
   // The first rule whose class holds the glyph; the caller picks the glyphs.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // Splits off the rules a format 2 subtable cannot hold into a new

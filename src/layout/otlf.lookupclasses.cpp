@@ -7,6 +7,7 @@
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gsub.extensionsub.h"
 #include "layout/otlf.gsub.ligature.h"
+#include "layout/otlf.gsub.revchaincontext.h"
 
 namespace qm {
 
@@ -17,6 +18,7 @@ void RegisterDefaultLookupClasses(TOpenTypeFeatureSet& aSet) {
   RegisterGPOSAttachmentLookups(aSet);
   RegisterGSUBFontLookups(aSet);
   RegisterGPOSFontLookups(aSet);
+  RegisterReverseChainingLookups(aSet);
 }
 
 }  // namespace qm

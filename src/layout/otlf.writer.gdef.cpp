@@ -9,6 +9,7 @@
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.gdef.caretlist.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
@@ -71,6 +72,7 @@ uint16_t TGDEFOpenTypeFeatureSetWriter::HeaderOffset(int64_t aPosition, const ch
 
 void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   fStartPos = aStream.Position();
+  const QByteArray carets = SaveLigCaretList(*fFeatureSet);
   const TItemVariationStore* store = fFeatureSet->ItemVariationStore();
   const bool variable = store && !store->IsEmpty();
   const uint16_t minor = variable ? 3 : fFeatureSet->FilterClasses().Count() > 0 ? 2 : 0;
@@ -81,6 +83,11 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   const int64_t classDefAt = aStream.Position();
   SaveGlyphClassDef(aStream);
   if (aStream.Position() > classDefAt) glyphClassDef = HeaderOffset(classDefAt, "GlyphClassDef");
+  uint16_t ligCaretList = 0;
+  if (!carets.isEmpty()) {
+    ligCaretList = HeaderOffset(aStream.Position(), "LigCaretList");
+    aStream.WriteBuffer(carets.constData(), carets.size());
+  }
   uint16_t markGlyphSets = 0;
   if (minor >= 2) {
     markGlyphSets = HeaderOffset(aStream.Position(), "MarkGlyphSetsDef");
@@ -98,7 +105,7 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   WriteUInt16BE(aStream, minor);
   WriteUInt16BE(aStream, glyphClassDef);
   WriteUInt16BE(aStream, 0);  // AttachList
-  WriteUInt16BE(aStream, 0);  // LigCaretList
+  WriteUInt16BE(aStream, ligCaretList);
   WriteUInt16BE(aStream, 0);  // MarkAttachClassDef
   if (minor >= 2) WriteUInt16BE(aStream, markGlyphSets);
   if (minor == 3) WriteUInt32BE(aStream, varStore);

@@ -1,0 +1,169 @@
+// The GDEF ligature caret list from the "caret" anchors and back.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include <optional>
+
+#include "document/glyphcontainer.h"
+#include "foundation/classes.streams.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gdef.caretlist.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "support/testsupport.h"
+#include "tablerwtestsupport.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+int Word(const QByteArray& aBytes, int aAt) { return (uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]); }
+
+QByteArray W(std::initializer_list<int> aWords) {
+  QByteArray bytes;
+  for (int w : aWords) {
+    bytes.append(char((w >> 8) & 0xFF));
+    bytes.append(char(w & 0xFF));
+  }
+  return bytes;
+}
+
+// The glyph's "caret" anchors on the default master; std::nullopt stands
+// for a NULL anchor.
+void SetCarets(tablerwtest::TTableDocument& aDoc, int aGlyph, std::initializer_list<std::optional<int>> aCarets) {
+  TAnchorClass* c = aDoc.Set().AnchorClasses().ForceClass(kCaretAnchorClassName);
+  TVarAnchorSet* set = aDoc.Set().Anchors().ForceAnchorSet(aDoc.Font.Items(aGlyph), c, false);
+  TVarAnchorLayerPrimary* layer = set->AnchorsLayers().ForceMaster(aDoc.Font.FontMasters().DefaultMaster());
+  for (const std::optional<int>& caret : aCarets) {
+    TOTGPOSAnchor* anchor = layer->Anchors().Add();
+    anchor->IsNULL = !caret.has_value();
+    anchor->XCoord = int16_t(caret.value_or(0));
+  }
+}
+
+// "glyph:caret,caret" per glyph that has carets, in glyph order.
+QStringList Carets(tablerwtest::TTableDocument& aDoc) {
+  QStringList lines;
+  const TAnchorClass* c = aDoc.Set().AnchorClasses().FindClass(kCaretAnchorClassName);
+  if (!c) return lines;
+  for (int32_t i = 0; i < aDoc.Font.Count(); ++i) {
+    const TVarAnchorSet* set = aDoc.Set().Anchors().FindAnchorSet(aDoc.Font.Items(i), c, false);
+    if (!set) continue;
+    QStringList carets;
+    const TOTGPOSAnchorList& anchors = set->AnchorsLayers().DefaultMaster()->Anchors();
+    for (int32_t k = 0; k < anchors.Count(); ++k) carets << QString::number(anchors.Item(k)->XCoord);
+    lines << QStringLiteral("%1:%2").arg(i).arg(carets.join(QLatin1Char(',')));
+  }
+  return lines;
+}
+
+std::optional<QStringList> Oracle(const QStringList& aArguments) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  const QString script = qmtest::FixturePath(QStringLiteral("caret_oracle.py"));
+  if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
+  QProcess process;
+  process.start(python, QStringList{script} + aArguments);
+  if (!process.waitForFinished(120000)) return std::nullopt;
+  if (process.exitCode() != 0) {
+    if (process.readAllStandardError().contains("No module named")) return std::nullopt;
+    ADD_FAILURE() << "oracle failed: " << process.readAllStandardError().toStdString();
+    return QStringList();
+  }
+  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+TEST(LigCaretList, CaretAnchorsBecomeLigGlyphsInCoordinateOrder) {
+  tablerwtest::TTableDocument doc(10);
+  EXPECT_TRUE(SaveLigCaretList(doc.Set()).isEmpty());  // no "caret" class
+  doc.Set().AnchorClasses().ForceClass(kCaretAnchorClassName);
+  EXPECT_TRUE(SaveLigCaretList(doc.Set()).isEmpty());  // no glyph with carets
+  SetCarets(doc, 3, {250});
+  SetCarets(doc, 7, {600, std::nullopt, 300});  // NULL skipped, then sorted
+  SetCarets(doc, 8, {300, 600});                // the same carets: one LigGlyph
+  const QByteArray list = SaveLigCaretList(doc.Set());
+  ASSERT_GE(list.size(), 10);
+  EXPECT_EQ(Word(list, 2), 3);
+  EXPECT_EQ(Word(list, 6), Word(list, 8));
+  const int first = Word(list, 4);
+  EXPECT_EQ(list.mid(first, 2), W({1}));                                 // caretCount 1
+  EXPECT_EQ(list.mid(first + Word(list, first + 2), 4), W({1, 250}));   // format 1, 250
+  if (const std::optional<QStringList> decoded = Oracle({QStringLiteral("decode"), QString::fromLatin1(list.toHex())})) {
+    EXPECT_EQ(*decoded, QStringList({"3:250", "7:300,600", "8:300,600"}));
+  }
+
+  // The GDEF header points at the list.
+  const QByteArray gdef = doc.WriteGDEF();
+  ASSERT_GT(Word(gdef, 8), 0);
+  EXPECT_EQ(gdef.mid(Word(gdef, 8), list.size()), list);
+
+  // Read back into another document.
+  tablerwtest::TTableDocument other(10);
+  TMemoryStream stream(list);
+  LoadLigCaretList(other.Set(), stream);
+  EXPECT_EQ(Carets(other), QStringList({"3:250", "7:300,600", "8:300,600"}));
+}
+
+TEST(LigCaretList, DamagedListsRaise) {
+  struct Case {
+    QByteArray bytes;
+    const char* message;
+  };
+  // The Coverage at 6, the LigGlyph at 12 with its CaretValue at 16.
+  const Case cases[] = {
+      {W({6, 1, 12, 1, 1, 3, 1, 4, 1, 250}), nullptr},
+      {W({6, 2, 12, 1, 1, 3, 1, 4, 1, 250}).left(4), "counts"},
+      {W({6, 1, 12, 1, 1, 3, 1, 4, 9, 250}), "Unknown CaretValue format (9)"},
+      {W({6, 1, 12, 1, 1, 30, 1, 4, 1, 250}), "LigCaretList glyph 30 is outside the font"},
+      {W({8, 2, 14, 14, 1, 1, 3, 1, 4, 1, 250}), "LigCaretList: Coverage(1) and LigGlyph(2) counts do not match"},
+  };
+  for (const Case& c : cases) {
+    tablerwtest::TTableDocument doc(10);
+    TMemoryStream stream(c.bytes);
+    try {
+      LoadLigCaretList(doc.Set(), stream);
+      EXPECT_EQ(c.message, nullptr) << c.bytes.toHex().toStdString();
+    } catch (const EOTLFTableReaderException& e) {
+      ASSERT_NE(c.message, nullptr) << e.Message().toStdString();
+      if (QByteArray(c.message) != "counts") {
+        EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+      }
+    } catch (const EReadError&) {
+      EXPECT_EQ(QByteArray(c.message ? c.message : ""), "counts");
+    }
+  }
+  // The first case reads one caret of 250 at glyph 3.
+  tablerwtest::TTableDocument doc(10);
+  TMemoryStream stream(cases[0].bytes);
+  LoadLigCaretList(doc.Set(), stream);
+  EXPECT_EQ(Carets(doc), QStringList({"3:250"}));
+}
+
+TEST(LigCaretList, ARealFontsCaretsReadAndWriteBackTheSame) {
+  int compared = 0;
+  for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"}) {
+    if (!QFileInfo::exists(QString::fromLatin1(path))) continue;
+    const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), QString::fromLatin1(path)});
+    if (!listing) GTEST_SKIP() << "fontTools is not available";
+    ASSERT_EQ(listing->size(), 2);
+    tablerwtest::TTableDocument doc(listing->first().mid(7).toInt());
+    TMemoryStream stream(QByteArray::fromHex(listing->at(1).toLatin1()));
+    LoadLigCaretList(doc.Set(), stream);
+    const QByteArray written = SaveLigCaretList(doc.Set());
+    const std::optional<QStringList> ours = Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())});
+    const std::optional<QStringList> theirs = Oracle({QStringLiteral("decode"), listing->at(1)});
+    ASSERT_TRUE(ours && theirs);
+    EXPECT_EQ(*ours, *theirs) << path;
+    EXPECT_EQ(Carets(doc), *theirs) << path;
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no font with carets installed";
+}

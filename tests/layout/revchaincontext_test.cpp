@@ -1,0 +1,502 @@
+// Reverse chaining single substitution: the binary subtable read into a rule
+// and a single substitution lookup, flattened and written back, its streams,
+// applied from the last glyph to the first, and a real font's subtable.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.optimizer.h"
+#include "layout/otlf.common.chainedcontext.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gsub.ligature.h"
+#include "layout/otlf.gsub.revchaincontext.h"
+#include "layout/otlf.gsub.single.h"
+#include "layout/otlf.reader.h"
+#include "layout/otlf.tableoptimizer.h"
+#include "layouttestsupport.h"
+#include "shaping/shaping.glyphrun.h"
+#include "support/testsupport.h"
+#include "tablerwtestsupport.h"
+
+using namespace qm;
+
+namespace {
+
+// Big-endian 16-bit words.
+QByteArray W(std::initializer_list<int> aWords) {
+  QByteArray bytes;
+  for (int w : aWords) {
+    bytes.append(char((w >> 8) & 0xFF));
+    bytes.append(char(w & 0xFF));
+  }
+  return bytes;
+}
+
+// A ReverseChainSingleSubstFormat1 with format-1 Coverages behind it.
+QByteArray Subtable(const std::vector<int>& aCovered, const std::vector<std::vector<int>>& aBack,
+                    const std::vector<std::vector<int>>& aAhead, const std::vector<int>& aSubstitutes,
+                    int aFormat = 1) {
+  const int head = 2 + 2 + 2 + 2 * int(aBack.size()) + 2 + 2 * int(aAhead.size()) + 2 + 2 * int(aSubstitutes.size());
+  QByteArray tail;
+  auto coverage = [&tail, head](const std::vector<int>& aIds) {
+    const int at = head + tail.size();
+    tail += W({1, int(aIds.size())});
+    for (int id : aIds) tail += W({id});
+    return at;
+  };
+  QByteArray bytes = W({aFormat, coverage(aCovered), int(aBack.size())});
+  for (const auto& c : aBack) bytes += W({coverage(c)});
+  bytes += W({int(aAhead.size())});
+  for (const auto& c : aAhead) bytes += W({coverage(c)});
+  bytes += W({int(aSubstitutes.size())});
+  for (int id : aSubstitutes) bytes += W({id});
+  return bytes + tail;
+}
+
+QStringList Ids(const TGlyphClassReferenceList& aList) {
+  QStringList sides;
+  for (const TGlyphClass* c : aList) {
+    QStringList ids;
+    for (const TGlyphContainer* g : c->Glyphs()) ids << QString::number(g->GlyphIndex());
+    sides << ids.join(QLatin1Char(','));
+  }
+  return sides;
+}
+
+// fontTools' decoding of reverse chaining subtables (revchain_oracle.py);
+// nothing when fontTools cannot be run, which the caller turns into a skip.
+std::optional<QStringList> Oracle(const QStringList& aArguments) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  const QString script = qmtest::FixturePath(QStringLiteral("revchain_oracle.py"));
+  if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
+  QProcess process;
+  process.start(python, QStringList{script} + aArguments);
+  if (!process.waitForFinished(120000)) return std::nullopt;
+  if (process.exitCode() != 0) {
+    if (process.readAllStandardError().contains("No module named")) return std::nullopt;
+    ADD_FAILURE() << "oracle failed: " << process.readAllStandardError().toStdString();
+    return QStringList();
+  }
+  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+class TRevDocument : public layouttest::TLayoutDocument {
+ public:
+  explicit TRevDocument(int32_t aGlyphCount = 20) : TLayoutDocument(aGlyphCount) {
+    RegisterGSUBSimpleLookups(*Set);
+    RegisterContextLookups(*Set);
+    RegisterReverseChainingLookups(*Set);
+    Lookup = static_cast<TGSUBRevChainingContextLookup*>(Set->AddLookup(17));
+    Lookup->SetName(QStringLiteral("rev"));
+  }
+  // Read into a new subtable of the lookup; the substitution lookups join
+  // the lookup list as the table reader lets them.
+  TGSUBRevChainingContextLookupSub* Read(const QByteArray& aBytes) {
+    auto* sub = static_cast<TGSUBRevChainingContextLookupSub*>(Lookup->AddSubTable());
+    TMemoryStream stream(aBytes);
+    sub->LoadFromFontStream(stream);
+    Set->MoveRevToActualLookups();
+    return sub;
+  }
+  static QByteArray Written(TAbstractFeatureSetLookupSub* aSub) {
+    TMemoryStream stream;
+    TTableOptimizer optimizer(&stream);
+    aSub->SaveToFontStream(stream, &optimizer);
+    optimizer.ProcessAll(stream);
+    return stream.Bytes();
+  }
+  // A single substitution lookup of one subtable with the pairs.
+  TGSUBSingleLookup* Single(std::initializer_list<std::pair<int, int>> aPairs) {
+    auto* lookup = static_cast<TGSUBSingleLookup*>(Set->AddLookup(11));
+    auto* sub = static_cast<TGSUBSingleLookupSub*>(lookup->AddSubTable());
+    for (const auto& [from, to] : aPairs) {
+      auto* item = new TGSUBSimpleItem(Set.get());
+      item->Input().Add(Classes().ForceByGlyphId(from));
+      item->Output().Add(Classes().ForceByGlyphId(to));
+      sub->Items().Add(item);
+    }
+    return lookup;
+  }
+  // The substitution pairs of the rule's called lookups as "in>out".
+  static QStringList Pairs(const TGSUBRevChainingContextLookupSub* aSub) {
+    QStringList pairs;
+    for (const TContextSubstTable* record : aSub->Rule().SubstTables()) {
+      const auto* single = dynamic_cast<const TGSUBSingleLookup*>(record->Table);
+      if (!single) continue;
+      TFlatItemList list;
+      for (const TAbstractFeatureSetLookupSub* s : single->SubTables())
+        static_cast<const TGSUBSingleLookupSub*>(s)->GetFlatList(list);
+      for (const TFlatListItem& item : list.Items())
+        pairs << QStringLiteral("%1>%2").arg(item.Left->GlyphIndex()).arg(item.Right->GlyphIndex());
+    }
+    return pairs;
+  }
+
+  TGSUBRevChainingContextLookup* Lookup = nullptr;
+};
+
+}  // namespace
+
+TEST(RevChainContext, ReadingBuildsARuleAndASingleSubstitutionLookup) {
+  TRevDocument doc;
+  TGSUBRevChainingContextLookupSub* sub = doc.Read(Subtable({3, 4}, {{7, 8}, {9}}, {{5}}, {13, 14}));
+  const TContextRule& rule = sub->Rule();
+  EXPECT_EQ(Ids(rule.BackTrack()), QStringList({"7,8", "9"}));
+  EXPECT_EQ(Ids(rule.LookAhead()), QStringList({"5"}));
+  EXPECT_EQ(rule.Input().Count(), 0);
+  // A coverage of one glyph is that glyph's single-glyph class; a larger
+  // one a named font class.
+  EXPECT_EQ(rule.LookAhead().Items(0), doc.Classes().ForceByGlyphId(5));
+  EXPECT_EQ(rule.BackTrack().Items(0)->Source(), TGlyphClassSource::gcsFont);
+  EXPECT_TRUE(rule.BackTrack().Items(0)->Name().startsWith(QStringLiteral("CG_")));
+  ASSERT_EQ(rule.SubstTables().Count(), 1);
+  EXPECT_EQ(rule.SubstTables().Items(0)->Sequence, -1);
+  auto* single = dynamic_cast<TGSUBSingleLookup*>(rule.SubstTables().Items(0)->Table);
+  ASSERT_NE(single, nullptr);
+  EXPECT_EQ(single->SubTables().Items(0)->Name(), "Subtable 1");
+  EXPECT_TRUE(doc.Set->Lookups().Contains(single));
+  EXPECT_EQ(doc.Set->TempRevLookups().Count(), 0);
+  EXPECT_EQ(TRevDocument::Pairs(sub), QStringList({"3>13", "4>14"}));
+
+  // Two subtables with the same multi-glyph backtrack share its class.
+  TGSUBRevChainingContextLookupSub* other = doc.Read(Subtable({6}, {{7, 8}}, {}, {16}));
+  EXPECT_EQ(other->Rule().BackTrack().Items(0), rule.BackTrack().Items(0));
+}
+
+TEST(RevChainContext, DamagedSubtablesRaise) {
+  struct Case {
+    QByteArray bytes;
+    const char* message;
+  };
+  const Case cases[] = {
+      {Subtable({3}, {}, {}, {13}, 2), "Unsupported ReverseChainSingleSubstFormat"},
+      {Subtable({3, 4}, {}, {}, {13}), "ReverseChainingContext: Coverage(2) and substition(1) counts do not match!"},
+      {Subtable({3}, {}, {{50}}, {13}), "Reverse chaining context glyph 50 is outside the font"},
+      {Subtable({3}, {}, {}, {60}), "Reverse chaining substitution glyph 60 is outside the font"},
+      {Subtable({3}, {}, {}, {13}).left(9), nullptr},
+  };
+  for (const Case& c : cases) {
+    TRevDocument doc;
+    const int32_t lookups = doc.Set->Lookups().Count();
+    try {
+      doc.Read(c.bytes);
+      ADD_FAILURE() << "no error for " << c.bytes.toHex().toStdString();
+    } catch (const EOTLFTableReaderException& e) {
+      // A cut subtable fails wherever its first missing byte was wanted.
+      if (c.message) {
+        EXPECT_EQ(e.Message(), QString::fromLatin1(c.message));
+      }
+    } catch (const EReadError&) {
+      EXPECT_EQ(c.message, nullptr);
+    }
+    // A failed subtable leaves no substitution lookup behind.
+    doc.Set->MoveRevToActualLookups();
+    EXPECT_EQ(doc.Set->Lookups().Count(), lookups);
+  }
+}
+
+TEST(RevChainContext, ExportFlattensTheCalledLookupsAndWritesThePairsInGlyphOrder) {
+  TRevDocument doc;
+  auto* sub = static_cast<TGSUBRevChainingContextLookupSub*>(doc.Lookup->AddSubTable());
+  sub->Rule().BackTrack().Add(doc.Classes().ForceByGlyphId(1));
+  sub->Rule().LookAhead().Add(doc.Classes().ForceByGlyphId(2));
+  sub->Rule().SubstTables().Add(doc.Single({{9, 19}, {4, 14}}), 0);
+  sub->Rule().SubstTables().Add(doc.Single({{4, 15}, {6, 16}}), 0);  // 4 keeps its first mapping
+  // Written without the export step the pairs come from the lookups as
+  // they stand, and the rule keeps its records.
+  const QByteArray live = TRevDocument::Written(sub);
+  EXPECT_EQ(sub->Rule().SubstTables().Count(), 2);
+  EXPECT_FALSE(sub->GetEmpty());
+
+  TOpenTypeFeatureSetOptimizer(doc.Set.get()).PrepareReverseChainingLookups();
+  EXPECT_TRUE(sub->PreparedForExport());
+  EXPECT_EQ(sub->Rule().SubstTables().Count(), 0);
+  EXPECT_FALSE(sub->GetEmpty());
+  const QByteArray written = TRevDocument::Written(sub);
+  EXPECT_EQ(written, live);
+  // format, Coverage, 1 backtrack, 1 lookahead, 3 substitutes in glyph order
+  EXPECT_EQ(written.left(2), W({1}));
+  EXPECT_EQ(written.mid(4, 2), W({1}));
+  EXPECT_EQ(written.mid(8, 2), W({1}));
+  EXPECT_EQ(written.mid(12, 8), W({3, 14, 16, 19}));
+  if (const std::optional<QStringList> decoded =
+          Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())})) {
+    EXPECT_EQ(*decoded, QStringList({"4>14 6>16 9>19 / back: 1 / ahead: 2"}));
+  }
+
+  // Without context but with pairs a prepared subtable still substitutes.
+  auto* bare = static_cast<TGSUBRevChainingContextLookupSub*>(doc.Lookup->AddSubTable());
+  EXPECT_TRUE(bare->GetEmpty());
+  bare->Rule().SubstTables().Add(doc.Single({{3, 13}}), 0);
+  bare->PrepareForExport();
+  EXPECT_FALSE(bare->GetEmpty());
+  doc.Lookup->RemoveEmptySubTables();
+  EXPECT_EQ(doc.Lookup->SubTables().Count(), 2);
+}
+
+TEST(RevChainContext, ProjectAndUndoStreams) {
+  TRevDocument doc;
+  TGSUBRevChainingContextLookupSub* kept = doc.Read(Subtable({3}, {{7, 8}}, {{5}}, {13}));
+  TGSUBRevChainingContextLookupSub* doomed = doc.Read(Subtable({4}, {}, {{6}}, {14}));
+  kept->SetName(QStringLiteral("kept"));
+  doomed->SetName(QStringLiteral("doomed"));
+  doc.Set->RebuildIds();
+
+  // The project form restores the rule and its records.
+  TMemoryStream project;
+  kept->SaveToProjectStreamQM14(project);
+  project.SetPosition(0);
+  auto* copy = static_cast<TGSUBRevChainingContextLookupSub*>(doc.Lookup->CreateSubTable());
+  std::unique_ptr<TAbstractFeatureSetLookupSub> owner(copy);
+  copy->LoadFromProjectStreamQM13(project, 14);
+  copy->ResolveLookupReferences(nullptr);
+  EXPECT_EQ(copy->Name(), "kept");
+  EXPECT_EQ(Ids(copy->Rule().BackTrack()), QStringList({"7,8"}));
+  EXPECT_EQ(Ids(copy->Rule().LookAhead()), QStringList({"5"}));
+  EXPECT_EQ(TRevDocument::Pairs(copy), QStringList({"3>13"}));
+
+  // Saved before the deletion and loaded after, the deleted subtable is
+  // back at its place.
+  TMemoryStream undo;
+  {
+    layouttest::TLayoutDocument::TPendingDeletion pending(doc, {6});
+    doc.Classes().CalculateClassDeletionFlags();
+    doc.Lookup->CalculateDeletionFlags();
+    EXPECT_FALSE(kept->Flags().Contains(TContextFlag::ccfDelete));
+    EXPECT_TRUE(doomed->Flags().Contains(TContextFlag::ccfDelete));
+    doc.Lookup->SaveToUndoStream(undo);
+    doc.Lookup->DeleteMarkedGlyphs();
+  }
+  ASSERT_EQ(doc.Lookup->SubTables().Count(), 1);
+  undo.SetPosition(0);
+  doc.Lookup->LoadFromUndoStream(undo);
+  ASSERT_EQ(doc.Lookup->SubTables().Count(), 2);
+  EXPECT_EQ(doc.Lookup->Sub(1)->Name(), "doomed");
+  EXPECT_EQ(Ids(doc.Lookup->Sub(1)->Rule().LookAhead()), QStringList({"6"}));
+  EXPECT_EQ(TRevDocument::Pairs(doc.Lookup->Sub(1)), QStringList({"4>14"}));
+
+  // No entries: nothing restored; an index past the list raises.
+  TMemoryStream none;
+  doc.Lookup->SaveFilterClass(none);
+  WriteInt32(none, 0);
+  none.SetPosition(0);
+  doc.Lookup->LoadFromUndoStream(none);
+  EXPECT_EQ(doc.Lookup->SubTables().Count(), 2);
+  TMemoryStream bad;
+  doc.Lookup->SaveFilterClass(bad);
+  WriteInt32(bad, 1);
+  WriteInt32(bad, 5);
+  WriteBoolean(bad, true);
+  bad.SetPosition(0);
+  try {
+    doc.Lookup->LoadFromUndoStream(bad);
+    ADD_FAILURE() << "no error";
+  } catch (const EFeatureSetException& e) {
+    EXPECT_EQ(e.Message(), "Undo/Redo stream error: Chain index out of bounds (5)");
+  }
+
+  // Removing a called lookup removes the subtables calling it.
+  doc.Set->RemoveLookup(doc.Lookup->Sub(0)->Rule().SubstTables().Items(0)->Table);
+  ASSERT_EQ(doc.Lookup->SubTables().Count(), 1);
+  EXPECT_EQ(doc.Lookup->Sub(0)->Name(), "doomed");
+}
+
+TEST(RevChainContext, TheFontReaderAndTheOptimizerHandleType8) {
+  tablerwtest::TTableDocument doc(20);
+  // GSUB 1.0: no scripts, no features, a LookupList of one type-8 lookup.
+  const QByteArray sub = Subtable({3}, {}, {{5}}, {13});
+  QByteArray table = W({1, 0, 0, 0, 10});
+  table += W({1, 4});             // LookupList: one lookup at 4
+  table += W({8, 0, 1, 8});       // type 8, flags 0, one subtable at 8
+  table += sub;
+  tablerwtest::ReadTable(doc.Set(), table, false);
+  ASSERT_EQ(doc.Set().Lookups().Count(), 2);
+  auto* rev = dynamic_cast<TGSUBRevChainingContextLookup*>(doc.Set().Lookups().Items(0));
+  ASSERT_NE(rev, nullptr);
+  EXPECT_EQ(rev->GetInternalLookupType(), 17);
+  EXPECT_TRUE(rev->RunModeIsReverse(nullptr, 0));
+  EXPECT_EQ(rev->Sub(0)->Rule().SubstTables().Items(0)->Table, doc.Set().Lookups().Items(1));
+  doc.AddFeature("latn", "DFLT", "calt", {rev});
+  TOpenTypeFeatureSetOptimizer(&doc.Set()).OptimizeBeforeSplit();
+  // Flattened first, the substitution lookup is called no longer and goes.
+  ASSERT_EQ(doc.Set().Lookups().Count(), 1);
+  EXPECT_EQ(doc.Set().Lookups().Items(0), rev);
+  EXPECT_TRUE(rev->Sub(0)->PreparedForExport());
+  EXPECT_EQ(rev->Sub(0)->FlatList().Count(), 1);
+}
+
+TEST(RevChainContext, TheCopticSubtableReadsAndWritesBackTheSame) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansCoptic-Regular.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  const std::optional<QStringList> listing = Oracle({QStringLiteral("font"), path});
+  if (!listing) GTEST_SKIP() << "fontTools is not available";
+  ASSERT_GE(listing->size(), 2);
+  TRevDocument doc(listing->first().mid(7).toInt());
+  int compared = 0;
+  for (int i = 1; i < listing->size(); ++i) {
+    const QString hex = (*listing)[i].section(QLatin1Char(' '), 1, 1);
+    EXPECT_EQ((*listing)[i].section(QLatin1Char(' '), 0, 0), "17");
+    TGSUBRevChainingContextLookupSub* sub = doc.Read(QByteArray::fromHex(hex.toLatin1()));
+    EXPECT_EQ(sub->Rule().LookAhead().Count(), 1);
+    EXPECT_EQ(TRevDocument::Pairs(sub).size(), 20);
+    sub->PrepareForExport();
+    const QByteArray written = TRevDocument::Written(sub);
+    const std::optional<QStringList> ours = Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())});
+    const std::optional<QStringList> theirs = Oracle({QStringLiteral("decode"), hex});
+    ASSERT_TRUE(ours && theirs);
+    // fontTools lists the pairs in Coverage order, which is glyph order.
+    EXPECT_EQ(*ours, *theirs);
+    ++compared;
+  }
+  EXPECT_EQ(compared, 1);
+}
+
+// ---- applying
+
+class RevChainApply : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  RevChainApply() : doc(0) {
+    doc.Font.BeginUpdate();
+    for (const char* name : {"x", "y", "z", "acute", "a"}) {
+      TGlyphContainer* g = doc.Font.AddGlyph();
+      g->SetName(QString::fromLatin1(name));
+      g->SetOTType(QByteArray(name) == "acute" ? TGlyphOpenTypeType::gotMark : TGlyphOpenTypeType::gotBase);
+    }
+    doc.Font.EndUpdate(false);
+    // z -> x before y or x.
+    Sub = static_cast<TGSUBRevChainingContextLookupSub*>(doc.Lookup->AddSubTable());
+    auto* ahead = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
+    ahead->AddGlyphByID(0);
+    ahead->AddGlyphByID(1);
+    ahead->SetName(QStringLiteral("xy"));
+    doc.Classes().Add(ahead);
+    Sub->Rule().LookAhead().Add(ahead);
+    ToX = doc.Single({{2, 0}});
+    ToX->SetName(QStringLiteral("toX"));
+    Sub->Rule().SubstTables().Add(ToX, 0);
+    run = std::make_unique<TGlyphRun>(&doc.Font);
+  }
+  ~RevChainApply() override {
+    run.reset();
+    doc.Set.reset();
+  }
+  TScriptSegment* Segment(const QString& aNames, bool aStaged) {
+    TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+    for (const QString& n : aNames.split(QLatin1Char(' ')))
+      for (int32_t i = 0; i < doc.Font.Count(); ++i)
+        if (doc.Font.Items(i)->Name() == n) s->AddGlyph(doc.Font.Items(i), -1);
+    s->Start();
+    s->DebugData()->StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("calt").Signature}, {});
+    s->DebugData()->StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+    s->DebugData()->StoreLookupSub(TOTLFDebugRef{nullptr, 2});
+    if (aStaged) {
+      TShaperLookupContext context;
+      context.Active = true;
+      context.Mask.Global = true;
+      s->SetShaperLookup(context);
+    }
+    return s;
+  }
+  static QString Names(const TScriptSegment& s) {
+    QStringList names;
+    for (int i = 0; i < s.Count(); ++i) names << s.Items(i)->GlyphName();
+    return names.join(QLatin1Char(' '));
+  }
+  static QString Trace(const TScriptSegment& s) {
+    QStringList lines;
+    std::function<void(const TOTLFDebugBase&)> walk = [&](const TOTLFDebugBase& aNode) {
+      lines << aNode.DisplayName();
+      if (const auto* actions = dynamic_cast<const TOTLFDebugActions*>(&aNode))
+        for (int32_t i = 0; i < actions->Count(); ++i) walk(*actions->Items(i));
+    };
+    walk(*s.DebugData());
+    return lines.join('\n');
+  }
+
+  static TdmGlobalNon* sModule;
+  TRevDocument doc;
+  TGSUBRevChainingContextLookupSub* Sub = nullptr;
+  TGSUBSingleLookup* ToX = nullptr;
+  std::unique_ptr<TGlyphRun> run;
+};
+TdmGlobalNon* RevChainApply::sModule = nullptr;
+
+TEST_F(RevChainApply, TheRunGoesFromTheLastGlyphToTheFirst) {
+  struct Case {
+    const char* input;
+    const char* output;
+  };
+  // A substitution at a later glyph is the lookahead of an earlier one.
+  const Case cases[] = {{"z y", "x y"}, {"z z y", "x x y"}, {"z a z y", "z a x y"}, {"z", "z"}, {"y z", "y z"}};
+  for (bool staged : {false, true})
+    for (const Case& c : cases) {
+      TScriptSegment* s = Segment(QString::fromLatin1(c.input), staged);
+      doc.Lookup->ApplyToRunFull(s, 0);
+      EXPECT_EQ(Names(*s), QString::fromLatin1(c.output)) << c.input << (staged ? " staged" : " plain");
+    }
+  // Only the nearest glyph is the lookahead: with y alone as lookahead
+  // class, "z z y" changes only its second z.
+  Sub->Rule().LookAhead().Clear();
+  Sub->Rule().LookAhead().Add(doc.Classes().ForceByGlyphId(1));
+  for (bool staged : {false, true}) {
+    TScriptSegment* s = Segment(QStringLiteral("z z y"), staged);
+    doc.Lookup->ApplyToRunFull(s, 0);
+    EXPECT_EQ(Names(*s), "z x y") << (staged ? "staged" : "plain");
+  }
+}
+
+TEST_F(RevChainApply, MatchesSkipMarksUnderTheFlagsAndAreTraced) {
+  doc.Lookup->SetFlags(lookupflag::IgnoreMarks);
+  for (bool staged : {false, true}) {
+    TScriptSegment* s = Segment(QStringLiteral("z acute y"), staged);
+    EXPECT_TRUE(Sub->ApplyAt(s, 0, 0));
+    EXPECT_EQ(Names(*s), "x acute y");
+    EXPECT_TRUE(Trace(*s).contains("Match index 0 : Input: z LookAhead: y")) << Trace(*s).toStdString();
+  }
+  doc.Lookup->SetFlags(0);
+  TScriptSegment* s = Segment(QStringLiteral("z acute y"), false);
+  EXPECT_FALSE(Sub->ApplyAt(s, 0, 0));
+  // A record calling something else than a single substitution is reported.
+  auto* ligature = doc.Set->AddLookup(14);
+  ligature->SetName(QStringLiteral("lig"));
+  Sub->Rule().SubstTables().Insert(0, new TContextSubstTable(doc.Set.get(), ligature, 0, 0));
+  TScriptSegment* traced = Segment(QStringLiteral("z y"), false);
+  EXPECT_TRUE(Sub->ApplyAt(traced, 0, 0));
+  EXPECT_TRUE(Trace(*traced).contains(
+      "Invalid substitution table lig as only single substitution tables are supported here"))
+      << Trace(*traced).toStdString();
+}
+
+TEST_F(RevChainApply, NothingHappensInsideAnotherContext) {
+  // A chained rule calling the reverse lookup at z.
+  auto* context = static_cast<TAbstractContextBaseLookup*>(doc.Set->AddLookup(15));
+  auto* sub = static_cast<TAbstractContextBaseLookupSub*>(context->AddSubTable());
+  auto* rule = new TContextRule(doc.Set.get());
+  rule->Input().Add(doc.Classes().ForceByGlyphId(2));
+  rule->SubstTables().Add(doc.Lookup, 0);
+  sub->Rules().Add(rule);
+  TScriptSegment* s = Segment(QStringLiteral("z y"), true);
+  EXPECT_TRUE(sub->ApplyAt(s, 0, 0));
+  EXPECT_EQ(Names(*s), "z y");
+  EXPECT_EQ(s->Depth(), 0);
+}
