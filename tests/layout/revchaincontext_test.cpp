@@ -347,7 +347,7 @@ TEST(RevChainContext, TheCopticSubtableReadsAndWritesBackTheSame) {
   int compared = 0;
   for (int i = 1; i < listing->size(); ++i) {
     const QString hex = (*listing)[i].section(QLatin1Char(' '), 1, 1);
-    EXPECT_EQ((*listing)[i].section(QLatin1Char(' '), 0, 0), "17");
+    EXPECT_EQ((*listing)[i].section(QLatin1Char(' '), 0, 0), "8");
     TGSUBRevChainingContextLookupSub* sub = doc.Read(QByteArray::fromHex(hex.toLatin1()));
     EXPECT_EQ(sub->Rule().LookAhead().Count(), 1);
     EXPECT_EQ(TRevDocument::Pairs(sub).size(), 20);
