@@ -9,7 +9,9 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
@@ -20,6 +22,7 @@
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.shaper.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.tuples.h"
@@ -126,6 +129,16 @@ void TGPOSXXXLookupSub::ReferenceClasses(bool aIncludeSingle) {
 void TGPOSXXXLookupSub::RemoveClass(TGlyphClass* aClass) {
   fBases->RemoveAll(aClass);
   fMarks->RemoveAll(aClass);
+}
+
+void TGPOSXXXLookupSub::SaveToUndoStream(TStream& aStream) {
+  fBases->SaveToUndoStream(aStream);
+  fMarks->SaveToUndoStream(aStream);
+}
+
+void TGPOSXXXLookupSub::LoadFromUndoStream(TStream& aStream) {
+  fBases->LoadFromUndoStream(aStream);
+  fMarks->LoadFromUndoStream(aStream);
 }
 
 TGlyphContainer* TGPOSXXXLookupSub::CoveredGlyph(uint16_t aGlyphId) const {
@@ -314,6 +327,36 @@ void TMarkBaseSetAnchorPairList::SaveToProjectStream(TStream& aStream) {
   for (auto& pair : fItems) pair->SaveToProjectStreamQM14(aStream);
 }
 
+void TMarkBaseSetAnchorPairList::SaveToUndoStream(TStream& aStream) {
+  const int64_t countAt = aStream.Position();
+  WriteInt32(aStream, 0);
+  int32_t count = 0;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TMarkBaseSetAnchorPair* pair = fItems[size_t(i)].get();
+    if (!pair->MarkClass() || !pair->MarkClass()->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion)) continue;
+    WriteInt32(aStream, i);
+    pair->SaveToProjectStreamQM14(aStream);
+    ++count;
+  }
+  const int64_t end = aStream.Position();
+  aStream.SetPosition(countAt);
+  WriteInt32(aStream, count);
+  aStream.SetPosition(end);
+}
+
+void TMarkBaseSetAnchorPairList::LoadFromUndoStream(TStream& aStream) {
+  const int32_t count = ReadCheckedCount(aStream, 12, "anchor pair undo record");
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t position = ReadInt32(aStream);
+    if (position < 0 || position > Count())
+      throw EFeatureSetException(
+          Format(QStringLiteral("Undo/Redo stream error: Anchor Pair index out of bounds (%d)"), {position}));
+    auto pair = std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, nullptr, nullptr);
+    pair->LoadFromProjectStreamQM13(aStream, 12);
+    fItems.insert(fItems.begin() + position, std::move(pair));
+  }
+}
+
 // ---------------------------------------------------------------------------
 // TGPOSMarkToXXXLookupSub
 
@@ -340,6 +383,16 @@ void TGPOSMarkToXXXLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_
 void TGPOSMarkToXXXLookupSub::SaveToProjectStreamQM14(TStream& aStream) {
   TGPOSXXXLookupSub::SaveToProjectStreamQM14(aStream);
   fPairs->SaveToProjectStream(aStream);
+}
+
+void TGPOSMarkToXXXLookupSub::SaveToUndoStream(TStream& aStream) {
+  TGPOSXXXLookupSub::SaveToUndoStream(aStream);
+  fPairs->SaveToUndoStream(aStream);
+}
+
+void TGPOSMarkToXXXLookupSub::LoadFromUndoStream(TStream& aStream) {
+  TGPOSXXXLookupSub::LoadFromUndoStream(aStream);
+  fPairs->LoadFromUndoStream(aStream);
 }
 
 void TGPOSMarkToXXXLookupSub::Clear() {
@@ -594,8 +647,81 @@ void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector
   aOptimizer->SetSubOffset(previousBase);
 }
 
+namespace {
+
+// Whether a glyph of the segment is in one of the subtable's base classes.
+class TMarkBaseCoverageTest : public IShaperMatchTest {
+ public:
+  TMarkBaseCoverageTest(TScriptSegment* aScriptSegment, const TGlyphClassReferenceList& aBases)
+      : fScriptSegment(aScriptSegment), fBases(aBases) {}
+  bool Matches(int32_t aIndex, int32_t) override {
+    return fScriptSegment->ValidIndex(aIndex) && fBases.ContainsGlyph(fScriptSegment->Items(aIndex)->Glyph());
+  }
+
+ private:
+  TScriptSegment* fScriptSegment;
+  const TGlyphClassReferenceList& fBases;
+};
+
+}  // namespace
+
+bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int32_t aIndex) {
+  TAbstractFeatureSetLookup* lookup = Parent();
+  const uint16_t flags = lookup ? lookup->Flags() : 0;
+  const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;
+  const uint8_t type = LookupType();
+  TGlyphContainer* mark = aScriptSegment->Items(aIndex)->Glyph();
+  const TMarkBaseSetAnchorPair* pair = nullptr;
+  for (const auto& p : *fPairs)
+    if (p->MarkClass() && p->MarkClass()->HoldsGlyph(mark)) {
+      pair = p.get();
+      break;
+    }
+  if (!pair) return false;
+  IShaperGlyphs& glyphs = aScriptSegment->ShaperGlyphs();
+  const TShaperLookupContext& context = aScriptSegment->ShaperLookup();
+  int32_t baseIndex = -1;
+  if (type == lookuptype::MarkToMark) {
+    const TShaperLookupProps props = TScriptSegment::ShaperProps(flags, filter).WithoutIgnoreFlags();
+    baseIndex = SkipPrevGlyph(glyphs, context, props, aIndex);
+    if (baseIndex < 0) return false;
+    TShaperMatchGlyph previous, current;
+    glyphs.GetGlyph(baseIndex, nullptr, previous);
+    glyphs.GetGlyph(aIndex, nullptr, current);
+    if (previous.GlyphClass != TShaperGlyphClass::sgcMark || !MarksAttachable(current.State, previous.State))
+      return false;
+  } else {
+    TMarkBaseCoverageTest test(aScriptSegment, Base());
+    baseIndex = FindPrevBaseGlyph(glyphs, context, aIndex, &test);
+    if (baseIndex < 0) return false;
+  }
+  TGlyphContainer* base = aScriptSegment->Items(baseIndex)->Glyph();
+  TGlyphClass* baseClass = Base().FindClassByGlyph(base);
+  if (!baseClass) return false;
+  int32_t component = 0;
+  if (type == lookuptype::MarkToLigature) {
+    TShaperMatchGlyph ligature, current;
+    glyphs.GetGlyph(baseIndex, nullptr, ligature);
+    glyphs.GetGlyph(aIndex, nullptr, current);
+    component = LigatureComponentForMark(ligature.State, current.State, base->LigaCompCountUsed());
+  }
+  const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
+  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  auto anchorAt = [&](TGlyphContainer* aGlyph, bool aMark, int32_t aComponent) -> const TOTGPOSAnchor* {
+    TOTGPOSAnchor* anchor = layer ? anchors.FindAnchor(aGlyph, pair->AnchorClass(), aMark, aComponent, layer) : nullptr;
+    return anchor ? anchor : anchors.FindAnchor(aGlyph, pair->AnchorClass(), aMark, aComponent, nullptr);
+  };
+  const TOTGPOSAnchor* first = anchorAt(base, false, component);
+  if (!TOTGPOSAnchor::IsValid(first)) return false;
+  const TOTGPOSAnchor* second = anchorAt(mark, true, 0);
+  aScriptSegment->StoreMark(baseIndex, aIndex, baseClass, pair->MarkClass(), base, mark, component, first,
+                            TOTGPOSAnchor::IsValid(second) ? second : nullptr, false, false);
+  return true;
+}
+
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
+  if (aScriptSegment->ShaperLookup().Active) return ApplyAtShaper(aScriptSegment, aIndex);
   TAbstractFeatureSetLookup* lookup = Parent();
   const uint16_t flags = lookup ? lookup->Flags() : 0;
   const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;

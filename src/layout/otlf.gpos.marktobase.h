@@ -44,6 +44,9 @@ class TGPOSXXXLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetMaxContext() const override { return 1; }
   void ReferenceClasses(bool aIncludeSingle) override;
   void RemoveClass(TGlyphClass* aClass) override;
+  // The base list's, then the mark list's undo form.
+  void SaveToUndoStream(TStream& aStream) override;
+  void LoadFromUndoStream(TStream& aStream) override;
 
   // One Anchor table at the stream's position into the glyph's anchor of
   // component 0 (the ligature form: a base-side anchor of that component).
@@ -120,6 +123,10 @@ class TMarkBaseSetAnchorPairList {
   bool Matches(const TMarkBaseSetAnchorPairList& aOther) const;
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion);
   void SaveToProjectStream(TStream& aStream);
+  // Int32 count, then position and project form of every pair whose mark
+  // class is marked for deletion; loading inserts them at their positions.
+  void SaveToUndoStream(TStream& aStream);
+  void LoadFromUndoStream(TStream& aStream);
 
  private:
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
@@ -137,6 +144,9 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
 
   void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;
   void SaveToProjectStreamQM14(TStream& aStream) override;
+  // The class lists' undo forms, then the pairs'.
+  void SaveToUndoStream(TStream& aStream) override;
+  void LoadFromUndoStream(TStream& aStream) override;
   void Clear() override;
   void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
@@ -167,6 +177,10 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
  private:
   void ReadMarkArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,
                      const std::vector<TAnchorClass*>& aAnchorClasses);
+  // Through the shaper's matcher: the base found by the matcher's rules,
+  // the ligature component from the glyph states; a base without the
+  // class's anchor attaches nothing.
+  bool ApplyAtShaper(TScriptSegment* aScriptSegment, int32_t aIndex);
 
   std::unique_ptr<TMarkBaseSetAnchorPairList> fPairs;
 };

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include <memory>
+#include <tuple>
 
 #include "document/glyphcontainer.h"
 #include "document/globaldatamodulenon.h"
@@ -863,13 +864,44 @@ TEST_F(LookupApply, MarkToBaseAttachesTheMarkToThePrecedingBase) {
   };
   place("a", false, 250, 700);
   place("acute", true, 100, 500);
-  TScriptSegment* s = Segment(QStringLiteral("a acute b acute"));
-  EXPECT_FALSE(sub->ApplyAt(s, 0, 0)) << "a base is not a mark";
-  ASSERT_TRUE(sub->ApplyAt(s, 1, 0));
-  EXPECT_EQ(s->Items(1)->fPlacementGlyphMarkPos, s->Items(0));
-  EXPECT_EQ(s->Items(1)->fXPlacementMrk, 150);
-  EXPECT_EQ(s->Items(1)->fYPlacement, 200);
-  // "b" has no anchor of the class: nothing moves and the lookup reports it.
-  EXPECT_FALSE(sub->ApplyAt(s, 3, 0));
-  EXPECT_EQ(s->Items(3)->fYPlacement, 0);
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    TScriptSegment* s = Segment(QStringLiteral("a acute b acute"), nullptr, staged);
+    EXPECT_FALSE(sub->ApplyAt(s, 0, 0)) << "a base is not a mark";
+    ASSERT_TRUE(sub->ApplyAt(s, 1, 0));
+    EXPECT_EQ(s->Items(1)->fPlacementGlyphMarkPos, s->Items(0));
+    EXPECT_EQ(s->Items(1)->fXPlacementMrk, 150);
+    EXPECT_EQ(s->Items(1)->fYPlacement, 200);
+    // "b" has no anchor of the class: nothing moves and the lookup reports it.
+    EXPECT_FALSE(sub->ApplyAt(s, 3, 0));
+    EXPECT_EQ(s->Items(3)->fYPlacement, 0);
+  }
+  // Through the matcher a mark finds its base across another mark.
+  TScriptSegment* staged = Segment(QStringLiteral("a grave acute"), nullptr, true);
+  ASSERT_TRUE(sub->ApplyAt(staged, 2, 0));
+  EXPECT_EQ(staged->Items(2)->fPlacementGlyphMarkPos, staged->Items(0));
+}
+
+TEST_F(LookupApply, MarkToMarkThroughTheMatcherNeedsAMarkRightBefore) {
+  RegisterGPOSAttachmentLookups(*doc.Set);
+  auto* sub = AddSub<TGPOSMarkToXXXLookupSub>(lookuptype::MarkToMark);
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  sub->Base().Add(C(QStringLiteral("grave")));
+  sub->Mark().Add(C(QStringLiteral("acute")));
+  sub->Pairs().Add(sub->Mark()[0], top);
+  for (const auto& [glyph, mark, x, y] : {std::tuple{"grave", false, 50, 900}, std::tuple{"acute", true, 40, 600}}) {
+    TOTGPOSAnchor* anchor =
+        doc.Set->Anchors().ForceAnchor(G(QString::fromLatin1(glyph)), top, mark, 0, Masters.DefaultMaster());
+    anchor->XCoord = int16_t(x);
+    anchor->YCoord = int16_t(y);
+  }
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    TScriptSegment* s = Segment(QStringLiteral("a grave acute"), nullptr, staged);
+    ASSERT_TRUE(sub->ApplyAt(s, 2, 0));
+    EXPECT_EQ(s->Items(2)->fPlacementGlyphMarkPos, s->Items(1));
+    EXPECT_EQ(s->Items(2)->fYPlacement, 300);
+    TScriptSegment* apart = Segment(QStringLiteral("grave a acute"), nullptr, staged);
+    EXPECT_FALSE(sub->ApplyAt(apart, 2, 0));
+  }
 }

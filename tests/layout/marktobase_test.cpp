@@ -410,6 +410,51 @@ TEST(MarkToBase, ProjectStreamKeepsClassesAndPairs) {
   }
 }
 
+TEST(MarkToBase, UndoStreamPutsBackTheClassesAndPairsOfDeletedGlyphs) {
+  TMarkDocument doc;
+  TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+  Read(sub, MarkBase(2, {{10, 0, std::pair{1, 2}}, {11, 1, std::pair{3, 4}}, {12, 1, std::pair{5, 6}}},
+                     {{1, {std::pair{7, 8}}}, {2, {std::pair{9, 9}}}}));
+  doc.Set->GlyphClasses().RebuildIds();
+  ASSERT_EQ(Describe(sub->Mark()), QStringList({"10", "[11 12]"}));
+  TGlyphClass* doomed = sub->Mark().Items(1);
+  TAnchorClass* doomedAnchor = sub->Pairs().Items(1)->AnchorClass();
+  TMemoryStream undo;
+  {
+    layouttest::TLayoutDocument::TPendingDeletion pending(doc, {11, 12});
+    doc.Classes().CalculateClassDeletionFlags();
+    sub->SaveToUndoStream(undo);
+  }
+  // What the deletion takes: the classes of the deleted glyphs and their pair.
+  sub->RemoveClass(doomed);
+  ASSERT_EQ(Describe(sub->Mark()), QStringList({"10"}));
+  ASSERT_EQ(sub->Pairs().Count(), 1);
+  undo.SetPosition(0);
+  sub->LoadFromUndoStream(undo);
+  EXPECT_EQ(undo.Position(), undo.Size());
+  EXPECT_EQ(Describe(sub->Mark()), QStringList({"10", "[11 12]"}));
+  EXPECT_EQ(Describe(sub->Base()), QStringList({"[1 2]"}));  // untouched, not doubled
+  ASSERT_EQ(sub->Pairs().Count(), 2);
+  EXPECT_EQ(sub->Pairs().Items(1)->MarkClass(), doomed);
+  EXPECT_EQ(sub->Pairs().Items(1)->AnchorClass(), doomedAnchor);
+
+  // A pair position past the list raises.
+  TMemoryStream bad;
+  WriteInt32(bad, 0);
+  WriteInt32(bad, 0);
+  WriteInt32(bad, 1);
+  WriteInt32(bad, 7);
+  WriteInt32(bad, doomed->Id234());
+  WriteInt32(bad, 0);
+  bad.SetPosition(0);
+  try {
+    sub->LoadFromUndoStream(bad);
+    ADD_FAILURE() << "no error";
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.Message(), "Undo/Redo stream error: Anchor Pair index out of bounds (7)");
+  }
+}
+
 TEST(MarkToBase, LookupTypesAndMarkToMarkClassNames) {
   TMarkDocument doc;
   TGPOSMarkToXXXLookupSub* m2m = doc.AddSub(lookuptype::MarkToMark);
