@@ -32,7 +32,10 @@ void RegisterTestLookups(TOpenTypeFeatureSet& aSet) {
 }
 
 TLayoutDocument::TLayoutDocument(int32_t aGlyphCount) {
+  // Glyphs change state as they are named: that belongs inside an update.
+  Font.BeginUpdate();
   for (int32_t i = 0; i < aGlyphCount; ++i) Font.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+  Font.EndUpdate(false);
   Set = std::make_unique<TOpenTypeFeatureSet>(&Font);
   RegisterTestLookups(*Set);
 }
