@@ -28,7 +28,9 @@ QByteArray HexBytes(const char* aHex) { return QByteArray::fromHex(QByteArray(aH
 // of its feature set.
 struct TAnchorDocument {
   explicit TAnchorDocument(int aGlyphs = 6) : Masters(Axes), Set(&Font), Anchors(&Set, &Classes) {
+    Font.BeginUpdate();
     for (int i = 0; i < aGlyphs; ++i) Font.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+    Font.EndUpdate(false);
     TVariationAxis* axis = Axes.AddVariationAxis();
     axis->AxisTag = TTag("wght");
     axis->minValue = 100;
