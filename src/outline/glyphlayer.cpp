@@ -174,6 +174,7 @@ void TBaseGlyphLayer::DuplicateDefaultOutline_C111() {
   Duplicate_C222(main, false, true);
   TPathDecorations* own = GetPathDecorations();
   if (!own || !main || main == this) return;
+  if (own->IsEmpty() && main->PathDecorations().IsEmpty()) return;  // nothing to copy or replace
   // By element and point position: the copied points are nodes of their own.
   TMemoryStream positions;
   main->PathDecorations().SaveToStream(positions, &main->Outline().Elements());

@@ -98,6 +98,11 @@ double CalcExtrapolatedRegionScalar(const std::vector<TAxisExtent>& aAxes, const
     double factor = 1;
     if (AxisIgnored(start, peak, end)) {
       factor = 1;
+    } else if (SameValueLoose(axis.MinValue, axis.DefaultValue) && SameValueLoose(axis.DefaultValue, axis.MaxValue)) {
+      // An axis without a range has no end to go on beyond: the region
+      // restricts it as the plain scalar does.
+      if (loc < start || loc > end) return 0;
+      factor = InsideFactor(loc, start, peak, end);
     } else if (LessValue(loc, start)) {
       double reference = -1;
       if (SameValueLoose(axis.DefaultValue, axis.MinValue)) {

@@ -404,12 +404,11 @@ class TSpanContour {
   bool Inferable(int32_t aStart, int32_t aLength) const {
     const TSpanPoint* s = &fPoints[size_t(aStart)];
     const TSpanPoint* e = s + aLength - 1;
+    // Point by point, both coordinates: most spans fail at their first points.
     const TAxisInference inferX(s->X, e->X, s->DX, e->DX);
-    for (const TSpanPoint* p = s + 1; p < e; ++p)
-      if (!Same(p->DX, inferX(p->X))) return false;
     const TAxisInference inferY(s->Y, e->Y, s->DY, e->DY);
     for (const TSpanPoint* p = s + 1; p < e; ++p)
-      if (!Same(p->DY, inferY(p->Y))) return false;
+      if (!Same(p->DX, inferX(p->X)) || !Same(p->DY, inferY(p->Y))) return false;
     return true;
   }
 
@@ -422,13 +421,14 @@ class TSpanContour {
 void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount) {
   const int32_t c = aCount;
   const TSpanContour contour(fRoundedPoints, fFileDeltas, aFirstPoint, c);
-  int32_t spanStart = -1, spanEnd = -1;
+  int32_t spanStart = -1, spanEnd = -1, spanLength = 0;
   for (int32_t n = std::min(c - 1, 64); n >= 3 && spanStart < 0; --n)
     for (int32_t i = 0; i < c; ++i) {
       const int32_t e = WrapIndex(i + n - 1, c);
       if (contour.Inferable(i, n)) {
         spanStart = i;
         spanEnd = e;
+        spanLength = n;
         break;
       }
     }
@@ -445,7 +445,9 @@ void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int
     // Once a span is kept, only windows that end at or before its start can
     // replace it: the others are not tried.
     int32_t keptStart = m + 1;  // points from the current end to the kept start
-    for (int32_t n = m; n >= 3; --n)
+    // The first search tried every window longer than the first span at
+    // every start and found none: those need no second try.
+    for (int32_t n = std::min(m, spanLength); n >= 3; --n)
       for (int32_t offset = 0; offset + n <= m && offset + n <= keptStart; ++offset) {
         const int32_t s = WrapIndex(currentEnd + offset, c);
         const int32_t e = WrapIndex(s + n - 1, c);
@@ -595,7 +597,12 @@ TTupleVariationHeaders::TTupleVariationHeaders(TGlyphLayers* aLayers)
 bool TTupleVariationHeaders::InterpolateFromDeltas(TBaseGlyphLayer& aGlyphOutlineLayer,
                                                    bool aAllowExtrapolation) const {
   TGlyphLayerMaster* main = fLayers ? fLayers->DefaultMaster() : nullptr;
-  aGlyphOutlineLayer.Duplicate_C222(main, false, true);
+  // A layer of this glyph takes the default master's path decorations too,
+  // bound to the copied nodes.
+  if (fLayers && aGlyphOutlineLayer.Owner() == fLayers)
+    aGlyphOutlineLayer.DuplicateDefaultOutline_C111();
+  else
+    aGlyphOutlineLayer.Duplicate_C222(main, false, true);
   bool applied = true;
   for (const auto& header : *this)
     if (!header->Apply(aGlyphOutlineLayer, aAllowExtrapolation)) {

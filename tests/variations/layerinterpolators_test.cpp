@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "outline/layertesthelpers.h"
+#include "outline/pathdecorations.h"
 #include "variations/variations.accessors.h"
 #include "variations/variations.layerinterpolators.h"
 #include "variations/variations.layers.h"
@@ -192,6 +193,33 @@ TEST_F(LayerInterpolation, ComponentsGiveOffsetMatrixAndSmartDeltas) {
   EXPECT_DOUBLE_EQ(member.offsetX, 30);
   EXPECT_DOUBLE_EQ(member.xScale, 1.25);
   EXPECT_EQ(member.SmartCoordinates().Values(), (std::vector<float>{2, 2}));
+}
+
+// An interpolated layer starts as a copy of the default master with its path
+// decorations, which stay on the copied nodes while the points move.
+TEST_F(LayerInterpolation, InterpolatedLayersKeepTheDefaultsPathDecorations) {
+  AddMaster({1}, 40, -20, 700);
+  font.BeginUpdate();
+  TGlyphContainer* acute = font.AddGlyph();
+  font.EndUpdate();
+  TPathDecoration* decoration = main->PathDecorations().Add();
+  decoration->NodeId = main->Outline().Elements()[0]->AsPath()->Contour()[2]->NodeId();
+  decoration->Glyph = acute;
+  for (const TVarTuple& at : {TVarTuple{0.5}, TVarTuple{1.5}}) {
+    const auto layer = At(at);
+    ASSERT_EQ(layer->PathDecorations().Count(), 1);
+    TContour* contour = nullptr;
+    int32_t element = -1, node = -1;
+    ASSERT_TRUE(TPathDecorations::Resolve(layer->PathDecorations().Items(0), &layer->Outline().Elements(), contour,
+                                          element, node));
+    EXPECT_EQ(element, 0);
+    EXPECT_EQ(node, 2);
+    EXPECT_EQ(layer->PathDecorations().Items(0)->Glyph, acute);
+    EXPECT_DOUBLE_EQ(Corner(*layer).X, 100 + 40 * at[0]);
+  }
+  // The decoration belongs to the copy: the default master keeps its own.
+  EXPECT_EQ(main->PathDecorations().Count(), 1);
+  EXPECT_EQ(main->PathDecorations().Items(0), decoration);
 }
 
 TEST_F(LayerInterpolation, GenerateLeavesTheInterpolatingStateAlsoAfterAFailure) {

@@ -332,6 +332,34 @@ TEST(RegionScalar, ExtrapolationContinuesOnlyRegionsThatReachTheAxisEnd) {
   EXPECT_DOUBLE_EQ(two.CalcScalar({1, 0}, axes), 1);
 }
 
+// An axis whose minimum, default and maximum agree has no end to extrapolate
+// beyond: on it the extrapolating scalar is the plain one (it used to take
+// every location below a region for a point past the axis end, adding half
+// the deltas at -0.5).
+TEST(RegionScalar, AnAxisWithoutARangeDoesNotExtrapolate) {
+  const std::vector<TAxisExtent> flat = {{0, 0, 0, 0}};
+  struct Case {
+    TVarTuple loc, start, peak, end;
+  } cases[] = {
+      {{-0.5}, {0}, {1}, {1}},  {{1.5}, {0}, {1}, {1}},    {{0.5}, {0}, {1}, {1}},   {{1}, {0}, {1}, {1}},
+      {{-1.5}, {-1}, {-1}, {0}}, {{-0.5}, {-1}, {-1}, {0}}, {{0.25}, {0}, {0.5}, {1}}, {{0.7}, {0}, {0}, {0}},
+      {{0}, {0}, {1}, {1}},
+  };
+  for (const Case& c : cases) {
+    const TVariationRegion region(c.start, c.peak, c.end);
+    EXPECT_DOUBLE_EQ(region.CalcScalar(c.loc, flat), region.CalcScalar(c.loc)) << c.loc.ToLogString().toStdString()
+        << " in " << c.start.ToLogString().toStdString() << c.peak.ToLogString().toStdString()
+        << c.end.ToLogString().toStdString();
+  }
+  // Beside an axis with a range, the flat one restricts and the other still
+  // extrapolates.
+  const std::vector<TAxisExtent> both = {{0, 100, 400, 900}, {1, 0, 0, 0}};
+  TVariationRegion corner(TVarTuple{0, 0}, TVarTuple{1, 1}, TVarTuple{1, 1});
+  EXPECT_DOUBLE_EQ(corner.CalcScalar({1.5, 1}, both), 1.5);
+  EXPECT_DOUBLE_EQ(corner.CalcScalar({1.5, -0.5}, both), 0);
+  EXPECT_DOUBLE_EQ(corner.CalcScalar({1.5, 0.5}, both), 0.75);
+}
+
 TEST(VariationRegion, ExtremesContainmentAndEquality) {
   TVariationRegion region(TVarTuple{-0.2, 0}, TVarTuple{0.5, 0}, TVarTuple{1, 0});
   TVarTuple far, close;
