@@ -6,6 +6,8 @@
 #include "document/documentassert.h"
 #include "document/fontcontainer.h"
 #include "fontdata/utils.unicode.names.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "outline/outlineencodings.h"
@@ -162,6 +164,15 @@ bool TGlyphContainer::IsMarkEx() { return OTTypeUsed() == TGlyphOpenTypeType::go
 bool TGlyphContainer::IsMarkOrModifer() {
   if (OTTypeUsed() == TGlyphOpenTypeType::gotMark) return true;
   const TGeneralCategory category = GeneralCategory();
+  return category == TGeneralCategory::gcNonspacingMark || category == TGeneralCategory::gcModifierSymbol;
+}
+
+bool TGlyphContainer::GlyphIsMark(TGlyphContainer* aGlyph) {
+  if (!aGlyph) return false;
+  if (aGlyph->OTTypeUsed() == TGlyphOpenTypeType::gotMark) return true;
+  if (TFontContainer* font = aGlyph->FontContainer())
+    if (font->FeatureSet().Anchors().GlyphHasMarkAnchors(aGlyph)) return true;
+  const TGeneralCategory category = aGlyph->GeneralCategory();
   return category == TGeneralCategory::gcNonspacingMark || category == TGeneralCategory::gcModifierSymbol;
 }
 

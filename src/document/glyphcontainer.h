@@ -160,6 +160,10 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // The class in use is gotMark, else the preferred code point is a
   // nonspacing mark or a modifier symbol.
   bool IsMarkOrModifer();
+  // aGlyph's class in use is gotMark, it has mark anchors, or its preferred
+  // code point is a nonspacing mark or a modifier symbol; every answer is
+  // aGlyph's own. False for null.
+  static bool GlyphIsMark(TGlyphContainer* aGlyph);
   // A flag other than GPOS or "used by", a code point above 0, or the
   // .notdef (or unnamed) glyph at index 0.
   bool IsUsed() const;

@@ -49,13 +49,49 @@ class Design : public ::testing::Test {
       for (int m = 0; m < doc.FontMasters().Count(); ++m) g->Layers().ForceMaster(doc.FontMasters().Items(m), false);
     doc.EndUpdate();
   }
-  // New masters need their glyph layers interpolated: until that exists the
-  // subsets run on a design without glyphs.
+  // For the cases about masters, instances and axes alone: a design without
+  // glyphs (ExportSetsCutGlyphLayersWithTheMasters has them).
   void DropGlyphLayers() {
     doc.BeginUpdate();
     for (TGlyphContainer* g : doc) g->MarkForDeletion();
     doc.DeleteMarkedGlyphs();
     doc.EndUpdate();
+  }
+  // Every master layer of every glyph becomes the box (0,0)-(w,700), w + 100
+  // wide, w the master's weight plus 50 on the italic axis when there is one.
+  void DrawWeights() {
+    doc.BeginUpdate();
+    for (TGlyphContainer* g : doc)
+      for (int i = 0; i < g->Layers().Count(); ++i) {
+        auto* layer = dynamic_cast<TGlyphLayerMaster*>(g->Layers()[i]);
+        if (!layer || !layer->Master()) continue;
+        const TVarCoordinates& c = layer->Master()->Coordinates();
+        const double w = c.Items(0) + (c.Count() > 1 ? 50 * c.Items(1) : 0);
+        TOutlineElements& elements = layer->Outline().Elements();
+        elements.Clear();
+        auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+        for (auto [x, y] : {std::pair{0.0, 0.0}, {0.0, 700.0}, {w, 700.0}, {w, 0.0}}) contour->AddNewPoint(x, y, true);
+        elements.AddPath(std::move(contour));
+        layer->Metrics().InitAW(int(w) + 100);
+      }
+    doc.EndUpdate();
+  }
+  // Each glyph's master layers as "right/advance" in master order, glyphs
+  // joined with "|"; "-" for a master the glyph has no layer of.
+  QString LayerBoxes() {
+    QStringList glyphs;
+    for (TGlyphContainer* g : doc) {
+      QStringList layers;
+      for (int m = 0; m < doc.FontMasters().Count(); ++m) {
+        TGlyphLayerMaster* layer = g->Layers().FindByMaster(doc.FontMasters().Items(m));
+        layers << (layer ? QStringLiteral("%1/%2")
+                               .arg(layer->Outline().BoundingBox().Right)
+                               .arg(layer->Metrics().IntValueAW())
+                         : QStringLiteral("-"));
+      }
+      glyphs << layers.join(QLatin1Char(' '));
+    }
+    return glyphs.join(QLatin1Char('|'));
   }
   TVarInstance* Instance(double aWeight, const char* aName) {
     TVarInstance* instance = doc.AddVarInstance();
@@ -417,7 +453,75 @@ TEST_F(Design, TruncationKeepsWhatLiesWithinTheAxes) {
   EXPECT_EQ(doc.StyleAttributes().StatAxisValues.Count(), 0);
 }
 
+// A new default master takes its glyph layers from the masters around it; a
+// master that has its layers keeps them.
+TEST_F(Design, ForceDefaultInterpolatesTheLayersOfTheNewDefault) {
+  Make({400, 100, 900});
+  DrawWeights();
+  doc.BeginUpdate();
+  TFontMaster* medium = doc.FontMasters().AddMaster();
+  medium->SetCoordinates(TVarCoordinates{650});
+  medium->SetName(QStringLiteral("W650"));
+  doc.MastersChanged();
+  doc.ForceDefault(medium);
+  doc.MastersChanged();
+  doc.EndUpdate();
+  EXPECT_EQ(doc.FontMasters().DefaultMaster(), medium);
+  EXPECT_EQ(LayerBoxes(), QStringLiteral("400/500 100/200 900/1000 650/750|400/500 100/200 900/1000 650/750"));
+  // The glyphs now interpolate around the new default: halfway to 900.
+  TGlyphContainer* g = doc[1];
+  EXPECT_EQ(g->Layers().DefaultMaster()->Master(), medium);
+  TGlyphLayerInterpolated between(&g->Layers(), TVarTuple{0.5}, nullptr);
+  g->Layers().InterpolateLayer(between);
+  EXPECT_EQ(between.Outline().BoundingBox().Right, 775);
+  EXPECT_EQ(between.Metrics().IntValueAW(), 875);
+
+  doc.BeginUpdate();
+  doc.ForceDefault(doc.FontMasters().Items(2));
+  doc.MastersChanged();
+  doc.EndUpdate();
+  EXPECT_EQ(doc.FontMasters().DefaultMaster()->Name(), QStringLiteral("W900"));
+  EXPECT_EQ(g->Layers().Count(), 4);
+  EXPECT_EQ(LayerBoxes(), QStringLiteral("400/500 100/200 900/1000 650/750|400/500 100/200 900/1000 650/750"));
+}
+
 // ---- export sets ------------------------------------------------------------------------
+
+TEST_F(Design, ExportSetsCutGlyphLayersWithTheMasters) {
+  Make({400, 100, 900});
+  DrawWeights();
+  TVFVariableFont text;
+  text.SetName(QStringLiteral("Text"));
+  TVFSubset* subset = text.AddSubset();
+  subset->SetName(QStringLiteral("Weight"));
+  subset->SetUserMinimum(300);
+  subset->SetUserMaximum(700);
+  doc.BeginUpdate();
+  doc.SubSet(text);
+  doc.EndUpdate();
+  // The masters at the new ends get layers interpolated from their neighbours.
+  QStringList boxes;
+  for (TGlyphContainer* g : doc) {
+    EXPECT_EQ(g->Layers().Count(), 3);
+    for (int m = 0; m < doc.FontMasters().Count(); ++m) {
+      TGlyphLayerMaster* layer = g->Layers().FindByMaster(doc.FontMasters().Items(m));
+      ASSERT_NE(layer, nullptr);
+      EXPECT_EQ(layer->Outline().BoundingBox().Right, doc.FontMasters().Items(m)->Coordinates().Items(0));
+      EXPECT_EQ(layer->Metrics().IntValueAW(), doc.FontMasters().Items(m)->Coordinates().Items(0) + 100);
+    }
+  }
+
+  // No subsets: only the default's layers are left.
+  Make({400, 100, 900});
+  DrawWeights();
+  TVFVariableFont fixed;
+  fixed.SetName(QStringLiteral("Static"));
+  doc.BeginUpdate();
+  doc.SubSet(fixed);
+  doc.EndUpdate();
+  EXPECT_EQ(LayerBoxes(), QStringLiteral("400/500|400/500"));
+  for (TGlyphContainer* g : doc) EXPECT_EQ(g->Layers().Count(), 1);
+}
 
 TEST_F(Design, AnExportSetWithoutSubsetsPinsEveryAxis) {
   Make({400, 100, 900});
@@ -506,6 +610,27 @@ TEST_F(Design, ADiscreteItalicPinnedAtOne) {
   EXPECT_TRUE(doc.VariationAxes().Items(0)->axisUsed);
   // The weight keeps its slot; the italic one is gone from every location.
   EXPECT_EQ(Coordinates(doc.FontMasters().Items(1)->Coordinates()), QStringLiteral("700"));
+}
+
+TEST_F(Design, ADiscreteItalicPinnedAtOneKeepsTheItalicLayers) {
+  Make({400, 700});
+  MakeItalicDesign(doc);
+  doc.BeginUpdate();
+  for (TGlyphContainer* g : doc)
+    for (int m = 2; m < 4; ++m) g->Layers().ForceMaster(doc.FontMasters().Items(m), false);
+  doc.EndUpdate();
+  DrawWeights();
+  TVFVariableFont font;
+  font.SetName(QStringLiteral("Italic VF"));
+  TVFSubset* italic = font.AddSubset();
+  italic->SetName(QStringLiteral("Italic"));
+  italic->SetUserValue(1);
+  font.AddSubset()->SetName(QStringLiteral("Weight"));
+  doc.BeginUpdate();
+  doc.SubSet(font);
+  doc.EndUpdate();
+  EXPECT_EQ(MasterNames(), QStringLiteral("Italic BoldItalic"));
+  EXPECT_EQ(LayerBoxes(), QStringLiteral("450/550 750/850|450/550 750/850"));
 }
 
 TEST_F(Design, ADiscreteAxisPinnedWhereNoMasterLies) {

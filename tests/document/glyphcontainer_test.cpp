@@ -3,6 +3,10 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
+#include "documenttest.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -132,6 +136,56 @@ TEST_F(OneGlyph, ClassInUseAndLigatureComponents) {
     glyph->SetLigaCompCountCalc(c.countCalc);
     EXPECT_EQ(glyph->LigaCompCountUsed(), c.used);
   }
+}
+
+namespace {
+
+class MarkGlyphs : public qmtest::WithReferenceData {
+ protected:
+  TGlyphContainer* Add(const char* aName, int32_t aCodepoint) {
+    TGlyphContainer* g = doc.AddGlyph();
+    g->SetName(QString::fromLatin1(aName));
+    if (aCodepoint >= 0) doc.AddCharacter(aCodepoint, g->GlyphIndex());
+    return g;
+  }
+  TFontContainer doc;
+};
+
+}  // namespace
+
+// Each answer comes from the glyph asked about: its class, its anchors, its
+// code point's category.
+TEST_F(MarkGlyphs, GlyphIsMarkAsksTheGlyphItIsGiven) {
+  using OT = TGlyphOpenTypeType;
+  doc.BeginUpdate();
+  doc.ForceDefaultInstance();  // anchors sit on a master
+  TGlyphContainer* letter = Add("A", 0x41);
+  TGlyphContainer* acute = Add("acutecomb", 0x301);   // Mn
+  TGlyphContainer* breve = Add("breve", 0x2D8);       // Sk
+  TGlyphContainer* caron = Add("caron.mod", 0x2C7);   // Lm: not a mark
+  TGlyphContainer* anchored = Add("dot.alt", -1);     // a mark anchor only
+  TGlyphContainer* based = Add("A.alt", -1);          // a base anchor only
+  TGlyphContainer* classed = Add("ring.alt", -1);     // the class only
+  TAnchorClass* top = doc.FeatureSet().AnchorClasses().CreateClass(QStringLiteral("top"));
+  doc.FeatureSet().Anchors().ForceAnchor(anchored, top, true, 0, nullptr);
+  doc.FeatureSet().Anchors().ForceAnchor(based, top, false, 0, nullptr);
+  doc.FeatureSet().Anchors().ForceAnchor(letter, top, false, 0, nullptr);
+  classed->SetOTType(OT::gotMark);
+  doc.EndUpdate(false);
+
+  const struct {
+    TGlyphContainer* glyph;
+    bool mark;
+  } cases[] = {{letter, false}, {acute, true},  {breve, true},  {caron, false},
+               {anchored, true}, {based, false}, {classed, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(TGlyphContainer::GlyphIsMark(c.glyph), c.mark) << c.glyph->Name().toStdString();
+    // IsMarkOrModifer looks at no anchors.
+    EXPECT_EQ(c.glyph->IsMarkOrModifer(), c.glyph == acute || c.glyph == breve || c.glyph == classed);
+  }
+  EXPECT_FALSE(TGlyphContainer::GlyphIsMark(nullptr));
+  letter->SetOTType(OT::gotMark);
+  EXPECT_TRUE(TGlyphContainer::GlyphIsMark(letter));
 }
 
 TEST_F(OneGlyph, StateOperations) {
