@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 
 #include "fontdata/fontdata.streams.h"
@@ -516,5 +518,144 @@ TEST(TupleVariations, FontToolsDecodesWrittenGlyphsToTheSameDeltas) {
             << glyph.name.toStdString() << " header " << h << " point " << i;
       }
     }
+  }
+}
+
+namespace {
+
+// The point numbers of a simple glyph's header as the search is stated: per
+// contour, the first span is the longest inferable window (at most 64
+// points, fewer than the contour's) at the lowest start; then, again and
+// again, the best window in the stretch from the current span's end to the
+// first span's start. Every window is tried in full, without shortcuts.
+std::vector<int32_t> PointNumbersAsStated(const TTupleReferenceOutline& aReference, const TDeltaList& aDeltas) {
+  std::vector<TCoordinatePoint> points, deltas;
+  for (const auto& contour : aReference.Contours)
+    for (const TCoordinatePoint& p : contour) points.push_back(p.Round());
+  for (int32_t i = 0; i < aDeltas.Count(); ++i) deltas.push_back(aDeltas[i].delta.Round());
+  auto same = [](double a, double b) { return std::abs(a - b) <= 1e-7; };
+  std::vector<int32_t> numbers;
+  int32_t first = 0;
+  for (const auto& contour : aReference.Contours) {
+    const int32_t c = int32_t(contour.size()), p0 = first;
+    first += c;
+    auto at = [&](int32_t i) { return p0 + ((i % c) + c) % c; };
+    bool any = false, flat = true;
+    for (int32_t i = 0; i < c; ++i) {
+      any = any || deltas[size_t(at(i))].X != 0 || deltas[size_t(at(i))].Y != 0;
+      flat = flat && deltas[size_t(at(i))].IsEqual(deltas[size_t(p0)]);
+    }
+    if (!any) continue;
+    if (flat) {
+      numbers.push_back(p0);
+      continue;
+    }
+    auto inferable = [&](int32_t s, int32_t n) {
+      const TCoordinatePoint &ps = points[size_t(at(s))], &pe = points[size_t(at(s + n - 1))];
+      const TCoordinatePoint &ds = deltas[size_t(at(s))], &de = deltas[size_t(at(s + n - 1))];
+      for (int32_t k = 1; k < n - 1; ++k) {
+        const TCoordinatePoint &p = points[size_t(at(s + k))], &d = deltas[size_t(at(s + k))];
+        if (!same(d.X, InterpolateDelta(ps.X, pe.X, p.X, ds.X, de.X))) return false;
+        if (!same(d.Y, InterpolateDelta(ps.Y, pe.Y, p.Y, ds.Y, de.Y))) return false;
+      }
+      return true;
+    };
+    auto wrap = [c](int32_t i) { return ((i % c) + c) % c; };
+    int32_t s1 = -1, e1 = -1;
+    for (int32_t n = std::min(c - 1, 64); n >= 3 && s1 < 0; --n)
+      for (int32_t i = 0; i < c && s1 < 0; ++i)
+        if (inferable(i, n)) {
+          s1 = i;
+          e1 = wrap(i + n - 1);
+        }
+    if (s1 < 0) {
+      for (int32_t i = 0; i < c; ++i) numbers.push_back(p0 + i);
+      continue;
+    }
+    int32_t end = e1;
+    for (;;) {
+      const int32_t m = std::min(wrap(s1 - end) + 1, 64);
+      int32_t foundStart = -1, foundEnd = -1;
+      for (int32_t n = m; n >= 3; --n)
+        for (int32_t offset = 0; offset + n <= m; ++offset) {
+          const int32_t s = wrap(end + offset);
+          // A later window replaces the kept one only when it ends at or
+          // before the kept one's start.
+          if (foundStart >= 0 && wrap(s + n - 1 - end) + 1 > wrap(foundStart - end) + 1) continue;
+          if (!inferable(s, n)) continue;
+          foundStart = s;
+          foundEnd = wrap(s + n - 1);
+        }
+      const int32_t upTo = foundStart >= 0 ? foundStart : s1;
+      for (int32_t i = end;; i = wrap(i + 1)) {
+        numbers.push_back(p0 + i);
+        if (i == upTo) break;
+      }
+      if (foundStart < 0) break;
+      end = foundEnd;
+    }
+  }
+  std::sort(numbers.begin(), numbers.end());
+  for (int32_t i = first; i < aDeltas.Count(); ++i)
+    if (deltas[size_t(i)].X != 0 || deltas[size_t(i)].Y != 0) numbers.push_back(i);
+  return numbers;
+}
+
+}  // namespace
+
+// The writer's span search takes shortcuts; the points it keeps must be the
+// ones the search as stated keeps, on the real fixture and on random
+// contours whose deltas follow their points in stretches.
+TEST(TupleVariations, TheSpanSearchKeepsThePointsOfTheSearchAsStated) {
+  const Fixture& fixture = LoadFixture();
+  ASSERT_FALSE(fixture.glyphs.empty());
+  for (const FixtureGlyph& glyph : fixture.glyphs) {
+    if (glyph.reference->GlyphType() != TGlyphType::gtSimple) continue;
+    auto headers = Read(glyph, fixture.shared, fixture.axes, glyph.data);
+    for (int32_t h = 0; h < headers->Count(); ++h) {
+      TTupleVariationHeader& header = (*headers)[h];
+      header.PrepareForSave();
+      EXPECT_EQ(header.fPPN2.Values(), PointNumbersAsStated(*glyph.reference, header.Deltas()))
+          << glyph.name.toStdString() << " header " << h;
+    }
+  }
+  std::mt19937 random(20261227);
+  for (int round = 0; round < 400; ++round) {
+    auto reference = std::make_shared<TTupleReferenceOutline>();
+    const int contours = 1 + int(random() % 3);
+    for (int k = 0; k < contours; ++k) {
+      const int count = 3 + int(random() % (round % 4 == 0 ? 150 : 40));
+      std::vector<TCoordinatePoint>& contour = reference->Contours.emplace_back();
+      for (int i = 0; i < count; ++i) {
+        const double a = 6.283185307179586 * i / count;
+        contour.push_back({std::round(500 + 400 * std::cos(a)) + double(random() % 3),
+                           std::round(500 + 300 * std::sin(2 * a)) + double(random() % 3)});
+      }
+    }
+    TTupleVariationHeaders headers(reference);
+    auto header = std::make_unique<TTupleVariationHeader>(reference, TVarTuple{0}, TVarTuple{1}, TVarTuple{1});
+    // Stretches of deltas linear in the coordinates, of constant deltas or of noise.
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    int kind = 0;
+    for (const auto& contour : reference->Contours)
+      for (const TCoordinatePoint& p : contour) {
+        if (random() % 9 == 0) {
+          kind = int(random() % 3);
+          ax = (int(random() % 21) - 10) / 40.0;
+          ay = (int(random() % 21) - 10) / 40.0;
+          bx = int(random() % 41) - 20;
+          by = int(random() % 41) - 20;
+        }
+        if (kind == 0)
+          header->Deltas().AddDelta(ax * p.X + bx, ay * p.Y + by);
+        else if (kind == 1)
+          header->Deltas().AddDelta(bx, by);
+        else
+          header->Deltas().AddDelta(int(random() % 7) - 3, int(random() % 7) - 3);
+      }
+    for (int i = 0; i < 4; ++i) header->Deltas().AddDelta(i == 1 ? 12 : 0, 0);
+    TTupleVariationHeader& added = headers.Add(std::move(header));
+    added.PrepareForSave();
+    EXPECT_EQ(added.fPPN2.Values(), PointNumbersAsStated(*reference, added.Deltas())) << "round " << round;
   }
 }
