@@ -44,6 +44,9 @@ class TAxisInference {
  public:
   TAxisInference(double aC1, double aC2, double aD1, double aD2) : fC1(aC1), fC2(aC2), fD1(aD1), fD2(aD2) {
     fDegenerate = std::abs(aC2 - aC1) <= StrictEpsilon;
+    // Equal whole deltas give that delta everywhere: between the ends too,
+    // the sum falls within an ulp or two of it and rounds back to it.
+    fConstant = aD1 == aD2 && aD1 == std::nearbyint(aD1) && std::abs(aD1) < 1e9;
     fFlat = std::abs(aD1 - aD2) <= StrictEpsilon ? aD1 : 0;
     fLowLimit = std::min(aC1, aC2) + StrictEpsilon;
     fHighLimit = std::max(aC1, aC2) - StrictEpsilon;
@@ -52,6 +55,7 @@ class TAxisInference {
   }
 
   double operator()(double aT) const {
+    if (fConstant) return fD1;
     if (fDegenerate) return fFlat;
     if (aT <= fLowLimit) return fLowDelta;
     if (aT >= fHighLimit) return fHighDelta;
@@ -61,7 +65,7 @@ class TAxisInference {
 
  private:
   double fC1, fC2, fD1, fD2;
-  bool fDegenerate;
+  bool fDegenerate, fConstant;
   double fFlat, fLowLimit, fHighLimit, fLowDelta, fHighDelta;
 };
 
@@ -412,8 +416,59 @@ class TSpanContour {
     return true;
   }
 
+  // The longest inferable window of at most aMaxLength points (at least 3),
+  // at the lowest start: false when there is none. Per start only windows
+  // longer than the best so far are tried, the longest first. Inference
+  // gives an inner point a delta between the ends' deltas (or 0, or the
+  // first end's, where the ends share the coordinate), so a window whose
+  // inner deltas leave that range is passed over without the full check.
+  bool FirstSpan(int32_t aMaxLength, int32_t& aStart, int32_t& aLength) const {
+    const int32_t c = int32_t(fPoints.size() / 2);
+    int32_t best = 2;
+    aStart = -1;
+    std::vector<TDeltaRange>& inner = fInner;
+    inner.resize(size_t(std::max(aMaxLength, 2)));
+    for (int32_t s = 0; s < c && best < aMaxLength; ++s) {
+      const TSpanPoint* start = &fPoints[size_t(s)];
+      // inner[k]: the deltas of the k points after the start.
+      TDeltaRange range{start[1].DX, start[1].DX, start[1].DY, start[1].DY};
+      for (int32_t k = 1; k <= aMaxLength - 2; ++k) {
+        const TSpanPoint& p = start[k];
+        range = {std::min(range.LowX, p.DX), std::max(range.HighX, p.DX), std::min(range.LowY, p.DY),
+                 std::max(range.HighY, p.DY)};
+        inner[size_t(k)] = range;
+      }
+      for (int32_t n = aMaxLength; n > best; --n) {
+        const TSpanPoint& end = start[n - 1];
+        const TDeltaRange& r = inner[size_t(n - 2)];
+        if (!Brackets(start->X, end.X, start->DX, end.DX, r.LowX, r.HighX) ||
+            !Brackets(start->Y, end.Y, start->DY, end.DY, r.LowY, r.HighY) || !Inferable(s, n))
+          continue;
+        best = n;
+        aStart = s;
+        break;
+      }
+    }
+    aLength = best;
+    return aStart >= 0;
+  }
+
  private:
+  struct TDeltaRange {
+    double LowX, HighX, LowY, HighY;
+  };
+
+  static bool Brackets(double aC1, double aC2, double aD1, double aD2, double aLow, double aHigh) {
+    double low = std::min(aD1, aD2), high = std::max(aD1, aD2);
+    if (std::abs(aC2 - aC1) <= StrictEpsilon) {
+      low = std::min(low, 0.0);
+      high = std::max(high, 0.0);
+    }
+    return aLow >= low - StrictEpsilon && aHigh <= high + StrictEpsilon;
+  }
+
   std::vector<TSpanPoint> fPoints;
+  mutable std::vector<TDeltaRange> fInner;
 };
 
 }  // namespace
@@ -421,23 +476,13 @@ class TSpanContour {
 void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount) {
   const int32_t c = aCount;
   const TSpanContour contour(fRoundedPoints, fFileDeltas, aFirstPoint, c);
-  int32_t spanStart = -1, spanEnd = -1, spanLength = 0;
-  for (int32_t n = std::min(c - 1, 64); n >= 3 && spanStart < 0; --n)
-    for (int32_t i = 0; i < c; ++i) {
-      const int32_t e = WrapIndex(i + n - 1, c);
-      if (contour.Inferable(i, n)) {
-        spanStart = i;
-        spanEnd = e;
-        spanLength = n;
-        break;
-      }
-    }
-  if (spanStart < 0) {
+  int32_t spanStart = -1, spanLength = 0;
+  if (!contour.FirstSpan(std::min(c - 1, 64), spanStart, spanLength)) {
     for (int32_t i = 0; i < c; ++i) aNumbers.Add(aFirstPoint + i);
     return;
   }
   const int32_t first = spanStart;
-  int32_t currentEnd = spanEnd;
+  int32_t currentEnd = WrapIndex(spanStart + spanLength - 1, c);
   for (;;) {
     int32_t m = first - currentEnd + 1 + (first < currentEnd ? c : 0);
     m = std::min(m, 64);
