@@ -430,15 +430,24 @@ class TSpanContour {
     inner.resize(size_t(std::max(aMaxLength, 2)));
     for (int32_t s = 0; s < c && best < aMaxLength; ++s) {
       const TSpanPoint* start = &fPoints[size_t(s)];
-      // inner[k]: the deltas of the k points after the start.
+      // inner[k]: the deltas of the k points after the start. Once they
+      // reach both below and above the start's delta and 0, no end's delta
+      // brackets them: no longer window from this start can be inferable.
       TDeltaRange range{start[1].DX, start[1].DX, start[1].DY, start[1].DY};
+      const double lowX = std::min(start->DX, 0.0) - StrictEpsilon, highX = std::max(start->DX, 0.0) + StrictEpsilon;
+      const double lowY = std::min(start->DY, 0.0) - StrictEpsilon, highY = std::max(start->DY, 0.0) + StrictEpsilon;
+      int32_t longest = aMaxLength;
       for (int32_t k = 1; k <= aMaxLength - 2; ++k) {
         const TSpanPoint& p = start[k];
         range = {std::min(range.LowX, p.DX), std::max(range.HighX, p.DX), std::min(range.LowY, p.DY),
                  std::max(range.HighY, p.DY)};
+        if ((range.LowX < lowX && range.HighX > highX) || (range.LowY < lowY && range.HighY > highY)) {
+          longest = k + 1;
+          break;
+        }
         inner[size_t(k)] = range;
       }
-      for (int32_t n = aMaxLength; n > best; --n) {
+      for (int32_t n = longest; n > best; --n) {
         const TSpanPoint& end = start[n - 1];
         const TDeltaRange& r = inner[size_t(n - 2)];
         if (!Brackets(start->X, end.X, start->DX, end.DX, r.LowX, r.HighX) ||
