@@ -5,9 +5,11 @@
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
+#include "layout/featureset.apply.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.optimizer.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.writer.gdef.h"
@@ -394,6 +396,7 @@ void TOpenTypeFeatureSet::Reinterpolate(TFontMaster* aMaster) {
 
 void TOpenTypeFeatureSet::ImportMaster(TFontMaster* aDestination, TOpenTypeFeatureSet& aSource,
                                        TFontMaster* aSourceMaster) {
+  fAnchors->ImportMaster(aDestination, *aSource.fAnchors, aSourceMaster);
   for (TAbstractFeatureSetLookup* source : aSource.fLookups->List()) {
     TAbstractFeatureSetLookup* lookup = fLookups->FindByName(source->Name());
     if (lookup && lookup->GetInternalLookupType() == source->GetInternalLookupType())
@@ -891,11 +894,35 @@ void TOpenTypeFeatureSet::SplitOverlappingVariations() {
 // ---------------------------------------------------------------------------
 // Binary tables
 
+void TOpenTypeFeatureSet::ApplyToRun(TScriptSegment* aScriptSegment, TOpenTypeFeatureTagRecList& aFeatureTags,
+                                     int32_t aAlternateIndex, bool aLayoutMode) {
+  ApplyFeatureSetToRun(*this, aScriptSegment, aFeatureTags, aAlternateIndex, aLayoutMode);
+}
+
+void TOpenTypeFeatureSet::ApplyToRunSL(TOpenTypeFeatureScript* aFeatureScript, TOpenTypeFeatureLanguage* aLanguage,
+                                       TScriptSegment* aScriptSegment, TOpenTypeFeatureTagRecList& aFeatureTags,
+                                       int32_t aAlternateIndex, bool aLayoutMode) {
+  ApplyFeatureSetToRunSL(*this, aFeatureScript, aLanguage, aScriptSegment, aFeatureTags, aAlternateIndex,
+                         aLayoutMode);
+}
+
+void TOpenTypeFeatureSet::ApplyToRunDefaultShaper(TScriptSegment* aScriptSegment,
+                                                  TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex) {
+  ApplyFeatureSetToRunDefaultShaper(*this, aScriptSegment, aFeatureTags, aAlternateIndex);
+}
+
+void TOpenTypeFeatureSet::CleanUp() {
+  TOpenTypeFeatureSetOptimizer optimizer(this);
+  optimizer.OptimizeGeneric();
+}
+
 void TOpenTypeFeatureSet::PrepareForSave() {
   BeginUpdate();
   try {
     fFeatures->SortByTag();
     fScripts->SortByName();
+    TOpenTypeFeatureSetOptimizer optimizer(this);
+    optimizer.OptimizeForSave();
   } catch (...) {
     EndUpdate();
     throw;

@@ -44,6 +44,7 @@ class TOpenTypeFeatureLanguage;
 class TOpenTypeFeatureVariation;
 class TOpenTypeFeatureVariationList;
 class TFeatureParams;
+class TScriptSegment;
 
 class TOpenTypeFeatureSet : public TObjectEx {
   QM_OBJECTEX(TOpenTypeFeatureSet, EFeatureSetException)
@@ -196,9 +197,25 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void SaveToUndoStreamMasters(TStream& aStream);
   void LoadFromUndoStreamMasters(TStream& aStream);
 
+  // ---- applying to a glyph run (the drivers of featureset.apply)
+  // Chooses the script and language system for the segment and runs them.
+  void ApplyToRun(TScriptSegment* aScriptSegment, TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex,
+                  bool aLayoutMode);
+  void ApplyToRunSL(TOpenTypeFeatureScript* aFeatureScript, TOpenTypeFeatureLanguage* aLanguage,
+                    TScriptSegment* aScriptSegment, TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex,
+                    bool aLayoutMode);
+  // The staged driver with the default plan.
+  void ApplyToRunDefaultShaper(TScriptSegment* aScriptSegment, TOpenTypeFeatureTagRecList& aFeatureTags,
+                               int32_t aAlternateIndex);
+
+  // ---- optimizer passes
+  // Unused features, lookups, subtables, languages, scripts and classes go.
+  void CleanUp();
+
   // ---- binary tables
   // Before a GSUB or GPOS table is written: features and scripts sorted by
-  // tag, variations, glyph classes and lookups prepared, everything
+  // tag and the set optimized for saving (empty, unreferenced and duplicate
+  // features go), variations, glyph classes and lookups prepared, everything
   // renumbered so that ids are table indexes.
   void PrepareForSave();
   // The set as one GSUB or GPOS table (every lookup it holds).

@@ -6,6 +6,8 @@
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.selection.h"
+#include "layout/otlf.gpos.unknown.h"
+#include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.lookuptypes.h"
 
 namespace qm {
@@ -169,7 +171,11 @@ void TFeatureSetLookupList::LoadFromProjectStream(TStream& aStream, int32_t aVer
   const int32_t count = ReadCheckedCount(aStream, 16, "lookup");
   for (int32_t i = 0; i < count; ++i) {
     const int32_t type = ReadInt32(aStream);
-    TAbstractFeatureSetLookup* lookup = fFeatureSet->CreateLookup(type);
+    TAbstractFeatureSetLookup* lookup = nullptr;
+    if (type == lookuptype::Unknown && aVersion >= TOpenTypeFeatureSet::ProjectStreamVersion)
+      lookup = CreateUnknownLookup(aStream);
+    else
+      lookup = fFeatureSet->CreateLookup(type);
     Add(lookup);
     lookup->LoadFromProjectStreamQM13(aStream, aVersion);
   }
@@ -180,8 +186,33 @@ void TFeatureSetLookupList::SaveToProjectStream(TStream& aStream) {
   WriteInt32(aStream, Count());
   for (TAbstractFeatureSetLookup* lookup : fItems) {
     WriteInt32(aStream, lookup->GetInternalLookupType());
+    if (lookup->IsUnknown()) SaveUnknownMarker(aStream, lookup);
     lookup->SaveToProjectStreamQM14(aStream);
   }
+}
+
+// GSUB and GPOS share the unknown type number, so an unknown lookup's record
+// names its table and the lookup type it was read with ahead of the rest.
+void TFeatureSetLookupList::SaveUnknownMarker(TStream& aStream, const TAbstractFeatureSetLookup* aLookup) {
+  WriteUInt8(aStream, aLookup->IsGPOS() ? kUnknownGPOS : kUnknownGSUB);
+  uint16_t type = 0;
+  if (const auto* unknown = dynamic_cast<const TGSUBUnknownLookup*>(aLookup)) type = unknown->LookupType();
+  if (const auto* unknown = dynamic_cast<const TGPOSUnknownLookup*>(aLookup)) type = unknown->LookupType();
+  WriteUInt16(aStream, type);
+}
+
+TAbstractFeatureSetLookup* TFeatureSetLookupList::CreateUnknownLookup(TStream& aStream) {
+  const uint8_t table = ReadUInt8(aStream);
+  const uint16_t type = ReadUInt16(aStream);
+  if (table != kUnknownGSUB && table != kUnknownGPOS)
+    TOpenTypeFeatureSet::RaiseError(QStringLiteral("Unknown lookup of table %d"), {int32_t(table)});
+  const TOpenTypeFeatureSet::TLookupFactory factory =
+      table == kUnknownGPOS ? fFeatureSet->GetGPOSLookupType(0) : fFeatureSet->GetGSUBLookupType(0);
+  TAbstractFeatureSetLookup* lookup = factory ? factory(fFeatureSet) : nullptr;
+  if (!lookup) TOpenTypeFeatureSet::RaiseError(QStringLiteral("Unsupported Lookup type \"%d\""), {0});
+  if (auto* unknown = dynamic_cast<TGSUBUnknownLookup*>(lookup)) unknown->SetLookupType(type);
+  if (auto* unknown = dynamic_cast<TGPOSUnknownLookup*>(lookup)) unknown->SetLookupType(type);
+  return lookup;
 }
 
 // ---------------------------------------------------------------------------

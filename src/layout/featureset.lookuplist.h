@@ -60,8 +60,16 @@ class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLo
   void PrepareForFontSave();
   void PrepareForSave();
 
+  // An unknown lookup (type 0) is followed by a byte naming its table (1
+  // GSUB, 2 GPOS) and the 16-bit lookup type it was read with.
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
   void SaveToProjectStream(TStream& aStream) override;
+
+ private:
+  static constexpr uint8_t kUnknownGSUB = 1;
+  static constexpr uint8_t kUnknownGPOS = 2;
+  static void SaveUnknownMarker(TStream& aStream, const TAbstractFeatureSetLookup* aLookup);
+  TAbstractFeatureSetLookup* CreateUnknownLookup(TStream& aStream);
 };
 
 class TFeatureSetLookupReferenceList : public TFeatureSetReferenceList<TAbstractFeatureSetLookup> {

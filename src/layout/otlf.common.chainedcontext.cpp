@@ -1,6 +1,7 @@
 #include "layout/otlf.common.chainedcontext.h"
 
 #include <algorithm>
+#include <set>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -112,7 +113,7 @@ bool TAbstractContextLookupSub::ReadRule(TStream& aStream, TContextRule* aRule, 
 void TAbstractContextLookupSub::ReadContextFormat2(TStream& aStream) {
   const int64_t start = aStream.Position();
   ReadUInt16BE(aStream);
-  ReadUInt16BE(aStream);  // the Coverage: the ClassDef and the sets define the rules
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
   const uint16_t classDefOffset = ReadUInt16BE(aStream);
   const uint16_t setCount = ReadUInt16BE(aStream);
   const std::vector<uint16_t> offsets = gsubread::Words(aStream, setCount, "class rule set offsets");
@@ -129,6 +130,13 @@ void TAbstractContextLookupSub::ReadContextFormat2(TStream& aStream) {
     aStream.SetPosition(start + offsets[size_t(k)]);
     ReadClassRuleSet(aStream, helper, k);
   }
+  // Without a Coverage (damaged data) the classes stay as they are.
+  std::vector<std::pair<TGlyphClass*, TGlyphClass*>> replaced;
+  if (coverageOffset != 0) {
+    TOpenTypeCoverageTable coverage;
+    gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+    replaced = RestrictFirstClasses(coverage, helper.Input);
+  }
   // Classes no rule names keep their glyphs away from class 0, as in the
   // chained form.
   TGlyphClass* class0 = FeatureSet()->GlyphClasses().Class0();
@@ -138,6 +146,7 @@ void TAbstractContextLookupSub::ReadContextFormat2(TStream& aStream) {
     if (!used && helper.Input[i] != class0 && fInputExcl->FindEqualClass(helper.Input[i]) < 0)
       fInputExcl->Add(helper.Input[i]);
   }
+  ReplaceExclusions(replaced);
 }
 
 void TAbstractContextLookupSub::ReadClassRule(TStream& aStream, const TChainedContextFormat2Helper& aHelper,
@@ -199,7 +208,7 @@ bool TAbstractChainedContextLookupSub::ReadRule(TStream& aStream, TContextRule* 
 void TAbstractChainedContextLookupSub::ReadContextFormat2(TStream& aStream) {
   const int64_t start = aStream.Position();
   ReadUInt16BE(aStream);
-  ReadUInt16BE(aStream);  // the Coverage: the ClassDefs and the sets define the rules
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
   const uint16_t backTrackOffset = ReadUInt16BE(aStream);
   const uint16_t inputOffset = ReadUInt16BE(aStream);
   const uint16_t lookAheadOffset = ReadUInt16BE(aStream);
@@ -219,7 +228,78 @@ void TAbstractChainedContextLookupSub::ReadContextFormat2(TStream& aStream) {
     aStream.SetPosition(start + offsets[size_t(k)]);
     ReadClassRuleSet(aStream, helper, k);
   }
+  // Without a Coverage (damaged data) the classes stay as they are.
+  std::vector<std::pair<TGlyphClass*, TGlyphClass*>> replaced;
+  if (coverageOffset != 0) {
+    TOpenTypeCoverageTable coverage;
+    gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+    replaced = RestrictFirstClasses(coverage, helper.Input);
+  }
   CollectExclusions(helper);
+  ReplaceExclusions(replaced);
+}
+
+std::vector<std::pair<TGlyphClass*, TGlyphClass*>> TAbstractChainedContextLookupSub::RestrictFirstClasses(
+    const TOpenTypeCoverageTable& aCoverage, const std::vector<TGlyphClass*>& aInputClasses) {
+  std::set<int32_t> covered;
+  for (uint16_t id : aCoverage.Items())
+    if (ValidGlyphId(id)) covered.insert(id);
+  std::set<int32_t> classed;
+  for (size_t i = 1; i < aInputClasses.size(); ++i)
+    for (const TGlyphContainer* g : aInputClasses[i]->Glyphs()) classed.insert(g->GlyphIndex());
+  TGlyphClass* class0 = FeatureSet()->GlyphClasses().Class0();
+  const TFontContainer* font = FeatureSet()->FontContainer();
+  auto classOf = [&](const std::vector<uint16_t>& aIds) -> TGlyphClass* {
+    if (aIds.empty()) return nullptr;
+    if (aIds.size() == 1) return FeatureSet()->GlyphClasses().ForceByGlyphId(aIds[0]);
+    return SharedClass(FeatureSet(), TGlyphClassSource::gcsFont, aIds, font);
+  };
+  // What each first class becomes: itself, a smaller class, or none.
+  std::map<TGlyphClass*, TGlyphClass*> restricted;
+  std::vector<std::pair<TGlyphClass*, TGlyphClass*>> replaced;
+  auto restrict = [&](TGlyphClass* aClass) -> TGlyphClass* {
+    auto found = restricted.find(aClass);
+    if (found != restricted.end()) return found->second;
+    std::vector<uint16_t> kept, lost;
+    if (aClass == class0) {
+      // Class 0 starts at covered glyphs of no class; the writer covers
+      // every such glyph of the font, so it stays while that is all of them.
+      const int32_t count = font ? font->Count() : 0;
+      for (int32_t id = 0; id < count; ++id)
+        if (!classed.count(id)) (covered.count(id) ? kept : lost).push_back(uint16_t(id));
+    } else {
+      for (const TGlyphContainer* g : aClass->Glyphs())
+        (covered.count(g->GlyphIndex()) ? kept : lost).push_back(uint16_t(g->GlyphIndex()));
+    }
+    TGlyphClass* result = lost.empty() ? aClass : classOf(kept);
+    if (result && result != aClass && aClass != class0) replaced.emplace_back(aClass, classOf(lost));
+    restricted.emplace(aClass, result);
+    return result;
+  };
+  for (int32_t r = fRules->Count() - 1; r >= 0; --r) {
+    TContextRule* rule = fRules->Items(r);
+    if (rule->Input().Count() == 0) continue;
+    TGlyphClass* first = rule->Input().Items(0);
+    TGlyphClass* kept = restrict(first);
+    if (kept == first) continue;
+    if (!kept) {
+      fRules->Delete(r);
+      continue;
+    }
+    rule->Input().Extract(0);
+    rule->Input().Insert(0, kept);
+  }
+  return replaced;
+}
+
+void TAbstractChainedContextLookupSub::ReplaceExclusions(
+    const std::vector<std::pair<TGlyphClass*, TGlyphClass*>>& aReplaced) {
+  for (const auto& [whole, lost] : aReplaced) {
+    const int32_t index = fInputExcl->IndexOf(whole);
+    if (index < 0) continue;
+    fInputExcl->Extract(index);
+    if (lost && fInputExcl->FindEqualClass(lost) < 0) fInputExcl->Insert(index, lost);
+  }
 }
 
 void TAbstractChainedContextLookupSub::ReadClassRule(TStream& aStream, const TChainedContextFormat2Helper& aHelper,
@@ -489,6 +569,11 @@ void TAbstractChainedContextLookupSub::PrepareForFontSave() {
 void RegisterContextLookups(TOpenTypeFeatureSet& aSet) {
   aSet.RegisterLookupClass(15, [](TOpenTypeFeatureSet* s) { return new TGSUBChainedContextLookup(s); });
   aSet.RegisterLookupClass(5, [](TOpenTypeFeatureSet* s) { return new TGPOSChainedContextLookup(s); });
+  // The table reader keeps the plain kind as read.
+  aSet.RegisterFontLookupClass(false, 5, [](TOpenTypeFeatureSet* s) { return new TGSUBContextLookup(s); });
+  aSet.RegisterFontLookupClass(false, 6, [](TOpenTypeFeatureSet* s) { return new TGSUBChainedContextLookup(s); });
+  aSet.RegisterFontLookupClass(true, 7, [](TOpenTypeFeatureSet* s) { return new TGPOSContextLookup(s); });
+  aSet.RegisterFontLookupClass(true, 8, [](TOpenTypeFeatureSet* s) { return new TGPOSChainedContextLookup(s); });
 }
 
 }  // namespace qm

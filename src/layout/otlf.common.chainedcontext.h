@@ -1,17 +1,20 @@
 #pragma once
 // Context (GSUB 5, GPOS 7) and chained-context (GSUB 6, GPOS 8) lookups.
-// Both read all three binary formats into the rule model; only the chained
-// kind is written, in the format its rules allow, and a plain context lookup
-// re-created from its internal type number becomes a chained one with the
-// same rules. The chained rule-set stores of the table packer live here.
+// Both read all three binary formats into the rule model; both are written
+// as chained-context subtables, in the format the rules allow, and a plain
+// context lookup re-created from its internal type number becomes a chained
+// one with the same rules. The chained rule-set stores of the table packer
+// live here.
 #include <cstdint>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "layout/otlf.common.basecontext.h"
 
 namespace qm {
 
+class TOpenTypeCoverageTable;
 class TTableOptimizer;
 
 // A ChainedSequenceRuleSet or ChainedClassSequenceRuleSet: a count, then
@@ -19,24 +22,6 @@ class TTableOptimizer;
 // are stored once.
 uint32_t OptStoreChainedSequenceRuleSet(TTableOptimizer& aOptimizer, TStream& aStream, int64_t aPosition,
                                         const std::vector<QByteArray>& aRules);
-
-class TAbstractContextLookupSub : public TAbstractContextBaseLookupSub {
-  QM_FEATURESET_OBJECT(TAbstractContextLookupSub)
-
- public:
-  using TAbstractContextBaseLookupSub::TAbstractContextBaseLookupSub;
-  // Plain context subtables are written as chained ones (the export copy
-  // re-creates them so); on their own they write nothing.
-  void SaveToFontStream(TStream&, TTableOptimizer*) override {}
-  using TAbstractContextBaseLookupSub::SaveToFontStream;
-
- protected:
-  void ReadContextFormat2(TStream& aStream) override;
-  void ReadContextFormat3(TStream& aStream) override;
-  bool ReadRule(TStream& aStream, TContextRule* aRule, uint16_t aFirstGlyph) override;
-  void ReadClassRule(TStream& aStream, const TChainedContextFormat2Helper& aHelper, int32_t aClassIndex,
-                     TContextRule* aRule) override;
-};
 
 class TAbstractChainedContextLookupSub : public TAbstractContextBaseLookupSub {
   QM_FEATURESET_OBJECT(TAbstractChainedContextLookupSub)
@@ -61,6 +46,15 @@ class TAbstractChainedContextLookupSub : public TAbstractContextBaseLookupSub {
   bool ReadRule(TStream& aStream, TContextRule* aRule, uint16_t aFirstGlyph) override;
   void ReadClassRule(TStream& aStream, const TChainedContextFormat2Helper& aHelper, int32_t aClassIndex,
                      TContextRule* aRule) override;
+  // A format 2 rule starts only at a glyph of the subtable's Coverage: each
+  // rule's first input class becomes the part of it the Coverage names (a
+  // rule left without one goes). Answers the classes replaced with the
+  // glyphs they lost, for ReplaceExclusions.
+  std::vector<std::pair<TGlyphClass*, TGlyphClass*>> RestrictFirstClasses(
+      const TOpenTypeCoverageTable& aCoverage, const std::vector<TGlyphClass*>& aInputClasses);
+  // An input exclusion that is a replaced class excludes only the glyphs
+  // the Coverage left out.
+  void ReplaceExclusions(const std::vector<std::pair<TGlyphClass*, TGlyphClass*>>& aReplaced);
 
  private:
   void WriteFormat1(TStream& aStream, TTableOptimizer& aOptimizer);
@@ -72,6 +66,23 @@ class TAbstractChainedContextLookupSub : public TAbstractContextBaseLookupSub {
   // One Coverage sequence of format 3; false when a Coverage is empty.
   bool ReadCoverageSequence(TStream& aStream, int64_t aStart, TGlyphClassReferenceList& aList,
                             std::map<int64_t, TGlyphClass*>& aRead);
+};
+
+// Plain context subtables read their own formats and are written as the
+// chained-context subtables of the same rules (no backtrack, no lookahead),
+// which shape alike.
+class TAbstractContextLookupSub : public TAbstractChainedContextLookupSub {
+  QM_FEATURESET_OBJECT(TAbstractContextLookupSub)
+
+ public:
+  using TAbstractChainedContextLookupSub::TAbstractChainedContextLookupSub;
+
+ protected:
+  void ReadContextFormat2(TStream& aStream) override;
+  void ReadContextFormat3(TStream& aStream) override;
+  bool ReadRule(TStream& aStream, TContextRule* aRule, uint16_t aFirstGlyph) override;
+  void ReadClassRule(TStream& aStream, const TChainedContextFormat2Helper& aHelper, int32_t aClassIndex,
+                     TContextRule* aRule) override;
 };
 
 class TGSUBContextLookupSub : public TAbstractContextLookupSub {

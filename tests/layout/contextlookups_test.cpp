@@ -233,6 +233,51 @@ TEST(ContextLookups, ReadingTheChainedFormats) {
   EXPECT_EQ(doc.Read(f3)->Rules().Count(), 0);
 }
 
+TEST(ContextLookups, Format2RulesStartOnlyAtTheirCoverage) {
+  // Input ClassDef 3, 4 -> 1, 5 -> 2; rule sets for classes 0, 1 and 2, each
+  // one rule of one position with a record; the Coverage is patched in.
+  auto table = [](std::vector<int> aCoverage, bool aChained) {
+    QByteArray t = aChained ? W({2, 0, 0, 0, 0, 3, 0, 0, 0}) : W({2, 0, 0, 3, 0, 0, 0});
+    const int sets = aChained ? 12 : 8;
+    auto put = [&t](int aAt, int aValue) {
+      t[aAt] = char(aValue >> 8);
+      t[aAt + 1] = char(aValue & 0xFF);
+    };
+    put(2, t.size());
+    t += W({1, int(aCoverage.size())});
+    for (int id : aCoverage) t += W({id});
+    put(aChained ? 6 : 4, t.size());
+    t += W({1, 3, 3, 1, 1, 2});
+    const int setAt = t.size();
+    t += aChained ? W({1, 4, 0, 1, 0, 1, 0, 0}) : W({1, 4, 1, 1, 0, 0});
+    for (int k = 0; k < 3; ++k) put(sets + 2 * k, setAt);
+    return t;
+  };
+  for (bool chained : {true, false}) {
+    SCOPED_TRACE(chained ? "chained" : "plain");
+    TContextDocument doc;
+    const uint8_t type = chained ? 15 : 0;
+    // All of class 1 and glyph 6 of class 0: class 2 starts nowhere, class 0
+    // only at 6.
+    TAbstractContextBaseLookupSub* sub = doc.Read(table({3, 4, 6}, chained), type);
+    EXPECT_EQ(doc.Rules(sub), QStringList({" | 6 |  @0:sub", " | [3 4] |  @0:sub"}));
+    // Half of class 1: the other half keeps away from class 0.
+    sub = doc.Read(table({4}, chained), type);
+    EXPECT_EQ(doc.Rules(sub), QStringList({" | 4 |  @0:sub"}));
+    ASSERT_EQ(sub->InputExcl().Count(), 2);
+    EXPECT_EQ(Side(sub->InputExcl(), doc.Class0()), "3 5");
+    // Written and read again, the rules start at the same glyphs.
+    const QByteArray written = doc.Write(sub);
+    EXPECT_EQ(doc.Rules(doc.Read(written)), doc.Rules(sub));
+  }
+  // Every glyph of class 0 covered: class 0 stays.
+  TContextDocument doc;
+  std::vector<int> all;
+  for (int id = 0; id < 40; ++id)
+    if (id != 5) all.push_back(id);
+  EXPECT_EQ(doc.Rules(doc.Read(table(all, true))), QStringList({" | * |  @0:sub", " | [3 4] |  @0:sub"}));
+}
+
 TEST(ContextLookups, PlainContextFormatsReadIntoTheSameRules) {
   TContextDocument doc;
   // Format 1: Coverage {3}, one rule 3 4 with a record calling lookup 0.

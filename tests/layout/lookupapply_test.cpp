@@ -905,3 +905,35 @@ TEST_F(LookupApply, MarkToMarkThroughTheMatcherNeedsAMarkRightBefore) {
     EXPECT_FALSE(sub->ApplyAt(apart, 2, 0));
   }
 }
+
+TEST_F(LookupApply, RightToLeftCursiveLookupsBringTheirChainsToTheBaseline) {
+  RegisterGPOSAttachmentLookups(*doc.Set);
+  TAbstractFeatureSetLookup* cursive = doc.Set->AddLookup(lookuptype::CursiveAttachment);
+  TAbstractFeatureSetLookup* single = doc.Set->AddLookup(lookuptype::SingleAdjustment);
+  // A chain of three glyphs hanging from the last, as an attachment leaves it.
+  auto chained = [&] {
+    TScriptSegment* s = Segment(QStringLiteral("beh beh beh"));
+    for (int i = 0; i < 3; ++i) {
+      s->Items(i)->fYPlacement = 10 * (i + 1);
+      s->Items(i)->fCursiveAdjust = true;
+      if (i > 0) {
+        s->Items(i)->fConnectGlyphCursPrev = s->Items(i - 1);
+        s->Items(i - 1)->fConnectGlyphCursNext = s->Items(i);
+      }
+    }
+    s->Items(2)->SequenceNeedsCursAlignment();
+    return s;
+  };
+  struct Case {
+    TAbstractFeatureSetLookup* Lookup;
+    uint16_t Flags;
+    int32_t FirstY;
+  };
+  const Case cases[] = {{cursive, lookupflag::RightToLeft, -50}, {cursive, 0, 10}, {single, lookupflag::RightToLeft, 10}};
+  for (const Case& c : cases) {
+    c.Lookup->SetFlags(c.Flags);
+    TScriptSegment* s = chained();
+    c.Lookup->ApplyToRunFull(s, 0);
+    EXPECT_EQ(s->Items(0)->fYPlacement, c.FirstY) << c.Lookup->GetInternalLookupType() << " " << c.Flags;
+  }
+}

@@ -114,14 +114,20 @@ TEST(FeatureSetOptimizer, DuplicateFeaturesMergeIntoTheEarliest) {
 }
 
 TEST(FeatureSetOptimizer, AnEmptySizeFeatureSurvivesOnlyWithADesignSize) {
-  for (uint16_t designSize : {uint16_t(0), uint16_t(120)}) {
-    TOptimizerDocument doc;
-    doc.Set->FeatureParams().OTLFFeatureParamOpticalSize().DesignSize = designSize;
-    doc.Language("DFLT", nullptr)->Features().Add(doc.Feature("size", {}));
-    doc.Language("DFLT", nullptr)->Features().Add(doc.Feature("salt", {}));
-    TOpenTypeFeatureSetOptimizer(doc.Set.get()).OptimizeForSave();
-    EXPECT_EQ(doc.FeatureTags(), designSize ? QStringList{QStringLiteral("size")} : QStringList{}) << designSize;
-  }
+  // The optimizer's pass and the set's preparation for writing, which runs it.
+  for (bool prepare : {false, true})
+    for (uint16_t designSize : {uint16_t(0), uint16_t(120)}) {
+      TOptimizerDocument doc;
+      doc.Set->FeatureParams().OTLFFeatureParamOpticalSize().DesignSize = designSize;
+      doc.Language("DFLT", nullptr)->Features().Add(doc.Feature("size", {}));
+      doc.Language("DFLT", nullptr)->Features().Add(doc.Feature("salt", {}));
+      if (prepare)
+        doc.Set->PrepareForSave();
+      else
+        TOpenTypeFeatureSetOptimizer(doc.Set.get()).OptimizeForSave();
+      EXPECT_EQ(doc.FeatureTags(), designSize ? QStringList{QStringLiteral("size")} : QStringList{})
+          << designSize << " " << prepare;
+    }
 }
 
 TEST(FeatureSetOptimizer, InternalTagsGoAfterCompilingAndLoadingOnly) {
@@ -144,21 +150,27 @@ TEST(FeatureSetOptimizer, InternalTagsGoAfterCompilingAndLoadingOnly) {
 }
 
 TEST(FeatureSetOptimizer, TheGeneralCleanUpDropsWhatNothingUses) {
-  TOptimizerDocument doc;
-  TAbstractFeatureSetLookup* used = doc.Lookup("used");
-  doc.Lookup("unused");
-  TAbstractFeatureSetLookup* empty = doc.Set->AddLookup(11);
-  empty->SetName(QStringLiteral("empty"));
-  doc.Language("latn", nullptr)->Features().Add(doc.Feature("liga", {used, empty}));
-  doc.Feature("calt", {used});  // in no language
-  doc.Set->AddScript(ScriptTag("grek"));
-  TOpenTypeFeatureSetOptimizer(doc.Set.get()).OptimizeGeneric();
-  QStringList lookups;
-  for (const TAbstractFeatureSetLookup* l : doc.Set->Lookups()) lookups << l->Name();
-  EXPECT_EQ(lookups, QStringList{QStringLiteral("used")});
-  EXPECT_EQ(doc.FeatureTags(), QStringList{QStringLiteral("liga")});
-  EXPECT_EQ(doc.Set->Scripts().FindByTag(ScriptTag("grek")), nullptr);
-  EXPECT_NE(doc.Set->Scripts().FindByTag(ScriptTag("latn")), nullptr);
+  // The optimizer's pass and the set's CleanUp, which runs it.
+  for (bool member : {false, true}) {
+    TOptimizerDocument doc;
+    TAbstractFeatureSetLookup* used = doc.Lookup("used");
+    doc.Lookup("unused");
+    TAbstractFeatureSetLookup* empty = doc.Set->AddLookup(11);
+    empty->SetName(QStringLiteral("empty"));
+    doc.Language("latn", nullptr)->Features().Add(doc.Feature("liga", {used, empty}));
+    doc.Feature("calt", {used});  // in no language
+    doc.Set->AddScript(ScriptTag("grek"));
+    if (member)
+      doc.Set->CleanUp();
+    else
+      TOpenTypeFeatureSetOptimizer(doc.Set.get()).OptimizeGeneric();
+    QStringList lookups;
+    for (const TAbstractFeatureSetLookup* l : doc.Set->Lookups()) lookups << l->Name();
+    EXPECT_EQ(lookups, QStringList{QStringLiteral("used")}) << member;
+    EXPECT_EQ(doc.FeatureTags(), QStringList{QStringLiteral("liga")}) << member;
+    EXPECT_EQ(doc.Set->Scripts().FindByTag(ScriptTag("grek")), nullptr) << member;
+    EXPECT_NE(doc.Set->Scripts().FindByTag(ScriptTag("latn")), nullptr) << member;
+  }
 }
 
 TEST(VirtualFeatureSet, BorrowsLookupsAndClassesWithoutFreeingThem) {

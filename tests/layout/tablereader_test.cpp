@@ -7,7 +7,9 @@
 
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.gpos.unknown.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.gsub.single.h"
@@ -145,6 +147,77 @@ TEST(TableReader, UnknownTypesKeepTheirPlaceAndTheirBytes) {
   EXPECT_EQ(Word(written, extension + 2), 9);
 }
 
+namespace {
+
+// A table of the lookups (each its type and one subtable's bytes) with an
+// empty ScriptList and FeatureList.
+QByteArray LookupTable(const std::vector<std::pair<int, QByteArray>>& aLookups) {
+  QByteArray t = Bytes({0, 1, 0, 0, 0, 10, 0, 12, 0, 14, 0, 0, 0, 0});
+  QByteArray list;
+  QByteArray tables;
+  const int listHeader = 2 + 2 * int(aLookups.size());
+  list += char(0);
+  list += char(aLookups.size());
+  for (const auto& [type, sub] : aLookups) {
+    const int at = listHeader + tables.size();
+    list += char(at >> 8);
+    list += char(at & 0xFF);
+    tables += Bytes({0, uint8_t(type), 0, 0, 0, 1, 0, 8});
+    tables += sub;
+  }
+  return t + list + tables;
+}
+
+// Coverage {1}, one rule 1 2 running lookup 0 at position 0: the same bytes
+// for a SubRule and a PosRule.
+const QByteArray kContextFormat1 = Bytes({0, 1, 0, 8, 0, 1, 0, 14, 0, 1, 0, 1, 0, 1, 0, 1, 0, 4, 0, 2, 0, 1, 0, 2, 0, 0, 0, 0});
+
+}  // namespace
+
+TEST(TableReader, ContextLookupsAreReadIntoTheirClassesWithTheTablesNumbering) {
+  const QByteArray singleSubst = Bytes({0, 1, 0, 6, 0, 1, 0, 1, 0, 1, 0, 1});
+  const QByteArray singlePos = Bytes({0, 1, 0, 8, 0, 4, 0, 10, 0, 1, 0, 1, 0, 1});
+  TTableDocument doc;
+  ReadTable(doc.Set(), LookupTable({{1, singleSubst}, {5, kContextFormat1}}), false);
+  ReadTable(doc.Set(), LookupTable({{1, singlePos}, {7, kContextFormat1}}), true);
+  TFeatureSetLookupList& lookups = doc.Set().Lookups();
+  ASSERT_EQ(lookups.Count(), 4);
+  auto* gsub = dynamic_cast<TGSUBContextLookup*>(lookups.Items(1));
+  auto* gpos = dynamic_cast<TGPOSContextLookup*>(lookups.Items(3));
+  ASSERT_NE(gsub, nullptr);
+  ASSERT_NE(gpos, nullptr);
+  // Lookup 0 of the GPOS table is the set's third lookup.
+  for (auto [lookup, called] : {std::pair{gsub->Sub(0), lookups.Items(0)}, std::pair{gpos->Sub(0), lookups.Items(2)}}) {
+    ASSERT_EQ(lookup->Rules().Count(), 1);
+    const TContextRule* rule = lookup->Rules().Items(0);
+    EXPECT_EQ(rule->Input().Count(), 2);
+    ASSERT_EQ(rule->SubstTables().Count(), 1);
+    EXPECT_EQ(rule->SubstTables().Items(0)->Table, called);
+  }
+
+  // Written, the plain context lookup is a chained one with the same rule,
+  // read back into the chained class.
+  TTableDocument alone;
+  ReadTable(alone.Set(), LookupTable({{1, singleSubst}, {5, kContextFormat1}}), false);
+  const QByteArray written = alone.Write();
+  const int list = Word(written, 8);
+  EXPECT_EQ(Word(written, list + Word(written, list + 4)), 6);
+  TTableDocument again;
+  ReadTable(again.Set(), written, false);
+  ASSERT_EQ(again.Set().Lookups().Count(), 2);
+  auto* chained = dynamic_cast<TGSUBChainedContextLookup*>(again.Set().Lookups().Items(1));
+  ASSERT_NE(chained, nullptr);
+  ASSERT_EQ(chained->Sub(0)->Rules().Count(), 1);
+  EXPECT_EQ(chained->Sub(0)->Rules().Items(0)->SubstTables().Items(0)->Table, again.Set().Lookups().Items(0));
+  EXPECT_EQ(again.Write(), written);
+  // GPOS 8 is the chained class of its table.
+  TTableDocument positions;
+  const int lookup1 = list + Word(written, list + 4);
+  ReadTable(positions.Set(), LookupTable({{8, written.mid(lookup1 + Word(written, lookup1 + 6))}}), true);
+  ASSERT_EQ(positions.Set().Lookups().Count(), 1);
+  EXPECT_NE(dynamic_cast<TGPOSChainedContextLookup*>(positions.Set().Lookups().Items(0)), nullptr);
+}
+
 TEST(TableReader, OutOfRangeIndexesAreSkipped) {
   TTableDocument source;
   TAbstractFeatureSetLookup* a = source.AddSingleSubst({{1, 2}});
@@ -189,8 +262,9 @@ TEST(TableReader, ASecondTableAppendsItsFeaturesAndMergesScripts) {
   TTableDocument gsub;
   gsub.AddFeature("latn", "DFLT", "liga", {gsub.AddSingleSubst({{1, 2}})});
   TTableDocument gpos;
-  gpos.AddFeature("latn", "TRK ", "kern", {});
-  gpos.AddFeature("cyrl", "DFLT", "mark", {});
+  // Each feature with a lookup: empty features are not written.
+  gpos.AddFeature("latn", "TRK ", "kern", {gpos.AddLookup(1)});
+  gpos.AddFeature("cyrl", "DFLT", "mark", {gpos.AddLookup(1)});
   QByteArray second = gpos.Write();
   // The language system's tag written in lower case.
   const int scripts = Word(second, 4);
@@ -202,7 +276,7 @@ TEST(TableReader, ASecondTableAppendsItsFeaturesAndMergesScripts) {
   TTableDocument doc;
   ReadTable(doc.Set(), gsub.Write(), false);
   ReadTable(doc.Set(), second, true);
-  EXPECT_EQ(DescribeFeatures(doc.Set()), QStringList({"liga: 0", "kern: ", "mark: "}));
+  EXPECT_EQ(DescribeFeatures(doc.Set()), QStringList({"liga: 0", "kern: 1", "mark: 2"}));
   EXPECT_EQ(DescribeScripts(doc.Set()),
             QStringList({"cyrl/DFLT: mark", "latn/DFLT: liga", "latn/TRK: kern liga"}));
 }

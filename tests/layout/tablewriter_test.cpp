@@ -205,7 +205,7 @@ TEST(TableWriter, LargeLookupsBecomeExtensionsBehindAllOthers) {
 TEST(TableWriter, UnknownLookupsAreWrittenAsExtensionsOfTheirType) {
   TTableDocument doc;
   auto* unknown = new TGPOSUnknownLookup(&doc.Set());
-  unknown->SetLookupType(8);
+  unknown->SetLookupType(10);
   doc.Set().Lookups().Add(unknown);
   auto* sub = static_cast<TGPOSUnknownLookupSub*>(unknown->AddSubTable());
   sub->SetRawData(Bytes({0, 1, 2, 3, 4, 5}));
@@ -214,7 +214,7 @@ TEST(TableWriter, UnknownLookupsAreWrittenAsExtensionsOfTheirType) {
   const int lookup = LookupOffsets(table)[0];
   EXPECT_EQ(U16(table, lookup), 9);
   const int ext = lookup + U16(table, lookup + 6);
-  EXPECT_EQ(U16(table, ext + 2), 8);
+  EXPECT_EQ(U16(table, ext + 2), 10);
   EXPECT_EQ(Hex(table.mid(ext + int(U32(table, ext + 4)))), Hex(Bytes({0, 1, 2, 3, 4, 5})));
 
   // A GPOS unknown lookup is read back by the GPOS reader as one.
@@ -223,7 +223,7 @@ TEST(TableWriter, UnknownLookupsAreWrittenAsExtensionsOfTheirType) {
   ASSERT_EQ(back.Set().Lookups().Count(), 1);
   auto* read = dynamic_cast<TGPOSUnknownLookup*>(back.Set().Lookups().Items(0));
   ASSERT_NE(read, nullptr);
-  EXPECT_EQ(read->LookupType(), 8);
+  EXPECT_EQ(read->LookupType(), 10);
 
   // Without a type it is refused, never written as type 0.
   unknown->SetLookupType(0);
@@ -340,7 +340,7 @@ TEST(TableWriter, TheSameModelWritesTheSameBytesAfterAProjectRoundTripAndACopy) 
   EXPECT_EQ(Hex(copy.Write()), Hex(table));
 }
 
-TEST(TableWriter, UnknownLookupsOfBothTablesSurviveTheExportCopy) {
+TEST(TableWriter, UnknownLookupsOfBothTablesSurviveTheExportCopyAndAProjectRoundTrip) {
   TTableDocument doc;
   auto* gpos = new TGPOSUnknownLookup(&doc.Set());
   gpos->SetLookupType(4);
@@ -367,4 +367,22 @@ TEST(TableWriter, UnknownLookupsOfBothTablesSurviveTheExportCopy) {
   TTableDocument copy;
   copy.Set().AssignQM14(doc.Set());
   check(copy.Set());
+  // A project stream names each unknown lookup's table ahead of its
+  // subtables, whose forms differ between the tables.
+  TMemoryStream project;
+  doc.Set().SaveToProjectStreamEx(project);
+  TTableDocument loaded;
+  project.SetPosition(0);
+  loaded.Set().LoadFromProjectStreamEx(project);
+  check(loaded.Set());
+  EXPECT_EQ(project.Position(), project.Size());
+  // A damaged marker is refused with a message, never guessed.
+  QByteArray bytes = project.Bytes();
+  const QByteArray marker = Bytes({0, 0, 0, 0, 2, 4, 0});
+  const int at = int(bytes.indexOf(marker));
+  ASSERT_GE(at, 0);
+  bytes[at + 4] = char(7);
+  TMemoryStream damaged(bytes);
+  TTableDocument refused;
+  EXPECT_THROW(refused.Set().LoadFromProjectStreamEx(damaged), Exception);
 }
