@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
@@ -14,6 +15,7 @@
 #include "layout/otlf.kernconverter.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -401,6 +403,54 @@ void TGPOSSingleLookupSub::MoveItemsTo(TGPOSSingleLookupSub* aSubTable, int32_t 
 
 void TGPOSSingleLookup::Optimize() {
   for (TAbstractFeatureSetLookupSub* sub : SubTables()) static_cast<TGPOSSingleLookupSub*>(sub)->Items().RemoveEmpty();
+}
+
+void TGPOSSingleLookup::ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSetLookup* aSrcLookup,
+                                     TFontMaster* aSrcMaster) {
+  if (SubTables().Count() == 0 || !aDstMaster || !aSrcLookup) return;
+  TFontContainer* font = FeatureSet()->FontContainer();
+  TGlyphClassList& classes = FeatureSet()->GlyphClasses();
+  TGPOSSingleLookupSub* target = nullptr;
+  for (int32_t s = 0; s < aSrcLookup->SubTables().Count(); ++s) {
+    if (s < SubTables().Count()) target = static_cast<TGPOSSingleLookupSub*>(SubTables().Items(s));
+    const auto* source = dynamic_cast<const TGPOSSingleLookupSub*>(aSrcLookup->SubTables().Items(s));
+    if (!source) continue;
+    for (const TGPOSSingle* rule : source->Items()) {
+      const TGlyphClass* sourceClass = rule->GlyphClass();
+      if (!sourceClass) continue;
+      TGPOSSingle* found = FindSingleByName(sourceClass->Name());
+      if (!found) {
+        TGlyphClass* glyphClass = nullptr;
+        if (sourceClass->IsSingleClass()) {
+          if (sourceClass->GlyphCount() == 0 || !classes.ForceByGlyphName(sourceClass->Glyphs().front()->Name(), glyphClass) ||
+              !glyphClass || glyphClass->GlyphCount() == 0)
+            continue;
+        } else {
+          glyphClass = classes.GetClassByName(sourceClass->Name());
+          if (!glyphClass) {
+            glyphClass = classes.ForceByName(sourceClass->Name());
+            bool complete = true;
+            for (const TGlyphContainer* g : sourceClass->Glyphs()) {
+              TGlyphContainer* own = nullptr;
+              if (font && font->GlyphByName(g->Name(), own) && own)
+                glyphClass->AddUniqueByGlyph(own);
+              else
+                complete = false;
+            }
+            if (!complete) continue;
+          }
+        }
+        glyphClass->SetName(sourceClass->Name());
+        found = new TGPOSSingle(FeatureSet(), glyphClass);
+        target->Items().Add(found);
+        if (TFontMasters* masters = FeatureSet()->FontMasters())
+          for (int32_t m = 0; m < masters->Count(); ++m) found->Layers().ForceMaster(masters->Items(m));
+      }
+      const TGPOSValueLayerMasterPrimary* value = aSrcMaster ? rule->Layers().FindByLayer(aSrcMaster) : nullptr;
+      if (!value) value = rule->Layers().DefaultMaster();
+      if (value) found->Layers().ForceMaster(aDstMaster)->Value().Assign(value->Value());
+    }
+  }
 }
 
 TGPOSSingle* TGPOSSingleLookup::FindSingleByName(const QString& aName) const {

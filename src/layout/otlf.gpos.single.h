@@ -134,6 +134,10 @@ class TGPOSSingleLookup : public TAbstractGPOSLookup {
   uint8_t GetInternalLookupType() const override { return 1; }
   TAbstractFeatureSetLookupSub* NewSubTable() override { return new TGPOSSingleLookupSub(FeatureSet(), this); }
   void Optimize() override;
+  // The source lookup's values of aSrcMaster become this lookup's values of
+  // aDstMaster, rule by rule matched by class name; rules of glyphs or
+  // classes this font lacks are left out, missing ones are appended.
+  void ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSetLookup* aSrcLookup, TFontMaster* aSrcMaster) override;
 
   TGPOSSingle* FindSingleByName(const QString& aName) const;
 };

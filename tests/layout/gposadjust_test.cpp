@@ -658,3 +658,38 @@ TEST(GPOSPair, PlainKerningInputClassesAndRulesWithoutAClass) {
   Read(flat, Written(classes));
   EXPECT_EQ(flat->GetItemCount(), 4);
 }
+
+TEST(GPOSSingle, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
+  TGPOSDocument source;
+  auto* from = source.AddSub<TGPOSSingleLookupSub>(1);
+  source.AddSingle(from, {1}, Advance(10));
+  source.AddSingle(from, {2}, Advance(30));
+  source.AddSingle(from, {3, 4}, Advance(5));
+  TGPOSDocument doc(40, true);
+  auto* into = doc.AddSub<TGPOSSingleLookupSub>(1);
+  TGPOSSingle* kept = doc.AddSingle(into, {1}, Advance(7));
+  // Paired with the source's lookup by name and type, through the set.
+  doc.Set->ImportMaster(doc.Bold, *source.Set, source.Default());
+  ASSERT_EQ(into->Items().Count(), 3);
+  EXPECT_EQ(into->Items().Items(0), kept);
+  auto value = [&](const TGPOSSingle* aRule, TFontMaster* aMaster) {
+    return aRule->Layers().FindByLayer(aMaster)->Value().XAdvance;
+  };
+  EXPECT_EQ(value(kept, doc.Default()), 7);
+  EXPECT_EQ(value(kept, doc.Bold), 10);
+  // Missing rules come with a layer for every master.
+  const TGPOSSingle* added = into->Items().Items(1);
+  EXPECT_EQ(added->GlyphClass()->Glyphs().front()->GlyphIndex(), 2);
+  EXPECT_EQ(value(added, doc.Default()), 0);
+  EXPECT_EQ(value(added, doc.Bold), 30);
+  const TGPOSSingle* byClass = into->Items().Items(2);
+  EXPECT_EQ(byClass->GlyphClass()->Name(), from->Items().Items(2)->GlyphClass()->Name());
+  EXPECT_EQ(byClass->GlyphClass()->GlyphCount(), 2);
+  EXPECT_EQ(value(byClass, doc.Bold), 5);
+  // A glyph this font lacks leaves its rule out.
+  TGPOSDocument small(2, true);
+  auto* few = small.AddSub<TGPOSSingleLookupSub>(1);
+  small.AddSingle(few, {1}, Advance(1));
+  small.Set->ImportMaster(small.Bold, *source.Set, source.Default());
+  EXPECT_EQ(few->Items().Count(), 1);
+}
