@@ -10,7 +10,7 @@ PACKAGES=(
   zlib1g-dev libbrotli-dev libpolyclipping-dev libjpeg-dev libpcre2-dev
   libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libharfbuzz-bin
+  libharfbuzz-bin libharfbuzz-dev
   unicode-data python3 python3-fonttools
   fonts-dejavu-core fonts-noto-core fonts-liberation2 opentype-sanitizer fonts-cantarell
   fonts-sil-charis fonts-sil-gentiumplus fonts-sil-andika fonts-sil-doulos fonts-sil-scheherazade

@@ -1,0 +1,303 @@
+// The feature set applied to text in layout mode, beside HarfBuzz shaping
+// the same lines of the same font in the same run: 10,000 Latin words with
+// Noto Sans and 2,000 Devanagari words with Noto Sans Devanagari. The font
+// is opened through the sfnt import, its GSUB and GPOS are read into the
+// document's feature set and its GDEF gives the glyph types, mark attachment
+// classes and mark glyph sets. The ratio counter is our time over
+// HarfBuzz's.
+#include <benchmark/benchmark.h>
+#include <hb.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.classdef.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.reader.h"
+#include "shaping/shaping.glyphrun.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+struct TCase {
+  const char* Font;
+  const char16_t* const* Words;
+  int WordCount;
+  int Total;  // words shaped per iteration
+};
+
+const char16_t* const kLatin[] = {
+    u"The",    u"quick",   u"brown",   u"fox",     u"jumps",  u"over",     u"lazy",    u"dog",     u"office",
+    u"affine", u"fluffy",  u"waffle",  u"AVATAR",  u"Tavern", u"WAVE",     u"Typography", u"kerning", u"fjord",
+    u"flow",   u"Yours",   u"Ltd.",    u"P.F.",    u"quartz", u"judge",    u"vow",     u"Sphinx",  u"black",
+    u"efficient", u"difficult", u"first", u"final", u"Water",   u"Victory", u"Toyota",  u"Wyoming", u"lively",
+    u"reflect", u"shuffle", u"naïve",   u"café",    u"déjà",    u"Ångström", u"Øresund", u"façade",  u"jalapeño"};
+
+const char16_t* const kDevanagari[] = {
+    u"हिन्दी",   u"भारत",     u"नमस्ते",   u"क्षत्रिय",  u"प्रकाश",   u"श्रीमान",   u"द्वार",     u"विद्यालय",
+    u"कृष्ण",   u"अर्थ",     u"धर्म",     u"कर्म",     u"स्वतंत्र",  u"राष्ट्र",   u"संस्कृत",   u"ज्ञान",
+    u"त्रिकोण",  u"पत्र",     u"शब्द",     u"वाक्य",    u"उद्योग",   u"प्रधानमंत्री", u"हृदय",    u"ऋषि",
+    u"मुंबई",   u"दिल्ली",   u"कोलकाता",  u"चेन्नई",   u"पुस्तक",   u"विज्ञान",  u"अध्यापक",  u"स्त्री"};
+
+const TCase kCases[] = {
+    {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", kLatin, int(std::size(kLatin)), 10000},
+    {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", kDevanagari, int(std::size(kDevanagari)),
+     2000},
+};
+
+// Lines of ten words drawn from the list by a fixed sequence.
+QStringList Lines(const TCase& aCase) {
+  QStringList lines;
+  QStringList line;
+  uint32_t state = 12345;
+  for (int i = 0; i < aCase.Total; ++i) {
+    state = state * 1103515245u + 12345u;
+    line << QString::fromUtf16(aCase.Words[(state >> 16) % uint32_t(aCase.WordCount)]);
+    if (line.size() == 10) {
+      lines << line.join(QLatin1Char(' '));
+      line.clear();
+    }
+  }
+  if (!line.isEmpty()) lines << line.join(QLatin1Char(' '));
+  return lines;
+}
+
+QMap<QByteArray, QByteArray> Tables(const QByteArray& aFile) {
+  QMap<QByteArray, QByteArray> tables;
+  TMemoryStream stream(aFile);
+  ReadUInt32BE(stream);
+  const uint16_t count = ReadUInt16BE(stream);
+  stream.SetPosition(12);
+  for (uint16_t i = 0; i < count; ++i) {
+    QByteArray tag(4, Qt::Uninitialized);
+    stream.ReadBuffer(tag.data(), 4);
+    ReadUInt32BE(stream);
+    const uint32_t offset = ReadUInt32BE(stream);
+    const uint32_t length = ReadUInt32BE(stream);
+    tables.insert(tag, aFile.mid(int(offset), int(length)));
+  }
+  return tables;
+}
+
+TGlyphClass* ClassOfIds(TOpenTypeFeatureSet& aSet, const std::vector<uint16_t>& aIds, const QString& aName) {
+  auto* c = new TGlyphClass(&aSet, TGlyphClassSource::gcsFont);
+  for (uint16_t id : aIds) c->AddGlyphByID(id);
+  c->SetName(aName);
+  aSet.GlyphClasses().Add(c);
+  return c;
+}
+
+// What the font import takes from GDEF before GSUB and GPOS are read.
+void ImportGDEF(TFontContainer& aFont, const QByteArray& aGDEF) {
+  if (aGDEF.size() < 12) return;
+  TMemoryStream stream(aGDEF);
+  const uint16_t major = ReadUInt16BE(stream);
+  const uint16_t minor = ReadUInt16BE(stream);
+  const uint16_t glyphClassDef = ReadUInt16BE(stream);
+  ReadUInt16BE(stream);
+  ReadUInt16BE(stream);
+  const uint16_t markAttachClassDef = ReadUInt16BE(stream);
+  const uint16_t markGlyphSets = (major == 1 && minor >= 2) ? ReadUInt16BE(stream) : 0;
+  TOpenTypeFeatureSet& set = aFont.FeatureSet();
+  aFont.BeginUpdate();
+  for (int32_t i = 0; i < aFont.Count(); ++i) aFont.Items(i)->SetOTType(TGlyphOpenTypeType::gotUnassigned);
+  if (glyphClassDef) {
+    TOTClassDef classes;
+    stream.SetPosition(glyphClassDef);
+    classes.LoadFromStream(stream);
+    const TGlyphOpenTypeType types[] = {TGlyphOpenTypeType::gotUnassigned, TGlyphOpenTypeType::gotBase,
+                                        TGlyphOpenTypeType::gotLigature, TGlyphOpenTypeType::gotMark,
+                                        TGlyphOpenTypeType::gotComponent};
+    for (int32_t c = 1; c < classes.ClassCount() && c <= 4; ++c)
+      for (uint16_t id : classes.GetClass(c).Items())
+        if (id < aFont.Count()) aFont.Items(id)->SetOTType(types[c]);
+  }
+  aFont.EndUpdate(false);
+  aFont.BeginUpdate();
+  if (markAttachClassDef) {
+    TOTClassDef classes;
+    stream.SetPosition(markAttachClassDef);
+    classes.LoadFromStream(stream);
+    set.AttachClasses().Add(ClassOfIds(set, {}, QStringLiteral("attach0")));
+    for (int32_t c = 1; c < classes.ClassCount(); ++c) {
+      const auto& items = classes.GetClass(c).Items();
+      set.AttachClasses().Add(ClassOfIds(set, {items.begin(), items.end()}, QStringLiteral("attach%1").arg(c)));
+    }
+  }
+  if (markGlyphSets) {
+    stream.SetPosition(markGlyphSets);
+    ReadUInt16BE(stream);
+    const uint16_t count = ReadUInt16BE(stream);
+    std::vector<uint32_t> offsets;
+    for (uint16_t i = 0; i < count; ++i) offsets.push_back(ReadUInt32BE(stream));
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      TOpenTypeCoverageTable coverage;
+      stream.SetPosition(markGlyphSets + int64_t(offsets[i]));
+      coverage.LoadFromStream(stream);
+      const auto& items = coverage.Items();
+      set.FilterClasses().Add(ClassOfIds(set, {items.begin(), items.end()}, QStringLiteral("markset%1").arg(i)));
+    }
+  }
+  aFont.EndUpdate(false);
+}
+
+class TShapingFixture {
+ public:
+  explicit TShapingFixture(const TCase& aCase) {
+    static QTemporaryDir settings;
+    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
+    if (qEnvironmentVariableIsEmpty("QUILLMARK_DATA_DIR")) qputenv("QUILLMARK_DATA_DIR", QM_SOURCE_DATA_DIR);
+    static TdmGlobalNon* module = [] {
+      auto* m = new TdmGlobalNon();
+      m->InitFontData();
+      return m;
+    }();
+    (void)module;
+    QFile file(QString::fromLatin1(aCase.Font));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    Bytes = file.readAll();
+    Font = std::make_unique<TFontContainer>();
+    TOpenTypeImporter importer(*Font);
+    importer.ImportFromFile(QString::fromLatin1(aCase.Font));
+    const QMap<QByteArray, QByteArray> tables = Tables(Bytes);
+    ImportGDEF(*Font, tables.value("GDEF"));
+    TOpenTypeFeatureSet& set = Font->FeatureSet();
+    // The readers make classes of the document's glyphs: inside an update.
+    Font->BeginUpdate();
+    if (tables.contains("GSUB")) {
+      TMemoryStream stream(tables.value("GSUB"));
+      TGSUBOpenTypeFeatureSetReader reader(&set);
+      reader.LoadFromStream(stream);
+    }
+    if (tables.contains("GPOS")) {
+      TMemoryStream stream(tables.value("GPOS"));
+      TGPOSOpenTypeFeatureSetReader reader(&set);
+      reader.LoadFromStream(stream);
+    }
+    Font->EndUpdate(false);
+    Lines = ::Lines(aCase);
+    hb_blob_t* blob = hb_blob_create(Bytes.constData(), unsigned(Bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
+                                     nullptr);
+    hb_face_t* face = hb_face_create(blob, 0);
+    HBFont = hb_font_create(face);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    Buffer = hb_buffer_create();
+  }
+  ~TShapingFixture() {
+    if (Buffer) hb_buffer_destroy(Buffer);
+    if (HBFont) hb_font_destroy(HBFont);
+  }
+
+  bool Valid() const { return Font && Font->Count() > 0; }
+
+  // Every line through the run, each segment through the feature set.
+  int64_t ShapeOurs() {
+    int64_t glyphs = 0;
+    TOpenTypeFeatureTagRecList tags;
+    for (const QString& line : Lines) {
+      TGlyphRun run(Font.get());
+      run.AddText(line, nullptr, nullptr);
+      run.Prepare(0);
+      for (int s = 0; s < run.Count(); ++s) {
+        TScriptSegment* segment = run.Items(s);
+        Font->FeatureSet().ApplyToRun(segment, tags, 0, true);
+        glyphs += segment->Count();
+      }
+    }
+    return glyphs;
+  }
+
+  int64_t ShapeHarfBuzz() {
+    int64_t glyphs = 0;
+    for (const QString& line : Lines) {
+      hb_buffer_clear_contents(Buffer);
+      hb_buffer_add_utf16(Buffer, reinterpret_cast<const uint16_t*>(line.utf16()), int(line.size()), 0,
+                          int(line.size()));
+      hb_buffer_guess_segment_properties(Buffer);
+      hb_shape(HBFont, Buffer, nullptr, 0);
+      glyphs += hb_buffer_get_length(Buffer);
+    }
+    return glyphs;
+  }
+
+  // The median of seven HarfBuzz passes, in seconds.
+  double HarfBuzzSeconds() {
+    std::vector<double> times;
+    for (int i = 0; i < 7; ++i) {
+      QElapsedTimer timer;
+      timer.start();
+      benchmark::DoNotOptimize(ShapeHarfBuzz());
+      times.push_back(double(timer.nsecsElapsed()) / 1e9);
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+  }
+
+  QByteArray Bytes;  // HarfBuzz's blob reads it in place
+  std::unique_ptr<TFontContainer> Font;
+  QStringList Lines;
+  hb_font_t* HBFont = nullptr;
+  hb_buffer_t* Buffer = nullptr;
+};
+
+void BM_LayoutMode(benchmark::State& state) {
+  const TCase& c = kCases[state.range(0)];
+  TShapingFixture fixture(c);
+  if (!fixture.Valid()) {
+    state.SkipWithError("font not installed");
+    return;
+  }
+  state.SetLabel(QString::fromLatin1(c.Font).section(QLatin1Char('/'), -1).toStdString());
+  const double harfBuzz = fixture.HarfBuzzSeconds();
+  int64_t glyphs = 0;
+  for (auto _ : state) glyphs = fixture.ShapeOurs();
+  state.counters["words"] = c.Total;
+  state.counters["glyphs"] = double(glyphs);
+  state.counters["harfbuzz_ms"] = harfBuzz * 1000;
+  state.counters["ratio_to_harfbuzz"] =
+      benchmark::Counter(harfBuzz, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_LayoutMode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_HarfBuzz(benchmark::State& state) {
+  const TCase& c = kCases[state.range(0)];
+  TShapingFixture fixture(c);
+  if (!fixture.Valid()) {
+    state.SkipWithError("font not installed");
+    return;
+  }
+  state.SetLabel(QString::fromLatin1(c.Font).section(QLatin1Char('/'), -1).toStdString());
+  for (auto _ : state) benchmark::DoNotOptimize(fixture.ShapeHarfBuzz());
+}
+BENCHMARK(BM_HarfBuzz)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
