@@ -4,6 +4,8 @@
 #include <array>
 
 #include "document/glyphcontainer.h"
+#include "outline/drawitdirect.h"
+#include "outline/glyphlayers.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 
@@ -242,6 +244,28 @@ TDoubleRect TColorGlyphs::GetBoundingBox(const TBaseLayer* aLayer) const {
     first = false;
   }
   return result;
+}
+
+void TColorGlyphs::DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions,
+                                const TOutlinePositionScaleTransformData& aData, const TFontPalette& aPalette) const {
+  if (fColorGlyphs.empty()) {
+    DrawBackgroundAndMetrics(aCanvas, aOptions, aData);
+    return;
+  }
+  TCanvasScene scene(aCanvas);
+  if (!scene.Active()) return;
+  for (const TColorGlyph& c : fColorGlyphs) {
+    if (aOptions.FillOutline) aOptions.FillColor = aPalette.GetColor(c.fPaletteEntryIndex);
+    if (c.fGlyph) {
+      std::unique_ptr<TLayerInstance> instance = c.fGlyph->Layers().InstanceNeededEx(aData.Layer);
+      instance->Layer().Outline().DrawOnBitmap(aCanvas, aOptions, aData);
+    } else {
+      DrawBackgroundAndMetrics(aCanvas, aOptions, aData);
+    }
+    // Background and metrics come with the first layer only.
+    aOptions.FillBackground = false;
+    aOptions.ShowMetrics = false;
+  }
 }
 
 void TColorGlyphs::ShiftEntryIndexes(int32_t aFrom, int32_t aDelta) {

@@ -148,6 +148,11 @@ class TColorGlyphs : public TObjectEx {
   bool UsesColor(int32_t aIndex) const;
   // The union of the layers' ink boxes at aLayer; all zero without layers.
   TDoubleRect GetBoundingBox(const TBaseLayer* aLayer) const;
+  // Each layer's glyph at the options' location, filled with its palette
+  // colour; background and metrics with the first layer only (alone when
+  // the stack is empty).
+  void DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions, const TOutlinePositionScaleTransformData& aData,
+                    const TFontPalette& aPalette) const;
 
   TElementSelection& Selection() { return *fSelection; }
   TLayerStates States() const { return fStates; }

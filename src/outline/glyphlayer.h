@@ -29,6 +29,10 @@
 #include "outline/outlinemetrics.h"
 #include "outline/pathdecorations.h"
 
+class QImage;
+class QPainter;
+class QRect;
+
 namespace qm {
 
 class TBaseLayer;
@@ -189,6 +193,34 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   // aMaxLeg then is the longest corner leg that may go.
   bool OpenCornerLoopsRemovable(double& aMaxLeg);
 
+  // ---- boolean contour operations
+  // Decorations expanded into the selection, strokes expanded, masks applied
+  // (only with no or a full selection), then the merge operation.
+  void ContoursOperation(TElementSelection& aSelection, TMSIOperation aOperation, int aTimeout);
+  // A failing union leaves the elements and the instructions as they were.
+  void RemoveOverlap();
+  // Unites the plain closed paths that intersect, overlap or repeat; false
+  // when nothing was joined.
+  bool JoinContours();
+  // Stroked paths with an expansion become its contours; aSelection (null or
+  // empty: all) limits the paths.
+  void ExpandStrokes(const TElementSelection* aSelection);
+  void FlattenMasks();
+  // Each mask cuts the closed paths before it and goes; open paths and
+  // components end behind the closed paths. A failing subtraction leaves
+  // every path, masks included.
+  void ApplyOrderBasedMaskSubtraction(int aTimeout, bool aFlattenOverlapsAfter);
+
+  // ---- drawing
+  // The layer on a canvas: its background layer, then by the glyph's draw
+  // mode its outline with decorations, its colour layers or its SVG glyph.
+  void DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions, TOutlinePositionScaleTransformData aData);
+  // Into a picture through a pooled image.
+  void DrawAlpha(QImage& aBitmap, const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData);
+  // Into aDestRect of a painter, over what is there without FillBackground.
+  void DrawCanvas(QPainter& aPainter, const QRect& aDestRect, const TOutlineDrawOptions& aOptions,
+                  TOutlinePositionScaleTransformData aData);
+
   // ---- metrics checks and boxes
   bool HasOutlineMetricsIssues();
   // A colour layer's glyph differs from this layer in offset or advance.
@@ -252,6 +284,7 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
 using TGlyphLayerFreeNotify = std::function<void(TGlyphLayerNew* aLayer)>;
 
 class TBackgroundLayer;
+class TGlyphLayerTemp;
 
 class TGlyphLayerNew : public TBaseGlyphLayer {
  public:
@@ -278,6 +311,19 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void SwapWithBackground();
   void DecomposeComponentsMarkedForDeletion();
   void SetHasMemberRemoveHinting();
+
+  // ---- flattened drawing
+  // A copy with decorations, components, strokes and masks turned into
+  // plain contours; null when the layer is in no glyph of a font.
+  std::unique_ptr<TGlyphLayerTemp> BuildFlattenedTemp();
+  void DrawBackgroundOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions,
+                              const TOutlinePositionScaleTransformData& aData);
+  void DrawFlattenedOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions,
+                             const TOutlinePositionScaleTransformData& aData);
+  // Supersampled below 144 pixels per inch when the options ask for it.
+  void DrawFlattenedAlpha(QImage& aBitmap, TOutlineDrawOptions aOptions, TOutlinePositionScaleTransformData aData);
+  void DrawFlattenedCanvas(QPainter& aPainter, const QRect& aDestRect, TOutlineDrawOptions aOptions,
+                           TOutlinePositionScaleTransformData aData);
 
   TPathDecorations& PathDecorations() const { return *fPathDecorations; }
   TPathDecorations* GetPathDecorations() override { return fPathDecorations.get(); }

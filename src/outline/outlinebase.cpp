@@ -8,6 +8,7 @@
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
 #include "geometry/outlinecontours.extremes.h"
+#include "outline/drawitdirect.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -652,6 +653,15 @@ int64_t TOutlineBase::HintingDataCopyFrom(TStream& Source, int64_t Count) {
   if (Count <= 0) return 0;
   fInstructionStream.Seek(0, TSeekOrigin::soEnd);
   return fInstructionStream.CopyFrom(Source, Count);
+}
+
+}  // namespace qm
+
+namespace qm {
+
+void TOutlineBase::DrawOnBitmap(TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
+                                const TOutlinePositionScaleTransformData& aData) const {
+  DrawElementsOnCanvas(aCanvas, *fElements, aOptions, aData);
 }
 
 }  // namespace qm

@@ -49,6 +49,8 @@ struct TOutlineValidationLimits {
   static int MaxNumberOfCompositeGlyphMembers;
 };
 
+class TDrawCanvas;
+
 class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   QM_OBJECTEX(TOutlineBase, EOutlineBase)
 
@@ -87,6 +89,11 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   void CopyFromEx(const TOutlineBase& aSource);
   void AssignWithConnections(const TOutlineBase& aSource) { CopyFromEx(aSource); }
   bool IsEmpty() { return GlyphType() == TGlyphType::gtEmpty; }
+
+  // The element list drawn by the renderer; background layers, decorations
+  // and colour layers are the layer's business.
+  void DrawOnBitmap(TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions,
+                    const TOutlinePositionScaleTransformData& aData) const;
 
   // ---- bounding boxes (font units)
   TDoubleRect BoundingBox();

@@ -211,7 +211,10 @@ bool TOutlineElements::FixDuplicateKnots() {
 
 void TOutlineElements::ForceFirstOnCurve() {
   for (TOutlineElement* e : fItems)
-    if (TOutlinePath* path = e->AsPath()) path->Contour().StartWithON();
+    if (TOutlinePath* path = e->AsPath()) {
+      path->Contour().StartWithON();
+      path->InvalidateCachedExpansion();
+    }
 }
 
 bool TOutlineElements::ForceSupportedComponents() {

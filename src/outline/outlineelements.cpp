@@ -231,9 +231,16 @@ void TOutlinePath::RoundCoordinates() {
   Changed();
 }
 
-void TOutlinePath::RoundCoordinatesEx(int aDecimals) { fContour->RoundCoordinatesEx(aDecimals); }
+void TOutlinePath::RoundCoordinatesEx(int aDecimals) {
+  fContour->RoundCoordinatesEx(aDecimals);
+  InvalidateCachedExpansion();
+}
 
-void TOutlinePath::ToggleOpenContour() { fContour->ToggleOpenContour(); }
+// The cached expansion belongs to the old shape.
+void TOutlinePath::ToggleOpenContour() {
+  fContour->ToggleOpenContour();
+  InvalidateCachedExpansion();
+}
 
 namespace {
 

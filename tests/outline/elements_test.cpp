@@ -293,9 +293,10 @@ TEST(OutlinePathStroke, ExpansionIsCachedPerKeepOverlapsMode) {
   path->GetExpandedContours();
   EXPECT_FALSE(path->CachedExpansionKeepOverlaps());
 
-  // A change drops the cache; direct stroke writes and unsignalled edits keep it.
+  // A change drops the cache, rounding included.
   path->RoundCoordinatesEx(1);
-  EXPECT_TRUE(path->HasCachedExpansion());
+  EXPECT_FALSE(path->HasCachedExpansion());
+  path->GetExpandedContours();
   path->TransMatrix(Identity());
   EXPECT_FALSE(path->HasCachedExpansion());
   path->GetExpandedContours();
