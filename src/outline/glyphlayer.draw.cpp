@@ -1,7 +1,6 @@
-// A layer drawn: its background layer, its outline with the decorations
-// expanded, its colour layers or its SVG glyph, plainly or as a flattened
-// copy with components, strokes and masks applied, supersampled on screens
-// of low resolution.
+// A layer drawn: its background layer, its outline, its colour layers or
+// its SVG glyph, plainly or as a flattened copy with components, strokes
+// and masks applied, supersampled on screens of low resolution.
 #include <QImage>
 #include <QPainter>
 #include <QRect>

@@ -213,7 +213,7 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
 
   // ---- drawing
   // The layer on a canvas: its background layer, then by the glyph's draw
-  // mode its outline with decorations, its colour layers or its SVG glyph.
+  // mode its outline, its colour layers or its SVG glyph.
   void DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions, TOutlinePositionScaleTransformData aData);
   // Into a picture through a pooled image.
   void DrawAlpha(QImage& aBitmap, const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData);
