@@ -111,43 +111,56 @@ void TGlyphLayerInterpolator::AddIncompatibleHeader(const TVarTuple& aStartTuple
   fTupleVariationHeaders.Add(std::move(header));
 }
 
-void TGlyphLayerInterpolator::AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster,
-                                             const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple,
-                                             const TVarTuple& aEndTuple) {
-  auto header = std::make_unique<TTupleVariationHeader>(fTupleVariationHeaders.Reference(), aStartTuple, aPeakTuple,
-                                                        aEndTuple, fVariationAxes);
-  TDeltaList& deltas = header->Deltas();
-  const std::vector<TOutlinePath*> rebuiltPaths = PathsOf(aInterpolated);
-  const std::vector<TOutlinePath*> masterPaths = PathsOf(aMaster);
+void FillOutlineDeltas(TTupleVariationHeader& aHeader, const TBaseGlyphLayer& aRebuilt,
+                       const TBaseGlyphLayer& aTarget) {
+  TDeltaList& deltas = aHeader.Deltas();
+  const std::vector<TOutlinePath*> rebuiltPaths = PathsOf(aRebuilt);
+  const std::vector<TOutlinePath*> targetPaths = PathsOf(aTarget);
   for (size_t c = 0; c < rebuiltPaths.size(); ++c) {
     const TContour& rebuilt = rebuiltPaths[c]->Contour();
-    const TContour& master = ItemOf(masterPaths, c)->Contour();
+    const TContour& master = ItemOf(targetPaths, c)->Contour();
     for (int p = 0; p < rebuilt.Count(); ++p) {
       const TCoordinatePoint& r = rebuilt[p]->Coordinate;
       const TCoordinatePoint& m = master[p]->Coordinate;
       deltas.AddDelta(m.X - r.X, m.Y - r.Y);
     }
   }
-  const std::vector<TCompositeMember*> rebuiltMembers = MembersOf(aInterpolated);
-  const std::vector<TCompositeMember*> masterMembers = MembersOf(aMaster);
+  const std::vector<TCompositeMember*> rebuiltMembers = MembersOf(aRebuilt);
+  const std::vector<TCompositeMember*> targetMembers = MembersOf(aTarget);
   for (size_t j = 0; j < rebuiltMembers.size(); ++j) {
     const TCompositeMember& r = *rebuiltMembers[j];
-    const TCompositeMember& m = *ItemOf(masterMembers, j);
+    const TCompositeMember& m = *ItemOf(targetMembers, j);
     deltas.AddDelta(m.offsetX - r.offsetX, m.offsetY - r.offsetY);
-    header->fTransform.push_back(
+    aHeader.fTransform.push_back(
         {m.xScale - r.xScale, m.yScale - r.yScale, m.scale01 - r.scale01, m.scale10 - r.scale10});
     TVarCoordinates smart;
     const int count = std::max(m.SmartCoordinates().Count(), r.SmartCoordinates().Count());
     for (int k = 0; k < count; ++k)
       smart.Add(SmartAt(m.SmartCoordinates(), k) - SmartAt(r.SmartCoordinates(), k));
-    header->fSmartDeltas.push_back(smart);
+    aHeader.fSmartDeltas.push_back(smart);
   }
-  const TOutlineMetrics& rm = aInterpolated.Metrics();
-  const TOutlineMetrics& mm = aMaster.Metrics();
+  const TOutlineMetrics& rm = aRebuilt.Metrics();
+  const TOutlineMetrics& mm = aTarget.Metrics();
   deltas.AddDelta(mm.HorizontalOffset() - rm.HorizontalOffset(), 0);
   deltas.AddDelta(mm.IntValueAW() - rm.IntValueAW(), 0);
   deltas.AddDelta(0, mm.VerticalOffset() - rm.VerticalOffset());
   deltas.AddDelta(0, mm.IntValueAH() - rm.IntValueAH());
+}
+
+bool SameOutlineStructure(const TBaseGlyphLayer& aA, const TBaseGlyphLayer& aB) {
+  const std::vector<TOutlinePath*> pathsA = PathsOf(aA), pathsB = PathsOf(aB);
+  if (pathsA.size() != pathsB.size() || MembersOf(aA).size() != MembersOf(aB).size()) return false;
+  for (size_t c = 0; c < pathsA.size(); ++c)
+    if (pathsA[c]->Contour().Count() != pathsB[c]->Contour().Count()) return false;
+  return true;
+}
+
+void TGlyphLayerInterpolator::AddDeltaHeader(TBaseGlyphLayer& aInterpolated, TGlyphLayerNew& aMaster,
+                                             const TVarTuple& aStartTuple, const TVarTuple& aPeakTuple,
+                                             const TVarTuple& aEndTuple) {
+  auto header = std::make_unique<TTupleVariationHeader>(fTupleVariationHeaders.Reference(), aStartTuple, aPeakTuple,
+                                                        aEndTuple, fVariationAxes);
+  FillOutlineDeltas(*header, aInterpolated, aMaster);
   if (!header->Useless()) fTupleVariationHeaders.Add(std::move(header));
 }
 

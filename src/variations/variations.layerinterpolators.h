@@ -109,6 +109,15 @@ class TGlyphLayerInterpolatorAdvanceWidth : public TGlyphLayerInterpolatorEx {
   TTupleVariationHeadersAdvanceWidth fTupleVariationHeaders;
 };
 
+// The deltas of an outline header: aTarget minus aRebuilt, point by point,
+// component by component (offsets; matrices and smart coordinates into the
+// header's lists), then the four phantom entries. The two outlines must
+// have the same structure.
+void FillOutlineDeltas(TTupleVariationHeader& aHeader, const TBaseGlyphLayer& aRebuilt,
+                       const TBaseGlyphLayer& aTarget);
+// The same number of paths and components, path by path the same number of points.
+bool SameOutlineStructure(const TBaseGlyphLayer& aA, const TBaseGlyphLayer& aB);
+
 // The glyph of a layer (through its layer list) and that glyph's font; the
 // owners must be set.
 TGlyphContainer* GlyphOfLayer(const TBaseGlyphLayer& aLayer);

@@ -22,18 +22,33 @@ void TFontMasterReferenceList::SortByOrigin(const TFontMaster& aOrigin) {
 }
 
 bool TFontMasterReferenceList::FindSE(const TFontMaster& aMaster, TVarTuple& aStart, TVarTuple& aEnd) const {
-  const TVarTuple& m = aMaster.GetTuple();
+  std::vector<const TVarTuple*> candidates;
+  candidates.reserve(fItems.size());
+  for (const TFontMaster* master : fItems) candidates.push_back(&master->GetTuple());
+  if (!FindRegionSE(aMaster.GetTuple(), candidates, aStart, aEnd)) return false;
+  for (int i = 0; i < aStart.Count(); ++i)
+    if (GreaterValue(aStart[i], aEnd[i])) {
+      const double value = aStart[i];
+      aStart.SetItems(i, aEnd[i]);
+      aEnd.SetItems(i, value);
+    }
+  return true;
+}
+
+bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& aCandidates, TVarTuple& aStart,
+                  TVarTuple& aEnd) {
+  const TVarTuple& m = aPeak;
   const int axisCount = m.Count();
   aStart.Assign(m);
   aEnd.Assign(m);
   int bestScore = -1;
   double bestDistance = 123456789012345.0;
-  const TFontMaster* bestS = nullptr;
-  const TFontMaster* bestE = nullptr;
-  for (const TFontMaster* startMaster : fItems) {
-    const TVarTuple& s = startMaster->GetTuple();
-    for (const TFontMaster* endMaster : fItems) {
-      const TVarTuple& e = endMaster->GetTuple();
+  const TVarTuple* bestS = nullptr;
+  const TVarTuple* bestE = nullptr;
+  for (const TVarTuple* startTuple : aCandidates) {
+    const TVarTuple& s = *startTuple;
+    for (const TVarTuple* endTuple : aCandidates) {
+      const TVarTuple& e = *endTuple;
       int score = 0;
       double distance = 0;
       bool fails = false;
@@ -61,19 +76,13 @@ bool TFontMasterReferenceList::FindSE(const TFontMaster& aMaster, TVarTuple& aSt
       if (score < bestScore || (score == bestScore && distance > bestDistance)) continue;
       bestScore = score;
       bestDistance = distance;
-      bestS = startMaster;
-      bestE = endMaster;
+      bestS = startTuple;
+      bestE = endTuple;
     }
   }
   if (!bestS) return false;
-  aStart.Assign(bestS->GetTuple());
-  aEnd.Assign(bestE->GetTuple());
-  for (int i = 0; i < aStart.Count(); ++i)
-    if (GreaterValue(aStart[i], aEnd[i])) {
-      const double value = aStart[i];
-      aStart.SetItems(i, aEnd[i]);
-      aEnd.SetItems(i, value);
-    }
+  aStart.Assign(*bestS);
+  aEnd.Assign(*bestE);
   return true;
 }
 

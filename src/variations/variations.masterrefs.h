@@ -2,6 +2,8 @@
 // A set of masters owned elsewhere (those a glyph or an anchor layer is drawn
 // in, or those an interpolator combines), with the order in which they are
 // processed and the region that an intermediate master covers.
+#include <vector>
+
 #include "fontdata/fontdata.tuples.h"
 #include "variations/variations.lists.h"
 #include "variations/variations.masters.h"
@@ -19,5 +21,11 @@ class TFontMasterReferenceList : public TRefList<TFontMaster> {
   // tuple) when no pair does.
   bool FindSE(const TFontMaster& aMaster, TVarTuple& aStart, TVarTuple& aEnd) const;
 };
+
+// The region search behind FindSE over bare locations: the best pair of
+// candidates bracketing aPeak on every axis, start and end as found (not
+// ordered per axis); false, both left at aPeak, when no pair does.
+bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& aCandidates, TVarTuple& aStart,
+                  TVarTuple& aEnd);
 
 }  // namespace qm
