@@ -13,6 +13,7 @@
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
@@ -664,6 +665,24 @@ void TAbstractContextBaseLookupSub::RemoveClass(TGlyphClass* aClass) {
   // context than it was written for.
   for (int32_t i = fRules->Count() - 1; i >= 0; --i)
     if (fRules->Items(i)->UsesClass(aClass)) fRules->Delete(i);
+}
+
+void TAbstractContextBaseLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph,
+                                                  TGlyphClass* aGlyphClass) {
+  auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
+  if (!group) return;
+  const auto add = [&](TContextRule* aRule) {
+    group->Items().Add(std::make_unique<TOTLFExplorerContextRule>(group, aRule, &aRule->BackTrack(), &aRule->Input(),
+                                                                  &aRule->LookAhead()));
+  };
+  for (TContextRule* rule : *fRules) {
+    if (aGlyph && (rule->BackTrack().ContainsGlyph(aGlyph) || rule->Input().ContainsGlyph(aGlyph) ||
+                   rule->LookAhead().ContainsGlyph(aGlyph)))
+      add(rule);
+    if (aGlyphClass && (rule->BackTrack().Contains(aGlyphClass) || rule->Input().Contains(aGlyphClass) ||
+                        rule->LookAhead().Contains(aGlyphClass)))
+      add(rule);
+  }
 }
 
 bool TAbstractContextBaseLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) {

@@ -210,6 +210,9 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
     fRules->ReplaceLookup(aOld, aNew);
   }
   void ResolveLookupReferences(TLookupList* aLookupList) override { fRules->ResolveLookupReferences(aLookupList); }
+  // A leaf per rule whose sequences hold the glyph, another per rule whose
+  // sequences list the class.
+  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
 
   bool UsesClass0() const { return fRules->UsesClass0(); }
   void CreatePrettyRuleNames(bool aForce);

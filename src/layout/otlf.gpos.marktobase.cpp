@@ -16,6 +16,7 @@
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.tableoptimizer.h"
@@ -139,6 +140,22 @@ void TGPOSXXXLookupSub::SaveToUndoStream(TStream& aStream) {
 void TGPOSXXXLookupSub::LoadFromUndoStream(TStream& aStream) {
   fBases->LoadFromUndoStream(aStream);
   fMarks->LoadFromUndoStream(aStream);
+}
+
+void TGPOSXXXLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) {
+  auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
+  if (!group) return;
+  const auto add = [&](TGlyphClass* aClass, bool aMarkSide) {
+    auto leaf = std::make_unique<TOTLFExplorerGPOSXXX>(group);
+    (aMarkSide ? leaf->GlyphClassSecond : leaf->GlyphClassFirst) = aClass;
+    (aMarkSide ? leaf->GlyphSecond : leaf->GlyphFirst) = aGlyph;
+    group->Items().Add(std::move(leaf));
+  };
+  for (const bool markSide : {false, true})
+    for (TGlyphClass* c : markSide ? *fMarks : *fBases) {
+      if (aGlyph && c->HoldsGlyph(aGlyph)) add(c, markSide);
+      if (aGlyphClass && c == aGlyphClass) add(c, markSide);
+    }
 }
 
 TGlyphContainer* TGPOSXXXLookupSub::CoveredGlyph(uint16_t aGlyphId) const {

@@ -47,6 +47,9 @@ class TGPOSXXXLookupSub : public TAbstractGPOSLookupSub {
   // The base list's, then the mark list's undo form.
   void SaveToUndoStream(TStream& aStream) override;
   void LoadFromUndoStream(TStream& aStream) override;
+  // A leaf per base class naming the glyph or being the class (first
+  // fields), then the same for the mark classes (second fields).
+  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
 
   // One Anchor table at the stream's position into the glyph's anchor of
   // component 0 (the ligature form: a base-side anchor of that component).

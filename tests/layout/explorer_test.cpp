@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "gsubtestsupport.h"
+#include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.explorer.h"
+#include "layout/otlf.gpos.cursive.h"
+#include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.lookuptypes.h"
@@ -18,6 +22,8 @@ class TExplorerDocument : public gsubtest::TGSUBDocument {
  public:
   TExplorerDocument() : TGSUBDocument(20), Masters(Axes) {
     RegisterGPOSAdjustmentLookups(*Set);
+    RegisterGPOSAttachmentLookups(*Set);
+    RegisterContextLookups(*Set);
     Masters.AddDefault()->SetName(QStringLiteral("Regular"));
     Set->SetVariationModel(&Masters, &Store);
   }
@@ -36,6 +42,20 @@ class TExplorerDocument : public gsubtest::TGSUBDocument {
     aSub->Items().Add(pair);
     return pair;
   }
+
+  // A rule of single-glyph (or class) positions, named aName.
+  TContextRule* AddContextRule(TAbstractContextBaseLookupSub* aSub, const QString& aName,
+                               std::initializer_list<TGlyphClass*> aBack, std::initializer_list<TGlyphClass*> aInput,
+                               std::initializer_list<TGlyphClass*> aAhead) {
+    auto* rule = new TContextRule(Set.get());
+    rule->SetName(aName);
+    for (TGlyphClass* c : aBack) rule->BackTrack().Add(c);
+    for (TGlyphClass* c : aInput) rule->Input().Add(c);
+    for (TGlyphClass* c : aAhead) rule->LookAhead().Add(c);
+    aSub->Rules().Add(rule);
+    return rule;
+  }
+  TGlyphClass* Single(int aGlyph) { return Classes().ForceByGlyphId(aGlyph); }
 
   TVariationAxes Axes;
   TFontMasters Masters;
@@ -243,4 +263,110 @@ TEST(Explorer, AttachmentAndContextLeavesTellTheirSide) {
   TOTLFExplorerContextRule context(&group, rule, &back, &input, &ahead);
   EXPECT_EQ(context.DisplayName(), QStringLiteral("@rule -> Backtrack: @mark @base Input: @mark Lookahead: "));
   EXPECT_EQ(context.ContextRule(), rule);
+}
+
+// Context and chained-context rules show when any of their sequences names
+// the glyph or lists the class; attachment subtables show the matching class
+// on its side.
+TEST(Explorer, ContextRulesAndAttachmentClassesShowWhereTheyNameTheGlyph) {
+  TExplorerDocument doc;
+  TGlyphClass* caps = doc.AddClass(QStringLiteral("caps"), {1, 2, 3});
+  TGlyphClass* marks = doc.AddClass(QStringLiteral("marks"), {10, 11});
+  auto* chained = doc.AddSub<TAbstractContextBaseLookupSub>(lookuptype::ChainingContext);
+  doc.AddContextRule(chained, QStringLiteral("r1"), {caps, doc.Single(6)}, {doc.Single(4)}, {doc.Single(5)});
+  doc.AddContextRule(chained, QStringLiteral("r2"), {}, {doc.Single(8)}, {});
+  // A plain context lookup, which no type number makes.
+  auto* contextLookup = new TGPOSContextLookup(doc.Set.get());
+  contextLookup->SetName(QStringLiteral("L2"));
+  doc.Set->Lookups().Add(contextLookup);
+  auto* context = static_cast<TAbstractContextBaseLookupSub*>(contextLookup->AddSubTable());
+  doc.AddContextRule(context, QStringLiteral("p1"), {}, {doc.Single(5), caps}, {});
+  auto* attach = doc.AddSub<TGPOSXXXLookupSub>(lookuptype::MarkToBase);
+  attach->Base().Add(caps);
+  attach->Mark().Add(marks);
+  auto* cursive = doc.AddSub<TGPOSXXXLookupSub>(lookuptype::CursiveAttachment);
+  cursive->Base().Add(doc.Single(7));
+  cursive->Mark().Add(doc.Single(7));
+  ASSERT_NE(dynamic_cast<TGPOSCursiveLookupSub*>(cursive), nullptr);
+
+  TOTLFExplorerRoot root(&doc.Font, doc.Set.get());
+  struct Case {
+    const char* search;
+    QStringList tree;
+  };
+  const Case cases[] = {
+      {"g1",
+       L({"Glyph Classes", "  @caps", "Lookups", "  L1", "    Subtable 1 (0)",
+          "      r1 -> Backtrack: g6 @caps Input: g4 Lookahead: g5", "  L2", "    Subtable 1 (0)",
+          "      p1 -> Backtrack:  Input: g5 @caps Lookahead: ", "  L3", "    Subtable 1 (6)", "      @caps - ..."})},
+      {"g5",
+       L({"Lookups", "  L1", "    Subtable 1 (0)", "      r1 -> Backtrack: g6 @caps Input: g4 Lookahead: g5", "  L2",
+          "    Subtable 1 (0)", "      p1 -> Backtrack:  Input: g5 @caps Lookahead: "})},
+      {"g11", L({"Glyph Classes", "  @marks", "Lookups", "  L3", "    Subtable 1 (6)", "      ... - @marks"})},
+      // Both sides of a cursive attachment hold the glyph.
+      {"g7", L({"Lookups", "  L4", "    Subtable 1 (1)", "      g7 - ...", "      ... - g7"})},
+      {"@marks", L({"Lookups", "  L3", "    Subtable 1 (6)", "      ... - @marks"})},
+      {"g9", L({"Info: Glyph not used"})},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Tree(root, QString::fromUtf8(c.search)), c.tree) << c.search;
+
+  // The leaves point at their rules and carry the glyph with the class.
+  root.SetSearchString(QStringLiteral("g2"));
+  root.Update();
+  auto* lookups = dynamic_cast<TOTLFExplorerLookups*>(root.Items()[1]);
+  ASSERT_NE(lookups, nullptr);
+  ASSERT_EQ(lookups->Items().Count(), 3);
+  const auto leaf = [&](int aLookup) {
+    auto* lookup = dynamic_cast<TOTLFExplorerGroup*>(lookups->Items()[aLookup]);
+    auto* sub = dynamic_cast<TOTLFExplorerGroup*>(lookup->Items()[0]);
+    return sub->Items()[0];
+  };
+  auto* rule = dynamic_cast<TOTLFExplorerContextRule*>(leaf(0));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(rule->ContextRule(), chained->Rules()[0]);
+  auto* side = dynamic_cast<TOTLFExplorerGPOSXXX*>(leaf(2));
+  ASSERT_NE(side, nullptr);
+  EXPECT_EQ(side->GlyphClassFirst, caps);
+  EXPECT_EQ(side->GlyphFirst, doc.Glyph(2));
+  EXPECT_EQ(side->GlyphClassSecond, nullptr);
+}
+
+// Glyph and class are asked independently: a rule that matches both gets
+// two leaves, and so does an attachment class.
+TEST(Explorer, ContextAndAttachmentSubtablesAddALeafPerMatch) {
+  TExplorerDocument doc;
+  TGlyphClass* cls = doc.AddClass(QStringLiteral("k"), {6, 7});
+  auto* chained = doc.AddSub<TAbstractContextBaseLookupSub>(lookuptype::ChainingContext);
+  doc.AddContextRule(chained, QStringLiteral("r"), {}, {doc.Single(1)}, {cls});
+  auto* attach = doc.AddSub<TGPOSXXXLookupSub>(lookuptype::MarkToMark);
+  attach->Base().Add(doc.Single(1));
+  attach->Mark().Add(cls);
+
+  struct Case {
+    TGlyphContainer* glyph;
+    TGlyphClass* glyphClass;
+    int leaves;
+  };
+  const Case cases[] = {
+      {doc.Glyph(6), nullptr, 1}, {nullptr, cls, 1}, {doc.Glyph(6), cls, 2}, {doc.Glyph(1), cls, 2},
+      {nullptr, nullptr, 0},      {doc.Glyph(0), nullptr, 0},
+  };
+  for (TAbstractFeatureSetLookupSub* table :
+       {static_cast<TAbstractFeatureSetLookupSub*>(chained), static_cast<TAbstractFeatureSetLookupSub*>(attach)}) {
+    for (const Case& c : cases) {
+      TOTLFExplorerLookups group(&doc.Font, doc.Set.get(), nullptr);
+      table->BuildExplorer(&group, c.glyph, c.glyphClass);
+      EXPECT_EQ(group.Items().Count(), c.leaves) << table->Parent()->Name().toStdString();
+    }
+    TOTLFExplorerInfo notAGroup(nullptr, QStringLiteral("x"));
+    table->BuildExplorer(&notAGroup, doc.Glyph(6), cls);
+  }
+  // Base-side matches come before mark-side ones.
+  TOTLFExplorerLookups group(&doc.Font, doc.Set.get(), nullptr);
+  attach->BuildExplorer(&group, nullptr, doc.Single(1));
+  ASSERT_EQ(group.Items().Count(), 1);
+  auto* leaf = dynamic_cast<TOTLFExplorerGPOSXXX*>(group.Items()[0]);
+  ASSERT_NE(leaf, nullptr);
+  EXPECT_EQ(leaf->GlyphClassFirst, doc.Single(1));
+  EXPECT_EQ(leaf->GlyphFirst, nullptr);
 }
