@@ -274,3 +274,12 @@ TEST_F(SmartInterpolation, AGlyphSetWithoutDefaultAnchorStaysNull) {
   EXPECT_EQ(t->XCoord, 100);
   EXPECT_FALSE(TOTGPOSAnchor::IsValid(OwnAnchor(*instance, bottom)));
 }
+
+// A location stored before the glyph got its second axis counts as 0 there.
+TEST_F(SmartInterpolation, AShortSmartLocationCountsAsZeroOnTheMissingAxes) {
+  AddSmart({1}, 200);
+  const auto interpolator = Interpolator();
+  ASSERT_EQ(interpolator->Headers()->Count(), 1);
+  ExpectRegion((*interpolator->Headers())[0], {0, 0}, {1, 0}, {1, 0});
+  EXPECT_DOUBLE_EQ(Corner(*interpolator->GenerateInstance(Coordinates(75, 100))).X, 150);
+}
