@@ -4,6 +4,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "layout/featureset.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -308,6 +309,20 @@ void TSmartComponentInterpolator::StoreAnchors(const TVarAnchorLayerMaster& aInt
     TVarAnchorLayerPrimary* layer = set->AnchorsLayers().ForceMaster(aSmart.Master());
     if (next < rebuilt.Count()) layer->Anchors().ForceAnchor(0)->Assign(*rebuilt.Item(next++));
   }
+}
+
+void InstallSmartComponentInterpolators() {
+  SetSmartInterpolatorFactory([](TGlyphLayers& aLayers, TFontMaster* aMaster) {
+    std::unique_ptr<ISmartComponentInterpolator> result;
+    TGlyphContainer* glyph = GlyphOfLayers(aLayers);
+    if (!glyph) return result;
+    TFontContainer* font = glyph->FontContainer();
+    auto interpolator = std::make_unique<TSmartComponentInterpolator>(
+        &glyph->SmartAxes(), &aLayers, font ? &font->FeatureSet().Anchors() : nullptr, aMaster);
+    interpolator->Prepare();
+    result = std::move(interpolator);
+    return result;
+  });
 }
 
 }  // namespace qm

@@ -11,21 +11,22 @@
 // adds an anchor header.
 //
 // Nothing inside follows later changes of the layers: the owner discards
-// the interpolator (or calls Invalidate) and builds a new one.
+// the interpolator (or calls Invalidate) and builds a new one. The glyph's
+// layer list caches one per master through the maker that
+// InstallSmartComponentInterpolators installs.
 #include <memory>
 #include <vector>
 
 #include "foundation/utils.exceptions.h"
 #include "fontdata/fontdata.tuples.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.composites.h"
 
 namespace qm {
 
 class TAnchorVariationHeadersEx;
 class TFontMaster;
 class TGlyphAnchors;
-class TGlyphLayerNew;
-class TGlyphLayerSmart;
-class TGlyphLayers;
 class TSmartAxes;
 class TTupleVariationHeaders;
 class TVarAnchorLayerMaster;
@@ -33,9 +34,8 @@ class TVarAnchorLayerPrimary;
 class TVarAnchorSet;
 class TVarCoordinates;
 class TVariationAxes;
-class TBaseGlyphLayer;
 
-class TSmartComponentInterpolator : public TObjectEx {
+class TSmartComponentInterpolator : public TObjectEx, public ISmartComponentInterpolator {
   QM_CLASS_LOG_TAG(SmartInterpolator)
 
  public:
@@ -55,7 +55,7 @@ class TSmartComponentInterpolator : public TObjectEx {
 
   TFontMaster* Master() const { return fMaster; }
   // The master layer that gives the default shape; null without one.
-  TGlyphLayerNew* DefaultLayer() const { return fDefaultLayer; }
+  TGlyphLayerNew* DefaultLayer() const override { return fDefaultLayer; }
   // The smart layers used, nearest to the default first.
   const std::vector<TGlyphLayerSmart*>& SmartLayers() const { return fSmartLayers; }
   // Null before Prepare.
@@ -68,7 +68,7 @@ class TSmartComponentInterpolator : public TObjectEx {
   // A new smart layer (the caller owns it) with the outline, metrics and
   // anchors at the smart coordinates, extrapolating beyond the layers;
   // prepares first when needed. Without a default layer it is empty.
-  std::unique_ptr<TGlyphLayerSmart> GenerateInstance(const TVarCoordinates& aSmartCoordinates);
+  std::unique_ptr<TGlyphLayerSmart> GenerateInstance(const TVarCoordinates& aSmartCoordinates) override;
 
  protected:
   TGlyphLayerNew* MasterLayer() const;
@@ -112,5 +112,10 @@ class TSmartComponentInterpolator : public TObjectEx {
   std::unique_ptr<TVarTuple> fDefaultTuple;
   std::vector<TVarTuple> fSearchTuples;  // the default, then every smart layer's location
 };
+
+// Makes the layer lists' smart-component instances interpolate: each glyph
+// gets, per master, an interpolator of its smart axes, its layers and the
+// font's glyph anchors, prepared at once. The program start calls it.
+void InstallSmartComponentInterpolators();
 
 }  // namespace qm

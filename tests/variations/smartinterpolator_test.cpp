@@ -283,3 +283,23 @@ TEST_F(SmartInterpolation, AShortSmartLocationCountsAsZeroOnTheMissingAxes) {
   ExpectRegion((*interpolator->Headers())[0], {0, 0}, {1, 0}, {1, 0});
   EXPECT_DOUBLE_EQ(Corner(*interpolator->GenerateInstance(Coordinates(75, 100))).X, 150);
 }
+
+// Installed, the interpolators serve the layer list's smart instances, one
+// per master with smart layers of its own.
+TEST_F(SmartInterpolation, InstalledTheyServeTheLayerListsSmartInstances) {
+  AddSmart({1, 0}, 200, 100, 600);
+  InstallSmartComponentInterpolators();
+  struct TUninstall {
+    ~TUninstall() { SetSmartInterpolatorFactory(nullptr); }
+  } uninstall;
+  auto* interpolator = dynamic_cast<TSmartComponentInterpolator*>(box->Layers().SmartInterpolatorFor(nullptr));
+  ASSERT_NE(interpolator, nullptr);
+  EXPECT_TRUE(interpolator->Prepared());
+  EXPECT_EQ(interpolator->DefaultLayer(), f.Layer(box));
+  // A master without smart layers shares the default master's.
+  EXPECT_EQ(box->Layers().SmartInterpolatorFor(f.Master(1)), interpolator);
+  const auto instance = box->Layers().SmartInstanceFromBase(*f.Layer(box), Coordinates(75));
+  ASSERT_NE(instance, nullptr);
+  EXPECT_DOUBLE_EQ(Corner(*instance).X, 150);
+  EXPECT_EQ(instance->Metrics().IntValueAW(), 550);
+}
