@@ -111,7 +111,9 @@ TEST_P(LayoutImport, FeatureSetAndGDEFAsFontToolsReadsThem) {
   }
   // Position 0 of the attach classes stands for class 0.
   EXPECT_EQ(font.FeatureSet().AttachClasses().Count(), attachClasses ? attachClasses + 1 : 0);
-  if (attachClasses) EXPECT_EQ(font.FeatureSet().AttachClasses().Items(0), font.FeatureSet().GlyphClasses().Class0());
+  if (attachClasses) {
+    EXPECT_EQ(font.FeatureSet().AttachClasses().Items(0), font.FeatureSet().GlyphClasses().Class0());
+  }
   EXPECT_EQ(font.FeatureSet().FilterClasses().Count(), filterSets);
   int withCarets = 0;
   for (int32_t i = 0; i < font.Count(); ++i)
