@@ -140,7 +140,6 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   if (CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
   fFontContainer.UpdateIndexes();
-  ImportOpenTypeFeatures();
   if (CheckAbort()) return;
   if (FixGlyphNames == TFixGlyphNames::fgnAuto && aContext == TImportContext::Normal && !fFontWasCFF &&
       !HasPostscriptNames())

@@ -639,10 +639,6 @@ TEST_F(FontBlock, ImportedFontsRoundTrip) {
     TOpenTypeImporter importer(imported);
     importer.FixGlyphNames = TFixGlyphNames::fgnNever;
     importer.ImportFromFile(path);
-    // The import now reads GSUB and GPOS; the layout section cannot yet store
-    // every lookup read from these fonts, so this test keeps to the sections
-    // it covered before.
-    imported.FeatureSet().Clear(true);
     ASSERT_GT(imported.Count(), 1000);
     const QByteArray first = Save(imported);
     TFontContainer copy;
