@@ -298,7 +298,6 @@ void TOpenTypeFeatureSet::DeleteVariation(TOpenTypeFeatureVariation* aVariation)
 void TOpenTypeFeatureSet::ForceValidNames() {
   fFeatures->ForceValidNames();
   fLookups->ForceValidNames();
-  fAnchorClasses->ForceValidNames();
   fGlyphClasses->ForceValidNames();
 }
 
@@ -364,11 +363,8 @@ void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
   fAnchors->DeleteMarkedGlyphs();
 }
 
-void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalculateGlyphTypes) {
-  if (fFontContainer) {
-    fFontContainer->ClearFlags({TGlyphContainerFlag::gfOTLFGPOS, TGlyphContainerFlag::gfOTLFGSUB});
-    fFontContainer->InitOTTypeCalc(aRecalculateGlyphTypes);
-  }
+void TOpenTypeFeatureSet::MarkGlyphFlags(bool) {
+  if (fFontContainer) fFontContainer->ClearFlags({TGlyphContainerFlag::gfOTLFGPOS, TGlyphContainerFlag::gfOTLFGSUB});
   fLookups->ClearReferences();
   fScripts->ReferenceLookups();
   fVariations->ReferenceLookups();

@@ -138,6 +138,9 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   }
 }
 
-void TOpenTypeImporter::AutoNameGlyphs() { fFontContainer.AutoNameGlyphs(); }
+void TOpenTypeImporter::AutoNameGlyphs() {
+  // Generated glyph names come with the document's glyph naming; until then
+  // the names stay as the font gives them.
+}
 
 }  // namespace qm
