@@ -1,0 +1,74 @@
+// Writing NotoSans-Regular as WOFF2 (the import, the glyf transform and
+// brotli at quality 11) beside woff2_compress on the same file in the same
+// run. The ratio counter is our time over woff2_compress's (whose time
+// includes starting its process); the target is 1.5 at most.
+#include <benchmark/benchmark.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <vector>
+
+#include "export/woffexporter.h"
+#include "foundation/classes.streams.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFont = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+
+// The median of five runs of woff2_compress on a copy of the file, in seconds; 0 without the program.
+double PeerSeconds(const QByteArray& aFont) {
+  const QString peer = QStringLiteral("/usr/bin/woff2_compress");
+  if (!QFileInfo::exists(peer)) return 0;
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("font.ttf"));
+  QFile file(copy);
+  if (!file.open(QIODevice::WriteOnly) || file.write(aFont) != aFont.size()) return 0;
+  file.close();
+  std::vector<double> times;
+  for (int i = 0; i < 5; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    QProcess process;
+    process.start(peer, {copy});
+    if (!process.waitForFinished(120000) || process.exitCode() != 0) return 0;
+    times.push_back(double(timer.nsecsElapsed()) / 1e9);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
+
+void BM_WriteWOFF2(benchmark::State& state) {
+  QFile file(kFont);
+  if (!file.open(QIODevice::ReadOnly)) {
+    state.SkipWithError("NotoSans-Regular is not installed");
+    return;
+  }
+  const QByteArray font = file.readAll();
+  int64_t written = 0;
+  for (auto _ : state) {
+    TWOFFExporter exporter;
+    TMemoryStream stream(font);
+    exporter.LoadTTFFromStream(stream);
+    written = exporter.SaveWOFF2().size();
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * font.size());
+  state.counters["woff2_bytes"] = double(written);
+  const double peer = PeerSeconds(font);
+  if (peer > 0) {
+    state.counters["woff2_compress_s"] = peer;
+    state.counters["ratio_to_woff2_compress"] =
+        benchmark::Counter(peer, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  }
+}
+BENCHMARK(BM_WriteWOFF2)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+BENCHMARK_MAIN();

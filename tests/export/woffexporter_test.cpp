@@ -1,0 +1,438 @@
+// Web fonts: WOFF 1.0 and WOFF2 files of assembled and real fonts, checked
+// byte by byte where the format fixes the bytes and through the standard
+// decoders (ots-sanitize, woff2_decompress, fontTools) everywhere else.
+#include <gtest/gtest.h>
+
+#include <brotli/decode.h>
+#include <zlib.h>
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+
+#include "export/truetypefontlight.h"
+#include "export/woffexporter.h"
+#include "fontdata/fontdata.streams.h"
+#include "tables/importtestsupport.h"
+
+using namespace qm;
+
+namespace {
+
+uint32_t Be32(const QByteArray& aData, qsizetype aAt) {
+  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+uint16_t Be16(const QByteArray& aData, qsizetype aAt) {
+  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
+  return uint16_t((p[0] << 8) | p[1]);
+}
+
+// A square of the given size with its corners on-curve.
+qmtest::MiniGlyph Square(const QString& aName, int aSize) {
+  qmtest::MiniGlyph g;
+  g.Name = aName;
+  g.Contours = {{{0, 0, true}, {0, aSize, true}, {aSize, aSize, true}, {aSize, 0, true}}};
+  return g;
+}
+
+QByteArray FontOf(const std::vector<qmtest::SfntTable>& aTables, uint32_t aVersion = 0x00010000) {
+  return qmtest::BuildSfnt(aTables, aVersion);
+}
+
+struct Web {
+  QByteArray Woff;
+  QByteArray Woff2;
+  QByteArray Transform;
+};
+
+Web Write(const QByteArray& aFont) {
+  TWOFFExporter exporter;
+  TMemoryStream stream(aFont);
+  exporter.LoadTTFFromStream(stream);
+  Web result;
+  result.Woff = exporter.SaveWOFF();
+  result.Woff2 = exporter.SaveWOFF2();
+  result.Transform = exporter.TransformedGlyf();
+  return result;
+}
+
+// The WOFF2 table directory: flags byte, tag, origLength, transformLength (-1 when absent).
+struct Woff2Entry {
+  uint8_t Flags = 0;
+  QByteArray Tag;
+  uint32_t OrigLength = 0;
+  int64_t TransformLength = -1;
+};
+
+uint32_t ReadBase128(const QByteArray& aData, qsizetype& aPos) {
+  uint32_t v = 0;
+  for (;;) {
+    const uint8_t b = uint8_t(aData[aPos++]);
+    v = (v << 7) | (b & 0x7F);
+    if (!(b & 0x80)) return v;
+  }
+}
+
+std::vector<Woff2Entry> Woff2Directory(const QByteArray& aFile, qsizetype* aEnd = nullptr) {
+  std::vector<Woff2Entry> result;
+  qsizetype pos = 48;
+  for (int i = 0; i < Be16(aFile, 12); ++i) {
+    Woff2Entry e;
+    e.Flags = uint8_t(aFile[pos++]);
+    const int index = e.Flags & 0x3F;
+    if (index == 63) {
+      e.Tag = aFile.mid(pos, 4);
+      pos += 4;
+    } else {
+      e.Tag = TableTagByIndex(index).toLatin1();
+    }
+    e.OrigLength = ReadBase128(aFile, pos);
+    const int version = e.Flags >> 6;
+    const bool glyfOrLoca = e.Tag == "glyf" || e.Tag == "loca";
+    if ((glyfOrLoca && version == 0) || (!glyfOrLoca && version != 0)) e.TransformLength = ReadBase128(aFile, pos);
+    result.push_back(e);
+  }
+  if (aEnd) *aEnd = pos;
+  return result;
+}
+
+// The decompressed table data of a WOFF2 file, through the standard brotli decoder.
+QByteArray Woff2Data(const QByteArray& aFile) {
+  qsizetype end = 0;
+  Woff2Directory(aFile, &end);
+  const uint32_t packed = Be32(aFile, 20);
+  size_t size = 64u << 20;
+  QByteArray out(qsizetype(size), Qt::Uninitialized);
+  const BrotliDecoderResult rc =
+      BrotliDecoderDecompress(packed, reinterpret_cast<const uint8_t*>(aFile.constData() + end), &size,
+                              reinterpret_cast<uint8_t*>(out.data()));
+  if (rc != BROTLI_DECODER_RESULT_SUCCESS) return {};
+  out.truncate(qsizetype(size));
+  return out;
+}
+
+QString Tool(const char* aName) {
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
+    const QString path = QString::fromLatin1(dir) + QString::fromLatin1(aName);
+    if (QFileInfo::exists(path)) return path;
+  }
+  return {};
+}
+
+// Runs a program; answers its exit code (-1 when it did not run) and its output.
+int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput = nullptr) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(aProgram, aArguments);
+  if (!process.waitForFinished(600000)) return -1;
+  if (aOutput) *aOutput = QString::fromUtf8(process.readAll());
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void SaveBytes(const QString& aPath, const QByteArray& aData) {
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(aData);
+}
+
+}  // namespace
+
+TEST(WOFF2Triplets, DeltasTakeTheFirstEntryThatHoldsThem) {
+  struct Case {
+    int Dx, Dy;
+    bool On;
+    int Flag;
+    std::initializer_list<int> Data;
+  };
+  const Case cases[] = {
+      {0, 0, true, 0, {0x00}},
+      {3, 0, true, 11, {0x03}},
+      {0, -5, false, 128, {0x05}},
+      {-3, 0, true, 10, {0x03}},
+      {0, 300, true, 3, {0x2C}},       // 300 = 0x12C: its high bits in the flag
+      {1, 1, true, 23, {0x00}},        // both within 64, both positive
+      {-64, 64, true, 20 + 0x30 + 0x0C + 2, {0xFF}},
+      {65, -1, true, 84 + 0 + 0 + 1, {64, 0}},
+      {768, 768, false, 128 + 84 + 24 + 8 + 3, {0xFF, 0xFF}},
+      {769, 1, true, 120 + 3, {0x30, 0x10, 0x01}},
+      {4095, -4095, true, 121, {0xFF, 0xFF, 0xFF}},
+      {4096, 0, true, 125, {0x10, 0x00, 0x00, 0x00}},
+      {0, 1280, true, 122, {0x00, 0x05, 0x00}},
+  };
+  for (const Case& c : cases) {
+    QByteArray data;
+    const uint8_t flag = EncodeTriplet(c.Dx, c.Dy, c.On, data);
+    EXPECT_EQ(flag, c.Flag) << c.Dx << "," << c.Dy;
+    EXPECT_EQ(data, qmtest::Bytes(c.Data)) << c.Dx << "," << c.Dy << ": " << qmtest::Hex(data).toStdString();
+  }
+}
+
+TEST(WOFF2KnownTags, IndexesAndPrivateTags) {
+  EXPECT_EQ(TableTagIndex(QStringLiteral("cmap")), 0);
+  EXPECT_EQ(TableTagIndex(QStringLiteral("glyf")), 10);
+  EXPECT_EQ(TableTagIndex(QStringLiteral("loca")), 11);
+  EXPECT_EQ(TableTagIndex(QStringLiteral("CFF ")), 13);
+  EXPECT_EQ(TableTagIndex(QStringLiteral("Sill")), 62);
+  EXPECT_EQ(TableTagIndex(QStringLiteral("CFF2")), 63);
+  EXPECT_EQ(TableTagIndex(QStringLiteral("cmapx")), 0);  // four characters at most
+  EXPECT_EQ(TableTagByIndex(36), QStringLiteral("SVG "));
+  EXPECT_THROW(TableTagByIndex(63), EWOFFExportException);
+}
+
+TEST(WOFFFiles, AreRecognisedFromHundredBytesOn) {
+  const QString path = qmtest::OutputPath(QStringLiteral("probe.woff"));
+  for (const auto& [size, signature, expected] :
+       std::vector<std::tuple<int, QByteArray, bool>>{{99, "wOFF", false}, {100, "wOFF", true}, {100, "wOF2", true},
+                                                      {100, "OTTO", false}, {4000, "wOF2", true}}) {
+    QByteArray data = signature + QByteArray(size - 4, 'x');
+    SaveBytes(path, data);
+    EXPECT_EQ(IsWOFFFile(path), expected) << size << " " << signature.constData();
+  }
+  EXPECT_FALSE(IsWOFFFile(qmtest::OutputPath(QStringLiteral("missing.woff"))));
+}
+
+TEST(WOFFFiles, PaddingReachesTheNextBoundary) {
+  for (const auto& [size, padded] : std::vector<std::pair<int, int>>{{0, 0}, {1, 4}, {4, 4}, {7, 8}}) {
+    TMemoryStream stream(QByteArray(size, 'a'));
+    PadStreamToBoundary(stream, 4);
+    EXPECT_EQ(stream.Size(), padded);
+    EXPECT_EQ(stream.Bytes().mid(size), QByteArray(padded - size, '\0'));
+  }
+}
+
+TEST(WOFF1, HeaderDirectoryAndTablesInTheInputOrders) {
+  std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({Square("a", 100), Square("b", 200)});
+  // A table that zlib cannot shrink is kept as it is.
+  tables.push_back({"zzzz", qmtest::Bytes({0x91, 0x07, 0x3A})});
+  const QByteArray font = FontOf(tables);
+  const Web web = Write(font);
+  const QByteArray& woff = web.Woff;
+  EXPECT_EQ(woff.left(4), QByteArray("wOFF"));
+  EXPECT_EQ(Be32(woff, 4), 0x00010000u);
+  EXPECT_EQ(Be32(woff, 8), uint32_t(woff.size()));
+  EXPECT_EQ(Be16(woff, 12), uint16_t(tables.size()));
+  EXPECT_EQ(Be32(woff, 16), uint32_t(font.size()));
+  EXPECT_EQ(Be16(woff, 20), 1);  // revision 1.0
+  EXPECT_EQ(woff.mid(24, 20), QByteArray(20, '\0'));
+  EXPECT_EQ(woff.size() % 4, 0);
+  TSimpleTrueTypeFont input;
+  TMemoryStream in(font);
+  input.LoadFromStream(in);
+  for (int i = 0; i < int(tables.size()); ++i) {
+    const qsizetype at = 44 + 20 * i;
+    const TTrueTypeTableEntry& e = input.Tables().Items(i).Entry;
+    EXPECT_EQ(Be32(woff, at), e.Tag);
+    EXPECT_EQ(Be32(woff, at + 12), e.Length);
+    EXPECT_EQ(Be32(woff, at + 16), e.CheckSum);
+    const uint32_t offset = Be32(woff, at + 4), compLength = Be32(woff, at + 8);
+    EXPECT_EQ(offset % 4, 0u);
+    const QByteArray stored = woff.mid(offset, compLength);
+    if (compLength == e.Length) {
+      EXPECT_EQ(stored, input.Tables().Items(i).Bytes());
+    } else {
+      EXPECT_LT(compLength, e.Length);
+      uLongf size = e.Length;
+      QByteArray unpacked(qsizetype(size), '\0');
+      ASSERT_EQ(uncompress(reinterpret_cast<Bytef*>(unpacked.data()), &size,
+                           reinterpret_cast<const Bytef*>(stored.constData()), compLength),
+                Z_OK);
+      EXPECT_EQ(unpacked, input.Tables().Items(i).Bytes());
+    }
+    if (e.Tag == PackTag("zzzz")) EXPECT_EQ(compLength, 3u);
+  }
+}
+
+TEST(WOFF2, DirectoryInTagOrderWithPrivateTagsSpelledOut) {
+  std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({Square("a", 100), Square("b", 200)});
+  tables.push_back({"Zpvt", QByteArray(40, 'q')});
+  const Web web = Write(FontOf(tables));
+  const QByteArray& file = web.Woff2;
+  EXPECT_EQ(file.left(4), QByteArray("wOF2"));
+  EXPECT_EQ(Be32(file, 8), uint32_t(file.size()));
+  EXPECT_EQ(file.size() % 4, 0);
+  const std::vector<Woff2Entry> dir = Woff2Directory(file);
+  ASSERT_EQ(dir.size(), tables.size());
+  for (size_t i = 1; i < dir.size(); ++i) EXPECT_LT(PackTag(dir[i - 1].Tag.constData()), PackTag(dir[i].Tag.constData()));
+  EXPECT_EQ(dir[0].Tag, QByteArray("Zpvt"));
+  EXPECT_EQ(dir[0].Flags, 63);
+  qsizetype end = 0;
+  Woff2Directory(file, &end);
+  EXPECT_EQ(file.mid(48, 5), QByteArray("\x3FZpvt"));
+  // Every table's data follows in directory order, unpadded; glyf is transformed here.
+  const QByteArray data = Woff2Data(file);
+  ASSERT_FALSE(data.isEmpty()) << "the standard brotli decoder rejects the stream";
+  qsizetype at = 0;
+  TSimpleTrueTypeFont input;
+  TMemoryStream in(FontOf(tables));
+  input.LoadFromStream(in);
+  for (const Woff2Entry& e : dir) {
+    if (e.Tag == "loca") {
+      EXPECT_EQ(e.TransformLength, 0);
+      continue;
+    }
+    if (e.Tag == "glyf") {
+      EXPECT_EQ(e.Flags, 10);
+      EXPECT_EQ(data.mid(at, e.TransformLength), web.Transform);
+      at += e.TransformLength;
+      continue;
+    }
+    EXPECT_EQ(e.Flags & 0xC0, 0);
+    EXPECT_EQ(data.mid(at, e.OrigLength), input.Tables().GetTableByTag(e.Tag.constData())->Bytes()) << e.Tag.constData();
+    at += e.OrigLength;
+  }
+  EXPECT_EQ(at, data.size());
+}
+
+TEST(WOFF2, TransformLargerThanTheTablesKeepsTheirBytes) {
+  // One empty glyph: loca holds 8 bytes, the transform at least its 36-byte header.
+  const Web web = Write(FontOf(qmtest::MiniFontTables({qmtest::MiniGlyph{QStringLiteral(".notdef"), 500, {}, {}}})));
+  const std::vector<Woff2Entry> dir = Woff2Directory(web.Woff2);
+  int seen = 0;
+  for (const Woff2Entry& e : dir) {
+    if (e.Tag != "glyf" && e.Tag != "loca") continue;
+    EXPECT_EQ(e.Flags, e.Tag == "glyf" ? 0xCA : 0xCB);
+    EXPECT_EQ(e.TransformLength, -1);
+    ++seen;
+  }
+  EXPECT_EQ(seen, 2);
+}
+
+TEST(WOFF2, BoundingBoxBitmapHasOneBitPerGlyphInWholeWords) {
+  for (const auto& [glyphs, bitmapBytes] : std::vector<std::pair<int, int>>{{9, 4}, {32, 4}, {33, 8}, {64, 8}}) {
+    std::vector<qmtest::MiniGlyph> list;
+    for (int g = 0; g < glyphs; ++g) list.push_back(Square(QStringLiteral("g%1").arg(g), 100 + g));
+    const QByteArray t = Write(FontOf(qmtest::MiniFontTables(list))).Transform;
+    ASSERT_GE(t.size(), 36);
+    EXPECT_EQ(Be16(t, 4), glyphs);
+    // Squares need no explicit box: the stream is the bitmap alone, all zero.
+    EXPECT_EQ(Be32(t, 28), uint32_t(bitmapBytes)) << glyphs;
+  }
+}
+
+TEST(WOFF2, SimpleGlyphStreams) {
+  // Glyph 1: a triangle with an off-curve point; its stored box is the points' box.
+  qmtest::MiniGlyph tri;
+  tri.Name = QStringLiteral("tri");
+  tri.Contours = {{{0, 0, true}, {3, 0, true}, {3, -5, false}}};
+  const QByteArray t = Write(FontOf(qmtest::MiniFontTables({Square("a", 10), tri}))).Transform;
+  qsizetype at = 36;
+  auto stream = [&](int field) {
+    const QByteArray s = t.mid(at, Be32(t, 8 + 4 * field));
+    at += s.size();
+    return s;
+  };
+  EXPECT_EQ(stream(0), qmtest::Bytes({0, 1, 0, 1}));  // nContours per glyph
+  EXPECT_EQ(stream(1), qmtest::Bytes({4, 3}));        // points per contour
+  // Each glyph counts from (0,0). Square: (0,0) (0,10) (10,0) (0,-10);
+  // triangle: (0,0) (3,0) (0,-5) off-curve; each glyph ends with its instruction length 0.
+  EXPECT_EQ(stream(2), qmtest::Bytes({0, 1, 11, 0, 0, 11, 128}));
+  EXPECT_EQ(stream(3), qmtest::Bytes({0, 10, 10, 10, 0, 0, 3, 5, 0}));
+  EXPECT_EQ(stream(4), QByteArray());
+  EXPECT_EQ(stream(5), QByteArray(4, '\0'));
+  EXPECT_EQ(stream(6), QByteArray());
+  EXPECT_EQ(at, t.size());
+}
+
+TEST(WOFFExporter, ErrorsAndAbort) {
+  // A glyph record shorter than its contour count needs.
+  std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({Square("a", 10), Square("b", 20)});
+  TWOFFExporter aborted;
+  TMemoryStream stream(FontOf(tables));
+  aborted.LoadTTFFromStream(stream);
+  aborted.Abort();
+  EXPECT_THROW(aborted.SaveWOFF(), EWOFFExportAborted);
+  EXPECT_THROW(aborted.SaveWOFF2(), EWOFFExportAborted);
+
+  TWOFFExporter empty;
+  TMemoryStream tooShort(QByteArray(8, '\0'));
+  EXPECT_ANY_THROW(empty.LoadTTFFromStream(tooShort));
+}
+
+TEST(WOFFExporter, DamagedGlyphRecordNamesTheGlyph) {
+  std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({Square("a", 10), Square("b", 20)});
+  for (qmtest::SfntTable& t : tables)
+    if (t.Tag == "glyf") t.Data[1] = char(40);  // glyph 0 claims 40 contours
+  TWOFFExporter exporter;
+  TMemoryStream stream(FontOf(tables));
+  try {
+    exporter.LoadTTFFromStream(stream);
+  } catch (const Exception&) {
+    GTEST_SKIP() << "the import itself refuses the font";
+  }
+  try {
+    exporter.SaveWOFF2();
+    FAIL() << "no error";
+  } catch (const EWOFFExportException& e) {
+    EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Glyph 0:"))) << e.Message().toStdString();
+  }
+}
+
+namespace {
+
+// One font through both writers and the standard decoders.
+void CheckWebFonts(const QString& aPath) {
+  SCOPED_TRACE(aPath.toStdString());
+  const QString ots = Tool("ots-sanitize"), decompress = Tool("woff2_decompress");
+  if (ots.isEmpty() || decompress.isEmpty()) GTEST_SKIP() << "ots-sanitize or woff2_decompress is not installed";
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no python3";
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray font = file.readAll();
+  const Web web = Write(font);
+  const QString base = qmtest::OutputPath(QFileInfo(aPath).completeBaseName());
+  SaveBytes(base + QStringLiteral(".woff"), web.Woff);
+  SaveBytes(base + QStringLiteral(".woff2"), web.Woff2);
+  QString output;
+  EXPECT_EQ(Run(ots, {base + QStringLiteral(".woff")}, &output), 0) << output.toStdString();
+  EXPECT_FALSE(Woff2Data(web.Woff2).isEmpty()) << "the standard brotli decoder rejects the stream";
+  QFile::remove(base + QStringLiteral(".ttf"));
+  ASSERT_EQ(Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  ASSERT_EQ(Run(QStringLiteral("/usr/bin/python3"),
+                {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), aPath, base + QStringLiteral(".ttf")}, &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}
+
+}  // namespace
+
+class WebFont : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WebFont, DecodesToTheInput) {
+  const QString path = QString::fromLatin1(GetParam());
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  CheckWebFonts(path);
+}
+
+// One font per script and outline kind, the largest of each package included.
+INSTANTIATE_TEST_SUITE_P(RealFonts, WebFont,
+                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf",
+                                           "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+                                           "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+                                           "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
+                                           "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf"),
+                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
+                           QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
+                           name.remove(QLatin1Char('-'));
+                           return name.toStdString();
+                         });
+
+// Every installed font; run with QM_FONT_SWEEP=1 (it takes long).
+TEST(WebFontSweep, EveryInstalledFont) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  QStringList fonts;
+  for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
+    QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) fonts << it.next();
+  }
+  fonts.sort();
+  for (const QString& path : fonts) CheckWebFonts(path);
+}
