@@ -1,0 +1,67 @@
+#pragma once
+// The body of a CFF2 table: the default master's outlines as charstrings,
+// a Private DICT with the zones and stems and, for a variable font, blends
+// with one delta per region, local subroutines and the item variation
+// store. The document is only read: contours that must start on an
+// on-curve point are rotated in the written copy, deltas with them.
+#include <QByteArray>
+#include <QVector>
+
+#include <memory>
+#include <vector>
+
+#include "export/cff2.writing.h"
+#include "foundation/classes.streams.h"
+
+namespace qm {
+
+class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TItemVariationStore;
+
+class TCFF2Exporter : public TObjectEx {
+  QM_OBJECTEX(TCFF2Exporter, ECFF2Exception)
+
+ public:
+  TCFF2Exporter(TFontContainer& aFontContainer, TFontMaster& aDefaultMaster);
+  ~TCFF2Exporter() override;
+
+  bool IsVariable() const { return fIsVariable; }
+  // The whole table at the stream's position; nothing is written when it fails.
+  void SaveToStream(TStream& aStream);
+  // The charstrings of the last SaveToStream, before and after subroutines.
+  const std::vector<QByteArray>& CharStrings() const { return fCharStrings; }
+  const std::vector<QByteArray>& Subroutines() const { return fSubroutines; }
+  // Writing subroutines can be switched off (they are on for variable fonts).
+  bool UseSubroutines = true;
+
+ private:
+  void PrepareVariations();
+  void PreparePrivateBlends();
+  int32_t ForceRegionList(const std::vector<int32_t>& aRegions);
+  QByteArray StaticCharString(TGlyphContainer& aGlyph);
+  QByteArray BlendedCharString(TGlyphContainer& aGlyph, int32_t aVsIndex);
+  QByteArray PrivateDict(int32_t aSubrsSize) const;
+
+  TFontContainer& fFontContainer;
+  TFontMaster& fDefaultMaster;
+  std::vector<TFontMaster*> fNonDefaultMasters;
+  std::vector<TFontMaster*> fVaryingMasters;
+  bool fIsVariable = false;
+  std::unique_ptr<TItemVariationStore> fItemVariationStore;
+  std::vector<int32_t> fPerGlyphVsIndex;
+  int32_t fBluesVsIndex = -1;
+  int32_t fPrivateVsIndex = 0;
+  QVector<int32_t> fBluesDefault, fOtherDefault;
+  std::vector<std::vector<int32_t>> fBluesDeltas, fOtherDeltas;
+  double fStdHWDefault = 0, fStdVWDefault = 0;
+  std::vector<double> fStdHWDeltas, fStdVWDeltas;
+  QVector<double> fSnapHDefault, fSnapVDefault;
+  std::vector<std::vector<double>> fSnapHDeltas, fSnapVDeltas;
+  bool fStemsVary = false;
+  std::vector<QByteArray> fCharStrings;
+  std::vector<QByteArray> fSubroutines;
+};
+
+}  // namespace qm
