@@ -39,6 +39,7 @@ constexpr uint8_t kYShort = 0x04;
 constexpr uint8_t kRepeat = 0x08;
 constexpr uint8_t kXSame = 0x10;
 constexpr uint8_t kYSame = 0x20;
+constexpr uint8_t kOverlapSimple = 0x40;
 
 void Put16(QByteArray& aOut, uint32_t aValue) {
   aOut.append(char((aValue >> 8) & 0xFF));
@@ -305,6 +306,9 @@ void TWOFFExporter::BuildTransformedGlyf() {
 
   QByteArray nContourStream, nPointsStream, flagStream, glyphStream, compositeStream, bboxStream, instructionStream;
   QByteArray bitmap(4 * ((qsizetype(numGlyphs) + 31) / 32), '\0');
+  // Simple glyphs whose first flag says their contours overlap.
+  QByteArray overlapBitmap((qsizetype(numGlyphs) + 7) / 8, '\0');
+  bool anyOverlap = false;
   std::vector<int32_t> xs, ys;
   std::vector<uint8_t> flags;
   for (int32_t g = 0; g < numGlyphs; ++g) {
@@ -381,6 +385,10 @@ void TWOFFExporter::BuildTransformedGlyf() {
       if (f & kRepeat)
         for (int r = cursor.U8(); r > 0 && p < pointCount; --r) flags[size_t(p++)] = f;
     }
+    if (pointCount > 0 && (flags[0] & kOverlapSimple)) {
+      overlapBitmap[g >> 3] = char(uint8_t(overlapBitmap[g >> 3]) | (0x80 >> (g & 7)));
+      anyOverlap = true;
+    }
     xs.assign(size_t(pointCount), 0);
     ys.assign(size_t(pointCount), 0);
     int32_t value = 0;
@@ -421,7 +429,8 @@ void TWOFFExporter::BuildTransformedGlyf() {
 
   QByteArray& out = fTransformGlyf;
   Put16(out, 0);
-  Put16(out, 0);
+  // Bit 0: the overlap bitmap follows the streams.
+  Put16(out, anyOverlap ? 1 : 0);
   Put16(out, uint16_t(numGlyphs));
   Put16(out, uint16_t(loca->indexToLocFormat));
   Put32(out, uint32_t(nContourStream.size()));
@@ -434,6 +443,7 @@ void TWOFFExporter::BuildTransformedGlyf() {
   for (const QByteArray* s : {&nContourStream, &nPointsStream, &flagStream, &glyphStream, &compositeStream, &bitmap,
                               &bboxStream, &instructionStream})
     out.append(*s);
+  if (anyOverlap) out.append(overlapBitmap);
 }
 
 QByteArray TWOFFExporter::SaveWOFF2() {

@@ -436,3 +436,63 @@ TEST(WebFontSweep, EveryInstalledFont) {
   fonts.sort();
   for (const QString& path : fonts) CheckWebFonts(path);
 }
+
+// A simple glyph's overlap flag has no place in the point flags of the
+// transform: it travels in the overlap bitmap behind the streams.
+TEST(WOFF2, OverlapFlagsTravelInTheirBitmap) {
+  std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({Square("a", 10), Square("b", 20), Square("c", 30)});
+  for (qmtest::SfntTable& t : tables)
+    if (t.Tag == "glyf") {
+      // Each square's record: 10 header bytes, its end point, no instructions, then the flags.
+      const qsizetype record = t.Data.size() / 3;
+      t.Data[record + 14] = char(uint8_t(t.Data[record + 14]) | 0x40);
+    }
+  const QByteArray font = FontOf(tables);
+  const Web web = Write(font);
+  EXPECT_EQ(Be16(web.Transform, 2), 1);  // optionFlags
+  EXPECT_EQ(web.Transform.right(1), qmtest::Bytes({0x40}));  // glyph 1 of 3
+  qsizetype streams = 36;
+  for (int i = 0; i < 7; ++i) streams += Be32(web.Transform, 8 + 4 * i);
+  EXPECT_EQ(web.Transform.size(), streams + 1);
+  // Without the flag there is no bitmap.
+  const Web plain = Write(FontOf(qmtest::MiniFontTables({Square("a", 10), Square("b", 20)})));
+  EXPECT_EQ(Be16(plain.Transform, 2), 0);
+  const QString decompress = Tool("woff2_decompress");
+  if (decompress.isEmpty()) GTEST_SKIP() << "woff2_decompress is not installed";
+  const QString base = qmtest::OutputPath(QStringLiteral("overlap"));
+  SaveBytes(base + QStringLiteral(".woff2"), web.Woff2);
+  QString output;
+  EXPECT_EQ(::Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+}
+
+// A simple glyph whose stored box is not its points' box keeps it: the
+// decoder would compute the points' box otherwise.
+TEST(WOFF2, StoredBoxThatDiffersFromThePointsIsKept) {
+  std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({Square("a", 10), Square("b", 20)});
+  for (qmtest::SfntTable& t : tables)
+    if (t.Tag == "glyf") {
+      const qsizetype second = t.Data.size() / 2;
+      t.Data[second + 7] = char(25);  // glyph 1's xMax: 25 instead of 20
+    }
+  const QByteArray font = FontOf(tables);
+  const Web web = Write(font);
+  const QByteArray& t = web.Transform;
+  qsizetype at = 36;
+  for (int i = 0; i < 5; ++i) at += Be32(t, 8 + 4 * i);
+  EXPECT_EQ(Be32(t, 28), 4u + 8u);
+  EXPECT_EQ(t.mid(at, 12), qmtest::Bytes({0x40, 0, 0, 0, 0, 0, 0, 0, 0, 25, 0, 20}));
+  const QString decompress = Tool("woff2_decompress");
+  if (decompress.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+    GTEST_SKIP() << "woff2_decompress or python3 is missing";
+  const QString base = qmtest::OutputPath(QStringLiteral("storedbox"));
+  SaveBytes(base + QStringLiteral(".input.ttf"), font);
+  SaveBytes(base + QStringLiteral(".woff2"), web.Woff2);
+  QString output;
+  ASSERT_EQ(::Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  ASSERT_EQ(::Run(QStringLiteral("/usr/bin/python3"),
+                  {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), base + QStringLiteral(".input.ttf"),
+                   base + QStringLiteral(".ttf")},
+                  &output),
+            0);
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}
