@@ -140,6 +140,7 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   if (CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
   fFontContainer.UpdateIndexes();
+  ImportOpenTypeFeatures();
   if (CheckAbort()) return;
   if (FixGlyphNames == TFixGlyphNames::fgnAuto && aContext == TImportContext::Normal && !fFontWasCFF &&
       !HasPostscriptNames())

@@ -135,6 +135,9 @@ class TOpenTypeImporter : public TObjectEx {
   void ImportItalicAngles();
   void ImportNames();
   void ImportGaspRanges();
+  // GDEF, GSUB and GPOS into the feature set; a table that cannot be read is
+  // left out with a warning naming it, the others are still read.
+  void ImportOpenTypeFeatures();
   void ImportOutlines();
   void ImportWithoutOutlines();
   void RetrieveOutlinesFromGlyfTable();

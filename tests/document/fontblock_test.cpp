@@ -16,6 +16,9 @@
 #include "documenttest.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
 #include "outline/glyphlayers.h"
@@ -72,6 +75,18 @@ QString Characters(TFontContainer& aDoc) {
   for (const auto& c : aDoc.Characters())
     parts << QStringLiteral("%1>%2").arg(c->Codepoint(), 4, 16, QLatin1Char('0')).arg(c->Glyph()->Name());
   return parts.join(QLatin1Char(' '));
+}
+
+// Each lookup's type, flags and subtable count.
+std::string LookupTypes(TFontContainer& aDoc) {
+  std::string text;
+  const TFeatureSetLookupList& lookups = aDoc.FeatureSet().Lookups();
+  for (int32_t i = 0; i < lookups.Count(); ++i) {
+    const TAbstractFeatureSetLookup* l = lookups.Items(i);
+    text += std::to_string(l->GetInternalLookupType()) + '/' + std::to_string(l->Flags()) + '/' +
+            std::to_string(l->SubTables().Count()) + ' ';
+  }
+  return text;
 }
 
 // Where two saved blocks first differ, with the slot whose section holds it.
@@ -645,6 +660,11 @@ TEST_F(FontBlock, ImportedFontsRoundTrip) {
     Load(copy, first);
     ASSERT_EQ(copy.Count(), imported.Count());
     EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(imported));
+    // The layout the import read comes back lookup for lookup.
+    EXPECT_GT(imported.FeatureSet().Lookups().Count(), 0);
+    EXPECT_EQ(LookupTypes(copy), LookupTypes(imported));
+    EXPECT_EQ(copy.FeatureSet().Features().Count(), imported.FeatureSet().Features().Count());
+    EXPECT_EQ(copy.FeatureSet().Scripts().Count(), imported.FeatureSet().Scripts().Count());
     EXPECT_EQ(Characters(copy), Characters(imported));
     int differences = 0;
     for (int i = 0; i < imported.Count() && differences < 5; ++i) {

@@ -1,8 +1,6 @@
 #include "realfontsupport.h"
 
-#include <QFile>
 #include <QFileInfo>
-#include <QMap>
 #include <QProcess>
 
 #include <algorithm>
@@ -10,18 +8,10 @@
 #include <cstdio>
 #include <functional>
 
-#include "document/glyphcontainer.h"
-#include "fontdata/fontdata.streams.h"
-#include "foundation/classes.streams.h"
 #include "layout/featureset.apply.h"
-#include "layout/featureset.glyphclass.h"
-#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gsub.simplebase.h"
-#include "layout/otlf.common.classdef.h"
-#include "layout/otlf.common.coverage.h"
-#include "layout/otlf.reader.h"
 #include "shaping/shaping.glyphrun.h"
 #include "tables/opentypeimporter.h"
 #include "variations/fontvariationmetrics.h"
@@ -30,80 +20,6 @@
 namespace realfont {
 
 namespace {
-
-QMap<QByteArray, QByteArray> ReadTables(const QString& aPath) {
-  QMap<QByteArray, QByteArray> tables;
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return tables;
-  const QByteArray data = file.readAll();
-  TMemoryStream stream(data);
-  ReadUInt32BE(stream);
-  const uint16_t count = ReadUInt16BE(stream);
-  stream.SetPosition(12);
-  for (uint16_t i = 0; i < count; ++i) {
-    QByteArray tag(4, Qt::Uninitialized);
-    stream.ReadBuffer(tag.data(), 4);
-    ReadUInt32BE(stream);
-    const uint32_t offset = ReadUInt32BE(stream);
-    const uint32_t length = ReadUInt32BE(stream);
-    tables.insert(tag, data.mid(int(offset), int(length)));
-  }
-  return tables;
-}
-
-TGlyphClass* ClassOf(TOpenTypeFeatureSet& aSet, const TGlyphIdList& aGlyphs) {
-  auto* c = new TGlyphClass(&aSet, TGlyphClassSource::gcsUser);
-  for (uint16_t id : aGlyphs.Items()) c->AddGlyphByID(id);
-  c->SetName(QStringLiteral("gdef%1").arg(aSet.GlyphClasses().Count()));
-  aSet.GlyphClasses().Add(c);
-  return c;
-}
-
-// What the import takes from GDEF before GSUB and GPOS are read.
-void ImportGDEF(TFontContainer& aFont, const QByteArray& aGDEF) {
-  if (aGDEF.size() < 12) return;
-  TMemoryStream stream(aGDEF);
-  const uint16_t major = ReadUInt16BE(stream);
-  const uint16_t minor = ReadUInt16BE(stream);
-  const uint16_t glyphClassDef = ReadUInt16BE(stream);
-  ReadUInt16BE(stream);
-  ReadUInt16BE(stream);
-  const uint16_t markAttachClassDef = ReadUInt16BE(stream);
-  const uint16_t markGlyphSets = (major == 1 && minor >= 2) ? ReadUInt16BE(stream) : 0;
-  TOpenTypeFeatureSet& set = aFont.FeatureSet();
-  if (glyphClassDef) {
-    static const TGlyphOpenTypeType kTypes[] = {TGlyphOpenTypeType::gotUnassigned, TGlyphOpenTypeType::gotBase,
-                                                TGlyphOpenTypeType::gotLigature, TGlyphOpenTypeType::gotMark,
-                                                TGlyphOpenTypeType::gotComponent};
-    TOTClassDef classes;
-    stream.SetPosition(glyphClassDef);
-    classes.LoadFromStream(stream);
-    for (int32_t i = 0; i < aFont.Count(); ++i) aFont.Items(i)->SetOTType(TGlyphOpenTypeType::gotUnassigned);
-    for (int32_t c = 1; c < classes.ClassCount() && c <= 4; ++c)
-      for (uint16_t id : classes.GetClass(c).Items())
-        if (id < aFont.Count()) aFont.Items(id)->SetOTType(kTypes[c]);
-  }
-  if (markAttachClassDef) {
-    TOTClassDef classes;
-    stream.SetPosition(markAttachClassDef);
-    classes.LoadFromStream(stream);
-    set.AttachClasses().Add(ClassOf(set, TGlyphIdList{}));
-    for (int32_t c = 1; c < classes.ClassCount(); ++c) set.AttachClasses().Add(ClassOf(set, classes.GetClass(c)));
-  }
-  if (markGlyphSets) {
-    stream.SetPosition(markGlyphSets);
-    ReadUInt16BE(stream);
-    const uint16_t count = ReadUInt16BE(stream);
-    std::vector<uint32_t> offsets;
-    for (uint16_t i = 0; i < count; ++i) offsets.push_back(ReadUInt32BE(stream));
-    for (uint32_t offset : offsets) {
-      TOpenTypeCoverageTable coverage;
-      stream.SetPosition(markGlyphSets + int64_t(offset));
-      coverage.LoadFromStream(stream);
-      set.FilterClasses().Add(ClassOf(set, coverage));
-    }
-  }
-}
 
 QString Format(const TGlyphPositioning* aGlyph) {
   const int x = int(std::nearbyint(aGlyph->fPenOffsetX)), y = int(std::nearbyint(aGlyph->fPenOffsetY));
@@ -118,21 +34,6 @@ bool OpenShapingFont(TFontContainer& aFont, const QString& aPath) {
   if (!QFileInfo::exists(aPath)) return false;
   TOpenTypeImporter importer(aFont);
   importer.ImportFromFile(aPath);
-  const QMap<QByteArray, QByteArray> tables = ReadTables(aPath);
-  aFont.BeginUpdate();
-  ImportGDEF(aFont, tables.value("GDEF"));
-  for (const char* tag : {"GSUB", "GPOS"}) {
-    if (!tables.contains(tag)) continue;
-    TMemoryStream stream(tables.value(tag));
-    if (QByteArray(tag) == "GSUB") {
-      TGSUBOpenTypeFeatureSetReader reader(&aFont.FeatureSet());
-      reader.LoadFromStream(stream);
-    } else {
-      TGPOSOpenTypeFeatureSetReader reader(&aFont.FeatureSet());
-      reader.LoadFromStream(stream);
-    }
-  }
-  aFont.EndUpdate(false);
   return true;
 }
 

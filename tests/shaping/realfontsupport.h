@@ -1,8 +1,7 @@
 #pragma once
-// Real fonts for shaping tests: imported through the sfnt import, with the
-// glyph classes, mark attachment classes and mark filtering sets of GDEF
-// and the GSUB and GPOS tables read into the document's feature set; a
-// whole shaping pass in the form hb-shape prints.
+// Real fonts for shaping tests: imported through the sfnt import, which
+// reads GDEF, GSUB and GPOS into the document's feature set; a whole
+// shaping pass in the form hb-shape prints.
 #include <QString>
 #include <QStringList>
 

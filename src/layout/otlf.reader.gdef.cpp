@@ -1,0 +1,103 @@
+#include "layout/otlf.reader.gdef.h"
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/utils.format.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.classdef.h"
+#include "layout/otlf.common.coverage.h"
+#include "layout/otlf.exceptions.h"
+#include "layout/otlf.gdef.caretlist.h"
+#include "layout/otlf.gsub.readhelpers.h"
+
+namespace qm {
+
+namespace {
+
+// The stream at aStart + aOffset, which must lie inside the table.
+void SeekSubtable(TStream& aStream, int64_t aStart, uint32_t aOffset, const char* aWhat) {
+  if (aStart + int64_t(aOffset) >= aStream.Size())
+    throw EOTLFTableReaderException(
+        Format(QStringLiteral("GDEF %s offset %d is outside the table"), {QString::fromLatin1(aWhat), int64_t(aOffset)}),
+        -1, aStart);
+  aStream.SetPosition(aStart + int64_t(aOffset));
+}
+
+}  // namespace
+
+void TGDEFOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  const uint16_t major = ReadUInt16BE(aStream);
+  const uint16_t minor = ReadUInt16BE(aStream);
+  if (major != 1) return;
+  const uint16_t glyphClassDef = ReadUInt16BE(aStream);
+  ReadUInt16BE(aStream);  // the attachment point list is not kept
+  const uint16_t ligCaretList = ReadUInt16BE(aStream);
+  const uint16_t markAttachClassDef = ReadUInt16BE(aStream);
+  const uint16_t markGlyphSets = minor >= 2 ? ReadUInt16BE(aStream) : 0;
+  if (glyphClassDef) {
+    SeekSubtable(aStream, start, glyphClassDef, "GlyphClassDef");
+    LoadGlyphClassDef(aStream);
+  }
+  if (ligCaretList) {
+    SeekSubtable(aStream, start, ligCaretList, "LigCaretList");
+    LoadLigCaretList(*fFeatureSet, aStream);
+  }
+  if (markAttachClassDef) {
+    SeekSubtable(aStream, start, markAttachClassDef, "MarkAttachClassDef");
+    LoadMarkAttachClassDef(aStream);
+  }
+  if (markGlyphSets) {
+    SeekSubtable(aStream, start, markGlyphSets, "MarkGlyphSetsDef");
+    LoadMarkGlyphSets(aStream);
+  }
+}
+
+void TGDEFOpenTypeFeatureSetReader::LoadGlyphClassDef(TStream& aStream) {
+  TOTClassDef classes;
+  classes.LoadFromStream(aStream);
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font) return;
+  for (int32_t c = 1; c < classes.ClassCount() && c <= int32_t(TGlyphOpenTypeType::gotComponent); ++c)
+    for (uint16_t id : classes.GetClass(c).Items())
+      if (font->ValidGlyphId(id)) font->Items(id)->SetOTType(TGlyphOpenTypeType(c));
+}
+
+void TGDEFOpenTypeFeatureSetReader::LoadMarkAttachClassDef(TStream& aStream) {
+  TOTClassDef classes;
+  classes.LoadFromStream(aStream);
+  TGlyphClassList& list = fFeatureSet->GlyphClasses();
+  fFeatureSet->AttachClasses().Add(list.Class0());
+  for (int32_t c = 1; c < classes.ClassCount(); ++c) {
+    auto* glyphClass = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
+    glyphClass->AddGlyphByIDs(classes.GetClass(c).Items());
+    list.Add(glyphClass);
+    list.CreateUniqueAutoClassName(glyphClass, QStringLiteral("MarkAttachmentClass"));
+    fFeatureSet->AttachClasses().Add(glyphClass);
+  }
+}
+
+void TGDEFOpenTypeFeatureSetReader::LoadMarkGlyphSets(TStream& aStream) {
+  const int64_t start = aStream.Position();
+  ReadUInt16BE(aStream);  // format
+  const uint16_t count = ReadUInt16BE(aStream);
+  aStream.RequireRemaining(4 * int64_t(count), "MarkGlyphSets offsets");
+  std::vector<uint32_t> offsets(count);
+  for (uint32_t& offset : offsets) offset = ReadUInt32BE(aStream);
+  TGlyphClassList& list = fFeatureSet->GlyphClasses();
+  for (uint32_t offset : offsets) {
+    SeekSubtable(aStream, start, offset, "MarkGlyphSet coverage");
+    TOpenTypeCoverageTable coverage;
+    coverage.LoadFromStream(aStream);
+    auto* glyphClass = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsGDEF);
+    glyphClass->AddGlyphByIDs(coverage.Items());
+    list.Add(glyphClass);
+    list.CreateUniqueAutoClassName(glyphClass, QStringLiteral("MarkFilteringSet"));
+    fFeatureSet->FilterClasses().Add(glyphClass);
+  }
+}
+
+}  // namespace qm
