@@ -271,9 +271,11 @@ QByteArray TCFF2Exporter::BlendedCharString(TGlyphContainer& aGlyph, int32_t aVs
   // start on-curve; the numbers travel with the points.
   std::vector<std::vector<TBlendPoint>> contours;
   int32_t number = 0;
+  // Components have no place in a charstring; their glyph is drawn decomposed, without variations.
+  for (const TOutlineElement* element : layer->Outline().Elements())
+    if (!element->AsPath()) return StaticCharString(aGlyph);
   for (const TOutlineElement* element : layer->Outline().Elements()) {
     const TOutlinePath* path = element->AsPath();
-    if (!path) continue;
     const TContour& contour = path->Contour();
     std::vector<TBlendPoint> points;
     for (const TTrueTypePoint* p : contour)

@@ -15,6 +15,7 @@
 #include "metrics/alignmentmetrics.font.h"
 #include "outline/layertesthelpers.h"
 #include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
 #include "tables/tableos_2.h"
 #include "variations/variations.instances.h"
 
@@ -85,7 +86,7 @@ class CFF2Font : public ::testing::Test {
     std::vector<qmtest::SfntTable> tables;
     for (qmtest::SfntTable& t : qmtest::MiniFontTables(glyphs)) {
       if (t.Tag == "glyf" || t.Tag == "loca") continue;
-      if (t.Tag == "maxp") t.Data = qmtest::Bytes({0, 0, 0x50, 0, 0, uint8_t(font.Count())});
+      if (t.Tag == "maxp") t.Data = qmtest::Bytes({0, 0, 0x50, 0, uint8_t(font.Count() >> 8), uint8_t(font.Count() & 0xFF)});
       if (t.Tag == "head") t.Data[51] = 0;  // short loca, unused
       tables.push_back(t);
     }
@@ -323,4 +324,57 @@ TEST_F(CFF2Font, PrivateDictZones) {
   Sanitize(path);
   const QStringList lines = Draw(path);
   EXPECT_TRUE(lines.contains(QStringLiteral("G a M 0,0 C 0,50 50,100 100,100 L 100,0 Z"))) << lines.join('\n').toStdString();
+}
+
+// Cantarell with a second master 10% wider: the default outlines are the
+// font's own, and with subroutines every glyph draws as without them.
+TEST_F(CFF2Font, CantarellWithAWideMaster) {
+  const QString cantarell = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
+  QFile file(cantarell);
+  if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "fonts-cantarell is not installed";
+  TMemoryStream stream(file.readAll());
+  TOpenTypeImporter importer(font);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromStream(stream);
+  regular = font.FontMasters().DefaultMaster();
+  TVariationAxis* axis = font.AddVariationAxis(-1, false);
+  axis->AxisTag = TTag("wght");
+  axis->minValue = 100;
+  axis->defaultValue = 400;
+  axis->maxValue = 900;
+  axis->axisNameID = 256;
+  TFontMaster* wide = font.FontMasters().AddMaster(TVarTuple{1});
+  for (int32_t g = 0; g < font.Count(); ++g) {
+    TGlyphContainer* glyph = font.Items(g);
+    TGlyphLayerMaster* main = glyph->Layers().FindByMaster(regular);
+    if (!main) continue;
+    TGlyphLayerMaster* layer = glyph->Layers().ForceMaster(wide, false);
+    layer->CopyFrom(*main);
+    for (TOutlineElement* element : layer->Outline().Elements())
+      if (TOutlinePath* path = element->AsPath())
+        for (TTrueTypePoint* p : path->Contour()) p->Coordinate.X = std::nearbyint(p->Coordinate.X * 1.1);
+  }
+  const QByteArray plain = Write(false);
+  const QByteArray packed = Write(true);
+  EXPECT_FALSE(exporter->Subroutines().empty());
+  EXPECT_LT(packed.size(), plain.size());
+  if (!HaveFontTools()) GTEST_SKIP() << "no python3";
+  const QString withSubrs = Assemble(packed, QStringLiteral("cantarell-subrs"));
+  Sanitize(withSubrs);
+  const QString without = Assemble(plain, QStringLiteral("cantarell-nosubrs"));
+  auto glyphLines = [](QStringList aLines) {
+    aLines.removeIf([](const QString& l) { return !l.startsWith(QLatin1String("G ")); });
+    return aLines;
+  };
+  const QStringList original = glyphLines(Draw(cantarell));
+  const QStringList atDefault = glyphLines(Draw(withSubrs));
+  ASSERT_EQ(atDefault.size(), original.size());
+  int differences = 0;
+  for (int i = 0; i < original.size(); ++i)
+    if (atDefault[i] != original[i] && ++differences <= 5)
+      ADD_FAILURE() << "CFF2 " << atDefault[i].toStdString() << "\nCFF  " << original[i].toStdString();
+  EXPECT_EQ(differences, 0);
+  EXPECT_EQ(atDefault, glyphLines(Draw(without)));
+  EXPECT_EQ(glyphLines(Draw(withSubrs, {QStringLiteral("wght=900")})),
+            glyphLines(Draw(without, {QStringLiteral("wght=900")})));
 }
