@@ -69,6 +69,9 @@ TEST(LayoutSplit, LookupsGoToTheirTableInTheSourceOrder) {
   // The parts refer to the source's lookups.
   EXPECT_EQ(splitter.GPOSSet()->Lookups()[0], p0);
   EXPECT_EQ(splitter.GSUBSet()->Lookups()[1], s3);
+  // Each part lists the classes its own lookups use: the substitutions' glyphs 1 to 4.
+  EXPECT_EQ(splitter.GPOSSet()->GlyphClasses().Count(), 0);
+  EXPECT_EQ(splitter.GSUBSet()->GlyphClasses().Count(), 4);
 }
 
 TEST(LayoutSplit, OneCounterpartPerFeatureAndPart) {
