@@ -171,12 +171,12 @@ void TCFF2Exporter::PreparePrivateBlends() {
   }
   fVaryingMasters.clear();
   TFontMetricsInterpolator* interpolator = MetricsInterpolatorOf(fFontContainer.FontMasters());
-  std::vector<int32_t> regions;
+  std::vector<std::unique_ptr<TVariationRegion>> masterRegions;
   for (TFontMaster* master : fNonDefaultMasters)
     if (interpolator)
       if (std::unique_ptr<TVariationRegion> region = interpolator->MasterRegion(master)) {
         fVaryingMasters.push_back(master);
-        regions.push_back(fItemVariationStore->ForceRegion(*region));
+        masterRegions.push_back(std::move(region));
       }
   if (fVaryingMasters.empty() || (fBluesDefault.isEmpty() && fOtherDefault.isEmpty() && !hasStems)) return;
 
@@ -229,6 +229,9 @@ void TCFF2Exporter::PreparePrivateBlends() {
         for (double d : row) fStemsVary = fStemsVary || d != 0;
   }
   if (anyDelta || fStemsVary) {
+    // The store gets the masters' regions only when the Private DICT blends.
+    std::vector<int32_t> regions;
+    for (const auto& region : masterRegions) regions.push_back(fItemVariationStore->ForceRegion(*region));
     fBluesVsIndex = ForceRegionList(regions);
     fPrivateVsIndex = fBluesVsIndex;
   } else {

@@ -378,3 +378,26 @@ TEST_F(CFF2Font, CantarellWithAWideMaster) {
   EXPECT_EQ(glyphLines(Draw(withSubrs, {QStringLiteral("wght=900")})),
             glyphLines(Draw(without, {QStringLiteral("wght=900")})));
 }
+
+TEST_F(CFF2Font, VariableWithoutVariationsKeepsOneEmptyVariationData) {
+  TGlyphContainer* a = AddGlyph(QStringLiteral("a"), {kShapeA});
+  TFontMaster* bold = font.FontMasters().AddMaster(TVarTuple{1});
+  SetLayer(a, bold, {kShapeA});
+  SetLayer(font.Items(0), bold, {});
+  const QByteArray table = Write();
+  ASSERT_TRUE(exporter->IsVariable());
+  for (const QByteArray& cs : exporter->CharStrings()) {
+    EXPECT_FALSE(cs.contains(char(16)));
+    EXPECT_FALSE(cs.size() >= 2 && uint8_t(cs[1]) == 15);
+  }
+  EXPECT_TRUE(exporter->Subroutines().empty());
+  // The vstore: its length, format 1, the region list, one data subtable.
+  const uint32_t vstore = Be32(table, 5 + 13 + 1);
+  const QByteArray store = table.mid(vstore + 2, Be16(table, vstore));
+  EXPECT_EQ(vstore + 2 + Be16(table, vstore), uint32_t(table.size()));
+  EXPECT_EQ(Be16(store, 0), 1);
+  EXPECT_EQ(Be16(store, 6), 1);                     // one ItemVariationData
+  EXPECT_EQ(Be16(store, Be32(store, 2) + 2), 0);    // no regions
+  const uint32_t data = Be32(store, 8);
+  EXPECT_EQ(store.mid(data, 6), qmtest::Bytes({0, 0, 0, 0, 0, 0}));  // no items, no columns
+}
