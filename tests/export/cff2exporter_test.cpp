@@ -13,6 +13,8 @@
 #include "export/varexporter.h"
 #include "fontdata/tablename.h"
 #include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
 #include "outline/layertesthelpers.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
@@ -400,4 +402,49 @@ TEST_F(CFF2Font, VariableWithoutVariationsKeepsOneEmptyVariationData) {
   EXPECT_EQ(Be16(store, Be32(store, 2) + 2), 0);    // no regions
   const uint32_t data = Be32(store, 8);
   EXPECT_EQ(store.mid(data, 6), qmtest::Bytes({0, 0, 0, 0, 0, 0}));  // no items, no columns
+}
+
+TEST_F(CFF2Font, PrivateDictStems) {
+  AddGlyph(QStringLiteral("a"), {kShapeA});
+  TStemsFont& stems = font.Stems();
+  TStemDef* h = stems.Defs().AddNew(TStemOrientation::soHorizontal, QStringLiteral("h"));
+  TStemDef* v = stems.Defs().AddNew(TStemOrientation::soVertical, QStringLiteral("v"));
+  stems.SetStandard(h);
+  stems.SetStandard(v);
+  stems.SetValue(h, regular, 80);
+  stems.SetValue(v, regular, 82.5);
+  QByteArray table = Write();
+  ASSERT_FALSE(exporter->IsVariable());
+  if (HaveFontTools()) {
+    const QString path = Assemble(table, QStringLiteral("stems"));
+    Sanitize(path);
+    const QStringList lines = Draw(path);
+    EXPECT_TRUE(lines.contains(QStringLiteral("V StdHW 80"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("V StdVW 82.5"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("V StemSnapH [80]"))) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains(QStringLiteral("V StemSnapV [82.5]"))) << lines.join('\n').toStdString();
+  }
+  // A bold master with wider stems: the stems blend.
+  TFontMaster* bold = font.FontMasters().AddMaster(TVarTuple{1});
+  SetLayer(font.Items(0), bold, {});
+  TPoints boldA = kShapeA;
+  boldA[3].X = 140;
+  SetLayer(font.Items(1), bold, {boldA});
+  stems.SetValue(h, bold, 100);
+  stems.SetValue(v, bold, 120);
+  table = Write();
+  const uint32_t fdArray = Be32(table, 5 + 6 + 1);
+  const QByteArray privateDict = table.mid(Be32(table, fdArray + 13), Be32(table, fdArray + 8));
+  EXPECT_EQ(uint8_t(privateDict[5]), 22);
+  // StdHW: 80, its delta 20, count 1, blend, operator 10.
+  EXPECT_TRUE(privateDict.contains(qmtest::Bytes({29, 0, 0, 0, 80, 29, 0, 0, 0, 20, 29, 0, 0, 0, 1, 23, 10})))
+      << qmtest::Hex(privateDict).toStdString();
+  if (!HaveFontTools()) GTEST_SKIP() << "no python3";
+  const QString path = Assemble(table, QStringLiteral("stemsvariable"));
+  Sanitize(path);
+  const QStringList lines = Draw(path);
+  // fontTools gives a blended value as the default and its delta.
+  for (const char* line : {"P StdHW StdVW StemSnapH StemSnapV vsindex", "V StdHW [80, 20]", "V StdVW [82.5, 37.5]",
+                           "V StemSnapH [[80, 20]]", "V StemSnapV [[82.5, 37.5]]"})
+    EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << lines.join('\n').toStdString();
 }
