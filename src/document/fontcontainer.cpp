@@ -6,6 +6,7 @@
 #include <exception>
 
 #include "document/documentassert.h"
+#include "document/glyphcontainer.dependencies.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
@@ -335,6 +336,14 @@ void TFontContainer::SetAutoUpdateLinkedMetrics(bool aValue) {
   try {
     for (TGlyphContainer* glyph : *this)
       glyph->ChangeStates({GS::gsChanging}, {GS::gsAutoAttachProcessed, GS::gsProcessedLinkedMetrics});
+    BeginFastGlyphNameSearch();
+    try {
+      UpdateLinkedMetricsPass(*this);
+    } catch (...) {
+      EndFastGlyphNameSearch();
+      throw;
+    }
+    EndFastGlyphNameSearch();
   } catch (...) {
     EndUpdate(true);
     throw;

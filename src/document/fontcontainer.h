@@ -23,6 +23,7 @@
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
 #include "document/univarsequences.h"
+#include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.types.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
@@ -40,6 +41,8 @@ namespace qm {
 
 class TOpenTypeFeatureSet;
 class TAlignmentMetricsFont;
+class TBaseGlyphLayer;
+class TResolvedMetrics;
 class TStemsFont;
 class TFontMasterReferenceList;
 struct TOutlineDrawOptions;
@@ -103,9 +106,50 @@ class TFontContainer : public TGlyphListEx {
   bool IsReadOnly() const { return fIsReadOnly; }
   void SetIsReadOnly(bool aValue) { fIsReadOnly = aValue; }
   TGlobalMetrics& GlobalMetrics() { return *fGlobalMetrics; }
+
+  // ---- calculated metrics (fontcontainer.metrics.cpp): measured on the ink
+  // boxes of the glyphs at a master or location; a glyph without outlines
+  // there adds nothing.
   // The line height text is laid out with: the clipping extent, or the em
   // when that is below a tenth of it.
   int32_t GetSafeLineHeight(const TVariationMetrics& aActiveMetrics) const;
+  // 1.2 times the vertical extent (or the em when that is below a tenth of it).
+  int32_t GetSafeLineWidth(const TVariationMetrics& aActiveMetrics) const;
+  // All glyphs but .notdef; all zeros without outlines.
+  TDoubleRect CalculateMetricsBoundingBoxAll(const TBaseLayer* aLayer);
+  // The glyphs of the characters U+0014..U+007F and U+00A0..U+00FF (all
+  // glyphs in a symbol font).
+  TDoubleRect CalculateMetricsBoundingBox(const TBaseLayer* aLayer);
+  // Typographic, clipping and header line metrics of the primary masters
+  // from the boxes over all masters; an empty font keeps its metrics.
+  void PerformMetricsHorizontal();
+  // Cap height and x-height of the primary masters from H and x.
+  void PerformMetricsCapx();
+  int32_t SuggestedAdditionalMetricsCapHeight(const TBaseLayer* aLayer);
+  int32_t SuggestedAdditionalMetricsxHeight(const TBaseLayer* aLayer);
+  int32_t CalcCapHeightAverage(const TBaseLayer* aLayer);
+  int32_t CalcxHeightAverage(const TBaseLayer* aLayer);
+  // Sub- and superscript, strikeout and underline values of the primary
+  // masters (the list up to the first other one); the measured subscript
+  // offset is stored positive below the baseline, as OS/2 wants it.
+  void AutoCalcAdditionalMetrics();
+  // The caret offset of an italic primary master from the glyph's slanted bearings.
+  void CalcCaretOffset(TFontMaster* aMaster, TGlyphContainer* aGlyph);
+  // From the glyph of U+0049, when the default master has no offset yet.
+  void CalcCaretOffsets();
+  // The caret offset and the italic angle (a used slnt axis wins), clamped
+  // to +-60 degrees.
+  TSlantData SlantData(const TBaseLayer* aLayer);
+  double ItalicAngle(const TBaseLayer* aLayer);
+  // Every layer outline recomputes what it cached.
+  void ItalicAngleChanged();
+  // Reference heights for a glyph whose name has suffixes (H.sc, x.sups ...).
+  TGlyphMetrics GetMetricsByGlyphName(const TBaseGlyphLayer* aLayer);
+  // The same, with the master's heights when no suffixed reference exists.
+  TGlyphMetrics GetMetricsByGlyphNameEx(const TBaseGlyphLayer* aLayer);
+  // The alignment zones that apply to the layer's glyph at its master location.
+  void ResolveAlignmentMetrics(const TBaseGlyphLayer* aLayer, TResolvedMetrics& aResult);
+
   TCharacterList& Characters() { return *fCharacters; }
   TTagSettings& Tags() { return *fTags; }
   // The design-space location glyphs are shown and edited at.
@@ -309,6 +353,64 @@ class TFontContainer : public TGlyphListEx {
   bool ValidGlyphId(int32_t aGlyphIndex) const { return aGlyphIndex >= 0 && aGlyphIndex < Count(); }
   void ClearReferences();
   bool DirtyGlyphIndexes() const { return fDirtyGlyphIndexes; }
+
+  // ---- sort orders (fontcontainer.sorting.cpp)
+  // Reorders the whole font in a dispatching bracket of its own; every order
+  // falls back to the former index, so a document always sorts the same way.
+  void SortGlyphs(TGlyphSortBy aSortBy);
+  // Every reorder index becomes the glyph index plus 1008197300, so glyphs
+  // given small indexes lead a gsbGlyphReorderIndex sort and the others keep
+  // their order.
+  void InitGlyphReordering();
+
+  // ---- font-wide glyph operations (fontcontainer.glyphoperations.cpp): each
+  // visits the glyphs in list order inside the caller's bracket and stops at
+  // the first error, leaving the glyphs visited so far changed.
+  void ClearAnchorSelections();
+  // Glyphs whose component matrices differ between masters are decomposed.
+  void ConvertVariableComposites();
+  // The default master layer alone, of every glyph that uses the glyph,
+  // directly or through nested components.
+  void DecomposeCompositesThatUseGlyph(int32_t aGlyphIndex);
+  void DecomposeHybrids();
+  // Empty components removed, those a TrueType composite cannot hold decomposed.
+  void ForceSupportedComponents();
+  // Every glyph meeting the action's condition is decomposed in all layers.
+  void ProcessComponentAction(TComponentAction aComponentAction);
+  void DeleteOpenContours();
+  bool HasOpenContours() const;
+  // The older format's stored left side bearing applied to the default
+  // master's outline, the composites using the glyph moved back.
+  void FixLSB();
+  // Components nested two levels or more become components of the innermost glyphs.
+  void FlattenComponents();
+  void FlattenMasks();
+  // The longest corner leg that may go: 8% of the em, at least 60.
+  double OpenCornerMaxLeg() const;
+  void RemoveOpenCornerLoops();
+  // The stroked paths of each glyph's master layers, expanded together so
+  // that the masters stay compatible.
+  void ExpandStrokes();
+  void ForceCubicBezierCurves();
+  void ForceQuadraticBezierCurves();
+  void ProcessElementsOutOfBounds();
+  void RemoveAllGlyphOutlines();
+  void SetUseMetricsExpressions();
+  void PerformSingleStroke();
+  void PerformDoubleStroke();
+  // The missing-glyph frame for every master when the glyph's main outline
+  // is empty (all its layers are replaced); sized from the cap height.
+  void ForceNotdefOutline(TGlyphContainer* aGlyph);
+  // Components of aMember in every default master outline move by aDiffX.
+  void MoveCompositeMembers(TGlyphContainer* aMember, double aDiffX);
+  // Keeps the glyphs with a layer for aLayer and those they use; a complete
+  // update of its own, closed without dispatch.
+  void RemoveGlyphsWithoutLayer(const TBaseLayer* aLayer);
+  // The encoding switched, with the instances' family class and PANOSE.
+  void ConvertToSymbolEx();
+  void ConvertToUnicodeEx();
+  // Kept in the interface; kerning follows glyphs through the layout model.
+  void AdjustKerningPairs(int32_t aGlyphIndex, int32_t aLeftAdjustment, int32_t aRightAdjustment);
 
   // Deleting glyphs: mark them (TGlyphContainer::MarkForDeletion) inside a
   // bracket, store undo data, PrepareForGlyphDeletion, DeleteMarkedGlyphs;

@@ -15,6 +15,7 @@
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
 #include "fontdata/utils.unicode.planes.h"
+#include "foundation/debug.logging.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
@@ -170,10 +171,14 @@ void TdmGlobalNon::LoadScripts() {
   } catch (const std::exception& e) {
     status = QStringLiteral("LOAD FAILED: ") + MessageOf(e);
   }
-  if (status.isEmpty())
-    status = UnicodeScripts->Count() > 0 ? Format(QStringLiteral("%d ranges"), {UnicodeScripts->Count()})
-                                         : QStringLiteral("EMPTY - script detection is dead");
+  if (status.isEmpty() && UnicodeScripts->Count() > 0) {
+    StoreStatus(QStringLiteral("Unicode.Scripts"), Format(QStringLiteral("%d ranges"), {UnicodeScripts->Count()}), path);
+    return;
+  }
+  if (status.isEmpty()) status = QStringLiteral("EMPTY - script detection is dead");
+  // Without the table every character would count as neutral: said once, here.
   StoreStatus(QStringLiteral("Unicode.Scripts"), status, path);
+  TLogCollector::LogError(QStringLiteral("Scripts.txt: %s [%s]"), {status, path});
 }
 
 void TdmGlobalNon::LoadNames() {

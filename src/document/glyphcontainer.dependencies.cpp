@@ -3,11 +3,23 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
+#include "document/univarsequences.h"
+#include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "outline/pathdecorations.h"
 #include "shaping/shaping.unicodescripts.h"
+
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
 
 namespace qm {
 
@@ -138,8 +150,217 @@ void ProcessAutoAttach(TFontContainer& aFont) {
   aFont.FeatureSet().Anchors().ClearInternalFlags();
   for (int32_t i = 0; i < aFont.Count(); ++i)
     aFont.Items(i)->ChangeStates({GS::gsChanging}, {GS::gsAutoAttachProcessed, GS::gsProcessedLinkedMetrics});
-  for (int32_t i = 0; i < aFont.Count(); ++i)
-    if (aFont.Items(i)->AutoAttach()) DoPositionGlyphMembers(*aFont.Items(i));
+  aFont.BeginFastGlyphNameSearch();
+  try {
+    for (int32_t i = 0; i < aFont.Count(); ++i)
+      if (aFont.Items(i)->AutoAttach()) DoPositionGlyphMembers(*aFont.Items(i));
+    if (aFont.AutoUpdateLinkedMetrics()) UpdateLinkedMetricsPass(aFont);
+  } catch (...) {
+    aFont.EndFastGlyphNameSearch();
+    throw;
+  }
+  aFont.EndFastGlyphNameSearch();
+}
+
+namespace {
+
+template <typename TVisit>
+void ForEachComponentGlyph(const TOutlineBase& aOutline, TVisit aVisit) {
+  const TOutlineElements& elements = aOutline.Elements();
+  for (int i = 0; i < elements.Count(); ++i)
+    if (const TOutlineComponent* c = elements.Items(i)->AsComponent())
+      if (auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph())) aVisit(*glyph, *c);
+}
+
+// Any component glyph, nested ones too, still changing. Each glyph's layers
+// are visited once, so a cycle ends the walk (and counts, as the glyph
+// itself is changing).
+bool HasChangingMember(TGlyphContainer& aGlyph) {
+  std::vector<TGlyphContainer*> pending{&aGlyph};
+  QSet<const TGlyphContainer*> visited{&aGlyph};
+  while (!pending.empty()) {
+    TGlyphContainer* glyph = pending.back();
+    pending.pop_back();
+    bool changing = false;
+    for (const auto& layer : glyph->Layers()) {
+      ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer& aMember, const TOutlineComponent&) {
+        if (aMember.HasState(GS::gsChanging)) changing = true;
+        if (!visited.contains(&aMember)) {
+          visited.insert(&aMember);
+          pending.push_back(&aMember);
+        }
+      });
+      if (changing) return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void UpdateLinkedMetricsPass(TFontContainer& aFont) {
+  // A sweep that settles nothing ends the pass; one that settles something
+  // leaves fewer glyphs changing, so there are at most Count + 1 sweeps.
+  for (int32_t round = 0; round <= aFont.Count(); ++round) {
+    bool updated = false;
+    for (int32_t i = 0; i < aFont.Count(); ++i) {
+      TGlyphContainer& glyph = *aFont.Items(i);
+      if (!glyph.HasState(GS::gsChanging)) continue;
+      if (HasChangingMember(glyph)) continue;
+      const bool changes = glyph.HasMemberChanges();
+      UpdateGlyphLinkedMetrics(glyph, changes);
+      glyph.MarkChanged();
+      updated = true;
+    }
+    if (!updated) return;
+  }
+}
+
+void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph) {
+  using GF = TGlyphContainerFlag;
+  if (TOutlineBase* main = aGlyph.MainOutline())
+    ForEachComponentGlyph(*main, [](TGlyphContainer& aMember, const TOutlineComponent&) {
+      aMember.DoFlagChange({GF::gfIsCompositeGlyphMember}, {});
+    });
+  for (const TColorGlyph& layer : aGlyph.ColorGlyphs())
+    if (layer.fGlyph) layer.fGlyph->DoFlagChange({GF::gfIsColorGlyphMember}, {});
+  TFontContainer* font = aGlyph.FontContainer();
+  for (const auto& layer : aGlyph.Layers()) {
+    TPathDecorations* decorations = layer->GetPathDecorations();
+    if (!decorations || !font) continue;
+    for (int32_t d = 0; d < decorations->Count(); ++d) {
+      TPathDecoration* decoration = decorations->Items(d);
+      if (decoration->Glyph || decoration->GlyphName().isEmpty()) continue;
+      TGlyphContainer* named = nullptr;
+      if (font->GlyphByName(decoration->GlyphName(), named)) decoration->Glyph = named;
+    }
+  }
+}
+
+void UpdateGlyphMemberFlags(TFontContainer& aFont) {
+  using GF = TGlyphContainerFlag;
+  aFont.ClearFlags({GF::gfIsCompositeGlyphMember, GF::gfIsColorGlyphMember, GF::gfUVS});
+  for (TGlyphContainer* glyph : aFont) UpdateGlyphMemberFlags(*glyph);
+  TUniVarSequences& sequences = aFont.UniVarSequences();
+  for (int32_t i = 0; i < sequences.Count(); ++i) {
+    TGlyphContainer* target = sequences.Get(i)->Glyph;
+    if (target) target->DoFlagChange({GF::gfUVS}, {});
+  }
+}
+
+void UpdateUseMyMetrics(TGlyphContainer& aGlyph) {
+  TGlyphLayerMaster* main = aGlyph.Layers().DefaultMaster();
+  if (!main) return;
+  TOutlineElements& elements = main->Outline().Elements();
+  std::vector<TOutlineComponent*> components;
+  for (int i = 0; i < elements.Count(); ++i)
+    if (TOutlineComponent* c = elements.Items(i)->AsComponent()) components.push_back(c);
+  for (TOutlineComponent* c : components) c->Component().UseMetrics = false;
+  const int width = main->Metrics().IntValueAW();
+  for (TOutlineComponent* c : components) {
+    auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph());
+    TGlyphLayerMaster* theirs = glyph ? glyph->Layers().DefaultMaster() : nullptr;
+    if (theirs && c->Component().IdentityMatrix() && theirs->Metrics().IntValueAW() == width) {
+      c->Component().UseMetrics = true;
+      return;
+    }
+  }
+}
+
+void UpdateUseMyMetrics(TFontContainer& aFont) {
+  for (TGlyphContainer* glyph : aFont) UpdateUseMyMetrics(*glyph);
+}
+
+bool ContainsMarkedComponent(TGlyphContainer& aGlyph) {
+  for (const auto& layer : aGlyph.Layers()) {
+    if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
+    bool marked = false;
+    ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer& aMember, const TOutlineComponent&) {
+      if (aMember.HasFlag(TGlyphContainerFlag::gfUsedBy)) marked = true;
+    });
+    if (marked) return true;
+  }
+  for (const TColorGlyph& layer : aGlyph.ColorGlyphs())
+    if (layer.fGlyph && layer.fGlyph->HasFlag(TGlyphContainerFlag::gfUsedBy)) return true;
+  return false;
+}
+
+void CopySmartCoordinatesFrom(TGlyphContainer& aGlyph, TGlyphContainer& aSource) {
+  const int layers = std::min(aGlyph.Layers().Count(), aSource.Layers().Count());
+  for (int l = 0; l < layers; ++l) {
+    TGlyphLayerNew* mine = aGlyph.Layers()[l];
+    TGlyphLayerNew* theirs = aSource.Layers()[l];
+    if (mine->LayerKind() != TGlyphLayerKind::glkMaster || theirs->LayerKind() != TGlyphLayerKind::glkMaster) continue;
+    TOutlineElements& to = mine->Outline().Elements();
+    const TOutlineElements& from = theirs->Outline().Elements();
+    const int count = std::min(to.Count(), from.Count());
+    for (int e = 0; e < count; ++e) {
+      TOutlineComponent* target = to.Items(e)->AsComponent();
+      const TOutlineComponent* source = from.Items(e)->AsComponent();
+      if (target && source) target->Component().SetSmartCoordinates(source->Component().SmartCoordinates());
+    }
+  }
+}
+
+bool HasColorMetricsIssues(TGlyphContainer& aGlyph) {
+  for (const auto& layer : aGlyph.Layers())
+    if (layer->HasColorMetricsIssues()) return true;
+  return false;
+}
+
+bool HasOutlineMetricsIssues(TGlyphContainer& aGlyph) {
+  if (!aGlyph.IsUsed()) return false;
+  for (const auto& layer : aGlyph.Layers())
+    if (layer->HasOutlineMetricsIssues()) return true;
+  TFontContainer* font = aGlyph.FontContainer();
+  if (!font || !aGlyph.CodePoints().Contains(0xA0)) return false;
+  TGlyphContainer* space = nullptr;
+  if (!font->GlyphByCodepoint(0x20, space) || !space) return false;
+  TGlyphLayerMaster* mine = aGlyph.Layers().DefaultMaster();
+  TGlyphLayerMaster* theirs = space->Layers().DefaultMaster();
+  return mine && theirs && mine->Metrics().IntValueAW() != theirs->Metrics().IntValueAW();
+}
+
+bool MissingOutlines(TGlyphContainer& aGlyph) {
+  aGlyph.SetFallback(-1, QString());
+  TFontContainer* font = aGlyph.FontContainer();
+  if (aGlyph.IsMapped()) {
+    if (!font) return false;
+    for (int i = 0; i < aGlyph.MapCount(); ++i) {
+      TCharacterContainer* character = font->CharacterByCodepoint(aGlyph.CodePoints()[i]);
+      if (character && character->MissingOutlines()) return true;
+    }
+    return false;
+  }
+  QString key = TComplexGlyphName::CanonicalKey(aGlyph.Name());
+  const qsizetype dot = key.indexOf(QLatin1Char('.'));
+  if (dot >= 0) key.truncate(dot);
+  QString sample;
+  int32_t first = -1;
+  int items = 0;
+  for (const QString& item : key.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    const int32_t cp = ReadHexNumber(item);
+    if (cp < 0 || !IsUnicodeScalarValue(cp)) {
+      sample.clear();
+      items = 0;
+      break;
+    }
+    if (items == 0) first = cp;
+    sample += QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1);
+    ++items;
+  }
+  if (items > 0) {
+    aGlyph.SetFallback(items == 1 ? first : -1, sample);
+    return !IsWhiteSpaceOrInvisible(first);
+  }
+  const TGlyphNameBaseSuffix parts = TGlyphNameBaseSuffix::FromGlyphName(aGlyph.Name());
+  const int32_t cp = CodepointFromGlyphNameText(parts.Base);
+  if (cp <= 0 || !IsUnicodeScalarValue(cp)) {
+    aGlyph.SetFallback(cp, QString());
+    return false;
+  }
+  aGlyph.SetFallback(cp, QString::fromUcs4(reinterpret_cast<const char32_t*>(&cp), 1));
+  return !IsWhiteSpaceOrInvisible(cp);
 }
 
 }  // namespace qm

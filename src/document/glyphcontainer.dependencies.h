@@ -30,7 +30,39 @@ bool UsedWithScriptOf(TGlyphContainer& aGlyph, TGlyphContainer& aBase);
 // meanwhile, then brings its linked metrics up to date.
 void DoPositionGlyphMembers(TGlyphContainer& aGlyph);
 // Every glyph with automatic attachment, after the anchors' internal flags
-// and the glyphs' pass states are cleared; nothing for a read-only document.
+// and the glyphs' pass states are cleared, then (with the document's
+// automatic linked metrics) the linked-metrics pass; nothing for a
+// read-only document.
 void ProcessAutoAttach(TFontContainer& aFont);
+// Sweeps over the changing glyphs until one updates nothing: a glyph whose
+// components (nested ones too) are all settled brings its linked metrics up
+// to date and becomes changed, so metrics follow from the innermost
+// components outwards. Glyphs in a component cycle stay changing; every
+// sweep settles a glyph or ends the pass, so it ends.
+void UpdateLinkedMetricsPass(TFontContainer& aFont);
+
+// The main outline's component glyphs become composite members, the colour
+// layers' glyphs colour members; decorations named after a glyph take it.
+void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph);
+// Clears the member flags of all glyphs, then sets them again, and marks
+// the targets of the variation sequences.
+void UpdateGlyphMemberFlags(TFontContainer& aFont);
+// The first untransformed component of the default master whose glyph has
+// the same advance width carries the use-my-metrics flag, no other.
+void UpdateUseMyMetrics(TGlyphContainer& aGlyph);
+void UpdateUseMyMetrics(TFontContainer& aFont);
+// A master layer's component or a colour layer's glyph is marked "used by".
+bool ContainsMarkedComponent(TGlyphContainer& aGlyph);
+// Position by position, the master layers' components take the smart
+// coordinates of aSource's components.
+void CopySmartCoordinatesFrom(TGlyphContainer& aGlyph, TGlyphContainer& aSource);
+
+bool HasColorMetricsIssues(TGlyphContainer& aGlyph);
+// A glyph in use whose layers report issues, or the no-break space whose
+// advance differs from the space's.
+bool HasOutlineMetricsIssues(TGlyphContainer& aGlyph);
+// Whether an empty glyph should show a placeholder; fills the glyph's
+// fallback code point and sample text.
+bool MissingOutlines(TGlyphContainer& aGlyph);
 
 }  // namespace qm

@@ -41,6 +41,7 @@ class TGlyphLayers;
 class TGlyphLayerSelection;
 class TOutlineBase;
 class TOutlineMetrics;
+class TElementSelection;
 
 QM_DECLARE_EXCEPTION(EGlyphContainerException, Exception)
 
@@ -191,6 +192,28 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // (HasMemberChanges) a layer of this glyph or a component's changed.
   bool HasChangedDependancy();
   bool HasMemberChanges();
+
+  // ---- operations over the glyph's layers (fontcontainer.glyphoperations.cpp)
+  // All layers decomposed when the component matrices differ between masters.
+  void ConvertVariableComposites();
+  void DecomposeHybrids();
+  void DeleteOpenContours();
+  // Decomposed, cubic curves kept compatible, every contour starting on the
+  // curve, single points gone.
+  void ForceCubicBezierCurves();
+  void ForceQuadraticBezierCurves();
+  void ProcessElementsOutOfBounds();
+  void RemoveAllOutlines();
+  // The main outline's elements only.
+  void PerformSingleStroke();
+  void PerformDoubleStroke();
+  // With aKeepCompatible the layers convert together; otherwise each layer
+  // converts with the tolerance and its contours are optimised.
+  void SetAllBezierCurves(TBezierCurve aBezierCurve, double aTolerance, bool aKeepCompatible);
+  void SetAllBezierCurvesSel(const TElementSelection& aElementSelection, TBezierCurve aBezierCurve);
+  void ClearBackground();
+  void CopyToBackground();
+  void SwapWithBackground();
 
   // ---- tag
   TTagObject& TagObject() const { return *fTagObject; }

@@ -12,6 +12,7 @@
 namespace qm {
 
 class TGlyphContainer;
+class TFontContainer;
 
 class TGlyphListEx : public TObjectEx {
  public:
@@ -105,6 +106,17 @@ class TGlyphContainerList {
   // The same glyphs at every position.
   bool Matches(const TGlyphContainerList& aOther) const { return fItems == aOther.fItems; }
   bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
+
+  // Sorts of the references alone (fontcontainer.sorting.cpp): default
+  // master metrics or the smallest code point (unencoded first), ties by
+  // glyph index; by index; by the recommended key, which resets the sort
+  // names of every glyph of aFontContainer.
+  void SortByAdvanceWidth();
+  void SortByLSB();
+  void SortByRSB();
+  void SortByCodePoint();
+  void SortByGlyphId();
+  void SortByGlyphName(TFontContainer& aFontContainer);
 
  private:
   std::vector<TGlyphContainer*> fItems;

@@ -13,7 +13,7 @@ namespace qm {
 
 void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
   if (aGlyph.HasState(TGlyphContainerState::gsProcessedLinkedMetrics)) return;
-  aGlyph.ChangeStates({TGlyphContainerState::gsProcessedLinkedMetrics}, {});
+  aGlyph.ChangeStates({TGlyphContainerState::gsProcessedLinkedMetrics}, {TGlyphContainerState::gsChanging});
   TGlyphLayers& layers = aGlyph.Layers();
   if (aInvalidateBoundingBoxes)
     for (const auto& layer : layers) layer->Outline().Changed();

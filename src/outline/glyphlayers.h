@@ -25,7 +25,8 @@ class TGlyphContainer;
 class ISmartComponentInterpolator;
 
 // The glyph's expression-bound metrics on every layer, once per update pass
-// (the glyph's gsProcessedLinkedMetrics state ends reference cycles); with
+// (the glyph's gsProcessedLinkedMetrics state ends reference cycles, and
+// the glyph is no longer changing); with
 // aInvalidateBoundingBoxes every layer's outline is signalled first.
 void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes);
 // Adds the master of each of the glyph's master layers once.

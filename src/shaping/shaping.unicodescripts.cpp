@@ -22,7 +22,19 @@ void TUnicodeScripts::LoadFromFile(const QString& aFileName) {
   if (!QFileInfo::exists(aFileName)) return;
   // A file that exists but cannot be read is an error the caller reports.
   TFileStream stream(aFileName, TFileMode::fmOpenRead);
-  LoadFromStrings(ReadTextLinesDetect(stream.ReadAll()));
+  LoadFromStream(stream);
+}
+
+void TUnicodeScripts::LoadFromStream(TStream& aStream) { LoadFromStrings(ReadTextLinesDetect(aStream.ReadAll())); }
+
+void TUnicodeScripts::SortByUnicodeCodePoint() {
+  std::stable_sort(fItems.begin(), fItems.end(),
+                   [](const TUnicodeScript& a, const TUnicodeScript& b) { return a.StartCode < b.StartCode; });
+}
+
+TOpenTypeScriptTag TUnicodeScripts::GetScript(int32_t aCodepoint) const {
+  const TUnicodeScript* s = GetScriptBlock(aCodepoint);
+  return s ? s->Script : ScriptNone;
 }
 
 void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
@@ -30,13 +42,14 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
   for (const QString& line : aLines) {
     try {
       const qsizetype semi = line.indexOf(QLatin1Char(';'));
+      // A line without ";" is a code-point field alone (a range without script).
       const QString first = semi < 0 ? line : line.left(semi);
-      if (first.isEmpty() || first.startsWith(QLatin1Char('#')) || semi < 0) continue;
+      if (first.isEmpty() || first.startsWith(QLatin1Char('#'))) continue;
       const qsizetype dots = first.indexOf(QLatin1String(".."));
       const int32_t start = ReadHexNumber(Trim(dots < 0 ? first : first.left(dots)));
       const int32_t end = dots < 0 ? start : ReadHexNumber(Trim(first.mid(dots + 2)));
       if (start < 0 || end < start) continue;
-      QString value = line.mid(semi + 1);
+      QString value = semi < 0 ? QString() : line.mid(semi + 1);
       const qsizetype hash = value.indexOf(QLatin1Char('#'));
       if (hash >= 0) value.truncate(hash);
       value = Trim(value);
@@ -45,13 +58,14 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
       script.EndCode = end;
       script.Name = UnicodeScriptDisplayName(value);
       script.Script = ScriptTagFromUnicodeScriptName(value);
+      if (std::find(fScripts.begin(), fScripts.end(), script.Script) == fScripts.end())
+        fScripts.push_back(script.Script);
       fItems.push_back(std::move(script));
     } catch (const std::exception&) {
       // A bad line is skipped.
     }
   }
-  std::stable_sort(fItems.begin(), fItems.end(),
-                   [](const TUnicodeScript& a, const TUnicodeScript& b) { return a.StartCode < b.StartCode; });
+  SortByUnicodeCodePoint();
 }
 
 const TUnicodeScript* TUnicodeScripts::GetScriptBlock(int32_t aCodepoint) const {

@@ -13,6 +13,8 @@
 
 namespace qm {
 
+class TStream;
+
 struct TUnicodeScript {
   int32_t StartCode = 0;
   int32_t EndCode = 0;  // inclusive
@@ -26,19 +28,29 @@ class TUnicodeScripts : public TScriptRangeLookup {
  public:
   // A missing file leaves the list empty; read errors reach the caller.
   void LoadFromFile(const QString& aFileName);
-  // Replaces the list; bad lines are skipped.
+  // The text of the stream from its position, encoding detected.
+  void LoadFromStream(TStream& aStream);
+  // Replaces the ranges; bad lines are skipped. The script values met are
+  // added to ScriptValues.
   void LoadFromStrings(const QStringList& aLines);
+  // The ranges; the script values stay.
   void Clear() { fItems.clear(); }
+  void SortByUnicodeCodePoint();
 
   int Count() const { return static_cast<int>(fItems.size()); }
   const TUnicodeScript& Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)); }
   // The range holding the code point, or null.
   const TUnicodeScript* GetScriptBlock(int32_t aCodepoint) const;
+  // The range's script value; ScriptNone for an unassigned code point.
+  TOpenTypeScriptTag GetScript(int32_t aCodepoint) const;
+  // Every distinct script value of the loads so far, in order of first appearance.
+  const std::vector<TOpenTypeScriptTag>& ScriptValues() const { return fScripts; }
 
   bool LookupScriptRange(int32_t aCodepoint, QString& aName, TOpenTypeScriptTag& aScript) const override;
 
  private:
   std::vector<TUnicodeScript> fItems;
+  std::vector<TOpenTypeScriptTag> fScripts;
 };
 
 extern TUnicodeScripts* UnicodeScripts;

@@ -3,6 +3,7 @@
 #include <QDir>
 
 #include "shaping/shaping.glyphrun.h"
+#include "foundation/classes.streams.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "support/testsupport.h"
 
@@ -74,4 +75,46 @@ TEST(ScriptSegment, OwnsItsPositioningsInOrder) {
   EXPECT_EQ(first->fSmartChar, smartChar);
   EXPECT_EQ(segment.Script(), ScriptTag("arab"));
   EXPECT_THROW(segment.Items(2), EListError);
+}
+
+TEST(UnicodeScripts, ScriptValuesAndReloading) {
+  const QStringList lines{QStringLiteral("0900..0939 ; Devanagari # Lo"), QStringLiteral("1000..102A ; Myanmar # Lo"),
+                          QStringLiteral("0041 ; Latin"), QStringLiteral("0042 ; Latin"),
+                          QStringLiteral("0B80 ; Tamil"), QStringLiteral("0020 ; Common")};
+  TUnicodeScripts scripts;
+  scripts.LoadFromStrings(lines);
+  // The Indic scripts and Myanmar carry their newer tags.
+  EXPECT_EQ(scripts.GetScript(0x915), ScriptTag("dev2"));
+  EXPECT_EQ(scripts.GetScript(0x1000), ScriptTag("mym2"));
+  EXPECT_EQ(scripts.GetScript(0xB80), ScriptTag("tml2"));
+  EXPECT_EQ(scripts.GetScript(0x20), ScriptCommon);
+  EXPECT_EQ(scripts.GetScript(0x43), ScriptNone);  // between two ranges
+  const std::vector<TOpenTypeScriptTag> once{ScriptTag("dev2"), ScriptTag("mym2"), ScriptTag("latn"),
+                                             ScriptTag("tml2"), ScriptCommon};
+  EXPECT_EQ(scripts.ScriptValues(), once);
+  // A second load replaces the ranges; the script values gain only new ones.
+  scripts.LoadFromStrings(lines);
+  EXPECT_EQ(scripts.Count(), 6);
+  scripts.LoadFromStrings({QStringLiteral("0600 ; Arabic"), QStringLiteral("0041 ; Latin")});
+  EXPECT_EQ(scripts.Count(), 2);
+  EXPECT_EQ(scripts.ScriptValues().size(), once.size() + 1);
+  EXPECT_EQ(scripts.ScriptValues().back(), ScriptTag("arab"));
+  // A code-point field alone is a range without script.
+  scripts.LoadFromStrings({QStringLiteral("0041..0043"), QStringLiteral("0044 ; Latin")});
+  ASSERT_EQ(scripts.Count(), 2);
+  EXPECT_EQ(scripts.GetScript(0x42), ScriptNone);
+  EXPECT_NE(scripts.GetScriptBlock(0x42), nullptr);
+}
+
+TEST(UnicodeScripts, StreamOfTheDebianFile) {
+  TFileStream file(QDir(QString::fromUtf8(QM_SOURCE_DATA_DIR)).filePath(QStringLiteral("Unicode/Scripts.txt")),
+                   TFileMode::fmOpenRead);
+  TUnicodeScripts scripts;
+  scripts.LoadFromStream(file);
+  EXPECT_EQ(scripts.GetScript(0x915), ScriptTag("dev2"));
+  EXPECT_EQ(scripts.GetScript(0x41), ScriptTag("latn"));
+  EXPECT_EQ(scripts.GetScript(0x300), ScriptInherited);
+  EXPECT_EQ(scripts.GetScript(0x378), ScriptNone);
+  EXPECT_EQ(scripts.GetScript(0x1000), ScriptTag("mym2"));
+  EXPECT_EQ(scripts.GetScriptBlock(0xA840)->Name, QStringLiteral("Phags-Pa"));
 }

@@ -1,0 +1,70 @@
+// The recommended sort order over a 5000-glyph document: encoded letters of
+// several scripts, numbers, marks, suffixed variants keyed by their base and
+// unencoded ligatures keyed by their parts (target: under 100 ms).
+#include <benchmark/benchmark.h>
+
+#include <QString>
+
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "fontdata/fontdata.text.h"
+
+using namespace qm;
+
+namespace {
+
+constexpr int cEncoded = 3000;
+
+// Code points from Latin, Greek, Cyrillic, Arabic, numbers and marks; half as
+// many ".sc" variants and a third as many two-part ligatures, in a shuffled order.
+std::unique_ptr<TFontContainer> MakeDocument() {
+  static const int32_t cBlocks[][2] = {{0x20, 0x24F}, {0x370, 0x3FF}, {0x400, 0x52F}, {0x600, 0x6FF},
+                                       {0x2070, 0x209F}, {0x2150, 0x218F}, {0x2460, 0x24FF}, {0x300, 0x36F}};
+  std::vector<int32_t> codepoints;
+  for (const auto& block : cBlocks)
+    for (int32_t cp = block[0]; cp <= block[1] && int(codepoints.size()) < cEncoded; ++cp) codepoints.push_back(cp);
+  auto doc = std::make_unique<TFontContainer>();
+  doc->BeginUpdate();
+  const int encoded = int(codepoints.size());
+  const int total = 5000;
+  doc->SetGlyphCount(total);
+  for (int i = 0; i < total; ++i) {
+    // A fixed shuffle, so glyphs do not start sorted.
+    const int slot = int((int64_t(i) * 2654435761LL) % total);
+    TGlyphContainer* glyph = (*doc)[slot];
+    if (i < encoded) {
+      QString name = DefaultGlyphNameOfCodepoint(codepoints[size_t(i)]);
+      if (name.isEmpty()) name = QStringLiteral("uni%1").arg(codepoints[size_t(i)], 4, 16, QLatin1Char('0')).toUpper();
+      glyph->SetName(name);
+      doc->AddCharacter(codepoints[size_t(i)], slot);
+    } else if (i < encoded + 1200) {
+      glyph->SetName(DefaultGlyphNameOfCodepoint(codepoints[size_t(i - encoded)]) + QStringLiteral(".sc"));
+    } else {
+      const int k = i - encoded - 1200;
+      glyph->SetName(DefaultGlyphNameOfCodepoint(codepoints[size_t(k % 200 + 33)]) + QLatin1Char('_') +
+                     DefaultGlyphNameOfCodepoint(codepoints[size_t(k / 200 + 33)]) + QStringLiteral(".alt"));
+    }
+  }
+  doc->EndUpdate(false);
+  return doc;
+}
+
+void BM_SortRecommended(benchmark::State& state) {
+  TdmGlobalNon data;
+  data.InitFontData();
+  auto doc = MakeDocument();
+  for (auto _ : state) {
+    doc->SortGlyphs(TGlyphSortBy::gsbRecommended);
+    state.PauseTiming();
+    doc->SortGlyphs(TGlyphSortBy::gsbName);  // a different order before the next round
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * doc->Count());
+}
+BENCHMARK(BM_SortRecommended)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,214 @@
+// What the document derives from its glyphs: linked metrics across
+// components, member flags, use-my-metrics, the used-by test, scripts and
+// the placeholder test of empty glyphs.
+#include <gtest/gtest.h>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.dependencies.h"
+#include "document/glyphcontainer.h"
+#include "documenttest.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+
+using namespace qm;
+using GS = TGlyphContainerState;
+using GF = TGlyphContainerFlag;
+
+namespace {
+
+class Dependencies : public qmtest::WithReferenceData {
+ protected:
+  void SetUp() override { doc.Init(false, 0); }
+  TGlyphContainer* Add(const char* aName, int32_t aCodepoint = -1) {
+    TGlyphContainer* glyph = doc.AddGlyph();
+    glyph->SetName(QString::fromLatin1(aName));
+    if (aCodepoint >= 0) doc.AddCharacter(aCodepoint, glyph->GlyphIndex());
+    return glyph;
+  }
+  static TOutlineComponent* Place(TGlyphContainer* aComposite, TGlyphContainer* aMember) {
+    TOutlineComponent* c = aComposite->MainOutline()->Elements().AddComponent();
+    c->Component().SetGlyphAndIndex(aMember);
+    return c;
+  }
+  static void AddSquare(TGlyphContainer* aGlyph, double x0, double x1) {
+    auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+    for (auto [x, y] : {std::pair{x0, 0.0}, {x0, 500.0}, {x1, 500.0}, {x1, 0.0}}) contour->AddNewPoint(x, y, true);
+    aGlyph->MainOutline()->Elements().AddPath(std::move(contour));
+  }
+  TFontContainer doc;
+};
+
+}  // namespace
+
+TEST_F(Dependencies, LinkedMetricsFollowComponentsOutwards) {
+  doc.BeginUpdate();
+  // The outer composite comes first, so it must wait for a later sweep.
+  TGlyphContainer* outer = Add("Aringacute");
+  TGlyphContainer* middle = Add("Aring");
+  TGlyphContainer* base = Add("A", 0x41);
+  AddSquare(base, 20, 580);
+  base->DefaultMetrics()->InitAW(600);
+  Place(middle, base);
+  Place(outer, middle);
+  for (TGlyphContainer* g : {middle, outer}) {
+    g->SetExpressionAW(g == middle ? QStringLiteral("A") : QStringLiteral("Aring + 5"));
+    g->DefaultMetrics()->SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
+  }
+  doc.EndUpdate();
+
+  doc.BeginUpdate();
+  base->DefaultMetrics()->InitAW(640);
+  ProcessAutoAttach(doc);
+  EXPECT_EQ(middle->DefaultMetrics()->IntValueAW(), 640);
+  EXPECT_EQ(outer->DefaultMetrics()->IntValueAW(), 645);
+  for (TGlyphContainer* g : {base, middle, outer}) {
+    EXPECT_TRUE(g->HasState(GS::gsChanged)) << g->Name().toStdString();
+    EXPECT_FALSE(g->HasState(GS::gsChanging)) << g->Name().toStdString();
+  }
+  doc.EndUpdate();
+
+  // Without automatic linked metrics nothing follows.
+  doc.BeginUpdate();
+  doc.SetAutoUpdateLinkedMetrics(false);
+  base->DefaultMetrics()->InitAW(700);
+  ProcessAutoAttach(doc);
+  EXPECT_EQ(middle->DefaultMetrics()->IntValueAW(), 640);
+  doc.EndUpdate();
+  // Switching it on brings every glyph up to date at once.
+  doc.SetAutoUpdateLinkedMetrics(true);
+  EXPECT_EQ(middle->DefaultMetrics()->IntValueAW(), 700);
+  EXPECT_EQ(outer->DefaultMetrics()->IntValueAW(), 705);
+}
+
+TEST_F(Dependencies, ComponentCycleEndsThePassWithItsGlyphsChanging) {
+  doc.BeginUpdate();
+  TGlyphContainer* x = Add("x", 0x78);
+  TGlyphContainer* y = Add("y", 0x79);
+  TGlyphContainer* user = Add("xy");
+  TGlyphContainer* plain = Add("z", 0x7A);
+  // Made behind the checks' back: x uses y uses x.
+  Place(x, y);
+  Place(y, x);
+  Place(user, x);
+  ProcessAutoAttach(doc);
+  EXPECT_TRUE(x->HasState(GS::gsChanging));
+  EXPECT_TRUE(y->HasState(GS::gsChanging));
+  EXPECT_TRUE(user->HasState(GS::gsChanging));  // waits on the cycle
+  EXPECT_TRUE(plain->HasState(GS::gsChanged));
+  doc.EndUpdate();
+}
+
+TEST_F(Dependencies, ConnectionsClearOnlyTheLayerThatUsesItsOwnGlyph) {
+  doc.BeginUpdate();
+  TFontMaster* bold = doc.FontMasters().AddMaster();
+  TGlyphContainer* a = Add("a", 0x61);
+  TGlyphContainer* b = Add("b", 0x62);
+  AddSquare(a, 0, 100);
+  TGlyphLayerMaster* second = a->Layers().ForceMaster(bold, false);
+  TOutlineComponent* self = second->Outline().Elements().AddComponent();
+  self->Component().SetGlyphAndIndex(b);
+  self = second->Outline().Elements().AddComponent();
+  self->Component().SetGlyphAndIndex(a);
+  doc.InitCompositeConnections();
+  EXPECT_EQ(a->MainOutline()->NumberOfContours(), 1);
+  EXPECT_TRUE(second->Outline().Elements().IsEmpty());
+  doc.EndUpdate();
+}
+
+TEST_F(Dependencies, MemberFlagsAndUseMyMetrics) {
+  doc.BeginUpdate();
+  TFontMaster* bold = doc.FontMasters().AddMaster();
+  TGlyphContainer* a = Add("a", 0x61);
+  TGlyphContainer* acute = Add("acute", 0xB4);
+  TGlyphContainer* onlyBold = Add("dot");
+  TGlyphContainer* colour = Add("a.layer");
+  TGlyphContainer* variant = Add("a.alt");
+  TGlyphContainer* aacute = Add("aacute", 0xE1);
+  a->DefaultMetrics()->InitAW(500);
+  acute->DefaultMetrics()->InitAW(500);
+  aacute->DefaultMetrics()->InitAW(500);
+  TOutlineComponent* scaled = Place(aacute, acute);
+  scaled->Component().xScale = 0.5;
+  TOutlineComponent* plain = Place(aacute, a);
+  TOutlineComponent* second = Place(aacute, a);
+  aacute->Layers().ForceMaster(bold, false)->Outline().Elements().AddComponent()->Component().SetGlyphAndIndex(onlyBold);
+  doc.AddDefaultPalette();
+  doc.AddColorLayer(a->GlyphIndex(), colour->GlyphIndex(), 0);
+  doc.UniVarSequences().AddSequence(0x61, 0xFE00, variant);
+  UpdateGlyphMemberFlags(doc);
+  EXPECT_TRUE(a->HasFlag(GF::gfIsCompositeGlyphMember));
+  EXPECT_TRUE(acute->HasFlag(GF::gfIsCompositeGlyphMember));
+  EXPECT_FALSE(onlyBold->HasFlag(GF::gfIsCompositeGlyphMember));  // another layer's component
+  EXPECT_TRUE(colour->HasFlag(GF::gfIsColorGlyphMember));
+  EXPECT_TRUE(variant->HasFlag(GF::gfUVS));
+  EXPECT_FALSE(aacute->HasFlag(GF::gfIsCompositeGlyphMember));
+
+  // The scaled member does not qualify; only the first qualifying one.
+  second->Component().UseMetrics = true;
+  UpdateUseMyMetrics(doc);
+  EXPECT_FALSE(scaled->Component().UseMetrics);
+  EXPECT_TRUE(plain->Component().UseMetrics);
+  EXPECT_FALSE(second->Component().UseMetrics);
+
+  EXPECT_FALSE(ContainsMarkedComponent(*aacute));
+  onlyBold->DoFlagChange({GF::gfUsedBy}, {});
+  EXPECT_TRUE(ContainsMarkedComponent(*aacute));  // a master layer of its own
+  onlyBold->DoFlagChange({}, {GF::gfUsedBy});
+  colour->DoFlagChange({GF::gfUsedBy}, {});
+  EXPECT_TRUE(ContainsMarkedComponent(*a));
+  EXPECT_FALSE(ContainsMarkedComponent(*aacute));
+  doc.EndUpdate();
+}
+
+TEST_F(Dependencies, ScriptsOfMarksAndTheirBases) {
+  doc.BeginUpdate();
+  TGlyphContainer* acute = Add("acutecomb", 0x301);
+  TGlyphContainer* zhe = Add("Zhe", 0x416);
+  TGlyphContainer* alef = Add("alef", 0x5D0);
+  TGlyphContainer* ka = Add("ka", 0x915);
+  TGlyphContainer* dagesh = Add("dagesh", 0x5BC);
+  TGlyphContainer* ligature = Add("Zhe_ka");
+  doc.EndUpdate();
+  EXPECT_TRUE(UsedWithScriptOf(*acute, *zhe));
+  EXPECT_FALSE(UsedWithScriptOf(*acute, *alef));
+  EXPECT_TRUE(UsedWithScriptOf(*acute, *ka));  // a script outside the five
+  EXPECT_TRUE(UsedWithScriptOf(*dagesh, *alef));
+  EXPECT_FALSE(UsedWithScriptOf(*dagesh, *zhe));
+  EXPECT_EQ(GlyphScript(*ka), ScriptTag("dev2"));
+  EXPECT_EQ(GlyphScript(*acute), ScriptInherited);
+  EXPECT_EQ(GlyphScript(*ligature), ScriptMixed);
+}
+
+TEST_F(Dependencies, OutlineMetricsIssuesOfTheNoBreakSpace) {
+  // Init maps U+0020 and U+00A0 to one glyph; give U+00A0 its own.
+  doc.BeginUpdate();
+  TGlyphContainer* space = doc[1];
+  doc.DeleteCharactersByCodepoint(TIntegerList{0xA0});
+  TGlyphContainer* nbsp = Add("nbspace", 0xA0);
+  nbsp->DefaultMetrics()->InitAW(space->DefaultMetrics()->IntValueAW());
+  EXPECT_FALSE(HasOutlineMetricsIssues(*nbsp));
+  nbsp->DefaultMetrics()->InitAW(space->DefaultMetrics()->IntValueAW() + 10);
+  EXPECT_TRUE(HasOutlineMetricsIssues(*nbsp));
+  doc.EndUpdate();
+}
+
+TEST_F(Dependencies, PlaceholdersOfEmptyGlyphs) {
+  doc.BeginUpdate();
+  const struct {
+    const char* name;
+    bool missing;
+    int32_t fallback;
+    const char* sample;
+  } cases[] = {{"f_i", true, -1, "fi"},      {"A.sc", true, 0x41, "A"},   {"uni0020", false, 0x20, " "},
+               {"nothing", false, -1, ""}, {"uni2003.alt", false, 0x2003, "\u2003"}};
+  for (const auto& c : cases) {
+    TGlyphContainer* glyph = Add(c.name);
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(MissingOutlines(*glyph), c.missing);
+    EXPECT_EQ(glyph->FallbackCodePoint(), c.fallback);
+    EXPECT_EQ(glyph->FallbackSampleText(), QString::fromUtf8(c.sample));
+  }
+  doc.EndUpdate();
+}
