@@ -212,3 +212,18 @@ TEST_F(Dependencies, PlaceholdersOfEmptyGlyphs) {
   }
   doc.EndUpdate();
 }
+
+TEST_F(Dependencies, SmartCoordinatesCopiedPositionByPosition) {
+  doc.BeginUpdate();
+  TGlyphContainer* member = Add("stem");
+  TGlyphContainer* source = Add("source");
+  TGlyphContainer* target = Add("target");
+  Place(source, member)->Component().SetSmartCoordinates(TVarCoordinates{0.25});
+  Place(source, member)->Component().SetSmartCoordinates(TVarCoordinates{0.75});
+  TOutlineComponent* first = Place(target, member);
+  AddSquare(target, 0, 10);  // a path where the source has its second member
+  CopySmartCoordinatesFrom(*target, *source);
+  ASSERT_EQ(first->Component().SmartCoordinates().Count(), 1);
+  EXPECT_DOUBLE_EQ(first->Component().SmartCoordinates()[0], 0.25);
+  doc.EndUpdate();
+}
