@@ -81,85 +81,6 @@ QStringList Lines(const TCase& aCase) {
   return lines;
 }
 
-QMap<QByteArray, QByteArray> Tables(const QByteArray& aFile) {
-  QMap<QByteArray, QByteArray> tables;
-  TMemoryStream stream(aFile);
-  ReadUInt32BE(stream);
-  const uint16_t count = ReadUInt16BE(stream);
-  stream.SetPosition(12);
-  for (uint16_t i = 0; i < count; ++i) {
-    QByteArray tag(4, Qt::Uninitialized);
-    stream.ReadBuffer(tag.data(), 4);
-    ReadUInt32BE(stream);
-    const uint32_t offset = ReadUInt32BE(stream);
-    const uint32_t length = ReadUInt32BE(stream);
-    tables.insert(tag, aFile.mid(int(offset), int(length)));
-  }
-  return tables;
-}
-
-TGlyphClass* ClassOfIds(TOpenTypeFeatureSet& aSet, const std::vector<uint16_t>& aIds, const QString& aName) {
-  auto* c = new TGlyphClass(&aSet, TGlyphClassSource::gcsFont);
-  for (uint16_t id : aIds) c->AddGlyphByID(id);
-  c->SetName(aName);
-  aSet.GlyphClasses().Add(c);
-  return c;
-}
-
-// What the font import takes from GDEF before GSUB and GPOS are read.
-void ImportGDEF(TFontContainer& aFont, const QByteArray& aGDEF) {
-  if (aGDEF.size() < 12) return;
-  TMemoryStream stream(aGDEF);
-  const uint16_t major = ReadUInt16BE(stream);
-  const uint16_t minor = ReadUInt16BE(stream);
-  const uint16_t glyphClassDef = ReadUInt16BE(stream);
-  ReadUInt16BE(stream);
-  ReadUInt16BE(stream);
-  const uint16_t markAttachClassDef = ReadUInt16BE(stream);
-  const uint16_t markGlyphSets = (major == 1 && minor >= 2) ? ReadUInt16BE(stream) : 0;
-  TOpenTypeFeatureSet& set = aFont.FeatureSet();
-  aFont.BeginUpdate();
-  for (int32_t i = 0; i < aFont.Count(); ++i) aFont.Items(i)->SetOTType(TGlyphOpenTypeType::gotUnassigned);
-  if (glyphClassDef) {
-    TOTClassDef classes;
-    stream.SetPosition(glyphClassDef);
-    classes.LoadFromStream(stream);
-    const TGlyphOpenTypeType types[] = {TGlyphOpenTypeType::gotUnassigned, TGlyphOpenTypeType::gotBase,
-                                        TGlyphOpenTypeType::gotLigature, TGlyphOpenTypeType::gotMark,
-                                        TGlyphOpenTypeType::gotComponent};
-    for (int32_t c = 1; c < classes.ClassCount() && c <= 4; ++c)
-      for (uint16_t id : classes.GetClass(c).Items())
-        if (id < aFont.Count()) aFont.Items(id)->SetOTType(types[c]);
-  }
-  aFont.EndUpdate(false);
-  aFont.BeginUpdate();
-  if (markAttachClassDef) {
-    TOTClassDef classes;
-    stream.SetPosition(markAttachClassDef);
-    classes.LoadFromStream(stream);
-    set.AttachClasses().Add(ClassOfIds(set, {}, QStringLiteral("attach0")));
-    for (int32_t c = 1; c < classes.ClassCount(); ++c) {
-      const auto& items = classes.GetClass(c).Items();
-      set.AttachClasses().Add(ClassOfIds(set, {items.begin(), items.end()}, QStringLiteral("attach%1").arg(c)));
-    }
-  }
-  if (markGlyphSets) {
-    stream.SetPosition(markGlyphSets);
-    ReadUInt16BE(stream);
-    const uint16_t count = ReadUInt16BE(stream);
-    std::vector<uint32_t> offsets;
-    for (uint16_t i = 0; i < count; ++i) offsets.push_back(ReadUInt32BE(stream));
-    for (size_t i = 0; i < offsets.size(); ++i) {
-      TOpenTypeCoverageTable coverage;
-      stream.SetPosition(markGlyphSets + int64_t(offsets[i]));
-      coverage.LoadFromStream(stream);
-      const auto& items = coverage.Items();
-      set.FilterClasses().Add(ClassOfIds(set, {items.begin(), items.end()}, QStringLiteral("markset%1").arg(i)));
-    }
-  }
-  aFont.EndUpdate(false);
-}
-
 class TShapingFixture {
  public:
   explicit TShapingFixture(const TCase& aCase) {
@@ -176,24 +97,9 @@ class TShapingFixture {
     if (!file.open(QIODevice::ReadOnly)) return;
     Bytes = file.readAll();
     Font = std::make_unique<TFontContainer>();
+    // The import reads GDEF, GSUB and GPOS into the document's feature set.
     TOpenTypeImporter importer(*Font);
     importer.ImportFromFile(QString::fromLatin1(aCase.Font));
-    const QMap<QByteArray, QByteArray> tables = Tables(Bytes);
-    ImportGDEF(*Font, tables.value("GDEF"));
-    TOpenTypeFeatureSet& set = Font->FeatureSet();
-    // The readers make classes of the document's glyphs: inside an update.
-    Font->BeginUpdate();
-    if (tables.contains("GSUB")) {
-      TMemoryStream stream(tables.value("GSUB"));
-      TGSUBOpenTypeFeatureSetReader reader(&set);
-      reader.LoadFromStream(stream);
-    }
-    if (tables.contains("GPOS")) {
-      TMemoryStream stream(tables.value("GPOS"));
-      TGPOSOpenTypeFeatureSetReader reader(&set);
-      reader.LoadFromStream(stream);
-    }
-    Font->EndUpdate(false);
     Lines = ::Lines(aCase);
     hb_blob_t* blob = hb_blob_create(Bytes.constData(), unsigned(Bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
                                      nullptr);

@@ -147,7 +147,11 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
     renameAll = true;
   if (renameAll) AutoNameGlyphs();
   if (CheckAbort()) return;
-  if (aContext == TImportContext::Normal) ImportNames();
+  if (aContext == TImportContext::Normal) {
+    ImportNames();
+    ImportKernTable();
+    ResolveKernTableLookup();
+  }
   if (CheckAbort()) return;
   if (AllowNonZeroOffset) ImportGlyphMetrics(true);
 }

@@ -138,6 +138,13 @@ class TOpenTypeImporter : public TObjectEx {
   // GDEF, GSUB and GPOS into the feature set; a table that cannot be read is
   // left out with a warning naming it, the others are still read.
   void ImportOpenTypeFeatures();
+  // The read set made ready for editing: the load optimizer, anchor class
+  // ids, pretty names, glyph flags and the ligatures' component counts.
+  void PrepareFeatureSetAfterLoad();
+  // A legacy 'kern' table as a GPOS pair lookup, kept under latn/default
+  // 'kern' only when the font's GPOS has no pair kerning of its own.
+  void ImportKernTable();
+  void ResolveKernTableLookup();
   void ImportOutlines();
   void ImportWithoutOutlines();
   void RetrieveOutlinesFromGlyfTable();

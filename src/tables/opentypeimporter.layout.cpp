@@ -1,14 +1,46 @@
-// The layout step: GDEF, GSUB and GPOS into the document's feature set.
+// The layout steps: GDEF, GSUB and GPOS into the document's feature set, the
+// set prepared for editing, and a legacy 'kern' table as GPOS kerning.
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/tablekern.h"
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.optimizer.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.featurearray.h"
+#include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.reader.gdef.h"
 #include "layout/otlf.reader.h"
+#include "outline/anchorclasses.h"
+#include "tables/kernconverter.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tableotbase.h"
 
 namespace qm {
+
+namespace {
+
+// The feature set's update bracket, closed on every way out.
+class TSetBracket {
+ public:
+  explicit TSetBracket(TOpenTypeFeatureSet& aSet) : fSet(aSet) { fSet.BeginUpdate(); }
+  ~TSetBracket() {
+    try {
+      fSet.EndUpdate();
+    } catch (...) {
+      // An end that fails must not replace the step's own exception.
+    }
+  }
+  TSetBracket(const TSetBracket&) = delete;
+  TSetBracket& operator=(const TSetBracket&) = delete;
+
+ private:
+  TOpenTypeFeatureSet& fSet;
+};
+
+}  // namespace
 
 void TOpenTypeImporter::ImportOpenTypeFeatures() {
   TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
@@ -38,7 +70,7 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
         message = e.Message();
       }
     }
-    if (failed < 0) return;
+    if (failed < 0) break;
     // A damaged table is left out as a whole: the others are read again into
     // an empty set, so nothing half-read of it stays behind.
     TWarningCollector::AddFmt(QStringLiteral("Font table %s is ignored: %s"),
@@ -49,6 +81,59 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
       for (int32_t g = 0; g < fFontContainer.Count(); ++g)
         fFontContainer.Items(g)->SetOTType(TGlyphOpenTypeType::gotAuto);
   }
+  if (!fFontContainer.IsReadOnly()) PrepareFeatureSetAfterLoad();
+}
+
+void TOpenTypeImporter::PrepareFeatureSetAfterLoad() {
+  TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
+  {
+    TSetBracket bracket(set);
+    TOpenTypeFeatureSetOptimizer optimizer(&set);
+    optimizer.OptimizeAfterFontLoad();
+  }
+  set.AnchorClasses().RebuildIds();
+  {
+    TSetBracket bracket(set);
+    set.CreatePrettyNamesEx(false, true);
+  }
+  set.MarkGlyphFlags(true);
+  // A ligature takes the component count its substitutions give it, but
+  // never fewer components than its mark attachments already gave it: marks
+  // placed on the last components would become unreachable.
+  for (int32_t g = 0; g < fFontContainer.Count(); ++g) {
+    TGlyphContainer* glyph = fFontContainer.Items(g);
+    if (glyph->OTType() == TGlyphOpenTypeType::gotLigature && glyph->LigaCompCountCalc() > glyph->LigaCompCount())
+      glyph->SetLigaCompCount(glyph->LigaCompCountCalc());
+  }
+}
+
+void TOpenTypeImporter::ImportKernTable() {
+  auto* kern = dynamic_cast<TTableKern*>(GetFontTable("kern"));
+  if (!kern) return;
+  fLegacyKern = true;
+  TKerningConverter::KernToGPOS(fFontContainer.FeatureSet(), *kern);
+}
+
+void TOpenTypeImporter::ResolveKernTableLookup() {
+  TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
+  const QString name = QString::fromLatin1(kKerningFromKernTable);
+  TAbstractFeatureSetLookup* converted = set.Lookups().FindByName(name);
+  if (!converted) return;
+  TOpenTypeFeatureArray kerning(&set);
+  kerning.RemoveGSUB();
+  kerning.RemoveAllFeaturesExcept(FeatureTag("kern"));
+  kerning.RemoveAllGPOSLookupsExcept(lookuptype::PairAdjustment);
+  if (!kerning.IsEmpty()) {
+    // The font's own GPOS kerning wins over the legacy table.
+    set.DeleteLookup(converted);
+    return;
+  }
+  TOpenTypeFeatureScript* latin = set.Scripts().ForceByEnum(ScriptTag("latn"));
+  TOpenTypeFeatureLanguage* language = latin->ForceLanguage(DefaultLanguageTag);
+  TOpenTypeFeature* feature = set.AddFeature(FeatureTag("kern"));
+  feature->SetName(name);
+  language->Features().Add(feature);
+  feature->Lookups().Add(converted);
 }
 
 }  // namespace qm

@@ -92,6 +92,7 @@ TEST_P(LayoutImport, FeatureSetAndGDEFAsFontToolsReadsThem) {
   std::map<int, int> classCounts;
   for (int32_t i = 0; i < font.Count(); ++i) ++classCounts[int(font.Items(i)->OTType())];
   int attachClasses = 0, filterSets = 0, caretGlyphs = 0;
+  std::map<int, int> components;
   for (const QString& line : facts) {
     const QStringList f = line.split(QLatin1Char(' '));
     SCOPED_TRACE(line.toStdString());
@@ -111,10 +112,19 @@ TEST_P(LayoutImport, FeatureSetAndGDEFAsFontToolsReadsThem) {
       const int s = f[1].toInt();
       ASSERT_LT(s, font.FeatureSet().FilterClasses().Count());
       EXPECT_EQ(font.FeatureSet().FilterClasses().Items(s)->GlyphCount(), f[2].toInt());
+    } else if (f[0] == QLatin1String("L") || f[0] == QLatin1String("N")) {
+      int& most = components[f[1].toInt()];
+      most = std::max(most, f[2].toInt());
     } else if (f[0] == QLatin1String("K")) {
       ++caretGlyphs;
       EXPECT_EQ(Carets(font, f[1].toInt()), f[2]);
     }
+  }
+  // A ligature has at least the components its ligature rules join and its
+  // mark attachments place marks on.
+  for (const auto& [glyph, count] : components) {
+    SCOPED_TRACE(glyph);
+    EXPECT_GE(font.Items(glyph)->LigaCompCount(), count);
   }
   // Position 0 of the attach classes stands for class 0.
   EXPECT_EQ(font.FeatureSet().AttachClasses().Count(), attachClasses ? attachClasses + 1 : 0);
