@@ -12,6 +12,8 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gdef.caretlist.h"
 #include "layout/otlf.gsub.readhelpers.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
 
 namespace qm {
 
@@ -38,9 +40,15 @@ void TGDEFOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
   const uint16_t ligCaretList = ReadUInt16BE(aStream);
   const uint16_t markAttachClassDef = ReadUInt16BE(aStream);
   const uint16_t markGlyphSets = minor >= 2 ? ReadUInt16BE(aStream) : 0;
+  const uint32_t itemVarStore = minor >= 3 ? ReadUInt32BE(aStream) : 0;
   if (glyphClassDef) {
     SeekSubtable(aStream, start, glyphClassDef, "GlyphClassDef");
     LoadGlyphClassDef(aStream);
+  }
+  // Before the carets, whose variations it holds.
+  if (itemVarStore) {
+    SeekSubtable(aStream, start, itemVarStore, "ItemVariationStore");
+    LoadItemVariationStore(aStream);
   }
   if (ligCaretList) {
     SeekSubtable(aStream, start, ligCaretList, "LigCaretList");
@@ -64,6 +72,13 @@ void TGDEFOpenTypeFeatureSetReader::LoadGlyphClassDef(TStream& aStream) {
   for (int32_t c = 1; c < classes.ClassCount() && c <= int32_t(TGlyphOpenTypeType::gotComponent); ++c)
     for (uint16_t id : classes.GetClass(c).Items())
       if (font->ValidGlyphId(id)) font->Items(id)->SetOTType(TGlyphOpenTypeType(c));
+}
+
+void TGDEFOpenTypeFeatureSetReader::LoadItemVariationStore(TStream& aStream) {
+  TItemVariationStore* store = fFeatureSet->ItemVariationStore();
+  if (!store) return;
+  const TVariationAxes* axes = fFeatureSet->VariationAxes();
+  store->LoadFromStream(aStream, axes ? axes->Used() : 0);
 }
 
 void TGDEFOpenTypeFeatureSetReader::LoadMarkAttachClassDef(TStream& aStream) {

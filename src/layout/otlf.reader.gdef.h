@@ -3,7 +3,8 @@
 // glyphs' OpenType types, the mark attachment classes and mark glyph sets
 // become glyph classes of the feature set (list position c of the attach
 // classes and i of the filter classes stand for class c and set i, as the
-// GSUB and GPOS readers expect), the ligature carets become "caret" anchors.
+// GSUB and GPOS readers expect), the ligature carets become "caret" anchors,
+// and the item variation store of version 1.3 becomes the document's store.
 // Read before GSUB and GPOS.
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
@@ -25,6 +26,7 @@ class TGDEFOpenTypeFeatureSetReader : public TObjectEx {
 
  private:
   void LoadGlyphClassDef(TStream& aStream);
+  void LoadItemVariationStore(TStream& aStream);
   void LoadMarkAttachClassDef(TStream& aStream);
   void LoadMarkGlyphSets(TStream& aStream);
 

@@ -17,6 +17,7 @@
 #include "tables/kernconverter.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tableotbase.h"
+#include "variations/variations.itemstore.h"
 
 namespace qm {
 
@@ -77,6 +78,8 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
                               {TagToString(tables[failed]->TableTag()), message});
     skipped[failed] = true;
     set.Clear(true);
+    // GDEF's item variation store is read again with it (or left out).
+    if (TItemVariationStore* store = set.ItemVariationStore()) store->Clear();
     if (failed == 0)
       for (int32_t g = 0; g < fFontContainer.Count(); ++g)
         fFontContainer.Items(g)->SetOTType(TGlyphOpenTypeType::gotAuto);

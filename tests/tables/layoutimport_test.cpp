@@ -19,11 +19,14 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gdef.caretlist.h"
+#include "layout/otlf.reader.gdef.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
 
 using namespace qm;
 using qmtest::CollectedWarnings;
@@ -182,6 +185,39 @@ TEST_P(LayoutImport, TheFeatureSetComesBackFromTheProjectStream) {
 INSTANTIATE_TEST_SUITE_P(RealFonts, LayoutImport,
                          ::testing::Values(&kNotoSans, &kNotoArabic, &kDejaVuSans, &kNotoDevanagari),
                          FontName);
+
+// GDEF 1.3 brings the item variation store, read before the carets that
+// use it; its offset must stay inside the table.
+TEST(GDEFReader, TheItemVariationStoreOfVersion13BecomesTheDocumentsStore) {
+  // Header 1.3 with only the store at 18; the store: one region over the
+  // axis peaking at 1.0 and one row of one byte delta, 10.
+  const QByteArray gdef = QByteArray::fromHex(
+      "00010003" "0000" "0000" "0000" "0000" "0000" "00000012"
+      "0001" "0000000C" "0001" "00000016"
+      "0001" "0001" "0000" "4000" "4000"
+      "0001" "0000" "0001" "0000" "0A");
+  TFontContainer font;
+  font.VariationAxes().AddVariationAxis();
+  TMemoryStream stream(gdef);
+  TGDEFOpenTypeFeatureSetReader(&font.FeatureSet()).LoadFromStream(stream);
+  EXPECT_EQ(font.ItemVariationStore().GetDelta({1.0}, 0, 0), 10);
+  EXPECT_EQ(font.ItemVariationStore().GetDelta({0.5}, 0, 0), 5);
+
+  // Version 1.2 has no store field: the same bytes leave the store empty.
+  QByteArray older = gdef;
+  older[3] = 2;
+  TFontContainer other;
+  other.VariationAxes().AddVariationAxis();
+  TMemoryStream olderStream(older);
+  TGDEFOpenTypeFeatureSetReader(&other.FeatureSet()).LoadFromStream(olderStream);
+  EXPECT_TRUE(other.ItemVariationStore().IsEmpty());
+
+  QByteArray far = gdef;
+  far[17] = char(0x70);
+  TMemoryStream farStream(far);
+  TFontContainer refused;
+  EXPECT_THROW(TGDEFOpenTypeFeatureSetReader(&refused.FeatureSet()).LoadFromStream(farStream), Exception);
+}
 
 TEST(LayoutImportDamaged, ADamagedTableIsLeftOutAndTheOthersRead) {
   if (!QFileInfo::exists(kNotoSans)) GTEST_SKIP() << "missing " << kNotoSans.toStdString();
