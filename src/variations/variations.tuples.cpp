@@ -338,12 +338,16 @@ void TPackedDeltas::SaveToStream(TStream& aStream) const {
   aStream.WriteBuffer(out.constData(), out.size());
 }
 
-void TPackedDeltas::Encode(const int32_t* aValues, size_t aCount, QByteArray& aOut) {
+namespace {
+
+// The runs of the packed form, each handed to aEmit(kind, first, length) in
+// order; the writer and the size count share them so they never disagree.
+template <class Emit>
+void ForEachDeltaRun(const int32_t* aValues, size_t aCount, Emit&& aEmit) {
   for (size_t k = 0; k < aCount; ++k)
     if (!FitsInt16(aValues[k]))
       RaiseFontExceptionFmt(QStringLiteral("Delta %d does not fit the 16 bits of 'gvar' packed deltas"),
                             {aValues[k]});
-  aOut.reserve(aOut.size() + int(aCount * 2 + aCount / 32 + 1));
   size_t i = 0;
   while (i < aCount) {
     const TDeltaClass kind = ClassOf(aValues[i]);
@@ -366,25 +370,42 @@ void TPackedDeltas::Encode(const int32_t* aValues, size_t aCount, QByteArray& aO
       if (!take) break;
       length += nextLength;
     }
-    const auto control = uint8_t(length - 1);
-    switch (kind) {
+    aEmit(kind, i, length);
+    i += length;
+  }
+}
+
+}  // namespace
+
+void TPackedDeltas::Encode(const int32_t* aValues, size_t aCount, QByteArray& aOut) {
+  aOut.reserve(aOut.size() + int(aCount * 2 + aCount / 32 + 1));
+  ForEachDeltaRun(aValues, aCount, [&](TDeltaClass aKind, size_t aFirst, size_t aLength) {
+    const auto control = uint8_t(aLength - 1);
+    switch (aKind) {
       case TDeltaClass::dcZero:
         aOut.append(char(0x80 | control));
         break;
       case TDeltaClass::dcWord:
         aOut.append(char(0x40 | control));
-        for (size_t k = i; k < i + length; ++k) {
+        for (size_t k = aFirst; k < aFirst + aLength; ++k) {
           aOut.append(char((aValues[k] >> 8) & 0xFF));
           aOut.append(char(aValues[k] & 0xFF));
         }
         break;
       case TDeltaClass::dcByte:
         aOut.append(char(control));
-        for (size_t k = i; k < i + length; ++k) aOut.append(char(aValues[k] & 0xFF));
+        for (size_t k = aFirst; k < aFirst + aLength; ++k) aOut.append(char(aValues[k] & 0xFF));
         break;
     }
-    i += length;
-  }
+  });
+}
+
+size_t TPackedDeltas::EncodedSize(const int32_t* aValues, size_t aCount) {
+  size_t size = 0;
+  ForEachDeltaRun(aValues, aCount, [&](TDeltaClass aKind, size_t, size_t aLength) {
+    size += 1 + aLength * (aKind == TDeltaClass::dcWord ? 2 : aKind == TDeltaClass::dcByte ? 1 : 0);
+  });
+  return size;
 }
 
 void TPackedDeltas::LoadFromStreamQM13(TStream& aStream) { LoadIntegerListBE(aStream, *this); }

@@ -187,6 +187,8 @@ class TPackedDeltas : public TIntegerList {
   void LoadFromStreamQM13(TStream& aStream);
   // The packed form of aCount values appended to aOut; raises as SaveToStream.
   static void Encode(const int32_t* aValues, size_t aCount, QByteArray& aOut);
+  // The size in bytes Encode would append; raises as Encode.
+  static size_t EncodedSize(const int32_t* aValues, size_t aCount);
 };
 
 // One row of an item variation data subtable, one delta per region column.

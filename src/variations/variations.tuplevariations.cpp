@@ -355,7 +355,7 @@ void TTupleVariationHeader::BuildFileDeltas() {
     for (const TCoordinatePoint& p : contour) fRoundedPoints.push_back(p.Round());
 }
 
-void TTupleVariationHeader::EncodePackedDeltas(const TPackedPointNumbers& aNumbers, QByteArray& aOut) const {
+const std::vector<int32_t>& TTupleVariationHeader::GatherPackedDeltas(const TPackedPointNumbers& aNumbers) const {
   std::vector<int32_t>& values = fScratchValues;
   values.clear();
   if (aNumbers.UseAll()) {
@@ -370,6 +370,11 @@ void TTupleVariationHeader::EncodePackedDeltas(const TPackedPointNumbers& aNumbe
     }
     for (int32_t p : aNumbers) values.push_back(int32_t(fFileDeltas[size_t(p)].Y));
   }
+  return values;
+}
+
+void TTupleVariationHeader::EncodePackedDeltas(const TPackedPointNumbers& aNumbers, QByteArray& aOut) const {
+  const std::vector<int32_t>& values = GatherPackedDeltas(aNumbers);
   // The X and the Y deltas are two packed lists: no run spans both.
   const size_t half = values.size() / 2;
   TPackedDeltas::Encode(values.data(), half, aOut);
@@ -377,9 +382,10 @@ void TTupleVariationHeader::EncodePackedDeltas(const TPackedPointNumbers& aNumbe
 }
 
 int32_t TTupleVariationHeader::PackedDeltaSize(const TPackedPointNumbers& aNumbers) const {
-  QByteArray scratch;
-  EncodePackedDeltas(aNumbers, scratch);
-  return int32_t(scratch.size());
+  const std::vector<int32_t>& values = GatherPackedDeltas(aNumbers);
+  const size_t half = values.size() / 2;
+  return int32_t(TPackedDeltas::EncodedSize(values.data(), half) +
+                 TPackedDeltas::EncodedSize(values.data() + half, half));
 }
 
 namespace {
@@ -392,6 +398,10 @@ struct TSpanPoint {
 
 class TSpanContour {
  public:
+  struct TDeltaRange {
+    double LowX, HighX, LowY, HighY;
+  };
+
   TSpanContour(const std::vector<TCoordinatePoint>& aPoints, const std::vector<TCoordinatePoint>& aDeltas,
                int32_t aFirst, int32_t aCount) {
     fPoints.reserve(size_t(2 * aCount));
@@ -429,30 +439,9 @@ class TSpanContour {
     std::vector<TDeltaRange>& inner = fInner;
     inner.resize(size_t(std::max(aMaxLength, 2)));
     for (int32_t s = 0; s < c && best < aMaxLength; ++s) {
-      const TSpanPoint* start = &fPoints[size_t(s)];
-      // inner[k]: the deltas of the k points after the start. Once they
-      // reach both below and above the start's delta and 0, no end's delta
-      // brackets them: no longer window from this start can be inferable.
-      TDeltaRange range{start[1].DX, start[1].DX, start[1].DY, start[1].DY};
-      const double lowX = std::min(start->DX, 0.0) - StrictEpsilon, highX = std::max(start->DX, 0.0) + StrictEpsilon;
-      const double lowY = std::min(start->DY, 0.0) - StrictEpsilon, highY = std::max(start->DY, 0.0) + StrictEpsilon;
-      int32_t longest = aMaxLength;
-      for (int32_t k = 1; k <= aMaxLength - 2; ++k) {
-        const TSpanPoint& p = start[k];
-        range = {std::min(range.LowX, p.DX), std::max(range.HighX, p.DX), std::min(range.LowY, p.DY),
-                 std::max(range.HighY, p.DY)};
-        if ((range.LowX < lowX && range.HighX > highX) || (range.LowY < lowY && range.HighY > highY)) {
-          longest = k + 1;
-          break;
-        }
-        inner[size_t(k)] = range;
-      }
+      const int32_t longest = InnerRanges(s, aMaxLength, inner.data());
       for (int32_t n = longest; n > best; --n) {
-        const TSpanPoint& end = start[n - 1];
-        const TDeltaRange& r = inner[size_t(n - 2)];
-        if (!Brackets(start->X, end.X, start->DX, end.DX, r.LowX, r.HighX) ||
-            !Brackets(start->Y, end.Y, start->DY, end.DY, r.LowY, r.HighY) || !Inferable(s, n))
-          continue;
+        if (!MayInfer(s, n, inner.data()) || !Inferable(s, n)) continue;
         best = n;
         aStart = s;
         break;
@@ -462,11 +451,38 @@ class TSpanContour {
     return aStart >= 0;
   }
 
- private:
-  struct TDeltaRange {
-    double LowX, HighX, LowY, HighY;
-  };
+  // The ranges of the inner deltas of the windows from aStart, for the
+  // prefilter: aInner[k] covers the k points after the start. Returns the
+  // longest window (at most aMaxLength) worth trying: once the inner deltas
+  // reach both below and above the start's delta and 0, no end's delta
+  // brackets them, so no longer window from this start is inferable.
+  int32_t InnerRanges(int32_t aStart, int32_t aMaxLength, TDeltaRange* aInner) const {
+    const TSpanPoint* start = &fPoints[size_t(aStart)];
+    TDeltaRange range{start[1].DX, start[1].DX, start[1].DY, start[1].DY};
+    const double lowX = std::min(start->DX, 0.0) - StrictEpsilon, highX = std::max(start->DX, 0.0) + StrictEpsilon;
+    const double lowY = std::min(start->DY, 0.0) - StrictEpsilon, highY = std::max(start->DY, 0.0) + StrictEpsilon;
+    for (int32_t k = 1; k <= aMaxLength - 2; ++k) {
+      const TSpanPoint& p = start[k];
+      range = {std::min(range.LowX, p.DX), std::max(range.HighX, p.DX), std::min(range.LowY, p.DY),
+               std::max(range.HighY, p.DY)};
+      if ((range.LowX < lowX && range.HighX > highX) || (range.LowY < lowY && range.HighY > highY)) return k + 1;
+      aInner[k] = range;
+    }
+    return aMaxLength;
+  }
 
+  // False when inference cannot give the inner deltas of the window of
+  // aLength points from aStart: they leave the range its ends' deltas allow.
+  // aInner is InnerRanges' result for aStart, and aLength at most its answer.
+  bool MayInfer(int32_t aStart, int32_t aLength, const TDeltaRange* aInner) const {
+    const TSpanPoint& start = fPoints[size_t(aStart)];
+    const TSpanPoint& end = fPoints[size_t(aStart + aLength - 1)];
+    const TDeltaRange& r = aInner[aLength - 2];
+    return Brackets(start.X, end.X, start.DX, end.DX, r.LowX, r.HighX) &&
+           Brackets(start.Y, end.Y, start.DY, end.DY, r.LowY, r.HighY);
+  }
+
+ private:
   static bool Brackets(double aC1, double aC2, double aD1, double aD2, double aLow, double aHigh) {
     double low = std::min(aD1, aD2), high = std::max(aD1, aD2);
     if (std::abs(aC2 - aC1) <= StrictEpsilon) {
@@ -492,6 +508,8 @@ void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int
   }
   const int32_t first = spanStart;
   int32_t currentEnd = WrapIndex(spanStart + spanLength - 1, c);
+  std::vector<TSpanContour::TDeltaRange> inner;
+  std::vector<int32_t> longest;
   for (;;) {
     int32_t m = first - currentEnd + 1 + (first < currentEnd ? c : 0);
     m = std::min(m, 64);
@@ -501,11 +519,23 @@ void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int
     int32_t keptStart = m + 1;  // points from the current end to the kept start
     // The first search tried every window longer than the first span at
     // every start and found none: those need no second try.
-    for (int32_t n = std::min(m, spanLength); n >= 3; --n)
+    const int32_t longestTried = std::min(m, spanLength);
+    if (longestTried >= 3) {
+      inner.resize(size_t(m) * size_t(longestTried));
+      longest.resize(size_t(m));
+      for (int32_t offset = 0; offset + 3 <= m; ++offset)
+        longest[size_t(offset)] = contour.InnerRanges(WrapIndex(currentEnd + offset, c),
+                                                      std::min(longestTried, m - offset),
+                                                      inner.data() + size_t(offset) * size_t(longestTried));
+    }
+    for (int32_t n = longestTried; n >= 3; --n)
       for (int32_t offset = 0; offset + n <= m && offset + n <= keptStart; ++offset) {
         const int32_t s = WrapIndex(currentEnd + offset, c);
         const int32_t e = WrapIndex(s + n - 1, c);
-        if (!contour.Inferable(s, n)) continue;
+        if (n > longest[size_t(offset)] ||
+            !contour.MayInfer(s, n, inner.data() + size_t(offset) * size_t(longestTried)) ||
+            !contour.Inferable(s, n))
+          continue;
         foundStart = s;
         foundEnd = e;
         keptStart = PointsInRange(currentEnd, s, c);

@@ -164,6 +164,7 @@ class TTupleVariationHeader : public TVarBaseHeader {
   // The deltas as the font stores them: rounded, phantom points in place.
   void BuildFileDeltas();
   int32_t PackedDeltaSize(const TPackedPointNumbers& aNumbers) const;
+  const std::vector<int32_t>& GatherPackedDeltas(const TPackedPointNumbers& aNumbers) const;
   void EncodePackedDeltas(const TPackedPointNumbers& aNumbers, QByteArray& aOut) const;
   void AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount);
 

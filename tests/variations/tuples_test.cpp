@@ -160,6 +160,8 @@ TEST(PackedDeltas, ReadBackAndBit7WinsOverBit6) {
       values.push_back(kind == 0 ? 0 : kind == 1 ? int(random() % 255) - 127 : int(random() % 60000) - 30000);
     }
     if (values.size() % 2) values.push_back(0);
+    // The size the writer chooses point numbers by is the size it writes.
+    EXPECT_EQ(TPackedDeltas::EncodedSize(values.data(), values.size()), size_t(DeltaBytes(values).size()));
     TMemoryStream stream(DeltaBytes(values));
     TPackedDeltas read;
     read.LoadFromStream(stream, int32_t(values.size() / 2));
