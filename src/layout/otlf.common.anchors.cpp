@@ -15,20 +15,21 @@ int16_t RoundToSmallInt(double aValue) { return ClampToSmallInt(RoundToInt64(aVa
 
 bool TOTGPOSAnchor::Matches(const TOTGPOSAnchor& aOther) const {
   if (IsNULL) return aOther.IsNULL;
-  return !aOther.IsNULL && XCoord == aOther.XCoord && YCoord == aOther.YCoord;
+  return !aOther.IsNULL && XCoord == aOther.XCoord && YCoord == aOther.YCoord && AnchorPoint == aOther.AnchorPoint;
 }
 
 void TOTGPOSAnchor::Assign(const TOTGPOSAnchor& aSource) {
   IsNULL = aSource.IsNULL;
   XCoord = aSource.XCoord;
   YCoord = aSource.YCoord;
+  AnchorPoint = aSource.AnchorPoint;
 }
 
 void TOTGPOSAnchor::LoadFromStreamInternal(TStream& aStream) {
   const uint16_t format = ReadUInt16BE(aStream);
   XCoord = ReadInt16BE(aStream);
   YCoord = ReadInt16BE(aStream);
-  if (format == 2) ReadUInt16BE(aStream);
+  AnchorPoint = format == 2 ? ReadUInt16BE(aStream) : -1;
 }
 
 void TOTGPOSAnchor::SaveToStream(TStream& aStream) const {

@@ -27,17 +27,21 @@ class TOTGPOSAnchor : public TObjectEx {
   bool IsNULL = false;
   int16_t XCoord = 0;
   int16_t YCoord = 0;
+  // The glyph contour point of an Anchor table in format 2, -1 without one.
+  // Only the font tables keep it: the project forms hold the coordinates.
+  int32_t AnchorPoint = -1;
 
   // True when the anchor exists and is not NULL (also asked of nullptr).
   static bool IsValid(const TOTGPOSAnchor* aAnchor) { return aAnchor && !aAnchor->IsNULL; }
   bool IsValid() const { return !IsNULL; }
 
-  // NULL matches NULL whatever the coordinates; otherwise equal coordinates.
+  // NULL matches NULL whatever the coordinates; otherwise equal coordinates
+  // and contour points.
   bool Matches(const TOTGPOSAnchor& aOther) const;
-  // NULL state and coordinates; flags and the counter stay.
+  // NULL state, coordinates and contour point; flags and the counter stay.
   void Assign(const TOTGPOSAnchor& aSource);
 
-  // The binary Anchor table: format, X, Y; format 2 skips its contour point.
+  // The binary Anchor table: format, X, Y; format 2 also its contour point.
   void LoadFromStreamInternal(TStream& aStream);
   // Format 1: 6 bytes.
   void SaveToStream(TStream& aStream) const;

@@ -16,64 +16,46 @@
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
-
-namespace {
-
-QByteArray CaretValueFormat1(int16_t aCoordinate) {
-  QByteArray bytes;
-  for (uint16_t w : {uint16_t(1), uint16_t(aCoordinate)}) {
-    bytes.append(char(w >> 8));
-    bytes.append(char(w & 0xFF));
-  }
-  return bytes;
-}
-
-// The valid carets of the default master in increasing order.
-std::vector<int16_t> Carets(const TVarAnchorSet& aSet) {
-  std::vector<int16_t> carets;
-  const TVarAnchorLayerPrimary* layer = aSet.AnchorsLayers().DefaultMaster();
-  if (!layer) return carets;
-  const TOTGPOSAnchorList& anchors = layer->Anchors();
-  for (int32_t i = 0; i < anchors.Count(); ++i)
-    if (const TOTGPOSAnchor* a = anchors.Item(i); TOTGPOSAnchor::IsValid(a)) carets.push_back(a->XCoord);
-  std::stable_sort(carets.begin(), carets.end());
-  return carets;
-}
-
-}  // namespace
 
 QByteArray SaveLigCaretList(TOpenTypeFeatureSet& aFeatureSet) {
   const TAnchorClass* caretClass = aFeatureSet.AnchorClasses().FindClass(kCaretAnchorClassName);
   const TFontContainer* font = aFeatureSet.FontContainer();
   if (!caretClass || !font) return {};
   TOpenTypeCoverageTable coverage;
-  std::vector<std::vector<int16_t>> glyphs;
+  std::vector<const TVarAnchorSet*> sets;
   for (int32_t i = 0; i < font->Count(); ++i) {
     const TVarAnchorSet* set = aFeatureSet.Anchors().FindAnchorSet(font->Items(i), caretClass, false);
     if (!set) continue;
     coverage.Add(uint16_t(i));
-    glyphs.push_back(Carets(*set));
+    sets.push_back(set);
   }
   if (coverage.Count() == 0) return {};
   TMemoryStream stream;
   TTableOptimizer optimizer(&stream, 0);
   WriteUInt16BE(stream, uint16_t(optimizer.OptStoreCoverage(stream, 0, TOffsetFormat::ofuint16, coverage)));
   WriteUInt16BE(stream, uint16_t(coverage.Count()));
-  for (const std::vector<int16_t>& carets : glyphs) {
-    if (carets.size() > 0xFFFF)
-      throw EOTLFTableWriterException(
-          Format(QStringLiteral("A ligature holds %d carets, more than a 16-bit count can hold"), {int64_t(carets.size())}));
-    auto* ligGlyph = optimizer.AddEntry<TTableOptimizerRefs>(stream, stream.Position(), TOffsetFormat::ofuint16);
-    for (int16_t caret : carets) optimizer.AddChild(ligGlyph, TOffsetFormat::ofuint16, CaretValueFormat1(caret));
-    optimizer.ShareRecursive(ligGlyph);
-    WriteUInt16BE(stream, uint16_t(TTableOptimizer::Placeholder(TOffsetFormat::ofuint16)));
-  }
+  for (const TVarAnchorSet* set : sets)
+    WriteUInt16BE(stream, uint16_t(optimizer.OptStoreLigatureGlyph(stream, stream.Position(), TOffsetFormat::ofuint16,
+                                                                   aFeatureSet, *set)));
   optimizer.ProcessAll(stream, 0);
   return stream.Bytes();
 }
+
+namespace {
+
+// One CaretValue as read.
+struct TCaret {
+  int16_t Coordinate = 0;
+  int32_t Point = -1;  // format 2
+  bool Variation = false;
+  uint16_t Outer = 0, Inner = 0;
+};
+
+}  // namespace
 
 void LoadLigCaretList(TOpenTypeFeatureSet& aFeatureSet, TStream& aStream) {
   const int64_t start = aStream.Position();
@@ -89,8 +71,10 @@ void LoadLigCaretList(TOpenTypeFeatureSet& aFeatureSet, TStream& aStream) {
         -1, start);
   TFontContainer* font = aFeatureSet.FontContainer();
   if (!font) return;
-  const TFontMasters* masters = aFeatureSet.FontMasters();
+  TFontMasters* masters = aFeatureSet.FontMasters();
   TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;
+  TItemVariationStore* store = aFeatureSet.ItemVariationStore();
+  const bool variable = aFeatureSet.IsVariable() && store && masters;
   TAnchorClass* caretClass = nullptr;
   for (int32_t k = 0; k < count; ++k) {
     const uint16_t glyphId = coverage[k];
@@ -101,28 +85,75 @@ void LoadLigCaretList(TOpenTypeFeatureSet& aFeatureSet, TStream& aStream) {
     aStream.SetPosition(ligGlyph);
     const uint16_t caretCount = ReadUInt16BE(aStream);
     const std::vector<uint16_t> caretOffsets = gsubread::Words(aStream, caretCount, "CaretValue offsets");
-    std::vector<int16_t> carets;
+    std::vector<TCaret> carets;
     for (uint16_t offset : caretOffsets) {
-      aStream.SetPosition(ligGlyph + offset);
+      const int64_t at = ligGlyph + offset;
+      aStream.SetPosition(at);
       const uint16_t format = ReadUInt16BE(aStream);
       if (format < 1 || format > 3)
         throw EOTLFTableReaderException(
-            Format(QStringLiteral("Unknown CaretValue format (%d)"), {int32_t(format)}), format, ligGlyph + offset);
-      // Formats 2 (a contour point) and 3 (with a Device or VariationIndex
-      // table) begin with the coordinate as well; format 2's is the point.
-      const int16_t value = int16_t(ReadUInt16BE(aStream));
-      if (format != 2) carets.push_back(value);
+            Format(QStringLiteral("Unknown CaretValue format (%d)"), {int32_t(format)}), format, at);
+      TCaret caret;
+      if (format == 2) {
+        caret.Point = ReadUInt16BE(aStream);
+      } else {
+        caret.Coordinate = ReadInt16BE(aStream);
+      }
+      if (format == 3) {
+        // A Device table (hinting) is not kept; a VariationIndex table only
+        // in a variable font.
+        const uint16_t device = ReadUInt16BE(aStream);
+        if (device != 0 && variable) {
+          aStream.SetPosition(at + device);
+          caret.Outer = ReadUInt16BE(aStream);
+          caret.Inner = ReadUInt16BE(aStream);
+          caret.Variation = ReadUInt16BE(aStream) == 0x8000;
+        }
+      }
+      carets.push_back(caret);
     }
     if (carets.empty()) continue;
+    // A caret at a contour point has no coordinate to sort by: such lists
+    // keep their order.
+    if (std::none_of(carets.begin(), carets.end(), [](const TCaret& c) { return c.Point >= 0; }))
+      std::stable_sort(carets.begin(), carets.end(),
+                       [](const TCaret& a, const TCaret& b) { return a.Coordinate < b.Coordinate; });
     if (!caretClass) caretClass = aFeatureSet.AnchorClasses().ForceClass(kCaretAnchorClassName);
     TVarAnchorSet* set = aFeatureSet.Anchors().ForceAnchorSet(font->Items(glyphId), caretClass, false);
     TVarAnchorLayerPrimary* layer = set->AnchorsLayers().ForceMaster(defaultMaster);
     layer->Anchors().Clear();
-    std::stable_sort(carets.begin(), carets.end());
-    for (int16_t caret : carets) {
+    for (const TCaret& caret : carets) {
       TOTGPOSAnchor* anchor = layer->Anchors().Add();
-      anchor->XCoord = caret;
+      anchor->XCoord = caret.Coordinate;
       anchor->YCoord = 0;
+      anchor->AnchorPoint = caret.Point;
+    }
+    // The masters at the peaks of the carets' regions get the carets moved
+    // by their deltas there.
+    std::vector<TFontMaster*> varMasters;
+    for (const TCaret& caret : carets) {
+      if (!caret.Variation) continue;
+      TVarTupleRefs tuples;
+      store->ApplicableTuples(caret.Outer, tuples);
+      for (int32_t t = 0; t < tuples.Count(); ++t) {
+        TVarTuple tuple;
+        tuple.Assign(tuples[t]);
+        TFontMaster* master = masters->ForceMaster(tuple, true);
+        if (master && std::find(varMasters.begin(), varMasters.end(), master) == varMasters.end())
+          varMasters.push_back(master);
+      }
+    }
+    for (TFontMaster* master : varMasters) {
+      if (master == defaultMaster) continue;
+      TVarAnchorLayerPrimary* varLayer = set->AnchorsLayers().ForceMaster(master);
+      varLayer->Anchors().Clear();
+      varLayer->Anchors().Assign(layer->Anchors());
+      for (size_t k = 0; k < carets.size(); ++k) {
+        if (!carets[k].Variation) continue;
+        TOTGPOSAnchor* anchor = varLayer->Anchors().Item(int32_t(k));
+        anchor->XCoord =
+            ClampToSmallInt(anchor->XCoord + store->GetDelta(master->GetTuple(), carets[k].Outer, carets[k].Inner));
+      }
     }
   }
 }

@@ -76,21 +76,16 @@ void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* 
   WriteUInt16BE(aStream,
                 uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
   WriteUInt16BE(aStream, uint16_t(glyphs.size()));
-  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
   TAnchorClass* cursive = &fFeatureSet->AnchorClasses().EntryExitClass();
   const int64_t previousBase = aOptimizer->SubOffset();
   aOptimizer->SetSubOffset(start);
   for (TGlyphContainer* g : glyphs) {
     const bool listed[2] = {Mark().ContainsGlyph(g), Base().ContainsGlyph(g)};
-    for (int side = 0; side < 2; ++side) {
-      const TOTGPOSAnchor* anchor = listed[side] ? anchors.FindAnchor(g, cursive, side == 0, 0, nullptr) : nullptr;
-      if (!TOTGPOSAnchor::IsValid(anchor)) {
-        WriteUInt16BE(aStream, 0);
-        continue;
-      }
-      WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreTable(aStream, aStream.Position(), TOffsetFormat::ofuint16,
-                                                                AnchorTableBytes(*anchor))));
-    }
+    for (int side = 0; side < 2; ++side)
+      WriteUInt16BE(aStream, listed[side] ? uint16_t(aOptimizer->OptStoreAnchorEx(
+                                                aStream, aStream.Position(), TOffsetFormat::ofuint16, *fFeatureSet, g,
+                                                cursive, side == 0, 0, true))
+                                          : uint16_t(0));
   }
   aOptimizer->SetSubOffset(previousBase);
 }

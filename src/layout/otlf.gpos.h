@@ -11,7 +11,9 @@
 
 namespace qm {
 
+class TGPOSValueInterpolator;
 class TGPOSValueLayers;
+class TItemVariationStore;
 class TOTGPOSValue;
 class TScriptSegment;
 class TTableOptimizer;
@@ -24,10 +26,18 @@ class TAbstractGPOSLookupSub : public TAbstractFeatureSetLookupSub {
 
   // One ValueRecord of the default master's value: the fields the format
   // names, XPlacement, YPlacement, XAdvance, YAdvance, then a device word
-  // per device bit. Variation tables are not written here yet: a device
-  // word is a NULL offset.
+  // per device bit: in a variable font the offset of a VariationIndex table
+  // stored through the packer (from its SubOffset), NULL where the field
+  // does not vary.
   static void WriteValueRecord(TStream& aStream, uint16_t aValueFormat, const TGPOSValueLayers& aLayers,
                                TTableOptimizer* aOptimizer);
+  // The variation of field aField (4..7: XPlacement, YPlacement, XAdvance,
+  // YAdvance) over the interpolator's headers as one row of the store and
+  // its VariationIndex table in the packer; answers the word for the
+  // device field at the stream's position, 0 when the field does not vary.
+  static uint16_t WriteDeviceVariationIndex(TStream& aStream, int32_t aField,
+                                            const TGPOSValueInterpolator& aInterpolator, TItemVariationStore& aStore,
+                                            TTableOptimizer& aOptimizer);
   // A 16-bit zero per set bit among bits 0..7.
   static void WriteEmptyValueRecord(TStream& aStream, uint16_t aValueFormat);
   // The value at the segment's layer: that master's layer when the rule

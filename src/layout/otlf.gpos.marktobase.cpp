@@ -55,21 +55,7 @@ void WriteCoverage(TStream& aStream, TTableOptimizer* aOptimizer, const std::vec
                 uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
 }
 
-void CheckedOffset16(TStream& aStream, int64_t aValue) {
-  if (aValue < 0 || aValue > 0xFFFF)
-    throw EOTLFTableWriterException(QStringLiteral("Mark attachment offset does not fit 16 bits (%1)").arg(aValue));
-  WriteUInt16BE(aStream, uint16_t(aValue));
-}
-
 }  // namespace
-
-QByteArray AnchorTableBytes(const TOTGPOSAnchor& aAnchor) {
-  TMemoryStream stream;
-  WriteUInt16BE(stream, 1);
-  WriteInt16BE(stream, aAnchor.XCoord);
-  WriteInt16BE(stream, aAnchor.YCoord);
-  return stream.Bytes();
-}
 
 void RegisterGPOSAttachmentLookups(TOpenTypeFeatureSet& aSet) {
   aSet.RegisterLookupClass(lookuptype::MarkToBase,
@@ -184,13 +170,10 @@ void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, 
   TOTGPOSAnchor* anchor = anchors.ForceAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, nullptr);
   anchor->XCoord = x;
   anchor->YCoord = y;
+  anchor->AnchorPoint = -1;
   switch (format) {
     case 1: return;
-    case 2:
-      LogWarning(QStringLiteral(
-          "Known, but only partly supported anchor table (Format 2 - provides an index to a glyph contour point; the "
-          "AnchorPoint) found!"));
-      return;
+    case 2: anchor->AnchorPoint = ReadUInt16BE(aStream); return;
     case 3: break;
     default: LogWarning(QStringLiteral("Unknown anchor table (Format %d) found!"), {int32_t(format)}); return;
   }
@@ -612,33 +595,8 @@ void TGPOSMarkToXXXLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer
     throw EOTLFTableWriterException(QStringLiteral("Too many mark classes in a mark attachment subtable"));
   WriteUInt16BE(aStream, uint16_t(anchorClasses.size()));
 
-  // MarkArray: the records, then each distinct anchor once.
-  TMemoryStream markArray;
-  WriteUInt16BE(markArray, uint16_t(marks.size()));
-  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  std::vector<QByteArray> anchorTables;
-  std::vector<std::pair<uint16_t, size_t>> records;
-  for (TGlyphContainer* mark : marks) {
-    TAnchorClass* anchorClass = fPairs->AnchorClassByGlyph(mark);
-    auto position = std::find(anchorClasses.begin(), anchorClasses.end(), anchorClass);
-    if (!anchorClass || position == anchorClasses.end())
-      throw EOTLFTableWriterException(
-          QStringLiteral("The mark glyph %1 has no anchor class in a mark attachment subtable").arg(mark->GlyphIndex()));
-    TOTGPOSAnchor zero;
-    const TOTGPOSAnchor* anchor = anchors.FindAnchor(mark, anchorClass, true, 0, nullptr);
-    const QByteArray bytes = AnchorTableBytes(TOTGPOSAnchor::IsValid(anchor) ? *anchor : zero);
-    auto known = std::find(anchorTables.begin(), anchorTables.end(), bytes);
-    if (known == anchorTables.end()) known = anchorTables.insert(anchorTables.end(), bytes);
-    records.emplace_back(uint16_t(position - anchorClasses.begin()), size_t(known - anchorTables.begin()));
-  }
-  const int64_t anchorsAt = 2 + 4 * int64_t(records.size());
-  for (const auto& [markClass, table] : records) {
-    WriteUInt16BE(markArray, markClass);
-    CheckedOffset16(markArray, anchorsAt + 6 * int64_t(table));
-  }
-  for (const QByteArray& bytes : anchorTables) markArray.WriteBuffer(bytes.constData(), bytes.size());
-  WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreTable(aStream, aStream.Position(), TOffsetFormat::ofuint16,
-                                                            markArray.Bytes())));
+  WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreMarkArray(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                                *fFeatureSet, *fPairs, marks, anchorClasses)));
   // The BaseArray follows the header directly.
   WriteUInt16BE(aStream, uint16_t(aStream.Position() - start + 2));
   WriteBaseArray(aStream, bases, anchorClasses, aOptimizer);
@@ -650,17 +608,10 @@ void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector
   const int64_t previousBase = aOptimizer->SubOffset();
   aOptimizer->SetSubOffset(aStream.Position());
   WriteUInt16BE(aStream, uint16_t(aBases.size()));
-  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
   for (TGlyphContainer* base : aBases)
-    for (TAnchorClass* anchorClass : aAnchorClasses) {
-      const TOTGPOSAnchor* anchor = anchors.FindAnchor(base, anchorClass, false, 0, nullptr);
-      if (!TOTGPOSAnchor::IsValid(anchor)) {
-        WriteUInt16BE(aStream, 0);
-        continue;
-      }
-      WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreTable(aStream, aStream.Position(), TOffsetFormat::ofuint16,
-                                                                AnchorTableBytes(*anchor))));
-    }
+    for (TAnchorClass* anchorClass : aAnchorClasses)
+      WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreAnchorEx(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                                   *fFeatureSet, base, anchorClass, false, 0, true)));
   aOptimizer->SetSubOffset(previousBase);
 }
 

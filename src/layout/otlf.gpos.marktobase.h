@@ -53,8 +53,9 @@ class TGPOSXXXLookupSub : public TAbstractGPOSLookupSub {
 
   // One Anchor table at the stream's position into the glyph's anchor of
   // component 0 (the ligature form: a base-side anchor of that component).
-  // Formats 2 and unknown formats keep X and Y; a format 3 anchor gives its
-  // device deltas only in a variable font.
+  // Unknown formats keep X and Y; format 2 also its contour point; a format
+  // 3 anchor gives its device deltas only in a variable font, as the
+  // anchors of the masters at its regions' peaks.
   void ReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
   void ReadLigatureAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
                           int32_t aComponentIndex);
@@ -211,9 +212,6 @@ class TGPOSMarkToMarkLookup : public TGPOSMarkToXXXLookup {
     SetMarkType(TMarkType::mtMarkToMark);
   }
 };
-
-// One Anchor table in format 1: format, X, Y.
-QByteArray AnchorTableBytes(const TOTGPOSAnchor& aAnchor);
 
 // Mark-to-base, mark-to-mark, mark-to-ligature and cursive attachment.
 void RegisterGPOSAttachmentLookups(TOpenTypeFeatureSet& aSet);

@@ -9,6 +9,7 @@
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.tableoptimizer.h"
 #include "outline/glyphanchors.h"
 
 namespace qm {
@@ -60,57 +61,15 @@ void TGPOSMarkToLigatureLookupSub::ReadLigatureAttach(TStream& aStream, TGlyphCo
 
 void TGPOSMarkToLigatureLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
                                                   const std::vector<TAnchorClass*>& aAnchorClasses,
-                                                  TTableOptimizer*) {
-  // The whole LigatureArray in place: offsets, then each distinct
-  // LigatureAttach with its anchors behind its records.
-  const TGlyphAnchors& anchors = fFeatureSet->Anchors();
-  std::vector<QByteArray> attachTables;
-  std::vector<size_t> attachOf;
-  for (TGlyphContainer* ligature : aBases) {
-    // Never fewer components than the glyph has anchors for: a glyph not
-    // (yet) typed as a ligature would lose them.
-    int32_t components = ligature->LigaCompCountUsed();
-    for (TAnchorClass* anchorClass : aAnchorClasses)
-      if (const TVarAnchorSet* set = anchors.FindAnchorSetBase(ligature, anchorClass))
-        components = std::max(components, set->AnchorsLayers().MaxComponents());
-    if (components < 0 || components > 0xFFFF)
-      throw EOTLFTableWriterException(QStringLiteral("Invalid ligature component count %1").arg(components));
-    TMemoryStream attach;
-    WriteUInt16BE(attach, uint16_t(components));
-    std::vector<QByteArray> anchorTables;
-    const int64_t anchorsAt = 2 + 2 * int64_t(components) * int64_t(aAnchorClasses.size());
-    for (int32_t c = 0; c < components; ++c)
-      for (TAnchorClass* anchorClass : aAnchorClasses) {
-        const TOTGPOSAnchor* anchor = anchors.FindAnchor(ligature, anchorClass, false, c, nullptr);
-        if (!TOTGPOSAnchor::IsValid(anchor)) {
-          WriteUInt16BE(attach, 0);
-          continue;
-        }
-        const QByteArray bytes = AnchorTableBytes(*anchor);
-        auto known = std::find(anchorTables.begin(), anchorTables.end(), bytes);
-        if (known == anchorTables.end()) known = anchorTables.insert(anchorTables.end(), bytes);
-        const int64_t offset = anchorsAt + 6 * int64_t(known - anchorTables.begin());
-        if (offset > 0xFFFF) throw EOTLFTableWriterException(QStringLiteral("LigatureAttach table too large"));
-        WriteUInt16BE(attach, uint16_t(offset));
-      }
-    for (const QByteArray& bytes : anchorTables) attach.WriteBuffer(bytes.constData(), bytes.size());
-    const QByteArray bytes = attach.Bytes();
-    auto known = std::find(attachTables.begin(), attachTables.end(), bytes);
-    if (known == attachTables.end()) known = attachTables.insert(attachTables.end(), bytes);
-    attachOf.push_back(size_t(known - attachTables.begin()));
-  }
-  std::vector<int64_t> placed;
-  int64_t at = 2 + 2 * int64_t(aBases.size());
-  for (const QByteArray& bytes : attachTables) {
-    placed.push_back(at);
-    at += bytes.size();
-  }
+                                                  TTableOptimizer* aOptimizer) {
+  const int64_t previousBase = aOptimizer->SubOffset();
+  aOptimizer->SetSubOffset(aStream.Position());
   WriteUInt16BE(aStream, uint16_t(aBases.size()));
-  for (size_t index : attachOf) {
-    if (placed[index] > 0xFFFF) throw EOTLFTableWriterException(QStringLiteral("LigatureArray table too large"));
-    WriteUInt16BE(aStream, uint16_t(placed[index]));
-  }
-  for (const QByteArray& bytes : attachTables) aStream.WriteBuffer(bytes.constData(), bytes.size());
+  for (TGlyphContainer* ligature : aBases)
+    WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreLigatureAttach(aStream, aStream.Position(),
+                                                                       TOffsetFormat::ofuint16, *fFeatureSet, ligature,
+                                                                       aAnchorClasses)));
+  aOptimizer->SetSubOffset(previousBase);
 }
 
 void TGPOSMarkToLigatureLookupSub::ReferenceAnchors() {

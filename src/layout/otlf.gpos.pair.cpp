@@ -590,6 +590,27 @@ void TGPOSPairLookupSub::DeleteVarLayers() {
   }
 }
 
+void TGPOSPairLookupSub::ForceDefault(TFontMaster* aMaster) {
+  for (TGPOSPair* pair : *fItems) {
+    pair->LayersFirst().ForceDefault(aMaster);
+    pair->LayersSecond().ForceDefault(aMaster);
+  }
+}
+
+void TGPOSPairLookupSub::ForceIntersections() {
+  for (TGPOSPair* pair : *fItems) {
+    pair->LayersFirst().ForceIntersections();
+    pair->LayersSecond().ForceIntersections();
+  }
+}
+
+void TGPOSPairLookupSub::Reinterpolate(TFontMaster* aMaster) {
+  for (TGPOSPair* pair : *fItems) {
+    pair->LayersFirst().Reinterpolate(aMaster);
+    pair->LayersSecond().Reinterpolate(aMaster);
+  }
+}
+
 void TGPOSPairLookupSub::DeleteMaster(TFontMaster* aMaster) {
   for (int32_t i = fItems->Count() - 1; i >= 0; --i) {
     TGPOSPair* pair = fItems->Items(i);

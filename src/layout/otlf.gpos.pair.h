@@ -137,6 +137,9 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) override;
   using TAbstractGPOSLookupSub::SaveToFontStream;
   void DeleteVarLayers() override;
+  void ForceDefault(TFontMaster* aMaster) override;
+  void ForceIntersections() override;
+  void Reinterpolate(TFontMaster* aMaster) override;
   void DeleteMaster(TFontMaster* aMaster) override;
   void BreakClass(TGlyphClass* aClass) override;
   void RemoveClass(TGlyphClass* aClass) override;

@@ -299,6 +299,18 @@ void TGPOSSingleLookupSub::DeleteVarLayers() {
   for (TGPOSSingle* rule : *fItems) rule->Layers().DeleteVarLayers();
 }
 
+void TGPOSSingleLookupSub::ForceDefault(TFontMaster* aMaster) {
+  for (TGPOSSingle* rule : *fItems) rule->Layers().ForceDefault(aMaster);
+}
+
+void TGPOSSingleLookupSub::ForceIntersections() {
+  for (TGPOSSingle* rule : *fItems) rule->Layers().ForceIntersections();
+}
+
+void TGPOSSingleLookupSub::Reinterpolate(TFontMaster* aMaster) {
+  for (TGPOSSingle* rule : *fItems) rule->Layers().Reinterpolate(aMaster);
+}
+
 void TGPOSSingleLookupSub::DeleteMaster(TFontMaster* aMaster) {
   for (int32_t i = fItems->Count() - 1; i >= 0; --i) {
     TGPOSValueLayers& layers = fItems->Items(i)->Layers();

@@ -8,6 +8,7 @@
 #include "layout/featureset.objects.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -247,11 +248,6 @@ void TGPOSValueLayers::ClearValues() {
   for (auto& layer : fItems) layer->Clear();
 }
 
-TGPOSValueLayerMasterPrimary* TGPOSValueLayers::ForceMaster(TFontMaster* aMaster) {
-  if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aMaster)) return layer;
-  return AddMaster(aMaster);
-}
-
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::AddMaster(TFontMaster* aMaster) {
   fItems.push_back(std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster));
   return fItems.back().get();
@@ -334,6 +330,118 @@ void TGPOSValueLayers::ReadValueRecord(TStream& aStream, int64_t aParentTableSta
         layer->Value().SetValueByFormat(variation.Field, layer->Value().ValueByFormat(variation.Field) + delta);
     }
   aStream.SetPosition(resume);
+}
+
+}  // namespace qm
+
+// ---------------------------------------------------------------------------
+// Interpolated values
+
+namespace qm {
+
+namespace {
+
+// A prepared value interpolator over the layers, or none when the font has
+// no variation axes to interpolate along.
+std::unique_ptr<TGPOSValueInterpolator> PreparedInterpolator(TOpenTypeFeatureSet* aFeatureSet,
+                                                             TGPOSValueLayers& aLayers) {
+  const TVariationAxes* axes = aFeatureSet ? aFeatureSet->VariationAxes() : nullptr;
+  if (!axes) return nullptr;
+  auto interpolator = std::make_unique<TGPOSValueInterpolator>(axes, aLayers);
+  interpolator->Prepare();
+  return interpolator;
+}
+
+// The interpolated value at the target's place; without an interpolator
+// the default master's value.
+void Generate(const TGPOSValueInterpolator* aInterpolator, const TGPOSValueLayers& aLayers,
+              TGPOSValueLayerMaster& aTarget) {
+  if (aInterpolator) {
+    aInterpolator->Generate(aTarget);
+    return;
+  }
+  aTarget.Value().Clear();
+  if (const TGPOSValueLayerMasterPrimary* reference = aLayers.DefaultMaster()) aTarget.Value().Assign(reference->Value());
+}
+
+}  // namespace
+
+TGPOSLayerInstance::TGPOSLayerInstance(TGPOSValueLayers& aLayers, const TBaseLayer* aLayer) {
+  if (aLayer && aLayer->Enabled()) fLayer = aLayers.FindByLayer(aLayer);
+  if (fLayer) return;
+  static const TVarTuple kDefault;
+  fOwned = std::make_unique<TGPOSValueLayerInterpolated>(aLayer ? aLayer->GetTuple() : kDefault);
+  const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(aLayers.FeatureSet(), aLayers);
+  Generate(interpolator.get(), aLayers, *fOwned);
+  fLayer = fOwned.get();
+}
+
+TGPOSLayerInstance::~TGPOSLayerInstance() = default;
+
+std::unique_ptr<TGPOSLayerInstance> TGPOSValueLayers::InstanceNeededEx(const TBaseLayer* aLayer) {
+  return std::make_unique<TGPOSLayerInstance>(*this, aLayer);
+}
+
+void TGPOSValueLayers::InterpolateLayer(TGPOSValueLayerMaster& aLayer) {
+  const std::unique_ptr<TGPOSLayerInstance> instance = InstanceNeededEx(aLayer.BaseLayer());
+  if (instance->Layer() != &aLayer) aLayer.Value().Assign(instance->Layer()->Value());
+}
+
+TGPOSValueLayerMasterPrimary* TGPOSValueLayers::ForceMaster(TFontMaster* aMaster, bool aInterpolate) {
+  if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aMaster)) return layer;
+  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
+  if (aInterpolate && !fItems.empty()) InterpolateLayer(*layer);
+  fItems.push_back(std::move(layer));
+  return fItems.back().get();
+}
+
+void TGPOSValueLayers::ForceDefault(TFontMaster* aMaster) {
+  if (FindByLayer(aMaster)) return;
+  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
+  const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
+  Generate(interpolator.get(), *this, *layer);
+  fItems.push_back(std::move(layer));
+}
+
+void TGPOSValueLayers::ForceIntersections() {
+  TFontMasters* masters = Masters();
+  if (!masters) return;
+  std::vector<std::unique_ptr<TGPOSValueLayerMasterPrimary>> added;
+  std::unique_ptr<TGPOSValueInterpolator> interpolator;
+  bool prepared = false;
+  for (int32_t i = 0; i < masters->Count(); ++i) {
+    TFontMaster* master = masters->Items(i);
+    if (FindByLayer(master)) continue;
+    if (!prepared) {
+      interpolator = PreparedInterpolator(fFeatureSet, *this);
+      prepared = true;
+    }
+    auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(master);
+    Generate(interpolator.get(), *this, *layer);
+    added.push_back(std::move(layer));
+  }
+  for (auto& layer : added) fItems.push_back(std::move(layer));
+}
+
+TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Reinterpolate(TFontMaster* aFontMaster) {
+  if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aFontMaster)) {
+    // Generated straight from the other layers: an instance would hand back
+    // the master's own layer and leave the value as it was.
+    struct TIgnoreGuard {
+      TGPOSValueLayerMasterPrimary* Layer;
+      ~TIgnoreGuard() { Layer->Ignore = false; }
+    } guard{layer};
+    layer->Ignore = true;
+    const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
+    TGPOSValueLayerInterpolated result(aFontMaster ? aFontMaster->GetTuple() : TVarTuple());
+    Generate(interpolator.get(), *this, result);
+    layer->Value().Assign(result.Value());
+    return layer;
+  }
+  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aFontMaster);
+  InterpolateLayer(*layer);
+  fItems.push_back(std::move(layer));
+  return fItems.back().get();
 }
 
 }  // namespace qm

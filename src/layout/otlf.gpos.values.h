@@ -116,9 +116,27 @@ class TGPOSValueLayerInterpolated : public TGPOSValueLayerIntermediate {
   using TGPOSValueLayerIntermediate::TGPOSValueLayerIntermediate;
 };
 
+class TGPOSValueLayers;
+
+// The value at any design-space layer: the layers' own value on an enabled
+// master that has one, else one interpolated from them, owned here.
+class TGPOSLayerInstance : public TObjectEx {
+ public:
+  TGPOSLayerInstance(TGPOSValueLayers& aLayers, const TBaseLayer* aLayer);
+  ~TGPOSLayerInstance() override;
+  TGPOSLayerInstance(const TGPOSLayerInstance&) = delete;
+  TGPOSLayerInstance& operator=(const TGPOSLayerInstance&) = delete;
+
+  TGPOSValueLayerMaster* Layer() const { return fLayer; }
+  bool OwnsLayer() const { return fOwned != nullptr; }
+
+ private:
+  TGPOSValueLayerMaster* fLayer = nullptr;
+  std::unique_ptr<TGPOSValueLayerMaster> fOwned;
+};
+
 // One adjustment per font master; the default master's value is the
-// reference. The operations that fill missing masters by interpolation come
-// with the value interpolator.
+// reference. Masters without a value get one interpolated from the others.
 class TGPOSValueLayers : public TObjectEx {
   QM_OBJECTEX(TGPOSValueLayers, Exception)
 
@@ -150,8 +168,20 @@ class TGPOSValueLayers : public TObjectEx {
   TValueFormats GetValueFormats() const;
   bool Matches(const TGPOSValueLayers& aOther) const;
   void ClearValues();
-  // The master's layer, appended with a zero value when missing.
-  TGPOSValueLayerMasterPrimary* ForceMaster(TFontMaster* aMaster);
+  // The master's layer; a missing one is appended, with the value
+  // interpolated from the present layers when aInterpolate is set and there
+  // are any, else zero.
+  TGPOSValueLayerMasterPrimary* ForceMaster(TFontMaster* aMaster, bool aInterpolate = false);
+  // A layer for the master, interpolated, when it has none.
+  void ForceDefault(TFontMaster* aMaster);
+  // An interpolated layer for every master of the font without one, in
+  // master order; the values all come from the layers there were before.
+  void ForceIntersections();
+  // The master's value recomputed from the other layers (the layer itself
+  // left out as a source), or a new interpolated layer when it has none.
+  TGPOSValueLayerMasterPrimary* Reinterpolate(TFontMaster* aFontMaster);
+  // The value at the layer; the caller owns the instance.
+  std::unique_ptr<TGPOSLayerInstance> InstanceNeededEx(const TBaseLayer* aLayer);
   TGPOSValueLayerMasterPrimary* AddMaster(TFontMaster* aMaster);
   TGPOSValueLayerMasterPrimary* FindByLayer(const TBaseLayer* aLayer) const;
   // The default master's layer, else the first; nullptr when empty.
@@ -165,6 +195,8 @@ class TGPOSValueLayers : public TObjectEx {
 
  private:
   TFontMasters* Masters() const;
+  // The value of aLayer's place, from an instance.
+  void InterpolateLayer(TGPOSValueLayerMaster& aLayer);
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
   std::vector<std::unique_ptr<TGPOSValueLayerMasterPrimary>> fItems;

@@ -11,6 +11,7 @@
 #include "document/glyphcontainer.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.simple.h"
+#include "variations/variations.itemstore.h"
 
 namespace qm {
 
@@ -150,6 +151,7 @@ TTableOptimizerBase* TTableOptimizer::AddChild(TOffsetFormat aOffsetFormat, cons
   auto entry = std::make_unique<TTableOptimizerBase>(aOffsetFormat);
   entry->fStream.SetBytes(aBytes);
   entry->fContext = fContext;
+  entry->fChild = true;
   TTableOptimizerBase* child = entry.get();
   fEntries.push_back(std::move(entry));
   return child;
@@ -177,7 +179,7 @@ bool TTableOptimizer::ShareRecursive(TTableOptimizerRecursive* aEntry) {
     // base; a copy is stored then instead.
     const TTableOptimizerBase* root = candidate;
     while (root->fUse != nullptr) root = root->fUse;
-    if (root->fPlaced && root->fOffset < base) continue;
+    if (root->fPlaced && (root->fOffset < base || aEntry->fChild)) continue;
     aEntry->SetUse(candidate);
     for (TTableOptimizerBase* child : aEntry->Children())
       if (child != nullptr) RemoveEntry(child);
@@ -206,6 +208,19 @@ uint32_t TTableOptimizer::OptStoreClassDefinition(TStream& aStream, int64_t aPos
   TMemoryStream bytes;
   aClassDef.SaveToStream(bytes);
   return OptStoreTable(aStream, aPosition, aOffsetFormat, bytes.Bytes());
+}
+
+QByteArray tableoptimizer::VariationIndexBytes(const TDeltaSetIndex& aIndex) {
+  QByteArray bytes;
+  PutWord(bytes, aIndex.Outer);
+  PutWord(bytes, aIndex.Inner);
+  PutWord(bytes, 0x8000);
+  return bytes;
+}
+
+uint32_t TTableOptimizer::OptStoreVariationIndex(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                                 const TDeltaSetIndex& aIndex) {
+  return OptStoreTable(aStream, aPosition, aOffsetFormat, tableoptimizer::VariationIndexBytes(aIndex));
 }
 
 uint32_t TTableOptimizer::OptStoreGlyphArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,

@@ -24,12 +24,22 @@
 
 namespace qm {
 
+class TAnchorClass;
+class TGlyphClass;
+class TGlyphContainer;
+class TMarkBaseSetAnchorPairList;
+class TOTGPOSAnchor;
+class TOTGPOSAnchorList;
 class TOpenTypeCoverageTable;
+class TOpenTypeFeatureSet;
+class TVarAnchorSet;
 class TOTClassDef;
 class TGSUBSimpleItem;
 class TGSUBSimpleReferenceList;
 class TOpenTypeFeature;
 class TOpenTypeFeatureVariation;
+
+struct TDeltaSetIndex;
 
 QM_DECLARE_EXCEPTION(TableOptimizerOffsetException, Exception)
 
@@ -38,6 +48,11 @@ namespace tableoptimizer {
 // overwrites it.
 inline constexpr uint16_t kPlaceholder16 = 0x7337;
 inline constexpr uint32_t kPlaceholder32 = 0x19730810;
+// The bytes of a VariationIndex table.
+QByteArray VariationIndexBytes(const TDeltaSetIndex& aIndex);
+// An Anchor table without variations: format 2 when the anchor names a
+// contour point, else format 1.
+QByteArray AnchorBytes(const TOTGPOSAnchor& aAnchor);
 }  // namespace tableoptimizer
 
 // One stored table. A plain entry keeps its bytes in Stream.
@@ -70,6 +85,7 @@ class TTableOptimizerBase : public TObjectEx {
   friend class TTableOptimizer;
   friend class TTableOptimizerRecursive;
   friend class TTableOptimizerRefs;
+  friend class TTableOptimizerAnchorTable;
 
   TMemoryStream fStream;
   TOffsetFormat fOffsetFormat;
@@ -82,6 +98,8 @@ class TTableOptimizerBase : public TObjectEx {
   bool fRegularCandidate = true;
   bool fPlaced = false;
   bool fResolved = false;
+  // Made as the child of another entry: it stands behind its parent.
+  bool fChild = false;
   QString fContext;
 };
 
@@ -133,6 +151,142 @@ class TTableOptimizerLigatureSet : public TTableOptimizerRefs {
   using TTableOptimizerRefs::TTableOptimizerRefs;
 };
 
+// An Anchor table in format 3: the coordinates and a VariationIndex table
+// for each coordinate that varies.
+class TTableOptimizerAnchorFmt3 : public TTableOptimizerRecursive {
+ public:
+  TTableOptimizerAnchorFmt3(TOffsetFormat aOffsetFormat, int16_t aX, int16_t aY)
+      : TTableOptimizerRecursive(aOffsetFormat, false), fXCoord(aX), fYCoord(aY) {}
+
+  // Either may be null (a NULL device offset).
+  void SetVariations(TTableOptimizerBase* aX, TTableOptimizerBase* aY);
+  void WriteContent(TStream& aStream) override;
+  // The same coordinates and byte-identical VariationIndex tables.
+  bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
+  const std::vector<TTableOptimizerBase*>& Children() const override { return fDevices; }
+
+ private:
+  int16_t fXCoord, fYCoord;
+  TTableOptimizerBase* fVariationX = nullptr;  // owned by the packer
+  TTableOptimizerBase* fVariationY = nullptr;  // owned by the packer
+  std::vector<TTableOptimizerBase*> fDevices;
+};
+
+// A CaretValue in format 3: the coordinate and its VariationIndex table.
+class TTableOptimizerCaretFmt3 : public TTableOptimizerRecursive {
+ public:
+  TTableOptimizerCaretFmt3(TOffsetFormat aOffsetFormat, int16_t aCoord, TTableOptimizerBase* aVariation)
+      : TTableOptimizerRecursive(aOffsetFormat, false), fCoord(aCoord), fDevices{aVariation} {}
+
+  void WriteContent(TStream& aStream) override;
+  bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
+  const std::vector<TTableOptimizerBase*>& Children() const override { return fDevices; }
+
+ private:
+  int16_t fCoord;
+  std::vector<TTableOptimizerBase*> fDevices;  // the one VariationIndex table
+};
+
+// One mark of a MarkArray: the glyph, the anchor class it attaches by and
+// that class's number in the subtable (-1 when the subtable lacks it).
+struct TMarkRecord {
+  const TGlyphContainer* Glyph = nullptr;
+  const TAnchorClass* AnchorClass = nullptr;
+  int32_t AnchorClassId = -1;
+  bool operator==(const TMarkRecord&) const = default;
+};
+
+// The tables whose children are anchors (or carets) of the glyphs: each
+// compares the glyphs and classes it was made of before any child is
+// stored, so an equal table stores none. A null child is a NULL offset.
+class TTableOptimizerAnchorTable : public TTableOptimizerRecursive {
+ public:
+  explicit TTableOptimizerAnchorTable(TOffsetFormat aOffsetFormat) : TTableOptimizerRecursive(aOffsetFormat, true) {}
+
+  std::vector<TTableOptimizerBase*>& BaseRefs() { return fBaseRefs; }
+  const std::vector<TTableOptimizerBase*>& Children() const override { return fBaseRefs; }
+
+ protected:
+  // The children's offsets in order, from this table's start.
+  void WriteRefs(TStream& aStream);
+
+  std::vector<TTableOptimizerBase*> fBaseRefs;  // owned by the packer
+};
+
+// MarkArray: markCount, then per mark its class and the offset of its anchor.
+class TTableOptimizerMarkArrayTable : public TTableOptimizerAnchorTable {
+ public:
+  TTableOptimizerMarkArrayTable(TOffsetFormat aOffsetFormat, std::vector<TMarkRecord> aRecords)
+      : TTableOptimizerAnchorTable(aOffsetFormat), fRecords(std::move(aRecords)) {}
+
+  const std::vector<TMarkRecord>& Records() const { return fRecords; }
+  void WriteContent(TStream& aStream) override;
+  // The same marks with the same anchor classes and class numbers.
+  bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
+
+ private:
+  std::vector<TMarkRecord> fRecords;
+};
+
+// BaseArray (or Mark2Array): baseCount, then the anchor offsets glyph by
+// glyph, class by class.
+class TTableOptimizerBaseArrayTable : public TTableOptimizerAnchorTable {
+ public:
+  TTableOptimizerBaseArrayTable(TOffsetFormat aOffsetFormat, std::vector<const TGlyphContainer*> aGlyphs,
+                                std::vector<const TAnchorClass*> aRefAnchors)
+      : TTableOptimizerAnchorTable(aOffsetFormat), fGlyphs(std::move(aGlyphs)), fRefAnchors(std::move(aRefAnchors)) {}
+
+  void WriteContent(TStream& aStream) override;
+  // The same glyphs and the same anchor classes.
+  bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
+
+ private:
+  std::vector<const TGlyphContainer*> fGlyphs;
+  std::vector<const TAnchorClass*> fRefAnchors;
+};
+
+// LigatureAttach: componentCount, then the anchor offsets component by
+// component, class by class.
+class TTableOptimizerLigatureAttach : public TTableOptimizerAnchorTable {
+ public:
+  TTableOptimizerLigatureAttach(TOffsetFormat aOffsetFormat, int32_t aComponentCount,
+                                std::vector<const TVarAnchorSet*> aInternalList)
+      : TTableOptimizerAnchorTable(aOffsetFormat),
+        fComponentCount(aComponentCount),
+        fInternalList(std::move(aInternalList)) {}
+
+  void WriteContent(TStream& aStream) override;
+  // The same component count and, class by class, equal anchors on every
+  // master (or no anchors on both sides).
+  bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
+
+ private:
+  int32_t fComponentCount;
+  std::vector<const TVarAnchorSet*> fInternalList;  // per class, null without anchors
+};
+
+// LigGlyph of GDEF: caretCount, then one offset per CaretValue.
+class TTableOptimizerLigatureGlyph : public TTableOptimizerAnchorTable {
+ public:
+  TTableOptimizerLigatureGlyph(TOffsetFormat aOffsetFormat, const TVarAnchorSet* aVarAnchorSet);
+
+  void WriteContent(TStream& aStream) override;
+  // The same carets on the same masters, as they are written: the valid
+  // anchors of each layer in caret order.
+  bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
+  // The caret order of a layer's anchors: the valid ones by increasing X,
+  // or as they stand when one names a contour point; anchor indexes.
+  static std::vector<int32_t> CaretOrder(const TOTGPOSAnchorList& aAnchors);
+
+ private:
+  struct TCaretKey {
+    const void* Master;
+    std::vector<std::pair<int16_t, int32_t>> Carets;  // coordinate, contour point
+    bool operator==(const TCaretKey&) const = default;
+  };
+  std::vector<TCaretKey> fKey;
+};
+
 // One Ligature table as the packer writes it.
 struct TLigatureGlyphs {
   uint16_t LigatureGlyph = 0;
@@ -175,6 +329,10 @@ class TTableOptimizer : public TObjectEx {
                             const TOpenTypeCoverageTable& aCoverage);
   uint32_t OptStoreClassDefinition(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                    TOTClassDef& aClassDef);
+  // A VariationIndex table: deltaSetOuterIndex, deltaSetInnerIndex,
+  // deltaFormat 0x8000.
+  uint32_t OptStoreVariationIndex(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                  const TDeltaSetIndex& aIndex);
   // A Sequence or AlternateSet: a glyph count, then the glyphs.
   uint32_t OptStoreGlyphArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                               const std::vector<uint16_t>& aGlyphs);
@@ -194,6 +352,38 @@ class TTableOptimizer : public TObjectEx {
   // rule without an output position raises the list's index error.
   uint32_t OptStoreLigatureSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                const TGSUBSimpleReferenceList& aItems);
+  // The anchor of the glyph for the class and side, component
+  // aComponentIndex of the default master: format 1 (format 2 with a contour
+  // point), or in a variable font format 3 with the deltas stored in the
+  // set's item variation store. Without an anchor, aAllowNull stores
+  // nothing and answers 0; otherwise an anchor at (0, 0) is stored.
+  uint32_t OptStoreAnchorEx(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                            const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                            const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, bool aAllowNull);
+  // A MarkArray of the glyphs, each with the anchor class aPairs gives it
+  // and that class's position in aRefAnchors; a mark without its anchor
+  // attaches at (0, 0).
+  uint32_t OptStoreMarkArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                             const TOpenTypeFeatureSet& aFeatureSet, const TMarkBaseSetAnchorPairList& aPairs,
+                             const std::vector<TGlyphContainer*>& aGlyphs,
+                             const std::vector<TAnchorClass*>& aRefAnchors);
+  // A BaseArray (Mark2Array) of the glyphs' base anchors for the classes;
+  // an anchor a glyph lacks is a NULL offset.
+  uint32_t OptStoreBaseArray(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                             const TOpenTypeFeatureSet& aFeatureSet, const std::vector<TGlyphContainer*>& aGlyphs,
+                             const std::vector<TAnchorClass*>& aRefAnchors);
+  // The LigatureAttach of a ligature: its components in use (never fewer
+  // than its anchors name), per component the base anchor of each class or
+  // a NULL offset.
+  uint32_t OptStoreLigatureAttach(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                  const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                                  const std::vector<TAnchorClass*>& aAnchorClasses);
+  // The LigGlyph of a glyph's caret anchors: the valid anchors of the
+  // default master in increasing X order (file order when one names a
+  // contour point), each a CaretValue of format 1, 2 (contour point) or, in
+  // a variable font, 3.
+  uint32_t OptStoreLigatureGlyph(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                 const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet& aVarAnchorSet);
   // The same at the stream's position, the 16-bit field written too.
   void OptStoreInstantCoverage(TStream& aStream, const TOpenTypeCoverageTable& aCoverage);
   void OptStoreInstantClassDefinition(TStream& aStream, TOTClassDef& aClassDef);
@@ -238,6 +428,20 @@ class TTableOptimizer : public TObjectEx {
 
  private:
   void CheckStream(TStream& aStream) const;
+  // An anchor entry that its parent will position (null with aAllowNull
+  // and no anchor).
+  TTableOptimizerBase* NewAnchor(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                                 const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
+                                 bool aAllowNull);
+  // A plain or format-3 table for one anchor.
+  TTableOptimizerBase* NewAnchorTable(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
+                                      const TOTGPOSAnchor& aAnchor, int32_t aComponentIndex);
+  TTableOptimizerBase* NewCaret(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet& aSet,
+                                const TOTGPOSAnchor& aAnchor, int32_t aComponentIndex);
+  // Takes a child entry; a recursive one joins the recursive list.
+  TTableOptimizerBase* AdoptChild(std::unique_ptr<TTableOptimizerBase> aEntry);
+  // Positions an entry made as a child at the field and the packer's base.
+  void PlaceAt(TTableOptimizerBase* aEntry, int64_t aPosition, TOffsetFormat aOffsetFormat);
   void Adopt(std::unique_ptr<TTableOptimizerBase> aEntry, int64_t aPosition);
   void PlacePlain(TStream& aDest, bool aCompress);
   void StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, bool aCompress);

@@ -7,6 +7,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.format.h"
+#include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -572,6 +573,20 @@ TDeltaSetIndex TItemVariationStore::MergeVariation(const TItemVariationDataSubta
   RequireWord(outer, "outer index");
   RequireWord(inner, "inner index");
   return {uint16_t(outer), uint16_t(inner)};
+}
+
+TDeltaSetIndex TItemVariationStore::StoreAnchorVar(const TAnchorLayerInterpolator& aInterpolator,
+                                                   int32_t aComponentIndex, bool aX) {
+  TItemVariationDataSubtable scratch;
+  TDeltaSet& row = scratch.AddDeltaSet();
+  for (const auto& header : aInterpolator.Headers()) {
+    const TPoint delta = header->GetSingleDelta(aComponentIndex).AsPoint();
+    const int32_t value = aX ? delta.X : delta.Y;
+    if (value == 0) continue;
+    scratch.RegionIndexes.Add(ForceRegion(*header));
+    row.Add(value);
+  }
+  return MergeVariation(scratch);
 }
 
 TItemVariationOptimizeEntry& TItemVariationStore::CollectVariation(

@@ -21,6 +21,7 @@
 
 namespace qm {
 
+class TAnchorLayerInterpolator;
 class TFontMaster;
 
 // An (outer, inner) delta-set index; (0xFFFF, 0xFFFF) means no variation.
@@ -242,6 +243,9 @@ class TItemVariationStore : public TObjectEx {
   void MergeVariation(const TItemVariationDataSubtable& aItemVariationDataSubtable, TVarValueRecord& aValueRecord) {
     MergeVariation(aItemVariationDataSubtable).StoreIn(aValueRecord);
   }
+  // The X (aX) or Y deltas of one anchor index over the interpolator's
+  // headers, rounded, stored as one row; no variation when all are 0.
+  TDeltaSetIndex StoreAnchorVar(const TAnchorLayerInterpolator& aInterpolator, int32_t aComponentIndex, bool aX);
   // Adds one 'MVAR' value's delta at the master's location to its metrics.
   void Apply(TFontMaster& aFontMaster, const TMVValueRecord& aValueRecord) const;
   // Queues an entry; the store owns it from then on.

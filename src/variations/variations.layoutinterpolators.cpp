@@ -64,7 +64,7 @@ void TGPOSValueHeaders::InterpolateFromDeltas(TGPOSValueLayerMaster& aTarget, bo
   value.YAdvance = SaturatedAdd(value.YAdvance, sums[3]);
 }
 
-TGPOSValueInterpolator::TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, TGPOSValueLayers& aLayers)
+TGPOSValueInterpolator::TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, const TGPOSValueLayers& aLayers)
     : TGlyphLayerInterpolatorBase(aVariationAxes), fLayers(aLayers), fGPOSValueHeaders(aLayers.DefaultMaster()) {}
 
 TFontMaster* TGPOSValueInterpolator::GetDefaultMaster() const {
@@ -149,7 +149,7 @@ void TAnchorVariationHeadersEx::InterpolateFromDeltas(TVarAnchorLayerMaster& aTa
     if (TOTGPOSAnchor* anchor = aTarget.Anchors().Item(int32_t(i))) anchor->Move(sums[i].X, sums[i].Y);
 }
 
-TAnchorLayerInterpolator::TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, TVarAnchorLayers& aLayers)
+TAnchorLayerInterpolator::TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, const TVarAnchorLayers& aLayers)
     : TGlyphLayerInterpolatorBase(aVariationAxes), fLayers(aLayers), fAnchorVariationHeaders(aLayers.DefaultMaster()) {}
 
 TFontMaster* TAnchorLayerInterpolator::GetDefaultMaster() const {

@@ -60,7 +60,7 @@ class TAnchorVariationHeadersEx : public TObjectVarHeaderList<TAnchorVariationHe
 
 class TGPOSValueInterpolator : public TGlyphLayerInterpolatorBase {
  public:
-  TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, TGPOSValueLayers& aLayers);
+  TGPOSValueInterpolator(const TVariationAxes* aVariationAxes, const TGPOSValueLayers& aLayers);
 
   const TGPOSValueHeaders& Headers() const { return fGPOSValueHeaders; }
   // The value at the instance's location, extrapolation allowed.
@@ -74,13 +74,13 @@ class TGPOSValueInterpolator : public TGlyphLayerInterpolatorBase {
   void CombineHeaders() override { fGPOSValueHeaders.DoCombineEx(); }
 
  private:
-  TGPOSValueLayers& fLayers;  // not owned
+  const TGPOSValueLayers& fLayers;  // not owned
   TGPOSValueHeaders fGPOSValueHeaders;
 };
 
 class TAnchorLayerInterpolator : public TGlyphLayerInterpolatorBase {
  public:
-  TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, TVarAnchorLayers& aLayers);
+  TAnchorLayerInterpolator(const TVariationAxes* aVariationAxes, const TVarAnchorLayers& aLayers);
 
   const TAnchorVariationHeadersEx& Headers() const { return fAnchorVariationHeaders; }
   void Generate(TVarAnchorLayerMaster& aInstance) const {
@@ -95,7 +95,7 @@ class TAnchorLayerInterpolator : public TGlyphLayerInterpolatorBase {
   void CombineHeaders() override { fAnchorVariationHeaders.DoCombineEx(); }
 
  private:
-  TVarAnchorLayers& fLayers;  // not owned
+  const TVarAnchorLayers& fLayers;  // not owned
   TAnchorVariationHeadersEx fAnchorVariationHeaders;
 };
 

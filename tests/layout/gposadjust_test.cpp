@@ -33,19 +33,24 @@ TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
 
 TOTGPOSValue Advance(int aX) { return Value(0, 0, aX, 0); }
 
+int WordAt(const QByteArray& aBytes, int aAt) { return (uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]); }
+
 // Glyphs g0 ... with the adjustment lookups, one default master and, when
 // asked for, a second master "Bold" on a weight axis.
 class TGPOSDocument : public layouttest::TLayoutDocument {
  public:
   explicit TGPOSDocument(int32_t aGlyphCount = 40, bool aBold = false) : TLayoutDocument(aGlyphCount), Masters(Axes) {
     RegisterGPOSAdjustmentLookups(*Set);
-    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    // The axis first, so that the default master's location has it too.
     if (aBold) {
       TVariationAxis* axis = Axes.AddVariationAxis();
       axis->AxisTag = TTag("wght");
       axis->minValue = 100;
       axis->defaultValue = 400;
       axis->maxValue = 900;
+    }
+    Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    if (aBold) {
       Bold = Masters.AddMaster(TVarTuple({1.0}));
       Bold->SetName(QStringLiteral("Bold"));
       Masters.RebuildIds();
@@ -205,6 +210,49 @@ TEST(GPOSSingle, ValuesThatDifferOnlyInAnotherMasterAreNotOneRecord) {
   EXPECT_EQ(uint8_t(bytes[1]), 2);
   b->Layers().ForceMaster(doc.Bold)->Value().Assign(Advance(20));
   EXPECT_TRUE(sub->Items().AllValuesEqual());
+}
+
+TEST(GPOSAdjustment, VaryingValuesWriteVariationIndexTablesThatReadBack) {
+  TGPOSDocument doc(40, true);
+  auto* sub = doc.AddSub<TGPOSSingleLookupSub>(1);
+  doc.AddSingle(sub, {1}, Advance(10))->Layers().ForceMaster(doc.Bold)->Value().Assign(Advance(30));
+  const QByteArray bytes = Written(sub);
+  // XAdvance 10 and its VariationIndex table behind the coverage.
+  EXPECT_EQ(Hex(bytes), Hex(Bytes({0, 1, 0, 10, 0, 0x44, 0, 10, 0, 16,  // header and record
+                                   0, 1, 0, 1, 0, 1,                    // coverage
+                                   0, 0, 0, 0, 0x80, 0})));             // VariationIndex (0, 0)
+  ASSERT_EQ(doc.Store.ItemVariationDataSubtables().Count(), 1);
+  const TItemVariationDataSubtable& data = doc.Store.ItemVariationDataSubtables()[0];
+  ASSERT_EQ(data.DeltaSets.Count(), 1);
+  EXPECT_EQ(data.DeltaSets[0][0], 20);
+  EXPECT_DOUBLE_EQ(doc.Store.VariationRegionList()[data.RegionIndexes[0]].PeakTuple()[0], 1.0);
+  auto* back = doc.AddSub<TGPOSSingleLookupSub>(1);
+  Read(back, bytes);
+  ASSERT_EQ(back->Items().Count(), 1);
+  EXPECT_EQ(back->Items().Items(0)->Layers().FindByLayer(doc.Bold)->Value().XAdvance, 30);
+  // The same row serves an equal variation again.
+  EXPECT_EQ(Hex(Written(back)), Hex(bytes));
+  EXPECT_EQ(doc.Store.ItemVariationDataSubtables()[0].DeltaSets.Count(), 1);
+
+  // Pair values: the device offsets count from their PairSet.
+  auto* pairs = doc.AddSub<TGPOSPairLookupSub>(2);
+  doc.AddPair(pairs, {A}, {V}, Advance(-80))->LayersFirst().ForceMaster(doc.Bold)->Value().Assign(Advance(-100));
+  doc.AddPair(pairs, {A}, {W}, Advance(-60));
+  pairs->DetermineSaveFormat();
+  ASSERT_EQ(pairs->SaveFormat(), TPairLookupSaveFormat::plsfSingle);
+  const QByteArray pairBytes = Written(pairs);
+  ASSERT_GE(pairBytes.size(), 12);
+  EXPECT_EQ(WordAt(pairBytes, 4), 0x44);
+  const int pairSet = WordAt(pairBytes, 10);
+  const int device = WordAt(pairBytes, pairSet + 6);
+  ASSERT_NE(device, 0);
+  EXPECT_EQ(Hex(pairBytes.mid(pairSet + device, 6)), Hex(Bytes({0, 0, 0, 1, 0x80, 0})));
+  EXPECT_EQ(WordAt(pairBytes, pairSet + 12), 0) << "A W does not vary";
+  auto* pairsBack = doc.AddSub<TGPOSPairLookupSub>(2);
+  Read(pairsBack, pairBytes);
+  ASSERT_EQ(pairsBack->Items().Count(), 2);
+  EXPECT_EQ(pairsBack->Items().Items(0)->LayersFirst().FindByLayer(doc.Bold)->Value().XAdvance, -100);
+  EXPECT_EQ(pairsBack->Items().Items(1)->LayersFirst().Count(), 1) << "A W has the default master only";
 }
 
 TEST(GPOSSingle, ReadsOnlyTheValuesThereAreAndRefusesGlyphsOutsideTheFont) {

@@ -28,9 +28,23 @@ namespace {
 
 class TMarkDocument : public layouttest::TLayoutDocument {
  public:
-  explicit TMarkDocument(int32_t aGlyphCount = 40) : TLayoutDocument(aGlyphCount), Masters(Axes) {
+  // A variable document has a weight axis and a Bold master at its maximum.
+  explicit TMarkDocument(int32_t aGlyphCount = 40, bool aVariable = false)
+      : TLayoutDocument(aGlyphCount), Masters(Axes) {
     RegisterGPOSAttachmentLookups(*Set);
+    if (aVariable) {
+      TVariationAxis* axis = Axes.AddVariationAxis();
+      axis->AxisTag = TTag("wght");
+      axis->minValue = 100;
+      axis->defaultValue = 400;
+      axis->maxValue = 900;
+    }
     Masters.AddDefault()->SetName(QStringLiteral("Regular"));
+    if (aVariable) {
+      Bold = Masters.AddMaster(TVarTuple({1.0}));
+      Bold->SetName(QStringLiteral("Bold"));
+      Masters.RebuildIds();
+    }
     Set->SetVariationModel(&Masters, &Store);
     // Reading anchors changes glyphs, as inside a font import.
     Font.BeginUpdate();
@@ -48,8 +62,8 @@ class TMarkDocument : public layouttest::TLayoutDocument {
   TOTGPOSAnchor* Anchor(int aGlyph, TAnchorClass* aClass, bool aMark) const {
     return Set->Anchors().FindAnchor(Glyph(aGlyph), aClass, aMark, 0, nullptr);
   }
-  void SetAnchor(int aGlyph, TAnchorClass* aClass, bool aMark, int aX, int aY) {
-    TOTGPOSAnchor* anchor = Set->Anchors().ForceAnchor(Glyph(aGlyph), aClass, aMark, 0, nullptr);
+  void SetAnchor(int aGlyph, TAnchorClass* aClass, bool aMark, int aX, int aY, TFontMaster* aMaster = nullptr) {
+    TOTGPOSAnchor* anchor = Set->Anchors().ForceAnchor(Glyph(aGlyph), aClass, aMark, 0, aMaster);
     anchor->XCoord = int16_t(aX);
     anchor->YCoord = int16_t(aY);
   }
@@ -65,6 +79,7 @@ class TMarkDocument : public layouttest::TLayoutDocument {
   TVariationAxes Axes;
   TFontMasters Masters;
   TItemVariationStore Store;
+  TFontMaster* Bold = nullptr;
 };
 
 struct TMarkRec {
@@ -263,7 +278,100 @@ TEST(MarkToBase, AnchorFormatsKeepTheirCoordinates) {
     TAnchorClass* c = sub->Pairs().Items(0)->AnchorClass();
     EXPECT_EQ(Describe(doc.Anchor(10, c, true)), QStringLiteral("-15,480")) << format;
     EXPECT_EQ(Describe(doc.Anchor(1, c, false)), QStringLiteral("333,650")) << format;
+    // A contour point is kept and written back; the others write format 1.
+    EXPECT_EQ(doc.Anchor(10, c, true)->AnchorPoint, format == 2 ? 7 : -1) << format;
+    const QByteArray bytes = Written(sub);
+    const int markArray = U16At(bytes, 8);
+    const int markAnchor = markArray + U16At(bytes, markArray + 4);
+    if (format == 2)
+      EXPECT_EQ(bytes.mid(markAnchor, 8).toHex(), QByteArray("0002fff101e00007"));
+    else
+      EXPECT_EQ(bytes.mid(markAnchor, 6).toHex(), QByteArray("0001fff101e0")) << format;
   }
+}
+
+TEST(MarkToBase, VaryingAnchorsWriteFormat3WithTheirVariationIndexes) {
+  TMarkDocument doc(40, true);
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+  sub->Mark().Add(doc.ClassOf({10}));
+  sub->Pairs().Add(sub->Mark()[0], top);
+  sub->Base().Add(doc.ClassOf({1, 2}));
+  doc.SetAnchor(10, top, true, 100, 500);
+  doc.SetAnchor(10, top, true, 100, 500, doc.Bold);  // the same on both masters
+  doc.SetAnchor(1, top, false, 300, 700);
+  doc.SetAnchor(1, top, false, 300, 760, doc.Bold);  // Y only
+  doc.SetAnchor(2, top, false, 300, 700);
+  doc.SetAnchor(2, top, false, 340, 700, doc.Bold);  // X only
+  const QByteArray bytes = Written(sub);
+  const int markArray = U16At(bytes, 8);
+  EXPECT_EQ(bytes.mid(markArray + U16At(bytes, markArray + 4), 6).toHex(), QByteArray("00010064" "01f4"));
+  const int baseArray = U16At(bytes, 10);
+  const int first = baseArray + U16At(bytes, baseArray + 2);
+  const int second = baseArray + U16At(bytes, baseArray + 4);
+  ASSERT_NE(first, second);
+  EXPECT_EQ(bytes.mid(first, 8).toHex(), QByteArray("0003012c02bc0000"));  // no X device
+  EXPECT_EQ(bytes.mid(first + U16At(bytes, first + 8), 6).toHex(), QByteArray("000000008000"));
+  EXPECT_EQ(bytes.mid(second, 6).toHex(), QByteArray("0003012c02bc"));
+  EXPECT_EQ(U16At(bytes, second + 8), 0) << "no Y device";
+  EXPECT_EQ(bytes.mid(second + U16At(bytes, second + 6), 6).toHex(), QByteArray("000000018000"));
+  ASSERT_EQ(doc.Store.ItemVariationDataSubtables().Count(), 1);
+  EXPECT_EQ(doc.Store.ItemVariationDataSubtables()[0].DeltaSets.Count(), 2);
+
+  // Read back, each master has its anchors again and the bytes repeat.
+  TGPOSMarkToXXXLookupSub* back = doc.AddSub();
+  Read(back, bytes);
+  TAnchorClass* c = back->Pairs().Items(0)->AnchorClass();
+  EXPECT_EQ(Describe(doc.Set->Anchors().FindAnchor(doc.Glyph(1), c, false, 0, doc.Bold)), QStringLiteral("300,760"));
+  EXPECT_EQ(Describe(doc.Set->Anchors().FindAnchor(doc.Glyph(2), c, false, 0, doc.Bold)), QStringLiteral("340,700"));
+  EXPECT_EQ(Written(back).toHex(), bytes.toHex());
+}
+
+TEST(MarkToBase, EqualMarkArraysAndVariableAnchorsShareOneTable) {
+  TMarkDocument doc(40, true);
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  TAnchorClass* bottom = doc.Set->AnchorClasses().CreateUniqueClass();
+  TMarkBaseSetAnchorPairList pairs(doc.Set.get());
+  TGlyphClass* marks = doc.ClassOf({10, 11});
+  pairs.Add(marks, top);
+  doc.SetAnchor(10, top, true, 100, 500);
+  doc.SetAnchor(11, top, true, 110, 500);
+  doc.SetAnchor(3, top, false, 300, 700);
+  doc.SetAnchor(3, top, false, 300, 760, doc.Bold);
+  doc.SetAnchor(4, top, false, 300, 700);
+  doc.SetAnchor(4, top, false, 300, 760, doc.Bold);
+  const std::vector<TGlyphContainer*> glyphs = {doc.Glyph(10), doc.Glyph(11)};
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  auto field = [&](uint32_t aPlaceholder) { WriteUInt16BE(stream, uint16_t(aPlaceholder)); };
+  const int64_t at = stream.Position();
+  field(optimizer.OptStoreMarkArray(stream, at, TOffsetFormat::ofuint16, *doc.Set, pairs, glyphs, {top}));
+  field(optimizer.OptStoreMarkArray(stream, at + 2, TOffsetFormat::ofuint16, *doc.Set, pairs, glyphs, {top}));
+  // The same marks with another class number are another table.
+  field(optimizer.OptStoreMarkArray(stream, at + 4, TOffsetFormat::ofuint16, *doc.Set, pairs, glyphs, {bottom, top}));
+  // Equal varying anchors of two glyphs: one format 3 table, one device.
+  field(optimizer.OptStoreAnchorEx(stream, at + 6, TOffsetFormat::ofuint16, *doc.Set, doc.Glyph(3), top, false, 0,
+                                   false));
+  field(optimizer.OptStoreAnchorEx(stream, at + 8, TOffsetFormat::ofuint16, *doc.Set, doc.Glyph(4), top, false, 0,
+                                   false));
+  // No anchor: nothing with NULL allowed, else an anchor at (0, 0).
+  EXPECT_EQ(optimizer.OptStoreAnchorEx(stream, at + 10, TOffsetFormat::ofuint16, *doc.Set, doc.Glyph(5), top, false,
+                                       0, true),
+            0u);
+  field(0);
+  field(optimizer.OptStoreAnchorEx(stream, at + 12, TOffsetFormat::ofuint16, *doc.Set, doc.Glyph(5), top, false, 0,
+                                   false));
+  optimizer.ProcessAll(stream);
+  const QByteArray bytes = stream.Bytes();
+  EXPECT_EQ(U16At(bytes, 0), U16At(bytes, 2));
+  EXPECT_NE(U16At(bytes, 0), U16At(bytes, 4));
+  EXPECT_EQ(bytes.mid(U16At(bytes, 0), 2).toHex(), QByteArray("0002"));
+  EXPECT_EQ(U16At(bytes, U16At(bytes, 0) + 2), 0) << "class 0";
+  EXPECT_EQ(U16At(bytes, U16At(bytes, 4) + 2), 1) << "class 1";
+  EXPECT_EQ(U16At(bytes, 6), U16At(bytes, 8));
+  EXPECT_EQ(U16At(bytes, 10), 0);
+  EXPECT_EQ(bytes.mid(U16At(bytes, 12), 6).toHex(), QByteArray("000100000000"));
+  EXPECT_EQ(doc.Store.ItemVariationDataSubtables()[0].DeltaSets.Count(), 1);
 }
 
 TEST(MarkToBase, DamagedSubtablesEndInTheirErrors) {

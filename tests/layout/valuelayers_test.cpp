@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -190,6 +193,79 @@ TEST(GPOSValueLayers, ReadValueRecordMakesTheMastersOfItsVariations) {
   EXPECT_EQ(layers.FindByLayer(model.Default())->Value().XAdvance, 100);
   EXPECT_EQ(layers.FindByLayer(bold)->Value().XAdvance, 120);
   EXPECT_EQ(ValueFormatsToWord(layers.GetValueFormats()), 0x0044);
+}
+
+TEST(GPOSValueLayers, MissingMastersGetInterpolatedValues) {
+  TVariationModel model(true);
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"), {1.0});
+  TFontMaster* semi = model.Add(QStringLiteral("Semibold"), {0.5});
+  TFontMaster* light = model.Add(QStringLiteral("Light"), {-1.0});
+  auto source = [&] {
+    auto layers = std::make_unique<TGPOSValueLayers>(&model.Set);
+    SetValue(*layers, model.Default(), Value(0, 10, 100, 0));
+    SetValue(*layers, bold, Value(0, 10, 140, 0));
+    return layers;
+  };
+  {
+    std::unique_ptr<TGPOSValueLayers> layers = source();
+    layers->ForceDefault(semi);
+    layers->ForceDefault(semi);  // once only
+    ASSERT_EQ(layers->Count(), 3);
+    EXPECT_EQ(layers->Items(2)->Master, semi);
+    EXPECT_EQ(layers->Items(2)->Value().XAdvance, 120);
+    EXPECT_EQ(layers->Items(2)->Value().YPlacement, 10);
+  }
+  {
+    // In master order, every value from the two layers there were.
+    std::unique_ptr<TGPOSValueLayers> layers = source();
+    layers->ForceIntersections();
+    ASSERT_EQ(layers->Count(), 4);
+    EXPECT_EQ(layers->Items(2)->Master, semi);
+    EXPECT_EQ(layers->Items(2)->Value().XAdvance, 120);
+    EXPECT_EQ(layers->Items(3)->Master, light);
+    EXPECT_EQ(layers->Items(3)->Value().XAdvance, 100);
+  }
+  {
+    std::unique_ptr<TGPOSValueLayers> layers = source();
+    EXPECT_EQ(layers->ForceMaster(semi, true)->Value().XAdvance, 120);
+    EXPECT_EQ(layers->ForceMaster(light, false)->Value().XAdvance, 0);
+    TGPOSValueLayers empty(&model.Set);
+    EXPECT_EQ(empty.ForceMaster(semi, true)->Value().XAdvance, 0);
+  }
+}
+
+TEST(GPOSValueLayers, InstancesAndReinterpolation) {
+  TVariationModel model(true);
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"), {1.0});
+  TFontMaster* semi = model.Add(QStringLiteral("Semibold"), {0.5});
+  TGPOSValueLayers layers(&model.Set);
+  SetValue(layers, model.Default(), Value(0, 0, 100, 0));
+  SetValue(layers, bold, Value(0, 0, 140, 0));
+
+  const TLayerInterpolated between(TVarTuple({0.25}));
+  std::unique_ptr<TGPOSLayerInstance> instance = layers.InstanceNeededEx(&between);
+  EXPECT_TRUE(instance->OwnsLayer());
+  EXPECT_EQ(instance->Layer()->Value().XAdvance, 110);
+  instance = layers.InstanceNeededEx(bold);
+  EXPECT_FALSE(instance->OwnsLayer());
+  EXPECT_EQ(instance->Layer(), layers.FindByLayer(bold));
+  bold->SetEnabled(false);  // a disabled master neither serves nor counts
+  instance = layers.InstanceNeededEx(bold);
+  EXPECT_TRUE(instance->OwnsLayer());
+  EXPECT_EQ(instance->Layer()->Value().XAdvance, 100);
+  bold->SetEnabled(true);
+
+  // A master without a layer gets one; one with a layer is recomputed from
+  // the others, not left as it was.
+  TGPOSValueLayerMasterPrimary* added = layers.Reinterpolate(semi);
+  EXPECT_EQ(added, layers.Items(2));
+  EXPECT_EQ(added->Value().XAdvance, 120);
+  layers.FindByLayer(bold)->Value().XAdvance = 999;
+  TGPOSValueLayerMasterPrimary* again = layers.Reinterpolate(bold);
+  EXPECT_EQ(again, layers.FindByLayer(bold));
+  EXPECT_NE(again->Value().XAdvance, 999);
+  EXPECT_EQ(again->Value().XAdvance, 100);  // semibold's region ends where bold stands
+  EXPECT_FALSE(again->Ignore);
 }
 
 TEST(VarAnchorLayers, SameCoordinatesOverMasters) {
