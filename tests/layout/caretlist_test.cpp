@@ -15,6 +15,8 @@
 #include "outline/glyphanchors.h"
 #include "support/testsupport.h"
 #include "tablerwtestsupport.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -55,7 +57,9 @@ QStringList Carets(tablerwtest::TTableDocument& aDoc) {
     if (!set) continue;
     QStringList carets;
     const TOTGPOSAnchorList& anchors = set->AnchorsLayers().DefaultMaster()->Anchors();
-    for (int32_t k = 0; k < anchors.Count(); ++k) carets << QString::number(anchors.Item(k)->XCoord);
+    for (int32_t k = 0; k < anchors.Count(); ++k)
+      carets << (anchors.Item(k)->AnchorPoint >= 0 ? QStringLiteral("@%1").arg(anchors.Item(k)->AnchorPoint)
+                                                   : QString::number(anchors.Item(k)->XCoord));
     lines << QStringLiteral("%1:%2").arg(i).arg(carets.join(QLatin1Char(',')));
   }
   return lines;
@@ -109,6 +113,82 @@ TEST(LigCaretList, CaretAnchorsBecomeLigGlyphsInCoordinateOrder) {
   TMemoryStream stream(list);
   LoadLigCaretList(other.Set(), stream);
   EXPECT_EQ(Carets(other), QStringList({"3:250", "7:300,600", "8:300,600"}));
+}
+
+TEST(LigCaretList, ContourPointCaretsAreKeptInTheirOrder) {
+  // Glyph 3: a caret at 250, then one at contour point 12 (format 2).
+  const QByteArray list = W({6, 1, 12, 1, 1, 3, 2, 6, 10, 1, 250, 2, 12});
+  tablerwtest::TTableDocument doc(10);
+  TMemoryStream stream(list);
+  LoadLigCaretList(doc.Set(), stream);
+  const TAnchorClass* c = doc.Set().AnchorClasses().FindClass(kCaretAnchorClassName);
+  ASSERT_NE(c, nullptr);
+  const TOTGPOSAnchorList& anchors =
+      doc.Set().Anchors().FindAnchorSet(doc.Font.Items(3), c, false)->AnchorsLayers().DefaultMaster()->Anchors();
+  ASSERT_EQ(anchors.Count(), 2);
+  EXPECT_EQ(anchors.Item(0)->XCoord, 250);
+  EXPECT_EQ(anchors.Item(0)->AnchorPoint, -1);
+  EXPECT_EQ(anchors.Item(1)->AnchorPoint, 12);
+  const QByteArray written = SaveLigCaretList(doc.Set());
+  const int ligGlyph = Word(written, 4);
+  ASSERT_EQ(Word(written, ligGlyph), 2);
+  EXPECT_EQ(written.mid(ligGlyph + Word(written, ligGlyph + 2), 4), W({1, 250}));
+  EXPECT_EQ(written.mid(ligGlyph + Word(written, ligGlyph + 4), 4), W({2, 12}));
+  if (const std::optional<QStringList> decoded =
+          Oracle({QStringLiteral("decode"), QString::fromLatin1(written.toHex())})) {
+    EXPECT_EQ(*decoded, QStringList({"3:250,@12"}));
+  }
+}
+
+TEST(LigCaretList, CaretsThatMoveBetweenMastersWriteFormat3AndReadBack) {
+  auto variable = [](tablerwtest::TTableDocument& aDoc) {
+    TVariationAxis* axis = aDoc.Font.VariationAxes().AddVariationAxis();
+    axis->AxisTag = TTag("wght");
+    axis->minValue = 100;
+    axis->defaultValue = 400;
+    axis->maxValue = 900;
+    aDoc.Font.VariationAxes().RebuildIds();
+    aDoc.Font.FontMasters().DefaultMaster()->SetTuple(TVarTuple({0.0}));
+  };
+  tablerwtest::TTableDocument doc(10);
+  variable(doc);
+  TFontMaster* bold = doc.Font.FontMasters().AddMaster(TVarTuple({1.0}));
+  doc.Font.FontMasters().RebuildIds();
+  SetCarets(doc, 3, {250, 500});
+  TAnchorClass* c = doc.Set().AnchorClasses().FindClass(kCaretAnchorClassName);
+  TVarAnchorSet* set = doc.Set().Anchors().FindAnchorSet(doc.Font.Items(3), c, false);
+  TVarAnchorLayerPrimary* boldLayer = set->AnchorsLayers().ForceMaster(bold);
+  boldLayer->Anchors().ForceAnchor(0)->XCoord = 280;  // moves
+  boldLayer->Anchors().ForceAnchor(1)->XCoord = 500;  // stays
+  const QByteArray list = SaveLigCaretList(doc.Set());
+  const int ligGlyph = Word(list, 4);
+  ASSERT_EQ(Word(list, ligGlyph), 2);
+  const int first = ligGlyph + Word(list, ligGlyph + 2);
+  EXPECT_EQ(list.mid(first, 4), W({3, 250}));
+  EXPECT_EQ(list.mid(first + Word(list, first + 4), 6), W({0, 0, 0x8000}));
+  EXPECT_EQ(list.mid(ligGlyph + Word(list, ligGlyph + 4), 4), W({1, 500}));
+  ASSERT_EQ(doc.Font.ItemVariationStore().ItemVariationDataSubtables().Count(), 1);
+  EXPECT_EQ(doc.Font.ItemVariationStore().ItemVariationDataSubtables()[0].DeltaSets[0][0], 30);
+
+  // Read into a font with the same store: the bold master gets its carets.
+  tablerwtest::TTableDocument back(10);
+  variable(back);
+  TMemoryStream storeBytes;
+  doc.Font.ItemVariationStore().SaveToStream(storeBytes, 1);
+  storeBytes.SetPosition(0);
+  back.Font.ItemVariationStore().LoadFromStream(storeBytes, 1);
+  TMemoryStream stream(list);
+  LoadLigCaretList(back.Set(), stream);
+  ASSERT_EQ(back.Font.FontMasters().Count(), 2);
+  TFontMaster* backBold = back.Font.FontMasters().Items(1);
+  const TAnchorClass* backClass = back.Set().AnchorClasses().FindClass(kCaretAnchorClassName);
+  const TVarAnchorLayerPrimary* layer =
+      back.Set().Anchors().FindAnchorSet(back.Font.Items(3), backClass, false)->AnchorsLayers().FindByLayer(backBold);
+  ASSERT_NE(layer, nullptr);
+  ASSERT_EQ(layer->Anchors().Count(), 2);
+  EXPECT_EQ(layer->Anchors().Item(0)->XCoord, 280);
+  EXPECT_EQ(layer->Anchors().Item(1)->XCoord, 500);
+  EXPECT_EQ(SaveLigCaretList(back.Set()), list);
 }
 
 TEST(LigCaretList, DamagedListsRaise) {

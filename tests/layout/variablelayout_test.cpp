@@ -1,0 +1,164 @@
+// A variable font's GPOS and GDEF read into masters and written back: the
+// values fontTools' instancer gives at the axis ends and the default stay.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/classes.streams.h"
+#include "layout/otlf.gdef.caretlist.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.reader.gdef.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "support/testsupport.h"
+#include "tablerwtestsupport.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.itemstore.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using tablerwtest::TTableDocument;
+
+namespace {
+
+struct TRun {
+  int ExitCode = -1;
+  QString Output;
+};
+
+TRun RunTool(const QString& aProgram, const QStringList& aArguments) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(aProgram, aArguments);
+  TRun run;
+  if (!process.waitForFinished(300000)) return run;
+  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.Output = QString::fromUtf8(process.readAll());
+  return run;
+}
+
+QString Python() { return QStringLiteral("/usr/bin/python3"); }
+QString Oracle() { return qmtest::FixturePath(QStringLiteral("variable_layout_oracle.py")); }
+
+// The fvar axes, the default master at the default location, the GDEF's
+// item variation store, then GDEF and GPOS as the import reads them.
+void Load(TTableDocument& aDocument, const QMap<QByteArray, QByteArray>& aTables) {
+  const QByteArray fvar = aTables.value("fvar");
+  TMemoryStream axes(fvar);
+  axes.SetPosition(4);
+  const uint16_t axesOffset = ReadUInt16BE(axes);
+  ReadUInt16BE(axes);
+  const uint16_t count = ReadUInt16BE(axes);
+  const uint16_t size = ReadUInt16BE(axes);
+  for (uint16_t i = 0; i < count; ++i) {
+    axes.SetPosition(axesOffset + int64_t(i) * size);
+    TVariationAxis* axis = aDocument.Font.VariationAxes().AddVariationAxis();
+    axis->AxisTag = ReadTag(axes);
+    axis->minValue = int32_t(ReadUInt32BE(axes)) / 65536.0;
+    axis->defaultValue = int32_t(ReadUInt32BE(axes)) / 65536.0;
+    axis->maxValue = int32_t(ReadUInt32BE(axes)) / 65536.0;
+  }
+  aDocument.Font.VariationAxes().RebuildIds();
+  TVarTuple origin;
+  for (uint16_t i = 0; i < count; ++i) origin.Add(0);
+  aDocument.Font.FontMasters().DefaultMaster()->SetTuple(origin);
+
+  const QByteArray gdef = aTables.value("GDEF");
+  TMemoryStream header(gdef);
+  header.SetPosition(14);
+  const uint32_t storeOffset = ReadUInt32BE(header);
+  ASSERT_NE(storeOffset, 0u);
+  TMemoryStream store(gdef);
+  store.SetPosition(storeOffset);
+  aDocument.Font.ItemVariationStore().LoadFromStream(store, count);
+  TMemoryStream table(gdef);
+  aDocument.Font.BeginUpdate();
+  TGDEFOpenTypeFeatureSetReader(&aDocument.Set()).LoadFromStream(table);
+  aDocument.Font.EndUpdate(false);
+  tablerwtest::ReadTable(aDocument.Set(), aTables.value("GPOS"), true);
+}
+
+struct TWritten {
+  QByteArray GPOS, GDEF;
+};
+
+// As an export does: a store of its own, filled while GPOS and the caret
+// list are written, then written into GDEF.
+TWritten Write(TTableDocument& aDocument) {
+  aDocument.Font.ItemVariationStore().Clear();
+  TWritten written;
+  written.GPOS = aDocument.Write();
+  written.GDEF = aDocument.WriteGDEF();
+  return written;
+}
+
+QString Save(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
+  const QString path = aDir.filePath(aName);
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size()) return QString();
+  return path;
+}
+
+}  // namespace
+
+TEST(VariableLayout, KernPairsAnchorsAndCaretsKeepTheirValuesAtEveryWeight) {
+  for (const QString& tool : {Python(), Oracle(), QStringLiteral("/usr/bin/ots-sanitize")})
+    if (!QFileInfo::exists(tool)) GTEST_SKIP() << "fontTools or ots-sanitize is not available";
+  QTemporaryDir dir;
+  const QString font = dir.filePath(QStringLiteral("variable.ttf"));
+  if (RunTool(Python(), {Oracle(), QStringLiteral("make"), font}).ExitCode != 0)
+    GTEST_SKIP() << "fontTools cannot build the font";
+  const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(font);
+  TTableDocument doc(tablerwtest::GlyphCountOf(tables));
+  Load(doc, tables);
+
+  // The regions' peaks became masters: the default, light (-1) and bold (1).
+  TFontMasters& masters = doc.Font.FontMasters();
+  ASSERT_EQ(masters.Count(), 3);
+  TFontMaster* light = nullptr;
+  TFontMaster* bold = nullptr;
+  for (int32_t i = 0; i < masters.Count(); ++i) {
+    const TVarTuple& tuple = masters.Items(i)->GetTuple();
+    if (tuple.Count() == 1 && tuple[0] < 0) light = masters.Items(i);
+    if (tuple.Count() == 1 && tuple[0] > 0) bold = masters.Items(i);
+  }
+  ASSERT_TRUE(light && bold);
+  const TGPOSPair* av = nullptr;
+  for (TAbstractFeatureSetLookup* lookup : doc.Set().Lookups().List())
+    for (TAbstractFeatureSetLookupSub* sub : lookup->SubTables().List())
+      if (auto* pairs = dynamic_cast<TGPOSPairLookupSub*>(sub))
+        for (const TGPOSPair* pair : pairs->Items())
+          if (pair->ClassFirst()->PrimaryGlyphIndex() == 1 && pair->ClassSecond()->PrimaryGlyphIndex() == 2) av = pair;
+  ASSERT_NE(av, nullptr);
+  EXPECT_EQ(av->LayersFirst().FindByLayer(masters.DefaultMaster())->Value().XAdvance, -80);
+  EXPECT_EQ(av->LayersFirst().FindByLayer(light)->Value().XAdvance, -60);
+  EXPECT_EQ(av->LayersFirst().FindByLayer(bold)->Value().XAdvance, -120);
+
+  const TWritten written = Write(doc);
+  const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
+  const TRun spliced =
+      RunTool(Python(), {qmtest::FixturePath(QStringLiteral("otl_roundtrip.py")), QStringLiteral("splice"), font, copy,
+                     QStringLiteral("GPOS=") + Save(dir, QStringLiteral("GPOS.bin"), written.GPOS),
+                     QStringLiteral("GDEF=") + Save(dir, QStringLiteral("GDEF.bin"), written.GDEF)});
+  ASSERT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
+  const TRun sanitized = RunTool(QStringLiteral("/usr/bin/ots-sanitize"), {copy, dir.filePath(QStringLiteral("ots.ttf"))});
+  EXPECT_EQ(sanitized.ExitCode, 0) << sanitized.Output.toStdString();
+  const TRun theirs = RunTool(Python(), {Oracle(), QStringLiteral("values"), font});
+  const TRun ours = RunTool(Python(), {Oracle(), QStringLiteral("values"), copy});
+  ASSERT_EQ(theirs.ExitCode, 0) << theirs.Output.toStdString();
+  ASSERT_EQ(ours.ExitCode, 0) << ours.Output.toStdString();
+  EXPECT_EQ(ours.Output.toStdString(), theirs.Output.toStdString());
+  EXPECT_TRUE(theirs.Output.contains(QStringLiteral("wght=900 A V -120"))) << theirs.Output.toStdString();
+
+  // The copy read again writes the same bytes.
+  TTableDocument again(tablerwtest::GlyphCountOf(tables));
+  Load(again, tablerwtest::ReadFontTables(copy));
+  const TWritten second = Write(again);
+  EXPECT_TRUE(second.GPOS == written.GPOS) << "GPOS differs after a second round trip";
+  EXPECT_TRUE(second.GDEF == written.GDEF) << "GDEF differs after a second round trip";
+}
