@@ -45,8 +45,8 @@ TRun RunTool(const QString& aProgram, const QStringList& aArguments) {
 QString Python() { return QStringLiteral("/usr/bin/python3"); }
 QString Oracle() { return qmtest::FixturePath(QStringLiteral("variable_layout_oracle.py")); }
 
-// The fvar axes, the default master at the default location, the GDEF's
-// item variation store, then GDEF and GPOS as the import reads them.
+// The fvar axes, the default master at the default location, then GDEF
+// (with its item variation store) and GPOS as the import reads them.
 void Load(TTableDocument& aDocument, const QMap<QByteArray, QByteArray>& aTables) {
   const QByteArray fvar = aTables.value("fvar");
   TMemoryStream axes(fvar);
@@ -68,15 +68,7 @@ void Load(TTableDocument& aDocument, const QMap<QByteArray, QByteArray>& aTables
   for (uint16_t i = 0; i < count; ++i) origin.Add(0);
   aDocument.Font.FontMasters().DefaultMaster()->SetTuple(origin);
 
-  const QByteArray gdef = aTables.value("GDEF");
-  TMemoryStream header(gdef);
-  header.SetPosition(14);
-  const uint32_t storeOffset = ReadUInt32BE(header);
-  ASSERT_NE(storeOffset, 0u);
-  TMemoryStream store(gdef);
-  store.SetPosition(storeOffset);
-  aDocument.Font.ItemVariationStore().LoadFromStream(store, count);
-  TMemoryStream table(gdef);
+  TMemoryStream table(aTables.value("GDEF"));
   aDocument.Font.BeginUpdate();
   TGDEFOpenTypeFeatureSetReader(&aDocument.Set()).LoadFromStream(table);
   aDocument.Font.EndUpdate(false);
