@@ -1,0 +1,170 @@
+#pragma once
+// The desktop font writer: turns the document into TrueType or PostScript
+// sfnt files, as one variable font, one font per master or named instance,
+// or one static instance, written to a file, a folder of files named after
+// the font, or a caller's stream. Every output is prepared on a private copy
+// of the document (the source is only read), its tables are built from that
+// copy and the sfnt is assembled in memory; files are written to a temporary
+// file beside the target and replace it only when complete.
+#include <QString>
+#include <QStringList>
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "export/exportoptions.h"
+#include "fontdata/fontdata.records.h"
+#include "foundation/utils.exceptions.h"
+#include "tables/fonttables.h"
+
+namespace qm {
+
+class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TStream;
+class TVarInstance;
+
+// aSender, aActivity, aPercentage, aForced (as the document declares it).
+using TOnExtendedProgress = std::function<void(void*, const QString&, int32_t, bool)>;
+
+// Raised at the exporter's abort checks once Abort was called.
+QM_DECLARE_EXCEPTION(ETTFExportAborted, Exception)
+
+// The external autohinter. Hint reads aInput and writes aOutput; it reports
+// its progress (0..100) and polls aAborted; the answer is the hinter's exit
+// code (0 = success) with its message in aMessage.
+class IFontHinter {
+ public:
+  virtual ~IFontHinter() = default;
+  virtual uint32_t Hint(const QString& aInput, const QString& aOutput, const QStringList& aParameters,
+                        const std::function<void(int32_t)>& aProgress, const std::function<bool()>& aAborted,
+                        QString& aMessage) = 0;
+};
+
+// Whether a file is an installed font (the export refuses to move one aside).
+using TInstalledFontCheck = std::function<bool(const QString& aCanonicalPath)>;
+// The installed-font check used by default: the file lies in one of the
+// system's or the user's font folders.
+bool InFontsRegistry(const QString& aFileName);
+
+class TOpenTypeExporter : public TObjectEx {
+  QM_OBJECTEX(TOpenTypeExporter, FontException)
+
+ public:
+  // The built-in physical order of the table data.
+  static const QStringList& DefaultTableOrderTrueType();
+  static const QStringList& DefaultTableOrderCFF();
+  // The order file's lines: ";" lines dropped, the rest padded with blanks
+  // and cut to four characters; a missing or unreadable file gives aFallback
+  // (a file that breaks off gives what was read).
+  static QStringList ReadTableOrderFile(const QString& aFileName, const QStringList& aFallback);
+
+  // aOptions stays owned by the caller; the exporter normalises its ExportVar.
+  TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions);
+  ~TOpenTypeExporter() override;
+
+  void ExportToFile(const QString& aFileName);
+  void ExportToFolder(const QString& aFolder);
+  // One font at the stream's position; no hinting, no web forms.
+  void ExportToStream(TStream& aStream);
+
+  // Any thread; the export stops at its next check.
+  void Abort() { fAborted.store(true); }
+  bool Aborted() const { return fAborted.load(); }
+
+  bool DidHintingFail() const;
+  uint32_t HintExitCode() const { return fHintExitCode; }
+  const QString& HintErrorMsg() const { return fHintMessage; }
+  void SetHinter(IFontHinter* aHinter) { fHinter = aHinter; }
+  void SetInstalledFontCheck(TInstalledFontCheck aCheck) { fInstalledFontCheck = std::move(aCheck); }
+
+  TOnExtendedProgress OnProgress;
+  const QString& LastActivity() const { return fLastActivity; }
+  // Outputs skipped, tables dropped and the like, in the order they happened.
+  const QStringList& Warnings() const { return fWarnings; }
+  // The files this run wrote, also when it ended early.
+  const QStringList& WrittenFiles() const { return fWrittenFiles; }
+  const QStringList& FeatureTags() const { return fFeatureTags; }
+
+  // The prepared copy of the last output (for inspection after a stream export).
+  TFontContainer& FontCopy() { return *fFontContainer; }
+
+  // The assembly of a table set into aStream at its position: offset table,
+  // tag-sorted directory, data in aOrder, checksums and the head adjustment.
+  // Returns the font's length.
+  static int64_t WriteSfnt(TFontTables& aTables, const QStringList& aOrder, uint32_t aVersion, TStream& aStream,
+                           const std::function<void()>& aCheckAbort = {},
+                           const std::function<void(int32_t)>& aTableProgress = {});
+
+ private:
+  using TProgressFn = std::function<void(const QString&, int32_t, bool)>;
+
+  // ---- entry steps
+  void NormalizeExportVar();
+  QString ExportFileName(const QString& aFolder);
+  void ExportFontFile(const QString& aPath);
+  void SaveFontFile(const QString& aPath);
+  // The finished sfnt of the prepared copy, hinted when asked.
+  QByteArray BuildFontFile();
+  void WriteFileSafely(const QString& aPath, const QByteArray& aData);
+  bool AddHinting(const QString& aInput, const QString& aOutput);
+  // False when the output is to be skipped; may change aPath.
+  bool CheckExistingFile(QString& aPath);
+  void SaveFontToStream(TStream& aStream);
+
+  // ---- the copy
+  void PrepareFontCopy();
+  void ForceNotdef();
+  void PrepareVariableFont(int32_t aIndex);
+  void PrepareStaticSingle();
+  void PrepareMaster(TFontMaster& aMaster);
+  void PrepareInstance(TVarInstance& aInstance);
+  TFontMaster* MasterAt(const QList<double>& aCoordinates);
+  void PrepareFont();
+  void RemoveExcludedGlyphs();
+  bool IsGlyphExported(const TGlyphContainer& aGlyph) const;
+
+  // ---- the tables
+  void PrepareForSave();
+  void BuildGlyphData();
+  void BuildCmap();
+  void BuildMetricsTables();
+  void BuildTables();
+  void BuildNameTable();
+  void FinishLayoutTables();
+  void AddUnknownTables();
+  bool IsTrueType() const { return !fOptions.ExportAsCFF; }
+  bool IncludesInstructions() const;
+
+  void CheckAbort() const;
+  void DoProgress(const QString& aActivity, int32_t aPercent, bool aForced = true);
+  void DoProgressStep(int32_t aPercent) { DoProgress(fLastActivity, aPercent, true); }
+  void DoProgressRange(int32_t aFrom, int32_t aTo, double aPercent);
+
+  TFontContainer& fFontContainerOrg;
+  std::unique_ptr<TFontContainer> fFontContainer;
+  TAbstractTTFExportOptions& fOptions;
+  std::vector<TVarInstance*> fVarInstances;  // of the source
+  TFontMaster* fMasterDst = nullptr;
+  QList<double> fSingleLocation;  // the shown layer's location when the exporter was made
+  std::atomic<bool> fAborted{false};
+  uint32_t fHintExitCode = 0;
+  QString fHintMessage;
+  uint32_t fVersion = 0x00010000;
+  TFontTables fFontTables;
+  TCalculatedProperties fCalculatedProperties;
+  QStringList fFeatureTags;
+  QString fLastActivity;
+  int32_t fNumberOfExports = 1;
+  int32_t fCurrentExport = 0;
+  QStringList fWarnings;
+  QStringList fWrittenFiles;
+  IFontHinter* fHinter = nullptr;
+  TInstalledFontCheck fInstalledFontCheck;
+};
+
+}  // namespace qm

@@ -1,0 +1,523 @@
+// The table set of one prepared output: outlines, metrics, character map,
+// names, gasp, kept hinting tables, layout and the tables the document kept
+// as bytes.
+#include <QSet>
+
+#include <algorithm>
+#include <limits>
+
+#include "document/characterlist.h"
+#include "document/fontcontainer.h"
+#include "document/tablehinting.h"
+#include "document/tableunknown.h"
+#include "export/opentypeexporter.h"
+#include "export/otlf.split.h"
+#include "export/truetypetocff.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontdata/tablename.h"
+#include "layout/featureset.h"
+#include "layout/featureset.helpers.h"
+#include "layout/featureset.scripts.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
+#include "tables/tablecff.h"
+#include "tables/tablecmap.h"
+#include "tables/tablegasp.h"
+#include "tables/tablehead.h"
+#include "tables/tablehhea.h"
+#include "tables/tablehmtx.h"
+#include "tables/tableloca.h"
+#include "tables/tablemaxp.h"
+#include "tables/tableos_2.h"
+#include "tables/tableotbase.h"
+#include "tables/tablepost.h"
+#include "variations/variations.instances.h"
+#include "platform/folders.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+int32_t ReadI16(const QByteArray& aData, int aAt) {
+  if (aAt + 2 > aData.size()) return 0;
+  return int16_t((uint8_t(aData[aAt]) << 8) | uint8_t(aData[aAt + 1]));
+}
+int32_t ReadU16(const QByteArray& aData, int aAt) { return ReadI16(aData, aAt) & 0xFFFF; }
+
+// What the maximum profile and the font box need of one written glyph record.
+struct TGlyphFacts {
+  int32_t Contours = 0;  // < 0: composite
+  int32_t Points = 0;
+  int32_t Instructions = 0;
+  int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+  std::vector<int32_t> Components;
+};
+
+TGlyphFacts ReadGlyphFacts(const QByteArray& aRecord) {
+  TGlyphFacts facts;
+  if (aRecord.size() < 10) return facts;
+  facts.Contours = ReadI16(aRecord, 0);
+  facts.xMin = ReadI16(aRecord, 2);
+  facts.yMin = ReadI16(aRecord, 4);
+  facts.xMax = ReadI16(aRecord, 6);
+  facts.yMax = ReadI16(aRecord, 8);
+  if (facts.Contours >= 0) {
+    const int end = 10 + 2 * facts.Contours;
+    facts.Points = facts.Contours > 0 ? ReadU16(aRecord, end - 2) + 1 : 0;
+    facts.Instructions = ReadU16(aRecord, end);
+    return facts;
+  }
+  int at = 10;
+  for (;;) {
+    if (at + 4 > aRecord.size()) break;
+    const int32_t flags = ReadU16(aRecord, at);
+    facts.Components.push_back(ReadU16(aRecord, at + 2));
+    at += 4 + ((flags & 0x1) ? 4 : 2);
+    if (flags & 0x8)
+      at += 2;
+    else if (flags & 0x40)
+      at += 4;
+    else if (flags & 0x80)
+      at += 8;
+    if (!(flags & 0x20)) {
+      if ((flags & 0x100) && at + 2 <= aRecord.size()) facts.Instructions = ReadU16(aRecord, at);
+      break;
+    }
+  }
+  return facts;
+}
+
+}  // namespace
+
+void TOpenTypeExporter::PrepareForSave() {
+  CheckAbort();
+  DoProgress(QStringLiteral("Prepare for save"), 10);
+  TFontContainer& copy = *fFontContainer;
+  const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
+  if (!isStatic) throw FontException(QStringLiteral("Variable fonts can't be exported yet; export static instances."));
+  if (IsTrueType()) {
+    auto glyf = std::make_unique<TStreamTable>(TTag("glyf"));
+    fFontTables.Add(std::move(glyf));
+    auto loca = std::make_unique<TTableLoca>();
+    loca->NumGlyphs = uint16_t(copy.Count());
+    fFontTables.Add(std::move(loca));
+  } else {
+    fFontTables.Add(std::make_unique<TTableCFF>(TTag("CFF ")));
+  }
+  fFontTables.Add(std::make_unique<TTableCmap>());
+  fFontTables.Add(std::make_unique<TTableHead>());
+  fFontTables.Add(std::make_unique<TTableHhea>());
+  fFontTables.Add(std::make_unique<TTableHmtx>());
+  fFontTables.Add(std::make_unique<TTableMaxp>());
+  fFontTables.Add(std::make_unique<TTableOS_2>());
+  fFontTables.Add(std::make_unique<TTablePost>());
+  if (IsTrueType() && !copy.GaspRanges().IsEmpty()) fFontTables.Add(std::make_unique<TTableGasp>());
+
+  for (TGlyphContainer* glyph : copy) glyph->Layers().DecomposeHybrids();
+  DoProgress(IsTrueType() ? QStringLiteral("Force quadratic bezier curves") : QStringLiteral("Force cubic bezier curves"),
+             15);
+  for (TGlyphContainer* glyph : copy) glyph->Layers().DecomposeSmartComponents();
+
+  // Style flags of the default instance and the head flags.
+  TVarInstance& instance = copy.GetDefaultVarInstance();
+  const QString style = QLatin1Char(' ') + instance.StyleName.DefaultName() + QLatin1Char(' ');
+  bool italic = false, bold = false, regular = false;
+  if (style == QStringLiteral(" Regular ")) {
+    const QString typographic = instance.NameTypographicFamily.DefaultName();
+    regular = typographic.isEmpty() || typographic == instance.NameFontFamily.DefaultName();
+  } else {
+    bold = style.contains(QStringLiteral(" Bold "));
+    italic = style.contains(QStringLiteral(" Italic "));
+  }
+  int32_t selection = 0;
+  if (italic) selection |= 1 << 0;
+  if (bold) selection |= 1 << 5;
+  if (regular) selection |= 1 << 6;
+  if (!copy.IsSymbol() && instance.NameWWSFamily.DefaultName().isEmpty() &&
+      instance.NameWWSSubfamily.DefaultName().isEmpty() && !copy.IsVariable())
+    selection |= 1 << 8;
+  instance.Selection = selection;
+  int32_t flags = copy.GlobalMetrics().fFlags | 0x3;
+  if (IncludesInstructions() && !copy.HintingTables().IsEmpty())
+    flags |= 1 << 3;
+  else
+    flags &= ~(1 << 3);
+  copy.GlobalMetrics().fFlags = flags;
+
+  BuildGlyphData();
+  CheckAbort();
+  BuildCmap();
+  if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp"))
+    for (int32_t i = 0; i < copy.GaspRanges().Count(); ++i)
+      gasp->AddRange(copy.GaspRanges().Get(i)->RangeMaxPPEM & 0xFFFF,
+                     copy.GaspRanges().Get(i)->RangeGaspBehavior & 0xFFFF);
+  BuildMetricsTables();
+  DoProgressStep(20);
+}
+
+void TOpenTypeExporter::BuildGlyphData() {
+  TFontContainer& copy = *fFontContainer;
+  TTableHmtx& hmtx = *fFontTables.TableAs<TTableHmtx>("hmtx");
+  TTablePost& post = *fFontTables.TableAs<TTablePost>("post");
+  const bool names = fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease ||
+                     fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction;
+  const bool instructions = IncludesInstructions();
+  std::vector<QByteArray> records;
+  records.reserve(size_t(copy.Count()));
+  fCalculatedProperties.Init();
+  TBoundingBoxInfo& box = fCalculatedProperties.BoundingBoxInfo;
+  bool anyBox = false;
+  int64_t widths = 0;
+  int32_t widthCount = 0;
+  for (int32_t g = 0; g < copy.Count(); ++g) {
+    TGlyphContainer& glyph = *copy.Items(g);
+    TGlyphLayerMaster* layer = glyph.Layers().FindByMaster(fMasterDst);
+    QByteArray record;
+    int32_t advance = 0, lsb = 0;
+    if (layer) {
+      if (IsTrueType()) {
+        TMemoryStream data;
+        layer->SaveToStreamTTF(data, instructions);
+        record = QByteArray(reinterpret_cast<const char*>(data.Memory()), int(data.Size()));
+      }
+      advance = layer->Metrics().IntValueAW();
+      lsb = layer->Metrics().IntValueHmxtLSB();
+    }
+    if (IsTrueType() && record.size() >= 10) lsb = ReadI16(record, 2);
+    hmtx.AddHorizontalMetrics(int16_t(std::clamp(lsb, -32768, 32767)), uint16_t(std::clamp(advance, 0, 65535)));
+    if (advance > 0) {
+      widths += advance;
+      ++widthCount;
+    }
+    if (advance > fCalculatedProperties.AdvanceWidthMax) {
+      fCalculatedProperties.AdvanceWidthMax = advance;
+      fCalculatedProperties.AdvanceWidthMaxIndex = g;
+    }
+    if (names) post.AddPostScriptName(glyph.Name());
+    records.push_back(record);
+  }
+  fCalculatedProperties.AvgCharWidth = widthCount > 0 ? int32_t(std::nearbyint(double(widths) / widthCount)) : 0;
+
+  // The maximum profile and the extremes, from the records as written.
+  std::vector<TGlyphFacts> facts;
+  facts.reserve(records.size());
+  for (const QByteArray& record : records) facts.push_back(ReadGlyphFacts(record));
+  bool firstSideBearing = true;
+  for (size_t g = 0; g < facts.size(); ++g) {
+    const TGlyphFacts& f = facts[g];
+    if (records[g].size() < 10) continue;
+    const int32_t advance = hmtx.GetHorizontalMetricsWidth(int32_t(g));
+    const int32_t lsb = f.xMin;
+    const int32_t rsb = advance - f.xMax;
+    const int32_t extent = f.xMax;
+    if (firstSideBearing || lsb < fCalculatedProperties.MinLeftSideBearing) fCalculatedProperties.MinLeftSideBearing = lsb;
+    if (firstSideBearing || rsb < fCalculatedProperties.MinRightSideBearing)
+      fCalculatedProperties.MinRightSideBearing = rsb;
+    if (firstSideBearing || extent > fCalculatedProperties.MaxXExtent) fCalculatedProperties.MaxXExtent = extent;
+    firstSideBearing = false;
+    if (!anyBox) {
+      box.BoundingBox = TDoubleRect{double(f.xMin), double(f.yMin), double(f.xMax), double(f.yMax)};
+      anyBox = true;
+    } else {
+      box.BoundingBox.Left = std::min(box.BoundingBox.Left, double(f.xMin));
+      box.BoundingBox.Top = std::min(box.BoundingBox.Top, double(f.yMin));
+      box.BoundingBox.Right = std::max(box.BoundingBox.Right, double(f.xMax));
+      box.BoundingBox.Bottom = std::max(box.BoundingBox.Bottom, double(f.yMax));
+    }
+    fCalculatedProperties.MaxSizeOfInstructions = std::max(fCalculatedProperties.MaxSizeOfInstructions, f.Instructions);
+    if (f.Contours >= 0) {
+      fCalculatedProperties.MaxPoints = std::max(fCalculatedProperties.MaxPoints, f.Points);
+      fCalculatedProperties.MaxContours = std::max(fCalculatedProperties.MaxContours, f.Contours);
+      continue;
+    }
+    // Composites: points, contours and depth over the whole tree.
+    int32_t points = 0, contours = 0, depth = 0;
+    std::function<void(int32_t, int32_t)> walk = [&](int32_t aGlyph, int32_t aDepth) {
+      if (aDepth > 16 || aGlyph < 0 || size_t(aGlyph) >= facts.size()) return;
+      const TGlyphFacts& c = facts[size_t(aGlyph)];
+      if (c.Contours >= 0) {
+        points += c.Points;
+        contours += c.Contours;
+        depth = std::max(depth, aDepth);
+        return;
+      }
+      for (int32_t member : c.Components) walk(member, aDepth + 1);
+    };
+    walk(int32_t(g), 0);
+    fCalculatedProperties.MaxCompositePoints = std::max(fCalculatedProperties.MaxCompositePoints, points);
+    fCalculatedProperties.MaxCompositeContours = std::max(fCalculatedProperties.MaxCompositeContours, contours);
+    fCalculatedProperties.MaxComponentDepth = std::max(fCalculatedProperties.MaxComponentDepth, depth);
+    fCalculatedProperties.MaxComponentElements =
+        std::max(fCalculatedProperties.MaxComponentElements, int32_t(f.Components.size()));
+  }
+  if (!IsTrueType()) {
+    // PostScript outlines: the extremes from the master's outlines.
+    TTableCFF& cff = *fFontTables.TableAs<TTableCFF>("CFF ");
+    cff.SetUnitsPerEm(copy.GlobalMetrics().fUnitsPerEm);
+    TTrueTypeToCFFConverter converter(copy, *fMasterDst, fCalculatedProperties, cff);
+    converter.Convert();
+    return;
+  }
+
+  int64_t padded = 0;
+  for (const QByteArray& record : records) padded += record.size() + (record.size() & 1);
+  TStreamTable& glyf = *fFontTables.TableAs<TStreamTable>("glyf");
+  TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
+  TMemoryStream& out = glyf.Stream();
+  static const char zero = 0;
+  for (const QByteArray& record : records) {
+    loca.AddOffset(uint32_t(out.Size()));
+    out.SetPosition(out.Size());
+    if (!record.isEmpty()) out.WriteBuffer(record.constData(), record.size());
+    // Short offsets need even lengths; past their range nothing is padded.
+    if (padded < 0x20000 && (record.size() & 1)) out.WriteBuffer(&zero, 1);
+  }
+  loca.AddOffset(uint32_t(out.Size()));
+  if (out.Size() == 0) out.WriteBuffer(&zero, 1);
+}
+
+void TOpenTypeExporter::BuildCmap() {
+  TFontContainer& copy = *fFontContainer;
+  TTableCmap& cmap = *fFontTables.TableAs<TTableCmap>("cmap");
+  cmap.Clear();
+  TCharacterList& characters = copy.Characters();
+  if (characters.Count() == 0) return;
+  int64_t highest = 0, lowest = std::numeric_limits<int64_t>::max();
+  for (const auto& c : characters) {
+    highest = std::max(highest, c->Codepoint());
+    lowest = std::min(lowest, c->Codepoint());
+  }
+  if (copy.IsSymbol()) {
+    if (!fOptions.ExcludeLegacyFontData) cmap.AddNewPlatform(1, 0);
+    cmap.AddNewPlatform(3, 0);
+  } else if (copy.GlobalMetrics().LastResort()) {
+    cmap.AddForLastResort();
+  } else {
+    if (!fOptions.ExcludeLegacyFontData) cmap.AddNewPlatform(1, 0);
+    cmap.AddNewPlatform(3, 1);
+    cmap.AddNewPlatform(0, 3);
+    if (highest > 0xFFFF) {
+      cmap.AddNewPlatform(3, 10);
+      cmap.AddNewPlatform(0, 4);
+    }
+  }
+  for (const auto& c : characters)
+    cmap.AddCharacterEx(uint16_t(c->Glyph()->GlyphIndex()), int32_t(c->Codepoint()), !copy.IsSymbol());
+  fCalculatedProperties.FirstCharacter = int32_t(lowest);
+  fCalculatedProperties.LastCharacter = int32_t(highest);
+  TGlyphContainer* space = nullptr;
+  fCalculatedProperties.BreakChar = copy.GlyphByCodepoint(0x20, space) ? 0x20 : int32_t(lowest);
+}
+
+void TOpenTypeExporter::BuildMetricsTables() {
+  TFontContainer& copy = *fFontContainer;
+  TGlobalMetrics& global = copy.GlobalMetrics();
+  TVarInstance& instance = copy.GetDefaultVarInstance();
+  TVariationMetrics& metrics = fMasterDst->Metrics();
+  TMetricsExtended& extended = fMasterDst->MetricsEx();
+  fVersion = IsTrueType() ? 0x00010000u : 0x4F54544Fu;
+  TTableHead& head = *fFontTables.TableAs<TTableHead>("head");
+  head.MetricsExport(global, instance, fCalculatedProperties);
+  if (IsTrueType()) {
+    TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
+    loca.UpdateIndexToLocFormat();
+    head.IndexToLocFormat = loca.indexToLocFormat;
+  }
+  TTableHmtx& hmtx = *fFontTables.TableAs<TTableHmtx>("hmtx");
+  hmtx.InitializeNumGlyphs(uint16_t(copy.Count()));
+  hmtx.UpdateNumberOfHMetrics();
+  fFontTables.TableAs<TTableHhea>("hhea")->MetricsExport(metrics, extended, fCalculatedProperties,
+                                                           hmtx.numberOfHMetrics());
+  fFontTables.TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, copy.Count(), !IsTrueType(),
+                                                        IncludesInstructions());
+  fFontTables.TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics, instance, fCalculatedProperties,
+                                                        copy.IsSymbol());
+  fFontTables.TableAs<TTablePost>("post")->ExportData(metrics, extended, instance);
+  if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics);
+}
+
+void TOpenTypeExporter::BuildTables() {
+  CheckAbort();
+  DoProgressStep(21);
+  TFontContainer& copy = *fFontContainer;
+  if (IncludesInstructions()) {
+    THintingTables& hinting = copy.HintingTables();
+    for (int32_t i = 0; i < hinting.Count(); ++i) {
+      auto table = std::make_unique<TStreamTable>(hinting.Get(i)->TableTag());
+      table->Assign(*hinting.Get(i));
+      fFontTables.Add(std::move(table));
+    }
+  }
+  BuildNameTable();
+  CheckAbort();
+  DoProgress(QStringLiteral("Collecting OpenType layout features"), 22);
+  TOpenTypeFeatureSet& features = copy.FeatureSet();
+  TOpenTypeFeatureSplitter splitter(&features);
+  splitter.Split();
+  DoProgressStep(23);
+  CheckAbort();
+  const bool gsubScripts = splitter.GSUBSet()->Scripts().Count() > 0;
+  const bool gposScripts = splitter.GPOSSet()->Scripts().Count() > 0;
+  auto write = [&](TOpenTypeFeatureSet& aPart, const char* aTag) {
+    std::unique_ptr<TTableOTBase> table;
+    if (QByteArray(aTag) == "GSUB")
+      table = std::make_unique<TTableGSUB>(TTag(aTag));
+    else
+      table = std::make_unique<TTableGPOS>(TTag(aTag));
+    aPart.SaveToFontStream(table->Data());
+    fFontTables.Add(std::move(table));
+  };
+  if (gsubScripts) write(*splitter.GSUBSet(), "GSUB");
+  DoProgressStep(25);
+  CheckAbort();
+  if (gposScripts) write(*splitter.GPOSSet(), "GPOS");
+  DoProgressStep(35);
+  CheckAbort();
+  if (gsubScripts || gposScripts) {
+    auto gdef = std::make_unique<TTableGDEF>(TTag("GDEF"));
+    features.SaveToFontGDEFStream(gdef->Data());
+    fFontTables.Add(std::move(gdef));
+  }
+  DoProgressStep(45);
+  fFeatureTags.clear();
+  for (TOpenTypeFeatureSet* part : {static_cast<TOpenTypeFeatureSet*>(splitter.GSUBSet()),
+                                    static_cast<TOpenTypeFeatureSet*>(splitter.GPOSSet())})
+    for (int32_t i = 0; i < part->Features().Count(); ++i) {
+      const QString tag = part->Features().Items(i)->Tag().ToWideString();
+      if (!fFeatureTags.contains(tag)) fFeatureTags << tag;
+    }
+  fFeatureTags.sort();
+  DoProgressStep(46);
+  // The GSUB and GPOS contexts for OS/2 come from the parts as written.
+  int32_t maxContext = 0;
+  if (gsubScripts) maxContext = std::max(maxContext, splitter.GSUBSet()->GetMaxContext());
+  if (gposScripts) maxContext = std::max(maxContext, splitter.GPOSSet()->GetMaxContext());
+  FinishLayoutTables();
+  fFontTables.TableAs<TTableOS_2>("OS/2")->usMaxContext = uint16_t(std::clamp(maxContext, 0, 0xFFFF));
+  DoProgressStep(66);
+}
+
+void TOpenTypeExporter::FinishLayoutTables() {
+  bool layout = false;
+  for (const char* tag : {"GPOS", "GSUB"}) {
+    TFontTable* table = fFontTables.TableByName(tag);
+    if (!table) continue;
+    if (table->IsEmpty())
+      fFontTables.DeleteTableByName(tag);
+    else
+      layout = true;
+  }
+  if (!fOptions.ExcludeLegacyFontData && !fOptions.ExcludeDSIG && layout) {
+    // An empty signature block: version 1, no signatures, no flags.
+    auto dsig = std::make_unique<TStreamTable>(TTag("DSIG"));
+    const char bytes[8] = {0, 0, 0, 1, 0, 0, 0, 0};
+    dsig->Stream().WriteBuffer(bytes, 8);
+    fFontTables.Add(std::move(dsig));
+  }
+}
+
+void TOpenTypeExporter::BuildNameTable() {
+  TFontContainer& copy = *fFontContainer;
+  auto name = std::make_unique<TTableName>();
+  TGlobalMetrics& global = copy.GlobalMetrics();
+  TVarInstance& instance = copy.GetDefaultVarInstance();
+  const bool mac = !fOptions.ExcludeLegacyFontData;
+  const uint16_t windowsEncoding = copy.IsSymbol() ? 0 : 1;
+  auto add = [&](uint16_t aNameID, TSingleNameList aList) {
+    aList.ClearEmpty();
+    for (int i = 0; i < aList.Count(); ++i) {
+      const TSingleName* n = aList.Get(i);
+      name->SetNameString(3, windowsEncoding, uint16_t(n->Language), aNameID, n->Value);
+      // The Macintosh records carry English only.
+      if (mac && n->Language == DefaultNameLanguage) name->SetNameString(1, 0, 0, aNameID, n->Value);
+    }
+  };
+  TSingleNameList family = instance.NameFontFamily;
+  family.ClearEmpty();
+  add(0, global.fNameCopyright);
+  add(1, family.Count() > 0 ? instance.NameFontFamily : instance.NameTypographicFamily);
+  if (!instance.NameFontFamily.DefaultName().isEmpty() &&
+      instance.NameFontFamily.DefaultName() != instance.NameTypographicFamily.DefaultName())
+    add(16, instance.NameTypographicFamily);
+  TSingleNameList subfamily = instance.NameFontSubfamily;
+  subfamily.ClearEmpty();
+  if (subfamily.Count() > 0) {
+    add(2, instance.NameFontSubfamily);
+  } else {
+    TSingleNameList typographic = instance.NameTypographicSubfamily;
+    typographic.ClearEmpty();
+    if (typographic.Count() == 0) typographic.SetDefaultName(QStringLiteral("Regular"));
+    add(2, typographic);
+  }
+  if (!instance.NameFontSubfamily.DefaultName().isEmpty() &&
+      instance.NameFontSubfamily.DefaultName() != instance.NameTypographicSubfamily.DefaultName())
+    add(17, instance.NameTypographicSubfamily);
+  add(3, instance.NameUniqueFontID);
+  add(4, instance.NameFullFontName);
+  add(5, instance.NameVersion);
+  add(6, instance.NamePostScript);
+  add(7, global.fNameTrademark);
+  add(8, global.fNameVendor);
+  add(9, global.fNameDesigner);
+  add(10, global.fNameDescription);
+  add(11, global.fNameVendorURL);
+  add(12, global.fNameDesignerURL);
+  add(13, global.fNameLicense);
+  add(14, global.fNameLicenseURL);
+  add(18, instance.NameCompatibleFull);
+  add(19, global.fNameSample);
+  add(20, instance.NamePostScriptCIDFindfontName);
+  add(21, instance.NameWWSFamily);
+  add(22, instance.NameWWSSubfamily);
+  add(23, global.fNamePaletteBackgroundLight);
+  add(24, global.fNamePaletteBackgroundDark);
+  if (copy.IsVariable()) add(25, global.fNameVarPostScriptPrefix);
+  fFontTables.Add(std::move(name));
+}
+
+void TOpenTypeExporter::AddUnknownTables() {
+  TUnknownTables& unknown = fFontContainer->UnknownTables();
+  for (int32_t i = 0; i < unknown.Count(); ++i) {
+    TTableUnknown& kept = *unknown.Get(i);
+    if (fFontTables.TableByName(kept.TableTag())) {
+      // A table this export builds wins over a stale copy of it.
+      fWarnings << QStringLiteral("The kept table \"%1\" was replaced by the one this export builds.")
+                       .arg(QString::fromLatin1(kept.TableTag().Data(), kept.TableTag().Length()));
+      continue;
+    }
+    auto table = std::make_unique<TStreamTable>(kept.TableTag());
+    table->Assign(kept);
+    fFontTables.Add(std::move(table));
+  }
+}
+
+void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
+  fFontTables.Clear();
+  TFontContainer& copy = *fFontContainer;
+  copy.BeginUpdate();
+  try {
+    PrepareForSave();
+  } catch (...) {
+    copy.EndUpdate(false);
+    throw;
+  }
+  copy.EndUpdate(false);
+  BuildTables();
+  AddUnknownTables();
+  CheckAbort();
+  DoProgressStep(67);
+  const QString orderFile = platform::ReferenceDataFolder() + QLatin1Char('/') +
+                            (fOptions.ExportAsCFF ? QStringLiteral("TableOffsetOrderCFF.txt")
+                                                  : QStringLiteral("TableOffsetOrder.txt"));
+  const QStringList order = ReadTableOrderFile(
+      orderFile, fOptions.ExportAsCFF ? DefaultTableOrderCFF() : DefaultTableOrderTrueType());
+  DoProgress(QStringLiteral("Export font data"), 71);
+  WriteSfnt(fFontTables, order, fVersion, aStream, [this] { CheckAbort(); },
+            [this](int32_t aPercent) { DoProgressRange(71, 80, aPercent); });
+  DoProgressStep(90);
+}
+
+}  // namespace qm

@@ -1,0 +1,419 @@
+// The desktop export: the sfnt assembly and its checksums, the table order,
+// the private copy with its glyph selection, the existing-file rules, abort,
+// and real fonts written back as fontTools and ots-sanitize read them.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "export/opentypeexporter.h"
+#include "fontdata/fontdata.streams.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+#include "support/testsupport.h"
+
+using namespace qm;
+
+namespace {
+
+uint32_t U32(const QByteArray& aData, int aAt) {
+  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+uint32_t U16(const QByteArray& aData, int aAt) { return U32(aData, aAt) >> 16; }
+
+uint32_t WordSum(const QByteArray& aData) {
+  uint32_t sum = 0;
+  QByteArray padded = aData;
+  while (padded.size() % 4) padded.append('\0');
+  for (int i = 0; i < padded.size(); i += 4) sum += U32(padded, i);
+  return sum;
+}
+
+std::unique_ptr<TFontTable> Raw(const char* aTag, const QByteArray& aData) {
+  auto table = std::make_unique<TStreamTable>(TTag(aTag));
+  table->Stream().WriteBuffer(aData.constData(), aData.size());
+  return table;
+}
+
+struct DirEntry {
+  QByteArray Tag;
+  uint32_t Checksum, Offset, Length;
+};
+std::vector<DirEntry> Directory(const QByteArray& aFont) {
+  std::vector<DirEntry> entries;
+  for (uint32_t i = 0; i < U16(aFont, 4); ++i) {
+    const int at = 12 + 16 * int(i);
+    entries.push_back({aFont.mid(at, 4), U32(aFont, at + 4), U32(aFont, at + 8), U32(aFont, at + 12)});
+  }
+  return entries;
+}
+
+QByteArray HeadBytes() {
+  QByteArray head(54, '\0');
+  head[3] = 1;  // version 1.0
+  return head;
+}
+
+std::vector<qmtest::MiniGlyph> Glyphs() {
+  return {{".notdef", 500, {{{0, 0, true}, {400, 0, true}, {400, 700, true}}}, {}},
+          {"A", 600, {{{10, 0, true}, {300, 700, true}, {590, 0, true}}}, {0x41}},
+          {"B", 620, {{{50, 0, true}, {50, 700, true}, {400, 350, false}}}, {0x42}},
+          {"space", 250, {}, {0x20}}};
+}
+
+void Import(TFontContainer& aDoc, const QByteArray& aFont) {
+  TMemoryStream stream(aFont);
+  TOpenTypeImporter importer(aDoc);
+  importer.ImportFromStream(stream);
+}
+
+QByteArray ToStream(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions) {
+  TOpenTypeExporter exporter(aDoc, aOptions);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  return out.Bytes();
+}
+
+QByteArray ProjectBytes(TFontContainer& aDoc) {
+  TMemoryStream stream;
+  aDoc.SaveToProjectStreamEx(stream);
+  return stream.Bytes();
+}
+
+QStringList GlyphNames(TFontContainer& aDoc) {
+  QStringList names;
+  for (TGlyphContainer* g : aDoc) names << g->Name();
+  return names;
+}
+
+QByteArray ReadFile(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteFile(const QString& aPath, const QByteArray& aData) {
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(aData);
+}
+
+}  // namespace
+
+TEST(SfntAssembly, ThirteenTablesSumToTheMagicWithSortedDirectoryAndOrderedData) {
+  TFontTables tables;
+  const char* tags[] = {"cmap", "glyf", "GSUB", "OS/2", "head", "loca", "GPOS", "name", "post", "hmtx",
+                        "maxp", "hhea", "GDEF"};
+  int n = 0;
+  for (const char* tag : tags) {
+    if (QByteArray(tag) == "head")
+      tables.Add(Raw(tag, HeadBytes()));
+    else
+      tables.Add(Raw(tag, QByteArray(5 + n, char('a' + n))));  // lengths not multiples of 4
+    ++n;
+  }
+  TMemoryStream out;
+  const char prefix[6] = {1, 2, 3, 4, 5, 6};
+  out.WriteBuffer(prefix, 6);  // the font does not start at 0
+  const QStringList order{"head", "hhea", "maxp", "OS/2", "hmtx", "cmap", "loca", "glyf", "name", "post"};
+  const int64_t length = TOpenTypeExporter::WriteSfnt(tables, order, 0x00010000, out);
+  EXPECT_EQ(out.Position(), 6 + length);
+  const QByteArray font = out.Bytes().mid(6, int(length));
+
+  EXPECT_EQ(U16(font, 4), 13u);
+  EXPECT_EQ(U16(font, 6), 128u);
+  EXPECT_EQ(U16(font, 8), 3u);
+  EXPECT_EQ(U16(font, 10), 80u);
+  EXPECT_EQ(WordSum(font), 0xB1B0AFBAu);
+
+  const std::vector<DirEntry> dir = Directory(font);
+  for (size_t i = 1; i < dir.size(); ++i) EXPECT_LT(dir[i - 1].Tag, dir[i].Tag) << i;
+  EXPECT_EQ(dir.front().Tag, "GDEF");
+  // Data in the order list, then the unlisted tables in tag order.
+  std::vector<std::pair<uint32_t, QByteArray>> byOffset;
+  for (const DirEntry& e : dir) byOffset.push_back({e.Offset, e.Tag});
+  std::sort(byOffset.begin(), byOffset.end());
+  QStringList physical;
+  for (auto& p : byOffset) physical << QString::fromLatin1(p.second);
+  EXPECT_EQ(physical, (QStringList{"head", "hhea", "maxp", "OS/2", "hmtx", "cmap", "loca", "glyf", "name", "post",
+                                   "GDEF", "GPOS", "GSUB"}));
+  for (const DirEntry& e : dir) {
+    EXPECT_EQ(e.Offset % 4, 0u) << e.Tag.constData();
+    QByteArray data = font.mid(int(e.Offset), int(e.Length));
+    if (e.Tag == "head") data.replace(8, 4, QByteArray(4, '\0'));  // taken with the adjustment at 0
+    EXPECT_EQ(WordSum(data), e.Checksum) << e.Tag.constData();
+    if (e.Tag != "head") EXPECT_EQ(data, QByteArray(int(e.Length), data.isEmpty() ? 0 : data[0]));
+  }
+}
+
+TEST(SfntAssembly, SearchFieldsOfSixteenOneAndNoTables) {
+  struct Case {
+    int Count;
+    uint32_t Range, Selector, Shift;
+  };
+  for (const Case& c : {Case{16, 256, 4, 0}, Case{1, 16, 0, 0}, Case{0, 0, 0, 0}, Case{5, 64, 2, 16}}) {
+    TFontTables tables;
+    for (int i = 0; i < c.Count; ++i) tables.Add(Raw(QByteArray("t") .append(char('a' + i)).append("xx").constData(), "abcd"));
+    TMemoryStream out;
+    TOpenTypeExporter::WriteSfnt(tables, {}, 0x00010000, out);
+    const QByteArray font = out.Bytes();
+    EXPECT_EQ(U16(font, 6), c.Range) << c.Count;
+    EXPECT_EQ(U16(font, 8), c.Selector) << c.Count;
+    EXPECT_EQ(U16(font, 10), c.Shift) << c.Count;
+  }
+}
+
+TEST(SfntAssembly, OrderFileLinesArePaddedAndCommentsSkipped) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("TableOffsetOrder.txt"));
+  WriteFile(path, "; data order\ncvt\nGLYF\nhead\r\nOS/2\n");
+  EXPECT_EQ(TOpenTypeExporter::ReadTableOrderFile(path, {"x"}), (QStringList{"cvt ", "GLYF", "head", "OS/2"}));
+  EXPECT_EQ(TOpenTypeExporter::ReadTableOrderFile(dir.filePath("missing.txt"), {"x"}), QStringList{"x"});
+
+  TFontTables tables;
+  for (const char* tag : {"cvt ", "glyf", "head", "OS/2"}) tables.Add(Raw(tag, QByteArray(tag) == "head" ? HeadBytes() : "1234"));
+  TMemoryStream out;
+  TOpenTypeExporter::WriteSfnt(tables, TOpenTypeExporter::ReadTableOrderFile(path, {}), 0x00010000, out);
+  std::vector<DirEntry> entries = Directory(out.Bytes());
+  std::sort(entries.begin(), entries.end(), [](auto& a, auto& b) { return a.Offset < b.Offset; });
+  // "GLYF" matches nothing, so glyf follows the listed tables.
+  EXPECT_EQ(entries[0].Tag, "cvt ");
+  EXPECT_EQ(entries[1].Tag, "head");
+  EXPECT_EQ(entries[2].Tag, "OS/2");
+  EXPECT_EQ(entries[3].Tag, "glyf");
+}
+
+class Export : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppSettings().FontExportForceNotdef = true;
+    Import(doc, qmtest::MiniFont(Glyphs()));
+    ASSERT_EQ(doc.Count(), 4);
+  }
+  TFontContainer doc;
+  TCustomTTFExportOptions options;
+};
+
+TEST_F(Export, StreamReadsBackWithTheSameGlyphsCharactersAndWidthsAndLeavesTheDocument) {
+  const QByteArray before = ProjectBytes(doc);
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  const QByteArray font = ToStream(doc, options);
+  EXPECT_EQ(WordSum(font), 0xB1B0AFBAu);
+  EXPECT_EQ(ProjectBytes(doc), before);
+
+  TFontContainer back;
+  Import(back, font);
+  EXPECT_EQ(GlyphNames(back), GlyphNames(doc));
+  for (int64_t cp : {0x20, 0x41, 0x42}) EXPECT_EQ(back.GlyphIndexByCodepoint(cp), doc.GlyphIndexByCodepoint(cp));
+  for (int g = 0; g < doc.Count(); ++g)
+    EXPECT_EQ(back.Items(g)->Layers().DefaultMaster()->Metrics().IntValueAW(),
+              doc.Items(g)->Layers().DefaultMaster()->Metrics().IntValueAW());
+  EXPECT_EQ(back.Items(1)->Layers().DefaultMaster()->Outline().NumberOfPoints(), 3);
+  // A font without layout has no signature table.
+  for (const auto& t : qmtest::ReadSfntTables(font)) EXPECT_NE(t.Tag, "DSIG");
+}
+
+TEST_F(Export, GlyphsOfTheOtherDestinationAreLeftOut) {
+  doc.Items(2)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  TFontContainer desktop;
+  Import(desktop, ToStream(doc, options));
+  EXPECT_EQ(GlyphNames(desktop), (QStringList{".notdef", "A", "space"}));
+  EXPECT_EQ(desktop.GlyphIndexByCodepoint(0x42), -1);
+  EXPECT_EQ(desktop.GlyphIndexByCodepoint(0x20), 2);
+
+  options.ExportOption = TGlyphExportOption::eoWeb;
+  TFontContainer web;
+  Import(web, ToStream(doc, options));
+  EXPECT_EQ(web.Count(), 4);
+}
+
+TEST_F(Export, NoExportedGlyphFailsWithItsMessage) {
+  for (TGlyphContainer* g : doc) g->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  AppSettings().FontExportForceNotdef = false;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  try {
+    exporter.ExportToStream(out);
+    FAIL() << "exported";
+  } catch (const FontException& e) {
+    EXPECT_EQ(e.Message(),
+              QStringLiteral("There are no glyphs included for this export. Can't save font files without glyphs."));
+  }
+}
+
+TEST_F(Export, NotdefReusesOnlyAnUnencodedExportedFirstGlyph) {
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  {  // an unencoded first glyph becomes .notdef
+    doc.Items(0)->SetName(QStringLiteral("first"));
+    TFontContainer back;
+    Import(back, ToStream(doc, options));
+    EXPECT_EQ(GlyphNames(back), (QStringList{".notdef", "A", "B", "space"}));
+  }
+  {  // an encoded first glyph keeps its place behind a new .notdef
+    doc.BeginUpdate();
+    doc.MoveGlyph(1, 0);
+    doc.UpdateIndexes();
+    doc.EndUpdate();
+    ASSERT_EQ(doc.Items(0)->Name(), QStringLiteral("A"));
+    TFontContainer back;
+    Import(back, ToStream(doc, options));
+    EXPECT_EQ(GlyphNames(back), (QStringList{".notdef", "A", "first", "B", "space"}));
+    EXPECT_EQ(back.GlyphIndexByCodepoint(0x41), 1);
+  }
+}
+
+TEST_F(Export, GlyphCountLimit) {
+  AppSettings().FontExportForceNotdef = false;
+  TFontContainer big;
+  big.Init(false, 0);
+  big.SetGlyphCount(65536);
+  TOpenTypeExporter failing(big, options);
+  TMemoryStream out;
+  try {
+    failing.ExportToStream(out);
+    FAIL() << "exported";
+  } catch (const FontException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Can't save font files with more than 65535 glyphs."));
+  }
+  big.BeginUpdate();
+  big.Items(65535)->MarkForDeletion();
+  big.PrepareForGlyphDeletion();
+  big.DeleteMarkedGlyphs();
+  big.EndUpdate();
+  ASSERT_EQ(big.Count(), 65535);
+  TOpenTypeExporter passing(big, options);
+  TMemoryStream ok;
+  passing.ExportToStream(ok);
+  EXPECT_EQ(WordSum(ok.Bytes()), 0xB1B0AFBAu);
+}
+
+TEST_F(Export, AbortBeforeTheRunRaises) {
+  TOpenTypeExporter exporter(doc, options);
+  exporter.Abort();
+  TMemoryStream out;
+  EXPECT_THROW(exporter.ExportToStream(out), ETTFExportAborted);
+}
+
+TEST_F(Export, ExistingFileRules) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("X.ttf"));
+  WriteFile(path, "old");
+
+  options.ExistingFiles = TExistingFileAction::efaSkip;
+  {
+    TOpenTypeExporter exporter(doc, options);
+    EXPECT_THROW(exporter.ExportToFile(path), FontException);  // nothing written is no success
+    EXPECT_EQ(exporter.Warnings().size(), 1);
+    EXPECT_TRUE(exporter.WrittenFiles().isEmpty());
+    EXPECT_EQ(ReadFile(path), "old");
+  }
+  options.ExistingFiles = TExistingFileAction::efaForceUnique;
+  {
+    TOpenTypeExporter exporter(doc, options);
+    exporter.ExportToFile(path);
+    EXPECT_EQ(exporter.WrittenFiles(), QStringList{dir.filePath(QStringLiteral("X(1).ttf"))});
+    EXPECT_EQ(ReadFile(path), "old");
+    EXPECT_EQ(WordSum(ReadFile(dir.filePath(QStringLiteral("X(1).ttf")))), 0xB1B0AFBAu);
+  }
+  options.ExistingFiles = TExistingFileAction::efaRenameExisting;
+  {
+    TOpenTypeExporter exporter(doc, options);
+    exporter.ExportToFile(path);
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("X(2).ttf"))), "old");
+    EXPECT_EQ(WordSum(ReadFile(path)), 0xB1B0AFBAu);
+  }
+  {  // an installed font is never moved aside
+    TOpenTypeExporter exporter(doc, options);
+    exporter.SetInstalledFontCheck([](const QString&) { return true; });
+    try {
+      exporter.ExportToFile(path);
+      FAIL() << "moved an installed font";
+    } catch (const FontException& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("TOpenTypeExporter.You can't rename a font file")))
+          << e.Message().toStdString();
+    }
+  }
+  options.ExistingFiles = TExistingFileAction::efaOverwrite;
+  {
+    TOpenTypeExporter exporter(doc, options);
+    exporter.ExportToFile(path);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 3);  // no temporary file left behind
+  }
+}
+
+TEST_F(Export, FolderOutputIsNamedAfterFamilyAndStyle) {
+  QTemporaryDir dir;
+  TOpenTypeExporter exporter(doc, options);
+  exporter.ExportToFolder(dir.path());
+  ASSERT_EQ(exporter.WrittenFiles().size(), 1);
+  const QString name = QFileInfo(exporter.WrittenFiles().first()).fileName();
+  EXPECT_TRUE(name.endsWith(QStringLiteral("-Regular.ttf"))) << name.toStdString();
+  EXPECT_FALSE(name.contains(QLatin1Char(' ')));
+}
+
+// ---- real fonts
+
+namespace {
+
+QString Tool(const QString& aName) {
+  const QString path = QStringLiteral("/usr/bin/") + aName;
+  return QFileInfo::exists(path) ? path : QString();
+}
+
+int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(aProgram, aArguments);
+  if (!process.waitForFinished(600000)) return -1;
+  *aOutput = QString::fromUtf8(process.readAll());
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+void CheckRoundTrip(const QString& aPath) {
+  SCOPED_TRACE(aPath.toStdString());
+  const QString ots = Tool(QStringLiteral("ots-sanitize")), python = Tool(QStringLiteral("python3"));
+  if (ots.isEmpty() || python.isEmpty()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(aPath);
+  const QByteArray before = ProjectBytes(doc);
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  const QByteArray font = ToStream(doc, options);
+  EXPECT_EQ(ProjectBytes(doc), before);
+  const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export.ttf"));
+  WriteFile(out, font);
+  QString output;
+  EXPECT_EQ(Run(ots, {out}, &output), 0) << output.toStdString();
+  ASSERT_EQ(Run(python, {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, out}, &output), 0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}
+
+}  // namespace
+
+class RealFontExport : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(RealFontExport, ReadsBackAsTheSourceFont) {
+  const QString path = QString::fromLatin1(GetParam());
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  AppSettings().FontExportForceNotdef = true;
+  CheckRoundTrip(path);
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, RealFontExport,
+                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
