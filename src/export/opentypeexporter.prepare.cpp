@@ -172,10 +172,12 @@ void TOpenTypeExporter::PrepareFont() {
 
   // Colour glyphs as the colour format asks.
   const TColorFormat color = fOptions.ColorFormat;
+  copy.BeginUpdate();
   if (color == TColorFormat::cfBoth || color == TColorFormat::cfSVGCPAL || color == TColorFormat::cfSVG)
     copy.ConvertCOLRtoSVG(color == TColorFormat::cfSVGCPAL, fOptions.OpenContours == TOpenContours::ocSingleStroke ||
                                                                fOptions.OpenContours == TOpenContours::ocDoubleStroke);
   if (color != TColorFormat::cfBoth && color != TColorFormat::cfCOLR) copy.ClearColorGlyphs();
+  copy.EndUpdate(false);
 
   // Decomposing can make more glyphs unused or leave bases behind: until stable.
   int32_t before = -1;

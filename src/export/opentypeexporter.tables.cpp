@@ -426,6 +426,8 @@ void TOpenTypeExporter::BuildNameTable() {
   TVarInstance& instance = copy.GetDefaultVarInstance();
   const bool mac = !fOptions.ExcludeLegacyFontData;
   const uint16_t windowsEncoding = copy.IsSymbol() ? 0 : 1;
+  if (mac) name->AddPlatform(1, 0);
+  name->AddPlatform(3, windowsEncoding);
   auto add = [&](uint16_t aNameID, TSingleNameList aList) {
     aList.ClearEmpty();
     for (int i = 0; i < aList.Count(); ++i) {
@@ -497,16 +499,17 @@ void TOpenTypeExporter::AddUnknownTables() {
 void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   fFontTables.Clear();
   TFontContainer& copy = *fFontContainer;
+  // The table builders touch glyph states; the copy has no listeners.
   copy.BeginUpdate();
   try {
     PrepareForSave();
+    BuildTables();
+    AddUnknownTables();
   } catch (...) {
     copy.EndUpdate(false);
     throw;
   }
   copy.EndUpdate(false);
-  BuildTables();
-  AddUnknownTables();
   CheckAbort();
   DoProgressStep(67);
   const QString orderFile = platform::ReferenceDataFolder() + QLatin1Char('/') +

@@ -279,7 +279,9 @@ TEST_F(Export, GlyphCountLimit) {
   AppSettings().FontExportForceNotdef = false;
   TFontContainer big;
   big.Init(false, 0);
+  big.BeginUpdate();
   big.SetGlyphCount(65536);
+  big.EndUpdate();
   TOpenTypeExporter failing(big, options);
   TMemoryStream out;
   try {
