@@ -6,6 +6,8 @@
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.objects.h"
+#include "outline/glyphanchors.h"
+#include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -231,6 +233,24 @@ TVarAnchorLayerPrimary* TVarAnchorLayers::DefaultMaster() const {
     for (const auto& layer : fItems)
       if (layer->Master == masters->DefaultMaster()) return layer.get();
   return fItems.front().get();
+}
+
+std::unique_ptr<TVarAnchorLayerInstance> TVarAnchorLayers::InstanceNeededEx(const TBaseLayer* aLayer) {
+  if (!aLayer) {
+    if (TVarAnchorLayerPrimary* def = DefaultMaster()) return std::make_unique<TVarAnchorLayerInstance>(def);
+    return std::make_unique<TVarAnchorLayerInstance>(std::make_unique<TVarAnchorLayerInterpolated>(TVarTuple()));
+  }
+  if (aLayer->Enabled() && dynamic_cast<const TFontMaster*>(aLayer))
+    if (TVarAnchorLayerPrimary* own = FindByLayer(aLayer); own && own->Anchors().ContainsExistingAnchors())
+      return std::make_unique<TVarAnchorLayerInstance>(own);
+  auto layer = std::make_unique<TVarAnchorLayerInterpolated>(aLayer->GetTuple());
+  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->VariationAxes() : nullptr;
+  if (axes && Count() > 0) {
+    TAnchorLayerInterpolator interpolator(axes, *this);
+    interpolator.Prepare();
+    interpolator.Generate(*layer);
+  }
+  return std::make_unique<TVarAnchorLayerInstance>(std::move(layer));
 }
 
 TDeleteRange TVarAnchorLayers::ContainsMasterMarkedForDeletion() const {

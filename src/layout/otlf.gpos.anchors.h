@@ -20,6 +20,7 @@ class TFontMaster;
 class TFontMasters;
 class TLayerInterpolated;
 class TOpenTypeFeatureSet;
+class TVarAnchorLayerInstance;
 class TVarTuple;
 
 class TVarAnchorLayerMaster : public TObjectEx {
@@ -102,6 +103,11 @@ class TVarAnchorLayers : public TObjectEx {
   // The master's layer, appended without anchors when missing.
   TVarAnchorLayerPrimary* ForceMaster(TFontMaster* aMaster);
   TVarAnchorLayerPrimary* FindByLayer(const TBaseLayer* aLayer) const;
+  // The anchors at aLayer (null: the default master): the layer of an
+  // enabled master that holds a valid anchor, else anchors interpolated from
+  // the masters over the feature set's axes (none: no anchors). The caller
+  // owns the instance.
+  std::unique_ptr<TVarAnchorLayerInstance> InstanceNeededEx(const TBaseLayer* aLayer);
   bool ContainsAnchor(int32_t aComponentIndex) const;
   bool IsNull() const { return fItems.empty(); }
   int32_t MaxComponents() const;

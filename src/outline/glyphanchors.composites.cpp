@@ -15,7 +15,6 @@
 #include "layout/featureset.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphlayers.h"
-#include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -75,30 +74,9 @@ TOTGPOSAnchor* TVarAnchorLayerInstance::ValidAnchor(int32_t aIndex) const {
   return fLayer->Anchors().ValidAnchor(aIndex, anchor) && anchor->IsValid() ? anchor : nullptr;
 }
 
-std::unique_ptr<TVarAnchorLayerInstance> AnchorLayersInstanceNeededEx(TVarAnchorLayers& aLayers,
-                                                                      const TBaseLayer* aLayer,
-                                                                      const TVariationAxes* aAxes) {
-  if (!aLayer) {
-    if (TVarAnchorLayerPrimary* def = aLayers.DefaultMaster()) return std::make_unique<TVarAnchorLayerInstance>(def);
-    return std::make_unique<TVarAnchorLayerInstance>(std::make_unique<TVarAnchorLayerInterpolated>(TVarTuple()));
-  }
-  if (aLayer->Enabled() && dynamic_cast<const TFontMaster*>(aLayer))
-    if (TVarAnchorLayerPrimary* own = aLayers.FindByLayer(aLayer); own && own->Anchors().ContainsExistingAnchors())
-      return std::make_unique<TVarAnchorLayerInstance>(own);
-  auto layer = std::make_unique<TVarAnchorLayerInterpolated>(aLayer->GetTuple());
-  if (aAxes && aLayers.Count() > 0) {
-    TAnchorLayerInterpolator interpolator(aAxes, aLayers);
-    interpolator.Prepare();
-    interpolator.Generate(*layer);
-  }
-  return std::make_unique<TVarAnchorLayerInstance>(std::move(layer));
-}
-
-const TVariationAxes* TGlyphAnchors::Axes() const { return fFeatureSet ? fFeatureSet->VariationAxes() : nullptr; }
-
 std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEx(TVarAnchorSet& aSet,
                                                                          const TBaseLayer* aLayer) const {
-  return AnchorLayersInstanceNeededEx(aSet.AnchorsLayers(), aLayer ? aLayer : DefaultMaster(), Axes());
+  return aSet.AnchorsLayers().InstanceNeededEx(aLayer ? aLayer : DefaultMaster());
 }
 
 std::unique_ptr<TVarAnchorLayerInstance> TGlyphAnchors::InstanceNeededEx(const TGlyphContainer* aGlyph,

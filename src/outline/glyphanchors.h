@@ -57,13 +57,6 @@ class TVarAnchorLayerInstance : public TObjectEx {
   TVarAnchorLayerMaster* fLayer;
 };
 
-// The layers' anchors at aLayer (null: the default master): the layer of an
-// enabled master that holds a valid anchor, else anchors interpolated from
-// the masters over aAxes (none: the default master's anchors).
-std::unique_ptr<TVarAnchorLayerInstance> AnchorLayersInstanceNeededEx(TVarAnchorLayers& aLayers,
-                                                                      const TBaseLayer* aLayer,
-                                                                      const TVariationAxes* aAxes);
-
 class TVarAnchorSet : public TObjectEx {
   QM_OBJECTEX(TVarAnchorSet, EGlyphAnchorError)
 
@@ -346,7 +339,6 @@ class TGlyphAnchors : public TObjectEx {
 
  private:
   TGlyphContainer* GlyphAtIndex(uint32_t aIndex) const;
-  const TVariationAxes* Axes() const;
   // The member's sets of one type, slot by slot, into the composite.
   void AssignKnown(TGlyphContainer* aGlyphFrom, TGlyphContainer* aGlyphTo, TAnchorType aType, int32_t aComponentIndex,
                    int32_t aOffsetX, int32_t aOffsetY, TFontMaster* aMaster, double aScaleX, double aScaleY,

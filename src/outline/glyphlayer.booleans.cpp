@@ -12,6 +12,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "overlap/merge.qmoperation.h"
+#include "overlap/pathdecorationdecomposerv2.h"
 
 namespace qm {
 
@@ -204,6 +205,15 @@ void TBaseGlyphLayer::ApplyOrderBasedMaskSubtraction(int aTimeout, bool aFlatten
 
 void TBaseGlyphLayer::ContoursOperation(TElementSelection& aSelection, TMSIOperation aOperation, int aTimeout) {
   TOutlineElements& elements = Outline().Elements();
+  // Decorations become contours of their own first; a selection takes in
+  // the pieces appended for them.
+  if (auto* layer = dynamic_cast<TGlyphLayerNew*>(this)) {
+    const int before = elements.Count();
+    TPathDecorationDecomposerV2::DecomposeLayer(*layer);
+    if (aSelection.Count() > 0)
+      for (int i = before; i < elements.Count(); ++i)
+        if (!aSelection.SelectionExists(i)) aSelection.AddSelection(i);
+  }
   // The selection follows the strokes into their pieces.
   const bool all = SelectsAll(aSelection, elements.Count());
   TElementSelection remapped;

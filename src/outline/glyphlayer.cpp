@@ -751,7 +751,22 @@ std::unique_ptr<TLayerInstance> TLayerInstance::CreateReference(TGlyphLayerNew& 
 TLayerInstance::~TLayerInstance() = default;
 
 void TLayerInstance::ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aReverse) const {
-  fLayer->Outline().ConvertToSimple(aOutlineContours, aMatrix, aReverse);
+  std::unique_ptr<TGlyphLayerTemp> temp;
+  DecomposableOutline(nullptr, temp).ConvertToSimple(aOutlineContours, aMatrix, aReverse);
+}
+
+TOutlineBase& TLayerInstance::DecomposableOutline(const TBaseLayer* aFallback,
+                                                  std::unique_ptr<TGlyphLayerTemp>& aTemp) const {
+  aTemp.reset();
+  const TPathDecorations& decorations = fLayer->PathDecorations();
+  if (decorations.IsEmpty()) return fLayer->Outline();
+  const TBaseLayer* base = fLayer->BaseLayer();
+  const TBaseLayer* at = base ? base : aFallback;
+  if (!at)
+    if (TFontContainer* font = fLayer->Font()) at = font->FontMasters().DefaultMaster();
+  TFontMaster* hint = base ? const_cast<TBaseLayer*>(base)->AsMaster() : nullptr;
+  aTemp = fLayer->DecoratedCopy(decorations, at ? at->GetTuple() : TVarTuple(), hint);
+  return aTemp ? aTemp->Outline() : fLayer->Outline();
 }
 
 void TGlyphLayerList::SortLogical() {

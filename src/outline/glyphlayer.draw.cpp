@@ -15,6 +15,7 @@
 #include "outline/drawitdirect.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "overlap/pathdecorationdecomposerv2.h"
 #include "overlap/strokeexpand.schedule.h"
 #include "variations/variations.masters.h"
 
@@ -34,7 +35,38 @@ bool IsColorMode(TGlyphDrawMode aMode) { return aMode != TGlyphDrawMode::gdmMono
 
 TFontMaster* DefaultMasterOf(TFontContainer* aFont) { return aFont ? aFont->FontMasters().DefaultMaster() : nullptr; }
 
+// Where a copy of aLayer stands: its own location, else the font's default
+// master's; false when it has neither.
+bool LocationOf(const TGlyphLayerNew& aLayer, TVarTuple& aTuple, TFontMaster*& aMasterHint) {
+  const TBaseLayer* base = aLayer.BaseLayer();
+  TFontMaster* defaultMaster = DefaultMasterOf(aLayer.Font());
+  if (!base && !defaultMaster) return false;
+  aTuple = base ? base->GetTuple() : defaultMaster->GetTuple();
+  aMasterHint = base ? const_cast<TBaseLayer*>(base)->AsMaster() : nullptr;
+  return true;
+}
+
+// The decorations a plain drawing shows: the layer's own, else those of its
+// glyph's default master layer.
+const TPathDecorations* ShownDecorations(TGlyphLayerNew& aLayer) {
+  if (!aLayer.PathDecorations().IsEmpty()) return &aLayer.PathDecorations();
+  TGlyphLayers* owner = aLayer.Owner();
+  TGlyphLayerMaster* master = owner ? owner->DefaultMaster() : nullptr;
+  if (master && master != &aLayer && !master->PathDecorations().IsEmpty()) return &master->PathDecorations();
+  return nullptr;
+}
+
 }  // namespace
+
+std::unique_ptr<TGlyphLayerTemp> TGlyphLayerNew::DecoratedCopy(const TPathDecorations& aDecorations,
+                                                               const TVarTuple& aTuple, TFontMaster* aMasterHint) {
+  if (aDecorations.IsEmpty()) return nullptr;
+  auto temp = std::make_unique<TGlyphLayerTemp>(fOwner, aTuple, aMasterHint);
+  temp->Outline().Assign(Outline());
+  temp->PathDecorations().Assign(aDecorations);
+  TPathDecorationDecomposerV2::DecomposeLayer(*temp);
+  return temp;
+}
 
 void TBaseGlyphLayer::DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions,
                                    TOutlinePositionScaleTransformData aData) {
@@ -60,9 +92,21 @@ void TBaseGlyphLayer::DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOp
     aOptions.ShowMetrics = false;
   }
   switch (mode) {
-    case TGlyphDrawMode::gdmMonochrome:
+    case TGlyphDrawMode::gdmMonochrome: {
+      // Decorations are drawn as the contours they stand for, from a copy:
+      // the layer keeps them.
+      const TPathDecorations* decorations = layer && !aOptions.SuppressDecorations ? ShownDecorations(*layer) : nullptr;
+      TVarTuple tuple;
+      TFontMaster* hint = nullptr;
+      if (decorations && LocationOf(*layer, tuple, hint)) {
+        if (std::unique_ptr<TGlyphLayerTemp> temp = layer->DecoratedCopy(*decorations, tuple, hint)) {
+          temp->Outline().DrawOnBitmap(aCanvas, aOptions, aData);
+          break;
+        }
+      }
       Outline().DrawOnBitmap(aCanvas, aOptions, aData);
       break;
+    }
     case TGlyphDrawMode::gdmColorCOLR:
     case TGlyphDrawMode::gdmColorDev: {
       aOptions.DrawLine = requested == TGlyphDrawMode::gdmColorDev;
@@ -131,13 +175,14 @@ void TBaseGlyphLayer::DrawCanvas(QPainter& aPainter, const QRect& aDestRect, con
 std::unique_ptr<TGlyphLayerTemp> TGlyphLayerNew::BuildFlattenedTemp() {
   TFontContainer* font = Font();
   if (!fOwner || !Glyph() || !font) return nullptr;
-  const TBaseLayer* base = BaseLayer();
-  TFontMaster* defaultMaster = DefaultMasterOf(font);
-  if (!base && !defaultMaster) return nullptr;
-  const TVarTuple tuple = base ? base->GetTuple() : defaultMaster->GetTuple();
-  TFontMaster* hint = base ? const_cast<TBaseLayer*>(base)->AsMaster() : nullptr;
-  auto temp = std::make_unique<TGlyphLayerTemp>(fOwner, tuple, hint);
-  temp->Outline().Assign(Outline());
+  TVarTuple tuple;
+  TFontMaster* hint = nullptr;
+  if (!LocationOf(*this, tuple, hint)) return nullptr;
+  std::unique_ptr<TGlyphLayerTemp> temp = DecoratedCopy(PathDecorations(), tuple, hint);
+  if (!temp) {
+    temp = std::make_unique<TGlyphLayerTemp>(fOwner, tuple, hint);
+    temp->Outline().Assign(Outline());
+  }
   TOutlineElements& elements = temp->Outline().Elements();
   TElementSelection components;
   for (int i = 0; i < elements.Count(); ++i)

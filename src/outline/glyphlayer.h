@@ -316,6 +316,10 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   // A copy with decorations, components, strokes and masks turned into
   // plain contours; null when the layer is in no glyph of a font.
   std::unique_ptr<TGlyphLayerTemp> BuildFlattenedTemp();
+  // A temporary copy of the outline at aTuple with a copy of aDecorations
+  // turned into contours; null when aDecorations is empty.
+  std::unique_ptr<TGlyphLayerTemp> DecoratedCopy(const TPathDecorations& aDecorations, const TVarTuple& aTuple,
+                                                 TFontMaster* aMasterHint);
   void DrawBackgroundOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions,
                               const TOutlinePositionScaleTransformData& aData);
   void DrawFlattenedOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOptions,
@@ -503,6 +507,11 @@ class TLayerInstance : public TObjectEx, public IMemberGlyph::TOutlineLayer {
   bool OwnsLayer() const { return fOwned != nullptr; }
 
   void ConvertToSimple(TOutlineContours& aOutlineContours, const TCM& aMatrix, bool aReverse) const override;
+  // The outline a member decomposes: the layer's own, or, when the layer has
+  // decorations, that of a copy with them turned into contours, which aTemp
+  // then holds. The copy stands at the layer's location, else at
+  // aFallback's, else at the font's default master's.
+  TOutlineBase& DecomposableOutline(const TBaseLayer* aFallback, std::unique_ptr<TGlyphLayerTemp>& aTemp) const;
 
  private:
   TLayerInstance() = default;

@@ -1,5 +1,9 @@
 #include "outline/outlineelements.h"
 
+#include <cstring>
+#include <list>
+#include <mutex>
+
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.format.h"
@@ -9,11 +13,129 @@
 #include "geometry/outlinecontours.hittest.h"
 #include "geometry/outlinecontours.intersections.h"
 #include "geometry/polypolygonunit.optimizer.h"
+#include "outline/glyphlayer.h"
 #include "outline/outlineelements.glyphs.h"
 #include "overlap/strokeexpand.schedule.h"
 #include "overlap/strokeexpander.h"
 
 namespace qm {
+
+// ---------------------------------------------------------------------------
+// Stroke expansions keyed by what they are made of
+
+// The source of an expansion and the expansion. Shared entries are never
+// changed once made.
+struct TStrokeExpansionEntry {
+  std::vector<double> Coordinates;  // x, y per point
+  std::vector<uint8_t> OnCurve;
+  bool Closed = true;
+  TBezierCurve Kind = TBezierCurve::bcQuadraticTTF;
+  TStrokeAttrs Attrs;
+  bool KeepOverlaps = false;
+  // The schedule the expansion was made under (not shared then), else null.
+  const TStrokeScheduleContext* Schedule = nullptr;
+  TStrokeScheduleMode ScheduleMode = TStrokeScheduleMode::smCollect;
+  uint64_t Hash = 0;
+  TOutlineContours Contours;
+
+  bool Matches(const TContour& aContour, const TStrokeAttrs& aAttrs, bool aKeepOverlaps,
+               const TStrokeScheduleContext* aSchedule) const {
+    if (Closed != aContour.Closed() || Kind != aContour.BezierCurve() || KeepOverlaps != aKeepOverlaps ||
+        Schedule != aSchedule || !(Attrs == aAttrs) || OnCurve.size() != size_t(aContour.Count()))
+      return false;
+    if (aSchedule && ScheduleMode != aSchedule->Mode) return false;
+    for (int i = 0; i < aContour.Count(); ++i) {
+      const TTrueTypePoint& p = *aContour[i];
+      if (Coordinates[2 * size_t(i)] != p.Coordinate.X || Coordinates[2 * size_t(i) + 1] != p.Coordinate.Y ||
+          OnCurve[size_t(i)] != uint8_t(p.OnCurve))
+        return false;
+    }
+    return true;
+  }
+
+  bool SameSource(const TStrokeExpansionEntry& aOther) const {
+    return Hash == aOther.Hash && Closed == aOther.Closed && Kind == aOther.Kind &&
+           KeepOverlaps == aOther.KeepOverlaps && Attrs == aOther.Attrs && OnCurve == aOther.OnCurve &&
+           Coordinates == aOther.Coordinates;
+  }
+};
+
+namespace {
+
+uint64_t MixHash(uint64_t aHash, uint64_t aValue) {
+  aHash ^= aValue + 0x9E3779B97F4A7C15ull + (aHash << 6) + (aHash >> 2);
+  return aHash;
+}
+
+uint64_t BitsOf(double aValue) {
+  if (aValue == 0) aValue = 0;  // -0 and 0 expand alike
+  uint64_t bits;
+  std::memcpy(&bits, &aValue, sizeof bits);
+  return bits;
+}
+
+// A new entry holding the source of aContour's expansion (no contours yet).
+std::shared_ptr<TStrokeExpansionEntry> MakeExpansionEntry(const TContour& aContour, const TStrokeAttrs& aAttrs,
+                                                           bool aKeepOverlaps,
+                                                           const TStrokeScheduleContext* aSchedule) {
+  auto entry = std::make_shared<TStrokeExpansionEntry>();
+  entry->Closed = aContour.Closed();
+  entry->Kind = aContour.BezierCurve();
+  entry->Attrs = aAttrs;
+  entry->KeepOverlaps = aKeepOverlaps;
+  entry->Schedule = aSchedule;
+  if (aSchedule) entry->ScheduleMode = aSchedule->Mode;
+  entry->Coordinates.reserve(2 * size_t(aContour.Count()));
+  entry->OnCurve.reserve(size_t(aContour.Count()));
+  uint64_t h = MixHash(uint64_t(aContour.Count()), uint64_t(entry->Closed) | uint64_t(entry->Kind) << 1 |
+                                                       uint64_t(aKeepOverlaps) << 8);
+  for (int i = 0; i < aContour.Count(); ++i) {
+    const TTrueTypePoint& p = *aContour[i];
+    entry->Coordinates.push_back(p.Coordinate.X);
+    entry->Coordinates.push_back(p.Coordinate.Y);
+    entry->OnCurve.push_back(uint8_t(p.OnCurve));
+    h = MixHash(MixHash(MixHash(h, BitsOf(p.Coordinate.X)), BitsOf(p.Coordinate.Y)), uint64_t(p.OnCurve));
+  }
+  h = MixHash(MixHash(h, BitsOf(aAttrs.Width)), BitsOf(aAttrs.Height));
+  h = MixHash(h, uint64_t(uint32_t(aAttrs.Pos)) | uint64_t(aAttrs.CapStart) << 32 | uint64_t(aAttrs.CapEnd) << 40 |
+                     uint64_t(aAttrs.Fill) << 48);
+  entry->Hash = MixHash(h, BitsOf(aAttrs.MiterLimit));
+  return entry;
+}
+
+// The process-wide expansions, most recently used first: a drawing's
+// flattened copy, an undone edit and a second master of the same shape find
+// the expansion already made.
+class TStrokeExpansionCache {
+ public:
+  static TStrokeExpansionCache& Instance() {
+    static TStrokeExpansionCache cache;
+    return cache;
+  }
+
+  std::shared_ptr<const TStrokeExpansionEntry> Find(const TStrokeExpansionEntry& aSource) {
+    std::lock_guard<std::mutex> lock(fLock);
+    for (auto it = fItems.begin(); it != fItems.end(); ++it) {
+      if (!(*it)->SameSource(aSource)) continue;
+      if (it != fItems.begin()) fItems.splice(fItems.begin(), fItems, it);
+      return fItems.front();
+    }
+    return nullptr;
+  }
+
+  void Add(std::shared_ptr<const TStrokeExpansionEntry> aEntry) {
+    std::lock_guard<std::mutex> lock(fLock);
+    fItems.push_front(std::move(aEntry));
+    if (fItems.size() > kCapacity) fItems.pop_back();
+  }
+
+ private:
+  static constexpr size_t kCapacity = 512;
+  std::mutex fLock;
+  std::list<std::shared_ptr<const TStrokeExpansionEntry>> fItems;
+};
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // TOutlineElement
@@ -128,15 +250,26 @@ const TOutlineContours* TOutlinePath::GetExpandedContours() const {
     return nullptr;
   }
   const bool keepOverlaps = StrokeKeepOverlaps();
-  if (fCachedExpansion && fCachedExpansionKeepOverlaps != keepOverlaps) fCachedExpansion.reset();
-  if (!fCachedExpansion) {
-    // A failed expansion leaves no half-built cache.
-    auto expansion = std::make_unique<TOutlineContours>();
-    TStrokeExpander::Expand(fContour.get(), fStrokeAttrs, fContour->BezierCurve(), expansion.get());
-    fCachedExpansion = std::move(expansion);
-    fCachedExpansionKeepOverlaps = keepOverlaps;
-  }
-  return fCachedExpansion.get();
+  const TStrokeScheduleContext* schedule = CurrentStrokeSchedule();
+  if (fCachedExpansion && fCachedExpansion->Matches(*fContour, fStrokeAttrs, keepOverlaps, schedule))
+    return &fCachedExpansion->Contours;
+  fCachedExpansion.reset();
+  std::shared_ptr<TStrokeExpansionEntry> entry = MakeExpansionEntry(*fContour, fStrokeAttrs, keepOverlaps, schedule);
+  // A schedule steers the expansion: its results are not shared.
+  if (!schedule)
+    if (std::shared_ptr<const TStrokeExpansionEntry> found = TStrokeExpansionCache::Instance().Find(*entry)) {
+      fCachedExpansion = std::move(found);
+      return &fCachedExpansion->Contours;
+    }
+  // A failed expansion leaves no half-built cache.
+  TStrokeExpander::Expand(fContour.get(), fStrokeAttrs, fContour->BezierCurve(), &entry->Contours);
+  if (!schedule) TStrokeExpansionCache::Instance().Add(entry);
+  fCachedExpansion = std::move(entry);
+  return &fCachedExpansion->Contours;
+}
+
+bool TOutlinePath::CachedExpansionKeepOverlaps() const {
+  return fCachedExpansion && fCachedExpansion->KeepOverlaps;
 }
 
 void TOutlinePath::LoadFromStream(TStream& aStream, uint32_t aVersion) {
@@ -418,14 +551,40 @@ void TOutlineComponent::ExportToUFO(QStringList& aOutput) const {
 }
 
 void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
-  // The referenced glyph's contours at this element's layer, already
-  // transformed and reversed as the member says.
-  TOutlineContours contours;
-  CopyDecomposed(contours);
-  for (int i = 0; i < contours.Count(); ++i) {
-    TOutlinePath* path = aDest.AddPath(contours[i].BezierCurve());
-    path->Contour().Assign(contours[i]);
-    path->fMask = fMask;
+  IMemberGlyph* glyph = fCompositeMember->Glyph();
+  if (!glyph) return;
+  const TBaseLayer* baseLayer = GetBaseLayer();
+  const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = glyph->InstanceNeededEx(baseLayer);
+  if (!instance) return;
+  std::unique_ptr<IMemberGlyph::TOutlineLayer> smart;
+  if (fCompositeMember->HasSmartCoordinates() && glyph->IsSmartComponent())
+    smart = glyph->SmartInstanceFromBase(*instance, fCompositeMember->SmartCoordinates());
+  const auto* source = dynamic_cast<const TLayerInstance*>(smart ? smart.get() : instance.get());
+  if (!source) {
+    TOutlineContours contours;
+    (smart ? *smart : *instance).ConvertToSimple(contours, fCompositeMember->Matrix(), fCompositeMember->OppositeDirection);
+    for (int i = 0; i < contours.Count(); ++i) {
+      TOutlinePath* path = aDest.AddPath(contours[i].BezierCurve());
+      path->Contour().Assign(contours[i]);
+      path->fMask = fMask;
+    }
+    return;
+  }
+  // The source's paths keep their masks and strokes, so a mask in the
+  // referenced glyph still cuts and a stroke still draws as one.
+  std::unique_ptr<TGlyphLayerTemp> decorated;
+  TOutlineBase& outline = source->DecomposableOutline(baseLayer, decorated);
+  TOutlineElements pieces(fParent ? fParent->Parent() : nullptr);
+  outline.Elements().Decompose(pieces);
+  if (fCompositeMember->OppositeDirection) pieces.ChangeContourDirections();
+  pieces.TransMatrix(fCompositeMember->Matrix());
+  for (const TOutlineElement* e : pieces) {
+    const TOutlinePath* piece = e->AsPath();
+    if (!piece) continue;
+    TOutlinePath* path = aDest.AddPath(piece->Contour().BezierCurve());
+    path->Contour().Assign(piece->Contour());
+    path->fMask = fMask || piece->Mask();
+    path->fStrokeAttrs = piece->StrokeAttrs();
   }
 }
 

@@ -36,6 +36,7 @@ namespace qm {
 
 class TBaseLayer;
 class TCoordinateList;
+struct TStrokeExpansionEntry;
 class TContourPairs;
 class TGlyphContainer;
 class TOutlineElements;
@@ -181,14 +182,17 @@ class TOutlinePath : public TOutlineElement {
 
   TContour& Contour() const { return *fContour; }
 
-  // The outline contours of the stroked path, owned by the path and cached
-  // until the path changes or the thread's keep-overlaps mode differs; null
-  // when the path is not stroked.
+  // The outline contours of the stroked path, held by the path; null when
+  // the path is not stroked. The expansion is keyed by what it is made of
+  // (points, open or closed, curve kind, stroke attributes, the thread's
+  // keep-overlaps mode), so it is right after any change, also one that
+  // bypasses Changed, and copies and restored paths of the same shape share
+  // one expansion. Expansions under a stroke schedule are the path's own.
   const TOutlineContours* GetExpandedContours() const;
   void InvalidateCachedExpansion() { fCachedExpansion.reset(); }
   bool HasCachedExpansion() const { return fCachedExpansion != nullptr; }
   // The keep-overlaps mode the cache was built under.
-  bool CachedExpansionKeepOverlaps() const { return fCachedExpansionKeepOverlaps; }
+  bool CachedExpansionKeepOverlaps() const;
 
   TElementType GetElementType() const override { return TElementType::etPath; }
   void Changed() override;
@@ -221,8 +225,7 @@ class TOutlinePath : public TOutlineElement {
 
  private:
   std::unique_ptr<TContour> fContour;
-  mutable std::unique_ptr<TOutlineContours> fCachedExpansion;
-  mutable bool fCachedExpansionKeepOverlaps = false;
+  mutable std::shared_ptr<const TStrokeExpansionEntry> fCachedExpansion;
 };
 
 class TOutlineComponent : public TOutlineElement {

@@ -37,27 +37,6 @@ void OrderPerAxis(TVarTuple& aStart, TVarTuple& aEnd) {
     }
 }
 
-// The first anchor of the set's layers at aBase: its own layer there, else
-// one interpolated over the font's masters; false when that layer has no
-// anchors.
-bool FirstAnchorAt(TVarAnchorLayers& aLayers, const TBaseLayer* aBase, const TVariationAxes* aAxes,
-                   TOTGPOSAnchor& aAnchor) {
-  const TVarAnchorLayerPrimary* own = aBase ? aLayers.FindByLayer(aBase) : aLayers.DefaultMaster();
-  if (own) {
-    if (own->Anchors().Count() == 0) return false;
-    aAnchor.Assign(*own->Anchors().Item(0));
-    return true;
-  }
-  if (!aBase || !aAxes || aLayers.IsNull()) return false;
-  TAnchorLayerInterpolator interpolator(aAxes, aLayers);
-  interpolator.Prepare();
-  TVarAnchorLayerInterpolated instance(aBase->GetTuple());
-  interpolator.Generate(instance);
-  if (instance.Anchors().Count() == 0) return false;
-  aAnchor.Assign(*instance.Anchors().Item(0));
-  return true;
-}
-
 // The first anchor of the default layer of the set's layers.
 bool FirstDefaultAnchor(const TVarAnchorSet& aSet, TOTGPOSAnchor& aAnchor) {
   const TVarAnchorLayerPrimary* layer = aSet.AnchorsLayers().DefaultMaster();
@@ -197,8 +176,6 @@ void TSmartComponentInterpolator::AddDeltaHeader(const TBaseGlyphLayer& aInterpo
 void TSmartComponentInterpolator::PrepareAnchors() {
   if (!fGlyphAnchors) return;
   TGlyphContainer* glyph = fLayers ? GlyphOfLayers(*fLayers) : nullptr;
-  TFontContainer* font = glyph ? glyph->FontContainer() : nullptr;
-  const TVariationAxes* fontAxes = font ? &font->VariationAxes() : nullptr;
   TVarAnchorSetList* sets = nullptr;
   if (TAnchorContainer* container = glyph ? fGlyphAnchors->ByGlyph(glyph) : nullptr)
     sets = &container->VarAnchorSetList();
@@ -209,9 +186,10 @@ void TSmartComponentInterpolator::PrepareAnchors() {
   fDefaultAnchorLayer = std::make_unique<TVarAnchorLayerPrimary>(fDefaultLayer->MasterRef());
   const TBaseLayer* base = fDefaultLayer->BaseLayer();
   for (int32_t i = 0; i < n; ++i) {
-    TOTGPOSAnchor first;
-    const bool found = FirstAnchorAt(fGlyphAnchorSets[size_t(i)]->AnchorsLayers(), base, fontAxes, first);
-    SetAnchor(*fDefaultAnchorLayer, i, found ? &first : nullptr);
+    const std::unique_ptr<TVarAnchorLayerInstance> instance =
+        fGlyphAnchorSets[size_t(i)]->AnchorsLayers().InstanceNeededEx(base);
+    const TOTGPOSAnchorList& anchors = instance->Anchors();
+    SetAnchor(*fDefaultAnchorLayer, i, anchors.Count() > 0 ? anchors.Item(0) : nullptr);
   }
 
   const auto inGlyph = [&](const TVarAnchorSet& aSet) {

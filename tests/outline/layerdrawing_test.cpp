@@ -9,6 +9,7 @@
 #include "document/colorglyphs.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
+#include "geometry/outlinecontours.corners.h"
 #include "outline/layertesthelpers.h"
 #include "overlap/strokeexpand.types.h"
 
@@ -323,6 +324,48 @@ TEST_F(LayerDrawing, TheFlattenedCopyDecomposesComponentsAndAppliesMasks) {
   DrawLayerOnBitmap(picture, *Layer, FillOptions(), At(Layer, 10, 110));
   EXPECT_EQ(Px(picture, 30, 60), kBlack);
   EXPECT_EQ(Px(picture, 60, 60), kWhite);  // cut by the mask
+}
+
+// Open corners drawn as crossing legs: in a font of one master the flattened
+// copy closes them again, with more masters they stay for interpolation.
+TEST(LayerDrawingMasters, OnlyAFontOfOneMasterClosesOpenCornersInTheFlattenedCopy) {
+  for (int masters : {1, 2}) {
+    TLayerFont doc(1000, masters);
+    TGlyphLayerMaster* layer = doc.Layer(doc.AddGlyph(QStringLiteral("o")));
+    TContour& square =
+        qmtest::AddCubic(layer->Outline().Elements(), {{0, 0}, {0, 100}, {100, 100}, {100, 0}}, true)->Contour();
+    for (TTrueTypePoint* p : square) p->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
+    ExtendCorners(square);
+    ASSERT_EQ(square.Count(), 8);
+    std::unique_ptr<TGlyphLayerTemp> flat = layer->BuildFlattenedTemp();
+    ASSERT_NE(flat, nullptr);
+    ASSERT_EQ(flat->Outline().Elements().Count(), 1);
+    EXPECT_EQ(flat->Outline().Elements().Items(0)->AsPath()->Contour().Count(), masters == 1 ? 4 : 8) << masters;
+    EXPECT_EQ(square.Count(), 8);
+  }
+}
+
+// With method 1 the picture is drawn at the factor's size, with origin and
+// scale multiplied, and averaged down.
+TEST_F(LayerDrawing, SupersamplingByEnlargingDrawsAtTheFactorAndAveragesDown) {
+  AddRect(Elements(), 0, 0, 37, 23);
+  TOutlineDrawOptions o = FillOptions();
+  o.SuperSample = true;
+  o.CurrentPPI = 96;
+  const auto data = At(Layer, 10.4f, 40.2f, 1.3);
+  SetSuperSampleMethod(1);
+  SetSuperSampleFactor(3);
+  QImage picture = Picture(100, 50, kGreen);
+  Layer->DrawFlattenedAlpha(picture, o, data);
+  SetSuperSampleMethod(2);
+
+  QImage large = Picture(300, 150, kGreen);
+  TOutlineDrawOptions plain = o;
+  plain.SuperSample = false;
+  Layer->DrawFlattenedAlpha(large, plain, At(Layer, 10.4f * 3, 40.2f * 3, 1.3 * 3));
+  QImage expected = Picture(100, 50, kGreen);
+  ResampleBitmap(expected, large);
+  EXPECT_EQ(picture, expected);
 }
 
 }  // namespace
