@@ -15,7 +15,6 @@
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
 #include "fontdata/utils.unicode.planes.h"
-#include "foundation/debug.logging.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
@@ -178,7 +177,7 @@ void TdmGlobalNon::LoadScripts() {
   if (status.isEmpty()) status = QStringLiteral("EMPTY - script detection is dead");
   // Without the table every character would count as neutral: said once, here.
   StoreStatus(QStringLiteral("Unicode.Scripts"), status, path);
-  TLogCollector::LogError(QStringLiteral("Scripts.txt: %s [%s]"), {status, path});
+  qWarning("Scripts.txt: %s [%s]; every character counts as neutral", qPrintable(status), qPrintable(path));
 }
 
 void TdmGlobalNon::LoadNames() {

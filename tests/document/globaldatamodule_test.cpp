@@ -28,6 +28,26 @@ using namespace qm;
 
 namespace {
 
+// The warnings issued while it lives.
+class WarningSink {
+ public:
+  WarningSink() {
+    sList = &fList;
+    fPrevious = qInstallMessageHandler([](QtMsgType aType, const QMessageLogContext&, const QString& aText) {
+      if (aType == QtWarningMsg && sList) sList->append(aText);
+    });
+  }
+  ~WarningSink() {
+    qInstallMessageHandler(fPrevious);
+    sList = nullptr;
+  }
+  int Count(const QString& aText) const { return int(fList.filter(aText).size()); }
+
+ private:
+  static inline QStringList* sList = nullptr;
+  QStringList fList;
+  QtMessageHandler fPrevious;
+};
 
 void WriteFile(const QString& aPath, const QByteArray& aText) {
   QDir().mkpath(QFileInfo(aPath).absolutePath());
@@ -101,7 +121,9 @@ TEST_F(DataModuleTest, SecondInitFontDataGivesTheSameLists) {
   // The default names were appended again behind the sorted ones and then
   // bisected as if still sorted.
   TdmGlobalNon module;
+  WarningSink warnings;
   module.InitFontData();
+  EXPECT_EQ(warnings.Count(QStringLiteral("Scripts.txt")), 0);
   const int names = DefaultGlyphNames->Count();
   const int vendors = FontVendorList->Count();
   module.InitFontData();
@@ -132,7 +154,10 @@ TEST_F(DataModuleTest, NoDataFilesAnywhere) {
   QTemporaryDir emptyData;
   qmtest::ScopedEnv data("QUILLMARK_DATA_DIR", emptyData.path());
   TdmGlobalNon module;
+  WarningSink warnings;
   module.InitFontData();
+  // Said once: without the table every character would count as neutral.
+  EXPECT_EQ(warnings.Count(QStringLiteral("Scripts.txt")), 1);
 
   const QString scripts = InfoItem(QStringLiteral("Unicode.Scripts"));
   const QString names = InfoItem(QStringLiteral("Unicode.Names"));
