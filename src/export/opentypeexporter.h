@@ -135,6 +135,7 @@ class TOpenTypeExporter : public TObjectEx {
   void BuildMetricsTables();
   void BuildTables();
   void BuildNameTable();
+  void BuildVariationTables();
   void FinishLayoutTables();
   void AddUnknownTables();
   bool IsTrueType() const { return !fOptions.ExportAsCFF; }

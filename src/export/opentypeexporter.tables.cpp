@@ -13,6 +13,8 @@
 #include "export/opentypeexporter.h"
 #include "export/otlf.split.h"
 #include "export/truetypetocff.h"
+#include "export/cff2exporter.h"
+#include "export/varexporter.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
 #include "layout/featureset.h"
@@ -97,15 +99,16 @@ void TOpenTypeExporter::PrepareForSave() {
   DoProgress(QStringLiteral("Prepare for save"), 10);
   TFontContainer& copy = *fFontContainer;
   const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
-  if (!isStatic) throw FontException(QStringLiteral("Variable fonts can't be exported yet; export static instances."));
   if (IsTrueType()) {
     auto glyf = std::make_unique<TStreamTable>(TTag("glyf"));
     fFontTables.Add(std::move(glyf));
     auto loca = std::make_unique<TTableLoca>();
     loca->NumGlyphs = uint16_t(copy.Count());
     fFontTables.Add(std::move(loca));
-  } else {
+  } else if (isStatic) {
     fFontTables.Add(std::make_unique<TTableCFF>(TTag("CFF ")));
+  } else {
+    fFontTables.Add(std::make_unique<TStreamTable>(TTag("CFF2")));
   }
   fFontTables.Add(std::make_unique<TTableCmap>());
   fFontTables.Add(std::make_unique<TTableHead>());
@@ -253,6 +256,11 @@ void TOpenTypeExporter::BuildGlyphData() {
     fCalculatedProperties.MaxComponentElements =
         std::max(fCalculatedProperties.MaxComponentElements, int32_t(f.Components.size()));
   }
+  if (TStreamTable* cff2 = fFontTables.TableAs<TStreamTable>("CFF2")) {
+    TCFF2Exporter writer(copy, *fMasterDst);
+    writer.SaveToStream(cff2->Stream());
+    return;
+  }
   if (!IsTrueType()) {
     // PostScript outlines: the extremes from the master's outlines.
     TTableCFF& cff = *fFontTables.TableAs<TTableCFF>("CFF ");
@@ -391,6 +399,7 @@ void TOpenTypeExporter::BuildTables() {
     }
   fFeatureTags.sort();
   DoProgressStep(46);
+  BuildVariationTables();
   // The GSUB and GPOS contexts for OS/2 come from the parts as written.
   int32_t maxContext = 0;
   if (gsubScripts) maxContext = std::max(maxContext, splitter.GSUBSet()->GetMaxContext());
@@ -398,6 +407,44 @@ void TOpenTypeExporter::BuildTables() {
   FinishLayoutTables();
   fFontTables.TableAs<TTableOS_2>("OS/2")->usMaxContext = uint16_t(std::clamp(maxContext, 0, 0xFFFF));
   DoProgressStep(66);
+}
+
+void TOpenTypeExporter::BuildVariationTables() {
+  CheckAbort();
+  const QString activity = QStringLiteral("Collecting variable font data");
+  DoProgress(activity, 47);
+  TFontContainer& copy = *fFontContainer;
+  const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
+  if (isStatic) copy.RemoveVar();
+  TNameList& names = fFontTables.TableAs<TTableName>("name")->NameList;
+  TVarExporter writer(copy);
+  auto add = [&](const char* aTag, void (TVarExporter::*aWrite)(TStream&)) {
+    auto table = std::make_unique<TStreamTable>(TTag(aTag));
+    (writer.*aWrite)(table->Stream());
+    fFontTables.Add(std::move(table));
+  };
+  if (copy.VariationAxes().Count() > 0) {
+    copy.VariationAxes().AddToName(names);
+    copy.StyleAttributes().AddToName(names);
+    add("STAT", &TVarExporter::SaveToStreamSTAT);
+  }
+  if (!isStatic && copy.IsVariable()) {
+    copy.VarInstances().AddToName(names);
+    copy.VariationAxes().Optimize();
+    DoProgress(activity + QStringLiteral("."), 50);
+    if (copy.VariationAxes().HasAxisValueMaps()) add("avar", &TVarExporter::SaveToStreamAvar);
+    DoProgress(activity + QStringLiteral(".."), 54);
+    add("fvar", &TVarExporter::SaveToStreamFvar);
+    DoProgress(activity + QStringLiteral("..."), 58);
+    if (IsTrueType()) add("gvar", &TVarExporter::SaveToStreamGvar);
+    DoProgress(activity + QStringLiteral("...."), 62);
+    if (!IsTrueType()) add("HVAR", &TVarExporter::SaveToStreamHVAR);
+    copy.FontMasters().NormalizeCaret();
+    DoProgress(activity + QStringLiteral("....."), 63);
+    if (writer.HasVariableMetrics()) add("MVAR", &TVarExporter::SaveToStreamMVAR);
+    DoProgress(activity + QStringLiteral("......"), 63);
+  }
+  DoProgressStep(65);
 }
 
 void TOpenTypeExporter::FinishLayoutTables() {

@@ -16,6 +16,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
@@ -384,7 +385,7 @@ int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
-void CheckRoundTrip(const QString& aPath) {
+void CheckRoundTrip(const QString& aPath, bool aAsCFF = false) {
   SCOPED_TRACE(aPath.toStdString());
   const QString ots = Tool(QStringLiteral("ots-sanitize")), python = Tool(QStringLiteral("python3"));
   if (ots.isEmpty() || python.isEmpty()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
@@ -394,9 +395,11 @@ void CheckRoundTrip(const QString& aPath) {
   const QByteArray before = ProjectBytes(doc);
   TCustomTTFExportOptions options;
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  options.ExportAsCFF = aAsCFF;
   const QByteArray font = ToStream(doc, options);
   EXPECT_EQ(ProjectBytes(doc), before);
-  const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export.ttf"));
+  const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export") +
+                                         options.FileExtension());
   WriteFile(out, font);
   QString output;
   EXPECT_EQ(Run(ots, {out}, &output), 0) << output.toStdString();
@@ -419,3 +422,40 @@ TEST_P(RealFontExport, ReadsBackAsTheSourceFont) {
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontExport,
                          ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
+
+TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(path);
+  TGlyphContainer* base = nullptr;
+  TGlyphContainer* composite = nullptr;
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("A"), base));
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("Aacute"), composite));
+  ASSERT_TRUE(composite->Layers().DefaultMaster()->Outline().Elements().Items(0)->AsComponent());
+  doc.BeginUpdate();
+  base->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  doc.EndUpdate();
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  const QByteArray font = ToStream(doc, options);
+  TFontContainer back;
+  Import(back, font);
+  TGlyphContainer* written = nullptr;
+  ASSERT_TRUE(back.GlyphByName(QStringLiteral("Aacute"), written));
+  EXPECT_FALSE(back.GlyphByName(QStringLiteral("A"), base));
+  TOutlineElements& elements = written->Layers().DefaultMaster()->Outline().Elements();
+  ASSERT_FALSE(elements.IsEmpty());
+  for (const TOutlineElement* e : elements) EXPECT_FALSE(e->AsComponent());
+  EXPECT_GT(written->Layers().DefaultMaster()->Outline().NumberOfPoints(), 10);
+  EXPECT_EQ(written->Layers().DefaultMaster()->Metrics().IntValueAW(),
+            composite->Layers().DefaultMaster()->Metrics().IntValueAW());
+}
+
+TEST(RealFontExportCFF, CantarellReadsBackAsTheSourceFont) {
+  const QString path = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  AppSettings().FontExportForceNotdef = true;
+  CheckRoundTrip(path, true);
+}

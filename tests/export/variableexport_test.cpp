@@ -1,0 +1,155 @@
+// A variable design exported whole, and as static fonts per named instance:
+// fontTools' instancer gives every instance of the variable font the outline
+// the design interpolates, and a folder export writes the included instances.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "export/opentypeexporter.h"
+#include "foundation/applicationsettings.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/layertesthelpers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.instances.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+class VariableExport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppSettings().FontExportForceNotdef = true;
+    font.GlobalMetrics().fUnitsPerEm = 1000;
+    font.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Test Sans"));
+    TVariationAxis* wght = font.VariationAxes().AddVariationAxis();
+    wght->AxisTag = TTag("wght");
+    wght->minValue = 100;
+    wght->defaultValue = 400;
+    wght->maxValue = 900;
+    wght->Names.SetDefaultName(QStringLiteral("Weight"));
+    font.VariationAxes().RebuildIds();
+    TFontMaster* regular = font.FontMasters().AddDefault();
+    font.BeginUpdate();
+    font.AddGlyph()->SetName(QStringLiteral(".notdef"));
+    TGlyphContainer* glyph = font.AddGlyph();
+    glyph->SetName(QStringLiteral("a"));
+    font.AddCharacter(0x61, 1);
+    font.EndUpdate();
+    TGlyphLayerMaster* main = glyph->Layers().ForceMaster(regular, false);
+    qmtest::AddRect(main->Outline().Elements(), 0, 0, 100, 100);
+    main->Metrics().InitAW(500);
+    font.Items(0)->Layers().ForceMaster(regular, false)->Metrics().InitAW(500);
+    TFontMaster* bold = font.FontMasters().AddMaster(TVarTuple{1});
+    TGlyphLayerMaster* layer = glyph->Layers().ForceMaster(bold, false);
+    qmtest::AddRect(layer->Outline().Elements(), 0, 0, 100, 100);
+    layer->Outline().Elements()[0]->AsPath()->Contour()[2]->Coordinate = {140, 100};
+    layer->Metrics().InitAW(600);
+    font.Items(0)->Layers().ForceMaster(bold, false)->Metrics().InitAW(500);
+    AddInstance(400, "Regular");
+    AddInstance(650, "Medium");
+    AddInstance(900, "Bold");
+    font.FontMasters().InvalidateInstance();
+  }
+
+  TVarInstance* AddInstance(double aWeight, const char* aStyle) {
+    TVarInstance* instance = font.VarInstances().AddInstance();
+    instance->Coordinates.Assign(TVarCoordinates{float(aWeight)});
+    instance->StyleName.SetDefaultName(QString::fromLatin1(aStyle));
+    instance->NameFontFamily.SetDefaultName(QStringLiteral("Test Sans"));
+    instance->NameFontSubfamily.SetDefaultName(QString::fromLatin1(aStyle));
+    instance->NamePostScript.SetDefaultName(QStringLiteral("TestSans-") + QString::fromLatin1(aStyle));
+    instance->SetInclude(true);
+    return instance;
+  }
+
+  TFontContainer font;
+  TCustomTTFExportOptions options;
+};
+
+QStringList Oracle(const QString& aFont) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), {qmtest::FixturePath(QStringLiteral("var_oracle.py")), aFont});
+  if (!process.waitForFinished(300000)) return {QStringLiteral("oracle timed out")};
+  QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  if (process.exitCode() != 0) lines << QString::fromUtf8(process.readAllStandardError());
+  return lines;
+}
+
+}  // namespace
+
+TEST_F(VariableExport, TrueTypeVariableFontInterpolatesAtEveryInstance) {
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no python3";
+  TOpenTypeExporter exporter(font, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  QStringList tags;
+  for (const auto& t : qmtest::ReadSfntTables(out.Bytes())) tags << QString::fromLatin1(t.Tag);
+  EXPECT_TRUE(tags.contains("fvar") && tags.contains("gvar") && tags.contains("STAT")) << tags.join(' ').toStdString();
+  EXPECT_FALSE(tags.contains("HVAR"));
+  const QString path = qmtest::OutputPath(QStringLiteral("exported-variable.ttf"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(out.Bytes());
+  }
+  if (QFileInfo::exists(QStringLiteral("/usr/bin/ots-sanitize"))) {
+    QProcess ots;
+    ots.setProcessChannelMode(QProcess::MergedChannels);
+    ots.start(QStringLiteral("/usr/bin/ots-sanitize"), {path});
+    ASSERT_TRUE(ots.waitForFinished(60000));
+    EXPECT_EQ(ots.exitCode(), 0) << ots.readAll().toStdString();
+  }
+  const QStringList lines = Oracle(path);
+  const QString all = lines.join(QLatin1Char('\n'));
+  EXPECT_TRUE(lines.contains(QStringLiteral("I 0 a 500 0,0 0,100 100,100 100,0"))) << all.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("I 1 a 550 0,0 0,100 120,100 100,0"))) << all.toStdString();
+  EXPECT_TRUE(lines.contains(QStringLiteral("I 2 a 600 0,0 0,100 140,100 100,0"))) << all.toStdString();
+}
+
+TEST_F(VariableExport, FolderOfInstancesWritesTheIncludedOnesWithSpreadProgress) {
+  font.VarInstances().Items(1)->SetInclude(false);
+  options.ExportVar = TExportVar::evAllInstances;
+  TOpenTypeExporter exporter(font, options);
+  std::vector<std::pair<QString, int32_t>> reports;
+  exporter.OnProgress = [&](void*, const QString& aActivity, int32_t aPercent, bool) {
+    reports.push_back({aActivity, aPercent});
+  };
+  QTemporaryDir dir;
+  exporter.ExportToFolder(dir.path());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), (QStringList{"TestSans-Bold.ttf", "TestSans-Regular.ttf"}));
+  // The first output spreads over 0..33, the skipped second reports nothing,
+  // the third starts at 66.
+  size_t firstEnd = 0;
+  while (firstEnd < reports.size() && reports[firstEnd].first != QStringLiteral("Finalizing...")) ++firstEnd;
+  ASSERT_LT(firstEnd + 1, reports.size());
+  EXPECT_EQ(reports[firstEnd].second, 33);
+  EXPECT_GE(reports[firstEnd + 1].second, 66);
+  EXPECT_LE(reports[firstEnd + 1].second, 67);
+  EXPECT_EQ(reports.back().second, 100);
+
+  // The static bold instance has the bold outline and no variation tables.
+  TFontContainer bold;
+  TOpenTypeImporter importer(bold);
+  importer.ImportFromFile(dir.filePath(QStringLiteral("TestSans-Bold.ttf")));
+  EXPECT_FALSE(bold.IsVariable());
+  EXPECT_EQ(bold.Items(1)->Layers().DefaultMaster()->Metrics().IntValueAW(), 600);
+  QFile file(dir.filePath(QStringLiteral("TestSans-Bold.ttf")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  for (const auto& t : qmtest::ReadSfntTables(file.readAll())) {
+    EXPECT_NE(t.Tag, "fvar");
+    EXPECT_NE(t.Tag, "gvar");
+  }
+}
