@@ -46,7 +46,7 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_document tests_shaping
+cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_document tests_shaping tests_outline
 end
 
 begin "tests (TSan)"
@@ -55,6 +55,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
   --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
 "$tsan/tests/document/tests_document" --gtest_filter='Document.DeletedGlyphsAreFreed*'
 "$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*'
+"$tsan/tests/outline/tests_outline" \
+  --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*'
 end
 
 begin "tests (ASan+UBSan)"
