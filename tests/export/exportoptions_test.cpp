@@ -2,6 +2,9 @@
 // export threads around the exporter.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "document/fontcontainer.h"
@@ -177,7 +180,17 @@ TEST(ExportThreads, WebThreadWritesOnlyTheAskedWebFormsWithoutLegacyData) {
   ASSERT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
   const QStringList files = QDir(dir.path()).entryList(QDir::Files);
   ASSERT_EQ(files.size(), 1);
-  EXPECT_TRUE(files[0].endsWith(QStringLiteral(".woff2")));
+  ASSERT_TRUE(files[0].endsWith(QStringLiteral(".woff2")));
+  if (QFileInfo::exists(QStringLiteral("/usr/bin/woff2_decompress"))) {
+    QProcess decompress;
+    decompress.setProcessChannelMode(QProcess::MergedChannels);
+    decompress.start(QStringLiteral("/usr/bin/woff2_decompress"), {dir.filePath(files[0])});
+    ASSERT_TRUE(decompress.waitForFinished(60000));
+    EXPECT_EQ(decompress.exitCode(), 0) << decompress.readAll().toStdString();
+    QFile decoded(dir.filePath(QFileInfo(files[0]).completeBaseName() + QStringLiteral(".ttf")));
+    ASSERT_TRUE(decoded.open(QIODevice::ReadOnly));
+    for (const auto& t : qmtest::ReadSfntTables(decoded.readAll())) EXPECT_NE(t.Tag, "DSIG");
+  }
 }
 
 TEST(BaseExporter, ProgressRangeRoundsAndSkipsEmptyRanges) {

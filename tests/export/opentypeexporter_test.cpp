@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -11,6 +12,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/tableunknown.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "outline/glyphlayer.h"
@@ -303,6 +305,22 @@ TEST_F(Export, GlyphCountLimit) {
   EXPECT_EQ(WordSum(ok.Bytes()), 0xB1B0AFBAu);
 }
 
+TEST_F(Export, AKeptTableWithABuiltTagGivesWayWithAWarning) {
+  TTableUnknown* stale = doc.UnknownTables().AddTable(TTag("OS/2"));
+  stale->Stream().WriteBuffer("stale", 5);
+  TTableUnknown* kept = doc.UnknownTables().AddTable(TTag("Zapf"));
+  kept->Stream().WriteBuffer("kept", 4);
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  ASSERT_EQ(exporter.Warnings().size(), 1);
+  EXPECT_TRUE(exporter.Warnings()[0].contains(QStringLiteral("OS/2")));
+  for (const auto& t : qmtest::ReadSfntTables(out.Bytes())) {
+    if (t.Tag == "OS/2") EXPECT_GT(t.Data.size(), 5);
+    if (t.Tag == "Zapf") EXPECT_EQ(t.Data, QByteArray("kept"));
+  }
+}
+
 TEST_F(Export, AbortBeforeTheRunRaises) {
   TOpenTypeExporter exporter(doc, options);
   exporter.Abort();
@@ -458,4 +476,20 @@ TEST(RealFontExportCFF, CantarellReadsBackAsTheSourceFont) {
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
   AppSettings().FontExportForceNotdef = true;
   CheckRoundTrip(path, true);
+}
+
+
+// Every installed font through the desktop export, run before a release:
+// ctest -L fontsweep.
+TEST(DesktopFontSweep, EveryInstalledFont) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  AppSettings().FontExportForceNotdef = true;
+  QStringList fonts;
+  for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
+    QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) fonts << it.next();
+  }
+  fonts.sort();
+  for (const QString& path : fonts) CheckRoundTrip(path, path.endsWith(QStringLiteral(".otf")));
 }
