@@ -36,14 +36,16 @@ struct LayerDecorations : ::testing::Test {
     anchor->YCoord = int16_t(aY);
   }
 
-  // A straight chamfer 20 units along both legs of a corner.
+  // A straight chamfer along both legs of a corner: 20 units on the first
+  // master, 40 on the second.
   TGlyphContainer* Chamfer() {
     TGlyphContainer* g = Glyph(QStringLiteral("chamfer"));
     for (int m = 0; m < Doc.Font.FontMasters().Count(); ++m) {
-      qmtest::AddQuadratic(Doc.Layer(g, m)->Outline().Elements(), {{0, -20}, {20, 0}}, false);
+      const double leg = 20.0 * (m + 1);
+      qmtest::AddQuadratic(Doc.Layer(g, m)->Outline().Elements(), {{0, -leg}, {leg, 0}}, false);
       Anchor(g, QStringLiteral("origin"), 0, 0, m);
-      Anchor(g, QStringLiteral("left"), 0, -20, m);
-      Anchor(g, QStringLiteral("right"), 20, 0, m);
+      Anchor(g, QStringLiteral("left"), 0, -leg, m);
+      Anchor(g, QStringLiteral("right"), leg, 0, m);
     }
     return g;
   }
@@ -127,9 +129,14 @@ TEST_F(TwoMasterDecorations, ALayerWithoutDecorationsShowsThoseOfTheDefaultMaste
   TGlyphLayerMaster* bold = Doc.Layer(glyph, 1);
   bold->Outline().Assign(regular->Outline());
   ASSERT_TRUE(bold->PathDecorations().IsEmpty());
-  EXPECT_EQ(Corner(Plain(*bold)), kWhite);
+  const QImage picture = Plain(*bold);
+  EXPECT_EQ(Corner(picture), kWhite);
   EXPECT_TRUE(bold->PathDecorations().IsEmpty());
   EXPECT_EQ(regular->PathDecorations().Count(), 1);
+  // Each master shows the decoration glyph at its own location: the bold
+  // chamfer cuts (10, 80) off, the regular one leaves it.
+  EXPECT_EQ(Px(picture, 20, 30), kWhite);
+  EXPECT_EQ(Px(Plain(*regular), 20, 30), kBlack);
 }
 
 TEST_F(LayerDecorations, TheFlattenedCopyTurnsTheDecorationsIntoContours) {
