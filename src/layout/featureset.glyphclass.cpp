@@ -8,6 +8,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.document.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.coverage.h"
@@ -31,9 +32,16 @@ void TGlyphClass::NamesChanged() const {
   if (fFeatureSet) fFeatureSet->ClassNamesChanged();
 }
 
+void TGlyphClass::GlyphsChanged() {
+  fSortedValid = false;
+  fSorted.clear();
+  LayoutEdited();
+}
+
 void TGlyphClass::SetSource(TGlyphClassSource aSource) {
   if (aSource == fSource) return;
   fSource = aSource;
+  LayoutEdited();  // single-glyph or class rule
   NamesChanged();
 }
 
@@ -76,8 +84,29 @@ bool TGlyphClass::Matches(const TGlyphContainer* aGlyph) const {
 
 bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aClass->fGlyphs == fGlyphs; }
 
-bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const {
-  return std::find(fGlyphs.begin(), fGlyphs.end(), aGlyph) != fGlyphs.end();
+bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const { return IndexOfGlyph(aGlyph) >= 0; }
+
+int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
+  // Small classes are scanned; larger ones keep their glyphs sorted by
+  // address, with their first positions, until the next change.
+  constexpr size_t kScanned = 12;
+  if (fGlyphs.size() <= kScanned) {
+    const auto it = std::find(fGlyphs.begin(), fGlyphs.end(), aGlyph);
+    return it == fGlyphs.end() ? -1 : int32_t(it - fGlyphs.begin());
+  }
+  using TEntry = std::pair<const TGlyphContainer*, int32_t>;
+  auto before = [](const TEntry& a, const TEntry& b) {
+    return std::less<const TGlyphContainer*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
+  };
+  if (!fSortedValid) {
+    fSorted.clear();
+    fSorted.reserve(fGlyphs.size());
+    for (size_t i = 0; i < fGlyphs.size(); ++i) fSorted.emplace_back(fGlyphs[i], int32_t(i));
+    std::sort(fSorted.begin(), fSorted.end(), before);
+    fSortedValid = true;
+  }
+  const auto it = std::lower_bound(fSorted.begin(), fSorted.end(), TEntry{aGlyph, -1}, before);
+  return it != fSorted.end() && it->first == aGlyph ? it->second : -1;
 }
 
 QString TGlyphClass::GetDisplayName() const {
@@ -94,6 +123,7 @@ void TGlyphClass::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
   fSource = source->fSource;
   fGlyphs = source->fGlyphs;
   fUniqueState = source->fUniqueState;
+  GlyphsChanged();
   NamesChanged();
 }
 
@@ -104,6 +134,7 @@ void TGlyphClass::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) 
   NamesChanged();
   const int32_t count = ReadCheckedCount(aStream, 4, "glyph");
   fGlyphs.clear();
+  GlyphsChanged();  // also when a bad index stops the read
   fUniqueState = TClassUniqueState::cusUnknown;
   TFontContainer* font = Font();
   const int32_t glyphCount = DocumentGlyphCount(font);
@@ -113,6 +144,7 @@ void TGlyphClass::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) 
     CheckListIndex(index, glyphCount);
     fGlyphs.push_back(DocumentGlyph(font, index));
   }
+  GlyphsChanged();
 }
 
 void TGlyphClass::SaveToProjectStreamQM14(TStream& aStream) {
@@ -149,12 +181,14 @@ void TGlyphClass::LoadFromUndoStream(TStream& aStream) {
     if (glyphIndex < 0 || glyphIndex >= DocumentGlyphCount(font))
       RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid glyph index"));
     fGlyphs.insert(fGlyphs.begin() + position, DocumentGlyph(font, glyphIndex));
+    GlyphsChanged();
   }
 }
 
 void TGlyphClass::AddGlyph(TGlyphContainer* aGlyph) {
   fGlyphs.push_back(aGlyph);
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::AddGlyphByID(int32_t aGlyphId) { AddGlyph(GlyphOfId(aGlyphId)); }
@@ -166,19 +200,23 @@ void TGlyphClass::AddGlyphByIDs(const std::vector<uint16_t>& aGlyphIds) {
   for (uint16_t id : aGlyphIds) glyphs.push_back(GlyphOfId(id));
   fGlyphs.insert(fGlyphs.end(), glyphs.begin(), glyphs.end());
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::AddUniqueGlyphByID(int32_t aGlyphId) { AddUniqueByGlyph(GlyphOfId(aGlyphId)); }
 
 void TGlyphClass::AddUniqueByGlyph(TGlyphContainer* aGlyph) {
   // Adding a glyph the class does not hold keeps the uniqueness answer.
-  if (!HoldsGlyph(aGlyph)) fGlyphs.push_back(aGlyph);
+  if (HoldsGlyph(aGlyph)) return;
+  fGlyphs.push_back(aGlyph);
+  GlyphsChanged();
 }
 
 void TGlyphClass::AddByClass(const TGlyphClass* aClass) {
   const TGlyphList glyphs = aClass->fGlyphs;  // aClass may be this class
   fGlyphs.insert(fGlyphs.end(), glyphs.begin(), glyphs.end());
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::AddUniqueByClass(const TGlyphClass* aClass) {
@@ -186,23 +224,27 @@ void TGlyphClass::AddUniqueByClass(const TGlyphClass* aClass) {
   const TGlyphList glyphs = aClass->fGlyphs;
   for (TGlyphContainer* glyph : glyphs)
     if (held.insert(glyph).second) fGlyphs.push_back(glyph);
+  GlyphsChanged();
 }
 
 void TGlyphClass::InsertGlyph(int32_t aIndex, TGlyphContainer* aGlyph) {
   if (aIndex < 0 || aIndex > GlyphCount()) RaiseListIndexError(aIndex);
   fGlyphs.insert(fGlyphs.begin() + aIndex, aGlyph);
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::DeleteGlyph(int32_t aIndex) {
   CheckListIndex(aIndex, GlyphCount());
   fGlyphs.erase(fGlyphs.begin() + aIndex);
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::ClearGlyphs() {
   fGlyphs.clear();
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage) {
@@ -211,6 +253,7 @@ void TGlyphClass::BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage
   for (uint16_t id : aCoverage.Items()) glyphs.push_back(GlyphOfId(id));
   fGlyphs = std::move(glyphs);
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::AssignByValue(const TGlyphClass* aSource) {
@@ -220,6 +263,7 @@ void TGlyphClass::AssignByValue(const TGlyphClass* aSource) {
   for (TGlyphContainer* glyph : aSource->fGlyphs) glyphs.push_back(GlyphOfId(glyph->GlyphIndex()));
   fGlyphs = std::move(glyphs);
   fUniqueState = TClassUniqueState::cusUnknown;
+  GlyphsChanged();
 }
 
 void TGlyphClass::GetGlyphIdList(std::vector<uint16_t>& aIds) const {
@@ -272,6 +316,7 @@ void TGlyphClass::RemoveDupes() {
     if (seen.insert(glyph).second) kept.push_back(glyph);
   fGlyphs = std::move(kept);
   fUniqueState = TClassUniqueState::cusYes;
+  GlyphsChanged();
 }
 
 void TGlyphClass::SortByCodePoint() {
@@ -281,12 +326,14 @@ void TGlyphClass::SortByCodePoint() {
     if (ca != cb) return ca < cb;
     return a->GlyphIndex() < b->GlyphIndex();
   });
+  GlyphsChanged();
 }
 
 void TGlyphClass::SortByGlyphId() {
   std::stable_sort(fGlyphs.begin(), fGlyphs.end(), [](const TGlyphContainer* a, const TGlyphContainer* b) {
     return a->GlyphIndex() < b->GlyphIndex();
   });
+  GlyphsChanged();
 }
 
 int32_t TGlyphClass::MarkGlyphFlags(TGlyphContainerFlag aFlag, int32_t aCount) {
@@ -331,7 +378,10 @@ void TGlyphClass::RemoveDeletingGlyphs() {
                                  return glyph->HasState(TGlyphContainerState::gsDeletePending);
                                }),
                 fGlyphs.end());
-  if (fGlyphs.size() != before) fUniqueState = TClassUniqueState::cusUnknown;
+  if (fGlyphs.size() != before) {
+    fUniqueState = TClassUniqueState::cusUnknown;
+    GlyphsChanged();
+  }
   Check(!fGlyphs.empty(), QStringLiteral("Cleanup caused a class to become empty!!!"));
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
@@ -56,6 +57,8 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   // The same glyph objects in the same order.
   bool Matches(const TGlyphClass* aClass) const;
   bool HoldsGlyph(const TGlyphContainer* aGlyph) const;
+  // The first position of the glyph; -1 when the class lacks it.
+  int32_t IndexOfGlyph(const TGlyphContainer* aGlyph) const;
 
   QString GetDisplayName() const override;
   bool GetEmpty() const override { return fGlyphs.empty(); }
@@ -109,6 +112,9 @@ class TGlyphClass : public TAbstractFeatureSetObject {
  private:
   // The class lists index names and sources; tell them of a change.
   void NamesChanged() const;
+  // Every change of the glyph list ends here: it drops the membership cache
+  // and tells the lookups' apply indexes.
+  void GlyphsChanged();
   TFontContainer* Font() const;
   TGlyphContainer* GlyphOfId(int32_t aGlyphId) const;
 
@@ -117,6 +123,10 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   TGlyphClassSource fSource;
   TClassUniqueState fUniqueState = TClassUniqueState::cusUnknown;
   TGlyphList fGlyphs;  // not owned
+  // IndexOfGlyph's cache for larger classes: the glyphs sorted by address,
+  // each with its position.
+  mutable std::vector<std::pair<const TGlyphContainer*, int32_t>> fSorted;
+  mutable bool fSortedValid = false;
 };
 
 }  // namespace qm

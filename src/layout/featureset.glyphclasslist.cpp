@@ -114,6 +114,7 @@ void TGlyphClassReferenceList::AssignQM14(const TGlyphClassReferenceList& aSourc
   classes.reserve(aSource.fItems.size());
   for (const TGlyphClass* c : aSource.fItems) classes.push_back(fFeatureSet->GlyphClasses().GetClass(c));
   fItems = std::move(classes);
+  ItemsChanged(nullptr);
 }
 
 void TGlyphClassReferenceList::ReferenceClasses(bool) {
@@ -122,7 +123,10 @@ void TGlyphClassReferenceList::ReferenceClasses(bool) {
 
 void TGlyphClassReferenceList::DeleteMarkedGlyphs() {
   for (int32_t i = Count() - 1; i >= 0; --i)
-    if (fItems[size_t(i)]->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion)) fItems.erase(fItems.begin() + i);
+    if (fItems[size_t(i)]->Flags().Contains(TGlyphClassFlag::kgfMarkedForDeletion)) {
+      fItems.erase(fItems.begin() + i);
+      ItemsChanged(nullptr);
+    }
 }
 
 bool TGlyphClassReferenceList::Deleting() const {
@@ -165,6 +169,7 @@ void TGlyphClassReferenceList::SortByGlyphName() {
 
 void TGlyphClassReferenceList::LoadFromProjectStream(TStream& aStream, int32_t) {
   fItems.clear();
+  ItemsChanged(nullptr);  // also when a bad id stops the read
   const int32_t count = ReadCheckedCount(aStream, 4, "class reference");
   const TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   fItems.reserve(size_t(count));

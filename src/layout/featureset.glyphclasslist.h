@@ -11,6 +11,7 @@
 
 #include "fontdata/fontdata.enumset.h"
 #include "layout/featureset.glyphclass.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
 
 namespace qm {
@@ -59,6 +60,10 @@ class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
   void SaveToUndoStream(TStream& aStream) override;
   void LoadFromUndoStream(TStream& aStream) override;
+
+ protected:
+  // Rules read their glyphs through these lists: the apply indexes follow.
+  void ItemsChanged(TGlyphClass*) override { LayoutEdited(); }
 };
 
 class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {

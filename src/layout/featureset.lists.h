@@ -153,6 +153,7 @@ class TFeatureSetReferenceList : public TFeatureSetObjectList<T> {
     if (static_cast<const void*>(&aSource) == static_cast<const void*>(this)) return;
     this->fItems.clear();
     for (T* item : aSource.List()) this->fItems.push_back(item);
+    this->ItemsChanged(nullptr);
   }
   // Removes every entry of the very object; true when one was removed.
   bool RemoveAll(const T* aItem) {
@@ -162,6 +163,7 @@ class TFeatureSetReferenceList : public TFeatureSetObjectList<T> {
         this->fItems.erase(this->fItems.begin() + i);
         removed = true;
       }
+    if (removed) this->ItemsChanged(nullptr);
     return removed;
   }
   void AddUnique(T* aItem) {

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 
+#include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
@@ -22,6 +24,7 @@
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -84,7 +87,7 @@ bool TGPOSPair::Matches(const TGPOSPair* aPair) const {
 bool TGPOSPair::IsBasic(bool aRTL) const {
   if (GetValueFormatsSecond() != 0) return false;
   for (int32_t i = 0; i < fLayersFirst->Count(); ++i) {
-    const TOTGPOSValue& v = fLayersFirst->Items(i)->Value();
+    const TOTGPOSValue& v = std::as_const(*fLayersFirst->Items(i)).Value();
     if (aRTL ? v.XAdvance != v.XPlacement : v.XPlacement != 0) return false;
     if (v.YPlacement != 0 || v.YAdvance != 0) return false;
   }
@@ -102,11 +105,13 @@ void TGPOSPair::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   fClassFirst = source->fClassFirst ? classes.GetClass(source->fClassFirst) : nullptr;
   fClassSecond = source->fClassSecond ? classes.GetClass(source->fClassSecond) : nullptr;
+  LayoutEdited();
   fLayersFirst->Assign(*source->fLayersFirst);
   fLayersSecond->Assign(*source->fLayersSecond);
 }
 
 void TGPOSPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  LayoutEdited();  // the undo streams of masters load into rules in place
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   fClassFirst = classes.GetItem(ReadInt32(aStream));
   fClassSecond = classes.GetItem(ReadInt32(aStream));
@@ -928,36 +933,191 @@ void TGPOSPairLookup::DetermineSaveFormats() {
   for (TAbstractFeatureSetLookupSub* sub : SubTables()) static_cast<TGPOSPairLookupSub*>(sub)->DetermineSaveFormat();
 }
 
+namespace {
+
+// This font's class for a side of another font's rule: a lone glyph by its
+// name, a class by its name, made of the glyphs of the same names when the
+// set lacks it. nullptr when a glyph is missing (a class made so far stays).
+TGlyphClass* ImportedClass(TOpenTypeFeatureSet* aSet, const TGlyphClass* aSource) {
+  TGlyphClassList& classes = aSet->GlyphClasses();
+  if (aSource->IsSingleClass()) {
+    TGlyphContainer* glyph = nullptr;
+    TGlyphClass* own = nullptr;
+    if (!aSource->TryGetPrimaryGlyph(glyph) || !classes.ForceByGlyphName(glyph->Name(), own) || !own ||
+        own->GlyphCount() == 0)
+      return nullptr;
+    return own;
+  }
+  if (TGlyphClass* own = classes.GetClassByName(aSource->Name())) return own;
+  TGlyphClass* own = classes.ForceByName(aSource->Name());
+  TFontContainer* font = aSet->FontContainer();
+  bool complete = true;
+  for (const TGlyphContainer* g : aSource->Glyphs()) {
+    TGlyphContainer* glyph = nullptr;
+    if (font && font->GlyphByName(g->Name(), glyph) && glyph)
+      own->AddUniqueByGlyph(glyph);
+    else
+      complete = false;
+  }
+  return complete ? own : nullptr;
+}
+
+void ImportValue(TGPOSValueLayers& aInto, TFontMaster* aDstMaster, const TGPOSValueLayers& aFrom,
+                 TFontMaster* aSrcMaster) {
+  const TGPOSValueLayerMasterPrimary* value = aSrcMaster ? aFrom.FindByLayer(aSrcMaster) : nullptr;
+  if (!value) value = aFrom.DefaultMaster();
+  if (value) aInto.ForceMaster(aDstMaster)->Value().Assign(value->Value());
+}
+
+}  // namespace
+
+void TGPOSPairLookup::ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSetLookup* aSrcLookup,
+                                   TFontMaster* aSrcMaster) {
+  if (SubTables().Count() == 0 || !aDstMaster || !aSrcLookup) return;
+  TGPOSPairLookupSub* target = nullptr;
+  for (int32_t s = 0; s < aSrcLookup->SubTables().Count(); ++s) {
+    if (s < SubTables().Count()) target = static_cast<TGPOSPairLookupSub*>(SubTables().Items(s));
+    const auto* source = dynamic_cast<const TGPOSPairLookupSub*>(aSrcLookup->SubTables().Items(s));
+    if (!source) continue;
+    for (const TGPOSPair* rule : source->Items()) {
+      const TGlyphClass* sourceFirst = rule->ClassFirst();
+      const TGlyphClass* sourceSecond = rule->ClassSecond();
+      if (!sourceFirst || !sourceSecond) continue;
+      TGPOSPair* found = FindPairByNames(sourceFirst->Name(), sourceSecond->Name());
+      if (!found) {
+        TGlyphClass* first = ImportedClass(FeatureSet(), sourceFirst);
+        TGlyphClass* second = ImportedClass(FeatureSet(), sourceSecond);
+        if (!first || !second) continue;
+        first->SetName(sourceFirst->Name());
+        second->SetName(sourceSecond->Name());
+        found = new TGPOSPair(FeatureSet(), first, second);
+        target->Items().Add(found);
+        if (TFontMasters* masters = FeatureSet()->FontMasters())
+          for (int32_t m = 0; m < masters->Count(); ++m) {
+            found->LayersFirst().ForceMaster(masters->Items(m));
+            found->LayersSecond().ForceMaster(masters->Items(m));
+          }
+      }
+      ImportValue(found->LayersFirst(), aDstMaster, rule->LayersFirst(), aSrcMaster);
+      ImportValue(found->LayersSecond(), aDstMaster, rule->LayersSecond(), aSrcMaster);
+    }
+  }
+}
+
 TGPOSPair* TGPOSPairLookup::FindPairByNames(const QString& aFirst, const QString& aSecond) const {
   for (TAbstractFeatureSetLookupSub* sub : SubTables())
     if (TGPOSPair* pair = static_cast<TGPOSPairLookupSub*>(sub)->FindPairByNames(aFirst, aSecond)) return pair;
   return nullptr;
 }
 
+struct TGPOSPairLookupSub::TApplyIndex {
+  // The rules whose first class holds a glyph, in list order; glyphs with
+  // the same rules share a row.
+  struct TRow {
+    std::vector<TGPOSPair*> Rules;
+    // Made on the row's first use: the first rule of the row per second
+    // glyph, and the first rule whose second class is class0.
+    bool Mapped = false;
+    std::unordered_map<const TGlyphContainer*, TGPOSPair*> BySecond;
+    TGPOSPair* Rest = nullptr;
+  };
+
+  uint64_t Serial = 0;
+  bool Format1 = false;
+  bool ClassMode = false;     // a rule pairs classes and the subtable may be written so
+  bool SecondValues = false;  // GetValueFormatsRight() != 0
+  std::unordered_map<const TGlyphContainer*, int32_t> RowOf;
+  std::vector<TRow> Rows;
+  // The glyphs of every second class but class0: those class0 does not pair.
+  std::unordered_set<const TGlyphContainer*> Seconds;
+  const TGlyphClass* Class0 = nullptr;
+
+  TGPOSPair* Find(TRow& aRow, const TGlyphContainer* aSecond) {
+    if (!aRow.Mapped) {
+      for (TGPOSPair* rule : aRow.Rules) {
+        if (rule->ClassSecond() == Class0) {
+          if (!aRow.Rest) aRow.Rest = rule;
+          continue;
+        }
+        for (const TGlyphContainer* g : rule->ClassSecond()->Glyphs()) aRow.BySecond.emplace(g, rule);
+      }
+      aRow.Mapped = true;
+    }
+    if (auto it = aRow.BySecond.find(aSecond); it != aRow.BySecond.end()) return it->second;
+    // A glyph in a second class pairs only through that class, whatever
+    // the order of the rules.
+    if (aRow.Rest && !Seconds.count(aSecond)) return aRow.Rest;
+    return nullptr;
+  }
+};
+
+namespace {
+
+struct TRuleListHash {
+  size_t operator()(const std::vector<TGPOSPair*>& aRules) const {
+    size_t h = aRules.size();
+    for (const TGPOSPair* rule : aRules) h = h * 1000003u ^ std::hash<const TGPOSPair*>()(rule);
+    return h;
+  }
+};
+
+}  // namespace
+
+TGPOSPairLookupSub::TApplyIndex& TGPOSPairLookupSub::ApplyIndex() {
+  const uint64_t serial = LayoutEditSerial();
+  if (fApplyIndex && fApplyIndex->Serial == serial && fApplyIndex->Format1 == fPairPosFormat1) return *fApplyIndex;
+  auto index = std::make_unique<TApplyIndex>();
+  index->Serial = serial;
+  index->Format1 = fPairPosFormat1;
+  // Without class writing, class0 stands for no glyph.
+  index->Class0 = fPairPosFormat1 || !fFeatureSet ? nullptr : fFeatureSet->GlyphClasses().Class0();
+  std::unordered_map<const TGlyphContainer*, std::vector<TGPOSPair*>> byFirst;
+  std::vector<const TGlyphContainer*> order;  // first glyphs as met, so rows come in rule order
+  for (TGPOSPair* rule : *fItems) {
+    if (rule->GetValueFormatsSecond() != 0) index->SecondValues = true;
+    const TGlyphClass* first = rule->ClassFirst();
+    const TGlyphClass* second = rule->ClassSecond();
+    if (!first || !second) continue;
+    if (!fPairPosFormat1 && (!first->IsSingleClass() || !second->IsSingleClass())) index->ClassMode = true;
+    for (const TGlyphContainer* g : first->Glyphs()) {
+      auto [it, fresh] = byFirst.try_emplace(g);
+      if (fresh) order.push_back(g);
+      if (it->second.empty() || it->second.back() != rule) it->second.push_back(rule);
+    }
+    if (second != index->Class0) index->Seconds.insert(second->Glyphs().begin(), second->Glyphs().end());
+  }
+  std::unordered_map<std::vector<TGPOSPair*>, int32_t, TRuleListHash> rowOfRules;
+  index->RowOf.reserve(order.size());
+  for (const TGlyphContainer* g : order) {
+    std::vector<TGPOSPair*>& rules = byFirst[g];
+    auto [it, fresh] = rowOfRules.try_emplace(rules, int32_t(index->Rows.size()));
+    if (fresh) index->Rows.emplace_back().Rules = std::move(rules);
+    index->RowOf.emplace(g, it->second);
+  }
+  fApplyIndex = std::move(index);
+  return *fApplyIndex;
+}
+
 bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aNext, bool& aApplied) {
   aApplied = false;
   TGlyphContainer* first = aScriptSegment->Items(aIndex)->Glyph();
   TGlyphContainer* second = aScriptSegment->Items(aNext)->Glyph();
-  bool classMode = false;
-  const TGlyphClass* firstClass = nullptr;
-  for (TGPOSPair* rule : *fItems) {
-    if (!rule->ClassFirst() || !rule->ClassSecond()) continue;
-    if (!fPairPosFormat1 && (!rule->ClassFirst()->IsSingleClass() || !rule->ClassSecond()->IsSingleClass()))
-      classMode = true;
-    if (!rule->ClassFirst()->HoldsGlyph(first)) continue;
-    firstClass = rule->ClassFirst();
-    if (!rule->ClassSecond()->HoldsGlyph(second)) continue;
+  TApplyIndex& index = ApplyIndex();
+  const auto row = index.RowOf.find(first);
+  if (row == index.RowOf.end()) return false;
+  TApplyIndex::TRow& rules = index.Rows[size_t(row->second)];
+  if (TGPOSPair* rule = index.Find(rules, second)) {
     aScriptSegment->StorePair(aIndex, aNext, rule, first, second, ValueAtSegment(rule->LayersFirst(), aScriptSegment),
-                              ValueAtSegment(rule->LayersSecond(), aScriptSegment), GetValueFormatsRight() != 0);
+                              ValueAtSegment(rule->LayersSecond(), aScriptSegment), index.SecondValues);
     aApplied = true;
     return true;
   }
-  if (!classMode || !firstClass) return false;
+  if (!index.ClassMode) return false;
   // A class subtable covers the first glyph for every second glyph: the
   // pair is settled here, with nothing to move.
   if (TOTLFDebugData* data = aScriptSegment->DebugData())
     data->StoreInfo(Format(QStringLiteral("Class based match for first %s - Index %d : %s"),
-                           {firstClass->Name(), aIndex, first->Name()}));
+                           {rules.Rules.back()->ClassFirst()->Name(), aIndex, first->Name()}));
   return true;
 }
 
@@ -967,15 +1127,14 @@ bool TGPOSPairLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex,
   const TGlyphClass* filter = Parent()->FilterClass();
   bool applied = false;
   if (aScriptSegment->ShaperLookup().Active) {
-    TGlyphContainer* first = aScriptSegment->Items(aIndex)->Glyph();
-    if (std::none_of(fItems->begin(), fItems->end(),
-                     [first](const TGPOSPair* r) { return r->ClassFirst() && r->ClassFirst()->HoldsGlyph(first); }))
-      return false;
+    const TApplyIndex& index = ApplyIndex();
+    if (!index.RowOf.count(aScriptSegment->Items(aIndex)->Glyph())) return false;
+    const bool secondValues = index.SecondValues;
     const int32_t next = SkipNextGlyph(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(),
                                        TScriptSegment::ShaperProps(flags, filter), aIndex);
     if (next < 0) return false;
     const bool answer = ApplyPair(aScriptSegment, aIndex, next, applied);
-    if (answer && !applied) aScriptSegment->SetShaperNext(GetValueFormatsRight() != 0 ? next + 1 : next);
+    if (answer && !applied) aScriptSegment->SetShaperNext(secondValues ? next + 1 : next);
     return answer;
   }
   if (!aScriptSegment->ValidIndex(aIndex) || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;

@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.objects.h"
 #include "layout/otlf.gpos.h"
@@ -28,8 +29,14 @@ class TGPOSPair : public TAbstractFeatureSetObject {
 
   TGlyphClass* ClassFirst() const { return fClassFirst; }
   TGlyphClass* ClassSecond() const { return fClassSecond; }
-  void SetClassFirst(TGlyphClass* aClass) { fClassFirst = aClass; }
-  void SetClassSecond(TGlyphClass* aClass) { fClassSecond = aClass; }
+  void SetClassFirst(TGlyphClass* aClass) {
+    fClassFirst = aClass;
+    LayoutEdited();
+  }
+  void SetClassSecond(TGlyphClass* aClass) {
+    fClassSecond = aClass;
+    LayoutEdited();
+  }
   int32_t ItemIndex() const { return fItemIndex; }
   void SetItemIndex(int32_t aIndex) { fItemIndex = aIndex; }
   TGPOSValueLayers& LayersFirst() const { return *fLayersFirst; }
@@ -91,6 +98,9 @@ class TGPOSPairList : public TFeatureSetObjectList<TGPOSPair> {
   // Makes aItems the entries (owned when the list owns its entries); the
   // old entries are dropped without being freed and aItems is emptied.
   void TakeOver(std::vector<TGPOSPair*>& aItems);
+
+ protected:
+  void ItemsChanged(TGPOSPair*) override { LayoutEdited(); }
 };
 
 class TGPOSPairReferenceList : public TGPOSPairList {
@@ -163,7 +173,9 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void PrepareForSave() override;
   // The first rule holding the glyph and the next one the lookup does not
   // skip; a class subtable that covers the first glyph answers true even
-  // when no rule pairs it, so later subtables are not tried.
+  // when no rule pairs it, so later subtables are not tried. A rule whose
+  // second class is class0 pairs every glyph that no other second class of
+  // the subtable holds, as the written ClassDef2 class 0 does.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   void PrepareForFontSave() override;
   void SaveInternalData(TStream& aStream) override;
@@ -198,7 +210,13 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void SaveFormat2(TStream& aStream, TTableOptimizer* aOptimizer);
   void AutoSplit();
 
+  // The rules by first glyph, made on first use and again after any layout
+  // edit (LayoutEditSerial).
+  struct TApplyIndex;
+  TApplyIndex& ApplyIndex();
+
   std::unique_ptr<TGPOSPairList> fItems;
+  std::unique_ptr<TApplyIndex> fApplyIndex;
   bool fPairPosFormat1 = false;
   TPairLookupSaveFormat fSaveFormat = TPairLookupSaveFormat::plsfUndefined;
 };
@@ -212,6 +230,11 @@ class TGPOSPairLookup : public TAbstractGPOSLookup {
   TAbstractFeatureSetLookupSub* NewSubTable() override { return new TGPOSPairLookupSub(FeatureSet(), this); }
   void PrepareForFontSave() override;
   void Optimize() override;
+  // The source lookup's values of aSrcMaster become this lookup's values of
+  // aDstMaster, rule by rule matched by class names; a missing rule is
+  // appended (to the subtable of the source's index, or the last one) with
+  // a value for every master, when this font has the glyphs of both sides.
+  void ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSetLookup* aSrcLookup, TFontMaster* aSrcMaster) override;
   void DetermineSaveFormats();
   TGPOSPair* FindPairByNames(const QString& aFirst, const QString& aSecond) const;
 };

@@ -1,6 +1,7 @@
 #include "layout/otlf.gpos.values.h"
 
 #include <cstdlib>
+#include <utility>
 
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
@@ -135,6 +136,7 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Items(int32_t aIndex) const {
 
 void TGPOSValueLayers::Delete(int32_t aIndex) {
   CheckListIndex(aIndex, Count());
+  LayoutEdited();
   fItems.erase(fItems.begin() + aIndex);
 }
 
@@ -142,7 +144,7 @@ void TGPOSValueLayers::SaveToStreamQM14(TStream& aStream) const {
   WriteInt32(aStream, Count());
   for (const auto& layer : fItems) {
     WriteInt32(aStream, layer->Master ? layer->Master->ItemIndex() : -1);
-    layer->Value().SaveToStreamQM14(aStream);
+    std::as_const(*layer).Value().SaveToStreamQM14(aStream);
   }
 }
 
@@ -190,10 +192,12 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers& aSource) {
 void TGPOSValueLayers::DeleteVarLayers() {
   TFontMasters* masters = Masters();
   const TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;
+  LayoutEdited();
   std::erase_if(fItems, [defaultMaster](const auto& layer) { return layer->Master != defaultMaster; });
 }
 
 void TGPOSValueLayers::DeleteMaster(const TFontMaster* aFontMaster) {
+  LayoutEdited();
   std::erase_if(fItems, [aFontMaster](const auto& layer) { return layer->Master == aFontMaster; });
 }
 
@@ -220,7 +224,7 @@ TValueFormats TGPOSValueLayers::GetValueFormats() const {
   const TOTGPOSValue& base = reference->Value();
   TValueFormats formats = base.ValueFormats();
   for (const auto& layer : fItems) {
-    const TOTGPOSValue& v = layer->Value();
+    const TOTGPOSValue& v = std::as_const(*layer).Value();
     if (v.XPlacement != base.XPlacement) formats.Include(TValueFormat::vfXPlaDevice);
     if (v.YPlacement != base.YPlacement) formats.Include(TValueFormat::vfYPlaDevice);
     if (v.XAdvance != base.XAdvance) formats.Include(TValueFormat::vfXAdvDevice);
@@ -239,7 +243,7 @@ bool TGPOSValueLayers::Matches(const TGPOSValueLayers& aOther) const {
     } else if (!a->GetTuple().Equals(b->GetTuple())) {
       return false;
     }
-    if (!fItems[i]->Value().Matches(&aOther.fItems[i]->Value())) return false;
+    if (!std::as_const(*fItems[i]).Value().Matches(&std::as_const(*aOther.fItems[i]).Value())) return false;
   }
   return true;
 }
@@ -249,6 +253,7 @@ void TGPOSValueLayers::ClearValues() {
 }
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::AddMaster(TFontMaster* aMaster) {
+  LayoutEdited();
   fItems.push_back(std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster));
   return fItems.back().get();
 }
@@ -270,7 +275,7 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::DefaultMaster() const {
 
 bool TGPOSValueLayers::AllEmpty() const {
   for (const auto& layer : fItems)
-    if (!layer->Value().Empty()) return false;
+    if (!std::as_const(*layer).Value().Empty()) return false;
   return true;
 }
 

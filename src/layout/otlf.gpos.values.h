@@ -11,6 +11,7 @@
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "layout/featureset.editserial.h"
 
 namespace qm {
 
@@ -79,9 +80,17 @@ class TGPOSValueLayerMaster : public TObjectEx {
 
  public:
   TGPOSValueLayerMaster() = default;
-  TOTGPOSValue& Value() { return fValue; }
+  // A value reached for writing counts as edited (the pair subtables keep
+  // whether any second value is set).
+  TOTGPOSValue& Value() {
+    LayoutEdited();
+    return fValue;
+  }
   const TOTGPOSValue& Value() const { return fValue; }
-  void Clear() { fValue.Clear(); }
+  void Clear() {
+    LayoutEdited();
+    fValue.Clear();
+  }
   virtual const TBaseLayer* BaseLayer() const = 0;
 
  private:
@@ -147,7 +156,10 @@ class TGPOSValueLayers : public TObjectEx {
   int32_t Count() const { return int32_t(fItems.size()); }
   TGPOSValueLayerMasterPrimary* Items(int32_t aIndex) const;
   void Delete(int32_t aIndex);
-  void Clear() { fItems.clear(); }
+  void Clear() {
+    LayoutEdited();
+    fItems.clear();
+  }
 
   // Int32 count, then per layer the master's index and the value.
   void SaveToStreamQM14(TStream& aStream) const;

@@ -116,7 +116,9 @@ bool TGSUBAlternateLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
   if (!positioning->IncludeGSUB) return false;
   TGlyphContainer* glyph = positioning->Glyph();
   int32_t alternate = aAlternateIndex;
-  for (TGSUBSimpleItem* item : *fItems) {
+  const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(glyph);
+  if (!rules) return false;
+  for (TGSUBSimpleItem* item : *rules) {
     if (item->Input().Count() == 0 || !aScriptSegment->ValidInputCountExact(item->Input().Count())) continue;
     if (GlyphIndexInClass(item->Input().Items(0), glyph) < 0) continue;
     // The alternates as the writer lists them: every glyph of every output

@@ -301,8 +301,11 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
   const uint16_t flags = Parent()->Flags();
   const TGlyphClass* filter = Parent()->FilterClass();
   TGlyphPositioning* first = aScriptSegment->Items(aIndex);
+  // Only rules that start with the glyph can match.
+  const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(first->Glyph());
+  if (!rules) return false;
   std::vector<int32_t> classIndexes;
-  for (TGSUBSimpleItem* item : *fItems) {
+  for (TGSUBSimpleItem* item : *rules) {
     const int32_t n = item->Input().Count();
     if (!RuleCanApply(item) || !aScriptSegment->ValidInputCount(n) || aScriptSegment->Count() - aIndex < n) continue;
     TGlyphPositioningList components;
@@ -332,10 +335,12 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
 bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, int32_t aIndex) {
   TGlyphPositioning* first = aScriptSegment->Items(aIndex);
   if (!first->IncludeGSUB) return false;
+  const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(first->Glyph());
+  if (!rules) return false;
   const TShaperLookupProps props = TScriptSegment::ShaperProps(Parent()->Flags(), Parent()->FilterClass());
   std::vector<int32_t> positions, classIndexes;
-  for (TGSUBSimpleItem* item : *fItems) {
-    if (!RuleCanApply(item) || GlyphIndexInClass(item->Input().Items(0), first->Glyph()) < 0) continue;
+  for (TGSUBSimpleItem* item : *rules) {
+    if (!RuleCanApply(item)) continue;
     TLigatureComponentTest test(aScriptSegment, item);
     int32_t end = 0, totalComponents = 0;
     if (!MatchInput(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(), props, aIndex,

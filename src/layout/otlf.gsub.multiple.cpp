@@ -139,7 +139,9 @@ bool TGSUBMultipleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
   if (!positioning->IncludeGSUB) return false;
-  for (TGSUBSimpleItem* item : *fItems) {
+  const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(positioning->Glyph());
+  if (!rules) return false;
+  for (TGSUBSimpleItem* item : *rules) {
     if (item->Input().Count() == 0) continue;
     const int32_t k = GlyphIndexInClass(item->Input().Items(0), positioning->Glyph());
     if (k < 0) continue;

@@ -171,6 +171,7 @@ void TGSUBSimpleList::SortByGlyphIndex() {
     start = end;
   }
   for (size_t i = 0; i < keyed.size(); ++i) fItems[i] = keyed[i].Item;
+  ItemsChanged(nullptr);
 }
 
 void TGSUBSimpleList::DeleteMarkedItems() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fontdata/fontdata.enumset.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.objects.h"
@@ -106,6 +107,9 @@ class TGSUBSimpleList : public TFeatureSetObjectList<TGSUBSimpleItem> {
   // The records of the rules a pending glyph deletion replaces or deletes.
   void SaveToUndoStreamGlyphsDel(TStream& aStream);
   void LoadFromUndoStream(TStream& aStream) override;
+
+ protected:
+  void ItemsChanged(TGSUBSimpleItem*) override { LayoutEdited(); }
 
  private:
   // Whether a glyph deletion touches the rule; aSurvivors receives the

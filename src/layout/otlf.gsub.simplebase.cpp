@@ -1,6 +1,7 @@
 #include "layout/otlf.gsub.simplebase.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 #include "foundation/utils.format.h"
 #include "layout/featureset.h"
@@ -11,17 +12,38 @@
 namespace qm {
 
 int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
-  if (!aClass) return -1;
-  const TGlyphList& glyphs = aClass->Glyphs();
-  const auto it = std::find(glyphs.begin(), glyphs.end(), aGlyph);
-  return it == glyphs.end() ? -1 : int32_t(it - glyphs.begin());
+  return aClass ? aClass->IndexOfGlyph(aGlyph) : -1;
 }
 
 TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* aFeatureSet,
                                                            TAbstractFeatureSetLookup* aParent)
     : TAbstractGSUBLookupSub(aFeatureSet, aParent), fItems(std::make_unique<TGSUBSimpleList>(aFeatureSet, true)) {}
 
+struct TAbstractGSUBSimpleLookupSub::TFirstGlyphIndex {
+  uint64_t Serial = 0;
+  std::unordered_map<const TGlyphContainer*, std::vector<TGSUBSimpleItem*>> Rules;
+};
+
 TAbstractGSUBSimpleLookupSub::~TAbstractGSUBSimpleLookupSub() = default;
+
+const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStartingWith(const TGlyphContainer* aGlyph) {
+  const uint64_t serial = LayoutEditSerial();
+  if (!fFirstGlyphs || fFirstGlyphs->Serial != serial) {
+    auto index = std::make_unique<TFirstGlyphIndex>();
+    index->Serial = serial;
+    for (TGSUBSimpleItem* item : *fItems) {
+      const TGlyphClass* first = item->Input().Count() > 0 ? item->Input().Items(0) : nullptr;
+      if (!first) continue;
+      for (const TGlyphContainer* g : first->Glyphs()) {
+        std::vector<TGSUBSimpleItem*>& rules = index->Rules[g];
+        if (rules.empty() || rules.back() != item) rules.push_back(item);
+      }
+    }
+    fFirstGlyphs = std::move(index);
+  }
+  const auto it = fFirstGlyphs->Rules.find(aGlyph);
+  return it == fFirstGlyphs->Rules.end() ? nullptr : &it->second;
+}
 
 void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractGSUBLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);

@@ -6,6 +6,7 @@
 // glyph deletion, range checks and the splitting of oversized subtables.
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QByteArray>
 
@@ -76,6 +77,11 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   // Moves the rules from aIndex on into another rule subtable, in order.
   void MoveItemsTo(TAbstractGSUBSimpleLookupSub* aSubTable, int32_t aIndex);
 
+  // The rules whose first input class holds the glyph, in list order;
+  // nullptr when there are none. Kept by first glyph until the next layout
+  // edit (LayoutEditSerial).
+  const std::vector<TGSUBSimpleItem*>* RulesStartingWith(const TGlyphContainer* aGlyph);
+
  protected:
   // Breaks the multi-glyph classes the rules use, then sorts; without such
   // classes it only sorts.
@@ -87,6 +93,10 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   QString LookupDisplayName() const;
 
   std::unique_ptr<TGSUBSimpleList> fItems;
+
+ private:
+  struct TFirstGlyphIndex;
+  std::unique_ptr<TFirstGlyphIndex> fFirstGlyphs;
 };
 
 // A subtable of a GSUB lookup whose type has no class of its own: the bytes

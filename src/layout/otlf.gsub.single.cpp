@@ -269,7 +269,9 @@ bool TGSUBSingleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aInde
   TGlyphPositioning* positioning = aScriptSegment->Items(aIndex);
   if (!positioning->IncludeGSUB) return false;
   TGlyphContainer* glyph = positioning->Glyph();
-  for (TGSUBSimpleItem* item : *fItems) {
+  const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(glyph);
+  if (!rules) return false;
+  for (TGSUBSimpleItem* item : *rules) {
     if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
     const TGlyphClass* output = item->Output().Items(0);
     if (!output || output->GlyphCount() == 0) continue;

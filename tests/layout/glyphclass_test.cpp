@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <utility>
+
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layouttestsupport.h"
@@ -235,4 +239,89 @@ TEST(GlyphClass, CopiesShareOrMapGlyphs) {
   TLayoutDocument small(3);
   TGlyphClass tooFew(small.Set.get(), TGlyphClassSource::gcsAuto);
   EXPECT_THROW(tooFew.AssignByValue(source), EInvalidGlyphId);
+}
+
+// Larger classes answer HoldsGlyph and IndexOfGlyph from a sorted copy of
+// their glyphs: every way of changing the glyphs must be seen by the next
+// question.
+TEST(GlyphClass, MembershipOfLargeClassesFollowsEveryChange) {
+  TLayoutDocument doc(60);
+  TGlyphClass* c = doc.AddClass(QStringLiteral("big"), {});
+  for (int id = 1; id <= 30; ++id) c->AddGlyphByID(id);
+  TGlyphClass* other = doc.AddClass(QStringLiteral("other"), {40, 41, 42});
+  auto agrees = [&](const char* aStep) {
+    SCOPED_TRACE(aStep);
+    for (int32_t id = 0; id < doc.Font.Count(); ++id) {
+      const TGlyphContainer* g = doc.Glyph(id);
+      const auto at = std::find(c->Glyphs().begin(), c->Glyphs().end(), g);
+      const int32_t position = at == c->Glyphs().end() ? -1 : int32_t(at - c->Glyphs().begin());
+      ASSERT_EQ(c->HoldsGlyph(g), position >= 0) << "glyph " << id;
+      ASSERT_EQ(c->IndexOfGlyph(g), position) << "glyph " << id;
+    }
+  };
+  agrees("built");
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"DeleteGlyph", [&] { c->DeleteGlyph(0); }},
+      {"AddGlyph", [&] { c->AddGlyph(doc.Glyph(50)); }},
+      {"AddUniqueGlyphByID", [&] { c->AddUniqueGlyphByID(51); }},
+      {"InsertGlyph", [&] { c->InsertGlyph(3, doc.Glyph(52)); }},
+      {"AddByClass", [&] { c->AddByClass(other); }},
+      {"AddByClass again", [&] { c->AddByClass(other); }},  // repeats: the first position counts
+      {"SortByGlyphId", [&] { c->SortByGlyphId(); }},
+      {"RemoveDupes", [&] { c->RemoveDupes(); }},
+      {"SortByCodePoint",
+       [&] {
+         doc.Font.BeginUpdate();
+         doc.Font.AddCharacter(0x41, 52);  // to the front
+         doc.Font.EndUpdate(false);
+         c->SortByCodePoint();
+       }},
+      {"AddGlyphByIDs", [&] { c->AddGlyphByIDs({53, 54}); }},
+      {"BuildFromCoverageTable",
+       [&] {
+         TOpenTypeCoverageTable coverage;
+         for (uint16_t id = 10; id < 40; ++id) coverage.Add(id);
+         c->BuildFromCoverageTable(coverage);
+       }},
+      {"project stream",
+       [&] {
+         TGlyphClass source(doc.Set.get(), TGlyphClassSource::gcsUser);
+         for (int id = 20; id < 45; ++id) source.AddGlyphByID(id);
+         TMemoryStream stream;
+         source.SaveToProjectStreamQM14(stream);
+         stream.SetPosition(0);
+         c->LoadFromProjectStreamQM13(stream, 12);
+       }},
+      {"AssignContentByRef",
+       [&] {
+         TGlyphClass source(doc.Set.get(), TGlyphClassSource::gcsUser);
+         for (int id = 5; id < 25; ++id) source.AddGlyphByID(id);
+         c->AssignContentByRef(&source);
+       }},
+      {"AssignByValue",
+       [&] {
+         TGlyphClass source(doc.Set.get(), TGlyphClassSource::gcsUser);
+         for (int id = 30; id < 50; ++id) source.AddGlyphByID(id);
+         c->AssignByValue(&source);
+       }},
+      {"RemoveDeletingGlyphs and undo",
+       [&] {
+         TMemoryStream undo;
+         {
+           TLayoutDocument::TPendingDeletion pending(doc, {31, 35, 47});
+           c->SaveToUndoStream(undo);
+           c->RemoveDeletingGlyphs();
+         }
+         ASSERT_FALSE(c->HoldsGlyph(doc.Glyph(35)));
+         undo.SetPosition(0);
+         c->LoadFromUndoStream(undo);
+       }},
+      {"ClearGlyphs", [&] { c->ClearGlyphs(); }},
+  };
+  for (const auto& [name, step] : steps) {
+    // Ask first, so each change meets a cache built before it.
+    c->HoldsGlyph(doc.Glyph(0));
+    step();
+    agrees(name);
+  }
 }

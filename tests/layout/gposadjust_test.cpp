@@ -741,3 +741,67 @@ TEST(GPOSSingle, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
   small.Set->ImportMaster(small.Bold, *source.Set, source.Default());
   EXPECT_EQ(few->Items().Count(), 1);
 }
+
+TEST(GPOSPair, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
+  TGPOSDocument source;
+  TAbstractFeatureSetLookup* lookup = nullptr;
+  auto* from = source.AddSub<TGPOSPairLookupSub>(2, &lookup);
+  source.AddPair(from, {A}, {V}, Advance(-80), Advance(3));
+  source.AddPair(from, {T}, {o}, Advance(-40));
+  TGPOSPair* byClass = source.AddPair(from, {A, Aacute}, {V, W}, Advance(-20));
+  byClass->ClassFirst()->SetName(QStringLiteral("capsA"));
+  byClass->ClassSecond()->SetName(QStringLiteral("diagonals"));
+  source.AddPair(from, {T}, {30}, Advance(-1));
+  // A second subtable lands in the last one this lookup has.
+  auto* later = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
+  source.AddPair(later, {V}, {A}, Advance(-70));
+
+  TGPOSDocument doc(40, true);
+  auto* into = doc.AddSub<TGPOSPairLookupSub>(2);
+  TGPOSPair* kept = doc.AddPair(into, {A}, {V}, Advance(-75));
+  doc.Set->ImportMaster(doc.Bold, *source.Set, source.Default());
+  ASSERT_EQ(into->Items().Count(), 5);
+  EXPECT_EQ(into->Items().Items(0), kept);
+  auto value = [&](const TGPOSValueLayers& aLayers, TFontMaster* aMaster) {
+    const TGPOSValueLayerMasterPrimary* layer = aLayers.FindByLayer(aMaster);
+    return layer ? QStringLiteral("%1/%2").arg(layer->Value().XAdvance).arg(layer->Value().XPlacement)
+                 : QStringLiteral("none");
+  };
+  EXPECT_EQ(value(kept->LayersFirst(), doc.Default()), QStringLiteral("-75/0"));
+  EXPECT_EQ(value(kept->LayersFirst(), doc.Bold), QStringLiteral("-80/0"));
+  EXPECT_EQ(value(kept->LayersSecond(), doc.Bold), QStringLiteral("3/0"));
+  // Missing rules come with a value for every master on both sides.
+  const TGPOSPair* added = into->Items().Items(1);
+  EXPECT_EQ(Describe(added->ClassFirst()) + QLatin1Char(' ') + Describe(added->ClassSecond()), QStringLiteral("4 7"));
+  EXPECT_EQ(value(added->LayersFirst(), doc.Default()), QStringLiteral("0/0"));
+  EXPECT_EQ(value(added->LayersFirst(), doc.Bold), QStringLiteral("-40/0"));
+  EXPECT_EQ(value(added->LayersSecond(), doc.Default()), QStringLiteral("0/0"));
+  // Classes are matched and made by name, of this font's glyphs.
+  const TGPOSPair* classes = into->Items().Items(2);
+  EXPECT_EQ(classes->ClassFirst()->Name(), QStringLiteral("capsA"));
+  EXPECT_EQ(classes->ClassSecond()->Name(), QStringLiteral("diagonals"));
+  EXPECT_EQ(Describe(classes->ClassFirst()) + QLatin1Char(' ') + Describe(classes->ClassSecond()),
+            QStringLiteral("[1 2] [5 6]"));
+  EXPECT_EQ(classes->ClassFirst()->Glyph(0), doc.Glyph(A));
+  EXPECT_EQ(value(classes->LayersFirst(), doc.Bold), QStringLiteral("-20/0"));
+  EXPECT_EQ(Describe(into->Items().Items(3)->ClassSecond()), QStringLiteral("30"));
+  EXPECT_EQ(Describe(into->Items().Items(4)->ClassFirst()), QStringLiteral("5"));
+  EXPECT_EQ(value(into->Items().Items(4)->LayersFirst(), doc.Bold), QStringLiteral("-70/0"));
+  // Importing again finds every rule and adds none.
+  doc.Set->ImportMaster(doc.Bold, *source.Set, source.Default());
+  EXPECT_EQ(into->Items().Count(), 5);
+
+  // A side whose glyphs this font lacks leaves its rule out.
+  TGPOSDocument small(6, true);
+  auto* few = small.AddSub<TGPOSPairLookupSub>(2);
+  small.AddPair(few, {1}, {2}, Advance(1));
+  small.Set->ImportMaster(small.Bold, *source.Set, source.Default());
+  EXPECT_EQ(Describe(few->Items()), L({"1 2:0,0,1,0/0,0,0,0", "1 5:0,0,0,0/0,0,0,0", "5 1:0,0,0,0/0,0,0,0"}));
+  EXPECT_EQ(value(few->Items().Items(1)->LayersFirst(), small.Bold), QStringLiteral("-80/0"));
+  // A lookup without subtables takes nothing.
+  TGPOSDocument bare(40, true);
+  TAbstractFeatureSetLookup* empty = bare.Set->AddLookup(2);
+  empty->SetName(QStringLiteral("L1"));
+  bare.Set->ImportMaster(bare.Bold, *source.Set, source.Default());
+  EXPECT_EQ(empty->SubTables().Count(), 0);
+}

@@ -187,6 +187,57 @@ TEST_F(LookupApply, SingleUsesTheRuleAndThePairTheWriterKeeps) {
   EXPECT_EQ(flat.Item(2).Right->Name(), "x");  // c
 }
 
+// Substitution rules are found through an index by first glyph: edits made
+// after an apply are seen by the next one.
+TEST_F(LookupApply, SubstitutionIndexSeesEditsMadeAfterAnApply) {
+  auto* single = AddSub<TGSUBSingleLookupSub>(11);
+  TGSUBSimpleItem* ab = Rule(single, "a b", "x y");
+  auto* ligature = AddSub<TGSUBLigatureLookupSub>(14);
+  TGSUBSimpleItem* fi = Rule(ligature, "f|i", "fi");
+  auto apply = [&](TAbstractFeatureSetLookupSub* aSub, const char* aText, bool aStaged = false) {
+    TScriptSegment* s = Segment(QString::fromLatin1(aText), nullptr, aStaged);
+    aSub->ApplyAt(s, 0, 0);
+    return Names(*s);
+  };
+  EXPECT_EQ(apply(single, "c"), QStringLiteral("c"));
+  ab->Input().Items(0)->AddGlyph(G(QStringLiteral("c")));
+  ab->Output().Items(0)->AddGlyph(G(QStringLiteral("z")));
+  EXPECT_EQ(apply(single, "c"), QStringLiteral("z"));
+  // An earlier rule for the same glyph wins once the list is sorted so.
+  TGSUBSimpleItem* cd = Rule(single, "c", "d");
+  EXPECT_EQ(apply(single, "c"), QStringLiteral("z"));
+  single->Items().Move(single->Items().IndexOf(cd), 0);
+  EXPECT_EQ(apply(single, "c"), QStringLiteral("d"));
+  single->Items().Remove(cd);
+  ab->Input().SetItem(0, C(QStringLiteral("d")));
+  ab->Output().SetItem(0, C(QStringLiteral("y")));
+  EXPECT_EQ(apply(single, "c"), QStringLiteral("c"));
+  EXPECT_EQ(apply(single, "d"), QStringLiteral("y"));
+
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply(ligature, "f i", staged), QStringLiteral("fi"));
+    EXPECT_EQ(apply(ligature, "f f i", staged), QStringLiteral("f f i"));
+  }
+  Rule(ligature, "f|f|i", "ffi");
+  ligature->Items().Move(1, 0);
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply(ligature, "f f i", staged), QStringLiteral("ffi"));
+  }
+  fi->Input().SetItem(0, C(QStringLiteral("a f")));
+  EXPECT_EQ(apply(ligature, "a i"), QStringLiteral("fi"));
+  // A rule read back from its project form is found again.
+  TMemoryStream saved;
+  doc.Classes().RebuildIds();  // the stream names classes by id
+  ligature->SaveToProjectStreamQM14(saved);
+  ligature->Items().Clear();
+  EXPECT_EQ(apply(ligature, "f i"), QStringLiteral("f i"));
+  saved.SetPosition(0);
+  ligature->LoadFromProjectStreamQM13(saved, 12);
+  EXPECT_EQ(apply(ligature, "f i"), QStringLiteral("fi"));
+}
+
 TEST_F(LookupApply, SubstitutionsRefuseGlyphsOutsideGSUBTheBreakPointAndTheEnd) {
   auto* single = AddSub<TGSUBSingleLookupSub>(11);
   Rule(single, "a", "x");
@@ -470,6 +521,114 @@ TEST_F(LookupApply, ClassPairsSettleACoveredFirstGlyphWithoutAPartner) {
   // The same rule kept in format 1 is a glyph-pair subtable: no settling.
   sub->SetPairPosFormat1(true);
   TScriptSegment* s = Segment(QStringLiteral("T a"));
+  EXPECT_FALSE(sub->ApplyAt(s, 0, 0));
+}
+
+// The subtable finds its rules through an index by first glyph: an edit made
+// after one apply must be seen by the next, whatever it changed.
+TEST_F(LookupApply, PairIndexSeesEveryEditMadeAfterAnApply) {
+  auto* sub = AddSub<TGPOSPairLookupSub>(2);
+  TGlyphClass* firsts = C(QStringLiteral("A T"));
+  TGlyphClass* seconds = C(QStringLiteral("V W"));
+  auto* rule = new TGPOSPair(doc.Set.get(), firsts, seconds);
+  rule->LayersFirst().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, -50, 0));
+  rule->LayersSecond().SetEmpty();
+  sub->Items().Add(rule);
+  // The first glyph's advance after the subtable, and where the walk goes on.
+  auto kern = [&](const char* aText, bool aStaged = false) {
+    TScriptSegment* s = Segment(QString::fromLatin1(aText), nullptr, aStaged);
+    if (aStaged) s->SetShaperNext(1);
+    sub->ApplyAt(s, 0, 0);
+    return std::make_pair(int(s->Items(0)->fXAdvance), aStaged ? s->ShaperNext() : s->RunIndex());
+  };
+  EXPECT_EQ(kern("A V").first, -50);
+  EXPECT_EQ(kern("a V").first, 0);
+
+  firsts->AddGlyph(G(QStringLiteral("a")));
+  EXPECT_EQ(kern("a V").first, -50);
+  seconds->DeleteGlyph(0);
+  EXPECT_EQ(kern("A V").first, 0);
+  EXPECT_EQ(kern("A W").first, -50);
+  rule->SetClassSecond(C(QStringLiteral("V")));
+  EXPECT_EQ(kern("A V").first, -50);
+  EXPECT_EQ(kern("A W").first, 0);
+  rule->SetClassFirst(C(QStringLiteral("T")));
+  EXPECT_EQ(kern("A V").first, 0);
+  EXPECT_EQ(kern("T V").first, -50);
+
+  // A second value anywhere in the subtable makes every pair take its
+  // second glyph along, as the written ValueFormat2 does.
+  auto* other = new TGPOSPair(doc.Set.get(), C(QStringLiteral("x")), C(QStringLiteral("y")));
+  other->LayersFirst().SetEmpty();
+  other->LayersSecond().SetEmpty();
+  sub->Items().Add(other);
+  EXPECT_EQ(kern("T V"), std::make_pair(-50, 0));
+  EXPECT_EQ(kern("T V", true), std::make_pair(-50, 1));
+  other->LayersSecond().Items(0)->Value().XPlacement = 4;
+  EXPECT_EQ(kern("T V"), std::make_pair(-50, 1));
+  EXPECT_EQ(kern("T V", true), std::make_pair(-50, 2));
+  EXPECT_EQ(kern("x y").first, 0);
+  other->LayersFirst().Items(0)->Value().XAdvance = -9;
+  EXPECT_EQ(kern("x y").first, -9);
+  other->LayersSecond().ClearValues();
+  EXPECT_EQ(kern("T V"), std::make_pair(-50, 0));
+
+  // Rules removed and put back through the project and undo streams.
+  TMemoryStream saved;
+  doc.Classes().RebuildIds();  // the stream names classes by id
+  sub->SaveToProjectStreamQM14(saved);
+  sub->Items().Delete(0);
+  EXPECT_EQ(kern("T V").first, 0);
+  saved.SetPosition(0);
+  sub->LoadFromProjectStreamQM13(saved, 12);
+  EXPECT_EQ(kern("T V").first, -50);
+  TGlyphClass* vs = sub->Items().Items(0)->ClassSecond();
+  TMemoryStream undo;
+  {
+    WriteInt32(undo, 1);
+    WriteInt32(undo, 0);
+    WriteInt32(undo, G(QStringLiteral("W"))->GlyphIndex());
+  }
+  vs->ClearGlyphs();
+  EXPECT_EQ(kern("T V").first, 0);
+  undo.SetPosition(0);
+  vs->LoadFromUndoStream(undo);
+  EXPECT_EQ(kern("T W").first, -50);
+  sub->Items().Clear();
+  EXPECT_EQ(kern("T W").first, 0);
+}
+
+// Second class 0 is written as ClassDef2 class 0: every glyph that no other
+// second class of the subtable holds.
+TEST_F(LookupApply, PairsWithSecondClass0TakeTheGlyphsOfNoOtherSecondClass) {
+  auto* sub = AddSub<TGPOSPairLookupSub>(2);
+  auto add = [&](TGlyphClass* aFirst, TGlyphClass* aSecond, int aAdvance) {
+    auto* rule = new TGPOSPair(doc.Set.get(), aFirst, aSecond);
+    rule->LayersFirst().ForceMaster(Masters.DefaultMaster())->Value().Assign(Value(0, 0, aAdvance, 0));
+    rule->LayersSecond().SetEmpty();
+    sub->Items().Add(rule);
+  };
+  TGlyphClass* caps = C(QStringLiteral("A T"));
+  add(caps, doc.Classes().Class0(), -10);
+  add(caps, C(QStringLiteral("V W")), -50);
+  add(C(QStringLiteral("x y")), C(QStringLiteral("a b")), -5);
+  const std::pair<const char*, int> cases[] = {
+      {"A V", -50},  // its own class, though the class0 rule comes first
+      {"T c", -10},  // in no second class
+      {"A a", 0},    // a second class of another rule: no value for A
+      {"x c", 0},    // x has no class0 rule
+      {"x b", -5},
+  };
+  for (bool staged : {false, true})
+    for (const auto& [text, advance] : cases) {
+      SCOPED_TRACE(std::string(text) + (staged ? " staged" : ""));
+      TScriptSegment* s = Segment(QString::fromLatin1(text), nullptr, staged);
+      EXPECT_TRUE(sub->ApplyAt(s, 0, 0));
+      EXPECT_EQ(s->Items(0)->fXAdvance, advance);
+    }
+  // Kept as glyph pairs, the subtable has no class 0.
+  sub->SetPairPosFormat1(true);
+  TScriptSegment* s = Segment(QStringLiteral("T c"));
   EXPECT_FALSE(sub->ApplyAt(s, 0, 0));
 }
 

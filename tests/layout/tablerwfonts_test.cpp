@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/tablename.h"
@@ -108,9 +110,12 @@ TRun Run(const QString& aProgram, const QStringList& aArguments) {
   return run;
 }
 
-// Reads, writes, splices and checks one font; answers false when a tool is
-// missing.
-bool CheckFont(const QString& aFont) {
+const QStringList kLatinSamples = {QStringLiteral("The quick brown fox"), QStringLiteral("AVATAR Tofu office fifl"),
+                                   QStringLiteral("ÅÉÎõü ñ ǅ")};
+
+// Reads, writes, splices and checks one font, shaping the cmap characters
+// and the samples; answers false when a tool is missing.
+bool CheckFont(const QString& aFont, const QStringList& aSamples = kLatinSamples) {
   const QString python = QStringLiteral("/usr/bin/python3");
   const QString script = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
   const QString ots = QStringLiteral("/usr/bin/ots-sanitize");
@@ -139,8 +144,7 @@ bool CheckFont(const QString& aFont) {
   EXPECT_EQ(sanitized.ExitCode, 0) << sanitized.Output.toStdString();
   const TRun compared = Run(python, {script, QStringLiteral("compare"), aFont, copy});
   EXPECT_EQ(compared.ExitCode, 0) << compared.Output.toStdString();
-  const TRun shaped = Run(python, {script, QStringLiteral("shape"), aFont, copy, QStringLiteral("The quick brown fox"),
-                                   QStringLiteral("AVATAR Tofu office fifl"), QStringLiteral("ÅÉÎõü ñ ǅ")});
+  const TRun shaped = Run(python, QStringList{script, QStringLiteral("shape"), aFont, copy} + aSamples);
   EXPECT_EQ(shaped.ExitCode, 0) << shaped.Output.toStdString();
 
   // The copy read again writes the same bytes.
@@ -154,14 +158,30 @@ bool CheckFont(const QString& aFont) {
 }  // namespace
 
 TEST(TableRoundTrip, RealFonts) {
-  const QStringList fonts = {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"),
-                             QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"),
-                             QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansSyriac-Regular.ttf")};
+  // Class kerning with class 0 rows, large mark sets, CFF outlines, and the
+  // context lookups of the Indic fonts (format 2 with class 0 input).
+  const QStringList devanagari = {QStringLiteral("हिन्दी नमस्ते क्षत्रिय श्रीमान"),
+                                  QStringLiteral("प्रधानमंत्री राष्ट्र संस्कृत ज्ञान हृदय ऋषि"),
+                                  QStringLiteral("र्कि द्द्ध ट्ट क्ष्म्य")};
+  const QStringList gujarati = {QStringLiteral("ગુજરાતી નમસ્તે ક્ષત્રિય શ્રીમાન"),
+                                QStringLiteral("પ્રધાનમંત્રી રાષ્ટ્ર સંસ્કૃત જ્ઞાન હૃદય ઋષિ"),
+                                QStringLiteral("ર્કિ દ્દ્ધ ટ્ટ ક્ષ્મ્ય")};
+  const std::pair<const char*, QStringList> fonts[] = {
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", kLatinSamples},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLatinSamples},
+      {"/usr/share/fonts/truetype/noto/NotoSansSyriac-Regular.ttf", kLatinSamples},
+      {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", kLatinSamples},
+      {"/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf", kLatinSamples},
+      {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", kLatinSamples},
+      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", devanagari},
+      {"/usr/share/fonts/truetype/noto/NotoSansGujarati-Regular.ttf", gujarati},
+  };
   int checked = 0;
-  for (const QString& font : fonts) {
+  for (const auto& [name, samples] : fonts) {
+    const QString font = QString::fromLatin1(name);
     if (!QFileInfo::exists(font)) continue;
     SCOPED_TRACE(font.toStdString());
-    if (!CheckFont(font)) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
+    if (!CheckFont(font, samples)) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "no real fonts installed";
