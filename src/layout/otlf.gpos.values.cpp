@@ -394,6 +394,7 @@ void TGPOSValueLayers::InterpolateLayer(TGPOSValueLayerMaster& aLayer) {
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::ForceMaster(TFontMaster* aMaster, bool aInterpolate) {
   if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aMaster)) return layer;
+  LayoutEdited();
   auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
   if (aInterpolate && !fItems.empty()) InterpolateLayer(*layer);
   fItems.push_back(std::move(layer));
@@ -405,6 +406,7 @@ void TGPOSValueLayers::ForceDefault(TFontMaster* aMaster) {
   auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
   const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
   Generate(interpolator.get(), *this, *layer);
+  LayoutEdited();
   fItems.push_back(std::move(layer));
 }
 
@@ -425,6 +427,7 @@ void TGPOSValueLayers::ForceIntersections() {
     Generate(interpolator.get(), *this, *layer);
     added.push_back(std::move(layer));
   }
+  if (!added.empty()) LayoutEdited();
   for (auto& layer : added) fItems.push_back(std::move(layer));
 }
 
@@ -445,6 +448,7 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Reinterpolate(TFontMaster* aFont
   }
   auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aFontMaster);
   InterpolateLayer(*layer);
+  LayoutEdited();
   fItems.push_back(std::move(layer));
   return fItems.back().get();
 }
