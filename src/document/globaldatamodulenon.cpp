@@ -155,6 +155,7 @@ void TdmGlobalNon::InitFontData() {
   Guarded([&] { LoadVendors(); });   // 8.
   Guarded([&] { LoadGlyphList(); }); // 9.
   Guarded([&] { LoadLegacyGlyphNames(); });  // 10.
+  Guarded([&] { LoadCodePages(); });
   // 11 to 13 and the indexes; an exception here must not escape either.
   Guarded([&] { BuildDefaultGlyphNames(); });
   Guarded([&] { FinishIndexes(); });
@@ -224,6 +225,21 @@ void TdmGlobalNon::LoadGlyphList() {
 void TdmGlobalNon::LoadLegacyGlyphNames() {
   LoadFileOrBuiltIn(QStringLiteral("Data.LegacyGlyphNames"), QStringLiteral("glyphnameslegacy.dat"),
                     riLegacyGlyphNames, *LegacyGlyphNames);
+}
+
+void TdmGlobalNon::LoadCodePages() {
+  // The code-page lists, in the group's stored form; without them every code
+  // page counts as supported.
+  QString path;
+  if (!TSystemUtils::GetBestDataPath(cRoot, QStringLiteral("CodePages.res"), path)) {
+    StoreStatus(QStringLiteral("Data.CodePages"), cNotFound, path);
+    return;
+  }
+  TMemoryStream stream;
+  stream.LoadFromFile(path);
+  bvcrgiCodepages.ReadData(stream);
+  StoreStatus(QStringLiteral("Data.CodePages"),
+              Format(QStringLiteral("%d bytes"), {int64_t(bvcrgiCodepages.Resource().MemoryStream.Size())}), path);
 }
 
 void TdmGlobalNon::BuildDefaultGlyphNames() {

@@ -56,6 +56,7 @@ class TdmGlobalNon : public TObjectEx {
   void LoadVendors();
   void LoadGlyphList();
   void LoadLegacyGlyphNames();
+  void LoadCodePages();
   void BuildDefaultGlyphNames();
   void FinishIndexes();
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.types.h"
 #include "fontdata/utils.colors.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
@@ -19,10 +20,8 @@ namespace qm {
 
 QM_DECLARE_EXCEPTION(EGuideLineException, Exception)
 
-// Stored as a 32-bit ordinal; a diagonal guideline read from a file may hold
-// another value, which it keeps.
-enum class TGuideType : int32_t { gtHorizontal, gtVertical, gtDiagonalAngle, gtDiagonalPoints };
-enum class TGuideLineStyle : uint8_t { glsLine, glsDots };
+// TGuideType and TGuideLineStyle are the font vocabulary's (fontdata.types.h);
+// a guideline stores only glsLine and glsDots.
 
 class TGuideLineList;
 

@@ -14,6 +14,7 @@
 #include "document/streams.substream.h"
 #include "foundation/ravl.system.h"
 #include "foundation/threading.threadex.h"
+#include "foundation/utils.safefile.h"
 
 namespace qm {
 
@@ -400,9 +401,7 @@ void TQuillmarkProjectFile::AddFileFromStream(const TBlockTagRec& aTag, TStream&
 }
 
 void TQuillmarkProjectFile::SaveToFile(const QString& aFileName) {
-  TMemoryStream memory;
-  SaveToStream(memory);
-  SaveBytesToFile(aFileName, memory.Bytes());
+  SaveFileSafely(aFileName, [&](TStream& aStream) { SaveToStream(aStream); });
 }
 
 void TQuillmarkProjectFile::SaveToStream(TStream& aStream) {

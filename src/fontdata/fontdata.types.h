@@ -268,7 +268,8 @@ QM_ENUM_LAST(TGlyphSortBy, gsbGlyphReorderIndex)
 enum class TGlyphGridState : uint8_t { gsOpenEditWindows };
 QM_ENUM_LAST(TGlyphGridState, gsOpenEditWindows)
 
-enum class TGuideType : uint8_t { gtHorizontal, gtVertical, gtDiagonalAngle, gtDiagonalPoints };
+// Stored as a 32-bit ordinal; a guideline read from a file may hold another value, which it keeps.
+enum class TGuideType : int32_t { gtHorizontal, gtVertical, gtDiagonalAngle, gtDiagonalPoints };
 QM_ENUM_LAST(TGuideType, gtDiagonalPoints)
 
 enum class TFontSubfamilyStyle : uint8_t { fsfsVariable, fsfsRegular, fsfsItalic, fsfsBold, fsfsBoldItalic };

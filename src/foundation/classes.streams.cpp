@@ -1,9 +1,9 @@
 #include "foundation/classes.streams.h"
 
-#include <QSaveFile>
-
 #include <algorithm>
 #include <cstring>
+
+#include "foundation/utils.safefile.h"
 
 namespace qm {
 
@@ -138,16 +138,7 @@ void TMemoryStream::LoadFromFile(const QString& aFileName) {
 void TMemoryStream::SaveToFile(const QString& aFileName) const { SaveBytesToFile(aFileName, fData); }
 
 void SaveBytesToFile(const QString& aFileName, const QByteArray& aData) {
-  QSaveFile file(aFileName);
-  auto fail = [&] {
-    const QString reason = file.errorString();
-    file.cancelWriting();
-    throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(aFileName, reason));
-  };
-  if (!file.open(QIODevice::WriteOnly)) fail();
-  if (file.write(aData) != aData.size()) fail();
-  if (!file.commit())
-    throw EFileStreamError(QStringLiteral("Cannot write file \"%1\". %2").arg(aFileName, file.errorString()));
+  SaveFileSafely(aFileName, [&](TStream& aStream) { aStream.WriteBuffer(aData.constData(), aData.size()); });
 }
 
 // ---- TBytesViewStream -----------------------------------------------------

@@ -1,0 +1,400 @@
+#include "document/quillmarkproject.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <cmath>
+#include <mutex>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/helpers.inifiles.h"
+#include "document/quillmarkprojectfile.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.numbers.h"
+#include "foundation/utils.safefile.h"
+#include "layout/featureset.h"
+#include "outline/anchormanager.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+const QString cTtf = QStringLiteral("options.ttf");
+const QString cWoff = QStringLiteral("options.woff");
+
+std::mutex gSaveHookLock;
+project::TSaveTestHook gSaveHook;
+
+void RunSaveHook(project::TSaveTestPoint aPoint) {
+  project::TSaveTestHook hook;
+  {
+    std::lock_guard<std::mutex> lock(gSaveHookLock);
+    hook = gSaveHook;
+  }
+  if (hook) hook(aPoint);
+}
+
+// The folder part of a path: the text before the last delimiter; a root keeps it.
+QString FolderOf(const QString& aPath) {
+  const qsizetype at = aPath.lastIndexOf(QLatin1Char('/'));
+  if (at < 0) return QString();
+  if (at == 0) return QStringLiteral("/");
+  return aPath.left(at);
+}
+
+// Older projects kept each glyph's left side bearing apart from its outline;
+// the outline follows the stored value (composites that use it move back).
+void FixLegacyLSB(TFontContainer& aFont) {
+  for (int32_t i = 0; i < aFont.Count(); ++i)
+    if (TGlyphLayerMaster* master = aFont.Items(i)->Layers().DefaultMaster()) master->Metrics().FixLSB();
+}
+
+// A note block: plain text lines, the byte-order mark honoured (UTF-8 without one).
+QStringList ReadNoteLines(TStream& aStream) {
+  const QByteArray bytes = aStream.ReadAll();
+  QString text;
+  if (bytes.startsWith("\xFF\xFE"))
+    text = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData() + 2), (bytes.size() - 2) / 2);
+  else if (bytes.startsWith("\xEF\xBB\xBF"))
+    text = QString::fromUtf8(bytes.mid(3));
+  else
+    text = QString::fromUtf8(bytes);
+  QStringList lines = text.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+}  // namespace
+
+void project::SetSaveTestHook(TSaveTestHook aHook) {
+  std::lock_guard<std::mutex> lock(gSaveHookLock);
+  gSaveHook = std::move(aHook);
+}
+
+// ---- TQuillmarkProject -------------------------------------------------------
+
+TQuillmarkProject::TQuillmarkProject()
+    : fExportSettings(std::make_unique<TMemIniFileEx>()),
+      fMeta(nullptr),
+      fSettings(std::make_unique<TQuillmarkProjectSettings>()) {
+  SetDefaultExportSettings();
+  // Hooked after the defaults, so a new project is not dirty.
+  fExportSettings->OnChange = [this](TMemIniFileEx*) { ExportSettingsChanged(); };
+  fSettings->OnChange = [this](TQuillmarkProjectSettings*) { SettingsChanged(); };
+  fMeta = std::make_unique<TQuillmarkProjectMeta>();
+}
+
+TQuillmarkProject::~TQuillmarkProject() = default;
+
+void TQuillmarkProject::SetDefaultExportSettings() {
+  TMemIniFileEx& ini = *fExportSettings;
+  ini.WriteInteger(cTtf, QStringLiteral("instances"), 0);
+  ini.WriteInteger(cTtf, QStringLiteral("psnames"), 1);
+  ini.WriteInteger(cTtf, QStringLiteral("hinting"), 2);
+  ini.WriteInteger(cTtf, QStringLiteral("files"), 0);
+  ini.WriteInteger(cWoff, QStringLiteral("instances"), 0);
+  ini.WriteInteger(cWoff, QStringLiteral("psnames"), 0);
+  ini.WriteInteger(cWoff, QStringLiteral("hinting"), 2);
+  ini.WriteInteger(cWoff, QStringLiteral("files"), 0);
+}
+
+void TQuillmarkProject::ExportSettingsChanged() {
+  fExportSettingsDirty = true;
+  UpdateDirty();
+}
+
+void TQuillmarkProject::SettingsChanged() {
+  fSettingsDirty = true;
+  UpdateDirty();
+}
+
+void TQuillmarkProject::FontDirtyChanged(bool aValue) {
+  if (aValue == fFontDirty) return;
+  fFontDirty = aValue;
+  UpdateDirty();
+}
+
+void TQuillmarkProject::UpdateDirty() { fProjectDirty = fExportSettingsDirty || fSettingsDirty || fFontDirty; }
+
+void TQuillmarkProject::ClearDirtyAfterLoad() {
+  fExportSettingsDirty = false;
+  fSettingsDirty = false;
+  fFontDirty = false;
+  UpdateDirty();
+}
+
+void TQuillmarkProject::ClearDirtyAfterSave() {
+  fExportSettingsDirty = false;
+  fSettingsDirty = false;
+  fFontDirty = false;
+  if (OnFontModifiedClearNeeded) OnFontModifiedClearNeeded(this);
+  UpdateDirty();
+}
+
+QString TQuillmarkProject::GetName() const {
+  const QFileInfo info(fFileName);
+  switch (fState) {
+    case TQMProjectState::psProjectFromIges: return QStringLiteral("New Font Project");
+    case TQMProjectState::psProjectFromFont: return info.fileName();
+    default: {
+      // The extension is what follows the last dot of the file name.
+      const QString name = info.fileName();
+      const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+      return dot < 0 ? name : name.left(dot);
+    }
+  }
+}
+
+int32_t TQuillmarkProject::GetOpenContours() const {
+  return fExportSettings->ReadInteger(cTtf, QStringLiteral("opencontours"), 1);
+}
+
+void TQuillmarkProject::SetFileName(const QString& aValue) {
+  if (aValue == fFileName) return;
+  fFileName = aValue;
+  if (OnNameChange) OnNameChange(this, aValue);
+}
+
+void TQuillmarkProject::UpgradeExportSettings() {
+  for (const QString& section : {cTtf, cWoff}) {
+    const QString path = fExportSettings->ReadString(section, QStringLiteral("path"), QString());
+    if (!path.isEmpty()) fExportSettings->WriteString(section, QStringLiteral("path"), FolderOf(path));
+    fExportSettings->WriteInteger(section, QStringLiteral("components"), 2);
+    fExportSettings->WriteInteger(section, QStringLiteral("contours"), 0);
+    fExportSettings->WriteInteger(section, QStringLiteral("files"), 0);
+  }
+}
+
+void TQuillmarkProject::SaveExportSettingsToStream(TStream& aStream) { IniSaveToStream(*fExportSettings, aStream); }
+
+void TQuillmarkProject::LoadExportSettingsFromStream(TStream& aStream) {
+  // The whole ini is replaced; the change event is the caller's to clear.
+  IniLoadFromStream(*fExportSettings, aStream);
+}
+
+QString TQuillmarkProject::BackupFileName(const QString& aFileName) {
+  const QFileInfo info(aFileName);
+  const QString name = info.fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  const QString stem = dot < 0 ? name : name.left(dot);
+  const QString folder = FolderOf(aFileName);
+  return (folder.isEmpty() ? QString() : folder == QStringLiteral("/") ? folder : folder + QLatin1Char('/')) + stem +
+         QStringLiteral(".bck");
+}
+
+void TQuillmarkProject::CreateBackup() {
+  if (fFileName.isEmpty() || !QFileInfo(fFileName).isFile()) return;
+  // A copy, never a move: a file under the project's name exists throughout.
+  CopyFileSafely(fFileName, BackupFileName(fFileName));
+}
+
+// ---- progress ---------------------------------------------------------------
+
+void TQuillmarkProject::DoProgress(const QString& aText, int32_t aValue) {
+  fProgress = aValue;
+  if (OnProgress) OnProgress(this, aText, aValue, false);
+}
+
+void TQuillmarkProject::StepProgress(int32_t aStep) { DoProgress(QStringLiteral("Processing"), fProgress + aStep); }
+
+void TQuillmarkProject::FontSaveProgress(int32_t aPercentage) {
+  DoProgress(QStringLiteral("Processing"),
+             fBeforeFontSaveProgress + int32_t(std::nearbyint(double(aPercentage) * 0.45)));
+}
+
+// ---- saving -----------------------------------------------------------------
+
+bool TQuillmarkProject::SaveBlock(const TBlockTagRec& aTag, TStream& aStream) {
+  if (aTag == TBlockTagRec("META")) {
+    fMeta->SaveToStream(aStream);
+    return true;
+  }
+  if (aTag == TBlockTagRec("PSET")) {
+    fSettings->SaveToStream(aStream);
+  } else if (aTag == TBlockTagRec("FONT")) {
+    TOnExtendedProgress previous = fFontContainer->OnProgress();
+    fFontContainer->SetOnProgress(
+        [this](void*, const QString&, int32_t aPercentage, bool) { FontSaveProgress(aPercentage); });
+    try {
+      fFontContainer->SaveToProjectStreamEx(aStream);
+      // The document reports glyph by glyph and never its end: a written
+      // block is its whole share, so the steps after it land on 50, 55, 60.
+      FontSaveProgress(100);
+      RunSaveHook(project::TSaveTestPoint::stpInFontBlock);
+    } catch (...) {
+      fFontContainer->SetOnProgress(std::move(previous));
+      throw;
+    }
+    fFontContainer->SetOnProgress(std::move(previous));
+  } else if (aTag == TBlockTagRec("XPRT")) {
+    SaveExportSettingsToStream(aStream);
+  } else {
+    return false;
+  }
+  StepProgress(5);
+  return true;
+}
+
+bool TQuillmarkProject::SaveToFile() {
+  if (!fFontContainer) RaiseError(QStringLiteral("The project has no font document"));
+  if (fFileName.isEmpty()) RaiseError(QStringLiteral("The project has no file name"));
+  // The meta's "current" stamp of a failed save must not stay behind.
+  TMemoryStream metaBefore;
+  IniSaveToStream(fMeta->Data(), metaBefore);
+  DoProgress(QStringLiteral("Save"), 0);
+  try {
+    TQuillmarkProjectFile file;
+    const auto callback = [this](const TBlockTagRec& aTag, TStream& aStream) { return SaveBlock(aTag, aStream); };
+    for (const char* tag : {"META", "FONT", "XPRT", "PSET"}) file.AddFileFromCallback(TBlockTagRec(tag), callback);
+    // Beside the target, synced and renamed over it; never the target itself.
+    file.SaveToFile(fFileName);
+    file.Close();
+  } catch (...) {
+    metaBefore.SetPosition(0);
+    fMeta->LoadFromStream(metaBefore);
+    throw;
+  }
+  fState = TQMProjectState::psSavedProject;
+  DoProgress(QStringLiteral("Done"), 100);
+  ClearDirtyAfterSave();
+  return true;
+}
+
+// ---- loading ----------------------------------------------------------------
+
+void TQuillmarkProject::LoadBlocks(TQuillmarkProjectFile& aFile, uint16_t aMajor) {
+  TFontContainer& font = *fFontContainer;
+  auto block = [&](const char* aTag) { return aFile.GetStream(TBlockTagRec(aTag)); };
+  StepProgress(5);
+  if (TStream* s = block("META")) fMeta->LoadFromStream(*s);
+  if (TStream* s = block("XPRT")) LoadExportSettingsFromStream(*s);
+  StepProgress(5);
+  if (TStream* s = block("NOTE")) {
+    fUserNotesLegacy = ReadNoteLines(*s);
+    if (TFontMaster* master = font.FontMasters().DefaultMaster())
+      master->SetNote(fUserNotesLegacy.join(QStringLiteral("\r\n")));
+  }
+  StepProgress(5);
+  if (TStream* s = block("PSET")) fSettings->LoadFromStream(*s);
+  StepProgress(5);
+  if (TStream* s = block("PROP")) font.LoadFontNamesFromStream(*s);
+  StepProgress(5);
+  if (CheckAborted()) return;
+  if (TStream* s = block("LUTL")) font.LoadGlyphOutlinesFromStreamQM13(*s, true);
+  StepProgress(45);
+  if (CheckAborted()) return;
+  if (TStream* s = block("GLYF")) font.LoadGlyphPropsFromStreamQM13(*s, font.Count());
+  StepProgress(5);
+  if (CheckAborted()) return;
+  if (TStream* s = block("ANCH")) {
+    TAnchorManager manager(font.FeatureSet().Anchors());
+    manager.LoadFromStream(*s);
+  }
+  StepProgress(5);
+  if (CheckAborted()) return;
+  if (TStream* s = block("KERN")) font.FeatureSet().LoadFromProjectStreamEx(*s);
+  StepProgress(20);
+  if (CheckAborted()) return;
+  if (aMajor < project::cFirstFontBlockMajor) FixLegacyLSB(font);
+  if (CheckAborted()) return;
+  // Older formats load as older projects; the oldest had other export settings.
+  if (aMajor < project::cCurrentMajor) fState = TQMProjectState::psOlderProject;
+  if (aMajor < project::cFirstFontBlockMajor) UpgradeExportSettings();
+}
+
+void TQuillmarkProject::LoadFromFile() {
+  fProjectIsLoading.store(true);
+  fState = TQMProjectState::psSavedProject;
+  TQuillmarkProjectFile file;
+  bool updating = false;
+  const auto cleanUp = [&](bool aFailed) {
+    if (updating) {
+      updating = false;
+      try {
+        fFontContainer->EndUpdate(true);
+      } catch (...) {
+        if (!aFailed) throw;
+      }
+    }
+    file.Close();
+    fProjectIsLoading.store(false);
+  };
+  try {
+    if (!fFontContainer) RaiseError(QStringLiteral("The project has no font document"));
+    TExceptionHandler::StoreInfo(QStringLiteral("FileOpen.Project"), fFileName);
+    TExceptionHandler::StoreTrail(QStringLiteral("File.open"), QFileInfo(fFileName).fileName(),
+                                  QStringLiteral("project"));
+    bool loaded = false;
+    try {
+      loaded = file.LoadFromFile(fFileName);
+    } catch (...) {
+      fWarnings = file.Warnings();
+      throw;
+    }
+    fWarnings = file.Warnings();
+    if (!loaded) {
+      QString message = Format(QStringLiteral("Could not open font project %s"), {fFileName});
+      // Say why: the damaged block and its offset, when the container knows them.
+      if (!fWarnings.isEmpty())
+        message += QStringLiteral("\r\n") + fWarnings.last();
+      else if (!file.LastError().isEmpty())
+        message += QStringLiteral("\r\n") + file.LastError();
+      RaiseError(message);
+    }
+    TStream* fontBlock = file.GetStream(TBlockTagRec("FONT"));
+    if (!fontBlock) RaiseError(QStringLiteral("Project does not contain a valid font!"));
+    const uint16_t major = file.Version().VerMajor;
+    fFontContainer->BeginUpdate();
+    updating = true;
+    if (major >= project::cFirstFontBlockMajor) {
+      fFontContainer->LoadFromProjectStreamEx(*fontBlock);
+    } else {
+      TOpenTypeImporter importer(*fFontContainer);
+      importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+      importer.AllowNonZeroOffset = true;
+      importer.ImportFromStream(*fontBlock, TImportContext::FromProject);
+    }
+    if (!CheckAborted()) LoadBlocks(file, major);
+  } catch (...) {
+    cleanUp(true);
+    throw;
+  }
+  cleanUp(false);
+}
+
+// ---- threads ----------------------------------------------------------------
+
+TProjectThread::TProjectThread(const QString& aName, TQuillmarkProject& aProject)
+    : TProgressThreadEx(aName), fProject(aProject) {
+  fProject.OnProgress = [this](TQuillmarkProject*, const QString& aActivity, int32_t aPercentage, bool aForced) {
+    UpdateProgress(aActivity, aPercentage, aForced);
+  };
+}
+
+TProjectThread::~TProjectThread() {
+  TerminateAndWait();
+  fProject.OnProgress = nullptr;
+}
+
+void TProjectThread::Abort() {
+  TProgressThreadEx::Abort();
+  fProject.LoadAbort();
+}
+
+TProjectLoadThread::TProjectLoadThread(TQuillmarkProject& aProject)
+    : TProjectThread(QStringLiteral("TProjectLoadThread"), aProject) {}
+
+void TProjectLoadThread::ExecuteWork() { fProject.LoadFromFile(); }
+
+TProjectSaveThread::TProjectSaveThread(TQuillmarkProject& aProject)
+    : TProjectThread(QStringLiteral("TProjectSaveThread"), aProject) {}
+
+void TProjectSaveThread::ExecuteWork() { fProject.SaveToFile(); }
+
+}  // namespace qm
