@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.geometry.h"
 #include "outline/glyphlayer.h"
@@ -261,6 +262,7 @@ void TFontContainer::ConvertToSymbolEx() {
   panose.Weight = 1;
   panose.Contrast = 1;
   SetInstanceClassification(*fVarInstances, 12 << 8, panose);
+  AutoCalcCharRanges(*this);
 }
 
 void TFontContainer::ConvertToUnicodeEx() {
@@ -268,6 +270,7 @@ void TFontContainer::ConvertToUnicodeEx() {
   TPanose panose;
   panose.FamilyType = 2;
   SetInstanceClassification(*fVarInstances, 0, panose);
+  AutoCalcCharRanges(*this);
 }
 
 void TFontContainer::AdjustKerningPairs(int32_t, int32_t, int32_t) {}

@@ -406,7 +406,8 @@ class TFontContainer : public TGlyphListEx {
   // Keeps the glyphs with a layer for aLayer and those they use; a complete
   // update of its own, closed without dispatch.
   void RemoveGlyphsWithoutLayer(const TBaseLayer* aLayer);
-  // The encoding switched, with the instances' family class and PANOSE.
+  // The encoding switched, with the instances' family class and PANOSE; the
+  // Unicode-range and code-page bits are recomputed (AutoCalcCharRanges).
   void ConvertToSymbolEx();
   void ConvertToUnicodeEx();
   // Kept in the interface; kerning follows glyphs through the layout model.

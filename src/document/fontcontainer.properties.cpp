@@ -52,14 +52,6 @@ void ClearBit(TUnicodeRanges& aRanges, int aBit) {
   *words[aBit / 32] &= ~(uint32_t(1) << (aBit % 32));
 }
 
-void SetInstancesStyle(TFontContainer& aFont, const TPanose& aPanose, int32_t aFamilyClass) {
-  TVarInstances& instances = aFont.VarInstances();
-  for (int i = 0; i < instances.Count(); ++i) {
-    instances.Items(i)->Panose = aPanose;
-    instances.Items(i)->FamilyClass = aFamilyClass;
-  }
-}
-
 }  // namespace
 
 const std::vector<TUnicodeRangeBlock>& UnicodeRangeBlocks() {
@@ -287,22 +279,6 @@ void AutoCalcCharRanges(TFontContainer& aFont) {
   const uint32_t range1 = CodePages().CalculatedCodePageRange1(aFont, metrics.fCodePageRange1);
   metrics.fCodePageRange2 = CodePages().CalculatedCodePageRange2(aFont);
   metrics.fCodePageRange1 = range1;
-}
-
-void SymbolEncodingFollowUp(TFontContainer& aFont) {
-  TPanose panose;
-  panose.FamilyType = 5;
-  panose.Weight = 1;
-  panose.Contrast = 1;
-  SetInstancesStyle(aFont, panose, 0x0C00);
-  AutoCalcCharRanges(aFont);
-}
-
-void UnicodeEncodingFollowUp(TFontContainer& aFont) {
-  TPanose panose;
-  panose.FamilyType = 2;
-  SetInstancesStyle(aFont, panose, 0);
-  AutoCalcCharRanges(aFont);
 }
 
 }  // namespace qm

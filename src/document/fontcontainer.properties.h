@@ -57,12 +57,8 @@ int32_t GetCharacterRange(TFontContainer& aFont, int64_t aCodepointStart, int64_
 // The font maps defined characters to at least a hundredth of the range.
 bool SupportsCharacterRange(TFontContainer& aFont, int64_t aCodepointStart, int64_t aCodepointEnd);
 TUnicodeRanges CalculatedUnicodeRanges(TFontContainer& aFont);
-// The Unicode and code-page ranges into the global metrics.
+// The Unicode and code-page ranges into the global metrics (also after the
+// document's ConvertToSymbolEx and ConvertToUnicodeEx).
 void AutoCalcCharRanges(TFontContainer& aFont);
-
-// After a conversion to symbol (or Unicode) encoding: every instance takes the
-// symbol (text) PANOSE and family class, then the ranges are recomputed.
-void SymbolEncodingFollowUp(TFontContainer& aFont);
-void UnicodeEncodingFollowUp(TFontContainer& aFont);
 
 }  // namespace qm

@@ -48,13 +48,6 @@ QString FolderOf(const QString& aPath) {
   return aPath.left(at);
 }
 
-// Older projects kept each glyph's left side bearing apart from its outline;
-// the outline follows the stored value (composites that use it move back).
-void FixLegacyLSB(TFontContainer& aFont) {
-  for (int32_t i = 0; i < aFont.Count(); ++i)
-    if (TGlyphLayerMaster* master = aFont.Items(i)->Layers().DefaultMaster()) master->Metrics().FixLSB();
-}
-
 // A note block: plain text lines, the byte-order mark honoured (UTF-8 without one).
 QStringList ReadNoteLines(TStream& aStream) {
   const QByteArray bytes = aStream.ReadAll();
@@ -301,7 +294,8 @@ void TQuillmarkProject::LoadBlocks(TQuillmarkProjectFile& aFile, uint16_t aMajor
   if (TStream* s = block("KERN")) font.FeatureSet().LoadFromProjectStreamEx(*s);
   StepProgress(20);
   if (CheckAborted()) return;
-  if (aMajor < project::cFirstFontBlockMajor) FixLegacyLSB(font);
+  // Older projects kept each glyph's side bearing apart from its outline.
+  if (aMajor < project::cFirstFontBlockMajor) font.FixLSB();
   if (CheckAborted()) return;
   // Older formats load as older projects; the oldest had other export settings.
   if (aMajor < project::cCurrentMajor) fState = TQMProjectState::psOlderProject;

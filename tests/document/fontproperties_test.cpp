@@ -212,11 +212,10 @@ TEST_F(FontProperties, UnicodeRangeBits) {
 
 TEST_F(FontProperties, ASymbolFontHasNoRangesButItsCodePage) {
   Map(0x41, 0x5A);
-  SymbolEncodingFollowUp(doc);  // the conversion itself is the document's
+  doc.GlobalMetrics().fUnicodeRange1 = 1;
   doc.BeginUpdate();
-  doc.SetIsSymbol(true);
+  doc.ConvertToSymbolEx();
   doc.EndUpdate();
-  AutoCalcCharRanges(doc);
   EXPECT_EQ(doc.GlobalMetrics().fUnicodeRange1, 0u);
   EXPECT_EQ(doc.GlobalMetrics().fUnicodeRange2, 0u);
   EXPECT_EQ(doc.GlobalMetrics().fCodePageRange1, 0x80000000u);
@@ -226,9 +225,8 @@ TEST_F(FontProperties, ASymbolFontHasNoRangesButItsCodePage) {
   EXPECT_EQ(doc.GetDefaultVarInstance().FamilyClass, 0x0C00);
   EXPECT_EQ(GetCharacterRangeEx(doc, 0, 0x10FFFF, nullptr).CountDefined, 0);
   doc.BeginUpdate();
-  doc.SetIsSymbol(false);
+  doc.ConvertToUnicodeEx();
   doc.EndUpdate();
-  UnicodeEncodingFollowUp(doc);
   EXPECT_EQ(doc.GetDefaultVarInstance().Panose.FamilyType, 2);
   EXPECT_EQ(doc.GetDefaultVarInstance().FamilyClass, 0);
   EXPECT_TRUE(doc.GlobalMetrics().fUnicodeRange1 & 1);
