@@ -19,6 +19,8 @@
 #include "tables/tableotbase.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
+#include "tables/varimporter.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -130,12 +132,32 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
       fFontTables.DeleteTableByName(tag);
   MoveKeptTables();
   ImportGaspRanges();
+  TVarImporter variations(fFontContainer);
+  const auto readTable = [this](const char* aTag, auto aLoad) {
+    if (auto* table = dynamic_cast<TStreamTable*>(GetFontTable(aTag)); table && table->Stream().Size() > 0) {
+      TMemoryStream stream(table->Stream().Bytes());
+      aLoad(stream);
+    }
+  };
+  readTable("fvar", [&](TStream& s) { variations.LoadFromStreamFvar(s); });
+  SetDefaultMasterTuple();
   ImportInstanceProperties();
   ImportDefaultMasterMetrics();
   ImportOutlines();
   if (CheckAbort()) return;
   if (!AllowNonZeroOffset) ImportGlyphMetrics(false);
   if (CheckAbort()) return;
+  readTable("gvar", [&](TStream& s) { variations.LoadFromStreamGvar(s); });
+  if (CheckAbort()) return;
+  readTable("avar", [&](TStream& s) { variations.LoadFromStreamAvar(s); });
+  // The default master's design coordinates follow the axis value maps.
+  SetDefaultMasterTuple();
+  if (CheckAbort()) return;
+  readTable("STAT", [&](TStream& s) { variations.LoadFromStreamSTAT(s); });
+  if (CheckAbort()) return;
+  readTable("MVAR", [&](TStream& s) { variations.LoadFromStreamMVAR(s); });
+  if (CheckAbort()) return;
+  variations.InstantiateMasters();
   ImportItalicAngles();
   if (CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
@@ -154,6 +176,14 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   }
   if (CheckAbort()) return;
   if (AllowNonZeroOffset) ImportGlyphMetrics(true);
+}
+
+void TOpenTypeImporter::SetDefaultMasterTuple() {
+  TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
+  if (!master || fFontContainer.VariationAxes().Used() == 0) return;
+  TVarTuple tuple;
+  fFontContainer.VariationAxes().DefaultTuple(tuple);
+  master->SetTuple(tuple);
 }
 
 void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {

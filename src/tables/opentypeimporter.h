@@ -152,6 +152,8 @@ class TOpenTypeImporter : public TObjectEx {
   void RetrieveOutlinesFromCFFTable();
   void ImportStemSnap(TStemOrientation aOrientation, double aStandardWidth, const QVector<double>& aStemSnap);
   void ImportGlyphMetrics(bool aLate);
+  // The default master at the default location of the axes read.
+  void SetDefaultMasterTuple();
   void AutoNameGlyphs();
   // The steps' parts that read 'cmap', 'OS/2', 'gasp' and 'meta'.
   void ImportGlobalMetricsOfTables();

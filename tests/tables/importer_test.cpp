@@ -449,8 +449,9 @@ TEST(Importer, WithoutOutlinesTheGlyphCountStaysAndNoLayersAreMade) {
 
 TEST(Importer, ContextFromProjectDropsVariationTablesAndTakesMetricsLate) {
   std::vector<SfntTable> tables = qmtest::MiniFontTables(ThreeGlyphs());
-  tables.push_back({"fvar", QByteArray(16, '\1')});
-  tables.push_back({"STAT", QByteArray(16, '\1')});
+  // Valid tables without axes: the import reads them and keeps the font static.
+  tables.push_back({"fvar", QByteArray::fromHex("00010000001000020000001400000004")});
+  tables.push_back({"STAT", QByteArray::fromHex("000100000008000000000000000000000000")});
   for (TImportContext context : {TImportContext::Normal, TImportContext::FromProject}) {
     TFontContainer doc;
     TOpenTypeImporter importer(doc);
