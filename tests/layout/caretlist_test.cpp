@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 
 #include <optional>
@@ -14,6 +13,7 @@
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "support/testsupport.h"
+#include "layouttestsupport.h"
 #include "tablerwtestsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
@@ -66,20 +66,7 @@ QStringList Carets(tablerwtest::TTableDocument& aDoc) {
 }
 
 std::optional<QStringList> Oracle(const QStringList& aArguments) {
-  const QString python = QStringLiteral("/usr/bin/python3");
-  const QString script = qmtest::FixturePath(QStringLiteral("caret_oracle.py"));
-  if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
-  QProcess process;
-  process.start(python, QStringList{script} + aArguments);
-  if (!process.waitForFinished(120000)) return std::nullopt;
-  if (process.exitCode() != 0) {
-    if (process.readAllStandardError().contains("No module named")) return std::nullopt;
-    ADD_FAILURE() << "oracle failed: " << process.readAllStandardError().toStdString();
-    return QStringList();
-  }
-  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+  return layouttest::RunFixtureOracle(QStringLiteral("caret_oracle.py"), aArguments);
 }
 
 }  // namespace

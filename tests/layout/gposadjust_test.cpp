@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QProcess>
 
 #include <optional>
 
@@ -150,22 +149,7 @@ QStringList L(std::initializer_list<const char*> aItems) {
 
 // fontTools' decoding (gpos_oracle.py); nullopt when fontTools cannot run.
 std::optional<QStringList> Oracle(const QStringList& aArguments, const QStringList& aInput = {}) {
-  const QString python = QStringLiteral("/usr/bin/python3");
-  const QString script = qmtest::FixturePath(QStringLiteral("gpos_oracle.py"));
-  if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
-  QProcess process;
-  process.start(python, QStringList{script} + aArguments);
-  if (!aInput.isEmpty()) process.write((aInput.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
-  process.closeWriteChannel();
-  if (!process.waitForFinished(300000)) return std::nullopt;
-  if (process.exitCode() != 0) {
-    if (process.readAllStandardError().contains("No module named")) return std::nullopt;
-    ADD_FAILURE() << "oracle failed: " << process.readAllStandardError().toStdString();
-    return QStringList();
-  }
-  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+  return layouttest::RunFixtureOracle(QStringLiteral("gpos_oracle.py"), aArguments, aInput);
 }
 
 // Glyph ids of the kerning examples.

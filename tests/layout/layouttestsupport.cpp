@@ -1,5 +1,12 @@
 #include "layouttestsupport.h"
 
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "support/testsupport.h"
+
 namespace layouttest {
 
 void TTestSubTable::BreakClass(TGlyphClass* aClass) {
@@ -66,6 +73,26 @@ TLayoutDocument::TPendingDeletion::TPendingDeletion(TLayoutDocument& aDocument, 
 TLayoutDocument::TPendingDeletion::~TPendingDeletion() {
   for (int id : fGlyphIds) fDocument.Glyph(id)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
   fDocument.Font.EndUpdate(false);
+}
+
+std::optional<QStringList> RunFixtureOracle(const QString& aScript, const QStringList& aArguments,
+                                            const QStringList& aInput) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  const QString script = qmtest::FixturePath(aScript);
+  if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
+  QProcess process;
+  process.start(python, QStringList{script} + aArguments);
+  if (!aInput.isEmpty()) process.write((aInput.join(QLatin1Char('\n')) + QLatin1Char('\n')).toLatin1());
+  process.closeWriteChannel();
+  if (!process.waitForFinished(300000)) return std::nullopt;
+  if (process.exitCode() != 0) {
+    if (process.readAllStandardError().contains("No module named")) return std::nullopt;
+    ADD_FAILURE() << "oracle " << aScript.toStdString() << " failed: " << process.readAllStandardError().toStdString();
+    return QStringList();
+  }
+  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
 }
 
 }  // namespace layouttest

@@ -3,8 +3,10 @@
 // lookup family whose subtables hold plain rules of glyph classes, so the
 // lookup, subtable and list machinery can be driven without real lookup types.
 #include <QString>
+#include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -147,5 +149,12 @@ class TLayoutDocument {
   TFontContainer Font;
   std::unique_ptr<TOpenTypeFeatureSet> Set;
 };
+
+// Runs a script of tests/fixtures with the system Python, aInput as lines
+// on its standard input, and answers its output lines; nothing when Python,
+// the script or fontTools is missing. A script that fails otherwise is a
+// test failure and answers an empty list.
+std::optional<QStringList> RunFixtureOracle(const QString& aScript, const QStringList& aArguments,
+                                            const QStringList& aInput = {});
 
 }  // namespace layouttest

@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-#include <QProcess>
 #include <QStringList>
 
 #include <functional>
@@ -76,20 +75,7 @@ QStringList Ids(const TGlyphClassReferenceList& aList) {
 // fontTools' decoding of reverse chaining subtables (revchain_oracle.py);
 // nothing when fontTools cannot be run, which the caller turns into a skip.
 std::optional<QStringList> Oracle(const QStringList& aArguments) {
-  const QString python = QStringLiteral("/usr/bin/python3");
-  const QString script = qmtest::FixturePath(QStringLiteral("revchain_oracle.py"));
-  if (!QFileInfo::exists(python) || !QFileInfo::exists(script)) return std::nullopt;
-  QProcess process;
-  process.start(python, QStringList{script} + aArguments);
-  if (!process.waitForFinished(120000)) return std::nullopt;
-  if (process.exitCode() != 0) {
-    if (process.readAllStandardError().contains("No module named")) return std::nullopt;
-    ADD_FAILURE() << "oracle failed: " << process.readAllStandardError().toStdString();
-    return QStringList();
-  }
-  QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
-  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
-  return lines;
+  return layouttest::RunFixtureOracle(QStringLiteral("revchain_oracle.py"), aArguments);
 }
 
 class TRevDocument : public layouttest::TLayoutDocument {

@@ -1,6 +1,7 @@
 #include "tablerwtestsupport.h"
 
 #include <QFile>
+#include <QProcess>
 
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -10,6 +11,7 @@
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.reader.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 
 namespace tablerwtest {
@@ -90,6 +92,45 @@ QMap<QByteArray, QByteArray> ReadFontTables(const QString& aPath) {
     tables.insert(tag, data.mid(int(offset), int(length)));
   }
   return tables;
+}
+
+void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar) {
+  if (aFvar.size() < 16) return;
+  TMemoryStream stream(aFvar);
+  stream.SetPosition(4);
+  const uint16_t axesOffset = ReadUInt16BE(stream);
+  ReadUInt16BE(stream);
+  const uint16_t count = ReadUInt16BE(stream);
+  const uint16_t size = ReadUInt16BE(stream);
+  for (uint16_t i = 0; i < count; ++i) {
+    stream.SetPosition(axesOffset + int64_t(i) * size);
+    TVariationAxis* axis = aDocument.Font.VariationAxes().AddVariationAxis();
+    axis->AxisTag = ReadTag(stream);
+    axis->minValue = int32_t(ReadUInt32BE(stream)) / 65536.0;
+    axis->defaultValue = int32_t(ReadUInt32BE(stream)) / 65536.0;
+    axis->maxValue = int32_t(ReadUInt32BE(stream)) / 65536.0;
+  }
+  aDocument.Font.VariationAxes().RebuildIds();
+  TVarTuple origin;
+  for (uint16_t i = 0; i < count; ++i) origin.Add(0);
+  aDocument.Font.FontMasters().DefaultMaster()->SetTuple(origin);
+}
+
+TToolRun RunTool(const QString& aProgram, const QStringList& aArguments) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(aProgram, aArguments);
+  TToolRun run;
+  if (!process.waitForFinished(600000)) return run;
+  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+  run.Output = QString::fromUtf8(process.readAll());
+  return run;
+}
+
+QString SaveFile(const QString& aPath, const QByteArray& aBytes) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size()) return QString();
+  return aPath;
 }
 
 int32_t GlyphCountOf(const QMap<QByteArray, QByteArray>& aTables) {

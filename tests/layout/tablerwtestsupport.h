@@ -52,6 +52,20 @@ int32_t GlyphCountOf(const QMap<QByteArray, QByteArray>& aTables);
 // unused) and the mark glyph sets as filter classes, in order.
 void ImportGDEF(TTableDocument& aDocument, const QByteArray& aGDEF);
 
+// The fvar table's axes added to the document, the default master moved to
+// the default location of them all.
+void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar);
+
+// A program's exit code (-1 when it did not end normally or in time) and
+// its output, standard error included.
+struct TToolRun {
+  int ExitCode = -1;
+  QString Output;
+};
+TToolRun RunTool(const QString& aProgram, const QStringList& aArguments);
+// Writes the bytes to the file and answers its path; empty on failure.
+QString SaveFile(const QString& aPath, const QByteArray& aBytes);
+
 // Reads a GSUB (or GPOS) table into the set.
 void ReadTable(TOpenTypeFeatureSet& aSet, const QByteArray& aTable, bool aGPOS);
 

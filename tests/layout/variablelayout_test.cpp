@@ -2,9 +2,7 @@
 // values fontTools' instancer gives at the axis ends and the default stay.
 #include <gtest/gtest.h>
 
-#include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "document/glyphcontainer.h"
@@ -26,48 +24,16 @@ using tablerwtest::TTableDocument;
 
 namespace {
 
-struct TRun {
-  int ExitCode = -1;
-  QString Output;
-};
-
-TRun RunTool(const QString& aProgram, const QStringList& aArguments) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(aProgram, aArguments);
-  TRun run;
-  if (!process.waitForFinished(300000)) return run;
-  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.Output = QString::fromUtf8(process.readAll());
-  return run;
-}
+using tablerwtest::RunTool;
+using TRun = tablerwtest::TToolRun;
 
 QString Python() { return QStringLiteral("/usr/bin/python3"); }
 QString Oracle() { return qmtest::FixturePath(QStringLiteral("variable_layout_oracle.py")); }
 
-// The fvar axes, the default master at the default location, then GDEF
-// (with its item variation store) and GPOS as the import reads them.
+// The fvar axes, then GDEF (with its item variation store) and GPOS as the
+// import reads them.
 void Load(TTableDocument& aDocument, const QMap<QByteArray, QByteArray>& aTables) {
-  const QByteArray fvar = aTables.value("fvar");
-  TMemoryStream axes(fvar);
-  axes.SetPosition(4);
-  const uint16_t axesOffset = ReadUInt16BE(axes);
-  ReadUInt16BE(axes);
-  const uint16_t count = ReadUInt16BE(axes);
-  const uint16_t size = ReadUInt16BE(axes);
-  for (uint16_t i = 0; i < count; ++i) {
-    axes.SetPosition(axesOffset + int64_t(i) * size);
-    TVariationAxis* axis = aDocument.Font.VariationAxes().AddVariationAxis();
-    axis->AxisTag = ReadTag(axes);
-    axis->minValue = int32_t(ReadUInt32BE(axes)) / 65536.0;
-    axis->defaultValue = int32_t(ReadUInt32BE(axes)) / 65536.0;
-    axis->maxValue = int32_t(ReadUInt32BE(axes)) / 65536.0;
-  }
-  aDocument.Font.VariationAxes().RebuildIds();
-  TVarTuple origin;
-  for (uint16_t i = 0; i < count; ++i) origin.Add(0);
-  aDocument.Font.FontMasters().DefaultMaster()->SetTuple(origin);
-
+  tablerwtest::AddFontAxes(aDocument, aTables.value("fvar"));
   TMemoryStream table(aTables.value("GDEF"));
   aDocument.Font.BeginUpdate();
   TGDEFOpenTypeFeatureSetReader(&aDocument.Set()).LoadFromStream(table);
@@ -90,10 +56,7 @@ TWritten Write(TTableDocument& aDocument) {
 }
 
 QString Save(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
-  const QString path = aDir.filePath(aName);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size()) return QString();
-  return path;
+  return tablerwtest::SaveFile(aDir.filePath(aName), aBytes);
 }
 
 }  // namespace

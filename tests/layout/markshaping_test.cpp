@@ -1,0 +1,77 @@
+// Marks on their bases after a round trip: a real font's GDEF, GSUB and GPOS
+// read and written back shape every base + mark text of its attachment
+// lookups as the original does.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "document/glyphcontainer.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/otlf.reader.gdef.h"
+#include "support/testsupport.h"
+#include "tablerwtestsupport.h"
+
+using namespace qm;
+using tablerwtest::TTableDocument;
+
+namespace {
+
+void LoadGDEF(TTableDocument& aDocument, const QByteArray& aGDEF) {
+  TMemoryStream table(aGDEF);
+  aDocument.Font.BeginUpdate();
+  TGDEFOpenTypeFeatureSetReader(&aDocument.Set()).LoadFromStream(table);
+  aDocument.Font.EndUpdate(false);
+}
+
+// GSUB and GPOS each from a set of its own; the GPOS set takes the GSUB
+// set's mark filtering sets first, so GDEF, written from it, fits both.
+QMap<QByteArray, QByteArray> Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
+  const int32_t glyphs = tablerwtest::GlyphCountOf(aTables);
+  TTableDocument gsub(glyphs), gpos(glyphs);
+  LoadGDEF(gsub, aTables.value("GDEF"));
+  LoadGDEF(gpos, aTables.value("GDEF"));
+  QMap<QByteArray, QByteArray> written;
+  tablerwtest::ReadTable(gsub.Set(), aTables.value("GSUB"), false);
+  written.insert("GSUB", gsub.Write());
+  for (const TGlyphClass* c : gsub.Set().FilterClasses().List()) {
+    std::vector<int> ids;
+    for (const TGlyphContainer* glyph : c->Glyphs()) ids.push_back(glyph->GlyphIndex());
+    gpos.Set().FilterClasses().AddUnique(gpos.ClassOf(ids.size() == 1 ? std::vector<int>{ids[0]} : ids));
+  }
+  tablerwtest::ReadTable(gpos.Set(), aTables.value("GPOS"), true);
+  written.insert("GPOS", gpos.Write());
+  written.insert("GDEF", gpos.WriteGDEF());
+  return written;
+}
+
+}  // namespace
+
+TEST(MarkShaping, DevanagariMarksSitWhereTheyDidBeforeTheRoundTrip) {
+  const QString font = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
+  const QString python = QStringLiteral("/usr/bin/python3");
+  const QString roundtrip = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
+  const QString combinations = qmtest::FixturePath(QStringLiteral("mark_combinations.py"));
+  for (const QString& tool : {font, python, QStringLiteral("/usr/bin/hb-shape")})
+    if (!QFileInfo::exists(tool)) GTEST_SKIP() << tool.toStdString() << " is not installed";
+  const tablerwtest::TToolRun texts = tablerwtest::RunTool(python, {combinations, font});
+  if (texts.ExitCode != 0) GTEST_SKIP() << "fontTools is not available";
+  const QStringList lines = texts.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  ASSERT_GT(lines.size(), 100);
+
+  const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(font);
+  const QMap<QByteArray, QByteArray> written = Rewrite(tables);
+  QTemporaryDir dir;
+  const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
+  QStringList splice{roundtrip, QStringLiteral("splice"), font, copy};
+  for (auto it = written.begin(); it != written.end(); ++it)
+    splice << QString::fromLatin1(it.key()) + QLatin1Char('=') +
+                  tablerwtest::SaveFile(dir.filePath(QString::fromLatin1(it.key()) + QStringLiteral(".bin")),
+                                        it.value());
+  const tablerwtest::TToolRun spliced = tablerwtest::RunTool(python, splice);
+  ASSERT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
+  const tablerwtest::TToolRun shaped =
+      tablerwtest::RunTool(python, QStringList{roundtrip, QStringLiteral("shape"), font, copy} + lines);
+  EXPECT_EQ(shaped.ExitCode, 0) << shaped.Output.toStdString();
+}
