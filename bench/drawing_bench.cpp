@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../tests/geometry/outlinefixture.h"
+#include "fontdata/fontdata.text.h"
 #include "outline/bitmappool.h"
 #include "outline/drawitdirect.h"
 #include "outline/outlineelements.h"
@@ -49,9 +50,13 @@ QHash<QString, quint32> GlyphIndexes(const QByteArray& aFont) {
     extra.push_back(QString::fromLatin1(post.mid(at + 1, length)));
     at += 1 + length;
   }
+  // Indexes below 258 name the standard Macintosh glyphs.
   for (int i = 0; i < count; ++i) {
     const int index = U16(post, 34 + 2 * i);
-    if (index >= 258 && size_t(index - 258) < extra.size()) result.insert(extra[size_t(index - 258)], quint32(i));
+    if (index < MacGlyphCount)
+      result.insert(QString::fromLatin1(MacGlyphTable[size_t(index)].PostScriptName), quint32(i));
+    else if (size_t(index - MacGlyphCount) < extra.size())
+      result.insert(extra[size_t(index - MacGlyphCount)], quint32(i));
   }
   return result;
 }
