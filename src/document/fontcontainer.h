@@ -7,6 +7,7 @@
 // Used on the main thread only; the mutation depth is its one atomic state.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <cstdint>
@@ -485,6 +486,60 @@ class TFontContainer : public TGlyphListEx {
   bool GetGlyphNameByStableId(int64_t aStableId, QString& aName);
   bool GetStableIdByGlyphName(const QString& aName, int64_t& aStableId);
   TGlyphNameExtendedInfo GetGlyphNameInfo(const QString& aName);
+
+  // ---- OpenType classes (glyphcontainer.otclass.cpp)
+  // Every glyph's calculated class and ligature component count from its
+  // first code point's decomposition, then from the glyphs its name's
+  // ligature parts name; nothing without aRecalcOTType.
+  void InitOTTypeCalc(bool aRecalcOTType);
+
+  // ---- glyph naming (fontcontainer.naming.cpp, fontcontainer.autonaming.cpp)
+  // Each renaming pass runs in an update bracket of its own (nested in the
+  // caller's when one is open) and renames through TGlyphContainer::SetName.
+  // ".notdef", ".null", "nonmarkingreturn" for the first three unencoded
+  // glyphs, else the default name of the preferred code point; may be empty.
+  QString GenerateGlyphNameBasic(int32_t aIndex);
+  // An unencoded glyph's name from its default master's components.
+  QString GenerateGlyphNameBasicCo(int32_t aIndex);
+  QString GenerateGlyphNameUnencoded(int32_t aIndex, const QString& aCurrentName);
+  // A name no other glyph has ("Glyph.007" for an empty one, then ".001"...).
+  QString ForceUniqueGlyphName(TGlyphContainer* aGlyph, const QString& aName);
+  // Every glyph a non-empty unique name, claimed in glyph order.
+  void ForceBasicUniqueGlyphNames();
+  // Printable ASCII without PostScript delimiters, unique (encoded glyphs
+  // first); the layout's own names follow.
+  void ForceValidNames();
+  void ForceValidPostScriptNames(bool aAsCFF);
+  void ClearGlyphNames();
+  // "%04X;name" lines, UTF-8, CRLF; raises when the file cannot be written.
+  void StoreCodepointGlyphNamePairs(const QString& aFilename);
+  // Renames every glyph from its character, the characters its name spells,
+  // the substitutions that produce it and finally its former name.
+  void AutoNameGlyphs();
+
+  // ---- STAT axis values and instances (fontcontainer.axisvalues.cpp)
+  // Appends the values the included instances' style names give each axis.
+  void GenerateAxisValuesFromInstances();
+  // Appends the standard values of the registered axes in use.
+  void GenerateDefaultAxisValues();
+  // Nothing (null) when aValue lies outside the axis.
+  TStatAxisValue* AddAxisValue(TVariationAxis* aVariationAxis, double aValue, const QString& aName, bool aElided);
+  TStatAxisValue* AddAxisValueLinked(TVariationAxis* aVariationAxis, double aValue, double aLinkedValue,
+                                     const QString& aName, bool aElided);
+  TStatAxisValue* AddAxisValueRange(TVariationAxis* aVariationAxis, const TFixedRec& aMin, double aValue,
+                                    const TFixedRec& aMax, const QString& aName, bool aElided);
+  TStatAxisValue* AddAxisValueCombi(TVariationAxis* aVariationAxis1, double aValue1, TVariationAxis* aVariationAxis2,
+                                    double aValue2, const QString& aName, bool aElided);
+  // Replaces the list's content by one instance per combination of values.
+  void GenerateInstancesFromAxisValues(TVarInstances& aVarInstances);
+  // Names the unnamed masters, then makes names unique and gives colours.
+  void ProcessFontMasters();
+
+  // ---- glyph definitions (fontcontainer.definitions.cpp)
+  // The entries of the text that are new (aKeepMissing) or exist already.
+  int32_t CheckGlyphDefinitions(QStringList& aStrings, bool aUpdateInput, bool aKeepMissing, bool aRanges);
+  // Creates (aNew) or rebuilds the glyph at aIndex from "name=a+b".
+  void DoAddGlyphByDefinition(const QString& aDefinition, int32_t aIndex, bool aNew);
 
  private:
   // Frees the glyphs from aCount on, or inside a bracket hands them to the

@@ -63,6 +63,9 @@ inline constexpr int kMaxGlyphTextLength = 32767;
 enum class TLayerAnchorSectionKind : uint8_t { lasMasterBackground, lasSmartOwn };
 QM_ENUM_LAST(TLayerAnchorSectionKind, lasSmartOwn)
 
+// The class a code point's Unicode data give (glyphcontainer.otclass.cpp).
+TGlyphOpenTypeType OTTypeFromCodepoint(int32_t aCodepoint);
+
 class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
 
@@ -108,6 +111,11 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   void ResetNameChanged() { fNameChanged = false; }
   // "#<index> <name>"; no index part for a negative index, no name part for an empty name.
   QString DisplayName() const;
+  // The name the glyph gets in an exported font (glyphcontainer.releasename.cpp).
+  QString ReleaseName();
+  // From the main outline's components: "u" forms or their release names
+  // joined with "_", a "uni" run when shorter, ".alt" for a single one.
+  QString ReleaseNameFromComponents() const;
 
   const QString& SortName() const { return fSortName; }
   void SetSortName(const QString& aValue) { fSortName = aValue; }
@@ -140,6 +148,13 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   void SetOTTypeCalc(TGlyphOpenTypeType aValue) { fOTTypeCalc = aValue; }
   // The chosen class, or the calculated one when the choice is gotAuto.
   TGlyphOpenTypeType OTTypeUsed() const;
+  // Of this glyph alone, from its code point and the glyphs its name
+  // refers to (glyphcontainer.otclass.cpp); the count calculated is reset.
+  void InitOTTypeCalc(bool aRecalcOTType);
+  // The class composite analysis assumes for the glyph.
+  TGlyphOpenTypeType OTTypeComplex();
+  // A composite's class and count from its main outline's components.
+  void SetOTType2BasedOnCompositeMembers();
   int32_t LigaCompCount() const { return fLigaCompCount; }
   void SetLigaCompCount(int32_t aValue);
   int32_t LigaCompCountCalc() const { return fLigaCompCountCalc; }

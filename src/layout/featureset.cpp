@@ -298,6 +298,7 @@ void TOpenTypeFeatureSet::DeleteVariation(TOpenTypeFeatureVariation* aVariation)
 void TOpenTypeFeatureSet::ForceValidNames() {
   fFeatures->ForceValidNames();
   fLookups->ForceValidNames();
+  fAnchorClasses->ForceValidNames();
   fGlyphClasses->ForceValidNames();
 }
 
@@ -363,8 +364,11 @@ void TOpenTypeFeatureSet::DeleteMarkedGlyphs() {
   fAnchors->DeleteMarkedGlyphs();
 }
 
-void TOpenTypeFeatureSet::MarkGlyphFlags(bool) {
-  if (fFontContainer) fFontContainer->ClearFlags({TGlyphContainerFlag::gfOTLFGPOS, TGlyphContainerFlag::gfOTLFGSUB});
+void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalculateGlyphTypes) {
+  if (fFontContainer) {
+    fFontContainer->ClearFlags({TGlyphContainerFlag::gfOTLFGPOS, TGlyphContainerFlag::gfOTLFGSUB});
+    fFontContainer->InitOTTypeCalc(aRecalculateGlyphTypes);
+  }
   fLookups->ClearReferences();
   fScripts->ReferenceLookups();
   fVariations->ReferenceLookups();

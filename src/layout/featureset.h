@@ -25,6 +25,7 @@ class TFontContainer;
 class TGlyphClass;
 class TGlyphClassList;
 class TGlyphClassReferenceList;
+class TGlyphNameData;
 class TFeatureSetLookupList;
 class TAbstractFeatureSetLookup;
 class TAnchorClass;
@@ -242,6 +243,9 @@ class TOpenTypeFeatureSet : public TObjectEx {
                                 TOpenTypeFeatureTagRec aFeatureTag);
   bool FeatureInRTL(const TOpenTypeFeature* aFeature) const;
   static QString PreferredFeatureSuffix(const QString& aFirst, const QString& aSecond);
+  // The substitution sources of the data's glyph, each lookup's suffixed
+  // with its features' preferred tag, sorted (featureset.naming.cpp).
+  bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData);
   void SplitOverlappingVariations();
 
   // Serial numbers for the default names of new anchor classes.

@@ -138,9 +138,6 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   }
 }
 
-void TOpenTypeImporter::AutoNameGlyphs() {
-  // Generated glyph names come with the document's glyph naming; until then
-  // the names stay as the font gives them.
-}
+void TOpenTypeImporter::AutoNameGlyphs() { fFontContainer.AutoNameGlyphs(); }
 
 }  // namespace qm

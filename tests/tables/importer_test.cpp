@@ -9,6 +9,7 @@
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/globaldatamodulenon.h"
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
 #include "fontdata/fontdata.streams.h"
@@ -614,4 +615,41 @@ TEST(Importer, RandomlyDamagedRealFontsFailCleanly) {
     }
   }
   if (fonts == 0) GTEST_SKIP() << "no font installed";
+}
+
+namespace {
+
+// Generated names need the glyph-name lists of the reference data.
+class ImporterNaming : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static QString NamesAfter(const std::vector<SfntTable>& aTables, TFixGlyphNames aFix) {
+    TFontContainer doc;
+    EXPECT_EQ(Import(qmtest::BuildSfnt(aTables), doc, TImportContext::Normal,
+                     [&](TOpenTypeImporter& i) { i.FixGlyphNames = aFix; }),
+              QString());
+    QStringList names;
+    for (TGlyphContainer* g : doc) names << g->Name();
+    return names.join(QLatin1Char(' '));
+  }
+  static TdmGlobalNon* sModule;
+};
+TdmGlobalNon* ImporterNaming::sModule = nullptr;
+
+}  // namespace
+
+TEST_F(ImporterNaming, GlyphNamesAreGeneratedAsTheOptionSays) {
+  const std::vector<SfntTable> tables = qmtest::MiniFontTables(
+      {{".notdef", 500, {kSquare}, {}}, {"sp", 250, {}, {0x20}}, {"foo", 600, {kSquare}, {0x41}}, {"foo.sc", 500, {kSquare}, {}}});
+  EXPECT_EQ(NamesAfter(tables, TFixGlyphNames::fgnNever), ".notdef sp foo foo.sc");
+  EXPECT_EQ(NamesAfter(tables, TFixGlyphNames::fgnAlways), ".notdef space A A.sc");
+  EXPECT_EQ(NamesAfter(tables, TFixGlyphNames::fgnAuto), ".notdef sp foo foo.sc");  // the font names its glyphs
+  EXPECT_EQ(NamesAfter(Without(tables, "post"), TFixGlyphNames::fgnAuto), ".notdef space A glyph3");
 }

@@ -1,0 +1,226 @@
+// Glyph naming of the document: basic names from characters and
+// components, the three ways of making names unique, the validation passes
+// run before export, clearing all names and the code-point/name pairs file.
+// Every rename goes through the glyph's name setter inside an update
+// bracket, so the name-changed mark, lookups and listeners all follow.
+#include "document/fontcontainer.naming.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QSet>
+
+#include <algorithm>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/glyphnameanalysis.h"
+#include "fontdata/fontdata.text.h"
+#include "foundation/utils.format.h"
+#include "layout/featureset.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+
+namespace qm {
+
+// ---- TUniqueNameList ---------------------------------------------------------------------
+
+QString TUniqueNameList::ForceUniqueName(const QString& aName) {
+  auto it = fNames.find(aName);
+  if (it == fNames.end()) {
+    fNames.insert(aName, 0);
+    return aName;
+  }
+  int32_t counter = it.value();
+  QString base = aName;
+  QString candidate;
+  do {
+    ++counter;
+    const QString ending = QLatin1Char('.') + QString::number(counter);
+    if (base.size() + ending.size() >= 64) base.truncate(std::max<qsizetype>(0, 63 - ending.size()));
+    candidate = base + ending;
+  } while (fNames.contains(candidate));
+  fNames[aName] = counter;
+  fNames.insert(candidate, 0);
+  return candidate;
+}
+
+QString UniqueNameInList(const QStringList& aTaken, const QString& aName) {
+  return UniqueNameInList(aName, [&](const QString& aCandidate) { return aTaken.contains(aCandidate); });
+}
+
+// ---- basic names -------------------------------------------------------------------------
+
+namespace {
+
+QString GlyphDotIndex(int32_t aIndex) { return Format(QStringLiteral("Glyph.%.3d"), {aIndex}); }
+
+bool TooLongOrEmpty(const QString& aName) { return aName.isEmpty() || aName.size() > kMaxBasicGlyphNameLength; }
+
+// Renames inside a bracket of the document's own.
+class TRenameBracket {
+ public:
+  explicit TRenameBracket(TFontContainer& aDocument) : fDocument(aDocument) { fDocument.BeginUpdate(); }
+  ~TRenameBracket() {
+    try {
+      fDocument.EndUpdate(true);
+    } catch (...) {
+      // A listener's failure must not leave the destructor; the change
+      // flags stay for the next dispatching end.
+    }
+  }
+  TRenameBracket(const TRenameBracket&) = delete;
+  TRenameBracket& operator=(const TRenameBracket&) = delete;
+
+ private:
+  TFontContainer& fDocument;
+};
+
+}  // namespace
+
+QString TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) {
+  TGlyphContainer* glyph = Items(aIndex);
+  TGlyphLayerMaster* master = glyph->Layers().DefaultMaster();
+  const int32_t codepoint = glyph->PreferredCodePoint();
+  QString name;
+  if (master && codepoint == -1) {
+    if (aIndex == 0) {
+      name = QStringLiteral(".notdef");
+    } else if (!master->Outline().HasOutlines()) {
+      const int width = master->Metrics().IntValueAW();
+      if (aIndex == 1 && width == 0) name = QStringLiteral(".null");
+      if (aIndex == 2 && width > 0) name = QStringLiteral("nonmarkingreturn");
+    }
+  }
+  if (name.isEmpty() && codepoint != -1) name = DefaultGlyphNameOfCodepoint(codepoint);
+  return name;
+}
+
+QString TFontContainer::GenerateGlyphNameBasicCo(int32_t aIndex) {
+  TGlyphContainer* glyph = Items(aIndex);
+  TGlyphLayerMaster* master = glyph->Layers().DefaultMaster();
+  if (glyph->PreferredCodePoint() != -1 || !master) return QString();
+  return master->Outline().Elements().GenerateGlyphName();
+}
+
+QString TFontContainer::GenerateGlyphNameUnencoded(int32_t aIndex, const QString& aCurrentName) {
+  QString name = GenerateGlyphNameBasic(aIndex);
+  if (name.isEmpty()) name = GenerateGlyphNameBasicCo(aIndex);
+  if (name.isEmpty() && !aCurrentName.isEmpty()) name = TComplexGlyphName::FriendlySpelling(aCurrentName);
+  if (name.isEmpty() && !aCurrentName.isEmpty() && FilterNameCharacters(aCurrentName) == aCurrentName)
+    name = aCurrentName;
+  return name;
+}
+
+// ---- unique names ------------------------------------------------------------------------
+
+QString TFontContainer::ForceUniqueGlyphName(TGlyphContainer* aGlyph, const QString& aName) {
+  const QString name = aName.isEmpty() ? GlyphDotIndex(aGlyph->GlyphIndex()) : aName;
+  TGlyphContainer* other = nullptr;
+  if (!GlyphByNameEx(name, aGlyph, other)) return name;
+  QString base;
+  int number = 0;
+  if (!SplitNumericExtension(name, base, number)) {
+    base = name;
+    number = 0;
+  }
+  QString candidate;
+  do {
+    ++number;
+    candidate = Format(QStringLiteral("%s.%.3d"), {base, number});
+  } while (GlyphByName(candidate, other));
+  return candidate;
+}
+
+void TFontContainer::ForceBasicUniqueGlyphNames() {
+  TRenameBracket bracket(*this);
+  TUniqueNameList names;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphContainer* glyph = Items(i);
+    QString name = Trim(glyph->Name());
+    glyph->SetName(name);
+    if (TooLongOrEmpty(name)) name = GenerateGlyphNameBasic(i);
+    if (!TooLongOrEmpty(name)) glyph->SetName(names.ForceUniqueName(name));
+  }
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphContainer* glyph = Items(i);
+    if (!TooLongOrEmpty(Trim(glyph->Name()))) continue;
+    QString name = GenerateGlyphNameBasicCo(i);
+    if (TooLongOrEmpty(name)) name = glyph->ReleaseName().left(kMaxBasicGlyphNameLength);
+    if (name.isEmpty()) name = Format(QStringLiteral("%s%d"), {QStringLiteral("glyph"), i});
+    glyph->SetName(names.ForceUniqueName(name));
+  }
+}
+
+void TFontContainer::ForceValidNames() {
+  TRenameBracket bracket(*this);
+  std::vector<QString> names(static_cast<size_t>(Count()));
+  for (int32_t i = 0; i < Count(); ++i) {
+    QString name = FilterNameCharacters(Items(i)->Name());
+    if (name.isEmpty()) name = GlyphDotIndex(i);
+    names[static_cast<size_t>(i)] = name;
+  }
+  // Encoded glyphs claim their names before unencoded ones.
+  QSet<QString> taken;
+  auto contains = [&](const QString& aName) { return taken.contains(aName); };
+  for (bool encoded : {true, false})
+    for (int32_t i = 0; i < Count(); ++i) {
+      if (Items(i)->IsMapped() != encoded) continue;
+      QString& name = names[static_cast<size_t>(i)];
+      name = UniqueNameInList(name, contains);
+      taken.insert(name);
+    }
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetName(names[static_cast<size_t>(i)]);
+  fFeatureSet->ForceValidNames();
+  OpenTypeFeaturesChanged();
+}
+
+void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
+  TRenameBracket bracket(*this);
+  QStringList names;
+  names.reserve(Count());
+  int32_t nameless = 1;
+  bool notdefKept = false;
+  for (int32_t i = 0; i < Count(); ++i) {
+    TGlyphContainer* glyph = Items(i);
+    QString candidate;
+    if (!notdefKept && glyph->Name() == QLatin1String(".notdef")) {
+      candidate = glyph->Name();
+      notdefKept = true;
+    } else if (fIsSymbol) {
+      candidate = MakeValidGlyphName(glyph->Name());
+    } else {
+      candidate = glyph->ReleaseName();
+    }
+    if (aAsCFF) candidate = FilterNameCharacters(candidate);
+    if (candidate.isEmpty()) candidate = Format(QStringLiteral("_%d"), {nameless++});
+    names.append(UniqueNameInList(names, candidate));
+  }
+  for (int32_t i = 0; i < Count(); ++i) Items(i)->SetName(names[i]);
+}
+
+void TFontContainer::ClearGlyphNames() {
+  TRenameBracket bracket(*this);
+  for (TGlyphContainer* glyph : *this) glyph->SetName(QString());
+}
+
+void TFontContainer::StoreCodepointGlyphNamePairs(const QString& aFilename) {
+  QByteArray bytes;
+  for (const auto& character : *fCharacters) {
+    TGlyphContainer* glyph = character->Glyph();
+    if (!glyph) continue;
+    const int64_t codepoint = character->Codepoint();
+    const QString& name = glyph->Name();
+    if (name.isEmpty() || codepoint < 32 || (codepoint >= 0xE000 && codepoint <= 0xF8FF)) continue;
+    if (name == Format(QStringLiteral("uni%.4x"), {static_cast<long long>(codepoint)})) continue;
+    bytes += Format(QStringLiteral("%.4x;%s"), {static_cast<long long>(codepoint), name}).toUtf8();
+    bytes += "\r\n";
+  }
+  QSaveFile file(aFilename);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    RaiseError(Format(QStringLiteral("Cannot write the file \"%s\": %s"), {aFilename, file.errorString()}));
+}
+
+}  // namespace qm

@@ -1,0 +1,201 @@
+// The OpenType class of a single glyph worked out from its code point, its
+// name and the glyphs its name refers to, and the class of a composite from
+// its components.
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.dependencies.h"
+#include "document/glyphnameanalysis.h"
+#include "fontdata/types.mapping.h"
+#include "fontdata/utils.unicode.names.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+
+namespace qm {
+
+namespace {
+
+const TUnicodeMapping* InfoOf(int32_t aCodepoint) {
+  return UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+}
+
+bool IsLetter(TGeneralCategory aCategory) {
+  switch (aCategory) {
+    case TGeneralCategory::gcUppercaseLetter:
+    case TGeneralCategory::gcLowercaseLetter:
+    case TGeneralCategory::gcTitlecaseLetter:
+    case TGeneralCategory::gcModifierLetter:
+    case TGeneralCategory::gcOtherLetter:
+      return true;
+    default:
+      return false;
+  }
+}
+
+TGlyphContainer* Named(TFontContainer* aFont, const QString& aName) {
+  TGlyphContainer* glyph = nullptr;
+  return aFont && aFont->GlyphByName(aName, glyph) ? glyph : nullptr;
+}
+
+}  // namespace
+
+TGlyphOpenTypeType OTTypeFromCodepoint(int32_t aCodepoint) {
+  const TUnicodeMapping* info = InfoOf(aCodepoint);
+  if (!info) return TGlyphOpenTypeType::gotUnassigned;
+  if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) return TGlyphOpenTypeType::gotMark;
+  if (IsLetter(info->GeneralCategory)) return TGlyphOpenTypeType::gotBase;
+  switch (info->BidiClass) {
+    case TBidiClass::bcLeftToRight:
+    case TBidiClass::bcRightToLeft:
+    case TBidiClass::bcArabicLetter:
+    case TBidiClass::bcEuropeanNumber:
+    case TBidiClass::bcArabicNumber:
+      return TGlyphOpenTypeType::gotBase;
+    default:
+      return TGlyphOpenTypeType::gotUnassigned;
+  }
+}
+
+void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
+  fLigaCompCountCalc = 0;
+  if (!aRecalcOTType) return;
+  TGlyphOpenTypeType type = OTTypeFromCodepoint(FirstCodePoint());
+  const TComplexGlyphName name(fName);
+  if (type == TGlyphOpenTypeType::gotUnassigned && !name.SuffixList().isEmpty())
+    if (TGlyphContainer* base = Named(fFontContainer, name.GlyphNameWithoutSuffix()); base && base != this) {
+      type = base->fOTTypeCalc;
+      if (type == TGlyphOpenTypeType::gotUnassigned) type = SpacingAccentOTType(base->FirstCodePoint());
+    }
+  if (type == TGlyphOpenTypeType::gotUnassigned && !name.Ligatures().isEmpty()) {
+    TGlyphContainer* first = Named(fFontContainer, name.LigatureWithoutSuffix(0));
+    if (!first) first = Named(fFontContainer, name.Ligatures().first());
+    if (first && first != this) type = first->fOTTypeCalc;
+  }
+  fOTTypeCalc = type;
+}
+
+TGlyphOpenTypeType TGlyphContainer::OTTypeComplex() {
+  if (fOTType == TGlyphOpenTypeType::gotBase || fOTType == TGlyphOpenTypeType::gotLigature ||
+      fOTType == TGlyphOpenTypeType::gotMark)
+    return fOTType;
+  TGlyphOpenTypeType type = OTTypeFromCodepoint(FirstCodePoint());
+  const TComplexGlyphName name(fName);
+  if (type == TGlyphOpenTypeType::gotUnassigned && name.Ligatures().size() > 1) {
+    if (TGlyphContainer* g = Named(fFontContainer, name.LigatureWithSuffix(0)); g && g != this) type = g->OTTypeComplex();
+    if (TGlyphContainer* g = Named(fFontContainer, name.LigatureWithoutSuffix(0)); g && g != this)
+      type = g->OTTypeComplex();
+  }
+  return type;
+}
+
+void TGlyphContainer::SetOTType2BasedOnCompositeMembers() {
+  TOutlineBase* outline = MainOutline();
+  if (!outline || !outline->HasComposites()) return;
+  SetOTType(TGlyphOpenTypeType::gotAuto);
+  SetLigaCompCount(0);
+  const TOutlineElements& elements = outline->Elements();
+  int position = 0;
+  for (int i = 0; i < elements.Count(); ++i) {
+    const TOutlineComponent* c = elements[i]->AsComponent();
+    if (!c) continue;
+    const int at = position++;
+    auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph());
+    if (!glyph || glyph == this || glyph->OTTypeComplex() != TGlyphOpenTypeType::gotBase) continue;
+    if (at == 0) {
+      SetOTType(TGlyphOpenTypeType::gotBase);
+    } else if (fOTType == TGlyphOpenTypeType::gotBase) {
+      SetOTType(TGlyphOpenTypeType::gotLigature);
+      SetLigaCompCount(2);
+    } else if (fOTType == TGlyphOpenTypeType::gotLigature) {
+      const int32_t used = glyph->LigaCompCountUsed();
+      SetLigaCompCount(fLigaCompCount + (used >= 2 ? used : 1));
+    }
+  }
+}
+
+}  // namespace qm
+
+namespace qm {
+
+namespace {
+
+struct TTypeAndCount {
+  TGlyphOpenTypeType Type = TGlyphOpenTypeType::gotUnassigned;
+  int32_t Count = 0;
+};
+
+// A compatibility ligature of letters counts its letters, through nested
+// decompositions; a precomposed letter with a mark stays a base.
+TTypeAndCount OTTypeFromDecomposition(int32_t aCodepoint, int aDepth = 0) {
+  const TUnicodeMapping* info = InfoOf(aCodepoint);
+  if (!info) return {};
+  if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) return {TGlyphOpenTypeType::gotMark, 0};
+  if (!IsLetter(info->GeneralCategory)) return {};
+  if (info->DecompositionMapping1 <= 32 || aDepth > 16) return {TGlyphOpenTypeType::gotBase, 1};
+  int32_t sum = 0;
+  for (int32_t part : {info->DecompositionMapping1, info->DecompositionMapping2, info->DecompositionMapping3,
+                       info->DecompositionMapping4}) {
+    if (part <= 0) continue;
+    const TTypeAndCount inner = OTTypeFromDecomposition(part, aDepth + 1);
+    if (inner.Type == TGlyphOpenTypeType::gotBase || inner.Type == TGlyphOpenTypeType::gotLigature) sum += inner.Count;
+  }
+  if (sum > 1) return {TGlyphOpenTypeType::gotLigature, sum};
+  return {TGlyphOpenTypeType::gotBase, 1};
+}
+
+}  // namespace
+
+void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
+  if (!aRecalcOTType) return;
+  BeginFastGlyphNameSearch();
+  try {
+    UpdateIndexes();
+    // Settled glyphs; names with fewer parts settle first, so a ligature's
+    // parts are classified before the ligature.
+    std::vector<bool> settled(static_cast<size_t>(Count()), false);
+    std::vector<int32_t> partCounts(static_cast<size_t>(Count()), 0);
+    for (int32_t i = 0; i < Count(); ++i) {
+      TGlyphContainer* glyph = Items(i);
+      const TTypeAndCount calc = OTTypeFromDecomposition(glyph->FirstCodePoint());
+      glyph->SetOTTypeCalc(calc.Type);
+      glyph->SetLigaCompCountCalc(calc.Count);
+      settled[static_cast<size_t>(i)] = calc.Type != TGlyphOpenTypeType::gotUnassigned;
+      partCounts[static_cast<size_t>(i)] = static_cast<int32_t>(TComplexGlyphName(glyph->Name()).Ligatures().size());
+    }
+    for (int32_t n = 1; n <= 255; ++n)
+      for (int32_t i = 0; i < Count(); ++i) {
+        if (settled[static_cast<size_t>(i)] || partCounts[static_cast<size_t>(i)] != n) continue;
+        settled[static_cast<size_t>(i)] = true;
+        TGlyphContainer* glyph = Items(i);
+        const TComplexGlyphName name(glyph->Name());
+        int32_t total = 0;
+        int32_t marks = 0;
+        for (int p = 0; p < name.Ligatures().size(); ++p) {
+          for (const QString& candidate : {name.LigatureWithSuffix(p), name.LigatureWithoutSuffix(p), name.Ligatures()[p]}) {
+            TGlyphContainer* part = nullptr;
+            if (!GlyphByNameEx(candidate, glyph, part) || !part || part == glyph) continue;
+            TGlyphOpenTypeType type = part->OTTypeUsed();
+            if (type == TGlyphOpenTypeType::gotUnassigned) type = SpacingAccentOTType(part->FirstCodePoint());
+            if (type == TGlyphOpenTypeType::gotBase || type == TGlyphOpenTypeType::gotLigature) {
+              total += part->LigaCompCountUsed();
+            } else if (type == TGlyphOpenTypeType::gotMark) {
+              ++marks;
+            } else {
+              continue;
+            }
+            break;
+          }
+        }
+        if (total >= 1) {
+          glyph->SetOTTypeCalc(total == 1 ? TGlyphOpenTypeType::gotBase : TGlyphOpenTypeType::gotLigature);
+          glyph->SetLigaCompCountCalc(total);
+        } else if (marks > 0) {
+          glyph->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
+        }
+      }
+  } catch (...) {
+    EndFastGlyphNameSearch();
+    throw;
+  }
+  EndFastGlyphNameSearch();
+}
+
+}  // namespace qm

@@ -1,0 +1,88 @@
+// Calculated OpenType classes: from the Unicode decomposition, from the
+// glyphs a name's ligature parts name, for one new glyph, and the class a
+// composite takes from its components.
+#include <gtest/gtest.h>
+
+#include "document/fontcontainer.h"
+#include "documenttest.h"
+#include "outline/outlinebase.h"
+
+using namespace qm;
+
+namespace {
+
+class OTClasses : public qmtest::WithReferenceData {
+ protected:
+  void SetUp() override {
+    doc.FontMasters().AddDefault();
+    doc.BeginUpdate();
+  }
+  void TearDown() override { doc.EndUpdate(false); }
+  TGlyphContainer* Add(const QString& aName, std::initializer_list<int64_t> aCodepoints = {}) {
+    TGlyphContainer* g = doc.AddGlyph();
+    g->SetName(aName);
+    for (int64_t cp : aCodepoints) doc.AddCharacter(cp, g->GlyphIndex());
+    return g;
+  }
+  TFontContainer doc;
+};
+
+QString Calc(const TGlyphContainer* aGlyph) {
+  static const char* const names[] = {"unassigned", "base", "ligature", "mark", "component", "auto"};
+  return QStringLiteral("%1 %2").arg(QLatin1String(names[static_cast<int>(aGlyph->OTTypeCalc())])).arg(aGlyph->LigaCompCountCalc());
+}
+
+}  // namespace
+
+TEST_F(OTClasses, DocumentWideFromDecompositionsAndLigatureParts) {
+  const struct {
+    const char* name;
+    int64_t codepoint;
+    const char* expected;
+  } cases[] = {
+      {"A", 0x41, "base 1"},
+      {"fi", 0xFB01, "ligature 2"},          // a compatibility ligature of two letters
+      {"DZcaron", 0x01C4, "ligature 2"},     // counted through the nested decomposition
+      {"Aacute", 0xC1, "base 1"},            // a letter with a mark stays a base
+      {"acutecomb", 0x301, "mark 0"},
+      {"f", 0x66, "base 1"},
+      {"i", 0x69, "base 1"},
+      {"A.sc", -1, "base 1"},                // a suffixed variant follows its base
+      {"f_i", -1, "ligature 2"},
+      {"f_i_A.sc", -1, "ligature 3"},
+      {"A_acutecomb", -1, "base 1"},
+      {"acutecomb.alt", -1, "mark 0"},
+      {"grave_acutecomb", -1, "mark 0"},     // U+0060 counts as a mark
+      {"grave", 0x60, "unassigned 0"},
+      {"nothing", -1, "unassigned 0"},
+  };
+  for (const auto& c : cases) Add(QString::fromLatin1(c.name), c.codepoint >= 0 ? std::initializer_list<int64_t>{c.codepoint} : std::initializer_list<int64_t>{});
+  doc.InitOTTypeCalc(false);
+  EXPECT_EQ(Calc(doc[7]), "unassigned 0");  // nothing happens without recalculation
+  doc.InitOTTypeCalc(true);
+  for (int i = 0; i < doc.Count(); ++i) EXPECT_EQ(Calc(doc[i]), cases[i].expected) << cases[i].name;
+}
+
+TEST_F(OTClasses, ASingleNewGlyphAndAComposite) {
+  TGlyphContainer* a = Add(QStringLiteral("A"), {0x41});
+  TGlyphContainer* b = Add(QStringLiteral("B"), {0x42});
+  TGlyphContainer* acute = Add(QStringLiteral("acutecomb"), {0x301});
+  TGlyphContainer* sc = Add(QStringLiteral("A.sc"));
+  a->InitOTTypeCalc(true);
+  sc->InitOTTypeCalc(true);
+  EXPECT_EQ(sc->OTTypeCalc(), TGlyphOpenTypeType::gotBase);
+
+  TGlyphContainer* composite = Add(QStringLiteral("AB"));
+  composite->MainOutline()->AddGlyphMember(a);
+  composite->MainOutline()->AddGlyphMember(acute);
+  composite->MainOutline()->AddGlyphMember(b);
+  composite->SetOTType2BasedOnCompositeMembers();
+  EXPECT_EQ(composite->OTType(), TGlyphOpenTypeType::gotLigature);
+  EXPECT_EQ(composite->LigaCompCount(), 2);
+
+  TGlyphContainer* markFirst = Add(QStringLiteral("x"));
+  markFirst->MainOutline()->AddGlyphMember(acute);
+  markFirst->MainOutline()->AddGlyphMember(a);
+  markFirst->SetOTType2BasedOnCompositeMembers();
+  EXPECT_EQ(markFirst->OTType(), TGlyphOpenTypeType::gotAuto);  // the first component is no base
+}
