@@ -33,6 +33,8 @@ QString Format(const TGlyphPositioning* aGlyph) {
 bool OpenShapingFont(TFontContainer& aFont, const QString& aPath) {
   if (!QFileInfo::exists(aPath)) return false;
   TOpenTypeImporter importer(aFont);
+  // The glyph names stay the font's own, as hb-shape prints them.
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
   importer.ImportFromFile(aPath);
   return true;
 }
