@@ -381,8 +381,16 @@ void TOpenTypeFeatureSet::MarkGlyphFlags(bool aRecalculateGlyphTypes) {
 // ---------------------------------------------------------------------------
 // Masters
 
-void TOpenTypeFeatureSet::ForceDefault(TFontMaster* aMaster) { fLookups->ForceDefault(aMaster); }
-void TOpenTypeFeatureSet::ForceIntersections() { fLookups->ForceIntersections(); }
+void TOpenTypeFeatureSet::ForceDefault(TFontMaster* aMaster) {
+  fLookups->ForceDefault(aMaster);
+  fAnchors->ForceDefault(aMaster);
+}
+
+void TOpenTypeFeatureSet::ForceIntersections() {
+  fLookups->ForceIntersections();
+  fAnchors->ForceIntersections();
+}
+
 void TOpenTypeFeatureSet::DeleteMaster(TFontMaster* aMaster) {
   fAnchors->DeleteMaster(aMaster);
   fLookups->DeleteMaster(aMaster);
@@ -395,6 +403,7 @@ void TOpenTypeFeatureSet::DeleteVarLayers() {
 }
 
 void TOpenTypeFeatureSet::Reinterpolate(TFontMaster* aMaster) {
+  fAnchors->Reinterpolate(aMaster);
   for (TAbstractFeatureSetLookup* lookup : fLookups->List()) lookup->Reinterpolate(aMaster);
 }
 

@@ -183,6 +183,71 @@ TVarAnchorLayerPrimary* TVarAnchorLayers::ForceMaster(TFontMaster* aMaster) {
   return fItems.back().get();
 }
 
+std::unique_ptr<TVarAnchorLayerPrimary> TVarAnchorLayers::NewInterpolatedLayer(
+    TFontMaster* aMaster, const TAnchorLayerInterpolator* aInterpolator) const {
+  auto layer = std::make_unique<TVarAnchorLayerPrimary>(aMaster);
+  if (aInterpolator) aInterpolator->Generate(*layer);
+  return layer;
+}
+
+void TVarAnchorLayers::ForceDefault(TFontMaster* aMaster) {
+  if (!aMaster || FindByLayer(aMaster)) return;
+  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->VariationAxes() : nullptr;
+  std::unique_ptr<TAnchorLayerInterpolator> interpolator;
+  if (axes && !fItems.empty()) {
+    interpolator = std::make_unique<TAnchorLayerInterpolator>(axes, *this);
+    interpolator->Prepare();
+  }
+  fItems.push_back(NewInterpolatedLayer(aMaster, interpolator.get()));
+}
+
+void TVarAnchorLayers::ForceIntersections() {
+  TFontMasters* masters = Masters();
+  if (!masters) return;
+  const TVariationAxes* axes = fFeatureSet->VariationAxes();
+  // One interpolator over the layers there were before: the new layers
+  // must not feed each other.
+  std::unique_ptr<TAnchorLayerInterpolator> interpolator;
+  if (axes && !fItems.empty()) {
+    interpolator = std::make_unique<TAnchorLayerInterpolator>(axes, *this);
+    interpolator->Prepare();
+  }
+  std::vector<std::unique_ptr<TVarAnchorLayerPrimary>> added;
+  for (int32_t i = 0; i < masters->Count(); ++i) {
+    TFontMaster* master = masters->Items(i);
+    if (!FindByLayer(master)) added.push_back(NewInterpolatedLayer(master, interpolator.get()));
+  }
+  for (auto& layer : added) fItems.push_back(std::move(layer));
+}
+
+TVarAnchorLayerPrimary* TVarAnchorLayers::Reinterpolate(TFontMaster* aMaster) {
+  const TVariationAxes* axes = fFeatureSet ? fFeatureSet->VariationAxes() : nullptr;
+  TVarAnchorLayerPrimary* own = FindByLayer(aMaster);
+  if (!own) {
+    std::unique_ptr<TAnchorLayerInterpolator> interpolator;
+    if (axes && !fItems.empty()) {
+      interpolator = std::make_unique<TAnchorLayerInterpolator>(axes, *this);
+      interpolator->Prepare();
+    }
+    fItems.push_back(NewInterpolatedLayer(aMaster, interpolator.get()));
+    return fItems.back().get();
+  }
+  if (!axes) return own;
+  // Interpolated straight from the others: an instance at the master would
+  // hand back the layer itself and leave it as it was.
+  struct TIgnoreGuard {
+    TVarAnchorLayerPrimary& Layer;
+    ~TIgnoreGuard() { Layer.Ignore = false; }
+  } guard{*own};
+  own->Ignore = true;
+  TAnchorLayerInterpolator interpolator(axes, *this);
+  interpolator.Prepare();
+  TVarAnchorLayerInterpolated instance(aMaster->GetTuple());
+  interpolator.Generate(instance);
+  own->Anchors().Assign(instance.Anchors());
+  return own;
+}
+
 TVarAnchorLayerPrimary* TVarAnchorLayers::FindByLayer(const TBaseLayer* aLayer) const {
   for (const auto& layer : fItems)
     if (static_cast<const TBaseLayer*>(layer->Master) == aLayer) return layer.get();

@@ -1,9 +1,8 @@
 #pragma once
 // A glyph's anchors of one anchor class on every master: one anchor list per
 // master, kept in step with the font's masters, with the project and
-// universal stream forms and the per-component operations of ligatures. The
-// operations that fill missing masters by interpolation come with the anchor
-// interpolator.
+// universal stream forms, the per-component operations of ligatures and the
+// operations that fill missing masters by interpolation.
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -15,6 +14,7 @@
 
 namespace qm {
 
+class TAnchorLayerInterpolator;
 class TBaseLayer;
 class TFontMaster;
 class TFontMasters;
@@ -102,6 +102,13 @@ class TVarAnchorLayers : public TObjectEx {
   bool MatchesComponent(const TVarAnchorLayers& aOther, int32_t aComponentIndex) const;
   // The master's layer, appended without anchors when missing.
   TVarAnchorLayerPrimary* ForceMaster(TFontMaster* aMaster);
+  // A layer for aMaster when it has none, interpolated from the others.
+  void ForceDefault(TFontMaster* aMaster);
+  // An interpolated layer for every font master without one, in master order.
+  void ForceIntersections();
+  // The master's anchors recomputed from the other layers (its own layer
+  // takes no part), or a new interpolated layer when it has none.
+  TVarAnchorLayerPrimary* Reinterpolate(TFontMaster* aMaster);
   TVarAnchorLayerPrimary* FindByLayer(const TBaseLayer* aLayer) const;
   // The anchors at aLayer (null: the default master): the layer of an
   // enabled master that holds a valid anchor, else anchors interpolated from
@@ -123,6 +130,10 @@ class TVarAnchorLayers : public TObjectEx {
   // Raises the list's index error for a position outside the master list.
   TVarAnchorLayerPrimary* ForceMasterIndex(int32_t aIndex);
   bool SameCoordinate(int32_t aComponentIndex, int32_t& aValue, bool aX) const;
+  // A new layer for aMaster filled by aInterpolator, or empty without one;
+  // not yet in the list.
+  std::unique_ptr<TVarAnchorLayerPrimary> NewInterpolatedLayer(TFontMaster* aMaster,
+                                                               const TAnchorLayerInterpolator* aInterpolator) const;
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
   std::vector<std::unique_ptr<TVarAnchorLayerPrimary>> fItems;

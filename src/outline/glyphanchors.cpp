@@ -162,6 +162,18 @@ void TVarAnchorSetList::DeleteVarLayers() {
   for (const auto& s : fItems) s->AnchorsLayers().DeleteVarLayers();
 }
 
+void TVarAnchorSetList::ForceDefault(TFontMaster* aMaster) {
+  for (const auto& s : fItems) s->AnchorsLayers().ForceDefault(aMaster);
+}
+
+void TVarAnchorSetList::ForceIntersections() {
+  for (const auto& s : fItems) s->AnchorsLayers().ForceIntersections();
+}
+
+void TVarAnchorSetList::Reinterpolate(TFontMaster* aMaster) {
+  for (const auto& s : fItems) s->AnchorsLayers().Reinterpolate(aMaster);
+}
+
 void TVarAnchorSetList::ClearReferences() {
   for (const auto& s : fItems) s->AnchorsLayers().ClearReferences();
 }
@@ -548,6 +560,18 @@ void TGlyphAnchors::DeleteMarkedGlyphs() {
 
 void TGlyphAnchors::DeleteVarLayers() {
   for (const auto& c : fItems) c->VarAnchorSetList().DeleteVarLayers();
+}
+
+void TGlyphAnchors::ForceDefault(TFontMaster* aMaster) {
+  for (const auto& c : fItems) c->VarAnchorSetList().ForceDefault(aMaster);
+}
+
+void TGlyphAnchors::ForceIntersections() {
+  for (const auto& c : fItems) c->VarAnchorSetList().ForceIntersections();
+}
+
+void TGlyphAnchors::Reinterpolate(TFontMaster* aMaster) {
+  for (const auto& c : fItems) c->VarAnchorSetList().Reinterpolate(aMaster);
 }
 
 void TGlyphAnchors::ClearReferences() {

@@ -121,6 +121,11 @@ class TVarAnchorSetList : public TObjectEx {
   void DeleteLayer(const TBaseLayer* aBaseLayer);
   void DeleteMaster(const TFontMaster* aFontMaster);
   void DeleteVarLayers();
+  // Per set: a layer for aMaster where missing, interpolated from the set's
+  // other layers; one for every font master; aMaster's layer recomputed.
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceIntersections();
+  void Reinterpolate(TFontMaster* aMaster);
   void ClearReferences();
   void ClearInternalFlags();
   void LockAnchors(bool aLock);
@@ -305,6 +310,9 @@ class TGlyphAnchors : public TObjectEx {
   void DeleteMaster(const TFontMaster* aFontMaster);
   void DeleteMarkedGlyphs();
   void DeleteVarLayers();
+  void ForceDefault(TFontMaster* aMaster);
+  void ForceIntersections();
+  void Reinterpolate(TFontMaster* aMaster);
   void ClearReferences();
   void ClearInternalFlags();
   void CompactAll();
