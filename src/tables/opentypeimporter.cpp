@@ -176,6 +176,8 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   }
   if (CheckAbort()) return;
   if (AllowNonZeroOffset) ImportGlyphMetrics(true);
+  if (CheckAbort()) return;
+  fFontContainer.ProcessFontMasters();
 }
 
 void TOpenTypeImporter::SetDefaultMasterTuple() {
