@@ -224,6 +224,22 @@ void TFontContainer::AssignSmartLayerAnchors(TFontContainer& aSource) {
   }
 }
 
+void TFontContainer::AssignFontContent(TFontContainer& aSource) {
+  fTags->Assign(*aSource.fTags);
+  fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
+  // The glyphs' anchor sets find their classes by the source's ids.
+  aSource.fFeatureSet->AnchorClasses().RebuildIds();
+  fFeatureSet->AnchorClasses().Assign(aSource.fFeatureSet->AnchorClasses());
+  AssignGlyphs(aSource);
+  fCharacters->Assign(*aSource.fCharacters);
+  fUnknownTables->Assign(*aSource.fUnknownTables);
+  fHintingTables->Assign(*aSource.fHintingTables);
+  fGaspRanges->Assign(*aSource.fGaspRanges);
+  fUniVarSequences->Assign(*aSource.fUniVarSequences);
+  fFeatureSet->AssignQM14(*aSource.fFeatureSet);
+  AssignSmartLayerAnchors(aSource);
+}
+
 void TFontContainer::AssignQM14(TFontContainer& aSource) {
   if (&aSource == this) return;
   BeginUpdate();
@@ -260,19 +276,7 @@ void TFontContainer::AssignQM14(TFontContainer& aSource) {
       fLayerInstance->SetLayer(fFontMasters->DefaultMaster());
     }
 
-    fTags->Assign(*aSource.fTags);
-    fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
-    aSource.fFeatureSet->AnchorClasses().RebuildIds();
-    fFeatureSet->AnchorClasses().Assign(aSource.fFeatureSet->AnchorClasses());
-
-    AssignGlyphs(aSource);
-    fCharacters->Assign(*aSource.fCharacters);
-    fUnknownTables->Assign(*aSource.fUnknownTables);
-    fHintingTables->Assign(*aSource.fHintingTables);
-    fGaspRanges->Assign(*aSource.fGaspRanges);
-    fUniVarSequences->Assign(*aSource.fUniVarSequences);
-    fFeatureSet->AssignQM14(*aSource.fFeatureSet);
-    AssignSmartLayerAnchors(aSource);
+    AssignFontContent(aSource);
   } catch (...) {
     EndUpdate(false);
     throw;

@@ -547,6 +547,10 @@ class TFontContainer : public TGlyphListEx {
   void DiscardGlyphsFrom(int32_t aCount);
   void AssignGlyphs(TFontContainer& aSource);
   void AssignSmartLayerAnchors(TFontContainer& aSource);
+  // What a whole copy and a master imported into an empty document share:
+  // tags, metrics, anchor classes, glyphs, characters, kept tables, gasp,
+  // variation sequences, the feature set and the smart layers' anchors.
+  void AssignFontContent(TFontContainer& aSource);
   void UnuseAxis(TVariationAxis* aAxis);
   void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();

@@ -216,18 +216,7 @@ void TFontContainer::ImportMaster(TFontContainer& aSource, const TVarCoordinates
     } else {
       // An empty document takes the whole font over.
       fIsSymbol = aSource.fIsSymbol;
-      fTags->Assign(*aSource.fTags);
-      fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
-      aSource.fFeatureSet->AnchorClasses().RebuildIds();
-      fFeatureSet->AnchorClasses().Assign(aSource.fFeatureSet->AnchorClasses());
-      AssignGlyphs(aSource);
-      fCharacters->Assign(*aSource.fCharacters);
-      fUnknownTables->Assign(*aSource.fUnknownTables);
-      fHintingTables->Assign(*aSource.fHintingTables);
-      fGaspRanges->Assign(*aSource.fGaspRanges);
-      fUniVarSequences->Assign(*aSource.fUniVarSequences);
-      fFeatureSet->AssignQM14(*aSource.fFeatureSet);
-      AssignSmartLayerAnchors(aSource);
+      AssignFontContent(aSource);
     }
   } catch (...) {
     EndUpdate(false);
