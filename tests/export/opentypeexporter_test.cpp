@@ -409,6 +409,8 @@ void CheckRoundTrip(const QString& aPath, bool aAsCFF = false) {
   if (ots.isEmpty() || python.isEmpty()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
+  // The source font's own glyph names, which the oracle compares with.
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
   importer.ImportFromFile(aPath);
   const QByteArray before = ProjectBytes(doc);
   TCustomTTFExportOptions options;
@@ -446,6 +448,8 @@ TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
+  // The source font's own glyph names, which the oracle compares with.
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
   importer.ImportFromFile(path);
   TGlyphContainer* base = nullptr;
   TGlyphContainer* composite = nullptr;
