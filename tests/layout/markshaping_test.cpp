@@ -1,6 +1,6 @@
 // Marks on their bases after a round trip: a real font's GDEF, GSUB and GPOS
 // read and written back shape every base + mark text of its attachment
-// lookups as the original does.
+// lookups as the unchanged font does.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
