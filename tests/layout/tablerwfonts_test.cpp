@@ -2,13 +2,12 @@
 // into a copy pass ots-sanitize, fontTools decodes the same lookups
 // (otl_roundtrip.py's canonical form), hb-shape gives the same glyphs and
 // positions, and a second round trip writes the same bytes.
+#include <gtest/gtest.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
 #include <utility>
 
 #include "document/glyphcontainer.h"
@@ -22,7 +21,10 @@
 #include "variations/variations.axes.h"
 
 using namespace qm;
+using tablerwtest::RunTool;
+using tablerwtest::SaveFile;
 using tablerwtest::TTableDocument;
+using tablerwtest::TToolRun;
 
 namespace {
 
@@ -87,29 +89,6 @@ TWritten Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
   return written;
 }
 
-QString Save(const QTemporaryDir& aDir, const QString& aName, const QByteArray& aBytes) {
-  const QString path = aDir.filePath(aName);
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size()) return QString();
-  return path;
-}
-
-struct TRun {
-  int ExitCode = -1;
-  QString Output;
-};
-
-TRun Run(const QString& aProgram, const QStringList& aArguments) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(aProgram, aArguments);
-  TRun run;
-  if (!process.waitForFinished(600000)) return run;
-  run.ExitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-  run.Output = QString::fromUtf8(process.readAll());
-  return run;
-}
-
 const QStringList kLatinSamples = {QStringLiteral("The quick brown fox"), QStringLiteral("AVATAR Tofu office fifl"),
                                    QStringLiteral("ÅÉÎõü ñ ǅ")};
 
@@ -125,26 +104,27 @@ bool CheckFont(const QString& aFont, const QStringList& aSamples = kLatinSamples
   const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(aFont);
   EXPECT_GT(tablerwtest::GlyphCountOf(tables), 0) << aFont.toStdString();
 
-  TWarningCollector::TListener old = TWarningCollector::SetListener([](const QString& aMsg) {
-    ADD_FAILURE() << "warning: " << aMsg.toStdString();
-  });
+  TWarningCollector::TListener old =
+      TWarningCollector::SetListener([](const QString& aMsg) { ADD_FAILURE() << "warning: " << aMsg.toStdString(); });
   const TWritten written = Rewrite(tables);
   TWarningCollector::SetListener(old);
 
   QTemporaryDir dir;
   const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
   QStringList splice{script, QStringLiteral("splice"), aFont, copy};
-  if (tables.contains("GSUB")) splice << QStringLiteral("GSUB=") + Save(dir, QStringLiteral("GSUB.bin"), written.GSUB);
-  if (tables.contains("GPOS")) splice << QStringLiteral("GPOS=") + Save(dir, QStringLiteral("GPOS.bin"), written.GPOS);
-  splice << QStringLiteral("GDEF=") + Save(dir, QStringLiteral("GDEF.bin"), written.GDEF);
-  const TRun spliced = Run(python, splice);
+  if (tables.contains("GSUB"))
+    splice << QStringLiteral("GSUB=") + SaveFile(dir.filePath(QStringLiteral("GSUB.bin")), written.GSUB);
+  if (tables.contains("GPOS"))
+    splice << QStringLiteral("GPOS=") + SaveFile(dir.filePath(QStringLiteral("GPOS.bin")), written.GPOS);
+  splice << QStringLiteral("GDEF=") + SaveFile(dir.filePath(QStringLiteral("GDEF.bin")), written.GDEF);
+  const TToolRun spliced = RunTool(python, splice);
   EXPECT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
 
-  const TRun sanitized = Run(ots, {copy, dir.filePath(QStringLiteral("sanitized.ttf"))});
+  const TToolRun sanitized = RunTool(ots, {copy, dir.filePath(QStringLiteral("sanitized.ttf"))});
   EXPECT_EQ(sanitized.ExitCode, 0) << sanitized.Output.toStdString();
-  const TRun compared = Run(python, {script, QStringLiteral("compare"), aFont, copy});
+  const TToolRun compared = RunTool(python, {script, QStringLiteral("compare"), aFont, copy});
   EXPECT_EQ(compared.ExitCode, 0) << compared.Output.toStdString();
-  const TRun shaped = Run(python, QStringList{script, QStringLiteral("shape"), aFont, copy} + aSamples);
+  const TToolRun shaped = RunTool(python, QStringList{script, QStringLiteral("shape"), aFont, copy} + aSamples);
   EXPECT_EQ(shaped.ExitCode, 0) << shaped.Output.toStdString();
 
   // The copy read again writes the same bytes.
@@ -164,8 +144,7 @@ TEST(TableRoundTrip, RealFonts) {
                                   QStringLiteral("प्रधानमंत्री राष्ट्र संस्कृत ज्ञान हृदय ऋषि"),
                                   QStringLiteral("र्कि द्द्ध ट्ट क्ष्म्य")};
   const QStringList gujarati = {QStringLiteral("ગુજરાતી નમસ્તે ક્ષત્રિય શ્રીમાન"),
-                                QStringLiteral("પ્રધાનમંત્રી રાષ્ટ્ર સંસ્કૃત જ્ઞાન હૃદય ઋષિ"),
-                                QStringLiteral("ર્કિ દ્દ્ધ ટ્ટ ક્ષ્મ્ય")};
+                                QStringLiteral("પ્રધાનમંત્રી રાષ્ટ્ર સંસ્કૃત જ્ઞાન હૃદય ઋષિ"), QStringLiteral("ર્કિ દ્દ્ધ ટ્ટ ક્ષ્મ્ય")};
   const std::pair<const char*, QStringList> fonts[] = {
       {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", kLatinSamples},
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLatinSamples},
