@@ -17,6 +17,7 @@
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
 #include "overlap/pathdecorationdecomposerv3.h"
+#include "overlap/decorationvectors.h"
 #include "overlap/strokeexpand.types.h"
 #include "variations/variations.accessors.h"
 #include "variations/variations.layers.h"
@@ -25,23 +26,11 @@
 
 namespace qm {
 
+using namespace decorationvectors;
+
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 using P = TCoordinatePoint;
-
-P Sub(const P& a, const P& b) { return {a.X - b.X, a.Y - b.Y}; }
-P Add(const P& a, const P& b) { return {a.X + b.X, a.Y + b.Y}; }
-P Mul(const P& a, double s) { return {a.X * s, a.Y * s}; }
-double Cross(const P& a, const P& b) { return a.X * b.Y - a.Y * b.X; }
-double Dot(const P& a, const P& b) { return a.X * b.X + a.Y * b.Y; }
-double Len(const P& a) { return std::hypot(a.X, a.Y); }
-double Angle(const P& v) { return std::atan2(v.Y, v.X); }
-P Rot(const P& v, double a) {
-  const double c = std::cos(a), s = std::sin(a);
-  return {v.X * c - v.Y * s, v.X * s + v.Y * c};
-}
-double MeanDirection(double a, double b) { return std::atan2(std::sin(a) + std::sin(b), std::cos(a) + std::cos(b)); }
 
 // (a, b, c, d, e, f): (x, y) -> (a x + b y + e, c x + d y + f).
 struct TAffine {

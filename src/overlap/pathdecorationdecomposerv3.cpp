@@ -2,30 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
-#include <numbers>
+
+#include "overlap/decorationvectors.h"
 
 namespace qm {
 
-namespace {
+using namespace decorationvectors;
 
-constexpr double kPi = std::numbers::pi;
+namespace {
 
 using P = TCoordinatePoint;
 
-P Sub(const P& a, const P& b) { return {a.X - b.X, a.Y - b.Y}; }
-P Add(const P& a, const P& b) { return {a.X + b.X, a.Y + b.Y}; }
-P Mul(const P& a, double s) { return {a.X * s, a.Y * s}; }
-double Cross(const P& a, const P& b) { return a.X * b.Y - a.Y * b.X; }
-double Dot(const P& a, const P& b) { return a.X * b.X + a.Y * b.Y; }
-double Len(const P& a) { return std::hypot(a.X, a.Y); }
-double Angle(const P& v) { return std::atan2(v.Y, v.X); }
-P Rot(const P& v, double a) {
-  const double c = std::cos(a), s = std::sin(a);
-  return {v.X * c - v.Y * s, v.X * s + v.Y * c};
-}
 // The angle that turns a onto b.
 double AngleBetween(const P& a, const P& b) { return std::atan2(Cross(a, b), Dot(a, b)); }
-double MeanDirection(double a, double b) { return std::atan2(std::sin(a) + std::sin(b), std::cos(a) + std::cos(b)); }
 // |y / x|, 0 for an x of 1e-9 or less.
 double Steepness(const P& v) { return std::abs(v.X) <= 1e-9 ? 0 : std::abs(v.Y / v.X); }
 
