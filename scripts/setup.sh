@@ -11,10 +11,12 @@ PACKAGES=(
   libfontconfig-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libharfbuzz-bin libharfbuzz-dev
-  unicode-data python3 python3-fonttools
+  clang libclang-rt-14-dev
+  unicode-data python3 python3-fonttools python3-brotli
   fonts-dejavu-core fonts-noto-core fonts-liberation2 opentype-sanitizer fonts-cantarell woff2
   fonts-sil-charis fonts-sil-gentiumplus fonts-sil-andika fonts-sil-doulos fonts-sil-scheherazade
   fonts-sil-padauk fonts-sil-abyssinica fonts-sil-awami-nastaliq fonts-sil-annapurna
+  fonts-noto-cjk
 )
 
 missing=()
