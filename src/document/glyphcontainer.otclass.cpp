@@ -17,19 +17,6 @@ const TUnicodeMapping* InfoOf(int32_t aCodepoint) {
   return UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
 }
 
-bool IsLetter(TGeneralCategory aCategory) {
-  switch (aCategory) {
-    case TGeneralCategory::gcUppercaseLetter:
-    case TGeneralCategory::gcLowercaseLetter:
-    case TGeneralCategory::gcTitlecaseLetter:
-    case TGeneralCategory::gcModifierLetter:
-    case TGeneralCategory::gcOtherLetter:
-      return true;
-    default:
-      return false;
-  }
-}
-
 TGlyphContainer* Named(TFontContainer* aFont, const QString& aName) {
   TGlyphContainer* glyph = nullptr;
   return aFont && aFont->GlyphByName(aName, glyph) ? glyph : nullptr;
@@ -41,7 +28,7 @@ TGlyphOpenTypeType OTTypeFromCodepoint(int32_t aCodepoint) {
   const TUnicodeMapping* info = InfoOf(aCodepoint);
   if (!info) return TGlyphOpenTypeType::gotUnassigned;
   if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) return TGlyphOpenTypeType::gotMark;
-  if (IsLetter(info->GeneralCategory)) return TGlyphOpenTypeType::gotBase;
+  if (IsLetterCategory(info->GeneralCategory)) return TGlyphOpenTypeType::gotBase;
   switch (info->BidiClass) {
     case TBidiClass::bcLeftToRight:
     case TBidiClass::bcRightToLeft:
@@ -128,7 +115,7 @@ TTypeAndCount OTTypeFromDecomposition(int32_t aCodepoint, int aDepth = 0) {
   const TUnicodeMapping* info = InfoOf(aCodepoint);
   if (!info) return {};
   if (info->GeneralCategory == TGeneralCategory::gcNonspacingMark) return {TGlyphOpenTypeType::gotMark, 0};
-  if (!IsLetter(info->GeneralCategory)) return {};
+  if (!IsLetterCategory(info->GeneralCategory)) return {};
   if (info->DecompositionMapping1 <= 32 || aDepth > 16) return {TGlyphOpenTypeType::gotBase, 1};
   int32_t sum = 0;
   for (int32_t part : {info->DecompositionMapping1, info->DecompositionMapping2, info->DecompositionMapping3,

@@ -37,15 +37,6 @@ bool In(const QString& aWord, std::initializer_list<const char*> aList) {
 
 bool InRange(int32_t aValue, int32_t aLo, int32_t aHi) { return aValue >= aLo && aValue <= aHi; }
 
-bool IsLetterCategory(GC aCategory) {
-  return aCategory == GC::gcUppercaseLetter || aCategory == GC::gcLowercaseLetter ||
-         aCategory == GC::gcTitlecaseLetter || aCategory == GC::gcModifierLetter || aCategory == GC::gcOtherLetter;
-}
-
-bool IsMarkCategory(GC aCategory) {
-  return aCategory == GC::gcNonspacingMark || aCategory == GC::gcSpacingMark || aCategory == GC::gcEnclosingMark;
-}
-
 bool IsUppercaseCodepoint(int32_t aCodepoint) {
   if (aCodepoint <= 0 || !UnicodeNames) return false;
   const TUnicodeMapping* m = UnicodeNames->GetUnicodeCodePointInfo(aCodepoint);

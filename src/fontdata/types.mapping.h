@@ -40,6 +40,16 @@ enum class TGeneralCategory : uint8_t {
   gcUnassigned,            // Cn
 };
 
+// Lu, Ll, Lt, Lm and Lo.
+constexpr bool IsLetterCategory(TGeneralCategory aCategory) {
+  return aCategory >= TGeneralCategory::gcUppercaseLetter && aCategory <= TGeneralCategory::gcOtherLetter;
+}
+
+// Mn, Mc and Me.
+constexpr bool IsMarkCategory(TGeneralCategory aCategory) {
+  return aCategory >= TGeneralCategory::gcNonspacingMark && aCategory <= TGeneralCategory::gcEnclosingMark;
+}
+
 enum class TBidiClass : uint8_t {
   bcUnknown,
   bcLeftToRight,            // L

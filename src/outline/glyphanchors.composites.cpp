@@ -52,19 +52,6 @@ void PlaceInherited(TOTGPOSAnchor& aTarget, const TOTGPOSAnchor& aSource, const 
   aTarget.AutoAttached();
 }
 
-bool IsLetter(TGeneralCategory aCategory) {
-  switch (aCategory) {
-    case TGeneralCategory::gcUppercaseLetter:
-    case TGeneralCategory::gcLowercaseLetter:
-    case TGeneralCategory::gcTitlecaseLetter:
-    case TGeneralCategory::gcModifierLetter:
-    case TGeneralCategory::gcOtherLetter:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // ---- anchors at a location ---------------------------------------------------------
@@ -226,7 +213,7 @@ bool TGlyphAnchors::IsAttachableMarkMember(TGlyphContainer* aGlyph) const {
   if (!GlyphHasMarkAnchors(aGlyph)) return false;
   if (cp > 0 && UnicodeNames)
     if (const TUnicodeMapping* info = UnicodeNames->GetUnicodeCodePointInfo(cp);
-        info && IsLetter(info->GeneralCategory))
+        info && IsLetterCategory(info->GeneralCategory))
       return false;
   return true;
 }

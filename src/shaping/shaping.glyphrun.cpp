@@ -400,14 +400,6 @@ void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
   }
 }
 
-namespace {
-
-bool IsLetter(TGeneralCategory aCategory) {
-  return aCategory >= TGeneralCategory::gcUppercaseLetter && aCategory <= TGeneralCategory::gcOtherLetter;
-}
-
-}  // namespace
-
 bool TScriptSegment::DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const {
   int32_t form;
   if (aFeatureTag == FeatureTag("isol"))
@@ -421,7 +413,7 @@ bool TScriptSegment::DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aInde
   else
     return true;
   if (fScript == ScriptTag("latn")) {
-    if (!IsLetter(Items(aIndex)->fOriginalGeneralCategory)) return false;
+    if (!IsLetterCategory(Items(aIndex)->fOriginalGeneralCategory)) return false;
     const TGlyphPositioning* prev = GetNonMarkGlyphPrev(aIndex);
     const TGlyphPositioning* next = GetNonMarkGlyphNext(aIndex);
     const bool start = !prev || prev->IsSpaceChar();
