@@ -1,15 +1,19 @@
-// The table set of one prepared output: outlines, metrics, character map,
-// names, gasp, kept hinting tables, layout and the tables the document kept
-// as bytes.
+// The table set of one prepared output: outlines, metrics (vertical ones
+// too), character map with its variation sequences, names, colour, meta,
+// gasp, kept hinting tables, layout with its feature-parameter names and the
+// tables the document kept as bytes.
 #include <QSet>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
+#include "document/univarsequences.h"
+#include "export/opentypeexporter.colortables.h"
 #include "export/opentypeexporter.h"
 #include "export/otlf.split.h"
 #include "export/truetypetocff.h"
@@ -18,6 +22,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
 #include "layout/featureset.h"
+#include "layout/featureset.featureparams.h"
 #include "layout/featureset.helpers.h"
 #include "layout/featureset.scripts.h"
 #include "outline/glyphlayer.h"
@@ -32,9 +37,12 @@
 #include "tables/tablehmtx.h"
 #include "tables/tableloca.h"
 #include "tables/tablemaxp.h"
+#include "tables/tablemeta.h"
 #include "tables/tableos_2.h"
 #include "tables/tableotbase.h"
 #include "tables/tablepost.h"
+#include "tables/tablevhea.h"
+#include "tables/tablevmtx.h"
 #include "variations/variations.instances.h"
 #include "platform/folders.h"
 #include "variations/variations.masters.h"
@@ -111,12 +119,21 @@ void TOpenTypeExporter::PrepareForSave() {
     fFontTables.Add(std::make_unique<TStreamTable>(TTag("CFF2")));
   }
   fFontTables.Add(std::make_unique<TTableCmap>());
+  fFontTables.Add(std::make_unique<TColorLayersTable>());
+  fFontTables.Add(std::make_unique<TColorPaletteTable>());
+  fFontTables.Add(std::make_unique<TSVGDocumentsTable>());
   fFontTables.Add(std::make_unique<TTableHead>());
   fFontTables.Add(std::make_unique<TTableHhea>());
   fFontTables.Add(std::make_unique<TTableHmtx>());
   fFontTables.Add(std::make_unique<TTableMaxp>());
   fFontTables.Add(std::make_unique<TTableOS_2>());
   fFontTables.Add(std::make_unique<TTablePost>());
+  if (copy.IncludesVertical()) {
+    fFontTables.Add(std::make_unique<TTableVhea>());
+    fFontTables.Add(std::make_unique<TTableVmtx>());
+  }
+  if (!copy.GlobalMetrics().fDataDlng.isEmpty() || !copy.GlobalMetrics().fDataSlng.isEmpty())
+    fFontTables.Add(std::make_unique<TTableMeta>());
   if (IsTrueType() && !copy.GaspRanges().IsEmpty()) fFontTables.Add(std::make_unique<TTableGasp>());
 
   for (TGlyphContainer* glyph : copy) glyph->Layers().DecomposeHybrids();
@@ -150,6 +167,7 @@ void TOpenTypeExporter::PrepareForSave() {
     flags &= ~(1 << 3);
   copy.GlobalMetrics().fFlags = flags;
 
+  BuildColorPalettes(copy, *fFontTables.TableAs<TColorPaletteTable>("CPAL"));
   BuildGlyphData();
   CheckAbort();
   BuildCmap();
@@ -168,8 +186,18 @@ void TOpenTypeExporter::BuildGlyphData() {
   const bool names = fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease ||
                      fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction;
   const bool instructions = IncludesInstructions();
+  BuildColorGlyphs(copy, fOptions.ColorFormat, fFontTables.TableAs<TColorLayersTable>("COLR"),
+                   fFontTables.TableAs<TSVGDocumentsTable>("SVG "));
+  TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx");
+  bool firstVertical = true;
   std::vector<QByteArray> records;
   records.reserve(size_t(copy.Count()));
+  // What the maximum profile and the extremes need, from the records as
+  // written or, for PostScript outlines, from the outlines.
+  std::vector<TGlyphFacts> facts;
+  facts.reserve(size_t(copy.Count()));
+  std::vector<bool> hasInk;
+  hasInk.reserve(size_t(copy.Count()));
   fCalculatedProperties.Init();
   TBoundingBoxInfo& box = fCalculatedProperties.BoundingBoxInfo;
   bool anyBox = false;
@@ -179,18 +207,50 @@ void TOpenTypeExporter::BuildGlyphData() {
     TGlyphContainer& glyph = *copy.Items(g);
     TGlyphLayerMaster* layer = glyph.Layers().FindByMaster(fMasterDst);
     QByteArray record;
+    TGlyphFacts outlineFacts;
+    bool inked = false;
     int32_t advance = 0, lsb = 0;
     if (layer) {
       if (IsTrueType()) {
         TMemoryStream data;
         layer->SaveToStreamTTF(data, instructions);
         record = QByteArray(reinterpret_cast<const char*>(data.Memory()), int(data.Size()));
+      } else if (layer->Outline().HasOutlines()) {
+        // PostScript outlines: the extremes of the curves themselves, from
+        // the glyph's origin.
+        const TDoubleRect ink = layer->Outline().BoundingBoxInk();
+        const int32_t origin = layer->Metrics().PosLSB();
+        outlineFacts.xMin = int32_t(std::floor(ink.Left)) - origin;
+        outlineFacts.xMax = int32_t(std::ceil(ink.Right)) - origin;
+        outlineFacts.yMin = int32_t(std::floor(ink.Top));
+        outlineFacts.yMax = int32_t(std::ceil(ink.Bottom));
+        outlineFacts.Contours = layer->Outline().NumberOfContours();
+        outlineFacts.Points = layer->Outline().NumberOfPoints();
+        inked = true;
       }
       advance = layer->Metrics().IntValueAW();
-      lsb = layer->Metrics().IntValueHmxtLSB();
+      lsb = inked ? outlineFacts.xMin : layer->Metrics().IntValueHmxtLSB();
     }
-    if (IsTrueType() && record.size() >= 10) lsb = ReadI16(record, 2);
+    if (IsTrueType() && record.size() >= 10) {
+      lsb = ReadI16(record, 2);
+      inked = true;
+    }
     hmtx.AddHorizontalMetrics(int16_t(std::clamp(lsb, -32768, 32767)), uint16_t(std::clamp(advance, 0, 65535)));
+    if (vmtx) {
+      // Every glyph counts in the vertical extremes, with or without outlines.
+      const int32_t height = layer ? layer->Metrics().IntValueAH() : 0;
+      const int32_t tsb = layer ? layer->Metrics().IntValueHmxtTSB() : 0;
+      const int32_t bsb = layer ? layer->Metrics().IntValueHmxtBSB() : 0;
+      const TDoubleRect ink = layer && layer->Outline().HasOutlines() ? layer->Outline().BoundingBox() : TDoubleRect();
+      const int32_t extent = tsb + int32_t(std::nearbyint(ink.Bottom - ink.Top));
+      vmtx->AddVerticalMetrics(int16_t(std::clamp(tsb, -32768, 32767)), uint16_t(std::clamp(height, 0, 65535)));
+      TCalculatedProperties& p = fCalculatedProperties;
+      if (firstVertical || height > p.AdvanceHeightMax) p.AdvanceHeightMax = height;
+      if (firstVertical || tsb < p.MinTopSideBearing) p.MinTopSideBearing = tsb;
+      if (firstVertical || bsb < p.MinBottomSideBearing) p.MinBottomSideBearing = bsb;
+      if (firstVertical || extent > p.MaxYExtent) p.MaxYExtent = extent;
+      firstVertical = false;
+    }
     if (advance > 0) {
       widths += advance;
       ++widthCount;
@@ -200,18 +260,16 @@ void TOpenTypeExporter::BuildGlyphData() {
       fCalculatedProperties.AdvanceWidthMaxIndex = g;
     }
     if (names) post.AddPostScriptName(glyph.Name());
+    facts.push_back(IsTrueType() ? ReadGlyphFacts(record) : outlineFacts);
+    hasInk.push_back(inked);
     records.push_back(record);
   }
   fCalculatedProperties.AvgCharWidth = widthCount > 0 ? int32_t(std::nearbyint(double(widths) / widthCount)) : 0;
 
-  // The maximum profile and the extremes, from the records as written.
-  std::vector<TGlyphFacts> facts;
-  facts.reserve(records.size());
-  for (const QByteArray& record : records) facts.push_back(ReadGlyphFacts(record));
   bool firstSideBearing = true;
   for (size_t g = 0; g < facts.size(); ++g) {
     const TGlyphFacts& f = facts[g];
-    if (records[g].size() < 10) continue;
+    if (!hasInk[g]) continue;
     const int32_t advance = hmtx.GetHorizontalMetricsWidth(int32_t(g));
     const int32_t lsb = f.xMin;
     const int32_t rsb = advance - f.xMax;
@@ -314,6 +372,19 @@ void TOpenTypeExporter::BuildCmap() {
   }
   for (const auto& c : characters)
     cmap.AddCharacterEx(uint16_t(c->Glyph()->GlyphIndex()), int32_t(c->Codepoint()), !copy.IsSymbol());
+  TUniVarSequences& sequences = copy.UniVarSequences();
+  if (sequences.Count() > 0)
+    if (TCmapEncodingSubTable* uvs = cmap.AddNewPlatform(0, 5)) {
+      for (int32_t i = 0; i < sequences.Count(); ++i) {
+        const TUniVarSequence& s = *sequences.Get(i);
+        if (!s.Glyph || s.Glyph->GlyphIndex() < 0 || s.Glyph->GlyphIndex() >= copy.Count()) continue;
+        // The base's own glyph makes a default sequence.
+        if (s.Glyph->CodePoints().Contains(s.Base))
+          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, -s.Base);
+        else
+          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, s.Glyph->GlyphIndex());
+      }
+    }
   fCalculatedProperties.FirstCharacter = int32_t(lowest);
   fCalculatedProperties.LastCharacter = int32_t(highest);
   TGlyphContainer* space = nullptr;
@@ -345,6 +416,14 @@ void TOpenTypeExporter::BuildMetricsTables() {
                                                         copy.IsSymbol());
   fFontTables.TableAs<TTablePost>("post")->ExportData(metrics, extended, instance);
   if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics);
+  if (TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx")) {
+    vmtx->InitializeNumGlyphs(uint16_t(copy.Count()));
+    vmtx->UpdateNumberOfVMetrics();
+    TTableVhea& vhea = *fFontTables.TableAs<TTableVhea>("vhea");
+    vhea.MetricsExport(metrics, fCalculatedProperties);
+    vhea.NumOfLongVerMetrics = vmtx->NumOfLongVerMetrics();
+  }
+  if (TTableMeta* meta = fFontTables.TableAs<TTableMeta>("meta")) meta->GlobalMetricsExport(global);
 }
 
 void TOpenTypeExporter::BuildTables() {
@@ -361,8 +440,9 @@ void TOpenTypeExporter::BuildTables() {
   }
   BuildNameTable();
   CheckAbort();
-  DoProgress(QStringLiteral("Collecting OpenType layout features"), 22);
   TOpenTypeFeatureSet& features = copy.FeatureSet();
+  features.FeatureParams().AddToName(fFontTables.TableAs<TTableName>("name")->NameList, features.Features());
+  DoProgress(QStringLiteral("Collecting OpenType layout features"), 22);
   TOpenTypeFeatureSplitter splitter(&features);
   splitter.Split();
   DoProgressStep(23);
@@ -551,6 +631,7 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   try {
     PrepareForSave();
     BuildTables();
+    RemoveColorTables(fFontTables, fOptions.ColorFormat);
     AddUnknownTables();
   } catch (...) {
     copy.EndUpdate(false);

@@ -1,0 +1,364 @@
+#include "export/opentypeexporter.colortables.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <algorithm>
+
+#include "document/colorglyphs.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/utils.format.h"
+#include "tables/fonttables.h"
+
+namespace qm {
+
+// ---- COLR
+
+TColorLayersTable::TColorLayersTable(const TTag& aTableTag) : TFontTable(aTableTag) {
+  CheckTableTag("TColorLayersTable", aTableTag, TTag("COLR"));
+}
+
+void TColorLayersTable::LoadFromStream(TStream& aStream) {
+  BaseGlyphs.clear();
+  GlyphLayers.clear();
+  const int64_t start = aStream.Position();
+  aStream.RequireRemaining(14, "COLR header");
+  ReadUInt16BE(aStream);  // version
+  const uint16_t baseCount = ReadUInt16BE(aStream);
+  const uint32_t baseOffset = ReadUInt32BE(aStream);
+  const uint32_t layerOffset = ReadUInt32BE(aStream);
+  const uint16_t layerCount = ReadUInt16BE(aStream);
+  aStream.SetPosition(start + baseOffset);
+  aStream.RequireRemaining(int64_t(baseCount) * 6, "COLR base glyph records");
+  for (uint16_t i = 0; i < baseCount; ++i) {
+    TBaseGlyph base;
+    base.Glyph = ReadUInt16BE(aStream);
+    base.FirstLayer = ReadUInt16BE(aStream);
+    base.NumLayers = ReadUInt16BE(aStream);
+    BaseGlyphs.push_back(base);
+  }
+  aStream.SetPosition(start + layerOffset);
+  aStream.RequireRemaining(int64_t(layerCount) * 4, "COLR layer records");
+  for (uint16_t i = 0; i < layerCount; ++i) {
+    TLayer layer;
+    layer.Glyph = ReadUInt16BE(aStream);
+    layer.PaletteEntry = ReadUInt16BE(aStream);
+    GlyphLayers.push_back(layer);
+  }
+}
+
+void TColorLayersTable::SaveToStream(TStream& aStream) const {
+  WriteUInt16BE(aStream, 0);
+  WriteUInt16BE(aStream, uint16_t(BaseGlyphs.size()));
+  WriteUInt32BE(aStream, 14);
+  WriteUInt32BE(aStream, uint32_t(14 + 6 * BaseGlyphs.size()));
+  WriteUInt16BE(aStream, uint16_t(GlyphLayers.size()));
+  for (const TBaseGlyph& base : BaseGlyphs) {
+    WriteUInt16BE(aStream, base.Glyph);
+    WriteUInt16BE(aStream, base.FirstLayer);
+    WriteUInt16BE(aStream, base.NumLayers);
+  }
+  for (const TLayer& layer : GlyphLayers) {
+    WriteUInt16BE(aStream, layer.Glyph);
+    WriteUInt16BE(aStream, layer.PaletteEntry);
+  }
+}
+
+// ---- CPAL
+
+TColorPaletteTable::TColorPaletteTable(const TTag& aTableTag) : TFontTable(aTableTag) {
+  CheckTableTag("TColorPaletteTable", aTableTag, TTag("CPAL"));
+}
+
+void TColorPaletteTable::Clear() {
+  NumPaletteEntries = 0;
+  Palettes.clear();
+  Colors.clear();
+}
+
+void TColorPaletteTable::LoadFromStream(TStream& aStream) {
+  Clear();
+  const int64_t start = aStream.Position();
+  aStream.RequireRemaining(12, "CPAL header");
+  ReadUInt16BE(aStream);  // version
+  NumPaletteEntries = ReadUInt16BE(aStream);
+  const uint16_t paletteCount = ReadUInt16BE(aStream);
+  const uint16_t colorCount = ReadUInt16BE(aStream);
+  const uint32_t colorOffset = ReadUInt32BE(aStream);
+  aStream.RequireRemaining(int64_t(paletteCount) * 2, "CPAL palette records");
+  for (uint16_t i = 0; i < paletteCount; ++i) Palettes.push_back(ReadUInt16BE(aStream));
+  aStream.SetPosition(start + colorOffset);
+  aStream.RequireRemaining(int64_t(colorCount) * 4, "CPAL colour records");
+  for (uint16_t i = 0; i < colorCount; ++i) {
+    uint8_t bgra[4];
+    aStream.ReadBuffer(bgra, 4);
+    Colors.push_back(MakeAlphaColor(bgra[2], bgra[1], bgra[0], bgra[3]));
+  }
+}
+
+void TColorPaletteTable::SaveToStream(TStream& aStream) const {
+  WriteUInt16BE(aStream, 0);
+  WriteUInt16BE(aStream, NumPaletteEntries);
+  WriteUInt16BE(aStream, uint16_t(Palettes.size()));
+  WriteUInt16BE(aStream, uint16_t(Colors.size()));
+  WriteUInt32BE(aStream, uint32_t(12 + 2 * Palettes.size()));
+  for (uint16_t first : Palettes) WriteUInt16BE(aStream, first);
+  for (TAlphaColor color : Colors) {
+    uint8_t a, r, g, b;
+    SplitARGB(color, a, r, g, b);
+    const uint8_t bgra[4] = {b, g, r, a};
+    aStream.WriteBuffer(bgra, 4);
+  }
+}
+
+// ---- SVG
+
+TSVGDocumentsTable::TSVGDocumentsTable(const TTag& aTableTag) : TFontTable(aTableTag) {
+  CheckTableTag("TSVGDocumentsTable", aTableTag, TTag("SVG "));
+}
+
+void TSVGDocumentsTable::LoadFromStream(TStream& aStream) {
+  Documents.clear();
+  const int64_t start = aStream.Position();
+  aStream.RequireRemaining(10, "SVG header");
+  ReadUInt16BE(aStream);  // version
+  const uint32_t listOffset = ReadUInt32BE(aStream);
+  const int64_t list = start + listOffset;
+  aStream.SetPosition(list);
+  aStream.RequireRemaining(2, "SVG document list");
+  const uint16_t count = ReadUInt16BE(aStream);
+  aStream.RequireRemaining(int64_t(count) * 12, "SVG document records");
+  struct TRecord {
+    uint16_t First, Last;
+    uint32_t Offset, Length;
+  };
+  std::vector<TRecord> records;
+  for (uint16_t i = 0; i < count; ++i) {
+    TRecord r;
+    r.First = ReadUInt16BE(aStream);
+    r.Last = ReadUInt16BE(aStream);
+    r.Offset = ReadUInt32BE(aStream);
+    r.Length = ReadUInt32BE(aStream);
+    records.push_back(r);
+  }
+  for (const TRecord& r : records) {
+    aStream.SetPosition(list + r.Offset);
+    aStream.RequireRemaining(r.Length, "SVG document");
+    QByteArray data(int(r.Length), Qt::Uninitialized);
+    aStream.ReadBuffer(data.data(), r.Length);
+    for (uint32_t g = r.First; g <= r.Last; ++g) AddDocument(uint16_t(g), data);
+  }
+}
+
+void TSVGDocumentsTable::SaveToStream(TStream& aStream) const {
+  WriteUInt16BE(aStream, 0);
+  WriteUInt32BE(aStream, 10);
+  WriteUInt32BE(aStream, 0);
+  std::vector<TDocument> sorted = Documents;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [](const TDocument& a, const TDocument& b) { return a.Glyph < b.Glyph; });
+  // The documents follow the record list; equal ones are written once.
+  QHash<QByteArray, uint32_t> offsets;
+  std::vector<const QByteArray*> unique;
+  uint32_t next = uint32_t(2 + 12 * sorted.size());
+  WriteUInt16BE(aStream, uint16_t(sorted.size()));
+  for (const TDocument& d : sorted) {
+    auto found = offsets.constFind(d.Data);
+    uint32_t offset;
+    if (found != offsets.constEnd()) {
+      offset = found.value();
+    } else {
+      offset = next;
+      offsets.insert(d.Data, offset);
+      unique.push_back(&d.Data);
+      next += uint32_t(d.Data.size());
+    }
+    WriteUInt16BE(aStream, d.Glyph);
+    WriteUInt16BE(aStream, d.Glyph);
+    WriteUInt32BE(aStream, offset);
+    WriteUInt32BE(aStream, uint32_t(d.Data.size()));
+  }
+  for (const QByteArray* data : unique) aStream.WriteBuffer(data->constData(), data->size());
+}
+
+// ---- text routines
+
+QString ColorToCss(TAlphaColor aColor) {
+  uint8_t a, r, g, b;
+  SplitARGB(aColor, a, r, g, b);
+  if (a == 255)
+    return QStringLiteral("#%1%2%3")
+        .arg(r, 2, 16, QLatin1Char('0'))
+        .arg(g, 2, 16, QLatin1Char('0'))
+        .arg(b, 2, 16, QLatin1Char('0'));
+  // "0.###": up to three decimals, trailing zeros dropped.
+  QString alpha = QString::number(double(a) / 255.0, 'f', 3);
+  while (alpha.endsWith(QLatin1Char('0'))) alpha.chop(1);
+  if (alpha.endsWith(QLatin1Char('.'))) alpha.chop(1);
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(r).arg(g).arg(b).arg(alpha);
+}
+
+QString ResolveCssVariables(const QString& aText, const std::vector<TAlphaColor>& aColors) {
+  static const QString kVar = QStringLiteral("var(");
+  static const QString kName = QStringLiteral("--color");
+  QString result;
+  result.reserve(aText.size());
+  qsizetype at = 0;
+  for (;;) {
+    const qsizetype found = aText.indexOf(kVar, at);
+    if (found < 0) break;
+    qsizetype p = found + kVar.size();
+    auto skipBlanks = [&] {
+      while (p < aText.size() && aText[p].isSpace()) ++p;
+    };
+    skipBlanks();
+    bool matched = false;
+    qsizetype end = p;
+    QString replacement;
+    if (aText.mid(p, kName.size()) == kName) {
+      p += kName.size();
+      const qsizetype digits = p;
+      while (p < aText.size() && aText[p].isDigit()) ++p;
+      if (p > digits) {
+        bool ok = false;
+        const qlonglong index = aText.mid(digits, p - digits).toLongLong(&ok);
+        skipBlanks();
+        QString fallback;
+        bool hasFallback = false;
+        if (p < aText.size() && aText[p] == QLatin1Char(',')) {
+          // The fallback runs to the closing parenthesis of this var().
+          const qsizetype from = ++p;
+          int depth = 0;
+          while (p < aText.size() && !(depth == 0 && aText[p] == QLatin1Char(')'))) {
+            if (aText[p] == QLatin1Char('(')) ++depth;
+            if (aText[p] == QLatin1Char(')')) --depth;
+            ++p;
+          }
+          fallback = aText.mid(from, p - from).trimmed();
+          hasFallback = true;
+        }
+        if (p < aText.size() && aText[p] == QLatin1Char(')')) {
+          matched = true;
+          end = p + 1;
+          if (ok && index >= 0 && index < qlonglong(aColors.size()))
+            replacement = ColorToCss(aColors[size_t(index)]);
+          else if (hasFallback)
+            replacement = fallback;
+          else
+            replacement = QStringLiteral("#000000");
+        }
+      }
+    }
+    if (!matched) {
+      result += aText.mid(at, found + kVar.size() - at);
+      at = found + kVar.size();
+      continue;
+    }
+    result += aText.mid(at, found - at);
+    result += replacement;
+    at = end;
+  }
+  result += aText.mid(at);
+  return result;
+}
+
+QString SVGStreamToText(const QByteArray& aData) {
+  if (aData.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(aData.mid(3));
+  if (aData.startsWith("\xFF\xFE")) {
+    QStringDecoder decoder(QStringDecoder::Utf16LE);
+    return decoder(aData.mid(2));
+  }
+  if (aData.startsWith("\xFE\xFF")) {
+    QStringDecoder decoder(QStringDecoder::Utf16BE);
+    return decoder(aData.mid(2));
+  }
+  return QString::fromUtf8(aData);
+}
+
+// ---- building
+
+void BuildColorPalettes(TFontContainer& aFont, TColorPaletteTable& aTable) {
+  aTable.Clear();
+  TPalettesList& palettes = aFont.Palettes();
+  if (palettes.IsEmpty()) return;
+  const int entries = palettes.Items(0)->Count();
+  aTable.NumPaletteEntries = uint16_t(std::min(entries, 0xFFFF));
+  for (int p = 0; p < palettes.Count(); ++p) {
+    const TFontPalette& palette = *palettes.Items(p);
+    aTable.Palettes.push_back(uint16_t(std::min<size_t>(aTable.Colors.size(), 0xFFFF)));
+    // Every palette has the first one's size, or its records would run into
+    // the next palette's: a shorter one is filled with opaque black.
+    for (int e = 0; e < entries; ++e)
+      aTable.Colors.push_back(e < palette.Count() ? palette.Items(e) : MakeAlphaColor(0, 0, 0, 255));
+  }
+}
+
+void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TColorLayersTable* aLayers,
+                      TSVGDocumentsTable* aDocuments) {
+  const bool layers = aLayers && (aFormat == TColorFormat::cfBoth || aFormat == TColorFormat::cfCOLR);
+  const bool documents = aDocuments && (aFormat == TColorFormat::cfBoth || aFormat == TColorFormat::cfSVGCPAL ||
+                                        aFormat == TColorFormat::cfSVG);
+  if (!layers && !documents) return;
+  // Plain SVG carries its colours in the documents.
+  std::vector<TAlphaColor> svgColors;
+  const bool resolve = aFormat == TColorFormat::cfSVG;
+  if (resolve && aFont.Palettes().ValidIndex(aFont.ColorPaletteIndex())) {
+    const TFontPalette& palette = *aFont.Palettes().Items(aFont.ColorPaletteIndex());
+    for (int e = 0; e < palette.Count(); ++e) svgColors.push_back(palette.Items(e));
+  }
+  for (int32_t g = 0; g < aFont.Count() && g <= 0xFFFF; ++g) {
+    TGlyphContainer& glyph = *aFont.Items(g);
+    if (layers && !glyph.ColorGlyphs().IsEmpty()) {
+      const size_t first = aLayers->GlyphLayers.size();
+      for (const TColorGlyph& layer : glyph.ColorGlyphs()) {
+        if (!layer.fGlyph) continue;
+        const int32_t index = layer.fGlyph->GlyphIndex();
+        if (index < 0 || index >= aFont.Count()) continue;
+        aLayers->GlyphLayers.push_back({uint16_t(index), uint16_t(layer.fPaletteEntryIndex & 0xFFFF)});
+      }
+      const size_t count = aLayers->GlyphLayers.size() - first;
+      if (count > 0) aLayers->BaseGlyphs.push_back({uint16_t(g), uint16_t(first), uint16_t(count)});
+    }
+    const QByteArray& svg = glyph.ColorSVGDocument().Bytes();
+    if (documents && !svg.isEmpty()) {
+      // A compressed document is not text and goes in as it is.
+      const bool compressed = svg.startsWith("\x1F\x8B");
+      if (resolve && !compressed) {
+        const QString text = SVGStreamToText(svg);
+        const QString resolved = ResolveCssVariables(text, svgColors);
+        aDocuments->AddDocument(uint16_t(g), resolved != text ? resolved.toUtf8() : svg);
+      } else {
+        aDocuments->AddDocument(uint16_t(g), svg);
+      }
+    }
+  }
+}
+
+void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat) {
+  auto empty = [&](const char* aTag) {
+    TFontTable* table = aTables.TableByName(TTag(aTag));
+    return !table || table->IsEmpty();
+  };
+  auto remove = [&](const char* aTag) {
+    if (aTables.TableByName(TTag(aTag))) aTables.DeleteTableByName(TTag(aTag));
+  };
+  if (empty("COLR") && empty("SVG ")) aFormat = TColorFormat::cfNone;
+  switch (aFormat) {
+    case TColorFormat::cfNone:
+      remove("COLR");
+      remove("CPAL");
+      remove("SVG ");
+      break;
+    case TColorFormat::cfBoth: break;
+    case TColorFormat::cfCOLR: remove("SVG "); break;
+    case TColorFormat::cfSVGCPAL: remove("COLR"); break;
+    case TColorFormat::cfSVG:
+      remove("COLR");
+      remove("CPAL");
+      break;
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,417 @@
+// The smaller tables of a desktop export: colour layers, palettes and SVG
+// documents by colour format, vertical metrics, meta, the variation-sequence
+// subtable of cmap, the names the feature parameters point at, and the
+// statistics a PostScript export computes from its outlines, each as
+// fontTools reads them and ots-sanitize passes them.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "document/colorglyphs.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/univarsequences.h"
+#include "export/opentypeexporter.colortables.h"
+#include "export/opentypeexporter.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "layout/tablerwtestsupport.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
+
+bool ToolsPresent() { return QFileInfo::exists(kPython) && QFileInfo::exists(kOts); }
+
+QByteArray ToStream(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions) {
+  TOpenTypeExporter exporter(aDoc, aOptions);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  return out.Bytes();
+}
+
+QStringList Tags(const QByteArray& aFont) {
+  QStringList tags;
+  for (const auto& t : qmtest::ReadSfntTables(aFont)) tags << QString::fromLatin1(t.Tag);
+  return tags;
+}
+
+QStringList FactsOfFile(const QString& aPath) {
+  const tablerwtest::TToolRun run =
+      tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("exporttables_oracle.py")), aPath});
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  return run.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+// The oracle's facts of the font, after ots-sanitize has passed it.
+QStringList Facts(const QByteArray& aFont, const QString& aName) {
+  const QString path = tablerwtest::SaveFile(qmtest::OutputPath(aName), aFont);
+  EXPECT_FALSE(path.isEmpty());
+  const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
+  EXPECT_EQ(ots.ExitCode, 0) << aName.toStdString() << ": " << ots.Output.toStdString();
+  return FactsOfFile(path);
+}
+
+QStringList WithPrefix(const QStringList& aLines, const QString& aPrefix) {
+  QStringList result;
+  for (const QString& line : aLines)
+    if (line.startsWith(aPrefix)) result << line;
+  return result;
+}
+
+class ExportTables : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppSettings().FontExportForceNotdef = true;
+    const std::vector<qmtest::MiniGlyph> glyphs = {
+        {".notdef", 500, {{{0, 0, true}, {400, 0, true}, {400, 700, true}}}, {}},
+        {"A", 600, {{{10, 0, true}, {300, 700, true}, {590, 0, true}}}, {0x41}},
+        {"B", 620, {{{50, 0, true}, {50, 700, true}, {400, 350, true}}}, {0x42}},
+        {"B.alt", 620, {{{60, -20, true}, {60, 720, true}, {420, 350, true}}}, {}},
+        {"space", 250, {}, {0x20}}};
+    TMemoryStream stream(qmtest::MiniFont(glyphs));
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromStream(stream);
+    ASSERT_EQ(doc.Count(), 5);
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  }
+
+  TGlyphContainer& Glyph(int aIndex) { return *doc.Items(aIndex); }
+
+  // Two palettes of three colours, B painted with A and B.alt, A drawn by
+  // an SVG document that names palette colours.
+  void AddColor() {
+    doc.BeginUpdate();
+    TFontPalette* first = doc.Palettes().Add();
+    for (TAlphaColor c : {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu}) first->Add(c);
+    TFontPalette* second = doc.Palettes().Add();
+    for (TAlphaColor c : {0xFF101010u, 0xFF202020u, 0xFF303030u}) second->Add(c);
+    Glyph(2).ColorGlyphs().Add(&Glyph(1), 2);
+    Glyph(2).ColorGlyphs().Add(&Glyph(3), kForegroundPaletteEntry);
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\"><path id=\"glyph1\" fill=\"var(--color1)\" "
+        "stroke=\"var(--color7, #123456)\" d=\"M0 0L100 0L100 100Z\"/></svg>";
+    Glyph(1).ColorSVGDocument().WriteBuffer(svg.constData(), svg.size());
+    doc.EndUpdate();
+  }
+
+  TFontContainer doc;
+  TCustomTTFExportOptions options;
+};
+
+}  // namespace
+
+TEST_F(ExportTables, ColorFormatsChooseTheColorTables) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  AddColor();
+  struct Case {
+    TColorFormat Format;
+    bool COLR, CPAL, SVG;
+  };
+  const Case cases[] = {{TColorFormat::cfNone, false, false, false},
+                        {TColorFormat::cfBoth, true, true, true},
+                        {TColorFormat::cfCOLR, true, true, false},
+                        {TColorFormat::cfSVGCPAL, false, true, true},
+                        {TColorFormat::cfSVG, false, false, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.Format));
+    options.ColorFormat = c.Format;
+    const QByteArray font = ToStream(doc, options);
+    const QStringList tags = Tags(font);
+    EXPECT_EQ(tags.contains("COLR"), c.COLR);
+    EXPECT_EQ(tags.contains("CPAL"), c.CPAL);
+    EXPECT_EQ(tags.contains("SVG "), c.SVG);
+    const QStringList facts = Facts(font, QStringLiteral("color-%1.ttf").arg(int(c.Format)));
+    if (c.COLR) EXPECT_EQ(WithPrefix(facts, "COLR"), QStringList{"COLR B A:2 B.alt:65535"});
+    if (c.CPAL)
+      EXPECT_EQ(WithPrefix(facts, "CPAL"),
+                (QStringList{"CPAL 3 0 #ff0000ff #00ff00ff #0000ff80", "CPAL 3 1 #101010ff #202020ff #303030ff"}));
+    if (!c.SVG) continue;
+    // A's own document, and B's drawn from its colour layers by the copy.
+    const QStringList svg = WithPrefix(facts, "SVG 1-1 <svg");
+    ASSERT_EQ(svg.size(), 1) << facts.join('\n').toStdString();
+    EXPECT_EQ(WithPrefix(facts, "SVG 2-2 <svg").size(), 1) << facts.join('\n').toStdString();
+    if (c.Format == TColorFormat::cfSVG) {
+      // The colours stand in the document itself: palette 0's second, and
+      // the fallback of an entry the palette does not have.
+      EXPECT_TRUE(svg[0].contains("fill=\"#00ff00\"")) << svg[0].toStdString();
+      EXPECT_TRUE(svg[0].contains("stroke=\"#123456\"")) << svg[0].toStdString();
+    } else {
+      EXPECT_TRUE(svg[0].contains("fill=\"var(--color1)\"")) << svg[0].toStdString();
+    }
+  }
+}
+
+TEST_F(ExportTables, AFontWithoutColorHasNoColorTablesWhateverTheFormat) {
+  options.ColorFormat = TColorFormat::cfBoth;
+  doc.Palettes().Add()->Add(0xFF000000u);
+  const QStringList tags = Tags(ToStream(doc, options));
+  EXPECT_FALSE(tags.contains("COLR") || tags.contains("CPAL") || tags.contains("SVG ")) << tags.join(' ').toStdString();
+}
+
+TEST_F(ExportTables, PalettesShorterThanTheFirstAreFilledSoNoneRunsIntoTheNext) {
+  doc.Palettes().Add()->Add(0xFF112233u);
+  doc.Palettes().Items(0)->Add(0xFF445566u);
+  doc.Palettes().Add()->Add(0xFF778899u);
+  TColorPaletteTable table;
+  BuildColorPalettes(doc, table);
+  EXPECT_EQ(table.NumPaletteEntries, 2);
+  EXPECT_EQ(table.Palettes, (std::vector<uint16_t>{0, 2}));
+  EXPECT_EQ(table.Colors, (std::vector<TAlphaColor>{0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFF000000u}));
+}
+
+TEST(ColorText, CssVariablesAndColors) {
+  const std::vector<TAlphaColor> palette = {0xFFFF8000u, 0x80102030u};
+  struct Case {
+    const char* In;
+    const char* Out;
+  };
+  const Case cases[] = {
+      {"fill:var(--color0)", "fill:#ff8000"},
+      {"fill:var( --color1 )", "fill:rgba(16,32,48,0.502)"},
+      {"fill:var(--color2)", "fill:#000000"},
+      {"fill:var(--color9, rgb(1, 2, 3));x", "fill:rgb(1, 2, 3);x"},
+      {"fill:var(--other)", "fill:var(--other)"},
+      {"var(--color0)var(--color0", "#ff8000var(--color0"},
+      {"no variables", "no variables"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ResolveCssVariables(QString::fromLatin1(c.In), palette), QString::fromLatin1(c.Out)) << c.In;
+  EXPECT_EQ(ColorToCss(0xFF0A0B0Cu), QStringLiteral("#0a0b0c"));
+  EXPECT_EQ(ColorToCss(0x00FFFFFFu), QStringLiteral("rgba(255,255,255,0)"));
+  EXPECT_EQ(SVGStreamToText(QByteArray("\xEF\xBB\xBF<svg/>")), QStringLiteral("<svg/>"));
+  EXPECT_EQ(SVGStreamToText(QByteArray("\xFF\xFE<\0s\0", 6)), QStringLiteral("<s"));
+  EXPECT_EQ(SVGStreamToText(QByteArray("\xFE\xFF\0<\0s", 6)), QStringLiteral("<s"));
+}
+
+TEST(ColorTables, ReadBackWhatTheyWrite) {
+  TColorLayersTable colr;
+  colr.BaseGlyphs = {{2, 0, 2}, {5, 2, 1}};
+  colr.GlyphLayers = {{1, 0}, {3, 0xFFFF}, {4, 1}};
+  TSVGDocumentsTable svg;
+  svg.AddDocument(4, "<b/>");
+  svg.AddDocument(1, "<a/>");
+  svg.AddDocument(2, "<a/>");
+  TMemoryStream colrBytes, svgBytes;
+  colr.SaveToStream(colrBytes);
+  svg.SaveToStream(svgBytes);
+  // Equal documents are stored once: two document bodies of four bytes.
+  EXPECT_EQ(svgBytes.Size(), 10 + 2 + 3 * 12 + 8);
+  colrBytes.SetPosition(0);
+  svgBytes.SetPosition(0);
+  TColorLayersTable colrBack;
+  colrBack.LoadFromStream(colrBytes);
+  TSVGDocumentsTable svgBack;
+  svgBack.LoadFromStream(svgBytes);
+  ASSERT_EQ(colrBack.BaseGlyphs.size(), 2u);
+  EXPECT_EQ(colrBack.BaseGlyphs[1].Glyph, 5);
+  EXPECT_EQ(colrBack.GlyphLayers[1].PaletteEntry, 0xFFFF);
+  ASSERT_EQ(svgBack.Documents.size(), 3u);
+  EXPECT_EQ(svgBack.Documents[0].Glyph, 1);
+  EXPECT_EQ(svgBack.Documents[2].Data, QByteArray("<b/>"));
+  // A record list that runs past the table is an error, not a crash.
+  TMemoryStream cut(svgBytes.Bytes().left(20));
+  EXPECT_THROW(svgBack.LoadFromStream(cut), EReadError);
+}
+
+TEST_F(ExportTables, VerticalMetricsGoIntoVheaAndVmtx) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  doc.SetIncludesVertical(true);
+  const int heights[] = {1000, 1000, 1100, 1000, 1000};
+  for (int g = 0; g < doc.Count(); ++g)
+    Glyph(g).Layers().DefaultMaster()->Metrics().InitVerticalMetrics(100 + 10 * g, heights[g]);
+  const QByteArray font = ToStream(doc, options);
+  ASSERT_TRUE(Tags(font).contains("vhea") && Tags(font).contains("vmtx"));
+  const QStringList facts = Facts(font, QStringLiteral("vertical.ttf"));
+  EXPECT_EQ(WithPrefix(facts, "VMTX"), (QStringList{"VMTX .notdef 1000 100", "VMTX A 1000 110", "VMTX B 1100 120",
+                                                    "VMTX B.alt 1000 130", "VMTX space 1000 140"}));
+  // The trailing run of equal heights collapses; the extremes cover every glyph.
+  const QStringList vhea = WithPrefix(facts, "VHEA");
+  ASSERT_EQ(vhea.size(), 1);
+  const QStringList v = vhea[0].split(' ');
+  EXPECT_EQ(v[1], "4");
+  EXPECT_EQ(v[2], "1100");
+  EXPECT_EQ(v[3], "100");
+  EXPECT_EQ(v[5], "870");  // B.alt: 130 + 740
+  // Without vertical metrics the tables are absent.
+  doc.SetIncludesVertical(false);
+  EXPECT_FALSE(Tags(ToStream(doc, options)).contains("vhea"));
+}
+
+TEST_F(ExportTables, MetaAndVariationSequences) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  EXPECT_FALSE(Tags(ToStream(doc, options)).contains("meta"));
+  doc.GlobalMetrics().fDataDlng = QStringLiteral("Latn,Cyrl");
+  doc.GlobalMetrics().fDataSlng = QStringLiteral("Latn");
+  doc.UniVarSequences().AddSequence(0x42, 0xFE00, &Glyph(2));  // the base's own glyph
+  doc.UniVarSequences().AddSequence(0x42, 0xFE01, &Glyph(3));
+  doc.UniVarSequences().AddSequence(0x41, 0xFE01, &Glyph(2));
+  const QStringList facts = Facts(ToStream(doc, options), QStringLiteral("meta-uvs.ttf"));
+  EXPECT_EQ(WithPrefix(facts, "META"), (QStringList{"META dlng Latn,Cyrl", "META slng Latn"}));
+  EXPECT_EQ(WithPrefix(facts, "UVS"),
+            (QStringList{"UVS FE00 0042 default", "UVS FE01 0041 B", "UVS FE01 0042 B.alt"}));
+}
+
+namespace {
+
+// The source and the export say the same of the named facts.
+void CompareWithSource(const QString& aPath, bool aAsCFF, const QStringList& aPrefixes) {
+  SCOPED_TRACE(aPath.toStdString());
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(aPath);
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  options.ExportAsCFF = aAsCFF;
+  const QByteArray font = ToStream(doc, options);
+  const QStringList exported =
+      Facts(font, QFileInfo(aPath).completeBaseName() + QStringLiteral(".tables") + options.FileExtension());
+  const QStringList source = FactsOfFile(aPath);
+  for (const QString& prefix : aPrefixes) {
+    EXPECT_FALSE(WithPrefix(source, prefix).isEmpty()) << prefix.toStdString();
+    EXPECT_EQ(WithPrefix(exported, prefix), WithPrefix(source, prefix)) << prefix.toStdString();
+  }
+}
+
+}  // namespace
+
+TEST(ExportFeatureParams, NamesOfStylisticSetsAndCharacterVariantsSurvive) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  AppSettings().FontExportForceNotdef = true;
+  for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSansHanifiRohingya-Regular.ttf",
+                           "/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf"}) {
+    if (!QFileInfo::exists(QString::fromLatin1(path))) continue;
+    CompareWithSource(QString::fromLatin1(path), false, {"FP "});
+  }
+}
+
+TEST(ExportCFFStatistics, BoxesSideBearingsAndExtentsComeFromTheOutlines) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QString path = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  AppSettings().FontExportForceNotdef = true;
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(path);
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  options.ExportAsCFF = true;
+  const QStringList facts = Facts(ToStream(doc, options), QStringLiteral("Cantarell-Regular.statistics.otf"));
+  // head's box and hhea's extremes against the same values drawn by fontTools.
+  for (const char* prefix : {"BOX", "HHEA"}) {
+    const QStringList lines = WithPrefix(facts, prefix);
+    ASSERT_EQ(lines.size(), 1) << prefix;
+    const QStringList v = lines[0].split(' ');
+    const int half = (v.size() - 1) / 2;
+    for (int i = 1; i <= half; ++i)
+      EXPECT_NEAR(v[i].toInt(), v[i + half].toInt(), 1) << lines[0].toStdString();
+  }
+  EXPECT_EQ(WithPrefix(facts, "LSB"), QStringList{});
+}
+
+// ---- the assembly of an exported font
+
+namespace {
+
+uint32_t U32(const QByteArray& aData, int64_t aAt) {
+  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+uint32_t WordSum(QByteArray aData) {
+  while (aData.size() % 4) aData.append('\0');
+  uint32_t sum = 0;
+  for (int i = 0; i < aData.size(); i += 4) sum += U32(aData, i);
+  return sum;
+}
+
+struct TEntry {
+  QString Tag;
+  uint32_t Checksum, Offset, Length;
+};
+
+std::vector<TEntry> Directory(const QByteArray& aFont) {
+  std::vector<TEntry> entries;
+  const uint32_t count = U32(aFont, 4) >> 16;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int at = 12 + 16 * int(i);
+    entries.push_back({QString::fromLatin1(aFont.mid(at, 4)), U32(aFont, at + 4), U32(aFont, at + 8),
+                       U32(aFont, at + 12)});
+  }
+  return entries;
+}
+
+// The tags by where their data lie.
+QStringList PhysicalOrder(const QByteArray& aFont) {
+  std::vector<TEntry> entries = Directory(aFont);
+  std::sort(entries.begin(), entries.end(), [](const TEntry& a, const TEntry& b) { return a.Offset < b.Offset; });
+  QStringList tags;
+  for (const TEntry& e : entries) tags << e.Tag;
+  return tags;
+}
+
+}  // namespace
+
+TEST_F(ExportTables, AStreamThatHoldsDataGetsAFontWhoseOffsetsCountFromItsStart) {
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  const QByteArray prefix("earlier data");
+  out.WriteBuffer(prefix.constData(), prefix.size());
+  exporter.ExportToStream(out);
+  ASSERT_GT(out.Size(), prefix.size() + 12);
+  EXPECT_EQ(out.Bytes().left(prefix.size()), prefix);
+  const QByteArray font = out.Bytes().mid(prefix.size());
+  EXPECT_EQ(WordSum(font), 0xB1B0AFBAu);
+  const std::vector<TEntry> entries = Directory(font);
+  ASSERT_FALSE(entries.empty());
+  for (const TEntry& e : entries) {
+    SCOPED_TRACE(e.Tag.toStdString());
+    ASSERT_LE(int64_t(e.Offset) + e.Length, font.size());
+    QByteArray data = font.mid(int(e.Offset), int(e.Length));
+    if (e.Tag == QLatin1String("head")) data.replace(8, 4, QByteArray(4, '\0'));
+    EXPECT_EQ(WordSum(data), e.Checksum);
+  }
+  // Read from its own start, the font is the document's.
+  TFontContainer back;
+  TMemoryStream alone(font);
+  TOpenTypeImporter(back).ImportFromStream(alone);
+  EXPECT_EQ(back.Count(), doc.Count());
+}
+
+TEST_F(ExportTables, DataFollowTheBuiltInOrderThenTheTags) {
+  struct Case {
+    bool CFF;
+    const QStringList* Order;
+  };
+  for (const Case& c : {Case{false, &TOpenTypeExporter::DefaultTableOrderTrueType()},
+                        Case{true, &TOpenTypeExporter::DefaultTableOrderCFF()}}) {
+    SCOPED_TRACE(c.CFF);
+    options.ExportAsCFF = c.CFF;
+    const QByteArray font = ToStream(doc, options);
+    const QStringList physical = PhysicalOrder(font);
+    QStringList expected, rest;
+    for (const QString& tag : *c.Order)
+      if (physical.contains(tag)) expected << tag;
+    for (const QString& tag : physical)
+      if (!c.Order->contains(tag)) rest << tag;
+    std::sort(rest.begin(), rest.end(), [](const QString& a, const QString& b) { return a.toLatin1() < b.toLatin1(); });
+    EXPECT_EQ(physical, expected + rest);
+    EXPECT_TRUE(physical.contains(c.CFF ? "CFF " : "glyf"));
+    // The directory itself is in ascending tag order.
+    const std::vector<TEntry> entries = Directory(font);
+    for (size_t i = 1; i < entries.size(); ++i) EXPECT_LT(entries[i - 1].Tag.toLatin1(), entries[i].Tag.toLatin1());
+  }
+}

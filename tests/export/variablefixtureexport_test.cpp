@@ -1,0 +1,82 @@
+// The two-axis variable fixture of the import tests (built by fontBuilder),
+// imported and exported again as a variable TrueType and as a variable CFF2
+// font: each passes ots-sanitize and has, at every named instance of the
+// fixture, the fixture's outlines and advances as fontTools instantiates them.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "document/fontcontainer.h"
+#include "export/opentypeexporter.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "layout/tablerwtestsupport.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
+
+class VariableFixtureExport : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+    fixture = qmtest::OutputPath(QStringLiteral("variable_export_source.ttf"));
+    const tablerwtest::TToolRun made =
+        tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("make_variable_font.py")), fixture});
+    if (made.ExitCode != 0) GTEST_SKIP() << "fontTools cannot build the fixture: " << made.Output.toStdString();
+    AppSettings().FontExportForceNotdef = true;
+  }
+  QString fixture;
+};
+
+}  // namespace
+
+TEST_P(VariableFixtureExport, EveryNamedInstanceHasTheFixtureOutlines) {
+  const bool asCFF2 = GetParam();
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(fixture);
+  ASSERT_TRUE(doc.IsVariable());
+  TCustomTTFExportOptions options;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  options.ExportVar = TExportVar::evVariable;
+  options.ExportAsCFF = asCFF2;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+
+  QStringList tags;
+  for (const auto& t : qmtest::ReadSfntTables(out.Bytes())) tags << QString::fromLatin1(t.Tag);
+  for (const char* tag : {"fvar", "STAT", "avar"}) EXPECT_TRUE(tags.contains(tag)) << tag;
+  EXPECT_EQ(tags.contains("CFF2"), asCFF2);
+  EXPECT_EQ(tags.contains("HVAR"), asCFF2);
+  EXPECT_EQ(tags.contains("gvar"), !asCFF2);
+  EXPECT_EQ(tags.contains("glyf"), !asCFF2);
+
+  const QString path = tablerwtest::SaveFile(
+      qmtest::OutputPath(asCFF2 ? QStringLiteral("variable_export.otf") : QStringLiteral("variable_export.ttf")),
+      out.Bytes());
+  ASSERT_FALSE(path.isEmpty());
+  const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
+  EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
+  const tablerwtest::TToolRun oracle =
+      tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("varexport_oracle.py")), fixture, path});
+  ASSERT_EQ(oracle.ExitCode, 0) << oracle.Output.toStdString();
+  const QStringList lines = oracle.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  int instances = 0;
+  for (const QString& line : lines) instances += line.startsWith(QStringLiteral("INSTANCE ")) ? 1 : 0;
+  EXPECT_EQ(instances, 3) << oracle.Output.toStdString();
+  EXPECT_EQ(lines.last(), QStringLiteral("OK")) << oracle.Output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Outlines, VariableFixtureExport, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& aInfo) {
+                           return std::string(aInfo.param ? "CFF2" : "TrueType");
+                         });
