@@ -287,13 +287,21 @@ void CompareWithSource(const QString& aPath, bool aAsCFF, const QStringList& aPr
 
 }  // namespace
 
-TEST(ExportFeatureParams, NamesOfStylisticSetsAndCharacterVariantsSurvive) {
+TEST(RealFontTables, FeatureParamNamesSequencesAndVerticalMetricsSurvive) {
   if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
   AppSettings().FontExportForceNotdef = true;
-  for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSansHanifiRohingya-Regular.ttf",
-                           "/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf"}) {
-    if (!QFileInfo::exists(QString::fromLatin1(path))) continue;
-    CompareWithSource(QString::fromLatin1(path), false, {"FP "});
+  struct Case {
+    const char* Path;
+    QStringList Prefixes;
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/truetype/noto/NotoSansHanifiRohingya-Regular.ttf", {"FP "}},
+      {"/usr/share/fonts/truetype/padauk/Padauk-Regular.ttf", {"FP ", "UVS "}},
+      {"/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf", {"VMTX "}},
+  };
+  for (const Case& c : cases) {
+    if (!QFileInfo::exists(QString::fromLatin1(c.Path))) continue;
+    CompareWithSource(QString::fromLatin1(c.Path), false, c.Prefixes);
   }
 }
 
