@@ -1,0 +1,291 @@
+// The shaping corpus: committed cases of real fonts and texts, each shaped
+// through a run in layout mode as the OpenType designer's preview shapes
+// it, compared by glyph names and where each glyph is drawn (pen plus
+// offset) with hb-shape on the same font and text. "corpus.txt" holds the
+// cases that agree with it; "corpus_differ.txt" the cases where this
+// engine deliberately shapes otherwise, with its own result and the reason.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <algorithm>
+#include <cmath>
+#include <iostream>
+#include <map>
+#include <memory>
+#include <optional>
+
+#include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "layout/featureset.apply.h"
+#include "layout/featureset.h"
+#include "realfontsupport.h"
+#include "shaping/shaping.glyphrun.h"
+#include "variations/fontvariationmetrics.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
+const QString kHarfBuzz = QStringLiteral("/usr/bin/hb-shape");
+
+struct TCorpusCase {
+  QString Where;  // file:line, for the messages
+  QString Font;   // below kFonts
+  QString Text;
+  QString Features;  // tags separated by commas, as hb-shape takes them
+  QString Expected;  // "name@x,y ... +width"
+  QString Reason;    // the differ file's reason; empty in the agreeing table
+};
+
+QString CodePointsToText(const QString& aCodePoints, bool& aOk) {
+  QString text;
+  aOk = true;
+  for (const QString& item : aCodePoints.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+    bool ok = false;
+    const char32_t cp = char32_t(item.toUInt(&ok, 16));
+    if (!ok || cp > 0x10FFFF) aOk = false;
+    text += QString::fromUcs4(&cp, 1);
+  }
+  return text;
+}
+
+// Lines "font | code points | features | expected" (agreeing table) or
+// "font | code points | features | our result | reason" (differ file);
+// "#" starts a comment line.
+std::vector<TCorpusCase> ReadCases(const QString& aName, bool aDiffer, QStringList& aErrors) {
+  std::vector<TCorpusCase> cases;
+  QFile file(qmtest::FixturePath(QStringLiteral("shaping/") + aName));
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    aErrors << aName + QStringLiteral(": cannot be read");
+    return cases;
+  }
+  QTextStream in(&file);
+  int number = 0;
+  while (!in.atEnd()) {
+    const QString line = in.readLine();
+    ++number;
+    if (line.trimmed().isEmpty() || line.trimmed().startsWith(QLatin1Char('#'))) continue;
+    const QStringList fields = line.split(QLatin1Char('|'));
+    const QString where = aName + QLatin1Char(':') + QString::number(number);
+    if (fields.size() != (aDiffer ? 5 : 4)) {
+      aErrors << where + QStringLiteral(": wrong number of fields");
+      continue;
+    }
+    bool ok = false;
+    TCorpusCase c{where,
+                  fields[0].trimmed(),
+                  CodePointsToText(fields[1], ok),
+                  fields[2].trimmed(),
+                  fields[3].simplified(),
+                  aDiffer ? fields[4].trimmed() : QString()};
+    if (!ok || c.Text.isEmpty() || c.Expected.isEmpty() || (aDiffer && c.Reason.isEmpty())) {
+      aErrors << where + QStringLiteral(": bad code points, or no result or reason");
+      continue;
+    }
+    cases.push_back(c);
+  }
+  return cases;
+}
+
+struct TDrawn {
+  QString Name;
+  double X = 0, Y = 0;  // the drawn origin, from the left end of the line's pen
+};
+
+QString Describe(const std::vector<TDrawn>& aGlyphs, double aWidth) {
+  QStringList parts;
+  for (const TDrawn& g : aGlyphs)
+    parts << QStringLiteral("%1@%2,%3").arg(g.Name).arg(int(std::nearbyint(g.X))).arg(int(std::nearbyint(g.Y)));
+  parts << QStringLiteral("+%1").arg(int(std::nearbyint(aWidth)));
+  return parts.join(QLatin1Char(' '));
+}
+
+// The text through a run: Prepare, the layout driver in layout mode on
+// every segment with the user's features, the layout on one line at scale
+// 1. Glyphs in visual order; right-to-left segments reversed, as hb-shape
+// prints them.
+QString ShapeOurs(TFontContainer& aFont, const TCorpusCase& aCase) {
+  TGlyphRun run(&aFont);
+  run.AddText(aCase.Text, nullptr, nullptr);
+  run.Prepare(60000);
+  for (int s = 0; s < run.Count(); ++s) {
+    TOpenTypeFeatureTagRecList tags;
+    for (const QString& feature : aCase.Features.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      tags.AddFeature(FeatureTag(feature.trimmed().toLatin1().constData()));
+    ApplyFeatureSetToRun(aFont.FeatureSet(), run.Items(s), tags, 0, true);
+  }
+  TVariationMetricsInterpolated metrics{TVarTuple{}};
+  if (TMetricsInstance* instance = run.Count() ? run.Items(0)->MetricsInstance() : nullptr)
+    metrics.Assign(instance->Metrics());
+  run.CalcPositions(TRect{0, 0, 1000000, 100000}, 1, TPointF{0, 0}, true, false, TWritingMode::wmHorizontalTB, metrics,
+                    true, true, TGlyphDrawMode::gdmMonochrome);
+  std::vector<TDrawn> glyphs;
+  double left = 0, right = 0;
+  bool first = true;
+  for (int s = 0; s < run.Count(); ++s) {
+    const TScriptSegment* segment = run.Items(s);
+    std::vector<TDrawn> part;
+    for (int i = 0; i < segment->Count(); ++i) {
+      const TGlyphPositioning* g = segment->Items(i);
+      const double x = g->GetGlyphDrawPos().X;
+      // Where the glyph's pen stood: its drawn origin less its offset.
+      const double pen = x - g->fPenOffsetX;
+      left = first ? pen : std::min(left, pen);
+      right = first ? pen + g->fPenAdvance : std::max(right, pen + g->fPenAdvance);
+      first = false;
+      part.push_back(TDrawn{g->GlyphName(), x, g->fPenOffsetY});
+    }
+    if (!segment->LTR()) std::reverse(part.begin(), part.end());
+    glyphs.insert(glyphs.end(), part.begin(), part.end());
+  }
+  for (TDrawn& g : glyphs) g.X -= left;
+  return Describe(glyphs, right - left);
+}
+
+// hb-shape's glyphs "name@dx,dy+advance|..." as drawn origins.
+QString DrawnFromHarfBuzz(const QString& aLine) {
+  QString line = aLine.trimmed();
+  if (line.startsWith(QLatin1Char('['))) line = line.mid(1, line.size() - 2);
+  std::vector<TDrawn> glyphs;
+  double pen = 0;
+  for (const QString& item : line.split(QLatin1Char('|'), Qt::SkipEmptyParts)) {
+    const QString nameAndOffset = item.section(QLatin1Char('+'), 0, 0);
+    const double advance = item.section(QLatin1Char('+'), 1).toDouble();
+    const QString offset = nameAndOffset.section(QLatin1Char('@'), 1);
+    glyphs.push_back(TDrawn{nameAndOffset.section(QLatin1Char('@'), 0, 0),
+                            pen + offset.section(QLatin1Char(','), 0, 0).toDouble(),
+                            offset.section(QLatin1Char(','), 1).toDouble()});
+    pen += advance;
+  }
+  return Describe(glyphs, pen);
+}
+
+// hb-shape on every text of the cases that share a font and features, one
+// text per line of a file: the results by case.
+std::map<const TCorpusCase*, QString> ShapeHarfBuzz(const std::vector<const TCorpusCase*>& aCases) {
+  std::map<std::pair<QString, QString>, std::vector<const TCorpusCase*>> groups;
+  for (const TCorpusCase* c : aCases) groups[{c->Font, c->Features}].push_back(c);
+  std::map<const TCorpusCase*, QString> results;
+  QTemporaryDir folder;
+  for (const auto& [key, cases] : groups) {
+    const QString textFile = folder.filePath(QStringLiteral("texts.txt"));
+    QFile out(textFile);
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate)) continue;
+    for (const TCorpusCase* c : cases) out.write(c->Text.toUtf8() + '\n');
+    out.close();
+    // Only the OpenType shaper: the SIL fonts also carry Graphite tables.
+    QStringList arguments{QStringLiteral("--shapers=ot"), QStringLiteral("--no-clusters"),
+                          QStringLiteral("--text-file=") + textFile, kFonts + key.first};
+    if (!key.second.isEmpty()) arguments << QStringLiteral("--features=") + key.second;
+    QProcess process;
+    process.start(kHarfBuzz, arguments);
+    if (!process.waitForFinished(60000) || process.exitCode() != 0) continue;
+    const QStringList lines =
+        QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    if (lines.size() != qsizetype(cases.size())) continue;
+    for (size_t i = 0; i < cases.size(); ++i) results[cases[i]] = DrawnFromHarfBuzz(lines[qsizetype(i)]);
+  }
+  return results;
+}
+
+class ShapingCorpus : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+
+  // Each font imported once; nothing when it is not installed.
+  TFontContainer* Font(const QString& aFont) {
+    auto found = fFonts.find(aFont);
+    if (found == fFonts.end()) {
+      auto font = std::make_unique<TFontContainer>();
+      if (!realfont::OpenShapingFont(*font, kFonts + aFont)) font.reset();
+      found = fFonts.emplace(aFont, std::move(font)).first;
+    }
+    return found->second.get();
+  }
+
+  static TdmGlobalNon* sModule;
+  std::map<QString, std::unique_ptr<TFontContainer>> fFonts;
+};
+TdmGlobalNon* ShapingCorpus::sModule = nullptr;
+
+}  // namespace
+
+TEST_F(ShapingCorpus, EveryCaseAgreesWithHarfBuzzOrIsListedWithItsReason) {
+  QStringList errors;
+  const std::vector<TCorpusCase> agreeing = ReadCases(QStringLiteral("corpus.txt"), false, errors);
+  const std::vector<TCorpusCase> differing = ReadCases(QStringLiteral("corpus_differ.txt"), true, errors);
+  EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+  ASSERT_FALSE(agreeing.empty());
+  ASSERT_FALSE(differing.empty());
+
+  QStringList missing;
+  std::vector<const TCorpusCase*> shaped;
+  std::map<const TCorpusCase*, QString> ours;
+  for (const std::vector<TCorpusCase>* table : {&agreeing, &differing})
+    for (const TCorpusCase& c : *table) {
+      TFontContainer* font = Font(c.Font);
+      if (!font) {
+        if (!missing.contains(c.Font)) missing << c.Font;
+        continue;
+      }
+      ours[&c] = ShapeOurs(*font, c);
+      shaped.push_back(&c);
+    }
+  if (shaped.empty()) GTEST_SKIP() << "none of the corpus fonts is installed";
+
+  const bool haveHarfBuzz = QFileInfo::exists(kHarfBuzz);
+  const std::map<const TCorpusCase*, QString> theirs =
+      haveHarfBuzz ? ShapeHarfBuzz(shaped) : std::map<const TCorpusCase*, QString>{};
+  for (const TCorpusCase* c : shaped) {
+    const QString& our = ours[c];
+    const auto reference = theirs.find(c);
+    const std::string what =
+        (c->Where + QLatin1Char(' ') + c->Font + QStringLiteral(" \"") + c->Text + QStringLiteral("\" ") + c->Features)
+            .toStdString();
+    if (haveHarfBuzz && reference == theirs.end()) {
+      ADD_FAILURE() << what << ": hb-shape gave no result";
+      continue;
+    }
+    if (c->Reason.isEmpty()) {
+      // hb-shape decides; the committed result tells when the font or the
+      // reference changed since the table was written.
+      if (haveHarfBuzz) {
+        EXPECT_EQ(our.toStdString(), reference->second.toStdString()) << what;
+        EXPECT_EQ(reference->second.toStdString(), c->Expected.toStdString())
+            << what << ": hb-shape's result is not the committed one; the font or hb-shape changed";
+      } else {
+        EXPECT_EQ(our.toStdString(), c->Expected.toStdString()) << what;
+      }
+      continue;
+    }
+    // A case the engine shapes otherwise on purpose: our own result holds.
+    // A case that waits for a shaping step still to come is only reported.
+    if (c->Reason.startsWith(QLatin1String("pending"))) {
+      if (our != c->Expected && !(haveHarfBuzz && our == reference->second))
+        std::cerr << what << ": pending case now gives " << our.toStdString() << "\n";
+      continue;
+    }
+    EXPECT_EQ(our.toStdString(), c->Expected.toStdString()) << what << " (" << c->Reason.toStdString() << ")";
+    if (haveHarfBuzz) {
+      EXPECT_NE(our.toStdString(), reference->second.toStdString())
+          << what << ": agrees with hb-shape; it belongs in corpus.txt";
+    }
+  }
+  if (!missing.isEmpty())
+    std::cerr << "Fonts not installed, their cases skipped: " << missing.join(QStringLiteral(", ")).toStdString()
+              << "\n";
+  if (!haveHarfBuzz) GTEST_SKIP() << "hb-shape is not installed: compared with the committed results only";
+}
