@@ -20,6 +20,7 @@
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 #include "tables/varimporter.h"
+#include "tables/woffimporter.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
 
@@ -44,7 +45,21 @@ void TOpenTypeImporter::Progress(int32_t aPercentage) {
 void TOpenTypeImporter::ImportFromStream(TStream& aStream, TImportContext aContext) {
   if (aStream.Position() >= aStream.Size()) RaiseError(QStringLiteral("Stream is empty!"));
   try {
-    ImportFont(aStream, aContext);
+    if (!TWOFFImporter::HasWOFFSignature(aStream)) {
+      ImportFont(aStream, aContext);
+      return;
+    }
+    // A web font is rebuilt as a plain sfnt first, then takes the same road.
+    TMemoryStream plain;
+    try {
+      TWOFFImporter woff;
+      woff.LoadWOFFFromStream(aStream);
+      woff.SaveTTFToStream(plain);
+    } catch (const EWOFFException& e) {
+      RaiseError(e.Message());
+    }
+    plain.SetPosition(0);
+    ImportFont(plain, aContext);
   } catch (...) {
     TExceptionHandler::HandleCurrentException();
     throw;

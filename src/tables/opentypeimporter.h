@@ -61,8 +61,9 @@ class TOpenTypeImporter : public TObjectEx {
   ~TOpenTypeImporter() override;
 
   // Reads the font from the stream's position; table offsets count from the
-  // stream's start. A stream at its end raises FontException "Stream is
-  // empty!". An abort requested through OnCheckAbortEx ends the import
+  // stream's start. A WOFF or WOFF2 stream is rebuilt as a plain sfnt first
+  // (its errors raise FontException with their text). A stream at its end
+  // raises FontException "Stream is empty!". An abort requested through OnCheckAbortEx ends the import
   // without an exception, keeping the steps done.
   void ImportFromStream(TStream& aStream, TImportContext aContext = TImportContext::Normal);
   void ImportFromFile(const QString& aFileName);
