@@ -1,0 +1,149 @@
+#!/usr/bin/python3
+"""Writes the seed corpora of the fuzz targets from the test fixtures and a
+small system font (under 300 KB), a few files per target:
+
+    /usr/bin/python3 fuzz/make_corpus.py
+
+Each seed has the layout its target reads (see the target's comment)."""
+import io
+import os
+import struct
+import sys
+
+from fontTools.ttLib import TTCollection, TTFont
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+FIX = os.path.join(ROOT, "tests", "fixtures")
+OUT = os.path.join(ROOT, "fuzz", "corpus")
+SYSTEM = "/usr/share/fonts/truetype/noto/NotoSansMasaramGondi-Regular.ttf"
+
+FONTS = {
+    "small.otf": os.path.join(FIX, "cff", "small.otf"),
+    "cid.otf": os.path.join(FIX, "cff", "cid.otf"),
+    "gvar.ttf": os.path.join(FIX, "light", "gvar.ttf"),
+    "cff2.otf": os.path.join(FIX, "light", "cff2.otf"),
+    "notosans_subset.ttf": os.path.join(FIX, "naming", "notosans_subset.ttf"),
+}
+if os.path.exists(SYSTEM) and os.path.getsize(SYSTEM) < 300 * 1024:
+    FONTS["masaramgondi.ttf"] = SYSTEM
+
+
+def raw(path):
+    with open(path, "rb") as f:
+        return f.read()
+
+
+def tables(path):
+    font = TTFont(path, lazy=True)
+    return font, {tag: font.reader[tag] for tag in font.reader.keys()}
+
+
+def write(target, name, data):
+    folder = os.path.join(OUT, target)
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, name), "wb") as f:
+        f.write(data)
+
+
+def block(data):
+    return struct.pack(">H", len(data)) + data
+
+
+def main():
+    for name in ("small.otf", "cid.otf", "gvar.ttf", "cff2.otf", "notosans_subset.ttf"):
+        write("import", name, raw(FONTS[name]))
+
+    # Collections: a plain font, and a collection of two fixture fonts.
+    write("collection", "plain.otf", raw(FONTS["small.otf"]))
+    ttc = TTCollection()
+    ttc.fonts = [TTFont(FONTS["gvar.ttf"]), TTFont(FONTS["small.otf"])]
+    buffer = io.BytesIO()
+    ttc.save(buffer)
+    write("collection", "two.ttc", buffer.getvalue())
+
+    # cmap subtables of every format the fonts hold, after the glyph count.
+    for name in ("small.otf", "gvar.ttf", "notosans_subset.ttf"):
+        font, data = tables(FONTS[name])
+        cmap = data["cmap"]
+        count = font["maxp"].numGlyphs
+        n = struct.unpack(">H", cmap[2:4])[0]
+        for i in range(n):
+            platform, encoding, offset = struct.unpack(">HHI", cmap[4 + 8 * i:12 + 8 * i])
+            fmt = struct.unpack(">H", cmap[offset:offset + 2])[0]
+            if fmt in (8, 10, 12, 13):
+                length = struct.unpack(">I", cmap[offset + 4:offset + 8])[0]
+            elif fmt == 14:
+                length = struct.unpack(">I", cmap[offset + 2:offset + 6])[0]
+            else:
+                length = struct.unpack(">H", cmap[offset + 2:offset + 4])[0]
+            write("cmap", "%s.%d.%d.f%d" % (name, platform, encoding, fmt),
+                  struct.pack(">H", count) + cmap[offset:offset + length])
+
+    # CFF tables, and the charstrings of one glyph with its subroutines.
+    for name in ("small.otf", "cid.otf"):
+        font, data = tables(FONTS[name])
+        write("cff", name + ".cff", data["CFF "])
+        cff = font["CFF "].cff
+        top = cff.topDictIndex[0]
+        gsubrs = []
+        for i in range(min(len(cff.GlobalSubrs), 7)):
+            cff.GlobalSubrs[i].compile()
+            gsubrs.append(cff.GlobalSubrs[i].bytecode)
+        private = top.FDArray[0].Private if hasattr(top, "FDArray") else top.Private
+        lsubrs = []
+        if hasattr(private, "Subrs"):
+            for i in range(len(private.Subrs)):
+                cs = private.Subrs[i]
+                cs.compile()
+                lsubrs.append(cs.bytecode)
+        lsubrs = lsubrs[:7]
+        charstrings = top.CharStrings
+        for glyph in font.getGlyphOrder()[:3]:
+            cs = charstrings[glyph]
+            cs.compile()
+            seed = bytes([len(gsubrs), len(lsubrs)])
+            for s in gsubrs + lsubrs:
+                seed += block(s)
+            write("charstring", "%s.%s" % (name, glyph.replace(".", "_")), seed + cs.bytecode)
+
+    # The single tables: kind, glyph count, long metrics, loca format, table.
+    kinds = ["head", "hhea", "maxp", "loca", "hmtx", "vhea", "vmtx", "post", "OS/2", "gasp", "meta", "name",
+             "DSIG", "cmap"]
+    for name in ("gvar.ttf", "small.otf"):
+        font, data = tables(FONTS[name])
+        count = font["maxp"].numGlyphs
+        for tag, table in data.items():
+            if tag not in kinds:
+                continue
+            long_metrics = 0
+            if tag == "hmtx":
+                long_metrics = font["hhea"].numberOfHMetrics
+            loca_format = font["head"].indexToLocFormat if "head" in data else 0
+            seed = bytes([kinds.index(tag)]) + struct.pack(">HHB", count, long_metrics, loca_format) + table
+            write("tables", "%s.%s" % (name, tag.replace("/", "_").strip()), seed)
+
+    # The variation tables of the variable fixture.
+    font, data = tables(FONTS["gvar.ttf"])
+    seed = b"".join(block(data.get(tag, b"")) for tag in ("fvar", "avar", "STAT", "MVAR")) + data["gvar"]
+    write("variations", "gvar.ttf.var", seed)
+    seed = b"".join(block(data.get(tag, b"")) for tag in ("fvar", "avar", "STAT", "MVAR"))
+    write("variations", "gvar.ttf.nogvar", seed)
+
+    # The layout tables after the glyph count.
+    for name in ("notosans_subset.ttf", "masaramgondi.ttf"):
+        if name not in FONTS:
+            continue
+        font, data = tables(FONTS[name])
+        seed = struct.pack(">H", font["maxp"].numGlyphs) + block(data.get("GDEF", b"")) + block(data.get("GSUB", b""))
+        write("layout", name + ".otl", seed + data.get("GPOS", b""))
+
+    # The zone and stem streams: each stream a fresh object saves, with one
+    # byte changed (the high bit of the first byte asks for that), and an
+    # empty definition list.
+    for kind in range(7):
+        write("zonestems", "fresh%d" % kind, bytes([0x80 | kind, 0x00, 0x05, 0x02]))
+    write("zonestems", "empty0", bytes([0, 1, 0, 0, 0, 0, 0, 0, 0]))
+
+
+if __name__ == "__main__":
+    sys.exit(main())
