@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <cmath>
@@ -17,7 +16,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
-#include "platform/folders.h"
+#include "tables/installedfonts.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.vfdefinitions.h"
@@ -58,18 +57,6 @@ QByteArray TagBytes(const TTag& aTag) {
 }
 
 }  // namespace
-
-bool InFontsRegistry(const QString& aFileName) {
-  const QString path = QFileInfo(aFileName).canonicalFilePath();
-  if (path.isEmpty()) return false;
-  QStringList folders{platform::UserFontsFolder(), QDir::homePath() + QStringLiteral("/.fonts")};
-  for (const QString& dir : platform::DataDirs()) folders << dir + QStringLiteral("/fonts");
-  for (const QString& folder : folders) {
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    if (!canonical.isEmpty() && path.startsWith(canonical + QLatin1Char('/'))) return true;
-  }
-  return false;
-}
 
 const QStringList& TOpenTypeExporter::DefaultTableOrderTrueType() {
   static const QStringList order{"head", "hhea", "maxp", "OS/2", "hmtx", "LTSH", "VDMX", "hdmx", "cmap", "fpgm",
@@ -163,9 +150,7 @@ int64_t TOpenTypeExporter::WriteSfnt(TFontTables& aTables, const QStringList& aO
 }
 
 TOpenTypeExporter::TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions)
-    : fFontContainerOrg(aFontContainer), fFontContainer(std::make_unique<TFontContainer>()), fOptions(aOptions) {
-  fInstalledFontCheck = InFontsRegistry;
-}
+    : fFontContainerOrg(aFontContainer), fFontContainer(std::make_unique<TFontContainer>()), fOptions(aOptions) {}
 
 TOpenTypeExporter::~TOpenTypeExporter() = default;
 
@@ -336,8 +321,7 @@ bool TOpenTypeExporter::CheckExistingFile(QString& aPath) {
       return false;
     case TExistingFileAction::efaForceUnique: aPath = TSystemUtils::ForceUniqueFileName(aPath); return true;
     case TExistingFileAction::efaRenameExisting: {
-      const QString canonical = QFileInfo(aPath).canonicalFilePath();
-      if (fInstalledFontCheck && fInstalledFontCheck(canonical))
+      if (TInstalledFonts::InFontsRegistry(aPath))
         ClassRaiseError(QStringLiteral("You can't rename a font file that is currently installed. Uninstall the "
                                        "currently installed file\r\n\r\n\"%1\"\r\n\r\nor try to save the font file "
                                        "under a different name.")

@@ -45,12 +45,6 @@ class IFontHinter {
                         QString& aMessage) = 0;
 };
 
-// Whether a file is an installed font (the export refuses to move one aside).
-using TInstalledFontCheck = std::function<bool(const QString& aCanonicalPath)>;
-// The installed-font check used by default: the file lies in one of the
-// system's or the user's font folders.
-bool InFontsRegistry(const QString& aFileName);
-
 class TOpenTypeExporter : public TObjectEx {
   QM_OBJECTEX(TOpenTypeExporter, FontException)
 
@@ -80,7 +74,6 @@ class TOpenTypeExporter : public TObjectEx {
   uint32_t HintExitCode() const { return fHintExitCode; }
   const QString& HintErrorMsg() const { return fHintMessage; }
   void SetHinter(IFontHinter* aHinter) { fHinter = aHinter; }
-  void SetInstalledFontCheck(TInstalledFontCheck aCheck) { fInstalledFontCheck = std::move(aCheck); }
 
   TOnExtendedProgress OnProgress;
   const QString& LastActivity() const { return fLastActivity; }
@@ -126,6 +119,10 @@ class TOpenTypeExporter : public TObjectEx {
   TFontMaster* MasterAt(const QList<double>& aCoordinates);
   void PrepareFont();
   void RemoveExcludedGlyphs();
+  void RemoveOverlaps();
+  // The outlines as the table builders take them: valid names, no hybrids,
+  // one curve kind, no smart components, use-my-metrics brought up to date.
+  void PrepareOutlines();
   bool IsGlyphExported(const TGlyphContainer& aGlyph) const;
 
   // ---- the tables
@@ -165,7 +162,6 @@ class TOpenTypeExporter : public TObjectEx {
   QStringList fWarnings;
   QStringList fWrittenFiles;
   IFontHinter* fHinter = nullptr;
-  TInstalledFontCheck fInstalledFontCheck;
 };
 
 }  // namespace qm

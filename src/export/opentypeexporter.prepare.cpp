@@ -1,8 +1,11 @@
 // The private copy of one output: the content of the source at one master,
 // instance or location (or the variable design), only the glyphs of this
-// export, composites without missing bases, names and automatic values
-// brought up to date.
+// export, composites without missing bases; outlines without decorations,
+// strokes, open contours, masks or overlaps as the options ask; names and
+// automatic values brought up to date.
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.properties.h"
+#include "document/glyphcontainer.dependencies.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
@@ -14,28 +17,13 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "outline/pathdecorations.h"
+#include "overlap/pathdecorationdecomposerv2.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.vfdefinitions.h"
 
 namespace qm {
-
-namespace {
-
-bool HasScaledComponent(TGlyphContainer& aGlyph) {
-  TGlyphLayers& layers = aGlyph.Layers();
-  for (int32_t l = 0; l < layers.Count(); ++l) {
-    for (const TOutlineElement* e : layers.Items(l)->Outline().Elements()) {
-      const TOutlineComponent* component = e->AsComponent();
-      if (!component) continue;
-      const TCompositeMember& m = component->Component();
-      if (m.xScale != 1 || m.yScale != 1 || m.scale01 != 0 || m.scale10 != 0) return true;
-    }
-  }
-  return false;
-}
-
-}  // namespace
 
 bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
   const TGlyphExportOptions flags = aGlyph.ExportOptions();
@@ -134,10 +122,17 @@ void TOpenTypeExporter::PrepareInstance(TVarInstance& aInstance) {
 
 void TOpenTypeExporter::RemoveExcludedGlyphs() {
   TFontContainer& copy = *fFontContainer;
+  const bool unused = AppSettings().FontExportExcludeUnusedGlyphs;
   copy.BeginUpdate();
+  if (unused) {
+    // Whether a glyph is used follows from the composites, colour layers,
+    // variation sequences and substitutions as they stand now.
+    UpdateGlyphMemberFlags(copy);
+    copy.FeatureSet().MarkGlyphFlags(false);
+  }
   bool any = false;
   for (TGlyphContainer* glyph : copy)
-    if (!IsGlyphExported(*glyph)) {
+    if (!IsGlyphExported(*glyph) || (unused && !glyph->IsUsed())) {
       glyph->MarkForDeletion();
       any = true;
     }
@@ -150,6 +145,16 @@ void TOpenTypeExporter::RemoveExcludedGlyphs() {
     copy.DeleteMarkedGlyphs();
   }
   copy.EndUpdate(false);
+}
+
+void TOpenTypeExporter::RemoveOverlaps() {
+  TFontContainer& copy = *fFontContainer;
+  for (TGlyphContainer* glyph : copy) {
+    CheckAbort();
+    DoProgress(QStringLiteral("Removing overlap glyph %1 (%2)").arg(glyph->GlyphIndex()).arg(glyph->Name()), 8, false);
+    for (const auto& layer : glyph->Layers()) layer->RemoveOverlap();
+    glyph->Layers().InvalidateInstance();
+  }
 }
 
 void TOpenTypeExporter::PrepareFont() {
@@ -170,13 +175,31 @@ void TOpenTypeExporter::PrepareFont() {
   }
   copy.EndUpdate(false);
 
+  copy.BeginUpdate();
+  if (AppSettings().FontExportFlattenComponents) {
+    DoProgress(QStringLiteral("Flatten components..."), 4);
+    copy.FlattenComponents();
+  }
+  if (IsTrueType()) copy.ForceSupportedComponents();
   // Colour glyphs as the colour format asks.
   const TColorFormat color = fOptions.ColorFormat;
-  copy.BeginUpdate();
   if (color == TColorFormat::cfBoth || color == TColorFormat::cfSVGCPAL || color == TColorFormat::cfSVG)
     copy.ConvertCOLRtoSVG(color == TColorFormat::cfSVGCPAL, fOptions.OpenContours == TOpenContours::ocSingleStroke ||
                                                                fOptions.OpenContours == TOpenContours::ocDoubleStroke);
   if (color != TColorFormat::cfBoth && color != TColorFormat::cfCOLR) copy.ClearColorGlyphs();
+  copy.FeatureSet().CheckRanges();
+  // Decorations become outline points before anything measures the outlines.
+  for (TGlyphContainer* glyph : copy) {
+    if (glyph->HasState(TGlyphContainerState::gsDeletePending)) continue;
+    bool decorated = false;
+    for (const auto& layer : glyph->Layers()) {
+      TPathDecorations* decorations = layer->GetPathDecorations();
+      if (!decorations || decorations->IsEmpty()) continue;
+      TPathDecorationDecomposerV2::DecomposeLayer(*layer);
+      decorated = true;
+    }
+    if (decorated) glyph->Layers().InvalidateInstance();
+  }
   copy.EndUpdate(false);
 
   // Decomposing can make more glyphs unused or leave bases behind: until stable.
@@ -192,23 +215,56 @@ void TOpenTypeExporter::PrepareFont() {
 
   CheckAbort();
   copy.BeginUpdate();
-  DoProgress(QStringLiteral("Processing components..."), 6);
-  const TComponentAction action = fOptions.ComponentAction;
-  for (TGlyphContainer* glyph : copy) {
-    const bool all = action == TComponentAction::comDecomposeAll;
-    const bool scaled = (action == TComponentAction::comDecomposeScaled ||
-                         action == TComponentAction::comDecomposeOverScal) &&
-                        HasScaledComponent(*glyph);
-    if (all || scaled) glyph->Layers().Decompose();
+  try {
+    DoProgress(QStringLiteral("Processing components..."), 6);
+    copy.ProcessComponentAction(fOptions.ComponentAction);
+    DoProgress(QStringLiteral("Expanding stroked contours..."), 8);
+    copy.ExpandStrokes();
+    switch (fOptions.OpenContours) {
+      case TOpenContours::ocExclude: copy.DeleteOpenContours(); break;
+      case TOpenContours::ocSingleStroke: copy.PerformSingleStroke(); break;
+      case TOpenContours::ocDoubleStroke: copy.PerformDoubleStroke(); break;
+      default: break;
+    }
+    if (isStatic) copy.RemoveOpenCornerLoops();
+    DoProgress(QStringLiteral("Flattening mask contours..."), 8);
+    copy.FlattenMasks();
+    if (fOptions.ContourAction == TContourAction::conRemoveOverlap) RemoveOverlaps();
+    if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacCharRanges)) AutoCalcCharRanges(copy);
+    if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacMetrics)) copy.AutoCalcAdditionalMetrics();
+    if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacModified))
+      copy.GlobalMetrics().fModified = DateTimeToLongDateTime(LocalToUTCDateTime(NowDateTime()));
+    if (!fOptions.FontFamily.isEmpty()) copy.SetFontTestName(fOptions.FontFamily);
+    copy.ReplaceNameVariables();
+    copy.AutoCalcNaming(!isStatic, fOptions.AutoCalcs.Contains(TExportAutoCalc::eacFamilyNames),
+                        fOptions.AutoCalcs.Contains(TExportAutoCalc::eacExtendedNames));
+  } catch (...) {
+    copy.EndUpdate(false);
+    throw;
   }
-  if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacModified))
-    copy.GlobalMetrics().fModified = DateTimeToLongDateTime(LocalToUTCDateTime(NowDateTime()));
-  if (!fOptions.FontFamily.isEmpty()) copy.SetFontTestName(fOptions.FontFamily);
-  copy.ReplaceNameVariables();
-  copy.AutoCalcNaming(!isStatic, fOptions.AutoCalcs.Contains(TExportAutoCalc::eacFamilyNames),
-                      fOptions.AutoCalcs.Contains(TExportAutoCalc::eacExtendedNames));
   copy.EndUpdate(false);
   DoProgressStep(9);
+}
+
+void TOpenTypeExporter::PrepareOutlines() {
+  TFontContainer& copy = *fFontContainer;
+  const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
+  if (fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease || !IsTrueType())
+    copy.ForceValidPostScriptNames(!IsTrueType());
+  copy.DecomposeHybrids();
+  if (IsTrueType()) {
+    DoProgress(QStringLiteral("Force quadratic bezier curves"), 15);
+    copy.ForceQuadraticBezierCurves();
+  } else {
+    DoProgress(QStringLiteral("Force cubic bezier curves"), 15);
+    copy.ForceCubicBezierCurves();
+  }
+  copy.ProcessElementsOutOfBounds();
+  if (!isStatic) copy.ConvertVariableComposites();
+  for (TGlyphContainer* glyph : copy)
+    if (!glyph->HasState(TGlyphContainerState::gsDeletePending)) glyph->Layers().DecomposeSmartComponents();
+  // The written composites say which member gives their metrics.
+  if (IsTrueType()) UpdateUseMyMetrics(copy);
 }
 
 }  // namespace qm

@@ -136,10 +136,7 @@ void TOpenTypeExporter::PrepareForSave() {
     fFontTables.Add(std::make_unique<TTableMeta>());
   if (IsTrueType() && !copy.GaspRanges().IsEmpty()) fFontTables.Add(std::make_unique<TTableGasp>());
 
-  for (TGlyphContainer* glyph : copy) glyph->Layers().DecomposeHybrids();
-  DoProgress(IsTrueType() ? QStringLiteral("Force quadratic bezier curves") : QStringLiteral("Force cubic bezier curves"),
-             15);
-  for (TGlyphContainer* glyph : copy) glyph->Layers().DecomposeSmartComponents();
+  PrepareOutlines();
 
   // Style flags of the default instance and the head flags.
   TVarInstance& instance = copy.GetDefaultVarInstance();
@@ -183,8 +180,10 @@ void TOpenTypeExporter::BuildGlyphData() {
   TFontContainer& copy = *fFontContainer;
   TTableHmtx& hmtx = *fFontTables.TableAs<TTableHmtx>("hmtx");
   TTablePost& post = *fFontTables.TableAs<TTablePost>("post");
-  const bool names = fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease ||
-                     fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction;
+  // A static PostScript font names its glyphs in its charset alone.
+  const bool names = (fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease ||
+                      fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction) &&
+                     (IsTrueType() || fOptions.ExportVar == TExportVar::evVariable);
   const bool instructions = IncludesInstructions();
   BuildColorGlyphs(copy, fOptions.ColorFormat, fFontTables.TableAs<TColorLayersTable>("COLR"),
                    fFontTables.TableAs<TSVGDocumentsTable>("SVG "));

@@ -73,6 +73,8 @@ class ExportTables : public ::testing::Test {
  protected:
   void SetUp() override {
     AppSettings().FontExportForceNotdef = true;
+    // B.alt is used by nothing and stays.
+    AppSettings().FontExportExcludeUnusedGlyphs = false;
     const std::vector<qmtest::MiniGlyph> glyphs = {
         {".notdef", 500, {{{0, 0, true}, {400, 0, true}, {400, 700, true}}}, {}},
         {"A", 600, {{{10, 0, true}, {300, 700, true}, {590, 0, true}}}, {0x41}},
@@ -105,9 +107,13 @@ class ExportTables : public ::testing::Test {
     Glyph(1).ColorSVGDocument().WriteBuffer(svg.constData(), svg.size());
     doc.EndUpdate();
   }
+  void TearDown() override { AppSettings().FontExportExcludeUnusedGlyphs = fExcludeUnused; }
 
   TFontContainer doc;
   TCustomTTFExportOptions options;
+
+ private:
+  const bool fExcludeUnused = AppSettings().FontExportExcludeUnusedGlyphs;
 };
 
 }  // namespace
@@ -268,6 +274,8 @@ namespace {
 // The source and the export say the same of the named facts.
 void CompareWithSource(const QString& aPath, bool aAsCFF, const QStringList& aPrefixes) {
   SCOPED_TRACE(aPath.toStdString());
+  // Every glyph of the source, used or not, is compared.
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;

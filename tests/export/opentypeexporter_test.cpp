@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "document/tableunknown.h"
 #include "export/opentypeexporter.h"
@@ -23,6 +24,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "tables/importtestsupport.h"
+#include "tables/installedfonts.files.h"
 #include "tables/opentypeimporter.h"
 #include "support/testsupport.h"
 
@@ -201,11 +203,17 @@ class Export : public ::testing::Test {
  protected:
   void SetUp() override {
     AppSettings().FontExportForceNotdef = true;
+    // These fonts keep glyphs nothing uses.
+    AppSettings().FontExportExcludeUnusedGlyphs = false;
     Import(doc, qmtest::MiniFont(Glyphs()));
     ASSERT_EQ(doc.Count(), 4);
   }
+  void TearDown() override { AppSettings().FontExportExcludeUnusedGlyphs = fExcludeUnused; }
   TFontContainer doc;
   TCustomTTFExportOptions options;
+
+ private:
+  const bool fExcludeUnused = AppSettings().FontExportExcludeUnusedGlyphs;
 };
 
 TEST_F(Export, StreamReadsBackWithTheSameGlyphsCharactersAndWidthsAndLeavesTheDocument) {
@@ -356,16 +364,20 @@ TEST_F(Export, ExistingFileRules) {
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("X(2).ttf"))), "old");
     EXPECT_EQ(WordSum(ReadFile(path)), 0xB1B0AFBAu);
   }
-  {  // an installed font is never moved aside
-    TOpenTypeExporter exporter(doc, options);
-    exporter.SetInstalledFontCheck([](const QString&) { return true; });
-    try {
-      exporter.ExportToFile(path);
-      FAIL() << "moved an installed font";
-    } catch (const FontException& e) {
-      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("TOpenTypeExporter.You can't rename a font file")))
-          << e.Message().toStdString();
+  {  // an installed font is never moved aside, whatever path names it
+    SetInstalledFontSource(CreateFileListSource({path}));
+    for (const QString& named : {path, dir.path() + QStringLiteral("/./X.ttf")}) {
+      TOpenTypeExporter exporter(doc, options);
+      try {
+        exporter.ExportToFile(named);
+        ADD_FAILURE() << "moved an installed font";
+      } catch (const FontException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("TOpenTypeExporter.You can't rename a font file")))
+            << e.Message().toStdString();
+      }
     }
+    SetInstalledFontSource(nullptr);
+    EXPECT_EQ(WordSum(ReadFile(path)), 0xB1B0AFBAu);
   }
   options.ExistingFiles = TExistingFileAction::efaOverwrite;
   {
@@ -403,29 +415,67 @@ int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput
   return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
+bool HaveOracles() { return !Tool(QStringLiteral("ots-sanitize")).isEmpty() && !Tool(QStringLiteral("python3")).isEmpty(); }
+
+// Empty when the font, imported and exported, reads back as the source
+// font and passes ots-sanitize; otherwise what went wrong, in one line.
+QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
+  const QString ots = Tool(QStringLiteral("ots-sanitize")), python = Tool(QStringLiteral("python3"));
+  auto shorten = [](QString aText) {
+    aText = aText.simplified();
+    return aText.size() > 400 ? aText.left(400) + QStringLiteral("...") : aText;
+  };
+  // Every glyph of the source, used or not, is compared.
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  try {
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    // The source font's own glyph names, which the oracle compares with.
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(aPath);
+    const QByteArray before = ProjectBytes(doc);
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    options.ExportAsCFF = aAsCFF;
+    const QByteArray font = ToStream(doc, options);
+    if (ProjectBytes(doc) != before) return QStringLiteral("the export changed the document");
+    const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export") +
+                                           options.FileExtension());
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(font) != font.size())
+      return QStringLiteral("can't write ") + out;
+    file.close();
+    QString output;
+    if (Run(ots, {out}, &output) != 0) return QStringLiteral("ots-sanitize: ") + shorten(output);
+    if (Run(python, {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, out}, &output) != 0 ||
+        output.trimmed() != QStringLiteral("OK"))
+      return QStringLiteral("fontTools: ") + shorten(output);
+  } catch (const Exception& e) {
+    return QStringLiteral("raised: ") + shorten(e.Message());
+  } catch (const std::exception& e) {
+    return QStringLiteral("raised: ") + shorten(QString::fromLocal8Bit(e.what()));
+  } catch (...) {
+    return QStringLiteral("raised an exception of an unknown type");
+  }
+  return {};
+}
+
+// The reference data the program loads at start-up: PostScript outputs
+// take their glyph names from the glyph list.
+class TReferenceData {
+ public:
+  TReferenceData() { fModule.InitFontData(); }
+
+ private:
+  TdmGlobalNon fModule;
+};
+
 void CheckRoundTrip(const QString& aPath, bool aAsCFF = false) {
   SCOPED_TRACE(aPath.toStdString());
-  const QString ots = Tool(QStringLiteral("ots-sanitize")), python = Tool(QStringLiteral("python3"));
-  if (ots.isEmpty() || python.isEmpty()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
-  TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  // The source font's own glyph names, which the oracle compares with.
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(aPath);
-  const QByteArray before = ProjectBytes(doc);
-  TCustomTTFExportOptions options;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  options.ExportAsCFF = aAsCFF;
-  const QByteArray font = ToStream(doc, options);
-  EXPECT_EQ(ProjectBytes(doc), before);
-  const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export") +
-                                         options.FileExtension());
-  WriteFile(out, font);
-  QString output;
-  EXPECT_EQ(Run(ots, {out}, &output), 0) << output.toStdString();
-  ASSERT_EQ(Run(python, {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, out}, &output), 0)
-      << output.toStdString();
-  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+  if (!HaveOracles()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
+  TReferenceData data;
+  const QString failure = RoundTripFailure(aPath, aAsCFF);
+  EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
 
 }  // namespace
@@ -475,6 +525,58 @@ TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
             composite->Layers().DefaultMaster()->Metrics().IntValueAW());
 }
 
+// Short loca offsets while the glyph data stays below 128 KiB, long ones past it.
+TEST(RealFontSubset, LocaFormatFollowsTheSizeOfTheGlyphData) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  AppSettings().FontExportForceNotdef = true;
+  const struct {
+    int Kept;  // glyphs kept, -1 for all
+    uint32_t Format;
+  } cases[] = {{35, 0}, {-1, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Kept);
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.ImportFromFile(path);
+    if (c.Kept >= 0) {
+      doc.BeginUpdate();
+      for (int g = c.Kept; g < doc.Count(); ++g)
+        doc.Items(g)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+      doc.EndUpdate();
+    }
+    TCustomTTFExportOptions options;
+    const QByteArray font = ToStream(doc, options);
+    QByteArray head, loca, maxp, glyf;
+    for (const auto& t : qmtest::ReadSfntTables(font)) {
+      if (t.Tag == "head") head = t.Data;
+      if (t.Tag == "loca") loca = t.Data;
+      if (t.Tag == "maxp") maxp = t.Data;
+      if (t.Tag == "glyf") glyf = t.Data;
+    }
+    ASSERT_GE(head.size(), 54);
+    ASSERT_GE(maxp.size(), 6);
+    const int glyphs = int(U16(maxp, 4));
+    if (c.Kept >= 0) {
+      EXPECT_EQ(glyphs, c.Kept);
+    }
+    EXPECT_EQ(U16(head, 50), c.Format);
+    ASSERT_EQ(loca.size(), (glyphs + 1) * (c.Format == 0 ? 2 : 4));
+    // The last offset ends the glyph data, halved in the short form.
+    const uint32_t last = c.Format == 0 ? 2 * U16(loca, 2 * glyphs) : U32(loca, 4 * glyphs);
+    EXPECT_EQ(last, uint32_t(glyf.size()));
+    if (c.Format == 0) {
+      EXPECT_LT(glyf.size(), 0x20000);
+      if (!Tool(QStringLiteral("ots-sanitize")).isEmpty()) {
+        const QString out = qmtest::OutputPath(QStringLiteral("DejaVuSans.subset35.ttf"));
+        WriteFile(out, font);
+        QString output;
+        EXPECT_EQ(::Run(Tool(QStringLiteral("ots-sanitize")), {out}, &output), 0) << output.toStdString();
+      }
+    }
+  }
+}
+
 TEST(RealFontExportCFF, CantarellReadsBackAsTheSourceFont) {
   const QString path = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
@@ -484,10 +586,14 @@ TEST(RealFontExportCFF, CantarellReadsBackAsTheSourceFont) {
 
 
 // Every installed font through the desktop export, run before a release:
-// ctest -L fontsweep.
+// ctest -L fontsweep. A failing font does not stop the sweep: every failure
+// is listed at the end (and written to fontsweep-desktop.txt in the output
+// folder).
 TEST(DesktopFontSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  if (!HaveOracles()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
   AppSettings().FontExportForceNotdef = true;
+  TReferenceData data;
   QStringList fonts;
   for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
     QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
@@ -495,5 +601,14 @@ TEST(DesktopFontSweep, EveryInstalledFont) {
     while (it.hasNext()) fonts << it.next();
   }
   fonts.sort();
-  for (const QString& path : fonts) CheckRoundTrip(path, path.endsWith(QStringLiteral(".otf")));
+  QStringList failures;
+  for (const QString& path : fonts) {
+    const QString failure = RoundTripFailure(path, path.endsWith(QStringLiteral(".otf")));
+    if (!failure.isEmpty()) failures << path + QStringLiteral(": ") + failure;
+  }
+  const QString report = QStringLiteral("%1 fonts, %2 failed\n").arg(fonts.size()).arg(failures.size()) +
+                         failures.join(QLatin1Char('\n'));
+  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-desktop.txt")));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(report.toUtf8() + '\n');
+  EXPECT_TRUE(failures.isEmpty()) << report.toStdString();
 }

@@ -13,6 +13,12 @@
 #include "document/glyphcontainer.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
+#include "layout/featureset.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.lookuptypes.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/layertesthelpers.h"
@@ -88,6 +94,33 @@ QStringList Oracle(const QString& aFont) {
   return lines;
 }
 
+uint32_t U16(const QByteArray& aData, int aAt) {
+  if (aAt < 0 || aAt + 2 > aData.size()) return 0;
+  return (uint32_t(uint8_t(aData[aAt])) << 8) | uint8_t(aData[aAt + 1]);
+}
+
+// The GSUB table's feature tags and whether it has feature variations.
+struct TGsubFacts {
+  QStringList Tags;
+  bool Variations = false;
+};
+TGsubFacts GsubFacts(const QByteArray& aFont) {
+  TGsubFacts facts;
+  for (const auto& t : qmtest::ReadSfntTables(aFont)) {
+    if (t.Tag != "GSUB") continue;
+    const QByteArray& g = t.Data;
+    facts.Variations = U16(g, 2) == 1 && (U16(g, 10) << 16 | U16(g, 12)) != 0;
+    const int list = int(U16(g, 6));
+    for (uint32_t i = 0; i < U16(g, list); ++i) facts.Tags << QString::fromLatin1(g.mid(list + 2 + 6 * int(i), 4));
+  }
+  return facts;
+}
+
+QByteArray ReadAll(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 }  // namespace
 
 TEST_F(VariableExport, TrueTypeVariableFontInterpolatesAtEveryInstance) {
@@ -151,5 +184,73 @@ TEST_F(VariableExport, FolderOfInstancesWritesTheIncludedOnesWithSpreadProgress)
   for (const auto& t : qmtest::ReadSfntTables(file.readAll())) {
     EXPECT_NE(t.Tag, "fvar");
     EXPECT_NE(t.Tag, "gvar");
+  }
+}
+
+// Bold swaps "a" for "a.alt" through an "rvrn" feature variation: the
+// variable font keeps the variation, a static instance has it applied to
+// its character map and keeps neither the variation nor "rvrn".
+TEST_F(VariableExport, StaticInstancesApplyTheirFeatureVariationAndDropRvrn) {
+  TFontMaster* regular = font.FontMasters().Items(0);
+  TFontMaster* bold = font.FontMasters().Items(1);
+  font.BeginUpdate();
+  TGlyphContainer* alt = font.AddGlyph();
+  alt->SetName(QStringLiteral("a.alt"));
+  font.EndUpdate();
+  for (TFontMaster* master : {regular, bold}) {
+    TGlyphLayerMaster* layer = alt->Layers().ForceMaster(master, false);
+    layer->Outline().Elements().Clear();
+    qmtest::AddRect(layer->Outline().Elements(), 0, 0, 50, 300);
+    layer->Metrics().InitAW(master == regular ? 500 : 600);
+  }
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TAbstractFeatureSetLookup* heavy = set.AddLookup(lookuptype::SingleSubstitution);
+  heavy->SetName(QStringLiteral("heavy"));
+  auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(heavy->AddSubTable());
+  auto* item = new TGSUBSimpleItem(&set);
+  item->Input().Add(set.GlyphClasses().ForceByGlyphId(font.Items(1)->GlyphIndex()));
+  item->Output().Add(set.GlyphClasses().ForceByGlyphId(alt->GlyphIndex()));
+  sub->Items().Add(item);
+  TOpenTypeFeature* rvrn = set.AddFeature(FeatureTag("rvrn"));
+  set.Scripts().ForceByEnum(ScriptTag("latn"))->ForceLanguage(DefaultLanguageTag)->Features().Add(rvrn);
+  // The replacement is a feature of the set that no language system lists.
+  TOpenTypeFeature* replacement = set.AddFeature(FeatureTag("rvrn"));
+  replacement->Lookups().Add(heavy);
+  TOpenTypeFeatureVariation* variation = set.Variations().AddVariation();
+  variation->Conditions().AddConditionUser(font.VariationAxes().Items(0), 600, 900);
+  variation->Substitutions().AddSubstitution(rvrn, replacement);
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+
+  {
+    TOpenTypeExporter exporter(font, options);
+    TMemoryStream out;
+    exporter.ExportToStream(out);
+    const TGsubFacts facts = GsubFacts(out.Bytes());
+    EXPECT_TRUE(facts.Variations);
+    EXPECT_TRUE(facts.Tags.contains(QStringLiteral("rvrn"))) << facts.Tags.join(' ').toStdString();
+  }
+  options.ExportVar = TExportVar::evAllInstances;
+  TOpenTypeExporter exporter(font, options);
+  QTemporaryDir dir;
+  exporter.ExportToFolder(dir.path());
+  const struct {
+    const char* File;
+    const char* Glyph;  // of U+0061
+  } cases[] = {{"TestSans-Regular.ttf", "a"}, {"TestSans-Bold.ttf", "a.alt"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const QByteArray data = ReadAll(dir.filePath(QString::fromLatin1(c.File)));
+    ASSERT_FALSE(data.isEmpty());
+    const TGsubFacts facts = GsubFacts(data);
+    EXPECT_FALSE(facts.Variations);
+    EXPECT_FALSE(facts.Tags.contains(QStringLiteral("rvrn"))) << facts.Tags.join(' ').toStdString();
+    TFontContainer back;
+    TOpenTypeImporter importer(back);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    TMemoryStream stream(data);
+    importer.ImportFromStream(stream);
+    TGlyphContainer* mapped = nullptr;
+    ASSERT_TRUE(back.GlyphByCodepoint(0x61, mapped));
+    EXPECT_EQ(mapped->Name(), QString::fromLatin1(c.Glyph));
   }
 }

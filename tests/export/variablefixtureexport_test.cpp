@@ -6,7 +6,10 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 #include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
@@ -31,8 +34,13 @@ class VariableFixtureExport : public ::testing::TestWithParam<bool> {
         tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("make_variable_font.py")), fixture});
     if (made.ExitCode != 0) GTEST_SKIP() << "fontTools cannot build the fixture: " << made.Output.toStdString();
     AppSettings().FontExportForceNotdef = true;
+    // PostScript outputs take their glyph names from the glyph list the
+    // program loads at start-up.
+    data = std::make_unique<TdmGlobalNon>();
+    data->InitFontData();
   }
   QString fixture;
+  std::unique_ptr<TdmGlobalNon> data;
 };
 
 }  // namespace

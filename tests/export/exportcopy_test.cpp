@@ -1,0 +1,432 @@
+// The private copy of an export turns the document's outlines into what an
+// sfnt can hold: decorations, strokes, open contours, open corners, masks,
+// overlaps and components are resolved on the copy as the options ask, and
+// the document itself stays as it was.
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "export/opentypeexporter.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "geometry/outlinecontours.corners.h"
+#include "geometry/outlinecontours.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "outline/outlineissues.h"
+#include "outline/outlinemetrics.h"
+#include "outline/pathdecorations.h"
+#include "overlap/strokeexpand.types.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+QByteArray ProjectBytes(TFontContainer& aDoc) {
+  TMemoryStream stream;
+  aDoc.SaveToProjectStreamEx(stream);
+  return stream.Bytes();
+}
+
+struct TPt {
+  double X, Y;
+  bool On = true;
+};
+
+TOutlinePath* AddContour(TOutlineElements& aElements, const std::vector<TPt>& aPoints, bool aClosed = true,
+                         TBezierCurve aCurve = TBezierCurve::bcQuadraticTTF) {
+  auto contour = std::make_unique<TContour>(aCurve);
+  for (const TPt& p : aPoints) contour->AddNewPointDouble(p.X, p.Y, p.On);
+  contour->SetClosed(aClosed);
+  return aElements.AddPath(std::move(contour));
+}
+
+// Clockwise, as TrueType contours run.
+TOutlinePath* AddSquare(TOutlineElements& aElements, double x0, double y0, double x1, double y1, bool aClosed = true,
+                        TBezierCurve aCurve = TBezierCurve::bcQuadraticTTF) {
+  return AddContour(aElements, {{x0, y0}, {x0, y1}, {x1, y1}, {x1, y0}}, aClosed, aCurve);
+}
+
+TGlyphContainer* Add(TFontContainer& aDoc, const char* aName, int32_t aCodepoint = -1) {
+  aDoc.BeginUpdate();
+  TGlyphContainer* glyph = aDoc.AddGlyph();
+  glyph->SetName(QString::fromLatin1(aName));
+  if (aCodepoint >= 0) aDoc.AddCharacter(aCodepoint, glyph->GlyphIndex());
+  aDoc.EndUpdate();
+  return glyph;
+}
+
+TOutlineElements& Elements(TGlyphContainer* aGlyph) { return aGlyph->MainOutline()->Elements(); }
+
+// Exports to a stream, checks that the document is unchanged and reads the
+// font back into aBack.
+void ExportAndReadBack(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions, TFontContainer& aBack) {
+  const QByteArray before = ProjectBytes(aDoc);
+  TOpenTypeExporter exporter(aDoc, aOptions);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  EXPECT_EQ(ProjectBytes(aDoc), before) << "the export changed the document";
+  out.SetPosition(0);
+  TOpenTypeImporter importer(aBack);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromStream(out);
+}
+
+TOutlineBase& OutlineOf(TFontContainer& aDoc, const char* aName) {
+  TGlyphContainer* glyph = nullptr;
+  if (!aDoc.GlyphByName(QString::fromLatin1(aName), glyph) || !glyph)
+    throw Exception(QStringLiteral("no glyph %1").arg(QString::fromLatin1(aName)));
+  return glyph->Layers().DefaultMaster()->Outline();
+}
+
+class ExportCopy : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CopyOutlineIssueSettingsFromApplication();
+    AppSettings().FontExportForceNotdef = true;
+    AppSettings().FontExportFlattenComponents = false;
+    AppSettings().FontExportExcludeUnusedGlyphs = false;
+    doc.Init(false, 0);
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  }
+  void TearDown() override {
+    AppSettings().FontExportForceNotdef = fForceNotdef;
+    AppSettings().FontExportFlattenComponents = fFlattenComponents;
+    AppSettings().FontExportExcludeUnusedGlyphs = fExcludeUnused;
+  }
+  TGlyphContainer* Add(const char* aName, int32_t aCodepoint = -1) { return ::Add(doc, aName, aCodepoint); }
+  void ExportAndReadBack() {
+    back = std::make_unique<TFontContainer>();
+    ::ExportAndReadBack(doc, options, *back);
+  }
+  TOutlineBase& BackOutline(const char* aName) { return OutlineOf(*back, aName); }
+
+  TFontContainer doc;
+  std::unique_ptr<TFontContainer> back;
+  TCustomTTFExportOptions options;
+
+ private:
+  // The settings as the test found them.
+  const bool fForceNotdef = AppSettings().FontExportForceNotdef;
+  const bool fFlattenComponents = AppSettings().FontExportFlattenComponents;
+  const bool fExcludeUnused = AppSettings().FontExportExcludeUnusedGlyphs;
+};
+
+}  // namespace
+
+// One glyph "g" per case; what the written glyph holds after the step.
+TEST_F(ExportCopy, OutlineStepsResolveWhatAFontCannotHold) {
+  struct Case {
+    const char* Name;
+    std::function<void(TFontContainer&, TGlyphContainer*)> Build;
+    std::function<void(TCustomTTFExportOptions&)> Options;
+    int Contours;
+    int Points;
+    double Width;  // of the written glyph's box
+  };
+  const Case cases[] = {
+      {"corner decoration placed at its node",
+       [](TFontContainer& t, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 100, 100);
+         TGlyphContainer* piece = ::Add(t, "corner.piece");
+         AddContour(Elements(piece), {{0, 12}, {4, 4, false}, {12, 0}}, false);
+         TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
+         TPathDecoration* d = layer->PathDecorations().Add();
+         d->DecorationType = TPathDecorationType::pdCorner;
+         d->Glyph = piece;
+         TOutlinePath* path = nullptr;
+         ASSERT_TRUE(Elements(g).ElementAsPath(0, path));
+         d->NodeId = path->Contour()[1]->NodeId();
+       },
+       {}, 1, 6, 100},
+      {"stroked open path expanded before open contours go",
+       [](TFontContainer&, TGlyphContainer* g) {
+         TStrokeAttrs pen;
+         pen.Width = 40;
+         AddContour(Elements(g), {{100, 0}, {100, 400}}, false)->SetStrokeAttrs(pen);
+       },
+       {}, 1, 4, 40},
+      {"open contours excluded",
+       [](TFontContainer&, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 100, 100, false);
+         AddSquare(Elements(g), 200, 0, 300, 100);
+       },
+       [](TCustomTTFExportOptions& o) { o.OpenContours = TOpenContours::ocExclude; }, 1, 4, 100},
+      {"open contours closed",
+       [](TFontContainer&, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 100, 100, false);
+         AddSquare(Elements(g), 200, 0, 300, 100);
+       },
+       [](TCustomTTFExportOptions& o) { o.OpenContours = TOpenContours::ocClose; }, 2, 8, 300},
+      {"open contours drawn as double strokes",
+       [](TFontContainer&, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 100, 100, false);
+         AddSquare(Elements(g), 200, 0, 300, 100);
+       },
+       [](TCustomTTFExportOptions& o) { o.OpenContours = TOpenContours::ocDoubleStroke; }, 2, 14, 300},
+      {"open corners of a static output closed again",
+       [](TFontContainer&, TGlyphContainer* g) {
+         TOutlinePath* path = AddContour(Elements(g), {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true,
+                                         TBezierCurve::bcCubicCFF);
+         for (TTrueTypePoint* p : path->Contour()) p->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
+         ExtendCorners(path->Contour());
+         ASSERT_EQ(path->Contour().Count(), 8);
+       },
+       {}, 1, 4, 100},
+      {"mask cuts the path before it",
+       [](TFontContainer&, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 200, 200);
+         AddSquare(Elements(g), 100, -50, 300, 250)->SetMask(true);
+       },
+       {}, 1, 4, 100},
+      {"overlaps removed",
+       [](TFontContainer&, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 200, 200);
+         AddSquare(Elements(g), 100, 100, 300, 300);
+       },
+       [](TCustomTTFExportOptions& o) { o.ContourAction = TContourAction::conRemoveOverlap; }, 1, 8, 300},
+      {"overlaps kept without the option",
+       [](TFontContainer&, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 200, 200);
+         AddSquare(Elements(g), 100, 100, 300, 300);
+       },
+       {}, 2, 8, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer font;
+    font.Init(false, 0);
+    TCustomTTFExportOptions caseOptions;
+    caseOptions.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    TGlyphContainer* g = ::Add(font, "g", 0x67);
+    c.Build(font, g);
+    if (HasFatalFailure()) return;
+    if (c.Options) c.Options(caseOptions);
+    TFontContainer written;
+    ::ExportAndReadBack(font, caseOptions, written);
+    TOutlineBase& outline = OutlineOf(written, "g");
+    EXPECT_EQ(outline.NumberOfContours(), c.Contours);
+    EXPECT_EQ(outline.NumberOfPoints(), c.Points);
+    const TDoubleRect box = outline.BoundingBox();
+    EXPECT_NEAR(box.Right - box.Left, c.Width, 1);
+  }
+}
+
+TEST_F(ExportCopy, NestedComponentsFlattenOnlyWhenTheSettingAsks) {
+  TGlyphContainer* base = Add("base");
+  AddSquare(Elements(base), 0, 0, 100, 100);
+  TGlyphContainer* middle = Add("middle");
+  TOutlineComponent* inner = Elements(middle).AddComponent();
+  inner->Component().SetGlyphAndIndex(base);
+  inner->Component().offsetX = 10;
+  TGlyphContainer* top = Add("top", 0x74);
+  TOutlineComponent* outer = Elements(top).AddComponent();
+  outer->Component().SetGlyphAndIndex(middle);
+  outer->Component().offsetX = 5;
+  for (bool flatten : {false, true}) {
+    SCOPED_TRACE(flatten);
+    AppSettings().FontExportFlattenComponents = flatten;
+    ExportAndReadBack();
+    TOutlineComponent* written = nullptr;
+    ASSERT_TRUE(BackOutline("top").Elements().ElementAsComponent(0, written));
+    auto* member = dynamic_cast<TGlyphContainer*>(written->Component().Glyph());
+    ASSERT_NE(member, nullptr);
+    EXPECT_EQ(member->Name(), flatten ? QStringLiteral("base") : QStringLiteral("middle"));
+    EXPECT_DOUBLE_EQ(written->Component().offsetX, flatten ? 15 : 5);
+    EXPECT_DOUBLE_EQ(BackOutline("top").BoundingBox().Left, 15);
+  }
+}
+
+TEST_F(ExportCopy, ComponentActionsDecomposeByCondition) {
+  TGlyphContainer* box = Add("box");
+  AddSquare(Elements(box), 0, 0, 100, 100);
+  TGlyphContainer* plain = Add("plain", 0x70);
+  Elements(plain).AddComponent()->Component().SetGlyphAndIndex(box);
+  TGlyphContainer* scaled = Add("scaled", 0x73);
+  TOutlineComponent* half = Elements(scaled).AddComponent();
+  half->Component().SetGlyphAndIndex(box);
+  half->Component().xScale = 0.5;
+  half->Component().yScale = 0.5;
+  const struct {
+    TComponentAction Action;
+    bool Plain, Scaled;  // decomposed
+  } cases[] = {{TComponentAction::comNoChange, false, false},
+               {TComponentAction::comDecomposeScaled, false, true},
+               {TComponentAction::comDecomposeOverlapping, false, false},
+               {TComponentAction::comDecomposeOverScal, false, true},
+               {TComponentAction::comDecomposeAll, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Action));
+    options.ComponentAction = c.Action;
+    ExportAndReadBack();
+    EXPECT_EQ(BackOutline("plain").GlyphType() == TGlyphType::gtSimple, c.Plain);
+    EXPECT_EQ(BackOutline("scaled").GlyphType() == TGlyphType::gtSimple, c.Scaled);
+    EXPECT_NEAR(BackOutline("scaled").BoundingBox().Right, 50, 1);
+  }
+}
+
+namespace {
+
+uint32_t U16(const QByteArray& aData, int aAt) {
+  if (aAt < 0 || aAt + 2 > aData.size()) return 0;
+  return (uint32_t(uint8_t(aData[aAt])) << 8) | uint8_t(aData[aAt + 1]);
+}
+uint32_t U32(const QByteArray& aData, int aAt) { return U16(aData, aAt) << 16 | U16(aData, aAt + 2); }
+
+// A table of an sfnt by its tag; empty when the font has none.
+QByteArray Table(const QByteArray& aFont, const char* aTag) {
+  for (uint32_t i = 0; i < U16(aFont, 4); ++i) {
+    const int at = 12 + 16 * int(i);
+    if (aFont.mid(at, 4) == aTag) return aFont.mid(int(U32(aFont, at + 8)), int(U32(aFont, at + 12)));
+  }
+  return {};
+}
+
+QByteArray ToStream(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions) {
+  TOpenTypeExporter exporter(aDoc, aOptions);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  return out.Bytes();
+}
+
+QStringList Names(TFontContainer& aDoc) {
+  QStringList names;
+  for (TGlyphContainer* glyph : aDoc) names << glyph->Name();
+  return names;
+}
+
+}  // namespace
+
+// Unused glyphs go only when the setting asks; a glyph used only by a glyph
+// that goes is unused in the next round.
+TEST_F(ExportCopy, UnusedGlyphsAreLeftOutUntilNothingChanges) {
+  TGlyphContainer* member = Add("member");
+  AddSquare(Elements(member), 0, 0, 100, 100);
+  TGlyphContainer* user = Add("user", 0x75);
+  Elements(user).AddComponent()->Component().SetGlyphAndIndex(member);
+  TGlyphContainer* orphanBase = Add("orphan.base");
+  AddSquare(Elements(orphanBase), 0, 0, 50, 50);
+  TGlyphContainer* orphan = Add("orphan");
+  Elements(orphan).AddComponent()->Component().SetGlyphAndIndex(orphanBase);
+  const struct {
+    bool Exclude;
+    QStringList Names;
+  } cases[] = {{false, {".notdef", "space", "member", "user", "orphan.base", "orphan"}},
+               {true, {".notdef", "space", "member", "user"}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Exclude);
+    AppSettings().FontExportExcludeUnusedGlyphs = c.Exclude;
+    ExportAndReadBack();
+    EXPECT_EQ(Names(*back), c.Names);
+    EXPECT_EQ(BackOutline("user").GlyphType(), TGlyphType::gtComposite);
+  }
+}
+
+// The written tables take what the export settings recompute, and only then.
+TEST_F(ExportCopy, AutomaticRangesAndMetricsOnlyWhenAsked) {
+  doc.GlobalMetrics().fUnitsPerEm = 1000;
+  for (int32_t cp = 0x41; cp <= 0x5A; ++cp) AddSquare(Elements(Add(qPrintable(QString(QChar(cp))), cp)), 0, 0, 100, 700);
+  doc.GlobalMetrics().fUnicodeRange1 = 0;
+  doc.FontMasters().DefaultMaster()->Metrics().SubscriptXSize = 1;
+  const struct {
+    TExportAutoCalcs AutoCalcs;
+    bool BasicLatin;
+    uint32_t SubscriptXSize;
+  } cases[] = {{{}, false, 1},
+               {{TExportAutoCalc::eacCharRanges}, true, 1},
+               {{TExportAutoCalc::eacMetrics}, false, 700}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.SubscriptXSize);
+    options.AutoCalcs = c.AutoCalcs;
+    const QByteArray os2 = Table(ToStream(doc, options), "OS/2");
+    ASSERT_GE(os2.size(), 78);
+    EXPECT_EQ((U32(os2, 42) & 1) != 0, c.BasicLatin);
+    EXPECT_EQ(U16(os2, 10), c.SubscriptXSize);
+  }
+  EXPECT_EQ(doc.GlobalMetrics().fUnicodeRange1, 0u);
+}
+
+// Cubic curves reach a TrueType font converted, not reinterpreted as
+// quadratic control points (which would raise this arch to 100).
+TEST_F(ExportCopy, CubicCurvesAreConvertedForTrueType) {
+  TGlyphContainer* arch = Add("arch", 0x61);
+  AddContour(Elements(arch), {{0, 0}, {0, 100, false}, {100, 100, false}, {100, 0}}, true, TBezierCurve::bcCubicCFF);
+  ExportAndReadBack();
+  TOutlineBase& outline = BackOutline("arch");
+  const TDoubleRect box = outline.BoundingBoxInk();
+  EXPECT_NEAR(box.Bottom - box.Top, 75, 1);
+  EXPECT_NEAR(box.Right - box.Left, 100, 1);
+  TOutlinePath* path = nullptr;
+  ASSERT_TRUE(outline.Elements().ElementAsPath(0, path));
+  EXPECT_EQ(path->Contour().BezierCurve(), TBezierCurve::bcQuadraticTTF);
+}
+
+// Release names are valid PostScript names; the document keeps its own.
+TEST_F(ExportCopy, ReleaseNamesAreValidPostScriptNames) {
+  AddSquare(Elements(Add("a b", 0x61)), 0, 0, 100, 100);
+  AddSquare(Elements(Add("(odd)", 0x62)), 0, 0, 100, 100);
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsRelease;
+  ExportAndReadBack();
+  const QStringList names = Names(*back);
+  ASSERT_EQ(names.size(), doc.Count());
+  for (const QString& name : names) {
+    EXPECT_FALSE(name.isEmpty());
+    for (QChar ch : name) {
+      EXPECT_TRUE(ch.unicode() > 0x20 && ch.unicode() < 0x7F) << name.toStdString();
+      EXPECT_FALSE(QStringLiteral("()[]{}<>/%").contains(ch)) << name.toStdString();
+    }
+  }
+  EXPECT_EQ(names.size(), QSet<QString>(names.begin(), names.end()).size());
+  EXPECT_EQ(doc.Items(2)->Name(), QStringLiteral("a b"));
+}
+
+// A composite carries its member's metrics when it is as wide as that member.
+TEST_F(ExportCopy, UseMyMetricsFollowsTheAdvanceWidths) {
+  TGlyphContainer* base = Add("base", 0x62);
+  AddSquare(Elements(base), 0, 0, 100, 100);
+  base->DefaultMetrics()->InitAW(300);
+  const struct {
+    const char* Name;
+    int32_t Width;
+    bool UseMetrics;
+  } cases[] = {{"same", 300, true}, {"wider", 400, false}};
+  for (const auto& c : cases) {
+    TGlyphContainer* composite = Add(c.Name);
+    TOutlineComponent* member = Elements(composite).AddComponent();
+    member->Component().SetGlyphAndIndex(base);
+    member->Component().UseMetrics = !c.UseMetrics;  // stale either way
+    composite->DefaultMetrics()->InitAW(c.Width);
+  }
+  ExportAndReadBack();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOutlineComponent* member = nullptr;
+    ASSERT_TRUE(BackOutline(c.Name).Elements().ElementAsComponent(0, member));
+    EXPECT_EQ(member->Component().UseMetrics, c.UseMetrics);
+  }
+}
+
+// A static PostScript font names its glyphs in the charset alone; TrueType
+// and variable outputs list the names in 'post'.
+TEST_F(ExportCopy, GlyphNamesGoToPostOnlyWithoutACharset) {
+  AddSquare(Elements(Add("a", 0x61)), 0, 0, 100, 100);
+  const struct {
+    bool AsCFF;
+    uint32_t PostVersion;
+  } cases[] = {{false, 0x00020000}, {true, 0x00030000}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.AsCFF);
+    options.ExportAsCFF = c.AsCFF;
+    const QByteArray post = Table(ToStream(doc, options), "post");
+    ASSERT_GE(post.size(), 32);
+    EXPECT_EQ(U32(post, 0), c.PostVersion);
+  }
+}
