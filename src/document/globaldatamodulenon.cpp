@@ -6,6 +6,7 @@
 
 #include <functional>
 
+#include "document/fontmodel.startup.h"
 #include "document/globaldatamodulenon.builtin.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/defaultglyphnames.h"
@@ -129,6 +130,8 @@ TdmGlobalNon::~TdmGlobalNon() {
 }
 
 void TdmGlobalNon::InitFontData() {
+  // 0. The factories of the shaping plans and smart-component interpolators.
+  InstallFontModelServices();
   // 1. Preview texts.
   Guarded([&] {
     QString path;

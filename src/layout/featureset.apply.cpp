@@ -20,19 +20,6 @@ namespace qm {
 
 namespace {
 
-struct TIndicScript {
-  TOpenTypeScriptTag New;
-  TOpenTypeScriptTag Old;
-};
-
-constexpr TIndicScript kIndicScripts[] = {
-    {ScriptTag("dev2"), ScriptTag("deva")}, {ScriptTag("bng2"), ScriptTag("beng")},
-    {ScriptTag("gur2"), ScriptTag("guru")}, {ScriptTag("gjr2"), ScriptTag("gujr")},
-    {ScriptTag("ory2"), ScriptTag("orya")}, {ScriptTag("tml2"), ScriptTag("taml")},
-    {ScriptTag("tel2"), ScriptTag("telu")}, {ScriptTag("knd2"), ScriptTag("knda")},
-    {ScriptTag("mlm2"), ScriptTag("mlym")},
-};
-
 bool InTable(const TAbstractFeatureSetLookup* aLookup, TLookupType aTable) {
   const int32_t type = aLookup->GetInternalLookupType();
   return aTable == TLookupType::ltGSUB ? IsGSUBLookupType(type) : IsGPOSLookupType(type);
@@ -152,27 +139,11 @@ std::vector<TAbstractFeatureSetLookup*> AllLookups(const TFeatureSetLookupList& 
 
 }  // namespace
 
-TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript) {
-  for (const TIndicScript& s : kIndicScripts)
-    if (s.New == aScript || s.Old == aScript) return s.Old;
-  return TOpenTypeScriptTag{};
-}
-
-bool IsIndicScriptTag(TOpenTypeScriptTag aScript) { return IndicOldScriptTag(aScript).Signature != 0; }
-
 void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScript, TLookupType aTable,
                         TOpenTypeFeatureScript*& aFeatureScript, TOpenTypeFeatureLanguage*& aLanguage) {
   aFeatureScript = nullptr;
   aLanguage = nullptr;
-  std::vector<TOpenTypeScriptTag> tags;
-  if (IsIndicScriptTag(aScript)) {
-    for (const TIndicScript& s : kIndicScripts)
-      if (s.New == aScript || s.Old == aScript) tags = {s.New, s.Old};
-  } else {
-    tags.push_back(aScript);
-  }
-  for (const char* tag : {"DFLT", "dflt", "latn"}) tags.push_back(ScriptTag(tag));
-  for (TOpenTypeScriptTag tag : tags) {
+  for (TOpenTypeScriptTag tag : ScriptTagFallbackList(aScript)) {
     TOpenTypeFeatureScript* script = aSet.Scripts().FindByTag(tag);
     if (!script || !script->DefaultLanguage()) continue;
     for (TOpenTypeFeature* feature : script->DefaultLanguage()->Features()) {

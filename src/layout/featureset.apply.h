@@ -60,8 +60,4 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
 void ApplyFeatureSetToRunDefaultShaper(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
                                        TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex);
 
-// The old tag of an Indic script ("deva" for "dev2"), 0 for other scripts.
-TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript);
-bool IsIndicScriptTag(TOpenTypeScriptTag aScript);
-
 }  // namespace qm

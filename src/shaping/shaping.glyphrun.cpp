@@ -329,6 +329,12 @@ TGlyphPositioning* TScriptSegment::Add(std::unique_ptr<TGlyphPositioning> aPosit
   return fItems.back().get();
 }
 
+TGlyphPositioning* TScriptSegment::Insert(int aIndex, std::unique_ptr<TGlyphPositioning> aPositioning) {
+  if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
+  aPositioning->fScriptSegment = this;
+  return fItems.insert(fItems.begin() + aIndex, std::move(aPositioning))->get();
+}
+
 TGlyphPositioning* TScriptSegment::Add(TGlyphContainer* aGlyph, TSmartChar* aSmartChar) {
   auto positioning = std::make_unique<TGlyphPositioning>();
   positioning->fGlyph = aGlyph;

@@ -271,6 +271,8 @@ class TScriptSegment {
   TGlyphPositioning* AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aPositioning) {
     return Add(std::move(aPositioning));
   }
+  // Takes ownership and puts the record at aIndex (0 ... Count).
+  TGlyphPositioning* Insert(int aIndex, std::unique_ptr<TGlyphPositioning> aPositioning);
   int Count() const { return static_cast<int>(fItems.size()); }
   // Raises EListError outside the list.
   TGlyphPositioning* Items(int aIndex) const;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.normalizer.h"
+
 namespace qm {
 
 namespace {
@@ -11,7 +14,44 @@ TShaperPlanFactory& Factory() {
   return factory;
 }
 
+struct TIndicScript {
+  TOpenTypeScriptTag New;
+  TOpenTypeScriptTag Old;
+};
+
+constexpr TIndicScript kIndicScripts[] = {
+    {ScriptTag("dev2"), ScriptTag("deva")}, {ScriptTag("bng2"), ScriptTag("beng")},
+    {ScriptTag("gur2"), ScriptTag("guru")}, {ScriptTag("gjr2"), ScriptTag("gujr")},
+    {ScriptTag("ory2"), ScriptTag("orya")}, {ScriptTag("tml2"), ScriptTag("taml")},
+    {ScriptTag("tel2"), ScriptTag("telu")}, {ScriptTag("knd2"), ScriptTag("knda")},
+    {ScriptTag("mlm2"), ScriptTag("mlym")},
+};
+
+using F = TShaperFeatureFlag;
+const TShaperFeatureFlags kJ{F::sffManualJoiners};
+const TShaperFeatureFlags kJS{F::sffManualJoiners, F::sffPerSyllable};
+const TShaperFeatureFlags kMJS{F::sffMasked, F::sffManualJoiners, F::sffPerSyllable};
+
+std::vector<TShaperFeature> Features(std::initializer_list<const char*> aTags, TShaperFeatureFlags aFlags = {}) {
+  std::vector<TShaperFeature> features;
+  for (const char* tag : aTags) features.push_back(MakeShaperFeature(FeatureTag(tag), aFlags));
+  return features;
+}
+
+void Append(std::vector<TShaperFeature>& aTo, const std::vector<TShaperFeature>& aFrom) {
+  aTo.insert(aTo.end(), aFrom.begin(), aFrom.end());
+}
+
 }  // namespace
+
+TShaperFeature MakeShaperFeature(TOpenTypeFeatureTagRec aTag, TShaperFeatureFlags aFlags) {
+  return TShaperFeature{aTag, aFlags};
+}
+
+bool ShaperFeaturesContain(const std::vector<TShaperFeature>& aFeatures, TOpenTypeFeatureTagRec aTag) {
+  return std::any_of(aFeatures.begin(), aFeatures.end(),
+                     [aTag](const TShaperFeature& aFeature) { return aFeature.Feature == aTag; });
+}
 
 std::vector<TShaperStageLookup> MakeShaperStageLookups(const std::vector<TShaperStageLookup>& aLookups) {
   std::vector<TShaperStageLookup> sorted = aLookups;
@@ -32,8 +72,115 @@ std::vector<TShaperStageLookup> MakeShaperStageLookups(const std::vector<TShaper
   return merged;
 }
 
+// ---- the plan
+
+TShaperPlan::TShaperPlan(TShaperKind aKind, bool aOldSpec) : fKind(aKind), fOldSpec(aOldSpec) { Build(); }
+
+TShaperPlan::TShaperPlan(TOpenTypeScriptTag aScriptTag)
+    : TShaperPlan(aScriptTag == ScriptTag("DFLT") || aScriptTag == ScriptTag("latn") ? TShaperKind::shkDefault
+                                                                                    : TShaperKind::shkIndic,
+                  ((aScriptTag.Signature >> 24) & 0xFF) != uint8_t('2')) {}
+
+std::unique_ptr<TShaperPlan> TShaperPlan::CreateDefault() {
+  return std::unique_ptr<TShaperPlan>(new TShaperPlan(TShaperKind::shkDefault, false));
+}
+
+void TShaperPlan::Build() {
+  AddStage(Features({"rvrn"}), TShaperPause::shpNone);
+  if (fKind == TShaperKind::shkDefault) {
+    AddStage(Features({"ltra", "ltrm", "rand", "ccmp", "locl", "rlig", "calt", "clig", "liga", "rclt"}),
+             TShaperPause::shpNone);
+  } else {
+    AddStage(Features({"ltra", "ltrm", "rand"}), TShaperPause::shpSetupSyllables);
+    AddStage(Features({"locl", "ccmp"}, {F::sffPerSyllable}), TShaperPause::shpInitialReordering);
+    AddStage(Features({"nukt"}, kJS), TShaperPause::shpNone);
+    AddStage(Features({"akhn"}, kJS), TShaperPause::shpNone);
+    AddStage(Features({"rphf"}, kMJS), TShaperPause::shpNone);
+    AddStage(Features({"rkrf"}, kJS), TShaperPause::shpNone);
+    AddStage(Features({"pref"}, kMJS), TShaperPause::shpNone);
+    AddStage(Features({"blwf"}, kMJS), TShaperPause::shpNone);
+    AddStage(Features({"abvf"}, kMJS), TShaperPause::shpNone);
+    AddStage(Features({"half"}, kMJS), TShaperPause::shpNone);
+    AddStage(Features({"pstf"}, kMJS), TShaperPause::shpNone);
+    AddStage(Features({"vatu"}, kJS), TShaperPause::shpNone);
+    AddStage(Features({"cjct"}, kJS), TShaperPause::shpFinalReordering);
+    std::vector<TShaperFeature> last = Features({"pres", "abvs", "blws", "psts", "haln"}, kJS);
+    Append(last, Features({"rlig", "calt", "clig", "rclt"}));
+    AddStage(last, TShaperPause::shpNone);
+  }
+  // Both plans end with the positioning features, and GPOS runs the
+  // features of every stage.
+  std::vector<TShaperFeature>& last = fGSUBStages.back().Features;
+  Append(last, Features({"abvm", "blwm"}));
+  Append(last, Features({"mark", "mkmk"}, kJ));
+  Append(last, Features({"curs", "dist", "kern"}));
+  fGPOSFeatures.clear();
+  for (const TShaperStage& stage : fGSUBStages) Append(fGPOSFeatures, stage.Features);
+}
+
+void TShaperPlan::AddStage(const std::vector<TShaperFeature>& aFeatures, TShaperPause aPause) {
+  fGSUBStages.push_back(TShaperStage{aFeatures, aPause});
+}
+
+bool TShaperPlan::HasFeature(TOpenTypeFeatureTagRec aTag) const {
+  for (const TShaperStage& stage : fGSUBStages)
+    if (ShaperFeaturesContain(stage.Features, aTag)) return true;
+  return ShaperFeaturesContain(fGPOSFeatures, aTag);
+}
+
+void TShaperPlan::AddUserFeatures(const TOpenTypeFeatureTagRecList& aFeatureTags) {
+  for (TOpenTypeFeatureTagRec tag : aFeatureTags.List()) {
+    if (tag.Signature == NormalizeFeatureMarker || IsDefaultFeatureTag(tag) || HasFeature(tag)) continue;
+    const TShaperFeature feature = MakeShaperFeature(tag, {F::sffUser});
+    const bool fractions = tag == FeatureTag("frac") || tag == FeatureTag("dnom") || tag == FeatureTag("numr");
+    fGSUBStages[fractions ? 1 : fGSUBStages.size() - 1].Features.push_back(feature);
+    fGPOSFeatures.push_back(feature);
+  }
+}
+
+void TShaperPlan::PreprocessText(TScriptSegment*) {}
+
+void TShaperPlan::SetupMasks(TScriptSegment*) {}
+
+void TShaperPlan::Pause(TShaperPause, TScriptSegment*) {}
+
+// ---- script tags
+
+int32_t IndicScriptIndex(TOpenTypeScriptTag aScript) {
+  for (int32_t i = 0; i < int32_t(std::size(kIndicScripts)); ++i)
+    if (kIndicScripts[i].New == aScript || kIndicScripts[i].Old == aScript) return i;
+  return -1;
+}
+
+bool IsIndicScriptTag(TOpenTypeScriptTag aScript) { return IndicScriptIndex(aScript) >= 0; }
+
+TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript) {
+  const int32_t index = IndicScriptIndex(aScript);
+  return index < 0 ? TOpenTypeScriptTag{} : kIndicScripts[index].Old;
+}
+
+std::vector<TOpenTypeScriptTag> ScriptTagFallbackList(TOpenTypeScriptTag aScript) {
+  std::vector<TOpenTypeScriptTag> tags;
+  const int32_t index = IndicScriptIndex(aScript);
+  if (index >= 0)
+    tags = {kIndicScripts[index].New, kIndicScripts[index].Old};
+  else
+    tags.push_back(aScript);
+  for (const char* tag : {"DFLT", "dflt", "latn"}) tags.push_back(ScriptTag(tag));
+  return tags;
+}
+
+// ---- the factory
+
 void SetShaperPlanFactory(TShaperPlanFactory aFactory) { Factory() = std::move(aFactory); }
 
 const TShaperPlanFactory& ShaperPlanFactory() { return Factory(); }
+
+void InstallShaperPlans() {
+  SetShaperPlanFactory([](TOpenTypeScriptTag aScript, bool aDefault) -> std::unique_ptr<TShaperPlanBase> {
+    if (aDefault) return TShaperPlan::CreateDefault();
+    return std::make_unique<TShaperPlan>(aScript);
+  });
+}
 
 }  // namespace qm

@@ -3,7 +3,8 @@
 // of GSUB features with the pause after each, the GPOS features, the flags
 // of each feature, and the plan's steps around the stages. Plans are made
 // by the factory the shaping side installs; the stage lookups of a stage
-// are sorted and merged here.
+// are sorted and merged here. The two plans (the default one and the Indic
+// one), the Indic script tags and the script fallback list live here too.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -27,7 +28,11 @@ using TShaperFeatureFlags = TEnumSet<TShaperFeatureFlag>;
 struct TShaperFeature {
   TOpenTypeFeatureTagRec Feature;
   TShaperFeatureFlags Flags;
+  bool operator==(const TShaperFeature&) const = default;
 };
+
+TShaperFeature MakeShaperFeature(TOpenTypeFeatureTagRec aTag, TShaperFeatureFlags aFlags = {});
+bool ShaperFeaturesContain(const std::vector<TShaperFeature>& aFeatures, TOpenTypeFeatureTagRec aTag);
 
 struct TShaperStage {
   std::vector<TShaperFeature> Features;
@@ -47,7 +52,8 @@ struct TShaperStageLookup {
 
 // Sorted by lookup index; entries of one lookup merged: Global of either,
 // the mask features united, the joiner flags only when both have them, the
-// rest from the first.
+// rest from the first. The sort is stable, so "the first" is the first of
+// the input, however many entries there are.
 std::vector<TShaperStageLookup> MakeShaperStageLookups(const std::vector<TShaperStageLookup>& aLookups);
 
 class TShaperPlanBase {
@@ -63,10 +69,65 @@ class TShaperPlanBase {
   virtual const std::vector<TShaperFeature>& GPOSFeatures() const = 0;
 };
 
+enum class TShaperKind : uint8_t { shkDefault, shkIndic };
+
+// The plan of one shaping pass over one segment.
+class TShaperPlan : public TShaperPlanBase {
+ public:
+  // The default plan for "DFLT" and "latn", the Indic plan for any other
+  // tag (the driver asks for a script's plan only for Indic segments; a
+  // font without the script gives tag 0).
+  explicit TShaperPlan(TOpenTypeScriptTag aScriptTag);
+  static std::unique_ptr<TShaperPlan> CreateDefault();
+
+  TShaperKind Kind() const { return fKind; }
+  // Made for an old-style Indic tag ("deva"); shaped like the new one.
+  bool OldSpec() const { return fOldSpec; }
+  bool HasBrokenSyllable() const { return fHasBrokenSyllable; }
+
+  void PreprocessText(TScriptSegment* aScriptSegment) override;
+  bool GetNormalization() const override { return fKind == TShaperKind::shkIndic; }
+  void SetupMasks(TScriptSegment* aScriptSegment) override;
+  // The user's tags the plan does not apply anyway: frac, dnom and numr in
+  // stage 1, any other in the last stage, each also in the GPOS list.
+  void AddUserFeatures(const TOpenTypeFeatureTagRecList& aFeatureTags) override;
+  void Pause(TShaperPause aPause, TScriptSegment* aScriptSegment) override;
+  const std::vector<TShaperStage>& GSUBStages() const override { return fGSUBStages; }
+  const std::vector<TShaperFeature>& GPOSFeatures() const override { return fGPOSFeatures; }
+
+  bool HasFeature(TOpenTypeFeatureTagRec aTag) const;
+  void AddStage(const std::vector<TShaperFeature>& aFeatures, TShaperPause aPause);
+
+ private:
+  TShaperPlan(TShaperKind aKind, bool aOldSpec);
+  void Build();
+
+  TShaperKind fKind = TShaperKind::shkDefault;
+  bool fOldSpec = false;
+  std::vector<TShaperStage> fGSUBStages;
+  std::vector<TShaperFeature> fGPOSFeatures;
+  bool fHasBrokenSyllable = false;
+};
+
+// The nine Indic scripts, each with its new ("dev2") and old ("deva") tag.
+bool IsIndicScriptTag(TOpenTypeScriptTag aScript);
+// The row of the tag in the table (Devanagari 0 ... Malayalam 8), -1 for
+// another script.
+int32_t IndicScriptIndex(TOpenTypeScriptTag aScript);
+// The old tag of an Indic script ("deva" for "dev2" and "deva"), 0 for
+// other scripts.
+TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript);
+// The tags a segment's script is searched in the font with, in order: an
+// Indic script's new and old tag, any other script's own tag; then "DFLT",
+// "dflt" and "latn".
+std::vector<TOpenTypeScriptTag> ScriptTagFallbackList(TOpenTypeScriptTag aScript);
+
 // aDefault asks for the default plan, else the plan of aScript.
 using TShaperPlanFactory = std::function<std::unique_ptr<TShaperPlanBase>(TOpenTypeScriptTag aScript, bool aDefault)>;
 // The factory the staged driver uses; without one it shapes nothing.
 void SetShaperPlanFactory(TShaperPlanFactory aFactory);
 const TShaperPlanFactory& ShaperPlanFactory();
+// Installs the factory of the two plans above.
+void InstallShaperPlans();
 
 }  // namespace qm

@@ -1,0 +1,93 @@
+// The plans on real fonts: the default plan with the user's features, and
+// the Indic plan in layout mode, compared with hb-shape where the two
+// shape alike and with our own results where the plan deliberately does
+// less (no reordering).
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <cmath>
+
+#include "document/globaldatamodulenon.h"
+#include "layout/featureset.h"
+#include "realfontsupport.h"
+#include "shaping/shaping.glyphrun.h"
+#include "variations/fontvariationmetrics.h"
+#include "variations/variations.layers.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
+
+// The whole pass through the default plan with the user's features, in
+// hb-shape's form ("name@x,y+advance", the offset only when not zero).
+QStringList ShapeWithDefaultPlan(TFontContainer& aFont, const QString& aText, const QStringList& aFeatures) {
+  TGlyphRun run(&aFont);
+  run.AddText(aText, nullptr, nullptr);
+  run.Prepare(10000);
+  TOpenTypeFeatureTagRecList tags;
+  for (const QString& feature : aFeatures) tags.AddFeature(FeatureTag(feature.toLatin1().constData()));
+  for (int s = 0; s < run.Count(); ++s) aFont.FeatureSet().ApplyToRunDefaultShaper(run.Items(s), tags, 0);
+  TVariationMetricsInterpolated metrics{TVarTuple{}};
+  if (TMetricsInstance* instance = run.Count() ? run.Items(0)->MetricsInstance() : nullptr)
+    metrics.Assign(instance->Metrics());
+  run.CalcPositions(TRect{0, 0, 100000, 100000}, 1, TPointF{0, 0}, true, false, TWritingMode::wmHorizontalTB, metrics,
+                    true, true, TGlyphDrawMode::gdmMonochrome);
+  QStringList glyphs;
+  for (int s = 0; s < run.Count(); ++s)
+    for (int i = 0; i < run.Items(s)->Count(); ++i) {
+      const TGlyphPositioning* g = run.Items(s)->Items(i);
+      const int x = int(std::nearbyint(g->fPenOffsetX)), y = int(std::nearbyint(g->fPenOffsetY));
+      QString text = g->GlyphName();
+      if (x != 0 || y != 0) text += QStringLiteral("@%1,%2").arg(x).arg(y);
+      glyphs << text + QStringLiteral("+%1").arg(int(std::nearbyint(g->fPenAdvance)));
+    }
+  return glyphs;
+}
+
+class PlanRealFont : public ::testing::Test {
+ protected:
+  // The module's start-up installs the plans.
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static TdmGlobalNon* sModule;
+};
+TdmGlobalNon* PlanRealFont::sModule = nullptr;
+
+}  // namespace
+
+TEST_F(PlanRealFont, TheDefaultPlanWithUserFeaturesShapesLikeHarfBuzz) {
+  const struct {
+    const char* Font;
+    const char16_t* Text;
+    const char* Features;
+  } cases[] = {
+      {"noto/NotoSans-Regular.ttf", u"Office AV Tyo", "smcp"},
+      {"noto/NotoSans-Regular.ttf", u"fi AV To", ""},
+      {"noto/NotoSans-Regular.ttf", u"q\u0323\u0302 a\u0308\u0301", "kern"},
+      {"dejavu/DejaVuSans.ttf", u"AVATAR fi To", ""},
+  };
+  int compared = 0;
+  for (const auto& c : cases) {
+    const QString path = kFonts + QString::fromLatin1(c.Font);
+    TFontContainer font;
+    if (!realfont::OpenShapingFont(font, path)) continue;
+    const QString text = QString::fromUtf16(c.Text);
+    const QString features = QString::fromLatin1(c.Features);
+    const QStringList ours = ShapeWithDefaultPlan(font, text, features.split(QLatin1Char(','), Qt::SkipEmptyParts));
+    const std::optional<QStringList> theirs = realfont::HarfBuzz(path, text, features);
+    if (!theirs) GTEST_SKIP() << "hb-shape is not available";
+    EXPECT_EQ(ours.join(QLatin1Char(' ')).toStdString(), theirs->join(QLatin1Char(' ')).toStdString())
+        << c.Font << " " << text.toStdString() << " " << c.Features;
+    ++compared;
+  }
+  if (compared == 0) GTEST_SKIP() << "no font installed";
+}
