@@ -184,15 +184,18 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     std::map<const TAbstractFeatureSetLookup*, int32_t> indexes;
     for (int32_t i = 0; i < aSet.Lookups().Count(); ++i) indexes[aSet.Lookups().Items(i)] = i;
     plan->AddUserFeatures(aFeatureTags);
+    // The pauses run without GSUB too: syllables and dotted circles do not
+    // depend on the font's substitutions.
+    TOpenTypeFeatureExList gsubFeatures(&aSet, true);
     if (aGSUBLanguage) {
-      TOpenTypeFeatureExList features(&aSet, true);
-      features.Build(aGSUBLanguage->Features());
-      ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGSUB);
-      for (const TShaperStage& stage : plan->GSUBStages()) {
-        RunShaperStage(aSet.Lookups(), indexes, features, TLookupType::ltGSUB, stage.Features, aScriptSegment,
+      gsubFeatures.Build(aGSUBLanguage->Features());
+      ApplyFeatureVariations(aSet, aScriptSegment, gsubFeatures, TLookupType::ltGSUB);
+    }
+    for (const TShaperStage& stage : plan->GSUBStages()) {
+      if (aGSUBLanguage)
+        RunShaperStage(aSet.Lookups(), indexes, gsubFeatures, TLookupType::ltGSUB, stage.Features, aScriptSegment,
                        aAlternateIndex);
-        plan->Pause(stage.Pause, aScriptSegment);
-      }
+      plan->Pause(stage.Pause, aScriptSegment);
     }
     aScriptSegment->CalcComponentIndex();
     if (aGPOSLanguage) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.indic.h"
 #include "shaping/shaping.normalizer.h"
 
 namespace qm {
@@ -138,11 +139,28 @@ void TShaperPlan::AddUserFeatures(const TOpenTypeFeatureTagRecList& aFeatureTags
   }
 }
 
-void TShaperPlan::PreprocessText(TScriptSegment*) {}
+void TShaperPlan::PreprocessText(TScriptSegment* aScriptSegment) {
+  if (fKind == TShaperKind::shkIndic) InsertVowelConstraintDottedCircles(*aScriptSegment);
+}
 
-void TShaperPlan::SetupMasks(TScriptSegment*) {}
+void TShaperPlan::SetupMasks(TScriptSegment* aScriptSegment) {
+  if (fKind == TShaperKind::shkIndic) SetIndicProperties(*aScriptSegment);
+}
 
-void TShaperPlan::Pause(TShaperPause, TScriptSegment*) {}
+void TShaperPlan::Pause(TShaperPause aPause, TScriptSegment* aScriptSegment) {
+  if (aScriptSegment->AtBreakPoint()) return;
+  switch (aPause) {
+    case TShaperPause::shpSetupSyllables:
+      fHasBrokenSyllable = SetupIndicSyllables(*aScriptSegment);
+      break;
+    case TShaperPause::shpInitialReordering:
+      if (fHasBrokenSyllable) InsertBrokenClusterDottedCircles(*aScriptSegment);
+      break;
+    case TShaperPause::shpNone:
+    case TShaperPause::shpFinalReordering:
+      break;
+  }
+}
 
 // ---- script tags
 

@@ -91,3 +91,44 @@ TEST_F(PlanRealFont, TheDefaultPlanWithUserFeaturesShapesLikeHarfBuzz) {
   }
   if (compared == 0) GTEST_SKIP() << "no font installed";
 }
+
+TEST_F(PlanRealFont, TheIndicPlanOnDevanagari) {
+  const QString path = kFonts + QStringLiteral("noto/NotoSansDevanagari-Regular.ttf");
+  TFontContainer font;
+  if (!realfont::OpenShapingFont(font, path)) GTEST_SKIP() << "no font installed";
+  const bool haveHarfBuzz = realfont::HarfBuzz(path, QStringLiteral("\u0915")).has_value();
+  const struct {
+    const char16_t* Text;
+    const char* Expected;
+    bool SameAsHarfBuzz;
+  } cases[] = {
+      // Conjuncts, half forms, nukta forms and matras come out as hb-shape has them.
+      {u"\u0915\u094d\u0937", "kassadeva+712", true},
+      {u"\u0915\u094d\u0930", "karadeva+762", true},
+      {u"\u0915\u094d\u0915", "kaprehalfdeva+539 kadeva+762", true},
+      {u"\u0915\u093e", "kadeva+762 aavowelsigndeva+259", true},
+      {u"\u0915\u093c", "qadeva+762", true},
+      {u"\u0926\u094d\u0927", "dadhadeva+791", true},
+      // A vowel sequence that looks like another vowel.
+      {u"\u0905\u093e", "adeva+764 uni25CC+510 aavowelsigndeva+259", true},
+      // Nothing is reordered: the I sign stays after its consonant and keeps
+      // its plain form, the reph stays in front.
+      {u"\u0915\u093f", "kadeva+762 ivowelsigndeva+259", false},
+      {u"\u0930\u094d\u0915", "rephdeva+0 kadeva+762", false},
+      // No masks: a word-final consonant with virama takes its half form.
+      {u"\u0915\u094d", "kaprehalfdeva+603", false},
+      // A lone sign is a broken cluster: the circle goes in front of it.
+      {u"\u093f", "uni25CC+510 ivowelsigndeva+259", false},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf16(c.Text);
+    const QString ours = realfont::Shape(font, text).join(QLatin1Char(' '));
+    EXPECT_EQ(ours.toStdString(), c.Expected) << text.toStdString();
+    if (!haveHarfBuzz) continue;
+    const QString theirs = realfont::HarfBuzz(path, text)->join(QLatin1Char(' '));
+    if (c.SameAsHarfBuzz)
+      EXPECT_EQ(ours.toStdString(), theirs.toStdString()) << text.toStdString();
+    else
+      EXPECT_NE(ours.toStdString(), theirs.toStdString()) << text.toStdString();
+  }
+}

@@ -1,0 +1,371 @@
+// The Indic steps: categories and positions, the syllables, and the dotted
+// circles of vowel sequences and broken clusters, on category arrays and on
+// segments of a small document.
+#include <gtest/gtest.h>
+
+#include <QStringList>
+
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "layout/featureset.apply.h"
+#include "layout/featureset.h"
+#include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.indic.h"
+#include "shaping/shaping.plan.h"
+
+using namespace qm;
+
+namespace {
+
+namespace c = indiccat;
+
+// "first-last type" per cluster, serial left out.
+QString Clusters(const std::vector<uint8_t>& aSyllables) {
+  QStringList clusters;
+  for (size_t first = 0; first < aSyllables.size();) {
+    size_t last = first;
+    while (last + 1 < aSyllables.size() && aSyllables[last + 1] == aSyllables[first]) ++last;
+    clusters << QStringLiteral("%1-%2 %3").arg(first).arg(last).arg(SyllableTypeName(aSyllables[first] & 0x0F));
+    first = last + 1;
+  }
+  return clusters.join(QStringLiteral(", "));
+}
+
+QString Names(const TScriptSegment& aSegment) {
+  QStringList names;
+  for (int i = 0; i < aSegment.Count(); ++i) names << aSegment.Items(i)->GlyphName();
+  return names.join(QLatin1Char(' '));
+}
+
+// Every line under the trace nodes of that name.
+QStringList StepLines(const TScriptSegment& aSegment, const QString& aStep) {
+  QStringList lines;
+  const TOTLFDebugData* data = aSegment.DebugData();
+  if (!data) return lines;
+  for (int32_t i = 0; i < data->Count(); ++i) {
+    const auto* node = dynamic_cast<const TOTLFDebugGeneric*>(data->Items(i));
+    if (!node || node->DisplayName() != aStep) continue;
+    for (int32_t k = 0; k < node->Count(); ++k) lines << node->Items(k)->DisplayName();
+  }
+  return lines;
+}
+
+}  // namespace
+
+TEST(IndicSyllables, TheGrammarCutsCategoriesIntoClusters) {
+  const struct {
+    std::vector<uint8_t> Categories;
+    const char* Expected;
+    bool Broken;
+  } cases[] = {
+      // KA VIRAMA SSA; KA, a lone virama, then AA.
+      {{c::C, c::H, c::C}, "0-2 consonant syllable", false},
+      {{c::C, c::H, c::M}, "0-1 consonant syllable, 2-2 broken cluster", true},
+      // A lone sign of any kind is broken, but a lone SMPst is not Indic.
+      {{c::M}, "0-0 broken cluster", true},
+      {{c::N}, "0-0 broken cluster", true},
+      {{c::H}, "0-0 broken cluster", true},
+      {{c::SM}, "0-0 broken cluster", true},
+      {{c::A}, "0-0 broken cluster", true},
+      {{c::MPst}, "0-0 broken cluster", true},
+      {{c::SMPst}, "0-0 non indic cluster", false},
+      {{c::SMPst, c::C}, "0-0 non indic cluster, 1-1 consonant syllable", false},
+      {{c::SMPst, c::SM}, "0-1 broken cluster", true},
+      {{c::SMPst, c::SMPst}, "0-1 broken cluster", true},
+      {{c::SMPst, c::A}, "0-1 broken cluster", true},
+      {{c::SMPst, c::ZWNJ}, "0-1 broken cluster", true},
+      {{c::SMPst, c::MPst}, "0-1 broken cluster", true},
+      // RA VIRAMA KA; RA VIRAMA before a vowel letter.
+      {{c::Ra, c::H, c::C}, "0-2 consonant syllable", false},
+      {{c::Ra, c::H, c::V}, "0-2 vowel syllable", false},
+      // A ZWJ ends the vowel syllable.
+      {{c::V, c::ZWJ, c::C}, "0-1 vowel syllable, 2-2 consonant syllable", false},
+      {{c::V, c::N, c::M, c::SM}, "0-3 vowel syllable", false},
+      // The dotted circle and a placeholder carry signs.
+      {{c::DOTTEDCIRCLE, c::M}, "0-1 standalone cluster", false},
+      {{c::PLACEHOLDER, c::M}, "0-1 standalone cluster", false},
+      {{c::Symbol, c::N, c::A}, "0-2 symbol cluster", false},
+      {{c::Repha, c::M}, "0-1 broken cluster", true},
+      {{c::Repha, c::C, c::M}, "0-2 consonant syllable", false},
+      // Conjuncts with joiners, a half form and a consonant medial.
+      {{c::C, c::N, c::H, c::ZWJ, c::C, c::M, c::SM}, "0-6 consonant syllable", false},
+      {{c::C, c::H, c::ZWNJ}, "0-2 consonant syllable", false},
+      {{c::C, c::CM, c::M}, "0-2 consonant syllable", false},
+      // Foreign and unknown categories stand alone.
+      {{c::X}, "0-0 non indic cluster", false},
+      {{c::C, 20, c::M}, "0-0 consonant syllable, 1-1 non indic cluster, 2-2 broken cluster", true},
+      {{}, "", false},
+  };
+  for (const auto& test : cases) {
+    std::vector<uint8_t> syllables;
+    const bool broken = FindSyllables(test.Categories, syllables);
+    ASSERT_EQ(syllables.size(), test.Categories.size());
+    EXPECT_EQ(Clusters(syllables).toStdString(), test.Expected);
+    EXPECT_EQ(broken, test.Broken) << test.Expected;
+  }
+}
+
+TEST(IndicSyllables, SerialsRunFromOneToFifteenAndStartAgain) {
+  const std::vector<uint8_t> categories(17, c::C);
+  std::vector<uint8_t> syllables;
+  FindSyllables(categories, syllables);
+  EXPECT_EQ(syllables[0], 0x10);
+  EXPECT_EQ(syllables[14], 0xF0);
+  EXPECT_EQ(syllables[15], 0x10);  // the sixteenth cluster: serial 1 again
+  EXPECT_EQ(syllables[16], 0x20);
+  FindSyllables({c::M, c::V}, syllables);
+  EXPECT_EQ(syllables, (std::vector<uint8_t>{0x14, 0x21}));
+}
+
+TEST(IndicTables, CategoriesPositionsAndNames) {
+  const struct {
+    int32_t CodePoint;
+    const char* Category;
+    const char* Position;
+  } cases[] = {
+      {0x0915, "C", "BASE_C"},      {0x0930, "Ra", "BASE_C"},          {0x094D, "H", "BELOW_C"},
+      {0x093F, "M", "PRE_M"},       {0x093E, "M", "AFTER_SUB"},        {0x0902, "SM", "SMVD"},
+      {0x0905, "V", "BASE_C"},      {0x093C, "N", "END"},              {0x0964, "X", "END"},
+      {0x002D, "PLACEHOLDER", "BASE_C"}, {0x0041, "X", "END"},         {0x00B2, "SMPst", "SMVD"},
+      {0x09FC, "PLACEHOLDER", "BASE_C"}, {0x0AFC, "A", "SMVD"},        {0x0A40, "MPst", "AFTER_POST"},
+      {0x0BCD, "H", "ABOVE_C"},     {0x0D4E, "Repha", "END"},          {0x0A75, "CM", "BASE_C"},
+      {0x0CF1, "CS", "BASE_C"},     {0x102D, "20", "ABOVE_C"},         {0x17C6, "26", "END"},
+      {0x200C, "ZWNJ", "END"},      {0x200D, "ZWJ", "END"},            {0x25CC, "DOTTEDCIRCLE", "BASE_C"},
+      {0x11301, "SM", "SMVD"},      {0x116E3, "PLACEHOLDER", "BASE_C"}, {0x116E4, "X", "END"},
+      {-1, "X", "END"},             {0x0B01, "SM", "BEFORE_SUB"},      {0x0D4D, "H", "ABOVE_C"},
+  };
+  for (const auto& test : cases) {
+    const uint16_t value = IndicCategoryAndPosition(test.CodePoint);
+    EXPECT_EQ(IndicCategoryName(uint8_t(value & 0xFF)).toStdString(), test.Category) << std::hex << test.CodePoint;
+    EXPECT_EQ(IndicPositionName(uint8_t(value >> 8)).toStdString(), test.Position) << std::hex << test.CodePoint;
+  }
+  EXPECT_EQ(IndicPositionName(15), QStringLiteral("15"));
+  EXPECT_EQ(SyllableTypeName(5), QStringLiteral("non indic cluster"));
+  EXPECT_EQ(SyllableTypeName(6), QStringLiteral("6"));
+}
+
+TEST(IndicDottedCircles, VowelSequencesThatLookLikeOtherVowels) {
+  const struct {
+    int32_t Script;
+    std::vector<int32_t> CodePoints;
+    std::vector<int32_t> Expected;
+  } cases[] = {
+      {0, {0x0905, 0x093E}, {1}},
+      {0, {0x0930, 0x094D, 0x0907}, {2}},
+      {5, {0x0B85, 0x0BC2}, {1}},
+      {0, {0x0905, 0x093E, 0x0915, 0x0905, 0x0945}, {1, 4}},
+      {0, {0x0905, 0x0905, 0x093E}, {2}},
+      {0, {0x0905}, {}},
+      {0, {0x0930, 0x094D}, {}},
+      // Another script's sequence, and no script.
+      {1, {0x0905, 0x093E}, {}},
+      {-1, {0x0905, 0x093E}, {}},
+      {8, {0x0D12, 0x0D3E, 0x0D12, 0x0D57}, {1, 3}},
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(FindVowelConstraints(test.Script, test.CodePoints), test.Expected) << test.Script;
+}
+
+TEST(IndicDottedCircles, BrokenClustersGetTheirCircleAfterALeadingRepha) {
+  const struct {
+    std::vector<uint8_t> Categories;
+    std::vector<TIndicDottedCircle> Expected;
+  } cases[] = {
+      {{c::Repha, c::M}, {{1, 0}}},
+      {{c::C, c::H, c::M}, {{2, 2}}},
+      {{c::M, c::C, c::H, c::M}, {{0, 0}, {3, 3}}},
+      // One reph form per cluster: the first Repha is a cluster of its own.
+      {{c::Repha, c::Repha, c::M}, {{1, 0}, {2, 1}}},
+      {{c::C, c::M}, {}},
+  };
+  for (const auto& test : cases) {
+    std::vector<uint8_t> syllables;
+    FindSyllables(test.Categories, syllables);
+    EXPECT_EQ(FindBrokenClusters(syllables, test.Categories), test.Expected);
+  }
+}
+
+namespace {
+
+// A document with Devanagari, Tamil and Malayalam glyphs (and, unless told
+// otherwise, a dotted circle), and segments of its characters.
+class IndicSteps : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  void SetUp() override { Build(doc, true); }
+
+  static void Build(TFontContainer& aDoc, bool aWithCircle) {
+    aDoc.BeginUpdate();
+    const std::pair<const char*, int32_t> glyphs[] = {
+        {".notdef", -1},  {"ka", 0x0915},   {"ssa", 0x0937},  {"ra", 0x0930},     {"virama", 0x094D},
+        {"aa", 0x093E},   {"a", 0x0905},    {"i", 0x0907},    {"ivowel", 0x093F}, {"ta", 0x0B85},
+        {"uu", 0x0BC2},   {"reph", 0x0D4E}, {"ml_aa", 0x0D3E}, {"ee", 0x0945}};
+    for (const auto& [name, codePoint] : glyphs) {
+      TGlyphContainer* g = aDoc.AddGlyph();
+      g->SetName(QString::fromLatin1(name));
+      if (codePoint >= 0) aDoc.AddCharacter(codePoint, g->GlyphIndex());
+    }
+    if (aWithCircle) {
+      TGlyphContainer* g = aDoc.AddGlyph();
+      g->SetName(QStringLiteral("uni25CC"));
+      aDoc.AddCharacter(0x25CC, g->GlyphIndex());
+    }
+    aDoc.EndUpdate(false);
+  }
+
+  TScriptSegment* Segment(TGlyphRun& aRun, const char* aScript, std::initializer_list<int32_t> aCodePoints) {
+    TScriptSegment* s = aRun.AddScriptSegment(ScriptTag(aScript), TBidiClass::bcLeftToRight);
+    TFontContainer* font = aRun.FontContainer();
+    for (int32_t codePoint : aCodePoints) {
+      TGlyphContainer* g = nullptr;
+      font->GlyphByCodepoint(codePoint, g);
+      s->AddGlyph(g, codePoint);
+    }
+    s->Start();
+    return s;
+  }
+
+  static TdmGlobalNon* sModule;
+  TFontContainer doc;
+};
+TdmGlobalNon* IndicSteps::sModule = nullptr;
+
+}  // namespace
+
+TEST_F(IndicSteps, VowelSequenceCirclesGoInWithTheirTrace) {
+  const struct {
+    const char* Script;
+    std::initializer_list<int32_t> Text;
+    const char* Names;
+    QStringList Lines;
+  } cases[] = {
+      {"dev2", {0x0905, 0x093E}, "a uni25CC aa",
+       {"Inserted dotted circle at index 1 because of a vowel sequence that looks like another vowel"}},
+      {"deva", {0x0930, 0x094D, 0x0907}, "ra virama uni25CC i",
+       {"Inserted dotted circle at index 2 because of a vowel sequence that looks like another vowel"}},
+      {"tml2", {0x0B85, 0x0BC2}, "ta uni25CC uu",
+       {"Inserted dotted circle at index 1 because of a vowel sequence that looks like another vowel"}},
+      // The second insertion moves by one for the first.
+      {"dev2", {0x0905, 0x093E, 0x0915, 0x0905, 0x0945}, "a uni25CC aa ka a uni25CC ee",
+       {"Inserted dotted circle at index 1 because of a vowel sequence that looks like another vowel",
+        "Inserted dotted circle at index 5 because of a vowel sequence that looks like another vowel"}},
+      // Not an Indic segment; not a sequence of the segment's script.
+      {"latn", {0x0905, 0x093E}, "a aa", {}},
+      {"bng2", {0x0905, 0x093E}, "a aa", {}},
+  };
+  for (const auto& test : cases) {
+    TGlyphRun run(&doc);
+    TScriptSegment* s = Segment(run, test.Script, test.Text);
+    InsertVowelConstraintDottedCircles(*s);
+    EXPECT_EQ(Names(*s).toStdString(), test.Names);
+    EXPECT_EQ(StepLines(*s, QStringLiteral("Dotted circles")), test.Lines) << test.Names;
+    for (int i = 0; i < s->Count(); ++i)
+      if (s->Items(i)->GlyphName() == QLatin1String("uni25CC")) {
+        EXPECT_EQ(s->Items(i)->OriginalCodepoint(), 0x25CC);
+        EXPECT_TRUE(s->Items(i)->IncludeGSUB);
+      }
+  }
+}
+
+TEST_F(IndicSteps, WithoutADottedCircleTheFirstGlyphStandsInForVowelSequences) {
+  TFontContainer bare;
+  Build(bare, false);
+  TGlyphRun run(&bare);
+  TScriptSegment* s = Segment(run, "dev2", {0x0905, 0x093E});
+  InsertVowelConstraintDottedCircles(*s);
+  ASSERT_EQ(s->Count(), 3);
+  EXPECT_EQ(Names(*s), QStringLiteral("a .notdef aa"));
+  EXPECT_EQ(s->Items(1)->OriginalCodepoint(), 0x25CC);
+  EXPECT_FALSE(s->Items(1)->IncludeGSUB);
+  // Broken clusters get none.
+  SetIndicProperties(*s);
+  TScriptSegment* broken = Segment(run, "dev2", {0x093E});
+  SetIndicProperties(*broken);
+  EXPECT_TRUE(SetupIndicSyllables(*broken));
+  InsertBrokenClusterDottedCircles(*broken);
+  EXPECT_EQ(Names(*broken), QStringLiteral("aa"));
+  EXPECT_TRUE(StepLines(*broken, QStringLiteral("Dotted circles")).isEmpty());
+}
+
+TEST_F(IndicSteps, SyllablesAreSetAndTracedPerCluster) {
+  TGlyphRun run(&doc);
+  TScriptSegment* s = Segment(run, "dev2", {0x0915, 0x094D, 0x0937, 0x0915, 0x094D, 0x093E});
+  SetIndicProperties(*s);
+  EXPECT_EQ(s->Items(0)->IndicCategory(), c::C);
+  EXPECT_EQ(s->Items(1)->IndicPosition(), indicpos::BELOW_C);
+  EXPECT_TRUE(SetupIndicSyllables(*s));
+  EXPECT_EQ(StepLines(*s, QStringLiteral("Syllables")),
+            QStringList({"Index 0 - 2 : consonant syllable : ka virama ssa",
+                         "Index 3 - 4 : consonant syllable : ka virama", "Index 5 - 5 : broken cluster : aa"}));
+  const uint8_t expected[] = {0x10, 0x10, 0x10, 0x20, 0x20, 0x34};
+  for (int i = 0; i < s->Count(); ++i) EXPECT_EQ(s->Items(i)->Syllable(), expected[i]) << i;
+}
+
+TEST_F(IndicSteps, ABrokenClusterGetsItsCircleAfterTheRepha) {
+  TGlyphRun run(&doc);
+  TScriptSegment* s = Segment(run, "mlm2", {0x0D4E, 0x0D3E, 0x0915, 0x093E});
+  SetIndicProperties(*s);
+  ASSERT_TRUE(SetupIndicSyllables(*s));
+  for (int i = 0; i < s->Count(); ++i) s->Items(i)->SetShaperMask(TShaperMask{TShaperMaskFeature::smfHalf});
+  InsertBrokenClusterDottedCircles(*s);
+  EXPECT_EQ(Names(*s), QStringLiteral("reph uni25CC ml_aa ka aa"));
+  const TGlyphPositioning* circle = s->Items(1);
+  EXPECT_EQ(circle->Syllable(), s->Items(0)->Syllable());
+  EXPECT_EQ(circle->Syllable() & 0x0F, int(TIndicSyllableType::istBroken));
+  EXPECT_EQ(circle->IndicCategory(), c::DOTTEDCIRCLE);
+  EXPECT_EQ(circle->IndicPosition(), indicpos::END);
+  EXPECT_EQ(circle->ShaperMask(), TShaperMask{TShaperMaskFeature::smfHalf});
+  EXPECT_TRUE(circle->ShaperState().NoGlyphClass);
+  EXPECT_EQ(circle->OriginalCodepoint(), 0x25CC);
+  EXPECT_EQ(StepLines(*s, QStringLiteral("Dotted circles")),
+            QStringList({"Inserted dotted circle at index 1 because of a broken cluster"}));
+}
+
+TEST_F(IndicSteps, TheInitialReorderingPauseInsertsOnlyAfterABrokenSyllableWasFound) {
+  TGlyphRun run(&doc);
+  TScriptSegment* s = Segment(run, "dev2", {0x0915, 0x094D, 0x093E});
+  TShaperPlan plan(ScriptTag("dev2"));
+  plan.SetupMasks(s);
+  // The syllable bytes say broken, but the syllable pause has not run.
+  std::vector<uint8_t> syllables;
+  FindSyllables({c::C, c::H, c::M}, syllables);
+  for (int i = 0; i < s->Count(); ++i) s->Items(i)->SetSyllable(syllables[size_t(i)]);
+  plan.Pause(TShaperPause::shpInitialReordering, s);
+  EXPECT_EQ(Names(*s), QStringLiteral("ka virama aa"));
+  plan.Pause(TShaperPause::shpSetupSyllables, s);
+  EXPECT_TRUE(plan.HasBrokenSyllable());
+  plan.Pause(TShaperPause::shpFinalReordering, s);
+  plan.Pause(TShaperPause::shpNone, s);
+  EXPECT_EQ(Names(*s), QStringLiteral("ka virama aa"));
+  plan.Pause(TShaperPause::shpInitialReordering, s);
+  EXPECT_EQ(Names(*s), QStringLiteral("ka virama uni25CC aa"));
+}
+
+TEST_F(IndicSteps, TheWholePassMarksEveryGlyphAndReordersNothing) {
+  InstallShaperPlans();
+  TGlyphRun run(&doc);
+  // KA with the I sign (drawn first, but kept after the consonant); a
+  // vowel sequence; KA VIRAMA, then a lone AA. The font has no GSUB: the
+  // syllables and circles come all the same.
+  TScriptSegment* s = Segment(run, "dev2", {0x0915, 0x093F, 0x0905, 0x093E, 0x0915, 0x094D, 0x093E});
+  TOpenTypeFeatureTagRecList tags;
+  ApplyFeatureSetToRun(doc.FeatureSet(), s, tags, 0, true);
+  EXPECT_EQ(Names(*s), QStringLiteral("ka ivowel a uni25CC aa ka virama uni25CC aa"));
+  for (int i = 0; i < s->Count(); ++i) EXPECT_EQ(s->Items(i)->ShaperMask().Bits, ShaperMaskAll) << i;
+  EXPECT_EQ(StepLines(*s, QStringLiteral("Syllables")),
+            QStringList({"Index 0 - 1 : consonant syllable : ka ivowel", "Index 2 - 2 : vowel syllable : a",
+                         "Index 3 - 4 : standalone cluster : uni25CC aa", "Index 5 - 6 : consonant syllable : ka virama",
+                         "Index 7 - 7 : broken cluster : aa"}));
+  EXPECT_EQ(StepLines(*s, QStringLiteral("Dotted circles")).size(), 2);
+  SetShaperPlanFactory({});
+}
