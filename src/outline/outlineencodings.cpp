@@ -157,8 +157,9 @@ void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstruct
     const auto x = static_cast<int16_t>(std::nearbyint(m.offsetX));
     const auto y = static_cast<int16_t>(std::nearbyint(m.offsetY));
     const bool last = i == members.Count() - 1;
-    uint16_t flags = kArgsAreXYValues;
-    if (x < -128 || x > 127 || y < -128 || y > 127) flags |= kArgsAreWords;
+    // A member placed by matching points keeps its point numbers.
+    uint16_t flags = m.AreXYValues ? kArgsAreXYValues : 0;
+    if (m.AreXYValues && (x < -128 || x > 127 || y < -128 || y > 127)) flags |= kArgsAreWords;
     if (m.UseRound) flags |= kRoundXYToGrid;
     if (!Same(m.scale01, 0) || !Same(m.scale10, 0))
       flags |= kHaveTwoByTwo;
@@ -173,7 +174,10 @@ void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstruct
     WriteUInt16BE(aStream, flags);
     const uint16_t index = m.Glyph() ? static_cast<uint16_t>(m.Glyph()->GlyphIndex()) : m.GlyphIndexOrg;
     WriteUInt16BE(aStream, index);
-    if (flags & kArgsAreWords) {
+    if (!m.AreXYValues) {
+      WriteUInt8(aStream, static_cast<uint8_t>(m.Match1));
+      WriteUInt8(aStream, static_cast<uint8_t>(m.Match2));
+    } else if (flags & kArgsAreWords) {
       WriteInt16BE(aStream, x);
       WriteInt16BE(aStream, y);
     } else {

@@ -458,14 +458,14 @@ TEST(WOFF2Glyf, CompositesAndInstructionsComeFromTheirStreams) {
   s.Glyphs.chop(1);
   s.Glyphs.append(char(2));
   s.Instructions.append(qmtest::Bytes({0xB0, 0x01}));
-  // Glyph 1: a composite of glyph 0 moved by (-3, 300) and scaled 0.5, with one instruction.
+  // Glyph 1: three members of glyph 0: moved by (-3, 300); placed by
+  // matching its point 0 to point 1 of the composite so far; moved by (10, 20)
+  // and scaled 0.5, with one instruction after the last.
   s.Contours = qmtest::Bytes({0x00, 0x01, 0xFF, 0xFF});
   s.NumGlyphs = 2;
-  Put16(s.Composites, 0x0001 | 0x0002 | 0x0008 | 0x0100);
-  Put16(s.Composites, 0);
-  Put16(s.Composites, uint16_t(-3));
-  Put16(s.Composites, 300);
-  Put16(s.Composites, 0x2000);
+  s.Composites = qmtest::Bytes({0x00, 0x23, 0, 0, 0xFF, 0xFD, 0x01, 0x2C,   // words, xy, more
+                                0x00, 0x20, 0, 0, 1, 0,                       // point numbers, more
+                                0x01, 0x0A, 0, 0, 10, 20, 0x20, 0x00});       // xy, scale, instructions
   s.Glyphs.append(char(1));
   s.Instructions.append(char(0x2F));
   s.Bitmap = qmtest::Bytes({0x40});
@@ -478,8 +478,11 @@ TEST(WOFF2Glyf, CompositesAndInstructionsComeFromTheirStreams) {
   const QByteArray loca = tables.value("loca");
   ASSERT_EQ(loca.size(), 12);
   const QByteArray composite = glyf.mid(Be32(loca, 4), Be32(loca, 8) - Be32(loca, 4));
-  // The box comes from the bounding-box stream, the record from the components.
+  // The box comes from the bounding-box stream, the members keep their
+  // placement (the matched one its point numbers), the instruction follows.
   EXPECT_EQ(composite.left(10), qmtest::Bytes({0xFF, 0xFF, 0xFF, 0xF6, 0, 0, 0, 200, 1, 144}));
+  EXPECT_EQ(composite.mid(10, 25), qmtest::Bytes({0x00, 0x23, 0, 0, 0xFF, 0xFD, 0x01, 0x2C, 0x00, 0x20, 0, 0, 1, 0,
+                                                  0x01, 0x0A, 0, 0, 10, 20, 0x20, 0x00, 0x00, 0x01, 0x2F}));
   TFontContainer font;
   TOpenTypeImporter importer(font);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
@@ -489,13 +492,22 @@ TEST(WOFF2Glyf, CompositesAndInstructionsComeFromTheirStreams) {
   TOutlineBase& simple = font.Items(0)->Layers().DefaultMaster()->Outline();
   EXPECT_EQ(simple.InstructionStream().Bytes(), qmtest::Bytes({0xB0, 0x01}));
   TOutlineBase& outline = font.Items(1)->Layers().DefaultMaster()->Outline();
-  ASSERT_EQ(outline.Elements().Count(), 1);
-  const TCompositeMember& m = outline.Elements().Items(0)->AsComponent()->Component();
-  EXPECT_EQ(m.GlyphIndexOrg, 0);
-  EXPECT_EQ(m.offsetX, -3);
-  EXPECT_EQ(m.offsetY, 300);
-  EXPECT_EQ(m.xScale, 0.5);
-  EXPECT_EQ(m.yScale, 0.5);
+  ASSERT_EQ(outline.Elements().Count(), 3);
+  struct Placement {
+    double X, Y, Scale;
+  };
+  // Glyph 0's points are (-1, -8) and (-1, -17): the second member's point 0
+  // lands on the first member's point 1, (-4, 283).
+  const Placement expected[] = {{-3, 300, 1}, {-3, 291, 1}, {10, 20, 0.5}};
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    const TCompositeMember& m = outline.Elements().Items(i)->AsComponent()->Component();
+    EXPECT_EQ(m.GlyphIndexOrg, 0);
+    EXPECT_EQ(m.offsetX, expected[i].X);
+    EXPECT_EQ(m.offsetY, expected[i].Y);
+    EXPECT_EQ(m.xScale, expected[i].Scale);
+    EXPECT_EQ(m.yScale, expected[i].Scale);
+  }
   EXPECT_EQ(outline.InstructionStream().Bytes(), qmtest::Bytes({0x2F}));
 }
 
