@@ -18,6 +18,7 @@
 #include "outline/outlinebase.h"
 #include "tables/installedfonts.h"
 #include "variations/variations.instances.h"
+#include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.vfdefinitions.h"
 
@@ -150,7 +151,12 @@ int64_t TOpenTypeExporter::WriteSfnt(TFontTables& aTables, const QStringList& aO
 }
 
 TOpenTypeExporter::TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions)
-    : fFontContainerOrg(aFontContainer), fFontContainer(std::make_unique<TFontContainer>()), fOptions(aOptions) {}
+    : fFontContainerOrg(aFontContainer), fFontContainer(std::make_unique<TFontContainer>()), fOptions(aOptions) {
+  if (const TBaseLayer* shown = aFontContainer.LayerInstance().Layer()) {
+    fSingleTuple.Assign(shown->GetTuple());
+    fSingleTupleKnown = true;
+  }
+}
 
 TOpenTypeExporter::~TOpenTypeExporter() = default;
 

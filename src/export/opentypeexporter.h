@@ -17,6 +17,7 @@
 
 #include "export/exportoptions.h"
 #include "fontdata/fontdata.records.h"
+#include "fontdata/fontdata.tuples.h"
 #include "foundation/utils.exceptions.h"
 #include "tables/fonttables.h"
 
@@ -148,7 +149,9 @@ class TOpenTypeExporter : public TObjectEx {
   TAbstractTTFExportOptions& fOptions;
   std::vector<TVarInstance*> fVarInstances;  // of the source
   TFontMaster* fMasterDst = nullptr;
-  QList<double> fSingleLocation;  // the shown layer's location when the exporter was made
+  // The location of the layer the font window showed when the exporter was made.
+  TVarTuple fSingleTuple;
+  bool fSingleTupleKnown = false;
   std::atomic<bool> fAborted{false};
   uint32_t fHintExitCode = 0;
   QString fHintMessage;

@@ -82,14 +82,16 @@ void TOpenTypeExporter::PrepareStaticSingle() {
   fNumberOfExports = 1;
   PrepareFontCopy();
   TFontContainer& copy = *fFontContainer;
-  // The layer the font window shows, when it is a master, else the default master.
-  TFontMaster* shown = nullptr;
-  if (fFontContainerOrg.FontMasters().FindByLayer(fFontContainerOrg.LayerInstance().Layer(), shown) && shown) {
-    TVarTuple tuple = shown->GetTuple();
+  // The location the font window showed, a master of its own in the copy
+  // when no master stands there.
+  if (fSingleTupleKnown) {
+    TVarTuple tuple;
+    tuple.Assign(fSingleTuple);
     fMasterDst = copy.FontMasters().ForceMaster(tuple, false);
   }
   if (!fMasterDst) fMasterDst = copy.FontMasters().DefaultMaster();
   if (!fMasterDst) throw FontException(QStringLiteral("The font has no master to export."));
+  if (Trim(fMasterDst->Name()).isEmpty()) fMasterDst->SetNameFromCoordinates();
   PrepareFont();
 }
 

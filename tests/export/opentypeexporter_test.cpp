@@ -10,6 +10,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <iostream>
+
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
@@ -604,7 +606,10 @@ TEST(DesktopFontSweep, EveryInstalledFont) {
   QStringList failures;
   for (const QString& path : fonts) {
     const QString failure = RoundTripFailure(path, path.endsWith(QStringLiteral(".otf")));
-    if (!failure.isEmpty()) failures << path + QStringLiteral(": ") + failure;
+    if (failure.isEmpty()) continue;
+    failures << path + QStringLiteral(": ") + failure;
+    // As it happens: a whole sweep takes long.
+    std::cout << "[sweep] " << failures.last().toStdString() << std::endl;
   }
   const QString report = QStringLiteral("%1 fonts, %2 failed\n").arg(fonts.size()).arg(failures.size()) +
                          failures.join(QLatin1Char('\n'));

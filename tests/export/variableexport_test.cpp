@@ -254,3 +254,34 @@ TEST_F(VariableExport, StaticInstancesApplyTheirFeatureVariationAndDropRvrn) {
     EXPECT_EQ(mapped->Name(), QString::fromLatin1(c.Glyph));
   }
 }
+
+// A single static instance is the location the font window shows, also
+// between the masters, without a master of the document standing there.
+TEST_F(VariableExport, SingleInstanceIsTheShownLocation) {
+  const struct {
+    double Location;  // normalised weight
+    int32_t Advance;
+    double Corner;  // x of the moving point
+  } cases[] = {{0, 500, 100}, {0.5, 550, 120}, {1, 600, 140}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Location);
+    font.LayerInstance().SetInstance(TVarTuple{c.Location});
+    const int32_t masters = font.FontMasters().Count();
+    options.ExportVar = TExportVar::evSingleInstance;
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    TOpenTypeExporter exporter(font, options);
+    TMemoryStream out;
+    exporter.ExportToStream(out);
+    EXPECT_EQ(font.FontMasters().Count(), masters);
+    out.SetPosition(0);
+    TFontContainer back;
+    TOpenTypeImporter importer(back);
+    importer.ImportFromStream(out);
+    EXPECT_FALSE(back.IsVariable());
+    TGlyphContainer* a = nullptr;
+    ASSERT_TRUE(back.GlyphByCodepoint(0x61, a));
+    TGlyphLayerMaster* layer = a->Layers().DefaultMaster();
+    EXPECT_EQ(layer->Metrics().IntValueAW(), c.Advance);
+    EXPECT_NEAR(layer->Outline().BoundingBox().Right, c.Corner, 0.5);
+  }
+}
