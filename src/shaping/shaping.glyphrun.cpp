@@ -19,6 +19,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
+#include "shaping/shaping.indic.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -269,9 +270,16 @@ QString TGlyphPositioning::PositioningToText() const {
 }
 
 QString TGlyphPositioning::ExtendedGlyphInfo() const {
-  return Format(QStringLiteral("%s glyphtype: %s pos(%.2f, %.2f) lsb: %d aw: %d xy(%d, %d) wh(%d, %d)"),
-                {GlyphName(), GlyphType(), fLeft, fBase, LeftSideBearing(), AdvanceWidth(), fXPlacementVal,
-                 fYPlacement, fXAdvance, fYAdvance});
+  QString info = Format(QStringLiteral("%s glyphtype: %s pos(%.2f, %.2f) lsb: %d aw: %d xy(%d, %d) wh(%d, %d)"),
+                        {GlyphName(), GlyphType(), fLeft, fBase, LeftSideBearing(), AdvanceWidth(), fXPlacementVal,
+                         fYPlacement, fXAdvance, fYAdvance});
+  // Glyphs the Indic steps cut into syllables show what they found.
+  const uint8_t syllable = Syllable();
+  if (syllable != 0)
+    info += Format(QStringLiteral(" category: %s position: %s syllable: %d %s"),
+                   {IndicCategoryName(IndicCategory()), IndicPositionName(IndicPosition()), int(syllable >> 4),
+                    SyllableTypeName(uint8_t(syllable & 0x0F))});
+  return info;
 }
 
 // ---- lists and the matcher's view

@@ -1,7 +1,9 @@
 #include "shaping/shaping.indic.h"
 
 #include <algorithm>
+#include <bit>
 #include <initializer_list>
+#include <iterator>
 #include <memory>
 
 #include "document/fontcontainer.h"
@@ -26,6 +28,7 @@ using namespace indicpos;
 
 // Sorted, without overlaps: searched by bisection. Bare numbers are
 // categories of neighbouring scripts.
+// clang-format off
 constexpr TIndicRange kIndicRanges[] = {
     // Basic Latin and Latin-1
     {0x002D, 0x002D, PLACEHOLDER, BASE_C}, {0x0030, 0x0039, PLACEHOLDER, BASE_C},
@@ -164,6 +167,7 @@ constexpr TIndicRange kIndicRanges[] = {
     // Myanmar Extended-C
     {0x116D0, 0x116E3, PLACEHOLDER, BASE_C},
 };
+// clang-format on
 
 struct TVowelConstraint {
   int32_t Script;  // row of the Indic tag table
@@ -172,6 +176,7 @@ struct TVowelConstraint {
 };
 
 // In table order per script: the first that matches at a position wins.
+// clang-format off
 constexpr TVowelConstraint kVowelConstraints[] = {
     // Devanagari
     {0, 2, {0x0905, 0x093A}}, {0, 2, {0x0905, 0x093B}}, {0, 2, {0x0905, 0x093E}}, {0, 2, {0x0905, 0x0945}},
@@ -202,135 +207,218 @@ constexpr TVowelConstraint kVowelConstraints[] = {
     {8, 2, {0x0D07, 0x0D57}}, {8, 2, {0x0D09, 0x0D57}}, {8, 2, {0x0D0E, 0x0D46}}, {8, 2, {0x0D12, 0x0D3E}},
     {8, 2, {0x0D12, 0x0D57}},
 };
+// clang-format on
 
 // ---- the syllable grammar
 //
 // Each term maps the set of positions a match may have reached to the set
 // it may reach after the term; a form's longest match is the largest
-// position it reaches from the cluster's start.
+// position it reaches from the cluster's start. The terms are written once
+// over two kinds of position set: a 64-bit window from the cluster's start
+// (one shift per step), and a sorted list for the rare cluster that runs
+// past the window.
 
 // A category the grammar never names.
 constexpr uint8_t kForeign = 0xFF;
 
-using TEnds = std::vector<int32_t>;
+// A set of categories, bit n for category n (0 ... CS).
+using TCategorySet = uint32_t;
 
-class TSyllableMachine {
+constexpr TCategorySet Cats(std::initializer_list<uint8_t> aCategories) {
+  TCategorySet set = 0;
+  for (uint8_t category : aCategories) set |= TCategorySet(1) << category;
+  return set;
+}
+
+// Positions as bits from the window's start; bit 63 holds the end of the
+// window's last glyph.
+class TWindowSets {
  public:
-  explicit TSyllableMachine(const std::vector<uint8_t>& aCategories) : fCount(int32_t(aCategories.size())) {
-    fCategories.reserve(aCategories.size());
-    for (uint8_t category : aCategories)
-      fCategories.push_back(category == SMPst ? SM : category <= CS ? category : kForeign);
-  }
+  using TSet = uint64_t;
+  static constexpr int32_t kGlyphs = 63;
 
-  // The type and the end of the cluster at aStart.
-  TIndicSyllableType Next(int32_t aStart, int32_t& aEnd) const {
-    const TEnds start{aStart};
-    const TEnds forms[] = {ConsonantSyllable(start), VowelSyllable(start), StandaloneCluster(start),
-                           SymbolCluster(start), BrokenCluster(start)};
-    aEnd = aStart + 1;
-    TIndicSyllableType type = TIndicSyllableType::istNonIndic;
-    int32_t best = aStart;
-    for (size_t f = 0; f < std::size(forms); ++f)
-      if (!forms[f].empty() && forms[f].back() > best) {
-        best = forms[f].back();
-        type = TIndicSyllableType(f);
-      }
-    if (best > aStart) aEnd = best;
-    return type;
+  TWindowSets(const std::vector<uint8_t>& aCategories, int32_t aStart) {
+    const int32_t count = std::min<int32_t>(kGlyphs, int32_t(aCategories.size()) - aStart);
+    for (int32_t p = 0; p < count; ++p) {
+      const uint8_t category = aCategories[size_t(aStart + p)];
+      if (category != kForeign) fMasks[category] |= TSet(1) << p;
+    }
+  }
+  static TSet Start() { return 1; }
+  TSet Step(TSet aFrom, TCategorySet aCategories) const {
+    TSet at = 0;
+    for (TCategorySet c = aCategories; c != 0; c &= c - 1) at |= fMasks[std::countr_zero(c)];
+    return (aFrom & at) << 1;
+  }
+  static TSet Union(TSet aA, TSet aB) { return aA | aB; }
+  static bool Empty(TSet aSet) { return aSet == 0; }
+  // The new positions of aNext that aAll does not hold.
+  static TSet Without(TSet aNext, TSet aAll) { return aNext & ~aAll; }
+  // The furthest offset reached, -1 for none.
+  static int32_t Last(TSet aSet) { return aSet == 0 ? -1 : 63 - std::countl_zero(aSet); }
+
+ private:
+  TSet fMasks[CS + 1] = {};
+};
+
+// Positions as a sorted list, for any length.
+class TListSets {
+ public:
+  using TSet = std::vector<int32_t>;
+
+  TListSets(const std::vector<uint8_t>& aCategories, int32_t aStart) : fCategories(aCategories), fStart(aStart) {}
+  static TSet Start() { return {0}; }
+  TSet Step(const TSet& aFrom, TCategorySet aCategories) const {
+    TSet to;
+    for (int32_t p : aFrom) {
+      const size_t at = size_t(fStart + p);
+      if (at < fCategories.size() && fCategories[at] != kForeign && (aCategories >> fCategories[at] & 1u) != 0)
+        to.push_back(p + 1);
+    }
+    return to;
+  }
+  static TSet Union(TSet aA, const TSet& aB) {
+    TSet all;
+    std::set_union(aA.begin(), aA.end(), aB.begin(), aB.end(), std::back_inserter(all));
+    return all;
+  }
+  static bool Empty(const TSet& aSet) { return aSet.empty(); }
+  static TSet Without(const TSet& aNext, const TSet& aAll) {
+    TSet rest;
+    std::set_difference(aNext.begin(), aNext.end(), aAll.begin(), aAll.end(), std::back_inserter(rest));
+    return rest;
+  }
+  static int32_t Last(const TSet& aSet) { return aSet.empty() ? -1 : aSet.back(); }
+
+ private:
+  const std::vector<uint8_t>& fCategories;
+  int32_t fStart;
+};
+
+template <class S>
+class TSyllableGrammar {
+ public:
+  using TSet = typename S::TSet;
+  explicit TSyllableGrammar(const S& aSets) : fSets(aSets) {}
+
+  // The furthest end of each form from the start, -1 where it has no match.
+  void Ends(int32_t (&aEnds)[5]) const {
+    const TSet start = S::Start();
+    aEnds[0] = S::Last(ConsonantSyllable(start));
+    aEnds[1] = S::Last(VowelSyllable(start));
+    aEnds[2] = S::Last(StandaloneCluster(start));
+    aEnds[3] = S::Last(SymbolCluster(start));
+    aEnds[4] = S::Last(BrokenCluster(start));
   }
 
  private:
-  static void Add(TEnds& aTo, int32_t aPosition) {
-    const auto at = std::lower_bound(aTo.begin(), aTo.end(), aPosition);
-    if (at == aTo.end() || *at != aPosition) aTo.insert(at, aPosition);
-  }
-  static TEnds Union(TEnds aA, const TEnds& aB) {
-    for (int32_t p : aB) Add(aA, p);
-    return aA;
-  }
-  TEnds Step(const TEnds& aFrom, std::initializer_list<uint8_t> aCategories) const {
-    TEnds to;
-    for (int32_t p : aFrom)
-      if (p < fCount && std::find(aCategories.begin(), aCategories.end(), fCategories[size_t(p)]) != aCategories.end())
-        to.push_back(p + 1);
-    return to;
-  }
-  TEnds OptStep(const TEnds& aFrom, std::initializer_list<uint8_t> aCategories) const {
-    return Union(aFrom, Step(aFrom, aCategories));
+  TSet Step(const TSet& aFrom, TCategorySet aCategories) const { return fSets.Step(aFrom, aCategories); }
+  TSet OptStep(const TSet& aFrom, TCategorySet aCategories) const { return S::Union(aFrom, Step(aFrom, aCategories)); }
+  template <class F>
+  static TSet Opt(const TSet& aFrom, F aTerm) {
+    return S::Union(aFrom, aTerm(aFrom));
   }
   template <class F>
-  static TEnds Opt(const TEnds& aFrom, F aTerm) {
-    return Union(aFrom, aTerm(aFrom));
-  }
-  template <class F>
-  static TEnds Star(const TEnds& aFrom, F aTerm) {
-    TEnds all = aFrom, frontier = aFrom;
-    while (!frontier.empty()) {
-      TEnds next;
-      for (int32_t p : aTerm(frontier))
-        if (!std::binary_search(all.begin(), all.end(), p)) next.push_back(p);
-      for (int32_t p : next) Add(all, p);
-      frontier = std::move(next);
+  static TSet Star(const TSet& aFrom, F aTerm) {
+    TSet all = aFrom, frontier = aFrom;
+    while (!S::Empty(frontier)) {
+      frontier = S::Without(aTerm(frontier), all);
+      all = S::Union(all, frontier);
     }
     return all;
   }
 
   // (ZWNJ? RS)? (N N?)?
-  TEnds Modifier(const TEnds& aFrom) const {
-    const TEnds rs = Opt(aFrom, [&](const TEnds& s) { return Step(OptStep(s, {ZWNJ}), {RS}); });
-    return Opt(rs, [&](const TEnds& s) { return OptStep(Step(s, {N}), {N}); });
+  TSet Modifier(const TSet& aFrom) const {
+    const TSet rs = Opt(aFrom, [&](const TSet& s) { return Step(OptStep(s, Cats({ZWNJ})), Cats({RS})); });
+    return Opt(rs, [&](const TSet& s) { return OptStep(Step(s, Cats({N})), Cats({N})); });
   }
   // Ra H | Repha
-  TEnds RephForm(const TEnds& aFrom) const { return Union(Step(Step(aFrom, {Ra}), {H}), Step(aFrom, {Repha})); }
+  TSet RephForm(const TSet& aFrom) const {
+    return S::Union(Step(Step(aFrom, Cats({Ra})), Cats({H})), Step(aFrom, Cats({Repha})));
+  }
   // consonant ZWJ? modifier
-  TEnds ConsonantUnit(const TEnds& aFrom) const { return Modifier(OptStep(Step(aFrom, {C, Ra}), {ZWJ})); }
+  TSet ConsonantUnit(const TSet& aFrom) const { return Modifier(OptStep(Step(aFrom, Cats({C, Ra})), Cats({ZWJ}))); }
   // joiner* (M | SM? MPst) N? H?
-  TEnds MatraUnit(const TEnds& aFrom) const {
-    const TEnds joined = Star(aFrom, [&](const TEnds& s) { return Step(s, {ZWJ, ZWNJ}); });
-    const TEnds matra = Union(Step(joined, {M}), Step(OptStep(joined, {SM}), {MPst}));
-    return OptStep(OptStep(matra, {N}), {H});
+  TSet MatraUnit(const TSet& aFrom) const {
+    const TSet joined = Star(aFrom, [&](const TSet& s) { return Step(s, Cats({ZWJ, ZWNJ})); });
+    const TSet matra = S::Union(Step(joined, Cats({M})), Step(OptStep(joined, Cats({SM})), Cats({MPst})));
+    return OptStep(OptStep(matra, Cats({N})), Cats({H}));
   }
   // (joiner? SM SM? ZWNJ?)? A*
-  TEnds Tail(const TEnds& aFrom) const {
-    const TEnds signs =
-        Opt(aFrom, [&](const TEnds& s) { return OptStep(OptStep(Step(OptStep(s, {ZWJ, ZWNJ}), {SM}), {SM}), {ZWNJ}); });
-    return Star(signs, [&](const TEnds& s) { return Step(s, {A}); });
+  TSet Tail(const TSet& aFrom) const {
+    const TSet signs = Opt(aFrom, [&](const TSet& s) {
+      return OptStep(OptStep(Step(OptStep(s, Cats({ZWJ, ZWNJ})), Cats({SM})), Cats({SM})), Cats({ZWNJ}));
+    });
+    return Star(signs, [&](const TSet& s) { return Step(s, Cats({A})); });
   }
   // joiner? H (ZWJ N?)?
-  TEnds HalantUnit(const TEnds& aFrom) const {
-    const TEnds halant = Step(OptStep(aFrom, {ZWJ, ZWNJ}), {H});
-    return Opt(halant, [&](const TEnds& s) { return OptStep(Step(s, {ZWJ}), {N}); });
+  TSet HalantUnit(const TSet& aFrom) const {
+    const TSet halant = Step(OptStep(aFrom, Cats({ZWJ, ZWNJ})), Cats({H}));
+    return Opt(halant, [&](const TSet& s) { return OptStep(Step(s, Cats({ZWJ})), Cats({N})); });
   }
   // (halant unit | H ZWNJ) | matra unit*
-  TEnds HalantOrMatras(const TEnds& aFrom) const {
-    const TEnds finalHalant = Union(HalantUnit(aFrom), Step(Step(aFrom, {H}), {ZWNJ}));
-    return Union(finalHalant, Star(aFrom, [&](const TEnds& s) { return MatraUnit(s); }));
+  TSet HalantOrMatras(const TSet& aFrom) const {
+    const TSet finalHalant = S::Union(HalantUnit(aFrom), Step(Step(aFrom, Cats({H})), Cats({ZWNJ})));
+    return S::Union(finalHalant, Star(aFrom, [&](const TSet& s) { return MatraUnit(s); }));
   }
   // (halant unit consonant unit)* CM? (halant or matras) tail
-  TEnds ComplexTail(const TEnds& aFrom) const {
-    const TEnds conjuncts = Star(aFrom, [&](const TEnds& s) { return ConsonantUnit(HalantUnit(s)); });
-    return Tail(HalantOrMatras(OptStep(conjuncts, {CM})));
+  TSet ComplexTail(const TSet& aFrom) const {
+    const TSet conjuncts = Star(aFrom, [&](const TSet& s) { return ConsonantUnit(HalantUnit(s)); });
+    return Tail(HalantOrMatras(OptStep(conjuncts, Cats({CM}))));
   }
 
-  TEnds ConsonantSyllable(const TEnds& aFrom) const {
-    return ComplexTail(ConsonantUnit(OptStep(aFrom, {Repha, CS})));
+  TSet ConsonantSyllable(const TSet& aFrom) const {
+    return ComplexTail(ConsonantUnit(OptStep(aFrom, Cats({Repha, CS}))));
   }
-  TEnds VowelSyllable(const TEnds& aFrom) const {
-    const TEnds vowel = Modifier(Step(Opt(aFrom, [&](const TEnds& s) { return RephForm(s); }), {V}));
-    return Union(Step(vowel, {ZWJ}), ComplexTail(vowel));
+  TSet VowelSyllable(const TSet& aFrom) const {
+    const TSet vowel = Modifier(Step(Opt(aFrom, [&](const TSet& s) { return RephForm(s); }), Cats({V})));
+    return S::Union(Step(vowel, Cats({ZWJ})), ComplexTail(vowel));
   }
-  TEnds StandaloneCluster(const TEnds& aFrom) const {
-    const TEnds placeholder = Step(OptStep(aFrom, {Repha, CS}), {PLACEHOLDER});
-    const TEnds circle = Step(Opt(aFrom, [&](const TEnds& s) { return RephForm(s); }), {DOTTEDCIRCLE});
-    return ComplexTail(Modifier(Union(placeholder, circle)));
+  TSet StandaloneCluster(const TSet& aFrom) const {
+    const TSet placeholder = Step(OptStep(aFrom, Cats({Repha, CS})), Cats({PLACEHOLDER}));
+    const TSet circle = Step(Opt(aFrom, [&](const TSet& s) { return RephForm(s); }), Cats({DOTTEDCIRCLE}));
+    return ComplexTail(Modifier(S::Union(placeholder, circle)));
   }
-  TEnds SymbolCluster(const TEnds& aFrom) const { return Tail(OptStep(Step(aFrom, {Symbol}), {N})); }
-  TEnds BrokenCluster(const TEnds& aFrom) const {
-    return ComplexTail(Modifier(Opt(aFrom, [&](const TEnds& s) { return RephForm(s); })));
+  TSet SymbolCluster(const TSet& aFrom) const { return Tail(OptStep(Step(aFrom, Cats({Symbol})), Cats({N}))); }
+  TSet BrokenCluster(const TSet& aFrom) const {
+    return ComplexTail(Modifier(Opt(aFrom, [&](const TSet& s) { return RephForm(s); })));
   }
 
+  const S& fSets;
+};
+
+class TSyllableMachine {
+ public:
+  explicit TSyllableMachine(const std::vector<uint8_t>& aCategories) {
+    fCategories.reserve(aCategories.size());
+    for (uint8_t category : aCategories)
+      fCategories.push_back(category == SMPst ? SM : category <= CS ? category : kForeign);
+  }
+
+  // The type and the end of the cluster at aStart: the longest form, the
+  // earlier one among equally long ones; one glyph of no form is not Indic.
+  TIndicSyllableType Next(int32_t aStart, int32_t& aEnd) const {
+    int32_t ends[5];
+    const TWindowSets window(fCategories, aStart);
+    TSyllableGrammar<TWindowSets>(window).Ends(ends);
+    if (*std::max_element(std::begin(ends), std::end(ends)) >= TWindowSets::kGlyphs) {
+      const TListSets list(fCategories, aStart);
+      TSyllableGrammar<TListSets>(list).Ends(ends);
+    }
+    TIndicSyllableType type = TIndicSyllableType::istNonIndic;
+    int32_t best = 0;
+    for (size_t f = 0; f < std::size(ends); ++f)
+      if (ends[f] > best) {
+        best = ends[f];
+        type = TIndicSyllableType(f);
+      }
+    aEnd = aStart + std::max(best, 1);
+    return type;
+  }
+
+ private:
   std::vector<uint8_t> fCategories;
-  int32_t fCount;
 };
 
 QString GlyphNames(const TScriptSegment& aScriptSegment, int32_t aFirst, int32_t aLast) {
@@ -361,18 +449,18 @@ uint16_t IndicCategoryAndPosition(int32_t aCodePoint) {
 }
 
 QString IndicCategoryName(uint8_t aCategory) {
-  static const char* const kNames[] = {"X",           "C",            "V",  "N",    "H",     "ZWNJ", "ZWJ",
-                                       "M",           "SM",           "A",  "PLACEHOLDER", "DOTTEDCIRCLE", "RS",
-                                       "MPst",        "Repha",        "Ra", "CM",   "Symbol", "CS"};
+  static const char* const kNames[] = {
+      "X",  "C",    "V",     "N",  "H",  "ZWNJ",   "ZWJ", "M", "SM", "A", "PLACEHOLDER", "DOTTEDCIRCLE",
+      "RS", "MPst", "Repha", "Ra", "CM", "Symbol", "CS"};
   if (aCategory < std::size(kNames)) return QString::fromLatin1(kNames[aCategory]);
   if (aCategory == SMPst) return QStringLiteral("SMPst");
   return QString::number(aCategory);
 }
 
 QString IndicPositionName(uint8_t aPosition) {
-  static const char* const kNames[] = {"START",      "RA_TO_BECOME_REPH", "PRE_M",   "PRE_C",       "BASE_C",
-                                       "AFTER_MAIN", "ABOVE_C",           "BEFORE_SUB", "BELOW_C", "AFTER_SUB",
-                                       "BEFORE_POST", "POST_C",           "AFTER_POST", "SMVD",    "END"};
+  static const char* const kNames[] = {
+      "START",   "RA_TO_BECOME_REPH", "PRE_M",       "PRE_C",  "BASE_C",     "AFTER_MAIN", "ABOVE_C", "BEFORE_SUB",
+      "BELOW_C", "AFTER_SUB",         "BEFORE_POST", "POST_C", "AFTER_POST", "SMVD",       "END"};
   if (aPosition < std::size(kNames)) return QString::fromLatin1(kNames[aPosition]);
   return QString::number(aPosition);
 }
@@ -422,11 +510,18 @@ std::vector<TIndicDottedCircle> FindBrokenClusters(const std::vector<uint8_t>& a
 
 std::vector<int32_t> FindVowelConstraints(int32_t aScriptIndex, const std::vector<int32_t>& aCodePoints) {
   std::vector<int32_t> positions;
+  // The table holds each script's sequences together.
+  const auto* first = std::find_if(std::begin(kVowelConstraints), std::end(kVowelConstraints),
+                                   [aScriptIndex](const TVowelConstraint& c) { return c.Script == aScriptIndex; });
+  const auto* last = std::find_if(first, std::end(kVowelConstraints),
+                                  [aScriptIndex](const TVowelConstraint& c) { return c.Script != aScriptIndex; });
+  if (first == last) return positions;
   const size_t count = aCodePoints.size();
   for (size_t p = 0; p < count;) {
     size_t matched = 0;
-    for (const TVowelConstraint& constraint : kVowelConstraints) {
-      if (constraint.Script != aScriptIndex || p + size_t(constraint.Count) > count) continue;
+    for (const TVowelConstraint* it = first; it != last; ++it) {
+      const TVowelConstraint& constraint = *it;
+      if (p + size_t(constraint.Count) > count) continue;
       if (std::equal(constraint.Codes, constraint.Codes + constraint.Count, aCodePoints.begin() + std::ptrdiff_t(p))) {
         matched = size_t(constraint.Count);
         break;
@@ -500,7 +595,8 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Dotted circles")) : nullptr;
   for (size_t j = 0; j < indexes.size(); ++j) {
     const int32_t index = indexes[j] + int32_t(j);
-    auto record = std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->Items(0), nullptr, 0x25CC);
+    auto record =
+        std::make_unique<TGlyphPositioning>(&aScriptSegment, circle ? circle : font->Items(0), nullptr, 0x25CC);
     // Without a circle of its own the font shows its first glyph, which no
     // substitution may take for the circle.
     if (!circle) record->IncludeGSUB = false;

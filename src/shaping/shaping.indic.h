@@ -6,7 +6,6 @@
 // vowel and into every broken cluster. Glyphs are not reordered and no
 // feature masks are set: the masked features may act on every glyph.
 #include <QString>
-
 #include <cstdint>
 #include <vector>
 
@@ -17,9 +16,9 @@ class TScriptSegment;
 // Categories (the glyph state's IndicCategory); values not listed stand for
 // characters of neighbouring scripts and take part in no syllable.
 namespace indiccat {
-inline constexpr uint8_t X = 0, C = 1, V = 2, N = 3, H = 4, ZWNJ = 5, ZWJ = 6, M = 7, SM = 8, A = 9,
-                         PLACEHOLDER = 10, DOTTEDCIRCLE = 11, RS = 12, MPst = 13, Repha = 14, Ra = 15, CM = 16,
-                         Symbol = 17, CS = 18, SMPst = 57;
+inline constexpr uint8_t X = 0, C = 1, V = 2, N = 3, H = 4, ZWNJ = 5, ZWJ = 6, M = 7, SM = 8, A = 9, PLACEHOLDER = 10,
+                         DOTTEDCIRCLE = 11, RS = 12, MPst = 13, Repha = 14, Ra = 15, CM = 16, Symbol = 17, CS = 18,
+                         SMPst = 57;
 }  // namespace indiccat
 
 // Positions (the glyph state's IndicPosition).

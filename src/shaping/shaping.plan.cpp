@@ -79,7 +79,7 @@ TShaperPlan::TShaperPlan(TShaperKind aKind, bool aOldSpec) : fKind(aKind), fOldS
 
 TShaperPlan::TShaperPlan(TOpenTypeScriptTag aScriptTag)
     : TShaperPlan(aScriptTag == ScriptTag("DFLT") || aScriptTag == ScriptTag("latn") ? TShaperKind::shkDefault
-                                                                                    : TShaperKind::shkIndic,
+                                                                                     : TShaperKind::shkIndic,
                   ((aScriptTag.Signature >> 24) & 0xFF) != uint8_t('2')) {}
 
 std::unique_ptr<TShaperPlan> TShaperPlan::CreateDefault() {

@@ -4,12 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
 #include <memory>
 
 #include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.h"
 #include "shaping/shaping.glyphrun.h"
@@ -118,6 +117,16 @@ TEST(IndicSyllables, SerialsRunFromOneToFifteenAndStartAgain) {
   EXPECT_EQ(syllables[16], 0x20);
   FindSyllables({c::M, c::V}, syllables);
   EXPECT_EQ(syllables, (std::vector<uint8_t>{0x14, 0x21}));
+  // Clusters longer than any usual one are found whole, however long.
+  for (const size_t marks : {61u, 62u, 63u, 64u, 200u}) {
+    std::vector<uint8_t> longOne{c::C, c::SM};
+    longOne.insert(longOne.end(), marks, c::A);
+    longOne.push_back(c::V);
+    FindSyllables(longOne, syllables);
+    EXPECT_EQ(
+        Clusters(syllables).toStdString(),
+        QStringLiteral("0-%1 consonant syllable, %2-%2 vowel syllable").arg(marks + 1).arg(marks + 2).toStdString());
+  }
 }
 
 TEST(IndicTables, CategoriesPositionsAndNames) {
@@ -126,16 +135,36 @@ TEST(IndicTables, CategoriesPositionsAndNames) {
     const char* Category;
     const char* Position;
   } cases[] = {
-      {0x0915, "C", "BASE_C"},      {0x0930, "Ra", "BASE_C"},          {0x094D, "H", "BELOW_C"},
-      {0x093F, "M", "PRE_M"},       {0x093E, "M", "AFTER_SUB"},        {0x0902, "SM", "SMVD"},
-      {0x0905, "V", "BASE_C"},      {0x093C, "N", "END"},              {0x0964, "X", "END"},
-      {0x002D, "PLACEHOLDER", "BASE_C"}, {0x0041, "X", "END"},         {0x00B2, "SMPst", "SMVD"},
-      {0x09FC, "PLACEHOLDER", "BASE_C"}, {0x0AFC, "A", "SMVD"},        {0x0A40, "MPst", "AFTER_POST"},
-      {0x0BCD, "H", "ABOVE_C"},     {0x0D4E, "Repha", "END"},          {0x0A75, "CM", "BASE_C"},
-      {0x0CF1, "CS", "BASE_C"},     {0x102D, "20", "ABOVE_C"},         {0x17C6, "26", "END"},
-      {0x200C, "ZWNJ", "END"},      {0x200D, "ZWJ", "END"},            {0x25CC, "DOTTEDCIRCLE", "BASE_C"},
-      {0x11301, "SM", "SMVD"},      {0x116E3, "PLACEHOLDER", "BASE_C"}, {0x116E4, "X", "END"},
-      {-1, "X", "END"},             {0x0B01, "SM", "BEFORE_SUB"},      {0x0D4D, "H", "ABOVE_C"},
+      {0x0915, "C", "BASE_C"},
+      {0x0930, "Ra", "BASE_C"},
+      {0x094D, "H", "BELOW_C"},
+      {0x093F, "M", "PRE_M"},
+      {0x093E, "M", "AFTER_SUB"},
+      {0x0902, "SM", "SMVD"},
+      {0x0905, "V", "BASE_C"},
+      {0x093C, "N", "END"},
+      {0x0964, "X", "END"},
+      {0x002D, "PLACEHOLDER", "BASE_C"},
+      {0x0041, "X", "END"},
+      {0x00B2, "SMPst", "SMVD"},
+      {0x09FC, "PLACEHOLDER", "BASE_C"},
+      {0x0AFC, "A", "SMVD"},
+      {0x0A40, "MPst", "AFTER_POST"},
+      {0x0BCD, "H", "ABOVE_C"},
+      {0x0D4E, "Repha", "END"},
+      {0x0A75, "CM", "BASE_C"},
+      {0x0CF1, "CS", "BASE_C"},
+      {0x102D, "20", "ABOVE_C"},
+      {0x17C6, "26", "END"},
+      {0x200C, "ZWNJ", "END"},
+      {0x200D, "ZWJ", "END"},
+      {0x25CC, "DOTTEDCIRCLE", "BASE_C"},
+      {0x11301, "SM", "SMVD"},
+      {0x116E3, "PLACEHOLDER", "BASE_C"},
+      {0x116E4, "X", "END"},
+      {-1, "X", "END"},
+      {0x0B01, "SM", "BEFORE_SUB"},
+      {0x0D4D, "H", "ABOVE_C"},
   };
   for (const auto& test : cases) {
     const uint16_t value = IndicCategoryAndPosition(test.CodePoint);
@@ -207,9 +236,9 @@ class IndicSteps : public ::testing::Test {
   static void Build(TFontContainer& aDoc, bool aWithCircle) {
     aDoc.BeginUpdate();
     const std::pair<const char*, int32_t> glyphs[] = {
-        {".notdef", -1},  {"ka", 0x0915},   {"ssa", 0x0937},  {"ra", 0x0930},     {"virama", 0x094D},
-        {"aa", 0x093E},   {"a", 0x0905},    {"i", 0x0907},    {"ivowel", 0x093F}, {"ta", 0x0B85},
-        {"uu", 0x0BC2},   {"reph", 0x0D4E}, {"ml_aa", 0x0D3E}, {"ee", 0x0945}};
+        {".notdef", -1}, {"ka", 0x0915},   {"ssa", 0x0937},   {"ra", 0x0930},     {"virama", 0x094D},
+        {"aa", 0x093E},  {"a", 0x0905},    {"i", 0x0907},     {"ivowel", 0x093F}, {"ta", 0x0B85},
+        {"uu", 0x0BC2},  {"reph", 0x0D4E}, {"ml_aa", 0x0D3E}, {"ee", 0x0945}};
     for (const auto& [name, codePoint] : glyphs) {
       TGlyphContainer* g = aDoc.AddGlyph();
       g->SetName(QString::fromLatin1(name));
@@ -249,14 +278,22 @@ TEST_F(IndicSteps, VowelSequenceCirclesGoInWithTheirTrace) {
     const char* Names;
     QStringList Lines;
   } cases[] = {
-      {"dev2", {0x0905, 0x093E}, "a uni25CC aa",
+      {"dev2",
+       {0x0905, 0x093E},
+       "a uni25CC aa",
        {"Inserted dotted circle at index 1 because of a vowel sequence that looks like another vowel"}},
-      {"deva", {0x0930, 0x094D, 0x0907}, "ra virama uni25CC i",
+      {"deva",
+       {0x0930, 0x094D, 0x0907},
+       "ra virama uni25CC i",
        {"Inserted dotted circle at index 2 because of a vowel sequence that looks like another vowel"}},
-      {"tml2", {0x0B85, 0x0BC2}, "ta uni25CC uu",
+      {"tml2",
+       {0x0B85, 0x0BC2},
+       "ta uni25CC uu",
        {"Inserted dotted circle at index 1 because of a vowel sequence that looks like another vowel"}},
       // The second insertion moves by one for the first.
-      {"dev2", {0x0905, 0x093E, 0x0915, 0x0905, 0x0945}, "a uni25CC aa ka a uni25CC ee",
+      {"dev2",
+       {0x0905, 0x093E, 0x0915, 0x0905, 0x0945},
+       "a uni25CC aa ka a uni25CC ee",
        {"Inserted dotted circle at index 1 because of a vowel sequence that looks like another vowel",
         "Inserted dotted circle at index 5 because of a vowel sequence that looks like another vowel"}},
       // Not an Indic segment; not a sequence of the segment's script.
@@ -309,6 +346,28 @@ TEST_F(IndicSteps, SyllablesAreSetAndTracedPerCluster) {
                          "Index 3 - 4 : consonant syllable : ka virama", "Index 5 - 5 : broken cluster : aa"}));
   const uint8_t expected[] = {0x10, 0x10, 0x10, 0x20, 0x20, 0x34};
   for (int i = 0; i < s->Count(); ++i) EXPECT_EQ(s->Items(i)->Syllable(), expected[i]) << i;
+}
+
+TEST_F(IndicSteps, SyllablesStopAtTheBreakPointAndShowInTheGlyphInformation) {
+  TGlyphRun run(&doc);
+  run.ClearAndInit(true);
+  TScriptSegment* s = Segment(run, "dev2", {0x0915, 0x094D, 0x0937, 0x0915, 0x094D, 0x093E});
+  SetIndicProperties(*s);
+  EXPECT_EQ(s->Items(5)->ExtendedGlyphInfo().indexOf(QStringLiteral("category")), -1);
+  // The step's node, then one line per cluster: stop after the second line.
+  run.SetBreakPoint(run.LastInternalIndex() + 3);
+  EXPECT_TRUE(SetupIndicSyllables(*s));
+  EXPECT_EQ(StepLines(*s, QStringLiteral("Syllables")).size(), 2);
+  EXPECT_EQ(s->Items(3)->Syllable(), 0x20);
+  EXPECT_EQ(s->Items(5)->Syllable(), 0);  // after the break point: unchanged
+  EXPECT_TRUE(s->Items(0)->ExtendedGlyphInfo().endsWith(
+      QStringLiteral(" category: C position: BASE_C syllable: 1 consonant syllable")));
+  EXPECT_TRUE(s->Items(4)->ExtendedGlyphInfo().endsWith(
+      QStringLiteral(" category: H position: BELOW_C syllable: 2 consonant syllable")));
+  // The pauses do nothing at the break point.
+  TShaperPlan plan(ScriptTag("dev2"));
+  plan.Pause(TShaperPause::shpSetupSyllables, s);
+  EXPECT_FALSE(plan.HasBrokenSyllable());
 }
 
 TEST_F(IndicSteps, ABrokenClusterGetsItsCircleAfterTheRepha) {
@@ -364,8 +423,8 @@ TEST_F(IndicSteps, TheWholePassMarksEveryGlyphAndReordersNothing) {
   for (int i = 0; i < s->Count(); ++i) EXPECT_EQ(s->Items(i)->ShaperMask().Bits, ShaperMaskAll) << i;
   EXPECT_EQ(StepLines(*s, QStringLiteral("Syllables")),
             QStringList({"Index 0 - 1 : consonant syllable : ka ivowel", "Index 2 - 2 : vowel syllable : a",
-                         "Index 3 - 4 : standalone cluster : uni25CC aa", "Index 5 - 6 : consonant syllable : ka virama",
-                         "Index 7 - 7 : broken cluster : aa"}));
+                         "Index 3 - 4 : standalone cluster : uni25CC aa",
+                         "Index 5 - 6 : consonant syllable : ka virama", "Index 7 - 7 : broken cluster : aa"}));
   EXPECT_EQ(StepLines(*s, QStringLiteral("Dotted circles")).size(), 2);
   SetShaperPlanFactory({});
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
-
 #include <cmath>
 
 #include "document/globaldatamodulenon.h"

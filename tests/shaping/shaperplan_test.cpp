@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
-
 #include <algorithm>
 
 #include "document/fontmodel.startup.h"
@@ -64,9 +63,9 @@ TEST(ShaperPlan, TheScriptTagChoosesTheKindOfPlan) {
     TShaperKind Kind;
     bool OldSpec;
   } cases[] = {
-      {ScriptTag("dev2"), TShaperKind::shkIndic, false}, {ScriptTag("deva"), TShaperKind::shkIndic, true},
-      {ScriptTag("mlm2"), TShaperKind::shkIndic, false}, {ScriptTag("dflt"), TShaperKind::shkIndic, true},
-      {ScriptTag("cyrl"), TShaperKind::shkIndic, true},  {TOpenTypeScriptTag{}, TShaperKind::shkIndic, true},
+      {ScriptTag("dev2"), TShaperKind::shkIndic, false},  {ScriptTag("deva"), TShaperKind::shkIndic, true},
+      {ScriptTag("mlm2"), TShaperKind::shkIndic, false},  {ScriptTag("dflt"), TShaperKind::shkIndic, true},
+      {ScriptTag("cyrl"), TShaperKind::shkIndic, true},   {TOpenTypeScriptTag{}, TShaperKind::shkIndic, true},
       {ScriptTag("DFLT"), TShaperKind::shkDefault, true}, {ScriptTag("latn"), TShaperKind::shkDefault, true},
   };
   for (const auto& c : cases) {
@@ -148,22 +147,30 @@ TEST(ShaperPlan, UserFeaturesJoinTheStagesOnlyWhenThePlanLacksThem) {
       {true,
        {FeatureTag("smcp").Signature, FeatureTag("kern").Signature, FeatureTag("frac").Signature,
         NormalizeFeatureMarker},
-       "frac:U", "smcp:U", "smcp:U frac:U"},
+       "frac:U",
+       "smcp:U",
+       "smcp:U frac:U"},
       // In the default plan stage 1 is the last stage.
       {false,
        {FeatureTag("smcp").Signature, FeatureTag("kern").Signature, FeatureTag("frac").Signature,
         NormalizeFeatureMarker},
-       nullptr, "smcp:U frac:U", "smcp:U frac:U"},
+       nullptr,
+       "smcp:U frac:U",
+       "smcp:U frac:U"},
       // dnom and numr go with frac; a tag given twice is added once.
       {true,
        {FeatureTag("numr").Signature, FeatureTag("dnom").Signature, FeatureTag("onum").Signature,
         FeatureTag("onum").Signature},
-       "numr:U dnom:U", "onum:U", "numr:U dnom:U onum:U"},
+       "numr:U dnom:U",
+       "onum:U",
+       "numr:U dnom:U onum:U"},
       // Tags the plan has or applies by default are skipped.
       {true,
        {FeatureTag("nukt").Signature, FeatureTag("abvf").Signature, FeatureTag("init").Signature,
         FeatureTag("ltra").Signature, FeatureTag("ss01").Signature},
-       "", "ss01:U", "ss01:U"},
+       "",
+       "ss01:U",
+       "ss01:U"},
       {false, {FeatureTag("rand").Signature, FeatureTag("liga").Signature}, nullptr, "", ""},
       {true, {}, "", "", ""},
   };
@@ -197,16 +204,15 @@ TEST(ShaperPlan, TheFallbackListTriesTheIndicPairThenTheDefaultScripts) {
   } cases[] = {
       {ScriptTag("deva"), "dev2 deva DFLT dflt latn"}, {ScriptTag("dev2"), "dev2 deva DFLT dflt latn"},
       {ScriptTag("tml2"), "tml2 taml DFLT dflt latn"}, {ScriptTag("mlym"), "mlm2 mlym DFLT dflt latn"},
-      {ScriptTag("cyrl"), "cyrl DFLT dflt latn"},       {ScriptTag("latn"), "latn DFLT dflt latn"},
+      {ScriptTag("cyrl"), "cyrl DFLT dflt latn"},      {ScriptTag("latn"), "latn DFLT dflt latn"},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(ScriptTags(ScriptTagFallbackList(c.Tag)), c.Expected) << c.Expected;
+  for (const auto& c : cases) EXPECT_EQ(ScriptTags(ScriptTagFallbackList(c.Tag)), c.Expected) << c.Expected;
   const struct {
     const char* Tag;
     int32_t Index;
     const char* Old;
-  } rows[] = {{"dev2", 0, "deva"}, {"beng", 1, "beng"}, {"gur2", 2, "guru"}, {"gujr", 3, "gujr"},
-              {"ory2", 4, "orya"}, {"taml", 5, "taml"}, {"tel2", 6, "telu"}, {"knd2", 7, "knda"},
+  } rows[] = {{"dev2", 0, "deva"}, {"beng", 1, "beng"},   {"gur2", 2, "guru"},  {"gujr", 3, "gujr"},
+              {"ory2", 4, "orya"}, {"taml", 5, "taml"},   {"tel2", 6, "telu"},  {"knd2", 7, "knda"},
               {"mlym", 8, "mlym"}, {"arab", -1, nullptr}, {"mym2", -1, nullptr}};
   for (const auto& r : rows) {
     EXPECT_EQ(IndicScriptIndex(ScriptTag(r.Tag)), r.Index) << r.Tag;
