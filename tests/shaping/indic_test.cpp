@@ -334,6 +334,17 @@ TEST_F(IndicSteps, WithoutADottedCircleTheFirstGlyphStandsInForVowelSequences) {
   EXPECT_TRUE(StepLines(*broken, QStringLiteral("Dotted circles")).isEmpty());
 }
 
+TEST_F(IndicSteps, ARunThatShapesAllInstancesAtOnceGetsNoCircles) {
+  TGlyphRun run(&doc);
+  run.SetAllInstances(true);
+  TScriptSegment* s = Segment(run, "dev2", {0x0905, 0x093E, 0x0915, 0x094D, 0x093E});
+  InsertVowelConstraintDottedCircles(*s);
+  SetIndicProperties(*s);
+  EXPECT_TRUE(SetupIndicSyllables(*s));
+  InsertBrokenClusterDottedCircles(*s);
+  EXPECT_EQ(Names(*s), QStringLiteral("a aa ka virama aa"));
+}
+
 TEST_F(IndicSteps, SyllablesAreSetAndTracedPerCluster) {
   TGlyphRun run(&doc);
   TScriptSegment* s = Segment(run, "dev2", {0x0915, 0x094D, 0x0937, 0x0915, 0x094D, 0x093E});
