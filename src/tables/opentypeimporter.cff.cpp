@@ -12,9 +12,11 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "tables/cff2importer.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
 #include "tables/tablecmap.h"
+#include "tables/tableotbase.h"
 #include "tables/tablepost.h"
 
 namespace qm {
@@ -87,9 +89,10 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
       throw;
     }
     fFontContainer.EndUpdate(true);
-  } else if (GetFontTable(TTag("CFF2")) && post) {
-    // Variable PostScript outlines are read by the CFF2 import.
-    RaiseError(QStringLiteral("Fonts with CFF2 outlines cannot be imported yet."));
+  } else if (auto* cff2 = dynamic_cast<TTableOTBase*>(GetFontTable(TTag("CFF2"))); cff2 && post) {
+    TMemoryStream stream(cff2->Data().Bytes());
+    TCFF2Importer(fFontContainer).LoadFromCFF2Table(stream);
+    for (int32_t i = 0; i < fFontContainer.Count(); ++i) fFontContainer.Items(i)->SetName(post->GetPostScriptName(i));
   } else {
     RaiseError(QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing!"));
   }

@@ -173,6 +173,12 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   readTable("MVAR", [&](TStream& s) { variations.LoadFromStreamMVAR(s); });
   if (CheckAbort()) return;
   variations.InstantiateMasters();
+  // The advances of a PostScript-flavoured font's masters; a TrueType
+  // font's come with its glyph variations.
+  if (GetFontTable("CFF2")) {
+    readTable("HVAR", [&](TStream& s) { variations.LoadFromStreamHVAR(s); });
+    readTable("VVAR", [&](TStream& s) { variations.LoadFromStreamVVAR(s); });
+  }
   ImportItalicAngles();
   if (CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;

@@ -1,12 +1,16 @@
 #include "tables/varimporter.h"
 
+#include <algorithm>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.tuples.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/utils.format.h"
+#include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.interpolators.h"
@@ -295,6 +299,103 @@ void TVarImporter::ApplyMetricsVariations() {
     }
   }
   masters.InvalidateInstance();
+}
+
+
+void TVarImporter::LoadFromStreamHVAR(TStream& aStream) { LoadGlyphMetricsVariations(aStream, false); }
+
+void TVarImporter::LoadFromStreamVVAR(TStream& aStream) { LoadGlyphMetricsVariations(aStream, true); }
+
+void TVarImporter::LoadGlyphMetricsVariations(TStream& aStream, bool aVertical) {
+  const int64_t start = aStream.Position();
+  const uint16_t major = ReadUInt16BE(aStream);
+  ReadUInt16BE(aStream);
+  if (major != 1) return;
+  const uint32_t storeOffset = ReadUInt32BE(aStream);
+  const uint32_t advanceOffset = ReadUInt32BE(aStream);
+  ReadUInt32BE(aStream);  // the side-bearing maps are not read
+  ReadUInt32BE(aStream);
+  const uint32_t originOffset = aVertical ? ReadUInt32BE(aStream) : 0;
+  LogMessageFormat(aVertical ? QStringLiteral("    <----- VVAR -----> TABLE SIZE: %d")
+                             : QStringLiteral("    <----- HVAR -----> TABLE SIZE: %d"),
+                   {aStream.Size() - start});
+  TItemVariationStore store;
+  if (storeOffset != 0) {
+    if (start + int64_t(storeOffset) >= aStream.Size())
+      RaiseError(QStringLiteral("The %s item variation store lies outside the table"),
+                 {aVertical ? QStringLiteral("VVAR") : QStringLiteral("HVAR")});
+    aStream.SetPosition(start + storeOffset);
+    store.LoadFromStream(aStream, fFontContainer.VariationAxes().Used());
+  }
+  const TGlyphMetric advance = aVertical ? TGlyphMetric::mpAH : TGlyphMetric::mpAW;
+  if (advanceOffset != 0) {
+    aStream.SetPosition(start + advanceOffset);
+    LoadDeltaSetIndexMap(store, aStream, advance);
+  } else {
+    LogMessage(aVertical ? QStringLiteral("Advance height -> mapping table is not provided!")
+                         : QStringLiteral("Advance width -> mapping table is not provided!"));
+    ApplyIdentityDeltaSetIndexes(store, advance);
+  }
+  if (originOffset != 0) {
+    aStream.SetPosition(start + originOffset);
+    LoadDeltaSetIndexMap(store, aStream, TGlyphMetric::mpORG);
+  }
+}
+
+void TVarImporter::LoadDeltaSetIndexMap(const TItemVariationStore& aStore, TStream& aStream, TGlyphMetric aKind) {
+  // Format 0 counts its entries in 16 bits, format 1 in 32.
+  const uint8_t format = ReadUInt8(aStream);
+  const uint8_t entryFormat = ReadUInt8(aStream);
+  if (format > 1) RaiseError(QStringLiteral("Unknown delta-set index map format (%d)"), {int32_t(format)});
+  const uint32_t mapCount = format == 0 ? ReadUInt16BE(aStream) : ReadUInt32BE(aStream);
+  const int entrySize = ((entryFormat & 0x30) >> 4) + 1;
+  const int innerBits = (entryFormat & 0x0F) + 1;
+  const int32_t glyphs = fFontContainer.Count();
+  const int64_t read = std::min<int64_t>(mapCount, glyphs);
+  LogMessageFormat(QStringLiteral("MapCount: %d Bytes: %d"), {int64_t(mapCount), int64_t(entrySize)});
+  if (read * entrySize > aStream.Size() - aStream.Position())
+    RaiseError(QStringLiteral("The delta-set index map of %d entries runs past the table"), {int64_t(mapCount)});
+  uint32_t outer = 0, inner = 0;
+  for (int32_t g = 0; g < glyphs; ++g) {
+    // Glyphs past the map's end keep the last entry.
+    if (g < read) {
+      const uint32_t entry = ReadUIntNBE(aStream, entrySize);
+      inner = entry & ((uint32_t(1) << innerBits) - 1);
+      outer = entry >> innerBits;
+    }
+    ApplyGlyphMetricDelta(aStore, g, outer, inner, aKind);
+  }
+}
+
+void TVarImporter::ApplyIdentityDeltaSetIndexes(const TItemVariationStore& aStore, TGlyphMetric aKind) {
+  for (int32_t g = 0; g < fFontContainer.Count(); ++g) ApplyGlyphMetricDelta(aStore, g, 0, uint32_t(g), aKind);
+}
+
+void TVarImporter::ApplyGlyphMetricDelta(const TItemVariationStore& aStore, int32_t aGlyphIndex, uint32_t aOuter,
+                                         uint32_t aInner, TGlyphMetric aKind) {
+  TGlyphLayers& layers = fFontContainer.Items(aGlyphIndex)->Layers();
+  const TGlyphLayerMaster* base = layers.DefaultMaster();
+  if (!base) return;
+  int32_t value = 0;
+  switch (aKind) {
+    case TGlyphMetric::mpAW: value = base->Metrics().IntValueAW(); break;
+    case TGlyphMetric::mpAH: value = base->Metrics().IntValueAH(); break;
+    case TGlyphMetric::mpORG: value = RoundToInt(base->Metrics().VerticalOffset()); break;
+  }
+  const TFontMaster* defaultMaster = fFontContainer.FontMasters().DefaultMaster();
+  // Indexes beyond 16 bits name nothing in a store.
+  const int32_t outer = aOuter > 0xFFFF ? -1 : int32_t(aOuter);
+  const int32_t inner = aInner > 0xFFFF ? -1 : int32_t(aInner);
+  for (int i = 0; i < layers.Count(); ++i) {
+    auto* layer = dynamic_cast<TGlyphLayerMaster*>(layers.Items(i));
+    if (!layer || !layer->Master() || layer->Master() == defaultMaster) continue;
+    const int32_t varied = value + (outer < 0 || inner < 0 ? 0 : aStore.GetDelta(layer->Master()->GetTuple(), outer, inner));
+    switch (aKind) {
+      case TGlyphMetric::mpAW: layer->Metrics().InitAW(varied); break;
+      case TGlyphMetric::mpAH: layer->Metrics().InitAH(varied); break;
+      case TGlyphMetric::mpORG: layer->Metrics().SetVerticalOffset(varied); break;
+    }
+  }
 }
 
 }  // namespace qm

@@ -2,9 +2,11 @@
 // Reads the variation tables of a binary font into the document's variation
 // model: axes and named instances ('fvar'), the axis value maps ('avar'),
 // the glyph variation data ('gvar'), the style attributes ('STAT') and the
-// font-metric variations ('MVAR'); from the variation data it makes the
-// masters and every glyph's master layers. Each loader reads one table from
+// font-metric variations ('MVAR') and the glyph metric variations ('HVAR',
+// 'VVAR'); from the variation data it makes the masters and every glyph's
+// master layers. Each loader reads one table from
 // the stream's position, every offset relative to it.
+#include <cstdint>
 #include <memory>
 
 #include "foundation/classes.streams.h"
@@ -40,6 +42,14 @@ class TVarImporter : public TObjectEx {
   // variations, the metric variations on the primary masters, and each
   // glyph's layer for every master its variations name.
   void InstantiateMasters();
+  // The advances (and vertical origins) of the glyphs' master layers that
+  // exist: a PostScript-flavoured font's only source of them. Another major
+  // version is ignored; maps of format 0 and 1, each entry format honoured.
+  void LoadFromStreamHVAR(TStream& aStream);
+  void LoadFromStreamVVAR(TStream& aStream);
+
+  // The glyph metrics the glyph metric variations move.
+  enum class TGlyphMetric : uint8_t { mpAW, mpAH, mpORG };
 
   const TGlyphVariations& GlyphVariations() const { return *fGlyphVariations; }
 
@@ -47,6 +57,11 @@ class TVarImporter : public TObjectEx {
   void LoadGlyphVariations(TStream& aStream, int64_t aTableEnd, int64_t aDataStart, bool aLongOffsets,
                            const class TVarTuples& aSharedTuples);
   void ApplyMetricsVariations();
+  void LoadGlyphMetricsVariations(TStream& aStream, bool aVertical);
+  void LoadDeltaSetIndexMap(const TItemVariationStore& aStore, TStream& aStream, TGlyphMetric aKind);
+  void ApplyIdentityDeltaSetIndexes(const TItemVariationStore& aStore, TGlyphMetric aKind);
+  void ApplyGlyphMetricDelta(const TItemVariationStore& aStore, int32_t aGlyphIndex, uint32_t aOuter, uint32_t aInner,
+                             TGlyphMetric aKind);
 
   TFontContainer& fFontContainer;
   std::unique_ptr<TGlyphVariations> fGlyphVariations;
