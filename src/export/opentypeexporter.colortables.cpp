@@ -1,7 +1,6 @@
 #include "export/opentypeexporter.colortables.h"
 
 #include <QHash>
-#include <QStringDecoder>
 
 #include <algorithm>
 
@@ -185,20 +184,7 @@ void TSVGDocumentsTable::SaveToStream(TStream& aStream) const {
 
 // ---- text routines
 
-QString ColorToCss(TAlphaColor aColor) {
-  uint8_t a, r, g, b;
-  SplitARGB(aColor, a, r, g, b);
-  if (a == 255)
-    return QStringLiteral("#%1%2%3")
-        .arg(r, 2, 16, QLatin1Char('0'))
-        .arg(g, 2, 16, QLatin1Char('0'))
-        .arg(b, 2, 16, QLatin1Char('0'));
-  // "0.###": up to three decimals, trailing zeros dropped.
-  QString alpha = QString::number(double(a) / 255.0, 'f', 3);
-  while (alpha.endsWith(QLatin1Char('0'))) alpha.chop(1);
-  if (alpha.endsWith(QLatin1Char('.'))) alpha.chop(1);
-  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(r).arg(g).arg(b).arg(alpha);
-}
+// ColorToCss and SVGStreamToText are the SVG table unit's.
 
 QString ResolveCssVariables(const QString& aText, const std::vector<TAlphaColor>& aColors) {
   static const QString kVar = QStringLiteral("var(");
@@ -262,19 +248,6 @@ QString ResolveCssVariables(const QString& aText, const std::vector<TAlphaColor>
   }
   result += aText.mid(at);
   return result;
-}
-
-QString SVGStreamToText(const QByteArray& aData) {
-  if (aData.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(aData.mid(3));
-  if (aData.startsWith("\xFF\xFE")) {
-    QStringDecoder decoder(QStringDecoder::Utf16LE);
-    return decoder(aData.mid(2));
-  }
-  if (aData.startsWith("\xFE\xFF")) {
-    QStringDecoder decoder(QStringDecoder::Utf16BE);
-    return decoder(aData.mid(2));
-  }
-  return QString::fromUtf8(aData);
 }
 
 // ---- building

@@ -12,6 +12,7 @@
 #include "fontdata/tablebase.h"
 #include "fontdata/utils.colors.h"
 #include "foundation/fontoptions.h"
+#include "tables/tablesvg.h"  // ColorToCss, SVGStreamToText
 
 namespace qm {
 
@@ -75,14 +76,9 @@ class TSVGDocumentsTable : public TFontTable {
   std::vector<TDocument> Documents;
 };
 
-// "#rrggbb" for an opaque colour, else "rgba(r,g,b,a)" with the alpha as a
-// fraction of 255 in up to three decimals.
-QString ColorToCss(TAlphaColor aColor);
 // Every var(--colorN) and var(--colorN, fallback) becomes palette colour N,
 // else the fallback, else "#000000"; nothing else of the text changes.
 QString ResolveCssVariables(const QString& aText, const std::vector<TAlphaColor>& aColors);
-// A byte-order mark chooses UTF-8 or UTF-16; UTF-8 without one.
-QString SVGStreamToText(const QByteArray& aData);
 
 // The palettes of the copy into 'CPAL': the first palette's size is the
 // entry count of every palette.

@@ -143,6 +143,8 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void DeleteVariation(TOpenTypeFeatureVariation* aVariation);
   void ForceValidNames();
   void CreatePrettyNamesEx(bool aForce, bool aSort);
+  // The optimizer's pass after a font's layout tables were read into the set.
+  void PrepareAfterLoad();
 
   // ---- glyph classes and glyph deletion
   void RemoveClass(TGlyphClass* aClass);

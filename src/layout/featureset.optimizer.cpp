@@ -358,4 +358,9 @@ void TOpenTypeFeatureSetOptimizer::OptimizeGeneric() {
   DeleteUnreferenced();
 }
 
+void TOpenTypeFeatureSet::PrepareAfterLoad() {
+  TOpenTypeFeatureSetOptimizer optimizer(this);
+  optimizer.OptimizeAfterFontLoad();
+}
+
 }  // namespace qm

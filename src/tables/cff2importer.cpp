@@ -537,9 +537,11 @@ bool TCharString::HandleOperator(TStream& aStream, int32_t aOperator) {
       aStream.Seek(bytes, TSeekOrigin::soCurrent);
       return true;
     }
-    case 10:
-      CallSubroutine(PrivateDICT ? PrivateDICT->fLocalSubrINDEX : TIndex());
+    case 10: {
+      static const TIndex kNone;
+      CallSubroutine(PrivateDICT ? PrivateDICT->fLocalSubrINDEX : kNone);
       return true;
+    }
     case 29:
       if (!GlobalSubrINDEX) CheckListIndex(0, 0);
       CallSubroutine(*GlobalSubrINDEX);

@@ -182,6 +182,8 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   ImportItalicAngles();
   if (CheckAbort()) return;
   if (aContext == TImportContext::ForWoffExport) return;
+  ImportColor();
+  if (CheckAbort()) return;
   fFontContainer.UpdateIndexes();
   ImportOpenTypeFeatures();
   if (CheckAbort()) return;
@@ -192,6 +194,7 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
   if (CheckAbort()) return;
   if (aContext == TImportContext::Normal) {
     ImportNames();
+    ImportTSIV();
     ImportKernTable();
     ResolveKernTableLookup();
   }

@@ -14,6 +14,9 @@
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
 #include "tables/tablecmap.h"
+#include "tables/tablecolr.h"
+#include "tables/tablecpal.h"
+#include "tables/tablesvg.h"
 #include "tables/tablegasp.h"
 #include "tables/tablehead.h"
 #include "tables/tablemeta.h"
@@ -88,8 +91,10 @@ std::unique_ptr<TFontTable> TOpenTypeImporter::CreateTableObject(const TTag& aTa
   if (IsTag(tag, "gasp")) return std::make_unique<TTableGasp>(tag);
   if (IsTag(tag, "meta")) return std::make_unique<TTableMeta>(tag);
   if (IsTag(tag, "CFF ")) return std::make_unique<TTableCFF>(tag);
-  for (const char* later : {"CFF2", "COLR", "CPAL", "SVG "})
-    if (IsTag(tag, later)) return std::make_unique<TTableOTBase>(tag);
+  if (IsTag(tag, "COLR")) return std::make_unique<TTableCOLR>(tag);
+  if (IsTag(tag, "CPAL")) return std::make_unique<TTableCPAL>(tag);
+  if (IsTag(tag, "SVG ")) return std::make_unique<TTableSVG>(tag);
+  if (IsTag(tag, "CFF2")) return std::make_unique<TTableOTBase>(tag);
   if (IsDroppedTag(tag)) return nullptr;
   return aAllowUnknown ? std::make_unique<TTableUnknown>(tag) : nullptr;
 }

@@ -46,6 +46,9 @@ class TTableHVAR;
 class TTableMVAR;
 class TTableSTAT;
 class TTableVVAR;
+class TTableCOLR;
+class TTableCPAL;
+class TTableSVG;
 
 enum class TImportContext : uint8_t { Normal, FromProject, ForWoffExport };
 enum class TFixGlyphNames : uint8_t { fgnNever, fgnAlways, fgnAuto };
@@ -110,6 +113,9 @@ class TOpenTypeImporter : public TObjectEx {
   TTableMVAR* GetFontTableMVAR() const;
   TTableSTAT* GetFontTableSTAT() const;
   TTableVVAR* GetFontTableVVAR() const;
+  TTableCOLR* FontTableCOLR() const;
+  TTableCPAL* FontTableCPAL() const;
+  TTableSVG* FontTableSVG() const;
 
   // The table object the factory makes for a tag, or nullptr for a tag that
   // is dropped on import. aAllowUnknown keeps other tags as raw tables.
@@ -136,6 +142,13 @@ class TOpenTypeImporter : public TObjectEx {
   void ImportItalicAngles();
   void ImportNames();
   void ImportGaspRanges();
+  // Palettes (CPAL, else one default palette), colour layers (COLR) and
+  // SVG glyph documents; invalid glyph, layer and palette ids are skipped.
+  void ImportColor();
+  void ImportPalettes();
+  void ImportColorLayers();
+  // Each glyph of a document's range gets its own document; abort is polled per glyph.
+  void ImportSVGDocuments();
   // GDEF, GSUB and GPOS into the feature set; a table that cannot be read is
   // left out with a warning naming it, the others are still read.
   void ImportOpenTypeFeatures();
@@ -145,6 +158,9 @@ class TOpenTypeImporter : public TObjectEx {
   // A legacy 'kern' table as a GPOS pair lookup, kept under latn/default
   // 'kern' only when the font's GPOS has no pair kerning of its own.
   void ImportKernTable();
+  // The VOLT source of a 'TSIV' table, when a compiler is installed and
+  // compiles it, replaces the layout read from GSUB and GPOS.
+  void ImportTSIV();
   void ResolveKernTableLookup();
   void ImportOutlines();
   void ImportWithoutOutlines();

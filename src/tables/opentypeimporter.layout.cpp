@@ -7,7 +7,6 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/featureset.optimizer.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.featurearray.h"
 #include "layout/otlf.lookuptypes.h"
@@ -17,6 +16,7 @@
 #include "tables/kernconverter.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tableotbase.h"
+#include "tables/voltcompiler.interface.h"
 #include "variations/variations.itemstore.h"
 
 namespace qm {
@@ -89,11 +89,7 @@ void TOpenTypeImporter::ImportOpenTypeFeatures() {
 
 void TOpenTypeImporter::PrepareFeatureSetAfterLoad() {
   TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
-  {
-    TSetBracket bracket(set);
-    TOpenTypeFeatureSetOptimizer optimizer(&set);
-    optimizer.OptimizeAfterFontLoad();
-  }
+  set.PrepareAfterLoad();
   set.AnchorClasses().RebuildIds();
   {
     TSetBracket bracket(set);
@@ -137,6 +133,19 @@ void TOpenTypeImporter::ResolveKernTableLookup() {
   feature->SetName(name);
   language->Features().Add(feature);
   feature->Lookups().Add(converted);
+}
+
+void TOpenTypeImporter::ImportTSIV() {
+  const auto* tsiv = dynamic_cast<const TTableTSIV*>(GetFontTable("TSIV"));
+  if (!tsiv) return;
+  TOpenTypeFeatureSet& set = fFontContainer.FeatureSet();
+  std::unique_ptr<IVOLTCompiler> compiler = CreateVOLTCompiler(set);
+  if (!compiler) return;
+  compiler->fVOLTOptions = TVOLTParserOptions{TVOLTParserOption::vpoUseGlyphIds, TVOLTParserOption::vpoCopyGlyphNames};
+  std::unique_ptr<TOpenTypeFeatureSet> compiled = compiler->CompileFeatureSet(tsiv->Data().join(QLatin1Char('\n')));
+  // A failed compile keeps the layout read from GSUB and GPOS.
+  if (compiler->Status() == TCompileStatus::csSucceeded && compiled && compiled->Scripts().Count() > 0)
+    set.AssignQM14(*compiled);
 }
 
 }  // namespace qm

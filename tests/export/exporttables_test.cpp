@@ -86,6 +86,8 @@ class ExportTables : public ::testing::Test {
     importer.FixGlyphNames = TFixGlyphNames::fgnNever;
     importer.ImportFromStream(stream);
     ASSERT_EQ(doc.Count(), 5);
+    // A font without CPAL opens with the default palette; these tests make their own.
+    while (doc.Palettes().Count() > 0) doc.Palettes().Delete(0);
     options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   }
 

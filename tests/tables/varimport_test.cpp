@@ -13,6 +13,11 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "layout/otlf.gdef.caretlist.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -97,7 +102,7 @@ TEST_F(VariableFontImport, AxesInstancesStatMastersAndLayersAsFontToolsReadsThem
   TVariationAxes& axes = font.VariationAxes();
   TFontMasters& masters = font.FontMasters();
   const int used = axes.Used();
-  int axis = 0, instance = 0, value = 0, tuples = 0;
+  int axis = 0, instance = 0, value = 0, tuples = 0, caretMasters = 0;
   for (const QString& line : facts) {
     SCOPED_TRACE(line.toStdString());
     const QStringList f = line.split(QLatin1Char(' '));
@@ -151,6 +156,25 @@ TEST_F(VariableFontImport, AxesInstancesStatMastersAndLayersAsFontToolsReadsThem
       ASSERT_NE(layer, nullptr);
       const QString theirs = f.mid(2 + used).join(QLatin1Char(' '));
       EXPECT_TRUE(Near(Points(layer), theirs)) << Points(layer).toStdString() << " / " << theirs.toStdString();
+    } else if (f[0] == QLatin1String("K")) {
+      // The carets of a master the GDEF store varies; other masters
+      // interpolate theirs.
+      TFontMaster* master = nullptr;
+      ASSERT_TRUE(masters.FindByTuple(TupleOf(f, 1, used), master) && master);
+      const TAnchorClass* carets = font.FeatureSet().AnchorClasses().FindClass(kCaretAnchorClassName);
+      ASSERT_NE(carets, nullptr);
+      const TVarAnchorSet* set = font.FeatureSet().Anchors().FindAnchorSet(font.Items(f[1 + used].toInt()), carets, false);
+      ASSERT_NE(set, nullptr);
+      QStringList defaults;
+      for (int32_t k = 0; k < set->AnchorsLayers().DefaultMaster()->Anchors().Count(); ++k)
+        defaults << QString::number(set->AnchorsLayers().DefaultMaster()->Anchors().Item(k)->XCoord);
+      EXPECT_EQ(defaults, (QStringList{QStringLiteral("200"), QStringLiteral("300")}));
+      if (const TVarAnchorLayerPrimary* layer = set->AnchorsLayers().FindByLayer(master)) {
+        ++caretMasters;
+        QStringList xs;
+        for (int32_t k = 0; k < layer->Anchors().Count(); ++k) xs << QString::number(layer->Anchors().Item(k)->XCoord);
+        EXPECT_EQ(xs, f.mid(2 + used));
+      }
     } else if (f[0] == QLatin1String("M")) {
       TFontMaster* master = nullptr;
       ASSERT_TRUE(masters.FindByTuple(TupleOf(f, 1, used), master) && master);
@@ -170,6 +194,9 @@ TEST_F(VariableFontImport, AxesInstancesStatMastersAndLayersAsFontToolsReadsThem
   // One master per distinct tuple, and the default one.
   EXPECT_EQ(masters.Count(), tuples + 1);
   EXPECT_GT(tuples, 0);
+  // The format 3 caret made a caret layer at the peak of its region.
+  EXPECT_GE(caretMasters, 1);
+  EXPECT_EQ(font.Items(3)->OTType(), TGlyphOpenTypeType::gotLigature);
 }
 
 TEST_F(VariableFontImport, FromAProjectTheFontIsStatic) {

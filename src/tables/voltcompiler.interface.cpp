@@ -1,0 +1,35 @@
+#include "tables/voltcompiler.interface.h"
+
+#include <mutex>
+
+namespace qm {
+
+namespace {
+
+std::mutex& MakerLock() {
+  static std::mutex lock;
+  return lock;
+}
+
+TVOLTCompilerMaker& Maker() {
+  static TVOLTCompilerMaker maker;
+  return maker;
+}
+
+}  // namespace
+
+void SetVOLTCompilerMaker(TVOLTCompilerMaker aMaker) {
+  std::lock_guard<std::mutex> guard(MakerLock());
+  Maker() = std::move(aMaker);
+}
+
+std::unique_ptr<IVOLTCompiler> CreateVOLTCompiler(TOpenTypeFeatureSet& aTarget) {
+  TVOLTCompilerMaker maker;
+  {
+    std::lock_guard<std::mutex> guard(MakerLock());
+    maker = Maker();
+  }
+  return maker ? maker(aTarget) : nullptr;
+}
+
+}  // namespace qm
