@@ -219,6 +219,35 @@ TEST_F(CFF2FontImport, DamagedTablesFailWithTheirMessages) {
   }
 }
 
+TEST_F(CFF2FontImport, AGlyphWhoseCharstringFailsStaysEmptyWithAWarning) {
+  std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(ReadFile(fontPath));
+  // Glyph C's charstring starts "100 100 rmoveto"; as "100 100 callsubr"
+  // it calls a local subroutine its Private DICT does not have.
+  bool patched = false;
+  for (qmtest::SfntTable& t : tables)
+    if (t.Tag == "CFF2") {
+      const qsizetype at = t.Data.indexOf(QByteArray::fromHex("efef15bd95c79f"));
+      if (at >= 0) {
+        t.Data[at + 2] = char(10);
+        patched = true;
+      }
+    }
+  ASSERT_TRUE(patched);
+  TFontContainer font;
+  qmtest::CollectedWarnings warnings;
+  Import(font, qmtest::BuildSfnt(tables, 0x4F54544F));
+  EXPECT_EQ(warnings.List().size(), 1) << warnings.List().join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("Glyph 3 could not be read and stays empty"))) <<
+      warnings.List().join(QLatin1Char('\n')).toStdString();
+  for (int32_t m = 0; m < font.FontMasters().Count(); ++m) {
+    const TGlyphLayerMaster* layer = font.Items(3)->Layers().FindByMaster(font.FontMasters().Items(m));
+    ASSERT_NE(layer, nullptr);
+    EXPECT_EQ(OutlineText(layer->Outline()), QStringLiteral("-")) << m;
+  }
+  // The other glyphs are read.
+  EXPECT_NE(OutlineText(font.Items(2)->Layers().DefaultMaster()->Outline()), QStringLiteral("-"));
+}
+
 TEST_F(CFF2FontImport, AFontWithoutPostNamesTheMissingTables) {
   std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(ReadFile(fontPath));
   std::erase_if(tables, [](const qmtest::SfntTable& t) { return t.Tag == "post"; });

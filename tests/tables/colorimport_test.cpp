@@ -124,6 +124,29 @@ TEST(ColorImport, AFontWithoutCPALHasOneDefaultPalette) {
   EXPECT_EQ(font.Palettes().Count(), 1);
 }
 
+TEST(ColorImport, APaletteThatRunsPastTheColourRecordsKeepsItsSizeWithAWarning) {
+  std::vector<qmtest::SfntTable> tables =
+      qmtest::MiniFontTables({{QStringLiteral(".notdef"), 500, {}, {}}, {QStringLiteral("A"), 500, {}, {0x41}}});
+  TTableCPAL cpal;
+  cpal.NumPaletteEntries = 2;
+  cpal.Palettes = {{0}, {2}};
+  cpal.Colors = {0xFF112233u, 0xFF445566u, 0xFF778899u};
+  TMemoryStream bytes;
+  cpal.SaveToStream(bytes);
+  tables.push_back({"CPAL", bytes.Bytes()});
+  TMemoryStream stream(qmtest::BuildSfnt(tables));
+  TFontContainer font;
+  qmtest::CollectedWarnings warnings;
+  TOpenTypeImporter importer(font);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromStream(stream);
+  EXPECT_TRUE(warnings.Contains(QStringLiteral("CPAL palette 1 runs past the colour records")));
+  ASSERT_EQ(font.Palettes().Count(), 2);
+  ASSERT_EQ(font.Palettes().Items(1)->Count(), 2);
+  EXPECT_EQ(font.Palettes().Items(1)->Items(0), 0xFF778899u);
+  EXPECT_EQ(font.Palettes().Items(1)->Items(1), TFontPalette::kDefaultForeground);
+}
+
 // The documents of one SVG glyph, parsed again: well formed, without a DTD.
 QStringList ElementIds(const QByteArray& aDocument, bool& aWellFormed) {
   QXmlStreamReader reader(aDocument);
