@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -41,19 +42,26 @@ void RunStage(std::vector<TAbstractFeatureSetLookup*>& aWorking, TOpenTypeFeatur
               TLookupType aTable, const TOpenTypeFeatureTagRecList& aStageTags, TScriptSegment* aScriptSegment,
               int32_t aAlternateIndex) {
   TOTLFDebugData* data = aScriptSegment->DebugData();
+  // Each lookup of the stage with the first of the stage's features that
+  // uses it, found once instead of per lookup and feature.
+  std::unordered_map<const TAbstractFeatureSetLookup*, TOpenTypeFeatureEx*> firstFeature;
+  for (TOpenTypeFeatureEx* feature : aFeatures) {
+    if (aStageTags.IndexOf(feature->SourceFeature->Tag()) < 0) continue;
+    for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) firstFeature.try_emplace(lookup, feature);
+  }
   std::vector<TAbstractFeatureSetLookup*> applied;
+  if (firstFeature.empty()) return;
   for (TAbstractFeatureSetLookup* lookup : aWorking) {
     if (!InTable(lookup, aTable)) continue;
-    for (TOpenTypeFeatureEx* feature : aFeatures) {
-      if (aStageTags.IndexOf(feature->SourceFeature->Tag()) < 0 || !feature->TargetLookups().Contains(lookup)) continue;
-      if (data) {
-        data->StoreFeature(feature->SourceFeature, feature->TargetFeature);
-        data->StoreLookup(lookup, -1);
-      }
-      lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
-      applied.push_back(lookup);
-      break;
+    const auto found = firstFeature.find(lookup);
+    if (found == firstFeature.end()) continue;
+    TOpenTypeFeatureEx* feature = found->second;
+    if (data) {
+      data->StoreFeature(feature->SourceFeature, feature->TargetFeature);
+      data->StoreLookup(lookup, -1);
     }
+    lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
+    applied.push_back(lookup);
   }
   std::erase_if(aWorking, [&applied](TAbstractFeatureSetLookup* aLookup) {
     return std::find(applied.begin(), applied.end(), aLookup) != applied.end();

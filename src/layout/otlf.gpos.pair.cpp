@@ -1115,9 +1115,10 @@ bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aInde
   if (!index.ClassMode) return false;
   // A class subtable covers the first glyph for every second glyph: the
   // pair is settled here, with nothing to move.
+  // Built by hand: this line is written for most pairs of a text.
   if (TOTLFDebugData* data = aScriptSegment->DebugData())
-    data->StoreInfo(Format(QStringLiteral("Class based match for first %s - Index %d : %s"),
-                           {rules.Rules.back()->ClassFirst()->Name(), aIndex, first->Name()}));
+    data->StoreInfo(QStringLiteral("Class based match for first ") + rules.Rules.back()->ClassFirst()->Name() +
+                    QStringLiteral(" - Index ") + QString::number(aIndex) + QStringLiteral(" : ") + first->Name());
   return true;
 }
 

@@ -31,31 +31,30 @@ TBreakPointState TOTLFDebugBase::BreakPointState() const {
   return fRoot ? fRoot->BreakPointState(fInternalIndex) : TBreakPointState::bpsNone;
 }
 
-TOTLFDebugActions::TOTLFDebugActions(TGlyphRun* aRoot, TOTLFDebugBase* aParent)
-    : TOTLFDebugBase(aRoot, aParent), fActions(std::make_unique<TOTLFDebugBases>()) {}
+TOTLFDebugActions::TOTLFDebugActions(TGlyphRun* aRoot, TOTLFDebugBase* aParent) : TOTLFDebugBase(aRoot, aParent) {}
 
 TOTLFDebugActions::~TOTLFDebugActions() = default;
 
 bool TOTLFDebugActions::IsEmpty() const {
-  for (const auto& child : *fActions)
+  for (const auto& child : fActions)
     if (!child->IsEmpty()) return false;
   return true;
 }
 
 void TOTLFDebugActions::RemoveUnused() {
-  for (size_t i = fActions->size(); i-- > 0;) {
-    if ((*fActions)[i]->IsEmpty())
-      fActions->erase(fActions->begin() + std::ptrdiff_t(i));
+  for (size_t i = fActions.size(); i-- > 0;) {
+    if (fActions[i]->IsEmpty())
+      fActions.erase(fActions.begin() + std::ptrdiff_t(i));
     else
-      (*fActions)[i]->RemoveUnused();
+      fActions[i]->RemoveUnused();
   }
 }
 
 void TOTLFDebugActions::Clear() {
   // The old nodes are freed on the collector's thread; nothing of them is
   // reachable from here afterwards, and their destructors touch only nodes.
-  TGarbageCollector::Collect(std::move(fActions));
-  fActions = std::make_unique<TOTLFDebugBases>();
+  TGarbageCollector::Collect(std::make_unique<TOTLFDebugBases>(std::move(fActions)));
+  fActions = TOTLFDebugBases();
 }
 
 TOTLFDebugInfo* TOTLFDebugActions::StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
@@ -63,9 +62,9 @@ TOTLFDebugInfo* TOTLFDebugActions::StoreInformation(const QString& aInfo, TOTLFD
   auto node = std::make_unique<TOTLFDebugInfo>(fRoot, this, aInfo, aMessageType);
   TOTLFDebugInfo* result = node.get();
   if (aInsert)
-    fActions->insert(fActions->begin(), std::move(node));
+    fActions.insert(fActions.begin(), std::move(node));
   else
-    fActions->push_back(std::move(node));
+    fActions.push_back(std::move(node));
   return result;
 }
 
@@ -76,11 +75,20 @@ TOTLFDebugInfo* TOTLFDebugActions::StoreRootPlain(const QString& aInfo) {
 QString TOTLFDebugInfo::DisplayName() const {
   const char* prefix = "";
   switch (fMessageType) {
-    case TOTLFDebugMessageType::dmtInfo: prefix = "Info: "; break;
-    case TOTLFDebugMessageType::dmtHint: prefix = "Hint: "; break;
-    case TOTLFDebugMessageType::dmtWarning: prefix = "Warning: "; break;
-    case TOTLFDebugMessageType::dmtError: prefix = "Error: "; break;
-    case TOTLFDebugMessageType::dmtPlain: break;
+    case TOTLFDebugMessageType::dmtInfo:
+      prefix = "Info: ";
+      break;
+    case TOTLFDebugMessageType::dmtHint:
+      prefix = "Hint: ";
+      break;
+    case TOTLFDebugMessageType::dmtWarning:
+      prefix = "Warning: ";
+      break;
+    case TOTLFDebugMessageType::dmtError:
+      prefix = "Error: ";
+      break;
+    case TOTLFDebugMessageType::dmtPlain:
+      break;
   }
   return QString::fromLatin1(prefix) + fInfo;
 }
@@ -123,6 +131,13 @@ TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreBeginContextRule(const TOTLFDeb
 
 TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreBeginContextRuleRev() {
   return Append(std::make_unique<TOTLFDebugContextRule>(fRoot, this, TOTLFDebugRef{}, true));
+}
+
+TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreContextRule(const TOTLFDebugRef& aContextRule, bool aReverse,
+                                                             int32_t aNumber) {
+  auto node = std::make_unique<TOTLFDebugContextRule>(nullptr, this, aContextRule, aReverse);
+  node->TakeNumber(fRoot, aNumber);
+  return Append(std::move(node));
 }
 
 TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
@@ -196,6 +211,12 @@ QString TOTLFDebugLookup::DisplayName() const {
 
 TOTLFDebugLookupSub* TOTLFDebugLookup::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
   return Append(std::make_unique<TOTLFDebugLookupSub>(fRoot, this, aLookupSub));
+}
+
+TOTLFDebugLookupSub* TOTLFDebugLookup::StoreLookupSub(const TOTLFDebugRef& aLookupSub, int32_t aNumber) {
+  auto node = std::make_unique<TOTLFDebugLookupSub>(nullptr, this, aLookupSub);
+  node->TakeNumber(fRoot, aNumber);
+  return Append(std::move(node));
 }
 
 QString TOTLFDebugContextRule::DisplayName() const {
@@ -301,8 +322,7 @@ void TOTLFDebugData::StoreScriptLanguage(const TOTLFDebugRef& aScript, const TOT
 }
 
 void TOTLFDebugData::StoreScriptLanguage(const TOpenTypeFeatureScript* aScript,
-                                         const TOpenTypeFeatureLanguage* aLanguage,
-                                         TOpenTypeScriptTag aClusterScript) {
+                                         const TOpenTypeFeatureLanguage* aLanguage, TOpenTypeScriptTag aClusterScript) {
   StoreScriptLanguage(TOTLFDebugRef{aScript, aScript ? aScript->Tag().Signature : 0},
                       TOTLFDebugRef{aLanguage, aLanguage ? aLanguage->Tag().Signature : 0}, aClusterScript);
 }
@@ -320,10 +340,13 @@ void TOTLFDebugData::StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOT
   fLastFeature->SetSourceFeature(aSourceFeature);
   fLastFeature->SetTargetFeature(aTargetFeature);
   fLastLookup = nullptr;
-  fLastLookupSub = nullptr;
+  ForgetLookupSub();
 }
 
+// A rule that has begun but holds nothing yet has no lookup, subtable or
+// match: what would go under those is not stored, as for a new rule node.
 void TOTLFDebugData::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
+  if (fPendingContextRule.Active) return;
   if (fLastContextRule) {
     fLastContextRule->StoreLookup(aLookup, aSequence);
     return;
@@ -331,43 +354,77 @@ void TOTLFDebugData::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence
   if (fLastLookup && fLastLookup->Lookup() == aLookup && fLastLookup->Sequence() == aSequence) return;
   if (!fLastFeature) return;
   fLastLookup = fLastFeature->StoreLookup(aLookup, aSequence);
-  fLastLookupSub = nullptr;
+  ForgetLookupSub();
 }
 
 void TOTLFDebugData::StoreLookupDone() {
+  if (fPendingContextRule.Active) return;
   if (fLastContextRule) {
     fLastContextRule->StoreLookupDone();
     return;
   }
   fLastLookup = nullptr;
-  fLastLookupSub = nullptr;
+  ForgetLookupSub();
 }
 
 void TOTLFDebugData::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
+  if (fPendingContextRule.Active) return;
   if (fLastContextRule) {
     fLastContextRule->StoreLookupSub(aLookupSub);
     return;
   }
   if (fLastLookupSub && fLastLookupSub->LookupSub() == aLookupSub) return;
+  if (fPendingLookupSub.Lookup && fPendingLookupSub.LookupSub == aLookupSub) return;
   if (!fLastLookup) return;
-  fLastLookupSub = fLastLookup->StoreLookupSub(aLookupSub);
+  fLastLookupSub = nullptr;
+  fPendingLookupSub = TPendingLookupSub{fLastLookup, aLookupSub, ReserveNumber()};
 }
 
-void TOTLFDebugData::StoreBeginContextRule(const TOTLFDebugRef& aContextRule) {
-  TOTLFDebugLookupSub* sub = CurrentLookupSub();
-  if (!sub) return;
-  if (fLastContextRule) fStack.push_back(fLastContextRule);
-  fLastContextRule = sub->StoreBeginContextRule(aContextRule);
+int32_t TOTLFDebugData::ReserveNumber() const { return fRoot ? fRoot->NextInternalIndex() : 0; }
+
+TOTLFDebugLookupSub* TOTLFDebugData::MakeLookupSub() const {
+  if (fPendingLookupSub.Lookup) {
+    fLastLookupSub = fPendingLookupSub.Lookup->StoreLookupSub(fPendingLookupSub.LookupSub, fPendingLookupSub.Number);
+    fPendingLookupSub = TPendingLookupSub{};
+  }
+  return fLastLookupSub;
 }
 
-void TOTLFDebugData::StoreBeginContextRuleRev() {
-  TOTLFDebugLookupSub* sub = CurrentLookupSub();
-  if (!sub) return;
-  if (fLastContextRule) fStack.push_back(fLastContextRule);
-  fLastContextRule = sub->StoreBeginContextRuleRev();
+TOTLFDebugContextRule* TOTLFDebugData::MakeContextRule() const {
+  if (fPendingContextRule.Active) {
+    TOTLFDebugLookupSub* parent = fPendingContextRule.Parent ? fPendingContextRule.Parent : MakeLookupSub();
+    fLastContextRule = parent->StoreContextRule(fPendingContextRule.ContextRule, fPendingContextRule.Reverse,
+                                                fPendingContextRule.Number);
+    fPendingContextRule = TPendingContextRule{};
+  }
+  return fLastContextRule;
 }
+
+TOTLFDebugContextRule* TOTLFDebugData::OpenContextRule() const { return MakeContextRule(); }
+
+void TOTLFDebugData::BeginContextRule(const TOTLFDebugRef& aContextRule, bool aReverse) {
+  // The subtable the rule goes under, without making a pending one.
+  if (fPendingContextRule.Active) return;  // a new rule has no subtable
+  TOTLFDebugLookupSub* parent = nullptr;
+  if (fLastContextRule) {
+    parent = fLastContextRule->LastLookupSub();
+    if (!parent) return;
+  } else if (!fLastLookupSub && !fPendingLookupSub.Lookup) {
+    return;
+  } else {
+    parent = fLastLookupSub;  // nil: the pending one
+  }
+  if (fLastContextRule) fStack.push_back(fLastContextRule);
+  fLastContextRule = nullptr;
+  fPendingContextRule = TPendingContextRule{true, parent, aContextRule, aReverse, ReserveNumber()};
+}
+
+void TOTLFDebugData::StoreBeginContextRule(const TOTLFDebugRef& aContextRule) { BeginContextRule(aContextRule, false); }
+
+void TOTLFDebugData::StoreBeginContextRuleRev() { BeginContextRule(TOTLFDebugRef{}, true); }
 
 void TOTLFDebugData::StoreEndContextRule() {
+  fPendingContextRule = TPendingContextRule{};
   if (fStack.empty()) {
     fLastContextRule = nullptr;
     return;
@@ -377,23 +434,25 @@ void TOTLFDebugData::StoreEndContextRule() {
 }
 
 void TOTLFDebugData::StoreRuleMatch(const QString& aInfo) {
-  if (fLastContextRule)
-    fLastContextRule->StoreRuleMatch(aInfo);
+  if (TOTLFDebugContextRule* rule = MakeContextRule())
+    rule->StoreRuleMatch(aInfo);
   else
     StoreError(QStringLiteral("Failed to store substitution"));
 }
 
 TOTLFDebugLookupSub* TOTLFDebugData::CurrentLookupSub() const {
-  return fLastContextRule ? fLastContextRule->LastLookupSub() : fLastLookupSub;
+  if (fPendingContextRule.Active) return nullptr;
+  return fLastContextRule ? fLastContextRule->LastLookupSub() : MakeLookupSub();
 }
 
 TOTLFDebugActions* TOTLFDebugData::CurrentNode() const {
+  MakeContextRule();
   if (fLastContextRule) {
     if (fLastContextRule->LastLookupSub()) return fLastContextRule->LastLookupSub();
     if (fLastContextRule->LastLookup()) return fLastContextRule->LastLookup();
     return fLastContextRule;
   }
-  if (fLastLookupSub) return fLastLookupSub;
+  if (MakeLookupSub()) return fLastLookupSub;
   if (fLastLookup) return fLastLookup;
   if (fLastFeature) return fLastFeature;
   return const_cast<TOTLFDebugData*>(this);
@@ -416,10 +475,10 @@ TOTLFDebugActionPair* TOTLFDebugData::StorePair(int32_t aIndex, int32_t aNextInd
 }
 
 TOTLFDebugActionMark* TOTLFDebugData::StoreMark(int32_t aIndex, int32_t aNextIndex,
-                                                const TAbstractFeatureSetObject* aItem,
-                                                const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
-                                                TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
-                                                int32_t aComponentIndex, const QString& aInfo) {
+                                                const TAbstractFeatureSetObject* aItem, const TGlyphClass* aGroupFirst,
+                                                const TGlyphClass* aGroupSecond, TGlyphContainer* aGlyphFirst,
+                                                TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                                                const QString& aInfo) {
   if (TOTLFDebugLookupSub* sub = CurrentLookupSub())
     return sub->StoreMark(aIndex, aNextIndex, aItem, aGroupFirst, aGroupSecond, aGlyphFirst, aGlyphSecond,
                           aComponentIndex, aInfo);
@@ -427,8 +486,7 @@ TOTLFDebugActionMark* TOTLFDebugData::StoreMark(int32_t aIndex, int32_t aNextInd
   return nullptr;
 }
 
-TOTLFDebugActionSubstitution* TOTLFDebugData::StoreSubstitution(int32_t aIndex,
-                                                                const TAbstractFeatureSetObject* aItem,
+TOTLFDebugActionSubstitution* TOTLFDebugData::StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                                                 TGlyphContainer* aGlyphInput,
                                                                 TGlyphContainer* aGlyphOutput, const QString& aInput,
                                                                 const QString& aOutput) {
@@ -447,9 +505,7 @@ void TOTLFDebugData::GenericLine(TOTLFDebugGeneric*& aNode, const char* aName, c
   aNode->StoreRootPlain(aInfo);
 }
 
-void TOTLFDebugData::StoreNormalization(const QString& aInfo) {
-  GenericLine(fNormalization, "Normalization", aInfo);
-}
+void TOTLFDebugData::StoreNormalization(const QString& aInfo) { GenericLine(fNormalization, "Normalization", aInfo); }
 
 void TOTLFDebugData::StoreInvalidCombiningMarks(const QString& aInfo) {
   GenericLine(fInvalidCombiningMarks, "Invalid mark combinations", aInfo);
@@ -463,7 +519,7 @@ TOTLFDebugGeneric* TOTLFDebugData::StoreShaperStep(const QString& aDisplayName) 
   TOTLFDebugGeneric* node = Append(std::make_unique<TOTLFDebugGeneric>(fRoot, this, aDisplayName));
   fLastFeature = nullptr;
   fLastLookup = nullptr;
-  fLastLookupSub = nullptr;
+  ForgetLookupSub();
   return node;
 }
 
@@ -471,7 +527,7 @@ void TOTLFDebugData::StoreVariation(const TOTLFDebugRef& aVariation, const QStri
   fLastVariation = Append(std::make_unique<TOTLFDebugVariation>(fRoot, this, aVariation, aConditions));
   fLastFeature = nullptr;
   fLastLookup = nullptr;
-  fLastLookupSub = nullptr;
+  ForgetLookupSub();
 }
 
 void TOTLFDebugData::StoreVariationSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo) {

@@ -5,7 +5,6 @@
 // information lines of the shaper's own steps. Every node takes the run's
 // next number, and a break point on a number stops the lookups there.
 #include <QString>
-
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -51,6 +50,12 @@ class TOTLFDebugBase : public TObjectEx {
   int32_t InternalIndex() const { return fInternalIndex; }
   TBreakPointState BreakPointState() const;
 
+  // A node made after its step began takes the number reserved then.
+  void TakeNumber(TGlyphRun* aRoot, int32_t aIndex) {
+    fRoot = aRoot;
+    fInternalIndex = aIndex;
+  }
+
   virtual QString DisplayName() const = 0;
   virtual bool IsEmpty() const = 0;
   virtual void RemoveUnused() = 0;
@@ -69,9 +74,9 @@ class TOTLFDebugActions : public TOTLFDebugBase {
   TOTLFDebugActions(TGlyphRun* aRoot, TOTLFDebugBase* aParent);
   ~TOTLFDebugActions() override;
 
-  const TOTLFDebugBases& Actions() const { return *fActions; }
-  int32_t Count() const { return int32_t(fActions->size()); }
-  TOTLFDebugBase* Items(int32_t aIndex) const { return fActions->at(size_t(aIndex)).get(); }
+  const TOTLFDebugBases& Actions() const { return fActions; }
+  int32_t Count() const { return int32_t(fActions.size()); }
+  TOTLFDebugBase* Items(int32_t aIndex) const { return fActions.at(size_t(aIndex)).get(); }
   bool IsEmpty() const override;
   void RemoveUnused() override;
   // Hands the children to the deferred freeing and starts an empty list.
@@ -84,12 +89,13 @@ class TOTLFDebugActions : public TOTLFDebugBase {
   template <class T>
   T* Append(std::unique_ptr<T> aNode) {
     T* node = aNode.get();
-    fActions->push_back(std::move(aNode));
+    fActions.push_back(std::move(aNode));
     return node;
   }
 
  private:
-  std::unique_ptr<TOTLFDebugBases> fActions;
+  // Held in place: a trace has a node for every subtable tried.
+  TOTLFDebugBases fActions;
 };
 
 class TOTLFDebugRoot : public TOTLFDebugActions {
@@ -209,15 +215,16 @@ class TOTLFDebugLookupSub : public TOTLFDebugActions {
 
   TOTLFDebugContextRule* StoreBeginContextRule(const TOTLFDebugRef& aContextRule);
   TOTLFDebugContextRule* StoreBeginContextRuleRev();
-  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
-                                      TGlyphContainer* aGlyph, const QString& aInfo);
+  // A rule whose node is made late, with the number it reserved.
+  TOTLFDebugContextRule* StoreContextRule(const TOTLFDebugRef& aContextRule, bool aReverse, int32_t aNumber);
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+                                      const QString& aInfo);
   TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
-                                  const QString& aInfo);
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const QString& aInfo);
   TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
                                   const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
-                                  int32_t aComponentIndex, const QString& aInfo);
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                                  const QString& aInfo);
   TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                                   TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
                                                   const QString& aInput, const QString& aOutput);
@@ -233,6 +240,8 @@ class TOTLFDebugLookup : public TOTLFDebugActions {
   int32_t Sequence() const { return fSequence; }
   QString DisplayName() const override;
   TOTLFDebugLookupSub* StoreLookupSub(const TOTLFDebugRef& aLookupSub);
+  // The same, made late, with the number it reserved.
+  TOTLFDebugLookupSub* StoreLookupSub(const TOTLFDebugRef& aLookupSub, int32_t aNumber);
 
  private:
   TOTLFDebugRef fLookup;
@@ -340,15 +349,14 @@ class TOTLFDebugData : public TOTLFDebugActions {
   void StoreBeginContextRuleRev();
   void StoreEndContextRule();
   void StoreRuleMatch(const QString& aInfo);
-  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
-                                      TGlyphContainer* aGlyph, const QString& aInfo);
+  TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
+                                      const QString& aInfo);
   TOTLFDebugActionPair* StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
-                                  const QString& aInfo);
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, const QString& aInfo);
   TOTLFDebugActionMark* StoreMark(int32_t aIndex, int32_t aNextIndex, const TAbstractFeatureSetObject* aItem,
                                   const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
-                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
-                                  int32_t aComponentIndex, const QString& aInfo);
+                                  TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond, int32_t aComponentIndex,
+                                  const QString& aInfo);
   TOTLFDebugActionSubstitution* StoreSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                                   TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput,
                                                   const QString& aInput, const QString& aOutput);
@@ -370,9 +378,34 @@ class TOTLFDebugData : public TOTLFDebugActions {
   TOTLFDebugLookupSub* CurrentLookupSub() const;
   TOTLFDebugFeature* LastFeature() const { return fLastFeature; }
   TOTLFDebugLookup* LastLookup() const { return fLastLookup; }
-  TOTLFDebugContextRule* OpenContextRule() const { return fLastContextRule; }
+  TOTLFDebugContextRule* OpenContextRule() const;
 
  private:
+  // Most subtables and context rules tried record nothing: their nodes are
+  // made only when something is stored under them (or they are asked for),
+  // with the number they reserved when they began, so the tree and its
+  // numbers read as if they had been made at once, less the empty nodes.
+  struct TPendingLookupSub {
+    TOTLFDebugLookup* Lookup = nullptr;  // none: nothing pending
+    TOTLFDebugRef LookupSub;
+    int32_t Number = 0;
+  };
+  struct TPendingContextRule {
+    bool Active = false;
+    TOTLFDebugLookupSub* Parent = nullptr;  // nil: under the pending subtable
+    TOTLFDebugRef ContextRule;
+    bool Reverse = false;
+    int32_t Number = 0;
+  };
+  int32_t ReserveNumber() const;
+  TOTLFDebugLookupSub* MakeLookupSub() const;
+  TOTLFDebugContextRule* MakeContextRule() const;
+  void ForgetLookupSub() {
+    fLastLookupSub = nullptr;
+    fPendingLookupSub = TPendingLookupSub{};
+  }
+  void BeginContextRule(const TOTLFDebugRef& aContextRule, bool aReverse);
+
   void Message(const QString& aInfo, TOTLFDebugMessageType aType);
   void GenericLine(TOTLFDebugGeneric*& aNode, const char* aName, const QString& aInfo);
 
@@ -381,8 +414,10 @@ class TOTLFDebugData : public TOTLFDebugActions {
   TOpenTypeScriptTag fClusterScript = ScriptNone;
   TOTLFDebugFeature* fLastFeature = nullptr;
   TOTLFDebugLookup* fLastLookup = nullptr;
-  TOTLFDebugLookupSub* fLastLookupSub = nullptr;
-  TOTLFDebugContextRule* fLastContextRule = nullptr;
+  mutable TOTLFDebugLookupSub* fLastLookupSub = nullptr;
+  mutable TOTLFDebugContextRule* fLastContextRule = nullptr;
+  mutable TPendingLookupSub fPendingLookupSub;
+  mutable TPendingContextRule fPendingContextRule;
   TOTLFDebugVariation* fLastVariation = nullptr;
   TOTLFDebugGeneric* fNormalization = nullptr;
   TOTLFDebugGeneric* fInvalidCombiningMarks = nullptr;

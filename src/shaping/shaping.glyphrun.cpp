@@ -695,7 +695,8 @@ void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) 
     QString name = p->GlyphName();
     if (aShowOriginal && p->fGlyph && p->fGlyph->GlyphIndex() == 0 && !p->IsNewLine())
       name = DefaultGlyphNameOfCodepoint(p->fOriginalCodepoint);
-    text += QLatin1Char('/') + name;
+    text += QLatin1Char('/');
+    text += name;
   }
   fDebugData->StoreRootPlain(text);
 }

@@ -1,0 +1,70 @@
+// The trace of subtables and context rules that are tried at a glyph but
+// record nothing: no nodes are kept for them, yet every node keeps the
+// number it would have had, so break points land where they did.
+#include <gtest/gtest.h>
+
+#include "shaping/shaping.debug.h"
+#include "shaping/shaping.glyphrun.h"
+
+using namespace qm;
+
+namespace {
+
+QStringList Children(const TOTLFDebugActions& aNode) {
+  QStringList items;
+  for (int32_t i = 0; i < aNode.Count(); ++i)
+    items << QStringLiteral("%1#%2").arg(aNode.Items(i)->DisplayName()).arg(aNode.Items(i)->InternalIndex());
+  return items;
+}
+
+}  // namespace
+
+TEST(ShapingTrace, TriesThatRecordNothingLeaveNoNodesButKeepTheirNumbers) {
+  TGlyphRun run(nullptr);
+  TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+  TOTLFDebugData& data = *segment->DebugData();
+  segment->Start();                                                             // 1
+  data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("calt").Signature}, {});  // 2
+  data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);                              // 3
+  auto* feature = dynamic_cast<TOTLFDebugFeature*>(data.Items(0));
+  ASSERT_NE(feature, nullptr);
+  auto* lookup = dynamic_cast<TOTLFDebugLookup*>(feature->Items(0));
+  ASSERT_NE(lookup, nullptr);
+
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 10});         // 4, tried in vain
+  data.StoreBeginContextRule(TOTLFDebugRef{nullptr, 20});  // 5, no match
+  data.StoreEndContextRule();
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 11});         // 6
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 11});         // the same in a row: nothing
+  data.StoreBeginContextRule(TOTLFDebugRef{nullptr, 21});  // 7
+  data.StoreLookup(TOTLFDebugRef{nullptr, 2}, 0);          // before a match: not recorded
+  EXPECT_EQ(lookup->Count(), 0);
+  data.StoreRuleMatch(QStringLiteral("match"));  // 8, under rule 7 under subtable 6
+  data.StoreEndContextRule();
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 12});  // 9
+  EXPECT_EQ(run.LastInternalIndex(), 9);
+
+  ASSERT_EQ(Children(*lookup), (QStringList{"LookupSub#6"}));
+  const auto* sub = dynamic_cast<const TOTLFDebugLookupSub*>(lookup->Items(0));
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->LookupSub(), (TOTLFDebugRef{nullptr, 11}));
+  ASSERT_EQ(Children(*sub), (QStringList{"Rule#7"}));
+  EXPECT_EQ(Children(*static_cast<const TOTLFDebugActions*>(sub->Items(0))), (QStringList{"match#8"}));
+
+  // Asked for, the subtable tried last is there with its own number, and
+  // a message goes under it.
+  EXPECT_EQ(data.CurrentNode()->InternalIndex(), 9);
+  data.StoreWarning(QStringLiteral("late"));
+  EXPECT_EQ(Children(*lookup), (QStringList{"LookupSub#6", "LookupSub#9"}));
+  EXPECT_EQ(data.CurrentNode()->Count(), 1);
+
+  // A rule asked for while it holds nothing is there too, numbered when it began.
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 13});         // 11
+  data.StoreBeginContextRule(TOTLFDebugRef{nullptr, 22});  // 12
+  TOTLFDebugContextRule* open = data.OpenContextRule();
+  ASSERT_NE(open, nullptr);
+  EXPECT_EQ(open->InternalIndex(), 12);
+  EXPECT_EQ(open->Parent()->InternalIndex(), 11);
+  data.StoreEndContextRule();
+  EXPECT_EQ(data.OpenContextRule(), nullptr);
+}
