@@ -272,12 +272,6 @@ TEST_F(ShapingCorpus, EveryCaseAgreesWithHarfBuzzOrIsListedWithItsReason) {
       continue;
     }
     // A case the engine shapes otherwise on purpose: our own result holds.
-    // A case that waits for a shaping step still to come is only reported.
-    if (c->Reason.startsWith(QLatin1String("pending"))) {
-      if (our != c->Expected && !(haveHarfBuzz && our == reference->second))
-        std::cerr << what << ": pending case now gives " << our.toStdString() << "\n";
-      continue;
-    }
     EXPECT_EQ(our.toStdString(), c->Expected.toStdString()) << what << " (" << c->Reason.toStdString() << ")";
     if (haveHarfBuzz) {
       EXPECT_NE(our.toStdString(), reference->second.toStdString())
