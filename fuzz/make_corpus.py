@@ -56,7 +56,7 @@ def main():
     # Collections: a plain font, and a collection of two fixture fonts.
     write("collection", "plain.otf", raw(FONTS["small.otf"]))
     ttc = TTCollection()
-    ttc.fonts = [TTFont(FONTS["gvar.ttf"]), TTFont(FONTS["small.otf"])]
+    ttc.fonts = [TTFont(FONTS[n], recalcTimestamp=False) for n in ("gvar.ttf", "small.otf")]
     buffer = io.BytesIO()
     ttc.save(buffer)
     write("collection", "two.ttc", buffer.getvalue())
@@ -136,6 +136,16 @@ def main():
         font, data = tables(FONTS[name])
         seed = struct.pack(">H", font["maxp"].numGlyphs) + block(data.get("GDEF", b"")) + block(data.get("GSUB", b""))
         write("layout", name + ".otl", seed + data.get("GPOS", b""))
+
+    # Web fonts: the fixtures of the WOFF tests, and two of them as whole imports.
+    woff = os.path.join(FIX, "woff")
+    for name in ("woff1_zlib.woff", "woff1_stored.woff", "woff2_fonttools.woff2", "woff2_glyf_only.woff2",
+                 "woff2_hmtx.woff2", "woff2_composite_no_box.woff2"):
+        if os.path.exists(os.path.join(woff, name)):
+            write("woff", name, raw(os.path.join(woff, name)))
+    for name in ("woff1_zlib.woff", "woff2_fonttools.woff2"):
+        if os.path.exists(os.path.join(woff, name)):
+            write("import", name, raw(os.path.join(woff, name)))
 
     # The zone and stem streams: each stream a fresh object saves, with one
     # byte changed (the high bit of the first byte asks for that), and an

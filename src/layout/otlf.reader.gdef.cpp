@@ -1,5 +1,7 @@
 #include "layout/otlf.reader.gdef.h"
 
+#include <memory>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -87,8 +89,10 @@ void TGDEFOpenTypeFeatureSetReader::LoadMarkAttachClassDef(TStream& aStream) {
   TGlyphClassList& list = fFeatureSet->GlyphClasses();
   fFeatureSet->AttachClasses().Add(list.Class0());
   for (int32_t c = 1; c < classes.ClassCount(); ++c) {
-    auto* glyphClass = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
-    glyphClass->AddGlyphByIDs(classes.GetClass(c).Items());
+    // Owned until the list takes it: a glyph id outside the font raises.
+    auto owned = std::make_unique<TGlyphClass>(fFeatureSet, TGlyphClassSource::gcsFont);
+    owned->AddGlyphByIDs(classes.GetClass(c).Items());
+    TGlyphClass* glyphClass = owned.release();
     list.Add(glyphClass);
     list.CreateUniqueAutoClassName(glyphClass, QStringLiteral("MarkAttachmentClass"));
     fFeatureSet->AttachClasses().Add(glyphClass);
@@ -107,8 +111,9 @@ void TGDEFOpenTypeFeatureSetReader::LoadMarkGlyphSets(TStream& aStream) {
     SeekSubtable(aStream, start, offset, "MarkGlyphSet coverage");
     TOpenTypeCoverageTable coverage;
     coverage.LoadFromStream(aStream);
-    auto* glyphClass = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsGDEF);
-    glyphClass->AddGlyphByIDs(coverage.Items());
+    auto owned = std::make_unique<TGlyphClass>(fFeatureSet, TGlyphClassSource::gcsGDEF);
+    owned->AddGlyphByIDs(coverage.Items());
+    TGlyphClass* glyphClass = owned.release();
     list.Add(glyphClass);
     list.CreateUniqueAutoClassName(glyphClass, QStringLiteral("MarkFilteringSet"));
     fFeatureSet->FilterClasses().Add(glyphClass);

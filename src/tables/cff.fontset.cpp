@@ -1,6 +1,8 @@
 #include "tables/cff.fontset.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.text.h"
@@ -28,10 +30,11 @@ const char* DictName(TDictKind aKind) {
 
 QVector<int32_t> SummedRounded(TCFFOperandStack& S) {
   QVector<int32_t> result;
-  int32_t sum = 0;
+  // Summed wide and kept in range: a damaged delta array must not overflow.
+  int64_t sum = 0;
   while (S.Top > 0) {
-    sum += RoundToInt(S.Shift());
-    result.append(sum);
+    sum = std::clamp<int64_t>(sum + RoundToInt(S.Shift()), INT32_MIN, INT32_MAX);
+    result.append(int32_t(sum));
   }
   return result;
 }
