@@ -3,14 +3,15 @@
 # its committed corpus, with the limits a finding is measured against:
 #   fuzz/run_campaign.sh SECONDS [TARGET...]
 # At most QM_FUZZ_JOBS (8) targets run at once; crashes, leaks, timeouts over
-# 10 s and RSS over 2 GiB land in build/fuzz/findings/<target>/, and each
-# target's final statistics in build/fuzz/findings/<target>.log.
+# 10 s and RSS over 2 GiB land in <work>/<target>/, and each target's final
+# statistics in <work>/<target>.log (<work>: QM_FUZZ_WORK, by default
+# build/fuzz/findings).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 bin="$root/build/fuzz/fuzz"
-work="$root/build/fuzz/findings"
+work=${QM_FUZZ_WORK:-$root/build/fuzz/findings}
 jobs=${QM_FUZZ_JOBS:-8}
 targets=("$@")
 if [ ${#targets[@]} -eq 0 ]; then
@@ -32,7 +33,8 @@ for t in "${targets[@]}"; do
 done
 wait
 for t in "${targets[@]}"; do
-  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || echo "?")
-  found=$(ls "$work/$t" | grep -E '^(crash|leak|timeout|oom|slow-unit)-' | wc -l)
-  echo "$t: $execs runs, $found findings, $(tail -1 "$work/$t.log")"
+  execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || true)
+  rss=$(grep -o 'stat::peak_rss_mb: *[0-9]*' "$work/$t.log" | grep -o '[0-9]*$' || true)
+  found=$(find "$work/$t" -maxdepth 1 \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \) | wc -l)
+  echo "$t: ${execs:-?} runs, peak RSS ${rss:-?} MB, $found findings"
 done
