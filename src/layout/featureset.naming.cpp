@@ -52,6 +52,7 @@ bool TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameDa
   for (int32_t i = 0; i < fLookups->Count(); ++i) {
     TAbstractFeatureSetLookup* lookup = fLookups->Items(i);
     if (!lookup->GetSuggestedGlyphNameInfo(aGlyphNameData)) continue;
+    result = true;
     // Each producing lookup takes the tag of its own features: a lookup no
     // feature uses gives its sources no suffix.
     QString suffix;
@@ -67,10 +68,11 @@ bool TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameDa
         suffix = PreferredFeatureSuffix(suffix, tag);
     }
     aGlyphNameData->SetSuffix(suffix);
-    result = true;
   }
-  // The counters served the question only; every user of them sees the usual ones.
-  UpdateReferenceCounters();
+  // The counters served the question only; every user of them sees the usual
+  // ones. Only a producing lookup's question touched them: restoring them
+  // for every other glyph made naming a large font quadratic.
+  if (result) UpdateReferenceCounters();
   aGlyphNameData->SortByPreferredPrefix();
   return result;
 }

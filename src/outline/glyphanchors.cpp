@@ -276,9 +276,14 @@ TGlyphContainer* TGlyphAnchors::GlyphAtIndex(uint32_t aIndex) const {
 }
 
 TAnchorContainer* TGlyphAnchors::ByGlyph(const TGlyphContainer* aGlyph) const {
-  for (const auto& c : fItems)
-    if (c->Glyph() == aGlyph) return c.get();
-  return nullptr;
+  if (!fByGlyphValid) {
+    fByGlyph.clear();
+    fByGlyph.reserve(fItems.size());
+    for (const auto& c : fItems) fByGlyph.emplace(c->Glyph(), c.get());
+    fByGlyphValid = true;
+  }
+  const auto found = fByGlyph.find(aGlyph);
+  return found != fByGlyph.end() ? found->second : nullptr;
 }
 
 bool TGlyphAnchors::FindByGlyph(const TGlyphContainer* aGlyph, TVarAnchorSetList*& aList) const {
@@ -421,6 +426,7 @@ void TGlyphAnchors::ValidateSelection(const TGlyphContainer* aGlyph, const TBase
 TVarAnchorSetList& TGlyphAnchors::ForceByGlyph(TGlyphContainer* aGlyph) {
   if (TAnchorContainer* c = ByGlyph(aGlyph)) return c->VarAnchorSetList();
   fItems.push_back(std::make_unique<TAnchorContainer>(this, aGlyph));
+  if (fByGlyphValid) fByGlyph.emplace(aGlyph, fItems.back().get());
   return fItems.back()->VarAnchorSetList();
 }
 
@@ -471,6 +477,7 @@ void TGlyphAnchors::DeleteAnchor(TGlyphContainer* aGlyph, const TAnchorClass* aA
 
 void TGlyphAnchors::DeleteByGlyph(const TGlyphContainer* aGlyph) {
   std::erase_if(fItems, [aGlyph](const auto& c) { return c->Glyph() == aGlyph; });
+  ContainersChanged();
 }
 
 void TGlyphAnchors::LockAnchors(const TGlyphContainer* aGlyph, bool aLock) {
@@ -556,6 +563,7 @@ void TGlyphAnchors::DeleteMarkedGlyphs() {
   std::erase_if(fItems, [](const auto& c) {
     return c->Glyph() && c->Glyph()->States().Contains(TGlyphContainerState::gsDeletePending);
   });
+  ContainersChanged();
 }
 
 void TGlyphAnchors::DeleteVarLayers() {
@@ -586,7 +594,10 @@ void TGlyphAnchors::CompactAll() {
   for (int32_t i = Count() - 1; i >= 0; --i) {
     TVarAnchorSetList& list = fItems[size_t(i)]->VarAnchorSetList();
     list.Compact();
-    if (list.IsEmpty()) fItems.erase(fItems.begin() + i);
+    if (list.IsEmpty()) {
+      fItems.erase(fItems.begin() + i);
+      ContainersChanged();
+    }
   }
 }
 
@@ -603,6 +614,7 @@ void TGlyphAnchors::Assign(const TGlyphAnchors& aSource) {
   for (const auto& source : aSource.fItems) {
     TGlyphContainer* glyph = GlyphAtIndex(uint32_t(source->Glyph()->GlyphIndex()));
     fItems.push_back(std::make_unique<TAnchorContainer>(this, glyph));
+    ContainersChanged();
     fItems.back()->VarAnchorSetList().Assign(source->VarAnchorSetList());
   }
 }
@@ -615,6 +627,7 @@ void TGlyphAnchors::Merge(const TGlyphAnchors& aSource) {
       existing->VarAnchorSetList().Merge(source->VarAnchorSetList());
     } else {
       fItems.push_back(std::make_unique<TAnchorContainer>(this, glyph));
+      if (fByGlyphValid) fByGlyph.emplace(glyph, fItems.back().get());
       fItems.back()->VarAnchorSetList().Assign(source->VarAnchorSetList());
     }
   }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
@@ -186,7 +187,10 @@ class TGlyphAnchors : public TObjectEx {
 
   int32_t Count() const { return int32_t(fItems.size()); }
   TAnchorContainer* Items(int32_t aIndex) const;
-  void Clear() { fItems.clear(); }
+  void Clear() {
+    fItems.clear();
+    ContainersChanged();
+  }
 
   // Lookups create nothing.
   TAnchorContainer* ByGlyph(const TGlyphContainer* aGlyph) const;
@@ -352,9 +356,18 @@ class TGlyphAnchors : public TObjectEx {
                    int32_t aOffsetX, int32_t aOffsetY, TFontMaster* aMaster, double aScaleX, double aScaleY,
                    double aScale01, double aScale10);
 
+  // The containers changed: ByGlyph's index is built again on next use.
+  void ContainersChanged() const {
+    fByGlyph.clear();
+    fByGlyphValid = false;
+  }
+
   TOpenTypeFeatureSet* fFeatureSet;
   TAnchorClassList* fClasses;
   std::vector<std::unique_ptr<TAnchorContainer>> fItems;
+  // Glyph to its (first) container; the writers ask for every glyph.
+  mutable std::unordered_map<const TGlyphContainer*, TAnchorContainer*> fByGlyph;
+  mutable bool fByGlyphValid = false;
 };
 
 // The anchor classes of the layers' own anchor sets, kept by name while the
