@@ -157,6 +157,9 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
         int32_t marks = 0;
         for (int p = 0; p < name.Ligatures().size(); ++p) {
           for (const QString& candidate : {name.LigatureWithSuffix(p), name.LigatureWithoutSuffix(p), name.Ligatures()[p]}) {
+            // The glyph's own name names no part of it; asking for another glyph
+            // of that name scans the whole font, for nearly every glyph.
+            if (candidate == glyph->Name()) continue;
             TGlyphContainer* part = nullptr;
             if (!GlyphByNameEx(candidate, glyph, part) || !part || part == glyph) continue;
             TGlyphOpenTypeType type = part->OTTypeUsed();
