@@ -4,8 +4,9 @@
 // write every code they do not map as glyph 0, and it reads back that way.
 #include <cstddef>
 #include <cstdint>
-#include <set>
+#include <algorithm>
 #include <utility>
+#include <vector>
 
 #include "foundation/classes.streams.h"
 #include "fuzzsupport.h"
@@ -15,10 +16,15 @@ using namespace qm;
 
 namespace {
 
-std::set<std::pair<int32_t, uint16_t>> Mappings(const TCmapEncodingSubTable& aTable) {
-  std::set<std::pair<int32_t, uint16_t>> result;
+// Sorted and unique: a subtable may hold a million mappings, so the check
+// stays linear after the sort.
+std::vector<std::pair<int32_t, uint16_t>> Mappings(const TCmapEncodingSubTable& aTable) {
+  std::vector<std::pair<int32_t, uint16_t>> result;
+  result.reserve(size_t(aTable.Count()));
   for (int32_t i = 0; i < aTable.Count(); ++i)
-    if (aTable.Get(i).GlyphIndex != 0) result.insert({aTable.Get(i).Character, aTable.Get(i).GlyphIndex});
+    if (aTable.Get(i).GlyphIndex != 0) result.push_back({aTable.Get(i).Character, aTable.Get(i).GlyphIndex});
+  std::sort(result.begin(), result.end());
+  result.erase(std::unique(result.begin(), result.end()), result.end());
   return result;
 }
 
@@ -46,9 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   qmfuzz::Guarded([&] {
     TMemoryStream stream(saved);
     second.LoadFromStream(stream, numGlyphs);
-    const auto before = Mappings(first);
-    for (const auto& mapping : Mappings(second))
-      if (!before.count(mapping)) qmfuzz::Fail("a saved cmap subtable maps a character the read one did not");
+    const auto before = Mappings(first), after = Mappings(second);
+    if (!std::includes(before.begin(), before.end(), after.begin(), after.end()))
+      qmfuzz::Fail("a saved cmap subtable maps a character the read one did not");
   });
   return 0;
 }

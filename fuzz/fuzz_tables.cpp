@@ -11,6 +11,8 @@
 #include "foundation/classes.streams.h"
 #include "fuzzsupport.h"
 #include "tables/tablecmap.h"
+#include "tables/tablecolr.h"
+#include "tables/tablecpal.h"
 #include "tables/tablegasp.h"
 #include "tables/tablehead.h"
 #include "tables/tablehhea.h"
@@ -21,6 +23,7 @@
 #include "tables/tableos_2.h"
 #include "tables/tableotbase.h"
 #include "tables/tablepost.h"
+#include "tables/tablesvg.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 
@@ -65,6 +68,9 @@ std::unique_ptr<TFontTable> Create(int aKind, const TParameters& aParameters) {
     case 10: return std::make_unique<TTableMeta>();
     case 11: return std::make_unique<TTableName>();
     case 12: return std::make_unique<TTableDSIG>();
+    case 14: return std::make_unique<TTableCOLR>();
+    case 15: return std::make_unique<TTableCPAL>();
+    case 16: return std::make_unique<TTableSVG>();
     default: {
       auto cmap = std::make_unique<TTableCmap>();
       cmap->InitializeNumGlyphs(aParameters.NumGlyphs);
@@ -96,7 +102,7 @@ QByteArray Save(const TFontTable& aTable) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
   qmfuzz::Begin();
   qmfuzz::Input input(aData, aSize);
-  const int kind = input.Byte() % 14;
+  const int kind = input.Byte() % 17;
   TParameters parameters;
   parameters.NumGlyphs = input.Word();
   parameters.LongMetrics = input.Word();

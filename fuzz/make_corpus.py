@@ -8,7 +8,9 @@ Each seed has the layout its target reads (see the target's comment)."""
 import io
 import os
 import struct
+import subprocess
 import sys
+import tempfile
 
 from fontTools.ttLib import TTCollection, TTFont
 
@@ -108,7 +110,7 @@ def main():
 
     # The single tables: kind, glyph count, long metrics, loca format, table.
     kinds = ["head", "hhea", "maxp", "loca", "hmtx", "vhea", "vmtx", "post", "OS/2", "gasp", "meta", "name",
-             "DSIG", "cmap"]
+             "DSIG", "cmap", "COLR", "CPAL", "SVG "]
     for name in ("gvar.ttf", "small.otf"):
         font, data = tables(FONTS[name])
         count = font["maxp"].numGlyphs
@@ -121,6 +123,17 @@ def main():
             loca_format = font["head"].indexToLocFormat if "head" in data else 0
             seed = bytes([kinds.index(tag)]) + struct.pack(">HHB", count, long_metrics, loca_format) + table
             write("tables", "%s.%s" % (name, tag.replace("/", "_").strip()), seed)
+    # The colour tables of the colour import fixtures, and both fonts as imports.
+    with tempfile.TemporaryDirectory() as folder:
+        colr, svg = os.path.join(folder, "COLR.ttf"), os.path.join(folder, "SVG.ttf")
+        subprocess.check_call([sys.executable, os.path.join(FIX, "make_color_fonts.py"), colr, svg])
+        for path in (colr, svg):
+            font, data = tables(path)
+            for tag in ("COLR", "CPAL", "SVG "):
+                if tag in data:
+                    seed = bytes([kinds.index(tag)]) + struct.pack(">HHB", font["maxp"].numGlyphs, 0, 0) + data[tag]
+                    write("tables", "colour.%s" % tag.strip(), seed)
+            write("import", os.path.basename(path), raw(path))
 
     # The variation tables of the variable fixture.
     font, data = tables(FONTS["gvar.ttf"])
