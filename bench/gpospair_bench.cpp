@@ -15,6 +15,7 @@
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.tableoptimizer.h"
 
@@ -83,7 +84,7 @@ void Run(benchmark::State& state, bool aClasses) {
     }
     state.ResumeTiming();
 
-    ResetPairAutoSplitCounter();
+    ResetAutoSplitCounter();
     lookup->PrepareForFontSave();
     lookup->PrepareForSave();
     TMemoryStream stream;

@@ -44,6 +44,7 @@
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
 #include "variations/variations.instances.h"
+#include "variations/variations.itemstore.h"
 #include "platform/folders.h"
 #include "variations/variations.masters.h"
 
@@ -442,6 +443,10 @@ void TOpenTypeExporter::BuildTables() {
   TOpenTypeFeatureSet& features = copy.FeatureSet();
   features.FeatureParams().AddToName(fFontTables.TableAs<TTableName>("name")->NameList, features.Features());
   DoProgress(QStringLiteral("Collecting OpenType layout features"), 22);
+  // GSUB and GPOS put their variable values, anchors and carets into the
+  // font's item variation store, which GDEF, written after them, carries
+  // whole: it holds only what this export's tables refer to.
+  copy.ItemVariationStore().Clear();
   TOpenTypeFeatureSplitter splitter(&features);
   splitter.Split();
   DoProgressStep(23);

@@ -1,11 +1,13 @@
 #include "layout/otlf.gpos.cursive.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
@@ -18,6 +20,20 @@
 #include "variations/variations.layers.h"
 
 namespace qm {
+
+namespace {
+
+// The glyphs of the list's classes once each, by glyph index.
+std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aList) {
+  std::vector<TGlyphContainer*> glyphs;
+  for (const TGlyphClass* c : aList) glyphs.insert(glyphs.end(), c->Glyphs().begin(), c->Glyphs().end());
+  std::sort(glyphs.begin(), glyphs.end(),
+            [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  return glyphs;
+}
+
+}  // namespace
 
 uint8_t TGPOSCursiveLookup::GetInternalLookupType() const { return lookuptype::CursiveAttachment; }
 
@@ -58,16 +74,10 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TStream& aStream) {
 void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
   TAbstractGPOSLookupSub::SaveToFontStream(aStream);
   const int64_t start = aStream.Position();
+  const std::vector<TGlyphContainer*> exits = SortedGlyphs(Base()), entries = SortedGlyphs(Mark());
+  auto byIndex = [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); };
   std::vector<TGlyphContainer*> glyphs;
-  auto collect = [&](const TGlyphClassReferenceList& aList) {
-    for (const TGlyphClass* c : aList)
-      for (TGlyphContainer* g : c->Glyphs())
-        if (std::find(glyphs.begin(), glyphs.end(), g) == glyphs.end()) glyphs.push_back(g);
-  };
-  collect(Base());
-  collect(Mark());
-  std::stable_sort(glyphs.begin(), glyphs.end(),
-                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  std::set_union(exits.begin(), exits.end(), entries.begin(), entries.end(), std::back_inserter(glyphs), byIndex);
   if (glyphs.size() > 0xFFFF)
     throw EOTLFTableWriterException(QStringLiteral("Too many glyphs in a cursive attachment subtable"));
   TOpenTypeCoverageTable coverage;
@@ -80,7 +90,8 @@ void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* 
   const int64_t previousBase = aOptimizer->SubOffset();
   aOptimizer->SetSubOffset(start);
   for (TGlyphContainer* g : glyphs) {
-    const bool listed[2] = {Mark().ContainsGlyph(g), Base().ContainsGlyph(g)};
+    const bool listed[2] = {std::binary_search(entries.begin(), entries.end(), g, byIndex),
+                            std::binary_search(exits.begin(), exits.end(), g, byIndex)};
     for (int side = 0; side < 2; ++side)
       WriteUInt16BE(aStream, listed[side] ? uint16_t(aOptimizer->OptStoreAnchorEx(
                                                 aStream, aStream.Position(), TOffsetFormat::ofuint16, *fFeatureSet, g,
@@ -88,6 +99,46 @@ void TGPOSCursiveLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* 
                                           : uint16_t(0));
   }
   aOptimizer->SetSubOffset(previousBase);
+}
+
+void TGPOSCursiveLookupSub::PrepareForSave() {
+  while (!GetEmpty() && WrittenSubTableSize(*this) > kMaxSubTableSize) AutoSplit();
+}
+
+void TGPOSCursiveLookupSub::AutoSplit() {
+  const std::vector<TGlyphContainer*> entries = SortedGlyphs(Mark());
+  const std::vector<TGlyphContainer*> exits = SortedGlyphs(Base());
+  if (entries.size() < 2 && exits.size() < 2)
+    throw EOTLFTableWriterException(
+        QStringLiteral("Lookup %1: a cursive attachment subtable is too large and cannot be split further")
+            .arg(Parent()->GetDisplayName()));
+  using TGlyphs = std::vector<TGlyphContainer*>;
+  auto halves = [](const TGlyphs& aGlyphs) {
+    const auto half = aGlyphs.begin() + std::ptrdiff_t(aGlyphs.size() / 2);
+    if (aGlyphs.size() < 2) return std::vector<TGlyphs>{aGlyphs};
+    return std::vector<TGlyphs>{{aGlyphs.begin(), half}, {half, aGlyphs.end()}};
+  };
+  // The glyphs stay in single-glyph classes, as the font's subtables read.
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  auto fill = [&](TGlyphClassReferenceList& aList, const TGlyphs& aGlyphs) {
+    aList.Clear();
+    for (TGlyphContainer* g : aGlyphs) aList.Add(classes.ForceByGlyph(g));
+  };
+  TFeatureSetLookupSubList& subs = Parent()->SubTables();
+  int32_t at = subs.IndexOf(this) + 1;
+  bool first = true;
+  for (const TGlyphs& entryPart : halves(entries))
+    for (const TGlyphs& exitPart : halves(exits)) {
+      TGPOSCursiveLookupSub* sub = this;
+      if (!first) {
+        sub = static_cast<TGPOSCursiveLookupSub*>(Parent()->NewSubTable());
+        sub->SetName(NextAutoSplitName());
+        subs.Insert(at++, sub);
+      }
+      first = false;
+      fill(sub->Mark(), entryPart);
+      fill(sub->Base(), exitPart);
+    }
 }
 
 void TGPOSCursiveLookupSub::BreakClass(TGlyphClass* aClass) {

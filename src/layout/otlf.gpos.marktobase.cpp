@@ -13,6 +13,7 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
@@ -40,11 +41,10 @@ void ReadCoverage(TStream& aStream, int64_t aStart, uint16_t aOffset, TOpenTypeC
 // The glyphs of the classes, each once, sorted by glyph index.
 std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aClasses) {
   std::vector<TGlyphContainer*> glyphs;
-  for (const TGlyphClass* c : aClasses)
-    for (TGlyphContainer* g : c->Glyphs())
-      if (std::find(glyphs.begin(), glyphs.end(), g) == glyphs.end()) glyphs.push_back(g);
-  std::stable_sort(glyphs.begin(), glyphs.end(),
-                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  for (const TGlyphClass* c : aClasses) glyphs.insert(glyphs.end(), c->Glyphs().begin(), c->Glyphs().end());
+  std::sort(glyphs.begin(), glyphs.end(),
+            [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
   return glyphs;
 }
 
@@ -600,6 +600,73 @@ void TGPOSMarkToXXXLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer
   // The BaseArray follows the header directly.
   WriteUInt16BE(aStream, uint16_t(aStream.Position() - start + 2));
   WriteBaseArray(aStream, bases, anchorClasses, aOptimizer);
+}
+
+void TGPOSMarkToXXXLookupSub::PrepareForSave() {
+  while (!GetEmpty() && WrittenSubTableSize(*this) > kMaxSubTableSize) AutoSplit();
+}
+
+void TGPOSMarkToXXXLookupSub::AutoSplit() {
+  const std::vector<TGlyphContainer*> bases = SortedGlyphs(Base());
+  std::vector<TGlyphContainer*> marks;
+  std::vector<TAnchorClass*> markAnchors;  // each mark's class, as it is written
+  for (TGlyphContainer* mark : SortedGlyphs(Mark()))
+    if (TAnchorClass* anchorClass = fPairs->AnchorClassByGlyph(mark)) {
+      marks.push_back(mark);
+      markAnchors.push_back(anchorClass);
+    }
+  std::vector<TAnchorClass*> anchorClasses;
+  for (const auto& pair : *fPairs)
+    if (pair->AnchorClass() &&
+        std::find(anchorClasses.begin(), anchorClasses.end(), pair->AnchorClass()) == anchorClasses.end())
+      anchorClasses.push_back(pair->AnchorClass());
+  // A base takes an offset and an anchor per class, a mark a record and an
+  // anchor: split the side that takes more room.
+  const int64_t baseBytes = int64_t(bases.size()) * int64_t(anchorClasses.size()) * 8;
+  const int64_t markBytes = int64_t(marks.size()) * 10;
+  const bool byBase = bases.size() > 1 && (baseBytes >= markBytes || marks.size() < 2);
+  if (!byBase && marks.size() < 2)
+    throw EOTLFTableWriterException(
+        QStringLiteral("Lookup %1: a mark attachment subtable is too large and cannot be split further")
+            .arg(Parent()->GetDisplayName()));
+  const bool m2b = LookupType() == lookuptype::MarkToBase;
+  auto* part = static_cast<TGPOSMarkToXXXLookupSub*>(Parent()->NewSubTable());
+  part->SetName(NextAutoSplitName());
+  TFeatureSetLookupSubList& subs = Parent()->SubTables();
+  subs.Insert(subs.IndexOf(this) + 1, part);
+  if (byBase) {
+    const auto half = bases.begin() + std::ptrdiff_t(bases.size() / 2);
+    Base().Clear();
+    Base().Add(SplitSideClass(*fFeatureSet, {bases.begin(), half}, m2b, true));
+    part->Base().Add(SplitSideClass(*fFeatureSet, {half, bases.end()}, m2b, true));
+    for (TGlyphClass* c : Mark()) part->Mark().Add(c);
+    for (const auto& pair : *fPairs) part->Pairs().Add(pair->MarkClass(), pair->AnchorClass());
+    return;
+  }
+  // By mark classes while there are two, else by the marks of the one class;
+  // each side keeps one mark class per anchor class, in the order of use.
+  const bool byClass = anchorClasses.size() > 1;
+  const size_t classHalf = anchorClasses.size() / 2, markHalf = marks.size() / 2;
+  auto upper = [&](size_t aMark) {
+    if (!byClass) return aMark >= markHalf;
+    return size_t(std::find(anchorClasses.begin(), anchorClasses.end(), markAnchors[aMark]) - anchorClasses.begin()) >=
+           classHalf;
+  };
+  Mark().Clear();
+  fPairs->Clear();
+  for (TGPOSMarkToXXXLookupSub* side : {this, part}) {
+    const bool high = side == part;
+    for (TAnchorClass* anchorClass : anchorClasses) {
+      std::vector<TGlyphContainer*> members;
+      for (size_t i = 0; i < marks.size(); ++i)
+        if (markAnchors[i] == anchorClass && upper(i) == high) members.push_back(marks[i]);
+      if (members.empty()) continue;
+      TGlyphClass* c = SplitSideClass(*fFeatureSet, members, m2b, false);
+      side->Mark().Add(c);
+      side->Pairs().Add(c, anchorClass);
+    }
+  }
+  for (TGlyphClass* c : Base()) part->Base().Add(c);
 }
 
 void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,

@@ -166,6 +166,11 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   // The classic path: the preceding base (or mark) and the first base class
   // and pair that hold the two glyphs.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  // While the subtable would hold an offset beyond 16 bits it splits, into
+  // the subtable after it, half of its bases (or, when the marks take more
+  // room, half of its mark classes or marks): a mark whose base one part
+  // lacks is attached by the next, so every mark meets the same anchor.
+  void PrepareForSave() override;
 
  protected:
   uint8_t LookupType() const;
@@ -181,6 +186,7 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
  private:
   void ReadMarkArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,
                      const std::vector<TAnchorClass*>& aAnchorClasses);
+  void AutoSplit();
   // Through the shaper's matcher: the base found by the matcher's rules,
   // the ligature component from the glyph states; a base without the
   // class's anchor attaches nothing.

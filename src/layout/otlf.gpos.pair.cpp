@@ -2,7 +2,6 @@
 
 #include <QHash>
 #include <algorithm>
-#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -11,6 +10,7 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -29,8 +29,6 @@
 namespace qm {
 
 namespace {
-
-std::atomic<int32_t> gAutoSplitCounter{0};
 
 int32_t Primary(const TGlyphClass* aClass) { return aClass ? aClass->PrimaryGlyphIndex() : -1; }
 
@@ -54,8 +52,6 @@ void SortFirstClasses(std::vector<TGlyphClass*>& aClasses) {
 }
 
 }  // namespace
-
-void ResetPairAutoSplitCounter() { gAutoSplitCounter = 0; }
 
 void TGPOSPairLookupSub::AutoClass() {
   BreakReferencedClasses();
@@ -859,17 +855,7 @@ void TGPOSPairLookupSub::PrepareForFontSave() {
   DeleteMarkedItems();
 }
 
-int64_t TGPOSPairLookupSub::WrittenSize() {
-  TMemoryStream scratch;
-  TTableOptimizer optimizer(&scratch);
-  optimizer.SetDummyMode(true);
-  try {
-    SaveToFontStream(scratch, &optimizer);
-  } catch (const EOTLFTableWriterException&) {
-    return INT64_MAX;  // a count or offset beyond 16 bits
-  }
-  return scratch.Size() + optimizer.StreamSize();
-}
+int64_t TGPOSPairLookupSub::WrittenSize() { return WrittenSubTableSize(*this); }
 
 void TGPOSPairLookupSub::PrepareForSave() {
   if (fSaveFormat != TPairLookupSaveFormat::plsfClasses) {
@@ -877,7 +863,7 @@ void TGPOSPairLookupSub::PrepareForSave() {
     SortPairs();
     DeleteMarkedItems();
   }
-  while (fItems->Count() > 0 && WrittenSize() > 65535) AutoSplit();
+  while (fItems->Count() > 0 && WrittenSize() > kMaxSubTableSize) AutoSplit();
 }
 
 void TGPOSPairLookupSub::AutoSplit() {
@@ -910,7 +896,7 @@ void TGPOSPairLookupSub::AutoSplit() {
   for (int part : {1, 2, 3}) {
     if (parts[part].empty()) continue;
     auto sub = std::make_unique<TGPOSPairLookupSub>(fFeatureSet, Parent());
-    sub->SetName(QStringLiteral("AutoSplit_%1").arg(gAutoSplitCounter++));
+    sub->SetName(NextAutoSplitName());
     sub->fSaveFormat = fSaveFormat;
     sub->fPairPosFormat1 = fPairPosFormat1;
     sub->fItems->TakeOver(parts[part]);

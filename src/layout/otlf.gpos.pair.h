@@ -239,10 +239,6 @@ class TGPOSPairLookup : public TAbstractGPOSLookup {
   TGPOSPair* FindPairByNames(const QString& aFirst, const QString& aSecond) const;
 };
 
-// The numbers of "AutoSplit_%d" subtable names start again at 0; the table
-// writer calls this at the start of every run.
-void ResetPairAutoSplitCounter();
-
 // Registers the single and pair adjustment lookups (internal types 1, 2).
 void RegisterGPOSAdjustmentLookups(TOpenTypeFeatureSet& aSet);
 

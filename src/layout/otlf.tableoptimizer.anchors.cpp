@@ -129,6 +129,13 @@ void TTableOptimizerMarkArrayTable::WriteContent(TStream& aStream) {
   }
 }
 
+bool TMarkRecord::operator==(const TMarkRecord& aOther) const {
+  if (Glyph != aOther.Glyph || AnchorClassId != aOther.AnchorClassId) return false;
+  if (AnchorClass == aOther.AnchorClass) return true;
+  if (!Anchors || !aOther.Anchors) return Anchors == aOther.Anchors;
+  return Anchors->AnchorsLayers().SameEx(aOther.Anchors->AnchorsLayers());
+}
+
 bool TTableOptimizerMarkArrayTable::SameEx(const TTableOptimizerRecursive& aEntry) const {
   if (typeid(aEntry) != typeid(*this)) return false;
   return fRecords == static_cast<const TTableOptimizerMarkArrayTable&>(aEntry).fRecords;
@@ -281,6 +288,7 @@ uint32_t TTableOptimizer::OptStoreMarkArray(TStream& aStream, int64_t aPosition,
     record.AnchorClass = aPairs.AnchorClassByGlyph(glyph);
     const auto at = std::find(aRefAnchors.begin(), aRefAnchors.end(), record.AnchorClass);
     record.AnchorClassId = record.AnchorClass && at != aRefAnchors.end() ? int32_t(at - aRefAnchors.begin()) : -1;
+    if (record.AnchorClass) record.Anchors = aFeatureSet.Anchors().FindAnchorSet(glyph, record.AnchorClass, true);
     if (record.AnchorClassId < 0)
       throw EOTLFTableWriterException(
           QStringLiteral("The mark glyph %1 has no anchor class in a mark attachment subtable").arg(glyph->GlyphIndex()));

@@ -187,13 +187,18 @@ class TTableOptimizerCaretFmt3 : public TTableOptimizerRecursive {
   std::vector<TTableOptimizerBase*> fDevices;  // the one VariationIndex table
 };
 
-// One mark of a MarkArray: the glyph, the anchor class it attaches by and
-// that class's number in the subtable (-1 when the subtable lacks it).
+// One mark of a MarkArray: the glyph, the anchor class it attaches by, that
+// class's number in the subtable (-1 when the subtable lacks it) and the
+// glyph's anchors of the class (none: it attaches at (0, 0)).
 struct TMarkRecord {
   const TGlyphContainer* Glyph = nullptr;
   const TAnchorClass* AnchorClass = nullptr;
   int32_t AnchorClassId = -1;
-  bool operator==(const TMarkRecord&) const = default;
+  const TVarAnchorSet* Anchors = nullptr;
+  // The same glyph and class number with the same anchors on every master,
+  // whichever anchor class holds them: subtables read from a font each
+  // have classes of their own.
+  bool operator==(const TMarkRecord& aOther) const;
 };
 
 // The tables whose children are anchors (or carets) of the glyphs: each

@@ -15,7 +15,7 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
-#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/otlf.tableoptimizer.h"
 
 namespace qm {
@@ -204,7 +204,7 @@ QString TOpenTypeFeatureSetWriter::GetSubTableContext(const TLookup& aLookup, in
 }
 
 void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
-  ResetPairAutoSplitCounter();
+  ResetAutoSplitCounter();
   fFeatureSet->PrepareForSave();
   PlaceVariationOnlyFeatures();
   const TFontContainer* font = fFeatureSet->FontContainer();

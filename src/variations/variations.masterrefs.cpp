@@ -1,5 +1,7 @@
 #include "variations/variations.masterrefs.h"
 
+#include <algorithm>
+
 #include "fontdata/fontdata.geometry.h"
 
 namespace qm {
@@ -21,6 +23,19 @@ void TFontMasterReferenceList::SortByOrigin(const TFontMaster& aOrigin) {
   });
 }
 
+namespace {
+
+// A location that names fewer axes than the font has (a master made before
+// an axis was added) lies at the default on the axes it leaves out.
+double ValueAt(const TVarTuple& aTuple, int aIndex) { return aIndex < aTuple.Count() ? aTuple.Items(aIndex) : 0.0; }
+
+void AssignPadded(TVarTuple& aTarget, const TVarTuple& aSource, int aCount) {
+  aTarget.Assign(aSource);
+  while (aTarget.Count() < aCount) aTarget.Add(0.0);
+}
+
+}  // namespace
+
 bool TFontMasterReferenceList::FindSE(const TFontMaster& aMaster, TVarTuple& aStart, TVarTuple& aEnd) const {
   std::vector<const TVarTuple*> candidates;
   candidates.reserve(fItems.size());
@@ -38,7 +53,8 @@ bool TFontMasterReferenceList::FindSE(const TFontMaster& aMaster, TVarTuple& aSt
 bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& aCandidates, TVarTuple& aStart,
                   TVarTuple& aEnd) {
   const TVarTuple& m = aPeak;
-  const int axisCount = m.Count();
+  int axisCount = m.Count();
+  for (const TVarTuple* candidate : aCandidates) axisCount = std::max(axisCount, candidate->Count());
   aStart.Assign(m);
   aEnd.Assign(m);
   int bestScore = -1;
@@ -53,7 +69,7 @@ bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& a
       double distance = 0;
       bool fails = false;
       for (int i = 0; i < axisCount && !fails; ++i) {
-        const double mi = m.Items(i), si = s.Items(i), ei = e.Items(i);
+        const double mi = ValueAt(m, i), si = ValueAt(s, i), ei = ValueAt(e, i);
         if (SameValueStrict(mi, 0)) {
           fails = !(SameValueStrict(si, 0) && SameValueStrict(ei, 0));
         } else if ((LessValue(si, 0) && GreaterValue(ei, 0)) || (GreaterValue(si, 0) && LessValue(ei, 0))) {
@@ -81,8 +97,8 @@ bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& a
     }
   }
   if (!bestS) return false;
-  aStart.Assign(*bestS);
-  aEnd.Assign(*bestE);
+  AssignPadded(aStart, *bestS, axisCount);
+  AssignPadded(aEnd, *bestE, axisCount);
   return true;
 }
 

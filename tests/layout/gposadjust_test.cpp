@@ -6,6 +6,7 @@
 
 #include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclass.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
@@ -501,7 +502,7 @@ TEST(GPOSPair, OversizedSubtablesSplitIntoNamedPartsOrFail) {
   // 200 x 200 glyph pairs of 2 + 8 + 8 bytes: far above 65535 bytes.
   for (int a = 0; a < 200; ++a)
     for (int b = 200; b < 400; ++b) doc.AddPair(sub, {a}, {b}, Value(a, 1, b, 1), Value(1, a, 1, b));
-  ResetPairAutoSplitCounter();
+  ResetAutoSplitCounter();
   lookup->PrepareForFontSave();
   lookup->PrepareForSave();
   ASSERT_GT(lookup->SubTables().Count(), 1);

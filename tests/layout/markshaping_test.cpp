@@ -1,6 +1,7 @@
 // Marks on their bases after a round trip: a real font's GDEF, GSUB and GPOS
-// read and written back shape every base + mark text of its attachment
-// lookups as the unchanged font does.
+// read and written back pass ots-sanitize, decode to the same lookups and
+// shape every base + mark text of its attachment lookups as the unchanged
+// font does.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -48,30 +49,45 @@ QMap<QByteArray, QByteArray> Rewrite(const QMap<QByteArray, QByteArray>& aTables
 
 }  // namespace
 
-TEST(MarkShaping, DevanagariMarksSitWhereTheyDidBeforeTheRoundTrip) {
-  const QString font = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf");
+// Noto Sans Devanagari's large mark sets; Noto Serif Tibetan Bold's
+// mark-to-base subtable of 1,246 bases by 7 mark classes, whose anchors need
+// offsets beyond 16 bits unless the subtable is split.
+TEST(MarkShaping, MarksSitWhereTheyDidBeforeTheRoundTrip) {
+  const char* const fonts[] = {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+                               "/usr/share/fonts/truetype/noto/NotoSerifTibetan-Bold.ttf"};
   const QString python = QStringLiteral("/usr/bin/python3");
   const QString roundtrip = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
   const QString combinations = qmtest::FixturePath(QStringLiteral("mark_combinations.py"));
-  for (const QString& tool : {font, python, QStringLiteral("/usr/bin/hb-shape")})
+  for (const QString& tool : {python, QStringLiteral("/usr/bin/hb-shape"), QStringLiteral("/usr/bin/ots-sanitize")})
     if (!QFileInfo::exists(tool)) GTEST_SKIP() << tool.toStdString() << " is not installed";
-  const tablerwtest::TToolRun texts = tablerwtest::RunTool(python, {combinations, font});
-  if (texts.ExitCode != 0) GTEST_SKIP() << "fontTools is not available";
-  const QStringList lines = texts.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  ASSERT_GT(lines.size(), 100);
+  for (const char* name : fonts) {
+    const QString font = QString::fromLatin1(name);
+    SCOPED_TRACE(name);
+    if (!QFileInfo::exists(font)) continue;
+    const tablerwtest::TToolRun texts = tablerwtest::RunTool(python, {combinations, font});
+    if (texts.ExitCode != 0) GTEST_SKIP() << "fontTools is not available";
+    const QStringList lines = texts.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GT(lines.size(), 100);
 
-  const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(font);
-  const QMap<QByteArray, QByteArray> written = Rewrite(tables);
-  QTemporaryDir dir;
-  const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
-  QStringList splice{roundtrip, QStringLiteral("splice"), font, copy};
-  for (auto it = written.begin(); it != written.end(); ++it)
-    splice << QString::fromLatin1(it.key()) + QLatin1Char('=') +
-                  tablerwtest::SaveFile(dir.filePath(QString::fromLatin1(it.key()) + QStringLiteral(".bin")),
-                                        it.value());
-  const tablerwtest::TToolRun spliced = tablerwtest::RunTool(python, splice);
-  ASSERT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
-  const tablerwtest::TToolRun shaped =
-      tablerwtest::RunTool(python, QStringList{roundtrip, QStringLiteral("shape"), font, copy} + lines);
-  EXPECT_EQ(shaped.ExitCode, 0) << shaped.Output.toStdString();
+    const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(font);
+    QMap<QByteArray, QByteArray> written;
+    ASSERT_NO_THROW(written = Rewrite(tables));
+    QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
+    QStringList splice{roundtrip, QStringLiteral("splice"), font, copy};
+    for (auto it = written.begin(); it != written.end(); ++it)
+      splice << QString::fromLatin1(it.key()) + QLatin1Char('=') +
+                    tablerwtest::SaveFile(dir.filePath(QString::fromLatin1(it.key()) + QStringLiteral(".bin")),
+                                          it.value());
+    const tablerwtest::TToolRun spliced = tablerwtest::RunTool(python, splice);
+    ASSERT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
+    const tablerwtest::TToolRun sanitized =
+        tablerwtest::RunTool(QStringLiteral("/usr/bin/ots-sanitize"), {copy, dir.filePath(QStringLiteral("ots.ttf"))});
+    EXPECT_EQ(sanitized.ExitCode, 0) << sanitized.Output.toStdString();
+    const tablerwtest::TToolRun compared = tablerwtest::RunTool(python, {roundtrip, QStringLiteral("compare"), font, copy});
+    EXPECT_EQ(compared.ExitCode, 0) << compared.Output.toStdString();
+    const tablerwtest::TToolRun shaped =
+        tablerwtest::RunTool(python, QStringList{roundtrip, QStringLiteral("shape"), font, copy} + lines);
+    EXPECT_EQ(shaped.ExitCode, 0) << shaped.Output.toStdString();
+  }
 }

@@ -1,13 +1,18 @@
 // Real fonts read and written back: the written GSUB, GPOS and GDEF spliced
 // into a copy pass ots-sanitize, fontTools decodes the same lookups
 // (otl_roundtrip.py's canonical form), hb-shape gives the same glyphs and
-// positions, and a second round trip writes the same bytes.
+// positions, the tables written twice and written again from the copy are
+// the same bytes, and damaged subtables never crash. A fixed set of fonts
+// runs with the tests; every installed font of the swept packages under the
+// fontsweep label.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <tuple>
 #include <utility>
 
 #include "document/glyphcontainer.h"
@@ -92,22 +97,81 @@ TWritten Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
 const QStringList kLatinSamples = {QStringLiteral("The quick brown fox"), QStringLiteral("AVATAR Tofu office fifl"),
                                    QStringLiteral("ÅÉÎõü ñ ǅ")};
 
-// Reads, writes, splices and checks one font, shaping the cmap characters
-// and the samples; answers false when a tool is missing.
-bool CheckFont(const QString& aFont, const QStringList& aSamples = kLatinSamples) {
-  const QString python = QStringLiteral("/usr/bin/python3");
-  const QString script = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
-  const QString ots = QStringLiteral("/usr/bin/ots-sanitize");
-  const QString shaper = QStringLiteral("/usr/bin/hb-shape");
-  for (const QString& tool : {python, script, ots, shaper})
-    if (!QFileInfo::exists(tool)) return false;
-  const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(aFont);
-  EXPECT_GT(tablerwtest::GlyphCountOf(tables), 0) << aFont.toStdString();
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
 
-  TWarningCollector::TListener old =
-      TWarningCollector::SetListener([](const QString& aMsg) { ADD_FAILURE() << "warning: " << aMsg.toStdString(); });
-  const TWritten written = Rewrite(tables);
+bool ToolsInstalled() {
+  for (const QString& tool : {kPython, qmtest::FixturePath(QStringLiteral("otl_roundtrip.py")), kOts,
+                              QStringLiteral("/usr/bin/hb-shape")})
+    if (!QFileInfo::exists(tool)) return false;
+  return RunTool(kPython, {QStringLiteral("-c"), QStringLiteral("import fontTools")}).ExitCode == 0;
+}
+
+// The tables rewritten, warnings and errors as failures.
+TWritten RewriteChecked(const QMap<QByteArray, QByteArray>& aTables, QStringList& aFailures, const QString& aWhat) {
+  QStringList warnings;
+  TWarningCollector::TListener old = TWarningCollector::SetListener([&](const QString& aMsg) { warnings << aMsg; });
+  TWritten written;
+  try {
+    written = Rewrite(aTables);
+  } catch (const Exception& e) {
+    aFailures << aWhat + QStringLiteral(" raised: ") + e.Message();
+  }
   TWarningCollector::SetListener(old);
+  for (const QString& w : warnings) aFailures << aWhat + QStringLiteral(" warned: ") + w;
+  return written;
+}
+
+// Damaged GSUB and GPOS subtables (make_layout_mutants.py) load, or lose
+// what is damaged with a warning, or end in an error of ours; whatever
+// loads writes back. A crash ends the test program under the sanitizers.
+void CheckMutants(const QString& aFont, const QMap<QByteArray, QByteArray>& aTables, QStringList& aFailures) {
+  QTemporaryDir dir;
+  const TToolRun made =
+      RunTool(kPython, {qmtest::FixturePath(QStringLiteral("make_layout_mutants.py")), aFont, dir.path()});
+  if (made.ExitCode != 0) {
+    aFailures << QStringLiteral("making the mutants failed: ") + made.Output.left(400);
+    return;
+  }
+  const int32_t glyphs = tablerwtest::GlyphCountOf(aTables);
+  TWarningCollector::TListener old = TWarningCollector::SetListener([](const QString&) {});
+  for (const QFileInfo& file : QDir(dir.path()).entryInfoList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name)) {
+    QFile in(file.filePath());
+    if (!in.open(QIODevice::ReadOnly)) continue;
+    const QByteArray table = in.readAll();
+    const bool gpos = file.fileName().startsWith(QStringLiteral("GPOS"));
+    TTableDocument doc(glyphs);
+    try {
+      AddAxes(doc, aTables.value("fvar"));
+      tablerwtest::ImportGDEF(doc, aTables.value("GDEF"));
+      tablerwtest::ReadTable(doc.Set(), table, gpos);
+      Write(doc);
+    } catch (const Exception& e) {
+      if (e.Message().isEmpty()) aFailures << file.fileName() + QStringLiteral(": an error without a message");
+    } catch (const std::exception& e) {
+      aFailures << file.fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what());
+    }
+  }
+  TWarningCollector::SetListener(old);
+}
+
+// Reads, writes, splices and checks one font: ots-sanitize passes where it
+// passes on the font; fontTools reads the same lookups; hb-shape gives the
+// same glyphs and positions on the cmap characters, the samples and the
+// texts of shaping_samples.py; the tables written twice, and written again
+// from the copy, are the same bytes; damaged subtables never crash. Answers
+// what failed.
+QStringList CheckFont(const QString& aFont, const QStringList& aSamples = kLatinSamples, bool aMutants = true) {
+  QStringList failures;
+  const QString script = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
+  const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(aFont);
+  if (tablerwtest::GlyphCountOf(tables) <= 0) return {QStringLiteral("the font cannot be read")};
+  const TWritten written = RewriteChecked(tables, failures, QStringLiteral("writing"));
+  if (!failures.isEmpty()) return failures;
+  const TWritten twice = RewriteChecked(tables, failures, QStringLiteral("writing again"));
+  for (const auto& [tag, a, b] : {std::tuple{"GSUB", written.GSUB, twice.GSUB}, std::tuple{"GPOS", written.GPOS, twice.GPOS},
+                                  std::tuple{"GDEF", written.GDEF, twice.GDEF}})
+    if (a != b) failures << QStringLiteral("%1 written twice differs").arg(QLatin1String(tag));
 
   QTemporaryDir dir;
   const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
@@ -117,22 +181,41 @@ bool CheckFont(const QString& aFont, const QStringList& aSamples = kLatinSamples
   if (tables.contains("GPOS"))
     splice << QStringLiteral("GPOS=") + SaveFile(dir.filePath(QStringLiteral("GPOS.bin")), written.GPOS);
   splice << QStringLiteral("GDEF=") + SaveFile(dir.filePath(QStringLiteral("GDEF.bin")), written.GDEF);
-  const TToolRun spliced = RunTool(python, splice);
-  EXPECT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
+  const TToolRun spliced = RunTool(kPython, splice);
+  if (spliced.ExitCode != 0) return failures << QStringLiteral("splice: ") + spliced.Output.left(400);
 
-  const TToolRun sanitized = RunTool(ots, {copy, dir.filePath(QStringLiteral("sanitized.ttf"))});
-  EXPECT_EQ(sanitized.ExitCode, 0) << sanitized.Output.toStdString();
-  const TToolRun compared = RunTool(python, {script, QStringLiteral("compare"), aFont, copy});
-  EXPECT_EQ(compared.ExitCode, 0) << compared.Output.toStdString();
-  const TToolRun shaped = RunTool(python, QStringList{script, QStringLiteral("shape"), aFont, copy} + aSamples);
-  EXPECT_EQ(shaped.ExitCode, 0) << shaped.Output.toStdString();
+  const bool sane = RunTool(kOts, {aFont, dir.filePath(QStringLiteral("input.ttf"))}).ExitCode == 0;
+  const TToolRun sanitized = RunTool(kOts, {copy, dir.filePath(QStringLiteral("sanitized.ttf"))});
+  if (sane && sanitized.ExitCode != 0) failures << QStringLiteral("ots-sanitize: ") + sanitized.Output.left(400);
+  const TToolRun compared = RunTool(kPython, {script, QStringLiteral("compare"), aFont, copy});
+  if (compared.ExitCode != 0) failures << QStringLiteral("fontTools: ") + compared.Output.left(1200);
+  const TToolRun texts = RunTool(kPython, {qmtest::FixturePath(QStringLiteral("shaping_samples.py")), aFont});
+  if (texts.ExitCode != 0) failures << QStringLiteral("samples: ") + texts.Output.left(400);
+  const TToolRun shaped = RunTool(kPython, QStringList{script, QStringLiteral("shape"), aFont, copy} + aSamples +
+                                               texts.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts));
+  if (shaped.ExitCode != 0) failures << QStringLiteral("hb-shape: ") + shaped.Output.left(1200);
 
   // The copy read again writes the same bytes.
-  const TWritten again = Rewrite(tablerwtest::ReadFontTables(copy));
-  EXPECT_TRUE(again.GSUB == written.GSUB) << "GSUB differs after a second round trip";
-  EXPECT_TRUE(again.GPOS == written.GPOS) << "GPOS differs after a second round trip";
-  EXPECT_TRUE(again.GDEF == written.GDEF) << "GDEF differs after a second round trip";
-  return true;
+  const TWritten again = RewriteChecked(tablerwtest::ReadFontTables(copy), failures, QStringLiteral("the copy"));
+  for (const auto& [tag, a, b] : {std::tuple{"GSUB", written.GSUB, again.GSUB}, std::tuple{"GPOS", written.GPOS, again.GPOS},
+                                  std::tuple{"GDEF", written.GDEF, again.GDEF}})
+    if (a != b) failures << QStringLiteral("%1 differs after a second round trip").arg(QLatin1String(tag));
+  if (aMutants) CheckMutants(aFont, tables, failures);
+  return failures;
+}
+
+// The fonts of the packages the layout sweep covers, as installed.
+QStringList SweepFonts() {
+  QStringList fonts;
+  for (const char* package : {"fonts-noto-core", "fonts-dejavu-core", "fonts-liberation2", "fonts-cantarell",
+                              "fonts-sil-charis", "fonts-sil-scheherazade"}) {
+    const TToolRun listed = RunTool(QStringLiteral("/usr/bin/dpkg"), {QStringLiteral("-L"), QString::fromLatin1(package)});
+    for (const QString& line : listed.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+      if ((line.endsWith(QStringLiteral(".ttf")) || line.endsWith(QStringLiteral(".otf"))) && QFileInfo::exists(line))
+        fonts << line;
+  }
+  fonts.sort();
+  return fonts;
 }
 
 }  // namespace
@@ -155,15 +238,42 @@ TEST(TableRoundTrip, RealFonts) {
       {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", devanagari},
       {"/usr/share/fonts/truetype/noto/NotoSansGujarati-Regular.ttf", gujarati},
   };
+  if (!ToolsInstalled()) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
   int checked = 0;
   for (const auto& [name, samples] : fonts) {
     const QString font = QString::fromLatin1(name);
     if (!QFileInfo::exists(font)) continue;
-    SCOPED_TRACE(font.toStdString());
-    if (!CheckFont(font, samples)) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
+    const QStringList failures = CheckFont(font, samples);
+    EXPECT_TRUE(failures.isEmpty()) << name << ":\n  " << failures.join(QStringLiteral("\n  ")).toStdString();
     ++checked;
   }
   if (checked == 0) GTEST_SKIP() << "no real fonts installed";
+}
+
+// Every installed font of the swept packages, run before a release:
+// ctest -L fontsweep (its shards run side by side). Each font's failures
+// are listed and the sweep goes on; the list is also written to
+// layout-fontsweep-<shard>.txt in the test output folder.
+TEST(LayoutFontSweep, EveryInstalledFont) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  if (!ToolsInstalled()) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
+  // QM_SWEEP_SHARD=k/n takes every n-th font from the k-th on.
+  const QStringList shard = qEnvironmentVariable("QM_SWEEP_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
+  const int index = shard.value(0).toInt(), count = std::max(1, shard.value(1).toInt());
+  const QStringList fonts = SweepFonts();
+  ASSERT_FALSE(fonts.isEmpty());
+  QStringList report, failed;
+  int checked = 0;
+  for (int i = index; i < fonts.size(); i += count) {
+    const QStringList failures = CheckFont(fonts[i]);
+    ++checked;
+    report << fonts[i] + (failures.isEmpty() ? QStringLiteral(": ok") : QStringLiteral(": FAILED"));
+    for (const QString& f : failures) report << QStringLiteral("  ") + f;
+    if (!failures.isEmpty()) failed << fonts[i];
+  }
+  report << QStringLiteral("%1 fonts, %2 failed").arg(checked).arg(failed.size());
+  SaveFile(qmtest::OutputPath(QStringLiteral("layout-fontsweep-%1.txt").arg(index)), report.join(QLatin1Char('\n')).toUtf8());
+  EXPECT_TRUE(failed.isEmpty()) << report.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST(TableRoundTrip, TheFeaLibFixture) {
@@ -172,5 +282,7 @@ TEST(TableRoundTrip, TheFeaLibFixture) {
   QProcess process;
   process.start(QStringLiteral("/usr/bin/python3"), {qmtest::FixturePath(QStringLiteral("make_otl_fixture.py")), path});
   if (!process.waitForFinished(120000) || process.exitCode() != 0) GTEST_SKIP() << "fontTools is not available";
-  if (!CheckFont(path)) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
+  if (!ToolsInstalled()) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
+  const QStringList failures = CheckFont(path, kLatinSamples, false);
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n")).toStdString();
 }

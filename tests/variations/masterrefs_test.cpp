@@ -95,12 +95,43 @@ TEST_F(MasterRefsTest, FindSEOnTwoAxesSortsTheEnds) {
   EXPECT_EQ(start.Values(), (std::vector<double>{0, 0}));
   EXPECT_EQ(end.Values(), (std::vector<double>{1, 1}));
 
-  // A shorter tuple in the list is an error.
+}
+
+TEST_F(MasterRefsTest, FindSEReadsAxesALocationLeavesOutAsTheDefault) {
+  // Locations that name only the first axis: the second is at the default.
   TFontMasters other(axes);
   other.AddDefault();
-  TFontMaster* odd = other.First();
-  odd->DeleteVariationAxis(0);
-  other.DeleteVariationAxis(0);
-  list.AddUnique(odd);
-  EXPECT_THROW(list.FindSE(*inner, start, end), EListError);
+  TFontMaster* full = other.AddMaster(TVarTuple{1, 0});
+  TFontMaster* inner = other.AddMaster(TVarTuple{0.5, 0});
+  TFontMaster* offAxis = other.AddMaster(TVarTuple{0.5, 0.5});
+  TFontMasters shortOnes(axes);
+  TFontMaster* origin = shortOnes.AddDefault();
+  TFontMaster* shortFull = shortOnes.AddMaster(TVarTuple{1, 0});
+  TFontMaster* innerShort = shortOnes.AddMaster(TVarTuple{0.5, 0});
+  shortOnes.DeleteVariationAxis(1);
+  ASSERT_EQ(origin->GetTuple().Count(), 1);
+  ASSERT_EQ(innerShort->GetTuple().Count(), 1);
+  struct TCase {
+    const char* Name;
+    std::vector<TFontMaster*> Candidates;
+    TFontMaster* Peak;
+    bool Found;
+    std::vector<double> Start, End;
+  } cases[] = {
+      {"short candidates, full peak", {origin, shortFull}, inner, true, {0, 0}, {1, 0}},
+      {"short peak, full candidates", {full, origin}, innerShort, true, {0, 0}, {1, 0}},
+      // Nothing names the second axis: the region has the one the tuples name.
+      {"short everywhere", {origin, shortFull}, innerShort, true, {0}, {1}},
+      // A short default master cannot bracket a peak off that axis.
+      {"peak off the missing axis", {origin, shortFull}, offAxis, false, {0.5, 0.5}, {0.5, 0.5}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontMasterReferenceList candidates;
+    for (TFontMaster* master : c.Candidates) candidates.AddUnique(master);
+    TVarTuple start, end;
+    EXPECT_EQ(candidates.FindSE(*c.Peak, start, end), c.Found);
+    EXPECT_EQ(start.Values(), c.Start);
+    EXPECT_EQ(end.Values(), c.End);
+  }
 }
