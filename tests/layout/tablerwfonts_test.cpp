@@ -141,6 +141,7 @@ void CheckMutants(const QString& aFont, const QMap<QByteArray, QByteArray>& aTab
     const QByteArray table = in.readAll();
     const bool gpos = file.fileName().startsWith(QStringLiteral("GPOS"));
     TTableDocument doc(glyphs);
+    doc.Font.BeginUpdate();
     try {
       AddAxes(doc, aTables.value("fvar"));
       tablerwtest::ImportGDEF(doc, aTables.value("GDEF"));
@@ -151,6 +152,7 @@ void CheckMutants(const QString& aFont, const QMap<QByteArray, QByteArray>& aTab
     } catch (const std::exception& e) {
       aFailures << file.fileName() + QStringLiteral(": ") + QString::fromUtf8(e.what());
     }
+    doc.Font.EndUpdate(false);
   }
   TWarningCollector::SetListener(old);
 }
@@ -220,35 +222,57 @@ QStringList SweepFonts() {
 
 }  // namespace
 
-TEST(TableRoundTrip, RealFonts) {
-  // Class kerning with class 0 rows, large mark sets, CFF outlines, and the
-  // context lookups of the Indic fonts (format 2 with class 0 input).
-  const QStringList devanagari = {QStringLiteral("हिन्दी नमस्ते क्षत्रिय श्रीमान"),
-                                  QStringLiteral("प्रधानमंत्री राष्ट्र संस्कृत ज्ञान हृदय ऋषि"),
-                                  QStringLiteral("र्कि द्द्ध ट्ट क्ष्म्य")};
-  const QStringList gujarati = {QStringLiteral("ગુજરાતી નમસ્તે ક્ષત્રિય શ્રીમાન"),
-                                QStringLiteral("પ્રધાનમંત્રી રાષ્ટ્ર સંસ્કૃત જ્ઞાન હૃદય ઋષિ"), QStringLiteral("ર્કિ દ્દ્ધ ટ્ટ ક્ષ્મ્ય")};
-  const std::pair<const char*, QStringList> fonts[] = {
-      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", kLatinSamples},
-      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLatinSamples},
-      {"/usr/share/fonts/truetype/noto/NotoSansSyriac-Regular.ttf", kLatinSamples},
-      {"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", kLatinSamples},
-      {"/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf", kLatinSamples},
-      {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", kLatinSamples},
-      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", devanagari},
-      {"/usr/share/fonts/truetype/noto/NotoSansGujarati-Regular.ttf", gujarati},
-  };
+// The fixed set that runs with the tests: one font per script and outline
+// kind, and the largest layout of each swept package but fonts-noto-core's
+// (Noto Sans SignWriting, like Noto Nastaliq Urdu, takes minutes under the
+// sanitizers: the sweep has them). Class kerning with class 0 rows, large
+// mark sets, CFF outlines, the context lookups of the Indic fonts (format 2
+// with class 0 input), DejaVu's required feature, Arabic cursive attachment.
+namespace {
+
+struct TRealFont {
+  const char* Path;
+  QStringList Samples;
+};
+void PrintTo(const TRealFont& aFont, std::ostream* aOut) { *aOut << aFont.Path; }
+
+const QStringList kDevanagari = {QStringLiteral("हिन्दी नमस्ते क्षत्रिय श्रीमान"),
+                                 QStringLiteral("प्रधानमंत्री राष्ट्र संस्कृत ज्ञान हृदय ऋषि"),
+                                 QStringLiteral("र्कि द्द्ध ट्ट क्ष्म्य")};
+const QStringList kGujarati = {QStringLiteral("ગુજરાતી નમસ્તે ક્ષત્રિય શ્રીમાન"),
+                               QStringLiteral("પ્રધાનમંત્રી રાષ્ટ્ર સંસ્કૃત જ્ઞાન હૃદય ઋષિ"), QStringLiteral("ર્કિ દ્દ્ધ ટ્ટ ક્ષ્મ્ય")};
+const QStringList kArabic = {QStringLiteral("بسم الله الرحمن الرحيم"), QStringLiteral("اردو زبان")};
+
+}  // namespace
+
+class RealFontRoundTrip : public ::testing::TestWithParam<TRealFont> {};
+
+TEST_P(RealFontRoundTrip, ReadsWritesAndShapesAsTheFont) {
+  const QString font = QString::fromLatin1(GetParam().Path);
+  if (!QFileInfo::exists(font)) GTEST_SKIP() << "not installed";
   if (!ToolsInstalled()) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
-  int checked = 0;
-  for (const auto& [name, samples] : fonts) {
-    const QString font = QString::fromLatin1(name);
-    if (!QFileInfo::exists(font)) continue;
-    const QStringList failures = CheckFont(font, samples);
-    EXPECT_TRUE(failures.isEmpty()) << name << ":\n  " << failures.join(QStringLiteral("\n  ")).toStdString();
-    ++checked;
-  }
-  if (checked == 0) GTEST_SKIP() << "no real fonts installed";
+  const QStringList failures = CheckFont(font, GetParam().Samples);
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QStringLiteral("\n  ")).toStdString();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, RealFontRoundTrip,
+    ::testing::Values(TRealFont{"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/truetype/noto/NotoSansSyriac-Regular.ttf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/truetype/charis/CharisSIL-BoldItalic.ttf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/opentype/cantarell/Cantarell-Light.otf", kLatinSamples},
+                      TRealFont{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", kDevanagari},
+                      TRealFont{"/usr/share/fonts/truetype/noto/NotoSansGujarati-Regular.ttf", kGujarati},
+                      TRealFont{"/usr/share/fonts/truetype/scheherazade/Scheherazade-Bold.ttf", kArabic}),
+    [](const ::testing::TestParamInfo<TRealFont>& aInfo) {
+      QString name = QFileInfo(QString::fromLatin1(aInfo.param.Path)).completeBaseName();
+      name.remove(QLatin1Char('-'));
+      return name.toStdString();
+    });
 
 // Every installed font of the swept packages, run before a release:
 // ctest -L fontsweep (its shards run side by side). Each font's failures
