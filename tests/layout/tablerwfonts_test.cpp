@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <iostream>
 #include <tuple>
 #include <utility>
 
@@ -293,6 +294,9 @@ TEST(LayoutFontSweep, EveryInstalledFont) {
     ++checked;
     report << fonts[i] + (failures.isEmpty() ? QStringLiteral(": ok") : QStringLiteral(": FAILED"));
     for (const QString& f : failures) report << QStringLiteral("  ") + f;
+    // As it goes, so a sweep cut short still tells what it found.
+    std::cout << fonts[i].toStdString() << (failures.isEmpty() ? ": ok" : ": FAILED") << std::endl;
+    for (const QString& f : failures) std::cout << "  " << f.toStdString() << std::endl;
     if (!failures.isEmpty()) failed << fonts[i];
   }
   report << QStringLiteral("%1 fonts, %2 failed").arg(checked).arg(failed.size());
