@@ -870,25 +870,30 @@ void TAbstractContextBaseLookup::SaveToUndoStream(TStream& aStream) {
   aStream.SetPosition(end);
 }
 
-void TAbstractContextBaseLookup::LoadFromUndoStream(TStream& aStream) {
-  LoadFilterClass(aStream);
-  const int32_t count = ReadCheckedCount(aStream, 5, "context undo record");
-  if (count == 0) return;
+bool LoadContextSubTablesFromUndoStream(TAbstractFeatureSetLookup& aLookup, TStream& aStream, const char* aWhat) {
+  const int32_t count = ReadCheckedCount(aStream, 5, aWhat);
+  TFeatureSetLookupSubList& subs = aLookup.SubTables();
   for (int32_t r = 0; r < count; ++r) {
     const int32_t index = ReadInt32(aStream);
     const bool whole = ReadBoolean(aStream);
-    if (index < 0 || index > SubTables().Count())
+    // An index at the end of the list names no subtable to read into.
+    if (index < 0 || index > subs.Count() || (!whole && index == subs.Count()))
       throw EFeatureSetException(Format(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {index}));
     TAbstractFeatureSetLookupSub* sub = nullptr;
     if (whole) {
-      sub = CreateSubTable();
-      SubTables().Insert(index, sub);
+      sub = aLookup.CreateSubTable();
+      subs.Insert(index, sub);
     } else {
-      sub = SubTables().Items(index);
+      sub = subs.Items(index);
     }
     sub->LoadFromUndoStream(aStream);
   }
-  ResolveLookupReferences(nullptr);
+  return count > 0;
+}
+
+void TAbstractContextBaseLookup::LoadFromUndoStream(TStream& aStream) {
+  LoadFilterClass(aStream);
+  if (LoadContextSubTablesFromUndoStream(*this, aStream, "context undo record")) ResolveLookupReferences(nullptr);
 }
 
 void TAbstractContextBaseLookup::DeleteMarkedGlyphs() {

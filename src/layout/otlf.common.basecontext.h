@@ -245,6 +245,14 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   TContextFlags fFlags;
 };
 
+// The subtable part of a context lookup's undo stream: Int32 count, then per
+// record the subtable's index, a Boolean (true: the whole subtable was
+// removed and is inserted again at the index) and the subtable's undo form.
+// An index outside the list, or at its end for a subtable that is not
+// whole, raises "Undo/Redo stream error: Chain index out of bounds (%d)".
+// Answers whether there was a record.
+bool LoadContextSubTablesFromUndoStream(TAbstractFeatureSetLookup& aLookup, TStream& aStream, const char* aWhat);
+
 class TAbstractContextBaseLookup : public TAbstractFeatureSetLookup {
   QM_FEATURESET_OBJECT(TAbstractContextBaseLookup)
 

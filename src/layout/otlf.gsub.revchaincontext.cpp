@@ -397,26 +397,8 @@ void TGSUBRevChainingContextLookup::SaveToUndoStream(TStream& aStream) {
 
 void TGSUBRevChainingContextLookup::LoadFromUndoStream(TStream& aStream) {
   LoadFilterClass(aStream);
-  const int32_t count = ReadCheckedCount(aStream, 5, "reverse chaining undo record");
-  if (count == 0) return;
-  for (int32_t r = 0; r < count; ++r) {
-    const int32_t index = ReadInt32(aStream);
-    const bool whole = ReadBoolean(aStream);
-    if (index < 0 || index > SubTables().Count())
-      throw EFeatureSetException(Format(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {index}));
-    // An index at the end of the list names no subtable to read into.
-    if (!whole && index == SubTables().Count())
-      throw EFeatureSetException(Format(QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%d)"), {index}));
-    TAbstractFeatureSetLookupSub* sub = nullptr;
-    if (whole) {
-      sub = CreateSubTable();
-      SubTables().Insert(index, sub);
-    } else {
-      sub = SubTables().Items(index);
-    }
-    sub->LoadFromUndoStream(aStream);
-  }
-  ResolveLookupReferences(nullptr);
+  if (LoadContextSubTablesFromUndoStream(*this, aStream, "reverse chaining undo record"))
+    ResolveLookupReferences(nullptr);
 }
 
 void TGSUBRevChainingContextLookup::DeleteMarkedGlyphs() {

@@ -486,3 +486,34 @@ TEST_F(RevChainApply, NothingHappensInsideAnotherContext) {
   EXPECT_EQ(Names(*s), "z y");
   EXPECT_EQ(s->Depth(), 0);
 }
+
+// Context and reverse chaining lookups read their subtables' undo records
+// through one loader: an index outside the list, or at its end for a record
+// that is not a whole subtable, is the stream's error.
+TEST(ContextUndoRecords, IndexesOutsideTheSubtablesAreErrors) {
+  TRevDocument doc;
+  TAbstractFeatureSetLookup* chained = doc.Set->AddLookup(15);
+  chained->AddSubTable();
+  doc.Lookup->AddSubTable();
+  struct TCase {
+    int32_t Index;
+    bool Whole;
+  } cases[] = {{1, false}, {-1, true}, {2, true}, {-1, false}};
+  for (TAbstractFeatureSetLookup* lookup : {chained, static_cast<TAbstractFeatureSetLookup*>(doc.Lookup)})
+    for (const TCase& c : cases) {
+      SCOPED_TRACE(QStringLiteral("lookup type %1, index %2").arg(lookup->GetInternalLookupType()).arg(c.Index).toStdString());
+      TMemoryStream bad;
+      lookup->SaveFilterClass(bad);
+      WriteInt32(bad, 1);
+      WriteInt32(bad, c.Index);
+      WriteBoolean(bad, c.Whole);
+      bad.SetPosition(0);
+      try {
+        lookup->LoadFromUndoStream(bad);
+        ADD_FAILURE() << "no error";
+      } catch (const EFeatureSetException& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Undo/Redo stream error: Chain index out of bounds (%1)").arg(c.Index));
+      }
+      EXPECT_EQ(lookup->SubTables().Count(), 1);
+    }
+}
