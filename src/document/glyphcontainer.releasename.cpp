@@ -60,16 +60,33 @@ QString TGlyphContainer::ReleaseNameFromComponents() const {
   return result;
 }
 
+namespace {
+
+// The name from the components when shorter than the glyph's own (or it has
+// none), else the glyph's own name made valid.
+QString ReleaseNameFallback(const TGlyphContainer& aGlyph) {
+  const QString fromComponents = aGlyph.ReleaseNameFromComponents();
+  const QString& own = aGlyph.Name();
+  if (!fromComponents.isEmpty() && (own.isEmpty() || fromComponents.size() < own.size())) return fromComponents;
+  return MakeValidGlyphName(own);
+}
+
+}  // namespace
+
 QString TGlyphContainer::ReleaseName() {
   QString result;
   if (IsMapped()) {
     const int32_t cp = PreferredCodePoint();
     if (cp == 0) return QStringLiteral(".null");
     if (cp == 13) return QStringLiteral("nonmarkingreturn");
-    if (!IsUnicodeScalarValue(cp) || IsPrivateUse(cp)) return QString();
-    result = ProductionName(cp);
-    if (result.isEmpty()) result = (cp <= 0xFFFF ? QStringLiteral("uni") : QStringLiteral("u")) + Hex4(cp);
-    return result;
+    // A private-use or invalid code point names nothing: the components or
+    // the glyph's own name do.
+    if (IsUnicodeScalarValue(cp) && !IsPrivateUse(cp)) {
+      result = ProductionName(cp);
+      if (result.isEmpty()) result = (cp <= 0xFFFF ? QStringLiteral("uni") : QStringLiteral("u")) + Hex4(cp);
+      return result;
+    }
+    return ReleaseNameFallback(*this);
   }
 
   const TComplexGlyphName name(fName);
@@ -103,13 +120,9 @@ QString TGlyphContainer::ReleaseName() {
   }
   if (!resolved) result.clear();
   if (!result.isEmpty() && !name.SuffixList().isEmpty()) result += QLatin1Char('.') + name.GetSuffixes();
-
-  if (result.isEmpty()) {
-    const QString fromComponents = ReleaseNameFromComponents();
-    if (!fromComponents.isEmpty() && (fName.isEmpty() || fromComponents.size() < fName.size())) result = fromComponents;
-  }
-  if (result.isEmpty()) result = MakeValidGlyphName(fName);
-  return result;
+  return result.isEmpty() ? ReleaseNameFallback(*this) : result;
 }
+
+
 
 }  // namespace qm

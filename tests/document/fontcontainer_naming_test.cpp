@@ -191,8 +191,12 @@ TEST_F(Naming, ReleaseNames) {
   alt->MainOutline()->AddGlyphMember(doc[2]);
   Add(QString(), {0xE000});
   Add(QString(), {0x0D});
+  Add(QStringLiteral("Aacute"), {0xC1});
+  Add(QStringLiteral("Aacute.sc"));  // the list's name has six characters
+  Add(QStringLiteral("pua"), {0xE000});
   const char* expected[] = {"f",       "i",          "A",      "f_i",        "A.sc", "uni0430.sc", "u1F600",
-                            "my_glyph", "uni00660069", "u0041.alt", "",        "nonmarkingreturn"};
+                            "my_glyph", "uni00660069", "u0041.alt", "",        "nonmarkingreturn",
+                            "Aacute",  "uni00C1.sc", "pua"};
   for (int i = 0; i < doc.Count(); ++i) EXPECT_EQ(doc[i]->ReleaseName(), expected[i]) << doc[i]->Name().toStdString();
 }
 

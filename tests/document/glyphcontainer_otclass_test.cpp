@@ -50,6 +50,11 @@ TEST_F(OTClasses, DocumentWideFromDecompositionsAndLigatureParts) {
       {"A.sc", -1, "base 1"},                // a suffixed variant follows its base
       {"f_i", -1, "ligature 2"},
       {"f_i_A.sc", -1, "ligature 3"},
+      {"f_f_i", -1, "ligature 3"},           // each part counts, the same glyph twice too
+      {"ffi", 0xFB03, "ligature 3"},         // the same by decomposition
+      {"eacute", 0xE9, "base 1"},
+      {"acute", 0xB4, "unassigned 0"},       // a spacing accent is no letter
+      {"acute.case", -1, "mark 0"},          // its variant is a mark by the spacing-accent rule
       {"A_acutecomb", -1, "base 1"},
       {"acutecomb.alt", -1, "mark 0"},
       {"grave_acutecomb", -1, "mark 0"},     // U+0060 counts as a mark
@@ -85,4 +90,39 @@ TEST_F(OTClasses, ASingleNewGlyphAndAComposite) {
   markFirst->MainOutline()->AddGlyphMember(a);
   markFirst->SetOTType2BasedOnCompositeMembers();
   EXPECT_EQ(markFirst->OTType(), TGlyphOpenTypeType::gotAuto);  // the first component is no base
+}
+
+// The class of a composite from its components: only bases count, and only
+// from the first position on.
+TEST_F(OTClasses, CompositesFromTheirComponents) {
+  TGlyphContainer* a = Add(QStringLiteral("A"), {0x41});
+  TGlyphContainer* b = Add(QStringLiteral("B"), {0x42});
+  TGlyphContainer* acute = Add(QStringLiteral("acutecomb"), {0x301});
+  TGlyphContainer* fi = Add(QStringLiteral("fi"), {0xFB01});
+  TGlyphContainer* setLigature = Add(QStringLiteral("AB.liga"));
+  setLigature->SetOTType(TGlyphOpenTypeType::gotLigature);
+  setLigature->SetLigaCompCount(2);
+  doc.InitOTTypeCalc(true);
+  ASSERT_EQ(fi->OTType(), TGlyphOpenTypeType::gotAuto);
+  ASSERT_EQ(fi->LigaCompCountUsed(), 2);
+
+  const struct {
+    const char* what;
+    std::vector<TGlyphContainer*> members;
+    TGlyphOpenTypeType type;
+    int32_t count;
+  } cases[] = {
+      {"base and mark", {a, acute}, TGlyphOpenTypeType::gotBase, 0},
+      {"base and base", {a, b}, TGlyphOpenTypeType::gotLigature, 2},
+      {"base, base and an automatic ligature of two", {a, b, fi}, TGlyphOpenTypeType::gotLigature, 4},
+      {"a set ligature first", {setLigature, a, b}, TGlyphOpenTypeType::gotAuto, 0},
+      {"a mark first", {acute, a}, TGlyphOpenTypeType::gotAuto, 0},
+  };
+  for (const auto& c : cases) {
+    TGlyphContainer* composite = Add(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_')));
+    for (TGlyphContainer* member : c.members) composite->MainOutline()->AddGlyphMember(member);
+    composite->SetOTType2BasedOnCompositeMembers();
+    EXPECT_EQ(composite->OTType(), c.type) << c.what;
+    EXPECT_EQ(composite->LigaCompCount(), c.count) << c.what;
+  }
 }
