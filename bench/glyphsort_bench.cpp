@@ -1,6 +1,7 @@
-// The recommended sort order over a 5000-glyph document: encoded letters of
-// several scripts, numbers, marks, suffixed variants keyed by their base and
-// unencoded ligatures keyed by their parts (target: under 100 ms).
+// The recommended sort order and the calculated glyph classes over a
+// 5000-glyph document: encoded letters of several scripts, numbers, marks,
+// suffixed variants keyed by their base and unencoded ligatures keyed by
+// their parts (target: each under 100 ms).
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -64,6 +65,18 @@ void BM_SortRecommended(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * doc->Count());
 }
 BENCHMARK(BM_SortRecommended)->Unit(benchmark::kMillisecond);
+
+// Variants and ligatures settle in the later passes through the fast name search.
+void BM_InitOTTypeCalc(benchmark::State& state) {
+  TdmGlobalNon data;
+  data.InitFontData();
+  auto doc = MakeDocument();
+  doc->BeginUpdate();
+  for (auto _ : state) doc->InitOTTypeCalc(true);
+  doc->EndUpdate(false);
+  state.SetItemsProcessed(state.iterations() * doc->Count());
+}
+BENCHMARK(BM_InitOTTypeCalc)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

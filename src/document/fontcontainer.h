@@ -460,6 +460,9 @@ class TFontContainer : public TGlyphListEx {
   void ClearValidationIssues();
   // Empty: every flag of every glyph; otherwise exactly those.
   void ClearFlags(TGlyphContainerFlags aFlags);
+  // The layout marks the glyphs it uses (recalculating the glyph classes
+  // with aRecalcOTType), then the composite and colour member flags follow.
+  void UpdateUsageFlags(bool aRecalcOTType);
 
   void AddListener(IFontContainerEventListener* aListener) { fEvents->AddListener(aListener); }
   void RemoveListener(IFontContainerEventListener* aListener) { fEvents->RemoveListener(aListener); }

@@ -248,6 +248,11 @@ void UpdateGlyphMemberFlags(TFontContainer& aFont) {
   }
 }
 
+void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
+  FeatureSet().MarkGlyphFlags(aRecalcOTType);
+  UpdateGlyphMemberFlags(*this);
+}
+
 void UpdateUseMyMetrics(TGlyphContainer& aGlyph) {
   TGlyphLayerMaster* main = aGlyph.Layers().DefaultMaster();
   if (!main) return;

@@ -227,3 +227,32 @@ TEST_F(Dependencies, SmartCoordinatesCopiedPositionByPosition) {
   EXPECT_DOUBLE_EQ(first->Component().SmartCoordinates()[0], 0.25);
   doc.EndUpdate();
 }
+
+// The usage update asks the layout to mark its glyphs, which recalculates
+// the classes only when asked, then refreshes the member flags.
+TEST_F(Dependencies, UsageFlagsMarkLayoutGlyphsClassesAndMembers) {
+  doc.BeginUpdate();
+  TGlyphContainer* f = Add("f", 0x66);
+  TGlyphContainer* i = Add("i", 0x69);
+  TGlyphContainer* ffi = Add("f_f_i");
+  TGlyphContainer* composite = Add("fi.alt");
+  Place(composite, f);
+  Place(composite, i);
+  ffi->DoFlagChange({GF::gfOTLFGSUB, GF::gfOTLFGPOS}, {});  // no lookup uses it
+  f->DoFlagChange({GF::gfIsColorGlyphMember}, {});          // no colour layer uses it
+
+  doc.UpdateUsageFlags(false);
+  EXPECT_EQ(ffi->OTTypeCalc(), TGlyphOpenTypeType::gotUnassigned);
+  EXPECT_FALSE(ffi->HasFlag(GF::gfOTLFGSUB));
+  EXPECT_FALSE(ffi->HasFlag(GF::gfOTLFGPOS));
+  EXPECT_FALSE(f->HasFlag(GF::gfIsColorGlyphMember));
+  EXPECT_TRUE(f->HasFlag(GF::gfIsCompositeGlyphMember));
+  EXPECT_TRUE(i->HasFlag(GF::gfIsCompositeGlyphMember));
+
+  doc.UpdateUsageFlags(true);
+  EXPECT_EQ(ffi->OTTypeCalc(), TGlyphOpenTypeType::gotLigature);
+  EXPECT_EQ(ffi->LigaCompCountCalc(), 3);
+  EXPECT_EQ(f->OTTypeCalc(), TGlyphOpenTypeType::gotBase);
+  EXPECT_TRUE(f->HasFlag(GF::gfIsCompositeGlyphMember));
+  doc.EndUpdate();
+}
