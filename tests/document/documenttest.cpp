@@ -18,6 +18,20 @@ void WithReferenceData::TearDownTestSuite() {
   sModule = nullptr;
 }
 
+void WithOpenDocument::SetUp() {
+  doc.FontMasters().AddDefault();
+  doc.BeginUpdate();
+}
+
+void WithOpenDocument::TearDown() { doc.EndUpdate(false); }
+
+TGlyphContainer* WithOpenDocument::Add(const QString& aName, std::initializer_list<int64_t> aCodepoints) {
+  TGlyphContainer* glyph = doc.AddGlyph();
+  glyph->SetName(aName);
+  for (int64_t cp : aCodepoints) doc.AddCharacter(cp, glyph->GlyphIndex());
+  return glyph;
+}
+
 void RecordingListener::FontChanged(TFontContainerEventManager*, TFontChangeStates aStates) {
   static const char* const names[] = {"settings", "indexes", "encoding", "features",
                                       "options",  "validation", "masters", "axes"};

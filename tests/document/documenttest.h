@@ -7,6 +7,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "document/documentassert.h"
@@ -23,6 +25,16 @@ class WithReferenceData : public ::testing::Test {
 
  private:
   static qm::TdmGlobalNon* sModule;
+};
+
+// A document with one master whose glyphs the test adds by name and code
+// points; the test body runs inside an update bracket closed without events.
+class WithOpenDocument : public WithReferenceData {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+  qm::TGlyphContainer* Add(const QString& aName, std::initializer_list<int64_t> aCodepoints = {});
+  qm::TFontContainer doc;
 };
 
 // One line per event: "Begin", "End", "Font settings indexes", "Deleted g7 g3", ...

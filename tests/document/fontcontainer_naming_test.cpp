@@ -25,26 +25,12 @@ void AddSquare(TOutlineElements& aElements) {
   aElements.AddPath(std::move(contour));
 }
 
-// A font with one master whose glyphs are given by name and code points;
-// the test body runs inside an update bracket.
-class Naming : public qmtest::WithReferenceData {
+class Naming : public qmtest::WithOpenDocument {
  protected:
-  void SetUp() override {
-    doc.FontMasters().AddDefault();
-    doc.BeginUpdate();
-  }
-  void TearDown() override { doc.EndUpdate(false); }
-  TGlyphContainer* Add(const QString& aName, std::initializer_list<int64_t> aCodepoints = {}) {
-    TGlyphContainer* g = doc.AddGlyph();
-    g->SetName(aName);
-    for (int64_t cp : aCodepoints) doc.AddCharacter(cp, g->GlyphIndex());
-    return g;
-  }
   QString Names() {
     doc.UpdateIndexes();
     return qmtest::GlyphNames(doc);
   }
-  TFontContainer doc;
 };
 
 }  // namespace

@@ -11,21 +11,7 @@ using namespace qm;
 
 namespace {
 
-class OTClasses : public qmtest::WithReferenceData {
- protected:
-  void SetUp() override {
-    doc.FontMasters().AddDefault();
-    doc.BeginUpdate();
-  }
-  void TearDown() override { doc.EndUpdate(false); }
-  TGlyphContainer* Add(const QString& aName, std::initializer_list<int64_t> aCodepoints = {}) {
-    TGlyphContainer* g = doc.AddGlyph();
-    g->SetName(aName);
-    for (int64_t cp : aCodepoints) doc.AddCharacter(cp, g->GlyphIndex());
-    return g;
-  }
-  TFontContainer doc;
-};
+class OTClasses : public qmtest::WithOpenDocument {};
 
 QString Calc(const TGlyphContainer* aGlyph) {
   static const char* const names[] = {"unassigned", "base", "ligature", "mark", "component", "auto"};
