@@ -6,7 +6,6 @@
 #include "document/fontcontainer.naming.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QSet>
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.safefile.h"
 #include "layout/featureset.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -218,9 +218,7 @@ void TFontContainer::StoreCodepointGlyphNamePairs(const QString& aFilename) {
     bytes += Format(QStringLiteral("%.4x;%s"), {static_cast<long long>(codepoint), name}).toUtf8();
     bytes += "\r\n";
   }
-  QSaveFile file(aFilename);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    RaiseError(Format(QStringLiteral("Cannot write the file \"%s\": %s"), {aFilename, file.errorString()}));
+  SaveFileSafely(aFilename, [&](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
 }
 
 }  // namespace qm

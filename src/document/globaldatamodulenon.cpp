@@ -2,7 +2,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <functional>
 
@@ -19,6 +18,7 @@
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.safefile.h"
 #include "shaping/shaping.unicodescripts.h"
 
 namespace qm {
@@ -278,12 +278,9 @@ void TdmGlobalNon::SaveSettings() {
   try {
     QString path;
     if (!TSystemUtils::GetDataPath(cRoot, QStringLiteral("preview.txt"), path, false) || path.isEmpty()) return;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return;
     QByteArray bytes;
     for (const QString& line : PreviewText) bytes += line.toUtf8() + '\n';
-    file.write(bytes);
-    file.commit();
+    SaveFileSafely(path, [&](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
   } catch (...) {
   }
 }

@@ -1,7 +1,6 @@
 #include "fontdata/adobeglyphlistunit.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.ansi.h"
+#include "foundation/utils.safefile.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 
@@ -245,6 +245,19 @@ void TGlyphNames::SortByGlyphName() {
   fSortedByCodepoint = false;
 }
 
+namespace {
+
+// Lines ended by CR LF; a file that cannot be written is left as it was.
+void SaveLines(const QString& aFileName, const QStringList& aLines) {
+  const QByteArray bytes = aLines.join(QLatin1String("\r\n")).toUtf8() + "\r\n";
+  try {
+    SaveFileSafely(aFileName, [&](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
+  } catch (const Exception&) {
+  }
+}
+
+}  // namespace
+
 void TGlyphNames::SaveToFile(const QString& aFileName) {
   SortByCodepoint();
   QStringList lines = {QStringLiteral("# Unicode - Postscript Name mapping"),
@@ -252,11 +265,7 @@ void TGlyphNames::SaveToFile(const QString& aFileName) {
                        QStringLiteral("# https://github.com/adobe-type-tools/agl-aglfn")};
   for (const TGlyphName& item : fGlyphNames)
     lines.append(Format(QStringLiteral("%.4x;%s"), {item.Codepoint, item.GlyphName}));
-  QSaveFile file(aFileName);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(lines.join(QLatin1String("\r\n")).toUtf8());
-  file.write("\r\n");
-  file.commit();
+  SaveLines(aFileName, lines);
 }
 
 void TGlyphNames::SaveDupesToFile(const QString& aFileName) {
@@ -272,11 +281,7 @@ void TGlyphNames::SaveDupesToFile(const QString& aFileName) {
     }
   }
   if (lines.isEmpty()) lines.append(QStringLiteral("No dupes!"));
-  QSaveFile file(aFileName);
-  if (!file.open(QIODevice::WriteOnly)) return;
-  file.write(lines.join(QLatin1String("\r\n")).toUtf8());
-  file.write("\r\n");
-  file.commit();
+  SaveLines(aFileName, lines);
 }
 
 int32_t TGlyphNames::SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
