@@ -127,14 +127,21 @@ void TTableCmap::LoadFromStream(TStream& aStream) {
     aStream.SetPosition(start + offset);
     subtable->LoadFromStream(aStream, fInitialNumGlyphs);
     if (const int codePage = CodePageOf(platform, encoding)) {
-      TCharacterToGlyphIndexMappings& mappings = subtable->CharacterToGlyphIndexMappings();
-      for (int32_t m = mappings.Count() - 1; m >= 0; --m) {
-        const int32_t unicode = CodePageCharToUnicode(mappings.Get(m).Character, codePage);
-        if (unicode < 0)
-          mappings.Delete(m);
-        else
-          mappings.Get(m).Character = unicode;
+      // One pass that keeps the order, each code converted once: deleting one
+      // by one, or converting every mapping, takes far too long on a subtable
+      // of a million mappings. Code-page codes have at most two bytes.
+      std::vector<TCharacterToGlyphIndexMapping>& items = subtable->CharacterToGlyphIndexMappings().Items();
+      std::vector<int32_t> converted(0x10000, -2);
+      size_t kept = 0;
+      for (TCharacterToGlyphIndexMapping& mapping : items) {
+        if (mapping.Character < 0 || mapping.Character > 0xFFFF) continue;
+        int32_t& unicode = converted[size_t(mapping.Character)];
+        if (unicode == -2) unicode = CodePageCharToUnicode(mapping.Character, codePage);
+        if (unicode < 0) continue;
+        mapping.Character = unicode;
+        items[kept++] = mapping;
       }
+      items.resize(kept);
     }
     const uint32_t language = subtable->SubTableLanguage();
     if (language != 0) {
