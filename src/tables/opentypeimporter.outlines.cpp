@@ -78,6 +78,14 @@ void TOpenTypeImporter::ImportOutlines() {
       layer->Outline().InitCompositeConnections();
       layer->Outline().FixAllNotAreXYValues();
     }
+  // A damaged font can have glyphs whose components lead back to themselves;
+  // such an outline could never be drawn or measured, so it is cleared.
+  for (int32_t i = 0; i < fFontContainer.Count(); ++i)
+    if (TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster())
+      if (layer->Outline().UsesGlyph(layer->GlyphIndex())) {
+        layer->Outline().Clear();
+        TWarningCollector::AddFmt(QStringLiteral("Glyph %d uses itself through its components and stays empty"), {i});
+      }
 }
 
 void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
