@@ -35,22 +35,9 @@ using namespace qm::cff2;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
 QStringList RunScript(const QString& aScript, const QStringList& aArguments, QString& aSkip) {
-  if (!QFileInfo::exists(kPython)) {
-    aSkip = QStringLiteral("no python3");
-    return {};
-  }
-  QProcess process;
-  process.start(kPython, QStringList{qmtest::FixturePath(aScript)} + aArguments);
-  if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-    aSkip = QString::fromUtf8(process.readAllStandardError());
-    if (aSkip.isEmpty()) aSkip = aScript + QStringLiteral(" did not finish");
-    return {};
-  }
-  const QStringList lines = QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  if (lines.isEmpty()) aSkip = aScript + QStringLiteral(" printed nothing");
+  const QStringList lines = qmtest::RunFixtureScript(aScript, aArguments, aSkip);
+  if (lines.isEmpty() && aSkip.isEmpty()) aSkip = aScript + QStringLiteral(" printed nothing");
   return lines;
 }
 

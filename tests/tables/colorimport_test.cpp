@@ -28,22 +28,6 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-QStringList RunScript(const QString& aScript, const QStringList& aArguments, QString& aSkip) {
-  if (!QFileInfo::exists(kPython)) {
-    aSkip = QStringLiteral("no python3");
-    return {};
-  }
-  QProcess process;
-  process.start(kPython, QStringList{qmtest::FixturePath(aScript)} + aArguments);
-  if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-    aSkip = QString::fromUtf8(process.readAllStandardError());
-    if (aSkip.isEmpty()) aSkip = aScript + QStringLiteral(" did not finish");
-    return {};
-  }
-  return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 QString ErrorOf(const std::function<void()>& aCall) {
   try {
@@ -67,7 +51,7 @@ class ColorFontImport : public ::testing::Test {
     colrPath = qmtest::OutputPath(QStringLiteral("colr.ttf"));
     svgPath = qmtest::OutputPath(QStringLiteral("svg.ttf"));
     QString skip;
-    RunScript(QStringLiteral("make_color_fonts.py"), {colrPath, svgPath}, skip);
+    qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colrPath, svgPath}, skip);
     if (!QFileInfo::exists(colrPath) || !QFileInfo::exists(svgPath)) GTEST_SKIP() << skip.toStdString();
   }
   QString colrPath, svgPath;
@@ -75,7 +59,7 @@ class ColorFontImport : public ::testing::Test {
 
 TEST_F(ColorFontImport, PalettesAndTheValidLayersAsFontToolsReadsThem) {
   QString skip;
-  const QStringList facts = RunScript(QStringLiteral("color_oracle.py"), {colrPath}, skip);
+  const QStringList facts = qmtest::RunFixtureScript(QStringLiteral("color_oracle.py"), {colrPath}, skip);
   ASSERT_FALSE(facts.isEmpty()) << skip.toStdString();
   TFontContainer font;
   Import(font, colrPath);

@@ -1,8 +1,12 @@
 #include "tables/importtestsupport.h"
 
+#include <QFileInfo>
+#include <QProcess>
+
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/classes.streams.h"
+#include "support/testsupport.h"
 #include "tables/cmapencodingsubtable.h"
 #include "tables/tablecmap.h"
 #include "tables/tablehead.h"
@@ -15,6 +19,22 @@
 using namespace qm;
 
 namespace qmtest {
+
+QStringList RunFixtureScript(const QString& aScript, const QStringList& aArguments, QString& aSkip) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  if (!QFileInfo::exists(python)) {
+    aSkip = QStringLiteral("no python3");
+    return {};
+  }
+  QProcess process;
+  process.start(python, QStringList{FixturePath(aScript)} + aArguments);
+  if (!process.waitForFinished(300000) || process.exitCode() != 0) {
+    aSkip = QString::fromUtf8(process.readAllStandardError());
+    if (aSkip.isEmpty()) aSkip = aScript + QStringLiteral(" did not finish");
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 
 QByteArray BuildSfnt(const std::vector<SfntTable>& aTables, uint32_t aVersion) {
   TMemoryStream out;

@@ -24,6 +24,10 @@ struct SfntTable {
 };
 QByteArray BuildSfnt(const std::vector<SfntTable>& aTables, uint32_t aVersion = 0x00010000);
 
+// Runs a fixture script under the system python3; its output lines, or an
+// empty list with the reason in aSkip.
+QStringList RunFixtureScript(const QString& aScript, const QStringList& aArguments, QString& aSkip);
+
 // The tables of a real font file by tag, in directory order.
 std::vector<SfntTable> ReadSfntTables(const QByteArray& aFont);
 

@@ -36,23 +36,6 @@ using namespace qm;
 
 namespace {
 
-const QString kPython = QStringLiteral("/usr/bin/python3");
-
-// Runs a fixture script; its output lines, or an empty list with the reason.
-QStringList RunScript(const QString& aScript, const QStringList& aArguments, QString& aSkip) {
-  if (!QFileInfo::exists(kPython)) {
-    aSkip = QStringLiteral("no python3");
-    return {};
-  }
-  QProcess process;
-  process.start(kPython, QStringList{qmtest::FixturePath(aScript)} + aArguments);
-  if (!process.waitForFinished(300000) || process.exitCode() != 0) {
-    aSkip = QString::fromUtf8(process.readAllStandardError());
-    if (aSkip.isEmpty()) aSkip = aScript + QStringLiteral(" did not finish");
-    return {};
-  }
-  return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-}
 
 TVarTuple TupleOf(const QStringList& aFields, int aFrom, int aCount) {
   TVarTuple tuple;
@@ -85,9 +68,9 @@ class VariableFontImport : public ::testing::Test {
   void SetUp() override {
     fontPath = qmtest::OutputPath(QStringLiteral("variable_import.ttf"));
     QString skip;
-    if (RunScript(QStringLiteral("make_variable_font.py"), {fontPath}, skip).isEmpty() && !QFileInfo::exists(fontPath))
+    if (qmtest::RunFixtureScript(QStringLiteral("make_variable_font.py"), {fontPath}, skip).isEmpty() && !QFileInfo::exists(fontPath))
       GTEST_SKIP() << skip.toStdString();
-    facts = RunScript(QStringLiteral("var_import_oracle.py"), {fontPath}, skip);
+    facts = qmtest::RunFixtureScript(QStringLiteral("var_import_oracle.py"), {fontPath}, skip);
     if (facts.isEmpty()) GTEST_SKIP() << skip.toStdString();
   }
   QString fontPath;
