@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
@@ -48,24 +49,7 @@ QByteArray Export(TFontContainer& aDoc) {
 // The median of five runs of ots-sanitize on the exported file, in seconds;
 // 0 without the program or when it rejects the file.
 double PeerSeconds(const QByteArray& aFont) {
-  const QString peer = QStringLiteral("/usr/bin/ots-sanitize");
-  if (!QFileInfo::exists(peer)) return 0;
-  QTemporaryDir dir;
-  const QString path = dir.filePath(QStringLiteral("font.ttf"));
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(aFont) != aFont.size()) return 0;
-  file.close();
-  std::vector<double> times;
-  for (int i = 0; i < 5; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(peer, {path});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) return 0;
-    times.push_back(double(timer.nsecsElapsed()) / 1e9);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return qmbench::MedianToolSeconds(aFont, QStringLiteral("/usr/bin/ots-sanitize"), QStringLiteral("font.ttf"));
 }
 
 void AddPeer(benchmark::State& aState, const QByteArray& aWritten) {

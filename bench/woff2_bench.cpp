@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "benchtools.h"
 #include "export/woffexporter.h"
 #include "foundation/classes.streams.h"
 #include "tables/woffimporter.h"
@@ -30,24 +31,7 @@ const QString kFont = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Re
 // The median of five runs of a woff2 tool on a copy of the file, in seconds; 0 without the program.
 double PeerSeconds(const QByteArray& aFont, const QString& aPeer = QStringLiteral("/usr/bin/woff2_compress"),
                    const QString& aName = QStringLiteral("font.ttf")) {
-  const QString peer = aPeer;
-  if (!QFileInfo::exists(peer)) return 0;
-  QTemporaryDir dir;
-  const QString copy = dir.filePath(aName);
-  QFile file(copy);
-  if (!file.open(QIODevice::WriteOnly) || file.write(aFont) != aFont.size()) return 0;
-  file.close();
-  std::vector<double> times;
-  for (int i = 0; i < 5; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(peer, {copy});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) return 0;
-    times.push_back(double(timer.nsecsElapsed()) / 1e9);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return qmbench::MedianToolSeconds(aFont, aPeer, aName);
 }
 
 void BM_WriteWOFF2(benchmark::State& state) {
