@@ -29,7 +29,7 @@ class VariableFixtureExport : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
-    fixture = qmtest::OutputPath(QStringLiteral("variable_export_source.ttf"));
+    fixture = qmtest::TestOutputPath(QStringLiteral("variable_export_source.ttf"));
     const tablerwtest::TToolRun made =
         tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("make_variable_font.py")), fixture});
     if (made.ExitCode != 0) GTEST_SKIP() << "fontTools cannot build the fixture: " << made.Output.toStdString();
@@ -69,7 +69,7 @@ TEST_P(VariableFixtureExport, EveryNamedInstanceHasTheFixtureOutlines) {
   EXPECT_EQ(tags.contains("glyf"), !asCFF2);
 
   const QString path = tablerwtest::SaveFile(
-      qmtest::OutputPath(asCFF2 ? QStringLiteral("variable_export.otf") : QStringLiteral("variable_export.ttf")),
+      qmtest::TestOutputPath(asCFF2 ? QStringLiteral("variable_export.otf") : QStringLiteral("variable_export.ttf")),
       out.Bytes());
   ASSERT_FALSE(path.isEmpty());
   const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});

@@ -44,6 +44,14 @@ QString OutputPath(const QString& fileName) {
   return base + "/" + fileName;
 }
 
+QString TestOutputPath(const QString& fileName) {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  if (!test) return OutputPath(fileName);
+  QString prefix = QString::fromUtf8(test->test_suite_name()) + "." + QString::fromUtf8(test->name());
+  prefix.replace('/', '_');
+  return OutputPath(prefix + "." + fileName);
+}
+
 QString FixturePath(const QString& fileName) {
 #ifdef QM_TEST_FIXTURES_DIR
   return QString::fromUtf8(QM_TEST_FIXTURES_DIR) + "/" + fileName;

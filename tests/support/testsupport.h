@@ -30,6 +30,10 @@ QString Hex(const QByteArray& data);
 // A path below the test's own output folder (created on demand).
 QString OutputPath(const QString& fileName);
 
+// The same, with the running test's name in front, for files a fixture makes
+// in every test: ctest runs the tests of one program side by side.
+QString TestOutputPath(const QString& fileName);
+
 // The folder of committed test fixtures.
 QString FixturePath(const QString& fileName);
 

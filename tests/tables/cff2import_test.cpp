@@ -71,7 +71,7 @@ QByteArray ReadFile(const QString& aPath) {
 class CFF2FontImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    fontPath = qmtest::OutputPath(QStringLiteral("cff2_import.otf"));
+    fontPath = qmtest::TestOutputPath(QStringLiteral("cff2_import.otf"));
     QString skip;
     RunScript(QStringLiteral("make_cff2_font.py"), {fontPath}, skip);
     if (!QFileInfo::exists(fontPath)) GTEST_SKIP() << skip.toStdString();

@@ -48,8 +48,8 @@ void Import(TFontContainer& aFont, const QString& aPath, TOnImportCheckAbort aAb
 class ColorFontImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    colrPath = qmtest::OutputPath(QStringLiteral("colr.ttf"));
-    svgPath = qmtest::OutputPath(QStringLiteral("svg.ttf"));
+    colrPath = qmtest::TestOutputPath(QStringLiteral("colr.ttf"));
+    svgPath = qmtest::TestOutputPath(QStringLiteral("svg.ttf"));
     QString skip;
     qmtest::RunFixtureScript(QStringLiteral("make_color_fonts.py"), {colrPath, svgPath}, skip);
     if (!QFileInfo::exists(colrPath) || !QFileInfo::exists(svgPath)) GTEST_SKIP() << skip.toStdString();

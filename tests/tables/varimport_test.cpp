@@ -66,7 +66,7 @@ bool Near(const QString& aOurs, const QString& aTheirs) {
 class VariableFontImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    fontPath = qmtest::OutputPath(QStringLiteral("variable_import.ttf"));
+    fontPath = qmtest::TestOutputPath(QStringLiteral("variable_import.ttf"));
     QString skip;
     if (qmtest::RunFixtureScript(QStringLiteral("make_variable_font.py"), {fontPath}, skip).isEmpty() && !QFileInfo::exists(fontPath))
       GTEST_SKIP() << skip.toStdString();
