@@ -1,17 +1,40 @@
 #pragma once
-// Timing an outside tool on a font file beside our own code in one run.
+// The timing several benchmarks share: the median of a few timed runs, and
+// the peers timed beside our own code in one run (an outside tool on a font
+// file, a Python script that reports its seconds).
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <type_traits>
 #include <vector>
 
 namespace qmbench {
+
+// The median of aRuns timed calls of aRun, in seconds. A run that returns
+// false stops the timing with 0.
+template <typename F>
+double MedianSeconds(int aRuns, F&& aRun) {
+  std::vector<double> times;
+  for (int i = 0; i < aRuns; ++i) {
+    QElapsedTimer timer;
+    timer.start();
+    if constexpr (std::is_same_v<std::invoke_result_t<F&>, bool>) {
+      if (!aRun()) return 0;
+    } else {
+      aRun();
+    }
+    times.push_back(double(timer.nsecsElapsed()) / 1e9);
+  }
+  std::sort(times.begin(), times.end());
+  return times[times.size() / 2];
+}
 
 // The median of five runs of aTool on a copy of aFont named aName, in seconds
 // (the tool's start-up included); 0 without the program or when it fails.
@@ -22,17 +45,20 @@ inline double MedianToolSeconds(const QByteArray& aFont, const QString& aTool, c
   QFile file(copy);
   if (!file.open(QIODevice::WriteOnly) || file.write(aFont) != aFont.size()) return 0;
   file.close();
-  std::vector<double> times;
-  for (int i = 0; i < 5; ++i) {
-    QElapsedTimer timer;
-    timer.start();
+  return MedianSeconds(5, [&] {
     QProcess process;
     process.start(aTool, {copy});
-    if (!process.waitForFinished(120000) || process.exitCode() != 0) return 0;
-    times.push_back(double(timer.nsecsElapsed()) / 1e9);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+    return process.waitForFinished(120000) && process.exitCode() == 0;
+  });
+}
+
+// The seconds a Python peer script prints on its standard output, run once
+// with aArguments after the script; 0 when it fails or runs past aTimeoutMs.
+inline double PythonPeerSeconds(const QString& aScript, const QStringList& aArguments, int aTimeoutMs) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), QStringList{aScript} + aArguments);
+  if (!process.waitForFinished(aTimeoutMs) || process.exitCode() != 0) return 0.0;
+  return QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble();
 }
 
 }  // namespace qmbench

@@ -5,10 +5,9 @@
 // in the same run (its seconds per round and our speed-up are counters).
 #include <benchmark/benchmark.h>
 
-#include <QProcess>
-
 #include <memory>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclass.h"
@@ -36,10 +35,7 @@ TFontContainer& Font() {
 }
 
 double PeerSeconds(const QString& aKind) {
-  QProcess process;
-  process.start(QStringLiteral("/usr/bin/python3"), {kPeer, aKind, QStringLiteral("1")});
-  if (!process.waitForFinished(600000) || process.exitCode() != 0) return 0.0;
-  return QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble();
+  return qmbench::PythonPeerSeconds(kPeer, {aKind, QStringLiteral("1")}, 600000);
 }
 
 TGlyphClass* UserClass(TOpenTypeFeatureSet* aSet, int aFirst, int aCount) {

@@ -4,13 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QStringList>
 
 #include <chrono>
 #include <memory>
 #include <vector>
 
+#include "benchtools.h"
 #include "fontdata/fontdata.streams.h"
 #include "variations/variations.tuplevariations.h"
 
@@ -63,12 +63,7 @@ const Fixture& LoadFixture() {
 
 // fontTools' seconds for one round, measured once.
 double PeerSeconds() {
-  static const double seconds = [] {
-    QProcess process;
-    process.start(QStringLiteral("/usr/bin/python3"), {kPeer, kFixture, QStringLiteral("20")});
-    if (!process.waitForFinished(300000) || process.exitCode() != 0) return 0.0;
-    return QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble();
-  }();
+  static const double seconds = qmbench::PythonPeerSeconds(kPeer, {kFixture, QStringLiteral("20")}, 300000);
   return seconds;
 }
 

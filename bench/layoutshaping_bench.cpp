@@ -6,33 +6,14 @@
 // classes and mark glyph sets. The ratio counter is our time over
 // HarfBuzz's.
 #include <benchmark/benchmark.h>
-#include <hb.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QFile>
-#include <QMap>
 #include <QStringList>
-#include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdint>
-#include <memory>
-#include <vector>
+#include <iterator>
 
-#include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "document/globaldatamodulenon.h"
-#include "fontdata/fontdata.streams.h"
-#include "foundation/classes.streams.h"
-#include "layout/featureset.glyphclass.h"
-#include "layout/featureset.glyphclasslist.h"
-#include "layout/featureset.h"
-#include "layout/otlf.common.classdef.h"
-#include "layout/otlf.common.coverage.h"
-#include "layout/otlf.reader.h"
-#include "shaping/shaping.glyphrun.h"
-#include "tables/opentypeimporter.h"
+#include "shapingbench.h"
 
 using namespace qm;
 
@@ -81,94 +62,9 @@ QStringList Lines(const TCase& aCase) {
   return lines;
 }
 
-class TShapingFixture {
- public:
-  explicit TShapingFixture(const TCase& aCase) {
-    static QTemporaryDir settings;
-    qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
-    if (qEnvironmentVariableIsEmpty("QUILLMARK_DATA_DIR")) qputenv("QUILLMARK_DATA_DIR", QM_SOURCE_DATA_DIR);
-    static TdmGlobalNon* module = [] {
-      auto* m = new TdmGlobalNon();
-      m->InitFontData();
-      return m;
-    }();
-    (void)module;
-    QFile file(QString::fromLatin1(aCase.Font));
-    if (!file.open(QIODevice::ReadOnly)) return;
-    Bytes = file.readAll();
-    Font = std::make_unique<TFontContainer>();
-    // The import reads GDEF, GSUB and GPOS into the document's feature set.
-    TOpenTypeImporter importer(*Font);
-    importer.ImportFromFile(QString::fromLatin1(aCase.Font));
-    Lines = ::Lines(aCase);
-    hb_blob_t* blob = hb_blob_create(Bytes.constData(), unsigned(Bytes.size()), HB_MEMORY_MODE_READONLY, nullptr,
-                                     nullptr);
-    hb_face_t* face = hb_face_create(blob, 0);
-    HBFont = hb_font_create(face);
-    hb_face_destroy(face);
-    hb_blob_destroy(blob);
-    Buffer = hb_buffer_create();
-  }
-  ~TShapingFixture() {
-    if (Buffer) hb_buffer_destroy(Buffer);
-    if (HBFont) hb_font_destroy(HBFont);
-  }
-
-  bool Valid() const { return Font && Font->Count() > 0; }
-
-  // Every line through the run, each segment through the feature set.
-  int64_t ShapeOurs() {
-    int64_t glyphs = 0;
-    TOpenTypeFeatureTagRecList tags;
-    for (const QString& line : Lines) {
-      TGlyphRun run(Font.get());
-      run.AddText(line, nullptr, nullptr);
-      run.Prepare(0);
-      for (int s = 0; s < run.Count(); ++s) {
-        TScriptSegment* segment = run.Items(s);
-        Font->FeatureSet().ApplyToRun(segment, tags, 0, true);
-        glyphs += segment->Count();
-      }
-    }
-    return glyphs;
-  }
-
-  int64_t ShapeHarfBuzz() {
-    int64_t glyphs = 0;
-    for (const QString& line : Lines) {
-      hb_buffer_clear_contents(Buffer);
-      hb_buffer_add_utf16(Buffer, reinterpret_cast<const uint16_t*>(line.utf16()), int(line.size()), 0,
-                          int(line.size()));
-      hb_buffer_guess_segment_properties(Buffer);
-      hb_shape(HBFont, Buffer, nullptr, 0);
-      glyphs += hb_buffer_get_length(Buffer);
-    }
-    return glyphs;
-  }
-
-  // The median of seven HarfBuzz passes, in seconds.
-  double HarfBuzzSeconds() {
-    std::vector<double> times;
-    for (int i = 0; i < 7; ++i) {
-      QElapsedTimer timer;
-      timer.start();
-      benchmark::DoNotOptimize(ShapeHarfBuzz());
-      times.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
-  }
-
-  QByteArray Bytes;  // HarfBuzz's blob reads it in place
-  std::unique_ptr<TFontContainer> Font;
-  QStringList Lines;
-  hb_font_t* HBFont = nullptr;
-  hb_buffer_t* Buffer = nullptr;
-};
-
 void BM_LayoutMode(benchmark::State& state) {
   const TCase& c = kCases[state.range(0)];
-  TShapingFixture fixture(c);
+  qmbench::TShapingFixture fixture(QString::fromLatin1(c.Font), Lines(c));
   if (!fixture.Valid()) {
     state.SkipWithError("font not installed");
     return;
@@ -187,7 +83,7 @@ BENCHMARK(BM_LayoutMode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime
 
 void BM_HarfBuzz(benchmark::State& state) {
   const TCase& c = kCases[state.range(0)];
-  TShapingFixture fixture(c);
+  qmbench::TShapingFixture fixture(QString::fromLatin1(c.Font), Lines(c));
   if (!fixture.Valid()) {
     state.SkipWithError("font not installed");
     return;

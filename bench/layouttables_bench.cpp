@@ -10,13 +10,12 @@
 
 #include <QFile>
 #include <QMap>
-#include <QProcess>
-#include <QTemporaryDir>
 
 #include <memory>
 
+#include "benchfontmodel.h"
+#include "benchtools.h"
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
@@ -89,26 +88,11 @@ void ReadInto(TFontContainer& aFont, const TFontTables& aTables, const char* aTa
 
 // fontTools' processor seconds per round, measured once per font and setting.
 double PeerSeconds(const char* aFont) {
-  QProcess process;
-  process.start(QStringLiteral("/usr/bin/python3"), {kPeer, QString::fromLatin1(aFont), QStringLiteral("3")});
-  if (!process.waitForFinished(600000) || process.exitCode() != 0) return 0.0;
-  return QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble();
-}
-
-void Init() {
-  static QTemporaryDir settings;
-  qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QUILLMARK_DATA_DIR")) qputenv("QUILLMARK_DATA_DIR", QM_SOURCE_DATA_DIR);
-  static TdmGlobalNon* module = [] {
-    auto* m = new TdmGlobalNon();
-    m->InitFontData();
-    return m;
-  }();
-  (void)module;
+  return qmbench::PythonPeerSeconds(kPeer, {QString::fromLatin1(aFont), QStringLiteral("3")}, 600000);
 }
 
 void BM_LayoutTablesReadWrite(benchmark::State& state) {
-  Init();
+  qmbench::InitFontModel();
   const char* path = kFonts[state.range(0)];
   const bool compress = state.range(1) != 0;
   static std::map<int64_t, TFontTables> fonts;

@@ -3,11 +3,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
-#include <QTemporaryDir>
 
 #include <memory>
 #include <vector>
 
+#include "benchfontmodel.h"
 #include "document/globaldatamodulenon.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/defaultglyphnames.h"
@@ -18,13 +18,7 @@ using namespace qm;
 
 namespace {
 
-// The installed data folder and an empty settings folder, so that nothing of
-// the user's own copies is measured.
-void PrepareEnvironment() {
-  static QTemporaryDir settings;
-  qputenv("XDG_CONFIG_HOME", settings.path().toUtf8());
-  if (qEnvironmentVariableIsEmpty("QUILLMARK_DATA_DIR")) qputenv("QUILLMARK_DATA_DIR", QM_SOURCE_DATA_DIR);
-}
+using qmbench::PrepareEnvironment;
 
 void BM_InitFontData(benchmark::State& state) {
   PrepareEnvironment();
