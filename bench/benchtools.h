@@ -1,7 +1,10 @@
 #pragma once
-// The timing several benchmarks share: the median of a few timed runs, and
-// the peers timed beside our own code in one run (an outside tool on a font
-// file, a Python script that reports its seconds).
+// The timing several benchmarks share: the median of a few timed runs, the
+// peers timed beside our own code in one run (an outside tool on a font
+// file, a Python script that reports its seconds), and the run of a
+// program's benchmarks under the Qt application its main makes.
+#include <benchmark/benchmark.h>
+
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
@@ -59,6 +62,16 @@ inline double PythonPeerSeconds(const QString& aScript, const QStringList& aArgu
   process.start(QStringLiteral("/usr/bin/python3"), QStringList{aScript} + aArguments);
   if (!process.waitForFinished(aTimeoutMs) || process.exitCode() != 0) return 0.0;
   return QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble();
+}
+
+// The registered benchmarks with the command line's options; 1 for an
+// option the library does not know.
+inline int RunBenchmarks(int& aArgc, char** aArgv) {
+  benchmark::Initialize(&aArgc, aArgv);
+  if (benchmark::ReportUnrecognizedArguments(aArgc, aArgv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
 }
 
 }  // namespace qmbench

@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchtools.h"
 #include "../tests/geometry/outlinefixture.h"
 #include "fontdata/fontdata.text.h"
 #include "outline/bitmappool.h"
@@ -137,9 +138,5 @@ BENCHMARK(BM_FontEngineFillsTheSameGlyphs)->Unit(benchmark::kMillisecond);
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qmbench::RunBenchmarks(argc, argv);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "benchfontmodel.h"
+#include "benchtools.h"
 #include "document/globaldatamodulenon.h"
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/defaultglyphnames.h"
@@ -81,9 +82,5 @@ BENCHMARK(BM_DefaultNameRules)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qmbench::RunBenchmarks(argc, argv);
 }

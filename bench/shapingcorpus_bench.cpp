@@ -115,9 +115,5 @@ BENCHMARK(BM_ShapingCorpusHarfBuzz)->DenseRange(0, 2)->Unit(benchmark::kMillisec
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return qmbench::RunBenchmarks(argc, argv);
 }
