@@ -39,6 +39,19 @@ double MedianSeconds(int aRuns, F&& aRun) {
   return times[times.size() / 2];
 }
 
+// The median of aRuns runs of aTool on aFile, in seconds (the tool's
+// start-up included); 0 without the program, or when a run fails or
+// outlasts aTimeoutMs.
+inline double MedianToolSecondsOnFile(const QString& aTool, const QString& aFile, int aRuns = 5,
+                                      int aTimeoutMs = 120000) {
+  if (!QFileInfo::exists(aTool)) return 0;
+  return MedianSeconds(aRuns, [&] {
+    QProcess process;
+    process.start(aTool, {aFile});
+    return process.waitForFinished(aTimeoutMs) && process.exitCode() == 0;
+  });
+}
+
 // The median of five runs of aTool on a copy of aFont named aName, in seconds
 // (the tool's start-up included); 0 without the program or when it fails.
 inline double MedianToolSeconds(const QByteArray& aFont, const QString& aTool, const QString& aName) {
@@ -48,11 +61,7 @@ inline double MedianToolSeconds(const QByteArray& aFont, const QString& aTool, c
   QFile file(copy);
   if (!file.open(QIODevice::WriteOnly) || file.write(aFont) != aFont.size()) return 0;
   file.close();
-  return MedianSeconds(5, [&] {
-    QProcess process;
-    process.start(aTool, {copy});
-    return process.waitForFinished(120000) && process.exitCode() == 0;
-  });
+  return MedianToolSecondsOnFile(aTool, copy);
 }
 
 // The seconds a Python peer script prints on its standard output, run once

@@ -6,14 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
-#include <algorithm>
-#include <vector>
 
+#include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
@@ -29,19 +26,7 @@ QString FontPath(int aIndex) {
 
 // The median of seven runs of ots-sanitize on the file, in seconds; 0 without the program.
 double OtsSeconds(const QString& aFont) {
-  const QString ots = QStringLiteral("/usr/bin/ots-sanitize");
-  if (!QFileInfo::exists(ots)) return 0;
-  std::vector<double> times;
-  for (int i = 0; i < 7; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    QProcess process;
-    process.start(ots, {aFont});
-    if (!process.waitForFinished(60000) || process.exitCode() != 0) return 0;
-    times.push_back(double(timer.nsecsElapsed()) / 1e9);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+  return qmbench::MedianToolSecondsOnFile(QStringLiteral("/usr/bin/ots-sanitize"), aFont, 7, 60000);
 }
 
 bool ReadFont(const QString& aPath, QByteArray& aBytes) {
