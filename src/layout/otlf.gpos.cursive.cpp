@@ -33,7 +33,92 @@ std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aList
   return glyphs;
 }
 
+// The end of the Device or VariationIndex table at the position, from the
+// anchor's start.
+int64_t DeviceEnd(TStream& aStream, int64_t aAt) {
+  aStream.SetPosition(aAt);
+  const uint16_t startSize = ReadUInt16BE(aStream);
+  const uint16_t endSize = ReadUInt16BE(aStream);
+  const uint16_t format = ReadUInt16BE(aStream);
+  int64_t size = 6;
+  if (format >= 1 && format <= 3 && endSize >= startSize) {
+    const int64_t bits = int64_t(endSize - startSize + 1) << format;  // 2, 4 or 8 bits a size
+    size += 2 * ((bits + 15) / 16);
+  }
+  aStream.RequireRemaining(size - 6, "device deltas");
+  return aAt + size;
+}
+
 }  // namespace
+
+TCursiveSubTableScan ScanCursiveSubTable(TStream& aStream, int32_t aGlyphCount, bool aVariable) {
+  TCursiveSubTableScan scan;
+  const int64_t start = aStream.Position();
+  if (ReadUInt16BE(aStream) != 1) return scan;
+  const uint16_t coverageOffset = ReadUInt16BE(aStream);
+  const uint16_t count = ReadUInt16BE(aStream);
+  aStream.RequireRemaining(4 * int64_t(count), "EntryExitRecords");
+  std::vector<std::pair<uint16_t, uint16_t>> records(count);
+  for (auto& record : records) {
+    record.first = ReadUInt16BE(aStream);
+    record.second = ReadUInt16BE(aStream);
+  }
+  int64_t end = aStream.Position();
+  aStream.SetPosition(start + coverageOffset);
+  const uint16_t coverageFormat = ReadUInt16BE(aStream);
+  const uint16_t items = ReadUInt16BE(aStream);
+  if (coverageFormat != 1 && coverageFormat != 2)
+    throw EOTLFTableReaderException(QStringLiteral("Unknown Coverage format"), coverageFormat, start + coverageOffset);
+  const int64_t itemSize = coverageFormat == 1 ? 2 : 6;
+  aStream.RequireRemaining(itemSize * items, "Coverage");
+  end = std::max(end, aStream.Position() + itemSize * items);
+  TOpenTypeCoverageTable coverage;
+  gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+  if (coverage.Count() != count)
+    throw EOTLFTableReaderException(
+        QStringLiteral("Expecting coverage table to be the same size as number of EntryExit records"), 1, start);
+  for (int32_t i = 0; i < count; ++i) {
+    const uint16_t glyph = coverage[i];
+    if (glyph >= aGlyphCount)
+      throw EOTLFTableReaderException(QStringLiteral("Invalid glyph id %1 in an attachment subtable").arg(glyph));
+    for (const bool entry : {true, false}) {
+      const uint16_t offset = entry ? records[size_t(i)].first : records[size_t(i)].second;
+      if (offset == 0) continue;
+      const int64_t at = start + offset;
+      aStream.SetPosition(at);
+      const uint16_t format = ReadUInt16BE(aStream);
+      const uint16_t x = ReadUInt16BE(aStream), y = ReadUInt16BE(aStream);
+      TCursiveSubTableScan::TAnchorKey key{glyph, entry, {}};
+      TMemoryStream keyBytes;
+      WriteUInt16BE(keyBytes, x);
+      WriteUInt16BE(keyBytes, y);
+      end = std::max(end, aStream.Position());
+      if (format == 2) {
+        WriteUInt16BE(keyBytes, ReadUInt16BE(aStream));
+        end = std::max(end, aStream.Position());
+      } else if (format == 3) {
+        const uint16_t devices[2] = {ReadUInt16BE(aStream), ReadUInt16BE(aStream)};
+        end = std::max(end, aStream.Position());
+        for (int side = 0; side < 2; ++side) {
+          const uint16_t device = devices[side];
+          if (device == 0) continue;
+          end = std::max(end, DeviceEnd(aStream, at + device));
+          aStream.SetPosition(at + device);
+          const uint16_t outer = ReadUInt16BE(aStream), inner = ReadUInt16BE(aStream);
+          if (ReadUInt16BE(aStream) != 0x8000 || !aVariable) continue;  // hinting deltas: not kept
+          scan.VariationIndexes = true;
+          WriteUInt16BE(keyBytes, uint16_t(side));
+          WriteUInt16BE(keyBytes, outer);
+          WriteUInt16BE(keyBytes, inner);
+        }
+      }
+      key.Key = keyBytes.Bytes();
+      scan.Anchors.push_back(std::move(key));
+    }
+  }
+  scan.Size = end - start;
+  return scan;
+}
 
 uint8_t TGPOSCursiveLookup::GetInternalLookupType() const { return lookuptype::CursiveAttachment; }
 

@@ -3,6 +3,11 @@
 // exit anchor of the glyph before it. The base list holds the glyphs with an
 // exit anchor, the mark list those with an entry anchor, all on the font's
 // one cursive anchor class.
+#include <QByteArray>
+
+#include <cstdint>
+#include <vector>
+
 #include "layout/otlf.gpos.marktobase.h"
 
 namespace qm {
@@ -32,6 +37,30 @@ class TGPOSCursiveLookupSub : public TGPOSXXXLookupSub {
  private:
   void AutoSplit();
 };
+
+// A CursivePos subtable looked at without reading it into the model: each
+// entry and exit anchor as the model keeps it (coordinates, the contour
+// point of format 2, and in a variable font the VariationIndexes of format
+// 3), and how many bytes from its start it spans, its offsets pointing
+// forward only. The font's one cursive class holds one entry and one exit
+// anchor per glyph, so a font whose cursive lookups give a glyph two
+// different ones cannot be read into the model without changing it.
+struct TCursiveSubTableScan {
+  struct TAnchorKey {
+    uint16_t Glyph = 0;
+    bool Entry = false;
+    QByteArray Key;
+  };
+  std::vector<TAnchorKey> Anchors;
+  int64_t Size = 0;
+  // A format 3 anchor names an entry of the item variation store.
+  bool VariationIndexes = false;
+};
+
+// The subtable at the stream's position; a format other than 1 spans
+// nothing. A damaged subtable (short, a glyph id of aGlyphCount or more, an
+// unknown Coverage format) raises EReadError or EOTLFTableReaderException.
+TCursiveSubTableScan ScanCursiveSubTable(TStream& aStream, int32_t aGlyphCount, bool aVariable);
 
 class TGPOSCursiveLookup : public TAbstractGPOSLookup {
   QM_FEATURESET_OBJECT(TGPOSCursiveLookup)

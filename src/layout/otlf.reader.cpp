@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "document/fontcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
@@ -13,6 +14,7 @@
 #include "layout/featureset.variations.h"
 #include "layout/otlf.common.extension.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.unknown.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.lookuptypes.h"
@@ -49,15 +51,19 @@ TOpenTypeFeatureTagRec TagOfText(const QString& aText) {
   return TOpenTypeFeatureTagRec::FromText(text);
 }
 
-struct TTagRecord {
+// The OpenType numbers of GPOS cursive attachment and Extension lookups.
+constexpr uint16_t kCursivePos = 3;
+constexpr uint16_t kExtensionPos = 9;
+
+struct TTagOffsetRecord {
   uint32_t Tag;
   uint16_t Offset;
 };
 
-std::vector<TTagRecord> ReadTagRecords(TStream& aStream, const char* aWhat) {
+std::vector<TTagOffsetRecord> ReadTagRecords(TStream& aStream, const char* aWhat) {
   const uint32_t count = ReadCount16(aStream, 6, aWhat);
-  std::vector<TTagRecord> records(count);
-  for (TTagRecord& record : records) {
+  std::vector<TTagOffsetRecord> records(count);
+  for (TTagOffsetRecord& record : records) {
     record.Tag = ReadTagSignature(aStream);
     record.Offset = ReadUInt16BE(aStream);
   }
@@ -167,7 +173,9 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   if (attachType != 0 && attachType < fFeatureSet->AttachClasses().Count())
     attachClass = fFeatureSet->AttachClasses().Items(attachType);
 
-  const TOpenTypeFeatureSet::TLookupFactory factory = GetLookupClass(type);
+  uint16_t keptType = type;
+  const std::vector<QByteArray> kept = SubTablesKeptAsBytes(aStream, position, type, offsets, keptType);
+  const TOpenTypeFeatureSet::TLookupFactory factory = GetLookupClass(kept.empty() ? type : 0);
   if (!factory) {
     fLookupList.push_back({position, nullptr});
     return;
@@ -178,10 +186,14 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   if (!lookup->FilterClass()) lookup->SetFilterClass(attachClass);
   lookup->NormalizeMarks();
   // A lookup of a type without a class keeps the type it was read with.
-  if (auto* unknown = dynamic_cast<TGSUBUnknownLookup*>(lookup.get())) unknown->SetLookupType(type);
-  if (auto* unknown = dynamic_cast<TGPOSUnknownLookup*>(lookup.get())) unknown->SetLookupType(type);
+  if (auto* unknown = dynamic_cast<TGSUBUnknownLookup*>(lookup.get())) unknown->SetLookupType(keptType);
+  if (auto* unknown = dynamic_cast<TGPOSUnknownLookup*>(lookup.get())) unknown->SetLookupType(keptType);
   try {
-    for (size_t i = 0; i < offsets.size(); ++i) {
+    for (const QByteArray& bytes : kept) {
+      TMemoryStream subStream(bytes);
+      lookup->AddSubTable()->LoadFromFontStream(subStream);
+    }
+    for (size_t i = 0; kept.empty() && i < offsets.size(); ++i) {
       aStream.SetPosition(position + offsets[i]);
       TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
       auto drop = [&](const QString& aMessage) {
@@ -219,11 +231,80 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   }
 }
 
+std::vector<QByteArray> TOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStream&, int64_t, uint16_t,
+                                                                        const std::vector<uint16_t>&, uint16_t&) {
+  return {};
+}
+
+std::vector<QByteArray> TGPOSOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStream& aStream, int64_t aLookupStart,
+                                                                            uint16_t aType,
+                                                                            const std::vector<uint16_t>& aOffsets,
+                                                                            uint16_t& aKeptType) {
+  if (aType != kCursivePos && aType != kExtensionPos) return {};
+  const TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font) return {};
+  const int64_t back = aStream.Position();
+  std::vector<int64_t> starts;
+  std::vector<TCursiveSubTableScan> scans;
+  try {
+    for (uint16_t offset : aOffsets) {
+      int64_t at = aLookupStart + offset;
+      if (aType == kExtensionPos) {
+        aStream.SetPosition(at);
+        ReadUInt16BE(aStream);
+        if (ReadUInt16BE(aStream) != kCursivePos) {
+          aStream.SetPosition(back);
+          return {};
+        }
+        at += ReadUInt32BE(aStream);
+      }
+      aStream.SetPosition(at);
+      starts.push_back(at);
+      scans.push_back(ScanCursiveSubTable(aStream, font->Count(), fFeatureSet->IsVariable()));
+    }
+  } catch (const Exception&) {
+    // A damaged subtable: the usual reading drops it and says where.
+    aStream.SetPosition(back);
+    return {};
+  }
+  std::map<std::pair<uint16_t, bool>, QByteArray> read;
+  bool differs = false, variable = false;
+  for (const TCursiveSubTableScan& scan : scans) {
+    variable = variable || scan.VariationIndexes;
+    for (const TCursiveSubTableScan::TAnchorKey& anchor : scan.Anchors) {
+      const std::pair<uint16_t, bool> key{anchor.Glyph, anchor.Entry};
+      for (const auto* known : {&fCursiveAnchors, &read}) {
+        const auto it = known->find(key);
+        if (it != known->end() && it->second != anchor.Key) differs = true;
+      }
+      read.emplace(key, anchor.Key);
+    }
+  }
+  std::vector<QByteArray> kept;
+  if (differs && variable) {
+    Warning(QStringLiteral("GPOS lookup %1 gives glyphs other cursive anchors than an earlier cursive lookup; "
+                           "one anchor per glyph and side is kept")
+                .arg(fLookupList.size()));
+  } else if (differs) {
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (scans[i].Size == 0) continue;
+      aStream.SetPosition(starts[i]);
+      QByteArray bytes(int(scans[i].Size), Qt::Uninitialized);
+      aStream.ReadBuffer(bytes.data(), bytes.size());
+      kept.push_back(bytes);
+    }
+    aKeptType = kCursivePos;
+  }
+  if (kept.empty()) fCursiveAnchors.merge(read);
+  aStream.SetPosition(back);
+  return kept;
+}
+
 // ---- features
 
 void TOpenTypeFeatureSetReader::ReadFeatureList(TStream& aStream) {
   const int64_t start = aStream.Position();
-  const std::vector<TTagRecord> records = ReadTagRecords(aStream, "FeatureList");
+  const std::vector<TTagOffsetRecord> records = ReadTagRecords(aStream, "FeatureList");
   for (size_t i = 0; i < records.size(); ++i) {
     TOpenTypeFeatureTagRec tag{records[i].Tag};
     if (FeatureTagToString(tag).isEmpty()) tag = TagOfText(MakeIndexTag(int32_t(i)));
@@ -274,7 +355,7 @@ void TOpenTypeFeatureSetReader::ReadFeature(TStream& aStream, TOpenTypeFeature* 
 
 void TOpenTypeFeatureSetReader::ReadScriptList(TStream& aStream) {
   const int64_t start = aStream.Position();
-  const std::vector<TTagRecord> records = ReadTagRecords(aStream, "ScriptList");
+  const std::vector<TTagOffsetRecord> records = ReadTagRecords(aStream, "ScriptList");
   for (size_t i = 0; i < records.size(); ++i) {
     TOpenTypeScriptTag tag{records[i].Tag};
     if (tag.Signature == 0 || tag.Signature == 0x20202020) tag = ScriptTag("DFLT");
@@ -314,7 +395,7 @@ void TOpenTypeFeatureSetReader::MergeScript(TOpenTypeFeatureScript* aExisting, T
 void TOpenTypeFeatureSetReader::ReadScript(TStream& aStream, TOpenTypeFeatureScript* aScript) {
   const int64_t start = aStream.Position();
   const uint16_t defaultOffset = ReadUInt16BE(aStream);
-  const std::vector<TTagRecord> records = ReadTagRecords(aStream, "Script table");
+  const std::vector<TTagOffsetRecord> records = ReadTagRecords(aStream, "Script table");
   auto language = [&](TOpenTypeLanguageTag aTag) {
     return fScriptLangCheck ? aScript->ForceLanguage(aTag) : aScript->AddLanguage(aTag);
   };

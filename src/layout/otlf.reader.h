@@ -11,10 +11,13 @@
 // empty place in the LookupList (features naming it lose it), and every such
 // drop is reported to the warning collector with its place. Lookups of a
 // type without a class keep their bytes and are written back unchanged.
+#include <QByteArray>
 #include <QString>
 
 #include <cstdint>
 #include <functional>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "foundation/classes.streams.h"
@@ -74,6 +77,12 @@ class TOpenTypeFeatureSetReader : public TObjectEx {
   virtual void ReadLookup(TStream& aStream);
   virtual void ReadFeatureVariations(TStream& aStream);
   virtual void ReadConditionSet(TStream& aStream, TOpenTypeFeatureVariation* aVariation);
+  // The bytes of the subtables of a lookup the model cannot hold unchanged,
+  // each one whole subtable of the type set in aKeptType; the lookup then
+  // keeps them as a lookup without a class of its type. Nothing for a
+  // lookup read into the model.
+  virtual std::vector<QByteArray> SubTablesKeptAsBytes(TStream& aStream, int64_t aLookupStart, uint16_t aType,
+                                                       const std::vector<uint16_t>& aOffsets, uint16_t& aKeptType);
   virtual void ReadFeatureTableSubstitution(TStream& aStream, TOpenTypeFeatureVariation* aVariation);
 
   // To the warning collector and the handler.
@@ -111,6 +120,19 @@ class TGPOSOpenTypeFeatureSetReader : public TOpenTypeFeatureSetReader {
     return fFeatureSet->GetGPOSLookupType(aType);
   }
   QString TableName() const override { return QStringLiteral("GPOS"); }
+  // A cursive lookup (also behind Extension subtables) that gives a glyph
+  // another entry or exit anchor than an earlier cursive lookup, or than
+  // another of its own subtables, keeps its subtables' bytes: the font's one
+  // cursive class would hold only one of them. With anchors that name the
+  // item variation store (which the export builds anew) it is read into the
+  // model with a warning instead.
+  std::vector<QByteArray> SubTablesKeptAsBytes(TStream& aStream, int64_t aLookupStart, uint16_t aType,
+                                               const std::vector<uint16_t>& aOffsets, uint16_t& aKeptType) override;
+
+ private:
+  // The cursive anchors read into the model so far, by glyph id and side
+  // (true: entry), as ScanCursiveSubTable keys them.
+  std::map<std::pair<uint16_t, bool>, QByteArray> fCursiveAnchors;
 };
 
 }  // namespace qm

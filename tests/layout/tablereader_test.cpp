@@ -5,12 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <utility>
+#include <vector>
+
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.gpos.unknown.h"
+#include "layout/otlf.common.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
@@ -323,6 +330,129 @@ TEST(TableReader, FeatureVariationsWithTheirConditionsAndSubstitutions) {
 }
 
 // ---- the feaLib fixture
+
+namespace {
+
+// An anchor of a CursivePos subtable: format 1, or format 2 with its point.
+struct TCursiveAnchor {
+  int X, Y, Point = -1;
+};
+struct TCursiveRecord {
+  int Glyph;
+  std::optional<TCursiveAnchor> Entry, Exit;
+};
+
+QByteArray Words(std::initializer_list<int> aWords) {
+  QByteArray bytes;
+  for (int w : aWords) {
+    bytes += char((w >> 8) & 0xFF);
+    bytes += char(w & 0xFF);
+  }
+  return bytes;
+}
+
+// CursivePosFormat1: Coverage and anchors behind the records.
+QByteArray CursiveSubtable(const std::vector<TCursiveRecord>& aRecords) {
+  const int head = 6 + 4 * int(aRecords.size());
+  QByteArray tail = Words({1, int(aRecords.size())});
+  for (const TCursiveRecord& r : aRecords) tail += Words({r.Glyph});
+  QByteArray records;
+  auto anchor = [&](const std::optional<TCursiveAnchor>& aAnchor) {
+    if (!aAnchor) return 0;
+    const int at = head + tail.size();
+    tail += aAnchor->Point < 0 ? Words({1, aAnchor->X, aAnchor->Y}) : Words({2, aAnchor->X, aAnchor->Y, aAnchor->Point});
+    return at;
+  };
+  for (const TCursiveRecord& r : aRecords) {
+    const int entry = anchor(r.Entry);
+    records += Words({entry, anchor(r.Exit)});
+  }
+  return Words({1, head, int(aRecords.size())}) + records + tail;
+}
+
+// A GPOS of cursive lookups, each of its subtables, with empty script and
+// feature lists.
+QByteArray CursiveTable(const std::vector<std::vector<QByteArray>>& aLookups) {
+  QByteArray list = Words({int(aLookups.size())});
+  QByteArray tables;
+  const int listHeader = 2 + 2 * int(aLookups.size());
+  for (const std::vector<QByteArray>& subs : aLookups) {
+    list += Words({listHeader + int(tables.size())});
+    QByteArray lookup = Words({3, 0, int(subs.size())});
+    int at = 6 + 2 * int(subs.size());
+    for (const QByteArray& sub : subs) {
+      lookup += Words({at});
+      at += int(sub.size());
+    }
+    for (const QByteArray& sub : subs) lookup += sub;
+    tables += lookup;
+  }
+  return Words({1, 0, 10, 12, 14, 0, 0}) + list + tables;
+}
+
+}  // namespace
+
+// The font's one cursive class holds one entry and one exit anchor per
+// glyph: a cursive lookup that would give a glyph another one than an
+// earlier lookup (or another of its own subtables) keeps its bytes, so no
+// anchor of the font changes; the same anchors, or the other side, read
+// into the model.
+TEST(TableReader, CursiveLookupsThatWouldChangeAnAnchorKeepTheirBytes) {
+  const TCursiveAnchor a{10, 20}, b{30, 40}, aPoint{10, 20, 3};
+  const QByteArray first = CursiveSubtable({{3, a, b}, {4, a, std::nullopt}});
+  struct TCase {
+    const char* Name;
+    std::vector<QByteArray> Second;
+    bool KeptAsBytes;
+  } cases[] = {
+      {"the same anchors", {CursiveSubtable({{3, a, b}, {5, b, a}})}, false},
+      {"a side the glyph lacked", {CursiveSubtable({{4, std::nullopt, b}})}, false},
+      {"another entry", {CursiveSubtable({{3, b, b}})}, true},
+      {"another exit", {CursiveSubtable({{3, a, a}, {5, a, a}})}, true},
+      {"the same place on a contour point", {CursiveSubtable({{3, aPoint, b}})}, true},
+      {"two subtables that differ", {CursiveSubtable({{6, a, a}}), CursiveSubtable({{6, b, a}})}, true},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TWarnings warnings;
+    TTableDocument doc;
+    ReadTable(doc.Set(), CursiveTable({{first}, c.Second}), true);
+    EXPECT_TRUE(warnings.Messages.isEmpty()) << warnings.Messages.join('\n').toStdString();
+    ASSERT_EQ(doc.Set().Lookups().Count(), 2);
+    EXPECT_EQ(OpenTypeLookupTypeOf(doc.Set().Lookups().Items(0)), 3);
+    EXPECT_EQ(doc.Set().Lookups().Items(0)->GetInternalLookupType(), lookuptype::CursiveAttachment);
+    // The first lookup's anchors stand as they were read.
+    TGlyphAnchors& anchors = doc.Set().Anchors();
+    TAnchorClass* cursive = &doc.Set().AnchorClasses().EntryExitClass();
+    const TOTGPOSAnchor* entry = anchors.FindAnchor(doc.Font.Items(3), cursive, true, 0, nullptr);
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(std::pair(int(entry->XCoord), int(entry->YCoord)), std::pair(10, 20));
+    EXPECT_EQ(entry->AnchorPoint, -1);
+    const TOTGPOSAnchor* exit = anchors.FindAnchor(doc.Font.Items(3), cursive, false, 0, nullptr);
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(std::pair(int(exit->XCoord), int(exit->YCoord)), std::pair(30, 40));
+
+    TAbstractFeatureSetLookup* second = doc.Set().Lookups().Items(1);
+    auto* kept = dynamic_cast<TGPOSUnknownLookup*>(second);
+    EXPECT_EQ(kept != nullptr, c.KeptAsBytes);
+    EXPECT_EQ(OpenTypeLookupTypeOf(second), 3);
+    if (kept) {
+      ASSERT_EQ(kept->SubTables().Count(), int32_t(c.Second.size()));
+      for (int32_t i = 0; i < kept->SubTables().Count(); ++i)
+        EXPECT_EQ(static_cast<TGPOSUnknownLookupSub*>(kept->SubTables().Items(i))->RawData(), c.Second[size_t(i)]);
+    }
+
+    // Written and read again, the table reads the same way and writes the
+    // same bytes.
+    doc.AddFeature("latn", "DFLT", "curs", {doc.Set().Lookups().Items(0), second});
+    const QByteArray written = doc.Write();
+    TTableDocument again;
+    ReadTable(again.Set(), written, true);
+    ASSERT_EQ(again.Set().Lookups().Count(), 2);
+    EXPECT_EQ(dynamic_cast<TGPOSUnknownLookup*>(again.Set().Lookups().Items(1)) != nullptr, c.KeptAsBytes);
+    EXPECT_EQ(again.Write(), written);
+  }
+}
 
 namespace {
 

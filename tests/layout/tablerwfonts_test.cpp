@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <iostream>
 #include <tuple>
 #include <utility>
@@ -285,7 +286,15 @@ TEST(LayoutFontSweep, EveryInstalledFont) {
   // QM_SWEEP_SHARD=k/n takes every n-th font from the k-th on.
   const QStringList shard = qEnvironmentVariable("QM_SWEEP_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
   const int index = shard.value(0).toInt(), count = std::max(1, shard.value(1).toInt());
-  const QStringList fonts = SweepFonts();
+  // QM_SWEEP_FONTS=NotoSansCoptic,NotoSansNewa keeps the fonts whose file
+  // names contain one of the words: one font checked again without the rest.
+  QStringList fonts = SweepFonts();
+  const QStringList only = qEnvironmentVariable("QM_SWEEP_FONTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (!only.isEmpty())
+    fonts.removeIf([&](const QString& aFont) {
+      const QString name = QFileInfo(aFont).fileName();
+      return std::none_of(only.begin(), only.end(), [&](const QString& aWord) { return name.contains(aWord); });
+    });
   ASSERT_FALSE(fonts.isEmpty());
   QStringList report, failed;
   int checked = 0;
