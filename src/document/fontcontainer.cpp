@@ -649,15 +649,28 @@ void TFontContainer::DispatchChanges(TGlyphListEx* aDeleted) {
   bool layout = fHaveOpenTypeFeaturesChanged;
   bool attach = anyDeleted || fHaveOpenTypeFeaturesChanged;
   for (TGlyphContainer* glyph : *this) {
+    const TLayerStates combined = glyph->Layers().CalcCombinedStates();
     if (glyph->HasState(GS::gsNew)) usage = layout = true;
     if (glyph->HasState(GS::gsPropertyChanged) || glyph->HasState(GS::gsAnchorChanged))
       usage = attach = layout = true;
+    if (combined.Contains(TLayerState::lsOutlineChanged)) usage = attach = true;
   }
-  // The usage flags and the automatic attachment are refreshed here once the
-  // layout model and the glyph dependencies take part.
-  (void)usage;
-  (void)layout;
-  (void)attach;
+  if (usage) {
+    UpdateUsageFlags(layout);
+    // Marks the glyphs reached through their members as processed, and as
+    // changed where a member changed; the answers are not needed here.
+    for (TGlyphContainer* glyph : *this) (void)glyph->Layers().HasChangedDependancy();
+    if (attach) {
+      // Inside the bracket again, so its state changes are allowed and no
+      // nested end of the bracket starts.
+      ++fUpdateCount;
+      struct TLeave {
+        uint32_t& fCount;
+        ~TLeave() { --fCount; }
+      } leave{fUpdateCount};
+      ProcessAutoAttach(*this);
+    }
+  }
 
   for (TGlyphContainer* glyph : *this) {
     if (glyph->HasState(GS::gsNew)) {

@@ -63,9 +63,25 @@ TOpenTypeScriptTag Combine(TOpenTypeScriptTag a, TOpenTypeScriptTag b) {
   return ScriptMixed;
 }
 
-int32_t Preferred(TGlyphContainer& aGlyph) {
-  const int32_t cp = aGlyph.PreferredCodePoint();
-  return cp > 0 ? cp : 0;
+// The glyph's preferred code point, without sorting its list: the script
+// is read from any thread and a read changes nothing.
+int32_t Preferred(const TGlyphContainer& aGlyph) {
+  std::vector<int32_t> sorted(aGlyph.CodePoints().begin(), aGlyph.CodePoints().end());
+  std::sort(sorted.begin(), sorted.end());
+  int32_t result = -1;
+  for (int32_t cp : sorted) {
+    if (cp >= 32) {
+      result = cp;
+      if (cp < 0xE000 || cp > 0xF8FF) break;
+    } else if (result != 0 && result != 9 && result != 10 && result != 13) {
+      result = cp;
+    }
+  }
+  return result > 0 ? result : 0;
+}
+
+bool SameCodepoints(const std::vector<int32_t>& aCached, const TIntegerList& aCodepoints) {
+  return std::equal(aCached.begin(), aCached.end(), aCodepoints.begin(), aCodepoints.end());
 }
 
 }  // namespace
@@ -81,7 +97,25 @@ TGlyphOpenTypeType SpacingAccentOTType(int32_t aCodePoint) {
   return TGlyphOpenTypeType::gotUnassigned;
 }
 
-TOpenTypeScriptTag GlyphScript(TGlyphContainer& aGlyph) {
+bool TGlyphScriptCache::Find(const QString& aName, const TIntegerList& aCodepoints,
+                             TOpenTypeScriptTag& aScript) const {
+  const std::lock_guard<std::mutex> lock(fLock);
+  if (!fValid || fName != aName || !SameCodepoints(fCodepoints, aCodepoints)) return false;
+  aScript = fScript;
+  return true;
+}
+
+void TGlyphScriptCache::Store(const QString& aName, const TIntegerList& aCodepoints, TOpenTypeScriptTag aScript) {
+  const std::lock_guard<std::mutex> lock(fLock);
+  fName = aName;
+  fCodepoints.assign(aCodepoints.begin(), aCodepoints.end());
+  fScript = aScript;
+  fValid = true;
+}
+
+namespace {
+
+TOpenTypeScriptTag WorkOutScript(TGlyphContainer& aGlyph) {
   TOpenTypeScriptTag s = ScriptOfCodePoint(Preferred(aGlyph));
   if (s == ScriptNone) {
     const TComplexGlyphName name(aGlyph.Name());
@@ -96,6 +130,16 @@ TOpenTypeScriptTag GlyphScript(TGlyphContainer& aGlyph) {
     }
   }
   return s == ScriptNone ? ScriptUnknown : s;
+}
+
+}  // namespace
+
+TOpenTypeScriptTag GlyphScript(TGlyphContainer& aGlyph) {
+  TOpenTypeScriptTag script;
+  if (aGlyph.ScriptCache().Find(aGlyph.Name(), aGlyph.CodePoints(), script)) return script;
+  script = WorkOutScript(aGlyph);
+  aGlyph.ScriptCache().Store(aGlyph.Name(), aGlyph.CodePoints(), script);
+  return script;
 }
 
 bool UsedWithScript(TGlyphContainer& aGlyph, TOpenTypeScriptTag aScript) {

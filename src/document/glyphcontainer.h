@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include <array>
@@ -19,6 +20,7 @@
 #include "document/referenceartwork.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.types.h"
 #include "fontdata/tagsettings.h"
 #include "fontdata/types.mapping.h"
@@ -66,6 +68,22 @@ QM_ENUM_LAST(TLayerAnchorSectionKind, lasSmartOwn)
 // The class a code point's Unicode data give (glyphcontainer.otclass.cpp).
 TGlyphOpenTypeType OTTypeFromCodepoint(int32_t aCodepoint);
 
+// The script last worked out for a glyph, with the name and code points it
+// was worked out from. A read compares them and resets nothing, so any
+// number of readers share it; a changed name or code point just misses.
+class TGlyphScriptCache {
+ public:
+  bool Find(const QString& aName, const TIntegerList& aCodepoints, TOpenTypeScriptTag& aScript) const;
+  void Store(const QString& aName, const TIntegerList& aCodepoints, TOpenTypeScriptTag aScript);
+
+ private:
+  mutable std::mutex fLock;
+  bool fValid = false;
+  QString fName;
+  std::vector<int32_t> fCodepoints;
+  TOpenTypeScriptTag fScript;
+};
+
 class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
 
@@ -108,6 +126,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   void AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors);
   // Set by every assignment of a name, also of the same one.
   bool NameChanged() const { return fNameChanged; }
+  TGlyphScriptCache& ScriptCache() const { return fScriptCache; }
   void ResetNameChanged() { fNameChanged = false; }
   // "#<index> <name>"; no index part for a negative index, no name part for an empty name.
   QString DisplayName() const;
@@ -408,6 +427,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   bool fHasValidationIssues = false;
   bool fAutoAttach = false;
   bool fNameChanged = false;
+  mutable TGlyphScriptCache fScriptCache;
 };
 
 }  // namespace qm

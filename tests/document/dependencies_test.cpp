@@ -3,6 +3,9 @@
 // the placeholder test of empty glyphs.
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
@@ -179,6 +182,74 @@ TEST_F(Dependencies, ScriptsOfMarksAndTheirBases) {
   EXPECT_EQ(GlyphScript(*ka), ScriptTag("dev2"));
   EXPECT_EQ(GlyphScript(*acute), ScriptInherited);
   EXPECT_EQ(GlyphScript(*ligature), ScriptMixed);
+}
+
+// The script is kept per glyph until its name or code points change; a read
+// resets nothing another reader relies on, and readers on several threads
+// agree.
+TEST_F(Dependencies, TheScriptCacheFollowsNameAndCodepoints) {
+  doc.BeginUpdate();
+  TGlyphContainer* zhe = Add("Zhe", 0x416);
+  TGlyphContainer* a = Add("A", 0x41);
+  TGlyphContainer* glyph = Add("A_A");
+  EXPECT_EQ(GlyphScript(*glyph), ScriptTag("latn"));
+  EXPECT_TRUE(glyph->NameChanged());
+  glyph->SetName(QStringLiteral("A_Zhe"));
+  EXPECT_EQ(GlyphScript(*glyph), ScriptMixed);
+  doc.AddCharacter(0x915, glyph->GlyphIndex());
+  EXPECT_EQ(GlyphScript(*glyph), ScriptTag("dev2"));
+  doc.DeleteCharactersByCodepoint(TIntegerList{0x915});
+  EXPECT_EQ(GlyphScript(*glyph), ScriptMixed);
+  const bool codepointsChanged = a->CodePoints().Changed();
+  EXPECT_EQ(GlyphScript(*a), ScriptTag("latn"));
+  EXPECT_EQ(a->CodePoints().Changed(), codepointsChanged);
+  EXPECT_TRUE(a->NameChanged());
+  doc.EndUpdate();
+
+  std::vector<std::thread> readers;
+  std::vector<int> wrong(4, 0);
+  for (int t = 0; t < 4; ++t)
+    readers.emplace_back([&, t] {
+      for (int n = 0; n < 200; ++n)
+        if (GlyphScript(*glyph) != ScriptMixed || GlyphScript(*zhe) != ScriptTag("cyrl")) ++wrong[size_t(t)];
+    });
+  for (std::thread& reader : readers) reader.join();
+  EXPECT_EQ(wrong, std::vector<int>(4, 0));
+}
+
+// Closing a dispatching bracket refreshes the classes and member flags of
+// new glyphs and brings linked metrics up to date, within the bracket's
+// rules; a read-only document positions nothing.
+TEST_F(Dependencies, TheEndOfABracketRefreshesUsageAndLinkedMetrics) {
+  qmtest::AssertCatcher asserts;
+  doc.BeginUpdate();
+  TGlyphContainer* base = Add("A", 0x41);
+  TGlyphContainer* linked = Add("Aring");
+  Add("f", 0x66);
+  Add("i", 0x69);
+  TGlyphContainer* ffi = Add("f_f_i");
+  base->DefaultMetrics()->InitAW(600);
+  Place(linked, base);
+  linked->SetExpressionAW(QStringLiteral("A"));
+  linked->DefaultMetrics()->SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
+  doc.EndUpdate();
+  EXPECT_EQ(ffi->OTTypeCalc(), TGlyphOpenTypeType::gotLigature);
+  EXPECT_EQ(ffi->LigaCompCountCalc(), 3);
+  EXPECT_TRUE(base->HasFlag(GF::gfIsCompositeGlyphMember));
+  EXPECT_EQ(linked->DefaultMetrics()->IntValueAW(), 600);
+
+  doc.BeginUpdate();
+  base->DefaultMetrics()->InitAW(640);
+  doc.EndUpdate();
+  EXPECT_EQ(linked->DefaultMetrics()->IntValueAW(), 640);
+  EXPECT_EQ(doc.UpdateCount(), 0u);
+
+  doc.SetIsReadOnly(true);
+  doc.BeginUpdate();
+  base->DefaultMetrics()->InitAW(700);
+  doc.EndUpdate();
+  EXPECT_EQ(linked->DefaultMetrics()->IntValueAW(), 640);
+  EXPECT_TRUE(asserts.Messages().isEmpty()) << asserts.Messages().join(QLatin1Char('|')).toStdString();
 }
 
 TEST_F(Dependencies, OutlineMetricsIssuesOfTheNoBreakSpace) {
