@@ -227,11 +227,19 @@ TEST_F(OutlineMetricsTest, ReferenceCyclesEndAndSelfReadsOnlyDuringPositioning) 
   TGlyphLayerMaster* b = Glyph("B", 0, 300, 400);
   Bind(a->Metrics(), D::edLSB, "B + 1");
   Bind(b->Metrics(), D::edLSB, "A + 1");
-  Update(b);
+  F.Font.BeginUpdate();
+  UpdateGlyphLinkedMetrics(*b->Glyph(), false);
   // Each glyph is processed once per pass: the values settle, no recursion.
   EXPECT_TRUE(a->Metrics().ExpressionValid(D::edLSB));
   EXPECT_TRUE(b->Metrics().ExpressionValid(D::edLSB));
   EXPECT_EQ(a->Metrics().IntValueLSB(), 1);
+  EXPECT_EQ(b->Metrics().IntValueLSB(), 2);
+  F.Font.EndUpdate();
+  // The moved outlines make the end of the bracket run one more pass over
+  // all glyphs, in glyph order: A asks B first, B reads A's 1 and stays 2,
+  // A becomes 3. A cycle has no fixed point; what matters is that each pass
+  // ends after one evaluation per glyph.
+  EXPECT_EQ(a->Metrics().IntValueLSB(), 3);
   EXPECT_EQ(b->Metrics().IntValueLSB(), 2);
 
   TOutlineMetrics& m = b->Metrics();
@@ -241,9 +249,23 @@ TEST_F(OutlineMetricsTest, ReferenceCyclesEndAndSelfReadsOnlyDuringPositioning) 
   F.Font.BeginUpdate();
   b->Glyph()->ChangeStates({TGlyphContainerState::gsAutoAttachProcessed}, {});
   m.UpdateLinkedMetrics();
-  F.Font.EndUpdate();
   EXPECT_TRUE(m.ExpressionValid(D::edLSB));
   EXPECT_EQ(m.IntValueLSB(), 7);
+  F.Font.EndUpdate();
+  // The pass at the end of the bracket is no positioning (B does not attach
+  // automatically): its own read is refused again, and the shift is not
+  // applied a second time.
+  EXPECT_FALSE(m.ExpressionValid(D::edLSB));
+  EXPECT_EQ(m.IntValueLSB(), 7);
+
+  // Attaching automatically, B is positioned at the end of the bracket and
+  // reads itself there, once; A's pass comes after and sees the result.
+  F.Font.BeginUpdate();
+  b->Glyph()->SetAutoAttach(true);
+  F.Font.EndUpdate();
+  EXPECT_TRUE(m.ExpressionValid(D::edLSB));
+  EXPECT_EQ(m.IntValueLSB(), 12);
+  EXPECT_EQ(a->Metrics().IntValueLSB(), 13);
 }
 
 TEST_F(OutlineMetricsTest, BaseAndCompReadTheComponentsBearings) {
