@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <exception>
+#include <unordered_set>
 
 #include "document/documentassert.h"
 #include "document/glyphcontainer.dependencies.h"
@@ -33,6 +34,13 @@ uint32_t NextFontId() {
   static const uint32_t base = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
   static std::atomic<uint32_t> counter{0};
   return base + counter.fetch_add(1);
+}
+
+// Drops the names of glyphs that leave the list from a fast name search.
+void ForgetGlyphNames(TGlyphDictByName& aDictionary, const std::vector<TGlyphContainer*>& aGone) {
+  const std::unordered_set<const TGlyphContainer*> gone(aGone.begin(), aGone.end());
+  for (auto it = aDictionary.begin(); it != aDictionary.end();)
+    it = gone.count(it->second) ? aDictionary.erase(it) : std::next(it);
 }
 
 }  // namespace
@@ -120,6 +128,12 @@ void TFontContainer::ClearAll() {
 
 void TFontContainer::DiscardGlyphsFrom(int32_t aCount) {
   if (aCount >= Count()) return;
+  // An open fast name search goes on answering for the glyphs that stay.
+  if (fFastGlyphNameSearchCount > 0) {
+    ForgetGlyphNames(fGlyphNameSearcher2, std::vector<TGlyphContainer*>(fItems.begin() + aCount, fItems.end()));
+    fGlyphNameKeyMap.clear();
+    fGlyphNameKeyMapValid = false;
+  }
   if (!fDeletedGlyphList) {
     CutTo(aCount);
     return;
@@ -128,11 +142,6 @@ void TFontContainer::DiscardGlyphsFrom(int32_t aCount) {
   // GlyphsDeleted and freed only after the listeners have heard of it.
   for (int32_t i = Count() - 1; i >= aCount; --i) fDeletedGlyphList->Add(fItems[static_cast<size_t>(i)]);
   fItems.resize(static_cast<size_t>(aCount));
-  if (fFastGlyphNameSearchCount > 0) {
-    fGlyphNameSearcher2.clear();
-    fGlyphNameKeyMap.clear();
-    fGlyphNameKeyMapValid = false;
-  }
 }
 
 void TFontContainer::Empty() {
@@ -628,10 +637,7 @@ void TFontContainer::ExtractGlyphsPendingDeletion() {
 void TFontContainer::ForgetFreedGlyphNames(const TGlyphListEx& aDeleted) {
   if (fFastGlyphNameSearchCount == 0) return;
   DocumentAssert(false, "A fast glyph-name search is open while glyphs are freed!");
-  std::unordered_map<const TGlyphContainer*, bool> gone;
-  for (TGlyphContainer* glyph : aDeleted) gone[glyph] = true;
-  for (auto it = fGlyphNameSearcher2.begin(); it != fGlyphNameSearcher2.end();)
-    it = gone.count(it->second) ? fGlyphNameSearcher2.erase(it) : std::next(it);
+  ForgetGlyphNames(fGlyphNameSearcher2, std::vector<TGlyphContainer*>(aDeleted.begin(), aDeleted.end()));
   fGlyphNameKeyMap.clear();
   fGlyphNameKeyMapValid = false;
 }

@@ -82,6 +82,29 @@ TEST_F(Lookups, TheFastBracketAnswersFromTheNamesItFound) {
   EXPECT_FALSE(doc.IsFastGlyphNameSearch());
 }
 
+// Cutting the glyph list while a fast search is open forgets only the glyphs
+// cut off; the others are still found, inside a bracket (the cut glyphs wait
+// for its end) and outside one (they are freed at once).
+TEST_F(Lookups, CuttingTheListKeepsTheFastSearchOfTheGlyphsThatStay) {
+  TGlyphContainer* a = Add(QStringLiteral("a"));
+  TGlyphContainer* b = Add(QStringLiteral("b"));
+  Add(QStringLiteral("c"));
+  doc.BeginFastGlyphNameSearch();
+  doc.SetGlyphCount(2);
+  EXPECT_EQ(ByName(QStringLiteral("a")), a);
+  EXPECT_EQ(ByName(QStringLiteral("b")), b);
+  EXPECT_EQ(ByName(QStringLiteral("c")), nullptr);
+  doc.EndFastGlyphNameSearch();
+  doc.EndUpdate(false);
+
+  doc.BeginFastGlyphNameSearch();
+  doc.SetGlyphCount(1);
+  EXPECT_EQ(ByName(QStringLiteral("a")), a);
+  EXPECT_EQ(ByName(QStringLiteral("b")), nullptr);
+  doc.EndFastGlyphNameSearch();
+  doc.BeginUpdate();
+}
+
 TEST_F(Lookups, DefinitionsFindAGlyphByNameOrByTheCodePointTheyWrite) {
   TGlyphContainer* a = Add(QStringLiteral("Aglyph"), {0x41});
   TGlyphContainer* emoji = Add(QStringLiteral("smile"), {0x1F600});
