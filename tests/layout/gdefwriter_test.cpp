@@ -53,9 +53,11 @@ TEST(GDEFWriter, GlyphClassesFollowTheEffectiveGlyphTypes) {
   doc.Glyph(3)->SetOTType(TGlyphOpenTypeType::gotMark);
   doc.Glyph(4)->SetOTType(TGlyphOpenTypeType::gotComponent);
   doc.Glyph(5)->SetOTType(TGlyphOpenTypeType::gotAuto);
-  doc.Glyph(5)->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
   doc.Glyph(6)->SetOTType(TGlyphOpenTypeType::gotUnassigned);
   doc.Font.EndUpdate();
+  // The end of the bracket works the calculated classes out afresh, so the
+  // one glyph 5 falls back on is set after it.
+  doc.Glyph(5)->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
   ASSERT_EQ(doc.Glyph(5)->OTTypeUsed(), TGlyphOpenTypeType::gotMark);
   EXPECT_EQ(Hex(Written(doc.Set.get())),
             Hex(Bytes({0, 1, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0,                   // header
