@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_map>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -535,16 +536,28 @@ void TAbstractChainedContextLookupSub::WriteFormat3(TStream& aStream, TTableOpti
 void TAbstractChainedContextLookupSub::PrepareForSave() {
   if (fRules->Count() < 2) return;
   std::vector<TGlyphClass*> sides[3];
+  // Per side, the class each glyph was first seen in: two classes of a side
+  // overlap when a glyph of the one added later already has another owner.
+  // Each class is looked at once, where comparing every pair again after
+  // each rule grew with the cube of the classes.
+  std::unordered_map<const TGlyphContainer*, const TGlyphClass*> owners[3];
   bool overlap = false;
   for (int32_t r = 0; r < fRules->Count(); ++r) {
     const TContextRule* rule = fRules->Items(r);
     const TGlyphClassReferenceList* lists[3] = {&rule->BackTrack(), &rule->Input(), &rule->LookAhead()};
-    for (int s = 0; s < 3; ++s) {
-      for (TGlyphClass* c : *lists[s]) AddUnique(sides[s], c);
-      for (size_t i = 0; i < sides[s].size() && !overlap; ++i)
-        for (size_t j = i + 1; j < sides[s].size() && !overlap; ++j)
-          overlap = sides[s][i]->OverlapsWith(sides[s][j]);
-    }
+    for (int s = 0; s < 3; ++s)
+      for (TGlyphClass* c : *lists[s]) {
+        const size_t before = sides[s].size();
+        AddUnique(sides[s], c);
+        if (overlap || sides[s].size() == before) continue;
+        for (const TGlyphContainer* glyph : c->Glyphs()) {
+          const auto [it, added] = owners[s].emplace(glyph, c);
+          if (!added && it->second != c) {
+            overlap = true;
+            break;
+          }
+        }
+      }
     if (r >= 1 && overlap) {
       auto* rest = static_cast<TAbstractChainedContextLookupSub*>(Parent()->CreateSubTable());
       TFeatureSetLookupSubList& list = Parent()->SubTables();
