@@ -295,6 +295,114 @@ void TTableOptimizer::OptStoreInstantClassDefinition(TStream& aStream, TOTClassD
                 uint16_t(OptStoreClassDefinition(aStream, aStream.Position(), TOffsetFormat::ofuint16, aClassDef)));
 }
 
+namespace {
+
+// The candidates of a compressed placement sorted by their bytes (a shorter
+// one before those it begins, equal ones in list order), so the candidates
+// that begin with given bytes stand in one range. A tree over that order
+// answers the largest candidate of a range not yet placed (of equal sizes
+// the first in list order), and a chain skips the placed ones.
+class TPlacementIndex {
+ public:
+  explicit TPlacementIndex(const std::vector<TTableOptimizerBase*>& aCandidates) {
+    fItems.reserve(aCandidates.size());
+    for (size_t i = 0; i < aCandidates.size(); ++i) {
+      const QByteArray& bytes = aCandidates[i]->Stream().Bytes();
+      fItems.push_back({reinterpret_cast<const uint8_t*>(bytes.constData()), int64_t(bytes.size()), int32_t(i),
+                        aCandidates[i]});
+    }
+    std::sort(fItems.begin(), fItems.end(), [](const TItem& a, const TItem& b) {
+      const int c = std::memcmp(a.Data, b.Data, size_t(std::min(a.Size, b.Size)));
+      if (c != 0) return c < 0;
+      if (a.Size != b.Size) return a.Size < b.Size;
+      return a.Order < b.Order;
+    });
+    const int32_t count = Count();
+    fNext.resize(size_t(count) + 1);
+    for (int32_t k = 0; k <= count; ++k) fNext[size_t(k)] = k;
+    fLeaves = 1;
+    while (fLeaves < count) fLeaves *= 2;
+    fTree.assign(2 * size_t(fLeaves), -1);
+    for (int32_t k = 0; k < count; ++k) fTree[size_t(fLeaves + k)] = k;
+    for (int32_t n = fLeaves - 1; n >= 1; --n) fTree[size_t(n)] = Better(fTree[size_t(2 * n)], fTree[size_t(2 * n + 1)]);
+  }
+
+  int32_t Count() const { return int32_t(fItems.size()); }
+  TTableOptimizerBase* Entry(int32_t aPos) const { return fItems[size_t(aPos)].Entry; }
+  int64_t Size(int32_t aPos) const { return fItems[size_t(aPos)].Size; }
+
+  // The first candidate not yet placed at aPos or after it (Count when none).
+  int32_t NextLive(int32_t aPos) {
+    int32_t root = aPos;
+    while (fNext[size_t(root)] != root) root = fNext[size_t(root)];
+    while (fNext[size_t(aPos)] != root) {
+      const int32_t next = fNext[size_t(aPos)];
+      fNext[size_t(aPos)] = root;
+      aPos = next;
+    }
+    return root;
+  }
+
+  void Remove(int32_t aPos) {
+    fNext[size_t(aPos)] = aPos + 1;
+    size_t n = size_t(fLeaves + aPos);
+    fTree[n] = -1;
+    for (n /= 2; n >= 1; n /= 2) fTree[n] = Better(fTree[2 * n], fTree[2 * n + 1]);
+  }
+
+  // The best candidate not yet placed in [aFrom, aTo), -1 when none.
+  int32_t Best(int32_t aFrom, int32_t aTo) const {
+    int32_t best = -1;
+    for (size_t l = size_t(fLeaves + aFrom), r = size_t(fLeaves + aTo); l < r; l /= 2, r /= 2) {
+      if (l & 1) best = Better(best, fTree[l++]);
+      if (r & 1) best = Better(best, fTree[--r]);
+    }
+    return best;
+  }
+
+  // Within [aFrom, aTo), whose candidates share their first aDepth bytes:
+  // the end of those that are exactly these bytes.
+  int32_t EndOfLength(int32_t aFrom, int32_t aTo, int64_t aDepth) const {
+    const auto it = std::partition_point(fItems.begin() + aFrom, fItems.begin() + aTo,
+                                         [aDepth](const TItem& aItem) { return aItem.Size == aDepth; });
+    return int32_t(it - fItems.begin());
+  }
+
+  // Narrows [aFrom, aTo), whose candidates are all longer than aDepth, to
+  // those whose byte at aDepth is aByte.
+  void Narrow(int32_t& aFrom, int32_t& aTo, int64_t aDepth, uint8_t aByte) const {
+    const auto first = fItems.begin() + aFrom, last = fItems.begin() + aTo;
+    const auto lo = std::partition_point(first, last, [&](const TItem& aItem) { return aItem.Data[aDepth] < aByte; });
+    const auto hi = std::partition_point(lo, last, [&](const TItem& aItem) { return aItem.Data[aDepth] == aByte; });
+    aFrom = int32_t(lo - fItems.begin());
+    aTo = int32_t(hi - fItems.begin());
+  }
+
+ private:
+  struct TItem {
+    const uint8_t* Data;
+    int64_t Size;
+    int32_t Order;
+    TTableOptimizerBase* Entry;
+  };
+
+  int32_t Better(int32_t a, int32_t b) const {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    const TItem& x = fItems[size_t(a)];
+    const TItem& y = fItems[size_t(b)];
+    if (x.Size != y.Size) return x.Size > y.Size ? a : b;
+    return x.Order < y.Order ? a : b;
+  }
+
+  std::vector<TItem> fItems;
+  std::vector<int32_t> fNext;
+  std::vector<int32_t> fTree;
+  int32_t fLeaves = 1;
+};
+
+}  // namespace
+
 void TTableOptimizer::PlacePlain(TStream& aDest, bool aCompress) {
   std::vector<TTableOptimizerBase*> candidates;
   for (const auto& entry : fEntries)
@@ -314,42 +422,47 @@ void TTableOptimizer::PlacePlain(TStream& aDest, bool aCompress) {
     return;
   }
   // Greedy overlap: the last W bytes of the destination are always the table
-  // placed last, so the tail is compared with that table's bytes.
+  // placed last (the tail). Each round, every candidate that occurs in the
+  // tail takes its first occurrence; of the others, the one whose beginning
+  // matches the longest end of the tail is placed over it (the larger table,
+  // then the earlier one, on a tie). Walking the sorted candidates from each
+  // position of the tail finds both without comparing every candidate.
+  TPlacementIndex index(candidates);
   QByteArray tail;
   for (;;) {
-    TTableOptimizerBase* best = nullptr;
-    int64_t bestOverlap = 0;
     const int64_t w = tail.size();
-    for (TTableOptimizerBase* entry : candidates) {
-      if (!entry->fRegularCandidate) continue;
-      const QByteArray& bytes = entry->fStream.Bytes();
-      const int64_t size = bytes.size();
-      int64_t overlap = 0;
-      bool inside = false;
-      for (int64_t i = w; i >= 1; --i) {
-        const int64_t n = std::min(i, size);
-        if (std::memcmp(bytes.constData(), tail.constData() + (w - i), size_t(n)) != 0) continue;
-        if (i < size)
-          overlap = i;
-        else
-          inside = true;
-        if (inside) {
-          entry->fOffset = end - i;
+    const auto* t = reinterpret_cast<const uint8_t*>(tail.constData());
+    int32_t best = -1;
+    int64_t bestOverlap = 0;
+    for (int64_t s = 0; s < w; ++s) {
+      int32_t lo = 0, hi = index.Count();
+      for (int64_t d = 0;; ++d) {
+        const int32_t longer = index.EndOfLength(lo, hi, d);
+        for (int32_t k = index.NextLive(lo); k < longer; k = index.NextLive(k)) {
+          TTableOptimizerBase* entry = index.Entry(k);
+          entry->fOffset = end - (w - s);
           entry->fRegularCandidate = false;
           entry->fPlaced = true;
+          index.Remove(k);
         }
-        break;
-      }
-      if (inside) continue;
-      if (best == nullptr || overlap > bestOverlap ||
-          (overlap == bestOverlap && size > best->fStream.Bytes().size())) {
-        best = entry;
-        bestOverlap = overlap;
+        if (d == w - s) {
+          if (best < 0) {
+            best = index.Best(longer, hi);
+            if (best >= 0) bestOverlap = d;
+          }
+          break;
+        }
+        lo = longer;
+        index.Narrow(lo, hi, d, t[s + d]);
+        if (lo == hi) break;
       }
     }
-    if (best == nullptr) break;
-    place(best, end - bestOverlap);
-    tail = best->fStream.Bytes();
+    if (best < 0) best = index.Best(0, index.Count());
+    if (best < 0) break;
+    TTableOptimizerBase* entry = index.Entry(best);
+    index.Remove(best);
+    place(entry, end - bestOverlap);
+    tail = entry->fStream.Bytes();
   }
 }
 

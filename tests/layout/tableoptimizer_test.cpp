@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
 #include "layout/otlf.common.classdef.h"
@@ -101,6 +103,93 @@ TEST(TableOptimizer, CompressionPrefersLargerOverlapThenLargerTableThenListOrder
   EXPECT_EQ(WordAt(bytes, 6), 22);
   EXPECT_EQ(WordAt(bytes, 8), 18);
   EXPECT_EQ(WordAt(bytes, 10), 14);
+}
+
+namespace {
+
+// The greedy overlap placement spelled out table by table: each round,
+// every table found whole in the one placed last takes its first place
+// there; of the others, the one whose start matches the longest end of the
+// one placed last follows it, overlapping that end (the larger table, then
+// the earlier one, on a tie). Answers each table's place.
+std::vector<int64_t> PlainGreedy(const std::vector<QByteArray>& aTables, QByteArray& aOut) {
+  std::vector<int64_t> at(aTables.size(), -1);
+  QByteArray tail;
+  for (;;) {
+    int best = -1;
+    int64_t bestOverlap = 0;
+    for (size_t k = 0; k < aTables.size(); ++k) {
+      if (at[k] >= 0) continue;
+      const QByteArray& table = aTables[k];
+      const int64_t found = table.size() <= tail.size() && !tail.isEmpty() ? tail.indexOf(table) : -1;
+      if (found >= 0) {
+        at[k] = aOut.size() - tail.size() + found;
+        continue;
+      }
+      int64_t overlap = std::max<int64_t>(0, std::min<int64_t>(tail.size(), table.size() - 1));
+      while (overlap > 0 && tail.right(int(overlap)) != table.left(int(overlap))) --overlap;
+      if (best < 0 || overlap > bestOverlap || (overlap == bestOverlap && table.size() > aTables[best].size())) {
+        best = int(k);
+        bestOverlap = overlap;
+      }
+    }
+    if (best < 0) return at;
+    at[best] = aOut.size() - bestOverlap;
+    aOut += aTables[best].mid(int(bestOverlap));
+    tail = aTables[best];
+  }
+}
+
+}  // namespace
+
+// Random tables over few byte values, with copies, beginnings and ends of
+// earlier ones among them: many overlap, lie inside others or tie, so the
+// packer's indexed search must pick what the plain search picks.
+TEST(TableOptimizer, CompressionPlacesAsThePlainGreedySearch) {
+  ScopedCompression on(true);
+  struct TCase {
+    uint32_t Seed;
+    int Tables;
+    int MaxSize;
+    int Values;
+  };
+  for (const TCase& c : {TCase{1, 1, 6, 2}, TCase{2, 8, 6, 2}, TCase{3, 40, 10, 2}, TCase{4, 40, 10, 3},
+                         TCase{5, 120, 16, 3}, TCase{6, 120, 4, 2}, TCase{7, 300, 24, 4}, TCase{8, 60, 40, 1}}) {
+    SCOPED_TRACE(c.Seed);
+    std::mt19937 random(c.Seed);
+    auto below = [&](int aLimit) { return int(random() % uint32_t(aLimit)); };
+    std::vector<QByteArray> tables;
+    for (int i = 0; i < c.Tables; ++i) {
+      QByteArray table;
+      if (!tables.empty() && below(3) == 0) {
+        const QByteArray& earlier = tables[size_t(below(int(tables.size())))];
+        const int length = below(int(earlier.size()) + 1);
+        switch (below(3)) {
+          case 0: table = earlier; break;
+          case 1: table = earlier.left(length); break;
+          default: table = earlier.right(length); break;
+        }
+      } else {
+        const int size = below(c.MaxSize + 1);
+        for (int b = 0; b < size; ++b) table.append(char(below(c.Values)));
+      }
+      tables.push_back(table);
+    }
+    const int header = 2 * c.Tables;
+    QByteArray expected(header, '\0');
+    const std::vector<int64_t> at = PlainGreedy(tables, expected);
+    for (int i = 0; i < c.Tables; ++i) {
+      expected[2 * i] = char(at[size_t(i)] >> 8);
+      expected[2 * i + 1] = char(at[size_t(i)] & 0xFF);
+    }
+
+    TMemoryStream stream;
+    TTableOptimizer optimizer(&stream);
+    for (const QByteArray& table : tables)
+      Field16(stream, optimizer.OptStoreTable(stream, stream.Position(), TOffsetFormat::ofuint16, table));
+    optimizer.ProcessAll(stream);
+    EXPECT_EQ(Hex(stream.Bytes()), Hex(expected));
+  }
 }
 
 TEST(TableOptimizer, EqualLigatureSetsAreStoredOnce) {
