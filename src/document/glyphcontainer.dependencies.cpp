@@ -220,6 +220,13 @@ void ForEachComponentGlyph(const TOutlineBase& aOutline, TVisit aVisit) {
 // are visited once, so a cycle ends the walk (and counts, as the glyph
 // itself is changing).
 bool HasChangingMember(TGlyphContainer& aGlyph) {
+  // Most glyphs have no components: answered without building the walk.
+  bool anyMember = false;
+  for (const auto& layer : aGlyph.Layers()) {
+    ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer&, const TOutlineComponent&) { anyMember = true; });
+    if (anyMember) break;
+  }
+  if (!anyMember) return false;
   std::vector<TGlyphContainer*> pending{&aGlyph};
   QSet<const TGlyphContainer*> visited{&aGlyph};
   while (!pending.empty()) {
