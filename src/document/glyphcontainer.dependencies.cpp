@@ -189,21 +189,42 @@ void DoPositionGlyphMembers(TGlyphContainer& aGlyph) {
   if (anchors) anchors->LockAnchors(&aGlyph, false);
 }
 
+namespace {
+
+// Whether positioning or the linked metrics will look glyphs up by name:
+// only then is the name dictionary worth filling.
+bool LooksUpGlyphNames(TFontContainer& aFont) {
+  using D = TExpressionDestination;
+  const bool metrics = aFont.AutoUpdateLinkedMetrics();
+  for (int32_t i = 0; i < aFont.Count(); ++i) {
+    TGlyphContainer& glyph = *aFont.Items(i);
+    if (glyph.AutoAttach()) return true;
+    if (!metrics) continue;
+    for (const auto& layer : glyph.Layers())
+      for (D metric : {D::edLSB, D::edRSB, D::edAW, D::edTSB, D::edBSB, D::edAH})
+        if (!layer->Metrics().ExpressionInEffect(metric).isEmpty()) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void ProcessAutoAttach(TFontContainer& aFont) {
   if (aFont.IsReadOnly()) return;
   aFont.FeatureSet().Anchors().ClearInternalFlags();
   for (int32_t i = 0; i < aFont.Count(); ++i)
     aFont.Items(i)->ChangeStates({GS::gsChanging}, {GS::gsAutoAttachProcessed, GS::gsProcessedLinkedMetrics});
-  aFont.BeginFastGlyphNameSearch();
+  const bool fastNames = LooksUpGlyphNames(aFont);
+  if (fastNames) aFont.BeginFastGlyphNameSearch();
   try {
     for (int32_t i = 0; i < aFont.Count(); ++i)
       if (aFont.Items(i)->AutoAttach()) DoPositionGlyphMembers(*aFont.Items(i));
     if (aFont.AutoUpdateLinkedMetrics()) UpdateLinkedMetricsPass(aFont);
   } catch (...) {
-    aFont.EndFastGlyphNameSearch();
+    if (fastNames) aFont.EndFastGlyphNameSearch();
     throw;
   }
-  aFont.EndFastGlyphNameSearch();
+  if (fastNames) aFont.EndFastGlyphNameSearch();
 }
 
 namespace {
