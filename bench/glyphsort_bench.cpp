@@ -78,6 +78,23 @@ void BM_InitOTTypeCalc(benchmark::State& state) {
 }
 BENCHMARK(BM_InitOTTypeCalc)->Unit(benchmark::kMillisecond);
 
+// A dispatching end after one glyph's name changed: the usage flags with the
+// classes worked out afresh, the dependency walk and automatic positioning.
+void BM_EndUpdateAfterARename(benchmark::State& state) {
+  TdmGlobalNon data;
+  data.InitFontData();
+  auto doc = MakeDocument();
+  TGlyphContainer* glyph = (*doc)[doc->Count() / 2];
+  const QString name = glyph->Name();
+  int round = 0;
+  for (auto _ : state) {
+    doc->BeginUpdate();
+    glyph->SetName(++round % 2 ? name + QStringLiteral(".ss01") : name);
+    doc->EndUpdate(true);
+  }
+}
+BENCHMARK(BM_EndUpdateAfterARename)->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();
