@@ -209,16 +209,14 @@ void TScriptSegment::NormalizeCanonical() {
     if (!TakesPart(i)) continue;
     const int32_t first = fItems[size_t(i)]->fOriginalCodepoint;
     if (CanonicalCombiningClass(first) != 0) continue;
+    // Most clusters are one character: they are left before anything is built.
+    int32_t n = 1;
+    while (i + n < Count() && TakesPart(i + n) && CanonicalCombiningClass(fItems[size_t(i + n)]->fOriginalCodepoint) >= 1)
+      ++n;
+    if (n < 2) continue;
     std::vector<int32_t> list;
     AppendDecomposition(first, list);
-    QString oldNames = QStringLiteral(" ") + fItems[size_t(i)]->GlyphName();
-    int32_t n = 1;
-    while (i + n < Count() && TakesPart(i + n) && CanonicalCombiningClass(fItems[size_t(i + n)]->fOriginalCodepoint) >= 1) {
-      list.push_back(fItems[size_t(i + n)]->fOriginalCodepoint);
-      oldNames += QStringLiteral(" ") + fItems[size_t(i + n)]->GlyphName();
-      ++n;
-    }
-    if (n < 2) continue;
+    for (int32_t k = 1; k < n; ++k) list.push_back(fItems[size_t(i + k)]->fOriginalCodepoint);
     std::stable_sort(list.begin(), list.end(), [](int32_t a, int32_t b) {
       return CanonicalCombiningClass(a) < CanonicalCombiningClass(b);
     });
@@ -247,6 +245,9 @@ void TScriptSegment::NormalizeCanonical() {
     bool changed = int32_t(glyphs.size()) != n;
     for (size_t k = 0; !changed && k < glyphs.size(); ++k) changed = glyphs[k] != fItems[size_t(i) + k]->fGlyph;
     if (!changed) continue;
+    QString oldNames;
+    if (fDebugData)
+      for (int32_t k = 0; k < n; ++k) oldNames += QStringLiteral(" ") + fItems[size_t(i + k)]->GlyphName();
     // The new glyphs take over the cluster's smart character.
     TSmartChar* smart = fItems[size_t(i)]->fSmartChar;
     std::vector<TSmartChar*> others;
@@ -259,7 +260,7 @@ void TScriptSegment::NormalizeCanonical() {
       TGlyphPositioning* p = record.get();
       p->fBidiClass = bidi;
       fItems.insert(fItems.begin() + i + int32_t(k), std::move(record));
-      newNames += QStringLiteral(" ") + p->GlyphName();
+      if (fDebugData) newNames += QStringLiteral(" ") + p->GlyphName();
     }
     for (TSmartChar* s : others)
       if (s) s->SetDestination(fItems[size_t(i)].get());

@@ -27,6 +27,8 @@ constexpr int32_t kLCount = 19, kVCount = 21, kTCount = 28, kNCount = kVCount * 
 
 template <class T, size_t N>
 const T* FindRange(const T (&aTable)[N], int32_t aCodePoint) {
+  // Below the first range (most running text) there is nothing to search.
+  if (aCodePoint < aTable[0].First) return nullptr;
   const T* it = std::upper_bound(aTable, aTable + N, aCodePoint,
                                  [](int32_t aValue, const T& aRange) { return aValue < aRange.First; });
   if (it == aTable) return nullptr;
