@@ -40,10 +40,15 @@ bool ArabicDataLoaded() { return ArabicShapingEntries && ArabicShapingEntries->C
 
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
                                      TSmartChar* aSmartChar, int32_t aOriginalCodepoint)
+    : TGlyphPositioning(aScriptSegment, aGlyph, aSmartChar, aOriginalCodepoint, MappingOf(aOriginalCodepoint)) {}
+
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+                                     TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
+                                     const TUnicodeMapping* aMapping)
     : fScriptSegment(aScriptSegment), fGlyph(aGlyph), fSmartChar(aSmartChar), fOriginalCodepoint(aOriginalCodepoint) {
   if (fSmartChar) fSmartChar->SetDestination(this);
   fShaperState = TShaperGlyphState::ForCodePoint(aOriginalCodepoint);
-  fUnicodeMapping = MappingOf(aOriginalCodepoint);
+  fUnicodeMapping = aMapping;
   if (fUnicodeMapping) {
     fBidiClass = fUnicodeMapping->BidiClass;
     fOriginalGeneralCategory = fUnicodeMapping->GeneralCategory;
@@ -79,12 +84,23 @@ TGlyphPositioning::~TGlyphPositioning() = default;
 
 void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
   fInstanceObject.reset();
+  fShownLayer = nullptr;
   fGlyph = aGlyph;
   fXPlacementVal = fLeftSideBearing = fAdvanceWidth = 0;
   if (!fGlyph || fGlyph->Layers().Count() == 0) return;
   TScriptSegment* segment = fScriptSegment;
   const TBaseLayer* layer = segment ? segment->LayerInstance().Layer() : nullptr;
-  fInstanceObject = fGlyph->Layers().InstanceNeededEx(layer);
+  // The glyph's own layer at an enabled master (the font's default master
+  // without a layer) is shown as it is; only the other layers need an
+  // instance of their own.
+  const TBaseLayer* at = layer;
+  if (!at)
+    if (TFontContainer* font = fGlyph->FontContainer()) at = font->FontMasters().DefaultMaster();
+  if (at && at->Enabled()) fShownLayer = fGlyph->Layers().FindByLayer(at);
+  if (!fShownLayer) {
+    fInstanceObject = fGlyph->Layers().InstanceNeededEx(layer);
+    if (fInstanceObject) fShownLayer = &fInstanceObject->Layer();
+  }
   // The metrics follow the glyph shown.
   if (const TGlyphLayerNew* shown = Layer()) {
     const TOutlineMetrics& m = shown->Metrics();
@@ -94,7 +110,7 @@ void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
   }
 }
 
-TGlyphLayerNew* TGlyphPositioning::Layer() const { return fInstanceObject ? &fInstanceObject->Layer() : nullptr; }
+
 
 bool TGlyphPositioning::HasOutlines() const {
   TGlyphLayerNew* layer = Layer();
@@ -353,6 +369,11 @@ TGlyphPositioning* TScriptSegment::Add(TGlyphContainer* aGlyph, TSmartChar* aSma
 TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint,
                                             TSmartChar* aSmartChar) {
   return Add(std::make_unique<TGlyphPositioning>(this, aGlyph, aSmartChar, aOriginalCodepoint));
+}
+
+TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint,
+                                            TSmartChar* aSmartChar, const TUnicodeMapping* aMapping) {
+  return Add(std::make_unique<TGlyphPositioning>(this, aGlyph, aSmartChar, aOriginalCodepoint, aMapping));
 }
 
 TGlyphPositioning* TScriptSegment::Items(int aIndex) const {

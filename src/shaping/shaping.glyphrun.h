@@ -61,6 +61,9 @@ class TGlyphPositioning : public TObjectEx {
   TGlyphPositioning();
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
                     int32_t aOriginalCodepoint);
+  // The same with the code point's Unicode data already looked up (nil for none).
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+                    int32_t aOriginalCodepoint, const TUnicodeMapping* aMapping);
   // Replaces or joins aOrg: its smart character, category, joining type,
   // bidi class and shaper state; the new glyph's preferred code point.
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
@@ -100,7 +103,7 @@ class TGlyphPositioning : public TObjectEx {
   // Takes the glyph and its layer instance for the segment's layer.
   void SetGlyph(TGlyphContainer* aGlyph);
   // The glyph's layer at the segment's layer; nil when the glyph has none.
-  TGlyphLayerNew* Layer() const;
+  TGlyphLayerNew* Layer() const { return fShownLayer; }
 
   // Shaper state forwarders.
   TShaperGlyphState& ShaperState() { return fShaperState; }
@@ -169,7 +172,8 @@ class TGlyphPositioning : public TObjectEx {
   // when a character became several glyphs (not owned).
   TSmartChar* fSmartChar = nullptr;
   int32_t fOriginalCodepoint = -1;
-  std::unique_ptr<TLayerInstance> fInstanceObject;
+  std::unique_ptr<TLayerInstance> fInstanceObject;  // only for a layer the glyph does not hold
+  TGlyphLayerNew* fShownLayer = nullptr;
   bool fIsCurrent = false;
   double fScale = 0;
   TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode(0);
@@ -268,6 +272,8 @@ class TScriptSegment {
   TGlyphPositioning* Add(TGlyphContainer* aGlyph, TSmartChar* aSmartChar);
   // A record for the glyph and code point, appended.
   TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint, TSmartChar* aSmartChar = nullptr);
+  TGlyphPositioning* AddGlyph(TGlyphContainer* aGlyph, int32_t aOriginalCodepoint, TSmartChar* aSmartChar,
+                              const TUnicodeMapping* aMapping);
   TGlyphPositioning* AddGlyphPositioning(std::unique_ptr<TGlyphPositioning> aPositioning) {
     return Add(std::move(aPositioning));
   }

@@ -26,10 +26,13 @@ TOpenTypeScriptTag ScriptOf(int32_t aCodepoint) {
   return block ? block->Script : ScriptNone;
 }
 
-TBidiClass BidiClassOf(int32_t aCodepoint) {
+const TUnicodeMapping* MappingOf(int32_t aCodepoint) {
+  return UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
+}
+
+TBidiClass BidiClassOf(int32_t aCodepoint, const TUnicodeMapping* aMapping) {
   if (aCodepoint >= '0' && aCodepoint <= '9') return TBidiClass::bcLeftToRight;
-  const TUnicodeMapping* m = UnicodeNames && aCodepoint >= 0 ? UnicodeNames->GetUnicodeCodePointInfo(aCodepoint) : nullptr;
-  return m ? m->BidiClass : TBidiClass::bcUnknown;
+  return aMapping ? aMapping->BidiClass : TBidiClass::bcUnknown;
 }
 
 // A character of an escape's name.
@@ -113,9 +116,10 @@ TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aCl
 TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                        bool aAllowGSUB, TBaseLayer* aLayer) {
   if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
-  const TBidiClass bidi = BidiClassOf(aOriginalCodepoint);
+  const TUnicodeMapping* mapping = MappingOf(aOriginalCodepoint);
+  const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
-  TGlyphPositioning* p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar);
+  TGlyphPositioning* p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
   p->IncludeGSUB = aAllowGSUB;
   p->SetBidiClass(bidi);
   return p;
