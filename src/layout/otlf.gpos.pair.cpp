@@ -30,6 +30,25 @@ namespace qm {
 
 namespace {
 
+// "Class based match for first <class> - Index <n> : <glyph>" in the trace.
+class TClassMatchLine : public TOTLFDebugInfo {
+ public:
+  TClassMatchLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TGlyphClass* aClass, int32_t aIndex,
+                  const TGlyphContainer* aGlyph)
+      : TOTLFDebugInfo(aRoot, aParent, TOTLFDebugMessageType::dmtInfo), fClass(aClass), fIndex(aIndex), fGlyph(aGlyph) {}
+
+ protected:
+  QString MakeInfo() const override {
+    return QStringLiteral("Class based match for first ") + fClass->Name() + QStringLiteral(" - Index ") +
+           QString::number(fIndex) + QStringLiteral(" : ") + fGlyph->Name();
+  }
+
+ private:
+  const TGlyphClass* fClass;
+  int32_t fIndex;
+  const TGlyphContainer* fGlyph;
+};
+
 int32_t Primary(const TGlyphClass* aClass) { return aClass ? aClass->PrimaryGlyphIndex() : -1; }
 
 void WriteChecked16(TStream& aStream, int64_t aValue, const char* aWhat) {
@@ -1101,10 +1120,9 @@ bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aInde
   if (!index.ClassMode) return false;
   // A class subtable covers the first glyph for every second glyph: the
   // pair is settled here, with nothing to move.
-  // Built by hand: this line is written for most pairs of a text.
+  // Deferred: this line is written for most pairs of a text.
   if (TOTLFDebugData* data = aScriptSegment->DebugData())
-    data->StoreInfo(QStringLiteral("Class based match for first ") + rules.Rules.back()->ClassFirst()->Name() +
-                    QStringLiteral(" - Index ") + QString::number(aIndex) + QStringLiteral(" : ") + first->Name());
+    data->StoreDeferredInfo<TClassMatchLine>(rules.Rules.back()->ClassFirst(), aIndex, first);
   return true;
 }
 

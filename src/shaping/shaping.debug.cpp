@@ -72,6 +72,18 @@ TOTLFDebugInfo* TOTLFDebugActions::StoreRootPlain(const QString& aInfo) {
   return StoreInformation(aInfo, TOTLFDebugMessageType::dmtPlain);
 }
 
+TOTLFDebugInfo* TOTLFDebugActions::AddInformation(std::unique_ptr<TOTLFDebugInfo> aInfo) {
+  return Append(std::move(aInfo));
+}
+
+const QString& TOTLFDebugInfo::Info() const {
+  if (fDeferred) {
+    fInfo = MakeInfo();
+    fDeferred = false;
+  }
+  return fInfo;
+}
+
 QString TOTLFDebugInfo::DisplayName() const {
   const char* prefix = "";
   switch (fMessageType) {
@@ -90,7 +102,7 @@ QString TOTLFDebugInfo::DisplayName() const {
     case TOTLFDebugMessageType::dmtPlain:
       break;
   }
-  return QString::fromLatin1(prefix) + fInfo;
+  return QString::fromLatin1(prefix) + Info();
 }
 
 int32_t TOTLFDebugInfo::GetIcon() const {

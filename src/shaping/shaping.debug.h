@@ -7,6 +7,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
@@ -84,6 +85,8 @@ class TOTLFDebugActions : public TOTLFDebugBase {
   class TOTLFDebugInfo* StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
                                          bool aInsert = false);
   class TOTLFDebugInfo* StoreRootPlain(const QString& aInfo);
+  // Appends a line made elsewhere (a deferred one).
+  class TOTLFDebugInfo* AddInformation(std::unique_ptr<class TOTLFDebugInfo> aInfo);
 
  protected:
   template <class T>
@@ -110,16 +113,25 @@ class TOTLFDebugInfo : public TOTLFDebugBase {
  public:
   TOTLFDebugInfo(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const QString& aInfo, TOTLFDebugMessageType aType)
       : TOTLFDebugBase(aRoot, aParent), fInfo(aInfo), fMessageType(aType) {}
-  const QString& Info() const { return fInfo; }
+  // A deferred line's text is made at its first reading.
+  const QString& Info() const;
   TOTLFDebugMessageType MessageType() const { return fMessageType; }
   QString DisplayName() const override;
   bool IsEmpty() const override { return false; }
   void RemoveUnused() override {}
   int32_t GetIcon() const override;
 
+ protected:
+  // A deferred line: most lines of a pass are never read, so a line written
+  // for most glyphs keeps what it names and MakeInfo builds its text.
+  TOTLFDebugInfo(TGlyphRun* aRoot, TOTLFDebugBase* aParent, TOTLFDebugMessageType aType)
+      : TOTLFDebugBase(aRoot, aParent), fMessageType(aType), fDeferred(true) {}
+  virtual QString MakeInfo() const { return QString(); }
+
  private:
-  QString fInfo;
+  mutable QString fInfo;
   TOTLFDebugMessageType fMessageType;
+  mutable bool fDeferred = false;
 };
 
 class TOTLFDebugGeneric : public TOTLFDebugActions {
@@ -364,6 +376,13 @@ class TOTLFDebugData : public TOTLFDebugActions {
   void StoreWarning(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtWarning); }
   void StoreError(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtError); }
   void StorePlain(const QString& aInfo) { Message(aInfo, TOTLFDebugMessageType::dmtPlain); }
+  // A deferred line T (a TOTLFDebugInfo made from the root, its parent and
+  // aArgs) where StoreInfo would put its line.
+  template <class T, class... TArgs>
+  void StoreDeferredInfo(TArgs&&... aArgs) {
+    TOTLFDebugActions* node = CurrentNode();
+    node->AddInformation(std::make_unique<T>(node->Root(), node, std::forward<TArgs>(aArgs)...));
+  }
   void StoreNormalization(const QString& aInfo);
   void StoreInvalidCombiningMarks(const QString& aInfo);
   void StoreCharacterLevelMirroring(const QString& aInfo);

@@ -709,17 +709,56 @@ void TScriptSegment::SetLayoutPosValue(int32_t aIndex, const TOTGPOSValue& aValu
 
 // ---- trace lines and queries
 
+namespace {
+
+// "<title>: /name/name...": the glyphs are taken when the line is stored,
+// their names when it is read.
+class TGlyphNamesLine : public TOTLFDebugInfo {
+ public:
+  struct TEntry {
+    const TGlyphContainer* Glyph;
+    int32_t Codepoint;
+    enum TKind : uint8_t { Name, NewLine, Original } Kind;
+  };
+  TGlyphNamesLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const QString& aTitle, std::vector<TEntry> aEntries)
+      : TOTLFDebugInfo(aRoot, aParent, TOTLFDebugMessageType::dmtPlain), fTitle(aTitle), fEntries(std::move(aEntries)) {}
+
+ protected:
+  QString MakeInfo() const override {
+    QString text = fTitle + QStringLiteral(": ");
+    for (const TEntry& e : fEntries) {
+      text += QLatin1Char('/');
+      switch (e.Kind) {
+        case TEntry::NewLine: text += QLatin1String("newline"); break;
+        case TEntry::Original: text += DefaultGlyphNameOfCodepoint(e.Codepoint); break;
+        case TEntry::Name:
+          if (e.Glyph) text += e.Glyph->Name();
+          break;
+      }
+    }
+    return text;
+  }
+
+ private:
+  QString fTitle;
+  std::vector<TEntry> fEntries;
+};
+
+}  // namespace
+
 void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) {
   if (!fDebugData) return;
-  QString text = aTitle + QStringLiteral(": ");
+  std::vector<TGlyphNamesLine::TEntry> entries;
+  entries.reserve(fItems.size());
   for (const auto& p : fItems) {
-    QString name = p->GlyphName();
-    if (aShowOriginal && p->fGlyph && p->fGlyph->GlyphIndex() == 0 && !p->IsNewLine())
-      name = DefaultGlyphNameOfCodepoint(p->fOriginalCodepoint);
-    text += QLatin1Char('/');
-    text += name;
+    auto kind = TGlyphNamesLine::TEntry::Name;
+    if (p->IsNewLine())
+      kind = TGlyphNamesLine::TEntry::NewLine;
+    else if (aShowOriginal && p->fGlyph && p->fGlyph->GlyphIndex() == 0)
+      kind = TGlyphNamesLine::TEntry::Original;
+    entries.push_back({p->fGlyph, p->fOriginalCodepoint, kind});
   }
-  fDebugData->StoreRootPlain(text);
+  fDebugData->AddInformation(std::make_unique<TGlyphNamesLine>(fDebugData->Root(), fDebugData, aTitle, std::move(entries)));
 }
 
 void TScriptSegment::StoreInstance() {
