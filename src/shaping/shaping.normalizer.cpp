@@ -258,15 +258,11 @@ TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints)
     result.Chars.push_back(
         TShaperNormalizedChar{info.CodePoint, info.Glyph, info.Source, info.Hidden, info.VariationSelector,
                               info.SpaceFallback});
+  // Each id's first place in the output, so every input finds its own at once.
+  std::vector<int32_t> placeOfId(fBecame.size(), -1);
+  for (size_t k = fInfo.size(); k-- > 0;) placeOfId[size_t(fInfo[k].Id)] = int32_t(k);
   result.Destinations.assign(size_t(n), -1);
-  for (int32_t i = 0; i < n; ++i) {
-    const int32_t id = ResolveId(i);
-    for (size_t k = 0; k < fInfo.size(); ++k)
-      if (fInfo[k].Id == id) {
-        result.Destinations[size_t(i)] = int32_t(k);
-        break;
-      }
-  }
+  for (int32_t i = 0; i < n; ++i) result.Destinations[size_t(i)] = placeOfId[size_t(ResolveId(i))];
   return result;
 }
 
