@@ -421,12 +421,6 @@ class TSyllableMachine {
   std::vector<uint8_t> fCategories;
 };
 
-QString GlyphNames(const TScriptSegment& aScriptSegment, int32_t aFirst, int32_t aLast) {
-  QStringList names;
-  for (int32_t i = aFirst; i <= aLast; ++i) names << aScriptSegment.Items(i)->GlyphName();
-  return names.join(QLatin1Char(' '));
-}
-
 std::vector<uint8_t> Categories(const TScriptSegment& aScriptSegment) {
   std::vector<uint8_t> categories(size_t(aScriptSegment.Count()));
   for (int32_t i = 0; i < aScriptSegment.Count(); ++i) categories[size_t(i)] = aScriptSegment.Items(i)->IndicCategory();
@@ -436,6 +430,42 @@ std::vector<uint8_t> Categories(const TScriptSegment& aScriptSegment) {
 void StorePlain(TOTLFDebugGeneric* aNode, const QString& aText) {
   if (aNode) aNode->StoreInformation(aText, TOTLFDebugMessageType::dmtPlain);
 }
+
+// The segment's glyphs as the syllable step left them, shared by its lines.
+struct TSyllableGlyph {
+  const TGlyphContainer* Glyph;
+  bool NewLine;
+};
+using TSyllableGlyphs = std::shared_ptr<const std::vector<TSyllableGlyph>>;
+
+// "Index <first> - <last> : <type> : <names>", made when read.
+class TSyllableLine : public TOTLFDebugInfo {
+ public:
+  TSyllableLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, TSyllableGlyphs aGlyphs, int32_t aFirst, int32_t aLast,
+                uint8_t aType)
+      : TOTLFDebugInfo(aRoot, aParent, TOTLFDebugMessageType::dmtPlain),
+        fGlyphs(std::move(aGlyphs)), fFirst(aFirst), fLast(aLast), fType(aType) {}
+
+ protected:
+  QString MakeInfo() const override {
+    QString text = QStringLiteral("Index ") + QString::number(fFirst) + QStringLiteral(" - ") +
+                   QString::number(fLast) + QStringLiteral(" : ") + SyllableTypeName(fType) + QStringLiteral(" : ");
+    for (int32_t i = fFirst; i <= fLast; ++i) {
+      if (i > fFirst) text += QLatin1Char(' ');
+      const TSyllableGlyph& g = (*fGlyphs)[size_t(i)];
+      if (g.NewLine)
+        text += QLatin1String("newline");
+      else if (g.Glyph)
+        text += g.Glyph->Name();
+    }
+    return text;
+  }
+
+ private:
+  TSyllableGlyphs fGlyphs;
+  int32_t fFirst, fLast;
+  uint8_t fType;
+};
 
 }  // namespace
 
@@ -555,14 +585,23 @@ bool SetupIndicSyllables(TScriptSegment& aScriptSegment) {
   if (count == 0) return broken;
   TOTLFDebugData* data = aScriptSegment.DebugData();
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Syllables")) : nullptr;
+  TSyllableGlyphs glyphs;
+  if (node) {
+    auto taken = std::make_shared<std::vector<TSyllableGlyph>>();
+    taken->reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
+      const TGlyphPositioning* p = aScriptSegment.Items(i);
+      taken->push_back({p->Glyph(), p->IsNewLine()});
+    }
+    glyphs = std::move(taken);
+  }
   for (int32_t first = 0; first < count && !aScriptSegment.AtBreakPoint();) {
     int32_t last = first;
     while (last + 1 < count && syllables[size_t(last + 1)] == syllables[size_t(first)]) ++last;
     for (int32_t i = first; i <= last; ++i) aScriptSegment.Items(i)->SetSyllable(syllables[size_t(first)]);
     if (node)
-      StorePlain(node, Format(QStringLiteral("Index %d - %d : %s : %s"),
-                              {first, last, SyllableTypeName(syllables[size_t(first)] & 0x0F),
-                               GlyphNames(aScriptSegment, first, last)}));
+      node->AddInformation(std::make_unique<TSyllableLine>(node->Root(), node, glyphs, first, last,
+                                                           uint8_t(syllables[size_t(first)] & 0x0F)));
     first = last + 1;
   }
   return broken;
