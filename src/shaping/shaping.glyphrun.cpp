@@ -376,11 +376,6 @@ TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOr
   return Add(std::make_unique<TGlyphPositioning>(this, aGlyph, aSmartChar, aOriginalCodepoint, aMapping));
 }
 
-TGlyphPositioning* TScriptSegment::Items(int aIndex) const {
-  if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
-  return fItems[size_t(aIndex)].get();
-}
-
 void TScriptSegment::Delete(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
   fItems.erase(fItems.begin() + aIndex);

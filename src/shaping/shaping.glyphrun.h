@@ -281,7 +281,10 @@ class TScriptSegment {
   TGlyphPositioning* Insert(int aIndex, std::unique_ptr<TGlyphPositioning> aPositioning);
   int Count() const { return static_cast<int>(fItems.size()); }
   // Raises EListError outside the list.
-  TGlyphPositioning* Items(int aIndex) const;
+  TGlyphPositioning* Items(int aIndex) const {
+    if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
+    return fItems[size_t(aIndex)].get();
+  }
   void Delete(int aIndex);
   // Takes the record out without freeing it.
   std::unique_ptr<TGlyphPositioning> Extract(int aIndex);
