@@ -500,6 +500,30 @@ TEST_F(Shaping, RecordersWithoutASubtableReportAndStillApply) {
 
 // ---- trace
 
+// The glyph-name lines are made when read, from the glyphs as they were
+// when the line was stored.
+TEST_F(Shaping, GlyphNameLinesShowTheGlyphsOfTheirTime) {
+  struct TCase {
+    bool ShowOriginal;
+    const char* Expected;
+  };
+  const TCase cases[] = {{false, "Input: /a/.notdef/newline/b"}, {true, "Input: /a/eacute/newline/b"}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Expected);
+    TScriptSegment* s = Segment({"a"});
+    s->AddGlyph(G(".notdef"), 0x00E9);  // a character the font lacks
+    s->AddGlyph(G("space"), 10);
+    s->AddGlyph(G("b"), 'b');
+    s->StoreGlyphNames(QStringLiteral("Input"), c.ShowOriginal);
+    s->Items(0)->SetGlyph(G("c"));  // what later steps do to the glyphs
+    s->Items(1)->SetGlyph(G("a"));
+    s->Delete(3);
+    const TOTLFDebugData& data = *s->DebugData();
+    ASSERT_EQ(data.Count(), 1);
+    EXPECT_EQ(data.Items(0)->DisplayName(), c.Expected);
+  }
+}
+
 TEST_F(Shaping, TraceNumbersStructureAndPruning) {
   TScriptSegment* s = Segment({"a", "b"});
   TOTLFDebugData& data = *s->DebugData();

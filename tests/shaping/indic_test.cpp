@@ -359,6 +359,21 @@ TEST_F(IndicSteps, SyllablesAreSetAndTracedPerCluster) {
   for (int i = 0; i < s->Count(); ++i) EXPECT_EQ(s->Items(i)->Syllable(), expected[i]) << i;
 }
 
+// The lines are read after the lookups have changed the glyphs: they show
+// the glyphs the step saw.
+TEST_F(IndicSteps, SyllableLinesShowTheGlyphsTheStepSaw) {
+  TGlyphRun run(&doc);
+  TScriptSegment* s = Segment(run, "dev2", {0x0915, 0x094D, 0x0937, 0x0915});
+  SetIndicProperties(*s);
+  EXPECT_FALSE(SetupIndicSyllables(*s));  // no broken cluster
+  TGlyphContainer* ra = nullptr;
+  ASSERT_TRUE(doc.GlyphByCodepoint(0x0930, ra));
+  s->Items(0)->SetGlyph(ra);
+  s->Delete(1);
+  EXPECT_EQ(StepLines(*s, QStringLiteral("Syllables")),
+            QStringList({"Index 0 - 2 : consonant syllable : ka virama ssa", "Index 3 - 3 : consonant syllable : ka"}));
+}
+
 TEST_F(IndicSteps, SyllablesStopAtTheBreakPointAndShowInTheGlyphInformation) {
   TGlyphRun run(&doc);
   run.ClearAndInit(true);

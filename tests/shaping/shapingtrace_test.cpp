@@ -68,3 +68,44 @@ TEST(ShapingTrace, TriesThatRecordNothingLeaveNoNodesButKeepTheirNumbers) {
   data.StoreEndContextRule();
   EXPECT_EQ(data.OpenContextRule(), nullptr);
 }
+
+namespace {
+
+// A deferred line that counts how often its text is made.
+class TCountedLine : public TOTLFDebugInfo {
+ public:
+  TCountedLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, int* aMade)
+      : TOTLFDebugInfo(aRoot, aParent, TOTLFDebugMessageType::dmtWarning), fMade(aMade) {}
+
+ protected:
+  QString MakeInfo() const override {
+    ++*fMade;
+    return QStringLiteral("made");
+  }
+
+ private:
+  int* fMade;
+};
+
+}  // namespace
+
+TEST(ShapingTrace, DeferredLinesStandWhereTheirLineWouldAndAreMadeOnceWhenRead) {
+  TGlyphRun run(nullptr);
+  TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+  TOTLFDebugData& data = *segment->DebugData();
+  segment->Start();                                                             // 1
+  data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("kern").Signature}, {});  // 2
+  data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);                              // 3
+  data.StoreLookupSub(TOTLFDebugRef{nullptr, 10});                              // 4, made for the line
+  int made = 0;
+  data.StoreDeferredInfo<TCountedLine>(&made);  // 5
+  data.StoreWarning(QStringLiteral("eager"));   // 6
+  EXPECT_EQ(made, 0);
+  const TOTLFDebugActions* sub = data.CurrentLookupSub();
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(sub->InternalIndex(), 4);
+  EXPECT_EQ(Children(*sub), (QStringList{"Warning: made#5", "Warning: eager#6"}));
+  EXPECT_EQ(static_cast<const TOTLFDebugInfo*>(sub->Items(0))->Info(), "made");
+  EXPECT_EQ(sub->Items(0)->GetIcon(), sub->Items(1)->GetIcon());
+  EXPECT_EQ(made, 1);
+}
