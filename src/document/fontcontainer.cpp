@@ -205,9 +205,13 @@ void TFontContainer::Init(bool aIsSymbol, int32_t aFontEmbedding) {
   EndUpdate(true);
 }
 
-void TFontContainer::AssignGlyphs(TFontContainer& aSource) {
+void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   SetGlyphCount(aSource.Count());
-  for (int32_t i = 0; i < Count(); ++i) Items(i)->AssignQM14(*aSource.Items(i), false);
+  for (int32_t i = 0; i < Count(); ++i)
+    if (aDirect)
+      Items(i)->CloneFrom(*aSource.Items(i), false);
+    else
+      Items(i)->AssignQM14(*aSource.Items(i), false);
 }
 
 void TFontContainer::AssignSmartLayerAnchors(TFontContainer& aSource) {
@@ -233,13 +237,13 @@ void TFontContainer::AssignSmartLayerAnchors(TFontContainer& aSource) {
   }
 }
 
-void TFontContainer::AssignFontContent(TFontContainer& aSource) {
+void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
   fTags->Assign(*aSource.fTags);
   fGlobalMetrics->Assign(*aSource.fGlobalMetrics);
   // The glyphs' anchor sets find their classes by the source's ids.
   aSource.fFeatureSet->AnchorClasses().RebuildIds();
   fFeatureSet->AnchorClasses().Assign(aSource.fFeatureSet->AnchorClasses());
-  AssignGlyphs(aSource);
+  AssignGlyphs(aSource, aDirect);
   fCharacters->Assign(*aSource.fCharacters);
   fUnknownTables->Assign(*aSource.fUnknownTables);
   fHintingTables->Assign(*aSource.fHintingTables);
@@ -249,7 +253,11 @@ void TFontContainer::AssignFontContent(TFontContainer& aSource) {
   AssignSmartLayerAnchors(aSource);
 }
 
-void TFontContainer::AssignQM14(TFontContainer& aSource) {
+void TFontContainer::AssignQM14(TFontContainer& aSource) { AssignFrom(aSource, false); }
+
+void TFontContainer::CloneFrom(TFontContainer& aSource) { AssignFrom(aSource, true); }
+
+void TFontContainer::AssignFrom(TFontContainer& aSource, bool aDirect) {
   if (&aSource == this) return;
   BeginUpdate();
   try {
@@ -285,7 +293,7 @@ void TFontContainer::AssignQM14(TFontContainer& aSource) {
       fLayerInstance->SetLayer(fFontMasters->DefaultMaster());
     }
 
-    AssignFontContent(aSource);
+    AssignFontContent(aSource, aDirect);
   } catch (...) {
     EndUpdate(false);
     throw;

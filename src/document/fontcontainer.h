@@ -91,6 +91,9 @@ class TFontContainer : public TGlyphListEx {
   // Makes this document a copy of aSource with fresh stable ids; the
   // bracket closes without dispatch, so no listener hears of it.
   void AssignQM14(TFontContainer& aSource);
+  // The same copy with the glyphs' master and helper layers copied directly,
+  // not through their stream forms: what the export's private copy uses.
+  void CloneFrom(TFontContainer& aSource);
   // Draw options for this font's glyphs at aCurrentPPI.
   void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
                               TGlyphDrawMode aGlyphDrawMode, TGlyphOutlineMode aGlyphOutlineMode,
@@ -548,12 +551,14 @@ class TFontContainer : public TGlyphListEx {
   // Frees the glyphs from aCount on, or inside a bracket hands them to the
   // deleted-glyph list.
   void DiscardGlyphsFrom(int32_t aCount);
-  void AssignGlyphs(TFontContainer& aSource);
+  // aDirect: the glyph layers without their stream forms (CloneFrom).
+  void AssignGlyphs(TFontContainer& aSource, bool aDirect);
   void AssignSmartLayerAnchors(TFontContainer& aSource);
   // What a whole copy and a master imported into an empty document share:
   // tags, metrics, anchor classes, glyphs, characters, kept tables, gasp,
   // variation sequences, the feature set and the smart layers' anchors.
-  void AssignFontContent(TFontContainer& aSource);
+  void AssignFontContent(TFontContainer& aSource, bool aDirect = false);
+  void AssignFrom(TFontContainer& aSource, bool aDirect);
   void UnuseAxis(TVariationAxis* aAxis);
   void SubSetRange(const TVarCoordinates& aMin, const TVarCoordinates& aDef, const TVarCoordinates& aMax);
   void ExtractGlyphsPendingDeletion();

@@ -434,6 +434,14 @@ void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, i
 // ---- copying ----------------------------------------------------------------------------
 
 void TGlyphContainer::AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors) {
+  AssignFrom(aSource, aWithSmartAnchors, false);
+}
+
+void TGlyphContainer::CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors) {
+  AssignFrom(aSource, aWithSmartAnchors, true);
+}
+
+void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, bool aDirect) {
   fLastChange = aSource.fLastChange;
   fName = aSource.fName;
   fNameChanged = true;
@@ -445,15 +453,18 @@ void TGlyphContainer::AssignQM14(const TGlyphContainer& aSource, bool aWithSmart
   fExportOptions = aSource.fExportOptions;
   fAutoAttach = aSource.fAutoAttach;
   fExpressions = aSource.fExpressions;
-  // Through the project forms: components and masters travel by index and
-  // resolve to this document's glyphs and masters.
-  {
-    TMemoryStream stream;
-    aSource.fLayers->SaveToStreamQM14(stream);
-    stream.SetPosition(0);
-    fLayers->LoadGlyphFromStreamQM14(stream, TGlyphLayers::kLayerVersion);
-  }
-  {
+  // Components and masters travel by index and resolve to this document's
+  // glyphs and masters.
+  if (aDirect) {
+    fLayers->CloneMastersFrom(*aSource.fLayers);
+    fLayers->CloneHelpersFrom(*aSource.fLayers);
+  } else {
+    {
+      TMemoryStream stream;
+      aSource.fLayers->SaveToStreamQM14(stream);
+      stream.SetPosition(0);
+      fLayers->LoadGlyphFromStreamQM14(stream, TGlyphLayers::kLayerVersion);
+    }
     TMemoryStream stream;
     aSource.fLayers->SaveAuxiliaryToStream(stream);
     stream.SetPosition(0);

@@ -124,6 +124,9 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // index and reference artwork. Components and colour layers take the
   // glyphs at the same indexes of this glyph's document.
   void AssignQM14(const TGlyphContainer& aSource, bool aWithSmartAnchors);
+  // The same copy with the master and helper layers copied directly, not
+  // through their stream forms; the smart layers still go through theirs.
+  void CloneFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors);
   // Set by every assignment of a name, also of the same one.
   bool NameChanged() const { return fNameChanged; }
   TGlyphScriptCache& ScriptCache() const { return fScriptCache; }
@@ -397,6 +400,9 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
  private:
   friend class TFontContainer;
   friend class TCharacterContainer;
+
+  // aDirect: the master and helper layers without their stream forms.
+  void AssignFrom(const TGlyphContainer& aSource, bool aWithSmartAnchors, bool aDirect);
 
   TCharacterSelection fCodepoints;
   TFontContainer* fFontContainer;

@@ -36,7 +36,7 @@ void TOpenTypeExporter::PrepareFontCopy() {
   DoProgress(QStringLiteral("Preparing font for export..."), 1);
   fMasterDst = nullptr;
   fFontContainer = std::make_unique<TFontContainer>();
-  fFontContainer->AssignQM14(fFontContainerOrg);
+  fFontContainer->CloneFrom(fFontContainerOrg);
   if (fFontContainer->Count() == 0) throw FontException(QStringLiteral("Can't save font files with zero glyphs."));
   if (AppSettings().FontExportForceNotdef) ForceNotdef();
 }

@@ -370,6 +370,9 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void LoadBackgroundRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale);
   void SaveLayerRecord(TStream& aStream, bool aUniversal);
   void LoadLayerRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale);
+  // The layer record of aSource (a layer of another font with the same
+  // masters and glyph order) as SaveToStreamQM14 and reading it back give it.
+  void CloneRecordFrom(TGlyphLayerNew& aSource);
 
   std::vector<std::pair<const void*, TGlyphLayerFreeNotify>> fFreeNotifyList;
   std::unique_ptr<TPathDecorations> fPathDecorations;

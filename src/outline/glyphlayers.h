@@ -119,6 +119,11 @@ class TGlyphLayers : public TObjectEx {
   // Masters, helpers and smart layers as three sized blocks.
   void SaveCompleteToStream(TStream& aStream);
   void LoadCompleteFromStream(TStream& aStream);
+  // The master layers, and the helper layers, of a glyph of another font
+  // with the same masters and glyph order, as writing and reading back the
+  // master (helper) section gives them, without the stream.
+  void CloneMastersFrom(TGlyphLayers& aSource);
+  void CloneHelpersFrom(TGlyphLayers& aSource);
   // The layers of masters marked for deletion, with their positions.
   void SaveToUndoStreamMasters(TStream& aStream);
   void LoadFromUndoStreamMasters(TStream& aStream);

@@ -88,6 +88,9 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   // As Assign, with the elements copied directly (connections kept).
   void CopyFromEx(const TOutlineBase& aSource);
   void AssignWithConnections(const TOutlineBase& aSource) { CopyFromEx(aSource); }
+  // The elements (TOutlineElements::CloneFrom) and the instructions, as the
+  // precise record read back gives them.
+  void CloneFrom(const TOutlineBase& aSource);
   bool IsEmpty() { return GlyphType() == TGlyphType::gtEmpty; }
 
   // The element list drawn by the renderer; background layers, decorations

@@ -358,6 +358,11 @@ class TOutlineElements : public TObjectEx {
   void SyncComponentsFrom(const TOutlineElements& aSrc);
   void Assign(const TOutlineElements& aSource);
   void AssignUniversal(const TOutlineElements& aSource);
+  // The elements of a list of another font with the same glyph order, as
+  // reading aSource's project form back gives them: new nodes without flags,
+  // components naming this font's glyph at their glyph's index and keeping
+  // only the placement the form holds, strokes without their miter limit.
+  void CloneFrom(const TOutlineElements& aSource);
 
   void DeleteElementsOfType(TElementType aElementType);
   void ClearComponents() { DeleteElementsOfType(TElementType::etComponent); }

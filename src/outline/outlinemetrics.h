@@ -85,6 +85,9 @@ class TOutlineMetrics : public TObjectEx {
   // ---- bookkeeping
   // Advances, offsets, targets and texts; no valid flags, no signal.
   void Assign(const TOutlineMetrics& aSource);
+  // As the layer record read back gives them: advances and offsets at
+  // single precision, the texts and targets; no valid flags.
+  void CloneFrom(const TOutlineMetrics& aSource);
   void Clear();
   void ClearExpressions();
   void ClearInvalidExpressions();

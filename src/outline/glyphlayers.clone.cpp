@@ -1,0 +1,211 @@
+// The direct copy of a glyph's master and helper layers into a glyph of
+// another font with the same masters and glyph order (the export's private
+// copy). The copy is what writing the source's master and helper sections
+// and reading them back gives, down to what those forms leave out: points
+// are new nodes without flags, components keep only their placement, values
+// stored at single precision come back at single precision, a background is
+// kept only when it draws something. Decorations and the helpers' own anchor
+// lists, which few glyphs have, still go through their stream forms.
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.glyphs.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+// The decorations of aSource as written against its elements, read back
+// against aElements.
+void CopyDecorations(const TPathDecorations& aSource, const TOutlineElements& aSourceElements,
+                     TPathDecorations& aTarget, TFontContainer* aFont, const TOutlineElements& aElements) {
+  if (aSource.IsEmpty()) {
+    aTarget.Clear();
+    return;
+  }
+  TMemoryStream stream;
+  aSource.SaveToStream(stream, &aSourceElements);
+  stream.SetPosition(0);
+  aTarget.LoadFromStream(stream, aFont, &aElements, {}, TGlyphLayers::kLayerVersion);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Elements, outline and metrics
+
+void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
+  if (&aSource == this) return;
+  Clear();
+  for (const TOutlineElement* e : aSource) {
+    if (const TOutlinePath* source = e->AsPath()) {
+      const TContour& from = source->Contour();
+      auto contour = std::make_unique<TContour>(from.BezierCurve());
+      contour->SetClosed(from.Closed());
+      for (const TTrueTypePoint* p : from) contour->Add(new TTrueTypePoint(p->Coordinate, p->OnCurve));
+      TOutlinePath* path = AddPath(std::move(contour));
+      path->fMask = source->fMask;
+      if (source->fStrokeAttrs.IsStroked()) {
+        // The miter limit is not kept: the copy's stays at the default.
+        TStrokeAttrs& attrs = path->fStrokeAttrs;
+        const TStrokeAttrs& s = source->fStrokeAttrs;
+        attrs.Width = s.Width;
+        attrs.Height = s.Height;
+        attrs.Pos = s.Pos;
+        attrs.CapStart = s.CapStart;
+        attrs.CapEnd = s.CapEnd;
+        attrs.Fill = s.Fill;
+      }
+      path->Changed();
+      continue;
+    }
+    const TOutlineComponent* source = e->AsComponent();
+    if (!source) continue;
+    const TCompositeMember& from = source->Component();
+    TOutlineComponent* component = AddComponent();
+    try {
+      TCompositeMember& member = component->Component();
+      member.Assign(from);
+      // The member names its glyph by index, 16 bits of it.
+      const uint32_t index = from.Glyph() ? static_cast<uint32_t>(from.Glyph()->GlyphIndex()) : from.GlyphIndexOrg;
+      member.GlyphIndexOrg = static_cast<uint16_t>(index & 0xFFFF);
+      if (IMemberGlyph* glyph = outlineglyphs::GlyphAtIndex(*this, member.GlyphIndexOrg)) member.SetGlyph(glyph);
+    } catch (...) {
+      Delete(IndexOf(component));
+      throw;
+    }
+    component->fMask = source->fMask;
+    if (source->fStrokeAttrs.IsStroked()) {
+      TStrokeAttrs& attrs = component->fStrokeAttrs;
+      const TStrokeAttrs& s = source->fStrokeAttrs;
+      attrs.Width = s.Width;
+      attrs.Height = s.Height;
+      attrs.Pos = s.Pos;
+      attrs.CapStart = s.CapStart;
+      attrs.CapEnd = s.CapEnd;
+      attrs.Fill = s.Fill;
+    }
+  }
+}
+
+void TOutlineBase::CloneFrom(const TOutlineBase& aSource) {
+  if (&aSource == this) return;
+  Clear();
+  fElements->CloneFrom(*aSource.fElements);
+  // As a block read from a stream: the position stands at its end.
+  fInstructionStream.SetBytes(aSource.fInstructionStream.Bytes());
+  fInstructionStream.SetPosition(fInstructionStream.Size());
+}
+
+void TOutlineMetrics::CloneFrom(const TOutlineMetrics& aSource) {
+  if (&aSource == this) return;
+  auto single = [](double aValue) { return static_cast<double>(static_cast<float>(aValue)); };
+  ShiftOutline(single(aSource.fHorizontalOffset));
+  fAdvanceWidth = single(aSource.fAdvanceWidth);
+  fVerticalOffset = single(aSource.fVerticalOffset);
+  fAdvanceHeight = single(aSource.fAdvanceHeight);
+  fExpressions = aSource.fExpressions;
+  fTargets = aSource.fTargets;
+}
+
+// ---------------------------------------------------------------------------
+// One layer
+
+void TGlyphLayerNew::CloneRecordFrom(TGlyphLayerNew& aSource) {
+  fTagObject->Assign(*aSource.fTagObject);
+  Outline().CloneFrom(aSource.Outline());
+  fSelection->Clear();
+  fSelection->Clear();
+  const TBackgroundLayer* sourceBackground = aSource.BackgroundIfExists();
+  if (fBackgroundLayer) {
+    if (sourceBackground)
+      fBackgroundLayer->Outline().CloneFrom(sourceBackground->Outline());
+    else
+      fBackgroundLayer->Outline().Clear();
+    fBackgroundLayer->OwnSelection().Clear();
+  } else if (sourceBackground && !dynamic_cast<TBackgroundLayer*>(this)) {
+    // A background is made only when the source's draws something.
+    TOutlineBase& outline = sourceBackground->Outline();
+    if (outline.Elements().Count() > 0 || outline.HasHintingData()) {
+      auto background = std::make_unique<TBackgroundLayer>(fOwner, fMasterRef);
+      background->Outline().CloneFrom(outline);
+      background->OwnSelection().Clear();
+      fBackgroundLayer = std::move(background);
+    }
+  }
+  Metrics().CloneFrom(aSource.Metrics());
+  CopyDecorations(*aSource.fPathDecorations, aSource.Outline().Elements(), *fPathDecorations, Font(),
+                  Outline().Elements());
+}
+
+// ---------------------------------------------------------------------------
+// The layer list
+
+void TGlyphLayers::CloneMastersFrom(TGlyphLayers& aSource) {
+  Clear();
+  std::vector<TGlyphLayerNew*> masters;
+  for (const auto& layer : aSource.fItems)
+    if (layer->LayerKind() == TGlyphLayerKind::glkMaster) masters.push_back(layer.get());
+  for (TGlyphLayerNew* source : masters)
+    AddMaster(MasterAtIndexChecked(MasterIndexOf(source->MasterRef())))->CloneRecordFrom(*source);
+  // The backgrounds' decorations, master by master.
+  size_t next = 0;
+  for (const auto& layer : fItems) {
+    if (layer->LayerKind() != TGlyphLayerKind::glkMaster || next >= masters.size()) continue;
+    TBackgroundLayer* source = masters[next++]->BackgroundIfExists();
+    if (!source || source->PathDecorations().IsEmpty()) {
+      if (TBackgroundLayer* background = layer->BackgroundIfExists()) background->PathDecorations().Clear();
+      continue;
+    }
+    TMemoryStream stream;
+    source->PathDecorations().SaveToStream(stream, &source->Outline().Elements());
+    stream.SetPosition(0);
+    // An empty list needs no background to hold it.
+    if (!layer->BackgroundIfExists() && PeekAnchorSetCount(stream) == 0) continue;
+    TBackgroundLayer* background = layer->Background();
+    background->PathDecorations().LoadFromStream(stream, FontObject(), &background->Outline().Elements(), {},
+                                                 kLayerVersion);
+  }
+  InvalidateCompatibility();
+  InvalidateInstance();
+}
+
+void TGlyphLayers::CloneHelpersFrom(TGlyphLayers& aSource) {
+  RemoveHelperLayers();
+  std::vector<TGlyphLayerDesignHelper*> helpers;
+  for (const auto& layer : aSource.fItems)
+    if (layer->LayerKind() == TGlyphLayerKind::glkHelper)
+      if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(layer.get())) helpers.push_back(helper);
+  for (TGlyphLayerDesignHelper* source : helpers) {
+    // A helper without master stays without one.
+    auto helper = std::make_unique<TGlyphLayerDesignHelper>(
+        this, MasterAtIndex(source->MasterRef() ? source->MasterRef()->ItemIndex() : -1));
+    helper->SetName(source->Name());
+    helper->SetLayerVisible(source->LayerVisible());
+    helper->SetLayerLocked(source->LayerLocked());
+    helper->SetLayerColor(source->LayerColor());
+    helper->SetLayerOpacity(source->LayerOpacity());
+    helper->CloneRecordFrom(*source);
+    {
+      TMemoryStream stream;
+      aSource.SaveLayerAnchors(stream, *source->GetAnchors());
+      stream.SetPosition(0);
+      LoadLayerAnchors(stream, *helper->GetAnchors());
+    }
+    const TBackgroundLayer* background = source->BackgroundIfExists();
+    if (background && background->GetAnchors() && !background->GetAnchors()->IsEmpty()) {
+      TMemoryStream stream;
+      aSource.SaveLayerAnchors(stream, *background->GetAnchors());
+      stream.SetPosition(0);
+      LoadLayerAnchors(stream, *helper->Background()->GetAnchors());
+    }
+    Add(std::move(helper));
+  }
+}
+
+}  // namespace qm

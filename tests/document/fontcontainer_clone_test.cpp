@@ -1,0 +1,317 @@
+// The export's private copy made directly (CloneFrom) against the copy made
+// through the layers' stream forms (AssignQM14): both must write the same
+// FONT block, and agree on what the block does not hold (point flags and
+// node ids, component flags, stroke miter limits, full-precision metrics,
+// which backgrounds exist), on real fonts, the variable fixture and a small
+// document with what real fonts seldom have.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+#include <functional>
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "documenttest.h"
+#include "foundation/classes.streams.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/pathdecorations.h"
+#include "support/testsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+QByteArray FontBlock(TFontContainer& aDoc) {
+  TMemoryStream stream;
+  aDoc.SaveToProjectStreamEx(stream);
+  return stream.Bytes();
+}
+
+QString Num(double aValue) { return QString::number(aValue, 'g', 17); }
+
+void DumpOutline(QStringList& aLines, const TOutlineBase& aOutline, const QString& aWhere) {
+  TOutlineBase& outline = const_cast<TOutlineBase&>(aOutline);
+  aLines << aWhere + QStringLiteral(" instructions %1 at %2")
+                         .arg(QString::fromLatin1(outline.InstructionStream().Bytes().toHex()))
+                         .arg(outline.InstructionStream().Position());
+  for (const TOutlineElement* e : outline.Elements()) {
+    const TStrokeAttrs& s = e->StrokeAttrs();
+    QString line = QStringLiteral("  mask %1 stroke %2 %3 %4 %5 %6 %7 miter %8 flags %9")
+                       .arg(e->Mask())
+                       .arg(Num(s.Width), Num(s.Height))
+                       .arg(s.Pos)
+                       .arg(int(s.CapStart))
+                       .arg(int(s.CapEnd))
+                       .arg(s.Fill)
+                       .arg(Num(s.MiterLimit))
+                       .arg(e->Flags.Bits());
+    if (const TOutlinePath* path = e->AsPath()) {
+      const TContour& c = path->Contour();
+      line += QStringLiteral(" path %1 %2:").arg(int(c.BezierCurve())).arg(c.Closed());
+      for (const TTrueTypePoint* p : c)
+        line += QStringLiteral(" %1,%2,%3,%4").arg(Num(p->Coordinate.X), Num(p->Coordinate.Y)).arg(p->OnCurve).arg(
+            p->Flags.Bits());
+    } else if (const TOutlineComponent* component = e->AsComponent()) {
+      const TCompositeMember& m = component->Component();
+      line += QStringLiteral(" component %1 org %2 xy %3 round %4 metrics %5 match %6 %7 overlap %8 %9 %10 dir %11 "
+                             "placement %12 smart %13 matrix")
+                  .arg(m.Glyph() ? m.Glyph()->GlyphIndex() : -1)
+                  .arg(m.GlyphIndexOrg)
+                  .arg(m.AreXYValues)
+                  .arg(m.UseRound)
+                  .arg(m.UseMetrics)
+                  .arg(m.Match1)
+                  .arg(m.Match2)
+                  .arg(m.OverlapCompound)
+                  .arg(m.ScaledComponentOffset)
+                  .arg(m.UnscaledComponentOffset)
+                  .arg(m.OppositeDirection)
+                  .arg(int(m.Placement()))
+                  .arg(m.SmartCoordinates().Count());
+      for (int i = 0; i < 9; ++i) line += QLatin1Char(' ') + Num(m.Matrix()[i]);
+    }
+    aLines << line;
+  }
+}
+
+void DumpLayer(QStringList& aLines, TGlyphLayerNew& aLayer, const QString& aWhere) {
+  const TOutlineMetrics& m = aLayer.Metrics();
+  aLines << aWhere + QStringLiteral(" kind %1 master %2 tag %3/%4 ignore %5 metrics %6 %7 %8 %9 %10")
+                         .arg(int(aLayer.LayerKind()))
+                         .arg(aLayer.MasterRef() ? aLayer.MasterRef()->ItemIndex() : -1)
+                         .arg(int(aLayer.TagObject().TagType()))
+                         .arg(aLayer.TagObject().TagData())
+                         .arg(aLayer.Ignore())
+                         .arg(Num(m.HorizontalOffset()), Num(m.ValueAW()), Num(m.VerticalOffset()), Num(m.ValueAH()))
+                         .arg(m.Expression(TExpressionDestination::edLSB));
+  DumpOutline(aLines, aLayer.Outline(), aWhere);
+  aLines << aWhere + QStringLiteral(" decorations %1").arg(aLayer.PathDecorations().Count());
+  for (int i = 0; i < aLayer.PathDecorations().Count(); ++i) {
+    const TPathDecoration* d = aLayer.PathDecorations().Items(i);
+    TContour* contour = nullptr;
+    int element = -1, node = -1;
+    TPathDecorations::Resolve(d, &aLayer.Outline().Elements(), contour, element, node);
+    aLines << QStringLiteral("  decoration %1 at %2/%3 glyph %4 scale %5 %6")
+                  .arg(int(d->DecorationType))
+                  .arg(element)
+                  .arg(node)
+                  .arg(d->Glyph ? d->Glyph->GlyphIndex() : -1)
+                  .arg(Num(d->ScaleX), Num(d->ScaleY));
+  }
+  if (TBackgroundLayer* background = aLayer.BackgroundIfExists())
+    DumpLayer(aLines, *background, aWhere + QStringLiteral(" background"));
+  if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(&aLayer))
+    aLines << aWhere + QStringLiteral(" helper %1 %2 %3 %4 %5 anchors %6")
+                           .arg(helper->Name())
+                           .arg(helper->LayerVisible())
+                           .arg(helper->LayerLocked())
+                           .arg(helper->LayerColor())
+                           .arg(Num(helper->LayerOpacity()))
+                           .arg(helper->GetAnchors() ? helper->GetAnchors()->Count() : -1);
+}
+
+// What the copy holds beside its FONT block, layer by layer.
+QStringList Dump(TFontContainer& aDoc) {
+  QStringList lines;
+  for (TGlyphContainer* glyph : aDoc)
+    for (int i = 0; i < glyph->Layers().Count(); ++i)
+      DumpLayer(lines, *glyph->Layers()[i], QStringLiteral("%1/%2").arg(glyph->GlyphIndex()).arg(i));
+  return lines;
+}
+
+// No point of the copy is a node of the source.
+bool SharesNodes(TFontContainer& aSource, TFontContainer& aCopy) {
+  QSet<int64_t> ids;
+  auto walk = [](TFontContainer& aDoc, const std::function<void(int64_t)>& aVisit) {
+    for (TGlyphContainer* glyph : aDoc)
+      for (const auto& layer : glyph->Layers())
+        for (const TOutlineElement* e : layer->Outline().Elements())
+          if (const TOutlinePath* path = e->AsPath())
+            for (const TTrueTypePoint* p : path->Contour()) aVisit(p->NodeId());
+  };
+  walk(aSource, [&](int64_t aId) { ids.insert(aId); });
+  bool shared = false;
+  walk(aCopy, [&](int64_t aId) { shared = shared || ids.contains(aId); });
+  return shared;
+}
+
+void ExpectSameCopies(TFontContainer& aSource) {
+  const QByteArray before = FontBlock(aSource);
+  TFontContainer streamed;
+  streamed.AssignQM14(aSource);
+  TFontContainer cloned;
+  cloned.CloneFrom(aSource);
+  EXPECT_EQ(FontBlock(aSource), before) << "the copies changed their source";
+  const QByteArray expected = FontBlock(streamed);
+  const QByteArray block = FontBlock(cloned);
+  ASSERT_EQ(block.size(), expected.size());
+  EXPECT_TRUE(block == expected) << "the FONT blocks differ";
+  const QStringList want = Dump(streamed);
+  const QStringList got = Dump(cloned);
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+  EXPECT_FALSE(SharesNodes(aSource, cloned));
+}
+
+TOutlinePath* AddSquare(TOutlineElements& aElements, double aLeft, double aSize) {
+  auto contour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, aSize}, {aSize, aSize}, {aSize, 0.0}})
+    contour->AddNewPointDouble(aLeft + x, y, true)->Flags.Include(TTrueTypePointFlag::ttpfSelected);
+  return aElements.AddPath(std::move(contour));
+}
+
+class ExportClone : public qmtest::WithReferenceData {};
+
+}  // namespace
+
+TEST_F(ExportClone, RealFontsCopyAlikeBothWays) {
+  const char* fonts[] = {
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",        // hinted, composites
+      "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",    // anchors, a large layout
+      "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",  // cubic outlines
+      "/usr/share/fonts/truetype/noto/NotoSansMongolian-Regular.ttf",  // vertical metrics
+  };
+  int read = 0;
+  for (const char* path : fonts) {
+    const QString file = QString::fromLatin1(path);
+    if (!QFileInfo::exists(file)) continue;
+    SCOPED_TRACE(path);
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(file);
+    ASSERT_GT(doc.Count(), 1);
+    ExpectSameCopies(doc);
+    ++read;
+  }
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
+TEST_F(ExportClone, TheVariableFixtureCopiesAlikeBothWays) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  if (!QFileInfo::exists(python)) GTEST_SKIP() << "python3 is missing";
+  const QString fixture = qmtest::TestOutputPath(QStringLiteral("clone_variable_source.ttf"));
+  QProcess make;
+  make.start(python, {qmtest::FixturePath(QStringLiteral("make_variable_font.py")), fixture});
+  if (!make.waitForFinished(120000) || make.exitCode() != 0)
+    GTEST_SKIP() << "fontTools cannot build the fixture: " << make.readAllStandardError().toStdString();
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(fixture);
+  ASSERT_TRUE(doc.IsVariable());
+  ASSERT_GT(doc.FontMasters().Count(), 1);
+  ExpectSameCopies(doc);
+}
+
+// One glyph per case, each holding something the stream forms leave out or
+// change, in a font of two masters.
+TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
+  struct Case {
+    const char* Name;
+    std::function<void(TFontContainer&, TGlyphContainer*)> Build;
+  };
+  const Case cases[] = {
+      {"metrics beyond single precision, expressions, a tag",
+       [](TFontContainer&, TGlyphContainer* g) {
+         TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
+         AddSquare(layer->Outline().Elements(), 10, 100);
+         layer->Metrics().InitAW(500.123456789);
+         layer->Metrics().InitVerticalMetricsOffset(880.0000001, 1000.3);
+         layer->Metrics().SetExpression(TExpressionDestination::edLSB, QStringLiteral("=a"));
+         layer->TagObject().SetTagColor(0xFF00FF00u);
+       }},
+      {"instructions, selected points and elements",
+       [](TFontContainer&, TGlyphContainer* g) {
+         TOutlineBase& outline = g->Layers().DefaultMaster()->Outline();
+         AddSquare(outline.Elements(), 0, 50)->MarkSelected();
+         outline.InstructionStream().SetBytes(QByteArrayLiteral("\xB0\x01\x2F"));
+       }},
+      {"stroke with its own miter limit, a mask",
+       [](TFontContainer&, TGlyphContainer* g) {
+         TOutlineElements& elements = g->Layers().DefaultMaster()->Outline().Elements();
+         TStrokeAttrs pen;
+         pen.Width = 30;
+         pen.Height = 12.5;
+         pen.Pos = 1;
+         pen.CapStart = TCapKind::ckRound;
+         pen.MiterLimit = 9;
+         AddSquare(elements, 0, 200)->SetStrokeAttrs(pen);
+         AddSquare(elements, 50, 20)->SetMask(true);
+       }},
+      {"component matched by points, scaled, with its TrueType flags",
+       [](TFontContainer& aDoc, TGlyphContainer* g) {
+         TOutlineComponent* c = g->Layers().DefaultMaster()->Outline().Elements().AddComponent();
+         c->Component().SetGlyphAndIndex(aDoc.Items(0));
+         c->Component().xScale = 0.75;
+         c->Component().scale01 = 0.1;
+         c->Component().offsetX = 12.25;
+         c->Component().AreXYValues = false;
+         c->Component().Match1 = 2;
+         c->Component().Match2 = 3;
+         c->Component().UseMetrics = true;
+         c->Component().UseRound = true;
+         c->Component().OppositeDirection = true;
+       }},
+      {"background that draws, an empty background, background decorations",
+       [](TFontContainer& aDoc, TGlyphContainer* g) {
+         TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
+         TBackgroundLayer* background = layer->Background();
+         TOutlinePath* path = AddSquare(background->Outline().Elements(), 5, 40);
+         TPathDecoration* d = background->PathDecorations().Add();
+         d->DecorationType = TPathDecorationType::pdCorner;
+         d->Glyph = aDoc.Items(0);
+         d->NodeId = path->Contour()[2]->NodeId();
+         TGlyphLayerMaster* second = g->Layers().ForceMaster(aDoc.FontMasters().Items(1), false);
+         second->Background();
+         TBackgroundLayer* hinted = g->Layers().ForceMaster(aDoc.FontMasters().Items(1), false)->Background();
+         hinted->Outline().InstructionStream().SetBytes(QByteArrayLiteral("\x01"));
+       }},
+      {"decorations of a layer, one on a node that is gone",
+       [](TFontContainer& aDoc, TGlyphContainer* g) {
+         TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
+         TOutlinePath* path = AddSquare(layer->Outline().Elements(), 0, 100);
+         TPathDecoration* d = layer->PathDecorations().Add();
+         d->DecorationType = TPathDecorationType::pdCorner;
+         d->Glyph = aDoc.Items(0);
+         d->NodeId = path->Contour()[1]->NodeId();
+         d->ScaleX = 0.5;
+         TPathDecoration* lost = layer->PathDecorations().Add();
+         lost->NodeId = NewNodeId();
+       }},
+      {"helper layers with and without a master, with a background",
+       [](TFontContainer& aDoc, TGlyphContainer* g) {
+         TGlyphLayerDesignHelper* helper =
+             g->Layers().AddHelper(aDoc.FontMasters().Items(1), QStringLiteral("Trace"));
+         AddSquare(helper->Outline().Elements(), 1, 2);
+         helper->SetLayerColor(0x80102030u);
+         helper->SetLayerOpacity(0.3);
+         helper->SetLayerLocked(true);
+         AddSquare(helper->Background()->Outline().Elements(), 3, 4);
+         TGlyphLayerDesignHelper* loose = g->Layers().AddHelper(nullptr, QStringLiteral("Loose"));
+         loose->SetLayerVisible(false);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer doc;
+    doc.Init(false, 0);
+    doc.BeginUpdate();
+    doc.FontMasters().AddMaster()->SetName(QStringLiteral("Bold"));
+    TGlyphContainer* g = doc.AddGlyph();
+    g->SetName(QStringLiteral("g"));
+    c.Build(doc, g);
+    doc.EndUpdate();
+    ExpectSameCopies(doc);
+  }
+}
+
