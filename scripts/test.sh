@@ -53,7 +53,7 @@ begin "tests (TSan)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 "$tsan/tests/foundation/tests_foundation" \
   --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
-"$tsan/tests/document/tests_document" --gtest_filter='Document.DeletedGlyphsAreFreed*'
+"$tsan/tests/document/tests_document" --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*'
 "$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*'
 "$tsan/tests/outline/tests_outline" \
   --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*'

@@ -158,7 +158,7 @@ TOpenTypeExporter::TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTT
   }
 }
 
-TOpenTypeExporter::~TOpenTypeExporter() = default;
+TOpenTypeExporter::~TOpenTypeExporter() { ReleaseFontCopy(); }
 
 bool TOpenTypeExporter::DidHintingFail() const {
   return (fOptions.IncludeHinting == TTTFETriStateValue::tsvAlways ||

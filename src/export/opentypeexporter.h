@@ -112,6 +112,8 @@ class TOpenTypeExporter : public TObjectEx {
 
   // ---- the copy
   void PrepareFontCopy();
+  // Hands the copy to the deferred-freeing thread.
+  void ReleaseFontCopy() noexcept;
   void ForceNotdef();
   void PrepareVariableFont(int32_t aIndex);
   void PrepareStaticSingle();

@@ -10,6 +10,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
@@ -25,6 +26,26 @@
 
 namespace qm {
 
+namespace {
+
+// A copy is a whole document, and freeing it took about a fifth of an
+// export: it goes to the deferred-freeing thread. Nothing outside the copy
+// refers to it, and it shares with its source only implicitly shared data.
+void FreeLater(std::unique_ptr<TFontContainer> aCopy) noexcept {
+  if (!aCopy) return;
+  try {
+    TGarbageCollectorInstance& collector = TGarbageCollector::Instance();
+    collector.Collect(TGarbageItem::Of(aCopy.get()));
+    aCopy.release();
+  } catch (...) {
+    // Without a collector (shut-down) the copy is freed here.
+  }
+}
+
+}  // namespace
+
+void TOpenTypeExporter::ReleaseFontCopy() noexcept { FreeLater(std::move(fFontContainer)); }
+
 bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
   const TGlyphExportOptions flags = aGlyph.ExportOptions();
   if (flags.Contains(TGlyphExportOption::eoAll)) return true;
@@ -35,6 +56,7 @@ void TOpenTypeExporter::PrepareFontCopy() {
   CheckAbort();
   DoProgress(QStringLiteral("Preparing font for export..."), 1);
   fMasterDst = nullptr;
+  ReleaseFontCopy();
   fFontContainer = std::make_unique<TFontContainer>();
   fFontContainer->CloneFrom(fFontContainerOrg);
   if (fFontContainer->Count() == 0) throw FontException(QStringLiteral("Can't save font files with zero glyphs."));

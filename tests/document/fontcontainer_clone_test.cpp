@@ -17,6 +17,7 @@
 #include "document/glyphcontainer.h"
 #include "documenttest.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.garbagecollector.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -315,3 +316,32 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
   }
 }
 
+// Run under ThreadSanitizer too: the export hands its copy to the collector
+// and goes on with the source, so the copy must share nothing with it that
+// either side changes.
+TEST_F(ExportClone, CopiesAreFreedOnTheCollectorWhileTheSourceGoesOn) {
+  TFontContainer source;
+  source.Init(false, 0);
+  source.BeginUpdate();
+  TGlyphContainer* base = source.AddGlyph();
+  base->SetName(QStringLiteral("base"));
+  AddSquare(base->Layers().DefaultMaster()->Outline().Elements(), 0, 100);
+  base->Layers().DefaultMaster()->Outline().InstructionStream().SetBytes(QByteArrayLiteral("\xB0\x01"));
+  TGlyphContainer* composite = source.AddGlyph();
+  composite->SetName(QStringLiteral("composite"));
+  composite->Layers().DefaultMaster()->Outline().Elements().AddComponent()->Component().SetGlyphAndIndex(base);
+  source.EndUpdate();
+  for (int round = 0; round < 20; ++round) {
+    auto copy = std::make_unique<TFontContainer>();
+    copy->CloneFrom(source);
+    TGarbageCollector::Collect(std::move(copy));
+    source.BeginUpdate();
+    TOutlineBase& outline = base->Layers().DefaultMaster()->Outline();
+    outline.MoveOutline(1, 0);
+    outline.InstructionStream().SetBytes(QByteArray(round + 1, '\x01'));
+    base->SetName(QStringLiteral("base%1").arg(round));
+    source.EndUpdate();
+  }
+  EXPECT_TRUE(qmtest::WaitUntil([] { return TGarbageCollector::Instance().Waiting() == 0; }));
+  EXPECT_EQ(base->Layers().DefaultMaster()->Outline().BoundingBox().Left, 20);
+}
