@@ -6,6 +6,8 @@
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
@@ -414,6 +416,26 @@ void TGSUBRevChainingContextLookup::RemoveLookup(TAbstractFeatureSetLookup* aLoo
 
 void TGSUBRevChainingContextLookup::SaveToInternalStream() {
   for (int32_t i = 0; i < SubTables().Count(); ++i) Sub(i)->PrepareForExport();
+}
+
+std::unordered_set<const TAbstractFeatureSetLookup*> LookupsOnlyReverseChainingCalls(TOpenTypeFeatureSet& aSet) {
+  std::unordered_set<const TAbstractFeatureSetLookup*> called;
+  for (const TAbstractFeatureSetLookup* lookup : aSet.Lookups())
+    if (const auto* reverse = dynamic_cast<const TGSUBRevChainingContextLookup*>(lookup))
+      for (int32_t i = 0; i < reverse->SubTables().Count(); ++i)
+        for (const TContextSubstTable* record : reverse->Sub(i)->Rule().SubstTables())
+          if (record->Table) called.insert(record->Table);
+  if (called.empty()) return called;
+  // Every other reference: the features' lookups and the calls of every
+  // lookup but those of reverse chaining rules.
+  TFeatureSetLookupList& lookups = aSet.Lookups();
+  lookups.ClearReferences();
+  for (const TOpenTypeFeatureList* features : {&aSet.Features(), &aSet.VarFeatures()})
+    for (const TOpenTypeFeature* feature : features->List())
+      for (TAbstractFeatureSetLookup* lookup : feature->Lookups().List()) lookup->Reference();
+  lookups.ReferenceLookups(false);
+  std::erase_if(called, [](const TAbstractFeatureSetLookup* aLookup) { return aLookup->RefCount() > 0; });
+  return called;
 }
 
 void RegisterReverseChainingLookups(TOpenTypeFeatureSet& aSet) {

@@ -8,6 +8,7 @@
 // from the last glyph of a segment to the first.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "layout/otlf.common.basecontext.h"
@@ -110,6 +111,12 @@ class TGSUBRevChainingContextLookup : public TAbstractFeatureSetLookup {
   // Every subtable is prepared for export.
   void SaveToInternalStream();
 };
+
+// The lookups of the set that only reverse chaining rules call: no feature
+// holds them and no other lookup calls them. A reverse chaining subtable is
+// written with the pairs of the lookups it calls, so these lookups have no
+// use in a font file. Recounts the lookups' references.
+std::unordered_set<const TAbstractFeatureSetLookup*> LookupsOnlyReverseChainingCalls(TOpenTypeFeatureSet& aSet);
 
 // Internal type 17 and GSUB lookup type 8.
 void RegisterReverseChainingLookups(TOpenTypeFeatureSet& aSet);

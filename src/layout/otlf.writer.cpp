@@ -16,6 +16,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.autosplit.h"
+#include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.tableoptimizer.h"
 
 namespace qm {
@@ -206,6 +207,11 @@ QString TOpenTypeFeatureSetWriter::GetSubTableContext(const TLookup& aLookup, in
 void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   ResetAutoSplitCounter();
   fFeatureSet->PrepareForSave();
+  // The lookups after one left out move up: every reference is written by id.
+  fLeftOut = LookupsOnlyReverseChainingCalls(*fFeatureSet);
+  int32_t id = 0;
+  for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
+    lookup->SetId234(fLeftOut.count(lookup) ? -1 : id++);
   PlaceVariationOnlyFeatures();
   const TFontContainer* font = fFeatureSet->FontContainer();
   const bool variable = font ? font->IsVariable() : fFeatureSet->IsVariable();
@@ -237,6 +243,7 @@ void TOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   AppendStream(aStream, featureList);
   AppendStream(aStream, lookupList);
   AppendStream(aStream, variations);
+  if (!fLeftOut.empty()) fFeatureSet->Lookups().RebuildIds();
 }
 
 void TOpenTypeFeatureSetWriter::PlaceVariationOnlyFeatures() {
@@ -311,7 +318,7 @@ void TOpenTypeFeatureSetWriter::SaveFeatureVariations(TStream& aStream) {
 }
 
 void TOpenTypeFeatureSetWriter::SaveLookupList(TStream& aStream) {
-  fHelper.Build(*fFeatureSet);
+  fHelper.Build(*fFeatureSet, fLeftOut);
   fPlanned = true;
   fLookupListSize = fHelper.LookupHeaderSize();
   const int64_t count = fHelper.Count();

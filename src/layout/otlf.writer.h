@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
@@ -64,6 +65,9 @@ class TOpenTypeFeatureSetWriter : public TObjectEx {
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
   TLookupObjectList fHelper;
+  // Lookups only reverse chaining rules call: their pairs stand in those
+  // subtables, so they take no place in the LookupList.
+  std::unordered_set<const TAbstractFeatureSetLookup*> fLeftOut;
   TMemoryStream fLookupStream;
   TMemoryStream fSubTableStream;
   TMemoryStream fExtensionStream;

@@ -29,11 +29,13 @@ bool TLookupObjectList::SameLookup(const TAbstractFeatureSetLookup* aA, const TA
   return aA->Matches(aB) && aA->IsGPOS() == aB->IsGPOS() && OpenTypeLookupTypeOf(aA) == OpenTypeLookupTypeOf(aB);
 }
 
-void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet) {
+void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
+                              const std::unordered_set<const TAbstractFeatureSetLookup*>& aLeftOut) {
   fItems.clear();
   fLookupHeaderSize = 0;
   std::vector<TLookup*> written;
   for (TAbstractFeatureSetLookup* lookup : aFeatureSet.Lookups().List()) {
+    if (aLeftOut.count(lookup)) continue;
     auto entry = std::make_unique<TLookup>(lookup);
     for (const auto& earlier : fItems)
       if (SameLookup(earlier->fLookup, lookup)) {

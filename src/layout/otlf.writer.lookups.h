@@ -7,6 +7,7 @@
 // read, behind everything else.
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "foundation/classes.streams.h"
@@ -69,8 +70,9 @@ class TLookup {
 
 class TLookupObjectList {
  public:
-  // One entry per lookup of the set, in its order.
-  void Build(TOpenTypeFeatureSet& aFeatureSet);
+  // One entry per lookup of the set, in its order, but those left out.
+  void Build(TOpenTypeFeatureSet& aFeatureSet,
+             const std::unordered_set<const TAbstractFeatureSetLookup*>& aLeftOut = {});
 
   int32_t Count() const { return int32_t(fItems.size()); }
   TLookup& Items(int32_t aIndex) const { return *fItems.at(size_t(aIndex)); }

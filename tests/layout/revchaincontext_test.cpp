@@ -323,6 +323,58 @@ TEST(RevChainContext, TheFontReaderAndTheOptimizerHandleType8) {
   EXPECT_EQ(rev->Sub(0)->FlatList().Count(), 1);
 }
 
+// Read from a font, a reverse chaining subtable calls a new single
+// substitution lookup. Written, its pairs stand in the subtable, so a lookup
+// that nothing else calls takes no place in the LookupList (it was written
+// as one more lookup on every round trip); the lookups after it move up,
+// and the table read again writes the same bytes.
+TEST(RevChainContext, ALookupOnlyReverseChainingCallsIsNotWritten) {
+  for (const bool inFeature : {false, true}) {
+    SCOPED_TRACE(inFeature ? "the called lookup is also a feature's" : "only the rule calls it");
+    tablerwtest::TTableDocument doc(20);
+    QByteArray table = W({1, 0, 0, 0, 10});
+    table += W({1, 4});        // LookupList: one lookup at 4
+    table += W({8, 0, 1, 8});  // type 8, flags 0, one subtable at 8
+    table += Subtable({3}, {}, {{5}}, {13});
+    tablerwtest::ReadTable(doc.Set(), table, false);
+    ASSERT_EQ(doc.Set().Lookups().Count(), 2);
+    auto* rev = dynamic_cast<TGSUBRevChainingContextLookup*>(doc.Set().Lookups().Items(0));
+    ASSERT_NE(rev, nullptr);
+    TAbstractFeatureSetLookup* called = doc.Set().Lookups().Items(1);
+    // A chained rule after it calls a single substitution after it.
+    TAbstractFeatureSetLookup* single = doc.AddSingleSubst({{6, 16}}, QStringLiteral("single"));
+    auto* context = static_cast<TAbstractContextBaseLookup*>(doc.Set().AddLookup(15));
+    context->SetName(QStringLiteral("context"));
+    auto* sub = static_cast<TAbstractContextBaseLookupSub*>(context->AddSubTable());
+    auto* rule = new TContextRule(&doc.Set());
+    rule->Input().Add(doc.Set().GlyphClasses().ForceByGlyphId(6));
+    rule->SubstTables().Add(single, 0);
+    sub->Rules().Add(rule);
+    std::vector<TAbstractFeatureSetLookup*> feature{rev, context};
+    if (inFeature) feature.push_back(called);
+    doc.AddFeature("latn", "DFLT", "calt", feature);
+
+    const QByteArray written = doc.Write();
+    tablerwtest::TTableDocument again(20);
+    tablerwtest::ReadTable(again.Set(), written, false);
+    // Read back: the reverse chaining lookup, (the called lookup,) the
+    // single substitution, the context lookup, and the reverse chaining
+    // rule's new lookup.
+    TFeatureSetLookupList& lookups = again.Set().Lookups();
+    ASSERT_EQ(lookups.Count(), inFeature ? 5 : 4);
+    auto* context2 = dynamic_cast<TAbstractContextBaseLookup*>(lookups.Items(inFeature ? 3 : 2));
+    ASSERT_NE(context2, nullptr);
+    const auto* sub2 = static_cast<const TAbstractContextBaseLookupSub*>(context2->SubTables().Items(0));
+    EXPECT_EQ(sub2->Rules().Items(0)->SubstTables().Items(0)->Table, lookups.Items(inFeature ? 2 : 1));
+    auto* rev2 = dynamic_cast<TGSUBRevChainingContextLookup*>(lookups.Items(0));
+    ASSERT_NE(rev2, nullptr);
+    EXPECT_EQ(TRevDocument::Pairs(rev2->Sub(0)), QStringList({"3>13"}));
+    EXPECT_EQ(again.Write(), written);
+    // The ids are the lookups' places again once the table is written.
+    for (int32_t i = 0; i < doc.Set().Lookups().Count(); ++i) EXPECT_EQ(doc.Set().Lookups().Items(i)->Id234(), i);
+  }
+}
+
 TEST(RevChainContext, TheCopticSubtableReadsAndWritesBackTheSame) {
   const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansCoptic-Regular.ttf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "fonts-noto-core is not installed";
