@@ -1,58 +1,16 @@
 #include <gtest/gtest.h>
 
-#include "document/fontcontainer.h"
-#include "layout/featureset.h"
-#include "layout/otlf.gpos.anchors.h"
 #include "outline/glyphanchors.h"
-#include "variations/variations.axes.h"
-#include "variations/variations.itemstore.h"
-#include "variations/variations.masters.h"
+#include "support/weightmasters.h"
 
 using namespace qm;
 
 namespace {
 
-// One weight axis from 100 to 900 with its default at 400 (normalised -1..1);
-// the feature set reaches the masters and axes of the fixture.
-class AnchorLayersMasters : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TVariationAxis* axis = axes.AddVariationAxis();
-    axis->minValue = 100;
-    axis->defaultValue = 400;
-    axis->maxValue = 900;
-    axes.RebuildIds();
-    masters = std::make_unique<TFontMasters>(axes);
-    masters->AddDefault();
-    set = std::make_unique<TOpenTypeFeatureSet>(&font);
-    set->SetVariationModel(masters.get(), &store);
-  }
-  void TearDown() override { set.reset(); }
+// The anchor layers reach the masters through the feature set.
+class AnchorLayersMasters : public ::testing::Test, protected qmtest::TWeightMasters {};
 
-  TFontMaster* Default() const { return masters->DefaultMaster(); }
-  TFontMaster* Master(double aAt) {
-    TFontMaster* master = masters->AddMaster(TVarTuple({aAt}));
-    masters->RebuildIds();
-    return master;
-  }
-
-  TFontContainer font;
-  TVariationAxes axes;
-  std::unique_ptr<TFontMasters> masters;
-  TItemVariationStore store;
-  std::unique_ptr<TOpenTypeFeatureSet> set;
-};
-
-void SetAnchors(TVarAnchorLayers& aLayers, TFontMaster* aMaster, std::initializer_list<std::pair<int, int>> aPoints) {
-  TVarAnchorLayerPrimary* layer = aLayers.ForceMaster(aMaster);
-  layer->Anchors().Clear();
-  int32_t i = 0;
-  for (auto [x, y] : aPoints) {
-    TOTGPOSAnchor* anchor = layer->Anchors().ForceAnchor(i++);
-    anchor->XCoord = int16_t(x);
-    anchor->YCoord = int16_t(y);
-  }
-}
+using qmtest::SetAnchors;
 
 // "x,y" per slot of the master's layer, "-" for a NULL slot, "none" without a layer.
 std::string AnchorsOf(const TVarAnchorLayers& aLayers, const TFontMaster* aMaster) {

@@ -1,46 +1,14 @@
 #include <gtest/gtest.h>
 
-#include "document/fontcontainer.h"
-#include "layout/featureset.h"
-#include "variations/variations.axes.h"
-#include "variations/variations.itemstore.h"
+#include "support/weightmasters.h"
 #include "variations/variations.layoutinterpolators.h"
-#include "variations/variations.masters.h"
 
 using namespace qm;
 
 namespace {
 
-// One weight axis, a default master and masters at the tuples asked for,
-// under a feature set that the value and anchor layers reach them through.
-class LayoutValuesFixture : public ::testing::Test {
- protected:
-  void SetUp() override {
-    TVariationAxis* axis = axes.AddVariationAxis();
-    axis->minValue = 100;
-    axis->defaultValue = 400;
-    axis->maxValue = 900;
-    axes.RebuildIds();
-    masters = std::make_unique<TFontMasters>(axes);
-    masters->AddDefault();
-    set = std::make_unique<TOpenTypeFeatureSet>(&font);
-    set->SetVariationModel(masters.get(), &store);
-  }
-  void TearDown() override { set.reset(); }
-
-  TFontMaster* Default() const { return masters->DefaultMaster(); }
-  TFontMaster* Master(double aAt) {
-    TFontMaster* master = masters->AddMaster(TVarTuple({aAt}));
-    masters->RebuildIds();
-    return master;
-  }
-
-  TFontContainer font;
-  TVariationAxes axes;
-  std::unique_ptr<TFontMasters> masters;
-  TItemVariationStore store;
-  std::unique_ptr<TOpenTypeFeatureSet> set;
-};
+// The value and anchor layers reach the masters through the feature set.
+class LayoutValuesFixture : public ::testing::Test, protected qmtest::TWeightMasters {};
 
 void SetValue(TGPOSValueLayers& aLayers, TFontMaster* aMaster, int aXPlacement, int aXAdvance) {
   TOTGPOSValue& v = aLayers.ForceMaster(aMaster)->Value();
@@ -54,15 +22,7 @@ TOTGPOSValue ValueAt(TGPOSValueInterpolator& aInterpolator, double aAt) {
   return instance.Value();
 }
 
-void SetAnchors(TVarAnchorLayers& aLayers, TFontMaster* aMaster, std::initializer_list<std::pair<int, int>> aPoints) {
-  TVarAnchorLayerPrimary* layer = aLayers.ForceMaster(aMaster);
-  int32_t i = 0;
-  for (auto [x, y] : aPoints) {
-    TOTGPOSAnchor* anchor = layer->Anchors().ForceAnchor(i++);
-    anchor->XCoord = int16_t(x);
-    anchor->YCoord = int16_t(y);
-  }
-}
+using qmtest::SetAnchors;
 
 }  // namespace
 
