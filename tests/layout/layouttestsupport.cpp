@@ -5,6 +5,11 @@
 #include <QFileInfo>
 #include <QProcess>
 
+#include <algorithm>
+
+#include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
+#include "shaping/shaping.glyphrun.h"
 #include "support/testsupport.h"
 
 namespace layouttest {
@@ -73,6 +78,60 @@ TLayoutDocument::TPendingDeletion::TPendingDeletion(TLayoutDocument& aDocument, 
 TLayoutDocument::TPendingDeletion::~TPendingDeletion() {
   for (int id : fGlyphIds) fDocument.Glyph(id)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
   fDocument.Font.EndUpdate(false);
+}
+
+TdmGlobalNon* TFontDataSuite::sModule = nullptr;
+
+void TFontDataSuite::SetUpTestSuite() {
+  sModule = new TdmGlobalNon();
+  sModule->InitFontData();
+}
+
+void TFontDataSuite::TearDownTestSuite() {
+  delete sModule;
+  sModule = nullptr;
+}
+
+void AddNamedGlyphs(TFontContainer& aFont, std::initializer_list<const char*> aNames,
+                    std::initializer_list<const char*> aMarks) {
+  aFont.BeginUpdate();
+  for (const char* name : aNames) {
+    TGlyphContainer* g = aFont.AddGlyph();
+    g->SetName(QString::fromLatin1(name));
+    const bool mark = std::any_of(aMarks.begin(), aMarks.end(), [&](const char* m) { return qstrcmp(m, name) == 0; });
+    g->SetOTType(mark ? TGlyphOpenTypeType::gotMark : TGlyphOpenTypeType::gotBase);
+  }
+  aFont.EndUpdate(false);
+}
+
+TGlyphContainer* GlyphNamed(const TFontContainer& aFont, const QString& aName) {
+  for (int32_t i = 0; i < aFont.Count(); ++i)
+    if (aFont.Items(i)->Name() == aName) return aFont.Items(i);
+  ADD_FAILURE() << "no glyph " << aName.toStdString();
+  return nullptr;
+}
+
+TScriptSegment* AddSegment(TGlyphRun& aRun, const TFontContainer& aFont, const QString& aNames, const char* aFeature,
+                           bool aStaged, TBaseLayer* aLayer) {
+  TScriptSegment* s = aRun.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, aLayer);
+  for (const QString& n : aNames.split(QLatin1Char(' '))) s->AddGlyph(GlyphNamed(aFont, n), -1);
+  s->Start();
+  s->DebugData()->StoreFeature(TOTLFDebugRef{nullptr, FeatureTag(aFeature).Signature}, {});
+  s->DebugData()->StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+  s->DebugData()->StoreLookupSub(TOTLFDebugRef{nullptr, 2});
+  if (aStaged) {
+    TShaperLookupContext context;
+    context.Active = true;
+    context.Mask.Global = true;
+    s->SetShaperLookup(context);
+  }
+  return s;
+}
+
+QString GlyphNames(const TScriptSegment& aSegment) {
+  QStringList names;
+  for (int i = 0; i < aSegment.Count(); ++i) names << aSegment.Items(i)->GlyphName();
+  return names.join(QLatin1Char(' '));
 }
 
 std::optional<QStringList> RunFixtureOracle(const QString& aScript, const QStringList& aArguments,

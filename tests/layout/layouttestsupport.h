@@ -2,6 +2,8 @@
 // A small document with named glyphs and a feature set over it, and a test
 // lookup family whose subtables hold plain rules of glyph classes, so the
 // lookup, subtable and list machinery can be driven without real lookup types.
+#include <gtest/gtest.h>
+
 #include <QString>
 #include <QStringList>
 
@@ -15,6 +17,13 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+
+namespace qm {
+class TBaseLayer;
+class TGlyphRun;
+class TScriptSegment;
+class TdmGlobalNon;
+}  // namespace qm
 
 namespace layouttest {
 
@@ -149,6 +158,31 @@ class TLayoutDocument {
   TFontContainer Font;
   std::unique_ptr<TOpenTypeFeatureSet> Set;
 };
+
+// Suites whose tests shape text: the reference data (Unicode data, the
+// shaping plans) is set up once per suite.
+class TFontDataSuite : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+ private:
+  static TdmGlobalNon* sModule;
+};
+
+// Glyphs of the names appended to the font inside one update: those named
+// in aMarks are marks, the others bases.
+void AddNamedGlyphs(TFontContainer& aFont, std::initializer_list<const char*> aNames,
+                    std::initializer_list<const char*> aMarks);
+// The glyph of the name; a test failure and null without one.
+TGlyphContainer* GlyphNamed(const TFontContainer& aFont, const QString& aName);
+// A started segment of the glyphs named (separated by spaces) whose trace
+// stands inside the feature, a lookup and a subtable; staged, the shaper's
+// lookup context is active for every glyph.
+TScriptSegment* AddSegment(TGlyphRun& aRun, const TFontContainer& aFont, const QString& aNames, const char* aFeature,
+                           bool aStaged, TBaseLayer* aLayer = nullptr);
+// The segment's glyph names separated by spaces.
+QString GlyphNames(const TScriptSegment& aSegment);
 
 // Runs a script of tests/fixtures with the system Python, aInput as lines
 // on its standard input, and answers its output lines; nothing when Python,

@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include "document/glyphcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.scripts.h"
@@ -52,25 +51,14 @@ TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
 
 // Named glyphs (marks where the name says so), the substitution and
 // adjustment lookups, a default master and a bold one, and a run.
-class LookupApply : public ::testing::Test {
+class LookupApply : public layouttest::TFontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   LookupApply() : doc(0), Masters(Axes) {
+    layouttest::AddNamedGlyphs(doc.Font,
+                               {"a", "b", "c", "d", "f", "i", "x", "y", "z", "ax", "bx", "ffi", "ff", "fi", "acute",
+                                "grave", "A", "V", "W", "T", "beh"},
+                               {"acute", "grave"});
     doc.Font.BeginUpdate();
-    for (const char* name : {"a", "b", "c", "d", "f", "i", "x", "y", "z", "ax", "bx", "ffi", "ff", "fi", "acute",
-                             "grave", "A", "V", "W", "T", "beh"}) {
-      TGlyphContainer* g = doc.Font.AddGlyph();
-      g->SetName(QString::fromLatin1(name));
-      g->SetOTType(QByteArray(name) == "acute" || QByteArray(name) == "grave" ? OT::gotMark : OT::gotBase);
-    }
     doc.Font.AddCharacter(0x0628, G(QStringLiteral("beh"))->GlyphIndex());
     doc.Font.EndUpdate(false);
     RegisterGSUBSimpleLookups(*doc.Set);
@@ -92,12 +80,7 @@ class LookupApply : public ::testing::Test {
     doc.Set.reset();
   }
 
-  TGlyphContainer* G(const QString& aName) const {
-    for (int32_t i = 0; i < doc.Font.Count(); ++i)
-      if (doc.Font.Items(i)->Name() == aName) return doc.Font.Items(i);
-    ADD_FAILURE() << "no glyph " << aName.toStdString();
-    return nullptr;
-  }
+  TGlyphContainer* G(const QString& aName) const { return layouttest::GlyphNamed(doc.Font, aName); }
   // "a" is the glyph's single-glyph class, "a b" a class of both.
   TGlyphClass* C(const QString& aNames) {
     const QStringList names = aNames.split(QLatin1Char(' '));
@@ -126,25 +109,9 @@ class LookupApply : public ::testing::Test {
   }
   TScriptSegment* Segment(const QString& aNames, TBaseLayer* aLayer = nullptr, bool aStaged = false,
                           const char* aFeature = "liga") {
-    TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, aLayer);
-    for (const QString& n : aNames.split(QLatin1Char(' '))) s->AddGlyph(G(n), -1);
-    s->Start();
-    s->DebugData()->StoreFeature(TOTLFDebugRef{nullptr, FeatureTag(aFeature).Signature}, {});
-    s->DebugData()->StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
-    s->DebugData()->StoreLookupSub(TOTLFDebugRef{nullptr, 2});
-    if (aStaged) {
-      TShaperLookupContext context;
-      context.Active = true;
-      context.Mask.Global = true;
-      s->SetShaperLookup(context);
-    }
-    return s;
+    return layouttest::AddSegment(*run, doc.Font, aNames, aFeature, aStaged, aLayer);
   }
-  static QString Names(const TScriptSegment& s) {
-    QStringList names;
-    for (int i = 0; i < s.Count(); ++i) names << s.Items(i)->GlyphName();
-    return names.join(QLatin1Char(' '));
-  }
+  static QString Names(const TScriptSegment& s) { return layouttest::GlyphNames(s); }
   static QStringList Lines(const TScriptSegment& s) {
     QStringList lines;
     const TOTLFDebugActions* node = s.DebugData()->CurrentNode();
@@ -152,7 +119,6 @@ class LookupApply : public ::testing::Test {
     return lines;
   }
 
-  static TdmGlobalNon* sModule;
   layouttest::TLayoutDocument doc;
   TVariationAxes Axes;
   TFontMasters Masters;
@@ -160,7 +126,6 @@ class LookupApply : public ::testing::Test {
   TFontMaster* Bold = nullptr;
   std::unique_ptr<TGlyphRun> run;
 };
-TdmGlobalNon* LookupApply::sModule = nullptr;
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 #include <optional>
 
 #include "document/glyphcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
@@ -49,19 +48,7 @@ const char* kOnlyLigaAndKern =
     "-ccmp,-locl,-calt,-clig,-rlig,-rclt,-mark,-mkmk,-curs,-dist,-abvm,-blwm,-ltra,-ltrm,-rvrn,-frac,-numr,-dnom,"
     "-rand,-trak";
 
-class RealFontShaping : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* RealFontShaping::sModule = nullptr;
+class RealFontShaping : public layouttest::TFontDataSuite {};
 
 // The font's glyphs, classes and Latin liga and kern lookups in a feature set.
 class TFontLayout {

@@ -10,7 +10,6 @@
 #include <memory>
 #include <optional>
 
-#include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.lookuplist.h"
@@ -403,24 +402,10 @@ TEST(RevChainContext, TheCopticSubtableReadsAndWritesBackTheSame) {
 
 // ---- applying
 
-class RevChainApply : public ::testing::Test {
+class RevChainApply : public layouttest::TFontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   RevChainApply() : doc(0) {
-    doc.Font.BeginUpdate();
-    for (const char* name : {"x", "y", "z", "acute", "a"}) {
-      TGlyphContainer* g = doc.Font.AddGlyph();
-      g->SetName(QString::fromLatin1(name));
-      g->SetOTType(QByteArray(name) == "acute" ? TGlyphOpenTypeType::gotMark : TGlyphOpenTypeType::gotBase);
-    }
-    doc.Font.EndUpdate(false);
+    layouttest::AddNamedGlyphs(doc.Font, {"x", "y", "z", "acute", "a"}, {"acute"});
     // z -> x before y or x.
     Sub = static_cast<TGSUBRevChainingContextLookupSub*>(doc.Lookup->AddSubTable());
     auto* ahead = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
@@ -439,27 +424,9 @@ class RevChainApply : public ::testing::Test {
     doc.Set.reset();
   }
   TScriptSegment* Segment(const QString& aNames, bool aStaged) {
-    TScriptSegment* s = run->AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
-    for (const QString& n : aNames.split(QLatin1Char(' ')))
-      for (int32_t i = 0; i < doc.Font.Count(); ++i)
-        if (doc.Font.Items(i)->Name() == n) s->AddGlyph(doc.Font.Items(i), -1);
-    s->Start();
-    s->DebugData()->StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("calt").Signature}, {});
-    s->DebugData()->StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
-    s->DebugData()->StoreLookupSub(TOTLFDebugRef{nullptr, 2});
-    if (aStaged) {
-      TShaperLookupContext context;
-      context.Active = true;
-      context.Mask.Global = true;
-      s->SetShaperLookup(context);
-    }
-    return s;
+    return layouttest::AddSegment(*run, doc.Font, aNames, "calt", aStaged);
   }
-  static QString Names(const TScriptSegment& s) {
-    QStringList names;
-    for (int i = 0; i < s.Count(); ++i) names << s.Items(i)->GlyphName();
-    return names.join(QLatin1Char(' '));
-  }
+  static QString Names(const TScriptSegment& s) { return layouttest::GlyphNames(s); }
   static QString Trace(const TScriptSegment& s) {
     QStringList lines;
     std::function<void(const TOTLFDebugBase&)> walk = [&](const TOTLFDebugBase& aNode) {
@@ -471,13 +438,11 @@ class RevChainApply : public ::testing::Test {
     return lines.join('\n');
   }
 
-  static TdmGlobalNon* sModule;
   TRevDocument doc;
   TGSUBRevChainingContextLookupSub* Sub = nullptr;
   TGSUBSingleLookup* ToX = nullptr;
   std::unique_ptr<TGlyphRun> run;
 };
-TdmGlobalNon* RevChainApply::sModule = nullptr;
 
 TEST_F(RevChainApply, TheRunGoesFromTheLastGlyphToTheFirst) {
   struct Case {
