@@ -9,9 +9,7 @@
 #include <QLocale>
 #include <QSysInfo>
 #include <QTemporaryFile>
-#include <QUuid>
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,6 +21,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/utils.common.h"
 #include "foundation/utils.crashinfo.h"
+#include "foundation/utils.safefile.h"
 #include "platform/folders.h"
 #include "platform/launcher.h"
 
@@ -68,62 +67,18 @@ bool IsExecutableFile(const QString& aPath) {
   return info.isFile() && info.isExecutable();
 }
 
-// Copies aFrom into a new file beside aTo and renames it over aTo: a failure
-// at any point leaves aTo as it was (and no stray copy behind).
-void CopyOver(const QString& aFrom, const QString& aTo) {
-  const QByteArray from = QFile::encodeName(aFrom);
-  const QString tempName = QFileInfo(aTo).absolutePath() + QStringLiteral("/.") +
-                           QString::fromLatin1(QUuid::createUuid().toRfc4122().toHex()) + QStringLiteral(".tmp");
-  const QByteArray temp = QFile::encodeName(tempName);
-  const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) throw EInOutError(SystemErrorText(errno));
-  struct stat st {};
-  const mode_t mode = ::fstat(in, &st) == 0 ? (st.st_mode & 0777) : 0644;
-  const int out = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
-  if (out < 0) {
-    const int error = errno;
-    ::close(in);
-    throw EInOutError(SystemErrorText(error));
-  }
-  int error = 0;
-  char buffer[65536];
-  for (;;) {
-    const ssize_t n = ::read(in, buffer, sizeof(buffer));
-    if (n == 0) break;
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      error = errno;
-      break;
-    }
-    ssize_t done = 0;
-    while (done < n) {
-      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-      if (w < 0) {
-        if (errno == EINTR) continue;
-        error = errno;
-        break;
-      }
-      done += w;
-    }
-    if (error) break;
-  }
-  if (!error && ::fsync(out) != 0) error = errno;
-  if (::close(out) != 0 && !error) error = errno;
-  ::close(in);
-  if (!error && ::rename(temp.constData(), QFile::encodeName(aTo).constData()) != 0) error = errno;
-  if (error) {
-    ::unlink(temp.constData());
-    throw EInOutError(SystemErrorText(error));
-  }
-}
-
 // The one way a file is moved over another: an atomic rename, or across file
 // systems a complete copy renamed into place.
 void MoveOver(const QString& aFrom, const QString& aTo) {
   if (::rename(QFile::encodeName(aFrom).constData(), QFile::encodeName(aTo).constData()) == 0) return;
   const int error = errno;
   if (error != EXDEV) throw EInOutError(SystemErrorText(error));
-  CopyOver(aFrom, aTo);
+  // The moved file keeps its own mode, as a rename would.
+  try {
+    CopyFileSafely(aFrom, aTo, TCopyPermissions::cpSource);
+  } catch (const EFileStreamError& e) {
+    throw EInOutError(e.Message());
+  }
   ::unlink(QFile::encodeName(aFrom).constData());
 }
 

@@ -51,14 +51,15 @@ void SyncFolder(const QString& aFolder) {
   ::close(fd);
 }
 
-// A new empty file beside aTarget, created exclusively; answers its
-// descriptor and name, or -1 with errno set.
-int CreateTempBeside(const QString& aTarget, QString& aTempName) {
+// A new empty file beside aTarget, created exclusively, with the mode of
+// aModeOf when that exists (the target itself unless told otherwise);
+// answers its descriptor and name, or -1 with errno set.
+int CreateTempBeside(const QString& aTarget, QString& aTempName, const QString& aModeOf) {
   const QFileInfo info(aTarget);
   const QString base = info.absolutePath() + QLatin1Char('/') + info.fileName() + cTempMark;
-  // The old file's mode (the creation mode meets the umask; fchmod does not).
+  // The creation mode meets the umask; fchmod does not.
   struct stat st {};
-  const bool hadTarget = ::stat(QFile::encodeName(aTarget).constData(), &st) == 0;
+  const bool hadTarget = ::stat(QFile::encodeName(aModeOf).constData(), &st) == 0;
   for (int attempt = 0; attempt < 16; ++attempt) {
     aTempName = base + QString::number(QRandomGenerator::global()->generate64() & 0xFFFFFFFFFFFFull, 36) +
                 QStringLiteral(".tmp");
@@ -72,6 +73,8 @@ int CreateTempBeside(const QString& aTarget, QString& aTempName) {
   aTempName.clear();
   return -1;
 }
+
+int CreateTempBeside(const QString& aTarget, QString& aTempName) { return CreateTempBeside(aTarget, aTempName, aTarget); }
 
 bool WriteAll(int aFd, const char* aData, int64_t aSize, int64_t aOffset, int& aError) {
   while (aSize > 0) {
@@ -180,9 +183,11 @@ int64_t TSafeFileStream::Size() { return std::max(fFileSize, fBufferStart + int6
 
 // ---- saving -----------------------------------------------------------------
 
-void SaveFileSafely(const QString& aFileName, const std::function<void(TStream&)>& aWrite) {
+// SaveFileSafely with the new file's mode taken from aModeOf.
+void SaveFileSafelyWithModeOf(const QString& aFileName, const QString& aModeOf,
+                              const std::function<void(TStream&)>& aWrite) {
   QString tempName;
-  const int fd = CreateTempBeside(aFileName, tempName);
+  const int fd = CreateTempBeside(aFileName, tempName, aModeOf);
   if (fd < 0) Fail(aFileName, QStringLiteral("No temporary file could be made beside it: ") + ErrorText(errno));
   try {
     RunHook(TSafeSavePoint::sspCreated, tempName);
@@ -196,7 +201,11 @@ void SaveFileSafely(const QString& aFileName, const std::function<void(TStream&)
   Commit(fd, tempName, aFileName);
 }
 
-void CopyFileSafely(const QString& aFrom, const QString& aTo) {
+void SaveFileSafely(const QString& aFileName, const std::function<void(TStream&)>& aWrite) {
+  SaveFileSafelyWithModeOf(aFileName, aFileName, aWrite);
+}
+
+void CopyFileSafely(const QString& aFrom, const QString& aTo, TCopyPermissions aPermissions) {
   const QByteArray from = QFile::encodeName(aFrom);
   // A hard link is a complete copy at once; the old target stays until the rename.
   QString tempName;
@@ -216,7 +225,7 @@ void CopyFileSafely(const QString& aFrom, const QString& aTo) {
   const int in = ::open(from.constData(), O_RDONLY | O_CLOEXEC);
   if (in < 0) Fail(aTo, ErrorText(errno));
   try {
-    SaveFileSafely(aTo, [&](TStream& aStream) {
+    SaveFileSafelyWithModeOf(aTo, aPermissions == TCopyPermissions::cpSource ? aFrom : aTo, [&](TStream& aStream) {
       char buffer[65536];
       for (;;) {
         const ssize_t n = ::read(in, buffer, sizeof(buffer));

@@ -42,7 +42,7 @@ class TSafeFileStream : public TStream {
   const QString& FileName() const { return fFileName; }
 
  private:
-  friend void SaveFileSafely(const QString&, const std::function<void(TStream&)>&);
+  friend void SaveFileSafelyWithModeOf(const QString&, const QString&, const std::function<void(TStream&)>&);
   TSafeFileStream(int aFd, QString aFileName) : fFd(aFd), fFileName(std::move(aFileName)) {}
   void Flush();
 
@@ -60,8 +60,14 @@ class TSafeFileStream : public TStream {
 // file "<name>". <reason>". The target is never written directly.
 void SaveFileSafely(const QString& aFileName, const std::function<void(TStream&)>& aWrite);
 
+// Whose mode a copy written byte by byte takes: that of the target it
+// replaces (new content for the same file), or the source's (a file moved
+// onto another file system). A hard link is the source's file itself.
+enum class TCopyPermissions : uint8_t { cpTarget, cpSource };
+
 // Makes aTo a copy of aFrom the same way (a hard link renamed into place when
 // the file system allows it, else a copy). Raises EFileStreamError.
-void CopyFileSafely(const QString& aFrom, const QString& aTo);
+void CopyFileSafely(const QString& aFrom, const QString& aTo,
+                    TCopyPermissions aPermissions = TCopyPermissions::cpTarget);
 
 }  // namespace qm

@@ -159,10 +159,16 @@ TEST(SystemFiles, ReplaceAcrossFileSystemsNeverLeavesATruncatedTarget) {
   EXPECT_TRUE(QFileInfo::exists(from));
   EXPECT_EQ(QDir(local.path()).entryList(QDir::Files | QDir::Hidden), QStringList({"project.qmp"}));
 
-  // With room enough the same move completes.
+  // With room enough the same move completes, and the moved file keeps its
+  // own mode, as a rename within one file system would.
+  ASSERT_EQ(::chmod(QFile::encodeName(from).constData(), 0600), 0);
+  ASSERT_EQ(::chmod(QFile::encodeName(to).constData(), 0644), 0);
   TSystemUtils::ReplaceFile(from, to);
   EXPECT_EQ(ReadFile(to), QByteArray(256 * 1024, 'n'));
   EXPECT_FALSE(QFileInfo::exists(from));
+  struct stat moved {};
+  ASSERT_EQ(::stat(QFile::encodeName(to).constData(), &moved), 0);
+  EXPECT_EQ(moved.st_mode & 0777, 0600u);
 }
 
 TEST_F(SystemUtils, FoldersFollowTheEnvironment) {
