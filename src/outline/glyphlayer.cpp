@@ -569,7 +569,8 @@ void TGlyphLayerNew::SwapWithBackground() {
 void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion() {
   Outline().DecomposeComponentsMarkedForDeletion();
   fSelection->ClearElementSelection();
-  if (TBackgroundLayer* background = Background()) background->Outline().DecomposeComponentsMarkedForDeletion();
+  // A layer without a background gets none: there is nothing to decompose.
+  if (TBackgroundLayer* background = BackgroundIfExists()) background->Outline().DecomposeComponentsMarkedForDeletion();
 }
 
 void TGlyphLayerNew::SetHasMemberRemoveHinting() {
