@@ -229,11 +229,14 @@ void TOpenTypeExporter::BuildGlyphData() {
         inked = true;
       }
       advance = layer->Metrics().IntValueAW();
-      lsb = inked ? outlineFacts.xMin : layer->Metrics().IntValueHmxtLSB();
-    }
-    if (IsTrueType() && record.size() >= 10) {
-      lsb = ReadI16(record, 2);
-      inked = true;
+      // A written record holds its own xMin; the metrics measure the outline
+      // only for a glyph without one.
+      if (IsTrueType() && record.size() >= 10) {
+        lsb = ReadI16(record, 2);
+        inked = true;
+      } else {
+        lsb = inked ? outlineFacts.xMin : layer->Metrics().IntValueHmxtLSB();
+      }
     }
     hmtx.AddHorizontalMetrics(int16_t(std::clamp(lsb, -32768, 32767)), uint16_t(std::clamp(advance, 0, 65535)));
     if (vmtx) {

@@ -128,6 +128,10 @@ TDoubleRect TOutlineBase::BoundingBox() {
   UpdateBoundingBoxes();
   return fBoundingBoxPoint;
 }
+TDoubleRect TOutlineBase::PointBoundingBox() {
+  if (!fBoundingBoxesOutdated || !MayUpdateBoxes()) return fBoundingBoxPoint;
+  return fElements->CalcPointBounding();
+}
 TDoubleRect TOutlineBase::BoundingBoxInk() {
   UpdateBoundingBoxes();
   return fBoundingBoxInk;

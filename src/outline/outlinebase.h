@@ -100,6 +100,9 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
 
   // ---- bounding boxes (font units)
   TDoubleRect BoundingBox();
+  // BoundingBox's value without computing the other boxes, which stay
+  // outdated until asked for.
+  TDoubleRect PointBoundingBox();
   TDoubleRect BoundingBoxInk();
   TDoubleRect BoundingBoxOn();
   TDoubleRect BoundingBoxRevSlanted();

@@ -22,7 +22,7 @@ void TOutlineBase::SaveToStreamTTF(TStream& aStream, bool aHasOverlap, bool aInc
   // A free outline never recomputes its boxes: its header box comes from
   // the points themselves.
   const TDoubleRect box =
-      (!fParent && fBoundingBoxesOutdated) ? outlineencoding::PointBoxOfPaths(*fElements) : BoundingBox();
+      (!fParent && fBoundingBoxesOutdated) ? outlineencoding::PointBoxOfPaths(*fElements) : PointBoundingBox();
   outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, box, aStream, aHasOverlap, aIncludeHinting);
 }
 

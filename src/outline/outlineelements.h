@@ -402,6 +402,8 @@ class TOutlineElements : public TObjectEx {
   void AddToPath(QPainterPath& aPathDataClosed, QPainterPath& aPathDataOpen,
                  const TOutlineDrawOptions& aOutlineDrawOptions, const TCM& aMatrix) const;
   TBoundingRects CalcBoundings(double aAngle);
+  // CalcBoundings' point box alone.
+  TDoubleRect CalcPointBounding();
   TInterpolationIssues Compatible(TOutlineElements& aElements);
   TInterpolationIssuesExtended CompatibleEx(TOutlineElements& aElements);
 
