@@ -463,8 +463,9 @@ class TFontContainer : public TGlyphListEx {
   void ClearValidationIssues();
   // Empty: every flag of every glyph; otherwise exactly those.
   void ClearFlags(TGlyphContainerFlags aFlags);
-  // The layout marks the glyphs it uses (recalculating the glyph classes
-  // with aRecalcOTType), then the composite and colour member flags follow.
+  // The composite, colour and variation-sequence member flags, then the
+  // glyphs the layout reaches from them (recalculating the glyph classes
+  // with aRecalcOTType).
   void UpdateUsageFlags(bool aRecalcOTType);
 
   void AddListener(IFontContainerEventListener* aListener) { fEvents->AddListener(aListener); }

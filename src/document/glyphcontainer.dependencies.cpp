@@ -321,8 +321,10 @@ void UpdateGlyphMemberFlags(TFontContainer& aFont) {
 }
 
 void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
-  FeatureSet().MarkGlyphFlags(aRecalcOTType);
+  // The member flags first: a variation sequence's glyph is reachable, so
+  // the substitutions from it reach their glyphs too.
   UpdateGlyphMemberFlags(*this);
+  FeatureSet().MarkGlyphFlags(aRecalcOTType);
 }
 
 void UpdateUseMyMetrics(TGlyphContainer& aGlyph) {

@@ -151,8 +151,7 @@ void TOpenTypeExporter::RemoveExcludedGlyphs() {
   if (unused) {
     // Whether a glyph is used follows from the composites, colour layers,
     // variation sequences and substitutions as they stand now.
-    UpdateGlyphMemberFlags(copy);
-    copy.FeatureSet().MarkGlyphFlags(false);
+    copy.UpdateUsageFlags(false);
   }
   bool any = false;
   for (TGlyphContainer* glyph : copy)

@@ -14,6 +14,7 @@
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "document/univarsequences.h"
 #include "geometry/outlinecontours.corners.h"
 #include "geometry/outlinecontours.h"
 #include "outline/glyphlayer.h"
@@ -24,6 +25,7 @@
 #include "outline/outlinemetrics.h"
 #include "outline/pathdecorations.h"
 #include "overlap/strokeexpand.types.h"
+#include "layout/tablerwtestsupport.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -328,6 +330,22 @@ TEST_F(ExportCopy, UnusedGlyphsAreLeftOutUntilNothingChanges) {
     EXPECT_EQ(Names(*back), c.Names);
     EXPECT_EQ(BackOutline("user").GlyphType(), TGlyphType::gtComposite);
   }
+}
+
+// A glyph reached only through a variation sequence is used, and so is the
+// glyph a substitution makes of it; a glyph nothing reaches goes.
+TEST_F(ExportCopy, VariationSequenceGlyphsAndTheirSubstitutesAreUsed) {
+  tablerwtest::TTableDocument layout(5);  // g0 ... g4
+  TFontContainer& font = layout.Font;
+  font.BeginUpdate();
+  font.AddCharacter(0x61, 1);
+  font.EndUpdate();
+  font.UniVarSequences().AddSequence(0x61, 0xFE00, font.Items(2));
+  layout.AddFeature("latn", "DFLT", "salt", {layout.AddSingleSubst({{2, 3}})});
+  AppSettings().FontExportExcludeUnusedGlyphs = true;
+  TFontContainer written;
+  ::ExportAndReadBack(font, options, written);
+  EXPECT_EQ(Names(written), (QStringList{".notdef", "g1", "g2", "g3"}));
 }
 
 // The written tables take what the export settings recompute, and only then.
