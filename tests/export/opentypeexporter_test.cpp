@@ -16,6 +16,8 @@
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "document/tableunknown.h"
+#include "document/utils.meminifileex.h"
+#include "export/exportthreads.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "outline/glyphlayer.h"
@@ -419,14 +421,58 @@ int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput
 
 bool HaveOracles() { return !Tool(QStringLiteral("ots-sanitize")).isEmpty() && !Tool(QStringLiteral("python3")).isEmpty(); }
 
+QString Shorten(QString aText) {
+  aText = aText.simplified();
+  return aText.size() > 400 ? aText.left(400) + QStringLiteral("...") : aText;
+}
+
+// Empty when the web thread's WOFF2 of the document decodes with
+// woff2_decompress, and the decoded font passes ots-sanitize and reads back
+// as the source font; otherwise what went wrong, in one line. The thread's
+// settings keep what the desktop check keeps: outlines, components, hinting
+// and production names.
+QString WebFontFailure(TFontContainer& aDoc, const QString& aPath, bool aAsCFF) {
+  const QString decompress = Tool(QStringLiteral("woff2_decompress"));
+  if (decompress.isEmpty()) return {};
+  QTemporaryDir dir(qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".web-XXXXXX")));
+  if (!dir.isValid()) return QStringLiteral("no folder for the web fonts");
+  TMemIniFile ini;
+  const QString section = QStringLiteral("options.woff");
+  ini.WriteInteger(section, QStringLiteral("versions"), 2);
+  ini.WriteString(section, QStringLiteral("path"), dir.path());
+  ini.WriteInteger(section, QStringLiteral("outlinefmt"), aAsCFF ? 1 : 0);
+  ini.WriteInteger(section, QStringLiteral("components"), int32_t(TComponentAction::comNoChange));
+  ini.WriteInteger(section, QStringLiteral("hinting"), 2);  // the font's own
+  ini.WriteInteger(section, QStringLiteral("psnames"), int32_t(TGlyphNameStyle::gnsProduction));
+  for (const char* key : {"automodified", "autocharranges", "autocalcnaming", "autocalcnaming2"})
+    ini.WriteBool(QStringLiteral("options"), QString::fromLatin1(key), false);
+  TWoffExportThread thread(aDoc, &ini);
+  thread.Start();
+  if (!thread.WaitFor(1800000)) return QStringLiteral("the web thread did not end");
+  if (thread.FinishedState() != TProgressThreadState::tfCompleted)
+    return QStringLiteral("web thread: ") + Shorten(thread.FinishedText());
+  const QStringList written = QDir(dir.path()).entryList({QStringLiteral("*.woff2")}, QDir::Files);
+  if (written.size() != 1) return QStringLiteral("the web thread wrote %1 WOFF2 files").arg(written.size());
+  QString output;
+  if (Run(decompress, {dir.filePath(written[0])}, &output) != 0)
+    return QStringLiteral("woff2_decompress: ") + Shorten(output);
+  const QString decoded = dir.filePath(QFileInfo(written[0]).completeBaseName() + QStringLiteral(".ttf"));
+  if (!QFileInfo::exists(decoded)) return QStringLiteral("woff2_decompress wrote no font");
+  if (Run(Tool(QStringLiteral("ots-sanitize")), {decoded}, &output) != 0)
+    return QStringLiteral("ots-sanitize of the decoded WOFF2: ") + Shorten(output);
+  if (Run(Tool(QStringLiteral("python3")), {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, decoded},
+          &output) != 0 ||
+      output.trimmed() != QStringLiteral("OK"))
+    return QStringLiteral("fontTools on the decoded WOFF2: ") + Shorten(output);
+  return {};
+}
+
 // Empty when the font, imported and exported, reads back as the source
-// font and passes ots-sanitize; otherwise what went wrong, in one line.
+// font and passes ots-sanitize, and so does the web thread's WOFF2 of it;
+// otherwise what went wrong, in one line.
 QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
   const QString ots = Tool(QStringLiteral("ots-sanitize")), python = Tool(QStringLiteral("python3"));
-  auto shorten = [](QString aText) {
-    aText = aText.simplified();
-    return aText.size() > 400 ? aText.left(400) + QStringLiteral("...") : aText;
-  };
+  auto shorten = Shorten;
   // Every glyph of the source, used or not, is compared.
   AppSettings().FontExportExcludeUnusedGlyphs = false;
   try {
@@ -452,6 +498,9 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
     if (Run(python, {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, out}, &output) != 0 ||
         output.trimmed() != QStringLiteral("OK"))
       return QStringLiteral("fontTools: ") + shorten(output);
+    const QString web = WebFontFailure(doc, aPath, aAsCFF);
+    if (!web.isEmpty()) return web;
+    if (ProjectBytes(doc) != before) return QStringLiteral("the web export changed the document");
   } catch (const Exception& e) {
     return QStringLiteral("raised: ") + shorten(e.Message());
   } catch (const std::exception& e) {
@@ -491,9 +540,19 @@ TEST_P(RealFontExport, ReadsBackAsTheSourceFont) {
   CheckRoundTrip(path);
 }
 
+// One font per script and package: what the full sweep checks, in CI.
 INSTANTIATE_TEST_SUITE_P(Fonts, RealFontExport,
                          ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
+                                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+                                           "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
+                                           "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
+                                           "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf"),
+                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
+                           QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
+                           name.remove(QLatin1Char('-'));
+                           return name.toStdString();
+                         });
 
 TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
   const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
