@@ -8,6 +8,7 @@
 #include "fontdata/fontdata.text.h"
 #include "foundation/utils.format.h"
 #include "geometry/coordinatelist.h"
+#include "geometry/geometry.intersecting.h"
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.editing.h"
 #include "geometry/outlinecontours.hittest.h"
@@ -586,6 +587,64 @@ void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
     path->fMask = fMask || piece->Mask();
     path->fStrokeAttrs = piece->StrokeAttrs();
   }
+}
+
+namespace {
+
+void MergePointBox(TDoubleRect& aBox, bool& aAny, const TDoubleRect& aMore) {
+  aBox = aAny ? TIntersecting::MergeBoundingBoxes(aBox, aMore) : aMore;
+  aAny = true;
+}
+
+bool DecomposedPointBox(const TOutlineElements& aElements, TDoubleRect& aBox, bool& aAny);
+
+// A member placed by an offset alone moves its glyph's points by the offset,
+// so their box moves by it too (adding the same number keeps the order of
+// doubles); anything else is left to the decomposed copy.
+bool MemberPointBox(const TOutlineComponent& aComponent, TDoubleRect& aBox, bool& aAny) {
+  const TCompositeMember& member = aComponent.Component();
+  IMemberGlyph* glyph = member.Glyph();
+  if (!glyph) return true;
+  const TCM m = member.Matrix();
+  if (m[0] != 1 || m[1] != 0 || m[3] != 0 || m[4] != 1) return false;
+  const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = glyph->InstanceNeededEx(aComponent.GetBaseLayer());
+  if (!instance) return true;
+  if (member.HasSmartCoordinates() && glyph->IsSmartComponent()) return false;
+  const auto* source = dynamic_cast<const TLayerInstance*>(instance.get());
+  if (!source || !source->Layer().PathDecorations().IsEmpty()) return false;
+  TDoubleRect box;
+  bool any = false;
+  if (!DecomposedPointBox(source->Layer().Outline().Elements(), box, any)) return false;
+  if (any) MergePointBox(aBox, aAny, {box.Left + m[2], box.Top + m[5], box.Right + m[2], box.Bottom + m[5]});
+  return true;
+}
+
+// The point box of the decomposed elements without making them. An empty
+// contour boxes at the origin wherever it is placed, and a stroke becomes
+// other contours: those are left to the copy.
+bool DecomposedPointBox(const TOutlineElements& aElements, TDoubleRect& aBox, bool& aAny) {
+  for (const TOutlineElement* e : aElements) {
+    if (const TOutlinePath* path = e->AsPath()) {
+      if (path->IsStroked() || path->Contour().IsEmpty()) return false;
+      MergePointBox(aBox, aAny, path->Contour().CalculateFullBoundingBox());
+    } else if (const TOutlineComponent* component = e->AsComponent()) {
+      if (!MemberPointBox(*component, aBox, aAny)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+TDoubleRect TOutlineElements::CalcPointBounding() {
+  ValidateLists();
+  if (fOutlineComponents.IsEmpty()) return fOutlineContours.CalculateContourGlyfBoundings();
+  TDoubleRect box;
+  bool any = false;
+  if (DecomposedPointBox(*this, box, any)) return any ? box : TDoubleRect{};
+  TOutlineElements decomposed(fParent);
+  Decompose(decomposed);
+  return decomposed.OutlineContours().CalculateContourGlyfBoundings();
 }
 
 void TOutlineComponent::CopyDecomposed(TOutlineContours& aDest) const {

@@ -451,14 +451,6 @@ TBoundingRects TOutlineElements::CalcBoundings(double aAngle) {
   return decomposed.OutlineContours().CalcBoundings(aAngle);
 }
 
-TDoubleRect TOutlineElements::CalcPointBounding() {
-  ValidateLists();
-  if (fOutlineComponents.IsEmpty()) return fOutlineContours.CalculateContourGlyfBoundings();
-  TOutlineElements decomposed(fParent);
-  Decompose(decomposed);
-  return decomposed.OutlineContours().CalculateContourGlyfBoundings();
-}
-
 TInterpolationIssues TOutlineElements::Compatible(TOutlineElements& aElements) {
   ValidateLists();
   aElements.ValidateLists();

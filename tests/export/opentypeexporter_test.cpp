@@ -554,6 +554,31 @@ INSTANTIATE_TEST_SUITE_P(Fonts, RealFontExport,
                            return name.toStdString();
                          });
 
+// A glyph record's box comes from the point box alone, which measures
+// offset members without decomposing them: on real composites (nested,
+// scaled and offset ones) it is the decomposed outline's point box.
+TEST(RealFontRecords, PointBoxAloneIsTheDecomposedPointBox) {
+  for (const char* path : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}) {
+    SCOPED_TRACE(path);
+    if (!QFileInfo::exists(QString::fromLatin1(path))) continue;
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.ImportFromFile(QString::fromLatin1(path));
+    int composites = 0;
+    for (TGlyphContainer* glyph : doc) {
+      TOutlineElements& elements = glyph->Layers().DefaultMaster()->Outline().Elements();
+      if (!elements.OutlineComponents().IsEmpty()) ++composites;
+      const TDoubleRect alone = elements.CalcPointBounding();
+      const TDoubleRect decomposed = elements.CalcBoundings(0).BoundingBoxPoint;
+      EXPECT_TRUE(alone.Left == decomposed.Left && alone.Top == decomposed.Top && alone.Right == decomposed.Right &&
+                  alone.Bottom == decomposed.Bottom)
+          << glyph->Name().toStdString();
+    }
+    EXPECT_GT(composites, 100);
+  }
+}
+
 TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
   const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
 
 #include "foundation/classes.streams.h"
 #include "geometry/outlinecontours.direction.h"
@@ -72,6 +74,57 @@ TEST_F(OutlineBaseTest, AnOutlineWithoutLayerNeverRecomputesAndWoff2ForcesThePoi
   EXPECT_TRUE(SameRect(o.BoundingBoxRevSlantedFlattened(), {1, 2, 3, 4}));
   // The ink box keeps what it held.
   EXPECT_TRUE(SameRect(o.BoundingBoxInk(), {10, 20, 30, 40}));
+}
+
+// The point box alone, as a glyph record's header takes it, is the point box
+// of the decomposed outline: members placed by an offset are measured
+// without the copy, the rest through it.
+TEST_F(OutlineBaseTest, PointBoxAloneIsTheDecomposedPointBox) {
+  auto glyph = [&](const char* aName, std::vector<std::array<double, 4>> aRects) {
+    TGlyphContainer* g = F.AddGlyph(QString::fromLatin1(aName));
+    for (const auto& r : aRects) AddRect(Outline(g).Elements(), r[0], r[1], r[2], r[3]);
+    return g;
+  };
+  TGlyphContainer* base = glyph("base", {{10.25, -20.5, 110.75, 300.125}, {-3, 40, 5, 50}});
+  TGlyphContainer* mark = glyph("mark", {{0, 600, 40.5, 700}});
+  TGlyphContainer* hollow = glyph("hollow", {{0, 0, 10, 10}});
+  Outline(hollow).Elements().AddPath(std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF));
+  TGlyphContainer* middle = glyph("middle", {});
+  AddComponent(Outline(middle).Elements(), base, 10, 20);
+  AddComponent(Outline(middle).Elements(), mark, 33.5, -1.25);
+  const struct {
+    const char* Name;
+    std::function<void(TOutlineElements&)> Build;
+    TDoubleRect Box;
+  } cases[] = {
+      {"offset", [&](TOutlineElements& e) { AddComponent(e, base, 100.5, -7.25); }, {97.5, -27.75, 211.25, 292.875}},
+      {"nested with a path",
+       [&](TOutlineElements& e) {
+         AddComponent(e, middle, 5.5, 0);
+         AddRect(e, 500, 0, 501, 1);
+       },
+       {12.5, -0.5, 501, 698.75}},
+      {"scaled", [&](TOutlineElements& e) { AddComponent(e, base, 0, 0)->Component().xScale = 0.5; },
+       {-1.5, -20.5, 55.375, 300.125}},
+      // The empty contour boxes at the origin, not at the offset.
+      {"empty contour", [&](TOutlineElements& e) { AddComponent(e, hollow, 100, 100); }, {0, 0, 110, 110}},
+      {"no glyph",
+       [&](TOutlineElements& e) {
+         e.AddComponent();
+         AddComponent(e, mark, -10, 0);
+       },
+       {-10, 600, 30.5, 700}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOutlineBase& o = Outline(F.AddGlyph(QString::fromLatin1(c.Name)));
+    c.Build(o.Elements());
+    const TDoubleRect alone = o.PointBoundingBox();
+    EXPECT_TRUE(o.BoundingBoxesOutdated());
+    const TDoubleRect all = o.BoundingBox();
+    EXPECT_TRUE(SameRect(alone, c.Box, 0)) << RectText(alone);
+    EXPECT_TRUE(SameRect(all, c.Box, 0)) << RectText(all);
+  }
 }
 
 TEST_F(OutlineBaseTest, ClassifiesCountsAndSummarises) {
