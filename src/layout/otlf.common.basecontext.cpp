@@ -1,6 +1,9 @@
 #include "layout/otlf.common.basecontext.h"
 
 #include <algorithm>
+#include <iterator>
+#include <unordered_map>
+#include <utility>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -685,11 +688,71 @@ void TAbstractContextBaseLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphConta
   }
 }
 
+struct TAbstractContextBaseLookupSub::TFirstGlyphIndex {
+  uint64_t Serial = 0;
+  // Per glyph of a first input class: the rules starting with a class that
+  // holds it, merged with Always.
+  std::unordered_map<const TGlyphContainer*, std::vector<int32_t>> Rules;
+  // Rules starting with class 0 (it holds what the rule's and the
+  // exclusion's classes do not, so they decide themselves) or with no class.
+  std::vector<int32_t> Always;
+};
+
+const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(const TGlyphContainer* aGlyph) {
+  const uint64_t serial = LayoutEditSerial();
+  if (!fFirstGlyphs || fFirstGlyphs->Serial != serial) {
+    auto index = std::make_unique<TFirstGlyphIndex>();
+    index->Serial = serial;
+    const std::vector<TContextRule*>& rules = fRules->List();
+    std::vector<std::pair<const TGlyphClass*, int32_t>> byClass;
+    for (int32_t i = 0; i < int32_t(rules.size()); ++i) {
+      const TGlyphClassReferenceList& input = rules[size_t(i)]->Input();
+      if (input.Count() == 0) continue;  // such a rule never applies
+      const TGlyphClass* first = input.Items(0);
+      const TOpenTypeFeatureSet* set = input.FeatureSet();
+      if (!first || (set && first == set->GlyphClasses().Class0()))
+        index->Always.push_back(i);
+      else
+        byClass.emplace_back(first, i);
+    }
+    for (const auto& [first, i] : byClass)
+      for (const TGlyphContainer* g : first->Glyphs()) {
+        std::vector<int32_t>& list = index->Rules[g];
+        if (list.empty() || list.back() != i) list.push_back(i);
+      }
+    if (!index->Always.empty())
+      for (auto& [g, list] : index->Rules) {
+        std::vector<int32_t> merged;
+        merged.reserve(list.size() + index->Always.size());
+        std::merge(list.begin(), list.end(), index->Always.begin(), index->Always.end(), std::back_inserter(merged));
+        list = std::move(merged);
+      }
+    fFirstGlyphs = std::move(index);
+  }
+  const auto it = fFirstGlyphs->Rules.find(aGlyph);
+  return it == fFirstGlyphs->Rules.end() ? fFirstGlyphs->Always : it->second;
+}
+
 bool TAbstractContextBaseLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) {
   if (aScriptSegment->AtBreakPoint()) return false;
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  for (TContextRule* rule : *fRules) {
-    if (data) data->StoreBeginContextRule(rule);
+  // Only the rules that can start with the glyph are tried: any other
+  // answers false before it looks at the run. The trace still counts each
+  // rule in order, so its numbers and break points stay where they were.
+  // Nested lookups run only when a rule applies, and then the loop ends, so
+  // a rebuild of the index under them leaves nothing of it in use.
+  static const std::vector<int32_t> kNone;
+  const std::vector<int32_t>& candidates =
+      aScriptSegment->ValidIndex(aIndex) ? RulesStartingWith(aScriptSegment->Items(aIndex)->Glyph()) : kNone;
+  const std::vector<TContextRule*>& rules = fRules->List();
+  int32_t counted = 0;  // rules the trace has seen
+  for (const int32_t position : candidates) {
+    TContextRule* rule = rules[size_t(position)];
+    if (data) {
+      data->StoreSkippedContextRules(position - counted);
+      data->StoreBeginContextRule(rule);
+    }
+    counted = position + 1;
     bool applied = false;
     try {
       applied = rule->ApplyToRun(this, aScriptSegment, aIndex, aAlternateIndex);
@@ -700,6 +763,7 @@ bool TAbstractContextBaseLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int3
     if (data) data->StoreEndContextRule();
     if (applied) return true;
   }
+  if (data) data->StoreSkippedContextRules(int32_t(rules.size()) - counted);
   return false;
 }
 

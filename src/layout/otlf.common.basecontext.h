@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookupsub.h"
@@ -153,6 +154,10 @@ class TContextRuleList : public TFeatureSetObjectList<TContextRule> {
   // Rules without input first, then those starting with class 0, then by
   // the first input glyph; ties by position.
   void SortByClass();
+
+ protected:
+  // The subtables' first-glyph indexes follow the rules.
+  void ItemsChanged(TContextRule*) override { LayoutEdited(); }
 };
 
 // A group of neighbouring rules with equal first input classes.
@@ -243,6 +248,13 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   std::unique_ptr<TGlyphClassReferenceList> fLookAheadExcl;
   std::unique_ptr<TContextRuleList> fRules;
   TContextFlags fFlags;
+
+ private:
+  // The positions of the rules that can start at a glyph, in list order;
+  // built on first use and again after a layout edit.
+  struct TFirstGlyphIndex;
+  const std::vector<int32_t>& RulesStartingWith(const TGlyphContainer* aGlyph);
+  std::unique_ptr<TFirstGlyphIndex> fFirstGlyphs;
 };
 
 // The subtable part of a context lookup's undo stream: Int32 count, then per

@@ -445,6 +445,22 @@ void TOTLFDebugData::StoreEndContextRule() {
   fStack.pop_back();
 }
 
+void TOTLFDebugData::StoreSkippedContextRules(int32_t aCount) {
+  if (aCount <= 0) return;
+  // Mostly a rule begun and ended leaves only its reserved number behind.
+  const bool plain = !fPendingContextRule.Active &&
+                     (fLastContextRule ? fLastContextRule->LastLookupSub() != nullptr
+                                       : (fLastLookupSub || fPendingLookupSub.Lookup) && fStack.empty());
+  if (plain) {
+    for (int32_t i = 0; i < aCount; ++i) ReserveNumber();
+    return;
+  }
+  for (int32_t i = 0; i < aCount; ++i) {
+    BeginContextRule(TOTLFDebugRef{}, false);
+    StoreEndContextRule();
+  }
+}
+
 void TOTLFDebugData::StoreRuleMatch(const QString& aInfo) {
   if (TOTLFDebugContextRule* rule = MakeContextRule())
     rule->StoreRuleMatch(aInfo);

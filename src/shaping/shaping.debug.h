@@ -360,6 +360,8 @@ class TOTLFDebugData : public TOTLFDebugActions {
   void StoreBeginContextRule(const TOTLFDebugRef& aContextRule);
   void StoreBeginContextRuleRev();
   void StoreEndContextRule();
+  // The same as aCount rules begun and ended without a match, in one go.
+  void StoreSkippedContextRules(int32_t aCount);
   void StoreRuleMatch(const QString& aInfo);
   TOTLFDebugActionSingle* StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
                                       const QString& aInfo);

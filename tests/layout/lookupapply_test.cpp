@@ -871,6 +871,95 @@ TEST_F(ContextApply, TheDriversApplyContextLookupsAndTheirNestedLookupsOnce) {
   }
 }
 
+// Rules are tried only at glyphs they can start with, through an index that
+// follows every edit of the rules, their first classes and their glyphs.
+TEST_F(ContextApply, TheFirstGlyphIndexSeesEditsMadeAfterAnApply) {
+  TContextRule* cd = AddRule("", "c d", "", {{ToX, 0}});
+  auto apply = [&](const char* aText, bool aStaged = false) {
+    TScriptSegment* s = Segment(QString::fromLatin1(aText), nullptr, aStaged);
+    Sub->ApplyAt(s, 0, 0);
+    return Names(*s);
+  };
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply("c", staged), "x");
+    EXPECT_EQ(apply("a", staged), "a");
+  }
+  cd->Input().Items(0)->AddGlyph(G(QStringLiteral("a")));
+  EXPECT_EQ(apply("a"), "x");
+  // An "ignore" rule moved in front stops the rule after it.
+  AddRule("", "a", "", {});
+  EXPECT_EQ(apply("a"), "x");
+  Sub->Rules().Move(1, 0);
+  EXPECT_EQ(apply("a"), "a");
+  EXPECT_EQ(apply("c"), "x");
+  Sub->Rules().Delete(0);
+  EXPECT_EQ(apply("a"), "x");
+  cd->Input().SetItem(0, C(QStringLiteral("b")));
+  EXPECT_EQ(apply("c"), "c");
+  EXPECT_EQ(apply("b"), "b");  // b is in no class of toX's rule
+  // A rule starting with class 0 takes what no listed class holds.
+  AddRule("", "*", "", {{ToX, 0}});
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply("a", staged), "x");
+    EXPECT_EQ(apply("b", staged), "b");
+  }
+  Sub->InputExcl().Add(C(QStringLiteral("a")));
+  EXPECT_EQ(apply("a"), "a");
+  // Rules read back from the project form are found again.
+  TMemoryStream saved;
+  doc.Classes().RebuildIds();  // the stream names classes by id
+  Sub->SaveToProjectStreamQM14(saved);
+  Sub->Clear();
+  EXPECT_EQ(apply("c"), "c");
+  cd = AddRule("", "c", "", {{ToX, 0}});
+  EXPECT_EQ(apply("c"), "x");
+  Sub->Clear();
+  saved.SetPosition(0);
+  Sub->LoadFromProjectStreamQM13(saved, 12);
+  EXPECT_EQ(apply("c"), "c");
+  EXPECT_EQ(apply("b"), "b");
+  EXPECT_EQ(Sub->Rules().Count(), 2);
+}
+
+// The rules that cannot start at the glyph still count in the trace: the
+// rule that matches keeps its number, and a break point on a rule before it
+// stops it.
+TEST_F(ContextApply, RulesSkippedByTheirFirstGlyphKeepTheTraceNumbers) {
+  for (const char* first : {"b", "c", "d", "f", "i", "a"}) AddRule("", first, "", {{ToX, 0}});
+  const int32_t rules = Sub->Rules().Count();
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    TScriptSegment* none = Segment(QStringLiteral("z"), nullptr, staged);
+    const int32_t before = run->LastInternalIndex();
+    EXPECT_FALSE(Sub->ApplyAt(none, 0, 0));
+    EXPECT_EQ(run->LastInternalIndex(), before + rules);
+    TScriptSegment* s = Segment(QStringLiteral("a"), nullptr, staged);
+    const int32_t base = run->LastInternalIndex();
+    EXPECT_TRUE(Sub->ApplyAt(s, 0, 0));
+    const auto* sub = dynamic_cast<const TOTLFDebugActions*>(s->DebugData()->CurrentNode());
+    ASSERT_NE(sub, nullptr);
+    ASSERT_EQ(sub->Count(), 1);
+    EXPECT_EQ(sub->Items(0)->InternalIndex(), base + rules);  // the last rule
+  }
+  struct Case {
+    int32_t breakAt;  // past the segment's own nodes
+    const char* output;
+  };
+  // Had the skipped rules not counted, the match and toX would come
+  // before the first break point.
+  for (const Case& c : {Case{rules - 1, "a"}, Case{100, "x"}}) {
+    run->ClearAndInit(true);
+    TScriptSegment* s = Segment(QStringLiteral("a"));
+    run->SetBreakPoint(run->LastInternalIndex() + c.breakAt);
+    Sub->ApplyAt(s, 0, 0);
+    EXPECT_EQ(Names(*s), QString::fromLatin1(c.output)) << c.breakAt;
+    run->ClearAndInit(false);
+    run->SetBreakPoint(-1);
+  }
+}
+
 // ---- the staged driver
 
 namespace {

@@ -3,6 +3,11 @@
 // number it would have had, so break points land where they did.
 #include <gtest/gtest.h>
 
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 
@@ -108,4 +113,108 @@ TEST(ShapingTrace, DeferredLinesStandWhereTheirLineWouldAndAreMadeOnceWhenRead) 
   EXPECT_EQ(static_cast<const TOTLFDebugInfo*>(sub->Items(0))->Info(), "made");
   EXPECT_EQ(sub->Items(0)->GetIcon(), sub->Items(1)->GetIcon());
   EXPECT_EQ(made, 1);
+}
+
+namespace {
+
+QString Tree(const TOTLFDebugBase& aNode) {
+  QString text = QStringLiteral("%1#%2").arg(aNode.DisplayName()).arg(aNode.InternalIndex());
+  if (const auto* actions = dynamic_cast<const TOTLFDebugActions*>(&aNode)) {
+    QStringList children;
+    for (int32_t i = 0; i < actions->Count(); ++i) children << Tree(*actions->Items(i));
+    if (!children.isEmpty()) text += QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return text;
+}
+
+}  // namespace
+
+// Rules that cannot start at a glyph are counted in one go: the tree, its
+// numbers and what comes after read as if each had been begun and ended.
+TEST(ShapingTrace, SkippedRulesLeaveWhatTriedRulesWould) {
+  using TStep = std::function<void(TOTLFDebugData&)>;
+  const TOTLFDebugRef rule{nullptr, 20}, inner{nullptr, 21};
+  struct Case {
+    const char* name;
+    TStep setup;  // where the skipped rules are counted
+    TStep after;  // what the rest of the pass stores
+  };
+  const TStep matchAndNest = [&](TOTLFDebugData& d) {
+    d.StoreBeginContextRule(rule);
+    d.StoreRuleMatch(QStringLiteral("outer"));
+    d.StoreLookup(TOTLFDebugRef{nullptr, 2}, 0);
+  };
+  const Case cases[] = {
+      {"a subtable not yet made", [](TOTLFDebugData& d) { d.StoreLookupSub(TOTLFDebugRef{nullptr, 10}); },
+       [&](TOTLFDebugData& d) {
+         d.StoreBeginContextRule(rule);
+         d.StoreRuleMatch(QStringLiteral("match"));
+         d.StoreEndContextRule();
+         d.StoreLookupSub(TOTLFDebugRef{nullptr, 11});
+         d.StoreWarning(QStringLiteral("late"));
+       }},
+      {"a subtable asked for",
+       [](TOTLFDebugData& d) {
+         d.StoreLookupSub(TOTLFDebugRef{nullptr, 10});
+         d.StoreInfo(QStringLiteral("made"));
+       },
+       [](TOTLFDebugData& d) { d.StoreWarning(QStringLiteral("after")); }},
+      {"the nested subtable of a matched rule",
+       [&](TOTLFDebugData& d) {
+         matchAndNest(d);
+         d.StoreLookupSub(TOTLFDebugRef{nullptr, 12});
+       },
+       [&](TOTLFDebugData& d) {
+         d.StoreBeginContextRule(inner);
+         d.StoreRuleMatch(QStringLiteral("inner"));
+         d.StoreEndContextRule();
+         d.StoreEndContextRule();
+         d.StoreWarning(QStringLiteral("after"));
+       }},
+      {"a matched rule's lookup without a subtable", matchAndNest,
+       [&](TOTLFDebugData& d) {
+         d.StoreEndContextRule();
+         d.StoreWarning(QStringLiteral("after"));
+       }},
+      {"a rule begun and not ended",
+       [&](TOTLFDebugData& d) {
+         d.StoreLookupSub(TOTLFDebugRef{nullptr, 10});
+         d.StoreBeginContextRule(rule);
+       },
+       [](TOTLFDebugData& d) { d.StoreWarning(QStringLiteral("after")); }},
+      {"no subtable at all", [](TOTLFDebugData&) {},
+       [&](TOTLFDebugData& d) {
+         d.StoreBeginContextRule(rule);
+         d.StoreEndContextRule();
+         d.StoreWarning(QStringLiteral("after"));
+       }},
+  };
+  for (const Case& c : cases)
+    for (int32_t count : {1, 3}) {
+      SCOPED_TRACE(QStringLiteral("%1, %2 rules").arg(QString::fromLatin1(c.name)).arg(count).toStdString());
+      QStringList trees;
+      QList<int32_t> numbers;
+      for (bool skipped : {false, true}) {
+        TGlyphRun run(nullptr);
+        TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+        TOTLFDebugData& data = *segment->DebugData();
+        segment->Start();
+        data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("calt").Signature}, {});
+        data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+        c.setup(data);
+        if (skipped) {
+          data.StoreSkippedContextRules(count);
+        } else {
+          for (int32_t i = 0; i < count; ++i) {
+            data.StoreBeginContextRule(TOTLFDebugRef{nullptr, uint32_t(30 + i)});
+            data.StoreEndContextRule();
+          }
+        }
+        c.after(data);
+        trees << Tree(data);
+        numbers << run.LastInternalIndex();
+      }
+      EXPECT_EQ(trees[1], trees[0]);
+      EXPECT_EQ(numbers[1], numbers[0]);
+    }
 }
