@@ -452,7 +452,8 @@ void TOTLFDebugData::StoreSkippedContextRules(int32_t aCount) {
                      (fLastContextRule ? fLastContextRule->LastLookupSub() != nullptr
                                        : (fLastLookupSub || fPendingLookupSub.Lookup) && fStack.empty());
   if (plain) {
-    for (int32_t i = 0; i < aCount; ++i) ReserveNumber();
+    if (fRoot)
+      for (int32_t i = 0; i < aCount; ++i) fRoot->NextInternalIndex();
     return;
   }
   for (int32_t i = 0; i < aCount; ++i) {
