@@ -91,3 +91,50 @@ TEST(MarkShaping, MarksSitWhereTheyDidBeforeTheRoundTrip) {
     EXPECT_EQ(shaped.ExitCode, 0) << shaped.Output.toStdString();
   }
 }
+
+// A base or ligature component without the mark's anchor is written as a
+// NULL offset, so the mark stays where the pen left it; an anchor at (0, 0)
+// in its place would pull the mark back onto the glyph's origin.
+TEST(MarkShaping, MarksWithoutAnAnchorOnTheirBaseStayUnattachedAfterTheRoundTrip) {
+  const QString python = QStringLiteral("/usr/bin/python3");
+  const QString hbShape = QStringLiteral("/usr/bin/hb-shape");
+  for (const QString& tool : {python, hbShape})
+    if (!QFileInfo::exists(tool)) GTEST_SKIP() << tool.toStdString() << " is not installed";
+  QTemporaryDir dir;
+  const QString fixture = dir.filePath(QStringLiteral("nullanchor.ttf"));
+  if (tablerwtest::RunTool(python, {qmtest::FixturePath(QStringLiteral("make_null_anchor_fixture.py")), fixture})
+          .ExitCode != 0)
+    GTEST_SKIP() << "fontTools cannot build the font";
+  const struct {
+    QString Font;
+    const char* Unicodes;
+    const char* Expected;
+  } cases[] = {
+      // Cantarell's A has no anchor of the horn's class in its mark-to-base subtable.
+      {QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"), "U+0041,U+031B",
+       "[A=0+626|uni031B=0+0]"},
+      // The acute after the i meets the ligature's second component, which has none.
+      {fixture, "U+0066,U+00ED", "[fi=0+500|acute=0+0]"},
+  };
+  const QString roundtrip = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
+  int index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Font.toStdString());
+    if (!QFileInfo::exists(c.Font)) continue;
+    const QString shapeArgument = QStringLiteral("--unicodes=") + QLatin1String(c.Unicodes);
+    ASSERT_EQ(tablerwtest::RunTool(hbShape, {c.Font, shapeArgument}).Output.trimmed(), QLatin1String(c.Expected))
+        << "the input font shapes otherwise";
+    QMap<QByteArray, QByteArray> written;
+    ASSERT_NO_THROW(written = Rewrite(tablerwtest::ReadFontTables(c.Font)));
+    const QString copy = dir.filePath(QStringLiteral("copy%1.font").arg(++index));
+    QStringList splice{roundtrip, QStringLiteral("splice"), c.Font, copy};
+    for (auto it = written.begin(); it != written.end(); ++it)
+      splice << QString::fromLatin1(it.key()) + QLatin1Char('=') +
+                    tablerwtest::SaveFile(dir.filePath(QStringLiteral("%1-%2.bin").arg(index).arg(
+                                              QString::fromLatin1(it.key()))),
+                                          it.value());
+    const tablerwtest::TToolRun spliced = tablerwtest::RunTool(python, splice);
+    ASSERT_EQ(spliced.ExitCode, 0) << spliced.Output.toStdString();
+    EXPECT_EQ(tablerwtest::RunTool(hbShape, {copy, shapeArgument}).Output.trimmed(), QLatin1String(c.Expected));
+  }
+}

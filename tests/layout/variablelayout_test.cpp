@@ -95,6 +95,16 @@ TEST(VariableLayout, KernPairsAnchorsAndCaretsKeepTheirValuesAtEveryWeight) {
   EXPECT_EQ(av->LayersFirst().FindByLayer(bold)->Value().XAdvance, -120);
 
   const TWritten written = Write(doc);
+  // The caret does not vary: one CaretValue of format 1 at 250, no device table.
+  auto u16 = [&](int aAt) {
+    return aAt + 1 < written.GDEF.size() ? (uint8_t(written.GDEF[aAt]) << 8) | uint8_t(written.GDEF[aAt + 1]) : -1;
+  };
+  const int carets = u16(8);
+  ASSERT_GT(carets, 0);
+  ASSERT_EQ(u16(carets + 2), 1) << "ligGlyphCount";
+  const int ligGlyph = carets + u16(carets + 4);
+  ASSERT_EQ(u16(ligGlyph), 1) << "caretCount";
+  EXPECT_EQ(written.GDEF.mid(ligGlyph + u16(ligGlyph + 2), 4).toHex(), QByteArray("000100fa"));
   const QString copy = dir.filePath(QStringLiteral("copy.ttf"));
   const TRun spliced =
       RunTool(Python(), {qmtest::FixturePath(QStringLiteral("otl_roundtrip.py")), QStringLiteral("splice"), font, copy,
