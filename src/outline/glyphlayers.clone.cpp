@@ -34,6 +34,18 @@ void CopyDecorations(const TPathDecorations& aSource, const TOutlineElements& aS
   aTarget.LoadFromStream(stream, aFont, &aElements, {}, TGlyphLayers::kLayerVersion);
 }
 
+// A stroke as the element's stream form keeps it: the miter limit is not
+// stored, so the copy's stays at the default.
+void CopyStroke(const TStrokeAttrs& aSource, TStrokeAttrs& aTarget) {
+  if (!aSource.IsStroked()) return;
+  aTarget.Width = aSource.Width;
+  aTarget.Height = aSource.Height;
+  aTarget.Pos = aSource.Pos;
+  aTarget.CapStart = aSource.CapStart;
+  aTarget.CapEnd = aSource.CapEnd;
+  aTarget.Fill = aSource.Fill;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -50,17 +62,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
       for (const TTrueTypePoint* p : from) contour->Add(new TTrueTypePoint(p->Coordinate, p->OnCurve));
       TOutlinePath* path = AddPath(std::move(contour));
       path->fMask = source->fMask;
-      if (source->fStrokeAttrs.IsStroked()) {
-        // The miter limit is not kept: the copy's stays at the default.
-        TStrokeAttrs& attrs = path->fStrokeAttrs;
-        const TStrokeAttrs& s = source->fStrokeAttrs;
-        attrs.Width = s.Width;
-        attrs.Height = s.Height;
-        attrs.Pos = s.Pos;
-        attrs.CapStart = s.CapStart;
-        attrs.CapEnd = s.CapEnd;
-        attrs.Fill = s.Fill;
-      }
+      CopyStroke(source->fStrokeAttrs, path->fStrokeAttrs);
       path->Changed();
       continue;
     }
@@ -80,16 +82,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
       throw;
     }
     component->fMask = source->fMask;
-    if (source->fStrokeAttrs.IsStroked()) {
-      TStrokeAttrs& attrs = component->fStrokeAttrs;
-      const TStrokeAttrs& s = source->fStrokeAttrs;
-      attrs.Width = s.Width;
-      attrs.Height = s.Height;
-      attrs.Pos = s.Pos;
-      attrs.CapStart = s.CapStart;
-      attrs.CapEnd = s.CapEnd;
-      attrs.Fill = s.Fill;
-    }
+    CopyStroke(source->fStrokeAttrs, component->fStrokeAttrs);
   }
 }
 
