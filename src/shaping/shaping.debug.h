@@ -13,6 +13,7 @@
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/utils.exceptions.h"
 #include "layout/otspec.features.h"
+#include "shaping/shaping.recycler.h"
 
 namespace qm {
 
@@ -42,6 +43,7 @@ class TOTLFDebugBase : public TObjectEx {
   QM_OBJECTEX(TOTLFDebugBase, Exception)
 
  public:
+  QM_RECYCLED_ALLOCATION
   // With a root the node takes the root's next number.
   TOTLFDebugBase(TGlyphRun* aRoot, TOTLFDebugBase* aParent);
   ~TOTLFDebugBase() override = default;

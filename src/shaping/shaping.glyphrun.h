@@ -20,6 +20,7 @@
 #include "layout/otspec.features.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.normalizer.h"
+#include "shaping/shaping.recycler.h"
 #include "shaping/shaping.shaper.h"
 
 namespace qm {
@@ -57,6 +58,7 @@ class TGlyphPositioning : public TObjectEx {
   QM_OBJECTEX(TGlyphPositioning, Exception)
 
  public:
+  QM_RECYCLED_ALLOCATION
   // A bare record (no segment, no glyph).
   TGlyphPositioning();
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
