@@ -563,10 +563,6 @@ void TOTLFDebugData::StoreVariationSubstitution(const TOTLFDebugRef& aFeatureFro
   if (fLastVariation) fLastVariation->StoreSubstitution(aFeatureFrom, aFeatureTo);
 }
 
-TOpenTypeFeatureTagRec TOTLFDebugData::GetLastFeatureTag() const {
-  return TOpenTypeFeatureTagRec{fLastFeature ? fLastFeature->SourceFeature().Tag : 0};
-}
-
 bool TOTLFDebugActionList::Involve(const TOTLFDebugBase* aNode) const {
   if (!aNode) return false;
   for (const TOTLFDebugActionBase* action : fItems)

@@ -393,7 +393,9 @@ class TOTLFDebugData : public TOTLFDebugActions {
   TOTLFDebugGeneric* StoreShaperStep(const QString& aDisplayName);
   void StoreVariation(const TOTLFDebugRef& aVariation, const QString& aConditions);
   void StoreVariationSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo);
-  TOpenTypeFeatureTagRec GetLastFeatureTag() const;
+  TOpenTypeFeatureTagRec GetLastFeatureTag() const {
+    return TOpenTypeFeatureTagRec{fLastFeature ? fLastFeature->SourceFeature().Tag : 0};
+  }
 
   QString DisplayName() const override;
   // Where message lines go.

@@ -430,7 +430,7 @@ void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
   }
 }
 
-bool TScriptSegment::DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const {
+bool TScriptSegment::DoProcessForm(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const {
   int32_t form;
   if (aFeatureTag == FeatureTag("isol"))
     form = 2;
@@ -511,6 +511,8 @@ bool IsGlyphIgnoredByFlags(const TGlyphPositioning* aGlyph, TGlyphOpenTypeType a
 
 bool TScriptSegment::IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
   const TGlyphPositioning* p = Items(aIndex);
+  // Without skip flags or a mark filter no class is skipped.
+  if ((aFlags & 0x000E) == 0 && !aFilterClass) return false;
   return IsGlyphIgnoredByFlags(p, p->OrgOTTypeUsed(), aFlags, aFilterClass);
 }
 

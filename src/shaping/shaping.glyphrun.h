@@ -358,8 +358,14 @@ class TScriptSegment {
   // generator.
   int32_t RandomBelow(int32_t aCount);
 
-  // Whether the run loop applies a lookup of that feature at the glyph.
-  bool DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const;
+  // Whether the run loop applies a lookup of that feature at the glyph:
+  // only the four joining forms ask the glyph.
+  bool DoProcess(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const {
+    if (!(aFeatureTag == FeatureTag("isol") || aFeatureTag == FeatureTag("init") || aFeatureTag == FeatureTag("medi") ||
+          aFeatureTag == FeatureTag("fina")))
+      return true;
+    return DoProcessForm(aFeatureTag, aIndex);
+  }
   // Feature settings of the segment's text applied to the pass's list: the
   // list is emptied when asked, then the includes added, the excludes removed.
   void OverrideFeatureSettings(TOpenTypeFeatureTagRecList& aFeatureTags) const;
@@ -464,6 +470,7 @@ class TScriptSegment {
   void CalcPositionsHorizontal(TLayoutState& aState, TLeftRight aAlign);
   void CalcPositionsVertical(TLayoutState& aState, TLeftRight aAlign);
   bool LineBreaking(int32_t aIndex) const;
+  bool DoProcessForm(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const;
   void ContinueAt(int32_t aIndex);
   bool TakesPart(int32_t aIndex) const;
   int32_t NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
