@@ -1,0 +1,72 @@
+// A hinted font imported and exported with the default hinting setting keeps
+// its own hinting: the TrueType programs and every glyph's instructions, or
+// the CFF Private DICT's zones and stems, as fontTools reads them.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "export/opentypeexporter.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "support/testsupport.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+QString RunOracle(const QString& aSource, const QString& aExported) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(QStringLiteral("/usr/bin/python3"),
+                {qmtest::FixturePath(QStringLiteral("hinting_oracle.py")), aSource, aExported});
+  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return QStringLiteral("the oracle failed: ") + QString::fromUtf8(process.readAll());
+  return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+}  // namespace
+
+TEST(ExportHinting, TheDefaultSettingKeepsTheFontsOwnHinting) {
+  if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "python3 is not installed";
+  const struct {
+    const char* Font;
+    bool AsCFF;
+  } cases[] = {
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false},
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", false},
+      {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", true},
+  };
+  TdmGlobalNon module;
+  module.InitFontData();
+  AppSettings().FontExportForceNotdef = true;
+  QTemporaryDir dir;
+  for (const auto& c : cases) {
+    const QString path = QString::fromLatin1(c.Font);
+    SCOPED_TRACE(c.Font);
+    if (!QFileInfo::exists(path)) continue;
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(path);
+    TCustomTTFExportOptions options;
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    options.ExportAsCFF = c.AsCFF;
+    ASSERT_EQ(options.IncludeHinting, TTTFETriStateValue::tsvDefault);
+    TOpenTypeExporter exporter(doc, options);
+    TMemoryStream out;
+    exporter.ExportToStream(out);
+    const QString exported = dir.filePath(QFileInfo(path).completeBaseName() + options.FileExtension());
+    QFile file(exported);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(out.Bytes()), out.Bytes().size());
+    file.close();
+    const QString result = RunOracle(path, exported);
+    if (result.contains(QStringLiteral("No module named 'fontTools'"))) GTEST_SKIP() << "fontTools is not available";
+    EXPECT_EQ(result.toStdString(), "OK");
+  }
+}
