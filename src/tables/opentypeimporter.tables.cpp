@@ -94,8 +94,12 @@ bool TOpenTypeImporter::ImportLineMetricsOfTables(TVariationMetrics& aMetrics) {
 void TOpenTypeImporter::ImportGaspMetricsOfTables(TVariationMetrics& aMetrics) {
   if (TTableGasp* gasp = GetFontTableGasp()) gasp->VariationMetricsImport(aMetrics);
 }
-// The document's gasp ranges are filled by the colour and layout import.
-void TOpenTypeImporter::ImportGaspRanges() {}
+void TOpenTypeImporter::ImportGaspRanges() {
+  TTableGasp* gasp = GetFontTableGasp();
+  if (!gasp) return;
+  for (int32_t i = 0; i < gasp->Count(); ++i)
+    fFontContainer.GaspRanges().AddGaspRange(gasp->Get(i).RangeMaxPPEM, gasp->Get(i).RangeGaspBehavior);
+}
 
 TFontLoadThread::TFontLoadThread(TStream& aStream, TFontContainer& aFontContainer, TFixGlyphNames aFixGlyphNames)
     : fStream(aStream), fOpenTypeImporter(std::make_unique<TOpenTypeImporter>(aFontContainer)) {

@@ -1,6 +1,8 @@
 // A hinted font imported and exported with the default hinting setting keeps
 // its own hinting: the TrueType programs and every glyph's instructions, or
-// the CFF Private DICT's zones and stems, as fontTools reads them.
+// the CFF Private DICT's zones and stems, as fontTools reads them; the gasp
+// ranges and version. The one recomputation: StemSnapH/V are written from the
+// font's stems, so a snap list also holds the standard width StdHW/StdVW.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>

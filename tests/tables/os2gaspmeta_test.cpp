@@ -1,6 +1,7 @@
 // OS/2, gasp and meta: versions, round trips and what they hand to the font.
 #include <gtest/gtest.h>
 
+#include "document/fontcontainer.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/generalfontinfo.h"
@@ -147,6 +148,40 @@ TEST(TableGasp, OnlyTheFirstTenRangesMeetTheMasterMetrics) {
   EXPECT_EQ(gasp.Get(10).RangeMaxPPEM, 110);
   gasp.SetSingleGrayRange();
   EXPECT_EQ(qmtest::Hex(Written(gasp)), qmtest::Hex(qmtest::Bytes({0, 1, 0, 1, 0xFF, 0xFF, 0, 10})));
+}
+
+// An opened font hands its ranges, sorted, to the document and their sizes
+// to the default master.
+TEST(TableGasp, AnOpenedFontKeepsItsRanges) {
+  const struct {
+    std::vector<int> Table;  // the gasp table's words; empty: no table
+    std::vector<std::pair<int, int>> Ranges;
+  } cases[] = {
+      {{0, 2, 8, 2, 65535, 3}, {{8, 2}, {65535, 3}}},
+      {{1, 3, 65535, 15, 8, 10, 17, 5}, {{8, 10}, {17, 5}, {65535, 15}}},
+      {{}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Ranges.size());
+    std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables({{QStringLiteral(".notdef"), 500, {}, {}}});
+    if (!c.Table.empty()) {
+      TMemoryStream words;
+      for (int v : c.Table) WriteUInt16BE(words, uint16_t(v));
+      tables.push_back({"gasp", words.Bytes()});
+    }
+    TMemoryStream stream(qmtest::BuildSfnt(tables));
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromStream(stream);
+    std::vector<std::pair<int, int>> ranges;
+    for (int32_t i = 0; i < font.GaspRanges().Count(); ++i)
+      ranges.push_back({font.GaspRanges().Get(i)->RangeMaxPPEM, font.GaspRanges().Get(i)->RangeGaspBehavior});
+    EXPECT_EQ(ranges, c.Ranges);
+    ASSERT_TRUE(font.FontMasters().DefaultMaster());
+    for (size_t i = 0; i < c.Ranges.size(); ++i)
+      EXPECT_EQ(font.FontMasters().DefaultMaster()->Metrics().GetGasp(int(i)), c.Ranges[i].first);
+  }
 }
 
 TEST(TableMeta, LanguageMapsRoundTripAndLongMapsAreSkipped) {
