@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <iostream>
 
 #include "document/fontcontainer.h"
@@ -426,6 +427,17 @@ QString Shorten(QString aText) {
   return aText.size() > 400 ? aText.left(400) + QStringLiteral("...") : aText;
 }
 
+// Empty when the exported font keeps the source font's hinting: its TrueType
+// programs, gasp ranges and glyph instructions, or its CFF zones and stems.
+QString HintingFailure(const QString& aSource, const QString& aExported) {
+  QString output;
+  if (Run(Tool(QStringLiteral("python3")), {qmtest::FixturePath(QStringLiteral("hinting_oracle.py")), aSource, aExported},
+          &output) != 0 ||
+      output.trimmed() != QStringLiteral("OK"))
+    return Shorten(output);
+  return {};
+}
+
 // Empty when the web thread's WOFF2 of the document decodes with
 // woff2_decompress, and the decoded font passes ots-sanitize and reads back
 // as the source font; otherwise what went wrong, in one line. The thread's
@@ -464,6 +476,8 @@ QString WebFontFailure(TFontContainer& aDoc, const QString& aPath, bool aAsCFF) 
           &output) != 0 ||
       output.trimmed() != QStringLiteral("OK"))
     return QStringLiteral("fontTools on the decoded WOFF2: ") + Shorten(output);
+  if (const QString hinting = HintingFailure(aPath, decoded); !hinting.isEmpty())
+    return QStringLiteral("hinting of the decoded WOFF2: ") + hinting;
   return {};
 }
 
@@ -498,6 +512,8 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
     if (Run(python, {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, out}, &output) != 0 ||
         output.trimmed() != QStringLiteral("OK"))
       return QStringLiteral("fontTools: ") + shorten(output);
+    if (const QString hinting = HintingFailure(aPath, out); !hinting.isEmpty())
+      return QStringLiteral("hinting: ") + hinting;
     const QString web = WebFontFailure(doc, aPath, aAsCFF);
     if (!web.isEmpty()) return web;
     if (ProjectBytes(doc) != before) return QStringLiteral("the web export changed the document");
@@ -672,14 +688,20 @@ TEST(RealFontExportCFF, CantarellReadsBackAsTheSourceFont) {
 
 
 // Every installed font through the desktop export, run before a release:
-// ctest -L fontsweep. A failing font does not stop the sweep: every failure
-// is listed at the end (and written to fontsweep-desktop.txt in the output
-// folder).
+// ctest -L fontsweep (its shards run side by side). A failing font does not
+// stop the sweep: each font's result is printed as it comes and the list is
+// written to fontsweep-desktop-<shard>.txt in the output folder.
 TEST(DesktopFontSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
   if (!HaveOracles()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
   AppSettings().FontExportForceNotdef = true;
   TReferenceData data;
+  // QM_SWEEP_SHARD=k/n takes every n-th font from the k-th on.
+  const QStringList shard = qEnvironmentVariable("QM_SWEEP_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
+  const int index = shard.value(0).toInt(), count = std::max(1, shard.value(1).toInt());
+  // QM_SWEEP_FONTS=NotoSansNewa,Cantarell keeps the fonts whose file names
+  // contain one of the words.
+  const QStringList only = qEnvironmentVariable("QM_SWEEP_FONTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
   QStringList fonts;
   for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
     QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
@@ -687,17 +709,25 @@ TEST(DesktopFontSweep, EveryInstalledFont) {
     while (it.hasNext()) fonts << it.next();
   }
   fonts.sort();
-  QStringList failures;
-  for (const QString& path : fonts) {
+  if (!only.isEmpty())
+    fonts.removeIf([&](const QString& aFont) {
+      const QString name = QFileInfo(aFont).fileName();
+      return std::none_of(only.begin(), only.end(), [&](const QString& aWord) { return name.contains(aWord); });
+    });
+  ASSERT_FALSE(fonts.isEmpty());
+  QStringList failures, report;
+  int checked = 0;
+  for (int i = index; i < fonts.size(); i += count) {
+    const QString& path = fonts[i];
     const QString failure = RoundTripFailure(path, path.endsWith(QStringLiteral(".otf")));
-    if (failure.isEmpty()) continue;
-    failures << path + QStringLiteral(": ") + failure;
-    // As it happens: a whole sweep takes long.
-    std::cout << "[sweep] " << failures.last().toStdString() << std::endl;
+    ++checked;
+    report << path + (failure.isEmpty() ? QStringLiteral(": ok") : QStringLiteral(": FAILED: ") + failure);
+    // As it goes, so a sweep cut short still tells what it found.
+    std::cout << "[sweep] " << report.last().toStdString() << std::endl;
+    if (!failure.isEmpty()) failures << report.last();
   }
-  const QString report = QStringLiteral("%1 fonts, %2 failed\n").arg(fonts.size()).arg(failures.size()) +
-                         failures.join(QLatin1Char('\n'));
-  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-desktop.txt")));
-  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(report.toUtf8() + '\n');
-  EXPECT_TRUE(failures.isEmpty()) << report.toStdString();
+  report << QStringLiteral("%1 fonts, %2 failed").arg(checked).arg(failures.size());
+  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-desktop-%1.txt").arg(index)));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(report.join(QLatin1Char('\n')).toUtf8() + '\n');
+  EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }
