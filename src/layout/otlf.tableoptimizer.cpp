@@ -1,6 +1,7 @@
 #include "layout/otlf.tableoptimizer.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <typeinfo>
 
@@ -318,6 +319,12 @@ class TPlacementIndex {
       return a.Order < b.Order;
     });
     const int32_t count = Count();
+    // Where the candidates of each first byte begin, the empty ones first.
+    int32_t pos = 0;
+    for (int b = 0; b <= 256; ++b) {
+      while (pos < count && (fItems[size_t(pos)].Size == 0 || fItems[size_t(pos)].Data[0] < b)) ++pos;
+      fFirst[size_t(b)] = pos;
+    }
     fNext.resize(size_t(count) + 1);
     for (int32_t k = 0; k <= count; ++k) fNext[size_t(k)] = k;
     fLeaves = 1;
@@ -361,16 +368,23 @@ class TPlacementIndex {
   }
 
   // Within [aFrom, aTo), whose candidates share their first aDepth bytes:
-  // the end of those that are exactly these bytes.
+  // the end of those that are exactly these bytes. At depth 0 the range is
+  // the whole list.
   int32_t EndOfLength(int32_t aFrom, int32_t aTo, int64_t aDepth) const {
+    if (aDepth == 0) return fFirst[0];
     const auto it = std::partition_point(fItems.begin() + aFrom, fItems.begin() + aTo,
                                          [aDepth](const TItem& aItem) { return aItem.Size == aDepth; });
     return int32_t(it - fItems.begin());
   }
 
   // Narrows [aFrom, aTo), whose candidates are all longer than aDepth, to
-  // those whose byte at aDepth is aByte.
+  // those whose byte at aDepth is aByte (at depth 0 the non-empty ones).
   void Narrow(int32_t& aFrom, int32_t& aTo, int64_t aDepth, uint8_t aByte) const {
+    if (aDepth == 0) {
+      aFrom = fFirst[aByte];
+      aTo = fFirst[size_t(aByte) + 1];
+      return;
+    }
     const auto first = fItems.begin() + aFrom, last = fItems.begin() + aTo;
     const auto lo = std::partition_point(first, last, [&](const TItem& aItem) { return aItem.Data[aDepth] < aByte; });
     const auto hi = std::partition_point(lo, last, [&](const TItem& aItem) { return aItem.Data[aDepth] == aByte; });
@@ -396,6 +410,7 @@ class TPlacementIndex {
   }
 
   std::vector<TItem> fItems;
+  std::array<int32_t, 257> fFirst{};
   std::vector<int32_t> fNext;
   std::vector<int32_t> fTree;
   int32_t fLeaves = 1;
