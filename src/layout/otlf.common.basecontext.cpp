@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <unordered_map>
 #include <utility>
 
 #include "document/fontcontainer.h"
@@ -10,6 +9,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.selection.h"
@@ -692,7 +692,7 @@ struct TAbstractContextBaseLookupSub::TFirstGlyphIndex {
   uint64_t Serial = 0;
   // Per glyph of a first input class: the rules starting with a class that
   // holds it, merged with Always.
-  std::unordered_map<const TGlyphContainer*, std::vector<int32_t>> Rules;
+  TGlyphKeyMap<std::vector<int32_t>> Rules;
   // Rules starting with class 0 (it holds what the rule's and the
   // exclusion's classes do not, so they decide themselves) or with no class.
   std::vector<int32_t> Always;
@@ -721,16 +721,16 @@ const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(con
         if (list.empty() || list.back() != i) list.push_back(i);
       }
     if (!index->Always.empty())
-      for (auto& [g, list] : index->Rules) {
+      index->Rules.ForEach([&](const TGlyphContainer*, std::vector<int32_t>& aList) {
         std::vector<int32_t> merged;
-        merged.reserve(list.size() + index->Always.size());
-        std::merge(list.begin(), list.end(), index->Always.begin(), index->Always.end(), std::back_inserter(merged));
-        list = std::move(merged);
-      }
+        merged.reserve(aList.size() + index->Always.size());
+        std::merge(aList.begin(), aList.end(), index->Always.begin(), index->Always.end(), std::back_inserter(merged));
+        aList = std::move(merged);
+      });
     fFirstGlyphs = std::move(index);
   }
-  const auto it = fFirstGlyphs->Rules.find(aGlyph);
-  return it == fFirstGlyphs->Rules.end() ? fFirstGlyphs->Always : it->second;
+  const std::vector<int32_t>* rules = fFirstGlyphs->Rules.Find(aGlyph);
+  return rules ? *rules : fFirstGlyphs->Always;
 }
 
 bool TAbstractContextBaseLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) {

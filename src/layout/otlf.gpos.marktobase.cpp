@@ -762,6 +762,12 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
   const TGlyphClass* filter = lookup ? lookup->FilterClass() : nullptr;
   const uint8_t type = LookupType();
   if (aIndex == 0 || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
+  // Only a glyph of a mark class attaches: most glyphs are not, and the walk
+  // back to their base is not needed for them.
+  TGlyphContainer* const current = aScriptSegment->Items(aIndex)->Glyph();
+  if (std::none_of(fPairs->begin(), fPairs->end(),
+                   [current](const auto& aPair) { return aPair->MarkClass() && aPair->MarkClass()->HoldsGlyph(current); }))
+    return false;
   const int32_t baseIndex = aScriptSegment->GetPrecedingBaseGlyph(aIndex, flags, filter, type);
   if (baseIndex < 0) return false;
   const TGlyphPositioning* p = aScriptSegment->Items(baseIndex);

@@ -12,6 +12,7 @@
 #include "foundation/utils.format.h"
 #include "layout/otlf.autosplit.h"
 #include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.classdef.h"
@@ -1023,7 +1024,7 @@ struct TGPOSPairLookupSub::TApplyIndex {
     // Made on the row's first use: the first rule of the row per second
     // glyph, and the first rule whose second class is class0.
     bool Mapped = false;
-    std::unordered_map<const TGlyphContainer*, TGPOSPair*> BySecond;
+    TGlyphKeyMap<TGPOSPair*> BySecond;
     TGPOSPair* Rest = nullptr;
   };
 
@@ -1031,10 +1032,10 @@ struct TGPOSPairLookupSub::TApplyIndex {
   bool Format1 = false;
   bool ClassMode = false;     // a rule pairs classes and the subtable may be written so
   bool SecondValues = false;  // GetValueFormatsRight() != 0
-  std::unordered_map<const TGlyphContainer*, int32_t> RowOf;
+  TGlyphKeyMap<int32_t> RowOf;
   std::vector<TRow> Rows;
   // The glyphs of every second class but class0: those class0 does not pair.
-  std::unordered_set<const TGlyphContainer*> Seconds;
+  TGlyphKeyMap<bool> Seconds;
   const TGlyphClass* Class0 = nullptr;
 
   TGPOSPair* Find(TRow& aRow, const TGlyphContainer* aSecond) {
@@ -1044,14 +1045,17 @@ struct TGPOSPairLookupSub::TApplyIndex {
           if (!aRow.Rest) aRow.Rest = rule;
           continue;
         }
-        for (const TGlyphContainer* g : rule->ClassSecond()->Glyphs()) aRow.BySecond.emplace(g, rule);
+        for (const TGlyphContainer* g : rule->ClassSecond()->Glyphs()) {
+          TGPOSPair*& first = aRow.BySecond[g];
+          if (!first) first = rule;
+        }
       }
       aRow.Mapped = true;
     }
-    if (auto it = aRow.BySecond.find(aSecond); it != aRow.BySecond.end()) return it->second;
+    if (TGPOSPair* const* rule = aRow.BySecond.Find(aSecond)) return *rule;
     // A glyph in a second class pairs only through that class, whatever
     // the order of the rules.
-    if (aRow.Rest && !Seconds.count(aSecond)) return aRow.Rest;
+    if (aRow.Rest && !Seconds.Find(aSecond)) return aRow.Rest;
     return nullptr;
   }
 };
@@ -1089,15 +1093,15 @@ TGPOSPairLookupSub::TApplyIndex& TGPOSPairLookupSub::ApplyIndex() {
       if (fresh) order.push_back(g);
       if (it->second.empty() || it->second.back() != rule) it->second.push_back(rule);
     }
-    if (second != index->Class0) index->Seconds.insert(second->Glyphs().begin(), second->Glyphs().end());
+    if (second != index->Class0)
+      for (const TGlyphContainer* g : second->Glyphs()) index->Seconds[g] = true;
   }
   std::unordered_map<std::vector<TGPOSPair*>, int32_t, TRuleListHash> rowOfRules;
-  index->RowOf.reserve(order.size());
   for (const TGlyphContainer* g : order) {
     std::vector<TGPOSPair*>& rules = byFirst[g];
     auto [it, fresh] = rowOfRules.try_emplace(rules, int32_t(index->Rows.size()));
     if (fresh) index->Rows.emplace_back().Rules = std::move(rules);
-    index->RowOf.emplace(g, it->second);
+    index->RowOf[g] = it->second;
   }
   fApplyIndex = std::move(index);
   return *fApplyIndex;
@@ -1108,9 +1112,9 @@ bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aInde
   TGlyphContainer* first = aScriptSegment->Items(aIndex)->Glyph();
   TGlyphContainer* second = aScriptSegment->Items(aNext)->Glyph();
   TApplyIndex& index = ApplyIndex();
-  const auto row = index.RowOf.find(first);
-  if (row == index.RowOf.end()) return false;
-  TApplyIndex::TRow& rules = index.Rows[size_t(row->second)];
+  const int32_t* row = index.RowOf.Find(first);
+  if (!row) return false;
+  TApplyIndex::TRow& rules = index.Rows[size_t(*row)];
   if (TGPOSPair* rule = index.Find(rules, second)) {
     aScriptSegment->StorePair(aIndex, aNext, rule, first, second, ValueAtSegment(rule->LayersFirst(), aScriptSegment),
                               ValueAtSegment(rule->LayersSecond(), aScriptSegment), index.SecondValues);
@@ -1133,7 +1137,7 @@ bool TGPOSPairLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex,
   bool applied = false;
   if (aScriptSegment->ShaperLookup().Active) {
     const TApplyIndex& index = ApplyIndex();
-    if (!index.RowOf.count(aScriptSegment->Items(aIndex)->Glyph())) return false;
+    if (!index.RowOf.Find(aScriptSegment->Items(aIndex)->Glyph())) return false;
     const bool secondValues = index.SecondValues;
     const int32_t next = SkipNextGlyph(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(),
                                        TScriptSegment::ShaperProps(flags, filter), aIndex);
@@ -1145,6 +1149,8 @@ bool TGPOSPairLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex,
   if (!aScriptSegment->ValidIndex(aIndex) || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
   if (aIndex >= aScriptSegment->Count() - 1) return false;
   if (aScriptSegment->OperateRangeActive() && aScriptSegment->OperateRangeLength() < 2) return false;
+  // A first glyph without rules needs no walk to its partner.
+  if (!ApplyIndex().RowOf.Find(aScriptSegment->Items(aIndex)->Glyph())) return false;
   const int32_t next = aScriptSegment->GetNextCompGlyph(aIndex, flags, filter);
   if (next < 0) return false;
   return ApplyPair(aScriptSegment, aIndex, next, applied);

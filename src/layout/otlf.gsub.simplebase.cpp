@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "foundation/utils.format.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.exceptions.h"
@@ -21,7 +22,7 @@ TAbstractGSUBSimpleLookupSub::TAbstractGSUBSimpleLookupSub(TOpenTypeFeatureSet* 
 
 struct TAbstractGSUBSimpleLookupSub::TFirstGlyphIndex {
   uint64_t Serial = 0;
-  std::unordered_map<const TGlyphContainer*, std::vector<TGSUBSimpleItem*>> Rules;
+  TGlyphKeyMap<std::vector<TGSUBSimpleItem*>> Rules;
 };
 
 TAbstractGSUBSimpleLookupSub::~TAbstractGSUBSimpleLookupSub() = default;
@@ -41,8 +42,7 @@ const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStarting
     }
     fFirstGlyphs = std::move(index);
   }
-  const auto it = fFirstGlyphs->Rules.find(aGlyph);
-  return it == fFirstGlyphs->Rules.end() ? nullptr : &it->second;
+  return fFirstGlyphs->Rules.Find(aGlyph);
 }
 
 void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
