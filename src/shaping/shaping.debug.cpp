@@ -1,5 +1,7 @@
 #include "shaping/shaping.debug.h"
 
+#include <unordered_map>
+
 #include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
@@ -262,13 +264,26 @@ QString TOTLFDebugFeature::DisplayName() const {
 
 namespace {
 
+// What the fixed tag registry says of a tag: 1 unknown, 2 deprecated, 0
+// neither. Each segment's pass asks it for each of its features, and the
+// registry answers by a scan.
+uint8_t FeatureTagStanding(TOpenTypeFeatureTagRec aTag) {
+  thread_local std::unordered_map<uint32_t, uint8_t> standings;
+  const auto found = standings.find(aTag.Signature);
+  if (found != standings.end()) return found->second;
+  const uint8_t standing = !IsKnownFeatureTag(aTag) ? 1 : IsDeprecatedFeatureTag(aTag) ? 2 : 0;
+  standings.emplace(aTag.Signature, standing);
+  return standing;
+}
+
 void CheckFeatureTag(TOTLFDebugActions& aNode, const TOTLFDebugRef& aFeature) {
   if (!aFeature.Object) return;
   const TOpenTypeFeatureTagRec tag{aFeature.Tag};
-  if (!IsKnownFeatureTag(tag))
+  const uint8_t standing = FeatureTagStanding(tag);
+  if (standing == 1)
     aNode.StoreInformation(Format(QStringLiteral("Feature with tag %s is unknown"), {FeatureTagToString(tag)}),
                            TOTLFDebugMessageType::dmtWarning);
-  else if (IsDeprecatedFeatureTag(tag))
+  else if (standing == 2)
     aNode.StoreInformation(Format(QStringLiteral("Feature with tag %s is deprecated"), {FeatureTagToString(tag)}),
                            TOTLFDebugMessageType::dmtWarning);
 }
@@ -379,7 +394,7 @@ void TOTLFDebugData::StoreLookupDone() {
   ForgetLookupSub();
 }
 
-void TOTLFDebugData::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
+void TOTLFDebugData::ChangeLookupSub(const TOTLFDebugRef& aLookupSub) {
   if (fPendingContextRule.Active) return;
   if (fLastContextRule) {
     fLastContextRule->StoreLookupSub(aLookupSub);
@@ -452,8 +467,7 @@ void TOTLFDebugData::StoreSkippedContextRules(int32_t aCount) {
                      (fLastContextRule ? fLastContextRule->LastLookupSub() != nullptr
                                        : (fLastLookupSub || fPendingLookupSub.Lookup) && fStack.empty());
   if (plain) {
-    if (fRoot)
-      for (int32_t i = 0; i < aCount; ++i) fRoot->NextInternalIndex();
+    if (fRoot) fRoot->SkipInternalIndexes(aCount);
     return;
   }
   for (int32_t i = 0; i < aCount; ++i) {

@@ -346,7 +346,15 @@ class TOTLFDebugData : public TOTLFDebugActions {
   void StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOTLFDebugRef& aTargetFeature);
   void StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
   void StoreLookupDone();
-  void StoreLookupSub(const TOTLFDebugRef& aLookupSub);
+  // Asked for every subtable at every glyph: mostly it is the subtable the
+  // last glyph tried, and nothing changes.
+  void StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
+    if (!fPendingContextRule.Active && !fLastContextRule &&
+        ((fLastLookupSub && fLastLookupSub->LookupSub() == aLookupSub) ||
+         (fPendingLookupSub.Lookup && fPendingLookupSub.LookupSub == aLookupSub)))
+      return;
+    ChangeLookupSub(aLookupSub);
+  }
   // The same from the layout model's objects (nil for none), tags taken
   // from the objects.
   void StoreScriptLanguage(const TOpenTypeFeatureScript* aScript, const TOpenTypeFeatureLanguage* aLanguage,
@@ -430,6 +438,7 @@ class TOTLFDebugData : public TOTLFDebugActions {
     fPendingLookupSub = TPendingLookupSub{};
   }
   void BeginContextRule(const TOTLFDebugRef& aContextRule, bool aReverse);
+  void ChangeLookupSub(const TOTLFDebugRef& aLookupSub);
 
   void Message(const QString& aInfo, TOTLFDebugMessageType aType);
   void GenericLine(TOTLFDebugGeneric*& aNode, const char* aName, const QString& aInfo);

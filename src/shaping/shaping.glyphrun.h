@@ -560,6 +560,8 @@ class TGlyphRun {
   bool EnableBreakPoint() const { return fEnableBreakPoint; }
   int32_t LastInternalIndex() const { return fLastInternalIndex; }
   int32_t NextInternalIndex() { return ++fLastInternalIndex; }
+  // The same as aCount calls of NextInternalIndex.
+  void SkipInternalIndexes(int32_t aCount) { fLastInternalIndex += aCount; }
   bool AtBreakPoint() const;
   TBreakPointState BreakPointState(int32_t aIndex) const;
   // aTimeout in milliseconds; below 1 no budget.
