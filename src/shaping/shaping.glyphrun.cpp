@@ -624,15 +624,6 @@ int32_t TScriptSegment::SequenceIndex(int32_t aSequence) const {
   return -1;
 }
 
-TShaperLookupProps TScriptSegment::ShaperProps(uint16_t aFlags, const TGlyphClass* aFilterClass) {
-  return TShaperLookupProps::Make((aFlags & 0x0002) != 0, (aFlags & 0x0004) != 0, (aFlags & 0x0008) != 0,
-                                  aFilterClass);
-}
-
-bool TScriptSegment::ShaperCanStartAt(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) {
-  return LookupMayApplyAt(*fShaperGlyphs, fShaperLookup, ShaperProps(aFlags, aFilterClass), aIndex);
-}
-
 // ---- changing glyphs
 
 TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContainer* aGlyph,

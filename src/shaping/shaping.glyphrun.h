@@ -395,8 +395,17 @@ class TScriptSegment {
   void ResetSequence();
   void InSequence(int32_t aIndex);
   int32_t SequenceIndex(int32_t aSequence) const;
-  static TShaperLookupProps ShaperProps(uint16_t aFlags, const TGlyphClass* aFilterClass);
-  bool ShaperCanStartAt(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass);
+  static TShaperLookupProps ShaperProps(uint16_t aFlags, const TGlyphClass* aFilterClass) {
+    return TShaperLookupProps::Make((aFlags & 0x0002) != 0, (aFlags & 0x0004) != 0, (aFlags & 0x0008) != 0,
+                                    aFilterClass);
+  }
+  // Asked for every glyph and lookup of a staged pass: the mask decides
+  // first, and a lookup that ignores nothing needs no glyph class.
+  bool ShaperCanStartAt(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) {
+    if (!fShaperLookup.Mask.Covers(Items(aIndex)->fShaperState.Mask)) return false;
+    if ((aFlags & 0x000E) == 0 && !aFilterClass) return true;
+    return LookupMayApplyAt(*fShaperGlyphs, fShaperLookup, ShaperProps(aFlags, aFilterClass), aIndex);
+  }
 
   // ---- changing glyphs
   TGlyphPositioning* InsertSubGlyph(int32_t aIndex, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
