@@ -810,7 +810,8 @@ TGlyphRun::~TGlyphRun() {
 
 void TGlyphRun::Init() {
   // The run's own generator: nothing process-wide is seeded.
-  fRandom.seed(123);
+  fSeed = 123;
+  fRandom.reset();
   fDefaultScript = ScriptTag("latn");
   fLastInternalIndex = 0;
   fLineCount = 0;
@@ -863,7 +864,8 @@ void TGlyphRun::StartTimer(int32_t aTimeout) {
 
 int32_t TGlyphRun::RandomBelow(int32_t aCount) {
   if (aCount < 1) return 0;
-  return std::uniform_int_distribution<int32_t>(0, aCount - 1)(fRandom);
+  if (!fRandom) fRandom.emplace(fSeed);
+  return std::uniform_int_distribution<int32_t>(0, aCount - 1)(*fRandom);
 }
 
 int32_t TScriptSegment::RandomBelow(int32_t aCount) {

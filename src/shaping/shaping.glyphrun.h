@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <random>
 #include <vector>
 
@@ -579,7 +580,10 @@ class TGlyphRun {
   // The budget's clock in milliseconds (a steady clock unless replaced).
   using TClock = std::function<int64_t()>;
   void SetClock(TClock aClock) { fClock = std::move(aClock); }
-  void SetRandomSeed(uint32_t aSeed) { fRandom.seed(aSeed); }
+  void SetRandomSeed(uint32_t aSeed) {
+    fSeed = aSeed;
+    fRandom.reset();
+  }
   int32_t RandomBelow(int32_t aCount);
   void StoreExtendedGlyphInfo();
   // The first glyph of the editor's current character, over all segments.
@@ -641,7 +645,10 @@ class TGlyphRun {
   int32_t fTimeout = 0;
   bool fUnderline = false;
   bool fStrikeThrough = false;
-  std::mt19937 fRandom{123};
+  // Seeded at its first draw: most runs draw nothing, and seeding costs
+  // more than shaping a short line.
+  uint32_t fSeed = 123;
+  std::optional<std::mt19937> fRandom;
   std::vector<std::unique_ptr<TScriptSegment>> fSegments;
 };
 
