@@ -45,6 +45,12 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
                                      TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                      const TUnicodeMapping* aMapping)
+    : TGlyphPositioning(aScriptSegment, aGlyph, aSmartChar, aOriginalCodepoint, aMapping,
+                        JoiningTypeOf(aOriginalCodepoint, aMapping)) {}
+
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+                                     TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
+                                     const TUnicodeMapping* aMapping, TOpenTypeJoiningTypes aJoiningType)
     : fScriptSegment(aScriptSegment), fGlyph(aGlyph), fSmartChar(aSmartChar), fOriginalCodepoint(aOriginalCodepoint) {
   if (fSmartChar) fSmartChar->SetDestination(this);
   fShaperState = TShaperGlyphState::ForCodePoint(aOriginalCodepoint);
@@ -55,17 +61,20 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
   }
   if (fGlyph) fOrgOTTypeUsed = fGlyph->OTTypeUsed();
   SetGlyph(fGlyph);
-  if (ArabicDataLoaded()) {
-    fJoiningType = aOriginalCodepoint >= 0 ? ArabicShapingEntries->GetArabicShapingEntry(uint32_t(aOriginalCodepoint))
-                                           : TOpenTypeJoiningTypes::OTJTUndefined;
-    if (fJoiningType == TOpenTypeJoiningTypes::OTJTUndefined) {
-      const TGeneralCategory gc = fOriginalGeneralCategory;
-      fJoiningType = gc == TGeneralCategory::gcNonspacingMark || gc == TGeneralCategory::gcEnclosingMark ||
-                             gc == TGeneralCategory::gcFormat
-                         ? TOpenTypeJoiningTypes::OTJTTransparent
-                         : TOpenTypeJoiningTypes::OTJTNonJoining;
-    }
-  }
+  fJoiningType = aJoiningType;
+}
+
+TOpenTypeJoiningTypes TGlyphPositioning::JoiningTypeOf(int32_t aCodePoint, const TUnicodeMapping* aMapping) {
+  if (!ArabicDataLoaded()) return TOpenTypeJoiningTypes::OTJTUndefined;
+  const TOpenTypeJoiningTypes type = aCodePoint >= 0
+                                         ? ArabicShapingEntries->GetArabicShapingEntry(uint32_t(aCodePoint))
+                                         : TOpenTypeJoiningTypes::OTJTUndefined;
+  if (type != TOpenTypeJoiningTypes::OTJTUndefined) return type;
+  const TGeneralCategory gc = aMapping ? aMapping->GeneralCategory : TGeneralCategory::gcUnassigned;
+  return gc == TGeneralCategory::gcNonspacingMark || gc == TGeneralCategory::gcEnclosingMark ||
+                 gc == TGeneralCategory::gcFormat
+             ? TOpenTypeJoiningTypes::OTJTTransparent
+             : TOpenTypeJoiningTypes::OTJTNonJoining;
 }
 
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,

@@ -67,6 +67,12 @@ class TGlyphPositioning : public TObjectEx {
   // The same with the code point's Unicode data already looked up (nil for none).
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
                     int32_t aOriginalCodepoint, const TUnicodeMapping* aMapping);
+  // The same with the joining type too, as JoiningTypeOf gives it.
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, TSmartChar* aSmartChar,
+                    int32_t aOriginalCodepoint, const TUnicodeMapping* aMapping, TOpenTypeJoiningTypes aJoiningType);
+  // The joining type a record of the code point takes (aMapping: its
+  // Unicode data, nil for none); undefined without Arabic shaping data.
+  static TOpenTypeJoiningTypes JoiningTypeOf(int32_t aCodePoint, const TUnicodeMapping* aMapping);
   // Replaces or joins aOrg: its smart character, category, joining type,
   // bidi class and shaper state; the new glyph's preferred code point.
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
@@ -628,6 +634,10 @@ class TGlyphRun {
  private:
   TScriptSegment* SegmentFor(int32_t aOriginalCodepoint, TBidiClass aClass, TBaseLayer* aLayer);
   void AddMissing(int32_t aCodepoint);
+  // What AddText looks up of each distinct code point, kept for one call
+  // (nil outside it); shaping.glyphrun.text.cpp has it.
+  class TCodePointFacts;
+  TCodePointFacts* fCodePointFacts = nullptr;
 
   bool fEnableBreakPoint = false;
   int32_t fBreakPointIndex = -1;

@@ -4,6 +4,8 @@
 #include <QStringView>
 
 #include <algorithm>
+#include <memory>
+#include <optional>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -60,6 +62,46 @@ QString GlyphRunText(const std::vector<const TGlyphPositioning*>& aGlyphs) {
 
 }  // namespace
 
+// AddText's memory of the code points it met: the glyph the document maps
+// each to and its Unicode data, script and joining type. Nothing of these
+// changes while text is added, and running text repeats its characters.
+class TGlyphRun::TCodePointFacts {
+ public:
+  struct TFacts {
+    int32_t CodePoint = -2;  // none yet
+    bool DataKnown = false;
+    bool GlyphKnown = false;
+    bool GlyphFound = false;
+    TGlyphContainer* Glyph = nullptr;
+    const TUnicodeMapping* Mapping = nullptr;
+    TOpenTypeScriptTag Script = ScriptNone;
+    TOpenTypeJoiningTypes Joining = TOpenTypeJoiningTypes::OTJTUndefined;
+  };
+
+  // The code point's entry; a new one answers nothing yet.
+  TFacts& Entry(int32_t aCodePoint) {
+    TFacts& facts = fEntries[uint32_t(aCodePoint) % kSize];
+    if (facts.CodePoint != aCodePoint) facts = TFacts{aCodePoint};
+    return facts;
+  }
+  // The entry with its Unicode data, script and joining type.
+  const TFacts& Data(int32_t aCodePoint) {
+    TFacts& facts = Entry(aCodePoint);
+    if (!facts.DataKnown) {
+      facts.Mapping = MappingOf(aCodePoint);
+      facts.Script = ScriptOf(aCodePoint);
+      facts.Joining = TGlyphPositioning::JoiningTypeOf(aCodePoint, facts.Mapping);
+      facts.DataKnown = true;
+    }
+    return facts;
+  }
+
+ private:
+  // Room for a block of 128 code points: the letters of one script.
+  static constexpr uint32_t kSize = 128;
+  TFacts fEntries[kSize];
+};
+
 bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript) {
   // Rows: deva, beng, guru, gujr, orya, taml, telu, knda, mlym.
   static const TOpenTypeScriptTag kRows[9][2] = {
@@ -84,7 +126,8 @@ bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript) {
 }
 
 TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aClass, TBaseLayer* aLayer) {
-  const TOpenTypeScriptTag script = ScriptOf(aOriginalCodepoint);
+  const TOpenTypeScriptTag script =
+      fCodePointFacts ? fCodePointFacts->Data(aOriginalCodepoint).Script : ScriptOf(aOriginalCodepoint);
   TScriptSegment* last = fSegments.empty() ? nullptr : fSegments.back().get();
   if (last && last->LayerInstance().Matches(aLayer) && !last->FeatureTagsOnly()) {
     const bool rejected = (IsRightToLeftScript(last->Script()) && aClass == TBidiClass::bcLeftToRight) ||
@@ -116,10 +159,14 @@ TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aCl
 TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                        bool aAllowGSUB, TBaseLayer* aLayer) {
   if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
-  const TUnicodeMapping* mapping = MappingOf(aOriginalCodepoint);
+  const TCodePointFacts::TFacts* facts = fCodePointFacts ? &fCodePointFacts->Data(aOriginalCodepoint) : nullptr;
+  const TUnicodeMapping* mapping = facts ? facts->Mapping : MappingOf(aOriginalCodepoint);
   const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
-  TGlyphPositioning* p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
+  TGlyphPositioning* p =
+      facts ? segment->Add(std::make_unique<TGlyphPositioning>(segment, aGlyph, aSmartChar, aOriginalCodepoint,
+                                                               mapping, facts->Joining))
+            : segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
   p->IncludeGSUB = aAllowGSUB;
   p->SetBidiClass(bidi);
   return p;
@@ -147,8 +194,21 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
     return AddGlyph(fFontContainer->Items(0), aSmartChar, 10, false, aLayer);
   }
   TGlyphContainer* glyph = nullptr;
-  if (aUCS4Char > 0 && fFontContainer && fFontContainer->GlyphByCodepoint(aUCS4Char, glyph) && glyph)
-    return AddGlyph(glyph, aSmartChar, aUCS4Char, true, aLayer);
+  bool found = false;
+  if (aUCS4Char > 0 && fFontContainer) {
+    if (fCodePointFacts) {
+      TCodePointFacts::TFacts& facts = fCodePointFacts->Entry(aUCS4Char);
+      if (!facts.GlyphKnown) {
+        facts.GlyphFound = fFontContainer->GlyphByCodepoint(aUCS4Char, facts.Glyph);
+        facts.GlyphKnown = true;
+      }
+      found = facts.GlyphFound;
+      glyph = facts.Glyph;
+    } else {
+      found = fFontContainer->GlyphByCodepoint(aUCS4Char, glyph);
+    }
+  }
+  if (found && glyph) return AddGlyph(glyph, aSmartChar, aUCS4Char, true, aLayer);
   AddMissing(aUCS4Char);
   return AddNotdefGlyph(aSmartChar, aUCS4Char, aLayer);
 }
@@ -162,6 +222,16 @@ void TGlyphRun::AddString(const QString& aText, TBaseLayer* aLayer) {
 }
 
 void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer) {
+  // The facts live for this call only (an outer call's stay in force).
+  std::optional<TCodePointFacts> facts;
+  if (!fCodePointFacts) fCodePointFacts = &facts.emplace();
+  struct TForget {
+    TGlyphRun* Run;
+    bool Own;
+    ~TForget() {
+      if (Own) Run->fCodePointFacts = nullptr;
+    }
+  } forget{this, facts.has_value()};
   const QList<uint> codes = aText.toUcs4();
   const qsizetype n = codes.size();
   auto at = [&](qsizetype i) -> char32_t { return i < n ? char32_t(codes[i]) : 0; };
