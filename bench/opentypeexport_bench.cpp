@@ -2,7 +2,9 @@
 // ots-sanitize checking the exported file in the same run. The ratio
 // counter is our time over ots-sanitize's (whose time includes starting its
 // process); the target is 2 at most. The export alone is timed too, on a
-// document opened once.
+// document opened once. QM_BENCH_FONT names another font to open, and
+// QM_BENCH_WRITE_TO a file that keeps what the export wrote, so the bytes
+// of two builds can be compared.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -25,7 +27,9 @@ using namespace qm;
 
 namespace {
 
-const QString kFont = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+const QString kFont = qEnvironmentVariableIsEmpty("QM_BENCH_FONT")
+                          ? QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf")
+                          : qEnvironmentVariable("QM_BENCH_FONT");
 
 QByteArray ReadFont() {
   QFile file(kFont);
@@ -90,6 +94,11 @@ void BM_ExportTrueType(benchmark::State& aState) {
   QByteArray written;
   for (auto _ : aState) written = Export(doc);
   AddPeer(aState, written);
+  const QString keep = qEnvironmentVariable("QM_BENCH_WRITE_TO");
+  if (!keep.isEmpty()) {
+    QFile file(keep);
+    if (file.open(QIODevice::WriteOnly)) file.write(written);
+  }
 }
 BENCHMARK(BM_ExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(3);
 

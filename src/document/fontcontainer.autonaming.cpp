@@ -245,12 +245,14 @@ void TFontContainer::AutoNameGlyphs() {
       if (Items(i)->Name().isEmpty()) names.SetNewAsOriginal(i);
 
     TGlyphNameDataList& data = garbage->Data;
+    std::vector<TGlyphNameData*> asked;
     for (int32_t i = 0; i < names.Count(); ++i) {
       TGlyphContainer* glyph = names.Items(i)->Glyph();
       if (!glyph->Name().isEmpty()) continue;
       data.push_back(std::make_unique<TGlyphNameData>(&names, glyph));
-      fFeatureSet->GetSuggestedGlyphNameInfo(data.back().get());
+      asked.push_back(data.back().get());
     }
+    fFeatureSet->GetSuggestedGlyphNameInfo(asked);
 
     // Single sources win: ligatures are asked only in a round where no
     // single source gave a name; chains resolve over the rounds.

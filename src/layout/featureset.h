@@ -12,6 +12,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/classes.streams.h"
@@ -248,6 +249,9 @@ class TOpenTypeFeatureSet : public TObjectEx {
   // The substitution sources of the data's glyph, each lookup's suffixed
   // with its features' preferred tag, sorted (featureset.naming.cpp).
   bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData);
+  // The same for many glyphs at once: each rule and each lookup's features
+  // are read once for all of them.
+  void GetSuggestedGlyphNameInfo(const std::vector<TGlyphNameData*>& aList);
   void SplitOverlappingVariations();
 
   // Serial numbers for the default names of new anchor classes.

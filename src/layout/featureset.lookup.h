@@ -86,7 +86,6 @@ class TAbstractFeatureSetLookup : public TAbstractFeatureSetObject {
   // budget is spent.
   void ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex);
   int32_t GetMaxContext() const { return fSubTables->GetMaxContext(); }
-  bool GetSuggestedGlyphNameInfo(TGlyphNameData* aData) const { return fSubTables->GetSuggestedGlyphNameInfo(aData); }
   bool IsChainedContext() const;
   bool IsUnknown() const { return GetInternalLookupType() == 0; }
   QString LookupTypeDescription() const;

@@ -138,12 +138,6 @@ int32_t TFeatureSetLookupSubList::GetMaxContext() const {
   return result;
 }
 
-bool TFeatureSetLookupSubList::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) const {
-  for (TAbstractFeatureSetLookupSub* sub : fItems)
-    if (sub->GetSuggestedGlyphNameInfo(aGlyphNameData)) return true;
-  return false;
-}
-
 int32_t TFeatureSetLookupSubList::MarkGlyphFlags() {
   int32_t total = 0;
   for (TAbstractFeatureSetLookupSub* sub : fItems) total += sub->MarkGlyphFlags();

@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
 #include "layout/featureset.lists.h"
 #include "layout/featureset.objects.h"
@@ -17,7 +19,6 @@ class TAnchorClass;
 class TFontMaster;
 class TGlyphClass;
 class TGlyphContainer;
-class TGlyphNameData;
 class TLookupList;
 class TScriptSegment;
 class TTableOptimizer;
@@ -64,7 +65,12 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   // Applies the rules at one glyph; true when a rule matched and applied.
   virtual bool ApplyAt(TScriptSegment*, int32_t, int32_t) { return false; }
   virtual int32_t GetMaxContext() const { return 0; }
-  virtual bool GetSuggestedGlyphNameInfo(TGlyphNameData*) { return false; }
+  // What automatic naming reads of a substitution: aVisit(produced glyph,
+  // the glyphs it is produced from) for each glyph a rule produces, in rule
+  // order; a glyph a rule's output holds twice is produced once, at its first
+  // place.
+  using TNamingSourceVisit = std::function<void(const TGlyphContainer*, const std::vector<TGlyphContainer*>&)>;
+  virtual void ForEachNamingSource(const TNamingSourceVisit&) const {}
   virtual bool Matches(const TAbstractFeatureSetLookupSub*) const { return false; }
   virtual void AutoClass() {}
   virtual void CalculateDeletionFlags() {}
@@ -133,7 +139,6 @@ class TFeatureSetLookupSubList : public TFeatureSetObjectList<TAbstractFeatureSe
   // -1 when empty; otherwise the sum up to the first subtable without one.
   int32_t GetFullItemCount() const;
   int32_t GetMaxContext() const;
-  bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) const;
   // The first subtable that applies at the glyph wins; "rand" asks for a
   // random alternate.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex);

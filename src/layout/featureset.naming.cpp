@@ -12,69 +12,113 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 
+#include <algorithm>
+#include <unordered_map>
+#include <vector>
+
 namespace qm {
 
-bool TGSUBSingleLookupSub::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) {
-  bool added = false;
+void TGSUBSingleLookupSub::ForEachNamingSource(const TNamingSourceVisit& aVisit) const {
+  std::vector<TGlyphContainer*> source(1);
   for (const TGSUBSimpleItem* item : Items()) {
     if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
     const TGlyphClass* in = item->Input().Items(0);
     const TGlyphClass* out = item->Output().Items(0);
     if (!in || !out) continue;
-    const int32_t k = GlyphIndexInClass(out, aGlyphNameData->Glyph);
-    if (k < 0 || k >= in->GlyphCount()) continue;
-    aGlyphNameData->AddFromSingle()->Glyphs.Add(in->Glyph(k));
-    added = true;
+    const int32_t count = std::min(in->GlyphCount(), out->GlyphCount());
+    for (int32_t k = 0; k < count; ++k) {
+      const TGlyphContainer* produced = out->Glyph(k);
+      // A glyph the output holds twice pairs with the input at its first place only.
+      if (!produced || out->IndexOfGlyph(produced) != k) continue;
+      source[0] = in->Glyph(k);
+      aVisit(produced, source);
+    }
   }
-  return added;
 }
 
-bool TGSUBLigatureLookupSub::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) {
-  bool added = false;
+void TGSUBLigatureLookupSub::ForEachNamingSource(const TNamingSourceVisit& aVisit) const {
+  std::vector<TGlyphContainer*> components;
   for (const TGSUBSimpleItem* item : Items()) {
     if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
     TGlyphContainer* produced = nullptr;
     const TGlyphClass* out = item->Output().Items(0);
-    if (!out || !out->TryGetPrimaryGlyph(produced) || produced != aGlyphNameData->Glyph) continue;
-    TGNDSubst* source = aGlyphNameData->AddFromLigature();
+    if (!out || !out->TryGetPrimaryGlyph(produced)) continue;
+    components.clear();
     for (int32_t c = 0; c < item->Input().Count(); ++c) {
       TGlyphContainer* component = nullptr;
       if (const TGlyphClass* in = item->Input().Items(c); in && in->TryGetPrimaryGlyph(component))
-        source->Glyphs.Add(component);
+        components.push_back(component);
     }
-    added = true;
+    aVisit(produced, components);
   }
-  return added;
 }
 
 bool TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) {
+  const int32_t before = aGlyphNameData->Count();
+  GetSuggestedGlyphNameInfo(std::vector<TGlyphNameData*>{aGlyphNameData});
+  return aGlyphNameData->Count() > before;
+}
+
+void TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(const std::vector<TGlyphNameData*>& aList) {
+  std::unordered_map<const TGlyphContainer*, std::vector<int32_t>> asked;
+  for (size_t i = 0; i < aList.size(); ++i) asked[aList[i]->Glyph].push_back(int32_t(i));
+
+  // Of one lookup, only the first subtable that produces a glyph gives it
+  // sources: the subtable and lookup that last gave each data its sources.
+  std::vector<int32_t> byLookup(aList.size(), -1);
+  std::vector<int32_t> bySubTable(aList.size(), -1);
+  std::vector<int32_t> produced;
+  std::vector<QString> suffixes;
   bool result = false;
-  for (int32_t i = 0; i < fLookups->Count(); ++i) {
-    TAbstractFeatureSetLookup* lookup = fLookups->Items(i);
-    if (!lookup->GetSuggestedGlyphNameInfo(aGlyphNameData)) continue;
+  for (int32_t l = 0; l < fLookups->Count(); ++l) {
+    TFeatureSetLookupSubList& subTables = fLookups->Items(l)->SubTables();
+    produced.clear();
+    for (int32_t s = 0; s < subTables.Count(); ++s) {
+      subTables.Items(s)->ForEachNamingSource(
+          [&](const TGlyphContainer* aProduced, const std::vector<TGlyphContainer*>& aSources) {
+            const auto it = asked.find(aProduced);
+            if (it == asked.end()) return;
+            for (const int32_t i : it->second) {
+              if (byLookup[size_t(i)] != l) {
+                byLookup[size_t(i)] = l;
+                bySubTable[size_t(i)] = s;
+                produced.push_back(i);
+              } else if (bySubTable[size_t(i)] != s) {
+                continue;
+              }
+              TGNDSubst* source = aList[size_t(i)]->AddFromSingle();
+              for (TGlyphContainer* glyph : aSources) source->Glyphs.Add(glyph);
+            }
+          });
+    }
+    if (produced.empty()) continue;
     result = true;
     // Each producing lookup takes the tag of its own features: a lookup no
-    // feature uses gives its sources no suffix.
-    QString suffix;
-    for (int32_t f = 0; f < fFeatures->Count(); ++f) {
-      TOpenTypeFeature* feature = fFeatures->Items(f);
-      fLookups->ClearReferences();
-      feature->ReferenceLookups(false);
-      if (lookup->RefCount() == 0) continue;
-      const QString tag = FeatureTagToString(feature->Tag());
-      if (suffix.isEmpty())
-        suffix = tag;
-      else if (tag != suffix)
-        suffix = PreferredFeatureSuffix(suffix, tag);
+    // feature uses gives its sources no suffix. The features' lookups are
+    // worked out once, for every lookup, when a first lookup produces.
+    if (suffixes.empty()) {
+      suffixes.resize(size_t(fLookups->Count()));
+      for (int32_t f = 0; f < fFeatures->Count(); ++f) {
+        TOpenTypeFeature* feature = fFeatures->Items(f);
+        fLookups->ClearReferences();
+        feature->ReferenceLookups(false);
+        const QString tag = FeatureTagToString(feature->Tag());
+        for (int32_t k = 0; k < fLookups->Count(); ++k) {
+          if (fLookups->Items(k)->RefCount() == 0) continue;
+          QString& suffix = suffixes[size_t(k)];
+          if (suffix.isEmpty())
+            suffix = tag;
+          else if (tag != suffix)
+            suffix = PreferredFeatureSuffix(suffix, tag);
+        }
+      }
     }
-    aGlyphNameData->SetSuffix(suffix);
+    for (const int32_t i : produced) aList[size_t(i)]->SetSuffix(suffixes[size_t(l)]);
   }
   // The counters served the question only; every user of them sees the usual
-  // ones. Only a producing lookup's question touched them: restoring them
-  // for every other glyph made naming a large font quadratic.
+  // ones.
   if (result) UpdateReferenceCounters();
-  aGlyphNameData->SortByPreferredPrefix();
-  return result;
+  for (TGlyphNameData* data : aList) data->SortByPreferredPrefix();
 }
 
 }  // namespace qm

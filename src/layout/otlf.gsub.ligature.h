@@ -52,8 +52,7 @@ class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   int32_t GetFullItemCount() const override;
   int32_t GetMaxContext() const override;
   int32_t MarkGlyphFlags() override;
-  // The glyphs the rules produce the data's glyph from, one source each.
-  bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) override;
+  void ForEachNamingSource(const TNamingSourceVisit& aVisit) const override;
   // Rules first to last, through the shaper's matcher when the segment
   // runs a staged lookup, else by the lookup's own component walk.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;

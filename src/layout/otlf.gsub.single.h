@@ -53,8 +53,7 @@ class TGSUBSingleLookupSub : public TAbstractGSUBSimpleLookupSub {
   // The first rule holding the glyph applies: the rule the writer keeps.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   void MoveCodepoints() override;
-  // The glyphs the rules produce the data's glyph from, one source each.
-  bool GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameData) override;
+  void ForEachNamingSource(const TNamingSourceVisit& aVisit) const override;
   void AutoClassItems() override;
   void ExpandItem(int32_t aIndex) override;
 

@@ -208,3 +208,92 @@ TEST_F(AutoNaming, TheLayoutGivesEachProducingLookupItsOwnFeaturesTag) {
   EXPECT_FALSE(doc.FeatureSet().GetSuggestedGlyphNameInfo(&none));
   EXPECT_EQ(none.Count(), 0);
 }
+
+namespace {
+
+// What one data's sources read: each source's glyph names, then its suffix.
+QStringList SourcesOf(const TGlyphNameData& aData) {
+  QStringList result;
+  for (int i = 0; i < aData.Count(); ++i) {
+    QStringList glyphs;
+    for (TGlyphContainer* g : aData.Items(i)->Glyphs) glyphs << g->Name();
+    result << glyphs.join(QLatin1Char(' ')) + QLatin1Char(':') + aData.Items(i)->Suffix;
+  }
+  return result;
+}
+
+}  // namespace
+
+TEST_F(AutoNaming, EachLookupGivesAGlyphTheSourcesOfItsFirstProducingSubtable) {
+  Fillers();
+  const int a = Add(QStringLiteral("a"), {0x61});
+  const int b = Add(QStringLiteral("b"), {0x62});
+  const int c = Add(QStringLiteral("c"), {0x63});
+  const int f = Add(QStringLiteral("f"), {0x66});
+  const int i = Add(QStringLiteral("i"), {0x69});
+  const int t = Add(QStringLiteral("t"));
+  const int x = Add(QStringLiteral("x"));
+  TOpenTypeFeatureSet& set = doc.FeatureSet();
+  auto cls = [&](std::vector<uint16_t> aIds) {
+    TGlyphClass* result = nullptr;
+    set.GlyphClasses().ForceByGlyphIds(aIds, result);
+    return result;
+  };
+  using TRules = std::vector<std::pair<std::vector<TGlyphClass*>, TGlyphClass*>>;
+  auto lookup = [&](uint8_t aType, std::initializer_list<TRules> aSubTables, const char* aFeature) {
+    TAbstractFeatureSetLookup* l = set.AddLookup(aType);
+    l->SetName(QStringLiteral("L%1").arg(set.Lookups().Count()));
+    for (const TRules& rules : aSubTables) {
+      auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(l->AddSubTable());
+      for (const auto& [input, output] : rules) {
+        auto* item = new TGSUBSimpleItem(&set);
+        for (TGlyphClass* in : input) item->Input().Add(in);
+        item->Output().Add(output);
+        sub->Items().Add(item);
+      }
+    }
+    set.AddFeature(FeatureTag(aFeature))->Lookups().AddUnique(l);
+  };
+  // The second subtable is the first to produce t; the third adds nothing.
+  lookup(lookuptype::SingleSubstitution,
+         {{{{cls({uint16_t(a)})}, cls({uint16_t(x)})}},
+          {{{cls({uint16_t(b)})}, cls({uint16_t(t)})}},
+          {{{cls({uint16_t(c)})}, cls({uint16_t(t)})}, {{cls({uint16_t(a)})}, cls({uint16_t(x)})}}},
+         "smcp");
+  // t stands twice in the output: it pairs with a only; the second rule's
+  // input is too short to reach t.
+  lookup(lookuptype::SingleSubstitution,
+         {{{{cls({uint16_t(a), uint16_t(b), uint16_t(c)})}, cls({uint16_t(t), uint16_t(x), uint16_t(t)})},
+           {{cls({uint16_t(c)})}, cls({uint16_t(x), uint16_t(t)})}}},
+         "ss01");
+  // A ligature produces the first glyph of its output only.
+  lookup(lookuptype::Ligature,
+         {{{{cls({uint16_t(f)}), cls({uint16_t(i)})}, cls({uint16_t(t)})},
+           {{cls({uint16_t(a)}), cls({uint16_t(b)})}, cls({uint16_t(x), uint16_t(t)})}}},
+         "liga");
+
+  const struct {
+    int glyph;
+    QStringList sources;
+  } cases[] = {
+      {t, {"f i:liga", "b:smcp", "a:ss01"}},
+      {x, {"a b:liga", "a:smcp", "b:ss01", "c:ss01"}},
+      {a, {}},
+      {t, {"f i:liga", "b:smcp", "a:ss01"}},  // asked twice: each data gets its own
+  };
+  TNewNames names;
+  std::vector<std::unique_ptr<TGlyphNameData>> together;
+  std::vector<TGlyphNameData*> asked;
+  for (const auto& k : cases) {
+    together.push_back(std::make_unique<TGlyphNameData>(&names, doc[k.glyph]));
+    asked.push_back(together.back().get());
+  }
+  set.GetSuggestedGlyphNameInfo(asked);
+  for (size_t n = 0; n < std::size(cases); ++n) {
+    EXPECT_EQ(SourcesOf(*together[n]), cases[n].sources) << doc[cases[n].glyph]->Name().toStdString();
+    TGlyphNameData alone(&names, doc[cases[n].glyph]);
+    EXPECT_EQ(set.GetSuggestedGlyphNameInfo(&alone), !cases[n].sources.isEmpty());
+    EXPECT_EQ(SourcesOf(alone), cases[n].sources) << doc[cases[n].glyph]->Name().toStdString();
+  }
+}
+

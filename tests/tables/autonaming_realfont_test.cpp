@@ -1,6 +1,7 @@
 // Automatic naming on a real font: a Noto Sans subset without glyph names
 // (tests/fixtures/make_naming_fixture.py), read with its GSUB, and what
-// fontTools reads from that GSUB as the reference for each reached glyph.
+// fontTools reads from that GSUB as the reference for each reached glyph;
+// the sources of all glyphs asked at once against each glyph asked alone.
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -8,6 +9,7 @@
 
 #include <map>
 
+#include "document/fontcontainer.autonaming.h"
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
@@ -93,6 +95,17 @@ QStringList Expected(TFontContainer& aDocument, const TSource& aSource) {
   return {suffix.isEmpty() ? base : base + QLatin1Char('.') + suffix};
 }
 
+// One data's sources by glyph id, each with its suffix.
+QStringList SourceIds(const TGlyphNameData& aData) {
+  QStringList result;
+  for (int i = 0; i < aData.Count(); ++i) {
+    QStringList glyphs;
+    for (TGlyphContainer* g : aData.Items(i)->Glyphs) glyphs << QString::number(g ? g->GlyphIndex() : -1);
+    result << glyphs.join(QLatin1Char(' ')) + QLatin1Char(':') + aData.Items(i)->Suffix;
+  }
+  return result;
+}
+
 class RealFontNaming : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -148,3 +161,47 @@ TEST_F(RealFontNaming, NotoSansSubsetNamesEveryReachedGlyphByItsSource) {
   }
   EXPECT_GT(reached, 40);  // most of the subset's unencoded glyphs
 }
+
+// The sources of all glyphs asked at once are those each glyph gets when
+// asked alone; of the whole font, every seventh glyph is asked alone.
+TEST_F(RealFontNaming, SourcesAskedTogetherAreThoseOfEachGlyphAlone) {
+  const struct {
+    QString path;
+    int stride;
+  } fonts[] = {
+      {qmtest::FixturePath(QStringLiteral("naming/notosans_subset.ttf")), 1},
+      {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"), 7},
+  };
+  for (const auto& font : fonts) {
+    SCOPED_TRACE(font.path.toStdString());
+    ASSERT_TRUE(QFile::exists(font.path));
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    importer.ImportFromFile(font.path);
+    if (doc.FeatureSet().Lookups().Count() == 0) {
+      doc.BeginUpdate();
+      TMemoryStream gsub(importer.GetFontTableGSUB()->Data().Bytes());
+      TGSUBOpenTypeFeatureSetReader reader(&doc.FeatureSet());
+      reader.LoadFromStream(gsub);
+      doc.EndUpdate();
+    }
+    TNewNames names;
+    std::vector<std::unique_ptr<TGlyphNameData>> together;
+    std::vector<TGlyphNameData*> asked;
+    for (TGlyphContainer* g : doc) {
+      together.push_back(std::make_unique<TGlyphNameData>(&names, g));
+      asked.push_back(together.back().get());
+    }
+    doc.FeatureSet().GetSuggestedGlyphNameInfo(asked);
+    int withSources = 0;
+    for (int id = 0; id < doc.Count(); id += font.stride) {
+      TGlyphNameData alone(&names, doc[id]);
+      doc.FeatureSet().GetSuggestedGlyphNameInfo(&alone);
+      EXPECT_EQ(SourceIds(*together[size_t(id)]), SourceIds(alone)) << id;
+      if (alone.Count() > 0) ++withSources;
+    }
+    EXPECT_GT(withSources, 10);
+  }
+}
+
