@@ -1,6 +1,7 @@
 #include "layout/featureset.glyphclass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -32,15 +33,23 @@ void TGlyphClass::NamesChanged() const {
   if (fFeatureSet) fFeatureSet->ClassNamesChanged();
 }
 
+namespace {
+std::atomic<uint64_t> gClassEditSerial{1};
+}  // namespace
+
+uint64_t TGlyphClass::EditSerial() { return gClassEditSerial.load(std::memory_order_acquire); }
+
 void TGlyphClass::GlyphsChanged() {
   fSortedValid = false;
   fSorted.clear();
+  gClassEditSerial.fetch_add(1, std::memory_order_acq_rel);
   LayoutEdited();
 }
 
 void TGlyphClass::SetSource(TGlyphClassSource aSource) {
   if (aSource == fSource) return;
   fSource = aSource;
+  gClassEditSerial.fetch_add(1, std::memory_order_acq_rel);
   LayoutEdited();  // single-glyph or class rule
   NamesChanged();
 }

@@ -52,6 +52,9 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   int32_t PrimaryGlyphIndex() const;
   bool TryGetPrimaryGlyph(TGlyphContainer*& aGlyph) const;
   bool IsSingleClass() const { return fSource == TGlyphClassSource::gcsSingle; }
+  // Moves on with every change of any class's glyphs or source, so the class
+  // lists know when their index by glyph is stale.
+  static uint64_t EditSerial();
   // A single-glyph class of that (non-nil) glyph.
   bool Matches(const TGlyphContainer* aGlyph) const;
   // The same glyph objects in the same order.

@@ -228,6 +228,7 @@ TGlyphClass* TGlyphClassList::GetItem(int32_t aIndex) const {
 }
 
 void TGlyphClassList::ItemsChanged(TGlyphClass* aItem) {
+  ++fItemChanges;
   // Single-glyph classes never answer a name look-up.
   if (!aItem || !aItem->IsSingleClass()) ++fListSerial;
   if (!fAddingSingle && (!aItem || aItem->IsSingleClass())) fSinglesStale = true;
@@ -272,7 +273,29 @@ int32_t TGlyphClassList::GetCount() const {
   return total;
 }
 
+bool TGlyphClassList::ByGlyphIndexCurrent() const {
+  return fByGlyphItemChanges == fItemChanges && fByGlyphClassSerial == TGlyphClass::EditSerial();
+}
+
 bool TGlyphClassList::FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& aClass) const {
+  if (!ByGlyphIndexCurrent()) {
+    fByGlyph.clear();
+    fByGlyphBuilt = false;
+    fByGlyphAsked = false;
+    fByGlyphItemChanges = fItemChanges;
+    fByGlyphClassSerial = TGlyphClass::EditSerial();
+  }
+  if (!fByGlyphBuilt && fByGlyphAsked) {
+    for (TGlyphClass* c : fItems)
+      if (c->IsSingleClass() && c->GlyphCount() > 0) fByGlyph.try_emplace(c->Glyph(0), c);
+    fByGlyphBuilt = true;
+  }
+  if (fByGlyphBuilt) {
+    const auto it = fByGlyph.find(aGlyph);
+    aClass = it == fByGlyph.end() ? nullptr : it->second;
+    return aClass != nullptr;
+  }
+  fByGlyphAsked = true;
   for (TGlyphClass* c : fItems)
     if (c->IsSingleClass() && c->GlyphCount() > 0 && c->Glyph(0) == aGlyph) {
       aClass = c;
@@ -330,12 +353,21 @@ bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {
 }
 
 TGlyphClass* TGlyphClassList::NewSingle(TGlyphContainer* aGlyph) {
+  const bool current = ByGlyphIndexCurrent();
   auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsSingle);
   fAddingSingle = true;
   Add(c);
   fAddingSingle = false;
   c->AddGlyph(aGlyph);
   CreateUniqueClassName(c, QString());
+  // The new class comes last: it is the glyph's first single-glyph class
+  // only when no earlier one holds the glyph. The index, or the scan already
+  // made, stays current through the class it adds.
+  if (current) {
+    if (fByGlyphBuilt) fByGlyph.try_emplace(aGlyph, c);
+    fByGlyphItemChanges = fItemChanges;
+    fByGlyphClassSerial = TGlyphClass::EditSerial();
+  }
   return c;
 }
 

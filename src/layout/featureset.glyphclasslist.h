@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
@@ -140,6 +141,11 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void CheckNameIndex() const;
 
   TGlyphClass* NewSingle(TGlyphContainer* aGlyph);
+  // The index by glyph answers FindByGlyph while neither the list nor any
+  // class changed since it was built, new single-glyph classes aside. It is
+  // built on the second look-up at one state, so a caller that changes
+  // classes between look-ups keeps the plain scan.
+  bool ByGlyphIndexCurrent() const;
   // Takes the classes out of every list that may name them, then frees them.
   void FreeClasses(const std::vector<TGlyphClass*>& aClasses, bool aFromLookups);
 
@@ -159,6 +165,12 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   mutable uint64_t fIndexNamesSerial = 0;
   mutable QHash<QString, TGlyphClass*> fByName;
   mutable QHash<QString, TGlyphClass*> fByNameCI;
+  uint64_t fItemChanges = 0;
+  mutable std::unordered_map<const TGlyphContainer*, TGlyphClass*> fByGlyph;  // the first single-glyph class
+  mutable uint64_t fByGlyphItemChanges = 0;
+  mutable uint64_t fByGlyphClassSerial = 0;
+  mutable bool fByGlyphBuilt = false;
+  mutable bool fByGlyphAsked = false;  // one scan at this state already
 };
 
 }  // namespace qm

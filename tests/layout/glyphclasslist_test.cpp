@@ -3,6 +3,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layouttestsupport.h"
 
+#include <functional>
 #include <random>
 
 using namespace qm;
@@ -89,6 +90,73 @@ TEST(GlyphClassList, ForcingSingleGlyphClasses) {
   EXPECT_FALSE(classes.ForceByGlyphName(QStringLiteral("nope"), again));
   EXPECT_TRUE(classes.ForceFullByName(QStringLiteral("g9"), again));
   EXPECT_EQ(again->Glyph(0), doc.Glyph(9));
+}
+
+// FindByGlyph answers from an index by glyph once it is asked twice at one
+// state of the list: every change of the list, of a class's glyphs or of its
+// source must be seen by the next question, and the first single-glyph class
+// of a glyph in list order is the one found.
+TEST(GlyphClassList, FindByGlyphFollowsEveryChange) {
+  TLayoutDocument doc(12);
+  TGlyphClassList& classes = doc.Classes();
+  doc.AddClass(QStringLiteral("s1"), {1}, TGlyphClassSource::gcsSingle);
+  doc.AddClass(QStringLiteral("s2"), {2}, TGlyphClassSource::gcsSingle);
+  TGlyphClass* user = doc.AddClass(QStringLiteral("u3"), {3});
+  TGlyphClass* pair = doc.AddClass(QStringLiteral("p45"), {4, 5}, TGlyphClassSource::gcsSingle);
+  TGlyphClass* empty = doc.AddClass(QStringLiteral("e"), {}, TGlyphClassSource::gcsSingle);
+  auto agrees = [&](const char* aStep) {
+    SCOPED_TRACE(aStep);
+    for (int pass = 0; pass < 2; ++pass)  // the first scans, the second reads the index
+      for (int32_t id = 0; id < doc.Font.Count(); ++id) {
+        const TGlyphContainer* g = doc.Glyph(id);
+        TGlyphClass* expected = nullptr;
+        for (TGlyphClass* c : classes)
+          if (c->IsSingleClass() && c->GlyphCount() > 0 && c->Glyph(0) == g) {
+            expected = c;
+            break;
+          }
+        TGlyphClass* found = nullptr;
+        ASSERT_EQ(classes.FindByGlyph(g, found), expected != nullptr) << "glyph " << id;
+        ASSERT_EQ(found, expected) << "glyph " << id;
+      }
+  };
+  agrees("built");
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"ForceByGlyph adds a class", [&] { classes.ForceByGlyph(doc.Glyph(6)); }},
+      {"ForceByGlyph finds it", [&] { EXPECT_EQ(classes.ForceByGlyph(doc.Glyph(6))->Glyph(0), doc.Glyph(6)); }},
+      {"ForceByGlyphId adds a class", [&] { classes.ForceByGlyphId(7); }},
+      {"a later class of the same glyph",
+       [&] { doc.AddClass(QStringLiteral("s1b"), {1}, TGlyphClassSource::gcsSingle); }},
+      {"an earlier class of the same glyph",
+       [&] {
+         auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsSingle);
+         c->AddGlyph(doc.Glyph(2));
+         classes.Insert(0, c);
+       }},
+      {"SetSource to single", [&] { user->SetSource(TGlyphClassSource::gcsSingle); }},
+      {"SetSource from single", [&] { pair->SetSource(TGlyphClassSource::gcsUser); }},
+      {"SetSource back", [&] { pair->SetSource(TGlyphClassSource::gcsSingle); }},
+      {"DeleteGlyph", [&] { pair->DeleteGlyph(0); }},
+      {"InsertGlyph", [&] { pair->InsertGlyph(0, doc.Glyph(8)); }},
+      {"AddGlyph to an empty class", [&] { empty->AddGlyph(doc.Glyph(9)); }},
+      {"ClearGlyphs", [&] { empty->ClearGlyphs(); }},
+      {"Exchange", [&] { classes.Exchange(0, 1); }},
+      {"Sort", [&] { classes.Sort([](const TGlyphClass* a, const TGlyphClass* b) { return a->Name() > b->Name(); }); }},
+      {"Delete", [&] { classes.Delete(classes.Count() - 1); }},  // the unnamed class, sorted last
+      {"Move", [&] { classes.Move(classes.Count() - 1, 0); }},
+      {"AssignContentByRef",
+       [&] {
+         TGlyphClass source(doc.Set.get(), TGlyphClassSource::gcsSingle);
+         source.AddGlyph(doc.Glyph(10));
+         user->AssignContentByRef(&source);
+       }},
+      {"Clear", [&] { classes.Clear(); }},
+      {"ForceByGlyph after Clear", [&] { classes.ForceByGlyph(doc.Glyph(11)); }},
+  };
+  for (const auto& [name, step] : steps) {
+    step();
+    agrees(name);
+  }
 }
 
 TEST(GlyphClassList, ForceByClassHandsBackAnEqualClass) {
