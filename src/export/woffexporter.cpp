@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <climits>
+#include <tuple>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -122,6 +124,46 @@ class TGlyphCursor {
   qsizetype fPos = 0;
   int32_t fGlyph;
 };
+
+// The size of a simple glyph as a WOFF2 decoder writes it back: header,
+// contour ends, instructions, flags with repeat counts and the shortest
+// coordinate forms.
+uint32_t DecodedSimpleGlyphSize(const std::vector<uint8_t>& aFlags, const std::vector<int32_t>& aXs,
+                                const std::vector<int32_t>& aYs, int32_t aContours, uint32_t aInstructionLength,
+                                bool aOverlap) {
+  uint32_t size = 10 + 2 * uint32_t(aContours) + 2 + aInstructionLength;
+  int lastFlag = -1, repeat = 0;
+  int32_t lastX = 0, lastY = 0;
+  for (size_t p = 0; p < aFlags.size(); ++p) {
+    int flag = (aFlags[p] & kOnCurve) ? kOnCurve : 0;
+    if (aOverlap && p == 0) flag |= kOverlapSimple;
+    for (const auto& [delta, shortBit, sameBit] : {std::tuple{aXs[p] - lastX, kXShort, kXSame},
+                                                   std::tuple{aYs[p] - lastY, kYShort, kYSame}}) {
+      if (delta == 0) {
+        flag |= sameBit;
+      } else if (delta > -256 && delta < 256) {
+        flag |= shortBit | (delta > 0 ? sameBit : 0);
+        size += 1;
+      } else {
+        size += 2;
+      }
+    }
+    if (flag == lastFlag && repeat != 255) {
+      ++repeat;
+    } else {
+      if (repeat != 0) ++size;
+      ++size;
+      repeat = 0;
+    }
+    lastFlag = flag;
+    lastX = aXs[p];
+    lastY = aYs[p];
+  }
+  if (repeat != 0) ++size;
+  return size;
+}
+
+uint32_t Padded4(uint32_t aSize) { return (aSize + 3) & ~uint32_t(3); }
 
 }  // namespace
 
@@ -295,6 +337,8 @@ QByteArray TWOFFExporter::TransformedGlyf() {
 void TWOFFExporter::BuildTransformedGlyf() {
   fTransformBuilt = true;
   fTransformGlyf.clear();
+  fTransformIndexFormat = -1;
+  fTransformLocaLength = 0;
   const TTrueTypeTableInfo* glyf = fFontLight.Tables().GetTableByTag("glyf");
   if (!glyf || !fFontLight.Tables().GetTableByTag("loca")) return;
   const TTableLoca* loca = fImporter->FontTableLoca();
@@ -311,6 +355,8 @@ void TWOFFExporter::BuildTransformedGlyf() {
   bool anyOverlap = false;
   std::vector<int32_t> xs, ys;
   std::vector<uint8_t> flags;
+  // What a decoder writes back: every glyph padded to four bytes.
+  uint64_t decodedGlyfSize = 0;
   for (int32_t g = 0; g < numGlyphs; ++g) {
     if ((g & 255) == 0) CheckAborted();
     const uint32_t start = loca->Get(g).Offset;
@@ -355,11 +401,14 @@ void TWOFFExporter::BuildTransformedGlyf() {
         haveInstructions = haveInstructions || (componentFlags & kHaveInstructions);
       } while (componentFlags & kMoreComponents);
       compositeStream.append(reinterpret_cast<const char*>(glyfData + start + recordsStart), cursor.Pos() - recordsStart);
+      uint32_t decoded = 10 + uint32_t(cursor.Pos() - recordsStart);
       if (componentFlags & kHaveInstructions) {
         const uint16_t length = cursor.U16();
         Put255UInt16(glyphStream, length);
         instructionStream.append(reinterpret_cast<const char*>(cursor.Take(length)), length);
+        decoded += 2 + length;
       }
+      decodedGlyfSize += Padded4(decoded);
       putBox();
       continue;
     }
@@ -385,7 +434,8 @@ void TWOFFExporter::BuildTransformedGlyf() {
       if (f & kRepeat)
         for (int r = cursor.U8(); r > 0 && p < pointCount; --r) flags[size_t(p++)] = f;
     }
-    if (pointCount > 0 && (flags[0] & kOverlapSimple)) {
+    const bool overlap = pointCount > 0 && (flags[0] & kOverlapSimple);
+    if (overlap) {
       overlapBitmap[g >> 3] = char(uint8_t(overlapBitmap[g >> 3]) | (0x80 >> (g & 7)));
       anyOverlap = true;
     }
@@ -423,6 +473,7 @@ void TWOFFExporter::BuildTransformedGlyf() {
     }
     Put255UInt16(glyphStream, instructionLength);
     instructionStream.append(reinterpret_cast<const char*>(instructions), instructionLength);
+    decodedGlyfSize += Padded4(DecodedSimpleGlyphSize(flags, xs, ys, nContours, instructionLength, overlap));
     // A decoder computes the box from the points; a stored box that differs is kept.
     if (pointCount == 0 || minX != box[0] || minY != box[1] || maxX != box[2] || maxY != box[3]) putBox();
   }
@@ -432,7 +483,11 @@ void TWOFFExporter::BuildTransformedGlyf() {
   // Bit 0: the overlap bitmap follows the streams.
   Put16(out, anyOverlap ? 1 : 0);
   Put16(out, uint16_t(numGlyphs));
-  Put16(out, uint16_t(loca->indexToLocFormat));
+  // Short offsets reach 128 KiB: padded glyphs past it need the long form,
+  // which the decoded 'head' then names too.
+  fTransformIndexFormat = loca->indexToLocFormat == 0 && decodedGlyfSize >= 0x20000 ? 1 : loca->indexToLocFormat;
+  fTransformLocaLength = fTransformIndexFormat == loca->indexToLocFormat ? 0 : 4 * (uint32_t(numGlyphs) + 1);
+  Put16(out, uint16_t(fTransformIndexFormat));
   Put32(out, uint32_t(nContourStream.size()));
   Put32(out, uint32_t(nPointsStream.size()));
   Put32(out, uint32_t(flagStream.size()));
@@ -470,12 +525,17 @@ QByteArray TWOFFExporter::SaveWOFF2() {
     if ((isGlyf || isLoca) && glyf && loca && !transform) flagsByte |= 0xC0;
     out.append(char(flagsByte));
     if (index == kWOFF2KnownTagCount) Put32(out, table.Entry.Tag);
-    PutUIntBase128(out, table.Entry.Length);
+    // A decoder rebuilds 'loca' in the length its format gives.
+    PutUIntBase128(out, transform && isLoca && fTransformLocaLength != 0 ? fTransformLocaLength : table.Entry.Length);
     if (transform && isGlyf) {
       PutUIntBase128(out, uint32_t(fTransformGlyf.size()));
       buffer.append(fTransformGlyf);
     } else if (transform && isLoca) {
       PutUIntBase128(out, 0);
+    } else if (transform && table.Entry.Tag == PackTag("head") && table.Bytes().size() >= 54) {
+      QByteArray head = table.Bytes();
+      Set16(head, 50, uint16_t(fTransformIndexFormat));
+      buffer.append(head);
     } else {
       buffer.append(table.Bytes());
     }

@@ -69,6 +69,8 @@ class TWOFFExporter : public TObjectEx {
   std::unique_ptr<TOpenTypeImporter> fImporter;
   TSimpleTrueTypeFont fFontLight;
   QByteArray fTransformGlyf;
+  int32_t fTransformIndexFormat = -1;  // the loca format a decoder rebuilds
+  uint32_t fTransformLocaLength = 0;   // its length when the format changed, else 0
   bool fTransformBuilt = false;
 };
 

@@ -496,3 +496,59 @@ TEST(WOFF2, StoredBoxThatDiffersFromThePointsIsKept) {
             0);
   EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
 }
+
+// A decoder pads every glyph to four bytes. Glyph data kept below 128 KiB
+// by two-byte padding can pass it then: the short offsets would wrap, so the
+// transform names the long form and 'head' says so too.
+TEST(WOFF2, GlyphsPaddedByTheDecoderPastShortOffsetsTakeLongOnes) {
+  const QString decompress = Tool("woff2_decompress");
+  if (decompress.isEmpty()) GTEST_SKIP() << "woff2_decompress is not installed";
+  // A square in its shortest form: 21 bytes, 22 in the font, 24 decoded.
+  const QByteArray square = qmtest::Bytes({0, 1, 0, 0, 0, 0, 0, 10, 0, 10, 0, 3, 0, 0,  //
+                                           0x31, 0x35, 0x33, 0x15, 10, 10, 10, 0});
+  const struct {
+    int Glyphs;
+    uint16_t DecodedFormat;
+  } cases[] = {{5600, 1}, {5000, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Glyphs);
+    std::vector<qmtest::MiniGlyph> glyphs;
+    for (int g = 0; g < c.Glyphs; ++g) glyphs.push_back(Square(QStringLiteral("g%1").arg(g), 10));
+    std::vector<qmtest::SfntTable> tables = qmtest::MiniFontTables(glyphs);
+    for (qmtest::SfntTable& t : tables) {
+      if (t.Tag == "glyf") t.Data = square.repeated(c.Glyphs);
+      if (t.Tag == "head") t.Data[51] = 0;
+      if (t.Tag == "loca") {
+        TMemoryStream loca;
+        for (int g = 0; g <= c.Glyphs; ++g) WriteUInt16BE(loca, uint16_t(g * square.size() / 2));
+        t.Data = loca.Bytes();
+      }
+    }
+    const QByteArray font = FontOf(tables);
+    const QString base = qmtest::OutputPath(QStringLiteral("padded%1").arg(c.Glyphs));
+    QString output;
+    SaveBytes(base + QStringLiteral(".woff2"), Write(font).Woff2);
+    ASSERT_EQ(::Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+    QFile decodedFile(base + QStringLiteral(".ttf"));
+    ASSERT_TRUE(decodedFile.open(QIODevice::ReadOnly));
+    QByteArray head, loca, glyf;
+    for (const qmtest::SfntTable& t : qmtest::ReadSfntTables(decodedFile.readAll())) {
+      if (t.Tag == "head") head = t.Data;
+      if (t.Tag == "loca") loca = t.Data;
+      if (t.Tag == "glyf") glyf = t.Data;
+    }
+    ASSERT_GE(head.size(), 54);
+    EXPECT_EQ(Be16(head, 50), c.DecodedFormat);
+    EXPECT_EQ(glyf.size(), 24 * c.Glyphs);
+    const bool long_ = Be16(head, 50) == 1;
+    ASSERT_EQ(loca.size(), (c.Glyphs + 1) * (long_ ? 4 : 2));
+    // Every glyph's offset, as the decoded head reads them.
+    for (int g = 0; g <= c.Glyphs; ++g) {
+      const uint32_t offset = long_ ? Be32(loca, 4 * g) : 2u * Be16(loca, 2 * g);
+      if (offset != uint32_t(24 * g)) {
+        ADD_FAILURE() << "glyph " << g << " at " << offset;
+        break;
+      }
+    }
+  }
+}
