@@ -40,8 +40,8 @@ std::atomic<uint64_t> gClassEditSerial{1};
 uint64_t TGlyphClass::EditSerial() { return gClassEditSerial.load(std::memory_order_acquire); }
 
 void TGlyphClass::GlyphsChanged() {
-  fSortedValid = false;
-  fSorted.clear();
+  fPositionsValid = false;
+  fPositions = TGlyphKeyMap<int32_t>();
   gClassEditSerial.fetch_add(1, std::memory_order_acq_rel);
   LayoutEdited();
 }
@@ -96,26 +96,23 @@ bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aC
 bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const { return IndexOfGlyph(aGlyph) >= 0; }
 
 int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
-  // Small classes are scanned; larger ones keep their glyphs sorted by
-  // address, with their first positions, until the next change.
-  constexpr size_t kScanned = 12;
+  // Small classes are scanned; larger ones keep a map of their glyphs'
+  // first positions until the next change.
+  constexpr size_t kScanned = 6;
   if (fGlyphs.size() <= kScanned) {
     const auto it = std::find(fGlyphs.begin(), fGlyphs.end(), aGlyph);
     return it == fGlyphs.end() ? -1 : int32_t(it - fGlyphs.begin());
   }
-  using TEntry = std::pair<const TGlyphContainer*, int32_t>;
-  auto before = [](const TEntry& a, const TEntry& b) {
-    return std::less<const TGlyphContainer*>()(a.first, b.first) || (a.first == b.first && a.second < b.second);
-  };
-  if (!fSortedValid) {
-    fSorted.clear();
-    fSorted.reserve(fGlyphs.size());
-    for (size_t i = 0; i < fGlyphs.size(); ++i) fSorted.emplace_back(fGlyphs[i], int32_t(i));
-    std::sort(fSorted.begin(), fSorted.end(), before);
-    fSortedValid = true;
+  if (!fPositionsValid) {
+    fPositions = TGlyphKeyMap<int32_t>();
+    for (size_t i = 0; i < fGlyphs.size(); ++i) {
+      int32_t& position = fPositions[fGlyphs[i]];
+      if (position == 0) position = int32_t(i) + 1;
+    }
+    fPositionsValid = true;
   }
-  const auto it = std::lower_bound(fSorted.begin(), fSorted.end(), TEntry{aGlyph, -1}, before);
-  return it != fSorted.end() && it->first == aGlyph ? it->second : -1;
+  const int32_t* position = fPositions.Find(aGlyph);
+  return position ? *position - 1 : -1;
 }
 
 QString TGlyphClass::GetDisplayName() const {

@@ -10,6 +10,7 @@
 
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.objects.h"
 
 namespace qm {
@@ -126,10 +127,10 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   TGlyphClassSource fSource;
   TClassUniqueState fUniqueState = TClassUniqueState::cusUnknown;
   TGlyphList fGlyphs;  // not owned
-  // IndexOfGlyph's cache for larger classes: the glyphs sorted by address,
-  // each with its position.
-  mutable std::vector<std::pair<const TGlyphContainer*, int32_t>> fSorted;
-  mutable bool fSortedValid = false;
+  // IndexOfGlyph's cache for larger classes: each glyph's first position
+  // plus one.
+  mutable TGlyphKeyMap<int32_t> fPositions;
+  mutable bool fPositionsValid = false;
 };
 
 }  // namespace qm

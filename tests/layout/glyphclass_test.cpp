@@ -241,9 +241,9 @@ TEST(GlyphClass, CopiesShareOrMapGlyphs) {
   EXPECT_THROW(tooFew.AssignByValue(source), EInvalidGlyphId);
 }
 
-// Larger classes answer HoldsGlyph and IndexOfGlyph from a sorted copy of
-// their glyphs: every way of changing the glyphs must be seen by the next
-// question.
+// Larger classes answer HoldsGlyph and IndexOfGlyph from a cache of their
+// glyphs' first positions: every way of changing the glyphs must be seen by the
+// next question.
 TEST(GlyphClass, MembershipOfLargeClassesFollowsEveryChange) {
   TLayoutDocument doc(60);
   TGlyphClass* c = doc.AddClass(QStringLiteral("big"), {});
