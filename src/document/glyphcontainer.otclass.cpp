@@ -1,6 +1,9 @@
 // The OpenType class of a single glyph worked out from its code point, its
 // name and the glyphs its name refers to, and the class of a composite from
 // its components.
+#include <algorithm>
+#include <vector>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphnameanalysis.h"
@@ -147,40 +150,49 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
       settled[static_cast<size_t>(i)] = calc.Type != TGlyphOpenTypeType::gotUnassigned;
       partCounts[static_cast<size_t>(i)] = static_cast<int32_t>(TComplexGlyphName(glyph->Name()).Ligatures().size());
     }
-    for (int32_t n = 1; n <= 255; ++n)
-      for (int32_t i = 0; i < Count(); ++i) {
-        if (settled[static_cast<size_t>(i)] || partCounts[static_cast<size_t>(i)] != n) continue;
-        settled[static_cast<size_t>(i)] = true;
-        TGlyphContainer* glyph = Items(i);
-        const TComplexGlyphName name(glyph->Name());
-        int32_t total = 0;
-        int32_t marks = 0;
-        for (int p = 0; p < name.Ligatures().size(); ++p) {
-          for (const QString& candidate : {name.LigatureWithSuffix(p), name.LigatureWithoutSuffix(p), name.Ligatures()[p]}) {
-            // The glyph's own name names no part of it; asking for another glyph
-            // of that name scans the whole font, for nearly every glyph.
-            if (candidate == glyph->Name()) continue;
-            TGlyphContainer* part = nullptr;
-            if (!GlyphByNameEx(candidate, glyph, part) || !part || part == glyph) continue;
-            TGlyphOpenTypeType type = part->OTTypeUsed();
-            if (type == TGlyphOpenTypeType::gotUnassigned) type = SpacingAccentOTType(part->FirstCodePoint());
-            if (type == TGlyphOpenTypeType::gotBase || type == TGlyphOpenTypeType::gotLigature) {
-              total += part->LigaCompCountUsed();
-            } else if (type == TGlyphOpenTypeType::gotMark) {
-              ++marks;
-            } else {
-              continue;
-            }
-            break;
+    // By part count from 1 to 255, then in glyph order; only the glyph itself
+    // settles in its turn, so the order is fixed before the first turn.
+    std::vector<int32_t> order;
+    for (int32_t i = 0; i < Count(); ++i) {
+      const int32_t parts = partCounts[static_cast<size_t>(i)];
+      if (!settled[static_cast<size_t>(i)] && parts >= 1 && parts <= 255) order.push_back(i);
+    }
+    std::stable_sort(order.begin(), order.end(), [&partCounts](int32_t a, int32_t b) {
+      return partCounts[static_cast<size_t>(a)] < partCounts[static_cast<size_t>(b)];
+    });
+    for (const int32_t i : order) {
+      settled[static_cast<size_t>(i)] = true;
+      TGlyphContainer* glyph = Items(i);
+      const TComplexGlyphName name(glyph->Name());
+      int32_t total = 0;
+      int32_t marks = 0;
+      for (int p = 0; p < name.Ligatures().size(); ++p) {
+        for (const QString& candidate :
+             {name.LigatureWithSuffix(p), name.LigatureWithoutSuffix(p), name.Ligatures()[p]}) {
+          // The glyph's own name names no part of it; asking for another glyph
+          // of that name scans the whole font, for nearly every glyph.
+          if (candidate == glyph->Name()) continue;
+          TGlyphContainer* part = nullptr;
+          if (!GlyphByNameEx(candidate, glyph, part) || !part || part == glyph) continue;
+          TGlyphOpenTypeType type = part->OTTypeUsed();
+          if (type == TGlyphOpenTypeType::gotUnassigned) type = SpacingAccentOTType(part->FirstCodePoint());
+          if (type == TGlyphOpenTypeType::gotBase || type == TGlyphOpenTypeType::gotLigature) {
+            total += part->LigaCompCountUsed();
+          } else if (type == TGlyphOpenTypeType::gotMark) {
+            ++marks;
+          } else {
+            continue;
           }
-        }
-        if (total >= 1) {
-          glyph->SetOTTypeCalc(total == 1 ? TGlyphOpenTypeType::gotBase : TGlyphOpenTypeType::gotLigature);
-          glyph->SetLigaCompCountCalc(total);
-        } else if (marks > 0) {
-          glyph->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
+          break;
         }
       }
+      if (total >= 1) {
+        glyph->SetOTTypeCalc(total == 1 ? TGlyphOpenTypeType::gotBase : TGlyphOpenTypeType::gotLigature);
+        glyph->SetLigaCompCountCalc(total);
+      } else if (marks > 0) {
+        glyph->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
+      }
+    }
   } catch (...) {
     EndFastGlyphNameSearch();
     throw;
