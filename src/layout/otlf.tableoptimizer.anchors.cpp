@@ -71,11 +71,16 @@ struct TAnchorVariation {
 
 QByteArray tableoptimizer::AnchorBytes(const TOTGPOSAnchor& aAnchor) {
   const bool point = aAnchor.AnchorPoint >= 0 && aAnchor.AnchorPoint <= 0xFFFF;
-  QByteArray bytes;
-  PutWord(bytes, point ? 2 : 1);
-  PutWord(bytes, uint16_t(aAnchor.XCoord));
-  PutWord(bytes, uint16_t(aAnchor.YCoord));
-  if (point) PutWord(bytes, uint16_t(aAnchor.AnchorPoint));
+  // Made in one piece: every anchor of a mark subtable passes here.
+  const uint16_t words[4] = {uint16_t(point ? 2 : 1), uint16_t(aAnchor.XCoord), uint16_t(aAnchor.YCoord),
+                             uint16_t(aAnchor.AnchorPoint)};
+  const int count = point ? 4 : 3;
+  QByteArray bytes(2 * count, Qt::Uninitialized);
+  char* out = bytes.data();
+  for (int i = 0; i < count; ++i) {
+    out[2 * i] = char(words[i] >> 8);
+    out[2 * i + 1] = char(words[i] & 0xFF);
+  }
   return bytes;
 }
 
