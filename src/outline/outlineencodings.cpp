@@ -78,34 +78,50 @@ void ClearOutline(TOutlineElements& aElements, TMemoryStream& aInstructions) {
   aInstructions.Clear();
 }
 
+// The whole record is made in memory and written at once: every point adds
+// a flag and up to four coordinate bytes.
 void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aBox,
                  TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
   const TOutlineContours& contours = aElements.OutlineContours();
-  WriteBoxHeader(aStream, static_cast<int16_t>(contours.Count()), aBox);
-  int total = 0;
-  for (int c = 0; c < contours.Count(); ++c) {
-    total += contours[c].Count();
-    WriteUInt16BE(aStream, static_cast<uint16_t>(total - 1));
-  }
   const QByteArray& code = aInstructions.Bytes();
   const bool withCode = aIncludeHinting && !code.isEmpty();
-  WriteUInt16BE(aStream, withCode ? static_cast<uint16_t>(code.size()) : 0);
-  if (withCode) aStream.WriteBuffer(code.constData(), code.size());
+  int total = 0;
+  for (int c = 0; c < contours.Count(); ++c) total += contours[c].Count();
 
-  std::vector<uint8_t> flags;
-  QByteArray xData, yData;
-  flags.reserve(static_cast<size_t>(total));
+  std::vector<uint8_t> record;
+  record.reserve(size_t(12 + 2 * contours.Count() + (withCode ? code.size() : 0) + 5 * total));
+  auto word = [&record](uint16_t aValue) {
+    record.push_back(uint8_t(aValue >> 8));
+    record.push_back(uint8_t(aValue & 0xFF));
+  };
+  word(uint16_t(contours.Count()));
+  word(uint16_t(Clamp16(std::floor(aBox.Left))));
+  word(uint16_t(Clamp16(std::floor(aBox.Top))));
+  word(uint16_t(Clamp16(std::ceil(aBox.Right))));
+  word(uint16_t(Clamp16(std::ceil(aBox.Bottom))));
+  int end = 0;
+  for (int c = 0; c < contours.Count(); ++c) {
+    end += contours[c].Count();
+    word(uint16_t(end - 1));
+  }
+  word(withCode ? uint16_t(code.size()) : 0);
+  if (withCode) record.insert(record.end(), code.constData(), code.constData() + code.size());
+
+  std::vector<uint8_t> flags, xData, yData;
+  flags.reserve(size_t(total));
+  xData.reserve(2 * size_t(total));
+  yData.reserve(2 * size_t(total));
   int16_t prevX = 0, prevY = 0;
-  auto encode = [](int16_t d, uint8_t shortBit, uint8_t sameBit, uint8_t& flag, QByteArray& data) {
+  auto encode = [](int16_t d, uint8_t shortBit, uint8_t sameBit, uint8_t& flag, std::vector<uint8_t>& data) {
     if (d == 0) {
       flag |= sameBit;
     } else if (d > -256 && d < 256) {
       flag |= shortBit;
       if (d > 0) flag |= sameBit;
-      data.append(static_cast<char>(std::abs(d)));
+      data.push_back(static_cast<uint8_t>(std::abs(d)));
     } else {
-      data.append(static_cast<char>((static_cast<uint16_t>(d) >> 8) & 0xFF));
-      data.append(static_cast<char>(static_cast<uint16_t>(d) & 0xFF));
+      data.push_back(static_cast<uint8_t>((static_cast<uint16_t>(d) >> 8) & 0xFF));
+      data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(d) & 0xFF));
     }
   };
   for (int c = 0; c < contours.Count(); ++c) {
@@ -123,21 +139,20 @@ void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions
       prevY = y;
     }
   }
-  QByteArray flagData;
   for (size_t i = 0; i < flags.size();) {
     size_t run = 1;
     while (i + run < flags.size() && run < 256 && flags[i + run] == flags[i]) ++run;
     if (run == 1) {
-      flagData.append(static_cast<char>(flags[i]));
+      record.push_back(flags[i]);
     } else {
-      flagData.append(static_cast<char>(flags[i] | kRepeat));
-      flagData.append(static_cast<char>(run - 1));
+      record.push_back(flags[i] | kRepeat);
+      record.push_back(static_cast<uint8_t>(run - 1));
     }
     i += run;
   }
-  aStream.WriteBuffer(flagData.constData(), flagData.size());
-  aStream.WriteBuffer(xData.constData(), xData.size());
-  aStream.WriteBuffer(yData.constData(), yData.size());
+  record.insert(record.end(), xData.begin(), xData.end());
+  record.insert(record.end(), yData.begin(), yData.end());
+  aStream.WriteBuffer(record.data(), int64_t(record.size()));
 }
 
 void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream,
