@@ -6,6 +6,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/otlf.exceptions.h"
 #include "layout/otlf.gpos.unknown.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.lookuptypes.h"
@@ -34,6 +35,7 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
   fItems.clear();
   fLookupHeaderSize = 0;
   std::vector<TLookup*> written;
+  int64_t subTables = 0;
   for (TAbstractFeatureSetLookup* lookup : aFeatureSet.Lookups().List()) {
     if (aLeftOut.count(lookup)) continue;
     auto entry = std::make_unique<TLookup>(lookup);
@@ -54,7 +56,14 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
       current->fSize += planned->Size();
       current->fSubs.push_back(std::move(planned));
     }
-    current->fOptiSize = int32_t(packer.StreamSize());
+    current->fOptiSize = int64_t(packer.StreamSize());
+    subTables += current->fSize + current->fOptiSize;
+    if (subTables > int64_t(UINT32_MAX))
+      throw EOTLFTableWriterException(
+          QStringLiteral("The %1 lookups up to lookup \"%2\" take %3 bytes, more than a layout table can hold")
+              .arg(lookup->IsGPOS() ? QStringLiteral("GPOS") : QStringLiteral("GSUB"))
+              .arg(lookup->DisplayName())
+              .arg(subTables));
   }
 
   std::stable_sort(written.begin(), written.end(),
@@ -64,12 +73,12 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
   int64_t total = fLookupHeaderSize;
   for (TLookup* entry : written) {
     entry->Extended = MustExtend(entry->fLookup);
-    total += entry->Extended ? 8 * int64_t(entry->Count()) : int64_t(entry->fSize) + entry->fOptiSize;
+    total += entry->Extended ? 8 * int64_t(entry->Count()) : entry->fSize + entry->fOptiSize;
   }
   for (auto it = written.rbegin(); it != written.rend() && total > 65535; ++it) {
     TLookup* entry = *it;
     if (entry->Extended) continue;
-    total -= int64_t(entry->fSize) + entry->fOptiSize;
+    total -= entry->fSize + entry->fOptiSize;
     total += 8 * int64_t(entry->Count());
     entry->Extended = true;
   }

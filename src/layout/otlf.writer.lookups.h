@@ -25,7 +25,7 @@ class TLookupSub {
 
   TAbstractFeatureSetLookupSub* LookupSub() const { return fLookupSub; }
   TMemoryStream& Stream() { return fStream; }
-  int32_t Size() const { return int32_t(fStream.Bytes().size()); }
+  int64_t Size() const { return int64_t(fStream.Bytes().size()); }
   // Set by the writer for Extension subtables: the real subtable's place in
   // the extension area and the 8-byte Extension subtable's in the subtable
   // area.
@@ -43,15 +43,15 @@ class TLookup {
 
   TAbstractFeatureSetLookup* Lookup() const { return fLookup; }
   // The encoded subtables without the parts they leave to the packer.
-  int32_t Size() const { return fSize; }
+  int64_t Size() const { return fSize; }
   // The parts the subtables left to the packer.
-  int32_t OptiSize() const { return fOptiSize; }
+  int64_t OptiSize() const { return fOptiSize; }
   // The earlier entry whose lookup equals this one, or none.
   TLookup* Dupe() const { return fDupe; }
   int32_t Count() const { return int32_t(fSubs.size()); }
   TLookupSub& Sub(int32_t aIndex) const { return *fSubs.at(size_t(aIndex)); }
   // What making this lookup an Extension moves out of the 16-bit area.
-  int64_t Saving() const { return int64_t(fSize) + fOptiSize - 8 * int64_t(Count()); }
+  int64_t Saving() const { return fSize + fOptiSize - 8 * int64_t(Count()); }
   // 6 + 2 per subtable + 2 with a mark filtering set.
   int32_t HeaderSize() const;
 
@@ -63,14 +63,16 @@ class TLookup {
   friend class TLookupObjectList;
   TAbstractFeatureSetLookup* fLookup;  // not owned
   TLookup* fDupe = nullptr;
-  int32_t fSize = 0;
-  int32_t fOptiSize = 0;
+  int64_t fSize = 0;
+  int64_t fOptiSize = 0;
   std::vector<std::unique_ptr<TLookupSub>> fSubs;
 };
 
 class TLookupObjectList {
  public:
   // One entry per lookup of the set, in its order, but those left out.
+  // Raises EOTLFTableWriterException when the lookups' subtables together
+  // pass what the 32-bit offsets of a table can reach.
   void Build(TOpenTypeFeatureSet& aFeatureSet,
              const std::unordered_set<const TAbstractFeatureSetLookup*>& aLeftOut = {});
 
