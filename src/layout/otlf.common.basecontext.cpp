@@ -18,6 +18,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.readbudget.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
 
@@ -877,7 +878,7 @@ void TAbstractContextBaseLookupSub::ReadClassRuleSet(TStream& aStream, const TCh
 }
 
 void TAbstractContextBaseLookupSub::ReadLookupRecords(TStream& aStream, TContextRule* aRule, uint16_t aCount) {
-  aStream.RequireRemaining(4 * int64_t(aCount), "sequence lookup records");
+  TLayoutReadBudget::RequireRecords(aStream, aCount, 4, "sequence lookup records");
   for (uint16_t i = 0; i < aCount; ++i) {
     const uint16_t sequence = ReadUInt16BE(aStream);
     const uint16_t lookup = ReadUInt16BE(aStream);

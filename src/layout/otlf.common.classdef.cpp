@@ -8,6 +8,7 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.common.rangelist.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.readbudget.h"
 
 namespace qm {
 
@@ -27,7 +28,7 @@ uint16_t WordAt(const QByteArray& aBlock, int64_t aIndex) {
 }
 
 QByteArray ReadBlock(TStream& aStream, int64_t aWords) {
-  aStream.RequireRemaining(2 * aWords, "ClassDef table");
+  TLayoutReadBudget::RequireRecords(aStream, aWords, 2, "ClassDef table");
   QByteArray block(int(2 * aWords), Qt::Uninitialized);
   if (aWords > 0) aStream.ReadBuffer(block.data(), block.size());
   return block;
@@ -130,6 +131,7 @@ void TOTClassDef::LoadFromStream(TStream& aStream) {
     if (total > kMaxClassDefGlyphs)
       throw EOTLFTableReaderException(QStringLiteral("ClassDef ranges name more glyphs than a font can hold"), 2,
                                       start);
+    TLayoutReadBudget::Charge(2 * total, "ClassDef table", start);
     for (int32_t r = 0; r < rangeCount; ++r) {
       const uint16_t first = WordAt(ranges, 3 * r);
       const uint16_t last = WordAt(ranges, 3 * r + 1);

@@ -6,6 +6,7 @@
 
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.readbudget.h"
 
 namespace qm {
 
@@ -33,6 +34,7 @@ void ReadGlyphArray(TStream& aStream, int64_t aCount, std::vector<uint16_t>& aIt
   if (aCount <= 0) return;
   if (aStream.Remaining() < 2 * aCount)
     throw EOTLFTableReaderException(QStringLiteral("Coverage glyph array is truncated"), 1, aTableStart);
+  TLayoutReadBudget::Charge(2 * aCount, "Coverage table", aTableStart);
   QByteArray block(int(2 * aCount), Qt::Uninitialized);
   aStream.ReadBuffer(block.data(), block.size());
   aItems.reserve(aItems.size() + size_t(aCount));
@@ -114,6 +116,7 @@ void TOpenTypeCoverageTable::LoadFromStream(TStream& aStream) {
     if (total > kMaxCoverageGlyphs)
       throw EOTLFTableReaderException(QStringLiteral("Coverage ranges name more glyphs than a font can hold"), 2,
                                       start);
+    TLayoutReadBudget::Charge(2 * total, "Coverage table", start);
     fItems.reserve(size_t(total));
     for (int r = 0; r < rangeCount; ++r) {
       const uint16_t first = ReadWordAt(block, 3 * r);

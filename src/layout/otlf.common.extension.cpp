@@ -44,7 +44,7 @@ void TAbstractExtensionLookupSub::LoadFromFontStream(TStream& aStream) {
   sub->SetName(QStringLiteral("Subtable %1").arg(table->SubTables().Count() + 1));
   sub->LoadFromFontStream(aStream);
   table->SubTables().Add(sub.release());
-  wrapper->fInfoOrgStreamSize += int32_t(aStream.Position() - subStart);
+  wrapper->fInfoOrgStreamSize += aStream.Position() - subStart;
 }
 
 }  // namespace qm

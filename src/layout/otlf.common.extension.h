@@ -24,7 +24,7 @@ class TAbstractExtensionLookup : public TAbstractFeatureSetLookup {
   // Hands the real lookup over with the wrapper's lookup flags and mark
   // filtering class; nullptr when there is none.
   TAbstractFeatureSetLookup* ReleaseTable();
-  int32_t InfoOrgStreamSize() const { return fInfoOrgStreamSize; }
+  int64_t InfoOrgStreamSize() const { return fInfoOrgStreamSize; }
 
   uint8_t GetInternalLookupType() const override { return 255; }
   TAbstractFeatureSetLookupSub* NewSubTable() override;
@@ -39,7 +39,7 @@ class TAbstractExtensionLookup : public TAbstractFeatureSetLookup {
  private:
   friend class TAbstractExtensionLookupSub;
   std::unique_ptr<TAbstractFeatureSetLookup> fTable;
-  int32_t fInfoOrgStreamSize = 0;
+  int64_t fInfoOrgStreamSize = 0;
 };
 
 class TAbstractExtensionLookupSub : public TAbstractFeatureSetLookupSub {

@@ -13,6 +13,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.lookuptypes.h"
+#include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -132,7 +133,7 @@ void TGPOSCursiveLookupSub::LoadFromFontStream(TStream& aStream) {
   if (coverage.Count() != count)
     throw EOTLFTableReaderException(
         QStringLiteral("Expecting coverage table to be the same size as number of EntryExit records"), 1, start);
-  aStream.RequireRemaining(4 * int64_t(count), "EntryExitRecords");
+  TLayoutReadBudget::RequireRecords(aStream, count, 4, "EntryExitRecords");
   std::vector<std::pair<uint16_t, uint16_t>> records(count);
   for (auto& record : records) {
     record.first = ReadUInt16BE(aStream);

@@ -20,6 +20,7 @@
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.lookuptypes.h"
+#include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -508,7 +509,7 @@ void TGPOSMarkToXXXLookupSub::ReadMarkArray(TStream& aStream, const TOpenTypeCov
   if (markCount != aCoverage.Count())
     throw EOTLFTableReaderException(QStringLiteral("Invalid GPOS table: MarkCount does not match CoverageCount"), -1,
                                     start);
-  aStream.RequireRemaining(4 * int64_t(markCount), "MarkRecords");
+  TLayoutReadBudget::RequireRecords(aStream, markCount, 4, "MarkRecords");
   std::vector<std::pair<uint16_t, uint16_t>> records(markCount);
   for (auto& record : records) {
     record.first = ReadUInt16BE(aStream);
@@ -552,7 +553,7 @@ void TGPOSMarkToXXXLookupSub::ReadBaseArray(TStream& aStream, const TOpenTypeCov
     throw EOTLFTableReaderException(QStringLiteral("Invalid GPOS table: BaseCount does not match CoverageCount"), -1,
                                     start);
   const size_t classCount = aAnchorClasses.size();
-  aStream.RequireRemaining(2 * int64_t(baseCount) * int64_t(classCount), "BaseRecords");
+  TLayoutReadBudget::RequireRecords(aStream, int64_t(baseCount) * int64_t(classCount), 2, "BaseRecords");
   std::vector<uint16_t> offsets(size_t(baseCount) * classCount);
   for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();

@@ -9,6 +9,7 @@
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/glyphanchors.h"
 
@@ -21,7 +22,7 @@ void TGPOSMarkToLigatureLookupSub::ReadBaseArray(TStream& aStream, const TOpenTy
   if (count != aCoverage.Count())
     throw EOTLFTableReaderException(QStringLiteral("Invalid GPOS table: LigatureCount does not match CoverageCount"),
                                     -1, start);
-  aStream.RequireRemaining(2 * int64_t(count), "LigatureAttach offsets");
+  TLayoutReadBudget::RequireRecords(aStream, count, 2, "LigatureAttach offsets");
   std::vector<uint16_t> offsets(count);
   for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
   std::vector<TGlyphContainer*> glyphs;
@@ -46,7 +47,7 @@ void TGPOSMarkToLigatureLookupSub::ReadLigatureAttach(TStream& aStream, TGlyphCo
   const int64_t start = aStream.Position();
   const uint16_t components = ReadUInt16BE(aStream);
   const size_t classCount = aAnchorClasses.size();
-  aStream.RequireRemaining(2 * int64_t(components) * int64_t(classCount), "ComponentRecords");
+  TLayoutReadBudget::RequireRecords(aStream, int64_t(components) * int64_t(classCount), 2, "ComponentRecords");
   if (aGlyph->LigaCompCount() < components) aGlyph->SetLigaCompCount(components);
   std::vector<uint16_t> offsets(size_t(components) * classCount);
   for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);

@@ -22,6 +22,7 @@
 #include "layout/otlf.gpos.single.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.kernconverter.h"
+#include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.shaper.h"
@@ -399,7 +400,7 @@ void TGPOSPairLookupSub::LoadFormat1(TStream& aStream, int64_t aStart) {
     const int64_t pairSet = aStart + offsets[size_t(i)];
     aStream.SetPosition(pairSet);
     const uint16_t count = ReadUInt16BE(aStream);
-    aStream.RequireRemaining(count * recordSize, "PairPos PairValueRecords");
+    TLayoutReadBudget::RequireRecords(aStream, count, recordSize, "PairPos PairValueRecords");
     for (uint16_t k = 0; k < count; ++k) {
       TGlyphClass* second = classes.ForceByGlyphId(ReadUInt16BE(aStream));
       auto pair = std::make_unique<TGPOSPair>(fFeatureSet, first, second);
@@ -444,7 +445,7 @@ void TGPOSPairLookupSub::LoadFormat2(TStream& aStream, int64_t aStart) {
   if (classDef2.ClassCount() != class2Count) return;
   const int64_t recordSize = ValueRecordSize(vf1) + ValueRecordSize(vf2);
   aStream.SetPosition(records);
-  aStream.RequireRemaining(int64_t(class1Count) * class2Count * recordSize, "PairPos Class1Records");
+  TLayoutReadBudget::RequireRecords(aStream, int64_t(class1Count) * class2Count, recordSize, "PairPos Class1Records");
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   auto classOf = [&](const TGlyphIdList& aIds) {
     TGlyphClass* c = nullptr;

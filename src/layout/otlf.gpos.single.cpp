@@ -13,6 +13,7 @@
 #include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.kernconverter.h"
+#include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
@@ -262,7 +263,7 @@ void TGPOSSingleLookupSub::LoadFromFontStream(TStream& aStream) {
     LogWarning(QStringLiteral("Coverage count does not match valuecount!! Ignoring missing values!"));
   aStream.SetPosition(start + 8);
   const int32_t count = std::min<int32_t>(coverage.Count(), valueCount);
-  aStream.RequireRemaining(int64_t(count) * ValueRecordSize(valueFormat), "SinglePos value records");
+  TLayoutReadBudget::RequireRecords(aStream, count, ValueRecordSize(valueFormat), "SinglePos value records");
   for (int32_t k = 0; k < count; ++k) {
     auto rule = std::make_unique<TGPOSSingle>(fFeatureSet, classes.ForceByGlyphId(coverage[k]));
     rule->Layers().ReadValueRecord(aStream, start, fields);

@@ -1,11 +1,14 @@
 #include "layout/otlf.gpos.unknown.h"
 
 #include "fontdata/fontdata.streams.h"
+#include "layout/otlf.readbudget.h"
 
 namespace qm {
 
 void TGPOSUnknownLookupSub::LoadFromFontStream(TStream& aStream) {
+  // Its extent is unknown: the subtable keeps the rest of the table.
   const int64_t size = aStream.Remaining();
+  TLayoutReadBudget::Charge(size, "subtable of an unknown lookup type", aStream.Position());
   fRawData = QByteArray(int(size), Qt::Uninitialized);
   if (size > 0) aStream.ReadBuffer(fRawData.data(), size);
 }

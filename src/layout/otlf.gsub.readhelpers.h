@@ -9,6 +9,7 @@
 #include "foundation/classes.streams.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.readbudget.h"
 
 namespace qm::gsubread {
 
@@ -20,9 +21,10 @@ inline void CoverageAt(TStream& aStream, int64_t aStart, uint16_t aOffset, TOpen
   aStream.SetPosition(back);
 }
 
-// aCount uint16 values, checked against the bytes left first.
+// aCount uint16 values, checked against the bytes left and charged to the
+// table's read budget first.
 inline std::vector<uint16_t> Words(TStream& aStream, uint16_t aCount, const char* aWhat) {
-  aStream.RequireRemaining(2 * int64_t(aCount), aWhat);
+  TLayoutReadBudget::RequireRecords(aStream, aCount, 2, aWhat);
   std::vector<uint16_t> words(aCount);
   for (uint16_t& w : words) w = ReadUInt16BE(aStream);
   return words;

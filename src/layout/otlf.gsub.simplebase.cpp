@@ -9,6 +9,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.explorer.h"
+#include "layout/otlf.readbudget.h"
 
 namespace qm {
 
@@ -276,7 +277,9 @@ void TAbstractGSUBSimpleLookupSub::ExpandItem(int32_t aIndex) {
 }
 
 void TGSUBUnknownLookupSub::LoadFromFontStream(TStream& aStream) {
+  // Its extent is unknown: the subtable keeps the rest of the table.
   const int64_t size = aStream.Remaining();
+  TLayoutReadBudget::Charge(size, "subtable of an unknown lookup type", aStream.Position());
   fRawData = QByteArray(int(size), Qt::Uninitialized);
   if (size > 0) aStream.ReadBuffer(fRawData.data(), size);
 }

@@ -18,6 +18,7 @@
 #include "layout/otlf.gpos.unknown.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.lookuptypes.h"
+#include "layout/otlf.readbudget.h"
 #include "variations/variations.axes.h"
 
 namespace qm {
@@ -106,6 +107,7 @@ void TOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
   fScriptLangCheck = fFeatureSet->Scripts().Count() > 0;
   fLookupList.clear();
   const int64_t start = aStream.Position();
+  TLayoutReadBudget budget(aStream.Size() - start);
   const uint16_t major = ReadUInt16BE(aStream);
   const uint16_t minor = ReadUInt16BE(aStream);
   const uint16_t scriptListOffset = ReadUInt16BE(aStream);
@@ -208,6 +210,8 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
       try {
         sub->LoadFromFontStream(aStream);
         sub->SortItems();
+      } catch (const EOTLFReadBudgetException&) {
+        throw;  // the whole lookup goes
       } catch (const EOTLFTableReaderException& e) {
         drop(e.Message());
       } catch (const EReadError& e) {
@@ -225,6 +229,9 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
     TAbstractFeatureSetLookup* kept = lookup.release();
     fFeatureSet->Lookups().Add(kept);
     fLookupList.push_back({position, kept});
+  } catch (const EOTLFReadBudgetException& e) {
+    fLookupList.push_back({position, nullptr});
+    Warning(QStringLiteral("%1 lookup %2 was dropped: %3").arg(TableName()).arg(index).arg(e.Message()));
   } catch (const EOTLFTableReaderException& e) {
     fLookupList.push_back({position, nullptr});
     Warning(e.Message());

@@ -136,8 +136,15 @@ void CheckMutants(const QString& aFont, const QMap<QByteArray, QByteArray>& aTab
     return;
   }
   const int32_t glyphs = tablerwtest::GlyphCountOf(aTables);
+  // QM_SWEEP_MUTANTS=GSUB.7.0.flip1,GPOS.3 keeps the mutants whose file
+  // names begin with one of the words: one damaged subtable checked alone.
+  const QStringList only = qEnvironmentVariable("QM_SWEEP_MUTANTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
   TWarningCollector::TListener old = TWarningCollector::SetListener([](const QString&) {});
   for (const QFileInfo& file : QDir(dir.path()).entryInfoList({QStringLiteral("*.bin")}, QDir::Files, QDir::Name)) {
+    if (!only.isEmpty() && std::none_of(only.begin(), only.end(), [&](const QString& aWord) {
+          return file.fileName().startsWith(aWord);
+        }))
+      continue;
     QFile in(file.filePath());
     if (!in.open(QIODevice::ReadOnly)) continue;
     const QByteArray table = in.readAll();

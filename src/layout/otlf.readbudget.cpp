@@ -1,0 +1,43 @@
+#include "layout/otlf.readbudget.h"
+
+#include <algorithm>
+
+#include "foundation/classes.streams.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int64_t kMinimumBudget = int64_t(16) << 20;
+constexpr int64_t kTableTimes = 8;
+
+thread_local TLayoutReadBudget* gBudget = nullptr;
+
+}  // namespace
+
+TLayoutReadBudget::TLayoutReadBudget(int64_t aTableSize)
+    : fLimit(std::max(kMinimumBudget, kTableTimes * std::max<int64_t>(aTableSize, 0))), fOuter(gBudget) {
+  gBudget = this;
+}
+
+TLayoutReadBudget::~TLayoutReadBudget() { gBudget = fOuter; }
+
+void TLayoutReadBudget::Charge(int64_t aBytes, const char* aWhat, int64_t aPosition) {
+  TLayoutReadBudget* budget = gBudget;
+  if (!budget || aBytes <= 0) return;
+  if (aBytes > budget->fLimit - budget->fSpent)
+    throw EOTLFReadBudgetException(
+        Format(QStringLiteral("The %s at %d would take the table's shared parts past %.0n bytes read: "
+                              "its offsets refer to the same data too often"),
+               {QString::fromLatin1(aWhat), aPosition, double(budget->fLimit)}),
+        -1, aPosition);
+  budget->fSpent += aBytes;
+}
+
+void TLayoutReadBudget::RequireRecords(TStream& aStream, int64_t aCount, int64_t aRecordSize, const char* aWhat) {
+  aStream.RequireRemaining(aCount * aRecordSize, aWhat);
+  Charge(aCount * aRecordSize, aWhat, aStream.Position());
+}
+
+}  // namespace qm

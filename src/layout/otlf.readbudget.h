@@ -1,0 +1,51 @@
+#pragma once
+// What reading one GSUB or GPOS table may cost. The offsets of a damaged
+// table can point many times at the same bytes, and each reference reads
+// them again and adds them to the model once more: a few kilobytes of a
+// table then become gigabytes. A table reader opens a budget for its
+// thread; the subtable readers charge every array, coverage, class
+// definition and kept subtable they read against it, and the read that
+// would overdraw it raises EOTLFReadBudgetException. Reads outside a
+// budget (a subtable read on its own) are not bounded.
+#include <cstdint>
+
+#include "layout/otlf.exceptions.h"
+
+namespace qm {
+
+class TStream;
+
+// The table's budget is spent: the reader drops the lookup it was reading.
+class EOTLFReadBudgetException : public EOTLFTableReaderException {
+ public:
+  using EOTLFTableReaderException::EOTLFTableReaderException;
+  const char* ClassName() const noexcept override { return "EOTLFReadBudgetException"; }
+};
+
+class TLayoutReadBudget {
+ public:
+  // The budget of a table of aTableSize bytes: 16 MiB of reads, or eight
+  // times the table, whichever is more; the largest real tables read less
+  // than a tenth of that. Becomes the thread's budget until it ends.
+  explicit TLayoutReadBudget(int64_t aTableSize);
+  ~TLayoutReadBudget();
+  TLayoutReadBudget(const TLayoutReadBudget&) = delete;
+  TLayoutReadBudget& operator=(const TLayoutReadBudget&) = delete;
+
+  int64_t Limit() const { return fLimit; }
+  int64_t Spent() const { return fSpent; }
+
+  // Charges aBytes read at aPosition (what names the part) to the thread's
+  // budget, when one is open.
+  static void Charge(int64_t aBytes, const char* aWhat, int64_t aPosition);
+  // Checks that the stream holds aCount records of aRecordSize bytes and
+  // charges them.
+  static void RequireRecords(TStream& aStream, int64_t aCount, int64_t aRecordSize, const char* aWhat);
+
+ private:
+  int64_t fLimit;
+  int64_t fSpent = 0;
+  TLayoutReadBudget* fOuter;
+};
+
+}  // namespace qm

@@ -1,0 +1,81 @@
+// Damaged tables whose offsets name the same bytes again and again
+// (make_shared_offset_tables.py): reading them once per reference made a few
+// kilobytes into gigabytes of model, and its written size overflowed. The
+// read budget drops the damaged lookup with a warning that says where, and
+// keeps the sound one.
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "fontdata/unitwarningcollector.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.readbudget.h"
+#include "support/testsupport.h"
+#include "tablerwtestsupport.h"
+
+using namespace qm;
+using tablerwtest::ReadTable;
+using tablerwtest::TTableDocument;
+
+namespace {
+
+QByteArray Fixture(const char* aName) {
+  QFile file(qmtest::FixturePath(QStringLiteral("layoutdamaged/%1.gsub.bin").arg(QLatin1String(aName))));
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(LayoutReadBudget, LookupsThatReadSharedBytesOverAndOverAreDropped) {
+  for (const char* name : {"unknown_copies", "chained_copies", "ligature_copies"}) {
+    SCOPED_TRACE(name);
+    const QByteArray table = Fixture(name);
+    ASSERT_FALSE(table.isEmpty());
+    QStringList warnings;
+    TWarningCollector::TListener old = TWarningCollector::SetListener([&](const QString& aMsg) { warnings << aMsg; });
+    TTableDocument doc(10);
+    ReadTable(doc.Set(), table, false);
+    TWarningCollector::SetListener(old);
+
+    // Lookup 0, the single substitution, is all that is left.
+    ASSERT_EQ(doc.Set().Lookups().Count(), 1);
+    EXPECT_EQ(doc.Set().Lookups().Items(0)->SubTables().Count(), 1);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("GSUB lookup 1 was dropped: The ")) &&
+                warnings[0].contains(QStringLiteral("refer to the same data too often")))
+        << warnings[0].toStdString();
+    EXPECT_LT(doc.Write().size(), 200);
+  }
+}
+
+TEST(LayoutReadBudget, ChargesOnlyWhileOpenAndEachTableAfresh) {
+  TMemoryStream stream(QByteArray(64, '\0'));
+  // No budget open: nothing is counted.
+  TLayoutReadBudget::Charge(int64_t(1) << 40, "test", 0);
+  {
+    TLayoutReadBudget budget(1000);
+    EXPECT_EQ(budget.Limit(), int64_t(16) << 20);
+    TLayoutReadBudget::RequireRecords(stream, 16, 4, "records");
+    EXPECT_EQ(budget.Spent(), 64);
+    EXPECT_THROW(TLayoutReadBudget::RequireRecords(stream, 17, 4, "records"), EReadError);
+    {
+      // A table read inside another has a budget of its own.
+      TLayoutReadBudget inner(int64_t(4) << 20);
+      EXPECT_EQ(inner.Limit(), int64_t(32) << 20);
+      TLayoutReadBudget::Charge(inner.Limit(), "test", 0);
+      EXPECT_THROW(TLayoutReadBudget::Charge(1, "part", 12), EOTLFReadBudgetException);
+    }
+    EXPECT_EQ(budget.Spent(), 64);
+    TLayoutReadBudget::Charge(budget.Limit() - 64, "test", 0);
+    try {
+      TLayoutReadBudget::Charge(1, "ClassDef table", 1234);
+      ADD_FAILURE() << "an overdrawn budget raises";
+    } catch (const EOTLFReadBudgetException& e) {
+      EXPECT_EQ(e.Offset(), 1234);
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The ClassDef table at 1234 would take"))) << e.Message().toStdString();
+    }
+  }
+  TLayoutReadBudget::Charge(int64_t(1) << 40, "test", 0);
+}
