@@ -3,6 +3,8 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "fontdata/adobeglyphlistunit.h"
 #include "foundation/lists.integerlist.h"
@@ -544,8 +546,20 @@ int32_t MacRomanToUnicode(int32_t aCode) {
 }
 
 int32_t UnicodeToMacRoman(int32_t aCodepoint) {
-  for (const TMacGlyphEntry& entry : MacGlyphTable)
-    if (entry.Unicode == aCodepoint) return entry.MacChar;
+  // The first entry of each code point, by code point: the cmap asks for every
+  // character of the font.
+  using TEntry = std::pair<int32_t, int32_t>;
+  static const std::vector<TEntry> byUnicode = [] {
+    std::vector<TEntry> list;
+    for (const TMacGlyphEntry& entry : MacGlyphTable) list.emplace_back(entry.Unicode, entry.MacChar);
+    std::stable_sort(list.begin(), list.end(), [](const TEntry& a, const TEntry& b) { return a.first < b.first; });
+    list.erase(std::unique(list.begin(), list.end(), [](const TEntry& a, const TEntry& b) { return a.first == b.first; }),
+               list.end());
+    return list;
+  }();
+  const auto it = std::lower_bound(byUnicode.begin(), byUnicode.end(), aCodepoint,
+                                   [](const TEntry& aEntry, int32_t aCode) { return aEntry.first < aCode; });
+  if (it != byUnicode.end() && it->first == aCodepoint) return it->second;
   if (aCodepoint == 0x20AC) return 219;
   if (aCodepoint == 13) return 13;
   if (aCodepoint == 0) return 0;

@@ -240,6 +240,18 @@ TEST(FontDataText, CharacterCodes) {
   EXPECT_EQ(UnicodeToMacRoman(0x141), -1);
   EXPECT_EQ(MacRomanToUnicode(240), -1);
   EXPECT_EQ(MacRomanToUnicode(0x8E), 0xE9);
+  // Each code point of the table, and its neighbours, answers the first entry
+  // that holds it.
+  for (const TMacGlyphEntry& entry : MacGlyphTable)
+    for (int32_t cp = entry.Unicode - 1; cp <= entry.Unicode + 1; ++cp) {
+      int32_t expected = cp == 0x20AC ? 219 : cp == 13 ? 13 : cp == 0 ? 0 : -1;
+      for (const TMacGlyphEntry& first : MacGlyphTable)
+        if (first.Unicode == cp) {
+          expected = first.MacChar;
+          break;
+        }
+      EXPECT_EQ(UnicodeToMacRoman(cp), expected) << cp;
+    }
   // Every code with a Macintosh character reads back through the other direction.
   for (int code = 32; code < 256; ++code) {
     const int32_t cp = MacRomanToUnicode(code);
