@@ -1,7 +1,12 @@
 #include "layout/featureset.lookupsub.h"
 
+#include <atomic>
+#include <utility>
+
 #include "fontdata/fontdata.streams.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "shaping/shaping.glyphrun.h"
@@ -217,21 +222,83 @@ bool TFeatureSetLookupSubList::ApplyAt(TScriptSegment* aScriptSegment, int32_t a
   return false;
 }
 
+namespace {
+std::atomic<bool> gPassOverUnstartable{true};
+}  // namespace
+
+void SetPassOverUnstartableGlyphs(bool aValue) { gPassOverUnstartable.store(aValue, std::memory_order_relaxed); }
+bool PassOverUnstartableGlyphs() { return gPassOverUnstartable.load(std::memory_order_relaxed); }
+
+struct TFeatureSetLookupSubList::TStartFilter {
+  uint64_t Serial = 0;
+  std::vector<uintptr_t> Key;  // each subtable with what its start key adds
+  bool All = true;  // some subtable may start anywhere
+  TGlyphKeyMap<bool> Glyphs;
+};
+
+std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupSubList::StartFilter() {
+  const uint64_t serial = LayoutEditSerial();
+  // Made for every walk of every lookup: the buffer stays.
+  thread_local std::vector<uintptr_t> key;
+  key.clear();
+  for (const TAbstractFeatureSetLookupSub* sub : fItems) {
+    key.push_back(reinterpret_cast<uintptr_t>(sub));
+    const size_t count = key.size();
+    key.push_back(0);
+    sub->StartKey(key);
+    key[count] = key.size() - count - 1;  // what the subtable added
+  }
+  if (fStartFilter && fStartFilter->Serial == serial && fStartFilter->Key == key) return fStartFilter;
+  auto filter = std::make_shared<TStartFilter>();
+  filter->Serial = serial;
+  filter->Key = key;
+  std::vector<const TGlyphContainer*> glyphs;
+  filter->All = false;
+  for (TAbstractFeatureSetLookupSub* sub : fItems)
+    if (!sub->StartGlyphs(glyphs)) {
+      filter->All = true;
+      break;
+    }
+  if (!filter->All)
+    for (const TGlyphContainer* glyph : glyphs) filter->Glyphs[glyph] = true;
+  fStartFilter = filter;
+  return fStartFilter;
+}
+
+bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex,
+                                     const TStartFilter* aFilter) {
+  // Most glyphs start no rule of most lookups. Such a glyph still gets,
+  // subtable by subtable, what trying it leaves in the trace: its numbers
+  // and break points stay.
+  if (!aFilter || aFilter->All || aFilter->Glyphs.Find(aScriptSegment->Items(aIndex)->Glyph()))
+    return ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  for (TAbstractFeatureSetLookupSub* sub : fItems) {
+    if (data) data->StoreLookupSub(sub);
+    sub->PassOver(aScriptSegment);
+  }
+  return false;
+}
+
 void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
   const bool reverse = fParent->RunModeIsReverse(aScriptSegment, aAlternateIndex);
   const uint16_t flags = fParent->Flags();
   const TGlyphClass* filter = fParent->FilterClass();
+  // Held for the walk: nothing the walk does changes it.
+  const std::shared_ptr<const TStartFilter> starts =
+      PassOverUnstartableGlyphs() ? StartFilter() : std::shared_ptr<const TStartFilter>();
+  const TStartFilter* start = starts && !starts->All ? starts.get() : nullptr;
   if (aScriptSegment->ShaperLookup().Active) {
     if (reverse) {
       for (int32_t i = aScriptSegment->Count() - 1; i >= 0; --i)
-        if (aScriptSegment->ShaperCanStartAt(i, flags, filter)) ApplyAt(aScriptSegment, i, aAlternateIndex);
+        if (aScriptSegment->ShaperCanStartAt(i, flags, filter)) TryAt(aScriptSegment, i, aAlternateIndex, start);
       return;
     }
     int32_t i = 0;
     while (i < aScriptSegment->Count()) {
       if (aScriptSegment->OutOfTime()) throw EFeatureSetException(QStringLiteral("Shaping engine out of time"));
       aScriptSegment->SetShaperNext(i + 1);
-      if (aScriptSegment->ShaperCanStartAt(i, flags, filter) && ApplyAt(aScriptSegment, i, aAlternateIndex))
+      if (aScriptSegment->ShaperCanStartAt(i, flags, filter) && TryAt(aScriptSegment, i, aAlternateIndex, start))
         i = aScriptSegment->ShaperNext();
       else
         ++i;
@@ -245,7 +312,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
     while (aScriptSegment->Running()) {
       const TOpenTypeFeatureTagRec tag = data ? data->GetLastFeatureTag() : TOpenTypeFeatureTagRec{};
       if (aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex()))
-        ApplyAt(aScriptSegment, aScriptSegment->RunIndex(), aAlternateIndex);
+        TryAt(aScriptSegment, aScriptSegment->RunIndex(), aAlternateIndex, start);
       aScriptSegment->NextRunIndex();
     }
   } catch (...) {

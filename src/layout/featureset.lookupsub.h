@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "layout/featureset.lists.h"
@@ -64,6 +65,15 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual int32_t GetFullItemCount() const { return -1; }
   // Applies the rules at one glyph; true when a rule matched and applied.
   virtual bool ApplyAt(TScriptSegment*, int32_t, int32_t) { return false; }
+  // The glyphs at which ApplyAt may apply, added to aGlyphs; false when the
+  // kind cannot tell (any glyph). At any other glyph ApplyAt answers false
+  // and leaves in the segment and its trace only what PassOver leaves, so
+  // the run loop passes over it. The answer may change with the glyphs of
+  // classes and with what moves the layout edit serial, and else only with
+  // what StartKey adds.
+  virtual bool StartGlyphs(std::vector<const TGlyphContainer*>&) { return false; }
+  virtual void StartKey(std::vector<uintptr_t>&) const {}
+  virtual void PassOver(TScriptSegment*) {}
   virtual int32_t GetMaxContext() const { return 0; }
   // What automatic naming reads of a substitution: aVisit(produced glyph,
   // the glyphs it is produced from) for each glyph a rule produces, in rule
@@ -144,6 +154,8 @@ class TFeatureSetLookupSubList : public TFeatureSetObjectList<TAbstractFeatureSe
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex);
   // Walks the segment: staged through ShaperNext while the segment runs a
   // shaper lookup, else by its run index, backwards for a reverse lookup.
+  // A glyph that no subtable may start gets only what trying each leaves
+  // in the trace.
   void ApplyToRunFull(TScriptSegment* aScriptSegment, int32_t aAlternateIndex);
   int32_t MarkGlyphFlags();
   bool Matches(const TFeatureSetLookupSubList& aOther) const;
@@ -176,8 +188,22 @@ class TFeatureSetLookupSubList : public TFeatureSetObjectList<TAbstractFeatureSe
   void SortItems();
 
  private:
+  // The glyphs some subtable may start at, kept until a layout edit or a
+  // change of the subtables.
+  struct TStartFilter;
+  std::shared_ptr<const TStartFilter> StartFilter();
+  // ApplyAt, or only what it would leave when no subtable may start at the glyph.
+  bool TryAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex, const TStartFilter* aFilter);
+
+  std::shared_ptr<const TStartFilter> fStartFilter;
+
   friend class TAbstractFeatureSetLookup;
   TAbstractFeatureSetLookup* fParent;
 };
+
+// Whether run loops pass over the glyphs that no subtable of a lookup may
+// start (on unless turned off: tests compare the traces of both ways).
+void SetPassOverUnstartableGlyphs(bool aValue);
+bool PassOverUnstartableGlyphs();
 
 }  // namespace qm

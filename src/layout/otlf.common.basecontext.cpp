@@ -734,6 +734,19 @@ const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(con
   return rules ? *rules : fFirstGlyphs->Always;
 }
 
+bool TAbstractContextBaseLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+  RulesStartingWith(nullptr);  // builds the index
+  if (!fFirstGlyphs->Always.empty()) return false;
+  fFirstGlyphs->Rules.ForEach([&](const TGlyphContainer* aGlyph, std::vector<int32_t>&) { aGlyphs.push_back(aGlyph); });
+  return true;
+}
+
+void TAbstractContextBaseLookupSub::PassOver(TScriptSegment* aScriptSegment) {
+  if (aScriptSegment->AtBreakPoint()) return;
+  if (TOTLFDebugData* data = aScriptSegment->DebugData())
+    data->StoreSkippedContextRules(int32_t(fRules->List().size()));
+}
+
 bool TAbstractContextBaseLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) {
   if (aScriptSegment->AtBreakPoint()) return false;
   TOTLFDebugData* data = aScriptSegment->DebugData();

@@ -204,6 +204,10 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   int32_t GetItemCount() const override { return fRules->GetItemCount(); }
   // Rules in order; the first that applies wins.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  // The first glyphs of the rules (any with a rule of class 0); elsewhere
+  // ApplyAt only counts every rule in the trace.
+  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  void PassOver(TScriptSegment* aScriptSegment) override;
   int32_t GetMaxContext() const override { return fRules->GetMaxContext(); }
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
   void CalculateDeletionFlags() override;

@@ -755,6 +755,16 @@ bool TGPOSMarkToXXXLookupSub::ApplyAtShaper(TScriptSegment* aScriptSegment, int3
   return true;
 }
 
+bool TGPOSMarkToXXXLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+  for (const auto& pair : *fPairs)
+    if (const TGlyphClass* marks = pair->MarkClass()) aGlyphs.insert(aGlyphs.end(), marks->Glyphs().begin(), marks->Glyphs().end());
+  return true;
+}
+
+void TGPOSMarkToXXXLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
+  for (const auto& pair : *fPairs) aKey.push_back(reinterpret_cast<uintptr_t>(pair->MarkClass()));
+}
+
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   if (aScriptSegment->ShaperLookup().Active) return ApplyAtShaper(aScriptSegment, aIndex);

@@ -166,6 +166,10 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   // The classic path: the preceding base (or mark) and the first base class
   // and pair that hold the two glyphs.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  // The glyphs of the mark classes: no other glyph attaches. The key
+  // follows which classes the pairs name.
+  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  void StartKey(std::vector<uintptr_t>& aKey) const override;
   // While the subtable would hold an offset beyond 16 bits it splits, into
   // the subtable after it, half of its bases (or, when the marks take more
   // room, half of its mark classes or marks): a mark whose base one part

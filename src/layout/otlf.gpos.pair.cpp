@@ -1131,6 +1131,11 @@ bool TGPOSPairLookupSub::ApplyPair(TScriptSegment* aScriptSegment, int32_t aInde
   return true;
 }
 
+bool TGPOSPairLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+  ApplyIndex().RowOf.ForEach([&](const TGlyphContainer* aGlyph, int32_t&) { aGlyphs.push_back(aGlyph); });
+  return true;
+}
+
 bool TGPOSPairLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint()) return false;
   const uint16_t flags = Parent()->Flags();

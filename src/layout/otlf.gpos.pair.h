@@ -177,6 +177,10 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // second class is class0 pairs every glyph that no other second class of
   // the subtable holds, as the written ClassDef2 class 0 does.
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  // The first glyphs of the rules: at any other ApplyAt answers false
+  // before it looks further.
+  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  void StartKey(std::vector<uintptr_t>& aKey) const override { aKey.push_back(fPairPosFormat1 ? 1 : 0); }
   void PrepareForFontSave() override;
   void SaveInternalData(TStream& aStream) override;
   void LoadFromUndoStreamMasters(TStream& aStream) override;

@@ -46,6 +46,13 @@ const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStarting
   return fFirstGlyphs->Rules.Find(aGlyph);
 }
 
+bool TAbstractGSUBSimpleLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+  RulesStartingWith(nullptr);  // builds the index
+  fFirstGlyphs->Rules.ForEach(
+      [&](const TGlyphContainer* aGlyph, std::vector<TGSUBSimpleItem*>&) { aGlyphs.push_back(aGlyph); });
+  return true;
+}
+
 void TAbstractGSUBSimpleLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractGSUBLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);
   fItems->LoadFromProjectStream(aStream, aVersion);

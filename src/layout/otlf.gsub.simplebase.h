@@ -81,6 +81,8 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   // nullptr when there are none. Kept by first glyph until the next layout
   // edit (LayoutEditSerial).
   const std::vector<TGSUBSimpleItem*>* RulesStartingWith(const TGlyphContainer* aGlyph);
+  // The first glyphs of the rules: every kind answers false at any other.
+  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
 
  protected:
   // Breaks the multi-glyph classes the rules use, then sorts; without such

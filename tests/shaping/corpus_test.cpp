@@ -14,6 +14,7 @@
 #include <QTextStream>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <iostream>
 #include <map>
 #include <memory>
@@ -23,6 +24,7 @@
 #include "document/globaldatamodulenon.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookupsub.h"
 #include "realfontsupport.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/fontvariationmetrics.h"
@@ -194,6 +196,57 @@ std::map<const TCorpusCase*, QString> ShapeHarfBuzz(const std::vector<const TCor
   return results;
 }
 
+// The text through a run as ShapeOurs has it, stopped at aBreakPoint when
+// that is not negative: every trace node (depth, number, break-point state,
+// line) and every glyph's record, with the pass's last number.
+QStringList ShapeWithTrace(TFontContainer& aFont, const QString& aText, const QString& aFeatures,
+                           int32_t aBreakPoint, int32_t* aLastNumber = nullptr) {
+  TGlyphRun run(&aFont);
+  if (aBreakPoint >= 0) {
+    run.SetBreakPoint(aBreakPoint);
+    run.ClearAndInit(true);
+  }
+  run.AddText(aText, nullptr, nullptr);
+  run.Prepare(600000);
+  for (int s = 0; s < run.Count(); ++s) {
+    TOpenTypeFeatureTagRecList tags;
+    for (const QString& feature : aFeatures.split(QLatin1Char(','), Qt::SkipEmptyParts))
+      tags.AddFeature(FeatureTag(feature.trimmed().toLatin1().constData()));
+    ApplyFeatureSetToRun(aFont.FeatureSet(), run.Items(s), tags, 0, true);
+  }
+  QStringList lines;
+  std::function<void(const TOTLFDebugBase*, int)> dump = [&](const TOTLFDebugBase* aNode, int aDepth) {
+    lines << QStringLiteral("%1 %2 %3 %4")
+                 .arg(aDepth)
+                 .arg(aNode->InternalIndex())
+                 .arg(int(aNode->BreakPointState()))
+                 .arg(aNode->DisplayName());
+    if (auto* actions = dynamic_cast<const TOTLFDebugActions*>(aNode))
+      for (int32_t i = 0; i < actions->Count(); ++i) dump(actions->Items(i), aDepth + 1);
+  };
+  dump(&run.DebugRoot(), 0);
+  for (int s = 0; s < run.Count(); ++s)
+    for (int i = 0; i < run.Items(s)->Count(); ++i) {
+      const TGlyphPositioning* g = run.Items(s)->Items(i);
+      lines << g->PositioningToText() +
+                   QStringLiteral(" mark %1 %2 lig %3 %4")
+                       .arg(g->fXPlacementMrk)
+                       .arg(g->fPlacementGlyphMarkPos != nullptr)
+                       .arg(g->fLigatureIndex)
+                       .arg(g->fComponentIndex);
+    }
+  if (aLastNumber) *aLastNumber = run.LastInternalIndex();
+  return lines;
+}
+
+// The first line that differs, for the message.
+std::string FirstDifference(const QStringList& aWith, const QStringList& aWithout) {
+  for (qsizetype i = 0; i < std::min(aWith.size(), aWithout.size()); ++i)
+    if (aWith[i] != aWithout[i])
+      return QStringLiteral("line %1: \"%2\" against \"%3\"").arg(i).arg(aWith[i], aWithout[i]).toStdString();
+  return QStringLiteral("%1 lines against %2").arg(aWith.size()).arg(aWithout.size()).toStdString();
+}
+
 class ShapingCorpus : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -282,4 +335,73 @@ TEST_F(ShapingCorpus, EveryCaseAgreesWithHarfBuzzOrIsListedWithItsReason) {
     std::cerr << "Fonts not installed, their cases skipped: " << missing.join(QStringLiteral(", ")).toStdString()
               << "\n";
   if (!haveHarfBuzz) GTEST_SKIP() << "hb-shape is not installed: compared with the committed results only";
+}
+
+// Passing over the glyphs that no subtable of a lookup may start must leave
+// the pass as trying them does: the same glyphs and the same trace, node by
+// node with its number, also when a break point stops the pass part way.
+// On every corpus case and on the running texts the shaping benchmark reads.
+TEST_F(ShapingCorpus, PassingOverGlyphsNoSubtableStartsKeepsTheTraceAndTheGlyphs) {
+  QStringList errors;
+  std::vector<TCorpusCase> cases = ReadCases(QStringLiteral("corpus.txt"), false, errors);
+  const std::vector<TCorpusCase> differing = ReadCases(QStringLiteral("corpus_differ.txt"), true, errors);
+  cases.insert(cases.end(), differing.begin(), differing.end());
+  ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+
+  // The benchmark's texts, line by line, when its script finds them.
+  struct TText {
+    QString Font;
+    QString Name;
+  };
+  const TText texts[] = {{QStringLiteral("noto/NotoSans-Regular.ttf"), QStringLiteral("latin.txt")},
+                         {QStringLiteral("noto/NotoNaskhArabic-Regular.ttf"), QStringLiteral("arabic.txt")},
+                         {QStringLiteral("noto/NotoSansDevanagari-Regular.ttf"), QStringLiteral("devanagari.txt")}};
+  QTemporaryDir folder;
+  QProcess script;
+  script.start(QStringLiteral("/usr/bin/python3"),
+               {QDir(QStringLiteral(QM_SOURCE_DATA_DIR)).filePath(QStringLiteral("../bench/shapingcorpus_texts.py")),
+                folder.path()});
+  const bool haveTexts = script.waitForFinished(120000) && script.exitCode() == 0;
+  int32_t runningLines = 0;
+  for (const TText& text : texts) {
+    QFile file(QDir(folder.path()).filePath(text.Name));
+    if (!haveTexts || !file.open(QIODevice::ReadOnly)) continue;
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i < lines.size(); ++i)
+      cases.push_back(TCorpusCase{text.Name + QLatin1Char(':') + QString::number(i + 1), text.Font, lines[i],
+                                  QString(), QString(), QString()});
+    runningLines += int32_t(lines.size());
+  }
+
+  struct TRestore {
+    ~TRestore() { SetPassOverUnstartableGlyphs(true); }
+  } restore;
+  int32_t compared = 0;
+  for (const TCorpusCase& c : cases) {
+    TFontContainer* font = Font(c.Font);
+    if (!font) continue;
+    const std::string what = (c.Where + QLatin1Char(' ') + c.Font).toStdString();
+    int32_t last = 0;
+    SetPassOverUnstartableGlyphs(false);
+    const QStringList tried = ShapeWithTrace(*font, c.Text, c.Features, -1, &last);
+    SetPassOverUnstartableGlyphs(true);
+    const QStringList passed = ShapeWithTrace(*font, c.Text, c.Features, -1);
+    ASSERT_EQ(passed, tried) << what << ": " << FirstDifference(passed, tried);
+    // Break points through the pass, on the short cases and a tenth of the
+    // running lines: the numbers must stop the lookups at the same place.
+    if (c.Reason.isEmpty() && c.Expected.isEmpty() && compared % 10 != 0) {
+      ++compared;
+      continue;
+    }
+    ++compared;
+    for (const int32_t at : {1, last / 7, last / 3, last / 2, last - last / 5, last}) {
+      SetPassOverUnstartableGlyphs(false);
+      const QStringList triedTo = ShapeWithTrace(*font, c.Text, c.Features, at);
+      SetPassOverUnstartableGlyphs(true);
+      const QStringList passedTo = ShapeWithTrace(*font, c.Text, c.Features, at);
+      ASSERT_EQ(passedTo, triedTo) << what << " stopped at " << at << ": " << FirstDifference(passedTo, triedTo);
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "none of the corpus fonts is installed";
+  if (runningLines == 0) std::cerr << "The benchmark's running texts were not found: compared the corpus only\n";
 }
