@@ -19,12 +19,18 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.lookupsub.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.gpos.pair.h"
 #include "realfontsupport.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/fontvariationmetrics.h"
@@ -404,4 +410,85 @@ TEST_F(ShapingCorpus, PassingOverGlyphsNoSubtableStartsKeepsTheTraceAndTheGlyphs
   }
   if (compared == 0) GTEST_SKIP() << "none of the corpus fonts is installed";
   if (runningLines == 0) std::cerr << "The benchmark's running texts were not found: compared the corpus only\n";
+}
+
+// The glyphs a lookup passes over are kept until an edit: after each kind
+// of edit that changes where a lookup may start, a pass that has kept them
+// from before must shape as one that tries every glyph.
+TEST_F(ShapingCorpus, PassingOverGlyphsFollowsEditsOfTheLookups) {
+  // Its own copy: the edits must not reach the other tests' font.
+  TFontContainer font;
+  if (!realfont::OpenShapingFont(font, kFonts + QStringLiteral("noto/NotoSans-Regular.ttf")))
+    GTEST_SKIP() << "Noto Sans is not installed";
+  const QString text = QStringLiteral("AVAT x\u0301 q\u0323 n\u0308\u0301 w\u0302 ffi To");
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  auto lookupsOf = [&](auto* aType) {
+    using T = std::remove_pointer_t<decltype(aType)>;
+    std::vector<std::pair<TAbstractFeatureSetLookup*, T*>> found;
+    for (int32_t i = 0; i < set.Lookups().Count(); ++i) {
+      TAbstractFeatureSetLookup* lookup = set.Lookups().Items(i);
+      for (int32_t k = 0; k < lookup->SubTables().Count(); ++k)
+        if (auto* sub = dynamic_cast<T*>(lookup->SubTables().Items(k))) found.emplace_back(lookup, sub);
+    }
+    return found;
+  };
+  TGlyphContainer* acute = nullptr;
+  ASSERT_TRUE(font.GlyphByCodepoint(0x0301, acute) && acute);
+  struct TEdit {
+    const char* Name;
+    std::function<bool()> Apply;  // false: the font has nothing to edit
+  };
+  const TEdit edits[] = {
+      {"a glyph leaves a mark class",
+       [&] {
+         for (auto [lookup, sub] : lookupsOf(static_cast<TGPOSMarkToXXXLookupSub*>(nullptr)))
+           for (const auto& pair : sub->Pairs())
+             if (TGlyphClass* marks = pair->MarkClass(); marks && marks->IndexOfGlyph(acute) >= 0) {
+               marks->DeleteGlyph(marks->IndexOfGlyph(acute));
+               return true;
+             }
+         return false;
+       }},
+      {"a mark subtable loses its first pair",
+       [&] {
+         for (auto [lookup, sub] : lookupsOf(static_cast<TGPOSMarkToXXXLookupSub*>(nullptr)))
+           if (sub->Pairs().Count() > 1) {
+             sub->Pairs().Delete(0);
+             return true;
+           }
+         return false;
+       }},
+      {"a kerning lookup loses its first subtable",
+       [&] {
+         for (auto [lookup, sub] : lookupsOf(static_cast<TGPOSPairLookupSub*>(nullptr)))
+           if (lookup->SubTables().Count() > 1) {
+             lookup->SubTables().Delete(0);
+             return true;
+           }
+         return false;
+       }},
+      {"a kerning lookup takes over the subtables of a mark lookup",
+       [&] {
+         const auto pairs = lookupsOf(static_cast<TGPOSPairLookupSub*>(nullptr));
+         const auto marks = lookupsOf(static_cast<TGPOSMarkToXXXLookupSub*>(nullptr));
+         if (pairs.empty() || marks.empty()) return false;
+         TFeatureSetLookupSubList& from = marks.front().first->SubTables();
+         while (from.Count() > 0) pairs.front().first->SubTables().Add(from.Extract(0));
+         return true;
+       }},
+  };
+  struct TRestore {
+    ~TRestore() { SetPassOverUnstartableGlyphs(true); }
+  } restore;
+  for (const TEdit& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    SetPassOverUnstartableGlyphs(true);
+    const QStringList before = ShapeWithTrace(font, text, QString(), -1);
+    ASSERT_TRUE(edit.Apply()) << "Noto Sans has nothing for the edit";
+    const QStringList passed = ShapeWithTrace(font, text, QString(), -1);
+    SetPassOverUnstartableGlyphs(false);
+    const QStringList tried = ShapeWithTrace(font, text, QString(), -1);
+    EXPECT_EQ(passed, tried) << FirstDifference(passed, tried);
+    EXPECT_NE(tried, before) << "the edit changed nothing the text shows";
+  }
 }
