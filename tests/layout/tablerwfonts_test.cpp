@@ -232,11 +232,11 @@ QStringList SweepFonts() {
 }  // namespace
 
 // The fixed set that runs with the tests: one font per script and outline
-// kind, and the largest layout of each swept package but fonts-noto-core's
-// (Noto Sans SignWriting, like Noto Nastaliq Urdu, takes minutes under the
-// sanitizers: the sweep has them). Class kerning with class 0 rows, large
-// mark sets, CFF outlines, the context lookups of the Indic fonts (format 2
-// with class 0 input), DejaVu's required feature, Arabic cursive attachment.
+// kind, and the largest layout of each swept package (Noto Nastaliq Urdu's
+// context lookups for fonts-noto-core). Class kerning with class 0 rows,
+// large mark sets, CFF outlines, the context lookups of the Indic fonts
+// (format 2 with class 0 input), DejaVu's required feature, Arabic cursive
+// attachment.
 namespace {
 
 struct TRealFont {
@@ -276,7 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TRealFont{"/usr/share/fonts/opentype/cantarell/Cantarell-Light.otf", kLatinSamples},
                       TRealFont{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", kDevanagari},
                       TRealFont{"/usr/share/fonts/truetype/noto/NotoSansGujarati-Regular.ttf", kGujarati},
-                      TRealFont{"/usr/share/fonts/truetype/scheherazade/Scheherazade-Bold.ttf", kArabic}),
+                      TRealFont{"/usr/share/fonts/truetype/scheherazade/Scheherazade-Bold.ttf", kArabic},
+                      TRealFont{"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf", kArabic}),
     [](const ::testing::TestParamInfo<TRealFont>& aInfo) {
       QString name = QFileInfo(QString::fromLatin1(aInfo.param.Path)).completeBaseName();
       name.remove(QLatin1Char('-'));
