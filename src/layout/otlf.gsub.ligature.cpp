@@ -338,7 +338,9 @@ bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, in
   const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(first->Glyph());
   if (!rules) return false;
   const TShaperLookupProps props = TScriptSegment::ShaperProps(Parent()->Flags(), Parent()->FilterClass());
-  std::vector<int32_t> positions, classIndexes;
+  // Kept from call to call: storing a ligature applies no lookup, so no
+  // call runs inside another.
+  thread_local std::vector<int32_t> positions, classIndexes;
   for (TGSUBSimpleItem* item : *rules) {
     if (!RuleCanApply(item)) continue;
     TLigatureComponentTest test(aScriptSegment, item);

@@ -276,15 +276,20 @@ bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, co
   iter.Init(aGlyphs, aContext, aProps, false);
   iter.Reset(aStart, aStart);
   iter.SetPattern(aTest);
-  std::vector<int32_t> positions(size_t(aCount), 0);
-  positions[0] = aStart;
+  // Filled in place: the caller's buffer serves every rule it tries.
+  aPositions.assign(size_t(aCount), 0);
+  aPositions[0] = aStart;
+  auto mismatch = [&aPositions] {
+    aPositions.clear();
+    return false;
+  };
   const uint8_t firstLigId = first.State.LigId();
   const uint8_t firstLigComp = first.State.LigComp();
   TLigBaseState ligBase = TLigBaseState::lbsNotChecked;
   int32_t sum = 0;
   for (int32_t i = 1; i < aCount; ++i) {
-    if (!iter.Next()) return false;
-    positions[size_t(i)] = iter.Idx;
+    if (!iter.Next()) return mismatch();
+    aPositions[size_t(i)] = iter.Idx;
     const TShaperMatchGlyph glyph = iter.Glyph(iter.Idx);
     const uint8_t thisLigId = glyph.State.LigId();
     const uint8_t thisLigComp = glyph.State.LigComp();
@@ -305,14 +310,13 @@ bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, co
           ligBase = base >= 0 && iter.MaySkip(base) == TShaperMaySkip::smsYes ? TLigBaseState::lbsMaySkip
                                                                                : TLigBaseState::lbsMayNotSkip;
         }
-        if (ligBase == TLigBaseState::lbsMayNotSkip) return false;
+        if (ligBase == TLigBaseState::lbsMayNotSkip) return mismatch();
       }
     } else if (thisLigId && thisLigComp && thisLigId != firstLigId) {
-      return false;
+      return mismatch();
     }
     sum += glyph.State.LigNumCompsInLigation(glyph.GlyphClass);
   }
-  aPositions = std::move(positions);
   aEnd = iter.Idx + 1;
   aTotalComponents = sum + first.State.LigNumComps(first.GlyphClass);
   return true;
