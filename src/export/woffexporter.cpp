@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "fontdata/fontdata.glyfflags.h"
 #include "fontdata/fontdata.streams.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablehead.h"
@@ -27,21 +28,7 @@ const char* const kKnownTags[kWOFF2KnownTagCount] = {
     "avar", "bdat", "bloc", "bsln", "cvar", "fdsc", "feat", "fmtx", "fvar", "gvar", "hsty", "just", "lcar",
     "mort", "morx", "opbd", "prop", "trak", "Zapf", "Silf", "Glat", "Gloc", "Feat", "Sill"};
 
-// Composite component flags.
-constexpr uint16_t kArgsAreWords = 0x0001;
-constexpr uint16_t kHaveScale = 0x0008;
-constexpr uint16_t kMoreComponents = 0x0020;
-constexpr uint16_t kHaveXYScale = 0x0040;
-constexpr uint16_t kHaveTwoByTwo = 0x0080;
-constexpr uint16_t kHaveInstructions = 0x0100;
-// Simple glyph point flags.
-constexpr uint8_t kOnCurve = 0x01;
-constexpr uint8_t kXShort = 0x02;
-constexpr uint8_t kYShort = 0x04;
-constexpr uint8_t kRepeat = 0x08;
-constexpr uint8_t kXSame = 0x10;
-constexpr uint8_t kYSame = 0x20;
-constexpr uint8_t kOverlapSimple = 0x40;
+using namespace glyfflags;
 
 void Put16(QByteArray& aOut, uint32_t aValue) {
   aOut.append(char((aValue >> 8) & 0xFF));

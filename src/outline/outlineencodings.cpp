@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "fontdata/fontdata.glyfflags.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "geometry/geometry.composites.h"
@@ -18,26 +19,7 @@ namespace qm::outlineencoding {
 
 namespace {
 
-constexpr uint16_t kArgsAreWords = 0x0001;
-constexpr uint16_t kArgsAreXYValues = 0x0002;
-constexpr uint16_t kRoundXYToGrid = 0x0004;
-constexpr uint16_t kHaveScale = 0x0008;
-constexpr uint16_t kMoreComponents = 0x0020;
-constexpr uint16_t kHaveXYScale = 0x0040;
-constexpr uint16_t kHaveTwoByTwo = 0x0080;
-constexpr uint16_t kHaveInstructions = 0x0100;
-constexpr uint16_t kUseMyMetrics = 0x0200;
-constexpr uint16_t kOverlapCompound = 0x0400;
-constexpr uint16_t kScaledOffset = 0x0800;
-constexpr uint16_t kUnscaledOffset = 0x1000;
-
-constexpr uint8_t kOnCurve = 0x01;
-constexpr uint8_t kXShort = 0x02;
-constexpr uint8_t kYShort = 0x04;
-constexpr uint8_t kRepeat = 0x08;
-constexpr uint8_t kXSame = 0x10;
-constexpr uint8_t kYSame = 0x20;
-constexpr uint8_t kOverlapSimple = 0x40;
+using namespace glyfflags;
 
 int16_t Clamp16(double v) {
   if (std::isnan(v)) return 0;
@@ -184,8 +166,8 @@ void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstruct
     if (last && withCode) flags |= kHaveInstructions;
     if (m.UseMetrics) flags |= kUseMyMetrics;
     if (i == 0 && aHasOverlap) flags |= kOverlapCompound;
-    if (m.ScaledComponentOffset) flags |= kScaledOffset;
-    if (m.UnscaledComponentOffset) flags |= kUnscaledOffset;
+    if (m.ScaledComponentOffset) flags |= kScaledComponentOffset;
+    if (m.UnscaledComponentOffset) flags |= kUnscaledComponentOffset;
     WriteUInt16BE(aStream, flags);
     const uint16_t index = m.Glyph() ? static_cast<uint16_t>(m.Glyph()->GlyphIndex()) : m.GlyphIndexOrg;
     WriteUInt16BE(aStream, index);
@@ -323,8 +305,8 @@ void ReadComposite(TOutlineElements& aElements, TMemoryStream& aInstructions, TD
     m.UseRound = flags & kRoundXYToGrid;
     m.UseMetrics = flags & kUseMyMetrics;
     m.OverlapCompound = flags & kOverlapCompound;
-    m.ScaledComponentOffset = flags & kScaledOffset;
-    m.UnscaledComponentOffset = flags & kUnscaledOffset;
+    m.ScaledComponentOffset = flags & kScaledComponentOffset;
+    m.UnscaledComponentOffset = flags & kUnscaledComponentOffset;
   } while (flags & kMoreComponents);
   if (flags & kHaveInstructions) {
     const uint16_t length = ReadUInt16BE(aStream);

@@ -8,6 +8,7 @@
 
 #include "document/streams.streamguard.h"
 #include "export/woffexporter.h"
+#include "fontdata/fontdata.glyfflags.h"
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/outlinecontours.h"
@@ -122,19 +123,7 @@ class TGlyfWindow {
 
 uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 
-// Composite component flags.
-constexpr uint16_t kArg1And2AreWords = 0x0001;
-constexpr uint16_t kArgsAreXYValues = 0x0002;
-constexpr uint16_t kRoundXYToGrid = 0x0004;
-constexpr uint16_t kHaveScale = 0x0008;
-constexpr uint16_t kMoreComponents = 0x0020;
-constexpr uint16_t kHaveXYScale = 0x0040;
-constexpr uint16_t kHaveTwoByTwo = 0x0080;
-constexpr uint16_t kHaveInstructions = 0x0100;
-constexpr uint16_t kUseMyMetrics = 0x0200;
-constexpr uint16_t kOverlapCompound = 0x0400;
-constexpr uint16_t kScaledComponentOffset = 0x0800;
-constexpr uint16_t kUnscaledComponentOffset = 0x1000;
+using namespace glyfflags;
 
 double F2Dot14(int16_t aValue) { return aValue / 16384.0; }
 
@@ -408,7 +397,7 @@ void TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTable
         m.offsetX = m.offsetY = 0;
         m.Match1 = m.Match2 = 0;
         m.GlyphIndexOrg = composites.U16();
-        const bool words = componentFlags & kArg1And2AreWords;
+        const bool words = componentFlags & kArgsAreWords;
         if (componentFlags & kArgsAreXYValues) {
           m.AreXYValues = true;
           m.offsetX = words ? composites.S16() : int8_t(composites.U8());
