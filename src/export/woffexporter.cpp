@@ -13,6 +13,7 @@
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.glyfflags.h"
 #include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.woff2integers.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablehead.h"
 #include "tables/tableloca.h"
@@ -48,31 +49,6 @@ void Set16(QByteArray& aOut, qsizetype aAt, uint32_t aValue) {
 void Set32(QByteArray& aOut, qsizetype aAt, uint32_t aValue) {
   Set16(aOut, aAt, aValue >> 16);
   Set16(aOut, aAt + 2, aValue & 0xFFFF);
-}
-
-void Put255UInt16(QByteArray& aOut, uint32_t aValue) {
-  if (aValue < 253) {
-    aOut.append(char(aValue));
-  } else if (aValue < 506) {
-    aOut.append(char(255));
-    aOut.append(char(aValue - 253));
-  } else if (aValue < 762) {
-    aOut.append(char(254));
-    aOut.append(char(aValue - 506));
-  } else {
-    aOut.append(char(253));
-    Put16(aOut, aValue);
-  }
-}
-
-void PutUIntBase128(QByteArray& aOut, uint32_t aValue) {
-  int groups = 1;
-  for (uint32_t rest = aValue >> 7; rest != 0; rest >>= 7) ++groups;
-  for (int i = groups - 1; i >= 0; --i) {
-    uint8_t byte = uint8_t((aValue >> (7 * i)) & 0x7F);
-    if (i != 0) byte |= 0x80;
-    aOut.append(char(byte));
-  }
 }
 
 // Bounds-checked reads from one glyph's record; a short record names the glyph.
@@ -391,7 +367,7 @@ void TWOFFExporter::BuildTransformedGlyf() {
       uint32_t decoded = 10 + uint32_t(cursor.Pos() - recordsStart);
       if (componentFlags & kHaveInstructions) {
         const uint16_t length = cursor.U16();
-        Put255UInt16(glyphStream, length);
+        Append255UInt16(glyphStream, length);
         instructionStream.append(reinterpret_cast<const char*>(cursor.Take(length)), length);
         decoded += 2 + length;
       }
@@ -408,7 +384,7 @@ void TWOFFExporter::BuildTransformedGlyf() {
                        .arg(g)
                        .arg(c)
                        .arg(last));
-      Put255UInt16(nPointsStream, uint32_t(last - previousEnd));
+      Append255UInt16(nPointsStream, uint16_t(last - previousEnd));
       previousEnd = last;
     }
     const int32_t pointCount = previousEnd + 1;
@@ -458,7 +434,7 @@ void TWOFFExporter::BuildTransformedGlyf() {
       maxX = std::max(maxX, x);
       maxY = std::max(maxY, y);
     }
-    Put255UInt16(glyphStream, instructionLength);
+    Append255UInt16(glyphStream, instructionLength);
     instructionStream.append(reinterpret_cast<const char*>(instructions), instructionLength);
     decodedGlyfSize += Padded4(DecodedSimpleGlyphSize(flags, xs, ys, nContours, instructionLength, overlap));
     // A decoder computes the box from the points; a stored box that differs is kept.
@@ -513,12 +489,12 @@ QByteArray TWOFFExporter::SaveWOFF2() {
     out.append(char(flagsByte));
     if (index == kWOFF2KnownTagCount) Put32(out, table.Entry.Tag);
     // A decoder rebuilds 'loca' in the length its format gives.
-    PutUIntBase128(out, transform && isLoca && fTransformLocaLength != 0 ? fTransformLocaLength : table.Entry.Length);
+    AppendUIntBase128(out, transform && isLoca && fTransformLocaLength != 0 ? fTransformLocaLength : table.Entry.Length);
     if (transform && isGlyf) {
-      PutUIntBase128(out, uint32_t(fTransformGlyf.size()));
+      AppendUIntBase128(out, uint32_t(fTransformGlyf.size()));
       buffer.append(fTransformGlyf);
     } else if (transform && isLoca) {
-      PutUIntBase128(out, 0);
+      AppendUIntBase128(out, 0);
     } else if (transform && table.Entry.Tag == PackTag("head") && table.Bytes().size() >= 54) {
       QByteArray head = table.Bytes();
       Set16(head, 50, uint16_t(fTransformIndexFormat));

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fontdata/fontdata.woff2integers.h"
 #include "foundation/utils.ansi.h"
 #include "foundation/utils.numbers.h"
 
@@ -481,18 +482,8 @@ uint16_t Read255UInt16(TStream& aStream) {
 }
 
 void Write255UInt16(TStream& aStream, uint16_t aValue) {
-  if (aValue < 253) {
-    WriteUInt8(aStream, uint8_t(aValue));
-  } else if (aValue < 509) {
-    WriteUInt8(aStream, 255);
-    WriteUInt8(aStream, uint8_t(aValue - 253));
-  } else if (aValue < 762) {
-    WriteUInt8(aStream, 254);
-    WriteUInt8(aStream, uint8_t(aValue - 506));
-  } else {
-    WriteUInt8(aStream, 253);
-    WriteUInt16BE(aStream, aValue);
-  }
+  const TWOFF2IntegerBytes bytes = Encode255UInt16(aValue);
+  aStream.WriteBuffer(bytes.Data, bytes.Size);
 }
 
 uint32_t ReadUIntBase128(TStream& aStream) {
@@ -510,15 +501,8 @@ uint32_t ReadUIntBase128(TStream& aStream) {
 }
 
 void WriteUIntBase128(TStream& aStream, uint32_t aValue) {
-  uint8_t b[5];
-  int n = 0;
-  do {
-    b[n++] = uint8_t(aValue & 0x7F);
-    aValue >>= 7;
-  } while (aValue != 0);
-  uint8_t out[5];
-  for (int i = 0; i < n; ++i) out[i] = uint8_t(b[n - 1 - i] | (i < n - 1 ? 0x80 : 0));
-  aStream.WriteBuffer(out, n);
+  const TWOFF2IntegerBytes bytes = EncodeUIntBase128(aValue);
+  aStream.WriteBuffer(bytes.Data, bytes.Size);
 }
 
 // ---------------------------------------------------------------------------

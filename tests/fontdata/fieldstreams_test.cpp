@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "fontdata/fontdata.streams.h"
+#include "fontdata/fontdata.woff2integers.h"
 #include "foundation/utils.format.h"
 #include "support/testsupport.h"
 
@@ -372,6 +373,9 @@ TEST(FieldStreams, Woff2VariableIntegers) {
                     {0, Bytes({0x00})},         {65535, Bytes({0xFD, 0xFF, 0xFF})}};
   for (const auto& c : shortCases) {
     EXPECT_EQ(Hex(Written([&](TStream& s) { Write255UInt16(s, c.value); })), Hex(c.bytes)) << c.value;
+    QByteArray appended("x");
+    Append255UInt16(appended, c.value);
+    EXPECT_EQ(Hex(appended), Hex(QByteArray("x") + c.bytes)) << c.value;
     TMemoryStream s(c.bytes);
     EXPECT_EQ(Read255UInt16(s), c.value);
   }
@@ -383,6 +387,9 @@ TEST(FieldStreams, Woff2VariableIntegers) {
                    {0xFFFFFFFF, Bytes({0x8F, 0xFF, 0xFF, 0xFF, 0x7F})}};
   for (const auto& c : longCases) {
     EXPECT_EQ(Hex(Written([&](TStream& s) { WriteUIntBase128(s, c.value); })), Hex(c.bytes)) << c.value;
+    QByteArray appended("x");
+    AppendUIntBase128(appended, c.value);
+    EXPECT_EQ(Hex(appended), Hex(QByteArray("x") + c.bytes)) << c.value;
     TMemoryStream s(c.bytes);
     EXPECT_EQ(ReadUIntBase128(s), c.value);
   }
