@@ -41,25 +41,6 @@ struct TWritten {
   QByteArray GDEF;
 };
 
-void AddAxes(TTableDocument& aDocument, const QByteArray& aFvar) {
-  if (aFvar.size() < 16) return;
-  TMemoryStream stream(aFvar);
-  stream.SetPosition(4);
-  const uint16_t axesOffset = ReadUInt16BE(stream);
-  ReadUInt16BE(stream);
-  const uint16_t count = ReadUInt16BE(stream);
-  const uint16_t size = ReadUInt16BE(stream);
-  for (uint16_t i = 0; i < count; ++i) {
-    stream.SetPosition(axesOffset + int64_t(i) * size);
-    TVariationAxis* axis = aDocument.Font.VariationAxes().AddVariationAxis();
-    axis->AxisTag = ReadTag(stream);
-    axis->minValue = int32_t(ReadUInt32BE(stream)) / 65536.0;
-    axis->defaultValue = int32_t(ReadUInt32BE(stream)) / 65536.0;
-    axis->maxValue = int32_t(ReadUInt32BE(stream)) / 65536.0;
-  }
-  aDocument.Font.VariationAxes().RebuildIds();
-}
-
 // As the export does before writing: the feature parameters become the
 // features' FeatureParams, their texts name records.
 QByteArray Write(TTableDocument& aDocument) {
@@ -76,7 +57,7 @@ TWritten Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
   TTableDocument gpos(glyphs);
   TWritten written;
   for (TTableDocument* doc : {&gsub, &gpos}) {
-    AddAxes(*doc, aTables.value("fvar"));
+    tablerwtest::AddFontAxes(*doc, aTables.value("fvar"), false);
     tablerwtest::ImportGDEF(*doc, aTables.value("GDEF"));
   }
   if (aTables.contains("GSUB")) {
@@ -152,7 +133,7 @@ void CheckMutants(const QString& aFont, const QMap<QByteArray, QByteArray>& aTab
     TTableDocument doc(glyphs);
     doc.Font.BeginUpdate();
     try {
-      AddAxes(doc, aTables.value("fvar"));
+      tablerwtest::AddFontAxes(doc, aTables.value("fvar"), false);
       tablerwtest::ImportGDEF(doc, aTables.value("GDEF"));
       tablerwtest::ReadTable(doc.Set(), table, gpos);
       Write(doc);

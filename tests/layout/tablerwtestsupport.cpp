@@ -94,7 +94,7 @@ QMap<QByteArray, QByteArray> ReadFontTables(const QString& aPath) {
   return tables;
 }
 
-void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar) {
+void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar, bool aDefaultMasterAtOrigin) {
   if (aFvar.size() < 16) return;
   TMemoryStream stream(aFvar);
   stream.SetPosition(4);
@@ -111,6 +111,7 @@ void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar) {
     axis->maxValue = int32_t(ReadUInt32BE(stream)) / 65536.0;
   }
   aDocument.Font.VariationAxes().RebuildIds();
+  if (!aDefaultMasterAtOrigin) return;
   TVarTuple origin;
   for (uint16_t i = 0; i < count; ++i) origin.Add(0);
   aDocument.Font.FontMasters().DefaultMaster()->SetTuple(origin);

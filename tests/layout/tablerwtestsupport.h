@@ -52,9 +52,9 @@ int32_t GlyphCountOf(const QMap<QByteArray, QByteArray>& aTables);
 // unused) and the mark glyph sets as filter classes, in order.
 void ImportGDEF(TTableDocument& aDocument, const QByteArray& aGDEF);
 
-// The fvar table's axes added to the document, the default master moved to
-// the default location of them all.
-void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar);
+// The fvar table's axes added to the document; unless told otherwise, the
+// default master moved to the default location of them all.
+void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar, bool aDefaultMasterAtOrigin = true);
 
 // A program's exit code (-1 when it did not end normally or in time) and
 // its output, standard error included.
