@@ -7,10 +7,8 @@
 #include <zlib.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 #include "export/truetypefontlight.h"
 #include "export/woffexporter.h"
@@ -18,18 +16,13 @@
 #include "tables/importtestsupport.h"
 
 using namespace qm;
+using qmtest::Be16;
+using qmtest::Be32;
+using qmtest::InstalledTool;
+using qmtest::RunProgram;
+using qmtest::WriteFile;
 
 namespace {
-
-uint32_t Be32(const QByteArray& aData, qsizetype aAt) {
-  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-uint16_t Be16(const QByteArray& aData, qsizetype aAt) {
-  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
-  return uint16_t((p[0] << 8) | p[1]);
-}
 
 // A square of the given size with its corners on-curve.
 qmtest::MiniGlyph Square(const QString& aName, int aSize) {
@@ -115,30 +108,6 @@ QByteArray Woff2Data(const QByteArray& aFile) {
   return out;
 }
 
-QString Tool(const char* aName) {
-  for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
-    const QString path = QString::fromLatin1(dir) + QString::fromLatin1(aName);
-    if (QFileInfo::exists(path)) return path;
-  }
-  return {};
-}
-
-// Runs a program; answers its exit code (-1 when it did not run) and its output.
-int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(aProgram, aArguments);
-  if (!process.waitForFinished(600000)) return -1;
-  if (aOutput) *aOutput = QString::fromUtf8(process.readAll());
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-void SaveBytes(const QString& aPath, const QByteArray& aData) {
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(aData);
-}
-
 }  // namespace
 
 TEST(WOFF2Triplets, DeltasTakeTheFirstEntryThatHoldsThem) {
@@ -189,7 +158,7 @@ TEST(WOFFFiles, AreRecognisedFromHundredBytesOn) {
        std::vector<std::tuple<int, QByteArray, bool>>{{99, "wOFF", false}, {100, "wOFF", true}, {100, "wOF2", true},
                                                       {100, "OTTO", false}, {4000, "wOF2", true}}) {
     QByteArray data = signature + QByteArray(size - 4, 'x');
-    SaveBytes(path, data);
+    WriteFile(path, data);
     EXPECT_EQ(IsWOFFFile(path), expected) << size << " " << signature.constData();
   }
   EXPECT_FALSE(IsWOFFFile(qmtest::OutputPath(QStringLiteral("missing.woff"))));
@@ -376,7 +345,7 @@ namespace {
 // One font through both writers and the standard decoders.
 void CheckWebFonts(const QString& aPath) {
   SCOPED_TRACE(aPath.toStdString());
-  const QString ots = Tool("ots-sanitize"), decompress = Tool("woff2_decompress");
+  const QString ots = InstalledTool("ots-sanitize"), decompress = InstalledTool("woff2_decompress");
   if (ots.isEmpty() || decompress.isEmpty()) GTEST_SKIP() << "ots-sanitize or woff2_decompress is not installed";
   if (!QFileInfo::exists(QStringLiteral("/usr/bin/python3"))) GTEST_SKIP() << "no python3";
   QFile file(aPath);
@@ -384,15 +353,16 @@ void CheckWebFonts(const QString& aPath) {
   const QByteArray font = file.readAll();
   const Web web = Write(font);
   const QString base = qmtest::OutputPath(QFileInfo(aPath).completeBaseName());
-  SaveBytes(base + QStringLiteral(".woff"), web.Woff);
-  SaveBytes(base + QStringLiteral(".woff2"), web.Woff2);
+  WriteFile(base + QStringLiteral(".woff"), web.Woff);
+  WriteFile(base + QStringLiteral(".woff2"), web.Woff2);
   QString output;
-  EXPECT_EQ(Run(ots, {base + QStringLiteral(".woff")}, &output), 0) << output.toStdString();
+  EXPECT_EQ(RunProgram(ots, {base + QStringLiteral(".woff")}, &output), 0) << output.toStdString();
   EXPECT_FALSE(Woff2Data(web.Woff2).isEmpty()) << "the standard brotli decoder rejects the stream";
   QFile::remove(base + QStringLiteral(".ttf"));
-  ASSERT_EQ(Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
-  ASSERT_EQ(Run(QStringLiteral("/usr/bin/python3"),
-                {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), aPath, base + QStringLiteral(".ttf")}, &output),
+  ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), aPath, base + QStringLiteral(".ttf")},
+                       &output),
             0)
       << output.toStdString();
   EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
@@ -418,22 +388,12 @@ INSTANTIATE_TEST_SUITE_P(RealFonts, WebFont,
                                            "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
                                            "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
                                            "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf"),
-                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
-                           QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
-                           name.remove(QLatin1Char('-'));
-                           return name.toStdString();
-                         });
+                         qmtest::FontFileTestName);
 
 // Every installed font; run with QM_FONT_SWEEP=1 (it takes long).
 TEST(WebFontSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
-  QStringList fonts;
-  for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
-    QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) fonts << it.next();
-  }
-  fonts.sort();
+  const QStringList fonts = qmtest::InstalledFontFiles();
   for (const QString& path : fonts) CheckWebFonts(path);
 }
 
@@ -457,12 +417,12 @@ TEST(WOFF2, OverlapFlagsTravelInTheirBitmap) {
   // Without the flag there is no bitmap.
   const Web plain = Write(FontOf(qmtest::MiniFontTables({Square("a", 10), Square("b", 20)})));
   EXPECT_EQ(Be16(plain.Transform, 2), 0);
-  const QString decompress = Tool("woff2_decompress");
+  const QString decompress = InstalledTool("woff2_decompress");
   if (decompress.isEmpty()) GTEST_SKIP() << "woff2_decompress is not installed";
   const QString base = qmtest::OutputPath(QStringLiteral("overlap"));
-  SaveBytes(base + QStringLiteral(".woff2"), web.Woff2);
+  WriteFile(base + QStringLiteral(".woff2"), web.Woff2);
   QString output;
-  EXPECT_EQ(::Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  EXPECT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
 }
 
 // A simple glyph whose stored box is not its points' box keeps it: the
@@ -481,18 +441,18 @@ TEST(WOFF2, StoredBoxThatDiffersFromThePointsIsKept) {
   for (int i = 0; i < 5; ++i) at += Be32(t, 8 + 4 * i);
   EXPECT_EQ(Be32(t, 28), 4u + 8u);
   EXPECT_EQ(t.mid(at, 12), qmtest::Bytes({0x40, 0, 0, 0, 0, 0, 0, 0, 0, 25, 0, 20}));
-  const QString decompress = Tool("woff2_decompress");
+  const QString decompress = InstalledTool("woff2_decompress");
   if (decompress.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
     GTEST_SKIP() << "woff2_decompress or python3 is missing";
   const QString base = qmtest::OutputPath(QStringLiteral("storedbox"));
-  SaveBytes(base + QStringLiteral(".input.ttf"), font);
-  SaveBytes(base + QStringLiteral(".woff2"), web.Woff2);
+  WriteFile(base + QStringLiteral(".input.ttf"), font);
+  WriteFile(base + QStringLiteral(".woff2"), web.Woff2);
   QString output;
-  ASSERT_EQ(::Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
-  ASSERT_EQ(::Run(QStringLiteral("/usr/bin/python3"),
-                  {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), base + QStringLiteral(".input.ttf"),
-                   base + QStringLiteral(".ttf")},
-                  &output),
+  ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), base + QStringLiteral(".input.ttf"),
+                        base + QStringLiteral(".ttf")},
+                       &output),
             0);
   EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
 }
@@ -501,7 +461,7 @@ TEST(WOFF2, StoredBoxThatDiffersFromThePointsIsKept) {
 // by two-byte padding can pass it then: the short offsets would wrap, so the
 // transform names the long form and 'head' says so too.
 TEST(WOFF2, GlyphsPaddedByTheDecoderPastShortOffsetsTakeLongOnes) {
-  const QString decompress = Tool("woff2_decompress");
+  const QString decompress = InstalledTool("woff2_decompress");
   if (decompress.isEmpty()) GTEST_SKIP() << "woff2_decompress is not installed";
   // A square in its shortest form: 21 bytes, 22 in the font, 24 decoded.
   const QByteArray square = qmtest::Bytes({0, 1, 0, 0, 0, 0, 0, 10, 0, 10, 0, 3, 0, 0,  //
@@ -527,8 +487,8 @@ TEST(WOFF2, GlyphsPaddedByTheDecoderPastShortOffsetsTakeLongOnes) {
     const QByteArray font = FontOf(tables);
     const QString base = qmtest::OutputPath(QStringLiteral("padded%1").arg(c.Glyphs));
     QString output;
-    SaveBytes(base + QStringLiteral(".woff2"), Write(font).Woff2);
-    ASSERT_EQ(::Run(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+    WriteFile(base + QStringLiteral(".woff2"), Write(font).Woff2);
+    ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
     QFile decodedFile(base + QStringLiteral(".ttf"));
     ASSERT_TRUE(decodedFile.open(QIODevice::ReadOnly));
     QByteArray head, loca, glyf;

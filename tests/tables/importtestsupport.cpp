@@ -1,5 +1,8 @@
 #include "tables/importtestsupport.h"
 
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 
@@ -163,6 +166,62 @@ std::vector<SfntTable> MiniFontTables(const std::vector<MiniGlyph>& aGlyphs) {
 }
 
 QByteArray MiniFont(const std::vector<MiniGlyph>& aGlyphs) { return BuildSfnt(MiniFontTables(aGlyphs)); }
+
+uint16_t Be16(const QByteArray& aData, qsizetype aAt) {
+  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
+  return uint16_t((p[0] << 8) | p[1]);
+}
+
+uint32_t Be32(const QByteArray& aData, qsizetype aAt) {
+  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
+  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
+}
+
+QByteArray ReadFile(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void WriteFile(const QString& aPath, const QByteArray& aData) {
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aPath.toStdString();
+  ASSERT_EQ(file.write(aData), aData.size());
+}
+
+QString InstalledTool(const char* aName) {
+  for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
+    const QString path = QString::fromLatin1(dir) + QString::fromLatin1(aName);
+    if (QFileInfo::exists(path)) return path;
+  }
+  return {};
+}
+
+int RunProgram(const QString& aProgram, const QStringList& aArguments, QString* aOutput) {
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(aProgram, aArguments);
+  if (!process.waitForFinished(600000)) return -1;
+  if (aOutput) *aOutput = QString::fromUtf8(process.readAll());
+  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+QStringList InstalledFontFiles() {
+  QStringList fonts;
+  for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
+    QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) fonts << it.next();
+  }
+  fonts.sort();
+  return fonts;
+}
+
+std::string FontFileTestName(const ::testing::TestParamInfo<const char*>& aInfo) {
+  QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
+  name.remove(QLatin1Char('-'));
+  return name.toStdString();
+}
 
 CollectedWarnings::CollectedWarnings() {
   TWarningCollector::SetListener([this](const QString& aText) { fList << aText; });

@@ -1,11 +1,14 @@
 #pragma once
 // Helpers of the font import tests: fonts built table by table in memory,
 // the warnings of one test, and imports that keep their importer.
+#include <gtest/gtest.h>
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -42,6 +45,28 @@ struct MiniGlyph {
 };
 std::vector<SfntTable> MiniFontTables(const std::vector<MiniGlyph>& aGlyphs);
 QByteArray MiniFont(const std::vector<MiniGlyph>& aGlyphs);
+
+// Big-endian fields of a byte array at a byte offset.
+uint16_t Be16(const QByteArray& aData, qsizetype aAt);
+uint32_t Be32(const QByteArray& aData, qsizetype aAt);
+
+// The file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString& aPath);
+// The bytes as the file's whole content; a failure fails the test.
+void WriteFile(const QString& aPath, const QByteArray& aData);
+
+// An outside program in /usr/bin or /usr/local/bin; empty when not installed.
+QString InstalledTool(const char* aName);
+// Runs a program: its exit code (-1 when it did not end normally or in
+// time) and, when asked, its output with standard error.
+int RunProgram(const QString& aProgram, const QStringList& aArguments, QString* aOutput = nullptr);
+
+// Every .ttf and .otf below the system's TrueType and OpenType font
+// folders, sorted: what the release sweeps go through.
+QStringList InstalledFontFiles();
+// A parameterized test's name from a font file's path: the base name
+// without hyphens.
+std::string FontFileTestName(const ::testing::TestParamInfo<const char*>& aInfo);
 
 class CollectedWarnings {
  public:

@@ -243,11 +243,7 @@ INSTANTIATE_TEST_SUITE_P(RealFonts, RepresentativeFont,
                              "/usr/share/fonts/truetype/abyssinica/AbyssinicaSIL-Regular.ttf",
                              "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf",
                              "/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf"),
-                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
-                           QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
-                           name.remove(QLatin1Char('-'));
-                           return name.toStdString();
-                         });
+                         qmtest::FontFileTestName);
 
 // Every TrueType font installed; run with QM_FONT_SWEEP=1 (it takes minutes).
 TEST(RealFonts, FullSweepOfInstalledFonts) {

@@ -8,11 +8,9 @@
 #include <zlib.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -34,34 +32,18 @@
 #include "tables/woffimporter.h"
 
 using namespace qm;
+using qmtest::Be16;
+using qmtest::Be32;
+using qmtest::InstalledTool;
+using qmtest::ReadFile;
+using qmtest::RunProgram;
+using qmtest::WriteFile;
 
 namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aData) {
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aPath.toStdString();
-  ASSERT_EQ(file.write(aData), aData.size());
-}
-
 QString Woff(const QString& aName) { return qmtest::FixturePath(QStringLiteral("woff/") + aName); }
-
-uint32_t Be32(const QByteArray& aData, qsizetype aAt) {
-  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
-  return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
-}
-
-uint16_t Be16(const QByteArray& aData, qsizetype aAt) {
-  const auto* p = reinterpret_cast<const uint8_t*>(aData.constData()) + aAt;
-  return uint16_t((p[0] << 8) | p[1]);
-}
 
 void Put16(QByteArray& aOut, uint32_t aValue) {
   aOut.append(char((aValue >> 8) & 0xFF));
@@ -156,21 +138,6 @@ QMap<QByteArray, QByteArray> TablesOf(const QByteArray& aFont) {
   QMap<QByteArray, QByteArray> result;
   for (const qmtest::SfntTable& t : qmtest::ReadSfntTables(aFont)) result.insert(t.Tag, t.Data);
   return result;
-}
-
-QString Tool(const char* aName) {
-  const QString path = QStringLiteral("/usr/bin/") + QString::fromLatin1(aName);
-  return QFileInfo::exists(path) ? path : QString();
-}
-
-// Runs a program; answers its exit code (-1 when it did not run) and its output.
-int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput = nullptr) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(aProgram, aArguments);
-  if (!process.waitForFinished(600000)) return -1;
-  if (aOutput) *aOutput = QString::fromUtf8(process.readAll());
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
 }
 
 QByteArray Brotli(const QByteArray& aData) {
@@ -719,8 +686,8 @@ namespace {
 // ots-sanitize and agree with woff2_decompress's outside glyf and loca.
 void CheckWebFontsOf(const QString& aPath) {
   SCOPED_TRACE(aPath.toStdString());
-  const QString compress = Tool("woff2_compress"), decompress = Tool("woff2_decompress"),
-                ots = Tool("ots-sanitize");
+  const QString compress = InstalledTool("woff2_compress"), decompress = InstalledTool("woff2_decompress"),
+                ots = InstalledTool("ots-sanitize");
   if (compress.isEmpty() || decompress.isEmpty() || ots.isEmpty())
     GTEST_SKIP() << "woff2_compress, woff2_decompress or ots-sanitize is not installed";
   if (!QFileInfo::exists(kPython)) GTEST_SKIP() << "no python3";
@@ -735,16 +702,16 @@ void CheckWebFontsOf(const QString& aPath) {
   for (const char* form : {"zlib", "stored"}) {
     SCOPED_TRACE(form);
     const QString woff = dir.filePath(QStringLiteral("font.%1.woff").arg(QLatin1String(form)));
-    ASSERT_EQ(Run(kPython, {qmtest::FixturePath(QStringLiteral("write_webfont.py")), aPath, woff,
-                            QString::fromLatin1(form)},
-                  &output),
+    ASSERT_EQ(RunProgram(kPython, {qmtest::FixturePath(QStringLiteral("write_webfont.py")), aPath, woff,
+                                   QString::fromLatin1(form)},
+                         &output),
               0)
         << output.toStdString();
     const QStringList web = Digest(woff, &error);
     EXPECT_EQ(error, QString());
     EXPECT_EQ(FirstDifference(plain, web), QString());
   }
-  ASSERT_EQ(Run(compress, {copy}, &output), 0) << output.toStdString();
+  ASSERT_EQ(RunProgram(compress, {copy}, &output), 0) << output.toStdString();
   const QString woff2 = dir.filePath(QStringLiteral("font.woff2"));
   const QStringList web = Digest(woff2, &error);
   EXPECT_EQ(error, QString());
@@ -753,9 +720,10 @@ void CheckWebFontsOf(const QString& aPath) {
   const QByteArray sfnt = Rebuild(ReadFile(woff2));
   const QString rebuilt = dir.filePath(QStringLiteral("rebuilt.ttf"));
   WriteFile(rebuilt, sfnt);
-  EXPECT_EQ(Run(ots, {rebuilt, dir.filePath(QStringLiteral("sanitized.ttf"))}, &output), 0) << output.toStdString();
+  EXPECT_EQ(RunProgram(ots, {rebuilt, dir.filePath(QStringLiteral("sanitized.ttf"))}, &output), 0)
+      << output.toStdString();
   QFile::remove(copy);
-  ASSERT_EQ(Run(decompress, {woff2}, &output), 0) << output.toStdString();
+  ASSERT_EQ(RunProgram(decompress, {woff2}, &output), 0) << output.toStdString();
   const QMap<QByteArray, QByteArray> ours = TablesOf(sfnt);
   const QMap<QByteArray, QByteArray> theirs = TablesOf(ReadFile(dir.filePath(QStringLiteral("font.ttf"))));
   EXPECT_EQ(ours.keys(), theirs.keys());
@@ -792,22 +760,12 @@ INSTANTIATE_TEST_SUITE_P(RealFonts, RepresentativeWebFont,
                                            "/usr/share/fonts/opentype/cantarell/Cantarell-ExtraBold.otf",
                                            "/usr/share/fonts/truetype/charis/CharisSIL-BoldItalic.ttf",
                                            "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf"),
-                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
-                           QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
-                           name.remove(QLatin1Char('-'));
-                           return name.toStdString();
-                         });
+                         qmtest::FontFileTestName);
 
 // Every font of the packages above; run with QM_FONT_SWEEP=1 (it takes long).
 TEST(WebFontImportSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
-  QStringList fonts;
-  for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
-    QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) fonts << it.next();
-  }
-  fonts.sort();
+  const QStringList fonts = qmtest::InstalledFontFiles();
   int failures = 0;
   for (const QString& path : fonts) {
     const int before = ::testing::UnitTest::GetInstance()->current_test_info()->result()->total_part_count();
