@@ -182,74 +182,6 @@ void TSVGDocumentsTable::SaveToStream(TStream& aStream) const {
   for (const QByteArray* data : unique) aStream.WriteBuffer(data->constData(), data->size());
 }
 
-// ---- text routines
-
-// ColorToCss and SVGStreamToText are the SVG table unit's.
-
-QString ResolveCssVariables(const QString& aText, const std::vector<TAlphaColor>& aColors) {
-  static const QString kVar = QStringLiteral("var(");
-  static const QString kName = QStringLiteral("--color");
-  QString result;
-  result.reserve(aText.size());
-  qsizetype at = 0;
-  for (;;) {
-    const qsizetype found = aText.indexOf(kVar, at);
-    if (found < 0) break;
-    qsizetype p = found + kVar.size();
-    auto skipBlanks = [&] {
-      while (p < aText.size() && aText[p].isSpace()) ++p;
-    };
-    skipBlanks();
-    bool matched = false;
-    qsizetype end = p;
-    QString replacement;
-    if (aText.mid(p, kName.size()) == kName) {
-      p += kName.size();
-      const qsizetype digits = p;
-      while (p < aText.size() && aText[p].isDigit()) ++p;
-      if (p > digits) {
-        bool ok = false;
-        const qlonglong index = aText.mid(digits, p - digits).toLongLong(&ok);
-        skipBlanks();
-        QString fallback;
-        bool hasFallback = false;
-        if (p < aText.size() && aText[p] == QLatin1Char(',')) {
-          // The fallback runs to the closing parenthesis of this var().
-          const qsizetype from = ++p;
-          int depth = 0;
-          while (p < aText.size() && !(depth == 0 && aText[p] == QLatin1Char(')'))) {
-            if (aText[p] == QLatin1Char('(')) ++depth;
-            if (aText[p] == QLatin1Char(')')) --depth;
-            ++p;
-          }
-          fallback = aText.mid(from, p - from).trimmed();
-          hasFallback = true;
-        }
-        if (p < aText.size() && aText[p] == QLatin1Char(')')) {
-          matched = true;
-          end = p + 1;
-          if (ok && index >= 0 && index < qlonglong(aColors.size()))
-            replacement = ColorToCss(aColors[size_t(index)]);
-          else if (hasFallback)
-            replacement = fallback;
-          else
-            replacement = QStringLiteral("#000000");
-        }
-      }
-    }
-    if (!matched) {
-      result += aText.mid(at, found + kVar.size() - at);
-      at = found + kVar.size();
-      continue;
-    }
-    result += aText.mid(at, found - at);
-    result += replacement;
-    at = end;
-  }
-  result += aText.mid(at);
-  return result;
-}
-
 // ---- building
 
 void BuildColorPalettes(TFontContainer& aFont, TColorPaletteTable& aTable) {
@@ -275,7 +207,7 @@ void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TColorLayersT
                                         aFormat == TColorFormat::cfSVG);
   if (!layers && !documents) return;
   // Plain SVG carries its colours in the documents.
-  std::vector<TAlphaColor> svgColors;
+  QVector<TAlphaColor> svgColors;
   const bool resolve = aFormat == TColorFormat::cfSVG;
   if (resolve && aFont.Palettes().ValidIndex(aFont.ColorPaletteIndex())) {
     const TFontPalette& palette = *aFont.Palettes().Items(aFont.ColorPaletteIndex());

@@ -2,7 +2,7 @@
 // The colour tables of a desktop export: 'COLR' version 0 (a base glyph's
 // stack of layer glyphs, each with a palette entry), 'CPAL' version 0 (the
 // document's palettes) and 'SVG ' (one document per glyph, identical
-// documents stored once), with the text routines the SVG documents need.
+// documents stored once).
 #include <QByteArray>
 #include <QString>
 
@@ -12,7 +12,7 @@
 #include "fontdata/tablebase.h"
 #include "fontdata/utils.colors.h"
 #include "foundation/fontoptions.h"
-#include "tables/tablesvg.h"  // ColorToCss, SVGStreamToText
+#include "tables/tablesvg.h"  // ColorToCss, SVGStreamToText, ResolveCssVariables
 
 namespace qm {
 
@@ -75,10 +75,6 @@ class TSVGDocumentsTable : public TFontTable {
 
   std::vector<TDocument> Documents;
 };
-
-// Every var(--colorN) and var(--colorN, fallback) becomes palette colour N,
-// else the fallback, else "#000000"; nothing else of the text changes.
-QString ResolveCssVariables(const QString& aText, const std::vector<TAlphaColor>& aColors);
 
 // The palettes of the copy into 'CPAL': the first palette's size is the
 // entry count of every palette.

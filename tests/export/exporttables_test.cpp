@@ -180,7 +180,7 @@ TEST_F(ExportTables, PalettesShorterThanTheFirstAreFilledSoNoneRunsIntoTheNext) 
 }
 
 TEST(ColorText, CssVariablesAndColors) {
-  const std::vector<TAlphaColor> palette = {0xFFFF8000u, 0x80102030u};
+  const QVector<TAlphaColor> palette = {0xFFFF8000u, 0x80102030u};
   struct Case {
     const char* In;
     const char* Out;
