@@ -13,105 +13,6 @@
 
 namespace qm {
 
-// ---- COLR
-
-TColorLayersTable::TColorLayersTable(const TTag& aTableTag) : TFontTable(aTableTag) {
-  CheckTableTag("TColorLayersTable", aTableTag, TTag("COLR"));
-}
-
-void TColorLayersTable::LoadFromStream(TStream& aStream) {
-  BaseGlyphs.clear();
-  GlyphLayers.clear();
-  const int64_t start = aStream.Position();
-  aStream.RequireRemaining(14, "COLR header");
-  ReadUInt16BE(aStream);  // version
-  const uint16_t baseCount = ReadUInt16BE(aStream);
-  const uint32_t baseOffset = ReadUInt32BE(aStream);
-  const uint32_t layerOffset = ReadUInt32BE(aStream);
-  const uint16_t layerCount = ReadUInt16BE(aStream);
-  aStream.SetPosition(start + baseOffset);
-  aStream.RequireRemaining(int64_t(baseCount) * 6, "COLR base glyph records");
-  for (uint16_t i = 0; i < baseCount; ++i) {
-    TBaseGlyph base;
-    base.Glyph = ReadUInt16BE(aStream);
-    base.FirstLayer = ReadUInt16BE(aStream);
-    base.NumLayers = ReadUInt16BE(aStream);
-    BaseGlyphs.push_back(base);
-  }
-  aStream.SetPosition(start + layerOffset);
-  aStream.RequireRemaining(int64_t(layerCount) * 4, "COLR layer records");
-  for (uint16_t i = 0; i < layerCount; ++i) {
-    TLayer layer;
-    layer.Glyph = ReadUInt16BE(aStream);
-    layer.PaletteEntry = ReadUInt16BE(aStream);
-    GlyphLayers.push_back(layer);
-  }
-}
-
-void TColorLayersTable::SaveToStream(TStream& aStream) const {
-  WriteUInt16BE(aStream, 0);
-  WriteUInt16BE(aStream, uint16_t(BaseGlyphs.size()));
-  WriteUInt32BE(aStream, 14);
-  WriteUInt32BE(aStream, uint32_t(14 + 6 * BaseGlyphs.size()));
-  WriteUInt16BE(aStream, uint16_t(GlyphLayers.size()));
-  for (const TBaseGlyph& base : BaseGlyphs) {
-    WriteUInt16BE(aStream, base.Glyph);
-    WriteUInt16BE(aStream, base.FirstLayer);
-    WriteUInt16BE(aStream, base.NumLayers);
-  }
-  for (const TLayer& layer : GlyphLayers) {
-    WriteUInt16BE(aStream, layer.Glyph);
-    WriteUInt16BE(aStream, layer.PaletteEntry);
-  }
-}
-
-// ---- CPAL
-
-TColorPaletteTable::TColorPaletteTable(const TTag& aTableTag) : TFontTable(aTableTag) {
-  CheckTableTag("TColorPaletteTable", aTableTag, TTag("CPAL"));
-}
-
-void TColorPaletteTable::Clear() {
-  NumPaletteEntries = 0;
-  Palettes.clear();
-  Colors.clear();
-}
-
-void TColorPaletteTable::LoadFromStream(TStream& aStream) {
-  Clear();
-  const int64_t start = aStream.Position();
-  aStream.RequireRemaining(12, "CPAL header");
-  ReadUInt16BE(aStream);  // version
-  NumPaletteEntries = ReadUInt16BE(aStream);
-  const uint16_t paletteCount = ReadUInt16BE(aStream);
-  const uint16_t colorCount = ReadUInt16BE(aStream);
-  const uint32_t colorOffset = ReadUInt32BE(aStream);
-  aStream.RequireRemaining(int64_t(paletteCount) * 2, "CPAL palette records");
-  for (uint16_t i = 0; i < paletteCount; ++i) Palettes.push_back(ReadUInt16BE(aStream));
-  aStream.SetPosition(start + colorOffset);
-  aStream.RequireRemaining(int64_t(colorCount) * 4, "CPAL colour records");
-  for (uint16_t i = 0; i < colorCount; ++i) {
-    uint8_t bgra[4];
-    aStream.ReadBuffer(bgra, 4);
-    Colors.push_back(MakeAlphaColor(bgra[2], bgra[1], bgra[0], bgra[3]));
-  }
-}
-
-void TColorPaletteTable::SaveToStream(TStream& aStream) const {
-  WriteUInt16BE(aStream, 0);
-  WriteUInt16BE(aStream, NumPaletteEntries);
-  WriteUInt16BE(aStream, uint16_t(Palettes.size()));
-  WriteUInt16BE(aStream, uint16_t(Colors.size()));
-  WriteUInt32BE(aStream, uint32_t(12 + 2 * Palettes.size()));
-  for (uint16_t first : Palettes) WriteUInt16BE(aStream, first);
-  for (TAlphaColor color : Colors) {
-    uint8_t a, r, g, b;
-    SplitARGB(color, a, r, g, b);
-    const uint8_t bgra[4] = {b, g, r, a};
-    aStream.WriteBuffer(bgra, 4);
-  }
-}
-
 // ---- SVG
 
 TSVGDocumentsTable::TSVGDocumentsTable(const TTag& aTableTag) : TFontTable(aTableTag) {
@@ -184,15 +85,16 @@ void TSVGDocumentsTable::SaveToStream(TStream& aStream) const {
 
 // ---- building
 
-void BuildColorPalettes(TFontContainer& aFont, TColorPaletteTable& aTable) {
+void BuildColorPalettes(TFontContainer& aFont, TTableCPAL& aTable) {
   aTable.Clear();
+  aTable.NumPaletteEntries = 0;
   TPalettesList& palettes = aFont.Palettes();
   if (palettes.IsEmpty()) return;
   const int entries = palettes.Items(0)->Count();
   aTable.NumPaletteEntries = uint16_t(std::min(entries, 0xFFFF));
   for (int p = 0; p < palettes.Count(); ++p) {
     const TFontPalette& palette = *palettes.Items(p);
-    aTable.Palettes.push_back(uint16_t(std::min<size_t>(aTable.Colors.size(), 0xFFFF)));
+    aTable.Palettes.push_back({int32_t(std::min<size_t>(aTable.Colors.size(), 0xFFFF))});
     // Every palette has the first one's size, or its records would run into
     // the next palette's: a shorter one is filled with opaque black.
     for (int e = 0; e < entries; ++e)
@@ -200,7 +102,7 @@ void BuildColorPalettes(TFontContainer& aFont, TColorPaletteTable& aTable) {
   }
 }
 
-void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TColorLayersTable* aLayers,
+void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* aLayers,
                       TSVGDocumentsTable* aDocuments) {
   const bool layers = aLayers && (aFormat == TColorFormat::cfBoth || aFormat == TColorFormat::cfCOLR);
   const bool documents = aDocuments && (aFormat == TColorFormat::cfBoth || aFormat == TColorFormat::cfSVGCPAL ||
@@ -221,10 +123,10 @@ void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TColorLayersT
         if (!layer.fGlyph) continue;
         const int32_t index = layer.fGlyph->GlyphIndex();
         if (index < 0 || index >= aFont.Count()) continue;
-        aLayers->GlyphLayers.push_back({uint16_t(index), uint16_t(layer.fPaletteEntryIndex & 0xFFFF)});
+        aLayers->GlyphLayers.push_back({index, int32_t(layer.fPaletteEntryIndex & 0xFFFF)});
       }
       const size_t count = aLayers->GlyphLayers.size() - first;
-      if (count > 0) aLayers->BaseGlyphs.push_back({uint16_t(g), uint16_t(first), uint16_t(count)});
+      if (count > 0) aLayers->BaseGlyphs.push_back({g, int32_t(first), int32_t(count)});
     }
     const QByteArray& svg = glyph.ColorSVGDocument().Bytes();
     if (documents && !svg.isEmpty()) {

@@ -120,8 +120,8 @@ void TOpenTypeExporter::PrepareForSave() {
     fFontTables.Add(std::make_unique<TStreamTable>(TTag("CFF2")));
   }
   fFontTables.Add(std::make_unique<TTableCmap>());
-  fFontTables.Add(std::make_unique<TColorLayersTable>());
-  fFontTables.Add(std::make_unique<TColorPaletteTable>());
+  fFontTables.Add(std::make_unique<TTableCOLR>());
+  fFontTables.Add(std::make_unique<TTableCPAL>());
   fFontTables.Add(std::make_unique<TSVGDocumentsTable>());
   fFontTables.Add(std::make_unique<TTableHead>());
   fFontTables.Add(std::make_unique<TTableHhea>());
@@ -165,7 +165,7 @@ void TOpenTypeExporter::PrepareForSave() {
     flags &= ~(1 << 3);
   copy.GlobalMetrics().fFlags = flags;
 
-  BuildColorPalettes(copy, *fFontTables.TableAs<TColorPaletteTable>("CPAL"));
+  BuildColorPalettes(copy, *fFontTables.TableAs<TTableCPAL>("CPAL"));
   BuildGlyphData();
   CheckAbort();
   BuildCmap();
@@ -186,7 +186,7 @@ void TOpenTypeExporter::BuildGlyphData() {
                       fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction) &&
                      (IsTrueType() || fOptions.ExportVar == TExportVar::evVariable);
   const bool instructions = IncludesInstructions();
-  BuildColorGlyphs(copy, fOptions.ColorFormat, fFontTables.TableAs<TColorLayersTable>("COLR"),
+  BuildColorGlyphs(copy, fOptions.ColorFormat, fFontTables.TableAs<TTableCOLR>("COLR"),
                    fFontTables.TableAs<TSVGDocumentsTable>("SVG "));
   TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx");
   bool firstVertical = true;

@@ -172,10 +172,12 @@ TEST_F(ExportTables, PalettesShorterThanTheFirstAreFilledSoNoneRunsIntoTheNext) 
   doc.Palettes().Add()->Add(0xFF112233u);
   doc.Palettes().Items(0)->Add(0xFF445566u);
   doc.Palettes().Add()->Add(0xFF778899u);
-  TColorPaletteTable table;
+  TTableCPAL table;
   BuildColorPalettes(doc, table);
   EXPECT_EQ(table.NumPaletteEntries, 2);
-  EXPECT_EQ(table.Palettes, (std::vector<uint16_t>{0, 2}));
+  ASSERT_EQ(table.Palettes.size(), 2u);
+  EXPECT_EQ(table.Palettes[0].FirstColorIndex, 0);
+  EXPECT_EQ(table.Palettes[1].FirstColorIndex, 2);
   EXPECT_EQ(table.Colors, (std::vector<TAlphaColor>{0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFF000000u}));
 }
 
@@ -204,7 +206,7 @@ TEST(ColorText, CssVariablesAndColors) {
 }
 
 TEST(ColorTables, ReadBackWhatTheyWrite) {
-  TColorLayersTable colr;
+  TTableCOLR colr;
   colr.BaseGlyphs = {{2, 0, 2}, {5, 2, 1}};
   colr.GlyphLayers = {{1, 0}, {3, 0xFFFF}, {4, 1}};
   TSVGDocumentsTable svg;
@@ -218,13 +220,13 @@ TEST(ColorTables, ReadBackWhatTheyWrite) {
   EXPECT_EQ(svgBytes.Size(), 10 + 2 + 3 * 12 + 8);
   colrBytes.SetPosition(0);
   svgBytes.SetPosition(0);
-  TColorLayersTable colrBack;
+  TTableCOLR colrBack;
   colrBack.LoadFromStream(colrBytes);
   TSVGDocumentsTable svgBack;
   svgBack.LoadFromStream(svgBytes);
   ASSERT_EQ(colrBack.BaseGlyphs.size(), 2u);
-  EXPECT_EQ(colrBack.BaseGlyphs[1].Glyph, 5);
-  EXPECT_EQ(colrBack.GlyphLayers[1].PaletteEntry, 0xFFFF);
+  EXPECT_EQ(colrBack.BaseGlyphs[1].GlyphIndex, 5);
+  EXPECT_EQ(colrBack.GlyphLayers[1].PaletteIndex, 0xFFFF);
   ASSERT_EQ(svgBack.Documents.size(), 3u);
   EXPECT_EQ(svgBack.Documents[0].Glyph, 1);
   EXPECT_EQ(svgBack.Documents[2].Data, QByteArray("<b/>"));
