@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 #include <cmath>
@@ -13,6 +12,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.safefile.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -368,9 +368,11 @@ void TOpenTypeExporter::ExportFontFile(const QString& aPath) {
 
 void TOpenTypeExporter::WriteFileSafely(const QString& aPath, const QByteArray& aData) {
   CheckAbort();
-  QSaveFile file(aPath);
-  if (!file.open(QIODevice::WriteOnly) || file.write(aData) != aData.size() || !file.commit())
-    throw FontException(QStringLiteral("Can't write \"%1\": %2").arg(aPath, file.errorString()));
+  try {
+    SaveFileSafely(aPath, [&](TStream& aStream) { aStream.WriteBuffer(aData.constData(), aData.size()); });
+  } catch (const EFileStreamError& e) {
+    throw FontException(e.Message());
+  }
   fWrittenFiles << aPath;
 }
 

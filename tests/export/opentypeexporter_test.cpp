@@ -392,6 +392,27 @@ TEST_F(Export, ExistingFileRules) {
   }
 }
 
+TEST_F(Export, AWriteThatFailsRaisesAndLeavesTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("X.ttf"));
+  WriteFile(path, "old");
+  options.ExistingFiles = TExistingFileAction::efaOverwrite;
+  TOpenTypeExporter exporter(doc, options);
+  {
+    // The disk fills up after 64 bytes of the new font.
+    qmtest::FileSizeLimit full(64);
+    try {
+      exporter.ExportToFile(path);
+      ADD_FAILURE() << "a failed write reported success";
+    } catch (const FontException& e) {
+      EXPECT_TRUE(e.Message().contains(path)) << e.Message().toStdString();
+    }
+  }
+  EXPECT_TRUE(exporter.WrittenFiles().isEmpty());
+  EXPECT_EQ(ReadFile(path), "old");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("X.ttf")});
+}
+
 TEST_F(Export, FolderOutputIsNamedAfterFamilyAndStyle) {
   QTemporaryDir dir;
   TOpenTypeExporter exporter(doc, options);
