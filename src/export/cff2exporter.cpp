@@ -16,6 +16,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "tables/cff.charstrings.h"
+#include "tables/cff.fontset.h"
 #include "tables/cff.primitives.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.interpolators.h"
@@ -242,24 +243,13 @@ void TCFF2Exporter::PreparePrivateBlends() {
 
 QByteArray TCFF2Exporter::StaticCharString(TGlyphContainer& aGlyph) {
   if (!aGlyph.Layers().FindByMaster(&fDefaultMaster)) return {};
-  TLayerInstance instance(aGlyph.Layers(), &fDefaultMaster);
-  TOutlineContours contours;
-  instance.ConvertToSimple(contours, MatrixIdentity(), false);
-  QVector<TCFFContour> cffContours;
-  for (int c = 0; c < contours.Count(); ++c) {
-    const TContour& contour = contours.Items(c);
-    TCFFContour points;
-    for (const TTrueTypePoint* p : contour) {
-      if (!p->OnCurve && contour.BezierCurve() == TBezierCurve::bcQuadraticTTF)
-        RaiseError(QStringLiteral("CFF2: glyph \"%1\" has quadratic curves").arg(aGlyph.Name()));
-      points.append({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
-    }
-    if (!points.isEmpty()) cffContours.append(points);
-  }
-  if (cffContours.isEmpty()) return {};
+  const TCFFLayerOutline outline = CFFLayerOutline(aGlyph, &fDefaultMaster, false);
+  if (outline.HasQuadraticCurves)
+    RaiseError(QStringLiteral("CFF2: glyph \"%1\" has quadratic curves").arg(aGlyph.Name()));
+  if (outline.Contours.isEmpty()) return {};
   TCFFCharStringEncoder encoder;
   encoder.IsCFF2 = true;
-  return encoder.Encode(cffContours, 0);
+  return encoder.Encode(outline.Contours, 0);
 }
 
 QByteArray TCFF2Exporter::BlendedCharString(TGlyphContainer& aGlyph, int32_t aVsIndex) {

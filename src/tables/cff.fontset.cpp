@@ -539,27 +539,33 @@ TCFFContour QuadraticToCubicContour(const TContour& aContour) {
   return result;
 }
 
-// The glyph's outline at the layer, components decomposed, as cubic
-// charstring contours.
-void DocumentGlyphToCharString(TGlyphContainer& aGlyph, const TBaseLayer* aLayer,
-                               TCFFCharStringEncoder& aEncoder, QByteArray& aCharString) {
+}  // namespace
+
+TCFFLayerOutline CFFLayerOutline(TGlyphContainer& aGlyph, const TBaseLayer* aLayer, bool aConvertQuadratic) {
   TLayerInstance instance(aGlyph.Layers(), aLayer);
   TOutlineContours contours;
   instance.ConvertToSimple(contours, MatrixIdentity(), false);
-  QVector<TCFFContour> cffContours;
+  TCFFLayerOutline outline;
+  outline.AdvanceWidth = instance.Layer().Metrics().ValueAW();
   for (int c = 0; c < contours.Count(); ++c) {
     const TContour& contour = contours.Items(c);
+    const bool quadratic = contour.BezierCurve() == TBezierCurve::bcQuadraticTTF;
     TCFFContour points;
-    if (contour.BezierCurve() == TBezierCurve::bcQuadraticTTF)
+    if (quadratic && aConvertQuadratic) {
       points = QuadraticToCubicContour(contour);
-    else
-      for (const TTrueTypePoint* p : contour) points.append({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
-    if (!points.isEmpty()) cffContours.append(points);
+    } else {
+      for (const TTrueTypePoint* p : contour) {
+        if (quadratic && !p->OnCurve) {
+          outline.HasQuadraticCurves = true;
+          return outline;
+        }
+        points.append({p->Coordinate.X, p->Coordinate.Y, p->OnCurve});
+      }
+    }
+    if (!points.isEmpty()) outline.Contours.append(points);
   }
-  aCharString = aEncoder.Encode(cffContours, RoundToInt(instance.Layer().Metrics().ValueAW()));
+  return outline;
 }
-
-}  // namespace
 
 void TCFFFontEntry::PrepareForSave() {
   if (FontContainer) {
@@ -576,9 +582,8 @@ void TCFFFontEntry::PrepareForSave() {
       CharSet << (i == 0                     ? QStringLiteral(".notdef")
                   : glyph->Name().isEmpty() ? QStringLiteral("glyph%1").arg(i)
                                             : glyph->Name());
-      QByteArray charString;
-      DocumentGlyphToCharString(*glyph, layer, encoder, charString);
-      CharStrings.Add(std::move(charString));
+      const TCFFLayerOutline outline = CFFLayerOutline(*glyph, layer, true);
+      CharStrings.Add(encoder.Encode(outline.Contours, RoundToInt(outline.AdvanceWidth)));
     }
   }
   if (CharStrings.Count() > 65535 || CharSet.size() > 65535) RaiseFontException(QStringLiteral("Too many items to store"));

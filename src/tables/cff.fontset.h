@@ -21,6 +21,18 @@ namespace qm {
 class TCFFFont;
 class TBaseLayer;
 class TFontContainer;
+class TGlyphContainer;
+
+// A glyph's outline at a layer with its components decomposed, as the
+// contours a charstring encodes, and the layer's advance width. Quadratic
+// contours become cubic ones of the same shape; unless asked to convert,
+// a quadratic curve stops the reading with HasQuadraticCurves set.
+struct TCFFLayerOutline {
+  QVector<TCFFContour> Contours;
+  double AdvanceWidth = 0;
+  bool HasQuadraticCurves = false;
+};
+TCFFLayerOutline CFFLayerOutline(TGlyphContainer& aGlyph, const TBaseLayer* aLayer, bool aConvertQuadratic);
 
 struct TCFFBBox {
   int32_t Left = 0;    // xMin
