@@ -11,6 +11,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
@@ -292,19 +293,6 @@ QByteArray Table(const QByteArray& aFont, const char* aTag) {
   return {};
 }
 
-QByteArray ToStream(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions) {
-  TOpenTypeExporter exporter(aDoc, aOptions);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
-  return out.Bytes();
-}
-
-QStringList Names(TFontContainer& aDoc) {
-  QStringList names;
-  for (TGlyphContainer* glyph : aDoc) names << glyph->Name();
-  return names;
-}
-
 }  // namespace
 
 // Unused glyphs go only when the setting asks; a glyph used only by a glyph
@@ -327,7 +315,7 @@ TEST_F(ExportCopy, UnusedGlyphsAreLeftOutUntilNothingChanges) {
     SCOPED_TRACE(c.Exclude);
     AppSettings().FontExportExcludeUnusedGlyphs = c.Exclude;
     ExportAndReadBack();
-    EXPECT_EQ(Names(*back), c.Names);
+    EXPECT_EQ(qmtest::GlyphNamesOf(*back), c.Names);
     EXPECT_EQ(BackOutline("user").GlyphType(), TGlyphType::gtComposite);
   }
 }
@@ -345,7 +333,7 @@ TEST_F(ExportCopy, VariationSequenceGlyphsAndTheirSubstitutesAreUsed) {
   AppSettings().FontExportExcludeUnusedGlyphs = true;
   TFontContainer written;
   ::ExportAndReadBack(font, options, written);
-  EXPECT_EQ(Names(written), (QStringList{".notdef", "g1", "g2", "g3"}));
+  EXPECT_EQ(qmtest::GlyphNamesOf(written), (QStringList{".notdef", "g1", "g2", "g3"}));
 }
 
 // The written tables take what the export settings recompute, and only then.
@@ -364,7 +352,7 @@ TEST_F(ExportCopy, AutomaticRangesAndMetricsOnlyWhenAsked) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.SubscriptXSize);
     options.AutoCalcs = c.AutoCalcs;
-    const QByteArray os2 = Table(ToStream(doc, options), "OS/2");
+    const QByteArray os2 = Table(qmtest::ExportToBytes(doc, options), "OS/2");
     ASSERT_GE(os2.size(), 78);
     EXPECT_EQ((U32(os2, 42) & 1) != 0, c.BasicLatin);
     EXPECT_EQ(U16(os2, 10), c.SubscriptXSize);
@@ -393,7 +381,7 @@ TEST_F(ExportCopy, ReleaseNamesAreValidPostScriptNames) {
   AddSquare(Elements(Add("(odd)", 0x62)), 0, 0, 100, 100);
   options.IncludeGlyphNames = TGlyphNameStyle::gnsRelease;
   ExportAndReadBack();
-  const QStringList names = Names(*back);
+  const QStringList names = qmtest::GlyphNamesOf(*back);
   ASSERT_EQ(names.size(), doc.Count());
   for (const QString& name : names) {
     EXPECT_FALSE(name.isEmpty());
@@ -443,7 +431,7 @@ TEST_F(ExportCopy, GlyphNamesGoToPostOnlyWithoutACharset) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.AsCFF);
     options.ExportAsCFF = c.AsCFF;
-    const QByteArray post = Table(ToStream(doc, options), "post");
+    const QByteArray post = Table(qmtest::ExportToBytes(doc, options), "post");
     ASSERT_GE(post.size(), 32);
     EXPECT_EQ(U32(post, 0), c.PostVersion);
   }

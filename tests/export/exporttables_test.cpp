@@ -12,6 +12,7 @@
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
 #include "export/opentypeexporter.colortables.h"
+#include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "foundation/applicationsettings.h"
@@ -32,13 +33,6 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
 
 bool ToolsPresent() { return QFileInfo::exists(kPython) && QFileInfo::exists(kOts); }
-
-QByteArray ToStream(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions) {
-  TOpenTypeExporter exporter(aDoc, aOptions);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
-  return out.Bytes();
-}
 
 QStringList Tags(const QByteArray& aFont) {
   QStringList tags;
@@ -135,7 +129,7 @@ TEST_F(ExportTables, ColorFormatsChooseTheColorTables) {
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.Format));
     options.ColorFormat = c.Format;
-    const QByteArray font = ToStream(doc, options);
+    const QByteArray font = qmtest::ExportToBytes(doc, options);
     const QStringList tags = Tags(font);
     EXPECT_EQ(tags.contains("COLR"), c.COLR);
     EXPECT_EQ(tags.contains("CPAL"), c.CPAL);
@@ -164,7 +158,7 @@ TEST_F(ExportTables, ColorFormatsChooseTheColorTables) {
 TEST_F(ExportTables, AFontWithoutColorHasNoColorTablesWhateverTheFormat) {
   options.ColorFormat = TColorFormat::cfBoth;
   doc.Palettes().Add()->Add(0xFF000000u);
-  const QStringList tags = Tags(ToStream(doc, options));
+  const QStringList tags = Tags(qmtest::ExportToBytes(doc, options));
   EXPECT_FALSE(tags.contains("COLR") || tags.contains("CPAL") || tags.contains("SVG ")) << tags.join(' ').toStdString();
 }
 
@@ -241,7 +235,7 @@ TEST_F(ExportTables, VerticalMetricsGoIntoVheaAndVmtx) {
   const int heights[] = {1000, 1000, 1100, 1000, 1000};
   for (int g = 0; g < doc.Count(); ++g)
     Glyph(g).Layers().DefaultMaster()->Metrics().InitVerticalMetrics(100 + 10 * g, heights[g]);
-  const QByteArray font = ToStream(doc, options);
+  const QByteArray font = qmtest::ExportToBytes(doc, options);
   ASSERT_TRUE(Tags(font).contains("vhea") && Tags(font).contains("vmtx"));
   const QStringList facts = Facts(font, QStringLiteral("vertical.ttf"));
   EXPECT_EQ(WithPrefix(facts, "VMTX"), (QStringList{"VMTX .notdef 1000 100", "VMTX A 1000 110", "VMTX B 1100 120",
@@ -256,18 +250,18 @@ TEST_F(ExportTables, VerticalMetricsGoIntoVheaAndVmtx) {
   EXPECT_EQ(v[5], "870");  // B.alt: 130 + 740
   // Without vertical metrics the tables are absent.
   doc.SetIncludesVertical(false);
-  EXPECT_FALSE(Tags(ToStream(doc, options)).contains("vhea"));
+  EXPECT_FALSE(Tags(qmtest::ExportToBytes(doc, options)).contains("vhea"));
 }
 
 TEST_F(ExportTables, MetaAndVariationSequences) {
   if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
-  EXPECT_FALSE(Tags(ToStream(doc, options)).contains("meta"));
+  EXPECT_FALSE(Tags(qmtest::ExportToBytes(doc, options)).contains("meta"));
   doc.GlobalMetrics().fDataDlng = QStringLiteral("Latn,Cyrl");
   doc.GlobalMetrics().fDataSlng = QStringLiteral("Latn");
   doc.UniVarSequences().AddSequence(0x42, 0xFE00, &Glyph(2));  // the base's own glyph
   doc.UniVarSequences().AddSequence(0x42, 0xFE01, &Glyph(3));
   doc.UniVarSequences().AddSequence(0x41, 0xFE01, &Glyph(2));
-  const QStringList facts = Facts(ToStream(doc, options), QStringLiteral("meta-uvs.ttf"));
+  const QStringList facts = Facts(qmtest::ExportToBytes(doc, options), QStringLiteral("meta-uvs.ttf"));
   EXPECT_EQ(WithPrefix(facts, "META"), (QStringList{"META dlng Latn,Cyrl", "META slng Latn"}));
   EXPECT_EQ(WithPrefix(facts, "UVS"),
             (QStringList{"UVS FE00 0042 default", "UVS FE01 0041 B", "UVS FE01 0042 B.alt"}));
@@ -287,7 +281,7 @@ void CompareWithSource(const QString& aPath, bool aAsCFF, const QStringList& aPr
   TCustomTTFExportOptions options;
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportAsCFF = aAsCFF;
-  const QByteArray font = ToStream(doc, options);
+  const QByteArray font = qmtest::ExportToBytes(doc, options);
   const QStringList exported =
       Facts(font, QFileInfo(aPath).completeBaseName() + QStringLiteral(".tables") + options.FileExtension());
   const QStringList source = FactsOfFile(aPath);
@@ -329,7 +323,8 @@ TEST(ExportCFFStatistics, BoxesSideBearingsAndExtentsComeFromTheOutlines) {
   TCustomTTFExportOptions options;
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportAsCFF = true;
-  const QStringList facts = Facts(ToStream(doc, options), QStringLiteral("Cantarell-Regular.statistics.otf"));
+  const QStringList facts =
+      Facts(qmtest::ExportToBytes(doc, options), QStringLiteral("Cantarell-Regular.statistics.otf"));
   // head's box and hhea's extremes against the same values drawn by fontTools.
   for (const char* prefix : {"BOX", "HHEA"}) {
     const QStringList lines = WithPrefix(facts, prefix);
@@ -420,7 +415,7 @@ TEST_F(ExportTables, DataFollowTheBuiltInOrderThenTheTags) {
                         Case{true, &TOpenTypeExporter::DefaultTableOrderCFF()}}) {
     SCOPED_TRACE(c.CFF);
     options.ExportAsCFF = c.CFF;
-    const QByteArray font = ToStream(doc, options);
+    const QByteArray font = qmtest::ExportToBytes(doc, options);
     const QStringList physical = PhysicalOrder(font);
     QStringList expected, rest;
     for (const QString& tag : *c.Order)

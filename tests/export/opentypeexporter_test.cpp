@@ -4,10 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -19,6 +17,7 @@
 #include "document/tableunknown.h"
 #include "document/utils.meminifileex.h"
 #include "export/exportthreads.h"
+#include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "outline/glyphlayer.h"
@@ -34,6 +33,10 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::InstalledTool;
+using qmtest::ReadFile;
+using qmtest::RunProgram;
+using qmtest::WriteFile;
 
 namespace {
 
@@ -89,34 +92,10 @@ void Import(TFontContainer& aDoc, const QByteArray& aFont) {
   importer.ImportFromStream(stream);
 }
 
-QByteArray ToStream(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions) {
-  TOpenTypeExporter exporter(aDoc, aOptions);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
-  return out.Bytes();
-}
-
 QByteArray ProjectBytes(TFontContainer& aDoc) {
   TMemoryStream stream;
   aDoc.SaveToProjectStreamEx(stream);
   return stream.Bytes();
-}
-
-QStringList GlyphNames(TFontContainer& aDoc) {
-  QStringList names;
-  for (TGlyphContainer* g : aDoc) names << g->Name();
-  return names;
-}
-
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aData) {
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(aData);
 }
 
 }  // namespace
@@ -224,13 +203,13 @@ class Export : public ::testing::Test {
 TEST_F(Export, StreamReadsBackWithTheSameGlyphsCharactersAndWidthsAndLeavesTheDocument) {
   const QByteArray before = ProjectBytes(doc);
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  const QByteArray font = ToStream(doc, options);
+  const QByteArray font = qmtest::ExportToBytes(doc, options);
   EXPECT_EQ(WordSum(font), 0xB1B0AFBAu);
   EXPECT_EQ(ProjectBytes(doc), before);
 
   TFontContainer back;
   Import(back, font);
-  EXPECT_EQ(GlyphNames(back), GlyphNames(doc));
+  EXPECT_EQ(qmtest::GlyphNamesOf(back), qmtest::GlyphNamesOf(doc));
   for (int64_t cp : {0x20, 0x41, 0x42}) EXPECT_EQ(back.GlyphIndexByCodepoint(cp), doc.GlyphIndexByCodepoint(cp));
   for (int g = 0; g < doc.Count(); ++g)
     EXPECT_EQ(back.Items(g)->Layers().DefaultMaster()->Metrics().IntValueAW(),
@@ -245,14 +224,14 @@ TEST_F(Export, GlyphsOfTheOtherDestinationAreLeftOut) {
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportOption = TGlyphExportOption::eoDesktop;
   TFontContainer desktop;
-  Import(desktop, ToStream(doc, options));
-  EXPECT_EQ(GlyphNames(desktop), (QStringList{".notdef", "A", "space"}));
+  Import(desktop, qmtest::ExportToBytes(doc, options));
+  EXPECT_EQ(qmtest::GlyphNamesOf(desktop), (QStringList{".notdef", "A", "space"}));
   EXPECT_EQ(desktop.GlyphIndexByCodepoint(0x42), -1);
   EXPECT_EQ(desktop.GlyphIndexByCodepoint(0x20), 2);
 
   options.ExportOption = TGlyphExportOption::eoWeb;
   TFontContainer web;
-  Import(web, ToStream(doc, options));
+  Import(web, qmtest::ExportToBytes(doc, options));
   EXPECT_EQ(web.Count(), 4);
 }
 
@@ -275,8 +254,8 @@ TEST_F(Export, NotdefReusesOnlyAnUnencodedExportedFirstGlyph) {
   {  // an unencoded first glyph becomes .notdef
     doc.Items(0)->SetName(QStringLiteral("first"));
     TFontContainer back;
-    Import(back, ToStream(doc, options));
-    EXPECT_EQ(GlyphNames(back), (QStringList{".notdef", "A", "B", "space"}));
+    Import(back, qmtest::ExportToBytes(doc, options));
+    EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "B", "space"}));
   }
   {  // an encoded first glyph keeps its place behind a new .notdef
     doc.BeginUpdate();
@@ -285,8 +264,8 @@ TEST_F(Export, NotdefReusesOnlyAnUnencodedExportedFirstGlyph) {
     doc.EndUpdate();
     ASSERT_EQ(doc.Items(0)->Name(), QStringLiteral("A"));
     TFontContainer back;
-    Import(back, ToStream(doc, options));
-    EXPECT_EQ(GlyphNames(back), (QStringList{".notdef", "A", "first", "B", "space"}));
+    Import(back, qmtest::ExportToBytes(doc, options));
+    EXPECT_EQ(qmtest::GlyphNamesOf(back), (QStringList{".notdef", "A", "first", "B", "space"}));
     EXPECT_EQ(back.GlyphIndexByCodepoint(0x41), 1);
   }
 }
@@ -427,21 +406,10 @@ TEST_F(Export, FolderOutputIsNamedAfterFamilyAndStyle) {
 
 namespace {
 
-QString Tool(const QString& aName) {
-  const QString path = QStringLiteral("/usr/bin/") + aName;
-  return QFileInfo::exists(path) ? path : QString();
+bool HaveOracles() {
+  return !InstalledTool(QStringLiteral("ots-sanitize")).isEmpty() &&
+         !InstalledTool(QStringLiteral("python3")).isEmpty();
 }
-
-int Run(const QString& aProgram, const QStringList& aArguments, QString* aOutput) {
-  QProcess process;
-  process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(aProgram, aArguments);
-  if (!process.waitForFinished(600000)) return -1;
-  *aOutput = QString::fromUtf8(process.readAll());
-  return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-}
-
-bool HaveOracles() { return !Tool(QStringLiteral("ots-sanitize")).isEmpty() && !Tool(QStringLiteral("python3")).isEmpty(); }
 
 QString Shorten(QString aText) {
   aText = aText.simplified();
@@ -452,7 +420,7 @@ QString Shorten(QString aText) {
 // programs, gasp ranges and glyph instructions, or its CFF zones and stems.
 QString HintingFailure(const QString& aSource, const QString& aExported) {
   QString output;
-  if (Run(Tool(QStringLiteral("python3")), {qmtest::FixturePath(QStringLiteral("hinting_oracle.py")), aSource, aExported},
+  if (RunProgram(InstalledTool(QStringLiteral("python3")), {qmtest::FixturePath(QStringLiteral("hinting_oracle.py")), aSource, aExported},
           &output) != 0 ||
       output.trimmed() != QStringLiteral("OK"))
     return Shorten(output);
@@ -465,7 +433,7 @@ QString HintingFailure(const QString& aSource, const QString& aExported) {
 // settings keep what the desktop check keeps: outlines, components, hinting
 // and production names.
 QString WebFontFailure(TFontContainer& aDoc, const QString& aPath, bool aAsCFF) {
-  const QString decompress = Tool(QStringLiteral("woff2_decompress"));
+  const QString decompress = InstalledTool(QStringLiteral("woff2_decompress"));
   if (decompress.isEmpty()) return {};
   QTemporaryDir dir(qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".web-XXXXXX")));
   if (!dir.isValid()) return QStringLiteral("no folder for the web fonts");
@@ -487,13 +455,13 @@ QString WebFontFailure(TFontContainer& aDoc, const QString& aPath, bool aAsCFF) 
   const QStringList written = QDir(dir.path()).entryList({QStringLiteral("*.woff2")}, QDir::Files);
   if (written.size() != 1) return QStringLiteral("the web thread wrote %1 WOFF2 files").arg(written.size());
   QString output;
-  if (Run(decompress, {dir.filePath(written[0])}, &output) != 0)
+  if (RunProgram(decompress, {dir.filePath(written[0])}, &output) != 0)
     return QStringLiteral("woff2_decompress: ") + Shorten(output);
   const QString decoded = dir.filePath(QFileInfo(written[0]).completeBaseName() + QStringLiteral(".ttf"));
   if (!QFileInfo::exists(decoded)) return QStringLiteral("woff2_decompress wrote no font");
-  if (Run(Tool(QStringLiteral("ots-sanitize")), {decoded}, &output) != 0)
+  if (RunProgram(InstalledTool(QStringLiteral("ots-sanitize")), {decoded}, &output) != 0)
     return QStringLiteral("ots-sanitize of the decoded WOFF2: ") + Shorten(output);
-  if (Run(Tool(QStringLiteral("python3")), {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, decoded},
+  if (RunProgram(InstalledTool(QStringLiteral("python3")), {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, decoded},
           &output) != 0 ||
       output.trimmed() != QStringLiteral("OK"))
     return QStringLiteral("fontTools on the decoded WOFF2: ") + Shorten(output);
@@ -506,7 +474,8 @@ QString WebFontFailure(TFontContainer& aDoc, const QString& aPath, bool aAsCFF) 
 // font and passes ots-sanitize, and so does the web thread's WOFF2 of it;
 // otherwise what went wrong, in one line.
 QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
-  const QString ots = Tool(QStringLiteral("ots-sanitize")), python = Tool(QStringLiteral("python3"));
+  const QString ots = InstalledTool(QStringLiteral("ots-sanitize"));
+  const QString python = InstalledTool(QStringLiteral("python3"));
   auto shorten = Shorten;
   // Every glyph of the source, used or not, is compared.
   AppSettings().FontExportExcludeUnusedGlyphs = false;
@@ -520,7 +489,7 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
     TCustomTTFExportOptions options;
     options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
     options.ExportAsCFF = aAsCFF;
-    const QByteArray font = ToStream(doc, options);
+    const QByteArray font = qmtest::ExportToBytes(doc, options);
     if (ProjectBytes(doc) != before) return QStringLiteral("the export changed the document");
     const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export") +
                                            options.FileExtension());
@@ -529,8 +498,8 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
       return QStringLiteral("can't write ") + out;
     file.close();
     QString output;
-    if (Run(ots, {out}, &output) != 0) return QStringLiteral("ots-sanitize: ") + shorten(output);
-    if (Run(python, {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, out}, &output) != 0 ||
+    if (RunProgram(ots, {out}, &output) != 0) return QStringLiteral("ots-sanitize: ") + shorten(output);
+    if (RunProgram(python, {qmtest::FixturePath(QStringLiteral("export_oracle.py")), aPath, out}, &output) != 0 ||
         output.trimmed() != QStringLiteral("OK"))
       return QStringLiteral("fontTools: ") + shorten(output);
     if (const QString hinting = HintingFailure(aPath, out); !hinting.isEmpty())
@@ -634,7 +603,7 @@ TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
   doc.EndUpdate();
   TCustomTTFExportOptions options;
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  const QByteArray font = ToStream(doc, options);
+  const QByteArray font = qmtest::ExportToBytes(doc, options);
   TFontContainer back;
   Import(back, font);
   TGlyphContainer* written = nullptr;
@@ -669,7 +638,7 @@ TEST(RealFontSubset, LocaFormatFollowsTheSizeOfTheGlyphData) {
       doc.EndUpdate();
     }
     TCustomTTFExportOptions options;
-    const QByteArray font = ToStream(doc, options);
+    const QByteArray font = qmtest::ExportToBytes(doc, options);
     QByteArray head, loca, maxp, glyf;
     for (const auto& t : qmtest::ReadSfntTables(font)) {
       if (t.Tag == "head") head = t.Data;
@@ -690,11 +659,12 @@ TEST(RealFontSubset, LocaFormatFollowsTheSizeOfTheGlyphData) {
     EXPECT_EQ(last, uint32_t(glyf.size()));
     if (c.Format == 0) {
       EXPECT_LT(glyf.size(), 0x20000);
-      if (!Tool(QStringLiteral("ots-sanitize")).isEmpty()) {
+      if (!InstalledTool(QStringLiteral("ots-sanitize")).isEmpty()) {
         const QString out = qmtest::OutputPath(QStringLiteral("DejaVuSans.subset35.ttf"));
         WriteFile(out, font);
         QString output;
-        EXPECT_EQ(::Run(Tool(QStringLiteral("ots-sanitize")), {out}, &output), 0) << output.toStdString();
+        EXPECT_EQ(RunProgram(InstalledTool(QStringLiteral("ots-sanitize")), {out}, &output), 0)
+            << output.toStdString();
       }
     }
   }
@@ -723,13 +693,7 @@ TEST(DesktopFontSweep, EveryInstalledFont) {
   // QM_SWEEP_FONTS=NotoSansNewa,Cantarell keeps the fonts whose file names
   // contain one of the words.
   const QStringList only = qEnvironmentVariable("QM_SWEEP_FONTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-  QStringList fonts;
-  for (const char* root : {"/usr/share/fonts/truetype", "/usr/share/fonts/opentype"}) {
-    QDirIterator it(QString::fromLatin1(root), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
-                    QDirIterator::Subdirectories);
-    while (it.hasNext()) fonts << it.next();
-  }
-  fonts.sort();
+  QStringList fonts = qmtest::InstalledFontFiles();
   if (!only.isEmpty())
     fonts.removeIf([&](const QString& aFont) {
       const QString name = QFileInfo(aFont).fileName();

@@ -189,9 +189,9 @@ void WriteFile(const QString& aPath, const QByteArray& aData) {
   ASSERT_EQ(file.write(aData), aData.size());
 }
 
-QString InstalledTool(const char* aName) {
+QString InstalledTool(const QString& aName) {
   for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
-    const QString path = QString::fromLatin1(dir) + QString::fromLatin1(aName);
+    const QString path = QString::fromLatin1(dir) + aName;
     if (QFileInfo::exists(path)) return path;
   }
   return {};

@@ -56,7 +56,7 @@ QByteArray ReadFile(const QString& aPath);
 void WriteFile(const QString& aPath, const QByteArray& aData);
 
 // An outside program in /usr/bin or /usr/local/bin; empty when not installed.
-QString InstalledTool(const char* aName);
+QString InstalledTool(const QString& aName);
 // Runs a program: its exit code (-1 when it did not end normally or in
 // time) and, when asked, its output with standard error.
 int RunProgram(const QString& aProgram, const QStringList& aArguments, QString* aOutput = nullptr);
