@@ -254,59 +254,24 @@ void ReadSimple(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoub
   aElements.Changed();
 }
 
+class TStreamFieldReader : public IComponentFieldReader {
+ public:
+  explicit TStreamFieldReader(TStream& aStream) : fStream(aStream) {}
+  uint8_t U8() override { return ReadUInt8(fStream); }
+  uint16_t U16() override { return ReadUInt16BE(fStream); }
+
+ private:
+  TStream& fStream;
+};
+
 void ReadComposite(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aBox, TStream& aStream) {
   aBox = ReadBoxHeader(aStream);
   uint16_t flags = 0;
+  TStreamFieldReader fields(aStream);
   do {
     flags = ReadUInt16BE(aStream);
     const uint16_t index = ReadUInt16BE(aStream);
-    TCompositeMember& m = aElements.AddComponent()->Component();
-    m.AreXYValues = false;
-    m.UseRound = false;
-    m.UseMetrics = false;
-    m.xScale = m.yScale = 1;
-    m.scale01 = m.scale10 = 0;
-    m.offsetX = m.offsetY = 0;
-    m.Match1 = m.Match2 = 0;
-    m.GlyphIndexOrg = index;
-    if (flags & kArgsAreXYValues) {
-      m.AreXYValues = true;
-      if (flags & kArgsAreWords) {
-        m.offsetX = ReadInt16BE(aStream);
-        m.offsetY = ReadInt16BE(aStream);
-      } else {
-        m.offsetX = ReadInt8(aStream);
-        m.offsetY = ReadInt8(aStream);
-      }
-    } else {
-      TWarningCollector::Add(QStringLiteral("no flagXYValues"));
-      if (flags & kArgsAreWords) {
-        m.Match1 = static_cast<int8_t>(ReadUInt16BE(aStream) & 0xFF);
-        m.Match2 = static_cast<int8_t>(ReadUInt16BE(aStream) & 0xFF);
-      } else {
-        m.Match1 = static_cast<int8_t>(ReadUInt8(aStream));
-        m.Match2 = static_cast<int8_t>(ReadUInt8(aStream));
-      }
-    }
-    if (flags & kHaveScale) {
-      m.xScale = m.yScale = ReadF2Dot14(aStream);
-    } else if (flags & kHaveXYScale) {
-      m.xScale = ReadF2Dot14(aStream);
-      m.yScale = ReadF2Dot14(aStream);
-    } else if (flags & kHaveTwoByTwo) {
-      m.xScale = ReadF2Dot14(aStream);
-      m.scale01 = ReadF2Dot14(aStream);
-      m.scale10 = ReadF2Dot14(aStream);
-      m.yScale = ReadF2Dot14(aStream);
-      if (!(std::abs(m.scale01) == 1 && std::abs(m.scale10) == 1))
-        TWarningCollector::AddFmt(QStringLiteral("Composite glyph member with rare scale (%.2f, %.2f)"),
-                                  {m.scale01, m.scale10});
-    }
-    m.UseRound = flags & kRoundXYToGrid;
-    m.UseMetrics = flags & kUseMyMetrics;
-    m.OverlapCompound = flags & kOverlapCompound;
-    m.ScaledComponentOffset = flags & kScaledComponentOffset;
-    m.UnscaledComponentOffset = flags & kUnscaledComponentOffset;
+    ReadComponentRecord(fields, flags, index, aElements.AddComponent()->Component(), true);
   } while (flags & kMoreComponents);
   if (flags & kHaveInstructions) {
     const uint16_t length = ReadUInt16BE(aStream);
@@ -351,6 +316,60 @@ void ReadOldMembers(TOutlineElements& aElements, TStream& aStream, int64_t aCoun
 }
 
 }  // namespace
+
+void ReadComponentRecord(IComponentFieldReader& aReader, uint16_t aFlags, uint16_t aGlyphIndex,
+                         TCompositeMember& aMember, bool aWarnings) {
+  TCompositeMember& m = aMember;
+  const auto s16 = [&] { return int16_t(aReader.U16()); };
+  const auto f2dot14 = [&] { return F2Dot14ToDouble(aReader.U16()); };
+  m.AreXYValues = false;
+  m.UseRound = false;
+  m.UseMetrics = false;
+  m.xScale = m.yScale = 1;
+  m.scale01 = m.scale10 = 0;
+  m.offsetX = m.offsetY = 0;
+  m.Match1 = m.Match2 = 0;
+  m.GlyphIndexOrg = aGlyphIndex;
+  const bool words = aFlags & kArgsAreWords;
+  if (aFlags & kArgsAreXYValues) {
+    m.AreXYValues = true;
+    if (words) {
+      m.offsetX = s16();
+      m.offsetY = s16();
+    } else {
+      m.offsetX = int8_t(aReader.U8());
+      m.offsetY = int8_t(aReader.U8());
+    }
+  } else {
+    if (aWarnings) TWarningCollector::Add(QStringLiteral("no flagXYValues"));
+    if (words) {
+      m.Match1 = static_cast<int8_t>(aReader.U16() & 0xFF);
+      m.Match2 = static_cast<int8_t>(aReader.U16() & 0xFF);
+    } else {
+      m.Match1 = static_cast<int8_t>(aReader.U8());
+      m.Match2 = static_cast<int8_t>(aReader.U8());
+    }
+  }
+  if (aFlags & kHaveScale) {
+    m.xScale = m.yScale = f2dot14();
+  } else if (aFlags & kHaveXYScale) {
+    m.xScale = f2dot14();
+    m.yScale = f2dot14();
+  } else if (aFlags & kHaveTwoByTwo) {
+    m.xScale = f2dot14();
+    m.scale01 = f2dot14();
+    m.scale10 = f2dot14();
+    m.yScale = f2dot14();
+    if (aWarnings && !(std::abs(m.scale01) == 1 && std::abs(m.scale10) == 1))
+      TWarningCollector::AddFmt(QStringLiteral("Composite glyph member with rare scale (%.2f, %.2f)"),
+                                {m.scale01, m.scale10});
+  }
+  m.UseRound = aFlags & kRoundXYToGrid;
+  m.UseMetrics = aFlags & kUseMyMetrics;
+  m.OverlapCompound = aFlags & kOverlapCompound;
+  m.ScaledComponentOffset = aFlags & kScaledComponentOffset;
+  m.UnscaledComponentOffset = aFlags & kUnscaledComponentOffset;
+}
 
 TGlyphRecordKind GlyphRecordKind(const TOutlineElements& aElements) {
   bool paths = false, components = false;

@@ -18,6 +18,7 @@ namespace qm {
 
 class TOutlineBase;
 class TOutlineElements;
+struct TCompositeMember;
 
 namespace outlineencoding {
 
@@ -49,6 +50,22 @@ void SaveWoffCompositeRecords(TOutlineElements& aElements, const TMemoryStream& 
 // connects them. A record shorter than its counts raises EReadError.
 void LoadGlyphRecord(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aPointBox,
                      TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos);
+
+// Where a component record's fields come from: the glyph record's stream or
+// the composite stream of a transformed 'glyf' table.
+class IComponentFieldReader {
+ public:
+  virtual ~IComponentFieldReader() = default;
+  virtual uint8_t U8() = 0;
+  virtual uint16_t U16() = 0;
+};
+
+// The rest of one component record after its flags and glyph index (kept in
+// GlyphIndexOrg): the arguments, the scale, and what the flags say of
+// rounding, metrics, overlap and offsets. With aWarnings, point-matching
+// arguments and a rare two-by-two scale are reported as warnings.
+void ReadComponentRecord(IComponentFieldReader& aReader, uint16_t aFlags, uint16_t aGlyphIndex,
+                         TCompositeMember& aMember, bool aWarnings);
 
 // The element list's universal form, then the instructions as a sized block.
 void SaveUniversalRecord(const TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream);

@@ -14,6 +14,7 @@
 #include "geometry/outlinecontours.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "outline/outlineencodings.h"
 #include "tables/tableloca.h"
 
 namespace qm {
@@ -121,11 +122,20 @@ class TGlyfWindow {
   const int32_t& fGlyph;
 };
 
+// The composite stream as the source of the component records' fields.
+class TWindowFieldReader : public outlineencoding::IComponentFieldReader {
+ public:
+  explicit TWindowFieldReader(TGlyfWindow& aWindow) : fWindow(aWindow) {}
+  uint8_t U8() override { return fWindow.U8(); }
+  uint16_t U16() override { return fWindow.U16(); }
+
+ private:
+  TGlyfWindow& fWindow;
+};
+
 uint32_t Be32(const uint8_t* p) { return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3]; }
 
 using namespace glyfflags;
-
-double F2Dot14(int16_t aValue) { return aValue / 16384.0; }
 
 }  // namespace
 
@@ -366,6 +376,7 @@ void TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTable
   auto window = [&](int i) { return TGlyfWindow(kNames[i], data + offsets[i], offsets[i + 1] - offsets[i], glyph); };
   TGlyfWindow contours = window(0), points = window(1), flags = window(2), glyphs = window(3),
               composites = window(4), boxes = window(5), instructions = window(6);
+  TWindowFieldReader compositeFields(composites);
   const int64_t bitmapSize = 4 * ((int64_t(numGlyphs) + 31) / 32);
   if (boxes.Remaining() < bitmapSize)
     RaiseError(QStringLiteral("The bounding box stream of the transformed glyf table has %d bytes, fewer than the "
@@ -389,39 +400,8 @@ void TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTable
       do {
         componentFlags = composites.U16();
         TCompositeMember& m = outline.Elements().AddComponent()->Component();
-        m.AreXYValues = false;
-        m.UseRound = false;
-        m.UseMetrics = false;
-        m.xScale = m.yScale = 1;
-        m.scale01 = m.scale10 = 0;
-        m.offsetX = m.offsetY = 0;
-        m.Match1 = m.Match2 = 0;
-        m.GlyphIndexOrg = composites.U16();
-        const bool words = componentFlags & kArgsAreWords;
-        if (componentFlags & kArgsAreXYValues) {
-          m.AreXYValues = true;
-          m.offsetX = words ? composites.S16() : int8_t(composites.U8());
-          m.offsetY = words ? composites.S16() : int8_t(composites.U8());
-        } else {
-          m.Match1 = int8_t(words ? composites.U16() : composites.U8());
-          m.Match2 = int8_t(words ? composites.U16() : composites.U8());
-        }
-        if (componentFlags & kHaveScale) {
-          m.xScale = m.yScale = F2Dot14(composites.S16());
-        } else if (componentFlags & kHaveXYScale) {
-          m.xScale = F2Dot14(composites.S16());
-          m.yScale = F2Dot14(composites.S16());
-        } else if (componentFlags & kHaveTwoByTwo) {
-          m.xScale = F2Dot14(composites.S16());
-          m.scale01 = F2Dot14(composites.S16());
-          m.scale10 = F2Dot14(composites.S16());
-          m.yScale = F2Dot14(composites.S16());
-        }
-        m.UseRound = componentFlags & kRoundXYToGrid;
-        m.UseMetrics = componentFlags & kUseMyMetrics;
-        m.OverlapCompound = componentFlags & kOverlapCompound;
-        m.ScaledComponentOffset = componentFlags & kScaledComponentOffset;
-        m.UnscaledComponentOffset = componentFlags & kUnscaledComponentOffset;
+        const uint16_t index = composites.U16();
+        outlineencoding::ReadComponentRecord(compositeFields, componentFlags, index, m, false);
       } while (componentFlags & kMoreComponents);
       if (componentFlags & kHaveInstructions) {
         const uint16_t length = glyphs.U255();
