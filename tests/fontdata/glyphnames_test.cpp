@@ -12,14 +12,7 @@
 #include "support/testsupport.h"
 
 using namespace qm;
-
-namespace {
-void WriteFile(const QString& aPath, const QByteArray& aBytes) {
-  QFile f(aPath);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(aBytes);
-}
-}  // namespace
+using qmtest::WriteFile;
 
 TEST(GlyphNames, LineFormats) {
   TGlyphNames list;

@@ -11,16 +11,11 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::WriteFile;
 
 namespace {
 
 QString DataPath(const QString& aName) { return QDir(QString::fromUtf8(QM_SOURCE_DATA_DIR)).filePath(aName); }
-
-void WriteFile(const QString& aPath, const QByteArray& aText) {
-  QFile f(aPath);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  f.write(aText);
-}
 
 // The real character data, blocks and glyph list as the global instances.
 class GlyphSetsTest : public ::testing::Test {

@@ -15,20 +15,10 @@
 #include "support/testsupport.h"
 
 using namespace qm;
+using qmtest::ReadFile;
+using qmtest::WriteFile;
 
 namespace {
-
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aData) {
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  ASSERT_EQ(file.write(aData), aData.size());
-}
 
 QJsonObject ReadJson(const QString& aPath) {
   QByteArray data = ReadFile(aPath);

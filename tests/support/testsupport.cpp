@@ -60,6 +60,18 @@ QString FixturePath(const QString& fileName) {
 #endif
 }
 
+QByteArray ReadFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void WriteFile(const QString& fileName, const QByteArray& data) {
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << fileName.toStdString();
+  ASSERT_EQ(file.write(data), data.size());
+}
+
 QImage GrabWidget(QWidget* widget) {
   if (!widget) return QImage();
   if (!widget->isVisible()) {

@@ -37,6 +37,11 @@ QString TestOutputPath(const QString& fileName);
 // The folder of committed test fixtures.
 QString FixturePath(const QString& fileName);
 
+// The file's bytes; empty when it cannot be read.
+QByteArray ReadFile(const QString& fileName);
+// The bytes as the file's whole content; a failure fails the test.
+void WriteFile(const QString& fileName, const QByteArray& data);
+
 // Screenshots of widgets (QT_QPA_PLATFORM=offscreen renders them like a screen).
 // Grabs the widget, laid out first when it is not shown, to
 // "<Suite>.<Test>.<name>.png" under the test's output folder; answers the

@@ -31,6 +31,7 @@
 #include "variations/variations.masters.h"
 
 using namespace qm;
+using qmtest::ReadFile;
 using namespace qm::cff2;
 
 namespace {
@@ -61,11 +62,6 @@ TVarTuple TupleOf(const QString& aText) {
   TVarTuple tuple;
   for (const QString& v : aText.split(QLatin1Char(','))) tuple.Add(v.toDouble());
   return tuple;
-}
-
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 class CFF2FontImport : public ::testing::Test {

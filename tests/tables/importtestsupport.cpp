@@ -177,18 +177,6 @@ uint32_t Be32(const QByteArray& aData, qsizetype aAt) {
   return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
 }
 
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return {};
-  return file.readAll();
-}
-
-void WriteFile(const QString& aPath, const QByteArray& aData) {
-  QFile file(aPath);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << aPath.toStdString();
-  ASSERT_EQ(file.write(aData), aData.size());
-}
-
 QString InstalledTool(const QString& aName) {
   for (const char* dir : {"/usr/bin/", "/usr/local/bin/"}) {
     const QString path = QString::fromLatin1(dir) + aName;

@@ -50,11 +50,6 @@ QByteArray MiniFont(const std::vector<MiniGlyph>& aGlyphs);
 uint16_t Be16(const QByteArray& aData, qsizetype aAt);
 uint32_t Be32(const QByteArray& aData, qsizetype aAt);
 
-// The file's bytes; empty when it cannot be read.
-QByteArray ReadFile(const QString& aPath);
-// The bytes as the file's whole content; a failure fails the test.
-void WriteFile(const QString& aPath, const QByteArray& aData);
-
 // An outside program in /usr/bin or /usr/local/bin; empty when not installed.
 QString InstalledTool(const QString& aName);
 // Runs a program: its exit code (-1 when it did not end normally or in

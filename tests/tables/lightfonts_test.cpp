@@ -27,6 +27,7 @@
 #include "tables/truetypecollectionfont.h"
 
 using namespace qm;
+using qmtest::ReadFile;
 using qmtest::SfntTable;
 
 namespace {
@@ -129,11 +130,6 @@ QString WriteFile(const QString& aName, const QByteArray& aBytes) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(aBytes) != aBytes.size()) return QString();
   return path;
-}
-
-QByteArray ReadFile(const QString& aPath) {
-  QFile file(aPath);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 uint32_t WholeSum(const QByteArray& aFont) {
