@@ -463,14 +463,21 @@ bool ResolveColorVariable(const QString& aArgument, const QVector<TAlphaColor>& 
   const qlonglong index = name.mid(prefix.size()).toLongLong(&ok);
   if (ok && index >= 0 && index < aColors.size())
     aResult = ColorToCss(aColors[qsizetype(index)]);
-  else if (!fallback.isEmpty())
-    aResult = fallback;
+  else if (comma >= 0)
+    aResult = fallback;  // even an empty one: CSS substitutes it as written
   else
     aResult = QStringLiteral("#000000");
   return true;
 }
 
-QString ResolveCssVariables(const QString& aText, const QVector<TAlphaColor>& aColors) {
+namespace {
+
+// A var() kept as it is (one naming another variable) and a fallback that
+// is used have their own palette references resolved, down to this many
+// levels, so that a damaged document's nesting cannot exhaust the stack.
+constexpr int kMaxVarNesting = 32;
+
+QString ResolveCssVariablesAt(const QString& aText, const QVector<TAlphaColor>& aColors, int aDepth) {
   const QLatin1String var("var(");
   qsizetype at = aText.indexOf(var, 0, Qt::CaseInsensitive);
   if (at < 0) return aText;
@@ -489,9 +496,13 @@ QString ResolveCssVariables(const QString& aText, const QVector<TAlphaColor>& aC
       return out;
     }
     const qsizetype close = i - 1;
+    const QString argument = aText.mid(at + var.size(), close - at - var.size());
+    const bool deeper = aDepth < kMaxVarNesting;
     QString result;
-    if (ResolveColorVariable(aText.mid(at + var.size(), close - at - var.size()), aColors, result))
-      out += result;
+    if (ResolveColorVariable(argument, aColors, result))
+      out += deeper ? ResolveCssVariablesAt(result, aColors, aDepth + 1) : result;
+    else if (deeper)
+      out += aText.mid(at, var.size()) + ResolveCssVariablesAt(argument, aColors, aDepth + 1) + QLatin1Char(')');
     else
       out += aText.mid(at, close + 1 - at);
     const qsizetype next = aText.indexOf(var, close + 1, Qt::CaseInsensitive);
@@ -499,6 +510,12 @@ QString ResolveCssVariables(const QString& aText, const QVector<TAlphaColor>& aC
     at = next;
   }
   return out;
+}
+
+}  // namespace
+
+QString ResolveCssVariables(const QString& aText, const QVector<TAlphaColor>& aColors) {
+  return ResolveCssVariablesAt(aText, aColors, 0);
 }
 
 }  // namespace qm

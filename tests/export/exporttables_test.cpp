@@ -188,6 +188,9 @@ TEST(ColorText, CssVariablesAndColors) {
       {"fill:var(--color9, rgb(1, 2, 3));x", "fill:rgb(1, 2, 3);x"},
       {"fill:var(--other)", "fill:var(--other)"},
       {"var(--color0)var(--color0", "#ff8000var(--color0"},
+      {"fill:VAR(--color0)", "fill:#ff8000"},
+      {"fill:var(--color2,)", "fill:"},
+      {"fill:var(--other, var(--color1))", "fill:var(--other, rgba(16,32,48,0.502))"},
       {"no variables", "no variables"},
   };
   for (const Case& c : cases)

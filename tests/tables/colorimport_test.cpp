@@ -428,6 +428,9 @@ TEST(SVGColors, CssColoursAndPaletteReferences) {
       {"fill:var(--accent, red)", "fill:var(--accent, red)"},
       {"fill:var(--color0", "fill:var(--color0"},
       {"a VAR(--color0) b var(--colorx) c var(--color0,calc(1))", "a #ff0000 b var(--colorx) c #ff0000"},
+      {"fill:var(--color5,)", "fill:"},
+      {"fill:var(--color5, var(--color0))", "fill:#ff0000"},
+      {"fill:var(--accent, var(--color0))", "fill:var(--accent, #ff0000)"},
       {"no references", "no references"},
   };
   for (const Case& c : cases)
@@ -438,6 +441,13 @@ TEST(SVGColors, CssColoursAndPaletteReferences) {
   EXPECT_EQ(SVGStreamToText(QByteArray("\xEF\xBB\xBFok")), QStringLiteral("ok"));
   EXPECT_EQ(SVGStreamToText(QByteArray("\xFF\xFEo\0k\0", 6)), QStringLiteral("ok"));
   EXPECT_EQ(SVGStreamToText(QByteArray("\xFE\xFF\0o\0k", 6)), QStringLiteral("ok"));
+  // A damaged document nesting references far down neither exhausts the
+  // stack nor loses its text: the innermost ones are kept as written.
+  const QString deep = QStringLiteral("var(--a,").repeated(100000) + QStringLiteral("var(--color0)") +
+                       QString(100000, QLatin1Char(')'));
+  const QString resolved = ResolveCssVariables(deep, red);
+  EXPECT_EQ(resolved.size(), deep.size());
+  EXPECT_TRUE(resolved.endsWith(QStringLiteral("var(--color0)") + QString(100000, QLatin1Char(')'))));
 }
 
 }  // namespace
