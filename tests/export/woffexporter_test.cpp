@@ -512,3 +512,45 @@ TEST(WOFF2, GlyphsPaddedByTheDecoderPastShortOffsetsTakeLongOnes) {
     }
   }
 }
+
+// Point counts of 506 to 508 fit both two-byte forms of a 255UInt16; they
+// are written with code 255 like every count from 253 on, and the standard
+// decoder reads them back as the same counts.
+TEST(WOFF2, PointCountsNearTheSecondByteCodeDecode) {
+  std::vector<qmtest::MiniGlyph> glyphs{Square("a", 10)};
+  const struct {
+    int points;
+    QByteArray bytes;
+  } cases[] = {{505, qmtest::Bytes({255, 252})}, {506, qmtest::Bytes({255, 253})},
+               {508, qmtest::Bytes({255, 255})}, {509, qmtest::Bytes({254, 3})}};
+  QByteArray expected = qmtest::Bytes({4});
+  for (const auto& c : cases) {
+    qmtest::MiniGlyph g;
+    g.Name = QStringLiteral("n%1").arg(c.points);
+    std::vector<std::tuple<int, int, bool>> contour;
+    for (int i = 0; i < c.points; ++i) contour.emplace_back(i, (i % 7) * 10, i % 3 != 1);
+    g.Contours = {contour};
+    glyphs.push_back(g);
+    expected += c.bytes;
+  }
+  const QByteArray font = FontOf(qmtest::MiniFontTables(glyphs));
+  const Web web = Write(font);
+  const QByteArray& t = web.Transform;
+  // The points-per-contour stream follows the contour counts.
+  EXPECT_EQ(t.mid(36 + Be32(t, 8), Be32(t, 12)), expected);
+  const QString decompress = InstalledTool("woff2_decompress");
+  if (decompress.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+    GTEST_SKIP() << "woff2_decompress or python3 is missing";
+  const QString base = qmtest::OutputPath(QStringLiteral("pointcounts"));
+  WriteFile(base + QStringLiteral(".input.ttf"), font);
+  WriteFile(base + QStringLiteral(".woff2"), web.Woff2);
+  QString output;
+  ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), base + QStringLiteral(".input.ttf"),
+                        base + QStringLiteral(".ttf")},
+                       &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}
