@@ -24,16 +24,11 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "tables/opentypeimporter.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 
 namespace {
-
-QByteArray Save(TFontContainer& aDoc) {
-  TMemoryStream stream;
-  aDoc.SaveToProjectStreamEx(stream);
-  return stream.Bytes();
-}
 
 // Loads as the project object does: into an empty document, in one bracket.
 void Load(TFontContainer& aDoc, const QByteArray& aBytes) {
@@ -191,7 +186,7 @@ class FontBlock : public qmtest::WithReferenceData {
 
 TEST_F(FontBlock, TheNewFontByteByByte) {
   doc.Init(false, 0);
-  const QByteArray block = Save(doc);
+  const QByteArray block = qmtest::FontBlockBytes(doc);
   EXPECT_EQ(Hex(block, 0, 4), QStringLiteral("1F000000"));
   EXPECT_EQ(LE32(block, 4), doc.FontId());
   EXPECT_EQ(Hex(block, 8, 4), QStringLiteral("00000000"));
@@ -217,7 +212,7 @@ TEST_F(FontBlock, TheNewFontByteByByte) {
 
 TEST_F(FontBlock, TheGlyphOutlineSection) {
   MakeSmall();
-  const QByteArray block = Save(doc);
+  const QByteArray block = qmtest::FontBlockBytes(doc);
   const uint32_t g = Slot(block, 9);
   EXPECT_EQ(LE32(block, g), 24u);
   ASSERT_EQ(LE32(block, g + 4), uint32_t(doc.Count()));
@@ -238,7 +233,7 @@ TEST_F(FontBlock, TheGlyphOutlineSection) {
 
 TEST_F(FontBlock, TheNewFontRoundTrips) {
   doc.Init(false, 0);
-  const QByteArray first = Save(doc);
+  const QByteArray first = qmtest::FontBlockBytes(doc);
   TFontContainer copy;
   Load(copy, first);
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
@@ -250,14 +245,14 @@ TEST_F(FontBlock, TheNewFontRoundTrips) {
   EXPECT_EQ(copy.FontId(), doc.FontId());
   EXPECT_TRUE(copy.FontMasters().DefaultMaster()->Selected());
   EXPECT_EQ(copy.LayerInstance().Layer(), copy.FontMasters().DefaultMaster());
-  EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
+  EXPECT_EQ(FirstDifference(qmtest::FontBlockBytes(copy), first), "equal");
 }
 
 // ---- a rich font ----------------------------------------------------------------------------
 
 TEST_F(FontBlock, ARichFontRoundTrips) {
   MakeRich();
-  const QByteArray first = Save(doc);
+  const QByteArray first = qmtest::FontBlockBytes(doc);
   TFontContainer copy;
   Load(copy, first);
   ASSERT_EQ(copy.Count(), doc.Count());
@@ -297,19 +292,19 @@ TEST_F(FontBlock, ARichFontRoundTrips) {
   TOutlineComponent* member = nullptr;
   ASSERT_TRUE(c->MainOutline()->Elements().ElementAsComponent(0, member));
   EXPECT_EQ(member->Component().Glyph(), a);
-  EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
+  EXPECT_EQ(FirstDifference(qmtest::FontBlockBytes(copy), first), "equal");
 }
 
 TEST_F(FontBlock, ExportSetsAreWrittenOnlyWhenThereAreAny) {
   MakeRich();
-  EXPECT_EQ(Slot(Save(doc), 17), 0u);
+  EXPECT_EQ(Slot(qmtest::FontBlockBytes(doc), 17), 0u);
   doc.VariableFonts().Add(std::make_unique<TVFVariableFont>())->SetName(QStringLiteral("Set"));
-  const QByteArray block = Save(doc);
+  const QByteArray block = qmtest::FontBlockBytes(doc);
   EXPECT_GT(Slot(block, 17), Slot(block, 15));
   TFontContainer copy;
   Load(copy, block);
   EXPECT_EQ(copy.VariableFonts().Count(), 1);
-  EXPECT_EQ(FirstDifference(Save(copy), block), "equal");
+  EXPECT_EQ(FirstDifference(qmtest::FontBlockBytes(copy), block), "equal");
 }
 
 TEST_F(FontBlock, ADefaultMasterWithoutInstanceSelectsTheFirstInstance) {
@@ -318,7 +313,7 @@ TEST_F(FontBlock, ADefaultMasterWithoutInstanceSelectsTheFirstInstance) {
   TVarInstance* second = doc.AddVarInstance();
   second->Coordinates = TVarCoordinates{900.0f};
   TFontContainer copy;
-  Load(copy, Save(doc));
+  Load(copy, qmtest::FontBlockBytes(doc));
   ASSERT_EQ(copy.VarInstances().Count(), 2);
   EXPECT_TRUE(copy.VarInstances().Items(0)->Selected());
   EXPECT_FALSE(copy.VarInstances().Items(1)->Selected());
@@ -416,7 +411,7 @@ TEST_F(FontBlock, ANoteOfTheMostCodeUnitsKeepsTheFieldsAfterIt) {
   doc.Items(2)->SetExpressionAW(QStringLiteral("=600"));
   doc.EndUpdate();
   TFontContainer copy;
-  Load(copy, Save(doc));
+  Load(copy, qmtest::FontBlockBytes(doc));
   EXPECT_EQ(copy.Items(2)->GlyphNote().size(), kMaxGlyphTextLength);
   EXPECT_EQ(copy.Items(2)->ExpressionAW(), QStringLiteral("=600"));
   EXPECT_EQ(copy.Items(2)->Name(), QStringLiteral("A"));
@@ -466,7 +461,7 @@ TEST_F(FontBlock, AVersion18BlockLoadsWithoutLaterSections) {
   MakeRich();
   // Blocks before version 20 keep palettes in the older form.
   doc.Palettes().Clear();
-  const QByteArray block = AsVersion(Save(doc), 18, 16);
+  const QByteArray block = AsVersion(qmtest::FontBlockBytes(doc), 18, 16);
   TFontContainer copy;
   Load(copy, block);
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
@@ -477,7 +472,7 @@ TEST_F(FontBlock, AVersion18BlockLoadsWithoutLaterSections) {
 
 TEST_F(FontBlock, ALaterVersionReadsAsTheCurrentOne) {
   MakeSmall();
-  QByteArray block = Save(doc);
+  QByteArray block = qmtest::FontBlockBytes(doc);
   PutLE32(block, 0, 40);
   TFontContainer copy;
   Load(copy, block);
@@ -486,7 +481,7 @@ TEST_F(FontBlock, ALaterVersionReadsAsTheCurrentOne) {
 
 TEST_F(FontBlock, LegacyFontNamesFillTheDefaultInstance) {
   MakeSmall();
-  QByteArray block = Save(doc);
+  QByteArray block = qmtest::FontBlockBytes(doc);
   TMemoryStream record;
   WriteInt32(record, 2);
   const QStringList texts = {QStringLiteral("Old Sans Bold"), QStringLiteral("Old Sans"), QStringLiteral("(c) 1999"),
@@ -545,7 +540,7 @@ TEST_F(FontBlock, LegacyBlocks) {
 
 TEST_F(FontBlock, AHugeGlyphCountInASmallBlockIsALoadError) {
   MakeSmall();
-  QByteArray block = Save(doc);
+  QByteArray block = qmtest::FontBlockBytes(doc);
   const uint32_t g = Slot(block, 9);
   PutLE32(block, g + 4, 0xFFFFFFFFu);
   TFontContainer copy;
@@ -559,7 +554,7 @@ TEST_F(FontBlock, AHugeGlyphCountInASmallBlockIsALoadError) {
 
 TEST_F(FontBlock, BadCountsAndOffsetsNameTheirPlace) {
   MakeSmall();
-  const QByteArray good = Save(doc);
+  const QByteArray good = qmtest::FontBlockBytes(doc);
   const uint32_t g = Slot(good, 9);
   const uint32_t chars = Slot(good, 10);
   struct Case {
@@ -607,7 +602,7 @@ TEST_F(FontBlock, BadCountsAndOffsetsNameTheirPlace) {
 
 TEST_F(FontBlock, TruncationsAndByteFlipsRaiseOnlyTheProjectException) {
   MakeRich();
-  const QByteArray good = Save(doc);
+  const QByteArray good = qmtest::FontBlockBytes(doc);
   std::mt19937 random(20240303);
   auto attempt = [&](const QByteArray& aBlock) {
     qmtest::AssertCatcher catcher;
@@ -655,7 +650,7 @@ TEST_F(FontBlock, ImportedFontsRoundTrip) {
     importer.FixGlyphNames = TFixGlyphNames::fgnNever;
     importer.ImportFromFile(path);
     ASSERT_GT(imported.Count(), 1000);
-    const QByteArray first = Save(imported);
+    const QByteArray first = qmtest::FontBlockBytes(imported);
     TFontContainer copy;
     Load(copy, first);
     ASSERT_EQ(copy.Count(), imported.Count());
@@ -677,7 +672,7 @@ TEST_F(FontBlock, ImportedFontsRoundTrip) {
         ADD_FAILURE() << "glyph " << i;
       }
     }
-    EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
+    EXPECT_EQ(FirstDifference(qmtest::FontBlockBytes(copy), first), "equal");
   }
   if (tested == 0) GTEST_SKIP() << "neither fonts-dejavu-core nor fonts-noto-core is installed";
 }
@@ -813,7 +808,7 @@ TEST_F(FontBlock, ANotoSansSubsetFromItsDumpRoundTrips) {
   }
   doc.EndUpdate();
 
-  const QByteArray first = Save(doc);
+  const QByteArray first = qmtest::FontBlockBytes(doc);
   TFontContainer copy;
   Load(copy, first);
   ASSERT_EQ(size_t(copy.Count()), dump.size());
@@ -830,7 +825,7 @@ TEST_F(FontBlock, ANotoSansSubsetFromItsDumpRoundTrips) {
                     << loaded.components.join(QLatin1Char('|')).toStdString() << " advance " << loaded.advance;
     }
   }
-  EXPECT_EQ(FirstDifference(Save(copy), first), "equal");
+  EXPECT_EQ(FirstDifference(qmtest::FontBlockBytes(copy), first), "equal");
 }
 
 TEST_F(FontBlock, LoadingConnectsComponentsAndClearsCycles) {
@@ -843,7 +838,7 @@ TEST_F(FontBlock, LoadingConnectsComponentsAndClearsCycles) {
   a->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(b);
   doc.EndUpdate();
   TFontContainer copy;
-  Load(copy, Save(doc));
+  Load(copy, qmtest::FontBlockBytes(doc));
   TGlyphContainer* loadedA = copy.Items(2);
   TGlyphContainer* loadedB = copy.Items(3);
   // The cycle empties the layers that use their own glyph.
@@ -862,10 +857,10 @@ TEST_F(FontBlock, AVersion29BlockHasNoZonesOrStems) {
   const int fresh = TFontContainer().AlignmentMetrics().Defs().Count();
   doc.AlignmentMetrics().Defs().AddNew(TAlignmentMetricKind::amkCustom, QStringLiteral("Extra"));
   TFontContainer current;
-  Load(current, Save(doc));
+  Load(current, qmtest::FontBlockBytes(doc));
   EXPECT_EQ(current.AlignmentMetrics().Defs().Count(), fresh + 1);
   TFontContainer copy;
-  Load(copy, AsVersion(Save(doc), 29, 20));
+  Load(copy, AsVersion(qmtest::FontBlockBytes(doc), 29, 20));
   EXPECT_EQ(copy.Items(2)->Layers().FindHelpers(copy.FontMasters().DefaultMaster()).size(), 1u);
   EXPECT_EQ(copy.AlignmentMetrics().Defs().Count(), fresh);
 }

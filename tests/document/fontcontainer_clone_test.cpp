@@ -26,16 +26,11 @@
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "variations/variations.masters.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 
 namespace {
-
-QByteArray FontBlock(TFontContainer& aDoc) {
-  TMemoryStream stream;
-  aDoc.SaveToProjectStreamEx(stream);
-  return stream.Bytes();
-}
 
 QString Num(double aValue) { return QString::number(aValue, 'g', 17); }
 
@@ -146,14 +141,14 @@ bool SharesNodes(TFontContainer& aSource, TFontContainer& aCopy) {
 }
 
 void ExpectSameCopies(TFontContainer& aSource) {
-  const QByteArray before = FontBlock(aSource);
+  const QByteArray before = qmtest::FontBlockBytes(aSource);
   TFontContainer streamed;
   streamed.AssignQM14(aSource);
   TFontContainer cloned;
   cloned.CloneFrom(aSource);
-  EXPECT_EQ(FontBlock(aSource), before) << "the copies changed their source";
-  const QByteArray expected = FontBlock(streamed);
-  const QByteArray block = FontBlock(cloned);
+  EXPECT_EQ(qmtest::FontBlockBytes(aSource), before) << "the copies changed their source";
+  const QByteArray expected = qmtest::FontBlockBytes(streamed);
+  const QByteArray block = qmtest::FontBlockBytes(cloned);
   ASSERT_EQ(block.size(), expected.size());
   EXPECT_TRUE(block == expected) << "the FONT blocks differ";
   const QStringList want = Dump(streamed);

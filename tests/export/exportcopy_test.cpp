@@ -28,16 +28,11 @@
 #include "overlap/strokeexpand.types.h"
 #include "layout/tablerwtestsupport.h"
 #include "tables/opentypeimporter.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 
 namespace {
-
-QByteArray ProjectBytes(TFontContainer& aDoc) {
-  TMemoryStream stream;
-  aDoc.SaveToProjectStreamEx(stream);
-  return stream.Bytes();
-}
 
 struct TPt {
   double X, Y;
@@ -72,11 +67,11 @@ TOutlineElements& Elements(TGlyphContainer* aGlyph) { return aGlyph->MainOutline
 // Exports to a stream, checks that the document is unchanged and reads the
 // font back into aBack.
 void ExportAndReadBack(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions, TFontContainer& aBack) {
-  const QByteArray before = ProjectBytes(aDoc);
+  const QByteArray before = qmtest::FontBlockBytes(aDoc);
   TOpenTypeExporter exporter(aDoc, aOptions);
   TMemoryStream out;
   exporter.ExportToStream(out);
-  EXPECT_EQ(ProjectBytes(aDoc), before) << "the export changed the document";
+  EXPECT_EQ(qmtest::FontBlockBytes(aDoc), before) << "the export changed the document";
   out.SetPosition(0);
   TOpenTypeImporter importer(aBack);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;

@@ -31,6 +31,7 @@
 #include "tables/installedfonts.files.h"
 #include "tables/opentypeimporter.h"
 #include "support/testsupport.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 using qmtest::InstalledTool;
@@ -90,12 +91,6 @@ void Import(TFontContainer& aDoc, const QByteArray& aFont) {
   TMemoryStream stream(aFont);
   TOpenTypeImporter importer(aDoc);
   importer.ImportFromStream(stream);
-}
-
-QByteArray ProjectBytes(TFontContainer& aDoc) {
-  TMemoryStream stream;
-  aDoc.SaveToProjectStreamEx(stream);
-  return stream.Bytes();
 }
 
 }  // namespace
@@ -201,11 +196,11 @@ class Export : public ::testing::Test {
 };
 
 TEST_F(Export, StreamReadsBackWithTheSameGlyphsCharactersAndWidthsAndLeavesTheDocument) {
-  const QByteArray before = ProjectBytes(doc);
+  const QByteArray before = qmtest::FontBlockBytes(doc);
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   const QByteArray font = qmtest::ExportToBytes(doc, options);
   EXPECT_EQ(WordSum(font), 0xB1B0AFBAu);
-  EXPECT_EQ(ProjectBytes(doc), before);
+  EXPECT_EQ(qmtest::FontBlockBytes(doc), before);
 
   TFontContainer back;
   Import(back, font);
@@ -485,12 +480,12 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
     // The source font's own glyph names, which the oracle compares with.
     importer.FixGlyphNames = TFixGlyphNames::fgnNever;
     importer.ImportFromFile(aPath);
-    const QByteArray before = ProjectBytes(doc);
+    const QByteArray before = qmtest::FontBlockBytes(doc);
     TCustomTTFExportOptions options;
     options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
     options.ExportAsCFF = aAsCFF;
     const QByteArray font = qmtest::ExportToBytes(doc, options);
-    if (ProjectBytes(doc) != before) return QStringLiteral("the export changed the document");
+    if (qmtest::FontBlockBytes(doc) != before) return QStringLiteral("the export changed the document");
     const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export") +
                                            options.FileExtension());
     QFile file(out);
@@ -506,7 +501,7 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
       return QStringLiteral("hinting: ") + hinting;
     const QString web = WebFontFailure(doc, aPath, aAsCFF);
     if (!web.isEmpty()) return web;
-    if (ProjectBytes(doc) != before) return QStringLiteral("the web export changed the document");
+    if (qmtest::FontBlockBytes(doc) != before) return QStringLiteral("the web export changed the document");
   } catch (const Exception& e) {
     return QStringLiteral("raised: ") + shorten(e.Message());
   } catch (const std::exception& e) {
@@ -554,11 +549,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, RealFontExport,
                                            "/usr/share/fonts/truetype/liberation2/LiberationSerif-Italic.ttf",
                                            "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
                                            "/usr/share/fonts/truetype/awami/AwamiNastaliq-Regular.ttf"),
-                         [](const ::testing::TestParamInfo<const char*>& aInfo) {
-                           QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
-                           name.remove(QLatin1Char('-'));
-                           return name.toStdString();
-                         });
+                         qmtest::FontFileTestName);
 
 // A glyph record's box comes from the point box alone, which measures
 // offset members without decomposing them: on real composites (nested,

@@ -14,6 +14,7 @@
 #include "export/woffexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "tables/importtestsupport.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 using qmtest::Be16;

@@ -205,12 +205,6 @@ QStringList InstalledFontFiles() {
   return fonts;
 }
 
-std::string FontFileTestName(const ::testing::TestParamInfo<const char*>& aInfo) {
-  QString name = QFileInfo(QString::fromLatin1(aInfo.param)).completeBaseName();
-  name.remove(QLatin1Char('-'));
-  return name.toStdString();
-}
-
 CollectedWarnings::CollectedWarnings() {
   TWarningCollector::SetListener([this](const QString& aText) { fList << aText; });
 }

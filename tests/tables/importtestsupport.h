@@ -59,9 +59,6 @@ int RunProgram(const QString& aProgram, const QStringList& aArguments, QString* 
 // Every .ttf and .otf below the system's TrueType and OpenType font
 // folders, sorted: what the release sweeps go through.
 QStringList InstalledFontFiles();
-// A parameterized test's name from a font file's path: the base name
-// without hyphens.
-std::string FontFileTestName(const ::testing::TestParamInfo<const char*>& aInfo);
 
 class CollectedWarnings {
  public:

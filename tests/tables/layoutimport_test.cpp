@@ -27,6 +27,7 @@
 #include "tables/opentypeimporter.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 using qmtest::CollectedWarnings;
@@ -75,7 +76,7 @@ QString Carets(TFontContainer& aFont, int32_t aGlyph) {
 }
 
 std::string FontName(const ::testing::TestParamInfo<const QString*>& aInfo) {
-  return QFileInfo(*aInfo.param).baseName().remove(QLatin1Char('-')).toStdString();
+  return qmtest::TestNameFromPath(*aInfo.param);
 }
 
 class LayoutImport : public ::testing::TestWithParam<const QString*> {};

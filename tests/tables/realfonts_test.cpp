@@ -30,6 +30,7 @@
 #include "tables/tablehmtx.h"
 #include "tables/tablevhea.h"
 #include "tables/tablevmtx.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 

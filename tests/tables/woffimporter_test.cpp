@@ -30,6 +30,7 @@
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "tables/woffimporter.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 using qmtest::Be16;
