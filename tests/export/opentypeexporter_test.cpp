@@ -678,23 +678,11 @@ TEST(DesktopFontSweep, EveryInstalledFont) {
   if (!HaveOracles()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
   AppSettings().FontExportForceNotdef = true;
   TReferenceData data;
-  // QM_SWEEP_SHARD=k/n takes every n-th font from the k-th on.
-  const QStringList shard = qEnvironmentVariable("QM_SWEEP_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
-  const int index = shard.value(0).toInt(), count = std::max(1, shard.value(1).toInt());
-  // QM_SWEEP_FONTS=NotoSansNewa,Cantarell keeps the fonts whose file names
-  // contain one of the words.
-  const QStringList only = qEnvironmentVariable("QM_SWEEP_FONTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-  QStringList fonts = qmtest::InstalledFontFiles();
-  if (!only.isEmpty())
-    fonts.removeIf([&](const QString& aFont) {
-      const QString name = QFileInfo(aFont).fileName();
-      return std::none_of(only.begin(), only.end(), [&](const QString& aWord) { return name.contains(aWord); });
-    });
-  ASSERT_FALSE(fonts.isEmpty());
+  const qmtest::TSweepShard shard = qmtest::SweepShard(qmtest::InstalledFontFiles());
+  ASSERT_FALSE(shard.Fonts.isEmpty());
   QStringList failures, report;
   int checked = 0;
-  for (int i = index; i < fonts.size(); i += count) {
-    const QString& path = fonts[i];
+  for (const QString& path : shard.Fonts) {
     const QString failure = RoundTripFailure(path, path.endsWith(QStringLiteral(".otf")));
     ++checked;
     report << path + (failure.isEmpty() ? QStringLiteral(": ok") : QStringLiteral(": FAILED: ") + failure);
@@ -703,7 +691,7 @@ TEST(DesktopFontSweep, EveryInstalledFont) {
     if (!failure.isEmpty()) failures << report.last();
   }
   report << QStringLiteral("%1 fonts, %2 failed").arg(checked).arg(failures.size());
-  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-desktop-%1.txt").arg(index)));
+  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-desktop-%1.txt").arg(shard.Index)));
   if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(report.join(QLatin1Char('\n')).toUtf8() + '\n');
   EXPECT_TRUE(failures.isEmpty()) << failures.join(QLatin1Char('\n')).toStdString();
 }

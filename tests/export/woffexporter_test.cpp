@@ -212,7 +212,9 @@ TEST(WOFF1, HeaderDirectoryAndTablesInTheInputOrders) {
                 Z_OK);
       EXPECT_EQ(unpacked, input.Tables().Items(i).Bytes());
     }
-    if (e.Tag == PackTag("zzzz")) EXPECT_EQ(compLength, 3u);
+    if (e.Tag == PackTag("zzzz")) {
+      EXPECT_EQ(compLength, 3u);
+    }
   }
 }
 
@@ -369,6 +371,26 @@ void CheckWebFonts(const QString& aPath) {
   EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
 }
 
+// woff2_decompress decodes the WOFF2, and fontTools finds the decoded font
+// equal to the input.
+void ExpectDecodesToTheInput(const QByteArray& aFont, const QByteArray& aWoff2, const QString& aName) {
+  const QString decompress = InstalledTool("woff2_decompress");
+  if (decompress.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+    GTEST_SKIP() << "woff2_decompress or python3 is missing";
+  const QString base = qmtest::OutputPath(aName);
+  WriteFile(base + QStringLiteral(".input.ttf"), aFont);
+  WriteFile(base + QStringLiteral(".woff2"), aWoff2);
+  QString output;
+  ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                       {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), base + QStringLiteral(".input.ttf"),
+                        base + QStringLiteral(".ttf")},
+                       &output),
+            0)
+      << output.toStdString();
+  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+}
+
 }  // namespace
 
 class WebFont : public ::testing::TestWithParam<const char*> {};
@@ -442,20 +464,7 @@ TEST(WOFF2, StoredBoxThatDiffersFromThePointsIsKept) {
   for (int i = 0; i < 5; ++i) at += Be32(t, 8 + 4 * i);
   EXPECT_EQ(Be32(t, 28), 4u + 8u);
   EXPECT_EQ(t.mid(at, 12), qmtest::Bytes({0x40, 0, 0, 0, 0, 0, 0, 0, 0, 25, 0, 20}));
-  const QString decompress = InstalledTool("woff2_decompress");
-  if (decompress.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-    GTEST_SKIP() << "woff2_decompress or python3 is missing";
-  const QString base = qmtest::OutputPath(QStringLiteral("storedbox"));
-  WriteFile(base + QStringLiteral(".input.ttf"), font);
-  WriteFile(base + QStringLiteral(".woff2"), web.Woff2);
-  QString output;
-  ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
-  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
-                       {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), base + QStringLiteral(".input.ttf"),
-                        base + QStringLiteral(".ttf")},
-                       &output),
-            0);
-  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+  ExpectDecodesToTheInput(font, web.Woff2, QStringLiteral("storedbox"));
 }
 
 // A decoder pads every glyph to four bytes. Glyph data kept below 128 KiB
@@ -539,19 +548,5 @@ TEST(WOFF2, PointCountsNearTheSecondByteCodeDecode) {
   const QByteArray& t = web.Transform;
   // The points-per-contour stream follows the contour counts.
   EXPECT_EQ(t.mid(36 + Be32(t, 8), Be32(t, 12)), expected);
-  const QString decompress = InstalledTool("woff2_decompress");
-  if (decompress.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
-    GTEST_SKIP() << "woff2_decompress or python3 is missing";
-  const QString base = qmtest::OutputPath(QStringLiteral("pointcounts"));
-  WriteFile(base + QStringLiteral(".input.ttf"), font);
-  WriteFile(base + QStringLiteral(".woff2"), web.Woff2);
-  QString output;
-  ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
-  ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
-                       {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), base + QStringLiteral(".input.ttf"),
-                        base + QStringLiteral(".ttf")},
-                       &output),
-            0)
-      << output.toStdString();
-  EXPECT_EQ(output.trimmed(), QStringLiteral("OK"));
+  ExpectDecodesToTheInput(font, web.Woff2, QStringLiteral("pointcounts"));
 }

@@ -23,6 +23,7 @@
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclass.h"
+#include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tablerwtestsupport.h"
 #include "variations/variations.axes.h"
@@ -272,33 +273,22 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(LayoutFontSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
   if (!ToolsInstalled()) GTEST_SKIP() << "fontTools, ots-sanitize or hb-shape is not available";
-  // QM_SWEEP_SHARD=k/n takes every n-th font from the k-th on.
-  const QStringList shard = qEnvironmentVariable("QM_SWEEP_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
-  const int index = shard.value(0).toInt(), count = std::max(1, shard.value(1).toInt());
-  // QM_SWEEP_FONTS=NotoSansCoptic,NotoSansNewa keeps the fonts whose file
-  // names contain one of the words: one font checked again without the rest.
-  QStringList fonts = SweepFonts();
-  const QStringList only = qEnvironmentVariable("QM_SWEEP_FONTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
-  if (!only.isEmpty())
-    fonts.removeIf([&](const QString& aFont) {
-      const QString name = QFileInfo(aFont).fileName();
-      return std::none_of(only.begin(), only.end(), [&](const QString& aWord) { return name.contains(aWord); });
-    });
-  ASSERT_FALSE(fonts.isEmpty());
+  const qmtest::TSweepShard shard = qmtest::SweepShard(SweepFonts());
+  ASSERT_FALSE(shard.Fonts.isEmpty());
   QStringList report, failed;
   int checked = 0;
-  for (int i = index; i < fonts.size(); i += count) {
-    const QStringList failures = CheckFont(fonts[i]);
+  for (const QString& font : shard.Fonts) {
+    const QStringList failures = CheckFont(font);
     ++checked;
-    report << fonts[i] + (failures.isEmpty() ? QStringLiteral(": ok") : QStringLiteral(": FAILED"));
+    report << font + (failures.isEmpty() ? QStringLiteral(": ok") : QStringLiteral(": FAILED"));
     for (const QString& f : failures) report << QStringLiteral("  ") + f;
     // As it goes, so a sweep cut short still tells what it found.
-    std::cout << fonts[i].toStdString() << (failures.isEmpty() ? ": ok" : ": FAILED") << std::endl;
+    std::cout << font.toStdString() << (failures.isEmpty() ? ": ok" : ": FAILED") << std::endl;
     for (const QString& f : failures) std::cout << "  " << f.toStdString() << std::endl;
-    if (!failures.isEmpty()) failed << fonts[i];
+    if (!failures.isEmpty()) failed << font;
   }
   report << QStringLiteral("%1 fonts, %2 failed").arg(checked).arg(failed.size());
-  SaveFile(qmtest::OutputPath(QStringLiteral("layout-fontsweep-%1.txt").arg(index)), report.join(QLatin1Char('\n')).toUtf8());
+  SaveFile(qmtest::OutputPath(QStringLiteral("layout-fontsweep-%1.txt").arg(shard.Index)), report.join(QLatin1Char('\n')).toUtf8());
   EXPECT_TRUE(failed.isEmpty()) << report.join(QLatin1Char('\n')).toStdString();
 }
 

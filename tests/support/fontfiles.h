@@ -1,11 +1,15 @@
 #pragma once
 // What tests over font files and documents share: a test's name made from a
-// font file's path, and the FONT block a document saves into a project.
+// font file's path, the FONT block a document saves into a project, and the
+// fonts one shard of a font sweep takes.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
 #include <QFileInfo>
 #include <QString>
+#include <QStringList>
+
+#include <algorithm>
 
 #include <string>
 
@@ -36,6 +40,30 @@ inline QByteArray FontBlockBytes(qm::TFontContainer& aDoc) {
   qm::TMemoryStream stream;
   aDoc.SaveToProjectStreamEx(stream);
   return stream.Bytes();
+}
+
+// One shard of a font sweep, chosen by the environment:
+// QM_SWEEP_FONTS=NotoSansNewa,Cantarell keeps the fonts whose file names
+// contain one of the words, and QM_SWEEP_SHARD=k/n takes every n-th of those
+// from the k-th on. Index is k, for naming the shard's report.
+struct TSweepShard {
+  int Index = 0;
+  QStringList Fonts;
+};
+
+inline TSweepShard SweepShard(QStringList aFonts) {
+  const QStringList only = qEnvironmentVariable("QM_SWEEP_FONTS").split(QLatin1Char(','), Qt::SkipEmptyParts);
+  if (!only.isEmpty())
+    aFonts.removeIf([&](const QString& aFont) {
+      const QString name = QFileInfo(aFont).fileName();
+      return std::none_of(only.begin(), only.end(), [&](const QString& aWord) { return name.contains(aWord); });
+    });
+  const QStringList shard = qEnvironmentVariable("QM_SWEEP_SHARD", QStringLiteral("0/1")).split(QLatin1Char('/'));
+  TSweepShard result;
+  result.Index = std::max(0, shard.value(0).toInt());
+  const int count = std::max(1, shard.value(1).toInt());
+  for (qsizetype i = result.Index; i < aFonts.size(); i += count) result.Fonts << aFonts[i];
+  return result;
 }
 
 }  // namespace qmtest
