@@ -86,7 +86,12 @@ int64_t TMemoryStream::Read(void* aBuffer, int64_t aCount) {
 int64_t TMemoryStream::Write(const void* aBuffer, int64_t aCount) {
   if (aCount <= 0) return 0;
   const int64_t end = fPosition + aCount;
-  if (end > fData.size()) fData.resize(static_cast<qsizetype>(end));
+  if (end > fData.size()) {
+    const qsizetype old = fData.size();
+    fData.resize(static_cast<qsizetype>(end));
+    // A write after a seek past the end leaves zeros in between, as SetSize does.
+    if (fPosition > old) std::memset(fData.data() + old, 0, static_cast<size_t>(fPosition - old));
+  }
   std::memcpy(fData.data() + fPosition, aBuffer, static_cast<size_t>(aCount));
   fPosition = end;
   return aCount;
