@@ -23,8 +23,8 @@ TLayoutReadBudget::TLayoutReadBudget(int64_t aTableSize)
 
 TLayoutReadBudget::~TLayoutReadBudget() { gBudget = fOuter; }
 
-void TLayoutReadBudget::Charge(int64_t aBytes, const char* aWhat, int64_t aPosition) {
-  TLayoutReadBudget* budget = gBudget;
+void TLayoutReadBudget::RequireAvailable(int64_t aBytes, const char* aWhat, int64_t aPosition) {
+  const TLayoutReadBudget* budget = gBudget;
   if (!budget || aBytes <= 0) return;
   if (aBytes > budget->fLimit - budget->fSpent)
     throw EOTLFReadBudgetException(
@@ -32,7 +32,11 @@ void TLayoutReadBudget::Charge(int64_t aBytes, const char* aWhat, int64_t aPosit
                               "its offsets refer to the same data too often"),
                {QString::fromLatin1(aWhat), aPosition, double(budget->fLimit)}),
         -1, aPosition);
-  budget->fSpent += aBytes;
+}
+
+void TLayoutReadBudget::Charge(int64_t aBytes, const char* aWhat, int64_t aPosition) {
+  RequireAvailable(aBytes, aWhat, aPosition);
+  if (gBudget && aBytes > 0) gBudget->fSpent += aBytes;
 }
 
 void TLayoutReadBudget::RequireRecords(TStream& aStream, int64_t aCount, int64_t aRecordSize, const char* aWhat) {

@@ -38,6 +38,10 @@ class TLayoutReadBudget {
   // Charges aBytes read at aPosition (what names the part) to the thread's
   // budget, when one is open.
   static void Charge(int64_t aBytes, const char* aWhat, int64_t aPosition);
+  // Raises as Charge would when aBytes more would overdraw the thread's
+  // budget, and spends nothing: for bytes copied now and charged when the
+  // copy is read.
+  static void RequireAvailable(int64_t aBytes, const char* aWhat, int64_t aPosition);
   // Checks that the stream holds aCount records of aRecordSize bytes and
   // charges them.
   static void RequireRecords(TStream& aStream, int64_t aCount, int64_t aRecordSize, const char* aWhat);

@@ -175,8 +175,18 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   if (attachType != 0 && attachType < fFeatureSet->AttachClasses().Count())
     attachClass = fFeatureSet->AttachClasses().Items(attachType);
 
+  const auto dropLookup = [&](const EOTLFReadBudgetException& aError) {
+    fLookupList.push_back({position, nullptr});
+    Warning(QStringLiteral("%1 lookup %2 was dropped: %3").arg(TableName()).arg(index).arg(aError.Message()));
+  };
   uint16_t keptType = type;
-  const std::vector<QByteArray> kept = SubTablesKeptAsBytes(aStream, position, type, offsets, keptType);
+  std::vector<QByteArray> kept;
+  try {
+    kept = SubTablesKeptAsBytes(aStream, position, type, offsets, keptType);
+  } catch (const EOTLFReadBudgetException& e) {
+    dropLookup(e);
+    return;
+  }
   const TOpenTypeFeatureSet::TLookupFactory factory = GetLookupClass(kept.empty() ? type : 0);
   if (!factory) {
     fLookupList.push_back({position, nullptr});
@@ -230,8 +240,7 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
     fFeatureSet->Lookups().Add(kept);
     fLookupList.push_back({position, kept});
   } catch (const EOTLFReadBudgetException& e) {
-    fLookupList.push_back({position, nullptr});
-    Warning(QStringLiteral("%1 lookup %2 was dropped: %3").arg(TableName()).arg(index).arg(e.Message()));
+    dropLookup(e);
   } catch (const EOTLFTableReaderException& e) {
     fLookupList.push_back({position, nullptr});
     Warning(e.Message());
@@ -293,8 +302,13 @@ std::vector<QByteArray> TGPOSOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStr
                            "one anchor per glyph and side is kept")
                 .arg(fLookupList.size()));
   } else if (differs) {
+    // Shared offsets make a copy per reference: the copies must fit the
+    // budget before they are made (each is charged when it is read).
+    int64_t copied = 0;
     for (size_t i = 0; i < starts.size(); ++i) {
       if (scans[i].Size == 0) continue;
+      copied += scans[i].Size;
+      TLayoutReadBudget::RequireAvailable(copied, "cursive subtable kept as bytes", starts[i]);
       aStream.SetPosition(starts[i]);
       QByteArray bytes(int(scans[i].Size), Qt::Uninitialized);
       aStream.ReadBuffer(bytes.data(), bytes.size());

@@ -50,6 +50,72 @@ TEST(LayoutReadBudget, LookupsThatReadSharedBytesOverAndOverAreDropped) {
   }
 }
 
+namespace {
+
+QByteArray Words(std::initializer_list<int> aWords) {
+  QByteArray bytes;
+  for (int w : aWords) {
+    bytes += char((w >> 8) & 0xFF);
+    bytes += char(w & 0xFF);
+  }
+  return bytes;
+}
+
+// CursivePosFormat1 of glyph 3 with the one entry anchor at aAnchorAt.
+QByteArray CursiveOfGlyph3(int aAnchorAt, int aX) {
+  QByteArray sub = Words({1, 10, 1, aAnchorAt, 0}) + Words({1, 1, 3});
+  sub += QByteArray(aAnchorAt - sub.size(), '\0');
+  return sub + Words({1, aX, 0});
+}
+
+// A GPOS of two cursive lookups, without scripts or features: the first
+// gives glyph 3 an entry anchor, the second names one subtable aCopies times
+// that gives it another one far out. A cursive lookup that changes an anchor
+// keeps its subtables as bytes, one copy per reference.
+QByteArray SharedCursiveTable(int aCopies, int aAnchorAt, int64_t& aSharedAt) {
+  const QByteArray first = Words({3, 0, 1, 8}) + CursiveOfGlyph3(16, 10);
+  QByteArray second = Words({3, 0, aCopies});
+  for (int i = 0; i < aCopies; ++i) second += Words({6 + 2 * aCopies});
+  second += CursiveOfGlyph3(aAnchorAt, 20);
+  const QByteArray list = Words({2, 6, 6 + int(first.size())});
+  const QByteArray header = Words({1, 0, 10, 12, 14, 0, 0});
+  aSharedAt = header.size() + list.size() + first.size() + 6 + 2 * aCopies;
+  return header + list + first + second;
+}
+
+}  // namespace
+
+// The bytes a changing cursive lookup keeps are copied once per reference:
+// the copies come out of the budget before they are made, and the warning
+// names the shared subtable's place in the table, not one inside a copy.
+TEST(LayoutReadBudget, CursiveSubtablesKeptAsBytesAreChargedBeforeTheyAreCopied) {
+  const struct {
+    int Copies;
+    bool Dropped;
+  } cases[] = {{4, false}, {300, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Copies);
+    int64_t sharedAt = 0;
+    const QByteArray table = SharedCursiveTable(c.Copies, 65000, sharedAt);
+    QStringList warnings;
+    TWarningCollector::TListener old = TWarningCollector::SetListener([&](const QString& aMsg) { warnings << aMsg; });
+    TTableDocument doc(10);
+    ReadTable(doc.Set(), table, true);
+    TWarningCollector::SetListener(old);
+    if (!c.Dropped) {
+      EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+      ASSERT_EQ(doc.Set().Lookups().Count(), 2);
+      EXPECT_EQ(doc.Set().Lookups().Items(1)->SubTables().Count(), c.Copies);
+      continue;
+    }
+    ASSERT_EQ(doc.Set().Lookups().Count(), 1);
+    ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+    const QString expected = QStringLiteral("GPOS lookup 1 was dropped: The cursive subtable kept as bytes at %1 would take ")
+                                 .arg(sharedAt);
+    EXPECT_TRUE(warnings[0].startsWith(expected)) << warnings[0].toStdString();
+  }
+}
+
 TEST(LayoutReadBudget, ChargesOnlyWhileOpenAndEachTableAfresh) {
   TMemoryStream stream(QByteArray(64, '\0'));
   // No budget open: nothing is counted.
@@ -67,6 +133,10 @@ TEST(LayoutReadBudget, ChargesOnlyWhileOpenAndEachTableAfresh) {
       TLayoutReadBudget::Charge(inner.Limit(), "test", 0);
       EXPECT_THROW(TLayoutReadBudget::Charge(1, "part", 12), EOTLFReadBudgetException);
     }
+    EXPECT_EQ(budget.Spent(), 64);
+    // Asking whether bytes fit spends none of them.
+    TLayoutReadBudget::RequireAvailable(budget.Limit() - 64, "test", 0);
+    EXPECT_THROW(TLayoutReadBudget::RequireAvailable(budget.Limit() - 63, "test", 0), EOTLFReadBudgetException);
     EXPECT_EQ(budget.Spent(), 64);
     TLayoutReadBudget::Charge(budget.Limit() - 64, "test", 0);
     try {
