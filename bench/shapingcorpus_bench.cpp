@@ -98,6 +98,21 @@ void BM_ShapingCorpus(benchmark::State& state) {
 }
 BENCHMARK(BM_ShapingCorpus)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// Three passes exactly, for instruction counts under callgrind
+// (--dump-before='*ShapeOurs*'): the timed benchmark's pass count follows the
+// machine's load, and its first pass also builds the apply indexes.
+void BM_ShapingCorpusThreePasses(benchmark::State& state) {
+  const TCorpus& c = kCorpora[state.range(0)];
+  TCorpusFixture fixture(c);
+  if (!fixture.Shaping.Valid()) {
+    state.SkipWithError("font or text not available");
+    return;
+  }
+  state.SetLabel(c.Name);
+  for (auto _ : state) benchmark::DoNotOptimize(fixture.Shaping.ShapeOurs());
+}
+BENCHMARK(BM_ShapingCorpusThreePasses)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+
 void BM_ShapingCorpusHarfBuzz(benchmark::State& state) {
   const TCorpus& c = kCorpora[state.range(0)];
   TCorpusFixture fixture(c);
