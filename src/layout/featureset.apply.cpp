@@ -1,7 +1,6 @@
 #include "layout/featureset.apply.h"
 
 #include <algorithm>
-#include <map>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -68,25 +67,56 @@ void RunStage(std::vector<TAbstractFeatureSetLookup*>& aWorking, TOpenTypeFeatur
   });
 }
 
+// The index of each lookup in the feature set's list. Every segment of the
+// staged driver needs it; it is kept per thread and made again only when the
+// list holds other lookups or another order than when it was made.
+class TLookupIndexes {
+ public:
+  void Update(const TFeatureSetLookupList& aLookups) {
+    const std::vector<TAbstractFeatureSetLookup*>& list = aLookups.List();
+    if (list == fList) return;
+    fList = list;
+    fByAddress.clear();
+    fByAddress.reserve(list.size());
+    for (size_t i = 0; i < list.size(); ++i) fByAddress.push_back({list[i], int32_t(i)});
+    std::sort(fByAddress.begin(), fByAddress.end());
+  }
+  // -1 for a lookup outside the list; the last index of one listed twice.
+  int32_t Find(const TAbstractFeatureSetLookup* aLookup) const {
+    auto it = std::upper_bound(fByAddress.begin(), fByAddress.end(), std::pair{aLookup, INT32_MAX});
+    if (it == fByAddress.begin() || (--it)->first != aLookup) return -1;
+    return it->second;
+  }
+
+ private:
+  std::vector<TAbstractFeatureSetLookup*> fList;
+  std::vector<std::pair<const TAbstractFeatureSetLookup*, int32_t>> fByAddress;
+};
+
 // The lookups of the stage's features that belong to the table, sorted,
 // merged and applied with the shaper lookup context set.
-void RunShaperStage(TFeatureSetLookupList& aLookups, const std::map<const TAbstractFeatureSetLookup*, int32_t>& aIndexes,
-                    TOpenTypeFeatureExList& aFeatures, TLookupType aTable, std::vector<TShaperFeature> aStage,
-                    TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
+void RunShaperStage(TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFeatures, TLookupType aTable,
+                    const std::vector<TShaperFeature>& aStage, TScriptSegment* aScriptSegment,
+                    int32_t aAlternateIndex) {
   auto bigEndian = [](TOpenTypeFeatureTagRec aTag) {
     const uint32_t s = aTag.Signature;
     return (s & 0xFF) << 24 | (s & 0xFF00) << 8 | (s >> 8 & 0xFF00) | s >> 24;
   };
-  std::stable_sort(aStage.begin(), aStage.end(), [&](const TShaperFeature& a, const TShaperFeature& b) {
+  std::vector<TShaperFeature> stage = aStage;
+  std::stable_sort(stage.begin(), stage.end(), [&](const TShaperFeature& a, const TShaperFeature& b) {
     return bigEndian(a.Feature) < bigEndian(b.Feature);
   });
+  // Brought up to date here rather than once per segment: a lookup applied
+  // below may shape another font's text on this thread.
+  thread_local TLookupIndexes indexes;
+  indexes.Update(aLookups);
   static const std::pair<const char*, TShaperMaskFeature> kMasks[] = {
       {"rphf", TShaperMaskFeature::smfRphf}, {"pref", TShaperMaskFeature::smfPref},
       {"blwf", TShaperMaskFeature::smfBlwf}, {"abvf", TShaperMaskFeature::smfAbvf},
       {"half", TShaperMaskFeature::smfHalf}, {"pstf", TShaperMaskFeature::smfPstf},
       {"init", TShaperMaskFeature::smfInit}};
   std::vector<TShaperStageLookup> entries;
-  for (const TShaperFeature& wanted : aStage) {
+  for (const TShaperFeature& wanted : stage) {
     TOpenTypeFeatureEx* feature = nullptr;
     for (TOpenTypeFeatureEx* f : aFeatures)
       if (f->SourceFeature->Tag() == wanted.Feature && f->TargetLookups().ContainsLookupType(aTable)) {
@@ -107,9 +137,10 @@ void RunShaperStage(TFeatureSetLookupList& aLookups, const std::map<const TAbstr
     entry.PerSyllable = wanted.Flags.Contains(TShaperFeatureFlag::sffPerSyllable);
     entry.Feature = feature;
     for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
-      const auto index = aIndexes.find(lookup);
-      if (!InTable(lookup, aTable) || index == aIndexes.end()) continue;
-      entry.Lookup = index->second;
+      if (!InTable(lookup, aTable)) continue;
+      const int32_t index = indexes.Find(lookup);
+      if (index < 0) continue;
+      entry.Lookup = index;
       entries.push_back(entry);
     }
   }
@@ -189,8 +220,6 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     aScriptSegment->OverrideFeatureSettings(aFeatureTags);
     for (int32_t i = 0; i < aScriptSegment->Count(); ++i)
       aScriptSegment->Items(i)->SetShaperMask(TShaperMask{ShaperMaskAll});
-    std::map<const TAbstractFeatureSetLookup*, int32_t> indexes;
-    for (int32_t i = 0; i < aSet.Lookups().Count(); ++i) indexes[aSet.Lookups().Items(i)] = i;
     plan->AddUserFeatures(aFeatureTags);
     // The pauses run without GSUB too: syllables and dotted circles do not
     // depend on the font's substitutions.
@@ -201,7 +230,7 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     }
     for (const TShaperStage& stage : plan->GSUBStages()) {
       if (aGSUBLanguage)
-        RunShaperStage(aSet.Lookups(), indexes, gsubFeatures, TLookupType::ltGSUB, stage.Features, aScriptSegment,
+        RunShaperStage(aSet.Lookups(), gsubFeatures, TLookupType::ltGSUB, stage.Features, aScriptSegment,
                        aAlternateIndex);
       plan->Pause(stage.Pause, aScriptSegment);
     }
@@ -210,7 +239,7 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
       TOpenTypeFeatureExList features(&aSet, true);
       features.Build(aGPOSLanguage->Features());
       ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGPOS);
-      RunShaperStage(aSet.Lookups(), indexes, features, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
+      RunShaperStage(aSet.Lookups(), features, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
                      aAlternateIndex);
     }
   }

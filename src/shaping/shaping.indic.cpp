@@ -546,12 +546,31 @@ std::vector<int32_t> FindVowelConstraints(int32_t aScriptIndex, const std::vecto
   const auto* last = std::find_if(first, std::end(kVowelConstraints),
                                   [aScriptIndex](const TVowelConstraint& c) { return c.Script != aScriptIndex; });
   if (first == last) return positions;
+  // The first codes of the script's sequences, so most positions are passed
+  // over with one test instead of a walk through the script's sequences.
+  int32_t lowest = first->Codes[0];
+  for (const TVowelConstraint* it = first; it != last; ++it) lowest = std::min(lowest, it->Codes[0]);
+  uint64_t starts[2] = {0, 0};
+  bool filtered = true;  // false when the first codes span more than the two words
+  for (const TVowelConstraint* it = first; it != last; ++it) {
+    const int32_t bit = it->Codes[0] - lowest;
+    if (bit >= 128)
+      filtered = false;
+    else
+      starts[bit >> 6] |= uint64_t(1) << (bit & 63);
+  }
   const size_t count = aCodePoints.size();
   for (size_t p = 0; p < count;) {
+    const int32_t code = aCodePoints[p];
     size_t matched = 0;
+    const int32_t bit = code - lowest;
+    if (filtered && (bit < 0 || bit >= 128 || !(starts[bit >> 6] >> (bit & 63) & 1))) {
+      ++p;
+      continue;
+    }
     for (const TVowelConstraint* it = first; it != last; ++it) {
       const TVowelConstraint& constraint = *it;
-      if (p + size_t(constraint.Count) > count) continue;
+      if (constraint.Codes[0] != code || p + size_t(constraint.Count) > count) continue;
       if (std::equal(constraint.Codes, constraint.Codes + constraint.Count, aCodePoints.begin() + std::ptrdiff_t(p))) {
         matched = size_t(constraint.Count);
         break;

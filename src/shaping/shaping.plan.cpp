@@ -75,7 +75,8 @@ std::vector<TShaperStageLookup> MakeShaperStageLookups(const std::vector<TShaper
 
 // ---- the plan
 
-TShaperPlan::TShaperPlan(TShaperKind aKind, bool aOldSpec) : fKind(aKind), fOldSpec(aOldSpec) { Build(); }
+TShaperPlan::TShaperPlan(TShaperKind aKind, bool aOldSpec)
+    : fKind(aKind), fOldSpec(aOldSpec), fStages(BuiltStages(aKind)) {}
 
 TShaperPlan::TShaperPlan(TOpenTypeScriptTag aScriptTag)
     : TShaperPlan(aScriptTag == ScriptTag("DFLT") || aScriptTag == ScriptTag("latn") ? TShaperKind::shkDefault
@@ -86,47 +87,66 @@ std::unique_ptr<TShaperPlan> TShaperPlan::CreateDefault() {
   return std::unique_ptr<TShaperPlan>(new TShaperPlan(TShaperKind::shkDefault, false));
 }
 
-void TShaperPlan::Build() {
-  AddStage(Features({"rvrn"}), TShaperPause::shpNone);
-  if (fKind == TShaperKind::shkDefault) {
-    AddStage(Features({"ltra", "ltrm", "rand", "ccmp", "locl", "rlig", "calt", "clig", "liga", "rclt"}),
-             TShaperPause::shpNone);
-  } else {
-    AddStage(Features({"ltra", "ltrm", "rand"}), TShaperPause::shpSetupSyllables);
-    AddStage(Features({"locl", "ccmp"}, {F::sffPerSyllable}), TShaperPause::shpInitialReordering);
-    AddStage(Features({"nukt"}, kJS), TShaperPause::shpNone);
-    AddStage(Features({"akhn"}, kJS), TShaperPause::shpNone);
-    AddStage(Features({"rphf"}, kMJS), TShaperPause::shpNone);
-    AddStage(Features({"rkrf"}, kJS), TShaperPause::shpNone);
-    AddStage(Features({"pref"}, kMJS), TShaperPause::shpNone);
-    AddStage(Features({"blwf"}, kMJS), TShaperPause::shpNone);
-    AddStage(Features({"abvf"}, kMJS), TShaperPause::shpNone);
-    AddStage(Features({"half"}, kMJS), TShaperPause::shpNone);
-    AddStage(Features({"pstf"}, kMJS), TShaperPause::shpNone);
-    AddStage(Features({"vatu"}, kJS), TShaperPause::shpNone);
-    AddStage(Features({"cjct"}, kJS), TShaperPause::shpFinalReordering);
-    std::vector<TShaperFeature> last = Features({"pres", "abvs", "blws", "psts", "haln"}, kJS);
-    Append(last, Features({"rlig", "calt", "clig", "rclt"}));
-    AddStage(last, TShaperPause::shpNone);
+std::shared_ptr<const TShaperPlan::TStages> TShaperPlan::BuiltStages(TShaperKind aKind) {
+  auto build = [](TShaperKind aKind) {
+    auto stages = std::make_shared<TStages>();
+    std::vector<TShaperStage>& gsub = stages->GSUB;
+    auto add = [&gsub](std::vector<TShaperFeature> aFeatures, TShaperPause aPause) {
+      gsub.push_back(TShaperStage{std::move(aFeatures), aPause});
+    };
+    add(Features({"rvrn"}), TShaperPause::shpNone);
+    if (aKind == TShaperKind::shkDefault) {
+      add(Features({"ltra", "ltrm", "rand", "ccmp", "locl", "rlig", "calt", "clig", "liga", "rclt"}),
+          TShaperPause::shpNone);
+    } else {
+      add(Features({"ltra", "ltrm", "rand"}), TShaperPause::shpSetupSyllables);
+      add(Features({"locl", "ccmp"}, {F::sffPerSyllable}), TShaperPause::shpInitialReordering);
+      add(Features({"nukt"}, kJS), TShaperPause::shpNone);
+      add(Features({"akhn"}, kJS), TShaperPause::shpNone);
+      add(Features({"rphf"}, kMJS), TShaperPause::shpNone);
+      add(Features({"rkrf"}, kJS), TShaperPause::shpNone);
+      add(Features({"pref"}, kMJS), TShaperPause::shpNone);
+      add(Features({"blwf"}, kMJS), TShaperPause::shpNone);
+      add(Features({"abvf"}, kMJS), TShaperPause::shpNone);
+      add(Features({"half"}, kMJS), TShaperPause::shpNone);
+      add(Features({"pstf"}, kMJS), TShaperPause::shpNone);
+      add(Features({"vatu"}, kJS), TShaperPause::shpNone);
+      add(Features({"cjct"}, kJS), TShaperPause::shpFinalReordering);
+      std::vector<TShaperFeature> last = Features({"pres", "abvs", "blws", "psts", "haln"}, kJS);
+      Append(last, Features({"rlig", "calt", "clig", "rclt"}));
+      add(std::move(last), TShaperPause::shpNone);
+    }
+    // Both plans end with the positioning features, and GPOS runs the
+    // features of every stage.
+    std::vector<TShaperFeature>& last = gsub.back().Features;
+    Append(last, Features({"abvm", "blwm"}));
+    Append(last, Features({"mark", "mkmk"}, kJ));
+    Append(last, Features({"curs", "dist", "kern"}));
+    for (const TShaperStage& stage : gsub) Append(stages->GPOS, stage.Features);
+    return std::shared_ptr<const TStages>(std::move(stages));
+  };
+  static const std::shared_ptr<const TStages> built[] = {build(TShaperKind::shkDefault),
+                                                         build(TShaperKind::shkIndic)};
+  return built[aKind == TShaperKind::shkDefault ? 0 : 1];
+}
+
+TShaperPlan::TStages& TShaperPlan::OwnStages() {
+  if (!fOwnsStages) {
+    fStages = std::make_shared<const TStages>(*fStages);
+    fOwnsStages = true;
   }
-  // Both plans end with the positioning features, and GPOS runs the
-  // features of every stage.
-  std::vector<TShaperFeature>& last = fGSUBStages.back().Features;
-  Append(last, Features({"abvm", "blwm"}));
-  Append(last, Features({"mark", "mkmk"}, kJ));
-  Append(last, Features({"curs", "dist", "kern"}));
-  fGPOSFeatures.clear();
-  for (const TShaperStage& stage : fGSUBStages) Append(fGPOSFeatures, stage.Features);
+  // Made by this plan and shared with no other.
+  return const_cast<TStages&>(*fStages);
 }
 
 void TShaperPlan::AddStage(const std::vector<TShaperFeature>& aFeatures, TShaperPause aPause) {
-  fGSUBStages.push_back(TShaperStage{aFeatures, aPause});
+  OwnStages().GSUB.push_back(TShaperStage{aFeatures, aPause});
 }
 
 bool TShaperPlan::HasFeature(TOpenTypeFeatureTagRec aTag) const {
-  for (const TShaperStage& stage : fGSUBStages)
+  for (const TShaperStage& stage : fStages->GSUB)
     if (ShaperFeaturesContain(stage.Features, aTag)) return true;
-  return ShaperFeaturesContain(fGPOSFeatures, aTag);
+  return ShaperFeaturesContain(fStages->GPOS, aTag);
 }
 
 void TShaperPlan::AddUserFeatures(const TOpenTypeFeatureTagRecList& aFeatureTags) {
@@ -134,8 +154,9 @@ void TShaperPlan::AddUserFeatures(const TOpenTypeFeatureTagRecList& aFeatureTags
     if (tag.Signature == NormalizeFeatureMarker || IsDefaultFeatureTag(tag) || HasFeature(tag)) continue;
     const TShaperFeature feature = MakeShaperFeature(tag, {F::sffUser});
     const bool fractions = tag == FeatureTag("frac") || tag == FeatureTag("dnom") || tag == FeatureTag("numr");
-    fGSUBStages[fractions ? 1 : fGSUBStages.size() - 1].Features.push_back(feature);
-    fGPOSFeatures.push_back(feature);
+    TStages& stages = OwnStages();
+    stages.GSUB[fractions ? 1 : stages.GSUB.size() - 1].Features.push_back(feature);
+    stages.GPOS.push_back(feature);
   }
 }
 

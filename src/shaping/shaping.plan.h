@@ -92,20 +92,28 @@ class TShaperPlan : public TShaperPlanBase {
   // stage 1, any other in the last stage, each also in the GPOS list.
   void AddUserFeatures(const TOpenTypeFeatureTagRecList& aFeatureTags) override;
   void Pause(TShaperPause aPause, TScriptSegment* aScriptSegment) override;
-  const std::vector<TShaperStage>& GSUBStages() const override { return fGSUBStages; }
-  const std::vector<TShaperFeature>& GPOSFeatures() const override { return fGPOSFeatures; }
+  const std::vector<TShaperStage>& GSUBStages() const override { return fStages->GSUB; }
+  const std::vector<TShaperFeature>& GPOSFeatures() const override { return fStages->GPOS; }
 
   bool HasFeature(TOpenTypeFeatureTagRec aTag) const;
   void AddStage(const std::vector<TShaperFeature>& aFeatures, TShaperPause aPause);
 
  private:
+  struct TStages {
+    std::vector<TShaperStage> GSUB;
+    std::vector<TShaperFeature> GPOS;
+  };
+
   TShaperPlan(TShaperKind aKind, bool aOldSpec);
-  void Build();
+  static std::shared_ptr<const TStages> BuiltStages(TShaperKind aKind);
+  TStages& OwnStages();
 
   TShaperKind fKind = TShaperKind::shkDefault;
   bool fOldSpec = false;
-  std::vector<TShaperStage> fGSUBStages;
-  std::vector<TShaperFeature> fGPOSFeatures;
+  // Every plan of a kind starts on the same stages, built once; a plan that
+  // adds to them works on its own copy.
+  std::shared_ptr<const TStages> fStages;
+  bool fOwnsStages = false;
   bool fHasBrokenSyllable = false;
 };
 

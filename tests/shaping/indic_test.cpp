@@ -193,6 +193,10 @@ TEST(IndicDottedCircles, VowelSequencesThatLookLikeOtherVowels) {
       {1, {0x0905, 0x093E}, {}},
       {-1, {0x0905, 0x093E}, {}},
       {8, {0x0D12, 0x0D3E, 0x0D12, 0x0D57}, {1, 3}},
+      // First codes far from the script's lowest one, and codes just outside
+      // the range of first codes before a sequence.
+      {2, {0x0A05, 0x0A72, 0x0A3F, 0x0A73, 0x0A41}, {2, 4}},
+      {0, {0x0904, 0x0905, 0x093E, 0x0931, 0x0930, 0x094D, 0x0907}, {2, 6}},
   };
   for (const auto& test : cases)
     EXPECT_EQ(FindVowelConstraints(test.Script, test.CodePoints), test.Expected) << test.Script;

@@ -194,6 +194,12 @@ TEST(ShaperPlan, UserFeaturesJoinTheStagesOnlyWhenThePlanLacksThem) {
     for (size_t i = 2; i + 1 < after.size(); ++i) EXPECT_EQ(after[i].Features, before[i].Features);
     EXPECT_EQ(after[0].Features, before[0].Features);
     EXPECT_EQ(tail(plan->GPOSFeatures(), gposBefore), c.GPOSTail);
+    // The next plan of the kind starts without them.
+    std::unique_ptr<TShaperPlan> next =
+        c.Indic ? std::make_unique<TShaperPlan>(ScriptTag("dev2")) : TShaperPlan::CreateDefault();
+    ASSERT_EQ(next->GSUBStages().size(), before.size());
+    for (size_t i = 0; i < before.size(); ++i) EXPECT_EQ(next->GSUBStages()[i].Features, before[i].Features);
+    EXPECT_EQ(next->GPOSFeatures(), gposBefore);
   }
 }
 
