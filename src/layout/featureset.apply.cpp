@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <memory>
-#include <unordered_map>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -23,48 +22,6 @@ namespace {
 bool InTable(const TAbstractFeatureSetLookup* aLookup, TLookupType aTable) {
   const int32_t type = aLookup->GetInternalLookupType();
   return aTable == TLookupType::ltGSUB ? IsGSUBLookupType(type) : IsGPOSLookupType(type);
-}
-
-TOpenTypeFeatureTagRecList Tags(std::initializer_list<const char*> aTags,
-                                const TOpenTypeFeatureTagRecList* aUserTags = nullptr) {
-  TOpenTypeFeatureTagRecList list;
-  if (aUserTags)
-    for (TOpenTypeFeatureTagRec tag : aUserTags->List()) list.AddUniqueTag(tag);
-  for (const char* tag : aTags) list.AddUniqueTag(FeatureTag(tag));
-  return list;
-}
-
-// Applies every lookup of aWorking that belongs to the table and that a
-// feature of the stage uses, once, in list order; the applied lookups
-// leave aWorking.
-void RunStage(std::vector<TAbstractFeatureSetLookup*>& aWorking, TOpenTypeFeatureExList& aFeatures,
-              TLookupType aTable, const TOpenTypeFeatureTagRecList& aStageTags, TScriptSegment* aScriptSegment,
-              int32_t aAlternateIndex) {
-  TOTLFDebugData* data = aScriptSegment->DebugData();
-  // Each lookup of the stage with the first of the stage's features that
-  // uses it, found once instead of per lookup and feature.
-  std::unordered_map<const TAbstractFeatureSetLookup*, TOpenTypeFeatureEx*> firstFeature;
-  for (TOpenTypeFeatureEx* feature : aFeatures) {
-    if (aStageTags.IndexOf(feature->SourceFeature->Tag()) < 0) continue;
-    for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) firstFeature.try_emplace(lookup, feature);
-  }
-  std::vector<TAbstractFeatureSetLookup*> applied;
-  if (firstFeature.empty()) return;
-  for (TAbstractFeatureSetLookup* lookup : aWorking) {
-    if (!InTable(lookup, aTable)) continue;
-    const auto found = firstFeature.find(lookup);
-    if (found == firstFeature.end()) continue;
-    TOpenTypeFeatureEx* feature = found->second;
-    if (data) {
-      data->StoreFeature(feature->SourceFeature, feature->TargetFeature);
-      data->StoreLookup(lookup, -1);
-    }
-    lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
-    applied.push_back(lookup);
-  }
-  std::erase_if(aWorking, [&applied](TAbstractFeatureSetLookup* aLookup) {
-    return std::find(applied.begin(), applied.end(), aLookup) != applied.end();
-  });
 }
 
 // The index of each lookup in the feature set's list. Every segment of the
@@ -92,6 +49,85 @@ class TLookupIndexes {
   std::vector<TAbstractFeatureSetLookup*> fList;
   std::vector<std::pair<const TAbstractFeatureSetLookup*, int32_t>> fByAddress;
 };
+
+// One stage of the plain driver: its tags, and whether the user's tags
+// join them.
+struct TStageTags {
+  std::vector<TOpenTypeFeatureTagRec> Tags;
+  bool WithUser = false;
+};
+
+std::vector<TStageTags> MakeStages(std::initializer_list<std::initializer_list<const char*>> aStages,
+                                   int aUserStage) {
+  std::vector<TStageTags> stages;
+  for (std::initializer_list<const char*> tags : aStages) {
+    TStageTags stage;
+    for (const char* tag : tags) stage.Tags.push_back(FeatureTag(tag));
+    stage.WithUser = int(stages.size()) == aUserStage;
+    stages.push_back(std::move(stage));
+  }
+  return stages;
+}
+
+// Applies the table's lookups stage by stage: each lookup once, in the first
+// stage one of whose features uses it, for the first of those features in
+// the list; within a stage in lookup list order.
+void RunStages(const std::vector<TStageTags>& aStages, const TOpenTypeFeatureTagRecList& aUserTags,
+               TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFeatures, TLookupType aTable,
+               TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
+  struct TRun {
+    int32_t Stage;
+    int32_t Lookup;  // list index
+    TOpenTypeFeatureEx* Feature;
+    bool operator<(const TRun& aOther) const {
+      return Stage != aOther.Stage ? Stage < aOther.Stage : Lookup < aOther.Lookup;
+    }
+  };
+  std::vector<TRun> runs;
+  {
+    // Filled and read before any lookup is applied, so a pass that a lookup
+    // starts on this thread finds it free.
+    thread_local TLookupIndexes indexes;
+    thread_local std::vector<int32_t> runOf;  // per list index: its entry in runs, or -1
+    indexes.Update(aLookups);
+    runOf.assign(size_t(aLookups.Count()), -1);
+    for (TOpenTypeFeatureEx* feature : aFeatures) {
+      const TOpenTypeFeatureTagRec tag = feature->SourceFeature->Tag();
+      int32_t stage = 0;
+      const int32_t stages = int32_t(aStages.size());
+      for (; stage < stages; ++stage) {
+        const std::vector<TOpenTypeFeatureTagRec>& tags = aStages[size_t(stage)].Tags;
+        if (std::find(tags.begin(), tags.end(), tag) != tags.end() ||
+            (aStages[size_t(stage)].WithUser && aUserTags.IndexOf(tag) >= 0))
+          break;
+      }
+      if (stage == stages) continue;
+      for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
+        if (!InTable(lookup, aTable)) continue;
+        const int32_t index = indexes.Find(lookup);
+        if (index < 0) continue;
+        int32_t& run = runOf[size_t(index)];
+        if (run < 0) {
+          run = int32_t(runs.size());
+          runs.push_back(TRun{stage, index, feature});
+        } else if (runs[size_t(run)].Stage > stage) {
+          runs[size_t(run)].Stage = stage;
+          runs[size_t(run)].Feature = feature;
+        }
+      }
+    }
+  }
+  std::sort(runs.begin(), runs.end());
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  for (const TRun& run : runs) {
+    TAbstractFeatureSetLookup* lookup = aLookups.Items(run.Lookup);
+    if (data) {
+      data->StoreFeature(run.Feature->SourceFeature, run.Feature->TargetFeature);
+      data->StoreLookup(lookup, -1);
+    }
+    lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
+  }
+}
 
 // The lookups of the stage's features that belong to the table, sorted,
 // merged and applied with the shaper lookup context set.
@@ -168,12 +204,6 @@ void RunShaperStage(TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFe
     }
     lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
   }
-}
-
-std::vector<TAbstractFeatureSetLookup*> AllLookups(const TFeatureSetLookupList& aLookups) {
-  std::vector<TAbstractFeatureSetLookup*> lookups;
-  for (TAbstractFeatureSetLookup* lookup : aLookups) lookups.push_back(lookup);
-  return lookups;
 }
 
 }  // namespace
@@ -319,43 +349,37 @@ void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLooku
   TOpenTypeFeatureExList features(set, true);
   features.Build(aLanguage.Features());
   if (!aLayoutMode) {
-    std::vector<TAbstractFeatureSetLookup*> working = AllLookups(aLookups);
-    RunStage(working, features, TLookupType::ltGSUB, aFeatureTags, aScriptSegment, aAlternateIndex);
+    static const std::vector<TStageTags> userOnly = MakeStages({{}}, 0);
+    RunStages(userOnly, aFeatureTags, aLookups, features, TLookupType::ltGSUB, aScriptSegment, aAlternateIndex);
     aScriptSegment->CalcComponentIndex();
-    working = AllLookups(aLookups);
-    RunStage(working, features, TLookupType::ltGPOS, aFeatureTags, aScriptSegment, aAlternateIndex);
+    RunStages(userOnly, aFeatureTags, aLookups, features, TLookupType::ltGPOS, aScriptSegment, aAlternateIndex);
     return;
   }
-  std::vector<TAbstractFeatureSetLookup*> working = AllLookups(aLookups);
   ApplyFeatureVariations(*set, aScriptSegment, features, TLookupType::ltGSUB);
-  std::vector<TOpenTypeFeatureTagRecList> stages;
-  stages.push_back(Tags({"rvrn"}));
-  if (aScriptSegment->LTR()) {
-    stages.push_back(Tags({"ltrm"}));
-    stages.push_back(Tags({"ltra"}));
-  } else {
-    stages.push_back(Tags({"rtlm"}));
-    stages.push_back(Tags({"rtla"}));
-  }
   const bool complex = IsComplexScript(aScriptSegment->Script());
-  if (!complex) {
-    stages.push_back(Tags({"locl", "ccmp", "calt", "clig", "liga", "rclt", "rlig", "rand"}, &aFeatureTags));
-  } else {
-    stages.push_back(Tags({"locl", "ccmp", "nukt", "akhn"}));
-    stages.push_back(Tags({"rkrf", "abvf", "blwf", "half", "pstf", "vatu", "cjct"}));
-    for (const char* tag : {"rphf", "pref", "isol", "fina", "fin2", "fin3", "medi", "med2", "init"})
-      stages.push_back(Tags({tag}));
-    stages.push_back(Tags({"abvs", "blws", "calt", "clig", "haln", "liga", "pres", "psts", "rclt", "rlig", "rand"},
-                          &aFeatureTags));
-  }
-  for (const TOpenTypeFeatureTagRecList& stage : stages)
-    RunStage(working, features, TLookupType::ltGSUB, stage, aScriptSegment, aAlternateIndex);
+  // The GSUB stages by direction and script kind; the user's tags join the
+  // last one.
+  static const std::vector<TStageTags> gsubStages[2][2] = {
+      {MakeStages({{"rvrn"}, {"ltrm"}, {"ltra"}, {"locl", "ccmp", "calt", "clig", "liga", "rclt", "rlig", "rand"}}, 3),
+       MakeStages({{"rvrn"}, {"rtlm"}, {"rtla"}, {"locl", "ccmp", "calt", "clig", "liga", "rclt", "rlig", "rand"}}, 3)},
+      {MakeStages({{"rvrn"}, {"ltrm"}, {"ltra"}, {"locl", "ccmp", "nukt", "akhn"},
+                   {"rkrf", "abvf", "blwf", "half", "pstf", "vatu", "cjct"}, {"rphf"}, {"pref"}, {"isol"}, {"fina"},
+                   {"fin2"}, {"fin3"}, {"medi"}, {"med2"}, {"init"},
+                   {"abvs", "blws", "calt", "clig", "haln", "liga", "pres", "psts", "rclt", "rlig", "rand"}},
+                  14),
+       MakeStages({{"rvrn"}, {"rtlm"}, {"rtla"}, {"locl", "ccmp", "nukt", "akhn"},
+                   {"rkrf", "abvf", "blwf", "half", "pstf", "vatu", "cjct"}, {"rphf"}, {"pref"}, {"isol"}, {"fina"},
+                   {"fin2"}, {"fin3"}, {"medi"}, {"med2"}, {"init"},
+                   {"abvs", "blws", "calt", "clig", "haln", "liga", "pres", "psts", "rclt", "rlig", "rand"}},
+                  14)}};
+  static const std::vector<TStageTags> gposStages[2] = {
+      MakeStages({{"dist", "kern", "mark", "mkmk"}}, 0),
+      MakeStages({{"curs", "dist", "kern", "mark", "abvm", "blwm", "mkmk"}}, 0)};
+  RunStages(gsubStages[complex][aScriptSegment->LTR() ? 0 : 1], aFeatureTags, aLookups, features,
+            TLookupType::ltGSUB, aScriptSegment, aAlternateIndex);
   aScriptSegment->CalcComponentIndex();
-  working = AllLookups(aLookups);
-  const TOpenTypeFeatureTagRecList gpos = complex
-                                              ? Tags({"curs", "dist", "kern", "mark", "abvm", "blwm", "mkmk"}, &aFeatureTags)
-                                              : Tags({"dist", "kern", "mark", "mkmk"}, &aFeatureTags);
-  RunStage(working, features, TLookupType::ltGPOS, gpos, aScriptSegment, aAlternateIndex);
+  RunStages(gposStages[complex], aFeatureTags, aLookups, features, TLookupType::ltGPOS, aScriptSegment,
+            aAlternateIndex);
 }
 
 void ApplyFeatureVariations(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
