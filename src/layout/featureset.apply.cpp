@@ -50,6 +50,49 @@ class TLookupIndexes {
   std::vector<std::pair<const TAbstractFeatureSetLookup*, int32_t>> fByAddress;
 };
 
+// A feature list of the drivers, taken from a per-thread store and given
+// back when done, so the list's entries are not made and freed for every
+// segment. A driver that runs inside another on the same thread takes a list
+// of its own. The list comes filled as Build fills an empty one.
+class TFeatureExLease {
+ public:
+  TFeatureExLease(TOpenTypeFeatureSet* aSet, const TOpenTypeFeatureReferenceList& aFeatures) {
+    std::vector<std::unique_ptr<TOpenTypeFeatureExList>>& store = Store();
+    if (!store.empty()) {
+      fList = std::move(store.back());
+      store.pop_back();
+    }
+    if (!fList || fList->FeatureSet() != aSet) fList = std::make_unique<TOpenTypeFeatureExList>(aSet, true);
+    const std::vector<TOpenTypeFeature*>& features = aFeatures.List();
+    while (size_t(fList->Count()) > features.size()) fList->Delete(fList->Count() - 1);
+    for (size_t i = 0; i < features.size(); ++i) {
+      TOpenTypeFeatureEx* entry;
+      if (i < size_t(fList->Count())) {
+        entry = fList->Items(int32_t(i));
+      } else {
+        entry = new TOpenTypeFeatureEx(aSet);
+        fList->Add(entry);
+      }
+      entry->SourceFeature = features[i];
+      entry->TargetFeature = nullptr;
+      entry->TargetLookups().AssignByRef(features[i]->Lookups());
+    }
+  }
+  ~TFeatureExLease() { Store().push_back(std::move(fList)); }
+  TFeatureExLease(const TFeatureExLease&) = delete;
+  TFeatureExLease& operator=(const TFeatureExLease&) = delete;
+
+  TOpenTypeFeatureExList& List() { return *fList; }
+
+ private:
+  static std::vector<std::unique_ptr<TOpenTypeFeatureExList>>& Store() {
+    thread_local std::vector<std::unique_ptr<TOpenTypeFeatureExList>> store;
+    return store;
+  }
+
+  std::unique_ptr<TOpenTypeFeatureExList> fList;
+};
+
 // One stage of the plain driver: its tags, and whether the user's tags
 // join them.
 struct TStageTags {
@@ -253,11 +296,10 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     plan->AddUserFeatures(aFeatureTags);
     // The pauses run without GSUB too: syllables and dotted circles do not
     // depend on the font's substitutions.
-    TOpenTypeFeatureExList gsubFeatures(&aSet, true);
-    if (aGSUBLanguage) {
-      gsubFeatures.Build(aGSUBLanguage->Features());
-      ApplyFeatureVariations(aSet, aScriptSegment, gsubFeatures, TLookupType::ltGSUB);
-    }
+    static const TOpenTypeFeatureReferenceList noFeatures(nullptr);
+    TFeatureExLease gsubLease(&aSet, aGSUBLanguage ? aGSUBLanguage->Features() : noFeatures);
+    TOpenTypeFeatureExList& gsubFeatures = gsubLease.List();
+    if (aGSUBLanguage) ApplyFeatureVariations(aSet, aScriptSegment, gsubFeatures, TLookupType::ltGSUB);
     for (const TShaperStage& stage : plan->GSUBStages()) {
       if (aGSUBLanguage)
         RunShaperStage(aSet.Lookups(), gsubFeatures, TLookupType::ltGSUB, stage.Features, aScriptSegment,
@@ -266,8 +308,8 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     }
     aScriptSegment->CalcComponentIndex();
     if (aGPOSLanguage) {
-      TOpenTypeFeatureExList features(&aSet, true);
-      features.Build(aGPOSLanguage->Features());
+      TFeatureExLease lease(&aSet, aGPOSLanguage->Features());
+      TOpenTypeFeatureExList& features = lease.List();
       ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGPOS);
       RunShaperStage(aSet.Lookups(), features, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
                      aAlternateIndex);
@@ -346,8 +388,8 @@ void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLooku
                            int32_t aAlternateIndex, bool aLayoutMode) {
   TOpenTypeFeatureSet* set = aLanguage.FeatureSet();
   aScriptSegment->OverrideFeatureSettings(aFeatureTags);
-  TOpenTypeFeatureExList features(set, true);
-  features.Build(aLanguage.Features());
+  TFeatureExLease lease(set, aLanguage.Features());
+  TOpenTypeFeatureExList& features = lease.List();
   if (!aLayoutMode) {
     static const std::vector<TStageTags> userOnly = MakeStages({{}}, 0);
     RunStages(userOnly, aFeatureTags, aLookups, features, TLookupType::ltGSUB, aScriptSegment, aAlternateIndex);
