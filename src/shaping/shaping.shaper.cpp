@@ -255,6 +255,31 @@ TShaperMatchGlyph GlyphAt(IShaperGlyphs& aGlyphs, int32_t aIndex, const TGlyphCl
 
 enum class TLigBaseState : uint8_t { lbsNotChecked, lbsMaySkip, lbsMayNotSkip };
 
+// The iterator's Next that also answers the glyph it stopped at, so the
+// input match reads each glyph once.
+bool NextWithGlyph(TShaperSkippingIterator& aIter, TShaperMatchGlyph& aGlyph) {
+  while (aIter.Idx < aIter.EndIndex - 1) {
+    ++aIter.Idx;
+    aIter.Glyphs->GetGlyph(aIter.Idx, aIter.Matcher.Props.MarkFilter, aGlyph);
+    const TShaperMaySkip skip = aIter.Matcher.MaySkip(aGlyph);
+    if (skip == TShaperMaySkip::smsYes) continue;
+    TShaperMayMatch mayMatch;
+    if (!aIter.Matcher.MaskAndSyllableMatch(aGlyph))
+      mayMatch = TShaperMayMatch::smmNo;
+    else if (!aIter.MatchTest)
+      mayMatch = TShaperMayMatch::smmMaybe;
+    else
+      mayMatch = aIter.MatchTest->Matches(aIter.Idx, aIter.Position) ? TShaperMayMatch::smmYes
+                                                                      : TShaperMayMatch::smmNo;
+    switch (MatchResultOf(skip, mayMatch)) {
+      case TShaperMatchResult::smrMatch: ++aIter.Position; return true;
+      case TShaperMatchResult::smrNotMatch: return false;
+      case TShaperMatchResult::smrSkip: break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TShaperLookupProps& aProps,
@@ -274,7 +299,9 @@ bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, co
 
   TShaperSkippingIterator iter;
   iter.Init(aGlyphs, aContext, aProps, false);
-  iter.Reset(aStart, aStart);
+  // Reset(aStart, aStart) without reading the start glyph again.
+  iter.Idx = aStart;
+  iter.Matcher.Syllable = first.State.Syllable;
   iter.SetPattern(aTest);
   // Filled in place: the caller's buffer serves every rule it tries.
   aPositions.assign(size_t(aCount), 0);
@@ -287,10 +314,10 @@ bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, co
   const uint8_t firstLigComp = first.State.LigComp();
   TLigBaseState ligBase = TLigBaseState::lbsNotChecked;
   int32_t sum = 0;
+  TShaperMatchGlyph glyph;
   for (int32_t i = 1; i < aCount; ++i) {
-    if (!iter.Next()) return mismatch();
+    if (!NextWithGlyph(iter, glyph)) return mismatch();
     aPositions[size_t(i)] = iter.Idx;
-    const TShaperMatchGlyph glyph = iter.Glyph(iter.Idx);
     const uint8_t thisLigId = glyph.State.LigId();
     const uint8_t thisLigComp = glyph.State.LigComp();
     if (firstLigId && firstLigComp) {
