@@ -9,6 +9,7 @@
 #include <QProcess>
 
 #include "export/cff2exporter.h"
+#include "export/exporttestsupport.h"
 #include "export/truetypefontlight.h"
 #include "export/varexporter.h"
 #include "fontdata/tablename.h"
@@ -17,7 +18,6 @@
 #include "metrics/stems.font.h"
 #include "outline/layertesthelpers.h"
 #include "tables/importtestsupport.h"
-#include "tables/opentypeimporter.h"
 #include "tables/tableos_2.h"
 #include "variations/variations.instances.h"
 
@@ -334,10 +334,7 @@ TEST_F(CFF2Font, CantarellWithAWideMaster) {
   const QString cantarell = QStringLiteral("/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf");
   QFile file(cantarell);
   if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "fonts-cantarell is not installed";
-  TMemoryStream stream(file.readAll());
-  TOpenTypeImporter importer(font);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromStream(stream);
+  qmtest::ImportWithSourceNames(font, file.readAll());
   regular = font.FontMasters().DefaultMaster();
   TVariationAxis* axis = font.AddVariationAxis(-1, false);
   axis->AxisTag = TTag("wght");

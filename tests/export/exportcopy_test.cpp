@@ -27,7 +27,6 @@
 #include "outline/pathdecorations.h"
 #include "overlap/strokeexpand.types.h"
 #include "layout/tablerwtestsupport.h"
-#include "tables/opentypeimporter.h"
 #include "support/fontfiles.h"
 
 using namespace qm;
@@ -68,14 +67,9 @@ TOutlineElements& Elements(TGlyphContainer* aGlyph) { return aGlyph->MainOutline
 // font back into aBack.
 void ExportAndReadBack(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptions, TFontContainer& aBack) {
   const QByteArray before = qmtest::FontBlockBytes(aDoc);
-  TOpenTypeExporter exporter(aDoc, aOptions);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
+  const QByteArray font = qmtest::ExportToBytes(aDoc, aOptions);
   EXPECT_EQ(qmtest::FontBlockBytes(aDoc), before) << "the export changed the document";
-  out.SetPosition(0);
-  TOpenTypeImporter importer(aBack);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromStream(out);
+  qmtest::ImportWithSourceNames(aBack, font);
 }
 
 TOutlineBase& OutlineOf(TFontContainer& aDoc, const char* aName) {

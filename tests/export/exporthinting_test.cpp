@@ -11,11 +11,11 @@
 
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "support/testsupport.h"
-#include "tables/opentypeimporter.h"
 
 using namespace qm;
 
@@ -52,20 +52,14 @@ TEST(ExportHinting, TheDefaultSettingKeepsTheFontsOwnHinting) {
     SCOPED_TRACE(c.Font);
     if (!QFileInfo::exists(path)) continue;
     TFontContainer doc;
-    TOpenTypeImporter importer(doc);
-    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-    importer.ImportFromFile(path);
     TCustomTTFExportOptions options;
-    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
     options.ExportAsCFF = c.AsCFF;
     ASSERT_EQ(options.IncludeHinting, TTTFETriStateValue::tsvDefault);
-    TOpenTypeExporter exporter(doc, options);
-    TMemoryStream out;
-    exporter.ExportToStream(out);
+    const QByteArray font = qmtest::ImportAndExport(doc, path, options);
     const QString exported = dir.filePath(QFileInfo(path).completeBaseName() + options.FileExtension());
     QFile file(exported);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(out.Bytes()), out.Bytes().size());
+    ASSERT_EQ(file.write(font), font.size());
     file.close();
     const QString result = RunOracle(path, exported);
     if (result.contains(QStringLiteral("No module named 'fontTools'"))) GTEST_SKIP() << "fontTools is not available";

@@ -75,10 +75,7 @@ class ExportTables : public ::testing::Test {
         {"B", 620, {{{50, 0, true}, {50, 700, true}, {400, 350, true}}}, {0x42}},
         {"B.alt", 620, {{{60, -20, true}, {60, 720, true}, {420, 350, true}}}, {}},
         {"space", 250, {}, {0x20}}};
-    TMemoryStream stream(qmtest::MiniFont(glyphs));
-    TOpenTypeImporter importer(doc);
-    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-    importer.ImportFromStream(stream);
+    qmtest::ImportWithSourceNames(doc, qmtest::MiniFont(glyphs));
     ASSERT_EQ(doc.Count(), 5);
     // A font without CPAL opens with the default palette; these tests make their own.
     while (doc.Palettes().Count() > 0) doc.Palettes().Delete(0);
@@ -278,13 +275,9 @@ void CompareWithSource(const QString& aPath, bool aAsCFF, const QStringList& aPr
   // Every glyph of the source, used or not, is compared.
   AppSettings().FontExportExcludeUnusedGlyphs = false;
   TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(aPath);
   TCustomTTFExportOptions options;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportAsCFF = aAsCFF;
-  const QByteArray font = qmtest::ExportToBytes(doc, options);
+  const QByteArray font = qmtest::ImportAndExport(doc, aPath, options);
   const QStringList exported =
       Facts(font, QFileInfo(aPath).completeBaseName() + QStringLiteral(".tables") + options.FileExtension());
   const QStringList source = FactsOfFile(aPath);
@@ -320,14 +313,10 @@ TEST(ExportCFFStatistics, BoxesSideBearingsAndExtentsComeFromTheOutlines) {
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
   AppSettings().FontExportForceNotdef = true;
   TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(path);
   TCustomTTFExportOptions options;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportAsCFF = true;
   const QStringList facts =
-      Facts(qmtest::ExportToBytes(doc, options), QStringLiteral("Cantarell-Regular.statistics.otf"));
+      Facts(qmtest::ImportAndExport(doc, path, options), QStringLiteral("Cantarell-Regular.statistics.otf"));
   // head's box and hhea's extremes against the same values drawn by fontTools.
   for (const char* prefix : {"BOX", "HHEA"}) {
     const QStringList lines = WithPrefix(facts, prefix);

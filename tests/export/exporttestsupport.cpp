@@ -2,8 +2,11 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "foundation/classes.streams.h"
+#include "support/fontfiles.h"
+#include "tables/opentypeimporter.h"
 
 using namespace qm;
 
@@ -14,6 +17,27 @@ QByteArray ExportToBytes(TFontContainer& aDoc, TAbstractTTFExportOptions& aOptio
   TMemoryStream out;
   exporter.ExportToStream(out);
   return out.Bytes();
+}
+
+void ImportWithSourceNames(TFontContainer& aDoc, const QString& aPath) {
+  TOpenTypeImporter importer(aDoc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(aPath);
+}
+
+void ImportWithSourceNames(TFontContainer& aDoc, const QByteArray& aFont) {
+  TOpenTypeImporter importer(aDoc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  TMemoryStream stream(aFont);
+  importer.ImportFromStream(stream);
+}
+
+QByteArray ImportAndExport(TFontContainer& aDoc, const QString& aPath, TAbstractTTFExportOptions& aOptions,
+                           QByteArray* aBlockBefore) {
+  ImportWithSourceNames(aDoc, aPath);
+  if (aBlockBefore) *aBlockBefore = FontBlockBytes(aDoc);
+  aOptions.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  return ExportToBytes(aDoc, aOptions);
 }
 
 QStringList GlyphNamesOf(TFontContainer& aDoc) {

@@ -1,6 +1,7 @@
 #pragma once
 // Helpers of the export tests.
 #include <QByteArray>
+#include <QString>
 #include <QStringList>
 
 namespace qm {
@@ -12,6 +13,17 @@ namespace qmtest {
 
 // The document exported with the options as one font in memory.
 QByteArray ExportToBytes(qm::TFontContainer& aDoc, qm::TAbstractTTFExportOptions& aOptions);
+
+// The font opened with its own glyph names, not renamed on import: the
+// names the oracles compare the export with.
+void ImportWithSourceNames(qm::TFontContainer& aDoc, const QString& aPath);
+void ImportWithSourceNames(qm::TFontContainer& aDoc, const QByteArray& aFont);
+
+// The font at aPath opened with its own glyph names and exported with the
+// options, which are set to write those names. aBlockBefore, when given,
+// receives the document's FONT block between the import and the export.
+QByteArray ImportAndExport(qm::TFontContainer& aDoc, const QString& aPath, qm::TAbstractTTFExportOptions& aOptions,
+                           QByteArray* aBlockBefore = nullptr);
 
 // The document's glyph names in glyph order.
 QStringList GlyphNamesOf(qm::TFontContainer& aDoc);

@@ -476,15 +476,10 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
   AppSettings().FontExportExcludeUnusedGlyphs = false;
   try {
     TFontContainer doc;
-    TOpenTypeImporter importer(doc);
-    // The source font's own glyph names, which the oracle compares with.
-    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-    importer.ImportFromFile(aPath);
-    const QByteArray before = qmtest::FontBlockBytes(doc);
     TCustomTTFExportOptions options;
-    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
     options.ExportAsCFF = aAsCFF;
-    const QByteArray font = qmtest::ExportToBytes(doc, options);
+    QByteArray before;
+    const QByteArray font = qmtest::ImportAndExport(doc, aPath, options, &before);
     if (qmtest::FontBlockBytes(doc) != before) return QStringLiteral("the export changed the document");
     const QString out = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".export") +
                                            options.FileExtension());
@@ -580,10 +575,8 @@ TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
   const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
   TFontContainer doc;
-  TOpenTypeImporter importer(doc);
   // The source font's own glyph names, which the oracle compares with.
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(path);
+  qmtest::ImportWithSourceNames(doc, path);
   TGlyphContainer* base = nullptr;
   TGlyphContainer* composite = nullptr;
   ASSERT_TRUE(doc.GlyphByName(QStringLiteral("A"), base));

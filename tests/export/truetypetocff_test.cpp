@@ -8,12 +8,12 @@
 #include <QProcess>
 
 #include "document/fontcontainer.h"
+#include "export/exporttestsupport.h"
 #include "export/truetypefontlight.h"
 #include "export/truetypetocff.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "tables/cff.fontset.h"
 #include "tables/importtestsupport.h"
-#include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
@@ -132,10 +132,7 @@ TEST(CFFEntryOfARealFont, CantarellZonesStemsAndSanitizer) {
   if (!file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "fonts-cantarell is not installed";
   const QByteArray original = file.readAll();
   TFontContainer font;
-  TOpenTypeImporter importer(font);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  TMemoryStream stream(original);
-  importer.ImportFromStream(stream);
+  qmtest::ImportWithSourceNames(font, original);
   TCalculatedProperties properties;
   properties.AvgCharWidth = 500;
   properties.BoundingBoxInfo.BoundingBox = TDoubleRect{-100, -300, 1200, 1000};

@@ -11,6 +11,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "layout/featureset.h"
@@ -245,10 +246,7 @@ TEST_F(VariableExport, StaticInstancesApplyTheirFeatureVariationAndDropRvrn) {
     EXPECT_FALSE(facts.Variations);
     EXPECT_FALSE(facts.Tags.contains(QStringLiteral("rvrn"))) << facts.Tags.join(' ').toStdString();
     TFontContainer back;
-    TOpenTypeImporter importer(back);
-    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-    TMemoryStream stream(data);
-    importer.ImportFromStream(stream);
+    qmtest::ImportWithSourceNames(back, data);
     TGlyphContainer* mapped = nullptr;
     ASSERT_TRUE(back.GlyphByCodepoint(0x61, mapped));
     EXPECT_EQ(mapped->Name(), QString::fromLatin1(c.Glyph));

@@ -10,13 +10,13 @@
 
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "layout/tablerwtestsupport.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
-#include "tables/opentypeimporter.h"
 
 using namespace qm;
 
@@ -48,20 +48,14 @@ class VariableFixtureExport : public ::testing::TestWithParam<bool> {
 TEST_P(VariableFixtureExport, EveryNamedInstanceHasTheFixtureOutlines) {
   const bool asCFF2 = GetParam();
   TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(fixture);
-  ASSERT_TRUE(doc.IsVariable());
   TCustomTTFExportOptions options;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   options.ExportVar = TExportVar::evVariable;
   options.ExportAsCFF = asCFF2;
-  TOpenTypeExporter exporter(doc, options);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
+  const QByteArray font = qmtest::ImportAndExport(doc, fixture, options);
+  ASSERT_TRUE(doc.IsVariable());
 
   QStringList tags;
-  for (const auto& t : qmtest::ReadSfntTables(out.Bytes())) tags << QString::fromLatin1(t.Tag);
+  for (const auto& t : qmtest::ReadSfntTables(font)) tags << QString::fromLatin1(t.Tag);
   for (const char* tag : {"fvar", "STAT", "avar"}) EXPECT_TRUE(tags.contains(tag)) << tag;
   EXPECT_EQ(tags.contains("CFF2"), asCFF2);
   EXPECT_EQ(tags.contains("HVAR"), asCFF2);
@@ -70,7 +64,7 @@ TEST_P(VariableFixtureExport, EveryNamedInstanceHasTheFixtureOutlines) {
 
   const QString path = tablerwtest::SaveFile(
       qmtest::TestOutputPath(asCFF2 ? QStringLiteral("variable_export.otf") : QStringLiteral("variable_export.ttf")),
-      out.Bytes());
+      font);
   ASSERT_FALSE(path.isEmpty());
   const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
   EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
