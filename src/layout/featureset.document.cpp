@@ -1,6 +1,7 @@
 #include "layout/featureset.document.h"
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -14,6 +15,12 @@ TGlyphContainer* DocumentGlyph(const TFontContainer* aFont, int32_t aGlyphId) {
 
 bool DocumentValidGlyphId(const TFontContainer* aFont, int32_t aGlyphId) {
   return aFont && aFont->ValidGlyphId(aGlyphId);
+}
+
+TGlyphContainer* DocumentGlyphWithIndex(const TFontContainer* aFont, int32_t aGlyphId) {
+  if (!aFont || aFont->DirtyGlyphIndexes() || !aFont->ValidGlyphId(aGlyphId)) return nullptr;
+  TGlyphContainer* glyph = aFont->Items(aGlyphId);
+  return glyph && glyph->GlyphIndex() == aGlyphId ? glyph : nullptr;
 }
 
 bool DocumentGlyphByName(const TFontContainer* aFont, const QString& aName, TGlyphContainer*& aGlyph) {

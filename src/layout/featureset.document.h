@@ -14,6 +14,9 @@ int32_t DocumentGlyphCount(const TFontContainer* aFont);
 // The glyph at a valid index; raises the list's index error otherwise.
 TGlyphContainer* DocumentGlyph(const TFontContainer* aFont, int32_t aGlyphId);
 bool DocumentValidGlyphId(const TFontContainer* aFont, int32_t aGlyphId);
+// The glyph at aGlyphId while the document's glyph indexes are up to date;
+// nullptr for an id out of range or while the indexes wait for renumbering.
+TGlyphContainer* DocumentGlyphWithIndex(const TFontContainer* aFont, int32_t aGlyphId);
 bool DocumentGlyphByName(const TFontContainer* aFont, const QString& aName, TGlyphContainer*& aGlyph);
 bool DocumentIsReadOnly(const TFontContainer* aFont);
 

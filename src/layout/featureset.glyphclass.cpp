@@ -1,7 +1,6 @@
 #include "layout/featureset.glyphclass.h"
 
 #include <algorithm>
-#include <atomic>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -27,29 +26,25 @@ TGlyphClassReferenceList& TGlyphClass::SubClasses() const {
 
 bool TGlyphClass::HasSubClasses() const { return fSubClasses && fSubClasses->Count() > 0; }
 
-TGlyphClass::~TGlyphClass() = default;
+TGlyphClass::~TGlyphClass() {
+  if (fIndexList) fIndexList->ClassGone(this);
+}
 
 void TGlyphClass::NamesChanged() const {
   if (fFeatureSet) fFeatureSet->ClassNamesChanged();
 }
 
-namespace {
-std::atomic<uint64_t> gClassEditSerial{1};
-}  // namespace
-
-uint64_t TGlyphClass::EditSerial() { return gClassEditSerial.load(std::memory_order_acquire); }
-
 void TGlyphClass::GlyphsChanged() {
   fPositionsValid = false;
   fPositions = TGlyphKeyMap<int32_t>();
-  gClassEditSerial.fetch_add(1, std::memory_order_acq_rel);
+  if (fIndexList) fIndexList->ClassChanged(this);
   LayoutEdited();
 }
 
 void TGlyphClass::SetSource(TGlyphClassSource aSource) {
   if (aSource == fSource) return;
   fSource = aSource;
-  gClassEditSerial.fetch_add(1, std::memory_order_acq_rel);
+  if (fIndexList) fIndexList->ClassChanged(this);
   LayoutEdited();  // single-glyph or class rule
   NamesChanged();
 }

@@ -16,6 +16,7 @@
 namespace qm {
 
 class TGlyphContainer;
+class TGlyphClassList;
 class TGlyphClassReferenceList;
 class TOpenTypeCoverageTable;
 class TFontContainer;
@@ -53,9 +54,6 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   int32_t PrimaryGlyphIndex() const;
   bool TryGetPrimaryGlyph(TGlyphContainer*& aGlyph) const;
   bool IsSingleClass() const { return fSource == TGlyphClassSource::gcsSingle; }
-  // Moves on with every change of any class's glyphs or source, so the class
-  // lists know when their index by glyph is stale.
-  static uint64_t EditSerial();
   // A single-glyph class of that (non-nil) glyph.
   bool Matches(const TGlyphContainer* aGlyph) const;
   // The same glyph objects in the same order.
@@ -114,10 +112,12 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   void ClearFlags() { fFlags = TGlyphClassFlags{}; }
 
  private:
+  friend class TGlyphClassList;
+
   // The class lists index names and sources; tell them of a change.
   void NamesChanged() const;
   // Every change of the glyph list ends here: it drops the membership cache
-  // and tells the lookups' apply indexes.
+  // and tells the lookups' apply indexes and the indexing list.
   void GlyphsChanged();
   TFontContainer* Font() const;
   TGlyphContainer* GlyphOfId(int32_t aGlyphId) const;
@@ -131,6 +131,9 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   // plus one.
   mutable TGlyphKeyMap<int32_t> fPositions;
   mutable bool fPositionsValid = false;
+  // The owning list whose index holds this class: told of every change of
+  // the glyphs or the source, and of the class's end.
+  TGlyphClassList* fIndexList = nullptr;
 };
 
 }  // namespace qm

@@ -28,6 +28,17 @@ QString LowerAscii(const QString& aText) {
 
 bool SameTextCI(const QString& a, const QString& b) { return a.size() == b.size() && LowerAscii(a) == LowerAscii(b); }
 
+// The glyph objects in their order, for the index by glyphs.
+uint64_t ContentKey(const TGlyphList& aGlyphs) {
+  uint64_t key = 0xcbf29ce484222325ull ^ aGlyphs.size();
+  for (const TGlyphContainer* glyph : aGlyphs) {
+    key ^= uint64_t(reinterpret_cast<uintptr_t>(glyph));
+    key *= 0x100000001b3ull;
+    key ^= key >> 29;
+  }
+  return key;
+}
+
 void WriteCountAt(TStream& aStream, int64_t aPosition, int32_t aCount) {
   const int32_t le = aCount;
   StreamWriteAt(aStream, &le, 4, aPosition);
@@ -228,11 +239,106 @@ TGlyphClass* TGlyphClassList::GetItem(int32_t aIndex) const {
 }
 
 void TGlyphClassList::ItemsChanged(TGlyphClass* aItem) {
-  ++fItemChanges;
   // Single-glyph classes never answer a name look-up.
   if (!aItem || !aItem->IsSingleClass()) ++fListSerial;
   if (!fAddingSingle && (!aItem || aItem->IsSingleClass())) fSinglesStale = true;
+  if (!fIndexBuilt) return;
+  if (!aItem) {
+    DropIndex();
+    return;
+  }
+  // The entry came, or went: an owning list holds each class once.
+  if (!fIndexed.count(aItem))
+    IndexFile(aItem);
+  else if (std::find(fItems.begin(), fItems.end(), aItem) == fItems.end())
+    IndexRemove(aItem);
 }
+
+TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aClass) {
+  TIndexEntry entry;
+  if (!aClass->IsSingleClass()) {
+    entry.Kind = TIndexKind::ikContent;
+    entry.Key = ContentKey(aClass->Glyphs());
+  } else if (aClass->GlyphCount() > 0) {
+    entry.Kind = TIndexKind::ikSingle;
+    entry.Key = uint64_t(reinterpret_cast<uintptr_t>(aClass->Glyph(0)));
+  }
+  return entry;
+}
+
+void TGlyphClassList::IndexFile(TGlyphClass* aClass) const {
+  const TIndexEntry entry = IndexEntryOf(aClass);
+  if (entry.Kind == TIndexKind::ikSingle) fBySingleGlyph[entry.Key].push_back(aClass);
+  if (entry.Kind == TIndexKind::ikContent) fByContent[entry.Key].push_back(aClass);
+  fIndexed[aClass] = entry;
+  aClass->fIndexList = const_cast<TGlyphClassList*>(this);
+}
+
+void TGlyphClassList::IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass) const {
+  if (aEntry.Kind == TIndexKind::ikNone) return;
+  TIndexBuckets& buckets = aEntry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
+  const auto bucket = buckets.find(aEntry.Key);
+  if (bucket == buckets.end()) return;
+  std::vector<TGlyphClass*>& classes = bucket->second;
+  classes.erase(std::remove(classes.begin(), classes.end(), aClass), classes.end());
+  if (classes.empty()) buckets.erase(bucket);
+}
+
+void TGlyphClassList::IndexRemove(TGlyphClass* aClass) const {
+  const auto it = fIndexed.find(aClass);
+  if (it == fIndexed.end()) return;
+  IndexUnfile(it->second, aClass);
+  fIndexed.erase(it);
+  aClass->fIndexList = nullptr;
+}
+
+void TGlyphClassList::DropIndex() const {
+  for (const auto& [c, entry] : fIndexed) const_cast<TGlyphClass*>(c)->fIndexList = nullptr;
+  fIndexed.clear();
+  fBySingleGlyph.clear();
+  fByContent.clear();
+  fIndexPending.clear();
+  fIndexBuilt = false;
+}
+
+bool TGlyphClassList::SettleIndex() const {
+  if (!fOwnsObjects) return false;
+  if (!fIndexBuilt) {
+    fIndexed.reserve(fItems.size());
+    for (TGlyphClass* c : fItems)
+      if (!fIndexed.count(c)) IndexFile(c);
+    fIndexPending.clear();
+    fIndexBuilt = true;
+  }
+  for (TGlyphClass* c : fIndexPending) {
+    // A class freed after its change is no longer filed; one made at its
+    // address since is filed as it is now.
+    const auto it = fIndexed.find(c);
+    if (it == fIndexed.end() || !it->second.Pending) continue;
+    IndexUnfile(it->second, c);
+    fIndexed.erase(it);
+    IndexFile(c);
+  }
+  fIndexPending.clear();
+  return true;
+}
+
+TGlyphClass* TGlyphClassList::FirstListed(const std::vector<TGlyphClass*>& aCandidates) const {
+  if (aCandidates.size() == 1) return aCandidates.front();
+  for (TGlyphClass* c : fItems)
+    if (std::find(aCandidates.begin(), aCandidates.end(), c) != aCandidates.end()) return c;
+  return nullptr;
+}
+
+void TGlyphClassList::ClassChanged(TGlyphClass* aClass) {
+  if (!fIndexBuilt) return;
+  const auto it = fIndexed.find(aClass);
+  if (it == fIndexed.end() || it->second.Pending) return;
+  it->second.Pending = true;
+  fIndexPending.push_back(aClass);
+}
+
+void TGlyphClassList::ClassGone(TGlyphClass* aClass) { IndexRemove(aClass); }
 
 void TGlyphClassList::CheckNameIndex() const {
   const uint64_t namesSerial = fFeatureSet ? fFeatureSet->ClassNamesSerial() : 0;
@@ -273,29 +379,12 @@ int32_t TGlyphClassList::GetCount() const {
   return total;
 }
 
-bool TGlyphClassList::ByGlyphIndexCurrent() const {
-  return fByGlyphItemChanges == fItemChanges && fByGlyphClassSerial == TGlyphClass::EditSerial();
-}
-
 bool TGlyphClassList::FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& aClass) const {
-  if (!ByGlyphIndexCurrent()) {
-    fByGlyph.clear();
-    fByGlyphBuilt = false;
-    fByGlyphAsked = false;
-    fByGlyphItemChanges = fItemChanges;
-    fByGlyphClassSerial = TGlyphClass::EditSerial();
-  }
-  if (!fByGlyphBuilt && fByGlyphAsked) {
-    for (TGlyphClass* c : fItems)
-      if (c->IsSingleClass() && c->GlyphCount() > 0) fByGlyph.try_emplace(c->Glyph(0), c);
-    fByGlyphBuilt = true;
-  }
-  if (fByGlyphBuilt) {
-    const auto it = fByGlyph.find(aGlyph);
-    aClass = it == fByGlyph.end() ? nullptr : it->second;
+  if (SettleIndex()) {
+    const auto it = fBySingleGlyph.find(uint64_t(reinterpret_cast<uintptr_t>(aGlyph)));
+    aClass = it == fBySingleGlyph.end() ? nullptr : FirstListed(it->second);
     return aClass != nullptr;
   }
-  fByGlyphAsked = true;
   for (TGlyphClass* c : fItems)
     if (c->IsSingleClass() && c->GlyphCount() > 0 && c->Glyph(0) == aGlyph) {
       aClass = c;
@@ -306,6 +395,11 @@ bool TGlyphClassList::FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& a
 }
 
 bool TGlyphClassList::FindByGlyphId(int32_t aGlyphId, TGlyphClass*& aClass) const {
+  // While the document's glyphs carry their current indexes, the glyph at
+  // the id is the one glyph of that index.
+  if (fOwnsObjects && fFeatureSet)
+    if (const TGlyphContainer* glyph = DocumentGlyphWithIndex(fFeatureSet->FontContainer(), aGlyphId))
+      return FindByGlyph(glyph, aClass);
   for (TGlyphClass* c : fItems)
     if (c->IsSingleClass() && c->PrimaryGlyphIndex() == aGlyphId && c->GlyphCount() > 0) {
       aClass = c;
@@ -332,6 +426,17 @@ TGlyphClass* TGlyphClassList::FindClassByGlyph(const TGlyphContainer* aGlyph) co
 }
 
 bool TGlyphClassList::FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*& aFoundClass) const {
+  aFoundClass = nullptr;
+  if (!aSearchClass) return false;
+  if (SettleIndex()) {
+    const auto it = fByContent.find(ContentKey(aSearchClass->Glyphs()));
+    if (it == fByContent.end()) return false;
+    std::vector<TGlyphClass*> equal;
+    for (TGlyphClass* c : it->second)
+      if (c != aSearchClass && c->Matches(aSearchClass)) equal.push_back(c);
+    if (!equal.empty()) aFoundClass = FirstListed(equal);
+    return aFoundClass != nullptr;
+  }
   for (TGlyphClass* c : fItems)
     if (!c->IsSingleClass() && c != aSearchClass && c->Matches(aSearchClass)) {
       aFoundClass = c;
@@ -353,21 +458,12 @@ bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {
 }
 
 TGlyphClass* TGlyphClassList::NewSingle(TGlyphContainer* aGlyph) {
-  const bool current = ByGlyphIndexCurrent();
   auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsSingle);
   fAddingSingle = true;
   Add(c);
   fAddingSingle = false;
   c->AddGlyph(aGlyph);
   CreateUniqueClassName(c, QString());
-  // The new class comes last: it is the glyph's first single-glyph class
-  // only when no earlier one holds the glyph. The index, or the scan already
-  // made, stays current through the class it adds.
-  if (current) {
-    if (fByGlyphBuilt) fByGlyph.try_emplace(aGlyph, c);
-    fByGlyphItemChanges = fItemChanges;
-    fByGlyphClassSerial = TGlyphClass::EditSerial();
-  }
   return c;
 }
 

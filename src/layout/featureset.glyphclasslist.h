@@ -136,16 +136,38 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void ItemsChanged(TGlyphClass* aItem) override;
 
  private:
+  friend class TGlyphClass;
+
   // The first class other than single-glyph classes by name, exact and with
   // A to Z folded; rebuilt when the list or a class name changed.
   void CheckNameIndex() const;
 
   TGlyphClass* NewSingle(TGlyphContainer* aGlyph);
-  // The index by glyph answers FindByGlyph while neither the list nor any
-  // class changed since it was built, new single-glyph classes aside. It is
-  // built on the second look-up at one state, so a caller that changes
-  // classes between look-ups keeps the plain scan.
-  bool ByGlyphIndexCurrent() const;
+
+  // The owning list's index of its classes: single-glyph classes by their
+  // glyph, every other class by its glyphs. Built on the first look-up, then
+  // kept exact: entries that come or go are taken in or out at once, a class
+  // whose glyphs or source change is filed again before the next look-up,
+  // and a change of many entries at once (order, clearing) drops it. A view
+  // of another list keeps no index and scans.
+  enum class TIndexKind : uint8_t { ikNone, ikSingle, ikContent };
+  struct TIndexEntry {
+    TIndexKind Kind = TIndexKind::ikNone;
+    uint64_t Key = 0;
+    bool Pending = false;  // changed since it was filed
+  };
+  using TIndexBuckets = std::unordered_map<uint64_t, std::vector<TGlyphClass*>>;
+  static TIndexEntry IndexEntryOf(const TGlyphClass* aClass);
+  // False for a view: the caller scans.
+  bool SettleIndex() const;
+  void IndexFile(TGlyphClass* aClass) const;
+  void IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass) const;
+  void IndexRemove(TGlyphClass* aClass) const;
+  void DropIndex() const;
+  // Of classes that all qualify, the one that comes first in the list.
+  TGlyphClass* FirstListed(const std::vector<TGlyphClass*>& aCandidates) const;
+  void ClassChanged(TGlyphClass* aClass);
+  void ClassGone(TGlyphClass* aClass);
   // Takes the classes out of every list that may name them, then frees them.
   void FreeClasses(const std::vector<TGlyphClass*>& aClasses, bool aFromLookups);
 
@@ -165,12 +187,11 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   mutable uint64_t fIndexNamesSerial = 0;
   mutable QHash<QString, TGlyphClass*> fByName;
   mutable QHash<QString, TGlyphClass*> fByNameCI;
-  uint64_t fItemChanges = 0;
-  mutable std::unordered_map<const TGlyphContainer*, TGlyphClass*> fByGlyph;  // the first single-glyph class
-  mutable uint64_t fByGlyphItemChanges = 0;
-  mutable uint64_t fByGlyphClassSerial = 0;
-  mutable bool fByGlyphBuilt = false;
-  mutable bool fByGlyphAsked = false;  // one scan at this state already
+  mutable bool fIndexBuilt = false;
+  mutable std::unordered_map<const TGlyphClass*, TIndexEntry> fIndexed;
+  mutable TIndexBuckets fBySingleGlyph;
+  mutable TIndexBuckets fByContent;
+  mutable std::vector<TGlyphClass*> fIndexPending;
 };
 
 }  // namespace qm

@@ -4,7 +4,9 @@
 #include "layouttestsupport.h"
 
 #include <functional>
+#include <memory>
 #include <random>
+#include <vector>
 
 using namespace qm;
 using layouttest::TLayoutDocument;
@@ -92,39 +94,73 @@ TEST(GlyphClassList, ForcingSingleGlyphClasses) {
   EXPECT_EQ(again->Glyph(0), doc.Glyph(9));
 }
 
-// FindByGlyph answers from an index by glyph once it is asked twice at one
-// state of the list: every change of the list, of a class's glyphs or of its
-// source must be seen by the next question, and the first single-glyph class
-// of a glyph in list order is the one found.
-TEST(GlyphClassList, FindByGlyphFollowsEveryChange) {
-  TLayoutDocument doc(12);
+// FindByGlyph, FindByGlyphId and FindByClass answer from the owning list's
+// index: every change of the list, of a class's glyphs or source, and of the
+// document's glyph order must be seen by the next question, and the first
+// class in list order is the one found, as a plain scan finds it.
+TEST(GlyphClassList, IndexedSearchesFollowEveryChange) {
+  TLayoutDocument doc(14);
   TGlyphClassList& classes = doc.Classes();
   doc.AddClass(QStringLiteral("s1"), {1}, TGlyphClassSource::gcsSingle);
   doc.AddClass(QStringLiteral("s2"), {2}, TGlyphClassSource::gcsSingle);
+  std::unique_ptr<TGlyphClass> outside;
   TGlyphClass* user = doc.AddClass(QStringLiteral("u3"), {3});
   TGlyphClass* pair = doc.AddClass(QStringLiteral("p45"), {4, 5}, TGlyphClassSource::gcsSingle);
   TGlyphClass* empty = doc.AddClass(QStringLiteral("e"), {}, TGlyphClassSource::gcsSingle);
+  TGlyphClass* font23 = doc.AddClass(QStringLiteral("f23"), {2, 3}, TGlyphClassSource::gcsFont);
+  doc.AddClass(QStringLiteral("none"), {});
+  // Classes outside the list that FindByClass is asked about, beside every
+  // listed class.
+  std::vector<std::unique_ptr<TGlyphClass>> probes;
+  for (const std::vector<int>& ids :
+       std::vector<std::vector<int>>{{}, {1}, {3}, {2, 3}, {3, 2}, {4, 5}, {8, 5}, {2, 3, 12}, {10}}) {
+    probes.push_back(std::make_unique<TGlyphClass>(doc.Set.get(), TGlyphClassSource::gcsUser));
+    for (int id : ids) probes.back()->AddGlyphByID(id);
+  }
   auto agrees = [&](const char* aStep) {
     SCOPED_TRACE(aStep);
-    for (int pass = 0; pass < 2; ++pass)  // the first scans, the second reads the index
-      for (int32_t id = 0; id < doc.Font.Count(); ++id) {
-        const TGlyphContainer* g = doc.Glyph(id);
-        TGlyphClass* expected = nullptr;
-        for (TGlyphClass* c : classes)
-          if (c->IsSingleClass() && c->GlyphCount() > 0 && c->Glyph(0) == g) {
-            expected = c;
-            break;
-          }
-        TGlyphClass* found = nullptr;
-        ASSERT_EQ(classes.FindByGlyph(g, found), expected != nullptr) << "glyph " << id;
-        ASSERT_EQ(found, expected) << "glyph " << id;
+    for (int32_t id = 0; id < doc.Font.Count(); ++id) {
+      const TGlyphContainer* g = doc.Glyph(id);
+      TGlyphClass* byGlyph = nullptr;
+      TGlyphClass* byId = nullptr;
+      for (TGlyphClass* c : classes) {
+        if (!c->IsSingleClass() || c->GlyphCount() == 0) continue;
+        if (!byGlyph && c->Glyph(0) == g) byGlyph = c;
+        if (!byId && c->PrimaryGlyphIndex() == id) byId = c;
       }
+      TGlyphClass* found = nullptr;
+      ASSERT_EQ(classes.FindByGlyph(g, found), byGlyph != nullptr) << "glyph " << id;
+      ASSERT_EQ(found, byGlyph) << "glyph " << id;
+      ASSERT_EQ(classes.FindByGlyphId(id, found), byId != nullptr) << "id " << id;
+      ASSERT_EQ(found, byId) << "id " << id;
+    }
+    std::vector<const TGlyphClass*> searched(classes.begin(), classes.end());
+    for (const auto& probe : probes) searched.push_back(probe.get());
+    for (const TGlyphClass* search : searched) {
+      TGlyphClass* expected = nullptr;
+      for (TGlyphClass* c : classes)
+        if (!c->IsSingleClass() && c != search && c->Matches(search)) {
+          expected = c;
+          break;
+        }
+      TGlyphClass* found = nullptr;
+      ASSERT_EQ(classes.FindByClass(search, found), expected != nullptr) << search->Name().toStdString();
+      ASSERT_EQ(found, expected) << search->Name().toStdString();
+    }
   };
   agrees("built");
+  auto moveGlyph = [&](int32_t aFrom, int32_t aTo) {
+    doc.Font.BeginUpdate();
+    doc.Font.MoveGlyph(aFrom, aTo);
+    agrees("moved, the indexes not yet renumbered");
+    doc.Font.UpdateIndexes();
+    doc.Font.EndUpdate(false);
+  };
   const std::pair<const char*, std::function<void()>> steps[] = {
       {"ForceByGlyph adds a class", [&] { classes.ForceByGlyph(doc.Glyph(6)); }},
       {"ForceByGlyph finds it", [&] { EXPECT_EQ(classes.ForceByGlyph(doc.Glyph(6))->Glyph(0), doc.Glyph(6)); }},
       {"ForceByGlyphId adds a class", [&] { classes.ForceByGlyphId(7); }},
+      {"ForceByGlyphId finds it", [&] { EXPECT_EQ(classes.ForceByGlyphId(7)->Glyph(0), doc.Glyph(7)); }},
       {"a later class of the same glyph",
        [&] { doc.AddClass(QStringLiteral("s1b"), {1}, TGlyphClassSource::gcsSingle); }},
       {"an earlier class of the same glyph",
@@ -133,16 +169,63 @@ TEST(GlyphClassList, FindByGlyphFollowsEveryChange) {
          c->AddGlyph(doc.Glyph(2));
          classes.Insert(0, c);
        }},
+      {"ForceByGlyphIds adds a class", [&] {
+         TGlyphClass* c = nullptr;
+         EXPECT_TRUE(classes.ForceByGlyphIds({8, 5}, c));
+       }},
+      {"ForceByGlyphIds finds it", [&] {
+         TGlyphClass* c = nullptr;
+         EXPECT_FALSE(classes.ForceByGlyphIds({8, 5}, c));
+       }},
+      {"a later equal class", [&] { doc.AddClass(QStringLiteral("f23b"), {2, 3}); }},
+      {"an earlier equal class",
+       [&] {
+         auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
+         c->AddGlyphByIDs({2, 3});
+         classes.Insert(1, c);
+       }},
+      {"a glyph added makes a class equal to another", [&] { user->InsertGlyph(0, doc.Glyph(2)); }},
+      {"the class differs again", [&] { user->DeleteGlyph(0); }},
       {"SetSource to single", [&] { user->SetSource(TGlyphClassSource::gcsSingle); }},
       {"SetSource from single", [&] { pair->SetSource(TGlyphClassSource::gcsUser); }},
       {"SetSource back", [&] { pair->SetSource(TGlyphClassSource::gcsSingle); }},
+      {"a renamed class", [&] { font23->SetName(QStringLiteral("renamed")); }},
       {"DeleteGlyph", [&] { pair->DeleteGlyph(0); }},
       {"InsertGlyph", [&] { pair->InsertGlyph(0, doc.Glyph(8)); }},
       {"AddGlyph to an empty class", [&] { empty->AddGlyph(doc.Glyph(9)); }},
       {"ClearGlyphs", [&] { empty->ClearGlyphs(); }},
+      {"AddByClass", [&] { font23->AddByClass(probes[7].get()); }},
+      {"RemoveDupes", [&] { font23->RemoveDupes(); }},
+      {"SortByGlyphId", [&] { font23->SortByGlyphId(); }},
+      {"glyphs moved in the document", [&] { moveGlyph(1, 7); }},
+      {"and back", [&] { moveGlyph(7, 1); }},
+      {"SetItem", [&] {
+         auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsSingle);
+         c->AddGlyph(doc.Glyph(12));
+         classes.SetItem(2, c);
+       }},
+      {"Extract, changed outside, put back",
+       [&] {
+         TGlyphClass* c = classes.Extract(classes.IndexOf(font23));
+         c->AddGlyph(doc.Glyph(13));
+         c->SetSource(TGlyphClassSource::gcsUser);
+         classes.Insert(0, c);
+       }},
+      {"Extract, kept outside",
+       [&] {
+         TGlyphClass* only = nullptr;  // the one class of its glyph
+         ASSERT_TRUE(classes.FindByGlyph(doc.Glyph(6), only));
+         outside.reset(classes.Extract(classes.IndexOf(only)));
+       }},
+      {"changed outside", [&] {
+         outside->SetSource(TGlyphClassSource::gcsUser);
+         outside->SetSource(TGlyphClassSource::gcsSingle);
+       }},
       {"Exchange", [&] { classes.Exchange(0, 1); }},
+      {"a glyph added after a reorder", [&] { font23->DeleteGlyph(font23->GlyphCount() - 1); }},
       {"Sort", [&] { classes.Sort([](const TGlyphClass* a, const TGlyphClass* b) { return a->Name() > b->Name(); }); }},
-      {"Delete", [&] { classes.Delete(classes.Count() - 1); }},  // the unnamed class, sorted last
+      {"Delete", [&] { classes.Delete(classes.Count() - 1); }},  // an unnamed class, sorted last
+      {"Remove", [&] { classes.Remove(font23); }},
       {"Move", [&] { classes.Move(classes.Count() - 1, 0); }},
       {"AssignContentByRef",
        [&] {
@@ -150,12 +233,19 @@ TEST(GlyphClassList, FindByGlyphFollowsEveryChange) {
          source.AddGlyph(doc.Glyph(10));
          user->AssignContentByRef(&source);
        }},
+      {"CleanClasses", [&] { classes.CleanClasses(TGlyphClassCleanFlags{TGlyphClassCleanFlag::gcfSingleOnly}); }},
       {"Clear", [&] { classes.Clear(); }},
       {"ForceByGlyph after Clear", [&] { classes.ForceByGlyph(doc.Glyph(11)); }},
+      {"ForceByGlyphIds after Clear", [&] {
+         TGlyphClass* c = nullptr;
+         EXPECT_TRUE(classes.ForceByGlyphIds({3, 2}, c));
+       }},
   };
   for (const auto& [name, step] : steps) {
     step();
+    if (HasFatalFailure()) return;
     agrees(name);
+    if (HasFatalFailure()) return;
   }
 }
 
