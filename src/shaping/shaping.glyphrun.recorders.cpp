@@ -106,13 +106,15 @@ void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSe
 void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                              TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
-  TGlyphPositioning* glyph = InsertSubGlyph(aIndex + 1, aGlyphOutput, old);
+  auto record = std::make_unique<TGlyphPositioning>(this, aGlyphOutput, old);
+  TGlyphPositioning* glyph = record.get();
   glyph->fShaperState.Substitute();
   glyph->fActions.AddList(old->fActions);
   old->SetSmartCharDestination(glyph);
   glyph->fLigatureIndex = old->fLigatureIndex;
   glyph->fComponentIndex = old->fComponentIndex;
-  Delete(aIndex);
+  // The copy takes the old record's place, which frees it; no entry moves.
+  fItems[size_t(aIndex)] = std::move(record);
   RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
   ContinueAt(aIndex + 1);
 }
