@@ -172,55 +172,74 @@ void RunStages(const std::vector<TStageTags>& aStages, const TOpenTypeFeatureTag
   }
 }
 
+// The first feature of each tag whose lookups include one of the table's,
+// in list order; what the staged driver looks a stage's features up in.
+using TFeaturesByTag = std::vector<std::pair<TOpenTypeFeatureTagRec, TOpenTypeFeatureEx*>>;
+
+void FindFeaturesByTag(TOpenTypeFeatureExList& aFeatures, TLookupType aTable, TFeaturesByTag& aByTag) {
+  aByTag.clear();
+  for (TOpenTypeFeatureEx* f : aFeatures) {
+    const TOpenTypeFeatureTagRec tag = f->SourceFeature->Tag();
+    if (std::any_of(aByTag.begin(), aByTag.end(), [tag](const auto& aEntry) { return aEntry.first == tag; })) continue;
+    if (f->TargetLookups().ContainsLookupType(aTable)) aByTag.emplace_back(tag, f);
+  }
+}
+
 // The lookups of the stage's features that belong to the table, sorted,
 // merged and applied with the shaper lookup context set.
-void RunShaperStage(TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFeatures, TLookupType aTable,
+void RunShaperStage(TFeatureSetLookupList& aLookups, const TFeaturesByTag& aFeatures, TLookupType aTable,
                     const std::vector<TShaperFeature>& aStage, TScriptSegment* aScriptSegment,
                     int32_t aAlternateIndex) {
   auto bigEndian = [](TOpenTypeFeatureTagRec aTag) {
     const uint32_t s = aTag.Signature;
     return (s & 0xFF) << 24 | (s & 0xFF00) << 8 | (s >> 8 & 0xFF00) | s >> 24;
   };
-  std::vector<TShaperFeature> stage = aStage;
-  std::stable_sort(stage.begin(), stage.end(), [&](const TShaperFeature& a, const TShaperFeature& b) {
-    return bigEndian(a.Feature) < bigEndian(b.Feature);
-  });
-  // Brought up to date here rather than once per segment: a lookup applied
-  // below may shape another font's text on this thread.
-  thread_local TLookupIndexes indexes;
-  indexes.Update(aLookups);
-  static const std::pair<const char*, TShaperMaskFeature> kMasks[] = {
-      {"rphf", TShaperMaskFeature::smfRphf}, {"pref", TShaperMaskFeature::smfPref},
-      {"blwf", TShaperMaskFeature::smfBlwf}, {"abvf", TShaperMaskFeature::smfAbvf},
-      {"half", TShaperMaskFeature::smfHalf}, {"pstf", TShaperMaskFeature::smfPstf},
-      {"init", TShaperMaskFeature::smfInit}};
+  static const std::pair<TOpenTypeFeatureTagRec, TShaperMaskFeature> kMasks[] = {
+      {FeatureTag("rphf"), TShaperMaskFeature::smfRphf}, {FeatureTag("pref"), TShaperMaskFeature::smfPref},
+      {FeatureTag("blwf"), TShaperMaskFeature::smfBlwf}, {FeatureTag("abvf"), TShaperMaskFeature::smfAbvf},
+      {FeatureTag("half"), TShaperMaskFeature::smfHalf}, {FeatureTag("pstf"), TShaperMaskFeature::smfPstf},
+      {FeatureTag("init"), TShaperMaskFeature::smfInit}};
+  static const TOpenTypeFeatureTagRec kRand = FeatureTag("rand");
   std::vector<TShaperStageLookup> entries;
-  for (const TShaperFeature& wanted : stage) {
-    TOpenTypeFeatureEx* feature = nullptr;
-    for (TOpenTypeFeatureEx* f : aFeatures)
-      if (f->SourceFeature->Tag() == wanted.Feature && f->TargetLookups().ContainsLookupType(aTable)) {
-        feature = f;
-        break;
+  {
+    // Filled and read before any lookup is applied, so a pass that a lookup
+    // starts on this thread finds them free; the indexes are brought up to
+    // date here for the same reason.
+    thread_local TLookupIndexes indexes;
+    thread_local std::vector<const TShaperFeature*> stage;
+    indexes.Update(aLookups);
+    // In tag order, equal tags in stage order (a stable insertion sort: a
+    // stage holds a few features).
+    stage.clear();
+    for (const TShaperFeature& feature : aStage) {
+      auto at = stage.end();
+      while (at != stage.begin() && bigEndian((*(at - 1))->Feature) > bigEndian(feature.Feature)) --at;
+      stage.insert(at, &feature);
+    }
+    for (const TShaperFeature* wanted : stage) {
+      const auto found = std::find_if(aFeatures.begin(), aFeatures.end(),
+                                      [wanted](const auto& aEntry) { return aEntry.first == wanted->Feature; });
+      if (found == aFeatures.end()) continue;
+      TOpenTypeFeatureEx* feature = found->second;
+      TShaperStageLookup entry;
+      entry.Mask.Global = true;
+      if (wanted->Flags.Contains(TShaperFeatureFlag::sffMasked))
+        for (const auto& [tag, mask] : kMasks)
+          if (wanted->Feature == tag) {
+            entry.Mask.Global = false;
+            entry.Mask.Features = TShaperMask{mask};
+          }
+      entry.AutoZWNJ = entry.AutoZWJ = !wanted->Flags.Contains(TShaperFeatureFlag::sffManualJoiners);
+      entry.Random = wanted->Feature == kRand;
+      entry.PerSyllable = wanted->Flags.Contains(TShaperFeatureFlag::sffPerSyllable);
+      entry.Feature = feature;
+      for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
+        if (!InTable(lookup, aTable)) continue;
+        const int32_t index = indexes.Find(lookup);
+        if (index < 0) continue;
+        entry.Lookup = index;
+        entries.push_back(entry);
       }
-    if (!feature) continue;
-    TShaperStageLookup entry;
-    entry.Mask.Global = true;
-    if (wanted.Flags.Contains(TShaperFeatureFlag::sffMasked))
-      for (const auto& [tag, mask] : kMasks)
-        if (wanted.Feature == FeatureTag(tag)) {
-          entry.Mask.Global = false;
-          entry.Mask.Features = TShaperMask{mask};
-        }
-    entry.AutoZWNJ = entry.AutoZWJ = !wanted.Flags.Contains(TShaperFeatureFlag::sffManualJoiners);
-    entry.Random = wanted.Feature == FeatureTag("rand");
-    entry.PerSyllable = wanted.Flags.Contains(TShaperFeatureFlag::sffPerSyllable);
-    entry.Feature = feature;
-    for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
-      if (!InTable(lookup, aTable)) continue;
-      const int32_t index = indexes.Find(lookup);
-      if (index < 0) continue;
-      entry.Lookup = index;
-      entries.push_back(entry);
     }
   }
   if (entries.empty()) return;
@@ -230,7 +249,7 @@ void RunShaperStage(TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFe
     ~TClear() { Segment->SetShaperLookup(TShaperLookupContext{}); }
   } clear{aScriptSegment};
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  for (const TShaperStageLookup& entry : MakeShaperStageLookups(entries)) {
+  for (const TShaperStageLookup& entry : MakeShaperStageLookups(std::move(entries))) {
     TShaperLookupContext context;
     context.Active = true;
     context.Table = aTable == TLookupType::ltGSUB ? TShaperTable::sttGSUB : TShaperTable::sttGPOS;
@@ -299,11 +318,14 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     static const TOpenTypeFeatureReferenceList noFeatures(nullptr);
     TFeatureExLease gsubLease(&aSet, aGSUBLanguage ? aGSUBLanguage->Features() : noFeatures);
     TOpenTypeFeatureExList& gsubFeatures = gsubLease.List();
-    if (aGSUBLanguage) ApplyFeatureVariations(aSet, aScriptSegment, gsubFeatures, TLookupType::ltGSUB);
+    TFeaturesByTag byTag;
+    if (aGSUBLanguage) {
+      ApplyFeatureVariations(aSet, aScriptSegment, gsubFeatures, TLookupType::ltGSUB);
+      FindFeaturesByTag(gsubFeatures, TLookupType::ltGSUB, byTag);
+    }
     for (const TShaperStage& stage : plan->GSUBStages()) {
       if (aGSUBLanguage)
-        RunShaperStage(aSet.Lookups(), gsubFeatures, TLookupType::ltGSUB, stage.Features, aScriptSegment,
-                       aAlternateIndex);
+        RunShaperStage(aSet.Lookups(), byTag, TLookupType::ltGSUB, stage.Features, aScriptSegment, aAlternateIndex);
       plan->Pause(stage.Pause, aScriptSegment);
     }
     aScriptSegment->CalcComponentIndex();
@@ -311,7 +333,8 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
       TFeatureExLease lease(&aSet, aGPOSLanguage->Features());
       TOpenTypeFeatureExList& features = lease.List();
       ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGPOS);
-      RunShaperStage(aSet.Lookups(), features, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
+      FindFeaturesByTag(features, TLookupType::ltGPOS, byTag);
+      RunShaperStage(aSet.Lookups(), byTag, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
                      aAlternateIndex);
     }
   }

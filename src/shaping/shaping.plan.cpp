@@ -54,23 +54,41 @@ bool ShaperFeaturesContain(const std::vector<TShaperFeature>& aFeatures, TOpenTy
                      [aTag](const TShaperFeature& aFeature) { return aFeature.Feature == aTag; });
 }
 
-std::vector<TShaperStageLookup> MakeShaperStageLookups(const std::vector<TShaperStageLookup>& aLookups) {
-  std::vector<TShaperStageLookup> sorted = aLookups;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const TShaperStageLookup& a, const TShaperStageLookup& b) { return a.Lookup < b.Lookup; });
-  std::vector<TShaperStageLookup> merged;
-  for (const TShaperStageLookup& entry : sorted) {
-    if (!merged.empty() && merged.back().Lookup == entry.Lookup) {
-      TShaperStageLookup& into = merged.back();
+std::vector<TShaperStageLookup> MakeShaperStageLookups(std::vector<TShaperStageLookup> aLookups) {
+  // Sorted and merged in place: a stage has a few entries, for which an
+  // insertion sort (stable, like the merge's "first of the input") needs no
+  // buffer.
+  const size_t count = aLookups.size();
+  auto byLookup = [](const TShaperStageLookup& a, const TShaperStageLookup& b) { return a.Lookup < b.Lookup; };
+  if (count > 32) {
+    std::stable_sort(aLookups.begin(), aLookups.end(), byLookup);
+  } else {
+    for (size_t k = 1; k < count; ++k) {
+      const TShaperStageLookup moving = aLookups[k];
+      size_t j = k;
+      while (j > 0 && byLookup(moving, aLookups[j - 1])) {
+        aLookups[j] = aLookups[j - 1];
+        --j;
+      }
+      aLookups[j] = moving;
+    }
+  }
+  size_t merged = 0;
+  for (size_t k = 0; k < count; ++k) {
+    const TShaperStageLookup& entry = aLookups[k];
+    if (merged > 0 && aLookups[merged - 1].Lookup == entry.Lookup) {
+      TShaperStageLookup& into = aLookups[merged - 1];
       into.Mask.Global = into.Mask.Global || entry.Mask.Global;
       into.Mask.Features.Bits |= entry.Mask.Features.Bits;
       into.AutoZWNJ = into.AutoZWNJ && entry.AutoZWNJ;
       into.AutoZWJ = into.AutoZWJ && entry.AutoZWJ;
       continue;
     }
-    merged.push_back(entry);
+    if (merged != k) aLookups[merged] = entry;
+    ++merged;
   }
-  return merged;
+  aLookups.resize(merged);
+  return aLookups;
 }
 
 // ---- the plan

@@ -54,7 +54,7 @@ struct TShaperStageLookup {
 // the mask features united, the joiner flags only when both have them, the
 // rest from the first. The sort is stable, so "the first" is the first of
 // the input, however many entries there are.
-std::vector<TShaperStageLookup> MakeShaperStageLookups(const std::vector<TShaperStageLookup>& aLookups);
+std::vector<TShaperStageLookup> MakeShaperStageLookups(std::vector<TShaperStageLookup> aLookups);
 
 class TShaperPlanBase {
  public:
