@@ -24,16 +24,14 @@ namespace qm {
 // TOutlineData
 
 TOutlineData::TOutlineData(TBaseGlyphLayer* aOwner)
-    : fOwner(aOwner),
-      fOutline(std::make_unique<TOutlineBase>(aOwner)),
-      fMetrics(std::make_unique<TOutlineMetrics>(aOwner)) {
+    : fOwner(aOwner), fOutline(std::make_unique<TOutlineBase>(aOwner)), fMetrics(aOwner) {
   HookOutline();
-  fMetrics->SetOnChange([this](TOutlineMetrics* aSender) { fOwner->MetricsChanged(aSender); });
+  fMetrics.SetOnChange([this](TOutlineMetrics* aSender) { fOwner->MetricsChanged(aSender); });
 }
 
 TOutlineData::~TOutlineData() {
   if (fOutline) fOutline->SetOnChange(nullptr);
-  fMetrics->SetOnChange(nullptr);
+  fMetrics.SetOnChange(nullptr);
 }
 
 void TOutlineData::HookOutline() {
@@ -57,32 +55,66 @@ void TOutlineData::SwapOutline(TOutlineData& aOther) {
 // ---------------------------------------------------------------------------
 // TBaseGlyphLayer
 
-TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers* aOwner) : fOwner(aOwner) {
-  TFontContainer* font = Font();
-  fTagObject = std::make_unique<TTagObject>(font ? &font->Tags() : nullptr);
-  fTagObject->OnChange = [this](TTagObject*) {
+namespace {
+
+// The tag settings of the layer's font at the time the layer is made.
+TTagSettings* FontTagsOf(TGlyphLayers* aOwner) {
+  TGlyphContainer* glyph = aOwner ? aOwner->GlyphObject() : nullptr;
+  TFontContainer* font = glyph ? glyph->FontContainer() : nullptr;
+  return font ? &font->Tags() : nullptr;
+}
+
+}  // namespace
+
+TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers* aOwner)
+    : fOwner(aOwner), fTagObject(FontTagsOf(aOwner)), fMain(this) {
+  fTagObject.OnChange = [this](TTagObject*) {
     if (TGlyphContainer* glyph = Glyph()) glyph->TagPropertyChanged();
   };
-  if (!fOwner) {
-    fOwnAnchorSelection = std::make_unique<TAnchorSelection>();
-    fOwnColorGlyphSelection = std::make_unique<TElementSelection>();
-  }
-  fMain = std::make_unique<TOutlineData>(this);
-  fSelection = std::make_unique<TGlyphLayerSelection>(this);
-  fSelection->SetOnChange([this](TGlyphLayerSelection* aSender) { SelectionChanged(aSender); });
-  fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(this, fSelection.get());
-  fSelectionBoundingBoxes->SetOnChange([this](TSelectionBoundingBoxes* aSender) { SelectionChanged(aSender); });
-  fIssues = std::make_unique<TOutlineIssues>(this);
 }
 
 TBaseGlyphLayer::~TBaseGlyphLayer() {
-  fSelection->SetOnChange(nullptr);
-  fSelectionBoundingBoxes->SetOnChange(nullptr);
-  fTagObject->OnChange = nullptr;
+  if (fSelection) fSelection->SetOnChange(nullptr);
+  if (fSelectionBoundingBoxes) fSelectionBoundingBoxes->SetOnChange(nullptr);
+  fTagObject.OnChange = nullptr;
   fSelectionBoundingBoxes.reset();
   fSelection.reset();
   fIssues.reset();
-  fMain.reset();
+}
+
+void TBaseGlyphLayer::ClearOwnSelection() {
+  if (fSelection) {
+    fSelection->Clear();
+    return;
+  }
+  // The own lists are empty and their modes the defaults: only the glyph's
+  // lists may hold something.
+  if (fOwner) {
+    fOwner->ColorGlyphSelection().Clear();
+    fOwner->AnchorSelection().Clear();
+    return;
+  }
+  if (fOwnColorGlyphSelection) fOwnColorGlyphSelection->Clear();
+  if (fOwnAnchorSelection) fOwnAnchorSelection->Clear();
+}
+
+TOutlineIssues& TBaseGlyphLayer::MakeIssues() const {
+  fIssues = std::make_unique<TOutlineIssues>(const_cast<TBaseGlyphLayer*>(this));
+  return *fIssues;
+}
+
+TGlyphLayerSelection& TBaseGlyphLayer::MakeSelection() const {
+  auto* self = const_cast<TBaseGlyphLayer*>(this);
+  fSelection = std::make_unique<TGlyphLayerSelection>(self);
+  fSelection->SetOnChange([self](TGlyphLayerSelection* aSender) { self->SelectionChanged(aSender); });
+  return *fSelection;
+}
+
+TSelectionBoundingBoxes& TBaseGlyphLayer::MakeSelectionBoundingBoxes() const {
+  auto* self = const_cast<TBaseGlyphLayer*>(this);
+  fSelectionBoundingBoxes = std::make_unique<TSelectionBoundingBoxes>(self, &self->OwnSelection());
+  fSelectionBoundingBoxes->SetOnChange([self](TSelectionBoundingBoxes* aSender) { self->SelectionChanged(aSender); });
+  return *fSelectionBoundingBoxes;
 }
 
 TGlyphContainer* TBaseGlyphLayer::Glyph() const { return fOwner ? fOwner->GlyphObject() : nullptr; }
@@ -110,16 +142,20 @@ bool TBaseGlyphLayer::IsMaster() const {
 }
 
 TAnchorSelection& TBaseGlyphLayer::GlyphAnchorSelection() {
-  return fOwner ? fOwner->AnchorSelection() : *fOwnAnchorSelection;
+  if (fOwner) return fOwner->AnchorSelection();
+  if (!fOwnAnchorSelection) fOwnAnchorSelection = std::make_unique<TAnchorSelection>();
+  return *fOwnAnchorSelection;
 }
 
 TElementSelection& TBaseGlyphLayer::GlyphColorGlyphSelection() {
-  return fOwner ? fOwner->ColorGlyphSelection() : *fOwnColorGlyphSelection;
+  if (fOwner) return fOwner->ColorGlyphSelection();
+  if (!fOwnColorGlyphSelection) fOwnColorGlyphSelection = std::make_unique<TElementSelection>();
+  return *fOwnColorGlyphSelection;
 }
 
 void TBaseGlyphLayer::ResetControlPointContours() {
   if (!fOwner) {
-    fSelectionBoundingBoxes->ResetControlPointContour();
+    SelectionBoundingBoxes().ResetControlPointContour();
     return;
   }
   for (const auto& layer : *fOwner) layer->SelectionBoundingBoxes().ResetControlPointContour();
@@ -148,7 +184,7 @@ void TBaseGlyphLayer::CopyFrom(TBaseGlyphLayer& aSource) {
   if (&aSource == this) return;
   Outline().Assign(aSource.Outline());
   Metrics().Assign(aSource.Metrics());
-  fSelectionBoundingBoxes->Invalidate();
+  InvalidateOwnSelectionBoundingBoxes();
   OutlineChanged(this);
   if (fOwner) {
     fOwner->InvalidateInstance();
@@ -165,7 +201,7 @@ void TBaseGlyphLayer::Duplicate_C222(TBaseGlyphLayer* aSource, bool aDecomposeCo
     if (aDecomposeComposite) Outline().Decompose();
     if (aIncludeMetrics) Metrics().Assign(aSource->Metrics());
   }
-  fSelectionBoundingBoxes->Invalidate();
+  InvalidateOwnSelectionBoundingBoxes();
   OutlineChanged(this);
 }
 
@@ -360,7 +396,7 @@ void TBaseGlyphLayer::GetSelectedPointInfo(bool& SameX, bool& SameY, bool& SameC
                                            double& YValue, bool& OnCurve, TDoubleRect& aBoundingBox) {
   TGlyphLayerSelection& selection = Selection();
   if (selection.SelectionModeForw() != TElementSelectionMode::smPoint) return;
-  aBoundingBox = fSelectionBoundingBoxes->Point();
+  aBoundingBox = SelectionBoundingBoxes().Point();
   SameX = SameY = SameCurveType = true;
   const TPointSelection& points = selection.PointSelection();
   if (points.Count() == 0) return;
@@ -477,7 +513,7 @@ TPointSelectionStates GetPointSelectionStates(TBaseGlyphLayer& aLayer) {
 // TGlyphLayerNew
 
 TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers* aOwner)
-    : TBaseGlyphLayer(aOwner), fPathDecorations(std::make_unique<TPathDecorations>()) {}
+    : TBaseGlyphLayer(aOwner) {}
 
 TGlyphLayerNew::~TGlyphLayerNew() {
   // Handlers are told from the last registered to the first; none may raise.
@@ -560,7 +596,7 @@ void TGlyphLayerNew::CopyToBackground(bool aAdd) {
 void TGlyphLayerNew::SwapWithBackground() {
   TBackgroundLayer* background = Background();
   if (!background) return;
-  fMain->SwapOutline(background->Main());
+  fMain.SwapOutline(background->Main());
   SwapMainAnchorsWithHelperLayer(background);
   Selection().Clear();
   OutlineChanged(this);
@@ -568,7 +604,7 @@ void TGlyphLayerNew::SwapWithBackground() {
 
 void TGlyphLayerNew::DecomposeComponentsMarkedForDeletion() {
   Outline().DecomposeComponentsMarkedForDeletion();
-  fSelection->ClearElementSelection();
+  if (TGlyphLayerSelection* selection = OwnSelectionIfExists()) selection->ClearElementSelection();
   // A layer without a background gets none: there is nothing to decompose.
   if (TBackgroundLayer* background = BackgroundIfExists()) background->Outline().DecomposeComponentsMarkedForDeletion();
 }
@@ -613,8 +649,8 @@ const TBaseLayer* TGlyphLayerMaster::GetBaseLayer() const { return fMasterRef; }
 void TGlyphLayerMaster::OutlineChanged(const void* aSender) {
   if (fOwner && aSender == &Outline() && !fStates.Contains(TLayerState::lsInterpolating))
     fOwner->InvalidateInstance();
-  fSelectionBoundingBoxes->Invalidate();
-  fIssues->Invalidate();
+  InvalidateOwnSelectionBoundingBoxes();
+  InvalidateIssues();
   fStates.Include(TLayerState::lsOutlineChanged);
   if (fOwner) fOwner->Changed();
 }
@@ -623,7 +659,7 @@ void TGlyphLayerMaster::MetricsChanged(const void*) { fStates.Include(TLayerStat
 
 void TGlyphLayerMaster::SelectionChanged(const void*) {
   if (!fOwner || CompatibilityIssues().Contains(TLayerCompatibilityIssue::lciOutlines))
-    fSelectionBoundingBoxes->Invalidate();
+    InvalidateOwnSelectionBoundingBoxes();
   else
     fOwner->InvalidateSelectionBoundingBoxes();
   fStates.Include(TLayerState::lsSelectionChanged);
@@ -632,7 +668,7 @@ void TGlyphLayerMaster::SelectionChanged(const void*) {
 TGlyphLayerSelection& TGlyphLayerMaster::GetSelection() {
   if (fOwner && fOwner->CompatibleLayers())
     if (TGlyphLayerMaster* main = fOwner->DefaultMaster()) return main->OwnSelection();
-  return *fSelection;
+  return OwnSelection();
 }
 
 TGlyphLayerIntermediate::TGlyphLayerIntermediate(TGlyphLayers* aOwner, const TVarTuple& aTuple,
@@ -649,14 +685,14 @@ void TGlyphLayerIntermediate::SelectionChanged(const void*) {
   if (fOwner)
     fOwner->InvalidateSelectionBoundingBoxes();
   else
-    fSelectionBoundingBoxes->Invalidate();
+    InvalidateOwnSelectionBoundingBoxes();
   fStates.Include(TLayerState::lsSelectionChanged);
 }
 
 TGlyphLayerSelection& TGlyphLayerIntermediate::GetSelection() {
   if (fOwner)
     if (TGlyphLayerMaster* main = fOwner->DefaultMaster()) return main->OwnSelection();
-  return *fSelection;
+  return OwnSelection();
 }
 
 TGlyphLayerDesignHelper::TGlyphLayerDesignHelper(TGlyphLayers* aOwner, TFontMaster* aMaster)
@@ -672,8 +708,8 @@ TGlyphLayerDesignHelper::~TGlyphLayerDesignHelper() = default;
 const TBaseLayer* TGlyphLayerDesignHelper::GetBaseLayer() const { return fMasterRef; }
 
 void TGlyphLayerDesignHelper::OutlineChanged(const void*) {
-  fSelectionBoundingBoxes->Invalidate();
-  fIssues->Invalidate();
+  InvalidateOwnSelectionBoundingBoxes();
+  InvalidateIssues();
   fStates.Include(TLayerState::lsOutlineChanged);
   if (fOwner) fOwner->Changed();
 }
@@ -681,7 +717,7 @@ void TGlyphLayerDesignHelper::OutlineChanged(const void*) {
 void TGlyphLayerDesignHelper::MetricsChanged(const void*) { fStates.Include(TLayerState::lsOutlineChanged); }
 
 void TGlyphLayerDesignHelper::SelectionChanged(const void*) {
-  fSelectionBoundingBoxes->Invalidate();
+  InvalidateOwnSelectionBoundingBoxes();
   fStates.Include(TLayerState::lsSelectionChanged);
 }
 
@@ -708,8 +744,8 @@ void TGlyphLayerSmart::DropSmartInterpolators() {
 }
 
 void TGlyphLayerSmart::OutlineChanged(const void*) {
-  fSelectionBoundingBoxes->Invalidate();
-  fIssues->Invalidate();
+  InvalidateOwnSelectionBoundingBoxes();
+  InvalidateIssues();
   fStates.Include(TLayerState::lsOutlineChanged);
   if (fOwner) fOwner->Changed();
   DropSmartInterpolators();
@@ -721,7 +757,7 @@ void TGlyphLayerSmart::MetricsChanged(const void*) {
 }
 
 void TGlyphLayerSmart::SelectionChanged(const void*) {
-  fSelectionBoundingBoxes->Invalidate();
+  InvalidateOwnSelectionBoundingBoxes();
   fStates.Include(TLayerState::lsSelectionChanged);
 }
 

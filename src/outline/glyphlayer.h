@@ -102,7 +102,7 @@ class TOutlineData : public TObjectEx {
   TOutlineData& operator=(const TOutlineData&) = delete;
 
   TOutlineBase* Outline() const { return fOutline.get(); }
-  TOutlineMetrics& Metrics() const { return *fMetrics; }
+  TOutlineMetrics& Metrics() const { return fMetrics; }
   void FreeOutline();
   // Exchanges the outline objects of two data pairs; each outline's change
   // handler follows it to the layer that now holds it.
@@ -118,7 +118,7 @@ class TOutlineData : public TObjectEx {
 
   TBaseGlyphLayer* fOwner;
   std::unique_ptr<TOutlineBase> fOutline;
-  std::unique_ptr<TOutlineMetrics> fMetrics;
+  mutable TOutlineMetrics fMetrics;
 };
 
 class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
@@ -133,15 +133,34 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   TGlyphLayers* Owner() const { return fOwner; }
   TGlyphContainer* Glyph() const;
   TFontContainer* Font() const;
-  TTagObject& TagObject() const { return *fTagObject; }
+  TTagObject& TagObject() const { return fTagObject; }
   QString DisplayName() const;
-  TOutlineBase& Outline() const { return *fMain->Outline(); }
-  TOutlineMetrics& Metrics() const { return fMain->Metrics(); }
-  TOutlineData& Main() const { return *fMain; }
-  TOutlineIssues& Issues() const { return *fIssues; }
+  TOutlineBase& Outline() const { return *fMain.Outline(); }
+  TOutlineMetrics& Metrics() const { return fMain.Metrics(); }
+  TOutlineData& Main() const { return fMain; }
+  // The issue cache, the own selection and its boxes are made on first use:
+  // most layers of an opened or exported font never need them. The IfExists
+  // forms answer null for one not made yet, which stands for an empty
+  // selection, boxes to be calculated and issues to be found.
+  TOutlineIssues& Issues() const { return fIssues ? *fIssues : MakeIssues(); }
+  TOutlineIssues* IssuesIfExists() const { return fIssues.get(); }
   TGlyphLayerSelection& Selection() { return GetSelection(); }
-  TGlyphLayerSelection& OwnSelection() { return *fSelection; }
-  TSelectionBoundingBoxes& SelectionBoundingBoxes() const { return *fSelectionBoundingBoxes; }
+  TGlyphLayerSelection& OwnSelection() { return fSelection ? *fSelection : MakeSelection(); }
+  TGlyphLayerSelection* OwnSelectionIfExists() const { return fSelection.get(); }
+  TSelectionBoundingBoxes& SelectionBoundingBoxes() const {
+    return fSelectionBoundingBoxes ? *fSelectionBoundingBoxes : MakeSelectionBoundingBoxes();
+  }
+  TSelectionBoundingBoxes* SelectionBoundingBoxesIfExists() const { return fSelectionBoundingBoxes.get(); }
+  // TGlyphLayerSelection::Clear on the own selection, which also empties the
+  // glyph's anchor and colour-layer selections, without making it.
+  void ClearOwnSelection();
+  // Nothing to do for boxes or issues not made yet.
+  void InvalidateOwnSelectionBoundingBoxes() {
+    if (fSelectionBoundingBoxes) fSelectionBoundingBoxes->Invalidate();
+  }
+  void InvalidateIssues() {
+    if (fIssues) fIssues->Invalidate();
+  }
   TLayerStates States() const { return fStates; }
   void SetStates(TLayerStates aValue) { fStates = aValue; }
   int GlyphIndex() const;
@@ -269,13 +288,20 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
 
  protected:
   TGlyphLayers* fOwner;
-  std::unique_ptr<TOutlineData> fMain;
-  std::unique_ptr<TGlyphLayerSelection> fSelection;
-  std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
-  std::unique_ptr<TOutlineIssues> fIssues;
+  mutable TTagObject fTagObject;
+  mutable TOutlineData fMain;
   TLayerStates fStates;
-  std::unique_ptr<TTagObject> fTagObject;
-  // The glyph-wide selections of a layer that belongs to no list.
+
+ private:
+  TOutlineIssues& MakeIssues() const;
+  TGlyphLayerSelection& MakeSelection() const;
+  TSelectionBoundingBoxes& MakeSelectionBoundingBoxes() const;
+
+  mutable std::unique_ptr<TGlyphLayerSelection> fSelection;
+  mutable std::unique_ptr<TSelectionBoundingBoxes> fSelectionBoundingBoxes;
+  mutable std::unique_ptr<TOutlineIssues> fIssues;
+  // The glyph-wide selections of a layer that belongs to no list, made on
+  // first use.
   std::unique_ptr<TAnchorSelection> fOwnAnchorSelection;
   std::unique_ptr<TElementSelection> fOwnColorGlyphSelection;
 };
@@ -329,8 +355,8 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void DrawFlattenedCanvas(QPainter& aPainter, const QRect& aDestRect, TOutlineDrawOptions aOptions,
                            TOutlinePositionScaleTransformData aData);
 
-  TPathDecorations& PathDecorations() const { return *fPathDecorations; }
-  TPathDecorations* GetPathDecorations() override { return fPathDecorations.get(); }
+  TPathDecorations& PathDecorations() const { return fPathDecorations; }
+  TPathDecorations* GetPathDecorations() override { return &fPathDecorations; }
   // The anchors a helper, background or smart layer keeps of its own; null
   // on the other kinds.
   virtual TVarAnchorSetList* GetAnchors() const { return nullptr; }
@@ -375,7 +401,7 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   void CloneRecordFrom(TGlyphLayerNew& aSource);
 
   std::vector<std::pair<const void*, TGlyphLayerFreeNotify>> fFreeNotifyList;
-  std::unique_ptr<TPathDecorations> fPathDecorations;
+  mutable TPathDecorations fPathDecorations;
   std::unique_ptr<TBackgroundLayer> fBackgroundLayer;
   TInterpolationIssues fCompatibilityIssues;
   TInterpolationIssuesExtended fCompatibilityIssuesExtended;
@@ -446,7 +472,7 @@ class TGlyphLayerDesignHelper : public TGlyphLayerNew {
   void OutlineChanged(const void* aSender) override;
   void MetricsChanged(const void* aSender) override;
   void SelectionChanged(const void* aSender) override;
-  TGlyphLayerSelection& GetSelection() override { return *fSelection; }
+  TGlyphLayerSelection& GetSelection() override { return OwnSelection(); }
 
  private:
   QString fName = QStringLiteral("Helper");
@@ -481,7 +507,7 @@ class TGlyphLayerSmart : public TGlyphLayerNew {
   void OutlineChanged(const void* aSender) override;
   void MetricsChanged(const void* aSender) override;
   void SelectionChanged(const void* aSender) override;
-  TGlyphLayerSelection& GetSelection() override { return *fSelection; }
+  TGlyphLayerSelection& GetSelection() override { return OwnSelection(); }
 
  private:
   void DropSmartInterpolators();

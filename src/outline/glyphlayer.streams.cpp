@@ -80,7 +80,7 @@ void TBaseGlyphLayer::SaveOutlineToStream(TStream& aStream) const { Outline().Pr
 
 void TBaseGlyphLayer::LoadOutlineFromStream(TStream& aStream, int aVersion) {
   Outline().PreciseLoadFromStreamEx(aStream, aVersion);
-  fSelection->Clear();
+  ClearOwnSelection();
 }
 
 void TBaseGlyphLayer::SaveOutlineToUniversalStream(TStream& aStream) const {
@@ -93,8 +93,8 @@ void TBaseGlyphLayer::LoadOutlineFromUniversalStream(TStream& aStream, double aS
 }
 
 void TBaseGlyphLayer::SaveToUniversalStream(TStream& aStream) {
-  fTagObject->SaveToStream(aStream);
-  fMain->SaveToUniversalStream(aStream);
+  fTagObject.SaveToStream(aStream);
+  fMain.SaveToUniversalStream(aStream);
   Metrics().SaveToUniversalStream(aStream);
 }
 
@@ -141,7 +141,7 @@ void TGlyphLayerNew::SwapMainAnchorsWithHelperLayer(TGlyphLayerDesignHelper* aHe
 // TGlyphLayerNew: the layer record
 
 void TGlyphLayerNew::SaveLayerRecord(TStream& aStream, bool aUniversal) {
-  fTagObject->SaveToStream(aStream);
+  fTagObject.SaveToStream(aStream);
   if (aUniversal)
     SaveOutlineToUniversalStream(aStream);
   else
@@ -155,7 +155,7 @@ void TGlyphLayerNew::SaveLayerRecord(TStream& aStream, bool aUniversal) {
     SaveEmptyOutlineRecord(aStream, aUniversal);
   }
   Metrics().SaveToStreamQM14(aStream);
-  fPathDecorations->SaveToStream(aStream, &Outline().Elements());
+  fPathDecorations.SaveToStream(aStream, &Outline().Elements());
 }
 
 void TGlyphLayerNew::LoadBackgroundRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale) {
@@ -179,15 +179,15 @@ void TGlyphLayerNew::LoadBackgroundRecord(TStream& aStream, int aVersion, bool a
 }
 
 void TGlyphLayerNew::LoadLayerRecord(TStream& aStream, int aVersion, bool aUniversal, double aScale) {
-  fTagObject->LoadFromStream(aStream);
+  fTagObject.LoadFromStream(aStream);
   if (aUniversal)
     LoadOutlineFromUniversalStream(aStream, aScale);
   else
     LoadOutlineFromStream(aStream, aVersion);
-  fSelection->Clear();
+  ClearOwnSelection();
   if (aVersion >= 10) LoadBackgroundRecord(aStream, aVersion, aUniversal, aScale);
   Metrics().LoadFromStreamQM14(aStream, aVersion);
-  if (aVersion >= 14) fPathDecorations->LoadFromStream(aStream, Font(), &Outline().Elements(), {}, aVersion);
+  if (aVersion >= 14) fPathDecorations.LoadFromStream(aStream, Font(), &Outline().Elements(), {}, aVersion);
 }
 
 void TGlyphLayerNew::SaveToStreamQM14(TStream& aStream) { SaveLayerRecord(aStream, false); }
@@ -213,9 +213,9 @@ void TGlyphLayerNew::SaveToUniversalStream(TStream& aStream) {
   auto note = [&](int aField) { offsets[aField] = static_cast<uint32_t>(aStream.Position() - start); };
 
   note(0);
-  fTagObject->SaveToStream(aStream);
+  fTagObject.SaveToStream(aStream);
   note(1);
-  fMain->SaveToUniversalStream(aStream);
+  fMain.SaveToUniversalStream(aStream);
   if (Outline().HasComposites()) {
     note(2);
     TOutlineBase decomposed(this);
@@ -237,7 +237,7 @@ void TGlyphLayerNew::SaveToUniversalStream(TStream& aStream) {
   note(4);
   Metrics().SaveToUniversalStream(aStream);
   note(5);
-  fPathDecorations->SaveToStream(aStream, &Outline().Elements());
+  fPathDecorations.SaveToStream(aStream, &Outline().Elements());
 
   const int64_t end = aStream.Position();
   uint8_t patched[24];
@@ -274,23 +274,23 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
     if (font && tag.TagType() == TTagType::ttIndex) {
       const TAlphaColor color = tag.TagColor();
       if (color != 0)
-        fTagObject->SetTagIndex(font->Tags().ForceColor(color));
+        fTagObject.SetTagIndex(font->Tags().ForceColor(color));
       else
-        fTagObject->SetTagType(TTagType::ttNone);
+        fTagObject.SetTagType(TTagType::ttNone);
     } else {
-      fTagObject->Assign(tag);
+      fTagObject.Assign(tag);
     }
   }
   if (aGlyphPropertyFlags.Contains(F::gpOutline)) {
     bool decomposed = aGlyphPropertyFlags.Contains(F::gpOutlineDecomposed);
     if (!decomposed) {
       seek(1);
-      fMain->LoadFromUniversalStream(aStream, aSameFont, aScale);
+      fMain.LoadFromUniversalStream(aStream, aSameFont, aScale);
       decomposed = Outline().Elements().LastLoadRejectedCount() > 0;
     }
     if (decomposed) {
       seek(2);
-      fMain->LoadFromUniversalStream(aStream, aSameFont, aScale);
+      fMain.LoadFromUniversalStream(aStream, aSameFont, aScale);
     }
     Selection().Clear();
   }
@@ -298,7 +298,7 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
     seek(3);
     if (TBackgroundLayer* background = Background()) {
       background->Main().LoadFromUniversalStream(aStream, aSameFont, aScale);
-      background->OwnSelection().Clear();
+      background->ClearOwnSelection();
       const int64_t limit = start + offsets[4];
       if (aStream.Position() < limit && background->GetAnchors()) {
         background->GetAnchors()->Clear();
@@ -313,7 +313,7 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
   Metrics().LoadFromUniversalStream(aStream, aScale, aGlyphPropertyFlags, aMetricsPropertyFlags);
   if (aGlyphPropertyFlags.Contains(F::gpPathDecorations) && offsets[5] > 0) {
     seek(5);
-    fPathDecorations->LoadFromStream(aStream, Font(), &Outline().Elements(), {}, TGlyphLayers::kLayerVersion);
+    fPathDecorations.LoadFromStream(aStream, Font(), &Outline().Elements(), {}, TGlyphLayers::kLayerVersion);
   }
 }
 

@@ -110,29 +110,28 @@ void TOutlineMetrics::CloneFrom(const TOutlineMetrics& aSource) {
 // One layer
 
 void TGlyphLayerNew::CloneRecordFrom(TGlyphLayerNew& aSource) {
-  fTagObject->Assign(*aSource.fTagObject);
+  fTagObject.Assign(aSource.fTagObject);
   Outline().CloneFrom(aSource.Outline());
-  fSelection->Clear();
-  fSelection->Clear();
+  ClearOwnSelection();
   const TBackgroundLayer* sourceBackground = aSource.BackgroundIfExists();
   if (fBackgroundLayer) {
     if (sourceBackground)
       fBackgroundLayer->Outline().CloneFrom(sourceBackground->Outline());
     else
       fBackgroundLayer->Outline().Clear();
-    fBackgroundLayer->OwnSelection().Clear();
+    fBackgroundLayer->ClearOwnSelection();
   } else if (sourceBackground && !dynamic_cast<TBackgroundLayer*>(this)) {
     // A background is made only when the source's draws something.
     TOutlineBase& outline = sourceBackground->Outline();
     if (outline.Elements().Count() > 0 || outline.HasHintingData()) {
       auto background = std::make_unique<TBackgroundLayer>(fOwner, fMasterRef);
       background->Outline().CloneFrom(outline);
-      background->OwnSelection().Clear();
+      background->ClearOwnSelection();
       fBackgroundLayer = std::move(background);
     }
   }
   Metrics().CloneFrom(aSource.Metrics());
-  CopyDecorations(*aSource.fPathDecorations, aSource.Outline().Elements(), *fPathDecorations, Font(),
+  CopyDecorations(aSource.fPathDecorations, aSource.Outline().Elements(), fPathDecorations, Font(),
                   Outline().Elements());
 }
 

@@ -283,11 +283,11 @@ void TGlyphLayers::InvalidateSmartInterpolator() {
 }
 
 void TGlyphLayers::InvalidateSelectionBoundingBoxes() {
-  for (const auto& layer : fItems) layer->SelectionBoundingBoxes().Invalidate();
+  for (const auto& layer : fItems) layer->InvalidateOwnSelectionBoundingBoxes();
 }
 
 void TGlyphLayers::InvalidateValidationIssues() {
-  for (const auto& layer : fItems) layer->Issues().Invalidate();
+  for (const auto& layer : fItems) layer->InvalidateIssues();
 }
 
 void TGlyphLayers::RecalcCompatibilityIssues() {

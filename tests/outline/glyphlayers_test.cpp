@@ -3,8 +3,11 @@
 // instances, and the layer-level checks and summaries.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "document/globaldatamodulenon.h"
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/classes.streams.h"
 #include "outline/layertesthelpers.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masterrefs.h"
@@ -392,4 +395,88 @@ TEST_F(GlyphLayersTest, SimplificationCollectsTheMastersOfMarkedMembersUpToTheFi
   TFontMasterReferenceList all;
   f.Layer(c, 0)->Outline().CollectMasters(all);
   EXPECT_EQ(all.Count(), 2);
+}
+
+TEST_F(GlyphLayersTest, ReadingALayerBackEmptiesTheGlyphsSelectionsWhetherOrNotItsOwnWasMade) {
+  // The own selection is made on first use; reading an outline or a layer
+  // record back must still empty the glyph's anchor and colour-layer
+  // selections, as emptying a made selection does.
+  struct Case {
+    const char* Name;
+    std::function<void(TGlyphLayerMaster& aLayer, TGlyphLayerMaster& aSource)> Reload;
+  };
+  const std::vector<Case> cases = {
+      {"outline record",
+       [](TGlyphLayerMaster& aLayer, TGlyphLayerMaster& aSource) {
+         TMemoryStream s;
+         aSource.SaveOutlineToStream(s);
+         s.SetPosition(0);
+         aLayer.LoadOutlineFromStream(s, TGlyphLayers::kLayerVersion);
+       }},
+      {"universal outline",
+       [](TGlyphLayerMaster& aLayer, TGlyphLayerMaster& aSource) {
+         TMemoryStream s;
+         aSource.SaveOutlineToUniversalStream(s);
+         s.SetPosition(0);
+         aLayer.LoadOutlineFromUniversalStream(s, 1.0);
+       }},
+      {"layer record",
+       [](TGlyphLayerMaster& aLayer, TGlyphLayerMaster& aSource) {
+         TMemoryStream s;
+         aSource.SaveToStreamQM14(s);
+         s.SetPosition(0);
+         aLayer.LoadFromStreamQM14(s, TGlyphLayers::kLayerVersion);
+       }},
+  };
+  for (const Case& c : cases) {
+    for (const bool made : {false, true}) {
+      SCOPED_TRACE(std::string(c.Name) + (made ? ", selection made" : ", selection not made"));
+      TLayerFont f;
+      TGlyphContainer* from = f.AddGlyph(QStringLiteral("source"));
+      TGlyphContainer* g = f.AddGlyph(QStringLiteral("a"));
+      f.Font.BeginUpdate();
+      TGlyphLayerMaster* source = f.Layer(from);
+      AddRect(source->Outline().Elements(), 0, 0, 40, 60);
+      TGlyphLayerMaster* layer = f.Layer(g);
+      AddRect(layer->Outline().Elements(), 0, 0, 10, 10);
+      if (made) layer->OwnSelection().AddElementSelection(0);
+      EXPECT_EQ(layer->OwnSelectionIfExists() != nullptr, made);
+      g->Layers().AnchorSelection().AddSelection(0, false, -1);
+      g->Layers().ColorGlyphSelection().AddSelection(0);
+      c.Reload(*layer, *source);
+      f.Font.EndUpdate();
+      EXPECT_EQ(g->Layers().AnchorSelection().Count(), 0);
+      EXPECT_EQ(g->Layers().ColorGlyphSelection().Count(), 0);
+      EXPECT_EQ(layer->OwnSelection().ElementSelection().Count(), 0);
+      EXPECT_EQ(layer->Outline().Elements().Count(), 1);
+    }
+  }
+}
+
+TEST_F(GlyphLayersTest, BoxesAndIssuesMadeLateFollowLaterEdits) {
+  TLayerFont f;
+  TGlyphContainer* g = f.AddGlyph(QStringLiteral("a"));
+  f.Font.BeginUpdate();
+  TGlyphLayerMaster* layer = f.Layer(g);
+  TOutlineElements& e = layer->Outline().Elements();
+  AddRect(e, 0, 0, 100, 100);
+  EXPECT_EQ(layer->SelectionBoundingBoxesIfExists(), nullptr);
+  EXPECT_EQ(layer->IssuesIfExists(), nullptr);
+  // Edits before anything was made leave nothing behind.
+  AddRect(e, 50, 50, 150, 150);
+  EXPECT_EQ(layer->SelectionBoundingBoxesIfExists(), nullptr);
+  EXPECT_EQ(layer->IssuesIfExists(), nullptr);
+
+  EXPECT_GT(layer->Issues().IntersectingElements().Count(), 0);
+  layer->Selection().AddElementSelection(1);
+  EXPECT_TRUE(SameRect(layer->SelectionBoundingBoxes().Elements(), TDoubleRect{50, 50, 150, 150}))
+      << RectText(layer->SelectionBoundingBoxes().Elements());
+
+  // An outline edit reaches both once they exist.
+  e.Delete(0);
+  AddRect(e, 500, 0, 600, 100);
+  EXPECT_EQ(layer->Issues().IntersectingElements().Count(), 0);
+  EXPECT_TRUE(SameRect(layer->SelectionBoundingBoxes().Elements(), TDoubleRect{500, 0, 600, 100}))
+      << RectText(layer->SelectionBoundingBoxes().Elements());
+  f.Font.EndUpdate();
 }
