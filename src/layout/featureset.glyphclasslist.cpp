@@ -628,6 +628,11 @@ void TGlyphClassList::RemoveUnreferenced(TGlyphClass* aGlyphClass) {
   if (aGlyphClass->RefCount() == 0 && Contains(aGlyphClass)) FreeClasses({aGlyphClass}, false);
 }
 
+void TGlyphClassList::FreeClassesFrom(int32_t aFirst) {
+  if (aFirst < 0 || aFirst >= Count()) return;
+  FreeClasses(std::vector<TGlyphClass*>(fItems.begin() + aFirst, fItems.end()), false);
+}
+
 void TGlyphClassList::CalculateClassDeletionFlags() {
   for (TGlyphClass* c : fItems) c->CalculateClassDeletionFlags();
 }

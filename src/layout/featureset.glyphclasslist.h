@@ -113,6 +113,9 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   void RebuildSingles();
 
   void RemoveUnreferenced(TGlyphClass* aGlyphClass);
+  // Frees the classes from aFirst on, taken out of every list that may name
+  // them: the classes a part read from a font made before it was dropped.
+  void FreeClassesFrom(int32_t aFirst);
   void CalculateClassDeletionFlags();
   // Deletes unreferenced (or, with gcfDeleteMarked, deleted) classes; a class
   // some lookup, class definition or GDEF list still uses stays, and a

@@ -175,7 +175,12 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   if (attachType != 0 && attachType < fFeatureSet->AttachClasses().Count())
     attachClass = fFeatureSet->AttachClasses().Items(attachType);
 
+  // A lookup or subtable dropped while it is read takes the classes it made
+  // with it: they come after those of everything read before.
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  const int32_t classesBefore = classes.Count();
   const auto dropLookup = [&](const EOTLFReadBudgetException& aError) {
+    classes.FreeClassesFrom(classesBefore);
     fLookupList.push_back({position, nullptr});
     Warning(QStringLiteral("%1 lookup %2 was dropped: %3").arg(TableName()).arg(index).arg(aError.Message()));
   };
@@ -208,8 +213,10 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
     for (size_t i = 0; kept.empty() && i < offsets.size(); ++i) {
       aStream.SetPosition(position + offsets[i]);
       TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
+      const int32_t subClassesBefore = classes.Count();
       auto drop = [&](const QString& aMessage) {
         lookup->SubTables().Remove(sub);
+        classes.FreeClassesFrom(subClassesBefore);
         Warning(QStringLiteral("%1 lookup %2, subtable %3 of %4 was dropped: %5")
                     .arg(TableName())
                     .arg(index)
@@ -240,8 +247,11 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
     fFeatureSet->Lookups().Add(kept);
     fLookupList.push_back({position, kept});
   } catch (const EOTLFReadBudgetException& e) {
+    lookup.reset();
     dropLookup(e);
   } catch (const EOTLFTableReaderException& e) {
+    lookup.reset();
+    classes.FreeClassesFrom(classesBefore);
     fLookupList.push_back({position, nullptr});
     Warning(e.Message());
   }

@@ -9,6 +9,7 @@
 
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.readbudget.h"
@@ -47,6 +48,12 @@ TEST(LayoutReadBudget, LookupsThatReadSharedBytesOverAndOverAreDropped) {
                 warnings[0].contains(QStringLiteral("refer to the same data too often")))
         << warnings[0].toStdString();
     EXPECT_LT(doc.Write().size(), 200);
+    // The dropped lookup took the classes it had made with it: every class
+    // left is one the kept lookup uses.
+    TGlyphClassList& classes = doc.Set().GlyphClasses();
+    const int32_t left = classes.Count();
+    classes.CleanClasses({});
+    EXPECT_EQ(classes.Count(), left);
   }
 }
 

@@ -11,6 +11,7 @@
 
 #include "fontdata/unitwarningcollector.h"
 #include "layout/featureset.featureparams.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.common.chainedcontext.h"
@@ -125,6 +126,41 @@ TEST(TableReader, LookupListPlacesSurviveDamagedAndRepeatedLookups) {
   ASSERT_EQ(warnings.Messages.size(), 1);
   EXPECT_TRUE(warnings.Messages[0].startsWith(QStringLiteral("GSUB lookup 1, subtable 1 of 1 was dropped: ")))
       << warnings.Messages[0].toStdString();
+}
+
+// A subtable dropped part way through its read takes the single-glyph
+// classes it made with it; the lookups read before keep theirs.
+TEST(TableReader, ADroppedSubtableLeavesNoClassBehind) {
+  TTableDocument source;
+  TAbstractFeatureSetLookup* single = source.AddSingleSubst({{1, 2}});
+  TAbstractFeatureSetLookup* ligature = source.AddLookup(lookuptype::Ligature);
+  auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(ligature->AddSubTable());
+  for (const auto& [second, result] : {std::pair{4, 10}, std::pair{5, 11}}) {
+    auto* item = new TGSUBSimpleItem(&source.Set());
+    item->Input().Add(source.ClassOf({3}));
+    item->Input().Add(source.ClassOf({second}));
+    item->Output().Add(source.ClassOf({result}));
+    sub->Items().Add(item);
+  }
+  source.AddFeature("latn", "DFLT", "liga", {single, ligature});
+  QByteArray table = source.Write();
+  // The ligature g3 g5 -> g11: its second component names no glyph.
+  const int at = int(table.indexOf(Bytes({0, 11, 0, 2, 0, 5})));
+  ASSERT_GT(at, 0);
+  SetWord(table, at + 4, 0x7FFF);
+
+  TWarnings warnings;
+  TTableDocument doc;
+  ReadTable(doc.Set(), table, false);
+  ASSERT_EQ(doc.Set().Lookups().Count(), 2);
+  EXPECT_EQ(doc.Set().Lookups().Items(1)->SubTables().Count(), 0);
+  ASSERT_EQ(warnings.Messages.size(), 1);
+  EXPECT_TRUE(warnings.Messages[0].startsWith(QStringLiteral("GSUB lookup 1, subtable 1 of 1 was dropped: ")))
+      << warnings.Messages[0].toStdString();
+  QStringList left;
+  for (const TGlyphClass* c : doc.Set().GlyphClasses()) left << c->GetDisplayName();
+  left.sort();
+  EXPECT_EQ(left, (QStringList{QStringLiteral("g1"), QStringLiteral("g2")}));
 }
 
 TEST(TableReader, UnknownTypesKeepTheirPlaceAndTheirBytes) {
