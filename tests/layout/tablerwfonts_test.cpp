@@ -51,11 +51,9 @@ QByteArray Write(TTableDocument& aDocument) {
 }
 
 // Each table from a set of its own; the GPOS set numbers its mark filtering
-// sets as the GSUB writer left them, so GDEF, written last, fits both.
-TWritten Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
-  const int32_t glyphs = tablerwtest::GlyphCountOf(aTables);
-  TTableDocument gsub(glyphs);
-  TTableDocument gpos(glyphs);
+// sets as the GSUB writer left them, so GDEF, written last, fits both. The
+// documents change inside an update, as in the import.
+TWritten RewriteInUpdate(TTableDocument& gsub, TTableDocument& gpos, const QMap<QByteArray, QByteArray>& aTables) {
   TWritten written;
   for (TTableDocument* doc : {&gsub, &gpos}) {
     tablerwtest::AddFontAxes(*doc, aTables.value("fvar"), false);
@@ -75,6 +73,25 @@ TWritten Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
     written.GPOS = Write(gpos);
   }
   written.GDEF = gpos.WriteGDEF();
+  return written;
+}
+
+TWritten Rewrite(const QMap<QByteArray, QByteArray>& aTables) {
+  const int32_t glyphs = tablerwtest::GlyphCountOf(aTables);
+  TTableDocument gsub(glyphs);
+  TTableDocument gpos(glyphs);
+  gsub.Font.BeginUpdate();
+  gpos.Font.BeginUpdate();
+  TWritten written;
+  try {
+    written = RewriteInUpdate(gsub, gpos, aTables);
+  } catch (...) {
+    gpos.Font.EndUpdate(false);
+    gsub.Font.EndUpdate(false);
+    throw;
+  }
+  gpos.Font.EndUpdate(false);
+  gsub.Font.EndUpdate(false);
   return written;
 }
 
@@ -261,9 +278,7 @@ INSTANTIATE_TEST_SUITE_P(
                       TRealFont{"/usr/share/fonts/truetype/scheherazade/Scheherazade-Bold.ttf", kArabic},
                       TRealFont{"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf", kArabic}),
     [](const ::testing::TestParamInfo<TRealFont>& aInfo) {
-      QString name = QFileInfo(QString::fromLatin1(aInfo.param.Path)).completeBaseName();
-      name.remove(QLatin1Char('-'));
-      return name.toStdString();
+      return qmtest::TestNameFromPath(QString::fromLatin1(aInfo.param.Path));
     });
 
 // Every installed font of the swept packages, run before a release:
