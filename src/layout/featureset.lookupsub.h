@@ -74,6 +74,11 @@ class TAbstractFeatureSetLookupSub : public TAbstractFeatureSetObject {
   virtual bool StartGlyphs(std::vector<const TGlyphContainer*>&) { return false; }
   virtual void StartKey(std::vector<uintptr_t>&) const {}
   virtual void PassOver(TScriptSegment*) {}
+  // What PassOver takes of the trace's numbers short of a break point, with
+  // the trace at this subtable: the context rules it counts as tried. 0 for
+  // a kind whose PassOver leaves nothing; the run loop then need not ask it
+  // where its trace call would change nothing.
+  virtual int32_t PassOverNumbers() const { return 0; }
   virtual int32_t GetMaxContext() const { return 0; }
   // What automatic naming reads of a substitution: aVisit(produced glyph,
   // the glyphs it is produced from) for each glyph a rule produces, in rule

@@ -208,6 +208,7 @@ class TAbstractContextBaseLookupSub : public TAbstractFeatureSetLookupSub {
   // ApplyAt only counts every rule in the trace.
   bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
   void PassOver(TScriptSegment* aScriptSegment) override;
+  int32_t PassOverNumbers() const override { return int32_t(fRules->List().size()); }
   int32_t GetMaxContext() const override { return fRules->GetMaxContext(); }
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
   void CalculateDeletionFlags() override;

@@ -423,10 +423,6 @@ void TScriptSegment::FixBidi() {
 
 bool TScriptSegment::EndsWithNewLine() const { return !fItems.empty() && fItems.back()->IsNewLine(); }
 
-bool TScriptSegment::AtBreakPoint() const { return fRoot && fRoot->AtBreakPoint(); }
-
-bool TScriptSegment::OutOfTime() const { return fRoot && fRoot->OutOfTime(); }
-
 void TScriptSegment::Start() {
   if (fDebugData) fDebugData->Start();
 }
@@ -855,10 +851,6 @@ TGlyphPositioning* TGlyphRun::GetCurrent() const {
 }
 
 
-bool TGlyphRun::AtBreakPoint() const {
-  return fEnableBreakPoint && fBreakPointIndex >= 0 && fLastInternalIndex >= fBreakPointIndex;
-}
-
 TBreakPointState TGlyphRun::BreakPointState(int32_t aIndex) const {
   if (fBreakPointIndex < 0) return TBreakPointState::bpsNone;
   if (aIndex < fBreakPointIndex) return TBreakPointState::bpsProcessed;
@@ -884,7 +876,5 @@ int32_t TScriptSegment::RandomBelow(int32_t aCount) {
   thread_local std::mt19937 random{std::random_device{}()};
   return std::uniform_int_distribution<int32_t>(0, aCount - 1)(random);
 }
-
-bool TGlyphRun::OutOfTime() const { return fTimeout > 0 && fClock() - fStartTime > fTimeout; }
 
 }  // namespace qm

@@ -313,6 +313,7 @@ class TScriptSegment {
   TBaseLayerInstance& LayerInstance() { return *fLayerInstance; }
   // The font-wide metrics at the segment's layer; nil without a layer.
   TMetricsInstance* MetricsInstance() const { return fMetricsInstance.get(); }
+  // Asked at every glyph of every lookup: inline, after TGlyphRun.
   bool AtBreakPoint() const;
   bool OutOfTime() const;
   void Start();
@@ -578,11 +579,13 @@ class TGlyphRun {
   int32_t NextInternalIndex() { return ++fLastInternalIndex; }
   // The same as aCount calls of NextInternalIndex.
   void SkipInternalIndexes(int32_t aCount) { fLastInternalIndex += aCount; }
-  bool AtBreakPoint() const;
+  bool AtBreakPoint() const {
+    return fEnableBreakPoint && fBreakPointIndex >= 0 && fLastInternalIndex >= fBreakPointIndex;
+  }
   TBreakPointState BreakPointState(int32_t aIndex) const;
   // aTimeout in milliseconds; below 1 no budget.
   void StartTimer(int32_t aTimeout);
-  bool OutOfTime() const;
+  bool OutOfTime() const { return fTimeout > 0 && fClock() - fStartTime > fTimeout; }
   // The budget's clock in milliseconds (a steady clock unless replaced).
   using TClock = std::function<int64_t()>;
   void SetClock(TClock aClock) { fClock = std::move(aClock); }
@@ -661,5 +664,8 @@ class TGlyphRun {
   std::optional<std::mt19937> fRandom;
   std::vector<std::unique_ptr<TScriptSegment>> fSegments;
 };
+
+inline bool TScriptSegment::AtBreakPoint() const { return fRoot && fRoot->AtBreakPoint(); }
+inline bool TScriptSegment::OutOfTime() const { return fRoot && fRoot->OutOfTime(); }
 
 }  // namespace qm
