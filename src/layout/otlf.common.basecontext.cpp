@@ -870,6 +870,7 @@ void TAbstractContextBaseLookupSub::ReadRuleSet(TStream& aStream, uint16_t aFirs
   const int64_t start = aStream.Position();
   const uint16_t count = ReadUInt16BE(aStream);
   const std::vector<uint16_t> offsets = gsubread::Words(aStream, count, "context rule offsets");
+  TLayoutReadBudget::ChargeObjects(count, "context rule set", start);
   for (uint16_t offset : offsets) {
     auto rule = std::make_unique<TContextRule>(FeatureSet());
     aStream.SetPosition(start + offset);
@@ -882,6 +883,7 @@ void TAbstractContextBaseLookupSub::ReadClassRuleSet(TStream& aStream, const TCh
   const int64_t start = aStream.Position();
   const uint16_t count = ReadUInt16BE(aStream);
   const std::vector<uint16_t> offsets = gsubread::Words(aStream, count, "class rule offsets");
+  TLayoutReadBudget::ChargeObjects(count, "class rule set", start);
   for (uint16_t offset : offsets) {
     auto* rule = new TContextRule(FeatureSet());
     fRules->Add(rule);

@@ -401,6 +401,7 @@ void TGPOSPairLookupSub::LoadFormat1(TStream& aStream, int64_t aStart) {
     aStream.SetPosition(pairSet);
     const uint16_t count = ReadUInt16BE(aStream);
     TLayoutReadBudget::RequireRecords(aStream, count, recordSize, "PairPos PairValueRecords");
+    TLayoutReadBudget::ChargeObjects(count, "PairPos PairSet", pairSet);
     for (uint16_t k = 0; k < count; ++k) {
       TGlyphClass* second = classes.ForceByGlyphId(ReadUInt16BE(aStream));
       auto pair = std::make_unique<TGPOSPair>(fFeatureSet, first, second);
@@ -446,6 +447,8 @@ void TGPOSPairLookupSub::LoadFormat2(TStream& aStream, int64_t aStart) {
   const int64_t recordSize = ValueRecordSize(vf1) + ValueRecordSize(vf2);
   aStream.SetPosition(records);
   TLayoutReadBudget::RequireRecords(aStream, int64_t(class1Count) * class2Count, recordSize, "PairPos Class1Records");
+  // A record may make a rule; records without values are walked all the same.
+  TLayoutReadBudget::ChargeObjects(int64_t(class1Count) * class2Count, "PairPos Class1Records", records);
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   auto classOf = [&](const TGlyphIdList& aIds) {
     TGlyphClass* c = nullptr;

@@ -250,6 +250,7 @@ void TGPOSSingleLookupSub::LoadFromFontStream(TStream& aStream) {
     TGPOSValueLayers value(fFeatureSet);
     value.ReadValueRecord(aStream, start, fields);
     gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
+    TLayoutReadBudget::ChargeObjects(coverage.Count(), "SinglePos subtable", start);
     for (uint16_t g : coverage.Items()) {
       auto rule = std::make_unique<TGPOSSingle>(fFeatureSet, classes.ForceByGlyphId(g));
       rule->Layers().Assign(value);
@@ -264,6 +265,7 @@ void TGPOSSingleLookupSub::LoadFromFontStream(TStream& aStream) {
   aStream.SetPosition(start + 8);
   const int32_t count = std::min<int32_t>(coverage.Count(), valueCount);
   TLayoutReadBudget::RequireRecords(aStream, count, ValueRecordSize(valueFormat), "SinglePos value records");
+  TLayoutReadBudget::ChargeObjects(count, "SinglePos subtable", start);
   for (int32_t k = 0; k < count; ++k) {
     auto rule = std::make_unique<TGPOSSingle>(fFeatureSet, classes.ForceByGlyphId(coverage[k]));
     rule->Layers().ReadValueRecord(aStream, start, fields);

@@ -72,6 +72,7 @@ void TGSUBLigatureLookupSub::ReadLigatureSets(TStream& aStream, TGlyphClass* aFi
   OTLFDebugLogFmt(QStringLiteral("TGSUBLigatureLookupSub.ReadLigatureSets Position: %d"), {qlonglong(setStart)});
   const uint16_t count = ReadUInt16BE(aStream);
   const std::vector<uint16_t> offsets = gsubread::Words(aStream, count, "LigatureSet offsets");
+  TLayoutReadBudget::ChargeObjects(count, "LigatureSet", setStart);
   for (uint16_t offset : offsets) {
     aStream.SetPosition(setStart + offset);
     ReadLigature(aStream, aFirstClass);

@@ -44,6 +44,7 @@ void ReadCoveredSets(TStream& aStream, const QString& aReader, const char* aOffs
   const uint16_t coverageOffset = ReadUInt16BE(aStream);
   const uint16_t setCount = ReadUInt16BE(aStream);
   const std::vector<uint16_t> offsets = Words(aStream, setCount, aOffsetsWhat);
+  TLayoutReadBudget::ChargeObjects(setCount, aOffsetsWhat, start);  // a rule or a set each
   TOpenTypeCoverageTable coverage;
   CoverageAt(aStream, start, coverageOffset, coverage);
   if (coverage.Count() != setCount)

@@ -105,6 +105,7 @@ void TGSUBSingleLookupSub::LoadFromFontStream(TStream& aStream) {
   gsubread::CoverageAt(aStream, start, coverageOffset, coverage);
   // Coverage glyphs beyond the substitute array have no substitute.
   const int32_t count = std::min<int32_t>(coverage.Count(), glyphCount);
+  TLayoutReadBudget::ChargeObjects(count, "SingleSubst subtable", start);
   for (int32_t k = 0; k < count; ++k) {
     const uint16_t g = coverage[k];
     if (font->ValidGlyphId(g) && font->ValidGlyphId(substitutes[size_t(k)]))

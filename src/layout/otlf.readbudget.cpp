@@ -11,13 +11,17 @@ namespace {
 
 constexpr int64_t kMinimumBudget = int64_t(16) << 20;
 constexpr int64_t kTableTimes = 8;
+constexpr int64_t kMinimumObjects = int64_t(1) << 18;
+constexpr int64_t kObjectsPerByte = 4;
 
 thread_local TLayoutReadBudget* gBudget = nullptr;
 
 }  // namespace
 
 TLayoutReadBudget::TLayoutReadBudget(int64_t aTableSize)
-    : fLimit(std::max(kMinimumBudget, kTableTimes * std::max<int64_t>(aTableSize, 0))), fOuter(gBudget) {
+    : fLimit(std::max(kMinimumBudget, kTableTimes * std::max<int64_t>(aTableSize, 0))),
+      fObjectLimit(std::max(kMinimumObjects, kObjectsPerByte * std::max<int64_t>(aTableSize, 0))),
+      fOuter(gBudget) {
   gBudget = this;
 }
 
@@ -37,6 +41,18 @@ void TLayoutReadBudget::RequireAvailable(int64_t aBytes, const char* aWhat, int6
 void TLayoutReadBudget::Charge(int64_t aBytes, const char* aWhat, int64_t aPosition) {
   RequireAvailable(aBytes, aWhat, aPosition);
   if (gBudget && aBytes > 0) gBudget->fSpent += aBytes;
+}
+
+void TLayoutReadBudget::ChargeObjects(int64_t aCount, const char* aWhat, int64_t aPosition) {
+  TLayoutReadBudget* budget = gBudget;
+  if (!budget || aCount <= 0) return;
+  if (aCount > budget->fObjectLimit - budget->fObjects)
+    throw EOTLFReadBudgetException(
+        Format(QStringLiteral("The %s at %d would make the table's model pass %.0n lookups, subtables and rules: "
+                              "its offsets refer to the same data too often"),
+               {QString::fromLatin1(aWhat), aPosition, double(budget->fObjectLimit)}),
+        -1, aPosition);
+  budget->fObjects += aCount;
 }
 
 void TLayoutReadBudget::RequireRecords(TStream& aStream, int64_t aCount, int64_t aRecordSize, const char* aWhat) {

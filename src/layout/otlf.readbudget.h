@@ -6,7 +6,10 @@
 // thread; the subtable readers charge every array, coverage, class
 // definition and kept subtable they read against it, and the read that
 // would overdraw it raises EOTLFReadBudgetException. Reads outside a
-// budget (a subtable read on its own) are not bounded.
+// budget (a subtable read on its own) are not bounded. The lookups,
+// subtables and rules the reader makes are counted as well: shared offsets
+// make one of them from a few bytes each, and each costs the model far more
+// than its bytes.
 #include <cstdint>
 
 #include "layout/otlf.exceptions.h"
@@ -26,7 +29,9 @@ class TLayoutReadBudget {
  public:
   // The budget of a table of aTableSize bytes: 16 MiB of reads, or eight
   // times the table, whichever is more; the largest real tables read less
-  // than a tenth of that. Becomes the thread's budget until it ends.
+  // than a tenth of that. Of lookups, subtables and rules: 256 Ki, or four
+  // per byte of the table (a rule takes two bytes of its own at least).
+  // Becomes the thread's budget until it ends.
   explicit TLayoutReadBudget(int64_t aTableSize);
   ~TLayoutReadBudget();
   TLayoutReadBudget(const TLayoutReadBudget&) = delete;
@@ -34,6 +39,8 @@ class TLayoutReadBudget {
 
   int64_t Limit() const { return fLimit; }
   int64_t Spent() const { return fSpent; }
+  int64_t ObjectLimit() const { return fObjectLimit; }
+  int64_t Objects() const { return fObjects; }
 
   // Charges aBytes read at aPosition (what names the part) to the thread's
   // budget, when one is open.
@@ -45,10 +52,15 @@ class TLayoutReadBudget {
   // Checks that the stream holds aCount records of aRecordSize bytes and
   // charges them.
   static void RequireRecords(TStream& aStream, int64_t aCount, int64_t aRecordSize, const char* aWhat);
+  // Counts aCount lookups, subtables or rules that the part at aPosition
+  // makes, when a budget is open.
+  static void ChargeObjects(int64_t aCount, const char* aWhat, int64_t aPosition);
 
  private:
   int64_t fLimit;
   int64_t fSpent = 0;
+  int64_t fObjectLimit;
+  int64_t fObjects = 0;
   TLayoutReadBudget* fOuter;
 };
 

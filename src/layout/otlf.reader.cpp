@@ -187,6 +187,9 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   uint16_t keptType = type;
   std::vector<QByteArray> kept;
   try {
+    // The lookup and every subtable it names, and their offsets.
+    TLayoutReadBudget::Charge(2 * int64_t(offsets.size()), "Lookup table", position);
+    TLayoutReadBudget::ChargeObjects(1 + int64_t(offsets.size()), "Lookup table", position);
     kept = SubTablesKeptAsBytes(aStream, position, type, offsets, keptType);
   } catch (const EOTLFReadBudgetException& e) {
     dropLookup(e);

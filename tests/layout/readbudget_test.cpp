@@ -90,7 +90,93 @@ QByteArray SharedCursiveTable(int aCopies, int aAnchorAt, int64_t& aSharedAt) {
   return header + list + first + second;
 }
 
+// A layout table of lookups at the given places of aBlob, without scripts or
+// features.
+QByteArray LayoutTable(const std::vector<int>& aLookupsAt, const QByteArray& aBlob) {
+  const int list = 2 + 2 * int(aLookupsAt.size());
+  QByteArray bytes = Words({1, 0, 10, 12, 14, 0, 0}) + Words({int(aLookupsAt.size())});
+  for (int at : aLookupsAt) bytes += Words({list + at});
+  return bytes + aBlob;
+}
+
+// One lookup of aType whose only subtable is aSubtable.
+QByteArray OneLookup(int aType, const QByteArray& aSubtable) { return Words({aType, 0, 1, 8}) + aSubtable; }
+
+// A format 1 subtable head of the kinds that give a set per covered glyph
+// (ligature, context, pair): the first aGlyphs glyphs all take the one set
+// aSet, which follows the coverage.
+QByteArray SharedSets(std::initializer_list<int> aHead, int aGlyphs, const QByteArray& aSet) {
+  const int head = 2 * int(aHead.size()) + 2 + 2 * aGlyphs;
+  const int coverage = 4 + 2 * aGlyphs;
+  QByteArray bytes;
+  std::vector<int> words(aHead);
+  words[1] = head;  // the Coverage offset
+  for (int w : words) bytes += Words({w});
+  bytes += Words({aGlyphs});
+  for (int i = 0; i < aGlyphs; ++i) bytes += Words({head + coverage});
+  bytes += Words({1, aGlyphs});
+  for (int i = 0; i < aGlyphs; ++i) bytes += Words({i});
+  return bytes + aSet;
+}
+
+// A set of aCount offsets that all name the one record behind them.
+QByteArray SharedRecords(int aCount, const QByteArray& aRecord) {
+  QByteArray bytes = Words({aCount});
+  for (int i = 0; i < aCount; ++i) bytes += Words({2 + 2 * aCount});
+  return bytes + aRecord;
+}
+
 }  // namespace
+
+// Shared offsets can make a lookup, subtable or rule from two bytes each:
+// a few kilobytes made hundreds of thousands of them (gigabytes of model)
+// within the byte budget. Their number is bounded too; each table below is
+// a few kilobytes and would make 270,000 to 290,000.
+TEST(LayoutReadBudget, LookupsSubtablesAndRulesMadeFromSharedBytesAreCounted) {
+  std::vector<int> sameLookup(520, 0);
+  QByteArray lookup = Words({1, 0, 520});
+  for (int i = 0; i < 520; ++i) lookup += Words({6 + 2 * 520});
+  lookup += Words({1, 6, 0}) + Words({1, 0});  // SingleSubst format 1, empty Coverage
+  const struct {
+    const char* Name;
+    bool GPOS;
+    QByteArray Table;
+    const char* Part;
+  } cases[] = {
+      {"one lookup of one subtable, named 520 times each", false, LayoutTable(sameLookup, lookup), "Lookup table"},
+      {"one ligature, 32000 times in the set of 9 glyphs", false,
+       LayoutTable({0}, OneLookup(4, SharedSets({1, 0}, 9, SharedRecords(32000, Words({1, 1}))))), "LigatureSet"},
+      {"one context rule, 32000 times in the set of 9 glyphs", false,
+       LayoutTable({0}, OneLookup(5, SharedSets({1, 0}, 9, SharedRecords(32000, Words({1, 0}))))),
+       "context rule set"},
+      {"a pair set of 32000 pairs for 9 glyphs", true,
+       LayoutTable({0}, OneLookup(2, SharedSets({1, 0, 0, 0}, 9, Words({32000}) + QByteArray(64000, '\0')))),
+       "PairPos PairSet"},
+      {"600 by 600 class records without values", true,
+       LayoutTable({0}, OneLookup(2, Words({2, 16, 0, 0, 22, 22, 600, 600}) + Words({1, 1, 3}) + Words({2, 0}))),
+       "PairPos Class1Records"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QStringList warnings;
+    TWarningCollector::TListener old = TWarningCollector::SetListener([&](const QString& aMsg) { warnings << aMsg; });
+    TTableDocument doc(10);
+    ReadTable(doc.Set(), c.Table, c.GPOS);
+    TWarningCollector::SetListener(old);
+    int64_t made = doc.Set().Lookups().Count();
+    for (const TAbstractFeatureSetLookup* l : doc.Set().Lookups().List()) made += l->SubTables().Count();
+    EXPECT_LT(made, 262144);
+    if (warnings.isEmpty()) {
+      ADD_FAILURE() << "no lookup was dropped";
+      continue;
+    }
+    const QString expected = QStringLiteral("%1 lookup ").arg(c.GPOS ? "GPOS" : "GSUB");
+    EXPECT_TRUE(warnings.last().startsWith(expected) &&
+                warnings.last().contains(QStringLiteral(" was dropped: The %1 at ").arg(QLatin1String(c.Part))) &&
+                warnings.last().contains(QStringLiteral("pass 262,144 lookups, subtables and rules")))
+        << warnings.last().toStdString();
+  }
+}
 
 // The bytes a changing cursive lookup keeps are copied once per reference:
 // the copies come out of the budget before they are made, and the warning
@@ -156,3 +242,4 @@ TEST(LayoutReadBudget, ChargesOnlyWhileOpenAndEachTableAfresh) {
   }
   TLayoutReadBudget::Charge(int64_t(1) << 40, "test", 0);
 }
+
