@@ -39,20 +39,13 @@ void ForEachCombination(const TGSUBSimpleItem& aItem, F aVisit) {
   }
 }
 
+// A glyph's id as a single-glyph class of it gives it to the table.
+uint16_t WrittenGlyphId(const TGlyphContainer* aGlyph) {
+  const int32_t index = aGlyph->GlyphIndex();
+  return index < 0 ? 0 : uint16_t(index);
+}
+
 }  // namespace
-
-const TFlatListItemLigature& TFlatItemListLigature::Item(int32_t aIndex) const {
-  CheckListIndex(aIndex, Count());
-  return fItems[size_t(aIndex)];
-}
-
-void TFlatItemListLigature::SortByGlyphId() {
-  for (size_t i = 0; i < fItems.size(); ++i) fItems[i].Index = int32_t(i);
-  std::stable_sort(fItems.begin(), fItems.end(), [](const TFlatListItemLigature& a, const TFlatListItemLigature& b) {
-    if (a.Left->GlyphIndex() != b.Left->GlyphIndex()) return a.Left->GlyphIndex() < b.Left->GlyphIndex();
-    return a.Index < b.Index;
-  });
-}
 
 TGlyphContainer* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination) {
   if (aLigature->GlyphCount() == aCombinations) return aLigature->Glyph(int32_t(aCombination));
@@ -95,47 +88,46 @@ void TGSUBLigatureLookupSub::ReadLigature(TStream& aStream, TGlyphClass* aFirstC
   fItems->Add(item.release());
 }
 
-void TGSUBLigatureLookupSub::GetFlatList(TFlatItemListLigature& aList) const {
+void TGSUBLigatureLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
+  WriteUInt16BE(aStream, 1);
+  // Every combination of every rule as the glyph ids written for it, by
+  // first component with the rules' order kept; no rule or single-glyph
+  // class is made per combination.
+  struct TFlatLigature {
+    int32_t Left = 0;
+    TLigatureGlyphs Glyphs;
+  };
+  std::vector<TFlatLigature> flat;
   for (const TGSUBSimpleItem* item : *fItems) {
     const TGlyphClass* ligature = item->Output().Items(0);
     if (!ligature || ligature->GlyphCount() == 0) continue;
     const int64_t combinations = item->InputCombinations();
-    // Each combination gets the ligature glyph the rule gives it.
     ForEachCombination(*item, [&](const std::vector<TGlyphContainer*>& aGlyphs, int64_t aCombination) {
-      TFlatListItemLigature flat;
-      flat.Left = aGlyphs.front();
-      flat.Item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
-      for (TGlyphContainer* glyph : aGlyphs) flat.Item->Input().Add(SingleClass(glyph));
-      flat.Item->Output().Add(SingleClass(LigatureGlyphOf(ligature, combinations, aCombination)));
-      aList.Add(std::move(flat));
+      TFlatLigature entry;
+      entry.Left = aGlyphs.front()->GlyphIndex();
+      entry.Glyphs.LigatureGlyph = WrittenGlyphId(LigatureGlyphOf(ligature, combinations, aCombination));
+      entry.Glyphs.Components.reserve(aGlyphs.size());
+      for (const TGlyphContainer* glyph : aGlyphs) entry.Glyphs.Components.push_back(WrittenGlyphId(glyph));
+      flat.push_back(std::move(entry));
     });
   }
-  aList.SortByGlyphId();
-}
-
-void TGSUBLigatureLookupSub::BuildCoverage(const TFlatItemListLigature& aList, TOpenTypeCoverageTable& aCoverage) {
-  for (const TFlatListItemLigature& item : aList.Items()) {
-    const uint16_t glyph = uint16_t(item.Left->GlyphIndex());
-    if (aCoverage.Count() == 0 || aCoverage[aCoverage.Count() - 1] != glyph) aCoverage.Add(glyph);
-  }
-}
-
-void TGSUBLigatureLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
-  WriteUInt16BE(aStream, 1);
-  TFlatItemListLigature flat;
-  GetFlatList(flat);
+  std::stable_sort(flat.begin(), flat.end(),
+                   [](const TFlatLigature& a, const TFlatLigature& b) { return a.Left < b.Left; });
   TOpenTypeCoverageTable coverage;
-  BuildCoverage(flat, coverage);
+  for (const TFlatLigature& entry : flat) {
+    const uint16_t glyph = uint16_t(entry.Left);
+    if (coverage.Count() == 0 || coverage[coverage.Count() - 1] != glyph) coverage.Add(glyph);
+  }
   WriteUInt16BE(aStream,
                 uint16_t(aOptimizer->OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage)));
   WriteUInt16BE(aStream, uint16_t(coverage.Count()));
-  int32_t next = 0;
+  size_t next = 0;
+  std::vector<TLigatureGlyphs> set;
   for (int32_t k = 0; k < coverage.Count(); ++k) {
-    TGSUBSimpleReferenceList set(fFeatureSet);
-    while (next < flat.Count() && flat.Item(next).Left->GlyphIndex() == coverage[k])
-      set.Add(flat.Item(next++).Item.get());
-    WriteUInt16BE(aStream,
-                  uint16_t(aOptimizer->OptStoreLigatureSet(aStream, aStream.Position(), TOffsetFormat::ofuint16, set)));
+    set.clear();
+    while (next < flat.size() && flat[next].Left == coverage[k]) set.push_back(std::move(flat[next++].Glyphs));
+    WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreLigatureSetGlyphs(aStream, aStream.Position(),
+                                                                          TOffsetFormat::ofuint16, set)));
   }
 }
 

@@ -16,26 +16,6 @@ class TGlyphPositioningList;
 class TOpenTypeCoverageTable;
 class TTableOptimizer;
 
-// One combination of a rule: its glyph-level rule, owned.
-struct TFlatListItemLigature {
-  TGlyphContainer* Left = nullptr;
-  int32_t Index = 0;
-  std::unique_ptr<TGSUBSimpleItem> Item;
-};
-
-class TFlatItemListLigature {
- public:
-  int32_t Count() const { return int32_t(fItems.size()); }
-  const TFlatListItemLigature& Item(int32_t aIndex) const;
-  const std::vector<TFlatListItemLigature>& Items() const { return fItems; }
-  void Add(TFlatListItemLigature aItem) { fItems.push_back(std::move(aItem)); }
-  // By the first component's glyph id; equal ones keep their order.
-  void SortByGlyphId();
-
- private:
-  std::vector<TFlatListItemLigature> fItems;
-};
-
 // The ligature glyph of combination aCombination of a rule standing for
 // aCombinations combinations.
 TGlyphContainer* LigatureGlyphOf(const TGlyphClass* aLigature, int64_t aCombinations, int64_t aCombination);
@@ -61,9 +41,6 @@ class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   void ExpandItem(int32_t aIndex) override;
 
   void ExpandAll();
-  void GetFlatList(TFlatItemListLigature& aList) const;
-  // The distinct first components of the sorted flat list, in order.
-  static void BuildCoverage(const TFlatItemListLigature& aList, TOpenTypeCoverageTable& aCoverage);
 
  private:
   bool ApplyWithMatcher(TScriptSegment* aScriptSegment, int32_t aIndex);
