@@ -231,8 +231,9 @@ QStringList SweepFonts() {
 }  // namespace
 
 // The fixed set that runs with the tests: one font per script and outline
-// kind, and the largest layout of each swept package (Noto Nastaliq Urdu's
-// context lookups for fonts-noto-core). Class kerning with class 0 rows,
+// kind, and the largest layout of each swept package (for fonts-noto-core
+// Noto Nastaliq Urdu's context lookups and Noto Sans SignWriting's GSUB, the
+// largest in bytes, most of it ligatures). Class kerning with class 0 rows,
 // large mark sets, CFF outlines, the context lookups of the Indic fonts
 // (format 2 with class 0 input), DejaVu's required feature, Arabic cursive
 // attachment.
@@ -250,6 +251,9 @@ const QStringList kDevanagari = {QStringLiteral("हिन्दी नमस्
 const QStringList kGujarati = {QStringLiteral("ગુજરાતી નમસ્તે ક્ષત્રિય શ્રીમાન"),
                                QStringLiteral("પ્રધાનમંત્રી રાષ્ટ્ર સંસ્કૃત જ્ઞાન હૃદય ઋષિ"), QStringLiteral("ર્કિ દ્દ્ધ ટ્ટ ક્ષ્મ્ય")};
 const QStringList kArabic = {QStringLiteral("بسم الله الرحمن الرحيم"), QStringLiteral("اردو زبان")};
+// Hand shapes and a head with fill and rotation modifiers.
+const QStringList kSignWriting = {QStringLiteral("\U0001D800\U0001DA9B\U0001DAA1 \U0001D801\U0001DA9C\U0001DAA5"),
+                                  QStringLiteral("\U0001D9FF\U0001DA9D \U0001D8A0\U0001DAA3\U0001D800")};
 
 }  // namespace
 
@@ -276,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TRealFont{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", kDevanagari},
                       TRealFont{"/usr/share/fonts/truetype/noto/NotoSansGujarati-Regular.ttf", kGujarati},
                       TRealFont{"/usr/share/fonts/truetype/scheherazade/Scheherazade-Bold.ttf", kArabic},
-                      TRealFont{"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf", kArabic}),
+                      TRealFont{"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf", kArabic},
+                      TRealFont{"/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf", kSignWriting}),
     [](const ::testing::TestParamInfo<TRealFont>& aInfo) {
       return qmtest::TestNameFromPath(QString::fromLatin1(aInfo.param.Path));
     });
