@@ -361,6 +361,10 @@ void CheckWebFonts(const QString& aPath) {
   QString output;
   EXPECT_EQ(RunProgram(ots, {base + QStringLiteral(".woff")}, &output), 0) << output.toStdString();
   EXPECT_FALSE(Woff2Data(web.Woff2).isEmpty()) << "the standard brotli decoder rejects the stream";
+  // The header's totalSfntSize is the input's size, which decoders take as a
+  // hint: the font they rebuild differs in size, and the browsers' checker
+  // takes the file all the same.
+  EXPECT_EQ(RunProgram(ots, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
   QFile::remove(base + QStringLiteral(".ttf"));
   ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
   ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
