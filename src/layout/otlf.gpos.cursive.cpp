@@ -259,6 +259,16 @@ void TGPOSCursiveLookupSub::ReferenceAnchors() {
     for (const TGlyphContainer* g : c->Glyphs()) anchors.ReferenceAnchor(g, cursive, true, 0);
 }
 
+bool TGPOSCursiveLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+  for (const TGlyphClass* entries : Mark())
+    if (entries) aGlyphs.insert(aGlyphs.end(), entries->Glyphs().begin(), entries->Glyphs().end());
+  return true;
+}
+
+void TGPOSCursiveLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
+  for (const TGlyphClass* entries : Mark()) aKey.push_back(reinterpret_cast<uintptr_t>(entries));
+}
+
 bool TGPOSCursiveLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex) || aIndex == 0) return false;
   TAbstractFeatureSetLookup* lookup = Parent();

@@ -475,6 +475,17 @@ TGPOSSingle* TGPOSSingleLookup::FindSingleByName(const QString& aName) const {
   return nullptr;
 }
 
+bool TGPOSSingleLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+  for (const TGPOSSingle* rule : *fItems)
+    if (const TGlyphClass* glyphs = rule->GlyphClass())
+      aGlyphs.insert(aGlyphs.end(), glyphs->Glyphs().begin(), glyphs->Glyphs().end());
+  return true;
+}
+
+void TGPOSSingleLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
+  for (const TGPOSSingle* rule : *fItems) aKey.push_back(reinterpret_cast<uintptr_t>(rule->GlyphClass()));
+}
+
 bool TGPOSSingleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   TGlyphContainer* glyph = aScriptSegment->Items(aIndex)->Glyph();

@@ -3,6 +3,7 @@
 // master; written as SinglePos format 1 when every rule has the same values
 // in every master, else format 2.
 #include <cstdint>
+#include <vector>
 #include <memory>
 
 #include "layout/featureset.lists.h"
@@ -102,6 +103,9 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   int32_t GetFullItemCount() const override;
   int32_t GetMaxContext() const override { return 1; }
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
+  // Only the glyphs of the rules' classes, which the key names.
+  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  void StartKey(std::vector<uintptr_t>& aKey) const override;
   void ClearValues() override;
   void DeleteMarkedGlyphs() override { fItems->DeleteMarkedGlyphs(); }
   bool GetInputClass(int32_t aIndex, TGlyphClass* aClass) override;

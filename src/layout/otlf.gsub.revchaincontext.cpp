@@ -288,6 +288,40 @@ bool TGSUBRevChainingContextLookupSub::IncludesGlyph(const TGlyphContainer* aGly
   return false;
 }
 
+bool TGSUBRevChainingContextLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) {
+  for (const TContextSubstTable* record : fRule->SubstTables()) {
+    if (!record->Table) continue;
+    const auto* single = dynamic_cast<const TGSUBSingleLookup*>(record->Table);
+    if (!single) return false;
+    for (const TAbstractFeatureSetLookupSub* sub : single->SubTables())
+      if (const auto* s = dynamic_cast<const TGSUBSingleLookupSub*>(sub))
+        for (const TGSUBSimpleItem* item : s->Items())
+          if (item->Input().Count() > 0 && item->Input().Items(0)) {
+            const auto& glyphs = item->Input().Items(0)->Glyphs();
+            aGlyphs.insert(aGlyphs.end(), glyphs.begin(), glyphs.end());
+          }
+  }
+  return true;
+}
+
+void TGSUBRevChainingContextLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
+  for (const TContextSubstTable* record : fRule->SubstTables()) {
+    aKey.push_back(reinterpret_cast<uintptr_t>(record->Table));
+    const auto* single = dynamic_cast<const TGSUBSingleLookup*>(record->Table);
+    if (!single) continue;
+    for (const TAbstractFeatureSetLookupSub* sub : single->SubTables()) {
+      aKey.push_back(reinterpret_cast<uintptr_t>(sub));
+      if (const auto* s = dynamic_cast<const TGSUBSingleLookupSub*>(sub))
+        for (const TGSUBSimpleItem* item : s->Items())
+          aKey.push_back(item->Input().Count() > 0 ? reinterpret_cast<uintptr_t>(item->Input().Items(0)) : 0);
+    }
+  }
+}
+
+void TGSUBRevChainingContextLookupSub::PassOver(TScriptSegment* aScriptSegment) {
+  TRevRuleTrace trace(aScriptSegment->DebugData());
+}
+
 void TGSUBRevChainingContextLookupSub::ApplyRecords(TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
   for (TContextSubstTable* record : fRule->SubstTables()) {
     record->Sequence = 0;

@@ -51,6 +51,15 @@ class TGSUBRevChainingContextLookupSub : public TAbstractFeatureSetLookupSub {
   void RemoveClass(TGlyphClass* aClass) override;
   int32_t GetItemCount() const override { return fRule->GetItemCount(); }
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
+  // The glyphs the called single substitutions cover, which the key names
+  // down to their rules' first classes; any glyph while a record calls
+  // another kind of lookup, whose message the trace gets at each glyph. A
+  // glyph passed over leaves the rule's empty trace node.
+  bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
+  void StartKey(std::vector<uintptr_t>& aKey) const override;
+  void PassOver(TScriptSegment* aScriptSegment) override;
+  // The one rule's node, begun and ended, takes one number.
+  int32_t PassOverNumbers() const override { return 1; }
   void CalculateDeletionFlags() override;
   void DeleteMarkedGlyphs() override;
   void ReferenceClasses(bool aIncludeSingle) override { fRule->ReferenceClasses(aIncludeSingle); }

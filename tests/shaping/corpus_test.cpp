@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <algorithm>
@@ -491,4 +492,56 @@ TEST_F(ShapingCorpus, PassingOverGlyphsFollowsEditsOfTheLookups) {
     EXPECT_EQ(passed, tried) << FirstDifference(passed, tried);
     EXPECT_NE(tried, before) << "the edit changed nothing the text shows";
   }
+}
+
+// Cursive, single adjustment and reverse chaining subtables name their start
+// glyphs too: on texts where each kind acts, passing over the other glyphs
+// must keep every trace node and glyph record, through break points too.
+TEST_F(ShapingCorpus, PassingOverGlyphsKeepsCursiveSingleAndReverseSubtables) {
+  const struct {
+    const char* Kind;  // the lookup's trace node
+    const char* Font;
+    QString Text;
+  } cases[] = {
+      {"CursiveAttachment", "noto/NotoNastaliqUrdu-Regular.ttf",
+       QStringLiteral("\u0627\u0631\u062F\u0648 \u0628\u06C1\u062A \u0645\u06CC\u06BA \u06A9\u0627\u0645")},
+      {"SingleAdjustment", "dejavu/DejaVuSansMono.ttf", QStringLiteral("x\u0300 q\u0303 w\u0305 ab")},
+      // The reverse rule turns an overline into its capital form before the
+      // capital one that follows it.
+      {"ReverseChainingContext", "noto/NotoSansCoptic-Regular.ttf",
+       QStringLiteral("\u2C81\u0305\u2C92\u0305 \u2C81\u0305\u2C9B\u0305\u2CA4\u0305 \u2C81\u2C9B")},
+  };
+  struct TRestore {
+    ~TRestore() { SetPassOverUnstartableGlyphs(true); }
+  } restore;
+  int32_t compared = 0;
+  for (const auto& c : cases) {
+    TFontContainer* font = Font(QString::fromLatin1(c.Font));
+    if (!font) continue;
+    SCOPED_TRACE(c.Font);
+    ++compared;
+    int32_t last = 0;
+    SetPassOverUnstartableGlyphs(false);
+    const QStringList tried = ShapeWithTrace(*font, c.Text, QString(), -1, &last);
+    // The kind acted: its lookup's node has a node below it.
+    const qsizetype node = tried.indexOf(QRegularExpression(QStringLiteral("^3 \\d+ \\d+ %1\\d* .*").arg(QLatin1String(c.Kind))));
+    ASSERT_GE(node, 0) << c.Kind << " is not in the trace";
+    bool acted = false;
+    for (qsizetype i = node + 1; i < tried.size() && !tried[i].startsWith(QLatin1String("3 ")) &&
+                                 !tried[i].startsWith(QLatin1String("2 "));
+         ++i)
+      acted = acted || tried[i].startsWith(QLatin1String("5 "));
+    EXPECT_TRUE(acted) << c.Kind << " changed nothing";
+    SetPassOverUnstartableGlyphs(true);
+    const QStringList passed = ShapeWithTrace(*font, c.Text, QString(), -1);
+    ASSERT_EQ(passed, tried) << FirstDifference(passed, tried);
+    for (int32_t at = 1; at <= last; at += std::max(1, last / 11)) {
+      SetPassOverUnstartableGlyphs(false);
+      const QStringList triedTo = ShapeWithTrace(*font, c.Text, QString(), at);
+      SetPassOverUnstartableGlyphs(true);
+      const QStringList passedTo = ShapeWithTrace(*font, c.Text, QString(), at);
+      ASSERT_EQ(passedTo, triedTo) << "stopped at " << at << ": " << FirstDifference(passedTo, triedTo);
+    }
+  }
+  if (compared == 0) GTEST_SKIP() << "none of the fonts is installed";
 }
