@@ -37,13 +37,15 @@ const TAbstractContextBaseLookupSub* ContextSource(const TAbstractFeatureSetObje
 // stands for sequence position p + offset.
 class TContextClassTest : public IShaperMatchTest {
  public:
+  // aKeep: whether Matched records the glyphs that matched.
   TContextClassTest(TScriptSegment* aScriptSegment, const TGlyphClassReferenceList& aClasses,
-                    const TGlyphClassReferenceList& aExclusions, int32_t aOffset)
-      : fScriptSegment(aScriptSegment), fClasses(aClasses), fExclusions(aExclusions), fOffset(aOffset) {}
+                    const TGlyphClassReferenceList& aExclusions, int32_t aOffset, bool aKeep = true)
+      : fScriptSegment(aScriptSegment), fClasses(aClasses), fExclusions(aExclusions), fOffset(aOffset), fKeep(aKeep) {}
   bool Matches(int32_t aIndex, int32_t aPosition) override {
     const int32_t p = aPosition + fOffset;
     if (p < 0 || p >= fClasses.Count() || !fScriptSegment->ValidIndex(aIndex)) return false;
     if (!fClasses.ClassContainsGlyph(p, &fExclusions, fScriptSegment->Items(aIndex)->Glyph())) return false;
+    if (!fKeep) return true;
     if (int32_t(Matched.size()) <= aPosition) Matched.resize(size_t(aPosition) + 1, -1);
     Matched[size_t(aPosition)] = aIndex;
     return true;
@@ -55,6 +57,7 @@ class TContextClassTest : public IShaperMatchTest {
   const TGlyphClassReferenceList& fClasses;
   const TGlyphClassReferenceList& fExclusions;
   int32_t fOffset;
+  bool fKeep;
 };
 
 class TContextNestedLookups : public IShaperNestedLookups {
@@ -372,7 +375,12 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
   if (aScriptSegment->OperateRangeActive() && aScriptSegment->OperateRangeLength() < fInput->Count()) return false;
   auto glyphAt = [aScriptSegment](int32_t i) { return aScriptSegment->Items(i)->Glyph(); };
   if (!fInput->ClassContainsGlyph(0, &aSubTable->InputExcl(), glyphAt(aIndex))) return false;
-  std::vector<int32_t> backTrack, input{aIndex}, lookAhead;
+  // Kept from try to try: most tries fail on the way, and the matched
+  // positions are read only for the trace, before any nested lookup runs.
+  thread_local std::vector<int32_t> backTrack, input, lookAhead;
+  backTrack.clear();
+  input.assign(1, aIndex);
+  lookAhead.clear();
   int32_t at = aIndex;
   for (int32_t k = 0; k < fBackTrack->Count(); ++k) {
     at = aScriptSegment->GetPrevCompGlyph(at, flags, filter);
@@ -414,10 +422,14 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
       TScriptSegment::ShaperProps(aSubTable->Parent()->Flags(), aSubTable->Parent()->FilterClass());
   IShaperGlyphs& glyphs = aScriptSegment->ShaperGlyphs();
   const TShaperLookupContext& context = aScriptSegment->ShaperLookup();
-  TContextClassTest inputTest(aScriptSegment, *fInput, aSubTable->InputExcl(), 1);
-  std::vector<int32_t> positions;
+  // The input positions come back in MatchInput's buffer, so the test need
+  // not keep them.
+  TContextClassTest inputTest(aScriptSegment, *fInput, aSubTable->InputExcl(), 1, false);
+  // Matched into a buffer kept from try to try (most tries fail); a match
+  // takes its own copy, since the nested lookups below match again.
+  thread_local std::vector<int32_t> matched;
   int32_t end = 0, components = 0;
-  if (!MatchInput(glyphs, context, props, aIndex, fInput->Count(), &inputTest, positions, end, components)) return false;
+  if (!MatchInput(glyphs, context, props, aIndex, fInput->Count(), &inputTest, matched, end, components)) return false;
   TContextClassTest lookAheadTest(aScriptSegment, *fLookAhead, aSubTable->LookAheadExcl(), 0);
   int32_t lookAheadEnd = 0;
   if (!MatchLookahead(glyphs, context, props, aIndex, end, fLookAhead->Count(), &lookAheadTest, lookAheadEnd))
@@ -425,6 +437,7 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
   TContextClassTest backTrackTest(aScriptSegment, *fBackTrack, aSubTable->BackTrackExcl(), 0);
   int32_t start = 0;
   if (!MatchBacktrack(glyphs, context, props, aIndex, fBackTrack->Count(), &backTrackTest, start)) return false;
+  std::vector<int32_t> positions = matched;
   aScriptSegment->SetShaperNext(end);
   TDepthGuard depth(aScriptSegment);
   TOTLFDebugData* data = aScriptSegment->DebugData();
