@@ -1,6 +1,7 @@
 #include "outline/glyphlayers.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -10,6 +11,21 @@
 #include "variations/variations.masters.h"
 
 namespace qm {
+
+namespace {
+
+// The layer as a master layer, or null. The lookups ask this of every layer
+// of a glyph, many times per glyph on open and export: the exact class
+// answers for the master layers themselves at a small part of a dynamic
+// cast's cost, and a layer of another kind cannot be one.
+TGlyphLayerMaster* AsMasterLayer(TGlyphLayerNew* aLayer) {
+  if (!aLayer) return nullptr;
+  if (typeid(*aLayer) == typeid(TGlyphLayerMaster)) return static_cast<TGlyphLayerMaster*>(aLayer);
+  if (aLayer->LayerKind() != TGlyphLayerKind::glkMaster) return nullptr;
+  return dynamic_cast<TGlyphLayerMaster*>(aLayer);
+}
+
+}  // namespace
 
 void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
   if (aGlyph.HasState(TGlyphContainerState::gsProcessedLinkedMetrics)) return;
@@ -22,7 +38,7 @@ void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingB
 
 void CollectGlyphMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aList) {
   for (const auto& layer : aGlyph.Layers())
-    if (auto* master = dynamic_cast<TGlyphLayerMaster*>(layer.get()))
+    if (auto* master = AsMasterLayer(layer.get()))
       if (master->Master()) aList.AddUnique(master->Master());
 }
 
@@ -81,7 +97,7 @@ TFontMaster* TGlyphLayers::FontDefaultMaster() const {
 TGlyphLayerMaster* TGlyphLayers::DefaultMaster() const {
   TGlyphLayerMaster* first = nullptr;
   for (const auto& item : fItems) {
-    auto* layer = dynamic_cast<TGlyphLayerMaster*>(item.get());
+    auto* layer = AsMasterLayer(item.get());
     if (!layer || layer->Ignore()) continue;
     if (layer->Master() && layer->Master()->IsDefault()) return layer;
     if (!first) first = layer;
@@ -97,7 +113,7 @@ TOutlineBase* TGlyphLayers::MainOutline() const {
 TGlyphLayerMaster* TGlyphLayers::MasterLayerOf(const TFontMaster* aMaster) const {
   if (!aMaster) return nullptr;
   for (const auto& item : fItems) {
-    auto* layer = dynamic_cast<TGlyphLayerMaster*>(item.get());
+    auto* layer = AsMasterLayer(item.get());
     if (layer && !layer->Ignore() && layer->Master() == aMaster) return layer;
   }
   return nullptr;
@@ -105,7 +121,7 @@ TGlyphLayerMaster* TGlyphLayers::MasterLayerOf(const TFontMaster* aMaster) const
 
 TGlyphLayerMaster* TGlyphLayers::FindByMaster(const TFontMaster* aMaster) const {
   for (const auto& item : fItems) {
-    auto* layer = dynamic_cast<TGlyphLayerMaster*>(item.get());
+    auto* layer = AsMasterLayer(item.get());
     if (layer && layer->Master() == aMaster) return layer;
   }
   return nullptr;
@@ -120,7 +136,7 @@ TGlyphLayerMaster* TGlyphLayers::FindByLayer(const TBaseLayer* aLayer) const {
     if (interpolated->MasterHint())
       if (TGlyphLayerMaster* layer = FindByMaster(interpolated->MasterHint())) return layer;
   for (const auto& item : fItems) {
-    auto* layer = dynamic_cast<TGlyphLayerMaster*>(item.get());
+    auto* layer = AsMasterLayer(item.get());
     if (layer && layer->Master() && layer->Master()->GetTuple().Equals(aLayer->GetTuple())) return layer;
   }
   return nullptr;
@@ -224,7 +240,7 @@ TGlyphLayerDesignHelper* TGlyphLayers::AddHelper(TFontMaster* aMaster, const QSt
 
 void TGlyphLayers::DeleteMaster(const TFontMaster* aFontMaster) {
   for (int i = Count() - 1; i >= 0; --i) {
-    auto* layer = dynamic_cast<TGlyphLayerMaster*>(Items(i));
+    auto* layer = AsMasterLayer(Items(i));
     if (layer && layer->Master() == aFontMaster) Delete(i);
   }
   InvalidateInstance();
@@ -232,7 +248,7 @@ void TGlyphLayers::DeleteMaster(const TFontMaster* aFontMaster) {
 
 void TGlyphLayers::DeleteVarLayers() {
   for (int i = Count() - 1; i >= 0; --i) {
-    auto* layer = dynamic_cast<TGlyphLayerMaster*>(Items(i));
+    auto* layer = AsMasterLayer(Items(i));
     if (layer && !(layer->Master() && layer->Master()->IsDefault())) Delete(i);
   }
 }

@@ -154,10 +154,21 @@ void TOutlineElement::SetStrokeAttrs(const TStrokeAttrs& Value) {
   Changed();
 }
 
-TOutlinePath* TOutlineElement::AsPath() { return dynamic_cast<TOutlinePath*>(this); }
-const TOutlinePath* TOutlineElement::AsPath() const { return dynamic_cast<const TOutlinePath*>(this); }
-TOutlineComponent* TOutlineElement::AsComponent() { return dynamic_cast<TOutlineComponent*>(this); }
-const TOutlineComponent* TOutlineElement::AsComponent() const { return dynamic_cast<const TOutlineComponent*>(this); }
+// Paths and components are the only element classes, each naming its type:
+// asking the type costs a small part of a dynamic cast, and every walk over
+// an element list asks it of each element.
+TOutlinePath* TOutlineElement::AsPath() {
+  return GetElementType() == TElementType::etPath ? static_cast<TOutlinePath*>(this) : nullptr;
+}
+const TOutlinePath* TOutlineElement::AsPath() const {
+  return GetElementType() == TElementType::etPath ? static_cast<const TOutlinePath*>(this) : nullptr;
+}
+TOutlineComponent* TOutlineElement::AsComponent() {
+  return GetElementType() == TElementType::etComponent ? static_cast<TOutlineComponent*>(this) : nullptr;
+}
+const TOutlineComponent* TOutlineElement::AsComponent() const {
+  return GetElementType() == TElementType::etComponent ? static_cast<const TOutlineComponent*>(this) : nullptr;
+}
 
 void TOutlineElement::MoveElement(double aX, double aY) {
   TCM m;
