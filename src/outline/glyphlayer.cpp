@@ -64,6 +64,21 @@ TTagSettings* FontTagsOf(TGlyphLayers* aOwner) {
   return font ? &font->Tags() : nullptr;
 }
 
+// Selection() is the layer's own selection or its default master's: when
+// neither was made, the one it would give holds nothing.
+bool SelectionMayHoldSomething(const TBaseGlyphLayer& aLayer) {
+  if (aLayer.OwnSelectionIfExists()) return true;
+  TGlyphLayers* owner = aLayer.Owner();
+  const TGlyphLayerMaster* main = owner ? owner->DefaultMaster() : nullptr;
+  return main && main->OwnSelectionIfExists();
+}
+
+// Selection().ClearElementSelection() without making a selection for it:
+// the export's private copy decomposes every layer.
+void ClearElementSelectionOf(TBaseGlyphLayer& aLayer) {
+  if (SelectionMayHoldSomething(aLayer)) aLayer.Selection().ClearElementSelection();
+}
+
 }  // namespace
 
 TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers* aOwner)
@@ -227,22 +242,22 @@ void TBaseGlyphLayer::AddMissingGlyphOutlines(int aWidth, int aHeight, int aThic
 
 void TBaseGlyphLayer::Decompose(const TElementSelection& aSelectionIn, TElementSelection& aSelectionOut) {
   Outline().Decompose(aSelectionIn, aSelectionOut);
-  Selection().ClearElementSelection();
+  ClearElementSelectionOf(*this);
 }
 
 void TBaseGlyphLayer::Decompose() {
   Outline().Decompose();
-  Selection().ClearElementSelection();
+  ClearElementSelectionOf(*this);
 }
 
 void TBaseGlyphLayer::DecomposeHybrids() {
   Outline().DecomposeHybrids();
-  Selection().ClearElementSelection();
+  ClearElementSelectionOf(*this);
 }
 
 void TBaseGlyphLayer::ProcessElementsOutOfBounds() {
   Outline().ProcessElementsOutOfBounds();
-  Selection().ClearElementSelection();
+  ClearElementSelectionOf(*this);
 }
 
 void TBaseGlyphLayer::FixCompositeRecursion() {
