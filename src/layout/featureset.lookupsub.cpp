@@ -1,6 +1,7 @@
 #include "layout/featureset.lookupsub.h"
 
 #include <atomic>
+#include <limits>
 #include <utility>
 
 #include "fontdata/fontdata.streams.h"
@@ -9,6 +10,7 @@
 #include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
+#include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
@@ -265,6 +267,36 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
   return fStartFilter;
 }
 
+namespace {
+
+// What trying each subtable of aSubs leaves in the trace at aGlyphs glyphs
+// none of them may start: at each, StoreLookupSub and PassOver of every
+// subtable in turn. aRules: what their PassOver takes of the numbers.
+// Where the trace has reached the closed form of such a glyph (the last
+// subtable current), the glyphs left go at once.
+void PassOverGlyphs(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, int32_t aRules,
+                    TScriptSegment* aScriptSegment, int32_t aGlyphs) {
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  if (!data || aSubs.empty()) return;
+  const TGlyphRun* run = aScriptSegment->Root();
+  const TOTLFDebugRef last{aSubs.back(), 0};
+  const int32_t lastRules = aSubs.back()->PassOverNumbers();
+  for (int32_t tries = 0; aGlyphs > 0; --aGlyphs) {
+    // What PassOver takes is known short of a break point: with one set,
+    // only subtables that take nothing go at once.
+    if (tries < 2 && (aRules == 0 || !run || !run->EnableBreakPoint() || run->BreakPointIndex() < 0)) {
+      if (data->StoreLookupSubRounds(last, int32_t(aSubs.size()), aRules, lastRules, aGlyphs)) return;
+      ++tries;
+    }
+    for (TAbstractFeatureSetLookupSub* sub : aSubs) {
+      data->StoreLookupSub(sub);
+      sub->PassOver(aScriptSegment);
+    }
+  }
+}
+
+}  // namespace
+
 bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex,
                                      const TStartFilter* aFilter) {
   // Most glyphs start no rule of most lookups. Such a glyph still gets,
@@ -272,11 +304,9 @@ bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIn
   // and break points stay.
   if (!aFilter || aFilter->All || aFilter->Glyphs.Find(aScriptSegment->Items(aIndex)->Glyph()))
     return ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
-  TOTLFDebugData* data = aScriptSegment->DebugData();
-  for (TAbstractFeatureSetLookupSub* sub : fItems) {
-    if (data) data->StoreLookupSub(sub);
-    sub->PassOver(aScriptSegment);
-  }
+  int32_t rules = 0;
+  for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
+  PassOverGlyphs(fItems, rules, aScriptSegment, 1);
   return false;
 }
 
@@ -288,17 +318,44 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   const std::shared_ptr<const TStartFilter> starts =
       PassOverUnstartableGlyphs() ? StartFilter() : std::shared_ptr<const TStartFilter>();
   const TStartFilter* start = starts && !starts->All ? starts.get() : nullptr;
+  TOTLFDebugData* data = aScriptSegment->DebugData();
+  int32_t rules = 0;
+  if (start)
+    for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
+  // The walk passes over a stretch of glyphs no subtable may start at in
+  // one go. Of its glyphs the trace sees those that the walk would have
+  // tried (aTried), or none where the calls would change nothing: one
+  // subtable, current in the trace, whose PassOver leaves nothing. After
+  // the first glyph tried, one subtable without rules changes nothing more.
+  const auto passable = [&](int32_t aIndex) { return !start->Glyphs.Find(aScriptSegment->Items(aIndex)->Glyph()); };
+  const auto wanted = [&]() -> int32_t {
+    if (!data || fItems.empty()) return 0;
+    if (fItems.size() == 1 && rules == 0) return data->StoresNothingForLookupSub(fItems[0]) ? 0 : 1;
+    return std::numeric_limits<int32_t>::max();
+  };
   if (aScriptSegment->ShaperLookup().Active) {
+    const auto tried = [&](int32_t aIndex) { return aScriptSegment->ShaperCanStartAt(aIndex, flags, filter); };
+    // Reverse chaining subtables do not tell their start glyphs: glyph by
+    // glyph.
     if (reverse) {
       for (int32_t i = aScriptSegment->Count() - 1; i >= 0; --i)
-        if (aScriptSegment->ShaperCanStartAt(i, flags, filter)) TryAt(aScriptSegment, i, aAlternateIndex, start);
+        if (tried(i)) TryAt(aScriptSegment, i, aAlternateIndex, start);
       return;
     }
     int32_t i = 0;
     while (i < aScriptSegment->Count()) {
       if (aScriptSegment->OutOfTime()) throw EFeatureSetException(QStringLiteral("Shaping engine out of time"));
+      if (start && passable(i)) {
+        const int32_t want = wanted();
+        int32_t glyphs = 0;
+        for (; i < aScriptSegment->Count() && passable(i); ++i)
+          if (glyphs < want && tried(i)) ++glyphs;
+        aScriptSegment->SetShaperNext(i);  // as the last glyph passed over left it
+        PassOverGlyphs(fItems, rules, aScriptSegment, glyphs);
+        continue;
+      }
       aScriptSegment->SetShaperNext(i + 1);
-      if (aScriptSegment->ShaperCanStartAt(i, flags, filter) && TryAt(aScriptSegment, i, aAlternateIndex, start))
+      if (tried(i) && ApplyAt(aScriptSegment, i, aAlternateIndex))
         i = aScriptSegment->ShaperNext();
       else
         ++i;
@@ -307,12 +364,21 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   }
   aScriptSegment->SetRunMode(reverse);
   aScriptSegment->ResetRunIndex();
-  TOTLFDebugData* data = aScriptSegment->DebugData();
   try {
     while (aScriptSegment->Running()) {
       const TOpenTypeFeatureTagRec tag = data ? data->GetLastFeatureTag() : TOpenTypeFeatureTagRec{};
+      if (start && passable(aScriptSegment->RunIndex())) {
+        const int32_t want = wanted();
+        int32_t glyphs = 0;
+        do {
+          if (glyphs < want && aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex())) ++glyphs;
+          aScriptSegment->NextRunIndex();
+        } while (aScriptSegment->Running() && passable(aScriptSegment->RunIndex()));
+        PassOverGlyphs(fItems, rules, aScriptSegment, glyphs);
+        continue;
+      }
       if (aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex()))
-        TryAt(aScriptSegment, aScriptSegment->RunIndex(), aAlternateIndex, start);
+        ApplyAt(aScriptSegment, aScriptSegment->RunIndex(), aAlternateIndex);
       aScriptSegment->NextRunIndex();
     }
   } catch (...) {

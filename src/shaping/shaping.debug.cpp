@@ -407,6 +407,35 @@ void TOTLFDebugData::ChangeLookupSub(const TOTLFDebugRef& aLookupSub) {
   fPendingLookupSub = TPendingLookupSub{fLastLookup, aLookupSub, ReserveNumber()};
 }
 
+bool TOTLFDebugData::StoresNothingForLookupSub(const TOTLFDebugRef& aLookupSub) const {
+  // StoreLookupSub's cases, in its order.
+  if (fPendingContextRule.Active) return true;
+  if (fLastContextRule) return false;  // the open rule's own state decides
+  if (fLastLookupSub && fLastLookupSub->LookupSub() == aLookupSub) return true;
+  if (fPendingLookupSub.Lookup && fPendingLookupSub.LookupSub == aLookupSub) return true;
+  return !fLastLookup;
+}
+
+bool TOTLFDebugData::StoreLookupSubRounds(const TOTLFDebugRef& aLast, int32_t aCount, int32_t aRules,
+                                          int32_t aLastRules, int32_t aRounds) {
+  if (aRounds <= 0) return true;
+  if (!fRoot || fPendingContextRule.Active || fLastContextRule || !fStack.empty() || !fLastLookup) return false;
+  const bool made = fLastLookupSub && !fPendingLookupSub.Lookup && fLastLookupSub->LookupSub() == aLast;
+  const bool pending = !fLastLookupSub && fPendingLookupSub.Lookup && fPendingLookupSub.LookupSub == aLast;
+  if (!made && !pending) return false;
+  // Each skipped rule takes one number. A lone subtable stays where it is;
+  // of several, each reserves a number as it comes, and the round ends
+  // with the last one pending on the number it reserved.
+  if (aCount == 1) {
+    fRoot->SkipInternalIndexes(aRounds * aRules);
+    return true;
+  }
+  fRoot->SkipInternalIndexes(aRounds * (aCount + aRules));
+  fLastLookupSub = nullptr;
+  fPendingLookupSub = TPendingLookupSub{fLastLookup, aLast, fRoot->LastInternalIndex() - aLastRules};
+  return true;
+}
+
 int32_t TOTLFDebugData::ReserveNumber() const { return fRoot ? fRoot->NextInternalIndex() : 0; }
 
 TOTLFDebugLookupSub* TOTLFDebugData::MakeLookupSub() const {

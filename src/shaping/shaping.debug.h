@@ -364,6 +364,19 @@ class TOTLFDebugData : public TOTLFDebugActions {
     StoreLookup(TOTLFDebugRef{aLookup, 0}, aSequence);
   }
   void StoreLookupSub(const TAbstractFeatureSetObject* aLookupSub) { StoreLookupSub(TOTLFDebugRef{aLookupSub, 0}); }
+  // True when StoreLookupSub(aLookupSub) would change nothing now.
+  bool StoresNothingForLookupSub(const TOTLFDebugRef& aLookupSub) const;
+  bool StoresNothingForLookupSub(const TAbstractFeatureSetObject* aLookupSub) const {
+    return StoresNothingForLookupSub(TOTLFDebugRef{aLookupSub, 0});
+  }
+  // The same as aRounds rounds of StoreLookupSub for aCount different
+  // subtables in turn, aLast the last of them, each call followed by
+  // StoreSkippedContextRules of the rules that subtable counts (aRules over
+  // the round, aLastRules after aLast). Done at once, and true, while the
+  // trace is at aLast outside any context rule, as a lookup leaves it after
+  // one such round; false, changing nothing, elsewhere.
+  bool StoreLookupSubRounds(const TOTLFDebugRef& aLast, int32_t aCount, int32_t aRules, int32_t aLastRules,
+                            int32_t aRounds);
   void StoreBeginContextRule(const TAbstractFeatureSetObject* aContextRule) {
     StoreBeginContextRule(TOTLFDebugRef{aContextRule, 0});
   }

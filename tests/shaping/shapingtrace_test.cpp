@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
@@ -217,4 +218,176 @@ TEST(ShapingTrace, SkippedRulesLeaveWhatTriedRulesWould) {
       EXPECT_EQ(trees[1], trees[0]);
       EXPECT_EQ(numbers[1], numbers[0]);
     }
+}
+
+// A lookup passing a glyph no subtable starts at leaves the trace alone when
+// StoreLookupSub would have changed nothing: the answer must be right in
+// every state the pass meets.
+TEST(ShapingTrace, StoresNothingForLookupSubTellsWhenTheCallWouldChangeNothing) {
+  using TStep = std::function<void(TOTLFDebugData&)>;
+  const TOTLFDebugRef rule{nullptr, 20};
+  const TOTLFDebugRef ten{nullptr, 10}, eleven{nullptr, 11};
+  struct Case {
+    const char* name;
+    bool lookup;  // a lookup stored before the setup
+    TStep setup;
+    bool nothingForTen, nothingForEleven;
+  };
+  const Case cases[] = {
+      {"no lookup yet", false, [](TOTLFDebugData&) {}, true, true},
+      {"a lookup, no subtable", true, [](TOTLFDebugData&) {}, false, false},
+      {"subtable ten pending", true, [&](TOTLFDebugData& d) { d.StoreLookupSub(ten); }, true, false},
+      {"subtable ten made", true,
+       [&](TOTLFDebugData& d) {
+         d.StoreLookupSub(ten);
+         d.StoreInfo(QStringLiteral("made"));
+       },
+       true, false},
+      {"a rule begun", true,
+       [&](TOTLFDebugData& d) {
+         d.StoreLookupSub(ten);
+         d.StoreBeginContextRule(rule);
+       },
+       true, true},
+      {"a rule matched and its lookup's subtable ten", true,
+       [&](TOTLFDebugData& d) {
+         d.StoreLookupSub(eleven);
+         d.StoreBeginContextRule(rule);
+         d.StoreRuleMatch(QStringLiteral("match"));
+         d.StoreLookup(TOTLFDebugRef{nullptr, 2}, 0);
+         d.StoreLookupSub(ten);
+       },
+       false, false},
+      {"after a rule ended", true,
+       [&](TOTLFDebugData& d) {
+         d.StoreLookupSub(ten);
+         d.StoreBeginContextRule(rule);
+         d.StoreEndContextRule();
+       },
+       true, false},
+  };
+  for (const Case& c : cases)
+    for (const TOTLFDebugRef& sub : {ten, eleven}) {
+      SCOPED_TRACE(QStringLiteral("%1, subtable %2").arg(QString::fromLatin1(c.name)).arg(sub.Tag).toStdString());
+      QStringList trees;
+      QList<int32_t> numbers;
+      bool nothing = false;
+      for (bool called : {false, true}) {
+        TGlyphRun run(nullptr);
+        TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+        TOTLFDebugData& data = *segment->DebugData();
+        segment->Start();
+        data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("calt").Signature}, {});
+        if (c.lookup) data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+        c.setup(data);
+        nothing = data.StoresNothingForLookupSub(sub);
+        if (called) data.StoreLookupSub(sub);
+        data.StoreWarning(QStringLiteral("after"));
+        trees << Tree(data);
+        numbers << run.LastInternalIndex();
+      }
+      EXPECT_EQ(nothing, sub == ten ? c.nothingForTen : c.nothingForEleven);
+      // A false answer may be cautious; a true one must hold.
+      if (nothing) {
+        EXPECT_EQ(trees[1], trees[0]);
+        EXPECT_EQ(numbers[1], numbers[0]);
+      }
+    }
+}
+
+// Glyphs a lookup passes over in a row go into the trace in one step once
+// it has the form one such glyph leaves: the tree, its numbers and what the
+// next calls do must be those of the calls glyph by glyph. Elsewhere the
+// step must refuse and change nothing.
+TEST(ShapingTrace, LookupSubRoundsLeaveWhatTheCallsGlyphByGlyphWould) {
+  const TOTLFDebugRef rule{nullptr, 20}, other{nullptr, 99};
+  const std::vector<int32_t> someRules{2, 0, 3};
+  // One glyph passed over: each subtable, then the rules it counts.
+  const auto round = [](TOTLFDebugData& aData, int32_t aCount, const std::vector<int32_t>& aRules) {
+    for (int32_t k = 0; k < aCount; ++k) {
+      aData.StoreLookupSub(TOTLFDebugRef{nullptr, uint32_t(10 + k)});
+      aData.StoreSkippedContextRules(aRules[size_t(k)]);
+    }
+  };
+  using TSetup = std::function<void(TOTLFDebugData&, int32_t, const std::vector<int32_t>&)>;
+  struct Case {
+    const char* name;
+    bool lookup;  // a lookup stored before the setup
+    TSetup setup;
+    bool once;        // the step goes for a lone subtable
+    bool severalToo;  // and for several
+  };
+  const Case cases[] = {
+      {"after one glyph", true, [&](TOTLFDebugData& d, int32_t n, const auto& r) { round(d, n, r); }, true, true},
+      {"after one glyph whose last subtable was made", true,
+       [&](TOTLFDebugData& d, int32_t n, const auto& r) {
+         round(d, n, r);
+         d.StoreInfo(QStringLiteral("made"));
+       },
+       true, true},
+      {"the first subtable pending", true,
+       [&](TOTLFDebugData& d, int32_t, const auto&) { d.StoreLookupSub(TOTLFDebugRef{nullptr, 10}); }, true, false},
+      {"another subtable made", true,
+       [&](TOTLFDebugData& d, int32_t, const auto&) {
+         d.StoreLookupSub(other);
+         d.StoreInfo(QStringLiteral("made"));
+       },
+       false, false},
+      {"a lookup, no subtable", true, [](TOTLFDebugData&, int32_t, const auto&) {}, false, false},
+      {"no lookup", false, [&](TOTLFDebugData& d, int32_t n, const auto& r) { round(d, n, r); }, false, false},
+      {"a rule begun", true,
+       [&](TOTLFDebugData& d, int32_t n, const auto& r) {
+         round(d, n, r);
+         d.StoreBeginContextRule(rule);
+       },
+       false, false},
+      {"inside a matched rule, its lookup at the last subtable", true,
+       [&](TOTLFDebugData& d, int32_t n, const auto& r) {
+         d.StoreLookupSub(other);
+         d.StoreBeginContextRule(rule);
+         d.StoreRuleMatch(QStringLiteral("match"));
+         d.StoreLookup(TOTLFDebugRef{nullptr, 2}, 0);
+         round(d, n, r);
+       },
+       false, false},
+  };
+  for (const Case& c : cases)
+    for (int32_t count : {1, 2, 3})
+      for (bool withRules : {false, true})
+        for (int32_t rounds : {1, 5}) {
+          const std::vector<int32_t> rules = withRules ? someRules : std::vector<int32_t>{0, 0, 0};
+          int32_t all = 0;
+          for (int32_t k = 0; k < count; ++k) all += rules[size_t(k)];
+          SCOPED_TRACE(QStringLiteral("%1, %2 subtables, rules %3, %4 glyphs")
+                           .arg(QString::fromLatin1(c.name))
+                           .arg(count)
+                           .arg(all)
+                           .arg(rounds)
+                           .toStdString());
+          QStringList trees;
+          QList<int32_t> numbers;
+          bool went = false;
+          for (bool inOneStep : {false, true}) {
+            TGlyphRun run(nullptr);
+            TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+            TOTLFDebugData& data = *segment->DebugData();
+            segment->Start();
+            data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("calt").Signature}, {});
+            if (c.lookup) data.StoreLookup(TOTLFDebugRef{nullptr, 1}, -1);
+            c.setup(data, count, rules);
+            if (inOneStep)
+              went = data.StoreLookupSubRounds(TOTLFDebugRef{nullptr, uint32_t(10 + count - 1)}, count, all,
+                                               rules[size_t(count - 1)], rounds);
+            if (!went)
+              for (int32_t i = 0; i < rounds; ++i) round(data, count, rules);
+            // What comes next must find the subtable and numbers the calls left.
+            round(data, count, rules);
+            data.StoreWarning(QStringLiteral("after"));
+            trees << Tree(data);
+            numbers << run.LastInternalIndex();
+          }
+          EXPECT_EQ(went, count == 1 ? c.once : c.severalToo);
+          EXPECT_EQ(trees[1], trees[0]);
+          EXPECT_EQ(numbers[1], numbers[0]);
+        }
 }

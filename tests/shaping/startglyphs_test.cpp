@@ -1,0 +1,115 @@
+// Lookups pass over the glyphs that none of their subtables can start at.
+// What the pass leaves must read as if every subtable had been tried at
+// every glyph: the same glyphs, the same trace nodes with the same numbers,
+// and a break point stopping the pass at the same place.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QString>
+#include <QStringList>
+
+#include "document/globaldatamodulenon.h"
+#include "layout/featureset.apply.h"
+#include "layout/featureset.lookupsub.h"
+#include "realfontsupport.h"
+#include "shaping/shaping.debug.h"
+#include "shaping/shaping.glyphrun.h"
+
+using namespace qm;
+
+namespace {
+
+QString Tree(const TOTLFDebugBase& aNode) {
+  QString text = QStringLiteral("%1#%2").arg(aNode.DisplayName()).arg(aNode.InternalIndex());
+  if (const auto* actions = dynamic_cast<const TOTLFDebugActions*>(&aNode)) {
+    QStringList children;
+    for (int32_t i = 0; i < actions->Count(); ++i) children << Tree(*actions->Items(i));
+    if (!children.isEmpty()) text += QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
+  }
+  return text;
+}
+
+struct TPass {
+  QString Trace;
+  QStringList Glyphs;
+  int32_t Last = 0;
+};
+
+// The layout-mode pass of the preview with its trace; aBreakPoint < 0: none.
+TPass ShapeTraced(TFontContainer& aFont, const QString& aText, int32_t aBreakPoint, bool aFilter) {
+  SetPassOverUnstartableGlyphs(aFilter);
+  TGlyphRun run(&aFont);
+  run.ClearAndInit(aBreakPoint >= 0);
+  run.SetBreakPoint(aBreakPoint);
+  run.AddText(aText, nullptr, nullptr);
+  run.Prepare(0);
+  for (int s = 0; s < run.Count(); ++s) {
+    TOpenTypeFeatureTagRecList tags;
+    ApplyFeatureSetToRun(aFont.FeatureSet(), run.Items(s), tags, 0, true);
+  }
+  SetPassOverUnstartableGlyphs(true);
+  TPass pass;
+  pass.Trace = Tree(run.DebugRoot());
+  pass.Last = run.LastInternalIndex();
+  for (int s = 0; s < run.Count(); ++s)
+    for (int i = 0; i < run.Items(s)->Count(); ++i) pass.Glyphs << run.Items(s)->Items(i)->Glyph()->Name();
+  return pass;
+}
+
+// The scripts and Unicode data that segmenting the text reads.
+class StartGlyphs : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static TdmGlobalNon* sModule;
+};
+TdmGlobalNon* StartGlyphs::sModule = nullptr;
+
+}  // namespace
+
+TEST_F(StartGlyphs, PassingGlyphsByLeavesWhatTryingEverySubtableWould) {
+  struct Case {
+    const char* font;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+       "The office\u2019s final affinity: Wave, AVAT, \u201cfjord\u201d \u00bd \u2014 na\u00efve caf\u00e9 T\u0301y"},
+      {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+       "\u0628\u0633\u0645 \u0627\u0644\u0644\u0647 \u0627\u0644\u0631\u062d\u0645\u0646\u060c \u0647\u0630\u0627 "
+       "\u0646\u0635\u0651 \u0639\u0631\u0628\u064a\u0651 \u0644\u0627 \u0628\u064e\u0644\u064e\u062f"},
+      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+       "\u0939\u093f\u0928\u094d\u0926\u0940 \u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f "
+       "\u0926\u094d\u0935\u093e\u0930\u093e \u0936\u094d\u0930\u0940\u092e\u093e\u0928\u094d "
+       "\u0930\u094d\u0915 \u0915\u093c\u093f\u0902"},
+      {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "ffi Tr\u00e8s AV f\u0301 \u0627\u0644\u0633"},
+  };
+  int opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    TFontContainer font;
+    if (!realfont::OpenShapingFont(font, QString::fromLatin1(c.font))) continue;
+    ++opened;
+    const QString text = QString::fromUtf8(c.text);
+    const TPass tried = ShapeTraced(font, text, -1, false);
+    ASSERT_GT(tried.Last, 10);
+    const TPass passed = ShapeTraced(font, text, -1, true);
+    EXPECT_EQ(passed.Glyphs, tried.Glyphs);
+    EXPECT_EQ(passed.Last, tried.Last);
+    EXPECT_EQ(passed.Trace, tried.Trace);
+    for (int32_t breakPoint : {tried.Last / 7, tried.Last / 3, tried.Last / 2, tried.Last - 2}) {
+      SCOPED_TRACE(breakPoint);
+      const TPass stoppedTried = ShapeTraced(font, text, breakPoint, false);
+      const TPass stoppedPassed = ShapeTraced(font, text, breakPoint, true);
+      EXPECT_EQ(stoppedPassed.Glyphs, stoppedTried.Glyphs);
+      EXPECT_EQ(stoppedPassed.Trace, stoppedTried.Trace);
+    }
+  }
+  if (opened == 0) GTEST_SKIP() << "no font installed";
+}
