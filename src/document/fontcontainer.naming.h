@@ -4,7 +4,7 @@
 // (each entry remembers the last number it gave), and the plain "name.N"
 // search over a list of names. The document's own naming members are in
 // fontcontainer.h and fontcontainer.naming.cpp.
-#include <QMap>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -25,7 +25,8 @@ class TUniqueNameList {
 
  private:
   // Name -> the last number used to derive a name from it; compared exactly.
-  QMap<QString, int32_t> fNames;
+  // Only looked up, never walked: a hash, as every glyph of a font asks it.
+  QHash<QString, int32_t> fNames;
 };
 
 // aName when aTaken lacks it, else the first of aName.1, aName.2, ... it lacks.
