@@ -71,7 +71,10 @@ std::vector<TTagOffsetRecord> ReadTagRecords(TStream& aStream, const char* aWhat
   return records;
 }
 
-void AppendFeatures(TOpenTypeFeatureLanguage* aTo, const TOpenTypeFeatureLanguage* aFrom) {
+// Each reference counts against the read budget: merging the same script
+// again and again would otherwise multiply a few references read.
+void AppendFeatures(TOpenTypeFeatureLanguage* aTo, const TOpenTypeFeatureLanguage* aFrom, int64_t aPosition) {
+  TLayoutReadBudget::ChargeObjects(aFrom->Features().Count(), "Script table", aPosition);
   for (TOpenTypeFeature* feature : aFrom->Features().List()) aTo->Features().Add(feature);
   if (!aTo->RequiredFeature()) aTo->SetRequiredFeature(aFrom->RequiredFeature());
 }
@@ -339,6 +342,7 @@ std::vector<QByteArray> TGPOSOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStr
 void TOpenTypeFeatureSetReader::ReadFeatureList(TStream& aStream) {
   const int64_t start = aStream.Position();
   const std::vector<TTagOffsetRecord> records = ReadTagRecords(aStream, "FeatureList");
+  TLayoutReadBudget::ChargeObjects(int64_t(records.size()), "FeatureList", start);
   for (size_t i = 0; i < records.size(); ++i) {
     TOpenTypeFeatureTagRec tag{records[i].Tag};
     if (FeatureTagToString(tag).isEmpty()) tag = TagOfText(MakeIndexTag(int32_t(i)));
@@ -352,6 +356,9 @@ void TOpenTypeFeatureSetReader::ReadFeature(TStream& aStream, TOpenTypeFeature* 
   const int64_t start = aStream.Position();
   const uint16_t paramsOffset = ReadUInt16BE(aStream);
   const std::vector<uint16_t> indexes = ReadWords(aStream, ReadCount16(aStream, 2, "Feature table"));
+  // Shared offsets read the same lookup indexes again for every reference.
+  TLayoutReadBudget::Charge(2 * int64_t(indexes.size()), "Feature table", start);
+  TLayoutReadBudget::ChargeObjects(int64_t(indexes.size()), "Feature table", start);
   if (paramsOffset != 0) {
     aStream.SetPosition(start + paramsOffset);
     const TOpenTypeFeatureTagRec tag = aFeature->Tag();
@@ -390,6 +397,7 @@ void TOpenTypeFeatureSetReader::ReadFeature(TStream& aStream, TOpenTypeFeature* 
 void TOpenTypeFeatureSetReader::ReadScriptList(TStream& aStream) {
   const int64_t start = aStream.Position();
   const std::vector<TTagOffsetRecord> records = ReadTagRecords(aStream, "ScriptList");
+  TLayoutReadBudget::ChargeObjects(int64_t(records.size()), "ScriptList", start);
   for (size_t i = 0; i < records.size(); ++i) {
     TOpenTypeScriptTag tag{records[i].Tag};
     if (tag.Signature == 0 || tag.Signature == 0x20202020) tag = ScriptTag("DFLT");
@@ -398,7 +406,7 @@ void TOpenTypeFeatureSetReader::ReadScriptList(TStream& aStream) {
     aStream.SetPosition(start + records[i].Offset);
     ReadScript(aStream, script.get());
     if (TOpenTypeFeatureScript* existing = fFeatureSet->Scripts().FindByEnum(tag)) {
-      MergeScript(existing, script.get());
+      MergeScript(existing, script.get(), start + records[i].Offset);
     } else {
       fFeatureSet->Scripts().Add(script.release());
       fFeatureSet->Scripts().SortByName();
@@ -406,30 +414,33 @@ void TOpenTypeFeatureSetReader::ReadScriptList(TStream& aStream) {
   }
 }
 
-void TOpenTypeFeatureSetReader::MergeScript(TOpenTypeFeatureScript* aExisting, TOpenTypeFeatureScript* aNew) {
+void TOpenTypeFeatureSetReader::MergeScript(TOpenTypeFeatureScript* aExisting, TOpenTypeFeatureScript* aNew,
+                                            int64_t aPosition) {
   TOpenTypeFeatureLanguageList& existing = aExisting->Languages();
   const TOpenTypeFeatureLanguageList& added = aNew->Languages();
   if (existing.Count() == 0 && added.Count() > 0) {
     for (const TOpenTypeFeatureLanguage* language : added.List()) {
       TOpenTypeFeatureLanguage* target = aExisting->ForceLanguage(language->Tag());
-      AppendFeatures(target, language);
-      if (aExisting->DefaultLanguage()) AppendFeatures(target, aExisting->DefaultLanguage());
+      AppendFeatures(target, language, aPosition);
+      if (aExisting->DefaultLanguage()) AppendFeatures(target, aExisting->DefaultLanguage(), aPosition);
     }
   } else if (existing.Count() > 0 && added.Count() == 0) {
     if (aNew->DefaultLanguage())
-      for (TOpenTypeFeatureLanguage* language : existing.List()) AppendFeatures(language, aNew->DefaultLanguage());
+      for (TOpenTypeFeatureLanguage* language : existing.List())
+        AppendFeatures(language, aNew->DefaultLanguage(), aPosition);
   } else {
     for (const TOpenTypeFeatureLanguage* language : added.List())
-      AppendFeatures(aExisting->ForceLanguage(language->Tag()), language);
+      AppendFeatures(aExisting->ForceLanguage(language->Tag()), language, aPosition);
   }
   if (aNew->DefaultLanguage())
-    AppendFeatures(aExisting->ForceLanguage(DefaultLanguageTag), aNew->DefaultLanguage());
+    AppendFeatures(aExisting->ForceLanguage(DefaultLanguageTag), aNew->DefaultLanguage(), aPosition);
 }
 
 void TOpenTypeFeatureSetReader::ReadScript(TStream& aStream, TOpenTypeFeatureScript* aScript) {
   const int64_t start = aStream.Position();
   const uint16_t defaultOffset = ReadUInt16BE(aStream);
   const std::vector<TTagOffsetRecord> records = ReadTagRecords(aStream, "Script table");
+  TLayoutReadBudget::ChargeObjects(int64_t(records.size()), "Script table", start);
   auto language = [&](TOpenTypeLanguageTag aTag) {
     return fScriptLangCheck ? aScript->ForceLanguage(aTag) : aScript->AddLanguage(aTag);
   };
@@ -450,9 +461,12 @@ void TOpenTypeFeatureSetReader::ReadScript(TStream& aStream, TOpenTypeFeatureScr
 }
 
 void TOpenTypeFeatureSetReader::ReadLangSys(TStream& aStream, TOpenTypeFeatureLanguage* aLanguage) {
+  const int64_t start = aStream.Position();
   ReadUInt16BE(aStream);  // lookupOrderOffset
   const uint16_t required = ReadUInt16BE(aStream);
   const std::vector<uint16_t> indexes = ReadWords(aStream, ReadCount16(aStream, 2, "LangSys table"));
+  TLayoutReadBudget::Charge(2 * int64_t(indexes.size()), "LangSys table", start);
+  TLayoutReadBudget::ChargeObjects(int64_t(indexes.size()), "LangSys table", start);
   if (required != 0xFFFF)
     if (TOpenTypeFeature* feature = TableFeature(required)) {
       aLanguage->Features().Add(feature);
@@ -488,6 +502,8 @@ void TOpenTypeFeatureSetReader::ReadFeatureVariations(TStream& aStream) {
 void TOpenTypeFeatureSetReader::ReadConditionSet(TStream& aStream, TOpenTypeFeatureVariation* aVariation) {
   const int64_t start = aStream.Position();
   const uint32_t count = ReadCount16(aStream, 4, "ConditionSet");
+  TLayoutReadBudget::Charge(4 * int64_t(count), "ConditionSet", start);
+  TLayoutReadBudget::ChargeObjects(count, "ConditionSet", start);
   std::vector<uint32_t> offsets(count);
   for (uint32_t& offset : offsets) offset = ReadUInt32BE(aStream);
   TVariationAxes* axes = fFeatureSet->VariationAxes();
@@ -511,6 +527,8 @@ void TOpenTypeFeatureSetReader::ReadFeatureTableSubstitution(TStream& aStream, T
   ReadUInt16BE(aStream);
   ReadUInt16BE(aStream);
   const uint32_t count = ReadCount16(aStream, 6, "FeatureTableSubstitution");
+  TLayoutReadBudget::Charge(6 * int64_t(count), "FeatureTableSubstitution", start);
+  TLayoutReadBudget::ChargeObjects(count, "FeatureTableSubstitution", start);
   std::vector<std::pair<uint16_t, uint32_t>> records(count);
   for (auto& record : records) {
     record.first = ReadUInt16BE(aStream);

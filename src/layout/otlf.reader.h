@@ -97,7 +97,7 @@ class TOpenTypeFeatureSetReader : public TObjectEx {
  private:
   // A feature by its index in this table; nullptr when there is none.
   TOpenTypeFeature* TableFeature(int64_t aIndex) const;
-  void MergeScript(TOpenTypeFeatureScript* aExisting, TOpenTypeFeatureScript* aNew);
+  void MergeScript(TOpenTypeFeatureScript* aExisting, TOpenTypeFeatureScript* aNew, int64_t aPosition);
 };
 
 class TGSUBOpenTypeFeatureSetReader : public TOpenTypeFeatureSetReader {

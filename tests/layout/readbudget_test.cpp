@@ -178,6 +178,71 @@ TEST(LayoutReadBudget, LookupsSubtablesAndRulesMadeFromSharedBytesAreCounted) {
   }
 }
 
+// The feature and script lists are read within the budget too: a few
+// kilobytes of shared offsets made millions of feature references (a feature
+// list of one feature table named 3000 times, each of its 3000 lookup indexes
+// read again every time), and a script named again and again merged its
+// features into every language read before, each time anew. The whole table
+// is refused, as for any damage outside the lookups.
+TEST(LayoutReadBudget, FeatureAndScriptListsAreReadWithinTheBudget) {
+  const QByteArray single = Words({1, 0, 1, 8}) + Words({1, 6, 0}) + Words({1, 0});
+  // The FeatureList: aCount records of one feature table of aIndexes indexes of lookup 0.
+  auto features = [](int aCount, int aIndexes) {
+    QByteArray list = Words({aCount});
+    const int table = 2 + 6 * aCount;
+    for (int i = 0; i < aCount; ++i) list += QByteArray("liga") + Words({table});
+    list += Words({0, aIndexes}) + QByteArray(2 * aIndexes, '\0');
+    return list;
+  };
+  // The ScriptList: one "latn" script of aLanguages languages without
+  // features, then aRepeats "latn" records of one script whose default
+  // language names feature 0 aIndexes times.
+  auto scripts = [](int aLanguages, int aRepeats, int aIndexes) {
+    const int records = 1 + aRepeats;
+    QByteArray list = Words({records});
+    const int first = 2 + 6 * records;
+    const int firstSize = 4 + 6 * aLanguages + 6;
+    list += QByteArray("latn") + Words({first});
+    for (int i = 0; i < aRepeats; ++i) list += QByteArray("latn") + Words({first + firstSize});
+    list += Words({0, aLanguages});
+    for (int i = 0; i < aLanguages; ++i) list += QByteArray("L") + QByteArray::number(100 + i % 900).left(3) + Words({4 + 6 * aLanguages});
+    list += Words({0, 0xFFFF, 0});
+    list += Words({4, 0}) + Words({0, 0xFFFF, aIndexes}) + QByteArray(2 * aIndexes, '\0');
+    return list;
+  };
+  // Header, script list, feature list, lookup list.
+  auto table = [&](const QByteArray& aScripts, const QByteArray& aFeatures) {
+    const int scriptsAt = 10, featuresAt = scriptsAt + int(aScripts.size());
+    const int lookupsAt = featuresAt + int(aFeatures.size());
+    return Words({1, 0, scriptsAt, featuresAt, lookupsAt}) + aScripts + aFeatures + Words({1, 4}) + single;
+  };
+  const struct {
+    const char* Name;
+    QByteArray Table;
+    const char* Part;
+  } cases[] = {
+      {"one feature table named 3000 times", table(scripts(0, 0, 0), features(3000, 3000)), "Feature table"},
+      {"one script merged 30 times into 600 languages", table(scripts(600, 30, 600), features(1, 1)), "Script table"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    ASSERT_LT(c.Table.size(), 30000);
+    TTableDocument doc(10);
+    try {
+      ReadTable(doc.Set(), c.Table, false);
+      ADD_FAILURE() << "the table was read";
+    } catch (const EOTLFReadBudgetException& e) {
+      EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The %1 at ").arg(QLatin1String(c.Part))))
+          << e.Message().toStdString();
+    }
+  }
+  // Within the budget, such lists read as before.
+  TTableDocument doc(10);
+  ReadTable(doc.Set(), table(scripts(3, 2, 4), features(3, 2)), false);
+  EXPECT_EQ(doc.Set().Features().Count(), 3);
+  EXPECT_EQ(doc.Set().Features().Items(0)->Lookups().Count(), 2);
+}
+
 // The bytes a changing cursive lookup keeps are copied once per reference:
 // the copies come out of the budget before they are made, and the warning
 // names the shared subtable's place in the table, not one inside a copy.
