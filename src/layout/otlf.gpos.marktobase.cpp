@@ -604,7 +604,50 @@ void TGPOSMarkToXXXLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer
 }
 
 void TGPOSMarkToXXXLookupSub::PrepareForSave() {
-  while (!GetEmpty() && WrittenSubTableSize(*this) > kMaxSubTableSize) AutoSplit();
+  // The bound spares the full write of every subtable well within the limit.
+  while (!GetEmpty() && WrittenSizeBound() > kMaxSubTableSize && WrittenSubTableSize(*this) > kMaxSubTableSize)
+    AutoSplit();
+}
+
+int64_t TGPOSMarkToXXXLookupSub::WrittenSizeBound() const {
+  const std::vector<TGlyphContainer*> marks = SortedGlyphs(Mark());
+  const std::vector<TGlyphContainer*> bases = SortedGlyphs(Base());
+  if (marks.size() > 0xFFFF || bases.size() > 0xFFFF) return INT64_MAX;
+  // A coverage takes its glyph ids strictly ascending.
+  for (const auto* glyphs : {&marks, &bases})
+    for (size_t i = 1; i < glyphs->size(); ++i)
+      if ((*glyphs)[i]->GlyphIndex() <= (*glyphs)[i - 1]->GlyphIndex()) return INT64_MAX;
+  std::vector<TAnchorClass*> anchorClasses;
+  for (const auto& pair : *fPairs)
+    if (pair->AnchorClass() &&
+        std::find(anchorClasses.begin(), anchorClasses.end(), pair->AnchorClass()) == anchorClasses.end())
+      anchorClasses.push_back(pair->AnchorClass());
+  if (anchorClasses.size() > 0xFFFF) return INT64_MAX;
+  // The header and the two coverages.
+  int64_t size = 12 + 4 + 2 * int64_t(marks.size()) + 4 + 2 * int64_t(bases.size());
+  // The MarkArray: a record and an anchor per mark.
+  size += 2 + 4 * int64_t(marks.size());
+  for (const TGlyphContainer* mark : marks) {
+    const TAnchorClass* anchorClass = fPairs->AnchorClassByGlyph(mark);
+    if (!anchorClass) return INT64_MAX;
+    const int64_t anchor = TTableOptimizer::AnchorSize(*fFeatureSet, mark, anchorClass, true, 0, false);
+    if (anchor < 0) return INT64_MAX;
+    size += anchor;
+  }
+  const int64_t baseArray = BaseArraySizeBound(bases, anchorClasses);
+  return baseArray == INT64_MAX ? INT64_MAX : size + baseArray;
+}
+
+int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphContainer*>& aBases,
+                                                    const std::vector<TAnchorClass*>& aAnchorClasses) const {
+  int64_t size = 2 + 2 * int64_t(aBases.size()) * int64_t(aAnchorClasses.size());
+  for (const TGlyphContainer* base : aBases)
+    for (const TAnchorClass* anchorClass : aAnchorClasses) {
+      const int64_t anchor = TTableOptimizer::AnchorSize(*fFeatureSet, base, anchorClass, false, 0, true);
+      if (anchor < 0) return INT64_MAX;
+      size += anchor;
+    }
+  return size;
 }
 
 void TGPOSMarkToXXXLookupSub::AutoSplit() {

@@ -175,9 +175,17 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   // room, half of its mark classes or marks): a mark whose base one part
   // lacks is attached by the next, so every mark meets the same anchor.
   void PrepareForSave() override;
+  // At least WrittenSubTableSize, found without writing: the subtable's own
+  // bytes and every part it stores, none of them shared and each coverage
+  // in format 1. INT64_MAX when the write would fail or store an anchor
+  // that varies (the write adds its deltas to the item variation store).
+  int64_t WrittenSizeBound() const;
 
  protected:
   uint8_t LookupType() const;
+  // The bound of the BaseArray and its anchors; INT64_MAX where unknown.
+  virtual int64_t BaseArraySizeBound(const std::vector<TGlyphContainer*>& aBases,
+                                     const std::vector<TAnchorClass*>& aAnchorClasses) const;
   // The BaseArray (Mark2Array) at the stream's position; aAnchorClasses[k]
   // is the subtable's mark class k.
   virtual void ReadBaseArray(TStream& aStream, const TOpenTypeCoverageTable& aCoverage,

@@ -20,6 +20,10 @@ class TGPOSMarkToLigatureLookupSub : public TGPOSMarkToXXXLookupSub {
   // Per ligature the used component count of ComponentRecords; a missing
   // component anchor is a NULL offset. Equal LigatureAttach tables are
   // written once.
+  // Not bounded: the ligature anchors' count depends on each ligature.
+  int64_t BaseArraySizeBound(const std::vector<TGlyphContainer*>&, const std::vector<TAnchorClass*>&) const override {
+    return INT64_MAX;
+  }
   void WriteBaseArray(TStream& aStream, const std::vector<TGlyphContainer*>& aBases,
                       const std::vector<TAnchorClass*>& aAnchorClasses, TTableOptimizer* aOptimizer) override;
 

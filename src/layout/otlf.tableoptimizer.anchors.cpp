@@ -268,6 +268,17 @@ TTableOptimizerBase* TTableOptimizer::NewAnchor(const TOpenTypeFeatureSet& aFeat
   return NewAnchorTable(aFeatureSet, set, *anchor, aComponentIndex);
 }
 
+int64_t TTableOptimizer::AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                                    const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
+                                    bool aAllowNull) {
+  const TVarAnchorSet* set = aFeatureSet.Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark);
+  const TOTGPOSAnchor* anchor = DefaultAnchor(set, aComponentIndex);
+  if (!anchor) return aAllowNull ? 0 : 6;
+  // The condition under which TAnchorVariation interpolates.
+  if (aFeatureSet.IsVariable() && aFeatureSet.ItemVariationStore() && set->AnchorsLayers().Count() >= 2) return -1;
+  return anchor->AnchorPoint >= 0 && anchor->AnchorPoint <= 0xFFFF ? 8 : 6;
+}
+
 uint32_t TTableOptimizer::OptStoreAnchorEx(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                            const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
                                            const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,

@@ -365,6 +365,11 @@ class TTableOptimizer : public TObjectEx {
   uint32_t OptStoreAnchorEx(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                             const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
                             const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, bool aAllowNull);
+  // The bytes OptStoreAnchorEx stores for the anchor, found without storing
+  // it: 0 for a NULL offset, -1 for one that may vary (format 3, whose
+  // deltas enter the item variation store as it is stored).
+  static int64_t AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
+                            const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, bool aAllowNull);
   // A MarkArray of the glyphs, each with the anchor class aPairs gives it
   // and that class's position in aRefAnchors; a mark without its anchor
   // attaches at (0, 0).

@@ -7,6 +7,7 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.glyphclass.h"
+#include "layout/otlf.autosplit.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gpos.cursive.h"
@@ -433,6 +434,60 @@ TEST(MarkToBase, WritingSharesAnchorClassesAndKeepsMissingBaseAnchorsNull) {
   EXPECT_EQ(Written(back), bytes);
 }
 
+TEST(MarkToBase, TheSizeBoundNeverFallsBelowTheWrittenSizeAndGivesUpWhereTheWriteWouldFailOrVary) {
+  // Distinct anchors on consecutive glyphs: the packer shares none, and the
+  // coverages take format 2, so the bound's slack is small beside what an
+  // anchor counted too short would lose.
+  for (int format : {1, 2}) {
+    SCOPED_TRACE(format);
+    TMarkDocument doc(200);
+    std::vector<TMarkRec> marks;
+    for (int m = 0; m < 12; ++m) marks.push_back({150 + m, m % 3, std::pair(3 * m + 1, -50 - m)});
+    marks[5].Anchor.reset();  // written at (0, 0)
+    std::vector<TBaseRec> bases;
+    for (int b = 1; b < 120; ++b) {
+      TBaseRec base{b, {}};
+      for (int c = 0; c < 3; ++c)  // every fourth a NULL offset
+        base.Anchors.push_back((b + c) % 4 != 0 ? std::optional(std::pair(100 + 10 * b + c, 300 + c)) : std::nullopt);
+      bases.push_back(base);
+    }
+    TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+    Read(sub, MarkBase(3, marks, bases, format));
+    const int64_t written = WrittenSubTableSize(*sub);
+    ASSERT_LT(written, INT64_MAX);
+    EXPECT_GE(sub->WrittenSizeBound(), written);
+    EXPECT_LT(sub->WrittenSizeBound(), 2 * written) << "the bound must spare the write of a subtable like this";
+  }
+  {
+    // A mark without a pair fails the write: only the full measure tells.
+    TMarkDocument doc;
+    TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+    TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+    sub->Mark().Add(doc.ClassOf({10}));
+    sub->Mark().Add(doc.ClassOf({11}));
+    sub->Pairs().Add(sub->Mark()[0], top);
+    sub->Base().Add(doc.ClassOf({1}));
+    doc.SetAnchor(10, top, true, 100, 500);
+    doc.SetAnchor(1, top, false, 300, 700);
+    EXPECT_EQ(WrittenSubTableSize(*sub), INT64_MAX);
+    EXPECT_EQ(sub->WrittenSizeBound(), INT64_MAX);
+  }
+  {
+    // A varying anchor stores its deltas as it is written.
+    TMarkDocument doc(40, true);
+    TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+    TGPOSMarkToXXXLookupSub* sub = doc.AddSub();
+    sub->Mark().Add(doc.ClassOf({10}));
+    sub->Pairs().Add(sub->Mark()[0], top);
+    sub->Base().Add(doc.ClassOf({1}));
+    doc.SetAnchor(10, top, true, 100, 500);
+    doc.SetAnchor(1, top, false, 300, 700);
+    EXPECT_LT(sub->WrittenSizeBound(), INT64_MAX) << "one master: nothing varies";
+    doc.SetAnchor(1, top, false, 300, 760, doc.Bold);
+    EXPECT_EQ(sub->WrittenSizeBound(), INT64_MAX);
+  }
+}
+
 TEST(MarkToBase, AutoClassGathersSingleGlyphClassesPerSide) {
   TMarkDocument doc;
   TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
@@ -742,6 +797,9 @@ TEST(Attachment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
       TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(kinds[kind].Type);
       TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
       Read(sub, QByteArray::fromHex(fields[1].toLatin1()));
+      if (const auto* attach = dynamic_cast<const TGPOSMarkToXXXLookupSub*>(sub)) {
+        EXPECT_GE(attach->WrittenSizeBound(), WrittenSubTableSize(*sub)) << path.toStdString() << " subtable " << i;
+      }
       const QByteArray bytes = Written(sub);
       original[kind] << fields[1];
       written[kind] << QString::fromLatin1(bytes.toHex());
