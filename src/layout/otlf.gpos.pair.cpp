@@ -72,6 +72,37 @@ void SortFirstClasses(std::vector<TGlyphClass*>& aClasses) {
   std::swap(aClasses[0], aClasses[largest]);
 }
 
+// A pair set is shared with an earlier one whose project stream form is the
+// same: each rule's second glyph, then both value layers (their count, then
+// each layer's master index and four values). The key holds those numbers;
+// every field has its own place, so equal keys are equal stream forms.
+struct TPairSetKey {
+  size_t Start, Length;  // in the keys of the subtable's sets
+  int64_t Offset;        // where the set was written
+};
+
+void AppendLayersKey(std::vector<int32_t>& aKeys, const TGPOSValueLayers& aLayers) {
+  aKeys.push_back(aLayers.Count());
+  for (int32_t i = 0; i < aLayers.Count(); ++i) {
+    const TGPOSValueLayerMasterPrimary* layer = aLayers.Items(i);
+    const TOTGPOSValue& value = std::as_const(*layer).Value();
+    aKeys.push_back(layer->Master ? layer->Master->ItemIndex() : -1);
+    aKeys.insert(aKeys.end(), {value.XPlacement, value.YPlacement, value.XAdvance, value.YAdvance});
+  }
+}
+
+uint64_t KeyHash(const std::vector<int32_t>& aKeys, const TPairSetKey& aKey) {
+  uint64_t hash = 0xcbf29ce484222325ull;
+  for (size_t i = aKey.Start; i < aKey.Start + aKey.Length; ++i) hash = (hash ^ uint32_t(aKeys[i])) * 0x100000001b3ull;
+  return hash;
+}
+
+bool SameKey(const std::vector<int32_t>& aKeys, const TPairSetKey& aA, const TPairSetKey& aB) {
+  return aA.Length == aB.Length && std::equal(aKeys.begin() + std::ptrdiff_t(aA.Start),
+                                              aKeys.begin() + std::ptrdiff_t(aA.Start + aA.Length),
+                                              aKeys.begin() + std::ptrdiff_t(aB.Start));
+}
+
 }  // namespace
 
 void TGPOSPairLookupSub::AutoClass() {
@@ -516,25 +547,33 @@ void TGPOSPairLookupSub::SaveFormat1(TStream& aStream, TTableOptimizer* aOptimiz
   const int64_t offsetsAt = aStream.Position();
   for (size_t k = 0; k < sets.size(); ++k) WriteUInt16BE(aStream, 0);
   const int64_t savedSubOffset = aOptimizer->SubOffset();
-  QHash<QByteArray, int64_t> written;
+  // The sets' keys one after another; a set written before, by its key's
+  // hash.
+  std::vector<int32_t> keys;
+  std::unordered_multimap<uint64_t, TPairSetKey> written;
   std::vector<int64_t> offsets;
   offsets.reserve(sets.size());
   for (auto [from, to] : sets) {
-    TMemoryStream key;
+    const size_t keyStart = keys.size();
     for (int32_t i = from; i < to; ++i) {
       const TGPOSPair* pair = fItems->Items(i);
-      WriteInt32(key, Primary(pair->ClassSecond()));
-      pair->LayersFirst().SaveToStreamQM14(key);
-      pair->LayersSecond().SaveToStreamQM14(key);
+      keys.push_back(Primary(pair->ClassSecond()));
+      AppendLayersKey(keys, pair->LayersFirst());
+      AppendLayersKey(keys, pair->LayersSecond());
     }
-    const QByteArray content = key.Bytes();
-    if (auto it = written.constFind(content); it != written.constEnd()) {
-      offsets.push_back(it.value());
+    const TPairSetKey key{keyStart, keys.size() - keyStart, 0};
+    const uint64_t hash = KeyHash(keys, key);
+    const TPairSetKey* earlier = nullptr;
+    for (auto [it, end] = written.equal_range(hash); it != end && !earlier; ++it)
+      if (SameKey(keys, it->second, key)) earlier = &it->second;
+    if (earlier) {
+      offsets.push_back(earlier->Offset);
+      keys.resize(keyStart);
       continue;
     }
     const int64_t at = aStream.Position();
     offsets.push_back(at - start);
-    written.insert(content, at - start);
+    written.emplace(hash, TPairSetKey{key.Start, key.Length, at - start});
     aOptimizer->SetSubOffset(at);
     WriteChecked16(aStream, to - from, "PairValueRecord count");
     for (int32_t i = from; i < to; ++i) {

@@ -425,6 +425,36 @@ TEST(GPOSPair, GlyphPairsRoundTripAndShareEqualPairSets) {
   EXPECT_NE(apartBytes.mid(10, 2), apartBytes.mid(12, 2));
 }
 
+TEST(GPOSPair, PairSetsAreSharedExactlyWhenTheirRulesAndValuesAreTheSame) {
+  TGPOSDocument doc(40, true);
+  auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
+  // First glyphs 10 to 17: the PairSets in that order.
+  doc.AddPair(sub, {10}, {V}, Advance(-80));
+  doc.AddPair(sub, {11}, {V}, Advance(-80));  // as 10
+  doc.AddPair(sub, {12}, {V}, Advance(-80));
+  doc.AddPair(sub, {12}, {W}, Advance(-60));  // 10's rule and one more
+  doc.AddPair(sub, {13}, {W}, Advance(-80));  // another second glyph
+  doc.AddPair(sub, {14}, {V}, Advance(-80), Value(5, 0, 0, 0));  // another second value
+  doc.AddPair(sub, {15}, {V}, Advance(-80));
+  doc.AddPair(sub, {15}, {W}, Advance(-60));  // as 12
+  doc.AddPair(sub, {16}, {V}, Advance(-80))->LayersFirst().ForceMaster(doc.Bold)->Value().Assign(Advance(-80));
+  doc.AddPair(sub, {17}, {V}, Advance(-80))->LayersFirst().ForceMaster(doc.Bold)->Value().Assign(Advance(-80));
+  sub->DetermineSaveFormat();
+  ASSERT_EQ(sub->SaveFormat(), TPairLookupSaveFormat::plsfSingle);
+  const QByteArray bytes = Written(sub);
+  ASSERT_EQ(WordAt(bytes, 8), 8) << "PairSet count";
+  // Each PairSet by the order in which its offset first occurs. 16 has a
+  // Bold layer where 10 has none, 17 the same as 16.
+  std::vector<int> offsets, sets;
+  for (int k = 0; k < 8; ++k) {
+    const int offset = WordAt(bytes, 10 + 2 * k);
+    const auto at = std::find(offsets.begin(), offsets.end(), offset);
+    sets.push_back(int(at - offsets.begin()));
+    if (at == offsets.end()) offsets.push_back(offset);
+  }
+  EXPECT_EQ(sets, (std::vector<int>{0, 0, 1, 2, 3, 1, 4, 4}));
+}
+
 TEST(GPOSPair, DamagedSubtablesEndInAnError) {
   TGPOSDocument doc;
   auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
