@@ -489,10 +489,21 @@ void TGPOSPairLookupSub::LoadFormat2(TStream& aStream, int64_t aStart) {
   const TValueFormats f1 = WordToValueFormats(vf1), f2 = WordToValueFormats(vf2);
   TGPOSValueLayers l1(fFeatureSet), l2(fFeatureSet);
   std::vector<TGlyphClass*> seconds(class2Count, nullptr);
+  // Without device offsets, reading a record changes nothing but the two
+  // value layers, and one of zeros reads as empty: such a cell (most of a
+  // class matrix) is passed over unread.
+  const bool plain = ((vf1 | vf2) & 0x00F0) == 0;
+  char cell[32];
   for (int32_t i = 0; i < class1Count; ++i) {
     const TGlyphIdList& g1 = classDef1.GetClass(i);
     TGlyphClass* first = g1.Count() > 0 ? classOf(g1) : nullptr;
     for (int32_t j = 0; j < class2Count; ++j) {
+      if (plain) {
+        const int64_t at = aStream.Position();
+        aStream.ReadBuffer(cell, recordSize);
+        if (!first || std::all_of(cell, cell + recordSize, [](char aByte) { return aByte == 0; })) continue;
+        aStream.SetPosition(at);
+      }
       l1.ReadValueRecord(aStream, aStart, f1);
       l2.ReadValueRecord(aStream, aStart, f2);
       if (!first || (l1.AllEmpty() && l2.AllEmpty())) continue;
