@@ -2,6 +2,7 @@
 // name and the glyphs its name refers to, and the class of a composite from
 // its components.
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -140,30 +141,33 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
     UpdateIndexes();
     // Settled glyphs; names with fewer parts settle first, so a ligature's
     // parts are classified before the ligature.
-    std::vector<bool> settled(static_cast<size_t>(Count()), false);
+    // Only a glyph its code point leaves unsettled needs its name, parsed
+    // once here for its turn below.
+    std::vector<std::unique_ptr<TComplexGlyphName>> names(static_cast<size_t>(Count()));
     std::vector<int32_t> partCounts(static_cast<size_t>(Count()), 0);
     for (int32_t i = 0; i < Count(); ++i) {
       TGlyphContainer* glyph = Items(i);
       const TTypeAndCount calc = OTTypeFromDecomposition(glyph->FirstCodePoint());
       glyph->SetOTTypeCalc(calc.Type);
       glyph->SetLigaCompCountCalc(calc.Count);
-      settled[static_cast<size_t>(i)] = calc.Type != TGlyphOpenTypeType::gotUnassigned;
-      partCounts[static_cast<size_t>(i)] = static_cast<int32_t>(TComplexGlyphName(glyph->Name()).Ligatures().size());
+      if (calc.Type != TGlyphOpenTypeType::gotUnassigned) continue;
+      auto& name = names[static_cast<size_t>(i)];
+      name = std::make_unique<TComplexGlyphName>(glyph->Name());
+      partCounts[static_cast<size_t>(i)] = static_cast<int32_t>(name->Ligatures().size());
     }
     // By part count from 1 to 255, then in glyph order; only the glyph itself
     // settles in its turn, so the order is fixed before the first turn.
     std::vector<int32_t> order;
     for (int32_t i = 0; i < Count(); ++i) {
       const int32_t parts = partCounts[static_cast<size_t>(i)];
-      if (!settled[static_cast<size_t>(i)] && parts >= 1 && parts <= 255) order.push_back(i);
+      if (parts >= 1 && parts <= 255) order.push_back(i);
     }
     std::stable_sort(order.begin(), order.end(), [&partCounts](int32_t a, int32_t b) {
       return partCounts[static_cast<size_t>(a)] < partCounts[static_cast<size_t>(b)];
     });
     for (const int32_t i : order) {
-      settled[static_cast<size_t>(i)] = true;
       TGlyphContainer* glyph = Items(i);
-      const TComplexGlyphName name(glyph->Name());
+      const TComplexGlyphName& name = *names[static_cast<size_t>(i)];
       int32_t total = 0;
       int32_t marks = 0;
       for (int p = 0; p < name.Ligatures().size(); ++p) {
