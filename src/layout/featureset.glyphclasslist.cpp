@@ -446,14 +446,18 @@ bool TGlyphClassList::FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*&
   return false;
 }
 
+bool TGlyphClassList::Lists(const TGlyphClass* aClass) const {
+  return SettleIndex() ? fIndexed.count(aClass) > 0 : Contains(aClass);
+}
+
 bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {
   TGlyphClass* found = nullptr;
   if (FindByClass(aClass, found)) {
-    if (!Contains(aClass)) delete aClass;
+    if (!Lists(aClass)) delete aClass;
     aClass = found;
     return false;
   }
-  if (!Contains(aClass)) Add(aClass);
+  if (!Lists(aClass)) Add(aClass);
   return true;
 }
 

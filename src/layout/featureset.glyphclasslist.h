@@ -171,6 +171,8 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   TGlyphClass* FirstListed(const std::vector<TGlyphClass*>& aCandidates) const;
   void ClassChanged(TGlyphClass* aClass);
   void ClassGone(TGlyphClass* aClass);
+  // Contains, answered by the index where the list keeps one.
+  bool Lists(const TGlyphClass* aClass) const;
   // Takes the classes out of every list that may name them, then frees them.
   void FreeClasses(const std::vector<TGlyphClass*>& aClasses, bool aFromLookups);
 

@@ -177,7 +177,23 @@ TEST(GlyphClassList, IndexedSearchesFollowEveryChange) {
          TGlyphClass* c = nullptr;
          EXPECT_FALSE(classes.ForceByGlyphIds({8, 5}, c));
        }},
+      {"ForceByClass with a listed class",
+       [&] {
+         TGlyphClass* c = font23;
+         const int32_t count = classes.Count();
+         EXPECT_TRUE(classes.ForceByClass(c));
+         EXPECT_EQ(c, font23);
+         EXPECT_EQ(classes.Count(), count);
+       }},
       {"a later equal class", [&] { doc.AddClass(QStringLiteral("f23b"), {2, 3}); }},
+      {"ForceByClass with a listed class equal to an earlier one",
+       [&] {
+         TGlyphClass* later = classes.Last();
+         const int32_t count = classes.Count();
+         EXPECT_FALSE(classes.ForceByClass(later));  // the later class stays listed and alive
+         EXPECT_EQ(later, font23);
+         EXPECT_EQ(classes.Count(), count);
+       }},
       {"an earlier equal class",
        [&] {
          auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
