@@ -609,15 +609,24 @@ void MergePointBox(TDoubleRect& aBox, bool& aAny, const TDoubleRect& aMore) {
 
 bool DecomposedPointBox(const TOutlineElements& aElements, TDoubleRect& aBox, bool& aAny);
 
-// A member placed by an offset alone moves its glyph's points by the offset,
-// so their box moves by it too (adding the same number keeps the order of
-// doubles); anything else is left to the decomposed copy.
+// One side of a box through x -> aScale * x + aOffset, computed as a point's
+// coordinate is: rounding keeps the order of doubles, so the smallest point
+// stays the smallest (the largest, under a negative scale).
+void ScaleSides(double aLow, double aHigh, double aScale, double aOffset, double& aNewLow, double& aNewHigh) {
+  const double low = aScale * aLow + aOffset, high = aScale * aHigh + aOffset;
+  aNewLow = aScale < 0 ? high : low;
+  aNewHigh = aScale < 0 ? low : high;
+}
+
+// A member placed by an offset and a scale along each axis moves and scales
+// its glyph's points, and their box with them; anything else (a rotation or
+// skew) is left to the decomposed copy.
 bool MemberPointBox(const TOutlineComponent& aComponent, TDoubleRect& aBox, bool& aAny) {
   const TCompositeMember& member = aComponent.Component();
   IMemberGlyph* glyph = member.Glyph();
   if (!glyph) return true;
   const TCM m = member.Matrix();
-  if (m[0] != 1 || m[1] != 0 || m[3] != 0 || m[4] != 1) return false;
+  if (m[1] != 0 || m[3] != 0) return false;
   const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = glyph->InstanceNeededEx(aComponent.GetBaseLayer());
   if (!instance) return true;
   if (member.HasSmartCoordinates() && glyph->IsSmartComponent()) return false;
@@ -626,7 +635,15 @@ bool MemberPointBox(const TOutlineComponent& aComponent, TDoubleRect& aBox, bool
   TDoubleRect box;
   bool any = false;
   if (!DecomposedPointBox(source->Layer().Outline().Elements(), box, any)) return false;
-  if (any) MergePointBox(aBox, aAny, {box.Left + m[2], box.Top + m[5], box.Right + m[2], box.Bottom + m[5]});
+  if (!any) return true;
+  TDoubleRect moved;
+  if (m[0] == 1 && m[4] == 1) {
+    moved = {box.Left + m[2], box.Top + m[5], box.Right + m[2], box.Bottom + m[5]};
+  } else {
+    ScaleSides(box.Left, box.Right, m[0], m[2], moved.Left, moved.Right);
+    ScaleSides(box.Top, box.Bottom, m[4], m[5], moved.Top, moved.Bottom);
+  }
+  MergePointBox(aBox, aAny, moved);
   return true;
 }
 

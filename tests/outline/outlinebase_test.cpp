@@ -106,6 +106,21 @@ TEST_F(OutlineBaseTest, PointBoxAloneIsTheDecomposedPointBox) {
        {12.5, -0.5, 501, 698.75}},
       {"scaled", [&](TOutlineElements& e) { AddComponent(e, base, 0, 0)->Component().xScale = 0.5; },
        {-1.5, -20.5, 55.375, 300.125}},
+      // A negative scale turns the smallest point into the largest.
+      {"mirrored and moved", [&](TOutlineElements& e) { AddComponent(e, base, 7, 0)->Component().xScale = -1; },
+       {-103.75, -20.5, 10, 300.125}},
+      {"scaled inside a mirrored member",
+       [&](TOutlineElements& e) {
+         TGlyphContainer* scaled = glyph("scaled middle", {});
+         TCompositeMember& inner = AddComponent(Outline(scaled).Elements(), base, 0, 0)->Component();
+         inner.xScale = 0.5;
+         inner.yScale = 2;
+         AddComponent(e, scaled, 3, 4)->Component().yScale = -1;
+       },
+       {1.5, -596.25, 58.375, 45}},
+      // x to y: the box of the points is not the moved box.
+      {"skewed", [&](TOutlineElements& e) { AddComponent(e, base, 0, 0)->Component().scale01 = 0.5; },
+       {-3, -15.375, 110.75, 355.5}},
       // The empty contour boxes at the origin, not at the offset.
       {"empty contour", [&](TOutlineElements& e) { AddComponent(e, hollow, 100, 100); }, {0, 0, 110, 110}},
       {"no glyph",
