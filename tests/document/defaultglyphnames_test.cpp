@@ -7,6 +7,7 @@
 #include "fontdata/defaultglyphnames.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -14,19 +15,7 @@ using namespace qm;
 namespace {
 
 // The reference data loaded once from the real data files.
-class DefaultNames : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* DefaultNames::sModule = nullptr;
+class DefaultNames : public qmtest::FontDataSuite {};
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.composites.h"
 #include "outline/layertesthelpers.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masterrefs.h"
@@ -42,19 +43,7 @@ void Place(TOTGPOSAnchor* a, int x, int y) {
 }
 
 // The Unicode data, loaded for each suite.
-class TUnicodeSuite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* TUnicodeSuite::sModule = nullptr;
+class TUnicodeSuite : public qmtest::FontDataSuite {};
 
 // A document with glyphs drawn on its masters, anchor classes and anchors.
 struct TCompositeFont : TLayerFont {

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/classes.streams.h"
@@ -12,6 +12,7 @@
 #include "outline/anchorclasses.h"
 #include "outline/anchormanager.h"
 #include "outline/glyphanchors.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
@@ -76,19 +77,7 @@ QByteArray ProjectBytes(const TGlyphAnchors& a) {
 
 // ---- Anchor classes ----
 
-class AnchorClassMarks : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* AnchorClassMarks::sModule = nullptr;
+class AnchorClassMarks : public qmtest::FontDataSuite {};
 
 TEST(AnchorClassList, FreshListKnowsOnlyTheEntryExitClass) {
   TAnchorClassList list;

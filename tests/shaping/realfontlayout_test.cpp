@@ -7,6 +7,7 @@
 
 #include "document/globaldatamodulenon.h"
 #include "realfontsupport.h"
+#include "support/fontdatasuite.h"
 
 using namespace qm;
 
@@ -14,19 +15,7 @@ namespace {
 
 const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
 
-class RealFontLayout : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* RealFontLayout::sModule = nullptr;
+class RealFontLayout : public qmtest::FontDataSuite {};
 
 struct Case {
   const char* Font;

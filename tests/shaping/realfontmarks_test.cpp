@@ -6,24 +6,13 @@
 
 #include "document/globaldatamodulenon.h"
 #include "realfontsupport.h"
+#include "support/fontdatasuite.h"
 
 using namespace qm;
 
 namespace {
 
-class RealFontMarks : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* RealFontMarks::sModule = nullptr;
+class RealFontMarks : public qmtest::FontDataSuite {};
 
 }  // namespace
 

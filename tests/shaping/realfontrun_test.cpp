@@ -10,9 +10,10 @@
 #include <optional>
 
 #include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
 #include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -30,19 +31,7 @@ std::optional<QString> HarfBuzzNominal(const QString& aFont, const QString& aTex
   return out.mid(1, out.size() - 2);
 }
 
-class RealFontRun : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* RealFontRun::sModule = nullptr;
+class RealFontRun : public qmtest::FontDataSuite {};
 
 }  // namespace
 

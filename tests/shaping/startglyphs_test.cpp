@@ -14,6 +14,7 @@
 #include "realfontsupport.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 
 using namespace qm;
 
@@ -57,19 +58,7 @@ TPass ShapeTraced(TFontContainer& aFont, const QString& aText, int32_t aBreakPoi
 }
 
 // The scripts and Unicode data that segmenting the text reads.
-class StartGlyphs : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* StartGlyphs::sModule = nullptr;
+class StartGlyphs : public qmtest::FontDataSuite {};
 
 }  // namespace
 

@@ -18,6 +18,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.reader.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tableotbase.h"
@@ -106,19 +107,7 @@ QStringList SourceIds(const TGlyphNameData& aData) {
   return result;
 }
 
-class RealFontNaming : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* RealFontNaming::sModule = nullptr;
+class RealFontNaming : public qmtest::FontDataSuite {};
 
 }  // namespace
 
