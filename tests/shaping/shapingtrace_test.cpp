@@ -11,6 +11,7 @@
 
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
+#include "tracetree.h"
 
 using namespace qm;
 
@@ -116,19 +117,7 @@ TEST(ShapingTrace, DeferredLinesStandWhereTheirLineWouldAndAreMadeOnceWhenRead) 
   EXPECT_EQ(made, 1);
 }
 
-namespace {
-
-QString Tree(const TOTLFDebugBase& aNode) {
-  QString text = QStringLiteral("%1#%2").arg(aNode.DisplayName()).arg(aNode.InternalIndex());
-  if (const auto* actions = dynamic_cast<const TOTLFDebugActions*>(&aNode)) {
-    QStringList children;
-    for (int32_t i = 0; i < actions->Count(); ++i) children << Tree(*actions->Items(i));
-    if (!children.isEmpty()) text += QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
-  }
-  return text;
-}
-
-}  // namespace
+using shapingtest::Tree;
 
 // Rules that cannot start at a glyph are counted in one go: the tree, its
 // numbers and what comes after read as if each had been begun and ended.

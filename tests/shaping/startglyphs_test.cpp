@@ -15,20 +15,13 @@
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/fontdatasuite.h"
+#include "tracetree.h"
 
 using namespace qm;
 
 namespace {
 
-QString Tree(const TOTLFDebugBase& aNode) {
-  QString text = QStringLiteral("%1#%2").arg(aNode.DisplayName()).arg(aNode.InternalIndex());
-  if (const auto* actions = dynamic_cast<const TOTLFDebugActions*>(&aNode)) {
-    QStringList children;
-    for (int32_t i = 0; i < actions->Count(); ++i) children << Tree(*actions->Items(i));
-    if (!children.isEmpty()) text += QLatin1Char('(') + children.join(QLatin1Char(' ')) + QLatin1Char(')');
-  }
-  return text;
-}
+using shapingtest::Tree;
 
 struct TPass {
   QString Trace;
