@@ -70,7 +70,8 @@ class TOTLFDebugBase : public TObjectEx {
   int32_t fInternalIndex = 0;
 };
 
-using TOTLFDebugBases = std::vector<std::unique_ptr<TOTLFDebugBase>>;
+using TOTLFDebugBases =
+    std::vector<std::unique_ptr<TOTLFDebugBase>, TRecycledAllocator<std::unique_ptr<TOTLFDebugBase>>>;
 
 class TOTLFDebugActions : public TOTLFDebugBase {
  public:

@@ -1,7 +1,6 @@
 #include "shaping/shaping.recycler.h"
 
 #include <new>
-#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/asan_interface.h>
@@ -25,25 +24,41 @@ constexpr size_t kKeptPerClass = 4096;
 size_t ClassOf(size_t aSize) { return (aSize + kGranule - 1) / kGranule - 1; }
 size_t ClassSize(size_t aClass) { return (aClass + 1) * kGranule; }
 
+// A class's kept blocks, each holding the next one's address in its first
+// bytes: taking and keeping a block touch no other memory. Plain data, so
+// the thread's shelves need no guard on each use.
+struct TShelf {
+  void* Head = nullptr;
+  size_t Count = 0;
+};
+thread_local TShelf tShelves[kClasses];
 // Set once the thread's shelves are gone: later frees (objects of static
 // lifetime) go straight back to the heap.
 thread_local bool tShelvesGone = false;
+thread_local bool tOwnerMade = false;
 
-struct TShelves {
-  std::vector<void*> Blocks[kClasses];
-  ~TShelves() {
-    for (size_t c = 0; c < kClasses; ++c)
-      for (void* block : Blocks[c]) {
+// Gives the kept blocks back to the heap when the thread ends.
+struct TShelvesOwner {
+  ~TShelvesOwner() {
+    for (size_t c = 0; c < kClasses; ++c) {
+      TShelf& shelf = tShelves[c];
+      while (shelf.Head) {
+        void* block = shelf.Head;
         QM_TAKE_UNPOISONED(block, ClassSize(c));
+        shelf.Head = *static_cast<void**>(block);
         ::operator delete(block);
       }
+      shelf.Count = 0;
+    }
     tShelvesGone = true;
   }
 };
 
-TShelves& Shelves() {
-  thread_local TShelves shelves;
-  return shelves;
+// The first block a thread keeps makes the owner that frees them.
+void MakeOwner() {
+  thread_local TShelvesOwner owner;
+  (void)owner;
+  tOwnerMade = true;
 }
 
 bool Recycles(size_t aSize) { return aSize > 0 && aSize <= RecycledBlockLimit && !tShelvesGone; }
@@ -53,11 +68,12 @@ bool Recycles(size_t aSize) { return aSize > 0 && aSize <= RecycledBlockLimit &&
 void* RecycledAllocate(size_t aSize) {
   if (!Recycles(aSize)) return ::operator new(aSize);
   const size_t c = ClassOf(aSize);
-  std::vector<void*>& shelf = Shelves().Blocks[c];
-  if (shelf.empty()) return ::operator new(ClassSize(c));
-  void* block = shelf.back();
-  shelf.pop_back();
+  TShelf& shelf = tShelves[c];
+  void* block = shelf.Head;
+  if (!block) return ::operator new(ClassSize(c));
   QM_TAKE_UNPOISONED(block, ClassSize(c));
+  shelf.Head = *static_cast<void**>(block);
+  --shelf.Count;
   return block;
 }
 
@@ -68,24 +84,29 @@ void RecycledFree(void* aBlock, size_t aSize) noexcept {
     return;
   }
   const size_t c = ClassOf(aSize);
-  std::vector<void*>& shelf = Shelves().Blocks[c];
-  if (shelf.size() >= kKeptPerClass) {
+  TShelf& shelf = tShelves[c];
+  if (shelf.Count >= kKeptPerClass) {
     ::operator delete(aBlock);
     return;
   }
-  try {
-    shelf.push_back(aBlock);
-  } catch (...) {
-    ::operator delete(aBlock);
-    return;
+  if (!tOwnerMade) {
+    try {
+      MakeOwner();
+    } catch (...) {
+      ::operator delete(aBlock);
+      return;
+    }
   }
+  *static_cast<void**>(aBlock) = shelf.Head;
+  shelf.Head = aBlock;
+  ++shelf.Count;
   QM_KEEP_POISONED(aBlock, ClassSize(c));
 }
 
 size_t RecycledBlocksKept() {
   if (tShelvesGone) return 0;
   size_t kept = 0;
-  for (const std::vector<void*>& shelf : Shelves().Blocks) kept += shelf.size();
+  for (const TShelf& shelf : tShelves) kept += shelf.Count;
   return kept;
 }
 

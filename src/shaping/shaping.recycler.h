@@ -16,6 +16,22 @@ void RecycledFree(void* aBlock, size_t aSize) noexcept;
 // The blocks the calling thread keeps (for tests).
 size_t RecycledBlocksKept();
 
+// The same for a container's storage: the child lists of trace nodes grow
+// and go by the thousand too.
+template <class T>
+struct TRecycledAllocator {
+  using value_type = T;
+  TRecycledAllocator() noexcept = default;
+  template <class U>
+  TRecycledAllocator(const TRecycledAllocator<U>&) noexcept {}
+  T* allocate(std::size_t aCount) { return static_cast<T*>(RecycledAllocate(aCount * sizeof(T))); }
+  void deallocate(T* aBlock, std::size_t aCount) noexcept { RecycledFree(aBlock, aCount * sizeof(T)); }
+  template <class U>
+  bool operator==(const TRecycledAllocator<U>&) const noexcept {
+    return true;
+  }
+};
+
 }  // namespace qm
 
 // Class-wide allocation through the recycler; with a virtual destructor the

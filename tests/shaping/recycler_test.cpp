@@ -57,3 +57,29 @@ TEST(Recycler, RecordsAndTraceNodesReuseTheBlocksOfTheirPredecessors) {
   EXPECT_EQ(static_cast<const void*>(record.get()), recordBlock);
   EXPECT_EQ(info->Info(), "line");
 }
+
+// A list's storage goes back to the class of its own size: a block given
+// back under a smaller size would later hold a larger object.
+TEST(Recycler, ListStorageComesBackForTheSizeItWasTakenFor) {
+  using TAllocator = TRecycledAllocator<std::unique_ptr<TOTLFDebugBase>>;
+  TAllocator allocator;
+  for (const size_t count : {1u, 2u, 3u, 8u, 64u}) {
+    SCOPED_TRACE(count);
+    auto* first = allocator.allocate(count);
+    allocator.deallocate(first, count);
+    void* same = RecycledAllocate(count * sizeof(void*));
+    EXPECT_EQ(same, static_cast<void*>(first));
+    RecycledFree(same, count * sizeof(void*));
+  }
+  // Above the limit the heap takes it back at once.
+  const size_t kept = RecycledBlocksKept();
+  const size_t large = RecycledBlockLimit / sizeof(void*) + 1;
+  allocator.deallocate(allocator.allocate(large), large);
+  EXPECT_EQ(RecycledBlocksKept(), kept);
+  // A trace node's children live in such storage, grown in steps.
+  {
+    TOTLFDebugRoot root(nullptr);
+    for (int i = 0; i < 20; ++i) root.StoreRootPlain(QStringLiteral("line"));
+    EXPECT_EQ(root.Count(), 20);
+  }
+}
