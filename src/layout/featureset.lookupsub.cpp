@@ -232,10 +232,52 @@ void SetPassOverUnstartableGlyphs(bool aValue) { gPassOverUnstartable.store(aVal
 bool PassOverUnstartableGlyphs() { return gPassOverUnstartable.load(std::memory_order_relaxed); }
 
 struct TFeatureSetLookupSubList::TStartFilter {
+  // The start glyphs by address. A walk asks it at every glyph, and mostly
+  // the glyph is not there: a miss costs a load or two.
+  class TGlyphSet {
+   public:
+    void Build(const std::vector<const TGlyphContainer*>& aGlyphs) {
+      size_t capacity = 16;
+      int bits = 4;
+      while (capacity < aGlyphs.size() * 4) {
+        capacity *= 2;
+        ++bits;
+      }
+      fSlots.assign(capacity, kEmpty);
+      fMask = capacity - 1;
+      fShift = 64 - bits;
+      for (const TGlyphContainer* glyph : aGlyphs) {
+        const uintptr_t key = reinterpret_cast<uintptr_t>(glyph);
+        size_t i = Slot(key);
+        while (fSlots[i] != kEmpty && fSlots[i] != key) i = (i + 1) & fMask;
+        fSlots[i] = key;
+      }
+    }
+    bool Contains(const TGlyphContainer* aGlyph) const {
+      const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
+      for (size_t i = Slot(key);; i = (i + 1) & fMask) {
+        const uintptr_t slot = fSlots[i];
+        if (slot == key) return true;
+        if (slot == kEmpty) return false;
+      }
+    }
+
+   private:
+    // No object lies at an odd address; a null glyph is a key like others.
+    static constexpr uintptr_t kEmpty = 1;
+    size_t Slot(uintptr_t aKey) const {
+      // Fibonacci hashing: objects are aligned, so the low bits say little.
+      return size_t((uint64_t(aKey) * 0x9E3779B97F4A7C15ull) >> fShift) & fMask;
+    }
+    std::vector<uintptr_t> fSlots = std::vector<uintptr_t>(1, kEmpty);
+    size_t fMask = 0;
+    int fShift = 63;
+  };
+
   uint64_t Serial = 0;
   std::vector<uintptr_t> Key;  // each subtable with what its start key adds
   bool All = true;  // some subtable may start anywhere
-  TGlyphKeyMap<bool> Glyphs;
+  TGlyphSet Glyphs;
 };
 
 std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupSubList::StartFilter() {
@@ -261,8 +303,7 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
       filter->All = true;
       break;
     }
-  if (!filter->All)
-    for (const TGlyphContainer* glyph : glyphs) filter->Glyphs[glyph] = true;
+  if (!filter->All) filter->Glyphs.Build(glyphs);
   fStartFilter = filter;
   return fStartFilter;
 }
@@ -302,7 +343,7 @@ bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIn
   // Most glyphs start no rule of most lookups. Such a glyph still gets,
   // subtable by subtable, what trying it leaves in the trace: its numbers
   // and break points stay.
-  if (!aFilter || aFilter->All || aFilter->Glyphs.Find(aScriptSegment->Items(aIndex)->Glyph()))
+  if (!aFilter || aFilter->All || aFilter->Glyphs.Contains(aScriptSegment->Items(aIndex)->Glyph()))
     return ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
   int32_t rules = 0;
   for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
@@ -327,7 +368,9 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   // tried (aTried), or none where the calls would change nothing: one
   // subtable, current in the trace, whose PassOver leaves nothing. After
   // the first glyph tried, one subtable without rules changes nothing more.
-  const auto passable = [&](int32_t aIndex) { return !start->Glyphs.Find(aScriptSegment->Items(aIndex)->Glyph()); };
+  const auto passable = [&](int32_t aIndex) {
+    return !start->Glyphs.Contains(aScriptSegment->Items(aIndex)->Glyph());
+  };
   const auto wanted = [&]() -> int32_t {
     if (!data || fItems.empty()) return 0;
     if (fItems.size() == 1 && rules == 0) return data->StoresNothingForLookupSub(fItems[0]) ? 0 : 1;
@@ -342,14 +385,37 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
         if (tried(i)) TryAt(aScriptSegment, i, aAlternateIndex, start);
       return;
     }
+    // ShaperCanStartAt over a stretch, where no lookup runs: the lookup's
+    // mask and properties stay, so they are taken once.
+    const bool anyProps = (flags & 0x000E) != 0 || filter;
+    const TShaperLookupProps props = anyProps ? TScriptSegment::ShaperProps(flags, filter) : TShaperLookupProps{};
+    const auto triedInStretch = [&](const TShaperLookupMask& aMask, const TGlyphPositioning* aRecord) {
+      if (!aMask.Covers(aRecord->ShaperMask())) return false;
+      if (!anyProps) return true;
+      TShaperMatchGlyph glyph;
+      glyph.GlyphClass = aRecord->ShaperGlyphClass();
+      glyph.InMarkFilter = props.MarkFilter && glyph.GlyphClass == TShaperGlyphClass::sgcMark &&
+                           props.MarkFilter->HoldsGlyph(aRecord->Glyph());
+      return MatchesLookupProps(glyph, props);
+    };
     int32_t i = 0;
     while (i < aScriptSegment->Count()) {
       if (aScriptSegment->OutOfTime()) throw EFeatureSetException(QStringLiteral("Shaping engine out of time"));
       if (start && passable(i)) {
         const int32_t want = wanted();
+        const int32_t count = aScriptSegment->Count();
         int32_t glyphs = 0;
-        for (; i < aScriptSegment->Count() && passable(i); ++i)
-          if (glyphs < want && tried(i)) ++glyphs;
+        if (want == 0) {
+          for (++i; i < count && passable(i); ++i) {
+          }
+        } else {
+          const TShaperLookupMask mask = aScriptSegment->ShaperLookup().Mask;
+          for (; i < count; ++i) {
+            const TGlyphPositioning* record = aScriptSegment->Items(i);
+            if (start->Glyphs.Contains(record->Glyph())) break;
+            if (glyphs < want && triedInStretch(mask, record)) ++glyphs;
+          }
+        }
         aScriptSegment->SetShaperNext(i);  // as the last glyph passed over left it
         PassOverGlyphs(fItems, rules, aScriptSegment, glyphs);
         continue;
@@ -369,11 +435,18 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
       const TOpenTypeFeatureTagRec tag = data ? data->GetLastFeatureTag() : TOpenTypeFeatureTagRec{};
       if (start && passable(aScriptSegment->RunIndex())) {
         const int32_t want = wanted();
+        // The stretch by a local index; the run index moves over it after.
+        const int32_t step = reverse ? -1 : 1;
+        const int32_t count = aScriptSegment->Count();
+        int32_t at = aScriptSegment->RunIndex();
         int32_t glyphs = 0;
         do {
-          if (glyphs < want && aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex())) ++glyphs;
+          if (glyphs < want && aScriptSegment->DoProcess(tag, at)) ++glyphs;
+          at += step;
+        } while (at >= 0 && at < count && passable(at));
+        for (int32_t moves = reverse ? aScriptSegment->RunIndex() - at : at - aScriptSegment->RunIndex(); moves > 0;
+             --moves)
           aScriptSegment->NextRunIndex();
-        } while (aScriptSegment->Running() && passable(aScriptSegment->RunIndex()));
         PassOverGlyphs(fItems, rules, aScriptSegment, glyphs);
         continue;
       }
