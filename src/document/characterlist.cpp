@@ -1,7 +1,9 @@
 #include "document/characterlist.h"
 
 #include <algorithm>
+#include <atomic>
 
+#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.text.h"
@@ -9,6 +11,15 @@
 #include "fontdata/utils.unicode.names.h"
 
 namespace qm {
+
+namespace {
+// Relaxed: a reader on another thread only needs to see the count move with
+// the edit it was handed over with.
+std::atomic<uint64_t> gCharacterMapEdits{0};
+void NoteEdit() { gCharacterMapEdits.fetch_add(1, std::memory_order_relaxed); }
+}  // namespace
+
+uint64_t CharacterMapEditCount() { return gCharacterMapEdits.load(std::memory_order_relaxed); }
 
 // ---- TCharacterContainer ----------------------------------------------------------------
 
@@ -26,6 +37,7 @@ TCharacterContainer::~TCharacterContainer() {
 
 void TCharacterContainer::SetCodepoint(int64_t aCodepoint) {
   if (aCodepoint == fCodepoint) return;
+  NoteEdit();
   if (fCodepoint >= 0) fGlyph->fCodepoints.Remove(static_cast<int32_t>(fCodepoint));
   fCodepoint = aCodepoint;
   if (fCodepoint >= 0) fGlyph->fCodepoints.Add(static_cast<int32_t>(fCodepoint));
@@ -106,6 +118,7 @@ bool TCharacterList::Find(int64_t aCodepoint, int32_t& aIndex) {
 }
 
 int32_t TCharacterList::Add(std::unique_ptr<TCharacterContainer> aValue) {
+  NoteEdit();
   if (!fSortedByCodepoint || (!fItems.empty() && fItems.back()->Codepoint() < aValue->Codepoint())) {
     fItems.push_back(std::move(aValue));
     return Count() - 1;
@@ -130,6 +143,7 @@ void TCharacterList::Assign(const TCharacterList& aSource) {
 }
 
 void TCharacterList::Clear() {
+  NoteEdit();
   fSortedByCodepoint = true;
   // Freed from the back, outside the list, so no character sees a half-emptied map.
   TItems items;
@@ -138,6 +152,7 @@ void TCharacterList::Clear() {
 }
 
 void TCharacterList::DeleteWhere(bool (*aTest)(TCharacterContainer*)) {
+  NoteEdit();
   // One pass, so deleting many characters of a large map stays linear.
   TItems kept;
   kept.reserve(fItems.size());
@@ -158,6 +173,7 @@ void TCharacterList::DeleteMarkedGlyphs() {
 }
 
 bool TCharacterList::RemoveDuplicates() {
+  NoteEdit();
   if (!fSortedByCodepoint) {
     QuickSort();
     fSortedByCodepoint = true;
@@ -180,6 +196,7 @@ bool TCharacterList::RemoveDuplicates() {
 }
 
 std::unique_ptr<TCharacterContainer> TCharacterList::Extract(TCharacterContainer* aCharacter) {
+  NoteEdit();
   const auto it = std::find_if(fItems.begin(), fItems.end(), [&](const auto& c) { return c.get() == aCharacter; });
   if (it == fItems.end()) return nullptr;
   std::unique_ptr<TCharacterContainer> result = std::move(*it);
@@ -188,6 +205,7 @@ std::unique_ptr<TCharacterContainer> TCharacterList::Extract(TCharacterContainer
 }
 
 void TCharacterList::QuickSort() {
+  NoteEdit();
   std::stable_sort(fItems.begin(), fItems.end(),
                    [](const auto& a, const auto& b) { return a->Codepoint() < b->Codepoint(); });
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <set>
 
+#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
@@ -40,20 +41,78 @@ void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
 
 // ---- the normalizer's view of the document
 
+namespace {
+
+// The character map's answers for the last font this thread shaped with,
+// by code point: a segment asks for each character several times (which
+// records stand for their characters, the normalizer, the vowel sequences)
+// and the next line asks for the same characters again. An edit of any
+// character map, another font or another symbol flag drops them all.
+class TCmapCache {
+ public:
+  // False, aGlyph untouched, when the cache does not hold the code point.
+  bool Find(const TFontContainer* aFont, int32_t aCodePoint, TGlyphContainer*& aGlyph) const {
+    if (aFont != fFont || aFont->IsSymbol() != fSymbol || CharacterMapEditCount() != fEdits) return false;
+    const TEntry& entry = fEntries[size_t(aCodePoint) & kMask];
+    if (entry.CodePoint != aCodePoint || entry.Stamp != fStamp) return false;
+    aGlyph = entry.Glyph;
+    return true;
+  }
+  // aEdits is the count read after the lookup that gave aGlyph (a map that
+  // sorts itself during a lookup moves the count).
+  void Store(const TFontContainer* aFont, uint64_t aEdits, int32_t aCodePoint, TGlyphContainer* aGlyph) {
+    if (aFont != fFont || aFont->IsSymbol() != fSymbol || aEdits != fEdits) {
+      fFont = aFont;
+      fSymbol = aFont->IsSymbol();
+      fEdits = aEdits;
+      if (++fStamp == 0) {  // wrapped: no entry may keep a stamp that comes round again
+        for (TEntry& entry : fEntries) entry = TEntry{};
+        fStamp = 1;
+      }
+    }
+    fEntries[size_t(aCodePoint) & kMask] = TEntry{aCodePoint, fStamp, aGlyph};
+  }
+
+ private:
+  static constexpr size_t kMask = 1023;
+  struct TEntry {
+    int32_t CodePoint = -1;
+    uint32_t Stamp = 0;
+    TGlyphContainer* Glyph = nullptr;
+  };
+  const TFontContainer* fFont = nullptr;
+  bool fSymbol = false;
+  uint64_t fEdits = 0;
+  uint32_t fStamp = 0;  // entries of older stamps are empty
+  TEntry fEntries[kMask + 1];
+};
+
+thread_local TCmapCache tCmapCache;
+
+}  // namespace
+
 TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
   if (!fFontContainer) return nullptr;
-  if (fFontContainer->IsSymbol() && aCodePoint < 0xF000) aCodePoint = UnicodeToCharCode(aCodePoint);
   TGlyphContainer* glyph = nullptr;
-  if (aCodePoint <= 0 || !fFontContainer->GlyphByCodepoint(aCodePoint, glyph)) return nullptr;
+  if (tCmapCache.Find(fFontContainer, aCodePoint, glyph)) return glyph;
+  int32_t mapped = aCodePoint;
+  if (fFontContainer->IsSymbol() && mapped < 0xF000) mapped = UnicodeToCharCode(mapped);
+  if (mapped <= 0 || !fFontContainer->GlyphByCodepoint(mapped, glyph)) glyph = nullptr;
+  tCmapCache.Store(fFontContainer, CharacterMapEditCount(), aCodePoint, glyph);
   return glyph;
 }
 
+// A glyph of the document is numbered by its place (after the renumbering a
+// lookup may leave pending); any other by order of first use after them.
 int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphContainer* aGlyph) {
   if (!aGlyph) return 0;
+  fFontContainer->UpdateIndexes();
+  const int32_t index = aGlyph->GlyphIndex();
+  if (fFontContainer->ValidGlyphId(index) && fFontContainer->Items(index) == aGlyph) return index + 1;
   const auto it = fNumbers.find(aGlyph);
   if (it != fNumbers.end()) return it->second;
   fGlyphs.push_back(aGlyph);
-  const int32_t number = int32_t(fGlyphs.size());
+  const int32_t number = fFontContainer->Count() + int32_t(fGlyphs.size());
   fNumbers.emplace(aGlyph, number);
   return number;
 }
@@ -71,9 +130,10 @@ bool TScriptSegmentNormalizeFont::VariationGlyph(int32_t aCodePoint, int32_t aSe
 }
 
 TGlyphContainer* TScriptSegmentNormalizeFont::Glyph(int32_t aNumber) const {
-  if (aNumber < 1 || aNumber > int32_t(fGlyphs.size()))
-    return fFontContainer && fFontContainer->Count() > 0 ? fFontContainer->Items(0) : nullptr;
-  return fGlyphs[size_t(aNumber - 1)];
+  const int32_t count = fFontContainer ? fFontContainer->Count() : 0;
+  if (aNumber >= 1 && aNumber <= count) return fFontContainer->Items(aNumber - 1);
+  if (aNumber > count && aNumber - count <= int32_t(fGlyphs.size())) return fGlyphs[size_t(aNumber - count - 1)];
+  return count > 0 ? fFontContainer->Items(0) : nullptr;
 }
 
 bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aGlyphPositioning) const {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
+#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "documenttest.h"
 #include "fontdata/fontdata.text.h"
@@ -88,6 +91,48 @@ TEST_F(Characters, EveryWayOutKeepsTheGlyphsCodePointsRight) {
   doc.EndUpdate(true);
   EXPECT_EQ(listener.fOwnLog, (QStringList{"Begin", "Inserted a b", "End"}));
   EXPECT_THROW(doc.Characters().First(), EListError);
+}
+
+// Caches of code point lookups trust the map while the count stands still:
+// every edit that can change what a code point maps to must move it, and a
+// search of a sorted map must not.
+TEST_F(Characters, EveryEditThatCanChangeALookupMovesTheEditCount) {
+  Add(QStringLiteral("a"));
+  Add(QStringLiteral("b"));
+  const struct {
+    const char* name;
+    std::function<void()> before;  // not measured
+    std::function<void()> edit;
+  } edits[] = {
+      {"add", {}, [&] { doc.AddCharacter(0x61, 0); }},
+      {"add a duplicate", {}, [&] { doc.AddCharacter(0x61, 1); }},
+      {"remove duplicates", {}, [&] { doc.Characters().RemoveDuplicates(); }},
+      {"add a smaller code point", {}, [&] { doc.AddCharacter(0x41, 1); }},
+      {"new code point", {}, [&] { doc.CharacterByCodepoint(0x41)->SetCodepoint(0x42); }},
+      {"sort on the next search", [&] { doc.Characters().MarkUnsorted(); },
+       [&] { doc.CharacterByCodepoint(0x42); }},
+      {"remove", {}, [&] { doc.RemoveCharacter(doc.CharacterByCodepoint(0x42)); }},
+      {"delete by code point", {}, [&] { doc.DeleteCharactersByCodepoint(TIntegerList{0x61}); }},
+      {"delete by glyph", [&] { doc.AddCharacter(0x62, 1); }, [&] { doc.DeleteByGlyph(doc[1]); }},
+      {"symbol encoding", [&] { doc.AddCharacter(0x41, 0); }, [&] { doc.SetIsSymbol(true); }},
+      {"clear", {}, [&] { doc.Characters().Clear(); }},
+  };
+  for (const auto& e : edits) {
+    if (e.before) e.before();
+    const uint64_t before = CharacterMapEditCount();
+    e.edit();
+    EXPECT_NE(CharacterMapEditCount(), before) << e.name;
+  }
+
+  doc.SetIsSymbol(false);
+  doc.AddCharacter(0x63, 0);
+  doc.AddCharacter(0x64, 1);
+  ASSERT_NE(doc.CharacterByCodepoint(0x63), nullptr);  // sorts once
+  const uint64_t before = CharacterMapEditCount();
+  TGlyphContainer* glyph = nullptr;
+  EXPECT_TRUE(doc.GlyphByCodepoint(0x64, glyph));
+  EXPECT_FALSE(doc.GlyphByCodepoint(0x65, glyph));
+  EXPECT_EQ(CharacterMapEditCount(), before);
 }
 
 TEST_F(Characters, ValidityStates) {

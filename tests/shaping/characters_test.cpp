@@ -6,6 +6,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "document/fontcontainer.h"
@@ -219,6 +220,58 @@ TEST_F(CharacterSteps, NormalizedRuns) {
   s = Text(QStringLiteral("ae\u0301"));
   s->NormalizeRuns(TShaperNormalization::snDefault);
   EXPECT_EQ(Lines(*s, QStringLiteral("Normalization")), QStringList{QStringLiteral("Index 1 : e acute -> eacute")});
+}
+
+// The character map's answers are kept from one segment to the next: each
+// edit of the map, and another document, must be seen by the next segment.
+TEST_F(CharacterSteps, NormalizedRunsFollowEditsOfTheCharacterMap) {
+  auto shaped = [&](TGlyphRun& aRun) {
+    aRun.ClearAndInit(false);
+    aRun.AddText(QStringLiteral("e\u0301"), nullptr, nullptr);
+    aRun.Prepare(0);
+    aRun.Items(0)->NormalizeRuns(TShaperNormalization::snDefault);
+    return Names(*aRun.Items(0)).toStdString();
+  };
+  ASSERT_EQ(shaped(*run), "eacute");
+
+  TFontContainer other;  // eacute's code point on another glyph
+  other.BeginUpdate();
+  for (const char* name : {".notdef", "e", "acute", "eacute.alt"}) other.AddGlyph()->SetName(QString::fromLatin1(name));
+  other.AddCharacter('e', 1);
+  other.AddCharacter(0x0301, 2);
+  other.AddCharacter(0x00E9, 3);
+  other.EndUpdate(false);
+  TGlyphRun otherRun(&other);
+
+  const int32_t x = doc.GlyphIndexByName(QStringLiteral("x"));
+  const struct {
+    const char* name;
+    std::function<void()> edit;
+    const char* names;
+  } edits[] = {
+      {"another document", [] {}, "eacute"},
+      {"removed", [&] {
+         doc.BeginUpdate();
+         doc.RemoveCharacter(doc.CharacterByCodepoint(0x00E9));
+         doc.EndUpdate(false);
+       }, "e acute"},
+      {"added to another glyph", [&] { doc.AddCharacter(0x00E9, x); }, "x"},
+      {"moved away in place", [&] {
+         doc.CharacterByCodepoint(0x00E9)->SetCodepoint(0x00EA);
+         doc.Characters().MarkUnsorted();
+       }, "e acute"},
+      {"moved back in place", [&] {
+         doc.CharacterByCodepoint(0x00EA)->SetCodepoint(0x00E9);
+         doc.Characters().MarkUnsorted();
+       }, "x"},
+      {"the base removed", [&] { doc.DeleteCharactersByCodepoint(TIntegerList{'e'}); }, "x"},
+      {"the composite removed too", [&] { doc.DeleteCharactersByCodepoint(TIntegerList{0x00E9}); }, ".notdef acute"},
+  };
+  for (const auto& e : edits) {
+    e.edit();
+    EXPECT_EQ(shaped(*run), e.names) << e.name;
+    EXPECT_EQ(shaped(otherRun), "eacute.alt") << e.name;
+  }
 }
 
 TEST_F(CharacterSteps, SmartCharactersFollowTheirNormalizedGlyphs) {
