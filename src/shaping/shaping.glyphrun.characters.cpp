@@ -2,7 +2,9 @@
 // in right-to-left text, canonical normalization on the plain path and the
 // normalizer on the plan path, and the class checks against the characters.
 #include <algorithm>
-#include <set>
+#include <bit>
+#include <cstdint>
+#include <vector>
 
 #include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
@@ -444,12 +446,59 @@ void TScriptSegment::AlignCursive() {
   for (auto& item : fItems) item->NeedsCursAlignment = false;
 }
 
+namespace {
+
+// The glyphs a pass has met, by address, in a per-thread table with open
+// addressing: one pass per traced segment, so the table is reused.
+class TSeenGlyphs {
+ public:
+  void Reset(size_t aCount) {
+    size_t size = 16;
+    while (size < 2 * aCount) size *= 2;
+    fSlots.assign(size, nullptr);
+    fShift = unsigned(64 - std::countr_zero(size));
+  }
+  // True the first time a glyph is given.
+  bool Insert(const TGlyphContainer* aGlyph) {
+    const size_t mask = fSlots.size() - 1;
+    for (size_t i = size_t((uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) * 0x9E3779B97F4A7C15ull) >> fShift);;
+         i = (i + 1) & mask) {
+      if (fSlots[i] == aGlyph) return false;
+      if (!fSlots[i]) {
+        fSlots[i] = aGlyph;
+        return true;
+      }
+    }
+  }
+
+ private:
+  std::vector<const TGlyphContainer*> fSlots;
+  unsigned fShift = 60;
+};
+
+thread_local TSeenGlyphs tSeenGlyphs;
+
+}  // namespace
+
 void TScriptSegment::ValidateGlyphType() {
   if (!fDebugData || !UnicodeNames) return;
-  std::set<const TGlyphContainer*> seen;
+  // A pass nested in this one (a layer made on first use may shape) takes a
+  // table of its own.
+  static thread_local bool tInUse = false;
+  TSeenGlyphs own;
+  TSeenGlyphs& seen = tInUse ? own : tSeenGlyphs;
+  const bool outer = !tInUse;
+  tInUse = true;
+  struct TRelease {
+    bool Outer;
+    ~TRelease() {
+      if (Outer) tInUse = false;
+    }
+  } release{outer};
+  seen.Reset(fItems.size());  // at most half full
   for (const auto& item : fItems) {
     TGlyphContainer* glyph = item->fGlyph;
-    if (!glyph || !seen.insert(glyph).second) continue;
+    if (!glyph || !seen.Insert(glyph)) continue;
     const int32_t cp = glyph->FirstCodePoint();
     if (cp <= 0) continue;
     const TUnicodeMapping* m = UnicodeNames->GetUnicodeCodePointInfo(cp);
