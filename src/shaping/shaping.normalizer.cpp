@@ -7,6 +7,56 @@ namespace qm {
 namespace {
 constexpr int32_t kCombiningGraphemeJoiner = 0x034F;
 constexpr size_t kMaxReorderRun = 32;
+
+// What the normalizer asks of a code point's Unicode data, packed: the
+// tables are searched once per code point and thread, not once per use.
+enum : uint32_t {
+  kPropMark = 1u << 8,
+  kPropSpace = 1u << 9,
+  kPropHidden = 1u << 10,
+  kPropDecomposes = 1u << 11,
+  kPropStartsComposition = 1u << 12,
+  kPropVariationSelector = 1u << 13,
+  kPropClassMask = 0xFF,  // the shaping combining class of a mark
+};
+
+uint32_t LookUpProps(int32_t aCodePoint) {
+  uint32_t props = 0;
+  const bool mark = IsUnicodeMark(aCodePoint);
+  if (mark) props |= kPropMark;
+  if (IsUnicodeSpaceSeparator(aCodePoint)) props |= kPropSpace;
+  if (aCodePoint >= 0x80 && mark) props |= uint32_t(ShapingCombiningClass(aCodePoint)) & kPropClassMask;
+  if (ShaperUnicodeProps(aCodePoint).Contains(TShaperUnicodeProp::supHidden)) props |= kPropHidden;
+  int32_t a = 0, b = 0;
+  if (DecomposeCanonical(aCodePoint, a, b)) props |= kPropDecomposes;
+  if (MayStartComposition(aCodePoint)) props |= kPropStartsComposition;
+  if (IsVariationSelector(aCodePoint)) props |= kPropVariationSelector;
+  return props;
+}
+
+class TPropsCache {
+ public:
+  uint32_t Props(int32_t aCodePoint) {
+    if (aCodePoint < 0 || aCodePoint > 0x10FFFF) return LookUpProps(aCodePoint);
+    TEntry& entry = fEntries[size_t(aCodePoint) & kMask];
+    if (entry.CodePoint != aCodePoint) entry = TEntry{aCodePoint, LookUpProps(aCodePoint)};
+    return entry.Props;
+  }
+
+ private:
+  static constexpr size_t kMask = 1023;
+  struct TEntry {
+    int32_t CodePoint = -1;
+    uint32_t Props = 0;
+  };
+  TEntry fEntries[kMask + 1];
+};
+
+thread_local TPropsCache tPropsCache;
+
+uint32_t PropsOf(int32_t aCodePoint) { return tPropsCache.Props(aCodePoint); }
+bool IsSelector(int32_t aCodePoint) { return (PropsOf(aCodePoint) & kPropVariationSelector) != 0; }
+
 }  // namespace
 
 TShaperNormalizeResult NormalizeCodePoints(TShaperNormalization aNormalization,
@@ -16,15 +66,17 @@ TShaperNormalizeResult NormalizeCodePoints(TShaperNormalization aNormalization,
 }
 
 void TNormalizer::InitCharProps(TNormalizerInfo& aInfo) {
-  aInfo.IsMark = IsUnicodeMark(aInfo.CodePoint);
-  aInfo.IsSpace = IsUnicodeSpaceSeparator(aInfo.CodePoint);
-  aInfo.CombiningClass = aInfo.CodePoint >= 0x80 && aInfo.IsMark ? ShapingCombiningClass(aInfo.CodePoint) : 0;
-  aInfo.Hidden = ShaperUnicodeProps(aInfo.CodePoint).Contains(TShaperUnicodeProp::supHidden);
+  const uint32_t props = PropsOf(aInfo.CodePoint);
+  aInfo.IsMark = (props & kPropMark) != 0;
+  aInfo.IsSpace = (props & kPropSpace) != 0;
+  aInfo.CombiningClass = int32_t(props & kPropClassMask);
+  aInfo.Hidden = (props & kPropHidden) != 0;
   aInfo.VariationSelector = false;
   aInfo.SpaceFallback = TShaperSpaceType::sstNotSpace;
 }
 
 bool TNormalizer::SplitChar(int32_t aAB, int32_t& aA, int32_t& aB) const {
+  if (!(PropsOf(aAB) & kPropDecomposes)) return false;
   if (fNormalization == TShaperNormalization::snIndic &&
       (aAB == 0x0931 || aAB == 0x09DC || aAB == 0x09DD || aAB == 0x0B94))
     return false;
@@ -32,13 +84,15 @@ bool TNormalizer::SplitChar(int32_t aAB, int32_t& aA, int32_t& aB) const {
 }
 
 bool TNormalizer::JoinChars(int32_t aA, int32_t aB, int32_t& aAB) const {
+  const uint32_t props = PropsOf(aA);
   if (fNormalization == TShaperNormalization::snIndic) {
-    if (IsUnicodeMark(aA)) return false;
+    if (props & kPropMark) return false;
     if (aA == 0x09AF && aB == 0x09BC) {
       aAB = 0x09DF;
       return true;
     }
   }
+  if (!(props & kPropStartsComposition)) return false;
   return ComposeCanonical(aA, aB, aAB);
 }
 
@@ -121,7 +175,7 @@ void TNormalizer::ProcessCharacter(bool aShortest) {
 
 void TNormalizer::ProcessCluster(int32_t aEnd) {
   bool variation = false;
-  for (int32_t i = fIdx; i < aEnd; ++i) variation = variation || IsVariationSelector(fInfo[size_t(i)].CodePoint);
+  for (int32_t i = fIdx; i < aEnd; ++i) variation = variation || IsSelector(fInfo[size_t(i)].CodePoint);
   if (!variation) {
     while (fIdx < aEnd) ProcessCharacter(false);
     return;
@@ -129,7 +183,7 @@ void TNormalizer::ProcessCluster(int32_t aEnd) {
   int32_t glyph = 0;
   while (fIdx < aEnd - 1) {
     TNormalizerInfo& next = fInfo[size_t(fIdx + 1)];
-    if (!IsVariationSelector(next.CodePoint)) {
+    if (!IsSelector(next.CodePoint)) {
       if (!Nominal(fInfo[size_t(fIdx)].CodePoint, glyph)) glyph = 0;
       CopyCurrent(glyph);
       continue;
@@ -149,7 +203,7 @@ void TNormalizer::ProcessCluster(int32_t aEnd) {
       if (!Nominal(selector.CodePoint, glyph)) glyph = 0;
       CopyCurrent(glyph);
     }
-    while (fIdx < aEnd && IsVariationSelector(fInfo[size_t(fIdx)].CodePoint)) {
+    while (fIdx < aEnd && IsSelector(fInfo[size_t(fIdx)].CodePoint)) {
       if (!Nominal(fInfo[size_t(fIdx)].CodePoint, glyph)) glyph = 0;
       CopyCurrent(glyph);
     }

@@ -113,6 +113,14 @@ bool ComposeCanonical(int32_t aA, int32_t aB, int32_t& aAB) {
   return true;
 }
 
+bool MayStartComposition(int32_t aA) {
+  if (aA < 1) return false;
+  if ((aA >= kSBase && aA < kSBase + kSCount) || (aA >= kLBase && aA < kLBase + kLCount)) return true;
+  const auto* end = kCompositions + std::size(kCompositions);
+  const auto* it = std::lower_bound(kCompositions, end, aA, [](const TComposition& c, int32_t v) { return c.First < v; });
+  return it != end && it->First == aA;
+}
+
 TShaperSpaceType SpaceFallbackType(int32_t aCodePoint) {
   using S = TShaperSpaceType;
   switch (aCodePoint) {

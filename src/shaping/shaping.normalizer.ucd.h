@@ -21,6 +21,8 @@ int32_t ShapingCombiningClass(int32_t aCodePoint);
 bool DecomposeCanonical(int32_t aAB, int32_t& aA, int32_t& aB);
 // The primary composite of the pair.
 bool ComposeCanonical(int32_t aA, int32_t aB, int32_t& aAB);
+// False when ComposeCanonical fails for aA with every second code point.
+bool MayStartComposition(int32_t aA);
 TShaperSpaceType SpaceFallbackType(int32_t aCodePoint);
 
 }  // namespace qm
