@@ -1,6 +1,7 @@
 #include "shaping/shaping.indic.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <initializer_list>
 #include <iterator>
@@ -236,13 +237,22 @@ class TWindowSets {
  public:
   using TSet = uint64_t;
   static constexpr int32_t kGlyphs = 63;
+  static constexpr TSet kWindow = (TSet(1) << kGlyphs) - 1;
 
-  TWindowSets(const std::vector<uint8_t>& aCategories, int32_t aStart) {
-    const int32_t count = std::min<int32_t>(kGlyphs, int32_t(aCategories.size()) - aStart);
-    for (int32_t p = 0; p < count; ++p) {
-      const uint8_t category = aCategories[size_t(aStart + p)];
-      if (category != kForeign) fMasks[category] |= TSet(1) << p;
+  // aBits holds one bit per glyph of the segment for each category in turn,
+  // aWords words of 64 per category with one to spare at the end.
+  TWindowSets(const uint64_t* aBits, size_t aWords, int32_t aStart) {
+    const uint64_t* bits = aBits + (size_t(aStart) >> 6);
+    const unsigned shift = unsigned(aStart) & 63;
+    for (size_t c = 0; c <= CS; ++c, bits += aWords) {
+      TSet mask = bits[0] >> shift;
+      if (shift != 0) mask |= bits[1] << (64 - shift);
+      fMasks[c] = mask & kWindow;
     }
+  }
+  // Glyph 0 of aFirst, every later glyph of every category.
+  explicit TWindowSets(uint8_t aFirst) {
+    for (size_t c = 0; c <= CS; ++c) fMasks[c] = (kWindow & ~TSet(1)) | (c == aFirst ? 1 : 0);
   }
   static TSet Start() { return 1; }
   TSet Step(TSet aFrom, TCategorySet aCategories) const {
@@ -301,14 +311,15 @@ class TSyllableGrammar {
   using TSet = typename S::TSet;
   explicit TSyllableGrammar(const S& aSets) : fSets(aSets) {}
 
-  // The furthest end of each form from the start, -1 where it has no match.
-  void Ends(int32_t (&aEnds)[5]) const {
+  // The furthest end of each form of aForms (bit n for form n) from the
+  // start, -1 where it has no match or is not asked for.
+  void Ends(uint8_t aForms, int32_t (&aEnds)[5]) const {
     const TSet start = S::Start();
-    aEnds[0] = S::Last(ConsonantSyllable(start));
-    aEnds[1] = S::Last(VowelSyllable(start));
-    aEnds[2] = S::Last(StandaloneCluster(start));
-    aEnds[3] = S::Last(SymbolCluster(start));
-    aEnds[4] = S::Last(BrokenCluster(start));
+    aEnds[0] = aForms & 1 ? S::Last(ConsonantSyllable(start)) : -1;
+    aEnds[1] = aForms & 2 ? S::Last(VowelSyllable(start)) : -1;
+    aEnds[2] = aForms & 4 ? S::Last(StandaloneCluster(start)) : -1;
+    aEnds[3] = aForms & 8 ? S::Last(SymbolCluster(start)) : -1;
+    aEnds[4] = aForms & 16 ? S::Last(BrokenCluster(start)) : -1;
   }
 
  private:
@@ -388,38 +399,78 @@ class TSyllableGrammar {
   const S& fSets;
 };
 
+// The forms a cluster whose first glyph is of each category may match: any
+// other form ends at the cluster's start. A form may match from a category
+// when it reaches past the first glyph with every later glyph allowed to be
+// of any category.
+const std::array<uint8_t, CS + 1>& FormsStartingWith() {
+  static const std::array<uint8_t, CS + 1> kForms = [] {
+    std::array<uint8_t, CS + 1> forms{};
+    for (uint8_t c = 0; c <= CS; ++c) {
+      const TWindowSets any(c);
+      int32_t ends[5];
+      TSyllableGrammar<TWindowSets>(any).Ends(0x1F, ends);
+      for (size_t f = 0; f < std::size(ends); ++f)
+        if (ends[f] >= 1) forms[c] |= uint8_t(1u << f);
+    }
+    return forms;
+  }();
+  return kForms;
+}
+
 class TSyllableMachine {
  public:
-  explicit TSyllableMachine(const std::vector<uint8_t>& aCategories) {
-    fCategories.reserve(aCategories.size());
-    for (uint8_t category : aCategories)
-      fCategories.push_back(category == SMPst ? SM : category <= CS ? category : kForeign);
+  explicit TSyllableMachine(const std::vector<uint8_t>& aCategories)
+      : fCategories(tCategories), fBits(tBits), fWords((aCategories.size() >> 6) + 2) {
+    fCategories.resize(aCategories.size());
+    fBits.assign(fWords * (CS + 1), 0);
+    for (size_t i = 0; i < aCategories.size(); ++i) {
+      const uint8_t category = aCategories[i];
+      const uint8_t mapped = category == SMPst ? SM : category <= CS ? category : kForeign;
+      fCategories[i] = mapped;
+      if (mapped != kForeign) fBits[mapped * fWords + (i >> 6)] |= uint64_t(1) << (i & 63);
+    }
   }
+  TSyllableMachine(const TSyllableMachine&) = delete;
+  TSyllableMachine& operator=(const TSyllableMachine&) = delete;
 
   // The type and the end of the cluster at aStart: the longest form, the
   // earlier one among equally long ones; one glyph of no form is not Indic.
   TIndicSyllableType Next(int32_t aStart, int32_t& aEnd) const {
-    int32_t ends[5];
-    const TWindowSets window(fCategories, aStart);
-    TSyllableGrammar<TWindowSets>(window).Ends(ends);
-    if (*std::max_element(std::begin(ends), std::end(ends)) >= TWindowSets::kGlyphs) {
-      const TListSets list(fCategories, aStart);
-      TSyllableGrammar<TListSets>(list).Ends(ends);
-    }
+    const uint8_t first = fCategories[size_t(aStart)];
+    const uint8_t forms = first == kForeign ? 0 : FormsStartingWith()[first];
     TIndicSyllableType type = TIndicSyllableType::istNonIndic;
     int32_t best = 0;
-    for (size_t f = 0; f < std::size(ends); ++f)
-      if (ends[f] > best) {
-        best = ends[f];
-        type = TIndicSyllableType(f);
+    if (forms != 0) {
+      int32_t ends[5];
+      const TWindowSets window(fBits.data(), fWords, aStart);
+      TSyllableGrammar<TWindowSets>(window).Ends(forms, ends);
+      if (*std::max_element(std::begin(ends), std::end(ends)) >= TWindowSets::kGlyphs) {
+        const TListSets list(fCategories, aStart);
+        TSyllableGrammar<TListSets>(list).Ends(forms, ends);
       }
+      for (size_t f = 0; f < std::size(ends); ++f)
+        if (ends[f] > best) {
+          best = ends[f];
+          type = TIndicSyllableType(f);
+        }
+    }
     aEnd = aStart + std::max(best, 1);
     return type;
   }
 
  private:
-  std::vector<uint8_t> fCategories;
+  // Per thread, kept from one segment to the next; FindSyllables does not
+  // nest.
+  static thread_local std::vector<uint8_t> tCategories;
+  static thread_local std::vector<uint64_t> tBits;
+  std::vector<uint8_t>& fCategories;
+  std::vector<uint64_t>& fBits;  // fWords words per category
+  size_t fWords;
 };
+
+thread_local std::vector<uint8_t> TSyllableMachine::tCategories;
+thread_local std::vector<uint64_t> TSyllableMachine::tBits;
 
 std::vector<uint8_t> Categories(const TScriptSegment& aScriptSegment) {
   std::vector<uint8_t> categories(size_t(aScriptSegment.Count()));

@@ -4,7 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <QStringList>
+#include <algorithm>
+#include <array>
 #include <memory>
+#include <random>
+#include <regex>
+#include <string>
 
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
@@ -104,6 +109,75 @@ TEST(IndicSyllables, TheGrammarCutsCategoriesIntoClusters) {
     ASSERT_EQ(syllables.size(), test.Categories.size());
     EXPECT_EQ(Clusters(syllables).toStdString(), test.Expected);
     EXPECT_EQ(broken, test.Broken) << test.Expected;
+  }
+}
+
+// The grammar written out again as patterns over one letter per category,
+// each cluster the longest match of any form (the earlier form among equally
+// long ones): every short sequence and many longer ones must cut the same.
+TEST(IndicSyllables, TheCutAgreesWithTheGrammarWrittenAsPatterns) {
+  const std::string letters = "XCVNHnjMSAPDRmprcYs";  // by category, X to CS
+  const std::string modifier = "(n?R)?(NN?)?";
+  const std::string reph = "(rH|p)";
+  const std::string consonant = "[Cr]j?" + modifier;
+  const std::string matra = "([jn]*(M|S?m)N?H?)";
+  const std::string tail = "([jn]?SS?n?)?A*";
+  const std::string halant = "([jn]?H(jN?)?)";
+  const std::string complexTail = "(" + halant + consonant + ")*c?(" + halant + "|Hn|" + matra + "*)" + tail;
+  const std::regex forms[] = {
+      std::regex("[ps]?" + consonant + complexTail),
+      std::regex(reph + "?V" + modifier + "(j|" + complexTail + ")"),
+      std::regex("([ps]?P|" + reph + "?D)" + modifier + complexTail),
+      std::regex("YN?" + tail),
+      std::regex(reph + "?" + modifier + complexTail),
+  };
+  auto expected = [&](const std::vector<uint8_t>& aCategories) {
+    std::string text;
+    for (uint8_t category : aCategories) text += category == c::SMPst ? 'S' : letters[category];
+    std::vector<uint8_t> syllables(text.size());
+    uint8_t serial = 0;
+    for (size_t start = 0; start < text.size();) {
+      size_t best = 0;
+      uint8_t type = uint8_t(TIndicSyllableType::istNonIndic);
+      for (uint8_t f = 0; f < std::size(forms); ++f)
+        for (size_t length = text.size() - start; length > best; --length)
+          if (std::regex_match(text.begin() + std::ptrdiff_t(start), text.begin() + std::ptrdiff_t(start + length),
+                               forms[f])) {
+            best = length;
+            type = f;
+            break;
+          }
+      if (best <= 1 && aCategories[start] == c::SMPst) type = uint8_t(TIndicSyllableType::istNonIndic);
+      best = std::max<size_t>(best, 1);
+      serial = serial >= 15 ? 1 : uint8_t(serial + 1);
+      std::fill_n(syllables.begin() + std::ptrdiff_t(start), best, uint8_t(serial << 4 | type));
+      start += best;
+    }
+    return syllables;
+  };
+  std::vector<uint8_t> alphabet;
+  for (uint8_t category = 0; category <= c::CS; ++category) alphabet.push_back(category);
+  alphabet.push_back(c::SMPst);
+  std::vector<std::vector<uint8_t>> sequences;
+  for (uint8_t a : alphabet) {
+    sequences.push_back({a});
+    for (uint8_t b : alphabet) sequences.push_back({a, b});
+  }
+  std::mt19937 random(42);
+  for (int i = 0; i < 3000; ++i) {
+    std::vector<uint8_t> sequence(3 + random() % 10);
+    // Mostly the categories clusters are made of, so long clusters occur.
+    for (uint8_t& category : sequence)
+      category = random() % 4 == 0 ? alphabet[random() % alphabet.size()]
+                                   : std::array<uint8_t, 6>{c::C, c::H, c::M, c::N, c::ZWJ, c::Ra}[random() % 6];
+    sequences.push_back(sequence);
+  }
+  for (const std::vector<uint8_t>& sequence : sequences) {
+    std::vector<uint8_t> syllables;
+    FindSyllables(sequence, syllables);
+    const std::vector<uint8_t> want = expected(sequence);
+    EXPECT_EQ(syllables, want) << Clusters(syllables).toStdString() << " / " << Clusters(want).toStdString();
+    if (syllables != want) break;
   }
 }
 
