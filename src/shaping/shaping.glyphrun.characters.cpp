@@ -89,7 +89,7 @@ class TCmapCache {
   TEntry fEntries[kMask + 1];
 };
 
-thread_local TCmapCache tCmapCache;
+constinit thread_local TCmapCache tCmapCache;
 
 }  // namespace
 

@@ -52,7 +52,7 @@ class TPropsCache {
   TEntry fEntries[kMask + 1];
 };
 
-thread_local TPropsCache tPropsCache;
+constinit thread_local TPropsCache tPropsCache;
 
 uint32_t PropsOf(int32_t aCodePoint) { return tPropsCache.Props(aCodePoint); }
 bool IsSelector(int32_t aCodePoint) { return (PropsOf(aCodePoint) & kPropVariationSelector) != 0; }
@@ -214,10 +214,43 @@ void TNormalizer::ProcessCluster(int32_t aEnd) {
   }
 }
 
+namespace {
+
+// The working lists of a run, kept per thread so their room is reused by
+// the next run; a run nested in another (through the font adapter) makes
+// its own.
+struct TRunBuffers {
+  std::vector<TNormalizerInfo> Info, Out;
+  std::vector<int32_t> Became, PlaceOfId;
+  bool InUse = false;
+};
+
+thread_local TRunBuffers tRunBuffers;
+
+}  // namespace
+
 TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints) {
   TShaperNormalizeResult result;
   const int32_t n = int32_t(aCodePoints.size());
   if (n == 0) return result;
+  struct TBorrowed {
+    TNormalizer& Normalizer;
+    TRunBuffers* Buffers;
+    explicit TBorrowed(TNormalizer& aNormalizer)
+        : Normalizer(aNormalizer), Buffers(tRunBuffers.InUse ? nullptr : &tRunBuffers) {
+      Swap();
+    }
+    ~TBorrowed() { Swap(); }
+    void Swap() {
+      if (!Buffers) return;
+      Normalizer.fInfo.swap(Buffers->Info);
+      Normalizer.fOut.swap(Buffers->Out);
+      Normalizer.fBecame.swap(Buffers->Became);
+      Buffers->InUse = !Buffers->InUse;
+    }
+  } borrowed(*this);
+  std::vector<int32_t> ownPlaces;
+  std::vector<int32_t>& placeOfId = borrowed.Buffers ? borrowed.Buffers->PlaceOfId : ownPlaces;
   fInfo.assign(size_t(n), TNormalizerInfo{});
   fBecame.clear();
   bool hasJoiner = false;
@@ -308,12 +341,13 @@ TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints)
     fInfo.swap(fOut);
   }
 
+  result.Chars.reserve(fInfo.size());
   for (const TNormalizerInfo& info : fInfo)
     result.Chars.push_back(
         TShaperNormalizedChar{info.CodePoint, info.Glyph, info.Source, info.Hidden, info.VariationSelector,
                               info.SpaceFallback});
   // Each id's first place in the output, so every input finds its own at once.
-  std::vector<int32_t> placeOfId(fBecame.size(), -1);
+  placeOfId.assign(fBecame.size(), -1);
   for (size_t k = fInfo.size(); k-- > 0;) placeOfId[size_t(fInfo[k].Id)] = int32_t(k);
   result.Destinations.assign(size_t(n), -1);
   for (int32_t i = 0; i < n; ++i) result.Destinations[size_t(i)] = placeOfId[size_t(ResolveId(i))];
