@@ -59,8 +59,21 @@ bool IsUnicodeSpaceSeparator(int32_t aCodePoint) {
 }
 
 int32_t CanonicalCombiningClass(int32_t aCodePoint) {
-  const TClassRange* r = FindRange(kCombiningClassRanges, aCodePoint);
-  return r ? r->Class : 0;
+  // Asked for every character of a cluster, often of the same few: the
+  // answers are kept per thread by code point.
+  struct TEntry {
+    int32_t CodePoint = -1;
+    int32_t Class = 0;
+  };
+  constexpr size_t kMask = 511;
+  constinit static thread_local TEntry tEntries[kMask + 1];
+  if (aCodePoint < 0 || aCodePoint < kCombiningClassRanges[0].First) return 0;
+  TEntry& entry = tEntries[size_t(aCodePoint) & kMask];
+  if (entry.CodePoint != aCodePoint) {
+    const TClassRange* r = FindRange(kCombiningClassRanges, aCodePoint);
+    entry = TEntry{aCodePoint, r ? r->Class : 0};
+  }
+  return entry.Class;
 }
 
 int32_t ShapingCombiningClass(int32_t aCodePoint) {
