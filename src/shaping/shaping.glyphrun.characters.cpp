@@ -95,12 +95,13 @@ constinit thread_local TCmapCache tCmapCache;
 
 TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
   if (!fFontContainer) return nullptr;
+  TCmapCache& cache = tCmapCache;
   TGlyphContainer* glyph = nullptr;
-  if (tCmapCache.Find(fFontContainer, aCodePoint, glyph)) return glyph;
+  if (cache.Find(fFontContainer, aCodePoint, glyph)) return glyph;
   int32_t mapped = aCodePoint;
   if (fFontContainer->IsSymbol() && mapped < 0xF000) mapped = UnicodeToCharCode(mapped);
   if (mapped <= 0 || !fFontContainer->GlyphByCodepoint(mapped, glyph)) glyph = nullptr;
-  tCmapCache.Store(fFontContainer, CharacterMapEditCount(), aCodePoint, glyph);
+  cache.Store(fFontContainer, CharacterMapEditCount(), aCodePoint, glyph);
   return glyph;
 }
 
@@ -351,6 +352,33 @@ int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShape
   std::vector<int32_t> codes;
   for (int32_t k = aStart; k < aEnd; ++k) codes.push_back(fItems[size_t(k)]->fOriginalCodepoint);
   const TShaperNormalizeResult result = NormalizeCodePoints(aNormalization, codes, aFont);
+
+  // Each character kept as it was, in its place: the records stay, with
+  // only what the normalizer tells of them, as the general case below
+  // would leave them.
+  bool kept = result.Chars.size() == codes.size();
+  for (size_t k = 0; kept && k < codes.size(); ++k) {
+    const TShaperNormalizedChar& c = result.Chars[k];
+    const TGlyphPositioning* source = fItems[size_t(aStart) + k].get();
+    kept = c.Source == int32_t(k) && source->fOriginalCodepoint == c.CodePoint &&
+           source->fGlyph == aFont.Glyph(c.Glyph);
+  }
+  if (kept) {
+    for (size_t k = 0; k < codes.size(); ++k) {
+      const TShaperNormalizedChar& c = result.Chars[k];
+      TGlyphPositioning* p = fItems[size_t(aStart) + k].get();
+      if (c.VariationSelector) p->fShaperState.UnicodeProps.Include(TShaperUnicodeProp::supVariationSelector);
+      p->fShaperState.SpaceFallback = c.SpaceFallback;
+      if (p->IsHidden() && !c.Hidden) p->Unhide();
+    }
+    for (size_t k = 0; k < codes.size(); ++k) {
+      TGlyphPositioning* source = fItems[size_t(aStart) + k].get();
+      if (!source->fSmartChar) continue;
+      const int32_t d = result.Destinations[k];
+      source->fSmartChar->SetDestination(d >= 0 ? fItems[size_t(aStart + d)].get() : nullptr);
+    }
+    return aEnd;
+  }
 
   std::vector<bool> reused(codes.size(), false);
   std::vector<TGlyphPositioning*> built;  // in output order; reused ones point into fItems

@@ -233,6 +233,35 @@ TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints)
   TShaperNormalizeResult result;
   const int32_t n = int32_t(aCodePoints.size());
   if (n == 0) return result;
+
+  // Most runs come out as they went in: every character has its glyph, none
+  // splits, selects a variation or is a grapheme joiner, the marks stand in
+  // canonical order and no mark may join the character it would join. Such
+  // a run is answered without the steps below.
+  result.Chars.reserve(size_t(n));
+  int32_t previousClass = 0, starter = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const int32_t u = aCodePoints[size_t(i)];
+    const uint32_t props = PropsOf(u);
+    int32_t a = 0, b = 0, glyph = 0, composite = 0;
+    if ((props & kPropVariationSelector) || u == kCombiningGraphemeJoiner || SplitChar(u, a, b) || !Nominal(u, glyph))
+      break;
+    const int32_t mark = (props & kPropMark) != 0;
+    const int32_t combiningClass = mark ? int32_t(props & kPropClassMask) : 0;
+    if (combiningClass != 0 && previousClass > combiningClass) break;
+    if (i > 0 && mark && JoinChars(aCodePoints[size_t(starter)], u, composite)) break;
+    previousClass = combiningClass;
+    if (combiningClass == 0) starter = i;
+    result.Chars.push_back(TShaperNormalizedChar{u, glyph, i, (props & kPropHidden) != 0, false,
+                                                 TShaperSpaceType::sstNotSpace});
+  }
+  if (int32_t(result.Chars.size()) == n) {
+    result.Destinations.resize(size_t(n));
+    for (int32_t i = 0; i < n; ++i) result.Destinations[size_t(i)] = i;
+    return result;
+  }
+  result.Chars.clear();
+
   struct TBorrowed {
     TNormalizer& Normalizer;
     TRunBuffers* Buffers;

@@ -68,6 +68,10 @@ TEST(Normalizer, AgainstTheFont) {
       {"e + acute without the composite", D, {'e', 0x0301}, {'e', 0x0301}, "0065:1 0301:2 -> 0,1"},
       {"marks into canonical order", D, {'a', 0x0301, 0x0323}, {'a', 0x0301, 0x0323},
        "0061:1 0323:3 0301:2 -> 0,2,1"},
+      {"marks in order stay", D, {'a', 0x0301, 0x0323}, {'a', 0x0323, 0x0301, 'a'},
+       "0061:1 0323:3 0301:2 0061:1 -> 0,1,2,3"},
+      {"a conjunct with its sign stays", I, {0x0915, 0x094D, 0x0937, 0x093F}, {0x0915, 0x094D, 0x0937, 0x093F},
+       "0915:1 094D:2 0937:3 093F:4 -> 0,1,2,3"},
       {"e-acute + dot below", D, {0x1EB9, 0x0301, 'e', 0x0323}, {0x00E9, 0x0323}, "1EB9:1 0301:2 -> 0,0"},
       // A mark of a lower class between them does not block the join.
       {"acute joins across dot below", D, {'a', 0x0323, 0x0301, 0x00E1}, {'a', 0x0323, 0x0301},
@@ -101,6 +105,17 @@ TEST(Normalizer, SpaceFallbackAndTheJoinersVisibility) {
   EXPECT_EQ(em.Chars[0].SpaceFallback, TShaperSpaceType::sstEm);
   const TShaperNormalizeResult plain = NormalizeCodePoints(TShaperNormalization::snDefault, {' '}, font);
   EXPECT_EQ(plain.Chars[0].SpaceFallback, TShaperSpaceType::sstNotSpace);
+
+  // Hidden characters are told as such whether the run is kept as it is or
+  // goes through every step (here for the missing 'b').
+  TFakeFont tag({'a', 0xE0041});
+  for (const std::vector<int32_t>& input :
+       {std::vector<int32_t>{'a', 0xE0041, 'a'}, std::vector<int32_t>{'a', 0xE0041, 'b'}}) {
+    const TShaperNormalizeResult r = NormalizeCodePoints(TShaperNormalization::snDefault, input, tag);
+    ASSERT_EQ(r.Chars.size(), 3u);
+    EXPECT_FALSE(r.Chars[0].Hidden);
+    EXPECT_TRUE(r.Chars[1].Hidden) << input[2];
+  }
 
   struct Case {
     int32_t Before, After;
