@@ -520,13 +520,32 @@ class TSyllableLine : public TOTLFDebugInfo {
 
 }  // namespace
 
-uint16_t IndicCategoryAndPosition(int32_t aCodePoint) {
+namespace {
+
+uint16_t SearchCategoryAndPosition(int32_t aCodePoint) {
   const auto* end = std::end(kIndicRanges);
   const auto* range = std::upper_bound(std::begin(kIndicRanges), end, aCodePoint,
                                        [](int32_t aValue, const TIndicRange& aRange) { return aValue < aRange.First; });
   if (range != std::begin(kIndicRanges) && aCodePoint <= (range - 1)->Last)
     return uint16_t((range - 1)->Category | (range - 1)->Position << 8);
   return uint16_t(X | END << 8);
+}
+
+// The nine scripts' blocks, where nearly every segment's characters are,
+// read from a table made once.
+constexpr int32_t kBlocksFirst = 0x0900, kBlocksLast = 0x0DFF;
+
+}  // namespace
+
+uint16_t IndicCategoryAndPosition(int32_t aCodePoint) {
+  static const std::array<uint16_t, kBlocksLast - kBlocksFirst + 1> kBlocks = [] {
+    std::array<uint16_t, kBlocksLast - kBlocksFirst + 1> blocks{};
+    for (int32_t cp = kBlocksFirst; cp <= kBlocksLast; ++cp)
+      blocks[size_t(cp - kBlocksFirst)] = SearchCategoryAndPosition(cp);
+    return blocks;
+  }();
+  if (aCodePoint >= kBlocksFirst && aCodePoint <= kBlocksLast) return kBlocks[size_t(aCodePoint - kBlocksFirst)];
+  return SearchCategoryAndPosition(aCodePoint);
 }
 
 QString IndicCategoryName(uint8_t aCategory) {
@@ -684,14 +703,14 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   const int32_t script = IndicScriptIndex(aScriptSegment.Script());
   if (script < 0) return;
   TScriptSegmentNormalizeFont adapter(font);
-  std::vector<int32_t> indexes;
+  std::vector<int32_t> indexes, codes;
   for (int32_t i = 0; i < aScriptSegment.Count();) {
     if (!adapter.StandsForCharacter(aScriptSegment.Items(i))) {
       ++i;
       continue;
     }
-    std::vector<int32_t> codes;
-    int32_t end = i;
+    codes.assign(1, aScriptSegment.Items(i)->OriginalCodepoint());
+    int32_t end = i + 1;
     for (; end < aScriptSegment.Count() && adapter.StandsForCharacter(aScriptSegment.Items(end)); ++end)
       codes.push_back(aScriptSegment.Items(end)->OriginalCodepoint());
     for (int32_t position : FindVowelConstraints(script, codes)) indexes.push_back(i + position);
