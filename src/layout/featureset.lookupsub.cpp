@@ -236,6 +236,23 @@ struct TFeatureSetLookupSubList::TStartFilter {
   // the glyph is not there: a miss costs a load or two.
   class TGlyphSet {
    public:
+    // What Contains reads, copied out, so a walk keeps it in registers.
+    struct TProbe {
+      const uintptr_t* Slots = nullptr;
+      size_t Mask = 0;
+      int Shift = 63;
+      bool Contains(const TGlyphContainer* aGlyph) const {
+        const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
+        // Fibonacci hashing: objects are aligned, so the low bits say
+        // little; the shift leaves as many bits as the slots take.
+        for (size_t i = size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> Shift);; i = (i + 1) & Mask) {
+          const uintptr_t slot = Slots[i];
+          if (slot == key) return true;
+          if (slot == kEmpty) return false;
+        }
+      }
+    };
+
     void Build(const std::vector<const TGlyphContainer*>& aGlyphs) {
       size_t capacity = 16;
       int bits = 4;
@@ -246,32 +263,24 @@ struct TFeatureSetLookupSubList::TStartFilter {
       fSlots.assign(capacity, kEmpty);
       fMask = capacity - 1;
       fShift = 64 - bits;
+      const TProbe probe = Probe();
       for (const TGlyphContainer* glyph : aGlyphs) {
+        if (probe.Contains(glyph)) continue;
         const uintptr_t key = reinterpret_cast<uintptr_t>(glyph);
-        size_t i = Slot(key);
-        while (fSlots[i] != kEmpty && fSlots[i] != key) i = (i + 1) & fMask;
+        size_t i = size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> fShift);
+        while (fSlots[i] != kEmpty) i = (i + 1) & fMask;
         fSlots[i] = key;
       }
     }
-    bool Contains(const TGlyphContainer* aGlyph) const {
-      const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
-      for (size_t i = Slot(key);; i = (i + 1) & fMask) {
-        const uintptr_t slot = fSlots[i];
-        if (slot == key) return true;
-        if (slot == kEmpty) return false;
-      }
-    }
+    TProbe Probe() const { return TProbe{fSlots.data(), fMask, fShift}; }
+    bool Contains(const TGlyphContainer* aGlyph) const { return Probe().Contains(aGlyph); }
 
    private:
     // No object lies at an odd address; a null glyph is a key like others.
     static constexpr uintptr_t kEmpty = 1;
-    size_t Slot(uintptr_t aKey) const {
-      // Fibonacci hashing: objects are aligned, so the low bits say little.
-      return size_t((uint64_t(aKey) * 0x9E3779B97F4A7C15ull) >> fShift) & fMask;
-    }
-    std::vector<uintptr_t> fSlots = std::vector<uintptr_t>(1, kEmpty);
-    size_t fMask = 0;
-    int fShift = 63;
+    std::vector<uintptr_t> fSlots = std::vector<uintptr_t>(2, kEmpty);
+    size_t fMask = 1;
+    int fShift = 63;  // the hash's top bit
   };
 
   uint64_t Serial = 0;
@@ -368,8 +377,9 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   // tried (aTried), or none where the calls would change nothing: one
   // subtable, current in the trace, whose PassOver leaves nothing. After
   // the first glyph tried, one subtable without rules changes nothing more.
+  const TStartFilter::TGlyphSet::TProbe probe = start ? start->Glyphs.Probe() : TStartFilter::TGlyphSet::TProbe{};
   const auto passable = [&](int32_t aIndex) {
-    return !start->Glyphs.Contains(aScriptSegment->Items(aIndex)->Glyph());
+    return !probe.Contains(aScriptSegment->Items(aIndex)->Glyph());
   };
   const auto wanted = [&]() -> int32_t {
     if (!data || fItems.empty()) return 0;
@@ -412,7 +422,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
           const TShaperLookupMask mask = aScriptSegment->ShaperLookup().Mask;
           for (; i < count; ++i) {
             const TGlyphPositioning* record = aScriptSegment->Items(i);
-            if (start->Glyphs.Contains(record->Glyph())) break;
+            if (probe.Contains(record->Glyph())) break;
             if (glyphs < want && triedInStretch(mask, record)) ++glyphs;
           }
         }
