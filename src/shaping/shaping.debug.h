@@ -487,7 +487,8 @@ class TOTLFDebugActionList {
   bool Involve(const TOTLFDebugBase* aNode) const;
 
  private:
-  std::vector<TOTLFDebugActionBase*> fItems;
+  // Every record that an action touches holds one.
+  std::vector<TOTLFDebugActionBase*, TRecycledAllocator<TOTLFDebugActionBase*>> fItems;
 };
 
 }  // namespace qm
