@@ -20,15 +20,14 @@ using GS = TGlyphContainerState;
 using GF = TGlyphContainerFlag;
 
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
-    : fFontContainer(aFontContainer), fLayers(std::make_unique<TGlyphLayers>(this)) {
+    : fFontContainer(aFontContainer),
+      fLayers(std::make_unique<TGlyphLayers>(this)),
+      fColorGlyphs(&fLayers->ColorGlyphSelection()),
+      fTagObject(&aFontContainer->Tags()) {
   fStableId = fFontContainer->NextStableGlyphId();
-  fColorGlyphs = std::make_unique<TColorGlyphs>(&fLayers->ColorGlyphSelection());
-  fColorGlyphs->SetOnChange([this](TColorGlyphs*) { ColorPropertyChanged(); });
-  fColorGlyphs->SetOnSelectionChange([this](TColorGlyphs*) { fLayers->ColorSelectionChanged(); });
-  fSmartAxes = std::make_unique<TSmartAxes>();
-  fReferenceArtwork = std::make_unique<TReferenceArtworkItems>();
-  fTagObject = std::make_unique<TTagObject>(&fFontContainer->Tags());
-  fTagObject->OnChange = [this](TTagObject*) { TagPropertyChanged(); };
+  fColorGlyphs.SetOnChange([this](TColorGlyphs*) { ColorPropertyChanged(); });
+  fColorGlyphs.SetOnSelectionChange([this](TColorGlyphs*) { fLayers->ColorSelectionChanged(); });
+  fTagObject.OnChange = [this](TTagObject*) { TagPropertyChanged(); };
   fLayers->AnchorSelection().SetOnNotify(
       [this](const TAnchorSelectionItem&, TListNotification) { AnchorSelectionChanged(); });
   if (!aTemp) ChangeStates({GS::gsNew}, {});
@@ -36,13 +35,12 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
 
 TGlyphContainer::~TGlyphContainer() {
   // Only the glyph's own data: this may run on the deferred-freeing thread.
+  // The colour stack, declared after the layers, goes before their selection.
   DocumentAssert(fCodepoints.IsEmpty(), "At this point fCodepoints should be empty!");
   fLayers->AnchorSelection().SetOnNotify(nullptr);
-  fTagObject->OnChange = nullptr;
-  fColorGlyphs->SetOnChange(nullptr);
-  fColorGlyphs->SetOnSelectionChange(nullptr);
-  // The colour stack hangs on the layers' selection: it goes first.
-  fColorGlyphs.reset();
+  fTagObject.OnChange = nullptr;
+  fColorGlyphs.SetOnChange(nullptr);
+  fColorGlyphs.SetOnSelectionChange(nullptr);
 }
 
 // ---- name -------------------------------------------------------------------------------
@@ -303,14 +301,14 @@ void TGlyphContainer::InvalidateSmartInterpolator() { fLayers->InvalidateSmartIn
 
 void TGlyphContainer::ResetStates() {
   fStates.Clear();
-  fColorGlyphs->ResetStates();
+  fColorGlyphs.ResetStates();
   fLayers->ResetStates();
 }
 
 // ---- tag and expressions ----------------------------------------------------------------
 
 bool TGlyphContainer::HasTag(int aTagIndex) const {
-  return fTagObject->TagType() == TTagType::ttIndex && fTagObject->TagIndex() == aTagIndex;
+  return fTagObject.TagType() == TTagType::ttIndex && fTagObject.TagIndex() == aTagIndex;
 }
 
 void TGlyphContainer::SetExpression(TExpressionDestination aMetric, const QString& aValue) {
@@ -356,20 +354,20 @@ QString TGlyphContainer::ToFormula() const {
 // ---- colour -----------------------------------------------------------------------------
 
 void TGlyphContainer::ClearColor() {
-  fColorGlyphs->Clear();
+  fColorGlyphs.Clear();
   fColorSVGDocument.Clear();
 }
 
 void TGlyphContainer::RemoveDeletedGlyphsFromColor() {
-  for (int i = fColorGlyphs->Count() - 1; i >= 0; --i) {
-    TGlyphContainer* glyph = fColorGlyphs->Items(i).fGlyph;
-    if (glyph && glyph->HasState(GS::gsDeletePending)) fColorGlyphs->Delete(i);
+  for (int i = fColorGlyphs.Count() - 1; i >= 0; --i) {
+    TGlyphContainer* glyph = fColorGlyphs.Items(i).fGlyph;
+    if (glyph && glyph->HasState(GS::gsDeletePending)) fColorGlyphs.Delete(i);
   }
 }
 
 TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aMode) const {
   if (aMode != TGlyphDrawMode::gdmColorIfAvailable) return aMode;
-  if (!fColorGlyphs->IsEmpty()) return TGlyphDrawMode::gdmColorCOLR;
+  if (!fColorGlyphs.IsEmpty()) return TGlyphDrawMode::gdmColorCOLR;
   if (!fColorSVGDocument.Bytes().isEmpty()) return TGlyphDrawMode::gdmColorSVG;
   return TGlyphDrawMode::gdmMonochrome;
 }
@@ -378,7 +376,7 @@ void TGlyphContainer::ConvertCOLRtoMono() {
   for (const auto& layer : *fLayers) {
     if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
     layer->Outline().Clear();
-    for (const TColorGlyph& c : *fColorGlyphs)
+    for (const TColorGlyph& c : fColorGlyphs)
       if (c.fGlyph) layer->Outline().AddGlyphMember(c.fGlyph);
   }
 }
@@ -404,13 +402,13 @@ QString ColorAttribute(const QString& aName, int32_t aEntry, const TFontPalette*
 void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth,
                                        int32_t aPaletteIndex) {
   fColorSVGDocument.Clear();
-  if (!fColorGlyphs->IsEmpty()) {
+  if (!fColorGlyphs.IsEmpty()) {
     TPalettesList& palettes = fFontContainer->Palettes();
     // A font without that palette paints every entry black.
     const TFontPalette* palette = palettes.ValidIndex(aPaletteIndex) ? palettes.Items(aPaletteIndex) : nullptr;
     QStringList lines;
     lines << QStringLiteral("<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\"><g transform=\"scale(1,-1)\">");
-    for (const TColorGlyph& c : *fColorGlyphs) {
+    for (const TColorGlyph& c : fColorGlyphs) {
       TOutlineBase* outline = c.fGlyph ? c.fGlyph->MainOutline() : nullptr;
       if (!outline) continue;
       QString attributes;
@@ -446,7 +444,7 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
   fName = aSource.fName;
   fNameChanged = true;
   fGlyphNote = aSource.fGlyphNote;
-  fTagObject->Assign(*aSource.fTagObject);
+  fTagObject.Assign(aSource.fTagObject);
   fOTType = aSource.fOTType;
   fOTTypeCalc = aSource.fOTTypeCalc;
   fLigaCompCount = aSource.fLigaCompCount;
@@ -470,8 +468,8 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
     stream.SetPosition(0);
     fLayers->LoadAuxiliaryFromStream(stream, TGlyphLayers::kLayerVersion, TGlyphLayers::kContainerVersion);
   }
-  fSmartAxes->Assign(*aSource.fSmartAxes);
-  if (aSource.fSmartAxes->Count() > 0) {
+  fSmartAxes.Assign(aSource.fSmartAxes);
+  if (aSource.fSmartAxes.Count() > 0) {
     TMemoryStream stream;
     if (aWithSmartAnchors)
       aSource.fLayers->SaveSmartToStream(stream);
@@ -483,11 +481,11 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
     else
       fLayers->LoadSmartStructureFromStream(stream, 13);
   }
-  fColorGlyphs->Clear();
-  for (const TColorGlyph& c : *aSource.fColorGlyphs) {
+  fColorGlyphs.Clear();
+  for (const TColorGlyph& c : aSource.fColorGlyphs) {
     const int32_t index = c.fGlyph ? c.fGlyph->GlyphIndex() : -1;
     CheckListIndex(index, fFontContainer->Count());
-    fColorGlyphs->Add(fFontContainer->Items(index), c.fPaletteEntryIndex);
+    fColorGlyphs.Add(fFontContainer->Items(index), c.fPaletteEntryIndex);
   }
   fColorSVGDocument.SetBytes(aSource.fColorSVGDocument.Bytes());
   ColorSVG = aSource.ColorSVG;

@@ -253,7 +253,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   void SwapWithBackground();
 
   // ---- tag
-  TTagObject& TagObject() const { return *fTagObject; }
+  TTagObject& TagObject() const { return fTagObject; }
   bool HasTag(int aTagIndex) const;
 
   // ---- metric expressions (stored trimmed; every set marks gsPropertyChanged)
@@ -282,15 +282,15 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QString ToFormula() const;
 
   // ---- colour
-  TColorGlyphs& ColorGlyphs() const { return *fColorGlyphs; }
+  TColorGlyphs& ColorGlyphs() const { return fColorGlyphs; }
   TMemoryStream& ColorSVGDocument() { return fColorSVGDocument; }
   const TMemoryStream& ColorSVGDocument() const { return fColorSVGDocument; }
   // Kept for callers; nothing of the document reads it.
   QString ColorSVG;
-  bool HasColor() const { return !fColorGlyphs->IsEmpty() || !fColorSVGDocument.Bytes().isEmpty(); }
-  bool UsesColor(int32_t aIndex) const { return fColorGlyphs->UsesColor(aIndex); }
+  bool HasColor() const { return !fColorGlyphs.IsEmpty() || !fColorSVGDocument.Bytes().isEmpty(); }
+  bool UsesColor(int32_t aIndex) const { return fColorGlyphs.UsesColor(aIndex); }
   void ClearColor();
-  void ClearColorGlyphs() { fColorGlyphs->Clear(); }
+  void ClearColorGlyphs() { fColorGlyphs.Clear(); }
   // Drops the colour layers whose glyph is about to be deleted.
   void RemoveDeletedGlyphsFromColor();
   // gdmColorIfAvailable becomes the colour form the glyph has (layers
@@ -302,10 +302,10 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   void ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth, int32_t aPaletteIndex);
 
   // ---- smart components
-  TSmartAxes& SmartAxes() const { return *fSmartAxes; }
+  TSmartAxes& SmartAxes() const { return fSmartAxes; }
 
   // ---- reference artwork (not copied by AssignQM14)
-  TReferenceArtworkItems& ReferenceArtwork() const { return *fReferenceArtwork; }
+  TReferenceArtworkItems& ReferenceArtwork() const { return fReferenceArtwork; }
 
   // ---- stream forms (glyphcontainer.streams.cpp). Readers check every
   // offset and count against the bytes left and raise the project
@@ -355,7 +355,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // ---- the glyph as composite members place it
   QString GlyphName() const override { return fName; }
   // The glyph has smart axes.
-  bool IsSmartComponent() const override { return fSmartAxes->Count() > 0; }
+  bool IsSmartComponent() const override { return fSmartAxes.Count() > 0; }
   void InvalidateSmartInterpolator() override;
   // The glyph's layer at the location (its layers' instance).
   std::unique_ptr<TOutlineLayer> InstanceNeededEx(const TBaseLayer* aBaseLayer) override;
@@ -407,10 +407,14 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   TCharacterSelection fCodepoints;
   TFontContainer* fFontContainer;
   std::unique_ptr<TGlyphLayers> fLayers;
-  std::unique_ptr<TColorGlyphs> fColorGlyphs;
-  std::unique_ptr<TSmartAxes> fSmartAxes;
-  std::unique_ptr<TReferenceArtworkItems> fReferenceArtwork;
-  std::unique_ptr<TTagObject> fTagObject;
+  // Held in the glyph, not made apart: a glyph is made for every glyph of
+  // every copy of a document. The const accessors hand them out, hence
+  // mutable. The colour stack keeps a pointer into the layers' selection,
+  // so it comes after them and goes before them.
+  mutable TColorGlyphs fColorGlyphs;
+  mutable TSmartAxes fSmartAxes;
+  mutable TReferenceArtworkItems fReferenceArtwork;
+  mutable TTagObject fTagObject;
   TMemoryStream fColorSVGDocument;
   std::array<QString, 6> fExpressions;
   TGlyphExportOptions fExportOptions{TGlyphExportOption::eoAll};

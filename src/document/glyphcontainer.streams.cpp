@@ -84,7 +84,7 @@ void TGlyphContainer::SaveGlyphToStreamQM14(TStream& aStream) {
   WriteInt64(aStream, DateTimeToRecordSeconds(fLastChange));
   WriteBEText(aStream, fName, *this, "name");
   WriteBEText(aStream, fGlyphNote, *this, "note");
-  fTagObject->SaveToStream(aStream);
+  fTagObject.SaveToStream(aStream);
   WriteUInt16(aStream, static_cast<uint16_t>(fOTType));
   WriteUInt16(aStream, static_cast<uint16_t>(fLigaCompCount));
   WriteUInt16(aStream, static_cast<uint16_t>(fExportOptions.Bits()));
@@ -96,8 +96,8 @@ void TGlyphContainer::SaveGlyphToStreamQM14(TStream& aStream) {
   SaveColorDataToStream(aStream);
   ColorSVGDocumentToStreamEx(aStream);
   const int64_t extras = aStream.Position() - record;
-  fReferenceArtwork->SaveToProjectStream(aStream);
-  fSmartAxes->SaveToStream(aStream);
+  fReferenceArtwork.SaveToProjectStream(aStream);
+  fSmartAxes.SaveToStream(aStream);
   fLayers->SaveSmartStructureToStream(aStream);
   SaveSmartCoordinatesToStream(aStream);
   const int64_t end = aStream.Position();
@@ -126,7 +126,7 @@ void TGlyphContainer::LoadGlyphFromStreamQM14(TStream& aStream, int aVersion) {
   fName = ReadUTF16BEString(aStream);
   fNameChanged = true;
   fGlyphNote = ReadUTF16BEString(aStream);
-  fTagObject->LoadFromStream(aStream);
+  fTagObject.LoadFromStream(aStream);
   SetOTType(CheckedEnum<TGlyphOpenTypeType>(ReadUInt16(aStream), QStringLiteral("glyph class")));
   SetLigaCompCount(ReadUInt16(aStream));
   SetExportOptions(TGlyphExportOptions::FromBits(ReadUInt16(aStream)));
@@ -143,10 +143,10 @@ void TGlyphContainer::LoadGlyphFromStreamQM14(TStream& aStream, int aVersion) {
   ColorSVGDocumentFromStreamEx(aStream);
   if (aVersion >= 11 && extras > 0) {
     aStream.SetPosition(extras);
-    fReferenceArtwork->LoadFromProjectStream(aStream, aVersion, fFontContainer->FontMasters());
+    fReferenceArtwork.LoadFromProjectStream(aStream, aVersion, fFontContainer->FontMasters());
     if (aVersion < 15) fLayers->LoadAuxiliaryFromStream(aStream, aVersion, 0);
     if (aVersion >= 12) {
-      fSmartAxes->LoadFromStream(aStream);
+      fSmartAxes.LoadFromStream(aStream);
       fLayers->DeleteSmartLayers();
       fLayers->LoadSmartStructureFromStream(aStream, aVersion);
       LoadSmartCoordinatesFromStream(aStream);
@@ -173,9 +173,9 @@ void TGlyphContainer::LoadPropertiesFromStreamQM13(TStream& aStream, int aVersio
   SetName(ReadUTF16BEString(aStream));
   const int32_t tag = ReadInt32(aStream);
   if (tag == 0)
-    fTagObject->SetTagType(TTagType::ttNone);
+    fTagObject.SetTagType(TTagType::ttNone);
   else
-    fTagObject->SetTagIndex(tag - 1);
+    fTagObject.SetTagIndex(tag - 1);
   if (aVersion >= 2) {
     SetOTType(CheckedEnum<TGlyphOpenTypeType>(ReadInt32(aStream), QStringLiteral("glyph class")));
     fLigaCompCount = ReadInt32(aStream);
@@ -215,7 +215,7 @@ void TGlyphContainer::SaveGlyphDataToStream(TStream& aStream) {
   WriteUnicodeString(aStream, fName);
   note(2);
   WriteUnicodeString(aStream, fGlyphNote);
-  fTagObject->SaveToStream(aStream);
+  fTagObject.SaveToStream(aStream);
   WriteUInt16(aStream, static_cast<uint16_t>(fExportOptions.Bits()));
   note(3);
   WriteUInt8(aStream, static_cast<uint8_t>(fOTType));
@@ -271,9 +271,9 @@ void TGlyphContainer::LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFl
     TTagObject tag(&fFontContainer->Tags());
     tag.LoadFromStream(aStream);
     if (tag.TagType() == TTagType::ttIndex)
-      fTagObject->SetTagIndex(fFontContainer->Tags().ForceColor(tag.TagColor()));
+      fTagObject.SetTagIndex(fFontContainer->Tags().ForceColor(tag.TagColor()));
     else
-      fTagObject->Assign(tag);
+      fTagObject.Assign(tag);
     SetExportOptions(TGlyphExportOptions::FromBits(ReadUInt16(aStream)));
   }
   if (aGlyphPropertyFlags.Contains(GP::gpType)) {
@@ -359,15 +359,15 @@ void TGlyphContainer::LoadInstanceFromUniversalStream(TStream& aStream, TFontMas
 // ---- colour layers and SVG document ---------------------------------------------------------
 
 void TGlyphContainer::SaveColorDataToStream(TStream& aStream) const {
-  WriteUInt32(aStream, uint32_t(fColorGlyphs->Count()));
-  for (const TColorGlyph& c : *fColorGlyphs) {
+  WriteUInt32(aStream, uint32_t(fColorGlyphs.Count()));
+  for (const TColorGlyph& c : fColorGlyphs) {
     WriteUInt32(aStream, c.fGlyph ? uint32_t(c.fGlyph->GlyphIndex()) : 0xFFFFFFFFu);
     WriteUInt32(aStream, uint32_t(c.fPaletteEntryIndex));
   }
 }
 
 void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
-  fColorGlyphs->Clear();
+  fColorGlyphs.Clear();
   const uint32_t count = ReadUInt32(aStream);
   aStream.RequireRemaining(int64_t(count) * 8, "colour layers");
   for (uint32_t i = 0; i < count; ++i) {
@@ -375,24 +375,24 @@ void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
     const uint32_t entry = ReadUInt32(aStream);
     if (glyph <= uint32_t(INT32_MAX) && fFontContainer->ValidGlyphId(int32_t(glyph)) && entry <= uint32_t(INT32_MAX) &&
         fFontContainer->ValidPaletteId(int32_t(entry)))
-      fColorGlyphs->Add(fFontContainer->Items(int32_t(glyph)), int32_t(entry));
+      fColorGlyphs.Add(fFontContainer->Items(int32_t(glyph)), int32_t(entry));
   }
 }
 
 void TGlyphContainer::SaveColorDataToStreamCB(TStream& aStream) const {
-  if (fColorGlyphs->Count() > 0xFFFF)
+  if (fColorGlyphs.Count() > 0xFFFF)
     RaiseRecordError(QStringLiteral("Glyph %1 has %2 colour layers; at most 65535 can be stored")
                          .arg(DisplayName())
-                         .arg(fColorGlyphs->Count()));
-  WriteUInt16BE(aStream, uint16_t(fColorGlyphs->Count()));
-  for (const TColorGlyph& c : *fColorGlyphs) {
+                         .arg(fColorGlyphs.Count()));
+  WriteUInt16BE(aStream, uint16_t(fColorGlyphs.Count()));
+  for (const TColorGlyph& c : fColorGlyphs) {
     WriteBEText(aStream, c.fGlyph ? c.fGlyph->Name() : QString(), *this, "colour layer's glyph name");
     WriteUInt32BE(aStream, uint32_t(c.fPaletteEntryIndex));
   }
 }
 
 void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
-  fColorGlyphs->Clear();
+  fColorGlyphs.Clear();
   const uint16_t count = ReadUInt16BE(aStream);
   aStream.RequireRemaining(int64_t(count) * 6, "colour layers");
   for (uint16_t i = 0; i < count; ++i) {
@@ -401,7 +401,7 @@ void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
     TGlyphContainer* glyph = nullptr;
     if (!fFontContainer->GlyphByName(name, glyph)) continue;
     const bool valid = entry <= uint32_t(INT32_MAX) && fFontContainer->ValidPaletteId(int32_t(entry));
-    fColorGlyphs->Add(glyph, valid ? int32_t(entry) : 0);
+    fColorGlyphs.Add(glyph, valid ? int32_t(entry) : 0);
   }
 }
 

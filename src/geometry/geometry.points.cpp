@@ -15,6 +15,10 @@ int64_t NewNodeId() { return gNodeIdCounter.fetch_add(1, std::memory_order_relax
 
 void RaisePointIndexError(int64_t aIndex, int64_t /*aCount*/) { RaiseListIndexError(aIndex); }
 
+void* TTrueTypePoint::operator new(std::size_t aSize) { return ::operator new(aSize); }
+
+void TTrueTypePoint::operator delete(void* aPointer, std::size_t aSize) noexcept { ::operator delete(aPointer, aSize); }
+
 TTrueTypePoint::TTrueTypePoint() : fNodeId(NewNodeId()) {}
 
 TTrueTypePoint::TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) : fNodeId(NewNodeId()) {

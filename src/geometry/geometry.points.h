@@ -6,6 +6,7 @@
 // flags that the contour algorithms use as working state. Neither the id nor
 // the flags are ever streamed.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <vector>
@@ -59,6 +60,12 @@ class TTrueTypePoint : public TAbstractPoint {
   TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve);
   TTrueTypePoint(const TTrueTypePoint&) = delete;
   TTrueTypePoint& operator=(const TTrueTypePoint&) = delete;
+
+  // Points are made and freed by the hundred thousand on every open and
+  // export: the point's own allocation functions let them come from a store
+  // of recycled slots (geometry.points.cpp).
+  static void* operator new(std::size_t aSize);
+  static void operator delete(void* aPointer, std::size_t aSize) noexcept;
 
   TTrueTypePointFlags Flags;
 
@@ -126,6 +133,10 @@ class TPointObjectList {
 
   int Count() const { return static_cast<int>(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
+  // Room for aCount items in all, so the additions up to it move nothing.
+  void Reserve(int aCount) {
+    if (aCount > 0) fItems.reserve(static_cast<size_t>(aCount));
+  }
   T* Items(int aIndex) const {
     CheckIndex(aIndex);
     return fItems[static_cast<size_t>(aIndex)];
