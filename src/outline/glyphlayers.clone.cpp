@@ -59,6 +59,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
       const TContour& from = source->Contour();
       auto contour = std::make_unique<TContour>(from.BezierCurve());
       contour->SetClosed(from.Closed());
+      contour->Reserve(from.Count());
       for (const TTrueTypePoint* p : from) contour->Add(new TTrueTypePoint(p->Coordinate, p->OnCurve));
       TOutlinePath* path = AddPath(std::move(contour));
       path->fMask = source->fMask;

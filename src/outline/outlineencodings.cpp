@@ -248,6 +248,7 @@ void ReadSimple(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoub
     const size_t last = std::min<size_t>(endPts[static_cast<size_t>(c)], pointCount - 1u);
     if (point > last) continue;
     TOutlinePath* path = aElements.AddPath(TBezierCurve::bcQuadraticTTF);
+    path->Contour().Reserve(static_cast<int>(last - point + 1));
     for (; point <= last; ++point)
       path->Contour().AddNewPoint(xs[point], ys[point], (flags[point] & kOnCurve) != 0);
   }

@@ -62,6 +62,7 @@ void CFFOutlineToElements(const TCFFGlyphOutline& aOutline, const TCFFStandardCo
   for (const TCFFContour& contour : aOutline.Contours) {
     if (contour.isEmpty()) continue;
     auto path = std::make_unique<TContour>(TBezierCurve::bcCubicCFF);
+    path->Reserve(static_cast<int>(contour.size()));
     for (const TCFFPoint& p : contour) path->AddNewPointDouble(p.X, p.Y, p.OnCurve);
     aElements.AddPath(std::move(path));
   }

@@ -427,6 +427,7 @@ void TWOFFImporter::RebuildGlyfAndLoca(TTrueTypeTableInfo& aGlyf, TTrueTypeTable
       int32_t x = 0, y = 0;
       for (uint16_t count : counts) {
         TContour& contour = outline.Elements().AddPath(TBezierCurve::bcQuadraticTTF)->Contour();
+        contour.Reserve(count);
         for (uint16_t p = 0; p < count; ++p) {
           const uint8_t flag = flags.U8();
           const TTriplet& t = kTriplets.Items[flag & 0x7F];
