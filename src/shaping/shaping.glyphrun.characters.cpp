@@ -350,6 +350,7 @@ void TScriptSegment::NormalizeRuns(TShaperNormalization aNormalization) {
 int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
                                             TScriptSegmentNormalizeFont& aFont) {
   std::vector<int32_t> codes;
+  codes.reserve(size_t(aEnd - aStart));
   for (int32_t k = aStart; k < aEnd; ++k) codes.push_back(fItems[size_t(k)]->fOriginalCodepoint);
   const TShaperNormalizeResult result = NormalizeCodePoints(aNormalization, codes, aFont);
 

@@ -240,13 +240,16 @@ class TWindowSets {
   static constexpr TSet kWindow = (TSet(1) << kGlyphs) - 1;
 
   // aBits holds one bit per glyph of the segment for each category in turn,
-  // aWords words of 64 per category with one to spare at the end.
-  TWindowSets(const uint64_t* aBits, size_t aWords, int32_t aStart) {
+  // aWords words of 64 per category with one to spare at the end; only the
+  // categories of aPresent have any.
+  TWindowSets(const uint64_t* aBits, size_t aWords, TCategorySet aPresent, int32_t aStart) {
     const uint64_t* bits = aBits + (size_t(aStart) >> 6);
     const unsigned shift = unsigned(aStart) & 63;
-    for (size_t c = 0; c <= CS; ++c, bits += aWords) {
-      TSet mask = bits[0] >> shift;
-      if (shift != 0) mask |= bits[1] << (64 - shift);
+    for (TCategorySet present = aPresent; present != 0; present &= present - 1) {
+      const int c = std::countr_zero(present);
+      const uint64_t* row = bits + size_t(c) * aWords;
+      TSet mask = row[0] >> shift;
+      if (shift != 0) mask |= row[1] << (64 - shift);
       fMasks[c] = mask & kWindow;
     }
   }
@@ -428,7 +431,9 @@ class TSyllableMachine {
       const uint8_t category = aCategories[i];
       const uint8_t mapped = category == SMPst ? SM : category <= CS ? category : kForeign;
       fCategories[i] = mapped;
-      if (mapped != kForeign) fBits[mapped * fWords + (i >> 6)] |= uint64_t(1) << (i & 63);
+      if (mapped == kForeign) continue;
+      fBits[mapped * fWords + (i >> 6)] |= uint64_t(1) << (i & 63);
+      fPresent |= TCategorySet(1) << mapped;
     }
   }
   TSyllableMachine(const TSyllableMachine&) = delete;
@@ -443,7 +448,7 @@ class TSyllableMachine {
     int32_t best = 0;
     if (forms != 0) {
       int32_t ends[5];
-      const TWindowSets window(fBits.data(), fWords, aStart);
+      const TWindowSets window(fBits.data(), fWords, fPresent, aStart);
       TSyllableGrammar<TWindowSets>(window).Ends(forms, ends);
       if (*std::max_element(std::begin(ends), std::end(ends)) >= TWindowSets::kGlyphs) {
         const TListSets list(fCategories, aStart);
@@ -467,6 +472,7 @@ class TSyllableMachine {
   std::vector<uint8_t>& fCategories;
   std::vector<uint64_t>& fBits;  // fWords words per category
   size_t fWords;
+  TCategorySet fPresent = 0;  // the categories of the segment
 };
 
 thread_local std::vector<uint8_t> TSyllableMachine::tCategories;
@@ -704,6 +710,7 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   if (script < 0) return;
   TScriptSegmentNormalizeFont adapter(font);
   std::vector<int32_t> indexes, codes;
+  codes.reserve(size_t(aScriptSegment.Count()));
   for (int32_t i = 0; i < aScriptSegment.Count();) {
     if (!adapter.StandsForCharacter(aScriptSegment.Items(i))) {
       ++i;

@@ -218,11 +218,14 @@ TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript) {
 
 std::vector<TOpenTypeScriptTag> ScriptTagFallbackList(TOpenTypeScriptTag aScript) {
   std::vector<TOpenTypeScriptTag> tags;
+  tags.reserve(5);
   const int32_t index = IndicScriptIndex(aScript);
-  if (index >= 0)
-    tags = {kIndicScripts[index].New, kIndicScripts[index].Old};
-  else
+  if (index >= 0) {
+    tags.push_back(kIndicScripts[index].New);
+    tags.push_back(kIndicScripts[index].Old);
+  } else {
     tags.push_back(aScript);
+  }
   for (const char* tag : {"DFLT", "dflt", "latn"}) tags.push_back(ScriptTag(tag));
   return tags;
 }
