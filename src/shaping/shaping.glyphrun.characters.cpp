@@ -178,17 +178,20 @@ void TScriptSegment::CheckCombiningMarks() {
   if (!checker) return;
   checker->Reset();
   bool hasBase = false;
+  bool counted = false;  // marks counted since the last reset
   for (int32_t i = 0; i < Count(); ++i) {
     if (!TakesPart(i)) continue;
     const TGlyphPositioning* p = fItems[size_t(i)].get();
     if (p->fUnicodeMapping->GeneralCategory != TGeneralCategory::gcNonspacingMark) {
-      checker->Reset();
+      if (counted) checker->Reset();
+      counted = false;
       hasBase = true;
       continue;
     }
     bool invalid = !hasBase;
     if (hasBase) {
       checker->AddMark(p->fOriginalCodepoint);
+      counted = true;
       invalid = !checker->IsValid();
     }
     if (!invalid) continue;
