@@ -32,6 +32,7 @@ TGlyphClass::~TGlyphClass() {
 
 void TGlyphClass::NamesChanged() const {
   if (fFeatureSet) fFeatureSet->ClassNamesChanged();
+  if (fIndexList) fIndexList->ClassChanged(const_cast<TGlyphClass*>(this));
 }
 
 void TGlyphClass::GlyphsChanged() {
@@ -119,6 +120,7 @@ void TGlyphClass::AssignContent(const TAbstractFeatureSetObject* aSource) { Assi
 
 void TGlyphClass::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
   TAbstractFeatureSetObject::AssignContentByRef(aSource);
+  NamesChanged();
   const auto* source = dynamic_cast<const TGlyphClass*>(aSource);
   if (!source) return;
   fSource = source->fSource;
@@ -129,6 +131,7 @@ void TGlyphClass::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
 }
 
 void TGlyphClass::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
+  NamesChanged();  // also when the read stops after the name
   TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
   const uint8_t source = ReadUInt8(aStream);
   fSource = CheckedEnum<TGlyphClassSource>(source, QStringLiteral("glyph class source"));

@@ -132,7 +132,7 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   mutable TGlyphKeyMap<int32_t> fPositions;
   mutable bool fPositionsValid = false;
   // The owning list whose index holds this class: told of every change of
-  // the glyphs or the source, and of the class's end.
+  // the glyphs, the name or the source, and of the class's end.
   TGlyphClassList* fIndexList = nullptr;
 };
 

@@ -249,7 +249,7 @@ void TGlyphClassList::ItemsChanged(TGlyphClass* aItem) {
   }
   // The entry came, or went: an owning list holds each class once.
   if (!fIndexed.count(aItem))
-    IndexFile(aItem);
+    IndexFile(aItem, fItems.back() == aItem);
   else if (std::find(fItems.begin(), fItems.end(), aItem) == fItems.end())
     IndexRemove(aItem);
 }
@@ -259,6 +259,8 @@ TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aC
   if (!aClass->IsSingleClass()) {
     entry.Kind = TIndexKind::ikContent;
     entry.Key = ContentKey(aClass->Glyphs());
+    entry.Named = true;
+    entry.Name = aClass->Name();
   } else if (aClass->GlyphCount() > 0) {
     entry.Kind = TIndexKind::ikSingle;
     entry.Key = uint64_t(reinterpret_cast<uintptr_t>(aClass->Glyph(0)));
@@ -266,15 +268,50 @@ TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aC
   return entry;
 }
 
-void TGlyphClassList::IndexFile(TGlyphClass* aClass) const {
-  const TIndexEntry entry = IndexEntryOf(aClass);
+void TGlyphClassList::IndexFile(TGlyphClass* aClass, bool aInOrder) const {
+  TIndexEntry entry = IndexEntryOf(aClass);
   if (entry.Kind == TIndexKind::ikSingle) fBySingleGlyph[entry.Key].push_back(aClass);
   if (entry.Kind == TIndexKind::ikContent) fByContent[entry.Key].push_back(aClass);
-  fIndexed[aClass] = entry;
+  if (entry.Named) {
+    NameFile(fNamed, entry.Name, aClass, aInOrder);
+    NameFile(fNamedFolded, LowerAscii(entry.Name), aClass, aInOrder);
+  }
+  fIndexed[aClass] = std::move(entry);
   aClass->fIndexList = const_cast<TGlyphClassList*>(this);
 }
 
+void TGlyphClassList::NameFile(TNameBuckets& aBuckets, const QString& aKey, TGlyphClass* aClass,
+                               bool aInOrder) const {
+  std::vector<TGlyphClass*>& classes = aBuckets[aKey];
+  if (aInOrder || classes.empty()) {
+    classes.push_back(aClass);
+    return;
+  }
+  // Filed out of order (inserted, or renamed in place): the bucket takes the
+  // list's order again.
+  std::vector<TGlyphClass*> ordered;
+  ordered.reserve(classes.size() + 1);
+  for (TGlyphClass* c : fItems)
+    if (c == aClass || std::find(classes.begin(), classes.end(), c) != classes.end()) ordered.push_back(c);
+  classes.swap(ordered);
+}
+
+void TGlyphClassList::NameUnfile(TNameBuckets& aBuckets, const QString& aKey, TGlyphClass* aClass) const {
+  const auto bucket = aBuckets.find(aKey);
+  if (bucket == aBuckets.end()) return;
+  std::vector<TGlyphClass*>& classes = bucket.value();
+  classes.erase(std::remove(classes.begin(), classes.end(), aClass), classes.end());
+  if (!classes.empty()) return;
+  aBuckets.erase(bucket);
+  // A name is free again: a generated one ends in its number.
+  if (&aBuckets == &fNamed && !aKey.isEmpty() && aKey.back().isDigit()) fTakenBelow.clear();
+}
+
 void TGlyphClassList::IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass) const {
+  if (aEntry.Named) {
+    NameUnfile(fNamed, aEntry.Name, aClass);
+    NameUnfile(fNamedFolded, LowerAscii(aEntry.Name), aClass);
+  }
   if (aEntry.Kind == TIndexKind::ikNone) return;
   TIndexBuckets& buckets = aEntry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
   const auto bucket = buckets.find(aEntry.Key);
@@ -298,6 +335,9 @@ void TGlyphClassList::DropIndex() const {
   fBySingleGlyph.clear();
   fByContent.clear();
   fIndexPending.clear();
+  fNamed.clear();
+  fNamedFolded.clear();
+  fTakenBelow.clear();
   fIndexBuilt = false;
 }
 
@@ -306,7 +346,7 @@ bool TGlyphClassList::SettleIndex() const {
   if (!fIndexBuilt) {
     fIndexed.reserve(fItems.size());
     for (TGlyphClass* c : fItems)
-      if (!fIndexed.count(c)) IndexFile(c);
+      if (!fIndexed.count(c)) IndexFile(c, true);
     fIndexPending.clear();
     fIndexBuilt = true;
   }
@@ -317,7 +357,7 @@ bool TGlyphClassList::SettleIndex() const {
     if (it == fIndexed.end() || !it->second.Pending) continue;
     IndexUnfile(it->second, c);
     fIndexed.erase(it);
-    IndexFile(c);
+    IndexFile(c, fItems.back() == c);
   }
   fIndexPending.clear();
   return true;
@@ -355,23 +395,28 @@ void TGlyphClassList::CheckNameIndex() const {
   fIndexNamesSerial = namesSerial;
 }
 
+TGlyphClass* TGlyphClassList::FirstNamed(const QString& aName, bool aFolded) const {
+  if (SettleIndex()) {
+    const TNameBuckets& buckets = aFolded ? fNamedFolded : fNamed;
+    const auto it = buckets.constFind(aFolded ? LowerAscii(aName) : aName);
+    return it == buckets.constEnd() ? nullptr : it.value().front();
+  }
+  CheckNameIndex();
+  return aFolded ? fByNameCI.value(LowerAscii(aName), nullptr) : fByName.value(aName, nullptr);
+}
+
 TGlyphClass* TGlyphClassList::GetClassByName(const QString& aName) const {
   if (aName == QLatin1String("class0")) return fClass0.get();
-  CheckNameIndex();
-  return fByName.value(aName, nullptr);
+  return FirstNamed(aName, false);
 }
 
 TGlyphClass* TGlyphClassList::GetClassByFullName(const QString& aName) const {
   if (!aName.startsWith(QLatin1Char('@'))) return nullptr;
   if (aName == QLatin1String("@class0")) return fClass0.get();
-  CheckNameIndex();
-  return fByName.value(aName.mid(1), nullptr);
+  return FirstNamed(aName.mid(1), false);
 }
 
-TGlyphClass* TGlyphClassList::GetClassByNameCI(const QString& aName) const {
-  CheckNameIndex();
-  return fByNameCI.value(LowerAscii(aName), nullptr);
-}
+TGlyphClass* TGlyphClassList::GetClassByNameCI(const QString& aName) const { return FirstNamed(aName, true); }
 
 int32_t TGlyphClassList::GetCount() const {
   int32_t total = 0;
@@ -564,7 +609,13 @@ void TGlyphClassList::CreateUniqueClassName(TGlyphClass* aClass, const QString& 
     aClass->SetName(base);
     return;
   }
+  // The numbers an earlier search found taken are not asked again.
+  const bool indexed = SettleIndex();
+  const int32_t takenBelow = indexed ? fTakenBelow.value(base, 1) : 1;
+  const bool fromTaken = number <= takenBelow;
+  if (fromTaken) number = takenBelow;
   while (GetClassByName(base + QString::number(number))) ++number;
+  if (indexed && fromTaken) fTakenBelow.insert(base, number);
   aClass->SetName(base + QString::number(number));
   if (aCounter) *aCounter = number;
 }

@@ -141,14 +141,19 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
  private:
   friend class TGlyphClass;
 
-  // The first class other than single-glyph classes by name, exact and with
-  // A to Z folded; rebuilt when the list or a class name changed.
+  // A view's index of names: the first class other than single-glyph
+  // classes by name, exact and with A to Z folded; rebuilt when the list or
+  // a class name changed. An owning list keeps its names in the index below.
   void CheckNameIndex() const;
+  // The first listed class other than single-glyph classes of that name,
+  // exact or (aFolded) with A to Z folded.
+  TGlyphClass* FirstNamed(const QString& aName, bool aFolded) const;
 
   TGlyphClass* NewSingle(TGlyphContainer* aGlyph);
 
   // The owning list's index of its classes: single-glyph classes by their
-  // glyph, every other class by its glyphs. Built on the first look-up, then
+  // glyph, every other class by its glyphs and by its name. Built on the
+  // first look-up, then
   // kept exact: entries that come or go are taken in or out at once, a class
   // whose glyphs or source change is filed again before the next look-up,
   // and a change of many entries at once (order, clearing) drops it. A view
@@ -158,12 +163,19 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
     TIndexKind Kind = TIndexKind::ikNone;
     uint64_t Key = 0;
     bool Pending = false;  // changed since it was filed
+    bool Named = false;    // filed by name: every class but single-glyph ones
+    QString Name;          // the name it is filed under
   };
   using TIndexBuckets = std::unordered_map<uint64_t, std::vector<TGlyphClass*>>;
+  // The classes of a name in the order of the list.
+  using TNameBuckets = QHash<QString, std::vector<TGlyphClass*>>;
   static TIndexEntry IndexEntryOf(const TGlyphClass* aClass);
   // False for a view: the caller scans.
   bool SettleIndex() const;
-  void IndexFile(TGlyphClass* aClass) const;
+  // aInOrder: the class comes after every class filed so far.
+  void IndexFile(TGlyphClass* aClass, bool aInOrder) const;
+  void NameFile(TNameBuckets& aBuckets, const QString& aKey, TGlyphClass* aClass, bool aInOrder) const;
+  void NameUnfile(TNameBuckets& aBuckets, const QString& aKey, TGlyphClass* aClass) const;
   void IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass) const;
   void IndexRemove(TGlyphClass* aClass) const;
   void DropIndex() const;
@@ -197,6 +209,12 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   mutable TIndexBuckets fBySingleGlyph;
   mutable TIndexBuckets fByContent;
   mutable std::vector<TGlyphClass*> fIndexPending;
+  mutable TNameBuckets fNamed;
+  mutable TNameBuckets fNamedFolded;
+  // What the generated names found: base + n is taken for every n from 1
+  // below the number kept. Names only get taken while none is freed, so the
+  // numbers are forgotten when a name ending in a digit is freed.
+  mutable QHash<QString, int32_t> fTakenBelow;
 };
 
 }  // namespace qm

@@ -28,6 +28,22 @@ QStringList Names(const TGlyphClassReferenceList& aList) {
   return names;
 }
 
+// Name look-ups fold A to Z only.
+QString FoldAscii(const QString& aName) {
+  QString folded = aName;
+  for (QChar& c : folded)
+    if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + 32);
+  return folded;
+}
+
+// What the name look-ups must answer, by scanning: the first listed class
+// other than single-glyph classes of the name.
+TGlyphClass* FirstNamed(const TGlyphClassList& aList, const QString& aName, bool aFolded) {
+  for (TGlyphClass* c : aList)
+    if (!c->IsSingleClass() && (aFolded ? FoldAscii(c->Name()) == FoldAscii(aName) : c->Name() == aName)) return c;
+  return nullptr;
+}
+
 }  // namespace
 
 TEST(GlyphClassList, Class0AndNameLookups) {
@@ -117,8 +133,18 @@ TEST(GlyphClassList, IndexedSearchesFollowEveryChange) {
     probes.push_back(std::make_unique<TGlyphClass>(doc.Set.get(), TGlyphClassSource::gcsUser));
     for (int id : ids) probes.back()->AddGlyphByID(id);
   }
+  // Every name ever listed, so a name that went is asked about too.
+  QStringList names{QString(), QStringLiteral("gone"), QStringLiteral("NONE")};
   auto agrees = [&](const char* aStep) {
     SCOPED_TRACE(aStep);
+    for (const TGlyphClass* c : classes)
+      if (!names.contains(c->Name())) names << c->Name() << c->Name().toUpper();
+    for (const QString& name : names) {
+      ASSERT_EQ(classes.GetClassByName(name), FirstNamed(classes, name, false)) << name.toStdString();
+      ASSERT_EQ(classes.GetClassByFullName(QLatin1Char('@') + name), FirstNamed(classes, name, false))
+          << name.toStdString();
+      ASSERT_EQ(classes.GetClassByNameCI(name), FirstNamed(classes, name, true)) << name.toStdString();
+    }
     for (int32_t id = 0; id < doc.Font.Count(); ++id) {
       const TGlyphContainer* g = doc.Glyph(id);
       TGlyphClass* byGlyph = nullptr;
@@ -206,6 +232,18 @@ TEST(GlyphClassList, IndexedSearchesFollowEveryChange) {
       {"SetSource from single", [&] { pair->SetSource(TGlyphClassSource::gcsUser); }},
       {"SetSource back", [&] { pair->SetSource(TGlyphClassSource::gcsSingle); }},
       {"a renamed class", [&] { font23->SetName(QStringLiteral("renamed")); }},
+      {"renamed to a later class's name", [&] { user->SetName(QStringLiteral("none")); }},
+      {"renamed to a name that differs in case only", [&] { font23->SetName(QStringLiteral("NONE")); }},
+      {"the last class renamed to an earlier one's name", [&] { classes.Last()->SetName(QStringLiteral("u3")); }},
+      {"an unnamed class added", [&] { doc.AddClass(QString(), {9}); }},
+      {"and named after the first", [&] { classes.Last()->SetName(QStringLiteral("NONE")); }},
+      {"a name taken from a single-glyph class",
+       [&] {
+         TGlyphClass* single = classes.Items(0);
+         ASSERT_TRUE(single->IsSingleClass());
+         single->SetName(QStringLiteral("renamed"));
+         user->SetName(QStringLiteral("u3"));
+       }},
       {"DeleteGlyph", [&] { pair->DeleteGlyph(0); }},
       {"InsertGlyph", [&] { pair->InsertGlyph(0, doc.Glyph(8)); }},
       {"AddGlyph to an empty class", [&] { empty->AddGlyph(doc.Glyph(9)); }},
@@ -337,6 +375,70 @@ TEST(GlyphClassList, GeneratedNames) {
   classes.CreateUniqueClassName(ro, QStringLiteral("X"));
   EXPECT_EQ(ro->Name(), QStringLiteral("RO"));
   delete ro;
+}
+
+// The generated number is the first free one, whatever freed or took names
+// since the last one was made.
+TEST(GlyphClassList, GeneratedNumbersTakeTheFirstFreeName) {
+  TLayoutDocument doc(10);
+  TGlyphClassList& classes = doc.Classes();
+  int32_t counter = 0;
+  auto firstFree = [&](const QString& aBase, int32_t aFrom) {
+    int32_t number = aFrom;
+    while (FirstNamed(classes, aBase + QString::number(number), false)) ++number;
+    return aBase + QString::number(number);
+  };
+  auto kern = [&](bool aListedFirst) {
+    auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsFont);
+    c->AddGlyphByID(1);
+    c->AddGlyphByID(2);
+    const QString expected = firstFree(QStringLiteral("KernClass"), 1);
+    if (aListedFirst) classes.Add(c);
+    classes.CreateUniqueAutoClassName(c, QStringLiteral("KernClass"));
+    if (!aListedFirst) classes.Add(c);
+    EXPECT_EQ(c->Name(), expected);
+    return c;
+  };
+  auto named = [&](const QString& aName) -> TGlyphClass* {
+    for (TGlyphClass* c : classes)
+      if (c->Name() == aName) return c;
+    ADD_FAILURE() << "no class " << aName.toStdString();
+    return nullptr;
+  };
+  for (int i = 0; i < 4; ++i) kern(i % 2 == 0);
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"nothing changed", [] {}},
+      {"a class removed", [&] { classes.Remove(named(QStringLiteral("KernClass2"))); }},
+      {"a class renamed away", [&] { named(QStringLiteral("KernClass3"))->SetName(QStringLiteral("other")); }},
+      {"a later number taken by hand", [&] { doc.AddClass(QStringLiteral("KernClass6"), {3}); }},
+      {"an earlier class renamed onto the next number",
+       [&] { named(QStringLiteral("other"))->SetName(QStringLiteral("KernClass5")); }},
+      {"a class turned single-glyph", [&] { named(QStringLiteral("KernClass1"))->SetSource(TGlyphClassSource::gcsSingle); }},
+      {"and back", [&] { classes.First()->SetSource(TGlyphClassSource::gcsFont); }},
+      {"classes freed from an index", [&] { classes.FreeClassesFrom(classes.Count() - 2); }},
+      {"the list sorted", [&] {
+         classes.Sort([](const TGlyphClass* a, const TGlyphClass* b) { return a->Name() > b->Name(); });
+       }},
+      {"a class named outside the list", [&] {
+         auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsUser);
+         classes.CreateUniqueClassName(c, QStringLiteral("KernClass"));
+         delete c;
+       }},
+      {"the list cleared", [&] { classes.Clear(); }},
+  };
+  for (const auto& [name, step] : steps) {
+    SCOPED_TRACE(name);
+    step();
+    kern(true);
+    kern(false);
+    // A counter starts where it stopped, and passes over names taken since.
+    auto* c = new TGlyphClass(doc.Set.get(), TGlyphClassSource::gcsAuto);
+    const QString expected = firstFree(QStringLiteral("M2B_B_"), counter == 0 ? 1 : counter);
+    classes.CreateUniqueM2XClassName(c, true, true);
+    EXPECT_EQ(c->Name(), expected);
+    counter = c->Name().mid(6).toInt();
+    classes.Add(c);
+  }
 }
 
 TEST(GlyphClassList, ForceUniqueCIIgnoresCaseWhenCounting) {
