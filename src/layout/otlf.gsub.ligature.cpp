@@ -249,17 +249,23 @@ bool RuleCanApply(const TGSUBSimpleItem* aItem) {
 
 // Each component's place in its class, or false when one is not there or
 // takes no part in GSUB.
-bool ComponentClassIndexes(const TGSUBSimpleItem* aItem, const TGlyphPositioningList& aComponents,
+bool ComponentClassIndexes(const TGSUBSimpleItem* aItem, const std::vector<TGlyphPositioning*>& aComponents,
                            std::vector<int32_t>& aIndexes) {
   aIndexes.clear();
-  for (int32_t j = 0; j < aComponents.Count(); ++j) {
-    const TGlyphPositioning* component = aComponents.Items(j);
+  for (size_t j = 0; j < aComponents.size(); ++j) {
+    const TGlyphPositioning* component = aComponents[j];
     if (!component->IncludeGSUB) return false;
-    const int32_t c = GlyphIndexInClass(aItem->Input().Items(j), component->Glyph());
+    const int32_t c = GlyphIndexInClass(aItem->Input().Items(int32_t(j)), component->Glyph());
     if (c < 0) return false;
     aIndexes.push_back(c);
   }
   return true;
+}
+
+TGlyphPositioningList ComponentList(const std::vector<TGlyphPositioning*>& aComponents) {
+  TGlyphPositioningList list;
+  for (TGlyphPositioning* component : aComponents) list.Add(component);
+  return list;
 }
 
 }  // namespace
@@ -297,29 +303,32 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
   // Only rules that start with the glyph can match.
   const std::vector<TGSUBSimpleItem*>* rules = RulesStartingWith(first->Glyph());
   if (!rules) return false;
-  std::vector<int32_t> classIndexes;
+  // Kept from call to call: storing a ligature applies no lookup, so no
+  // call runs inside another, and most rules tried do not match.
+  thread_local std::vector<TGlyphPositioning*> components;
+  thread_local std::vector<int32_t> classIndexes;
   for (TGSUBSimpleItem* item : *rules) {
     const int32_t n = item->Input().Count();
     if (!RuleCanApply(item) || !aScriptSegment->ValidInputCount(n) || aScriptSegment->Count() - aIndex < n) continue;
-    TGlyphPositioningList components;
-    components.Add(first);
+    components.clear();
+    components.push_back(first);
     const bool firstIsComponent = first->fLigatureIndex >= 1 && first->fComponentIndex >= 1;
     bool mismatch = false;
     int32_t next = aScriptSegment->GetNextCompGlyph(aIndex, flags, filter);
-    while (!mismatch && next >= 0 && components.Count() < n) {
+    while (!mismatch && next >= 0 && int32_t(components.size()) < n) {
       TGlyphPositioning* glyph = aScriptSegment->Items(next);
-      components.Add(glyph);
+      components.push_back(glyph);
       // A glyph of another ligature's components never joins this one.
       if (!firstIsComponent)
         mismatch = glyph->fLigatureIndex > 0 && glyph->fComponentIndex > 0 &&
                    glyph->fLigatureIndex != first->fLigatureIndex;
       else
         mismatch = glyph->fLigatureIndex != first->fLigatureIndex || glyph->fComponentIndex != first->fComponentIndex;
-      if (components.Count() < n) next = aScriptSegment->GetNextCompGlyph(next, flags, filter);
+      if (int32_t(components.size()) < n) next = aScriptSegment->GetNextCompGlyph(next, flags, filter);
     }
-    if (mismatch || components.Count() != n) continue;
+    if (mismatch || int32_t(components.size()) != n) continue;
     if (!ComponentClassIndexes(item, components, classIndexes)) continue;
-    StoreLigature(aScriptSegment, aIndex, item, components, classIndexes);
+    StoreLigature(aScriptSegment, aIndex, item, ComponentList(components), classIndexes);
     return true;
   }
   return false;
@@ -334,6 +343,7 @@ bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, in
   // Kept from call to call: storing a ligature applies no lookup, so no
   // call runs inside another.
   thread_local std::vector<int32_t> positions, classIndexes;
+  thread_local std::vector<TGlyphPositioning*> components;
   for (TGSUBSimpleItem* item : *rules) {
     if (!RuleCanApply(item)) continue;
     TLigatureComponentTest test(aScriptSegment, item);
@@ -341,10 +351,10 @@ bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, in
     if (!MatchInput(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(), props, aIndex,
                     item->Input().Count(), &test, positions, end, totalComponents))
       continue;
-    TGlyphPositioningList components;
-    for (int32_t p : positions) components.Add(aScriptSegment->Items(p));
+    components.clear();
+    for (int32_t p : positions) components.push_back(aScriptSegment->Items(p));
     if (!ComponentClassIndexes(item, components, classIndexes)) continue;
-    StoreLigature(aScriptSegment, aIndex, item, components, classIndexes);
+    StoreLigature(aScriptSegment, aIndex, item, ComponentList(components), classIndexes);
     return true;
   }
   return false;
