@@ -215,6 +215,7 @@ void TScriptSegment::DecomposeAm() {
   auto make = [&](TGlyphContainer* aGlyph, int32_t aCodepoint, const TGlyphPositioning* aOld) {
     auto record = std::make_unique<TGlyphPositioning>(this, aGlyph, aOld->fSmartChar, aCodepoint);
     record->fBidiClass = aOld->fBidiClass;
+    Adopt(record.get());
     return record;
   };
   for (int32_t i = Count() - 1; i >= 0; --i) {
@@ -323,7 +324,7 @@ void TScriptSegment::NormalizeCanonical() {
     QString newNames;
     for (size_t k = 0; k < glyphs.size(); ++k) {
       auto record = std::make_unique<TGlyphPositioning>(this, glyphs[k], smart, list[k]);
-      TGlyphPositioning* p = record.get();
+      TGlyphPositioning* p = Adopt(record.get());
       p->fBidiClass = bidi;
       fItems.insert(fItems.begin() + i + int32_t(k), std::move(record));
       if (fDebugData) newNames += QStringLiteral(" ") + p->GlyphName();
@@ -396,7 +397,7 @@ int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShape
       p = source;
     } else {
       created.push_back(std::make_unique<TGlyphPositioning>(this, glyph, source->fSmartChar, c.CodePoint));
-      p = created.back().get();
+      p = Adopt(created.back().get());
       p->IncludeGSUB = c.Glyph != 0;
       p->fBidiClass = source->fBidiClass;
       p->fActions.AddList(source->fActions);

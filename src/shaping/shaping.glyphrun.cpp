@@ -358,6 +358,7 @@ TScriptSegment::~TScriptSegment() = default;
 
 TGlyphPositioning* TScriptSegment::Add(std::unique_ptr<TGlyphPositioning> aPositioning) {
   aPositioning->fScriptSegment = this;
+  Adopt(aPositioning.get());
   fItems.push_back(std::move(aPositioning));
   return fItems.back().get();
 }
@@ -365,6 +366,7 @@ TGlyphPositioning* TScriptSegment::Add(std::unique_ptr<TGlyphPositioning> aPosit
 TGlyphPositioning* TScriptSegment::Insert(int aIndex, std::unique_ptr<TGlyphPositioning> aPositioning) {
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   aPositioning->fScriptSegment = this;
+  Adopt(aPositioning.get());
   return fItems.insert(fItems.begin() + aIndex, std::move(aPositioning))->get();
 }
 
@@ -394,6 +396,9 @@ std::unique_ptr<TGlyphPositioning> TScriptSegment::Extract(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
   std::unique_ptr<TGlyphPositioning> item = std::move(fItems[size_t(aIndex)]);
   fItems.erase(fItems.begin() + aIndex);
+  // Outside a segment the flag stands alone.
+  item->InSequence = item->InSequence && item->fSequenceStamp == fSequenceGeneration;
+  item->fSequenceStamp = 0;
   return item;
 }
 
@@ -617,15 +622,27 @@ bool TScriptSegment::ValidInputCountExact(int32_t aCount) const {
 }
 
 void TScriptSegment::ResetSequence() {
-  for (auto& p : fItems) p->InSequence = false;
+  if (++fSequenceGeneration != 0) return;
+  // Wrapped around: no stamp may be taken for the new generation.
+  fSequenceGeneration = 1;
+  for (auto& p : fItems) {
+    p->InSequence = false;
+    p->fSequenceStamp = fSequenceGeneration;
+  }
 }
 
-void TScriptSegment::InSequence(int32_t aIndex) { Items(aIndex)->InSequence = true; }
+void TScriptSegment::InSequence(int32_t aIndex) {
+  TGlyphPositioning* p = Items(aIndex);
+  p->InSequence = true;
+  p->fSequenceStamp = fSequenceGeneration;
+}
 
 int32_t TScriptSegment::SequenceIndex(int32_t aSequence) const {
   int32_t seen = 0;
-  for (int32_t i = 0; i < Count(); ++i)
-    if (fItems[size_t(i)]->InSequence && seen++ == aSequence) return i;
+  for (int32_t i = 0; i < Count(); ++i) {
+    const TGlyphPositioning* p = fItems[size_t(i)].get();
+    if (p->InSequence && p->fSequenceStamp == fSequenceGeneration && seen++ == aSequence) return i;
+  }
   return -1;
 }
 
@@ -637,7 +654,7 @@ TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContaine
   std::unique_ptr<TGlyphPositioning> record =
       aOrg ? std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg)
            : std::make_unique<TGlyphPositioning>(this, aGlyph, nullptr, -1);
-  TGlyphPositioning* result = record.get();
+  TGlyphPositioning* result = Adopt(record.get());
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }
@@ -651,7 +668,7 @@ TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   // Made as a copy of nothing: it stands for its own character.
   auto record = std::make_unique<TGlyphPositioning>(this, glyph, static_cast<const TGlyphPositioning*>(nullptr));
-  TGlyphPositioning* result = record.get();
+  TGlyphPositioning* result = Adopt(record.get());
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <random>
+#include <unordered_map>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
@@ -54,6 +55,21 @@ QM_ENUM_LAST(TWritingMode, wmVerticalLR)
 enum class TLeftRight : uint8_t { taLeftJustify, taRightJustify };
 QM_ENUM_LAST(TLeftRight, taRightJustify)
 
+// What a record takes from its glyph alone, at its segment's layer: the
+// glyph's preferred code point with its Unicode data, its class, and the
+// layer shown with its metrics. A glyph that needs an instance of its own
+// there (NeedsInstance) gets it from SetGlyph, record by record.
+struct TGlyphRecordFacts {
+  int32_t CodePoint = -1;
+  const TUnicodeMapping* Mapping = nullptr;
+  TGlyphOpenTypeType OTType = TGlyphOpenTypeType::gotUnassigned;
+  bool NeedsInstance = false;
+  TGlyphLayerNew* ShownLayer = nullptr;
+  int32_t XPlacementVal = 0;
+  int32_t LeftSideBearing = 0;
+  int32_t AdvanceWidth = 0;
+};
+
 // One shaped glyph.
 class TGlyphPositioning : public TObjectEx {
   QM_OBJECTEX(TGlyphPositioning, Exception)
@@ -76,6 +92,11 @@ class TGlyphPositioning : public TObjectEx {
   // Replaces or joins aOrg: its smart character, category, joining type,
   // bidi class and shaper state; the new glyph's preferred code point.
   TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
+  // The same from aGlyph's facts at the segment's layer (aOrg not nil).
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg,
+                    const TGlyphRecordFacts& aFacts);
+  // The facts SetGlyph and the copy above work out for aGlyph in aScriptSegment.
+  static TGlyphRecordFacts FactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph);
   ~TGlyphPositioning() override;
   TGlyphPositioning(const TGlyphPositioning&) = delete;
   TGlyphPositioning& operator=(const TGlyphPositioning&) = delete;
@@ -210,7 +231,12 @@ class TGlyphPositioning : public TObjectEx {
   bool fBoundingBoxRetrieved = false;
   TDoubleRect fOutlineBoundingBox;
   TOTLFDebugActionList fActions;
+  // In the sequence a context rule marked for its nested lookups. Inside a
+  // segment the flag holds only while fSequenceStamp is the segment's
+  // sequence generation, so a reset is one increment there; 0 outside a
+  // segment, where the flag stands as it is. Read it through the segment.
   bool InSequence = true;
+  uint32_t fSequenceStamp = 0;
   int32_t fLigatureIndex = 0;
   TShaperGlyphState fShaperState;
   TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
@@ -400,8 +426,13 @@ class TScriptSegment {
   bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
   bool ValidInputCount(int32_t aCount) const;
   bool ValidInputCountExact(int32_t aCount) const;
+  // Takes every record out of the sequence; records added later start in it.
   void ResetSequence();
   void InSequence(int32_t aIndex);
+  bool IsInSequence(int32_t aIndex) const {
+    const TGlyphPositioning* p = Items(aIndex);
+    return p->InSequence && p->fSequenceStamp == fSequenceGeneration;
+  }
   int32_t SequenceIndex(int32_t aSequence) const;
   static TShaperLookupProps ShaperProps(uint16_t aFlags, const TGlyphClass* aFilterClass) {
     return TShaperLookupProps::Make((aFlags & 0x0002) != 0, (aFlags & 0x0004) != 0, (aFlags & 0x0008) != 0,
@@ -492,6 +523,14 @@ class TScriptSegment {
   bool TakesPart(int32_t aIndex) const;
   int32_t NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
                               TScriptSegmentNormalizeFont& aFont);
+  // A new copy of aOrg for aGlyph, from the glyph's facts kept for the pass.
+  std::unique_ptr<TGlyphPositioning> MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
+  // Every record entering the list passes here: it keeps its sequence flag,
+  // stamped with this segment's generation.
+  TGlyphPositioning* Adopt(TGlyphPositioning* aRecord) {
+    aRecord->fSequenceStamp = fSequenceGeneration;
+    return aRecord;
+  }
   void MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
                      const std::vector<TGlyphContainer*>& aOutputs);
   void RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
@@ -505,6 +544,12 @@ class TScriptSegment {
   int32_t fRunIndex = 0;
   int32_t fOperateRangeLength = 0;
   int32_t fLigatureIndex = 1;
+  // Never 0, the stamp of a record outside a segment.
+  uint32_t fSequenceGeneration = 1;
+  // The facts of the glyphs substitutions made, from Start to the next:
+  // nothing changes a glyph during a pass of the lookups.
+  bool fKeepsGlyphFacts = false;
+  std::unordered_map<const TGlyphContainer*, TGlyphRecordFacts> fGlyphFacts;
   TShaperLigIds fShaperLigIds;
   TShaperLookupContext fShaperLookup;
   int32_t fShaperNext = 0;

@@ -107,7 +107,7 @@ void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeat
                                              TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
   auto record = std::make_unique<TGlyphPositioning>(this, aGlyphOutput, old);
-  TGlyphPositioning* glyph = record.get();
+  TGlyphPositioning* glyph = Adopt(record.get());
   glyph->fShaperState.Substitute();
   glyph->fActions.AddList(old->fActions);
   old->SetSmartCharDestination(glyph);

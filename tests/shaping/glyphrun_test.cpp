@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 #include "document/fontcontainer.h"
@@ -251,6 +252,100 @@ TEST_F(Shaping, RunIndexMovesForwardOnly) {
   EXPECT_FALSE(s->ValidInputCountExact(1));
   EXPECT_FALSE(s->ValidInputCount(0));
   EXPECT_THROW(s->Items(3), EListError);
+}
+
+// A context rule marks its input and resets the marks at every try; records
+// made after a reset start marked, and a record keeps its mark when it is
+// taken out and put back, also into another segment.
+TEST_F(Shaping, SequenceMarksFollowRecordsThroughResetsAndChanges) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TScriptSegment&, TScriptSegment&)> Change;
+    const char* Glyphs;  // afterwards
+    const char* Marked;  // indexes of the marked records
+  };
+  const TCase cases[] = {
+      {"marks alone", [](TScriptSegment&, TScriptSegment&) {}, "a b c a b", "1 3"},
+      {"a second reset", [](TScriptSegment& s, TScriptSegment&) { s.ResetSequence(); }, "a b c a b", ""},
+      {"reset and mark again",
+       [](TScriptSegment& s, TScriptSegment&) {
+         s.ResetSequence();
+         s.InSequence(4);
+       },
+       "a b c a b", "4"},
+      {"single substitution of an unmarked record",
+       [this](TScriptSegment& s, TScriptSegment&) { s.StoreSubstitutionSingle(0, nullptr, G("a"), G("c")); },
+       "c b c a b", "0 1 3"},
+      {"single substitution of a marked record",
+       [this](TScriptSegment& s, TScriptSegment&) { s.StoreSubstitutionSingle(1, nullptr, G("b"), G("c")); },
+       "a c c a b", "1 3"},
+      {"multiple substitution",
+       [this](TScriptSegment& s, TScriptSegment&) { s.StoreSubstitutionMultiple(2, nullptr, {G("a"), G("b")}); },
+       "a b a b a b", "1 2 3 4"},
+      {"ligature",
+       [this](TScriptSegment& s, TScriptSegment&) {
+         TGlyphPositioningList comps;
+         comps.Add(s.Items(0));
+         comps.Add(s.Items(1));
+         s.StoreSubstitutionLigature(0, nullptr, comps, false, G("f_i"));
+       },
+       "f_i c a b", "0 2"},
+      {"dotted circle and a new glyph",
+       [this](TScriptSegment& s, TScriptSegment&) {
+         s.InsertDottedCircle(0);
+         s.AddGlyph(G("c"), 'c');
+       },
+       ".notdef a b c a b c", "0 2 4 6"},
+      {"delete", [](TScriptSegment& s, TScriptSegment&) { s.Delete(1); }, "a c a b", "2"},
+      {"a marked record taken out over a reset",
+       [](TScriptSegment& s, TScriptSegment&) {
+         std::unique_ptr<TGlyphPositioning> p = s.Extract(3);
+         s.ResetSequence();
+         s.Insert(0, std::move(p));
+       },
+       "a a b c b", "0"},
+      {"an unmarked record taken out and put back",
+       [](TScriptSegment& s, TScriptSegment&) { s.Insert(0, s.Extract(2)); }, "c a b a b", "2 3"},
+      {"records moved to a segment of another generation",
+       [](TScriptSegment& s, TScriptSegment& other) {
+         other.Add(s.Extract(4));  // unmarked, its stamp an older generation of its segment
+         other.Add(s.Extract(3));  // marked
+         s.ResetSequence();
+         s.InSequence(1);
+       },
+       "a b c | c b a", "1 | 0 2"},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    run = std::make_unique<TGlyphRun>(&doc);
+    TScriptSegment* s = Segment({"a", "b", "c", "a", "b"});
+    s->Start();
+    OpenSubtable(*s->DebugData());
+    s->ResetSequence();  // a try that failed
+    s->InSequence(0);
+    s->ResetSequence();
+    s->InSequence(1);
+    s->InSequence(3);
+    TScriptSegment* other = Segment({"c"});
+    other->InSequence(0);
+    c.Change(*s, *other);
+    auto marked = [](const TScriptSegment& aSegment) {
+      QStringList list;
+      for (int i = 0; i < aSegment.Count(); ++i)
+        if (aSegment.IsInSequence(i)) list << QString::number(i);
+      // SequenceIndex counts the same records.
+      for (int k = 0; k < list.size(); ++k) EXPECT_EQ(aSegment.SequenceIndex(k), list[k].toInt());
+      EXPECT_EQ(aSegment.SequenceIndex(int32_t(list.size())), -1);
+      return list.join(QLatin1Char(' '));
+    };
+    QString glyphs = Names(*s), indexes = marked(*s);
+    if (other->Count() > 1) {
+      glyphs += " | " + Names(*other);
+      indexes += " | " + marked(*other);
+    }
+    EXPECT_EQ(glyphs, c.Glyphs);
+    EXPECT_EQ(indexes, c.Marked);
+  }
 }
 
 TEST_F(Shaping, PositionalFormsInLatinAndArabic) {
