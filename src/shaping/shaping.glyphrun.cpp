@@ -34,6 +34,26 @@ const TUnicodeMapping* MappingOf(int32_t aCodePoint) {
 
 bool ArabicDataLoaded() { return ArabicShapingEntries && ArabicShapingEntries->Count() > 0; }
 
+// The glyph's own layer shown at aLayer: at an enabled master (the font's
+// default master without a layer) it is shown as it is; nil where only an
+// instance of its own can show it.
+TGlyphLayerNew* OwnShownLayer(TGlyphContainer& aGlyph, const TBaseLayer* aLayer) {
+  const TBaseLayer* at = aLayer;
+  if (!at)
+    if (TFontContainer* font = aGlyph.FontContainer()) at = font->FontMasters().DefaultMaster();
+  return at && at->Enabled() ? aGlyph.Layers().FindByLayer(at) : nullptr;
+}
+
+// The metrics follow the glyph shown.
+void ShownMetrics(const TGlyphLayerNew* aShown, int32_t& aXPlacementVal, int32_t& aLeftSideBearing,
+                  int32_t& aAdvanceWidth) {
+  if (!aShown) return;
+  const TOutlineMetrics& m = aShown->Metrics();
+  aXPlacementVal = -int32_t(std::nearbyint(m.HorizontalOffset()));
+  aLeftSideBearing = m.IntValueLSB();
+  aAdvanceWidth = m.IntValueAW();
+}
+
 }  // namespace
 
 // ---- glyph record
@@ -79,13 +99,64 @@ TOpenTypeJoiningTypes TGlyphPositioning::JoiningTypeOf(int32_t aCodePoint, const
 
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
                                      const TGlyphPositioning* aOrg)
-    : TGlyphPositioning(aScriptSegment, aGlyph, aOrg ? aOrg->fSmartChar : nullptr,
-                        aGlyph ? aGlyph->PreferredCodePoint() : -1) {
-  if (!aOrg) return;
-  fOriginalGeneralCategory = aOrg->fOriginalGeneralCategory;
-  fJoiningType = aOrg->fJoiningType;
-  fBidiClass = aOrg->fBidiClass;
-  fShaperState = aOrg->fShaperState;
+    : fScriptSegment(aScriptSegment),
+      fGlyph(aGlyph),
+      fSmartChar(aOrg ? aOrg->fSmartChar : nullptr),
+      fOriginalCodepoint(aGlyph ? aGlyph->PreferredCodePoint() : -1) {
+  // What the code point would give and aOrg overrides is not worked out.
+  fUnicodeMapping = MappingOf(fOriginalCodepoint);
+  if (aOrg) {
+    fShaperState = aOrg->fShaperState;
+    fBidiClass = aOrg->fBidiClass;
+    fOriginalGeneralCategory = aOrg->fOriginalGeneralCategory;
+    fJoiningType = aOrg->fJoiningType;
+  } else {
+    fShaperState = TShaperGlyphState::ForCodePoint(fOriginalCodepoint);
+    if (fUnicodeMapping) {
+      fBidiClass = fUnicodeMapping->BidiClass;
+      fOriginalGeneralCategory = fUnicodeMapping->GeneralCategory;
+    }
+    fJoiningType = JoiningTypeOf(fOriginalCodepoint, fUnicodeMapping);
+  }
+  if (fSmartChar) fSmartChar->SetDestination(this);
+  if (fGlyph) fOrgOTTypeUsed = fGlyph->OTTypeUsed();
+  SetGlyph(fGlyph);
+}
+
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
+                                     const TGlyphPositioning* aOrg, const TGlyphRecordFacts& aFacts)
+    : fScriptSegment(aScriptSegment),
+      fGlyph(aGlyph),
+      fSmartChar(aOrg->fSmartChar),
+      fOriginalCodepoint(aFacts.CodePoint),
+      fUnicodeMapping(aFacts.Mapping),
+      fBidiClass(aOrg->fBidiClass),
+      fJoiningType(aOrg->fJoiningType),
+      fOrgOTTypeUsed(aFacts.OTType),
+      fOriginalGeneralCategory(aOrg->fOriginalGeneralCategory),
+      fShaperState(aOrg->fShaperState) {
+  if (fSmartChar) fSmartChar->SetDestination(this);
+  if (aFacts.NeedsInstance) {
+    SetGlyph(fGlyph);
+    return;
+  }
+  fShownLayer = aFacts.ShownLayer;
+  fXPlacementVal = aFacts.XPlacementVal;
+  fLeftSideBearing = aFacts.LeftSideBearing;
+  fAdvanceWidth = aFacts.AdvanceWidth;
+}
+
+TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
+  TGlyphRecordFacts facts;
+  if (!aGlyph) return facts;
+  facts.CodePoint = aGlyph->PreferredCodePoint();
+  facts.Mapping = MappingOf(facts.CodePoint);
+  facts.OTType = aGlyph->OTTypeUsed();
+  if (aGlyph->Layers().Count() == 0) return facts;
+  facts.ShownLayer = OwnShownLayer(*aGlyph, aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr);
+  facts.NeedsInstance = !facts.ShownLayer;
+  ShownMetrics(facts.ShownLayer, facts.XPlacementVal, facts.LeftSideBearing, facts.AdvanceWidth);
+  return facts;
 }
 
 TGlyphPositioning::TGlyphPositioning() = default;
@@ -99,24 +170,12 @@ void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
   if (!fGlyph || fGlyph->Layers().Count() == 0) return;
   TScriptSegment* segment = fScriptSegment;
   const TBaseLayer* layer = segment ? segment->LayerInstance().Layer() : nullptr;
-  // The glyph's own layer at an enabled master (the font's default master
-  // without a layer) is shown as it is; only the other layers need an
-  // instance of their own.
-  const TBaseLayer* at = layer;
-  if (!at)
-    if (TFontContainer* font = fGlyph->FontContainer()) at = font->FontMasters().DefaultMaster();
-  if (at && at->Enabled()) fShownLayer = fGlyph->Layers().FindByLayer(at);
+  fShownLayer = OwnShownLayer(*fGlyph, layer);
   if (!fShownLayer) {
     fInstanceObject = fGlyph->Layers().InstanceNeededEx(layer);
     if (fInstanceObject) fShownLayer = &fInstanceObject->Layer();
   }
-  // The metrics follow the glyph shown.
-  if (const TGlyphLayerNew* shown = Layer()) {
-    const TOutlineMetrics& m = shown->Metrics();
-    fXPlacementVal = -int32_t(std::nearbyint(m.HorizontalOffset()));
-    fLeftSideBearing = m.IntValueLSB();
-    fAdvanceWidth = m.IntValueAW();
-  }
+  ShownMetrics(fShownLayer, fXPlacementVal, fLeftSideBearing, fAdvanceWidth);
 }
 
 
@@ -429,7 +488,16 @@ void TScriptSegment::FixBidi() {
 bool TScriptSegment::EndsWithNewLine() const { return !fItems.empty() && fItems.back()->IsNewLine(); }
 
 void TScriptSegment::Start() {
+  fKeepsGlyphFacts = true;
+  fGlyphFacts.clear();
   if (fDebugData) fDebugData->Start();
+}
+
+std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg) {
+  if (!fKeepsGlyphFacts) return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg);
+  auto it = fGlyphFacts.find(aGlyph);
+  if (it == fGlyphFacts.end()) it = fGlyphFacts.emplace(aGlyph, TGlyphPositioning::FactsOf(this, aGlyph)).first;
+  return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg, it->second);
 }
 
 void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
@@ -652,8 +720,7 @@ TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContaine
                                                   const TGlyphPositioning* aOrg) {
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   std::unique_ptr<TGlyphPositioning> record =
-      aOrg ? std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg)
-           : std::make_unique<TGlyphPositioning>(this, aGlyph, nullptr, -1);
+      aOrg ? MakeCopy(aGlyph, aOrg) : std::make_unique<TGlyphPositioning>(this, aGlyph, nullptr, -1);
   TGlyphPositioning* result = Adopt(record.get());
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;

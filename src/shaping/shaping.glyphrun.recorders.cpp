@@ -106,7 +106,7 @@ void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSe
 void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                              TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
-  auto record = std::make_unique<TGlyphPositioning>(this, aGlyphOutput, old);
+  std::unique_ptr<TGlyphPositioning> record = MakeCopy(aGlyphOutput, old);
   TGlyphPositioning* glyph = Adopt(record.get());
   glyph->fShaperState.Substitute();
   glyph->fActions.AddList(old->fActions);

@@ -849,6 +849,56 @@ TEST_F(Shaping, RecordsMeasureAndHitTestThroughTheirLayers) {
   EXPECT_EQ(inRect.Count(), 2);  // a and the mark meet the rectangle across their top edge
 }
 
+// During a pass the segment keeps what a substitution's record takes from
+// its glyph; each record still equals the copy made without it, at a layer
+// the glyph shows as it is and at one that needs an instance of its own.
+TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  TFontMaster* off = doc.FontMasters().AddMaster();
+  off->SetEnabled(false);
+  for (const char* name : {"a", "acute", "beh"})
+    G(name)->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+  G("acute")->Layers().ForceMaster(off, false)->AddMissingGlyphOutlines(300, 600, 20, 30);
+  for (TFontMaster* layer : {master, off}) {
+    SCOPED_TRACE(layer == master ? "at the master" : "at a disabled master");
+    doc.LayerInstance().SetLayer(layer);
+    run = std::make_unique<TGlyphRun>(&doc);
+    TScriptSegment* s = Segment({"b", "beh", "fatha", "c", "one", "b"}, "arab", TBidiClass::bcArabicLetter);
+    s->Start();
+    OpenSubtable(*s->DebugData());
+    s->Items(1)->SetSyllable(0x21);
+    s->Items(2)->SetIndicCategory(7);
+    // Each output glyph twice, the second time from what the pass kept.
+    const char* outputs[] = {"a", "acute", "b", "a", "acute", "b"};
+    for (int k = 0; k < s->Count(); ++k) {
+      SCOPED_TRACE(outputs[k]);
+      const TGlyphPositioning* old = s->Items(k);
+      TGlyphPositioning alone(s, G(outputs[k]), old);
+      s->StoreSubstitutionSingle(k, nullptr, old->Glyph(), G(outputs[k]));
+      const TGlyphPositioning* made = s->Items(k);
+      EXPECT_EQ(made->Glyph(), alone.Glyph());
+      EXPECT_EQ(made->OriginalCodepoint(), alone.OriginalCodepoint());
+      EXPECT_EQ(made->fUnicodeMapping, alone.fUnicodeMapping);
+      EXPECT_EQ(made->OrgOTTypeAtCreation(), alone.OrgOTTypeAtCreation());
+      EXPECT_EQ(made->BidiClass(), alone.BidiClass());
+      EXPECT_EQ(made->JoiningType(), alone.JoiningType());
+      EXPECT_EQ(made->OriginalGeneralCategory(), alone.OriginalGeneralCategory());
+      EXPECT_EQ(made->Syllable(), alone.Syllable());
+      EXPECT_EQ(made->IndicCategory(), alone.IndicCategory());
+      EXPECT_EQ(made->AdvanceWidth(), alone.AdvanceWidth());
+      EXPECT_EQ(made->LeftSideBearing(), alone.LeftSideBearing());
+      EXPECT_EQ(made->fXPlacementVal, alone.fXPlacementVal);
+      // The glyph's own layer is shared; an instance is each record's own.
+      EXPECT_EQ(made->Layer() != nullptr, alone.Layer() != nullptr);
+      EXPECT_EQ(made->fInstanceObject != nullptr, alone.fInstanceObject != nullptr);
+      if (!alone.fInstanceObject) {
+        EXPECT_EQ(made->Layer(), alone.Layer());
+      }
+    }
+    EXPECT_EQ(Names(*s), "a acute b a acute b");
+  }
+}
+
 TEST_F(Shaping, FeatureSettingsAndTagWarnings) {
   TScriptSegment* s = Segment({"a"});
   TOpenTypeFeatureTagRecList pass;
