@@ -259,10 +259,14 @@ class TWindowSets {
   }
   static TSet Start() { return 1; }
   TSet Step(TSet aFrom, TCategorySet aCategories) const {
+    fRead |= aFrom;
     TSet at = 0;
     for (TCategorySet c = aCategories; c != 0; c &= c - 1) at |= fMasks[std::countr_zero(c)];
     return (aFrom & at) << 1;
   }
+  // The furthest glyph whose category a step has read, -1 for none: what
+  // the grammar found depends on the glyphs up to it alone.
+  int32_t LastRead() const { return Last(fRead); }
   static TSet Union(TSet aA, TSet aB) { return aA | aB; }
   static bool Empty(TSet aSet) { return aSet == 0; }
   // The new positions of aNext that aAll does not hold.
@@ -272,6 +276,7 @@ class TWindowSets {
 
  private:
   TSet fMasks[CS + 1] = {};
+  mutable TSet fRead = 0;
 };
 
 // Positions as a sorted list, for any length.
@@ -426,14 +431,9 @@ class TSyllableMachine {
   explicit TSyllableMachine(const std::vector<uint8_t>& aCategories)
       : fCategories(tCategories), fBits(tBits), fWords((aCategories.size() >> 6) + 2) {
     fCategories.resize(aCategories.size());
-    fBits.assign(fWords * (CS + 1), 0);
     for (size_t i = 0; i < aCategories.size(); ++i) {
       const uint8_t category = aCategories[i];
-      const uint8_t mapped = category == SMPst ? SM : category <= CS ? category : kForeign;
-      fCategories[i] = mapped;
-      if (mapped == kForeign) continue;
-      fBits[mapped * fWords + (i >> 6)] |= uint64_t(1) << (i & 63);
-      fPresent |= TCategorySet(1) << mapped;
+      fCategories[i] = category == SMPst ? SM : category <= CS ? category : kForeign;
     }
   }
   TSyllableMachine(const TSyllableMachine&) = delete;
@@ -447,6 +447,18 @@ class TSyllableMachine {
     TIndicSyllableType type = TIndicSyllableType::istNonIndic;
     int32_t best = 0;
     if (forms != 0) {
+      // Clusters repeat: a cut is kept per thread under the categories of the
+      // glyphs its grammar read, so any kept cut whose glyphs match holds.
+      uint64_t key = 0;
+      for (int32_t p = 0; p < kKeyGlyphs; ++p) {
+        key = KeyStep(key, aStart + p);
+        const TCut& cut = CutOf(key, p + 1);
+        if (cut.Key == (key | uint64_t(p + 1) << 40)) {
+          aEnd = aStart + cut.Length;
+          return TIndicSyllableType(cut.Type);
+        }
+      }
+      if (!fBitsMade) MakeBits();
       int32_t ends[5];
       const TWindowSets window(fBits.data(), fWords, fPresent, aStart);
       TSyllableGrammar<TWindowSets>(window).Ends(forms, ends);
@@ -459,6 +471,11 @@ class TSyllableMachine {
           best = ends[f];
           type = TIndicSyllableType(f);
         }
+      const int32_t read = window.LastRead() + 1;  // glyphs read
+      if (read >= 1 && read <= kKeyGlyphs) {
+        const uint64_t readKey = key >> (5 * (kKeyGlyphs - read));
+        CutOf(readKey, read) = TCut{readKey | uint64_t(read) << 40, uint8_t(type), uint8_t(std::max(best, 1))};
+      }
     }
     aEnd = aStart + std::max(best, 1);
     return type;
@@ -472,11 +489,43 @@ class TSyllableMachine {
   std::vector<uint8_t>& fCategories;
   std::vector<uint64_t>& fBits;  // fWords words per category
   size_t fWords;
-  TCategorySet fPresent = 0;  // the categories of the segment
+  // The bit rows, made when the first cut is not found among the kept ones.
+  void MakeBits() const {
+    fBits.assign(fWords * (CS + 1), 0);
+    for (size_t i = 0; i < fCategories.size(); ++i) {
+      const uint8_t category = fCategories[i];
+      if (category == kForeign) continue;
+      fBits[category * fWords + (i >> 6)] |= uint64_t(1) << (i & 63);
+      fPresent |= TCategorySet(1) << category;
+    }
+    fBitsMade = true;
+  }
+  mutable TCategorySet fPresent = 0;  // the categories of the segment
+  mutable bool fBitsMade = false;
+
+  // Keys: the categories of the glyphs from the cluster's start, five bits
+  // each (30 for a foreign one, 31 past the end), and their count above.
+  static constexpr int32_t kKeyGlyphs = 8;
+  uint64_t KeyStep(uint64_t aKey, int32_t aAt) const {
+    const uint8_t category = size_t(aAt) < fCategories.size() ? fCategories[size_t(aAt)] : 31;
+    return aKey << 5 | (category == kForeign ? 30 : category);
+  }
+  struct TCut {
+    uint64_t Key = ~uint64_t(0);  // no key has all 64 bits set
+    uint8_t Type = 0;
+    uint8_t Length = 0;
+  };
+  static constexpr unsigned kCutBits = 11;
+  static TCut& CutOf(uint64_t aKey, int32_t aGlyphs) {
+    const uint64_t key = aKey | uint64_t(aGlyphs) << 40;
+    return tCuts[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kCutBits))];
+  }
+  static thread_local TCut tCuts[size_t(1) << kCutBits];
 };
 
 thread_local std::vector<uint8_t> TSyllableMachine::tCategories;
 thread_local std::vector<uint64_t> TSyllableMachine::tBits;
+constinit thread_local TSyllableMachine::TCut TSyllableMachine::tCuts[size_t(1) << TSyllableMachine::kCutBits];
 
 std::vector<uint8_t> Categories(const TScriptSegment& aScriptSegment) {
   std::vector<uint8_t> categories(size_t(aScriptSegment.Count()));
