@@ -150,20 +150,32 @@ void TOTClassDef::LoadFromStream(TStream& aStream) {
 }
 
 QByteArray TOTClassDef::WriteFormat1() const {
-  TGlyphClassEntryList entries;
-  for (int32_t c = 1; c < fClasses.Count(); ++c) entries.AddGlyphList(fClasses.Item(c), c);
-  if (entries.Count() == 0) return {};
-  entries.SortByGlyphId();
-  const int32_t first = entries.Items().front().GlyphId;
-  const int32_t last = entries.Items().back().GlyphId;
+  int32_t first = 65536, last = -1;
+  for (int32_t c = 1; c < fClasses.Count(); ++c)
+    for (uint16_t glyph : fClasses.Item(c).Items()) {
+      first = std::min<int32_t>(first, glyph);
+      last = std::max<int32_t>(last, glyph);
+    }
+  if (last < 0) return {};
   const int32_t count = last - first + 1;
   if (count > 65535 || fClasses.Count() - 1 > 65535) return {};
-  QByteArray out;
-  out.reserve(6 + 2 * count);
-  PutWord(out, 1);
-  PutWord(out, uint32_t(first));
-  PutWord(out, uint32_t(count));
-  for (int32_t g = first; g <= last; ++g) PutWord(out, uint32_t(entries.GlyphClass(g)));
+  QByteArray out(6 + 2 * count, '\0');
+  auto* p = reinterpret_cast<uint8_t*>(out.data());
+  p[1] = 1;
+  p[2] = uint8_t(first >> 8);
+  p[3] = uint8_t(first & 0xFF);
+  p[4] = uint8_t(count >> 8);
+  p[5] = uint8_t(count & 0xFF);
+  uint8_t* values = p + 6;
+  // Classes in increasing order, each glyph taking the first class that
+  // lists it; a value still 0 was never set, as no class here is 0.
+  for (int32_t c = 1; c < fClasses.Count(); ++c)
+    for (uint16_t glyph : fClasses.Item(c).Items()) {
+      uint8_t* value = values + 2 * (glyph - first);
+      if (value[0] != 0 || value[1] != 0) continue;
+      value[0] = uint8_t(c >> 8);
+      value[1] = uint8_t(c & 0xFF);
+    }
   return out;
 }
 

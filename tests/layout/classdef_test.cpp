@@ -136,6 +136,16 @@ TEST(ClassDef, AGlyphInTwoClassesFallsBackToTheListFormat) {
   // Ranges cannot express the overlap; the list format writes the first class.
   TOTClassDef classDef = ClassDef({{5, 6, 7, 8, 9, 10}, {7}});
   EXPECT_EQ(Hex(Written(classDef)), Hex(Bytes({0, 1, 0, 5, 0, 6, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1, 0, 1})));
+  // The lowest class number wins, whichever class was filled first; the
+  // span starts at the smallest glyph of any class.
+  TOTClassDef later;
+  later.AddSingle(3, 9);
+  later.AddSingle(3, 6);
+  later.AddSingle(2, 12);
+  later.AddSingle(1, 6);
+  later.AddSingle(2, 9);
+  EXPECT_EQ(Hex(Written(later)),
+            Hex(Bytes({0, 1, 0, 6, 0, 7, 0, 1, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 2})));
   // A glyph listed twice in one class is no overlap for the list format either.
   TOTClassDef twice = ClassDef({{4, 4}});
   EXPECT_EQ(Hex(Written(twice)), Hex(Bytes({0, 1, 0, 4, 0, 1, 0, 1})));
