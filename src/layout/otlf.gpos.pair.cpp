@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <bit>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -937,7 +938,87 @@ void TGPOSPairLookupSub::PrepareForSave() {
     SortPairs();
     DeleteMarkedItems();
   }
-  while (fItems->Count() > 0 && WrittenSize() > kMaxSubTableSize) AutoSplit();
+  // The bound spares the full write of every subtable well within the limit.
+  while (fItems->Count() > 0 && WrittenSizeBound() > kMaxSubTableSize && WrittenSize() > kMaxSubTableSize)
+    AutoSplit();
+}
+
+namespace {
+
+int ValueRecordWords(uint16_t aValueFormat) { return std::popcount(unsigned(aValueFormat & 0x00FF)); }
+
+// The glyph span a ClassDef of these classes takes in its list format: the
+// most it is written in; 4 (no ranges) without glyphs, -1 when the list
+// format cannot hold them.
+int64_t ClassDefSizeBound(const std::vector<const TGlyphClass*>& aClasses) {
+  int32_t first = 65536, last = -1;
+  for (const TGlyphClass* c : aClasses)
+    for (const TGlyphContainer* glyph : c->Glyphs()) {
+      const int32_t id = glyph->GlyphIndex();
+      if (id < 0 || id > 0xFFFF) return -1;
+      first = std::min(first, id);
+      last = std::max(last, id);
+    }
+  if (last < 0) return 4;
+  const int64_t span = int64_t(last) - first + 1;
+  return span > 0xFFFF || aClasses.size() > 0xFFFF ? -1 : 6 + 2 * span;
+}
+
+}  // namespace
+
+int64_t TGPOSPairLookupSub::WrittenSizeBound() const {
+  const uint16_t vf1 = GetValueFormatsLeft();
+  const uint16_t vf2 = GetValueFormatsRight();
+  // Device words of a variable font store VariationIndex tables.
+  if (((vf1 | vf2) & 0x00F0) != 0)
+    for (const TGPOSPair* pair : *fItems)
+      for (const TGPOSValueLayers* layers : {&pair->LayersFirst(), &pair->LayersSecond()}) {
+        const TOpenTypeFeatureSet* set = layers->FeatureSet();
+        if (set && set->IsVariable() && set->ItemVariationStore()) return INT64_MAX;
+      }
+  const int64_t record = 2 * int64_t(ValueRecordWords(vf1) + ValueRecordWords(vf2));
+  if (fSaveFormat != TPairLookupSaveFormat::plsfClasses) {
+    // Glyph pairs: a pair set per first glyph, none shared, every rule a
+    // record (duplicates too); the coverage lists each first glyph.
+    std::vector<int32_t> firsts;
+    firsts.reserve(size_t(fItems->Count()));
+    for (const TGPOSPair* pair : *fItems) {
+      const TGlyphClass* first = pair->ClassFirst();
+      const TGlyphClass* second = pair->ClassSecond();
+      // The write would break class rules into glyph rules first.
+      if (!first || !second || !first->IsSingleClass() || !second->IsSingleClass() || first->GlyphCount() != 1 ||
+          second->GlyphCount() != 1)
+        return INT64_MAX;
+      firsts.push_back(first->PrimaryGlyphIndex());
+    }
+    std::sort(firsts.begin(), firsts.end());
+    const int64_t sets = std::unique(firsts.begin(), firsts.end()) - firsts.begin();
+    if (sets > 0xFFFF || fItems->Count() > 0xFFFF) return INT64_MAX;
+    return 10 + (4 + 2 * sets) + 4 * sets + int64_t(fItems->Count()) * (2 + record);
+  }
+  // Class pairs: every cell of the class matrix, the coverage of every
+  // first glyph, each ClassDef in its list format (the first one holding
+  // the class that becomes class 0 too).
+  std::vector<const TGlyphClass*> firsts, seconds;
+  std::unordered_set<const TGlyphClass*> firstSeen, secondSeen;
+  const TGlyphClass* class0 = fFeatureSet->GlyphClasses().Class0();
+  int64_t firstGlyphs = 0;
+  for (const TGPOSPair* pair : *fItems) {
+    if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
+    if (pair->ClassFirst() != class0 && firstSeen.insert(pair->ClassFirst()).second) {
+      firsts.push_back(pair->ClassFirst());
+      firstGlyphs += pair->ClassFirst()->GlyphCount();
+    }
+    if (pair->ClassSecond() != class0 && secondSeen.insert(pair->ClassSecond()).second)
+      seconds.push_back(pair->ClassSecond());
+  }
+  const int64_t class1Count = int64_t(firsts.size());
+  const int64_t class2Count = int64_t(seconds.size()) + 1;
+  if (class1Count > 0xFFFF || class2Count > 0xFFFF) return INT64_MAX;
+  const int64_t classDef1 = ClassDefSizeBound(firsts);
+  const int64_t classDef2 = ClassDefSizeBound(seconds);
+  if (classDef1 < 0 || classDef2 < 0) return INT64_MAX;
+  return 16 + class1Count * class2Count * record + (4 + 2 * firstGlyphs) + classDef1 + classDef2;
 }
 
 void TGPOSPairLookupSub::AutoSplit() {

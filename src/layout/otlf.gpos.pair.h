@@ -203,6 +203,11 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // Size of the subtable as written, with everything it refers to;
   // INT64_MAX when a count or offset would not fit its 16 bits.
   int64_t WrittenSize();
+  // A size WrittenSize never exceeds, found without writing: every pair set
+  // unshared (glyph pairs), or every class pair's cell, with the coverage
+  // and each ClassDef at their list sizes (class pairs). INT64_MAX where the
+  // write might fail or store variations, or class rules would be broken.
+  int64_t WrittenSizeBound() const;
 
  private:
   // The rule walk shared by both paths; aApplied tells whether a rule

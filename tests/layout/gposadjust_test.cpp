@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <functional>
 #include <optional>
 
 #include "document/glyphcontainer.h"
@@ -570,6 +571,98 @@ TEST(GPOSPair, OversizedSubtablesSplitIntoNamedPartsOrFail) {
   }
 }
 
+TEST(GPOSPair, TheSizeBoundNeverFallsBelowTheWrittenSizeAndGivesUpWhereTheWriteWouldBreakFailOrVary) {
+  // Every value differs, so no pair set is shared, and first glyphs two
+  // apart keep the coverage in its list format: the glyph pair bound is
+  // then the written size itself, and any field it counted short shows.
+  struct Case {
+    const char* name;
+    std::function<void(TGPOSDocument&, TGPOSPairLookupSub*)> fill;
+    bool finite;
+  };
+  const Case cases[] = {
+      {"glyph pairs",
+       [](TGPOSDocument& aDoc, TGPOSPairLookupSub* aSub) {
+         for (int a = 0; a < 30; ++a)
+           for (int b = 0; b < 1 + a % 4; ++b) aDoc.AddPair(aSub, {2 * a}, {100 + b}, Value(a, b, -a, 0));
+       },
+       true},
+      {"glyph pairs with both value records and a repeated pair",
+       [](TGPOSDocument& aDoc, TGPOSPairLookupSub* aSub) {
+         for (int a = 0; a < 20; ++a) aDoc.AddPair(aSub, {3 * a}, {101}, Advance(-a), Value(a, 0, 0, 1));
+         aDoc.AddPair(aSub, {3}, {101}, Advance(-77));
+       },
+       true},
+      {"class pairs with a second class 0 column",
+       [](TGPOSDocument& aDoc, TGPOSPairLookupSub* aSub) {
+         TGlyphClass* seconds[] = {aDoc.ClassOf({100, 102, 104}), aDoc.ClassOf({103}), aDoc.Classes().Class0()};
+         for (int a = 0; a < 12; ++a) {
+           TGlyphClass* first = a == 0 ? aDoc.ClassOf({1, 2, 3, 4, 5, 6}) : aDoc.ClassOf({10 + 3 * a, 11 + 3 * a});
+           for (int b = 0; b < 3; ++b) {
+             auto* pair = new TGPOSPair(aDoc.Set.get(), first, seconds[b]);
+             pair->LayersFirst().ForceMaster(aDoc.Default())->Value().Assign(Advance(-10 * a - b));
+             pair->LayersSecond().ForceMaster(aDoc.Default());
+             aSub->Items().Add(pair);
+           }
+         }
+       },
+       true},
+      {"a class rule the glyph pair write would break",
+       [](TGPOSDocument& aDoc, TGPOSPairLookupSub* aSub) {
+         aSub->SetPairPosFormat1(true);
+         aDoc.AddPair(aSub, {1, 2}, {5}, Advance(-5));
+         aDoc.AddPair(aSub, {3}, {6}, Advance(-7));
+       },
+       false},
+      {"a glyph pair rule without its second class",
+       [](TGPOSDocument& aDoc, TGPOSPairLookupSub* aSub) {
+         aDoc.AddPair(aSub, {3}, {6}, Advance(-7));
+         aDoc.AddPair(aSub, {4}, {6}, Advance(-9))->SetClassSecond(nullptr);
+       },
+       false},
+      {"glyph pairs that vary",
+       [](TGPOSDocument& aDoc, TGPOSPairLookupSub* aSub) {
+         aDoc.AddPair(aSub, {3}, {6}, Advance(-7));
+         aDoc.AddPair(aSub, {4}, {6}, Advance(-9))->LayersFirst().ForceMaster(aDoc.Bold)->Value().Assign(Advance(-12));
+       },
+       false},
+      {"class pairs that vary",
+       [](TGPOSDocument& aDoc, TGPOSPairLookupSub* aSub) {
+         aDoc.AddPair(aSub, {3, 4}, {6}, Advance(-7));
+         aDoc.AddPair(aSub, {5, 7}, {8, 9}, Advance(-9), Advance(2))
+             ->LayersSecond()
+             .ForceMaster(aDoc.Bold)
+             ->Value()
+             .Assign(Advance(3));
+       },
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TGPOSDocument doc(200, true);
+    auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
+    c.fill(doc, sub);
+    sub->DetermineSaveFormat();
+    // Before the write, which breaks class rules of glyph pair subtables.
+    const int64_t bound = sub->WrittenSizeBound();
+    const int64_t written = sub->WrittenSize();
+    ASSERT_LT(written, INT64_MAX);
+    if (!c.finite) {
+      EXPECT_EQ(bound, INT64_MAX);
+      continue;
+    }
+    EXPECT_GE(bound, written);
+    EXPECT_LT(bound, 2 * written) << "the bound must spare the write of a subtable like this";
+  }
+  // Equal values on every master vary nowhere.
+  TGPOSDocument doc(40, true);
+  auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
+  doc.AddPair(sub, {4}, {6}, Advance(-9))->LayersFirst().ForceMaster(doc.Bold)->Value().Assign(Advance(-9));
+  sub->DetermineSaveFormat();
+  EXPECT_GE(sub->WrittenSizeBound(), sub->WrittenSize());
+  EXPECT_LT(sub->WrittenSizeBound(), INT64_MAX);
+}
+
 TEST(GPOSPair, ProjectAndUndoStreamsKeepRulesAndTheFormatChoice) {
   TGPOSDocument doc;
   auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
@@ -662,6 +755,10 @@ TEST(GPOSAdjustment, SubtablesOfRealFontsReadAndWrittenBackDecodeTheSame) {
       lookup->PrepareForFontSave();
       lookup->PrepareForSave();
       ASSERT_EQ(lookup->SubTables().Count(), 1) << path.toStdString();
+      if (type == 2) {
+        auto* pairs = static_cast<TGPOSPairLookupSub*>(sub);
+        EXPECT_GE(pairs->WrittenSizeBound(), pairs->WrittenSize()) << path.toStdString() << " subtable " << i;
+      }
       const QByteArray bytes = Written(sub);
       original[type] << fields[1];
       written[type] << QString::fromLatin1(bytes.toHex());
