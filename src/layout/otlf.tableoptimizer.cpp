@@ -518,6 +518,29 @@ void TTableOptimizer::ClearFull() {
 }
 
 int64_t TTableOptimizer::StreamSize() {
+  // What placing changes in an entry, put back afterwards.
+  struct TPlacement {
+    int64_t Position, SubOffset, Offset;
+    bool HasBase, RegularCandidate, Placed, Resolved;
+  };
+  std::vector<TPlacement> kept;
+  kept.reserve(fEntries.size());
+  for (const auto& entry : fEntries)
+    kept.push_back({entry->fPosition, entry->fSubOffset, entry->fOffset, entry->fHasBase, entry->fRegularCandidate,
+                    entry->fPlaced, entry->fResolved});
+  auto restore = [&] {
+    for (size_t i = 0; i < fEntries.size(); ++i) {
+      TTableOptimizerBase& entry = *fEntries[i];
+      const TPlacement& p = kept[i];
+      entry.fPosition = p.Position;
+      entry.fSubOffset = p.SubOffset;
+      entry.fOffset = p.Offset;
+      entry.fHasBase = p.HasBase;
+      entry.fRegularCandidate = p.RegularCandidate;
+      entry.fPlaced = p.Placed;
+      entry.fResolved = p.Resolved;
+    }
+  };
   TMemoryStream scratch;
   TStream* dest = fStreamDest;
   const bool dummy = fDummyMode;
@@ -527,11 +550,45 @@ int64_t TTableOptimizer::StreamSize() {
   } catch (...) {
     fDummyMode = dummy;
     fStreamDest = dest;
+    restore();
     throw;
   }
   fDummyMode = dummy;
   fStreamDest = dest;
+  restore();
   return scratch.Size();
+}
+
+bool TTableOptimizer::TakeEntries(TTableOptimizer& aFrom, int32_t aFirst, int32_t aLast, int64_t aShift) {
+  if (aFirst < 0 || aLast > aFrom.Count() || aFirst > aLast) RaiseListIndexError(aLast);
+  // A table aFrom kept on its own asked to be shared there and found no
+  // equal; here it would have taken the first equal one stored before. A
+  // table aFrom shared found its equal among these, or else that one would
+  // have found the same here.
+  for (int32_t i = aFirst; i < aLast; ++i) {
+    TTableOptimizerBase* entry = aFrom.fEntries[size_t(i)].get();
+    if (!entry->IsRecursive() || entry->fUse != nullptr) continue;
+    // (Whether an equal one placed before would be passed over is not
+    // worked out: such a table is not taken either.)
+    const auto* table = static_cast<const TTableOptimizerRecursive*>(entry);
+    for (const TTableOptimizerRecursive* candidate : fRecursiveRefs)
+      if (table->SameEx(*candidate)) return false;
+  }
+  for (int32_t i = aFirst; i < aLast; ++i) {
+    std::unique_ptr<TTableOptimizerBase>& slot = aFrom.fEntries[size_t(i)];
+    TTableOptimizerBase* entry = slot.get();
+    entry->fContext = fContext;
+    // Fields and bases move with the bytes (a base of 0 there stood for
+    // the subtable's start); children get theirs when their parent is
+    // written.
+    if (!entry->fChild) {
+      entry->fPosition += aShift;
+      entry->fSubOffset += aShift;
+    }
+    if (entry->IsRecursive()) fRecursiveRefs.push_back(static_cast<TTableOptimizerRecursive*>(entry));
+    fEntries.push_back(std::move(slot));
+  }
+  return true;
 }
 
 }  // namespace qm

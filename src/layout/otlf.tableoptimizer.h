@@ -433,8 +433,17 @@ class TTableOptimizer : public TObjectEx {
   void ProcessAll(TStream& aStreamDest, int64_t aOffset = 0);
   // Forgets every entry: later ones are not compared with earlier ones.
   void ClearFull();
-  // The bytes ProcessAll would append; the packer is used up afterwards.
+  // The bytes ProcessAll would append. Every entry is left as it was
+  // stored, so the packer can still be processed or its entries taken.
   int64_t StreamSize();
+  // Takes over entries aFirst up to aLast (not included) of aFrom, which
+  // its store calls made for one subtable written at the start of a stream
+  // of its own (aFrom's Offset 0), as if those calls were made here for the
+  // same bytes written at aShift, with SubOffset aShift and this packer's
+  // Context. Takes nothing and answers false when a table among them that
+  // aFrom did not share equals one stored here: the calls made here would
+  // have shared it. aFrom keeps empty places for the entries taken.
+  bool TakeEntries(TTableOptimizer& aFrom, int32_t aFirst, int32_t aLast, int64_t aShift);
 
  private:
   void CheckStream(TStream& aStream) const;

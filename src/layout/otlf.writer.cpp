@@ -382,13 +382,15 @@ void TOpenTypeFeatureSetWriter::SaveLookup(TLookup& aLookup, TTableOptimizer& aO
       SaveExtensionSubTables(aLookup, lookupStart, false);
     }
   } else {
+    bool planned = true;
     for (int32_t i = 0; i < aLookup.Count(); ++i) {
       WriteUInt16BE(fLookupStream, SubTableOffset(lookupStart));
       const int64_t before = fSubTableStream.Size();
       fSubTableStream.SetPosition(before);
       aOptimizer.SetSubOffset(before);
       aOptimizer.SetContext(GetSubTableContext(aLookup, i));
-      aLookup.Sub(i).LookupSub()->SaveToFontStream(fSubTableStream, &aOptimizer);
+      planned = planned && WritePlanned(aLookup, i, fSubTableStream, aOptimizer);
+      if (!planned) aLookup.Sub(i).LookupSub()->SaveToFontStream(fSubTableStream, &aOptimizer);
       fSubTableStream.Seek(0, TSeekOrigin::soEnd);
       if (fSubTableStream.Size() - before != aLookup.Sub(i).Size())
         throw FontException(QStringLiteral("Lookup Size Mismatch!"));
@@ -398,8 +400,20 @@ void TOpenTypeFeatureSetWriter::SaveLookup(TLookup& aLookup, TTableOptimizer& aO
     WriteUInt16BE(fLookupStream, Word(lookup->FeatureSet()->FilterClasses().AddUnique(filter)));
 }
 
+bool TOpenTypeFeatureSetWriter::WritePlanned(TLookup& aLookup, int32_t aIndex, TStream& aStream,
+                                             TTableOptimizer& aOptimizer) {
+  TLookupSub& sub = aLookup.Sub(aIndex);
+  const int64_t at = aStream.Position();
+  if (!aLookup.Packer() || !aOptimizer.TakeEntries(*aLookup.Packer(), sub.FirstEntry(), sub.LastEntry(), at))
+    return false;
+  AppendStream(aStream, sub.Stream());
+  return true;
+}
+
 void TOpenTypeFeatureSetWriter::SaveExtensionSubTables(TLookup& aLookup, int64_t aLookupStart, bool aShare) {
   TTableOptimizer optimizer(&fExtensionStream, fExtensionStream.Size());
+  // Processed subtable by subtable, they are not the plan's.
+  bool planned = aShare;
   for (int32_t i = 0; i < aLookup.Count(); ++i) {
     TLookupSub& sub = aLookup.Sub(i);
     WriteUInt16BE(fLookupStream, SubTableOffset(aLookupStart));
@@ -411,7 +425,8 @@ void TOpenTypeFeatureSetWriter::SaveExtensionSubTables(TLookup& aLookup, int64_t
     optimizer.SetSubOffset(start);
     optimizer.SetContext(GetSubTableContext(aLookup, i));
     sub.ExtensionOffset = start;
-    sub.LookupSub()->SaveToFontStream(fExtensionStream, &optimizer);
+    planned = planned && WritePlanned(aLookup, i, fExtensionStream, optimizer);
+    if (!planned) sub.LookupSub()->SaveToFontStream(fExtensionStream, &optimizer);
     fExtensionStream.Seek(0, TSeekOrigin::soEnd);
     if (!aShare) {
       optimizer.ProcessAll(fExtensionStream, 0);

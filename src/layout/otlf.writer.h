@@ -55,6 +55,12 @@ class TOpenTypeFeatureSetWriter : public TObjectEx {
   void SaveLookup(TLookup& aLookup, TTableOptimizer& aOptimizer);
   void SaveLookupFlags(TLookup& aLookup);
   void SaveExtensionSubTables(TLookup& aLookup, int64_t aLookupStart, bool aShare);
+  // The plan's bytes of the subtable at the stream's position, its entries
+  // taken into aOptimizer; false, with nothing written, where the packer
+  // would have shared them otherwise (the subtable is written anew then,
+  // and so is every later one of its lookup, whose entries may refer to
+  // it).
+  bool WritePlanned(TLookup& aLookup, int32_t aIndex, TStream& aStream, TTableOptimizer& aOptimizer);
   void WriteExtensionHeaders();
   // The offset from the Lookup table at aLookupStart to the subtable area's
   // current end; raises the "too many OpenType features" error beyond 16 bits.

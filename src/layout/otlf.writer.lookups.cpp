@@ -49,10 +49,13 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
     if (current->fDupe) continue;
     fLookupHeaderSize += current->HeaderSize();
     written.push_back(current);
-    TTableOptimizer packer;
+    current->fPacker = std::make_unique<TTableOptimizer>();
+    TTableOptimizer& packer = *current->fPacker;
     for (TAbstractFeatureSetLookupSub* sub : lookup->SubTables().List()) {
       auto planned = std::make_unique<TLookupSub>(sub);
+      planned->fFirstEntry = packer.Count();
       sub->SaveToFontStream(planned->Stream(), &packer);
+      planned->fLastEntry = packer.Count();
       current->fSize += planned->Size();
       current->fSubs.push_back(std::move(planned));
     }

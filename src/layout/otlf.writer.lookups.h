@@ -4,7 +4,9 @@
 // Lookup table), and the lookups that become Extension lookups so that every
 // 16-bit offset from a Lookup table to its subtables fits. Lookups of an
 // unknown type are always Extension lookups: their bytes are written as
-// read, behind everything else.
+// read, behind everything else. The encoded bytes and what their store
+// calls left in the lookup's packer are kept, so that the writer need not
+// encode the subtables again.
 #include <cstdint>
 #include <memory>
 #include <unordered_set>
@@ -12,20 +14,26 @@
 
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "layout/otlf.tableoptimizer.h"
 
 namespace qm {
 
 class TAbstractFeatureSetLookup;
 class TAbstractFeatureSetLookupSub;
 class TOpenTypeFeatureSet;
+class TTableOptimizer;
 
 class TLookupSub {
  public:
   explicit TLookupSub(TAbstractFeatureSetLookupSub* aLookupSub) : fLookupSub(aLookupSub) {}
 
   TAbstractFeatureSetLookupSub* LookupSub() const { return fLookupSub; }
+  // The subtable's bytes as the plan wrote them, placeholders and all.
   TMemoryStream& Stream() { return fStream; }
   int64_t Size() const { return int64_t(fStream.Bytes().size()); }
+  // The entries its store calls made in its lookup's packer.
+  int32_t FirstEntry() const { return fFirstEntry; }
+  int32_t LastEntry() const { return fLastEntry; }
   // Set by the writer for Extension subtables: the real subtable's place in
   // the extension area and the 8-byte Extension subtable's in the subtable
   // area.
@@ -33,8 +41,11 @@ class TLookupSub {
   int64_t LookupOffset = 0;
 
  private:
+  friend class TLookupObjectList;
   TAbstractFeatureSetLookupSub* fLookupSub;  // not owned
   TMemoryStream fStream;
+  int32_t fFirstEntry = 0;
+  int32_t fLastEntry = 0;
 };
 
 class TLookup {
@@ -54,6 +65,10 @@ class TLookup {
   int64_t Saving() const { return fSize + fOptiSize - 8 * int64_t(Count()); }
   // 6 + 2 per subtable + 2 with a mark filtering set.
   int32_t HeaderSize() const;
+  // What the subtables' store calls left to the packer, in the plan's own
+  // packer (null for duplicates): the writer takes the entries over where
+  // it would make the same calls again.
+  TTableOptimizer* Packer() const { return fPacker.get(); }
 
   bool Extended = false;
   // Where the writer put the Lookup table in the lookup stream.
@@ -66,6 +81,7 @@ class TLookup {
   int64_t fSize = 0;
   int64_t fOptiSize = 0;
   std::vector<std::unique_ptr<TLookupSub>> fSubs;
+  std::unique_ptr<TTableOptimizer> fPacker;
 };
 
 class TLookupObjectList {

@@ -315,7 +315,73 @@ TEST(TableOptimizer, StreamSizeIsWhatProcessAllAppends) {
     fill(written, writing);
     writing.ProcessAll(written);
     EXPECT_EQ(written.Size() - 12, size);
+    // Measuring leaves the entries as they were stored.
+    measuring.ProcessAll(measured);
+    EXPECT_EQ(Hex(measured.Bytes()), Hex(written.Bytes()));
   }
+}
+
+TEST(TableOptimizer, EntriesTakenFromAPackerOfTheirOwnGiveWhatTheStoreCallsWouldGive) {
+  // A subtable with a coverage, a glyph array counted from a record inside
+  // it, and ligature sets, one repeated; written behind another subtable
+  // whose own set may equal one of them.
+  auto subtable = [](TStream& aStream, TTableOptimizer& aOptimizer) {
+    const int64_t start = aStream.Position();
+    WriteUInt16BE(aStream, 1);
+    Field16(aStream, aOptimizer.OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                 Coverage({3, 5, 8})));
+    const int64_t base = aOptimizer.SubOffset();
+    aOptimizer.SetSubOffset(aStream.Position());
+    WriteUInt16BE(aStream, 0xAAAA);
+    Field16(aStream, aOptimizer.OptStoreGlyphArray(aStream, aStream.Position(), TOffsetFormat::ofuint16, {9, 4, 2}));
+    aOptimizer.SetSubOffset(base);
+    for (const std::vector<TLigatureGlyphs>& set :
+         {std::vector<TLigatureGlyphs>{{7, {3, 4}}}, std::vector<TLigatureGlyphs>{{8, {5, 6, 6}}},
+          std::vector<TLigatureGlyphs>{{7, {3, 4}}}})
+      Field16(aStream, aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16, set));
+    EXPECT_GT(aStream.Position(), start);
+  };
+  for (bool compress : {false, true})
+    for (bool equalSet : {false, true}) {
+      SCOPED_TRACE(testing::Message() << "compress " << compress << ", equal set before " << equalSet);
+      ScopedCompression setting(compress);
+      auto before = [&](TStream& aStream, TTableOptimizer& aOptimizer) {
+        WriteUInt16BE(aStream, 2);
+        Field16(aStream, aOptimizer.OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                     Coverage({1, 2})));
+        const std::vector<TLigatureGlyphs> set = {{equalSet ? 8 : 9, {5, 6, 6}}};
+        Field16(aStream, aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16, set));
+      };
+      TMemoryStream direct;
+      TTableOptimizer calls(&direct);
+      before(direct, calls);
+      const int64_t at = direct.Size();
+      calls.SetSubOffset(at);
+      subtable(direct, calls);
+      calls.ProcessAll(direct);
+
+      TMemoryStream taken;
+      TTableOptimizer into(&taken);
+      before(taken, into);
+      TMemoryStream own;
+      TTableOptimizer plan;
+      subtable(own, plan);
+      plan.StreamSize();
+      ASSERT_EQ(taken.Size(), at);
+      into.SetSubOffset(at);
+      const int32_t count = into.Count();
+      const bool took = into.TakeEntries(plan, 0, plan.Count(), at);
+      EXPECT_EQ(took, !equalSet) << "an equal set stored before refuses the entries";
+      if (took) {
+        taken.SetPosition(at);
+        taken.WriteBuffer(own.Bytes().constData(), own.Bytes().size());
+      } else {
+        EXPECT_EQ(into.Count(), count);
+        subtable(taken, into);
+      }
+      into.ProcessAll(taken);
+      EXPECT_EQ(Hex(taken.Bytes()), Hex(direct.Bytes()));
+    }
 }
 
 TEST(TableOptimizer, PartsFromAnotherStreamAreRefused) {

@@ -67,6 +67,62 @@ TEST(TableWriter, EqualLookupsShareOneLookupTable) {
   EXPECT_EQ(U16(table, offsets[0] + 6) + offsets[0], list + 2 + 6 + 16);
 }
 
+TEST(TableWriter, LigatureSetsAreSharedAcrossLookupsAsTheirStoreCallsWouldShareThem) {
+  // The g3 set of lookup 0 comes again in both subtables of lookup 1 (the
+  // second shares it there with the first) and in lookup 2's subtable
+  // behind a set of its own: each is written once, where lookup 0 has it.
+  TTableDocument doc;
+  auto ligatures = [&](std::vector<std::vector<int>> aRules) {
+    TAbstractFeatureSetLookup* lookup = doc.AddLookup(lookuptype::Ligature);
+    auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable());
+    for (const std::vector<int>& rule : aRules) {
+      auto* item = new TGSUBSimpleItem(&doc.Set());
+      for (size_t k = 0; k + 1 < rule.size(); ++k) item->Input().Add(doc.ClassOf({rule[k]}));
+      item->Output().Add(doc.ClassOf({rule.back()}));
+      sub->Items().Add(item);
+    }
+    return lookup;
+  };
+  TAbstractFeatureSetLookup* first = ligatures({{3, 4, 20}, {5, 6, 21}});
+  TAbstractFeatureSetLookup* second = ligatures({{3, 4, 20}, {7, 8, 22}});
+  static_cast<TAbstractGSUBSimpleLookupSub*>(second->AddSubTable())->Items().Add([&] {
+    auto* item = new TGSUBSimpleItem(&doc.Set());
+    item->Input().Add(doc.ClassOf({3}));
+    item->Input().Add(doc.ClassOf({4}));
+    item->Output().Add(doc.ClassOf({20}));
+    return item;
+  }());
+  TAbstractFeatureSetLookup* third = ligatures({{2, 9, 23}, {3, 4, 20}});
+  TAbstractFeatureSetLookup* fourth = ligatures({{10, 11, 24}});
+  doc.AddFeature("latn", "DFLT", "liga", {first, second, third, fourth});
+  const QByteArray table = doc.Write();
+  // Where the LigatureSet of each subtable's glyph g stands in the table.
+  auto setOf = [&](int aLookup, int aSub, int aGlyph) {
+    const int lookup = LookupOffsets(table)[size_t(aLookup)];
+    const int sub = lookup + U16(table, lookup + 6 + 2 * aSub);
+    const int coverage = sub + U16(table, sub + 2);
+    EXPECT_EQ(U16(table, coverage), 1);
+    for (int k = 0; k < U16(table, coverage + 2); ++k)
+      if (U16(table, coverage + 4 + 2 * k) == aGlyph) return sub + U16(table, sub + 6 + 2 * k);
+    ADD_FAILURE() << "no set of g" << aGlyph;
+    return -1;
+  };
+  const int shared = setOf(0, 0, 3);
+  ASSERT_GT(shared, 0);
+  ASSERT_EQ(U16(table, shared), 1);
+  EXPECT_EQ(Hex(table.mid(shared + U16(table, shared + 2), 6)), Hex(Bytes({0, 20, 0, 2, 0, 4})));
+  EXPECT_EQ(setOf(1, 0, 3), shared);
+  EXPECT_EQ(setOf(1, 1, 3), shared);
+  EXPECT_EQ(setOf(2, 0, 3), shared);
+  EXPECT_NE(setOf(2, 0, 2), shared);
+  EXPECT_NE(setOf(3, 0, 10), shared);
+
+  TTableDocument back;
+  tablerwtest::ReadTable(back.Set(), table, false);
+  ASSERT_EQ(back.Set().Lookups().Count(), 4);
+  EXPECT_EQ(back.Write(), table);
+}
+
 TEST(TableWriter, ScriptAndLanguageSystemTablesAreShared) {
   TTableDocument doc;
   TAbstractFeatureSetLookup* lookup = doc.AddSingleSubst({{1, 2}});
