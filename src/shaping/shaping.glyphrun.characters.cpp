@@ -272,14 +272,20 @@ void TScriptSegment::MirrorCharacters() {
 void TScriptSegment::NormalizeCanonical() {
   TFontContainer* font = FontContainer();
   if (!font || fScript == ScriptTag("hebr")) return;
+  int32_t starter = -1;  // a place already seen to take part with class 0
   for (int32_t i = 0; i < Count() - 1; ++i) {
-    if (!TakesPart(i)) continue;
+    if (i != starter && !TakesPart(i)) continue;
     const int32_t first = fItems[size_t(i)]->fOriginalCodepoint;
-    if (CanonicalCombiningClass(first) != 0) continue;
+    if (i != starter && CanonicalCombiningClass(first) != 0) continue;
     // Most clusters are one character: they are left before anything is built.
     int32_t n = 1;
-    while (i + n < Count() && TakesPart(i + n) && CanonicalCombiningClass(fItems[size_t(i + n)]->fOriginalCodepoint) >= 1)
+    while (i + n < Count() && TakesPart(i + n)) {
+      if (CanonicalCombiningClass(fItems[size_t(i + n)]->fOriginalCodepoint) < 1) {
+        if (n == 1) starter = i + 1;
+        break;
+      }
       ++n;
+    }
     if (n < 2) continue;
     std::vector<int32_t> list;
     AppendDecomposition(first, list);
