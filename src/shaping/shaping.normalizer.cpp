@@ -239,19 +239,30 @@ TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints)
   // canonical order and no mark may join the character it would join. Such
   // a run is answered without the steps below.
   result.Chars.reserve(size_t(n));
+  TPropsCache& cache = tPropsCache;
   int32_t previousClass = 0, starter = 0;
+  uint32_t starterProps = 0;
   for (int32_t i = 0; i < n; ++i) {
     const int32_t u = aCodePoints[size_t(i)];
-    const uint32_t props = PropsOf(u);
+    const uint32_t props = cache.Props(u);
+    if (i == 0) starterProps = props;
     int32_t a = 0, b = 0, glyph = 0, composite = 0;
-    if ((props & kPropVariationSelector) || u == kCombiningGraphemeJoiner || SplitChar(u, a, b) || !Nominal(u, glyph))
+    if ((props & kPropVariationSelector) || u == kCombiningGraphemeJoiner ||
+        ((props & kPropDecomposes) && SplitChar(u, a, b)) || !Nominal(u, glyph))
       break;
     const int32_t mark = (props & kPropMark) != 0;
     const int32_t combiningClass = mark ? int32_t(props & kPropClassMask) : 0;
     if (combiningClass != 0 && previousClass > combiningClass) break;
-    if (i > 0 && mark && JoinChars(aCodePoints[size_t(starter)], u, composite)) break;
+    // Only a code point that may start a composite (or the Indic yya) joins.
+    const int32_t starterCode = aCodePoints[size_t(starter)];
+    if (i > 0 && mark && ((starterProps & kPropStartsComposition) || starterCode == 0x09AF) &&
+        JoinChars(starterCode, u, composite))
+      break;
     previousClass = combiningClass;
-    if (combiningClass == 0) starter = i;
+    if (combiningClass == 0) {
+      starter = i;
+      starterProps = props;
+    }
     result.Chars.push_back(TShaperNormalizedChar{u, glyph, i, (props & kPropHidden) != 0, false,
                                                  TShaperSpaceType::sstNotSpace});
   }
