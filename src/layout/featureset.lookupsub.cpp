@@ -1,5 +1,6 @@
 #include "layout/featureset.lookupsub.h"
 
+#include <algorithm>
 #include <atomic>
 #include <limits>
 #include <utility>
@@ -327,7 +328,7 @@ namespace {
 void PassOverGlyphs(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, int32_t aRules,
                     TScriptSegment* aScriptSegment, int32_t aGlyphs) {
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  if (!data || aSubs.empty()) return;
+  if (aGlyphs <= 0 || !data || aSubs.empty()) return;
   const TGlyphRun* run = aScriptSegment->Root();
   const TOTLFDebugRef last{aSubs.back(), 0};
   const int32_t lastRules = aSubs.back()->PassOverNumbers();
@@ -446,17 +447,26 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
       if (start && passable(aScriptSegment->RunIndex())) {
         const int32_t want = wanted();
         // The stretch by a local index; the run index moves over it after.
+        // DoProcess asks the glyph only for the joining forms: for any
+        // other feature every glyph of the stretch counts.
+        const bool everyGlyph = !(tag == FeatureTag("isol") || tag == FeatureTag("init") ||
+                                  tag == FeatureTag("medi") || tag == FeatureTag("fina"));
         const int32_t step = reverse ? -1 : 1;
-        const int32_t count = aScriptSegment->Count();
-        int32_t at = aScriptSegment->RunIndex();
+        const uint32_t count = uint32_t(aScriptSegment->Count());
+        const int32_t from = aScriptSegment->RunIndex();
+        int32_t at = from;
         int32_t glyphs = 0;
-        do {
-          if (glyphs < want && aScriptSegment->DoProcess(tag, at)) ++glyphs;
-          at += step;
-        } while (at >= 0 && at < count && passable(at));
-        for (int32_t moves = reverse ? aScriptSegment->RunIndex() - at : at - aScriptSegment->RunIndex(); moves > 0;
-             --moves)
-          aScriptSegment->NextRunIndex();
+        if (everyGlyph || want == 0) {
+          do at += step;
+          while (uint32_t(at) < count && passable(at));
+          glyphs = std::min(want, reverse ? from - at : at - from);
+        } else {
+          do {
+            if (glyphs < want && aScriptSegment->DoProcess(tag, at)) ++glyphs;
+            at += step;
+          } while (uint32_t(at) < count && passable(at));
+        }
+        for (int32_t moves = reverse ? from - at : at - from; moves > 0; --moves) aScriptSegment->NextRunIndex();
         PassOverGlyphs(fItems, rules, aScriptSegment, glyphs);
         continue;
       }
