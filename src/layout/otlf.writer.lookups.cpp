@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -30,21 +31,61 @@ bool TLookupObjectList::SameLookup(const TAbstractFeatureSetLookup* aA, const TA
   return aA->Matches(aB) && aA->IsGPOS() == aB->IsGPOS() && OpenTypeLookupTypeOf(aA) == OpenTypeLookupTypeOf(aB);
 }
 
+namespace {
+
+// What SameLookup compares before the subtables: lookups that differ here
+// never match, so each is compared only with the earlier ones of its key.
+struct TLookupKey {
+  bool GPOS;
+  uint16_t OpenTypeType;
+  uint8_t InternalType;
+  uint32_t Flags;
+  const void* FilterClass;
+  int32_t SubTableCount;
+  bool operator==(const TLookupKey&) const = default;
+};
+
+struct TLookupKeyHash {
+  size_t operator()(const TLookupKey& aKey) const {
+    size_t hash = std::hash<const void*>()(aKey.FilterClass);
+    for (uint64_t part : {uint64_t(aKey.GPOS), uint64_t(aKey.OpenTypeType), uint64_t(aKey.InternalType),
+                          uint64_t(aKey.Flags), uint64_t(uint32_t(aKey.SubTableCount))})
+      hash = (hash ^ size_t(part)) * 0x100000001b3ull;
+    return hash;
+  }
+};
+
+TLookupKey KeyOf(const TAbstractFeatureSetLookup* aLookup) {
+  return {aLookup->IsGPOS(),
+          OpenTypeLookupTypeOf(aLookup),
+          aLookup->GetInternalLookupType(),
+          uint32_t(aLookup->Flags()),
+          aLookup->FilterClass(),
+          aLookup->SubTables().Count()};
+}
+
+}  // namespace
+
 void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
                               const std::unordered_set<const TAbstractFeatureSetLookup*>& aLeftOut) {
   fItems.clear();
   fLookupHeaderSize = 0;
   std::vector<TLookup*> written;
   int64_t subTables = 0;
+  // The entries so far by key, in list order: the first that matches is
+  // the one a walk over all earlier entries would find.
+  std::unordered_map<TLookupKey, std::vector<TLookup*>, TLookupKeyHash> byKey;
   for (TAbstractFeatureSetLookup* lookup : aFeatureSet.Lookups().List()) {
     if (aLeftOut.count(lookup)) continue;
     auto entry = std::make_unique<TLookup>(lookup);
-    for (const auto& earlier : fItems)
+    std::vector<TLookup*>& alike = byKey[KeyOf(lookup)];
+    for (TLookup* earlier : alike)
       if (SameLookup(earlier->fLookup, lookup)) {
-        entry->fDupe = earlier->fDupe ? earlier->fDupe : earlier.get();
+        entry->fDupe = earlier->fDupe ? earlier->fDupe : earlier;
         break;
       }
     TLookup* current = entry.get();
+    alike.push_back(current);
     fItems.push_back(std::move(entry));
     if (current->fDupe) continue;
     fLookupHeaderSize += current->HeaderSize();
