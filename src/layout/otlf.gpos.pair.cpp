@@ -645,6 +645,38 @@ void TGPOSPairLookupSub::SaveFormat2(TStream& aStream, TTableOptimizer* aOptimiz
     const TGPOSPair*& cell = row[secondIndex.at(pair->ClassSecond())];
     if (!cell) cell = pair;
   }
+  if (((vf1 | vf2) & 0x00F0) == 0) {
+    // No device words: the whole matrix in one buffer, empty cells zero.
+    const int64_t words1 = std::popcount(unsigned(vf1 & 0x000F));
+    const int64_t cell = 2 * (words1 + std::popcount(unsigned(vf2 & 0x000F)));
+    QByteArray matrix(qsizetype(int64_t(firsts.size()) * int64_t(seconds.size()) * cell), '\0');
+    auto* out = reinterpret_cast<uint8_t*>(matrix.data());
+    auto put = [](uint8_t*& aAt, uint16_t aFormat, const TGPOSValueLayers& aLayers) {
+      const TGPOSValueLayerMasterPrimary* layer = aLayers.DefaultMaster();
+      if (!layer) {
+        aAt += 2 * std::popcount(unsigned(aFormat & 0x000F));
+        return;
+      }
+      const TOTGPOSValue& value = layer->Value();
+      const int16_t fields[4] = {value.XPlacement, value.YPlacement, value.XAdvance, value.YAdvance};
+      for (int f = 0; f < 4; ++f) {
+        if ((aFormat & (1u << f)) == 0) continue;
+        *aAt++ = uint8_t(uint16_t(fields[f]) >> 8);
+        *aAt++ = uint8_t(uint16_t(fields[f]) & 0xFF);
+      }
+    };
+    for (const TGlyphClass* first : firsts)
+      for (const TGPOSPair* pair : rows.at(first)) {
+        if (!pair) {
+          out += cell;
+          continue;
+        }
+        put(out, vf1, pair->LayersFirst());
+        put(out, vf2, pair->LayersSecond());
+      }
+    aStream.WriteBuffer(matrix.constData(), matrix.size());
+    return;
+  }
   for (const TGlyphClass* first : firsts) {
     const std::vector<const TGPOSPair*>& row = rows.at(first);
     for (const TGPOSPair* pair : row) {

@@ -375,6 +375,34 @@ TEST(GPOSPair, ClassPairsWriteFormat2WithTheLargestFirstClassAsClass0) {
   EXPECT_TRUE(none->GetEmpty());
 }
 
+TEST(GPOSPair, ClassPairCellsHoldEveryFieldOfBothFormatsAndZerosWhereNoRuleIs) {
+  TGPOSDocument doc;
+  auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
+  TGlyphClass* largest = doc.ClassOf({1, 2, 3});
+  TGlyphClass* second = doc.ClassOf({5, 6});
+  auto* pair = new TGPOSPair(doc.Set.get(), largest, second);
+  pair->LayersFirst().ForceMaster(doc.Default())->Value().Assign(Value(1, 0, -80, 0));
+  pair->LayersSecond().ForceMaster(doc.Default())->Value().Assign(Value(0, 2, 0, 0));
+  sub->Items().Add(pair);
+  // No layer on the second glyph: its fields are written as zeros.
+  auto* bare = new TGPOSPair(doc.Set.get(), doc.ClassOf({4}), doc.ClassOf({7}));
+  bare->LayersFirst().ForceMaster(doc.Default())->Value().Assign(Value(0, 0, -40, 0));
+  sub->Items().Add(bare);
+  sub->DetermineSaveFormat();
+  ASSERT_EQ(sub->SaveFormat(), TPairLookupSaveFormat::plsfClasses);
+  const QByteArray bytes = Written(sub);
+  EXPECT_EQ(WordAt(bytes, 4), 0x0005);
+  EXPECT_EQ(WordAt(bytes, 6), 0x0002);
+  EXPECT_EQ(WordAt(bytes, 12), 2);
+  EXPECT_EQ(WordAt(bytes, 14), 3);
+  // Rows [1 2 3] (class 0) and 4, columns class 0, [5 6] and 7.
+  EXPECT_EQ(Hex(bytes.mid(16, 36)), Hex(Bytes({0, 0, 0, 0, 0, 0, 0, 1, 0xFF, 0xB0, 0, 2, 0, 0, 0, 0, 0, 0,  //
+                                               0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xFF, 0xD8, 0, 0})));
+  auto* back = doc.AddSub<TGPOSPairLookupSub>(2);
+  Read(back, bytes);
+  EXPECT_EQ(Describe(back->Items()), L({"[1 2 3] [5 6]:1,0,-80,0/0,2,0,0", "4 7:0,0,-40,0/0,0,0,0"}));
+}
+
 TEST(GPOSPair, SecondClass0ValuesBecomeRulesAndWriteBack) {
   TGPOSDocument doc;
   auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
