@@ -2,7 +2,7 @@
 // name and the glyphs its name refers to, and the class of a composite from
 // its components.
 #include <algorithm>
-#include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -132,6 +132,14 @@ TTypeAndCount OTTypeFromDecomposition(int32_t aCodepoint, int aDepth = 0) {
   return {TGlyphOpenTypeType::gotBase, 1};
 }
 
+// Split into parts, script and suffixes, the name is one part equal to
+// itself, so every name its turn asks for is its own.
+bool NamesOnlyItself(const QString& aName) {
+  for (const QChar c : aName)
+    if (c.unicode() <= 32 || c == u'.' || c == u'-' || c == u'_' || c == u'"') return false;
+  return true;
+}
+
 }  // namespace
 
 void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
@@ -142,17 +150,18 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
     // Settled glyphs; names with fewer parts settle first, so a ligature's
     // parts are classified before the ligature.
     // Only a glyph its code point leaves unsettled needs its name, parsed
-    // once here for its turn below.
-    std::vector<std::unique_ptr<TComplexGlyphName>> names(static_cast<size_t>(Count()));
+    // once here for its turn below. A name without parts, script, suffixes
+    // or blanks names only itself: its turn would find nothing.
+    std::vector<std::optional<TComplexGlyphName>> names(static_cast<size_t>(Count()));
     std::vector<int32_t> partCounts(static_cast<size_t>(Count()), 0);
     for (int32_t i = 0; i < Count(); ++i) {
       TGlyphContainer* glyph = Items(i);
       const TTypeAndCount calc = OTTypeFromDecomposition(glyph->FirstCodePoint());
       glyph->SetOTTypeCalc(calc.Type);
       glyph->SetLigaCompCountCalc(calc.Count);
-      if (calc.Type != TGlyphOpenTypeType::gotUnassigned) continue;
+      if (calc.Type != TGlyphOpenTypeType::gotUnassigned || NamesOnlyItself(glyph->Name())) continue;
       auto& name = names[static_cast<size_t>(i)];
-      name = std::make_unique<TComplexGlyphName>(glyph->Name());
+      name.emplace(glyph->Name());
       partCounts[static_cast<size_t>(i)] = static_cast<int32_t>(name->Ligatures().size());
     }
     // By part count from 1 to 255, then in glyph order; only the glyph itself

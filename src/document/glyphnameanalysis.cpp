@@ -20,6 +20,28 @@ bool CodepointsOf(const QString& aName, TIntegerList& aList) { return ParseGlyph
 
 QStringList SplitDelimitedText(const QString& aText, QChar aDelimiter) {
   QStringList result;
+  // Without blanks, controls or quotes the items are the plain pieces
+  // between the delimiters; a single piece shares the text.
+  qsizetype pieces = 1;
+  bool plain = !aText.isEmpty();
+  for (const QChar c : aText) {
+    if (c.unicode() <= 32 || c == QLatin1Char('"')) {
+      plain = false;
+      break;
+    }
+    if (c == aDelimiter) ++pieces;
+  }
+  if (plain) {
+    result.reserve(pieces);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < aText.size(); ++i)
+      if (aText[i] == aDelimiter) {
+        result.append(aText.mid(start, i - start));
+        start = i + 1;
+      }
+    result.append(start == 0 ? aText : aText.mid(start));
+    return result;
+  }
   const qsizetype n = aText.indexOf(QChar(u'\0')) >= 0 ? aText.indexOf(QChar(u'\0')) : aText.size();
   qsizetype i = 0;
   auto skipBlanks = [&] {

@@ -46,6 +46,8 @@ TEST_F(OTClasses, DocumentWideFromDecompositionsAndLigatureParts) {
       {"grave_acutecomb", -1, "mark 0"},     // U+0060 counts as a mark
       {"grave", 0x60, "unassigned 0"},
       {"nothing", -1, "unassigned 0"},
+      {"A", -1, "unassigned 0"},             // a second glyph of a name: its own name names no part
+      {" A", -1, "base 1"},                  // a blank is trimmed away from the part's name
   };
   for (const auto& c : cases) Add(QString::fromLatin1(c.name), c.codepoint >= 0 ? std::initializer_list<int64_t>{c.codepoint} : std::initializer_list<int64_t>{});
   doc.InitOTTypeCalc(false);

@@ -24,6 +24,10 @@ TEST(GlyphNameAnalysis, SplittingFollowsTheDelimitedTextRule) {
     QStringList items;
   } cases[] = {{"", u'_', {}},
                {"   ", u'_', {}},
+               {"a", u'_', {"a"}},
+               {"_", u'_', {"", ""}},
+               {"__", u'_', {"", "", ""}},
+               {"a_b\tc", u'_', {"a", "b", "c"}},  // a blank or control ends an item
                {"a_b", u'_', {"a", "b"}},
                {"a__b", u'_', {"a", "", "b"}},
                {"a_", u'_', {"a", ""}},
