@@ -757,9 +757,14 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   if (!font || font->Count() == 0) return;
   const int32_t script = IndicScriptIndex(aScriptSegment.Script());
   if (script < 0) return;
-  TScriptSegmentNormalizeFont adapter(font);
   std::vector<int32_t> indexes, codes;
   codes.reserve(size_t(aScriptSegment.Count()));
+  // A sequence within the runs of records that stand for their characters
+  // is a sequence of the whole segment's code points too: without one there,
+  // no record needs to be asked whether it stands for its character.
+  for (int32_t i = 0; i < aScriptSegment.Count(); ++i) codes.push_back(aScriptSegment.Items(i)->OriginalCodepoint());
+  if (FindVowelConstraints(script, codes).empty()) return;
+  TScriptSegmentNormalizeFont adapter(font);
   for (int32_t i = 0; i < aScriptSegment.Count();) {
     if (!adapter.StandsForCharacter(aScriptSegment.Items(i))) {
       ++i;
