@@ -34,7 +34,9 @@ void TScriptSegment::ContinueAt(int32_t aIndex) {
 QString TScriptSegment::ValueInfoText(const TOTGPOSValue& aValue) const {
   const bool kern = LTR() ? aValue.YAdvance == 0 && aValue.XPlacement == 0 && aValue.YPlacement == 0
                           : aValue.YAdvance == 0 && aValue.YPlacement == 0 && aValue.XAdvance == aValue.XPlacement;
-  if (kern && !aValue.Empty()) return Format(QStringLiteral("kern value (%d)"), {int(aValue.XAdvance)});
+  // Built directly: this runs for every kerned pair of a traced pass.
+  if (kern && !aValue.Empty())
+    return QStringLiteral("kern value (") + QString::number(int(aValue.XAdvance)) + QLatin1Char(')');
   return aValue.ToInfoString();
 }
 
@@ -83,7 +85,7 @@ void TScriptSegment::StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphC
   if (TOTGPOSAnchor::IsValid(aAnchorFirst) && TOTGPOSAnchor::IsValid(aAnchorSecond)) {
     const TPoint diff = aAnchorFirst->Diff(*aAnchorSecond);
     SetLayoutPosMark(aIndex, aNextIndex, diff, aIsCursive, aVerticalAdjustFirst);
-    info = Format(QStringLiteral("(%d, %d)"), {diff.X, diff.Y});
+    info = QLatin1Char('(') + QString::number(diff.X) + QStringLiteral(", ") + QString::number(diff.Y) + QLatin1Char(')');
   }
   if (fDebugData) {
     TOTLFDebugActionMark* action = fDebugData->StoreMark(aIndex, aNextIndex, aItem, aBase, aMark, aGlyphFirst,
