@@ -242,8 +242,10 @@ struct TFeatureSetLookupSubList::TStartFilter {
       const uintptr_t* Slots = nullptr;
       size_t Mask = 0;
       int Shift = 63;
+      uint64_t Bloom = ~uint64_t(0);
       bool Contains(const TGlyphContainer* aGlyph) const {
         const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
+        if (!((Bloom >> BloomBit(key)) & 1)) return false;
         // Fibonacci hashing: objects are aligned, so the low bits say
         // little; the shift leaves as many bits as the slots take.
         for (size_t i = size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> Shift);; i = (i + 1) & Mask) {
@@ -264,6 +266,12 @@ struct TFeatureSetLookupSubList::TStartFilter {
       fSlots.assign(capacity, kEmpty);
       fMask = capacity - 1;
       fShift = 64 - bits;
+      // A bit per glyph: a few glyphs leave most bits clear, so most glyphs
+      // asked go at the first test; many would set nearly all of them.
+      fBloom = 0;
+      for (const TGlyphContainer* glyph : aGlyphs)
+        fBloom |= uint64_t(1) << BloomBit(reinterpret_cast<uintptr_t>(glyph));
+      if (aGlyphs.size() > 24) fBloom = ~uint64_t(0);
       const TProbe probe = Probe();
       for (const TGlyphContainer* glyph : aGlyphs) {
         if (probe.Contains(glyph)) continue;
@@ -273,12 +281,16 @@ struct TFeatureSetLookupSubList::TStartFilter {
         fSlots[i] = key;
       }
     }
-    TProbe Probe() const { return TProbe{fSlots.data(), fMask, fShift}; }
+    TProbe Probe() const { return TProbe{fSlots.data(), fMask, fShift, fBloom}; }
     bool Contains(const TGlyphContainer* aGlyph) const { return Probe().Contains(aGlyph); }
 
    private:
     // No object lies at an odd address; a null glyph is a key like others.
     static constexpr uintptr_t kEmpty = 1;
+    // Glyph objects lie more than 64 bytes apart, so the bits above tell
+    // most of them apart; two sharing a bit only cost the probe.
+    static unsigned BloomBit(uintptr_t aKey) { return unsigned(aKey >> 6) & 63; }
+    uint64_t fBloom = ~uint64_t(0);
     std::vector<uintptr_t> fSlots = std::vector<uintptr_t>(2, kEmpty);
     size_t fMask = 1;
     int fShift = 63;  // the hash's top bit
