@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "fontdata/fontdata.streams.h"
+#include "geometry/geometry.pointstore.h"
 
 namespace qm {
 
@@ -15,9 +16,16 @@ int64_t NewNodeId() { return gNodeIdCounter.fetch_add(1, std::memory_order_relax
 
 void RaisePointIndexError(int64_t aIndex, int64_t /*aCount*/) { RaiseListIndexError(aIndex); }
 
-void* TTrueTypePoint::operator new(std::size_t aSize) { return ::operator new(aSize); }
+void* TTrueTypePoint::operator new(std::size_t aSize) {
+  return aSize == sizeof(TTrueTypePoint) ? AllocatePointSlot() : ::operator new(aSize);
+}
 
-void TTrueTypePoint::operator delete(void* aPointer, std::size_t aSize) noexcept { ::operator delete(aPointer, aSize); }
+void TTrueTypePoint::operator delete(void* aPointer, std::size_t aSize) noexcept {
+  if (aSize == sizeof(TTrueTypePoint))
+    FreePointSlot(aPointer);
+  else
+    ::operator delete(aPointer, aSize);
+}
 
 TTrueTypePoint::TTrueTypePoint() : fNodeId(NewNodeId()) {}
 
