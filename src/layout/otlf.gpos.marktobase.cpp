@@ -719,10 +719,19 @@ void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector
   const int64_t previousBase = aOptimizer->SubOffset();
   aOptimizer->SetSubOffset(aStream.Position());
   WriteUInt16BE(aStream, uint16_t(aBases.size()));
+  // The anchor offsets in one buffer: storing an anchor writes nothing.
+  QByteArray offsets(qsizetype(2 * aBases.size() * aAnchorClasses.size()), Qt::Uninitialized);
+  auto* out = reinterpret_cast<uint8_t*>(offsets.data());
+  int64_t field = aStream.Position();
   for (TGlyphContainer* base : aBases)
-    for (TAnchorClass* anchorClass : aAnchorClasses)
-      WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreAnchorEx(aStream, aStream.Position(), TOffsetFormat::ofuint16,
-                                                                   *fFeatureSet, base, anchorClass, false, 0, true)));
+    for (TAnchorClass* anchorClass : aAnchorClasses) {
+      const auto word = uint16_t(aOptimizer->OptStoreAnchorEx(aStream, field, TOffsetFormat::ofuint16, *fFeatureSet,
+                                                              base, anchorClass, false, 0, true));
+      *out++ = uint8_t(word >> 8);
+      *out++ = uint8_t(word & 0xFF);
+      field += 2;
+    }
+  aStream.WriteBuffer(offsets.constData(), offsets.size());
   aOptimizer->SetSubOffset(previousBase);
 }
 
