@@ -98,6 +98,27 @@ uint64_t KeyHash(const std::vector<int32_t>& aKeys, const TPairSetKey& aKey) {
   return hash;
 }
 
+// The value fields of a ValueRecord without device words, the default
+// master's value (zeros without one), as WriteValueRecord writes them.
+void PutValueFields(uint8_t*& aAt, uint16_t aFormat, const TGPOSValueLayers& aLayers) {
+  const TGPOSValueLayerMasterPrimary* layer = aLayers.DefaultMaster();
+  if (!layer) {
+    for (int f = 0; f < 4; ++f)
+      if (aFormat & (1u << f)) {
+        *aAt++ = 0;
+        *aAt++ = 0;
+      }
+    return;
+  }
+  const TOTGPOSValue& value = layer->Value();
+  const int16_t fields[4] = {value.XPlacement, value.YPlacement, value.XAdvance, value.YAdvance};
+  for (int f = 0; f < 4; ++f) {
+    if ((aFormat & (1u << f)) == 0) continue;
+    *aAt++ = uint8_t(uint16_t(fields[f]) >> 8);
+    *aAt++ = uint8_t(uint16_t(fields[f]) & 0xFF);
+  }
+}
+
 bool SameKey(const std::vector<int32_t>& aKeys, const TPairSetKey& aA, const TPairSetKey& aB) {
   return aA.Length == aB.Length && std::equal(aKeys.begin() + std::ptrdiff_t(aA.Start),
                                               aKeys.begin() + std::ptrdiff_t(aA.Start + aA.Length),
@@ -559,6 +580,9 @@ void TGPOSPairLookupSub::SaveFormat1(TStream& aStream, TTableOptimizer* aOptimiz
   const int64_t offsetsAt = aStream.Position();
   for (size_t k = 0; k < sets.size(); ++k) WriteUInt16BE(aStream, 0);
   const int64_t savedSubOffset = aOptimizer->SubOffset();
+  const bool devices = ((vf1 | vf2) & 0x00F0) != 0;
+  const int64_t record =
+      2 + 2 * int64_t(std::popcount(unsigned(vf1 & 0x000F)) + std::popcount(unsigned(vf2 & 0x000F)));
   // The sets' keys one after another; a set written before, by its key's
   // hash.
   std::vector<int32_t> keys;
@@ -588,6 +612,21 @@ void TGPOSPairLookupSub::SaveFormat1(TStream& aStream, TTableOptimizer* aOptimiz
     written.emplace(hash, TPairSetKey{key.Start, key.Length, at - start});
     aOptimizer->SetSubOffset(at);
     WriteChecked16(aStream, to - from, "PairValueRecord count");
+    if (!devices) {
+      // No device words: the set's records in one buffer.
+      QByteArray records(qsizetype(int64_t(to - from) * record), Qt::Uninitialized);
+      auto* out = reinterpret_cast<uint8_t*>(records.data());
+      for (int32_t i = from; i < to; ++i) {
+        const TGPOSPair* pair = fItems->Items(i);
+        const uint16_t second = uint16_t(Primary(pair->ClassSecond()));
+        *out++ = uint8_t(second >> 8);
+        *out++ = uint8_t(second & 0xFF);
+        PutValueFields(out, vf1, pair->LayersFirst());
+        PutValueFields(out, vf2, pair->LayersSecond());
+      }
+      aStream.WriteBuffer(records.constData(), records.size());
+      continue;
+    }
     for (int32_t i = from; i < to; ++i) {
       const TGPOSPair* pair = fItems->Items(i);
       WriteUInt16BE(aStream, uint16_t(Primary(pair->ClassSecond())));
@@ -651,28 +690,14 @@ void TGPOSPairLookupSub::SaveFormat2(TStream& aStream, TTableOptimizer* aOptimiz
     const int64_t cell = 2 * (words1 + std::popcount(unsigned(vf2 & 0x000F)));
     QByteArray matrix(qsizetype(int64_t(firsts.size()) * int64_t(seconds.size()) * cell), '\0');
     auto* out = reinterpret_cast<uint8_t*>(matrix.data());
-    auto put = [](uint8_t*& aAt, uint16_t aFormat, const TGPOSValueLayers& aLayers) {
-      const TGPOSValueLayerMasterPrimary* layer = aLayers.DefaultMaster();
-      if (!layer) {
-        aAt += 2 * std::popcount(unsigned(aFormat & 0x000F));
-        return;
-      }
-      const TOTGPOSValue& value = layer->Value();
-      const int16_t fields[4] = {value.XPlacement, value.YPlacement, value.XAdvance, value.YAdvance};
-      for (int f = 0; f < 4; ++f) {
-        if ((aFormat & (1u << f)) == 0) continue;
-        *aAt++ = uint8_t(uint16_t(fields[f]) >> 8);
-        *aAt++ = uint8_t(uint16_t(fields[f]) & 0xFF);
-      }
-    };
     for (const TGlyphClass* first : firsts)
       for (const TGPOSPair* pair : rows.at(first)) {
         if (!pair) {
           out += cell;
           continue;
         }
-        put(out, vf1, pair->LayersFirst());
-        put(out, vf2, pair->LayersSecond());
+        PutValueFields(out, vf1, pair->LayersFirst());
+        PutValueFields(out, vf2, pair->LayersSecond());
       }
     aStream.WriteBuffer(matrix.constData(), matrix.size());
     return;

@@ -375,7 +375,7 @@ TEST(GPOSPair, ClassPairsWriteFormat2WithTheLargestFirstClassAsClass0) {
   EXPECT_TRUE(none->GetEmpty());
 }
 
-TEST(GPOSPair, ClassPairCellsHoldEveryFieldOfBothFormatsAndZerosWhereNoRuleIs) {
+TEST(GPOSPair, ValueRecordsHoldEveryFieldOfBothFormatsAndZerosWhereNoValueIs) {
   TGPOSDocument doc;
   auto* sub = doc.AddSub<TGPOSPairLookupSub>(2);
   TGlyphClass* largest = doc.ClassOf({1, 2, 3});
@@ -401,6 +401,22 @@ TEST(GPOSPair, ClassPairCellsHoldEveryFieldOfBothFormatsAndZerosWhereNoRuleIs) {
   auto* back = doc.AddSub<TGPOSPairLookupSub>(2);
   Read(back, bytes);
   EXPECT_EQ(Describe(back->Items()), L({"[1 2 3] [5 6]:1,0,-80,0/0,2,0,0", "4 7:0,0,-40,0/0,0,0,0"}));
+
+  // The same values as glyph pairs: the PairSets of 1 and of 4.
+  auto* glyphs = doc.AddSub<TGPOSPairLookupSub>(2);
+  auto* first = new TGPOSPair(doc.Set.get(), doc.ClassOf({1}), doc.ClassOf({5}));
+  first->LayersFirst().ForceMaster(doc.Default())->Value().Assign(Value(1, 0, -80, 0));
+  first->LayersSecond().ForceMaster(doc.Default())->Value().Assign(Value(0, 2, 0, 0));
+  glyphs->Items().Add(first);
+  auto* plain = new TGPOSPair(doc.Set.get(), doc.ClassOf({4}), doc.ClassOf({7}));
+  plain->LayersFirst().ForceMaster(doc.Default())->Value().Assign(Value(0, 0, -40, 0));
+  glyphs->Items().Add(plain);
+  glyphs->DetermineSaveFormat();
+  ASSERT_EQ(glyphs->SaveFormat(), TPairLookupSaveFormat::plsfSingle);
+  const QByteArray sets = Written(glyphs);
+  EXPECT_EQ(Hex(sets.left(14)), Hex(Bytes({0, 1, 0, 34, 0, 5, 0, 2, 0, 2, 0, 14, 0, 24})));
+  EXPECT_EQ(Hex(sets.mid(14, 20)),
+            Hex(Bytes({0, 1, 0, 5, 0, 1, 0xFF, 0xB0, 0, 2, 0, 1, 0, 7, 0, 0, 0xFF, 0xD8, 0, 0})));
 }
 
 TEST(GPOSPair, SecondClass0ValuesBecomeRulesAndWriteBack) {
