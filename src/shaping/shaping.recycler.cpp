@@ -21,92 +21,109 @@ constexpr size_t kClasses = RecycledBlockLimit / kGranule;
 // Enough for the records and nodes of a long line; the rest goes back.
 constexpr size_t kKeptPerClass = 4096;
 
-size_t ClassOf(size_t aSize) { return (aSize + kGranule - 1) / kGranule - 1; }
+// The class of a size from 1 to the limit; any other size (0 too) gives
+// kClasses or more.
+size_t ClassOf(size_t aSize) { return (aSize - 1) / kGranule; }
 size_t ClassSize(size_t aClass) { return (aClass + 1) * kGranule; }
 
 // A class's kept blocks, each holding the next one's address in its first
-// bytes: taking and keeping a block touch no other memory. Plain data, so
-// the thread's shelves need no guard on each use.
+// bytes: taking and keeping a block touch no other memory.
 struct TShelf {
   void* Head = nullptr;
+  size_t Room = 0;  // blocks it may still keep: none before the owner is made and after it is gone
   size_t Count = 0;
 };
-thread_local TShelf tShelves[kClasses];
-// Set once the thread's shelves are gone: later frees (objects of static
-// lifetime) go straight back to the heap.
-thread_local bool tShelvesGone = false;
-thread_local bool tOwnerMade = false;
 
-// Gives the kept blocks back to the heap when the thread ends.
+// Plain data, so the thread's shelves need no guard on each use.
+struct TShelves {
+  TShelf Shelves[kClasses];
+  bool OwnerMade = false;
+  bool Gone = false;  // later frees (objects of static lifetime) go straight back to the heap
+};
+thread_local TShelves tShelves;
+
+// Gives the kept blocks back to the heap when the thread ends, and leaves
+// the shelves without room.
 struct TShelvesOwner {
   ~TShelvesOwner() {
     for (size_t c = 0; c < kClasses; ++c) {
-      TShelf& shelf = tShelves[c];
+      TShelf& shelf = tShelves.Shelves[c];
       while (shelf.Head) {
         void* block = shelf.Head;
         QM_TAKE_UNPOISONED(block, ClassSize(c));
         shelf.Head = *static_cast<void**>(block);
         ::operator delete(block);
       }
+      shelf.Room = 0;
       shelf.Count = 0;
     }
-    tShelvesGone = true;
+    tShelves.Gone = true;
   }
 };
 
-// The first block a thread keeps makes the owner that frees them.
-void MakeOwner() {
-  thread_local TShelvesOwner owner;
-  (void)owner;
-  tOwnerMade = true;
+// Out of the way of the common case, which then needs no stack frame.
+[[gnu::noinline]] void* AllocateFromHeap(size_t aSize) {
+  const size_t c = ClassOf(aSize);
+  return ::operator new(c < kClasses ? ClassSize(c) : aSize);
 }
 
-bool Recycles(size_t aSize) { return aSize > 0 && aSize <= RecycledBlockLimit && !tShelvesGone; }
+[[gnu::noinline]] void FreeSlowly(void* aBlock, size_t aSize) noexcept {
+  const size_t c = ClassOf(aSize);
+  if (c < kClasses && !tShelves.OwnerMade && !tShelves.Gone) {
+    // The first block a thread keeps makes the owner that frees them.
+    try {
+      thread_local TShelvesOwner owner;
+      (void)owner;
+      tShelves.OwnerMade = true;
+      for (TShelf& shelf : tShelves.Shelves) shelf.Room = kKeptPerClass - shelf.Count;
+    } catch (...) {
+    }
+    if (tShelves.Shelves[c].Room > 0) {
+      RecycledFree(aBlock, aSize);
+      return;
+    }
+  }
+  ::operator delete(aBlock);
+}
 
 }  // namespace
 
 void* RecycledAllocate(size_t aSize) {
-  if (!Recycles(aSize)) return ::operator new(aSize);
   const size_t c = ClassOf(aSize);
-  TShelf& shelf = tShelves[c];
-  void* block = shelf.Head;
-  if (!block) return ::operator new(ClassSize(c));
-  QM_TAKE_UNPOISONED(block, ClassSize(c));
-  shelf.Head = *static_cast<void**>(block);
-  --shelf.Count;
-  return block;
+  if (c < kClasses) {
+    TShelf& shelf = tShelves.Shelves[c];
+    if (void* block = shelf.Head) {
+      QM_TAKE_UNPOISONED(block, ClassSize(c));
+      shelf.Head = *static_cast<void**>(block);
+      ++shelf.Room;
+      --shelf.Count;
+      return block;
+    }
+  }
+  return AllocateFromHeap(aSize);
 }
 
 void RecycledFree(void* aBlock, size_t aSize) noexcept {
   if (!aBlock) return;
-  if (!Recycles(aSize)) {
-    ::operator delete(aBlock);
-    return;
-  }
   const size_t c = ClassOf(aSize);
-  TShelf& shelf = tShelves[c];
-  if (shelf.Count >= kKeptPerClass) {
-    ::operator delete(aBlock);
-    return;
-  }
-  if (!tOwnerMade) {
-    try {
-      MakeOwner();
-    } catch (...) {
-      ::operator delete(aBlock);
+  if (c < kClasses) {
+    TShelf& shelf = tShelves.Shelves[c];
+    if (shelf.Room > 0) {
+      *static_cast<void**>(aBlock) = shelf.Head;
+      shelf.Head = aBlock;
+      --shelf.Room;
+      ++shelf.Count;
+      QM_KEEP_POISONED(aBlock, ClassSize(c));
       return;
     }
   }
-  *static_cast<void**>(aBlock) = shelf.Head;
-  shelf.Head = aBlock;
-  ++shelf.Count;
-  QM_KEEP_POISONED(aBlock, ClassSize(c));
+  FreeSlowly(aBlock, aSize);
 }
 
 size_t RecycledBlocksKept() {
-  if (tShelvesGone) return 0;
+  if (tShelves.Gone) return 0;
   size_t kept = 0;
-  for (const TShelf& shelf : tShelves) kept += shelf.Count;
+  for (const TShelf& shelf : tShelves.Shelves) kept += shelf.Count;
   return kept;
 }
 
