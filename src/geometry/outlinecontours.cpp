@@ -105,10 +105,10 @@ void BoundingSkewedSegment(const TContourSegment& s, void* aData, bool& /*Abort*
 TContour::TContour(TBezierCurve aBezierCurve) : TPointObjectList<TTrueTypePoint>(aBezierCurve) {}
 
 TContour::~TContour() {
-  try {
-    Clear();
-  } catch (...) {
-  }
+  // What Clear would do, without taking each point out of the list one by
+  // one first: the list goes with the contour.
+  if (fOwnsObjects)
+    for (TTrueTypePoint* p : *this) delete p;
 }
 
 void TContour::Notify(TTrueTypePoint* aItem, TListNotification aAction) {
