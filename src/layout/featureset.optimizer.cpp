@@ -284,7 +284,12 @@ void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses() {
       if (HasMarkAnchor({0x0301}, into)) name = QStringLiteral("top");
       if (HasMarkAnchor({0x0323}, into)) name = QStringLiteral("bottom");
       ApplyAnchorClassName(into, name);
-      fFeatureSet->DeleteAnchorClass(from);
+      // The glyph anchors hold no set of the class any more and stay as
+      // compact as they were made above: only the lookups and the class
+      // list still name it, where deleting it would compact every glyph's
+      // anchors again.
+      fFeatureSet->RemoveAnchorClass(from);
+      classes.Remove(from);
       break;
     }
   }

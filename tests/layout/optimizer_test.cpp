@@ -235,6 +235,14 @@ TEST(AnchorClassMerging, ClassesMergeOnlyWhenTheyAgreeOnEnoughGlyphs) {
     TOpenTypeFeatureSetOptimizer(doc.Set.get()).MergeAnchorClasses();
     // One shared glyph of ten bases is a tenth; of eleven it is not.
     EXPECT_EQ(doc.Names().size(), bases == 10 ? 1 : 2) << bases;
+    // Every glyph keeps one set per listed class it uses, none of a class gone.
+    const TGlyphAnchors& anchors = doc.Set->Anchors();
+    for (int32_t i = 0; i < anchors.Count(); ++i) {
+      const TVarAnchorSetList& sets = anchors.Items(i)->VarAnchorSetList();
+      EXPECT_EQ(sets.Count(), bases == 10 || i > 0 ? 1 : 2) << bases << " glyph entry " << i;
+      for (int32_t s = 0; s < sets.Count(); ++s)
+        EXPECT_GE(anchors.Classes().IndexOf(sets.Items(s)->AnchorClass), 0) << bases << " glyph entry " << i;
+    }
   }
   // A shared glyph placed differently keeps the classes apart.
   TAnchorDocument doc;
