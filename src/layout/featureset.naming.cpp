@@ -2,6 +2,7 @@
 // single and ligature substitutions produce it from, with the tag of the
 // feature that uses the producing lookup as the sources' suffix.
 #include "document/fontcontainer.autonaming.h"
+#include "layout/featureset.glyphmap.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
@@ -13,7 +14,6 @@
 #include "layout/featureset.glyphclasslist.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 namespace qm {
@@ -60,8 +60,15 @@ bool TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(TGlyphNameData* aGlyphNameDa
 }
 
 void TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(const std::vector<TGlyphNameData*>& aList) {
-  std::unordered_map<const TGlyphContainer*, std::vector<int32_t>> asked;
-  for (size_t i = 0; i < aList.size(); ++i) asked[aList[i]->Glyph].push_back(int32_t(i));
+  // The data asked about each glyph, in the list's order: the first index
+  // (plus one) by glyph, and each index linked to the next of its glyph.
+  TGlyphKeyMap<int32_t> firstAsked;
+  std::vector<int32_t> nextAsked(aList.size(), -1);
+  for (size_t i = aList.size(); i-- > 0;) {
+    int32_t& first = firstAsked[aList[i]->Glyph];
+    nextAsked[i] = first - 1;
+    first = int32_t(i) + 1;
+  }
 
   // Of one lookup, only the first subtable that produces a glyph gives it
   // sources: the subtable and lookup that last gave each data its sources.
@@ -76,9 +83,9 @@ void TOpenTypeFeatureSet::GetSuggestedGlyphNameInfo(const std::vector<TGlyphName
     for (int32_t s = 0; s < subTables.Count(); ++s) {
       subTables.Items(s)->ForEachNamingSource(
           [&](const TGlyphContainer* aProduced, const std::vector<TGlyphContainer*>& aSources) {
-            const auto it = asked.find(aProduced);
-            if (it == asked.end()) return;
-            for (const int32_t i : it->second) {
+            const int32_t* first = firstAsked.Find(aProduced);
+            if (!first) return;
+            for (int32_t i = *first - 1; i >= 0; i = nextAsked[size_t(i)]) {
               if (byLookup[size_t(i)] != l) {
                 byLookup[size_t(i)] = l;
                 bySubTable[size_t(i)] = s;

@@ -182,12 +182,19 @@ TEST_F(RealFontNaming, SourcesAskedTogetherAreThoseOfEachGlyphAlone) {
       together.push_back(std::make_unique<TGlyphNameData>(&names, g));
       asked.push_back(together.back().get());
     }
+    // A glyph asked about twice in one question gets its sources both times.
+    std::vector<std::unique_ptr<TGlyphNameData>> twice;
+    for (int id = 0; id < doc.Count(); id += font.stride) {
+      twice.push_back(std::make_unique<TGlyphNameData>(&names, doc[id]));
+      asked.push_back(twice.back().get());
+    }
     doc.FeatureSet().GetSuggestedGlyphNameInfo(asked);
     int withSources = 0;
     for (int id = 0; id < doc.Count(); id += font.stride) {
       TGlyphNameData alone(&names, doc[id]);
       doc.FeatureSet().GetSuggestedGlyphNameInfo(&alone);
       EXPECT_EQ(SourceIds(*together[size_t(id)]), SourceIds(alone)) << id;
+      EXPECT_EQ(SourceIds(*twice[size_t(id / font.stride)]), SourceIds(alone)) << id;
       if (alone.Count() > 0) ++withSources;
     }
     EXPECT_GT(withSources, 10);
