@@ -19,6 +19,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
+#include "shaping/shaping.glyphrun.facts.h"
 #include "shaping/shaping.indic.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
@@ -146,16 +147,35 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
   fAdvanceWidth = aFacts.AdvanceWidth;
 }
 
-TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
+TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
   TGlyphRecordFacts facts;
   if (!aGlyph) return facts;
-  facts.CodePoint = aGlyph->PreferredCodePoint();
-  facts.Mapping = MappingOf(facts.CodePoint);
   facts.OTType = aGlyph->OTTypeUsed();
   if (aGlyph->Layers().Count() == 0) return facts;
   facts.ShownLayer = OwnShownLayer(*aGlyph, aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr);
   facts.NeedsInstance = !facts.ShownLayer;
   ShownMetrics(facts.ShownLayer, facts.XPlacementVal, facts.LeftSideBearing, facts.AdvanceWidth);
+  return facts;
+}
+
+void TakeGlyph(TGlyphPositioning& aRecord, TGlyphContainer* aGlyph, const TGlyphRecordFacts& aFacts) {
+  aRecord.fGlyph = aGlyph;
+  if (aGlyph) aRecord.fOrgOTTypeUsed = aFacts.OTType;
+  if (aFacts.NeedsInstance) {
+    aRecord.SetGlyph(aGlyph);
+    return;
+  }
+  aRecord.fShownLayer = aFacts.ShownLayer;
+  aRecord.fXPlacementVal = aFacts.XPlacementVal;
+  aRecord.fLeftSideBearing = aFacts.LeftSideBearing;
+  aRecord.fAdvanceWidth = aFacts.AdvanceWidth;
+}
+
+TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
+  TGlyphRecordFacts facts = LayerFactsOf(aScriptSegment, aGlyph);
+  if (!aGlyph) return facts;
+  facts.CodePoint = aGlyph->PreferredCodePoint();
+  facts.Mapping = MappingOf(facts.CodePoint);
   return facts;
 }
 

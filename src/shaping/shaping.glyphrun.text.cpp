@@ -15,6 +15,7 @@
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.glyphrun.facts.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "variations/variations.layers.h"
 
@@ -67,6 +68,8 @@ QString GlyphRunText(const std::vector<const TGlyphPositioning*>& aGlyphs) {
 // changes while text is added, and running text repeats its characters.
 class TGlyphRun::TCodePointFacts {
  public:
+  // Provided, so the object is not zeroed first: the record facts stay unset.
+  TCodePointFacts() {}
   struct TFacts {
     int32_t CodePoint = -2;  // none yet
     bool DataKnown = false;
@@ -95,11 +98,39 @@ class TGlyphRun::TCodePointFacts {
     }
     return facts;
   }
+  // Empties every entry, for the next call.
+  void Forget() {
+    for (TFacts& facts : fEntries) facts = TFacts{};
+    fRecordsKnown = 0;
+  }
+  // What a record in aSegment takes from aGlyph.
+  const TGlyphRecordFacts& GlyphFacts(TScriptSegment* aSegment, TGlyphContainer* aGlyph) {
+    const uint32_t slot = uint32_t((uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) * 0x9E3779B97F4A7C15ull) >> 58);
+    const TBaseLayer* layer = aSegment->LayerInstance().Layer();
+    if (!((fRecordsKnown >> slot) & 1u) || fRecords.Items[slot].Glyph != aGlyph ||
+        fRecords.Items[slot].Layer != layer) {
+      fRecords.Items[slot] = TRecordEntry{aGlyph, layer, LayerFactsOf(aSegment, aGlyph)};
+      fRecordsKnown |= uint64_t(1) << slot;
+    }
+    return fRecords.Items[slot].Facts;
+  }
 
  private:
   // Room for a block of 128 code points: the letters of one script.
   static constexpr uint32_t kSize = 128;
   TFacts fEntries[kSize];
+  // Room for 64 glyphs' record facts, each read only once stored (its bit
+  // in fRecordsKnown): left unset, so a short call pays nothing for them.
+  struct TRecordEntry {
+    TGlyphContainer* Glyph;
+    const TBaseLayer* Layer;
+    TGlyphRecordFacts Facts;
+  };
+  union TRecordStore {
+    TRecordStore() {}
+    TRecordEntry Items[64];
+  } fRecords;
+  uint64_t fRecordsKnown = 0;
 };
 
 bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript) {
@@ -163,10 +194,18 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSma
   const TUnicodeMapping* mapping = facts ? facts->Mapping : MappingOf(aOriginalCodepoint);
   const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
-  TGlyphPositioning* p =
-      facts ? segment->Add(std::make_unique<TGlyphPositioning>(segment, aGlyph, aSmartChar, aOriginalCodepoint,
-                                                               mapping, facts->Joining))
-            : segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
+  TGlyphPositioning* p = nullptr;
+  if (facts) {
+    // Made without the glyph, which then comes with what this call knows of it.
+    const TOpenTypeJoiningTypes joining = facts->Joining;
+    const TGlyphRecordFacts& glyphFacts = fCodePointFacts->GlyphFacts(segment, aGlyph);
+    auto record =
+        std::make_unique<TGlyphPositioning>(segment, nullptr, aSmartChar, aOriginalCodepoint, mapping, joining);
+    TakeGlyph(*record, aGlyph, glyphFacts);
+    p = segment->Add(std::move(record));
+  } else {
+    p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
+  }
   p->IncludeGSUB = aAllowGSUB;
   p->SetBidiClass(bidi);
   return p;
@@ -223,15 +262,31 @@ void TGlyphRun::AddString(const QString& aText, TBaseLayer* aLayer) {
 
 void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer) {
   // The facts live for this call only (an outer call's stay in force).
-  std::optional<TCodePointFacts> facts;
-  if (!fCodePointFacts) fCodePointFacts = &facts.emplace();
+  // The thread's facts serve the outermost call; a call nested in it for
+  // another run makes its own.
+  thread_local TCodePointFacts tFacts;
+  thread_local bool tFactsInUse = false;
+  std::unique_ptr<TCodePointFacts> facts;
+  bool shared = false;
+  if (!fCodePointFacts) {
+    if (!tFactsInUse) {
+      tFacts.Forget();
+      tFactsInUse = shared = true;
+      fCodePointFacts = &tFacts;
+    } else {
+      facts = std::make_unique<TCodePointFacts>();
+      fCodePointFacts = facts.get();
+    }
+  }
   struct TForget {
     TGlyphRun* Run;
     bool Own;
+    bool Shared;
     ~TForget() {
       if (Own) Run->fCodePointFacts = nullptr;
+      if (Shared) tFactsInUse = false;
     }
-  } forget{this, facts.has_value()};
+  } forget{this, shared || facts != nullptr, shared};
   const QList<uint> codes = aText.toUcs4();
   const qsizetype n = codes.size();
   auto at = [&](qsizetype i) -> char32_t { return i < n ? char32_t(codes[i]) : 0; };

@@ -899,6 +899,43 @@ TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
   }
 }
 
+// Text keeps what its records take from each glyph for the call; every
+// record still equals one made on its own, also where a glyph repeats and
+// at a layer where glyphs need an instance of their own.
+TEST_F(Shaping, TextRecordsEqualRecordsMadeOneByOne) {
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  TFontMaster* off = doc.FontMasters().AddMaster();
+  off->SetEnabled(false);
+  for (const char* name : {"a", "acute", "beh"})
+    G(name)->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+  G("acute")->Layers().ForceMaster(off, false)->AddMissingGlyphOutlines(300, 600, 20, 30);
+  for (TFontMaster* layer : {master, off}) {
+    SCOPED_TRACE(layer == master ? "at the master" : "at a disabled master");
+    doc.LayerInstance().SetLayer(layer);
+    run = std::make_unique<TGlyphRun>(&doc);
+    run->AddText(QStringLiteral("aa\u0301b a/beh/fatha\u0628x1a"), nullptr, nullptr);
+    for (int si = 0; si < run->Count(); ++si) {
+      TScriptSegment* s = run->Items(si);
+      for (int k = 0; k < s->Count(); ++k) {
+        const TGlyphPositioning* made = s->Items(k);
+        SCOPED_TRACE(made->GlyphName().toStdString());
+        TGlyphPositioning alone(s, made->Glyph(), made->SmartChar(), made->OriginalCodepoint(), made->fUnicodeMapping,
+                                made->JoiningType());
+        EXPECT_EQ(made->OrgOTTypeAtCreation(), alone.OrgOTTypeAtCreation());
+        EXPECT_EQ(made->OriginalGeneralCategory(), alone.OriginalGeneralCategory());
+        EXPECT_EQ(made->AdvanceWidth(), alone.AdvanceWidth());
+        EXPECT_EQ(made->LeftSideBearing(), alone.LeftSideBearing());
+        EXPECT_EQ(made->fXPlacementVal, alone.fXPlacementVal);
+        EXPECT_EQ(made->Layer() != nullptr, alone.Layer() != nullptr);
+        EXPECT_EQ(made->fInstanceObject != nullptr, alone.fInstanceObject != nullptr);
+        if (!alone.fInstanceObject) {
+          EXPECT_EQ(made->Layer(), alone.Layer());
+        }
+      }
+    }
+  }
+}
+
 TEST_F(Shaping, FeatureSettingsAndTagWarnings) {
   TScriptSegment* s = Segment({"a"});
   TOpenTypeFeatureTagRecList pass;
