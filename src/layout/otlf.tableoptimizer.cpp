@@ -174,7 +174,10 @@ int64_t TTableOptimizer::BaseOf(const TTableOptimizerBase& aEntry) const {
 bool TTableOptimizer::ShareRecursive(TTableOptimizerRecursive* aEntry) {
   const int64_t base = BaseOf(*aEntry);
   for (TTableOptimizerRecursive* candidate : fRecursiveRefs) {
-    if (candidate == aEntry) continue;
+    // A shared table has lost its children (an offset list is left empty,
+    // an anchor's devices are freed): it is no candidate. The first table
+    // it shares stands before it and is found first anyway.
+    if (candidate == aEntry || candidate->fUse != nullptr) continue;
     if (!aEntry->SameEx(*candidate)) continue;
     // An entry placed by an earlier ProcessAll may stand before this one's
     // base; a copy is stored then instead.
@@ -572,7 +575,7 @@ bool TTableOptimizer::TakeEntries(TTableOptimizer& aFrom, int32_t aFirst, int32_
     // worked out: such a table is not taken either.)
     const auto* table = static_cast<const TTableOptimizerRecursive*>(entry);
     for (const TTableOptimizerRecursive* candidate : fRecursiveRefs)
-      if (table->SameEx(*candidate)) return false;
+      if (candidate->fUse == nullptr && table->SameEx(*candidate)) return false;
   }
   for (int32_t i = aFirst; i < aLast; ++i) {
     std::unique_ptr<TTableOptimizerBase>& slot = aFrom.fEntries[size_t(i)];

@@ -359,6 +359,33 @@ TEST(MarkToBase, EqualMarkArraysAndVariableAnchorsShareOneTable) {
   EXPECT_EQ(doc.Store.ItemVariationDataSubtables()[0].DeltaSets.Count(), 1);
 }
 
+TEST(MarkToBase, AVaryingAnchorWithOtherDeltasBehindASharedOneGetsItsOwnDevice) {
+  // Glyphs 3 and 4 vary alike: 4 shares 3's table and its device is freed.
+  // Glyph 5 has the same coordinates but varies otherwise.
+  TMarkDocument doc(40, true);
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  for (int glyph : {3, 4, 5}) {
+    doc.SetAnchor(glyph, top, false, 300, 700);
+    doc.SetAnchor(glyph, top, false, 300, glyph == 5 ? 800 : 760, doc.Bold);
+  }
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  for (int glyph : {3, 4, 5})
+    WriteUInt16BE(stream, uint16_t(optimizer.OptStoreAnchorEx(stream, stream.Position(), TOffsetFormat::ofuint16,
+                                                              *doc.Set, doc.Glyph(glyph), top, false, 0, false)));
+  optimizer.ProcessAll(stream);
+  const QByteArray bytes = stream.Bytes();
+  EXPECT_EQ(U16At(bytes, 0), U16At(bytes, 2));
+  ASSERT_NE(U16At(bytes, 0), U16At(bytes, 4));
+  for (int field : {0, 4}) {
+    const int anchor = U16At(bytes, field);
+    EXPECT_EQ(bytes.mid(anchor, 8).toHex(), QByteArray("0003012c02bc0000")) << field;
+    EXPECT_EQ(bytes.mid(anchor + U16At(bytes, anchor + 8), 6).toHex(),
+              field == 0 ? QByteArray("000000008000") : QByteArray("000000018000"));
+  }
+  EXPECT_EQ(doc.Store.ItemVariationDataSubtables()[0].DeltaSets.Count(), 2);
+}
+
 TEST(MarkToBase, DamagedSubtablesEndInTheirErrors) {
   const std::vector<TBaseRec> bases = {{1, {std::pair{1, 2}, std::pair{3, 4}}}};
   const struct {

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
+#include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.common.classdef.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
@@ -430,6 +432,56 @@ TEST(TableOptimizer, ASharedSetNeverPointsBeforeItsBase) {
   Field16(shared, once.OptStoreLigatureSetGlyphs(shared, 6, TOffsetFormat::ofuint16, set));
   once.ProcessAll(shared);
   EXPECT_EQ(Hex(shared.Bytes()), Hex(Bytes({0, 4, 0, 8, 0, 4, 0, 4, 0, 1, 0, 4, 0, 7, 0, 2, 0, 5})));
+}
+
+TEST(TableOptimizer, AnEmptySetBehindASharedOneKeepsItsOwnTable) {
+  // Two equal sets (the second shared with the first), then an empty set of
+  // the same kind: the empty one must point at a table with no entries, not
+  // at the first set's entries.
+  using TStore = std::function<uint32_t(TTableOptimizer&, TStream&, bool)>;
+  const std::vector<std::pair<const char*, TStore>> kinds = {
+      {"ligature set",
+       [](TTableOptimizer& aOptimizer, TStream& aStream, bool aFull) {
+         return aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                     aFull ? std::vector<TLigatureGlyphs>{{7, {4, 5}}}
+                                                           : std::vector<TLigatureGlyphs>{});
+       }},
+      {"rule set", [](TTableOptimizer& aOptimizer, TStream& aStream, bool aFull) {
+         return OptStoreChainedSequenceRuleSet(aOptimizer, aStream, aStream.Position(),
+                                               aFull ? std::vector<QByteArray>{Table({0, 0, 0, 1, 0, 0, 0, 0})}
+                                                     : std::vector<QByteArray>{});
+       }}};
+  for (const auto& [name, store] : kinds)
+    for (bool compress : {false, true})
+      for (bool taken : {false, true}) {
+        SCOPED_TRACE(testing::Message() << name << ", compress " << compress << ", taken " << taken);
+        ScopedCompression setting(compress);
+        TMemoryStream stream;
+        TTableOptimizer optimizer(&stream);
+        Field16(stream, store(optimizer, stream, true));
+        Field16(stream, store(optimizer, stream, true));
+        // The empty set stands in a subtable of its own at 4.
+        optimizer.SetSubOffset(4);
+        bool took = false;
+        if (taken) {
+          // Written on its own, its entries taken over.
+          TMemoryStream own;
+          TTableOptimizer plan;
+          Field16(own, store(plan, own, false));
+          plan.StreamSize();
+          took = optimizer.TakeEntries(plan, 0, plan.Count(), 4);
+          EXPECT_TRUE(took) << "no table stored before equals the empty set";
+          if (took) stream.WriteBuffer(own.Bytes().constData(), own.Bytes().size());
+        }
+        if (!took) Field16(stream, store(optimizer, stream, false));
+        optimizer.ProcessAll(stream);
+        const QByteArray bytes = stream.Bytes();
+        EXPECT_EQ(WordAt(bytes, 0), WordAt(bytes, 2));
+        EXPECT_EQ(WordAt(bytes, WordAt(bytes, 0)), 1) << "the full set's count";
+        const int empty = 4 + WordAt(bytes, 4);
+        EXPECT_NE(empty, WordAt(bytes, 0));
+        EXPECT_EQ(WordAt(bytes, empty), 0) << "the empty set's count";
+      }
 }
 
 TEST(TableOptimizer, ClearFullForgetsEarlierParts) {

@@ -374,6 +374,44 @@ TEST(TableWriter, FeatureVariationsOfAVariableFont) {
   EXPECT_EQ(U16(written, 4), 10);
 }
 
+TEST(TableWriter, AVariationWithoutConditionsBehindTwoEqualOnesKeepsAnEmptyConditionSet) {
+  // The second condition set is shared with the first; the third, with no
+  // condition (it applies everywhere), must not take their condition.
+  auto axisOf = [](TTableDocument& aDoc) {
+    TVariationAxis* axis = aDoc.Font.VariationAxes().AddVariationAxis();
+    axis->AxisTag = TTag("wght");
+    axis->minValue = 100;
+    axis->defaultValue = 400;
+    axis->maxValue = 900;
+    aDoc.Font.VariationAxes().RebuildIds();
+    return axis;
+  };
+  TTableDocument doc;
+  TVariationAxis* axis = axisOf(doc);
+  TOpenTypeFeature* rvrn = doc.AddFeature("latn", "DFLT", "rvrn", {doc.AddSingleSubst({{1, 2}})});
+  TOpenTypeFeature* alternate = doc.Set().AddFeature(FeatureTag("rvrn"));
+  alternate->Lookups().Add(doc.AddSingleSubst({{1, 3}}));
+  for (int conditions : {1, 1, 0}) {
+    TOpenTypeFeatureVariation* variation = doc.Set().Variations().AddVariation();
+    if (conditions) variation->AddCondition(axis, 0.5, 1.0);
+    variation->Substitutions().AddSubstitution(rvrn, alternate);
+  }
+  const QByteArray table = doc.Write();
+  const int variations = int(U32(table, 10));
+  ASSERT_EQ(U32(table, variations + 4), 3u);
+  EXPECT_EQ(U32(table, variations + 8), U32(table, variations + 16));
+  const int empty = variations + int(U32(table, variations + 24));
+  EXPECT_NE(U32(table, variations + 24), U32(table, variations + 8));
+  EXPECT_EQ(U16(table, empty), 0) << "the third condition set's count";
+
+  TTableDocument back;
+  axisOf(back);
+  tablerwtest::ReadTable(back.Set(), table, false);
+  ASSERT_EQ(back.Set().Variations().Count(), 3);
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ(back.Set().Variations().Items(i)->Conditions().Count(), i < 2 ? 1 : 0) << "variation " << i;
+}
+
 TEST(TableWriter, TheSameModelWritesTheSameBytesAfterAProjectRoundTripAndACopy) {
   TTableDocument doc;
   TAbstractFeatureSetLookup* a = doc.AddSingleSubst({{1, 2}, {5, 9}});
