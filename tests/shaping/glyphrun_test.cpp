@@ -82,6 +82,30 @@ class Shaping : public ::testing::Test {
       if (doc.Items(i)->Name() == QLatin1String(aName)) return doc.Items(i);
     return nullptr;
   }
+  // A default master where "a", "acute" and "beh" have outlines, and a
+  // disabled one where only "acute" has: at the second a record's glyph
+  // needs an instance of its own.
+  std::pair<TFontMaster*, TFontMaster*> MasterAndDisabledMaster() {
+    TFontMaster* master = doc.FontMasters().AddDefault();
+    TFontMaster* off = doc.FontMasters().AddMaster();
+    off->SetEnabled(false);
+    for (const char* name : {"a", "acute", "beh"})
+      G(name)->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+    G("acute")->Layers().ForceMaster(off, false)->AddMissingGlyphOutlines(300, 600, 20, 30);
+    return {master, off};
+  }
+  // What a record takes from its glyph's layer; the glyph's own layer is
+  // shared, an instance is each record's own.
+  static void ExpectSameMetricsAndLayer(const TGlyphPositioning& aMade, const TGlyphPositioning& aAlone) {
+    EXPECT_EQ(aMade.AdvanceWidth(), aAlone.AdvanceWidth());
+    EXPECT_EQ(aMade.LeftSideBearing(), aAlone.LeftSideBearing());
+    EXPECT_EQ(aMade.fXPlacementVal, aAlone.fXPlacementVal);
+    EXPECT_EQ(aMade.Layer() != nullptr, aAlone.Layer() != nullptr);
+    EXPECT_EQ(aMade.fInstanceObject != nullptr, aAlone.fInstanceObject != nullptr);
+    if (!aAlone.fInstanceObject) {
+      EXPECT_EQ(aMade.Layer(), aAlone.Layer());
+    }
+  }
   // A segment of the named glyphs, each with its first code point.
   TScriptSegment* Segment(const QStringList& aNames, const char* aScript = "latn",
                           TBidiClass aClass = TBidiClass::bcLeftToRight) {
@@ -853,12 +877,7 @@ TEST_F(Shaping, RecordsMeasureAndHitTestThroughTheirLayers) {
 // its glyph; each record still equals the copy made without it, at a layer
 // the glyph shows as it is and at one that needs an instance of its own.
 TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
-  TFontMaster* master = doc.FontMasters().AddDefault();
-  TFontMaster* off = doc.FontMasters().AddMaster();
-  off->SetEnabled(false);
-  for (const char* name : {"a", "acute", "beh"})
-    G(name)->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
-  G("acute")->Layers().ForceMaster(off, false)->AddMissingGlyphOutlines(300, 600, 20, 30);
+  const auto [master, off] = MasterAndDisabledMaster();
   for (TFontMaster* layer : {master, off}) {
     SCOPED_TRACE(layer == master ? "at the master" : "at a disabled master");
     doc.LayerInstance().SetLayer(layer);
@@ -885,15 +904,7 @@ TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
       EXPECT_EQ(made->OriginalGeneralCategory(), alone.OriginalGeneralCategory());
       EXPECT_EQ(made->Syllable(), alone.Syllable());
       EXPECT_EQ(made->IndicCategory(), alone.IndicCategory());
-      EXPECT_EQ(made->AdvanceWidth(), alone.AdvanceWidth());
-      EXPECT_EQ(made->LeftSideBearing(), alone.LeftSideBearing());
-      EXPECT_EQ(made->fXPlacementVal, alone.fXPlacementVal);
-      // The glyph's own layer is shared; an instance is each record's own.
-      EXPECT_EQ(made->Layer() != nullptr, alone.Layer() != nullptr);
-      EXPECT_EQ(made->fInstanceObject != nullptr, alone.fInstanceObject != nullptr);
-      if (!alone.fInstanceObject) {
-        EXPECT_EQ(made->Layer(), alone.Layer());
-      }
+      ExpectSameMetricsAndLayer(*made, alone);
     }
     EXPECT_EQ(Names(*s), "a acute b a acute b");
   }
@@ -903,12 +914,7 @@ TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
 // record still equals one made on its own, also where a glyph repeats and
 // at a layer where glyphs need an instance of their own.
 TEST_F(Shaping, TextRecordsEqualRecordsMadeOneByOne) {
-  TFontMaster* master = doc.FontMasters().AddDefault();
-  TFontMaster* off = doc.FontMasters().AddMaster();
-  off->SetEnabled(false);
-  for (const char* name : {"a", "acute", "beh"})
-    G(name)->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
-  G("acute")->Layers().ForceMaster(off, false)->AddMissingGlyphOutlines(300, 600, 20, 30);
+  const auto [master, off] = MasterAndDisabledMaster();
   for (TFontMaster* layer : {master, off}) {
     SCOPED_TRACE(layer == master ? "at the master" : "at a disabled master");
     doc.LayerInstance().SetLayer(layer);
@@ -923,14 +929,7 @@ TEST_F(Shaping, TextRecordsEqualRecordsMadeOneByOne) {
                                 made->JoiningType());
         EXPECT_EQ(made->OrgOTTypeAtCreation(), alone.OrgOTTypeAtCreation());
         EXPECT_EQ(made->OriginalGeneralCategory(), alone.OriginalGeneralCategory());
-        EXPECT_EQ(made->AdvanceWidth(), alone.AdvanceWidth());
-        EXPECT_EQ(made->LeftSideBearing(), alone.LeftSideBearing());
-        EXPECT_EQ(made->fXPlacementVal, alone.fXPlacementVal);
-        EXPECT_EQ(made->Layer() != nullptr, alone.Layer() != nullptr);
-        EXPECT_EQ(made->fInstanceObject != nullptr, alone.fInstanceObject != nullptr);
-        if (!alone.fInstanceObject) {
-          EXPECT_EQ(made->Layer(), alone.Layer());
-        }
+        ExpectSameMetricsAndLayer(*made, alone);
       }
     }
   }
