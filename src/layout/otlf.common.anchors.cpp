@@ -150,6 +150,7 @@ bool TOTGPOSAnchorList::Matches(const TOTGPOSAnchorList& aOther) const {
 void TOTGPOSAnchorList::Assign(const TOTGPOSAnchorList& aSource) {
   if (&aSource == this) return;
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const auto& source : aSource.fItems) Add()->Assign(*source);
 }
 

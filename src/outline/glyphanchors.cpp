@@ -194,6 +194,9 @@ void TVarAnchorSetList::SortByAnchorClass() {
 
 void TVarAnchorSetList::MergeSets(const TVarAnchorSetList& aSource) {
   TAnchorClassList* classes = Classes();
+  // An assigned list (every glyph's in the export's private copy) takes one
+  // allocation; a merge keeps the vector's own growth.
+  if (fItems.empty()) fItems.reserve(aSource.fItems.size());
   for (const auto& source : aSource.fItems) {
     TAnchorClass* target = ResolveClass(classes, source->AnchorClass);
     if (!target) {
@@ -611,6 +614,7 @@ void TGlyphAnchors::SortEx() {
 void TGlyphAnchors::Assign(const TGlyphAnchors& aSource) {
   if (&aSource == this) return;
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const auto& source : aSource.fItems) {
     TGlyphContainer* glyph = GlyphAtIndex(uint32_t(source->Glyph()->GlyphIndex()));
     fItems.push_back(std::make_unique<TAnchorContainer>(this, glyph));
