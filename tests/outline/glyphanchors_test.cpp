@@ -366,6 +366,47 @@ TEST(GlyphAnchors, AssignAndMergeBetweenFontsByGlyphIndex) {
   EXPECT_THROW(target.Anchors.Merge(source.Anchors), EListError);
 }
 
+// A copy keeps the source's sets in their order with every slot; a merge
+// onto a list that has sets keeps them in front, replaces the layers of the
+// set it matches and appends the others.
+TEST(GlyphAnchors, CopyKeepsSetOrderAndSlotsAndMergeAppendsAfterTheSetsThere) {
+  TAnchorDocument source, target;
+  TAnchorClass* top = source.Classes.CreateClass(QStringLiteral("top"));
+  TAnchorClass* bottom = source.Classes.CreateClass(QStringLiteral("bottom"));
+  source.Anchors.ForceAnchor(source.Glyph(1), bottom, true, 0, nullptr)->XCoord = 1;
+  source.Anchors.ForceExit(source.Glyph(1), nullptr)->XCoord = 2;
+  for (int k = 0; k < 3; ++k) source.Anchors.ForceAnchor(source.Glyph(1), top, false, k, nullptr)->XCoord = 10 + k;
+  source.Anchors.ForceAnchor(source.Glyph(1), top, true, 0, nullptr)->XCoord = 3;
+
+  auto describe = [](const TVarAnchorSetList& aList) {
+    QStringList parts;
+    for (const auto& set : aList) {
+      QString part = (set->AnchorClass ? set->AnchorClass->Name() : QStringLiteral("?")) + set->AnchorClassTypeName();
+      for (int32_t i = 0; i < set->AnchorsLayers().Count(); ++i) {
+        const TOTGPOSAnchorList& anchors = set->AnchorsLayers().Items(i)->Anchors();
+        for (int32_t k = 0; k < anchors.Count(); ++k) part += QStringLiteral(" %1").arg(anchors.Item(k)->XCoord);
+      }
+      parts << part;
+    }
+    return parts.join(QLatin1Char('|'));
+  };
+  const QString copied = QStringLiteral("bottomMark 1|CursiveExit 2|topBase 10 11 12|topMark 3");
+
+  target.Anchors.Assign(source.Anchors);
+  ASSERT_NE(target.Anchors.ByGlyph(target.Glyph(1)), nullptr);
+  EXPECT_EQ(describe(target.Anchors.ByGlyph(target.Glyph(1))->VarAnchorSetList()), copied);
+  EXPECT_EQ(describe(source.Anchors.ByGlyph(source.Glyph(1))->VarAnchorSetList()), copied);
+
+  TAnchorDocument merged;
+  TAnchorClass* own = merged.Classes.CreateClass(QStringLiteral("own"));
+  TAnchorClass* mergedTop = merged.Classes.CreateClass(QStringLiteral("top"));
+  merged.Anchors.ForceAnchor(merged.Glyph(1), own, false, 0, nullptr)->XCoord = 7;
+  merged.Anchors.ForceAnchor(merged.Glyph(1), mergedTop, true, 0, nullptr)->XCoord = 8;
+  merged.Anchors.Merge(source.Anchors);
+  EXPECT_EQ(describe(merged.Anchors.ByGlyph(merged.Glyph(1))->VarAnchorSetList()),
+            QStringLiteral("ownBase 7|topMark 3|bottomMark 1|CursiveExit 2|topBase 10 11 12"));
+}
+
 TEST(GlyphAnchors, SetListWithoutClassListDropsTheSetsWithAWarning) {
   TAnchorDocument doc;
   TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
