@@ -15,6 +15,7 @@
 #include "variations/variations.axes.h"
 
 using namespace qm;
+using tablerwtest::AddWeightAxis;
 using tablerwtest::TTableDocument;
 
 namespace {
@@ -108,12 +109,7 @@ TEST(LayoutSplit, SizeFeatureGoesToPositioningAlone) {
 
 TEST(LayoutSplit, FeatureVariationsFollowTheirLookups) {
   TTableDocument doc;
-  TVariationAxis* axis = doc.Font.VariationAxes().AddVariationAxis();
-  axis->AxisTag = TTag("wght");
-  axis->minValue = 100;
-  axis->defaultValue = 400;
-  axis->maxValue = 900;
-  doc.Font.VariationAxes().RebuildIds();
+  TVariationAxis* axis = AddWeightAxis(doc);
   TAbstractFeatureSetLookup* s = doc.AddSingleSubst({{1, 2}}, QStringLiteral("S"));
   TAbstractFeatureSetLookup* heavy = doc.AddSingleSubst({{1, 3}}, QStringLiteral("Heavy"));
   TAbstractFeatureSetLookup* k = doc.AddLookup(lookuptype::PairAdjustment, QStringLiteral("K"));

@@ -129,12 +129,7 @@ TEST(LigCaretList, ContourPointCaretsAreKeptInTheirOrder) {
 
 TEST(LigCaretList, CaretsThatMoveBetweenMastersWriteFormat3AndReadBack) {
   auto variable = [](tablerwtest::TTableDocument& aDoc) {
-    TVariationAxis* axis = aDoc.Font.VariationAxes().AddVariationAxis();
-    axis->AxisTag = TTag("wght");
-    axis->minValue = 100;
-    axis->defaultValue = 400;
-    axis->maxValue = 900;
-    aDoc.Font.VariationAxes().RebuildIds();
+    tablerwtest::AddWeightAxis(aDoc);
     aDoc.Font.FontMasters().DefaultMaster()->SetTuple(TVarTuple({0.0}));
   };
   tablerwtest::TTableDocument doc(10);

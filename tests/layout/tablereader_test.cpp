@@ -33,6 +33,7 @@ using qmtest::Bytes;
 using tablerwtest::DescribeFeatures;
 using tablerwtest::DescribeScripts;
 using tablerwtest::ReadTable;
+using tablerwtest::AddWeightAxis;
 using tablerwtest::TTableDocument;
 
 namespace {
@@ -56,15 +57,6 @@ void SetWord(QByteArray& aBytes, int aAt, uint16_t aValue) {
 }
 uint16_t Word(const QByteArray& aBytes, int aAt) {
   return uint16_t((uint8_t(aBytes[aAt]) << 8) | uint8_t(aBytes[aAt + 1]));
-}
-
-void AddWeightAxis(TTableDocument& aDocument) {
-  TVariationAxis* axis = aDocument.Font.VariationAxes().AddVariationAxis();
-  axis->AxisTag = TTag("wght");
-  axis->minValue = 100;
-  axis->defaultValue = 400;
-  axis->maxValue = 900;
-  aDocument.Font.VariationAxes().RebuildIds();
 }
 
 }  // namespace

@@ -94,6 +94,16 @@ QMap<QByteArray, QByteArray> ReadFontTables(const QString& aPath) {
   return tables;
 }
 
+TVariationAxis* AddWeightAxis(TTableDocument& aDocument) {
+  TVariationAxis* axis = aDocument.Font.VariationAxes().AddVariationAxis();
+  axis->AxisTag = TTag("wght");
+  axis->minValue = 100;
+  axis->defaultValue = 400;
+  axis->maxValue = 900;
+  aDocument.Font.VariationAxes().RebuildIds();
+  return axis;
+}
+
 void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar, bool aDefaultMasterAtOrigin) {
   if (aFvar.size() < 16) return;
   TMemoryStream stream(aFvar);

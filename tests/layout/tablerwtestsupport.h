@@ -56,6 +56,9 @@ void ImportGDEF(TTableDocument& aDocument, const QByteArray& aGDEF);
 // default master moved to the default location of them all.
 void AddFontAxes(TTableDocument& aDocument, const QByteArray& aFvar, bool aDefaultMasterAtOrigin = true);
 
+// A weight axis from 100 to 900 with its default at 400.
+TVariationAxis* AddWeightAxis(TTableDocument& aDocument);
+
 // A program's exit code (-1 when it did not end normally or in time) and
 // its output, standard error included.
 struct TToolRun {

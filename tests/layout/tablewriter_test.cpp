@@ -16,6 +16,7 @@
 using namespace qm;
 using qmtest::Bytes;
 using qmtest::Hex;
+using tablerwtest::AddWeightAxis;
 using tablerwtest::TTableDocument;
 
 namespace {
@@ -318,12 +319,7 @@ TEST(TableWriter, ThePlanCountsHeadersAndPercentages) {
 
 TEST(TableWriter, FeatureVariationsOfAVariableFont) {
   TTableDocument doc;
-  TVariationAxis* axis = doc.Font.VariationAxes().AddVariationAxis();
-  axis->AxisTag = TTag("wght");
-  axis->minValue = 100;
-  axis->defaultValue = 400;
-  axis->maxValue = 900;
-  doc.Font.VariationAxes().RebuildIds();
+  TVariationAxis* axis = AddWeightAxis(doc);
   TAbstractFeatureSetLookup* plain = doc.AddSingleSubst({{1, 2}});
   TAbstractFeatureSetLookup* heavy = doc.AddSingleSubst({{1, 3}});
   TOpenTypeFeature* rvrn = doc.AddFeature("latn", "DFLT", "rvrn", {plain});
@@ -377,17 +373,8 @@ TEST(TableWriter, FeatureVariationsOfAVariableFont) {
 TEST(TableWriter, AVariationWithoutConditionsBehindTwoEqualOnesKeepsAnEmptyConditionSet) {
   // The second condition set is shared with the first; the third, with no
   // condition (it applies everywhere), must not take their condition.
-  auto axisOf = [](TTableDocument& aDoc) {
-    TVariationAxis* axis = aDoc.Font.VariationAxes().AddVariationAxis();
-    axis->AxisTag = TTag("wght");
-    axis->minValue = 100;
-    axis->defaultValue = 400;
-    axis->maxValue = 900;
-    aDoc.Font.VariationAxes().RebuildIds();
-    return axis;
-  };
   TTableDocument doc;
-  TVariationAxis* axis = axisOf(doc);
+  TVariationAxis* axis = AddWeightAxis(doc);
   TOpenTypeFeature* rvrn = doc.AddFeature("latn", "DFLT", "rvrn", {doc.AddSingleSubst({{1, 2}})});
   TOpenTypeFeature* alternate = doc.Set().AddFeature(FeatureTag("rvrn"));
   alternate->Lookups().Add(doc.AddSingleSubst({{1, 3}}));
@@ -405,7 +392,7 @@ TEST(TableWriter, AVariationWithoutConditionsBehindTwoEqualOnesKeepsAnEmptyCondi
   EXPECT_EQ(U16(table, empty), 0) << "the third condition set's count";
 
   TTableDocument back;
-  axisOf(back);
+  AddWeightAxis(back);
   tablerwtest::ReadTable(back.Set(), table, false);
   ASSERT_EQ(back.Set().Variations().Count(), 3);
   for (int i = 0; i < 3; ++i)
