@@ -59,6 +59,8 @@ void TOTLFDebugActions::Clear() {
   fActions = TOTLFDebugBases();
 }
 
+void TOTLFDebugActions::Grow() { fActions.reserve(fActions.empty() ? 1 : fActions.size() * 2); }
+
 TOTLFDebugInfo* TOTLFDebugActions::StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
                                                     bool aInsert) {
   auto node = std::make_unique<TOTLFDebugInfo>(fRoot, this, aInfo, aMessageType);

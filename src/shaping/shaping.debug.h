@@ -95,11 +95,14 @@ class TOTLFDebugActions : public TOTLFDebugBase {
   template <class T>
   T* Append(std::unique_ptr<T> aNode) {
     T* node = aNode.get();
+    if (fActions.size() == fActions.capacity()) Grow();
     fActions.push_back(std::move(aNode));
     return node;
   }
 
  private:
+  // Room for more children, in steps that suit the node's kind.
+  void Grow();
   // Held in place: a trace has a node for every subtable tried.
   TOTLFDebugBases fActions;
 };

@@ -43,14 +43,12 @@ void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
 
 // ---- the normalizer's view of the document
 
-namespace {
-
 // The character map's answers for the last font this thread shaped with,
 // by code point: a segment asks for each character several times (which
 // records stand for their characters, the normalizer, the vowel sequences)
 // and the next line asks for the same characters again. An edit of any
 // character map, another font or another symbol flag drops them all.
-class TCmapCache {
+class TScriptSegmentNormalizeFont::TCmapCache {
  public:
   // False, aGlyph untouched, when the cache does not hold the code point.
   bool Find(const TFontContainer* aFont, int32_t aCodePoint, TGlyphContainer*& aGlyph) const {
@@ -89,13 +87,11 @@ class TCmapCache {
   TEntry fEntries[kMask + 1];
 };
 
-constinit thread_local TCmapCache tCmapCache;
-
-}  // namespace
-
 TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
   if (!fFontContainer) return nullptr;
-  TCmapCache& cache = tCmapCache;
+  constinit static thread_local TCmapCache tCmapCache;
+  if (!fCmapCache) fCmapCache = &tCmapCache;
+  TCmapCache& cache = *fCmapCache;
   TGlyphContainer* glyph = nullptr;
   if (cache.Find(fFontContainer, aCodePoint, glyph)) return glyph;
   int32_t mapped = aCodePoint;

@@ -719,6 +719,12 @@ void TScriptSegment::ResetSequence() {
   }
 }
 
+void TScriptSegment::RestartJoiningGenerations() {
+  // Wrapped around: no record may keep a stamp that comes round again.
+  fJoiningGeneration = 1;
+  for (auto& p : fItems) p->fJoiningStamp = 0;
+}
+
 void TScriptSegment::InSequence(int32_t aIndex) {
   TGlyphPositioning* p = Items(aIndex);
   p->InSequence = true;

@@ -30,6 +30,7 @@ namespace qm {
 class TAbstractFeatureSetObject;
 class TBaseLayer;
 class TBaseLayerInstance;
+class TFontMaster;
 class TFontContainer;
 class TMetricsInstance;
 class TGlyphClass;
@@ -241,6 +242,10 @@ class TGlyphPositioning : public TObjectEx {
   TShaperGlyphState fShaperState;
   TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
   bool IncludeGSUB = true;
+  // The joining form the segment last worked out for the record, standing
+  // while fJoiningStamp is the segment's joining generation (0: none).
+  int8_t fJoiningForm = 0;
+  uint32_t fJoiningStamp = 0;
 };
 
 // A non-owning list of glyph records.
@@ -288,6 +293,10 @@ class TScriptSegmentNormalizeFont : public IShaperNormalizeFont {
   TFontContainer* fFontContainer;
   std::vector<TGlyphContainer*> fGlyphs;
   std::map<TGlyphContainer*, int32_t> fNumbers;
+  // The thread's character-map answers, taken at the first question: the
+  // normalizer and the record checks ask for every character.
+  class TCmapCache;
+  mutable TCmapCache* fCmapCache = nullptr;
 };
 
 class TScriptSegment {
@@ -324,7 +333,10 @@ class TScriptSegment {
   // Takes the record out without freeing it.
   std::unique_ptr<TGlyphPositioning> Extract(int aIndex);
   int IndexOf(const TGlyphPositioning* aItem) const;
-  void Clear() { fItems.clear(); }
+  void Clear() {
+    fItems.clear();
+    JoiningChanged();
+  }
 
   TGlyphRun* Root() const { return fRoot; }
   TFontContainer* FontContainer() const;
@@ -344,6 +356,11 @@ class TScriptSegment {
   bool OutOfTime() const;
   void Start();
   void CalcComponentIndex() {}
+  // A record leaving the list, a pass starting or a record's glyph
+  // changing: no joining form worked out before stands.
+  void JoiningChanged() {
+    if (++fJoiningGeneration == 0) RestartJoiningGenerations();
+  }
 
   // ---- character steps before the lookups
   // Plain path: mirroring, then canonical normalization.
@@ -526,11 +543,30 @@ class TScriptSegment {
   // A new copy of aOrg for aGlyph, from the glyph's facts kept for the pass.
   std::unique_ptr<TGlyphPositioning> MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg);
   // Every record entering the list passes here: it keeps its sequence flag,
-  // stamped with this segment's generation.
+  // stamped with this segment's generation, and the joining forms are
+  // worked out again.
   TGlyphPositioning* Adopt(TGlyphPositioning* aRecord) {
     aRecord->fSequenceStamp = fSequenceGeneration;
+    aRecord->fJoiningStamp = 0;
+    JoiningChanged();
     return aRecord;
   }
+  // The same for a record taking aOld's place (a single substitution): the
+  // joining forms stand when it joins as aOld did.
+  TGlyphPositioning* AdoptInPlaceOf(TGlyphPositioning* aRecord, const TGlyphPositioning* aOld) {
+    aRecord->fSequenceStamp = fSequenceGeneration;
+    if (aRecord->fJoiningType != aOld->fJoiningType || aRecord->ActsAsMark() != aOld->ActsAsMark()) return Adopt(aRecord);
+    aRecord->fJoiningForm = aOld->fJoiningForm;
+    aRecord->fJoiningStamp = aOld->fJoiningStamp;
+    return aRecord;
+  }
+  void RestartJoiningGenerations();
+  // The joining form of the record at aIndex, worked out once per joining
+  // generation.
+  int32_t KeptArabicJoiningForm(int32_t aIndex) const;
+  // aLayer (not nil) as a font master, resolved once per pass for the
+  // glyphs' shown layers; nil when it is no master.
+  const TFontMaster* ShownMaster(const TBaseLayer* aLayer) const;
   void MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
                      const std::vector<TGlyphContainer*>& aOutputs);
   void RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
@@ -546,6 +582,11 @@ class TScriptSegment {
   int32_t fLigatureIndex = 1;
   // Never 0, the stamp of a record outside a segment.
   uint32_t fSequenceGeneration = 1;
+  // Never 0, the stamp of a record without a joining form.
+  uint32_t fJoiningGeneration = 1;
+  // What ShownMaster resolved last (nil: nothing) and its answer.
+  mutable const TBaseLayer* fShownMasterLayer = nullptr;
+  mutable const TFontMaster* fShownMaster = nullptr;
   // The facts of the glyphs substitutions made, from Start to the next:
   // nothing changes a glyph during a pass of the lookups.
   bool fKeepsGlyphFacts = false;

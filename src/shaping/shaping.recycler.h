@@ -5,14 +5,98 @@
 // takes them through QM_RECYCLED_ALLOCATION.
 #include <cstddef>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 namespace qm {
 
 // Sizes above this go to the heap as they are.
 inline constexpr size_t RecycledBlockLimit = 512;
 
-void* RecycledAllocate(size_t aSize);
+namespace recycler {
+
+inline constexpr size_t kGranule = 16;
+inline constexpr size_t kClasses = RecycledBlockLimit / kGranule;
+
+// The class of a size from 1 to the limit; any other size (0 too) gives
+// kClasses or more.
+constexpr size_t ClassOf(size_t aSize) { return (aSize - 1) / kGranule; }
+constexpr size_t ClassSize(size_t aClass) { return (aClass + 1) * kGranule; }
+
+// A class's kept blocks, each holding the next one's address in its first
+// bytes: taking and keeping a block touch no other memory.
+struct TShelf {
+  void* Head = nullptr;
+  size_t Room = 0;  // blocks it may still keep: none before the owner is made and after it is gone
+  size_t Count = 0;
+};
+
+// Plain data, so the thread's shelves need no guard on each use.
+struct TShelves {
+  TShelf Shelves[kClasses];
+  bool OwnerMade = false;
+  bool Gone = false;  // later frees (objects of static lifetime) go straight back to the heap
+};
+extern constinit thread_local TShelves tShelves;
+
+// A kept block is poisoned, so a use after its object was freed still shows.
+inline void KeepPoisoned(void* aBlock, size_t aSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(aBlock, aSize);
+#else
+  (void)aBlock, (void)aSize;
+#endif
+}
+inline void TakeUnpoisoned(void* aBlock, size_t aSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(aBlock, aSize);
+#else
+  (void)aBlock, (void)aSize;
+#endif
+}
+
+// Out of line: an empty shelf, a full one, a size above the limit.
+void* AllocateSlowly(size_t aSize);
+void FreeSlowly(void* aBlock, size_t aSize) noexcept;
+
+}  // namespace recycler
+
+// Inline: a pass takes and gives back blocks by the hundred thousand, and
+// the common case is a few loads and stores.
+inline void* RecycledAllocate(size_t aSize) {
+  const size_t c = recycler::ClassOf(aSize);
+  if (c < recycler::kClasses) {
+    recycler::TShelf& shelf = recycler::tShelves.Shelves[c];
+    if (void* block = shelf.Head) {
+      recycler::TakeUnpoisoned(block, recycler::ClassSize(c));
+      shelf.Head = *static_cast<void**>(block);
+      ++shelf.Room;
+      --shelf.Count;
+      return block;
+    }
+  }
+  return recycler::AllocateSlowly(aSize);
+}
+
 // aSize: the size given when the block was allocated.
-void RecycledFree(void* aBlock, size_t aSize) noexcept;
+inline void RecycledFree(void* aBlock, size_t aSize) noexcept {
+  if (!aBlock) return;
+  const size_t c = recycler::ClassOf(aSize);
+  if (c < recycler::kClasses) {
+    recycler::TShelf& shelf = recycler::tShelves.Shelves[c];
+    if (shelf.Room > 0) {
+      *static_cast<void**>(aBlock) = shelf.Head;
+      shelf.Head = aBlock;
+      --shelf.Room;
+      ++shelf.Count;
+      recycler::KeepPoisoned(aBlock, recycler::ClassSize(c));
+      return;
+    }
+  }
+  recycler::FreeSlowly(aBlock, aSize);
+}
+
 // The blocks the calling thread keeps (for tests).
 size_t RecycledBlocksKept();
 
