@@ -89,23 +89,20 @@ void TOTGPOSAnchor::ClearInternalFlags() {
 
 TOTGPOSAnchor* TOTGPOSAnchorList::Item(int32_t aIndex) const {
   CheckListIndex(aIndex, Count());
-  return fItems[size_t(aIndex)].get();
+  return &fItems[size_t(aIndex)];
 }
 
-TOTGPOSAnchor* TOTGPOSAnchorList::Add() {
-  fItems.push_back(std::make_unique<TOTGPOSAnchor>());
-  return fItems.back().get();
-}
+TOTGPOSAnchor* TOTGPOSAnchorList::Add() { return &fItems.Emplace(); }
 
 void TOTGPOSAnchorList::Delete(int32_t aIndex) {
   CheckListIndex(aIndex, Count());
-  fItems.erase(fItems.begin() + aIndex);
+  fItems.Erase(size_t(aIndex));
 }
 
 bool TOTGPOSAnchorList::ValidAnchor(int32_t aIndex, TOTGPOSAnchor*& aAnchor) const {
   aAnchor = nullptr;
   if (!ValidIndex(aIndex)) return false;
-  aAnchor = fItems[size_t(aIndex)].get();
+  aAnchor = &fItems[size_t(aIndex)];
   return aAnchor->IsValid();
 }
 
@@ -115,55 +112,55 @@ bool TOTGPOSAnchorList::ValidAnchor(int32_t aIndex) const {
 }
 
 TOTGPOSAnchor* TOTGPOSAnchorList::FindAnchor(int32_t aIndex) const {
-  return ValidIndex(aIndex) ? fItems[size_t(aIndex)].get() : nullptr;
+  return ValidIndex(aIndex) ? &fItems[size_t(aIndex)] : nullptr;
 }
 
 TOTGPOSAnchor* TOTGPOSAnchorList::ForceAnchor(int32_t aIndex) {
   if (aIndex < 0) RaiseListIndexError(aIndex);
   while (Count() <= aIndex) Add()->IsNULL = true;
-  TOTGPOSAnchor* anchor = fItems[size_t(aIndex)].get();
+  TOTGPOSAnchor* anchor = &fItems[size_t(aIndex)];
   anchor->IsNULL = false;
   return anchor;
 }
 
 void TOTGPOSAnchorList::DeleteAnchor(int32_t aIndex) {
-  if (ValidIndex(aIndex)) fItems[size_t(aIndex)]->IsNULL = true;
+  if (ValidIndex(aIndex)) fItems[size_t(aIndex)].IsNULL = true;
 }
 
 void TOTGPOSAnchorList::Compact() {
-  while (!fItems.empty() && fItems.back()->IsNULL) fItems.pop_back();
+  while (!fItems.empty() && fItems.Back().IsNULL) fItems.PopBack();
 }
 
 bool TOTGPOSAnchorList::ContainsExistingAnchors() const {
   for (const auto& anchor : fItems)
-    if (anchor->IsValid()) return true;
+    if (anchor.IsValid()) return true;
   return false;
 }
 
 bool TOTGPOSAnchorList::Matches(const TOTGPOSAnchorList& aOther) const {
   if (Count() != aOther.Count()) return false;
   for (size_t i = 0; i < fItems.size(); ++i)
-    if (!fItems[i]->Matches(*aOther.fItems[i])) return false;
+    if (!fItems[i].Matches(aOther.fItems[i])) return false;
   return true;
 }
 
 void TOTGPOSAnchorList::Assign(const TOTGPOSAnchorList& aSource) {
   if (&aSource == this) return;
   Clear();
-  fItems.reserve(aSource.fItems.size());
-  for (const auto& source : aSource.fItems) Add()->Assign(*source);
+  fItems.Reserve(aSource.fItems.size());
+  for (const auto& source : aSource.fItems) Add()->Assign(source);
 }
 
 void TOTGPOSAnchorList::LockAnchors(bool aLock) {
-  for (auto& anchor : fItems) anchor->Lock(aLock);
+  for (auto& anchor : fItems) anchor.Lock(aLock);
 }
 
 void TOTGPOSAnchorList::ClearReferences() {
-  for (auto& anchor : fItems) anchor->ClearReferences();
+  for (auto& anchor : fItems) anchor.ClearReferences();
 }
 
 void TOTGPOSAnchorList::ClearInternalFlags() {
-  for (auto& anchor : fItems) anchor->ClearInternalFlags();
+  for (auto& anchor : fItems) anchor.ClearInternalFlags();
 }
 
 void TOTGPOSAnchorList::ReferenceAnchor(int32_t aComponentIndex) {
@@ -173,11 +170,11 @@ void TOTGPOSAnchorList::ReferenceAnchor(int32_t aComponentIndex) {
 
 void TOTGPOSAnchorList::RemoveInheritedAnchors() {
   for (auto& anchor : fItems)
-    if (anchor->WasInherited()) anchor->IsNULL = true;
+    if (anchor.WasInherited()) anchor.IsNULL = true;
 }
 
 void TOTGPOSAnchorList::TransMatrix(const TCM& aMatrix, bool aInheritedOnly) {
-  for (auto& anchor : fItems) anchor->TransMatrix(aMatrix, aInheritedOnly);
+  for (auto& anchor : fItems) anchor.TransMatrix(aMatrix, aInheritedOnly);
 }
 
 namespace {
@@ -209,7 +206,7 @@ void TOTGPOSAnchorList::LoadFromStream(TStream& aStream) {
 
 void TOTGPOSAnchorList::SaveToStreamQM14(TStream& aStream) const {
   WriteInt32(aStream, Count());
-  for (const auto& anchor : fItems) anchor->SaveToStreamQM14(aStream);
+  for (const auto& anchor : fItems) anchor.SaveToStreamQM14(aStream);
 }
 
 void TOTGPOSAnchorList::LoadFromStreamQM14(TStream& aStream) {

@@ -12,6 +12,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/lists.inlinefirst.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -81,14 +82,15 @@ class TOTGPOSAnchor : public TObjectEx {
 };
 
 // A glyph's anchors of one class, indexed by ligature component; missing
-// components are NULL anchors.
+// components are NULL anchors. The first anchor is held in place (most lists
+// hold one); an anchor keeps its address while the list grows.
 class TOTGPOSAnchorList {
  public:
   int32_t Count() const { return int32_t(fItems.size()); }
   TOTGPOSAnchor* Item(int32_t aIndex) const;
   TOTGPOSAnchor* Add();
   void Delete(int32_t aIndex);
-  void Clear() { fItems.clear(); }
+  void Clear() { fItems.Clear(); }
 
   bool ValidIndex(int32_t aIndex) const { return aIndex >= 0 && aIndex < Count(); }
   // aAnchor receives the entry at a valid index (NULL or not).
@@ -122,7 +124,8 @@ class TOTGPOSAnchorList {
   void LoadFromStreamQM14(TStream& aStream);
 
  private:
-  std::vector<std::unique_ptr<TOTGPOSAnchor>> fItems;
+  // The const queries hand out anchors for editing.
+  mutable TInlineFirstList<TOTGPOSAnchor> fItems;
 };
 
 // A named anchor class of the font.

@@ -52,12 +52,12 @@ TFontMasters* TVarAnchorLayers::Masters() const { return fFeatureSet ? fFeatureS
 
 TVarAnchorLayerPrimary* TVarAnchorLayers::Items(int32_t aIndex) const {
   CheckListIndex(aIndex, Count());
-  return fItems[size_t(aIndex)].get();
+  return &fItems[size_t(aIndex)];
 }
 
 TVarAnchorLayerPrimary* TVarAnchorLayers::FindByMasterIndex(int32_t aIndex) const {
-  for (const auto& layer : fItems)
-    if (layer->Master && layer->Master->ItemIndex() == aIndex) return layer.get();
+  for (auto& layer : fItems)
+    if (layer.Master && layer.Master->ItemIndex() == aIndex) return &layer;
   return nullptr;
 }
 
@@ -66,39 +66,38 @@ TVarAnchorLayerPrimary* TVarAnchorLayers::ForceMasterIndex(int32_t aIndex) {
   TFontMasters* masters = Masters();
   if (!masters) RaiseListIndexError(aIndex);
   TFontMaster* master = masters->Items(aIndex);
-  fItems.push_back(std::make_unique<TVarAnchorLayerPrimary>(master));
-  return fItems.back().get();
+  return &fItems.Emplace(master);
 }
 
 void TVarAnchorLayers::Assign(const TVarAnchorLayers& aSource) {
   if (&aSource == this) return;
-  fItems.clear();
+  fItems.Clear();
   for (const auto& source : aSource.fItems) {
-    if (!source->Master) continue;
-    ForceMasterIndex(source->Master->ItemIndex())->Anchors().Assign(source->Anchors());
+    if (!source.Master) continue;
+    ForceMasterIndex(source.Master->ItemIndex())->Anchors().Assign(source.Anchors());
   }
 }
 
 void TVarAnchorLayers::AssignToComponent(const TVarAnchorLayers& aSource, int32_t aComponentIndex) {
   if (&aSource == this) return;
-  if (aComponentIndex == 0) fItems.clear();
+  if (aComponentIndex == 0) fItems.Clear();
   for (const auto& source : aSource.fItems) {
-    if (!source->Master || source->Anchors().Count() == 0) continue;
-    TOTGPOSAnchor* anchor = ForceMasterIndex(source->Master->ItemIndex())->Anchors().ForceAnchor(aComponentIndex);
-    anchor->Assign(*source->Anchors().Item(0));
+    if (!source.Master || source.Anchors().Count() == 0) continue;
+    TOTGPOSAnchor* anchor = ForceMasterIndex(source.Master->ItemIndex())->Anchors().ForceAnchor(aComponentIndex);
+    anchor->Assign(*source.Anchors().Item(0));
   }
 }
 
 void TVarAnchorLayers::SaveToProjectStream(TStream& aStream) const {
   WriteInt32(aStream, Count());
   for (const auto& layer : fItems) {
-    WriteInt32(aStream, layer->Master ? layer->Master->ItemIndex() : -1);
-    layer->Anchors().SaveToStreamQM14(aStream);
+    WriteInt32(aStream, layer.Master ? layer.Master->ItemIndex() : -1);
+    layer.Anchors().SaveToStreamQM14(aStream);
   }
 }
 
 void TVarAnchorLayers::LoadFromStreamQM14(TStream& aStream) {
-  fItems.clear();
+  fItems.Clear();
   const int32_t count = ReadCheckedCount(aStream, 8, "anchor layer");
   TFontMasters* masters = Masters();
   for (int32_t i = 0; i < count; ++i) {
@@ -110,59 +109,59 @@ void TVarAnchorLayers::LoadFromStreamQM14(TStream& aStream) {
 
 void TVarAnchorLayers::CollectMasters(std::vector<TFontMaster*>& aMasters) const {
   for (const auto& layer : fItems)
-    if (std::find(aMasters.begin(), aMasters.end(), layer->Master) == aMasters.end())
-      aMasters.push_back(layer->Master);
+    if (std::find(aMasters.begin(), aMasters.end(), layer.Master) == aMasters.end())
+      aMasters.push_back(layer.Master);
 }
 
 void TVarAnchorLayers::LockAnchors(bool aLock) {
-  for (auto& layer : fItems) layer->Anchors().LockAnchors(aLock);
+  for (auto& layer : fItems) layer.Anchors().LockAnchors(aLock);
 }
 
 void TVarAnchorLayers::RemoveInheritedAnchors() {
-  for (auto& layer : fItems) layer->Anchors().RemoveInheritedAnchors();
+  for (auto& layer : fItems) layer.Anchors().RemoveInheritedAnchors();
 }
 
 void TVarAnchorLayers::ReferenceAnchor(int32_t aComponentIndex) {
-  for (auto& layer : fItems) layer->Anchors().ReferenceAnchor(aComponentIndex);
+  for (auto& layer : fItems) layer.Anchors().ReferenceAnchor(aComponentIndex);
 }
 
 void TVarAnchorLayers::ClearReferences() {
-  for (auto& layer : fItems) layer->Anchors().ClearReferences();
+  for (auto& layer : fItems) layer.Anchors().ClearReferences();
 }
 
 void TVarAnchorLayers::ClearInternalFlags() {
-  for (auto& layer : fItems) layer->Anchors().ClearInternalFlags();
+  for (auto& layer : fItems) layer.Anchors().ClearInternalFlags();
 }
 
 void TVarAnchorLayers::Compact() {
   for (int32_t i = Count() - 1; i >= 0; --i) {
-    fItems[size_t(i)]->Anchors().Compact();
-    if (fItems[size_t(i)]->Anchors().Count() == 0) fItems.erase(fItems.begin() + i);
+    fItems[size_t(i)].Anchors().Compact();
+    if (fItems[size_t(i)].Anchors().Count() == 0) fItems.Erase(size_t(i));
   }
 }
 
 void TVarAnchorLayers::DeleteVarLayers() {
   TFontMasters* masters = Masters();
   const TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;
-  std::erase_if(fItems, [defaultMaster](const auto& layer) { return layer->Master != defaultMaster; });
+  fItems.EraseIf([defaultMaster](const auto& layer) { return layer.Master != defaultMaster; });
 }
 
 void TVarAnchorLayers::DeleteMaster(const TFontMaster* aFontMaster) {
-  std::erase_if(fItems, [aFontMaster](const auto& layer) { return layer->Master == aFontMaster; });
+  fItems.EraseIf([aFontMaster](const auto& layer) { return layer.Master == aFontMaster; });
 }
 
 bool TVarAnchorLayers::SameEx(const TVarAnchorLayers& aOther) const {
   if (Count() != aOther.Count()) return false;
   for (size_t i = 0; i < fItems.size(); ++i)
-    if (!fItems[i]->Anchors().Matches(aOther.fItems[i]->Anchors())) return false;
+    if (!fItems[i].Anchors().Matches(aOther.fItems[i].Anchors())) return false;
   return true;
 }
 
 bool TVarAnchorLayers::MatchesComponent(const TVarAnchorLayers& aOther, int32_t aComponentIndex) const {
   if (MaxComponents() != 1 || !aOther.ContainsAnchor(aComponentIndex)) return false;
   std::vector<TFontMaster*> masters;
-  for (const auto& layer : fItems) masters.push_back(layer->Master);
-  for (const auto& layer : aOther.fItems) masters.push_back(layer->Master);
+  for (const auto& layer : fItems) masters.push_back(layer.Master);
+  for (const auto& layer : aOther.fItems) masters.push_back(layer.Master);
   auto anchorOf = [](const TVarAnchorLayers& aSet, const TFontMaster* aMaster, int32_t aIndex) {
     const TVarAnchorLayerPrimary* layer = aSet.FindByLayer(aMaster);
     TOTGPOSAnchor* anchor = nullptr;
@@ -179,14 +178,13 @@ bool TVarAnchorLayers::MatchesComponent(const TVarAnchorLayers& aOther, int32_t 
 
 TVarAnchorLayerPrimary* TVarAnchorLayers::ForceMaster(TFontMaster* aMaster) {
   if (TVarAnchorLayerPrimary* layer = FindByLayer(aMaster)) return layer;
-  fItems.push_back(std::make_unique<TVarAnchorLayerPrimary>(aMaster));
-  return fItems.back().get();
+  return &fItems.Emplace(aMaster);
 }
 
-std::unique_ptr<TVarAnchorLayerPrimary> TVarAnchorLayers::NewInterpolatedLayer(
-    TFontMaster* aMaster, const TAnchorLayerInterpolator* aInterpolator) const {
-  auto layer = std::make_unique<TVarAnchorLayerPrimary>(aMaster);
-  if (aInterpolator) aInterpolator->Generate(*layer);
+TVarAnchorLayerPrimary TVarAnchorLayers::NewInterpolatedLayer(TFontMaster* aMaster,
+                                                              const TAnchorLayerInterpolator* aInterpolator) const {
+  TVarAnchorLayerPrimary layer(aMaster);
+  if (aInterpolator) aInterpolator->Generate(layer);
   return layer;
 }
 
@@ -198,7 +196,7 @@ void TVarAnchorLayers::ForceDefault(TFontMaster* aMaster) {
     interpolator = std::make_unique<TAnchorLayerInterpolator>(axes, *this);
     interpolator->Prepare();
   }
-  fItems.push_back(NewInterpolatedLayer(aMaster, interpolator.get()));
+  fItems.Append(NewInterpolatedLayer(aMaster, interpolator.get()));
 }
 
 void TVarAnchorLayers::ForceIntersections() {
@@ -212,12 +210,12 @@ void TVarAnchorLayers::ForceIntersections() {
     interpolator = std::make_unique<TAnchorLayerInterpolator>(axes, *this);
     interpolator->Prepare();
   }
-  std::vector<std::unique_ptr<TVarAnchorLayerPrimary>> added;
+  std::vector<TVarAnchorLayerPrimary> added;
   for (int32_t i = 0; i < masters->Count(); ++i) {
     TFontMaster* master = masters->Items(i);
     if (!FindByLayer(master)) added.push_back(NewInterpolatedLayer(master, interpolator.get()));
   }
-  for (auto& layer : added) fItems.push_back(std::move(layer));
+  for (auto& layer : added) fItems.Append(std::move(layer));
 }
 
 TVarAnchorLayerPrimary* TVarAnchorLayers::Reinterpolate(TFontMaster* aMaster) {
@@ -229,8 +227,7 @@ TVarAnchorLayerPrimary* TVarAnchorLayers::Reinterpolate(TFontMaster* aMaster) {
       interpolator = std::make_unique<TAnchorLayerInterpolator>(axes, *this);
       interpolator->Prepare();
     }
-    fItems.push_back(NewInterpolatedLayer(aMaster, interpolator.get()));
-    return fItems.back().get();
+    return &fItems.Append(NewInterpolatedLayer(aMaster, interpolator.get()));
   }
   if (!axes) return own;
   // Interpolated straight from the others: an instance at the master would
@@ -249,20 +246,20 @@ TVarAnchorLayerPrimary* TVarAnchorLayers::Reinterpolate(TFontMaster* aMaster) {
 }
 
 TVarAnchorLayerPrimary* TVarAnchorLayers::FindByLayer(const TBaseLayer* aLayer) const {
-  for (const auto& layer : fItems)
-    if (static_cast<const TBaseLayer*>(layer->Master) == aLayer) return layer.get();
+  for (auto& layer : fItems)
+    if (static_cast<const TBaseLayer*>(layer.Master) == aLayer) return &layer;
   return nullptr;
 }
 
 bool TVarAnchorLayers::ContainsAnchor(int32_t aComponentIndex) const {
   for (const auto& layer : fItems)
-    if (layer->Anchors().ValidAnchor(aComponentIndex)) return true;
+    if (layer.Anchors().ValidAnchor(aComponentIndex)) return true;
   return false;
 }
 
 int32_t TVarAnchorLayers::MaxComponents() const {
   int32_t result = 0;
-  for (const auto& layer : fItems) result = std::max(result, layer->Anchors().Count());
+  for (const auto& layer : fItems) result = std::max(result, layer.Anchors().Count());
   return result;
 }
 
@@ -271,7 +268,7 @@ bool TVarAnchorLayers::SameCoordinate(int32_t aComponentIndex, int32_t& aValue, 
   bool found = false;
   for (const auto& layer : fItems) {
     TOTGPOSAnchor* anchor = nullptr;
-    if (!layer->Anchors().ValidAnchor(aComponentIndex, anchor)) continue;
+    if (!layer.Anchors().ValidAnchor(aComponentIndex, anchor)) continue;
     const int32_t value = aX ? anchor->XCoord : anchor->YCoord;
     if (!found) {
       aValue = value;
@@ -295,9 +292,9 @@ TVarAnchorLayerPrimary* TVarAnchorLayers::DefaultMaster() const {
   if (fItems.empty()) return nullptr;
   TFontMasters* masters = Masters();
   if (masters)
-    for (const auto& layer : fItems)
-      if (layer->Master == masters->DefaultMaster()) return layer.get();
-  return fItems.front().get();
+    for (auto& layer : fItems)
+      if (layer.Master == masters->DefaultMaster()) return &layer;
+  return &fItems.Front();
 }
 
 std::unique_ptr<TVarAnchorLayerInstance> TVarAnchorLayers::InstanceNeededEx(const TBaseLayer* aLayer) {
@@ -321,7 +318,7 @@ std::unique_ptr<TVarAnchorLayerInstance> TVarAnchorLayers::InstanceNeededEx(cons
 TDeleteRange TVarAnchorLayers::ContainsMasterMarkedForDeletion() const {
   int32_t marked = 0;
   for (const auto& layer : fItems)
-    if (layer->Master && layer->Master->MarkedForDeletion()) ++marked;
+    if (layer.Master && layer.Master->MarkedForDeletion()) ++marked;
   if (marked == Count()) return TDeleteRange::drAll;
   return marked == 0 ? TDeleteRange::drNone : TDeleteRange::drSome;
 }

@@ -9,6 +9,7 @@
 
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/lists.inlinefirst.h"
 #include "foundation/utils.exceptions.h"
 #include "layout/otlf.common.anchors.h"
 
@@ -83,7 +84,7 @@ class TVarAnchorLayers : public TObjectEx {
   // Int32 count; per layer the master's index and the anchor list.
   void SaveToProjectStream(TStream& aStream) const;
   void LoadFromStreamQM14(TStream& aStream);
-  void SetEmpty() { fItems.clear(); }
+  void SetEmpty() { fItems.Clear(); }
   // Each layer's master once, appended to aMasters.
   void CollectMasters(std::vector<TFontMaster*>& aMasters) const;
   void LockAnchors(bool aLock);
@@ -132,11 +133,12 @@ class TVarAnchorLayers : public TObjectEx {
   bool SameCoordinate(int32_t aComponentIndex, int32_t& aValue, bool aX) const;
   // A new layer for aMaster filled by aInterpolator, or empty without one;
   // not yet in the list.
-  std::unique_ptr<TVarAnchorLayerPrimary> NewInterpolatedLayer(TFontMaster* aMaster,
-                                                               const TAnchorLayerInterpolator* aInterpolator) const;
+  TVarAnchorLayerPrimary NewInterpolatedLayer(TFontMaster* aMaster, const TAnchorLayerInterpolator* aInterpolator) const;
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
-  std::vector<std::unique_ptr<TVarAnchorLayerPrimary>> fItems;
+  // One layer per master, the first in place (most fonts have one master).
+  // The const queries hand out layers for editing.
+  mutable TInlineFirstList<TVarAnchorLayerPrimary> fItems;
 };
 
 }  // namespace qm

@@ -145,19 +145,19 @@ TGPOSPair::TGPOSPair(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aFirst, TGly
     : TAbstractFeatureSetObject(aFeatureSet),
       fClassFirst(aFirst),
       fClassSecond(aSecond),
-      fLayersFirst(std::make_unique<TGPOSValueLayers>(aFeatureSet)),
-      fLayersSecond(std::make_unique<TGPOSValueLayers>(aFeatureSet)) {}
+      fLayersFirst(aFeatureSet),
+      fLayersSecond(aFeatureSet) {}
 
 bool TGPOSPair::Matches(const TGPOSPair* aPair) const {
   if (!aPair || !fClassFirst || !fClassSecond) return false;
   return fClassFirst->Matches(aPair->fClassFirst) && fClassSecond->Matches(aPair->fClassSecond) &&
-         fLayersFirst->Matches(*aPair->fLayersFirst) && fLayersSecond->Matches(*aPair->fLayersSecond);
+         fLayersFirst.Matches(aPair->fLayersFirst) && fLayersSecond.Matches(aPair->fLayersSecond);
 }
 
 bool TGPOSPair::IsBasic(bool aRTL) const {
   if (GetValueFormatsSecond() != 0) return false;
-  for (int32_t i = 0; i < fLayersFirst->Count(); ++i) {
-    const TOTGPOSValue& v = std::as_const(*fLayersFirst->Items(i)).Value();
+  for (int32_t i = 0; i < fLayersFirst.Count(); ++i) {
+    const TOTGPOSValue& v = std::as_const(*fLayersFirst.Items(i)).Value();
     if (aRTL ? v.XAdvance != v.XPlacement : v.XPlacement != 0) return false;
     if (v.YPlacement != 0 || v.YAdvance != 0) return false;
   }
@@ -165,7 +165,7 @@ bool TGPOSPair::IsBasic(bool aRTL) const {
 }
 
 TDeleteRange TGPOSPair::ContainsMasterMarkedForDeletion() const {
-  return std::max(fLayersFirst->ContainsMasterMarkedForDeletion(), fLayersSecond->ContainsMasterMarkedForDeletion());
+  return std::max(fLayersFirst.ContainsMasterMarkedForDeletion(), fLayersSecond.ContainsMasterMarkedForDeletion());
 }
 
 void TGPOSPair::AssignQM14(const TAbstractFeatureSetObject* aSource) {
@@ -176,8 +176,8 @@ void TGPOSPair::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   fClassFirst = source->fClassFirst ? classes.GetClass(source->fClassFirst) : nullptr;
   fClassSecond = source->fClassSecond ? classes.GetClass(source->fClassSecond) : nullptr;
   LayoutEdited();
-  fLayersFirst->Assign(*source->fLayersFirst);
-  fLayersSecond->Assign(*source->fLayersSecond);
+  fLayersFirst.Assign(source->fLayersFirst);
+  fLayersSecond.Assign(source->fLayersSecond);
 }
 
 void TGPOSPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
@@ -186,19 +186,19 @@ void TGPOSPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   fClassFirst = classes.GetItem(ReadInt32(aStream));
   fClassSecond = classes.GetItem(ReadInt32(aStream));
   if (aVersion <= 10) {
-    fLayersFirst->LoadFromStreamQM13(aStream);
-    fLayersSecond->LoadFromStreamQM13(aStream);
+    fLayersFirst.LoadFromStreamQM13(aStream);
+    fLayersSecond.LoadFromStreamQM13(aStream);
   } else {
-    fLayersFirst->LoadFromStreamQM14(aStream);
-    fLayersSecond->LoadFromStreamQM14(aStream);
+    fLayersFirst.LoadFromStreamQM14(aStream);
+    fLayersSecond.LoadFromStreamQM14(aStream);
   }
 }
 
 void TGPOSPair::SaveToProjectStreamQM14(TStream& aStream) {
   WriteInt32(aStream, fClassFirst ? fClassFirst->Id234() : -1);
   WriteInt32(aStream, fClassSecond ? fClassSecond->Id234() : -1);
-  fLayersFirst->SaveToStreamQM14(aStream);
-  fLayersSecond->SaveToStreamQM14(aStream);
+  fLayersFirst.SaveToStreamQM14(aStream);
+  fLayersSecond.SaveToStreamQM14(aStream);
 }
 
 bool TGPOSPairList::FindPair(const TGlyphClass* aFirst, const TGlyphClass* aSecond, TGPOSPair*& aPair) const {

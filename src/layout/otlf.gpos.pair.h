@@ -39,16 +39,16 @@ class TGPOSPair : public TAbstractFeatureSetObject {
   }
   int32_t ItemIndex() const { return fItemIndex; }
   void SetItemIndex(int32_t aIndex) { fItemIndex = aIndex; }
-  TGPOSValueLayers& LayersFirst() const { return *fLayersFirst; }
-  TGPOSValueLayers& LayersSecond() const { return *fLayersSecond; }
+  TGPOSValueLayers& LayersFirst() const { return fLayersFirst; }
+  TGPOSValueLayers& LayersSecond() const { return fLayersSecond; }
 
-  uint16_t GetValueFormatsFirst() const { return ValueFormatsToWord(fLayersFirst->GetValueFormats()); }
-  uint16_t GetValueFormatsSecond() const { return ValueFormatsToWord(fLayersSecond->GetValueFormats()); }
+  uint16_t GetValueFormatsFirst() const { return ValueFormatsToWord(fLayersFirst.GetValueFormats()); }
+  uint16_t GetValueFormatsSecond() const { return ValueFormatsToWord(fLayersSecond.GetValueFormats()); }
   bool Matches(const TGPOSPair* aPair) const;
   // Plain kerning: nothing on the second glyph, only the advance (and, right
   // to left, the equal placement) on the first.
   bool IsBasic(bool aRTL) const;
-  bool AllEmpty() const { return fLayersFirst->AllEmpty() && fLayersSecond->AllEmpty(); }
+  bool AllEmpty() const { return fLayersFirst.AllEmpty() && fLayersSecond.AllEmpty(); }
   TDeleteRange ContainsMasterMarkedForDeletion() const;
 
   void AssignQM14(const TAbstractFeatureSetObject* aSource) override;
@@ -62,8 +62,10 @@ class TGPOSPair : public TAbstractFeatureSetObject {
   TGlyphClass* fClassFirst;   // not owned
   TGlyphClass* fClassSecond;  // not owned
   int32_t fItemIndex = 0;
-  std::unique_ptr<TGPOSValueLayers> fLayersFirst;
-  std::unique_ptr<TGPOSValueLayers> fLayersSecond;
+  // Held in place: a font's pairs run to thousands, most with one master.
+  // The const rule hands its values out for editing.
+  mutable TGPOSValueLayers fLayersFirst;
+  mutable TGPOSValueLayers fLayersSecond;
 };
 
 class TGlyphClassReferenceList;

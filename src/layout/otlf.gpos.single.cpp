@@ -23,15 +23,15 @@ namespace qm {
 TGPOSSingle::TGPOSSingle(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aGlyphClass)
     : TAbstractFeatureSetObject(aFeatureSet),
       fGlyphClass(aGlyphClass),
-      fLayers(std::make_unique<TGPOSValueLayers>(aFeatureSet)) {}
+      fLayers(aFeatureSet) {}
 
-const TOTGPOSValue& TGPOSSingle::ValueNoMoreUse() const { return fLayers->Items(0)->Value(); }
+const TOTGPOSValue& TGPOSSingle::ValueNoMoreUse() const { return fLayers.Items(0)->Value(); }
 
-uint16_t TGPOSSingle::GetValueFormats() const { return ValueFormatsToWord(fLayers->GetValueFormats()); }
+uint16_t TGPOSSingle::GetValueFormats() const { return ValueFormatsToWord(fLayers.GetValueFormats()); }
 
 bool TGPOSSingle::Matches(const TGPOSSingle* aOther) const {
   if (!aOther || !fGlyphClass || !aOther->fGlyphClass) return false;
-  return fGlyphClass->Matches(aOther->fGlyphClass) && fLayers->Matches(*aOther->fLayers);
+  return fGlyphClass->Matches(aOther->fGlyphClass) && fLayers.Matches(aOther->fLayers);
 }
 
 bool TGPOSSingle::IsEmpty() const { return !fGlyphClass || fGlyphClass->GlyphCount() == 0; }
@@ -41,20 +41,20 @@ void TGPOSSingle::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   const auto* source = dynamic_cast<const TGPOSSingle*>(aSource);
   if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
   fGlyphClass = source->fGlyphClass ? fFeatureSet->GlyphClasses().GetClass(source->fGlyphClass) : nullptr;
-  fLayers->Assign(*source->fLayers);
+  fLayers.Assign(source->fLayers);
 }
 
 void TGPOSSingle::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   fGlyphClass = fFeatureSet->GlyphClasses().GetItem(ReadInt32(aStream));
   if (aVersion >= 11)
-    fLayers->LoadFromStreamQM14(aStream);
+    fLayers.LoadFromStreamQM14(aStream);
   else
-    fLayers->LoadFromStreamQM13(aStream);
+    fLayers.LoadFromStreamQM13(aStream);
 }
 
 void TGPOSSingle::SaveToProjectStreamQM14(TStream& aStream) {
   WriteInt32(aStream, fGlyphClass ? fGlyphClass->Id234() : -1);
-  fLayers->SaveToStreamQM14(aStream);
+  fLayers.SaveToStreamQM14(aStream);
 }
 
 void TGPOSSingleList::AssignQM14(const TGPOSSingleList& aSource) {

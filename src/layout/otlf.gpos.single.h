@@ -26,7 +26,7 @@ class TGPOSSingle : public TAbstractFeatureSetObject {
   void SetGlyphClass(TGlyphClass* aClass) { fGlyphClass = aClass; }
   int32_t ItemIndex() const { return fItemIndex; }
   void SetItemIndex(int32_t aIndex) { fItemIndex = aIndex; }
-  TGPOSValueLayers& Layers() const { return *fLayers; }
+  TGPOSValueLayers& Layers() const { return fLayers; }
   // The first layer's value; raises the list's index error without one.
   const TOTGPOSValue& ValueNoMoreUse() const;
 
@@ -45,7 +45,9 @@ class TGPOSSingle : public TAbstractFeatureSetObject {
  private:
   TGlyphClass* fGlyphClass;  // not owned
   int32_t fItemIndex = 0;
-  std::unique_ptr<TGPOSValueLayers> fLayers;
+  // Held in place: a set rarely has more than one master. The const rule
+  // hands its values out for editing.
+  mutable TGPOSValueLayers fLayers;
 };
 
 class TGPOSSingleList : public TFeatureSetObjectList<TGPOSSingle> {

@@ -131,20 +131,20 @@ TFontMasters* TGPOSValueLayers::Masters() const { return fFeatureSet ? fFeatureS
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Items(int32_t aIndex) const {
   CheckListIndex(aIndex, Count());
-  return fItems[size_t(aIndex)].get();
+  return &fItems[size_t(aIndex)];
 }
 
 void TGPOSValueLayers::Delete(int32_t aIndex) {
   CheckListIndex(aIndex, Count());
   LayoutEdited();
-  fItems.erase(fItems.begin() + aIndex);
+  fItems.Erase(size_t(aIndex));
 }
 
 void TGPOSValueLayers::SaveToStreamQM14(TStream& aStream) const {
   WriteInt32(aStream, Count());
   for (const auto& layer : fItems) {
-    WriteInt32(aStream, layer->Master ? layer->Master->ItemIndex() : -1);
-    std::as_const(*layer).Value().SaveToStreamQM14(aStream);
+    WriteInt32(aStream, layer.Master ? layer.Master->ItemIndex() : -1);
+    layer.Value().SaveToStreamQM14(aStream);
   }
 }
 
@@ -176,15 +176,15 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers& aSource) {
   if (aSource.fFeatureSet == fFeatureSet) {
     for (const auto& source : aSource.fItems) {
       TFontMaster* found = nullptr;
-      if (masters->FindByLayer(source->Master, found)) ForceMaster(found)->Value().Assign(source->Value());
+      if (masters->FindByLayer(source.Master, found)) ForceMaster(found)->Value().Assign(source.Value());
     }
   } else if (masters->Count() == 1 && sourceMasters && sourceMasters->Count() == 1 && aSource.Count() == 1) {
-    ForceMaster(masters->DefaultMaster())->Value().Assign(aSource.fItems.front()->Value());
+    ForceMaster(masters->DefaultMaster())->Value().Assign(std::as_const(aSource.fItems).Front().Value());
   } else {
     for (const auto& source : aSource.fItems) {
       TFontMaster* found = nullptr;
-      if (source->Master && masters->FindByName(source->Master->Name(), found))
-        ForceMaster(found)->Value().Assign(source->Value());
+      if (source.Master && masters->FindByName(source.Master->Name(), found))
+        ForceMaster(found)->Value().Assign(source.Value());
     }
   }
 }
@@ -193,12 +193,12 @@ void TGPOSValueLayers::DeleteVarLayers() {
   TFontMasters* masters = Masters();
   const TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;
   LayoutEdited();
-  std::erase_if(fItems, [defaultMaster](const auto& layer) { return layer->Master != defaultMaster; });
+  fItems.EraseIf([defaultMaster](const auto& layer) { return layer.Master != defaultMaster; });
 }
 
 void TGPOSValueLayers::DeleteMaster(const TFontMaster* aFontMaster) {
   LayoutEdited();
-  std::erase_if(fItems, [aFontMaster](const auto& layer) { return layer->Master == aFontMaster; });
+  fItems.EraseIf([aFontMaster](const auto& layer) { return layer.Master == aFontMaster; });
 }
 
 void TGPOSValueLayers::LayersToDefault() {
@@ -209,7 +209,7 @@ void TGPOSValueLayers::LayersToDefault() {
     v.Assign(reference->Value());
     return v;
   }();
-  for (auto& layer : fItems) layer->Value().Assign(value);
+  for (auto& layer : fItems) layer.Value().Assign(value);
 }
 
 void TGPOSValueLayers::SetEmpty() {
@@ -223,8 +223,8 @@ TValueFormats TGPOSValueLayers::GetValueFormats() const {
   if (!reference) return {};
   const TOTGPOSValue& base = reference->Value();
   TValueFormats formats = base.ValueFormats();
-  for (const auto& layer : fItems) {
-    const TOTGPOSValue& v = std::as_const(*layer).Value();
+  for (const auto& layer : std::as_const(fItems)) {
+    const TOTGPOSValue& v = layer.Value();
     if (v.XPlacement != base.XPlacement) formats.Include(TValueFormat::vfXPlaDevice);
     if (v.YPlacement != base.YPlacement) formats.Include(TValueFormat::vfYPlaDevice);
     if (v.XAdvance != base.XAdvance) formats.Include(TValueFormat::vfXAdvDevice);
@@ -236,31 +236,32 @@ TValueFormats TGPOSValueLayers::GetValueFormats() const {
 bool TGPOSValueLayers::Matches(const TGPOSValueLayers& aOther) const {
   if (Count() != aOther.Count()) return false;
   for (size_t i = 0; i < fItems.size(); ++i) {
-    const TBaseLayer* a = fItems[i]->BaseLayer();
-    const TBaseLayer* b = aOther.fItems[i]->BaseLayer();
+    const TGPOSValueLayerMasterPrimary& own = std::as_const(fItems)[i];
+    const TGPOSValueLayerMasterPrimary& other = std::as_const(aOther.fItems)[i];
+    const TBaseLayer* a = own.BaseLayer();
+    const TBaseLayer* b = other.BaseLayer();
     if (!a || !b) {
       if (a != b) return false;
     } else if (!a->GetTuple().Equals(b->GetTuple())) {
       return false;
     }
-    if (!std::as_const(*fItems[i]).Value().Matches(&std::as_const(*aOther.fItems[i]).Value())) return false;
+    if (!own.Value().Matches(&other.Value())) return false;
   }
   return true;
 }
 
 void TGPOSValueLayers::ClearValues() {
-  for (auto& layer : fItems) layer->Clear();
+  for (auto& layer : fItems) layer.Clear();
 }
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::AddMaster(TFontMaster* aMaster) {
   LayoutEdited();
-  fItems.push_back(std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster));
-  return fItems.back().get();
+  return &fItems.Emplace(aMaster);
 }
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::FindByLayer(const TBaseLayer* aLayer) const {
-  for (const auto& layer : fItems)
-    if (static_cast<const TBaseLayer*>(layer->Master) == aLayer) return layer.get();
+  for (auto& layer : fItems)
+    if (static_cast<const TBaseLayer*>(layer.Master) == aLayer) return &layer;
   return nullptr;
 }
 
@@ -268,21 +269,21 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::DefaultMaster() const {
   if (fItems.empty()) return nullptr;
   TFontMasters* masters = Masters();
   if (masters)
-    for (const auto& layer : fItems)
-      if (layer->Master == masters->DefaultMaster()) return layer.get();
-  return fItems.front().get();
+    for (auto& layer : fItems)
+      if (layer.Master == masters->DefaultMaster()) return &layer;
+  return &fItems.Front();
 }
 
 bool TGPOSValueLayers::AllEmpty() const {
-  for (const auto& layer : fItems)
-    if (!std::as_const(*layer).Value().Empty()) return false;
+  for (const auto& layer : std::as_const(fItems))
+    if (!layer.Value().Empty()) return false;
   return true;
 }
 
 TDeleteRange TGPOSValueLayers::ContainsMasterMarkedForDeletion() const {
   int32_t marked = 0;
   for (const auto& layer : fItems)
-    if (layer->Master && layer->Master->MarkedForDeletion()) ++marked;
+    if (layer.Master && layer.Master->MarkedForDeletion()) ++marked;
   if (marked == Count()) return TDeleteRange::drAll;
   return marked == 0 ? TDeleteRange::drNone : TDeleteRange::drSome;
 }
@@ -329,10 +330,10 @@ void TGPOSValueLayers::ReadValueRecord(TStream& aStream, int64_t aParentTableSta
   LayersToDefault();
   for (const TVariation& variation : variations)
     for (auto& layer : fItems) {
-      if (!layer->Master) continue;
-      const int32_t delta = store->GetDelta(layer->Master->GetTuple(), variation.Outer, variation.Inner);
+      if (!layer.Master) continue;
+      const int32_t delta = store->GetDelta(layer.Master->GetTuple(), variation.Outer, variation.Inner);
       if (delta != 0)
-        layer->Value().SetValueByFormat(variation.Field, layer->Value().ValueByFormat(variation.Field) + delta);
+        layer.Value().SetValueByFormat(variation.Field, layer.Value().ValueByFormat(variation.Field) + delta);
     }
   aStream.SetPosition(resume);
 }
@@ -395,25 +396,26 @@ void TGPOSValueLayers::InterpolateLayer(TGPOSValueLayerMaster& aLayer) {
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::ForceMaster(TFontMaster* aMaster, bool aInterpolate) {
   if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aMaster)) return layer;
   LayoutEdited();
-  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
-  if (aInterpolate && !fItems.empty()) InterpolateLayer(*layer);
-  fItems.push_back(std::move(layer));
-  return fItems.back().get();
+  TGPOSValueLayerMasterPrimary layer(aMaster);
+  if (aInterpolate && !fItems.empty()) InterpolateLayer(layer);
+  return &fItems.Append(std::move(layer));
 }
 
 void TGPOSValueLayers::ForceDefault(TFontMaster* aMaster) {
   if (FindByLayer(aMaster)) return;
-  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aMaster);
-  const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
-  Generate(interpolator.get(), *this, *layer);
+  TGPOSValueLayerMasterPrimary layer(aMaster);
+  {
+    const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
+    Generate(interpolator.get(), *this, layer);
+  }
   LayoutEdited();
-  fItems.push_back(std::move(layer));
+  fItems.Append(std::move(layer));
 }
 
 void TGPOSValueLayers::ForceIntersections() {
   TFontMasters* masters = Masters();
   if (!masters) return;
-  std::vector<std::unique_ptr<TGPOSValueLayerMasterPrimary>> added;
+  std::vector<TGPOSValueLayerMasterPrimary> added;
   std::unique_ptr<TGPOSValueInterpolator> interpolator;
   bool prepared = false;
   for (int32_t i = 0; i < masters->Count(); ++i) {
@@ -423,12 +425,11 @@ void TGPOSValueLayers::ForceIntersections() {
       interpolator = PreparedInterpolator(fFeatureSet, *this);
       prepared = true;
     }
-    auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(master);
-    Generate(interpolator.get(), *this, *layer);
-    added.push_back(std::move(layer));
+    Generate(interpolator.get(), *this, added.emplace_back(master));
   }
+  interpolator.reset();
   if (!added.empty()) LayoutEdited();
-  for (auto& layer : added) fItems.push_back(std::move(layer));
+  for (auto& layer : added) fItems.Append(std::move(layer));
 }
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Reinterpolate(TFontMaster* aFontMaster) {
@@ -446,11 +447,10 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Reinterpolate(TFontMaster* aFont
     layer->Value().Assign(result.Value());
     return layer;
   }
-  auto layer = std::make_unique<TGPOSValueLayerMasterPrimary>(aFontMaster);
-  InterpolateLayer(*layer);
+  TGPOSValueLayerMasterPrimary layer(aFontMaster);
+  InterpolateLayer(layer);
   LayoutEdited();
-  fItems.push_back(std::move(layer));
-  return fItems.back().get();
+  return &fItems.Append(std::move(layer));
 }
 
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/lists.inlinefirst.h"
 #include "foundation/utils.exceptions.h"
 #include "layout/featureset.editserial.h"
 
@@ -158,7 +159,7 @@ class TGPOSValueLayers : public TObjectEx {
   void Delete(int32_t aIndex);
   void Clear() {
     LayoutEdited();
-    fItems.clear();
+    fItems.Clear();
   }
 
   // Int32 count, then per layer the master's index and the value.
@@ -211,7 +212,9 @@ class TGPOSValueLayers : public TObjectEx {
   void InterpolateLayer(TGPOSValueLayerMaster& aLayer);
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned
-  std::vector<std::unique_ptr<TGPOSValueLayerMasterPrimary>> fItems;
+  // One layer per master, the first in place (most fonts have one master).
+  // The const queries hand out layers for editing.
+  mutable TInlineFirstList<TGPOSValueLayerMasterPrimary> fItems;
 };
 
 }  // namespace qm

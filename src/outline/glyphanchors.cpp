@@ -246,7 +246,7 @@ void TVarAnchorSetList::LoadFromStreamQM14(TStream& aStream) {
 // ---------------------------------------------------------------------------
 
 TAnchorContainer::TAnchorContainer(TGlyphAnchors* aOwner, TGlyphContainer* aGlyph)
-    : fOwner(aOwner), fGlyph(aGlyph), fSets(std::make_unique<TVarAnchorSetList>(this)) {}
+    : fOwner(aOwner), fGlyph(aGlyph), fSets(this) {}
 
 TAnchorContainer::~TAnchorContainer() = default;
 

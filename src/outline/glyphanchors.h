@@ -160,13 +160,13 @@ class TAnchorContainer : public TObjectEx {
 
   TGlyphAnchors* Owner() const { return fOwner; }
   TGlyphContainer* Glyph() const { return fGlyph; }
-  TVarAnchorSetList& VarAnchorSetList() { return *fSets; }
-  const TVarAnchorSetList& VarAnchorSetList() const { return *fSets; }
+  TVarAnchorSetList& VarAnchorSetList() { return fSets; }
+  const TVarAnchorSetList& VarAnchorSetList() const { return fSets; }
 
  private:
   TGlyphAnchors* fOwner;
   TGlyphContainer* fGlyph;
-  std::unique_ptr<TVarAnchorSetList> fSets;
+  TVarAnchorSetList fSets;
 };
 
 class TGlyphAnchors : public TObjectEx {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <utility>
 
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
@@ -400,4 +401,56 @@ TEST(GPOSValueLayers, DamagedVariationIndexesRaise) {
   EXPECT_EQ(layers.Count(), 1);
   EXPECT_EQ(model.Masters.Count(), 1);
   EXPECT_EQ(device.Position(), 4);
+}
+
+// The first layer of a set is held in place and the others apart: removing
+// it moves the next layer into its place, which must carry the master, its
+// values and its anchors along, and leave the layers after it where they are.
+TEST(LayerLists, RemovingTheFirstLayerKeepsTheOthersWhole) {
+  TVariationModel model;
+  TFontMaster* bold = model.Add(QStringLiteral("Bold"));
+  TFontMaster* black = model.Add(QStringLiteral("Black"));
+
+  TGPOSValueLayers values(&model.Set);
+  SetValue(values, model.Default(), Value(1, 0, 10, 0));
+  SetValue(values, bold, Value(2, 0, 20, 0));
+  SetValue(values, black, Value(3, 0, 30, 0));
+  TGPOSValueLayerMasterPrimary* blackValue = values.FindByLayer(black);
+  values.DeleteMaster(model.Default());
+  ASSERT_EQ(values.Count(), 2);
+  EXPECT_EQ(values.Items(0)->Master, bold);
+  EXPECT_EQ(std::as_const(*values.Items(0)).Value().XAdvance, 20);
+  EXPECT_EQ(values.FindByLayer(black), blackValue);
+  EXPECT_EQ(std::as_const(*blackValue).Value().XAdvance, 30);
+  values.Delete(0);
+  ASSERT_EQ(values.Count(), 1);
+  EXPECT_EQ(values.Items(0)->Master, black);
+  EXPECT_EQ(std::as_const(*values.Items(0)).Value().XPlacement, 3);
+  EXPECT_EQ(values.DefaultMaster(), values.Items(0));
+
+  TVarAnchorLayers anchors(&model.Set);
+  anchors.ForceMaster(model.Default())->Anchors().ForceAnchor(0)->XCoord = 1;
+  TOTGPOSAnchorList& boldAnchors = anchors.ForceMaster(bold)->Anchors();
+  boldAnchors.ForceAnchor(0)->XCoord = 2;
+  boldAnchors.ForceAnchor(2)->XCoord = 22;
+  TOTGPOSAnchor* blackAnchor = anchors.ForceMaster(black)->Anchors().ForceAnchor(0);
+  blackAnchor->XCoord = 3;
+  anchors.DeleteMaster(model.Default());
+  ASSERT_EQ(anchors.Count(), 2);
+  const TOTGPOSAnchorList& moved = anchors.Items(0)->Anchors();
+  EXPECT_EQ(anchors.Items(0)->Master, bold);
+  ASSERT_EQ(moved.Count(), 3);
+  EXPECT_TRUE(moved.Item(0)->SameCoord(2, 0));
+  EXPECT_TRUE(moved.Item(1)->IsNULL);
+  EXPECT_TRUE(moved.Item(2)->SameCoord(22, 0));
+  EXPECT_EQ(anchors.FindByLayer(black)->Anchors().Item(0), blackAnchor);
+  EXPECT_TRUE(blackAnchor->SameCoord(3, 0));
+  // An anchor list's own first anchor moves the same way.
+  TOTGPOSAnchorList& list = anchors.Items(0)->Anchors();
+  TOTGPOSAnchor* third = list.Item(2);
+  list.Delete(0);
+  ASSERT_EQ(list.Count(), 2);
+  EXPECT_TRUE(list.Item(0)->IsNULL);
+  EXPECT_EQ(list.Item(1), third);
+  EXPECT_TRUE(list.Item(1)->SameCoord(22, 0));
 }
