@@ -33,12 +33,6 @@ uint16_t CheckedCount(size_t aCount, const char* aWhat) {
   return uint16_t(aCount);
 }
 
-// Both absent, or both present with the same bytes.
-bool SameDevice(const TTableOptimizerBase* aA, const TTableOptimizerBase* aB) {
-  if (!aA || !aB) return aA == aB;
-  return aA->Matches(*aB);
-}
-
 // The anchor at the component of the set's default master, when valid.
 const TOTGPOSAnchor* DefaultAnchor(const TVarAnchorSet* aSet, int32_t aComponentIndex) {
   if (!aSet) return nullptr;
@@ -93,6 +87,14 @@ void TTableOptimizerAnchorFmt3::SetVariations(TTableOptimizerBase* aX, TTableOpt
   fDevices.clear();
   for (TTableOptimizerBase* device : {aX, aY})
     if (device) fDevices.push_back(device);
+  fBytesX = aX ? std::optional<QByteArray>(aX->Stream().Bytes()) : std::nullopt;
+  fBytesY = aY ? std::optional<QByteArray>(aY->Stream().Bytes()) : std::nullopt;
+}
+
+void TTableOptimizerAnchorFmt3::ForgetChildren() {
+  fVariationX = nullptr;
+  fVariationY = nullptr;
+  fDevices.clear();
 }
 
 void TTableOptimizerAnchorFmt3::WriteContent(TStream& aStream) {
@@ -106,20 +108,20 @@ void TTableOptimizerAnchorFmt3::WriteContent(TStream& aStream) {
 bool TTableOptimizerAnchorFmt3::SameEx(const TTableOptimizerRecursive& aEntry) const {
   if (typeid(aEntry) != typeid(*this)) return false;
   const auto& other = static_cast<const TTableOptimizerAnchorFmt3&>(aEntry);
-  return fXCoord == other.fXCoord && fYCoord == other.fYCoord && SameDevice(fVariationX, other.fVariationX) &&
-         SameDevice(fVariationY, other.fVariationY);
+  return fXCoord == other.fXCoord && fYCoord == other.fYCoord && fBytesX == other.fBytesX &&
+         fBytesY == other.fBytesY;
 }
 
 void TTableOptimizerCaretFmt3::WriteContent(TStream& aStream) {
   WriteUInt16BE(aStream, 3);
   WriteInt16BE(aStream, fCoord);
-  WriteChildOffset(aStream, fDevices.front(), fOffset);
+  WriteChildOffset(aStream, fDevices.empty() ? nullptr : fDevices.front(), fOffset);
 }
 
 bool TTableOptimizerCaretFmt3::SameEx(const TTableOptimizerRecursive& aEntry) const {
   if (typeid(aEntry) != typeid(*this)) return false;
   const auto& other = static_cast<const TTableOptimizerCaretFmt3&>(aEntry);
-  return fCoord == other.fCoord && SameDevice(fDevices.front(), other.fDevices.front());
+  return fCoord == other.fCoord && fBytes == other.fBytes;
 }
 
 void TTableOptimizerAnchorTable::WriteRefs(TStream& aStream) {

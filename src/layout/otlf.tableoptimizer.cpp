@@ -187,7 +187,7 @@ bool TTableOptimizer::ShareRecursive(TTableOptimizerRecursive* aEntry) {
     aEntry->SetUse(candidate);
     for (TTableOptimizerBase* child : aEntry->Children())
       if (child != nullptr) RemoveEntry(child);
-    if (auto* refs = dynamic_cast<TTableOptimizerRefs*>(aEntry)) refs->BaseRefs().clear();
+    aEntry->ForgetChildren();
     return true;
   }
   return false;

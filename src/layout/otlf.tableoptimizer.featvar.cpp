@@ -57,6 +57,7 @@ class TTableOptimizerFeatureSubsts : public TTableOptimizerRecursive {
   std::vector<TTableOptimizerBase*> Refs;  // owned by the packer
 
   const std::vector<TTableOptimizerBase*>& Children() const override { return Refs; }
+  void ForgetChildren() override { Refs.clear(); }
   void WriteContent(TStream& aStream) override {
     WriteUInt16BE(aStream, 1);
     WriteUInt16BE(aStream, 0);

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "fontdata/fontdata.types.h"
@@ -121,6 +122,9 @@ class TTableOptimizerRecursive : public TTableOptimizerBase {
   virtual bool SameEx(const TTableOptimizerRecursive& aEntry) const = 0;
   // The entries stored for this one, freed with it when it is shared.
   virtual const std::vector<TTableOptimizerBase*>& Children() const;
+  // The entry is shared and its children are freed: it drops every pointer
+  // to them.
+  virtual void ForgetChildren() {}
 
  protected:
   // Records the child's field and base and writes its placeholder.
@@ -137,6 +141,7 @@ class TTableOptimizerRefs : public TTableOptimizerRecursive {
 
   std::vector<TTableOptimizerBase*>& BaseRefs() { return fBaseRefs; }
   const std::vector<TTableOptimizerBase*>& Children() const override { return fBaseRefs; }
+  void ForgetChildren() override { fBaseRefs.clear(); }
   void WriteContent(TStream& aStream) override;
   // The same kind, the same number of children, each matching.
   bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
@@ -164,27 +169,37 @@ class TTableOptimizerAnchorFmt3 : public TTableOptimizerRecursive {
   // The same coordinates and byte-identical VariationIndex tables.
   bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
   const std::vector<TTableOptimizerBase*>& Children() const override { return fDevices; }
+  void ForgetChildren() override;
 
  private:
   int16_t fXCoord, fYCoord;
   TTableOptimizerBase* fVariationX = nullptr;  // owned by the packer
   TTableOptimizerBase* fVariationY = nullptr;  // owned by the packer
   std::vector<TTableOptimizerBase*> fDevices;
+  // The devices' bytes, compared by SameEx: they outlive the devices.
+  std::optional<QByteArray> fBytesX, fBytesY;
 };
 
 // A CaretValue in format 3: the coordinate and its VariationIndex table.
 class TTableOptimizerCaretFmt3 : public TTableOptimizerRecursive {
  public:
+  // aVariation is not null.
   TTableOptimizerCaretFmt3(TOffsetFormat aOffsetFormat, int16_t aCoord, TTableOptimizerBase* aVariation)
-      : TTableOptimizerRecursive(aOffsetFormat, false), fCoord(aCoord), fDevices{aVariation} {}
+      : TTableOptimizerRecursive(aOffsetFormat, false),
+        fCoord(aCoord),
+        fDevices{aVariation},
+        fBytes(aVariation->Stream().Bytes()) {}
 
   void WriteContent(TStream& aStream) override;
   bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
   const std::vector<TTableOptimizerBase*>& Children() const override { return fDevices; }
+  void ForgetChildren() override { fDevices.clear(); }
 
  private:
   int16_t fCoord;
-  std::vector<TTableOptimizerBase*> fDevices;  // the one VariationIndex table
+  std::vector<TTableOptimizerBase*> fDevices;  // the one VariationIndex table, owned by the packer
+  // Its bytes, compared by SameEx: they outlive the device.
+  QByteArray fBytes;
 };
 
 // One mark of a MarkArray: the glyph, the anchor class it attaches by, that
@@ -210,6 +225,7 @@ class TTableOptimizerAnchorTable : public TTableOptimizerRecursive {
 
   std::vector<TTableOptimizerBase*>& BaseRefs() { return fBaseRefs; }
   const std::vector<TTableOptimizerBase*>& Children() const override { return fBaseRefs; }
+  void ForgetChildren() override { fBaseRefs.clear(); }
 
  protected:
   // The children's offsets in order, from this table's start.

@@ -5,11 +5,13 @@
 #include <QStringList>
 
 #include <optional>
+#include <vector>
 
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gdef.caretlist.h"
+#include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "support/testsupport.h"
@@ -171,6 +173,52 @@ TEST(LigCaretList, CaretsThatMoveBetweenMastersWriteFormat3AndReadBack) {
   EXPECT_EQ(layer->Anchors().Item(0)->XCoord, 280);
   EXPECT_EQ(layer->Anchors().Item(1)->XCoord, 500);
   EXPECT_EQ(SaveLigCaretList(back.Set()), list);
+}
+
+TEST(LigCaretList, ASharedVaryingCaretKeepsNoPointerToTheDeviceItGaveUp) {
+  // Glyph 4's first caret equals glyph 3's only one, moving alike: it takes
+  // 3's table and its own device is freed. The entry stays in the packer;
+  // compared or written later, it must not reach it.
+  tablerwtest::TTableDocument doc(10);
+  tablerwtest::AddWeightAxis(doc);
+  doc.Font.FontMasters().DefaultMaster()->SetTuple(TVarTuple({0.0}));
+  TFontMaster* bold = doc.Font.FontMasters().AddMaster(TVarTuple({1.0}));
+  doc.Font.FontMasters().RebuildIds();
+  SetCarets(doc, 3, {250});
+  SetCarets(doc, 4, {250, 500});
+  TAnchorClass* c = doc.Set().AnchorClasses().FindClass(kCaretAnchorClassName);
+  std::vector<const TVarAnchorSet*> sets;
+  for (int glyph : {3, 4}) {
+    TVarAnchorSet* set = doc.Set().Anchors().FindAnchorSet(doc.Font.Items(glyph), c, false);
+    set->AnchorsLayers().ForceMaster(bold)->Anchors().ForceAnchor(0)->XCoord = 280;
+    sets.push_back(set);
+  }
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  for (const TVarAnchorSet* set : sets)
+    WriteUInt16BE(stream, uint16_t(optimizer.OptStoreLigatureGlyph(stream, stream.Position(), TOffsetFormat::ofuint16,
+                                                                   doc.Set(), *set)));
+  TTableOptimizerRecursive* shared = nullptr;
+  for (int32_t i = 0; i < optimizer.Count(); ++i)
+    if (optimizer.Entry(i)->IsRecursive() && optimizer.Entry(i)->Use())
+      shared = static_cast<TTableOptimizerRecursive*>(optimizer.Entry(i));
+  ASSERT_NE(shared, nullptr);
+  const auto& first = static_cast<const TTableOptimizerRecursive&>(*shared->Use());
+  EXPECT_EQ(first.Children().size(), 1u);
+  EXPECT_TRUE(shared->Children().empty());
+  EXPECT_TRUE(shared->SameEx(first));
+  EXPECT_TRUE(first.SameEx(*shared));
+  TMemoryStream alone;
+  shared->WriteContent(alone);
+  EXPECT_EQ(alone.Bytes(), W({3, 250, 0}));
+
+  optimizer.ProcessAll(stream);
+  const QByteArray bytes = stream.Bytes();
+  const int caret3 = Word(bytes, 0) + Word(bytes, Word(bytes, 0) + 2);
+  const int caret4 = Word(bytes, 2) + Word(bytes, Word(bytes, 2) + 2);
+  EXPECT_EQ(caret3, caret4);
+  EXPECT_EQ(bytes.mid(caret3, 4), W({3, 250}));
+  EXPECT_EQ(bytes.mid(caret3 + Word(bytes, caret3 + 4), 6), W({0, 0, 0x8000}));
 }
 
 TEST(LigCaretList, DamagedListsRaise) {

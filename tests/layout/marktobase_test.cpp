@@ -386,6 +386,44 @@ TEST(MarkToBase, AVaryingAnchorWithOtherDeltasBehindASharedOneGetsItsOwnDevice) 
   EXPECT_EQ(doc.Store.ItemVariationDataSubtables()[0].DeltaSets.Count(), 2);
 }
 
+TEST(MarkToBase, ASharedVaryingAnchorKeepsNoPointerToTheDevicesItGaveUp) {
+  // Glyph 4's anchor equals glyph 3's, both coordinates varying: it takes
+  // 3's table and its own two devices are freed. The entry stays in the
+  // packer; compared or written later, it must not reach them.
+  TMarkDocument doc(40, true);
+  TAnchorClass* top = doc.Set->AnchorClasses().CreateUniqueClass();
+  for (int glyph : {3, 4}) {
+    doc.SetAnchor(glyph, top, false, 300, 700);
+    doc.SetAnchor(glyph, top, false, 320, 760, doc.Bold);
+  }
+  TMemoryStream stream;
+  TTableOptimizer optimizer(&stream);
+  for (int glyph : {3, 4})
+    WriteUInt16BE(stream, uint16_t(optimizer.OptStoreAnchorEx(stream, stream.Position(), TOffsetFormat::ofuint16,
+                                                              *doc.Set, doc.Glyph(glyph), top, false, 0, false)));
+  TTableOptimizerRecursive* shared = nullptr;
+  for (int32_t i = 0; i < optimizer.Count(); ++i)
+    if (optimizer.Entry(i)->IsRecursive() && optimizer.Entry(i)->Use())
+      shared = static_cast<TTableOptimizerRecursive*>(optimizer.Entry(i));
+  ASSERT_NE(shared, nullptr);
+  const auto& first = static_cast<const TTableOptimizerRecursive&>(*shared->Use());
+  EXPECT_EQ(first.Children().size(), 2u);
+  EXPECT_TRUE(shared->Children().empty());
+  EXPECT_TRUE(shared->SameEx(first));
+  EXPECT_TRUE(first.SameEx(*shared));
+  TMemoryStream alone;
+  shared->WriteContent(alone);
+  EXPECT_EQ(alone.Bytes().toHex(), QByteArray("0003" "012c" "02bc" "0000" "0000"));
+
+  optimizer.ProcessAll(stream);
+  const QByteArray bytes = stream.Bytes();
+  ASSERT_EQ(U16At(bytes, 0), U16At(bytes, 2));
+  const int table = U16At(bytes, 0);
+  EXPECT_EQ(bytes.mid(table, 6).toHex(), QByteArray("0003012c02bc"));
+  EXPECT_EQ(bytes.mid(table + U16At(bytes, table + 6), 6).toHex(), QByteArray("000000008000"));
+  EXPECT_EQ(bytes.mid(table + U16At(bytes, table + 8), 6).toHex(), QByteArray("000000018000"));
+}
+
 TEST(MarkToBase, DamagedSubtablesEndInTheirErrors) {
   const std::vector<TBaseRec> bases = {{1, {std::pair{1, 2}, std::pair{3, 4}}}};
   const struct {
