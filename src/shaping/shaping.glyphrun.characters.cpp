@@ -218,6 +218,7 @@ void TScriptSegment::DecomposeAm() {
     if (!TakesPart(i) || fItems[size_t(i)]->fOriginalCodepoint != am) continue;
     if (lao && !(IsBaseCharAt(i - 2) && IsMarkCharAt(i - 1))) continue;
     std::unique_ptr<TGlyphPositioning> old = Extract(i);
+    GlyphsChangedFrom(i - 1);
     if (lao) {
       if (fDebugData)
         fDebugData->StoreRootPlain(Format(
@@ -262,6 +263,7 @@ void TScriptSegment::MirrorCharacters() {
       fDebugData->StoreCharacterLevelMirroring(
           Format(QStringLiteral("Index: %d - %s -> %s"), {i, NameOf(p->fGlyph), NameOf(glyph)}));
     p->SetGlyph(glyph);
+    GlyphsChangedFrom(i);
   }
 }
 
@@ -322,6 +324,7 @@ void TScriptSegment::NormalizeCanonical() {
     std::vector<TSmartChar*> others;
     for (int32_t k = 0; k < n; ++k) others.push_back(fItems[size_t(i + k)]->fSmartChar);
     const TBidiClass bidi = fItems[size_t(i)]->fBidiClass;
+    GlyphsChangedFrom(i);
     fItems.erase(fItems.begin() + i, fItems.begin() + i + n);
     QString newNames;
     for (size_t k = 0; k < glyphs.size(); ++k) {
@@ -450,6 +453,7 @@ int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShape
     else
       replacement.push_back(std::move(created[next++]));
   }
+  GlyphsChangedFrom(aStart);
   fItems.erase(fItems.begin() + aStart, fItems.begin() + aEnd);
   fItems.insert(fItems.begin() + aStart, std::make_move_iterator(replacement.begin()),
                 std::make_move_iterator(replacement.end()));

@@ -446,6 +446,7 @@ TGlyphPositioning* TScriptSegment::Insert(int aIndex, std::unique_ptr<TGlyphPosi
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   aPositioning->fScriptSegment = this;
   Adopt(aPositioning.get());
+  GlyphsChangedFrom(aIndex);
   return fItems.insert(fItems.begin() + aIndex, std::move(aPositioning))->get();
 }
 
@@ -468,12 +469,14 @@ TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOr
 
 void TScriptSegment::Delete(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
+  GlyphsChangedFrom(aIndex);
   fItems.erase(fItems.begin() + aIndex);
 }
 
 std::unique_ptr<TGlyphPositioning> TScriptSegment::Extract(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
   std::unique_ptr<TGlyphPositioning> item = std::move(fItems[size_t(aIndex)]);
+  GlyphsChangedFrom(aIndex);
   fItems.erase(fItems.begin() + aIndex);
   // Outside a segment the flag stands alone.
   item->InSequence = item->InSequence && item->fSequenceStamp == fSequenceGeneration;
@@ -510,7 +513,33 @@ bool TScriptSegment::EndsWithNewLine() const { return !fItems.empty() && fItems.
 void TScriptSegment::Start() {
   fKeepsGlyphFacts = true;
   fGlyphFacts.clear();
+  // A pass starts from the records as they are, whoever changed them since.
+  GlyphsChangedFrom(0);
   if (fDebugData) fDebugData->Start();
+}
+
+void TScriptSegment::RefreshGlyphs() {
+  const int32_t count = Count();
+  if (fGlyphsCurrent > count) fGlyphsCurrent = count;
+  if (fGlyphsCurrent == 0) fGlyphDigest = {};
+  fGlyphs.resize(size_t(count));
+  for (int32_t i = fGlyphsCurrent; i < count; ++i) {
+    TGlyphContainer* glyph = fItems[size_t(i)]->fGlyph;
+    fGlyphs[size_t(i)] = glyph;
+    const unsigned bit = GlyphDigestBit(glyph);
+    fGlyphDigest[bit >> 6] |= uint64_t(1) << (bit & 63);
+  }
+  fGlyphsCurrent = count;
+}
+
+bool TScriptSegment::GlyphsMatchRecords() const {
+  if (fGlyphsCurrent > Count() || size_t(fGlyphsCurrent) > fGlyphs.size()) return false;
+  for (int32_t i = 0; i < fGlyphsCurrent; ++i) {
+    const TGlyphContainer* glyph = fItems[size_t(i)]->fGlyph;
+    const unsigned bit = GlyphDigestBit(glyph);
+    if (fGlyphs[size_t(i)] != glyph || !((fGlyphDigest[bit >> 6] >> (bit & 63)) & 1)) return false;
+  }
+  return true;
 }
 
 std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg) {
@@ -748,6 +777,7 @@ TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContaine
   std::unique_ptr<TGlyphPositioning> record =
       aOrg ? MakeCopy(aGlyph, aOrg) : std::make_unique<TGlyphPositioning>(this, aGlyph, nullptr, -1);
   TGlyphPositioning* result = Adopt(record.get());
+  GlyphsChangedFrom(aIndex);
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }
@@ -762,6 +792,7 @@ TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
   // Made as a copy of nothing: it stands for its own character.
   auto record = std::make_unique<TGlyphPositioning>(this, glyph, static_cast<const TGlyphPositioning*>(nullptr));
   TGlyphPositioning* result = Adopt(record.get());
+  GlyphsChangedFrom(aIndex);
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }

@@ -5,6 +5,7 @@
 // result, and the run that numbers the trace and holds the break point.
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -336,7 +337,35 @@ class TScriptSegment {
   void Clear() {
     fItems.clear();
     JoiningChanged();
+    GlyphsChangedFrom(0);
   }
+
+  // ---- the records' glyphs by index, for the walks
+  // Each record's glyph in list order, as one array: a walk over a lookup's
+  // start glyphs reads it where each record would cost a load more, and a
+  // stretch it passes over touches no record. Brought up to date when asked:
+  // every change of the list, or of the glyph of a record in it, marks the
+  // array from that index on (GlyphsChangedFrom).
+  TGlyphContainer* const* Glyphs() {
+    if (fGlyphsCurrent != Count()) RefreshGlyphs();
+    return fGlyphs.data();
+  }
+  // The records from aIndex on may hold other glyphs than the array.
+  void GlyphsChangedFrom(int32_t aIndex) {
+    if (aIndex < fGlyphsCurrent) fGlyphsCurrent = aIndex < 0 ? 0 : aIndex;
+  }
+  // A bit of 256 for each glyph the array held since it was last made
+  // whole, by address (GlyphDigestBit): a lookup none of whose start glyphs
+  // has its bit set starts nowhere in the segment. Current after Glyphs.
+  const std::array<uint64_t, 4>& GlyphDigest() const { return fGlyphDigest; }
+  static unsigned GlyphDigestBit(const TGlyphContainer* aGlyph) {
+    // Fibonacci hashing: glyph objects lie at regular distances, which
+    // plain address bits would fold onto a few bits.
+    return unsigned((uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) * 0x9E3779B97F4A7C15ull) >> 56);
+  }
+  // Whether the entries the array holds as current are the records' glyphs
+  // (what tests check after a pass).
+  bool GlyphsMatchRecords() const;
 
   TGlyphRun* Root() const { return fRoot; }
   TFontContainer* FontContainer() const;
@@ -604,6 +633,12 @@ class TScriptSegment {
   std::unique_ptr<TMetricsInstance> fMetricsInstance;
   TDoubleRect fNextPos;
   std::vector<std::unique_ptr<TGlyphPositioning>> fItems;
+  // The walks' copy of the records' glyphs: its first fGlyphsCurrent entries
+  // are current.
+  void RefreshGlyphs();
+  std::vector<TGlyphContainer*> fGlyphs;
+  int32_t fGlyphsCurrent = 0;
+  std::array<uint64_t, 4> fGlyphDigest{};
 };
 
 // Characters an Indic script shares with another: kept in a segment of

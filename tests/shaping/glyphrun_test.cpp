@@ -969,3 +969,57 @@ TEST_F(Shaping, FeatureSettingsAndTagWarnings) {
   EXPECT_EQ(Lines(other), (QStringList{"Warning: Script with tag qqqq is unknown",
                                        "Warning: Language with tag QQQ is unknown"}));
 }
+
+// The walks read the records' glyphs from the segment's array: after each
+// kind of change of the list, asked again, it holds every record's glyph,
+// and the digest has a bit for each.
+TEST_F(Shaping, GlyphArrayFollowsEveryChangeOfTheList) {
+  TScriptSegment* s = Segment({"a", "b", "c", "f_i", "acute"});
+  s->Start();
+  OpenSubtable(*s->DebugData());
+  auto expectCurrent = [&](const char* aWhat) {
+    SCOPED_TRACE(aWhat);
+    TGlyphContainer* const* glyphs = s->Glyphs();
+    for (int i = 0; i < s->Count(); ++i) {
+      EXPECT_EQ(glyphs[i], s->Items(i)->Glyph()) << i;
+      const unsigned bit = TScriptSegment::GlyphDigestBit(glyphs[i]);
+      EXPECT_TRUE((s->GlyphDigest()[bit >> 6] >> (bit & 63)) & 1) << i;
+    }
+    EXPECT_TRUE(s->GlyphsMatchRecords());
+  };
+  expectCurrent("made");
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"single substitution", [&] { s->StoreSubstitutionSingle(1, nullptr, G("b"), G("one")); }},
+      {"multiple substitution", [&] { s->StoreSubstitutionMultiple(0, nullptr, {G("c"), G("space"), G("b")}); }},
+      {"deletion", [&] { s->StoreSubstitutionMultiple(2, nullptr, {}); }},
+      {"ligature",
+       [&] {
+         TGlyphPositioningList comps;
+         comps.Add(s->Items(0));
+         comps.Add(s->Items(1));
+         s->StoreSubstitutionLigature(0, nullptr, comps, false, G("f_i"));
+       }},
+      {"insert", [&] { s->Insert(1, std::make_unique<TGlyphPositioning>(s, G("grave"), nullptr, 0x0300)); }},
+      {"sub glyph", [&] { s->InsertSubGlyph(0, G("beh"), s->Items(0)); }},
+      {"dotted circle", [&] { s->InsertDottedCircle(s->Count()); }},
+      {"delete last", [&] { s->Delete(s->Count() - 1); }},
+      {"delete first", [&] { s->Delete(0); }},
+      {"extract", [&] { s->Extract(1); }},
+      {"append", [&] { s->AddGlyph(G("fatha"), 0x064E); }},
+      {"clear and refill",
+       [&] {
+         s->Clear();
+         s->AddGlyph(G("c"), 'c');
+       }},
+  };
+  for (const auto& [what, edit] : edits) {
+    s->Glyphs();  // current before the edit, so the edit must mark it
+    edit();
+    expectCurrent(what);
+  }
+  // A glyph set on a record directly is taken when the next pass starts.
+  s->Glyphs();
+  s->Items(0)->SetGlyph(G("a"));
+  s->Start();
+  expectCurrent("next pass");
+}
