@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <pthread.h>
@@ -281,6 +282,51 @@ TEST(ThreadEvent, AutoResetReleasesOneWaitAndNamedEventsCarryTheirOwner) {
   TCountingThread owner;
   const auto named = CreateNamedObjectEvent(&owner, "fEventObject");
   EXPECT_EQ(named->Name(), QString("TThreadEx.fEventObject@%1").arg(reinterpret_cast<quintptr>(&owner)));
+}
+
+// Child processes change nothing for the threads of this one: data handed
+// over through an event after a child ran arrive whole, at a thread started
+// afterwards and at a worker that waited while the child ran. Under
+// ThreadSanitizer this fails (a race report on the hand-over, or the run ends
+// at the next thread start) when the tool takes the child, which shares our
+// memory until it execs, for a fork of this process.
+TEST(ThreadEvent, HandOversAfterAChildProcessRanAreSeen) {
+  const auto runChild = [] {
+    QProcess child;
+    child.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exit 3")});
+    ASSERT_TRUE(child.waitForFinished(10000)) << child.errorString().toStdString();
+    EXPECT_EQ(child.exitCode(), 3);
+  };
+  TThreadEvent ready(false, false), done(false, false);
+  long long handed = 0;
+
+  runChild();
+  long long later = -1;
+  std::thread reader([&] {
+    ready.WaitFor();
+    later = handed;
+  });
+  handed = 41;
+  ready.SetEvent();
+  reader.join();
+  EXPECT_EQ(later, 41);
+
+  long long seen = -1;
+  TCountingThread worker("TChildProcessWorker");
+  worker.fWork = [&] {
+    ready.WaitFor();
+    seen = handed;
+    done.SetEvent();
+  };
+  worker.Start();
+  runChild();
+  handed = 42;
+  ready.SetEvent();
+  ASSERT_TRUE(done.WaitFor(5000));
+  EXPECT_EQ(seen, 42);
+  EXPECT_TRUE(worker.WaitFor(5000));
+  std::thread([&] { later = handed; }).join();
+  EXPECT_EQ(later, 42);
 }
 
 TEST(ThreadEx, SynchronizedCallsRunFromTheEventLoop) {

@@ -11,6 +11,42 @@
 
 #include <memory>
 
+#if defined(__SANITIZE_THREAD__)
+#define QM_TEST_TSAN 1
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define QM_TEST_TSAN 1
+#endif
+#endif
+
+#ifdef QM_TEST_TSAN
+#include <dlfcn.h>
+#include <sched.h>
+
+#include <cstdarg>
+
+// QProcess starts its child with clone(CLONE_VM | CLONE_VFORK): the child runs
+// in this process's memory until it execs. ThreadSanitizer's clone handler
+// does its after-fork work in that child, so on this process's own state:
+// later locks of the calling thread are lost to it (correct hand-overs between
+// threads are reported as races), and with other threads running the process
+// counts as a forked child whose next thread start ends the run. Started as a
+// plain fork, the child does that work on its own copy; QProcess sees no
+// difference (the child only execs, and reports failures through a pipe).
+extern "C" int clone(int (*aFunction)(void*), void* aStack, int aFlags, void* aArgument, ...) {
+  va_list rest;
+  va_start(rest, aArgument);
+  pid_t* parentTid = va_arg(rest, pid_t*);
+  void* tls = va_arg(rest, void*);
+  pid_t* childTid = va_arg(rest, pid_t*);
+  va_end(rest);
+  using TClone = int (*)(int (*)(void*), void*, int, void*, ...);
+  static const TClone next = reinterpret_cast<TClone>(::dlsym(RTLD_NEXT, "clone"));
+  if ((aFlags & CLONE_VM) && (aFlags & CLONE_VFORK) && !(aFlags & CLONE_THREAD)) aFlags &= ~(CLONE_VM | CLONE_VFORK);
+  return next(aFunction, aStack, aFlags, aArgument, parentTid, tls, childTid);
+}
+#endif
+
 namespace {
 
 void SetFolder(const char* aVariable, const QString& aPath) {
