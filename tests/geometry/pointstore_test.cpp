@@ -1,10 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "geometry/geometry.pointstore.h"
@@ -174,4 +179,143 @@ TEST(PointStore, ThreadsMakingAndFreeingAtOnceKeepEveryPointWhole) {
     });
   for (std::thread& t : threads) t.join();
   EXPECT_TRUE(queue.empty());
+}
+
+namespace {
+
+constexpr std::size_t kSlotWords = sizeof(TTrueTypePoint) / sizeof(uint64_t);
+
+// The slots handed out and not yet freed, across every thread: a slot handed
+// out while still here is handed out twice.
+class TLiveSlots {
+ public:
+  uint64_t* Take(uint64_t aStamp) {
+    auto* slot = static_cast<uint64_t*>(AllocatePointSlot());
+    {
+      std::lock_guard<std::mutex> hold(fLock);
+      if (!fLive.insert(slot).second) fTwice.fetch_add(1);
+    }
+    for (std::size_t w = 0; w < kSlotWords; ++w) slot[w] = aStamp + w;
+    return slot;
+  }
+  // Counts a slot whose words changed while it was handed out.
+  void Give(uint64_t* aSlot, uint64_t aStamp) {
+    for (std::size_t w = 0; w < kSlotWords; ++w)
+      if (aSlot[w] != aStamp + w) {
+        fTrampled.fetch_add(1);
+        break;
+      }
+    {
+      std::lock_guard<std::mutex> hold(fLock);
+      fLive.erase(aSlot);
+    }
+    FreePointSlot(aSlot);
+  }
+  int64_t Twice() const { return fTwice.load(); }
+  int64_t Trampled() const { return fTrampled.load(); }
+
+ private:
+  std::mutex fLock;
+  std::unordered_set<uint64_t*> fLive;
+  std::atomic<int64_t> fTwice{0}, fTrampled{0};
+};
+
+struct THanded {
+  uint64_t* Slot;
+  uint64_t Stamp;
+};
+
+// Slots one thread hands to a later one, which frees them.
+class THandOver {
+ public:
+  void Put(std::vector<THanded> aSlots) {
+    std::lock_guard<std::mutex> hold(fLock);
+    fSlots.insert(fSlots.end(), aSlots.begin(), aSlots.end());
+  }
+  std::vector<THanded> TakeAll() {
+    std::vector<THanded> all;
+    std::lock_guard<std::mutex> hold(fLock);
+    all.swap(fSlots);
+    return all;
+  }
+
+ private:
+  std::mutex fLock;
+  std::vector<THanded> fSlots;
+};
+
+// Slots a thread still holds when its own destructors run, after the store
+// handed that thread's lists on: more are taken (from the lists just handed
+// on), then all are freed.
+struct TSlotsAtExit {
+  TLiveSlots* Live = nullptr;
+  std::vector<THanded> Held;
+  uint64_t Stamp = 0;
+  ~TSlotsAtExit() {
+    if (!Live) return;
+    for (int i = 0; i < 3; ++i) Held.push_back({Live->Take(Stamp + 100 * i), Stamp + 100 * i});
+    for (const THanded& h : Held) Live->Give(h.Slot, h.Stamp);
+  }
+};
+thread_local TSlotsAtExit tSlotsAtExit;
+
+}  // namespace
+
+// Generations of short threads, a few at a time: each takes slots (counts on
+// both sides of a batch), frees some itself, hands some to the next
+// generation, frees what the last one handed it, and ends holding slots that
+// it frees from its exit destructors, after the store handed its lists on.
+// No slot is ever handed out twice or written while handed out, and a second
+// run of the same work takes the slots the first one left.
+TEST(PointStore, ShortThreadsHandingSlotsOnNeverShareALiveSlot) {
+  constexpr int kGenerations = 24, kAtOnce = 4;
+  const int counts[] = {
+      1, kPointSlotBatch - 1, kPointSlotBatch, kPointSlotBatch + 1, 2 * kPointSlotBatch + 3, 3 * kPointSlotBatch + 100};
+  TLiveSlots live;
+  THandOver handOver;
+  const auto run = [&](uint64_t aRun) {
+    for (int g = 0; g < kGenerations; ++g) {
+      std::vector<std::thread> threads;
+      for (int t = 0; t < kAtOnce; ++t)
+        threads.emplace_back([&, g, t] {
+          // Made before the thread's first slot, so destroyed after the
+          // store's own exit handler.
+          TSlotsAtExit& atExit = tSlotsAtExit;
+          const int count = counts[(g + t) % std::size(counts)];
+          const uint64_t base = (aRun << 48) | (uint64_t(g * kAtOnce + t) << 32);
+          std::vector<THanded> mine;
+          for (int i = 0; i < count; ++i) {
+            const uint64_t stamp = base | (uint64_t(i) << 8);
+            mine.push_back({live.Take(stamp), stamp});
+          }
+          for (const THanded& h : handOver.TakeAll()) live.Give(h.Slot, h.Stamp);
+          std::vector<THanded> next, kept;
+          for (int i = 0; i < count; ++i) {
+            if (i % 3 == 0)
+              live.Give(mine[i].Slot, mine[i].Stamp);
+            else
+              (i % 3 == 1 ? next : kept).push_back(mine[i]);
+          }
+          handOver.Put(std::move(next));
+          atExit.Live = &live;
+          atExit.Held = std::move(kept);
+          atExit.Stamp = base | 0xff;
+        });
+      for (std::thread& th : threads) th.join();
+    }
+    for (const THanded& h : handOver.TakeAll()) live.Give(h.Slot, h.Stamp);
+  };
+  run(1);
+  const int64_t afterFirst = PointStoreCounts().Made;
+  run(2);
+  EXPECT_EQ(live.Twice(), 0);
+  EXPECT_EQ(live.Trampled(), 0);
+  if (!PointStoreRecycles()) GTEST_SKIP() << "points come from the plain heap in this build";
+  // Everything the first run freed is free again. The second may overlap
+  // its threads more: at most one generation's slots at once, and what its
+  // threads keep for themselves, beyond the first run's most. A thread whose
+  // slots are lost at its end loses hundreds, and a run starts
+  // kGenerations * kAtOnce threads.
+  const int maxCount = *std::max_element(std::begin(counts), std::end(counts));
+  EXPECT_LE(PointStoreCounts().Made - afterFirst, kAtOnce * (maxCount + 2 * kPointSlotBatch));
 }
