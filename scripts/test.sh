@@ -42,7 +42,11 @@ export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
 # The units that share state between threads also run under ThreadSanitizer:
-# only the test program that holds them is built.
+# only the test program that holds them is built. A test may start a child
+# process there: the test entry starts it as a plain fork, which the tool
+# follows (tests/support/testmain.cpp). tests_document and tests_geometry run
+# clean whole, but take minutes, so the filters keep the tests with threads;
+# Qt's own painting threads are not instrumented, so painting tests stay out.
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
@@ -54,7 +58,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 "$tsan/tests/foundation/tests_foundation" \
   --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
 "$tsan/tests/geometry/tests_geometry" --gtest_filter='PointStore*:NodeId.*'
-"$tsan/tests/document/tests_document" --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*'
+"$tsan/tests/document/tests_document" \
+  --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*:Dependencies.TheScriptCache*:DataModuleTest.ListsAreReadSafely*:ProjectFile.PromptRuns*'
 "$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*'
 "$tsan/tests/outline/tests_outline" \
   --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*'
