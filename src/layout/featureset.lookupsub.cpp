@@ -1,6 +1,7 @@
 #include "layout/featureset.lookupsub.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <limits>
 #include <utility>
@@ -272,6 +273,11 @@ struct TFeatureSetLookupSubList::TStartFilter {
       for (const TGlyphContainer* glyph : aGlyphs)
         fBloom |= uint64_t(1) << BloomBit(reinterpret_cast<uintptr_t>(glyph));
       if (aGlyphs.size() > 24) fBloom = ~uint64_t(0);
+      fDigest = {};
+      for (const TGlyphContainer* glyph : aGlyphs) {
+        const unsigned bit = TScriptSegment::GlyphDigestBit(glyph);
+        fDigest[bit >> 6] |= uint64_t(1) << (bit & 63);
+      }
       const TProbe probe = Probe();
       for (const TGlyphContainer* glyph : aGlyphs) {
         if (probe.Contains(glyph)) continue;
@@ -283,6 +289,11 @@ struct TFeatureSetLookupSubList::TStartFilter {
     }
     TProbe Probe() const { return TProbe{fSlots.data(), fMask, fShift, fBloom}; }
     bool Contains(const TGlyphContainer* aGlyph) const { return Probe().Contains(aGlyph); }
+    // Whether a segment whose glyphs leave aDigest may hold one of the set's.
+    bool MayMeet(const std::array<uint64_t, 4>& aDigest) const {
+      return ((fDigest[0] & aDigest[0]) | (fDigest[1] & aDigest[1]) | (fDigest[2] & aDigest[2]) |
+              (fDigest[3] & aDigest[3])) != 0;
+    }
 
    private:
     // No object lies at an odd address; a null glyph is a key like others.
@@ -291,6 +302,8 @@ struct TFeatureSetLookupSubList::TStartFilter {
     // most of them apart; two sharing a bit only cost the probe.
     static unsigned BloomBit(uintptr_t aKey) { return unsigned(aKey >> 6) & 63; }
     uint64_t fBloom = ~uint64_t(0);
+    // The segments' digest bits of the glyphs (TScriptSegment::GlyphDigestBit).
+    std::array<uint64_t, 4> fDigest{~uint64_t(0), ~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
     std::vector<uintptr_t> fSlots = std::vector<uintptr_t>(2, kEmpty);
     size_t fMask = 1;
     int fShift = 63;  // the hash's top bit
@@ -365,7 +378,7 @@ bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIn
   // Most glyphs start no rule of most lookups. Such a glyph still gets,
   // subtable by subtable, what trying it leaves in the trace: its numbers
   // and break points stay.
-  if (!aFilter || aFilter->All || aFilter->Glyphs.Contains(aScriptSegment->Items(aIndex)->Glyph()))
+  if (!aFilter || aFilter->All || aFilter->Glyphs.Contains(aScriptSegment->Glyphs()[aIndex]))
     return ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
   int32_t rules = 0;
   for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
@@ -391,9 +404,12 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   // subtable, current in the trace, whose PassOver leaves nothing. After
   // the first glyph tried, one subtable without rules changes nothing more.
   const TStartFilter::TGlyphSet::TProbe probe = start ? start->Glyphs.Probe() : TStartFilter::TGlyphSet::TProbe{};
-  const auto passable = [&](int32_t aIndex) {
-    return !probe.Contains(aScriptSegment->Items(aIndex)->Glyph());
-  };
+  // The records' glyphs by index, asked again after each lookup applied;
+  // where none of the segment's glyphs may start the lookup, every glyph
+  // passes without a probe.
+  TGlyphContainer* const* glyphs = start ? aScriptSegment->Glyphs() : nullptr;
+  const bool nowhere = start && !start->Glyphs.MayMeet(aScriptSegment->GlyphDigest());
+  const auto passable = [&](int32_t aIndex) { return nowhere || !probe.Contains(glyphs[aIndex]); };
   const auto wanted = [&]() -> int32_t {
     if (!data || fItems.empty()) return 0;
     if (fItems.size() == 1 && rules == 0) return data->StoresNothingForLookupSub(fItems[0]) ? 0 : 1;
@@ -427,27 +443,42 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
       if (start && passable(i)) {
         const int32_t want = wanted();
         const int32_t count = aScriptSegment->Count();
-        int32_t glyphs = 0;
+        int32_t tries = 0;
         if (want == 0) {
-          for (++i; i < count && passable(i); ++i) {
-          }
+          if (nowhere)
+            i = count;
+          else
+            for (++i; i < count && passable(i); ++i) {
+            }
         } else {
           const TShaperLookupMask mask = aScriptSegment->ShaperLookup().Mask;
-          for (; i < count; ++i) {
-            const TGlyphPositioning* record = aScriptSegment->Items(i);
-            if (probe.Contains(record->Glyph())) break;
-            if (glyphs < want && triedInStretch(mask, record)) ++glyphs;
+          if (mask.Global && !anyProps) {
+            // Every glyph passed over counts as tried.
+            const int32_t from = i;
+            if (nowhere)
+              i = count;
+            else
+              for (++i; i < count && passable(i); ++i) {
+              }
+            tries = std::min(want, i - from);
+          } else {
+            for (; i < count; ++i) {
+              if (!passable(i)) break;
+              if (tries < want && triedInStretch(mask, aScriptSegment->Items(i))) ++tries;
+            }
           }
         }
         aScriptSegment->SetShaperNext(i);  // as the last glyph passed over left it
-        PassOverGlyphs(fItems, rules, aScriptSegment, glyphs);
+        PassOverGlyphs(fItems, rules, aScriptSegment, tries);
         continue;
       }
       aScriptSegment->SetShaperNext(i + 1);
-      if (tried(i) && ApplyAt(aScriptSegment, i, aAlternateIndex))
-        i = aScriptSegment->ShaperNext();
-      else
+      if (!tried(i)) {
         ++i;
+        continue;
+      }
+      i = ApplyAt(aScriptSegment, i, aAlternateIndex) ? aScriptSegment->ShaperNext() : i + 1;
+      if (start) glyphs = aScriptSegment->Glyphs();
     }
     return;
   }
@@ -467,23 +498,28 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
         const uint32_t count = uint32_t(aScriptSegment->Count());
         const int32_t from = aScriptSegment->RunIndex();
         int32_t at = from;
-        int32_t glyphs = 0;
+        int32_t tries = 0;
         if (everyGlyph || want == 0) {
-          do at += step;
-          while (uint32_t(at) < count && passable(at));
-          glyphs = std::min(want, reverse ? from - at : at - from);
+          if (nowhere)
+            at = reverse ? -1 : int32_t(count);
+          else
+            do at += step;
+            while (uint32_t(at) < count && passable(at));
+          tries = std::min(want, reverse ? from - at : at - from);
         } else {
           do {
-            if (glyphs < want && aScriptSegment->DoProcess(tag, at)) ++glyphs;
+            if (tries < want && aScriptSegment->DoProcess(tag, at)) ++tries;
             at += step;
           } while (uint32_t(at) < count && passable(at));
         }
         for (int32_t moves = reverse ? from - at : at - from; moves > 0; --moves) aScriptSegment->NextRunIndex();
-        PassOverGlyphs(fItems, rules, aScriptSegment, glyphs);
+        PassOverGlyphs(fItems, rules, aScriptSegment, tries);
         continue;
       }
-      if (aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex()))
+      if (aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex())) {
         ApplyAt(aScriptSegment, aScriptSegment->RunIndex(), aAlternateIndex);
+        if (start) glyphs = aScriptSegment->Glyphs();
+      }
       aScriptSegment->NextRunIndex();
     }
   } catch (...) {

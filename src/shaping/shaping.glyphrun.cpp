@@ -55,6 +55,24 @@ void ShownMetrics(const TGlyphLayerNew* aShown, int32_t& aXPlacementVal, int32_t
   aAdvanceWidth = m.IntValueAW();
 }
 
+// The walks' array of a segment's glyphs follows an entry's insertion or
+// removal where it is current: moving the entries after it costs less than
+// reading their records again.
+void InsertIntoGlyphs(std::vector<TGlyphContainer*>& aGlyphs, int32_t& aCurrent, std::array<uint64_t, 4>& aDigest,
+                      int32_t aIndex, TGlyphContainer* aGlyph) {
+  if (aIndex > aCurrent) return;
+  aGlyphs.insert(aGlyphs.begin() + aIndex, aGlyph);
+  ++aCurrent;
+  const unsigned bit = TScriptSegment::GlyphDigestBit(aGlyph);
+  aDigest[bit >> 6] |= uint64_t(1) << (bit & 63);
+}
+
+void DeleteFromGlyphs(std::vector<TGlyphContainer*>& aGlyphs, int32_t& aCurrent, int32_t aIndex) {
+  if (aIndex >= aCurrent) return;
+  aGlyphs.erase(aGlyphs.begin() + aIndex);
+  --aCurrent;
+}
+
 }  // namespace
 
 // ---- glyph record
@@ -446,7 +464,7 @@ TGlyphPositioning* TScriptSegment::Insert(int aIndex, std::unique_ptr<TGlyphPosi
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   aPositioning->fScriptSegment = this;
   Adopt(aPositioning.get());
-  GlyphsChangedFrom(aIndex);
+  InsertIntoGlyphs(fGlyphs, fGlyphsCurrent, fGlyphDigest, aIndex, aPositioning->fGlyph);
   return fItems.insert(fItems.begin() + aIndex, std::move(aPositioning))->get();
 }
 
@@ -469,14 +487,14 @@ TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOr
 
 void TScriptSegment::Delete(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
-  GlyphsChangedFrom(aIndex);
+  DeleteFromGlyphs(fGlyphs, fGlyphsCurrent, aIndex);
   fItems.erase(fItems.begin() + aIndex);
 }
 
 std::unique_ptr<TGlyphPositioning> TScriptSegment::Extract(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
   std::unique_ptr<TGlyphPositioning> item = std::move(fItems[size_t(aIndex)]);
-  GlyphsChangedFrom(aIndex);
+  DeleteFromGlyphs(fGlyphs, fGlyphsCurrent, aIndex);
   fItems.erase(fItems.begin() + aIndex);
   // Outside a segment the flag stands alone.
   item->InSequence = item->InSequence && item->fSequenceStamp == fSequenceGeneration;
@@ -777,7 +795,7 @@ TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContaine
   std::unique_ptr<TGlyphPositioning> record =
       aOrg ? MakeCopy(aGlyph, aOrg) : std::make_unique<TGlyphPositioning>(this, aGlyph, nullptr, -1);
   TGlyphPositioning* result = Adopt(record.get());
-  GlyphsChangedFrom(aIndex);
+  InsertIntoGlyphs(fGlyphs, fGlyphsCurrent, fGlyphDigest, aIndex, result->fGlyph);
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }
@@ -792,7 +810,7 @@ TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
   // Made as a copy of nothing: it stands for its own character.
   auto record = std::make_unique<TGlyphPositioning>(this, glyph, static_cast<const TGlyphPositioning*>(nullptr));
   TGlyphPositioning* result = Adopt(record.get());
-  GlyphsChangedFrom(aIndex);
+  InsertIntoGlyphs(fGlyphs, fGlyphsCurrent, fGlyphDigest, aIndex, result->fGlyph);
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }
