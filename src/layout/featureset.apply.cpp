@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -93,6 +94,82 @@ class TFeatureExLease {
   std::unique_ptr<TOpenTypeFeatureExList> fList;
 };
 
+// The inputs a driver's plan of one table is made from, as words: the
+// table, the lookup list, and each feature with its tag, its target and its
+// target lookups, each marked with whether it belongs to the table. Two
+// segments with the same words get the same plan.
+void AddListKey(std::vector<uintptr_t>& aKey, const TFeatureSetLookupList& aLookups, TLookupType aTable) {
+  aKey.push_back(uintptr_t(aTable));
+  aKey.push_back(reinterpret_cast<uintptr_t>(&aLookups));
+  aKey.push_back(uintptr_t(aLookups.Count()));
+  for (const TAbstractFeatureSetLookup* lookup : aLookups.List()) aKey.push_back(reinterpret_cast<uintptr_t>(lookup));
+}
+
+void AddFeatureKey(std::vector<uintptr_t>& aKey, const TOpenTypeFeatureEx* aFeature, TLookupType aTable) {
+  aKey.push_back(reinterpret_cast<uintptr_t>(aFeature));
+  aKey.push_back(reinterpret_cast<uintptr_t>(aFeature->SourceFeature));
+  aKey.push_back(aFeature->SourceFeature->Tag().Signature);
+  aKey.push_back(reinterpret_cast<uintptr_t>(aFeature->TargetFeature));
+  aKey.push_back(uintptr_t(aFeature->TargetLookups().Count()));
+  // Objects lie at even addresses: the low bit is free for the table.
+  for (const TAbstractFeatureSetLookup* lookup : aFeature->TargetLookups())
+    aKey.push_back(reinterpret_cast<uintptr_t>(lookup) | uintptr_t(InTable(lookup, aTable)));
+}
+
+// Plans kept per thread by the words of their inputs: the segments of a
+// text mostly ask for a few plans again and again (one per script and
+// direction). A driver that runs inside another on the same thread neither
+// reads nor changes them (Busy), so a plan stays put while it is applied.
+template <class TPlan>
+class TPlanCache {
+ public:
+  // The plan kept for aKey, or nil.
+  TPlan* Find(const std::vector<uintptr_t>& aKey) {
+    for (TEntry& entry : fEntries)
+      if (entry.Key == aKey) return &entry.Plan;
+    return nullptr;
+  }
+  // Keeps aPlan for aKey in place of the entry kept longest.
+  TPlan& Keep(const std::vector<uintptr_t>& aKey, TPlan aPlan) {
+    if (fEntries.size() < kEntries) {
+      fEntries.push_back(TEntry{aKey, std::move(aPlan)});
+      return fEntries.back().Plan;
+    }
+    TEntry& entry = fEntries[fNext];
+    fNext = (fNext + 1) % kEntries;
+    entry.Key = aKey;
+    entry.Plan = std::move(aPlan);
+    return entry.Plan;
+  }
+  bool Busy = false;
+
+ private:
+  static constexpr size_t kEntries = 6;
+  struct TEntry {
+    std::vector<uintptr_t> Key;
+    TPlan Plan;
+  };
+  std::vector<TEntry> fEntries;
+  size_t fNext = 0;
+};
+
+// Sets a cache busy for its life, when it was free.
+class TPlanCacheUse {
+ public:
+  explicit TPlanCacheUse(bool& aBusy) : fBusy(aBusy), fTaken(!aBusy) { fBusy = true; }
+  ~TPlanCacheUse() {
+    if (fTaken) fBusy = false;
+  }
+  TPlanCacheUse(const TPlanCacheUse&) = delete;
+  TPlanCacheUse& operator=(const TPlanCacheUse&) = delete;
+  // Whether this use holds the cache (not nested in another).
+  bool Holds() const { return fTaken; }
+
+ private:
+  bool& fBusy;
+  bool fTaken;
+};
+
 // One stage of the plain driver: its tags, and whether the user's tags
 // join them.
 struct TStageTags {
@@ -112,57 +189,82 @@ std::vector<TStageTags> MakeStages(std::initializer_list<std::initializer_list<c
   return stages;
 }
 
+// One lookup the plain driver applies: its stage, its index in the list and
+// the feature it applies for.
+struct TStageRun {
+  int32_t Stage;
+  int32_t Lookup;  // list index
+  TOpenTypeFeatureEx* Feature;
+  bool operator<(const TStageRun& aOther) const {
+    return Stage != aOther.Stage ? Stage < aOther.Stage : Lookup < aOther.Lookup;
+  }
+};
+
+// The lookups RunStages applies, in order.
+std::vector<TStageRun> MakeStageRuns(const std::vector<TStageTags>& aStages, const TOpenTypeFeatureTagRecList& aUserTags,
+                                     TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFeatures,
+                                     TLookupType aTable) {
+  std::vector<TStageRun> runs;
+  // Filled and read before any lookup is applied, so a pass that a lookup
+  // starts on this thread finds it free.
+  thread_local TLookupIndexes indexes;
+  thread_local std::vector<int32_t> runOf;  // per list index: its entry in runs, or -1
+  indexes.Update(aLookups);
+  runOf.assign(size_t(aLookups.Count()), -1);
+  for (TOpenTypeFeatureEx* feature : aFeatures) {
+    const TOpenTypeFeatureTagRec tag = feature->SourceFeature->Tag();
+    int32_t stage = 0;
+    const int32_t stages = int32_t(aStages.size());
+    for (; stage < stages; ++stage) {
+      const std::vector<TOpenTypeFeatureTagRec>& tags = aStages[size_t(stage)].Tags;
+      if (std::find(tags.begin(), tags.end(), tag) != tags.end() ||
+          (aStages[size_t(stage)].WithUser && aUserTags.IndexOf(tag) >= 0))
+        break;
+    }
+    if (stage == stages) continue;
+    for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
+      if (!InTable(lookup, aTable)) continue;
+      const int32_t index = indexes.Find(lookup);
+      if (index < 0) continue;
+      int32_t& run = runOf[size_t(index)];
+      if (run < 0) {
+        run = int32_t(runs.size());
+        runs.push_back(TStageRun{stage, index, feature});
+      } else if (runs[size_t(run)].Stage > stage) {
+        runs[size_t(run)].Stage = stage;
+        runs[size_t(run)].Feature = feature;
+      }
+    }
+  }
+  std::sort(runs.begin(), runs.end());
+  return runs;
+}
+
 // Applies the table's lookups stage by stage: each lookup once, in the first
 // stage one of whose features uses it, for the first of those features in
 // the list; within a stage in lookup list order.
 void RunStages(const std::vector<TStageTags>& aStages, const TOpenTypeFeatureTagRecList& aUserTags,
                TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFeatures, TLookupType aTable,
                TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
-  struct TRun {
-    int32_t Stage;
-    int32_t Lookup;  // list index
-    TOpenTypeFeatureEx* Feature;
-    bool operator<(const TRun& aOther) const {
-      return Stage != aOther.Stage ? Stage < aOther.Stage : Lookup < aOther.Lookup;
-    }
-  };
-  std::vector<TRun> runs;
-  {
-    // Filled and read before any lookup is applied, so a pass that a lookup
-    // starts on this thread finds it free.
-    thread_local TLookupIndexes indexes;
-    thread_local std::vector<int32_t> runOf;  // per list index: its entry in runs, or -1
-    indexes.Update(aLookups);
-    runOf.assign(size_t(aLookups.Count()), -1);
-    for (TOpenTypeFeatureEx* feature : aFeatures) {
-      const TOpenTypeFeatureTagRec tag = feature->SourceFeature->Tag();
-      int32_t stage = 0;
-      const int32_t stages = int32_t(aStages.size());
-      for (; stage < stages; ++stage) {
-        const std::vector<TOpenTypeFeatureTagRec>& tags = aStages[size_t(stage)].Tags;
-        if (std::find(tags.begin(), tags.end(), tag) != tags.end() ||
-            (aStages[size_t(stage)].WithUser && aUserTags.IndexOf(tag) >= 0))
-          break;
-      }
-      if (stage == stages) continue;
-      for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
-        if (!InTable(lookup, aTable)) continue;
-        const int32_t index = indexes.Find(lookup);
-        if (index < 0) continue;
-        int32_t& run = runOf[size_t(index)];
-        if (run < 0) {
-          run = int32_t(runs.size());
-          runs.push_back(TRun{stage, index, feature});
-        } else if (runs[size_t(run)].Stage > stage) {
-          runs[size_t(run)].Stage = stage;
-          runs[size_t(run)].Feature = feature;
-        }
-      }
-    }
+  thread_local TPlanCache<std::vector<TStageRun>> cache;
+  thread_local std::vector<uintptr_t> key;
+  TPlanCacheUse use(cache.Busy);
+  std::vector<TStageRun> own;
+  const std::vector<TStageRun>* runs = &own;
+  if (use.Holds()) {
+    key.clear();
+    key.push_back(reinterpret_cast<uintptr_t>(&aStages));
+    key.push_back(uintptr_t(aUserTags.Count()));
+    for (int32_t i = 0; i < aUserTags.Count(); ++i) key.push_back(aUserTags.Items(i).Signature);
+    AddListKey(key, aLookups, aTable);
+    for (const TOpenTypeFeatureEx* feature : aFeatures) AddFeatureKey(key, feature, aTable);
+    runs = cache.Find(key);
+    if (!runs) runs = &cache.Keep(key, MakeStageRuns(aStages, aUserTags, aLookups, aFeatures, aTable));
+  } else {
+    own = MakeStageRuns(aStages, aUserTags, aLookups, aFeatures, aTable);
   }
-  std::sort(runs.begin(), runs.end());
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  for (const TRun& run : runs) {
+  for (const TStageRun& run : *runs) {
     TAbstractFeatureSetLookup* lookup = aLookups.Items(run.Lookup);
     if (data) {
       data->StoreFeature(run.Feature->SourceFeature, run.Feature->TargetFeature);
@@ -185,11 +287,10 @@ void FindFeaturesByTag(TOpenTypeFeatureExList& aFeatures, TLookupType aTable, TF
   }
 }
 
-// The lookups of the stage's features that belong to the table, sorted,
-// merged and applied with the shaper lookup context set.
-void RunShaperStage(TFeatureSetLookupList& aLookups, const TFeaturesByTag& aFeatures, TLookupType aTable,
-                    const std::vector<TShaperFeature>& aStage, TScriptSegment* aScriptSegment,
-                    int32_t aAlternateIndex) {
+// The lookups of the stage's features that belong to the table, sorted and
+// merged.
+std::vector<TShaperStageLookup> MakeStageLookups(TFeatureSetLookupList& aLookups, const TFeaturesByTag& aFeatures,
+                                                 TLookupType aTable, const std::vector<TShaperFeature>& aStage) {
   auto bigEndian = [](TOpenTypeFeatureTagRec aTag) {
     const uint32_t s = aTag.Signature;
     return (s & 0xFF) << 24 | (s & 0xFF00) << 8 | (s >> 8 & 0xFF00) | s >> 24;
@@ -201,55 +302,99 @@ void RunShaperStage(TFeatureSetLookupList& aLookups, const TFeaturesByTag& aFeat
       {FeatureTag("init"), TShaperMaskFeature::smfInit}};
   static const TOpenTypeFeatureTagRec kRand = FeatureTag("rand");
   std::vector<TShaperStageLookup> entries;
-  {
-    // Filled and read before any lookup is applied, so a pass that a lookup
-    // starts on this thread finds them free; the indexes are brought up to
-    // date here for the same reason.
-    thread_local TLookupIndexes indexes;
-    thread_local std::vector<const TShaperFeature*> stage;
-    indexes.Update(aLookups);
-    // In tag order, equal tags in stage order (a stable insertion sort: a
-    // stage holds a few features).
-    stage.clear();
-    for (const TShaperFeature& feature : aStage) {
-      auto at = stage.end();
-      while (at != stage.begin() && bigEndian((*(at - 1))->Feature) > bigEndian(feature.Feature)) --at;
-      stage.insert(at, &feature);
-    }
-    for (const TShaperFeature* wanted : stage) {
-      const auto found = std::find_if(aFeatures.begin(), aFeatures.end(),
-                                      [wanted](const auto& aEntry) { return aEntry.first == wanted->Feature; });
-      if (found == aFeatures.end()) continue;
-      TOpenTypeFeatureEx* feature = found->second;
-      TShaperStageLookup entry;
-      entry.Mask.Global = true;
-      if (wanted->Flags.Contains(TShaperFeatureFlag::sffMasked))
-        for (const auto& [tag, mask] : kMasks)
-          if (wanted->Feature == tag) {
-            entry.Mask.Global = false;
-            entry.Mask.Features = TShaperMask{mask};
-          }
-      entry.AutoZWNJ = entry.AutoZWJ = !wanted->Flags.Contains(TShaperFeatureFlag::sffManualJoiners);
-      entry.Random = wanted->Feature == kRand;
-      entry.PerSyllable = wanted->Flags.Contains(TShaperFeatureFlag::sffPerSyllable);
-      entry.Feature = feature;
-      for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
-        if (!InTable(lookup, aTable)) continue;
-        const int32_t index = indexes.Find(lookup);
-        if (index < 0) continue;
-        entry.Lookup = index;
-        entries.push_back(entry);
-      }
+  // Filled and read before any lookup is applied, so a pass that a lookup
+  // starts on this thread finds them free; the indexes are brought up to
+  // date here for the same reason.
+  thread_local TLookupIndexes indexes;
+  thread_local std::vector<const TShaperFeature*> stage;
+  indexes.Update(aLookups);
+  // In tag order, equal tags in stage order (a stable insertion sort: a
+  // stage holds a few features).
+  stage.clear();
+  for (const TShaperFeature& feature : aStage) {
+    auto at = stage.end();
+    while (at != stage.begin() && bigEndian((*(at - 1))->Feature) > bigEndian(feature.Feature)) --at;
+    stage.insert(at, &feature);
+  }
+  for (const TShaperFeature* wanted : stage) {
+    const auto found = std::find_if(aFeatures.begin(), aFeatures.end(),
+                                    [wanted](const auto& aEntry) { return aEntry.first == wanted->Feature; });
+    if (found == aFeatures.end()) continue;
+    TOpenTypeFeatureEx* feature = found->second;
+    TShaperStageLookup entry;
+    entry.Mask.Global = true;
+    if (wanted->Flags.Contains(TShaperFeatureFlag::sffMasked))
+      for (const auto& [tag, mask] : kMasks)
+        if (wanted->Feature == tag) {
+          entry.Mask.Global = false;
+          entry.Mask.Features = TShaperMask{mask};
+        }
+    entry.AutoZWNJ = entry.AutoZWJ = !wanted->Flags.Contains(TShaperFeatureFlag::sffManualJoiners);
+    entry.Random = wanted->Feature == kRand;
+    entry.PerSyllable = wanted->Flags.Contains(TShaperFeatureFlag::sffPerSyllable);
+    entry.Feature = feature;
+    for (TAbstractFeatureSetLookup* lookup : feature->TargetLookups()) {
+      if (!InTable(lookup, aTable)) continue;
+      const int32_t index = indexes.Find(lookup);
+      if (index < 0) continue;
+      entry.Lookup = index;
+      entries.push_back(entry);
     }
   }
-  if (entries.empty()) return;
+  return MakeShaperStageLookups(std::move(entries));
+}
+
+// What the staged driver applies of a table, stage by stage, for the
+// inputs of its key; a stage not yet asked is empty.
+using TStagedPlan = std::vector<std::optional<std::vector<TShaperStageLookup>>>;
+
+// The staged plan kept for the table's inputs and the plan's stages (each
+// stage's features, in order), made empty when there is none; nil inside
+// another driver's pass on this thread, where nothing is kept.
+TStagedPlan* FindStagedPlan(TPlanCacheUse& aUse, TPlanCache<TStagedPlan>& aCache, TFeatureSetLookupList& aLookups,
+                            const TFeaturesByTag& aFeatures, TLookupType aTable,
+                            const std::vector<const std::vector<TShaperFeature>*>& aStages) {
+  if (!aUse.Holds()) return nullptr;
+  thread_local std::vector<uintptr_t> key;
+  key.clear();
+  key.push_back(uintptr_t(aStages.size()));
+  for (const std::vector<TShaperFeature>* stage : aStages) {
+    key.push_back(uintptr_t(stage->size()));
+    for (const TShaperFeature& feature : *stage)
+      key.push_back(uintptr_t(feature.Feature.Signature) << 8 | uintptr_t(feature.Flags.Bits()));
+  }
+  AddListKey(key, aLookups, aTable);
+  for (const auto& [tag, feature] : aFeatures) {
+    key.push_back(tag.Signature);
+    AddFeatureKey(key, feature, aTable);
+  }
+  if (TStagedPlan* plan = aCache.Find(key)) return plan;
+  return &aCache.Keep(key, TStagedPlan(aStages.size()));
+}
+
+// The lookups of the stage's features that belong to the table, sorted,
+// merged and applied with the shaper lookup context set. aPlan, when given,
+// keeps them for the stage aStageIndex.
+void RunShaperStage(TFeatureSetLookupList& aLookups, const TFeaturesByTag& aFeatures, TLookupType aTable,
+                    const std::vector<TShaperFeature>& aStage, TScriptSegment* aScriptSegment,
+                    int32_t aAlternateIndex, TStagedPlan* aPlan, size_t aStageIndex) {
+  std::vector<TShaperStageLookup> own;
+  const std::vector<TShaperStageLookup>* lookups = &own;
+  if (aPlan) {
+    std::optional<std::vector<TShaperStageLookup>>& kept = (*aPlan)[aStageIndex];
+    if (!kept) kept = MakeStageLookups(aLookups, aFeatures, aTable, aStage);
+    lookups = &*kept;
+  } else {
+    own = MakeStageLookups(aLookups, aFeatures, aTable, aStage);
+  }
+  if (lookups->empty()) return;
   // The context is cleared on every way out.
   struct TClear {
     TScriptSegment* Segment;
     ~TClear() { Segment->SetShaperLookup(TShaperLookupContext{}); }
   } clear{aScriptSegment};
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  for (const TShaperStageLookup& entry : MakeShaperStageLookups(std::move(entries))) {
+  for (const TShaperStageLookup& entry : *lookups) {
     TShaperLookupContext context;
     context.Active = true;
     context.Table = aTable == TLookupType::ltGSUB ? TShaperTable::sttGSUB : TShaperTable::sttGPOS;
@@ -323,10 +468,24 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
       ApplyFeatureVariations(aSet, aScriptSegment, gsubFeatures, TLookupType::ltGSUB);
       FindFeaturesByTag(gsubFeatures, TLookupType::ltGSUB, byTag);
     }
-    for (const TShaperStage& stage : plan->GSUBStages()) {
-      if (aGSUBLanguage)
-        RunShaperStage(aSet.Lookups(), byTag, TLookupType::ltGSUB, stage.Features, aScriptSegment, aAlternateIndex);
-      plan->Pause(stage.Pause, aScriptSegment);
+    thread_local TPlanCache<TStagedPlan> plans[2];  // GSUB, GPOS
+    thread_local std::vector<const std::vector<TShaperFeature>*> stages;
+    {
+      TPlanCacheUse use(plans[0].Busy);
+      TStagedPlan* kept = nullptr;
+      if (aGSUBLanguage && use.Holds()) {
+        stages.clear();
+        for (const TShaperStage& stage : plan->GSUBStages()) stages.push_back(&stage.Features);
+        kept = FindStagedPlan(use, plans[0], aSet.Lookups(), byTag, TLookupType::ltGSUB, stages);
+      }
+      size_t index = 0;
+      for (const TShaperStage& stage : plan->GSUBStages()) {
+        if (aGSUBLanguage)
+          RunShaperStage(aSet.Lookups(), byTag, TLookupType::ltGSUB, stage.Features, aScriptSegment, aAlternateIndex,
+                         kept, index);
+        plan->Pause(stage.Pause, aScriptSegment);
+        ++index;
+      }
     }
     aScriptSegment->CalcComponentIndex();
     if (aGPOSLanguage) {
@@ -334,8 +493,14 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
       TOpenTypeFeatureExList& features = lease.List();
       ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGPOS);
       FindFeaturesByTag(features, TLookupType::ltGPOS, byTag);
+      TPlanCacheUse use(plans[1].Busy);
+      TStagedPlan* kept = nullptr;
+      if (use.Holds()) {
+        stages.assign(1, &plan->GPOSFeatures());
+        kept = FindStagedPlan(use, plans[1], aSet.Lookups(), byTag, TLookupType::ltGPOS, stages);
+      }
       RunShaperStage(aSet.Lookups(), byTag, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
-                     aAlternateIndex);
+                     aAlternateIndex, kept, 0);
     }
   }
   aScriptSegment->StoreGlyphNames(QStringLiteral("Output"), false);

@@ -1,15 +1,24 @@
 // Lookups pass over the glyphs that none of their subtables can start at.
 // What the pass leaves must read as if every subtable had been tried at
 // every glyph: the same glyphs, the same trace nodes with the same numbers,
-// and a break point stopping the pass at the same place.
+// and a break point stopping the pass at the same place. The drivers keep
+// what they apply per feature set: an edit must reach the next pass.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "layout/featureset.apply.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 #include "layout/featureset.lookupsub.h"
 #include "realfontsupport.h"
 #include "shaping/shaping.debug.h"
@@ -45,8 +54,12 @@ TPass ShapeTraced(TFontContainer& aFont, const QString& aText, int32_t aBreakPoi
   TPass pass;
   pass.Trace = Tree(run.DebugRoot());
   pass.Last = run.LastInternalIndex();
-  for (int s = 0; s < run.Count(); ++s)
+  for (int s = 0; s < run.Count(); ++s) {
+    // The walks read the glyphs from the segment's array: every change the
+    // pass made must have reached it.
+    EXPECT_TRUE(run.Items(s)->GlyphsMatchRecords()) << "segment " << s;
     for (int i = 0; i < run.Items(s)->Count(); ++i) pass.Glyphs << run.Items(s)->Items(i)->Glyph()->Name();
+  }
   return pass;
 }
 
@@ -92,6 +105,73 @@ TEST_F(StartGlyphs, PassingGlyphsByLeavesWhatTryingEverySubtableWould) {
       EXPECT_EQ(stoppedPassed.Glyphs, stoppedTried.Glyphs);
       EXPECT_EQ(stoppedPassed.Trace, stoppedTried.Trace);
     }
+  }
+  if (opened == 0) GTEST_SKIP() << "no font installed";
+}
+
+namespace {
+
+// The glyph names of the text shaped segment by segment; aLayoutMode false:
+// the plain driver with aTags.
+QStringList Shaped(TFontContainer& aFont, const QString& aText, bool aLayoutMode, const QStringList& aTags = {}) {
+  TGlyphRun run(&aFont);
+  run.AddText(aText, nullptr, nullptr);
+  run.Prepare(0);
+  QStringList names;
+  for (int s = 0; s < run.Count(); ++s) {
+    TOpenTypeFeatureTagRecList tags;
+    for (const QString& tag : aTags) tags.AddFeature(FeatureTag(tag.toLatin1().constData()));
+    ApplyFeatureSetToRun(aFont.FeatureSet(), run.Items(s), tags, 0, aLayoutMode);
+    for (int i = 0; i < run.Items(s)->Count(); ++i) names << run.Items(s)->Items(i)->Glyph()->Name();
+  }
+  return names;
+}
+
+}  // namespace
+
+// The drivers keep what they apply for the features and lookups they were
+// made from: an edit of a feature's lookups or tag, or other requested
+// features, must show in the next pass, and undoing it must give back the
+// first result.
+TEST_F(StartGlyphs, DriverPlansFollowEditsOfFeaturesAndLookups) {
+  struct Case {
+    const char* font;
+    const char* script;
+    const char* text;
+    const char* feature;
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "latn", "office affine waffle", "liga"},
+      {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", "deva",
+       "\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f \u091c\u094d\u091e\u093e\u0928", "akhn"},
+  };
+  int opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    TFontContainer font;
+    if (!realfont::OpenShapingFont(font, QString::fromLatin1(c.font))) continue;
+    ++opened;
+    const QString text = QString::fromUtf8(c.text);
+    TOpenTypeFeatureScript* script = font.FeatureSet().Scripts().FindByTag(ScriptTag(c.script));
+    ASSERT_TRUE(script && script->DefaultLanguage());
+    TOpenTypeFeature* feature = script->DefaultLanguage()->Features().FindByTag(FeatureTag(c.feature));
+    ASSERT_TRUE(feature && feature->Lookups().Count() > 0);
+    const QStringList first = Shaped(font, text, true);
+
+    std::vector<TAbstractFeatureSetLookup*> lookups;
+    while (feature->Lookups().Count() > 0) lookups.push_back(feature->Lookups().Extract(0));
+    EXPECT_NE(Shaped(font, text, true), first) << "the feature without its lookups";
+    for (TAbstractFeatureSetLookup* lookup : lookups) feature->Lookups().Add(lookup);
+    EXPECT_EQ(Shaped(font, text, true), first) << "its lookups back";
+
+    feature->SetTag(FeatureTag("zzzz"));
+    EXPECT_NE(Shaped(font, text, true), first) << "another tag";
+    feature->SetTag(FeatureTag(c.feature));
+    EXPECT_EQ(Shaped(font, text, true), first) << "its tag back";
+
+    const QStringList plain = Shaped(font, text, false, {QString::fromLatin1(c.feature)});
+    EXPECT_NE(Shaped(font, text, false), plain) << "the feature not asked for";
+    EXPECT_EQ(Shaped(font, text, false, {QString::fromLatin1(c.feature)}), plain) << "asked for again";
   }
   if (opened == 0) GTEST_SKIP() << "no font installed";
 }
