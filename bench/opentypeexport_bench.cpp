@@ -4,7 +4,10 @@
 // process); the target is 2 at most. The export alone is timed too, on a
 // document opened once. QM_BENCH_FONT names another font to open, and
 // QM_BENCH_WRITE_TO a file that keeps what the export wrote, so the bytes
-// of two builds can be compared.
+// of two builds can be compared. The reference data is loaded first, as the
+// program loads it: without it the import takes other roads (naming through
+// the glyph list, glyph classes from the Unicode data) and the export writes
+// another GDEF table.
 #include <benchmark/benchmark.h>
 
 #include <QElapsedTimer>
@@ -16,6 +19,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "benchfontmodel.h"
 #include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "export/opentypeexporter.h"
@@ -66,6 +70,7 @@ void AddPeer(benchmark::State& aState, const QByteArray& aWritten) {
 }
 
 void BM_OpenAndExportTrueType(benchmark::State& aState) {
+  qmbench::InitFontModel();
   const QByteArray font = ReadFont();
   if (font.isEmpty()) {
     aState.SkipWithError("NotoSans-Regular is not installed");
@@ -83,6 +88,7 @@ void BM_OpenAndExportTrueType(benchmark::State& aState) {
 BENCHMARK(BM_OpenAndExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void BM_ExportTrueType(benchmark::State& aState) {
+  qmbench::InitFontModel();
   const QByteArray font = ReadFont();
   if (font.isEmpty()) {
     aState.SkipWithError("NotoSans-Regular is not installed");
