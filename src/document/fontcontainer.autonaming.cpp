@@ -4,6 +4,9 @@
 // until no round names a glyph), and finally the former name.
 #include "document/fontcontainer.autonaming.h"
 
+#include <QHash>
+#include <QPair>
+
 #include <algorithm>
 
 #include "document/fontcontainer.h"
@@ -48,22 +51,50 @@ void TNewNames::DoSetNewName(int32_t aIndex, const QString& aGlyphName, bool aSm
   entry->Smart = aSmart;
 }
 
+namespace {
+
+// The entries a new base can rename: those whose former name has a suffix,
+// by the base and script of that name, each list in the entries' order.
+using TSuffixedEntries = QHash<QPair<QString, QString>, std::vector<TNewName*>>;
+
+TSuffixedEntries SuffixedEntries(const std::vector<std::unique_ptr<TNewName>>& aItems) {
+  TSuffixedEntries result;
+  for (const auto& entry : aItems) {
+    const TGlyphNameBaseSuffix& original = entry->Original();
+    if (!original.SuffixHa.isEmpty()) result[{original.Base, original.Script}].push_back(entry.get());
+  }
+  return result;
+}
+
+// Every still unnamed entry of aEntries whose former name is aOld's base
+// with a suffix takes aNew's base with that suffix; aBefore is aOld taken
+// apart.
+void RenameSuffixed(const QString& aOld, const TGlyphNameBaseSuffix& aBefore, const QString& aNew,
+                    const TSuffixedEntries& aEntries) {
+  if (aOld.isEmpty() || aOld == aNew || !aBefore.SuffixHa.isEmpty()) return;
+  const auto found = aEntries.constFind({aBefore.Base, aBefore.Script});
+  if (found == aEntries.constEnd()) return;
+  const TGlyphNameBaseSuffix after = TGlyphNameBaseSuffix::FromGlyphName(aNew);
+  if (!after.SuffixHa.isEmpty()) return;
+  for (TNewName* entry : *found)
+    if (entry->Glyph()->Name().isEmpty())
+      entry->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(after.Base, after.Script, entry->Original().SuffixHa));
+}
+
+}  // namespace
+
+// The entries are looked up by base, not scanned for each smart one: a
+// font of thousands of glyphs named from their characters made this pass
+// quadratic (a third of opening NotoSans).
 void TNewNames::ProcessSmartOnes() {
+  const TSuffixedEntries entries = SuffixedEntries(fItems);
+  if (entries.isEmpty()) return;
   for (const auto& entry : fItems)
-    if (entry->Smart) SetBase(entry->OriginalName(), entry->NewName());
+    if (entry->Smart) RenameSuffixed(entry->OriginalName(), entry->Original(), entry->NewName(), entries);
 }
 
 void TNewNames::SetBase(const QString& aOld, const QString& aNew) {
-  if (aOld.isEmpty() || aOld == aNew) return;
-  const TGlyphNameBaseSuffix before = TGlyphNameBaseSuffix::FromGlyphName(aOld);
-  const TGlyphNameBaseSuffix after = TGlyphNameBaseSuffix::FromGlyphName(aNew);
-  if (!before.SuffixHa.isEmpty() || !after.SuffixHa.isEmpty()) return;
-  for (const auto& entry : fItems) {
-    const TGlyphNameBaseSuffix& original = entry->Original();
-    if (!entry->Glyph()->Name().isEmpty() || original.SuffixHa.isEmpty()) continue;
-    if (original.Base != before.Base || original.Script != before.Script) continue;
-    entry->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(after.Base, after.Script, original.SuffixHa));
-  }
+  RenameSuffixed(aOld, TGlyphNameBaseSuffix::FromGlyphName(aOld), aNew, SuffixedEntries(fItems));
 }
 
 void TNewNames::SetNewAsOriginal(int32_t aIndex) {
