@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -39,15 +40,6 @@ void WriteBoxHeader(TStream& aStream, int16_t aContours, const TDoubleRect& aBox
   WriteInt16BE(aStream, Clamp16(std::floor(aBox.Top)));
   WriteInt16BE(aStream, Clamp16(std::ceil(aBox.Right)));
   WriteInt16BE(aStream, Clamp16(std::ceil(aBox.Bottom)));
-}
-
-TDoubleRect ReadBoxHeader(TStream& aStream) {
-  TDoubleRect r;
-  r.Left = ReadInt16BE(aStream);
-  r.Top = ReadInt16BE(aStream);
-  r.Right = ReadInt16BE(aStream);
-  r.Bottom = ReadInt16BE(aStream);
-  return r;
 }
 
 QString ListGlyphName(const TOutlineElements& aElements) {
@@ -195,92 +187,200 @@ void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstruct
   }
 }
 
-void ReadSimple(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aBox, TStream& aStream,
+// The bytes a glyph record is read from, at the stream's own positions: a
+// memory stream is read in place, any other stream is copied once from the
+// record on. A field that runs past the end raises EReadError naming it and
+// its position, as the stream's own field reads do, and leaves the stream
+// there; Finish leaves the stream where the reading ended.
+class TRecordBytes {
+ public:
+  TRecordBytes(TStream& aStream, int64_t aStart) : fStream(aStream), fPosition(aStart) {
+    if (const auto* memory = dynamic_cast<const TMemoryStream*>(&aStream)) {
+      fData = memory->Memory();
+      fSize = memory->Bytes().size();
+      return;
+    }
+    const int64_t size = aStream.Size();
+    fBase = aStart;
+    fSize = std::max(size, aStart);
+    if (aStart < size) {
+      aStream.SetPosition(aStart);
+      fCopy.resize(size - aStart);
+      aStream.ReadBuffer(fCopy.data(), fCopy.size());
+    }
+    fData = reinterpret_cast<const uint8_t*>(fCopy.constData());
+  }
+
+  int64_t Position() const { return fPosition; }
+  void SetPosition(int64_t aPosition) { fPosition = aPosition; }
+  int64_t Remaining() const { return fSize - fPosition; }
+  void Finish() { fStream.SetPosition(fPosition); }
+
+  uint8_t U8() {
+    Need(1, "uint8");
+    const uint8_t v = Here()[0];
+    ++fPosition;
+    return v;
+  }
+  uint16_t U16(const char* aWhat = "uint16") {
+    Need(2, aWhat);
+    const uint8_t* at = Here();
+    fPosition += 2;
+    return uint16_t(at[0] << 8 | at[1]);
+  }
+  int16_t I16() { return int16_t(U16("int16")); }
+  // Raises unless aCount bytes are left, as RequireRemaining does.
+  void Require(int64_t aCount, const char* aWhat) {
+    if (aCount < 0 || aCount > Remaining()) Raise(aCount, Remaining(), aWhat);
+  }
+  // aCount bytes that Require or Remaining showed to be there.
+  QByteArray Take(int64_t aCount) {
+    QByteArray bytes(reinterpret_cast<const char*>(fData + (fPosition - fBase)), aCount);
+    fPosition += aCount;
+    return bytes;
+  }
+  // The bytes from the position on, for fields whose room was checked.
+  const uint8_t* Here() const { return fData + (fPosition - fBase); }
+
+ private:
+  void Need(int64_t aCount, const char* aWhat) {
+    if (fPosition < fBase || aCount > fSize - fPosition)
+      Raise(aCount, std::clamp<int64_t>(fSize - fPosition, 0, aCount), aWhat);
+  }
+  [[noreturn]] void Raise(int64_t aCount, int64_t aLeft, const char* aWhat) {
+    if (fPosition >= 0) fStream.SetPosition(fPosition);
+    throw EReadError(QStringLiteral("Stream read error: %1 needs %2 bytes at position %3, %4 left")
+                         .arg(QString::fromLatin1(aWhat))
+                         .arg(aCount)
+                         .arg(fPosition)
+                         .arg(aLeft));
+  }
+
+  TStream& fStream;
+  QByteArray fCopy;
+  const uint8_t* fData = nullptr;
+  int64_t fBase = 0;  // the stream position of fData's first byte
+  int64_t fSize = 0;
+  int64_t fPosition;
+};
+
+TDoubleRect ReadBoxHeader(TRecordBytes& aBytes) {
+  TDoubleRect r;
+  r.Left = aBytes.I16();
+  r.Top = aBytes.I16();
+  r.Right = aBytes.I16();
+  r.Bottom = aBytes.I16();
+  return r;
+}
+
+// The bytes one coordinate takes after its flag: none when the same as the
+// last one, one for a short step, two for a word.
+int CoordinateBytes(uint8_t aFlag, uint8_t aShort, uint8_t aSame) {
+  if (aFlag & aShort) return 1;
+  return (aFlag & aSame) ? 0 : 2;
+}
+
+// The points are made as they are decoded, each contour reserved once: x
+// and y are read side by side from their two runs, whose room is checked
+// before the first point is made, so a short record makes no element.
+void ReadSimple(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aBox, TRecordBytes& aBytes,
                 int64_t aStart, int aContours) {
-  aStream.SetPosition(aStart + 2);
-  aBox = ReadBoxHeader(aStream);
-  aStream.RequireRemaining(int64_t(aContours) * 2 + 2, "glyph record end points");
+  aBytes.SetPosition(aStart + 2);
+  aBox = ReadBoxHeader(aBytes);
+  aBytes.Require(int64_t(aContours) * 2 + 2, "glyph record end points");
   std::vector<uint16_t> endPts(static_cast<size_t>(aContours));
-  for (uint16_t& e : endPts) e = ReadUInt16BE(aStream);
+  for (uint16_t& e : endPts) e = aBytes.U16();
   const auto pointCount = static_cast<uint16_t>(endPts.back() + 1);
   if (pointCount == 0) RaiseFontExceptionFmt(QStringLiteral("Simple Glyph with %d number of points"), {0});
-  const uint16_t codeLength = ReadUInt16BE(aStream);
-  if (codeLength != 0 && aStream.Remaining() >= codeLength) {
-    QByteArray code(codeLength, Qt::Uninitialized);
-    aStream.ReadBuffer(code.data(), codeLength);
-    aInstructions.SetBytes(code);
-  }
-  aStream.SetPosition(aStart + 12 + 2 * int64_t(aContours) + codeLength);
+  const uint16_t codeLength = aBytes.U16();
+  if (codeLength != 0 && aBytes.Remaining() >= codeLength) aInstructions.SetBytes(aBytes.Take(codeLength));
+  aBytes.SetPosition(aStart + 12 + 2 * int64_t(aContours) + codeLength);
 
   // The flags, one per point, expanded.
-  std::vector<uint8_t> flags;
-  flags.reserve(pointCount);
-  while (flags.size() < pointCount) {
-    const uint8_t flag = ReadUInt8(aStream);
-    int repeat = 0;
-    if (flag & kRepeat) repeat = ReadUInt8(aStream);
-    if (flags.size() + 1 + static_cast<size_t>(repeat) > pointCount)
-      TWarningCollector::AddFmt(QStringLiteral("Invalid repeat count in glyf data! Pos %d"), {aStream.Position()});
-    for (int r = 0; r <= repeat && flags.size() < pointCount; ++r) flags.push_back(flag);
+  std::vector<uint8_t> flags(pointCount);
+  int64_t xBytes = 0, yBytes = 0;
+  for (size_t n = 0; n < pointCount;) {
+    const uint8_t flag = aBytes.U8();
+    size_t repeat = 0;
+    if (flag & kRepeat) repeat = aBytes.U8();
+    if (n + 1 + repeat > pointCount)
+      TWarningCollector::AddFmt(QStringLiteral("Invalid repeat count in glyf data! Pos %d"), {aBytes.Position()});
+    const size_t end = std::min<size_t>(n + 1 + repeat, pointCount);
+    xBytes += int64_t(end - n) * CoordinateBytes(flag, kXShort, kXSame);
+    yBytes += int64_t(end - n) * CoordinateBytes(flag, kYShort, kYSame);
+    // A run of one, the common case, is a store, not a fill.
+    flags[n] = flag;
+    if (end - n > 1) std::memset(&flags[n + 1], flag, end - n - 1);
+    n = end;
   }
-
-  std::vector<int32_t> xs(pointCount), ys(pointCount);
-  auto decode = [&](std::vector<int32_t>& aOut, uint8_t aShort, uint8_t aSame) {
-    int32_t v = 0;
-    for (size_t i = 0; i < flags.size(); ++i) {
-      const uint8_t f = flags[i];
-      if (f & aShort) {
-        const uint8_t b = ReadUInt8(aStream);
-        v += (f & aSame) ? b : -int32_t(b);
-      } else if (!(f & aSame)) {
-        v += ReadInt16BE(aStream);
-      }
-      aOut[i] = v;
+  if (xBytes + yBytes > aBytes.Remaining()) {
+    // Read as far as the bytes go, to fail at the first field that runs short.
+    for (const auto& [isShort, same] : {std::pair{kXShort, kXSame}, std::pair{kYShort, kYSame}})
+      for (const uint8_t f : flags)
+        if (f & isShort)
+          aBytes.U8();
+        else if (!(f & same))
+          aBytes.I16();
+  }
+  const uint8_t* xs = xBytes + yBytes > 0 ? aBytes.Here() : nullptr;
+  const uint8_t* ys = xs ? xs + xBytes : nullptr;
+  int32_t x = 0, y = 0;
+  const auto step = [](const uint8_t*& aAt, uint8_t aFlag, uint8_t aShort, uint8_t aSame) -> int32_t {
+    if (aFlag & aShort) {
+      const uint8_t b = *aAt++;
+      return (aFlag & aSame) ? b : -int32_t(b);
     }
+    if (aFlag & aSame) return 0;
+    const auto v = int16_t(uint16_t(aAt[0] << 8 | aAt[1]));
+    aAt += 2;
+    return v;
   };
-  decode(xs, kXShort, kXSame);
-  decode(ys, kYShort, kYSame);
 
   // Contours in end-point order; one whose end point does not move past the
-  // previous one holds no point and makes no path.
+  // previous one holds no point and makes no path. The last end point gives
+  // the point count, so every point lands in one contour.
   size_t point = 0;
   for (int c = 0; c < aContours && point < pointCount; ++c) {
     const size_t last = std::min<size_t>(endPts[static_cast<size_t>(c)], pointCount - 1u);
     if (point > last) continue;
-    TOutlinePath* path = aElements.AddPath(TBezierCurve::bcQuadraticTTF);
-    path->Contour().Reserve(static_cast<int>(last - point + 1));
-    for (; point <= last; ++point)
-      path->Contour().AddNewPoint(xs[point], ys[point], (flags[point] & kOnCurve) != 0);
+    TContour& contour = aElements.AddPath(TBezierCurve::bcQuadraticTTF)->Contour();
+    contour.Reserve(static_cast<int>(last - point + 1));
+    for (; point <= last; ++point) {
+      const uint8_t f = flags[point];
+      x += step(xs, f, kXShort, kXSame);
+      y += step(ys, f, kYShort, kYSame);
+      contour.AddNewPoint(x, y, (f & kOnCurve) != 0);
+    }
   }
+  aBytes.SetPosition(aBytes.Position() + xBytes + yBytes);
   aElements.Changed();
 }
 
-class TStreamFieldReader : public IComponentFieldReader {
+class TRecordFieldReader : public IComponentFieldReader {
  public:
-  explicit TStreamFieldReader(TStream& aStream) : fStream(aStream) {}
-  uint8_t U8() override { return ReadUInt8(fStream); }
-  uint16_t U16() override { return ReadUInt16BE(fStream); }
+  explicit TRecordFieldReader(TRecordBytes& aBytes) : fBytes(aBytes) {}
+  uint8_t U8() override { return fBytes.U8(); }
+  uint16_t U16() override { return fBytes.U16(); }
 
  private:
-  TStream& fStream;
+  TRecordBytes& fBytes;
 };
 
-void ReadComposite(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aBox, TStream& aStream) {
-  aBox = ReadBoxHeader(aStream);
+void ReadComposite(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aBox,
+                   TRecordBytes& aBytes) {
+  aBox = ReadBoxHeader(aBytes);
   uint16_t flags = 0;
-  TStreamFieldReader fields(aStream);
+  TRecordFieldReader fields(aBytes);
   do {
-    flags = ReadUInt16BE(aStream);
-    const uint16_t index = ReadUInt16BE(aStream);
+    flags = aBytes.U16();
+    const uint16_t index = aBytes.U16();
     ReadComponentRecord(fields, flags, index, aElements.AddComponent()->Component(), true);
   } while (flags & kMoreComponents);
   if (flags & kHaveInstructions) {
-    const uint16_t length = ReadUInt16BE(aStream);
+    const uint16_t length = aBytes.U16();
     if (length != 0) {
-      aStream.RequireRemaining(length, "composite glyph instructions");
-      QByteArray code(length, Qt::Uninitialized);
-      aStream.ReadBuffer(code.data(), length);
-      aInstructions.SetBytes(code);
+      aBytes.Require(length, "composite glyph instructions");
+      aInstructions.SetBytes(aBytes.Take(length));
     }
   }
   aElements.Changed();
@@ -438,18 +538,20 @@ void SaveWoffCompositeRecords(TOutlineElements& aElements, const TMemoryStream& 
 void LoadGlyphRecord(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aPointBox,
                      TStream& aStream, int aGlyphId, int64_t StartPos, int64_t EndPos) {
   ClearOutline(aElements, aInstructions);
-  aStream.SetPosition(StartPos);
-  const int16_t contours = ReadInt16BE(aStream);
+  TRecordBytes bytes(aStream, StartPos);
+  const int16_t contours = bytes.I16();
   if (contours > 0) {
-    ReadSimple(aElements, aInstructions, aPointBox, aStream, StartPos, contours);
+    ReadSimple(aElements, aInstructions, aPointBox, bytes, StartPos, contours);
   } else if (contours == -1) {
-    ReadComposite(aElements, aInstructions, aPointBox, aStream);
+    ReadComposite(aElements, aInstructions, aPointBox, bytes);
   } else {
+    bytes.Finish();
     TWarningCollector::AddFmt(QStringLiteral("Unexpected number of contours %d in glyph %d"),
                               {static_cast<int>(contours), aGlyphId});
     return;
   }
-  const int64_t position = aStream.Position();
+  bytes.Finish();
+  const int64_t position = bytes.Position();
   if (position > EndPos) {
     // A record that overran its space cannot be trusted in any part.
     ClearOutline(aElements, aInstructions);

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRegularExpression>
 #include <cmath>
 
 #include "fontdata/fontdata.streams.h"
@@ -292,19 +293,73 @@ TEST(GlyphRecordRead, InstructionLengthBeyondTheStreamKeepsNoInstructions) {
   EXPECT_TRUE(code.Bytes().isEmpty());
 }
 
-TEST(GlyphRecordRead, TruncatedRecordsFailWithAReadErrorNeverPastTheEnd) {
+// A memory stream is read in place, any other stream through a copy: both
+// must agree on every record, on where a record ends and on how it fails.
+std::unique_ptr<TStream> StreamOf(const QByteArray& aBytes, bool aInMemory) {
+  if (aInMemory) return std::make_unique<TMemoryStream>(aBytes);
+  return std::make_unique<TBytesViewStream>(aBytes.constData(), aBytes.size());
+}
+
+TEST(GlyphRecordRead, TruncatedRecordsFailAtTheFieldThatRunsShortAndMakeNoPath) {
   TOutlineElements simple(nullptr);
   AddQuadratic(simple, {{0, 0, true}, {500, 0, false}, {500, 700, true}, {-300, 1000, false}});
   TOutlineElements composite(nullptr);
   AddMember(composite, 1, 300, 5).xScale = 0.5;
   AddMember(composite, 2, 0, 0);
+  const QRegularExpression field(QStringLiteral("needs (\\d+) bytes at position (\\d+)"));
+  for (bool inMemory : {true, false})
+    for (TOutlineElements* list : {&simple, &composite}) {
+      const QByteArray full = Record(*list, QByteArray("\x01\x02", 2));
+      for (int n = 2; n < full.size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "memory " << inMemory << ", " << n << " of " << full.size() << " bytes");
+        const QByteArray cut = full.left(n);
+        const std::unique_ptr<TStream> in = StreamOf(cut, inMemory);
+        TOutlineElements out(nullptr);
+        TMemoryStream code;
+        TDoubleRect box;
+        try {
+          LoadGlyphRecord(out, code, box, *in, 1, 0, n);
+          ADD_FAILURE() << "read past the end";
+        } catch (const EReadError& e) {
+          // The field named is one of the whole record's and ends past the
+          // bytes there are (instructions cut short are skipped, so the
+          // flags after them may start past the end).
+          const QRegularExpressionMatch m = field.match(e.Message());
+          ASSERT_TRUE(m.hasMatch()) << e.Message().toStdString();
+          const int needs = m.captured(1).toInt(), at = m.captured(2).toInt();
+          EXPECT_LT(at, full.size());
+          EXPECT_GT(at + needs, n);
+        }
+        if (list == &simple) EXPECT_TRUE(out.IsEmpty());
+      }
+    }
+}
+
+TEST(GlyphRecordRead, ARecordInsideAnyStreamReadsTheSameAndEndsWhereItEnds) {
+  TOutlineElements simple(nullptr);
+  AddQuadratic(simple, {{0, 0, true}, {500, 0, false}, {500, 700, true}, {-300, 1000, false}});
+  AddQuadratic(simple, SquarePoints(10, -20, 300, 40));
+  TOutlineElements composite(nullptr);
+  AddMember(composite, 1, 300, 5).xScale = 0.5;
+  AddMember(composite, 2, -1000, 0);
   for (TOutlineElements* list : {&simple, &composite}) {
-    const QByteArray full = Record(*list, QByteArray("\x01\x02", 2));
-    for (int n = 2; n < full.size(); ++n) {
+    const QByteArray record = Record(*list, QByteArray("\x01\x02\x03", 3));
+    const QByteArray bytes = QByteArray(5, '\x7F') + record + QByteArray(3, '\xFF');
+    const ReadResult alone = ReadRecord(record);
+    for (bool inMemory : {true, false}) {
+      const std::unique_ptr<TStream> in = StreamOf(bytes, inMemory);
       TOutlineElements out(nullptr);
-      TMemoryStream code, in(full.left(n));
+      TMemoryStream code;
       TDoubleRect box;
-      EXPECT_THROW(LoadGlyphRecord(out, code, box, in, 1, 0, n), EReadError) << n;
+      LoadGlyphRecord(out, code, box, *in, 1, 5, 5 + record.size());
+      EXPECT_EQ(in->Position(), 5 + record.size()) << inMemory;
+      EXPECT_TRUE(SamePoints(PathPoints(out), PathPoints(*alone.List))) << inMemory;
+      EXPECT_EQ(out.Count(), alone.List->Count()) << inMemory;
+      EXPECT_EQ(code.Bytes(), QByteArray("\x01\x02\x03", 3)) << inMemory;
+      EXPECT_EQ(box, alone.Box) << inMemory;
+      TMemoryStream again;
+      SaveGlyphRecord(out, code, box, again, false, true);
+      EXPECT_EQ(Hex(again.Bytes()), Hex(record)) << inMemory;
     }
   }
 }
