@@ -8,11 +8,36 @@
 namespace qm {
 
 namespace {
-// Starts at 1 and is incremented before use, so the first point gets 2.
+
+// The ids handed out so far; starts at 1, so the first point gets 2.
 std::atomic<int64_t> gNodeIdCounter{1};
+
+// An open or an export copy makes its points by the hundred thousand: each
+// thread takes its ids a block at a time from the shared counter and numbers
+// its points from the block, so a point costs no step on the shared counter.
+// Ids stay unique across threads and documents and rise within a thread;
+// between threads they follow no order (callers only compare them).
+constexpr int64_t kNodeIdBlock = 1024;
+
+// Trivially destructible, so it stays usable while a thread ends.
+struct TNodeIdBlock {
+  int64_t Next = 0;
+  int64_t End = 0;
+};
+thread_local TNodeIdBlock tNodeIds;
+
 }  // namespace
 
-int64_t NewNodeId() { return gNodeIdCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
+int64_t NewNodeId() {
+  TNodeIdBlock& block = tNodeIds;
+  int64_t id = block.Next;
+  if (id == block.End) [[unlikely]] {
+    id = gNodeIdCounter.fetch_add(kNodeIdBlock, std::memory_order_relaxed) + 1;
+    block.End = id + kNodeIdBlock;
+  }
+  block.Next = id + 1;
+  return id;
+}
 
 void RaisePointIndexError(int64_t aIndex, int64_t /*aCount*/) { RaiseListIndexError(aIndex); }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -26,8 +27,10 @@ TEST(NodeIdDeathTest, FirstPointOfTheProcessGetsTwo) {
       ::testing::ExitedWithCode(0), "");
 }
 
-TEST(NodeId, PointsMadeOnManyThreadsGetDistinctIds) {
-  constexpr int kThreads = 8, kPerThread = 2000;
+TEST(NodeId, PointsMadeOnManyThreadsGetDistinctIdsRisingWithinEachThread) {
+  // More points per thread than one block of ids holds, so the threads take
+  // their blocks from the shared counter in turns.
+  constexpr int kThreads = 8, kPerThread = 5000;
   std::vector<std::vector<int64_t>> ids(kThreads);
   std::vector<std::thread> threads;
   for (int t = 0; t < kThreads; ++t)
@@ -36,8 +39,13 @@ TEST(NodeId, PointsMadeOnManyThreadsGetDistinctIds) {
     });
   for (std::thread& t : threads) t.join();
   std::set<int64_t> all;
-  for (const auto& list : ids) all.insert(list.begin(), list.end());
-  EXPECT_EQ(all.size(), size_t(kThreads * kPerThread));
+  for (const auto& list : ids) {
+    EXPECT_TRUE(std::is_sorted(list.begin(), list.end()));
+    all.insert(list.begin(), list.end());
+  }
+  for (int i = 0; i < kPerThread; ++i) all.insert(TTrueTypePoint().NodeId());
+  EXPECT_EQ(all.size(), size_t((kThreads + 1) * kPerThread));
+  EXPECT_GE(*all.begin(), 2);
 }
 
 TEST(TrueTypePoint, AssignKeepsTheNodeAndAssignAsCopyMakesANewOne) {
