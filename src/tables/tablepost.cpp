@@ -4,6 +4,7 @@
 
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unitwarningcollector.h"
+#include "foundation/utils.ansi.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 
@@ -88,7 +89,13 @@ void TTablePost::ReadNames(TStream& aStream) {
   std::vector<uint16_t> indexes(numGlyphs);
   for (uint16_t& index : indexes) index = ReadUInt16BE(aStream);
   // The custom names follow the index array; they are read as far as the
-  // highest index asks and the table holds them.
+  // highest index asks and the table holds them, from one copy of the rest
+  // of the table (thousands of names each went through the stream).
+  const int64_t start = aStream.Position();
+  const int64_t size = std::max<int64_t>(aStream.Remaining(), 0);
+  QByteArray rest(size, Qt::Uninitialized);
+  if (size > 0) aStream.ReadBuffer(rest.data(), size);
+  int64_t at = 0;
   QStringList custom;
   bool warned = false;
   fNames.reserve(numGlyphs);
@@ -99,10 +106,11 @@ void TTablePost::ReadNames(TStream& aStream) {
       continue;
     }
     const int32_t wanted = index - MacGlyphCount;
-    while (custom.size() <= wanted && aStream.Remaining() > 0) {
-      const uint8_t length = ReadUInt8(aStream);
-      if (length > aStream.Remaining()) break;
-      custom.append(ReadAnsiChars(aStream, length));
+    while (custom.size() <= wanted && at < size) {
+      const uint8_t length = uint8_t(rest.constData()[at++]);
+      if (length > size - at) break;
+      custom.append(AnsiToString(rest.constData() + at, length));
+      at += length;
     }
     if (wanted < custom.size()) {
       fNames.append(custom[wanted]);
@@ -114,6 +122,7 @@ void TTablePost::ReadNames(TStream& aStream) {
       fNames.append(QString());
     }
   }
+  aStream.SetPosition(start + at);
 }
 
 void TTablePost::SaveToStream(TStream& aStream) const {

@@ -403,14 +403,19 @@ TEST(TablePost, CustomIndexBeyondTheNamesIsWarnedAndEmpty) {
   TMemoryStream s;
   WriteUInt32BE(s, 0x00020000);
   for (int i = 0; i < 7; ++i) WriteUInt32BE(s, 0);
-  WriteUInt16BE(s, 3);
-  for (int index : {258, 65535, 3}) WriteUInt16BE(s, uint16_t(index));
+  WriteUInt16BE(s, 4);
+  for (int index : {258, 65535, 3, 259}) WriteUInt16BE(s, uint16_t(index));
   WriteShortAnsiString(s, "alpha");
+  // The second custom name says 9 bytes where the table holds 2.
+  WriteUInt8(s, 9);
+  s.WriteBuffer("ab", 2);
   TTablePost post;
   Read(post, s.Bytes());
+  EXPECT_EQ(post.NumberOfEntries(), 4);
   EXPECT_EQ(post.GetPostScriptName(0), QStringLiteral("alpha"));
   EXPECT_EQ(post.GetPostScriptName(1), QString());
   EXPECT_EQ(post.GetPostScriptName(2), QStringLiteral("space"));
+  EXPECT_EQ(post.GetPostScriptName(3), QString());
   ASSERT_EQ(warnings.List().size(), 1);
   EXPECT_TRUE(warnings.List()[0].contains("custom name 65277")) << warnings.List()[0].toStdString();
   // An index array longer than the table fails.
