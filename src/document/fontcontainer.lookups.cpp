@@ -2,6 +2,9 @@
 // search bracket, a scan outside), by an equivalent code-point spelling, by
 // code point, by a written definition and by stable id.
 #include "document/fontcontainer.h"
+
+#include <QHash>
+
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
@@ -10,16 +13,9 @@
 
 namespace qm {
 
-size_t TNameEqComp::operator()(const QString& aName) const noexcept {
-  uint32_t hash = 0x811C9DC5u;
-  const auto* bytes = reinterpret_cast<const unsigned char*>(aName.constData());
-  const size_t length = static_cast<size_t>(aName.size()) * sizeof(QChar);
-  for (size_t i = 0; i < length; ++i) {
-    hash ^= bytes[i];
-    hash *= 0x01000193u;
-  }
-  return hash;
-}
+// Qt's string hash, which takes the text many bytes at a time: every open
+// hashes each glyph's name and each name it looks up several times.
+size_t TNameEqComp::operator()(const QString& aName) const noexcept { return qHash(aName); }
 
 // ---- fast name search -------------------------------------------------------------------
 
