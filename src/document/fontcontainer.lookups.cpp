@@ -3,7 +3,7 @@
 // code point, by a written definition and by stable id.
 #include "document/fontcontainer.h"
 
-#include <QHash>
+#include <cstring>
 
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
@@ -13,9 +13,24 @@
 
 namespace qm {
 
-// Qt's string hash, which takes the text many bytes at a time: every open
-// hashes each glyph's name and each name it looks up several times.
-size_t TNameEqComp::operator()(const QString& aName) const noexcept { return qHash(aName); }
+// Eight bytes of the name at a time, each folded in by a multiply: every
+// open hashes each glyph's name and each name it looks up several times, and
+// a byte at a time (or Qt's keyed string hash) cost more than the lookups.
+size_t TNameEqComp::operator()(const QString& aName) const noexcept {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(aName.constData());
+  size_t length = static_cast<size_t>(aName.size()) * sizeof(QChar);
+  uint64_t hash = 0x9E3779B97F4A7C15ull ^ length;
+  for (; length >= 8; bytes += 8, length -= 8) {
+    uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    hash = (hash ^ word) * 0xFF51AFD7ED558CCDull;
+    hash ^= hash >> 32;
+  }
+  uint64_t tail = 0;
+  for (size_t i = 0; i < length; ++i) tail |= uint64_t(bytes[i]) << (8 * i);
+  hash = (hash ^ tail) * 0xC4CEB9FE1A85EC53ull;
+  return static_cast<size_t>(hash ^ (hash >> 29));
+}
 
 // ---- fast name search -------------------------------------------------------------------
 
