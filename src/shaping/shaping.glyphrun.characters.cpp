@@ -326,6 +326,7 @@ void TScriptSegment::NormalizeCanonical() {
     const TBidiClass bidi = fItems[size_t(i)]->fBidiClass;
     GlyphsChangedFrom(i);
     fItems.erase(fItems.begin() + i, fItems.begin() + i + n);
+    JoiningChanged();
     QString newNames;
     for (size_t k = 0; k < glyphs.size(); ++k) {
       auto record = std::make_unique<TGlyphPositioning>(this, glyphs[k], smart, list[k]);
@@ -457,6 +458,7 @@ int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShape
   fItems.erase(fItems.begin() + aStart, fItems.begin() + aEnd);
   fItems.insert(fItems.begin() + aStart, std::make_move_iterator(replacement.begin()),
                 std::make_move_iterator(replacement.end()));
+  JoiningChanged();  // reused records may have moved
   return aStart + int32_t(built.size());
 }
 

@@ -201,6 +201,8 @@ TGlyphPositioning::TGlyphPositioning() = default;
 TGlyphPositioning::~TGlyphPositioning() = default;
 
 void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
+  // Another glyph may join otherwise (the constructors pass the one they hold).
+  if (aGlyph != fGlyph && fScriptSegment) fScriptSegment->JoiningChanged();
   fInstanceObject.reset();
   fShownLayer = nullptr;
   fGlyph = aGlyph;
@@ -489,6 +491,7 @@ void TScriptSegment::Delete(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
   DeleteFromGlyphs(fGlyphs, fGlyphsCurrent, aIndex);
   fItems.erase(fItems.begin() + aIndex);
+  JoiningChanged();
 }
 
 std::unique_ptr<TGlyphPositioning> TScriptSegment::Extract(int aIndex) {
@@ -496,6 +499,7 @@ std::unique_ptr<TGlyphPositioning> TScriptSegment::Extract(int aIndex) {
   std::unique_ptr<TGlyphPositioning> item = std::move(fItems[size_t(aIndex)]);
   DeleteFromGlyphs(fGlyphs, fGlyphsCurrent, aIndex);
   fItems.erase(fItems.begin() + aIndex);
+  JoiningChanged();
   // Outside a segment the flag stands alone.
   item->InSequence = item->InSequence && item->fSequenceStamp == fSequenceGeneration;
   item->fSequenceStamp = 0;
@@ -533,6 +537,9 @@ void TScriptSegment::Start() {
   fGlyphFacts.clear();
   // A pass starts from the records as they are, whoever changed them since.
   GlyphsChangedFrom(0);
+  // Glyph classes and layers may have changed since the last pass.
+  JoiningChanged();
+  fShownMasterLayer = nullptr;
   if (fDebugData) fDebugData->Start();
 }
 
@@ -601,8 +608,17 @@ bool TScriptSegment::DoProcessForm(TOpenTypeFeatureTagRec aFeatureTag, int32_t a
     }
   }
   if (fBidiClass == TBidiClass::bcRightToLeft || fBidiClass == TBidiClass::bcArabicLetter)
-    return ArabicJoiningForm(aIndex) == form;
+    return KeptArabicJoiningForm(aIndex) == form;
   return true;
+}
+
+int32_t TScriptSegment::KeptArabicJoiningForm(int32_t aIndex) const {
+  TGlyphPositioning* p = Items(aIndex);
+  if (p->fJoiningStamp != fJoiningGeneration) {
+    p->fJoiningForm = int8_t(ArabicJoiningForm(aIndex));
+    p->fJoiningStamp = fJoiningGeneration;
+  }
+  return p->fJoiningForm;
 }
 
 void TScriptSegment::OverrideFeatureSettings(TOpenTypeFeatureTagRecList& aFeatureTags) const {
@@ -764,6 +780,14 @@ void TScriptSegment::ResetSequence() {
     p->InSequence = false;
     p->fSequenceStamp = fSequenceGeneration;
   }
+}
+
+const TFontMaster* TScriptSegment::ShownMaster(const TBaseLayer* aLayer) const {
+  if (aLayer != fShownMasterLayer) {
+    fShownMasterLayer = aLayer;
+    fShownMaster = aLayer->IsMaster() ? dynamic_cast<const TFontMaster*>(aLayer) : nullptr;
+  }
+  return fShownMaster;
 }
 
 void TScriptSegment::RestartJoiningGenerations() {

@@ -109,7 +109,7 @@ void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeat
                                              TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
   std::unique_ptr<TGlyphPositioning> record = MakeCopy(aGlyphOutput, old);
-  TGlyphPositioning* glyph = Adopt(record.get());
+  TGlyphPositioning* glyph = AdoptInPlaceOf(record.get(), old);
   glyph->fShaperState.Substitute();
   glyph->fActions.AddList(old->fActions);
   old->SetSmartCharDestination(glyph);

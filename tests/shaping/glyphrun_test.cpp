@@ -406,6 +406,68 @@ TEST_F(Shaping, PositionalFormsInLatinAndArabic) {
   EXPECT_TRUE(greek->DoProcess(FeatureTag("fina"), 0));
 }
 
+// The joining forms the run loop asks for are kept between questions: every
+// change of the glyphs must show in the next answer as if worked out anew.
+TEST_F(Shaping, JoiningFormsFollowEveryChangeOfTheGlyphs) {
+  TScriptSegment* s = Segment({"beh", "beh", "beh", "beh"}, "arab", TBidiClass::bcArabicLetter);
+  s->Start();
+  OpenSubtable(*s->DebugData());
+  // Per glyph the joining feature the loop would apply (2 isol ... 5 fina),
+  // checked against the form worked out without anything kept.
+  auto forms = [&] {
+    QStringList list;
+    for (int32_t i = 0; i < s->Count(); ++i) {
+      int32_t form = 0;
+      for (const auto& [tag, value] : {std::pair{"isol", 2}, {"init", 3}, {"medi", 4}, {"fina", 5}})
+        if (s->DoProcess(FeatureTag(tag), i)) {
+          EXPECT_EQ(form, 0) << "two forms at " << i;
+          form = value;
+        }
+      const int32_t fresh = s->ArabicJoiningForm(i);
+      EXPECT_EQ(form, fresh >= 2 ? fresh : 0) << i;
+      list << QString::number(form);
+    }
+    return list.join(QLatin1Char(' '));
+  };
+  const struct {
+    const char* Name;
+    std::function<void()> Change;
+    const char* Forms;
+  } steps[] = {
+      {"unchanged", [] {}, "3 4 4 5"},
+      {"a glyph for one of its kind", [&] { s->StoreSubstitutionSingle(1, nullptr, G("beh"), G("beh")); }, "3 4 4 5"},
+      {"the last glyph becomes a mark", [&] { s->StoreSubstitutionSingle(3, nullptr, G("beh"), G("fatha")); },
+       "3 4 5 5"},
+      {"the first glyph set to a mark", [&] { s->Items(0)->SetGlyph(G("fatha")); }, "3 3 5 5"},
+      {"a glyph deleted", [&] { s->Delete(1); }, "3 2 5"},
+      {"a glyph multiplied", [&] { s->StoreSubstitutionMultiple(1, nullptr, {G("beh"), G("beh")}); }, "3 3 5 5"},
+      {"two glyphs ligated",
+       [&] {
+         TGlyphPositioningList components;
+         components.Add(s->Items(1));
+         components.Add(s->Items(2));
+         s->StoreSubstitutionLigature(1, nullptr, components, false, G("f_i"));
+       },
+       "3 2 5"},
+      {"the marks' glyph made a base before the next pass",
+       [&] {
+         doc.BeginUpdate();
+         G("fatha")->SetOTType(OT::gotBase);
+         doc.EndUpdate(false);
+         s->Start();
+         OpenSubtable(*s->DebugData());
+       },
+       "3 4 5"},
+      {"a glyph extracted", [&] { s->Extract(2); }, "3 5"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.Name);
+    forms();  // asked before the change, so the answers are kept
+    step.Change();
+    EXPECT_EQ(forms(), step.Forms);
+  }
+}
+
 TEST_F(Shaping, PrecedingBaseByLookupType) {
   // base mark mark [x]: x is the glyph looking back.
   TScriptSegment* s = Segment({"a", "acute", "grave", "grave"});
