@@ -6,11 +6,13 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
+#include "fontdata/utils.codepointanswers.h"
 #include "foundation/utils.ansi.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
@@ -345,6 +347,24 @@ QString CodePageBytesToUnicode(const QByteArray& aBytes, int aCodePage) {
 namespace {
 int32_t ReadHexField(const QString& aField) { return ReadHexNumber(Trim(aField)); }
 
+// Moved at the start and the end of every load (or clearing) of any list.
+std::atomic<uint64_t> gJoiningLoads{0};
+std::atomic<uint64_t> gMirrorLoads{0};
+
+struct TLoadCount {
+  explicit TLoadCount(std::atomic<uint64_t>& aCount) : Count(aCount) { Count.fetch_add(1, std::memory_order_relaxed); }
+  ~TLoadCount() { Count.fetch_add(1, std::memory_order_relaxed); }
+  std::atomic<uint64_t>& Count;
+};
+
+struct TMirrorAnswer {
+  bool Found = false;
+  uint32_t Mirror = 0;
+};
+
+constinit thread_local TCodePointAnswers<TOpenTypeJoiningTypes> tJoiningAnswers;
+constinit thread_local TCodePointAnswers<TMirrorAnswer> tMirrorAnswers;
+
 QStringList LinesOf(TStream& aStream, bool aUtf8) {
   try {
     const QByteArray bytes = aStream.ReadAll();
@@ -356,6 +376,7 @@ QStringList LinesOf(TStream& aStream, bool aUtf8) {
 }  // namespace
 
 void TUnicodeArabicShapingEntries::LoadFromStrings(const QStringList& aLines) {
+  const TLoadCount load(gJoiningLoads);
   fEntries.clear();
   for (const QString& line : aLines) {
     const QStringList fields = line.split(QLatin1Char(';'));
@@ -386,10 +407,15 @@ void TUnicodeArabicShapingEntries::LoadFromFile(const QString& aFileName) {
 void TUnicodeArabicShapingEntries::LoadFromStream(TStream& aStream) { LoadFromStrings(LinesOf(aStream, false)); }
 
 TOpenTypeJoiningTypes TUnicodeArabicShapingEntries::GetArabicShapingEntry(uint32_t aCodePoint) const {
+  TCodePointAnswers<TOpenTypeJoiningTypes>& answers = tJoiningAnswers;
+  answers.Bind(this, fEntries.data(), fEntries.size(), gJoiningLoads.load(std::memory_order_relaxed));
+  if (const TOpenTypeJoiningTypes* kept = answers.Find(aCodePoint)) return *kept;
   const auto it = std::lower_bound(fEntries.begin(), fEntries.end(), aCodePoint,
                                    [](const auto& e, uint32_t cp) { return e.CodePoint < cp; });
-  if (it == fEntries.end() || it->CodePoint != aCodePoint) return TOpenTypeJoiningTypes::OTJTUndefined;
-  return it->JoiningType;
+  const TOpenTypeJoiningTypes type =
+      it == fEntries.end() || it->CodePoint != aCodePoint ? TOpenTypeJoiningTypes::OTJTUndefined : it->JoiningType;
+  answers.Store(aCodePoint, type);
+  return type;
 }
 
 const TBVUnicodeArabicShapingEntry& TUnicodeArabicShapingEntries::GetItem(int aIndex) const {
@@ -401,6 +427,7 @@ const TBVUnicodeArabicShapingEntry& TUnicodeArabicShapingEntries::GetItem(int aI
 // Mirroring pairs
 
 void TUnicodeOMPL::LoadFromStrings(const QStringList& aLines) {
+  const TLoadCount load(gMirrorLoads);
   fPairs.clear();
   for (const QString& line : aLines) {
     const qsizetype semi = line.indexOf(QLatin1Char(';'));
@@ -422,6 +449,7 @@ void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
     TFileStream file(aFileName, TFileMode::fmOpenRead);
     LoadFromStream(file);
   } catch (const Exception&) {
+    const TLoadCount load(gMirrorLoads);
     fPairs.clear();
   }
 }
@@ -429,10 +457,19 @@ void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
 void TUnicodeOMPL::LoadFromStream(TStream& aStream) { LoadFromStrings(LinesOf(aStream, true)); }
 
 bool TUnicodeOMPL::Exists(uint32_t aCodePoint, uint32_t& aMirror) const {
-  const auto it = std::lower_bound(fPairs.begin(), fPairs.end(), aCodePoint,
-                                   [](const auto& p, uint32_t cp) { return p.UnicodeValue < cp; });
-  if (it == fPairs.end() || it->UnicodeValue != aCodePoint) return false;
-  aMirror = it->Mirror;
+  TCodePointAnswers<TMirrorAnswer>& answers = tMirrorAnswers;
+  answers.Bind(this, fPairs.data(), fPairs.size(), gMirrorLoads.load(std::memory_order_relaxed));
+  const TMirrorAnswer* kept = answers.Find(aCodePoint);
+  if (!kept) {
+    const auto it = std::lower_bound(fPairs.begin(), fPairs.end(), aCodePoint,
+                                     [](const auto& p, uint32_t cp) { return p.UnicodeValue < cp; });
+    TMirrorAnswer answer;
+    if (it != fPairs.end() && it->UnicodeValue == aCodePoint) answer = {true, it->Mirror};
+    answers.Store(aCodePoint, answer);
+    kept = answers.Find(aCodePoint);
+  }
+  if (!kept->Found) return false;
+  aMirror = kept->Mirror;
   return true;
 }
 

@@ -1,9 +1,11 @@
 #include "fontdata/utils.unicode.names.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/fontdata.text.h"
+#include "fontdata/utils.codepointanswers.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
@@ -173,7 +175,22 @@ void TUnicodeNames::LoadFromStream(TStream& aStream) {
   LoadFromStrings(ReadTextLinesDetect(aStream.ReadAll()));
 }
 
+namespace {
+
+// Moved at the start and the end of every load of any list.
+std::atomic<uint64_t> gNameLoads{0};
+
+struct TNameLoad {
+  TNameLoad() { gNameLoads.fetch_add(1, std::memory_order_relaxed); }
+  ~TNameLoad() { gNameLoads.fetch_add(1, std::memory_order_relaxed); }
+};
+
+constinit thread_local TCodePointAnswers<const TUnicodeMapping*> tNameAnswers;
+
+}  // namespace
+
 void TUnicodeNames::LoadFromStrings(const QStringList& aLines) {
+  const TNameLoad load;
   fItems.clear();
   // A second load replaces the canonicals too, rather than appending a copy.
   fCanonicals.Clear();
@@ -198,6 +215,13 @@ void TUnicodeNames::SortByUnicodeCodePoint() {
 }
 
 const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint) const {
+  TCodePointAnswers<const TUnicodeMapping*>* answers = nullptr;
+  if (aCodepoint >= 0) {
+    answers = &tNameAnswers;
+    answers->Bind(this, fItems.data(), fItems.size(), gNameLoads.load(std::memory_order_relaxed));
+    if (const TUnicodeMapping* const* kept = answers->Find(uint32_t(aCodepoint))) return *kept;
+  }
+  const TUnicodeMapping* found = nullptr;
   int64_t lo = 0, hi = static_cast<int64_t>(fItems.size()) - 1;
   while (lo <= hi) {
     const int64_t mid = (lo + hi) >> 1;
@@ -206,10 +230,13 @@ const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint
       lo = mid + 1;
     else if (v > aCodepoint)
       hi = mid - 1;
-    else
-      return &fItems[static_cast<size_t>(mid)];
+    else {
+      found = &fItems[static_cast<size_t>(mid)];
+      break;
+    }
   }
-  return nullptr;
+  if (answers) answers->Store(uint32_t(aCodepoint), found);
+  return found;
 }
 
 QString TUnicodeNames::GetUnicode(int32_t aCodepoint) const {

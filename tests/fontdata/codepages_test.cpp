@@ -151,6 +151,41 @@ TEST(ArabicShaping, JoiningTypes) {
   }
 }
 
+// Both lists keep a thread's last answers; a reload, another list or a
+// failed load must show in the next answer.
+TEST(ArabicShaping, AnswersFollowEveryLoadAndEveryList) {
+  TUnicodeArabicShapingEntries first, second;
+  first.LoadFromStrings({"0628; BEH; D; BEH"});
+  second.LoadFromStrings({"0628; BEH; R; BEH", "0A28; OTHER; L; x"});
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(first.GetArabicShapingEntry(0x628), TOpenTypeJoiningTypes::OTJTDualJoining);
+    EXPECT_EQ(first.GetArabicShapingEntry(0xA28), TOpenTypeJoiningTypes::OTJTUndefined);  // the same place
+    EXPECT_EQ(second.GetArabicShapingEntry(0x628), TOpenTypeJoiningTypes::OTJTRightJoining);
+    EXPECT_EQ(second.GetArabicShapingEntry(0xA28), TOpenTypeJoiningTypes::OTJTLeftJoining);
+  }
+  EXPECT_EQ(first.GetArabicShapingEntry(0x628), TOpenTypeJoiningTypes::OTJTDualJoining);  // asked last before its reload
+  first.LoadFromStrings({"0628; BEH; T; BEH"});
+  EXPECT_EQ(first.GetArabicShapingEntry(0x628), TOpenTypeJoiningTypes::OTJTTransparent);
+
+  TUnicodeOMPL pairs, others;
+  pairs.LoadFromStrings({"0028; 0029", "0029; 0028"});
+  others.LoadFromStrings({"0028; 005D"});
+  uint32_t mirror = 0;
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_TRUE(pairs.Exists(0x28, mirror));
+    EXPECT_EQ(mirror, 0x29u);
+    EXPECT_TRUE(others.Exists(0x28, mirror));
+    EXPECT_EQ(mirror, 0x5Du);
+    EXPECT_FALSE(others.Exists(0x29, mirror));
+    EXPECT_FALSE(pairs.Exists(0x428, mirror));  // the same place as U+0028
+  }
+  pairs.LoadFromStrings({"0029; 0028"});
+  EXPECT_FALSE(pairs.Exists(0x28, mirror));
+  EXPECT_TRUE(pairs.Exists(0x29, mirror));
+  pairs.LoadFromFile(QStringLiteral("/nonexistent/OpenTypeMirroringPairs.txt"));
+  EXPECT_FALSE(pairs.Exists(0x29, mirror));
+}
+
 TEST(MirroringPairs, Lookup) {
   TUnicodeOMPL ompl;
   TMemoryStream stream(QByteArray("# comment\n0029; 0028 # RIGHT PARENTHESIS\n0028; 0029 # LEFT PARENTHESIS\n"

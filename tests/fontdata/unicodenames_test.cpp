@@ -2,6 +2,8 @@
 
 #include <QDir>
 
+#include <memory>
+
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.exceptions.h"
 #include "support/testsupport.h"
@@ -85,6 +87,40 @@ TEST(UnicodeNames, LinesGiveMappings) {
   EXPECT_EQ(names.GetUnicode(0), QStringLiteral("<control> [NULL]"));
   EXPECT_EQ(names.GetUnicode(-1), QString());
   EXPECT_EQ(names.GetUnicodeCodePointInfo(0x42), nullptr);
+}
+
+// The answers a thread keeps must follow every load and every list: a
+// reload, a second list asked in turn, a list made where a freed one was, and
+// code points that share a place among the kept answers.
+TEST(UnicodeNames, AnswersFollowEveryLoadAndEveryList) {
+  auto name = [](const TUnicodeNames& aNames, int32_t aCodePoint) {
+    const TUnicodeMapping* m = aNames.GetUnicodeCodePointInfo(aCodePoint);
+    return m ? m->UnicodeName : QStringLiteral("-");
+  };
+  TUnicodeNames first, second;
+  first.LoadFromStrings({QStringLiteral("0041;FIRST A;Lu;0;L;;;;;N;;;;;"),
+                         QStringLiteral("0441;FIRST CYRILLIC;Ll;0;L;;;;;N;;;;;")});
+  second.LoadFromStrings({QStringLiteral("0041;SECOND A;Lu;0;L;;;;;N;;;;;")});
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(name(first, 0x41), QStringLiteral("FIRST A"));
+    EXPECT_EQ(name(first, 0x441), QStringLiteral("FIRST CYRILLIC"));  // the same place as U+0041
+    EXPECT_EQ(name(first, 0x42), QStringLiteral("-"));
+    EXPECT_EQ(name(second, 0x41), QStringLiteral("SECOND A"));
+    EXPECT_EQ(name(second, 0x441), QStringLiteral("-"));
+  }
+  EXPECT_EQ(name(first, 0x41), QStringLiteral("FIRST A"));  // asked last before its reload
+  first.LoadFromStrings({QStringLiteral("0042;RELOADED B;Lu;0;L;;;;;N;;;;;")});
+  EXPECT_EQ(name(first, 0x41), QStringLiteral("-"));
+  EXPECT_EQ(name(first, 0x42), QStringLiteral("RELOADED B"));
+  EXPECT_EQ(name(first, -1), QStringLiteral("-"));
+  for (int round = 0; round < 4; ++round) {
+    // Made and freed in turn, each list often lands where the last one was.
+    auto made = std::make_unique<TUnicodeNames>();
+    made->LoadFromStrings({QString::asprintf("0041;MADE %d;Lu;0;L;;;;;N;;;;;", round)});
+    EXPECT_EQ(name(*made, 0x41), QString::asprintf("MADE %d", round));
+    TUnicodeNames empty;
+    EXPECT_EQ(name(empty, 0x41), QStringLiteral("-"));
+  }
 }
 
 TEST(UnicodeNames, CanonicalsAreFoundAndNotDuplicatedByASecondLoad) {
