@@ -25,6 +25,13 @@ TGlyphLayerMaster* AsMasterLayer(TGlyphLayerNew* aLayer) {
   return dynamic_cast<TGlyphLayerMaster*>(aLayer);
 }
 
+// The same for a layer that may be a font master: shaping asks it for every
+// glyph it takes.
+const TFontMaster* AsFontMaster(const TBaseLayer* aLayer) {
+  if (typeid(*aLayer) == typeid(TFontMaster)) return static_cast<const TFontMaster*>(aLayer);
+  return dynamic_cast<const TFontMaster*>(aLayer);
+}
+
 }  // namespace
 
 void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
@@ -130,7 +137,7 @@ TGlyphLayerMaster* TGlyphLayers::FindByMaster(const TFontMaster* aMaster) const 
 TGlyphLayerMaster* TGlyphLayers::FindByLayer(const TBaseLayer* aLayer) const {
   if (!aLayer) return nullptr;
   if (aLayer->IsMaster()) {
-    if (const auto* master = dynamic_cast<const TFontMaster*>(aLayer)) return FindByMaster(master);
+    if (const TFontMaster* master = AsFontMaster(aLayer)) return FindByMaster(master);
   }
   if (const auto* interpolated = dynamic_cast<const TLayerInterpolated*>(aLayer))
     if (interpolated->MasterHint())

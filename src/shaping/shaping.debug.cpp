@@ -59,7 +59,10 @@ void TOTLFDebugActions::Clear() {
   fActions = TOTLFDebugBases();
 }
 
-void TOTLFDebugActions::Grow() { fActions.reserve(fActions.empty() ? 1 : fActions.size() * 2); }
+// Most nodes that get children get a few (a feature its lookups, a
+// subtable its actions): room for four at the first spares the steps of
+// one, two and four.
+void TOTLFDebugActions::Grow() { fActions.reserve(fActions.empty() ? 4 : fActions.size() * 2); }
 
 TOTLFDebugInfo* TOTLFDebugActions::StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
                                                     bool aInsert) {
