@@ -58,7 +58,7 @@ TCursiveSubTableScan ScanCursiveSubTable(TStream& aStream, int32_t aGlyphCount, 
   if (ReadUInt16BE(aStream) != 1) return scan;
   const uint16_t coverageOffset = ReadUInt16BE(aStream);
   const uint16_t count = ReadUInt16BE(aStream);
-  aStream.RequireRemaining(4 * int64_t(count), "EntryExitRecords");
+  TLayoutReadBudget::RequireRecords(aStream, count, 4, "EntryExitRecords");
   std::vector<std::pair<uint16_t, uint16_t>> records(count);
   for (auto& record : records) {
     record.first = ReadUInt16BE(aStream);
@@ -88,6 +88,8 @@ TCursiveSubTableScan ScanCursiveSubTable(TStream& aStream, int32_t aGlyphCount, 
       const int64_t at = start + offset;
       aStream.SetPosition(at);
       const uint16_t format = ReadUInt16BE(aStream);
+      // The records may all name one anchor: each read of it is charged.
+      TLayoutReadBudget::Charge(format == 2 ? 8 : format == 3 ? 10 : 6, "Anchor table", at);
       const uint16_t x = ReadUInt16BE(aStream), y = ReadUInt16BE(aStream);
       TCursiveSubTableScan::TAnchorKey key{glyph, entry, {}};
       TMemoryStream keyBytes;
@@ -103,6 +105,7 @@ TCursiveSubTableScan ScanCursiveSubTable(TStream& aStream, int32_t aGlyphCount, 
         for (int side = 0; side < 2; ++side) {
           const uint16_t device = devices[side];
           if (device == 0) continue;
+          TLayoutReadBudget::Charge(6, "Device table", at + device);
           end = std::max(end, DeviceEnd(aStream, at + device));
           aStream.SetPosition(at + device);
           const uint16_t outer = ReadUInt16BE(aStream), inner = ReadUInt16BE(aStream);

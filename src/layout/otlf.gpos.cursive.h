@@ -64,6 +64,8 @@ struct TCursiveSubTableScan {
 // The subtable at the stream's position; a format other than 1 spans
 // nothing. A damaged subtable (short, a glyph id of aGlyphCount or more, an
 // unknown Coverage format) raises EReadError or EOTLFTableReaderException.
+// What it reads is charged to the thread's read budget: past it,
+// EOTLFReadBudgetException.
 TCursiveSubTableScan ScanCursiveSubTable(TStream& aStream, int32_t aGlyphCount, bool aVariable);
 
 class TGPOSCursiveLookup : public TAbstractGPOSLookup {

@@ -276,8 +276,13 @@ std::vector<QByteArray> TGPOSOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStr
   const TFontContainer* font = fFeatureSet->FontContainer();
   if (!font) return {};
   const int64_t back = aStream.Position();
+  // Each reference's subtable, and its look among the distinct subtables:
+  // shared offsets name one subtable many times, and looking at it again
+  // would repeat the work and keep its anchors once more each time.
   std::vector<int64_t> starts;
+  std::vector<size_t> scanOf;
   std::vector<TCursiveSubTableScan> scans;
+  std::map<int64_t, size_t> scanAt;
   try {
     for (uint16_t offset : aOffsets) {
       int64_t at = aLookupStart + offset;
@@ -290,10 +295,18 @@ std::vector<QByteArray> TGPOSOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStr
         }
         at += ReadUInt32BE(aStream);
       }
-      aStream.SetPosition(at);
       starts.push_back(at);
-      scans.push_back(ScanCursiveSubTable(aStream, font->Count(), fFeatureSet->IsVariable()));
+      const auto [known, added] = scanAt.emplace(at, scans.size());
+      if (added) {
+        aStream.SetPosition(at);
+        scans.push_back(ScanCursiveSubTable(aStream, font->Count(), fFeatureSet->IsVariable()));
+      }
+      scanOf.push_back(known->second);
     }
+  } catch (const EOTLFReadBudgetException&) {
+    // Spent: the lookup goes, as when it is read.
+    aStream.SetPosition(back);
+    throw;
   } catch (const Exception&) {
     // A damaged subtable: the usual reading drops it and says where.
     aStream.SetPosition(back);
@@ -318,16 +331,22 @@ std::vector<QByteArray> TGPOSOpenTypeFeatureSetReader::SubTablesKeptAsBytes(TStr
                            "one anchor per glyph and side is kept")
                 .arg(fLookupList.size()));
   } else if (differs) {
-    // Shared offsets make a copy per reference: the copies must fit the
-    // budget before they are made (each is charged when it is read).
+    // Shared offsets make a subtable per reference: the copies must fit
+    // the budget before they are made (each is charged when it is read).
+    // The references to one subtable share its bytes.
     int64_t copied = 0;
+    std::vector<QByteArray> copies(scans.size());
     for (size_t i = 0; i < starts.size(); ++i) {
-      if (scans[i].Size == 0) continue;
-      copied += scans[i].Size;
+      const TCursiveSubTableScan& scan = scans[scanOf[i]];
+      if (scan.Size == 0) continue;
+      copied += scan.Size;
       TLayoutReadBudget::RequireAvailable(copied, "cursive subtable kept as bytes", starts[i]);
-      aStream.SetPosition(starts[i]);
-      QByteArray bytes(int(scans[i].Size), Qt::Uninitialized);
-      aStream.ReadBuffer(bytes.data(), bytes.size());
+      QByteArray& bytes = copies[scanOf[i]];
+      if (bytes.isNull()) {
+        aStream.SetPosition(starts[i]);
+        bytes = QByteArray(int(scan.Size), Qt::Uninitialized);
+        aStream.ReadBuffer(bytes.data(), bytes.size());
+      }
       kept.push_back(bytes);
     }
     aKeptType = kCursivePos;

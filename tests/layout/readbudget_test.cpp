@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/classes.streams.h"
@@ -13,6 +14,7 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.readbudget.h"
+#include "layout/otlf.reader.h"
 #include "support/testsupport.h"
 #include "tablerwtestsupport.h"
 
@@ -22,10 +24,35 @@ using tablerwtest::TTableDocument;
 
 namespace {
 
-QByteArray Fixture(const char* aName) {
-  QFile file(qmtest::FixturePath(QStringLiteral("layoutdamaged/%1.gsub.bin").arg(QLatin1String(aName))));
+QByteArray Fixture(const char* aName, const char* aTable = "gsub") {
+  QFile file(qmtest::FixturePath(
+      QStringLiteral("layoutdamaged/%1.%2.bin").arg(QLatin1String(aName), QLatin1String(aTable))));
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// A table in memory that counts the bytes read from it and, past aLimit,
+// reads nothing more: a reader gone astray then fails soon instead of
+// running for minutes.
+class TLimitedStream : public TMemoryStream {
+ public:
+  TLimitedStream(QByteArray aData, int64_t aLimit) : TMemoryStream(std::move(aData)), fLimit(aLimit) {}
+  int64_t Read(void* aBuffer, int64_t aCount) override {
+    if (fRead + aCount > fLimit) {
+      fPastLimit = true;
+      return 0;
+    }
+    const int64_t read = TMemoryStream::Read(aBuffer, aCount);
+    fRead += read;
+    return read;
+  }
+  int64_t BytesRead() const { return fRead; }
+  bool PastLimit() const { return fPastLimit; }
+
+ private:
+  int64_t fLimit;
+  int64_t fRead = 0;
+  bool fPastLimit = false;
+};
 
 }  // namespace
 
@@ -272,6 +299,44 @@ TEST(LayoutReadBudget, CursiveSubtablesKeptAsBytesAreChargedBeforeTheyAreCopied)
                                  .arg(sharedAt);
     EXPECT_TRUE(warnings[0].startsWith(expected)) << warnings[0].toStdString();
   }
+}
+
+// Before a cursive lookup is read, each of its subtables is looked at for
+// anchors that differ from an earlier lookup's. That look was made once per
+// reference and charged only for the Coverage: 32000 references to one
+// subtable of 2000 glyphs (make_shared_offset_tables.py) were looked at
+// thousands of times, each look keeping 4000 anchors. The subtable is looked
+// at once, the look is charged in full, and the lookup is then dropped by
+// the usual read, which names the shared subtable.
+TEST(LayoutReadBudget, ACursiveSubtableNamedOverAndOverIsLookedAtOnce) {
+  const QByteArray table = Fixture("cursive_copies", "gpos");
+  ASSERT_FALSE(table.isEmpty());
+  // Lookup 1's subtable: after the header, the lookup list, lookup 0 (30
+  // bytes) and lookup 1's 32000 offsets.
+  const int64_t shared = 14 + 6 + 30 + 6 + 2 * 32000;
+  QStringList warnings;
+  TWarningCollector::TListener old = TWarningCollector::SetListener([&](const QString& aMsg) { warnings << aMsg; });
+  TTableDocument doc(2000);
+  // The budget allows 16 MiB of charged reads; what a read takes uncharged
+  // (anchors, the heads of tables) stays within a few times that.
+  TLimitedStream stream(table, int64_t(64) << 20);
+  TGPOSOpenTypeFeatureSetReader reader(&doc.Set());
+  reader.LoadFromStream(stream);
+  TWarningCollector::SetListener(old);
+  EXPECT_FALSE(stream.PastLimit()) << "read more than " << stream.BytesRead() << " bytes";
+
+  ASSERT_EQ(doc.Set().Lookups().Count(), 1);
+  EXPECT_EQ(doc.Set().Lookups().Items(0)->SubTables().Count(), 1);
+  ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+  const QRegularExpressionMatch match =
+      QRegularExpression(QStringLiteral("^GPOS lookup 1 was dropped: The [A-Za-z ]+ at (\\d+) would take .* refer to "
+                                        "the same data too often$"))
+          .match(warnings[0]);
+  ASSERT_TRUE(match.hasMatch()) << warnings[0].toStdString();
+  // The place is inside the shared subtable (its records or Coverage).
+  const int64_t at = match.captured(1).toLongLong();
+  EXPECT_GE(at, shared);
+  EXPECT_LT(at, shared + 6 + 4 * 2000 + 10);
 }
 
 TEST(LayoutReadBudget, ChargesOnlyWhileOpenAndEachTableAfresh) {
