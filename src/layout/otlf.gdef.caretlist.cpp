@@ -13,6 +13,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.readbudget.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -85,6 +86,9 @@ void LoadLigCaretList(TOpenTypeFeatureSet& aFeatureSet, TStream& aStream) {
     aStream.SetPosition(ligGlyph);
     const uint16_t caretCount = ReadUInt16BE(aStream);
     const std::vector<uint16_t> caretOffsets = gsubread::Words(aStream, caretCount, "CaretValue offsets");
+    // The LigGlyph tables of many glyphs may be one: each reference adds
+    // its carets again.
+    TLayoutReadBudget::ChargeObjects(caretCount, "LigGlyph table", ligGlyph);
     std::vector<TCaret> carets;
     for (uint16_t offset : caretOffsets) {
       const int64_t at = ligGlyph + offset;
@@ -93,6 +97,7 @@ void LoadLigCaretList(TOpenTypeFeatureSet& aFeatureSet, TStream& aStream) {
       if (format < 1 || format > 3)
         throw EOTLFTableReaderException(
             Format(QStringLiteral("Unknown CaretValue format (%d)"), {int32_t(format)}), format, at);
+      TLayoutReadBudget::Charge(format == 3 ? 6 : 4, "CaretValue table", at);
       TCaret caret;
       if (format == 2) {
         caret.Point = ReadUInt16BE(aStream);
@@ -104,6 +109,7 @@ void LoadLigCaretList(TOpenTypeFeatureSet& aFeatureSet, TStream& aStream) {
         // in a variable font.
         const uint16_t device = ReadUInt16BE(aStream);
         if (device != 0 && variable) {
+          TLayoutReadBudget::Charge(6, "Device table", at + device);
           aStream.SetPosition(at + device);
           caret.Outer = ReadUInt16BE(aStream);
           caret.Inner = ReadUInt16BE(aStream);

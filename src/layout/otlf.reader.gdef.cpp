@@ -14,6 +14,7 @@
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gdef.caretlist.h"
 #include "layout/otlf.gsub.readhelpers.h"
+#include "layout/otlf.readbudget.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 
@@ -34,6 +35,9 @@ void SeekSubtable(TStream& aStream, int64_t aStart, uint32_t aOffset, const char
 
 void TGDEFOpenTypeFeatureSetReader::LoadFromStream(TStream& aStream) {
   const int64_t start = aStream.Position();
+  // Mark glyph sets and ligature carets may name the same Coverage or
+  // LigGlyph table again and again, each reference read anew.
+  TLayoutReadBudget budget(aStream.Size() - start);
   const uint16_t major = ReadUInt16BE(aStream);
   const uint16_t minor = ReadUInt16BE(aStream);
   if (major != 1) return;
@@ -103,7 +107,8 @@ void TGDEFOpenTypeFeatureSetReader::LoadMarkGlyphSets(TStream& aStream) {
   const int64_t start = aStream.Position();
   ReadUInt16BE(aStream);  // format
   const uint16_t count = ReadUInt16BE(aStream);
-  aStream.RequireRemaining(4 * int64_t(count), "MarkGlyphSets offsets");
+  TLayoutReadBudget::RequireRecords(aStream, count, 4, "MarkGlyphSets offsets");
+  TLayoutReadBudget::ChargeObjects(count, "MarkGlyphSetsDef", start);
   std::vector<uint32_t> offsets(count);
   for (uint32_t& offset : offsets) offset = ReadUInt32BE(aStream);
   TGlyphClassList& list = fFeatureSet->GlyphClasses();

@@ -14,6 +14,7 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.readbudget.h"
+#include "layout/otlf.reader.gdef.h"
 #include "layout/otlf.reader.h"
 #include "support/testsupport.h"
 #include "tablerwtestsupport.h"
@@ -337,6 +338,49 @@ TEST(LayoutReadBudget, ACursiveSubtableNamedOverAndOverIsLookedAtOnce) {
   const int64_t at = match.captured(1).toLongLong();
   EXPECT_GE(at, shared);
   EXPECT_LT(at, shared + 6 + 4 * 2000 + 10);
+}
+
+// GDEF is read within a budget of its own: its mark glyph sets and its
+// ligature carets name Coverage and LigGlyph tables by offset, and one table
+// named by every reference made 2000 glyphs times 16000 sets, or 2000
+// ligatures times 30000 carets: hundreds of megabytes of classes or
+// gigabytes of carets from 64 kB. The whole table is refused, naming the
+// shared part.
+TEST(LayoutReadBudget, GDEFSetsAndCaretsNamingOneTableOverAndOverAreRefused) {
+  constexpr int kGlyphs = 2000;
+  // MarkGlyphSetsDef at 14: 16000 sets, one Coverage of every glyph.
+  constexpr int kSets = 16000;
+  QByteArray sets = Words({1, 2, 0, 0, 0, 0, 14}) + Words({1, kSets});
+  for (int i = 0; i < kSets; ++i) sets += Words({0, 4 + 4 * kSets});
+  sets += Words({2, 1, 0, kGlyphs - 1, 0});
+  // LigCaretList at 12: every glyph takes one LigGlyph of 30000 carets,
+  // which are one CaretValue.
+  constexpr int kCarets = 30000;
+  const int coverage = 4 + 2 * kGlyphs, ligGlyph = coverage + 10;
+  QByteArray carets = Words({1, 0, 0, 0, 12, 0}) + Words({coverage, kGlyphs});
+  for (int i = 0; i < kGlyphs; ++i) carets += Words({ligGlyph});
+  carets += Words({2, 1, 0, kGlyphs - 1, 0}) + Words({kCarets});
+  for (int i = 0; i < kCarets; ++i) carets += Words({2 + 2 * kCarets});
+  carets += Words({1, 250});
+  const struct {
+    const char* Name;
+    QByteArray Table;
+    QString Start;
+  } cases[] = {
+      {"mark glyph sets", sets, QStringLiteral("The Coverage table at %1 would take ").arg(18 + 4 * kSets)},
+      {"ligature carets", carets, QStringLiteral("The LigGlyph table at %1 would make ").arg(12 + ligGlyph)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TTableDocument doc(kGlyphs);
+    TMemoryStream stream(c.Table);
+    try {
+      TGDEFOpenTypeFeatureSetReader(&doc.Set()).LoadFromStream(stream);
+      ADD_FAILURE() << "the table was read";
+    } catch (const EOTLFReadBudgetException& e) {
+      EXPECT_TRUE(e.Message().startsWith(c.Start)) << e.Message().toStdString();
+    }
+  }
 }
 
 TEST(LayoutReadBudget, ChargesOnlyWhileOpenAndEachTableAfresh) {
