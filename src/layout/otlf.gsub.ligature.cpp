@@ -247,19 +247,33 @@ bool RuleCanApply(const TGSUBSimpleItem* aItem) {
   return ligature && ligature->GlyphCount() > 0;
 }
 
-// Each component's place in its class, or false when one is not there or
-// takes no part in GSUB.
+// Each of the first aCount components' place in its class, or false when
+// one is not there or takes no part in GSUB. The first component comes last:
+// the rules tried are those that start with it, so a rule that fails, fails
+// on another.
 bool ComponentClassIndexes(const TGSUBSimpleItem* aItem, const std::vector<TGlyphPositioning*>& aComponents,
-                           std::vector<int32_t>& aIndexes) {
-  aIndexes.clear();
-  for (size_t j = 0; j < aComponents.size(); ++j) {
+                           size_t aCount, std::vector<int32_t>& aIndexes) {
+  aIndexes.resize(aCount);
+  for (size_t k = 1; k <= aCount; ++k) {
+    const size_t j = k % aCount;
     const TGlyphPositioning* component = aComponents[j];
     if (!component->IncludeGSUB) return false;
     const int32_t c = GlyphIndexInClass(aItem->Input().Items(int32_t(j)), component->Glyph());
     if (c < 0) return false;
-    aIndexes.push_back(c);
+    aIndexes[j] = c;
   }
   return true;
+}
+
+bool ComponentClassIndexes(const TGSUBSimpleItem* aItem, const std::vector<TGlyphPositioning*>& aComponents,
+                           std::vector<int32_t>& aIndexes) {
+  return ComponentClassIndexes(aItem, aComponents, aComponents.size(), aIndexes);
+}
+
+TGlyphPositioningList ComponentList(const std::vector<TGlyphPositioning*>& aComponents, size_t aCount) {
+  TGlyphPositioningList list;
+  for (size_t j = 0; j < aCount; ++j) list.Add(aComponents[j]);
+  return list;
 }
 
 TGlyphPositioningList ComponentList(const std::vector<TGlyphPositioning*>& aComponents) {
@@ -307,28 +321,40 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
   // call runs inside another, and most rules tried do not match.
   thread_local std::vector<TGlyphPositioning*> components;
   thread_local std::vector<int32_t> classIndexes;
+  // The glyphs a rule takes are the first and the glyphs the flags leave
+  // after it, the same for every rule: gathered once, as far as the longest
+  // rule tried needs, and no further than the first that may not join (a
+  // glyph of another ligature's components never joins this one).
+  components.clear();
+  components.push_back(first);
+  const bool firstIsComponent = first->fLigatureIndex >= 1 && first->fComponentIndex >= 1;
+  bool ended = false;  // no glyph left to take, or the last one taken may not join
+  size_t joining = 1;  // the components that may join
+  int32_t next = aIndex;
   for (TGSUBSimpleItem* item : *rules) {
     const int32_t n = item->Input().Count();
     if (!RuleCanApply(item) || !aScriptSegment->ValidInputCount(n) || aScriptSegment->Count() - aIndex < n) continue;
-    components.clear();
-    components.push_back(first);
-    const bool firstIsComponent = first->fLigatureIndex >= 1 && first->fComponentIndex >= 1;
-    bool mismatch = false;
-    int32_t next = aScriptSegment->GetNextCompGlyph(aIndex, flags, filter);
-    while (!mismatch && next >= 0 && int32_t(components.size()) < n) {
+    while (!ended && components.size() < size_t(n)) {
+      next = aScriptSegment->GetNextCompGlyph(next, flags, filter);
+      if (next < 0) {
+        ended = true;
+        break;
+      }
       TGlyphPositioning* glyph = aScriptSegment->Items(next);
       components.push_back(glyph);
-      // A glyph of another ligature's components never joins this one.
-      if (!firstIsComponent)
-        mismatch = glyph->fLigatureIndex > 0 && glyph->fComponentIndex > 0 &&
-                   glyph->fLigatureIndex != first->fLigatureIndex;
+      const bool mismatch =
+          !firstIsComponent ? glyph->fLigatureIndex > 0 && glyph->fComponentIndex > 0 &&
+                                  glyph->fLigatureIndex != first->fLigatureIndex
+                            : glyph->fLigatureIndex != first->fLigatureIndex ||
+                                  glyph->fComponentIndex != first->fComponentIndex;
+      if (mismatch)
+        ended = true;
       else
-        mismatch = glyph->fLigatureIndex != first->fLigatureIndex || glyph->fComponentIndex != first->fComponentIndex;
-      if (int32_t(components.size()) < n) next = aScriptSegment->GetNextCompGlyph(next, flags, filter);
+        joining = components.size();
     }
-    if (mismatch || int32_t(components.size()) != n) continue;
-    if (!ComponentClassIndexes(item, components, classIndexes)) continue;
-    StoreLigature(aScriptSegment, aIndex, item, ComponentList(components), classIndexes);
+    if (joining < size_t(n)) continue;
+    if (!ComponentClassIndexes(item, components, size_t(n), classIndexes)) continue;
+    StoreLigature(aScriptSegment, aIndex, item, ComponentList(components, size_t(n)), classIndexes);
     return true;
   }
   return false;

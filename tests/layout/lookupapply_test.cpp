@@ -332,6 +332,41 @@ TEST_F(LookupApply, LigaturesNeverJoinAnotherLigaturesComponents) {
   EXPECT_FALSE(sub->ApplyAt(ranged, 0, 0));
 }
 
+// The rules that start with a glyph take the same glyphs after it, gathered
+// once: a longer rule stopped by another ligature's component, or by the end
+// of the glyphs, leaves a shorter one to apply, and a rule that fails on its
+// classes leaves a longer one after it.
+TEST_F(LookupApply, LigatureRulesOfEveryLengthTakeTheGlyphsAfterTheFirst) {
+  auto* sub = AddSub<TGSUBLigatureLookupSub>(14, lookupflag::IgnoreMarks);
+  Rule(sub, "f|i|i", "ffi");
+  Rule(sub, "f|x", "fi");
+  Rule(sub, "f|i|f|i", "x");
+  Rule(sub, "f|i", "ff");
+  const struct {
+    const char* Input;
+    int32_t Foreign;  // the glyph made a component of another ligature, or -1
+    const char* Output;
+  } cases[] = {
+      {"f i i", -1, "ffi"},
+      {"f acute i grave i", -1, "ffi acute grave"},
+      {"f i i", 2, "ff i"},           // the third glyph may not join: the two-glyph rule
+      {"f i", -1, "ff"},              // too few glyphs for the longer rules
+      {"f x", -1, "fi"},
+      {"f i f i", -1, "x"},           // the first rules fail on their classes
+      {"f i f acute i", 4, "ff f acute i"},  // the mark passed over, the last glyph foreign
+      {"f x i", 1, "f x i"},
+  };
+  for (const auto& c : cases) {
+    TScriptSegment* s = Segment(QString::fromLatin1(c.Input));
+    if (c.Foreign >= 0) {
+      s->Items(c.Foreign)->fLigatureIndex = 5;
+      s->Items(c.Foreign)->fComponentIndex = 1;
+    }
+    sub->ApplyAt(s, 0, 0);
+    EXPECT_EQ(Names(*s), QString::fromLatin1(c.Output)) << c.Input << " " << c.Foreign;
+  }
+}
+
 // ---- the walks of a lookup
 
 TEST_F(LookupApply, TheFirstApplyingSubtableWinsAndRandAsksForAnyAlternate) {
