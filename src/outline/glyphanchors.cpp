@@ -127,6 +127,10 @@ TVarAnchorSet* TVarAnchorSetList::FindAnchorSet(const TAnchorClass* aAnchorClass
 
 TVarAnchorSet* TVarAnchorSetList::ForceAnchorSet(TAnchorClass* aAnchorClass, bool aMark) {
   if (TVarAnchorSet* s = FindAnchorSet(aAnchorClass, aMark)) return s;
+  // A list's first set brings room for three: the heap's smallest block holds
+  // three pointers anyway, and a glyph with anchors mostly has two or three
+  // sets, which came in three allocations one at a time.
+  if (fItems.capacity() == 0) fItems.reserve(3);
   fItems.push_back(std::make_unique<TVarAnchorSet>(this, aAnchorClass, aMark));
   return fItems.back().get();
 }
