@@ -406,14 +406,30 @@ void TUnicodeArabicShapingEntries::LoadFromFile(const QString& aFileName) {
 
 void TUnicodeArabicShapingEntries::LoadFromStream(TStream& aStream) { LoadFromStrings(LinesOf(aStream, false)); }
 
+namespace {
+
+// Out of line, so a kept answer is given without a frame.
+[[gnu::noinline]] TOpenTypeJoiningTypes FindJoiningType(const std::vector<TBVUnicodeArabicShapingEntry>& aEntries,
+                                                        uint32_t aCodePoint) {
+  const auto it = std::lower_bound(aEntries.begin(), aEntries.end(), aCodePoint,
+                                   [](const auto& e, uint32_t cp) { return e.CodePoint < cp; });
+  return it == aEntries.end() || it->CodePoint != aCodePoint ? TOpenTypeJoiningTypes::OTJTUndefined : it->JoiningType;
+}
+
+[[gnu::noinline]] TMirrorAnswer FindMirror(const std::vector<TOMPLPair>& aPairs, uint32_t aCodePoint) {
+  const auto it = std::lower_bound(aPairs.begin(), aPairs.end(), aCodePoint,
+                                   [](const auto& p, uint32_t cp) { return p.UnicodeValue < cp; });
+  if (it != aPairs.end() && it->UnicodeValue == aCodePoint) return {true, it->Mirror};
+  return {};
+}
+
+}  // namespace
+
 TOpenTypeJoiningTypes TUnicodeArabicShapingEntries::GetArabicShapingEntry(uint32_t aCodePoint) const {
   TCodePointAnswers<TOpenTypeJoiningTypes>& answers = tJoiningAnswers;
   answers.Bind(this, fEntries.data(), fEntries.size(), gJoiningLoads.load(std::memory_order_relaxed));
   if (const TOpenTypeJoiningTypes* kept = answers.Find(aCodePoint)) return *kept;
-  const auto it = std::lower_bound(fEntries.begin(), fEntries.end(), aCodePoint,
-                                   [](const auto& e, uint32_t cp) { return e.CodePoint < cp; });
-  const TOpenTypeJoiningTypes type =
-      it == fEntries.end() || it->CodePoint != aCodePoint ? TOpenTypeJoiningTypes::OTJTUndefined : it->JoiningType;
+  const TOpenTypeJoiningTypes type = FindJoiningType(fEntries, aCodePoint);
   answers.Store(aCodePoint, type);
   return type;
 }
@@ -461,11 +477,7 @@ bool TUnicodeOMPL::Exists(uint32_t aCodePoint, uint32_t& aMirror) const {
   answers.Bind(this, fPairs.data(), fPairs.size(), gMirrorLoads.load(std::memory_order_relaxed));
   const TMirrorAnswer* kept = answers.Find(aCodePoint);
   if (!kept) {
-    const auto it = std::lower_bound(fPairs.begin(), fPairs.end(), aCodePoint,
-                                     [](const auto& p, uint32_t cp) { return p.UnicodeValue < cp; });
-    TMirrorAnswer answer;
-    if (it != fPairs.end() && it->UnicodeValue == aCodePoint) answer = {true, it->Mirror};
-    answers.Store(aCodePoint, answer);
+    answers.Store(aCodePoint, FindMirror(fPairs, aCodePoint));
     kept = answers.Find(aCodePoint);
   }
   if (!kept->Found) return false;

@@ -214,28 +214,36 @@ void TUnicodeNames::SortByUnicodeCodePoint() {
   });
 }
 
-const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint) const {
-  TCodePointAnswers<const TUnicodeMapping*>* answers = nullptr;
-  if (aCodepoint >= 0) {
-    answers = &tNameAnswers;
-    answers->Bind(this, fItems.data(), fItems.size(), gNameLoads.load(std::memory_order_relaxed));
-    if (const TUnicodeMapping* const* kept = answers->Find(uint32_t(aCodepoint))) return *kept;
-  }
+namespace {
+
+// Out of line, so a kept answer is given without a frame.
+[[gnu::noinline]] const TUnicodeMapping* Bisect(const std::vector<TUnicodeMapping>& aItems, int32_t aCodepoint) {
   const TUnicodeMapping* found = nullptr;
-  int64_t lo = 0, hi = static_cast<int64_t>(fItems.size()) - 1;
+  int64_t lo = 0, hi = static_cast<int64_t>(aItems.size()) - 1;
   while (lo <= hi) {
     const int64_t mid = (lo + hi) >> 1;
-    const int32_t v = fItems[static_cast<size_t>(mid)].UnicodeValue;
+    const int32_t v = aItems[static_cast<size_t>(mid)].UnicodeValue;
     if (v < aCodepoint)
       lo = mid + 1;
     else if (v > aCodepoint)
       hi = mid - 1;
     else {
-      found = &fItems[static_cast<size_t>(mid)];
+      found = &aItems[static_cast<size_t>(mid)];
       break;
     }
   }
-  if (answers) answers->Store(uint32_t(aCodepoint), found);
+  return found;
+}
+
+}  // namespace
+
+const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint) const {
+  if (aCodepoint < 0) return Bisect(fItems, aCodepoint);
+  TCodePointAnswers<const TUnicodeMapping*>& answers = tNameAnswers;
+  answers.Bind(this, fItems.data(), fItems.size(), gNameLoads.load(std::memory_order_relaxed));
+  if (const TUnicodeMapping* const* kept = answers.Find(uint32_t(aCodepoint))) return *kept;
+  const TUnicodeMapping* found = Bisect(fItems, aCodepoint);
+  answers.Store(uint32_t(aCodepoint), found);
   return found;
 }
 

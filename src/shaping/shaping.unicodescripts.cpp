@@ -3,9 +3,11 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <atomic>
 
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/fontdata.text.h"
+#include "fontdata/utils.codepointanswers.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.format.h"
 
@@ -37,7 +39,38 @@ TOpenTypeScriptTag TUnicodeScripts::GetScript(int32_t aCodepoint) const {
   return s ? s->Script : ScriptNone;
 }
 
+namespace {
+
+// Moved at the start and the end of every load of any list.
+std::atomic<uint64_t> gScriptLoads{0};
+
+struct TScriptLoad {
+  TScriptLoad() { gScriptLoads.fetch_add(1, std::memory_order_relaxed); }
+  ~TScriptLoad() { gScriptLoads.fetch_add(1, std::memory_order_relaxed); }
+};
+
+constinit thread_local TCodePointAnswers<const TUnicodeScript*> tScriptAnswers;
+
+// Out of line, so a kept answer is given without a frame.
+[[gnu::noinline]] const TUnicodeScript* FindBlock(const std::vector<TUnicodeScript>& aItems, int32_t aCodepoint) {
+  int64_t lo = 0, hi = static_cast<int64_t>(aItems.size()) - 1;
+  while (lo <= hi) {
+    const int64_t mid = (lo + hi) >> 1;
+    const TUnicodeScript& s = aItems[static_cast<size_t>(mid)];
+    if (aCodepoint < s.StartCode)
+      hi = mid - 1;
+    else if (aCodepoint > s.EndCode)
+      lo = mid + 1;
+    else
+      return &s;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
+  const TScriptLoad load;
   fItems.clear();
   for (const QString& line : aLines) {
     try {
@@ -68,19 +101,16 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
   SortByUnicodeCodePoint();
 }
 
+// The thread keeps its last answers for the list asked: text asks for
+// every character it takes.
 const TUnicodeScript* TUnicodeScripts::GetScriptBlock(int32_t aCodepoint) const {
-  int64_t lo = 0, hi = static_cast<int64_t>(fItems.size()) - 1;
-  while (lo <= hi) {
-    const int64_t mid = (lo + hi) >> 1;
-    const TUnicodeScript& s = fItems[static_cast<size_t>(mid)];
-    if (aCodepoint < s.StartCode)
-      hi = mid - 1;
-    else if (aCodepoint > s.EndCode)
-      lo = mid + 1;
-    else
-      return &s;
-  }
-  return nullptr;
+  if (aCodepoint < 0) return FindBlock(fItems, aCodepoint);
+  TCodePointAnswers<const TUnicodeScript*>& answers = tScriptAnswers;
+  answers.Bind(this, fItems.data(), fItems.size(), gScriptLoads.load(std::memory_order_relaxed));
+  if (const TUnicodeScript* const* kept = answers.Find(uint32_t(aCodepoint))) return *kept;
+  const TUnicodeScript* found = FindBlock(fItems, aCodepoint);
+  answers.Store(uint32_t(aCodepoint), found);
+  return found;
 }
 
 bool TUnicodeScripts::LookupScriptRange(int32_t aCodepoint, QString& aName, TOpenTypeScriptTag& aScript) const {

@@ -104,6 +104,18 @@ TEST(UnicodeScripts, ScriptValuesAndReloading) {
   ASSERT_EQ(scripts.Count(), 2);
   EXPECT_EQ(scripts.GetScript(0x42), ScriptNone);
   EXPECT_NE(scripts.GetScriptBlock(0x42), nullptr);
+  // The answers kept for a list follow its reload, its clearing and another list.
+  scripts.LoadFromStrings({QStringLiteral("0042 ; Greek")});
+  EXPECT_EQ(scripts.GetScript(0x42), ScriptTag("grek"));
+  scripts.Clear();
+  EXPECT_EQ(scripts.GetScriptBlock(0x42), nullptr);
+  TUnicodeScripts other;
+  other.LoadFromStrings({QStringLiteral("0042 ; Latin")});
+  scripts.LoadFromStrings({QStringLiteral("0042 ; Greek")});
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(other.GetScript(0x42), ScriptTag("latn"));
+    EXPECT_EQ(scripts.GetScript(0x42), ScriptTag("grek"));
+  }
 }
 
 TEST(UnicodeScripts, StreamOfTheDebianFile) {
