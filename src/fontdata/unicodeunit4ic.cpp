@@ -423,15 +423,31 @@ namespace {
   return {};
 }
 
+[[gnu::noinline]] TOpenTypeJoiningTypes JoiningTypeAndKeep(const TUnicodeArabicShapingEntries* aTable,
+                                                           const std::vector<TBVUnicodeArabicShapingEntry>& aEntries,
+                                                           uint64_t aLoads, uint32_t aCodePoint) {
+  tJoiningAnswers.Bind(aTable, aEntries.data(), aEntries.size(), aLoads);
+  const TOpenTypeJoiningTypes type = FindJoiningType(aEntries, aCodePoint);
+  tJoiningAnswers.Store(aCodePoint, type);
+  return type;
+}
+
+[[gnu::noinline]] TMirrorAnswer MirrorAndKeep(const TUnicodeOMPL* aTable, const std::vector<TOMPLPair>& aPairs,
+                                              uint64_t aLoads, uint32_t aCodePoint) {
+  tMirrorAnswers.Bind(aTable, aPairs.data(), aPairs.size(), aLoads);
+  const TMirrorAnswer answer = FindMirror(aPairs, aCodePoint);
+  tMirrorAnswers.Store(aCodePoint, answer);
+  return answer;
+}
+
 }  // namespace
 
 TOpenTypeJoiningTypes TUnicodeArabicShapingEntries::GetArabicShapingEntry(uint32_t aCodePoint) const {
-  TCodePointAnswers<TOpenTypeJoiningTypes>& answers = tJoiningAnswers;
-  answers.Bind(this, fEntries.data(), fEntries.size(), gJoiningLoads.load(std::memory_order_relaxed));
-  if (const TOpenTypeJoiningTypes* kept = answers.Find(aCodePoint)) return *kept;
-  const TOpenTypeJoiningTypes type = FindJoiningType(fEntries, aCodePoint);
-  answers.Store(aCodePoint, type);
-  return type;
+  const uint64_t loads = gJoiningLoads.load(std::memory_order_relaxed);
+  if (const TOpenTypeJoiningTypes* kept =
+          tJoiningAnswers.FindFor(this, fEntries.data(), fEntries.size(), loads, aCodePoint))
+    return *kept;
+  return JoiningTypeAndKeep(this, fEntries, loads, aCodePoint);
 }
 
 const TBVUnicodeArabicShapingEntry& TUnicodeArabicShapingEntries::GetItem(int aIndex) const {
@@ -473,15 +489,11 @@ void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
 void TUnicodeOMPL::LoadFromStream(TStream& aStream) { LoadFromStrings(LinesOf(aStream, true)); }
 
 bool TUnicodeOMPL::Exists(uint32_t aCodePoint, uint32_t& aMirror) const {
-  TCodePointAnswers<TMirrorAnswer>& answers = tMirrorAnswers;
-  answers.Bind(this, fPairs.data(), fPairs.size(), gMirrorLoads.load(std::memory_order_relaxed));
-  const TMirrorAnswer* kept = answers.Find(aCodePoint);
-  if (!kept) {
-    answers.Store(aCodePoint, FindMirror(fPairs, aCodePoint));
-    kept = answers.Find(aCodePoint);
-  }
-  if (!kept->Found) return false;
-  aMirror = kept->Mirror;
+  const uint64_t loads = gMirrorLoads.load(std::memory_order_relaxed);
+  const TMirrorAnswer* kept = tMirrorAnswers.FindFor(this, fPairs.data(), fPairs.size(), loads, aCodePoint);
+  const TMirrorAnswer answer = kept ? *kept : MirrorAndKeep(this, fPairs, loads, aCodePoint);
+  if (!answer.Found) return false;
+  aMirror = answer.Mirror;
   return true;
 }
 

@@ -24,6 +24,13 @@ class TCodePointAnswers {
       fStamp = 1;
     }
   }
+  // The kept answer for the table state, or nil: a few loads and compares,
+  // so a caller that has one needs no frame.
+  const TValue* FindFor(const void* aTable, const void* aData, size_t aSize, uint64_t aLoads,
+                        uint32_t aCodePoint) const {
+    if (aTable != fTable || aData != fData || aSize != fSize || aLoads != fLoads) return nullptr;
+    return Find(aCodePoint);
+  }
   // Nil when no answer is kept for the code point.
   const TValue* Find(uint32_t aCodePoint) const {
     const TEntry& entry = fEntries[aCodePoint & kMask];

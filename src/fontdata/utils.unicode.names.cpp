@@ -235,16 +235,25 @@ namespace {
   return found;
 }
 
+[[gnu::noinline]] const TUnicodeMapping* AnswerAndKeep(const TUnicodeNames* aNames,
+                                                       const std::vector<TUnicodeMapping>& aItems, uint64_t aLoads,
+                                                       int32_t aCodepoint) {
+  TCodePointAnswers<const TUnicodeMapping*>& answers = tNameAnswers;
+  answers.Bind(aNames, aItems.data(), aItems.size(), aLoads);
+  const TUnicodeMapping* found = Bisect(aItems, aCodepoint);
+  answers.Store(uint32_t(aCodepoint), found);
+  return found;
+}
+
 }  // namespace
 
 const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint) const {
   if (aCodepoint < 0) return Bisect(fItems, aCodepoint);
-  TCodePointAnswers<const TUnicodeMapping*>& answers = tNameAnswers;
-  answers.Bind(this, fItems.data(), fItems.size(), gNameLoads.load(std::memory_order_relaxed));
-  if (const TUnicodeMapping* const* kept = answers.Find(uint32_t(aCodepoint))) return *kept;
-  const TUnicodeMapping* found = Bisect(fItems, aCodepoint);
-  answers.Store(uint32_t(aCodepoint), found);
-  return found;
+  const uint64_t loads = gNameLoads.load(std::memory_order_relaxed);
+  if (const TUnicodeMapping* const* kept =
+          tNameAnswers.FindFor(this, fItems.data(), fItems.size(), loads, uint32_t(aCodepoint)))
+    return *kept;
+  return AnswerAndKeep(this, fItems, loads, aCodepoint);
 }
 
 QString TUnicodeNames::GetUnicode(int32_t aCodepoint) const {

@@ -67,6 +67,15 @@ constinit thread_local TCodePointAnswers<const TUnicodeScript*> tScriptAnswers;
   return nullptr;
 }
 
+[[gnu::noinline]] const TUnicodeScript* BlockAndKeep(const TUnicodeScripts* aScripts,
+                                                     const std::vector<TUnicodeScript>& aItems, uint64_t aLoads,
+                                                     int32_t aCodepoint) {
+  tScriptAnswers.Bind(aScripts, aItems.data(), aItems.size(), aLoads);
+  const TUnicodeScript* found = FindBlock(aItems, aCodepoint);
+  tScriptAnswers.Store(uint32_t(aCodepoint), found);
+  return found;
+}
+
 }  // namespace
 
 void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
@@ -105,12 +114,11 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
 // every character it takes.
 const TUnicodeScript* TUnicodeScripts::GetScriptBlock(int32_t aCodepoint) const {
   if (aCodepoint < 0) return FindBlock(fItems, aCodepoint);
-  TCodePointAnswers<const TUnicodeScript*>& answers = tScriptAnswers;
-  answers.Bind(this, fItems.data(), fItems.size(), gScriptLoads.load(std::memory_order_relaxed));
-  if (const TUnicodeScript* const* kept = answers.Find(uint32_t(aCodepoint))) return *kept;
-  const TUnicodeScript* found = FindBlock(fItems, aCodepoint);
-  answers.Store(uint32_t(aCodepoint), found);
-  return found;
+  const uint64_t loads = gScriptLoads.load(std::memory_order_relaxed);
+  if (const TUnicodeScript* const* kept =
+          tScriptAnswers.FindFor(this, fItems.data(), fItems.size(), loads, uint32_t(aCodepoint)))
+    return *kept;
+  return BlockAndKeep(this, fItems, loads, aCodepoint);
 }
 
 bool TUnicodeScripts::LookupScriptRange(int32_t aCodepoint, QString& aName, TOpenTypeScriptTag& aScript) const {
