@@ -36,19 +36,26 @@ void WriteU32(TStream& aStream, uint32_t aValue) {
   aStream.WriteBuffer(b, 4);
 }
 
+uint32_t SumWordsOf(const uint8_t* aData, int64_t aSize) {
+  uint32_t sum = 0;
+  for (int64_t i = 0; i + 3 < aSize; i += 4)
+    sum += (uint32_t(aData[i]) << 24) | (uint32_t(aData[i + 1]) << 16) | (uint32_t(aData[i + 2]) << 8) |
+           uint32_t(aData[i + 3]);
+  return sum;
+}
+
 // The big-endian u32 sum of [aFrom, aTo); both ends lie on four-byte steps
-// from the font's start, so the range is whole words.
+// from the font's start, so the range is whole words. A font in memory is
+// summed where it stands, where a copy of every table was read first.
 uint32_t SumWords(TStream& aStream, int64_t aFrom, int64_t aTo) {
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream))
+    if (aFrom >= 0 && aFrom <= aTo && aTo <= memory->Size()) return SumWordsOf(memory->Memory() + aFrom, aTo - aFrom);
   const int64_t keep = aStream.Position();
   aStream.SetPosition(aFrom);
   QByteArray bytes(int(aTo - aFrom), '\0');
   if (!bytes.isEmpty()) aStream.ReadBuffer(bytes.data(), bytes.size());
   aStream.SetPosition(keep);
-  uint32_t sum = 0;
-  const auto* p = reinterpret_cast<const uint8_t*>(bytes.constData());
-  for (int i = 0; i + 3 < bytes.size(); i += 4)
-    sum += (uint32_t(p[i]) << 24) | (uint32_t(p[i + 1]) << 16) | (uint32_t(p[i + 2]) << 8) | uint32_t(p[i + 3]);
-  return sum;
+  return SumWordsOf(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
 }
 
 QByteArray TagBytes(const TTag& aTag) {
