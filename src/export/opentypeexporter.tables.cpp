@@ -52,11 +52,6 @@ namespace qm {
 
 namespace {
 
-int32_t ReadI16(const QByteArray& aData, int aAt) {
-  if (aAt + 2 > aData.size()) return 0;
-  return int16_t((uint8_t(aData[aAt]) << 8) | uint8_t(aData[aAt + 1]));
-}
-int32_t ReadU16(const QByteArray& aData, int aAt) { return ReadI16(aData, aAt) & 0xFFFF; }
 
 // What the maximum profile and the font box need of one written glyph record.
 struct TGlyphFacts {
@@ -67,25 +62,33 @@ struct TGlyphFacts {
   std::vector<int32_t> Components;
 };
 
-TGlyphFacts ReadGlyphFacts(const QByteArray& aRecord) {
+// Reads of a written glyph record; past its end they answer 0.
+struct TRecordView {
+  const uint8_t* Data = nullptr;
+  int64_t Size = 0;
+  int32_t I16(int64_t aAt) const { return aAt + 2 > Size ? 0 : int16_t((Data[aAt] << 8) | Data[aAt + 1]); }
+  int32_t U16(int64_t aAt) const { return I16(aAt) & 0xFFFF; }
+};
+
+TGlyphFacts ReadGlyphFacts(const TRecordView& aRecord) {
   TGlyphFacts facts;
-  if (aRecord.size() < 10) return facts;
-  facts.Contours = ReadI16(aRecord, 0);
-  facts.xMin = ReadI16(aRecord, 2);
-  facts.yMin = ReadI16(aRecord, 4);
-  facts.xMax = ReadI16(aRecord, 6);
-  facts.yMax = ReadI16(aRecord, 8);
+  if (aRecord.Size < 10) return facts;
+  facts.Contours = aRecord.I16(0);
+  facts.xMin = aRecord.I16(2);
+  facts.yMin = aRecord.I16(4);
+  facts.xMax = aRecord.I16(6);
+  facts.yMax = aRecord.I16(8);
   if (facts.Contours >= 0) {
-    const int end = 10 + 2 * facts.Contours;
-    facts.Points = facts.Contours > 0 ? ReadU16(aRecord, end - 2) + 1 : 0;
-    facts.Instructions = ReadU16(aRecord, end);
+    const int64_t end = 10 + 2 * int64_t(facts.Contours);
+    facts.Points = facts.Contours > 0 ? aRecord.U16(end - 2) + 1 : 0;
+    facts.Instructions = aRecord.U16(end);
     return facts;
   }
-  int at = 10;
+  int64_t at = 10;
   for (;;) {
-    if (at + 4 > aRecord.size()) break;
-    const int32_t flags = ReadU16(aRecord, at);
-    facts.Components.push_back(ReadU16(aRecord, at + 2));
+    if (at + 4 > aRecord.Size) break;
+    const int32_t flags = aRecord.U16(at);
+    facts.Components.push_back(aRecord.U16(at + 2));
     at += 4 + ((flags & 0x1) ? 4 : 2);
     if (flags & 0x8)
       at += 2;
@@ -94,12 +97,28 @@ TGlyphFacts ReadGlyphFacts(const QByteArray& aRecord) {
     else if (flags & 0x80)
       at += 8;
     if (!(flags & 0x20)) {
-      if ((flags & 0x100) && at + 2 <= aRecord.size()) facts.Instructions = ReadU16(aRecord, at);
+      if ((flags & 0x100) && at + 2 <= aRecord.Size) facts.Instructions = aRecord.U16(at);
       break;
     }
   }
   return facts;
 }
+
+// The points, contours and depth of a composite over its whole tree.
+struct TCompositeTotals {
+  int32_t Points = 0, Contours = 0, Depth = 0;
+  void Add(const std::vector<TGlyphFacts>& aFacts, int32_t aGlyph, int32_t aDepth) {
+    if (aDepth > 16 || aGlyph < 0 || size_t(aGlyph) >= aFacts.size()) return;
+    const TGlyphFacts& c = aFacts[size_t(aGlyph)];
+    if (c.Contours >= 0) {
+      Points += c.Points;
+      Contours += c.Contours;
+      Depth = std::max(Depth, aDepth);
+      return;
+    }
+    for (int32_t member : c.Components) Add(aFacts, member, aDepth + 1);
+  }
+};
 
 }  // namespace
 
@@ -190,7 +209,10 @@ void TOpenTypeExporter::BuildGlyphData() {
                    fFontTables.TableAs<TSVGDocumentsTable>("SVG "));
   TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx");
   bool firstVertical = true;
-  std::vector<QByteArray> records;
+  // The written records one after another, each by its start and length:
+  // one buffer where each record was a stream and a copy of its own.
+  TMemoryStream written;
+  std::vector<std::pair<int64_t, int64_t>> records;
   records.reserve(size_t(copy.Count()));
   // What the maximum profile and the extremes need, from the records as
   // written or, for PostScript outlines, from the outlines.
@@ -206,15 +228,14 @@ void TOpenTypeExporter::BuildGlyphData() {
   for (int32_t g = 0; g < copy.Count(); ++g) {
     TGlyphContainer& glyph = *copy.Items(g);
     TGlyphLayerMaster* layer = glyph.Layers().FindByMaster(fMasterDst);
-    QByteArray record;
+    const int64_t start = written.Size();
     TGlyphFacts outlineFacts;
     bool inked = false;
     int32_t advance = 0, lsb = 0;
     if (layer) {
       if (IsTrueType()) {
-        TMemoryStream data;
-        layer->SaveToStreamTTF(data, instructions);
-        record = QByteArray(reinterpret_cast<const char*>(data.Memory()), int(data.Size()));
+        written.SetPosition(start);
+        layer->SaveToStreamTTF(written, instructions);
       } else if (layer->Outline().HasOutlines()) {
         // PostScript outlines: the extremes of the curves themselves, from
         // the glyph's origin.
@@ -231,8 +252,9 @@ void TOpenTypeExporter::BuildGlyphData() {
       advance = layer->Metrics().IntValueAW();
       // A written record holds its own xMin; the metrics measure the outline
       // only for a glyph without one.
-      if (IsTrueType() && record.size() >= 10) {
-        lsb = ReadI16(record, 2);
+      const TRecordView record{written.Memory() + start, written.Size() - start};
+      if (IsTrueType() && record.Size >= 10) {
+        lsb = record.I16(2);
         inked = true;
       } else {
         lsb = inked ? outlineFacts.xMin : layer->Metrics().IntValueHmxtLSB();
@@ -263,9 +285,10 @@ void TOpenTypeExporter::BuildGlyphData() {
       fCalculatedProperties.AdvanceWidthMaxIndex = g;
     }
     if (names) post.AddPostScriptName(glyph.Name());
+    const TRecordView record{written.Memory() + start, written.Size() - start};
     facts.push_back(IsTrueType() ? ReadGlyphFacts(record) : outlineFacts);
     hasInk.push_back(inked);
-    records.push_back(record);
+    records.emplace_back(start, written.Size() - start);
   }
   fCalculatedProperties.AvgCharWidth = widthCount > 0 ? int32_t(std::nearbyint(double(widths) / widthCount)) : 0;
 
@@ -298,19 +321,9 @@ void TOpenTypeExporter::BuildGlyphData() {
       continue;
     }
     // Composites: points, contours and depth over the whole tree.
-    int32_t points = 0, contours = 0, depth = 0;
-    std::function<void(int32_t, int32_t)> walk = [&](int32_t aGlyph, int32_t aDepth) {
-      if (aDepth > 16 || aGlyph < 0 || size_t(aGlyph) >= facts.size()) return;
-      const TGlyphFacts& c = facts[size_t(aGlyph)];
-      if (c.Contours >= 0) {
-        points += c.Points;
-        contours += c.Contours;
-        depth = std::max(depth, aDepth);
-        return;
-      }
-      for (int32_t member : c.Components) walk(member, aDepth + 1);
-    };
-    walk(int32_t(g), 0);
+    TCompositeTotals totals;
+    totals.Add(facts, int32_t(g), 0);
+    const int32_t points = totals.Points, contours = totals.Contours, depth = totals.Depth;
     fCalculatedProperties.MaxCompositePoints = std::max(fCalculatedProperties.MaxCompositePoints, points);
     fCalculatedProperties.MaxCompositeContours = std::max(fCalculatedProperties.MaxCompositeContours, contours);
     fCalculatedProperties.MaxComponentDepth = std::max(fCalculatedProperties.MaxComponentDepth, depth);
@@ -332,17 +345,18 @@ void TOpenTypeExporter::BuildGlyphData() {
   }
 
   int64_t padded = 0;
-  for (const QByteArray& record : records) padded += record.size() + (record.size() & 1);
+  for (const auto& [start, size] : records) padded += size + (size & 1);
   TStreamTable& glyf = *fFontTables.TableAs<TStreamTable>("glyf");
   TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
   TMemoryStream& out = glyf.Stream();
   static const char zero = 0;
-  for (const QByteArray& record : records) {
+  const char* bytes = written.Bytes().constData();
+  for (const auto& [start, size] : records) {
     loca.AddOffset(uint32_t(out.Size()));
     out.SetPosition(out.Size());
-    if (!record.isEmpty()) out.WriteBuffer(record.constData(), record.size());
+    if (size > 0) out.WriteBuffer(bytes + start, size);
     // Short offsets need even lengths; past their range nothing is padded.
-    if (padded < 0x20000 && (record.size() & 1)) out.WriteBuffer(&zero, 1);
+    if (padded < 0x20000 && (size & 1)) out.WriteBuffer(&zero, 1);
   }
   loca.AddOffset(uint32_t(out.Size()));
   if (out.Size() == 0) out.WriteBuffer(&zero, 1);
