@@ -3,6 +3,8 @@
 // export, composites without missing bases; outlines without decorations,
 // strokes, open contours, masks or overlaps as the options ask; names and
 // automatic values brought up to date.
+#include <unordered_set>
+
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.dependencies.h"
@@ -40,6 +42,24 @@ void FreeLater(std::unique_ptr<TFontContainer> aCopy) noexcept {
   } catch (...) {
     // Without a collector (shut-down) the copy is freed here.
   }
+}
+
+bool HasMemberAmong(const TOutlineElements& aElements, const std::unordered_set<const IMemberGlyph*>& aGlyphs) {
+  for (const TOutlineElement* element : aElements)
+    if (const TOutlineComponent* component = element->AsComponent())
+      if (aGlyphs.count(component->Component().Glyph())) return true;
+  return false;
+}
+
+// Whether a layer of the glyph, or a layer's background, holds a member of
+// one of the glyphs.
+bool HasMemberAmong(const TGlyphContainer& aGlyph, const std::unordered_set<const IMemberGlyph*>& aGlyphs) {
+  for (const auto& layer : aGlyph.Layers()) {
+    if (HasMemberAmong(layer->Outline().Elements(), aGlyphs)) return true;
+    if (const TBackgroundLayer* background = layer->BackgroundIfExists())
+      if (HasMemberAmong(background->Outline().Elements(), aGlyphs)) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -160,9 +180,16 @@ void TOpenTypeExporter::RemoveExcludedGlyphs() {
       any = true;
     }
   if (any) {
-    // A composite keeps its outline when its base leaves the font.
+    // A composite keeps its outline when its base leaves the font. Only a
+    // glyph with a member among the leaving ones has anything to decompose:
+    // the others are not asked, as asking each of them cost more than the
+    // removal itself.
+    std::unordered_set<const IMemberGlyph*> leaving;
     for (TGlyphContainer* glyph : copy)
-      if (!glyph->HasState(TGlyphContainerState::gsDeletePending)) glyph->Layers().DecomposedComponentsMarkedForDeletion();
+      if (glyph->HasState(TGlyphContainerState::gsDeletePending)) leaving.insert(glyph);
+    for (TGlyphContainer* glyph : copy)
+      if (!glyph->HasState(TGlyphContainerState::gsDeletePending) && HasMemberAmong(*glyph, leaving))
+        glyph->Layers().DecomposedComponentsMarkedForDeletion();
     copy.RemoveDeletedGlyphsFromColor();
     copy.PrepareForGlyphDeletion();
     copy.DeleteMarkedGlyphs();
