@@ -54,6 +54,34 @@ QString OverflowMessage(const QString& aContext, int64_t aValue, TOffsetFormat a
   return message;
 }
 
+// Where a dry run of the packer writes: only the size is kept, as nothing
+// written there is read back.
+class TSizeStream final : public TStream {
+ public:
+  int64_t Read(void*, int64_t) override { return 0; }
+  int64_t Write(const void*, int64_t aCount) override {
+    if (aCount <= 0) return 0;
+    fPosition += aCount;
+    fSize = std::max(fSize, fPosition);
+    return aCount;
+  }
+  int64_t Seek(int64_t aOffset, TSeekOrigin aOrigin) override {
+    const int64_t base = aOrigin == TSeekOrigin::soCurrent ? fPosition : aOrigin == TSeekOrigin::soEnd ? fSize : 0;
+    if (base + aOffset < 0) throw EStreamError(QStringLiteral("Stream seek before start (%1)").arg(base + aOffset));
+    fPosition = base + aOffset;
+    return fPosition;
+  }
+  int64_t Size() override { return fSize; }
+  void SetSize(int64_t aSize) override {
+    fSize = std::max<int64_t>(aSize, 0);
+    fPosition = std::min(fPosition, fSize);
+  }
+
+ private:
+  int64_t fPosition = 0;
+  int64_t fSize = 0;
+};
+
 }  // namespace
 
 void TTableOptimizerBase::SetUse(TTableOptimizerBase* aEntry) {
@@ -544,7 +572,7 @@ int64_t TTableOptimizer::StreamSize() {
       entry.fResolved = p.Resolved;
     }
   };
-  TMemoryStream scratch;
+  TSizeStream scratch;
   TStream* dest = fStreamDest;
   const bool dummy = fDummyMode;
   fDummyMode = true;
