@@ -141,6 +141,37 @@ TEST(SfntAssembly, ThirteenTablesSumToTheMagicWithSortedDirectoryAndOrderedData)
   }
 }
 
+// A font in memory is summed where it stands, one in any other stream from
+// what is read back: both give the same bytes behind what the stream held.
+TEST(SfntAssembly, AFileStreamGetsTheBytesAndSumsOfAMemoryStream) {
+  auto build = [] {
+    TFontTables tables;
+    tables.Add(Raw("head", HeadBytes()));
+    tables.Add(Raw("glyf", QByteArray(7, 'g')));
+    tables.Add(Raw("cmap", QByteArray(10, 'c')));
+    return tables;
+  };
+  const char prefix[3] = {9, 8, 7};
+  TFontTables inMemory = build();
+  TMemoryStream memory;
+  memory.WriteBuffer(prefix, 3);
+  const int64_t length = TOpenTypeExporter::WriteSfnt(inMemory, {}, 0x00010000, memory);
+
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("font.ttf"));
+  TFontTables inFile = build();
+  {
+    TFileStream file(path, TFileMode::fmCreate);
+    file.WriteBuffer(prefix, 3);
+    EXPECT_EQ(TOpenTypeExporter::WriteSfnt(inFile, {}, 0x00010000, file), length);
+  }
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  const QByteArray bytes = written.readAll();
+  EXPECT_EQ(bytes, memory.Bytes());
+  EXPECT_EQ(WordSum(bytes.mid(3)), 0xB1B0AFBAu);
+}
+
 TEST(SfntAssembly, SearchFieldsOfSixteenOneAndNoTables) {
   struct Case {
     int Count;
