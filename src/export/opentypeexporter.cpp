@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include <cmath>
 
@@ -38,9 +39,7 @@ void WriteU32(TStream& aStream, uint32_t aValue) {
 
 uint32_t SumWordsOf(const uint8_t* aData, int64_t aSize) {
   uint32_t sum = 0;
-  for (int64_t i = 0; i + 3 < aSize; i += 4)
-    sum += (uint32_t(aData[i]) << 24) | (uint32_t(aData[i + 1]) << 16) | (uint32_t(aData[i + 2]) << 8) |
-           uint32_t(aData[i + 3]);
+  for (int64_t i = 0; i + 3 < aSize; i += 4) sum += qFromBigEndian<uint32_t>(aData + i);
   return sum;
 }
 
@@ -119,6 +118,9 @@ int64_t TOpenTypeExporter::WriteSfnt(TFontTables& aTables, const QStringList& aO
   const TPreferredTableOffsetOrder& order = aTables.PreferredTableOffsetOrder();
   int64_t next = start + 12 + 16 * int64_t(count);
   int64_t checksumAdjust = -1;
+  // The font's sum is that of its header and directory and of every
+  // table's words, each table summed as written.
+  uint32_t tablesSum = 0;
   for (int32_t k = 0; k < order.Count(); ++k) {
     if (aCheckAbort) aCheckAbort();
     const TPreferredTableOffsetOrderItem& item = order.Get(k);
@@ -140,6 +142,7 @@ int64_t TOpenTypeExporter::WriteSfnt(TFontTables& aTables, const QStringList& aO
     if (padding) aStream.WriteBuffer(pad, padding);
     next = aStream.Position();
     const uint32_t checksum = SumWords(aStream, pos, next);
+    tablesSum += checksum;
     aStream.SetPosition(start + 12 + 16 * int64_t(item.OffsetTableIndex));
     aStream.WriteBuffer(TagBytes(item.FontTable->TableTag()).constData(), 4);
     WriteU32(aStream, checksum);
@@ -149,7 +152,7 @@ int64_t TOpenTypeExporter::WriteSfnt(TFontTables& aTables, const QStringList& aO
   }
   if (aCheckAbort) aCheckAbort();
   if (checksumAdjust > 0) {
-    const uint32_t total = SumWords(aStream, start, next);
+    const uint32_t total = SumWords(aStream, start, start + 12 + 16 * int64_t(count)) + tablesSum;
     aStream.SetPosition(checksumAdjust);
     WriteU32(aStream, 0xB1B0AFBAu - total);
   }
