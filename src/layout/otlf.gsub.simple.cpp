@@ -248,12 +248,14 @@ void TGSUBSimpleList::DeleteItemsWithDeletingGlyphs() {
 
 bool TGSUBSimpleList::TouchedByDeletion(const TGSUBSimpleItem* aItem, TGSUBSimpleList& aFlat,
                                         int32_t& aSurvivors) const {
+  if (aItem->HasInvalidClass()) return false;
+  const bool hasDeleting = aItem->Input().Flags().Contains(TGlyphClassFlag::kgfHasGlyphsDeleting) ||
+                           aItem->Output().Flags().Contains(TGlyphClassFlag::kgfHasGlyphsDeleting);
+  // The glyph-level rules are made of the rule's own glyphs: without one
+  // that leaves, none of them would, and they are not made.
+  if (!hasDeleting && !aItem->IsDeleting()) return false;
   aFlat.BuildFlattened(aItem);
   const int32_t deleting = aFlat.Deleting();
-  bool hasDeleting = false;
-  if (!aItem->HasInvalidClass())
-    hasDeleting = aItem->Input().Flags().Contains(TGlyphClassFlag::kgfHasGlyphsDeleting) ||
-                  aItem->Output().Flags().Contains(TGlyphClassFlag::kgfHasGlyphsDeleting);
   if (deleting == 0 && !hasDeleting) return false;
   aFlat.DeleteItemsWithDeletingGlyphs();
   aSurvivors = aFlat.Count();
