@@ -3,6 +3,8 @@
 // font an anchor or caret that varies becomes format 3 with its deltas in
 // the feature set's item variation store.
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <typeinfo>
 
 #include "document/glyphcontainer.h"
@@ -77,6 +79,33 @@ QByteArray tableoptimizer::AnchorBytes(const TOTGPOSAnchor& aAnchor) {
   }
   return bytes;
 }
+
+namespace {
+
+// The bytes of a plain anchor, one block for equal anchors: a mark
+// attachment lookup stores the same anchor for many glyphs and in many
+// subtables, and each took a block of its own. The thread keeps the last
+// anchor of each of its slots.
+QByteArray SharedAnchorBytes(const TOTGPOSAnchor& aAnchor) {
+  const bool point = aAnchor.AnchorPoint >= 0 && aAnchor.AnchorPoint <= 0xFFFF;
+  const uint64_t key = (uint64_t(point ? 2 : 1) << 48) | (uint64_t(uint16_t(aAnchor.XCoord)) << 32) |
+                       (uint64_t(uint16_t(aAnchor.YCoord)) << 16) | (point ? uint16_t(aAnchor.AnchorPoint) : 0u);
+  struct TSlot {
+    uint64_t Key = 0;  // never a key: each has its format in it
+    QByteArray Bytes;
+  };
+  constexpr int kBits = 11;
+  thread_local std::unique_ptr<std::array<TSlot, size_t(1) << kBits>> cache;
+  if (!cache) cache = std::make_unique<std::array<TSlot, size_t(1) << kBits>>();
+  TSlot& slot = (*cache)[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
+  if (slot.Key != key) {
+    slot.Bytes = tableoptimizer::AnchorBytes(aAnchor);
+    slot.Key = key;
+  }
+  return slot.Bytes;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Entries
@@ -246,7 +275,7 @@ TTableOptimizerBase* TTableOptimizer::NewAnchorTable(const TOpenTypeFeatureSet& 
   const TAnchorVariation variation(aFeatureSet, aSet);
   const TDeltaSetIndex x = variation.Deltas(aComponentIndex, true);
   const TDeltaSetIndex y = variation.Deltas(aComponentIndex, false);
-  if (x.IsNone() && y.IsNone()) return AddChild(TOffsetFormat::ofuint16, tableoptimizer::AnchorBytes(aAnchor));
+  if (x.IsNone() && y.IsNone()) return AddChild(TOffsetFormat::ofuint16, SharedAnchorBytes(aAnchor));
   auto* anchor = static_cast<TTableOptimizerAnchorFmt3*>(AdoptChild(
       std::make_unique<TTableOptimizerAnchorFmt3>(TOffsetFormat::ofuint16, aAnchor.XCoord, aAnchor.YCoord)));
   TTableOptimizerBase* deviceX =
@@ -265,7 +294,7 @@ TTableOptimizerBase* TTableOptimizer::NewAnchor(const TOpenTypeFeatureSet& aFeat
   const TOTGPOSAnchor* anchor = DefaultAnchor(set, aComponentIndex);
   if (!anchor) {
     if (aAllowNull) return nullptr;
-    return AddChild(TOffsetFormat::ofuint16, tableoptimizer::AnchorBytes(TOTGPOSAnchor()));
+    return AddChild(TOffsetFormat::ofuint16, SharedAnchorBytes(TOTGPOSAnchor()));
   }
   return NewAnchorTable(aFeatureSet, set, *anchor, aComponentIndex);
 }
