@@ -464,6 +464,11 @@ void TTableOptimizer::PlacePlain(TStream& aDest, bool aCompress) {
     end = std::max<int64_t>(end, aAt + bytes.size());
   };
   if (!aCompress) {
+    // One behind the other: the room is made once, where each table grew
+    // the stream.
+    int64_t total = 0;
+    for (const TTableOptimizerBase* entry : candidates) total += entry->fStream.Bytes().size();
+    if (total > 0) aDest.SetSize(end + total);
     for (TTableOptimizerBase* entry : candidates) place(entry, end);
     return;
   }
