@@ -144,22 +144,22 @@ TEST(SfntAssembly, ThirteenTablesSumToTheMagicWithSortedDirectoryAndOrderedData)
 // A font in memory is summed where it stands, one in any other stream from
 // what is read back: both give the same bytes behind what the stream held.
 TEST(SfntAssembly, AFileStreamGetsTheBytesAndSumsOfAMemoryStream) {
-  auto build = [] {
-    TFontTables tables;
-    tables.Add(Raw("head", HeadBytes()));
-    tables.Add(Raw("glyf", QByteArray(7, 'g')));
-    tables.Add(Raw("cmap", QByteArray(10, 'c')));
-    return tables;
+  auto build = [](TFontTables& aTables) {
+    aTables.Add(Raw("head", HeadBytes()));
+    aTables.Add(Raw("glyf", QByteArray(7, 'g')));
+    aTables.Add(Raw("cmap", QByteArray(10, 'c')));
   };
   const char prefix[3] = {9, 8, 7};
-  TFontTables inMemory = build();
+  TFontTables inMemory;
+  build(inMemory);
   TMemoryStream memory;
   memory.WriteBuffer(prefix, 3);
   const int64_t length = TOpenTypeExporter::WriteSfnt(inMemory, {}, 0x00010000, memory);
 
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("font.ttf"));
-  TFontTables inFile = build();
+  TFontTables inFile;
+  build(inFile);
   {
     TFileStream file(path, TFileMode::fmCreate);
     file.WriteBuffer(prefix, 3);

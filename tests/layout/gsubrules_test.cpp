@@ -130,6 +130,7 @@ TEST(GSUBRules, DeletingAGlyphAndUndoingIt) {
   doc.AddRule(sub, {{1, 2, 3}}, {{11, 12, 13}});
   doc.AddRule(sub, {{2}}, {{33}});
   doc.AddRule(sub, {{34}}, {{35}});
+  doc.AddRule(sub, {{36, 37}}, {{2, 38}});  // the deleted glyph as an output
   const QStringList before = Describe(sub->Items());
   TMemoryStream undo;
   {
@@ -140,10 +141,11 @@ TEST(GSUBRules, DeletingAGlyphAndUndoingIt) {
     EXPECT_TRUE(sub->Items()[1]->Flags().Contains(TGSUBSimpleItemFlag::sifMarkedForDeletion));
     sub->DeleteMarkedGlyphs();
   }
-  EXPECT_EQ(Describe(sub->Items()), L({"30 -> 31", "1 -> 11", "3 -> 13", "34 -> 35"}));
-  // Two records: rule 1 with two survivors, rule 2 with none.
+  EXPECT_EQ(Describe(sub->Items()), L({"30 -> 31", "1 -> 11", "3 -> 13", "34 -> 35", "37 -> 38"}));
+  // Three records: rule 1 with two survivors, rule 2 with none, rule 4
+  // with one; the rules without the glyph have none.
   undo.SetPosition(0);
-  EXPECT_EQ(ReadInt32(undo), 2);
+  EXPECT_EQ(ReadInt32(undo), 3);
   EXPECT_EQ(ReadInt32(undo), 1);
   EXPECT_EQ(ReadInt32(undo), 2);
   undo.SetPosition(0);
