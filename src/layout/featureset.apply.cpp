@@ -1,6 +1,7 @@
 #include "layout/featureset.apply.h"
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -101,8 +102,13 @@ class TFeatureExLease {
 void AddListKey(std::vector<uintptr_t>& aKey, const TFeatureSetLookupList& aLookups, TLookupType aTable) {
   aKey.push_back(uintptr_t(aTable));
   aKey.push_back(reinterpret_cast<uintptr_t>(&aLookups));
-  aKey.push_back(uintptr_t(aLookups.Count()));
-  for (const TAbstractFeatureSetLookup* lookup : aLookups.List()) aKey.push_back(reinterpret_cast<uintptr_t>(lookup));
+  const std::vector<TAbstractFeatureSetLookup*>& list = aLookups.List();
+  aKey.push_back(uintptr_t(list.size()));
+  // The list's addresses copied as they are: it is the longest part.
+  static_assert(sizeof(uintptr_t) == sizeof(TAbstractFeatureSetLookup*));
+  const size_t at = aKey.size();
+  aKey.resize(at + list.size());
+  if (!list.empty()) std::memcpy(&aKey[at], list.data(), list.size() * sizeof(uintptr_t));
 }
 
 void AddFeatureKey(std::vector<uintptr_t>& aKey, const TOpenTypeFeatureEx* aFeature, TLookupType aTable) {
