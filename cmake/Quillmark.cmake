@@ -13,6 +13,23 @@ function(qm_precompile target)
   endif()
 endfunction()
 
+# The tree's own paths reach only the sources that name them: a define on the
+# whole target would make every compile differ between two checkouts, and
+# ccache (base_dir) could share none of them.
+function(qm_path_definitions target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEFINES" ${ARGN})
+  foreach(_source IN LISTS ARG_SOURCES)
+    file(READ "${_source}" _text)
+    foreach(_define IN LISTS ARG_DEFINES)
+      string(REGEX MATCH "^[A-Z_]+" _name "${_define}")
+      string(FIND "${_text}" "${_name}" _at)
+      if(NOT _at EQUAL -1)
+        set_property(SOURCE "${_source}" TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS "${_define}")
+      endif()
+    endforeach()
+  endforeach()
+endfunction()
+
 # qm_library(<target> [DEPS <targets...>])
 # Compiles every .cpp of the calling folder (not its sub-folders) into a static library.
 function(qm_library target)
@@ -25,7 +42,7 @@ function(qm_library target)
   # The font model's libraries link each other in a cycle; a third pass over
   # it lets the linker find symbols a late member needs from an early one.
   set_target_properties(${target} PROPERTIES LINK_INTERFACE_MULTIPLICITY 3)
-  target_compile_definitions(${target} PRIVATE QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}")
+  qm_path_definitions(${target} SOURCES ${_sources} DEFINES "QM_SOURCE_DATA_DIR=\"${QM_SOURCE_DATA_DIR}\"")
   qm_precompile(${target})
 endfunction()
 
