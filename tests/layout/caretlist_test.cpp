@@ -198,19 +198,7 @@ TEST(LigCaretList, ASharedVaryingCaretKeepsNoPointerToTheDeviceItGaveUp) {
   for (const TVarAnchorSet* set : sets)
     WriteUInt16BE(stream, uint16_t(optimizer.OptStoreLigatureGlyph(stream, stream.Position(), TOffsetFormat::ofuint16,
                                                                    doc.Set(), *set)));
-  TTableOptimizerRecursive* shared = nullptr;
-  for (int32_t i = 0; i < optimizer.Count(); ++i)
-    if (optimizer.Entry(i)->IsRecursive() && optimizer.Entry(i)->Use())
-      shared = static_cast<TTableOptimizerRecursive*>(optimizer.Entry(i));
-  ASSERT_NE(shared, nullptr);
-  const auto& first = static_cast<const TTableOptimizerRecursive&>(*shared->Use());
-  EXPECT_EQ(first.Children().size(), 1u);
-  EXPECT_TRUE(shared->Children().empty());
-  EXPECT_TRUE(shared->SameEx(first));
-  EXPECT_TRUE(first.SameEx(*shared));
-  TMemoryStream alone;
-  shared->WriteContent(alone);
-  EXPECT_EQ(alone.Bytes(), W({3, 250, 0}));
+  EXPECT_EQ(layouttest::SharedEntryBytes(optimizer, 1u), W({3, 250, 0}));
 
   optimizer.ProcessAll(stream);
   const QByteArray bytes = stream.Bytes();

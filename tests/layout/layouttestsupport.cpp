@@ -9,6 +9,8 @@
 
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/testsupport.h"
 
@@ -152,6 +154,25 @@ std::optional<QStringList> RunFixtureOracle(const QString& aScript, const QStrin
   QStringList lines = QString::fromLatin1(process.readAllStandardOutput()).split(QLatin1Char('\n'));
   if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
   return lines;
+}
+
+QByteArray SharedEntryBytes(const TTableOptimizer& aOptimizer, size_t aFirstChildren) {
+  TTableOptimizerRecursive* shared = nullptr;
+  for (int32_t i = 0; i < aOptimizer.Count(); ++i)
+    if (aOptimizer.Entry(i)->IsRecursive() && aOptimizer.Entry(i)->Use())
+      shared = static_cast<TTableOptimizerRecursive*>(aOptimizer.Entry(i));
+  if (shared == nullptr) {
+    ADD_FAILURE() << "no entry shares another's bytes";
+    return {};
+  }
+  const auto& first = static_cast<const TTableOptimizerRecursive&>(*shared->Use());
+  EXPECT_EQ(first.Children().size(), aFirstChildren);
+  EXPECT_TRUE(shared->Children().empty());
+  EXPECT_TRUE(shared->SameEx(first));
+  EXPECT_TRUE(first.SameEx(*shared));
+  TMemoryStream alone;
+  shared->WriteContent(alone);
+  return alone.Bytes();
 }
 
 }  // namespace layouttest

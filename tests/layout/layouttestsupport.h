@@ -20,6 +20,7 @@
 
 namespace qm {
 class TBaseLayer;
+class TTableOptimizer;
 class TGlyphRun;
 class TScriptSegment;
 class TdmGlobalNon;
@@ -190,5 +191,12 @@ QString GlyphNames(const TScriptSegment& aSegment);
 // test failure and answers an empty list.
 std::optional<QStringList> RunFixtureOracle(const QString& aScript, const QStringList& aArguments,
                                             const QStringList& aInput = {});
+
+// The packer entry that found its bytes equal to an earlier one's: it must
+// hold none of its own children any more (they were freed), compare equal to
+// the first both ways, and write the first one's bytes. Checks that, with
+// aFirstChildren children on the first entry, and answers what the shared
+// entry writes alone (empty, after a test failure, when there is none).
+QByteArray SharedEntryBytes(const TTableOptimizer& aOptimizer, size_t aFirstChildren);
 
 }  // namespace layouttest

@@ -401,19 +401,7 @@ TEST(MarkToBase, ASharedVaryingAnchorKeepsNoPointerToTheDevicesItGaveUp) {
   for (int glyph : {3, 4})
     WriteUInt16BE(stream, uint16_t(optimizer.OptStoreAnchorEx(stream, stream.Position(), TOffsetFormat::ofuint16,
                                                               *doc.Set, doc.Glyph(glyph), top, false, 0, false)));
-  TTableOptimizerRecursive* shared = nullptr;
-  for (int32_t i = 0; i < optimizer.Count(); ++i)
-    if (optimizer.Entry(i)->IsRecursive() && optimizer.Entry(i)->Use())
-      shared = static_cast<TTableOptimizerRecursive*>(optimizer.Entry(i));
-  ASSERT_NE(shared, nullptr);
-  const auto& first = static_cast<const TTableOptimizerRecursive&>(*shared->Use());
-  EXPECT_EQ(first.Children().size(), 2u);
-  EXPECT_TRUE(shared->Children().empty());
-  EXPECT_TRUE(shared->SameEx(first));
-  EXPECT_TRUE(first.SameEx(*shared));
-  TMemoryStream alone;
-  shared->WriteContent(alone);
-  EXPECT_EQ(alone.Bytes().toHex(), QByteArray("0003" "012c" "02bc" "0000" "0000"));
+  EXPECT_EQ(layouttest::SharedEntryBytes(optimizer, 2u).toHex(), QByteArray("0003" "012c" "02bc" "0000" "0000"));
 
   optimizer.ProcessAll(stream);
   const QByteArray bytes = stream.Bytes();
