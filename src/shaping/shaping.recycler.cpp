@@ -21,7 +21,7 @@ struct TShelvesOwner {
       TShelf& shelf = tShelves.Shelves[c];
       while (shelf.Head) {
         void* block = shelf.Head;
-        TakeUnpoisoned(block, ClassSize(c));
+        MarkBlock<false>(block, ClassSize(c));
         shelf.Head = *static_cast<void**>(block);
         ::operator delete(block);
       }
@@ -40,17 +40,17 @@ void* AllocateSlowly(size_t aSize) {
 }
 
 void FreeSlowly(void* aBlock, size_t aSize) noexcept {
-  const size_t c = ClassOf(aSize);
-  if (c < kClasses && !tShelves.OwnerMade && !tShelves.Gone) {
+  TShelf* shelf = ShelfFor(aSize);
+  if (shelf && !tShelves.OwnerMade && !tShelves.Gone) {
     // The first block a thread keeps makes the owner that frees them.
     try {
       thread_local TShelvesOwner owner;
       (void)owner;
       tShelves.OwnerMade = true;
-      for (TShelf& shelf : tShelves.Shelves) shelf.Room = kKeptPerClass - shelf.Count;
+      for (TShelf& each : tShelves.Shelves) each.Room = kKeptPerClass - each.Count;
     } catch (...) {
     }
-    if (tShelves.Shelves[c].Room > 0) {
+    if (shelf->Room > 0) {
       RecycledFree(aBlock, aSize);
       return;
     }

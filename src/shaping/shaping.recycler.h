@@ -40,20 +40,24 @@ struct TShelves {
 };
 extern constinit thread_local TShelves tShelves;
 
-// A kept block is poisoned, so a use after its object was freed still shows.
-inline void KeepPoisoned(void* aBlock, size_t aSize) {
+// A kept block is poisoned (Kept true), so a use after its object was
+// freed still shows; a block taken again is unpoisoned.
+template <bool Kept>
+inline void MarkBlock(void* aBlock, size_t aSize) {
 #if defined(__SANITIZE_ADDRESS__)
-  ASAN_POISON_MEMORY_REGION(aBlock, aSize);
+  if constexpr (Kept)
+    ASAN_POISON_MEMORY_REGION(aBlock, aSize);
+  else
+    ASAN_UNPOISON_MEMORY_REGION(aBlock, aSize);
 #else
   (void)aBlock, (void)aSize;
 #endif
 }
-inline void TakeUnpoisoned(void* aBlock, size_t aSize) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(aBlock, aSize);
-#else
-  (void)aBlock, (void)aSize;
-#endif
+
+// The thread's shelf for a size, nil for a size the recycler does not keep.
+inline TShelf* ShelfFor(size_t aSize) {
+  const size_t c = ClassOf(aSize);
+  return c < kClasses ? &tShelves.Shelves[c] : nullptr;
 }
 
 // Out of line: an empty shelf, a full one, a size above the limit.
@@ -65,14 +69,12 @@ void FreeSlowly(void* aBlock, size_t aSize) noexcept;
 // Inline: a pass takes and gives back blocks by the hundred thousand, and
 // the common case is a few loads and stores.
 inline void* RecycledAllocate(size_t aSize) {
-  const size_t c = recycler::ClassOf(aSize);
-  if (c < recycler::kClasses) {
-    recycler::TShelf& shelf = recycler::tShelves.Shelves[c];
-    if (void* block = shelf.Head) {
-      recycler::TakeUnpoisoned(block, recycler::ClassSize(c));
-      shelf.Head = *static_cast<void**>(block);
-      ++shelf.Room;
-      --shelf.Count;
+  if (recycler::TShelf* shelf = recycler::ShelfFor(aSize)) {
+    if (void* block = shelf->Head) {
+      recycler::MarkBlock<false>(block, recycler::ClassSize(recycler::ClassOf(aSize)));
+      shelf->Head = *static_cast<void**>(block);
+      ++shelf->Room;
+      --shelf->Count;
       return block;
     }
   }
@@ -82,15 +84,13 @@ inline void* RecycledAllocate(size_t aSize) {
 // aSize: the size given when the block was allocated.
 inline void RecycledFree(void* aBlock, size_t aSize) noexcept {
   if (!aBlock) return;
-  const size_t c = recycler::ClassOf(aSize);
-  if (c < recycler::kClasses) {
-    recycler::TShelf& shelf = recycler::tShelves.Shelves[c];
-    if (shelf.Room > 0) {
-      *static_cast<void**>(aBlock) = shelf.Head;
-      shelf.Head = aBlock;
-      --shelf.Room;
-      ++shelf.Count;
-      recycler::KeepPoisoned(aBlock, recycler::ClassSize(c));
+  if (recycler::TShelf* shelf = recycler::ShelfFor(aSize)) {
+    if (shelf->Room > 0) {
+      *static_cast<void**>(aBlock) = shelf->Head;
+      shelf->Head = aBlock;
+      --shelf->Room;
+      ++shelf->Count;
+      recycler::MarkBlock<true>(aBlock, recycler::ClassSize(recycler::ClassOf(aSize)));
       return;
     }
   }
