@@ -106,18 +106,6 @@ TShaperLookupProps TShaperLookupProps::WithoutIgnoreFlags() const {
   return Make(false, false, false, MarkFilter);
 }
 
-bool MatchesLookupProps(const TShaperMatchGlyph& aGlyph, const TShaperLookupProps& aProps) {
-  switch (aGlyph.GlyphClass) {
-    case TShaperGlyphClass::sgcBase: return !aProps.IgnoreBaseGlyphs;
-    case TShaperGlyphClass::sgcLigature: return !aProps.IgnoreLigatures;
-    case TShaperGlyphClass::sgcMark:
-      if (aProps.IgnoreMarks) return false;
-      return !aProps.MarkFilter || aGlyph.InMarkFilter;
-    case TShaperGlyphClass::sgcUnclassified: break;
-  }
-  return true;
-}
-
 bool LookupMayApplyAt(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext,
                       const TShaperLookupProps& aProps, int32_t aIndex) {
   TShaperMatchGlyph glyph;
@@ -140,21 +128,6 @@ void TShaperMatcher::Init(const TShaperLookupContext& aContext, const TShaperLoo
   Syllable = 0;
 }
 
-TShaperMaySkip TShaperMatcher::MaySkip(const TShaperMatchGlyph& aGlyph) const {
-  if (!MatchesLookupProps(aGlyph, Props)) return TShaperMaySkip::smsYes;
-  const TShaperGlyphState& s = aGlyph.State;
-  if (!s.IsDefaultIgnorable()) return TShaperMaySkip::smsNo;
-  if ((s.IsZWNJ() && !IgnoreZWNJ) || (s.IsZWJ() && !IgnoreZWJ) || (s.IsHidden() && !IgnoreHidden))
-    return TShaperMaySkip::smsNo;
-  return TShaperMaySkip::smsMaybe;
-}
-
-bool TShaperMatcher::MaskAndSyllableMatch(const TShaperMatchGlyph& aGlyph) const {
-  if (!MaskAny && !Mask.Covers(aGlyph.State.Mask)) return false;
-  if (PerSyllable && Syllable != 0 && Syllable != aGlyph.State.Syllable) return false;
-  return true;
-}
-
 TShaperMayMatch TShaperMatcher::MayMatch(const TShaperMatchGlyph& aGlyph, TShaperFuncResult aFuncResult) const {
   if (!MaskAndSyllableMatch(aGlyph)) return TShaperMayMatch::smmNo;
   switch (aFuncResult) {
@@ -163,14 +136,6 @@ TShaperMayMatch TShaperMatcher::MayMatch(const TShaperMatchGlyph& aGlyph, TShape
     case TShaperFuncResult::sfrNone: break;
   }
   return TShaperMayMatch::smmMaybe;
-}
-
-TShaperMatchResult MatchResultOf(TShaperMaySkip aMaySkip, TShaperMayMatch aMayMatch) {
-  if (aMayMatch == TShaperMayMatch::smmYes ||
-      (aMayMatch == TShaperMayMatch::smmMaybe && aMaySkip == TShaperMaySkip::smsNo))
-    return TShaperMatchResult::smrMatch;
-  if (aMaySkip != TShaperMaySkip::smsNo) return TShaperMatchResult::smrSkip;
-  return TShaperMatchResult::smrNotMatch;
 }
 
 TShaperMatchResult TShaperMatcher::Match(const TShaperMatchGlyph& aGlyph, TShaperFuncResult aFuncResult) const {

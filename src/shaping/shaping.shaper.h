@@ -179,7 +179,19 @@ class IShaperNestedLookups {
 
 using IShaperGlyphsPtr = std::shared_ptr<IShaperGlyphs>;
 
-bool MatchesLookupProps(const TShaperMatchGlyph& aGlyph, const TShaperLookupProps& aProps);
+// Inline, with the matcher's skip and match tests below: the walk and the
+// matcher ask them for every glyph they pass.
+inline bool MatchesLookupProps(const TShaperMatchGlyph& aGlyph, const TShaperLookupProps& aProps) {
+  switch (aGlyph.GlyphClass) {
+    case TShaperGlyphClass::sgcBase: return !aProps.IgnoreBaseGlyphs;
+    case TShaperGlyphClass::sgcLigature: return !aProps.IgnoreLigatures;
+    case TShaperGlyphClass::sgcMark:
+      if (aProps.IgnoreMarks) return false;
+      return !aProps.MarkFilter || aGlyph.InMarkFilter;
+    case TShaperGlyphClass::sgcUnclassified: break;
+  }
+  return true;
+}
 bool LookupMayApplyAt(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext,
                       const TShaperLookupProps& aProps, int32_t aIndex);
 
@@ -200,7 +212,28 @@ struct TShaperMatcher {
   TShaperMatchResult Match(const TShaperMatchGlyph& aGlyph, TShaperFuncResult aFuncResult) const;
 };
 
-TShaperMatchResult MatchResultOf(TShaperMaySkip aMaySkip, TShaperMayMatch aMayMatch);
+inline TShaperMaySkip TShaperMatcher::MaySkip(const TShaperMatchGlyph& aGlyph) const {
+  if (!MatchesLookupProps(aGlyph, Props)) return TShaperMaySkip::smsYes;
+  const TShaperGlyphState& s = aGlyph.State;
+  if (!s.IsDefaultIgnorable()) return TShaperMaySkip::smsNo;
+  if ((s.IsZWNJ() && !IgnoreZWNJ) || (s.IsZWJ() && !IgnoreZWJ) || (s.IsHidden() && !IgnoreHidden))
+    return TShaperMaySkip::smsNo;
+  return TShaperMaySkip::smsMaybe;
+}
+
+inline bool TShaperMatcher::MaskAndSyllableMatch(const TShaperMatchGlyph& aGlyph) const {
+  if (!MaskAny && !Mask.Covers(aGlyph.State.Mask)) return false;
+  if (PerSyllable && Syllable != 0 && Syllable != aGlyph.State.Syllable) return false;
+  return true;
+}
+
+inline TShaperMatchResult MatchResultOf(TShaperMaySkip aMaySkip, TShaperMayMatch aMayMatch) {
+  if (aMayMatch == TShaperMayMatch::smmYes ||
+      (aMayMatch == TShaperMayMatch::smmMaybe && aMaySkip == TShaperMaySkip::smsNo))
+    return TShaperMatchResult::smrMatch;
+  if (aMaySkip != TShaperMaySkip::smsNo) return TShaperMatchResult::smrSkip;
+  return TShaperMatchResult::smrNotMatch;
+}
 
 struct TShaperSkippingIterator {
   IShaperGlyphs* Glyphs = nullptr;  // not owned
