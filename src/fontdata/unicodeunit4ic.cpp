@@ -347,15 +347,9 @@ QString CodePageBytesToUnicode(const QByteArray& aBytes, int aCodePage) {
 namespace {
 int32_t ReadHexField(const QString& aField) { return ReadHexNumber(Trim(aField)); }
 
-// Moved at the start and the end of every load (or clearing) of any list.
-std::atomic<uint64_t> gJoiningLoads{0};
-std::atomic<uint64_t> gMirrorLoads{0};
-
-struct TLoadCount {
-  explicit TLoadCount(std::atomic<uint64_t>& aCount) : Count(aCount) { Count.fetch_add(1, std::memory_order_relaxed); }
-  ~TLoadCount() { Count.fetch_add(1, std::memory_order_relaxed); }
-  std::atomic<uint64_t>& Count;
-};
+// Moved by every load (or clearing) of any list.
+TCodePointTableLoads gJoiningLoads;
+TCodePointTableLoads gMirrorLoads;
 
 struct TMirrorAnswer {
   bool Found = false;
@@ -376,7 +370,7 @@ QStringList LinesOf(TStream& aStream, bool aUtf8) {
 }  // namespace
 
 void TUnicodeArabicShapingEntries::LoadFromStrings(const QStringList& aLines) {
-  const TLoadCount load(gJoiningLoads);
+  const TCodePointTableLoads::TLoad load(gJoiningLoads);
   fEntries.clear();
   for (const QString& line : aLines) {
     const QStringList fields = line.split(QLatin1Char(';'));
@@ -423,31 +417,11 @@ namespace {
   return {};
 }
 
-[[gnu::noinline]] TOpenTypeJoiningTypes JoiningTypeAndKeep(const TUnicodeArabicShapingEntries* aTable,
-                                                           const std::vector<TBVUnicodeArabicShapingEntry>& aEntries,
-                                                           uint64_t aLoads, uint32_t aCodePoint) {
-  tJoiningAnswers.Bind(aTable, aEntries.data(), aEntries.size(), aLoads);
-  const TOpenTypeJoiningTypes type = FindJoiningType(aEntries, aCodePoint);
-  tJoiningAnswers.Store(aCodePoint, type);
-  return type;
-}
-
-[[gnu::noinline]] TMirrorAnswer MirrorAndKeep(const TUnicodeOMPL* aTable, const std::vector<TOMPLPair>& aPairs,
-                                              uint64_t aLoads, uint32_t aCodePoint) {
-  tMirrorAnswers.Bind(aTable, aPairs.data(), aPairs.size(), aLoads);
-  const TMirrorAnswer answer = FindMirror(aPairs, aCodePoint);
-  tMirrorAnswers.Store(aCodePoint, answer);
-  return answer;
-}
-
 }  // namespace
 
 TOpenTypeJoiningTypes TUnicodeArabicShapingEntries::GetArabicShapingEntry(uint32_t aCodePoint) const {
-  const uint64_t loads = gJoiningLoads.load(std::memory_order_relaxed);
-  if (const TOpenTypeJoiningTypes* kept =
-          tJoiningAnswers.FindFor(this, fEntries.data(), fEntries.size(), loads, aCodePoint))
-    return *kept;
-  return JoiningTypeAndKeep(this, fEntries, loads, aCodePoint);
+  return tJoiningAnswers.Answer({this, fEntries.data(), fEntries.size(), gJoiningLoads.Count()}, aCodePoint,
+                                [this](uint32_t aCode) { return FindJoiningType(fEntries, aCode); });
 }
 
 const TBVUnicodeArabicShapingEntry& TUnicodeArabicShapingEntries::GetItem(int aIndex) const {
@@ -459,7 +433,7 @@ const TBVUnicodeArabicShapingEntry& TUnicodeArabicShapingEntries::GetItem(int aI
 // Mirroring pairs
 
 void TUnicodeOMPL::LoadFromStrings(const QStringList& aLines) {
-  const TLoadCount load(gMirrorLoads);
+  const TCodePointTableLoads::TLoad load(gMirrorLoads);
   fPairs.clear();
   for (const QString& line : aLines) {
     const qsizetype semi = line.indexOf(QLatin1Char(';'));
@@ -481,7 +455,7 @@ void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
     TFileStream file(aFileName, TFileMode::fmOpenRead);
     LoadFromStream(file);
   } catch (const Exception&) {
-    const TLoadCount load(gMirrorLoads);
+    const TCodePointTableLoads::TLoad load(gMirrorLoads);
     fPairs.clear();
   }
 }
@@ -489,9 +463,9 @@ void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
 void TUnicodeOMPL::LoadFromStream(TStream& aStream) { LoadFromStrings(LinesOf(aStream, true)); }
 
 bool TUnicodeOMPL::Exists(uint32_t aCodePoint, uint32_t& aMirror) const {
-  const uint64_t loads = gMirrorLoads.load(std::memory_order_relaxed);
-  const TMirrorAnswer* kept = tMirrorAnswers.FindFor(this, fPairs.data(), fPairs.size(), loads, aCodePoint);
-  const TMirrorAnswer answer = kept ? *kept : MirrorAndKeep(this, fPairs, loads, aCodePoint);
+  const TMirrorAnswer answer =
+      tMirrorAnswers.Answer({this, fPairs.data(), fPairs.size(), gMirrorLoads.Count()}, aCodePoint,
+                            [this](uint32_t aCode) { return FindMirror(fPairs, aCode); });
   if (!answer.Found) return false;
   aMirror = answer.Mirror;
   return true;

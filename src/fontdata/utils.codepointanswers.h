@@ -1,43 +1,72 @@
 #pragma once
 // The answers a thread last got from one table keyed by code point (the
-// Unicode names, the joining types, the mirroring pairs): shaping asks for
-// the same characters line after line, and a bisection costs far more than
-// a look into these. The answers hold for one state of the table: its
-// object, its storage and size, and a count its loads move; any other state
-// empties them.
+// Unicode names, the joining types, the mirroring pairs, the script ranges,
+// a font's character map): shaping asks for the same characters line after
+// line, and a bisection costs far more than a look into these.
+//
+// Kept answers hold for one state of their table, its key: the table
+// object, its storage and size, and a count its loads (or edits) move. A
+// question with another key, so a reload or another table, drops them all.
+// That is the one rule of every such cache, and it lives here.
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
 namespace qm {
 
+// The state of a table its answers hold for.
+struct TCodePointTableKey {
+  const void* Table = nullptr;
+  const void* Data = nullptr;
+  size_t Size = 0;
+  uint64_t Loads = 0;
+  bool operator==(const TCodePointTableKey&) const = default;
+};
+
+// One kind of table's loads: every load (or clearing) holds a TLoad, which
+// moves the count at its start and its end, so no answer taken before or
+// during a load holds after it, whatever the list's new storage.
+class TCodePointTableLoads {
+ public:
+  uint64_t Count() const { return fCount.load(std::memory_order_relaxed); }
+
+  class TLoad {
+   public:
+    explicit TLoad(TCodePointTableLoads& aLoads) : fLoads(aLoads) { fLoads.Move(); }
+    ~TLoad() { fLoads.Move(); }
+    TLoad(const TLoad&) = delete;
+    TLoad& operator=(const TLoad&) = delete;
+
+   private:
+    TCodePointTableLoads& fLoads;
+  };
+
+ private:
+  void Move() { fCount.fetch_add(1, std::memory_order_relaxed); }
+  std::atomic<uint64_t> fCount{0};
+};
+
 template <class TValue>
 class TCodePointAnswers {
  public:
-  void Bind(const void* aTable, const void* aData, size_t aSize, uint64_t aLoads) {
-    if (aTable == fTable && aData == fData && aSize == fSize && aLoads == fLoads) return;
-    fTable = aTable;
-    fData = aData;
-    fSize = aSize;
-    fLoads = aLoads;
-    if (++fStamp == 0) {  // wrapped: no entry may keep a stamp that comes round again
-      for (TEntry& entry : fEntries) entry = TEntry{};
-      fStamp = 1;
-    }
-  }
-  // The kept answer for the table state, or nil: a few loads and compares,
-  // so a caller that has one needs no frame.
-  const TValue* FindFor(const void* aTable, const void* aData, size_t aSize, uint64_t aLoads,
-                        uint32_t aCodePoint) const {
-    if (aTable != fTable || aData != fData || aSize != fSize || aLoads != fLoads) return nullptr;
-    return Find(aCodePoint);
-  }
-  // Nil when no answer is kept for the code point.
-  const TValue* Find(uint32_t aCodePoint) const {
+  // The kept answer for the key, or nil: a few loads and compares, so a
+  // caller that has one needs no frame.
+  const TValue* Find(const TCodePointTableKey& aKey, uint32_t aCodePoint) const {
+    if (!(aKey == fKey)) return nullptr;
     const TEntry& entry = fEntries[aCodePoint & kMask];
     return entry.Stamp == fStamp && entry.CodePoint == aCodePoint ? &entry.Value : nullptr;
   }
-  void Store(uint32_t aCodePoint, const TValue& aValue) {
+  // Keeps an answer for the key; answers of any other key go.
+  void Store(const TCodePointTableKey& aKey, uint32_t aCodePoint, const TValue& aValue) {
+    if (!(aKey == fKey)) Rebind(aKey);
     fEntries[aCodePoint & kMask] = TEntry{aCodePoint, fStamp, aValue};
+  }
+  // The kept answer, else aLookUp(aCodePoint), kept. The look-up is taken
+  // out of line, so a kept answer is given without a frame.
+  template <class TLookUp>
+  TValue Answer(const TCodePointTableKey& aKey, uint32_t aCodePoint, const TLookUp& aLookUp) {
+    if (const TValue* kept = Find(aKey, aCodePoint)) return *kept;
+    return LookUpAndKeep(aKey, aCodePoint, aLookUp);
   }
 
  private:
@@ -47,11 +76,23 @@ class TCodePointAnswers {
     uint32_t Stamp = 0;  // entries of older stamps are empty
     TValue Value{};
   };
-  const void* fTable = nullptr;
-  const void* fData = nullptr;
-  size_t fSize = 0;
-  uint64_t fLoads = 0;
-  uint32_t fStamp = 0;
+
+  [[gnu::noinline]] void Rebind(const TCodePointTableKey& aKey) {
+    fKey = aKey;
+    if (++fStamp == 0) {  // wrapped: no entry may keep a stamp that comes round again
+      for (TEntry& entry : fEntries) entry = TEntry{};
+      fStamp = 1;
+    }
+  }
+  template <class TLookUp>
+  [[gnu::noinline]] TValue LookUpAndKeep(const TCodePointTableKey& aKey, uint32_t aCodePoint, const TLookUp& aLookUp) {
+    const TValue value = aLookUp(aCodePoint);
+    Store(aKey, aCodePoint, value);
+    return value;
+  }
+
+  TCodePointTableKey fKey;
+  uint32_t fStamp = 1;  // never 0, the stamp of an entry never stored
   TEntry fEntries[kMask + 1];
 };
 

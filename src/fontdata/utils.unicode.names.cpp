@@ -177,20 +177,14 @@ void TUnicodeNames::LoadFromStream(TStream& aStream) {
 
 namespace {
 
-// Moved at the start and the end of every load of any list.
-std::atomic<uint64_t> gNameLoads{0};
-
-struct TNameLoad {
-  TNameLoad() { gNameLoads.fetch_add(1, std::memory_order_relaxed); }
-  ~TNameLoad() { gNameLoads.fetch_add(1, std::memory_order_relaxed); }
-};
+TCodePointTableLoads gNameLoads;
 
 constinit thread_local TCodePointAnswers<const TUnicodeMapping*> tNameAnswers;
 
 }  // namespace
 
 void TUnicodeNames::LoadFromStrings(const QStringList& aLines) {
-  const TNameLoad load;
+  const TCodePointTableLoads::TLoad load(gNameLoads);
   fItems.clear();
   // A second load replaces the canonicals too, rather than appending a copy.
   fCanonicals.Clear();
@@ -235,25 +229,12 @@ namespace {
   return found;
 }
 
-[[gnu::noinline]] const TUnicodeMapping* AnswerAndKeep(const TUnicodeNames* aNames,
-                                                       const std::vector<TUnicodeMapping>& aItems, uint64_t aLoads,
-                                                       int32_t aCodepoint) {
-  TCodePointAnswers<const TUnicodeMapping*>& answers = tNameAnswers;
-  answers.Bind(aNames, aItems.data(), aItems.size(), aLoads);
-  const TUnicodeMapping* found = Bisect(aItems, aCodepoint);
-  answers.Store(uint32_t(aCodepoint), found);
-  return found;
-}
-
 }  // namespace
 
 const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint) const {
   if (aCodepoint < 0) return Bisect(fItems, aCodepoint);
-  const uint64_t loads = gNameLoads.load(std::memory_order_relaxed);
-  if (const TUnicodeMapping* const* kept =
-          tNameAnswers.FindFor(this, fItems.data(), fItems.size(), loads, uint32_t(aCodepoint)))
-    return *kept;
-  return AnswerAndKeep(this, fItems, loads, aCodepoint);
+  return tNameAnswers.Answer({this, fItems.data(), fItems.size(), gNameLoads.Count()}, uint32_t(aCodepoint),
+                             [this](uint32_t aCode) { return Bisect(fItems, int32_t(aCode)); });
 }
 
 QString TUnicodeNames::GetUnicode(int32_t aCodepoint) const {

@@ -41,13 +41,7 @@ TOpenTypeScriptTag TUnicodeScripts::GetScript(int32_t aCodepoint) const {
 
 namespace {
 
-// Moved at the start and the end of every load of any list.
-std::atomic<uint64_t> gScriptLoads{0};
-
-struct TScriptLoad {
-  TScriptLoad() { gScriptLoads.fetch_add(1, std::memory_order_relaxed); }
-  ~TScriptLoad() { gScriptLoads.fetch_add(1, std::memory_order_relaxed); }
-};
+TCodePointTableLoads gScriptLoads;
 
 constinit thread_local TCodePointAnswers<const TUnicodeScript*> tScriptAnswers;
 
@@ -67,19 +61,10 @@ constinit thread_local TCodePointAnswers<const TUnicodeScript*> tScriptAnswers;
   return nullptr;
 }
 
-[[gnu::noinline]] const TUnicodeScript* BlockAndKeep(const TUnicodeScripts* aScripts,
-                                                     const std::vector<TUnicodeScript>& aItems, uint64_t aLoads,
-                                                     int32_t aCodepoint) {
-  tScriptAnswers.Bind(aScripts, aItems.data(), aItems.size(), aLoads);
-  const TUnicodeScript* found = FindBlock(aItems, aCodepoint);
-  tScriptAnswers.Store(uint32_t(aCodepoint), found);
-  return found;
-}
-
 }  // namespace
 
 void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
-  const TScriptLoad load;
+  const TCodePointTableLoads::TLoad load(gScriptLoads);
   fItems.clear();
   for (const QString& line : aLines) {
     try {
@@ -114,11 +99,8 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
 // every character it takes.
 const TUnicodeScript* TUnicodeScripts::GetScriptBlock(int32_t aCodepoint) const {
   if (aCodepoint < 0) return FindBlock(fItems, aCodepoint);
-  const uint64_t loads = gScriptLoads.load(std::memory_order_relaxed);
-  if (const TUnicodeScript* const* kept =
-          tScriptAnswers.FindFor(this, fItems.data(), fItems.size(), loads, uint32_t(aCodepoint)))
-    return *kept;
-  return BlockAndKeep(this, fItems, loads, aCodepoint);
+  return tScriptAnswers.Answer({this, fItems.data(), fItems.size(), gScriptLoads.Count()}, uint32_t(aCodepoint),
+                               [this](uint32_t aCode) { return FindBlock(fItems, int32_t(aCode)); });
 }
 
 bool TUnicodeScripts::LookupScriptRange(int32_t aCodepoint, QString& aName, TOpenTypeScriptTag& aScript) const {
