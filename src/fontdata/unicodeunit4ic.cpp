@@ -420,8 +420,9 @@ namespace {
 }  // namespace
 
 TOpenTypeJoiningTypes TUnicodeArabicShapingEntries::GetArabicShapingEntry(uint32_t aCodePoint) const {
-  return tJoiningAnswers.Answer({this, fEntries.data(), fEntries.size(), gJoiningLoads.Count()}, aCodePoint,
-                                [this](uint32_t aCode) { return FindJoiningType(fEntries, aCode); });
+  return tJoiningAnswers.Answer(
+      aCodePoint, [this] { return TCodePointTableKey{this, fEntries.data(), fEntries.size(), gJoiningLoads.Count()}; },
+      [this](uint32_t aCode) { return FindJoiningType(fEntries, aCode); });
 }
 
 const TBVUnicodeArabicShapingEntry& TUnicodeArabicShapingEntries::GetItem(int aIndex) const {
@@ -463,9 +464,9 @@ void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
 void TUnicodeOMPL::LoadFromStream(TStream& aStream) { LoadFromStrings(LinesOf(aStream, true)); }
 
 bool TUnicodeOMPL::Exists(uint32_t aCodePoint, uint32_t& aMirror) const {
-  const TMirrorAnswer answer =
-      tMirrorAnswers.Answer({this, fPairs.data(), fPairs.size(), gMirrorLoads.Count()}, aCodePoint,
-                            [this](uint32_t aCode) { return FindMirror(fPairs, aCode); });
+  const TMirrorAnswer answer = tMirrorAnswers.Answer(
+      aCodePoint, [this] { return TCodePointTableKey{this, fPairs.data(), fPairs.size(), gMirrorLoads.Count()}; },
+      [this](uint32_t aCode) { return FindMirror(fPairs, aCode); });
   if (!answer.Found) return false;
   aMirror = answer.Mirror;
   return true;

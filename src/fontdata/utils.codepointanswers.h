@@ -61,12 +61,14 @@ class TCodePointAnswers {
     if (!(aKey == fKey)) Rebind(aKey);
     fEntries[aCodePoint & kMask] = TEntry{aCodePoint, fStamp, aValue};
   }
-  // The kept answer, else aLookUp(aCodePoint), kept. The look-up is taken
-  // out of line, so a kept answer is given without a frame.
-  template <class TLookUp>
-  TValue Answer(const TCodePointTableKey& aKey, uint32_t aCodePoint, const TLookUp& aLookUp) {
-    if (const TValue* kept = Find(aKey, aCodePoint)) return *kept;
-    return LookUpAndKeep(aKey, aCodePoint, aLookUp);
+  // The kept answer for aKeyOf(), else aLookUp(aCodePoint), kept. Both
+  // are small function objects taken by value (a list's address), so the
+  // key stays in registers and the look-up is taken out of line: a kept
+  // answer is given without a frame.
+  template <class TKeyOf, class TLookUp>
+  TValue Answer(uint32_t aCodePoint, TKeyOf aKeyOf, TLookUp aLookUp) {
+    if (const TValue* kept = Find(aKeyOf(), aCodePoint)) return *kept;
+    return LookUpAndKeep(aCodePoint, aKeyOf, aLookUp);
   }
 
  private:
@@ -84,10 +86,10 @@ class TCodePointAnswers {
       fStamp = 1;
     }
   }
-  template <class TLookUp>
-  [[gnu::noinline]] TValue LookUpAndKeep(const TCodePointTableKey& aKey, uint32_t aCodePoint, const TLookUp& aLookUp) {
+  template <class TKeyOf, class TLookUp>
+  [[gnu::noinline]] TValue LookUpAndKeep(uint32_t aCodePoint, TKeyOf aKeyOf, TLookUp aLookUp) {
     const TValue value = aLookUp(aCodePoint);
-    Store(aKey, aCodePoint, value);
+    Store(aKeyOf(), aCodePoint, value);
     return value;
   }
 

@@ -233,8 +233,9 @@ namespace {
 
 const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint) const {
   if (aCodepoint < 0) return Bisect(fItems, aCodepoint);
-  return tNameAnswers.Answer({this, fItems.data(), fItems.size(), gNameLoads.Count()}, uint32_t(aCodepoint),
-                             [this](uint32_t aCode) { return Bisect(fItems, int32_t(aCode)); });
+  return tNameAnswers.Answer(
+      uint32_t(aCodepoint), [this] { return TCodePointTableKey{this, fItems.data(), fItems.size(), gNameLoads.Count()}; },
+      [this](uint32_t aCode) { return Bisect(fItems, int32_t(aCode)); });
 }
 
 QString TUnicodeNames::GetUnicode(int32_t aCodepoint) const {

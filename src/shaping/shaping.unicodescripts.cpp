@@ -99,8 +99,9 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
 // every character it takes.
 const TUnicodeScript* TUnicodeScripts::GetScriptBlock(int32_t aCodepoint) const {
   if (aCodepoint < 0) return FindBlock(fItems, aCodepoint);
-  return tScriptAnswers.Answer({this, fItems.data(), fItems.size(), gScriptLoads.Count()}, uint32_t(aCodepoint),
-                               [this](uint32_t aCode) { return FindBlock(fItems, int32_t(aCode)); });
+  return tScriptAnswers.Answer(
+      uint32_t(aCodepoint), [this] { return TCodePointTableKey{this, fItems.data(), fItems.size(), gScriptLoads.Count()}; },
+      [this](uint32_t aCode) { return FindBlock(fItems, int32_t(aCode)); });
 }
 
 bool TUnicodeScripts::LookupScriptRange(int32_t aCodepoint, QString& aName, TOpenTypeScriptTag& aScript) const {
