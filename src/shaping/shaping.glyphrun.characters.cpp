@@ -13,6 +13,7 @@
 #include "document/univarsequences.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
+#include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
 #include "outline/glyphlayer.h"
@@ -48,43 +49,11 @@ void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
 // records stand for their characters, the normalizer, the vowel sequences)
 // and the next line asks for the same characters again. An edit of any
 // character map, another font or another symbol flag drops them all.
-class TScriptSegmentNormalizeFont::TCmapCache {
+class TScriptSegmentNormalizeFont::TCmapCache : public TCodePointAnswers<TGlyphContainer*> {
  public:
-  // False, aGlyph untouched, when the cache does not hold the code point.
-  bool Find(const TFontContainer* aFont, int32_t aCodePoint, TGlyphContainer*& aGlyph) const {
-    if (aFont != fFont || aFont->IsSymbol() != fSymbol || CharacterMapEditCount() != fEdits) return false;
-    const TEntry& entry = fEntries[size_t(aCodePoint) & kMask];
-    if (entry.CodePoint != aCodePoint || entry.Stamp != fStamp) return false;
-    aGlyph = entry.Glyph;
-    return true;
+  static TCodePointTableKey KeyOf(const TFontContainer* aFont) {
+    return {aFont, nullptr, size_t(aFont->IsSymbol()), CharacterMapEditCount()};
   }
-  // aEdits is the count read after the lookup that gave aGlyph (a map that
-  // sorts itself during a lookup moves the count).
-  void Store(const TFontContainer* aFont, uint64_t aEdits, int32_t aCodePoint, TGlyphContainer* aGlyph) {
-    if (aFont != fFont || aFont->IsSymbol() != fSymbol || aEdits != fEdits) {
-      fFont = aFont;
-      fSymbol = aFont->IsSymbol();
-      fEdits = aEdits;
-      if (++fStamp == 0) {  // wrapped: no entry may keep a stamp that comes round again
-        for (TEntry& entry : fEntries) entry = TEntry{};
-        fStamp = 1;
-      }
-    }
-    fEntries[size_t(aCodePoint) & kMask] = TEntry{aCodePoint, fStamp, aGlyph};
-  }
-
- private:
-  static constexpr size_t kMask = 1023;
-  struct TEntry {
-    int32_t CodePoint = -1;
-    uint32_t Stamp = 0;
-    TGlyphContainer* Glyph = nullptr;
-  };
-  const TFontContainer* fFont = nullptr;
-  bool fSymbol = false;
-  uint64_t fEdits = 0;
-  uint32_t fStamp = 0;  // entries of older stamps are empty
-  TEntry fEntries[kMask + 1];
 };
 
 TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) const {
@@ -92,12 +61,14 @@ TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) cons
   constinit static thread_local TCmapCache tCmapCache;
   if (!fCmapCache) fCmapCache = &tCmapCache;
   TCmapCache& cache = *fCmapCache;
+  if (TGlyphContainer* const* kept = cache.Find(TCmapCache::KeyOf(fFontContainer), uint32_t(aCodePoint))) return *kept;
   TGlyphContainer* glyph = nullptr;
-  if (cache.Find(fFontContainer, aCodePoint, glyph)) return glyph;
   int32_t mapped = aCodePoint;
   if (fFontContainer->IsSymbol() && mapped < 0xF000) mapped = UnicodeToCharCode(mapped);
   if (mapped <= 0 || !fFontContainer->GlyphByCodepoint(mapped, glyph)) glyph = nullptr;
-  cache.Store(fFontContainer, CharacterMapEditCount(), aCodePoint, glyph);
+  // The key taken after the lookup: a map that sorts itself during a lookup
+  // moves the edit count.
+  cache.Store(TCmapCache::KeyOf(fFontContainer), uint32_t(aCodePoint), glyph);
   return glyph;
 }
 

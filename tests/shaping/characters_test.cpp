@@ -249,7 +249,7 @@ TEST_F(CharacterSteps, NormalizedRunsFollowEditsOfTheCharacterMap) {
     std::function<void()> edit;
     const char* names;
   } edits[] = {
-      {"another document", [] {}, "eacute"},
+      {"another document between", [&] { EXPECT_EQ(shaped(otherRun), "eacute.alt"); }, "eacute"},
       {"removed", [&] {
          doc.BeginUpdate();
          doc.RemoveCharacter(doc.CharacterByCodepoint(0x00E9));
@@ -267,11 +267,14 @@ TEST_F(CharacterSteps, NormalizedRunsFollowEditsOfTheCharacterMap) {
       {"the base removed", [&] { doc.DeleteCharactersByCodepoint(TIntegerList{'e'}); }, "x"},
       {"the composite removed too", [&] { doc.DeleteCharactersByCodepoint(TIntegerList{0x00E9}); }, ".notdef acute"},
   };
+  // Each edit comes between two runs of the same document: only the edit
+  // may drop the answers kept for it.
   for (const auto& e : edits) {
     e.edit();
     EXPECT_EQ(shaped(*run), e.names) << e.name;
-    EXPECT_EQ(shaped(otherRun), "eacute.alt") << e.name;
   }
+  EXPECT_EQ(shaped(otherRun), "eacute.alt");
+  EXPECT_EQ(shaped(*run), ".notdef acute");
 }
 
 TEST_F(CharacterSteps, SmartCharactersFollowTheirNormalizedGlyphs) {
