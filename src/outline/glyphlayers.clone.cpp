@@ -6,14 +6,14 @@
 // stored at single precision come back at single precision, a background is
 // kept only when it draws something. Decorations and the helpers' own anchor
 // lists, which few glyphs have, still go through their stream forms.
+#include "outline/glyphlayers.h"
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
-#include "outline/glyphlayers.h"
-#include "outline/outlineelements.glyphs.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -54,37 +54,53 @@ void CopyStroke(const TStrokeAttrs& aSource, TStrokeAttrs& aTarget) {
 void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
   if (&aSource == this) return;
   Clear();
-  for (const TOutlineElement* e : aSource) {
-    if (const TOutlinePath* source = e->AsPath()) {
-      const TContour& from = source->Contour();
-      auto contour = std::make_unique<TContour>(from.BezierCurve());
-      contour->SetClosed(from.Closed());
-      contour->Reserve(from.Count());
-      for (const TTrueTypePoint* p : from) contour->Add(new TTrueTypePoint(p->Coordinate, p->OnCurve));
-      TOutlinePath* path = AddPath(std::move(contour));
-      path->fMask = source->fMask;
-      CopyStroke(source->fStrokeAttrs, path->fStrokeAttrs);
-      path->Changed();
-      continue;
-    }
-    const TOutlineComponent* source = e->AsComponent();
-    if (!source) continue;
-    const TCompositeMember& from = source->Component();
-    TOutlineComponent* component = AddComponent();
-    try {
+  // The elements go straight into the list, which signals its change once,
+  // when the copy ends (also when it fails part way).
+  fItems.reserve(static_cast<size_t>(aSource.Count()));
+  // The font the members' glyph indexes name, found on the first member.
+  TFontContainer* font = nullptr;
+  bool fontKnown = false;
+  try {
+    for (const TOutlineElement* e : aSource) {
+      if (const TOutlinePath* source = e->AsPath()) {
+        const TContour& from = source->Contour();
+        auto contour = std::make_unique<TContour>(from.BezierCurve());
+        contour->SetClosed(from.Closed());
+        contour->Reserve(from.Count());
+        for (const TTrueTypePoint* p : from) contour->Add(new TTrueTypePoint(p->Coordinate, p->OnCurve));
+        auto path = std::make_unique<TOutlinePath>(this, std::move(contour));
+        path->fMask = source->fMask;
+        CopyStroke(source->fStrokeAttrs, path->fStrokeAttrs);
+        fItems.push_back(path.release());
+        continue;
+      }
+      const TOutlineComponent* source = e->AsComponent();
+      if (!source) continue;
+      const TCompositeMember& from = source->Component();
+      auto component = std::make_unique<TOutlineComponent>(this);
       TCompositeMember& member = component->Component();
       member.Assign(from);
       // The member names its glyph by index, 16 bits of it.
       const uint32_t index = from.Glyph() ? static_cast<uint32_t>(from.Glyph()->GlyphIndex()) : from.GlyphIndexOrg;
       member.GlyphIndexOrg = static_cast<uint16_t>(index & 0xFFFF);
-      if (IMemberGlyph* glyph = outlineglyphs::GlyphAtIndex(*this, member.GlyphIndexOrg)) member.SetGlyph(glyph);
-    } catch (...) {
-      Delete(IndexOf(component));
-      throw;
+      if (!fontKnown) {
+        TGlyphContainer* glyph = Glyph();
+        font = glyph ? glyph->FontContainer() : nullptr;
+        fontKnown = true;
+      }
+      if (font) {
+        if (member.GlyphIndexOrg >= static_cast<uint32_t>(font->Count())) RaiseListIndexError(member.GlyphIndexOrg);
+        member.SetGlyph(font->Items(member.GlyphIndexOrg));
+      }
+      component->fMask = source->fMask;
+      CopyStroke(source->fStrokeAttrs, component->fStrokeAttrs);
+      fItems.push_back(component.release());
     }
-    component->fMask = source->fMask;
-    CopyStroke(source->fStrokeAttrs, component->fStrokeAttrs);
+  } catch (...) {
+    if (!fItems.empty()) Changed();
+    throw;
   }
+  if (!fItems.empty()) Changed();
 }
 
 void TOutlineBase::CloneFrom(const TOutlineBase& aSource) {

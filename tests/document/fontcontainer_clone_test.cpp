@@ -340,3 +340,65 @@ TEST_F(ExportClone, CopiesAreFreedOnTheCollectorWhileTheSourceGoesOn) {
   EXPECT_TRUE(qmtest::WaitUntil([] { return TGarbageCollector::Instance().Waiting() == 0; }));
   EXPECT_EQ(base->Layers().DefaultMaster()->Outline().BoundingBox().Left, 20);
 }
+
+// The copy fills an element list in one go and signals once: views and
+// boxes asked for before the copy must follow it, also when a member that
+// names no glyph of the copy's font stops the copy part way.
+TEST_F(ExportClone, AnElementCopyRenewsTheViewsAndBoxesAlsoWhenItFails) {
+  TFontContainer source;
+  source.Init(false, 0);
+  source.BeginUpdate();
+  TGlyphContainer* base = source.AddGlyph();
+  base->SetName(QStringLiteral("base"));
+  TOutlineElements& from = base->Layers().DefaultMaster()->Outline().Elements();
+  AddSquare(from, 0, 100);
+  AddSquare(from, 200, 50);
+  TGlyphContainer* far = source.AddGlyph();
+  far->SetName(QStringLiteral("far"));
+  AddSquare(far->Layers().DefaultMaster()->Outline().Elements(), 0, 10);
+  source.EndUpdate();
+
+  struct Case {
+    const char* Name;
+    bool Fails;
+    int Contours, Components;
+    double Right;
+  };
+  const Case cases[] = {
+      {"whole copy", false, 2, 1, 250},
+      {"member beyond the font", true, 2, 0, 250},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    source.BeginUpdate();
+    from.ClearComponents();
+    TCompositeMember& member = from.AddComponent()->Component();
+    if (c.Fails) {
+      member.SetGlyph(nullptr);
+      member.GlyphIndexOrg = 7;
+    } else {
+      member.SetGlyphAndIndex(far);
+    }
+    source.EndUpdate();
+
+    TFontContainer target;
+    target.Init(false, 0);
+    target.BeginUpdate();
+    target.AddGlyph();
+    target.AddGlyph();
+    target.EndUpdate();
+    TOutlineBase& outline = target.Items(0)->Layers().DefaultMaster()->Outline();
+    outline.Elements().Clear();
+    ASSERT_EQ(outline.Elements().OutlineContours().Count(), 0);
+    ASSERT_EQ(outline.BoundingBox().Right, 0);
+    if (c.Fails)
+      EXPECT_THROW(outline.Elements().CloneFrom(from), EListError);
+    else
+      outline.Elements().CloneFrom(from);
+    EXPECT_EQ(outline.Elements().Count(), c.Contours + c.Components);
+    EXPECT_EQ(outline.Elements().OutlineContours().Count(), c.Contours);
+    EXPECT_EQ(outline.Elements().OutlineComponents().Count(), c.Components);
+    EXPECT_EQ(outline.PointBoundingBox().Right, c.Right);
+    if (!c.Fails) EXPECT_EQ(outline.Elements()[2]->AsComponent()->Component().Glyph(), target.Items(far->GlyphIndex()));
+  }
+}
