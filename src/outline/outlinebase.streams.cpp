@@ -20,10 +20,17 @@ void TOutlineBase::StoreRecordBoxes(const outlineencoding::TRecordBoxes& aBoxes)
 
 void TOutlineBase::SaveToStreamTTF(TStream& aStream, bool aHasOverlap, bool aIncludeHinting, bool /*aInternal*/) {
   // A free outline never recomputes its boxes: its header box comes from
-  // the points themselves.
-  const TDoubleRect box =
-      (!fParent && fBoundingBoxesOutdated) ? outlineencoding::PointBoxOfPaths(*fElements) : PointBoundingBox();
-  outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, box, aStream, aHasOverlap, aIncludeHinting);
+  // the points themselves. An outline that would compute PointBoundingBox's
+  // value leaves it to the record, which takes it from the points it writes.
+  if (!fParent && fBoundingBoxesOutdated) {
+    const TDoubleRect box = outlineencoding::PointBoxOfPaths(*fElements);
+    outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, box, aStream, aHasOverlap, aIncludeHinting);
+  } else if (!fBoundingBoxesOutdated || !MayUpdateBoxes()) {
+    outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, fBoundingBoxPoint, aStream, aHasOverlap,
+                                     aIncludeHinting);
+  } else {
+    outlineencoding::SaveGlyphRecord(*fElements, fInstructionStream, nullptr, aStream, aHasOverlap, aIncludeHinting);
+  }
 }
 
 void TOutlineBase::SaveToStreamWoffComposite(TStream& aStream) {

@@ -27,20 +27,7 @@ int16_t Clamp16(double v) {
   return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
 }
 
-int32_t RoundClamp16(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int32_t>(std::clamp(std::nearbyint(v), -32768.0, 32767.0));
-}
-
 bool Same(double a, double b) { return std::abs(a - b) <= 1e-7; }
-
-void WriteBoxHeader(TStream& aStream, int16_t aContours, const TDoubleRect& aBox) {
-  WriteInt16BE(aStream, aContours);
-  WriteInt16BE(aStream, Clamp16(std::floor(aBox.Left)));
-  WriteInt16BE(aStream, Clamp16(std::floor(aBox.Top)));
-  WriteInt16BE(aStream, Clamp16(std::ceil(aBox.Right)));
-  WriteInt16BE(aStream, Clamp16(std::ceil(aBox.Bottom)));
-}
 
 QString ListGlyphName(const TOutlineElements& aElements) {
   if (IMemberGlyph* g = outlineglyphs::AsMemberGlyph(aElements.Glyph())) return g->GlyphName();
@@ -52,88 +39,149 @@ void ClearOutline(TOutlineElements& aElements, TMemoryStream& aInstructions) {
   aInstructions.Clear();
 }
 
-// The whole record is made in memory and written at once: every point adds
-// a flag and up to four coordinate bytes.
-void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aBox,
+// v rounded as std::nearbyint rounds it and clamped to 16 bits, without a
+// library call per coordinate: clamping first changes nothing (both bounds
+// are whole), and adding and taking away 1.5 * 2^52 rounds a double that
+// small to a whole number under the same rounding mode.
+int16_t RoundClamp16Inline(double v) {
+  if (std::isnan(v)) return 0;
+  constexpr double kShift = 6755399441055744.0;
+  return static_cast<int16_t>((std::clamp(v, -32768.0, 32767.0) + kShift) - kShift);
+}
+
+uint8_t* Put16(uint8_t* aAt, uint16_t aValue) {
+  aAt[0] = uint8_t(aValue >> 8);
+  aAt[1] = uint8_t(aValue & 0xFF);
+  return aAt + 2;
+}
+
+uint8_t* PutBoxHeader(uint8_t* aAt, int16_t aContours, const TDoubleRect& aBox) {
+  aAt = Put16(aAt, uint16_t(aContours));
+  aAt = Put16(aAt, uint16_t(Clamp16(std::floor(aBox.Left))));
+  aAt = Put16(aAt, uint16_t(Clamp16(std::floor(aBox.Top))));
+  aAt = Put16(aAt, uint16_t(Clamp16(std::ceil(aBox.Right))));
+  return Put16(aAt, uint16_t(Clamp16(std::ceil(aBox.Bottom))));
+}
+
+// The room a record is made in before it is written at once, kept per
+// thread so that writing a font's glyphs allocates once.
+uint8_t* RecordRoom(size_t aSize) {
+  thread_local std::vector<uint8_t> room;
+  if (room.size() < aSize) room.resize(std::max(aSize, 2 * room.size()));
+  return room.data();
+}
+
+// One coordinate's change: nothing with the same bit, a byte and its sign
+// with the short bit, else a big-endian word.
+uint8_t* PutDelta(uint8_t* aAt, int16_t aDelta, uint8_t aShortBit, uint8_t aSameBit, uint8_t& aFlag) {
+  if (aDelta == 0) {
+    aFlag |= aSameBit;
+  } else if (aDelta > -256 && aDelta < 256) {
+    aFlag |= aShortBit;
+    if (aDelta > 0) aFlag |= aSameBit;
+    *aAt++ = static_cast<uint8_t>(aDelta > 0 ? aDelta : -aDelta);
+  } else {
+    aAt = Put16(aAt, static_cast<uint16_t>(aDelta));
+  }
+  return aAt;
+}
+
+// The whole record is made in memory and written at once: the header, then
+// a flag per point with the x and the y changes each in a room of two bytes
+// a point; the flags are packed in place and the changes moved up behind them.
+// Without aBox the header's box is that of the points as they are written,
+// worked out as TOutlineContours::CalculateContourGlyfBoundings does: each
+// contour's box from its first point on, an empty one at the origin, joined
+// in contour order.
+void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aBox,
                  TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
   const TOutlineContours& contours = aElements.OutlineContours();
   const QByteArray& code = aInstructions.Bytes();
   const bool withCode = aIncludeHinting && !code.isEmpty();
-  int total = 0;
-  for (int c = 0; c < contours.Count(); ++c) total += contours[c].Count();
+  const int count = contours.Count();
+  size_t total = 0;
+  for (int c = 0; c < count; ++c) total += size_t(contours[c].Count());
+  const size_t head = 12 + 2 * size_t(count) + (withCode ? size_t(code.size()) : 0);
+  uint8_t* const record = RecordRoom(head + 5 * total);
 
-  std::vector<uint8_t> record;
-  record.reserve(size_t(12 + 2 * contours.Count() + (withCode ? code.size() : 0) + 5 * total));
-  auto word = [&record](uint16_t aValue) {
-    record.push_back(uint8_t(aValue >> 8));
-    record.push_back(uint8_t(aValue & 0xFF));
-  };
-  word(uint16_t(contours.Count()));
-  word(uint16_t(Clamp16(std::floor(aBox.Left))));
-  word(uint16_t(Clamp16(std::floor(aBox.Top))));
-  word(uint16_t(Clamp16(std::ceil(aBox.Right))));
-  word(uint16_t(Clamp16(std::ceil(aBox.Bottom))));
+  uint8_t* at = record + 10;  // the header once the box is known
   int end = 0;
-  for (int c = 0; c < contours.Count(); ++c) {
+  for (int c = 0; c < count; ++c) {
     end += contours[c].Count();
-    word(uint16_t(end - 1));
+    at = Put16(at, uint16_t(end - 1));
   }
-  word(withCode ? uint16_t(code.size()) : 0);
-  if (withCode) record.insert(record.end(), code.constData(), code.constData() + code.size());
+  at = Put16(at, withCode ? uint16_t(code.size()) : 0);
+  if (withCode) {
+    std::memcpy(at, code.constData(), size_t(code.size()));
+    at += code.size();
+  }
 
-  std::vector<uint8_t> flags, xData, yData;
-  flags.reserve(size_t(total));
-  xData.reserve(2 * size_t(total));
-  yData.reserve(2 * size_t(total));
+  uint8_t* const flags = at;
+  uint8_t* const xStart = flags + total;
+  uint8_t* const yStart = xStart + 2 * total;
+  uint8_t* x = xStart;
+  uint8_t* y = yStart;
+  size_t n = 0;
   int16_t prevX = 0, prevY = 0;
-  auto encode = [](int16_t d, uint8_t shortBit, uint8_t sameBit, uint8_t& flag, std::vector<uint8_t>& data) {
-    if (d == 0) {
-      flag |= sameBit;
-    } else if (d > -256 && d < 256) {
-      flag |= shortBit;
-      if (d > 0) flag |= sameBit;
-      data.push_back(static_cast<uint8_t>(std::abs(d)));
-    } else {
-      data.push_back(static_cast<uint8_t>((static_cast<uint16_t>(d) >> 8) & 0xFF));
-      data.push_back(static_cast<uint8_t>(static_cast<uint16_t>(d) & 0xFF));
+  const bool boxing = !aBox;
+  TDoubleRect box;
+  for (int c = 0; c < count; ++c) {
+    const TContour& contour = contours[c];
+    double left = 0, top = 0, right = 0, bottom = 0;
+    if (!contour.IsEmpty()) {
+      const TCoordinatePoint& first = contour.First()->Coordinate;
+      left = right = first.X;
+      top = bottom = first.Y;
     }
-  };
-  for (int c = 0; c < contours.Count(); ++c) {
-    for (const TTrueTypePoint* p : contours[c]) {
-      const auto x = static_cast<int16_t>(RoundClamp16(p->Coordinate.X));
-      const auto y = static_cast<int16_t>(RoundClamp16(p->Coordinate.Y));
-      const auto dx = static_cast<int16_t>(static_cast<uint16_t>(x) - static_cast<uint16_t>(prevX));
-      const auto dy = static_cast<int16_t>(static_cast<uint16_t>(y) - static_cast<uint16_t>(prevY));
-      uint8_t flag = (flags.empty() && aHasOverlap) ? kOverlapSimple : 0;
+    for (const TTrueTypePoint* p : contour) {
+      const double qx = p->Coordinate.X, qy = p->Coordinate.Y;
+      left = std::min(left, qx);
+      top = std::min(top, qy);
+      right = std::max(right, qx);
+      bottom = std::max(bottom, qy);
+      const int16_t px = RoundClamp16Inline(qx);
+      const int16_t py = RoundClamp16Inline(qy);
+      uint8_t flag = (n == 0 && aHasOverlap) ? kOverlapSimple : 0;
       if (p->OnCurve) flag |= kOnCurve;
-      encode(dx, kXShort, kXSame, flag, xData);
-      encode(dy, kYShort, kYSame, flag, yData);
-      flags.push_back(flag);
-      prevX = x;
-      prevY = y;
+      x = PutDelta(x, static_cast<int16_t>(static_cast<uint16_t>(px) - static_cast<uint16_t>(prevX)), kXShort, kXSame,
+                   flag);
+      y = PutDelta(y, static_cast<int16_t>(static_cast<uint16_t>(py) - static_cast<uint16_t>(prevY)), kYShort, kYSame,
+                   flag);
+      flags[n++] = flag;
+      prevX = px;
+      prevY = py;
     }
+    if (boxing)
+      box = c == 0 ? TDoubleRect{left, top, right, bottom}
+                   : TDoubleRect{std::min(box.Left, left), std::min(box.Top, top), std::max(box.Right, right),
+                                 std::max(box.Bottom, bottom)};
   }
-  for (size_t i = 0; i < flags.size();) {
+  PutBoxHeader(record, int16_t(uint16_t(count)), aBox ? *aBox : box);
+  // A run takes one or two bytes of its own room, so the packed flags never
+  // pass the ones still to be read.
+  uint8_t* out = flags;
+  for (size_t i = 0; i < n;) {
     size_t run = 1;
-    while (i + run < flags.size() && run < 256 && flags[i + run] == flags[i]) ++run;
+    while (i + run < n && run < 256 && flags[i + run] == flags[i]) ++run;
     if (run == 1) {
-      record.push_back(flags[i]);
+      *out++ = flags[i];
     } else {
-      record.push_back(flags[i] | kRepeat);
-      record.push_back(static_cast<uint8_t>(run - 1));
+      const uint8_t flag = flags[i];
+      *out++ = flag | kRepeat;
+      *out++ = static_cast<uint8_t>(run - 1);
     }
     i += run;
   }
-  record.insert(record.end(), xData.begin(), xData.end());
-  record.insert(record.end(), yData.begin(), yData.end());
-  aStream.WriteBuffer(record.data(), int64_t(record.size()));
+  std::memmove(out, xStart, size_t(x - xStart));
+  out += x - xStart;
+  std::memmove(out, yStart, size_t(y - yStart));
+  out += y - yStart;
+  aStream.WriteBuffer(record, int64_t(out - record));
 }
 
-void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream,
-                     bool aHasOverlap, bool aIncludeHinting) {
+// Every member's offset is checked before anything is written.
+void CheckComponentOffsets(TOutlineElements& aElements) {
   const TOutlineComponents& members = aElements.OutlineComponents();
-  const bool withCode = aIncludeHinting && !aInstructions.Bytes().isEmpty();
-  // Every member is checked before anything is written.
   for (int i = 0; i < members.Count(); ++i) {
     const TCompositeMember& m = *members[i];
     const double x = std::nearbyint(m.offsetX), y = std::nearbyint(m.offsetY);
@@ -141,6 +189,15 @@ void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstruct
       RaiseFontExceptionFmt(QStringLiteral("Component offset (%.0f, %.0f) of glyph %s does not fit in 16 bits"),
                             {m.offsetX, m.offsetY, ListGlyphName(aElements)});
   }
+}
+
+// The most bytes a component record takes: flags, glyph, two words, four scales.
+constexpr size_t kComponentRoom = 16;
+
+// The component records from aAt on, after CheckComponentOffsets; returns
+// their end.
+uint8_t* PutComponents(TOutlineElements& aElements, bool aWithCode, uint8_t* aAt, bool aHasOverlap) {
+  const TOutlineComponents& members = aElements.OutlineComponents();
   for (int i = 0; i < members.Count(); ++i) {
     const TCompositeMember& m = *members[i];
     const auto x = static_cast<int16_t>(std::nearbyint(m.offsetX));
@@ -155,36 +212,37 @@ void WriteComponents(TOutlineElements& aElements, const TMemoryStream& aInstruct
     else if (!(Same(m.xScale, 1) && Same(m.yScale, 1)))
       flags |= Same(m.xScale, m.yScale) ? kHaveScale : kHaveXYScale;
     if (!last) flags |= kMoreComponents;
-    if (last && withCode) flags |= kHaveInstructions;
+    if (last && aWithCode) flags |= kHaveInstructions;
     if (m.UseMetrics) flags |= kUseMyMetrics;
     if (i == 0 && aHasOverlap) flags |= kOverlapCompound;
     if (m.ScaledComponentOffset) flags |= kScaledComponentOffset;
     if (m.UnscaledComponentOffset) flags |= kUnscaledComponentOffset;
-    WriteUInt16BE(aStream, flags);
+    aAt = Put16(aAt, flags);
     const uint16_t index = m.Glyph() ? static_cast<uint16_t>(m.Glyph()->GlyphIndex()) : m.GlyphIndexOrg;
-    WriteUInt16BE(aStream, index);
+    aAt = Put16(aAt, index);
     if (!m.AreXYValues) {
-      WriteUInt8(aStream, static_cast<uint8_t>(m.Match1));
-      WriteUInt8(aStream, static_cast<uint8_t>(m.Match2));
+      *aAt++ = static_cast<uint8_t>(m.Match1);
+      *aAt++ = static_cast<uint8_t>(m.Match2);
     } else if (flags & kArgsAreWords) {
-      WriteInt16BE(aStream, x);
-      WriteInt16BE(aStream, y);
+      aAt = Put16(aAt, static_cast<uint16_t>(x));
+      aAt = Put16(aAt, static_cast<uint16_t>(y));
     } else {
-      WriteInt8(aStream, static_cast<int8_t>(x));
-      WriteInt8(aStream, static_cast<int8_t>(y));
+      *aAt++ = static_cast<uint8_t>(static_cast<int8_t>(x));
+      *aAt++ = static_cast<uint8_t>(static_cast<int8_t>(y));
     }
     if (flags & kHaveTwoByTwo) {
-      WriteF2Dot14(aStream, m.xScale);
-      WriteF2Dot14(aStream, m.scale01);
-      WriteF2Dot14(aStream, m.scale10);
-      WriteF2Dot14(aStream, m.yScale);
+      aAt = Put16(aAt, DoubleToF2Dot14(m.xScale));
+      aAt = Put16(aAt, DoubleToF2Dot14(m.scale01));
+      aAt = Put16(aAt, DoubleToF2Dot14(m.scale10));
+      aAt = Put16(aAt, DoubleToF2Dot14(m.yScale));
     } else if (flags & kHaveXYScale) {
-      WriteF2Dot14(aStream, m.xScale);
-      WriteF2Dot14(aStream, m.yScale);
+      aAt = Put16(aAt, DoubleToF2Dot14(m.xScale));
+      aAt = Put16(aAt, DoubleToF2Dot14(m.yScale));
     } else if (flags & kHaveScale) {
-      WriteF2Dot14(aStream, m.xScale);
+      aAt = Put16(aAt, DoubleToF2Dot14(m.xScale));
     }
   }
+  return aAt;
 }
 
 // The bytes a glyph record is read from, at the stream's own positions: a
@@ -505,6 +563,11 @@ TDoubleRect PointBoxOfPaths(const TOutlineElements& aElements) {
 
 void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
+  SaveGlyphRecord(aElements, aInstructions, &aPointBox, aStream, aHasOverlap, aIncludeHinting);
+}
+
+void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
+                     TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
   switch (GlyphRecordKind(aElements)) {
     case TGlyphRecordKind::gtEmpty:
       return;
@@ -514,25 +577,31 @@ void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstruct
       WriteSimple(aElements, aInstructions, aPointBox, aStream, aHasOverlap, aIncludeHinting);
       return;
     case TGlyphRecordKind::gtComposite: {
-      // Built apart so that a refused member leaves the stream untouched.
-      TMemoryStream body;
-      WriteBoxHeader(body, -1, aPointBox);
-      WriteComponents(aElements, aInstructions, body, aHasOverlap, aIncludeHinting);
+      // Made apart so that a refused member leaves the stream untouched.
+      CheckComponentOffsets(aElements);
+      const TDoubleRect box = aPointBox ? *aPointBox : aElements.CalcPointBounding();
       const QByteArray& code = aInstructions.Bytes();
-      if (aIncludeHinting && !code.isEmpty()) {
-        WriteUInt16BE(body, static_cast<uint16_t>(code.size()));
-        body.WriteBuffer(code.constData(), code.size());
+      const bool withCode = aIncludeHinting && !code.isEmpty();
+      const size_t room = 10 + kComponentRoom * size_t(aElements.OutlineComponents().Count()) +
+                          (withCode ? 2 + size_t(code.size()) : 0);
+      uint8_t* const record = RecordRoom(room);
+      uint8_t* at = PutComponents(aElements, withCode, PutBoxHeader(record, -1, box), aHasOverlap);
+      if (withCode) {
+        at = Put16(at, static_cast<uint16_t>(code.size()));
+        std::memcpy(at, code.constData(), size_t(code.size()));
+        at += code.size();
       }
-      aStream.WriteBuffer(body.Bytes().constData(), body.Size());
+      aStream.WriteBuffer(record, int64_t(at - record));
       return;
     }
   }
 }
 
 void SaveWoffCompositeRecords(TOutlineElements& aElements, const TMemoryStream& aInstructions, TStream& aStream) {
-  TMemoryStream body;
-  WriteComponents(aElements, aInstructions, body, false, true);
-  aStream.WriteBuffer(body.Bytes().constData(), body.Size());
+  CheckComponentOffsets(aElements);
+  uint8_t* const record = RecordRoom(kComponentRoom * size_t(aElements.OutlineComponents().Count()));
+  uint8_t* const end = PutComponents(aElements, !aInstructions.Bytes().isEmpty(), record, false);
+  aStream.WriteBuffer(record, int64_t(end - record));
 }
 
 void LoadGlyphRecord(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoubleRect& aPointBox,

@@ -37,6 +37,11 @@ TDoubleRect PointBoxOfPaths(const TOutlineElements& aElements);
 // header's box (floored and ceiled, clamped to 16 bits).
 void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect& aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting);
+// As above; without aPointBox the header's box is the one
+// TOutlineElements::CalcPointBounding gives, which for a simple record is
+// taken from its points while they are written.
+void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
+                     TStream& aStream, bool aHasOverlap, bool aIncludeHinting);
 
 // The component records of a composite outline as the WOFF2 composite
 // stream keeps them: no header, no instructions; the last record says

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <functional>
 
 #include "foundation/classes.streams.h"
@@ -23,6 +24,20 @@ class OutlineBaseTest : public ::testing::Test {
   TGlyphContainer* C = F.AddGlyph(QStringLiteral("c"));
   TOutlineBase& Outline(TGlyphContainer* g) { return F.Layer(g)->Outline(); }
 };
+
+// The box in a glyph record's header.
+std::array<int, 4> RecordBox(const TMemoryStream& aRecord) {
+  const QByteArray& b = aRecord.Bytes();
+  if (b.size() < 10) return {};
+  auto word = [&](int aAt) { return int(int16_t(uint16_t(uint8_t(b[aAt]) << 8 | uint8_t(b[aAt + 1])))); };
+  return {word(2), word(4), word(6), word(8)};
+}
+
+// A box as a record's header holds it.
+std::array<int, 4> WholeBox(const TDoubleRect& aBox) {
+  return {int(std::floor(aBox.Left)), int(std::floor(aBox.Top)), int(std::ceil(aBox.Right)),
+          int(std::ceil(aBox.Bottom))};
+}
 
 }  // namespace
 
@@ -140,6 +155,41 @@ TEST_F(OutlineBaseTest, PointBoxAloneIsTheDecomposedPointBox) {
     EXPECT_TRUE(SameRect(alone, c.Box, 0)) << RectText(alone);
     EXPECT_TRUE(SameRect(all, c.Box, 0)) << RectText(all);
   }
+}
+
+// A simple record takes its header box from the points it writes, as the
+// outline's point box has it: an empty contour boxes at the origin, and an
+// outline whose boxes are current, or whose glyph is loading, keeps its own.
+TEST_F(OutlineBaseTest, SimpleRecordsHeaderBoxIsTheOutlinesPointBox) {
+  TOutlineBase& o = Outline(A);
+  AddRect(o.Elements(), 10.5, 20, 30, 40.25);
+  AddQuadratic(o.Elements(), {{-7.75, 100}, {50, 130.5, false}, {60, 90}});
+  const auto header = [&] {
+    TMemoryStream record;
+    o.SaveToStreamTTF(record, false, false, false);
+    return RecordBox(record);
+  };
+  EXPECT_TRUE(o.BoundingBoxesOutdated());
+  EXPECT_EQ(header(), (std::array<int, 4>{-8, 20, 60, 131}));
+  EXPECT_EQ(header(), WholeBox(o.PointBoundingBox()));
+
+  o.Elements().AddPath(std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF));
+  AddRect(o.Elements(), 200, 300, 210, 310);
+  EXPECT_EQ(header(), (std::array<int, 4>{-8, 0, 210, 310}));
+  EXPECT_EQ(header(), WholeBox(o.PointBoundingBox()));
+
+  // Current boxes are taken as they are.
+  o.WOFF2ForceBoundingBox(1, 2, 3, 4);
+  EXPECT_EQ(header(), (std::array<int, 4>{1, 2, 3, 4}));
+
+  // A loading glyph keeps the box it was read with.
+  F.Font.BeginUpdate();
+  A->ChangeStates({TGlyphContainerState::gsLoading}, {});
+  AddRect(o.Elements(), -500, -500, -400, -400);
+  EXPECT_EQ(header(), (std::array<int, 4>{1, 2, 3, 4}));
+  A->ChangeStates({}, {TGlyphContainerState::gsLoading});
+  F.Font.EndUpdate();
+  EXPECT_EQ(header(), (std::array<int, 4>{-500, -500, 210, 310}));
 }
 
 TEST_F(OutlineBaseTest, ClassifiesCountsAndSummarises) {
