@@ -28,6 +28,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "outline/outlineelements.memberboxes.h"
 #include "outline/outlinemetrics.h"
 #include "tables/tablecff.h"
 #include "tables/tablecmap.h"
@@ -225,6 +226,9 @@ void TOpenTypeExporter::BuildGlyphData() {
   bool anyBox = false;
   int64_t widths = 0;
   int32_t widthCount = 0;
+  // The outlines stay as they are while the records are written, so a
+  // member's box is worked out once for all the composites that place it.
+  const TMemberBoxScope memberBoxes;
   for (int32_t g = 0; g < copy.Count(); ++g) {
     TGlyphContainer& glyph = *copy.Items(g);
     TGlyphLayerMaster* layer = glyph.Layers().FindByMaster(fMasterDst);

@@ -3,6 +3,8 @@
 #include <cstring>
 #include <list>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
@@ -16,6 +18,7 @@
 #include "geometry/polypolygonunit.optimizer.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlineelements.glyphs.h"
+#include "outline/outlineelements.memberboxes.h"
 #include "overlap/strokeexpand.schedule.h"
 #include "overlap/strokeexpander.h"
 
@@ -600,7 +603,30 @@ void TOutlineComponent::CopyDecomposed(TOutlineElements& aDest) const {
   }
 }
 
+// The member boxes a scope keeps, by member glyph and layer: what the
+// glyph's instance there gives, worked out the first time it is asked for.
+struct TMemberPointBox {
+  bool HasInstance = false;  // the glyph has a layer there
+  bool Boxable = false;      // a plain layer whose box stands without decomposing it
+  bool Any = false;          // it has points
+  TDoubleRect Box;
+};
+
+class TMemberPointBoxes {
+ public:
+  using TKey = std::pair<const IMemberGlyph*, const TBaseLayer*>;
+  struct THash {
+    size_t operator()(const TKey& aKey) const {
+      const auto a = reinterpret_cast<uintptr_t>(aKey.first), b = reinterpret_cast<uintptr_t>(aKey.second);
+      return size_t((a * 0x9E3779B97F4A7C15ull) ^ (b + (a >> 7)));
+    }
+  };
+  std::unordered_map<TKey, TMemberPointBox, THash> Boxes;
+};
+
 namespace {
+
+thread_local TMemberPointBoxes* tMemberBoxes = nullptr;
 
 void MergePointBox(TDoubleRect& aBox, bool& aAny, const TDoubleRect& aMore) {
   aBox = aAny ? TIntersecting::MergeBoundingBoxes(aBox, aMore) : aMore;
@@ -618,24 +644,43 @@ void ScaleSides(double aLow, double aHigh, double aScale, double aOffset, double
   aNewHigh = aScale < 0 ? low : high;
 }
 
+// What the member glyph's instance at aLayer gives as its point box.
+TMemberPointBox MemberGlyphBox(IMemberGlyph& aGlyph, const TBaseLayer* aLayer) {
+  TMemberPointBox result;
+  const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = aGlyph.InstanceNeededEx(aLayer);
+  if (!instance) return result;
+  result.HasInstance = true;
+  const auto* source = dynamic_cast<const TLayerInstance*>(instance.get());
+  if (!source || !source->Layer().PathDecorations().IsEmpty()) return result;
+  result.Boxable = DecomposedPointBox(source->Layer().Outline().Elements(), result.Box, result.Any);
+  return result;
+}
+
 // A member placed by an offset and a scale along each axis moves and scales
 // its glyph's points, and their box with them; anything else (a rotation or
-// skew) is left to the decomposed copy.
-bool MemberPointBox(const TOutlineComponent& aComponent, TDoubleRect& aBox, bool& aAny) {
+// skew) is left to the decomposed copy. aLayer is the composite's layer.
+bool MemberPointBox(const TOutlineComponent& aComponent, const TBaseLayer* aLayer, TDoubleRect& aBox, bool& aAny) {
   const TCompositeMember& member = aComponent.Component();
   IMemberGlyph* glyph = member.Glyph();
   if (!glyph) return true;
   const TCM m = member.Matrix();
   if (m[1] != 0 || m[3] != 0) return false;
-  const std::unique_ptr<IMemberGlyph::TOutlineLayer> instance = glyph->InstanceNeededEx(aComponent.GetBaseLayer());
-  if (!instance) return true;
+  TMemberPointBox found;
+  if (tMemberBoxes) {
+    // The entry is held by reference: working out a box adds the entries of
+    // the member's own members, which may rehash the map.
+    const auto [at, added] = tMemberBoxes->Boxes.try_emplace({glyph, aLayer});
+    TMemberPointBox& kept = at->second;
+    if (added) kept = MemberGlyphBox(*glyph, aLayer);
+    found = kept;
+  } else {
+    found = MemberGlyphBox(*glyph, aLayer);
+  }
+  if (!found.HasInstance) return true;
   if (member.HasSmartCoordinates() && glyph->IsSmartComponent()) return false;
-  const auto* source = dynamic_cast<const TLayerInstance*>(instance.get());
-  if (!source || !source->Layer().PathDecorations().IsEmpty()) return false;
-  TDoubleRect box;
-  bool any = false;
-  if (!DecomposedPointBox(source->Layer().Outline().Elements(), box, any)) return false;
-  if (!any) return true;
+  if (!found.Boxable) return false;
+  if (!found.Any) return true;
+  const TDoubleRect& box = found.Box;
   TDoubleRect moved;
   if (m[0] == 1 && m[4] == 1) {
     moved = {box.Left + m[2], box.Top + m[5], box.Right + m[2], box.Bottom + m[5]};
@@ -649,20 +694,43 @@ bool MemberPointBox(const TOutlineComponent& aComponent, TDoubleRect& aBox, bool
 
 // The point box of the decomposed elements without making them. An empty
 // contour boxes at the origin wherever it is placed, and a stroke becomes
-// other contours: those are left to the copy.
+// other contours: those are left to the copy. The list's layer is asked for
+// once, for its first member.
 bool DecomposedPointBox(const TOutlineElements& aElements, TDoubleRect& aBox, bool& aAny) {
+  const TBaseLayer* listLayer = nullptr;
+  bool listLayerKnown = false;
   for (const TOutlineElement* e : aElements) {
     if (const TOutlinePath* path = e->AsPath()) {
       if (path->IsStroked() || path->Contour().IsEmpty()) return false;
       MergePointBox(aBox, aAny, path->Contour().CalculateFullBoundingBox());
     } else if (const TOutlineComponent* component = e->AsComponent()) {
-      if (!MemberPointBox(*component, aBox, aAny)) return false;
+      const TBaseLayer* layer = nullptr;
+      if (component->Parent() == &aElements) {
+        if (!listLayerKnown) {
+          listLayer = aElements.GetBaseLayer();
+          listLayerKnown = true;
+        }
+        layer = listLayer;
+      } else {
+        layer = component->GetBaseLayer();
+      }
+      if (!MemberPointBox(*component, layer, aBox, aAny)) return false;
     }
   }
   return true;
 }
 
 }  // namespace
+
+TMemberBoxScope::TMemberBoxScope() {
+  if (tMemberBoxes) return;
+  fBoxes = std::make_unique<TMemberPointBoxes>();
+  tMemberBoxes = fBoxes.get();
+}
+
+TMemberBoxScope::~TMemberBoxScope() {
+  if (fBoxes && tMemberBoxes == fBoxes.get()) tMemberBoxes = nullptr;
+}
 
 TDoubleRect TOutlineElements::CalcPointBounding() {
   ValidateLists();

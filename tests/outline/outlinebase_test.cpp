@@ -10,6 +10,7 @@
 #include "foundation/classes.streams.h"
 #include "geometry/outlinecontours.direction.h"
 #include "outline/layertesthelpers.h"
+#include "outline/outlineelements.memberboxes.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -145,16 +146,34 @@ TEST_F(OutlineBaseTest, PointBoxAloneIsTheDecomposedPointBox) {
        },
        {-10, 600, 30.5, 700}},
   };
+  std::vector<TOutlineBase*> outlines;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.Name);
     TOutlineBase& o = Outline(F.AddGlyph(QString::fromLatin1(c.Name)));
     c.Build(o.Elements());
+    outlines.push_back(&o);
     const TDoubleRect alone = o.PointBoundingBox();
     EXPECT_TRUE(o.BoundingBoxesOutdated());
     const TDoubleRect all = o.BoundingBox();
     EXPECT_TRUE(SameRect(alone, c.Box, 0)) << RectText(alone);
     EXPECT_TRUE(SameRect(all, c.Box, 0)) << RectText(all);
   }
+  // Within a scope the members' boxes are kept: every case, asked twice, and
+  // the header of its glyph record (whose box is asked for again) give the
+  // same box, though the members serve several composites at other offsets
+  // and scales, nested, or not at all (skewed).
+  const TMemberBoxScope scope;
+  for (int round = 0; round < 2; ++round)
+    for (size_t i = 0; i < outlines.size(); ++i) {
+      SCOPED_TRACE(cases[i].Name);
+      TOutlineBase& o = *outlines[i];
+      o.Changed();
+      EXPECT_TRUE(SameRect(o.PointBoundingBox(), cases[i].Box, 0)) << RectText(o.PointBoundingBox());
+      if (o.GlyphType() != TGlyphType::gtComposite) continue;
+      TMemoryStream record;
+      o.SaveToStreamTTF(record, false, false, false);
+      EXPECT_EQ(RecordBox(record), WholeBox(cases[i].Box));
+    }
 }
 
 // A simple record takes its header box from the points it writes, as the
