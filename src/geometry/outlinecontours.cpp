@@ -376,6 +376,9 @@ void TContour::AsEllipse(double aCX, double aCY, double aRX, double aRY) {
 bool TContour::OutOfBounds() const {
   for (const TTrueTypePoint* p : *this) {
     const TCoordinatePoint& c = p->Coordinate;
+    // Between the whole bounds a coordinate rounds within them: nearly every
+    // point is settled without rounding it (NaN fails these and goes on).
+    if (c.X >= -32768.0 && c.X <= 32767.0 && c.Y >= -32768.0 && c.Y <= 32767.0) continue;
     if (!std::isfinite(c.X) || !std::isfinite(c.Y)) return true;
     const TPoint r = c.AsPoint();
     if (r.X < -32768 || r.X > 32767 || r.Y < -32768 || r.Y > 32767) return true;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "fontdata/fontdata.streams.h"
@@ -477,8 +478,17 @@ TEST(ContourEdits, OutOfBoundsUsesRoundedCoordinates) {
     double x, y;
     bool out;
   };
-  for (const Case& c : std::vector<Case>{{32767.4, 0, false}, {32767.5, 0, true}, {0, -32768.5, false},
-                                         {0, -32768.6, true}, {std::nan(""), 0, true}}) {
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Case& c : std::vector<Case>{{32767.4, 0, false},
+                                         {32767.5, 0, true},
+                                         {0, -32768.5, false},
+                                         {0, -32768.6, true},
+                                         {32767, -32768, false},
+                                         {-32768, 32767, false},
+                                         {std::nan(""), 0, true},
+                                         {0, std::nan(""), true},
+                                         {inf, 0, true},
+                                         {0, -inf, true}}) {
     auto contour = Quadratic({{0, 0, true}, {c.x, c.y, true}});
     EXPECT_EQ(contour->OutOfBounds(), c.out) << c.x << " " << c.y;
   }
