@@ -264,6 +264,7 @@ void TFontContainer::AutoNameGlyphs() {
     UpdateIndexes();
     garbage->NewNames = std::make_unique<TNewNames>();
     TNewNames& names = *garbage->NewNames;
+    names.UniqueNames().Reserve(Count());
     for (TGlyphContainer* glyph : *this) names.AddFromGlyph(glyph);
     for (TGlyphContainer* glyph : *this) glyph->SetName(QString());
 

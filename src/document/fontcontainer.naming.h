@@ -22,6 +22,8 @@ class TUniqueNameList {
   void Add(const QString& aName) { fNames.insert(aName, 0); }
   int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
   void Clear() { fNames.clear(); }
+  // Room for aCount names, so that naming a font's glyphs rehashes nothing.
+  void Reserve(int32_t aCount) { fNames.reserve(aCount); }
 
  private:
   // Name -> the last number used to derive a name from it; compared exactly.
