@@ -28,6 +28,11 @@ uint8_t UnicodeToAnsiChar(QChar aChar) {
 QString AnsiToString(const char* aData, int64_t aCount) {
   QString result;
   if (aCount <= 0) return result;
+  // Latin-1 but for 0x80..0x9F: text without those (nearly all glyph names)
+  // converts in one go.
+  bool latin1 = true;
+  for (int64_t i = 0; i < aCount && latin1; ++i) latin1 = (uint8_t(aData[i]) & 0xE0) != 0x80;
+  if (latin1) return QString::fromLatin1(aData, qsizetype(aCount));
   result.resize(aCount);
   QChar* out = result.data();
   for (int64_t i = 0; i < aCount; ++i) out[i] = AnsiCharToUnicode(uint8_t(aData[i]));
