@@ -234,85 +234,12 @@ void SetPassOverUnstartableGlyphs(bool aValue) { gPassOverUnstartable.store(aVal
 bool PassOverUnstartableGlyphs() { return gPassOverUnstartable.load(std::memory_order_relaxed); }
 
 struct TFeatureSetLookupSubList::TStartFilter {
-  // The start glyphs by address. A walk asks it at every glyph, and mostly
-  // the glyph is not there: a miss costs a load or two.
-  class TGlyphSet {
-   public:
-    // What Contains reads, copied out, so a walk keeps it in registers.
-    struct TProbe {
-      const uintptr_t* Slots = nullptr;
-      size_t Mask = 0;
-      int Shift = 63;
-      uint64_t Bloom = ~uint64_t(0);
-      bool Contains(const TGlyphContainer* aGlyph) const {
-        const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
-        if (!((Bloom >> BloomBit(key)) & 1)) return false;
-        // Fibonacci hashing: objects are aligned, so the low bits say
-        // little; the shift leaves as many bits as the slots take.
-        for (size_t i = size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> Shift);; i = (i + 1) & Mask) {
-          const uintptr_t slot = Slots[i];
-          if (slot == key) return true;
-          if (slot == kEmpty) return false;
-        }
-      }
-    };
-
-    void Build(const std::vector<const TGlyphContainer*>& aGlyphs) {
-      size_t capacity = 16;
-      int bits = 4;
-      while (capacity < aGlyphs.size() * 4) {
-        capacity *= 2;
-        ++bits;
-      }
-      fSlots.assign(capacity, kEmpty);
-      fMask = capacity - 1;
-      fShift = 64 - bits;
-      // A bit per glyph: a few glyphs leave most bits clear, so most glyphs
-      // asked go at the first test; many would set nearly all of them.
-      fBloom = 0;
-      for (const TGlyphContainer* glyph : aGlyphs)
-        fBloom |= uint64_t(1) << BloomBit(reinterpret_cast<uintptr_t>(glyph));
-      if (aGlyphs.size() > 24) fBloom = ~uint64_t(0);
-      fDigest = {};
-      for (const TGlyphContainer* glyph : aGlyphs) {
-        const unsigned bit = TScriptSegment::GlyphDigestBit(glyph);
-        fDigest[bit >> 6] |= uint64_t(1) << (bit & 63);
-      }
-      const TProbe probe = Probe();
-      for (const TGlyphContainer* glyph : aGlyphs) {
-        if (probe.Contains(glyph)) continue;
-        const uintptr_t key = reinterpret_cast<uintptr_t>(glyph);
-        size_t i = size_t((uint64_t(key) * 0x9E3779B97F4A7C15ull) >> fShift);
-        while (fSlots[i] != kEmpty) i = (i + 1) & fMask;
-        fSlots[i] = key;
-      }
-    }
-    TProbe Probe() const { return TProbe{fSlots.data(), fMask, fShift, fBloom}; }
-    bool Contains(const TGlyphContainer* aGlyph) const { return Probe().Contains(aGlyph); }
-    // Whether a segment whose glyphs leave aDigest may hold one of the set's.
-    bool MayMeet(const std::array<uint64_t, 4>& aDigest) const {
-      return ((fDigest[0] & aDigest[0]) | (fDigest[1] & aDigest[1]) | (fDigest[2] & aDigest[2]) |
-              (fDigest[3] & aDigest[3])) != 0;
-    }
-
-   private:
-    // No object lies at an odd address; a null glyph is a key like others.
-    static constexpr uintptr_t kEmpty = 1;
-    // Glyph objects lie more than 64 bytes apart, so the bits above tell
-    // most of them apart; two sharing a bit only cost the probe.
-    static unsigned BloomBit(uintptr_t aKey) { return unsigned(aKey >> 6) & 63; }
-    uint64_t fBloom = ~uint64_t(0);
-    // The segments' digest bits of the glyphs (TScriptSegment::GlyphDigestBit).
-    std::array<uint64_t, 4> fDigest{~uint64_t(0), ~uint64_t(0), ~uint64_t(0), ~uint64_t(0)};
-    std::vector<uintptr_t> fSlots = std::vector<uintptr_t>(2, kEmpty);
-    size_t fMask = 1;
-    int fShift = 63;  // the hash's top bit
-  };
-
+  // The start glyphs by number (TScriptSegment::GlyphNumber): a walk asks
+  // at every glyph, and one load answers exactly.
   uint64_t Serial = 0;
   std::vector<uintptr_t> Key;  // each subtable with what its start key adds
   bool All = true;  // some subtable may start anywhere
-  TGlyphSet Glyphs;
+  TGlyphNumberSet Glyphs;
 };
 
 std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupSubList::StartFilter() {
@@ -338,7 +265,8 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
       filter->All = true;
       break;
     }
-  if (!filter->All) filter->Glyphs.Build(glyphs);
+  if (!filter->All)
+    for (const TGlyphContainer* glyph : glyphs) filter->Glyphs.Add(TScriptSegment::GlyphNumber(glyph));
   fStartFilter = filter;
   return fStartFilter;
 }
@@ -378,7 +306,7 @@ bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIn
   // Most glyphs start no rule of most lookups. Such a glyph still gets,
   // subtable by subtable, what trying it leaves in the trace: its numbers
   // and break points stay.
-  if (!aFilter || aFilter->All || aFilter->Glyphs.Contains(aScriptSegment->Glyphs()[aIndex]))
+  if (!aFilter || aFilter->All || aFilter->Glyphs.Contains(aScriptSegment->GlyphNumbers()[aIndex]))
     return ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
   int32_t rules = 0;
   for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
@@ -403,12 +331,12 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   // tried (aTried), or none where the calls would change nothing: one
   // subtable, current in the trace, whose PassOver leaves nothing. After
   // the first glyph tried, one subtable without rules changes nothing more.
-  const TStartFilter::TGlyphSet::TProbe probe = start ? start->Glyphs.Probe() : TStartFilter::TGlyphSet::TProbe{};
-  // The records' glyphs by index, asked again after each lookup applied;
-  // where none of the segment's glyphs may start the lookup, every glyph
-  // passes without a probe.
-  TGlyphContainer* const* glyphs = start ? aScriptSegment->Glyphs() : nullptr;
-  const bool nowhere = start && !start->Glyphs.MayMeet(aScriptSegment->GlyphDigest());
+  const TGlyphNumberSet::TProbe probe = start ? start->Glyphs.Probe() : TGlyphNumberSet::TProbe{};
+  // The records' glyph numbers by index, asked again after each lookup
+  // applied; where none of the segment's glyphs may start the lookup, every
+  // glyph passes without a probe.
+  const uint32_t* glyphs = start ? aScriptSegment->GlyphNumbers() : nullptr;
+  const bool nowhere = start && !start->Glyphs.Meets(aScriptSegment->GlyphNumbersHeld());
   const auto passable = [&](int32_t aIndex) { return nowhere || !probe.Contains(glyphs[aIndex]); };
   const auto wanted = [&]() -> int32_t {
     if (!data || fItems.empty()) return 0;
@@ -478,7 +406,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
         continue;
       }
       i = ApplyAt(aScriptSegment, i, aAlternateIndex) ? aScriptSegment->ShaperNext() : i + 1;
-      if (start) glyphs = aScriptSegment->Glyphs();
+      if (start) glyphs = aScriptSegment->GlyphNumbers();
     }
     return;
   }
@@ -518,7 +446,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
       }
       if (aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex())) {
         ApplyAt(aScriptSegment, aScriptSegment->RunIndex(), aAlternateIndex);
-        if (start) glyphs = aScriptSegment->Glyphs();
+        if (start) glyphs = aScriptSegment->GlyphNumbers();
       }
       aScriptSegment->NextRunIndex();
     }

@@ -55,25 +55,43 @@ void ShownMetrics(const TGlyphLayerNew* aShown, int32_t& aXPlacementVal, int32_t
   aAdvanceWidth = m.IntValueAW();
 }
 
+}  // namespace
+
+uint32_t TScriptSegment::GlyphNumber(const TGlyphContainer* aGlyph) {
+  if (!aGlyph) return 0;
+  const int64_t id = aGlyph->StableId();
+  // Sets of numbers hold a bit for each number below theirs: past a bound
+  // that no document reaches, glyphs share one number: a set that holds one of them holds all.
+  constexpr int64_t kLargest = int64_t(1) << 24;
+  return id > 0 && id < kLargest ? uint32_t(id) : TGlyphNumberSet::kUnnumbered;
+}
+
 // The walks' array of a segment's glyphs follows an entry's insertion or
 // removal where it is current: moving the entries after it costs less than
 // reading their records again.
-void InsertIntoGlyphs(std::vector<TGlyphContainer*>& aGlyphs, int32_t& aCurrent, std::array<uint64_t, 4>& aDigest,
-                      int32_t aIndex, TGlyphContainer* aGlyph) {
-  if (aIndex > aCurrent) return;
-  aGlyphs.insert(aGlyphs.begin() + aIndex, aGlyph);
-  ++aCurrent;
-  const unsigned bit = TScriptSegment::GlyphDigestBit(aGlyph);
-  aDigest[bit >> 6] |= uint64_t(1) << (bit & 63);
+void TScriptSegment::InsertIntoGlyphs(int32_t aIndex, TGlyphContainer* aGlyph) {
+  if (aIndex > fGlyphsCurrent) return;
+  const uint32_t number = GlyphNumber(aGlyph);
+  fGlyphs.insert(fGlyphs.begin() + aIndex, aGlyph);
+  fGlyphNumbers.insert(fGlyphNumbers.begin() + aIndex, number);
+  ++fGlyphsCurrent;
+  fGlyphNumbersHeld.Add(number);
 }
 
-void DeleteFromGlyphs(std::vector<TGlyphContainer*>& aGlyphs, int32_t& aCurrent, int32_t aIndex) {
-  if (aIndex >= aCurrent) return;
-  aGlyphs.erase(aGlyphs.begin() + aIndex);
-  --aCurrent;
+void TScriptSegment::DeleteFromGlyphs(int32_t aIndex) {
+  if (aIndex >= fGlyphsCurrent) return;
+  fGlyphs.erase(fGlyphs.begin() + aIndex);
+  fGlyphNumbers.erase(fGlyphNumbers.begin() + aIndex);
+  --fGlyphsCurrent;
 }
 
-}  // namespace
+void TScriptSegment::GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph) {
+  if (aIndex >= fGlyphsCurrent) return;
+  const uint32_t number = GlyphNumber(aGlyph);
+  fGlyphs[size_t(aIndex)] = aGlyph;
+  fGlyphNumbers[size_t(aIndex)] = number;
+  fGlyphNumbersHeld.Add(number);
+}
 
 // ---- glyph record
 
@@ -466,7 +484,7 @@ TGlyphPositioning* TScriptSegment::Insert(int aIndex, std::unique_ptr<TGlyphPosi
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   aPositioning->fScriptSegment = this;
   Adopt(aPositioning.get());
-  InsertIntoGlyphs(fGlyphs, fGlyphsCurrent, fGlyphDigest, aIndex, aPositioning->fGlyph);
+  InsertIntoGlyphs(aIndex, aPositioning->fGlyph);
   return fItems.insert(fItems.begin() + aIndex, std::move(aPositioning))->get();
 }
 
@@ -489,7 +507,7 @@ TGlyphPositioning* TScriptSegment::AddGlyph(TGlyphContainer* aGlyph, int32_t aOr
 
 void TScriptSegment::Delete(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
-  DeleteFromGlyphs(fGlyphs, fGlyphsCurrent, aIndex);
+  DeleteFromGlyphs(aIndex);
   fItems.erase(fItems.begin() + aIndex);
   JoiningChanged();
 }
@@ -497,7 +515,7 @@ void TScriptSegment::Delete(int aIndex) {
 std::unique_ptr<TGlyphPositioning> TScriptSegment::Extract(int aIndex) {
   if (aIndex < 0 || aIndex >= Count()) RaiseListIndexError(aIndex);
   std::unique_ptr<TGlyphPositioning> item = std::move(fItems[size_t(aIndex)]);
-  DeleteFromGlyphs(fGlyphs, fGlyphsCurrent, aIndex);
+  DeleteFromGlyphs(aIndex);
   fItems.erase(fItems.begin() + aIndex);
   JoiningChanged();
   // Outside a segment the flag stands alone.
@@ -534,44 +552,85 @@ bool TScriptSegment::EndsWithNewLine() const { return !fItems.empty() && fItems.
 
 void TScriptSegment::Start() {
   fKeepsGlyphFacts = true;
-  fGlyphFacts.clear();
+  if (fGlyphFactsCount > 0) {
+    for (TKeptGlyphFacts& slot : fGlyphFacts) slot.Glyph = kNoKeptGlyph;
+    fGlyphFactsCount = 0;
+  }
   // A pass starts from the records as they are, whoever changed them since.
   GlyphsChangedFrom(0);
   // Glyph classes and layers may have changed since the last pass.
   JoiningChanged();
-  fShownMasterLayer = nullptr;
   if (fDebugData) fDebugData->Start();
 }
 
 void TScriptSegment::RefreshGlyphs() {
   const int32_t count = Count();
   if (fGlyphsCurrent > count) fGlyphsCurrent = count;
-  if (fGlyphsCurrent == 0) fGlyphDigest = {};
+  if (fGlyphsCurrent == 0) fGlyphNumbersHeld.Clear();
   fGlyphs.resize(size_t(count));
+  fGlyphNumbers.resize(size_t(count));
   for (int32_t i = fGlyphsCurrent; i < count; ++i) {
     TGlyphContainer* glyph = fItems[size_t(i)]->fGlyph;
+    const uint32_t number = GlyphNumber(glyph);
     fGlyphs[size_t(i)] = glyph;
-    const unsigned bit = GlyphDigestBit(glyph);
-    fGlyphDigest[bit >> 6] |= uint64_t(1) << (bit & 63);
+    fGlyphNumbers[size_t(i)] = number;
+    fGlyphNumbersHeld.Add(number);
   }
   fGlyphsCurrent = count;
 }
 
 bool TScriptSegment::GlyphsMatchRecords() const {
-  if (fGlyphsCurrent > Count() || size_t(fGlyphsCurrent) > fGlyphs.size()) return false;
+  if (fGlyphsCurrent > Count() || size_t(fGlyphsCurrent) > fGlyphs.size() ||
+      size_t(fGlyphsCurrent) > fGlyphNumbers.size())
+    return false;
   for (int32_t i = 0; i < fGlyphsCurrent; ++i) {
     const TGlyphContainer* glyph = fItems[size_t(i)]->fGlyph;
-    const unsigned bit = GlyphDigestBit(glyph);
-    if (fGlyphs[size_t(i)] != glyph || !((fGlyphDigest[bit >> 6] >> (bit & 63)) & 1)) return false;
+    const uint32_t number = GlyphNumber(glyph);
+    if (fGlyphs[size_t(i)] != glyph || fGlyphNumbers[size_t(i)] != number || !fGlyphNumbersHeld.Contains(number))
+      return false;
   }
   return true;
 }
 
+namespace {
+
+// Fibonacci hashing: objects are aligned, so the low bits say little; the
+// shift leaves as many bits as the slots take.
+size_t KeptFactsSlot(uintptr_t aKey, size_t aMask) {
+  return size_t((uint64_t(aKey) * 0x9E3779B97F4A7C15ull) >> 40) & aMask;
+}
+
+}  // namespace
+
+const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphContainer* aGlyph) {
+  const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
+  if (fGlyphFacts.empty()) fGlyphFacts.assign(16, TKeptGlyphFacts{kNoKeptGlyph, {}});
+  size_t mask = fGlyphFacts.size() - 1;
+  size_t i = KeptFactsSlot(key, mask);
+  for (; fGlyphFacts[i].Glyph != kNoKeptGlyph; i = (i + 1) & mask)
+    if (fGlyphFacts[i].Glyph == key) return fGlyphFacts[i].Facts;
+  const TGlyphRecordFacts facts = TGlyphPositioning::FactsOf(this, aGlyph);
+  if (2 * (fGlyphFactsCount + 1) > fGlyphFacts.size()) {
+    std::vector<TKeptGlyphFacts> old(fGlyphFacts.size() * 2, TKeptGlyphFacts{kNoKeptGlyph, {}});
+    old.swap(fGlyphFacts);
+    mask = fGlyphFacts.size() - 1;
+    for (const TKeptGlyphFacts& slot : old) {
+      if (slot.Glyph == kNoKeptGlyph) continue;
+      size_t j = KeptFactsSlot(slot.Glyph, mask);
+      while (fGlyphFacts[j].Glyph != kNoKeptGlyph) j = (j + 1) & mask;
+      fGlyphFacts[j] = slot;
+    }
+    i = KeptFactsSlot(key, mask);
+    while (fGlyphFacts[i].Glyph != kNoKeptGlyph) i = (i + 1) & mask;
+  }
+  fGlyphFacts[i] = TKeptGlyphFacts{key, facts};
+  ++fGlyphFactsCount;
+  return fGlyphFacts[i].Facts;
+}
+
 std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg) {
   if (!fKeepsGlyphFacts) return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg);
-  auto it = fGlyphFacts.find(aGlyph);
-  if (it == fGlyphFacts.end()) it = fGlyphFacts.emplace(aGlyph, TGlyphPositioning::FactsOf(this, aGlyph)).first;
-  return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg, it->second);
+  return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg, KeptGlyphFacts(aGlyph));
 }
 
 void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
@@ -782,14 +841,6 @@ void TScriptSegment::ResetSequence() {
   }
 }
 
-const TFontMaster* TScriptSegment::ShownMaster(const TBaseLayer* aLayer) const {
-  if (aLayer != fShownMasterLayer) {
-    fShownMasterLayer = aLayer;
-    fShownMaster = aLayer->IsMaster() ? dynamic_cast<const TFontMaster*>(aLayer) : nullptr;
-  }
-  return fShownMaster;
-}
-
 void TScriptSegment::RestartJoiningGenerations() {
   // Wrapped around: no record may keep a stamp that comes round again.
   fJoiningGeneration = 1;
@@ -819,7 +870,7 @@ TGlyphPositioning* TScriptSegment::InsertSubGlyph(int32_t aIndex, TGlyphContaine
   std::unique_ptr<TGlyphPositioning> record =
       aOrg ? MakeCopy(aGlyph, aOrg) : std::make_unique<TGlyphPositioning>(this, aGlyph, nullptr, -1);
   TGlyphPositioning* result = Adopt(record.get());
-  InsertIntoGlyphs(fGlyphs, fGlyphsCurrent, fGlyphDigest, aIndex, result->fGlyph);
+  InsertIntoGlyphs(aIndex, result->fGlyph);
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }
@@ -834,7 +885,7 @@ TGlyphPositioning* TScriptSegment::InsertDottedCircle(int32_t aIndex) {
   // Made as a copy of nothing: it stands for its own character.
   auto record = std::make_unique<TGlyphPositioning>(this, glyph, static_cast<const TGlyphPositioning*>(nullptr));
   TGlyphPositioning* result = Adopt(record.get());
-  InsertIntoGlyphs(fGlyphs, fGlyphsCurrent, fGlyphDigest, aIndex, result->fGlyph);
+  InsertIntoGlyphs(aIndex, result->fGlyph);
   fItems.insert(fItems.begin() + aIndex, std::move(record));
   return result;
 }

@@ -5,6 +5,7 @@
 // result, and the run that numbers the trace and holds the break point.
 #include <QString>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -12,7 +13,6 @@
 #include <memory>
 #include <optional>
 #include <random>
-#include <unordered_map>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
@@ -300,6 +300,63 @@ class TScriptSegmentNormalizeFont : public IShaperNormalizeFont {
   mutable TCmapCache* fCmapCache = nullptr;
 };
 
+// A set of glyph numbers (TScriptSegment::GlyphNumber), a bit for each: a
+// walk tests a lookup's start glyphs exactly with one load, and a segment's
+// glyphs meet a lookup's start glyphs or not by the words both hold.
+class TGlyphNumberSet {
+ public:
+  // Out of every set's bits: a glyph the numbers cannot tell apart.
+  static constexpr uint32_t kUnnumbered = ~uint32_t(0);
+  // Empties the set and keeps its room.
+  void Clear() {
+    std::fill(fWords.begin(), fWords.end(), uint64_t(0));
+    fLow = kNoWord;
+    fHigh = 0;
+    fUnnumbered = false;
+  }
+  void Add(uint32_t aNumber) {
+    if (aNumber == kUnnumbered) {
+      fUnnumbered = true;
+      return;
+    }
+    const uint32_t word = aNumber >> 6;
+    if (word >= fWords.size()) fWords.resize(size_t(word) + 1 + fWords.size() / 2);
+    fWords[word] |= uint64_t(1) << (aNumber & 63);
+    if (word < fLow) fLow = word;
+    if (word > fHigh) fHigh = word;
+  }
+  // What Contains reads, copied out, so a walk keeps it in registers.
+  struct TProbe {
+    const uint64_t* Words = nullptr;
+    uint32_t Count = 0;
+    bool Unnumbered = false;
+    bool Contains(uint32_t aNumber) const {
+      const uint32_t word = aNumber >> 6;
+      if (word < Count) return (Words[word] >> (aNumber & 63)) & 1;
+      return aNumber == kUnnumbered && Unnumbered;
+    }
+  };
+  TProbe Probe() const { return TProbe{fWords.data(), uint32_t(fWords.size()), fUnnumbered}; }
+  bool Contains(uint32_t aNumber) const { return Probe().Contains(aNumber); }
+  // Whether a number lies in both sets (unnumbered glyphs always may).
+  bool Meets(const TGlyphNumberSet& aOther) const {
+    if (fUnnumbered && aOther.fUnnumbered) return true;
+    if (fLow == kNoWord || aOther.fLow == kNoWord) return false;
+    const uint32_t to = std::min(fHigh, aOther.fHigh);
+    for (uint32_t w = std::max(fLow, aOther.fLow); w <= to; ++w)
+      if (fWords[w] & aOther.fWords[w]) return true;
+    return false;
+  }
+
+ private:
+  static constexpr uint32_t kNoWord = ~uint32_t(0);
+  std::vector<uint64_t> fWords;
+  // The first and last word with a bit (fLow kNoWord: none).
+  uint32_t fLow = kNoWord;
+  uint32_t fHigh = 0;
+  bool fUnnumbered = false;
+};
+
 class TScriptSegment {
  public:
   // A segment outside a run (no trace).
@@ -350,21 +407,25 @@ class TScriptSegment {
     if (fGlyphsCurrent != Count()) RefreshGlyphs();
     return fGlyphs.data();
   }
+  // The same glyphs by number (GlyphNumber), brought up to date with them.
+  const uint32_t* GlyphNumbers() {
+    if (fGlyphsCurrent != Count()) RefreshGlyphs();
+    return fGlyphNumbers.data();
+  }
   // The records from aIndex on may hold other glyphs than the array.
   void GlyphsChangedFrom(int32_t aIndex) {
     if (aIndex < fGlyphsCurrent) fGlyphsCurrent = aIndex < 0 ? 0 : aIndex;
   }
-  // A bit of 256 for each glyph the array held since it was last made
-  // whole, by address (GlyphDigestBit): a lookup none of whose start glyphs
-  // has its bit set starts nowhere in the segment. Current after Glyphs.
-  const std::array<uint64_t, 4>& GlyphDigest() const { return fGlyphDigest; }
-  static unsigned GlyphDigestBit(const TGlyphContainer* aGlyph) {
-    // Fibonacci hashing: glyph objects lie at regular distances, which
-    // plain address bits would fold onto a few bits.
-    return unsigned((uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) * 0x9E3779B97F4A7C15ull) >> 56);
-  }
+  // A glyph's number for the walks: its stable id, unique in its document
+  // and never changed, where glyph indexes are renumbered and may stand
+  // stale; 0 for no glyph. Ids too large for it are kUnnumbered.
+  static uint32_t GlyphNumber(const TGlyphContainer* aGlyph);
+  // The numbers the array held since it was last made whole: a lookup
+  // whose start glyphs this set does not meet starts nowhere in the
+  // segment. Current after Glyphs.
+  const TGlyphNumberSet& GlyphNumbersHeld() const { return fGlyphNumbersHeld; }
   // Whether the entries the array holds as current are the records' glyphs
-  // (what tests check after a pass).
+  // with their numbers (what tests check after a pass).
   bool GlyphsMatchRecords() const;
 
   TGlyphRun* Root() const { return fRoot; }
@@ -593,9 +654,11 @@ class TScriptSegment {
   // The joining form of the record at aIndex, worked out once per joining
   // generation.
   int32_t KeptArabicJoiningForm(int32_t aIndex) const;
-  // aLayer (not nil) as a font master, resolved once per pass for the
-  // glyphs' shown layers; nil when it is no master.
-  const TFontMaster* ShownMaster(const TBaseLayer* aLayer) const;
+  // The walks' array follows an entry put in, taken out or given another
+  // glyph in place, where it is current.
+  void InsertIntoGlyphs(int32_t aIndex, TGlyphContainer* aGlyph);
+  void DeleteFromGlyphs(int32_t aIndex);
+  void GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph);
   void MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aInput,
                      const std::vector<TGlyphContainer*>& aOutputs);
   void RecordSubstitution(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyphInput,
@@ -613,13 +676,19 @@ class TScriptSegment {
   uint32_t fSequenceGeneration = 1;
   // Never 0, the stamp of a record without a joining form.
   uint32_t fJoiningGeneration = 1;
-  // What ShownMaster resolved last (nil: nothing) and its answer.
-  mutable const TBaseLayer* fShownMasterLayer = nullptr;
-  mutable const TFontMaster* fShownMaster = nullptr;
   // The facts of the glyphs substitutions made, from Start to the next:
-  // nothing changes a glyph during a pass of the lookups.
+  // nothing changes a glyph during a pass of the lookups. An open table by
+  // glyph address (a power of two of slots, at most half of them taken), so
+  // keeping a glyph's facts allocates nothing of its own.
+  struct TKeptGlyphFacts {
+    uintptr_t Glyph;  // kNoKeptGlyph for a free slot
+    TGlyphRecordFacts Facts;
+  };
+  static constexpr uintptr_t kNoKeptGlyph = 1;  // no object lies at an odd address
+  const TGlyphRecordFacts& KeptGlyphFacts(TGlyphContainer* aGlyph);
   bool fKeepsGlyphFacts = false;
-  std::unordered_map<const TGlyphContainer*, TGlyphRecordFacts> fGlyphFacts;
+  std::vector<TKeptGlyphFacts> fGlyphFacts;
+  uint32_t fGlyphFactsCount = 0;
   TShaperLigIds fShaperLigIds;
   TShaperLookupContext fShaperLookup;
   int32_t fShaperNext = 0;
@@ -637,8 +706,9 @@ class TScriptSegment {
   // are current.
   void RefreshGlyphs();
   std::vector<TGlyphContainer*> fGlyphs;
+  std::vector<uint32_t> fGlyphNumbers;
   int32_t fGlyphsCurrent = 0;
-  std::array<uint64_t, 4> fGlyphDigest{};
+  TGlyphNumberSet fGlyphNumbersHeld;
 };
 
 // Characters an Indic script shares with another: kept in a segment of

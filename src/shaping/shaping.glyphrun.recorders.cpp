@@ -118,11 +118,7 @@ void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeat
   // The copy takes the old record's place, which frees it; no entry moves.
   fItems[size_t(aIndex)] = std::move(record);
   // The walks' array stays current: only this entry changes.
-  if (aIndex < fGlyphsCurrent) {
-    fGlyphs[size_t(aIndex)] = glyph->fGlyph;
-    const unsigned bit = GlyphDigestBit(glyph->fGlyph);
-    fGlyphDigest[bit >> 6] |= uint64_t(1) << (bit & 63);
-  }
+  GlyphSetAt(aIndex, glyph->fGlyph);
   RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
   ContinueAt(aIndex + 1);
 }

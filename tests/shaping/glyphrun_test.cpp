@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -937,25 +938,32 @@ TEST_F(Shaping, RecordsMeasureAndHitTestThroughTheirLayers) {
 
 // During a pass the segment keeps what a substitution's record takes from
 // its glyph; each record still equals the copy made without it, at a layer
-// the glyph shows as it is and at one that needs an instance of its own.
+// the glyph shows as it is and at one that needs an instance of its own,
+// also once the kept facts outgrow their first room, and a new pass takes a
+// glyph's changed class.
 TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
   const auto [master, off] = MasterAndDisabledMaster();
+  // Every glyph of the document twice, the second time from what the pass kept.
+  QStringList outputs;
+  for (int round = 0; round < 2; ++round)
+    for (int32_t i = 0; i < doc.Count(); ++i) outputs << doc.Items(i)->Name();
+  QStringList inputs = {"b", "beh", "fatha"};
+  while (inputs.size() < outputs.size()) inputs << "c";
   for (TFontMaster* layer : {master, off}) {
     SCOPED_TRACE(layer == master ? "at the master" : "at a disabled master");
     doc.LayerInstance().SetLayer(layer);
     run = std::make_unique<TGlyphRun>(&doc);
-    TScriptSegment* s = Segment({"b", "beh", "fatha", "c", "one", "b"}, "arab", TBidiClass::bcArabicLetter);
+    TScriptSegment* s = Segment(inputs, "arab", TBidiClass::bcArabicLetter);
     s->Start();
     OpenSubtable(*s->DebugData());
     s->Items(1)->SetSyllable(0x21);
     s->Items(2)->SetIndicCategory(7);
-    // Each output glyph twice, the second time from what the pass kept.
-    const char* outputs[] = {"a", "acute", "b", "a", "acute", "b"};
     for (int k = 0; k < s->Count(); ++k) {
-      SCOPED_TRACE(outputs[k]);
+      TGlyphContainer* output = G(outputs[k].toLatin1().constData());
+      SCOPED_TRACE(outputs[k].toStdString());
       const TGlyphPositioning* old = s->Items(k);
-      TGlyphPositioning alone(s, G(outputs[k]), old);
-      s->StoreSubstitutionSingle(k, nullptr, old->Glyph(), G(outputs[k]));
+      TGlyphPositioning alone(s, output, old);
+      s->StoreSubstitutionSingle(k, nullptr, old->Glyph(), output);
       const TGlyphPositioning* made = s->Items(k);
       EXPECT_EQ(made->Glyph(), alone.Glyph());
       EXPECT_EQ(made->OriginalCodepoint(), alone.OriginalCodepoint());
@@ -968,8 +976,47 @@ TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
       EXPECT_EQ(made->IndicCategory(), alone.IndicCategory());
       ExpectSameMetricsAndLayer(*made, alone);
     }
-    EXPECT_EQ(Names(*s), "a acute b a acute b");
+    EXPECT_EQ(Names(*s), outputs.join(QLatin1Char(' ')));
+    G("one")->SetOTType(OT::gotMark);
+    s->Start();
+    s->StoreSubstitutionSingle(0, nullptr, s->Items(0)->Glyph(), G("one"));
+    EXPECT_EQ(s->Items(0)->OrgOTTypeAtCreation(), OT::gotMark);
+    G("one")->SetOTType(OT::gotBase);
   }
+}
+
+// A set of glyph numbers answers exactly, also across the words it holds
+// and after it was emptied; numbers it cannot tell apart meet only their like.
+TEST(GlyphNumberSet, ContainsAndMeets) {
+  TGlyphNumberSet a, b;
+  EXPECT_FALSE(a.Meets(b));
+  for (uint32_t n : {3u, 64u, 700u}) a.Add(n);
+  for (uint32_t n : {0u, 2u, 4u, 63u, 65u, 699u, 701u, 5000u, TGlyphNumberSet::kUnnumbered})
+    EXPECT_FALSE(a.Contains(n)) << n;
+  for (uint32_t n : {3u, 64u, 700u}) EXPECT_TRUE(a.Contains(n)) << n;
+  const struct {
+    std::vector<uint32_t> Numbers;
+    bool Meets;
+  } cases[] = {
+      {{}, false},
+      {{2, 4, 65, 128, 701}, false},  // the same words, other bits
+      {{1000, 5000}, false},          // beyond a's words
+      {{700}, true},
+      {{0, 64}, true},
+      {{TGlyphNumberSet::kUnnumbered}, false},
+  };
+  for (const auto& c : cases) {
+    b.Clear();
+    for (uint32_t n : c.Numbers) b.Add(n);
+    EXPECT_EQ(a.Meets(b), c.Meets) << c.Numbers.size();
+    EXPECT_EQ(b.Meets(a), c.Meets) << c.Numbers.size();
+  }
+  a.Add(TGlyphNumberSet::kUnnumbered);
+  EXPECT_TRUE(a.Contains(TGlyphNumberSet::kUnnumbered));
+  EXPECT_TRUE(a.Meets(b));  // b holds the unnumbered one alone
+  a.Clear();
+  EXPECT_FALSE(a.Contains(700));
+  EXPECT_FALSE(a.Meets(b));
 }
 
 // Text keeps what its records take from each glyph for the call; every
@@ -1033,8 +1080,8 @@ TEST_F(Shaping, FeatureSettingsAndTagWarnings) {
 }
 
 // The walks read the records' glyphs from the segment's array: after each
-// kind of change of the list, asked again, it holds every record's glyph,
-// and the digest has a bit for each.
+// kind of change of the list, asked again, it holds every record's glyph
+// and its number, and the set of numbers held has each.
 TEST_F(Shaping, GlyphArrayFollowsEveryChangeOfTheList) {
   TScriptSegment* s = Segment({"a", "b", "c", "f_i", "acute"});
   s->Start();
@@ -1042,10 +1089,11 @@ TEST_F(Shaping, GlyphArrayFollowsEveryChangeOfTheList) {
   auto expectCurrent = [&](const char* aWhat) {
     SCOPED_TRACE(aWhat);
     TGlyphContainer* const* glyphs = s->Glyphs();
+    const uint32_t* numbers = s->GlyphNumbers();
     for (int i = 0; i < s->Count(); ++i) {
       EXPECT_EQ(glyphs[i], s->Items(i)->Glyph()) << i;
-      const unsigned bit = TScriptSegment::GlyphDigestBit(glyphs[i]);
-      EXPECT_TRUE((s->GlyphDigest()[bit >> 6] >> (bit & 63)) & 1) << i;
+      EXPECT_EQ(numbers[i], uint32_t(glyphs[i]->StableId())) << i;
+      EXPECT_TRUE(s->GlyphNumbersHeld().Contains(numbers[i])) << i;
     }
     EXPECT_TRUE(s->GlyphsMatchRecords());
   };
