@@ -72,19 +72,29 @@ class TGlyphRun::TCodePointFacts {
   TCodePointFacts() {}
   struct TFacts {
     int32_t CodePoint = -2;  // none yet
+    uint32_t Stamp = 0;      // the call's stamp, else the entry is empty
     bool DataKnown = false;
     bool GlyphKnown = false;
-    bool GlyphFound = false;
+    // The glyph the character map gives (nil for none).
     TGlyphContainer* Glyph = nullptr;
     const TUnicodeMapping* Mapping = nullptr;
     TOpenTypeScriptTag Script = ScriptNone;
     TOpenTypeJoiningTypes Joining = TOpenTypeJoiningTypes::OTJTUndefined;
+    TBidiClass Bidi = TBidiClass::bcUnknown;
+    bool RightToLeftScript = false;
+    bool NeutralScript = false;
+    // A record's shaper state, as made for the code point.
+    TShaperGlyphState State;
   };
 
   // The code point's entry; a new one answers nothing yet.
   TFacts& Entry(int32_t aCodePoint) {
     TFacts& facts = fEntries[uint32_t(aCodePoint) % kSize];
-    if (facts.CodePoint != aCodePoint) facts = TFacts{aCodePoint};
+    if (facts.CodePoint != aCodePoint || facts.Stamp != fStamp) {
+      facts = TFacts{};
+      facts.CodePoint = aCodePoint;
+      facts.Stamp = fStamp;
+    }
     return facts;
   }
   // The entry with its Unicode data, script and joining type.
@@ -94,14 +104,24 @@ class TGlyphRun::TCodePointFacts {
       facts.Mapping = MappingOf(aCodePoint);
       facts.Script = ScriptOf(aCodePoint);
       facts.Joining = TGlyphPositioning::JoiningTypeOf(aCodePoint, facts.Mapping);
+      facts.Bidi = BidiClassOf(aCodePoint, facts.Mapping);
+      facts.RightToLeftScript = IsRightToLeftScript(facts.Script);
+      facts.NeutralScript = IsNeutralScript(facts.Script);
+      facts.State = TShaperGlyphState::ForCodePoint(aCodePoint);
       facts.DataKnown = true;
     }
     return facts;
   }
-  // Empties every entry, for the next call.
+  // Empties every entry, for the next call: a new stamp, so no entry is
+  // touched.
   void Forget() {
-    for (TFacts& facts : fEntries) facts = TFacts{};
+    if (++fStamp == 0) {  // wrapped: no entry may keep a stamp that comes round again
+      for (TFacts& facts : fEntries) facts = TFacts{};
+      fStamp = 1;
+    }
     fRecordsKnown = 0;
+    fMatchedSegment = nullptr;
+    fKnownScriptSegment = nullptr;
   }
   // What a record in aSegment takes from aGlyph.
   const TGlyphRecordFacts& GlyphFacts(TScriptSegment* aSegment, TGlyphContainer* aGlyph) {
@@ -114,11 +134,37 @@ class TGlyphRun::TCodePointFacts {
     }
     return fRecords.Items[slot].Facts;
   }
+  // Whether aSegment's layer matches aLayer; the last answer is kept, as
+  // text of one layer asks it for every character.
+  bool LayerMatches(TScriptSegment* aSegment, const TBaseLayer* aLayer) {
+    if (aSegment != fMatchedSegment || aLayer != fMatchedLayer) {
+      fMatchedSegment = aSegment;
+      fMatchedLayer = aLayer;
+      fMatches = aSegment->LayerInstance().Matches(aLayer);
+    }
+    return fMatches;
+  }
+  // Whether aSegment's script is a right-to-left one and a neutral one; the
+  // last answers are kept, for its script as it was asked.
+  void ScriptKinds(const TScriptSegment* aSegment, bool& aRightToLeft, bool& aNeutral) {
+    if (aSegment != fKnownScriptSegment || aSegment->Script() != fKnownScript) {
+      fKnownScriptSegment = aSegment;
+      fKnownScript = aSegment->Script();
+      fKnownRightToLeft = IsRightToLeftScript(fKnownScript);
+      fKnownNeutral = IsNeutralScript(fKnownScript);
+    }
+    aRightToLeft = fKnownRightToLeft;
+    aNeutral = fKnownNeutral;
+  }
+  // Room a new segment's list takes at its first record: the call's code
+  // points, at most 64.
+  size_t fFirstRoom = 0;
 
  private:
   // Room for a block of 128 code points: the letters of one script.
   static constexpr uint32_t kSize = 128;
   TFacts fEntries[kSize];
+  uint32_t fStamp = 1;
   // Room for 64 glyphs' record facts, each read only once stored (its bit
   // in fRecordsKnown): left unset, so a short call pays nothing for them.
   struct TRecordEntry {
@@ -131,6 +177,13 @@ class TGlyphRun::TCodePointFacts {
     TRecordEntry Items[64];
   } fRecords;
   uint64_t fRecordsKnown = 0;
+  const TScriptSegment* fMatchedSegment = nullptr;
+  const TBaseLayer* fMatchedLayer = nullptr;
+  bool fMatches = false;
+  const TScriptSegment* fKnownScriptSegment = nullptr;
+  TOpenTypeScriptTag fKnownScript = ScriptNone;
+  bool fKnownRightToLeft = false;
+  bool fKnownNeutral = false;
 };
 
 bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript) {
@@ -157,17 +210,37 @@ bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript) {
 }
 
 TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aClass, TBaseLayer* aLayer) {
-  const TOpenTypeScriptTag script =
-      fCodePointFacts ? fCodePointFacts->Data(aOriginalCodepoint).Script : ScriptOf(aOriginalCodepoint);
   TScriptSegment* last = fSegments.empty() ? nullptr : fSegments.back().get();
-  if (last && last->LayerInstance().Matches(aLayer) && !last->FeatureTagsOnly()) {
-    const bool rejected = (IsRightToLeftScript(last->Script()) && aClass == TBidiClass::bcLeftToRight) ||
-                          (IsRightToLeftScript(script) && last->BidiClass() == TBidiClass::bcLeftToRight) ||
-                          last->EndsWithNewLine();
-    if (!rejected) {
-      if (IsNeutralScript(last->Script()) && !IsNeutralScript(script)) last->UpdateScriptAndDirection(script, aClass);
-      if (IsNeutralScript(script) || script == last->Script() || IsIndicSharedChar(aOriginalCodepoint, last->Script()))
-        return last;
+  TOpenTypeScriptTag script = ScriptNone;
+  if (fCodePointFacts) {
+    // The same questions as below, with the answers the call keeps.
+    const TCodePointFacts::TFacts& facts = fCodePointFacts->Data(aOriginalCodepoint);
+    script = facts.Script;
+    if (last && !last->FeatureTagsOnly() && fCodePointFacts->LayerMatches(last, aLayer)) {
+      bool lastRightToLeft = false, lastNeutral = false;
+      fCodePointFacts->ScriptKinds(last, lastRightToLeft, lastNeutral);
+      const bool rejected = (lastRightToLeft && aClass == TBidiClass::bcLeftToRight) ||
+                            (facts.RightToLeftScript && last->BidiClass() == TBidiClass::bcLeftToRight) ||
+                            (!last->fItems.empty() && last->fItems.back()->IsNewLine());
+      if (!rejected) {
+        if (lastNeutral && !facts.NeutralScript) last->UpdateScriptAndDirection(script, aClass);
+        if (facts.NeutralScript || script == last->Script() ||
+            IsIndicSharedChar(aOriginalCodepoint, last->Script()))
+          return last;
+      }
+    }
+  } else {
+    script = ScriptOf(aOriginalCodepoint);
+    if (last && last->LayerInstance().Matches(aLayer) && !last->FeatureTagsOnly()) {
+      const bool rejected = (IsRightToLeftScript(last->Script()) && aClass == TBidiClass::bcLeftToRight) ||
+                            (IsRightToLeftScript(script) && last->BidiClass() == TBidiClass::bcLeftToRight) ||
+                            last->EndsWithNewLine();
+      if (!rejected) {
+        if (IsNeutralScript(last->Script()) && !IsNeutralScript(script)) last->UpdateScriptAndDirection(script, aClass);
+        if (IsNeutralScript(script) || script == last->Script() ||
+            IsIndicSharedChar(aOriginalCodepoint, last->Script()))
+          return last;
+      }
     }
   }
   TScriptSegment* segment = AddScriptSegment(script, aClass, aLayer);
@@ -192,17 +265,32 @@ TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSma
   if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
   const TCodePointFacts::TFacts* facts = fCodePointFacts ? &fCodePointFacts->Data(aOriginalCodepoint) : nullptr;
   const TUnicodeMapping* mapping = facts ? facts->Mapping : MappingOf(aOriginalCodepoint);
-  const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
+  const TBidiClass bidi = facts ? facts->Bidi : BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
   TGlyphPositioning* p = nullptr;
   if (facts) {
-    // Made without the glyph, which then comes with what this call knows of it.
-    const TOpenTypeJoiningTypes joining = facts->Joining;
+    // The record a segment's AddGlyph makes, from what this call knows of
+    // the code point and the glyph.
     const TGlyphRecordFacts& glyphFacts = fCodePointFacts->GlyphFacts(segment, aGlyph);
-    auto record =
-        std::make_unique<TGlyphPositioning>(segment, nullptr, aSmartChar, aOriginalCodepoint, mapping, joining);
-    TakeGlyph(*record, aGlyph, glyphFacts);
-    p = segment->Add(std::move(record));
+    auto record = std::make_unique<TGlyphPositioning>();
+    p = record.get();
+    p->fScriptSegment = segment;
+    p->fSmartChar = aSmartChar;
+    p->fOriginalCodepoint = aOriginalCodepoint;
+    if (aSmartChar) aSmartChar->SetDestination(p);
+    p->fShaperState = facts->State;
+    p->fUnicodeMapping = mapping;
+    if (mapping) p->fOriginalGeneralCategory = mapping->GeneralCategory;
+    p->fJoiningType = facts->Joining;
+    TakeGlyph(*p, aGlyph, glyphFacts);
+    p->IncludeGSUB = aAllowGSUB;
+    p->fBidiClass = bidi;
+    // What the segment's Add does, with room for the call's text at once.
+    segment->Adopt(p);
+    std::vector<std::unique_ptr<TGlyphPositioning>>& items = segment->fItems;
+    if (items.capacity() == 0) items.reserve(fCodePointFacts->fFirstRoom);
+    items.push_back(std::move(record));
+    return p;
   } else {
     p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
   }
@@ -238,11 +326,18 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
     if (fCodePointFacts) {
       TCodePointFacts::TFacts& facts = fCodePointFacts->Entry(aUCS4Char);
       if (!facts.GlyphKnown) {
-        facts.GlyphFound = fFontContainer->GlyphByCodepoint(aUCS4Char, facts.Glyph);
+        // The thread keeps the character map's answers from line to line;
+        // a symbol font's code points are mapped already.
+        if (fFontContainer->IsSymbol()) {
+          TGlyphContainer* mapped = nullptr;
+          facts.Glyph = fFontContainer->GlyphByCodepoint(aUCS4Char, mapped) ? mapped : nullptr;
+        } else {
+          facts.Glyph = TScriptSegmentNormalizeFont(fFontContainer).CmapGlyph(aUCS4Char);
+        }
         facts.GlyphKnown = true;
       }
-      found = facts.GlyphFound;
       glyph = facts.Glyph;
+      found = glyph != nullptr;
     } else {
       found = fFontContainer->GlyphByCodepoint(aUCS4Char, glyph);
     }
@@ -268,6 +363,8 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
   thread_local bool tFactsInUse = false;
   std::unique_ptr<TCodePointFacts> facts;
   bool shared = false;
+  const QList<uint> codes = aText.toUcs4();
+  const qsizetype n = codes.size();
   if (!fCodePointFacts) {
     if (!tFactsInUse) {
       tFacts.Forget();
@@ -277,6 +374,7 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
       facts = std::make_unique<TCodePointFacts>();
       fCodePointFacts = facts.get();
     }
+    fCodePointFacts->fFirstRoom = size_t(std::min<qsizetype>(n, 64));
   }
   struct TForget {
     TGlyphRun* Run;
@@ -287,8 +385,6 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
       if (Shared) tFactsInUse = false;
     }
   } forget{this, shared || facts != nullptr, shared};
-  const QList<uint> codes = aText.toUcs4();
-  const qsizetype n = codes.size();
   auto at = [&](qsizetype i) -> char32_t { return i < n ? char32_t(codes[i]) : 0; };
   qsizetype i = 0;
   while (i < n) {

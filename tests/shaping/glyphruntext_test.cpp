@@ -408,4 +408,76 @@ TEST_F(RunText, SmartText) {
   EXPECT_EQ(run->Items(0)->Items(3)->fOriginalCodepoint, -1);
 }
 
+// Typed text keeps what it looks up of each character for the call: every
+// record and every cut equals what the same characters give one by one,
+// for marks, joiners, Arabic with digits and spaces, missing characters and
+// line breaks, text longer than the room a segment takes at first, and
+// characters that share an entry of the call's memory.
+TEST_F(RunText, TypedTextEqualsItsCharactersOneByOne) {
+  doc.BeginUpdate();
+  Glyph("zwj", 0x200D);
+  Glyph("zwnj", 0x200C);
+  Glyph("fatha", 0x064E);
+  Glyph("acute", 0x0301);
+  doc.EndUpdate(false);
+  QString longLine;
+  for (int k = 0; k < 40; ++k) longLine += QStringLiteral("ab\u0628 ");
+  const QString texts[] = {
+      QStringLiteral("a\u0301b \u0628\u064E\u200D\u0627 12 \u0628\u200C\u0627 x\u0416 a"),
+      QStringLiteral("\u0628  a\nb\r\u0627"),
+      // 'a' and U+00E1 share an entry of 128; so do 'b' and U+0162.
+      QStringLiteral("a\u00E1a b\u0162b"),
+      longLine,
+  };
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.toStdString());
+    run->ClearAndInit(false);
+    run->AddText(text, nullptr, nullptr);
+    TGlyphRun alone(&doc);
+    alone.AddString(text, nullptr);  // no memory of the call
+    EXPECT_EQ(Segments(*run), Segments(alone));
+    ASSERT_EQ(run->Count(), alone.Count());
+    EXPECT_EQ(run->MissingChars(), alone.MissingChars());
+    for (int si = 0; si < run->Count(); ++si) {
+      const TScriptSegment* made = run->Items(si);
+      const TScriptSegment* other = alone.Items(si);
+      EXPECT_EQ(made->BidiClass(), other->BidiClass());
+      ASSERT_EQ(made->Count(), other->Count());
+      for (int k = 0; k < made->Count(); ++k) {
+        const TGlyphPositioning* p = made->Items(k);
+        const TGlyphPositioning* q = other->Items(k);
+        SCOPED_TRACE(p->GlyphName().toStdString());
+        EXPECT_EQ(p->Glyph(), q->Glyph());
+        EXPECT_EQ(p->fOriginalCodepoint, q->fOriginalCodepoint);
+        EXPECT_EQ(p->fUnicodeMapping, q->fUnicodeMapping);
+        EXPECT_EQ(p->BidiClass(), q->BidiClass());
+        EXPECT_EQ(p->JoiningType(), q->JoiningType());
+        EXPECT_EQ(p->OriginalGeneralCategory(), q->OriginalGeneralCategory());
+        EXPECT_EQ(p->OrgOTTypeAtCreation(), q->OrgOTTypeAtCreation());
+        EXPECT_EQ(p->IncludeGSUB, q->IncludeGSUB);
+        EXPECT_EQ(p->IsDefaultIgnorable(), q->IsDefaultIgnorable());
+        EXPECT_EQ(p->IsZWJ(), q->IsZWJ());
+        EXPECT_EQ(p->IsZWNJ(), q->IsZWNJ());
+        EXPECT_EQ(p->IsHidden(), q->IsHidden());
+        EXPECT_EQ(p->AdvanceWidth(), q->AdvanceWidth());
+        EXPECT_EQ(p->fScriptSegment == made, q->fScriptSegment == other);
+      }
+    }
+  }
+}
+
+// The character map's answers outlive a call of typed text: an edit of the
+// map between two calls shows in the second.
+TEST_F(RunText, TypedTextFollowsEditsOfTheCharacterMap) {
+  run->AddText(QStringLiteral("ab\u0416"), nullptr, nullptr);
+  EXPECT_EQ(Glyphs(*run).toStdString(), "a(97) b(98) .notdef(1046)");
+  doc.BeginUpdate();
+  doc.AddCharacter(0x0416, G("x")->GlyphIndex());
+  doc.RemoveCharacter(doc.CharacterByCodepoint('b'));
+  doc.EndUpdate(false);
+  run->ClearAndInit(false);
+  run->AddText(QStringLiteral("ab\u0416"), nullptr, nullptr);
+  EXPECT_EQ(Glyphs(*run).toStdString(), "a(97) .notdef(98) x(1046)");
+}
+
 }  // namespace
