@@ -912,17 +912,27 @@ void TScriptSegment::MergeLigatureIds(const TGlyphPositioningList& aComponents) 
   if (aComponents.Count() == 0) return;
   const int first = IndexOf(aComponents.Items(0));
   if (first < 0) return;
-  std::vector<TShaperGlyphState*> states;
-  for (int i = first; i < Count(); ++i) states.push_back(&fItems[size_t(i)]->fShaperState);
-  std::vector<int32_t> positions;
-  std::vector<TShaperGlyphClass> classes;
+  // The thread's lists, emptied and kept: nothing between filling and
+  // reading them shapes, and a ligature of a long line grew them anew.
+  thread_local std::vector<TShaperGlyphState*> tStates;
+  thread_local std::vector<int32_t> tPositions;
+  thread_local std::vector<TShaperGlyphClass> tClasses;
+  tStates.clear();
+  tPositions.clear();
+  tClasses.clear();
+  for (int i = first; i < Count(); ++i) tStates.push_back(&fItems[size_t(i)]->fShaperState);
+  int from = first;  // components mostly follow each other: looked for from the last one on
   for (int32_t k = 0; k < aComponents.Count(); ++k) {
-    const int index = IndexOf(aComponents.Items(k));
+    const TGlyphPositioning* component = aComponents.Items(k);
+    int index = from;
+    while (index < Count() && fItems[size_t(index)].get() != component) ++index;
+    if (index == Count()) index = IndexOf(component);
     if (index < first) return;  // not in order in this segment: leave the states
-    positions.push_back(index - first);
-    classes.push_back(aComponents.Items(k)->ShaperGlyphClass());
+    from = index;
+    tPositions.push_back(index - first);
+    tClasses.push_back(component->ShaperGlyphClass());
   }
-  LigateInput(states, positions, classes, fShaperLigIds);
+  LigateInput(tStates, tPositions, tClasses, fShaperLigIds);
 }
 
 void TScriptSegment::SetLayoutPosMark(int32_t aBaseIndex, int32_t aIndex, const TPoint& aDiff, bool aIsCursive,

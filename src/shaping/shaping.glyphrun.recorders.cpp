@@ -1,6 +1,8 @@
 // The segment's recorders: each applies a lookup's result to the glyphs,
 // keeps states, smart-character links, ligature indexes and trace actions in
 // step, logs the action and tells the lookup's walk where to go on.
+#include <utility>
+
 #include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
@@ -111,7 +113,9 @@ void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeat
   std::unique_ptr<TGlyphPositioning> record = MakeCopy(aGlyphOutput, old);
   TGlyphPositioning* glyph = AdoptInPlaceOf(record.get(), old);
   glyph->fShaperState.Substitute();
-  glyph->fActions.AddList(old->fActions);
+  // The old record goes in a moment: its actions move, where a copy cost an
+  // allocation for every substitution of a traced pass.
+  glyph->fActions = std::move(old->fActions);
   old->SetSmartCharDestination(glyph);
   glyph->fLigatureIndex = old->fLigatureIndex;
   glyph->fComponentIndex = old->fComponentIndex;
@@ -119,7 +123,8 @@ void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeat
   fItems[size_t(aIndex)] = std::move(record);
   // The walks' array stays current: only this entry changes.
   GlyphSetAt(aIndex, glyph->fGlyph);
-  RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
+  if (fDebugData)
+    RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
   ContinueAt(aIndex + 1);
 }
 
@@ -162,9 +167,15 @@ void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObje
   }
   Delete(aIndex);
   if (n > 0) {
-    QString outputNames;
-    for (TGlyphContainer* g : aOutputs) outputNames += NameOf(g) + QLatin1Char(' ');
-    RecordSubstitution(aIndex, aItem, aInput, aOutputs.front(), NameOf(aInput) + QLatin1Char(' '), outputNames);
+    if (fDebugData) {
+      QString outputNames;
+      outputNames.reserve(16 * n);
+      for (TGlyphContainer* g : aOutputs) {
+        outputNames += NameOf(g);
+        outputNames += QLatin1Char(' ');
+      }
+      RecordSubstitution(aIndex, aItem, aInput, aOutputs.front(), NameOf(aInput) + QLatin1Char(' '), outputNames);
+    }
   } else if (fDebugData) {
     fDebugData->StoreWarning(
         Format(QStringLiteral("Substitution (index %d - %s) is used as delete which is strongly discouraged"),
@@ -187,9 +198,16 @@ void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFe
     IncLigatureIndex();
     for (int32_t k = 0; k < count; ++k) SetMarkComponentIndexAfter(aComponents.Items(k), k);
   }
-  QString input;
-  for (int32_t k = 0; k < count; ++k) input += aComponents.Items(k)->GlyphName() + QLatin1Char(' ');
-  const QString output = NameOf(aGlyphOutput);
+  // The trace's texts, taken before the components go.
+  QString input, output;
+  if (fDebugData) {
+    input.reserve(16 * count);
+    for (int32_t k = 0; k < count; ++k) {
+      input += aComponents.Items(k)->GlyphName();
+      input += QLatin1Char(' ');
+    }
+    output = NameOf(aGlyphOutput);
+  }
   MergeLigatureIds(aComponents);
   TGlyphPositioning* first = aComponents.Items(0);
   TGlyphPositioning* glyph = InsertSubGlyph(IndexOf(first) + 1, aGlyphOutput, first);
@@ -203,7 +221,7 @@ void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFe
     const int index = IndexOf(aComponents.Items(k));
     if (index >= 0) Delete(index);
   }
-  RecordSubstitution(aIndex, aItem, nullptr, aGlyphOutput, input, output);
+  if (fDebugData) RecordSubstitution(aIndex, aItem, nullptr, aGlyphOutput, input, output);
   if (fShaperLookup.Active)
     fShaperNext = last - count + 2;
   else
