@@ -354,6 +354,15 @@ void TOpenTypeExporter::BuildGlyphData() {
   TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
   TMemoryStream& out = glyf.Stream();
   static const char zero = 0;
+  if (padded >= 0x20000 && out.Size() == 0 && !records.empty()) {
+    // Past the short offsets' range nothing is padded: the table is the
+    // records as they were written, one after another.
+    for (const auto& [start, size] : records) loca.AddOffset(uint32_t(start));
+    loca.AddOffset(uint32_t(written.Size()));
+    out.SetBytes(written.Bytes());
+    out.SetPosition(out.Size());
+    return;
+  }
   const char* bytes = written.Bytes().constData();
   for (const auto& [start, size] : records) {
     loca.AddOffset(uint32_t(out.Size()));

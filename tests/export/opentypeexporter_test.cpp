@@ -674,13 +674,25 @@ TEST(RealFontSubset, LocaFormatFollowsTheSizeOfTheGlyphData) {
     EXPECT_EQ(last, uint32_t(glyf.size()));
     if (c.Format == 0) {
       EXPECT_LT(glyf.size(), 0x20000);
-      if (!InstalledTool(QStringLiteral("ots-sanitize")).isEmpty()) {
-        const QString out = qmtest::OutputPath(QStringLiteral("DejaVuSans.subset35.ttf"));
-        WriteFile(out, font);
-        QString output;
-        EXPECT_EQ(RunProgram(InstalledTool(QStringLiteral("ots-sanitize")), {out}, &output), 0)
-            << output.toStdString();
+    }
+    // The offsets rise, even in the short form; ots-sanitize then reads
+    // every record where they point.
+    uint32_t previous = 0;
+    for (int g = 0; g <= glyphs; ++g) {
+      const uint32_t at = c.Format == 0 ? 2 * U16(loca, 2 * g) : U32(loca, 4 * g);
+      ASSERT_GE(at, previous) << g;
+      if (c.Format == 0) {
+        EXPECT_EQ(at % 2, 0u) << g;
       }
+      previous = at;
+    }
+    if (!InstalledTool(QStringLiteral("ots-sanitize")).isEmpty()) {
+      const QString out = qmtest::OutputPath(c.Format == 0 ? QStringLiteral("DejaVuSans.subset35.ttf")
+                                                           : QStringLiteral("DejaVuSans.all.ttf"));
+      WriteFile(out, font);
+      QString output;
+      EXPECT_EQ(RunProgram(InstalledTool(QStringLiteral("ots-sanitize")), {out}, &output), 0)
+          << output.toStdString();
     }
   }
 }
