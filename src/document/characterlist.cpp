@@ -139,6 +139,7 @@ TCharacterContainer* TCharacterList::Add(int64_t aCodepoint, int32_t aGlyphIndex
 
 void TCharacterList::Assign(const TCharacterList& aSource) {
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const auto& c : aSource.fItems) Add(c->Codepoint(), c->Glyph()->GlyphIndex());
 }
 

@@ -162,8 +162,10 @@ void TFontContainer::RemoveOpenCornerLoops() {
 }
 
 void TFontContainer::ExpandStrokes() {
+  // One list for every glyph's masters, not one made for each glyph.
+  TGlyphLayerList masters;
   for (TGlyphContainer* glyph : fItems) {
-    TGlyphLayerList masters;
+    masters.clear();
     for (const auto& layer : glyph->Layers()) {
       if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
       const TBaseLayer* base = layer->BaseLayer();

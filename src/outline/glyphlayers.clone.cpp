@@ -6,14 +6,13 @@
 // stored at single precision come back at single precision, a background is
 // kept only when it draws something. Decorations and the helpers' own anchor
 // lists, which few glyphs have, still go through their stream forms.
-#include "outline/glyphlayers.h"
-
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -157,16 +156,23 @@ void TGlyphLayerNew::CloneRecordFrom(TGlyphLayerNew& aSource) {
 
 void TGlyphLayers::CloneMastersFrom(TGlyphLayers& aSource) {
   Clear();
-  std::vector<TGlyphLayerNew*> masters;
-  for (const auto& layer : aSource.fItems)
-    if (layer->LayerKind() == TGlyphLayerKind::glkMaster) masters.push_back(layer.get());
-  for (TGlyphLayerNew* source : masters)
+  // The source's masters in their order, without a list of them: most
+  // glyphs have one, and the list was an allocation for each.
+  auto nextMaster = [&aSource](size_t& aIndex) -> TGlyphLayerNew* {
+    for (; aIndex < aSource.fItems.size(); ++aIndex)
+      if (aSource.fItems[aIndex]->LayerKind() == TGlyphLayerKind::glkMaster) return aSource.fItems[aIndex++].get();
+    return nullptr;
+  };
+  size_t at = 0;
+  while (TGlyphLayerNew* source = nextMaster(at))
     AddMaster(MasterAtIndexChecked(MasterIndexOf(source->MasterRef())))->CloneRecordFrom(*source);
   // The backgrounds' decorations, master by master.
-  size_t next = 0;
+  at = 0;
+  TGlyphLayerNew* sourceMaster = nextMaster(at);
   for (const auto& layer : fItems) {
-    if (layer->LayerKind() != TGlyphLayerKind::glkMaster || next >= masters.size()) continue;
-    TBackgroundLayer* source = masters[next++]->BackgroundIfExists();
+    if (layer->LayerKind() != TGlyphLayerKind::glkMaster || !sourceMaster) continue;
+    TBackgroundLayer* source = sourceMaster->BackgroundIfExists();
+    sourceMaster = nextMaster(at);
     if (!source || source->PathDecorations().IsEmpty()) {
       if (TBackgroundLayer* background = layer->BackgroundIfExists()) background->PathDecorations().Clear();
       continue;

@@ -171,6 +171,20 @@ void TGlyphLayers::DecomposeSmartComponents() {
 // ---- curve types ----------------------------------------------------------------------
 
 void TGlyphLayers::ForceCompatibleCurves(TBezierCurve aBezierCurve, double aTolerance) {
+  // Mostly every path has the curve already (the export asks every glyph):
+  // then there is nothing to convert, and the layers are not sorted.
+  auto hasOtherCurve = [aBezierCurve](const TOutlineBase& aOutline) {
+    for (const TOutlineElement* e : aOutline.Elements())
+      if (const TOutlinePath* path = e->AsPath(); path && path->Contour().BezierCurve() != aBezierCurve) return true;
+    return false;
+  };
+  bool convert = false;
+  for (const auto& layer : fItems)
+    if (layer->LayerKind() == TGlyphLayerKind::glkMaster && hasOtherCurve(layer->Outline())) {
+      convert = true;
+      break;
+    }
+  if (!convert) return;
   std::vector<TGlyphLayerNew*> compatible;
   std::vector<TGlyphLayerNew*> incompatible;
   for (const auto& layer : fItems)
