@@ -11,6 +11,7 @@
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.inputmatch.h"
 
 namespace qm {
 
@@ -370,13 +371,14 @@ bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, in
   // call runs inside another.
   thread_local std::vector<int32_t> positions, classIndexes;
   thread_local std::vector<TGlyphPositioning*> components;
+  // The rules share the glyphs their matches read; no rule changes the
+  // segment before one is stored.
+  TShaperInputMatch input(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(), props, aIndex);
   for (TGSUBSimpleItem* item : *rules) {
     if (!RuleCanApply(item)) continue;
     TLigatureComponentTest test(aScriptSegment, item);
     int32_t end = 0, totalComponents = 0;
-    if (!MatchInput(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(), props, aIndex,
-                    item->Input().Count(), &test, positions, end, totalComponents))
-      continue;
+    if (!input.Match(item->Input().Count(), &test, positions, end, totalComponents)) continue;
     components.clear();
     for (int32_t p : positions) components.push_back(aScriptSegment->Items(p));
     if (!ComponentClassIndexes(item, components, classIndexes)) continue;

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 #include <vector>
 
+#include "shaping/shaping.inputmatch.h"
 #include "shaping/shaping.shaper.h"
 
 using namespace qm;
@@ -340,6 +342,102 @@ TEST(ShaperMatcher, MatchInputKeepsLigatureComponentsApart) {
   other.glyphs[1].state.SetLigPropsForMark(4, 0);  // id without component is fine
   EXPECT_TRUE(MatchInput(other, Gsub(), {}, 0, 2, nullptr, pos, end, comps));
   EXPECT_EQ(comps, 2);
+}
+
+// The rules tried at one start glyph share one TShaperInputMatch: each
+// rule's answer, positions, end, components and the questions its pattern
+// is asked must be MatchInput's for the rule alone. Glyph arrays of every
+// class, joiners and ignorables, ligature components, syllables, masks and
+// filters, made from a fixed seed, with rules of every length.
+TEST(ShaperMatcher, SharedInputMatchAnswersAsMatchInput) {
+  std::mt19937 random(20261228);
+  auto pick = [&](int aCount) { return int(random() % unsigned(aCount)); };
+  const int32_t codePoints[] = {'a', 'a', 'a', 0x200D, 0x200C, 0x00AD, 0x034F, 0x180B};
+  const C classes[] = {C::sgcBase, C::sgcBase, C::sgcMark, C::sgcLigature, C::sgcUnclassified};
+  auto compare = [](FakeGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TShaperLookupProps& aProps,
+                    int32_t aStart, const std::vector<std::pair<int32_t, std::function<bool(int32_t, int32_t)>>>& aRules,
+                    const std::string& aWhat, bool aSameQuestions = true) {
+    TShaperInputMatch shared(aGlyphs, aContext, aProps, aStart);
+    for (size_t r = 0; r < aRules.size(); ++r) {
+      AnyTest alone, sharing;
+      alone.fn = sharing.fn = aRules[r].second;
+      const bool noTest = !aRules[r].second;
+      std::vector<int32_t> positions, sharedPositions{7, 7};
+      int32_t end = -3, components = -3, sharedEnd = -4, sharedComponents = -4;
+      const bool ok = MatchInput(aGlyphs, aContext, aProps, aStart, aRules[r].first, noTest ? nullptr : &alone,
+                                 positions, end, components);
+      const bool sharedOk = shared.Match(aRules[r].first, noTest ? nullptr : &sharing, sharedPositions, sharedEnd,
+                                         sharedComponents);
+      const std::string what = aWhat + " rule " + std::to_string(r);
+      ASSERT_EQ(sharedOk, ok) << what;
+      EXPECT_EQ(sharedPositions, positions) << what;
+      EXPECT_EQ(sharedEnd, end) << what;
+      EXPECT_EQ(sharedComponents, components) << what;
+      if (aSameQuestions) EXPECT_EQ(sharing.asked, alone.asked) << what;
+    }
+  };
+  int matched = 0;
+  for (int round = 0; round < 3000; ++round) {
+    FakeGlyphs glyphs;
+    const int length = 1 + pick(12);
+    for (int i = 0; i < length; ++i) {
+      auto& g = glyphs.Add(classes[pick(5)], codePoints[pick(8)]);
+      if (pick(6) == 0) g.state.Substitute();
+      if (pick(3) == 0) {
+        if (g.cls == C::sgcLigature && pick(2) == 0)
+          g.state.SetLigPropsForLigature(uint8_t(1 + pick(3)), uint8_t(1 + pick(3)));
+        else
+          g.state.SetLigPropsForMark(uint8_t(pick(4)), uint8_t(pick(4)));
+      }
+      if (pick(2) == 0) g.state.Multiply(uint8_t(pick(3)), 1 + pick(2));
+      g.state.Syllable = uint8_t(pick(3) * 0x10 + 1);
+      g.state.Mask = TShaperMask(uint8_t(pick(4)));
+      g.inFilter = pick(2) == 0;
+    }
+    TShaperLookupContext context = pick(3) == 0 ? Gpos(pick(2) == 0) : Gsub(pick(2) == 0, pick(2) == 0);
+    context.PerSyllable = pick(2) == 0;
+    if (pick(3) == 0) {
+      context.Mask.Global = false;
+      context.Mask.Features = TShaperMask(uint8_t(1 + pick(3)));
+    }
+    const TShaperLookupProps props = TShaperLookupProps::Make(pick(4) == 0, pick(3) == 0, pick(3) == 0,
+                                                              pick(2) == 0 ? glyphs.filter : nullptr);
+    std::vector<std::pair<int32_t, std::function<bool(int32_t, int32_t)>>> rules;
+    const int ruleCount = 1 + pick(5);
+    for (int r = 0; r < ruleCount; ++r) {
+      const int32_t count = pick(20) == 0 ? 65 : pick(6);
+      const uint32_t accepted = random();  // which (glyph, position) pairs the pattern takes
+      std::function<bool(int32_t, int32_t)> fn;
+      if (pick(4) != 0)
+        fn = [accepted](int32_t aIndex, int32_t aPosition) {
+          return ((accepted >> ((aIndex * 3 + aPosition) % 32)) & 1u) != 0 || (accepted & 0x80000000u) != 0;
+        };
+      rules.emplace_back(count, fn);
+    }
+    compare(glyphs, context, props, pick(length), rules, "round " + std::to_string(round));
+    if (HasFatalFailure()) return;
+    for (const auto& rule : rules) {
+      std::vector<int32_t> positions;
+      int32_t end = 0, components = 0;
+      AnyTest test;
+      test.fn = rule.second;
+      if (rule.first > 1 && MatchInput(glyphs, context, props, 0, rule.first, rule.second ? &test : nullptr,
+                                       positions, end, components))
+        ++matched;
+    }
+  }
+  EXPECT_GT(matched, 300);  // the rounds match often enough to compare matches too
+
+  // More ignorables than the shared match keeps room for: the rule is
+  // matched alone, with the same answer (its pattern asked again).
+  FakeGlyphs joiners;
+  joiners.Add(C::sgcBase);
+  for (int i = 0; i < 90; ++i) joiners.Add(C::sgcUnclassified, 0x200D);
+  joiners.Add(C::sgcBase);
+  joiners.Add(C::sgcBase);
+  compare(joiners, Gsub(), {}, 0,
+          {{3, [](int32_t aIndex, int32_t) { return aIndex > 90; }}, {2, nullptr}, {3, [](int32_t, int32_t) { return true; }}},
+          "joiners", false);
 }
 
 TEST(ShaperMatcher, BacktrackLookaheadAndSingleSteps) {
