@@ -268,21 +268,18 @@ bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, co
   iter.Idx = aStart;
   iter.Matcher.Syllable = first.State.Syllable;
   iter.SetPattern(aTest);
-  // Filled in place: the caller's buffer serves every rule it tries.
-  aPositions.assign(size_t(aCount), 0);
-  aPositions[0] = aStart;
-  auto mismatch = [&aPositions] {
-    aPositions.clear();
-    return false;
-  };
+  // Most rules tried do not match: the positions go to the caller's buffer
+  // (which serves every rule it tries) only with a match.
+  int32_t positions[ShaperMaxContextLength];
+  positions[0] = aStart;
   const uint8_t firstLigId = first.State.LigId();
   const uint8_t firstLigComp = first.State.LigComp();
   TLigBaseState ligBase = TLigBaseState::lbsNotChecked;
   int32_t sum = 0;
   TShaperMatchGlyph glyph;
   for (int32_t i = 1; i < aCount; ++i) {
-    if (!NextWithGlyph(iter, glyph)) return mismatch();
-    aPositions[size_t(i)] = iter.Idx;
+    if (!NextWithGlyph(iter, glyph)) return false;
+    positions[i] = iter.Idx;
     const uint8_t thisLigId = glyph.State.LigId();
     const uint8_t thisLigComp = glyph.State.LigComp();
     if (firstLigId && firstLigComp) {
@@ -302,13 +299,14 @@ bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, co
           ligBase = base >= 0 && iter.MaySkip(base) == TShaperMaySkip::smsYes ? TLigBaseState::lbsMaySkip
                                                                                : TLigBaseState::lbsMayNotSkip;
         }
-        if (ligBase == TLigBaseState::lbsMayNotSkip) return mismatch();
+        if (ligBase == TLigBaseState::lbsMayNotSkip) return false;
       }
     } else if (thisLigId && thisLigComp && thisLigId != firstLigId) {
-      return mismatch();
+      return false;
     }
     sum += glyph.State.LigNumCompsInLigation(glyph.GlyphClass);
   }
+  aPositions.assign(positions, positions + aCount);
   aEnd = iter.Idx + 1;
   aTotalComponents = sum + first.State.LigNumComps(first.GlyphClass);
   return true;
