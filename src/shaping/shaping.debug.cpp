@@ -1,7 +1,5 @@
 #include "shaping/shaping.debug.h"
 
-#include <unordered_map>
-
 #include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
@@ -271,14 +269,21 @@ namespace {
 
 // What the fixed tag registry says of a tag: 1 unknown, 2 deprecated, 0
 // neither. Each segment's pass asks it for each of its features, and the
-// registry answers by a scan.
+// registry answers by a scan: the thread keeps the answers of the last tags
+// asked in a small table, one place per tag (the registry never changes).
 uint8_t FeatureTagStanding(TOpenTypeFeatureTagRec aTag) {
-  thread_local std::unordered_map<uint32_t, uint8_t> standings;
-  const auto found = standings.find(aTag.Signature);
-  if (found != standings.end()) return found->second;
-  const uint8_t standing = !IsKnownFeatureTag(aTag) ? 1 : IsDeprecatedFeatureTag(aTag) ? 2 : 0;
-  standings.emplace(aTag.Signature, standing);
-  return standing;
+  struct TStanding {
+    uint32_t Tag = 0;  // no feature has the tag 0
+    uint8_t Standing = 0;
+  };
+  constexpr unsigned kBits = 7;
+  constinit static thread_local TStanding tStandings[1u << kBits];
+  TStanding& kept = tStandings[(aTag.Signature * 0x9E3779B1u) >> (32 - kBits)];
+  if (kept.Tag != aTag.Signature || aTag.Signature == 0) {
+    kept.Tag = aTag.Signature;
+    kept.Standing = !IsKnownFeatureTag(aTag) ? 1 : IsDeprecatedFeatureTag(aTag) ? 2 : 0;
+  }
+  return kept.Standing;
 }
 
 void CheckFeatureTag(TOTLFDebugActions& aNode, const TOTLFDebugRef& aFeature) {
