@@ -527,10 +527,13 @@ thread_local std::vector<uint8_t> TSyllableMachine::tCategories;
 thread_local std::vector<uint64_t> TSyllableMachine::tBits;
 constinit thread_local TSyllableMachine::TCut TSyllableMachine::tCuts[size_t(1) << TSyllableMachine::kCutBits];
 
-std::vector<uint8_t> Categories(const TScriptSegment& aScriptSegment) {
-  std::vector<uint8_t> categories(size_t(aScriptSegment.Count()));
-  for (int32_t i = 0; i < aScriptSegment.Count(); ++i) categories[size_t(i)] = aScriptSegment.Items(i)->IndicCategory();
-  return categories;
+// The segment's categories into the thread's buffer for them: the steps
+// that ask do not nest, and each segment would make a list of its own.
+const std::vector<uint8_t>& Categories(const TScriptSegment& aScriptSegment) {
+  thread_local std::vector<uint8_t> tCategories;
+  tCategories.resize(size_t(aScriptSegment.Count()));
+  for (int32_t i = 0; i < aScriptSegment.Count(); ++i) tCategories[size_t(i)] = aScriptSegment.Items(i)->IndicCategory();
+  return tCategories;
 }
 
 void StorePlain(TOTLFDebugGeneric* aNode, const QString& aText) {
@@ -723,7 +726,7 @@ void SetIndicProperties(TScriptSegment& aScriptSegment) {
 }
 
 bool SetupIndicSyllables(TScriptSegment& aScriptSegment) {
-  std::vector<uint8_t> syllables;
+  thread_local std::vector<uint8_t> syllables;  // kept: the step does not nest
   const bool broken = FindSyllables(Categories(aScriptSegment), syllables);
   const int32_t count = aScriptSegment.Count();
   if (count == 0) return broken;
@@ -757,8 +760,10 @@ void InsertVowelConstraintDottedCircles(TScriptSegment& aScriptSegment) {
   if (!font || font->Count() == 0) return;
   const int32_t script = IndicScriptIndex(aScriptSegment.Script());
   if (script < 0) return;
-  std::vector<int32_t> indexes, codes;
-  codes.reserve(size_t(aScriptSegment.Count()));
+  // Kept per thread: the step does not nest.
+  thread_local std::vector<int32_t> indexes, codes;
+  indexes.clear();
+  codes.clear();
   // A sequence within the runs of records that stand for their characters
   // is a sequence of the whole segment's code points too: without one there,
   // no record needs to be asked whether it stands for its character.
@@ -801,7 +806,8 @@ void InsertBrokenClusterDottedCircles(TScriptSegment& aScriptSegment) {
   TFontContainer* font = aScriptSegment.FontContainer();
   TGlyphContainer* circle = nullptr;
   if (!font || !font->GlyphByCodepoint(0x25CC, circle) || !circle) return;
-  std::vector<uint8_t> syllables(size_t(aScriptSegment.Count()));
+  thread_local std::vector<uint8_t> syllables;  // kept: the step does not nest
+  syllables.resize(size_t(aScriptSegment.Count()));
   for (int32_t i = 0; i < aScriptSegment.Count(); ++i) syllables[size_t(i)] = aScriptSegment.Items(i)->Syllable();
   const std::vector<TIndicDottedCircle> records = FindBrokenClusters(syllables, Categories(aScriptSegment));
   if (records.empty()) return;
