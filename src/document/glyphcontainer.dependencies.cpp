@@ -16,9 +16,8 @@
 #include "outline/pathdecorations.h"
 #include "shaping/shaping.unicodescripts.h"
 
-#include <QSet>
-
 #include <algorithm>
+#include <unordered_set>
 #include <vector>
 
 namespace qm {
@@ -237,6 +236,29 @@ void ForEachComponentGlyph(const TOutlineBase& aOutline, TVisit aVisit) {
       if (auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph())) aVisit(*glyph, *c);
 }
 
+// The glyphs a walk has met: a short list searched in place, with a hash
+// beside it once the list grows long.
+class TGlyphsMet {
+ public:
+  // False when aGlyph was met before.
+  bool Insert(const TGlyphContainer* aGlyph) {
+    if (!fMany.empty()) return fMany.insert(aGlyph).second;
+    if (std::find(fFew.begin(), fFew.end(), aGlyph) != fFew.end()) return false;
+    fFew.push_back(aGlyph);
+    if (fFew.size() > kFew) fMany.insert(fFew.begin(), fFew.end());
+    return true;
+  }
+  void Clear() {
+    fFew.clear();
+    fMany.clear();
+  }
+
+ private:
+  static constexpr size_t kFew = 32;
+  std::vector<const TGlyphContainer*> fFew;
+  std::unordered_set<const TGlyphContainer*> fMany;
+};
+
 // Any component glyph, nested ones too, still changing. Each glyph's layers
 // are visited once, so a cycle ends the walk (and counts, as the glyph
 // itself is changing).
@@ -248,8 +270,13 @@ bool HasChangingMember(TGlyphContainer& aGlyph) {
     if (anyMember) break;
   }
   if (!anyMember) return false;
-  std::vector<TGlyphContainer*> pending{&aGlyph};
-  QSet<const TGlyphContainer*> visited{&aGlyph};
+  // Asked for every composite in every sweep: the walk's lists are kept per
+  // thread, and the glyphs met are searched in a short list until they are many.
+  thread_local std::vector<TGlyphContainer*> pending;
+  thread_local TGlyphsMet visited;
+  pending.assign(1, &aGlyph);
+  visited.Clear();
+  visited.Insert(&aGlyph);
   while (!pending.empty()) {
     TGlyphContainer* glyph = pending.back();
     pending.pop_back();
@@ -257,10 +284,7 @@ bool HasChangingMember(TGlyphContainer& aGlyph) {
     for (const auto& layer : glyph->Layers()) {
       ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer& aMember, const TOutlineComponent&) {
         if (aMember.HasState(GS::gsChanging)) changing = true;
-        if (!visited.contains(&aMember)) {
-          visited.insert(&aMember);
-          pending.push_back(&aMember);
-        }
+        if (visited.Insert(&aMember)) pending.push_back(&aMember);
       });
       if (changing) return true;
     }

@@ -95,11 +95,24 @@ TEST_F(Dependencies, ComponentCycleEndsThePassWithItsGlyphsChanging) {
   Place(x, y);
   Place(y, x);
   Place(user, x);
+  // Composites of many members, each placed twice: one waits on the cycle
+  // behind forty settled glyphs, the other waits on nothing.
+  TGlyphContainer* wide = Add("wide");
+  TGlyphContainer* wideDone = Add("wideDone");
+  for (int i = 0; i < 40; ++i) {
+    TGlyphContainer* member = Add(QStringLiteral("m%1").arg(i).toLatin1().constData());
+    AddSquare(member, 0, 10 + i);
+    for (TGlyphContainer* g : {wide, wideDone, wide, wideDone}) Place(g, member);
+  }
+  Place(wide, x);
   ProcessAutoAttach(doc);
   EXPECT_TRUE(x->HasState(GS::gsChanging));
   EXPECT_TRUE(y->HasState(GS::gsChanging));
   EXPECT_TRUE(user->HasState(GS::gsChanging));  // waits on the cycle
+  EXPECT_TRUE(wide->HasState(GS::gsChanging));
   EXPECT_TRUE(plain->HasState(GS::gsChanged));
+  EXPECT_TRUE(wideDone->HasState(GS::gsChanged));
+  EXPECT_FALSE(wideDone->HasState(GS::gsChanging));
   doc.EndUpdate();
 }
 
