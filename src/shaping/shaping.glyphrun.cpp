@@ -57,14 +57,21 @@ void ShownMetrics(const TGlyphLayerNew* aShown, int32_t& aXPlacementVal, int32_t
 
 }  // namespace
 
-uint32_t TScriptSegment::GlyphNumber(const TGlyphContainer* aGlyph) {
+namespace {
+
+inline uint32_t NumberOfGlyph(const TGlyphContainer* aGlyph) {
   if (!aGlyph) return 0;
   const int64_t id = aGlyph->StableId();
   // Sets of numbers hold a bit for each number below theirs: past a bound
-  // that no document reaches, glyphs share one number: a set that holds one of them holds all.
+  // that no document reaches, glyphs share one number, and a set that holds
+  // one of them holds them all.
   constexpr int64_t kLargest = int64_t(1) << 24;
   return id > 0 && id < kLargest ? uint32_t(id) : TGlyphNumberSet::kUnnumbered;
 }
+
+}  // namespace
+
+uint32_t TScriptSegment::GlyphNumber(const TGlyphContainer* aGlyph) { return NumberOfGlyph(aGlyph); }
 
 // The walks' array of a segment's glyphs follows an entry's insertion or
 // removal where it is current: moving the entries after it costs less than
@@ -569,12 +576,22 @@ void TScriptSegment::RefreshGlyphs() {
   if (fGlyphsCurrent == 0) fGlyphNumbersHeld.Clear();
   fGlyphs.resize(size_t(count));
   fGlyphNumbers.resize(size_t(count));
+  // Through locals: a store through the arrays could be a member's, which
+  // would then be read again for every record.
+  const std::unique_ptr<TGlyphPositioning>* items = fItems.data();
+  TGlyphContainer** glyphs = fGlyphs.data();
+  uint32_t* numbers = fGlyphNumbers.data();
   for (int32_t i = fGlyphsCurrent; i < count; ++i) {
-    TGlyphContainer* glyph = fItems[size_t(i)]->fGlyph;
-    const uint32_t number = GlyphNumber(glyph);
-    fGlyphs[size_t(i)] = glyph;
-    fGlyphNumbers[size_t(i)] = number;
-    fGlyphNumbersHeld.Add(number);
+    TGlyphContainer* glyph = items[i]->fGlyph;
+    glyphs[i] = glyph;
+    numbers[i] = NumberOfGlyph(glyph);
+  }
+  if (fGlyphsCurrent < count) {
+    // A glyph next to its like adds nothing.
+    uint32_t last = numbers[fGlyphsCurrent];
+    fGlyphNumbersHeld.Add(last);
+    for (int32_t i = fGlyphsCurrent + 1; i < count; ++i)
+      if (numbers[i] != last) fGlyphNumbersHeld.Add(last = numbers[i]);
   }
   fGlyphsCurrent = count;
 }
@@ -600,11 +617,16 @@ size_t KeptFactsSlot(uintptr_t aKey, size_t aMask) {
   return size_t((uint64_t(aKey) * 0x9E3779B97F4A7C15ull) >> 40) & aMask;
 }
 
+// A line's segment keeps the facts of some twenty glyphs: the first room
+// holds that many without growing, where growing from less cost more than
+// what the table saves.
+constexpr size_t kFirstKeptFactsSlots = 64;
+
 }  // namespace
 
 const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphContainer* aGlyph) {
   const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
-  if (fGlyphFacts.empty()) fGlyphFacts.assign(16, TKeptGlyphFacts{kNoKeptGlyph, {}});
+  if (fGlyphFacts.empty()) fGlyphFacts.assign(kFirstKeptFactsSlots, TKeptGlyphFacts{kNoKeptGlyph, {}});
   size_t mask = fGlyphFacts.size() - 1;
   size_t i = KeptFactsSlot(key, mask);
   for (; fGlyphFacts[i].Glyph != kNoKeptGlyph; i = (i + 1) & mask)
