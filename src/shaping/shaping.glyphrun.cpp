@@ -693,11 +693,67 @@ bool TScriptSegment::DoProcessForm(TOpenTypeFeatureTagRec aFeatureTag, int32_t a
   return true;
 }
 
+namespace {
+
+using J = TOpenTypeJoiningTypes;
+
+// What ArabicJoiningForm asks of a record: whether the forms look past it
+// (a mark or a transparent character), and whether it joins either way.
+bool SkippedByForms(const TGlyphPositioning* aRecord) {
+  return aRecord->ActsAsMark() || aRecord->fJoiningType == J::OTJTTransparent;
+}
+bool JoinsForward(const TGlyphPositioning* aRecord) {
+  return aRecord && (aRecord->fJoiningType == J::OTJTLeftJoining || aRecord->fJoiningType == J::OTJTDualJoining ||
+                     aRecord->fJoiningType == J::OTJTJoinCausing);
+}
+bool JoinsBackward(const TGlyphPositioning* aRecord) {
+  return aRecord && (aRecord->fJoiningType == J::OTJTRightJoining || aRecord->fJoiningType == J::OTJTDualJoining ||
+                     aRecord->fJoiningType == J::OTJTJoinCausing);
+}
+int32_t JoiningFormOf(J aType, bool aPrevJoins, bool aNextJoins) {
+  switch (aType) {
+    case J::OTJTRightJoining: return aPrevJoins ? 5 : 2;
+    case J::OTJTLeftJoining: return aNextJoins ? 3 : 2;
+    case J::OTJTDualJoining:
+    case J::OTJTJoinCausing:
+      if (aPrevJoins && aNextJoins) return 4;
+      if (aPrevJoins) return 5;
+      if (aNextJoins) return 3;
+      return 2;
+    case J::OTJTNonJoining: return 1;
+    default: break;
+  }
+  return 0;
+}
+
+// The records a form worked out anew takes along: each record's neighbours
+// are found once for all of them, where each form alone searched both ways.
+constexpr int32_t kJoiningFormsAtOnce = 32;
+
+}  // namespace
+
 int32_t TScriptSegment::KeptArabicJoiningForm(int32_t aIndex) const {
   TGlyphPositioning* p = Items(aIndex);
-  if (p->fJoiningStamp != fJoiningGeneration) {
-    p->fJoiningForm = int8_t(ArabicJoiningForm(aIndex));
-    p->fJoiningStamp = fJoiningGeneration;
+  if (p->fJoiningStamp == fJoiningGeneration) return p->fJoiningForm;
+  // The stretch ahead of the walk, which asks its glyphs in turn.
+  const int32_t count = Count();
+  const int32_t from = fRunModeIsReverse ? std::max(0, aIndex - kJoiningFormsAtOnce + 1) : aIndex;
+  const int32_t to = fRunModeIsReverse ? aIndex + 1 : std::min(count, aIndex + kJoiningFormsAtOnce);
+  std::array<bool, kJoiningFormsAtOnce> prevJoins;
+  std::array<bool, kJoiningFormsAtOnce> skipped;
+  const TGlyphPositioning* prev = GetNonMarkGlyphPrev(from);
+  for (int32_t i = from; i < to; ++i) {
+    prevJoins[size_t(i - from)] = JoinsForward(prev);
+    const TGlyphPositioning* r = fItems[size_t(i)].get();
+    skipped[size_t(i - from)] = SkippedByForms(r);
+    if (!skipped[size_t(i - from)]) prev = r;
+  }
+  const TGlyphPositioning* next = GetNonMarkGlyphNext(to - 1);
+  for (int32_t i = to - 1; i >= from; --i) {
+    TGlyphPositioning* r = fItems[size_t(i)].get();
+    r->fJoiningForm = int8_t(JoiningFormOf(r->fJoiningType, prevJoins[size_t(i - from)], JoinsBackward(next)));
+    r->fJoiningStamp = fJoiningGeneration;
+    if (!skipped[size_t(i - from)]) next = r;
   }
   return p->fJoiningForm;
 }
@@ -709,26 +765,9 @@ void TScriptSegment::OverrideFeatureSettings(TOpenTypeFeatureTagRecList& aFeatur
 }
 
 int32_t TScriptSegment::ArabicJoiningForm(int32_t aIndex) const {
-  using J = TOpenTypeJoiningTypes;
-  const TGlyphPositioning* prev = GetNonMarkGlyphPrev(aIndex);
-  const TGlyphPositioning* next = GetNonMarkGlyphNext(aIndex);
-  const bool prevJoins = prev && (prev->fJoiningType == J::OTJTLeftJoining || prev->fJoiningType == J::OTJTDualJoining ||
-                                  prev->fJoiningType == J::OTJTJoinCausing);
-  const bool nextJoins = next && (next->fJoiningType == J::OTJTRightJoining ||
-                                  next->fJoiningType == J::OTJTDualJoining || next->fJoiningType == J::OTJTJoinCausing);
-  switch (Items(aIndex)->fJoiningType) {
-    case J::OTJTRightJoining: return prevJoins ? 5 : 2;
-    case J::OTJTLeftJoining: return nextJoins ? 3 : 2;
-    case J::OTJTDualJoining:
-    case J::OTJTJoinCausing:
-      if (prevJoins && nextJoins) return 4;
-      if (prevJoins) return 5;
-      if (nextJoins) return 3;
-      return 2;
-    case J::OTJTNonJoining: return 1;
-    default: break;
-  }
-  return 0;
+  const TGlyphPositioning* p = Items(aIndex);
+  return JoiningFormOf(p->fJoiningType, JoinsForward(GetNonMarkGlyphPrev(aIndex)),
+                       JoinsBackward(GetNonMarkGlyphNext(aIndex)));
 }
 
 // ---- navigation

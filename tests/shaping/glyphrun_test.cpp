@@ -407,6 +407,38 @@ TEST_F(Shaping, PositionalFormsInLatinAndArabic) {
   EXPECT_TRUE(greek->DoProcess(FeatureTag("fina"), 0));
 }
 
+// A form worked out anew takes the stretch the walk meets next along: in a
+// segment longer than that stretch, asked forwards, backwards as a reverse
+// walk asks, and out of order, every form is the one worked out alone.
+TEST_F(Shaping, JoiningFormsOfALongSegmentInEveryOrder) {
+  QStringList names;
+  const char* pattern[] = {"beh", "beh", "fatha", "beh", "space", "beh", "a", "fatha", "beh", "beh", "beh"};
+  for (int i = 0; i < 90; ++i) names << pattern[(i * 7 + i / 5) % 11];
+  TScriptSegment* s = Segment(names, "arab", TBidiClass::bcArabicLetter);
+  std::vector<int32_t> order;
+  for (int32_t i = 0; i < s->Count(); ++i) order.push_back(i);
+  std::vector<int32_t> scattered;
+  for (int32_t i = 0; i < s->Count(); ++i) scattered.push_back((i * 37) % s->Count());
+  const struct {
+    const char* Name;
+    bool Reverse;
+    std::vector<int32_t> Order;
+  } asks[] = {{"forwards", false, order},
+              {"backwards", true, std::vector<int32_t>(order.rbegin(), order.rend())},
+              {"out of order", false, scattered}};
+  for (const auto& ask : asks) {
+    SCOPED_TRACE(ask.Name);
+    s->Start();  // nothing kept
+    s->SetRunMode(ask.Reverse);
+    for (int32_t i : ask.Order) {
+      const int32_t fresh = s->ArabicJoiningForm(i);
+      for (const auto& [tag, value] : {std::pair{"isol", 2}, {"init", 3}, {"medi", 4}, {"fina", 5}})
+        EXPECT_EQ(s->DoProcess(FeatureTag(tag), i), fresh == value) << tag << " at " << i;
+    }
+    s->SetRunMode(false);
+  }
+}
+
 // The joining forms the run loop asks for are kept between questions: every
 // change of the glyphs must show in the next answer as if worked out anew.
 TEST_F(Shaping, JoiningFormsFollowEveryChangeOfTheGlyphs) {
