@@ -269,21 +269,29 @@ namespace {
 
 // What the fixed tag registry says of a tag: 1 unknown, 2 deprecated, 0
 // neither. Each segment's pass asks it for each of its features, and the
-// registry answers by a scan: the thread keeps the answers of the last tags
-// asked in a small table, one place per tag (the registry never changes).
+// registry answers by a scan: the thread keeps each tag's answer in a small
+// open table (a few dozen tags come by; the registry never changes), and a
+// full table answers by the scan.
 uint8_t FeatureTagStanding(TOpenTypeFeatureTagRec aTag) {
   struct TStanding {
-    uint32_t Tag = 0;  // no feature has the tag 0
+    uint32_t Tag = 0;  // 0: a free place
     uint8_t Standing = 0;
   };
-  constexpr unsigned kBits = 7;
+  constexpr unsigned kBits = 8;
+  constexpr unsigned kMask = (1u << kBits) - 1;
   constinit static thread_local TStanding tStandings[1u << kBits];
-  TStanding& kept = tStandings[(aTag.Signature * 0x9E3779B1u) >> (32 - kBits)];
-  if (kept.Tag != aTag.Signature || aTag.Signature == 0) {
-    kept.Tag = aTag.Signature;
-    kept.Standing = !IsKnownFeatureTag(aTag) ? 1 : IsDeprecatedFeatureTag(aTag) ? 2 : 0;
+  auto lookUp = [aTag] { return uint8_t(!IsKnownFeatureTag(aTag) ? 1 : IsDeprecatedFeatureTag(aTag) ? 2 : 0); };
+  if (aTag.Signature == 0) return lookUp();
+  unsigned at = (aTag.Signature * 0x9E3779B1u) >> (32 - kBits);
+  for (unsigned probe = 0; probe <= kMask; ++probe, at = (at + 1) & kMask) {
+    TStanding& kept = tStandings[at];
+    if (kept.Tag == aTag.Signature) return kept.Standing;
+    if (kept.Tag == 0) {
+      kept = TStanding{aTag.Signature, lookUp()};
+      return kept.Standing;
+    }
   }
-  return kept.Standing;
+  return lookUp();
 }
 
 void CheckFeatureTag(TOTLFDebugActions& aNode, const TOTLFDebugRef& aFeature) {

@@ -1104,6 +1104,23 @@ TEST_F(Shaping, FeatureSettingsAndTagWarnings) {
   data.StoreFeature(&known, &unknown);  // a variation's substitute is checked too
   EXPECT_EQ(Lines(*data.LastFeature()), QStringList{"Warning: Feature with tag zzzz is unknown"});
   EXPECT_EQ(data.GetLastFeatureTag(), FeatureTag("liga"));  // the source feature's tag
+  // The answers are kept per thread: every registered tag, deprecated or
+  // not, and more unknown ones than the kept answers have room for, twice.
+  for (int round = 0; round < 2; ++round) {
+    for (int i = 0; i < OpenTypeFeatureCount + 100; ++i) {
+      const bool registered = i < OpenTypeFeatureCount;
+      const TOpenTypeFeatureTagRec tag =
+          registered ? OpenTypeFeature(i).Feature
+                     : FeatureTag(QStringLiteral("q%1").arg(i, 3, 10, QLatin1Char('0')).toLatin1().constData());
+      data.StoreFeature(TOTLFDebugRef{&known, tag.Signature}, {});
+      QStringList expected;
+      if (!registered)
+        expected << QStringLiteral("Warning: Feature with tag %1 is unknown").arg(FeatureTagToString(tag));
+      else if (OpenTypeFeature(i).Deprecated)
+        expected << QStringLiteral("Warning: Feature with tag %1 is deprecated").arg(FeatureTagToString(tag));
+      EXPECT_EQ(Lines(*data.LastFeature()), expected) << FeatureTagToString(tag).toStdString();
+    }
+  }
   TOTLFDebugData& other = *clearing->DebugData();
   other.StoreScriptLanguage(TOTLFDebugRef{&known, ScriptTag("qqqq").Signature},
                             TOTLFDebugRef{&known, LanguageTag("QQQ ").Signature}, ScriptTag("latn"));
