@@ -21,6 +21,10 @@ namespace {
 TAnchorClass* ResolveClass(TAnchorClassList* aClasses, const TAnchorClass* aSource) {
   if (!aClasses || !aSource) return nullptr;
   if (aSource->IsCursive()) return &aClasses->EntryExitClass();
+  // A copied list keeps the source's order: the class at the source's
+  // index is mostly the one, and one name comparison settles it.
+  if (aSource->Id >= 0 && aSource->Id < aClasses->Count())
+    if (TAnchorClass* same = aClasses->Items(aSource->Id); same->Name() == aSource->Name()) return same;
   return aClasses->ForceClass(aSource->Name());
 }
 

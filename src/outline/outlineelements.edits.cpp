@@ -550,6 +550,9 @@ bool TOutlineElements::RemoveDuplicateContours() {
 }
 
 bool TOutlineElements::RemoveEmptyComponents() {
+  // Most lists hold no member: they need no selection made.
+  if (std::none_of(fItems.begin(), fItems.end(), [](const TOutlineElement* e) { return e->AsComponent(); }))
+    return false;
   TElementSelection selection;
   if (!CheckEmptyComposites(selection)) return false;
   DeleteElements(selection);
