@@ -216,17 +216,16 @@ TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript) {
   return index < 0 ? TOpenTypeScriptTag{} : kIndicScripts[index].Old;
 }
 
-std::vector<TOpenTypeScriptTag> ScriptTagFallbackList(TOpenTypeScriptTag aScript) {
-  std::vector<TOpenTypeScriptTag> tags;
-  tags.reserve(5);
+TScriptTagFallbacks ScriptTagFallbackList(TOpenTypeScriptTag aScript) {
+  TScriptTagFallbacks tags;
   const int32_t index = IndicScriptIndex(aScript);
   if (index >= 0) {
-    tags.push_back(kIndicScripts[index].New);
-    tags.push_back(kIndicScripts[index].Old);
+    tags.Add(kIndicScripts[index].New);
+    tags.Add(kIndicScripts[index].Old);
   } else {
-    tags.push_back(aScript);
+    tags.Add(aScript);
   }
-  for (const char* tag : {"DFLT", "dflt", "latn"}) tags.push_back(ScriptTag(tag));
+  for (const char* tag : {"DFLT", "dflt", "latn"}) tags.Add(ScriptTag(tag));
   return tags;
 }
 

@@ -127,8 +127,19 @@ int32_t IndicScriptIndex(TOpenTypeScriptTag aScript);
 TOpenTypeScriptTag IndicOldScriptTag(TOpenTypeScriptTag aScript);
 // The tags a segment's script is searched in the font with, in order: an
 // Indic script's new and old tag, any other script's own tag; then "DFLT",
-// "dflt" and "latn".
-std::vector<TOpenTypeScriptTag> ScriptTagFallbackList(TOpenTypeScriptTag aScript);
+// "dflt" and "latn". Held in place: every segment asks.
+class TScriptTagFallbacks {
+ public:
+  void Add(TOpenTypeScriptTag aTag) { fTags[fCount++] = aTag; }
+  const TOpenTypeScriptTag* begin() const { return fTags; }
+  const TOpenTypeScriptTag* end() const { return fTags + fCount; }
+  size_t size() const { return fCount; }
+
+ private:
+  TOpenTypeScriptTag fTags[5];
+  size_t fCount = 0;
+};
+TScriptTagFallbacks ScriptTagFallbackList(TOpenTypeScriptTag aScript);
 
 // aDefault asks for the default plan, else the plan of aScript.
 using TShaperPlanFactory = std::function<std::unique_ptr<TShaperPlanBase>(TOpenTypeScriptTag aScript, bool aDefault)>;

@@ -49,7 +49,7 @@ QString Described(const std::vector<TShaperFeature>& aFeatures) {
   return items.join(QLatin1Char(' '));
 }
 
-QString ScriptTags(const std::vector<TOpenTypeScriptTag>& aTags) {
+QString ScriptTags(const TScriptTagFallbacks& aTags) {
   QStringList tags;
   for (TOpenTypeScriptTag tag : aTags) tags << TagText(tag.Signature);
   return tags.join(QLatin1Char(' '));
