@@ -237,14 +237,37 @@ struct TFeatureSetLookupSubList::TStartFilter {
   // The start glyphs by number (TScriptSegment::GlyphNumber): a walk asks
   // at every glyph, and one load answers exactly.
   uint64_t Serial = 0;
-  std::vector<uintptr_t> Key;  // each subtable with what its start key adds
+  // Each subtable, the count of what its start key adds, and that.
+  std::vector<uintptr_t> Key;
+  // Whether the filter holds for the subtables at the serial.
+  bool Stands(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, uint64_t aSerial) const;
   bool All = true;  // some subtable may start anywhere
   TGlyphNumberSet Glyphs;
 };
 
+bool TFeatureSetLookupSubList::TStartFilter::Stands(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs,
+                                                   uint64_t aSerial) const {
+  if (Serial != aSerial) return false;
+  // Asked for every walk of every lookup: the key is checked where it lies,
+  // with only what each subtable adds made anew.
+  thread_local std::vector<uintptr_t> added;
+  size_t at = 0;
+  for (const TAbstractFeatureSetLookupSub* sub : aSubs) {
+    if (Key.size() - at < 2 || Key[at] != reinterpret_cast<uintptr_t>(sub)) return false;
+    added.clear();
+    sub->StartKey(added);
+    const uintptr_t count = Key[at + 1];
+    if (count != added.size() || Key.size() - at - 2 < count ||
+        !std::equal(added.begin(), added.end(), Key.begin() + ptrdiff_t(at + 2)))
+      return false;
+    at += 2 + count;
+  }
+  return at == Key.size();
+}
+
 std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupSubList::StartFilter() {
   const uint64_t serial = LayoutEditSerial();
-  // Made for every walk of every lookup: the buffer stays.
+  if (fStartFilter && fStartFilter->Stands(fItems, serial)) return fStartFilter;
   thread_local std::vector<uintptr_t> key;
   key.clear();
   for (const TAbstractFeatureSetLookupSub* sub : fItems) {
@@ -254,7 +277,6 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
     sub->StartKey(key);
     key[count] = key.size() - count - 1;  // what the subtable added
   }
-  if (fStartFilter && fStartFilter->Serial == serial && fStartFilter->Key == key) return fStartFilter;
   auto filter = std::make_shared<TStartFilter>();
   filter->Serial = serial;
   filter->Key = key;
@@ -273,31 +295,48 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
 
 namespace {
 
-// What trying each subtable of aSubs leaves in the trace at aGlyphs glyphs
-// none of them may start: at each, StoreLookupSub and PassOver of every
-// subtable in turn. aRules: what their PassOver takes of the numbers.
-// Where the trace has reached the closed form of such a glyph (the last
-// subtable current), the glyphs left go at once.
-void PassOverGlyphs(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, int32_t aRules,
-                    TScriptSegment* aScriptSegment, int32_t aGlyphs) {
-  TOTLFDebugData* data = aScriptSegment->DebugData();
-  if (aGlyphs <= 0 || !data || aSubs.empty()) return;
-  const TGlyphRun* run = aScriptSegment->Root();
-  const TOTLFDebugRef last{aSubs.back(), 0};
-  const int32_t lastRules = aSubs.back()->PassOverNumbers();
-  for (int32_t tries = 0; aGlyphs > 0; --aGlyphs) {
+// What trying each subtable of a lookup leaves in the trace at glyphs none
+// of them may start: at each, StoreLookupSub and PassOver of every subtable
+// in turn. Where the trace has reached the closed form of such a glyph (the
+// last subtable current), the glyphs left go at once. What it asks of the
+// lookup and the run is taken once for a walk: nothing a walk does changes
+// the subtables, their rules or the break point.
+class TPassOver {
+ public:
+  // aRules: what the subtables' PassOver takes of the numbers.
+  TPassOver(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, int32_t aRules, TScriptSegment* aScriptSegment)
+      : fSubs(aSubs), fRules(aRules), fData(aScriptSegment->DebugData()) {
+    if (!fData || fSubs.empty()) return;
+    fLast = TOTLFDebugRef{fSubs.back(), 0};
+    fLastRules = fSubs.back()->PassOverNumbers();
     // What PassOver takes is known short of a break point: with one set,
     // only subtables that take nothing go at once.
-    if (tries < 2 && (aRules == 0 || !run || !run->EnableBreakPoint() || run->BreakPointIndex() < 0)) {
-      if (data->StoreLookupSubRounds(last, int32_t(aSubs.size()), aRules, lastRules, aGlyphs)) return;
-      ++tries;
-    }
-    for (TAbstractFeatureSetLookupSub* sub : aSubs) {
-      data->StoreLookupSub(sub);
-      sub->PassOver(aScriptSegment);
+    const TGlyphRun* run = aScriptSegment->Root();
+    fRounds = aRules == 0 || !run || !run->EnableBreakPoint() || run->BreakPointIndex() < 0;
+  }
+
+  void Glyphs(TScriptSegment* aScriptSegment, int32_t aGlyphs) const {
+    if (aGlyphs <= 0 || !fData || fSubs.empty()) return;
+    for (int32_t tries = 0; aGlyphs > 0; --aGlyphs) {
+      if (tries < 2 && fRounds) {
+        if (fData->StoreLookupSubRounds(fLast, int32_t(fSubs.size()), fRules, fLastRules, aGlyphs)) return;
+        ++tries;
+      }
+      for (TAbstractFeatureSetLookupSub* sub : fSubs) {
+        fData->StoreLookupSub(sub);
+        sub->PassOver(aScriptSegment);
+      }
     }
   }
-}
+
+ private:
+  const std::vector<TAbstractFeatureSetLookupSub*>& fSubs;
+  int32_t fRules;
+  TOTLFDebugData* fData;
+  TOTLFDebugRef fLast{};
+  int32_t fLastRules = 0;
+  bool fRounds = false;
+};
 
 }  // namespace
 
@@ -310,7 +349,7 @@ bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIn
     return ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
   int32_t rules = 0;
   for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
-  PassOverGlyphs(fItems, rules, aScriptSegment, 1);
+  TPassOver(fItems, rules, aScriptSegment).Glyphs(aScriptSegment, 1);
   return false;
 }
 
@@ -326,6 +365,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
   int32_t rules = 0;
   if (start)
     for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
+  const TPassOver passOver(fItems, rules, aScriptSegment);
   // The walk passes over a stretch of glyphs no subtable may start at in
   // one go. Of its glyphs the trace sees those that the walk would have
   // tried (aTried), or none where the calls would change nothing: one
@@ -397,7 +437,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
           }
         }
         aScriptSegment->SetShaperNext(i);  // as the last glyph passed over left it
-        PassOverGlyphs(fItems, rules, aScriptSegment, tries);
+        passOver.Glyphs(aScriptSegment, tries);
         continue;
       }
       aScriptSegment->SetShaperNext(i + 1);
@@ -441,7 +481,7 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
           } while (uint32_t(at) < count && passable(at));
         }
         for (int32_t moves = reverse ? from - at : at - from; moves > 0; --moves) aScriptSegment->NextRunIndex();
-        PassOverGlyphs(fItems, rules, aScriptSegment, tries);
+        passOver.Glyphs(aScriptSegment, tries);
         continue;
       }
       if (aScriptSegment->DoProcess(tag, aScriptSegment->RunIndex())) {
