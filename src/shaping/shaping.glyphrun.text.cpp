@@ -100,18 +100,25 @@ class TGlyphRun::TCodePointFacts {
   // The entry with its Unicode data, script and joining type.
   const TFacts& Data(int32_t aCodePoint) {
     TFacts& facts = Entry(aCodePoint);
-    if (!facts.DataKnown) {
-      facts.Mapping = MappingOf(aCodePoint);
-      facts.Script = ScriptOf(aCodePoint);
-      facts.Joining = TGlyphPositioning::JoiningTypeOf(aCodePoint, facts.Mapping);
-      facts.Bidi = BidiClassOf(aCodePoint, facts.Mapping);
-      facts.RightToLeftScript = IsRightToLeftScript(facts.Script);
-      facts.NeutralScript = IsNeutralScript(facts.Script);
-      facts.State = TShaperGlyphState::ForCodePoint(aCodePoint);
-      facts.DataKnown = true;
-    }
+    if (!facts.DataKnown) Complete(facts);
     return facts;
   }
+  static void Complete(TFacts& aFacts) {
+    const int32_t cp = aFacts.CodePoint;
+    aFacts.Mapping = MappingOf(cp);
+    aFacts.Script = ScriptOf(cp);
+    aFacts.Joining = TGlyphPositioning::JoiningTypeOf(cp, aFacts.Mapping);
+    aFacts.Bidi = BidiClassOf(cp, aFacts.Mapping);
+    aFacts.RightToLeftScript = IsRightToLeftScript(aFacts.Script);
+    aFacts.NeutralScript = IsNeutralScript(aFacts.Script);
+    aFacts.State = TShaperGlyphState::ForCodePoint(cp);
+    aFacts.DataKnown = true;
+  }
+  // What AddGlyph does for a record of aFacts' code point (its data
+  // known): the last segment takes a character of its own script at once,
+  // any other goes through SegmentFor.
+  TGlyphPositioning* AddRecord(TGlyphRun& aRun, TGlyphContainer* aGlyph, TSmartChar* aSmartChar, bool aAllowGSUB,
+                               TBaseLayer* aLayer, const TFacts& aFacts);
   // Empties every entry, for the next call: a new stamp, so no entry is
   // touched.
   void Forget() {
@@ -260,40 +267,55 @@ TScriptSegment* TGlyphRun::SegmentFor(int32_t aOriginalCodepoint, TBidiClass aCl
   return segment;
 }
 
+TGlyphPositioning* TGlyphRun::TCodePointFacts::AddRecord(TGlyphRun& aRun, TGlyphContainer* aGlyph,
+                                                         TSmartChar* aSmartChar, bool aAllowGSUB, TBaseLayer* aLayer,
+                                                         const TFacts& aFacts) {
+  if (!aLayer && aRun.fFontContainer) aLayer = aRun.fFontContainer->LayerInstance().Layer();
+  const int32_t codePoint = aFacts.CodePoint;
+  const TBidiClass bidi = aFacts.Bidi;
+  // SegmentFor's answer where the last segment has the character's script:
+  // nothing rejects it but a line break, a left-to-right side against a
+  // right-to-left script or another layer.
+  TScriptSegment* segment = aRun.fSegments.empty() ? nullptr : aRun.fSegments.back().get();
+  if (!segment || aFacts.Script != segment->Script() || segment->FeatureTagsOnly() ||
+      (aFacts.RightToLeftScript &&
+       (bidi == TBidiClass::bcLeftToRight || segment->BidiClass() == TBidiClass::bcLeftToRight)) ||
+      (!segment->fItems.empty() && segment->fItems.back()->IsNewLine()) || !LayerMatches(segment, aLayer))
+    segment = aRun.SegmentFor(codePoint, bidi, aLayer);
+  // The record a segment's AddGlyph makes, from what the call knows of the
+  // code point and the glyph.
+  const TGlyphRecordFacts& glyphFacts = GlyphFacts(segment, aGlyph);
+  auto record = std::make_unique<TGlyphPositioning>();
+  TGlyphPositioning* p = record.get();
+  p->fScriptSegment = segment;
+  p->fSmartChar = aSmartChar;
+  p->fOriginalCodepoint = codePoint;
+  if (aSmartChar) aSmartChar->SetDestination(p);
+  p->fShaperState = aFacts.State;
+  p->fUnicodeMapping = aFacts.Mapping;
+  if (aFacts.Mapping) p->fOriginalGeneralCategory = aFacts.Mapping->GeneralCategory;
+  p->fJoiningType = aFacts.Joining;
+  TakeGlyph(*p, aGlyph, glyphFacts);
+  p->IncludeGSUB = aAllowGSUB;
+  p->fBidiClass = bidi;
+  // What the segment's Add does, with room for the call's text at once.
+  segment->Adopt(p);
+  std::vector<std::unique_ptr<TGlyphPositioning>>& items = segment->fItems;
+  if (items.capacity() == 0) items.reserve(fFirstRoom);
+  items.push_back(std::move(record));
+  return p;
+}
+
 TGlyphPositioning* TGlyphRun::AddGlyph(TGlyphContainer* aGlyph, TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                        bool aAllowGSUB, TBaseLayer* aLayer) {
+  if (fCodePointFacts)
+    return fCodePointFacts->AddRecord(*this, aGlyph, aSmartChar, aAllowGSUB, aLayer,
+                                      fCodePointFacts->Data(aOriginalCodepoint));
   if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
-  const TCodePointFacts::TFacts* facts = fCodePointFacts ? &fCodePointFacts->Data(aOriginalCodepoint) : nullptr;
-  const TUnicodeMapping* mapping = facts ? facts->Mapping : MappingOf(aOriginalCodepoint);
-  const TBidiClass bidi = facts ? facts->Bidi : BidiClassOf(aOriginalCodepoint, mapping);
+  const TUnicodeMapping* mapping = MappingOf(aOriginalCodepoint);
+  const TBidiClass bidi = BidiClassOf(aOriginalCodepoint, mapping);
   TScriptSegment* segment = SegmentFor(aOriginalCodepoint, bidi, aLayer);
-  TGlyphPositioning* p = nullptr;
-  if (facts) {
-    // The record a segment's AddGlyph makes, from what this call knows of
-    // the code point and the glyph.
-    const TGlyphRecordFacts& glyphFacts = fCodePointFacts->GlyphFacts(segment, aGlyph);
-    auto record = std::make_unique<TGlyphPositioning>();
-    p = record.get();
-    p->fScriptSegment = segment;
-    p->fSmartChar = aSmartChar;
-    p->fOriginalCodepoint = aOriginalCodepoint;
-    if (aSmartChar) aSmartChar->SetDestination(p);
-    p->fShaperState = facts->State;
-    p->fUnicodeMapping = mapping;
-    if (mapping) p->fOriginalGeneralCategory = mapping->GeneralCategory;
-    p->fJoiningType = facts->Joining;
-    TakeGlyph(*p, aGlyph, glyphFacts);
-    p->IncludeGSUB = aAllowGSUB;
-    p->fBidiClass = bidi;
-    // What the segment's Add does, with room for the call's text at once.
-    segment->Adopt(p);
-    std::vector<std::unique_ptr<TGlyphPositioning>>& items = segment->fItems;
-    if (items.capacity() == 0) items.reserve(fCodePointFacts->fFirstRoom);
-    items.push_back(std::move(record));
-    return p;
-  } else {
-    p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
-  }
+  TGlyphPositioning* p = segment->AddGlyph(aGlyph, aOriginalCodepoint, aSmartChar, mapping);
   p->IncludeGSUB = aAllowGSUB;
   p->SetBidiClass(bidi);
   return p;
@@ -336,8 +358,10 @@ TGlyphPositioning* TGlyphRun::AddChar(int32_t aUCS4Char, TSmartChar* aSmartChar,
         }
         facts.GlyphKnown = true;
       }
-      glyph = facts.Glyph;
-      found = glyph != nullptr;
+      if (facts.Glyph) {
+        if (!facts.DataKnown) TCodePointFacts::Complete(facts);
+        return fCodePointFacts->AddRecord(*this, facts.Glyph, aSmartChar, true, aLayer, facts);
+      }
     } else {
       found = fFontContainer->GlyphByCodepoint(aUCS4Char, glyph);
     }
