@@ -4,12 +4,14 @@
 #include <utility>
 
 #include "document/glyphcontainer.h"
+#include "document/smarttext.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.values.h"
 #include "layout/otlf.gsub.simple.h"
+#include "outline/glyphlayer.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
@@ -107,9 +109,77 @@ void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSe
   if (ValidIndex(aIndex)) Link(action, Items(aIndex));
 }
 
+namespace {
+
+// The record as the copy of it for aGlyph (from aFacts, its glyph's facts at
+// the segment's layer) is made: the copy's constructor takes the smart
+// character, bidi class, joining type, category and shaper state of the
+// record it replaces and the glyph's facts, and leaves every other field
+// as a new record has it; the substitution then carries over the actions
+// and the ligature and component indexes, which stay. A field added to the
+// record must be set here as that constructor sets it.
+// The size of the record this knows the fields of.
+static_assert(sizeof(TGlyphPositioning) == 336, "a field added to the record: set it in TakeGlyphAsCopy");
+void TakeGlyphAsCopy(TGlyphPositioning& aRecord, TScriptSegment* aSegment, TGlyphContainer* aGlyph,
+                     const TGlyphRecordFacts& aFacts) {
+  TGlyphPositioning& p = aRecord;
+  p.fScriptSegment = aSegment;
+  p.fGlyph = aGlyph;
+  p.fOriginalCodepoint = aFacts.CodePoint;
+  p.fUnicodeMapping = aFacts.Mapping;
+  p.fOrgOTTypeUsed = aFacts.OTType;
+  p.fIsCurrent = false;
+  p.fScale = 0;
+  p.fGlyphDrawMode = TGlyphDrawMode(0);
+  p.fLeft = p.fRight = p.fBase = p.fTop = p.fBottom = 0;
+  p.fLineHeight = 0;
+  p.fXAdvance = p.fYAdvance = 0;
+  p.fPlacementGlyphMarkPos = p.fConnectGlyphCursNext = p.fConnectGlyphCursPrev = nullptr;
+  p.fXPlacementMrk = 0;
+  p.fYPlacement = 0;
+  p.fPenAdvance = p.fPenOffsetX = p.fPenOffsetY = 0;
+  p.fCursiveAdjust = false;
+  p.NeedsCursAlignment = false;
+  p.fBoundingBoxRetrieved = false;
+  p.fOutlineBoundingBox = TDoubleRect{};
+  p.InSequence = true;
+  p.fPlacementGlyphAdjkPos = nullptr;
+  p.IncludeGSUB = true;
+  if (aFacts.NeedsInstance) {
+    p.SetGlyph(aGlyph);  // the glyph it holds already: no joining change
+  } else {
+    p.fInstanceObject.reset();
+    p.fShownLayer = aFacts.ShownLayer;
+    p.fXPlacementVal = aFacts.XPlacementVal;
+    p.fLeftSideBearing = aFacts.LeftSideBearing;
+    p.fAdvanceWidth = aFacts.AdvanceWidth;
+  }
+  if (p.fSmartChar) p.fSmartChar->SetDestination(&p);
+}
+
+}  // namespace
+
 void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                              TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
+  if (fKeepsGlyphFacts && aGlyphOutput) {
+    // The record becomes the copy MakeCopy would put in its place, so the
+    // substitution neither makes one record nor frees another.
+    const bool wasMark = old->ActsAsMark();
+    TakeGlyphAsCopy(*old, this, aGlyphOutput, KeptGlyphFacts(aGlyphOutput));
+    old->fShaperState.Substitute();
+    // What AdoptInPlaceOf gives the copy, whose joining type is the old one's.
+    old->fSequenceStamp = fSequenceGeneration;
+    if (old->ActsAsMark() != wasMark) {
+      old->fJoiningStamp = 0;
+      JoiningChanged();
+    }
+    GlyphSetAt(aIndex, aGlyphOutput);
+    if (fDebugData)
+      RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
+    ContinueAt(aIndex + 1);
+    return;
+  }
   std::unique_ptr<TGlyphPositioning> record = MakeCopy(aGlyphOutput, old);
   TGlyphPositioning* glyph = AdoptInPlaceOf(record.get(), old);
   glyph->fShaperState.Substitute();

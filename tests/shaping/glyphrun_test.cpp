@@ -1182,3 +1182,84 @@ TEST_F(Shaping, GlyphArrayFollowsEveryChangeOfTheList) {
   s->Start();
   expectCurrent("next pass");
 }
+
+// A single substitution of a pass turns the record into the copy of it for
+// the output glyph: every field then equals that of the copy made alone from
+// the record as it was, whatever the record held (positions, links, flags,
+// actions), at a layer the glyph shows as it is and at one that needs an
+// instance of its own, and where the glyph's class changes.
+TEST_F(Shaping, ASubstitutionOfAPassLeavesTheCopyMadeAlone) {
+  const auto [master, off] = MasterAndDisabledMaster();
+  for (TFontMaster* layer : {master, off}) {
+    SCOPED_TRACE(layer == master ? "at the master" : "at a disabled master");
+    doc.LayerInstance().SetLayer(layer);
+    run = std::make_unique<TGlyphRun>(&doc);
+    TScriptSegment* s = Segment({"b", "c", "a"}, "latn");
+    s->Start();
+    OpenSubtable(*s->DebugData());
+    TGlyphPositioning* r = s->Items(0);
+    r->fIsCurrent = true;
+    r->fScale = 2;
+    r->fLeft = r->fRight = r->fBase = r->fTop = r->fBottom = 5;
+    r->fLineHeight = 9;
+    r->fXAdvance = r->fYAdvance = 7;
+    r->fPlacementGlyphMarkPos = s->Items(2);
+    r->fConnectGlyphCursNext = r->fConnectGlyphCursPrev = s->Items(1);
+    r->fXPlacementMrk = r->fYPlacement = 3;
+    r->fPenAdvance = r->fPenOffsetX = r->fPenOffsetY = 1;
+    r->fCursiveAdjust = r->NeedsCursAlignment = true;
+    r->RetrieveBoundingBox();
+    r->fPlacementGlyphAdjkPos = s->Items(1);
+    r->IncludeGSUB = false;
+    r->fLigatureIndex = 4;
+    r->fComponentIndex = 2;
+    r->SetSyllable(0x21);
+    r->SetBidiClass(TBidiClass::bcRightToLeft);
+    s->ResetSequence();
+    for (const char* output : {"a", "acute", "c", "b"}) {
+      SCOPED_TRACE(output);
+      const TGlyphPositioning* before = s->Items(0);
+      TGlyphPositioning alone(s, G(output), before);
+      const int32_t actions = before->Actions().Count();
+      const int32_t ligature = before->fLigatureIndex, component = before->fComponentIndex;
+      s->StoreSubstitutionSingle(0, nullptr, before->Glyph(), G(output));
+      const TGlyphPositioning* made = s->Items(0);
+      EXPECT_EQ(made->fScriptSegment, s);
+      EXPECT_EQ(made->Glyph(), alone.Glyph());
+      EXPECT_EQ(made->SmartChar(), alone.SmartChar());
+      EXPECT_EQ(made->OriginalCodepoint(), alone.OriginalCodepoint());
+      EXPECT_EQ(made->fUnicodeMapping, alone.fUnicodeMapping);
+      EXPECT_EQ(made->BidiClass(), alone.BidiClass());
+      EXPECT_EQ(made->JoiningType(), alone.JoiningType());
+      EXPECT_EQ(made->OrgOTTypeAtCreation(), alone.OrgOTTypeAtCreation());
+      EXPECT_EQ(made->OriginalGeneralCategory(), alone.OriginalGeneralCategory());
+      EXPECT_EQ(made->Syllable(), alone.Syllable());
+      EXPECT_TRUE(made->IsSubstituted());
+      EXPECT_EQ(made->fIsCurrent, alone.fIsCurrent);
+      EXPECT_EQ(made->fScale, alone.fScale);
+      EXPECT_EQ(made->fGlyphDrawMode, alone.fGlyphDrawMode);
+      for (auto field : {&TGlyphPositioning::fLeft, &TGlyphPositioning::fRight, &TGlyphPositioning::fBase,
+                         &TGlyphPositioning::fTop, &TGlyphPositioning::fBottom, &TGlyphPositioning::fPenAdvance,
+                         &TGlyphPositioning::fPenOffsetX, &TGlyphPositioning::fPenOffsetY})
+        EXPECT_EQ(made->*field, alone.*field);
+      for (auto field : {&TGlyphPositioning::fLineHeight, &TGlyphPositioning::fXAdvance,
+                         &TGlyphPositioning::fYAdvance, &TGlyphPositioning::fXPlacementMrk,
+                         &TGlyphPositioning::fYPlacement})
+        EXPECT_EQ(made->*field, alone.*field);
+      for (auto field : {&TGlyphPositioning::fPlacementGlyphMarkPos, &TGlyphPositioning::fConnectGlyphCursNext,
+                         &TGlyphPositioning::fConnectGlyphCursPrev, &TGlyphPositioning::fPlacementGlyphAdjkPos})
+        EXPECT_EQ(made->*field, alone.*field);
+      EXPECT_EQ(made->fCursiveAdjust, alone.fCursiveAdjust);
+      EXPECT_EQ(made->NeedsCursAlignment, alone.NeedsCursAlignment);
+      EXPECT_EQ(made->fBoundingBoxRetrieved, alone.fBoundingBoxRetrieved);
+      EXPECT_EQ(made->IncludeGSUB, alone.IncludeGSUB);
+      EXPECT_TRUE(s->IsInSequence(0));  // as every record entering the list
+      ExpectSameMetricsAndLayer(*made, alone);
+      // What the substitution carries over, and its own action.
+      EXPECT_EQ(made->fLigatureIndex, ligature);
+      EXPECT_EQ(made->fComponentIndex, component);
+      EXPECT_EQ(made->Actions().Count(), actions + 1);
+    }
+    EXPECT_TRUE(s->GlyphsMatchRecords());
+  }
+}
