@@ -84,6 +84,27 @@ class TSizeStream final : public TStream {
 
 }  // namespace
 
+const QString& TTableOptimizerContext::Text() const {
+  if (fMake) {
+    // Cleared first: a maker that raises is not asked again.
+    std::function<QString()> make = std::move(fMake);
+    fMake = nullptr;
+    fText = make();
+  }
+  return fText;
+}
+
+namespace {
+
+const QString& ContextText(const TTableOptimizerContext* aContext) {
+  static const QString kNone;
+  return aContext ? aContext->Text() : kNone;
+}
+
+}  // namespace
+
+const QString& TTableOptimizerBase::Context() const { return ContextText(fContext); }
+
 void TTableOptimizerBase::SetUse(TTableOptimizerBase* aEntry) {
   fUse = aEntry;
   fRegularCandidate = false;
@@ -146,6 +167,18 @@ bool TTableOptimizerRefs::SameEx(const TTableOptimizerRecursive& aEntry) const {
 TTableOptimizer::TTableOptimizer(TStream* aStream, int64_t aOffset) : fStreamDest(aStream), fOffset(aOffset) {}
 
 TTableOptimizer::~TTableOptimizer() = default;
+
+const QString& TTableOptimizer::Context() const { return ContextText(fContext); }
+
+void TTableOptimizer::SetContext(const QString& aContext) {
+  fContexts.push_back(std::make_unique<TTableOptimizerContext>(aContext));
+  fContext = fContexts.back().get();
+}
+
+void TTableOptimizer::SetContext(std::function<QString()> aMake) {
+  fContexts.push_back(std::make_unique<TTableOptimizerContext>(std::move(aMake)));
+  fContext = fContexts.back().get();
+}
 
 TTableOptimizerBase* TTableOptimizer::Entry(int32_t aIndex) const {
   CheckListIndex(aIndex, Count());
@@ -524,11 +557,11 @@ void TTableOptimizer::StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, b
   aDest.SetPosition(aEntry.fPosition);
   if (aEntry.fOffsetFormat == TOffsetFormat::ofuint16) {
     if (value < 0 || value > 65535)
-      throw TableOptimizerOffsetException(OverflowMessage(aEntry.fContext, value, aEntry.fOffsetFormat, aCompress));
+      throw TableOptimizerOffsetException(OverflowMessage(aEntry.Context(), value, aEntry.fOffsetFormat, aCompress));
     WriteUInt16BE(aDest, uint16_t(value));
   } else {
     if (value < 0 || value > int64_t(UINT32_MAX))
-      throw TableOptimizerOffsetException(OverflowMessage(aEntry.fContext, value, aEntry.fOffsetFormat, aCompress));
+      throw TableOptimizerOffsetException(OverflowMessage(aEntry.Context(), value, aEntry.fOffsetFormat, aCompress));
     WriteUInt32BE(aDest, uint32_t(value));
   }
 }

@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +57,21 @@ QByteArray VariationIndexBytes(const TDeltaSetIndex& aIndex);
 QByteArray AnchorBytes(const TOTGPOSAnchor& aAnchor);
 }  // namespace tableoptimizer
 
+// What an overflow message names as the place of the entries stored while
+// it is the packer's context: a text, or what makes it. Only an overflow
+// reads it, so a writer passes the maker and the text is made on that read.
+class TTableOptimizerContext {
+ public:
+  explicit TTableOptimizerContext(QString aText) : fText(std::move(aText)) {}
+  explicit TTableOptimizerContext(std::function<QString()> aMake) : fMake(std::move(aMake)) {}
+
+  const QString& Text() const;
+
+ private:
+  mutable std::function<QString()> fMake;
+  mutable QString fText;
+};
+
 // One stored table. A plain entry keeps its bytes in Stream.
 class TTableOptimizerBase : public TObjectEx {
  public:
@@ -73,7 +89,8 @@ class TTableOptimizerBase : public TObjectEx {
   void SetUse(TTableOptimizerBase* aEntry);
   // True until the entry is written, placed or shared.
   bool RegularCandidate() const { return fRegularCandidate; }
-  const QString& Context() const { return fContext; }
+  // The packer's context when the entry was stored or taken.
+  const QString& Context() const;
   // Where this entry's bytes, or those of the entry it shares, stand.
   int64_t Target() const;
   bool Placed() const { return fPlaced; }
@@ -101,7 +118,8 @@ class TTableOptimizerBase : public TObjectEx {
   bool fResolved = false;
   // Made as the child of another entry: it stands behind its parent.
   bool fChild = false;
-  QString fContext;
+  // Owned by the packer that holds the entry; null for none.
+  const TTableOptimizerContext* fContext = nullptr;
 };
 
 // An entry whose table holds offsets to other entries: it writes itself when
@@ -332,9 +350,13 @@ class TTableOptimizer : public TObjectEx {
   // being written; 0 stands for Offset.
   int64_t SubOffset() const { return fSubOffset; }
   void SetSubOffset(int64_t aSubOffset) { fSubOffset = aSubOffset; }
-  // Names the lookup and subtable being written in an overflow message.
-  const QString& Context() const { return fContext; }
-  void SetContext(const QString& aContext) { fContext = aContext; }
+  // Names the lookup and subtable being written in an overflow message, for
+  // the entries stored from now on. The maker is called only when a message
+  // needs the text, while the packer is processed: what it reads must live
+  // as long.
+  const QString& Context() const;
+  void SetContext(const QString& aContext);
+  void SetContext(std::function<QString()> aMake);
   // Places everything but patches no offset and checks no limit.
   bool DummyMode() const { return fDummyMode; }
   void SetDummyMode(bool aDummyMode) { fDummyMode = aDummyMode; }
@@ -489,7 +511,9 @@ class TTableOptimizer : public TObjectEx {
   int64_t fOffset;
   int64_t fSubOffset = 0;
   bool fDummyMode = false;
-  QString fContext;
+  // Every context set, for the entries that name them; the last is current.
+  std::vector<std::unique_ptr<TTableOptimizerContext>> fContexts;
+  const TTableOptimizerContext* fContext = nullptr;
 };
 
 }  // namespace qm

@@ -388,7 +388,7 @@ void TOpenTypeFeatureSetWriter::SaveLookup(TLookup& aLookup, TTableOptimizer& aO
       const int64_t before = fSubTableStream.Size();
       fSubTableStream.SetPosition(before);
       aOptimizer.SetSubOffset(before);
-      aOptimizer.SetContext(GetSubTableContext(aLookup, i));
+      aOptimizer.SetContext([this, &aLookup, i] { return GetSubTableContext(aLookup, i); });
       planned = planned && WritePlanned(aLookup, i, fSubTableStream, aOptimizer);
       if (!planned) aLookup.Sub(i).LookupSub()->SaveToFontStream(fSubTableStream, &aOptimizer);
       fSubTableStream.Seek(0, TSeekOrigin::soEnd);
@@ -423,7 +423,7 @@ void TOpenTypeFeatureSetWriter::SaveExtensionSubTables(TLookup& aLookup, int64_t
     const int64_t start = fExtensionStream.Size();
     fExtensionStream.SetPosition(start);
     optimizer.SetSubOffset(start);
-    optimizer.SetContext(GetSubTableContext(aLookup, i));
+    optimizer.SetContext([this, &aLookup, i] { return GetSubTableContext(aLookup, i); });
     sub.ExtensionOffset = start;
     planned = planned && WritePlanned(aLookup, i, fExtensionStream, optimizer);
     if (!planned) sub.LookupSub()->SaveToFontStream(fExtensionStream, &optimizer);

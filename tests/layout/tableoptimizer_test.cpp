@@ -254,6 +254,62 @@ TEST(TableOptimizer, SixteenBitOffsetsFitUpTo65535) {
   }
 }
 
+TEST(TableOptimizer, AContextMakerIsAskedOnlyByAnOverflowAndNamesTheEntriesStoredUnderIt) {
+  // Two subtables' tables, the second's behind a gap its 16-bit field cannot
+  // span; the entries are stored in a plan of their own and taken, or
+  // stored directly. Each names the context under which it came.
+  for (bool take : {false, true}) {
+    SCOPED_TRACE(take ? "taken" : "stored");
+    int asked = 0;
+    auto maker = [&asked](const char* aName) {
+      return [&asked, aName] {
+        ++asked;
+        return QString::fromLatin1(aName);
+      };
+    };
+    for (int gap : {100, 70000}) {
+      asked = 0;
+      TMemoryStream stream;
+      TTableOptimizer optimizer(&stream);
+      TMemoryStream own;
+      TTableOptimizer plan;
+      plan.SetContext(maker("the plan"));
+      TTableOptimizer& first = take ? plan : optimizer;
+      if (!take) optimizer.SetContext(maker("subtable 1"));
+      Field16(take ? own : stream, first.OptStoreTable(take ? own : stream, 0, TOffsetFormat::ofuint16, Table({0, 1})));
+      if (take) {
+        optimizer.SetContext(maker("subtable 1"));
+        ASSERT_TRUE(optimizer.TakeEntries(plan, 0, plan.Count(), 0));
+        stream.WriteBuffer(own.Bytes().constData(), own.Bytes().size());
+      }
+      optimizer.SetContext(maker("subtable 2"));
+      stream.SetSize(gap);
+      stream.SetPosition(gap);
+      optimizer.SetSubOffset(gap);
+      Field16(stream, optimizer.OptStoreTable(stream, gap, TOffsetFormat::ofuint16, Table({0, 2, 0, 3})));
+      stream.SetPosition(gap + 2);
+      // The first table's field stands at 0 and its table behind the gap.
+      if (gap == 100) {
+        optimizer.ProcessAll(stream);
+        EXPECT_EQ(asked, 0);
+        continue;
+      }
+      try {
+        optimizer.ProcessAll(stream);
+        FAIL() << "no overflow";
+      } catch (const TableOptimizerOffsetException& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("The OpenType layout data of subtable 1 does not fit")))
+            << e.Message().toStdString();
+      }
+      EXPECT_EQ(asked, 1);
+      EXPECT_EQ(optimizer.Context(), QStringLiteral("subtable 2"));
+      EXPECT_EQ(optimizer.Entry(optimizer.Count() - 1)->Context(), QStringLiteral("subtable 2"));
+      EXPECT_EQ(optimizer.Entry(0)->Context(), QStringLiteral("subtable 1"));
+      EXPECT_EQ(asked, 2) << "each text is made once";
+    }
+  }
+}
+
 TEST(TableOptimizer, OverflowWithoutContextAndThirtyTwoBitFields) {
   TMemoryStream stream;
   TTableOptimizer optimizer(&stream, 10);
