@@ -2,7 +2,11 @@
 
 #include <QRegularExpression>
 
+#include <array>
 #include <map>
+#include <optional>
+#include <unordered_map>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -203,20 +207,104 @@ int32_t TOpenTypeFeatureSetOptimizer::BaseCount(const TAnchorClass* aClass) cons
   return count;
 }
 
+// Per anchor class and side (base, mark), the glyph anchor containers that
+// hold a set of it, in container order, each with the set a look-up by
+// class and side finds (the first) and its place in the container's list.
+struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
+  struct TEntry {
+    int32_t Container;
+    int32_t Place;
+    const TVarAnchorSet* Set;
+  };
+  using TSides = std::array<std::vector<TEntry>, 2>;
+
+  explicit TAnchorClassIndex(const TGlyphAnchors& aAnchors) {
+    for (int32_t i = 0; i < aAnchors.Count(); ++i) {
+      const TVarAnchorSetList& sets = aAnchors.Items(i)->VarAnchorSetList();
+      for (int32_t p = 0; p < sets.Count(); ++p) {
+        const TVarAnchorSet* set = sets.Items(p);
+        // Glyphs mostly list the classes in the same order: the last class's
+        // entry is asked first.
+        if (set->AnchorClass != fLastClass) {
+          fLastClass = set->AnchorClass;
+          fLast = &fByClass[fLastClass];
+        }
+        std::vector<TEntry>& entries = (*fLast)[set->Mark ? 1 : 0];
+        if (entries.empty() || entries.back().Container != i)
+          entries.push_back({i, p, set});
+        else
+          fDuplicates = true;
+      }
+    }
+  }
+
+  const std::vector<TEntry>& Entries(const TAnchorClass* aClass, int aSide) const {
+    static const std::vector<TEntry> kNone;
+    const auto found = fByClass.find(aClass);
+    return found == fByClass.end() ? kNone : found->second[size_t(aSide)];
+  }
+
+  // After the glyph anchors replaced aFrom by aInto: a glyph with sets of
+  // both on a side keeps the later one of its list. False when the index
+  // cannot follow (a glyph held two sets of one class and side, of which
+  // the replacement keeps the last): it must be made again.
+  bool Merge(const TAnchorClass* aFrom, const TAnchorClass* aInto) {
+    if (fDuplicates) return false;
+    TSides& into = fByClass[aInto];
+    const auto from = fByClass.find(aFrom);
+    if (from == fByClass.end()) return true;
+    for (size_t side = 0; side < 2; ++side) {
+      const std::vector<TEntry>& a = into[side];
+      const std::vector<TEntry>& b = from->second[side];
+      std::vector<TEntry> merged;
+      merged.reserve(a.size() + b.size());
+      auto x = a.begin(), y = b.begin();
+      while (x != a.end() || y != b.end()) {
+        if (y == b.end() || (x != a.end() && x->Container < y->Container)) {
+          merged.push_back(*x++);
+        } else if (x == a.end() || y->Container < x->Container) {
+          merged.push_back(*y++);
+        } else {
+          merged.push_back(x->Place > y->Place ? *x : *y);
+          ++x;
+          ++y;
+        }
+      }
+      into[side] = std::move(merged);
+    }
+    fByClass.erase(from);
+    fLastClass = nullptr;
+    return true;
+  }
+
+ private:
+  std::unordered_map<const TAnchorClass*, TSides> fByClass;
+  const TAnchorClass* fLastClass = nullptr;
+  TSides* fLast = nullptr;
+  bool fDuplicates = false;
+};
+
 bool TOpenTypeFeatureSetOptimizer::CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto) {
+  return CanMergeAnchorClasses(aFrom, aInto, TAnchorClassIndex(fFeatureSet->Anchors()));
+}
+
+bool TOpenTypeFeatureSetOptimizer::CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto,
+                                                         const TAnchorClassIndex& aIndex) {
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   const TAnchorClass* cursive = &anchors.Classes().EntryExitClass();
   if (aFrom == aInto || aFrom == cursive || aInto == cursive) return false;
   int32_t counts[2] = {0, 0}, matching[2] = {0, 0};
-  for (int32_t i = 0; i < anchors.Count(); ++i) {
-    const TVarAnchorSetList& sets = anchors.Items(i)->VarAnchorSetList();
-    for (int side = 0; side < 2; ++side) {
-      const TVarAnchorSet* into = sets.FindAnchorSet(aInto, side == 1);
-      if (!into) continue;
-      ++counts[side];
-      const TVarAnchorSet* from = sets.FindAnchorSet(aFrom, side == 1);
-      if (!from) continue;
-      if (!SameDefaultAnchors(*from, *into)) return false;
+  for (int side = 0; side < 2; ++side) {
+    // The glyphs with both sets, walked together in container order.
+    const auto& into = aIndex.Entries(aInto, side);
+    const auto& from = aIndex.Entries(aFrom, side);
+    counts[side] = int32_t(into.size());
+    auto f = from.begin();
+    for (const auto& entry : into) {
+      while (f != from.end() && f->Container < entry.Container) ++f;
+      if (f == from.end()) break;
+      if (f->Container != entry.Container) continue;
+      if (!SameDefaultAnchors(*f->Set, *entry.Set)) return false;
       ++matching[side];
     }
   }
@@ -274,11 +362,15 @@ void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses() {
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   TAnchorClassList& classes = anchors.Classes();
   anchors.CompactAll();
+  // Follows each merge, which moves sets between classes.
+  std::optional<TAnchorClassIndex> index;
   for (int32_t i = classes.Count() - 1; i >= 1; --i) {
     for (int32_t j = i - 1; j >= 0 && i < classes.Count(); --j) {
       TAnchorClass* into = classes.Items(i);
       TAnchorClass* from = classes.Items(j);
-      if (!CanMergeAnchorClasses(from, into)) continue;
+      if (!index) index.emplace(anchors);
+      if (!CanMergeAnchorClasses(from, into, *index)) continue;
+      if (!index->Merge(from, into)) index.reset();
       fFeatureSet->ReplaceAnchorClass(from, into);
       QString name;
       if (HasMarkAnchor({0x0301}, into)) name = QStringLiteral("top");

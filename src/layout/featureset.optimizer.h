@@ -51,6 +51,10 @@ class TOpenTypeFeatureSetOptimizer : public TObjectEx {
   void PrepareReverseChainingLookups();
 
  private:
+  struct TAnchorClassIndex;
+  // The same, over an index of the glyph anchors made before: the merge
+  // asks about every pair of classes, and each question walked every glyph.
+  bool CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto, const TAnchorClassIndex& aIndex);
   bool HasMarkAnchor(std::initializer_list<int32_t> aCodePoints, const TAnchorClass* aClass) const;
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned

@@ -255,6 +255,32 @@ TEST(AnchorClassMerging, ClassesMergeOnlyWhenTheyAgreeOnEnoughGlyphs) {
   EXPECT_FALSE(optimizer.CanMergeAnchorClasses(&doc.Set->Anchors().Classes().EntryExitClass(), into));
 }
 
+TEST(AnchorClassMerging, ALaterMergeSeesTheGlyphsAnEarlierOneMoved) {
+  // Anchor_2 merges into Anchor_3 first (they share glyph 10), which then
+  // holds bases 10 to 20. Whether Anchor_1 joins depends on those bases: it
+  // shares two of them placed alike (a tenth of eleven), or it shares 10
+  // alike but 12 placed apart. Glyph 10 keeps the set later in its list,
+  // whichever class it had first.
+  struct Case {
+    std::vector<std::pair<int, int>> first;  // Anchor_1's bases and their x
+    int classesLeft;
+  };
+  for (bool thirdFirst : {true, false})
+    for (const Case& c : {Case{{{15, 300}, {16, 300}}, 1}, Case{{{10, 300}, {12, 305}}, 2}}) {
+      TAnchorDocument doc;
+      TAnchorClass* first = doc.Class("Anchor_1");
+      TAnchorClass* second = doc.Class("Anchor_2");
+      TAnchorClass* third = doc.Class("Anchor_3");
+      if (thirdFirst) doc.Anchor(10, third, false, 300, 700);
+      for (int g = 10; g <= 20; ++g) doc.Anchor(g, second, false, 300, 700);
+      if (!thirdFirst) doc.Anchor(10, third, false, 300, 700);
+      for (const auto& [glyph, x] : c.first) doc.Anchor(glyph, first, false, x, 700);
+      TOpenTypeFeatureSetOptimizer(doc.Set.get()).MergeAnchorClasses();
+      EXPECT_EQ(doc.Names().size(), c.classesLeft)
+          << thirdFirst << " " << doc.Names().join(QLatin1Char(' ')).toStdString();
+    }
+}
+
 TEST(AnchorClassMerging, ClassesAreNamedAfterTheirMarks) {
   struct Case {
     int secondBase;  // the base glyph of the class with fewer bases
