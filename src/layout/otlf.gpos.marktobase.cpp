@@ -641,12 +641,17 @@ int64_t TGPOSMarkToXXXLookupSub::WrittenSizeBound() const {
 int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphContainer*>& aBases,
                                                     const std::vector<TAnchorClass*>& aAnchorClasses) const {
   int64_t size = 2 + 2 * int64_t(aBases.size()) * int64_t(aAnchorClasses.size());
-  for (const TGlyphContainer* base : aBases)
+  for (const TGlyphContainer* base : aBases) {
+    // The base's sets looked up once for all classes.
+    TVarAnchorSetList* sets = nullptr;
+    fFeatureSet->Anchors().FindByGlyph(base, sets);
     for (const TAnchorClass* anchorClass : aAnchorClasses) {
-      const int64_t anchor = TTableOptimizer::AnchorSize(*fFeatureSet, base, anchorClass, false, 0, true);
+      const int64_t anchor = TTableOptimizer::AnchorSetSize(
+          *fFeatureSet, sets ? sets->FindAnchorSet(anchorClass, false) : nullptr, 0, true);
       if (anchor < 0) return INT64_MAX;
       size += anchor;
     }
+  }
   return size;
 }
 
@@ -723,14 +728,19 @@ void TGPOSMarkToXXXLookupSub::WriteBaseArray(TStream& aStream, const std::vector
   QByteArray offsets(qsizetype(2 * aBases.size() * aAnchorClasses.size()), Qt::Uninitialized);
   auto* out = reinterpret_cast<uint8_t*>(offsets.data());
   int64_t field = aStream.Position();
-  for (TGlyphContainer* base : aBases)
+  for (TGlyphContainer* base : aBases) {
+    // The base's sets looked up once for all classes.
+    TVarAnchorSetList* sets = nullptr;
+    fFeatureSet->Anchors().FindByGlyph(base, sets);
     for (TAnchorClass* anchorClass : aAnchorClasses) {
-      const auto word = uint16_t(aOptimizer->OptStoreAnchorEx(aStream, field, TOffsetFormat::ofuint16, *fFeatureSet,
-                                                              base, anchorClass, false, 0, true));
+      const auto word = uint16_t(aOptimizer->OptStoreAnchorSet(aStream, field, TOffsetFormat::ofuint16, *fFeatureSet,
+                                                               sets ? sets->FindAnchorSet(anchorClass, false) : nullptr,
+                                                               0, true));
       *out++ = uint8_t(word >> 8);
       *out++ = uint8_t(word & 0xFF);
       field += 2;
     }
+  }
   aStream.WriteBuffer(offsets.constData(), offsets.size());
   aOptimizer->SetSubOffset(previousBase);
 }

@@ -287,26 +287,29 @@ TTableOptimizerBase* TTableOptimizer::NewAnchorTable(const TOpenTypeFeatureSet& 
   return anchor;
 }
 
-TTableOptimizerBase* TTableOptimizer::NewAnchor(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
-                                                const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
-                                                bool aAllowNull) {
-  const TVarAnchorSet* set = aFeatureSet.Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark);
-  const TOTGPOSAnchor* anchor = DefaultAnchor(set, aComponentIndex);
+TTableOptimizerBase* TTableOptimizer::NewAnchor(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
+                                                int32_t aComponentIndex, bool aAllowNull) {
+  const TOTGPOSAnchor* anchor = DefaultAnchor(aSet, aComponentIndex);
   if (!anchor) {
     if (aAllowNull) return nullptr;
     return AddChild(TOffsetFormat::ofuint16, SharedAnchorBytes(TOTGPOSAnchor()));
   }
-  return NewAnchorTable(aFeatureSet, set, *anchor, aComponentIndex);
+  return NewAnchorTable(aFeatureSet, aSet, *anchor, aComponentIndex);
 }
 
 int64_t TTableOptimizer::AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
                                     const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
                                     bool aAllowNull) {
-  const TVarAnchorSet* set = aFeatureSet.Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark);
-  const TOTGPOSAnchor* anchor = DefaultAnchor(set, aComponentIndex);
+  return AnchorSetSize(aFeatureSet, aFeatureSet.Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark), aComponentIndex,
+                       aAllowNull);
+}
+
+int64_t TTableOptimizer::AnchorSetSize(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
+                                       int32_t aComponentIndex, bool aAllowNull) {
+  const TOTGPOSAnchor* anchor = DefaultAnchor(aSet, aComponentIndex);
   if (!anchor) return aAllowNull ? 0 : 6;
   // The condition under which TAnchorVariation interpolates.
-  if (aFeatureSet.IsVariable() && aFeatureSet.ItemVariationStore() && set->AnchorsLayers().Count() >= 2) return -1;
+  if (aFeatureSet.IsVariable() && aFeatureSet.ItemVariationStore() && aSet->AnchorsLayers().Count() >= 2) return -1;
   return anchor->AnchorPoint >= 0 && anchor->AnchorPoint <= 0xFFFF ? 8 : 6;
 }
 
@@ -314,8 +317,16 @@ uint32_t TTableOptimizer::OptStoreAnchorEx(TStream& aStream, int64_t aPosition, 
                                            const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
                                            const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
                                            bool aAllowNull) {
+  return OptStoreAnchorSet(aStream, aPosition, aOffsetFormat, aFeatureSet,
+                           aFeatureSet.Anchors().FindAnchorSet(aGlyph, aAnchorClass, aMark), aComponentIndex,
+                           aAllowNull);
+}
+
+uint32_t TTableOptimizer::OptStoreAnchorSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                                            const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
+                                            int32_t aComponentIndex, bool aAllowNull) {
   CheckStream(aStream);
-  TTableOptimizerBase* entry = NewAnchor(aFeatureSet, aGlyph, aAnchorClass, aMark, aComponentIndex, aAllowNull);
+  TTableOptimizerBase* entry = NewAnchor(aFeatureSet, aSet, aComponentIndex, aAllowNull);
   if (!entry) return 0;
   PlaceAt(entry, aPosition, aOffsetFormat);
   return Placeholder(aOffsetFormat);
@@ -345,7 +356,7 @@ uint32_t TTableOptimizer::OptStoreMarkArray(TStream& aStream, int64_t aPosition,
       AddEntry<TTableOptimizerMarkArrayTable>(aStream, aPosition, aOffsetFormat, std::vector<TMarkRecord>(records));
   if (ShareRecursive(table)) return Placeholder(aOffsetFormat);
   for (const TMarkRecord& record : records)
-    table->BaseRefs().push_back(NewAnchor(aFeatureSet, record.Glyph, record.AnchorClass, true, 0, false));
+    table->BaseRefs().push_back(NewAnchor(aFeatureSet, record.Anchors, 0, false));
   return Placeholder(aOffsetFormat);
 }
 
@@ -358,9 +369,13 @@ uint32_t TTableOptimizer::OptStoreBaseArray(TStream& aStream, int64_t aPosition,
       aStream, aPosition, aOffsetFormat, std::vector<const TGlyphContainer*>(aGlyphs.begin(), aGlyphs.end()),
       std::vector<const TAnchorClass*>(aRefAnchors.begin(), aRefAnchors.end()));
   if (ShareRecursive(table)) return Placeholder(aOffsetFormat);
-  for (const TGlyphContainer* glyph : aGlyphs)
+  for (const TGlyphContainer* glyph : aGlyphs) {
+    TVarAnchorSetList* sets = nullptr;
+    aFeatureSet.Anchors().FindByGlyph(glyph, sets);
     for (const TAnchorClass* anchorClass : aRefAnchors)
-      table->BaseRefs().push_back(NewAnchor(aFeatureSet, glyph, anchorClass, false, 0, true));
+      table->BaseRefs().push_back(
+          NewAnchor(aFeatureSet, sets ? sets->FindAnchorSet(anchorClass, false) : nullptr, 0, true));
+  }
   return Placeholder(aOffsetFormat);
 }
 
@@ -384,8 +399,7 @@ uint32_t TTableOptimizer::OptStoreLigatureAttach(TStream& aStream, int64_t aPosi
   auto* table = AddEntry<TTableOptimizerLigatureAttach>(aStream, aPosition, aOffsetFormat, components, sets);
   if (ShareRecursive(table)) return Placeholder(aOffsetFormat);
   for (int32_t c = 0; c < components; ++c)
-    for (const TAnchorClass* anchorClass : aAnchorClasses)
-      table->BaseRefs().push_back(NewAnchor(aFeatureSet, aGlyph, anchorClass, false, c, true));
+    for (const TVarAnchorSet* set : sets) table->BaseRefs().push_back(NewAnchor(aFeatureSet, set, c, true));
   return Placeholder(aOffsetFormat);
 }
 

@@ -403,11 +403,20 @@ class TTableOptimizer : public TObjectEx {
   uint32_t OptStoreAnchorEx(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                             const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
                             const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, bool aAllowNull);
+  // The same for the glyph's set of the class and side, found by the caller
+  // (null: the glyph has none): a caller that stores every class of a glyph
+  // looks its sets up once.
+  uint32_t OptStoreAnchorSet(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
+                             const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
+                             int32_t aComponentIndex, bool aAllowNull);
   // The bytes OptStoreAnchorEx stores for the anchor, found without storing
   // it: 0 for a NULL offset, -1 for one that may vary (format 3, whose
   // deltas enter the item variation store as it is stored).
   static int64_t AnchorSize(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
                             const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, bool aAllowNull);
+  // The same for a set found by the caller (null: none).
+  static int64_t AnchorSetSize(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
+                               int32_t aComponentIndex, bool aAllowNull);
   // A MarkArray of the glyphs, each with the anchor class aPairs gives it
   // and that class's position in aRefAnchors; a mark without its anchor
   // attaches at (0, 0).
@@ -487,9 +496,8 @@ class TTableOptimizer : public TObjectEx {
   void CheckStream(TStream& aStream) const;
   // An anchor entry that its parent will position (null with aAllowNull
   // and no anchor).
-  TTableOptimizerBase* NewAnchor(const TOpenTypeFeatureSet& aFeatureSet, const TGlyphContainer* aGlyph,
-                                 const TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex,
-                                 bool aAllowNull);
+  TTableOptimizerBase* NewAnchor(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
+                                 int32_t aComponentIndex, bool aAllowNull);
   // A plain or format-3 table for one anchor.
   TTableOptimizerBase* NewAnchorTable(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
                                       const TOTGPOSAnchor& aAnchor, int32_t aComponentIndex);
