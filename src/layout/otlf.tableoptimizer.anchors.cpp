@@ -256,9 +256,9 @@ bool TTableOptimizerLigatureGlyph::SameEx(const TTableOptimizerRecursive& aEntry
 TTableOptimizerBase* TTableOptimizer::AdoptChild(std::unique_ptr<TTableOptimizerBase> aEntry) {
   aEntry->fContext = fContext;
   aEntry->fChild = true;
-  TTableOptimizerBase* child = aEntry.get();
+  TTableOptimizerBase* child = fStore->Keep(std::move(aEntry));
   if (child->IsRecursive()) fRecursiveRefs.push_back(static_cast<TTableOptimizerRecursive*>(child));
-  fEntries.push_back(std::move(aEntry));
+  fEntries.push_back(child);
   return child;
 }
 

@@ -164,6 +164,30 @@ bool TTableOptimizerRefs::SameEx(const TTableOptimizerRecursive& aEntry) const {
   return true;
 }
 
+TTableOptimizerStore::~TTableOptimizerStore() {
+  // Plain entries hold only their own bytes: the order does not matter.
+  for (size_t b = 0; b < fBlocks.size(); ++b) {
+    auto* entries = reinterpret_cast<TTableOptimizerBase*>(fBlocks[b]->Bytes);
+    const size_t used = b + 1 == fBlocks.size() ? fUsed : kBlock;
+    for (size_t i = 0; i < used; ++i) entries[i].~TTableOptimizerBase();
+  }
+}
+
+TTableOptimizerBase* TTableOptimizerStore::NewPlain(TOffsetFormat aOffsetFormat) {
+  if (fUsed == kBlock) {
+    fBlocks.push_back(std::make_unique<TBlock>());
+    fUsed = 0;
+  }
+  auto* entry = new (fBlocks.back()->Bytes + fUsed * sizeof(TTableOptimizerBase)) TTableOptimizerBase(aOffsetFormat);
+  ++fUsed;
+  return entry;
+}
+
+TTableOptimizerBase* TTableOptimizerStore::Keep(std::unique_ptr<TTableOptimizerBase> aEntry) {
+  fOthers.push_back(std::move(aEntry));
+  return fOthers.back().get();
+}
+
 TTableOptimizer::TTableOptimizer(TStream* aStream, int64_t aOffset) : fStreamDest(aStream), fOffset(aOffset) {}
 
 TTableOptimizer::~TTableOptimizer() = default;
@@ -182,7 +206,7 @@ void TTableOptimizer::SetContext(std::function<QString()> aMake) {
 
 TTableOptimizerBase* TTableOptimizer::Entry(int32_t aIndex) const {
   CheckListIndex(aIndex, Count());
-  return fEntries[size_t(aIndex)].get();
+  return fEntries[size_t(aIndex)];
 }
 
 uint32_t TTableOptimizer::Placeholder(TOffsetFormat aOffsetFormat) {
@@ -194,12 +218,12 @@ void TTableOptimizer::CheckStream(TStream& aStream) const {
     throw Exception(QStringLiteral("TTableOptimizer.CheckStream Mismatch!"));
 }
 
-void TTableOptimizer::Adopt(std::unique_ptr<TTableOptimizerBase> aEntry, int64_t aPosition) {
+void TTableOptimizer::Adopt(TTableOptimizerBase* aEntry, int64_t aPosition) {
   aEntry->fPosition = aPosition;
   aEntry->fSubOffset = fSubOffset;
   aEntry->fContext = fContext;
-  if (aEntry->IsRecursive()) fRecursiveRefs.push_back(static_cast<TTableOptimizerRecursive*>(aEntry.get()));
-  fEntries.push_back(std::move(aEntry));
+  if (aEntry->IsRecursive()) fRecursiveRefs.push_back(static_cast<TTableOptimizerRecursive*>(aEntry));
+  fEntries.push_back(aEntry);
 }
 
 TTableOptimizerBase* TTableOptimizer::AddChild(TTableOptimizerRefs* aParent, TOffsetFormat aOffsetFormat,
@@ -210,18 +234,17 @@ TTableOptimizerBase* TTableOptimizer::AddChild(TTableOptimizerRefs* aParent, TOf
 }
 
 TTableOptimizerBase* TTableOptimizer::AddChild(TOffsetFormat aOffsetFormat, const QByteArray& aBytes) {
-  auto entry = std::make_unique<TTableOptimizerBase>(aOffsetFormat);
-  entry->fStream.SetBytes(aBytes);
-  entry->fContext = fContext;
-  entry->fChild = true;
-  TTableOptimizerBase* child = entry.get();
-  fEntries.push_back(std::move(entry));
+  TTableOptimizerBase* child = fStore->NewPlain(aOffsetFormat);
+  child->fStream.SetBytes(aBytes);
+  child->fContext = fContext;
+  child->fChild = true;
+  fEntries.push_back(child);
   return child;
 }
 
 void TTableOptimizer::RemoveEntry(TTableOptimizerBase* aEntry) {
   for (size_t i = fEntries.size(); i-- > 0;) {
-    if (fEntries[i].get() != aEntry) continue;
+    if (fEntries[i] != aEntry) continue;
     fEntries.erase(fEntries.begin() + ptrdiff_t(i));
     return;
   }
@@ -485,7 +508,7 @@ class TPlacementIndex {
 void TTableOptimizer::PlacePlain(TStream& aDest, bool aCompress) {
   std::vector<TTableOptimizerBase*> candidates;
   for (const auto& entry : fEntries)
-    if (!entry->IsRecursive() && entry->fRegularCandidate) candidates.push_back(entry.get());
+    if (!entry->IsRecursive() && entry->fRegularCandidate) candidates.push_back(entry);
   int64_t end = aDest.Size();
   auto place = [&](TTableOptimizerBase* aEntry, int64_t aAt) {
     const QByteArray& bytes = aEntry->fStream.Bytes();
@@ -566,8 +589,14 @@ void TTableOptimizer::StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, b
   }
 }
 
+void TTableOptimizer::CheckWhole() const {
+  if (fGaveEntries)
+    throw Exception(QStringLiteral("TTableOptimizer: a packer whose entries were taken cannot be processed"));
+}
+
 void TTableOptimizer::ProcessAll(TStream& aStreamDest, int64_t) {
   if (fEntries.empty()) return;
+  CheckWhole();
   fStreamDest = &aStreamDest;
   const bool compress = AppSettings().FontExportCompressOTLF;
   aStreamDest.Seek(0, TSeekOrigin::soEnd);
@@ -584,9 +613,14 @@ void TTableOptimizer::ProcessAll(TStream& aStreamDest, int64_t) {
 void TTableOptimizer::ClearFull() {
   fRecursiveRefs.clear();
   fEntries.clear();
+  // Entries another packer took stay with it.
+  fStore = std::make_shared<TTableOptimizerStore>();
+  fTakenStores.clear();
+  fGaveEntries = false;
 }
 
 int64_t TTableOptimizer::StreamSize() {
+  CheckWhole();
   // What placing changes in an entry, put back afterwards.
   struct TPlacement {
     int64_t Position, SubOffset, Offset;
@@ -635,7 +669,9 @@ bool TTableOptimizer::TakeEntries(TTableOptimizer& aFrom, int32_t aFirst, int32_
   // table aFrom shared found its equal among these, or else that one would
   // have found the same here.
   for (int32_t i = aFirst; i < aLast; ++i) {
-    TTableOptimizerBase* entry = aFrom.fEntries[size_t(i)].get();
+    TTableOptimizerBase* entry = aFrom.fEntries[size_t(i)];
+    if (entry == nullptr)
+      throw Exception(QStringLiteral("TTableOptimizer.TakeEntries: entry %1 was taken before").arg(i));
     if (!entry->IsRecursive() || entry->fUse != nullptr) continue;
     // (Whether an equal one placed before would be passed over is not
     // worked out: such a table is not taken either.)
@@ -643,9 +679,14 @@ bool TTableOptimizer::TakeEntries(TTableOptimizer& aFrom, int32_t aFirst, int32_
     for (const TTableOptimizerRecursive* candidate : fRecursiveRefs)
       if (candidate->fUse == nullptr && table->SameEx(*candidate)) return false;
   }
+  // The entries stay in aFrom's store, which lives on with this packer.
+  if (aFirst < aLast && (fTakenStores.empty() || fTakenStores.back() != aFrom.fStore))
+    fTakenStores.push_back(aFrom.fStore);
+  if (aFirst < aLast) aFrom.fGaveEntries = true;
   for (int32_t i = aFirst; i < aLast; ++i) {
-    std::unique_ptr<TTableOptimizerBase>& slot = aFrom.fEntries[size_t(i)];
-    TTableOptimizerBase* entry = slot.get();
+    TTableOptimizerBase*& slot = aFrom.fEntries[size_t(i)];
+    TTableOptimizerBase* entry = slot;
+    slot = nullptr;
     entry->fContext = fContext;
     // Fields and bases move with the bytes (a base of 0 there stood for
     // the subtable's start); children get theirs when their parent is
@@ -655,7 +696,7 @@ bool TTableOptimizer::TakeEntries(TTableOptimizer& aFrom, int32_t aFirst, int32_
       entry->fSubOffset += aShift;
     }
     if (entry->IsRecursive()) fRecursiveRefs.push_back(static_cast<TTableOptimizerRecursive*>(entry));
-    fEntries.push_back(std::move(slot));
+    fEntries.push_back(entry);
   }
   return true;
 }

@@ -18,6 +18,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <vector>
 
 #include "fontdata/fontdata.types.h"
@@ -326,6 +327,29 @@ class TTableOptimizerLigatureGlyph : public TTableOptimizerAnchorTable {
   std::vector<TCaretKey> fKey;
 };
 
+// Where a packer's entries live until no packer holds any of them: plain
+// entries in blocks, one heap object each for the others. A packer that
+// takes entries of another keeps that one's store as well.
+class TTableOptimizerStore {
+ public:
+  TTableOptimizerStore() = default;
+  ~TTableOptimizerStore();
+  TTableOptimizerStore(const TTableOptimizerStore&) = delete;
+  TTableOptimizerStore& operator=(const TTableOptimizerStore&) = delete;
+
+  TTableOptimizerBase* NewPlain(TOffsetFormat aOffsetFormat);
+  TTableOptimizerBase* Keep(std::unique_ptr<TTableOptimizerBase> aEntry);
+
+ private:
+  static constexpr size_t kBlock = 64;
+  struct TBlock {
+    alignas(TTableOptimizerBase) unsigned char Bytes[kBlock * sizeof(TTableOptimizerBase)];
+  };
+  std::vector<std::unique_ptr<TBlock>> fBlocks;
+  size_t fUsed = kBlock;  // in the last block
+  std::vector<std::unique_ptr<TTableOptimizerBase>> fOthers;
+};
+
 // One Ligature table as the packer writes it.
 struct TLigatureGlyphs {
   uint16_t LigatureGlyph = 0;
@@ -458,9 +482,12 @@ class TTableOptimizer : public TObjectEx {
   template <class T, class... A>
   T* AddEntry(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat, A&&... aArgs) {
     CheckStream(aStream);
-    auto entry = std::make_unique<T>(aOffsetFormat, std::forward<A>(aArgs)...);
-    T* result = entry.get();
-    Adopt(std::move(entry), aPosition);
+    T* result;
+    if constexpr (std::is_same_v<T, TTableOptimizerBase> && sizeof...(A) == 0)
+      result = fStore->NewPlain(aOffsetFormat);
+    else
+      result = static_cast<T*>(fStore->Keep(std::make_unique<T>(aOffsetFormat, std::forward<A>(aArgs)...)));
+    Adopt(result, aPosition);
     return result;
   }
   // A plain child of a recursive entry; its field and base are set when the
@@ -489,11 +516,16 @@ class TTableOptimizer : public TObjectEx {
   // same bytes written at aShift, with SubOffset aShift and this packer's
   // Context. Takes nothing and answers false when a table among them that
   // aFrom did not share equals one stored here: the calls made here would
-  // have shared it. aFrom keeps empty places for the entries taken.
+  // have shared it. aFrom keeps empty places for the entries taken, raises
+  // when asked for them again and is never processed after. The entries
+  // stay in aFrom's store, which this packer keeps alive: either may be
+  // freed first.
   bool TakeEntries(TTableOptimizer& aFrom, int32_t aFirst, int32_t aLast, int64_t aShift);
 
  private:
   void CheckStream(TStream& aStream) const;
+  // Raises when another packer took entries of this one.
+  void CheckWhole() const;
   // An anchor entry that its parent will position (null with aAllowNull
   // and no anchor).
   TTableOptimizerBase* NewAnchor(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet,
@@ -507,13 +539,20 @@ class TTableOptimizer : public TObjectEx {
   TTableOptimizerBase* AdoptChild(std::unique_ptr<TTableOptimizerBase> aEntry);
   // Positions an entry made as a child at the field and the packer's base.
   void PlaceAt(TTableOptimizerBase* aEntry, int64_t aPosition, TOffsetFormat aOffsetFormat);
-  void Adopt(std::unique_ptr<TTableOptimizerBase> aEntry, int64_t aPosition);
+  void Adopt(TTableOptimizerBase* aEntry, int64_t aPosition);
   void PlacePlain(TStream& aDest, bool aCompress);
   void StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, bool aCompress);
   int64_t BaseOf(const TTableOptimizerBase& aEntry) const;
   void RemoveEntry(TTableOptimizerBase* aEntry);
 
-  std::vector<std::unique_ptr<TTableOptimizerBase>> fEntries;
+  // The entries in store order; a taken one leaves a null place behind.
+  std::vector<TTableOptimizerBase*> fEntries;
+  // Owns what this packer made; the stores of the packers it took from
+  // keep the entries it took.
+  std::shared_ptr<TTableOptimizerStore> fStore = std::make_shared<TTableOptimizerStore>();
+  std::vector<std::shared_ptr<TTableOptimizerStore>> fTakenStores;
+  // Another packer took some of the entries.
+  bool fGaveEntries = false;
   std::vector<TTableOptimizerRecursive*> fRecursiveRefs;
   TStream* fStreamDest;
   int64_t fOffset;

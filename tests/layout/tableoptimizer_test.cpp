@@ -540,6 +540,50 @@ TEST(TableOptimizer, AnEmptySetBehindASharedOneKeepsItsOwnTable) {
       }
 }
 
+TEST(TableOptimizer, TakenEntriesLiveWhicheverPackerIsFreedFirst) {
+  // A plan's coverage, glyph array and ligature set (with its child), taken
+  // by a packer that is processed after the plan is freed, or freed before
+  // the plan; a plan that gave entries refuses to give or process them
+  // again, and one cleared may be used anew.
+  auto fill = [](TStream& aStream, TTableOptimizer& aOptimizer) {
+    WriteUInt16BE(aStream, 1);
+    Field16(aStream, aOptimizer.OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                 Coverage({2, 4})));
+    Field16(aStream, aOptimizer.OptStoreGlyphArray(aStream, aStream.Position(), TOffsetFormat::ofuint16, {6, 7}));
+    Field16(aStream, aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                          {{9, {2, 3}}}));
+  };
+  TMemoryStream direct;
+  TTableOptimizer calls(&direct);
+  fill(direct, calls);
+  calls.ProcessAll(direct);
+  for (bool planFirst : {true, false}) {
+    SCOPED_TRACE(planFirst ? "plan freed first" : "taker freed first");
+    TMemoryStream own;
+    auto plan = std::make_unique<TTableOptimizer>();
+    fill(own, *plan);
+    TMemoryStream taken;
+    auto taker = std::make_unique<TTableOptimizer>(&taken);
+    ASSERT_TRUE(taker->TakeEntries(*plan, 0, plan->Count(), 0));
+    taken.WriteBuffer(own.Bytes().constData(), own.Bytes().size());
+    EXPECT_THROW(taker->TakeEntries(*plan, 0, 1, 0), Exception);
+    EXPECT_THROW(plan->StreamSize(), Exception);
+    EXPECT_THROW(plan->ProcessAll(own), Exception);
+    if (planFirst) {
+      plan.reset();
+      taker->ProcessAll(taken);
+      EXPECT_EQ(Hex(taken.Bytes()), Hex(direct.Bytes()));
+    } else {
+      taker.reset();
+      plan->ClearFull();
+      TMemoryStream again;
+      fill(again, *plan);
+      plan->ProcessAll(again);
+      EXPECT_EQ(Hex(again.Bytes()), Hex(direct.Bytes()));
+    }
+  }
+}
+
 TEST(TableOptimizer, ClearFullForgetsEarlierParts) {
   TMemoryStream stream;
   TTableOptimizer optimizer(&stream);
