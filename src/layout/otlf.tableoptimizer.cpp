@@ -573,20 +573,27 @@ void TTableOptimizer::PlacePlain(TStream& aDest, bool aCompress) {
   }
 }
 
-void TTableOptimizer::StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, bool aCompress) {
+void TTableOptimizer::StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, bool aCompress, uint8_t*& aData,
+                                  int64_t aSize) {
   const int64_t value = aEntry.Target() - BaseOf(aEntry);
   aEntry.fResolved = true;
   if (fDummyMode) return;
-  aDest.SetPosition(aEntry.fPosition);
-  if (aEntry.fOffsetFormat == TOffsetFormat::ofuint16) {
-    if (value < 0 || value > 65535)
-      throw TableOptimizerOffsetException(OverflowMessage(aEntry.Context(), value, aEntry.fOffsetFormat, aCompress));
-    WriteUInt16BE(aDest, uint16_t(value));
-  } else {
-    if (value < 0 || value > int64_t(UINT32_MAX))
-      throw TableOptimizerOffsetException(OverflowMessage(aEntry.Context(), value, aEntry.fOffsetFormat, aCompress));
-    WriteUInt32BE(aDest, uint32_t(value));
+  const bool wide = aEntry.fOffsetFormat != TOffsetFormat::ofuint16;
+  if (value < 0 || value > (wide ? int64_t(UINT32_MAX) : 65535))
+    throw TableOptimizerOffsetException(OverflowMessage(aEntry.Context(), value, aEntry.fOffsetFormat, aCompress));
+  const int64_t at = aEntry.fPosition;
+  const int width = wide ? 4 : 2;
+  if (aData && at >= 0 && at + width <= aSize) {
+    for (int i = 0; i < width; ++i) aData[at + i] = uint8_t(uint64_t(value) >> (8 * (width - 1 - i)));
+    return;
   }
+  // A field beyond the end grows the stream, which may move its bytes.
+  aData = nullptr;
+  aDest.SetPosition(at);
+  if (wide)
+    WriteUInt32BE(aDest, uint32_t(value));
+  else
+    WriteUInt16BE(aDest, uint16_t(value));
 }
 
 void TTableOptimizer::CheckWhole() const {
@@ -605,8 +612,12 @@ void TTableOptimizer::ProcessAll(TStream& aStreamDest, int64_t) {
   for (TTableOptimizerRecursive* entry : fRecursiveRefs)
     if (entry->fRegularCandidate) entry->SaveToStream(aStreamDest);
   PlacePlain(aStreamDest, compress);
+  // The offsets go straight into the bytes of a stream in memory.
+  auto* memory = fDummyMode ? nullptr : dynamic_cast<TMemoryStream*>(&aStreamDest);
+  uint8_t* data = memory ? reinterpret_cast<uint8_t*>(memory->MutableBytes().data()) : nullptr;
+  const int64_t size = memory ? memory->Size() : 0;
   for (const auto& entry : fEntries)
-    if (!entry->fResolved) StoreOffset(aStreamDest, *entry, compress);
+    if (!entry->fResolved) StoreOffset(aStreamDest, *entry, compress, data, size);
   aStreamDest.Seek(0, TSeekOrigin::soEnd);
 }
 

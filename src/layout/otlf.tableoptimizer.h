@@ -541,7 +541,9 @@ class TTableOptimizer : public TObjectEx {
   void PlaceAt(TTableOptimizerBase* aEntry, int64_t aPosition, TOffsetFormat aOffsetFormat);
   void Adopt(TTableOptimizerBase* aEntry, int64_t aPosition);
   void PlacePlain(TStream& aDest, bool aCompress);
-  void StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, bool aCompress);
+  // Patches the entry's field: in aData (the bytes of aDest, aSize of them)
+  // when it lies there, else through the stream, which clears aData.
+  void StoreOffset(TStream& aDest, TTableOptimizerBase& aEntry, bool aCompress, uint8_t*& aData, int64_t aSize);
   int64_t BaseOf(const TTableOptimizerBase& aEntry) const;
   void RemoveEntry(TTableOptimizerBase* aEntry);
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <functional>
 #include <random>
 
@@ -538,6 +541,39 @@ TEST(TableOptimizer, AnEmptySetBehindASharedOneKeepsItsOwnTable) {
         EXPECT_NE(empty, WordAt(bytes, 0));
         EXPECT_EQ(WordAt(bytes, empty), 0) << "the empty set's count";
       }
+}
+
+TEST(TableOptimizer, AFileStreamGetsTheBytesOfAStreamInMemory) {
+  // Offsets are patched in the bytes of a stream in memory and through the
+  // stream otherwise: 16- and 32-bit fields, shared tables, a recursive one.
+  auto fill = [](TStream& aStream, TTableOptimizer& aOptimizer) {
+    WriteUInt16BE(aStream, 1);
+    for (const TOpenTypeCoverageTable& coverage : {Coverage({2, 4}), Coverage({5}), Coverage({2, 4})})
+      Field16(aStream, aOptimizer.OptStoreCoverage(aStream, aStream.Position(), TOffsetFormat::ofuint16, coverage));
+    WriteUInt32BE(aStream, aOptimizer.OptStoreTable(aStream, aStream.Position(), TOffsetFormat::ofuint32,
+                                                    Table({0, 9, 0, 8})));
+    Field16(aStream, aOptimizer.OptStoreLigatureSetGlyphs(aStream, aStream.Position(), TOffsetFormat::ofuint16,
+                                                          {{9, {2, 3}}, {7, {2}}}));
+  };
+  for (bool compress : {false, true}) {
+    ScopedCompression setting(compress);
+    TMemoryStream memory;
+    TTableOptimizer inMemory(&memory);
+    fill(memory, inMemory);
+    inMemory.ProcessAll(memory);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("table.bin"));
+    {
+      TFileStream file(path, TFileMode::fmCreate);
+      TTableOptimizer inFile(&file);
+      fill(file, inFile);
+      inFile.ProcessAll(file);
+    }
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(Hex(written.readAll()), Hex(memory.Bytes())) << compress;
+    EXPECT_NE(WordAt(memory.Bytes(), 2), 0x7337);
+  }
 }
 
 TEST(TableOptimizer, TakenEntriesLiveWhicheverPackerIsFreedFirst) {
