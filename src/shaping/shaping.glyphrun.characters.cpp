@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "document/characterlist.edits.h"
@@ -330,10 +331,31 @@ void TScriptSegment::NormalizeRuns(TShaperNormalization aNormalization) {
 
 int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShaperNormalization aNormalization,
                                             TScriptSegmentNormalizeFont& aFont) {
-  std::vector<int32_t> codes;
-  codes.reserve(size_t(aEnd - aStart));
+  // The code points and the answer in lists the thread keeps, so a run
+  // after run allocates nothing for them; a range normalized while another
+  // is (through the font) takes its own.
+  struct TLists {
+    std::vector<int32_t> Codes;
+    TShaperNormalizeResult Result;
+    bool InUse = false;
+  };
+  static thread_local TLists tLists;
+  std::unique_ptr<TLists> own;
+  TLists* lists = &tLists;
+  if (lists->InUse) {
+    own = std::make_unique<TLists>();
+    lists = own.get();
+  }
+  lists->InUse = true;
+  struct TRelease {
+    TLists* Lists;
+    ~TRelease() { Lists->InUse = false; }
+  } release{lists};
+  std::vector<int32_t>& codes = lists->Codes;
+  codes.clear();
   for (int32_t k = aStart; k < aEnd; ++k) codes.push_back(fItems[size_t(k)]->fOriginalCodepoint);
-  const TShaperNormalizeResult result = NormalizeCodePoints(aNormalization, codes, aFont);
+  NormalizeCodePoints(aNormalization, codes, aFont, lists->Result);
+  const TShaperNormalizeResult& result = lists->Result;
 
   // Each character kept as it was, in its place: the records stay, with
   // only what the normalizer tells of them, as the general case below

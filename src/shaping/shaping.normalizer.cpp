@@ -65,6 +65,12 @@ TShaperNormalizeResult NormalizeCodePoints(TShaperNormalization aNormalization,
   return normalizer.Run(aCodePoints);
 }
 
+void NormalizeCodePoints(TShaperNormalization aNormalization, const std::vector<int32_t>& aCodePoints,
+                         IShaperNormalizeFont& aFont, TShaperNormalizeResult& aResult) {
+  TNormalizer normalizer(aNormalization, aFont);
+  normalizer.Run(aCodePoints, aResult);
+}
+
 void TNormalizer::InitCharProps(TNormalizerInfo& aInfo) {
   const uint32_t props = PropsOf(aInfo.CodePoint);
   aInfo.IsMark = (props & kPropMark) != 0;
@@ -231,8 +237,16 @@ thread_local TRunBuffers tRunBuffers;
 
 TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints) {
   TShaperNormalizeResult result;
+  Run(aCodePoints, result);
+  return result;
+}
+
+void TNormalizer::Run(const std::vector<int32_t>& aCodePoints, TShaperNormalizeResult& aResult) {
+  TShaperNormalizeResult& result = aResult;
+  result.Chars.clear();
+  result.Destinations.clear();
   const int32_t n = int32_t(aCodePoints.size());
-  if (n == 0) return result;
+  if (n == 0) return;
 
   // Most runs come out as they went in: every character has its glyph, none
   // splits, selects a variation or is a grapheme joiner, the marks stand in
@@ -269,7 +283,7 @@ TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints)
   if (int32_t(result.Chars.size()) == n) {
     result.Destinations.resize(size_t(n));
     for (int32_t i = 0; i < n; ++i) result.Destinations[size_t(i)] = i;
-    return result;
+    return;
   }
   result.Chars.clear();
 
@@ -391,7 +405,6 @@ TShaperNormalizeResult TNormalizer::Run(const std::vector<int32_t>& aCodePoints)
   for (size_t k = fInfo.size(); k-- > 0;) placeOfId[size_t(fInfo[k].Id)] = int32_t(k);
   result.Destinations.assign(size_t(n), -1);
   for (int32_t i = 0; i < n; ++i) result.Destinations[size_t(i)] = placeOfId[size_t(ResolveId(i))];
-  return result;
 }
 
 }  // namespace qm

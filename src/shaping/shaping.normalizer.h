@@ -43,6 +43,10 @@ struct TShaperNormalizeResult {
 
 TShaperNormalizeResult NormalizeCodePoints(TShaperNormalization aNormalization,
                                            const std::vector<int32_t>& aCodePoints, IShaperNormalizeFont& aFont);
+// The same into aResult, whose lists keep their room: a caller that
+// normalizes run after run allocates nothing for the answers.
+void NormalizeCodePoints(TShaperNormalization aNormalization, const std::vector<int32_t>& aCodePoints,
+                         IShaperNormalizeFont& aFont, TShaperNormalizeResult& aResult);
 
 struct TNormalizerInfo {
   int32_t CodePoint = 0;
@@ -62,6 +66,8 @@ class TNormalizer {
   TNormalizer(TShaperNormalization aNormalization, IShaperNormalizeFont& aFont)
       : fNormalization(aNormalization), fFont(aFont) {}
   TShaperNormalizeResult Run(const std::vector<int32_t>& aCodePoints);
+  // Empties aResult and fills it.
+  void Run(const std::vector<int32_t>& aCodePoints, TShaperNormalizeResult& aResult);
 
  private:
   static void InitCharProps(TNormalizerInfo& aInfo);
