@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/glyphcontainer.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.alternate.h"
@@ -361,6 +362,29 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
   return false;
 }
 
+struct TGSUBLigatureLookupSub::TSecondGlyphs {
+  uint64_t Serial = 0;
+  bool AnyOne = false;  // a rule of one component
+  TGlyphNumberSet Glyphs;
+};
+
+const TGSUBLigatureLookupSub::TSecondGlyphs& TGSUBLigatureLookupSub::SecondGlyphs() {
+  const uint64_t serial = LayoutEditSerial();
+  if (!fSecondGlyphs || fSecondGlyphs->Serial != serial) {
+    auto seconds = std::make_shared<TSecondGlyphs>();
+    seconds->Serial = serial;
+    for (const TGSUBSimpleItem* item : *fItems) {
+      const TGlyphClassReferenceList& input = item->Input();
+      if (input.Count() == 1) seconds->AnyOne = true;
+      if (input.Count() < 2 || !input.Items(1)) continue;
+      for (const TGlyphContainer* glyph : input.Items(1)->Glyphs())
+        seconds->Glyphs.Add(TScriptSegment::GlyphNumber(glyph));
+    }
+    fSecondGlyphs = std::move(seconds);
+  }
+  return *fSecondGlyphs;
+}
+
 bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, int32_t aIndex) {
   TGlyphPositioning* first = aScriptSegment->Items(aIndex);
   if (!first->IncludeGSUB) return false;
@@ -374,6 +398,17 @@ bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, in
   // The rules share the glyphs their matches read; no rule changes the
   // segment before one is stored.
   TShaperInputMatch input(aScriptSegment->ShaperGlyphs(), aScriptSegment->ShaperLookup(), props, aIndex);
+  // Every rule's second component must be the glyph the match takes next,
+  // where the lookup may not skip it: outside every rule's second class,
+  // no rule matches (what each would answer, and the trace is untouched).
+  if (const TSecondGlyphs& seconds = SecondGlyphs(); !seconds.AnyOne) {
+    const int32_t second = input.SecondGlyph();
+    if (second == TShaperInputMatch::kNoSecond) return false;
+    if (second >= 0) {
+      const TGlyphPositioning* glyph = aScriptSegment->Items(second);
+      if (!glyph->IncludeGSUB || !seconds.Glyphs.Contains(TScriptSegment::GlyphNumber(glyph->Glyph()))) return false;
+    }
+  }
   for (TGSUBSimpleItem* item : *rules) {
     if (!RuleCanApply(item)) continue;
     TLigatureComponentTest test(aScriptSegment, item);

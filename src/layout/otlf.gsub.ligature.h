@@ -43,12 +43,20 @@ class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   void ExpandAll();
 
  private:
+  // The glyphs a rule's second component may be, over all rules, and
+  // whether a rule has one component: a walk asks at every glyph a rule
+  // starts with, and most of those have no rule whose second component
+  // follows them. Kept until the next layout edit.
+  struct TSecondGlyphs;
+  const TSecondGlyphs& SecondGlyphs();
   bool ApplyWithMatcher(TScriptSegment* aScriptSegment, int32_t aIndex);
   // Picks the ligature glyph of the matched components and stores it.
   void StoreLigature(TScriptSegment* aScriptSegment, int32_t aIndex, const TGSUBSimpleItem* aItem,
                      const TGlyphPositioningList& aComponents, const std::vector<int32_t>& aClassIndexes);
   void ReadLigatureSets(TStream& aStream, TGlyphClass* aFirstClass);
   void ReadLigature(TStream& aStream, TGlyphClass* aFirstClass);
+
+  std::shared_ptr<TSecondGlyphs> fSecondGlyphs;
 };
 
 class TGSUBLigatureLookup : public TAbstractGSUBSimpleLookup {

@@ -59,6 +59,15 @@ bool TShaperInputMatch::LigatureBaseSkipped() {
   return fLigatureBase == 1;
 }
 
+int32_t TShaperInputMatch::SecondGlyph() {
+  // Match's first step of its second glyph, with a pattern: the room holds
+  // at least one follower, so Reach fails only at the end of the glyphs.
+  if (fCount == 0 && !Reach(0)) return kNoSecond;
+  const TFollower& next = fFollowers[0];
+  if (next.MaybeSkipped) return kSecondOpen;
+  return next.MaskMatches ? next.Index : kNoSecond;
+}
+
 bool TShaperInputMatch::Match(int32_t aCount, IShaperMatchTest* aTest, std::vector<int32_t>& aPositions,
                               int32_t& aEnd, int32_t& aTotalComponents) {
   aEnd = fStart;

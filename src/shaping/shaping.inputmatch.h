@@ -23,6 +23,16 @@ class TShaperInputMatch {
   bool Match(int32_t aCount, IShaperMatchTest* aTest, std::vector<int32_t>& aPositions, int32_t& aEnd,
              int32_t& aTotalComponents);
 
+  // Where every rule of two or more glyphs takes its second glyph, asked
+  // before the rules with a pattern: the index of the first glyph after the
+  // start when the lookup may not skip it (the rule's pattern must take it),
+  // kNoSecond when no such rule can match (no glyph follows, or that glyph's
+  // mask or syllable does not match), kSecondOpen when the glyph is an
+  // ignorable the pattern may take or pass.
+  static constexpr int32_t kNoSecond = -1;
+  static constexpr int32_t kSecondOpen = -2;
+  int32_t SecondGlyph();
+
  private:
   // A glyph after the start that the lookup does not skip outright.
   // Plain data without initial values, so the room costs nothing to make.

@@ -354,10 +354,15 @@ TEST(ShaperMatcher, SharedInputMatchAnswersAsMatchInput) {
   auto pick = [&](int aCount) { return int(random() % unsigned(aCount)); };
   const int32_t codePoints[] = {'a', 'a', 'a', 0x200D, 0x200C, 0x00AD, 0x034F, 0x180B};
   const C classes[] = {C::sgcBase, C::sgcBase, C::sgcMark, C::sgcLigature, C::sgcUnclassified};
-  auto compare = [](FakeGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TShaperLookupProps& aProps,
+  int seconds[3] = {};  // rounds whose second glyph is none, open, or known
+  auto compare = [&seconds](FakeGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TShaperLookupProps& aProps,
                     int32_t aStart, const std::vector<std::pair<int32_t, std::function<bool(int32_t, int32_t)>>>& aRules,
                     const std::string& aWhat, bool aSameQuestions = true) {
     TShaperInputMatch shared(aGlyphs, aContext, aProps, aStart);
+    // Asked before the rules, as the ligature lookup asks it: a rule of two
+    // or more glyphs with a pattern takes that glyph second, or fails.
+    const int32_t second = shared.SecondGlyph();
+    ++seconds[second == TShaperInputMatch::kNoSecond ? 0 : second == TShaperInputMatch::kSecondOpen ? 1 : 2];
     for (size_t r = 0; r < aRules.size(); ++r) {
       AnyTest alone, sharing;
       alone.fn = sharing.fn = aRules[r].second;
@@ -374,6 +379,13 @@ TEST(ShaperMatcher, SharedInputMatchAnswersAsMatchInput) {
       EXPECT_EQ(sharedEnd, end) << what;
       EXPECT_EQ(sharedComponents, components) << what;
       if (aSameQuestions) EXPECT_EQ(sharing.asked, alone.asked) << what;
+      if (noTest || aRules[r].first < 2) continue;
+      if (second == TShaperInputMatch::kNoSecond) {
+        EXPECT_FALSE(ok) << what << " (no second glyph)";
+      } else if (second >= 0) {
+        if (ok) EXPECT_EQ(positions[1], second) << what;
+        if (!aRules[r].second(second, 0)) EXPECT_FALSE(ok) << what << " (second not taken)";
+      }
     }
   };
   int matched = 0;
@@ -427,6 +439,9 @@ TEST(ShaperMatcher, SharedInputMatchAnswersAsMatchInput) {
     }
   }
   EXPECT_GT(matched, 300);  // the rounds match often enough to compare matches too
+  EXPECT_GT(seconds[0], 100);
+  EXPECT_GT(seconds[1], 100);
+  EXPECT_GT(seconds[2], 100);
 
   // More ignorables than the shared match keeps room for: the rule is
   // matched alone, with the same answer (its pattern asked again).
