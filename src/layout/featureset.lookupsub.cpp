@@ -237,9 +237,15 @@ struct TFeatureSetLookupSubList::TStartFilter {
   // The start glyphs by number (TScriptSegment::GlyphNumber): a walk asks
   // at every glyph, and one load answers exactly.
   uint64_t Serial = 0;
-  // Each subtable, the count of what its start key adds, and that.
+  // The subtables it was made for.
+  std::vector<const TAbstractFeatureSetLookupSub*> Subs;
+  // Of the subtables whose start key adds words, the place of each in Subs,
+  // the count of the words and those; the others' start glyphs follow the
+  // serial alone.
   std::vector<uintptr_t> Key;
-  // Whether the filter holds for the subtables at the serial.
+  // Whether the filter holds for the subtables at the serial. Asked for
+  // every walk of every lookup: most keys are empty, and the serial and the
+  // subtables' addresses answer without touching a subtable.
   bool Stands(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, uint64_t aSerial) const;
   bool All = true;  // some subtable may start anywhere
   TGlyphNumberSet Glyphs;
@@ -247,39 +253,39 @@ struct TFeatureSetLookupSubList::TStartFilter {
 
 bool TFeatureSetLookupSubList::TStartFilter::Stands(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs,
                                                    uint64_t aSerial) const {
-  if (Serial != aSerial) return false;
-  // Asked for every walk of every lookup: the key is checked where it lies,
-  // with only what each subtable adds made anew.
+  if (Serial != aSerial || Subs.size() != aSubs.size() ||
+      !std::equal(Subs.begin(), Subs.end(), aSubs.begin()))
+    return false;
+  if (Key.empty()) return true;
   thread_local std::vector<uintptr_t> added;
-  size_t at = 0;
-  for (const TAbstractFeatureSetLookupSub* sub : aSubs) {
-    if (Key.size() - at < 2 || Key[at] != reinterpret_cast<uintptr_t>(sub)) return false;
+  for (size_t at = 0; at < Key.size();) {
     added.clear();
-    sub->StartKey(added);
+    Subs[Key[at]]->StartKey(added);
     const uintptr_t count = Key[at + 1];
-    if (count != added.size() || Key.size() - at - 2 < count ||
-        !std::equal(added.begin(), added.end(), Key.begin() + ptrdiff_t(at + 2)))
+    if (count != added.size() || !std::equal(added.begin(), added.end(), Key.begin() + ptrdiff_t(at + 2)))
       return false;
     at += 2 + count;
   }
-  return at == Key.size();
+  return true;
 }
 
 std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupSubList::StartFilter() {
   const uint64_t serial = LayoutEditSerial();
   if (fStartFilter && fStartFilter->Stands(fItems, serial)) return fStartFilter;
-  thread_local std::vector<uintptr_t> key;
-  key.clear();
-  for (const TAbstractFeatureSetLookupSub* sub : fItems) {
-    key.push_back(reinterpret_cast<uintptr_t>(sub));
-    const size_t count = key.size();
-    key.push_back(0);
-    sub->StartKey(key);
-    key[count] = key.size() - count - 1;  // what the subtable added
-  }
   auto filter = std::make_shared<TStartFilter>();
   filter->Serial = serial;
-  filter->Key = key;
+  filter->Subs.assign(fItems.begin(), fItems.end());
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    const size_t at = filter->Key.size();
+    filter->Key.push_back(i);
+    filter->Key.push_back(0);
+    fItems[i]->StartKey(filter->Key);
+    const size_t added = filter->Key.size() - at - 2;
+    if (added == 0)
+      filter->Key.resize(at);
+    else
+      filter->Key[at + 1] = added;
+  }
   std::vector<const TGlyphContainer*> glyphs;
   filter->All = false;
   for (TAbstractFeatureSetLookupSub* sub : fItems)

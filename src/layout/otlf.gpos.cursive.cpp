@@ -268,10 +268,6 @@ bool TGPOSCursiveLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGl
   return true;
 }
 
-void TGPOSCursiveLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
-  for (const TGlyphClass* entries : Mark()) aKey.push_back(reinterpret_cast<uintptr_t>(entries));
-}
-
 bool TGPOSCursiveLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex) || aIndex == 0) return false;
   TAbstractFeatureSetLookup* lookup = Parent();

@@ -10,6 +10,7 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -223,9 +224,17 @@ void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, 
 // ---------------------------------------------------------------------------
 // Pairs
 
+// Every change of a pair's mark class, or of the pairs of a list, moves the
+// layout edit serial: the start glyphs a walk keeps for a mark subtable are
+// its pairs' mark classes.
+void TMarkBaseSetAnchorPair::SetMarkClass(TGlyphClass* aClass) {
+  fMarkClass = aClass;
+  LayoutEdited();
+}
+
 void TMarkBaseSetAnchorPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   if (aVersion == 2) ReadInt32(aStream);
-  fMarkClass = fFeatureSet->GlyphClasses().GetItem(ReadInt32(aStream));
+  SetMarkClass(fFeatureSet->GlyphClasses().GetItem(ReadInt32(aStream)));
   int32_t anchorIndex = ReadInt32(aStream);
   if (aVersion <= 10) --anchorIndex;
   TAnchorClassList& classes = fFeatureSet->AnchorClasses();
@@ -247,17 +256,25 @@ TMarkBaseSetAnchorPair* TMarkBaseSetAnchorPairList::Items(int32_t aIndex) const 
 
 TMarkBaseSetAnchorPair* TMarkBaseSetAnchorPairList::Add(TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass) {
   fItems.push_back(std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, aMarkClass, aAnchorClass));
+  LayoutEdited();
   return fItems.back().get();
 }
 
 void TMarkBaseSetAnchorPairList::Insert(int32_t aIndex, TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass) {
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   fItems.insert(fItems.begin() + aIndex, std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, aMarkClass, aAnchorClass));
+  LayoutEdited();
 }
 
 void TMarkBaseSetAnchorPairList::Delete(int32_t aIndex) {
   CheckListIndex(aIndex, Count());
   fItems.erase(fItems.begin() + aIndex);
+  LayoutEdited();
+}
+
+void TMarkBaseSetAnchorPairList::Clear() {
+  fItems.clear();
+  LayoutEdited();
 }
 
 void TMarkBaseSetAnchorPairList::AssignQM14(const TMarkBaseSetAnchorPairList& aSource) {
@@ -293,11 +310,11 @@ TAnchorClass* TMarkBaseSetAnchorPairList::RemoveByMark(const TGlyphClass* aClass
 }
 
 void TMarkBaseSetAnchorPairList::RemoveClass(const TGlyphClass* aClass) {
-  std::erase_if(fItems, [&](const auto& p) { return p->MarkClass() == aClass; });
+  if (std::erase_if(fItems, [&](const auto& p) { return p->MarkClass() == aClass; }) > 0) LayoutEdited();
 }
 
 void TMarkBaseSetAnchorPairList::RemoveAnchorClass(const TAnchorClass* aClass) {
-  std::erase_if(fItems, [&](const auto& p) { return p->AnchorClass() == aClass; });
+  if (std::erase_if(fItems, [&](const auto& p) { return p->AnchorClass() == aClass; }) > 0) LayoutEdited();
 }
 
 void TMarkBaseSetAnchorPairList::ReplaceAnchorClass(const TAnchorClass* aOld, TAnchorClass* aNew) {
@@ -355,6 +372,7 @@ void TMarkBaseSetAnchorPairList::LoadFromUndoStream(TStream& aStream) {
     auto pair = std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, nullptr, nullptr);
     pair->LoadFromProjectStreamQM13(aStream, 12);
     fItems.insert(fItems.begin() + position, std::move(pair));
+    LayoutEdited();
   }
 }
 
@@ -821,10 +839,6 @@ bool TGPOSMarkToXXXLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& a
   for (const auto& pair : *fPairs)
     if (const TGlyphClass* marks = pair->MarkClass()) aGlyphs.insert(aGlyphs.end(), marks->Glyphs().begin(), marks->Glyphs().end());
   return true;
-}
-
-void TGPOSMarkToXXXLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
-  for (const auto& pair : *fPairs) aKey.push_back(reinterpret_cast<uintptr_t>(pair->MarkClass()));
 }
 
 bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {

@@ -81,7 +81,8 @@ class TMarkBaseSetAnchorPair : public TAbstractFeatureSetObject {
       : TAbstractFeatureSetObject(aFeatureSet), fMarkClass(aMarkClass), fAnchorClass(aAnchorClass) {}
 
   TGlyphClass* MarkClass() const { return fMarkClass; }
-  void SetMarkClass(TGlyphClass* aClass) { fMarkClass = aClass; }
+  // A walk's start glyphs follow the mark classes (LayoutEditSerial).
+  void SetMarkClass(TGlyphClass* aClass);
   TAnchorClass* AnchorClass() const { return fAnchorClass; }
   void SetAnchorClass(TAnchorClass* aClass) { fAnchorClass = aClass; }
   // The same class objects.
@@ -111,7 +112,7 @@ class TMarkBaseSetAnchorPairList {
   TMarkBaseSetAnchorPair* Add(TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass);
   void Insert(int32_t aIndex, TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass);
   void Delete(int32_t aIndex);
-  void Clear() { fItems.clear(); }
+  void Clear();
   // This feature set's classes of the same id and anchor classes of the
   // same name.
   void AssignQM14(const TMarkBaseSetAnchorPairList& aSource);
@@ -169,7 +170,6 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   // The glyphs of the mark classes: no other glyph attaches. The key
   // follows which classes the pairs name.
   bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
-  void StartKey(std::vector<uintptr_t>& aKey) const override;
   // While the subtable would hold an offset beyond 16 bits it splits, into
   // the subtable after it, half of its bases (or, when the marks take more
   // room, half of its mark classes or marks): a mark whose base one part

@@ -377,7 +377,7 @@ TGPOSPairLookupSub::~TGPOSPairLookupSub() = default;
 
 void TGPOSPairLookupSub::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractGPOSLookupSub::LoadFromProjectStreamQM13(aStream, aVersion);
-  fPairPosFormat1 = (InternalFlags() & lookupsubflag::PairKeepFormat1) != 0;
+  SetPairPosFormat1((InternalFlags() & lookupsubflag::PairKeepFormat1) != 0);
   fItems->LoadFromProjectStream(aStream, aVersion);
 }
 
@@ -400,7 +400,7 @@ void TGPOSPairLookupSub::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   TAbstractGPOSLookupSub::AssignQM14(aSource);
   const auto* source = dynamic_cast<const TGPOSPairLookupSub*>(aSource);
   if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
-  fPairPosFormat1 = source->fPairPosFormat1;
+  SetPairPosFormat1(source->fPairPosFormat1);
   fItems->AssignQM14(*source->fItems);
 }
 
@@ -1110,7 +1110,7 @@ void TGPOSPairLookupSub::AutoSplit() {
     auto sub = std::make_unique<TGPOSPairLookupSub>(fFeatureSet, Parent());
     sub->SetName(NextAutoSplitName());
     sub->fSaveFormat = fSaveFormat;
-    sub->fPairPosFormat1 = fPairPosFormat1;
+    sub->SetPairPosFormat1(fPairPosFormat1);
     sub->fItems->TakeOver(parts[part]);
     subs.Insert(at++, sub.get());
     sub.release();

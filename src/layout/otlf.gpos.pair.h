@@ -132,7 +132,12 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
 
   TGPOSPairList& Items() const { return *fItems; }
   bool PairPosFormat1() const { return fPairPosFormat1; }
-  void SetPairPosFormat1(bool aValue) { fPairPosFormat1 = aValue; }
+  // The start glyphs a walk asks follow the format (LayoutEditSerial).
+  void SetPairPosFormat1(bool aValue) {
+    if (fPairPosFormat1 == aValue) return;
+    fPairPosFormat1 = aValue;
+    LayoutEdited();
+  }
   TPairLookupSaveFormat SaveFormat() const { return fSaveFormat; }
   void SetSaveFormat(TPairLookupSaveFormat aFormat) { fSaveFormat = aFormat; }
 
@@ -182,7 +187,6 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   // The first glyphs of the rules: at any other ApplyAt answers false
   // before it looks further.
   bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
-  void StartKey(std::vector<uintptr_t>& aKey) const override { aKey.push_back(fPairPosFormat1 ? 1 : 0); }
   void PrepareForFontSave() override;
   void SaveInternalData(TStream& aStream) override;
   void LoadFromUndoStreamMasters(TStream& aStream) override;

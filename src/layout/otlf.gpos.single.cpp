@@ -5,6 +5,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
@@ -40,12 +41,17 @@ void TGPOSSingle::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   TAbstractFeatureSetObject::AssignQM14(aSource);
   const auto* source = dynamic_cast<const TGPOSSingle*>(aSource);
   if (!source) throw EFeatureSetException(QStringLiteral("Invalid class typecast"));
-  fGlyphClass = source->fGlyphClass ? fFeatureSet->GlyphClasses().GetClass(source->fGlyphClass) : nullptr;
+  SetGlyphClass(source->fGlyphClass ? fFeatureSet->GlyphClasses().GetClass(source->fGlyphClass) : nullptr);
   fLayers.Assign(source->fLayers);
 }
 
+void TGPOSSingle::SetGlyphClass(TGlyphClass* aClass) {
+  fGlyphClass = aClass;
+  LayoutEdited();
+}
+
 void TGPOSSingle::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
-  fGlyphClass = fFeatureSet->GlyphClasses().GetItem(ReadInt32(aStream));
+  SetGlyphClass(fFeatureSet->GlyphClasses().GetItem(ReadInt32(aStream)));
   if (aVersion >= 11)
     fLayers.LoadFromStreamQM14(aStream);
   else
@@ -480,10 +486,6 @@ bool TGPOSSingleLookupSub::StartGlyphs(std::vector<const TGlyphContainer*>& aGly
     if (const TGlyphClass* glyphs = rule->GlyphClass())
       aGlyphs.insert(aGlyphs.end(), glyphs->Glyphs().begin(), glyphs->Glyphs().end());
   return true;
-}
-
-void TGPOSSingleLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
-  for (const TGPOSSingle* rule : *fItems) aKey.push_back(reinterpret_cast<uintptr_t>(rule->GlyphClass()));
 }
 
 bool TGPOSSingleLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {

@@ -6,6 +6,7 @@
 #include <vector>
 #include <memory>
 
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.objects.h"
 #include "layout/otlf.gpos.h"
@@ -23,7 +24,8 @@ class TGPOSSingle : public TAbstractFeatureSetObject {
   TGPOSSingle(TOpenTypeFeatureSet* aFeatureSet, TGlyphClass* aGlyphClass);
 
   TGlyphClass* GlyphClass() const { return fGlyphClass; }
-  void SetGlyphClass(TGlyphClass* aClass) { fGlyphClass = aClass; }
+  // A walk's start glyphs follow the rules' classes (LayoutEditSerial).
+  void SetGlyphClass(TGlyphClass* aClass);
   int32_t ItemIndex() const { return fItemIndex; }
   void SetItemIndex(int32_t aIndex) { fItemIndex = aIndex; }
   TGPOSValueLayers& Layers() const { return fLayers; }
@@ -72,6 +74,10 @@ class TGPOSSingleList : public TFeatureSetObjectList<TGPOSSingle> {
   void ReferenceClasses(bool aIncludeSingle);
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
   void SaveToProjectStream(TStream& aStream) override;
+
+ protected:
+  // A walk's start glyphs follow the rules.
+  void ItemsChanged(TGPOSSingle*) override { LayoutEdited(); }
 };
 
 class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
@@ -107,7 +113,6 @@ class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {
   bool Matches(const TAbstractFeatureSetLookupSub* aSubTable) const override;
   // Only the glyphs of the rules' classes, which the key names.
   bool StartGlyphs(std::vector<const TGlyphContainer*>& aGlyphs) override;
-  void StartKey(std::vector<uintptr_t>& aKey) const override;
   void ClearValues() override;
   void DeleteMarkedGlyphs() override { fItems->DeleteMarkedGlyphs(); }
   bool GetInputClass(int32_t aIndex, TGlyphClass* aClass) override;

@@ -305,6 +305,8 @@ bool TGSUBRevChainingContextLookupSub::StartGlyphs(std::vector<const TGlyphConta
 }
 
 void TGSUBRevChainingContextLookupSub::StartKey(std::vector<uintptr_t>& aKey) const {
+  // Never empty: the walk asks again only the subtables whose key holds words.
+  aKey.push_back(uintptr_t(fRule->SubstTables().Count()));
   for (const TContextSubstTable* record : fRule->SubstTables()) {
     aKey.push_back(reinterpret_cast<uintptr_t>(record->Table));
     const auto* single = dynamic_cast<const TGSUBSingleLookup*>(record->Table);

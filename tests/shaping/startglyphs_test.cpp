@@ -20,6 +20,9 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.lookupsub.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.single.h"
 #include "realfontsupport.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
@@ -172,6 +175,89 @@ TEST_F(StartGlyphs, DriverPlansFollowEditsOfFeaturesAndLookups) {
     const QStringList plain = Shaped(font, text, false, {QString::fromLatin1(c.feature)});
     EXPECT_NE(Shaped(font, text, false), plain) << "the feature not asked for";
     EXPECT_EQ(Shaped(font, text, false, {QString::fromLatin1(c.feature)}), plain) << "asked for again";
+  }
+  if (opened == 0) GTEST_SKIP() << "no font installed";
+}
+
+// A lookup keeps the glyphs its subtables may start at until the layout edit
+// serial moves. Every edit of what those glyphs come from (a mark
+// subtable's pairs and their mark classes, a single rule's class, a pair
+// subtable's format) must reach the next pass: a kept set that lacks a
+// glyph now started at would pass over it. After each edit, and after
+// undoing it, the pass with the kept sets equals the pass trying every
+// glyph.
+TEST_F(StartGlyphs, KeptStartGlyphsFollowEditsOfTheirSubtables) {
+  struct Case {
+    const char* font;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "T\u0301y a\u0308\u0301 AVAT Wave e\u0323\u0302"},
+      {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
+       "\u0628\u064e\u0644\u064e\u062f \u0646\u0635\u0651 \u0639\u0631\u0628\u064a\u0651 \u0644\u0627"},
+  };
+  int opened = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.font);
+    TFontContainer font;
+    if (!realfont::OpenShapingFont(font, QString::fromLatin1(c.font))) continue;
+    ++opened;
+    const QString text = QString::fromUtf8(c.text);
+    std::vector<TGPOSMarkToXXXLookupSub*> marks;
+    std::vector<TGPOSSingle*> singles;
+    std::vector<TGPOSPairLookupSub*> pairs;
+    for (TAbstractFeatureSetLookup* lookup : font.FeatureSet().Lookups())
+      for (TAbstractFeatureSetLookupSub* sub : lookup->SubTables()) {
+        if (auto* mark = dynamic_cast<TGPOSMarkToXXXLookupSub*>(sub)) marks.push_back(mark);
+        if (auto* pair = dynamic_cast<TGPOSPairLookupSub*>(sub)) pairs.push_back(pair);
+        if (auto* single = dynamic_cast<TGPOSSingleLookupSub*>(sub))
+          for (TGPOSSingle* rule : single->Items()) singles.push_back(rule);
+      }
+    ASSERT_FALSE(marks.empty());
+    const TPass first = ShapeTraced(font, text, -1, true);
+    auto expectAsTried = [&](const char* aWhat) {
+      const TPass passed = ShapeTraced(font, text, -1, true);
+      const TPass tried = ShapeTraced(font, text, -1, false);
+      EXPECT_EQ(passed.Glyphs, tried.Glyphs) << aWhat;
+      EXPECT_EQ(passed.Trace, tried.Trace) << aWhat;
+      return passed.Trace;
+    };
+
+    // The pairs of every mark subtable gone, and back.
+    std::vector<std::vector<std::pair<TGlyphClass*, TAnchorClass*>>> kept;
+    for (TGPOSMarkToXXXLookupSub* mark : marks) {
+      kept.emplace_back();
+      for (const auto& pair : mark->Pairs()) kept.back().emplace_back(pair->MarkClass(), pair->AnchorClass());
+      mark->Pairs().Clear();
+    }
+    EXPECT_NE(expectAsTried("without mark pairs"), first.Trace);
+    for (size_t m = 0; m < marks.size(); ++m)
+      for (const auto& [markClass, anchorClass] : kept[m]) marks[m]->Pairs().Add(markClass, anchorClass);
+    EXPECT_EQ(expectAsTried("mark pairs back"), first.Trace);
+
+    // Every pair without its mark class, and its class back.
+    for (TGPOSMarkToXXXLookupSub* mark : marks)
+      for (const auto& pair : mark->Pairs()) pair->SetMarkClass(nullptr);
+    EXPECT_NE(expectAsTried("without mark classes"), first.Trace);
+    for (size_t m = 0; m < marks.size(); ++m)
+      for (size_t p = 0; p < kept[m].size(); ++p) marks[m]->Pairs().Items(int32_t(p))->SetMarkClass(kept[m][p].first);
+    EXPECT_EQ(expectAsTried("mark classes back"), first.Trace);
+
+    // Single rules without their classes, and back.
+    std::vector<TGlyphClass*> classes;
+    for (TGPOSSingle* rule : singles) {
+      classes.push_back(rule->GlyphClass());
+      rule->SetGlyphClass(nullptr);
+    }
+    expectAsTried("without single classes");
+    for (size_t r = 0; r < singles.size(); ++r) singles[r]->SetGlyphClass(classes[r]);
+    EXPECT_EQ(expectAsTried("single classes back"), first.Trace);
+
+    // Pair subtables in the other format, and back.
+    for (TGPOSPairLookupSub* pair : pairs) pair->SetPairPosFormat1(!pair->PairPosFormat1());
+    expectAsTried("pairs in the other format");
+    for (TGPOSPairLookupSub* pair : pairs) pair->SetPairPosFormat1(!pair->PairPosFormat1());
+    EXPECT_EQ(expectAsTried("pairs in their format"), first.Trace);
   }
   if (opened == 0) GTEST_SKIP() << "no font installed";
 }
