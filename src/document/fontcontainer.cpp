@@ -36,13 +36,6 @@ uint32_t NextFontId() {
   return base + counter.fetch_add(1);
 }
 
-// Drops the names of glyphs that leave the list from a fast name search.
-void ForgetGlyphNames(TGlyphDictByName& aDictionary, const std::vector<TGlyphContainer*>& aGone) {
-  const std::unordered_set<const TGlyphContainer*> gone(aGone.begin(), aGone.end());
-  for (auto it = aDictionary.begin(); it != aDictionary.end();)
-    it = gone.count(it->second) ? aDictionary.erase(it) : std::next(it);
-}
-
 }  // namespace
 
 // ---- lifecycle --------------------------------------------------------------------------
@@ -76,7 +69,7 @@ TFontContainer::TFontContainer() : TGlyphListEx(true) {
 
 TFontContainer::~TFontContainer() {
   fGlyphNameKeyMap.clear();
-  fGlyphNameSearcher2.clear();
+  fGlyphNameSearcher2.Clear();
   fTags.reset();
   // The layout refers to glyphs and masters.
   fFeatureSet.reset();
@@ -130,7 +123,7 @@ void TFontContainer::DiscardGlyphsFrom(int32_t aCount) {
   if (aCount >= Count()) return;
   // An open fast name search goes on answering for the glyphs that stay.
   if (fFastGlyphNameSearchCount > 0) {
-    ForgetGlyphNames(fGlyphNameSearcher2, std::vector<TGlyphContainer*>(fItems.begin() + aCount, fItems.end()));
+    fGlyphNameSearcher2.Forget(std::vector<TGlyphContainer*>(fItems.begin() + aCount, fItems.end()));
     fGlyphNameKeyMap.clear();
     fGlyphNameKeyMapValid = false;
   }
@@ -645,7 +638,7 @@ void TFontContainer::ExtractGlyphsPendingDeletion() {
 void TFontContainer::ForgetFreedGlyphNames(const TGlyphListEx& aDeleted) {
   if (fFastGlyphNameSearchCount == 0) return;
   DocumentAssert(false, "A fast glyph-name search is open while glyphs are freed!");
-  ForgetGlyphNames(fGlyphNameSearcher2, std::vector<TGlyphContainer*>(aDeleted.begin(), aDeleted.end()));
+  fGlyphNameSearcher2.Forget(std::vector<TGlyphContainer*>(aDeleted.begin(), aDeleted.end()));
   fGlyphNameKeyMap.clear();
   fGlyphNameKeyMapValid = false;
 }

@@ -14,6 +14,7 @@
 #include <functional>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "document/characterlist.h"
 #include "document/colorglyphs.h"
@@ -53,12 +54,39 @@ QM_DECLARE_EXCEPTION(EFontContainerException, Exception)
 // aSender, aActivity, aPercentage, aForced.
 using TOnExtendedProgress = std::function<void(void*, const QString&, int32_t, bool)>;
 
-// Glyph names compare code unit by code unit; the hash is 32-bit FNV-1a over
-// the UTF-16 code units as bytes in memory order.
+// Glyph names compare code unit by code unit; the hash folds the UTF-16 code
+// units in eight bytes at a time, in memory order.
 struct TNameEqComp {
   size_t operator()(const QString& aName) const noexcept;
 };
-using TGlyphDictByName = std::unordered_map<QString, TGlyphContainer*, TNameEqComp>;
+
+// The glyph names of a fast name search: one flat table probed slot after
+// slot, each name kept with its hash, where a node per name cost an
+// allocation (the table is filled for every search bracket, twice an open).
+// The first glyph of a name wins. The names are copies: a glyph renamed
+// inside a search is still found under the name it had when it was filed.
+class TGlyphNameTable {
+ public:
+  void Clear();
+  void Reserve(size_t aCount);
+  // False when the name is filed already; its first glyph stays.
+  bool Insert(const QString& aName, TGlyphContainer* aGlyph);
+  TGlyphContainer* Find(const QString& aName) const;
+  // Drops the names filed for these glyphs.
+  void Forget(const std::vector<TGlyphContainer*>& aGone);
+  size_t Count() const { return fCount; }
+
+ private:
+  struct TSlot {
+    size_t Hash = 0;
+    TGlyphContainer* Glyph = nullptr;  // null: a free slot
+    QString Name;
+  };
+  void Rehash(size_t aSlots);
+
+  std::vector<TSlot> fSlots;  // a power of two, at most half of them used
+  size_t fCount = 0;
+};
 
 enum class TGNCase : uint8_t { gncUndefined, gncUpper, gncLower, gncMixed };
 QM_ENUM_LAST(TGNCase, gncMixed)
@@ -610,7 +638,7 @@ class TFontContainer : public TGlyphListEx {
   std::unique_ptr<TFontContainerEventManager> fEvents;
   bool fIsSymbol = false;
   TOnExtendedProgress fOnProgress;
-  TGlyphDictByName fGlyphNameSearcher2;
+  TGlyphNameTable fGlyphNameSearcher2;
   QHash<QString, TGlyphContainer*> fGlyphNameKeyMap;
   bool fGlyphNameKeyMapValid = false;
   bool fSyncCoordinates = false;

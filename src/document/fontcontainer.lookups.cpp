@@ -4,6 +4,7 @@
 #include "document/fontcontainer.h"
 
 #include <cstring>
+#include <unordered_set>
 
 #include "document/glyphnameanalysis.h"
 #include "fontdata/fontdata.text.h"
@@ -32,12 +33,76 @@ size_t TNameEqComp::operator()(const QString& aName) const noexcept {
   return static_cast<size_t>(hash ^ (hash >> 29));
 }
 
+// ---- the table of a fast name search ----------------------------------------------------
+
+void TGlyphNameTable::Clear() {
+  fSlots = {};
+  fCount = 0;
+}
+
+void TGlyphNameTable::Reserve(size_t aCount) {
+  size_t room = 16;
+  while (room < 2 * aCount) room *= 2;
+  if (room > fSlots.size()) Rehash(room);
+}
+
+void TGlyphNameTable::Rehash(size_t aSlots) {
+  std::vector<TSlot> old(aSlots);
+  old.swap(fSlots);
+  const size_t mask = fSlots.size() - 1;
+  for (TSlot& slot : old) {
+    if (!slot.Glyph) continue;
+    size_t at = slot.Hash & mask;
+    while (fSlots[at].Glyph) at = (at + 1) & mask;
+    fSlots[at] = std::move(slot);
+  }
+}
+
+bool TGlyphNameTable::Insert(const QString& aName, TGlyphContainer* aGlyph) {
+  if (!aGlyph) return false;
+  if (2 * (fCount + 1) > fSlots.size()) Rehash(fSlots.empty() ? 16 : 2 * fSlots.size());
+  const size_t hash = TNameEqComp()(aName);
+  const size_t mask = fSlots.size() - 1;
+  size_t at = hash & mask;
+  for (; fSlots[at].Glyph; at = (at + 1) & mask)
+    if (fSlots[at].Hash == hash && fSlots[at].Name == aName) return false;
+  fSlots[at].Hash = hash;
+  fSlots[at].Glyph = aGlyph;
+  fSlots[at].Name = aName;
+  ++fCount;
+  return true;
+}
+
+TGlyphContainer* TGlyphNameTable::Find(const QString& aName) const {
+  if (fCount == 0) return nullptr;
+  const size_t hash = TNameEqComp()(aName);
+  const size_t mask = fSlots.size() - 1;
+  for (size_t at = hash & mask; fSlots[at].Glyph; at = (at + 1) & mask)
+    if (fSlots[at].Hash == hash && fSlots[at].Name == aName) return fSlots[at].Glyph;
+  return nullptr;
+}
+
+void TGlyphNameTable::Forget(const std::vector<TGlyphContainer*>& aGone) {
+  if (fCount == 0 || aGone.empty()) return;
+  const std::unordered_set<const TGlyphContainer*> gone(aGone.begin(), aGone.end());
+  size_t kept = 0;
+  for (TSlot& slot : fSlots)
+    if (slot.Glyph && gone.count(slot.Glyph)) {
+      slot = TSlot();
+    } else if (slot.Glyph) {
+      ++kept;
+    }
+  fCount = kept;
+  // A freed slot may part a probe sequence: the kept names are filed again.
+  Rehash(fSlots.size());
+}
+
 // ---- fast name search -------------------------------------------------------------------
 
 void TFontContainer::FillGlyphNameDictionary() {
-  fGlyphNameSearcher2.clear();
-  fGlyphNameSearcher2.reserve(static_cast<size_t>(Count()));
-  for (TGlyphContainer* glyph : *this) fGlyphNameSearcher2.emplace(glyph->Name(), glyph);  // the first one wins
+  fGlyphNameSearcher2.Clear();
+  fGlyphNameSearcher2.Reserve(static_cast<size_t>(Count()));
+  for (TGlyphContainer* glyph : *this) fGlyphNameSearcher2.Insert(glyph->Name(), glyph);  // the first one wins
 }
 
 void TFontContainer::BeginFastGlyphNameSearch() {
@@ -51,7 +116,7 @@ void TFontContainer::BeginFastGlyphNameSearch() {
 void TFontContainer::EndFastGlyphNameSearch() {
   if (fFastGlyphNameSearchCount > 0) --fFastGlyphNameSearchCount;
   if (fFastGlyphNameSearchCount == 0) {
-    fGlyphNameSearcher2.clear();
+    fGlyphNameSearcher2.Clear();
     fGlyphNameKeyMap.clear();
     fGlyphNameKeyMapValid = false;
   }
@@ -66,12 +131,12 @@ bool TFontContainer::GlyphByNameEx(const QString& aName, const TGlyphContainer* 
   if (name.isEmpty()) return false;
   UpdateIndexes();
   if (fFastGlyphNameSearchCount > 0) {
-    const auto it = fGlyphNameSearcher2.find(name);
-    if (it == fGlyphNameSearcher2.end()) return false;
+    TGlyphContainer* found = fGlyphNameSearcher2.Find(name);
+    if (!found) return false;
     // The dictionary keeps the first glyph of a name; when that is the glyph
     // to skip, another of the name can only be found by the scan.
-    if (it->second != aCurrentGlyph || !aCurrentGlyph) {
-      aGlyph = it->second;
+    if (found != aCurrentGlyph || !aCurrentGlyph) {
+      aGlyph = found;
       return true;
     }
   }

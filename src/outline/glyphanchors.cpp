@@ -260,6 +260,64 @@ TAnchorContainer::~TAnchorContainer() = default;
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+size_t AddressHash(const void* aAddress) {
+  const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(aAddress)) * 0x9E3779B97F4A7C15ull;
+  return size_t(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+void TAnchorContainerIndex::Clear() {
+  fSlots = {};
+  fCount = 0;
+  fNullGlyph = nullptr;
+}
+
+void TAnchorContainerIndex::Reserve(size_t aCount) {
+  size_t room = 16;
+  while (room < 2 * aCount) room *= 2;
+  if (room > fSlots.size()) Rehash(room);
+}
+
+void TAnchorContainerIndex::Rehash(size_t aSlots) {
+  std::vector<TSlot> old(aSlots);
+  old.swap(fSlots);
+  const size_t mask = fSlots.size() - 1;
+  for (const TSlot& slot : old) {
+    if (!slot.Glyph) continue;
+    size_t at = AddressHash(slot.Glyph) & mask;
+    while (fSlots[at].Glyph) at = (at + 1) & mask;
+    fSlots[at] = slot;
+  }
+}
+
+void TAnchorContainerIndex::Insert(const TGlyphContainer* aGlyph, TAnchorContainer* aContainer) {
+  if (!aGlyph) {
+    if (!fNullGlyph) fNullGlyph = aContainer;
+    return;
+  }
+  if (2 * (fCount + 1) > fSlots.size()) Rehash(fSlots.empty() ? 16 : 2 * fSlots.size());
+  const size_t mask = fSlots.size() - 1;
+  size_t at = AddressHash(aGlyph) & mask;
+  for (; fSlots[at].Glyph; at = (at + 1) & mask)
+    if (fSlots[at].Glyph == aGlyph) return;
+  fSlots[at] = {aGlyph, aContainer};
+  ++fCount;
+}
+
+TAnchorContainer* TAnchorContainerIndex::Find(const TGlyphContainer* aGlyph) const {
+  if (!aGlyph) return fNullGlyph;
+  if (fCount == 0) return nullptr;
+  const size_t mask = fSlots.size() - 1;
+  for (size_t at = AddressHash(aGlyph) & mask; fSlots[at].Glyph; at = (at + 1) & mask)
+    if (fSlots[at].Glyph == aGlyph) return fSlots[at].Container;
+  return nullptr;
+}
+
+// ---------------------------------------------------------------------------
+
 TGlyphAnchors::TGlyphAnchors(TOpenTypeFeatureSet* aFeatureSet, TAnchorClassList* aClasses)
     : fFeatureSet(aFeatureSet), fClasses(aClasses) {}
 
@@ -288,13 +346,12 @@ TGlyphContainer* TGlyphAnchors::GlyphAtIndex(uint32_t aIndex) const {
 
 TAnchorContainer* TGlyphAnchors::ByGlyph(const TGlyphContainer* aGlyph) const {
   if (!fByGlyphValid) {
-    fByGlyph.clear();
-    fByGlyph.reserve(fItems.size());
-    for (const auto& c : fItems) fByGlyph.emplace(c->Glyph(), c.get());
+    fByGlyph.Clear();
+    fByGlyph.Reserve(fItems.size());
+    for (const auto& c : fItems) fByGlyph.Insert(c->Glyph(), c.get());
     fByGlyphValid = true;
   }
-  const auto found = fByGlyph.find(aGlyph);
-  return found != fByGlyph.end() ? found->second : nullptr;
+  return fByGlyph.Find(aGlyph);
 }
 
 bool TGlyphAnchors::FindByGlyph(const TGlyphContainer* aGlyph, TVarAnchorSetList*& aList) const {
@@ -437,7 +494,7 @@ void TGlyphAnchors::ValidateSelection(const TGlyphContainer* aGlyph, const TBase
 TVarAnchorSetList& TGlyphAnchors::ForceByGlyph(TGlyphContainer* aGlyph) {
   if (TAnchorContainer* c = ByGlyph(aGlyph)) return c->VarAnchorSetList();
   fItems.push_back(std::make_unique<TAnchorContainer>(this, aGlyph));
-  if (fByGlyphValid) fByGlyph.emplace(aGlyph, fItems.back().get());
+  if (fByGlyphValid) fByGlyph.Insert(aGlyph, fItems.back().get());
   return fItems.back()->VarAnchorSetList();
 }
 
@@ -639,7 +696,7 @@ void TGlyphAnchors::Merge(const TGlyphAnchors& aSource) {
       existing->VarAnchorSetList().Merge(source->VarAnchorSetList());
     } else {
       fItems.push_back(std::make_unique<TAnchorContainer>(this, glyph));
-      if (fByGlyphValid) fByGlyph.emplace(glyph, fItems.back().get());
+      if (fByGlyphValid) fByGlyph.Insert(glyph, fItems.back().get());
       fItems.back()->VarAnchorSetList().Assign(source->VarAnchorSetList());
     }
   }

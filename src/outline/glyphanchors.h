@@ -169,6 +169,29 @@ class TAnchorContainer : public TObjectEx {
   TVarAnchorSetList fSets;
 };
 
+// Glyph to its first anchor container: one flat table probed slot after
+// slot, keyed by the glyph's address, where a node per glyph cost an
+// allocation; the readers and the writers ask for nearly every glyph.
+class TAnchorContainerIndex {
+ public:
+  void Clear();
+  void Reserve(size_t aCount);
+  // The first container filed for a glyph stays.
+  void Insert(const TGlyphContainer* aGlyph, TAnchorContainer* aContainer);
+  TAnchorContainer* Find(const TGlyphContainer* aGlyph) const;
+
+ private:
+  struct TSlot {
+    const TGlyphContainer* Glyph = nullptr;  // null: a free slot
+    TAnchorContainer* Container = nullptr;
+  };
+  void Rehash(size_t aSlots);
+
+  std::vector<TSlot> fSlots;  // a power of two, at most half of them used
+  size_t fCount = 0;
+  TAnchorContainer* fNullGlyph = nullptr;  // a container without a glyph
+};
+
 class TGlyphAnchors : public TObjectEx {
   QM_OBJECTEX(TGlyphAnchors, EGlyphAnchorError)
 
@@ -358,7 +381,7 @@ class TGlyphAnchors : public TObjectEx {
 
   // The containers changed: ByGlyph's index is built again on next use.
   void ContainersChanged() const {
-    fByGlyph.clear();
+    fByGlyph.Clear();
     fByGlyphValid = false;
   }
 
@@ -366,7 +389,7 @@ class TGlyphAnchors : public TObjectEx {
   TAnchorClassList* fClasses;
   std::vector<std::unique_ptr<TAnchorContainer>> fItems;
   // Glyph to its (first) container; the writers ask for every glyph.
-  mutable std::unordered_map<const TGlyphContainer*, TAnchorContainer*> fByGlyph;
+  mutable TAnchorContainerIndex fByGlyph;
   mutable bool fByGlyphValid = false;
 };
 

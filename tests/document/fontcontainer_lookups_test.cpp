@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "document/fontcontainer.h"
 #include "documenttest.h"
 
@@ -103,6 +105,22 @@ TEST_F(Lookups, CuttingTheListKeepsTheFastSearchOfTheGlyphsThatStay) {
   EXPECT_EQ(ByName(QStringLiteral("b")), nullptr);
   doc.EndFastGlyphNameSearch();
   doc.BeginUpdate();
+}
+
+// Enough names for the fast search's table to grow and its probes to meet;
+// cutting the list must not part the probe of a name that stays.
+TEST_F(Lookups, AFastSearchOfManyNamesFindsEachFirstGlyphAlsoAfterACut) {
+  constexpr int kNames = 700;
+  std::vector<TGlyphContainer*> first;
+  for (int i = 0; i < kNames; ++i) first.push_back(Add(QStringLiteral("n%1").arg(i)));
+  for (int i = 0; i < kNames; i += 3) Add(QStringLiteral("n%1").arg(i));  // later glyphs of the same names
+  doc.BeginFastGlyphNameSearch();
+  for (int i = 0; i < kNames; ++i) ASSERT_EQ(ByName(QStringLiteral("n%1").arg(i)), first[size_t(i)]) << i;
+  EXPECT_EQ(ByName(QStringLiteral("n%1").arg(kNames)), nullptr);
+  doc.SetGlyphCount(kNames / 2);
+  for (int i = 0; i < kNames; ++i)
+    ASSERT_EQ(ByName(QStringLiteral("n%1").arg(i)), i < kNames / 2 ? first[size_t(i)] : nullptr) << i;
+  doc.EndFastGlyphNameSearch();
 }
 
 TEST_F(Lookups, DefinitionsFindAGlyphByNameOrByTheCodePointTheyWrite) {

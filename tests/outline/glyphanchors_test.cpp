@@ -236,6 +236,29 @@ TEST(GlyphAnchors, ForceAnchorGrowsWithEmptySlotsAndDeletingCompactsAway) {
   EXPECT_NE(doc.Anchors.ByGlyph(doc.Glyph(1)), nullptr);
 }
 
+// Enough glyphs for the index to grow while containers are made and when it
+// is built again from the containers after a change.
+TEST(GlyphAnchors, EachGlyphFindsItsOwnContainerAmongMany) {
+  TAnchorDocument doc(400);
+  for (int i = 0; i < 400; i += 2) doc.Anchors.ForceByGlyph(doc.Glyph(i));
+  const auto check = [&doc](int aBound) {
+    for (int i = 0; i < 400; ++i) {
+      TAnchorContainer* c = doc.Anchors.ByGlyph(doc.Glyph(i));
+      if (i % 2 == 0 && i < aBound) {
+        ASSERT_NE(c, nullptr) << i;
+        EXPECT_EQ(c->Glyph(), doc.Glyph(i)) << i;
+      } else {
+        EXPECT_EQ(c, nullptr) << i;
+      }
+    }
+  };
+  check(400);
+  EXPECT_EQ(&doc.Anchors.ForceByGlyph(doc.Glyph(10)), &doc.Anchors.ByGlyph(doc.Glyph(10))->VarAnchorSetList());
+  EXPECT_EQ(doc.Anchors.Count(), 200);
+  doc.Anchors.CompactAll();  // every container is empty: all go, and the index with them
+  check(0);
+}
+
 TEST(GlyphAnchors, DeletingTheFirstOfTwoLeavesAnEmptySlot) {
   TAnchorDocument doc;
   TAnchorClass* top = doc.Classes.CreateClass(QStringLiteral("top"));
