@@ -551,6 +551,8 @@ class TOutlineElements : public TObjectEx {
   TNotifyEvent fOnChange;
   int fLastLoadRejectedCount = 0;
   TObjectEx* fParent;
+  // fParent as the owner it is, found once: boxes ask it for every member.
+  const IOutlineElementsOwner* fOwner;
 };
 
 // Builds the components' decompositions for one query and frees them when

@@ -11,7 +11,10 @@
 
 namespace qm {
 
-TOutlineElements::TOutlineElements(TObjectEx* aParent) : fOutlineContours(false), fParent(aParent) {}
+// An outline makes its list while it is itself being made; the cast is still
+// sound there, as the owner interface is a base of the outline being made.
+TOutlineElements::TOutlineElements(TObjectEx* aParent)
+    : fOutlineContours(false), fParent(aParent), fOwner(dynamic_cast<const IOutlineElementsOwner*>(aParent)) {}
 
 TOutlineElements::~TOutlineElements() {
   fOnChange = nullptr;
@@ -21,15 +24,9 @@ TOutlineElements::~TOutlineElements() {
   fItems.clear();
 }
 
-TGlyphContainer* TOutlineElements::Glyph() const {
-  const auto* owner = dynamic_cast<const IOutlineElementsOwner*>(fParent);
-  return owner ? owner->ElementsGlyph() : nullptr;
-}
+TGlyphContainer* TOutlineElements::Glyph() const { return fOwner ? fOwner->ElementsGlyph() : nullptr; }
 
-const TBaseLayer* TOutlineElements::GetBaseLayer() const {
-  const auto* owner = dynamic_cast<const IOutlineElementsOwner*>(fParent);
-  return owner ? owner->ElementsBaseLayer() : nullptr;
-}
+const TBaseLayer* TOutlineElements::GetBaseLayer() const { return fOwner ? fOwner->ElementsBaseLayer() : nullptr; }
 
 // ---------------------------------------------------------------------------
 // The generic list
