@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 
 namespace qm {
 
@@ -16,6 +17,7 @@ class TGlyphContainer;
 
 class TCharacterContainer {
  public:
+  QM_SLOT_STORE_ALLOCATED(TCharacterContainer)
   // Appends the code point to the glyph's list and marks the glyph's
   // properties changed.
   TCharacterContainer(int64_t aCodepoint, TGlyphContainer* aGlyph);

@@ -28,6 +28,7 @@
 #include "foundation/fontoptions.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 #include "geometry/geometry.composites.h"
 #include "outline/basicexpression.h"
 #include "variations/variations.locations.h"
@@ -88,6 +89,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QM_OBJECTEX(TGlyphContainer, EGlyphContainerException)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TGlyphContainer)
   // Takes the document's next stable id; a glyph that is not temporary is
   // marked new. The document inserts it (or the caller owns a temporary one).
   TGlyphContainer(TFontContainer* aFontContainer, bool aTemp);

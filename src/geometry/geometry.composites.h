@@ -19,6 +19,7 @@
 #include "fontdata/fontdata.tuples.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.slotstore.h"
 
 namespace qm {
 
@@ -65,6 +66,7 @@ class IMemberGlyph {
 
 class TCompositeMember {
  public:
+  QM_SLOT_STORE_ALLOCATED(TCompositeMember)
   // The identity placement of nothing, AreXYValues set, mpAutomatic.
   TCompositeMember() = default;
   TCompositeMember(const TCompositeMember&) = delete;

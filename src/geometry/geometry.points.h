@@ -17,6 +17,7 @@
 #include "foundation/classes.streams.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 
 namespace qm {
 
@@ -144,8 +145,10 @@ class TPointObjectList {
   T* operator[](int aIndex) const { return Items(aIndex); }
   T* First() const { return Items(0); }
   T* Last() const { return Items(Count() - 1); }
-  typename std::vector<T*>::const_iterator begin() const { return fItems.begin(); }
-  typename std::vector<T*>::const_iterator end() const { return fItems.end(); }
+  // The items' vector comes from the slot store: every contour has one.
+  using TItemVector = std::vector<T*, TSlotAllocator<T*>>;
+  typename TItemVector::const_iterator begin() const { return fItems.begin(); }
+  typename TItemVector::const_iterator end() const { return fItems.end(); }
 
   int Add(T* aItem) {
     fItems.push_back(aItem);
@@ -243,7 +246,7 @@ class TPointObjectList {
   TBezierCurve fBezierCurve;
 
  private:
-  std::vector<T*> fItems;
+  TItemVector fItems;
 };
 
 }  // namespace qm

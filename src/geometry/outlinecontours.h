@@ -14,6 +14,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.slotstore.h"
 #include "geometry/geometry.points.h"
 #include "geometry/geometry.segments.h"
 
@@ -27,6 +28,7 @@ using TContourGetSegmentProc = std::function<void(const TContourSegment& aSegmen
 
 class TContour : public TPointObjectList<TTrueTypePoint> {
  public:
+  QM_SLOT_STORE_ALLOCATED(TContour)
   // Empty, closed, owning its points.
   explicit TContour(TBezierCurve aBezierCurve);
   ~TContour() override;

@@ -14,6 +14,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 #include "geometry/geometry.selections.h"
 #include "layout/otlf.common.anchors.h"
 #include "layout/otlf.gpos.anchors.h"
@@ -62,6 +63,7 @@ class TVarAnchorSet : public TObjectEx {
   QM_OBJECTEX(TVarAnchorSet, EGlyphAnchorError)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TVarAnchorSet)
   TVarAnchorSet(TVarAnchorSetList* aParent, TAnchorClass* aAnchorClass, bool aMark);
 
   TVarAnchorSetList* Parent() const { return fParent; }
@@ -155,6 +157,7 @@ class TAnchorContainer : public TObjectEx {
   QM_OBJECTEX(TAnchorContainer, EGlyphAnchorError)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TAnchorContainer)
   TAnchorContainer(TGlyphAnchors* aOwner, TGlyphContainer* aGlyph);
   ~TAnchorContainer() override;
 

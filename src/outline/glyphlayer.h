@@ -21,6 +21,7 @@
 #include "fontdata/tagsettings.h"
 #include "fontdata/utils.colors.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/geometry.selections.h"
 #include "outline/glyphlayerselection.h"
@@ -95,6 +96,7 @@ class TBaseGlyphLayer;
 // The outline and the metrics of one layer, wired to the layer's handlers.
 class TOutlineData : public TObjectEx {
  public:
+  QM_SLOT_STORE_ALLOCATED(TOutlineData)
   explicit TOutlineData(TBaseGlyphLayer* aOwner);
   // Unhooks both handlers first: tearing down notifies no one.
   ~TOutlineData() override;
@@ -125,6 +127,7 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   QM_OBJECTEX(TBaseGlyphLayer, EGlyphLayer)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TBaseGlyphLayer)
   explicit TBaseGlyphLayer(TGlyphLayers* aOwner);
   ~TBaseGlyphLayer() override;
   TBaseGlyphLayer(const TBaseGlyphLayer&) = delete;

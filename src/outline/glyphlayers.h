@@ -12,6 +12,7 @@
 
 #include "fontdata/fontdata.types.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 #include "geometry/geometry.selections.h"
 #include "outline/glyphlayer.h"
 
@@ -41,6 +42,7 @@ class TGlyphLayers : public TObjectEx {
   QM_OBJECTEX(TGlyphLayers, EGlyphLayers)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TGlyphLayers)
   explicit TGlyphLayers(TGlyphContainer* aGlyph);
   ~TGlyphLayers() override;
   TGlyphLayers(const TGlyphLayers&) = delete;
@@ -60,8 +62,10 @@ class TGlyphLayers : public TObjectEx {
   bool IsEmpty() const { return fItems.empty(); }
   TGlyphLayerNew* Items(int aIndex) const;  // raises EListError
   TGlyphLayerNew* operator[](int aIndex) const { return Items(aIndex); }
-  std::vector<std::unique_ptr<TGlyphLayerNew>>::const_iterator begin() const { return fItems.begin(); }
-  std::vector<std::unique_ptr<TGlyphLayerNew>>::const_iterator end() const { return fItems.end(); }
+  // The layers' vector comes from the slot store: every glyph has one.
+  using TItemVector = std::vector<std::unique_ptr<TGlyphLayerNew>, TSlotAllocator<std::unique_ptr<TGlyphLayerNew>>>;
+  TItemVector::const_iterator begin() const { return fItems.begin(); }
+  TItemVector::const_iterator end() const { return fItems.end(); }
   int IndexOf(const TGlyphLayerNew* aLayer) const;
   // Frees the layer.
   void Delete(int aIndex);
@@ -252,7 +256,7 @@ class TGlyphLayers : public TObjectEx {
   TGlyphLayerMaster* InsertMaster(int aIndex, TFontMaster* aFontMaster);
   void LoadHelpers(TStream& aStream, int aVersion, int aContainerVersion, bool aUniversal, double aScale);
 
-  std::vector<std::unique_ptr<TGlyphLayerNew>> fItems;
+  TItemVector fItems;
   TLayerStates fStates;
   bool fCheckingDependancy = false;
   bool fCalcCompatibleLayers = false;

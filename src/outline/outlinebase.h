@@ -19,6 +19,7 @@
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 #include "outline/outlineelements.h"
 
 namespace qm {
@@ -55,6 +56,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   QM_OBJECTEX(TOutlineBase, EOutlineBase)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TOutlineBase)
   using TNotifyEvent = std::function<void(TOutlineBase* aSender)>;
 
   // aParent may be null (a free outline: no glyph, no layer, no box updates).

@@ -24,6 +24,7 @@
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/geometry.pointselection.h"
@@ -75,6 +76,7 @@ class TOutlineElement : public TObjectEx {
   QM_OBJECTEX(TOutlineElement, EOutlineElementError)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TOutlineElement)
   explicit TOutlineElement(TOutlineElements* aParent);
   ~TOutlineElement() override = default;
   TOutlineElement(const TOutlineElement&) = delete;
@@ -296,6 +298,7 @@ class TOutlineElements : public TObjectEx {
   QM_OBJECTEX(TOutlineElements, EOutlineElementError)
 
  public:
+  QM_SLOT_STORE_ALLOCATED(TOutlineElements)
   using TNotifyEvent = std::function<void(TOutlineElements* aSender)>;
   // What DoContourAction runs on every path (the font options have another
   // enumeration of this name).
@@ -327,8 +330,10 @@ class TOutlineElements : public TObjectEx {
   // Index checked; raises EListError.
   TOutlineElement* Items(int aIndex) const;
   TOutlineElement* operator[](int aIndex) const { return Items(aIndex); }
-  std::vector<TOutlineElement*>::const_iterator begin() const { return fItems.begin(); }
-  std::vector<TOutlineElement*>::const_iterator end() const { return fItems.end(); }
+  // The elements' vector comes from the slot store: every layer has one.
+  using TItemVector = std::vector<TOutlineElement*, TSlotAllocator<TOutlineElement*>>;
+  TItemVector::const_iterator begin() const { return fItems.begin(); }
+  TItemVector::const_iterator end() const { return fItems.end(); }
   int IndexOf(const TOutlineElement* aElement) const;
   // Frees the element.
   void Delete(int aIndex);
@@ -544,7 +549,7 @@ class TOutlineElements : public TObjectEx {
   bool FindCornerStartPair(TTrueTypePoint*& aPoint1, TOutlinePath*& aPath1, int& aIndex1, TTrueTypePoint*& aPoint2,
                            TOutlinePath*& aPath2, int& aIndex2) const;
 
-  std::vector<TOutlineElement*> fItems;  // owned
+  TItemVector fItems;  // owned
   bool fListsValid = false;
   TOutlineContours fOutlineContours;  // views: the paths' contours, not owned
   TOutlineComponents fOutlineComponents;

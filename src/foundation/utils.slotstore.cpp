@@ -1,0 +1,219 @@
+#include "foundation/utils.slotstore.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <new>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define QM_SLOTSTORE_PLAIN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QM_SLOTSTORE_PLAIN 1
+#endif
+#endif
+
+namespace qm {
+
+namespace {
+
+#ifndef QM_SLOTSTORE_PLAIN
+
+// Classes of 16 bytes from 32 (a free slot's own record) up to the largest.
+constexpr std::size_t kClassStep = 16;
+constexpr std::size_t kSmallestSlot = 32;
+constexpr int kClasses = static_cast<int>((kSlotStoreMaxSize - kSmallestSlot) / kClassStep) + 1;
+
+constexpr int ClassOf(std::size_t aSize) {
+  return static_cast<int>((std::max(aSize, kSmallestSlot) - kSmallestSlot + kClassStep - 1) / kClassStep);
+}
+constexpr std::size_t SlotSize(int aClass) { return kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass); }
+// About 16 KB a batch, never fewer than 16 slots.
+constexpr int64_t BatchCount(int aClass) {
+  return std::clamp<int64_t>(static_cast<int64_t>(16384 / SlotSize(aClass)), 16, 256);
+}
+
+// A free slot. The first slot of a batch in a shared list also carries the
+// next batch and its own batch's length.
+struct TFreeSlot {
+  TFreeSlot* Next;
+  TFreeSlot* NextBatch;
+  int64_t Count;
+};
+static_assert(sizeof(TFreeSlot) <= kSmallestSlot);
+
+struct TSlotList {
+  TFreeSlot* Head = nullptr;
+  int64_t Count = 0;
+
+  void Push(TFreeSlot* aSlot) {
+    aSlot->Next = Head;
+    Head = aSlot;
+    ++Count;
+  }
+  TFreeSlot* Pop() {
+    TFreeSlot* slot = Head;
+    Head = slot->Next;
+    --Count;
+    return slot;
+  }
+};
+
+// The shared lists: plain, constant-initialised objects, so they outlive
+// every thread's lists and every static object's destructor.
+struct TSharedClass {
+  std::mutex Lock;
+  TFreeSlot* Batches = nullptr;
+  int64_t Count = 0;
+};
+TSharedClass gShared[kClasses];
+std::atomic<int64_t> gMade{0};
+
+void ShareBatch(int aClass, TSlotList& aList) {
+  if (aList.Count == 0) return;
+  TFreeSlot* head = aList.Head;
+  head->Count = aList.Count;
+  TSharedClass& shared = gShared[aClass];
+  {
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    head->NextBatch = shared.Batches;
+    shared.Batches = head;
+    shared.Count += aList.Count;
+  }
+  aList = {};
+}
+
+bool TakeSharedBatch(int aClass, TSlotList& aList) {
+  TSharedClass& shared = gShared[aClass];
+  std::lock_guard<std::mutex> lock(shared.Lock);
+  TFreeSlot* head = shared.Batches;
+  if (!head) return false;
+  shared.Batches = head->NextBatch;
+  shared.Count -= head->Count;
+  aList.Head = head;
+  aList.Count = head->Count;
+  return true;
+}
+
+void MakeBatch(int aClass, TSlotList& aList) {
+  const std::size_t size = SlotSize(aClass);
+  const int64_t count = BatchCount(aClass);
+  auto* bytes = static_cast<unsigned char*>(::operator new(size * static_cast<std::size_t>(count)));
+  for (int64_t i = count - 1; i >= 0; --i)
+    aList.Push(reinterpret_cast<TFreeSlot*>(bytes + size * static_cast<std::size_t>(i)));
+  gMade.fetch_add(count, std::memory_order_relaxed);
+}
+
+// A thread's own slots: per class a list being used and at most one full
+// batch behind it. Trivially destructible, so it stays usable after the
+// thread's destructors ran; the guard below hands its slots on at thread
+// exit.
+struct TThreadSlots {
+  TSlotList Hot[kClasses];
+  TSlotList Full[kClasses];
+  bool Guarded = false;
+  bool Gone = false;
+};
+thread_local TThreadSlots tSlots;
+
+struct TThreadSlotsGuard {
+  bool Armed = false;
+  ~TThreadSlotsGuard() {
+    tSlots.Gone = true;
+    for (int c = 0; c < kClasses; ++c) {
+      ShareBatch(c, tSlots.Hot[c]);
+      ShareBatch(c, tSlots.Full[c]);
+    }
+  }
+};
+thread_local TThreadSlotsGuard tGuard;
+
+void Guard(TThreadSlots& aSlots) {
+  if (aSlots.Guarded) return;
+  aSlots.Guarded = true;
+  tGuard.Armed = true;
+}
+
+#endif
+
+}  // namespace
+
+void* AllocateSlot(std::size_t aSize) {
+#ifdef QM_SLOTSTORE_PLAIN
+  return ::operator new(aSize);
+#else
+  if (aSize > kSlotStoreMaxSize) return ::operator new(aSize);
+  const int c = ClassOf(aSize);
+  TThreadSlots& own = tSlots;
+  TSlotList& hot = own.Hot[c];
+  if (hot.Count == 0) {
+    if (own.Gone) {
+      // Past this thread's exit: one slot from the shared list or the heap.
+      TSlotList list;
+      if (!TakeSharedBatch(c, list)) MakeBatch(c, list);
+      TFreeSlot* slot = list.Pop();
+      ShareBatch(c, list);
+      return slot;
+    }
+    Guard(own);
+    if (own.Full[c].Count > 0) {
+      hot = own.Full[c];
+      own.Full[c] = {};
+    } else if (!TakeSharedBatch(c, hot)) {
+      MakeBatch(c, hot);
+    }
+  }
+  return hot.Pop();
+#endif
+}
+
+void FreeSlot(void* aSlot, std::size_t aSize) noexcept {
+  if (!aSlot) return;
+#ifdef QM_SLOTSTORE_PLAIN
+  ::operator delete(aSlot, aSize);
+#else
+  if (aSize > kSlotStoreMaxSize) {
+    ::operator delete(aSlot, aSize);
+    return;
+  }
+  const int c = ClassOf(aSize);
+  auto* slot = static_cast<TFreeSlot*>(aSlot);
+  TThreadSlots& own = tSlots;
+  Guard(own);
+  if (own.Gone) {
+    TSlotList list;
+    list.Push(slot);
+    ShareBatch(c, list);
+    return;
+  }
+  TSlotList& hot = own.Hot[c];
+  if (hot.Count >= BatchCount(c)) {
+    ShareBatch(c, own.Full[c]);
+    own.Full[c] = hot;
+    hot = {};
+  }
+  hot.Push(slot);
+#endif
+}
+
+TSlotStoreCounts SlotStoreCounts() {
+  TSlotStoreCounts counts;
+#ifndef QM_SLOTSTORE_PLAIN
+  counts.Made = gMade.load(std::memory_order_relaxed);
+  for (TSharedClass& shared : gShared) {
+    std::lock_guard<std::mutex> lock(shared.Lock);
+    counts.Shared += shared.Count;
+  }
+#endif
+  return counts;
+}
+
+bool SlotStoreRecycles() {
+#ifdef QM_SLOTSTORE_PLAIN
+  return false;
+#else
+  return true;
+#endif
+}
+
+}  // namespace qm

@@ -1,0 +1,157 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <unordered_set>
+#include <vector>
+
+#include "foundation/utils.slotstore.h"
+
+using namespace qm;
+
+namespace {
+
+// A block of the store stamped over all its words; the stamp shows a block
+// handed out twice or written by another owner.
+struct TStamped {
+  uint64_t* Words;
+  std::size_t Size;
+  uint64_t Stamp;
+};
+
+TStamped Take(std::size_t aSize, uint64_t aStamp) {
+  auto* words = static_cast<uint64_t*>(AllocateSlot(aSize));
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(words) % 16, 0u) << aSize;
+  for (std::size_t w = 0; w < aSize / sizeof(uint64_t); ++w) words[w] = aStamp + w;
+  return {words, aSize, aStamp};
+}
+
+// False when a word changed while the block was handed out.
+bool GiveBack(const TStamped& aBlock) {
+  bool intact = true;
+  for (std::size_t w = 0; w < aBlock.Size / sizeof(uint64_t); ++w)
+    if (aBlock.Words[w] != aBlock.Stamp + w) intact = false;
+  FreeSlot(aBlock.Words, aBlock.Size);
+  return intact;
+}
+
+// Sizes on both sides of class edges, the smallest and the largest served,
+// and one beyond them that the heap serves.
+const std::size_t kSizes[] = {8, 24, 32, 33, 48, 112, 168, 500, 799, 1024, 1025, 4000};
+
+}  // namespace
+
+// Blocks of every size made here and freed on another thread, round after
+// round: what that thread frees comes back through the shared lists, so
+// later rounds take it again instead of growing the store.
+TEST(SlotStore, BlocksFreedOnAnotherThreadAreTakenAgain) {
+  constexpr int kPerSize = 3000, kRounds = 6;
+  int64_t afterFirst = 0;
+  for (int round = 0; round < kRounds; ++round) {
+    std::vector<TStamped> blocks;
+    uint64_t stamp = static_cast<uint64_t>(round) << 40;
+    for (const std::size_t size : kSizes)
+      for (int i = 0; i < kPerSize; ++i) blocks.push_back(Take(size, stamp += 1000));
+    int trampled = 0;
+    std::thread([&] {
+      for (const TStamped& block : blocks) trampled += GiveBack(block) ? 0 : 1;
+    }).join();
+    ASSERT_EQ(trampled, 0) << "round " << round;
+    if (round == 0) afterFirst = SlotStoreCounts().Made;
+  }
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "blocks come from the plain heap in this build";
+  // The freeing threads ended and handed all their lists on, so the later
+  // rounds find their slots there: hardly a batch more is made.
+  EXPECT_LE(SlotStoreCounts().Made - afterFirst, 256);
+}
+
+// Threads making and freeing blocks of mixed sizes at once, each freeing
+// blocks made by others: no block is handed out twice or changed under its
+// owner (a data race shows here, and under ThreadSanitizer).
+TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
+  constexpr int kMakers = 4, kFreers = 3, kBlocksPerMaker = 20000;
+  std::mutex lock;
+  std::condition_variable wake;
+  std::deque<TStamped> queue;
+  std::unordered_set<uint64_t*> live;
+  int makersLeft = kMakers;
+  std::atomic<int> twice{0}, trampled{0};
+  std::vector<std::thread> threads;
+  for (int m = 0; m < kMakers; ++m)
+    threads.emplace_back([&, m] {
+      for (int i = 0; i < kBlocksPerMaker; ++i) {
+        const std::size_t size = kSizes[static_cast<std::size_t>(i * 7 + m) % std::size(kSizes)];
+        TStamped block = Take(size, (uint64_t(m + 1) << 48) + uint64_t(i) * 1000);
+        std::lock_guard<std::mutex> hold(lock);
+        if (!live.insert(block.Words).second) twice.fetch_add(1);
+        queue.push_back(block);
+        wake.notify_one();
+      }
+      std::lock_guard<std::mutex> hold(lock);
+      --makersLeft;
+      wake.notify_all();
+    });
+  for (int f = 0; f < kFreers; ++f)
+    threads.emplace_back([&] {
+      std::unique_lock<std::mutex> hold(lock);
+      for (;;) {
+        wake.wait(hold, [&] { return !queue.empty() || makersLeft == 0; });
+        if (queue.empty()) return;
+        TStamped block = queue.front();
+        queue.pop_front();
+        live.erase(block.Words);
+        hold.unlock();
+        if (!GiveBack(block)) trampled.fetch_add(1);
+        hold.lock();
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  EXPECT_EQ(twice.load(), 0);
+  EXPECT_EQ(trampled.load(), 0);
+  EXPECT_TRUE(queue.empty());
+}
+
+namespace {
+
+struct TStoredBase {
+  QM_SLOT_STORE_ALLOCATED(TStoredBase)
+  virtual ~TStoredBase() = default;
+  uint64_t Value = 1;
+};
+
+// Larger than the base and than the largest class: its deletion through the
+// base must give back its own size (a mismatch is reported under
+// AddressSanitizer and would hand the slot to the wrong class here).
+struct TStoredLarge : TStoredBase {
+  explicit TStoredLarge(uint64_t aValue) {
+    for (uint64_t& word : Words) word = aValue;
+  }
+  uint64_t Words[200];
+};
+
+struct TStoredThrowing : TStoredBase {
+  TStoredThrowing() { throw 1; }
+};
+
+}  // namespace
+
+// A class's objects, and those of a class derived from it, come from the
+// store and go back at their own size, also when construction fails.
+TEST(SlotStore, DerivedObjectsGoBackAtTheirOwnSize) {
+  std::vector<std::unique_ptr<TStoredBase>> objects;
+  for (uint64_t i = 0; i < 500; ++i) {
+    if (i % 2)
+      objects.push_back(std::make_unique<TStoredLarge>(i));
+    else
+      objects.push_back(std::make_unique<TStoredBase>());
+  }
+  for (uint64_t i = 0; i < objects.size(); ++i)
+    if (i % 2) EXPECT_EQ(static_cast<TStoredLarge&>(*objects[i]).Words[199], i);
+  std::thread([&] { objects.clear(); }).join();
+  EXPECT_THROW(new TStoredThrowing(), int);
+}
