@@ -1,6 +1,7 @@
 #include "shaping/shaping.glyphrun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 
@@ -69,6 +70,28 @@ inline uint32_t NumberOfGlyph(const TGlyphContainer* aGlyph) {
   return id > 0 && id < kLargest ? uint32_t(id) : TGlyphNumberSet::kUnnumbered;
 }
 
+// One glyph's facts as a pass kept them.
+struct TKeptFacts {
+  uint64_t Stamp = 0;  // the pass's (TScriptSegment::fFactsStamp), 0 for none
+  const TGlyphContainer* Glyph = nullptr;
+  TGlyphRecordFacts Facts;
+};
+
+// Numbers the thread keeps facts for, at most: only documents of very many
+// glyphs, or of very many made and removed, number past it, and their
+// glyphs beyond it are worked out each time.
+constexpr uint32_t kKeptFactsNumbers = uint32_t(1) << 17;
+
+thread_local std::vector<TKeptFacts> tKeptFacts;
+thread_local TGlyphRecordFacts tUnkeptFacts;
+
+// Every pass on every thread takes a stamp of its own, so an entry some
+// other pass made never passes for this one's, on whatever thread it runs.
+uint64_t NewFactsStamp() {
+  static std::atomic<uint64_t> last{0};
+  return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
 }  // namespace
 
 uint32_t TScriptSegment::GlyphNumber(const TGlyphContainer* aGlyph) { return NumberOfGlyph(aGlyph); }
@@ -115,7 +138,11 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
                                      TSmartChar* aSmartChar, int32_t aOriginalCodepoint,
                                      const TUnicodeMapping* aMapping, TOpenTypeJoiningTypes aJoiningType)
-    : fScriptSegment(aScriptSegment), fGlyph(aGlyph), fSmartChar(aSmartChar), fOriginalCodepoint(aOriginalCodepoint) {
+    : fScriptSegment(aScriptSegment),
+      fGlyph(aGlyph),
+      fSmartChar(aSmartChar),
+      fOriginalCodepoint(aOriginalCodepoint),
+      fGlyphNumber(NumberOfGlyph(aGlyph)) {
   if (fSmartChar) fSmartChar->SetDestination(this);
   fShaperState = TShaperGlyphState::ForCodePoint(aOriginalCodepoint);
   fUnicodeMapping = aMapping;
@@ -146,7 +173,8 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
     : fScriptSegment(aScriptSegment),
       fGlyph(aGlyph),
       fSmartChar(aOrg ? aOrg->fSmartChar : nullptr),
-      fOriginalCodepoint(aGlyph ? aGlyph->PreferredCodePoint() : -1) {
+      fOriginalCodepoint(aGlyph ? aGlyph->PreferredCodePoint() : -1),
+      fGlyphNumber(NumberOfGlyph(aGlyph)) {
   // What the code point would give and aOrg overrides is not worked out.
   fUnicodeMapping = MappingOf(fOriginalCodepoint);
   if (aOrg) {
@@ -169,16 +197,21 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
 
 TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph,
                                      const TGlyphPositioning* aOrg, const TGlyphRecordFacts& aFacts)
+    : TGlyphPositioning(aScriptSegment, aGlyph, TakenOverFrom(*aOrg), aFacts) {}
+
+TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TTakenOver& aOrg,
+                                     const TGlyphRecordFacts& aFacts)
     : fScriptSegment(aScriptSegment),
       fGlyph(aGlyph),
-      fSmartChar(aOrg->fSmartChar),
+      fSmartChar(aOrg.SmartChar),
       fOriginalCodepoint(aFacts.CodePoint),
+      fGlyphNumber(aFacts.Number),
       fUnicodeMapping(aFacts.Mapping),
-      fBidiClass(aOrg->fBidiClass),
-      fJoiningType(aOrg->fJoiningType),
+      fBidiClass(aOrg.BidiClass),
+      fJoiningType(aOrg.JoiningType),
       fOrgOTTypeUsed(aFacts.OTType),
-      fOriginalGeneralCategory(aOrg->fOriginalGeneralCategory),
-      fShaperState(aOrg->fShaperState) {
+      fOriginalGeneralCategory(aOrg.Category),
+      fShaperState(aOrg.ShaperState) {
   if (fSmartChar) fSmartChar->SetDestination(this);
   if (aFacts.NeedsInstance) {
     SetGlyph(fGlyph);
@@ -193,6 +226,7 @@ TGlyphPositioning::TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphConta
 TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph) {
   TGlyphRecordFacts facts;
   if (!aGlyph) return facts;
+  facts.Number = NumberOfGlyph(aGlyph);
   facts.OTType = aGlyph->OTTypeUsed();
   if (aGlyph->Layers().Count() == 0) return facts;
   facts.ShownLayer = OwnShownLayer(*aGlyph, aScriptSegment ? aScriptSegment->LayerInstance().Layer() : nullptr);
@@ -203,6 +237,7 @@ TGlyphRecordFacts LayerFactsOf(TScriptSegment* aScriptSegment, TGlyphContainer* 
 
 void TakeGlyph(TGlyphPositioning& aRecord, TGlyphContainer* aGlyph, const TGlyphRecordFacts& aFacts) {
   aRecord.fGlyph = aGlyph;
+  aRecord.fGlyphNumber = aFacts.Number;
   if (aGlyph) aRecord.fOrgOTTypeUsed = aFacts.OTType;
   if (aFacts.NeedsInstance) {
     aRecord.SetGlyph(aGlyph);
@@ -225,12 +260,17 @@ TGlyphRecordFacts TGlyphPositioning::FactsOf(TScriptSegment* aScriptSegment, TGl
 TGlyphPositioning::TGlyphPositioning() = default;
 TGlyphPositioning::~TGlyphPositioning() = default;
 
+void TGlyphPositioning::HoldGlyph(TGlyphContainer* aGlyph) {
+  fGlyph = aGlyph;
+  fGlyphNumber = NumberOfGlyph(aGlyph);
+}
+
 void TGlyphPositioning::SetGlyph(TGlyphContainer* aGlyph) {
   // Another glyph may join otherwise (the constructors pass the one they hold).
   if (aGlyph != fGlyph && fScriptSegment) fScriptSegment->JoiningChanged();
   fInstanceObject.reset();
   fShownLayer = nullptr;
-  fGlyph = aGlyph;
+  HoldGlyph(aGlyph);
   fXPlacementVal = fLeftSideBearing = fAdvanceWidth = 0;
   if (!fGlyph || fGlyph->Layers().Count() == 0) return;
   TScriptSegment* segment = fScriptSegment;
@@ -275,9 +315,18 @@ bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
   return layer->OutlineAtPos(p);
 }
 
-TGlyphOpenTypeType TGlyphPositioning::OrgOTTypeUsed() const {
-  return fGlyph ? fGlyph->OTTypeUsed() : TGlyphOpenTypeType::gotUnassigned;
+namespace {
+
+// The class of the record's glyph as it is now; asked for every record the
+// joining forms and the matcher look at, so the members below ask it here
+// and not through one another.
+inline TGlyphOpenTypeType CurrentClass(const TGlyphContainer* aGlyph) {
+  return aGlyph ? aGlyph->OTTypeUsed() : TGlyphOpenTypeType::gotUnassigned;
 }
+
+}  // namespace
+
+TGlyphOpenTypeType TGlyphPositioning::OrgOTTypeUsed() const { return CurrentClass(fGlyph); }
 
 QString TGlyphPositioning::GlyphName() const {
   if (IsNewLine()) return QStringLiteral("newline");
@@ -297,7 +346,7 @@ int32_t TGlyphPositioning::AdvanceWidth() const {
   return fAdvanceWidth;
 }
 
-bool TGlyphPositioning::ActsAsMark() const { return OrgOTTypeUsed() == TGlyphOpenTypeType::gotMark; }
+bool TGlyphPositioning::ActsAsMark() const { return CurrentClass(fGlyph) == TGlyphOpenTypeType::gotMark; }
 
 bool TGlyphPositioning::ActsAsMark2() const {
   if (!fGlyph) return ActsAsMark();
@@ -313,7 +362,7 @@ QString TGlyphPositioning::GlyphType() const {
 
 TShaperGlyphClass TGlyphPositioning::ShaperGlyphClass() const {
   if (fShaperState.NoGlyphClass) return TShaperGlyphClass::sgcUnclassified;
-  switch (OrgOTTypeUsed()) {
+  switch (CurrentClass(fGlyph)) {
     case TGlyphOpenTypeType::gotBase: return TShaperGlyphClass::sgcBase;
     case TGlyphOpenTypeType::gotLigature: return TShaperGlyphClass::sgcLigature;
     case TGlyphOpenTypeType::gotMark: return TShaperGlyphClass::sgcMark;
@@ -497,7 +546,7 @@ TGlyphPositioning* TScriptSegment::Insert(int aIndex, std::unique_ptr<TGlyphPosi
 
 TGlyphPositioning* TScriptSegment::Add(TGlyphContainer* aGlyph, TSmartChar* aSmartChar) {
   auto positioning = std::make_unique<TGlyphPositioning>();
-  positioning->fGlyph = aGlyph;
+  positioning->HoldGlyph(aGlyph);
   positioning->fSmartChar = aSmartChar;
   return Add(std::move(positioning));
 }
@@ -558,11 +607,7 @@ void TScriptSegment::FixBidi() {
 bool TScriptSegment::EndsWithNewLine() const { return !fItems.empty() && fItems.back()->IsNewLine(); }
 
 void TScriptSegment::Start() {
-  fKeepsGlyphFacts = true;
-  if (fGlyphFactsCount > 0) {
-    for (TKeptGlyphFacts& slot : fGlyphFacts) slot.Glyph = kNoKeptGlyph;
-    fGlyphFactsCount = 0;
-  }
+  fFactsStamp = NewFactsStamp();
   // A pass starts from the records as they are, whoever changed them since.
   GlyphsChangedFrom(0);
   // Glyph classes and layers may have changed since the last pass.
@@ -582,9 +627,9 @@ void TScriptSegment::RefreshGlyphs() {
   TGlyphContainer** glyphs = fGlyphs.data();
   uint32_t* numbers = fGlyphNumbers.data();
   for (int32_t i = fGlyphsCurrent; i < count; ++i) {
-    TGlyphContainer* glyph = items[i]->fGlyph;
-    glyphs[i] = glyph;
-    numbers[i] = NumberOfGlyph(glyph);
+    const TGlyphPositioning* record = items[i].get();
+    glyphs[i] = record->fGlyph;
+    numbers[i] = record->fGlyphNumber;
   }
   if (fGlyphsCurrent < count) {
     // A glyph next to its like adds nothing.
@@ -603,55 +648,33 @@ bool TScriptSegment::GlyphsMatchRecords() const {
   for (int32_t i = 0; i < fGlyphsCurrent; ++i) {
     const TGlyphContainer* glyph = fItems[size_t(i)]->fGlyph;
     const uint32_t number = GlyphNumber(glyph);
-    if (fGlyphs[size_t(i)] != glyph || fGlyphNumbers[size_t(i)] != number || !fGlyphNumbersHeld.Contains(number))
+    if (fGlyphs[size_t(i)] != glyph || fGlyphNumbers[size_t(i)] != number || fItems[size_t(i)]->fGlyphNumber != number ||
+        !fGlyphNumbersHeld.Contains(number))
       return false;
   }
   return true;
 }
 
-namespace {
-
-// Fibonacci hashing: objects are aligned, so the low bits say little; the
-// shift leaves as many bits as the slots take.
-size_t KeptFactsSlot(uintptr_t aKey, size_t aMask) {
-  return size_t((uint64_t(aKey) * 0x9E3779B97F4A7C15ull) >> 40) & aMask;
-}
-
-// A line's segment keeps the facts of some twenty glyphs: the first room
-// holds that many without growing, where growing from less cost more than
-// what the table saves.
-constexpr size_t kFirstKeptFactsSlots = 64;
-
-}  // namespace
-
 const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphContainer* aGlyph) {
-  const uintptr_t key = reinterpret_cast<uintptr_t>(aGlyph);
-  if (fGlyphFacts.empty()) fGlyphFacts.assign(kFirstKeptFactsSlots, TKeptGlyphFacts{kNoKeptGlyph, {}});
-  size_t mask = fGlyphFacts.size() - 1;
-  size_t i = KeptFactsSlot(key, mask);
-  for (; fGlyphFacts[i].Glyph != kNoKeptGlyph; i = (i + 1) & mask)
-    if (fGlyphFacts[i].Glyph == key) return fGlyphFacts[i].Facts;
-  const TGlyphRecordFacts facts = TGlyphPositioning::FactsOf(this, aGlyph);
-  if (2 * (fGlyphFactsCount + 1) > fGlyphFacts.size()) {
-    std::vector<TKeptGlyphFacts> old(fGlyphFacts.size() * 2, TKeptGlyphFacts{kNoKeptGlyph, {}});
-    old.swap(fGlyphFacts);
-    mask = fGlyphFacts.size() - 1;
-    for (const TKeptGlyphFacts& slot : old) {
-      if (slot.Glyph == kNoKeptGlyph) continue;
-      size_t j = KeptFactsSlot(slot.Glyph, mask);
-      while (fGlyphFacts[j].Glyph != kNoKeptGlyph) j = (j + 1) & mask;
-      fGlyphFacts[j] = slot;
-    }
-    i = KeptFactsSlot(key, mask);
-    while (fGlyphFacts[i].Glyph != kNoKeptGlyph) i = (i + 1) & mask;
+  const uint32_t number = NumberOfGlyph(aGlyph);
+  if (number >= kKeptFactsNumbers) {
+    tUnkeptFacts = TGlyphPositioning::FactsOf(this, aGlyph);
+    return tUnkeptFacts;
   }
-  fGlyphFacts[i] = TKeptGlyphFacts{key, facts};
-  ++fGlyphFactsCount;
-  return fGlyphFacts[i].Facts;
+  std::vector<TKeptFacts>& kept = tKeptFacts;
+  if (number >= kept.size())
+    kept.resize(std::min<size_t>(kKeptFactsNumbers, std::max<size_t>(1024, number + 1 + kept.size() / 2)));
+  TKeptFacts& entry = kept[number];
+  if (entry.Stamp != fFactsStamp || entry.Glyph != aGlyph) {
+    entry.Facts = TGlyphPositioning::FactsOf(this, aGlyph);
+    entry.Stamp = fFactsStamp;
+    entry.Glyph = aGlyph;
+  }
+  return entry.Facts;
 }
 
 std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg) {
-  if (!fKeepsGlyphFacts) return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg);
+  if (fFactsStamp == 0) return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg);
   return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg, KeptGlyphFacts(aGlyph));
 }
 
@@ -794,7 +817,7 @@ bool TScriptSegment::IgnoreGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphCl
   const TGlyphPositioning* p = Items(aIndex);
   // Without skip flags or a mark filter no class is skipped.
   if ((aFlags & 0x000E) == 0 && !aFilterClass) return false;
-  return IsGlyphIgnoredByFlags(p, p->OrgOTTypeUsed(), aFlags, aFilterClass);
+  return IsGlyphIgnoredByFlags(p, CurrentClass(p->fGlyph), aFlags, aFilterClass);
 }
 
 int32_t TScriptSegment::GetNextCompGlyph(int32_t aIndex, uint16_t aFlags, const TGlyphClass* aFilterClass) const {
@@ -817,7 +840,7 @@ int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, c
   if (!ValidIndex(aIndex - 1)) return -1;
   for (int32_t i = aIndex - 1; i >= 0; --i) {
     if (IgnoreGlyph(i, aFlags, aFilterClass)) continue;
-    const T type = Items(i)->OrgOTTypeUsed();
+    const T type = CurrentClass(Items(i)->fGlyph);
     const bool baseLike = type == T::gotUnassigned || type == T::gotBase || type == T::gotLigature ||
                           type == T::gotComponent;
     switch (aLookupType) {
@@ -843,7 +866,7 @@ int32_t TScriptSegment::GetPrecedingBaseGlyph(int32_t aIndex, uint16_t aFlags, c
 int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const TGlyphClass*) const {
   using T = TGlyphOpenTypeType;
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
-    const T type = Items(i)->OrgOTTypeUsed();
+    const T type = CurrentClass(Items(i)->fGlyph);
     if (type == T::gotBase || type == T::gotLigature || type == T::gotComponent) return i;
   }
   return -1;
@@ -852,7 +875,7 @@ int32_t TScriptSegment::GetBaseGlyph(int32_t aIndex, uint16_t, const TGlyphClass
 int32_t TScriptSegment::GetLigatureGlyph(int32_t aIndex, uint16_t, const TGlyphClass*) const {
   using T = TGlyphOpenTypeType;
   for (int32_t i = std::min(aIndex, Count() - 1); i >= 0; --i) {
-    const T type = Items(i)->OrgOTTypeUsed();
+    const T type = CurrentClass(Items(i)->fGlyph);
     if (type == T::gotLigature) return i;
     if (type == T::gotBase || type == T::gotComponent) return -1;
   }

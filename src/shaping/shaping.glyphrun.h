@@ -63,6 +63,7 @@ QM_ENUM_LAST(TLeftRight, taRightJustify)
 // there (NeedsInstance) gets it from SetGlyph, record by record.
 struct TGlyphRecordFacts {
   int32_t CodePoint = -1;
+  uint32_t Number = 0;  // the glyph's number (TScriptSegment::GlyphNumber)
   const TUnicodeMapping* Mapping = nullptr;
   TGlyphOpenTypeType OTType = TGlyphOpenTypeType::gotUnassigned;
   bool NeedsInstance = false;
@@ -102,6 +103,9 @@ class TGlyphPositioning : public TObjectEx {
   ~TGlyphPositioning() override;
   TGlyphPositioning(const TGlyphPositioning&) = delete;
   TGlyphPositioning& operator=(const TGlyphPositioning&) = delete;
+  // Takes the glyph alone, with its number (TScriptSegment::GlyphNumber):
+  // the two change together.
+  void HoldGlyph(TGlyphContainer* aGlyph);
 
   TScriptSegment* ScriptSegment() const { return fScriptSegment; }
   TGlyphContainer* Glyph() const { return fGlyph; }
@@ -204,6 +208,9 @@ class TGlyphPositioning : public TObjectEx {
   // when a character became several glyphs (not owned).
   TSmartChar* fSmartChar = nullptr;
   int32_t fOriginalCodepoint = -1;
+  // fGlyph's number, kept beside it (HoldGlyph), so the walks' array of
+  // numbers is made from the records without a load through each glyph.
+  uint32_t fGlyphNumber = 0;
   std::unique_ptr<TLayerInstance> fInstanceObject;  // only for a layer the glyph does not hold
   TGlyphLayerNew* fShownLayer = nullptr;
   bool fIsCurrent = false;
@@ -247,6 +254,28 @@ class TGlyphPositioning : public TObjectEx {
   // while fJoiningStamp is the segment's joining generation (0: none).
   int8_t fJoiningForm = 0;
   uint32_t fJoiningStamp = 0;
+
+ private:
+  friend class TScriptSegment;
+  // What a copy takes of the record it replaces (the copying constructor's
+  // aOrg), read out before that record ends.
+  struct TTakenOver {
+    TSmartChar* SmartChar;
+    TBidiClass BidiClass;
+    TOpenTypeJoiningTypes JoiningType;
+    TGeneralCategory Category;
+    TShaperGlyphState ShaperState;
+  };
+  static TTakenOver TakenOverFrom(const TGlyphPositioning& aOrg) {
+    return TTakenOver{aOrg.fSmartChar, aOrg.fBidiClass, aOrg.fJoiningType, aOrg.fOriginalGeneralCategory,
+                      aOrg.fShaperState};
+  }
+  // The copying constructor's one body. A single substitution in place ends
+  // the old record and makes this one in its room, so a copy made either
+  // way is the same record, whatever fields the record gains. It allocates
+  // nothing unless the facts need an instance.
+  TGlyphPositioning(TScriptSegment* aScriptSegment, TGlyphContainer* aGlyph, const TTakenOver& aOrg,
+                    const TGlyphRecordFacts& aFacts);
 };
 
 // A non-owning list of glyph records.
@@ -677,18 +706,12 @@ class TScriptSegment {
   // Never 0, the stamp of a record without a joining form.
   uint32_t fJoiningGeneration = 1;
   // The facts of the glyphs substitutions made, from Start to the next:
-  // nothing changes a glyph during a pass of the lookups. An open table by
-  // glyph address (a power of two of slots, at most half of them taken), so
-  // keeping a glyph's facts allocates nothing of its own.
-  struct TKeptGlyphFacts {
-    uintptr_t Glyph;  // kNoKeptGlyph for a free slot
-    TGlyphRecordFacts Facts;
-  };
-  static constexpr uintptr_t kNoKeptGlyph = 1;  // no object lies at an odd address
+  // nothing changes a glyph during a pass of the lookups. The thread keeps
+  // them in one array by glyph number, each entry with the stamp of the
+  // pass that made it and the glyph's address, so a pass starts with a new
+  // stamp and nothing to clear, hash or allocate (0: no pass started).
   const TGlyphRecordFacts& KeptGlyphFacts(TGlyphContainer* aGlyph);
-  bool fKeepsGlyphFacts = false;
-  std::vector<TKeptGlyphFacts> fGlyphFacts;
-  uint32_t fGlyphFactsCount = 0;
+  uint64_t fFactsStamp = 0;
   TShaperLigIds fShaperLigIds;
   TShaperLookupContext fShaperLookup;
   int32_t fShaperNext = 0;

@@ -1,6 +1,7 @@
 // The segment's recorders: each applies a lookup's result to the glyphs,
 // keeps states, smart-character links, ligature indexes and trace actions in
 // step, logs the action and tells the lookup's walk where to go on.
+#include <memory>
 #include <utility>
 
 #include "document/glyphcontainer.h"
@@ -109,90 +110,51 @@ void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSe
   if (ValidIndex(aIndex)) Link(action, Items(aIndex));
 }
 
-namespace {
-
-// The record as the copy of it for aGlyph (from aFacts, its glyph's facts at
-// the segment's layer) is made: the copy's constructor takes the smart
-// character, bidi class, joining type, category and shaper state of the
-// record it replaces and the glyph's facts, and leaves every other field
-// as a new record has it; the substitution then carries over the actions
-// and the ligature and component indexes, which stay. A field added to the
-// record must be set here as that constructor sets it.
-// The size of the record this knows the fields of.
-static_assert(sizeof(TGlyphPositioning) == 336, "a field added to the record: set it in TakeGlyphAsCopy");
-void TakeGlyphAsCopy(TGlyphPositioning& aRecord, TScriptSegment* aSegment, TGlyphContainer* aGlyph,
-                     const TGlyphRecordFacts& aFacts) {
-  TGlyphPositioning& p = aRecord;
-  p.fScriptSegment = aSegment;
-  p.fGlyph = aGlyph;
-  p.fOriginalCodepoint = aFacts.CodePoint;
-  p.fUnicodeMapping = aFacts.Mapping;
-  p.fOrgOTTypeUsed = aFacts.OTType;
-  p.fIsCurrent = false;
-  p.fScale = 0;
-  p.fGlyphDrawMode = TGlyphDrawMode(0);
-  p.fLeft = p.fRight = p.fBase = p.fTop = p.fBottom = 0;
-  p.fLineHeight = 0;
-  p.fXAdvance = p.fYAdvance = 0;
-  p.fPlacementGlyphMarkPos = p.fConnectGlyphCursNext = p.fConnectGlyphCursPrev = nullptr;
-  p.fXPlacementMrk = 0;
-  p.fYPlacement = 0;
-  p.fPenAdvance = p.fPenOffsetX = p.fPenOffsetY = 0;
-  p.fCursiveAdjust = false;
-  p.NeedsCursAlignment = false;
-  p.fBoundingBoxRetrieved = false;
-  p.fOutlineBoundingBox = TDoubleRect{};
-  p.InSequence = true;
-  p.fPlacementGlyphAdjkPos = nullptr;
-  p.IncludeGSUB = true;
-  if (aFacts.NeedsInstance) {
-    p.SetGlyph(aGlyph);  // the glyph it holds already: no joining change
-  } else {
-    p.fInstanceObject.reset();
-    p.fShownLayer = aFacts.ShownLayer;
-    p.fXPlacementVal = aFacts.XPlacementVal;
-    p.fLeftSideBearing = aFacts.LeftSideBearing;
-    p.fAdvanceWidth = aFacts.AdvanceWidth;
-  }
-  if (p.fSmartChar) p.fSmartChar->SetDestination(&p);
-}
-
-}  // namespace
-
 void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                              TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
   TGlyphPositioning* old = Items(aIndex);
-  if (fKeepsGlyphFacts && aGlyphOutput) {
-    // The record becomes the copy MakeCopy would put in its place, so the
-    // substitution neither makes one record nor frees another.
+  const TGlyphRecordFacts* facts = fFactsStamp != 0 && aGlyphOutput ? &KeptGlyphFacts(aGlyphOutput) : nullptr;
+  if (facts && !facts->NeedsInstance) {
+    // The old record ends and the copy MakeCopy would give is made in its
+    // room by the same constructor: the substitution neither makes one
+    // record nor frees another. Nothing there can throw.
+    const TGlyphPositioning::TTakenOver org = TGlyphPositioning::TakenOverFrom(*old);
+    TOTLFDebugActionList actions = std::move(old->fActions);
+    const int32_t ligatureIndex = old->fLigatureIndex, componentIndex = old->fComponentIndex;
     const bool wasMark = old->ActsAsMark();
-    TakeGlyphAsCopy(*old, this, aGlyphOutput, KeptGlyphFacts(aGlyphOutput));
-    old->fShaperState.Substitute();
-    // What AdoptInPlaceOf gives the copy, whose joining type is the old one's.
-    old->fSequenceStamp = fSequenceGeneration;
-    if (old->ActsAsMark() != wasMark) {
-      old->fJoiningStamp = 0;
-      JoiningChanged();
+    const int8_t joiningForm = old->fJoiningForm;
+    const uint32_t joiningStamp = old->fJoiningStamp;
+    std::destroy_at(old);
+    TGlyphPositioning* made = ::new (static_cast<void*>(old)) TGlyphPositioning(this, aGlyphOutput, org, *facts);
+    // What AdoptInPlaceOf gives a copy that joins as the old record did
+    // (the kept class is the glyph's: nothing changes it during a pass).
+    made->fSequenceStamp = fSequenceGeneration;
+    if ((facts->OTType == TGlyphOpenTypeType::gotMark) != wasMark) {
+      Adopt(made);
+    } else {
+      made->fJoiningForm = joiningForm;
+      made->fJoiningStamp = joiningStamp;
     }
-    GlyphSetAt(aIndex, aGlyphOutput);
-    if (fDebugData)
-      RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
-    ContinueAt(aIndex + 1);
-    return;
+    made->fShaperState.Substitute();
+    made->fActions = std::move(actions);
+    made->fLigatureIndex = ligatureIndex;
+    made->fComponentIndex = componentIndex;
+  } else {
+    std::unique_ptr<TGlyphPositioning> record =
+        facts ? std::make_unique<TGlyphPositioning>(this, aGlyphOutput, old, *facts) : MakeCopy(aGlyphOutput, old);
+    TGlyphPositioning* made = AdoptInPlaceOf(record.get(), old);
+    made->fShaperState.Substitute();
+    // The old record goes in a moment: its actions move, where a copy cost
+    // an allocation for every substitution of a traced pass.
+    made->fActions = std::move(old->fActions);
+    old->SetSmartCharDestination(made);
+    made->fLigatureIndex = old->fLigatureIndex;
+    made->fComponentIndex = old->fComponentIndex;
+    // The copy takes the old record's place, which frees it; no entry moves.
+    fItems[size_t(aIndex)] = std::move(record);
   }
-  std::unique_ptr<TGlyphPositioning> record = MakeCopy(aGlyphOutput, old);
-  TGlyphPositioning* glyph = AdoptInPlaceOf(record.get(), old);
-  glyph->fShaperState.Substitute();
-  // The old record goes in a moment: its actions move, where a copy cost an
-  // allocation for every substitution of a traced pass.
-  glyph->fActions = std::move(old->fActions);
-  old->SetSmartCharDestination(glyph);
-  glyph->fLigatureIndex = old->fLigatureIndex;
-  glyph->fComponentIndex = old->fComponentIndex;
-  // The copy takes the old record's place, which frees it; no entry moves.
-  fItems[size_t(aIndex)] = std::move(record);
   // The walks' array stays current: only this entry changes.
-  GlyphSetAt(aIndex, glyph->fGlyph);
+  GlyphSetAt(aIndex, aGlyphOutput);
   if (fDebugData)
     RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
   ContinueAt(aIndex + 1);

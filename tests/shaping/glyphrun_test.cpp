@@ -1017,6 +1017,39 @@ TEST_F(Shaping, SubstitutionRecordsOfAPassEqualTheCopyMadeAlone) {
   }
 }
 
+// Facts kept in one segment's pass never serve another's: two segments at
+// layers that show a glyph differently (one as it is, one through an
+// instance), their passes interleaved on one thread, each take the glyph as
+// their own layer shows it, and so does a pass started again.
+TEST_F(Shaping, InterleavedPassesKeepTheirOwnFacts) {
+  const auto [master, off] = MasterAndDisabledMaster();
+  run = std::make_unique<TGlyphRun>(&doc);
+  doc.LayerInstance().SetLayer(master);
+  TScriptSegment* atMaster = Segment({"b", "b", "b"});
+  doc.LayerInstance().SetLayer(off);
+  TScriptSegment* atOff = Segment({"b", "b", "b"});
+  ASSERT_NE(atMaster->LayerInstance().Layer(), atOff->LayerInstance().Layer());
+  atMaster->Start();
+  atOff->Start();
+  const auto substitute = [&](TScriptSegment* aSegment, int32_t aIndex, const char* aOutput) {
+    SCOPED_TRACE(aSegment->LayerInstance().Layer() == off ? "at a disabled master" : "at the master");
+    TGlyphPositioning alone(aSegment, G(aOutput), aSegment->Items(aIndex));
+    aSegment->StoreSubstitutionSingle(aIndex, nullptr, aSegment->Items(aIndex)->Glyph(), G(aOutput));
+    ExpectSameMetricsAndLayer(*aSegment->Items(aIndex), alone);
+  };
+  for (int32_t k = 0; k < 2; ++k) {
+    substitute(atMaster, k, "acute");
+    substitute(atOff, k, "acute");
+  }
+  atMaster->Start();
+  substitute(atOff, 2, "acute");
+  substitute(atMaster, 2, "acute");
+  EXPECT_TRUE(atMaster->Items(2)->fInstanceObject == nullptr);
+  EXPECT_TRUE(atOff->Items(2)->fInstanceObject != nullptr);
+  EXPECT_TRUE(atMaster->GlyphsMatchRecords());
+  EXPECT_TRUE(atOff->GlyphsMatchRecords());
+}
+
 // A set of glyph numbers answers exactly, also across the words it holds
 // and after it was emptied; numbers it cannot tell apart meet only their like.
 TEST(GlyphNumberSet, ContainsAndMeets) {

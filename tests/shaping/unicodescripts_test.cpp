@@ -3,6 +3,8 @@
 #include <QDir>
 
 #include "shaping/shaping.glyphrun.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "support/testsupport.h"
@@ -61,8 +63,11 @@ TEST(UnicodeScripts, RealFileLoads) {
 }
 
 TEST(ScriptSegment, OwnsItsPositioningsInOrder) {
+  TFontContainer doc;
+  doc.BeginUpdate();
+  TGlyphContainer* glyph = doc.AddGlyph();
+  doc.EndUpdate(false);
   TScriptSegment segment(ScriptTag("arab"));
-  auto* glyph = reinterpret_cast<TGlyphContainer*>(0x10);  // never dereferenced
   auto* smartChar = reinterpret_cast<TSmartChar*>(0x20);
   TGlyphPositioning* first = segment.Add(glyph, smartChar);
   TGlyphPositioning* second = segment.Add(std::make_unique<TGlyphPositioning>());
@@ -72,6 +77,7 @@ TEST(ScriptSegment, OwnsItsPositioningsInOrder) {
   EXPECT_EQ(first->fScriptSegment, &segment);
   EXPECT_EQ(second->fScriptSegment, &segment);
   EXPECT_EQ(first->fGlyph, glyph);
+  EXPECT_EQ(first->fGlyphNumber, TScriptSegment::GlyphNumber(glyph));
   EXPECT_EQ(first->fSmartChar, smartChar);
   EXPECT_EQ(segment.Script(), ScriptTag("arab"));
   EXPECT_THROW(segment.Items(2), EListError);
