@@ -47,11 +47,15 @@ TGlyphContainer::~TGlyphContainer() {
 
 void TGlyphContainer::SetName(const QString& aValue) {
   fNameChanged = true;
+  // The name ends at its first NUL or line break; one pass over the code
+  // units finds it (every glyph is named two or three times in an open).
   QString value = aValue;
-  for (QChar stop : {QChar(u'\0'), QChar(u'\n'), QChar(u'\r')}) {
-    const qsizetype at = value.indexOf(stop);
-    if (at >= 0) value.truncate(at);
-  }
+  const char16_t* units = reinterpret_cast<const char16_t*>(aValue.constData());
+  for (qsizetype i = 0, n = aValue.size(); i < n; ++i)
+    if (units[i] == u'\0' || units[i] == u'\n' || units[i] == u'\r') {
+      value.truncate(i);
+      break;
+    }
   if (value.size() > kMaxGlyphTextLength)
     RaiseError(QStringLiteral("Glyph name too long (%1 characters, at most %2)").arg(value.size()).arg(kMaxGlyphTextLength));
   if (value == fName) return;
