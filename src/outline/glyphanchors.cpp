@@ -603,6 +603,14 @@ void TGlyphAnchors::CompactGlyph(const TGlyphContainer* aGlyph) {
 void TGlyphAnchors::ReplaceAnchorClass(const TAnchorClass* aAnchorClassFrom, TAnchorClass* aAnchorClassTo) {
   for (const auto& c : fItems) {
     TVarAnchorSetList& list = c->VarAnchorSetList();
+    // One look at each set renames and counts; only a glyph left with two
+    // sets of the class on one side needs the walk that drops the earlier.
+    int32_t bases = 0, marks = 0;
+    for (const auto& s : list) {
+      if (s->AnchorClass == aAnchorClassFrom) s->AnchorClass = aAnchorClassTo;
+      if (s->AnchorClass == aAnchorClassTo) ++(s->Mark ? marks : bases);
+    }
+    if (bases < 2 && marks < 2) continue;
     bool seenBase = false, seenMark = false;
     for (int32_t i = list.Count() - 1; i >= 0; --i) {
       TVarAnchorSet* s = list.Items(i);
