@@ -508,10 +508,12 @@ bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {
 
 TGlyphClass* TGlyphClassList::NewSingle(TGlyphContainer* aGlyph) {
   auto* c = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsSingle);
+  // With its glyph before it is listed, the class is filed once under it;
+  // added after, it was filed empty and filed again at the next look-up.
+  c->AddGlyph(aGlyph);
   fAddingSingle = true;
   Add(c);
   fAddingSingle = false;
-  c->AddGlyph(aGlyph);
   CreateUniqueClassName(c, QString());
   return c;
 }
