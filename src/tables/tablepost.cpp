@@ -86,8 +86,11 @@ void TTablePost::ReadNames(TStream& aStream) {
   const uint16_t numGlyphs = ReadUInt16BE(aStream);
   if (numGlyphs == 0) return;
   aStream.RequireRemaining(int64_t(numGlyphs) * 2, "post glyph name indexes");
+  // The index array in one read, not a stream call per glyph.
+  std::vector<uint8_t> indexBytes(size_t(numGlyphs) * 2);
+  aStream.ReadBuffer(indexBytes.data(), int64_t(indexBytes.size()));
   std::vector<uint16_t> indexes(numGlyphs);
-  for (uint16_t& index : indexes) index = ReadUInt16BE(aStream);
+  for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = uint16_t(indexBytes[2 * i] << 8 | indexBytes[2 * i + 1]);
   // The custom names follow the index array; they are read as far as the
   // highest index asks and the table holds them, from one copy of the rest
   // of the table (thousands of names each went through the stream).
