@@ -310,6 +310,29 @@ void TGSUBLigatureLookupSub::StoreLigature(TScriptSegment* aScriptSegment, int32
   aScriptSegment->StoreSubstitutionLigature(aIndex, aItem, aComponents, allMarks, ligature->Glyph(int32_t(output)));
 }
 
+struct TGSUBLigatureLookupSub::TSecondGlyphs {
+  uint64_t Serial = 0;
+  bool AnyOne = false;  // a rule of one component
+  TGlyphNumberSet Glyphs;
+};
+
+const TGSUBLigatureLookupSub::TSecondGlyphs& TGSUBLigatureLookupSub::SecondGlyphs() {
+  const uint64_t serial = LayoutEditSerial();
+  if (!fSecondGlyphs || fSecondGlyphs->Serial != serial) {
+    auto seconds = std::make_shared<TSecondGlyphs>();
+    seconds->Serial = serial;
+    for (const TGSUBSimpleItem* item : *fItems) {
+      const TGlyphClassReferenceList& input = item->Input();
+      if (input.Count() == 1) seconds->AnyOne = true;
+      if (input.Count() < 2 || !input.Items(1)) continue;
+      for (const TGlyphContainer* glyph : input.Items(1)->Glyphs())
+        seconds->Glyphs.Add(TScriptSegment::GlyphNumber(glyph));
+    }
+    fSecondGlyphs = std::move(seconds);
+  }
+  return *fSecondGlyphs;
+}
+
 bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t) {
   if (aScriptSegment->AtBreakPoint() || !aScriptSegment->ValidIndex(aIndex)) return false;
   if (aScriptSegment->ShaperLookup().Active) return ApplyWithMatcher(aScriptSegment, aIndex);
@@ -333,10 +356,8 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
   bool ended = false;  // no glyph left to take, or the last one taken may not join
   size_t joining = 1;  // the components that may join
   int32_t next = aIndex;
-  for (TGSUBSimpleItem* item : *rules) {
-    const int32_t n = item->Input().Count();
-    if (!RuleCanApply(item) || !aScriptSegment->ValidInputCount(n) || aScriptSegment->Count() - aIndex < n) continue;
-    while (!ended && components.size() < size_t(n)) {
+  const auto take = [&](size_t aCount) {
+    while (!ended && components.size() < aCount) {
       next = aScriptSegment->GetNextCompGlyph(next, flags, filter);
       if (next < 0) {
         ended = true;
@@ -354,35 +375,25 @@ bool TGSUBLigatureLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aIn
       else
         joining = components.size();
     }
+  };
+  // Every rule needs a second component that may join, in its second
+  // class: without one no rule matches (taking it early changes nothing).
+  if (const TSecondGlyphs& seconds = SecondGlyphs(); !seconds.AnyOne) {
+    take(2);
+    if (joining < 2) return false;
+    const TGlyphPositioning* second = components[1];
+    if (!second->IncludeGSUB || !seconds.Glyphs.Contains(TScriptSegment::GlyphNumber(second->Glyph()))) return false;
+  }
+  for (TGSUBSimpleItem* item : *rules) {
+    const int32_t n = item->Input().Count();
+    if (!RuleCanApply(item) || !aScriptSegment->ValidInputCount(n) || aScriptSegment->Count() - aIndex < n) continue;
+    take(size_t(n));
     if (joining < size_t(n)) continue;
     if (!ComponentClassIndexes(item, components, size_t(n), classIndexes)) continue;
     StoreLigature(aScriptSegment, aIndex, item, ComponentList(components, size_t(n)), classIndexes);
     return true;
   }
   return false;
-}
-
-struct TGSUBLigatureLookupSub::TSecondGlyphs {
-  uint64_t Serial = 0;
-  bool AnyOne = false;  // a rule of one component
-  TGlyphNumberSet Glyphs;
-};
-
-const TGSUBLigatureLookupSub::TSecondGlyphs& TGSUBLigatureLookupSub::SecondGlyphs() {
-  const uint64_t serial = LayoutEditSerial();
-  if (!fSecondGlyphs || fSecondGlyphs->Serial != serial) {
-    auto seconds = std::make_shared<TSecondGlyphs>();
-    seconds->Serial = serial;
-    for (const TGSUBSimpleItem* item : *fItems) {
-      const TGlyphClassReferenceList& input = item->Input();
-      if (input.Count() == 1) seconds->AnyOne = true;
-      if (input.Count() < 2 || !input.Items(1)) continue;
-      for (const TGlyphContainer* glyph : input.Items(1)->Glyphs())
-        seconds->Glyphs.Add(TScriptSegment::GlyphNumber(glyph));
-    }
-    fSecondGlyphs = std::move(seconds);
-  }
-  return *fSecondGlyphs;
 }
 
 bool TGSUBLigatureLookupSub::ApplyWithMatcher(TScriptSegment* aScriptSegment, int32_t aIndex) {

@@ -190,6 +190,25 @@ TEST_F(LookupApply, SubstitutionIndexSeesEditsMadeAfterAnApply) {
     SCOPED_TRACE(staged ? "staged" : "plain");
     EXPECT_EQ(apply(ligature, "f f i", staged), QStringLiteral("ffi"));
   }
+  // What a rule may take second follows edits too: a second class that
+  // gains a glyph, and a rule of one glyph.
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply(ligature, "f x", staged), QStringLiteral("f x"));
+  }
+  fi->Input().SetItem(1, C(QStringLiteral("i x")));
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply(ligature, "f x", staged), QStringLiteral("fi"));
+    EXPECT_EQ(apply(ligature, "f y", staged), QStringLiteral("f y"));
+  }
+  Rule(ligature, "f", "z");
+  for (bool staged : {false, true}) {
+    SCOPED_TRACE(staged ? "staged" : "plain");
+    EXPECT_EQ(apply(ligature, "f y", staged), QStringLiteral("z y"));
+  }
+  ligature->Items().Delete(ligature->Items().Count() - 1);
+  fi->Input().SetItem(1, C(QStringLiteral("i")));
   fi->Input().SetItem(0, C(QStringLiteral("a f")));
   EXPECT_EQ(apply(ligature, "a i"), QStringLiteral("fi"));
   // A rule read back from its project form is found again.
