@@ -344,13 +344,16 @@ void TCmapEncodingSubTable::Write12or13(TStream& aStream, int64_t aStart) const 
   const auto& items = fMappings.Items();
   uint32_t groups = 0;
   size_t i = 0;
-  while (i < items.size()) {
+  // Sorted: the codes past the Unicode range stand last, and are left out.
+  size_t count = items.size();
+  while (count > 0 && items[count - 1].Character > 0x10FFFF) --count;
+  while (i < count) {
     if (items[i].Character < 0) {
       ++i;
       continue;
     }
     size_t j = i;
-    while (j + 1 < items.size() && items[j + 1].Character == items[j].Character + 1 &&
+    while (j + 1 < count && items[j + 1].Character == items[j].Character + 1 &&
            (fFormat == 12 ? items[j + 1].GlyphIndex == items[j].GlyphIndex + 1
                           : items[j + 1].GlyphIndex == items[j].GlyphIndex))
       ++j;
@@ -360,7 +363,7 @@ void TCmapEncodingSubTable::Write12or13(TStream& aStream, int64_t aStart) const 
     ++groups;
     // A repeated character starts no group of its own: the first mapping wins.
     i = j + 1;
-    while (i < items.size() && items[i].Character == items[j].Character) ++i;
+    while (i < count && items[i].Character == items[j].Character) ++i;
   }
   const int64_t end = aStream.Size();
   aStream.SetPosition(aStart + 4);

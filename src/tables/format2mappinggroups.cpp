@@ -1,24 +1,30 @@
 #include "tables/format2mappinggroups.h"
 
 #include "fontdata/fontdata.streams.h"
+#include "fontdata/unitwarningcollector.h"
 
 namespace qm {
 
 TFormat2MappingGroups::TFormat2MappingGroups(uint32_t aLanguage, const TCharacterToGlyphIndexMappings& aMappings)
     : fLanguage(aLanguage) {
+  // The last mapping of a code wins.
   for (const TCharacterToGlyphIndexMapping& m : aMappings.Items()) {
     if (m.Character < 0 || m.Character > 0xFFFF) continue;
-    TGroup& group = fGroups[size_t(m.Character >> 8)];
-    const uint16_t low = uint16_t(m.Character & 0xFF);
-    if (!group.HasMappings) {
-      group.HasMappings = true;
-      group.FirstLow = low;
-    }
-    group.HighestLow = std::max(group.HighestLow, low);
-    group.Glyphs[low] = m.GlyphIndex;
+    fGroups[size_t(m.Character >> 8)].Glyphs[size_t(m.Character & 0xFF)] = m.GlyphIndex;
   }
-  for (TGroup& group : fGroups)
+  // Glyph 0 stands for no glyph in the arrays: a code mapped to it is no
+  // mapping, as a reader sees it, and opens no group.
+  for (TGroup& group : fGroups) {
+    for (int low = 0; low < 256; ++low) {
+      if (group.Glyphs[size_t(low)] == 0) continue;
+      if (!group.HasMappings) {
+        group.HasMappings = true;
+        group.FirstLow = uint16_t(low);
+      }
+      group.HighestLow = uint16_t(low);
+    }
     if (group.HasMappings) group.EntryCount = uint16_t(group.HighestLow - group.FirstLow + 1);
+  }
   std::array<bool, 256> isTarget{};
   for (int count = 1; count <= 255; ++count)
     for (int j = 255; j >= 0; --j) {
@@ -32,6 +38,32 @@ TFormat2MappingGroups::TFormat2MappingGroups(uint32_t aLanguage, const TCharacte
         }
       }
     }
+  // Offsets and the length have 16 bits: the highest groups are left out
+  // until the rest fits. A group shares only the array of a lower one.
+  int leftOutFrom = -1, leftOutTo = -1;
+  for (int hi = 255; hi > 0 && Size() > 0xFFFF; --hi) {
+    TGroup& group = fGroups[size_t(hi)];
+    if (!group.HasMappings) continue;
+    if (leftOutTo < 0) leftOutTo = hi * 256 + group.HighestLow;
+    leftOutFrom = hi * 256 + group.FirstLow;
+    group = TGroup();
+  }
+  if (leftOutFrom >= 0)
+    TWarningCollector::AddFmt(
+        QStringLiteral("cmap format 2 subtable would pass 65535 bytes: the codes %s to %s are left out"),
+        {QStringLiteral("0x%1").arg(leftOutFrom, 4, 16, QLatin1Char('0')).toUpper(),
+         QStringLiteral("0x%1").arg(leftOutTo, 4, 16, QLatin1Char('0')).toUpper()});
+}
+
+int64_t TFormat2MappingGroups::Size() const {
+  int64_t size = 6 + 512;
+  for (int hi = 0; hi < 256; ++hi) {
+    const TGroup& group = fGroups[size_t(hi)];
+    if (hi != 0 && !group.HasMappings) continue;
+    size += 8;
+    if (!group.Shared) size += 2 * int64_t(group.EntryCount);
+  }
+  return size;
 }
 
 bool TFormat2MappingGroups::TryShare(int aGroup, int aTarget) {

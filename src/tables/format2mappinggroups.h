@@ -13,10 +13,14 @@ class TStream;
 
 class TFormat2MappingGroups {
  public:
-  // Groups the mappings of codes up to 0xFFFF (sorted by code) and decides the sharing.
+  // Groups the mappings of codes up to 0xFFFF and decides the sharing; the
+  // highest groups are left out, with a warning, where the subtable would
+  // pass 65535 bytes.
   TFormat2MappingGroups(uint32_t aLanguage, const TCharacterToGlyphIndexMappings& aMappings);
   // Everything after the format field; the stream is left at its end.
   void SaveFormat(TStream& aStream) const;
+  // The bytes SaveFormat writes, the format field included.
+  int64_t Size() const;
 
   struct TGroup {
     uint16_t FirstLow = 0;

@@ -172,9 +172,10 @@ void TTableCmap::SaveToStream(TStream& aStream) const {
   uint32_t next = 4 + 8 * uint32_t(count);
   for (int32_t i = 0; i < count; ++i) {
     TCmapEncodingTableEntry* entry = fMappingTable.Get(i);
-    TCmapEncodingSubTable copy;
-    copy.Assign(entry->CmapEncodingSubTable);
     if (const int codePage = CodePageOf(entry->PlatFormID, entry->PlatformSpecificEncodingID)) {
+      // The codes are converted in a copy: the record keeps Unicode.
+      TCmapEncodingSubTable copy;
+      copy.Assign(entry->CmapEncodingSubTable);
       TCharacterToGlyphIndexMappings& mappings = copy.CharacterToGlyphIndexMappings();
       for (int32_t m = mappings.Count() - 1; m >= 0; --m) {
         const int32_t code = UnicodeToCodePageChar(mappings.Get(m).Character, codePage);
@@ -183,8 +184,11 @@ void TTableCmap::SaveToStream(TStream& aStream) const {
         else
           mappings.Get(m).Character = code;
       }
+      copy.SaveToStream(bytes[size_t(i)]);
+    } else {
+      // Written bytes read back to the same bytes, so no copy is needed.
+      entry->CmapEncodingSubTable.SaveToStream(bytes[size_t(i)]);
     }
-    copy.SaveToStream(bytes[size_t(i)]);
     bool shared = false;
     for (int32_t j = 0; j < i && !shared; ++j)
       if (!bytes[size_t(j)].Bytes().isEmpty() && bytes[size_t(j)].Bytes() == bytes[size_t(i)].Bytes()) {

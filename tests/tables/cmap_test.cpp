@@ -2,6 +2,10 @@
 // the writers byte for byte, and written tables as fontTools decodes them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <vector>
+
 #include <QCryptographicHash>
 #include <QFileInfo>
 #include <QProcess>
@@ -55,6 +59,13 @@ TCmapEncodingSubTable WithMappings(uint16_t aFormat, std::initializer_list<std::
   subtable.SetSubTableFormat(aFormat);
   for (auto [c, g] : aMappings) subtable.AddCharacterToGlyphIndexMappings(uint16_t(g), c);
   return subtable;
+}
+
+// Where two byte strings first differ, -1 for none.
+int FirstDifference(const QByteArray& aA, const QByteArray& aB) {
+  for (int i = 0; i < std::min(aA.size(), aB.size()); ++i)
+    if (aA[i] != aB[i]) return i;
+  return aA.size() == aB.size() ? -1 : int(std::min(aA.size(), aB.size()));
 }
 
 // The segments of a written format 4 subtable: "start-end delta offset" each.
@@ -338,6 +349,70 @@ TEST(CmapSubtableWrite, Formats0And6And12And13And14) {
   TCmapEncodingSubTable bad = WithMappings(7, {{1, 1}});
   TMemoryStream out;
   EXPECT_THROW(bad.SaveToStream(out), FontException);
+}
+
+// A table writes each subtable straight from its mappings: what a reload of
+// the written bytes would give back must write the same bytes again.
+TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
+  using TMappings = std::vector<std::pair<int, int>>;
+  auto run = [](int aFirst, int aCount, int aGlyph, int aGlyphStep) {
+    TMappings result;
+    for (int i = 0; i < aCount; ++i) result.push_back({aFirst + i, aGlyph + i * aGlyphStep});
+    return result;
+  };
+  auto join = [](std::initializer_list<TMappings> aParts) {
+    TMappings result;
+    for (const TMappings& part : aParts) result.insert(result.end(), part.begin(), part.end());
+    return result;
+  };
+  TMappings alternating;
+  for (int c = 0; c < 0xF000; ++c) alternating.push_back({c, (c % 2) ? 5 : 9});
+  const std::vector<std::pair<const char*, TMappings>> cases = {
+      {"empty", {}},
+      {"one", {{0x41, 3}}},
+      {"latin run", run(0x20, 95, 1, 1)},
+      {"scattered", {{0x20, 7}, {0x22, 4}, {0x7F, 300}, {0xE9, 2}, {0x131, 9}, {0x4E00, 12}}},
+      {"glyph zero", {{0x20, 0}, {0x21, 0}, {0x22, 5}, {0x8140, 0}, {0x8141, 6}, {0x8250, 0}, {0x1F600, 0}}},
+      {"repeated characters", {{0x41, 3}, {0x41, 4}, {0x42, 5}, {0x8141, 6}, {0x8141, 7}, {0x1F600, 8}, {0x1F600, 9}}},
+      {"above the BMP", join({run(0xFFF0, 16, 40, 1), run(0x10000, 5, 60, 0), run(0x1F600, 20, 70, 1)})},
+      {"past the code space", {{0x41, 3}, {0x10FFFF, 4}, {0x110000, 5}, {0x7FFFFFFF, 6}, {-1, 7}}},
+      {"runs and ranges", join({run(0x100, 3, 10, 1), run(0x103, 9, 50, 2), run(0x10C, 12, 90, 1), run(0x118, 4, 7, 0),
+                                run(0x8100, 30, 200, 3)})},
+      {"65535 bytes of format 4", alternating},
+  };
+  for (const uint16_t format : {0, 2, 4, 6, 12, 13})
+    for (const auto& [name, mappings] : cases) {
+      TCmapEncodingSubTable subtable;
+      subtable.SetSubTableFormat(format);
+      subtable.SetSubTableLanguage(format == 12 ? 0x10002 : 2);
+      for (auto [c, g] : mappings) subtable.AddCharacterToGlyphIndexMappings(uint16_t(g), c);
+      CollectedWarnings warnings;
+      const QByteArray bytes = Written(subtable);
+      // The formats with 16-bit lengths leave out what does not fit, and say so.
+      if (format <= 6) EXPECT_LE(bytes.size(), 65535) << "format " << format << ", " << name;
+      if ((format == 2 || format == 4) && mappings.size() == alternating.size())
+        EXPECT_TRUE(warnings.Contains(QStringLiteral("left out"))) << "format " << format;
+      TCmapEncodingSubTable back = ReadSubtable(bytes);
+      EXPECT_EQ(FirstDifference(Written(back), bytes), -1) << "format " << format << ", " << name;
+    }
+
+  using TSequences = std::vector<std::array<int, 3>>;
+  TSequences many;
+  for (int b = 0; b < 300; ++b) many.push_back({0x4E00 + b, 0xFE01, b % 7 ? -1 : 20 + b});
+  const std::vector<std::pair<const char*, TSequences>> sequences = {
+      {"none", {}},
+      {"default and own glyph", {{0x42, 0xFE00, 77}, {0x41, 0xFE00, -1}, {0x1F600, 0xFE0F, -1}}},
+      {"the same base twice", {{0x41, 0xFE00, 5}, {0x41, 0xFE00, -1}, {0x41, 0xFE00, 6}, {0x41, 0xE0100, -1}}},
+      {"long default runs", many},
+  };
+  for (const auto& [name, list] : sequences) {
+    TCmapEncodingSubTable subtable;
+    subtable.SetSubTableFormat(14);
+    for (const auto& [base, selector, glyph] : list) subtable.UnicodeVariationSequences().AddSequence(base, selector, glyph);
+    const QByteArray bytes = Written(subtable);
+    TCmapEncodingSubTable back = ReadSubtable(bytes);
+    EXPECT_EQ(FirstDifference(Written(back), bytes), -1) << "format 14, " << name;
+  }
 }
 
 // ---- the table
