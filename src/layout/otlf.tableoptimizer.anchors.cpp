@@ -65,47 +65,28 @@ struct TAnchorVariation {
 
 }  // namespace
 
-QByteArray tableoptimizer::AnchorBytes(const TOTGPOSAnchor& aAnchor) {
+namespace {
+
+// The bytes of an Anchor table without variations, at most 8.
+int AnchorBytesInto(const TOTGPOSAnchor& aAnchor, char (&aOut)[8]) {
   const bool point = aAnchor.AnchorPoint >= 0 && aAnchor.AnchorPoint <= 0xFFFF;
-  // Made in one piece: every anchor of a mark subtable passes here.
   const uint16_t words[4] = {uint16_t(point ? 2 : 1), uint16_t(aAnchor.XCoord), uint16_t(aAnchor.YCoord),
                              uint16_t(aAnchor.AnchorPoint)};
   const int count = point ? 4 : 3;
-  QByteArray bytes(2 * count, Qt::Uninitialized);
-  char* out = bytes.data();
   for (int i = 0; i < count; ++i) {
-    out[2 * i] = char(words[i] >> 8);
-    out[2 * i + 1] = char(words[i] & 0xFF);
+    aOut[2 * i] = char(words[i] >> 8);
+    aOut[2 * i + 1] = char(words[i] & 0xFF);
   }
-  return bytes;
-}
-
-namespace {
-
-// The bytes of a plain anchor, one block for equal anchors: a mark
-// attachment lookup stores the same anchor for many glyphs and in many
-// subtables, and each took a block of its own. The thread keeps the last
-// anchor of each of its slots.
-QByteArray SharedAnchorBytes(const TOTGPOSAnchor& aAnchor) {
-  const bool point = aAnchor.AnchorPoint >= 0 && aAnchor.AnchorPoint <= 0xFFFF;
-  const uint64_t key = (uint64_t(point ? 2 : 1) << 48) | (uint64_t(uint16_t(aAnchor.XCoord)) << 32) |
-                       (uint64_t(uint16_t(aAnchor.YCoord)) << 16) | (point ? uint16_t(aAnchor.AnchorPoint) : 0u);
-  struct TSlot {
-    uint64_t Key = 0;  // never a key: each has its format in it
-    QByteArray Bytes;
-  };
-  constexpr int kBits = 11;
-  thread_local std::unique_ptr<std::array<TSlot, size_t(1) << kBits>> cache;
-  if (!cache) cache = std::make_unique<std::array<TSlot, size_t(1) << kBits>>();
-  TSlot& slot = (*cache)[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kBits))];
-  if (slot.Key != key) {
-    slot.Bytes = tableoptimizer::AnchorBytes(aAnchor);
-    slot.Key = key;
-  }
-  return slot.Bytes;
+  return 2 * count;
 }
 
 }  // namespace
+
+QByteArray tableoptimizer::AnchorBytes(const TOTGPOSAnchor& aAnchor) {
+  char bytes[8];
+  const int size = AnchorBytesInto(aAnchor, bytes);
+  return QByteArray(bytes, size);
+}
 
 // ---------------------------------------------------------------------------
 // Entries
@@ -116,8 +97,8 @@ void TTableOptimizerAnchorFmt3::SetVariations(TTableOptimizerBase* aX, TTableOpt
   fDevices.clear();
   for (TTableOptimizerBase* device : {aX, aY})
     if (device) fDevices.push_back(device);
-  fBytesX = aX ? std::optional<QByteArray>(aX->Stream().Bytes()) : std::nullopt;
-  fBytesY = aY ? std::optional<QByteArray>(aY->Stream().Bytes()) : std::nullopt;
+  fBytesX = aX ? std::optional<QByteArray>(aX->Bytes().toByteArray()) : std::nullopt;
+  fBytesY = aY ? std::optional<QByteArray>(aY->Bytes().toByteArray()) : std::nullopt;
 }
 
 void TTableOptimizerAnchorFmt3::ForgetChildren() {
@@ -275,7 +256,10 @@ TTableOptimizerBase* TTableOptimizer::NewAnchorTable(const TOpenTypeFeatureSet& 
   const TAnchorVariation variation(aFeatureSet, aSet);
   const TDeltaSetIndex x = variation.Deltas(aComponentIndex, true);
   const TDeltaSetIndex y = variation.Deltas(aComponentIndex, false);
-  if (x.IsNone() && y.IsNone()) return AddChild(TOffsetFormat::ofuint16, SharedAnchorBytes(aAnchor));
+  if (x.IsNone() && y.IsNone()) {
+    char bytes[8];
+    return AddChild(TOffsetFormat::ofuint16, bytes, AnchorBytesInto(aAnchor, bytes));
+  }
   auto* anchor = static_cast<TTableOptimizerAnchorFmt3*>(AdoptChild(
       std::make_unique<TTableOptimizerAnchorFmt3>(TOffsetFormat::ofuint16, aAnchor.XCoord, aAnchor.YCoord)));
   TTableOptimizerBase* deviceX =
@@ -292,7 +276,8 @@ TTableOptimizerBase* TTableOptimizer::NewAnchor(const TOpenTypeFeatureSet& aFeat
   const TOTGPOSAnchor* anchor = DefaultAnchor(aSet, aComponentIndex);
   if (!anchor) {
     if (aAllowNull) return nullptr;
-    return AddChild(TOffsetFormat::ofuint16, SharedAnchorBytes(TOTGPOSAnchor()));
+    char bytes[8];
+    return AddChild(TOffsetFormat::ofuint16, bytes, AnchorBytesInto(TOTGPOSAnchor(), bytes));
   }
   return NewAnchorTable(aFeatureSet, aSet, *anchor, aComponentIndex);
 }

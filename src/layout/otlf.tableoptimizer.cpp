@@ -116,9 +116,27 @@ int64_t TTableOptimizerBase::Target() const {
   return entry->fOffset;
 }
 
-bool TTableOptimizerBase::Matches(const TTableOptimizerBase& aEntry) const {
-  return fStream.Bytes() == aEntry.fStream.Bytes();
+void TTableOptimizerBase::SetBytes(const QByteArray& aBytes) {
+  if (aBytes.size() <= kInline) {
+    SetBytes(aBytes.constData(), aBytes.size());
+    return;
+  }
+  fStoredBytes = aBytes;
+  fInlineSize = 0;
 }
+
+void TTableOptimizerBase::SetBytes(const char* aData, int64_t aSize) {
+  if (aSize > 0 && aSize <= kInline) {
+    for (int64_t i = 0; i < aSize; ++i) fInline[i] = aData[i];
+    fInlineSize = uint8_t(aSize);
+    if (!fStoredBytes.isNull()) fStoredBytes = QByteArray();
+    return;
+  }
+  fStoredBytes = QByteArray(aData, qsizetype(std::max<int64_t>(aSize, 0)));
+  fInlineSize = 0;
+}
+
+bool TTableOptimizerBase::Matches(const TTableOptimizerBase& aEntry) const { return Bytes() == aEntry.Bytes(); }
 
 void TTableOptimizerRecursive::SaveToStream(TStream& aStream) {
   fOffset = aStream.Position();
@@ -233,12 +251,23 @@ TTableOptimizerBase* TTableOptimizer::AddChild(TTableOptimizerRefs* aParent, TOf
   return child;
 }
 
-TTableOptimizerBase* TTableOptimizer::AddChild(TOffsetFormat aOffsetFormat, const QByteArray& aBytes) {
+TTableOptimizerBase* TTableOptimizer::NewChild(TOffsetFormat aOffsetFormat) {
   TTableOptimizerBase* child = fStore->NewPlain(aOffsetFormat);
-  child->fStream.SetBytes(aBytes);
   child->fContext = fContext;
   child->fChild = true;
   fEntries.push_back(child);
+  return child;
+}
+
+TTableOptimizerBase* TTableOptimizer::AddChild(TOffsetFormat aOffsetFormat, const QByteArray& aBytes) {
+  TTableOptimizerBase* child = NewChild(aOffsetFormat);
+  child->SetBytes(aBytes);
+  return child;
+}
+
+TTableOptimizerBase* TTableOptimizer::AddChild(TOffsetFormat aOffsetFormat, const char* aData, int64_t aSize) {
+  TTableOptimizerBase* child = NewChild(aOffsetFormat);
+  child->SetBytes(aData, aSize);
   return child;
 }
 
@@ -280,7 +309,7 @@ bool TTableOptimizer::ShareRecursive(TTableOptimizerRecursive* aEntry) {
 uint32_t TTableOptimizer::OptStoreTable(TStream& aStream, int64_t aPosition, TOffsetFormat aOffsetFormat,
                                         const QByteArray& aBytes) {
   TTableOptimizerBase* entry = AddEntry<TTableOptimizerBase>(aStream, aPosition, aOffsetFormat);
-  entry->fStream.SetBytes(aBytes);
+  entry->SetBytes(aBytes);
   return Placeholder(aOffsetFormat);
 }
 
@@ -395,7 +424,7 @@ class TPlacementIndex {
   explicit TPlacementIndex(const std::vector<TTableOptimizerBase*>& aCandidates) {
     fItems.reserve(aCandidates.size());
     for (size_t i = 0; i < aCandidates.size(); ++i) {
-      const QByteArray& bytes = aCandidates[i]->Stream().Bytes();
+      const QByteArrayView bytes = aCandidates[i]->Bytes();
       fItems.push_back({reinterpret_cast<const uint8_t*>(bytes.constData()), int64_t(bytes.size()), int32_t(i),
                         aCandidates[i]});
     }
@@ -509,67 +538,89 @@ void TTableOptimizer::PlacePlain(TStream& aDest, bool aCompress) {
   std::vector<TTableOptimizerBase*> candidates;
   for (const auto& entry : fEntries)
     if (!entry->IsRecursive() && entry->fRegularCandidate) candidates.push_back(entry);
-  int64_t end = aDest.Size();
+  const int64_t start = aDest.Size();
+  int64_t end = start;
+  // The places are found first and the bytes written after: placing reads
+  // only the entries' own bytes.
+  std::vector<const TTableOptimizerBase*> written;
   auto place = [&](TTableOptimizerBase* aEntry, int64_t aAt) {
-    const QByteArray& bytes = aEntry->fStream.Bytes();
-    aDest.SetPosition(aAt);
-    aDest.WriteBuffer(bytes.constData(), bytes.size());
     aEntry->fOffset = aAt;
     aEntry->fRegularCandidate = false;
     aEntry->fPlaced = true;
-    end = std::max<int64_t>(end, aAt + bytes.size());
+    end = std::max<int64_t>(end, aAt + aEntry->Bytes().size());
+    written.push_back(aEntry);
   };
   if (!aCompress) {
-    // One behind the other: the room is made once, where each table grew
-    // the stream.
-    int64_t total = 0;
-    for (const TTableOptimizerBase* entry : candidates) total += entry->fStream.Bytes().size();
-    if (total > 0) aDest.SetSize(end + total);
+    // One behind the other.
     for (TTableOptimizerBase* entry : candidates) place(entry, end);
+  } else {
+    // Greedy overlap: the last W bytes of the destination are always the table
+    // placed last (the tail). Each round, every candidate that occurs in the
+    // tail takes its first occurrence; of the others, the one whose beginning
+    // matches the longest end of the tail is placed over it (the larger table,
+    // then the earlier one, on a tie). Walking the sorted candidates from each
+    // position of the tail finds both without comparing every candidate.
+    TPlacementIndex index(candidates);
+    QByteArrayView tail;
+    for (;;) {
+      const int64_t w = tail.size();
+      const auto* t = reinterpret_cast<const uint8_t*>(tail.constData());
+      int32_t best = -1;
+      int64_t bestOverlap = 0;
+      for (int64_t s = 0; s < w; ++s) {
+        int32_t lo = 0, hi = index.Count();
+        for (int64_t d = 0;; ++d) {
+          const int32_t longer = index.EndOfLength(lo, hi, d);
+          for (int32_t k = index.NextLive(lo); k < longer; k = index.NextLive(k)) {
+            TTableOptimizerBase* entry = index.Entry(k);
+            entry->fOffset = end - (w - s);
+            entry->fRegularCandidate = false;
+            entry->fPlaced = true;
+            index.Remove(k);
+          }
+          if (d == w - s) {
+            if (best < 0) {
+              best = index.Best(longer, hi);
+              if (best >= 0) bestOverlap = d;
+            }
+            break;
+          }
+          lo = longer;
+          index.Narrow(lo, hi, d, t[s + d]);
+          if (lo == hi) break;
+        }
+      }
+      if (best < 0) best = index.Best(0, index.Count());
+      if (best < 0) break;
+      TTableOptimizerBase* entry = index.Entry(best);
+      index.Remove(best);
+      place(entry, end - bestOverlap);
+      tail = entry->Bytes();
+    }
+  }
+  if (written.empty()) return;
+  // The room is made once; a stream in memory takes the bytes straight in.
+  if (end > start) aDest.SetSize(end);
+  // A dry run keeps only the size.
+  if (dynamic_cast<TSizeStream*>(&aDest)) return;
+  auto* memory = dynamic_cast<TMemoryStream*>(&aDest);
+  if (memory && memory->Size() == end) {
+    char* data = memory->MutableBytes().data();
+    for (const TTableOptimizerBase* entry : written) {
+      const QByteArrayView bytes = entry->Bytes();
+      char* to = data + entry->fOffset;
+      // Most are anchors of 6 or 8 bytes.
+      if (bytes.size() <= 8)
+        for (qsizetype i = 0; i < bytes.size(); ++i) to[i] = bytes[i];
+      else
+        std::memcpy(to, bytes.data(), size_t(bytes.size()));
+    }
     return;
   }
-  // Greedy overlap: the last W bytes of the destination are always the table
-  // placed last (the tail). Each round, every candidate that occurs in the
-  // tail takes its first occurrence; of the others, the one whose beginning
-  // matches the longest end of the tail is placed over it (the larger table,
-  // then the earlier one, on a tie). Walking the sorted candidates from each
-  // position of the tail finds both without comparing every candidate.
-  TPlacementIndex index(candidates);
-  QByteArray tail;
-  for (;;) {
-    const int64_t w = tail.size();
-    const auto* t = reinterpret_cast<const uint8_t*>(tail.constData());
-    int32_t best = -1;
-    int64_t bestOverlap = 0;
-    for (int64_t s = 0; s < w; ++s) {
-      int32_t lo = 0, hi = index.Count();
-      for (int64_t d = 0;; ++d) {
-        const int32_t longer = index.EndOfLength(lo, hi, d);
-        for (int32_t k = index.NextLive(lo); k < longer; k = index.NextLive(k)) {
-          TTableOptimizerBase* entry = index.Entry(k);
-          entry->fOffset = end - (w - s);
-          entry->fRegularCandidate = false;
-          entry->fPlaced = true;
-          index.Remove(k);
-        }
-        if (d == w - s) {
-          if (best < 0) {
-            best = index.Best(longer, hi);
-            if (best >= 0) bestOverlap = d;
-          }
-          break;
-        }
-        lo = longer;
-        index.Narrow(lo, hi, d, t[s + d]);
-        if (lo == hi) break;
-      }
-    }
-    if (best < 0) best = index.Best(0, index.Count());
-    if (best < 0) break;
-    TTableOptimizerBase* entry = index.Entry(best);
-    index.Remove(best);
-    place(entry, end - bestOverlap);
-    tail = entry->fStream.Bytes();
+  for (const TTableOptimizerBase* entry : written) {
+    const QByteArrayView bytes = entry->Bytes();
+    aDest.SetPosition(entry->fOffset);
+    aDest.WriteBuffer(bytes.data(), bytes.size());
   }
 }
 

@@ -73,13 +73,19 @@ class TTableOptimizerContext {
   mutable QString fText;
 };
 
-// One stored table. A plain entry keeps its bytes in Stream.
+// One stored table. A plain entry keeps its bytes: a short table (an
+// anchor, a VariationIndex) in the entry itself, where a block of its own
+// and its shared count cost more than the table.
 class TTableOptimizerBase : public TObjectEx {
  public:
   explicit TTableOptimizerBase(TOffsetFormat aOffsetFormat) : fOffsetFormat(aOffsetFormat) {}
 
-  TMemoryStream& Stream() { return fStream; }
-  const TMemoryStream& Stream() const { return fStream; }
+  // Valid while the entry lives and its bytes are not set again.
+  QByteArrayView Bytes() const {
+    return fInlineSize ? QByteArrayView(fInline, fInlineSize) : QByteArrayView(fStoredBytes);
+  }
+  void SetBytes(const QByteArray& aBytes);
+  void SetBytes(const char* aData, int64_t aSize);
   TOffsetFormat OffsetFormat() const { return fOffsetFormat; }
   // Where the offset field that refers to this entry stands.
   int64_t Position() const { return fPosition; }
@@ -106,7 +112,10 @@ class TTableOptimizerBase : public TObjectEx {
   friend class TTableOptimizerRefs;
   friend class TTableOptimizerAnchorTable;
 
-  TMemoryStream fStream;
+  static constexpr int kInline = 8;
+  QByteArray fStoredBytes;
+  char fInline[kInline];
+  uint8_t fInlineSize = 0;
   TOffsetFormat fOffsetFormat;
   int64_t fPosition = 0;
   // The start of the referring table; without one the packer's Offset.
@@ -207,7 +216,7 @@ class TTableOptimizerCaretFmt3 : public TTableOptimizerRecursive {
       : TTableOptimizerRecursive(aOffsetFormat, false),
         fCoord(aCoord),
         fDevices{aVariation},
-        fBytes(aVariation->Stream().Bytes()) {}
+        fBytes(aVariation->Bytes().toByteArray()) {}
 
   void WriteContent(TStream& aStream) override;
   bool SameEx(const TTableOptimizerRecursive& aEntry) const override;
@@ -495,6 +504,7 @@ class TTableOptimizer : public TObjectEx {
   TTableOptimizerBase* AddChild(TTableOptimizerRefs* aParent, TOffsetFormat aOffsetFormat, const QByteArray& aBytes);
   // The same for a parent that keeps its children itself.
   TTableOptimizerBase* AddChild(TOffsetFormat aOffsetFormat, const QByteArray& aBytes);
+  TTableOptimizerBase* AddChild(TOffsetFormat aOffsetFormat, const char* aData, int64_t aSize);
   // Shares the entry with the first earlier equal one, freeing the children
   // stored for it; answers whether it did. An earlier entry already placed
   // before the new one's base is never taken: its offset would be negative.
@@ -535,6 +545,8 @@ class TTableOptimizer : public TObjectEx {
                                       const TOTGPOSAnchor& aAnchor, int32_t aComponentIndex);
   TTableOptimizerBase* NewCaret(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet& aSet,
                                 const TOTGPOSAnchor& aAnchor, int32_t aComponentIndex);
+  // A plain child entry without bytes yet.
+  TTableOptimizerBase* NewChild(TOffsetFormat aOffsetFormat);
   // Takes a child entry; a recursive one joins the recursive list.
   TTableOptimizerBase* AdoptChild(std::unique_ptr<TTableOptimizerBase> aEntry);
   // Positions an entry made as a child at the field and the packer's base.
