@@ -40,13 +40,19 @@ void ReadCoverage(TStream& aStream, int64_t aStart, uint16_t aOffset, TOpenTypeC
   gsubread::CoverageAt(aStream, aStart, aOffset, aCoverage);
 }
 
-// The glyphs of the classes, each once, sorted by glyph index.
+// The glyphs of the classes, each once, sorted by glyph index. Each index
+// is read once, so comparing reads no glyph; a class read from a font is
+// mostly in order already.
 std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aClasses) {
+  std::vector<std::pair<int32_t, TGlyphContainer*>> keyed;
+  for (const TGlyphClass* c : aClasses)
+    for (TGlyphContainer* glyph : c->Glyphs()) keyed.emplace_back(glyph->GlyphIndex(), glyph);
+  const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
+  if (!std::is_sorted(keyed.begin(), keyed.end(), byIndex)) std::sort(keyed.begin(), keyed.end(), byIndex);
   std::vector<TGlyphContainer*> glyphs;
-  for (const TGlyphClass* c : aClasses) glyphs.insert(glyphs.end(), c->Glyphs().begin(), c->Glyphs().end());
-  std::sort(glyphs.begin(), glyphs.end(),
-            [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
-  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
+  glyphs.reserve(keyed.size());
+  for (const auto& [index, glyph] : keyed)
+    if (glyphs.empty() || glyphs.back() != glyph) glyphs.push_back(glyph);
   return glyphs;
 }
 
