@@ -20,11 +20,6 @@ uint16_t ReadWordAt(const QByteArray& aBlock, int64_t aIndex) {
   return uint16_t((uint16_t(p[0]) << 8) | p[1]);
 }
 
-void PutWord(QByteArray& aBlock, uint16_t aValue) {
-  aBlock.append(char(aValue >> 8));
-  aBlock.append(char(aValue & 0xFF));
-}
-
 // Reads a uint16 or answers 0 when the stream has no two bytes left.
 uint16_t ReadWordOrZero(TStream& aStream) { return aStream.Remaining() < 2 ? 0 : ReadUInt16BE(aStream); }
 
@@ -41,32 +36,43 @@ void ReadGlyphArray(TStream& aStream, int64_t aCount, std::vector<uint16_t>& aIt
   for (int64_t i = 0; i < aCount; ++i) aItems.push_back(ReadWordAt(block, i));
 }
 
+void PutWordAt(char*& aOut, uint16_t aValue) {
+  *aOut++ = char(aValue >> 8);
+  *aOut++ = char(aValue & 0xFF);
+}
+
+// Made at their size in one piece: every coverage of an export passes here.
 QByteArray EncodeFormat1(const std::vector<uint16_t>& aItems) {
-  QByteArray out;
-  out.reserve(int(4 + 2 * aItems.size()));
-  PutWord(out, 1);
-  PutWord(out, uint16_t(aItems.size()));
-  for (uint16_t id : aItems) PutWord(out, id);
+  QByteArray out(qsizetype(4 + 2 * aItems.size()), Qt::Uninitialized);
+  char* p = out.data();
+  PutWordAt(p, 1);
+  PutWordAt(p, uint16_t(aItems.size()));
+  for (uint16_t id : aItems) PutWordAt(p, id);
   return out;
 }
 
-QByteArray EncodeFormat2(const std::vector<uint16_t>& aItems) {
-  QByteArray ranges;
-  uint16_t rangeCount = 0;
+// Runs of consecutive ids.
+size_t RangeCount(const std::vector<uint16_t>& aItems) {
+  size_t count = 0;
+  for (size_t i = 0; i < aItems.size(); ++i)
+    if (i == 0 || uint32_t(aItems[i]) != uint32_t(aItems[i - 1]) + 1) ++count;
+  return count;
+}
+
+QByteArray EncodeFormat2(const std::vector<uint16_t>& aItems, size_t aRangeCount) {
+  QByteArray out(qsizetype(4 + 6 * aRangeCount), Qt::Uninitialized);
+  char* p = out.data();
+  PutWordAt(p, 2);
+  PutWordAt(p, uint16_t(aRangeCount));
   size_t i = 0;
   while (i < aItems.size()) {
     size_t j = i;
     while (j + 1 < aItems.size() && uint32_t(aItems[j + 1]) == uint32_t(aItems[j]) + 1) ++j;
-    PutWord(ranges, aItems[i]);
-    PutWord(ranges, aItems[j]);
-    PutWord(ranges, uint16_t(i));
-    ++rangeCount;
+    PutWordAt(p, aItems[i]);
+    PutWordAt(p, aItems[j]);
+    PutWordAt(p, uint16_t(i));
     i = j + 1;
   }
-  QByteArray out;
-  PutWord(out, 2);
-  PutWord(out, rangeCount);
-  out.append(ranges);
   return out;
 }
 
@@ -149,10 +155,11 @@ void TOpenTypeCoverageTable::CheckWritable() const {
 
 void TOpenTypeCoverageTable::SaveToStream(TStream& aStream) const {
   CheckWritable();
-  const QByteArray format1 = EncodeFormat1(fItems);
-  const QByteArray format2 = EncodeFormat2(fItems);
-  const QByteArray& smaller = format1.size() < format2.size() ? format1 : format2;
-  aStream.WriteBuffer(smaller.constData(), smaller.size());
+  // The smaller form, format 2 when both take the same.
+  const size_t ranges = RangeCount(fItems);
+  const QByteArray bytes =
+      4 + 2 * fItems.size() < 4 + 6 * ranges ? EncodeFormat1(fItems) : EncodeFormat2(fItems, ranges);
+  aStream.WriteBuffer(bytes.constData(), bytes.size());
 }
 
 void TOpenTypeCoverageTable::SaveToStreamFormat1(TStream& aStream) const {
