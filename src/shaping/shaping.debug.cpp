@@ -133,6 +133,11 @@ QString TOTLFDebugActionMark::DisplayName() const {
 }
 
 QString TOTLFDebugActionSubstitution::DisplayName() const {
+  // Without texts the line names its glyphs: a traced pass stores a line
+  // for every single substitution, and most are never read, so it takes
+  // the names (and their shared counts) only then.
+  if (fInput.isNull() && fOutput.isNull())
+    return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, NameOf(fGlyphInput), NameOf(fGlyphOutput)});
   return Format(QStringLiteral("Index %d : %s -> %s"), {fIndex, fInput, fOutput});
 }
 

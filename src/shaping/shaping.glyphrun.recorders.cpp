@@ -155,8 +155,8 @@ void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeat
   }
   // The walks' array stays current: only this entry changes.
   GlyphSetAt(aIndex, aGlyphOutput);
-  if (fDebugData)
-    RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, NameOf(aGlyphInput), NameOf(aGlyphOutput));
+  // Without texts the line names the glyphs when it is read.
+  if (fDebugData) RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, QString(), QString());
   ContinueAt(aIndex + 1);
 }
 

@@ -869,6 +869,16 @@ TEST_F(Shaping, NodeTexts) {
   list.Add(&mark);
   EXPECT_TRUE(list.Involve(&mark));
   EXPECT_FALSE(list.Involve(nullptr));
+  // A substitution stored without texts names its glyphs when read.
+  TOTLFDebugActionSubstitution substitution(nullptr, nullptr);
+  substitution.fIndex = 2;
+  substitution.fGlyphInput = G("a");
+  substitution.fGlyphOutput = G("acute");
+  EXPECT_EQ(substitution.DisplayName(), "Index 2 : a -> acute");
+  substitution.fGlyphOutput = nullptr;
+  EXPECT_EQ(substitution.DisplayName(), "Index 2 : a -> ");
+  substitution.fInput = QStringLiteral("a b ");
+  EXPECT_EQ(substitution.DisplayName(), "Index 2 : a b  -> ");
 }
 
 TEST_F(Shaping, SegmentShowsTheDocumentsLayer) {
