@@ -117,7 +117,10 @@ void TScriptSegment::DeleteFromGlyphs(int32_t aIndex) {
 
 void TScriptSegment::GlyphSetAt(int32_t aIndex, TGlyphContainer* aGlyph) {
   if (aIndex >= fGlyphsCurrent) return;
-  const uint32_t number = GlyphNumber(aGlyph);
+  // The record given the glyph has its number: kept facts made it without
+  // a look at the glyph, which need not be in the cache.
+  const TGlyphPositioning* record = fItems[size_t(aIndex)].get();
+  const uint32_t number = record->fGlyph == aGlyph ? record->fGlyphNumber : GlyphNumber(aGlyph);
   fGlyphs[size_t(aIndex)] = aGlyph;
   fGlyphNumbers[size_t(aIndex)] = number;
   fGlyphNumbersHeld.Add(number);
@@ -711,8 +714,12 @@ bool TScriptSegment::DoProcessForm(TOpenTypeFeatureTagRec aFeatureTag, int32_t a
       default: return end && !start;
     }
   }
-  if (fBidiClass == TBidiClass::bcRightToLeft || fBidiClass == TBidiClass::bcArabicLetter)
+  if (fBidiClass == TBidiClass::bcRightToLeft || fBidiClass == TBidiClass::bcArabicLetter) {
+    // Most questions find the form kept: they need no frame for a stretch.
+    const TGlyphPositioning* p = Items(aIndex);
+    if (p->fJoiningStamp == fJoiningGeneration) return p->fJoiningForm == form;
     return KeptArabicJoiningForm(aIndex) == form;
+  }
   return true;
 }
 
