@@ -3,6 +3,8 @@
 // its own glyph entries, closed by the 0xFFFF terminator.
 #include <QString>
 
+#include <vector>
+
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/unitwarningcollector.h"
 #include "tables/cmapencodingsubtable.h"
@@ -121,39 +123,47 @@ void TCmapEncodingSubTable::Write4(TStream& aStream, int64_t aStart) const {
   segments.push_back(terminator);
 
   const int32_t segCount = int32_t(segments.size());
-  WriteUInt16BE(aStream, 0);  // length
-  WriteUInt16BE(aStream, uint16_t(fLanguage));
-  WriteUInt16BE(aStream, uint16_t(2 * segCount));
+  // The words in one buffer, written at once.
+  std::vector<uint8_t> out;
+  out.reserve(size_t(size + 8));
+  auto put = [&out](uint16_t aValue) {
+    out.push_back(uint8_t(aValue >> 8));
+    out.push_back(uint8_t(aValue & 0xFF));
+  };
+  put(0);  // length
+  put(uint16_t(fLanguage));
+  put(uint16_t(2 * segCount));
   const TBinarySearchHeader header = CalcBinarySearchHeader(uint32_t(segCount), 2);
-  WriteUInt16BE(aStream, header.searchRange);
-  WriteUInt16BE(aStream, header.entrySelector);
-  WriteUInt16BE(aStream, header.rangeShift);
-  for (const TSegment& s : segments) WriteUInt16BE(aStream, s.EndCode);
-  WriteUInt16BE(aStream, 0);
-  for (const TSegment& s : segments) WriteUInt16BE(aStream, s.StartCode);
+  put(header.searchRange);
+  put(header.entrySelector);
+  put(header.rangeShift);
+  for (const TSegment& s : segments) put(s.EndCode);
+  put(0);
+  for (const TSegment& s : segments) put(s.StartCode);
   for (const TSegment& s : segments) {
     if (s.Terminator)
-      WriteUInt16BE(aStream, 1);
+      put(1);
     else if (s.Delta)
-      WriteUInt16BE(aStream, uint16_t(codes[size_t(s.First)].Glyph - s.StartCode));
+      put(uint16_t(codes[size_t(s.First)].Glyph - s.StartCode));
     else
-      WriteUInt16BE(aStream, 0);
+      put(0);
   }
   int64_t entries = 0;
   for (int32_t i = 0; i < segCount; ++i) {
     const TSegment& s = segments[size_t(i)];
     if (s.Terminator || s.Delta) {
-      WriteUInt16BE(aStream, 0);
+      put(0);
     } else {
-      WriteUInt16BE(aStream, uint16_t(2 * (segCount - i + entries)));
+      put(uint16_t(2 * (segCount - i + entries)));
       entries += s.EndCode - s.StartCode + 1;
     }
   }
   for (const TSegment& s : segments) {
     if (s.Terminator || s.Delta) continue;
     // One entry per code of the range; the codes are contiguous.
-    for (int32_t c = 0; c <= s.EndCode - s.StartCode; ++c) WriteUInt16BE(aStream, codes[size_t(s.First + c)].Glyph);
+    for (int32_t c = 0; c <= s.EndCode - s.StartCode; ++c) put(codes[size_t(s.First + c)].Glyph);
   }
+  aStream.WriteBuffer(out.data(), int64_t(out.size()));
   const int64_t end = aStream.Size();
   aStream.SetPosition(aStart + 2);
   WriteUInt16BE(aStream, uint16_t(end - aStart));

@@ -111,10 +111,12 @@ void TCharacterToGlyphIndexMappings::Delete(int32_t aIndex) {
 }
 
 void TCharacterToGlyphIndexMappings::SortTheMappings() {
-  std::stable_sort(fItems.begin(), fItems.end(),
-                   [](const TCharacterToGlyphIndexMapping& a, const TCharacterToGlyphIndexMapping& b) {
-                     return a.Character < b.Character;
-                   });
+  const auto byCharacter = [](const TCharacterToGlyphIndexMapping& a, const TCharacterToGlyphIndexMapping& b) {
+    return a.Character < b.Character;
+  };
+  // Each save sorts: the mappings are mostly in order already.
+  if (!std::is_sorted(fItems.begin(), fItems.end(), byCharacter))
+    std::stable_sort(fItems.begin(), fItems.end(), byCharacter);
 }
 
 }  // namespace qm
