@@ -29,9 +29,17 @@ constexpr int ClassOf(std::size_t aSize) {
 }
 constexpr std::size_t SlotSize(int aClass) { return kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass); }
 // About 16 KB a batch, never fewer than 16 slots.
-constexpr int64_t BatchCount(int aClass) {
+constexpr int64_t ComputeBatchCount(int aClass) {
   return std::clamp<int64_t>(static_cast<int64_t>(16384 / SlotSize(aClass)), 16, 256);
 }
+struct TBatchCounts {
+  int64_t Of[kClasses];
+  constexpr TBatchCounts() : Of() {
+    for (int c = 0; c < kClasses; ++c) Of[c] = ComputeBatchCount(c);
+  }
+};
+constexpr TBatchCounts kBatchCounts;
+constexpr int64_t BatchCount(int aClass) { return kBatchCounts.Of[aClass]; }
 
 // A free slot. The first slot of a batch in a shared list also carries the
 // next batch and its own batch's length.
@@ -138,31 +146,64 @@ void Guard(TThreadSlots& aSlots) {
 
 }  // namespace
 
+#ifndef QM_SLOTSTORE_PLAIN
+namespace {
+
+// The slow roads, out of line so the common one saves no registers: an
+// empty list refilled, a full one handed on, a thread past its exit.
+[[gnu::noinline]] void* RefillAndTake(int aClass) {
+  TThreadSlots& own = tSlots;
+  if (own.Gone) {
+    // Past this thread's exit: one slot from the shared list or the heap.
+    TSlotList list;
+    if (!TakeSharedBatch(aClass, list)) MakeBatch(aClass, list);
+    TFreeSlot* slot = list.Pop();
+    ShareBatch(aClass, list);
+    return slot;
+  }
+  Guard(own);
+  TSlotList& hot = own.Hot[aClass];
+  if (own.Full[aClass].Count > 0) {
+    hot = own.Full[aClass];
+    own.Full[aClass] = {};
+  } else if (!TakeSharedBatch(aClass, hot)) {
+    MakeBatch(aClass, hot);
+  }
+  return hot.Pop();
+}
+
+[[gnu::noinline]] void HandOnAndGive(int aClass, TFreeSlot* aSlot) noexcept {
+  TThreadSlots& own = tSlots;
+  Guard(own);
+  if (own.Gone) {
+    TSlotList list;
+    list.Push(aSlot);
+    ShareBatch(aClass, list);
+    return;
+  }
+  TSlotList& hot = own.Hot[aClass];
+  if (hot.Count >= BatchCount(aClass)) {
+    ShareBatch(aClass, own.Full[aClass]);
+    own.Full[aClass] = hot;
+    hot = {};
+  }
+  hot.Push(aSlot);
+}
+
+}  // namespace
+#endif
+
 void* AllocateSlot(std::size_t aSize) {
 #ifdef QM_SLOTSTORE_PLAIN
   return ::operator new(aSize);
 #else
-  if (aSize > kSlotStoreMaxSize) return ::operator new(aSize);
+  if (aSize > kSlotStoreMaxSize) [[unlikely]]
+    return ::operator new(aSize);
   const int c = ClassOf(aSize);
-  TThreadSlots& own = tSlots;
-  TSlotList& hot = own.Hot[c];
-  if (hot.Count == 0) {
-    if (own.Gone) {
-      // Past this thread's exit: one slot from the shared list or the heap.
-      TSlotList list;
-      if (!TakeSharedBatch(c, list)) MakeBatch(c, list);
-      TFreeSlot* slot = list.Pop();
-      ShareBatch(c, list);
-      return slot;
-    }
-    Guard(own);
-    if (own.Full[c].Count > 0) {
-      hot = own.Full[c];
-      own.Full[c] = {};
-    } else if (!TakeSharedBatch(c, hot)) {
-      MakeBatch(c, hot);
-    }
-  }
+  TSlotList& hot = tSlots.Hot[c];
+  // A list is only ever filled on a guarded thread that has not ended.
+  if (hot.Count == 0) [[unlikely]]
+    return RefillAndTake(c);
   return hot.Pop();
 #endif
 }
@@ -172,25 +213,18 @@ void FreeSlot(void* aSlot, std::size_t aSize) noexcept {
 #ifdef QM_SLOTSTORE_PLAIN
   ::operator delete(aSlot, aSize);
 #else
-  if (aSize > kSlotStoreMaxSize) {
+  if (aSize > kSlotStoreMaxSize) [[unlikely]] {
     ::operator delete(aSlot, aSize);
     return;
   }
   const int c = ClassOf(aSize);
   auto* slot = static_cast<TFreeSlot*>(aSlot);
   TThreadSlots& own = tSlots;
-  Guard(own);
-  if (own.Gone) {
-    TSlotList list;
-    list.Push(slot);
-    ShareBatch(c, list);
-    return;
-  }
   TSlotList& hot = own.Hot[c];
-  if (hot.Count >= BatchCount(c)) {
-    ShareBatch(c, own.Full[c]);
-    own.Full[c] = hot;
-    hot = {};
+  // A thread whose list is neither empty nor full is guarded and alive.
+  if (hot.Count == 0 || hot.Count >= BatchCount(c)) [[unlikely]] {
+    HandOnAndGive(c, slot);
+    return;
   }
   hot.Push(slot);
 #endif

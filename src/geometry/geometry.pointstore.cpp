@@ -117,29 +117,60 @@ void Guard(TThreadSlots& aSlots) {
 
 }  // namespace
 
+#ifndef QM_POINTSTORE_PLAIN
+namespace {
+
+// The slow roads, out of line so the common one saves no registers: an
+// empty list refilled, a full one handed on, a thread past its exit.
+[[gnu::noinline]] void* RefillAndTake() {
+  TThreadSlots& own = tSlots;
+  if (own.Gone) {
+    // Past this thread's exit: one slot from the shared list or the heap.
+    TSlotList list;
+    if (!TakeSharedBatch(list)) MakeBatch(list);
+    TFreeSlot* slot = list.Pop();
+    ShareBatch(list);
+    return slot;
+  }
+  Guard(own);
+  if (own.Full.Count > 0) {
+    own.Hot = own.Full;
+    own.Full = {};
+  } else if (!TakeSharedBatch(own.Hot)) {
+    MakeBatch(own.Hot);
+  }
+  return own.Hot.Pop();
+}
+
+[[gnu::noinline]] void HandOnAndGive(TFreeSlot* aSlot) noexcept {
+  TThreadSlots& own = tSlots;
+  Guard(own);
+  if (own.Gone) {
+    TSlotList list;
+    list.Push(aSlot);
+    ShareBatch(list);
+    return;
+  }
+  if (own.Hot.Count >= kPointSlotBatch) {
+    ShareBatch(own.Full);
+    own.Full = own.Hot;
+    own.Hot = {};
+  }
+  own.Hot.Push(aSlot);
+}
+
+}  // namespace
+#endif
+
 void* AllocatePointSlot() {
 #ifdef QM_POINTSTORE_PLAIN
   return ::operator new(kSlotSize);
 #else
-  TThreadSlots& own = tSlots;
-  if (own.Hot.Count == 0) {
-    if (own.Gone) {
-      // Past this thread's exit: one slot from the shared list or the heap.
-      TSlotList list;
-      if (!TakeSharedBatch(list)) MakeBatch(list);
-      TFreeSlot* slot = list.Pop();
-      ShareBatch(list);
-      return slot;
-    }
-    Guard(own);
-    if (own.Full.Count > 0) {
-      own.Hot = own.Full;
-      own.Full = {};
-    } else if (!TakeSharedBatch(own.Hot)) {
-      MakeBatch(own.Hot);
-    }
-  }
-  return own.Hot.Pop();
+  TSlotList& hot = tSlots.Hot;
+  // A list is only ever filled on a guarded thread that has not ended.
+  if (hot.Count == 0) [[unlikely]]
+    return RefillAndTake();
+  return hot.Pop();
 #endif
 }
 
@@ -149,20 +180,13 @@ void FreePointSlot(void* aSlot) noexcept {
   ::operator delete(aSlot, kSlotSize);
 #else
   auto* slot = static_cast<TFreeSlot*>(aSlot);
-  TThreadSlots& own = tSlots;
-  Guard(own);
-  if (own.Gone) {
-    TSlotList list;
-    list.Push(slot);
-    ShareBatch(list);
+  TSlotList& hot = tSlots.Hot;
+  // A thread whose list is neither empty nor full is guarded and alive.
+  if (hot.Count == 0 || hot.Count >= kPointSlotBatch) [[unlikely]] {
+    HandOnAndGive(slot);
     return;
   }
-  if (own.Hot.Count >= kPointSlotBatch) {
-    ShareBatch(own.Full);
-    own.Full = own.Hot;
-    own.Hot = {};
-  }
-  own.Hot.Push(slot);
+  hot.Push(slot);
 #endif
 }
 
