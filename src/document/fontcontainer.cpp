@@ -20,6 +20,7 @@
 #include "metrics/stems.font.h"
 #include "layout/otlf.lookupclasses.h"
 #include "outline/anchorclasses.h"
+#include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.masterrefs.h"
 
@@ -146,6 +147,7 @@ void TFontContainer::Empty() {
 
 void TFontContainer::AssignOtherFields(const TFontContainer& aSource) {
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetOTTypeCalc(aSource.Items(i)->OTTypeCalc());
+  NoteGlyphEdit();
 }
 
 void TFontContainer::Init(bool aIsSymbol, int32_t aFontEmbedding) {
@@ -564,6 +566,7 @@ void TFontContainer::SetIsSymbol(bool aValue) {
 // ---- update brackets --------------------------------------------------------------------
 
 void TFontContainer::BeginUpdate() {
+  NoteGlyphEdit();
   if (fUpdateCount == 0) {
     fDeletedGlyphList = std::make_unique<TGlyphListEx>(true);
     fDeletedCharacters = std::make_unique<TCharacterList>(this);
@@ -573,6 +576,7 @@ void TFontContainer::BeginUpdate() {
 }
 
 void TFontContainer::EndUpdate(bool aDispatch) {
+  NoteGlyphEdit();
   if (fUpdateCount > 0) {
     --fUpdateCount;
     if (fUpdateCount > 0) return;
@@ -713,6 +717,7 @@ void TFontContainer::DispatchChanges(TGlyphListEx* aDeleted) {
 }
 
 void TFontContainer::GlyphIndexesChanged() {
+  NoteGlyphEdit();
   fDirtyGlyphIndexes = true;
   fHaveGlyphIndexesChanged = true;
   if (fUpdateCount > 0) return;

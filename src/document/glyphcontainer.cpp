@@ -8,6 +8,7 @@
 #include "fontdata/utils.unicode.names.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "outline/outlineencodings.h"
@@ -37,6 +38,7 @@ TGlyphContainer::~TGlyphContainer() {
   // Only the glyph's own data: this may run on the deferred-freeing thread.
   // The colour stack, declared after the layers, goes before their selection.
   DocumentAssert(fCodepoints.IsEmpty(), "At this point fCodepoints should be empty!");
+  NoteGlyphEdit();  // its address may come back as another glyph's
   fLayers->AnchorSelection().SetOnNotify(nullptr);
   fTagObject.OnChange = nullptr;
   fColorGlyphs.SetOnChange(nullptr);
@@ -198,6 +200,7 @@ bool TGlyphContainer::IsAccessible() const {
 
 void TGlyphContainer::ChangeStates(TGlyphContainerStates aEnter, TGlyphContainerStates aLeave) {
   DocumentAssert(fFontContainer->UpdateCount() != 0, "Do not change the state outside begin-end-updates!");
+  NoteGlyphEdit();
   fStates = (fStates + aEnter) - aLeave;
 }
 
@@ -451,6 +454,7 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
   fTagObject.Assign(aSource.fTagObject);
   fOTType = aSource.fOTType;
   fOTTypeCalc = aSource.fOTTypeCalc;
+  NoteGlyphEdit();
   fLigaCompCount = aSource.fLigaCompCount;
   fExportOptions = aSource.fExportOptions;
   fAutoAttach = aSource.fAutoAttach;

@@ -10,6 +10,7 @@
 #include "document/glyphnameanalysis.h"
 #include "fontdata/types.mapping.h"
 #include "fontdata/utils.unicode.names.h"
+#include "outline/glyphedits.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 
@@ -61,6 +62,7 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
     if (first && first != this) type = first->fOTTypeCalc;
   }
   fOTTypeCalc = type;
+  NoteGlyphEdit();
 }
 
 TGlyphOpenTypeType TGlyphContainer::OTTypeComplex() {

@@ -29,6 +29,8 @@ struct TCodePointTableKey {
 class TCodePointTableLoads {
  public:
   uint64_t Count() const { return fCount.load(std::memory_order_relaxed); }
+  // A count every table's loads move: for answers drawn from several tables.
+  static uint64_t AnyCount() { return gAnyCount.load(std::memory_order_relaxed); }
 
   class TLoad {
    public:
@@ -42,8 +44,12 @@ class TCodePointTableLoads {
   };
 
  private:
-  void Move() { fCount.fetch_add(1, std::memory_order_relaxed); }
+  void Move() {
+    fCount.fetch_add(1, std::memory_order_relaxed);
+    gAnyCount.fetch_add(1, std::memory_order_relaxed);
+  }
   std::atomic<uint64_t> fCount{0};
+  static inline std::atomic<uint64_t> gAnyCount{0};
 };
 
 template <class TValue>

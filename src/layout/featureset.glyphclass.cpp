@@ -13,6 +13,7 @@
 #include "layout/featureset.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "outline/glyphedits.h"
 
 namespace qm {
 
@@ -355,6 +356,7 @@ int32_t TGlyphClass::MarkGlyphFlags(TGlyphContainerFlag aFlag, int32_t aCount) {
 int32_t TGlyphClass::MarkGlyphFlagsAll(TGlyphContainerFlag aFlag) { return MarkGlyphFlags(aFlag, GlyphCount()); }
 
 void TGlyphClass::SetOTTypeCalc(TGlyphOpenTypeType aType, int32_t aLigatureComponentCount) {
+  NoteGlyphEdit();
   for (TGlyphContainer* glyph : fGlyphs) {
     glyph->SetOTTypeCalc(aType);
     if (glyph->LigaCompCountCalc() < aLigatureComponentCount) glyph->SetLigaCompCountCalc(aLigatureComponentCount);

@@ -12,6 +12,7 @@
 #include "geometry/outlinecontours.direction.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphedits.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.layers.h"
 #include "variations/fontvariationmetrics.h"
@@ -662,6 +663,7 @@ TGlyphLayerMaster::TGlyphLayerMaster(TGlyphLayers* aOwner, TFontMaster* aMaster)
 const TBaseLayer* TGlyphLayerMaster::GetBaseLayer() const { return fMasterRef; }
 
 void TGlyphLayerMaster::OutlineChanged(const void* aSender) {
+  NoteGlyphEdit();
   if (fOwner && aSender == &Outline() && !fStates.Contains(TLayerState::lsInterpolating))
     fOwner->InvalidateInstance();
   InvalidateOwnSelectionBoundingBoxes();
@@ -670,7 +672,10 @@ void TGlyphLayerMaster::OutlineChanged(const void* aSender) {
   if (fOwner) fOwner->Changed();
 }
 
-void TGlyphLayerMaster::MetricsChanged(const void*) { fStates.Include(TLayerState::lsOutlineChanged); }
+void TGlyphLayerMaster::MetricsChanged(const void*) {
+  NoteGlyphEdit();
+  fStates.Include(TLayerState::lsOutlineChanged);
+}
 
 void TGlyphLayerMaster::SelectionChanged(const void*) {
   if (!fOwner || CompatibilityIssues().Contains(TLayerCompatibilityIssue::lciOutlines))
@@ -723,13 +728,17 @@ TGlyphLayerDesignHelper::~TGlyphLayerDesignHelper() = default;
 const TBaseLayer* TGlyphLayerDesignHelper::GetBaseLayer() const { return fMasterRef; }
 
 void TGlyphLayerDesignHelper::OutlineChanged(const void*) {
+  NoteGlyphEdit();
   InvalidateOwnSelectionBoundingBoxes();
   InvalidateIssues();
   fStates.Include(TLayerState::lsOutlineChanged);
   if (fOwner) fOwner->Changed();
 }
 
-void TGlyphLayerDesignHelper::MetricsChanged(const void*) { fStates.Include(TLayerState::lsOutlineChanged); }
+void TGlyphLayerDesignHelper::MetricsChanged(const void*) {
+  NoteGlyphEdit();
+  fStates.Include(TLayerState::lsOutlineChanged);
+}
 
 void TGlyphLayerDesignHelper::SelectionChanged(const void*) {
   InvalidateOwnSelectionBoundingBoxes();
@@ -759,6 +768,7 @@ void TGlyphLayerSmart::DropSmartInterpolators() {
 }
 
 void TGlyphLayerSmart::OutlineChanged(const void*) {
+  NoteGlyphEdit();
   InvalidateOwnSelectionBoundingBoxes();
   InvalidateIssues();
   fStates.Include(TLayerState::lsOutlineChanged);
@@ -767,6 +777,7 @@ void TGlyphLayerSmart::OutlineChanged(const void*) {
 }
 
 void TGlyphLayerSmart::MetricsChanged(const void*) {
+  NoteGlyphEdit();
   fStates.Include(TLayerState::lsOutlineChanged);
   DropSmartInterpolators();
 }

@@ -5,6 +5,7 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "outline/glyphedits.h"
 #include "variations/variations.layerinterpolators.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masterrefs.h"
@@ -78,6 +79,7 @@ int TGlyphLayers::IndexOf(const TGlyphLayerNew* aLayer) const {
 
 void TGlyphLayers::Delete(int aIndex) {
   CheckListIndex(aIndex, Count());
+  NoteGlyphEdit();
   // Out of the list first: a layer's handlers may ask the list while it dies.
   std::unique_ptr<TGlyphLayerNew> layer = std::move(fItems[static_cast<size_t>(aIndex)]);
   fItems.erase(fItems.begin() + aIndex);
@@ -89,6 +91,7 @@ void TGlyphLayers::Clear() {
 }
 
 TGlyphLayerNew* TGlyphLayers::Add(std::unique_ptr<TGlyphLayerNew> aLayer) {
+  NoteGlyphEdit();
   fItems.push_back(std::move(aLayer));
   return fItems.back().get();
 }
@@ -286,6 +289,7 @@ void TGlyphLayers::ForceInterpolator() {
 // Caches and states
 
 void TGlyphLayers::Changed() {
+  NoteGlyphEdit();
   fStates.Include(TLayerState::lsOutlineChanged);
   InvalidateCompatibility();
 }

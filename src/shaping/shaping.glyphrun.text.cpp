@@ -7,13 +7,17 @@
 #include <memory>
 #include <optional>
 
+#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.text.h"
+#include "fontdata/unicodeunit4ic.h"
+#include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
+#include "outline/glyphedits.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.glyphrun.facts.h"
 #include "shaping/shaping.unicodescripts.h"
@@ -64,15 +68,17 @@ QString GlyphRunText(const std::vector<const TGlyphPositioning*>& aGlyphs) {
 }  // namespace
 
 // AddText's memory of the code points it met: the glyph the document maps
-// each to and its Unicode data, script and joining type. Nothing of these
-// changes while text is added, and running text repeats its characters.
+// each to and its Unicode data, script and joining type, and what a record
+// takes from each glyph at its segment's layer. Nothing of these changes
+// while text is added, and running text repeats its characters. The
+// thread's memory lasts from call to call (a line's text to the next) while
+// its key holds: the same document, no edit of any character map or glyph
+// since, and no load of the Unicode tables.
 class TGlyphRun::TCodePointFacts {
  public:
-  // Provided, so the object is not zeroed first: the record facts stay unset.
-  TCodePointFacts() {}
   struct TFacts {
     int32_t CodePoint = -2;  // none yet
-    uint32_t Stamp = 0;      // the call's stamp, else the entry is empty
+    uint32_t Stamp = 0;      // the memory's stamp, else the entry is empty
     bool DataKnown = false;
     bool GlyphKnown = false;
     // The glyph the character map gives (nil for none).
@@ -86,6 +92,35 @@ class TGlyphRun::TCodePointFacts {
     // A record's shaper state, as made for the code point.
     TShaperGlyphState State;
   };
+
+  // What the memory holds for.
+  struct TKey {
+    const TFontContainer* Font = nullptr;
+    uint32_t FontId = 0;
+    bool Symbol = false;
+    uint64_t CharacterMapEdits = 0;
+    uint64_t GlyphEdits = 0;
+    const void* Names = nullptr;
+    const void* Scripts = nullptr;
+    const void* Joining = nullptr;
+    uint64_t UnicodeLoads = 0;
+    bool operator==(const TKey&) const = default;
+  };
+  static TKey KeyOf(const TFontContainer* aFont) {
+    TKey key;
+    if (aFont) {
+      key.Font = aFont;
+      key.FontId = aFont->FontId();
+      key.Symbol = aFont->IsSymbol();
+    }
+    key.CharacterMapEdits = CharacterMapEditCount();
+    key.GlyphEdits = GlyphEditCount();
+    key.Names = UnicodeNames;
+    key.Scripts = UnicodeScripts;
+    key.Joining = ArabicShapingEntries;
+    key.UnicodeLoads = TCodePointTableLoads::AnyCount();
+    return key;
+  }
 
   // The code point's entry; a new one answers nothing yet.
   TFacts& Entry(int32_t aCodePoint) {
@@ -119,27 +154,35 @@ class TGlyphRun::TCodePointFacts {
   // any other goes through SegmentFor.
   TGlyphPositioning* AddRecord(TGlyphRun& aRun, TGlyphContainer* aGlyph, TSmartChar* aSmartChar, bool aAllowGSUB,
                                TBaseLayer* aLayer, const TFacts& aFacts);
-  // Empties every entry, for the next call: a new stamp, so no entry is
-  // touched.
-  void Forget() {
-    if (++fStamp == 0) {  // wrapped: no entry may keep a stamp that comes round again
-      for (TFacts& facts : fEntries) facts = TFacts{};
-      fStamp = 1;
+  // Readies the memory for a call: what it holds stays when aKey is the
+  // key it holds for, else it is emptied by a new stamp (no entry is
+  // touched). What it knows of the last call's segments always goes.
+  void BeginCall(const TKey& aKey) {
+    if (!(aKey == fKey)) {
+      fKey = aKey;
+      NewStamp(fStamp);
     }
-    fRecordsKnown = 0;
+    NewStamp(fCall);
     fMatchedSegment = nullptr;
     fKnownScriptSegment = nullptr;
   }
-  // What a record in aSegment takes from aGlyph.
+  // What a record in aSegment takes from aGlyph. The facts at a master (or
+  // at no layer) last with the memory; at any other layer, which may be the
+  // run's own, only for the call.
   const TGlyphRecordFacts& GlyphFacts(TScriptSegment* aSegment, TGlyphContainer* aGlyph) {
-    const uint32_t slot = uint32_t((uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) * 0x9E3779B97F4A7C15ull) >> 58);
     const TBaseLayer* layer = aSegment->LayerInstance().Layer();
-    if (!((fRecordsKnown >> slot) & 1u) || fRecords.Items[slot].Glyph != aGlyph ||
-        fRecords.Items[slot].Layer != layer) {
-      fRecords.Items[slot] = TRecordEntry{aGlyph, layer, LayerFactsOf(aSegment, aGlyph)};
-      fRecordsKnown |= uint64_t(1) << slot;
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(aGlyph)) ^
+                         (uint64_t(reinterpret_cast<uintptr_t>(layer)) * 0xD6E8FEB86659FD93ull);
+    TRecordEntry& entry = fRecords[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kRecordBits))];
+    if (entry.Stamp != fStamp || entry.Glyph != aGlyph || entry.Layer != layer ||
+        (entry.Call != 0 && entry.Call != fCall)) {
+      entry.Facts = LayerFactsOf(aSegment, aGlyph);
+      entry.Glyph = aGlyph;
+      entry.Layer = layer;
+      entry.Stamp = fStamp;
+      entry.Call = !layer || layer->IsMaster() ? 0 : fCall;
     }
-    return fRecords.Items[slot].Facts;
+    return entry.Facts;
   }
   // Whether aSegment's layer matches aLayer; the last answer is kept, as
   // text of one layer asks it for every character.
@@ -168,22 +211,33 @@ class TGlyphRun::TCodePointFacts {
   size_t fFirstRoom = 0;
 
  private:
-  // Room for a block of 128 code points: the letters of one script.
-  static constexpr uint32_t kSize = 128;
+  // A stamp never 0, the stamp of an entry never stored: on wrapping, the
+  // entries are emptied, so none keeps a stamp that comes round again.
+  void NewStamp(uint32_t& aStamp) {
+    if (++aStamp != 0) return;
+    for (TFacts& facts : fEntries) facts = TFacts{};
+    for (TRecordEntry& entry : fRecords) entry = TRecordEntry{};
+    fStamp = fCall = 1;
+  }
+
+  // Room for two blocks of 128 code points: the letters of a script, its
+  // marks and digits, and the spaces and punctuation between them.
+  static constexpr uint32_t kSize = 256;
   TFacts fEntries[kSize];
-  uint32_t fStamp = 1;
-  // Room for 64 glyphs' record facts, each read only once stored (its bit
-  // in fRecordsKnown): left unset, so a short call pays nothing for them.
+  // Room for the record facts of 256 glyphs at their layers: a text's
+  // glyphs, with the forms its letters take.
+  static constexpr unsigned kRecordBits = 8;
   struct TRecordEntry {
-    TGlyphContainer* Glyph;
-    const TBaseLayer* Layer;
+    TGlyphContainer* Glyph = nullptr;
+    const TBaseLayer* Layer = nullptr;
+    uint32_t Stamp = 0;
+    uint32_t Call = 0;  // 0: lasts with the stamp, else the call it holds for
     TGlyphRecordFacts Facts;
   };
-  union TRecordStore {
-    TRecordStore() {}
-    TRecordEntry Items[64];
-  } fRecords;
-  uint64_t fRecordsKnown = 0;
+  TRecordEntry fRecords[size_t(1) << kRecordBits];
+  TKey fKey;
+  uint32_t fStamp = 1;
+  uint32_t fCall = 1;
   const TScriptSegment* fMatchedSegment = nullptr;
   const TBaseLayer* fMatchedLayer = nullptr;
   bool fMatches = false;
@@ -380,9 +434,9 @@ void TGlyphRun::AddString(const QString& aText, TBaseLayer* aLayer) {
 }
 
 void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer) {
-  // The facts live for this call only (an outer call's stay in force).
-  // The thread's facts serve the outermost call; a call nested in it for
-  // another run makes its own.
+  // An outer call's facts stay in force. The thread's facts serve the
+  // outermost call, from call to call while their key holds; a call nested
+  // in it for another run makes its own.
   thread_local TCodePointFacts tFacts;
   thread_local bool tFactsInUse = false;
   std::unique_ptr<TCodePointFacts> facts;
@@ -391,13 +445,13 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
   const qsizetype n = codes.size();
   if (!fCodePointFacts) {
     if (!tFactsInUse) {
-      tFacts.Forget();
       tFactsInUse = shared = true;
       fCodePointFacts = &tFacts;
     } else {
       facts = std::make_unique<TCodePointFacts>();
       fCodePointFacts = facts.get();
     }
+    fCodePointFacts->BeginCall(TCodePointFacts::KeyOf(fFontContainer));
     fCodePointFacts->fFirstRoom = size_t(std::min<qsizetype>(n, 64));
   }
   struct TForget {

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "fontdata/fontdata.streams.h"
+#include "outline/glyphedits.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -11,6 +12,7 @@ namespace qm {
 // TBaseLayer
 
 void TBaseLayer::SetEnabled(bool aValue) {
+  NoteGlyphEdit();
   fEnabled = aValue;
   EnabledChanged(aValue);
 }

@@ -6,13 +6,19 @@
 
 #include <QStringList>
 
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/smarttext.h"
 #include "fontdata/fontdata.text.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
 
@@ -478,6 +484,85 @@ TEST_F(RunText, TypedTextFollowsEditsOfTheCharacterMap) {
   run->ClearAndInit(false);
   run->AddText(QStringLiteral("ab\u0416"), nullptr, nullptr);
   EXPECT_EQ(Glyphs(*run).toStdString(), "a(97) .notdef(98) x(1046)");
+}
+
+// What typed text knows of its characters and glyphs outlives a call, for
+// the next line: every kind of edit a record's facts depend on, made between
+// two calls, shows in the second, which equals the same text added with no
+// memory of any call.
+TEST_F(RunText, TypedTextFollowsEditsOfItsGlyphsBetweenCalls) {
+  struct Case {
+    const char* Name;
+    std::function<void(TFontContainer&, TFontMaster&, TGlyphContainer&)> Edit;
+  };
+  const Case cases[] = {
+      {"advance width", [](TFontContainer&, TFontMaster& m, TGlyphContainer& a) {
+         a.Layers().FindByLayer(&m)->Metrics().InitAW(730);
+       }},
+      {"outline moved", [](TFontContainer&, TFontMaster& m, TGlyphContainer& a) {
+         a.Layers().FindByLayer(&m)->Outline().MoveOutline(35, 0);
+       }},
+      {"class", [](TFontContainer& doc, TFontMaster&, TGlyphContainer& a) {
+         doc.BeginUpdate();
+         a.SetOTType(TGlyphOpenTypeType::gotMark);
+         doc.EndUpdate(false);
+       }},
+      {"master disabled", [](TFontContainer&, TFontMaster& m, TGlyphContainer&) { m.SetEnabled(false); }},
+      {"layer removed", [](TFontContainer& doc, TFontMaster& m, TGlyphContainer& a) {
+         doc.BeginUpdate();
+         a.Layers().Delete(a.Layers().IndexOf(a.Layers().FindByLayer(&m)));
+         doc.EndUpdate(false);
+       }},
+  };
+  const QString text = QStringLiteral("abab a");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer font;
+    font.BeginUpdate();
+    // Text shaped at a second master, which the edits reach.
+    TFontMaster* main = font.FontMasters().AddDefault();
+    TFontMaster* master = font.FontMasters().AddMaster();
+    for (const char* name : {".notdef", "a", "b"}) {
+      TGlyphContainer* g = font.AddGlyph();
+      g->SetName(QString::fromLatin1(name));
+      if (name[1] == 0) font.AddCharacter(name[0], g->GlyphIndex());
+      g->Layers().ForceMaster(main, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+      g->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(300, 600, 40, 40);
+    }
+    TGlyphContainer* space = font.AddGlyph();
+    space->SetName(QStringLiteral("space"));
+    font.AddCharacter(' ', space->GlyphIndex());
+    font.EndUpdate(false);
+    TGlyphContainer* a = font.Items(1);
+
+    auto facts = [](const TGlyphRun& aRun) {
+      QStringList parts;
+      for (int s = 0; s < aRun.Count(); ++s)
+        for (int i = 0; i < aRun.Items(s)->Count(); ++i) {
+          const TGlyphPositioning* p = aRun.Items(s)->Items(i);
+          parts << QStringLiteral("%1 aw%2 lsb%3 type%4 %5")
+                       .arg(p->GlyphName())
+                       .arg(p->AdvanceWidth())
+                       .arg(p->LeftSideBearing())
+                       .arg(int(p->OrgOTTypeAtCreation()))
+                       .arg(p->Layer() ? QStringLiteral("own") : QStringLiteral("instance"));
+        }
+      return parts.join(QLatin1String(", ")).toStdString();
+    };
+    std::string before;
+    for (int pass = 0; pass < 2; ++pass) {  // the first pass sorts the map
+      TGlyphRun first(&font);
+      first.AddText(text, nullptr, master);
+      before = facts(first);
+    }
+    c.Edit(font, *master, *a);
+    TGlyphRun second(&font);
+    second.AddText(text, nullptr, master);
+    TGlyphRun alone(&font);
+    alone.AddString(text, master);  // no memory of any call
+    EXPECT_EQ(facts(second), facts(alone));
+    EXPECT_NE(facts(second), before);  // the edit shows in a record
+  }
 }
 
 }  // namespace
