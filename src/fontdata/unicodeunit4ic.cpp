@@ -447,8 +447,20 @@ void TUnicodeOMPL::LoadFromStrings(const QStringList& aLines) {
     if (cp < 0 || mirror < 0) continue;
     fPairs.push_back({static_cast<uint32_t>(cp), static_cast<uint32_t>(mirror)});
   }
+  TakePairs();
+}
+
+void TUnicodeOMPL::Clear() {
+  fPairs.clear();
+  TakePairs();
+}
+
+void TUnicodeOMPL::TakePairs() {
   std::stable_sort(fPairs.begin(), fPairs.end(),
                    [](const auto& a, const auto& b) { return a.UnicodeValue < b.UnicodeValue; });
+  for (uint64_t& bits : fFirstPlane) bits = 0;
+  for (const TOMPLPair& pair : fPairs)
+    if (pair.UnicodeValue < kPlaneSize) fFirstPlane[pair.UnicodeValue >> 6] |= uint64_t(1) << (pair.UnicodeValue & 63);
 }
 
 void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
@@ -457,7 +469,7 @@ void TUnicodeOMPL::LoadFromFile(const QString& aFileName) {
     LoadFromStream(file);
   } catch (const Exception&) {
     const TCodePointTableLoads::TLoad load(gMirrorLoads);
-    fPairs.clear();
+    Clear();
   }
 }
 

@@ -110,10 +110,21 @@ class TUnicodeOMPL {
   void LoadFromStream(TStream& aStream);
   void LoadFromStrings(const QStringList& aLines);
   bool Exists(uint32_t aCodePoint, uint32_t& aMirror) const;
+  // False only where Exists is false: a code point of the first plane
+  // without a pair, told by a bit, where shaping asks for every character.
+  bool MayExist(uint32_t aCodePoint) const {
+    return aCodePoint >= kPlaneSize || ((fFirstPlane[aCodePoint >> 6] >> (aCodePoint & 63)) & 1u) != 0;
+  }
   int Count() const { return static_cast<int>(fPairs.size()); }
 
  private:
+  static constexpr uint32_t kPlaneSize = 0x10000;
+  void Clear();
+  void TakePairs();
+
   std::vector<TOMPLPair> fPairs;
+  // A bit for each code point below kPlaneSize that has a pair.
+  uint64_t fFirstPlane[kPlaneSize / 64] = {};
 };
 
 // The application-wide lists, created and filled by the reference data module.

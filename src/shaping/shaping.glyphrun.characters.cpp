@@ -217,10 +217,12 @@ bool TScriptSegment::TakesPart(int32_t aIndex) const {
 void TScriptSegment::MirrorCharacters() {
   TFontContainer* font = FontContainer();
   if (LTR() || !font || !UnicodeOMPL) return;
+  const TUnicodeOMPL& pairs = *UnicodeOMPL;
   for (int32_t i = 0; i < Count(); ++i) {
     TGlyphPositioning* p = fItems[size_t(i)].get();
     uint32_t mirror = 0;
-    if (!p->IncludeGSUB || p->fOriginalCodepoint < 0 || !UnicodeOMPL->Exists(uint32_t(p->fOriginalCodepoint), mirror))
+    if (!p->IncludeGSUB || p->fOriginalCodepoint < 0 || !pairs.MayExist(uint32_t(p->fOriginalCodepoint)) ||
+        !pairs.Exists(uint32_t(p->fOriginalCodepoint), mirror))
       continue;
     TGlyphContainer* glyph = nullptr;
     if (!font->GlyphByCodepoint(int64_t(mirror), glyph) || !glyph) {
@@ -242,21 +244,30 @@ void TScriptSegment::MirrorCharacters() {
 void TScriptSegment::NormalizeCanonical() {
   TFontContainer* font = FontContainer();
   if (!font || fScript == ScriptTag("hebr")) return;
-  int32_t starter = -1;  // a place already seen to take part with class 0
-  for (int32_t i = 0; i < Count() - 1; ++i) {
-    if (i != starter && !TakesPart(i)) continue;
-    const int32_t first = fItems[size_t(i)]->fOriginalCodepoint;
-    if (i != starter && CanonicalCombiningClass(first) != 0) continue;
-    // Most clusters are one character: they are left before anything is built.
-    int32_t n = 1;
-    while (i + n < Count() && TakesPart(i + n)) {
-      if (CanonicalCombiningClass(fItems[size_t(i + n)]->fOriginalCodepoint) < 1) {
-        if (n == 1) starter = i + 1;
-        break;
-      }
-      ++n;
+  // The class of a record, -1 where it takes no part.
+  auto classOf = [](const TGlyphPositioning* aRecord) {
+    return aRecord->IncludeGSUB && aRecord->fUnicodeMapping ? CanonicalCombiningClass(aRecord->fOriginalCodepoint)
+                                                             : -1;
+  };
+  // A cluster starts at a record of class 0 that takes part, with marks of
+  // a class above 0 after it: most records are none, and are passed over
+  // with one question each.
+  int32_t previous = -1;  // the class of the record before the one at `at`
+  for (int32_t at = 0; at < Count(); ++at) {
+    const int32_t current = classOf(fItems[size_t(at)].get());
+    if (!(previous == 0 && current >= 1)) {
+      previous = current;
+      continue;
     }
-    if (n < 2) continue;
+    const int32_t i = at - 1;
+    const int32_t first = fItems[size_t(i)]->fOriginalCodepoint;
+    int32_t n = 2;
+    int32_t next = -1;
+    while (i + n < Count() && (next = classOf(fItems[size_t(i + n)].get())) >= 1) ++n;
+    // Left as they are, the search goes on after the marks, with the
+    // record there as the one before.
+    at = i + n;
+    previous = i + n < Count() ? next : -1;
     std::vector<int32_t> list;
     AppendDecomposition(first, list);
     for (int32_t k = 1; k < n; ++k) list.push_back(fItems[size_t(i + k)]->fOriginalCodepoint);
@@ -310,6 +321,9 @@ void TScriptSegment::NormalizeCanonical() {
     for (TSmartChar* s : others)
       if (s) s->SetDestination(fItems[size_t(i)].get());
     if (fDebugData) fDebugData->StoreNormalization(Format(QStringLiteral("Index %d : %s -> %s"), {i, oldNames, newNames}));
+    // The search goes on from the new record after the cluster's first.
+    at = i + 1;
+    previous = at < Count() ? classOf(fItems[size_t(at)].get()) : -1;
   }
 }
 

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <iterator>
 #include <memory>
+#include <new>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -540,20 +541,57 @@ void StorePlain(TOTLFDebugGeneric* aNode, const QString& aText) {
   if (aNode) aNode->StoreInformation(aText, TOTLFDebugMessageType::dmtPlain);
 }
 
-// The segment's glyphs as the syllable step left them, shared by its lines.
 struct TSyllableGlyph {
   const TGlyphContainer* Glyph;
   bool NewLine;
 };
-using TSyllableGlyphs = std::shared_ptr<const std::vector<TSyllableGlyph>>;
+
+// The segment's glyphs as the syllable step left them, shared by its lines:
+// one block, counted without atomics, as a trace is read and freed by one
+// thread at a time.
+class TSyllableGlyphList {
+ public:
+  static TSyllableGlyphList* Make(const TScriptSegment& aScriptSegment) {
+    const size_t count = size_t(aScriptSegment.Count());
+    void* block = ::operator new(sizeof(TSyllableGlyphList) + count * sizeof(TSyllableGlyph));
+    auto* list = new (block) TSyllableGlyphList();
+    TSyllableGlyph* glyphs = list->Glyphs();
+    for (size_t i = 0; i < count; ++i) {
+      const TGlyphPositioning* p = aScriptSegment.Items(int32_t(i));
+      new (glyphs + i) TSyllableGlyph{p->Glyph(), p->IsNewLine()};
+    }
+    return list;
+  }
+  void Take() { ++fUsers; }
+  void Drop() {
+    if (--fUsers > 0) return;
+    this->~TSyllableGlyphList();
+    ::operator delete(this);
+  }
+  const TSyllableGlyph& operator[](size_t aIndex) const { return Glyphs()[aIndex]; }
+
+ private:
+  TSyllableGlyphList() = default;
+  ~TSyllableGlyphList() = default;
+  TSyllableGlyph* Glyphs() const {
+    return reinterpret_cast<TSyllableGlyph*>(const_cast<TSyllableGlyphList*>(this) + 1);
+  }
+  size_t fUsers = 0;  // a word, so the glyphs after it are aligned
+};
+static_assert(sizeof(TSyllableGlyphList) % alignof(TSyllableGlyph) == 0);
 
 // "Index <first> - <last> : <type> : <names>", made when read.
 class TSyllableLine : public TOTLFDebugInfo {
  public:
-  TSyllableLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, TSyllableGlyphs aGlyphs, int32_t aFirst, int32_t aLast,
-                uint8_t aType)
+  TSyllableLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, TSyllableGlyphList& aGlyphs, int32_t aFirst,
+                int32_t aLast, uint8_t aType)
       : TOTLFDebugInfo(aRoot, aParent, TOTLFDebugMessageType::dmtPlain),
-        fGlyphs(std::move(aGlyphs)), fFirst(aFirst), fLast(aLast), fType(aType) {}
+        fGlyphs(aGlyphs), fFirst(aFirst), fLast(aLast), fType(aType) {
+    fGlyphs.Take();
+  }
+  ~TSyllableLine() override { fGlyphs.Drop(); }
+  TSyllableLine(const TSyllableLine&) = delete;
+  TSyllableLine& operator=(const TSyllableLine&) = delete;
 
  protected:
   QString MakeInfo() const override {
@@ -561,7 +599,7 @@ class TSyllableLine : public TOTLFDebugInfo {
                    QString::number(fLast) + QStringLiteral(" : ") + SyllableTypeName(fType) + QStringLiteral(" : ");
     for (int32_t i = fFirst; i <= fLast; ++i) {
       if (i > fFirst) text += QLatin1Char(' ');
-      const TSyllableGlyph& g = (*fGlyphs)[size_t(i)];
+      const TSyllableGlyph& g = fGlyphs[size_t(i)];
       if (g.NewLine)
         text += QLatin1String("newline");
       else if (g.Glyph)
@@ -571,7 +609,7 @@ class TSyllableLine : public TOTLFDebugInfo {
   }
 
  private:
-  TSyllableGlyphs fGlyphs;
+  TSyllableGlyphList& fGlyphs;
   int32_t fFirst, fLast;
   uint8_t fType;
 };
@@ -631,7 +669,7 @@ QString SyllableTypeName(uint8_t aType) {
 }
 
 bool FindSyllables(const std::vector<uint8_t>& aCategories, std::vector<uint8_t>& aSyllables) {
-  aSyllables.assign(aCategories.size(), 0);
+  aSyllables.resize(aCategories.size());  // every place is in a syllable below
   const TSyllableMachine machine(aCategories);
   bool broken = false;
   uint8_t serial = 0;
@@ -644,7 +682,9 @@ bool FindSyllables(const std::vector<uint8_t>& aCategories, std::vector<uint8_t>
     if (type == TIndicSyllableType::istBroken) broken = true;
     serial = serial >= 15 ? 1 : uint8_t(serial + 1);
     const uint8_t syllable = uint8_t(serial << 4 | uint8_t(type));
-    std::fill(aSyllables.begin() + start, aSyllables.begin() + end, syllable);
+    // Most syllables are a few glyphs: set in place, where a call to fill
+    // them cost more than the stores.
+    for (int32_t k = start; k < end; ++k) aSyllables[size_t(k)] = syllable;
     start = end;
   }
   return broken;
@@ -732,23 +772,27 @@ bool SetupIndicSyllables(TScriptSegment& aScriptSegment) {
   if (count == 0) return broken;
   TOTLFDebugData* data = aScriptSegment.DebugData();
   TOTLFDebugGeneric* node = data ? data->StoreShaperStep(QStringLiteral("Syllables")) : nullptr;
-  TSyllableGlyphs glyphs;
+  // Held by the step while it adds the lines, so the list outlives a line
+  // that goes at once.
+  TSyllableGlyphList* glyphs = nullptr;
   if (node) {
-    auto taken = std::make_shared<std::vector<TSyllableGlyph>>();
-    taken->reserve(size_t(count));
-    for (int32_t i = 0; i < count; ++i) {
-      const TGlyphPositioning* p = aScriptSegment.Items(i);
-      taken->push_back({p->Glyph(), p->IsNewLine()});
-    }
-    glyphs = std::move(taken);
+    glyphs = TSyllableGlyphList::Make(aScriptSegment);
+    glyphs->Take();
   }
+  struct TRelease {
+    TSyllableGlyphList* Glyphs;
+    ~TRelease() {
+      if (Glyphs) Glyphs->Drop();
+    }
+  } release{glyphs};
   for (int32_t first = 0; first < count && !aScriptSegment.AtBreakPoint();) {
+    const uint8_t syllable = syllables[size_t(first)];
     int32_t last = first;
-    while (last + 1 < count && syllables[size_t(last + 1)] == syllables[size_t(first)]) ++last;
-    for (int32_t i = first; i <= last; ++i) aScriptSegment.Items(i)->SetSyllable(syllables[size_t(first)]);
+    aScriptSegment.Items(first)->SetSyllable(syllable);
+    while (last + 1 < count && syllables[size_t(last + 1)] == syllable) aScriptSegment.Items(++last)->SetSyllable(syllable);
     if (node)
-      node->AddInformation(std::make_unique<TSyllableLine>(node->Root(), node, glyphs, first, last,
-                                                           uint8_t(syllables[size_t(first)] & 0x0F)));
+      node->AddInformation(
+          std::make_unique<TSyllableLine>(node->Root(), node, *glyphs, first, last, uint8_t(syllable & 0x0F)));
     first = last + 1;
   }
   return broken;
