@@ -1,5 +1,7 @@
 #include "document/glyphcontainer.dependencies.h"
 
+#include <typeinfo>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
@@ -228,12 +230,18 @@ void ProcessAutoAttach(TFontContainer& aFont) {
 
 namespace {
 
+// A member's glyph is a document glyph but in tests: its type is compared
+// first, which costs a tenth of the cast that finds it.
+TGlyphContainer* DocumentGlyph(IMemberGlyph* aMember) {
+  if (aMember && typeid(*aMember) == typeid(TGlyphContainer)) return static_cast<TGlyphContainer*>(aMember);
+  return dynamic_cast<TGlyphContainer*>(aMember);
+}
+
 template <typename TVisit>
 void ForEachComponentGlyph(const TOutlineBase& aOutline, TVisit aVisit) {
-  const TOutlineElements& elements = aOutline.Elements();
-  for (int i = 0; i < elements.Count(); ++i)
-    if (const TOutlineComponent* c = elements.Items(i)->AsComponent())
-      if (auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph())) aVisit(*glyph, *c);
+  for (const TOutlineElement* e : aOutline.Elements())
+    if (const TOutlineComponent* c = e->AsComponent())
+      if (TGlyphContainer* glyph = DocumentGlyph(c->Component().Glyph())) aVisit(*glyph, *c);
 }
 
 // The glyphs a walk has met: a short list searched in place, with a hash
@@ -354,14 +362,20 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
 void UpdateUseMyMetrics(TGlyphContainer& aGlyph) {
   TGlyphLayerMaster* main = aGlyph.Layers().DefaultMaster();
   if (!main) return;
-  TOutlineElements& elements = main->Outline().Elements();
-  std::vector<TOutlineComponent*> components;
-  for (int i = 0; i < elements.Count(); ++i)
-    if (TOutlineComponent* c = elements.Items(i)->AsComponent()) components.push_back(c);
-  for (TOutlineComponent* c : components) c->Component().UseMetrics = false;
+  // The members in element order, without a list made for each glyph.
+  const TOutlineElements& elements = main->Outline().Elements();
+  bool any = false;
+  for (TOutlineElement* e : elements)
+    if (TOutlineComponent* c = e->AsComponent()) {
+      c->Component().UseMetrics = false;
+      any = true;
+    }
+  if (!any) return;
   const int width = main->Metrics().IntValueAW();
-  for (TOutlineComponent* c : components) {
-    auto* glyph = dynamic_cast<TGlyphContainer*>(c->Component().Glyph());
+  for (TOutlineElement* e : elements) {
+    TOutlineComponent* c = e->AsComponent();
+    if (!c) continue;
+    TGlyphContainer* glyph = DocumentGlyph(c->Component().Glyph());
     TGlyphLayerMaster* theirs = glyph ? glyph->Layers().DefaultMaster() : nullptr;
     if (theirs && c->Component().IdentityMatrix() && theirs->Metrics().IntValueAW() == width) {
       c->Component().UseMetrics = true;

@@ -95,7 +95,8 @@ void TBaseGlyphLayer::ExpandStrokes(const TElementSelection* aSelection) { Expan
 
 void TBaseGlyphLayer::FlattenMasks() {
   TOutlineElements& elements = Outline().Elements();
-  if (elements.IsEmpty()) return;
+  // Most layers have no mask: they make no selection.
+  if (std::none_of(elements.begin(), elements.end(), [](const TOutlineElement* e) { return e->Mask(); })) return;
   TElementSelection maskComponents;
   bool maskPaths = false;
   for (int i = 0; i < elements.Count(); ++i) {

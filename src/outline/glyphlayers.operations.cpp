@@ -77,6 +77,17 @@ TContour* PathContour(TGlyphLayerNew& aLayer, int aIndex) {
   return aLayer.Outline().Elements().ElementAsPath(aIndex, path) ? &path->Contour() : nullptr;
 }
 
+// Both a path and a component: the views need not be built to tell.
+bool IsHybrid(const TOutlineElements& aElements) {
+  bool path = false;
+  bool component = false;
+  for (const TOutlineElement* e : aElements) {
+    (e->ElementType() == TElementType::etPath ? path : component) = true;
+    if (path && component) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 // ---- forwarding -------------------------------------------------------------------
@@ -87,8 +98,16 @@ void TGlyphLayers::Decompose() {
 }
 
 void TGlyphLayers::DecomposeHybrids() {
-  for (int i = 0; i < Count(); ++i) Items(i)->DecomposeHybrids();
-  InvalidateInstance();
+  // Hybrids are rare: a layer without one, and a glyph without any, stay as
+  // they are, selection and instance included.
+  bool any = false;
+  for (int i = 0; i < Count(); ++i) {
+    TBaseGlyphLayer* layer = Items(i);
+    if (!IsHybrid(layer->Outline().Elements())) continue;
+    layer->DecomposeHybrids();
+    any = true;
+  }
+  if (any) InvalidateInstance();
 }
 
 void TGlyphLayers::ForceSupportedComponents() {

@@ -26,10 +26,18 @@ void ExpandAll(const TGlyphLayerList& aLayers, const TElementSelection* aSelecti
   }
 }
 
+bool AnyStroked(const TGlyphLayerList& aLayers) {
+  for (TBaseGlyphLayer* layer : aLayers)
+    for (const TOutlineElement* e : layer->Outline().Elements())
+      if (e->IsStroked() && e->AsPath()) return true;
+  return false;
+}
+
 }  // namespace
 
 void ExpandStrokesCompatible(const TGlyphLayerList* aLayers, const TElementSelection* aSelection) {
-  if (!aLayers || aLayers->empty()) return;
+  // Most glyphs have no stroke: nothing is expanded and nothing changes.
+  if (!aLayers || aLayers->empty() || !AnyStroked(*aLayers)) return;
   TStrokeKeepOverlapsScope keep(true);
   if (aLayers->size() == 1) {
     aLayers->front()->ExpandStrokes(aSelection);

@@ -550,8 +550,9 @@ bool TOutlineElements::RemoveDuplicateContours() {
 }
 
 bool TOutlineElements::RemoveEmptyComponents() {
-  // Most lists hold no member: they need no selection made.
-  if (std::none_of(fItems.begin(), fItems.end(), [](const TOutlineElement* e) { return e->AsComponent(); }))
+  // Most lists hold no empty member: they need no selection made.
+  if (std::none_of(fItems.begin(), fItems.end(),
+                   [](const TOutlineElement* e) { return e->AsComponent() && e->IsEmpty(); }))
     return false;
   TElementSelection selection;
   if (!CheckEmptyComposites(selection)) return false;

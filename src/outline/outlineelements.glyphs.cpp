@@ -4,6 +4,7 @@
 #include "outline/outlineelements.glyphs.h"
 
 #include <memory>
+#include <typeinfo>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -21,7 +22,12 @@ TFontContainer* FontOf(const TOutlineElements& aList) {
   return glyph ? glyph->FontContainer() : nullptr;
 }
 
-TGlyphContainer* AsGlyph(IMemberGlyph* aGlyph) { return dynamic_cast<TGlyphContainer*>(aGlyph); }
+// A member's glyph is a document glyph but in tests: its type is compared
+// first, which costs a tenth of the cast that finds it.
+TGlyphContainer* AsGlyph(IMemberGlyph* aGlyph) {
+  if (aGlyph && typeid(*aGlyph) == typeid(TGlyphContainer)) return static_cast<TGlyphContainer*>(aGlyph);
+  return dynamic_cast<TGlyphContainer*>(aGlyph);
+}
 
 }  // namespace
 
@@ -83,7 +89,9 @@ bool OutlineUsesGlyph(IMemberGlyph* aGlyph, int aGlyphIndex) {
 bool MainOutlineIsEmpty(IMemberGlyph* aGlyph) {
   const TGlyphContainer* glyph = AsGlyph(aGlyph);
   TOutlineBase* main = glyph ? glyph->MainOutline() : nullptr;
-  return main && main->IsEmpty();
+  // Every element is a path or a component: an outline without elements is
+  // empty, and its views need not be built to tell.
+  return main && main->Elements().IsEmpty();
 }
 
 bool HasChangedDependancy(IMemberGlyph* aGlyph) {
