@@ -2,18 +2,19 @@
 
 #include <cmath>
 
+#include "document/fontcontainer.h"
 #include "document/utils.meminifileex.h"
 
 namespace qm {
 
 TAbstractFontExportThread::TAbstractFontExportThread(const QString& aName, TFontContainer& aFontContainer,
                                                      const TMemIniFile* aExportSettings, const QString& aSection)
-    : TProgressThreadEx(aName), fFontContainer(aFontContainer) {
+    : TProgressThreadEx(aName) {
   if (aExportSettings)
     fOptions = std::make_unique<TIniFileTTFExportOptions>(*aExportSettings, aSection);
   else
     fOptions = std::make_unique<TCustomTTFExportOptions>();
-  fExporter = std::make_unique<TOpenTypeExporter>(fFontContainer, *fOptions);
+  fExporter = std::make_unique<TOpenTypeExporter>(TOpenTypeExporter::Snapshot(aFontContainer), *fOptions);
   fExporter->OnProgress = [this](void*, const QString& aActivity, int32_t aPercentage, bool aForced) {
     UpdateProgress(aActivity, aPercentage, aForced);
   };

@@ -49,12 +49,13 @@ class TAbstractFontExportThread : public TProgressThreadEx {
   void CheckStatus(IExportStatusUI& aUI);
 
  protected:
+  // Made on the document's thread: the exporter gets a snapshot of the
+  // document as it is now, and the thread never reads the document itself.
   TAbstractFontExportThread(const QString& aName, TFontContainer& aFontContainer, const TMemIniFile* aExportSettings,
                             const QString& aSection);
   void ExecuteWork() override;
 
  private:
-  TFontContainer& fFontContainer;
   std::unique_ptr<TAbstractTTFExportOptions> fOptions;
   std::unique_ptr<TOpenTypeExporter> fExporter;
   bool fExportToStream = false;

@@ -160,15 +160,39 @@ int64_t TOpenTypeExporter::WriteSfnt(TFontTables& aTables, const QStringList& aO
   return next - start;
 }
 
+namespace {
+
+TFontContainer& SourceOf(const std::unique_ptr<TFontContainer>& aSource) {
+  if (!aSource) throw FontException(QStringLiteral("The export has no font to read."));
+  return *aSource;
+}
+
+}  // namespace
+
 TOpenTypeExporter::TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions)
     : fFontContainerOrg(aFontContainer), fFontContainer(std::make_unique<TFontContainer>()), fOptions(aOptions) {
-  if (const TBaseLayer* shown = aFontContainer.LayerInstance().Layer()) {
+  NoteShownLocation();
+}
+
+TOpenTypeExporter::TOpenTypeExporter(std::unique_ptr<TFontContainer> aSource, TAbstractTTFExportOptions& aOptions)
+    : fOwnedSource(std::move(aSource)),
+      fFontContainerOrg(SourceOf(fOwnedSource)),
+      fFontContainer(std::make_unique<TFontContainer>()),
+      fOptions(aOptions) {
+  NoteShownLocation();
+}
+
+void TOpenTypeExporter::NoteShownLocation() {
+  if (const TBaseLayer* shown = fFontContainerOrg.LayerInstance().Layer()) {
     fSingleTuple.Assign(shown->GetTuple());
     fSingleTupleKnown = true;
   }
 }
 
-TOpenTypeExporter::~TOpenTypeExporter() { ReleaseFontCopy(); }
+TOpenTypeExporter::~TOpenTypeExporter() {
+  ReleaseFontCopy();
+  ReleaseSource();
+}
 
 bool TOpenTypeExporter::DidHintingFail() const {
   return (fOptions.IncludeHinting == TTTFETriStateValue::tsvAlways ||

@@ -59,8 +59,16 @@ class TOpenTypeExporter : public TObjectEx {
   static QStringList ReadTableOrderFile(const QString& aFileName, const QStringList& aFallback);
 
   // aOptions stays owned by the caller; the exporter normalises its ExportVar.
+  // The exporter reads aFontContainer on the thread it runs on.
   TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions);
+  // The exporter owns its source, a Snapshot: an exporter that runs on
+  // another thread never reads the document, which its own thread may edit
+  // and repaint (filling its caches) meanwhile.
+  TOpenTypeExporter(std::unique_ptr<TFontContainer> aSource, TAbstractTTFExportOptions& aOptions);
   ~TOpenTypeExporter() override;
+
+  // A private copy of aDocument to export from, made on the document's thread.
+  static std::unique_ptr<TFontContainer> Snapshot(TFontContainer& aDocument);
 
   void ExportToFile(const QString& aFileName);
   void ExportToFolder(const QString& aFolder);
@@ -110,10 +118,13 @@ class TOpenTypeExporter : public TObjectEx {
   bool CheckExistingFile(QString& aPath);
   void SaveFontToStream(TStream& aStream);
 
+  void NoteShownLocation();
+
   // ---- the copy
   void PrepareFontCopy();
-  // Hands the copy to the deferred-freeing thread.
+  // Hand the copy and an owned source to the deferred-freeing thread.
   void ReleaseFontCopy() noexcept;
+  void ReleaseSource() noexcept;
   void ForceNotdef();
   void PrepareVariableFont(int32_t aIndex);
   void PrepareStaticSingle();
@@ -146,7 +157,8 @@ class TOpenTypeExporter : public TObjectEx {
   void DoProgressStep(int32_t aPercent) { DoProgress(fLastActivity, aPercent, true); }
   void DoProgressRange(int32_t aFrom, int32_t aTo, double aPercent);
 
-  TFontContainer& fFontContainerOrg;
+  std::unique_ptr<TFontContainer> fOwnedSource;  // a snapshot, or null
+  TFontContainer& fFontContainerOrg;               // *fOwnedSource or the caller's
   std::unique_ptr<TFontContainer> fFontContainer;
   TAbstractTTFExportOptions& fOptions;
   std::vector<TVarInstance*> fVarInstances;  // of the source

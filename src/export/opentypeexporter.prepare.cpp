@@ -66,6 +66,14 @@ bool HasMemberAmong(const TGlyphContainer& aGlyph, const std::unordered_set<cons
 
 void TOpenTypeExporter::ReleaseFontCopy() noexcept { FreeLater(std::move(fFontContainer)); }
 
+void TOpenTypeExporter::ReleaseSource() noexcept { FreeLater(std::move(fOwnedSource)); }
+
+std::unique_ptr<TFontContainer> TOpenTypeExporter::Snapshot(TFontContainer& aDocument) {
+  auto snapshot = std::make_unique<TFontContainer>();
+  snapshot->CloneFrom(aDocument);
+  return snapshot;
+}
+
 bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
   const TGlyphExportOptions flags = aGlyph.ExportOptions();
   if (flags.Contains(TGlyphExportOption::eoAll)) return true;

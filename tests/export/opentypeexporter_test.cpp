@@ -602,6 +602,45 @@ TEST(RealFontRecords, PointBoxAloneIsTheDecomposedPointBox) {
   }
 }
 
+// The export thread works on a snapshot of the document made with the
+// thread: edits made afterwards, before it runs and while it runs, do not
+// reach the export, the thread leaves the document as it is, and it writes
+// the bytes of an export made straight from the document.
+TEST(RealFontThread, ExportsTheDocumentAsItWasWhenTheThreadWasMade) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  AppSettings().FontExportForceNotdef = true;
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(path);
+  TCustomTTFExportOptions options;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  const QByteArray direct = qmtest::ExportToBytes(doc, options);
+  const QByteArray before = qmtest::FontBlockBytes(doc);
+
+  TTrueTypeFontExportThread thread(doc, nullptr);
+  thread.SetExportToStream(true);
+  TGlyphContainer* a = nullptr;
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("A"), a));
+  auto widen = [&] {
+    doc.BeginUpdate();
+    TOutlineMetrics& metrics = a->Layers().DefaultMaster()->Metrics();
+    metrics.InitAW(metrics.IntValueAW() + 100);
+    doc.EndUpdate();
+  };
+  widen();
+  thread.Start();
+  widen();
+  const QByteArray edited = qmtest::FontBlockBytes(doc);
+  ASSERT_TRUE(thread.WaitFor(1800000));
+  ASSERT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+  EXPECT_TRUE(edited != before);
+  EXPECT_TRUE(qmtest::FontBlockBytes(doc) == edited);
+  const QByteArray written = thread.Stream().Bytes();
+  EXPECT_EQ(written.size(), direct.size());
+  EXPECT_TRUE(written == direct);
+}
+
 TEST(RealFontSubset, CompositeWhoseBaseIsLeftOutIsWrittenDecomposed) {
   const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
