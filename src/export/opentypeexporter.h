@@ -132,7 +132,9 @@ class TOpenTypeExporter : public TObjectEx {
   void PrepareInstance(TVarInstance& aInstance);
   TFontMaster* MasterAt(const QList<double>& aCoordinates);
   void PrepareFont();
-  void RemoveExcludedGlyphs();
+  // One round of removing the glyphs this export leaves out; answers whether
+  // the glyphs' member flags are still right for the next round.
+  bool RemoveExcludedGlyphs(bool aMemberFlagsKnown);
   void RemoveOverlaps();
   // The outlines as the table builders take them: valid names, no hybrids,
   // one curve kind, no smart components, use-my-metrics brought up to date.

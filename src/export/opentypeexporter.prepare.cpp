@@ -62,6 +62,15 @@ bool HasMemberAmong(const TGlyphContainer& aGlyph, const std::unordered_set<cons
   return false;
 }
 
+// Whether the glyph's main outline has a member: only those make glyphs members.
+bool HasMembers(TGlyphContainer& aGlyph) {
+  const TOutlineBase* main = aGlyph.MainOutline();
+  if (!main) return false;
+  for (const TOutlineElement* element : main->Elements())
+    if (element->AsComponent()) return true;
+  return false;
+}
+
 }  // namespace
 
 void TOpenTypeExporter::ReleaseFontCopy() noexcept { FreeLater(std::move(fFontContainer)); }
@@ -172,20 +181,25 @@ void TOpenTypeExporter::PrepareInstance(TVarInstance& aInstance) {
   PrepareFont();
 }
 
-void TOpenTypeExporter::RemoveExcludedGlyphs() {
+bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown) {
   TFontContainer& copy = *fFontContainer;
   const bool unused = AppSettings().FontExportExcludeUnusedGlyphs;
   copy.BeginUpdate();
   if (unused) {
     // Whether a glyph is used follows from the composites, colour layers,
     // variation sequences and substitutions as they stand now.
-    copy.UpdateUsageFlags(false);
+    if (!aMemberFlagsKnown) UpdateGlyphMemberFlags(copy);
+    copy.FeatureSet().MarkGlyphFlags(false);
   }
   bool any = false;
+  // The member flags stay right when no glyph that leaves makes another a
+  // member: its composites and colour layers name no glyph that stays.
+  bool memberFlagsKept = true;
   for (TGlyphContainer* glyph : copy)
     if (!IsGlyphExported(*glyph) || (unused && !glyph->IsUsed())) {
       glyph->MarkForDeletion();
       any = true;
+      if (memberFlagsKept && (HasMembers(*glyph) || !glyph->ColorGlyphs().IsEmpty())) memberFlagsKept = false;
     }
   if (any) {
     // A composite keeps its outline when its base leaves the font. Only a
@@ -203,6 +217,7 @@ void TOpenTypeExporter::RemoveExcludedGlyphs() {
     copy.DeleteMarkedGlyphs();
   }
   copy.EndUpdate(false);
+  return unused && memberFlagsKept;
 }
 
 void TOpenTypeExporter::RemoveOverlaps() {
@@ -260,11 +275,14 @@ void TOpenTypeExporter::PrepareFont() {
   }
   copy.EndUpdate(false);
 
-  // Decomposing can make more glyphs unused or leave bases behind: until stable.
+  // Decomposing can make more glyphs unused or leave bases behind: until
+  // stable. A later round computes the member flags again only when a glyph
+  // that left had members.
   int32_t before = -1;
+  bool memberFlagsKnown = false;
   while (before != copy.Count()) {
     before = copy.Count();
-    RemoveExcludedGlyphs();
+    memberFlagsKnown = RemoveExcludedGlyphs(memberFlagsKnown);
   }
   if (copy.Count() == 0)
     throw FontException(

@@ -309,6 +309,24 @@ TEST_F(ExportCopy, UnusedGlyphsAreLeftOutUntilNothingChanges) {
   }
 }
 
+// A glyph that is only another's colour layer is unused once that glyph goes:
+// the round after it computes the member flags again.
+TEST_F(ExportCopy, AColourLayerOfAGlyphThatGoesIsUnusedInTheNextRound) {
+  TGlyphContainer* layer = Add("paint.layer");
+  AddSquare(Elements(layer), 0, 0, 60, 60);
+  TGlyphContainer* paint = Add("paint");
+  AddSquare(Elements(paint), 0, 0, 70, 70);
+  TGlyphContainer* kept = Add("kept", 0x6B);
+  AddSquare(Elements(kept), 0, 0, 80, 80);
+  doc.BeginUpdate();
+  paint->ColorGlyphs().Add(layer, 0);
+  doc.EndUpdate();
+  options.ColorFormat = TColorFormat::cfCOLR;
+  AppSettings().FontExportExcludeUnusedGlyphs = true;
+  ExportAndReadBack();
+  EXPECT_EQ(qmtest::GlyphNamesOf(*back), (QStringList{".notdef", "space", "kept"}));
+}
+
 // A glyph reached only through a variation sequence is used, and so is the
 // glyph a substitution makes of it; a glyph nothing reaches goes.
 TEST_F(ExportCopy, VariationSequenceGlyphsAndTheirSubstitutesAreUsed) {
