@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <utility>
 
 #include "document/fontcontainer.h"
@@ -20,6 +21,7 @@
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.readbudget.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.inputmatch.h"
 #include "shaping/shaping.shaper.h"
 
 namespace qm {
@@ -361,11 +363,27 @@ bool TContextRule::CallsLookup(const TAbstractFeatureSetLookup* aLookup) const {
                      [aLookup](const TContextSubstTable* r) { return r->Table == aLookup; });
 }
 
+// The input match the rules of a subtable tried at one glyph share in a
+// staged lookup: made for the first rule that gets to its input. The rules
+// share the subtable's lookup properties and the segment's lookup context,
+// and a rule that fails changes no glyph.
+class TContextInputMatch {
+ public:
+  TShaperInputMatch& For(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext,
+                         const TShaperLookupProps& aProps, int32_t aStart) {
+    if (!fMatch) fMatch.emplace(aGlyphs, aContext, aProps, aStart);
+    return *fMatch;
+  }
+
+ private:
+  std::optional<TShaperInputMatch> fMatch;
+};
+
 bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptSegment* aScriptSegment, int32_t aIndex,
-                              int32_t aAlternateIndex) {
+                              int32_t aAlternateIndex, TContextInputMatch* aInput) {
   if (aScriptSegment->AtBreakPoint()) return false;
   if (aScriptSegment->ShaperLookup().Active)
-    return ApplyToRunShaper(aSubTable, aScriptSegment, aIndex, aAlternateIndex);
+    return ApplyToRunShaper(aSubTable, aScriptSegment, aIndex, aAlternateIndex, aInput);
   const uint16_t flags = aSubTable->Parent()->Flags();
   const TGlyphClass* filter = aSubTable->Parent()->FilterClass();
   if (!aScriptSegment->ValidIndex(aIndex) || aScriptSegment->IgnoreGlyph(aIndex, flags, filter)) return false;
@@ -415,7 +433,7 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
 }
 
 bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TScriptSegment* aScriptSegment,
-                                    int32_t aIndex, int32_t aAlternateIndex) {
+                                    int32_t aIndex, int32_t aAlternateIndex, TContextInputMatch* aInput) {
   if (fInput->Count() == 0 || !aScriptSegment->ValidIndex(aIndex)) return false;
   if (!fInput->ClassContainsGlyph(0, &aSubTable->InputExcl(), aScriptSegment->Items(aIndex)->Glyph())) return false;
   const TShaperLookupProps props =
@@ -429,7 +447,9 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
   // takes its own copy, since the nested lookups below match again.
   thread_local std::vector<int32_t> matched;
   int32_t end = 0, components = 0;
-  if (!MatchInput(glyphs, context, props, aIndex, fInput->Count(), &inputTest, matched, end, components)) return false;
+  if (aInput ? !aInput->For(glyphs, context, props, aIndex).Match(fInput->Count(), &inputTest, matched, end, components)
+             : !MatchInput(glyphs, context, props, aIndex, fInput->Count(), &inputTest, matched, end, components))
+    return false;
   TContextClassTest lookAheadTest(aScriptSegment, *fLookAhead, aSubTable->LookAheadExcl(), 0);
   int32_t lookAheadEnd = 0;
   if (!MatchLookahead(glyphs, context, props, aIndex, end, fLookAhead->Count(), &lookAheadTest, lookAheadEnd))
@@ -773,6 +793,7 @@ bool TAbstractContextBaseLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int3
       aScriptSegment->ValidIndex(aIndex) ? RulesStartingWith(aScriptSegment->Items(aIndex)->Glyph()) : kNone;
   const std::vector<TContextRule*>& rules = fRules->List();
   int32_t counted = 0;  // rules the trace has seen
+  TContextInputMatch input;
   for (const int32_t position : candidates) {
     TContextRule* rule = rules[size_t(position)];
     if (data) {
@@ -782,7 +803,7 @@ bool TAbstractContextBaseLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int3
     counted = position + 1;
     bool applied = false;
     try {
-      applied = rule->ApplyToRun(this, aScriptSegment, aIndex, aAlternateIndex);
+      applied = rule->ApplyToRun(this, aScriptSegment, aIndex, aAlternateIndex, &input);
     } catch (...) {
       if (data) data->StoreEndContextRule();
       throw;

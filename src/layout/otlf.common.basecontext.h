@@ -17,6 +17,8 @@
 
 namespace qm {
 
+class TContextInputMatch;
+
 class TAbstractContextBaseLookupSub;
 class TLookupList;
 class TOTClassDef;
@@ -110,12 +112,14 @@ class TContextRule : public TAbstractFeatureSetObject {
   void CalculateDeletionFlags();
   bool CallsLookup(const TAbstractFeatureSetLookup* aLookup) const;
 
+  // aInput: the input match shared by the rules of the subtable tried at
+  // the glyph before this one, when the segment runs a staged lookup.
   bool ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptSegment* aScriptSegment, int32_t aIndex,
-                  int32_t aAlternateIndex);
+                  int32_t aAlternateIndex, TContextInputMatch* aInput = nullptr);
 
  private:
   bool ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TScriptSegment* aScriptSegment, int32_t aIndex,
-                        int32_t aAlternateIndex);
+                        int32_t aAlternateIndex, TContextInputMatch* aInput);
 
   std::unique_ptr<TGlyphClassReferenceList> fBackTrack;
   std::unique_ptr<TGlyphClassReferenceList> fInput;

@@ -864,6 +864,29 @@ TEST_F(ContextApply, ChainedRulesOnBothPaths) {
   EXPECT_TRUE(Trace(*marked).contains("Match index 2 : BackTrack: a Input: c LookAhead: d")) << Trace(*marked).toStdString();
 }
 
+// The rules tried at one glyph share what their input match reads (in a
+// staged lookup): a rule that fails on its input or its lookahead leaves the
+// next rule its own answer.
+TEST_F(ContextApply, RulesTriedAtOneGlyphEachMatchTheirOwnInput) {
+  AddRule("", "f|acute|i", "", {});  // an "ignore" rule
+  AddRule("", "f|i", "x", {});
+  AddRule("", "f|i", "", {{Liga, 0}});
+  const struct {
+    const char* input;
+    bool applied;
+    const char* output;
+  } cases[] = {
+      {"f i c", true, "fi c"}, {"f i x", true, "f i x"}, {"f acute i", true, "f acute i"},
+      {"f c", false, "f c"},   {"f", false, "f"},
+  };
+  for (bool staged : {false, true})
+    for (const auto& c : cases) {
+      TScriptSegment* s = Segment(QString::fromLatin1(c.input), nullptr, staged);
+      EXPECT_EQ(Sub->ApplyAt(s, 0, 0), c.applied) << c.input << (staged ? " staged" : " plain");
+      EXPECT_EQ(Names(*s), QString::fromLatin1(c.output)) << c.input << (staged ? " staged" : " plain");
+    }
+}
+
 TEST_F(ContextApply, Class0MatchesOutsideTheExclusions) {
   AddRule("", "a", "*", {{ToX, 0}});
   Sub->LookAheadExcl().Add(C(QStringLiteral("b")));
