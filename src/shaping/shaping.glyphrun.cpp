@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
@@ -12,10 +13,12 @@
 #include "fontdata/fontdata.constants.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/unicodeunit4ic.h"
+#include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gpos.values.h"
+#include "outline/glyphedits.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -90,6 +93,30 @@ thread_local TGlyphRecordFacts tUnkeptFacts;
 uint64_t NewFactsStamp() {
   static std::atomic<uint64_t> last{0};
   return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+// A pass's stamp: the thread's last one while what the facts are drawn from
+// stands, so they last from line to line: the same layer (a master, or none:
+// any other may be a run's own), and no edit of a character map or a glyph
+// and no load of the Unicode tables since. Else a new one.
+uint64_t FactsStampAt(const TBaseLayer* aLayer) {
+  struct TKey {
+    const TBaseLayer* Layer = nullptr;
+    const void* Names = nullptr;
+    uint64_t CharacterMapEdits = 0;
+    uint64_t GlyphEdits = 0;
+    uint64_t UnicodeLoads = 0;
+    bool operator==(const TKey&) const = default;
+  };
+  thread_local TKey tKey;
+  thread_local uint64_t tStamp = 0;
+  if (aLayer && !aLayer->IsMaster()) return NewFactsStamp();
+  const TKey key{aLayer, UnicodeNames, CharacterMapEditCount(), GlyphEditCount(), TCodePointTableLoads::AnyCount()};
+  if (tStamp == 0 || !(key == tKey)) {
+    tKey = key;
+    tStamp = NewFactsStamp();
+  }
+  return tStamp;
 }
 
 }  // namespace
@@ -610,7 +637,7 @@ void TScriptSegment::FixBidi() {
 bool TScriptSegment::EndsWithNewLine() const { return !fItems.empty() && fItems.back()->IsNewLine(); }
 
 void TScriptSegment::Start() {
-  fFactsStamp = NewFactsStamp();
+  fFactsStamp = FactsStampAt(fLayerInstance ? fLayerInstance->Layer() : nullptr);
   // A pass starts from the records as they are, whoever changed them since.
   GlyphsChangedFrom(0);
   // Glyph classes and layers may have changed since the last pass.

@@ -16,6 +16,7 @@
 #include "layout/otlf.gpos.values.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
@@ -1058,6 +1059,37 @@ TEST_F(Shaping, InterleavedPassesKeepTheirOwnFacts) {
   EXPECT_TRUE(atOff->Items(2)->fInstanceObject != nullptr);
   EXPECT_TRUE(atMaster->GlyphsMatchRecords());
   EXPECT_TRUE(atOff->GlyphsMatchRecords());
+}
+
+// The facts a pass keeps last into the next pass, while nothing they come
+// from changed: an edit of the glyph between two passes shows in the second.
+TEST_F(Shaping, PassesFollowEditsOfTheirGlyphsBetweenThem) {
+  const auto [master, off] = MasterAndDisabledMaster();
+  run = std::make_unique<TGlyphRun>(&doc);
+  doc.LayerInstance().SetLayer(master);
+  TScriptSegment* segment = Segment({"b", "b", "b"});
+  TGlyphLayerNew* shown = G("a")->Layers().FindByLayer(master);
+  const struct {
+    const char* Name;
+    std::function<void()> Edit;
+  } edits[] = {
+      {"advance width", [&] { shown->Metrics().InitAW(shown->Metrics().ValueAW() + 70); }},
+      {"outline moved", [&] { shown->Outline().MoveOutline(25, 0); }},
+  };
+  int32_t at = 0;
+  segment->Start();
+  segment->StoreSubstitutionSingle(at, nullptr, segment->Items(at)->Glyph(), G("a"));
+  for (const auto& edit : edits) {
+    SCOPED_TRACE(edit.Name);
+    const int32_t width = segment->Items(at)->AdvanceWidth(), bearing = segment->Items(at)->LeftSideBearing();
+    edit.Edit();
+    segment->Start();
+    ++at;
+    TGlyphPositioning alone(segment, G("a"), segment->Items(at));
+    segment->StoreSubstitutionSingle(at, nullptr, segment->Items(at)->Glyph(), G("a"));
+    ExpectSameMetricsAndLayer(*segment->Items(at), alone);
+    EXPECT_TRUE(segment->Items(at)->AdvanceWidth() != width || segment->Items(at)->LeftSideBearing() != bearing);
+  }
 }
 
 // A set of glyph numbers answers exactly, also across the words it holds
