@@ -865,28 +865,55 @@ void DistinctClasses(const TGPOSPairList& aItems, std::vector<TGlyphClass*>& aFi
   const TGlyphClass* class0 = aItems.FeatureSet()->GlyphClasses().Class0();
   std::unordered_set<const TGlyphClass*> first, second;
   aAllSingle = true;
+  // Rules mostly come by their first class: a class just seen is not looked up.
+  const TGlyphClass* lastFirst = nullptr;
+  const TGlyphClass* lastSecond = nullptr;
   for (const TGPOSPair* pair : aItems) {
     for (TGlyphClass* c : {pair->ClassFirst(), pair->ClassSecond()})
       if (c && c->GlyphCount() > 1) aAllSingle = false;
-    if (pair->ClassFirst() && pair->ClassFirst() != class0 && first.insert(pair->ClassFirst()).second)
+    if (pair->ClassFirst() != lastFirst && pair->ClassFirst() && pair->ClassFirst() != class0 &&
+        first.insert(pair->ClassFirst()).second)
       aFirst.push_back(pair->ClassFirst());
-    if (pair->ClassSecond() && pair->ClassSecond() != class0 && second.insert(pair->ClassSecond()).second)
+    if (pair->ClassSecond() != lastSecond && pair->ClassSecond() && pair->ClassSecond() != class0 &&
+        second.insert(pair->ClassSecond()).second)
       aSecond.push_back(pair->ClassSecond());
+    lastFirst = pair->ClassFirst();
+    lastSecond = pair->ClassSecond();
   }
 }
 
 // The first two classes that share a glyph; false when none do.
 bool FindOverlap(const std::vector<TGlyphClass*>& aClasses, TGlyphClass*& aA, TGlyphClass*& aB) {
-  std::unordered_map<const TGlyphContainer*, TGlyphClass*> owner;
+  // The first class of each glyph, kept by the glyph's index; a glyph whose
+  // index another glyph took already is kept in a map.
+  struct TOwner {
+    const TGlyphContainer* Glyph = nullptr;
+    size_t Class = 0;
+  };
+  std::vector<TOwner> byIndex;
+  std::unordered_map<const TGlyphContainer*, size_t> others;
   // The pair (i, j) with the smallest i, then j, is the one asked for.
   size_t bestI = SIZE_MAX, bestJ = SIZE_MAX;
-  std::unordered_map<const TGlyphClass*, size_t> index;
-  for (size_t i = 0; i < aClasses.size(); ++i) index.emplace(aClasses[i], i);
   for (size_t j = 0; j < aClasses.size(); ++j)
     for (const TGlyphContainer* g : aClasses[j]->Glyphs()) {
-      auto [it, fresh] = owner.emplace(g, aClasses[j]);
-      if (fresh || it->second == aClasses[j]) continue;
-      const size_t i = index.at(it->second);
+      const size_t* owner = nullptr;
+      const int32_t at = g->GlyphIndex();
+      if (at >= 0 && at <= 0xFFFF) {
+        if (size_t(at) >= byIndex.size()) byIndex.resize(size_t(at) + 1);
+        TOwner& slot = byIndex[size_t(at)];
+        if (!slot.Glyph) {
+          slot = {g, j};
+          continue;
+        }
+        if (slot.Glyph == g) owner = &slot.Class;
+      }
+      if (!owner) {
+        const auto [it, fresh] = others.emplace(g, j);
+        if (fresh) continue;
+        owner = &it->second;
+      }
+      const size_t i = *owner;
+      if (i == j) continue;
       if (i < bestI || (i == bestI && j < bestJ)) {
         bestI = i;
         bestJ = j;
