@@ -293,12 +293,18 @@ TEST(GlyphAnchors, ReplaceAnchorClassKeepsTheLaterSetOfEachSide) {
   doc.Anchors.ForceAnchor(doc.Glyph(1), a, false, 0, nullptr)->XCoord = 1;
   doc.Anchors.ForceAnchor(doc.Glyph(1), b, false, 0, nullptr)->XCoord = 2;
   doc.Anchors.ForceAnchor(doc.Glyph(1), a, true, 0, nullptr)->XCoord = 3;
+  doc.Anchors.ForceAnchor(doc.Glyph(2), a, false, 0, nullptr)->XCoord = 4;  // only the merged class
+  doc.Anchors.ForceAnchor(doc.Glyph(3), b, true, 0, nullptr)->XCoord = 5;   // only the kept class
   doc.Anchors.ReplaceAnchorClass(a, b);
   const TVarAnchorSetList& list = doc.Anchors.ByGlyph(doc.Glyph(1))->VarAnchorSetList();
   ASSERT_EQ(list.Count(), 2);
   EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(1), b, false, 0, nullptr)->XCoord, 2);
   EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(1), b, true, 0, nullptr)->XCoord, 3);
   EXPECT_EQ(doc.Anchors.FindAnchorSet(doc.Glyph(1), a, false), nullptr);
+  ASSERT_NE(doc.Anchors.FindAnchor(doc.Glyph(2), b, false, 0, nullptr), nullptr);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(2), b, false, 0, nullptr)->XCoord, 4);
+  EXPECT_EQ(doc.Anchors.FindAnchorSet(doc.Glyph(2), a, false), nullptr);
+  EXPECT_EQ(doc.Anchors.FindAnchor(doc.Glyph(3), b, true, 0, nullptr)->XCoord, 5);
 }
 
 TEST(GlyphAnchors, NormalizeAnchorClass) {
