@@ -171,9 +171,20 @@ void TGPOSXXXLookupSub::ReadLigatureAnchor(TStream& aStream, TGlyphContainer* aG
 void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass,
                                      bool aMark, int32_t aComponentIndex) {
   const int64_t start = aStream.Position();
-  const uint16_t format = ReadUInt16BE(aStream);
-  const int16_t x = ReadInt16BE(aStream);
-  const int16_t y = ReadInt16BE(aStream);
+  // Format and coordinates in one read; a short table takes the field reads,
+  // which name the field that is cut off.
+  uint16_t format;
+  int16_t x, y;
+  if (uint8_t head[6]; aStream.Read(head, 6) == 6) {
+    format = uint16_t(head[0] << 8 | head[1]);
+    x = int16_t(uint16_t(head[2] << 8 | head[3]));
+    y = int16_t(uint16_t(head[4] << 8 | head[5]));
+  } else {
+    aStream.SetPosition(start);
+    format = ReadUInt16BE(aStream);
+    x = ReadInt16BE(aStream);
+    y = ReadInt16BE(aStream);
+  }
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   TOTGPOSAnchor* anchor = anchors.ForceAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, nullptr);
   anchor->XCoord = x;
@@ -578,8 +589,11 @@ void TGPOSMarkToXXXLookupSub::ReadBaseArray(TStream& aStream, const TOpenTypeCov
                                     start);
   const size_t classCount = aAnchorClasses.size();
   TLayoutReadBudget::RequireRecords(aStream, int64_t(baseCount) * int64_t(classCount), 2, "BaseRecords");
+  // The records are there (checked above): one read for all of them.
+  std::vector<uint8_t> bytes(size_t(baseCount) * classCount * 2);
+  aStream.ReadBuffer(bytes.data(), int64_t(bytes.size()));
   std::vector<uint16_t> offsets(size_t(baseCount) * classCount);
-  for (uint16_t& offset : offsets) offset = ReadUInt16BE(aStream);
+  for (size_t i = 0; i < offsets.size(); ++i) offsets[i] = uint16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]);
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   std::vector<TGlyphContainer*> glyphs;
   for (int32_t i = 0; i < baseCount; ++i) glyphs.push_back(CoveredGlyph(aCoverage[i]));
