@@ -600,7 +600,11 @@ void TGlyphClassList::CreateUniqueClassName(TGlyphClass* aClass, const QString& 
   int32_t number = (aCounter && *aCounter != 0) ? *aCounter : 1;
   QString suffix;
   if (aClass->GlyphCount() == 1) {
-    suffix = QLatin1Char('_') + aClass->Glyph(0)->Name().trimmed();
+    // Made in its room at once: every single-glyph class of an open is named here.
+    const QString name = aClass->Glyph(0)->Name().trimmed();
+    suffix.reserve(name.size() + 1);
+    suffix += QLatin1Char('_');
+    suffix += name;
   } else if (aClass->GlyphCount() > 1) {
     const int32_t codePoint = aClass->Glyph(0)->FirstCodePoint();
     if ((codePoint >= 'A' && codePoint <= 'Z') || (codePoint >= 'a' && codePoint <= 'z'))
