@@ -182,8 +182,12 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
       int32_t total = 0;
       int32_t marks = 0;
       for (int p = 0; p < name.Ligatures().size(); ++p) {
-        for (const QString& candidate :
-             {name.LigatureWithSuffix(p), name.LigatureWithoutSuffix(p), name.Ligatures()[p]}) {
+        // The part with the suffixes, without them, and the bare part: each
+        // spelled only when the one before named no part.
+        for (int spelling = 0; spelling < 3; ++spelling) {
+          const QString candidate = spelling == 0   ? name.LigatureWithSuffix(p)
+                                    : spelling == 1 ? name.LigatureWithoutSuffix(p)
+                                                    : name.Ligatures()[p];
           // The glyph's own name names no part of it; asking for another glyph
           // of that name scans the whole font, for nearly every glyph.
           if (candidate == glyph->Name()) continue;
