@@ -246,12 +246,21 @@ TGlyphNameBaseSuffix TGlyphNameBaseSuffix::FromGlyphName(const QString& aName) {
   TGlyphNameBaseSuffix result;
   result.Name = aName;
   QString front = aName;
-  const qsizetype dot = aName.indexOf(QLatin1Char('.'));
+  // The first dot, and the first hyphen before it, in one pass: every name of
+  // an open is taken apart here at least once.
+  qsizetype dot = -1, hyphen = -1;
+  const char16_t* units = reinterpret_cast<const char16_t*>(aName.constData());
+  for (qsizetype i = 0, n = aName.size(); i < n; ++i) {
+    if (units[i] == u'.') {
+      dot = i;
+      break;
+    }
+    if (hyphen < 0 && units[i] == u'-') hyphen = i;
+  }
   if (dot >= 0) {
     result.SuffixHa = aName.mid(dot + 1);
     front = aName.left(dot);
   }
-  const qsizetype hyphen = front.indexOf(QLatin1Char('-'));
   if (hyphen >= 0) {
     result.Script = front.mid(hyphen + 1);
     front.truncate(hyphen);

@@ -117,6 +117,21 @@ TEST(GlyphNameAnalysis, SmallRecordsAndDefinitions) {
   EXPECT_TRUE(bs.HasCapSuffix());
   EXPECT_EQ(bs.ExtendBase(QStringLiteral("x")), "_f_ix-arab.init.SC");
   EXPECT_EQ(bs.GlyphNameWithoutSuffix(), "_f_i-arab");
+  // The script is cut at the first hyphen before the first dot only.
+  struct TCase {
+    const char* Name;
+    const char* Base;
+    const char* Script;
+    const char* Suffix;
+  };
+  for (const TCase& c : {TCase{"a.sc-x", "a", "", "sc-x"}, TCase{"a-b-c.d.e", "a", "b-c", "d.e"},
+                         TCase{"-x", "", "x", ""}, TCase{"a-", "a", "", ""}, TCase{".", "", "", ""},
+                         TCase{"", "", "", ""}}) {
+    const TGlyphNameBaseSuffix parts = TGlyphNameBaseSuffix::FromGlyphName(QString::fromLatin1(c.Name));
+    EXPECT_EQ(parts.Base, QString::fromLatin1(c.Base)) << c.Name;
+    EXPECT_EQ(parts.Script, QString::fromLatin1(c.Script)) << c.Name;
+    EXPECT_EQ(parts.SuffixHa, QString::fromLatin1(c.Suffix)) << c.Name;
+  }
   EXPECT_EQ(TGlyphNameBaseSuffix::FromGlyphName(QStringLiteral("a")).GlyphNameWithAdditionalSuffix("sc"), "a.sc");
   EXPECT_EQ(TGlyphNameBaseSuffix::FromGlyphName(QStringLiteral("a.b")).GlyphNameWithAdditionalSuffix("sc"),
             "a.b.sc");
