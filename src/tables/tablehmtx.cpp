@@ -1,5 +1,7 @@
 #include "tables/tablehmtx.h"
 
+#include <vector>
+
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.exceptions.h"
@@ -38,22 +40,26 @@ void TLongMetricsTable::LoadFromStream(TStream& aStream) {
   const int64_t start = aStream.Position();
   const int32_t longCount = std::min<int32_t>(fNumberOfLongMetrics, fNumGlyphs);
   // Checked before anything is allocated: the long metrics, then the short ones.
-  aStream.RequireRemaining(int64_t(longCount) * 4 + int64_t(fNumGlyphs - longCount) * 2, "metrics");
+  const int64_t size = int64_t(longCount) * 4 + int64_t(fNumGlyphs - longCount) * 2;
+  aStream.RequireRemaining(size, "metrics");
+  // The whole array in one read, not two stream calls per glyph.
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  aStream.ReadBuffer(bytes.data(), size);
+  const auto word = [&bytes](int64_t aAt) { return uint16_t(bytes[size_t(aAt)] << 8 | bytes[size_t(aAt) + 1]); };
   fEntries.reserve(fNumGlyphs);
   uint16_t advance = 0;
   for (int32_t i = 0; i < fNumGlyphs; ++i) {
     TEntry entry;
     if (i < fNumberOfLongMetrics) {
-      aStream.SetPosition(start + 4 * int64_t(i));
-      advance = ReadUFWordBE(aStream);
-      entry.SideBearing = ReadFWordBE(aStream);
+      advance = word(4 * int64_t(i));
+      entry.SideBearing = int16_t(word(4 * int64_t(i) + 2));
     } else {
-      aStream.SetPosition(start + 2 * int64_t(fNumberOfLongMetrics) + 2 * int64_t(i));
-      entry.SideBearing = ReadFWordBE(aStream);
+      entry.SideBearing = int16_t(word(2 * int64_t(fNumberOfLongMetrics) + 2 * int64_t(i)));
     }
     entry.Advance = advance;
     fEntries.push_back(entry);
   }
+  aStream.SetPosition(start + size);
 }
 
 void TLongMetricsTable::SaveToStream(TStream& aStream) const {

@@ -1,5 +1,7 @@
 #include "tables/tableloca.h"
 
+#include <vector>
+
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.exceptions.h"
 
@@ -28,10 +30,21 @@ void TTableLoca::LoadFromStream(TStream& aStream) {
   if (NumGlyphs == 0) return;
   CheckFormat(indexToLocFormat);
   const int64_t count = int64_t(NumGlyphs) + 1;
-  aStream.RequireRemaining(count * (indexToLocFormat == 1 ? 4 : 2), "loca offsets");
+  const int64_t size = count * (indexToLocFormat == 1 ? 4 : 2);
+  aStream.RequireRemaining(size, "loca offsets");
+  // The offsets in one read, not a stream call per glyph.
+  std::vector<uint8_t> bytes(static_cast<size_t>(size));
+  aStream.ReadBuffer(bytes.data(), size);
   fEntries.reserve(size_t(count));
+  const uint8_t* at = bytes.data();
   for (int64_t i = 0; i < count; ++i)
-    AddOffset(indexToLocFormat == 1 ? ReadUInt32BE(aStream) : uint32_t(ReadUInt16BE(aStream)) * 2);
+    if (indexToLocFormat == 1) {
+      AddOffset(uint32_t(at[0]) << 24 | uint32_t(at[1]) << 16 | uint32_t(at[2]) << 8 | at[3]);
+      at += 4;
+    } else {
+      AddOffset((uint32_t(at[0]) << 8 | at[1]) * 2);
+      at += 2;
+    }
 }
 
 void TTableLoca::SaveToStream(TStream& aStream) const {
