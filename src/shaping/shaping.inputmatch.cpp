@@ -2,6 +2,21 @@
 
 namespace qm {
 
+namespace shaperinput {
+
+int32_t LigatureBase(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TGlyphClass* aMarkFilter,
+                     int32_t aStart, uint8_t aLigId) {
+  TShaperMatchGlyph glyph;
+  for (int32_t j = aContext.Table == TShaperTable::sttGPOS ? 0 : aStart; j > 0; --j) {
+    aGlyphs.GetGlyph(j - 1, aMarkFilter, glyph);
+    if (glyph.State.LigId() != aLigId) break;
+    if (glyph.State.LigComp() == 0) return j - 1;
+  }
+  return -1;
+}
+
+}  // namespace shaperinput
+
 TShaperInputMatch::TShaperInputMatch(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext,
                                      const TShaperLookupProps& aProps, int32_t aStart)
     : fGlyphs(aGlyphs), fContext(aContext), fProps(aProps), fStart(aStart), fNext(aStart) {
@@ -36,21 +51,10 @@ bool TShaperInputMatch::Reach(int32_t aIndex) {
 
 bool TShaperInputMatch::LigatureBaseSkipped() {
   if (fLigatureBase < 0) {
-    const uint8_t ligId = fFirst.State.LigId();
-    int32_t j = fContext.Table == TShaperTable::sttGPOS ? 0 : fStart;
-    int32_t base = -1;
-    TShaperMatchGlyph glyph;
-    while (j > 0) {
-      fGlyphs.GetGlyph(j - 1, fProps.MarkFilter, glyph);
-      if (glyph.State.LigId() != ligId) break;
-      if (glyph.State.LigComp() == 0) {
-        base = j - 1;
-        break;
-      }
-      --j;
-    }
+    const int32_t base = shaperinput::LigatureBase(fGlyphs, fContext, fProps.MarkFilter, fStart, fFirst.State.LigId());
     bool skipped = false;
     if (base >= 0) {
+      TShaperMatchGlyph glyph;
       fGlyphs.GetGlyph(base, fProps.MarkFilter, glyph);
       skipped = fMatcher.MaySkip(glyph) == TShaperMaySkip::smsYes;
     }
@@ -70,22 +74,12 @@ int32_t TShaperInputMatch::SecondGlyph() {
 
 bool TShaperInputMatch::Match(int32_t aCount, IShaperMatchTest* aTest, std::vector<int32_t>& aPositions,
                               int32_t& aEnd, int32_t& aTotalComponents) {
-  aEnd = fStart;
-  aTotalComponents = 0;
-  aPositions.clear();
-  if (aCount == 1) {
-    aPositions.push_back(fStart);
-    aEnd = fStart + 1;
-    aTotalComponents = fFirst.State.LigNumComps(fFirst.GlyphClass);
-    return true;
-  }
-  if (aCount < 1 || aCount > ShaperMaxContextLength) return false;
+  if (const int answer = shaperinput::Begin(fStart, fFirst, aCount, aPositions, aEnd, aTotalComponents); answer >= 0)
+    return answer == 1;
   // Most rules tried do not match: the positions go to the caller's list
   // only with a match.
   int32_t positions[ShaperMaxContextLength];
   positions[0] = fStart;
-  const uint8_t firstLigId = fFirst.State.LigId();
-  const uint8_t firstLigComp = fFirst.State.LigComp();
   int32_t sum = 0;
   int32_t k = 0;  // the next follower
   for (int32_t i = 1; i < aCount; ++i) {
@@ -113,18 +107,10 @@ bool TShaperInputMatch::Match(int32_t aCount, IShaperMatchTest* aTest, std::vect
       f = &next;
     }
     positions[i] = f->Index;
-    if (firstLigId && firstLigComp) {
-      // The start glyph sits on a component of an earlier ligature: the
-      // match may leave it only when the lookup would skip that ligature.
-      if ((f->LigId != firstLigId || f->LigComp != firstLigComp) && !LigatureBaseSkipped()) return false;
-    } else if (f->LigId && f->LigComp && f->LigId != firstLigId) {
-      return false;
-    }
+    if (!shaperinput::MayTake(fFirst, f->LigId, f->LigComp, [this] { return LigatureBaseSkipped(); })) return false;
     sum += f->Components;
   }
-  aPositions.assign(positions, positions + aCount);
-  aEnd = positions[aCount - 1] + 1;
-  aTotalComponents = sum + fFirst.State.LigNumComps(fFirst.GlyphClass);
+  shaperinput::End(positions, aCount, positions[aCount - 1] + 1, sum, fFirst, aPositions, aEnd, aTotalComponents);
   return true;
 }
 

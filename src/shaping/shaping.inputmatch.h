@@ -11,6 +11,55 @@
 
 namespace qm {
 
+// What MatchInput and TShaperInputMatch::Match share: how a match begins
+// and ends, and which glyphs after the start it may take as components.
+namespace shaperinput {
+
+// The outputs as for no match, then the answer where the glyphs after the
+// start do not decide: 1 for a rule of one glyph (its positions and
+// components set), 0 for a count no rule has; -1 where they decide.
+inline int Begin(int32_t aStart, const TShaperMatchGlyph& aFirst, int32_t aCount, std::vector<int32_t>& aPositions,
+                 int32_t& aEnd, int32_t& aTotalComponents) {
+  aEnd = aStart;
+  aTotalComponents = 0;
+  aPositions.clear();
+  if (aCount == 1) {
+    aPositions.push_back(aStart);
+    aEnd = aStart + 1;
+    aTotalComponents = aFirst.State.LigNumComps(aFirst.GlyphClass);
+    return 1;
+  }
+  return aCount < 1 || aCount > ShaperMaxContextLength ? 0 : -1;
+}
+// The base of the ligature whose component the start glyph sits on: the
+// nearest glyph before it of the ligature id with component 0 (none in
+// GPOS); -1 without one.
+int32_t LigatureBase(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TGlyphClass* aMarkFilter,
+                     int32_t aStart, uint8_t aLigId);
+// Whether the match may take a glyph of ligature id aLigId and component
+// aLigComp after aFirst. A start glyph on a component of an earlier
+// ligature is left only when the lookup skips that ligature's base
+// (aBaseSkipped, asked only where it decides); else a glyph on another
+// ligature's component is not taken.
+template <class F>
+bool MayTake(const TShaperMatchGlyph& aFirst, uint8_t aLigId, uint8_t aLigComp, F&& aBaseSkipped) {
+  const uint8_t firstLigId = aFirst.State.LigId();
+  const uint8_t firstLigComp = aFirst.State.LigComp();
+  if (firstLigId && firstLigComp) return (aLigId == firstLigId && aLigComp == firstLigComp) || aBaseSkipped();
+  return !(aLigId && aLigComp && aLigId != firstLigId);
+}
+// The outputs of a match of aCount glyphs at aPositions, ending before
+// aEnd, whose glyphs after the start have aComponents components.
+inline void End(const int32_t* aMatched, int32_t aCount, int32_t aMatchEnd, int32_t aComponents,
+                const TShaperMatchGlyph& aFirst, std::vector<int32_t>& aPositions, int32_t& aEnd,
+                int32_t& aTotalComponents) {
+  aPositions.assign(aMatched, aMatched + aCount);
+  aEnd = aMatchEnd;
+  aTotalComponents = aComponents + aFirst.State.LigNumComps(aFirst.GlyphClass);
+}
+
+}  // namespace shaperinput
+
 class TShaperInputMatch {
  public:
   // aContext and aGlyphs outlive the match.

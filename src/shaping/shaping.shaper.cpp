@@ -1,5 +1,7 @@
 #include "shaping/shaping.shaper.h"
 
+#include "shaping/shaping.inputmatch.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -250,17 +252,9 @@ bool NextWithGlyph(TShaperSkippingIterator& aIter, TShaperMatchGlyph& aGlyph) {
 bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, const TShaperLookupProps& aProps,
                 int32_t aStart, int32_t aCount, IShaperMatchTest* aTest, std::vector<int32_t>& aPositions,
                 int32_t& aEnd, int32_t& aTotalComponents) {
-  aEnd = aStart;
-  aTotalComponents = 0;
-  aPositions.clear();
   const TShaperMatchGlyph first = GlyphAt(aGlyphs, aStart, aProps.MarkFilter);
-  if (aCount == 1) {
-    aPositions.push_back(aStart);
-    aEnd = aStart + 1;
-    aTotalComponents = first.State.LigNumComps(first.GlyphClass);
-    return true;
-  }
-  if (aCount < 1 || aCount > ShaperMaxContextLength) return false;
+  if (const int answer = shaperinput::Begin(aStart, first, aCount, aPositions, aEnd, aTotalComponents); answer >= 0)
+    return answer == 1;
 
   TShaperSkippingIterator iter;
   iter.Init(aGlyphs, aContext, aProps, false);
@@ -272,43 +266,24 @@ bool MatchInput(IShaperGlyphs& aGlyphs, const TShaperLookupContext& aContext, co
   // (which serves every rule it tries) only with a match.
   int32_t positions[ShaperMaxContextLength];
   positions[0] = aStart;
-  const uint8_t firstLigId = first.State.LigId();
-  const uint8_t firstLigComp = first.State.LigComp();
   TLigBaseState ligBase = TLigBaseState::lbsNotChecked;
+  const auto baseSkipped = [&] {
+    if (ligBase == TLigBaseState::lbsNotChecked) {
+      const int32_t base = shaperinput::LigatureBase(aGlyphs, aContext, aProps.MarkFilter, aStart, first.State.LigId());
+      ligBase = base >= 0 && iter.MaySkip(base) == TShaperMaySkip::smsYes ? TLigBaseState::lbsMaySkip
+                                                                           : TLigBaseState::lbsMayNotSkip;
+    }
+    return ligBase == TLigBaseState::lbsMaySkip;
+  };
   int32_t sum = 0;
   TShaperMatchGlyph glyph;
   for (int32_t i = 1; i < aCount; ++i) {
     if (!NextWithGlyph(iter, glyph)) return false;
     positions[i] = iter.Idx;
-    const uint8_t thisLigId = glyph.State.LigId();
-    const uint8_t thisLigComp = glyph.State.LigComp();
-    if (firstLigId && firstLigComp) {
-      if (thisLigId != firstLigId || thisLigComp != firstLigComp) {
-        // The start glyph sits on a component of an earlier ligature: the
-        // match may leave it only when the lookup would skip that ligature.
-        if (ligBase == TLigBaseState::lbsNotChecked) {
-          int32_t j = aContext.Table == TShaperTable::sttGPOS ? 0 : aStart;
-          int32_t base = -1;
-          while (j > 0 && GlyphAt(aGlyphs, j - 1, aProps.MarkFilter).State.LigId() == firstLigId) {
-            if (GlyphAt(aGlyphs, j - 1, aProps.MarkFilter).State.LigComp() == 0) {
-              base = j - 1;
-              break;
-            }
-            --j;
-          }
-          ligBase = base >= 0 && iter.MaySkip(base) == TShaperMaySkip::smsYes ? TLigBaseState::lbsMaySkip
-                                                                               : TLigBaseState::lbsMayNotSkip;
-        }
-        if (ligBase == TLigBaseState::lbsMayNotSkip) return false;
-      }
-    } else if (thisLigId && thisLigComp && thisLigId != firstLigId) {
-      return false;
-    }
+    if (!shaperinput::MayTake(first, glyph.State.LigId(), glyph.State.LigComp(), baseSkipped)) return false;
     sum += glyph.State.LigNumCompsInLigation(glyph.GlyphClass);
   }
-  aPositions.assign(positions, positions + aCount);
-  aEnd = iter.Idx + 1;
-  aTotalComponents = sum + first.State.LigNumComps(first.GlyphClass);
+  shaperinput::End(positions, aCount, iter.Idx + 1, sum, first, aPositions, aEnd, aTotalComponents);
   return true;
 }
 
