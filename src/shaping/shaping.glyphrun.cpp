@@ -390,9 +390,14 @@ QString TGlyphPositioning::GlyphType() const {
   return QString::fromLatin1(GlyphOpenTypeTypeNames.at(size_t(OrgOTTypeUsed())));
 }
 
-TShaperGlyphClass TGlyphPositioning::ShaperGlyphClass() const {
-  if (fShaperState.NoGlyphClass) return TShaperGlyphClass::sgcUnclassified;
-  switch (CurrentClass(fGlyph)) {
+namespace {
+
+// The record's class as the matcher sees it: asked of every glyph a match
+// looks at, so the matcher's view has it here, where a call of the member
+// could not be inlined.
+inline TShaperGlyphClass ShaperClassOf(const TGlyphPositioning& aRecord) {
+  if (aRecord.fShaperState.NoGlyphClass) return TShaperGlyphClass::sgcUnclassified;
+  switch (CurrentClass(aRecord.fGlyph)) {
     case TGlyphOpenTypeType::gotBase: return TShaperGlyphClass::sgcBase;
     case TGlyphOpenTypeType::gotLigature: return TShaperGlyphClass::sgcLigature;
     case TGlyphOpenTypeType::gotMark: return TShaperGlyphClass::sgcMark;
@@ -400,6 +405,10 @@ TShaperGlyphClass TGlyphPositioning::ShaperGlyphClass() const {
   }
   return TShaperGlyphClass::sgcUnclassified;
 }
+
+}  // namespace
+
+TShaperGlyphClass TGlyphPositioning::ShaperGlyphClass() const { return ShaperClassOf(*this); }
 
 void TGlyphPositioning::SetSmartCharDestination(TGlyphPositioning* aGlyphPositioning) {
   if (fSmartChar) fSmartChar->SetDestination(aGlyphPositioning);
@@ -534,7 +543,7 @@ void TScriptSegmentShaperGlyphs::GetGlyph(int32_t aIndex, const TGlyphClass* aMa
                                           TShaperMatchGlyph& aGlyph) {
   const TGlyphPositioning* p = fSegment->Items(aIndex);
   aGlyph.State = p->fShaperState;
-  aGlyph.GlyphClass = p->ShaperGlyphClass();
+  aGlyph.GlyphClass = ShaperClassOf(*p);
   aGlyph.InMarkFilter =
       aMarkFilter && aGlyph.GlyphClass == TShaperGlyphClass::sgcMark && aMarkFilter->HoldsGlyph(p->fGlyph);
 }
@@ -757,7 +766,7 @@ using J = TOpenTypeJoiningTypes;
 // What ArabicJoiningForm asks of a record: whether the forms look past it
 // (a mark or a transparent character), and whether it joins either way.
 bool SkippedByForms(const TGlyphPositioning* aRecord) {
-  return aRecord->ActsAsMark() || aRecord->fJoiningType == J::OTJTTransparent;
+  return CurrentClass(aRecord->fGlyph) == TGlyphOpenTypeType::gotMark || aRecord->fJoiningType == J::OTJTTransparent;
 }
 bool JoinsForward(const TGlyphPositioning* aRecord) {
   return aRecord && (aRecord->fJoiningType == J::OTJTLeftJoining || aRecord->fJoiningType == J::OTJTDualJoining ||
@@ -928,7 +937,7 @@ int32_t TScriptSegment::GetMarkGlyph(int32_t aIndex, uint16_t aFlags, const TGly
 TGlyphPositioning* TScriptSegment::GetNonMarkGlyphPrev(int32_t aIndex) const {
   for (int32_t i = aIndex - 1; i >= 0; --i) {
     TGlyphPositioning* p = Items(i);
-    if (!p->ActsAsMark() && p->fJoiningType != TOpenTypeJoiningTypes::OTJTTransparent) return p;
+    if (!SkippedByForms(p)) return p;
   }
   return nullptr;
 }
@@ -936,7 +945,7 @@ TGlyphPositioning* TScriptSegment::GetNonMarkGlyphPrev(int32_t aIndex) const {
 TGlyphPositioning* TScriptSegment::GetNonMarkGlyphNext(int32_t aIndex) const {
   for (int32_t i = aIndex + 1; i < Count(); ++i) {
     TGlyphPositioning* p = Items(i);
-    if (!p->ActsAsMark() && p->fJoiningType != TOpenTypeJoiningTypes::OTJTTransparent) return p;
+    if (!SkippedByForms(p)) return p;
   }
   return nullptr;
 }
