@@ -1067,7 +1067,7 @@ TEST_F(Shaping, PassesFollowEditsOfTheirGlyphsBetweenThem) {
   const auto [master, off] = MasterAndDisabledMaster();
   run = std::make_unique<TGlyphRun>(&doc);
   doc.LayerInstance().SetLayer(master);
-  TScriptSegment* segment = Segment({"b", "b", "b"});
+  TScriptSegment* segment = Segment({"b", "b", "b", "b"});
   TGlyphLayerNew* shown = G("a")->Layers().FindByLayer(master);
   const struct {
     const char* Name;
@@ -1075,6 +1075,11 @@ TEST_F(Shaping, PassesFollowEditsOfTheirGlyphsBetweenThem) {
   } edits[] = {
       {"advance width", [&] { shown->Metrics().InitAW(shown->Metrics().ValueAW() + 70); }},
       {"outline moved", [&] { shown->Outline().MoveOutline(25, 0); }},
+      {"class", [&] {
+         doc.BeginUpdate();
+         G("a")->SetOTType(OT::gotMark);  // a mark has no advance
+         doc.EndUpdate(false);
+       }},
   };
   int32_t at = 0;
   segment->Start();
