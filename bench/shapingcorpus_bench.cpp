@@ -5,8 +5,9 @@
 // shapingcorpus_texts.py at start-up. Each line goes through a run in
 // layout mode, every segment through the feature set, as the OpenType
 // designer's preview shapes it. Counters: kilobytes of text, glyphs, the
-// libharfbuzz time of one pass (median of seven) and our speed as a share
-// of libharfbuzz's (speed_vs_harfbuzz; the target is at least 0.5).
+// median times of one libharfbuzz pass and one of ours, taken in turn, and
+// our speed as a share of libharfbuzz's (speed_vs_harfbuzz; the target is at
+// least 0.5).
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <vector>
 
 #include "shapingbench.h"
 
@@ -83,20 +85,38 @@ void BM_ShapingCorpus(benchmark::State& state) {
     return;
   }
   state.SetLabel(c.Name);
-  const double harfBuzz = fixture.Shaping.HarfBuzzSeconds();
+  // Each iteration times one libharfbuzz pass and then one of ours, and the
+  // ratio is of the two medians: both see the same load on a shared machine,
+  // where one median taken before the run and a mean over it did not.
+  std::vector<double> harfBuzzTimes;
+  std::vector<double> ourTimes;
   int64_t glyphs = 0;
-  QElapsedTimer timer;
-  timer.start();
-  for (auto _ : state) glyphs = fixture.Shaping.ShapeOurs();
-  const double ours = double(timer.nsecsElapsed()) / 1e9 / double(std::max<int64_t>(1, state.iterations()));
+  for (auto _ : state) {
+    QElapsedTimer timer;
+    timer.start();
+    benchmark::DoNotOptimize(fixture.Shaping.ShapeHarfBuzz());
+    const qint64 theirs = timer.nsecsElapsed();
+    glyphs = fixture.Shaping.ShapeOurs();
+    const double ours = double(timer.nsecsElapsed() - theirs) / 1e9;
+    harfBuzzTimes.push_back(double(theirs) / 1e9);
+    ourTimes.push_back(ours);
+    state.SetIterationTime(ours);
+  }
+  const auto median = [](std::vector<double>& aTimes) {
+    std::sort(aTimes.begin(), aTimes.end());
+    return aTimes.empty() ? 0.0 : aTimes[aTimes.size() / 2];
+  };
+  const double harfBuzz = median(harfBuzzTimes);
+  const double ours = std::max(median(ourTimes), 1e-9);
   state.SetBytesProcessed(int64_t(state.iterations()) * fixture.Bytes);
   state.counters["kilobytes"] = double(fixture.Bytes) / 1000;
   state.counters["glyphs"] = double(glyphs);
   state.counters["harfbuzz_ms"] = harfBuzz * 1000;
+  state.counters["ours_ms"] = ours * 1000;
   // Our speed as a share of libharfbuzz's: its time over ours.
   state.counters["speed_vs_harfbuzz"] = harfBuzz / ours;
 }
-BENCHMARK(BM_ShapingCorpus)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ShapingCorpus)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 // Three passes exactly, for instruction counts under callgrind
 // (--dump-before='*ShapeOurs*'): the timed benchmark's pass count follows the
