@@ -54,19 +54,41 @@ QByteArray Export(TFontContainer& aDoc) {
   return out.Bytes();
 }
 
-// The median of five runs of ots-sanitize on the exported file, in seconds;
-// 0 without the program or when it rejects the file.
-double PeerSeconds(const QByteArray& aFont) {
-  return qmbench::MedianToolSeconds(aFont, QStringLiteral("/usr/bin/ots-sanitize"), QStringLiteral("font.ttf"));
-}
-
-void AddPeer(benchmark::State& aState, const QByteArray& aWritten) {
+// Times, in turn, one ots-sanitize run on the exported file and one of ours
+// per iteration, and reports the ratio of the two medians: both see the same
+// load on a shared machine. Under callgrind, read the inclusive costs of the
+// open and of ExportToStream; the peer's process start is counted too.
+template <typename F>
+void TimeBesidePeer(benchmark::State& aState, const QByteArray& aWritten, F&& aOurs) {
   aState.counters["font_bytes"] = double(aWritten.size());
-  const double peer = PeerSeconds(aWritten);
-  if (peer <= 0) return;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("font.ttf"));
+  QFile out(file);
+  const bool peerReady = out.open(QIODevice::WriteOnly) && out.write(aWritten) == aWritten.size();
+  out.close();
+  std::vector<double> peerTimes;
+  std::vector<double> ourTimes;
+  for (auto _ : aState) {
+    if (peerReady) {
+      const double peer = qmbench::MedianToolSecondsOnFile(QStringLiteral("/usr/bin/ots-sanitize"), file, 1);
+      if (peer > 0) peerTimes.push_back(peer);
+    }
+    QElapsedTimer timer;
+    timer.start();
+    aOurs();
+    const double ours = double(timer.nsecsElapsed()) / 1e9;
+    ourTimes.push_back(ours);
+    aState.SetIterationTime(ours);
+  }
+  const auto median = [](std::vector<double>& aTimes) {
+    std::sort(aTimes.begin(), aTimes.end());
+    return aTimes[aTimes.size() / 2];
+  };
+  // Every peer run must have passed: a rejected file has no ratio.
+  if (peerTimes.empty() || peerTimes.size() != ourTimes.size()) return;
+  const double peer = median(peerTimes);
   aState.counters["ots_sanitize_s"] = peer;
-  aState.counters["ratio_to_ots_sanitize"] =
-      benchmark::Counter(peer, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  aState.counters["ratio_to_ots_sanitize"] = median(ourTimes) / peer;
 }
 
 void BM_OpenAndExportTrueType(benchmark::State& aState) {
@@ -77,15 +99,15 @@ void BM_OpenAndExportTrueType(benchmark::State& aState) {
     return;
   }
   AppSettings().FontExportForceNotdef = true;
-  QByteArray written;
-  for (auto _ : aState) {
+  const auto openAndExport = [&font] {
     TFontContainer doc;
     Open(doc, font);
-    written = Export(doc);
-  }
-  AddPeer(aState, written);
+    return Export(doc);
+  };
+  const QByteArray written = openAndExport();
+  TimeBesidePeer(aState, written, openAndExport);
 }
-BENCHMARK(BM_OpenAndExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_OpenAndExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 void BM_ExportTrueType(benchmark::State& aState) {
   qmbench::InitFontModel();
@@ -97,16 +119,15 @@ void BM_ExportTrueType(benchmark::State& aState) {
   AppSettings().FontExportForceNotdef = true;
   TFontContainer doc;
   Open(doc, font);
-  QByteArray written;
-  for (auto _ : aState) written = Export(doc);
-  AddPeer(aState, written);
+  const QByteArray written = Export(doc);
+  TimeBesidePeer(aState, written, [&doc] { benchmark::DoNotOptimize(Export(doc)); });
   const QString keep = qEnvironmentVariable("QM_BENCH_WRITE_TO");
   if (!keep.isEmpty()) {
     QFile file(keep);
     if (file.open(QIODevice::WriteOnly)) file.write(written);
   }
 }
-BENCHMARK(BM_ExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
 }  // namespace
 
