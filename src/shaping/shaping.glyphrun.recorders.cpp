@@ -1,6 +1,7 @@
 // The segment's recorders: each applies a lookup's result to the glyphs,
 // keeps states, smart-character links, ligature indexes and trace actions in
 // step, logs the action and tells the lookup's walk where to go on.
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -23,6 +24,20 @@ QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() :
 
 void Link(TOTLFDebugActionBase* aAction, TGlyphPositioning* aGlyph) {
   if (aAction && aGlyph) aGlyph->fActions.Add(aAction);
+}
+
+// The index of aItem in aItems (-1 for none), looked for from aFrom on and
+// then before it: a ligature's components follow the glyph it starts at,
+// and a record is in the list once.
+int32_t IndexFrom(const std::vector<std::unique_ptr<TGlyphPositioning>>& aItems, const TGlyphPositioning* aItem,
+                  int32_t aFrom) {
+  const int32_t count = int32_t(aItems.size());
+  const int32_t from = std::clamp(aFrom, 0, count);
+  for (int32_t i = from; i < count; ++i)
+    if (aItems[size_t(i)].get() == aItem) return i;
+  for (int32_t i = 0; i < from; ++i)
+    if (aItems[size_t(i)].get() == aItem) return i;
+  return -1;
 }
 
 }  // namespace
@@ -225,7 +240,7 @@ void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFe
                                                TGlyphContainer* aGlyphOutput) {
   const int32_t count = aComponents.Count();
   if (count == 0) return;
-  const int32_t last = IndexOf(aComponents.Items(count - 1));
+  const int32_t last = IndexFrom(fItems, aComponents.Items(count - 1), aIndex);
   if (!aIsMarkLigature) {
     IncLigatureIndex();
     for (int32_t k = 0; k < count; ++k) SetMarkComponentIndexAfter(aComponents.Items(k), k);
@@ -242,7 +257,7 @@ void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFe
   }
   MergeLigatureIds(aComponents);
   TGlyphPositioning* first = aComponents.Items(0);
-  TGlyphPositioning* glyph = InsertSubGlyph(IndexOf(first) + 1, aGlyphOutput, first);
+  TGlyphPositioning* glyph = InsertSubGlyph(IndexFrom(fItems, first, aIndex) + 1, aGlyphOutput, first);
   for (int32_t k = 0; k < count; ++k) {
     glyph->fActions.AddList(aComponents.Items(k)->fActions);
     aComponents.Items(k)->SetSmartCharDestination(glyph);
@@ -250,7 +265,7 @@ void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFe
   if (!aIsMarkLigature) glyph->fLigatureIndex = fLigatureIndex;
   // The glyphs skipped between the components stay and now follow the ligature.
   for (int32_t k = count - 1; k >= 0; --k) {
-    const int index = IndexOf(aComponents.Items(k));
+    const int index = IndexFrom(fItems, aComponents.Items(k), aIndex);
     if (index >= 0) Delete(index);
   }
   if (fDebugData) RecordSubstitution(aIndex, aItem, nullptr, aGlyphOutput, input, output);
