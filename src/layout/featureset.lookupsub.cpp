@@ -249,6 +249,10 @@ struct TFeatureSetLookupSubList::TStartFilter {
   bool Stands(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, uint64_t aSerial) const;
   bool All = true;  // some subtable may start anywhere
   TGlyphNumberSet Glyphs;
+  // What the subtables' PassOver takes of the trace's numbers, and the last
+  // one's: their rule counts, which move the serial.
+  int32_t Rules = 0;
+  int32_t LastRules = 0;
 };
 
 bool TFeatureSetLookupSubList::TStartFilter::Stands(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs,
@@ -286,6 +290,8 @@ std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupS
     else
       filter->Key[at + 1] = added;
   }
+  for (const TAbstractFeatureSetLookupSub* sub : fItems) filter->Rules += sub->PassOverNumbers();
+  if (!fItems.empty()) filter->LastRules = fItems.back()->PassOverNumbers();
   std::vector<const TGlyphContainer*> glyphs;
   filter->All = false;
   for (TAbstractFeatureSetLookupSub* sub : fItems)
@@ -309,12 +315,14 @@ namespace {
 // the subtables, their rules or the break point.
 class TPassOver {
  public:
-  // aRules: what the subtables' PassOver takes of the numbers.
-  TPassOver(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, int32_t aRules, TScriptSegment* aScriptSegment)
+  // aRules: what the subtables' PassOver takes of the numbers; aLastRules:
+  // what the last one's takes (-1: asked here).
+  TPassOver(const std::vector<TAbstractFeatureSetLookupSub*>& aSubs, int32_t aRules, int32_t aLastRules,
+            TScriptSegment* aScriptSegment)
       : fSubs(aSubs), fRules(aRules), fData(aScriptSegment->DebugData()) {
     if (!fData || fSubs.empty()) return;
     fLast = TOTLFDebugRef{fSubs.back(), 0};
-    fLastRules = fSubs.back()->PassOverNumbers();
+    fLastRules = aLastRules >= 0 ? aLastRules : fSubs.back()->PassOverNumbers();
     // What PassOver takes is known short of a break point: with one set,
     // only subtables that take nothing go at once.
     const TGlyphRun* run = aScriptSegment->Root();
@@ -353,9 +361,7 @@ bool TFeatureSetLookupSubList::TryAt(TScriptSegment* aScriptSegment, int32_t aIn
   // and break points stay.
   if (!aFilter || aFilter->All || aFilter->Glyphs.Contains(aScriptSegment->GlyphNumbers()[aIndex]))
     return ApplyAt(aScriptSegment, aIndex, aAlternateIndex);
-  int32_t rules = 0;
-  for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
-  TPassOver(fItems, rules, aScriptSegment).Glyphs(aScriptSegment, 1);
+  TPassOver(fItems, aFilter->Rules, aFilter->LastRules, aScriptSegment).Glyphs(aScriptSegment, 1);
   return false;
 }
 
@@ -368,10 +374,8 @@ void TFeatureSetLookupSubList::ApplyToRunFull(TScriptSegment* aScriptSegment, in
       PassOverUnstartableGlyphs() ? StartFilter() : std::shared_ptr<const TStartFilter>();
   const TStartFilter* start = starts && !starts->All ? starts.get() : nullptr;
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  int32_t rules = 0;
-  if (start)
-    for (const TAbstractFeatureSetLookupSub* sub : fItems) rules += sub->PassOverNumbers();
-  const TPassOver passOver(fItems, rules, aScriptSegment);
+  const int32_t rules = start ? start->Rules : 0;
+  const TPassOver passOver(fItems, rules, start ? start->LastRules : -1, aScriptSegment);
   // The walk passes over a stretch of glyphs no subtable may start at in
   // one go. Of its glyphs the trace sees those that the walk would have
   // tried (aTried), or none where the calls would change nothing: one
