@@ -77,7 +77,10 @@ TGlyphContainer* TScriptSegmentNormalizeFont::CmapGlyph(int32_t aCodePoint) cons
 // lookup may leave pending); any other by order of first use after them.
 int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphContainer* aGlyph) {
   if (!aGlyph) return 0;
-  fFontContainer->UpdateIndexes();
+  if (!fIndexesCurrent) {
+    fFontContainer->UpdateIndexes();
+    fIndexesCurrent = true;
+  }
   const int32_t index = aGlyph->GlyphIndex();
   if (fFontContainer->ValidGlyphId(index) && fFontContainer->Items(index) == aGlyph) return index + 1;
   const auto it = fNumbers.find(aGlyph);
@@ -89,7 +92,15 @@ int32_t TScriptSegmentNormalizeFont::GlyphNumber(TGlyphContainer* aGlyph) {
 }
 
 bool TScriptSegmentNormalizeFont::NominalGlyph(int32_t aCodePoint, int32_t& aGlyph) {
-  aGlyph = GlyphNumber(CmapGlyph(aCodePoint));
+  const uint32_t slot = uint32_t(aCodePoint) % kNominals;
+  TNominal& kept = fNominals[slot];
+  if ((fNominalsHeld >> slot & 1) && kept.CodePoint == aCodePoint) {
+    aGlyph = kept.Number;
+  } else {
+    aGlyph = GlyphNumber(CmapGlyph(aCodePoint));
+    kept = TNominal{aCodePoint, aGlyph};
+    fNominalsHeld |= uint64_t(1) << slot;
+  }
   return aGlyph != 0;
 }
 

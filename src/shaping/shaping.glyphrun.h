@@ -74,7 +74,7 @@ struct TGlyphRecordFacts {
 };
 
 // One shaped glyph.
-class TGlyphPositioning : public TObjectEx {
+class TGlyphPositioning final : public TObjectEx {
   QM_OBJECTEX(TGlyphPositioning, Exception)
 
  public:
@@ -202,6 +202,9 @@ class TGlyphPositioning : public TObjectEx {
   QString ExtendedGlyphInfo() const;
 
   // ---- fields (read and written by the segment, the layout and the lookups)
+  // Those a pass of the lookups reads and writes come first, in the first
+  // two cache lines of the record, and those of positioning next: a pass
+  // touches each record of a line over and again, the layout fields once.
   TScriptSegment* fScriptSegment = nullptr;  // the segment it was made for
   TGlyphContainer* fGlyph = nullptr;         // not owned
   // The smart-text character it was shaped from; several records share one
@@ -211,49 +214,51 @@ class TGlyphPositioning : public TObjectEx {
   // fGlyph's number, kept beside it (HoldGlyph), so the walks' array of
   // numbers is made from the records without a load through each glyph.
   uint32_t fGlyphNumber = 0;
-  std::unique_ptr<TLayerInstance> fInstanceObject;  // only for a layer the glyph does not hold
   TGlyphLayerNew* fShownLayer = nullptr;
-  bool fIsCurrent = false;
-  double fScale = 0;
-  TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode(0);
   const TUnicodeMapping* fUnicodeMapping = nullptr;
   TBidiClass fBidiClass = TBidiClass::bcUnknown;
   TOpenTypeJoiningTypes fJoiningType = TOpenTypeJoiningTypes::OTJTUndefined;
   TGlyphOpenTypeType fOrgOTTypeUsed = TGlyphOpenTypeType::gotUnassigned;
-  int32_t fLeftSideBearing = 0;
-  int32_t fAdvanceWidth = 0;
-  double fLeft = 0, fRight = 0, fBase = 0, fTop = 0, fBottom = 0;
-  int32_t fLineHeight = 0;
-  int32_t fXAdvance = 0;
-  int32_t fYAdvance = 0;
-  TGlyphPositioning* fPlacementGlyphMarkPos = nullptr;
-  TGlyphPositioning* fConnectGlyphCursNext = nullptr;
-  TGlyphPositioning* fConnectGlyphCursPrev = nullptr;
-  int32_t fXPlacementVal = 0;
-  int32_t fXPlacementMrk = 0;
-  int32_t fYPlacement = 0;
-  double fPenAdvance = 0, fPenOffsetX = 0, fPenOffsetY = 0;
-  bool fCursiveAdjust = false;
-  bool NeedsCursAlignment = false;
-  int32_t fComponentIndex = 0;
   TGeneralCategory fOriginalGeneralCategory = TGeneralCategory::gcUnassigned;
-  bool fBoundingBoxRetrieved = false;
-  TDoubleRect fOutlineBoundingBox;
-  TOTLFDebugActionList fActions;
+  TShaperGlyphState fShaperState;
   // In the sequence a context rule marked for its nested lookups. Inside a
   // segment the flag holds only while fSequenceStamp is the segment's
   // sequence generation, so a reset is one increment there; 0 outside a
   // segment, where the flag stands as it is. Read it through the segment.
   bool InSequence = true;
-  uint32_t fSequenceStamp = 0;
-  int32_t fLigatureIndex = 0;
-  TShaperGlyphState fShaperState;
-  TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
   bool IncludeGSUB = true;
+  bool fIsCurrent = false;
   // The joining form the segment last worked out for the record, standing
   // while fJoiningStamp is the segment's joining generation (0: none).
   int8_t fJoiningForm = 0;
+  uint32_t fSequenceStamp = 0;
   uint32_t fJoiningStamp = 0;
+  int32_t fLigatureIndex = 0;
+  int32_t fComponentIndex = 0;
+  int32_t fXPlacementVal = 0;
+  int32_t fLeftSideBearing = 0;
+  int32_t fAdvanceWidth = 0;
+  TOTLFDebugActionList fActions;
+  std::unique_ptr<TLayerInstance> fInstanceObject;  // only for a layer the glyph does not hold
+  // ---- positioning
+  int32_t fXAdvance = 0;
+  int32_t fYAdvance = 0;
+  int32_t fXPlacementMrk = 0;
+  int32_t fYPlacement = 0;
+  TGlyphPositioning* fPlacementGlyphMarkPos = nullptr;
+  TGlyphPositioning* fConnectGlyphCursNext = nullptr;
+  TGlyphPositioning* fConnectGlyphCursPrev = nullptr;
+  TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
+  bool fCursiveAdjust = false;
+  bool NeedsCursAlignment = false;
+  // ---- layout
+  TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode(0);
+  bool fBoundingBoxRetrieved = false;
+  int32_t fLineHeight = 0;
+  double fScale = 0;
+  double fLeft = 0, fRight = 0, fBase = 0, fTop = 0, fBottom = 0;
+  double fPenAdvance = 0, fPenOffsetX = 0, fPenOffsetY = 0;
+  TDoubleRect fOutlineBoundingBox;
 
  private:
   friend class TScriptSegment;
@@ -293,7 +298,7 @@ class TGlyphPositioningList {
 };
 
 // The segment as the matcher sees it.
-class TScriptSegmentShaperGlyphs : public IShaperGlyphs {
+class TScriptSegmentShaperGlyphs final : public IShaperGlyphs {
  public:
   explicit TScriptSegmentShaperGlyphs(TScriptSegment* aSegment) : fSegment(aSegment) {}
   int32_t GlyphCount() override;
@@ -323,6 +328,20 @@ class TScriptSegmentNormalizeFont : public IShaperNormalizeFont {
   TFontContainer* fFontContainer;
   std::vector<TGlyphContainer*> fGlyphs;
   std::map<TGlyphContainer*, int32_t> fNumbers;
+  // The numbers NominalGlyph gave, by code point, for the adapter's life:
+  // the normalizer asks for each character of a range and for its parts,
+  // and the next range asks for the same characters. A slot holds while
+  // its bit in fNominalsHeld is set, so a new adapter clears one word.
+  struct TNominal {
+    int32_t CodePoint;
+    int32_t Number;
+  };
+  static constexpr uint32_t kNominals = 64;
+  TNominal fNominals[kNominals];
+  uint64_t fNominalsHeld = 0;
+  // Whether the document's glyph indexes were brought up to date: nothing
+  // renumbers them while an adapter answers.
+  bool fIndexesCurrent = false;
   // The thread's character-map answers, taken at the first question: the
   // normalizer and the record checks ask for every character.
   class TCmapCache;
@@ -521,7 +540,7 @@ class TScriptSegment {
   void SetShaperLookup(const TShaperLookupContext& aValue) { fShaperLookup = aValue; }
   int32_t ShaperNext() const { return fShaperNext; }
   void SetShaperNext(int32_t aValue) { fShaperNext = aValue; }
-  IShaperGlyphs& ShaperGlyphs() { return *fShaperGlyphs; }
+  TScriptSegmentShaperGlyphs& ShaperGlyphs() { return *fShaperGlyphs; }
   TShaperLigIds& ShaperLigIds() { return fShaperLigIds; }
   int32_t LigatureIndex() const { return fLigatureIndex; }
   // A uniform draw from 0 to aCount - 1 (0 when aCount < 1), from the run's
@@ -705,11 +724,14 @@ class TScriptSegment {
   uint32_t fSequenceGeneration = 1;
   // Never 0, the stamp of a record without a joining form.
   uint32_t fJoiningGeneration = 1;
-  // The facts of the glyphs substitutions made, from Start to the next:
-  // nothing changes a glyph during a pass of the lookups. The thread keeps
-  // them in one array by glyph number, each entry with the stamp of the
-  // pass that made it and the glyph's address, so a pass starts with a new
-  // stamp and nothing to clear, hash or allocate (0: no pass started).
+  // The facts of the glyphs substitutions made: nothing changes a glyph
+  // during a pass of the lookups. The thread keeps them in one array by
+  // glyph number, each entry with the stamp of the pass that made it and
+  // the glyph's address, so nothing is cleared, hashed or allocated. A pass
+  // takes the thread's last stamp while what the facts are drawn from
+  // stands (its layer a master or none, and no edit of a character map or
+  // a glyph and no load of the Unicode tables since), so they last from
+  // line to line; else a new one (0: no pass started).
   const TGlyphRecordFacts& KeptGlyphFacts(TGlyphContainer* aGlyph);
   uint64_t fFactsStamp = 0;
   TShaperLigIds fShaperLigIds;
