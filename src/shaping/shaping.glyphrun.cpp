@@ -717,6 +717,59 @@ std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGl
   return std::make_unique<TGlyphPositioning>(this, aGlyph, aOrg, KeptGlyphFacts(aGlyph));
 }
 
+// Here, beside the record's constructors and destructor, which a
+// substitution in place then makes and ends without a call: it runs for
+// every single substitution of a pass.
+void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
+                                             TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
+  TGlyphPositioning* old = Items(aIndex);
+  const TGlyphRecordFacts* facts = fFactsStamp != 0 && aGlyphOutput ? &KeptGlyphFacts(aGlyphOutput) : nullptr;
+  if (facts && !facts->NeedsInstance) {
+    // The old record ends and the copy MakeCopy would give is made in its
+    // room by the same constructor: the substitution neither makes one
+    // record nor frees another. Nothing there can throw.
+    const TGlyphPositioning::TTakenOver org = TGlyphPositioning::TakenOverFrom(*old);
+    TOTLFDebugActionList actions = std::move(old->fActions);
+    const int32_t ligatureIndex = old->fLigatureIndex, componentIndex = old->fComponentIndex;
+    const bool wasMark = CurrentClass(old->fGlyph) == TGlyphOpenTypeType::gotMark;
+    const int8_t joiningForm = old->fJoiningForm;
+    const uint32_t joiningStamp = old->fJoiningStamp;
+    std::destroy_at(old);
+    TGlyphPositioning* made = ::new (static_cast<void*>(old)) TGlyphPositioning(this, aGlyphOutput, org, *facts);
+    // What AdoptInPlaceOf gives a copy that joins as the old record did
+    // (the kept class is the glyph's: nothing changes it during a pass).
+    made->fSequenceStamp = fSequenceGeneration;
+    if ((facts->OTType == TGlyphOpenTypeType::gotMark) != wasMark) {
+      Adopt(made);
+    } else {
+      made->fJoiningForm = joiningForm;
+      made->fJoiningStamp = joiningStamp;
+    }
+    made->fShaperState.Substitute();
+    made->fActions = std::move(actions);
+    made->fLigatureIndex = ligatureIndex;
+    made->fComponentIndex = componentIndex;
+  } else {
+    std::unique_ptr<TGlyphPositioning> record =
+        facts ? std::make_unique<TGlyphPositioning>(this, aGlyphOutput, old, *facts) : MakeCopy(aGlyphOutput, old);
+    TGlyphPositioning* made = AdoptInPlaceOf(record.get(), old);
+    made->fShaperState.Substitute();
+    // The old record goes in a moment: its actions move, where a copy cost
+    // an allocation for every substitution of a traced pass.
+    made->fActions = std::move(old->fActions);
+    old->SetSmartCharDestination(made);
+    made->fLigatureIndex = old->fLigatureIndex;
+    made->fComponentIndex = old->fComponentIndex;
+    // The copy takes the old record's place, which frees it; no entry moves.
+    fItems[size_t(aIndex)] = std::move(record);
+  }
+  // The walks' array stays current: only this entry changes.
+  GlyphSetAt(aIndex, aGlyphOutput);
+  // Without texts the line names the glyphs when it is read.
+  if (fDebugData) RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, QString(), QString());
+  ContinueAt(aIndex + 1);
+}
+
 void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
   if (fRunIndex > aIndex) {
     if (fDebugData) fDebugData->StoreWarning(QStringLiteral("Illegal run index update!"));
@@ -725,38 +778,45 @@ void TScriptSegment::UpdateRunIndex(int32_t aIndex) {
   }
 }
 
+namespace {
+
+// The joining form a feature applies to (2 isolated, 3 initial, 4 medial,
+// 5 final), 0 for any other feature.
+inline int32_t FormOfFeature(TOpenTypeFeatureTagRec aFeatureTag) {
+  if (aFeatureTag == FeatureTag("isol")) return 2;
+  if (aFeatureTag == FeatureTag("init")) return 3;
+  if (aFeatureTag == FeatureTag("medi")) return 4;
+  if (aFeatureTag == FeatureTag("fina")) return 5;
+  return 0;
+}
+
+// Latin letters take the forms by their place in the word.
+[[gnu::noinline]] bool LatinFormApplies(const TScriptSegment& aSegment, int32_t aForm, int32_t aIndex) {
+  if (!IsLetterCategory(aSegment.Items(aIndex)->fOriginalGeneralCategory)) return false;
+  const TGlyphPositioning* prev = aSegment.GetNonMarkGlyphPrev(aIndex);
+  const TGlyphPositioning* next = aSegment.GetNonMarkGlyphNext(aIndex);
+  const bool start = !prev || prev->IsSpaceChar();
+  const bool end = !next || next->IsSpaceChar();
+  switch (aForm) {
+    case 2: return start && end;
+    case 3: return start && !end;
+    case 4: return !start && !end;
+    default: return end && !start;
+  }
+}
+
+}  // namespace
+
+// Asked for every glyph a walk of a joining feature's lookup passes: a
+// form kept for the record answers without a frame.
 bool TScriptSegment::DoProcessForm(TOpenTypeFeatureTagRec aFeatureTag, int32_t aIndex) const {
-  int32_t form;
-  if (aFeatureTag == FeatureTag("isol"))
-    form = 2;
-  else if (aFeatureTag == FeatureTag("init"))
-    form = 3;
-  else if (aFeatureTag == FeatureTag("medi"))
-    form = 4;
-  else if (aFeatureTag == FeatureTag("fina"))
-    form = 5;
-  else
-    return true;
-  if (fScript == ScriptTag("latn")) {
-    if (!IsLetterCategory(Items(aIndex)->fOriginalGeneralCategory)) return false;
-    const TGlyphPositioning* prev = GetNonMarkGlyphPrev(aIndex);
-    const TGlyphPositioning* next = GetNonMarkGlyphNext(aIndex);
-    const bool start = !prev || prev->IsSpaceChar();
-    const bool end = !next || next->IsSpaceChar();
-    switch (form) {
-      case 2: return start && end;
-      case 3: return start && !end;
-      case 4: return !start && !end;
-      default: return end && !start;
-    }
-  }
-  if (fBidiClass == TBidiClass::bcRightToLeft || fBidiClass == TBidiClass::bcArabicLetter) {
-    // Most questions find the form kept: they need no frame for a stretch.
-    const TGlyphPositioning* p = Items(aIndex);
-    if (p->fJoiningStamp == fJoiningGeneration) return p->fJoiningForm == form;
-    return KeptArabicJoiningForm(aIndex) == form;
-  }
-  return true;
+  const int32_t form = FormOfFeature(aFeatureTag);
+  if (form == 0) return true;
+  if (fScript == ScriptTag("latn")) return LatinFormApplies(*this, form, aIndex);
+  if (fBidiClass != TBidiClass::bcRightToLeft && fBidiClass != TBidiClass::bcArabicLetter) return true;
+  const TGlyphPositioning* p = Items(aIndex);
+  if (p->fJoiningStamp == fJoiningGeneration) return p->fJoiningForm == form;
+  return KeptArabicJoiningForm(aIndex) == form;
 }
 
 namespace {

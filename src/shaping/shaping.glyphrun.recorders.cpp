@@ -125,56 +125,6 @@ void TScriptSegment::RecordSubstitution(int32_t aIndex, const TAbstractFeatureSe
   if (ValidIndex(aIndex)) Link(action, Items(aIndex));
 }
 
-void TScriptSegment::StoreSubstitutionSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
-                                             TGlyphContainer* aGlyphInput, TGlyphContainer* aGlyphOutput) {
-  TGlyphPositioning* old = Items(aIndex);
-  const TGlyphRecordFacts* facts = fFactsStamp != 0 && aGlyphOutput ? &KeptGlyphFacts(aGlyphOutput) : nullptr;
-  if (facts && !facts->NeedsInstance) {
-    // The old record ends and the copy MakeCopy would give is made in its
-    // room by the same constructor: the substitution neither makes one
-    // record nor frees another. Nothing there can throw.
-    const TGlyphPositioning::TTakenOver org = TGlyphPositioning::TakenOverFrom(*old);
-    TOTLFDebugActionList actions = std::move(old->fActions);
-    const int32_t ligatureIndex = old->fLigatureIndex, componentIndex = old->fComponentIndex;
-    const bool wasMark = old->ActsAsMark();
-    const int8_t joiningForm = old->fJoiningForm;
-    const uint32_t joiningStamp = old->fJoiningStamp;
-    std::destroy_at(old);
-    TGlyphPositioning* made = ::new (static_cast<void*>(old)) TGlyphPositioning(this, aGlyphOutput, org, *facts);
-    // What AdoptInPlaceOf gives a copy that joins as the old record did
-    // (the kept class is the glyph's: nothing changes it during a pass).
-    made->fSequenceStamp = fSequenceGeneration;
-    if ((facts->OTType == TGlyphOpenTypeType::gotMark) != wasMark) {
-      Adopt(made);
-    } else {
-      made->fJoiningForm = joiningForm;
-      made->fJoiningStamp = joiningStamp;
-    }
-    made->fShaperState.Substitute();
-    made->fActions = std::move(actions);
-    made->fLigatureIndex = ligatureIndex;
-    made->fComponentIndex = componentIndex;
-  } else {
-    std::unique_ptr<TGlyphPositioning> record =
-        facts ? std::make_unique<TGlyphPositioning>(this, aGlyphOutput, old, *facts) : MakeCopy(aGlyphOutput, old);
-    TGlyphPositioning* made = AdoptInPlaceOf(record.get(), old);
-    made->fShaperState.Substitute();
-    // The old record goes in a moment: its actions move, where a copy cost
-    // an allocation for every substitution of a traced pass.
-    made->fActions = std::move(old->fActions);
-    old->SetSmartCharDestination(made);
-    made->fLigatureIndex = old->fLigatureIndex;
-    made->fComponentIndex = old->fComponentIndex;
-    // The copy takes the old record's place, which frees it; no entry moves.
-    fItems[size_t(aIndex)] = std::move(record);
-  }
-  // The walks' array stays current: only this entry changes.
-  GlyphSetAt(aIndex, aGlyphOutput);
-  // Without texts the line names the glyphs when it is read.
-  if (fDebugData) RecordSubstitution(aIndex, aItem, aGlyphInput, aGlyphOutput, QString(), QString());
-  ContinueAt(aIndex + 1);
-}
-
 void TScriptSegment::StoreSubstitutionMultiple(int32_t aIndex, const TGSUBSimpleItem* aItem, int32_t aIndexInput) {
   std::vector<TGlyphContainer*> outputs;
   TGlyphContainer* input = nullptr;
