@@ -11,6 +11,7 @@
 #include "fontdata/fontdata.enumset.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.slotstore.h"
 
 namespace qm {
 
@@ -60,6 +61,9 @@ class TAbstractFeatureSetObject : public TObjectExData {
   QM_OBJECTEX(TAbstractFeatureSetObject, Exception)
 
  public:
+  // Every export copies the feature set: thousands of rules, pairs and
+  // classes, freed on the deferred-freeing thread.
+  QM_SLOT_STORE_ALLOCATED(TAbstractFeatureSetObject)
   explicit TAbstractFeatureSetObject(TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
   ~TAbstractFeatureSetObject() override = default;
   TAbstractFeatureSetObject(const TAbstractFeatureSetObject&) = delete;

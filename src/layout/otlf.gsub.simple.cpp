@@ -54,59 +54,59 @@ TGSUBSimpleItemType CombineGSUBItemTypes(TGSUBSimpleItemType aCombined, TGSUBSim
 
 TGSUBSimpleItem::TGSUBSimpleItem(TOpenTypeFeatureSet* aFeatureSet)
     : TAbstractFeatureSetObject(aFeatureSet),
-      fInput(std::make_unique<TGlyphClassReferenceList>(aFeatureSet)),
-      fOutput(std::make_unique<TGlyphClassReferenceList>(aFeatureSet)) {}
+      fInput(aFeatureSet),
+      fOutput(aFeatureSet) {}
 
 TGSUBSimpleItem::~TGSUBSimpleItem() = default;
 
 TGSUBSimpleItemType TGSUBSimpleItem::GetItemType() const {
-  if (fInput->Count() == 1) {
+  if (fInput.Count() == 1) {
     if (fFlags.Contains(TGSUBSimpleItemFlag::sifMarkedAsAlternate)) return T::sitAlternate;
-    return fOutput->Count() == 1 ? T::sitSingle : T::sitMultiple;
+    return fOutput.Count() == 1 ? T::sitSingle : T::sitMultiple;
   }
-  return fOutput->Count() == 1 ? T::sitLigature : T::sitInvalid;
+  return fOutput.Count() == 1 ? T::sitLigature : T::sitInvalid;
 }
 
 bool TGSUBSimpleItem::Matches(const TGSUBSimpleItem* aItem) const {
-  return aItem && fInput->Matches(*aItem->fInput) && fOutput->Matches(*aItem->fOutput);
+  return aItem && fInput.Matches(aItem->fInput) && fOutput.Matches(aItem->fOutput);
 }
 
 bool TGSUBSimpleItem::MatchesInput(const TGSUBSimpleItem* aItem) const {
-  return aItem && fInput->Matches(*aItem->fInput);
+  return aItem && fInput.Matches(aItem->fInput);
 }
 
 bool TGSUBSimpleItem::IsDeleting() const {
   if (HasInvalidClass()) return false;
-  return fInput->Deleting() || fOutput->Deleting();
+  return fInput.Deleting() || fOutput.Deleting();
 }
 
 bool TGSUBSimpleItem::HasInvalidClass() const {
-  for (const TGlyphClass* c : *fInput)
+  for (const TGlyphClass* c : fInput)
     if (!c) return true;
-  for (const TGlyphClass* c : *fOutput)
+  for (const TGlyphClass* c : fOutput)
     if (!c) return true;
   return false;
 }
 
 void TGSUBSimpleItem::ReferenceClasses(bool aIncludeSingle) {
-  fInput->ReferenceClasses(aIncludeSingle);
-  fOutput->ReferenceClasses(aIncludeSingle);
+  fInput.ReferenceClasses(aIncludeSingle);
+  fOutput.ReferenceClasses(aIncludeSingle);
 }
 
-int64_t TGSUBSimpleItem::InputCombinations() const { return Combinations(*fInput); }
+int64_t TGSUBSimpleItem::InputCombinations() const { return Combinations(fInput); }
 
-int64_t TGSUBSimpleItem::OutputCombinations() const { return Combinations(*fOutput); }
+int64_t TGSUBSimpleItem::OutputCombinations() const { return Combinations(fOutput); }
 
 void TGSUBSimpleItem::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
-  fInput->LoadFromProjectStream(aStream, aVersion);
-  fOutput->LoadFromProjectStream(aStream, aVersion);
+  fInput.LoadFromProjectStream(aStream, aVersion);
+  fOutput.LoadFromProjectStream(aStream, aVersion);
 }
 
 void TGSUBSimpleItem::SaveToProjectStreamQM14(TStream& aStream) {
   TAbstractFeatureSetObject::SaveToProjectStreamQM14(aStream);
-  fInput->SaveToProjectStream(aStream);
-  fOutput->SaveToProjectStream(aStream);
+  fInput.SaveToProjectStream(aStream);
+  fOutput.SaveToProjectStream(aStream);
 }
 
 TGSUBSimpleItemType TGSUBSimpleList::GetItemType() const {

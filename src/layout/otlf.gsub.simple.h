@@ -36,8 +36,8 @@ class TGSUBSimpleItem : public TAbstractFeatureSetObject {
   explicit TGSUBSimpleItem(TOpenTypeFeatureSet* aFeatureSet);
   ~TGSUBSimpleItem() override;
 
-  TGlyphClassReferenceList& Input() const { return *fInput; }
-  TGlyphClassReferenceList& Output() const { return *fOutput; }
+  TGlyphClassReferenceList& Input() const { return fInput; }
+  TGlyphClassReferenceList& Output() const { return fOutput; }
   // The position when the list was last numbered; -1 marks a duplicate.
   int32_t ItemIndex() const { return fItemIndex; }
   void SetItemIndex(int32_t aIndex) { fItemIndex = aIndex; }
@@ -61,8 +61,10 @@ class TGSUBSimpleItem : public TAbstractFeatureSetObject {
   void SaveToProjectStreamQM14(TStream& aStream) override;
 
  private:
-  std::unique_ptr<TGlyphClassReferenceList> fInput;
-  std::unique_ptr<TGlyphClassReferenceList> fOutput;
+  // Held in place: a font has thousands of rules, each copied per export.
+  // The const rule hands its lists out for editing.
+  mutable TGlyphClassReferenceList fInput;
+  mutable TGlyphClassReferenceList fOutput;
   int32_t fItemIndex = 0;
   TGSUBSimpleItemFlags fFlags;
 };
