@@ -17,8 +17,6 @@ namespace qm {
 
 namespace {
 
-#ifndef QM_SLOTSTORE_PLAIN
-
 // Classes of 16 bytes from 32 (a free slot's own record) up to the largest.
 constexpr std::size_t kClassStep = 16;
 constexpr std::size_t kSmallestSlot = 32;
@@ -40,6 +38,8 @@ struct TBatchCounts {
 };
 constexpr TBatchCounts kBatchCounts;
 constexpr int64_t BatchCount(int aClass) { return kBatchCounts.Of[aClass]; }
+
+#ifndef QM_SLOTSTORE_PLAIN
 
 // A free slot. The first slot of a batch in a shared list also carries the
 // next batch and its own batch's length.
@@ -75,7 +75,7 @@ struct TSharedClass {
   int64_t Count = 0;
 };
 TSharedClass gShared[kClasses];
-std::atomic<int64_t> gMade{0};
+std::atomic<int64_t> gMade[kClasses];
 
 void ShareBatch(int aClass, TSlotList& aList) {
   if (aList.Count == 0) return;
@@ -109,7 +109,7 @@ void MakeBatch(int aClass, TSlotList& aList) {
   auto* bytes = static_cast<unsigned char*>(::operator new(size * static_cast<std::size_t>(count)));
   for (int64_t i = count - 1; i >= 0; --i)
     aList.Push(reinterpret_cast<TFreeSlot*>(bytes + size * static_cast<std::size_t>(i)));
-  gMade.fetch_add(count, std::memory_order_relaxed);
+  gMade[aClass].fetch_add(count, std::memory_order_relaxed);
 }
 
 // A thread's own slots: per class a list being used and at most one full
@@ -233,14 +233,30 @@ void FreeSlot(void* aSlot, std::size_t aSize) noexcept {
 TSlotStoreCounts SlotStoreCounts() {
   TSlotStoreCounts counts;
 #ifndef QM_SLOTSTORE_PLAIN
-  counts.Made = gMade.load(std::memory_order_relaxed);
-  for (TSharedClass& shared : gShared) {
-    std::lock_guard<std::mutex> lock(shared.Lock);
-    counts.Shared += shared.Count;
+  for (int c = 0; c < kClasses; ++c) {
+    counts.Made += gMade[c].load(std::memory_order_relaxed);
+    std::lock_guard<std::mutex> lock(gShared[c].Lock);
+    counts.Shared += gShared[c].Count;
   }
 #endif
   return counts;
 }
+
+TSlotStoreCounts SlotStoreCounts(std::size_t aSize) {
+  TSlotStoreCounts counts;
+#ifndef QM_SLOTSTORE_PLAIN
+  if (aSize > kSlotStoreMaxSize) return counts;
+  const int c = ClassOf(aSize);
+  counts.Made = gMade[c].load(std::memory_order_relaxed);
+  std::lock_guard<std::mutex> lock(gShared[c].Lock);
+  counts.Shared = gShared[c].Count;
+#else
+  (void)aSize;
+#endif
+  return counts;
+}
+
+int64_t SlotStoreBatch(std::size_t aSize) { return aSize > kSlotStoreMaxSize ? 0 : BatchCount(ClassOf(aSize)); }
 
 bool SlotStoreRecycles() {
 #ifdef QM_SLOTSTORE_PLAIN

@@ -58,6 +58,13 @@ struct TSlotStoreCounts {
   int64_t Shared = 0;
 };
 TSlotStoreCounts SlotStoreCounts();
+// The counts of the one class that serves aSize bytes; zero above the
+// largest.
+TSlotStoreCounts SlotStoreCounts(std::size_t aSize);
+// The slots in a batch of the class that serves aSize bytes (zero above
+// the largest), where the store recycles. A thread keeps at most two
+// batches per class.
+int64_t SlotStoreBatch(std::size_t aSize);
 
 // False where the store passes through to the plain heap.
 bool SlotStoreRecycles();

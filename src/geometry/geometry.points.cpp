@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "fontdata/fontdata.streams.h"
-#include "geometry/geometry.pointstore.h"
 
 namespace qm {
 
@@ -40,17 +39,6 @@ int64_t NewNodeId() {
 }
 
 void RaisePointIndexError(int64_t aIndex, int64_t /*aCount*/) { RaiseListIndexError(aIndex); }
-
-void* TTrueTypePoint::operator new(std::size_t aSize) {
-  return aSize == sizeof(TTrueTypePoint) ? AllocatePointSlot() : ::operator new(aSize);
-}
-
-void TTrueTypePoint::operator delete(void* aPointer, std::size_t aSize) noexcept {
-  if (aSize == sizeof(TTrueTypePoint))
-    FreePointSlot(aPointer);
-  else
-    ::operator delete(aPointer, aSize);
-}
 
 TTrueTypePoint::TTrueTypePoint() : fNodeId(NewNodeId()) {}
 

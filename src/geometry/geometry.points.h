@@ -63,10 +63,8 @@ class TTrueTypePoint : public TAbstractPoint {
   TTrueTypePoint& operator=(const TTrueTypePoint&) = delete;
 
   // Points are made and freed by the hundred thousand on every open and
-  // export: the point's own allocation functions let them come from a store
-  // of recycled slots (geometry.points.cpp).
-  static void* operator new(std::size_t aSize);
-  static void operator delete(void* aPointer, std::size_t aSize) noexcept;
+  // export.
+  QM_SLOT_STORE_ALLOCATED(TTrueTypePoint)
 
   TTrueTypePointFlags Flags;
 

@@ -70,6 +70,28 @@ TEST(SlotStore, BlocksFreedOnAnotherThreadAreTakenAgain) {
   EXPECT_LE(SlotStoreCounts().Made - afterFirst, 256);
 }
 
+// A class's counts are its own, made a batch at a time: blocks of one size
+// leave another class's counts as they were, and sizes the heap serves
+// have none.
+TEST(SlotStore, EachClassCountsItsOwnSlots) {
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "blocks come from the plain heap in this build";
+  // Sizes no other test takes.
+  constexpr std::size_t kSize = 440, kOther = 72;
+  const int64_t batch = SlotStoreBatch(kSize);
+  ASSERT_GT(batch, 0);
+  const int64_t before = SlotStoreCounts(kSize).Made, otherBefore = SlotStoreCounts(kOther).Made;
+  const int64_t allBefore = SlotStoreCounts().Made;
+  std::vector<void*> taken;
+  for (int64_t i = 0; i < 3 * batch; ++i) taken.push_back(AllocateSlot(kSize));
+  const int64_t made = SlotStoreCounts(kSize).Made - before;
+  EXPECT_EQ(made, 3 * batch);
+  EXPECT_EQ(SlotStoreCounts(kOther).Made, otherBefore);
+  EXPECT_EQ(SlotStoreCounts().Made - allBefore, made);
+  EXPECT_EQ(SlotStoreCounts(kSlotStoreMaxSize + 1).Made, 0);
+  EXPECT_EQ(SlotStoreBatch(kSlotStoreMaxSize + 1), 0);
+  for (void* slot : taken) FreeSlot(slot, kSize);
+}
+
 // Threads making and freeing blocks of mixed sizes at once, each freeing
 // blocks made by others: no block is handed out twice or changed under its
 // owner (a data race shows here, and under ThreadSanitizer).

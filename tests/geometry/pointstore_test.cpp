@@ -12,13 +12,18 @@
 #include <unordered_set>
 #include <vector>
 
-#include "geometry/geometry.pointstore.h"
+#include "foundation/utils.slotstore.h"
 #include "geometry/geometry.points.h"
 #include "geometry/outlinecontours.h"
 
 using namespace qm;
 
 namespace {
+
+// Points come from the slot store's class of their size, which other
+// objects of that size share.
+TSlotStoreCounts PointCounts() { return SlotStoreCounts(sizeof(TTrueTypePoint)); }
+const int kPointSlotBatch = int(SlotStoreBatch(sizeof(TTrueTypePoint)));
 
 // A thread that frees what it is handed, in order, like the document's
 // deferred-freeing thread.
@@ -100,7 +105,7 @@ void ExpectIntact(const std::vector<std::unique_ptr<TContour>>& aContours, int a
 // The points of each round are made here and freed on a long-lived thread;
 // the slots that thread frees come back through the shared list, so later
 // rounds take them again instead of growing the store.
-TEST(PointStore, SlotsFreedOnAnotherThreadAreTakenAgain) {
+TEST(PointSlots, SlotsFreedOnAnotherThreadAreTakenAgain) {
   constexpr int kPoints = 20000, kRounds = 8;
   TFreeingThread freeing;
   int64_t afterFirst = 0;
@@ -109,36 +114,36 @@ TEST(PointStore, SlotsFreedOnAnotherThreadAreTakenAgain) {
     ExpectIntact(contours, round * kPoints);
     freeing.Free(std::move(contours));
     freeing.Drain();
-    if (round == 0) afterFirst = PointStoreCounts().Made;
+    if (round == 0) afterFirst = PointCounts().Made;
   }
-  if (!PointStoreRecycles()) GTEST_SKIP() << "points come from the plain heap in this build";
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "points come from the plain heap in this build";
   // What the two threads keep for themselves, and a batch in hand.
-  EXPECT_LE(PointStoreCounts().Made - afterFirst, 5 * kPointSlotBatch);
+  EXPECT_LE(PointCounts().Made - afterFirst, 5 * kPointSlotBatch);
 }
 
 // A thread that ends hands its free slots on: many short threads, each
 // making and freeing a few batches' worth, take the same slots again.
-TEST(PointStore, ThreadsThatEndHandTheirSlotsOn) {
+TEST(PointSlots, ThreadsThatEndHandTheirSlotsOn) {
   constexpr int kThreads = 40;
   // Not a whole number of batches, so a part batch is left at each end.
   for (const int points : {100, 3 * kPointSlotBatch + 17}) {
     SCOPED_TRACE(points);
-    const int64_t before = PointStoreCounts().Made;
+    const int64_t before = PointCounts().Made;
     for (int t = 0; t < kThreads; ++t) {
       std::thread([points, t] {
         auto contours = MakeContours(t * points, points);
         ExpectIntact(contours, t * points);
       }).join();
     }
-    if (!PointStoreRecycles()) continue;
-    EXPECT_LE(PointStoreCounts().Made - before, points + 2 * kPointSlotBatch);
+    if (!SlotStoreRecycles()) continue;
+    EXPECT_LE(PointCounts().Made - before, points + 2 * kPointSlotBatch);
   }
 }
 
 // Points made on several threads and freed on several others, all at once,
 // stay whole while they live (a data race or a slot handed out twice shows
 // here, and under ThreadSanitizer).
-TEST(PointStore, ThreadsMakingAndFreeingAtOnceKeepEveryPointWhole) {
+TEST(PointSlots, ThreadsMakingAndFreeingAtOnceKeepEveryPointWhole) {
   constexpr int kMakers = 4, kFreers = 3, kContoursPerMaker = 400;
   std::mutex lock;
   std::condition_variable wake;
@@ -190,7 +195,7 @@ constexpr std::size_t kSlotWords = sizeof(TTrueTypePoint) / sizeof(uint64_t);
 class TLiveSlots {
  public:
   uint64_t* Take(uint64_t aStamp) {
-    auto* slot = static_cast<uint64_t*>(AllocatePointSlot());
+    auto* slot = static_cast<uint64_t*>(AllocateSlot(sizeof(TTrueTypePoint)));
     {
       std::lock_guard<std::mutex> hold(fLock);
       if (!fLive.insert(slot).second) fTwice.fetch_add(1);
@@ -209,7 +214,7 @@ class TLiveSlots {
       std::lock_guard<std::mutex> hold(fLock);
       fLive.erase(aSlot);
     }
-    FreePointSlot(aSlot);
+    FreeSlot(aSlot, sizeof(TTrueTypePoint));
   }
   int64_t Twice() const { return fTwice.load(); }
   int64_t Trampled() const { return fTrampled.load(); }
@@ -267,7 +272,7 @@ thread_local TSlotsAtExit tSlotsAtExit;
 // it frees from its exit destructors, after the store handed its lists on.
 // No slot is ever handed out twice or written while handed out, and a second
 // run of the same work takes the slots the first one left.
-TEST(PointStore, ShortThreadsHandingSlotsOnNeverShareALiveSlot) {
+TEST(PointSlots, ShortThreadsHandingSlotsOnNeverShareALiveSlot) {
   constexpr int kGenerations = 24, kAtOnce = 4;
   const int counts[] = {
       1, kPointSlotBatch - 1, kPointSlotBatch, kPointSlotBatch + 1, 2 * kPointSlotBatch + 3, 3 * kPointSlotBatch + 100};
@@ -306,16 +311,16 @@ TEST(PointStore, ShortThreadsHandingSlotsOnNeverShareALiveSlot) {
     for (const THanded& h : handOver.TakeAll()) live.Give(h.Slot, h.Stamp);
   };
   run(1);
-  const int64_t afterFirst = PointStoreCounts().Made;
+  const int64_t afterFirst = PointCounts().Made;
   run(2);
   EXPECT_EQ(live.Twice(), 0);
   EXPECT_EQ(live.Trampled(), 0);
-  if (!PointStoreRecycles()) GTEST_SKIP() << "points come from the plain heap in this build";
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "points come from the plain heap in this build";
   // Everything the first run freed is free again. The second may overlap
   // its threads more: at most one generation's slots at once, and what its
   // threads keep for themselves, beyond the first run's most. A thread whose
   // slots are lost at its end loses hundreds, and a run starts
   // kGenerations * kAtOnce threads.
   const int maxCount = *std::max_element(std::begin(counts), std::end(counts));
-  EXPECT_LE(PointStoreCounts().Made - afterFirst, kAtOnce * (maxCount + 2 * kPointSlotBatch));
+  EXPECT_LE(PointCounts().Made - afterFirst, kAtOnce * (maxCount + 2 * kPointSlotBatch));
 }
