@@ -40,13 +40,6 @@ int64_t NewNodeId() {
 
 void RaisePointIndexError(int64_t aIndex, int64_t /*aCount*/) { RaiseListIndexError(aIndex); }
 
-TTrueTypePoint::TTrueTypePoint() : fNodeId(NewNodeId()) {}
-
-TTrueTypePoint::TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) : fNodeId(NewNodeId()) {
-  Coordinate = aCoordinate;
-  OnCurve = aOnCurve;
-}
-
 void TTrueTypePoint::Assign(const TTrueTypePoint& aPoint) {
   Coordinate = aPoint.Coordinate;
   OnCurve = aPoint.OnCurve;

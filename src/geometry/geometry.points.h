@@ -46,6 +46,9 @@ QM_ENUM_LAST(TTrueTypePointFlag, ttpfCustom)
 // Held in 32 bits, bit n for the flag of ordinal n.
 using TTrueTypePointFlags = TEnumSet<TTrueTypePointFlag>;
 
+// A fresh node id from the process-wide counter (the first one is 2).
+int64_t NewNodeId();
+
 class TAbstractPoint {
  public:
   TCoordinatePoint Coordinate;
@@ -57,8 +60,11 @@ class TAbstractPoint {
 class TTrueTypePoint : public TAbstractPoint {
  public:
   // At (0, 0), off-curve, no flags, with a new node id.
-  TTrueTypePoint();
-  TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve);
+  TTrueTypePoint() : fNodeId(NewNodeId()) {}
+  TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) : fNodeId(NewNodeId()) {
+    Coordinate = aCoordinate;
+    OnCurve = aOnCurve;
+  }
   TTrueTypePoint(const TTrueTypePoint&) = delete;
   TTrueTypePoint& operator=(const TTrueTypePoint&) = delete;
 
@@ -108,9 +114,6 @@ class TTrueTypePoint : public TAbstractPoint {
  private:
   int64_t fNodeId;
 };
-
-// A fresh node id from the process-wide counter (the first one is 2).
-int64_t NewNodeId();
 
 // Raises the lists' EListError for the index.
 [[noreturn]] void RaisePointIndexError(int64_t aIndex, int64_t aCount);
@@ -230,6 +233,14 @@ class TPointObjectList {
     T* item = new T(aCoordinate, aOnCurve);
     Add(item);
     return item;
+  }
+  // Appends aCopy of each item of aSource with room made once and no
+  // notifications: for an owner that copies a whole list and frees what it
+  // holds itself.
+  template <class F>
+  void AppendCopiesOf(const TPointObjectList& aSource, F&& aCopy) {
+    fItems.reserve(fItems.size() + aSource.fItems.size());
+    for (const T* item : aSource.fItems) fItems.push_back(aCopy(*item));
   }
   T* InsertNewItem(int aIndex, const TCoordinatePoint& aCoordinate, bool aOnCurve) {
     if (aIndex < 0 || aIndex > Count()) RaisePointIndexError(aIndex, Count());

@@ -123,7 +123,13 @@ void TContour::Assign(const TContour& Source) {
   Clear();
   fBezierCurve = Source.BezierCurve();
   fClosed = Source.Closed();
-  for (const TTrueTypePoint* p : Source) AddCopy(*p);
+  // Adding tells a contour nothing it needs: it owns what it holds, so the
+  // copies are appended without notifications.
+  AppendCopiesOf(Source, [](const TTrueTypePoint& aPoint) {
+    auto* point = new TTrueTypePoint();
+    point->Assign(aPoint);
+    return point;
+  });
 }
 
 TTrueTypePoint* TContour::AddCopy(const TTrueTypePoint& Value) {
@@ -131,6 +137,11 @@ TTrueTypePoint* TContour::AddCopy(const TTrueTypePoint& Value) {
   point->Assign(Value);
   Add(point);
   return point;
+}
+
+void TContour::AddNewPointsOf(const TContour& aSource) {
+  AppendCopiesOf(aSource,
+                 [](const TTrueTypePoint& aPoint) { return new TTrueTypePoint(aPoint.Coordinate, aPoint.OnCurve); });
 }
 
 void TContour::AddFromContour(TContour& aContour) {

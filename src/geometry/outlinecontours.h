@@ -54,6 +54,10 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   // Moves the points of aContour (the same objects) to the end of this one;
   // aContour is left empty and no longer owning.
   void AddFromContour(TContour& aContour);
+  // Appends new points (fresh node ids, no flags) where aSource's stand, on
+  // or off the curve as they are: the points of a clone, which every export
+  // makes of every contour.
+  void AddNewPointsOf(const TContour& aSource);
 
   // Appending and inserting new points (fresh node ids, no flags).
   TTrueTypePoint* AddNewPoint(int X, int Y, bool OnCurve);

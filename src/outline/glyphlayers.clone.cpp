@@ -65,8 +65,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
         const TContour& from = source->Contour();
         auto contour = std::make_unique<TContour>(from.BezierCurve());
         contour->SetClosed(from.Closed());
-        contour->Reserve(from.Count());
-        for (const TTrueTypePoint* p : from) contour->Add(new TTrueTypePoint(p->Coordinate, p->OnCurve));
+        contour->AddNewPointsOf(from);
         auto path = std::make_unique<TOutlinePath>(this, std::move(contour));
         path->fMask = source->fMask;
         CopyStroke(source->fStrokeAttrs, path->fStrokeAttrs);
