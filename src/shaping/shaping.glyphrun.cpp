@@ -97,21 +97,17 @@ uint64_t NewFactsStamp() {
 
 // A pass's stamp: the thread's last one while what the facts are drawn from
 // stands, so they last from line to line: the same layer (a master, or none:
-// any other may be a run's own), and no edit of a character map or a glyph
-// and no load of the Unicode tables since. Else a new one.
+// any other may be a run's own) and the same shaping inputs. Else a new one.
 uint64_t FactsStampAt(const TBaseLayer* aLayer) {
   struct TKey {
     const TBaseLayer* Layer = nullptr;
-    const void* Names = nullptr;
-    uint64_t CharacterMapEdits = 0;
-    uint64_t GlyphEdits = 0;
-    uint64_t UnicodeLoads = 0;
+    TShapingInputsKey Inputs;
     bool operator==(const TKey&) const = default;
   };
   thread_local TKey tKey;
   thread_local uint64_t tStamp = 0;
   if (aLayer && !aLayer->IsMaster()) return NewFactsStamp();
-  const TKey key{aLayer, UnicodeNames, CharacterMapEditCount(), GlyphEditCount(), TCodePointTableLoads::AnyCount()};
+  const TKey key{aLayer, TShapingInputsKey::Now()};
   if (tStamp == 0 || !(key == tKey)) {
     tKey = key;
     tStamp = NewFactsStamp();

@@ -93,17 +93,12 @@ class TGlyphRun::TCodePointFacts {
     TShaperGlyphState State;
   };
 
-  // What the memory holds for.
+  // What the memory holds for: the document and the shaping inputs.
   struct TKey {
     const TFontContainer* Font = nullptr;
     uint32_t FontId = 0;
     bool Symbol = false;
-    uint64_t CharacterMapEdits = 0;
-    uint64_t GlyphEdits = 0;
-    const void* Names = nullptr;
-    const void* Scripts = nullptr;
-    const void* Joining = nullptr;
-    uint64_t UnicodeLoads = 0;
+    TShapingInputsKey Inputs;
     bool operator==(const TKey&) const = default;
   };
   static TKey KeyOf(const TFontContainer* aFont) {
@@ -113,12 +108,7 @@ class TGlyphRun::TCodePointFacts {
       key.FontId = aFont->FontId();
       key.Symbol = aFont->IsSymbol();
     }
-    key.CharacterMapEdits = CharacterMapEditCount();
-    key.GlyphEdits = GlyphEditCount();
-    key.Names = UnicodeNames;
-    key.Scripts = UnicodeScripts;
-    key.Joining = ArabicShapingEntries;
-    key.UnicodeLoads = TCodePointTableLoads::AnyCount();
+    key.Inputs = TShapingInputsKey::Now();
     return key;
   }
 
@@ -246,6 +236,17 @@ class TGlyphRun::TCodePointFacts {
   bool fKnownRightToLeft = false;
   bool fKnownNeutral = false;
 };
+
+TShapingInputsKey TShapingInputsKey::Now() {
+  TShapingInputsKey key;
+  key.Names = UnicodeNames;
+  key.Scripts = UnicodeScripts;
+  key.Joining = ArabicShapingEntries;
+  key.UnicodeLoads = TCodePointTableLoads::AnyCount();
+  key.CharacterMapEdits = CharacterMapEditCount();
+  key.GlyphEdits = GlyphEditCount();
+  return key;
+}
 
 bool IsIndicSharedChar(int32_t aCodepoint, TOpenTypeScriptTag aScript) {
   // Rows: deva, beng, guru, gujr, orya, taml, telu, knda, mlym.
