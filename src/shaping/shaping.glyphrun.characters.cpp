@@ -537,6 +537,24 @@ class TSeenGlyphs {
 
 thread_local TSeenGlyphs tSeenGlyphs;
 
+// The glyphs found to give no class warning, by number, each with the facts
+// stamp of the pass that found it and its address: what the verdict rests
+// on (the glyph's character and class, its advance at the layer, the
+// Unicode tables) stands while the stamp does, so the next line's passes
+// look at such a glyph no more. Numbers past the bound are looked at.
+struct TCleanGlyph {
+  uint64_t Stamp = 0;
+  const TGlyphContainer* Glyph = nullptr;
+};
+constexpr uint32_t kCleanGlyphNumbers = uint32_t(1) << 17;
+thread_local std::vector<TCleanGlyph> tCleanGlyphs;
+
+// Makes room for aNumber (below the bound).
+void GrowCleanGlyphs(uint32_t aNumber) {
+  std::vector<TCleanGlyph>& clean = tCleanGlyphs;
+  clean.resize(std::min<size_t>(kCleanGlyphNumbers, std::max<size_t>(1024, aNumber + 1 + clean.size() / 2)));
+}
+
 }  // namespace
 
 void TScriptSegment::ValidateGlyphType() {
@@ -554,39 +572,68 @@ void TScriptSegment::ValidateGlyphType() {
       if (Outer) tInUse = false;
     }
   } release{outer};
-  seen.Reset(fItems.size());  // at most half full
+  // Made when the first glyph not known to be clean comes.
+  bool seenReset = false;
+  // Outside a pass (no stamp) every glyph is looked at.
+  const uint64_t stamp = fFactsStamp;
+  TCleanGlyph* table = tCleanGlyphs.data();
+  uint32_t tableSize = uint32_t(tCleanGlyphs.size());
   for (const auto& item : fItems) {
     TGlyphContainer* glyph = item->fGlyph;
-    if (!glyph || !seen.Insert(glyph)) continue;
-    const int32_t cp = glyph->FirstCodePoint();
-    if (cp <= 0) continue;
-    const TUnicodeMapping* m = UnicodeNames->GetUnicodeCodePointInfo(cp);
-    if (!m) continue;
-    const bool nonspacing = m->GeneralCategory == TGeneralCategory::gcNonspacingMark;
-    switch (glyph->OTTypeUsed()) {
-      case TGlyphOpenTypeType::gotBase:
-        if (nonspacing)
-          fDebugData->StoreWarning(Format(
-              QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."), {glyph->Name()}));
-        break;
-      case TGlyphOpenTypeType::gotLigature:
-        if (nonspacing)
-          fDebugData->StoreWarning(Format(QStringLiteral(
-              "Character %s is known as a nonspacing mark, but is defined as ligature."), {glyph->Name()}));
-        break;
-      case TGlyphOpenTypeType::gotMark: {
-        if (glyph->Layers().Count() == 0) break;
-        std::unique_ptr<TLayerInstance> instance = glyph->Layers().InstanceNeededEx(fLayerInstance->Layer());
-        const int32_t width = instance ? instance->Layer().Metrics().IntValueAW() : 0;
-        if (width != 0)
-          fDebugData->StoreWarning(
-              Format(QStringLiteral("Glyph %s is marked as nonspacing mark, but has a non-zero advance width: %d."),
-                     {glyph->Name(), width}));
-        break;
+    if (!glyph) continue;
+    const uint32_t number = item->fGlyphNumber;
+    TCleanGlyph* clean = nullptr;
+    if (stamp != 0 && number < kCleanGlyphNumbers) {
+      if (number >= tableSize) {
+        GrowCleanGlyphs(number);
+        table = tCleanGlyphs.data();
+        tableSize = uint32_t(tCleanGlyphs.size());
       }
-      default:
-        break;
+      clean = &table[number];
+      if (clean->Stamp == stamp && clean->Glyph == glyph) continue;
     }
+    if (!seenReset) {
+      seen.Reset(fItems.size());  // at most half full
+      seenReset = true;
+    }
+    if (!seen.Insert(glyph)) continue;
+    bool warned = false;
+    const int32_t cp = glyph->FirstCodePoint();
+    const TUnicodeMapping* m = cp > 0 ? UnicodeNames->GetUnicodeCodePointInfo(cp) : nullptr;
+    if (m) {
+      const bool nonspacing = m->GeneralCategory == TGeneralCategory::gcNonspacingMark;
+      switch (glyph->OTTypeUsed()) {
+        case TGlyphOpenTypeType::gotBase:
+          if (nonspacing) {
+            fDebugData->StoreWarning(Format(
+                QStringLiteral("Character %s is known as a nonspacing mark, but is defined as base."), {glyph->Name()}));
+            warned = true;
+          }
+          break;
+        case TGlyphOpenTypeType::gotLigature:
+          if (nonspacing) {
+            fDebugData->StoreWarning(Format(QStringLiteral(
+                "Character %s is known as a nonspacing mark, but is defined as ligature."), {glyph->Name()}));
+            warned = true;
+          }
+          break;
+        case TGlyphOpenTypeType::gotMark: {
+          if (glyph->Layers().Count() == 0) break;
+          std::unique_ptr<TLayerInstance> instance = glyph->Layers().InstanceNeededEx(fLayerInstance->Layer());
+          const int32_t width = instance ? instance->Layer().Metrics().IntValueAW() : 0;
+          if (width != 0) {
+            fDebugData->StoreWarning(
+                Format(QStringLiteral("Glyph %s is marked as nonspacing mark, but has a non-zero advance width: %d."),
+                       {glyph->Name(), width}));
+            warned = true;
+          }
+          break;
+        }
+        default:
+          break;
+      }
+    }
+    if (clean && !warned) *clean = TCleanGlyph{stamp, glyph};
   }
 }
 

@@ -313,17 +313,44 @@ TEST_F(CharacterSteps, ClassWarnings) {
   doc.GlyphByCodepoint(0x0323, dot);
   dot->Layers().ForceMaster(master, false);
   doc.EndUpdate(false);
-  (void)grave;
   (void)macron;
-  TScriptSegment* s = Text(QStringLiteral("a\u0300\u0300\u0304\u0301\u0323"));
+  const QString text = QStringLiteral("a\u0300\u0300\u0304\u0301\u0323");
+  TScriptSegment* s = Text(text);
   s->ValidateGlyphType();
   const int32_t width = s->Items(4)->Layer()->Metrics().IntValueAW();
   ASSERT_NE(width, 0);
-  EXPECT_EQ(Warnings(*s),
-            (QStringList{QStringLiteral("Character gravebase is known as a nonspacing mark, but is defined as base."),
-                         QStringLiteral("Character macronlig is known as a nonspacing mark, but is defined as ligature."),
-                         QStringLiteral("Glyph acute is marked as nonspacing mark, but has a non-zero advance width: %1.")
-                             .arg(width)}));
+  const QString acuteWarning =
+      QStringLiteral("Glyph acute is marked as nonspacing mark, but has a non-zero advance width: %1.").arg(width);
+  const QStringList first{QStringLiteral("Character gravebase is known as a nonspacing mark, but is defined as base."),
+                          QStringLiteral("Character macronlig is known as a nonspacing mark, but is defined as ligature."),
+                          acuteWarning};
+  EXPECT_EQ(Warnings(*s), first);
+
+  // Passes keep the glyphs found clean for the lines after them: an edit
+  // between two passes shows in the second, both ways, and the same pass
+  // again gives the same warnings.
+  for (int pass = 0; pass < 2; ++pass) {
+    s = Text(text);
+    s->Start();
+    s->ValidateGlyphType();
+    EXPECT_EQ(Warnings(*s), first) << pass;
+  }
+  doc.BeginUpdate();
+  grave->SetOTType(OT::gotMark);
+  dot->Layers().FindByLayer(master)->Metrics().InitAW(120);
+  doc.EndUpdate(false);
+  for (int pass = 0; pass < 2; ++pass) {
+    s = Text(text);
+    s->Start();
+    s->ValidateGlyphType();
+    EXPECT_EQ(Warnings(*s),
+              (QStringList{
+                  QStringLiteral("Character macronlig is known as a nonspacing mark, but is defined as ligature."),
+                  acuteWarning,
+                  QStringLiteral("Glyph %1 is marked as nonspacing mark, but has a non-zero advance width: 120.")
+                      .arg(dot->Name())}))
+        << pass;
+  }
 }
 
 TEST_F(CharacterSteps, ThePlainDriverNormalizesWhenAsked) {
