@@ -31,6 +31,7 @@
 #include "fontdata/tagsettings.h"
 #include "foundation/fontoptions.h"
 #include "foundation/lists.integerlist.h"
+#include "foundation/lists.probetable.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.itemstore.h"
@@ -74,18 +75,18 @@ class TGlyphNameTable {
   TGlyphContainer* Find(const QString& aName) const;
   // Drops the names filed for these glyphs.
   void Forget(const std::vector<TGlyphContainer*>& aGone);
-  size_t Count() const { return fCount; }
+  size_t Count() const { return fTable.Count(); }
 
  private:
   struct TSlot {
-    size_t Hash = 0;
+    size_t NameHash = 0;
     TGlyphContainer* Glyph = nullptr;  // null: a free slot
     QString Name;
+    bool Filled() const { return Glyph != nullptr; }
+    size_t Hash() const { return NameHash; }
   };
-  void Rehash(size_t aSlots);
 
-  std::vector<TSlot> fSlots;  // a power of two, at most half of them used
-  size_t fCount = 0;
+  TProbeTable<TSlot> fTable;
 };
 
 enum class TGNCase : uint8_t { gncUndefined, gncUpper, gncLower, gncMixed };

@@ -35,66 +35,34 @@ size_t TNameEqComp::operator()(const QString& aName) const noexcept {
 
 // ---- the table of a fast name search ----------------------------------------------------
 
-void TGlyphNameTable::Clear() {
-  fSlots = {};
-  fCount = 0;
-}
+void TGlyphNameTable::Clear() { fTable.Clear(); }
 
-void TGlyphNameTable::Reserve(size_t aCount) {
-  size_t room = 16;
-  while (room < 2 * aCount) room *= 2;
-  if (room > fSlots.size()) Rehash(room);
-}
-
-void TGlyphNameTable::Rehash(size_t aSlots) {
-  std::vector<TSlot> old(aSlots);
-  old.swap(fSlots);
-  const size_t mask = fSlots.size() - 1;
-  for (TSlot& slot : old) {
-    if (!slot.Glyph) continue;
-    size_t at = slot.Hash & mask;
-    while (fSlots[at].Glyph) at = (at + 1) & mask;
-    fSlots[at] = std::move(slot);
-  }
-}
+void TGlyphNameTable::Reserve(size_t aCount) { fTable.Reserve(aCount); }
 
 bool TGlyphNameTable::Insert(const QString& aName, TGlyphContainer* aGlyph) {
   if (!aGlyph) return false;
-  if (2 * (fCount + 1) > fSlots.size()) Rehash(fSlots.empty() ? 16 : 2 * fSlots.size());
   const size_t hash = TNameEqComp()(aName);
-  const size_t mask = fSlots.size() - 1;
-  size_t at = hash & mask;
-  for (; fSlots[at].Glyph; at = (at + 1) & mask)
-    if (fSlots[at].Hash == hash && fSlots[at].Name == aName) return false;
-  fSlots[at].Hash = hash;
-  fSlots[at].Glyph = aGlyph;
-  fSlots[at].Name = aName;
-  ++fCount;
+  bool added = false;
+  TSlot& slot =
+      fTable.FindOrAdd(hash, [&](const TSlot& s) { return s.NameHash == hash && s.Name == aName; }, added);
+  if (!added) return false;
+  slot.NameHash = hash;
+  slot.Glyph = aGlyph;
+  slot.Name = aName;
   return true;
 }
 
 TGlyphContainer* TGlyphNameTable::Find(const QString& aName) const {
-  if (fCount == 0) return nullptr;
+  if (fTable.Empty()) return nullptr;
   const size_t hash = TNameEqComp()(aName);
-  const size_t mask = fSlots.size() - 1;
-  for (size_t at = hash & mask; fSlots[at].Glyph; at = (at + 1) & mask)
-    if (fSlots[at].Hash == hash && fSlots[at].Name == aName) return fSlots[at].Glyph;
-  return nullptr;
+  const TSlot* slot = fTable.Find(hash, [&](const TSlot& s) { return s.NameHash == hash && s.Name == aName; });
+  return slot ? slot->Glyph : nullptr;
 }
 
 void TGlyphNameTable::Forget(const std::vector<TGlyphContainer*>& aGone) {
-  if (fCount == 0 || aGone.empty()) return;
+  if (fTable.Empty() || aGone.empty()) return;
   const std::unordered_set<const TGlyphContainer*> gone(aGone.begin(), aGone.end());
-  size_t kept = 0;
-  for (TSlot& slot : fSlots)
-    if (slot.Glyph && gone.count(slot.Glyph)) {
-      slot = TSlot();
-    } else if (slot.Glyph) {
-      ++kept;
-    }
-  fCount = kept;
-  // A freed slot may part a probe sequence: the kept names are filed again.
-  Rehash(fSlots.size());
+  fTable.EraseIf([&](const TSlot& s) { return gone.count(s.Glyph) > 0; });
 }
 
 // ---- fast name search -------------------------------------------------------------------

@@ -248,7 +248,7 @@ void TGlyphClassList::ItemsChanged(TGlyphClass* aItem) {
     return;
   }
   // The entry came, or went: an owning list holds each class once.
-  if (!fIndexed.count(aItem))
+  if (!IndexedSlot(aItem))
     IndexFile(aItem, fItems.back() == aItem);
   else if (std::find(fItems.begin(), fItems.end(), aItem) == fItems.end())
     IndexRemove(aItem);
@@ -268,15 +268,59 @@ TGlyphClassList::TIndexEntry TGlyphClassList::IndexEntryOf(const TGlyphClass* aC
   return entry;
 }
 
+TGlyphClassList::TIndexedSlot* TGlyphClassList::IndexedSlot(const TGlyphClass* aClass) const {
+  return fIndexed.Find(ProbeAddressHash(aClass), [aClass](const TIndexedSlot& s) { return s.Class == aClass; });
+}
+
+namespace {
+
+size_t KeyHash(uint64_t aKey) { return ProbeAddressHash(reinterpret_cast<const void*>(uintptr_t(aKey))); }
+
+}  // namespace
+
+TGlyphClass* TGlyphClassList::BucketFirst(const TIndexBuckets& aBuckets, uint64_t aKey, bool& aMore) {
+  TGlyphClass* first = nullptr;
+  aMore = false;
+  // The match never accepts, so the whole probe sequence is seen.
+  aBuckets.Find(KeyHash(aKey), [&](const TBucketSlot& s) {
+    if (s.Key != aKey) return false;
+    if (first) {
+      aMore = true;
+      return true;
+    }
+    first = s.Class;
+    return false;
+  });
+  return first;
+}
+
+std::vector<TGlyphClass*> TGlyphClassList::BucketClasses(const TIndexBuckets& aBuckets, uint64_t aKey) {
+  std::vector<TGlyphClass*> classes;
+  aBuckets.Find(KeyHash(aKey), [&](const TBucketSlot& s) {
+    if (s.Key == aKey) classes.push_back(s.Class);
+    return false;
+  });
+  return classes;
+}
+
 void TGlyphClassList::IndexFile(TGlyphClass* aClass, bool aInOrder) const {
   TIndexEntry entry = IndexEntryOf(aClass);
-  if (entry.Kind == TIndexKind::ikSingle) fBySingleGlyph[entry.Key].push_back(aClass);
-  if (entry.Kind == TIndexKind::ikContent) fByContent[entry.Key].push_back(aClass);
+  if (entry.Kind != TIndexKind::ikNone) {
+    TIndexBuckets& buckets = entry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
+    bool added = false;
+    TBucketSlot& slot = buckets.FindOrAdd(
+        KeyHash(entry.Key), [&](const TBucketSlot& s) { return s.Key == entry.Key && s.Class == aClass; }, added);
+    slot = {entry.Key, aClass};
+  }
   if (entry.Named) {
     NameFile(fNamed, entry.Name, aClass, aInOrder);
     NameFile(fNamedFolded, LowerAscii(entry.Name), aClass, aInOrder);
   }
-  fIndexed[aClass] = std::move(entry);
+  bool added = false;
+  TIndexedSlot& slot =
+      fIndexed.FindOrAdd(ProbeAddressHash(aClass), [aClass](const TIndexedSlot& s) { return s.Class == aClass; }, added);
+  slot.Class = aClass;
+  slot.Entry = std::move(entry);
   aClass->fIndexList = const_cast<TGlyphClassList*>(this);
 }
 
@@ -314,26 +358,24 @@ void TGlyphClassList::IndexUnfile(const TIndexEntry& aEntry, TGlyphClass* aClass
   }
   if (aEntry.Kind == TIndexKind::ikNone) return;
   TIndexBuckets& buckets = aEntry.Kind == TIndexKind::ikSingle ? fBySingleGlyph : fByContent;
-  const auto bucket = buckets.find(aEntry.Key);
-  if (bucket == buckets.end()) return;
-  std::vector<TGlyphClass*>& classes = bucket->second;
-  classes.erase(std::remove(classes.begin(), classes.end(), aClass), classes.end());
-  if (classes.empty()) buckets.erase(bucket);
+  if (TBucketSlot* slot = buckets.Find(
+          KeyHash(aEntry.Key), [&](const TBucketSlot& s) { return s.Key == aEntry.Key && s.Class == aClass; }))
+    buckets.Erase(slot);
 }
 
 void TGlyphClassList::IndexRemove(TGlyphClass* aClass) const {
-  const auto it = fIndexed.find(aClass);
-  if (it == fIndexed.end()) return;
-  IndexUnfile(it->second, aClass);
-  fIndexed.erase(it);
+  TIndexedSlot* slot = IndexedSlot(aClass);
+  if (!slot) return;
+  IndexUnfile(slot->Entry, aClass);
+  fIndexed.Erase(slot);
   aClass->fIndexList = nullptr;
 }
 
 void TGlyphClassList::DropIndex() const {
-  for (const auto& [c, entry] : fIndexed) const_cast<TGlyphClass*>(c)->fIndexList = nullptr;
-  fIndexed.clear();
-  fBySingleGlyph.clear();
-  fByContent.clear();
+  fIndexed.ForEach([](const TIndexedSlot& s) { const_cast<TGlyphClass*>(s.Class)->fIndexList = nullptr; });
+  fIndexed.Clear();
+  fBySingleGlyph.Clear();
+  fByContent.Clear();
   fIndexPending.clear();
   fNamed.clear();
   fNamedFolded.clear();
@@ -344,19 +386,19 @@ void TGlyphClassList::DropIndex() const {
 bool TGlyphClassList::SettleIndex() const {
   if (!fOwnsObjects) return false;
   if (!fIndexBuilt) {
-    fIndexed.reserve(fItems.size());
+    fIndexed.Reserve(fItems.size());
     for (TGlyphClass* c : fItems)
-      if (!fIndexed.count(c)) IndexFile(c, true);
+      if (!IndexedSlot(c)) IndexFile(c, true);
     fIndexPending.clear();
     fIndexBuilt = true;
   }
   for (TGlyphClass* c : fIndexPending) {
     // A class freed after its change is no longer filed; one made at its
     // address since is filed as it is now.
-    const auto it = fIndexed.find(c);
-    if (it == fIndexed.end() || !it->second.Pending) continue;
-    IndexUnfile(it->second, c);
-    fIndexed.erase(it);
+    TIndexedSlot* slot = IndexedSlot(c);
+    if (!slot || !slot->Entry.Pending) continue;
+    IndexUnfile(slot->Entry, c);
+    fIndexed.Erase(slot);
     IndexFile(c, fItems.back() == c);
   }
   fIndexPending.clear();
@@ -372,9 +414,9 @@ TGlyphClass* TGlyphClassList::FirstListed(const std::vector<TGlyphClass*>& aCand
 
 void TGlyphClassList::ClassChanged(TGlyphClass* aClass) {
   if (!fIndexBuilt) return;
-  const auto it = fIndexed.find(aClass);
-  if (it == fIndexed.end() || it->second.Pending) return;
-  it->second.Pending = true;
+  TIndexedSlot* slot = IndexedSlot(aClass);
+  if (!slot || slot->Entry.Pending) return;
+  slot->Entry.Pending = true;
   fIndexPending.push_back(aClass);
 }
 
@@ -426,8 +468,10 @@ int32_t TGlyphClassList::GetCount() const {
 
 bool TGlyphClassList::FindByGlyph(const TGlyphContainer* aGlyph, TGlyphClass*& aClass) const {
   if (SettleIndex()) {
-    const auto it = fBySingleGlyph.find(uint64_t(reinterpret_cast<uintptr_t>(aGlyph)));
-    aClass = it == fBySingleGlyph.end() ? nullptr : FirstListed(it->second);
+    const uint64_t key = uint64_t(reinterpret_cast<uintptr_t>(aGlyph));
+    bool more = false;
+    aClass = BucketFirst(fBySingleGlyph, key, more);
+    if (more) aClass = FirstListed(BucketClasses(fBySingleGlyph, key));
     return aClass != nullptr;
   }
   for (TGlyphClass* c : fItems)
@@ -474,10 +518,8 @@ bool TGlyphClassList::FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*&
   aFoundClass = nullptr;
   if (!aSearchClass) return false;
   if (SettleIndex()) {
-    const auto it = fByContent.find(ContentKey(aSearchClass->Glyphs()));
-    if (it == fByContent.end()) return false;
     std::vector<TGlyphClass*> equal;
-    for (TGlyphClass* c : it->second)
+    for (TGlyphClass* c : BucketClasses(fByContent, ContentKey(aSearchClass->Glyphs())))
       if (c != aSearchClass && c->Matches(aSearchClass)) equal.push_back(c);
     if (!equal.empty()) aFoundClass = FirstListed(equal);
     return aFoundClass != nullptr;
@@ -492,7 +534,7 @@ bool TGlyphClassList::FindByClass(const TGlyphClass* aSearchClass, TGlyphClass*&
 }
 
 bool TGlyphClassList::Lists(const TGlyphClass* aClass) const {
-  return SettleIndex() ? fIndexed.count(aClass) > 0 : Contains(aClass);
+  return SettleIndex() ? IndexedSlot(aClass) != nullptr : Contains(aClass);
 }
 
 bool TGlyphClassList::ForceByClass(TGlyphClass*& aClass) {

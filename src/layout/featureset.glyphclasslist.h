@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
+#include "foundation/lists.probetable.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
@@ -166,10 +167,27 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
     bool Named = false;    // filed by name: every class but single-glyph ones
     QString Name;          // the name it is filed under
   };
-  using TIndexBuckets = std::unordered_map<uint64_t, std::vector<TGlyphClass*>>;
+  // A key's classes, one slot each: a key is held by one class nearly always.
+  struct TBucketSlot {
+    uint64_t Key = 0;
+    TGlyphClass* Class = nullptr;  // null: a free slot
+    bool Filled() const { return Class != nullptr; }
+    size_t Hash() const { return ProbeAddressHash(reinterpret_cast<const void*>(uintptr_t(Key))); }
+  };
+  using TIndexBuckets = TProbeTable<TBucketSlot>;
+  struct TIndexedSlot {
+    const TGlyphClass* Class = nullptr;  // null: a free slot
+    TIndexEntry Entry;
+    bool Filled() const { return Class != nullptr; }
+    size_t Hash() const { return ProbeAddressHash(Class); }
+  };
   // The classes of a name in the order of the list.
   using TNameBuckets = QHash<QString, std::vector<TGlyphClass*>>;
   static TIndexEntry IndexEntryOf(const TGlyphClass* aClass);
+  TIndexedSlot* IndexedSlot(const TGlyphClass* aClass) const;
+  // The classes filed under aKey: the first one filed, and whether there are more.
+  static TGlyphClass* BucketFirst(const TIndexBuckets& aBuckets, uint64_t aKey, bool& aMore);
+  static std::vector<TGlyphClass*> BucketClasses(const TIndexBuckets& aBuckets, uint64_t aKey);
   // False for a view: the caller scans.
   bool SettleIndex() const;
   // aInOrder: the class comes after every class filed so far.
@@ -205,7 +223,7 @@ class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {
   mutable QHash<QString, TGlyphClass*> fByName;
   mutable QHash<QString, TGlyphClass*> fByNameCI;
   mutable bool fIndexBuilt = false;
-  mutable std::unordered_map<const TGlyphClass*, TIndexEntry> fIndexed;
+  mutable TProbeTable<TIndexedSlot> fIndexed;
   mutable TIndexBuckets fBySingleGlyph;
   mutable TIndexBuckets fByContent;
   mutable std::vector<TGlyphClass*> fIndexPending;

@@ -260,60 +260,27 @@ TAnchorContainer::~TAnchorContainer() = default;
 
 // ---------------------------------------------------------------------------
 
-namespace {
-
-size_t AddressHash(const void* aAddress) {
-  const uint64_t hash = uint64_t(reinterpret_cast<uintptr_t>(aAddress)) * 0x9E3779B97F4A7C15ull;
-  return size_t(hash ^ (hash >> 32));
-}
-
-}  // namespace
-
 void TAnchorContainerIndex::Clear() {
-  fSlots = {};
-  fCount = 0;
+  fTable.Clear();
   fNullGlyph = nullptr;
 }
 
-void TAnchorContainerIndex::Reserve(size_t aCount) {
-  size_t room = 16;
-  while (room < 2 * aCount) room *= 2;
-  if (room > fSlots.size()) Rehash(room);
-}
-
-void TAnchorContainerIndex::Rehash(size_t aSlots) {
-  std::vector<TSlot> old(aSlots);
-  old.swap(fSlots);
-  const size_t mask = fSlots.size() - 1;
-  for (const TSlot& slot : old) {
-    if (!slot.Glyph) continue;
-    size_t at = AddressHash(slot.Glyph) & mask;
-    while (fSlots[at].Glyph) at = (at + 1) & mask;
-    fSlots[at] = slot;
-  }
-}
+void TAnchorContainerIndex::Reserve(size_t aCount) { fTable.Reserve(aCount); }
 
 void TAnchorContainerIndex::Insert(const TGlyphContainer* aGlyph, TAnchorContainer* aContainer) {
   if (!aGlyph) {
     if (!fNullGlyph) fNullGlyph = aContainer;
     return;
   }
-  if (2 * (fCount + 1) > fSlots.size()) Rehash(fSlots.empty() ? 16 : 2 * fSlots.size());
-  const size_t mask = fSlots.size() - 1;
-  size_t at = AddressHash(aGlyph) & mask;
-  for (; fSlots[at].Glyph; at = (at + 1) & mask)
-    if (fSlots[at].Glyph == aGlyph) return;
-  fSlots[at] = {aGlyph, aContainer};
-  ++fCount;
+  bool added = false;
+  TSlot& slot = fTable.FindOrAdd(ProbeAddressHash(aGlyph), [&](const TSlot& s) { return s.Glyph == aGlyph; }, added);
+  if (added) slot = {aGlyph, aContainer};
 }
 
 TAnchorContainer* TAnchorContainerIndex::Find(const TGlyphContainer* aGlyph) const {
   if (!aGlyph) return fNullGlyph;
-  if (fCount == 0) return nullptr;
-  const size_t mask = fSlots.size() - 1;
-  for (size_t at = AddressHash(aGlyph) & mask; fSlots[at].Glyph; at = (at + 1) & mask)
-    if (fSlots[at].Glyph == aGlyph) return fSlots[at].Container;
-  return nullptr;
+  const TSlot* slot = fTable.Find(ProbeAddressHash(aGlyph), [&](const TSlot& s) { return s.Glyph == aGlyph; });
+  return slot ? slot->Container : nullptr;
 }
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 #include "fontdata/fontdata.geometry.h"
 #include "foundation/classes.streams.h"
+#include "foundation/lists.probetable.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotstore.h"
 #include "geometry/geometry.selections.h"
@@ -187,11 +188,11 @@ class TAnchorContainerIndex {
   struct TSlot {
     const TGlyphContainer* Glyph = nullptr;  // null: a free slot
     TAnchorContainer* Container = nullptr;
+    bool Filled() const { return Glyph != nullptr; }
+    size_t Hash() const { return ProbeAddressHash(Glyph); }
   };
-  void Rehash(size_t aSlots);
 
-  std::vector<TSlot> fSlots;  // a power of two, at most half of them used
-  size_t fCount = 0;
+  TProbeTable<TSlot> fTable;
   TAnchorContainer* fNullGlyph = nullptr;  // a container without a glyph
 };
 
