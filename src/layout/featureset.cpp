@@ -67,6 +67,8 @@ void TOpenTypeFeatureSet::BorrowLookupsAndClasses() {
 }
 
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
+  // A set made later at this address must not meet the plans kept for this one.
+  LayoutEdited();
   // References go before the items they name.
   fFeatureParams.reset();
   fVariations.reset();

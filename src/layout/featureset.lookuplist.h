@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.lookup.h"
 
@@ -70,12 +71,19 @@ class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLo
   static constexpr uint8_t kUnknownGPOS = 2;
   static void SaveUnknownMarker(TStream& aStream, const TAbstractFeatureSetLookup* aLookup);
   TAbstractFeatureSetLookup* CreateUnknownLookup(TStream& aStream);
+
+ protected:
+  // The drivers keep their plans by the list's entries (LayoutEditSerial).
+  void ItemsChanged(TAbstractFeatureSetLookup*) override { LayoutEdited(); }
 };
 
 class TFeatureSetLookupReferenceList : public TFeatureSetReferenceList<TAbstractFeatureSetLookup> {
  public:
-  explicit TFeatureSetLookupReferenceList(TOpenTypeFeatureSet* aFeatureSet)
-      : TFeatureSetReferenceList<TAbstractFeatureSetLookup>(aFeatureSet) {}
+  // A feature's lookups move LayoutEditSerial, as the drivers keep their
+  // plans by them; a driver's own working copy (aMovesEditSerial false) must
+  // not, or every segment would make the kept plans stale.
+  explicit TFeatureSetLookupReferenceList(TOpenTypeFeatureSet* aFeatureSet, bool aMovesEditSerial = true)
+      : TFeatureSetReferenceList<TAbstractFeatureSetLookup>(aFeatureSet), fMovesEditSerial(aMovesEditSerial) {}
 
   template <class L>
   void AppendByRef(const L& aLookups) {
@@ -92,6 +100,14 @@ class TFeatureSetLookupReferenceList : public TFeatureSetReferenceList<TAbstract
   void ReferenceLookups(bool aIncludeRev);
   // Raises "Lookup index out of bounds (%d)" for an index that names no lookup.
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+
+ protected:
+  void ItemsChanged(TAbstractFeatureSetLookup*) override {
+    if (fMovesEditSerial) LayoutEdited();
+  }
+
+ private:
+  const bool fMovesEditSerial;
 };
 
 }  // namespace qm

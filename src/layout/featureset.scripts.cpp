@@ -85,6 +85,7 @@ void TOpenTypeFeature::AssignContent(const TAbstractFeatureSetObject* aSource) {
   const auto& source = dynamic_cast<const TOpenTypeFeature&>(*aSource);
   TAbstractFeatureSetObject::AssignContent(aSource);
   fTag = source.fTag;
+  LayoutEdited();
   fFeatureParams->SetBytes(source.fFeatureParams->Bytes());
   fFeatureParams->SetPosition(0);
   fLookups->Assign(*source.fLookups);
@@ -93,6 +94,7 @@ void TOpenTypeFeature::AssignContent(const TAbstractFeatureSetObject* aSource) {
 void TOpenTypeFeature::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
   fTag.Signature = ReadTagBytes(aStream);
+  LayoutEdited();
   fLookups->LoadFromProjectStream(aStream, aVersion);
   if (aVersion >= 9) {
     const int64_t at = aStream.Position();
@@ -199,6 +201,7 @@ void TOpenTypeFeatureLanguage::AssignContent(const TAbstractFeatureSetObject* aS
   const auto& source = dynamic_cast<const TOpenTypeFeatureLanguage&>(*aSource);
   TAbstractFeatureSetObject::AssignContent(aSource);
   fTag = source.fTag;
+  LayoutEdited();
   fFeatures->Assign(*source.fFeatures);
   fRequiredFeature = nullptr;
   if (source.fRequiredFeature) {
@@ -212,6 +215,7 @@ void TOpenTypeFeatureLanguage::AssignContent(const TAbstractFeatureSetObject* aS
 void TOpenTypeFeatureLanguage::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
   fTag.Signature = ReadTagBytes(aStream);
+  LayoutEdited();
   fRequiredFeature = nullptr;
   fFeatures->LoadFromProjectStream(aStream, aVersion);
 }
@@ -318,6 +322,7 @@ QString TOpenTypeFeatureScript::GetDisplayName() const {
 void TOpenTypeFeatureScript::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   Clear();
   fTag.Signature = ReadTagBytes(aStream);
+  LayoutEdited();
   const int32_t flags = ReadInt32(aStream);
   if (flags & 1) AddLanguage(DefaultLanguageTag)->LoadFromProjectStreamQM13(aStream, aVersion);
   fLanguages->LoadFromProjectStream(aStream, aVersion);
@@ -333,12 +338,13 @@ void TOpenTypeFeatureScript::SaveToProjectStreamQM14(TStream& aStream) {
 void TOpenTypeFeatureScript::Clear() {
   fLanguages->Clear();
   fDefaultLanguage.reset();
+  LayoutEdited();
 }
 
 TOpenTypeFeatureLanguage* TOpenTypeFeatureScript::AddLanguage(TOpenTypeLanguageTag aTag) {
   auto* language = new TOpenTypeFeatureLanguage(fFeatureSet, fLanguages.get(), aTag);
   if (aTag.IsDefault())
-    fDefaultLanguage.reset(language);
+    SetDefaultLanguage(language);
   else
     fLanguages->Add(language);
   return language;
@@ -361,13 +367,13 @@ bool TOpenTypeFeatureScript::ContainsFeature(const TOpenTypeFeature* aFeature) c
 
 void TOpenTypeFeatureScript::AssignScript(const TOpenTypeFeatureScript& aSource) {
   Clear();
-  fTag = aSource.fTag;
+  SetTag(aSource.fTag);
   fLanguages->Assign(*aSource.fLanguages);
   if (aSource.fDefaultLanguage) AddLanguage(DefaultLanguageTag)->Assign(aSource.fDefaultLanguage.get());
 }
 
 void TOpenTypeFeatureScript::DeleteEmptyLanguages() {
-  if (fDefaultLanguage && fDefaultLanguage->Empty()) fDefaultLanguage.reset();
+  if (fDefaultLanguage && fDefaultLanguage->Empty()) SetDefaultLanguage(nullptr);
   fLanguages->DeleteEmptyLanguages();
 }
 

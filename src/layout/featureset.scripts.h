@@ -2,7 +2,9 @@
 // The upper half of the layout hierarchy, kept once for both tables: scripts
 // with their default and other language systems, language systems as ordered
 // references to features, features as a tag with raw FeatureParams and
-// ordered references to lookups; and the lists that hold them.
+// ordered references to lookups; and the lists that hold them. Every edit of
+// what the drivers choose a language system and plan by (the lists, tags and
+// default language systems) moves LayoutEditSerial.
 #include <QString>
 #include <QStringList>
 
@@ -11,6 +13,7 @@
 
 #include "fontdata/fontdata.scripttags.h"
 #include "foundation/classes.streams.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.lists.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otspec.features.h"
@@ -29,7 +32,10 @@ class TOpenTypeFeature : public TAbstractFeatureSetObject {
   ~TOpenTypeFeature() override;
 
   TOpenTypeFeatureTagRec Tag() const { return fTag; }
-  void SetTag(TOpenTypeFeatureTagRec aTag) { fTag = aTag; }
+  void SetTag(TOpenTypeFeatureTagRec aTag) {
+    fTag = aTag;
+    LayoutEdited();
+  }
   TMemoryStream& FeatureParams() const { return *fFeatureParams; }
   TFeatureSetLookupReferenceList& Lookups() const { return *fLookups; }
 
@@ -68,6 +74,9 @@ class TOpenTypeFeatureReferenceList : public TFeatureSetReferenceList<TOpenTypeF
   // Raises "Kerning feature index out of bounds (%d)" for an index that names
   // no feature of the set.
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+
+ protected:
+  void ItemsChanged(TOpenTypeFeature*) override { LayoutEdited(); }
 };
 
 class TOpenTypeFeatureLanguage : public TAbstractFeatureSetObject {
@@ -79,13 +88,19 @@ class TOpenTypeFeatureLanguage : public TAbstractFeatureSetObject {
   ~TOpenTypeFeatureLanguage() override;
 
   TOpenTypeLanguageTag Tag() const { return fTag; }
-  void SetTag(TOpenTypeLanguageTag aTag) { fTag = aTag; }
+  void SetTag(TOpenTypeLanguageTag aTag) {
+    fTag = aTag;
+    LayoutEdited();
+  }
   TOpenTypeFeatureReferenceList& Features() const { return *fFeatures; }
   TOpenTypeFeatureLanguageList* Parent() const { return fParent; }
   bool IsDefault() const { return fTag.IsDefault(); }
   // The feature written as requiredFeatureIndex, or none; one of Features.
   TOpenTypeFeature* RequiredFeature() const { return fRequiredFeature; }
-  void SetRequiredFeature(TOpenTypeFeature* aFeature) { fRequiredFeature = aFeature; }
+  void SetRequiredFeature(TOpenTypeFeature* aFeature) {
+    fRequiredFeature = aFeature;
+    LayoutEdited();
+  }
 
   QString GetDisplayName() const override;
   bool GetEmpty() const override { return fFeatures->Count() == 0; }
@@ -129,6 +144,9 @@ class TOpenTypeFeatureLanguageList : public TFeatureSetObjectList<TOpenTypeFeatu
   void SortByName();
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
 
+ protected:
+  void ItemsChanged(TOpenTypeFeatureLanguage*) override { LayoutEdited(); }
+
  private:
   TOpenTypeFeatureScript* fParent;  // not owned
 };
@@ -141,13 +159,22 @@ class TOpenTypeFeatureScript : public TAbstractFeatureSetObject {
   ~TOpenTypeFeatureScript() override;
 
   TOpenTypeScriptTag Tag() const { return fTag; }
-  void SetTag(TOpenTypeScriptTag aTag) { fTag = aTag; }
+  void SetTag(TOpenTypeScriptTag aTag) {
+    fTag = aTag;
+    LayoutEdited();
+  }
   TOpenTypeFeatureLanguageList& Languages() const { return *fLanguages; }
   TOpenTypeFeatureLanguage* DefaultLanguage() const { return fDefaultLanguage.get(); }
   // Takes ownership; frees the previous one.
-  void SetDefaultLanguage(TOpenTypeFeatureLanguage* aLanguage) { fDefaultLanguage.reset(aLanguage); }
+  void SetDefaultLanguage(TOpenTypeFeatureLanguage* aLanguage) {
+    fDefaultLanguage.reset(aLanguage);
+    LayoutEdited();
+  }
   // Gives up the default language system without freeing it.
-  TOpenTypeFeatureLanguage* ReleaseDefaultLanguage() { return fDefaultLanguage.release(); }
+  TOpenTypeFeatureLanguage* ReleaseDefaultLanguage() {
+    LayoutEdited();
+    return fDefaultLanguage.release();
+  }
 
   QString GetDisplayName() const override;
   bool GetEmpty() const override { return !fDefaultLanguage && fLanguages->Count() == 0; }
@@ -199,6 +226,9 @@ class TOpenTypeFeatureScriptList : public TFeatureSetObjectList<TOpenTypeFeature
   void SortScriptLanguagesByName();
   void SortScriptLanguagesByTag() {}
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+
+ protected:
+  void ItemsChanged(TOpenTypeFeatureScript*) override { LayoutEdited(); }
 };
 
 class TOpenTypeFeatureList : public TFeatureSetObjectList<TOpenTypeFeature> {
@@ -220,6 +250,9 @@ class TOpenTypeFeatureList : public TFeatureSetObjectList<TOpenTypeFeature> {
   // By tag, the four bytes as a big-endian number.
   void SortByTag();
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
+
+ protected:
+  void ItemsChanged(TOpenTypeFeature*) override { LayoutEdited(); }
 };
 
 

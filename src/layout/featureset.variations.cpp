@@ -406,7 +406,7 @@ void TOpenTypeFeatureVariationList::LoadFromUndoStreamAxis(TStream& aStream) {
 
 TOpenTypeFeatureEx::TOpenTypeFeatureEx(TOpenTypeFeatureSet* aFeatureSet)
     : TAbstractFeatureSetObject(aFeatureSet),
-      fTargetLookups(std::make_unique<TFeatureSetLookupReferenceList>(aFeatureSet)) {}
+      fTargetLookups(std::make_unique<TFeatureSetLookupReferenceList>(aFeatureSet, false)) {}
 
 TOpenTypeFeatureEx::~TOpenTypeFeatureEx() = default;
 

@@ -1227,3 +1227,70 @@ TEST_F(LookupApply, RightToLeftCursiveLookupsBringTheirChainsToTheBaseline) {
     EXPECT_EQ(s->Items(0)->fYPlacement, c.FirstY) << c.Lookup->GetInternalLookupType() << " " << c.Flags;
   }
 }
+
+// The drivers keep plans from segment to segment; every edit of what a plan
+// is made of shows in the next shaping, on the plain and on the staged
+// driver, and its undo shows too.
+TEST_F(LookupDrivers, KeptPlansFollowEditsOfFeaturesLookupsAndScripts) {
+  QStringList journal;
+  SetShaperPlanFactory([&journal](TOpenTypeScriptTag, bool) { return std::make_unique<TTestPlan>(&journal); });
+  TAbstractFeatureSetLookup* toB = SingleLookup(11, {{"a", "b"}});
+  TAbstractFeatureSetLookup* toC = SingleLookup(11, {{"b", "c"}});
+  TAbstractFeatureSetLookup* toZ = SingleLookup(11, {{"a", "z"}});
+  TOpenTypeFeature* liga = Feature("latn", "liga", {toB});
+  TOpenTypeFeatureScript* latn = doc.Set->Scripts().FindByTag(ScriptTag("latn"));
+  TOpenTypeFeatureLanguage* language = latn->DefaultLanguage();
+  // "latn" is the plain driver, "dev2" the staged one (through the fallback
+  // to latn), each shaped twice so the second meets a kept plan.
+  auto shapeBoth = [&]() {
+    QStringList names;
+    for (const char* script : {"latn", "latn", "dev2", "dev2"}) {
+      TScriptSegment* s = run->AddScriptSegment(ScriptTag(script), TBidiClass::bcLeftToRight, Masters.DefaultMaster());
+      s->AddGlyph(G(QStringLiteral("a")), -1);
+      TOpenTypeFeatureTagRecList tags;
+      ApplyFeatureSetToRun(*doc.Set, s, tags, 0, true);
+      names << Names(*s);
+    }
+    return names.join(QLatin1Char(','));
+  };
+  auto other = std::make_unique<TOpenTypeFeatureLanguage>(doc.Set.get(), &latn->Languages(), DefaultLanguageTag);
+  std::unique_ptr<TOpenTypeFeatureLanguage> held;
+  TOpenTypeFeature* zFeature = doc.Set->AddFeature(FeatureTag("liga"));
+  zFeature->Lookups().Add(toZ);
+  other->Features().Add(zFeature);
+  const struct {
+    const char* What;
+    std::function<void()> Edit;
+    const char* Expected;
+  } steps[] = {
+      {"start", [] {}, "b,b,b,b"},
+      {"a lookup joins the feature", [&] { liga->Lookups().Add(toC); }, "c,c,c,c"},
+      {"the lookup list's order", [&] { doc.Set->Lookups().Exchange(0, 1); }, "b,b,b,b"},
+      {"the order back", [&] { doc.Set->Lookups().Exchange(0, 1); }, "c,c,c,c"},
+      {"a feature's lookup replaced", [&] { liga->Lookups().SetItem(0, toZ); }, "z,z,z,z"},
+      {"and put back", [&] { liga->Lookups().SetItem(0, toB); }, "c,c,c,c"},
+      {"the feature's tag", [&] { liga->SetTag(FeatureTag("dlig")); }, "a,a,a,a"},
+      {"the tag back", [&] { liga->SetTag(FeatureTag("liga")); }, "c,c,c,c"},
+      {"the language system drops the feature", [&] { language->Features().Remove(liga); }, "a,a,a,a"},
+      {"and lists it again", [&] { language->Features().Add(liga); }, "c,c,c,c"},
+      {"the script's tag", [&] { latn->SetTag(ScriptTag("grek")); }, "a,a,a,a"},
+      {"the tag back", [&] { latn->SetTag(ScriptTag("latn")); }, "c,c,c,c"},
+      {"another default language system",
+       [&] {
+         held.reset(latn->ReleaseDefaultLanguage());
+         latn->SetDefaultLanguage(other.release());
+       },
+       "z,z,z,z"},
+      {"the first one back",
+       [&] {
+         other.reset(latn->ReleaseDefaultLanguage());
+         latn->SetDefaultLanguage(held.release());
+       },
+       "c,c,c,c"},
+  };
+  for (const auto& step : steps) {
+    step.Edit();
+    EXPECT_EQ(shapeBoth(), step.Expected) << step.What;
+  }
+  SetShaperPlanFactory({});
+}
