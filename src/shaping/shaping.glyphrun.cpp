@@ -820,32 +820,37 @@ namespace {
 using J = TOpenTypeJoiningTypes;
 
 // What ArabicJoiningForm asks of a record: whether the forms look past it
-// (a mark or a transparent character), and whether it joins either way.
+// (a transparent character or a mark), and whether it joins either way.
 bool SkippedByForms(const TGlyphPositioning* aRecord) {
-  return CurrentClass(aRecord->fGlyph) == TGlyphOpenTypeType::gotMark || aRecord->fJoiningType == J::OTJTTransparent;
+  return aRecord->fJoiningType == J::OTJTTransparent || CurrentClass(aRecord->fGlyph) == TGlyphOpenTypeType::gotMark;
 }
+// The joining types as bits, so a question is one shift and no branch on a
+// type that differs from glyph to glyph.
+constexpr uint32_t TypeBit(J aType) { return uint32_t(1) << uint32_t(aType); }
+constexpr uint32_t kJoinsForward = TypeBit(J::OTJTLeftJoining) | TypeBit(J::OTJTDualJoining) | TypeBit(J::OTJTJoinCausing);
+constexpr uint32_t kJoinsBackward =
+    TypeBit(J::OTJTRightJoining) | TypeBit(J::OTJTDualJoining) | TypeBit(J::OTJTJoinCausing);
 bool JoinsForward(const TGlyphPositioning* aRecord) {
-  return aRecord && (aRecord->fJoiningType == J::OTJTLeftJoining || aRecord->fJoiningType == J::OTJTDualJoining ||
-                     aRecord->fJoiningType == J::OTJTJoinCausing);
+  return aRecord && ((kJoinsForward >> uint32_t(aRecord->fJoiningType)) & 1);
 }
 bool JoinsBackward(const TGlyphPositioning* aRecord) {
-  return aRecord && (aRecord->fJoiningType == J::OTJTRightJoining || aRecord->fJoiningType == J::OTJTDualJoining ||
-                     aRecord->fJoiningType == J::OTJTJoinCausing);
+  return aRecord && ((kJoinsBackward >> uint32_t(aRecord->fJoiningType)) & 1);
 }
+// By type, then whether the glyph before and the glyph after join it: 0 no
+// form (undefined, transparent), 1 non-joining, 2 isolated, 3 initial, 4
+// medial, 5 final.
+constexpr int8_t kJoiningForms[][2][2] = {
+    {{0, 0}, {0, 0}},  // undefined
+    {{2, 2}, {5, 5}},  // right joining
+    {{2, 3}, {2, 3}},  // left joining
+    {{2, 3}, {5, 4}},  // dual joining
+    {{2, 3}, {5, 4}},  // join causing
+    {{1, 1}, {1, 1}},  // non-joining
+    {{0, 0}, {0, 0}},  // transparent
+};
+static_assert(std::size(kJoiningForms) == size_t(EnumCount<J>), "a row for every joining type");
 int32_t JoiningFormOf(J aType, bool aPrevJoins, bool aNextJoins) {
-  switch (aType) {
-    case J::OTJTRightJoining: return aPrevJoins ? 5 : 2;
-    case J::OTJTLeftJoining: return aNextJoins ? 3 : 2;
-    case J::OTJTDualJoining:
-    case J::OTJTJoinCausing:
-      if (aPrevJoins && aNextJoins) return 4;
-      if (aPrevJoins) return 5;
-      if (aNextJoins) return 3;
-      return 2;
-    case J::OTJTNonJoining: return 1;
-    default: break;
-  }
-  return 0;
+  return uint32_t(aType) < std::size(kJoiningForms) ? kJoiningForms[uint32_t(aType)][aPrevJoins][aNextJoins] : 0;
 }
 
 // The records a form worked out anew takes along: each record's neighbours
