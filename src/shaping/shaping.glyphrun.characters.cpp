@@ -260,6 +260,26 @@ void TScriptSegment::NormalizeCanonical() {
     return aRecord->IncludeGSUB && aRecord->fUnicodeMapping ? CanonicalCombiningClass(aRecord->fOriginalCodepoint)
                                                              : -1;
   };
+  // A cluster's lists, kept by the thread so a cluster allocates nothing
+  // until it composes; a call made while records are made (a layer made on
+  // first use may shape) takes its own.
+  struct TLists {
+    std::vector<int32_t> Codes;
+    TStableIntegerList Marks;
+    bool InUse = false;
+  };
+  static thread_local TLists tLists;
+  std::unique_ptr<TLists> own;
+  TLists* lists = &tLists;
+  if (lists->InUse) {
+    own = std::make_unique<TLists>();
+    lists = own.get();
+  }
+  lists->InUse = true;
+  struct TRelease {
+    TLists* Lists;
+    ~TRelease() { Lists->InUse = false; }
+  } release{lists};
   // A cluster starts at a record of class 0 that takes part, with marks of
   // a class above 0 after it: most records are none, and are passed over
   // with one question each.
@@ -279,15 +299,28 @@ void TScriptSegment::NormalizeCanonical() {
     // record there as the one before.
     at = i + n;
     previous = i + n < Count() ? next : -1;
-    std::vector<int32_t> list;
+    std::vector<int32_t>& list = lists->Codes;
+    list.clear();
     AppendDecomposition(first, list);
     for (int32_t k = 1; k < n; ++k) list.push_back(fItems[size_t(i + k)]->fOriginalCodepoint);
-    std::stable_sort(list.begin(), list.end(), [](int32_t a, int32_t b) {
-      return CanonicalCombiningClass(a) < CanonicalCombiningClass(b);
-    });
+    // Stable by class; a cluster is mostly a few marks, sorted in place.
+    if (list.size() <= 16) {
+      for (size_t k = 1; k < list.size(); ++k) {
+        const int32_t moving = list[k];
+        const int32_t movingClass = CanonicalCombiningClass(moving);
+        size_t j = k;
+        for (; j > 0 && CanonicalCombiningClass(list[j - 1]) > movingClass; --j) list[j] = list[j - 1];
+        list[j] = moving;
+      }
+    } else {
+      std::stable_sort(list.begin(), list.end(), [](int32_t a, int32_t b) {
+        return CanonicalCombiningClass(a) < CanonicalCombiningClass(b);
+      });
+    }
     if (fScript == ScriptTag("arab")) {
       // Shadda first, then the leading modifier marks above and below.
-      TStableIntegerList marks;
+      TStableIntegerList& marks = lists->Marks;
+      marks.clear();
       for (size_t k = 0; k < list.size(); ++k) marks.push_back(TStableInteger::Create(list[k], int32_t(k)));
       ReorderArabicMarks(marks);
       for (size_t k = 0; k < list.size(); ++k) list[k] = marks[k].Value;
