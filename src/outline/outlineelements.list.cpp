@@ -3,18 +3,33 @@
 #include "outline/outlineelements.h"
 
 #include <algorithm>
+#include <typeinfo>
 
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.contourlist.compatibility.h"
 #include "geometry/geometry.contourlist.ops.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.glyphs.h"
 
 namespace qm {
 
+namespace {
+
+// Nearly every list is made by an outline, for every layer of every export
+// copy: its type tells it at once, where the cross cast cost hundreds of
+// instructions.
+const IOutlineElementsOwner* OwnerOf(TObjectEx* aParent) {
+  if (aParent && typeid(*aParent) == typeid(TOutlineBase)) return static_cast<TOutlineBase*>(aParent);
+  return dynamic_cast<const IOutlineElementsOwner*>(aParent);
+}
+
+}  // namespace
+
 // An outline makes its list while it is itself being made; the cast is still
-// sound there, as the owner interface is a base of the outline being made.
+// sound there, as the owner interface is a base of the outline being made
+// (whose type, until its own constructor ends, is the outline's).
 TOutlineElements::TOutlineElements(TObjectEx* aParent)
-    : fOutlineContours(false), fParent(aParent), fOwner(dynamic_cast<const IOutlineElementsOwner*>(aParent)) {}
+    : fOutlineContours(false), fParent(aParent), fOwner(OwnerOf(aParent)) {}
 
 TOutlineElements::~TOutlineElements() {
   fOnChange = nullptr;
