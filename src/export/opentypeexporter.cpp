@@ -167,6 +167,11 @@ TFontContainer& SourceOf(const std::unique_ptr<TFontContainer>& aSource) {
   return *aSource;
 }
 
+// An owned snapshot serves one run: its only output took it as its copy.
+void CheckSourceKept(bool aTaken) {
+  if (aTaken) throw FontException(QStringLiteral("The export ran already: its font snapshot was used up."));
+}
+
 }  // namespace
 
 TOpenTypeExporter::TOpenTypeExporter(TFontContainer& aFontContainer, TAbstractTTFExportOptions& aOptions)
@@ -235,6 +240,7 @@ void TOpenTypeExporter::NormalizeExportVar() {
 }
 
 void TOpenTypeExporter::ExportToStream(TStream& aStream) {
+  CheckSourceKept(fSourceTaken);
   NormalizeExportVar();
   fNumberOfExports = 1;
   fCurrentExport = 0;
@@ -248,6 +254,7 @@ void TOpenTypeExporter::ExportToStream(TStream& aStream) {
 }
 
 void TOpenTypeExporter::ExportToFile(const QString& aFileName) {
+  CheckSourceKept(fSourceTaken);
   if (fFontContainerOrg.IsVariable()) {
     if (fOptions.ExportVar == TExportVar::evAllMasters || fOptions.ExportVar == TExportVar::evAllInstances ||
         fOptions.ExportVar == TExportVar::evFromAxisValues)
@@ -266,6 +273,7 @@ void TOpenTypeExporter::ExportToFile(const QString& aFileName) {
 }
 
 void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
+  CheckSourceKept(fSourceTaken);
   NormalizeExportVar();
   fCurrentExport = 0;
   const QString folder = QDir(aFolder).absolutePath() + QLatin1Char('/');

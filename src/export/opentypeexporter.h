@@ -121,7 +121,8 @@ class TOpenTypeExporter : public TObjectEx {
   void NoteShownLocation();
 
   // ---- the copy
-  void PrepareFontCopy();
+  // The only output of a run takes an owned snapshot as its copy.
+  void PrepareFontCopy(bool aSoleOutput = false);
   // Hand the copy and an owned source to the deferred-freeing thread.
   void ReleaseFontCopy() noexcept;
   void ReleaseSource() noexcept;
@@ -160,6 +161,8 @@ class TOpenTypeExporter : public TObjectEx {
   void DoProgressRange(int32_t aFrom, int32_t aTo, double aPercent);
 
   std::unique_ptr<TFontContainer> fOwnedSource;  // a snapshot, or null
+  // The snapshot became the copy: a second run has no source.
+  bool fSourceTaken = false;
   TFontContainer& fFontContainerOrg;               // *fOwnedSource or the caller's
   std::unique_ptr<TFontContainer> fFontContainer;
   TAbstractTTFExportOptions& fOptions;

@@ -89,13 +89,21 @@ bool TOpenTypeExporter::IsGlyphExported(const TGlyphContainer& aGlyph) const {
   return Ord(fOptions.ExportOption) <= 15 && flags.Contains(fOptions.ExportOption);
 }
 
-void TOpenTypeExporter::PrepareFontCopy() {
+void TOpenTypeExporter::PrepareFontCopy(bool aSoleOutput) {
   CheckAbort();
   DoProgress(QStringLiteral("Preparing font for export..."), 1);
   fMasterDst = nullptr;
   ReleaseFontCopy();
-  fFontContainer = std::make_unique<TFontContainer>();
-  fFontContainer->CloneFrom(fFontContainerOrg);
+  if (aSoleOutput && fOwnedSource) {
+    // The snapshot is the exporter's own, and the only output reads nothing
+    // of the source once its copy is made: the snapshot is that copy, where
+    // copying it again cost a whole copy on the export thread.
+    fFontContainer = std::move(fOwnedSource);
+    fSourceTaken = true;
+  } else {
+    fFontContainer = std::make_unique<TFontContainer>();
+    fFontContainer->CloneFrom(fFontContainerOrg);
+  }
   if (fFontContainer->Count() == 0) throw FontException(QStringLiteral("Can't save font files with zero glyphs."));
   if (AppSettings().FontExportForceNotdef) ForceNotdef();
 }
@@ -125,7 +133,8 @@ void TOpenTypeExporter::ForceNotdef() {
 }
 
 void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex) {
-  PrepareFontCopy();
+  // A definition's subset reads the source after the copy is made.
+  PrepareFontCopy(aIndex < 0);
   TFontContainer& copy = *fFontContainer;
   if (aIndex < 0)
     copy.TruncateVariableFont();
@@ -139,7 +148,7 @@ void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex) {
 
 void TOpenTypeExporter::PrepareStaticSingle() {
   fNumberOfExports = 1;
-  PrepareFontCopy();
+  PrepareFontCopy(true);
   TFontContainer& copy = *fFontContainer;
   // The location the font window showed, a master of its own in the copy
   // when no master stands there.

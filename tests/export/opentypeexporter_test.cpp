@@ -346,6 +346,25 @@ TEST_F(Export, AbortBeforeTheRunRaises) {
   EXPECT_THROW(exporter.ExportToStream(out), ETTFExportAborted);
 }
 
+// An exporter that owns a snapshot exports it as its only output's copy:
+// the bytes of an export of the document. A second run has no source left
+// and says so, where it would read the freed copy.
+TEST_F(Export, AnOwnedSnapshotServesOneRun) {
+  const QByteArray direct = qmtest::ExportToBytes(doc, options);
+  TOpenTypeExporter exporter(TOpenTypeExporter::Snapshot(doc), options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  EXPECT_TRUE(out.Bytes() == direct);
+  TMemoryStream again;
+  try {
+    exporter.ExportToStream(again);
+    FAIL() << "exported twice";
+  } catch (const FontException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("The export ran already: its font snapshot was used up."));
+  }
+  EXPECT_EQ(again.Size(), 0);
+}
+
 TEST_F(Export, ExistingFileRules) {
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("X.ttf"));
