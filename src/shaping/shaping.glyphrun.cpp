@@ -87,6 +87,34 @@ constexpr uint32_t kKeptFactsNumbers = uint32_t(1) << 17;
 
 thread_local std::vector<TKeptFacts> tKeptFacts;
 thread_local TGlyphRecordFacts tUnkeptFacts;
+// Where tKeptFacts holds its entries: plain data a kept entry is read
+// through without the first-use check of the vector's thread object.
+struct TKeptFactsTable {
+  TKeptFacts* Entries = nullptr;
+  uint32_t Count = 0;
+};
+constinit thread_local TKeptFactsTable tKeptFactsTable;
+
+// The facts of aGlyph in aSegment for the pass of aStamp, where no entry
+// of the thread holds them yet (or the glyph's number is past the bound).
+[[gnu::noinline]] const TGlyphRecordFacts& KeepGlyphFacts(TScriptSegment* aSegment, TGlyphContainer* aGlyph,
+                                                         uint64_t aStamp) {
+  const uint32_t number = NumberOfGlyph(aGlyph);
+  if (number >= kKeptFactsNumbers) {
+    tUnkeptFacts = TGlyphPositioning::FactsOf(aSegment, aGlyph);
+    return tUnkeptFacts;
+  }
+  std::vector<TKeptFacts>& kept = tKeptFacts;
+  if (number >= kept.size()) {
+    kept.resize(std::min<size_t>(kKeptFactsNumbers, std::max<size_t>(1024, number + 1 + kept.size() / 2)));
+    tKeptFactsTable = TKeptFactsTable{kept.data(), uint32_t(kept.size())};
+  }
+  TKeptFacts& entry = kept[number];
+  entry.Facts = TGlyphPositioning::FactsOf(aSegment, aGlyph);
+  entry.Stamp = aStamp;
+  entry.Glyph = aGlyph;
+  return entry.Facts;
+}
 
 // Every pass on every thread takes a stamp of its own, so an entry some
 // other pass made never passes for this one's, on whatever thread it runs.
@@ -690,22 +718,16 @@ bool TScriptSegment::GlyphsMatchRecords() const {
   return true;
 }
 
-const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphContainer* aGlyph) {
+// Asked for every substitution: a kept entry is read in place, without a
+// frame.
+inline const TGlyphRecordFacts& TScriptSegment::KeptGlyphFacts(TGlyphContainer* aGlyph) {
   const uint32_t number = NumberOfGlyph(aGlyph);
-  if (number >= kKeptFactsNumbers) {
-    tUnkeptFacts = TGlyphPositioning::FactsOf(this, aGlyph);
-    return tUnkeptFacts;
+  const TKeptFactsTable& table = tKeptFactsTable;
+  if (number < table.Count) {
+    const TKeptFacts& entry = table.Entries[number];
+    if (entry.Stamp == fFactsStamp && entry.Glyph == aGlyph) return entry.Facts;
   }
-  std::vector<TKeptFacts>& kept = tKeptFacts;
-  if (number >= kept.size())
-    kept.resize(std::min<size_t>(kKeptFactsNumbers, std::max<size_t>(1024, number + 1 + kept.size() / 2)));
-  TKeptFacts& entry = kept[number];
-  if (entry.Stamp != fFactsStamp || entry.Glyph != aGlyph) {
-    entry.Facts = TGlyphPositioning::FactsOf(this, aGlyph);
-    entry.Stamp = fFactsStamp;
-    entry.Glyph = aGlyph;
-  }
-  return entry.Facts;
+  return KeepGlyphFacts(this, aGlyph, fFactsStamp);
 }
 
 std::unique_ptr<TGlyphPositioning> TScriptSegment::MakeCopy(TGlyphContainer* aGlyph, const TGlyphPositioning* aOrg) {
