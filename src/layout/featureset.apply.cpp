@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
@@ -52,6 +53,33 @@ class TLookupIndexes {
   std::vector<std::pair<const TAbstractFeatureSetLookup*, int32_t>> fByAddress;
 };
 
+// Makes the list hold the features as Build fills an empty one, reusing the
+// entries it has.
+void FillFeatures(TOpenTypeFeatureExList& aList, TOpenTypeFeatureSet* aSet, const TOpenTypeFeatureReferenceList& aFeatures) {
+  const std::vector<TOpenTypeFeature*>& features = aFeatures.List();
+  while (size_t(aList.Count()) > features.size()) aList.Delete(aList.Count() - 1);
+  for (size_t i = 0; i < features.size(); ++i) {
+    TOpenTypeFeatureEx* entry;
+    if (i < size_t(aList.Count())) {
+      entry = aList.Items(int32_t(i));
+    } else {
+      entry = new TOpenTypeFeatureEx(aSet);
+      aList.Add(entry);
+    }
+    entry->SourceFeature = features[i];
+    entry->TargetFeature = nullptr;
+    entry->TargetLookups().AssignByRef(features[i]->Lookups());
+  }
+}
+
+// The feature variation that holds at the segment's layer for the table, or
+// nil; a segment outside a document has no location to match.
+const TOpenTypeFeatureVariation* SegmentVariation(const TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
+                                                  TLookupType aTable) {
+  const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
+  return layer ? aSet.Variations().FindReplacement(layer, aTable) : nullptr;
+}
+
 // A feature list of the drivers, taken from a per-thread store and given
 // back when done, so the list's entries are not made and freed for every
 // segment. A driver that runs inside another on the same thread takes a list
@@ -65,20 +93,7 @@ class TFeatureExLease {
       store.pop_back();
     }
     if (!fList || fList->FeatureSet() != aSet) fList = std::make_unique<TOpenTypeFeatureExList>(aSet, true);
-    const std::vector<TOpenTypeFeature*>& features = aFeatures.List();
-    while (size_t(fList->Count()) > features.size()) fList->Delete(fList->Count() - 1);
-    for (size_t i = 0; i < features.size(); ++i) {
-      TOpenTypeFeatureEx* entry;
-      if (i < size_t(fList->Count())) {
-        entry = fList->Items(int32_t(i));
-      } else {
-        entry = new TOpenTypeFeatureEx(aSet);
-        fList->Add(entry);
-      }
-      entry->SourceFeature = features[i];
-      entry->TargetFeature = nullptr;
-      entry->TargetLookups().AssignByRef(features[i]->Lookups());
-    }
+    FillFeatures(*fList, aSet, aFeatures);
   }
   ~TFeatureExLease() { Store().push_back(std::move(fList)); }
   TFeatureExLease(const TFeatureExLease&) = delete;
@@ -95,31 +110,16 @@ class TFeatureExLease {
   std::unique_ptr<TOpenTypeFeatureExList> fList;
 };
 
-// The inputs a driver's plan of one table is made from, as words: the
-// table, the lookup list, and each feature with its tag, its target and its
-// target lookups, each marked with whether it belongs to the table. Two
-// segments with the same words get the same plan.
-void AddListKey(std::vector<uintptr_t>& aKey, const TFeatureSetLookupList& aLookups, TLookupType aTable) {
-  aKey.push_back(uintptr_t(aTable));
+// The words that name what a driver's plan is made of while the layout edit
+// serial stands: the serial, the lookup list and the language system. Every
+// edit of the structure a plan reads (the lookup list, the features' lookups
+// and tags, the language system's features) moves the serial; a segment under
+// a feature variation is not planned by these words.
+void AddStructureKey(std::vector<uintptr_t>& aKey, const TFeatureSetLookupList& aLookups,
+                     const TOpenTypeFeatureLanguage* aLanguage) {
+  aKey.push_back(uintptr_t(LayoutEditSerial()));
   aKey.push_back(reinterpret_cast<uintptr_t>(&aLookups));
-  const std::vector<TAbstractFeatureSetLookup*>& list = aLookups.List();
-  aKey.push_back(uintptr_t(list.size()));
-  // The list's addresses copied as they are: it is the longest part.
-  static_assert(sizeof(uintptr_t) == sizeof(TAbstractFeatureSetLookup*));
-  const size_t at = aKey.size();
-  aKey.resize(at + list.size());
-  if (!list.empty()) std::memcpy(&aKey[at], list.data(), list.size() * sizeof(uintptr_t));
-}
-
-void AddFeatureKey(std::vector<uintptr_t>& aKey, const TOpenTypeFeatureEx* aFeature, TLookupType aTable) {
-  aKey.push_back(reinterpret_cast<uintptr_t>(aFeature));
-  aKey.push_back(reinterpret_cast<uintptr_t>(aFeature->SourceFeature));
-  aKey.push_back(aFeature->SourceFeature->Tag().Signature);
-  aKey.push_back(reinterpret_cast<uintptr_t>(aFeature->TargetFeature));
-  aKey.push_back(uintptr_t(aFeature->TargetLookups().Count()));
-  // Objects lie at even addresses: the low bit is free for the table.
-  for (const TAbstractFeatureSetLookup* lookup : aFeature->TargetLookups())
-    aKey.push_back(reinterpret_cast<uintptr_t>(lookup) | uintptr_t(InTable(lookup, aTable)));
+  aKey.push_back(reinterpret_cast<uintptr_t>(aLanguage));
 }
 
 // Plans kept per thread by the words of their inputs: the segments of a
@@ -206,7 +206,7 @@ struct TStageRun {
   }
 };
 
-// The lookups RunStages applies, in order.
+// The lookups the plain driver applies of a table, in order.
 std::vector<TStageRun> MakeStageRuns(const std::vector<TStageTags>& aStages, const TOpenTypeFeatureTagRecList& aUserTags,
                                      TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFeatures,
                                      TLookupType aTable) {
@@ -246,31 +246,11 @@ std::vector<TStageRun> MakeStageRuns(const std::vector<TStageTags>& aStages, con
   return runs;
 }
 
-// Applies the table's lookups stage by stage: each lookup once, in the first
-// stage one of whose features uses it, for the first of those features in
-// the list; within a stage in lookup list order.
-void RunStages(const std::vector<TStageTags>& aStages, const TOpenTypeFeatureTagRecList& aUserTags,
-               TFeatureSetLookupList& aLookups, TOpenTypeFeatureExList& aFeatures, TLookupType aTable,
-               TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
-  thread_local TPlanCache<std::vector<TStageRun>> cache;
-  thread_local std::vector<uintptr_t> key;
-  TPlanCacheUse use(cache.Busy);
-  std::vector<TStageRun> own;
-  const std::vector<TStageRun>* runs = &own;
-  if (use.Holds()) {
-    key.clear();
-    key.push_back(reinterpret_cast<uintptr_t>(&aStages));
-    key.push_back(uintptr_t(aUserTags.Count()));
-    for (int32_t i = 0; i < aUserTags.Count(); ++i) key.push_back(aUserTags.Items(i).Signature);
-    AddListKey(key, aLookups, aTable);
-    for (const TOpenTypeFeatureEx* feature : aFeatures) AddFeatureKey(key, feature, aTable);
-    runs = cache.Find(key);
-    if (!runs) runs = &cache.Keep(key, MakeStageRuns(aStages, aUserTags, aLookups, aFeatures, aTable));
-  } else {
-    own = MakeStageRuns(aStages, aUserTags, aLookups, aFeatures, aTable);
-  }
+// Applies the runs of MakeStageRuns in order.
+void ApplyStageRuns(const std::vector<TStageRun>& aRuns, TFeatureSetLookupList& aLookups,
+                    TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  for (const TStageRun& run : *runs) {
+  for (const TStageRun& run : aRuns) {
     TAbstractFeatureSetLookup* lookup = aLookups.Items(run.Lookup);
     if (data) {
       data->StoreFeature(run.Feature->SourceFeature, run.Feature->TargetFeature);
@@ -279,6 +259,13 @@ void RunStages(const std::vector<TStageTags>& aStages, const TOpenTypeFeatureTag
     lookup->ApplyToRunFull(aScriptSegment, aAlternateIndex);
   }
 }
+
+// What the plain driver applies of a language system: the features it
+// applies for (its own copy, which the runs name) and the runs of each table.
+struct TPlainPlan {
+  std::unique_ptr<TOpenTypeFeatureExList> Features;
+  std::vector<TStageRun> Runs[2];  // GSUB, GPOS
+};
 
 // The first feature of each tag whose lookups include one of the table's,
 // in list order; what the staged driver looks a stage's features up in.
@@ -350,57 +337,54 @@ std::vector<TShaperStageLookup> MakeStageLookups(TFeatureSetLookupList& aLookups
   return MakeShaperStageLookups(std::move(entries));
 }
 
-// What the staged driver applies of a table, stage by stage, for the
-// inputs of its key; a stage not yet asked is empty.
-using TStagedPlan = std::vector<std::optional<std::vector<TShaperStageLookup>>>;
+// What the staged driver applies of a table: the features it applies for
+// (its own copy, which the entries name) and each stage's lookups.
+struct TStagedPlan {
+  std::unique_ptr<TOpenTypeFeatureExList> Features;
+  std::vector<std::vector<TShaperStageLookup>> Stages;
+};
 
-// The staged plan kept for the table's inputs and the plan's stages (each
-// stage's features, in order), made empty when there is none; nil inside
-// another driver's pass on this thread, where nothing is kept.
-TStagedPlan* FindStagedPlan(TPlanCacheUse& aUse, TPlanCache<TStagedPlan>& aCache, TFeatureSetLookupList& aLookups,
-                            const TFeaturesByTag& aFeatures, TLookupType aTable,
-                            const std::vector<const std::vector<TShaperFeature>*>& aStages) {
+// The staged plan kept for the language system's features of the table and
+// the plan's stages (each stage's features, in order), made when there is
+// none; nil inside another driver's pass on this thread, where nothing is
+// kept. The whole plan is made before any of its lookups is applied.
+const TStagedPlan* FindStagedPlan(TPlanCacheUse& aUse, TPlanCache<TStagedPlan>& aCache, TOpenTypeFeatureSet& aSet,
+                                  const TOpenTypeFeatureLanguage& aLanguage, TLookupType aTable,
+                                  const std::vector<const std::vector<TShaperFeature>*>& aStages) {
   if (!aUse.Holds()) return nullptr;
   thread_local std::vector<uintptr_t> key;
   key.clear();
+  AddStructureKey(key, aSet.Lookups(), &aLanguage);
+  key.push_back(uintptr_t(aTable));
   key.push_back(uintptr_t(aStages.size()));
   for (const std::vector<TShaperFeature>* stage : aStages) {
     key.push_back(uintptr_t(stage->size()));
     for (const TShaperFeature& feature : *stage)
       key.push_back(uintptr_t(feature.Feature.Signature) << 8 | uintptr_t(feature.Flags.Bits()));
   }
-  AddListKey(key, aLookups, aTable);
-  for (const auto& [tag, feature] : aFeatures) {
-    key.push_back(tag.Signature);
-    AddFeatureKey(key, feature, aTable);
-  }
   if (TStagedPlan* plan = aCache.Find(key)) return plan;
-  return &aCache.Keep(key, TStagedPlan(aStages.size()));
+  TStagedPlan plan;
+  plan.Features = std::make_unique<TOpenTypeFeatureExList>(&aSet, true);
+  FillFeatures(*plan.Features, &aSet, aLanguage.Features());
+  TFeaturesByTag byTag;
+  FindFeaturesByTag(*plan.Features, aTable, byTag);
+  plan.Stages.reserve(aStages.size());
+  for (const std::vector<TShaperFeature>* stage : aStages)
+    plan.Stages.push_back(MakeStageLookups(aSet.Lookups(), byTag, aTable, *stage));
+  return &aCache.Keep(key, std::move(plan));
 }
 
-// The lookups of the stage's features that belong to the table, sorted,
-// merged and applied with the shaper lookup context set. aPlan, when given,
-// keeps them for the stage aStageIndex.
-void RunShaperStage(TFeatureSetLookupList& aLookups, const TFeaturesByTag& aFeatures, TLookupType aTable,
-                    const std::vector<TShaperFeature>& aStage, TScriptSegment* aScriptSegment,
-                    int32_t aAlternateIndex, TStagedPlan* aPlan, size_t aStageIndex) {
-  std::vector<TShaperStageLookup> own;
-  const std::vector<TShaperStageLookup>* lookups = &own;
-  if (aPlan) {
-    std::optional<std::vector<TShaperStageLookup>>& kept = (*aPlan)[aStageIndex];
-    if (!kept) kept = MakeStageLookups(aLookups, aFeatures, aTable, aStage);
-    lookups = &*kept;
-  } else {
-    own = MakeStageLookups(aLookups, aFeatures, aTable, aStage);
-  }
-  if (lookups->empty()) return;
+// Applies a stage's lookups with the shaper lookup context set.
+void RunShaperStage(TFeatureSetLookupList& aLookups, TLookupType aTable, const std::vector<TShaperStageLookup>& aStage,
+                    TScriptSegment* aScriptSegment, int32_t aAlternateIndex) {
+  if (aStage.empty()) return;
   // The context is cleared on every way out.
   struct TClear {
     TScriptSegment* Segment;
     ~TClear() { Segment->SetShaperLookup(TShaperLookupContext{}); }
   } clear{aScriptSegment};
   TOTLFDebugData* data = aScriptSegment->DebugData();
-  for (const TShaperStageLookup& entry : *lookups) {
+  for (const TShaperStageLookup& entry : aStage) {
     TShaperLookupContext context;
     context.Active = true;
     context.Table = aTable == TLookupType::ltGSUB ? TShaperTable::sttGSUB : TShaperTable::sttGPOS;
@@ -464,49 +448,57 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     for (int32_t i = 0; i < aScriptSegment->Count(); ++i)
       aScriptSegment->Items(i)->SetShaperMask(TShaperMask{ShaperMaskAll});
     plan->AddUserFeatures(aFeatureTags);
-    // The pauses run without GSUB too: syllables and dotted circles do not
-    // depend on the font's substitutions.
-    static const TOpenTypeFeatureReferenceList noFeatures(nullptr);
-    TFeatureExLease gsubLease(&aSet, aGSUBLanguage ? aGSUBLanguage->Features() : noFeatures);
-    TOpenTypeFeatureExList& gsubFeatures = gsubLease.List();
-    TFeaturesByTag byTag;
-    if (aGSUBLanguage) {
-      ApplyFeatureVariations(aSet, aScriptSegment, gsubFeatures, TLookupType::ltGSUB);
-      FindFeaturesByTag(gsubFeatures, TLookupType::ltGSUB, byTag);
-    }
+    // A segment under a feature variation, or inside another driver's pass
+    // on this thread, makes its stages' lookups from a copy of its own.
     thread_local TPlanCache<TStagedPlan> plans[2];  // GSUB, GPOS
     thread_local std::vector<const std::vector<TShaperFeature>*> stages;
     {
+      // The pauses run without GSUB too: syllables and dotted circles do not
+      // depend on the font's substitutions.
       TPlanCacheUse use(plans[0].Busy);
-      TStagedPlan* kept = nullptr;
-      if (aGSUBLanguage && use.Holds()) {
-        stages.clear();
-        for (const TShaperStage& stage : plan->GSUBStages()) stages.push_back(&stage.Features);
-        kept = FindStagedPlan(use, plans[0], aSet.Lookups(), byTag, TLookupType::ltGSUB, stages);
+      const TStagedPlan* kept = nullptr;
+      std::optional<TFeatureExLease> lease;
+      TFeaturesByTag byTag;
+      if (aGSUBLanguage) {
+        if (use.Holds() && !SegmentVariation(aSet, aScriptSegment, TLookupType::ltGSUB)) {
+          stages.clear();
+          for (const TShaperStage& stage : plan->GSUBStages()) stages.push_back(&stage.Features);
+          kept = FindStagedPlan(use, plans[0], aSet, *aGSUBLanguage, TLookupType::ltGSUB, stages);
+        } else {
+          lease.emplace(&aSet, aGSUBLanguage->Features());
+          ApplyFeatureVariations(aSet, aScriptSegment, lease->List(), TLookupType::ltGSUB);
+          FindFeaturesByTag(lease->List(), TLookupType::ltGSUB, byTag);
+        }
       }
       size_t index = 0;
       for (const TShaperStage& stage : plan->GSUBStages()) {
-        if (aGSUBLanguage)
-          RunShaperStage(aSet.Lookups(), byTag, TLookupType::ltGSUB, stage.Features, aScriptSegment, aAlternateIndex,
-                         kept, index);
+        if (kept)
+          RunShaperStage(aSet.Lookups(), TLookupType::ltGSUB, kept->Stages[index], aScriptSegment, aAlternateIndex);
+        else if (aGSUBLanguage)
+          RunShaperStage(aSet.Lookups(), TLookupType::ltGSUB,
+                         MakeStageLookups(aSet.Lookups(), byTag, TLookupType::ltGSUB, stage.Features), aScriptSegment,
+                         aAlternateIndex);
         plan->Pause(stage.Pause, aScriptSegment);
         ++index;
       }
     }
     aScriptSegment->CalcComponentIndex();
     if (aGPOSLanguage) {
-      TFeatureExLease lease(&aSet, aGPOSLanguage->Features());
-      TOpenTypeFeatureExList& features = lease.List();
-      ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGPOS);
-      FindFeaturesByTag(features, TLookupType::ltGPOS, byTag);
       TPlanCacheUse use(plans[1].Busy);
-      TStagedPlan* kept = nullptr;
-      if (use.Holds()) {
+      if (use.Holds() && !SegmentVariation(aSet, aScriptSegment, TLookupType::ltGPOS)) {
         stages.assign(1, &plan->GPOSFeatures());
-        kept = FindStagedPlan(use, plans[1], aSet.Lookups(), byTag, TLookupType::ltGPOS, stages);
+        const TStagedPlan* kept = FindStagedPlan(use, plans[1], aSet, *aGPOSLanguage, TLookupType::ltGPOS, stages);
+        RunShaperStage(aSet.Lookups(), TLookupType::ltGPOS, kept->Stages[0], aScriptSegment, aAlternateIndex);
+      } else {
+        TFeatureExLease lease(&aSet, aGPOSLanguage->Features());
+        TOpenTypeFeatureExList& features = lease.List();
+        ApplyFeatureVariations(aSet, aScriptSegment, features, TLookupType::ltGPOS);
+        TFeaturesByTag byTag;
+        FindFeaturesByTag(features, TLookupType::ltGPOS, byTag);
+        RunShaperStage(aSet.Lookups(), TLookupType::ltGPOS,
+                       MakeStageLookups(aSet.Lookups(), byTag, TLookupType::ltGPOS, plan->GPOSFeatures()),
+                       aScriptSegment, aAlternateIndex);
       }
-      RunShaperStage(aSet.Lookups(), byTag, TLookupType::ltGPOS, plan->GPOSFeatures(), aScriptSegment,
-                     aAlternateIndex, kept, 0);
     }
   }
   aScriptSegment->StoreGlyphNames(QStringLiteral("Output"), false);
@@ -582,17 +574,7 @@ void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLooku
                            int32_t aAlternateIndex, bool aLayoutMode) {
   TOpenTypeFeatureSet* set = aLanguage.FeatureSet();
   aScriptSegment->OverrideFeatureSettings(aFeatureTags);
-  TFeatureExLease lease(set, aLanguage.Features());
-  TOpenTypeFeatureExList& features = lease.List();
-  if (!aLayoutMode) {
-    static const std::vector<TStageTags> userOnly = MakeStages({{}}, 0);
-    RunStages(userOnly, aFeatureTags, aLookups, features, TLookupType::ltGSUB, aScriptSegment, aAlternateIndex);
-    aScriptSegment->CalcComponentIndex();
-    RunStages(userOnly, aFeatureTags, aLookups, features, TLookupType::ltGPOS, aScriptSegment, aAlternateIndex);
-    return;
-  }
-  ApplyFeatureVariations(*set, aScriptSegment, features, TLookupType::ltGSUB);
-  const bool complex = IsComplexScript(aScriptSegment->Script());
+  static const std::vector<TStageTags> userOnly = MakeStages({{}}, 0);
   // The GSUB stages by direction and script kind; the user's tags join the
   // last one.
   static const std::vector<TStageTags> gsubStages[2][2] = {
@@ -611,11 +593,49 @@ void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLooku
   static const std::vector<TStageTags> gposStages[2] = {
       MakeStages({{"dist", "kern", "mark", "mkmk"}}, 0),
       MakeStages({{"curs", "dist", "kern", "mark", "abvm", "blwm", "mkmk"}}, 0)};
-  RunStages(gsubStages[complex][aScriptSegment->LTR() ? 0 : 1], aFeatureTags, aLookups, features,
-            TLookupType::ltGSUB, aScriptSegment, aAlternateIndex);
+  const std::vector<TStageTags>* gsub = &userOnly;
+  const std::vector<TStageTags>* gpos = &userOnly;
+  // In layout mode a feature variation may redirect features (GSUB's for
+  // both tables).
+  bool varied = false;
+  if (aLayoutMode) {
+    const bool complex = IsComplexScript(aScriptSegment->Script());
+    gsub = &gsubStages[complex][aScriptSegment->LTR() ? 0 : 1];
+    gpos = &gposStages[complex];
+    varied = SegmentVariation(*set, aScriptSegment, TLookupType::ltGSUB) != nullptr;
+  }
+  thread_local TPlanCache<TPlainPlan> plans;
+  thread_local std::vector<uintptr_t> key;
+  TPlanCacheUse use(plans.Busy);
+  if (use.Holds() && !varied) {
+    key.clear();
+    AddStructureKey(key, aLookups, &aLanguage);
+    key.push_back(reinterpret_cast<uintptr_t>(gsub));
+    key.push_back(reinterpret_cast<uintptr_t>(gpos));
+    key.push_back(uintptr_t(aFeatureTags.Count()));
+    for (int32_t i = 0; i < aFeatureTags.Count(); ++i) key.push_back(aFeatureTags.Items(i).Signature);
+    TPlainPlan* plan = plans.Find(key);
+    if (!plan) {
+      TPlainPlan made;
+      made.Features = std::make_unique<TOpenTypeFeatureExList>(set, true);
+      FillFeatures(*made.Features, set, aLanguage.Features());
+      made.Runs[0] = MakeStageRuns(*gsub, aFeatureTags, aLookups, *made.Features, TLookupType::ltGSUB);
+      made.Runs[1] = MakeStageRuns(*gpos, aFeatureTags, aLookups, *made.Features, TLookupType::ltGPOS);
+      plan = &plans.Keep(key, std::move(made));
+    }
+    ApplyStageRuns(plan->Runs[0], aLookups, aScriptSegment, aAlternateIndex);
+    aScriptSegment->CalcComponentIndex();
+    ApplyStageRuns(plan->Runs[1], aLookups, aScriptSegment, aAlternateIndex);
+    return;
+  }
+  TFeatureExLease lease(set, aLanguage.Features());
+  TOpenTypeFeatureExList& features = lease.List();
+  if (aLayoutMode) ApplyFeatureVariations(*set, aScriptSegment, features, TLookupType::ltGSUB);
+  ApplyStageRuns(MakeStageRuns(*gsub, aFeatureTags, aLookups, features, TLookupType::ltGSUB), aLookups,
+                 aScriptSegment, aAlternateIndex);
   aScriptSegment->CalcComponentIndex();
-  RunStages(gposStages[complex], aFeatureTags, aLookups, features, TLookupType::ltGPOS, aScriptSegment,
-            aAlternateIndex);
+  ApplyStageRuns(MakeStageRuns(*gpos, aFeatureTags, aLookups, features, TLookupType::ltGPOS), aLookups,
+                 aScriptSegment, aAlternateIndex);
 }
 
 void ApplyFeatureVariations(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,

@@ -1290,7 +1290,7 @@ TEST_F(LookupDrivers, KeptPlansFollowEditsOfFeaturesLookupsAndScripts) {
   };
   for (const auto& step : steps) {
     step.Edit();
-    EXPECT_EQ(shapeBoth(), step.Expected) << step.What;
+    EXPECT_EQ(shapeBoth().toStdString(), step.Expected) << step.What;
   }
   SetShaperPlanFactory({});
 }
