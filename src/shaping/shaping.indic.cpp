@@ -431,10 +431,15 @@ class TSyllableMachine {
  public:
   explicit TSyllableMachine(const std::vector<uint8_t>& aCategories)
       : fCategories(tCategories), fBits(tBits), fWords((aCategories.size() >> 6) + 2) {
-    fCategories.resize(aCategories.size());
-    for (size_t i = 0; i < aCategories.size(); ++i) {
-      const uint8_t category = aCategories[i];
-      fCategories[i] = category == SMPst ? SM : category <= CS ? category : kForeign;
+    const size_t count = aCategories.size();
+    fCategories.resize(count);
+    // Through pointers: a byte stored through the list could be the list's
+    // own, which would then be read again for every glyph.
+    const uint8_t* from = aCategories.data();
+    uint8_t* to = fCategories.data();
+    for (size_t i = 0; i < count; ++i) {
+      const uint8_t category = from[i];
+      to[i] = category == SMPst ? SM : category <= CS ? category : kForeign;
     }
   }
   TSyllableMachine(const TSyllableMachine&) = delete;
@@ -532,8 +537,10 @@ constinit thread_local TSyllableMachine::TCut TSyllableMachine::tCuts[size_t(1) 
 // that ask do not nest, and each segment would make a list of its own.
 const std::vector<uint8_t>& Categories(const TScriptSegment& aScriptSegment) {
   thread_local std::vector<uint8_t> tCategories;
-  tCategories.resize(size_t(aScriptSegment.Count()));
-  for (int32_t i = 0; i < aScriptSegment.Count(); ++i) tCategories[size_t(i)] = aScriptSegment.Items(i)->IndicCategory();
+  const int32_t count = aScriptSegment.Count();
+  tCategories.resize(size_t(count));
+  uint8_t* categories = tCategories.data();  // see TSyllableMachine's constructor
+  for (int32_t i = 0; i < count; ++i) categories[i] = aScriptSegment.Items(i)->IndicCategory();
   return tCategories;
 }
 
@@ -670,6 +677,7 @@ QString SyllableTypeName(uint8_t aType) {
 
 bool FindSyllables(const std::vector<uint8_t>& aCategories, std::vector<uint8_t>& aSyllables) {
   aSyllables.resize(aCategories.size());  // every place is in a syllable below
+  uint8_t* syllables = aSyllables.data();  // see TSyllableMachine's constructor
   const TSyllableMachine machine(aCategories);
   bool broken = false;
   uint8_t serial = 0;
@@ -684,7 +692,7 @@ bool FindSyllables(const std::vector<uint8_t>& aCategories, std::vector<uint8_t>
     const uint8_t syllable = uint8_t(serial << 4 | uint8_t(type));
     // Most syllables are a few glyphs: set in place, where a call to fill
     // them cost more than the stores.
-    for (int32_t k = start; k < end; ++k) aSyllables[size_t(k)] = syllable;
+    for (int32_t k = start; k < end; ++k) syllables[k] = syllable;
     start = end;
   }
   return broken;
