@@ -142,6 +142,81 @@ bool NamesOnlyItself(const QString& aName) {
   return true;
 }
 
+// A name taken apart as TComplexGlyphName takes it: its parts, its script
+// and its suffixes joined by dots. A name without blanks, controls or quotes
+// that does not begin with "_" is cut in place, into views of the name,
+// where the full analysis made a list of strings for every name.
+class TNameParts {
+ public:
+  explicit TNameParts(const QString& aName) {
+    for (const QChar c : aName)
+      if (c.unicode() <= 32 || c == u'"') {
+        Analyse(aName);
+        return;
+      }
+    if (aName.startsWith(u'_')) return;
+    QStringView rest(aName);
+    const qsizetype dot = rest.indexOf(u'.');
+    if (dot >= 0) {
+      fSuffixes = rest.mid(dot + 1);
+      rest = rest.left(dot);
+    }
+    const qsizetype hyphen = rest.indexOf(u'-');
+    if (hyphen >= 0) {
+      fScript = rest.mid(hyphen + 1);
+      rest = rest.left(hyphen);
+    }
+    if (rest.isEmpty()) return;
+    for (qsizetype start = 0;;) {
+      const qsizetype end = rest.indexOf(u'_', start);
+      fParts.push_back(rest.mid(start, end < 0 ? rest.size() - start : end - start));
+      if (end < 0) break;
+      start = end + 1;
+    }
+  }
+  TNameParts(const TNameParts&) = delete;
+  TNameParts& operator=(const TNameParts&) = delete;
+
+  int32_t Count() const { return int32_t(fParts.size()); }
+  // Whether spelling aSpelling differs from the one before it.
+  bool SpellsAnew(int aSpelling) const {
+    return aSpelling == 0 || (aSpelling == 1 ? !fSuffixes.isEmpty() : !fScript.isEmpty());
+  }
+  // Part aIndex with the script and the suffixes (aSpelling 0), with the
+  // script (1), or bare (2), written into aText.
+  void Spell(int32_t aIndex, int aSpelling, QString& aText) const {
+    aText.resize(0);
+    aText.append(fParts[size_t(aIndex)]);
+    if (aSpelling == 2) return;
+    if (!fScript.isEmpty()) {
+      aText.append(u'-');
+      aText.append(fScript);
+    }
+    if (aSpelling == 0 && !fSuffixes.isEmpty()) {
+      aText.append(u'.');
+      aText.append(fSuffixes);
+    }
+  }
+
+ private:
+  void Analyse(const QString& aName) {
+    fComplex.emplace(aName);
+    fOwnedScript = fComplex->Script();
+    fOwnedSuffixes = fComplex->GetSuffixes();
+    fScript = fOwnedScript;
+    fSuffixes = fOwnedSuffixes;
+    for (const QString& part : fComplex->Ligatures()) fParts.push_back(part);
+  }
+
+  std::vector<QStringView> fParts;
+  QStringView fScript;
+  QStringView fSuffixes;
+  // What the views of a name analysed in full point into.
+  std::optional<TComplexGlyphName> fComplex;
+  QString fOwnedScript;
+  QString fOwnedSuffixes;
+};
+
 }  // namespace
 
 void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
@@ -151,10 +226,9 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
     UpdateIndexes();
     // Settled glyphs; names with fewer parts settle first, so a ligature's
     // parts are classified before the ligature.
-    // Only a glyph its code point leaves unsettled needs its name, parsed
-    // once here for its turn below. A name without parts, script, suffixes
-    // or blanks names only itself: its turn would find nothing.
-    std::vector<std::optional<TComplexGlyphName>> names(static_cast<size_t>(Count()));
+    // Only a glyph its code point leaves unsettled needs its name's parts. A
+    // name without parts, script, suffixes or blanks names only itself: its
+    // turn would find nothing.
     std::vector<int32_t> partCounts(static_cast<size_t>(Count()), 0);
     for (int32_t i = 0; i < Count(); ++i) {
       TGlyphContainer* glyph = Items(i);
@@ -162,9 +236,7 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
       glyph->SetOTTypeCalc(calc.Type);
       glyph->SetLigaCompCountCalc(calc.Count);
       if (calc.Type != TGlyphOpenTypeType::gotUnassigned || NamesOnlyItself(glyph->Name())) continue;
-      auto& name = names[static_cast<size_t>(i)];
-      name.emplace(glyph->Name());
-      partCounts[static_cast<size_t>(i)] = static_cast<int32_t>(name->Ligatures().size());
+      partCounts[static_cast<size_t>(i)] = TNameParts(glyph->Name()).Count();
     }
     // By part count from 1 to 255, then in glyph order; only the glyph itself
     // settles in its turn, so the order is fixed before the first turn.
@@ -176,18 +248,20 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
     std::stable_sort(order.begin(), order.end(), [&partCounts](int32_t a, int32_t b) {
       return partCounts[static_cast<size_t>(a)] < partCounts[static_cast<size_t>(b)];
     });
+    QString candidate;
     for (const int32_t i : order) {
       TGlyphContainer* glyph = Items(i);
-      const TComplexGlyphName& name = *names[static_cast<size_t>(i)];
+      // A turn changes no name, so the parts are those the count came from.
+      const TNameParts name(glyph->Name());
       int32_t total = 0;
       int32_t marks = 0;
-      for (int p = 0; p < name.Ligatures().size(); ++p) {
+      for (int32_t p = 0; p < name.Count(); ++p) {
         // The part with the suffixes, without them, and the bare part: each
-        // spelled only when the one before named no part.
+        // asked only when the one before named no part. A spelling equal to
+        // the one before (no suffixes, or no script) would find the same.
         for (int spelling = 0; spelling < 3; ++spelling) {
-          const QString candidate = spelling == 0   ? name.LigatureWithSuffix(p)
-                                    : spelling == 1 ? name.LigatureWithoutSuffix(p)
-                                                    : name.Ligatures()[p];
+          if (!name.SpellsAnew(spelling)) continue;
+          name.Spell(p, spelling, candidate);
           // The glyph's own name names no part of it; asking for another glyph
           // of that name scans the whole font, for nearly every glyph.
           if (candidate == glyph->Name()) continue;

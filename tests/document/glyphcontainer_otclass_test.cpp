@@ -48,6 +48,12 @@ TEST_F(OTClasses, DocumentWideFromDecompositionsAndLigatureParts) {
       {"nothing", -1, "unassigned 0"},
       {"A", -1, "unassigned 0"},             // a second glyph of a name: its own name names no part
       {" A", -1, "base 1"},                  // a blank is trimmed away from the part's name
+      {"A-latn.ss01", -1, "base 1"},         // with a script and suffixes, the bare part
+      {"f_i-deva", -1, "ligature 2"},
+      {"f_i.", -1, "ligature 2"},            // no suffix after the dot
+      {"A..sc", -1, "base 1"},
+      {"f_i.liga-x", -1, "ligature 2"},      // a hyphen after the dot belongs to the suffixes
+      {"_A", -1, "unassigned 0"},            // a name beginning with "_" is not taken apart
   };
   for (const auto& c : cases) Add(QString::fromLatin1(c.name), c.codepoint >= 0 ? std::initializer_list<int64_t>{c.codepoint} : std::initializer_list<int64_t>{});
   doc.InitOTTypeCalc(false);
