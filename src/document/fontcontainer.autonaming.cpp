@@ -4,13 +4,13 @@
 // until no round names a glyph), and finally the former name.
 #include "document/fontcontainer.autonaming.h"
 
-#include <QHash>
-#include <QPair>
 
 #include <algorithm>
 
 #include "document/fontcontainer.h"
 #include "fontdata/fontdata.text.h"
+#include "foundation/lists.integerlist.h"
+#include "foundation/lists.probetable.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.h"
@@ -42,7 +42,7 @@ void TNewName::SetNewName(const QString& aValue) {
   fGlyph->SetName(fParent->UniqueNames().ForceUniqueName(name));
 }
 
-void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) { fItems.push_back(std::make_unique<TNewName>(this, aGlyph)); }
+void TNewNames::AddFromGlyph(TGlyphContainer* aGlyph) { fItems.emplace_back(this, aGlyph); }
 
 void TNewNames::DoSetNewName(int32_t aIndex, const QString& aGlyphName, bool aSmart) {
   TNewName* entry = Items(aIndex);
@@ -54,17 +54,59 @@ void TNewNames::DoSetNewName(int32_t aIndex, const QString& aGlyphName, bool aSm
 namespace {
 
 // The entries a new base can rename: those whose former name has a suffix,
-// by the base and script of that name, each list in the entries' order.
-using TSuffixedEntries = QHash<QPair<QString, QString>, std::vector<TNewName*>>;
-
-TSuffixedEntries SuffixedEntries(const std::vector<std::unique_ptr<TNewName>>& aItems) {
-  TSuffixedEntries result;
-  for (const auto& entry : aItems) {
-    const TGlyphNameBaseSuffix& original = entry->Original();
-    if (!original.SuffixHa.isEmpty()) result[{original.Base, original.Script}].push_back(entry.get());
+// by the base and script of that name, each list in the entries' order. A
+// flat table with the glyph names' own hash: every entry named from its
+// character asks it, and Qt's hash of two strings cost more than the rest.
+class TSuffixedEntries {
+ private:
+  struct TSlot {
+    size_t KeyHash = 0;
+    const QString* Base = nullptr;  // null: a free slot; the strings are the entries'
+    const QString* Script = nullptr;
+    std::vector<TNewName*> Entries;
+    bool Filled() const { return Base != nullptr; }
+    size_t Hash() const { return KeyHash; }
+  };
+  static size_t HashOf(const QString& aBase, const QString& aScript) {
+    const TNameEqComp hash;
+    return hash(aBase) ^ (hash(aScript) * 0x9E3779B97F4A7C15ull);
   }
-  return result;
-}
+  struct TMatch {
+    size_t KeyHash;
+    const QString& Base;
+    const QString& Script;
+    bool operator()(const TSlot& aSlot) const {
+      return aSlot.KeyHash == KeyHash && *aSlot.Base == Base && *aSlot.Script == Script;
+    }
+  };
+
+ public:
+  explicit TSuffixedEntries(std::vector<TNewName>& aItems) {
+    for (TNewName& entry : aItems) {
+      const TGlyphNameBaseSuffix& original = entry.Original();
+      if (original.SuffixHa.isEmpty()) continue;
+      const size_t hash = HashOf(original.Base, original.Script);
+      bool added = false;
+      TSlot& slot = fTable.FindOrAdd(hash, TMatch{hash, original.Base, original.Script}, added);
+      if (added) {
+        slot.KeyHash = hash;
+        slot.Base = &original.Base;
+        slot.Script = &original.Script;
+      }
+      slot.Entries.push_back(&entry);
+    }
+  }
+  bool IsEmpty() const { return fTable.Empty(); }
+  // Null when no entry has that base and script.
+  const std::vector<TNewName*>* Find(const QString& aBase, const QString& aScript) const {
+    const size_t hash = HashOf(aBase, aScript);
+    const TSlot* slot = fTable.Find(hash, TMatch{hash, aBase, aScript});
+    return slot ? &slot->Entries : nullptr;
+  }
+
+ private:
+  TProbeTable<TSlot> fTable;
+};
 
 // Every still unnamed entry of aEntries whose former name is aOld's base
 // with a suffix takes aNew's base with that suffix; aBefore is aOld taken
@@ -72,8 +114,8 @@ TSuffixedEntries SuffixedEntries(const std::vector<std::unique_ptr<TNewName>>& a
 void RenameSuffixed(const QString& aOld, const TGlyphNameBaseSuffix& aBefore, const QString& aNew,
                     const TSuffixedEntries& aEntries) {
   if (aOld.isEmpty() || aOld == aNew || !aBefore.SuffixHa.isEmpty()) return;
-  const auto found = aEntries.constFind({aBefore.Base, aBefore.Script});
-  if (found == aEntries.constEnd()) return;
+  const std::vector<TNewName*>* found = aEntries.Find(aBefore.Base, aBefore.Script);
+  if (!found) return;
   const TGlyphNameBaseSuffix after = TGlyphNameBaseSuffix::FromGlyphName(aNew);
   if (!after.SuffixHa.isEmpty()) return;
   for (TNewName* entry : *found)
@@ -87,21 +129,113 @@ void RenameSuffixed(const QString& aOld, const TGlyphNameBaseSuffix& aBefore, co
 // font of thousands of glyphs named from their characters made this pass
 // quadratic (a third of opening NotoSans).
 void TNewNames::ProcessSmartOnes() {
-  const TSuffixedEntries entries = SuffixedEntries(fItems);
-  if (entries.isEmpty()) return;
-  for (const auto& entry : fItems)
-    if (entry->Smart) RenameSuffixed(entry->OriginalName(), entry->Original(), entry->NewName(), entries);
+  const TSuffixedEntries entries(fItems);
+  if (entries.IsEmpty()) return;
+  for (const TNewName& entry : fItems)
+    if (entry.Smart) RenameSuffixed(entry.OriginalName(), entry.Original(), entry.NewName(), entries);
 }
 
 void TNewNames::SetBase(const QString& aOld, const QString& aNew) {
-  RenameSuffixed(aOld, TGlyphNameBaseSuffix::FromGlyphName(aOld), aNew, SuffixedEntries(fItems));
+  RenameSuffixed(aOld, TGlyphNameBaseSuffix::FromGlyphName(aOld), aNew, TSuffixedEntries(fItems));
 }
+
+namespace {
+
+// The base, script and suffix text of a name, cut as TGlyphNameBaseSuffix cuts it.
+struct TNameCut {
+  QStringView Base;
+  QStringView Script;
+  QStringView Suffix;
+  explicit TNameCut(QStringView aName) {
+    QStringView front = aName;
+    if (const qsizetype dot = aName.indexOf(u'.'); dot >= 0) {
+      Suffix = aName.mid(dot + 1);
+      front = aName.left(dot);
+    }
+    if (const qsizetype hyphen = front.indexOf(u'-'); hyphen >= 0) {
+      Script = front.mid(hyphen + 1);
+      front = front.left(hyphen);
+    }
+    Base = front;
+  }
+};
+
+// TComplexGlyphName's ExpandLigatures and GlyphName for a name it cuts at
+// its dots, hyphen and underscores alone (no blanks, controls or quotes, no
+// leading "_"), worked on views of the name: each part, with the script, is
+// read as characters and each character's production name taken apart;
+// their bases joined by "_", the first script among them, the name's
+// suffixes followed by theirs. False when a part spells no characters or a
+// character has no name.
+bool ExpandPlainName(const QString& aName, QString& aResult) {
+  const TNameCut cut(aName);
+  QString spelled;
+  TIntegerList codepoints;
+  QString bases;
+  QStringView script;
+  QString suffixes = cut.Suffix.toString();
+  std::vector<QString> names;  // the views below point into them
+  bool first = true;
+  for (qsizetype start = 0; !cut.Base.isEmpty();) {
+    const qsizetype end = cut.Base.indexOf(u'_', start);
+    spelled.resize(0);
+    spelled.append(cut.Base.mid(start, end < 0 ? cut.Base.size() - start : end - start));
+    if (!cut.Script.isEmpty()) {
+      spelled.append(u'-');
+      spelled.append(cut.Script);
+    }
+    if (!ParseGlyphNameCodepoints(spelled, codepoints)) return false;
+    for (int32_t cp : codepoints) {
+      names.push_back(DefaultGlyphNameOfCodepoint(cp));
+      if (names.back().isEmpty()) return false;
+    }
+    if (end < 0) break;
+    start = end + 1;
+  }
+  for (const QString& name : names) {
+    const TNameCut part(name);
+    if (!first) bases.append(u'_');
+    first = false;
+    bases.append(part.Base);
+    if (script.isEmpty()) script = part.Script;
+    if (!part.Suffix.isEmpty()) {
+      if (!suffixes.isEmpty()) suffixes.append(u'.');
+      suffixes.append(part.Suffix);
+    }
+  }
+  aResult = bases;
+  if (!script.isEmpty()) {
+    aResult.append(u'-');
+    aResult.append(script);
+  }
+  if (!suffixes.isEmpty()) {
+    aResult.append(u'.');
+    aResult.append(suffixes);
+  }
+  return true;
+}
+
+bool IsPlainName(const QString& aName) {
+  if (aName.startsWith(u'_')) return false;
+  for (const QChar c : aName)
+    if (c.unicode() <= 32 || c == u'"') return false;
+  return true;
+}
+
+}  // namespace
 
 void TNewNames::SetNewAsOriginal(int32_t aIndex) {
   QString name = Items(aIndex)->OriginalName();
   if (name.isEmpty()) return;
   const QString current = NewGlyphNameFromLegacy(name);
   if (!current.isEmpty()) name = current;
+  // Nearly every former name is plain: it is expanded without the lists of a
+  // full analysis, a third of the whole run.
+  if (IsPlainName(name)) {
+    QString expanded;
+    if (ExpandPlainName(name, expanded)) DoSetNewName(aIndex, expanded, false);
+    return;
+  }
   TComplexGlyphName complex(name);
   if (complex.ExpandLigatures()) DoSetNewName(aIndex, complex.GlyphName(), false);
 }
@@ -265,6 +399,7 @@ void TFontContainer::AutoNameGlyphs() {
     garbage->NewNames = std::make_unique<TNewNames>();
     TNewNames& names = *garbage->NewNames;
     names.UniqueNames().Reserve(Count());
+    names.Reserve(Count());
     for (TGlyphContainer* glyph : *this) names.AddFromGlyph(glyph);
     for (TGlyphContainer* glyph : *this) glyph->SetName(QString());
 

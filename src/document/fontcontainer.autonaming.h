@@ -26,7 +26,8 @@ class TNewNames;
 // The position in PreferredFeatureTags (fontdata.constants.h), 100 for any other tag, 10000 for "aalt".
 int32_t PreferredFeatureRank(const QString& aTag);
 
-class TNewName : public TObjectEx {
+// Held by value in its plan: a font names thousands of glyphs in one run.
+class TNewName {
  public:
   TNewName(TNewNames* aParent, TGlyphContainer* aGlyph);
 
@@ -54,9 +55,13 @@ class TNewNames {
   TNewNames(const TNewNames&) = delete;
   TNewNames& operator=(const TNewNames&) = delete;
 
+  // Room for aCount entries; an entry's address holds until the plan grows.
+  void Reserve(int32_t aCount) { fItems.reserve(static_cast<size_t>(aCount)); }
   void AddFromGlyph(TGlyphContainer* aGlyph);
   int32_t Count() const { return static_cast<int32_t>(fItems.size()); }
-  TNewName* Items(int32_t aIndex) const { return fItems.at(static_cast<size_t>(aIndex)).get(); }
+  TNewName* Items(int32_t aIndex) const {
+    return const_cast<TNewName*>(&fItems.at(static_cast<size_t>(aIndex)));
+  }
   TUniqueNameList& UniqueNames() { return fUniqueNames; }
 
   void SetNewName(int32_t aIndex, const QString& aGlyphName) { DoSetNewName(aIndex, aGlyphName, false); }
@@ -71,7 +76,7 @@ class TNewNames {
   void SetNewAsOriginal(int32_t aIndex);
 
  private:
-  std::vector<std::unique_ptr<TNewName>> fItems;
+  std::vector<TNewName> fItems;
   TUniqueNameList fUniqueNames;
 };
 

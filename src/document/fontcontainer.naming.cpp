@@ -27,13 +27,33 @@ namespace qm {
 
 // ---- TUniqueNameList ---------------------------------------------------------------------
 
-QString TUniqueNameList::ForceUniqueName(const QString& aName) {
-  auto it = fNames.find(aName);
-  if (it == fNames.end()) {
-    fNames.insert(aName, 0);
-    return aName;
+TUniqueNameList::TSlot& TUniqueNameList::Force(const QString& aName, bool& aAdded) {
+  const size_t hash = TNameEqComp()(aName);
+  TSlot& slot = fNames.FindOrAdd(
+      hash, [&](const TSlot& s) { return s.NameHash == hash && s.Name == aName; }, aAdded);
+  if (aAdded) {
+    slot.NameHash = hash;
+    slot.Used = true;
+    slot.Name = aName;
   }
-  int32_t counter = it.value();
+  return slot;
+}
+
+bool TUniqueNameList::Contains(const QString& aName) const {
+  if (fNames.Empty()) return false;
+  const size_t hash = TNameEqComp()(aName);
+  return fNames.Find(hash, [&](const TSlot& s) { return s.NameHash == hash && s.Name == aName; }) != nullptr;
+}
+
+void TUniqueNameList::Add(const QString& aName) {
+  bool added = false;
+  Force(aName, added).Counter = 0;
+}
+
+QString TUniqueNameList::ForceUniqueName(const QString& aName) {
+  bool added = false;
+  int32_t counter = Force(aName, added).Counter;
+  if (added) return aName;
   QString base = aName;
   QString candidate;
   do {
@@ -41,9 +61,10 @@ QString TUniqueNameList::ForceUniqueName(const QString& aName) {
     const QString ending = QLatin1Char('.') + QString::number(counter);
     if (base.size() + ending.size() >= 64) base.truncate(std::max<qsizetype>(0, 63 - ending.size()));
     candidate = base + ending;
-  } while (fNames.contains(candidate));
-  fNames[aName] = counter;
-  fNames.insert(candidate, 0);
+  } while (Contains(candidate));
+  // Filing the candidate may move the slots: the name's slot is found again.
+  Force(aName, added).Counter = counter;
+  Force(candidate, added).Counter = 0;
   return candidate;
 }
 

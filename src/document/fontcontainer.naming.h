@@ -10,6 +10,8 @@
 
 #include <cstdint>
 
+#include "foundation/lists.probetable.h"
+
 namespace qm {
 
 class TUniqueNameList {
@@ -18,17 +20,29 @@ class TUniqueNameList {
   // next ".N" after the last one handed out for it; with the ending the
   // result is at most 63 characters (the base is cut to make room).
   QString ForceUniqueName(const QString& aName);
-  bool Contains(const QString& aName) const { return fNames.contains(aName); }
-  void Add(const QString& aName) { fNames.insert(aName, 0); }
-  int32_t Count() const { return static_cast<int32_t>(fNames.size()); }
-  void Clear() { fNames.clear(); }
+  bool Contains(const QString& aName) const;
+  void Add(const QString& aName);
+  int32_t Count() const { return static_cast<int32_t>(fNames.Count()); }
+  void Clear() { fNames.Clear(); }
   // Room for aCount names, so that naming a font's glyphs rehashes nothing.
-  void Reserve(int32_t aCount) { fNames.reserve(aCount); }
+  void Reserve(int32_t aCount) { fNames.Reserve(static_cast<size_t>(aCount)); }
 
  private:
   // Name -> the last number used to derive a name from it; compared exactly.
-  // Only looked up, never walked: a hash, as every glyph of a font asks it.
-  QHash<QString, int32_t> fNames;
+  // Only looked up, never walked: a flat table with the glyph names' own
+  // hash, as every glyph of a font asks it.
+  struct TSlot {
+    size_t NameHash = 0;
+    bool Used = false;  // false: a free slot
+    int32_t Counter = 0;
+    QString Name;
+    bool Filled() const { return Used; }
+    size_t Hash() const { return NameHash; }
+  };
+  // The slot of aName, made with counter 0 when missing (aAdded).
+  TSlot& Force(const QString& aName, bool& aAdded);
+
+  TProbeTable<TSlot> fNames;
 };
 
 // aName when aTaken lacks it, else the first of aName.1, aName.2, ... it lacks.

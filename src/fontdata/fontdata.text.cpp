@@ -243,8 +243,10 @@ bool ParseGlyphNameCodepoints(const QString& aName, TIntegerList& aList) {
     }
     if (DefaultGlyphNames->GetSequenceCodepoints(name, aList)) return true;
   }
-  if (name.startsWith(QLatin1String("uni"))) {
-    const QString rest = name.mid(3);
+  // Read in place: most names of an open that get here are uniXXXX names.
+  const QStringView view(name);
+  if (view.startsWith(QLatin1String("uni"))) {
+    const QStringView rest = view.mid(3);
     if (!rest.isEmpty() && rest.size() % 4 == 0) {
       for (qsizetype i = 0; i < rest.size(); i += 4) {
         int32_t cp = -1;
@@ -254,9 +256,9 @@ bool ParseGlyphNameCodepoints(const QString& aName, TIntegerList& aList) {
       return aList.Count() > 0;
     }
   }
-  if (name.startsWith(QLatin1Char('u')) && name.size() >= 5 && name.size() <= 7) {
+  if (view.startsWith(u'u') && view.size() >= 5 && view.size() <= 7) {
     int32_t cp = -1;
-    if (TryReadBareHex(name.mid(1), cp) && IsUnicodeScalarValue(cp)) {
+    if (TryReadBareHex(view.mid(1), cp) && IsUnicodeScalarValue(cp)) {
       aList.Add(cp);
       return true;
     }

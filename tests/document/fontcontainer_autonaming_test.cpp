@@ -5,7 +5,9 @@
 
 #include "document/fontcontainer.autonaming.h"
 #include "document/fontcontainer.h"
+#include "document/glyphnameanalysis.h"
 #include "documenttest.h"
+#include "fontdata/fontdata.text.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -95,6 +97,35 @@ TEST_F(AutoNaming, SuffixedVariantsFollowTheirBaseAndSpelledNamesExpand) {
   Add(QStringLiteral("mine"));
   Add(QStringLiteral("uni0041.sc"));  // a second one: unique like every name
   EXPECT_EQ(Run(), "space exclam quotedbl A.sc A A.ss01 f_i f_i.1 mine A.sc.1");
+}
+
+// A former name is spelled anew as the full name analysis expands it: the
+// run cuts plain names in place, so each kind of name is checked against
+// that analysis (a name it cannot expand keeps its former spelling).
+TEST_F(AutoNaming, FormerNamesExpandAsTheFullAnalysisExpandsThem) {
+  Fillers();
+  const QStringList names = {
+      "uni0041.sc",      "uni00410042",     "f_f_i",          "f_f_i.liga",   "uni0066_uni0069.ss01",
+      "uni0042.",        "uni0043..alt",    "uni0044.sc.",    ".notdef",      "-cyrl",
+      "uni0416",         "uni04160417.ss02", "uni0416-cy",    "u1F600.alt",   "uni00A0_uni0045",
+      "xyz",             "f__i",            "f_f_j.dup",      "ffj",          "uni0046 .sc",
+      "_uni0047",        "\"uni0048\"",   "uni0049-latn.sc", "uni004A_uni004B-arab",
+  };
+  QStringList expected = {QStringLiteral("space"), QStringLiteral("exclam"), QStringLiteral("quotedbl")};
+  for (const QString& name : names) {
+    const int index = Add(name);
+    const QString legacy = NewGlyphNameFromLegacy(name);
+    TComplexGlyphName complex(legacy.isEmpty() ? name : legacy);
+    QString spelled = complex.ExpandLigatures() ? complex.GlyphName() : name;
+    if (spelled.isEmpty()) spelled = QStringLiteral("glyph%1").arg(index);
+    expected << spelled;
+  }
+  const QString result = Run();
+  EXPECT_EQ(result, expected.join(QLatin1Char(' ')));
+  // The table reaches each kind of answer.
+  EXPECT_TRUE(result.contains(QLatin1String(" A.sc ")));
+  EXPECT_TRUE(result.contains(QLatin1String(" xyz ")));
+  EXPECT_TRUE(result.contains(QLatin1String(" f_f_j ")));
 }
 
 TEST_F(AutoNaming, SubstitutionSourcesAndTheirSuffixes) {
