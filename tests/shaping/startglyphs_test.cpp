@@ -69,6 +69,21 @@ TPass ShapeTraced(TFontContainer& aFont, const QString& aText, int32_t aBreakPoi
 // The scripts and Unicode data that segmenting the text reads.
 class StartGlyphs : public qmtest::FontDataSuite {};
 
+// Runs aCheck on each case whose font (its member font) opens; a font that is
+// not installed is left out, and the test is skipped when none is.
+template <class TCase, size_t N, class F>
+void ForEachInstalledFont(const TCase (&aCases)[N], F aCheck) {
+  int opened = 0;
+  for (const TCase& c : aCases) {
+    SCOPED_TRACE(c.font);
+    TFontContainer font;
+    if (!realfont::OpenShapingFont(font, QString::fromLatin1(c.font))) continue;
+    ++opened;
+    aCheck(font, c);
+  }
+  if (opened == 0) GTEST_SKIP() << "no font installed";
+}
+
 }  // namespace
 
 TEST_F(StartGlyphs, PassingGlyphsByLeavesWhatTryingEverySubtableWould) {
@@ -88,12 +103,7 @@ TEST_F(StartGlyphs, PassingGlyphsByLeavesWhatTryingEverySubtableWould) {
        "\u0930\u094d\u0915 \u0915\u093c\u093f\u0902"},
       {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", "ffi Tr\u00e8s AV f\u0301 \u0627\u0644\u0633"},
   };
-  int opened = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.font);
-    TFontContainer font;
-    if (!realfont::OpenShapingFont(font, QString::fromLatin1(c.font))) continue;
-    ++opened;
+  ForEachInstalledFont(cases, [](TFontContainer& font, const Case& c) {
     const QString text = QString::fromUtf8(c.text);
     const TPass tried = ShapeTraced(font, text, -1, false);
     ASSERT_GT(tried.Last, 10);
@@ -108,8 +118,7 @@ TEST_F(StartGlyphs, PassingGlyphsByLeavesWhatTryingEverySubtableWould) {
       EXPECT_EQ(stoppedPassed.Glyphs, stoppedTried.Glyphs);
       EXPECT_EQ(stoppedPassed.Trace, stoppedTried.Trace);
     }
-  }
-  if (opened == 0) GTEST_SKIP() << "no font installed";
+  });
 }
 
 namespace {
@@ -148,12 +157,7 @@ TEST_F(StartGlyphs, DriverPlansFollowEditsOfFeaturesAndLookups) {
       {"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", "deva",
        "\u0915\u094d\u0937\u0924\u094d\u0930\u093f\u092f \u091c\u094d\u091e\u093e\u0928", "akhn"},
   };
-  int opened = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.font);
-    TFontContainer font;
-    if (!realfont::OpenShapingFont(font, QString::fromLatin1(c.font))) continue;
-    ++opened;
+  ForEachInstalledFont(cases, [](TFontContainer& font, const Case& c) {
     const QString text = QString::fromUtf8(c.text);
     TOpenTypeFeatureScript* script = font.FeatureSet().Scripts().FindByTag(ScriptTag(c.script));
     ASSERT_TRUE(script && script->DefaultLanguage());
@@ -175,8 +179,7 @@ TEST_F(StartGlyphs, DriverPlansFollowEditsOfFeaturesAndLookups) {
     const QStringList plain = Shaped(font, text, false, {QString::fromLatin1(c.feature)});
     EXPECT_NE(Shaped(font, text, false), plain) << "the feature not asked for";
     EXPECT_EQ(Shaped(font, text, false, {QString::fromLatin1(c.feature)}), plain) << "asked for again";
-  }
-  if (opened == 0) GTEST_SKIP() << "no font installed";
+  });
 }
 
 // A lookup keeps the glyphs its subtables may start at until the layout edit
@@ -196,12 +199,7 @@ TEST_F(StartGlyphs, KeptStartGlyphsFollowEditsOfTheirSubtables) {
       {"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf",
        "\u0628\u064e\u0644\u064e\u062f \u0646\u0635\u0651 \u0639\u0631\u0628\u064a\u0651 \u0644\u0627"},
   };
-  int opened = 0;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.font);
-    TFontContainer font;
-    if (!realfont::OpenShapingFont(font, QString::fromLatin1(c.font))) continue;
-    ++opened;
+  ForEachInstalledFont(cases, [](TFontContainer& font, const Case& c) {
     const QString text = QString::fromUtf8(c.text);
     std::vector<TGPOSMarkToXXXLookupSub*> marks;
     std::vector<TGPOSSingle*> singles;
@@ -258,6 +256,5 @@ TEST_F(StartGlyphs, KeptStartGlyphsFollowEditsOfTheirSubtables) {
     expectAsTried("pairs in the other format");
     for (TGPOSPairLookupSub* pair : pairs) pair->SetPairPosFormat1(!pair->PairPosFormat1());
     EXPECT_EQ(expectAsTried("pairs in their format"), first.Trace);
-  }
-  if (opened == 0) GTEST_SKIP() << "no font installed";
+  });
 }
