@@ -152,11 +152,13 @@ void TGSUBSimpleList::SortByGlyphIndex() {
   std::vector<TKeyed> keyed;
   keyed.reserve(fItems.size());
   for (TGSUBSimpleItem* item : fItems) keyed.push_back({item, item->Input().Count() > 0 ? PrimaryAt(item, 0) : -1});
-  std::stable_sort(keyed.begin(), keyed.end(), [](const TKeyed& a, const TKeyed& b) {
+  const auto before = [](const TKeyed& a, const TKeyed& b) {
     const int c = CompareInputs(a.Item, a.First, b.Item, b.First);
     if (c != 0) return c < 0;
     return a.Item->ItemIndex() < b.Item->ItemIndex();
-  });
+  };
+  // A save sorts each subtable more than once: rules in order stay.
+  if (!std::is_sorted(keyed.begin(), keyed.end(), before)) std::stable_sort(keyed.begin(), keyed.end(), before);
   // Of each group of equal rules the first not already marked survives.
   for (size_t start = 0; start < keyed.size();) {
     size_t end = start + 1;

@@ -113,14 +113,68 @@ bool TAbstractGSUBSimpleLookupSub::Matches(const TAbstractFeatureSetLookupSub* a
   return true;
 }
 
-void TAbstractGSUBSimpleLookupSub::BreakUsedClasses() {
-  for (const TGSUBSimpleItem* item : *fItems) {
-    for (const TGlyphClass* c : item->Input())
-      if (c && !c->IsSingleClass()) return BreakReferencedClasses();
-    for (const TGlyphClass* c : item->Output())
-      if (c && !c->IsSingleClass()) return BreakReferencedClasses();
+namespace {
+
+// While a subtable breaks its classes, the single-glyph class of each glyph
+// its rules name, found in one pass over the class list: the class
+// ForceByGlyph answers (the first listed), without the list's index, whose
+// first build (every class filed by content and name) costs a save more
+// than the whole break.
+class TBreakSingles {
+ public:
+  TBreakSingles(TGlyphClassList& aClasses, const TGSUBSimpleList& aRules) : fClasses(aClasses) {
+    for (const TGSUBSimpleItem* item : aRules)
+      for (const TGlyphClassReferenceList* list : {&item->Input(), &item->Output()})
+        for (const TGlyphClass* c : *list)
+          if (c)
+            for (const TGlyphContainer* glyph : c->Glyphs()) fSingles[glyph];
+    for (int32_t i = 0; i < aClasses.Count(); ++i) {
+      TGlyphClass* c = aClasses.Items(i);
+      if (!c->IsSingleClass() || c->GlyphCount() == 0) continue;
+      TGlyphClass** found = fSingles.Find(c->Glyph(0));
+      if (found && !*found) *found = c;
+    }
   }
-  SortItems();
+
+  bool Of(const TGlyphClassList& aClasses) const { return &aClasses == &fClasses; }
+  TGlyphClass* ForceByGlyph(TGlyphContainer* aGlyph) {
+    TGlyphClass*& found = fSingles[aGlyph];
+    if (!found) found = fClasses.ForceByGlyph(aGlyph);
+    return found;
+  }
+
+ private:
+  TGlyphClassList& fClasses;
+  TGlyphKeyMap<TGlyphClass*> fSingles;
+};
+
+// The break under way on this thread; null outside BreakUsedClasses.
+thread_local TBreakSingles* tBreakSingles = nullptr;
+
+}  // namespace
+
+void TAbstractGSUBSimpleLookupSub::BreakUsedClasses() {
+  const auto hasClass = [this] {
+    for (const TGSUBSimpleItem* item : *fItems)
+      for (const TGlyphClassReferenceList* list : {&item->Input(), &item->Output()})
+        for (const TGlyphClass* c : *list)
+          if (c && !c->IsSingleClass()) return true;
+    return false;
+  };
+  if (!hasClass()) {
+    SortItems();
+    return;
+  }
+  if (tBreakSingles) {  // a break within a break keeps the outer one's
+    BreakReferencedClasses();
+    return;
+  }
+  TBreakSingles singles(fFeatureSet->GlyphClasses(), *fItems);
+  struct TScope {
+    explicit TScope(TBreakSingles* aSingles) { tBreakSingles = aSingles; }
+    ~TScope() { tBreakSingles = nullptr; }
+  } scope(&singles);
+  BreakReferencedClasses();
 }
 
 void TAbstractGSUBSimpleLookupSub::AutoClass() {
@@ -238,7 +292,9 @@ std::unique_ptr<TGSUBSimpleItem> TAbstractGSUBSimpleLookupSub::TakeItem(int32_t 
 }
 
 TGlyphClass* TAbstractGSUBSimpleLookupSub::SingleClass(TGlyphContainer* aGlyph) const {
-  return fFeatureSet->GlyphClasses().ForceByGlyph(aGlyph);
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  if (tBreakSingles && tBreakSingles->Of(classes)) return tBreakSingles->ForceByGlyph(aGlyph);
+  return classes.ForceByGlyph(aGlyph);
 }
 
 void TAbstractGSUBSimpleLookupSub::ExpandItem(int32_t aIndex) {
