@@ -33,6 +33,46 @@ namespace qm {
 
 namespace {
 
+// The classes a save has seen among a subtable's rules: open addressing
+// over a power-of-two table of addresses (null marks a free slot), where a
+// node set allocates on each insert and a subtable has thousands of rules.
+class TClassSet {
+ public:
+  // True when the class was not in the set yet; null is never taken.
+  bool Insert(const TGlyphClass* aClass) {
+    if (!aClass) return false;
+    if ((fCount + 1) * 2 > fSlots.size()) Grow();
+    size_t i = Slot(aClass);
+    while (fSlots[i]) {
+      if (fSlots[i] == aClass) return false;
+      i = (i + 1) & fMask;
+    }
+    fSlots[i] = aClass;
+    ++fCount;
+    return true;
+  }
+
+ private:
+  size_t Slot(const TGlyphClass* aClass) const {
+    // Fibonacci hashing: objects are aligned, so the low bits say little.
+    return size_t((uint64_t(reinterpret_cast<uintptr_t>(aClass)) * 0x9E3779B97F4A7C15ull) >> fShift) & fMask;
+  }
+  void Grow() {
+    std::vector<const TGlyphClass*> old(std::max<size_t>(fSlots.size() * 2, 64), nullptr);
+    old.swap(fSlots);
+    fMask = fSlots.size() - 1;
+    fShift = 64 - std::countr_zero(fSlots.size());
+    fCount = 0;
+    for (const TGlyphClass* c : old)
+      if (c) Insert(c);
+  }
+
+  std::vector<const TGlyphClass*> fSlots;
+  size_t fMask = 0;
+  int fShift = 63;
+  size_t fCount = 0;
+};
+
 // "Class based match for first <class> - Index <n> : <glyph>" in the trace.
 class TClassMatchLine : public TOTLFDebugInfo {
  public:
@@ -237,11 +277,13 @@ void TGPOSPairList::CollectClasses(TGlyphClassReferenceList& aFirst, TGlyphClass
   TGlyphClass* class0 = FeatureSet()->GlyphClasses().Class0();
   aFirst.Add(class0);
   aSecond.Add(class0);
-  std::unordered_set<const TGlyphClass*> first{class0}, second{class0};
+  TClassSet first, second;
+  first.Insert(class0);
+  second.Insert(class0);
   for (const TGPOSPair* pair : *this) {
     if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
-    if (first.insert(pair->ClassFirst()).second) aFirst.Add(pair->ClassFirst());
-    if (second.insert(pair->ClassSecond()).second) aSecond.Add(pair->ClassSecond());
+    if (first.Insert(pair->ClassFirst())) aFirst.Add(pair->ClassFirst());
+    if (second.Insert(pair->ClassSecond())) aSecond.Add(pair->ClassSecond());
   }
 }
 
@@ -303,9 +345,11 @@ void TGPOSPairList::SortByGlyphIndex() {
   std::vector<TKeyed> rules;
   rules.reserve(fItems.size());
   for (TGPOSPair* pair : fItems) rules.push_back({Primary(pair->ClassFirst()), Primary(pair->ClassSecond()), pair});
-  std::stable_sort(rules.begin(), rules.end(), [](const TKeyed& a, const TKeyed& b) {
+  const auto before = [](const TKeyed& a, const TKeyed& b) {
     return a.First != b.First ? a.First < b.First : a.Second < b.Second;
-  });
+  };
+  // A save sorts each subtable up to three times: rules in order stay.
+  if (!std::is_sorted(rules.begin(), rules.end(), before)) std::stable_sort(rules.begin(), rules.end(), before);
   // Stable: the earliest rule of equal keys comes first and is kept; the
   // others keep their order behind it, so sorting again keeps the same rule.
   for (size_t i = 1; i < rules.size(); ++i)
@@ -546,6 +590,22 @@ void TGPOSPairLookupSub::LoadFormat2(TStream& aStream, int64_t aStart) {
   }
 }
 
+namespace {
+
+// GetValueFormatsLeft and GetValueFormatsRight in one walk over the rules.
+std::pair<uint16_t, uint16_t> ValueFormatsOf(const TGPOSPairLookupSub& aSub) {
+  uint16_t left = 0, right = 0;
+  for (const TGPOSPair* pair : aSub.Items()) {
+    left |= pair->GetValueFormatsFirst();
+    right |= pair->GetValueFormatsSecond();
+  }
+  // Neither side has a value: the subtable's own rule for the left format.
+  if (left == 0 && right == 0) left = aSub.GetValueFormatsLeft();
+  return {left, right};
+}
+
+}  // namespace
+
 void TGPOSPairLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) {
   TAbstractGPOSLookupSub::SaveToFontStream(aStream);
   if (fSaveFormat == TPairLookupSaveFormat::plsfClasses)
@@ -559,8 +619,7 @@ void TGPOSPairLookupSub::SaveFormat1(TStream& aStream, TTableOptimizer* aOptimiz
   SortPairs();
   DeleteMarkedItems();
   const int64_t start = aStream.Position();
-  const uint16_t vf1 = GetValueFormatsLeft();
-  const uint16_t vf2 = GetValueFormatsRight();
+  const auto [vf1, vf2] = ValueFormatsOf(*this);
   TOpenTypeCoverageTable coverage;
   fItems->BuildCoverageTable(coverage);
   WriteUInt16BE(aStream, 1);
@@ -660,8 +719,7 @@ void TGPOSPairLookupSub::SaveFormat2(TStream& aStream, TTableOptimizer* aOptimiz
     glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
     for (uint16_t g : glyphs) coverage.Add(g);
   }
-  const uint16_t vf1 = GetValueFormatsLeft();
-  const uint16_t vf2 = GetValueFormatsRight();
+  const auto [vf1, vf2] = ValueFormatsOf(*this);
   const int64_t start = aStream.Position();
   WriteUInt16BE(aStream, 2);
   WriteUInt16BE(aStream, uint16_t(aOptimizer->OptStoreCoverage(aStream, start + 2, TOffsetFormat::ofuint16, coverage)));
@@ -863,7 +921,7 @@ namespace {
 void DistinctClasses(const TGPOSPairList& aItems, std::vector<TGlyphClass*>& aFirst, std::vector<TGlyphClass*>& aSecond,
                      bool& aAllSingle) {
   const TGlyphClass* class0 = aItems.FeatureSet()->GlyphClasses().Class0();
-  std::unordered_set<const TGlyphClass*> first, second;
+  TClassSet first, second;
   aAllSingle = true;
   // Rules mostly come by their first class: a class just seen is not looked up.
   const TGlyphClass* lastFirst = nullptr;
@@ -872,10 +930,10 @@ void DistinctClasses(const TGPOSPairList& aItems, std::vector<TGlyphClass*>& aFi
     for (TGlyphClass* c : {pair->ClassFirst(), pair->ClassSecond()})
       if (c && c->GlyphCount() > 1) aAllSingle = false;
     if (pair->ClassFirst() != lastFirst && pair->ClassFirst() && pair->ClassFirst() != class0 &&
-        first.insert(pair->ClassFirst()).second)
+        first.Insert(pair->ClassFirst()))
       aFirst.push_back(pair->ClassFirst());
     if (pair->ClassSecond() != lastSecond && pair->ClassSecond() && pair->ClassSecond() != class0 &&
-        second.insert(pair->ClassSecond()).second)
+        second.Insert(pair->ClassSecond()))
       aSecond.push_back(pair->ClassSecond());
     lastFirst = pair->ClassFirst();
     lastSecond = pair->ClassSecond();
@@ -1051,8 +1109,7 @@ int64_t ClassDefSizeBound(const std::vector<const TGlyphClass*>& aClasses) {
 }  // namespace
 
 int64_t TGPOSPairLookupSub::WrittenSizeBound() const {
-  const uint16_t vf1 = GetValueFormatsLeft();
-  const uint16_t vf2 = GetValueFormatsRight();
+  const auto [vf1, vf2] = ValueFormatsOf(*this);
   // Device words of a variable font store VariationIndex tables.
   if (((vf1 | vf2) & 0x00F0) != 0)
     for (const TGPOSPair* pair : *fItems)
@@ -1084,17 +1141,16 @@ int64_t TGPOSPairLookupSub::WrittenSizeBound() const {
   // first glyph, each ClassDef in its list format (the first one holding
   // the class that becomes class 0 too).
   std::vector<const TGlyphClass*> firsts, seconds;
-  std::unordered_set<const TGlyphClass*> firstSeen, secondSeen;
+  TClassSet firstSeen, secondSeen;
   const TGlyphClass* class0 = fFeatureSet->GlyphClasses().Class0();
   int64_t firstGlyphs = 0;
   for (const TGPOSPair* pair : *fItems) {
     if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
-    if (pair->ClassFirst() != class0 && firstSeen.insert(pair->ClassFirst()).second) {
+    if (pair->ClassFirst() != class0 && firstSeen.Insert(pair->ClassFirst())) {
       firsts.push_back(pair->ClassFirst());
       firstGlyphs += pair->ClassFirst()->GlyphCount();
     }
-    if (pair->ClassSecond() != class0 && secondSeen.insert(pair->ClassSecond()).second)
-      seconds.push_back(pair->ClassSecond());
+    if (pair->ClassSecond() != class0 && secondSeen.Insert(pair->ClassSecond())) seconds.push_back(pair->ClassSecond());
   }
   const int64_t class1Count = int64_t(firsts.size());
   const int64_t class2Count = int64_t(seconds.size()) + 1;
