@@ -641,6 +641,17 @@ void TGPOSMarkToXXXLookupSub::SaveToFontStream(TStream& aStream, TTableOptimizer
   WriteBaseArray(aStream, bases, anchorClasses, aOptimizer);
 }
 
+namespace {
+
+// No anchor of the set varies, so each is written in format 1 or 2: the
+// condition under which TTableOptimizer::AnchorSetSize answers -1, turned
+// round.
+bool AnchorsFixed(const TOpenTypeFeatureSet& aFeatureSet) {
+  return !aFeatureSet.IsVariable() || !aFeatureSet.ItemVariationStore();
+}
+
+}  // namespace
+
 void TGPOSMarkToXXXLookupSub::PrepareForSave() {
   // The bound spares the full write of every subtable well within the limit.
   while (!GetEmpty() && WrittenSizeBound() > kMaxSubTableSize && WrittenSubTableSize(*this) > kMaxSubTableSize)
@@ -663,12 +674,15 @@ int64_t TGPOSMarkToXXXLookupSub::WrittenSizeBound() const {
   if (anchorClasses.size() > 0xFFFF) return INT64_MAX;
   // The header and the two coverages.
   int64_t size = 12 + 4 + 2 * int64_t(marks.size()) + 4 + 2 * int64_t(bases.size());
-  // The MarkArray: a record and an anchor per mark.
+  // The MarkArray: a record and an anchor per mark. Without an item
+  // variation store no anchor varies and none takes more than 8 bytes:
+  // where that measure fits, no anchor is looked up.
   size += 2 + 4 * int64_t(marks.size());
+  const bool coarse = AnchorsFixed(*fFeatureSet) && size + 8 * int64_t(marks.size()) <= kMaxSubTableSize;
   for (const TGlyphContainer* mark : marks) {
     const TAnchorClass* anchorClass = fPairs->AnchorClassByGlyph(mark);
     if (!anchorClass) return INT64_MAX;
-    const int64_t anchor = TTableOptimizer::AnchorSize(*fFeatureSet, mark, anchorClass, true, 0, false);
+    const int64_t anchor = coarse ? 8 : TTableOptimizer::AnchorSize(*fFeatureSet, mark, anchorClass, true, 0, false);
     if (anchor < 0) return INT64_MAX;
     size += anchor;
   }
@@ -678,7 +692,39 @@ int64_t TGPOSMarkToXXXLookupSub::WrittenSizeBound() const {
 
 int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphContainer*>& aBases,
                                                     const std::vector<TAnchorClass*>& aAnchorClasses) const {
-  int64_t size = 2 + 2 * int64_t(aBases.size()) * int64_t(aAnchorClasses.size());
+  const int64_t cells = int64_t(aBases.size()) * int64_t(aAnchorClasses.size());
+  const int64_t size = 2 + 2 * cells;
+  if (AnchorsFixed(*fFeatureSet) && aAnchorClasses.size() <= 64) {
+    // No anchor varies, so none takes more than 8 bytes. What fits beside
+    // the most the rest of the subtable takes in WrittenSizeBound (header,
+    // coverages, mark records and their anchors) needs no anchor looked up.
+    int64_t markGlyphs = 0;
+    for (const TGlyphClass* c : Mark())
+      if (c) markGlyphs += c->GlyphCount();
+    const int64_t room = kMaxSubTableSize - (22 + 14 * markGlyphs + 2 * int64_t(aBases.size()));
+    if (size + 8 * cells <= room) return size + 8 * cells;
+    // Else each base's sets walked once, where a look-up per class would
+    // walk them for every class: the first base set of a class is the one
+    // written, a class without one a NULL offset (the classes are
+    // distinct).
+    int64_t total = size;
+    for (const TGlyphContainer* base : aBases) {
+      TVarAnchorSetList* sets = nullptr;
+      if (!fFeatureSet->Anchors().FindByGlyph(base, sets) || !sets) continue;
+      uint64_t counted = 0;
+      for (const auto& set : *sets) {
+        if (set->Mark) continue;
+        const auto at = std::find(aAnchorClasses.begin(), aAnchorClasses.end(), set->AnchorClass);
+        if (at == aAnchorClasses.end()) continue;
+        const uint64_t bit = uint64_t(1) << (at - aAnchorClasses.begin());
+        if (counted & bit) continue;
+        counted |= bit;
+        total += TTableOptimizer::AnchorSetSize(*fFeatureSet, set.get(), 0, true);
+      }
+    }
+    return total;
+  }
+  int64_t exact = size;
   for (const TGlyphContainer* base : aBases) {
     // The base's sets looked up once for all classes.
     TVarAnchorSetList* sets = nullptr;
@@ -687,10 +733,10 @@ int64_t TGPOSMarkToXXXLookupSub::BaseArraySizeBound(const std::vector<TGlyphCont
       const int64_t anchor = TTableOptimizer::AnchorSetSize(
           *fFeatureSet, sets ? sets->FindAnchorSet(anchorClass, false) : nullptr, 0, true);
       if (anchor < 0) return INT64_MAX;
-      size += anchor;
+      exact += anchor;
     }
   }
-  return size;
+  return exact;
 }
 
 void TGPOSMarkToXXXLookupSub::AutoSplit() {

@@ -490,15 +490,18 @@ TEST(MarkToBase, WritingSharesAnchorClassesAndKeepsMissingBaseAnchorsNull) {
 TEST(MarkToBase, TheSizeBoundNeverFallsBelowTheWrittenSizeAndGivesUpWhereTheWriteWouldFailOrVary) {
   // Distinct anchors on consecutive glyphs: the packer shares none, and the
   // coverages take format 2, so the bound's slack is small beside what an
-  // anchor counted too short would lose.
-  for (int format : {1, 2}) {
-    SCOPED_TRACE(format);
-    TMarkDocument doc(200);
+  // anchor counted too short would lose. With more bases 8 bytes for every
+  // (base, class) no longer fit, so the bound counts each anchor the bases
+  // have at its own size.
+  const struct { int Bases, Format; } cases[] = {{120, 1}, {120, 2}, {2900, 1}, {2900, 2}};
+  for (const auto& [baseCount, format] : cases) {
+    SCOPED_TRACE(testing::Message() << baseCount << " bases, format " << format);
+    TMarkDocument doc(baseCount + 30);
     std::vector<TMarkRec> marks;
-    for (int m = 0; m < 12; ++m) marks.push_back({150 + m, m % 3, std::pair(3 * m + 1, -50 - m)});
+    for (int m = 0; m < 12; ++m) marks.push_back({baseCount + 10 + m, m % 3, std::pair(3 * m + 1, -50 - m)});
     marks[5].Anchor.reset();  // written at (0, 0)
     std::vector<TBaseRec> bases;
-    for (int b = 1; b < 120; ++b) {
+    for (int b = 1; b < baseCount; ++b) {
       TBaseRec base{b, {}};
       for (int c = 0; c < 3; ++c)  // every fourth a NULL offset
         base.Anchors.push_back((b + c) % 4 != 0 ? std::optional(std::pair(100 + 10 * b + c, 300 + c)) : std::nullopt);
