@@ -106,7 +106,11 @@ uint16_t TFeatureSetLookupList::UsedLookupFlags() const {
   return flags;
 }
 
-void TFeatureSetLookupList::ReferenceAnchors() { EachLookup(fItems, [](auto* l) { l->ReferenceAnchors(); }); }
+// Counting references changes no list, so the lists are walked as they
+// stand: a save counts them several times.
+void TFeatureSetLookupList::ReferenceAnchors() {
+  for (TAbstractFeatureSetLookup* lookup : fItems) lookup->ReferenceAnchors();
+}
 void TFeatureSetLookupList::AutoClass() { EachLookup(fItems, [](auto* l) { l->AutoClass(); }); }
 void TFeatureSetLookupList::CalculateDeletionFlags() {
   EachLookup(fItems, [](auto* l) { l->CalculateDeletionFlags(); });
@@ -118,7 +122,7 @@ void TFeatureSetLookupList::ReferenceClasses(bool aIncludeSingle) {
   EachLookup(fItems, [=](auto* l) { l->ReferenceClasses(aIncludeSingle); });
 }
 void TFeatureSetLookupList::ReferenceLookups(bool aIncludeRev) {
-  EachLookup(fItems, [=](auto* l) { l->ReferenceLookups(aIncludeRev); });
+  for (TAbstractFeatureSetLookup* lookup : fItems) lookup->ReferenceLookups(aIncludeRev);
 }
 void TFeatureSetLookupList::BreakClass(TGlyphClass* aClass) {
   EachLookup(fItems, [=](auto* l) { l->BreakClass(aClass); });
@@ -257,7 +261,7 @@ void TFeatureSetLookupReferenceList::SortByType() {
 }
 
 void TFeatureSetLookupReferenceList::ReferenceLookups(bool aIncludeRev) {
-  EachLookup(fItems, [=](auto* l) { l->ReferenceLookups(aIncludeRev); });
+  for (TAbstractFeatureSetLookup* lookup : fItems) lookup->ReferenceLookups(aIncludeRev);
 }
 
 void TFeatureSetLookupReferenceList::LoadFromProjectStream(TStream& aStream, int32_t) {

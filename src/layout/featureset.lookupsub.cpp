@@ -206,9 +206,15 @@ void TFeatureSetLookupSubList::ReplaceLookup(TAbstractFeatureSetLookup* aOld, TA
 }
 void TFeatureSetLookupSubList::RemoveClass(TGlyphClass* aClass) { QM_EACH_SUB(RemoveClass(aClass)); }
 void TFeatureSetLookupSubList::BreakClass(TGlyphClass* aClass) { QM_EACH_SUB(BreakClass(aClass)); }
-void TFeatureSetLookupSubList::ReferenceAnchors() { QM_EACH_SUB(ReferenceAnchors()); }
+// Counting references changes no list: no copy to walk, where a save
+// counts them several times over every subtable.
+void TFeatureSetLookupSubList::ReferenceAnchors() {
+  for (TAbstractFeatureSetLookupSub* sub : fItems) sub->ReferenceAnchors();
+}
 void TFeatureSetLookupSubList::ReferenceClasses(bool aIncludeSingle) { QM_EACH_SUB(ReferenceClasses(aIncludeSingle)); }
-void TFeatureSetLookupSubList::ReferenceLookups(bool aIncludeRev) { QM_EACH_SUB(ReferenceLookups(aIncludeRev)); }
+void TFeatureSetLookupSubList::ReferenceLookups(bool aIncludeRev) {
+  for (TAbstractFeatureSetLookupSub* sub : fItems) sub->ReferenceLookups(aIncludeRev);
+}
 void TFeatureSetLookupSubList::ResolveLookupReferences(TLookupList* aLookupList) {
   QM_EACH_SUB(ResolveLookupReferences(aLookupList));
 }
