@@ -647,7 +647,7 @@ namespace {
 // condition under which TTableOptimizer::AnchorSetSize answers -1, turned
 // round.
 bool AnchorsFixed(const TOpenTypeFeatureSet& aFeatureSet) {
-  return !aFeatureSet.IsVariable() || !aFeatureSet.ItemVariationStore();
+  return !aFeatureSet.ItemVariationStore() || !aFeatureSet.IsVariable();
 }
 
 }  // namespace

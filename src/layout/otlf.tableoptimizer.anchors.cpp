@@ -51,7 +51,9 @@ struct TAnchorVariation {
   std::unique_ptr<TAnchorLayerInterpolator> Interpolator;
 
   TAnchorVariation(const TOpenTypeFeatureSet& aFeatureSet, const TVarAnchorSet* aSet) {
-    if (!aSet || !aFeatureSet.IsVariable() || !aFeatureSet.ItemVariationStore() || aSet->AnchorsLayers().Count() < 2)
+    // The set's layer count first: it is at hand, where whether the font
+    // varies asks its axes.
+    if (!aSet || aSet->AnchorsLayers().Count() < 2 || !aFeatureSet.ItemVariationStore() || !aFeatureSet.IsVariable())
       return;
     Store = aFeatureSet.ItemVariationStore();
     Interpolator = std::make_unique<TAnchorLayerInterpolator>(aFeatureSet.VariationAxes(), aSet->AnchorsLayers());
@@ -294,7 +296,7 @@ int64_t TTableOptimizer::AnchorSetSize(const TOpenTypeFeatureSet& aFeatureSet, c
   const TOTGPOSAnchor* anchor = DefaultAnchor(aSet, aComponentIndex);
   if (!anchor) return aAllowNull ? 0 : 6;
   // The condition under which TAnchorVariation interpolates.
-  if (aFeatureSet.IsVariable() && aFeatureSet.ItemVariationStore() && aSet->AnchorsLayers().Count() >= 2) return -1;
+  if (aSet->AnchorsLayers().Count() >= 2 && aFeatureSet.ItemVariationStore() && aFeatureSet.IsVariable()) return -1;
   return anchor->AnchorPoint >= 0 && anchor->AnchorPoint <= 0xFFFF ? 8 : 6;
 }
 
