@@ -37,7 +37,10 @@ const TFlatListItem& TFlatItemList::Item(int32_t aIndex) const {
 void TFlatItemList::AddUnique(TGlyphContainer* aLeft, TGlyphContainer* aRight) {
   const int32_t index = aLeft->GlyphIndex();
   if (index >= 0 && index < 65536) {
-    if (fLefts.size() <= size_t(index)) fLefts.resize(size_t(index) + 1, false);
+    // Grown by halves at least: rules mostly come by rising glyph index.
+    if (fLefts.size() <= size_t(index))
+      fLefts.resize(std::max(size_t(index) + 1, std::min<size_t>(65536, fLefts.size() + fLefts.size() / 2 + 256)),
+                    false);
     if (fLefts[size_t(index)]) return;
     fLefts[size_t(index)] = true;
   } else {
@@ -48,9 +51,11 @@ void TFlatItemList::AddUnique(TGlyphContainer* aLeft, TGlyphContainer* aRight) {
 }
 
 void TFlatItemList::SortByGlyphId() {
-  std::stable_sort(fItems.begin(), fItems.end(), [](const TFlatListItem& a, const TFlatListItem& b) {
+  const auto before = [](const TFlatListItem& a, const TFlatListItem& b) {
     return a.Left->GlyphIndex() < b.Left->GlyphIndex();
-  });
+  };
+  // Rules sorted for the save mostly give their glyphs in order already.
+  if (!std::is_sorted(fItems.begin(), fItems.end(), before)) std::stable_sort(fItems.begin(), fItems.end(), before);
 }
 
 void TFlatItemList::Clear() {
