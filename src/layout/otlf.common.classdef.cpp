@@ -17,9 +17,9 @@ namespace {
 // No font has more glyphs than a 16-bit id can name.
 constexpr int64_t kMaxClassDefGlyphs = 65536;
 
-void PutWord(QByteArray& aBlock, uint32_t aValue) {
-  aBlock.append(char((aValue >> 8) & 0xFF));
-  aBlock.append(char(aValue & 0xFF));
+void PutWord(uint8_t*& aAt, uint32_t aValue) {
+  *aAt++ = uint8_t((aValue >> 8) & 0xFF);
+  *aAt++ = uint8_t(aValue & 0xFF);
 }
 
 uint16_t WordAt(const QByteArray& aBlock, int64_t aIndex) {
@@ -190,17 +190,18 @@ QByteArray TOTClassDef::WriteFormat2() {
   }
   ranges.SortByRange();
   if (ranges.Count() > 65535 || fClasses.Count() - 1 > 65535) return {};
-  QByteArray out;
-  out.reserve(4 + 6 * ranges.Count());
-  PutWord(out, 2);
-  PutWord(out, uint32_t(ranges.Count()));
+  // Its size is known: the words go straight into it.
+  QByteArray out(qsizetype(4 + 6 * int64_t(ranges.Count())), Qt::Uninitialized);
+  auto* at = reinterpret_cast<uint8_t*>(out.data());
+  PutWord(at, 2);
+  PutWord(at, uint32_t(ranges.Count()));
   int32_t previousEnd = -1;
   for (const TGlyphRangeEntry& range : ranges.Items()) {
     // Overlapping classes cannot be told apart in ranges.
     if (range.StartGlyph <= previousEnd) return {};
-    PutWord(out, uint32_t(range.StartGlyph));
-    PutWord(out, uint32_t(range.EndGlyph));
-    PutWord(out, uint32_t(range.Data));
+    PutWord(at, uint32_t(range.StartGlyph));
+    PutWord(at, uint32_t(range.EndGlyph));
+    PutWord(at, uint32_t(range.Data));
     previousEnd = range.EndGlyph;
   }
   return out;
