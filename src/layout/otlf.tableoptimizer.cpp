@@ -353,12 +353,21 @@ uint32_t TTableOptimizer::OptStoreLigatureSetGlyphs(TStream& aStream, int64_t aP
                                                     const std::vector<TLigatureGlyphs>& aLigatures) {
   CheckedCount(aLigatures.size(), "A LigatureSet");
   auto* set = AddEntry<TTableOptimizerLigatureSet>(aStream, aPosition, aOffsetFormat);
+  // A Ligature table mostly fits an entry itself: its bytes are made in one
+  // buffer kept across the set, no block of their own.
+  std::vector<char> bytes;
   for (const TLigatureGlyphs& ligature : aLigatures) {
-    QByteArray bytes;
-    PutWord(bytes, ligature.LigatureGlyph);
-    PutWord(bytes, CheckedCount(ligature.Components.size(), "A Ligature table"));
-    for (size_t i = 1; i < ligature.Components.size(); ++i) PutWord(bytes, ligature.Components[i]);
-    AddChild(set, aOffsetFormat, bytes);
+    const uint16_t count = CheckedCount(ligature.Components.size(), "A Ligature table");
+    bytes.resize(4 + 2 * size_t(count > 0 ? count - 1 : 0));
+    auto* at = reinterpret_cast<uint8_t*>(bytes.data());
+    const auto put = [&at](uint16_t aWord) {
+      *at++ = uint8_t(aWord >> 8);
+      *at++ = uint8_t(aWord & 0xFF);
+    };
+    put(ligature.LigatureGlyph);
+    put(count);
+    for (size_t i = 1; i < ligature.Components.size(); ++i) put(ligature.Components[i]);
+    set->BaseRefs().push_back(AddChild(aOffsetFormat, bytes.data(), int64_t(bytes.size())));
   }
   ShareRecursive(set);
   return Placeholder(aOffsetFormat);
