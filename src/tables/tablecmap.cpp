@@ -1,5 +1,8 @@
 #include "tables/tablecmap.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "document/streams.substream.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
@@ -19,6 +22,22 @@ int CodePageOf(uint16_t aPlatformID, uint16_t aEncodingID) {
     case 5: return 949;
     default: return 0;
   }
+}
+
+// The subtables write the same bytes: the same form and the same mappings,
+// b's already in the order its write sorted them (a's write sorts them too,
+// so a matching list is in that order). Variation sequences are left to the
+// byte comparison.
+bool WritesAsWritten(const TCmapEncodingSubTable& aA, const TCmapEncodingSubTable& aB) {
+  if (aA.SubTableFormat() != aB.SubTableFormat() || aA.SubTableLanguage() != aB.SubTableLanguage() ||
+      aA.SubTableFormat() == 14 || aA.UnicodeVariationSequences().Count() != 0 ||
+      aB.UnicodeVariationSequences().Count() != 0)
+    return false;
+  const std::vector<TCharacterToGlyphIndexMapping>& a = aA.CharacterToGlyphIndexMappings().Items();
+  const std::vector<TCharacterToGlyphIndexMapping>& b = aB.CharacterToGlyphIndexMappings().Items();
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](const auto& x, const auto& y) {
+           return x.Character == y.Character && x.GlyphIndex == y.GlyphIndex;
+         });
 }
 
 }  // namespace
@@ -172,6 +191,20 @@ void TTableCmap::SaveToStream(TStream& aStream) const {
   uint32_t next = 4 + 8 * uint32_t(count);
   for (int32_t i = 0; i < count; ++i) {
     TCmapEncodingTableEntry* entry = fMappingTable.Get(i);
+    // The (0,3) and (3,1) records mostly hold the same mappings: a subtable
+    // that writes as an earlier one did takes its place without a write.
+    int32_t same = -1;
+    if (!CodePageOf(entry->PlatFormID, entry->PlatformSpecificEncodingID))
+      for (int32_t j = 0; j < i && same < 0; ++j) {
+        const TCmapEncodingTableEntry* earlier = fMappingTable.Get(j);
+        if (!CodePageOf(earlier->PlatFormID, earlier->PlatformSpecificEncodingID) &&
+            WritesAsWritten(entry->CmapEncodingSubTable, earlier->CmapEncodingSubTable))
+          same = j;
+      }
+    if (same >= 0) {
+      offsets[size_t(i)] = offsets[size_t(same)];
+      continue;
+    }
     if (const int codePage = CodePageOf(entry->PlatFormID, entry->PlatformSpecificEncodingID)) {
       // The codes are converted in a copy: the record keeps Unicode.
       TCmapEncodingSubTable copy;

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include <QCryptographicHash>
@@ -450,6 +452,38 @@ TEST(CmapTable, RecordsAreSortedDuplicatesWarnedAndEqualSubtablesShared) {
   EXPECT_EQ(back.NumberOfEncodingTables(), 3);
   EXPECT_EQ(back.GetGlyphIndexFromUnicodeCharMapping(0xF8FF), 0xF8FF - 0x30);
   EXPECT_EQ(back.GetGlyphIndexFromUnicodeCharMapping(0x1F600), -1);
+
+  // Shared only while both hold the same: each record then reads back its own.
+  const auto readBack = [](TTableCmap& aCmap) {
+    TMemoryStream bytes;
+    aCmap.SaveToStream(bytes);
+    TMemoryStream in(bytes.Bytes());
+    auto result = std::make_unique<TTableCmap>();
+    result->LoadFromStream(in);
+    return result;
+  };
+  uniPlatform->AddCharacterToGlyphIndexMappings(7, 0x43);
+  std::unique_ptr<TTableCmap> apart = readBack(cmap);
+  ASSERT_EQ(apart->NumberOfEncodingTables(), 3);
+  for (const auto& [platform, glyph] : {std::pair(0, 7), std::pair(3, -1)}) {
+    const TCmapEncodingSubTable* sub = apart->GetCmapEncodingSubTable(uint16_t(platform), platform == 0 ? 3 : 1);
+    ASSERT_NE(sub, nullptr) << platform;
+    EXPECT_EQ(sub->GetGlyphIndex(0x43), glyph) << platform;
+  }
+  // The same mappings, one list out of order: still the same bytes, shared.
+  unicode->AddCharacterToGlyphIndexMappings(7, 0x43);
+  std::swap(uniPlatform->CharacterToGlyphIndexMappings().Items()[0],
+            uniPlatform->CharacterToGlyphIndexMappings().Items()[1]);
+  TMemoryStream again;
+  cmap.SaveToStream(again);
+  TMemoryStream records(again.Bytes());
+  ReadUInt32BE(records);
+  QList<uint32_t> shared;
+  for (int i = 0; i < 3; ++i) {
+    ReadUInt32BE(records);
+    shared << ReadUInt32BE(records);
+  }
+  EXPECT_EQ(shared[0], shared[2]);
 }
 
 TEST(CmapTable, ReadingKeepsTheFirstOfARepeatedRecordAndSortsThem) {
