@@ -2,6 +2,9 @@
 // keeps states, smart-character links, ligature indexes and trace actions in
 // step, logs the action and tells the lookup's walk where to go on.
 #include <algorithm>
+#include <charconv>
+#include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <utility>
 
@@ -21,6 +24,28 @@ namespace qm {
 namespace {
 
 QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
+
+// A short Latin-1 text put together in a buffer on the stack, then made a
+// string at once: a traced pass writes one for every positioned glyph, and
+// each number or piece appended to a string was one more heap block.
+class TShortText {
+ public:
+  TShortText& operator<<(const char* aText) {
+    while (*aText && fEnd < kRoom) fChars[fEnd++] = *aText++;
+    return *this;
+  }
+  TShortText& operator<<(int32_t aValue) {
+    const auto [at, error] = std::to_chars(fChars + fEnd, fChars + kRoom, aValue);
+    if (error == std::errc()) fEnd = size_t(at - fChars);
+    return *this;
+  }
+  QString Text() const { return QString::fromLatin1(fChars, qsizetype(fEnd)); }
+
+ private:
+  static constexpr size_t kRoom = 64;
+  char fChars[kRoom];
+  size_t fEnd = 0;
+};
 
 void Link(TOTLFDebugActionBase* aAction, TGlyphPositioning* aGlyph) {
   if (aAction && aGlyph) aGlyph->fActions.Add(aAction);
@@ -55,16 +80,17 @@ QString TScriptSegment::ValueInfoText(const TOTGPOSValue& aValue) const {
   const bool kern = LTR() ? aValue.YAdvance == 0 && aValue.XPlacement == 0 && aValue.YPlacement == 0
                           : aValue.YAdvance == 0 && aValue.YPlacement == 0 && aValue.XAdvance == aValue.XPlacement;
   // Built directly: this runs for every kerned pair of a traced pass.
-  if (kern && !aValue.Empty())
-    return QStringLiteral("kern value (") + QString::number(int(aValue.XAdvance)) + QLatin1Char(')');
+  if (kern && !aValue.Empty()) return (TShortText() << "kern value (" << int32_t(aValue.XAdvance) << ")").Text();
   return aValue.ToInfoString();
 }
 
 void TScriptSegment::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem, TGlyphContainer* aGlyph,
                                  const TOTGPOSValue& aValue) {
   SetLayoutPosValue(aIndex, aValue);
-  const QString info = aValue.Empty() ? QStringLiteral("no change") : ValueInfoText(aValue);
-  if (fDebugData) Link(fDebugData->StoreSingle(aIndex, aItem, aGlyph, info), Items(aIndex));
+  if (fDebugData) {
+    const QString info = aValue.Empty() ? QStringLiteral("no change") : ValueInfoText(aValue);
+    Link(fDebugData->StoreSingle(aIndex, aItem, aGlyph, info), Items(aIndex));
+  }
   ContinueAt(aIndex + 1);
 }
 
@@ -77,14 +103,14 @@ void TScriptSegment::StorePair(int32_t aIndex, int32_t aNextIndex, const TAbstra
   first->SetLayoutPosValue(aValueFirst);
   second->SetLayoutPosValue(aValueSecond);
   second->fPlacementGlyphAdjkPos = first;
-  QString info;
-  if (aValueFirst.Empty() && aValueSecond.Empty())
-    info = QStringLiteral("no change");
-  else if (aValueSecond.Empty())
-    info = ValueInfoText(aValueFirst);
-  else
-    info = aValueFirst.ToInfoString() + QLatin1Char(' ') + aValueSecond.ToInfoString();
   if (fDebugData) {
+    QString info;
+    if (aValueFirst.Empty() && aValueSecond.Empty())
+      info = QStringLiteral("no change");
+    else if (aValueSecond.Empty())
+      info = ValueInfoText(aValueFirst);
+    else
+      info = aValueFirst.ToInfoString() + QLatin1Char(' ') + aValueSecond.ToInfoString();
     TOTLFDebugActionPair* action = fDebugData->StorePair(aIndex, aNextIndex, aItem, aGlyphFirst, aGlyphSecond, info);
     Link(action, first);
     Link(action, second);
@@ -101,13 +127,12 @@ void TScriptSegment::StoreMark(int32_t aIndex, int32_t aNextIndex, const TGlyphC
                                int32_t aComponentIndex, const TOTGPOSAnchor* aAnchorFirst,
                                const TOTGPOSAnchor* aAnchorSecond, bool aIsCursive, bool aVerticalAdjustFirst,
                                const TAbstractFeatureSetObject* aItem) {
-  QString info = QStringLiteral("(NULL)");
-  if (TOTGPOSAnchor::IsValid(aAnchorFirst) && TOTGPOSAnchor::IsValid(aAnchorSecond)) {
-    const TPoint diff = aAnchorFirst->Diff(*aAnchorSecond);
-    SetLayoutPosMark(aIndex, aNextIndex, diff, aIsCursive, aVerticalAdjustFirst);
-    info = QLatin1Char('(') + QString::number(diff.X) + QStringLiteral(", ") + QString::number(diff.Y) + QLatin1Char(')');
-  }
+  const bool valid = TOTGPOSAnchor::IsValid(aAnchorFirst) && TOTGPOSAnchor::IsValid(aAnchorSecond);
+  const TPoint diff = valid ? aAnchorFirst->Diff(*aAnchorSecond) : TPoint{};
+  if (valid) SetLayoutPosMark(aIndex, aNextIndex, diff, aIsCursive, aVerticalAdjustFirst);
   if (fDebugData) {
+    const QString info =
+        valid ? (TShortText() << "(" << diff.X << ", " << diff.Y << ")").Text() : QStringLiteral("(NULL)");
     TOTLFDebugActionMark* action = fDebugData->StoreMark(aIndex, aNextIndex, aItem, aBase, aMark, aGlyphFirst,
                                                          aGlyphSecond, aComponentIndex, info);
     Link(action, Items(aIndex));
