@@ -95,18 +95,28 @@ class TDepthGuard {
   int32_t fDepth;
 };
 
-QString MatchText(TScriptSegment* aScriptSegment, const std::vector<int32_t>& aBackTrack,
+// "Match index <index> :[ BackTrack: <names>] Input: <names>[ LookAhead:
+// <names>]", the line of a rule that matched. Put together in one string
+// with its room made once: a traced pass writes one for every match, and
+// each piece appended had grown the text again.
+QString MatchInfo(TScriptSegment* aScriptSegment, int32_t aIndex, const std::vector<int32_t>& aBackTrack,
                   const std::vector<int32_t>& aInput, const std::vector<int32_t>& aLookAhead) {
-  auto names = [&](const char* aTitle, const std::vector<int32_t>& aIndexes) {
-    QString text = QString::fromLatin1(aTitle);
-    for (int32_t i : aIndexes)
-      if (aScriptSegment->ValidIndex(i)) text += QLatin1Char(' ') + aScriptSegment->Items(i)->GlyphName();
-    return text;
-  };
   QString text;
-  if (!aBackTrack.empty()) text += names(" BackTrack:", aBackTrack);
-  text += names(" Input:", aInput);
-  if (!aLookAhead.empty()) text += names(" LookAhead:", aLookAhead);
+  text.reserve(qsizetype(40 + 24 * (aBackTrack.size() + aInput.size() + aLookAhead.size())));
+  text += QLatin1String("Match index ");
+  text += QString::number(aIndex);
+  text += QLatin1String(" :");
+  auto names = [&](QLatin1String aTitle, const std::vector<int32_t>& aIndexes) {
+    text += aTitle;
+    for (int32_t i : aIndexes)
+      if (aScriptSegment->ValidIndex(i)) {
+        text += QLatin1Char(' ');
+        text += aScriptSegment->Items(i)->GlyphName();
+      }
+  };
+  if (!aBackTrack.empty()) names(QLatin1String(" BackTrack:"), aBackTrack);
+  names(QLatin1String(" Input:"), aInput);
+  if (!aLookAhead.empty()) names(QLatin1String(" LookAhead:"), aLookAhead);
   return text;
 }
 
@@ -426,8 +436,7 @@ bool TContextRule::ApplyToRun(TAbstractContextBaseLookupSub* aSubTable, TScriptS
     return true;
   }
   if (data)
-    data->StoreRuleMatch(Format(QStringLiteral("Match index %d :%s"),
-                                {aIndex, MatchText(aScriptSegment, backTrack, input, lookAhead)}));
+    data->StoreRuleMatch(MatchInfo(aScriptSegment, aIndex, backTrack, input, lookAhead));
   for (TContextSubstTable* record : *fSubstTables) record->ApplyToRun(aScriptSegment, fInput->Count(), aAlternateIndex);
   return true;
 }
@@ -466,9 +475,8 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
     return true;
   }
   if (data)
-    data->StoreRuleMatch(Format(QStringLiteral("Match index %d :%s"),
-                                {aIndex, MatchText(aScriptSegment, backTrackTest.Matched, positions,
-                                                   lookAheadTest.Matched)}));
+    data->StoreRuleMatch(
+        MatchInfo(aScriptSegment, aIndex, backTrackTest.Matched, positions, lookAheadTest.Matched));
   std::vector<int32_t> sequences;
   for (const TContextSubstTable* record : *fSubstTables) sequences.push_back(record->Sequence);
   TContextNestedLookups nested(aScriptSegment, *fSubstTables, aAlternateIndex);
