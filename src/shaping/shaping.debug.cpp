@@ -214,8 +214,10 @@ TOTLFDebugActionSubstitution* TOTLFDebugLookupSub::StoreSubstitution(int32_t aIn
   node->fGSUBSimpleItem = aItem;
   node->fGlyphInput = aGlyphInput;
   node->fGlyphOutput = aGlyphOutput;
-  node->fInput = aInput;
-  node->fOutput = aOutput;
+  // A single substitution's line comes without texts (it names its glyphs
+  // when read): nothing to assign for most lines of a pass.
+  if (!aInput.isNull()) node->fInput = aInput;
+  if (!aOutput.isNull()) node->fOutput = aOutput;
   return Append(std::move(node));
 }
 
