@@ -403,10 +403,9 @@ void RunShaperStage(TFeatureSetLookupList& aLookups, TLookupType aTable, const s
   }
 }
 
-}  // namespace
-
-void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScript, TLookupType aTable,
-                        TOpenTypeFeatureScript*& aFeatureScript, TOpenTypeFeatureLanguage*& aLanguage) {
+// FindScriptForTable, worked out.
+void FindScriptForTableUncached(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScript, TLookupType aTable,
+                                TOpenTypeFeatureScript*& aFeatureScript, TOpenTypeFeatureLanguage*& aLanguage) {
   aFeatureScript = nullptr;
   aLanguage = nullptr;
   for (TOpenTypeScriptTag tag : ScriptTagFallbackList(aScript)) {
@@ -419,6 +418,35 @@ void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScr
       return;
     }
   }
+}
+
+}  // namespace
+
+void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScript, TLookupType aTable,
+                        TOpenTypeFeatureScript*& aFeatureScript, TOpenTypeFeatureLanguage*& aLanguage) {
+  // The answers kept per thread while the layout edit serial stands: the
+  // scripts, their default language systems, the features and their lookups
+  // all move it. Every segment of the staged driver asks twice.
+  struct TFound {
+    uint64_t Serial;
+    const TOpenTypeFeatureSet* Set;
+    TOpenTypeScriptTag Script;
+    TLookupType Table;
+    TOpenTypeFeatureScript* FeatureScript;
+    TOpenTypeFeatureLanguage* Language;
+  };
+  thread_local std::vector<TFound> found;
+  const uint64_t serial = LayoutEditSerial();
+  for (const TFound& entry : found)
+    if (entry.Serial == serial && entry.Set == &aSet && entry.Script == aScript && entry.Table == aTable) {
+      aFeatureScript = entry.FeatureScript;
+      aLanguage = entry.Language;
+      return;
+    }
+  FindScriptForTableUncached(aSet, aScript, aTable, aFeatureScript, aLanguage);
+  constexpr size_t kKept = 8;
+  if (found.size() == kKept || (!found.empty() && found.front().Serial != serial)) found.clear();
+  found.push_back(TFound{serial, &aSet, aScript, aTable, aFeatureScript, aLanguage});
 }
 
 void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScript,
