@@ -1130,7 +1130,6 @@ void TScriptSegment::MergeLigatureIds(const TGlyphPositioningList& aComponents) 
   tStates.clear();
   tPositions.clear();
   tClasses.clear();
-  for (int i = first; i < Count(); ++i) tStates.push_back(&fItems[size_t(i)]->fShaperState);
   int from = first;  // components mostly follow each other: looked for from the last one on
   for (int32_t k = 0; k < aComponents.Count(); ++k) {
     const TGlyphPositioning* component = aComponents.Items(k);
@@ -1140,7 +1139,24 @@ void TScriptSegment::MergeLigatureIds(const TGlyphPositioningList& aComponents) 
     if (index < first) return;  // not in order in this segment: leave the states
     from = index;
     tPositions.push_back(index - first);
-    tClasses.push_back(component->ShaperGlyphClass());
+    tClasses.push_back(ShaperClassOf(*component));
+  }
+  // The states LigateInput reads: to the last component, then the marks
+  // after it that sit on the last component's ligature (it moves them to
+  // the new one and stops at the first that does not), where the states of
+  // the whole rest of the segment were listed for each ligature.
+  const int32_t top = first + *std::max_element(tPositions.begin(), tPositions.end());
+  for (int32_t i = first; i <= top; ++i) tStates.push_back(&fItems[size_t(i)]->fShaperState);
+  const int32_t last = first + tPositions.back();
+  if (const uint8_t ligId = fItems[size_t(last)]->fShaperState.LigId(); ligId != 0) {
+    const auto sits = [&](int32_t aIndex) {
+      const TShaperGlyphState& state = fItems[size_t(aIndex)]->fShaperState;
+      return state.LigId() == ligId && state.LigComp() != 0;
+    };
+    int32_t i = last + 1;
+    while (i <= top && sits(i)) ++i;  // listed already
+    if (i > top)
+      for (; i < Count() && sits(i); ++i) tStates.push_back(&fItems[size_t(i)]->fShaperState);
   }
   LigateInput(tStates, tPositions, tClasses, fShaperLigIds);
 }

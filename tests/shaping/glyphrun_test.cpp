@@ -659,6 +659,34 @@ TEST_F(Shaping, LigatureOverAMark) {
   EXPECT_EQ(marks->RunIndex(), 0);
 }
 
+// A ligature whose last component is an earlier ligature takes over the
+// marks after it that sat on that one, up to the first glyph that does not,
+// as LigateInput does over the states of the whole rest of the segment.
+TEST_F(Shaping, LigatureTakesTheMarksOfItsLastComponent) {
+  TScriptSegment* s = Segment({"a", "c", "acute", "grave", "b", "acute"});
+  s->Start();
+  OpenSubtable(*s->DebugData());
+  s->SetShaperLookup(Staged());
+  s->Items(1)->fShaperState.SetLigPropsForLigature(3, 2);
+  s->Items(2)->fShaperState.SetLigPropsForMark(3, 2);
+  s->Items(3)->fShaperState.SetLigPropsForMark(3, 1);
+  s->Items(5)->fShaperState.SetLigPropsForMark(3, 1);  // after a base: stays
+  std::vector<TShaperGlyphState> expected;
+  for (int i = 0; i < s->Count(); ++i) expected.push_back(s->Items(i)->fShaperState);
+  std::vector<TShaperGlyphState*> all;
+  for (TShaperGlyphState& state : expected) all.push_back(&state);
+  TShaperLigIds ids = s->ShaperLigIds();
+  LigateInput(all, {0, 1}, {s->Items(0)->ShaperGlyphClass(), s->Items(1)->ShaperGlyphClass()}, ids);
+  TGlyphPositioningList comps;
+  comps.Add(s->Items(0));
+  comps.Add(s->Items(1));
+  s->StoreSubstitutionLigature(0, nullptr, comps, false, G("f_i"));
+  ASSERT_EQ(Names(*s), "f_i acute grave b acute");
+  for (int i = 1; i < s->Count(); ++i) EXPECT_EQ(s->Items(i)->fShaperState.LigProps, expected[size_t(i + 1)].LigProps) << i;
+  EXPECT_NE(s->Items(1)->ShaperLigId(), 3);  // the moved marks
+  EXPECT_EQ(s->Items(4)->ShaperLigId(), 3);
+}
+
 TEST_F(Shaping, PairAndMarkTexts) {
   TScriptSegment* s = Segment({"a", "b", "c", "acute"});
   s->Start();
