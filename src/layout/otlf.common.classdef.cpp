@@ -87,9 +87,12 @@ void TOTClassDef::AddFromGlyphIds(const std::vector<uint16_t>& aGlyphIds) {
 }
 
 void TOTClassDef::AddFromGlyphClass(const TGlyphClass* aClass) {
-  std::vector<uint16_t> ids;
+  // The ids go straight into the new class, room made once.
+  fClasses.Add();
+  std::vector<uint16_t>& ids = fClasses.Item(fClasses.Count() - 1).MutableItems();
+  ids.clear();
+  ids.reserve(size_t(aClass->GlyphCount()));
   aClass->GetGlyphIdList(ids);
-  AddFromGlyphIds(ids);
 }
 
 void TOTClassDef::ForceClass(int32_t aClassId) { EnsureClass(aClassId); }
