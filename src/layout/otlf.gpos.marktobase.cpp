@@ -44,7 +44,10 @@ void ReadCoverage(TStream& aStream, int64_t aStart, uint16_t aOffset, TOpenTypeC
 // is read once, so comparing reads no glyph; a class read from a font is
 // mostly in order already.
 std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aClasses) {
+  size_t count = 0;
+  for (const TGlyphClass* c : aClasses) count += size_t(c->GlyphCount());
   std::vector<std::pair<int32_t, TGlyphContainer*>> keyed;
+  keyed.reserve(count);
   for (const TGlyphClass* c : aClasses)
     for (TGlyphContainer* glyph : c->Glyphs()) keyed.emplace_back(glyph->GlyphIndex(), glyph);
   const auto byIndex = [](const auto& a, const auto& b) { return a.first < b.first; };
