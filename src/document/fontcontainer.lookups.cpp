@@ -95,7 +95,11 @@ void TFontContainer::EndFastGlyphNameSearch() {
 bool TFontContainer::GlyphByNameEx(const QString& aName, const TGlyphContainer* aCurrentGlyph,
                                    TGlyphContainer*& aGlyph) {
   aGlyph = nullptr;
-  const QString name = Trim(aName);
+  if (aName.isEmpty()) return false;
+  // A name without blanks at its ends is asked as it is, with no copy.
+  QString trimmed;
+  const bool clean = aName.front().unicode() > 0x20 && aName.back().unicode() > 0x20;
+  const QString& name = clean ? aName : (trimmed = Trim(aName));
   if (name.isEmpty()) return false;
   UpdateIndexes();
   if (fFastGlyphNameSearchCount > 0) {

@@ -145,15 +145,41 @@ bool NamesOnlyItself(const QString& aName) {
 // A name taken apart as TComplexGlyphName takes it: its parts, its script
 // and its suffixes joined by dots. A name without blanks, controls or quotes
 // that does not begin with "_" is cut in place, into views of the name,
-// where the full analysis made a list of strings for every name.
+// where the full analysis made a list of strings for every name; one object
+// takes name after name apart in the room it has.
 class TNameParts {
  public:
-  explicit TNameParts(const QString& aName) {
-    for (const QChar c : aName)
-      if (c.unicode() <= 32 || c == u'"') {
-        Analyse(aName);
-        return;
-      }
+  TNameParts() = default;
+  TNameParts(const TNameParts&) = delete;
+  TNameParts& operator=(const TNameParts&) = delete;
+
+  // The number of parts of aName, counted without taking it apart.
+  static int32_t CountOf(const QString& aName) {
+    if (!IsPlain(aName)) {
+      TNameParts parts;
+      parts.Parse(aName);
+      return parts.Count();
+    }
+    // The parts are before the first dot and the first hyphen: none when
+    // the name begins with either.
+    if (aName.isEmpty() || aName.front() == u'_' || aName.front() == u'.' || aName.front() == u'-') return 0;
+    int32_t count = 1;
+    for (const QChar c : aName) {
+      if (c == u'.' || c == u'-') break;
+      if (c == u'_') ++count;
+    }
+    return count;
+  }
+
+  // Takes aName apart; the views point into it (or into this object).
+  void Parse(const QString& aName) {
+    fParts.clear();
+    fScript = QStringView();
+    fSuffixes = QStringView();
+    if (!IsPlain(aName)) {
+      Analyse(aName);
+      return;
+    }
     if (aName.startsWith(u'_')) return;
     QStringView rest(aName);
     const qsizetype dot = rest.indexOf(u'.');
@@ -174,8 +200,6 @@ class TNameParts {
       start = end + 1;
     }
   }
-  TNameParts(const TNameParts&) = delete;
-  TNameParts& operator=(const TNameParts&) = delete;
 
   int32_t Count() const { return int32_t(fParts.size()); }
   // Whether spelling aSpelling differs from the one before it.
@@ -199,6 +223,11 @@ class TNameParts {
   }
 
  private:
+  static bool IsPlain(const QString& aName) {
+    for (const QChar c : aName)
+      if (c.unicode() <= 32 || c == u'"') return false;
+    return true;
+  }
   void Analyse(const QString& aName) {
     fComplex.emplace(aName);
     fOwnedScript = fComplex->Script();
@@ -236,7 +265,7 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
       glyph->SetOTTypeCalc(calc.Type);
       glyph->SetLigaCompCountCalc(calc.Count);
       if (calc.Type != TGlyphOpenTypeType::gotUnassigned || NamesOnlyItself(glyph->Name())) continue;
-      partCounts[static_cast<size_t>(i)] = TNameParts(glyph->Name()).Count();
+      partCounts[static_cast<size_t>(i)] = TNameParts::CountOf(glyph->Name());
     }
     // By part count from 1 to 255, then in glyph order; only the glyph itself
     // settles in its turn, so the order is fixed before the first turn.
@@ -249,10 +278,11 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
       return partCounts[static_cast<size_t>(a)] < partCounts[static_cast<size_t>(b)];
     });
     QString candidate;
+    TNameParts name;
     for (const int32_t i : order) {
       TGlyphContainer* glyph = Items(i);
       // A turn changes no name, so the parts are those the count came from.
-      const TNameParts name(glyph->Name());
+      name.Parse(glyph->Name());
       int32_t total = 0;
       int32_t marks = 0;
       for (int32_t p = 0; p < name.Count(); ++p) {
