@@ -146,13 +146,23 @@ struct TNameCut {
   QStringView Base;
   QStringView Script;
   QStringView Suffix;
+  // The first dot, and the first hyphen before it, in one pass.
   explicit TNameCut(QStringView aName) {
+    qsizetype dot = -1, hyphen = -1;
+    for (qsizetype i = 0; i < aName.size(); ++i) {
+      const char16_t unit = aName[i].unicode();
+      if (unit == u'.') {
+        dot = i;
+        break;
+      }
+      if (hyphen < 0 && unit == u'-') hyphen = i;
+    }
     QStringView front = aName;
-    if (const qsizetype dot = aName.indexOf(u'.'); dot >= 0) {
+    if (dot >= 0) {
       Suffix = aName.mid(dot + 1);
       front = aName.left(dot);
     }
-    if (const qsizetype hyphen = front.indexOf(u'-'); hyphen >= 0) {
+    if (hyphen >= 0) {
       Script = front.mid(hyphen + 1);
       front = front.left(hyphen);
     }
@@ -177,7 +187,9 @@ bool ExpandPlainName(const QString& aName, QString& aResult) {
   std::vector<QString> names;  // the views below point into them
   bool first = true;
   for (qsizetype start = 0; !cut.Base.isEmpty();) {
-    const qsizetype end = cut.Base.indexOf(u'_', start);
+    qsizetype end = start;
+    while (end < cut.Base.size() && cut.Base[end] != u'_') ++end;
+    if (end == cut.Base.size()) end = -1;
     spelled.resize(0);
     spelled.append(cut.Base.mid(start, end < 0 ? cut.Base.size() - start : end - start));
     if (!cut.Script.isEmpty()) {
