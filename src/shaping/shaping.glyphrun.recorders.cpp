@@ -47,6 +47,32 @@ class TShortText {
   size_t fEnd = 0;
 };
 
+// aCount names, each followed by a space, in one string made at its full
+// length: a traced pass names the glyphs of every ligature and multiple
+// substitution, and appending each name grew the string and copied the
+// name's shared count.
+template <class TNameAt>
+QString SpacedNames(int32_t aCount, TNameAt aNameAt) {
+  qsizetype length = 0;
+  for (int32_t k = 0; k < aCount; ++k) length += aNameAt(k).size() + 1;
+  QString text(length, Qt::Uninitialized);
+  QChar* at = text.data();
+  for (int32_t k = 0; k < aCount; ++k) {
+    const QStringView name = aNameAt(k);
+    std::copy(name.begin(), name.end(), at);
+    at += name.size();
+    *at++ = QLatin1Char(' ');
+  }
+  return text;
+}
+
+QStringView NameView(const TGlyphContainer* aGlyph) { return aGlyph ? QStringView(aGlyph->Name()) : QStringView(); }
+
+// A record's name as GlyphName gives it, without the copy.
+QStringView RecordNameView(const TGlyphPositioning* aRecord) {
+  return aRecord->IsNewLine() ? QStringView(u"newline") : NameView(aRecord->Glyph());
+}
+
 void Link(TOTLFDebugActionBase* aAction, TGlyphPositioning* aGlyph) {
   if (aAction && aGlyph) aGlyph->fActions.Add(aAction);
 }
@@ -189,15 +215,10 @@ void TScriptSegment::MultiplyGlyph(int32_t aIndex, const TAbstractFeatureSetObje
   }
   Delete(aIndex);
   if (n > 0) {
-    if (fDebugData) {
-      QString outputNames;
-      outputNames.reserve(16 * n);
-      for (TGlyphContainer* g : aOutputs) {
-        outputNames += NameOf(g);
-        outputNames += QLatin1Char(' ');
-      }
-      RecordSubstitution(aIndex, aItem, aInput, aOutputs.front(), NameOf(aInput) + QLatin1Char(' '), outputNames);
-    }
+    if (fDebugData)
+      RecordSubstitution(aIndex, aItem, aInput, aOutputs.front(),
+                         SpacedNames(1, [&](int32_t) { return NameView(aInput); }),
+                         SpacedNames(n, [&](int32_t k) { return NameView(aOutputs[size_t(k)]); }));
   } else if (fDebugData) {
     fDebugData->StoreWarning(
         Format(QStringLiteral("Substitution (index %d - %s) is used as delete which is strongly discouraged"),
@@ -223,11 +244,7 @@ void TScriptSegment::StoreSubstitutionLigature(int32_t aIndex, const TAbstractFe
   // The trace's texts, taken before the components go.
   QString input, output;
   if (fDebugData) {
-    input.reserve(16 * count);
-    for (int32_t k = 0; k < count; ++k) {
-      input += aComponents.Items(k)->GlyphName();
-      input += QLatin1Char(' ');
-    }
+    input = SpacedNames(count, [&](int32_t k) { return RecordNameView(aComponents.Items(k)); });
     output = NameOf(aGlyphOutput);
   }
   MergeLigatureIds(aComponents);
