@@ -153,8 +153,38 @@ bool TScriptSegment::IsMarkCharAt(int32_t aIndex) const {
 void TScriptSegment::CheckCombiningMarks() {
   if (fRoot && fRoot->AllInstances()) return;
   DecomposeAm();
-  std::unique_ptr<TAbstractInvalidCombiningMarks> checker = InvalidCombiningMarksFor(fScript);
-  if (!checker) return;
+  // The script's checker, kept by the thread from segment to segment (each
+  // check starts with Reset); a check made while dotted circles go in (a
+  // layer made on first use may shape) makes its own.
+  struct TKeptChecker {
+    TOpenTypeScriptTag Script = ScriptNone;
+    std::unique_ptr<TAbstractInvalidCombiningMarks> Checker;
+    bool InUse = false;
+  };
+  static thread_local TKeptChecker tKept;
+  std::unique_ptr<TAbstractInvalidCombiningMarks> own;
+  TAbstractInvalidCombiningMarks* checker = nullptr;
+  if (!tKept.InUse && tKept.Checker && tKept.Script == fScript) {
+    checker = tKept.Checker.get();
+  } else {
+    own = InvalidCombiningMarksFor(fScript);
+    if (!own) return;
+    if (!tKept.InUse) {
+      tKept.Checker = std::move(own);
+      tKept.Script = fScript;
+      checker = tKept.Checker.get();
+    } else {
+      checker = own.get();
+    }
+  }
+  const bool kept = checker == tKept.Checker.get();
+  if (kept) tKept.InUse = true;
+  struct TRelease {
+    bool Kept;
+    ~TRelease() {
+      if (Kept) tKept.InUse = false;
+    }
+  } release{kept};
   checker->Reset();
   bool hasBase = false;
   bool counted = false;  // marks counted since the last reset
