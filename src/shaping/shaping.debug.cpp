@@ -1,5 +1,14 @@
 #include "shaping/shaping.debug.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <stdexcept>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
 #include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
@@ -14,11 +23,217 @@ namespace {
 
 QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QString(); }
 
+// Whether a node holding aText must be destroyed: a static text (a
+// literal) or none owns nothing to free.
+bool OwnsText(const QString& aText) { return const_cast<QString&>(aText).data_ptr().d_ptr() != nullptr; }
+
 }  // namespace
 
 QString TOTLFDebugRef::NameOr(const QString& aFallback) const {
   const QString name = Object ? Object->DisplayName() : QString();
   return name.isEmpty() ? aFallback : name;
+}
+
+// ---- the arena
+
+namespace {
+
+// A line's trace mostly fits one block. Larger pieces (a long child list)
+// get a block of their own.
+constexpr size_t kBlockSize = 8 * 1024;
+constexpr size_t kLargePiece = kBlockSize / 4;
+
+void Poison(void* aAt, size_t aSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_POISON_MEMORY_REGION(aAt, aSize);
+#else
+  (void)aAt, (void)aSize;
+#endif
+}
+
+// The blocks of arenas gone on this thread, for the next arena: the next
+// line's trace takes the memory the last one left, still in the cache,
+// where a fresh block was a trip to the heap. Plain data, as the
+// recycler's shelves, with an owner that frees them when the thread ends.
+struct TBlockShelf {
+  void* Head = nullptr;
+  size_t Count = 0;
+  bool OwnerMade = false;
+  bool Gone = false;  // later blocks go straight back to the heap
+};
+constinit thread_local TBlockShelf tBlockShelf;
+constexpr size_t kShelvedBlocks = 16;
+
+void Unpoison(void* aAt, size_t aSize) {
+#if defined(__SANITIZE_ADDRESS__)
+  ASAN_UNPOISON_MEMORY_REGION(aAt, aSize);
+#else
+  (void)aAt, (void)aSize;
+#endif
+}
+
+struct TBlockShelfOwner {
+  ~TBlockShelfOwner() {
+    while (tBlockShelf.Head) {
+      void* block = tBlockShelf.Head;
+      tBlockShelf.Head = *static_cast<void**>(block);
+      Unpoison(block, kBlockSize);
+      ::operator delete(block);
+    }
+    tBlockShelf.Count = 0;
+    tBlockShelf.Gone = true;
+  }
+};
+
+void* TakeBlock() {
+  TBlockShelf& shelf = tBlockShelf;
+  if (void* block = shelf.Head) {
+    shelf.Head = *static_cast<void**>(block);
+    --shelf.Count;
+    return block;
+  }
+  return ::operator new(kBlockSize);
+}
+
+void GiveBlock(void* aBlock) {
+  TBlockShelf& shelf = tBlockShelf;
+  if (!shelf.OwnerMade && !shelf.Gone) {
+    try {
+      thread_local TBlockShelfOwner owner;
+      (void)owner;
+      shelf.OwnerMade = true;
+    } catch (...) {
+    }
+  }
+  if (shelf.OwnerMade && !shelf.Gone && shelf.Count < kShelvedBlocks) {
+    // Poisoned but for the link: a node of the gone arena still used shows.
+    *static_cast<void**>(aBlock) = shelf.Head;
+    shelf.Head = aBlock;
+    ++shelf.Count;
+    Poison(static_cast<char*>(aBlock) + sizeof(void*), kBlockSize - sizeof(void*));
+    return;
+  }
+  ::operator delete(aBlock);
+}
+
+}  // namespace
+
+TOTLFDebugArena::~TOTLFDebugArena() {
+  for (TKept* kept = fKept; kept; kept = kept->Next) {
+    if (kept->Delete)
+      delete kept->Node;
+    else
+      kept->Node->~TOTLFDebugBase();
+  }
+  while (fBlocks) {
+    TBlock* block = fBlocks;
+    fBlocks = block->Next;
+    const size_t size = block->Size;
+    Unpoison(block, size);
+    if (size == kBlockSize)
+      GiveBlock(block);
+    else
+      ::operator delete(block);
+  }
+}
+
+void* TOTLFDebugArena::AllocateSlowly(size_t aSize) {
+  constexpr size_t header = sizeof(TBlock);
+  static_assert(header % kAlign == 0);
+  if (aSize > kLargePiece) {
+    // A block of its own, behind the one being filled.
+    auto* block = static_cast<TBlock*>(::operator new(header + aSize));
+    block->Next = fBlocks;
+    block->Size = header + aSize;
+    fBlocks = block;
+    return reinterpret_cast<char*>(block) + header;
+  }
+  auto* block = static_cast<TBlock*>(TakeBlock());
+  Unpoison(block, header);
+  block->Next = fBlocks;
+  block->Size = kBlockSize;
+  fBlocks = block;
+  fNext = reinterpret_cast<char*>(block) + header;
+  fEnd = reinterpret_cast<char*>(block) + kBlockSize;
+  Poison(fNext, size_t(fEnd - fNext));
+  return Allocate(aSize);
+}
+
+void TOTLFDebugArena::Keep(TOTLFDebugBase* aNode, bool aDelete) {
+  fKept = ::new (Allocate(sizeof(TKept))) TKept{aNode, fKept, aDelete};
+}
+
+namespace {
+
+// The free list of a capacity: 4 is the first, each next one doubles.
+size_t ListClass(uint32_t aCapacity) {
+  size_t c = 0;
+  for (uint32_t at = 4; at < aCapacity; at *= 2) ++c;
+  return c;
+}
+
+}  // namespace
+
+TOTLFDebugBase** TOTLFDebugArena::AllocateList(uint32_t aCapacity) {
+  const size_t c = ListClass(aCapacity);
+  if (c < std::size(fFreeLists) && fFreeLists[c]) {
+    TFreeList* list = fFreeLists[c];
+    Unpoison(list, aCapacity * sizeof(TOTLFDebugBase*));
+    fFreeLists[c] = list->Next;
+    return reinterpret_cast<TOTLFDebugBase**>(list);
+  }
+  return static_cast<TOTLFDebugBase**>(Allocate(aCapacity * sizeof(TOTLFDebugBase*)));
+}
+
+void TOTLFDebugArena::FreeList(TOTLFDebugBase** aList, uint32_t aCapacity) {
+  const size_t c = ListClass(aCapacity);
+  if (c >= std::size(fFreeLists)) return;
+  auto* list = reinterpret_cast<TFreeList*>(aList);
+  list->Next = fFreeLists[c];
+  fFreeLists[c] = list;
+  Poison(reinterpret_cast<char*>(aList) + sizeof(TFreeList), aCapacity * sizeof(TOTLFDebugBase*) - sizeof(TFreeList));
+}
+
+size_t TOTLFDebugArena::BlockCount() const {
+  size_t count = 0;
+  for (const TBlock* block = fBlocks; block; block = block->Next) ++count;
+  return count;
+}
+
+size_t TOTLFDebugArena::KeptCount() const {
+  size_t count = 0;
+  for (const TKept* kept = fKept; kept; kept = kept->Next) ++count;
+  return count;
+}
+
+TOTLFDebugBase* TOTLFDebugBases::at(size_t aIndex) const {
+  if (aIndex >= fCount) throw std::out_of_range("trace node index out of range");
+  return fItems[aIndex];
+}
+
+void TOTLFDebugBases::Grow(TOTLFDebugArena& aArena) {
+  // Most nodes that get children get a few (a feature its lookups, a
+  // subtable its actions): room for four at the first spares the steps of
+  // one, two and four.
+  const uint32_t capacity = fCapacity == 0 ? 4 : fCapacity * 2;
+  TOTLFDebugBase** items = aArena.AllocateList(capacity);
+  if (fCount > 0) std::memcpy(items, fItems, fCount * sizeof(TOTLFDebugBase*));
+  if (fItems) aArena.FreeList(fItems, fCapacity);
+  fItems = items;
+  fCapacity = capacity;
+}
+
+void TOTLFDebugBases::push_front(TOTLFDebugArena& aArena, TOTLFDebugBase* aNode) {
+  if (fCount == fCapacity) Grow(aArena);
+  std::memmove(fItems + 1, fItems, fCount * sizeof(TOTLFDebugBase*));
+  fItems[0] = aNode;
+  ++fCount;
+}
+
+void TOTLFDebugBases::erase(size_t aIndex) {
+  if (aIndex >= fCount) return;
+  std::memmove(fItems + aIndex, fItems + aIndex + 1, (fCount - aIndex - 1) * sizeof(TOTLFDebugBase*));
+  --fCount;
 }
 
 // ---- base nodes
@@ -35,6 +250,12 @@ TOTLFDebugActions::TOTLFDebugActions(TGlyphRun* aRoot, TOTLFDebugBase* aParent) 
 
 TOTLFDebugActions::~TOTLFDebugActions() = default;
 
+TOTLFDebugArena& TOTLFDebugActions::OwnArena() const {
+  if (!fOwnArena) fOwnArena = std::make_unique<TOTLFDebugArena>();
+  fArena = fOwnArena.get();
+  return *fArena;
+}
+
 bool TOTLFDebugActions::IsEmpty() const {
   for (const auto& child : fActions)
     if (!child->IsEmpty()) return false;
@@ -44,33 +265,31 @@ bool TOTLFDebugActions::IsEmpty() const {
 void TOTLFDebugActions::RemoveUnused() {
   for (size_t i = fActions.size(); i-- > 0;) {
     if (fActions[i]->IsEmpty())
-      fActions.erase(fActions.begin() + std::ptrdiff_t(i));
+      fActions.erase(i);
     else
       fActions[i]->RemoveUnused();
   }
 }
 
 void TOTLFDebugActions::Clear() {
-  // The old nodes are freed on the collector's thread; nothing of them is
-  // reachable from here afterwards, and their destructors touch only nodes.
-  TGarbageCollector::Collect(std::make_unique<TOTLFDebugBases>(std::move(fActions)));
-  fActions = TOTLFDebugBases();
+  fActions.clear();
+  // The old nodes are freed on the collector's thread, a few blocks and
+  // the nodes that own memory outside; nothing of them is reachable from
+  // here afterwards, and their destructors touch only their own members.
+  if (fOwnArena) {
+    fArena = nullptr;
+    TGarbageCollector::Collect(std::move(fOwnArena));
+  }
 }
-
-// Most nodes that get children get a few (a feature its lookups, a
-// subtable its actions): room for four at the first spares the steps of
-// one, two and four.
-void TOTLFDebugActions::Grow() { fActions.reserve(fActions.empty() ? 4 : fActions.size() * 2); }
 
 TOTLFDebugInfo* TOTLFDebugActions::StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
                                                     bool aInsert) {
-  auto node = std::make_unique<TOTLFDebugInfo>(fRoot, this, aInfo, aMessageType);
-  TOTLFDebugInfo* result = node.get();
-  if (aInsert)
-    fActions.insert(fActions.begin(), std::move(node));
-  else
-    fActions.push_back(std::move(node));
-  return result;
+  const bool keep = OwnsText(aInfo);
+  if (!aInsert) return MakeKept<TOTLFDebugInfo>(keep, fRoot, this, aInfo, aMessageType);
+  TOTLFDebugArena& arena = Arena();
+  auto* node = arena.Make<TOTLFDebugInfo>(keep, fRoot, this, aInfo, aMessageType);
+  fActions.push_front(arena, node);
+  return node;
 }
 
 TOTLFDebugInfo* TOTLFDebugActions::StoreRootPlain(const QString& aInfo) {
@@ -142,48 +361,48 @@ QString TOTLFDebugActionSubstitution::DisplayName() const {
 }
 
 TOTLFDebugLookup* TOTLFDebugActionRuleMatch::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
-  return Append(std::make_unique<TOTLFDebugLookup>(fRoot, this, aLookup, aSequence));
+  return Make<TOTLFDebugLookup>(fRoot, this, aLookup, aSequence);
 }
 
 // ---- structure nodes
 
 TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreBeginContextRule(const TOTLFDebugRef& aContextRule) {
-  return Append(std::make_unique<TOTLFDebugContextRule>(fRoot, this, aContextRule, false));
+  return Make<TOTLFDebugContextRule>(fRoot, this, aContextRule, false);
 }
 
 TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreBeginContextRuleRev() {
-  return Append(std::make_unique<TOTLFDebugContextRule>(fRoot, this, TOTLFDebugRef{}, true));
+  return Make<TOTLFDebugContextRule>(fRoot, this, TOTLFDebugRef{}, true);
 }
 
 TOTLFDebugContextRule* TOTLFDebugLookupSub::StoreContextRule(const TOTLFDebugRef& aContextRule, bool aReverse,
                                                              int32_t aNumber) {
-  auto node = std::make_unique<TOTLFDebugContextRule>(nullptr, this, aContextRule, aReverse);
+  auto* node = Make<TOTLFDebugContextRule>(nullptr, this, aContextRule, aReverse);
   node->TakeNumber(fRoot, aNumber);
-  return Append(std::move(node));
+  return node;
 }
 
 TOTLFDebugActionSingle* TOTLFDebugLookupSub::StoreSingle(int32_t aIndex, const TAbstractFeatureSetObject* aItem,
                                                          TGlyphContainer* aGlyph, const QString& aInfo) {
-  auto node = std::make_unique<TOTLFDebugActionSingle>(fRoot, this);
+  auto* node = Make<TOTLFDebugActionSingle>(fRoot, this);
   node->fIndex = aIndex;
   node->fGPOSSingle = aItem;
   node->fGlyph = aGlyph;
   node->fInfo = aInfo;
-  return Append(std::move(node));
+  return node;
 }
 
 TOTLFDebugActionPair* TOTLFDebugLookupSub::StorePair(int32_t aIndex, int32_t aNextIndex,
                                                      const TAbstractFeatureSetObject* aItem,
                                                      TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
                                                      const QString& aInfo) {
-  auto node = std::make_unique<TOTLFDebugActionPair>(fRoot, this);
+  auto* node = Make<TOTLFDebugActionPair>(fRoot, this);
   node->fIndex = aIndex;
   node->fNextIndex = aNextIndex;
   node->fGPOSPair = aItem;
   node->fGlyphFirst = aGlyphFirst;
   node->fGlyphSecond = aGlyphSecond;
   node->fInfo = aInfo;
-  return Append(std::move(node));
+  return node;
 }
 
 TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNextIndex,
@@ -191,7 +410,7 @@ TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNe
                                                      const TGlyphClass* aGroupFirst, const TGlyphClass* aGroupSecond,
                                                      TGlyphContainer* aGlyphFirst, TGlyphContainer* aGlyphSecond,
                                                      int32_t aComponentIndex, const QString& aInfo) {
-  auto node = std::make_unique<TOTLFDebugActionMark>(fRoot, this);
+  auto* node = Make<TOTLFDebugActionMark>(fRoot, this);
   node->fIndex = aIndex;
   node->fNextIndex = aNextIndex;
   node->fGPOSPair = aItem;
@@ -201,7 +420,7 @@ TOTLFDebugActionMark* TOTLFDebugLookupSub::StoreMark(int32_t aIndex, int32_t aNe
   node->fGlyphSecond = aGlyphSecond;
   node->fComponentIndex = aComponentIndex;
   node->fInfo = aInfo;
-  return Append(std::move(node));
+  return node;
 }
 
 TOTLFDebugActionSubstitution* TOTLFDebugLookupSub::StoreSubstitution(int32_t aIndex,
@@ -209,7 +428,8 @@ TOTLFDebugActionSubstitution* TOTLFDebugLookupSub::StoreSubstitution(int32_t aIn
                                                                      TGlyphContainer* aGlyphInput,
                                                                      TGlyphContainer* aGlyphOutput,
                                                                      const QString& aInput, const QString& aOutput) {
-  auto node = std::make_unique<TOTLFDebugActionSubstitution>(fRoot, this);
+  // A line without texts (a single substitution names its glyphs) owns nothing.
+  auto* node = MakeKept<TOTLFDebugActionSubstitution>(OwnsText(aInput) || OwnsText(aOutput), fRoot, this);
   node->fIndex = aIndex;
   node->fGSUBSimpleItem = aItem;
   node->fGlyphInput = aGlyphInput;
@@ -218,7 +438,7 @@ TOTLFDebugActionSubstitution* TOTLFDebugLookupSub::StoreSubstitution(int32_t aIn
   // when read): nothing to assign for most lines of a pass.
   if (!aInput.isNull()) node->fInput = aInput;
   if (!aOutput.isNull()) node->fOutput = aOutput;
-  return Append(std::move(node));
+  return node;
 }
 
 TOTLFDebugLookup::TOTLFDebugLookup(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aLookup,
@@ -234,13 +454,13 @@ QString TOTLFDebugLookup::DisplayName() const {
 }
 
 TOTLFDebugLookupSub* TOTLFDebugLookup::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
-  return Append(std::make_unique<TOTLFDebugLookupSub>(fRoot, this, aLookupSub));
+  return Make<TOTLFDebugLookupSub>(fRoot, this, aLookupSub);
 }
 
 TOTLFDebugLookupSub* TOTLFDebugLookup::StoreLookupSub(const TOTLFDebugRef& aLookupSub, int32_t aNumber) {
-  auto node = std::make_unique<TOTLFDebugLookupSub>(nullptr, this, aLookupSub);
+  auto* node = Make<TOTLFDebugLookupSub>(nullptr, this, aLookupSub);
   node->TakeNumber(fRoot, aNumber);
-  return Append(std::move(node));
+  return node;
 }
 
 QString TOTLFDebugContextRule::DisplayName() const {
@@ -249,7 +469,7 @@ QString TOTLFDebugContextRule::DisplayName() const {
 }
 
 TOTLFDebugActionRuleMatch* TOTLFDebugContextRule::StoreRuleMatch(const QString& aInfo) {
-  fLastRuleMatch = Append(std::make_unique<TOTLFDebugActionRuleMatch>(fRoot, this, aInfo));
+  fLastRuleMatch = Make<TOTLFDebugActionRuleMatch>(fRoot, this, aInfo);
   return fLastRuleMatch;
 }
 
@@ -326,7 +546,7 @@ void TOTLFDebugFeature::SetTargetFeature(const TOTLFDebugRef& aFeature) {
 }
 
 TOTLFDebugLookup* TOTLFDebugFeature::StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence) {
-  return Append(std::make_unique<TOTLFDebugLookup>(fRoot, this, aLookup, aSequence));
+  return Make<TOTLFDebugLookup>(fRoot, this, aLookup, aSequence);
 }
 
 QString TOTLFDebugVariationSubstitution::DisplayName() const {
@@ -339,10 +559,12 @@ QString TOTLFDebugVariation::DisplayName() const {
 }
 
 void TOTLFDebugVariation::StoreSubstitution(const TOTLFDebugRef& aFeatureFrom, const TOTLFDebugRef& aFeatureTo) {
-  Append(std::make_unique<TOTLFDebugVariationSubstitution>(fRoot, this, aFeatureFrom, aFeatureTo));
+  Make<TOTLFDebugVariationSubstitution>(fRoot, this, aFeatureFrom, aFeatureTo);
 }
 
 // ---- one segment's pass
+
+TOTLFDebugData* TOTLFDebugRoot::AddSegment() { return Make<TOTLFDebugData>(fRoot); }
 
 TOTLFDebugData::TOTLFDebugData(TGlyphRun* aRoot) : TOTLFDebugActions(nullptr, nullptr) { fRoot = aRoot; }
 
@@ -388,7 +610,7 @@ void TOTLFDebugData::StoreFeature(const TOTLFDebugRef& aSourceFeature, const TOT
   if (fLastFeature && fLastFeature->SourceFeature() == aSourceFeature &&
       fLastFeature->TargetFeature() == aTargetFeature)
     return;
-  fLastFeature = Append(std::make_unique<TOTLFDebugFeature>(fRoot, this));
+  fLastFeature = Make<TOTLFDebugFeature>(fRoot, this);
   fLastFeature->SetSourceFeature(aSourceFeature);
   fLastFeature->SetTargetFeature(aTargetFeature);
   fLastLookup = nullptr;
@@ -598,7 +820,7 @@ void TOTLFDebugData::Message(const QString& aInfo, TOTLFDebugMessageType aType) 
 }
 
 void TOTLFDebugData::GenericLine(TOTLFDebugGeneric*& aNode, const char* aName, const QString& aInfo) {
-  if (!aNode) aNode = Append(std::make_unique<TOTLFDebugGeneric>(fRoot, this, QString::fromLatin1(aName)));
+  if (!aNode) aNode = Make<TOTLFDebugGeneric>(fRoot, this, QString::fromLatin1(aName));
   aNode->StoreRootPlain(aInfo);
 }
 
@@ -613,7 +835,7 @@ void TOTLFDebugData::StoreCharacterLevelMirroring(const QString& aInfo) {
 }
 
 TOTLFDebugGeneric* TOTLFDebugData::StoreShaperStep(const QString& aDisplayName) {
-  TOTLFDebugGeneric* node = Append(std::make_unique<TOTLFDebugGeneric>(fRoot, this, aDisplayName));
+  TOTLFDebugGeneric* node = Make<TOTLFDebugGeneric>(fRoot, this, aDisplayName);
   fLastFeature = nullptr;
   fLastLookup = nullptr;
   ForgetLookupSub();
@@ -621,7 +843,7 @@ TOTLFDebugGeneric* TOTLFDebugData::StoreShaperStep(const QString& aDisplayName) 
 }
 
 void TOTLFDebugData::StoreVariation(const TOTLFDebugRef& aVariation, const QString& aConditions) {
-  fLastVariation = Append(std::make_unique<TOTLFDebugVariation>(fRoot, this, aVariation, aConditions));
+  fLastVariation = Make<TOTLFDebugVariation>(fRoot, this, aVariation, aConditions);
   fLastFeature = nullptr;
   fLastLookup = nullptr;
   ForgetLookupSub();

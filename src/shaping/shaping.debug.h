@@ -5,8 +5,11 @@
 // information lines of the shaper's own steps. Every node takes the run's
 // next number, and a break point on a number stops the lookups there.
 #include <QString>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -70,49 +73,189 @@ class TOTLFDebugBase : public TObjectEx {
   int32_t fInternalIndex = 0;
 };
 
-using TOTLFDebugBases =
-    std::vector<std::unique_ptr<TOTLFDebugBase>, TRecycledAllocator<std::unique_ptr<TOTLFDebugBase>>>;
+// A node class that owns nothing outside its trace's arena (its members
+// plain values, pointers and arena lists) says so with
+// `using TArenaOnly = <the class itself>;`, and its nodes are never destroyed
+// one by one. A derived class that adds members does not inherit the promise.
+template <class T>
+constexpr bool IsArenaOnlyNode() {
+  if constexpr (requires { typename T::TArenaOnly; })
+    return std::is_same_v<typename T::TArenaOnly, T>;
+  else
+    return false;
+}
+
+// The memory of one trace: its nodes and their child lists, taken from
+// blocks and given back with them. A line's trace has a node for every
+// subtable that did something, and freeing them one by one walked the cold
+// memory of the previous line. Nodes that own memory outside are listed and
+// destroyed with the arena. Used by one thread at a time.
+class TOTLFDebugArena {
+ public:
+  TOTLFDebugArena() = default;
+  ~TOTLFDebugArena();
+  TOTLFDebugArena(const TOTLFDebugArena&) = delete;
+  TOTLFDebugArena& operator=(const TOTLFDebugArena&) = delete;
+
+  // Room for aSize bytes, aligned for a node.
+  void* Allocate(size_t aSize) {
+    aSize = (aSize + kAlign - 1) & ~(kAlign - 1);
+    if (size_t(fEnd - fNext) < aSize) return AllocateSlowly(aSize);
+    void* at = fNext;
+    fNext += aSize;
+    recycler::MarkBlock<false>(at, aSize);
+    return at;
+  }
+  // aKeep false: the caller knows this node owns nothing outside (its
+  // strings empty or static).
+  template <class T, class... TArgs>
+  T* Make(bool aKeep, TArgs&&... aArgs) {
+    static_assert(alignof(T) <= kAlign);
+    T* node = ::new (Allocate(sizeof(T))) T(std::forward<TArgs>(aArgs)...);
+    if (!IsArenaOnlyNode<T>() && aKeep) Keep(node, false);
+    return node;
+  }
+  // A node made on the heap, deleted with the arena.
+  void Adopt(TOTLFDebugBase* aNode) { Keep(aNode, true); }
+
+  // Storage for a child list of aCapacity entries (a power of two, at
+  // least 4); outgrown storage comes back for the next list of its size.
+  TOTLFDebugBase** AllocateList(uint32_t aCapacity);
+  void FreeList(TOTLFDebugBase** aList, uint32_t aCapacity);
+
+  // For tests.
+  size_t BlockCount() const;
+  size_t KeptCount() const;
+
+ private:
+  static constexpr size_t kAlign = 8;
+  struct TBlock {
+    TBlock* Next;
+    size_t Size;
+  };
+  // A node to destroy (or delete) with the arena.
+  struct TKept {
+    TOTLFDebugBase* Node;
+    TKept* Next;
+    bool Delete;
+  };
+  struct TFreeList {
+    TFreeList* Next;
+  };
+  void* AllocateSlowly(size_t aSize);
+  void Keep(TOTLFDebugBase* aNode, bool aDelete);
+
+  char* fNext = nullptr;
+  char* fEnd = nullptr;
+  TBlock* fBlocks = nullptr;
+  TKept* fKept = nullptr;
+  TFreeList* fFreeLists[24] = {};
+};
+
+// A node's children, in order, stored in the trace's arena.
+class TOTLFDebugBases {
+ public:
+  using value_type = TOTLFDebugBase*;
+  TOTLFDebugBase* const* begin() const { return fItems; }
+  TOTLFDebugBase* const* end() const { return fItems + fCount; }
+  size_t size() const { return fCount; }
+  bool empty() const { return fCount == 0; }
+  TOTLFDebugBase* operator[](size_t aIndex) const { return fItems[aIndex]; }
+  // Bad indexes throw std::out_of_range.
+  TOTLFDebugBase* at(size_t aIndex) const;
+  TOTLFDebugBase* back() const { return fItems[fCount - 1]; }
+
+  void push_back(TOTLFDebugArena& aArena, TOTLFDebugBase* aNode) {
+    if (fCount == fCapacity) Grow(aArena);
+    fItems[fCount++] = aNode;
+  }
+  void push_front(TOTLFDebugArena& aArena, TOTLFDebugBase* aNode);
+  // The node stays in the arena.
+  void erase(size_t aIndex);
+  // Forgets the children; their storage stays in the arena.
+  void clear() {
+    fItems = nullptr;
+    fCount = fCapacity = 0;
+  }
+
+ private:
+  void Grow(TOTLFDebugArena& aArena);
+  TOTLFDebugBase** fItems = nullptr;
+  uint32_t fCount = 0;
+  uint32_t fCapacity = 0;
+};
 
 class TOTLFDebugActions : public TOTLFDebugBase {
  public:
+  using TArenaOnly = TOTLFDebugActions;
   TOTLFDebugActions(TGlyphRun* aRoot, TOTLFDebugBase* aParent);
   ~TOTLFDebugActions() override;
 
   const TOTLFDebugBases& Actions() const { return fActions; }
   int32_t Count() const { return int32_t(fActions.size()); }
-  TOTLFDebugBase* Items(int32_t aIndex) const { return fActions.at(size_t(aIndex)).get(); }
+  TOTLFDebugBase* Items(int32_t aIndex) const { return fActions.at(size_t(aIndex)); }
   bool IsEmpty() const override;
   void RemoveUnused() override;
-  // Hands the children to the deferred freeing and starts an empty list.
+  // Starts an empty list. A node that keeps its own arena (a root) hands
+  // it, with every node of the old tree, to the deferred freeing.
   void Clear();
   class TOTLFDebugInfo* StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
                                          bool aInsert = false);
   class TOTLFDebugInfo* StoreRootPlain(const QString& aInfo);
-  // Appends a line made elsewhere (a deferred one).
+  // Appends a line made elsewhere (a deferred one); the trace deletes it.
   class TOTLFDebugInfo* AddInformation(std::unique_ptr<class TOTLFDebugInfo> aInfo);
+  // Appends a line T made in the trace from the root, this node and aArgs.
+  template <class T, class... TArgs>
+  T* MakeInformation(TArgs&&... aArgs) {
+    return Make<T>(fRoot, this, std::forward<TArgs>(aArgs)...);
+  }
+  // The arena the node's children are made in: the trace's, or one of its
+  // own for a node made on its own.
+  TOTLFDebugArena& Arena() const { return fArena ? *fArena : OwnArena(); }
 
  protected:
+  // Makes a child T in the trace's arena and appends it.
+  template <class T, class... TArgs>
+  T* Make(TArgs&&... aArgs) {
+    return MakeKept<T>(true, std::forward<TArgs>(aArgs)...);
+  }
+  // The same; aKeep false for a node the caller knows owns nothing outside.
+  template <class T, class... TArgs>
+  T* MakeKept(bool aKeep, TArgs&&... aArgs) {
+    TOTLFDebugArena& arena = Arena();
+    T* node = arena.Make<T>(aKeep, std::forward<TArgs>(aArgs)...);
+    if constexpr (std::is_base_of_v<TOTLFDebugActions, T>) static_cast<TOTLFDebugActions*>(node)->fArena = &arena;
+    fActions.push_back(arena, node);
+    return node;
+  }
+  // Appends a node made on the heap; the trace deletes it.
   template <class T>
   T* Append(std::unique_ptr<T> aNode) {
-    T* node = aNode.get();
-    if (fActions.size() == fActions.capacity()) Grow();
-    fActions.push_back(std::move(aNode));
+    T* node = aNode.release();
+    TOTLFDebugArena& arena = Arena();
+    arena.Adopt(node);
+    if constexpr (std::is_base_of_v<TOTLFDebugActions, T>)
+      if (!static_cast<TOTLFDebugActions*>(node)->fOwnArena) static_cast<TOTLFDebugActions*>(node)->fArena = &arena;
+    fActions.push_back(arena, node);
     return node;
   }
 
  private:
-  // Room for more children, in steps that suit the node's kind.
-  void Grow();
-  // Held in place: a trace has a node for every subtable tried.
+  TOTLFDebugArena& OwnArena() const;
   TOTLFDebugBases fActions;
+  mutable TOTLFDebugArena* fArena = nullptr;
+  // Only a node made on its own has one: nodes of a trace live in its root's.
+  mutable std::unique_ptr<TOTLFDebugArena> fOwnArena;
 };
 
 class TOTLFDebugRoot : public TOTLFDebugActions {
  public:
   explicit TOTLFDebugRoot(TGlyphRun* aRoot) : TOTLFDebugActions(aRoot, nullptr) {}
   QString DisplayName() const override { return QStringLiteral("Glyph Run"); }
-  // Takes the segment's data node as a child.
+  // Takes a node made on the heap as a child.
   void AddChild(std::unique_ptr<TOTLFDebugBase> aNode) { Append(std::move(aNode)); }
+  // A new segment's data node, as a child.
+  class TOTLFDebugData* AddSegment();
 };
 
 class TOTLFDebugInfo : public TOTLFDebugBase {
@@ -226,6 +369,7 @@ class TOTLFDebugContextRule;
 
 class TOTLFDebugLookupSub : public TOTLFDebugActions {
  public:
+  using TArenaOnly = TOTLFDebugLookupSub;
   TOTLFDebugLookupSub(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aLookupSub)
       : TOTLFDebugActions(aRoot, aParent), fLookupSub(aLookupSub) {}
   const TOTLFDebugRef& LookupSub() const { return fLookupSub; }
@@ -253,6 +397,7 @@ class TOTLFDebugLookupSub : public TOTLFDebugActions {
 
 class TOTLFDebugLookup : public TOTLFDebugActions {
  public:
+  using TArenaOnly = TOTLFDebugLookup;
   TOTLFDebugLookup(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aLookup, int32_t aSequence);
   const TOTLFDebugRef& Lookup() const { return fLookup; }
   int32_t Sequence() const { return fSequence; }
@@ -268,6 +413,7 @@ class TOTLFDebugLookup : public TOTLFDebugActions {
 
 class TOTLFDebugContextRule : public TOTLFDebugActions {
  public:
+  using TArenaOnly = TOTLFDebugContextRule;
   TOTLFDebugContextRule(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aContextRule, bool aReverse)
       : TOTLFDebugActions(aRoot, aParent), fFromReverse(aReverse), fContextRule(aContextRule) {}
   bool FromReverse() const { return fFromReverse; }
@@ -295,6 +441,7 @@ class TOTLFDebugContextRule : public TOTLFDebugActions {
 
 class TOTLFDebugFeature : public TOTLFDebugActions {
  public:
+  using TArenaOnly = TOTLFDebugFeature;
   using TOTLFDebugActions::TOTLFDebugActions;
   const TOTLFDebugRef& SourceFeature() const { return fSourceFeature; }
   const TOTLFDebugRef& TargetFeature() const { return fTargetFeature; }
@@ -311,6 +458,7 @@ class TOTLFDebugFeature : public TOTLFDebugActions {
 
 class TOTLFDebugVariationSubstitution : public TOTLFDebugBase {
  public:
+  using TArenaOnly = TOTLFDebugVariationSubstitution;
   TOTLFDebugVariationSubstitution(TGlyphRun* aRoot, TOTLFDebugBase* aParent, const TOTLFDebugRef& aFrom,
                                   const TOTLFDebugRef& aTo)
       : TOTLFDebugBase(aRoot, aParent), fFeatureFrom(aFrom), fFeatureTo(aTo) {}
@@ -409,8 +557,7 @@ class TOTLFDebugData : public TOTLFDebugActions {
   // aArgs) where StoreInfo would put its line.
   template <class T, class... TArgs>
   void StoreDeferredInfo(TArgs&&... aArgs) {
-    TOTLFDebugActions* node = CurrentNode();
-    node->AddInformation(std::make_unique<T>(node->Root(), node, std::forward<TArgs>(aArgs)...));
+    CurrentNode()->template MakeInformation<T>(std::forward<TArgs>(aArgs)...);
   }
   void StoreNormalization(const QString& aInfo);
   void StoreInvalidCombiningMarks(const QString& aInfo);
@@ -481,7 +628,11 @@ class TOTLFDebugActionList {
  public:
   int32_t Count() const { return int32_t(fItems.size()); }
   TOTLFDebugActionBase* Items(int32_t aIndex) const { return fItems.at(size_t(aIndex)); }
-  void Add(TOTLFDebugActionBase* aAction) { fItems.push_back(aAction); }
+  // Room for four at the first: a glyph is mostly touched by a few.
+  void Add(TOTLFDebugActionBase* aAction) {
+    if (fItems.capacity() == 0) fItems.reserve(4);
+    fItems.push_back(aAction);
+  }
   void AddList(const TOTLFDebugActionList& aOther) {
     fItems.insert(fItems.end(), aOther.fItems.begin(), aOther.fItems.end());
   }

@@ -9,8 +9,10 @@
 #include <functional>
 #include <vector>
 
+#include "foundation/utils.garbagecollector.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/testsupport.h"
 #include "tracetree.h"
 
 using namespace qm;
@@ -115,6 +117,93 @@ TEST(ShapingTrace, DeferredLinesStandWhereTheirLineWouldAndAreMadeOnceWhenRead) 
   EXPECT_EQ(static_cast<const TOTLFDebugInfo*>(sub->Items(0))->Info(), "made");
   EXPECT_EQ(sub->Items(0)->GetIcon(), sub->Items(1)->GetIcon());
   EXPECT_EQ(made, 1);
+}
+
+namespace {
+
+// A line that counts its destruction and owns heap memory (a text made at
+// run time), so a line never destroyed also shows as a leak.
+class TDestroyCountedLine : public TOTLFDebugInfo {
+ public:
+  TDestroyCountedLine(TGlyphRun* aRoot, TOTLFDebugBase* aParent, int* aDestroyed, int aNumber)
+      : TOTLFDebugInfo(aRoot, aParent, QString::number(aNumber).repeated(4), TOTLFDebugMessageType::dmtPlain),
+        fDestroyed(aDestroyed) {}
+  ~TDestroyCountedLine() override { ++*fDestroyed; }
+
+ private:
+  int* fDestroyed;
+};
+
+// Lines of every kind a trace takes: made in its arena, made on the heap
+// and handed over, put first; more than a block holds, and a child list
+// larger than a block's share.
+int FillTrace(TOTLFDebugActions& aNode, int* aDestroyed) {
+  constexpr int kLines = 700;
+  for (int i = 0; i < kLines; ++i) {
+    if (i % 7 == 3)
+      aNode.AddInformation(std::make_unique<TDestroyCountedLine>(nullptr, &aNode, aDestroyed, i));
+    else
+      aNode.MakeInformation<TDestroyCountedLine>(aDestroyed, i);
+  }
+  aNode.StoreInformation(QStringLiteral("first"), TOTLFDebugMessageType::dmtPlain, true);
+  return kLines;
+}
+
+}  // namespace
+
+TEST(ShapingTrace, ANodeOfTheTraceIsDestroyedOnceWithItsTraceAndTheTreeKeepsItsOrder) {
+  int destroyed = 0;
+  int lines = 0;
+  {
+    TOTLFDebugRoot root(nullptr);
+    lines = FillTrace(root, &destroyed);
+    ASSERT_EQ(root.Count(), lines + 1);
+    EXPECT_EQ(static_cast<const TOTLFDebugInfo*>(root.Items(0))->Info(), "first");
+    for (int i = 0; i < lines; ++i)
+      ASSERT_EQ(static_cast<const TOTLFDebugInfo*>(root.Items(i + 1))->Info(), QString::number(i).repeated(4));
+    EXPECT_GT(root.Arena().BlockCount(), 2u);
+    EXPECT_THROW(root.Items(lines + 1), std::out_of_range);
+
+    // Removing the empty ones keeps the rest in order; a removed node
+    // still goes with the trace.
+    root.MakeInformation<TDestroyCountedLine>(&destroyed, -1);
+    root.AddSegment();  // empty: removed
+    root.RemoveUnused();
+    EXPECT_EQ(root.Count(), lines + 2);
+    EXPECT_EQ(destroyed, 0);
+  }
+  EXPECT_EQ(destroyed, lines + 1);
+
+  // A cleared root hands its whole tree to the collector and starts anew.
+  destroyed = 0;
+  TOTLFDebugRoot root(nullptr);
+  lines = FillTrace(root, &destroyed);
+  root.Clear();
+  EXPECT_EQ(root.Count(), 0);
+  ASSERT_TRUE(qmtest::WaitUntil([] { return TGarbageCollector::Instance().Waiting() == 0; }));
+  EXPECT_TRUE(qmtest::WaitUntil([&] { return destroyed == lines; }));
+  root.StoreRootPlain(QStringLiteral("again"));
+  ASSERT_EQ(root.Count(), 1);
+  EXPECT_EQ(static_cast<const TOTLFDebugInfo*>(root.Items(0))->Info(), "again");
+}
+
+// Nodes that own nothing outside the trace are not listed for destruction.
+TEST(ShapingTrace, StructureNodesNeedNoDestruction) {
+  TGlyphRun run(nullptr);
+  TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+  TOTLFDebugData& data = *segment->DebugData();
+  segment->Start();
+  const size_t before = data.Arena().KeptCount();
+  for (uint32_t f = 0; f < 50; ++f) {
+    data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("calt").Signature + f}, {});
+    for (uint32_t l = 0; l < 4; ++l) {
+      data.StoreLookup(TOTLFDebugRef{nullptr, l + 1}, -1);
+      data.StoreLookupSub(TOTLFDebugRef{nullptr, 10 + l});
+      data.CurrentLookupSub();
+    }
+  }
+  EXPECT_EQ(data.Count(), 50);
+  EXPECT_EQ(data.Arena().KeptCount(), before);
 }
 
 using shapingtest::Tree;
