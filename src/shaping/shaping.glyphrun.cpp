@@ -1221,7 +1221,7 @@ void TScriptSegment::StoreGlyphNames(const QString& aTitle, bool aShowOriginal) 
       kind = TGlyphNamesLine::TEntry::Original;
     entries.push_back({p->fGlyph, p->fOriginalCodepoint, kind});
   }
-  fDebugData->AddInformation(std::make_unique<TGlyphNamesLine>(fDebugData->Root(), fDebugData, aTitle, std::move(entries)));
+  fDebugData->MakeInformation<TGlyphNamesLine>(aTitle, std::move(entries));
 }
 
 void TScriptSegment::StoreInstance() {
@@ -1303,9 +1303,7 @@ void TGlyphRun::ClearAndInit(bool aEnableBreakPoint) {
 TScriptSegment* TGlyphRun::AddScriptSegment(TOpenTypeScriptTag aScript, TBidiClass aBidiClass, TBaseLayer* aLayer) {
   if (!aLayer && fFontContainer) aLayer = fFontContainer->LayerInstance().Layer();
   auto segment = std::make_unique<TScriptSegment>(this, aScript, aBidiClass, aLayer);
-  auto data = std::make_unique<TOTLFDebugData>(this);
-  segment->fDebugData = data.get();
-  fDebugRoot->AddChild(std::move(data));
+  segment->fDebugData = fDebugRoot->AddSegment();
   fSegments.push_back(std::move(segment));
   return fSegments.back().get();
 }

@@ -799,8 +799,7 @@ bool SetupIndicSyllables(TScriptSegment& aScriptSegment) {
     aScriptSegment.Items(first)->SetSyllable(syllable);
     while (last + 1 < count && syllables[size_t(last + 1)] == syllable) aScriptSegment.Items(++last)->SetSyllable(syllable);
     if (node)
-      node->AddInformation(
-          std::make_unique<TSyllableLine>(node->Root(), node, *glyphs, first, last, uint8_t(syllable & 0x0F)));
+      node->MakeInformation<TSyllableLine>(*glyphs, first, last, uint8_t(syllable & 0x0F));
     first = last + 1;
   }
   return broken;
