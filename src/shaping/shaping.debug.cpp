@@ -194,6 +194,16 @@ void TOTLFDebugArena::FreeList(TOTLFDebugBase** aList, uint32_t aCapacity) {
   Poison(reinterpret_cast<char*>(aList) + sizeof(TFreeList), aCapacity * sizeof(TOTLFDebugBase*) - sizeof(TFreeList));
 }
 
+std::unique_ptr<TOTLFDebugArena> TOTLFDebugArena::TakeAll() {
+  auto taken = std::make_unique<TOTLFDebugArena>();
+  std::swap(taken->fNext, fNext);
+  std::swap(taken->fEnd, fEnd);
+  std::swap(taken->fBlocks, fBlocks);
+  std::swap(taken->fKept, fKept);
+  std::swap(taken->fFreeLists, fFreeLists);
+  return taken;
+}
+
 size_t TOTLFDebugArena::BlockCount() const {
   size_t count = 0;
   for (const TBlock* block = fBlocks; block; block = block->Next) ++count;
@@ -563,6 +573,14 @@ void TOTLFDebugVariation::StoreSubstitution(const TOTLFDebugRef& aFeatureFrom, c
 }
 
 // ---- one segment's pass
+
+TOTLFDebugRoot::~TOTLFDebugRoot() = default;
+
+void TOTLFDebugRoot::Clear() {
+  TOTLFDebugActions::Clear();
+  // Freed on the collector's thread, as a node's own arena is.
+  if (!fTrace.IsEmpty()) TGarbageCollector::Collect(fTrace.TakeAll());
+}
 
 TOTLFDebugData* TOTLFDebugRoot::AddSegment() { return Make<TOTLFDebugData>(fRoot); }
 

@@ -117,6 +117,9 @@ class TOTLFDebugArena {
   }
   // A node made on the heap, deleted with the arena.
   void Adopt(TOTLFDebugBase* aNode) { Keep(aNode, true); }
+  // A heap arena holding everything this one held; this one starts empty.
+  std::unique_ptr<TOTLFDebugArena> TakeAll();
+  bool IsEmpty() const { return fBlocks == nullptr && fKept == nullptr; }
 
   // Storage for a child list of aCapacity entries (a power of two, at
   // least 4); outgrown storage comes back for the next list of its size.
@@ -196,8 +199,8 @@ class TOTLFDebugActions : public TOTLFDebugBase {
   TOTLFDebugBase* Items(int32_t aIndex) const { return fActions.at(size_t(aIndex)); }
   bool IsEmpty() const override;
   void RemoveUnused() override;
-  // Starts an empty list. A node that keeps its own arena (a root) hands
-  // it, with every node of the old tree, to the deferred freeing.
+  // Starts an empty list. A node that keeps its own arena hands it, with
+  // every node of the old tree, to the deferred freeing.
   void Clear();
   class TOTLFDebugInfo* StoreInformation(const QString& aInfo, TOTLFDebugMessageType aMessageType,
                                          bool aInsert = false);
@@ -228,6 +231,8 @@ class TOTLFDebugActions : public TOTLFDebugBase {
     fActions.push_back(arena, node);
     return node;
   }
+  // Makes the node's children in aArena, which outlives them.
+  void UseArena(TOTLFDebugArena& aArena) { fArena = &aArena; }
   // Appends a node made on the heap; the trace deletes it.
   template <class T>
   T* Append(std::unique_ptr<T> aNode) {
@@ -250,12 +255,20 @@ class TOTLFDebugActions : public TOTLFDebugBase {
 
 class TOTLFDebugRoot : public TOTLFDebugActions {
  public:
-  explicit TOTLFDebugRoot(TGlyphRun* aRoot) : TOTLFDebugActions(aRoot, nullptr) {}
+  explicit TOTLFDebugRoot(TGlyphRun* aRoot) : TOTLFDebugActions(aRoot, nullptr) { UseArena(fTrace); }
+  ~TOTLFDebugRoot() override;
   QString DisplayName() const override { return QStringLiteral("Glyph Run"); }
   // Takes a node made on the heap as a child.
   void AddChild(std::unique_ptr<TOTLFDebugBase> aNode) { Append(std::move(aNode)); }
   // A new segment's data node, as a child.
   class TOTLFDebugData* AddSegment();
+  // Starts an empty trace; the old one's nodes go to the deferred freeing.
+  void Clear();
+
+ private:
+  // Held in place: a run is made and dropped per line, and a separate
+  // arena was one more trip to the heap each time.
+  TOTLFDebugArena fTrace;
 };
 
 class TOTLFDebugInfo : public TOTLFDebugBase {
