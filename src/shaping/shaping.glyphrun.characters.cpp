@@ -29,6 +29,43 @@ namespace qm {
 
 namespace {
 
+// What a call keeps on its thread from one call to the next (lists whose
+// room stays); a call made while the kept one is in use, as when a layer
+// made on first use shapes, takes one of its own.
+template <class T>
+class TKeptOnThread {
+ public:
+  TKeptOnThread() {
+    TSlot& slot = Slot();
+    if (slot.InUse) {
+      fOwn = std::make_unique<T>();
+      fValue = fOwn.get();
+    } else {
+      slot.InUse = true;
+      fValue = &slot.Value;
+    }
+  }
+  ~TKeptOnThread() {
+    if (!fOwn) Slot().InUse = false;
+  }
+  TKeptOnThread(const TKeptOnThread&) = delete;
+  TKeptOnThread& operator=(const TKeptOnThread&) = delete;
+  T* operator->() const { return fValue; }
+  T& operator*() const { return *fValue; }
+
+ private:
+  struct TSlot {
+    T Value;
+    bool InUse = false;
+  };
+  static TSlot& Slot() {
+    static thread_local TSlot tSlot;
+    return tSlot;
+  }
+  std::unique_ptr<T> fOwn;
+  T* fValue = nullptr;
+};
+
 QString NameOf(const TGlyphContainer* aGlyph) { return aGlyph ? aGlyph->Name() : QStringLiteral("(NULL)"); }
 
 void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
@@ -296,20 +333,8 @@ void TScriptSegment::NormalizeCanonical() {
   struct TLists {
     std::vector<int32_t> Codes;
     TStableIntegerList Marks;
-    bool InUse = false;
   };
-  static thread_local TLists tLists;
-  std::unique_ptr<TLists> own;
-  TLists* lists = &tLists;
-  if (lists->InUse) {
-    own = std::make_unique<TLists>();
-    lists = own.get();
-  }
-  lists->InUse = true;
-  struct TRelease {
-    TLists* Lists;
-    ~TRelease() { Lists->InUse = false; }
-  } release{lists};
+  TKeptOnThread<TLists> lists;
   // A cluster starts at a record of class 0 that takes part, with marks of
   // a class above 0 after it: most records are none, and are passed over
   // with one question each.
@@ -425,20 +450,8 @@ int32_t TScriptSegment::NormalizeGlyphRange(int32_t aStart, int32_t aEnd, TShape
   struct TLists {
     std::vector<int32_t> Codes;
     TShaperNormalizeResult Result;
-    bool InUse = false;
   };
-  static thread_local TLists tLists;
-  std::unique_ptr<TLists> own;
-  TLists* lists = &tLists;
-  if (lists->InUse) {
-    own = std::make_unique<TLists>();
-    lists = own.get();
-  }
-  lists->InUse = true;
-  struct TRelease {
-    TLists* Lists;
-    ~TRelease() { Lists->InUse = false; }
-  } release{lists};
+  TKeptOnThread<TLists> lists;
   std::vector<int32_t>& codes = lists->Codes;
   codes.clear();
   for (int32_t k = aStart; k < aEnd; ++k) codes.push_back(fItems[size_t(k)]->fOriginalCodepoint);
