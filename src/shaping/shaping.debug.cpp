@@ -5,10 +5,6 @@
 #include <iterator>
 #include <stdexcept>
 
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#endif
-
 #include "document/glyphcontainer.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
@@ -43,14 +39,6 @@ namespace {
 constexpr size_t kBlockSize = 8 * 1024;
 constexpr size_t kLargePiece = kBlockSize / 4;
 
-void Poison(void* aAt, size_t aSize) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_POISON_MEMORY_REGION(aAt, aSize);
-#else
-  (void)aAt, (void)aSize;
-#endif
-}
-
 // The blocks of arenas gone on this thread, for the next arena: the next
 // line's trace takes the memory the last one left, still in the cache,
 // where a fresh block was a trip to the heap. Plain data, as the
@@ -64,20 +52,12 @@ struct TBlockShelf {
 constinit thread_local TBlockShelf tBlockShelf;
 constexpr size_t kShelvedBlocks = 16;
 
-void Unpoison(void* aAt, size_t aSize) {
-#if defined(__SANITIZE_ADDRESS__)
-  ASAN_UNPOISON_MEMORY_REGION(aAt, aSize);
-#else
-  (void)aAt, (void)aSize;
-#endif
-}
-
 struct TBlockShelfOwner {
   ~TBlockShelfOwner() {
     while (tBlockShelf.Head) {
       void* block = tBlockShelf.Head;
       tBlockShelf.Head = *static_cast<void**>(block);
-      Unpoison(block, kBlockSize);
+      recycler::MarkBlock<false>(block, kBlockSize);
       ::operator delete(block);
     }
     tBlockShelf.Count = 0;
@@ -110,7 +90,7 @@ void GiveBlock(void* aBlock) {
     *static_cast<void**>(aBlock) = shelf.Head;
     shelf.Head = aBlock;
     ++shelf.Count;
-    Poison(static_cast<char*>(aBlock) + sizeof(void*), kBlockSize - sizeof(void*));
+    recycler::MarkBlock<true>(static_cast<char*>(aBlock) + sizeof(void*), kBlockSize - sizeof(void*));
     return;
   }
   ::operator delete(aBlock);
@@ -129,7 +109,7 @@ TOTLFDebugArena::~TOTLFDebugArena() {
     TBlock* block = fBlocks;
     fBlocks = block->Next;
     const size_t size = block->Size;
-    Unpoison(block, size);
+    recycler::MarkBlock<false>(block, size);
     if (size == kBlockSize)
       GiveBlock(block);
     else
@@ -149,13 +129,13 @@ void* TOTLFDebugArena::AllocateSlowly(size_t aSize) {
     return reinterpret_cast<char*>(block) + header;
   }
   auto* block = static_cast<TBlock*>(TakeBlock());
-  Unpoison(block, header);
+  recycler::MarkBlock<false>(block, header);
   block->Next = fBlocks;
   block->Size = kBlockSize;
   fBlocks = block;
   fNext = reinterpret_cast<char*>(block) + header;
   fEnd = reinterpret_cast<char*>(block) + kBlockSize;
-  Poison(fNext, size_t(fEnd - fNext));
+  recycler::MarkBlock<true>(fNext, size_t(fEnd - fNext));
   return Allocate(aSize);
 }
 
@@ -178,7 +158,7 @@ TOTLFDebugBase** TOTLFDebugArena::AllocateList(uint32_t aCapacity) {
   const size_t c = ListClass(aCapacity);
   if (c < std::size(fFreeLists) && fFreeLists[c]) {
     TFreeList* list = fFreeLists[c];
-    Unpoison(list, aCapacity * sizeof(TOTLFDebugBase*));
+    recycler::MarkBlock<false>(list, aCapacity * sizeof(TOTLFDebugBase*));
     fFreeLists[c] = list->Next;
     return reinterpret_cast<TOTLFDebugBase**>(list);
   }
@@ -191,7 +171,8 @@ void TOTLFDebugArena::FreeList(TOTLFDebugBase** aList, uint32_t aCapacity) {
   auto* list = reinterpret_cast<TFreeList*>(aList);
   list->Next = fFreeLists[c];
   fFreeLists[c] = list;
-  Poison(reinterpret_cast<char*>(aList) + sizeof(TFreeList), aCapacity * sizeof(TOTLFDebugBase*) - sizeof(TFreeList));
+  recycler::MarkBlock<true>(reinterpret_cast<char*>(aList) + sizeof(TFreeList),
+                           aCapacity * sizeof(TOTLFDebugBase*) - sizeof(TFreeList));
 }
 
 std::unique_ptr<TOTLFDebugArena> TOTLFDebugArena::TakeAll() {
