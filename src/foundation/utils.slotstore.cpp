@@ -63,6 +63,9 @@ struct TSlotList {
     TFreeSlot* slot = Head;
     Head = slot->Next;
     --Count;
+    // The next slot was most likely freed on another thread, long ago: ask
+    // for its line now, so the next allocation does not wait for it.
+    if (Head) __builtin_prefetch(Head, 1);
     return slot;
   }
 };
