@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "foundation/utils.busyflag.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
@@ -157,23 +158,6 @@ class TPlanCache {
   };
   std::vector<TEntry> fEntries;
   size_t fNext = 0;
-};
-
-// Sets a cache busy for its life, when it was free.
-class TPlanCacheUse {
- public:
-  explicit TPlanCacheUse(bool& aBusy) : fBusy(aBusy), fTaken(!aBusy) { fBusy = true; }
-  ~TPlanCacheUse() {
-    if (fTaken) fBusy = false;
-  }
-  TPlanCacheUse(const TPlanCacheUse&) = delete;
-  TPlanCacheUse& operator=(const TPlanCacheUse&) = delete;
-  // Whether this use holds the cache (not nested in another).
-  bool Holds() const { return fTaken; }
-
- private:
-  bool& fBusy;
-  bool fTaken;
 };
 
 // One stage of the plain driver: its tags, and whether the user's tags
@@ -348,7 +332,7 @@ struct TStagedPlan {
 // the plan's stages (each stage's features, in order), made when there is
 // none; nil inside another driver's pass on this thread, where nothing is
 // kept. The whole plan is made before any of its lookups is applied.
-const TStagedPlan* FindStagedPlan(TPlanCacheUse& aUse, TPlanCache<TStagedPlan>& aCache, TOpenTypeFeatureSet& aSet,
+const TStagedPlan* FindStagedPlan(TBusyFlagUse& aUse, TPlanCache<TStagedPlan>& aCache, TOpenTypeFeatureSet& aSet,
                                   const TOpenTypeFeatureLanguage& aLanguage, TLookupType aTable,
                                   const std::vector<const std::vector<TShaperFeature>*>& aStages) {
   if (!aUse.Holds()) return nullptr;
@@ -483,7 +467,7 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     {
       // The pauses run without GSUB too: syllables and dotted circles do not
       // depend on the font's substitutions.
-      TPlanCacheUse use(plans[0].Busy);
+      TBusyFlagUse use(plans[0].Busy);
       const TStagedPlan* kept = nullptr;
       std::optional<TFeatureExLease> lease;
       TFeaturesByTag byTag;
@@ -512,7 +496,7 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
     }
     aScriptSegment->CalcComponentIndex();
     if (aGPOSLanguage) {
-      TPlanCacheUse use(plans[1].Busy);
+      TBusyFlagUse use(plans[1].Busy);
       if (use.Holds() && !SegmentVariation(aSet, aScriptSegment, TLookupType::ltGPOS)) {
         stages.assign(1, &plan->GPOSFeatures());
         const TStagedPlan* kept = FindStagedPlan(use, plans[1], aSet, *aGPOSLanguage, TLookupType::ltGPOS, stages);
@@ -634,7 +618,7 @@ void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLooku
   }
   thread_local TPlanCache<TPlainPlan> plans;
   thread_local std::vector<uintptr_t> key;
-  TPlanCacheUse use(plans.Busy);
+  TBusyFlagUse use(plans.Busy);
   if (use.Holds() && !varied) {
     key.clear();
     AddStructureKey(key, aLookups, &aLanguage);

@@ -17,6 +17,7 @@
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.busyflag.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
@@ -35,18 +36,13 @@ namespace {
 template <class T>
 class TKeptOnThread {
  public:
-  TKeptOnThread() {
-    TSlot& slot = Slot();
-    if (slot.InUse) {
+  TKeptOnThread() : fUse(Slot().InUse) {
+    if (fUse.Holds()) {
+      fValue = &Slot().Value;
+    } else {
       fOwn = std::make_unique<T>();
       fValue = fOwn.get();
-    } else {
-      slot.InUse = true;
-      fValue = &slot.Value;
     }
-  }
-  ~TKeptOnThread() {
-    if (!fOwn) Slot().InUse = false;
   }
   TKeptOnThread(const TKeptOnThread&) = delete;
   TKeptOnThread& operator=(const TKeptOnThread&) = delete;
@@ -62,6 +58,7 @@ class TKeptOnThread {
     static thread_local TSlot tSlot;
     return tSlot;
   }
+  TBusyFlagUse fUse;
   std::unique_ptr<T> fOwn;
   T* fValue = nullptr;
 };
@@ -214,14 +211,8 @@ void TScriptSegment::CheckCombiningMarks() {
       checker = own.get();
     }
   }
-  const bool kept = checker == tKept.Checker.get();
-  if (kept) tKept.InUse = true;
-  struct TRelease {
-    bool Kept;
-    ~TRelease() {
-      if (Kept) tKept.InUse = false;
-    }
-  } release{kept};
+  bool ownBusy = false;
+  TBusyFlagUse use(checker == tKept.Checker.get() ? tKept.InUse : ownBusy);
   checker->Reset();
   bool hasBase = false;
   bool counted = false;  // marks counted since the last reset
@@ -638,16 +629,9 @@ void TScriptSegment::ValidateGlyphType() {
   // A pass nested in this one (a layer made on first use may shape) takes a
   // table of its own.
   static thread_local bool tInUse = false;
+  TBusyFlagUse use(tInUse);
   TSeenGlyphs own;
-  TSeenGlyphs& seen = tInUse ? own : tSeenGlyphs;
-  const bool outer = !tInUse;
-  tInUse = true;
-  struct TRelease {
-    bool Outer;
-    ~TRelease() {
-      if (Outer) tInUse = false;
-    }
-  } release{outer};
+  TSeenGlyphs& seen = use.Holds() ? tSeenGlyphs : own;
   // Made when the first glyph not known to be clean comes.
   bool seenReset = false;
   // Outside a pass (no stamp) every glyph is looked at.

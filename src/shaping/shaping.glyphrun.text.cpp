@@ -17,6 +17,7 @@
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.format.h"
+#include "foundation/utils.busyflag.h"
 #include "outline/glyphedits.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.glyphrun.facts.h"
@@ -441,12 +442,12 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
   thread_local TCodePointFacts tFacts;
   thread_local bool tFactsInUse = false;
   std::unique_ptr<TCodePointFacts> facts;
-  bool shared = false;
+  std::optional<TBusyFlagUse> use;
   const QList<uint> codes = aText.toUcs4();
   const qsizetype n = codes.size();
   if (!fCodePointFacts) {
-    if (!tFactsInUse) {
-      tFactsInUse = shared = true;
+    use.emplace(tFactsInUse);
+    if (use->Holds()) {
       fCodePointFacts = &tFacts;
     } else {
       facts = std::make_unique<TCodePointFacts>();
@@ -458,12 +459,10 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
   struct TForget {
     TGlyphRun* Run;
     bool Own;
-    bool Shared;
     ~TForget() {
       if (Own) Run->fCodePointFacts = nullptr;
-      if (Shared) tFactsInUse = false;
     }
-  } forget{this, shared || facts != nullptr, shared};
+  } forget{this, use.has_value()};
   auto at = [&](qsizetype i) -> char32_t { return i < n ? char32_t(codes[i]) : 0; };
   qsizetype i = 0;
   while (i < n) {

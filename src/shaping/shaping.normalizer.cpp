@@ -1,5 +1,6 @@
 #include "shaping/shaping.normalizer.h"
 
+#include "foundation/utils.busyflag.h"
 #include "shaping/shaping.normalizer.ucd.h"
 
 namespace qm {
@@ -289,9 +290,10 @@ void TNormalizer::Run(const std::vector<int32_t>& aCodePoints, TShaperNormalizeR
 
   struct TBorrowed {
     TNormalizer& Normalizer;
+    TBusyFlagUse Use;
     TRunBuffers* Buffers;
     explicit TBorrowed(TNormalizer& aNormalizer)
-        : Normalizer(aNormalizer), Buffers(tRunBuffers.InUse ? nullptr : &tRunBuffers) {
+        : Normalizer(aNormalizer), Use(tRunBuffers.InUse), Buffers(Use.Holds() ? &tRunBuffers : nullptr) {
       Swap();
     }
     ~TBorrowed() { Swap(); }
@@ -300,7 +302,6 @@ void TNormalizer::Run(const std::vector<int32_t>& aCodePoints, TShaperNormalizeR
       Normalizer.fInfo.swap(Buffers->Info);
       Normalizer.fOut.swap(Buffers->Out);
       Normalizer.fBecame.swap(Buffers->Became);
-      Buffers->InUse = !Buffers->InUse;
     }
   } borrowed(*this);
   std::vector<int32_t> ownPlaces;
