@@ -29,7 +29,7 @@ class TProbeTable {
   bool Empty() const { return fCount == 0; }
 
   void Clear() {
-    fSlots = {};
+    fSlots = std::vector<TSlot>();
     fCount = 0;
   }
   // Room for aCount entries without growing.

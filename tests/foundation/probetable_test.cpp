@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <random>
 #include <string>
 
@@ -104,4 +105,27 @@ TEST(ProbeTable, AddFindsAKeyFiledAlreadyAndReserveKeepsTheEntries) {
   ExpectSame(table, {});
   Put(table, 3, 3);
   ExpectSame(table, {{3, 3}});
+}
+
+// Slots that own their value and cannot be copied: growing, erasing and
+// clearing must only move them.
+TEST(ProbeTable, HoldsSlotsThatCanOnlyBeMoved) {
+  struct TOwningSlot {
+    std::unique_ptr<int> Key;
+    bool Filled() const { return Key != nullptr; }
+    size_t Hash() const { return size_t(*Key % 4); }
+  };
+  TProbeTable<TOwningSlot> table;
+  for (int key = 0; key < 50; ++key) {
+    bool added = false;
+    TOwningSlot& slot = table.FindOrAdd(size_t(key % 4), [key](const TOwningSlot& s) { return *s.Key == key; }, added);
+    ASSERT_TRUE(added);
+    slot.Key = std::make_unique<int>(key);
+  }
+  table.Erase(table.Find(1, [](const TOwningSlot& s) { return *s.Key == 1; }));
+  EXPECT_EQ(table.Count(), 49u);
+  EXPECT_NE(table.Find(1, [](const TOwningSlot& s) { return *s.Key == 49; }), nullptr);
+  table.Clear();
+  EXPECT_TRUE(table.Empty());
+  EXPECT_EQ(table.Find(1, [](const TOwningSlot& s) { return *s.Key == 49; }), nullptr);
 }
