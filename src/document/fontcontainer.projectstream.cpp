@@ -34,11 +34,6 @@ constexpr int64_t kMinGlyphRecord = 12 + 8 + 2 + 2;
 
 using GS = TGlyphContainerState;
 
-void WriteUInt32At(TStream& aStream, uint32_t aValue, int64_t aPosition) {
-  const uint8_t bytes[4] = {uint8_t(aValue), uint8_t(aValue >> 8), uint8_t(aValue >> 16), uint8_t(aValue >> 24)};
-  StreamWriteAt(aStream, bytes, 4, aPosition);
-}
-
 [[noreturn]] void RaiseProject(const QString& aMessage) { throw EQuillmarkProjectException(aMessage); }
 
 // Runs aRead; whatever it raises leaves as one project exception prefixed

@@ -210,7 +210,7 @@ TEST_F(GlyphOperations, KeepingTheGlyphsOfOneMaster) {
   Square(member->MainOutline()->Elements(), 0, 0, 10, 10);
   TGlyphContainer* composite = Add("composite");
   Place(composite->Layers().ForceMaster(bold, false)->Outline(), member);
-  TGlyphContainer* lonely = Add("lonely");
+  Add("lonely");
   TGlyphContainer* drawn = Add("drawn");
   Square(drawn->Layers().ForceMaster(bold, false)->Outline().Elements(), 0, 0, 5, 5);
   doc.EndUpdate();

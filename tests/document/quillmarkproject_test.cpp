@@ -432,8 +432,9 @@ TEST_F(Project, AMajor14ProjectHoldsABinaryFont) {
     EXPECT_EQ(mine->Layers().DefaultMaster()->Metrics().IntValueAW(), theirs->Layers().DefaultMaster()->Metrics().IntValueAW());
     // Older projects kept the side bearing apart: the ink starts where the
     // stored bearing says (the point box of the font's outline).
-    if (theirs->MainOutline()->HasOutlines())
+    if (theirs->MainOutline()->HasOutlines()) {
       EXPECT_NEAR(mine->MainOutline()->BoundingBoxInk().Left, theirs->MainOutline()->BoundingBox().Left, 0.5);
+    }
   }
 }
 
@@ -482,7 +483,7 @@ TEST_F(Project, DamagedFilesFailThroughTheLoadThread) {
     } else {
       // A flipped byte may fall where nothing checks it; it never crashes or hangs.
       EXPECT_NE(result.state, TProgressThreadState::tfBusy);
-      if (result.state == TProgressThreadState::tfError) EXPECT_FALSE(result.text.isEmpty());
+      if (result.state == TProgressThreadState::tfError) { EXPECT_FALSE(result.text.isEmpty()); }
     }
     EXPECT_FALSE(q.project.ProjectIsLoading());
     EXPECT_EQ(doc.UpdateCount(), 0u);
@@ -656,6 +657,9 @@ TEST_F(Project, AKilledSaveNeverLosesTheFile) {
     env.insert("QM_PROJECT_KILL_TARGET", target);
     env.insert("QM_PROJECT_KILL_POINT", QString::fromLatin1(plan.point));
     env.insert("QM_PROJECT_KILL_BACKUP", plan.backup ? "1" : "0");
+    // A sharded run's shard would filter the child's one test away.
+    env.remove("GTEST_TOTAL_SHARDS");
+    env.remove("GTEST_SHARD_INDEX");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Project.KillChild"});
@@ -685,17 +689,17 @@ TEST_F(Project, AKilledSaveNeverLosesTheFile) {
     ASSERT_EQ(loaded.state, TProgressThreadState::tfCompleted) << loaded.text.toStdString();
     ASSERT_EQ(check.doc.Count(), cKillGlyphs + 2);
     const bool isOld = now == previous;
-    if (!isOld) EXPECT_EQ(check.doc.Items(2)->Name(), QStringLiteral("new0")) << "a complete new version";
+    if (!isOld) { EXPECT_EQ(check.doc.Items(2)->Name(), QStringLiteral("new0")) << "a complete new version"; }
     const QString point = QString::fromLatin1(plan.point);
-    if (point == "created" || point == "font" || point == "written" || point == "synced") EXPECT_TRUE(isOld);
-    if (point == "renamed" || point == "done") EXPECT_FALSE(isOld);
+    if (point == "created" || point == "font" || point == "written" || point == "synced") { EXPECT_TRUE(isOld); }
+    if (point == "renamed" || point == "done") { EXPECT_FALSE(isOld); }
     // Whatever else the child left is a temporary file nobody takes for the project.
     for (const QString& name : Files()) {
       if (name == "Killed.qmp" || name == "Killed.bck") continue;
       EXPECT_TRUE(IsSafeSaveTempFile(name)) << name.toStdString();
       EXPECT_FALSE(name.endsWith(".qmp") || name.endsWith(".bck")) << name.toStdString();
     }
-    if (plan.backup && *plan.point) EXPECT_EQ(Read(Path("Killed.bck")), previous) << "the backup is the previous file";
-    if (plan.backup && QFileInfo::exists(Path("Killed.bck"))) EXPECT_EQ(Read(Path("Killed.bck")), previous);
+    if (plan.backup && *plan.point) { EXPECT_EQ(Read(Path("Killed.bck")), previous) << "the backup is the previous file"; }
+    if (plan.backup && QFileInfo::exists(Path("Killed.bck"))) { EXPECT_EQ(Read(Path("Killed.bck")), previous); }
   }
 }
