@@ -92,7 +92,7 @@ int32_t TGSUBAlternateLookupSub::MarkGlyphFlags() {
   return result;
 }
 
-void TGSUBAlternateLookupSub::ExpandItem(int32_t aIndex) {
+void TGSUBAlternateLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles) {
   std::unique_ptr<TGSUBSimpleItem> rule = TakeItem(aIndex);
   std::vector<TGlyphContainer*> alternates;
   for (const TGlyphClass* c : rule->Output()) {
@@ -104,8 +104,8 @@ void TGSUBAlternateLookupSub::ExpandItem(int32_t aIndex) {
   for (int32_t k = in->GlyphCount() - 1; k >= 0; --k) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
     item->SetFlags(rule->Flags());
-    item->Input().Add(SingleClass(in->Glyph(k)));
-    for (TGlyphContainer* glyph : alternates) item->Output().Add(SingleClass(glyph));
+    item->Input().Add(SingleClass(in->Glyph(k), aSingles));
+    for (TGlyphContainer* glyph : alternates) item->Output().Add(SingleClass(glyph, aSingles));
     fItems->Insert(aIndex, item.release());
   }
 }

@@ -44,7 +44,7 @@ class TGSUBAlternateLookupSub : public TAbstractGSUBSimpleLookupSub {
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // One rule per input glyph, each alternate glyph a position of its own:
   // breaking a class never loses an alternate.
-  void ExpandItem(int32_t aIndex) override;
+  void ExpandRule(int32_t aIndex, TBreakSingles* aSingles) override;
 
   // Every input glyph once (the first rule covering it wins), by glyph id.
   void GetFlatList(TFlatItemListAlternate& aList) const;

@@ -194,7 +194,7 @@ void TGSUBLigatureLookupSub::PrepareForFontSave() {
   fItems->PrepareForFontSave();
 }
 
-void TGSUBLigatureLookupSub::ExpandItem(int32_t aIndex) {
+void TGSUBLigatureLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles) {
   const TGSUBSimpleItem* rule = fItems->Items(aIndex);
   const int64_t combinations = rule->InputCombinations();
   if (combinations < 2) return;
@@ -205,8 +205,8 @@ void TGSUBLigatureLookupSub::ExpandItem(int32_t aIndex) {
   ForEachCombination(*taken, [&](const std::vector<TGlyphContainer*>& aGlyphs, int64_t aCombination) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
     item->SetFlags(taken->Flags());
-    for (TGlyphContainer* glyph : aGlyphs) item->Input().Add(SingleClass(glyph));
-    item->Output().Add(SingleClass(LigatureGlyphOf(ligature, combinations, aCombination)));
+    for (TGlyphContainer* glyph : aGlyphs) item->Input().Add(SingleClass(glyph, aSingles));
+    item->Output().Add(SingleClass(LigatureGlyphOf(ligature, combinations, aCombination), aSingles));
     fItems->Insert(aIndex, item.release());
   });
 }

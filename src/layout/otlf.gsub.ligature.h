@@ -38,7 +38,7 @@ class TGSUBLigatureLookupSub : public TAbstractGSUBSimpleLookupSub {
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // Expands every class rule, then sorts and drops duplicates.
   void PrepareForFontSave() override;
-  void ExpandItem(int32_t aIndex) override;
+  void ExpandRule(int32_t aIndex, TBreakSingles* aSingles) override;
 
   void ExpandAll();
 

@@ -108,7 +108,7 @@ int32_t TGSUBMultipleLookupSub::MarkGlyphFlags() {
   return result;
 }
 
-void TGSUBMultipleLookupSub::ExpandItem(int32_t aIndex) {
+void TGSUBMultipleLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles) {
   const TGSUBSimpleItem* rule = fItems->Items(aIndex);
   if (rule->Input().Count() != 1 || !rule->Input().Items(0) || rule->Input().Items(0)->GlyphCount() < 2) return;
   const TGlyphClass* in = rule->Input().Items(0);
@@ -124,9 +124,9 @@ void TGSUBMultipleLookupSub::ExpandItem(int32_t aIndex) {
   for (int32_t k = in->GlyphCount() - 1; k >= 0; --k) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
     item->SetFlags(taken->Flags());
-    item->Input().Add(SingleClass(in->Glyph(k)));
+    item->Input().Add(SingleClass(in->Glyph(k), aSingles));
     for (int32_t p = 0; p < taken->Output().Count(); ++p)
-      item->Output().Add(SingleClass(taken->Output().Items(p)->Glyph(p == varying ? k : 0)));
+      item->Output().Add(SingleClass(taken->Output().Items(p)->Glyph(p == varying ? k : 0), aSingles));
     fItems->Insert(aIndex, item.release());
   }
 }

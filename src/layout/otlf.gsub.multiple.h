@@ -50,7 +50,7 @@ class TGSUBMultipleLookupSub : public TAbstractGSUBSimpleLookupSub {
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // Splits a rule whose input class varies together with exactly one output
   // class into one rule per input glyph; other rules stay.
-  void ExpandItem(int32_t aIndex) override;
+  void ExpandRule(int32_t aIndex, TBreakSingles* aSingles) override;
 
   void ExpandAll();
   // Every input glyph once (the first rule covering it wins), by glyph id.

@@ -83,10 +83,12 @@ void TAbstractGSUBSimpleLookupSub::LoadFromUndoStream(TStream& aStream) {
   fItems->LoadFromUndoStream(aStream);
 }
 
-void TAbstractGSUBSimpleLookupSub::BreakClass(TGlyphClass* aClass) {
+void TAbstractGSUBSimpleLookupSub::BreakClass(TGlyphClass* aClass) { ExpandRulesOf(aClass, nullptr); }
+
+void TAbstractGSUBSimpleLookupSub::ExpandRulesOf(TGlyphClass* aClass, TBreakSingles* aSingles) {
   for (int32_t i = 0; i < fItems->Count(); ++i) {
     const TGSUBSimpleItem* item = fItems->Items(i);
-    if (item->Input().Contains(aClass) || item->Output().Contains(aClass)) ExpandItem(i);
+    if (item->Input().Contains(aClass) || item->Output().Contains(aClass)) ExpandRule(i, aSingles);
   }
 }
 
@@ -113,8 +115,6 @@ bool TAbstractGSUBSimpleLookupSub::Matches(const TAbstractFeatureSetLookupSub* a
   return true;
 }
 
-namespace {
-
 // While a subtable breaks its classes, the single-glyph class of each glyph
 // its rules name, found in one pass over the class list: the class
 // ForceByGlyph answers (the first listed), without the list's index, whose
@@ -136,7 +136,6 @@ class TBreakSingles {
     }
   }
 
-  bool Of(const TGlyphClassList& aClasses) const { return &aClasses == &fClasses; }
   TGlyphClass* ForceByGlyph(TGlyphContainer* aGlyph) {
     TGlyphClass*& found = fSingles[aGlyph];
     if (!found) found = fClasses.ForceByGlyph(aGlyph);
@@ -147,11 +146,6 @@ class TBreakSingles {
   TGlyphClassList& fClasses;
   TGlyphKeyMap<TGlyphClass*> fSingles;
 };
-
-// The break under way on this thread; null outside BreakUsedClasses.
-thread_local TBreakSingles* tBreakSingles = nullptr;
-
-}  // namespace
 
 void TAbstractGSUBSimpleLookupSub::BreakUsedClasses() {
   const auto hasClass = [this] {
@@ -165,16 +159,18 @@ void TAbstractGSUBSimpleLookupSub::BreakUsedClasses() {
     SortItems();
     return;
   }
-  if (tBreakSingles) {  // a break within a break keeps the outer one's
-    BreakReferencedClasses();
-    return;
+  // BreakReferencedClasses, with the single classes found once for all the
+  // classes broken.
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  TBreakSingles singles(classes, *fItems);
+  classes.ClearReferences();
+  ReferenceClasses(false);
+  const int32_t count = classes.Count();
+  for (int32_t i = 0; i < count && i < classes.Count(); ++i) {
+    TGlyphClass* c = classes.Items(i);
+    if (c->RefCount() > 0 && !c->IsSingleClass()) ExpandRulesOf(c, &singles);
   }
-  TBreakSingles singles(fFeatureSet->GlyphClasses(), *fItems);
-  struct TScope {
-    explicit TScope(TBreakSingles* aSingles) { tBreakSingles = aSingles; }
-    ~TScope() { tBreakSingles = nullptr; }
-  } scope(&singles);
-  BreakReferencedClasses();
+  SortItems();
 }
 
 void TAbstractGSUBSimpleLookupSub::AutoClass() {
@@ -291,13 +287,11 @@ std::unique_ptr<TGSUBSimpleItem> TAbstractGSUBSimpleLookupSub::TakeItem(int32_t 
   return std::unique_ptr<TGSUBSimpleItem>(fItems->Extract(aIndex));
 }
 
-TGlyphClass* TAbstractGSUBSimpleLookupSub::SingleClass(TGlyphContainer* aGlyph) const {
-  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
-  if (tBreakSingles && tBreakSingles->Of(classes)) return tBreakSingles->ForceByGlyph(aGlyph);
-  return classes.ForceByGlyph(aGlyph);
+TGlyphClass* TAbstractGSUBSimpleLookupSub::SingleClass(TGlyphContainer* aGlyph, TBreakSingles* aSingles) const {
+  return aSingles ? aSingles->ForceByGlyph(aGlyph) : fFeatureSet->GlyphClasses().ForceByGlyph(aGlyph);
 }
 
-void TAbstractGSUBSimpleLookupSub::ExpandItem(int32_t aIndex) {
+void TAbstractGSUBSimpleLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles) {
   std::unique_ptr<TGSUBSimpleItem> rule = TakeItem(aIndex);
   auto varying = [](const TGlyphClassReferenceList& aList, int32_t& aLast) {
     int32_t count = 0;
@@ -328,7 +322,7 @@ void TAbstractGSUBSimpleLookupSub::ExpandItem(int32_t aIndex) {
   auto fill = [&](const TGlyphClassReferenceList& aFrom, int32_t aVarying, int32_t aGlyph,
                   TGlyphClassReferenceList& aTo) {
     for (int32_t p = 0; p < aFrom.Count(); ++p)
-      aTo.Add(SingleClass(aFrom.Items(p)->Glyph(p == aVarying ? aGlyph : 0)));
+      aTo.Add(SingleClass(aFrom.Items(p)->Glyph(p == aVarying ? aGlyph : 0), aSingles));
   };
   for (int32_t l = 0; l < n; ++l) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);

@@ -16,6 +16,8 @@
 
 namespace qm {
 
+class TBreakSingles;
+
 // The position of aGlyph in aClass; -1 when the class lacks it (or is nil).
 int32_t GlyphIndexInClass(const TGlyphClass* aClass, const TGlyphContainer* aGlyph);
 
@@ -68,7 +70,7 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
 
   // Replaces the rule at aIndex by its glyph-level rules, in place.
-  virtual void ExpandItem(int32_t aIndex);
+  void ExpandItem(int32_t aIndex) { ExpandRule(aIndex, nullptr); }
   // The kind's regrouping of glyph rules into class rules.
   virtual void AutoClassItems() {}
 
@@ -90,13 +92,22 @@ class TAbstractGSUBSimpleLookupSub : public TAbstractGSUBLookupSub {
   void BreakUsedClasses();
   // Removes the rule at aIndex from the list without freeing it.
   std::unique_ptr<TGSUBSimpleItem> TakeItem(int32_t aIndex);
-  TGlyphClass* SingleClass(TGlyphContainer* aGlyph) const;
+  // The kind's expansion of the rule at aIndex; the single-glyph classes
+  // come from aSingles while a break of the subtable's classes is under way
+  // (null otherwise).
+  virtual void ExpandRule(int32_t aIndex, TBreakSingles* aSingles);
+  // The glyph's single-glyph class: from aSingles when given, else the
+  // class list's ForceByGlyph.
+  TGlyphClass* SingleClass(TGlyphContainer* aGlyph, TBreakSingles* aSingles) const;
   // The names in range-check and split messages.
   QString LookupDisplayName() const;
 
   std::unique_ptr<TGSUBSimpleList> fItems;
 
  private:
+  // Expands every rule that names the class.
+  void ExpandRulesOf(TGlyphClass* aClass, TBreakSingles* aSingles);
+
   struct TFirstGlyphIndex;
   std::unique_ptr<TFirstGlyphIndex> fFirstGlyphs;
 };

@@ -216,7 +216,7 @@ void TGSUBSingleLookupSub::MoveCodepoints() {
   }
 }
 
-void TGSUBSingleLookupSub::ExpandItem(int32_t aIndex) {
+void TGSUBSingleLookupSub::ExpandRule(int32_t aIndex, TBreakSingles* aSingles) {
   std::unique_ptr<TGSUBSimpleItem> rule = TakeItem(aIndex);
   TGlyphClass* in = rule->Input().Items(0);
   TGlyphClass* out = rule->Output().Items(0);
@@ -233,8 +233,8 @@ void TGSUBSingleLookupSub::ExpandItem(int32_t aIndex) {
   for (auto it = pairs.rbegin(); it != pairs.rend(); ++it) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
     item->SetFlags(rule->Flags());
-    item->Input().Add(SingleClass(it->first));
-    item->Output().Add(SingleClass(it->second));
+    item->Input().Add(SingleClass(it->first, aSingles));
+    item->Output().Add(SingleClass(it->second, aSingles));
     fItems->Insert(aIndex, item.release());
   }
 }

@@ -55,7 +55,7 @@ class TGSUBSingleLookupSub : public TAbstractGSUBSimpleLookupSub {
   void MoveCodepoints() override;
   void ForEachNamingSource(const TNamingSourceVisit& aVisit) const override;
   void AutoClassItems() override;
-  void ExpandItem(int32_t aIndex) override;
+  void ExpandRule(int32_t aIndex, TBreakSingles* aSingles) override;
 
   // Every covered glyph once (the first rule covering it wins), by glyph id.
   void GetFlatList(TFlatItemList& aList) const;
