@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <limits>
+#include <memory>
+#include <vector>
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
@@ -21,6 +24,8 @@
 #include "export/varexporter.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/threading.parallel.h"
 #include "layout/featureset.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.helpers.h"
@@ -28,6 +33,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "outline/outlineencodings.h"
 #include "outline/outlineelements.memberboxes.h"
 #include "outline/outlinemetrics.h"
 #include "tables/tablecff.h"
@@ -70,6 +76,64 @@ struct TRecordView {
   int32_t I16(int64_t aAt) const { return aAt + 2 > Size ? 0 : int16_t((Data[aAt] << 8) | Data[aAt + 1]); }
   int32_t U16(int64_t aAt) const { return I16(aAt) & 0xFFFF; }
 };
+
+// A glyph's master layer and, for a simple glyph, its record written ahead
+// of the loop that collects the tables.
+struct TRecordAhead {
+  TGlyphLayerMaster* Layer = nullptr;
+  bool Written = false;
+  int32_t Chunk = 0;
+  int64_t Start = 0;
+  int64_t Size = 0;
+  std::exception_ptr Error;
+};
+
+struct TRecordsAhead {
+  std::vector<TRecordAhead> Glyphs;
+  std::vector<std::unique_ptr<TMemoryStream>> Chunks;
+  const uint8_t* Bytes(const TRecordAhead& aGlyph) const { return Chunks[size_t(aGlyph.Chunk)]->Memory() + aGlyph.Start; }
+};
+
+// Finds every glyph's layer at aMaster and writes the simple glyphs' records
+// (when aWrite) on several threads, each chunk of glyphs into a buffer of its
+// own. A simple record reads only its own glyph's outline, and what it fills
+// on the way (the outline's element lists) is its own glyph's too. Composites
+// are left to the caller: their boxes read the member glyphs' outlines and
+// may make the members' instances. So is an empty or mixed outline, whose
+// side bearing or error comes from the glyph's own calls. A record's error is
+// kept for the caller to raise at that glyph's turn, so the first glyph that
+// fails names the error, as when every record is written in order.
+TRecordsAhead WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aWrite, bool aInstructions) {
+  constexpr int64_t kGrain = 32;
+  const int64_t count = aCopy.Count();
+  TRecordsAhead ahead;
+  ahead.Glyphs.resize(size_t(count));
+  ahead.Chunks.resize(size_t((count + kGrain - 1) / kGrain));
+  for (auto& chunk : ahead.Chunks) chunk = std::make_unique<TMemoryStream>();
+  ParallelFor(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
+    const int32_t chunkIndex = int32_t(aBegin / kGrain);
+    TMemoryStream& chunk = *ahead.Chunks[size_t(chunkIndex)];
+    for (int64_t g = aBegin; g < aEnd; ++g) {
+      TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
+      glyph.Layer = aCopy.Items(int32_t(g))->Layers().FindByMaster(aMaster);
+      if (!aWrite || !glyph.Layer ||
+          outlineencoding::GlyphRecordKind(glyph.Layer->Outline().Elements()) != outlineencoding::TGlyphRecordKind::gtSimple)
+        continue;
+      glyph.Chunk = chunkIndex;
+      glyph.Start = chunk.Size();
+      try {
+        chunk.SetPosition(glyph.Start);
+        glyph.Layer->SaveToStreamTTF(chunk, aInstructions);
+        glyph.Size = chunk.Size() - glyph.Start;
+        glyph.Written = true;
+      } catch (...) {
+        glyph.Error = std::current_exception();
+        chunk.SetSize(glyph.Start);
+      }
+    }
+  });
+  return ahead;
+}
 
 TGlyphFacts ReadGlyphFacts(const TRecordView& aRecord) {
   TGlyphFacts facts;
@@ -229,17 +293,27 @@ void TOpenTypeExporter::BuildGlyphData() {
   // The outlines stay as they are while the records are written, so a
   // member's box is worked out once for all the composites that place it.
   const TMemberBoxScope memberBoxes;
+  // The simple records are written ahead on several threads and taken over
+  // here in glyph order; with overlap flags asked for, a record asks its
+  // layer's issues, which this loop works out one glyph after another.
+  const TRecordsAhead ahead =
+      WriteRecordsAhead(copy, fMasterDst, IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions);
   for (int32_t g = 0; g < copy.Count(); ++g) {
     TGlyphContainer& glyph = *copy.Items(g);
-    TGlyphLayerMaster* layer = glyph.Layers().FindByMaster(fMasterDst);
+    const TRecordAhead& recordAhead = ahead.Glyphs[size_t(g)];
+    TGlyphLayerMaster* layer = recordAhead.Layer;
     const int64_t start = written.Size();
     TGlyphFacts outlineFacts;
     bool inked = false;
     int32_t advance = 0, lsb = 0;
     if (layer) {
       if (IsTrueType()) {
+        if (recordAhead.Error) std::rethrow_exception(recordAhead.Error);
         written.SetPosition(start);
-        layer->SaveToStreamTTF(written, instructions);
+        if (!recordAhead.Written)
+          layer->SaveToStreamTTF(written, instructions);
+        else if (recordAhead.Size > 0)
+          written.WriteBuffer(ahead.Bytes(recordAhead), recordAhead.Size);
       } else if (layer->Outline().HasOutlines()) {
         // PostScript outlines: the extremes of the curves themselves, from
         // the glyph's origin.
