@@ -103,10 +103,12 @@ class TRenameBracket {
 
 QString TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) {
   TGlyphContainer* glyph = Items(aIndex);
-  TGlyphLayerMaster* master = glyph->Layers().DefaultMaster();
   const int32_t codepoint = glyph->PreferredCodePoint();
+  // The layers are asked only for an unencoded glyph: reaching them is a
+  // cache miss for nearly every glyph of an automatic naming.
+  TGlyphLayerMaster* master = codepoint == -1 ? glyph->Layers().DefaultMaster() : nullptr;
   QString name;
-  if (master && codepoint == -1) {
+  if (master) {
     if (aIndex == 0) {
       name = QStringLiteral(".notdef");
     } else if (!master->Outline().HasOutlines()) {
@@ -121,9 +123,9 @@ QString TFontContainer::GenerateGlyphNameBasic(int32_t aIndex) {
 
 QString TFontContainer::GenerateGlyphNameBasicCo(int32_t aIndex) {
   TGlyphContainer* glyph = Items(aIndex);
+  if (glyph->PreferredCodePoint() != -1) return QString();
   TGlyphLayerMaster* master = glyph->Layers().DefaultMaster();
-  if (glyph->PreferredCodePoint() != -1 || !master) return QString();
-  return master->Outline().Elements().GenerateGlyphName();
+  return master ? master->Outline().Elements().GenerateGlyphName() : QString();
 }
 
 QString TFontContainer::GenerateGlyphNameUnencoded(int32_t aIndex, const QString& aCurrentName) {

@@ -218,9 +218,12 @@ void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
   const bool advanceOnly = fFontWasCFF || (fFontContainer.GlobalMetrics().fFlags & 2) != 0;
   const int32_t count = fFontContainer.Count();
   // The metrics tables hold one entry per glyph of 'maxp', the document as many glyphs.
-  auto layerOf = [this](int32_t i) -> TGlyphLayerMaster* { return fFontContainer.Items(i)->Layers().DefaultMaster(); };
+  // The second pass takes the layers the first found: finding a glyph's
+  // main layer is a cache miss or two per glyph.
+  std::vector<TGlyphLayerMaster*> layers(static_cast<size_t>(count), nullptr);
   for (int32_t i = 0; i < count; ++i) {
-    TGlyphLayerMaster* layer = layerOf(i);
+    TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster();
+    layers[static_cast<size_t>(i)] = layer;
     if (!layer) continue;
     TOutlineMetrics& metrics = layer->Metrics();
     if (i < hmtx->Count()) {
@@ -237,8 +240,8 @@ void TOpenTypeImporter::ImportGlyphMetrics(bool aLate) {
       metrics.InitVerticalMetrics(vmtx->GetVerticalMetricsTopSide(i), vmtx->GetVerticalMetricsHeight(i));
   }
   if (aLate) return;
-  for (int32_t i = 0; i < count; ++i)
-    if (TGlyphLayerMaster* layer = layerOf(i)) layer->ProcessHorDiff();
+  for (TGlyphLayerMaster* layer : layers)
+    if (layer) layer->ProcessHorDiff();
 }
 
 }  // namespace qm
