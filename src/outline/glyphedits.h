@@ -13,4 +13,16 @@ uint64_t GlyphEditCount();
 // Called where such an edit is made or signalled.
 void NoteGlyphEdit();
 
+// While one lives on a thread, that thread's edits are counted on the thread
+// and move the count all at once when the outermost ends: a glyph copied on
+// one of several threads signals a dozen edits, and each was a step on the
+// one count all of them share. Only for work nothing reads before it ends.
+class TGlyphEditsHeld {
+ public:
+  TGlyphEditsHeld() noexcept;
+  ~TGlyphEditsHeld();
+  TGlyphEditsHeld(const TGlyphEditsHeld&) = delete;
+  TGlyphEditsHeld& operator=(const TGlyphEditsHeld&) = delete;
+};
+
 }  // namespace qm
