@@ -94,15 +94,49 @@ struct TRecordsAhead {
   const uint8_t* Bytes(const TRecordAhead& aGlyph) const { return Chunks[size_t(aGlyph.Chunk)]->Memory() + aGlyph.Start; }
 };
 
-// Finds every glyph's layer at aMaster and writes the simple glyphs' records
-// (when aWrite) on several threads, each chunk of glyphs into a buffer of its
-// own. A simple record reads only its own glyph's outline, and what it fills
-// on the way (the outline's element lists) is its own glyph's too. Composites
-// are left to the caller: their boxes read the member glyphs' outlines and
-// may make the members' instances. So is an empty or mixed outline, whose
-// side bearing or error comes from the glyph's own calls. A record's error is
-// kept for the caller to raise at that glyph's turn, so the first glyph that
-// fails names the error, as when every record is written in order.
+// Whether working out the point box of a composite's elements (the record's
+// header box) reads nothing but its members' own master layers: every member
+// glyph has a layer of its own at the elements' master, so none is made by
+// interpolation, and every member is placed without rotation, skew or smart
+// coordinates on a layer without decorations whose paths are plain, down to
+// the members' members. Anything else may make or decompose instances of
+// other glyphs and is left to the loop that writes one glyph after another.
+bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
+  if (aDepth > 16) return false;
+  for (const TOutlineElement* e : aElements) {
+    if (const TOutlinePath* path = e->AsPath()) {
+      if (path->IsStroked() || path->Contour().IsEmpty()) return false;
+      continue;
+    }
+    const TOutlineComponent* component = e->AsComponent();
+    if (!component) return false;
+    const TCompositeMember& member = component->Component();
+    IMemberGlyph* glyph = member.Glyph();
+    if (!glyph) continue;
+    const TCM m = member.Matrix();
+    if (m[1] != 0 || m[3] != 0 || member.HasSmartCoordinates()) return false;
+    const TBaseLayer* layer = aElements.GetBaseLayer();
+    auto* container = dynamic_cast<TGlyphContainer*>(glyph);
+    if (!layer || !layer->Enabled() || !container) return false;
+    const TGlyphLayerMaster* own = container->Layers().FindByLayer(layer);
+    if (!own || !own->PathDecorations().IsEmpty()) return false;
+    if (!BoxReadsOnlyMemberLayers(own->Outline().Elements(), aDepth + 1)) return false;
+  }
+  return true;
+}
+
+// Finds every glyph's layer at aMaster and, when aWrite, writes records ahead
+// on several threads, each chunk of glyphs into a buffer of its own. A simple
+// record reads only its own glyph's outline, and what it fills on the way
+// (the outline's element lists) is its own glyph's too. A composite's record
+// reads its own members and their glyphs' indexes; its box reads the member
+// glyphs' outlines, which nothing writes while the records are written, and
+// is kept in the thread's own member boxes: it is written ahead when that is
+// all it reads (BoxReadsOnlyMemberLayers). The rest is left to the caller, as
+// are empty and mixed outlines, whose side bearing or error comes from the
+// glyph's own calls. A record's error is kept for the caller to raise at that
+// glyph's turn, so the first glyph that fails names the error, as when every
+// record is written in order.
 TRecordsAhead WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aWrite, bool aInstructions) {
   constexpr int64_t kGrain = 32;
   const int64_t count = aCopy.Count();
@@ -113,11 +147,15 @@ TRecordsAhead WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaste
   ParallelFor(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
     const int32_t chunkIndex = int32_t(aBegin / kGrain);
     TMemoryStream& chunk = *ahead.Chunks[size_t(chunkIndex)];
+    const TMemberBoxScope memberBoxes;
     for (int64_t g = aBegin; g < aEnd; ++g) {
       TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
       glyph.Layer = aCopy.Items(int32_t(g))->Layers().FindByMaster(aMaster);
-      if (!aWrite || !glyph.Layer ||
-          outlineencoding::GlyphRecordKind(glyph.Layer->Outline().Elements()) != outlineencoding::TGlyphRecordKind::gtSimple)
+      if (!aWrite || !glyph.Layer) continue;
+      const TOutlineElements& elements = glyph.Layer->Outline().Elements();
+      const outlineencoding::TGlyphRecordKind kind = outlineencoding::GlyphRecordKind(elements);
+      if (kind != outlineencoding::TGlyphRecordKind::gtSimple &&
+          !(kind == outlineencoding::TGlyphRecordKind::gtComposite && BoxReadsOnlyMemberLayers(elements, 0)))
         continue;
       glyph.Chunk = chunkIndex;
       glyph.Start = chunk.Size();
@@ -293,8 +331,8 @@ void TOpenTypeExporter::BuildGlyphData() {
   // The outlines stay as they are while the records are written, so a
   // member's box is worked out once for all the composites that place it.
   const TMemberBoxScope memberBoxes;
-  // The simple records are written ahead on several threads and taken over
-  // here in glyph order; with overlap flags asked for, a record asks its
+  // Most records are written ahead on several threads and taken over here
+  // in glyph order; with overlap flags asked for, a record asks its
   // layer's issues, which this loop works out one glyph after another.
   const TRecordsAhead ahead =
       WriteRecordsAhead(copy, fMasterDst, IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions);
