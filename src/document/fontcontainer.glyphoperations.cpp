@@ -3,6 +3,8 @@
 // few document operations of their own: the component action, the missing
 // glyph's outline, moving composite members, keeping one layer's glyphs and
 // switching the encoding. None opens an update bracket unless said so.
+#include "document/fontcontainer.glyphoperations.h"
+
 #include <algorithm>
 
 #include "document/fontcontainer.h"
@@ -146,35 +148,42 @@ void TFontContainer::FlattenComponents() {
   for (TGlyphContainer* glyph : fItems) glyph->Layers().FlattenComponents();
 }
 
+void FlattenMasksOf(TGlyphContainer& aGlyph) {
+  for (const auto& layer : aGlyph.Layers()) layer->FlattenMasks();
+  aGlyph.Layers().InvalidateInstance();
+}
+
 void TFontContainer::FlattenMasks() {
-  for (TGlyphContainer* glyph : fItems) {
-    for (const auto& layer : glyph->Layers()) layer->FlattenMasks();
-    glyph->Layers().InvalidateInstance();
-  }
+  for (TGlyphContainer* glyph : fItems) FlattenMasksOf(*glyph);
 }
 
 double TFontContainer::OpenCornerMaxLeg() const { return std::max(60.0, fGlobalMetrics->fUnitsPerEm * 0.08); }
 
+void RemoveOpenCornerLoopsOf(TGlyphContainer& aGlyph, double aMaxLeg) {
+  for (const auto& layer : aGlyph.Layers()) layer->Outline().Elements().RemoveOpenCornerLoops(aMaxLeg, nullptr);
+}
+
 void TFontContainer::RemoveOpenCornerLoops() {
   const double maxLeg = OpenCornerMaxLeg();
-  for (TGlyphContainer* glyph : fItems)
-    for (const auto& layer : glyph->Layers()) layer->Outline().Elements().RemoveOpenCornerLoops(maxLeg, nullptr);
+  for (TGlyphContainer* glyph : fItems) RemoveOpenCornerLoopsOf(*glyph, maxLeg);
+}
+
+void ExpandStrokesOf(TGlyphContainer& aGlyph, TGlyphLayerList& aScratch) {
+  aScratch.clear();
+  for (const auto& layer : aGlyph.Layers()) {
+    if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
+    const TBaseLayer* base = layer->BaseLayer();
+    if (base &&
+        (base->GetLayerType() == TLayerType::ltPrimaryMaster || base->GetLayerType() == TLayerType::ltIntermediateMaster))
+      aScratch.push_back(layer.get());
+  }
+  if (!aScratch.empty()) ExpandStrokesCompatible(&aScratch, nullptr);
 }
 
 void TFontContainer::ExpandStrokes() {
   // One list for every glyph's masters, not one made for each glyph.
   TGlyphLayerList masters;
-  for (TGlyphContainer* glyph : fItems) {
-    masters.clear();
-    for (const auto& layer : glyph->Layers()) {
-      if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
-      const TBaseLayer* base = layer->BaseLayer();
-      if (base && (base->GetLayerType() == TLayerType::ltPrimaryMaster ||
-                   base->GetLayerType() == TLayerType::ltIntermediateMaster))
-        masters.push_back(layer.get());
-    }
-    if (!masters.empty()) ExpandStrokesCompatible(&masters, nullptr);
-  }
+  for (TGlyphContainer* glyph : fItems) ExpandStrokesOf(*glyph, masters);
 }
 
 void TFontContainer::ForceCubicBezierCurves() {

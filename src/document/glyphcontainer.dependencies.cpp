@@ -320,14 +320,19 @@ void UpdateLinkedMetricsPass(TFontContainer& aFont) {
   }
 }
 
-void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph) {
+namespace {
+
+// The member flags a glyph gives; its outlines are walked only when asked.
+void MarkMembersOf(TGlyphContainer& aGlyph, bool aOutlines) {
   using GF = TGlyphContainerFlag;
-  if (TOutlineBase* main = aGlyph.MainOutline())
-    ForEachComponentGlyph(*main, [](TGlyphContainer& aMember, const TOutlineComponent&) {
-      aMember.DoFlagChange({GF::gfIsCompositeGlyphMember}, {});
-    });
+  if (aOutlines)
+    if (TOutlineBase* main = aGlyph.MainOutline())
+      ForEachComponentGlyph(*main, [](TGlyphContainer& aMember, const TOutlineComponent&) {
+        aMember.DoFlagChange({GF::gfIsCompositeGlyphMember}, {});
+      });
   for (const TColorGlyph& layer : aGlyph.ColorGlyphs())
     if (layer.fGlyph) layer.fGlyph->DoFlagChange({GF::gfIsColorGlyphMember}, {});
+  if (!aOutlines) return;
   TFontContainer* font = aGlyph.FontContainer();
   for (const auto& layer : aGlyph.Layers()) {
     TPathDecorations* decorations = layer->GetPathDecorations();
@@ -341,10 +346,16 @@ void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph) {
   }
 }
 
-void UpdateGlyphMemberFlags(TFontContainer& aFont) {
+}  // namespace
+
+void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph) { MarkMembersOf(aGlyph, true); }
+
+void UpdateGlyphMemberFlags(TFontContainer& aFont) { UpdateGlyphMemberFlags(aFont, {}); }
+
+void UpdateGlyphMemberFlags(TFontContainer& aFont, const std::function<bool(const TGlyphContainer&)>& aOutlinesMayName) {
   using GF = TGlyphContainerFlag;
   aFont.ClearFlags({GF::gfIsCompositeGlyphMember, GF::gfIsColorGlyphMember, GF::gfUVS});
-  for (TGlyphContainer* glyph : aFont) UpdateGlyphMemberFlags(*glyph);
+  for (TGlyphContainer* glyph : aFont) MarkMembersOf(*glyph, !aOutlinesMayName || aOutlinesMayName(*glyph));
   TUniVarSequences& sequences = aFont.UniVarSequences();
   for (int32_t i = 0; i < sequences.Count(); ++i) {
     TGlyphContainer* target = sequences.Get(i)->Glyph;

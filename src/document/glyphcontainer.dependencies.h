@@ -3,6 +3,7 @@
 // accent's character gives it, the script it is used with, and the
 // component positioning run on the glyph.
 #include <cstdint>
+#include <functional>
 
 #include "fontdata/fontdata.scripttags.h"
 #include "fontdata/fontdata.types.h"
@@ -47,6 +48,11 @@ void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph);
 // Clears the member flags of all glyphs, then sets them again, and marks
 // the targets of the variation sequences.
 void UpdateGlyphMemberFlags(TFontContainer& aFont);
+// The same, where the outlines (components and decorations) are looked at
+// only for the glyphs aOutlinesMayName answers true for: a caller that knows
+// which glyphs have neither spares the walk over the others' layers. Colour
+// layers count for every glyph.
+void UpdateGlyphMemberFlags(TFontContainer& aFont, const std::function<bool(const TGlyphContainer&)>& aOutlinesMayName);
 // The first untransformed component of the default master whose glyph has
 // the same advance width carries the use-my-metrics flag, no other.
 void UpdateUseMyMetrics(TGlyphContainer& aGlyph);

@@ -23,6 +23,7 @@
 
 namespace qm {
 
+class TExportGlyphTraits;
 class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
@@ -135,7 +136,7 @@ class TOpenTypeExporter : public TObjectEx {
   void PrepareFont();
   // One round of removing the glyphs this export leaves out; answers whether
   // the glyphs' member flags are still right for the next round.
-  bool RemoveExcludedGlyphs(bool aMemberFlagsKnown);
+  bool RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits);
   void RemoveOverlaps();
   // The outlines as the table builders take them: valid names, no hybrids,
   // one curve kind, no smart components, use-my-metrics brought up to date.

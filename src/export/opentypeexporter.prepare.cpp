@@ -3,8 +3,11 @@
 // export, composites without missing bases; outlines without decorations,
 // strokes, open contours, masks or overlaps as the options ask; names and
 // automatic values brought up to date.
+#include <cstdint>
 #include <unordered_set>
+#include <vector>
 
+#include "document/fontcontainer.glyphoperations.h"
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.dependencies.h"
@@ -43,6 +46,102 @@ void FreeLater(std::unique_ptr<TFontContainer> aCopy) noexcept {
     // Without a collector (shut-down) the copy is freed here.
   }
 }
+
+// What a glyph's outlines hold, as far as the preparation's steps ask: a
+// clear bit says a step has nothing to do on the glyph, so it passes over it
+// without reaching the glyph's layers. A bit set says only "maybe".
+enum TOutlineTrait : uint8_t {
+  otComponents = 1 << 0,  // in a layer or a layer's background
+  otDecorations = 1 << 1,
+  otStrokes = 1 << 2,
+  otOpenOrFlagged = 1 << 3,  // an open path, or an element with flags set
+  otCubic = 1 << 4,          // open corner loops are looked for on cubic paths only
+  otMasks = 1 << 5,
+  otAll = 0xFF,
+};
+
+uint8_t TraitsOf(const TOutlineElements& aElements) {
+  uint8_t traits = 0;
+  for (const TOutlineElement* e : aElements) {
+    if (!e->Flags.IsEmpty()) traits |= otOpenOrFlagged;
+    if (e->Mask()) traits |= otMasks;
+    if (const TOutlinePath* path = e->AsPath()) {
+      if (path->IsStroked()) traits |= otStrokes;
+      const TContour& contour = path->Contour();
+      if (!contour.Closed()) traits |= otOpenOrFlagged;
+      if (contour.BezierCurve() == TBezierCurve::bcCubicCFF) traits |= otCubic;
+    } else {
+      traits |= otComponents;
+    }
+  }
+  return traits;
+}
+
+uint8_t TraitsOf(TGlyphContainer& aGlyph) {
+  uint8_t traits = 0;
+  for (const auto& layer : aGlyph.Layers()) {
+    traits |= TraitsOf(layer->Outline().Elements());
+    if (const TPathDecorations* decorations = layer->GetPathDecorations(); decorations && !decorations->IsEmpty())
+      traits |= otDecorations;
+    if (const TBackgroundLayer* background = layer->BackgroundIfExists())
+      if (TraitsOf(background->Outline().Elements()) & otComponents) traits |= otComponents;
+  }
+  return traits;
+}
+
+}  // namespace
+
+// The traits of the copy's glyphs in glyph order, each with its glyph: after
+// glyphs left, the entries of those that stayed are found again by address
+// (their order is kept); a glyph without an entry counts as holding anything.
+// A step that changes a glyph sets all its bits.
+class TExportGlyphTraits {
+ public:
+  void Add(const TGlyphContainer* aGlyph, uint8_t aTraits) {
+    fGlyphs.push_back(aGlyph);
+    fTraits.push_back(aTraits);
+  }
+  void Clear() {
+    fGlyphs.clear();
+    fTraits.clear();
+  }
+  uint8_t Of(const TGlyphContainer& aGlyph) const {
+    const size_t i = static_cast<size_t>(aGlyph.GlyphIndex());
+    return i < fGlyphs.size() && fGlyphs[i] == &aGlyph ? fTraits[i] : static_cast<uint8_t>(otAll);
+  }
+  bool MayHave(const TGlyphContainer& aGlyph, uint8_t aTraits) const { return (Of(aGlyph) & aTraits) != 0; }
+  void Changed(const TGlyphContainer& aGlyph) {
+    const size_t i = static_cast<size_t>(aGlyph.GlyphIndex());
+    if (i < fGlyphs.size() && fGlyphs[i] == &aGlyph) fTraits[i] = otAll;
+  }
+  // Once the font's glyph list changed: the entries follow their glyphs.
+  void Follow(const TFontContainer& aFont) {
+    size_t from = 0;
+    size_t to = 0;
+    for (const TGlyphContainer* glyph : aFont) {
+      size_t at = from;
+      while (at < fGlyphs.size() && fGlyphs[at] != glyph) ++at;
+      if (at == fGlyphs.size()) {
+        // Not met in order: the rest is unknown.
+        fGlyphs.resize(to);
+        fTraits.resize(to);
+        return;
+      }
+      fGlyphs[to] = glyph;
+      fTraits[to] = fTraits[at];
+      ++to;
+      from = at + 1;
+    }
+    fGlyphs.resize(to);
+    fTraits.resize(to);
+  }
+
+ private:
+  std::vector<const TGlyphContainer*> fGlyphs;
+  std::vector<uint8_t> fTraits;
+};
+
+namespace {
 
 bool HasMemberAmong(const TOutlineElements& aElements, const std::unordered_set<const IMemberGlyph*>& aGlyphs) {
   for (const TOutlineElement* element : aElements)
@@ -190,14 +289,17 @@ void TOpenTypeExporter::PrepareInstance(TVarInstance& aInstance) {
   PrepareFont();
 }
 
-bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown) {
+bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits) {
   TFontContainer& copy = *fFontContainer;
   const bool unused = AppSettings().FontExportExcludeUnusedGlyphs;
   copy.BeginUpdate();
   if (unused) {
     // Whether a glyph is used follows from the composites, colour layers,
     // variation sequences and substitutions as they stand now.
-    if (!aMemberFlagsKnown) UpdateGlyphMemberFlags(copy);
+    if (!aMemberFlagsKnown)
+      UpdateGlyphMemberFlags(copy, [&aTraits](const TGlyphContainer& aGlyph) {
+        return aTraits.MayHave(aGlyph, otComponents | otDecorations);
+      });
     copy.FeatureSet().MarkGlyphFlags(false);
   }
   bool any = false;
@@ -208,7 +310,9 @@ bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown) {
     if (!IsGlyphExported(*glyph) || (unused && !glyph->IsUsed())) {
       glyph->MarkForDeletion();
       any = true;
-      if (memberFlagsKept && (HasMembers(*glyph) || !glyph->ColorGlyphs().IsEmpty())) memberFlagsKept = false;
+      if (memberFlagsKept && ((aTraits.MayHave(*glyph, otComponents) && HasMembers(*glyph)) ||
+                              !glyph->ColorGlyphs().IsEmpty()))
+        memberFlagsKept = false;
     }
   if (any) {
     // A composite keeps its outline when its base leaves the font. Only a
@@ -219,13 +323,17 @@ bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown) {
     for (TGlyphContainer* glyph : copy)
       if (glyph->HasState(TGlyphContainerState::gsDeletePending)) leaving.insert(glyph);
     for (TGlyphContainer* glyph : copy)
-      if (!glyph->HasState(TGlyphContainerState::gsDeletePending) && HasMemberAmong(*glyph, leaving))
+      if (!glyph->HasState(TGlyphContainerState::gsDeletePending) && aTraits.MayHave(*glyph, otComponents) &&
+          HasMemberAmong(*glyph, leaving)) {
         glyph->Layers().DecomposedComponentsMarkedForDeletion();
+        aTraits.Changed(*glyph);
+      }
     copy.RemoveDeletedGlyphsFromColor();
     copy.PrepareForGlyphDeletion();
     copy.DeleteMarkedGlyphs();
   }
   copy.EndUpdate(false);
+  if (any) aTraits.Follow(copy);
   return unused && memberFlagsKept;
 }
 
@@ -262,17 +370,25 @@ void TOpenTypeExporter::PrepareFont() {
     DoProgress(QStringLiteral("Flatten components..."), 4);
     copy.FlattenComponents();
   }
-  if (IsTrueType()) copy.ForceSupportedComponents();
+  // What each glyph holds is learnt in the same walk, while its outlines
+  // are at hand; the steps after it pass over the glyphs without.
+  TExportGlyphTraits traits;
+  for (TGlyphContainer* glyph : copy) {
+    if (IsTrueType()) glyph->Layers().ForceSupportedComponents();
+    traits.Add(glyph, TraitsOf(*glyph));
+  }
   // Colour glyphs as the colour format asks.
   const TColorFormat color = fOptions.ColorFormat;
-  if (color == TColorFormat::cfBoth || color == TColorFormat::cfSVGCPAL || color == TColorFormat::cfSVG)
+  if (color == TColorFormat::cfBoth || color == TColorFormat::cfSVGCPAL || color == TColorFormat::cfSVG) {
     copy.ConvertCOLRtoSVG(color == TColorFormat::cfSVGCPAL, fOptions.OpenContours == TOpenContours::ocSingleStroke ||
                                                                fOptions.OpenContours == TOpenContours::ocDoubleStroke);
+    traits.Clear();
+  }
   if (color != TColorFormat::cfBoth && color != TColorFormat::cfCOLR) copy.ClearColorGlyphs();
   copy.FeatureSet().CheckRanges();
   // Decorations become outline points before anything measures the outlines.
   for (TGlyphContainer* glyph : copy) {
-    if (glyph->HasState(TGlyphContainerState::gsDeletePending)) continue;
+    if (glyph->HasState(TGlyphContainerState::gsDeletePending) || !traits.MayHave(*glyph, otDecorations)) continue;
     bool decorated = false;
     for (const auto& layer : glyph->Layers()) {
       TPathDecorations* decorations = layer->GetPathDecorations();
@@ -280,9 +396,14 @@ void TOpenTypeExporter::PrepareFont() {
       TPathDecorationDecomposerV2::DecomposeLayer(*layer);
       decorated = true;
     }
-    if (decorated) glyph->Layers().InvalidateInstance();
+    if (decorated) {
+      glyph->Layers().InvalidateInstance();
+      traits.Changed(*glyph);
+    }
   }
+  const int32_t counted = copy.Count();
   copy.EndUpdate(false);
+  if (copy.Count() != counted) traits.Follow(copy);
 
   // Decomposing can make more glyphs unused or leave bases behind: until
   // stable. A later round computes the member flags again only when a glyph
@@ -291,7 +412,7 @@ void TOpenTypeExporter::PrepareFont() {
   bool memberFlagsKnown = false;
   while (before != copy.Count()) {
     before = copy.Count();
-    memberFlagsKnown = RemoveExcludedGlyphs(memberFlagsKnown);
+    memberFlagsKnown = RemoveExcludedGlyphs(memberFlagsKnown, traits);
   }
   if (copy.Count() == 0)
     throw FontException(
@@ -302,18 +423,51 @@ void TOpenTypeExporter::PrepareFont() {
   copy.BeginUpdate();
   try {
     DoProgress(QStringLiteral("Processing components..."), 6);
-    copy.ProcessComponentAction(fOptions.ComponentAction);
+    if (fOptions.ComponentAction != TComponentAction::comNoChange) {
+      copy.ProcessComponentAction(fOptions.ComponentAction);
+      traits.Clear();
+    }
+    // Each step below changes only the glyph it is on, and one that found
+    // something to do leaves the glyph to every later step.
     DoProgress(QStringLiteral("Expanding stroked contours..."), 8);
-    copy.ExpandStrokes();
+    TGlyphLayerList masters;
+    for (TGlyphContainer* glyph : copy)
+      if (traits.MayHave(*glyph, otStrokes)) {
+        ExpandStrokesOf(*glyph, masters);
+        traits.Changed(*glyph);
+      }
     switch (fOptions.OpenContours) {
-      case TOpenContours::ocExclude: copy.DeleteOpenContours(); break;
-      case TOpenContours::ocSingleStroke: copy.PerformSingleStroke(); break;
-      case TOpenContours::ocDoubleStroke: copy.PerformDoubleStroke(); break;
+      case TOpenContours::ocExclude:
+        for (TGlyphContainer* glyph : copy)
+          if (traits.MayHave(*glyph, otOpenOrFlagged)) {
+            glyph->DeleteOpenContours();
+            traits.Changed(*glyph);
+          }
+        break;
+      case TOpenContours::ocSingleStroke:
+        copy.PerformSingleStroke();
+        traits.Clear();
+        break;
+      case TOpenContours::ocDoubleStroke:
+        copy.PerformDoubleStroke();
+        traits.Clear();
+        break;
       default: break;
     }
-    if (isStatic) copy.RemoveOpenCornerLoops();
+    if (isStatic) {
+      const double maxLeg = copy.OpenCornerMaxLeg();
+      for (TGlyphContainer* glyph : copy)
+        if (traits.MayHave(*glyph, otCubic)) {
+          RemoveOpenCornerLoopsOf(*glyph, maxLeg);
+          traits.Changed(*glyph);
+        }
+    }
     DoProgress(QStringLiteral("Flattening mask contours..."), 8);
-    copy.FlattenMasks();
+    for (TGlyphContainer* glyph : copy)
+      if (traits.MayHave(*glyph, otMasks))
+        FlattenMasksOf(*glyph);
+      else
+        glyph->Layers().InvalidateInstance();
     if (fOptions.ContourAction == TContourAction::conRemoveOverlap) RemoveOverlaps();
     if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacCharRanges)) AutoCalcCharRanges(copy);
     if (fOptions.AutoCalcs.Contains(TExportAutoCalc::eacMetrics)) copy.AutoCalcAdditionalMetrics();

@@ -114,6 +114,20 @@ class ExportCopy : public ::testing::Test {
 
 }  // namespace
 
+namespace {
+
+// A base glyph only the web output holds, placed in aGlyph as its component.
+TGlyphContainer* WebOnly(TFontContainer& aFont, TGlyphContainer* aGlyph) {
+  TGlyphContainer* base = ::Add(aFont, "web.base");
+  base->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoWeb});
+  Elements(aGlyph).AddComponent()->Component().SetGlyphAndIndex(base);
+  return base;
+}
+
+void DesktopOnly(TCustomTTFExportOptions& aOptions) { aOptions.ExportOption = TGlyphExportOption::eoDesktop; }
+
+}  // namespace
+
 // One glyph "g" per case; what the written glyph holds after the step.
 TEST_F(ExportCopy, OutlineStepsResolveWhatAFontCannotHold) {
   struct Case {
@@ -191,6 +205,38 @@ TEST_F(ExportCopy, OutlineStepsResolveWhatAFontCannotHold) {
          AddSquare(Elements(g), 100, 100, 300, 300);
        },
        {}, 2, 8, 300},
+      // A composite whose base leaves the font is decomposed after the copy
+      // learnt what each glyph holds: what the base brings still goes
+      // through every later step.
+      {"a stroke the leaving base brought along expanded",
+       [](TFontContainer& t, TGlyphContainer* g) {
+         TStrokeAttrs pen;
+         pen.Width = 40;
+         AddContour(Elements(WebOnly(t, g)), {{100, 0}, {100, 400}}, false)->SetStrokeAttrs(pen);
+       },
+       DesktopOnly, 1, 4, 40},
+      {"an open contour the leaving base brought along excluded",
+       [](TFontContainer& t, TGlyphContainer* g) {
+         TGlyphContainer* base = WebOnly(t, g);
+         AddSquare(Elements(base), 0, 0, 100, 100, false);
+         AddSquare(Elements(base), 200, 0, 300, 100);
+       },
+       DesktopOnly, 1, 4, 100},
+      {"a mask the leaving base brought along cuts",
+       [](TFontContainer& t, TGlyphContainer* g) {
+         TGlyphContainer* base = WebOnly(t, g);
+         AddSquare(Elements(base), 0, 0, 200, 200);
+         AddSquare(Elements(base), 100, -50, 300, 250)->SetMask(true);
+       },
+       DesktopOnly, 1, 4, 100},
+      {"open corners the leaving base brought along closed",
+       [](TFontContainer& t, TGlyphContainer* g) {
+         TOutlinePath* path = AddContour(Elements(WebOnly(t, g)), {{0, 0}, {100, 0}, {100, 100}, {0, 100}}, true,
+                                         TBezierCurve::bcCubicCFF);
+         for (TTrueTypePoint* p : path->Contour()) p->Flags.Include(TTrueTypePointFlag::ttpfExtendCorners);
+         ExtendCorners(path->Contour());
+       },
+       DesktopOnly, 1, 4, 100},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
