@@ -99,8 +99,15 @@ void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions
   const QByteArray& code = aInstructions.Bytes();
   const bool withCode = aIncludeHinting && !code.isEmpty();
   const int count = contours.Count();
-  size_t total = 0;
-  for (int c = 0; c < count; ++c) total += size_t(contours[c].Count());
+  // The points, each in a slot of its own wherever the store had one, in
+  // one list: the loop below asks for the line of the point kAhead places
+  // on, where each point's coordinates were a wait of their own.
+  constexpr size_t kAhead = 8;
+  thread_local std::vector<const TTrueTypePoint*> points;
+  points.clear();
+  for (int c = 0; c < count; ++c) points.insert(points.end(), contours[c].begin(), contours[c].end());
+  const size_t total = points.size();
+  for (size_t i = 0; i < std::min(kAhead, total); ++i) __builtin_prefetch(points[i]);
   const size_t head = 12 + 2 * size_t(count) + (withCode ? size_t(code.size()) : 0);
   uint8_t* const record = RecordRoom(head + 5 * total);
 
@@ -129,11 +136,13 @@ void WriteSimple(TOutlineElements& aElements, const TMemoryStream& aInstructions
     const TContour& contour = contours[c];
     double left = 0, top = 0, right = 0, bottom = 0;
     if (!contour.IsEmpty()) {
-      const TCoordinatePoint& first = contour.First()->Coordinate;
+      const TCoordinatePoint& first = points[n]->Coordinate;
       left = right = first.X;
       top = bottom = first.Y;
     }
-    for (const TTrueTypePoint* p : contour) {
+    for (size_t k = size_t(contour.Count()); k > 0; --k) {
+      if (n + kAhead < total) __builtin_prefetch(points[n + kAhead]);
+      const TTrueTypePoint* p = points[n];
       const double qx = p->Coordinate.X, qy = p->Coordinate.Y;
       left = std::min(left, qx);
       top = std::min(top, qy);
