@@ -25,6 +25,8 @@ namespace {
 constexpr int32_t kOTTO = 0x4F54544F;  // "OTTO"
 constexpr int32_t kTOOT = 0x544F4F54;
 
+void ConnectComposites(const std::vector<std::pair<int32_t, TGlyphLayerMaster*>>& aLayers);
+
 }  // namespace
 
 int32_t TOpenTypeImporter::PostNumberOfEntries() const {
@@ -64,29 +66,41 @@ void TOpenTypeImporter::ImportOutlines() {
                                 {int(fVersion.Major), unsigned(fVersion.Minor)});
       fVersion.Major = 1;
     }
+    // The reader connects the composites it made itself.
     RetrieveOutlinesFromGlyfTable();
-  } else if (fVersion.Value() == kOTTO || fVersion.Value() == kTOOT) {
-    fVersion = TFixedRec::FromValue(kOTTO);
-    fFontWasCFF = true;
-    RetrieveOutlinesFromCFFTable();
-  } else {
+    return;
+  }
+  if (fVersion.Value() != kOTTO && fVersion.Value() != kTOOT)
     RaiseError(QStringLiteral("The font contains an unknown sfnt version (version number %d.%d)."),
                {int(fVersion.Major), unsigned(fVersion.Minor)});
-  }
+  fVersion = TFixedRec::FromValue(kOTTO);
+  fFontWasCFF = true;
+  RetrieveOutlinesFromCFFTable();
+  std::vector<std::pair<int32_t, TGlyphLayerMaster*>> layers;
   for (int32_t i = 0; i < fFontContainer.Count(); ++i)
-    if (TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster()) {
-      layer->Outline().InitCompositeConnections();
-      layer->Outline().FixAllNotAreXYValues();
-    }
-  // A damaged font can have glyphs whose components lead back to themselves;
-  // such an outline could never be drawn or measured, so it is cleared.
-  for (int32_t i = 0; i < fFontContainer.Count(); ++i)
-    if (TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster())
-      if (layer->Outline().UsesGlyph(layer->GlyphIndex())) {
-        layer->Outline().Clear();
-        TWarningCollector::AddFmt(QStringLiteral("Glyph %d uses itself through its components and stays empty"), {i});
-      }
+    if (TGlyphLayerMaster* layer = fFontContainer.Items(i)->Layers().DefaultMaster()) layers.emplace_back(i, layer);
+  ConnectComposites(layers);
 }
+
+namespace {
+
+// The components made by glyph index get their glyphs, point-matched ones
+// their offsets, glyph by glyph in glyph order. A damaged font can have
+// glyphs whose components lead back to themselves; such an outline could
+// never be drawn or measured, so it is cleared.
+void ConnectComposites(const std::vector<std::pair<int32_t, TGlyphLayerMaster*>>& aLayers) {
+  for (const auto& [i, layer] : aLayers) {
+    layer->Outline().InitCompositeConnections();
+    layer->Outline().FixAllNotAreXYValues();
+  }
+  for (const auto& [i, layer] : aLayers)
+    if (layer->Outline().UsesGlyph(layer->GlyphIndex())) {
+      layer->Outline().Clear();
+      TWarningCollector::AddFmt(QStringLiteral("Glyph %d uses itself through its components and stays empty"), {i});
+    }
+}
+
+}  // namespace
 
 void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("GLYF"));
@@ -99,6 +113,10 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   TMemoryStream& bytes = glyf->Stream();
   const int64_t glyfSize = bytes.Size();
   const int32_t numGlyphs = std::min<int32_t>(maxp->NumGlyphs(), fFontContainer.Count());
+  // The glyphs read with components, the only ones the connecting steps
+  // change: a record's paths are never empty, so there is nothing invalid
+  // to drop from the others.
+  std::vector<std::pair<int32_t, TGlyphLayerMaster*>> composites;
   for (int32_t i = 0; i < numGlyphs; ++i) {
     int64_t begin = 0;
     int64_t end = 0;
@@ -122,15 +140,20 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
           }
           // Components beyond the glyph list would point nowhere.
           TOutlineElements& elements = outline.Elements();
+          bool members = false;
           for (int32_t e = elements.Count() - 1; e >= 0; --e)
-            if (TOutlineComponent* component = nullptr; elements.ElementAsComponent(e, component))
+            if (TOutlineComponent* component = nullptr; elements.ElementAsComponent(e, component)) {
               if (component->Component().GlyphIndexOrg >= numGlyphs) {
                 TWarningCollector::AddFmt(
                     QStringLiteral("Glyph %d: a component refers to glyph %d beyond the %d glyphs; it is dropped"),
                     {i, int(component->Component().GlyphIndexOrg), numGlyphs});
                 elements.Delete(e);
+              } else {
+                members = true;
               }
+            }
           outline.Changed();
+          if (members) composites.emplace_back(i, layer);
         } catch (const Exception& e) {
           outline.Clear();
           TWarningCollector::AddFmt(QStringLiteral("Glyph %d could not be read and stays empty: %s"), {i, e.Message()});
@@ -144,6 +167,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
     if (post) glyph->SetName(post->GetPostScriptName(i));
     Progress(20 + RoundToInt(double(i + 1) / numGlyphs * 80));
   }
+  ConnectComposites(composites);
 }
 
 void TOpenTypeImporter::AutoNameGlyphs() { fFontContainer.AutoNameGlyphs(); }
