@@ -1,5 +1,6 @@
 #include "tables/tablehmtx.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
@@ -63,11 +64,19 @@ void TLongMetricsTable::LoadFromStream(TStream& aStream) {
 }
 
 void TLongMetricsTable::SaveToStream(TStream& aStream) const {
-  const uint16_t longCount = ComputeLongMetrics();
+  const size_t longCount = std::min<size_t>(ComputeLongMetrics(), fEntries.size());
+  // The whole array in one write, not two stream calls per glyph.
+  std::vector<uint8_t> bytes(2 * (longCount + fEntries.size()));
+  uint8_t* out = bytes.data();
+  const auto put = [&out](uint16_t aWord) {
+    *out++ = uint8_t(aWord >> 8);
+    *out++ = uint8_t(aWord & 0xFF);
+  };
   for (size_t i = 0; i < fEntries.size(); ++i) {
-    if (i < longCount) WriteUFWordBE(aStream, fEntries[i].Advance);
-    WriteFWordBE(aStream, fEntries[i].SideBearing);
+    if (i < longCount) put(fEntries[i].Advance);
+    put(uint16_t(fEntries[i].SideBearing));
   }
+  if (!bytes.empty()) aStream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
 uint16_t TLongMetricsTable::ComputeLongMetrics() const {

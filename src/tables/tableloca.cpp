@@ -59,13 +59,23 @@ void TTableLoca::SaveToStream(TStream& aStream) const {
         RaiseFontExceptionFmt(QStringLiteral("The loca offset %d of glyph %d does not fit the short format"),
                               {int64_t(offset), i});
     }
+  // The offsets in one write, not a stream call per glyph.
+  const size_t width = indexToLocFormat == 1 ? 4 : 2;
+  std::vector<uint8_t> bytes(width * size_t(count));
+  uint8_t* out = bytes.data();
   for (int32_t i = 0; i < count; ++i) {
     const uint32_t offset = fEntries[size_t(i)].Offset;
-    if (indexToLocFormat == 1)
-      WriteUInt32BE(aStream, offset);
-    else
-      WriteUInt16BE(aStream, uint16_t(offset >> 1));
+    if (indexToLocFormat == 1) {
+      *out++ = uint8_t(offset >> 24);
+      *out++ = uint8_t(offset >> 16);
+      *out++ = uint8_t(offset >> 8);
+      *out++ = uint8_t(offset);
+    } else {
+      *out++ = uint8_t(offset >> 9);
+      *out++ = uint8_t(offset >> 1);
+    }
   }
+  aStream.WriteBuffer(bytes.data(), int64_t(bytes.size()));
 }
 
 void TTableLoca::UpdateIndexToLocFormat() {
