@@ -109,6 +109,10 @@ class TLookupObjectList {
   static bool SameLookup(const TAbstractFeatureSetLookup* aA, const TAbstractFeatureSetLookup* aB);
 
  private:
+  // The lookup's subtables encoded into their own streams and a packer of
+  // the entry's own.
+  static void Encode(TLookup& aEntry);
+
   std::vector<std::unique_ptr<TLookup>> fItems;
   int32_t fLookupHeaderSize = 0;
   int32_t fOverrunPercentage = 0;
