@@ -176,6 +176,7 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
   // packer of its own.
   const bool fixed = Fixed(&aFeatureSet);
   std::vector<size_t> apart;
+  std::unordered_set<const TAbstractFeatureSetLookup*> seen;
   // The entries so far by key, in list order: the first that matches is
   // the one a walk over all earlier entries would find.
   std::unordered_map<TLookupKey, std::vector<TLookup*>, TLookupKeyHash> byKey;
@@ -195,7 +196,8 @@ void TLookupObjectList::Build(TOpenTypeFeatureSet& aFeatureSet,
     fLookupHeaderSize += current->HeaderSize();
     written.push_back(current);
     failures.emplace_back();
-    if (fixed && CanEncodeApart(lookup))
+    // A lookup listed twice is encoded twice, never at once on two threads.
+    if (fixed && CanEncodeApart(lookup) && seen.insert(lookup).second)
       apart.push_back(written.size() - 1);
     else
       encode(written.size() - 1);

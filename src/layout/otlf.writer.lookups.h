@@ -88,7 +88,10 @@ class TLookupObjectList {
  public:
   // One entry per lookup of the set, in its order, but those left out.
   // Raises EOTLFTableWriterException when the lookups' subtables together
-  // pass what the 32-bit offsets of a table can reach.
+  // pass what the 32-bit offsets of a table can reach. The set is prepared
+  // for saving (PrepareForSave), as the writer does first: lookups of the
+  // kinds that then encode without writing outside their subtables are
+  // encoded on several threads.
   void Build(TOpenTypeFeatureSet& aFeatureSet,
              const std::unordered_set<const TAbstractFeatureSetLookup*>& aLeftOut = {});
 
