@@ -15,6 +15,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/threading.parallel.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.h"
 #include "layout/featureset.scripts.h"
@@ -502,8 +503,14 @@ void TOpenTypeExporter::PrepareOutlines() {
   if (!isStatic) copy.ConvertVariableComposites();
   for (TGlyphContainer* glyph : copy)
     if (!glyph->HasState(TGlyphContainerState::gsDeletePending)) glyph->Layers().DecomposeSmartComponents();
-  // The written composites say which member gives their metrics.
-  if (IsTrueType()) UpdateUseMyMetrics(copy);
+  // The written composites say which member gives their metrics. A glyph's
+  // marking writes its own members' flags alone and reads its members' main
+  // layers and advance widths, which no marking changes: the glyphs are
+  // marked on several threads.
+  if (IsTrueType())
+    ParallelFor(copy.Count(), 64, [&copy](int64_t aBegin, int64_t aEnd) {
+      for (int64_t g = aBegin; g < aEnd; ++g) UpdateUseMyMetrics(*copy.Items(int32_t(g)));
+    });
 }
 
 }  // namespace qm
