@@ -7,12 +7,14 @@
 #include <unordered_set>
 
 #include "document/documentassert.h"
+#include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/threading.parallel.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.h"
@@ -35,6 +37,28 @@ uint32_t NextFontId() {
   static const uint32_t base = static_cast<uint32_t>(QDateTime::currentMSecsSinceEpoch());
   static std::atomic<uint32_t> counter{0};
   return base + counter.fetch_add(1);
+}
+
+// Glyphs a thread of a parallel copy takes at a time.
+constexpr int64_t kParallelCopyGrain = 32;
+
+// True when the direct copy of aGlyph (TGlyphContainer::CloneFrom) reads
+// and writes nothing of the copy's other glyphs, so that glyphs of this kind
+// may be copied at once on several threads. What it reaches of the copy's
+// other glyphs is their addresses only (components, colour layers); of the
+// document, its masters and tags, read. Decorations take the name of the
+// glyph they place, helper layers and smart glyphs go through stream forms
+// that resolve glyphs and anchor classes: those glyphs are not of this kind.
+bool CloneTouchesOnlyItself(const TGlyphContainer& aGlyph) {
+  if (aGlyph.SmartAxes().Count() > 0) return false;
+  for (const auto& layer : aGlyph.Layers()) {
+    if (layer->LayerKind() == TGlyphLayerKind::glkHelper) return false;
+    if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
+    if (!layer->PathDecorations().IsEmpty()) return false;
+    if (const TBackgroundLayer* background = layer->BackgroundIfExists())
+      if (!background->PathDecorations().IsEmpty()) return false;
+  }
+  return true;
 }
 
 }  // namespace
@@ -202,11 +226,36 @@ void TFontContainer::Init(bool aIsSymbol, int32_t aFontEmbedding) {
 
 void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   SetGlyphCount(aSource.Count());
-  for (int32_t i = 0; i < Count(); ++i)
-    if (aDirect)
-      Items(i)->CloneFrom(*aSource.Items(i), false);
-    else
-      Items(i)->AssignQM14(*aSource.Items(i), false);
+  const int32_t count = Count();
+  if (!aDirect || !GlyphsCopiedInParallel() || InParallelBody()) {
+    for (int32_t i = 0; i < count; ++i)
+      if (aDirect)
+        Items(i)->CloneFrom(*aSource.Items(i), false);
+      else
+        Items(i)->AssignQM14(*aSource.Items(i), false);
+    return;
+  }
+  // Glyphs whose copy touches only themselves are copied on several threads,
+  // a run of neighbours at a time. Any other glyph finds the copy as a copy in
+  // glyph order does: it is copied alone, after every glyph before it and
+  // before any after it.
+  auto cloneRun = [this, &aSource](int32_t aBegin, int32_t aEnd) {
+    ParallelFor(aEnd - aBegin, kParallelCopyGrain, [this, &aSource, aBegin](int64_t aFirst, int64_t aLast) {
+      const TGlyphEditsHeld held;
+      for (int64_t i = aBegin + aFirst; i < aBegin + aLast; ++i) {
+        const auto index = static_cast<int32_t>(i);
+        Items(index)->CloneFrom(*aSource.Items(index), false);
+      }
+    });
+  };
+  int32_t begin = 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (CloneTouchesOnlyItself(*aSource.Items(i))) continue;
+    cloneRun(begin, i);
+    Items(i)->CloneFrom(*aSource.Items(i), false);
+    begin = i + 1;
+  }
+  cloneRun(begin, count);
 }
 
 void TFontContainer::AssignSmartLayerAnchors(TFontContainer& aSource) {

@@ -9,6 +9,7 @@
 
 #include "document/fontcontainer.glyphoperations.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.parallelcopy.h"
 #include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "export/opentypeexporter.h"
@@ -179,6 +180,9 @@ void TOpenTypeExporter::ReleaseSource() noexcept { FreeLater(std::move(fOwnedSou
 
 std::unique_ptr<TFontContainer> TOpenTypeExporter::Snapshot(TFontContainer& aDocument) {
   auto snapshot = std::make_unique<TFontContainer>();
+  // The caller waits for the snapshot, and the export thread reads it from
+  // another core in any case: its glyphs are copied on several threads.
+  const TGlyphsCopiedInParallel inParallel;
   snapshot->CloneFrom(aDocument);
   return snapshot;
 }

@@ -10,13 +10,17 @@
 #include <QProcess>
 #include <QSet>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
 #include <memory>
 
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.h"
 #include "documenttest.h"
 #include "foundation/classes.streams.h"
+#include "foundation/threading.parallel.h"
 #include "foundation/utils.garbagecollector.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -163,6 +167,46 @@ TOutlinePath* AddSquare(TOutlineElements& aElements, double aLeft, double aSize)
   for (const auto& [x, y] : {std::pair{0.0, 0.0}, {0.0, aSize}, {aSize, aSize}, {aSize, 0.0}})
     contour->AddNewPointDouble(aLeft + x, y, true)->Flags.Include(TTrueTypePointFlag::ttpfSelected);
   return aElements.AddPath(std::move(contour));
+}
+
+// aBlock with every "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}" in UTF-16 made
+// zeros: the zone and stem ids, which each save of a document edited since
+// its import makes anew.
+QByteArray WithoutIds(QByteArray aBlock) {
+  constexpr qsizetype kUnits = 38;
+  for (qsizetype at = 0; at + 2 * kUnits <= aBlock.size(); ++at) {
+    if (aBlock[at] != '{' || aBlock[at + 1] != 0 || aBlock[at + 2 * (kUnits - 1)] != '}') continue;
+    bool id = true;
+    for (qsizetype u = 1; u < kUnits - 1 && id; ++u) {
+      const char c = aBlock[at + 2 * u];
+      const bool dash = u == 9 || u == 14 || u == 19 || u == 24;
+      id = aBlock[at + 2 * u + 1] == 0 && (dash ? c == '-' : std::isxdigit(static_cast<unsigned char>(c)) != 0);
+    }
+    if (id) std::fill(aBlock.begin() + at, aBlock.begin() + at + 2 * kUnits, '\0');
+  }
+  return aBlock;
+}
+
+// A copy of aSource in glyph order on this thread against one whose glyphs
+// are copied on several threads: the same FONT block, the same layers, no
+// node of the source.
+void ExpectParallelCopyLikeOrdered(TFontContainer& aSource) {
+  TFontContainer ordered;
+  ordered.CloneFrom(aSource);
+  TFontContainer parallel;
+  {
+    const TGlyphsCopiedInParallel inParallel;
+    parallel.CloneFrom(aSource);
+  }
+  const QByteArray expected = WithoutIds(qmtest::FontBlockBytes(ordered));
+  const QByteArray block = WithoutIds(qmtest::FontBlockBytes(parallel));
+  ASSERT_EQ(block.size(), expected.size());
+  EXPECT_TRUE(block == expected) << "the FONT blocks differ";
+  const QStringList want = Dump(ordered);
+  const QStringList got = Dump(parallel);
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+  EXPECT_FALSE(SharesNodes(aSource, parallel));
 }
 
 class ExportClone : public qmtest::WithReferenceData {};
@@ -401,4 +445,84 @@ TEST_F(ExportClone, AnElementCopyRenewsTheViewsAndBoxesAlsoWhenItFails) {
     EXPECT_EQ(outline.PointBoundingBox().Right, c.Right);
     if (!c.Fails) EXPECT_EQ(outline.Elements()[2]->AsComponent()->Component().Glyph(), target.Items(far->GlyphIndex()));
   }
+}
+
+// The export thread's snapshot copies its glyphs on several threads. Run
+// under ThreadSanitizer too: a real font with components and anchors, one
+// with a large layout.
+TEST_F(ExportClone, ParallelCopiesOfRealFontsEqualCopiesInGlyphOrder) {
+  const char* fonts[] = {
+      "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+      "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+  };
+  int read = 0;
+  for (const char* path : fonts) {
+    const QString file = QString::fromLatin1(path);
+    if (!QFileInfo::exists(file)) continue;
+    SCOPED_TRACE(path);
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.ImportFromFile(file);
+    ASSERT_GT(doc.Count(), 200);
+    const QByteArray before = qmtest::FontBlockBytes(doc);
+    ExpectParallelCopyLikeOrdered(doc);
+    EXPECT_TRUE(qmtest::FontBlockBytes(doc) == before) << "the copies changed their source";
+    ++read;
+  }
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+  if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads: the copies ran in glyph order";
+}
+
+// Glyphs whose copy reads other glyphs of the copy (a decoration takes the
+// name of the glyph it places) or goes through stream forms (helper layers)
+// are copied alone, in their place in glyph order, between runs copied on
+// several threads: each finds the glyphs before it copied and those after it
+// not, as in a copy in glyph order.
+TEST_F(ExportClone, ParallelCopyKeepsGlyphOrderForGlyphsThatReachOthers) {
+  const QString file = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  if (!QFileInfo::exists(file)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(file);
+  ASSERT_GT(doc.Count(), 3000);
+  doc.BeginUpdate();
+  auto decorate = [&doc](TGlyphLayerNew& aLayer, int aPlaced) {
+    TOutlinePath* path = AddSquare(aLayer.Outline().Elements(), 0, 30);
+    TPathDecoration* d = aLayer.PathDecorations().Add();
+    d->DecorationType = TPathDecorationType::pdCorner;
+    d->Glyph = doc.Items(aPlaced);
+    d->NodeId = path->Contour()[1]->NodeId();
+  };
+  decorate(*doc.Items(100)->Layers().DefaultMaster(), 3000);
+  decorate(*doc.Items(101)->Layers().DefaultMaster(), 20);
+  decorate(*doc.Items(2500)->Layers().DefaultMaster()->Background(), 2600);
+  AddSquare(doc.Items(1800)->Layers().DefaultMaster()->Background()->Outline().Elements(), 1, 2);
+  doc.EndUpdate();
+
+  ExpectParallelCopyLikeOrdered(doc);
+
+  // The name each decoration took while its glyph was copied: what it goes
+  // by once the glyph it places is gone.
+  auto names = [](TFontContainer& aCopy) {
+    QStringList result;
+    for (TPathDecorations* list : {&aCopy.Items(100)->Layers().DefaultMaster()->PathDecorations(),
+                                   &aCopy.Items(101)->Layers().DefaultMaster()->PathDecorations(),
+                                   &aCopy.Items(2500)->Layers().DefaultMaster()->Background()->PathDecorations()}) {
+      TPathDecoration* d = list->Items(0);
+      d->Glyph = nullptr;
+      result << d->GlyphName();
+    }
+    return result;
+  };
+  TFontContainer ordered;
+  ordered.CloneFrom(doc);
+  TFontContainer parallel;
+  {
+    const TGlyphsCopiedInParallel inParallel;
+    parallel.CloneFrom(doc);
+  }
+  const QStringList want = names(ordered);
+  ASSERT_EQ(want.size(), 3);
+  EXPECT_EQ(want[1], doc.Items(20)->Name());
+  EXPECT_EQ(names(parallel), want);
 }
