@@ -1,6 +1,7 @@
 #include "document/glyphcontainer.dependencies.h"
 
 #include <typeinfo>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -305,18 +306,35 @@ bool HasChangingMember(TGlyphContainer& aGlyph) {
 void UpdateLinkedMetricsPass(TFontContainer& aFont) {
   // A sweep that settles nothing ends the pass; one that settles something
   // leaves fewer glyphs changing, so there are at most Count + 1 sweeps.
+  // Nothing in a sweep makes a glyph changing, so a later sweep visits only
+  // the glyphs the one before left waiting, in glyph order as a whole sweep
+  // would: after an open that is a sixth of the glyphs, where each sweep
+  // reached every glyph.
+  std::vector<int32_t> waiting;
+  std::vector<int32_t> next;
   for (int32_t round = 0; round <= aFont.Count(); ++round) {
     bool updated = false;
-    for (int32_t i = 0; i < aFont.Count(); ++i) {
-      TGlyphContainer& glyph = *aFont.Items(i);
-      if (!glyph.HasState(GS::gsChanging)) continue;
-      if (HasChangingMember(glyph)) continue;
+    next.clear();
+    const auto visit = [&](int32_t aIndex) {
+      TGlyphContainer& glyph = *aFont.Items(aIndex);
+      if (!glyph.HasState(GS::gsChanging)) return;
+      if (HasChangingMember(glyph)) {
+        next.push_back(aIndex);
+        return;
+      }
       const bool changes = glyph.HasMemberChanges();
       UpdateGlyphLinkedMetrics(glyph, changes);
       glyph.MarkChanged();
       updated = true;
+    };
+    if (round == 0) {
+      for (int32_t i = 0; i < aFont.Count(); ++i) visit(i);
+    } else {
+      for (const int32_t i : waiting)
+        if (i < aFont.Count()) visit(i);
     }
     if (!updated) return;
+    waiting.swap(next);
   }
 }
 
