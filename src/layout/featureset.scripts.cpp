@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <unordered_set>
 
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
@@ -504,15 +505,28 @@ void TOpenTypeFeatureList::RemoveLookup(TAbstractFeatureSetLookup* aLookup) {
   for (TOpenTypeFeature* feature : fItems) feature->RemoveLookup(aLookup);
 }
 
-QString TOpenTypeFeatureList::MakeUniqueName(const QStringList& aNames, const QString& aName, const QString& aBase,
-                                             int32_t aStart, bool aForceNumber) {
-  if (!aName.isEmpty() && !ContainsName(aNames, aName) && !aForceNumber) return aName;
+namespace {
+
+// aName when it is free (and no number is forced), else aBase with the first
+// free number from aStart; aTaken answers whether a name is in use.
+template <typename TTaken>
+QString UniqueName(const TTaken& aTaken, const QString& aName, const QString& aBase, int32_t aStart,
+                   bool aForceNumber) {
+  if (!aName.isEmpty() && !aTaken(aName) && !aForceNumber) return aName;
   QString base = aBase;
   if (!base.isEmpty() && base.back().isDigit() && base.back().unicode() <= '9') base += u'_';
   for (int32_t n = aStart;; ++n) {
     const QString candidate = base + QString::number(n);
-    if (!ContainsName(aNames, candidate)) return candidate;
+    if (!aTaken(candidate)) return candidate;
   }
+}
+
+}  // namespace
+
+QString TOpenTypeFeatureList::MakeUniqueName(const QStringList& aNames, const QString& aName, const QString& aBase,
+                                             int32_t aStart, bool aForceNumber) {
+  return UniqueName([&aNames](const QString& aCandidate) { return ContainsName(aNames, aCandidate); }, aName, aBase,
+                    aStart, aForceNumber);
 }
 
 void TOpenTypeFeatureList::ForceUniqueName(TOpenTypeFeature* aFeature) {
@@ -525,16 +539,21 @@ void TOpenTypeFeatureList::ForceUniqueName(TOpenTypeFeature* aFeature) {
 void TOpenTypeFeatureList::CreatePrettyNames(bool aForce) {
   std::map<uint32_t, int32_t> perTag;
   for (const TOpenTypeFeature* feature : fItems) ++perTag[feature->Tag().Signature];
-  QStringList taken;
+  // The names given so far in their ASCII lower case, as ContainsName
+  // compares them: a font's hundreds of features (one per script and
+  // language system) asked the whole list, lowering each name, for every
+  // numbered candidate.
+  std::unordered_set<QString> taken;
+  const auto isTaken = [&taken](const QString& aCandidate) { return taken.count(LowerAscii(aCandidate)) != 0; };
   for (TOpenTypeFeature* feature : fItems) {
     const QString shortName = FeatureTagShortName(feature->Tag());
     QString name;
     if (aForce || Trim(feature->Name()).isEmpty())
-      name = MakeUniqueName(taken, shortName, shortName, 1, perTag[feature->Tag().Signature] > 1);
+      name = UniqueName(isTaken, shortName, shortName, 1, perTag[feature->Tag().Signature] > 1);
     else
-      name = MakeUniqueName(taken, feature->Name(), shortName, 1, false);
+      name = UniqueName(isTaken, feature->Name(), shortName, 1, false);
     feature->SetName(name);
-    taken << name;
+    taken.insert(LowerAscii(name));
   }
 }
 
