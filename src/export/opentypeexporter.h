@@ -141,6 +141,18 @@ class TOpenTypeExporter : public TObjectEx {
   // The outlines as the table builders take them: valid names, no hybrids,
   // one curve kind, no smart components, use-my-metrics brought up to date.
   void PrepareOutlines();
+  // The steps of PrepareOutlines with anything to do on the glyph, learnt
+  // from its own layers alone (the element views of its master layers are
+  // made on the way, and its interpolations dropped when no step will).
+  enum TOutlineStep : uint8_t {
+    osHybrids = 1 << 0,
+    osCurves = 1 << 1,
+    osOutOfBounds = 1 << 2,
+    osSmart = 1 << 3,
+    osUseMyMetrics = 1 << 4,
+    osAll = 0xFF,
+  };
+  static uint8_t OutlineStepsOf(TGlyphContainer& aGlyph);
   bool IsGlyphExported(const TGlyphContainer& aGlyph) const;
 
   // ---- the tables

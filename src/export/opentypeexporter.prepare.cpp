@@ -3,7 +3,9 @@
 // export, composites without missing bases; outlines without decorations,
 // strokes, open contours, masks or overlaps as the options ask; names and
 // automatic values brought up to date.
+#include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -490,30 +492,88 @@ void TOpenTypeExporter::PrepareFont() {
   DoProgressStep(9);
 }
 
+uint8_t TOpenTypeExporter::OutlineStepsOf(TGlyphContainer& aGlyph) {
+  TGlyphLayers& layers = aGlyph.Layers();
+  const TGlyphLayerMaster* main = layers.DefaultMaster();
+  const bool mainSelection = main && main->OwnSelectionIfExists();
+  uint8_t steps = 0;
+  for (int i = 0; i < layers.Count(); ++i) {
+    TGlyphLayerNew* layer = layers.Items(i);
+    const bool master = layer->LayerKind() == TGlyphLayerKind::glkMaster;
+    // The out-of-bounds step clears the layer's element selection.
+    if (mainSelection || layer->OwnSelectionIfExists()) steps |= osOutOfBounds;
+    TOutlineElements& elements = layer->Outline().Elements();
+    bool paths = false;
+    bool components = false;
+    for (const TOutlineElement* e : elements) {
+      if (!e->Flags.IsEmpty() || e->OutOfBounds()) steps |= osOutOfBounds;
+      if (const TOutlinePath* path = e->AsPath()) {
+        paths = true;
+        if (master && path->Contour().BezierCurve() != TBezierCurve::bcQuadraticTTF) steps |= osCurves;
+      } else {
+        components = true;
+      }
+    }
+    if (paths && components) steps |= osHybrids;
+    if (components) steps |= osUseMyMetrics;
+    // The smart-component step asks the member view of every master layer,
+    // and the record writers read the views later.
+    if (master && !(steps & osSmart)) {
+      const TOutlineComponents& members = elements.OutlineComponents();
+      for (int c = 0; c < members.Count(); ++c)
+        if (members.Items(c)->HasSmartCoordinates()) steps |= osSmart;
+    }
+  }
+  // What the out-of-bounds step does to every glyph: its interpolations are
+  // made again when asked. Nothing before that step changes a glyph with
+  // nothing to do, so an instance made meanwhile is the one made after it.
+  if (!(steps & osOutOfBounds)) layers.InvalidateInstance();
+  return steps;
+}
+
 void TOpenTypeExporter::PrepareOutlines() {
   TFontContainer& copy = *fFontContainer;
   const bool isStatic = fOptions.ExportVar != TExportVar::evVariable;
   if (fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsRelease || !IsTrueType())
     copy.ForceValidPostScriptNames(!IsTrueType());
-  copy.DecomposeHybrids();
+  // One look at each glyph says which of the steps below have anything to
+  // do on it; each step changes only its own glyph, and a glyph a step
+  // changed goes through every later one. Most glyphs need none, and the
+  // steps used to walk every glyph's layers and elements each.
+  std::vector<uint8_t> steps(static_cast<size_t>(copy.Count()));
+  for (int32_t i = 0; i < copy.Count(); ++i) steps[static_cast<size_t>(i)] = OutlineStepsOf(*copy.Items(i));
+  auto step = [&](uint8_t aStep, const std::function<void(TGlyphContainer&)>& aRun) {
+    for (int32_t i = 0; i < copy.Count(); ++i)
+      if (steps[static_cast<size_t>(i)] & aStep) {
+        aRun(*copy.Items(i));
+        steps[static_cast<size_t>(i)] = osAll;
+      }
+  };
+  step(osHybrids, [](TGlyphContainer& aGlyph) { aGlyph.DecomposeHybrids(); });
   if (IsTrueType()) {
     DoProgress(QStringLiteral("Force quadratic bezier curves"), 15);
-    copy.ForceQuadraticBezierCurves();
+    step(osCurves, [](TGlyphContainer& aGlyph) { aGlyph.ForceQuadraticBezierCurves(); });
   } else {
     DoProgress(QStringLiteral("Force cubic bezier curves"), 15);
     copy.ForceCubicBezierCurves();
+    std::fill(steps.begin(), steps.end(), static_cast<uint8_t>(osAll));
   }
-  copy.ProcessElementsOutOfBounds();
-  if (!isStatic) copy.ConvertVariableComposites();
-  for (TGlyphContainer* glyph : copy)
-    if (!glyph->HasState(TGlyphContainerState::gsDeletePending)) glyph->Layers().DecomposeSmartComponents();
+  step(osOutOfBounds, [](TGlyphContainer& aGlyph) { aGlyph.ProcessElementsOutOfBounds(); });
+  if (!isStatic) {
+    copy.ConvertVariableComposites();
+    std::fill(steps.begin(), steps.end(), static_cast<uint8_t>(osAll));
+  }
+  step(osSmart, [](TGlyphContainer& aGlyph) {
+    if (!aGlyph.HasState(TGlyphContainerState::gsDeletePending)) aGlyph.Layers().DecomposeSmartComponents();
+  });
   // The written composites say which member gives their metrics. A glyph's
   // marking writes its own members' flags alone and reads its members' main
   // layers and advance widths, which no marking changes: the glyphs are
   // marked on several threads.
   if (IsTrueType())
-    ParallelFor(copy.Count(), 64, [&copy](int64_t aBegin, int64_t aEnd) {
-      for (int64_t g = aBegin; g < aEnd; ++g) UpdateUseMyMetrics(*copy.Items(int32_t(g)));
+    ParallelFor(copy.Count(), 64, [&copy, &steps](int64_t aBegin, int64_t aEnd) {
+      for (int64_t g = aBegin; g < aEnd; ++g)
+        if (steps[static_cast<size_t>(g)] & osUseMyMetrics) UpdateUseMyMetrics(*copy.Items(int32_t(g)));
     });
 }
 

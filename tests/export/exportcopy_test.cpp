@@ -237,6 +237,23 @@ TEST_F(ExportCopy, OutlineStepsResolveWhatAFontCannotHold) {
          ExtendCorners(path->Contour());
        },
        DesktopOnly, 1, 4, 100},
+      {"an element beyond the coordinate range left out",
+       [](TFontContainer&, TGlyphContainer* g) {
+         AddSquare(Elements(g), 0, 0, 100, 100);
+         AddSquare(Elements(g), 40000, 0, 40100, 100);
+       },
+       {}, 1, 4, 100},
+      // The hybrid's member is decomposed first; the far square it brings
+      // is left out by the step after.
+      {"what a hybrid's member brings left out beyond the coordinate range",
+       [](TFontContainer& t, TGlyphContainer* g) {
+         TGlyphContainer* member = ::Add(t, "member");
+         AddSquare(Elements(member), 0, 0, 100, 100);
+         AddSquare(Elements(member), 40000, 0, 40100, 100);
+         AddSquare(Elements(g), 200, 0, 300, 100);
+         Elements(g).AddComponent()->Component().SetGlyphAndIndex(member);
+       },
+       {}, 2, 8, 300},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
