@@ -225,6 +225,10 @@ void TFontContainer::Init(bool aIsSymbol, int32_t aFontEmbedding) {
 }
 
 void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
+  // Each new glyph signals a dozen edits, and the deferred-freeing thread
+  // moves the same count as it frees the last copy's glyphs: they move it
+  // once, when the glyphs are all copied, before anything can read them.
+  const TGlyphEditsHeld held;
   SetGlyphCount(aSource.Count());
   const int32_t count = Count();
   if (!aDirect || !GlyphsCopiedInParallel() || InParallelBody()) {
