@@ -539,9 +539,13 @@ void TOpenTypeExporter::PrepareOutlines() {
   // One look at each glyph says which of the steps below have anything to
   // do on it; each step changes only its own glyph, and a glyph a step
   // changed goes through every later one. Most glyphs need none, and the
-  // steps used to walk every glyph's layers and elements each.
+  // steps used to walk every glyph's layers and elements each. The looks run
+  // on the worker threads: a look reads its own glyph alone and writes only
+  // its own element views and instance caches.
   std::vector<uint8_t> steps(static_cast<size_t>(copy.Count()));
-  for (int32_t i = 0; i < copy.Count(); ++i) steps[static_cast<size_t>(i)] = OutlineStepsOf(*copy.Items(i));
+  ParallelFor(copy.Count(), 64, [&copy, &steps](int64_t aBegin, int64_t aEnd) {
+    for (int64_t i = aBegin; i < aEnd; ++i) steps[static_cast<size_t>(i)] = OutlineStepsOf(*copy.Items(int32_t(i)));
+  });
   auto step = [&](uint8_t aStep, const std::function<void(TGlyphContainer&)>& aRun) {
     for (int32_t i = 0; i < copy.Count(); ++i)
       if (steps[static_cast<size_t>(i)] & aStep) {

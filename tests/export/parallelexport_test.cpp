@@ -3,10 +3,15 @@
 #include <QFileInfo>
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/threading.parallel.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -42,4 +47,72 @@ TEST(ParallelExport, WritesTheBytesOfAnExportMadeOnOneThread) {
     ++exported;
   }
   if (exported == 0) GTEST_SKIP() << "no font installed";
+}
+
+// The looks that say which outline steps a glyph needs run on the worker
+// threads; the steps run afterwards, in glyph order. Far contours, a far
+// member and a selection give the out-of-bounds step glyphs to change: the
+// written font is the one an export on one thread writes, and the far
+// elements are gone from it.
+TEST(ParallelExport, ElementsOutOfRangeLeaveAsInAnExportOnOneThread) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads";
+  AppSettings().FontExportForceNotdef = true;
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(path);
+  TCustomTTFExportOptions options;
+  const QByteArray untouched = qmtest::ExportToBytes(doc, options);
+
+  // A far contour in glyphs spread over the font, a far member offset in a
+  // composite, and a selection made on one more glyph.
+  int farContours = 0;
+  bool farMember = false;
+  doc.BeginUpdate();
+  // Glyphs with paths alone, so that none becomes a composite with paths,
+  // which would be decomposed.
+  for (int32_t g = 40; g < doc.Count(); g += 97) {
+    TOutlineElements& elements = doc.Items(g)->Layers().DefaultMaster()->Outline().Elements();
+    if (!elements.OutlineComponents().IsEmpty()) continue;
+    TContour& far = elements.AddPath(TBezierCurve::bcQuadraticTTF)->Contour();
+    far.AddNewPoint(40000, 0, true);
+    far.AddNewPoint(40100, 0, true);
+    far.AddNewPoint(40100, 100, true);
+    ++farContours;
+  }
+  for (TGlyphContainer* glyph : doc) {
+    TOutlineElements& elements = glyph->Layers().DefaultMaster()->Outline().Elements();
+    if (farMember || elements.Count() < 2 || !elements.Items(1)->AsComponent()) continue;
+    elements.Items(1)->AsComponent()->Component().offsetY = -50000;
+    farMember = true;
+  }
+  doc.Items(doc.Count() / 2)->Layers().DefaultMaster()->OwnSelection();
+  doc.EndUpdate();
+  ASSERT_GT(farContours, 5);
+  ASSERT_TRUE(farMember);
+
+  const QByteArray spread = qmtest::ExportToBytes(doc, options);
+  QByteArray inTurn;
+  ParallelFor(2, 1, [&](int64_t aBegin, int64_t) {
+    if (aBegin == 0) inTurn = qmtest::ExportToBytes(doc, options);
+  });
+  ASSERT_FALSE(spread.isEmpty());
+  EXPECT_TRUE(spread == inTurn);
+  // The far elements did not reach the font: every glyph holds the elements
+  // of the untouched export but the composite, which lost its far member.
+  TFontContainer written, plain;
+  qmtest::ImportWithSourceNames(written, spread);
+  qmtest::ImportWithSourceNames(plain, untouched);
+  ASSERT_EQ(written.Count(), plain.Count());
+  int fewer = 0;
+  for (int32_t g = 0; g < written.Count(); ++g) {
+    const int now = written.Items(g)->Layers().DefaultMaster()->Outline().Elements().Count();
+    const int before = plain.Items(g)->Layers().DefaultMaster()->Outline().Elements().Count();
+    if (now == before - 1)
+      ++fewer;
+    else
+      EXPECT_EQ(now, before) << written.Items(g)->Name().toStdString();
+  }
+  EXPECT_EQ(fewer, 1);
 }
