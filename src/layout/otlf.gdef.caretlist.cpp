@@ -1,6 +1,7 @@
 #include "layout/otlf.gdef.caretlist.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -28,11 +29,40 @@ QByteArray SaveLigCaretList(TOpenTypeFeatureSet& aFeatureSet) {
   if (!caretClass || !font) return {};
   TOpenTypeCoverageTable coverage;
   std::vector<const TVarAnchorSet*> sets;
-  for (int32_t i = 0; i < font->Count(); ++i) {
-    const TVarAnchorSet* set = aFeatureSet.Anchors().FindAnchorSet(font->Items(i), caretClass, false);
-    if (!set) continue;
-    coverage.Add(uint16_t(i));
-    sets.push_back(set);
+  // The glyphs with anchors, by glyph id, each with its first container (the
+  // one a look-up by glyph finds): a walk over the few containers, where a
+  // look-up per glyph of the font probed the index for every glyph. A
+  // container whose glyph does not stand at its id in the font sends the
+  // walk back to the look-up per glyph.
+  const TGlyphAnchors& anchors = aFeatureSet.Anchors();
+  std::vector<std::pair<int32_t, const TAnchorContainer*>> firsts;
+  firsts.reserve(size_t(anchors.Count()));
+  bool placed = true;
+  for (int32_t k = 0; k < anchors.Count() && placed; ++k) {
+    const TAnchorContainer* container = anchors.Items(k);
+    const TGlyphContainer* glyph = container->Glyph();
+    if (!glyph) continue;
+    const int32_t id = glyph->GlyphIndex();
+    placed = id >= 0 && id < font->Count() && font->Items(id) == glyph;
+    firsts.emplace_back(id, container);
+  }
+  if (placed) {
+    // Stable: of a glyph's containers the first filed comes first.
+    std::stable_sort(firsts.begin(), firsts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (size_t k = 0; k < firsts.size(); ++k) {
+      if (k > 0 && firsts[k].first == firsts[k - 1].first) continue;
+      const TVarAnchorSet* set = firsts[k].second->VarAnchorSetList().FindAnchorSet(caretClass, false);
+      if (!set) continue;
+      coverage.Add(uint16_t(firsts[k].first));
+      sets.push_back(set);
+    }
+  } else {
+    for (int32_t i = 0; i < font->Count(); ++i) {
+      const TVarAnchorSet* set = anchors.FindAnchorSet(font->Items(i), caretClass, false);
+      if (!set) continue;
+      coverage.Add(uint16_t(i));
+      sets.push_back(set);
+    }
   }
   if (coverage.Count() == 0) return {};
   TMemoryStream stream;

@@ -104,6 +104,24 @@ TEST(LigCaretList, CaretAnchorsBecomeLigGlyphsInCoordinateOrder) {
   EXPECT_EQ(Carets(other), QStringList({"3:250", "7:300,600", "8:300,600"}));
 }
 
+// The list follows the glyph ids, whatever order the glyphs got their
+// anchors in; a glyph with anchors of another class only is left out.
+TEST(LigCaretList, GlyphsInIdOrderWhateverOrderTheirAnchorsCameIn) {
+  tablerwtest::TTableDocument doc(10);
+  SetCarets(doc, 9, {100});
+  TAnchorClass* other = doc.Set().AnchorClasses().ForceClass(QStringLiteral("top"));
+  doc.Set().Anchors().ForceAnchorSet(doc.Font.Items(5), other, false);
+  SetCarets(doc, 2, {200});
+  const QByteArray list = SaveLigCaretList(doc.Set());
+  ASSERT_GE(list.size(), 8);
+  EXPECT_EQ(Word(list, 2), 2);
+  EXPECT_EQ(list.mid(Word(list, 0), 8), W({1, 2, 2, 9}));  // coverage format 1: glyphs 2 and 9
+  const int first = Word(list, 4);
+  EXPECT_EQ(list.mid(first + Word(list, first + 2), 4), W({1, 200}));
+  const int second = Word(list, 6);
+  EXPECT_EQ(list.mid(second + Word(list, second + 2), 4), W({1, 100}));
+}
+
 TEST(LigCaretList, ContourPointCaretsAreKeptInTheirOrder) {
   // Glyph 3: a caret at 250, then one at contour point 12 (format 2).
   const QByteArray list = W({6, 1, 12, 1, 1, 3, 2, 6, 10, 1, 250, 2, 12});
