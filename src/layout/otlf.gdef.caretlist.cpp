@@ -1,7 +1,6 @@
 #include "layout/otlf.gdef.caretlist.h"
 
 #include <algorithm>
-#include <utility>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -30,13 +29,12 @@ QByteArray SaveLigCaretList(TOpenTypeFeatureSet& aFeatureSet) {
   TOpenTypeCoverageTable coverage;
   std::vector<const TVarAnchorSet*> sets;
   // The glyphs with anchors, by glyph id, each with its first container (the
-  // one a look-up by glyph finds): a walk over the few containers, where a
-  // look-up per glyph of the font probed the index for every glyph. A
-  // container whose glyph does not stand at its id in the font sends the
-  // walk back to the look-up per glyph.
+  // one a look-up by glyph finds): one walk over the containers into a
+  // table by id, where a look-up per glyph of the font probed the index for
+  // every glyph. A container whose glyph does not stand at its id in the
+  // font sends the walk back to the look-up per glyph.
   const TGlyphAnchors& anchors = aFeatureSet.Anchors();
-  std::vector<std::pair<int32_t, const TAnchorContainer*>> firsts;
-  firsts.reserve(size_t(anchors.Count()));
+  std::vector<const TAnchorContainer*> byId(size_t(font->Count()), nullptr);
   bool placed = true;
   for (int32_t k = 0; k < anchors.Count() && placed; ++k) {
     const TAnchorContainer* container = anchors.Items(k);
@@ -44,16 +42,14 @@ QByteArray SaveLigCaretList(TOpenTypeFeatureSet& aFeatureSet) {
     if (!glyph) continue;
     const int32_t id = glyph->GlyphIndex();
     placed = id >= 0 && id < font->Count() && font->Items(id) == glyph;
-    firsts.emplace_back(id, container);
+    if (placed && !byId[size_t(id)]) byId[size_t(id)] = container;
   }
   if (placed) {
-    // Stable: of a glyph's containers the first filed comes first.
-    std::stable_sort(firsts.begin(), firsts.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (size_t k = 0; k < firsts.size(); ++k) {
-      if (k > 0 && firsts[k].first == firsts[k - 1].first) continue;
-      const TVarAnchorSet* set = firsts[k].second->VarAnchorSetList().FindAnchorSet(caretClass, false);
+    for (size_t id = 0; id < byId.size(); ++id) {
+      if (!byId[id]) continue;
+      const TVarAnchorSet* set = byId[id]->VarAnchorSetList().FindAnchorSet(caretClass, false);
       if (!set) continue;
-      coverage.Add(uint16_t(firsts[k].first));
+      coverage.Add(uint16_t(id));
       sets.push_back(set);
     }
   } else {
