@@ -355,7 +355,11 @@ void ReadSimple(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoub
   aBytes.SetPosition(aStart + 2);
   aBox = ReadBoxHeader(aBytes);
   aBytes.Require(int64_t(aContours) * 2 + 2, "glyph record end points");
-  std::vector<uint16_t> endPts(static_cast<size_t>(aContours));
+  // The end points and the expanded flags live in room the thread keeps,
+  // where each record made two lists of its own.
+  thread_local std::vector<uint16_t> endPts;
+  thread_local std::vector<uint8_t> flags;
+  endPts.resize(static_cast<size_t>(aContours));
   for (uint16_t& e : endPts) e = aBytes.U16();
   const auto pointCount = static_cast<uint16_t>(endPts.back() + 1);
   if (pointCount == 0) RaiseFontExceptionFmt(QStringLiteral("Simple Glyph with %d number of points"), {0});
@@ -364,7 +368,7 @@ void ReadSimple(TOutlineElements& aElements, TMemoryStream& aInstructions, TDoub
   aBytes.SetPosition(aStart + 12 + 2 * int64_t(aContours) + codeLength);
 
   // The flags, one per point, expanded.
-  std::vector<uint8_t> flags(pointCount);
+  flags.resize(pointCount);
   int64_t xBytes = 0, yBytes = 0;
   for (size_t n = 0; n < pointCount;) {
     const uint8_t flag = aBytes.U8();
@@ -577,7 +581,13 @@ void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstruct
 
 void SaveGlyphRecord(TOutlineElements& aElements, const TMemoryStream& aInstructions, const TDoubleRect* aPointBox,
                      TStream& aStream, bool aHasOverlap, bool aIncludeHinting) {
-  switch (GlyphRecordKind(aElements)) {
+  // GlyphRecordKind's answer from the list's views, which the writing reads
+  // anyway, where asking every element its type reached each element.
+  const bool paths = !aElements.OutlineContours().IsEmpty();
+  const bool members = !aElements.OutlineComponents().IsEmpty();
+  const TGlyphRecordKind kind = paths ? (members ? TGlyphRecordKind::gtHybrid : TGlyphRecordKind::gtSimple)
+                                      : (members ? TGlyphRecordKind::gtComposite : TGlyphRecordKind::gtEmpty);
+  switch (kind) {
     case TGlyphRecordKind::gtEmpty:
       return;
     case TGlyphRecordKind::gtHybrid:
