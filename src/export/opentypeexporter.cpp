@@ -38,9 +38,15 @@ void WriteU32(TStream& aStream, uint32_t aValue) {
 }
 
 uint32_t SumWordsOf(const uint8_t* aData, int64_t aSize) {
-  uint32_t sum = 0;
-  for (int64_t i = 0; i + 3 < aSize; i += 4) sum += qFromBigEndian<uint32_t>(aData + i);
-  return sum;
+  // Two words a step; the low 32 bits of the wide sum are the u32 sum.
+  uint64_t sum = 0;
+  int64_t i = 0;
+  for (; i + 7 < aSize; i += 8) {
+    const uint64_t pair = qFromBigEndian<uint64_t>(aData + i);
+    sum += (pair >> 32) + (pair & 0xFFFFFFFFu);
+  }
+  if (i + 3 < aSize) sum += qFromBigEndian<uint32_t>(aData + i);
+  return uint32_t(sum);
 }
 
 // The big-endian u32 sum of [aFrom, aTo); both ends lie on four-byte steps
