@@ -10,6 +10,7 @@
 #include "document/glyphnameanalysis.h"
 #include "fontdata/types.mapping.h"
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/threading.parallel.h"
 #include "outline/glyphedits.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -109,6 +110,10 @@ void TGlyphContainer::SetOTType2BasedOnCompositeMembers() {
 namespace qm {
 
 namespace {
+
+// Glyphs per chunk of the class pass's code-point step: a few microseconds
+// of work each, so a font of a few hundred glyphs stays on one thread.
+constexpr int64_t kParallelGrain = 256;
 
 struct TTypeAndCount {
   TGlyphOpenTypeType Type = TGlyphOpenTypeType::gotUnassigned;
@@ -258,15 +263,21 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
     // Only a glyph its code point leaves unsettled needs its name's parts. A
     // name without parts, script, suffixes or blanks names only itself: its
     // turn would find nothing.
+    // This step reads only each glyph's own code points and name and the
+    // Unicode data (through each thread's own answers), and writes only the
+    // glyph's calculated class and count and its slot of the part counts:
+    // the glyphs are taken on several threads. It is run twice an open.
     std::vector<int32_t> partCounts(static_cast<size_t>(Count()), 0);
-    for (int32_t i = 0; i < Count(); ++i) {
-      TGlyphContainer* glyph = Items(i);
-      const TTypeAndCount calc = OTTypeFromDecomposition(glyph->FirstCodePoint());
-      glyph->SetOTTypeCalc(calc.Type);
-      glyph->SetLigaCompCountCalc(calc.Count);
-      if (calc.Type != TGlyphOpenTypeType::gotUnassigned || NamesOnlyItself(glyph->Name())) continue;
-      partCounts[static_cast<size_t>(i)] = TNameParts::CountOf(glyph->Name());
-    }
+    ParallelFor(Count(), kParallelGrain, [this, &partCounts](int64_t aBegin, int64_t aEnd) {
+      for (int64_t i = aBegin; i < aEnd; ++i) {
+        TGlyphContainer* glyph = fItems[static_cast<size_t>(i)];
+        const TTypeAndCount calc = OTTypeFromDecomposition(glyph->FirstCodePoint());
+        glyph->SetOTTypeCalc(calc.Type);
+        glyph->SetLigaCompCountCalc(calc.Count);
+        if (calc.Type != TGlyphOpenTypeType::gotUnassigned || NamesOnlyItself(glyph->Name())) continue;
+        partCounts[static_cast<size_t>(i)] = TNameParts::CountOf(glyph->Name());
+      }
+    });
     // By part count from 1 to 255, then in glyph order; only the glyph itself
     // settles in its turn, so the order is fixed before the first turn.
     std::vector<int32_t> order;

@@ -3,9 +3,15 @@
 // composite takes from its components.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
+#include <vector>
+
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "documenttest.h"
+#include "foundation/threading.parallel.h"
 #include "outline/outlinebase.h"
+#include "tables/opentypeimporter.h"
 
 using namespace qm;
 
@@ -119,4 +125,46 @@ TEST_F(OTClasses, CompositesFromTheirComponents) {
     EXPECT_EQ(composite->OTType(), c.type) << c.what;
     EXPECT_EQ(composite->LigaCompCount(), c.count) << c.what;
   }
+}
+
+// The code-point step of the class pass runs on several threads; the classes
+// a real font gets (code points, ligature names, marks, unencoded glyphs
+// named after others) are those of a pass made on one thread (inside a
+// parallel body every step runs inline).
+TEST(OTClassesOfRealFonts, SeveralThreadsGiveTheClassesOfOneThread) {
+  int read = 0, ligatures = 0, marks = 0;
+  for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                           "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"}) {
+    const QString file = QString::fromLatin1(path);
+    if (!QFileInfo::exists(file)) continue;
+    SCOPED_TRACE(path);
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.ImportFromFile(file);
+    ASSERT_GT(doc.Count(), 200);
+    const auto classes = [&doc] {
+      std::vector<QString> result;
+      for (const TGlyphContainer* glyph : doc) result.push_back(glyph->Name() + QLatin1Char(' ') + Calc(glyph));
+      return result;
+    };
+    doc.BeginUpdate();
+    doc.InitOTTypeCalc(true);
+    const std::vector<QString> spread = classes();
+    ParallelFor(2, 1, [&doc](int64_t aBegin, int64_t) {
+      if (aBegin == 0) doc.InitOTTypeCalc(true);
+    });
+    const std::vector<QString> inTurn = classes();
+    doc.EndUpdate(false);
+    EXPECT_EQ(spread, inTurn);
+    for (const TGlyphContainer* glyph : doc) {
+      ligatures += glyph->OTTypeCalc() == TGlyphOpenTypeType::gotLigature;
+      marks += glyph->OTTypeCalc() == TGlyphOpenTypeType::gotMark;
+    }
+    ++read;
+  }
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+  // The fonts hold glyphs of every kind the step tells apart.
+  EXPECT_GT(ligatures, 0);
+  EXPECT_GT(marks, 0);
+  if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads: the step ran on one thread";
 }
