@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 #include <unordered_set>
@@ -674,6 +675,10 @@ void TFontContainer::EndUpdate(bool aDispatch) {
 }
 
 void TFontContainer::ExtractGlyphsPendingDeletion() {
+  // Most brackets remove nothing: they read the glyphs' states and leave the
+  // list as it is, where each made a copy of the whole list.
+  const auto pending = [](const TGlyphContainer* aGlyph) { return aGlyph->HasState(GS::gsDeletePending); };
+  if (fDeletedGlyphList->IsEmpty() && std::none_of(fItems.begin(), fItems.end(), pending)) return;
   std::vector<TGlyphContainer*> kept;
   kept.reserve(fItems.size());
   for (auto it = fItems.rbegin(); it != fItems.rend(); ++it) {
