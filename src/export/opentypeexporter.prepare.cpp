@@ -494,14 +494,14 @@ void TOpenTypeExporter::PrepareFont() {
 
 uint8_t TOpenTypeExporter::OutlineStepsOf(TGlyphContainer& aGlyph) {
   TGlyphLayers& layers = aGlyph.Layers();
-  const TGlyphLayerMaster* main = layers.DefaultMaster();
-  const bool mainSelection = main && main->OwnSelectionIfExists();
   uint8_t steps = 0;
   for (int i = 0; i < layers.Count(); ++i) {
     TGlyphLayerNew* layer = layers.Items(i);
     const bool master = layer->LayerKind() == TGlyphLayerKind::glkMaster;
-    // The out-of-bounds step clears the layer's element selection.
-    if (mainSelection || layer->OwnSelectionIfExists()) steps |= osOutOfBounds;
+    // The out-of-bounds step clears the element selection a layer has, or
+    // else its default master's: that master is one of the layers, so a
+    // selection on any layer counts.
+    if (layer->OwnSelectionIfExists()) steps |= osOutOfBounds;
     TOutlineElements& elements = layer->Outline().Elements();
     bool paths = false;
     bool components = false;
