@@ -50,19 +50,20 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_geometry tests_document tests_shaping tests_outline
+cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_geometry tests_document tests_shaping tests_outline tests_export
 end
 
 begin "tests (TSan)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 "$tsan/tests/foundation/tests_foundation" \
-  --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*'
+  --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*:ParallelFor.*'
 "$tsan/tests/geometry/tests_geometry" --gtest_filter='PointStore*:NodeId.*'
 "$tsan/tests/document/tests_document" \
   --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*:ExportClone.Parallel*:Dependencies.TheScriptCache*:OTClassesOfRealFonts.*:DataModuleTest.ListsAreReadSafely*:ProjectFile.PromptRuns*'
 "$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*'
 "$tsan/tests/outline/tests_outline" \
-  --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*'
+  --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*:GlyphEdits.*'
+"$tsan/tests/export/tests_export" --gtest_filter='ParallelExport.*:LayoutEncoding.*'
 end
 
 begin "tests (ASan+UBSan)"
