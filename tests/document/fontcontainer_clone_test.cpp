@@ -144,6 +144,21 @@ bool SharesNodes(TFontContainer& aSource, TFontContainer& aCopy) {
   return shared;
 }
 
+// aGot holds what aExpected holds: the same FONT block (as aBlockOf leaves
+// it), the same layers, and no node of aSource.
+template <class TBlockOf>
+void ExpectSameCopy(TFontContainer& aSource, TFontContainer& aExpected, TFontContainer& aGot, TBlockOf aBlockOf) {
+  const QByteArray expected = aBlockOf(qmtest::FontBlockBytes(aExpected));
+  const QByteArray block = aBlockOf(qmtest::FontBlockBytes(aGot));
+  ASSERT_EQ(block.size(), expected.size());
+  EXPECT_TRUE(block == expected) << "the FONT blocks differ";
+  const QStringList want = Dump(aExpected);
+  const QStringList got = Dump(aGot);
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+  EXPECT_FALSE(SharesNodes(aSource, aGot));
+}
+
 void ExpectSameCopies(TFontContainer& aSource) {
   const QByteArray before = qmtest::FontBlockBytes(aSource);
   TFontContainer streamed;
@@ -151,15 +166,7 @@ void ExpectSameCopies(TFontContainer& aSource) {
   TFontContainer cloned;
   cloned.CloneFrom(aSource);
   EXPECT_EQ(qmtest::FontBlockBytes(aSource), before) << "the copies changed their source";
-  const QByteArray expected = qmtest::FontBlockBytes(streamed);
-  const QByteArray block = qmtest::FontBlockBytes(cloned);
-  ASSERT_EQ(block.size(), expected.size());
-  EXPECT_TRUE(block == expected) << "the FONT blocks differ";
-  const QStringList want = Dump(streamed);
-  const QStringList got = Dump(cloned);
-  ASSERT_EQ(got.size(), want.size());
-  for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
-  EXPECT_FALSE(SharesNodes(aSource, cloned));
+  ExpectSameCopy(aSource, streamed, cloned, [](const QByteArray& aBlock) { return aBlock; });
 }
 
 TOutlinePath* AddSquare(TOutlineElements& aElements, double aLeft, double aSize) {
@@ -198,15 +205,7 @@ void ExpectParallelCopyLikeOrdered(TFontContainer& aSource) {
     const TGlyphsCopiedInParallel inParallel;
     parallel.CloneFrom(aSource);
   }
-  const QByteArray expected = WithoutIds(qmtest::FontBlockBytes(ordered));
-  const QByteArray block = WithoutIds(qmtest::FontBlockBytes(parallel));
-  ASSERT_EQ(block.size(), expected.size());
-  EXPECT_TRUE(block == expected) << "the FONT blocks differ";
-  const QStringList want = Dump(ordered);
-  const QStringList got = Dump(parallel);
-  ASSERT_EQ(got.size(), want.size());
-  for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
-  EXPECT_FALSE(SharesNodes(aSource, parallel));
+  ExpectSameCopy(aSource, ordered, parallel, WithoutIds);
 }
 
 class ExportClone : public qmtest::WithReferenceData {};
@@ -443,7 +442,9 @@ TEST_F(ExportClone, AnElementCopyRenewsTheViewsAndBoxesAlsoWhenItFails) {
     EXPECT_EQ(outline.Elements().OutlineContours().Count(), c.Contours);
     EXPECT_EQ(outline.Elements().OutlineComponents().Count(), c.Components);
     EXPECT_EQ(outline.PointBoundingBox().Right, c.Right);
-    if (!c.Fails) EXPECT_EQ(outline.Elements()[2]->AsComponent()->Component().Glyph(), target.Items(far->GlyphIndex()));
+    if (!c.Fails) {
+      EXPECT_EQ(outline.Elements()[2]->AsComponent()->Component().Glyph(), target.Items(far->GlyphIndex()));
+    }
   }
 }
 
