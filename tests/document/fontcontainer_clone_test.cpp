@@ -452,24 +452,15 @@ TEST_F(ExportClone, AnElementCopyRenewsTheViewsAndBoxesAlsoWhenItFails) {
 // under ThreadSanitizer too: a real font with components and anchors, one
 // with a large layout.
 TEST_F(ExportClone, ParallelCopiesOfRealFontsEqualCopiesInGlyphOrder) {
-  const char* fonts[] = {
-      "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-      "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
-  };
-  int read = 0;
-  for (const char* path : fonts) {
-    const QString file = QString::fromLatin1(path);
-    if (!QFileInfo::exists(file)) continue;
-    SCOPED_TRACE(path);
-    TFontContainer doc;
-    TOpenTypeImporter importer(doc);
-    importer.ImportFromFile(file);
-    ASSERT_GT(doc.Count(), 200);
-    const QByteArray before = qmtest::FontBlockBytes(doc);
-    ExpectParallelCopyLikeOrdered(doc);
-    EXPECT_TRUE(qmtest::FontBlockBytes(doc) == before) << "the copies changed their source";
-    ++read;
-  }
+  const int read = qmtest::ForEachInstalledFont({"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                                 "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"},
+                                                [](TFontContainer& aDoc) {
+                                                  ASSERT_GT(aDoc.Count(), 200);
+                                                  const QByteArray before = qmtest::FontBlockBytes(aDoc);
+                                                  ExpectParallelCopyLikeOrdered(aDoc);
+                                                  EXPECT_TRUE(qmtest::FontBlockBytes(aDoc) == before)
+                                                      << "the copies changed their source";
+                                                });
   if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
   if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads: the copies ran in glyph order";
 }

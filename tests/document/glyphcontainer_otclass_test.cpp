@@ -10,6 +10,7 @@
 #include "document/glyphcontainer.h"
 #include "documenttest.h"
 #include "foundation/threading.parallel.h"
+#include "support/fontfiles.h"
 #include "outline/outlinebase.h"
 #include "tables/opentypeimporter.h"
 
@@ -132,15 +133,8 @@ TEST_F(OTClasses, CompositesFromTheirComponents) {
 // named after others) are those of a pass made on one thread (inside a
 // parallel body every step runs inline).
 TEST(OTClassesOfRealFonts, SeveralThreadsGiveTheClassesOfOneThread) {
-  int read = 0, ligatures = 0, marks = 0;
-  for (const char* path : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                           "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"}) {
-    const QString file = QString::fromLatin1(path);
-    if (!QFileInfo::exists(file)) continue;
-    SCOPED_TRACE(path);
-    TFontContainer doc;
-    TOpenTypeImporter importer(doc);
-    importer.ImportFromFile(file);
+  int ligatures = 0, marks = 0;
+  const auto check = [&](TFontContainer& doc) {
     ASSERT_GT(doc.Count(), 200);
     const auto classes = [&doc] {
       std::vector<QString> result;
@@ -150,9 +144,7 @@ TEST(OTClassesOfRealFonts, SeveralThreadsGiveTheClassesOfOneThread) {
     doc.BeginUpdate();
     doc.InitOTTypeCalc(true);
     const std::vector<QString> spread = classes();
-    ParallelFor(2, 1, [&doc](int64_t aBegin, int64_t) {
-      if (aBegin == 0) doc.InitOTTypeCalc(true);
-    });
+    qmtest::OnOneThread([&doc] { doc.InitOTTypeCalc(true); });
     const std::vector<QString> inTurn = classes();
     doc.EndUpdate(false);
     EXPECT_EQ(spread, inTurn);
@@ -160,8 +152,10 @@ TEST(OTClassesOfRealFonts, SeveralThreadsGiveTheClassesOfOneThread) {
       ligatures += glyph->OTTypeCalc() == TGlyphOpenTypeType::gotLigature;
       marks += glyph->OTTypeCalc() == TGlyphOpenTypeType::gotMark;
     }
-    ++read;
-  }
+  };
+  const int read = qmtest::ForEachInstalledFont({"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                                 "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"},
+                                                check);
   if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
   // The fonts hold glyphs of every kind the step tells apart.
   EXPECT_GT(ligatures, 0);

@@ -12,6 +12,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "support/fontfiles.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -24,28 +25,19 @@ using namespace qm;
 TEST(ParallelExport, WritesTheBytesOfAnExportMadeOnOneThread) {
   if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads";
   AppSettings().FontExportForceNotdef = true;
-  int exported = 0;
-  for (const char* file : {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
-                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"}) {
-    const QString path = QString::fromLatin1(file);
-    if (!QFileInfo::exists(path)) continue;
-    SCOPED_TRACE(file);
-    TFontContainer doc;
-    TOpenTypeImporter importer(doc);
-    importer.ImportFromFile(path);
-    TCustomTTFExportOptions options;
-    const QByteArray spread = qmtest::ExportToBytes(doc, options);
-    QByteArray inTurn;
-    ParallelFor(2, 1, [&](int64_t aBegin, int64_t) {
-      if (aBegin == 0) inTurn = qmtest::ExportToBytes(doc, options);
-    });
-    ASSERT_FALSE(spread.isEmpty());
-    EXPECT_EQ(spread.size(), inTurn.size());
-    EXPECT_TRUE(spread == inTurn);
-    // The kept workers write the same font again.
-    EXPECT_TRUE(qmtest::ExportToBytes(doc, options) == spread);
-    ++exported;
-  }
+  const int exported = qmtest::ForEachInstalledFont(
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+      [](TFontContainer& doc) {
+        TCustomTTFExportOptions options;
+        const QByteArray spread = qmtest::ExportToBytes(doc, options);
+        QByteArray inTurn;
+        qmtest::OnOneThread([&] { inTurn = qmtest::ExportToBytes(doc, options); });
+        ASSERT_FALSE(spread.isEmpty());
+        EXPECT_EQ(spread.size(), inTurn.size());
+        EXPECT_TRUE(spread == inTurn);
+        // The kept workers write the same font again.
+        EXPECT_TRUE(qmtest::ExportToBytes(doc, options) == spread);
+      });
   if (exported == 0) GTEST_SKIP() << "no font installed";
 }
 
@@ -94,9 +86,7 @@ TEST(ParallelExport, ElementsOutOfRangeLeaveAsInAnExportOnOneThread) {
 
   const QByteArray spread = qmtest::ExportToBytes(doc, options);
   QByteArray inTurn;
-  ParallelFor(2, 1, [&](int64_t aBegin, int64_t) {
-    if (aBegin == 0) inTurn = qmtest::ExportToBytes(doc, options);
-  });
+  qmtest::OnOneThread([&] { inTurn = qmtest::ExportToBytes(doc, options); });
   ASSERT_FALSE(spread.isEmpty());
   EXPECT_TRUE(spread == inTurn);
   // The far elements did not reach the font: every glyph holds the elements

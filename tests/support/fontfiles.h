@@ -10,11 +10,14 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <initializer_list>
 
 #include <string>
 
 #include "document/fontcontainer.h"
 #include "foundation/classes.streams.h"
+#include "foundation/threading.parallel.h"
+#include "tables/opentypeimporter.h"
 
 namespace qmtest {
 
@@ -40,6 +43,35 @@ inline QByteArray FontBlockBytes(qm::TFontContainer& aDoc) {
   qm::TMemoryStream stream;
   aDoc.SaveToProjectStreamEx(stream);
   return stream.Bytes();
+}
+
+// Opens each of aFiles that is installed into a document of its own and
+// hands it to aCheck under a trace that names the file; the number of files
+// that were installed.
+template <class TCheck>
+int ForEachInstalledFont(std::initializer_list<const char*> aFiles, TCheck&& aCheck) {
+  int read = 0;
+  for (const char* path : aFiles) {
+    const QString file = QString::fromLatin1(path);
+    if (!QFileInfo::exists(file)) continue;
+    SCOPED_TRACE(path);
+    qm::TFontContainer doc;
+    qm::TOpenTypeImporter importer(doc);
+    importer.ImportFromFile(file);
+    aCheck(doc);
+    ++read;
+  }
+  return read;
+}
+
+// Runs aStep inside a body of ParallelFor, where every parallel step it
+// reaches runs inline: the one-thread run that a parallel one is compared
+// with.
+template <class TStep>
+void OnOneThread(TStep&& aStep) {
+  qm::ParallelFor(2, 1, [&aStep](int64_t aBegin, int64_t) {
+    if (aBegin == 0) aStep();
+  });
 }
 
 // One shard of a font sweep, chosen by the environment:
