@@ -845,7 +845,9 @@ TEST_F(FontBlock, LoadingConnectsComponentsAndClearsCycles) {
   for (TGlyphContainer* g : {loadedA, loadedB}) {
     SCOPED_TRACE(g->Name().toStdString());
     for (TOutlineElement* element : g->MainOutline()->Elements())
-      if (const TOutlineComponent* c = element->AsComponent()) EXPECT_NE(c->Component().Glyph(), nullptr);
+      if (const TOutlineComponent* c = element->AsComponent()) {
+        EXPECT_NE(c->Component().Glyph(), nullptr);
+      }
     EXPECT_FALSE(g->MainOutline()->UsesGlyph(g->GlyphIndex()));
     EXPECT_FALSE(g->HasState(TGlyphContainerState::gsLoading));
   }

@@ -137,7 +137,9 @@ TEST(SfntAssembly, ThirteenTablesSumToTheMagicWithSortedDirectoryAndOrderedData)
     QByteArray data = font.mid(int(e.Offset), int(e.Length));
     if (e.Tag == "head") data.replace(8, 4, QByteArray(4, '\0'));  // taken with the adjustment at 0
     EXPECT_EQ(WordSum(data), e.Checksum) << e.Tag.constData();
-    if (e.Tag != "head") EXPECT_EQ(data, QByteArray(int(e.Length), data.isEmpty() ? 0 : data[0]));
+    if (e.Tag != "head") {
+      EXPECT_EQ(data, QByteArray(int(e.Length), data.isEmpty() ? 0 : data[0]));
+    }
   }
 }
 
@@ -334,8 +336,12 @@ TEST_F(Export, AKeptTableWithABuiltTagGivesWayWithAWarning) {
   ASSERT_EQ(exporter.Warnings().size(), 1);
   EXPECT_TRUE(exporter.Warnings()[0].contains(QStringLiteral("OS/2")));
   for (const auto& t : qmtest::ReadSfntTables(out.Bytes())) {
-    if (t.Tag == "OS/2") EXPECT_GT(t.Data.size(), 5);
-    if (t.Tag == "Zapf") EXPECT_EQ(t.Data, QByteArray("kept"));
+    if (t.Tag == "OS/2") {
+      EXPECT_GT(t.Data.size(), 5);
+    }
+    if (t.Tag == "Zapf") {
+      EXPECT_EQ(t.Data, QByteArray("kept"));
+    }
   }
 }
 
