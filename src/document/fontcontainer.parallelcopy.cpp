@@ -6,9 +6,7 @@ namespace {
 thread_local bool tInParallel = false;
 }  // namespace
 
-TGlyphsCopiedInParallel::TGlyphsCopiedInParallel() noexcept : fWas(tInParallel) { tInParallel = true; }
-
-TGlyphsCopiedInParallel::~TGlyphsCopiedInParallel() { tInParallel = fWas; }
+TGlyphsCopiedInParallel::TGlyphsCopiedInParallel() noexcept : fUse(tInParallel) {}
 
 bool GlyphsCopiedInParallel() noexcept { return tInParallel; }
 

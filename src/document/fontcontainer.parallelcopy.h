@@ -9,6 +9,8 @@
 // export that copies and goes on on one thread lost more in its later steps
 // than the copy gained); the export thread reads the snapshot from another
 // core either way.
+#include "foundation/utils.busyflag.h"
+
 namespace qm {
 
 // While one lives on a thread, the direct copies made on that thread copy
@@ -16,12 +18,9 @@ namespace qm {
 class TGlyphsCopiedInParallel {
  public:
   TGlyphsCopiedInParallel() noexcept;
-  ~TGlyphsCopiedInParallel();
-  TGlyphsCopiedInParallel(const TGlyphsCopiedInParallel&) = delete;
-  TGlyphsCopiedInParallel& operator=(const TGlyphsCopiedInParallel&) = delete;
 
  private:
-  bool fWas;
+  TBusyFlagUse fUse;
 };
 
 // True while a TGlyphsCopiedInParallel lives on the calling thread.

@@ -1,5 +1,7 @@
 #include "foundation/threading.parallel.h"
 
+#include "foundation/utils.busyflag.h"
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -26,15 +28,13 @@ thread_local bool tInBody = false;
 // Set once the pool is gone at process exit: later calls run inline.
 constinit std::atomic<bool> gPoolGone{false};
 
+// Marks this thread as in a body for its life (a nested one leaves the mark).
 class TInBody {
  public:
-  TInBody() noexcept : fWas(tInBody) { tInBody = true; }
-  ~TInBody() { tInBody = fWas; }
-  TInBody(const TInBody&) = delete;
-  TInBody& operator=(const TInBody&) = delete;
+  TInBody() noexcept : fUse(tInBody) {}
 
  private:
-  bool fWas;
+  TBusyFlagUse fUse;
 };
 
 // One call's range, shared by the threads that take its chunks.

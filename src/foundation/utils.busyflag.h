@@ -3,6 +3,8 @@
 // lists), guarded by a busy flag. The outermost use takes it; a use nested
 // in it (a layer made on first use may shape again, inside the pass) finds
 // it busy and makes its own. Only the use that set the flag clears it.
+// The same guard marks a thread as inside some work for a scope, where a
+// nested scope leaves the outer mark standing.
 
 namespace qm {
 
