@@ -653,13 +653,10 @@ TEST_F(Project, AKilledSaveNeverLosesTheFile) {
     ASSERT_FALSE(previous.isEmpty());
 
     QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = qmtest::ChildTestEnvironment();
     env.insert("QM_PROJECT_KILL_TARGET", target);
     env.insert("QM_PROJECT_KILL_POINT", QString::fromLatin1(plan.point));
     env.insert("QM_PROJECT_KILL_BACKUP", plan.backup ? "1" : "0");
-    // A sharded run's shard would filter the child's one test away.
-    env.remove("GTEST_TOTAL_SHARDS");
-    env.remove("GTEST_SHARD_INDEX");
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QCoreApplication::applicationFilePath(), {"--gtest_filter=Project.KillChild"});

@@ -17,6 +17,7 @@
 #include "foundation/debug.logging.h"
 #include "foundation/threading.threadex.h"
 #include "foundation/utils.exceptionhandler.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -256,7 +257,7 @@ struct TChildResult {
 
 TChildResult RunCrashingChild(const QString& aMode, const QString& aStateDir) {
   QProcess child;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = qmtest::ChildTestEnvironment();
   env.insert("QM_CRASH_CHILD", aMode);
   env.insert("XDG_STATE_HOME", aStateDir);
   env.insert("QM_TEST_HOME", aStateDir);  // the child keeps the folders it is given

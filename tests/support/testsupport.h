@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the test programs.
 #include <QByteArray>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 #include <cstdint>
@@ -113,5 +114,14 @@ class OneShotSocketServer {
   int fFd = -1;
   std::thread fThread;
 };
+
+// The environment for a child run of this test program: this one's, without
+// the shard of a sharded run, which would filter the child's one test away.
+inline QProcessEnvironment ChildTestEnvironment() {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+  env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+  return env;
+}
 
 }  // namespace qmtest
