@@ -383,10 +383,12 @@ TEST_F(FontProperties, RealFontSubsetsAgreeWithFontTools) {
     // Every difference is one of the rules'.
     for (int b : onlyFontTools) {
       if (b == 38 && !ours.count(7)) continue;
-      for (const TUnicodeRangeBlock& block : UnicodeRangeBlocks())
-        if (block.Bit == b)
+      for (const TUnicodeRangeBlock& block : UnicodeRangeBlocks()) {
+        if (block.Bit == b) {
           EXPECT_LT(GetCharacterRange(subset, block.First, block.Last, nullptr), (block.Last - block.First + 1) * 0.01)
               << "bit " << b;
+        }
+      }
     }
     EXPECT_EQ(CodePages().CalculatedCodePageRange1(subset, 0), oracle.codePage1);
     EXPECT_EQ(CodePages().CalculatedCodePageRange2(subset), oracle.codePage2);

@@ -66,7 +66,9 @@ TEST(InlineFirstList, RemovingKeepsTheOrderOfTheRest) {
     TItem* last = &list.Back();
     list.Erase(c.Erase);
     EXPECT_EQ(Values(list), c.Left);
-    if (c.Erase + 1 < c.Start.size() && c.Start.size() > 2) EXPECT_EQ(&list.Back(), last);
+    if (c.Erase + 1 < c.Start.size() && c.Start.size() > 2) {
+      EXPECT_EQ(&list.Back(), last);
+    }
   }
 
   TInlineFirstList<TItem> list;

@@ -56,8 +56,12 @@ TEST(SafeFile, WritesThroughATemporaryFileBesideTheTarget) {
     points.push_back(aPoint);
     temp = aTemp;
     // Until the rename the target keeps its old content.
-    if (aPoint != TSafeSavePoint::sspRenamed) EXPECT_EQ(Read(target), "old content");
-    if (aPoint == TSafeSavePoint::sspSynced) EXPECT_EQ(Read(aTemp), "new content, longer than the old");
+    if (aPoint != TSafeSavePoint::sspRenamed) {
+      EXPECT_EQ(Read(target), "old content");
+    }
+    if (aPoint == TSafeSavePoint::sspSynced) {
+      EXPECT_EQ(Read(aTemp), "new content, longer than the old");
+    }
   });
   SaveFileSafely(target, [](TStream& aStream) {
     aStream.WriteBuffer("new content", 11);

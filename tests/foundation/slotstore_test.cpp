@@ -172,8 +172,11 @@ TEST(SlotStore, DerivedObjectsGoBackAtTheirOwnSize) {
     else
       objects.push_back(std::make_unique<TStoredBase>());
   }
-  for (uint64_t i = 0; i < objects.size(); ++i)
-    if (i % 2) EXPECT_EQ(static_cast<TStoredLarge&>(*objects[i]).Words[199], i);
+  for (uint64_t i = 0; i < objects.size(); ++i) {
+    if (i % 2) {
+      EXPECT_EQ(static_cast<TStoredLarge&>(*objects[i]).Words[199], i);
+    }
+  }
   std::thread([&] { objects.clear(); }).join();
   EXPECT_THROW(new TStoredThrowing(), int);
 }
