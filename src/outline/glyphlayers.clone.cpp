@@ -93,6 +93,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
       component->fMask = source->fMask;
       CopyStroke(source->fStrokeAttrs, component->fStrokeAttrs);
       fItems.push_back(component.release());
+      ++fComponentCount;
     }
   } catch (...) {
     if (!fItems.empty()) Changed();

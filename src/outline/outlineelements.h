@@ -327,6 +327,11 @@ class TOutlineElements : public TObjectEx {
   // The generic list.
   int Count() const { return static_cast<int>(fItems.size()); }
   bool IsEmpty() const { return fItems.empty(); }
+  // The components among the elements, kept on every change of the list:
+  // the walks that ask only whether a list has members need not visit the
+  // elements of a list of paths.
+  int ComponentCount() const { return fComponentCount; }
+  bool HasComponents() const { return fComponentCount > 0; }
   // Index checked; raises EListError.
   TOutlineElement* Items(int aIndex) const;
   TOutlineElement* operator[](int aIndex) const { return Items(aIndex); }
@@ -550,6 +555,7 @@ class TOutlineElements : public TObjectEx {
                            TOutlinePath*& aPath2, int& aIndex2) const;
 
   TItemVector fItems;  // owned
+  int fComponentCount = 0;  // of fItems
   bool fListsValid = false;
   TOutlineContours fOutlineContours;  // views: the paths' contours, not owned
   TOutlineComponents fOutlineComponents;

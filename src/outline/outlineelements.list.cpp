@@ -37,6 +37,7 @@ TOutlineElements::~TOutlineElements() {
   fOutlineContours.Clear();
   for (TOutlineElement* e : fItems) delete e;
   fItems.clear();
+  fComponentCount = 0;
 }
 
 TGlyphContainer* TOutlineElements::Glyph() const { return fOwner ? fOwner->ElementsGlyph() : nullptr; }
@@ -65,12 +66,14 @@ void TOutlineElements::InsertElement(int aIndex, std::unique_ptr<TOutlineElement
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   TOutlineElement* element = aElement.release();
   fItems.insert(fItems.begin() + aIndex, element);
+  if (element->GetElementType() == TElementType::etComponent) ++fComponentCount;
   Notify(element, TListNotification::cnAdded);
 }
 
 void TOutlineElements::Delete(int aIndex) {
   TOutlineElement* element = Items(aIndex);
   fItems.erase(fItems.begin() + aIndex);
+  if (element->GetElementType() == TElementType::etComponent) --fComponentCount;
   Notify(element, TListNotification::cnRemoved);
 }
 
@@ -81,6 +84,7 @@ void TOutlineElements::Clear() {
 std::unique_ptr<TOutlineElement> TOutlineElements::Extract(int aIndex) {
   TOutlineElement* element = Items(aIndex);
   fItems.erase(fItems.begin() + aIndex);
+  if (element->GetElementType() == TElementType::etComponent) --fComponentCount;
   Notify(element, TListNotification::cnExtracted);
   return std::unique_ptr<TOutlineElement>(element);
 }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
 #include "geometry/coordinatelist.h"
@@ -430,5 +432,127 @@ TEST(OutlineComponents, MakeCompatibleAddsMissingAndDropsExtraComponents) {
     layer.PerformMakeCompatible(twoMain);
     EXPECT_EQ(layer[0]->AsComponent()->Component().offsetX, 1);
     EXPECT_EQ(layer[1]->AsComponent()->Component().offsetX, 302);
+  }
+}
+
+// The kept component count answers the walks that only ask whether a list
+// has members: it must follow every way the list gains or loses an element.
+TEST(OutlineComponents, KeptCountFollowsEveryChangeOfTheList) {
+  TTestFont font({{"a", -1}, {"b", -1}, {"owner", -1}});
+  auto square = std::unique_ptr<TFakeGlyph>(SquareGlyph("sq", 0));
+  const auto recount = [](const TOutlineElements& aList) {
+    int n = 0;
+    for (const TOutlineElement* e : aList)
+      if (e->AsComponent()) ++n;
+    return n;
+  };
+  // path, a, path, b: each edit starts from this.
+  const auto fill = [&](TOutlineElements& aList) {
+    AddQuadratic(aList, SquarePoints(0, 0, 10, 10));
+    AddComponentOf(aList, font.Glyph("a"), 5, 0);
+    AddQuadratic(aList, SquarePoints(20, 0, 30, 10));
+    AddComponentOf(aList, font.Glyph("b"), 0, 5);
+  };
+  TTestOutline source(font.Glyph("owner"));
+  fill(source.Elements);
+  TMemoryStream project, universal;
+  source.Elements.SaveToStreamEx(project);
+  source.Elements.SaveToStreamUniversal(universal);
+  // A project form whose second element is cut short.
+  TMemoryStream cut;
+  cut.WriteBuffer(project.Bytes().constData(), project.Size() / 2);
+
+  using TEdit = std::function<void(TOutlineElements&)>;
+  const std::vector<std::pair<const char*, TEdit>> edits = {
+      {"add and insert", [&](TOutlineElements& l) {
+         l.AddComponent();
+         l.InsertComponent(0);
+         l.InsertPath(1, TBezierCurve::bcCubicCFF);
+       }},
+      {"delete a component and a path", [](TOutlineElements& l) {
+         l.Delete(1);
+         l.Delete(0);
+       }},
+      {"extract a component", [](TOutlineElements& l) { (void)l.Extract(3); }},
+      {"move and exchange", [](TOutlineElements& l) {
+         l.MoveEx(1, 0);
+         l.Exchange(0, 3);
+       }},
+      {"clear", [](TOutlineElements& l) { l.Clear(); }},
+      {"clear components", [](TOutlineElements& l) { l.ClearComponents(); }},
+      {"clear paths", [](TOutlineElements& l) { l.ClearPaths(); }},
+      {"assign", [&](TOutlineElements& l) { l.Assign(source.Elements); }},
+      {"assign universal", [&](TOutlineElements& l) { l.AssignUniversal(source.Elements); }},
+      {"add elements and components", [&](TOutlineElements& l) {
+         l.AddElements(source.Elements);
+         l.AddComponents(source.Elements);
+       }},
+      {"sync components", [&](TOutlineElements& l) {
+         TOutlineElements other(nullptr);
+         AddComponentOf(other, font.Glyph("b"));
+         AddComponentOf(other, font.Glyph("owner"));
+         AddComponentOf(other, font.Glyph("a"));
+         l.SyncComponentsFrom(other);
+       }},
+      {"clone", [&](TOutlineElements& l) { l.CloneFrom(source.Elements); }},
+      {"project stream", [&](TOutlineElements& l) {
+         project.SetPosition(0);
+         l.LoadFromStreamEx(project, 31);
+       }},
+      {"project stream cut short", [&](TOutlineElements& l) {
+         cut.SetPosition(0);
+         EXPECT_ANY_THROW(l.LoadFromStreamEx(cut, 31));
+       }},
+      {"universal stream", [&](TOutlineElements& l) {
+         universal.SetPosition(0);
+         l.LoadFromStreamUniversal(universal);
+       }},
+      {"one element read in", [&](TOutlineElements& l) {
+         TMemoryStream one;
+         source.Elements.SaveElementToStream(one, 1);
+         one.SetPosition(0);
+         l.LoadElementFromStream(one, 0, 31);
+       }},
+      {"decompose a component", [&](TOutlineElements& l) {
+         AddComponentOf(l, square.get());
+         l.DecomposeElement(l.Count() - 1);
+         l.DecomposeElement(1);
+       }},
+      {"delete marked and invalid", [](TOutlineElements& l) {
+         l[3]->MarkForDeletion();
+         l.DeleteMarkedElements();
+         l.AddComponent();  // names no glyph
+         l.DeleteInvalidElements();
+       }},
+      {"delete a selection", [](TOutlineElements& l) {
+         TElementSelection selection;
+         selection.AddSelection(1);
+         selection.AddSelection(2);
+         l.DeleteElements(selection);
+       }},
+      {"order restored", [](TOutlineElements& l) {
+         l.ForceValidIndexes();
+         TMemoryStream order;
+         l.SaveIndexesToStream(order);
+         l.MoveEx(3, 0);
+         order.SetPosition(0);
+         l.RestoreIndexesFromStream(order);
+       }},
+  };
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    TTestOutline outline(font.Glyph("owner"));
+    fill(outline.Elements);
+    edit(outline.Elements);
+    EXPECT_EQ(outline.Elements.ComponentCount(), recount(outline.Elements));
+    EXPECT_EQ(outline.Elements.HasComponents(), recount(outline.Elements) > 0);
+  }
+  // And all of them in turn on one list, which keeps the count across edits.
+  TTestOutline outline(font.Glyph("owner"));
+  for (const auto& [name, edit] : edits) {
+    SCOPED_TRACE(name);
+    while (outline.Elements.Count() < 4) fill(outline.Elements);
+    edit(outline.Elements);
+    EXPECT_EQ(outline.Elements.ComponentCount(), recount(outline.Elements));
   }
 }
