@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -59,14 +60,13 @@ namespace qm {
 
 namespace {
 
-
 // What the maximum profile and the font box need of one written glyph record.
 struct TGlyphFacts {
   int32_t Contours = 0;  // < 0: composite
   int32_t Points = 0;
   int32_t Instructions = 0;
+  int32_t ComponentCount = 0;
   int32_t xMin = 0, yMin = 0, xMax = 0, yMax = 0;
-  std::vector<int32_t> Components;
 };
 
 // Reads of a written glyph record; past its end they answer 0.
@@ -77,21 +77,73 @@ struct TRecordView {
   int32_t U16(int64_t aAt) const { return I16(aAt) & 0xFFFF; }
 };
 
-// A glyph's master layer and, for a simple glyph, its record written ahead
-// of the loop that collects the tables.
+// Calls aMember(glyph index) for each component of a composite record and
+// answers the length of its instructions.
+template <class TMember>
+int32_t WalkComponents(const TRecordView& aRecord, TMember&& aMember) {
+  int64_t at = 10;
+  for (;;) {
+    if (at + 4 > aRecord.Size) return 0;
+    const int32_t flags = aRecord.U16(at);
+    aMember(aRecord.U16(at + 2));
+    at += 4 + ((flags & 0x1) ? 4 : 2);
+    if (flags & 0x8)
+      at += 2;
+    else if (flags & 0x40)
+      at += 4;
+    else if (flags & 0x80)
+      at += 8;
+    if (!(flags & 0x20)) return (flags & 0x100) && at + 2 <= aRecord.Size ? aRecord.U16(at) : 0;
+  }
+}
+
+TGlyphFacts ReadGlyphFacts(const TRecordView& aRecord) {
+  TGlyphFacts facts;
+  if (aRecord.Size < 10) return facts;
+  facts.Contours = aRecord.I16(0);
+  facts.xMin = aRecord.I16(2);
+  facts.yMin = aRecord.I16(4);
+  facts.xMax = aRecord.I16(6);
+  facts.yMax = aRecord.I16(8);
+  if (facts.Contours >= 0) {
+    const int64_t end = 10 + 2 * int64_t(facts.Contours);
+    facts.Points = facts.Contours > 0 ? aRecord.U16(end - 2) + 1 : 0;
+    facts.Instructions = aRecord.U16(end);
+    return facts;
+  }
+  facts.Instructions = WalkComponents(aRecord, [&](int32_t) { ++facts.ComponentCount; });
+  return facts;
+}
+
+// One glyph as the tables see it: its master layer, its metrics and, for a
+// record written ahead of the loop that collects the tables, where the
+// record lies and what it says. The loop fills the same for the glyphs it
+// writes itself.
 struct TRecordAhead {
   TGlyphLayerMaster* Layer = nullptr;
   bool Written = false;
-  int32_t Chunk = 0;
+  bool Inked = false;
+  int32_t Chunk = 0;  // -1: the loop's own buffer
   int64_t Start = 0;
   int64_t Size = 0;
+  int32_t Advance = 0;
+  int32_t LSB = 0;
+  TGlyphFacts Facts;
   std::exception_ptr Error;
 };
 
 struct TRecordsAhead {
   std::vector<TRecordAhead> Glyphs;
   std::vector<std::unique_ptr<TMemoryStream>> Chunks;
-  const uint8_t* Bytes(const TRecordAhead& aGlyph) const { return Chunks[size_t(aGlyph.Chunk)]->Memory() + aGlyph.Start; }
+  TMemoryStream Own;
+  // Once the table is put together: each record's place in it.
+  const uint8_t* Table = nullptr;
+  std::vector<uint32_t> Offsets;
+  TRecordView Record(const TRecordAhead& aGlyph) const {
+    const TMemoryStream& in = aGlyph.Chunk < 0 ? Own : *Chunks[size_t(aGlyph.Chunk)];
+    return {in.Memory() + aGlyph.Start, aGlyph.Size};
+  }
+  TRecordView Placed(int32_t aGlyph) const { return {Table + Offsets[size_t(aGlyph)], Glyphs[size_t(aGlyph)].Size}; }
 };
 
 // Whether working out the point box of a composite's elements (the record's
@@ -125,8 +177,9 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
   return true;
 }
 
-// Finds every glyph's layer at aMaster and, when aWrite, writes records ahead
-// on several threads, each chunk of glyphs into a buffer of its own. A simple
+// Finds every glyph's layer at aMaster and its advance and, when aWrite,
+// writes records ahead on several threads, each chunk of glyphs into a
+// buffer of its own, and reads back what the tables need of them. A simple
 // record reads only its own glyph's outline, and what it fills on the way
 // (the outline's element lists) is its own glyph's too. A composite's record
 // reads its own members and their glyphs' indexes; its box reads the member
@@ -137,89 +190,70 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
 // glyph's own calls. A record's error is kept for the caller to raise at that
 // glyph's turn, so the first glyph that fails names the error, as when every
 // record is written in order.
-TRecordsAhead WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aWrite, bool aInstructions) {
+void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aWrite, bool aInstructions,
+                       TRecordsAhead& aAhead) {
   constexpr int64_t kGrain = 32;
   const int64_t count = aCopy.Count();
-  TRecordsAhead ahead;
-  ahead.Glyphs.resize(size_t(count));
-  ahead.Chunks.resize(size_t((count + kGrain - 1) / kGrain));
-  for (auto& chunk : ahead.Chunks) chunk = std::make_unique<TMemoryStream>();
+  aAhead.Glyphs.resize(size_t(count));
+  aAhead.Chunks.resize(size_t((count + kGrain - 1) / kGrain));
+  for (auto& chunk : aAhead.Chunks) chunk = std::make_unique<TMemoryStream>();
   ParallelFor(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
     const int32_t chunkIndex = int32_t(aBegin / kGrain);
-    TMemoryStream& chunk = *ahead.Chunks[size_t(chunkIndex)];
+    TMemoryStream& chunk = *aAhead.Chunks[size_t(chunkIndex)];
     const TMemberBoxScope memberBoxes;
     for (int64_t g = aBegin; g < aEnd; ++g) {
-      TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
-      glyph.Layer = aCopy.Items(int32_t(g))->Layers().FindByMaster(aMaster);
-      if (!aWrite || !glyph.Layer) continue;
-      const TOutlineElements& elements = glyph.Layer->Outline().Elements();
-      const outlineencoding::TGlyphRecordKind kind = outlineencoding::GlyphRecordKind(elements);
-      if (kind != outlineencoding::TGlyphRecordKind::gtSimple &&
-          !(kind == outlineencoding::TGlyphRecordKind::gtComposite && BoxReadsOnlyMemberLayers(elements, 0)))
-        continue;
-      glyph.Chunk = chunkIndex;
-      glyph.Start = chunk.Size();
+      TRecordAhead& glyph = aAhead.Glyphs[size_t(g)];
+      TGlyphLayerMaster* layer = aCopy.Items(int32_t(g))->Layers().FindByMaster(aMaster);
+      glyph.Layer = layer;
+      if (!layer) continue;
+      glyph.Advance = layer->Metrics().IntValueAW();
+      if (!aWrite) continue;
+      // The kind from the element list's views, as the record writer tells it.
+      TOutlineElements& elements = layer->Outline().Elements();
+      const bool paths = !elements.OutlineContours().IsEmpty();
+      const bool members = !elements.OutlineComponents().IsEmpty();
+      if (paths == members || (members && !BoxReadsOnlyMemberLayers(elements, 0))) continue;
+      const int64_t start = chunk.Size();
       try {
-        chunk.SetPosition(glyph.Start);
-        glyph.Layer->SaveToStreamTTF(chunk, aInstructions);
-        glyph.Size = chunk.Size() - glyph.Start;
-        glyph.Written = true;
+        chunk.SetPosition(start);
+        layer->SaveToStreamTTF(chunk, aInstructions);
       } catch (...) {
         glyph.Error = std::current_exception();
-        chunk.SetSize(glyph.Start);
+        chunk.SetSize(start);
+        continue;
       }
+      // A record without its header (no points) is left to the caller, which
+      // measures the side bearing on the outline.
+      const TRecordView record{chunk.Memory() + start, chunk.Size() - start};
+      if (record.Size < 10) {
+        chunk.SetSize(start);
+        continue;
+      }
+      glyph.Chunk = chunkIndex;
+      glyph.Start = start;
+      glyph.Size = record.Size;
+      glyph.Facts = ReadGlyphFacts(record);
+      glyph.LSB = glyph.Facts.xMin;
+      glyph.Inked = true;
+      glyph.Written = true;
     }
   });
-  return ahead;
-}
-
-TGlyphFacts ReadGlyphFacts(const TRecordView& aRecord) {
-  TGlyphFacts facts;
-  if (aRecord.Size < 10) return facts;
-  facts.Contours = aRecord.I16(0);
-  facts.xMin = aRecord.I16(2);
-  facts.yMin = aRecord.I16(4);
-  facts.xMax = aRecord.I16(6);
-  facts.yMax = aRecord.I16(8);
-  if (facts.Contours >= 0) {
-    const int64_t end = 10 + 2 * int64_t(facts.Contours);
-    facts.Points = facts.Contours > 0 ? aRecord.U16(end - 2) + 1 : 0;
-    facts.Instructions = aRecord.U16(end);
-    return facts;
-  }
-  int64_t at = 10;
-  for (;;) {
-    if (at + 4 > aRecord.Size) break;
-    const int32_t flags = aRecord.U16(at);
-    facts.Components.push_back(aRecord.U16(at + 2));
-    at += 4 + ((flags & 0x1) ? 4 : 2);
-    if (flags & 0x8)
-      at += 2;
-    else if (flags & 0x40)
-      at += 4;
-    else if (flags & 0x80)
-      at += 8;
-    if (!(flags & 0x20)) {
-      if ((flags & 0x100) && at + 2 <= aRecord.Size) facts.Instructions = aRecord.U16(at);
-      break;
-    }
-  }
-  return facts;
 }
 
 // The points, contours and depth of a composite over its whole tree.
 struct TCompositeTotals {
   int32_t Points = 0, Contours = 0, Depth = 0;
-  void Add(const std::vector<TGlyphFacts>& aFacts, int32_t aGlyph, int32_t aDepth) {
-    if (aDepth > 16 || aGlyph < 0 || size_t(aGlyph) >= aFacts.size()) return;
-    const TGlyphFacts& c = aFacts[size_t(aGlyph)];
+  void Add(const TRecordsAhead& aGlyphs, int32_t aGlyph, int32_t aDepth) {
+    if (aDepth > 16 || aGlyph < 0 || size_t(aGlyph) >= aGlyphs.Glyphs.size()) return;
+    const TRecordAhead& glyph = aGlyphs.Glyphs[size_t(aGlyph)];
+    const TGlyphFacts& c = glyph.Facts;
     if (c.Contours >= 0) {
       Points += c.Points;
       Contours += c.Contours;
       Depth = std::max(Depth, aDepth);
       return;
     }
-    for (int32_t member : c.Components) Add(aFacts, member, aDepth + 1);
+    WalkComponents(aGlyphs.Placed(aGlyph), [&](int32_t aMember) { Add(aGlyphs, aMember, aDepth + 1); });
   }
 };
 
@@ -312,17 +346,6 @@ void TOpenTypeExporter::BuildGlyphData() {
                    fFontTables.TableAs<TSVGDocumentsTable>("SVG "));
   TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx");
   bool firstVertical = true;
-  // The written records one after another, each by its start and length:
-  // one buffer where each record was a stream and a copy of its own.
-  TMemoryStream written;
-  std::vector<std::pair<int64_t, int64_t>> records;
-  records.reserve(size_t(copy.Count()));
-  // What the maximum profile and the extremes need, from the records as
-  // written or, for PostScript outlines, from the outlines.
-  std::vector<TGlyphFacts> facts;
-  facts.reserve(size_t(copy.Count()));
-  std::vector<bool> hasInk;
-  hasInk.reserve(size_t(copy.Count()));
   fCalculatedProperties.Init();
   TBoundingBoxInfo& box = fCalculatedProperties.BoundingBoxInfo;
   bool anyBox = false;
@@ -331,52 +354,55 @@ void TOpenTypeExporter::BuildGlyphData() {
   // The outlines stay as they are while the records are written, so a
   // member's box is worked out once for all the composites that place it.
   const TMemberBoxScope memberBoxes;
-  // Most records are written ahead on several threads and taken over here
-  // in glyph order; with overlap flags asked for, a record asks its
+  // Most records are written ahead on several threads, with their advance,
+  // side bearing and facts; this loop writes the rest, in glyph order, into
+  // a buffer of its own. With overlap flags asked for, a record asks its
   // layer's issues, which this loop works out one glyph after another.
-  const TRecordsAhead ahead =
-      WriteRecordsAhead(copy, fMasterDst, IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions);
+  TRecordsAhead ahead;
+  WriteRecordsAhead(copy, fMasterDst, IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions, ahead);
+  TMemoryStream& own = ahead.Own;
   for (int32_t g = 0; g < copy.Count(); ++g) {
-    TGlyphContainer& glyph = *copy.Items(g);
-    const TRecordAhead& recordAhead = ahead.Glyphs[size_t(g)];
-    TGlyphLayerMaster* layer = recordAhead.Layer;
-    const int64_t start = written.Size();
-    TGlyphFacts outlineFacts;
-    bool inked = false;
-    int32_t advance = 0, lsb = 0;
-    if (layer) {
+    TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
+    TGlyphLayerMaster* layer = glyph.Layer;
+    if (layer && !glyph.Written) {
       if (IsTrueType()) {
-        if (recordAhead.Error) std::rethrow_exception(recordAhead.Error);
-        written.SetPosition(start);
-        if (!recordAhead.Written)
-          layer->SaveToStreamTTF(written, instructions);
-        else if (recordAhead.Size > 0)
-          written.WriteBuffer(ahead.Bytes(recordAhead), recordAhead.Size);
+        if (glyph.Error) std::rethrow_exception(glyph.Error);
+        const int64_t start = own.Size();
+        own.SetPosition(start);
+        layer->SaveToStreamTTF(own, instructions);
+        glyph.Chunk = -1;
+        glyph.Start = start;
+        glyph.Size = own.Size() - start;
+        // A written record holds its own xMin; the metrics measure the
+        // outline only for a glyph without one.
+        const TRecordView record = ahead.Record(glyph);
+        if (record.Size >= 10) {
+          glyph.Facts = ReadGlyphFacts(record);
+          glyph.LSB = glyph.Facts.xMin;
+          glyph.Inked = true;
+        } else {
+          glyph.LSB = layer->Metrics().IntValueHmxtLSB();
+        }
       } else if (layer->Outline().HasOutlines()) {
         // PostScript outlines: the extremes of the curves themselves, from
         // the glyph's origin.
         const TDoubleRect ink = layer->Outline().BoundingBoxInk();
         const int32_t origin = layer->Metrics().PosLSB();
-        outlineFacts.xMin = int32_t(std::floor(ink.Left)) - origin;
-        outlineFacts.xMax = int32_t(std::ceil(ink.Right)) - origin;
-        outlineFacts.yMin = int32_t(std::floor(ink.Top));
-        outlineFacts.yMax = int32_t(std::ceil(ink.Bottom));
-        outlineFacts.Contours = layer->Outline().NumberOfContours();
-        outlineFacts.Points = layer->Outline().NumberOfPoints();
-        inked = true;
-      }
-      advance = layer->Metrics().IntValueAW();
-      // A written record holds its own xMin; the metrics measure the outline
-      // only for a glyph without one.
-      const TRecordView record{written.Memory() + start, written.Size() - start};
-      if (IsTrueType() && record.Size >= 10) {
-        lsb = record.I16(2);
-        inked = true;
+        TGlyphFacts& facts = glyph.Facts;
+        facts.xMin = int32_t(std::floor(ink.Left)) - origin;
+        facts.xMax = int32_t(std::ceil(ink.Right)) - origin;
+        facts.yMin = int32_t(std::floor(ink.Top));
+        facts.yMax = int32_t(std::ceil(ink.Bottom));
+        facts.Contours = layer->Outline().NumberOfContours();
+        facts.Points = layer->Outline().NumberOfPoints();
+        glyph.LSB = facts.xMin;
+        glyph.Inked = true;
       } else {
-        lsb = inked ? outlineFacts.xMin : layer->Metrics().IntValueHmxtLSB();
+        glyph.LSB = layer->Metrics().IntValueHmxtLSB();
       }
     }
-    hmtx.AddHorizontalMetrics(int16_t(std::clamp(lsb, -32768, 32767)), uint16_t(std::clamp(advance, 0, 65535)));
+    const int32_t advance = glyph.Advance;
+    hmtx.AddHorizontalMetrics(int16_t(std::clamp(glyph.LSB, -32768, 32767)), uint16_t(std::clamp(advance, 0, 65535)));
     if (vmtx) {
       // Every glyph counts in the vertical extremes, with or without outlines.
       const int32_t height = layer ? layer->Metrics().IntValueAH() : 0;
@@ -400,23 +426,69 @@ void TOpenTypeExporter::BuildGlyphData() {
       fCalculatedProperties.AdvanceWidthMax = advance;
       fCalculatedProperties.AdvanceWidthMaxIndex = g;
     }
-    if (names) post.AddPostScriptName(glyph.Name());
-    const TRecordView record{written.Memory() + start, written.Size() - start};
-    facts.push_back(IsTrueType() ? ReadGlyphFacts(record) : outlineFacts);
-    hasInk.push_back(inked);
-    records.emplace_back(start, written.Size() - start);
+    if (names) post.AddPostScriptName(copy.Items(g)->Name());
   }
   fCalculatedProperties.AvgCharWidth = widthCount > 0 ? int32_t(std::nearbyint(double(widths) / widthCount)) : 0;
 
+  // The records one after another where they belong, in one buffer of the
+  // table's final size: short offsets need even lengths, so each odd record
+  // gets a zero byte while the table stays within their range; past it
+  // nothing is padded.
+  if (IsTrueType()) {
+    int64_t padded = 0;
+    for (const TRecordAhead& glyph : ahead.Glyphs) padded += glyph.Size + (glyph.Size & 1);
+    const bool pad = padded < 0x20000;
+    TStreamTable& glyf = *fFontTables.TableAs<TStreamTable>("glyf");
+    TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
+    TMemoryStream& out = glyf.Stream();
+    const int64_t base = out.Size();
+    int64_t total = 0;
+    for (const TRecordAhead& glyph : ahead.Glyphs) total += glyph.Size + (pad ? (glyph.Size & 1) : 0);
+    QByteArray& bytes = out.MutableBytes();
+    bytes.resize(qsizetype(base + total));
+    uint8_t* const to = reinterpret_cast<uint8_t*>(bytes.data());
+    // Neighbouring records of one chunk lie side by side in both places: one
+    // copy for each run of them.
+    const uint8_t* runFrom = nullptr;
+    int64_t runTo = base, runSize = 0;
+    int64_t at = base;
+    ahead.Offsets.reserve(ahead.Glyphs.size() + 1);
+    for (const TRecordAhead& glyph : ahead.Glyphs) {
+      ahead.Offsets.push_back(uint32_t(at));
+      loca.AddOffset(uint32_t(at));
+      if (glyph.Size > 0) {
+        const uint8_t* from = ahead.Record(glyph).Data;
+        if (runFrom && from == runFrom + runSize && at == runTo + runSize) {
+          runSize += glyph.Size;
+        } else {
+          if (runSize > 0) std::memcpy(to + runTo, runFrom, size_t(runSize));
+          runFrom = from;
+          runTo = at;
+          runSize = glyph.Size;
+        }
+        at += glyph.Size;
+      }
+      if (pad && (glyph.Size & 1)) to[at++] = 0;
+    }
+    if (runSize > 0) std::memcpy(to + runTo, runFrom, size_t(runSize));
+    loca.AddOffset(uint32_t(at));
+    out.SetPosition(out.Size());
+    static const char zero = 0;
+    if (out.Size() == 0) out.WriteBuffer(&zero, 1);
+    ahead.Table = out.Memory();
+  }
+
   bool firstSideBearing = true;
-  for (size_t g = 0; g < facts.size(); ++g) {
-    const TGlyphFacts& f = facts[g];
-    if (!hasInk[g]) continue;
-    const int32_t advance = hmtx.GetHorizontalMetricsWidth(int32_t(g));
+  for (size_t g = 0; g < ahead.Glyphs.size(); ++g) {
+    const TRecordAhead& glyph = ahead.Glyphs[g];
+    if (!glyph.Inked) continue;
+    const TGlyphFacts& f = glyph.Facts;
+    const int32_t advance = std::clamp(glyph.Advance, 0, 65535);
     const int32_t lsb = f.xMin;
     const int32_t rsb = advance - f.xMax;
     const int32_t extent = f.xMax;
-    if (firstSideBearing || lsb < fCalculatedProperties.MinLeftSideBearing) fCalculatedProperties.MinLeftSideBearing = lsb;
+    if (firstSideBearing || lsb < fCalculatedProperties.MinLeftSideBearing)
+      fCalculatedProperties.MinLeftSideBearing = lsb;
     if (firstSideBearing || rsb < fCalculatedProperties.MinRightSideBearing)
       fCalculatedProperties.MinRightSideBearing = rsb;
     if (firstSideBearing || extent > fCalculatedProperties.MaxXExtent) fCalculatedProperties.MaxXExtent = extent;
@@ -438,13 +510,11 @@ void TOpenTypeExporter::BuildGlyphData() {
     }
     // Composites: points, contours and depth over the whole tree.
     TCompositeTotals totals;
-    totals.Add(facts, int32_t(g), 0);
-    const int32_t points = totals.Points, contours = totals.Contours, depth = totals.Depth;
-    fCalculatedProperties.MaxCompositePoints = std::max(fCalculatedProperties.MaxCompositePoints, points);
-    fCalculatedProperties.MaxCompositeContours = std::max(fCalculatedProperties.MaxCompositeContours, contours);
-    fCalculatedProperties.MaxComponentDepth = std::max(fCalculatedProperties.MaxComponentDepth, depth);
-    fCalculatedProperties.MaxComponentElements =
-        std::max(fCalculatedProperties.MaxComponentElements, int32_t(f.Components.size()));
+    totals.Add(ahead, int32_t(g), 0);
+    fCalculatedProperties.MaxCompositePoints = std::max(fCalculatedProperties.MaxCompositePoints, totals.Points);
+    fCalculatedProperties.MaxCompositeContours = std::max(fCalculatedProperties.MaxCompositeContours, totals.Contours);
+    fCalculatedProperties.MaxComponentDepth = std::max(fCalculatedProperties.MaxComponentDepth, totals.Depth);
+    fCalculatedProperties.MaxComponentElements = std::max(fCalculatedProperties.MaxComponentElements, f.ComponentCount);
   }
   if (TStreamTable* cff2 = fFontTables.TableAs<TStreamTable>("CFF2")) {
     TCFF2Exporter writer(copy, *fMasterDst);
@@ -459,32 +529,6 @@ void TOpenTypeExporter::BuildGlyphData() {
     converter.Convert();
     return;
   }
-
-  int64_t padded = 0;
-  for (const auto& [start, size] : records) padded += size + (size & 1);
-  TStreamTable& glyf = *fFontTables.TableAs<TStreamTable>("glyf");
-  TTableLoca& loca = *fFontTables.TableAs<TTableLoca>("loca");
-  TMemoryStream& out = glyf.Stream();
-  static const char zero = 0;
-  if (padded >= 0x20000 && out.Size() == 0 && !records.empty()) {
-    // Past the short offsets' range nothing is padded: the table is the
-    // records as they were written, one after another.
-    for (const auto& [start, size] : records) loca.AddOffset(uint32_t(start));
-    loca.AddOffset(uint32_t(written.Size()));
-    out.SetBytes(written.Bytes());
-    out.SetPosition(out.Size());
-    return;
-  }
-  const char* bytes = written.Bytes().constData();
-  for (const auto& [start, size] : records) {
-    loca.AddOffset(uint32_t(out.Size()));
-    out.SetPosition(out.Size());
-    if (size > 0) out.WriteBuffer(bytes + start, size);
-    // Short offsets need even lengths; past their range nothing is padded.
-    if (padded < 0x20000 && (size & 1)) out.WriteBuffer(&zero, 1);
-  }
-  loca.AddOffset(uint32_t(out.Size()));
-  if (out.Size() == 0) out.WriteBuffer(&zero, 1);
 }
 
 void TOpenTypeExporter::BuildCmap() {
@@ -551,11 +595,11 @@ void TOpenTypeExporter::BuildMetricsTables() {
   hmtx.InitializeNumGlyphs(uint16_t(copy.Count()));
   hmtx.UpdateNumberOfHMetrics();
   fFontTables.TableAs<TTableHhea>("hhea")->MetricsExport(metrics, extended, fCalculatedProperties,
-                                                           hmtx.numberOfHMetrics());
+                                                         hmtx.numberOfHMetrics());
   fFontTables.TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, copy.Count(), !IsTrueType(),
-                                                        IncludesInstructions());
+                                                      IncludesInstructions());
   fFontTables.TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics, instance, fCalculatedProperties,
-                                                        copy.IsSymbol());
+                                                      copy.IsSymbol());
   fFontTables.TableAs<TTablePost>("post")->ExportData(metrics, extended, instance);
   if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics);
   if (TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx")) {
@@ -617,8 +661,8 @@ void TOpenTypeExporter::BuildTables() {
   }
   DoProgressStep(45);
   fFeatureTags.clear();
-  for (TOpenTypeFeatureSet* part : {static_cast<TOpenTypeFeatureSet*>(splitter.GSUBSet()),
-                                    static_cast<TOpenTypeFeatureSet*>(splitter.GPOSSet())})
+  for (TOpenTypeFeatureSet* part :
+       {static_cast<TOpenTypeFeatureSet*>(splitter.GSUBSet()), static_cast<TOpenTypeFeatureSet*>(splitter.GPOSSet())})
     for (int32_t i = 0; i < part->Features().Count(); ++i) {
       const QString tag = part->Features().Items(i)->Tag().ToWideString();
       if (!fFeatureTags.contains(tag)) fFeatureTags << tag;
@@ -786,14 +830,15 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   copy.EndUpdate(false);
   CheckAbort();
   DoProgressStep(67);
-  const QString orderFile = platform::ReferenceDataFolder() + QLatin1Char('/') +
-                            (fOptions.ExportAsCFF ? QStringLiteral("TableOffsetOrderCFF.txt")
-                                                  : QStringLiteral("TableOffsetOrder.txt"));
-  const QStringList order = ReadTableOrderFile(
-      orderFile, fOptions.ExportAsCFF ? DefaultTableOrderCFF() : DefaultTableOrderTrueType());
+  const QString orderFile =
+      platform::ReferenceDataFolder() + QLatin1Char('/') +
+      (fOptions.ExportAsCFF ? QStringLiteral("TableOffsetOrderCFF.txt") : QStringLiteral("TableOffsetOrder.txt"));
+  const QStringList order =
+      ReadTableOrderFile(orderFile, fOptions.ExportAsCFF ? DefaultTableOrderCFF() : DefaultTableOrderTrueType());
   DoProgress(QStringLiteral("Export font data"), 71);
-  WriteSfnt(fFontTables, order, fVersion, aStream, [this] { CheckAbort(); },
-            [this](int32_t aPercent) { DoProgressRange(71, 80, aPercent); });
+  WriteSfnt(
+      fFontTables, order, fVersion, aStream, [this] { CheckAbort(); },
+      [this](int32_t aPercent) { DoProgressRange(71, 80, aPercent); });
   DoProgressStep(90);
 }
 
