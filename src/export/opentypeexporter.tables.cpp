@@ -208,10 +208,10 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
       if (!layer) continue;
       glyph.Advance = layer->Metrics().IntValueAW();
       if (!aWrite) continue;
-      // The kind from the element list's views, as the record writer tells it.
+      // The kind from the list's own count of its components.
       TOutlineElements& elements = layer->Outline().Elements();
-      const bool paths = !elements.OutlineContours().IsEmpty();
-      const bool members = !elements.OutlineComponents().IsEmpty();
+      const bool members = elements.HasComponents();
+      const bool paths = elements.Count() > elements.ComponentCount();
       if (paths == members || (members && !BoxReadsOnlyMemberLayers(elements, 0))) continue;
       const int64_t start = chunk.Size();
       try {
