@@ -25,6 +25,10 @@ constexpr int kMaxWorkers = 6;
 // Set while this thread runs a body, so a call from there runs inline.
 thread_local bool tInBody = false;
 
+// This thread's participant number in the pool's calls: 0 on a caller,
+// i + 1 on worker i.
+thread_local int tParticipant = 0;
+
 // Set once the pool is gone at process exit: later calls run inline.
 constinit std::atomic<bool> gPoolGone{false};
 
@@ -37,6 +41,28 @@ class TInBody {
   TBusyFlagUse fUse;
 };
 
+// A pinned call's chunks of one participant: its j-th chunk is chunk
+// participant + j * participants. The owner takes them from the front, the
+// others from the back; front and back share one word so that a chunk is
+// taken once.
+struct alignas(64) TLane {
+  std::atomic<uint64_t> Range{0};  // front in the low half, back in the high half
+
+  void Set(uint32_t aCount) noexcept { Range.store(uint64_t(aCount) << 32, std::memory_order_relaxed); }
+
+  // The position taken in the lane, or -1 when it is empty.
+  int64_t Take(bool aFront) noexcept {
+    uint64_t range = Range.load(std::memory_order_relaxed);
+    for (;;) {
+      const uint32_t front = uint32_t(range);
+      const uint32_t back = uint32_t(range >> 32);
+      if (front >= back) return -1;
+      const uint64_t taken = aFront ? (uint64_t(back) << 32) | (front + 1) : (uint64_t(back - 1) << 32) | front;
+      if (Range.compare_exchange_weak(range, taken, std::memory_order_relaxed)) return aFront ? front : back - 1;
+    }
+  }
+};
+
 // One call's range, shared by the threads that take its chunks.
 struct TJob {
   parallel_detail::TChunkFunction Function;
@@ -45,25 +71,49 @@ struct TJob {
   int64_t Grain;
   int64_t Chunks;
   std::atomic<int64_t> Next{0};
+  // A pinned call: each participant's chunks in its own lane.
+  bool Pinned = false;
+  int Participants = 1;
+  TLane Lanes[kMaxWorkers + 1];
   std::atomic<bool> Failed{false};
   std::mutex ErrorMutex;
   std::exception_ptr Error;
 };
 
+// Runs one chunk; false once a body failed.
+bool RunChunk(TJob& aJob, int64_t aChunk) noexcept {
+  if (aJob.Failed.load(std::memory_order_relaxed)) return false;
+  const int64_t begin = aChunk * aJob.Grain;
+  const int64_t end = std::min(aJob.Count, begin + aJob.Grain);
+  try {
+    aJob.Function(aJob.Context, begin, end);
+  } catch (...) {
+    std::lock_guard<std::mutex> lock(aJob.ErrorMutex);
+    if (!aJob.Error) aJob.Error = std::current_exception();
+    aJob.Failed.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  return true;
+}
+
 void RunChunks(TJob& aJob) noexcept {
   TInBody inBody;
-  for (;;) {
-    if (aJob.Failed.load(std::memory_order_relaxed)) return;
-    const int64_t chunk = aJob.Next.fetch_add(1, std::memory_order_relaxed);
-    if (chunk >= aJob.Chunks) return;
-    const int64_t begin = chunk * aJob.Grain;
-    const int64_t end = std::min(aJob.Count, begin + aJob.Grain);
-    try {
-      aJob.Function(aJob.Context, begin, end);
-    } catch (...) {
-      std::lock_guard<std::mutex> lock(aJob.ErrorMutex);
-      if (!aJob.Error) aJob.Error = std::current_exception();
-      aJob.Failed.store(true, std::memory_order_relaxed);
+  if (!aJob.Pinned) {
+    for (;;) {
+      if (aJob.Failed.load(std::memory_order_relaxed)) return;
+      const int64_t chunk = aJob.Next.fetch_add(1, std::memory_order_relaxed);
+      if (chunk >= aJob.Chunks || !RunChunk(aJob, chunk)) return;
+    }
+  }
+  // Own chunks first, then the others' not yet started, from their ends.
+  const int participants = aJob.Participants;
+  const int own = tParticipant < participants ? tParticipant : 0;
+  for (int k = 0; k < participants; ++k) {
+    const int lane = (own + k) % participants;
+    for (;;) {
+      const int64_t at = aJob.Lanes[lane].Take(k == 0);
+      if (at < 0) break;
+      if (!RunChunk(aJob, lane + at * participants)) return;
     }
   }
 }
@@ -136,9 +186,8 @@ class TPool {
     char name[16];
     std::snprintf(name, sizeof name, "qm-parallel-%d", aIndex);
     pthread_setname_np(pthread_self(), name);
-#else
-    (void)aIndex;
 #endif
+    tParticipant = aIndex + 1;
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(fMutex);
     for (;;) {
@@ -175,7 +224,7 @@ TPool* Pool() {
 
 namespace parallel_detail {
 
-void Run(int64_t aCount, int64_t aGrain, TChunkFunction aFunction, void* aContext) {
+void Run(int64_t aCount, int64_t aGrain, TChunkFunction aFunction, void* aContext, bool aPinned) {
   if (aCount <= 0) return;
   aGrain = std::max<int64_t>(aGrain, 1);
   if (tInBody || aGrain >= aCount || aCount - aGrain < aGrain) {
@@ -189,6 +238,15 @@ void Run(int64_t aCount, int64_t aGrain, TChunkFunction aFunction, void* aContex
   job.Count = aCount;
   job.Grain = aGrain;
   job.Chunks = (aCount - 1) / aGrain + 1;
+  if (aPinned && pool) {
+    job.Participants = pool->WorkerCount() + 1;
+    const int64_t perLane = (job.Chunks - 1) / job.Participants + 1;
+    if (perLane < int64_t(UINT32_MAX)) {
+      job.Pinned = true;
+      for (int p = 0; p < job.Participants; ++p)
+        job.Lanes[p].Set(uint32_t(p < job.Chunks ? (job.Chunks - 1 - p) / job.Participants + 1 : 0));
+    }
+  }
   if (!pool || !pool->TryRun(job)) {
     RunInline(aCount, aGrain, aFunction, aContext);
     return;
@@ -197,6 +255,12 @@ void Run(int64_t aCount, int64_t aGrain, TChunkFunction aFunction, void* aContex
 }
 
 }  // namespace parallel_detail
+
+int PinnedParticipantOf(int64_t aChunk) {
+  return int(aChunk % (ParallelWorkerCount() + 1));
+}
+
+int ParallelParticipant() noexcept { return tParticipant; }
 
 int ParallelWorkerCount() {
   TPool* pool = Pool();
