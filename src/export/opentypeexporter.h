@@ -158,7 +158,6 @@ class TOpenTypeExporter : public TObjectEx {
   // ---- the tables
   void PrepareForSave();
   void BuildGlyphData();
-  void BuildCmap();
   void BuildMetricsTables();
   void BuildTables();
   void BuildNameTable();

@@ -26,6 +26,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/threading.alongside.h"
 #include "foundation/threading.parallel.h"
 #include "layout/featureset.h"
 #include "layout/featureset.featureparams.h"
@@ -257,6 +258,66 @@ struct TCompositeTotals {
   }
 };
 
+// How the character map is laid out.
+struct TCmapLayout {
+  bool Symbol = false;
+  bool LastResort = false;
+  bool Legacy = false;
+};
+
+// The lowest and highest code points of the map; none for a font without
+// characters.
+struct TCharacterRange {
+  bool Any = false;
+  int64_t Lowest = 0, Highest = 0;
+};
+
+// Fills aCmap from the characters and the variation sequences, reading them
+// and their glyphs' indexes and code points alone.
+TCharacterRange BuildCharacterMap(const TCharacterList& aCharacters, const TUniVarSequences& aSequences,
+                                  int32_t aGlyphCount, const TCmapLayout& aLayout, TTableCmap& aCmap) {
+  aCmap.Clear();
+  TCharacterRange range;
+  if (aCharacters.Count() == 0) return range;
+  int64_t highest = 0, lowest = std::numeric_limits<int64_t>::max();
+  for (const auto& c : aCharacters) {
+    highest = std::max(highest, c->Codepoint());
+    lowest = std::min(lowest, c->Codepoint());
+  }
+  if (aLayout.Symbol) {
+    if (aLayout.Legacy) aCmap.AddNewPlatform(1, 0);
+    aCmap.AddNewPlatform(3, 0);
+  } else if (aLayout.LastResort) {
+    aCmap.AddForLastResort();
+  } else {
+    if (aLayout.Legacy) aCmap.AddNewPlatform(1, 0);
+    aCmap.AddNewPlatform(3, 1);
+    aCmap.AddNewPlatform(0, 3);
+    if (highest > 0xFFFF) {
+      aCmap.AddNewPlatform(3, 10);
+      aCmap.AddNewPlatform(0, 4);
+    }
+  }
+  for (const auto& c : aCharacters)
+    aCmap.AddCharacterEx(uint16_t(c->Glyph()->GlyphIndex()), int32_t(c->Codepoint()), !aLayout.Symbol);
+  if (aSequences.Count() > 0)
+    if (TCmapEncodingSubTable* uvs = aCmap.AddNewPlatform(0, 5)) {
+      for (int32_t i = 0; i < aSequences.Count(); ++i) {
+        const TUniVarSequence& s = *aSequences.Get(i);
+        if (!s.Glyph || s.Glyph->GlyphIndex() < 0 || s.Glyph->GlyphIndex() >= aGlyphCount) continue;
+        // The base's own glyph makes a default sequence.
+        if (s.Glyph->CodePoints().Contains(s.Base))
+          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, -s.Base);
+        else
+          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, s.Glyph->GlyphIndex());
+      }
+    }
+  range.Any = true;
+  range.Lowest = lowest;
+  range.Highest = highest;
+  return range;
+}
+
 }  // namespace
 
 void TOpenTypeExporter::PrepareForSave() {
@@ -322,9 +383,25 @@ void TOpenTypeExporter::PrepareForSave() {
   copy.GlobalMetrics().fFlags = flags;
 
   BuildColorPalettes(copy, *fFontTables.TableAs<TTableCPAL>("CPAL"));
+  // The character map reads the characters, their glyphs' indexes and code
+  // points and the variation sequences, which the glyph data leave as they
+  // are, and writes its own table alone: it is built beside them.
+  TTableCmap& cmap = *fFontTables.TableAs<TTableCmap>("cmap");
+  const TCmapLayout layout{copy.IsSymbol(), copy.GlobalMetrics().LastResort(), !fOptions.ExcludeLegacyFontData};
+  const TCharacterList& characters = copy.Characters();
+  const TUniVarSequences& sequences = copy.UniVarSequences();
+  const int32_t glyphCount = copy.Count();
+  TCharacterRange range;
+  TAlongside characterMap([&] { range = BuildCharacterMap(characters, sequences, glyphCount, layout, cmap); });
   BuildGlyphData();
   CheckAbort();
-  BuildCmap();
+  characterMap.Wait();
+  if (range.Any) {
+    fCalculatedProperties.FirstCharacter = int32_t(range.Lowest);
+    fCalculatedProperties.LastCharacter = int32_t(range.Highest);
+    TGlyphContainer* space = nullptr;
+    fCalculatedProperties.BreakChar = copy.GlyphByCodepoint(0x20, space) ? 0x20 : int32_t(range.Lowest);
+  }
   if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp"))
     for (int32_t i = 0; i < copy.GaspRanges().Count(); ++i)
       gasp->AddRange(copy.GaspRanges().Get(i)->RangeMaxPPEM & 0xFFFF,
@@ -529,52 +606,6 @@ void TOpenTypeExporter::BuildGlyphData() {
     converter.Convert();
     return;
   }
-}
-
-void TOpenTypeExporter::BuildCmap() {
-  TFontContainer& copy = *fFontContainer;
-  TTableCmap& cmap = *fFontTables.TableAs<TTableCmap>("cmap");
-  cmap.Clear();
-  TCharacterList& characters = copy.Characters();
-  if (characters.Count() == 0) return;
-  int64_t highest = 0, lowest = std::numeric_limits<int64_t>::max();
-  for (const auto& c : characters) {
-    highest = std::max(highest, c->Codepoint());
-    lowest = std::min(lowest, c->Codepoint());
-  }
-  if (copy.IsSymbol()) {
-    if (!fOptions.ExcludeLegacyFontData) cmap.AddNewPlatform(1, 0);
-    cmap.AddNewPlatform(3, 0);
-  } else if (copy.GlobalMetrics().LastResort()) {
-    cmap.AddForLastResort();
-  } else {
-    if (!fOptions.ExcludeLegacyFontData) cmap.AddNewPlatform(1, 0);
-    cmap.AddNewPlatform(3, 1);
-    cmap.AddNewPlatform(0, 3);
-    if (highest > 0xFFFF) {
-      cmap.AddNewPlatform(3, 10);
-      cmap.AddNewPlatform(0, 4);
-    }
-  }
-  for (const auto& c : characters)
-    cmap.AddCharacterEx(uint16_t(c->Glyph()->GlyphIndex()), int32_t(c->Codepoint()), !copy.IsSymbol());
-  TUniVarSequences& sequences = copy.UniVarSequences();
-  if (sequences.Count() > 0)
-    if (TCmapEncodingSubTable* uvs = cmap.AddNewPlatform(0, 5)) {
-      for (int32_t i = 0; i < sequences.Count(); ++i) {
-        const TUniVarSequence& s = *sequences.Get(i);
-        if (!s.Glyph || s.Glyph->GlyphIndex() < 0 || s.Glyph->GlyphIndex() >= copy.Count()) continue;
-        // The base's own glyph makes a default sequence.
-        if (s.Glyph->CodePoints().Contains(s.Base))
-          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, -s.Base);
-        else
-          uvs->UnicodeVariationSequences().AddSequence(s.Base, s.Selector, s.Glyph->GlyphIndex());
-      }
-    }
-  fCalculatedProperties.FirstCharacter = int32_t(lowest);
-  fCalculatedProperties.LastCharacter = int32_t(highest);
-  TGlyphContainer* space = nullptr;
-  fCalculatedProperties.BreakChar = copy.GlyphByCodepoint(0x20, space) ? 0x20 : int32_t(lowest);
 }
 
 void TOpenTypeExporter::BuildMetricsTables() {
