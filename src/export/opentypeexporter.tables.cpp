@@ -626,11 +626,11 @@ void TOpenTypeExporter::BuildMetricsTables() {
   hmtx.InitializeNumGlyphs(uint16_t(copy.Count()));
   hmtx.UpdateNumberOfHMetrics();
   fFontTables.TableAs<TTableHhea>("hhea")->MetricsExport(metrics, extended, fCalculatedProperties,
-                                                         hmtx.numberOfHMetrics());
+                                                           hmtx.numberOfHMetrics());
   fFontTables.TableAs<TTableMaxp>("maxp")->ExportData(global, fCalculatedProperties, copy.Count(), !IsTrueType(),
-                                                      IncludesInstructions());
+                                                        IncludesInstructions());
   fFontTables.TableAs<TTableOS_2>("OS/2")->ExportData(global, metrics, instance, fCalculatedProperties,
-                                                      copy.IsSymbol());
+                                                        copy.IsSymbol());
   fFontTables.TableAs<TTablePost>("post")->ExportData(metrics, extended, instance);
   if (TTableGasp* gasp = fFontTables.TableAs<TTableGasp>("gasp")) gasp->MetricsExport(metrics);
   if (TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx")) {
@@ -692,8 +692,8 @@ void TOpenTypeExporter::BuildTables() {
   }
   DoProgressStep(45);
   fFeatureTags.clear();
-  for (TOpenTypeFeatureSet* part :
-       {static_cast<TOpenTypeFeatureSet*>(splitter.GSUBSet()), static_cast<TOpenTypeFeatureSet*>(splitter.GPOSSet())})
+  for (TOpenTypeFeatureSet* part : {static_cast<TOpenTypeFeatureSet*>(splitter.GSUBSet()),
+                                    static_cast<TOpenTypeFeatureSet*>(splitter.GPOSSet())})
     for (int32_t i = 0; i < part->Features().Count(); ++i) {
       const QString tag = part->Features().Items(i)->Tag().ToWideString();
       if (!fFeatureTags.contains(tag)) fFeatureTags << tag;
@@ -861,15 +861,14 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   copy.EndUpdate(false);
   CheckAbort();
   DoProgressStep(67);
-  const QString orderFile =
-      platform::ReferenceDataFolder() + QLatin1Char('/') +
-      (fOptions.ExportAsCFF ? QStringLiteral("TableOffsetOrderCFF.txt") : QStringLiteral("TableOffsetOrder.txt"));
-  const QStringList order =
-      ReadTableOrderFile(orderFile, fOptions.ExportAsCFF ? DefaultTableOrderCFF() : DefaultTableOrderTrueType());
+  const QString orderFile = platform::ReferenceDataFolder() + QLatin1Char('/') +
+                            (fOptions.ExportAsCFF ? QStringLiteral("TableOffsetOrderCFF.txt")
+                                                  : QStringLiteral("TableOffsetOrder.txt"));
+  const QStringList order = ReadTableOrderFile(
+      orderFile, fOptions.ExportAsCFF ? DefaultTableOrderCFF() : DefaultTableOrderTrueType());
   DoProgress(QStringLiteral("Export font data"), 71);
-  WriteSfnt(
-      fFontTables, order, fVersion, aStream, [this] { CheckAbort(); },
-      [this](int32_t aPercent) { DoProgressRange(71, 80, aPercent); });
+  WriteSfnt(fFontTables, order, fVersion, aStream, [this] { CheckAbort(); },
+            [this](int32_t aPercent) { DoProgressRange(71, 80, aPercent); });
   DoProgressStep(90);
 }
 
