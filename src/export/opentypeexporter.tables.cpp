@@ -858,17 +858,28 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
     copy.EndUpdate(false);
     throw;
   }
-  copy.EndUpdate(false);
-  CheckAbort();
-  DoProgressStep(67);
-  const QString orderFile = platform::ReferenceDataFolder() + QLatin1Char('/') +
-                            (fOptions.ExportAsCFF ? QStringLiteral("TableOffsetOrderCFF.txt")
-                                                  : QStringLiteral("TableOffsetOrder.txt"));
-  const QStringList order = ReadTableOrderFile(
-      orderFile, fOptions.ExportAsCFF ? DefaultTableOrderCFF() : DefaultTableOrderTrueType());
-  DoProgress(QStringLiteral("Export font data"), 71);
-  WriteSfnt(fFontTables, order, fVersion, aStream, [this] { CheckAbort(); },
-            [this](int32_t aPercent) { DoProgressRange(71, 80, aPercent); });
+  // The copy's closing bracket resets every glyph's states, and the file is
+  // put together from the built tables alone, which hold no part of the
+  // copy: the bracket closes on a side thread meanwhile. Its error comes
+  // first, as when it closed before the file was written.
+  TAlongside closing([&copy] { copy.EndUpdate(false); });
+  std::exception_ptr error;
+  try {
+    CheckAbort();
+    DoProgressStep(67);
+    const QString orderFile = platform::ReferenceDataFolder() + QLatin1Char('/') +
+                              (fOptions.ExportAsCFF ? QStringLiteral("TableOffsetOrderCFF.txt")
+                                                    : QStringLiteral("TableOffsetOrder.txt"));
+    const QStringList order = ReadTableOrderFile(
+        orderFile, fOptions.ExportAsCFF ? DefaultTableOrderCFF() : DefaultTableOrderTrueType());
+    DoProgress(QStringLiteral("Export font data"), 71);
+    WriteSfnt(fFontTables, order, fVersion, aStream, [this] { CheckAbort(); },
+              [this](int32_t aPercent) { DoProgressRange(71, 80, aPercent); });
+  } catch (...) {
+    error = std::current_exception();
+  }
+  closing.Wait();
+  if (error) std::rethrow_exception(error);
   DoProgressStep(90);
 }
 
