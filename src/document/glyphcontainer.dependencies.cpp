@@ -273,12 +273,10 @@ class TGlyphsMet {
 // itself is changing).
 bool HasChangingMember(TGlyphContainer& aGlyph) {
   // Most glyphs have no components: answered without building the walk.
-  bool anyMember = false;
-  for (const auto& layer : aGlyph.Layers()) {
-    ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer&, const TOutlineComponent&) { anyMember = true; });
-    if (anyMember) break;
-  }
-  if (!anyMember) return false;
+  const auto& layers = aGlyph.Layers();
+  if (std::none_of(layers.begin(), layers.end(),
+                   [](const auto& aLayer) { return aLayer->Outline().Elements().HasComponents(); }))
+    return false;
   // Asked for every composite in every sweep: the walk's lists are kept per
   // thread, and the glyphs met are searched in a short list until they are many.
   thread_local std::vector<TGlyphContainer*> pending;
@@ -344,7 +342,7 @@ namespace {
 void MarkMembersOf(TGlyphContainer& aGlyph, bool aOutlines) {
   using GF = TGlyphContainerFlag;
   if (aOutlines)
-    if (TOutlineBase* main = aGlyph.MainOutline())
+    if (TOutlineBase* main = aGlyph.MainOutline(); main && main->Elements().HasComponents())
       ForEachComponentGlyph(*main, [](TGlyphContainer& aMember, const TOutlineComponent&) {
         aMember.DoFlagChange({GF::gfIsCompositeGlyphMember}, {});
       });

@@ -211,7 +211,8 @@ void TOutlineBase::WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ay
 // ---------------------------------------------------------------------------
 // Counts and classification
 
-int TOutlineBase::NumberOfContours() { return fElements->OutlineContours().Count(); }
+// Every element is a path or a component.
+int TOutlineBase::NumberOfContours() { return fElements->Count() - fElements->ComponentCount(); }
 
 int TOutlineBase::NumberOfPoints() {
   const TOutlineContours& contours = fElements->OutlineContours();
@@ -220,7 +221,7 @@ int TOutlineBase::NumberOfPoints() {
   return n;
 }
 
-int TOutlineBase::NumberOfComponentsElements() { return fElements->OutlineComponents().Count(); }
+int TOutlineBase::NumberOfComponentsElements() { return fElements->ComponentCount(); }
 
 namespace {
 
@@ -289,10 +290,7 @@ bool TOutlineBase::HasContours() {
   return t == TGlyphType::gtSimple || t == TGlyphType::gtHybrid;
 }
 
-bool TOutlineBase::HasComposites() {
-  const TGlyphType t = GlyphType();
-  return t == TGlyphType::gtComposite || t == TGlyphType::gtHybrid;
-}
+bool TOutlineBase::HasComposites() { return fElements->HasComponents(); }
 
 bool TOutlineBase::HasOutlines() {
   if (fWalking) return false;

@@ -639,6 +639,7 @@ void TOutlineElements::InitCompositeConnections() {
 }
 
 bool TOutlineElements::HasChangedDependancy() const {
+  if (fComponentCount == 0) return false;
   for (const TOutlineElement* e : fItems)
     if (const TOutlineComponent* c = e->AsComponent())
       if (outlineglyphs::HasChangedDependancy(c->Component().Glyph())) return true;
@@ -647,12 +648,14 @@ bool TOutlineElements::HasChangedDependancy() const {
 
 TGlyphContainerStates TOutlineElements::HasChangingDependancy() const {
   TGlyphContainerStates states;
+  if (fComponentCount == 0) return states;
   for (const TOutlineElement* e : fItems)
     if (const TOutlineComponent* c = e->AsComponent()) states += outlineglyphs::GlyphStates(c->Component().Glyph());
   return states;
 }
 
 bool TOutlineElements::HasMemberChanges() {
+  if (fComponentCount == 0) return false;
   bool any = false;
   for (const TOutlineElement* e : fItems)
     if (const TOutlineComponent* c = e->AsComponent())
@@ -662,6 +665,7 @@ bool TOutlineElements::HasMemberChanges() {
 }
 
 bool TOutlineElements::ContainsMarkedComponent() const {
+  if (fComponentCount == 0) return false;
   for (const TOutlineElement* e : fItems)
     if (const TOutlineComponent* c = e->AsComponent())
       if (outlineglyphs::IsMarkedUsedBy(c->Component().Glyph())) return true;
