@@ -270,13 +270,22 @@ class TGlyphsMet {
 
 // Any component glyph, nested ones too, still changing. Each glyph's layers
 // are visited once, so a cycle ends the walk (and counts, as the glyph
-// itself is changing).
-bool HasChangingMember(TGlyphContainer& aGlyph) {
+// itself is changing). A member the pass settled itself (aSettled, by font
+// position) had no changing glyph below it then and has none now, as nothing
+// in a pass makes a glyph changing or changes which members a glyph has: the
+// walk does not go into it. Such members are nearly all there are after an
+// open, where each composite's whole tree of layers and elements was walked.
+bool HasChangingMember(TFontContainer& aFont, TGlyphContainer& aGlyph, const std::vector<uint8_t>& aSettled) {
   // Most glyphs have no components: answered without building the walk.
   const auto& layers = aGlyph.Layers();
   if (std::none_of(layers.begin(), layers.end(),
                    [](const auto& aLayer) { return aLayer->Outline().Elements().HasComponents(); }))
     return false;
+  const auto settled = [&](const TGlyphContainer& aMember) {
+    const int32_t index = aMember.GlyphIndex();
+    return index >= 0 && size_t(index) < aSettled.size() && aSettled[size_t(index)] &&
+           aFont.Items(index) == &aMember;
+  };
   // Asked for every composite in every sweep: the walk's lists are kept per
   // thread, and the glyphs met are searched in a short list until they are many.
   thread_local std::vector<TGlyphContainer*> pending;
@@ -290,7 +299,10 @@ bool HasChangingMember(TGlyphContainer& aGlyph) {
     bool changing = false;
     for (const auto& layer : glyph->Layers()) {
       ForEachComponentGlyph(layer->Outline(), [&](TGlyphContainer& aMember, const TOutlineComponent&) {
-        if (aMember.HasState(GS::gsChanging)) changing = true;
+        if (aMember.HasState(GS::gsChanging))
+          changing = true;
+        else if (settled(aMember))
+          return;
         if (visited.Insert(&aMember)) pending.push_back(&aMember);
       });
       if (changing) return true;
@@ -310,19 +322,21 @@ void UpdateLinkedMetricsPass(TFontContainer& aFont) {
   // reached every glyph.
   std::vector<int32_t> waiting;
   std::vector<int32_t> next;
+  std::vector<uint8_t> settled(size_t(aFont.Count()), 0);
   for (int32_t round = 0; round <= aFont.Count(); ++round) {
     bool updated = false;
     next.clear();
     const auto visit = [&](int32_t aIndex) {
       TGlyphContainer& glyph = *aFont.Items(aIndex);
       if (!glyph.HasState(GS::gsChanging)) return;
-      if (HasChangingMember(glyph)) {
+      if (HasChangingMember(aFont, glyph, settled)) {
         next.push_back(aIndex);
         return;
       }
       const bool changes = glyph.HasMemberChanges();
       UpdateGlyphLinkedMetrics(glyph, changes);
       glyph.MarkChanged();
+      if (size_t(aIndex) < settled.size()) settled[size_t(aIndex)] = 1;
       updated = true;
     };
     if (round == 0) {

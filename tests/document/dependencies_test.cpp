@@ -85,6 +85,35 @@ TEST_F(Dependencies, LinkedMetricsFollowComponentsOutwards) {
   EXPECT_EQ(outer->DefaultMetrics()->IntValueAW(), 705);
 }
 
+// A glyph that another's expression names is brought up to date out of
+// turn, while its own members may still be changing: a composite of it waits
+// for those members all the same, so its metrics see their final outlines.
+TEST_F(Dependencies, AGlyphUpdatedByNameStillHasItsMembersWaitedFor) {
+  using D = TExpressionDestination;
+  const auto expression = [](TGlyphContainer* aGlyph, D aMetric, const char* aText) {
+    aGlyph->SetExpression(aMetric, QString::fromLatin1(aText));
+    aGlyph->DefaultMetrics()->SetTarget(aMetric, TExpressionTarget::etGlyph);
+  };
+  doc.BeginUpdate();
+  TGlyphContainer* lead = Add("lead");
+  TGlyphContainer* mid = Add("mid");
+  TGlyphContainer* outer = Add("outer");
+  TGlyphContainer* late = Add("late");
+  AddSquare(lead, 0, 100);
+  AddSquare(late, 0, 100);
+  Place(mid, late);
+  Place(outer, mid);
+  expression(lead, D::edAW, "mid");  // updates mid before late
+  expression(late, D::edLSB, "50");  // moves late's square to 50..150
+  expression(outer, D::edRSB, "10");
+  ProcessAutoAttach(doc);
+  EXPECT_EQ(late->DefaultMetrics()->IntValueLSB(), 50);
+  EXPECT_EQ(outer->DefaultMetrics()->IntValueRSB(), 10);
+  EXPECT_EQ(outer->DefaultMetrics()->IntValueAW(), 160);
+  for (TGlyphContainer* g : {lead, mid, outer, late}) EXPECT_FALSE(g->HasState(GS::gsChanging)) << g->Name().toStdString();
+  doc.EndUpdate();
+}
+
 TEST_F(Dependencies, ComponentCycleEndsThePassWithItsGlyphsChanging) {
   doc.BeginUpdate();
   TGlyphContainer* x = Add("x", 0x78);
