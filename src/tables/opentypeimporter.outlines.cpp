@@ -26,6 +26,7 @@ constexpr int32_t kOTTO = 0x4F54544F;  // "OTTO"
 constexpr int32_t kTOOT = 0x544F4F54;
 
 void ConnectComposites(const std::vector<std::pair<int32_t, TGlyphLayerMaster*>>& aLayers);
+TGlyphLayerMaster* ForceMasterLayer(TGlyphContainer& aGlyph, TFontMaster* aMaster);
 
 }  // namespace
 
@@ -55,21 +56,19 @@ void TOpenTypeImporter::ImportOutlines() {
     ImportWithoutOutlines();
     return;
   }
-  TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
-  for (int32_t i = 0; i < fFontContainer.Count(); ++i) {
-    TGlyphLayers& layers = fFontContainer.Items(i)->Layers();
-    if (!layers.FindByMaster(master)) layers.AddMaster(master);
-  }
   if (FontTableLoca() && GetFontTableGlyf()) {
     if (fVersion.Value() != 0x00010000) {
       TWarningCollector::AddFmt(QStringLiteral("Unknown font format (version number %d.%d)."),
                                 {int(fVersion.Major), unsigned(fVersion.Minor)});
       fVersion.Major = 1;
     }
-    // The reader connects the composites it made itself.
+    // The reader gives every glyph its layer of the default master and
+    // connects the composites it made itself.
     RetrieveOutlinesFromGlyfTable();
     return;
   }
+  TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
+  for (int32_t i = 0; i < fFontContainer.Count(); ++i) ForceMasterLayer(*fFontContainer.Items(i), master);
   if (fVersion.Value() != kOTTO && fVersion.Value() != kTOOT)
     RaiseError(QStringLiteral("The font contains an unknown sfnt version (version number %d.%d)."),
                {int(fVersion.Major), unsigned(fVersion.Minor)});
@@ -83,6 +82,20 @@ void TOpenTypeImporter::ImportOutlines() {
 }
 
 namespace {
+
+// The glyph's layer of aMaster made where it has none, and the glyph's main
+// layer after it. A glyph without layers has the new one as its main
+// layer, which spares the look-up.
+TGlyphLayerMaster* ForceMasterLayer(TGlyphContainer& aGlyph, TFontMaster* aMaster) {
+  TGlyphLayers& layers = aGlyph.Layers();
+  if (layers.IsEmpty()) {
+    TGlyphLayerMaster* layer = layers.AddMaster(aMaster);
+    if (!layer->Ignore()) return layer;
+  } else if (!layers.FindByMaster(aMaster)) {
+    layers.AddMaster(aMaster);
+  }
+  return layers.DefaultMaster();
+}
 
 // The components made by glyph index get their glyphs, point-matched ones
 // their offsets, glyph by glyph in glyph order. A damaged font can have
@@ -107,8 +120,11 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   TTableLoca* loca = FontTableLoca();
   TTableGlyf* glyf = GetFontTableGlyf();
   TTableMaxp* maxp = GetFontTableMaxp();
-  if (!loca || !glyf || !maxp || !GetFontTableHmtx())
+  TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
+  if (!loca || !glyf || !maxp || !GetFontTableHmtx()) {
+    for (int32_t i = 0; i < fFontContainer.Count(); ++i) ForceMasterLayer(*fFontContainer.Items(i), master);
     RaiseError(QStringLiteral("The font is not valid, as maxp, glyf, loca, post and/ or hmtx table(s) are missing!"));
+  }
   TTablePost* post = GetFontTablePost();
   TMemoryStream& bytes = glyf->Stream();
   const int64_t glyfSize = bytes.Size();
@@ -117,6 +133,10 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
   // change: a record's paths are never empty, so there is nothing invalid
   // to drop from the others.
   std::vector<std::pair<int32_t, TGlyphLayerMaster*>> composites;
+  // Each glyph's layer is made just before its record is read, so the new
+  // layer, outline and element list are still in the cache for the reader:
+  // made in a pass of their own, they were out of it again. Reading a record
+  // asks nothing of any other glyph.
   for (int32_t i = 0; i < numGlyphs; ++i) {
     int64_t begin = 0;
     int64_t end = 0;
@@ -125,7 +145,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
       end = loca->Get(i + 1).Offset;
     }
     TGlyphContainer* glyph = fFontContainer.Items(i);
-    TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster();
+    TGlyphLayerMaster* layer = ForceMasterLayer(*glyph, master);
     if (begin != end && layer) {
       if (end >= begin && glyfSize >= end) {
         TOutlineBase& outline = layer->Outline();
@@ -167,6 +187,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
     if (post) glyph->SetName(post->GetPostScriptName(i));
     Progress(20 + RoundToInt(double(i + 1) / numGlyphs * 80));
   }
+  for (int32_t i = numGlyphs; i < fFontContainer.Count(); ++i) ForceMasterLayer(*fFontContainer.Items(i), master);
   ConnectComposites(composites);
 }
 
