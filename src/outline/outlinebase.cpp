@@ -294,6 +294,8 @@ bool TOutlineBase::HasComposites() { return fElements->HasComponents(); }
 
 bool TOutlineBase::HasOutlines() {
   if (fWalking) return false;
+  // A path answers whatever the members before it give.
+  if (fElements->Count() > fElements->ComponentCount()) return true;
   TWalkGuard guard(fWalking);
   for (TOutlineElement* e : *fElements) {
     if (e->AsPath()) return true;

@@ -161,7 +161,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromGlyfTable() {
           // Components beyond the glyph list would point nowhere.
           TOutlineElements& elements = outline.Elements();
           bool members = false;
-          for (int32_t e = elements.Count() - 1; e >= 0; --e)
+          for (int32_t e = elements.HasComponents() ? elements.Count() - 1 : -1; e >= 0; --e)
             if (TOutlineComponent* component = nullptr; elements.ElementAsComponent(e, component)) {
               if (component->Component().GlyphIndexOrg >= numGlyphs) {
                 TWarningCollector::AddFmt(
