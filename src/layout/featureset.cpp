@@ -6,6 +6,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.apply.h"
+#include "layout/featureset.copy.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
@@ -425,23 +426,7 @@ void TOpenTypeFeatureSet::ImportMaster(TFontMaster* aDestination, TOpenTypeFeatu
 void TOpenTypeFeatureSet::CopyFrom(TOpenTypeFeatureSet& aSource, bool aMerge) {
   BeginUpdate();
   aSource.RebuildIds();
-  if (aMerge)
-    fAnchorClasses->Merge(*aSource.fAnchorClasses);
-  else if (!fAnchorClasses->SameContent(*aSource.fAnchorClasses))
-    fAnchorClasses->Assign(*aSource.fAnchorClasses);
-  fVariations->Clear();
-  fScripts->Clear();
-  fFeatures->Clear();
-  fGlyphClasses->Assign(*aSource.fGlyphClasses);
-  fLookups->Assign(*aSource.fLookups);
-  fFeatures->Assign(*aSource.fFeatures);
-  fScripts->Assign(*aSource.fScripts);
-  fFeatureParams->Assign(*aSource.fFeatureParams);
-  fVariations->Assign(*aSource.fVariations);
-  if (aMerge)
-    fAnchors->Merge(*aSource.fAnchors);
-  else
-    fAnchors->Assign(*aSource.fAnchors);
+  CopyFeatureSetContent(*this, aSource, aMerge);
   EndUpdate();
 }
 
