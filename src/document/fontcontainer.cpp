@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <exception>
+#include <optional>
 #include <unordered_set>
 
 #include "document/documentassert.h"
@@ -15,9 +16,11 @@
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.blocks.h"
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/threading.alongside.h"
 #include "foundation/threading.parallel.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
+#include "layout/featureset.copy.h"
 #include "layout/featureset.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
@@ -59,6 +62,19 @@ bool CloneTouchesOnlyItself(const TGlyphContainer& aGlyph) {
     if (const TBackgroundLayer* background = layer->BackgroundIfExists())
       if (!background->PathDecorations().IsEmpty()) return false;
   }
+  return true;
+}
+
+// True when every glyph of aSource is of that kind: then the glyphs' copy
+// and the layout's (CopyFeatureSetContent) write nothing the other reads.
+// The layout's copy reads of the copy's glyphs only their addresses by index
+// and of the source's their indexes; such a glyph's copy reads of the feature
+// sets only the addresses of the copy's set and class list. The other
+// glyphs' stream forms resolve anchor classes by name in the copy's list,
+// which the layout's copy reads and may add to.
+bool EveryCloneTouchesOnlyItself(const TFontContainer& aSource) {
+  for (int32_t i = 0; i < aSource.Count(); ++i)
+    if (!CloneTouchesOnlyItself(*aSource.Items(i))) return false;
   return true;
 }
 
@@ -230,7 +246,9 @@ void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   // moves the same count as it frees the last copy's glyphs: they move it
   // once, when the glyphs are all copied, before anything can read them.
   const TGlyphEditsHeld held;
-  SetGlyphCount(aSource.Count());
+  // The list stands already when the layout's copy, which takes the glyphs'
+  // addresses, started first.
+  if (Count() != aSource.Count() || fDirtyGlyphIndexes) SetGlyphCount(aSource.Count());
   const int32_t count = Count();
   if (!aDirect || !GlyphsCopiedInParallel() || InParallelBody()) {
     for (int32_t i = 0; i < count; ++i)
@@ -292,13 +310,36 @@ void TFontContainer::AssignFontContent(TFontContainer& aSource, bool aDirect) {
   // The glyphs' anchor sets find their classes by the source's ids.
   aSource.fFeatureSet->AnchorClasses().RebuildIds();
   fFeatureSet->AnchorClasses().Assign(aSource.fFeatureSet->AnchorClasses());
+  // The export's copies (the only direct ones) copy the layout on a side
+  // thread while this one copies the glyphs and the character map, when the
+  // two share nothing they write (see EveryCloneTouchesOnlyItself): the
+  // layout's copy takes the glyphs' addresses from the list made here first,
+  // and the references it counts at its end from the copied glyphs, after the
+  // join. Inside a parallel body or a side work it stays in order here.
+  std::optional<TAlongside> layout;
+  if (aDirect && !InParallelBody() && !InAlongsideWork() && EveryCloneTouchesOnlyItself(aSource)) {
+    {
+      const TGlyphEditsHeld held;
+      SetGlyphCount(aSource.Count());
+    }
+    // Numbered on this thread, before the side thread reads the numbers.
+    aSource.fFeatureSet->RebuildIds();
+    // Ended after the join: its end counts the references.
+    fFeatureSet->BeginUpdate();
+    layout.emplace([this, &aSource] { CopyFeatureSetContent(*fFeatureSet, *aSource.fFeatureSet, false); });
+  }
   AssignGlyphs(aSource, aDirect);
   fCharacters->Assign(*aSource.fCharacters);
   fUnknownTables->Assign(*aSource.fUnknownTables);
   fHintingTables->Assign(*aSource.fHintingTables);
   fGaspRanges->Assign(*aSource.fGaspRanges);
   fUniVarSequences->Assign(*aSource.fUniVarSequences);
-  fFeatureSet->AssignQM14(*aSource.fFeatureSet);
+  if (layout) {
+    layout->Wait();
+    fFeatureSet->EndUpdate();
+  } else {
+    fFeatureSet->AssignQM14(*aSource.fFeatureSet);
+  }
   AssignSmartLayerAnchors(aSource);
 }
 

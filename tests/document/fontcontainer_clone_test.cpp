@@ -22,6 +22,11 @@
 #include "foundation/classes.streams.h"
 #include "foundation/threading.parallel.h"
 #include "foundation/utils.garbagecollector.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gpos.anchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -206,6 +211,31 @@ void ExpectParallelCopyLikeOrdered(TFontContainer& aSource) {
     parallel.CloneFrom(aSource);
   }
   ExpectSameCopy(aSource, ordered, parallel, WithoutIds);
+}
+
+// The reference counts of a copy's layout, which its FONT block leaves out:
+// made at the end of the layout's copy, from the copied glyphs (a
+// mark-to-ligature lookup counts a ligature's anchors by its components).
+QStringList LayoutReferences(TFontContainer& aDoc) {
+  QStringList lines;
+  TOpenTypeFeatureSet& layout = aDoc.FeatureSet();
+  for (int32_t i = 0; i < layout.Lookups().Count(); ++i)
+    lines << QStringLiteral("lookup %1: %2").arg(i).arg(layout.Lookups().Items(i)->RefCount());
+  for (int32_t i = 0; i < layout.Features().Count(); ++i)
+    lines << QStringLiteral("feature %1: %2").arg(i).arg(layout.Features().Items(i)->RefCount());
+  for (int32_t i = 0; i < layout.GlyphClasses().Count(); ++i)
+    lines << QStringLiteral("class %1: %2").arg(i).arg(layout.GlyphClasses().Items(i)->RefCount());
+  for (int32_t i = 0; i < layout.Anchors().Count(); ++i) {
+    TAnchorContainer* container = layout.Anchors().Items(i);
+    for (const auto& set : container->VarAnchorSetList())
+      for (int32_t k = 0; k < set->AnchorsLayers().Count(); ++k) {
+        const TOTGPOSAnchorList& anchors = set->AnchorsLayers().Items(k)->Anchors();
+        QString line = QStringLiteral("anchors of %1, %2:").arg(container->Glyph()->GlyphIndex()).arg(set->AnchorClass->Name());
+        for (int32_t a = 0; a < anchors.Count(); ++a) line += QStringLiteral(" %1").arg(anchors.Item(a)->RefCount());
+        lines << line;
+      }
+  }
+  return lines;
 }
 
 class ExportClone : public qmtest::WithReferenceData {};
@@ -517,4 +547,38 @@ TEST_F(ExportClone, ParallelCopyKeepsGlyphOrderForGlyphsThatReachOthers) {
   ASSERT_EQ(want.size(), 3);
   EXPECT_EQ(want[1], doc.Items(20)->Name());
   EXPECT_EQ(names(parallel), want);
+}
+
+// The export's copies copy the layout on a side thread while the glyphs are
+// copied; the copy equals one made in order on one thread, down to the
+// layout's reference counts. Run under ThreadSanitizer too: fonts with
+// mark-to-base and mark-to-ligature anchors and large class-based layouts.
+TEST_F(ExportClone, LayoutCopiedAlongsideEqualsACopyInOrder) {
+  const int read = qmtest::ForEachInstalledFont(
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+       "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf",
+       "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf"},
+      [](TFontContainer& aDoc) {
+        ASSERT_GT(aDoc.FeatureSet().Lookups().Count(), 10);
+        const QByteArray before = qmtest::FontBlockBytes(aDoc);
+        TFontContainer ordered;
+        qmtest::OnOneThread([&] { ordered.CloneFrom(aDoc); });
+        for (bool inParallel : {false, true}) {
+          SCOPED_TRACE(inParallel ? "glyphs copied in parallel" : "glyphs copied on this thread");
+          TFontContainer alongside;
+          if (inParallel) {
+            const TGlyphsCopiedInParallel parallel;
+            alongside.CloneFrom(aDoc);
+          } else {
+            alongside.CloneFrom(aDoc);
+          }
+          ExpectSameCopy(aDoc, ordered, alongside, WithoutIds);
+          const QStringList want = LayoutReferences(ordered);
+          const QStringList got = LayoutReferences(alongside);
+          ASSERT_EQ(got.size(), want.size());
+          for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
+        }
+        EXPECT_TRUE(qmtest::FontBlockBytes(aDoc) == before) << "the copies changed their source";
+      });
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
 }
