@@ -139,7 +139,7 @@ class TOpenTypeExporter : public TObjectEx {
   bool RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits);
   void RemoveOverlaps();
   // The outlines as the table builders take them: valid names, no hybrids,
-  // one curve kind, no smart components, use-my-metrics brought up to date.
+  // one curve kind, no smart components.
   void PrepareOutlines();
   // The steps of PrepareOutlines with anything to do on the glyph, learnt
   // from its own layers alone (the element views of its master layers are
@@ -149,7 +149,6 @@ class TOpenTypeExporter : public TObjectEx {
     osCurves = 1 << 1,
     osOutOfBounds = 1 << 2,
     osSmart = 1 << 3,
-    osUseMyMetrics = 1 << 4,
     osAll = 0xFF,
   };
   static uint8_t OutlineStepsOf(TGlyphContainer& aGlyph);

@@ -515,7 +515,6 @@ uint8_t TOpenTypeExporter::OutlineStepsOf(TGlyphContainer& aGlyph) {
       }
     }
     if (paths && components) steps |= osHybrids;
-    if (components) steps |= osUseMyMetrics;
     // The smart-component step asks the member view of every master layer,
     // and the record writers read the views later.
     if (master && !(steps & osSmart)) {
@@ -570,15 +569,8 @@ void TOpenTypeExporter::PrepareOutlines() {
   step(osSmart, [](TGlyphContainer& aGlyph) {
     if (!aGlyph.HasState(TGlyphContainerState::gsDeletePending)) aGlyph.Layers().DecomposeSmartComponents();
   });
-  // The written composites say which member gives their metrics. A glyph's
-  // marking writes its own members' flags alone and reads its members' main
-  // layers and advance widths, which no marking changes: the glyphs are
-  // marked on several threads.
-  if (IsTrueType())
-    ParallelFor(copy.Count(), 64, [&copy, &steps](int64_t aBegin, int64_t aEnd) {
-      for (int64_t g = aBegin; g < aEnd; ++g)
-        if (steps[static_cast<size_t>(g)] & osUseMyMetrics) UpdateUseMyMetrics(*copy.Items(int32_t(g)));
-    });
+  // Which member gives a written composite its metrics is marked in the
+  // pass that writes the records (BuildGlyphData).
 }
 
 }  // namespace qm

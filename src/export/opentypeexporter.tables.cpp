@@ -14,6 +14,7 @@
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.dependencies.h"
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
 #include "document/univarsequences.h"
@@ -178,9 +179,10 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
   return true;
 }
 
-// Finds every glyph's layer at aMaster and its advance and, when aWrite,
-// writes records ahead on several threads, each chunk of glyphs into a
-// buffer of its own, and reads back what the tables need of them. A simple
+// Finds every glyph's layer at aMaster and its advance, marks, when
+// aMarkMetrics, the member that gives a composite its metrics and, when
+// aWrite, writes records ahead on several threads, each chunk of glyphs into
+// a buffer of its own, and reads back what the tables need of them. A simple
 // record reads only its own glyph's outline, and what it fills on the way
 // (the outline's element lists) is its own glyph's too. A composite's record
 // reads its own members and their glyphs' indexes; its box reads the member
@@ -191,8 +193,8 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
 // glyph's own calls. A record's error is kept for the caller to raise at that
 // glyph's turn, so the first glyph that fails names the error, as when every
 // record is written in order.
-void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aWrite, bool aInstructions,
-                       TRecordsAhead& aAhead) {
+void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aMarkMetrics, bool aWrite,
+                       bool aInstructions, TRecordsAhead& aAhead) {
   constexpr int64_t kGrain = 32;
   const int64_t count = aCopy.Count();
   aAhead.Glyphs.resize(size_t(count));
@@ -204,7 +206,16 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
     const TMemberBoxScope memberBoxes;
     for (int64_t g = aBegin; g < aEnd; ++g) {
       TRecordAhead& glyph = aAhead.Glyphs[size_t(g)];
-      TGlyphLayerMaster* layer = aCopy.Items(int32_t(g))->Layers().FindByMaster(aMaster);
+      TGlyphContainer& container = *aCopy.Items(int32_t(g));
+      if (aMarkMetrics) {
+        // The member that gives a composite its metrics, before any record
+        // is written: the marking writes the glyph's own members' flags,
+        // which only its own record reads, and reads its members' main
+        // layers and advance widths, which nothing in the pass writes.
+        const TGlyphLayerMaster* main = container.Layers().DefaultMaster();
+        if (main && main->Outline().Elements().HasComponents()) UpdateUseMyMetrics(container);
+      }
+      TGlyphLayerMaster* layer = container.Layers().FindByMaster(aMaster);
       glyph.Layer = layer;
       if (!layer) continue;
       glyph.Advance = layer->Metrics().IntValueAW();
@@ -436,7 +447,8 @@ void TOpenTypeExporter::BuildGlyphData() {
   // a buffer of its own. With overlap flags asked for, a record asks its
   // layer's issues, which this loop works out one glyph after another.
   TRecordsAhead ahead;
-  WriteRecordsAhead(copy, fMasterDst, IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions, ahead);
+  WriteRecordsAhead(copy, fMasterDst, IsTrueType(), IsTrueType() && !AppSettings().FontExportCalcOverlap, instructions,
+                    ahead);
   TMemoryStream& own = ahead.Own;
   for (int32_t g = 0; g < copy.Count(); ++g) {
     TRecordAhead& glyph = ahead.Glyphs[size_t(g)];
