@@ -28,10 +28,15 @@ thread_local bool tInWork = false;
 // Set once the side threads are gone at process exit: later works run inline.
 constinit std::atomic<bool> gSideGone{false};
 
-void RunWork(std::function<void()>& aWork, std::exception_ptr& aError) noexcept {
+void RunWork(std::function<void()>& aWork, std::exception_ptr& aError, bool aLeavePool) noexcept {
   TBusyFlagUse inWork(tInWork);
   try {
-    aWork();
+    if (aLeavePool)
+      // As one chunk of its own the work is a body of ParallelFor, whose
+      // calls from there run inline.
+      ParallelFor(1, 1, [&aWork](int64_t, int64_t) { aWork(); });
+    else
+      aWork();
   } catch (...) {
     aError = std::current_exception();
   }
@@ -94,7 +99,7 @@ class TSideThread {
       if (fTask) {
         TAlongside* task = fTask;
         lock.unlock();
-        RunWork(task->fWork, task->fError);
+        RunWork(task->fWork, task->fError, task->fPool == TAlongsidePool::apLeave);
         lock.lock();
         fTask = nullptr;
         fTaskDone = true;
@@ -162,12 +167,12 @@ alongside_detail::TSideThread* ClaimSideThread() {
 
 }  // namespace
 
-TAlongside::TAlongside(std::function<void()> aWork) : fWork(std::move(aWork)) {
+TAlongside::TAlongside(std::function<void()> aWork, TAlongsidePool aPool) : fWork(std::move(aWork)), fPool(aPool) {
   fThread = ClaimSideThread();
   if (fThread)
     fThread->Hand(*this);
   else
-    RunWork(fWork, fError);
+    RunWork(fWork, fError, false);  // nothing of the caller's runs beside it
 }
 
 TAlongside::~TAlongside() {

@@ -185,3 +185,54 @@ TEST(Alongside, ParallelForInsideTheWork) {
     EXPECT_EQ(ownTotal, kExpected);
   }
 }
+
+TEST(Alongside, AWorkThatLeavesThePoolRunsItsParallelForInline) {
+  if (!HasSideThreads() || ParallelWorkerCount() == 0) GTEST_SKIP() << "no side or worker threads";
+  // The work's two chunks run one after the other on the side thread, while
+  // the caller's two chunks meet on two threads of the pool.
+  std::atomic<bool> callerDone{false};
+  std::thread::id sideThread;
+  bool sameThread = true, inBody = false;
+  TAlongside side(
+      [&] {
+        sideThread = std::this_thread::get_id();
+        ParallelFor(2, 1, [&](int64_t, int64_t) {
+          if (std::this_thread::get_id() != sideThread) sameThread = false;
+          inBody = InParallelBody();
+        });
+        AwaitFlag(callerDone);  // holds the side thread while the caller runs
+      },
+      TAlongsidePool::apLeave);
+  std::atomic<int> arrived{0};
+  std::atomic<bool> met{false};
+  ParallelFor(2, 1, [&](int64_t, int64_t) {
+    arrived.fetch_add(1);
+    for (int spin = 0; spin < 2000 && arrived.load() < 2; ++spin)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    if (arrived.load() == 2) met = true;
+  });
+  callerDone = true;
+  side.Wait();
+  EXPECT_FALSE(side.RanInline());
+  EXPECT_TRUE(sameThread);
+  EXPECT_TRUE(inBody);
+  EXPECT_TRUE(met);
+  // Inline, on the caller, the work takes the pool as any caller does.
+  std::atomic<int> arrivedInline{0};
+  bool metInline = false;
+  TAlongside nested([&] {
+    TAlongside inner(
+        [&] {
+          ParallelFor(2, 1, [&](int64_t, int64_t) {
+            arrivedInline.fetch_add(1);
+            for (int spin = 0; spin < 2000 && arrivedInline.load() < 2; ++spin)
+              std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (arrivedInline.load() == 2) metInline = true;
+          });
+        },
+        TAlongsidePool::apLeave);
+    EXPECT_TRUE(inner.RanInline());
+  });
+  nested.Wait();
+  EXPECT_TRUE(metInline);
+}
