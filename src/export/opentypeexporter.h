@@ -28,6 +28,7 @@ class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
 class TStream;
+class TTableName;
 class TVarInstance;
 
 // aSender, aActivity, aPercentage, aForced (as the document declares it).
@@ -155,11 +156,19 @@ class TOpenTypeExporter : public TObjectEx {
   bool IsGlyphExported(const TGlyphContainer& aGlyph) const;
 
   // ---- the tables
+  // The tables' list, the outlines and the style flags.
   void PrepareForSave();
+  // The tables of the outlines, the metrics and the character map.
+  void BuildOutlineTables();
   void BuildGlyphData();
   void BuildMetricsTables();
+  // Every table from the prepared copy: the layout tables on a side thread
+  // while the outline tables are built.
   void BuildTables();
-  void BuildNameTable();
+  struct TLayoutTables;
+  void WriteLayoutTables(TLayoutTables& aLayout);
+  void AddHintingTables();
+  std::unique_ptr<TTableName> MakeNameTable() const;
   void BuildVariationTables();
   void FinishLayoutTables();
   void AddUnknownTables();

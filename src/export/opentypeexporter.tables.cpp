@@ -10,6 +10,7 @@
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "document/characterlist.h"
@@ -392,7 +393,10 @@ void TOpenTypeExporter::PrepareForSave() {
   else
     flags &= ~(1 << 3);
   copy.GlobalMetrics().fFlags = flags;
+}
 
+void TOpenTypeExporter::BuildOutlineTables() {
+  TFontContainer& copy = *fFontContainer;
   BuildColorPalettes(copy, *fFontTables.TableAs<TTableCPAL>("CPAL"));
   // The character map reads the characters, their glyphs' indexes and code
   // points and the variation sequences, which the glyph data leave as they
@@ -655,53 +659,100 @@ void TOpenTypeExporter::BuildMetricsTables() {
   if (TTableMeta* meta = fFontTables.TableAs<TTableMeta>("meta")) meta->GlobalMetricsExport(global);
 }
 
-void TOpenTypeExporter::BuildTables() {
-  CheckAbort();
-  DoProgressStep(21);
-  TFontContainer& copy = *fFontContainer;
-  if (IncludesInstructions()) {
-    THintingTables& hinting = copy.HintingTables();
-    for (int32_t i = 0; i < hinting.Count(); ++i) {
-      auto table = std::make_unique<TStreamTable>(hinting.Get(i)->TableTag());
-      table->Assign(*hinting.Get(i));
-      fFontTables.Add(std::move(table));
-    }
+// The layout tables as written on the side thread, added to the font's tables
+// on the main thread once it is joined.
+struct TOpenTypeExporter::TLayoutTables {
+  std::unique_ptr<TOpenTypeFeatureSplitter> Splitter;
+  std::unique_ptr<TTableOTBase> GSUB, GPOS, GDEF;
+};
+
+void TOpenTypeExporter::AddHintingTables() {
+  if (!IncludesInstructions()) return;
+  THintingTables& hinting = fFontContainer->HintingTables();
+  for (int32_t i = 0; i < hinting.Count(); ++i) {
+    auto table = std::make_unique<TStreamTable>(hinting.Get(i)->TableTag());
+    table->Assign(*hinting.Get(i));
+    fFontTables.Add(std::move(table));
   }
-  BuildNameTable();
-  CheckAbort();
-  TOpenTypeFeatureSet& features = copy.FeatureSet();
-  features.FeatureParams().AddToName(fFontTables.TableAs<TTableName>("name")->NameList, features.Features());
-  DoProgress(QStringLiteral("Collecting OpenType layout features"), 22);
-  // GSUB and GPOS put their variable values, anchors and carets into the
-  // font's item variation store, which GDEF, written after them, carries
-  // whole: it holds only what this export's tables refer to.
-  copy.ItemVariationStore().Clear();
-  TOpenTypeFeatureSplitter splitter(&features);
+}
+
+void TOpenTypeExporter::WriteLayoutTables(TLayoutTables& aLayout) {
+  TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
+  aLayout.Splitter = std::make_unique<TOpenTypeFeatureSplitter>(&features);
+  TOpenTypeFeatureSplitter& splitter = *aLayout.Splitter;
   splitter.Split();
-  DoProgressStep(23);
   CheckAbort();
   const bool gsubScripts = splitter.GSUBSet()->Scripts().Count() > 0;
   const bool gposScripts = splitter.GPOSSet()->Scripts().Count() > 0;
-  auto write = [&](TOpenTypeFeatureSet& aPart, const char* aTag) {
-    std::unique_ptr<TTableOTBase> table;
-    if (QByteArray(aTag) == "GSUB")
-      table = std::make_unique<TTableGSUB>(TTag(aTag));
-    else
-      table = std::make_unique<TTableGPOS>(TTag(aTag));
-    aPart.SaveToFontStream(table->Data());
-    fFontTables.Add(std::move(table));
-  };
-  if (gsubScripts) write(*splitter.GSUBSet(), "GSUB");
-  DoProgressStep(25);
+  if (gsubScripts) {
+    aLayout.GSUB = std::make_unique<TTableGSUB>(TTag("GSUB"));
+    splitter.GSUBSet()->SaveToFontStream(aLayout.GSUB->Data());
+  }
   CheckAbort();
-  if (gposScripts) write(*splitter.GPOSSet(), "GPOS");
-  DoProgressStep(35);
+  if (gposScripts) {
+    aLayout.GPOS = std::make_unique<TTableGPOS>(TTag("GPOS"));
+    splitter.GPOSSet()->SaveToFontStream(aLayout.GPOS->Data());
+  }
   CheckAbort();
   if (gsubScripts || gposScripts) {
-    auto gdef = std::make_unique<TTableGDEF>(TTag("GDEF"));
-    features.SaveToFontGDEFStream(gdef->Data());
-    fFontTables.Add(std::move(gdef));
+    aLayout.GDEF = std::make_unique<TTableGDEF>(TTag("GDEF"));
+    features.SaveToFontGDEFStream(aLayout.GDEF->Data());
   }
+}
+
+void TOpenTypeExporter::BuildTables() {
+  TFontContainer& copy = *fFontContainer;
+  // The layout tables read the feature set, the glyphs' ids, names and
+  // classes and the masters, and write only the feature set, their own parts
+  // and the font's item variation store: nothing the outline tables read or
+  // write. They are written on a side thread, started as soon as their
+  // inputs are final (the feature parameters take their name ids from the
+  // name table first), while the main thread builds the outline tables.
+  // The errors come as they did one after another: the outline tables',
+  // then the name table's, then the layout tables'.
+  std::unique_ptr<TTableName> name;
+  std::exception_ptr nameError;
+  try {
+    name = MakeNameTable();
+    CheckAbort();
+    TOpenTypeFeatureSet& features = copy.FeatureSet();
+    features.FeatureParams().AddToName(name->NameList, features.Features());
+  } catch (...) {
+    nameError = std::current_exception();
+  }
+  TLayoutTables layout;
+  std::optional<TAlongside> side;
+  if (!nameError) {
+    // GSUB and GPOS put their variable values, anchors and carets into the
+    // font's item variation store, which GDEF, written after them, carries
+    // whole: it holds only what this export's tables refer to.
+    copy.ItemVariationStore().Clear();
+    // A look-up on the main thread renumbers the glyphs when their ids are
+    // stale, and the side thread reads the ids: renumbered here, first.
+    copy.UpdateIndexes();
+    // The lookups are encoded on the side thread alone: the workers stay
+    // free for the glyph records, which the main thread would otherwise
+    // write by itself (measured: the export is shorter so than when either
+    // takes the workers first).
+    side.emplace([this, &layout] { WriteLayoutTables(layout); }, TAlongsidePool::apLeave);
+  }
+  BuildOutlineTables();  // an error here waits for the side thread and drops its error
+  CheckAbort();
+  DoProgressStep(21);
+  AddHintingTables();
+  if (nameError) std::rethrow_exception(nameError);
+  fFontTables.Add(std::move(name));
+  DoProgress(QStringLiteral("Collecting OpenType layout features"), 22);
+  side->Wait();
+  DoProgressStep(23);
+  TOpenTypeFeatureSplitter& splitter = *layout.Splitter;
+  const bool gsubScripts = layout.GSUB != nullptr;
+  const bool gposScripts = layout.GPOS != nullptr;
+  if (gsubScripts) fFontTables.Add(std::move(layout.GSUB));
+  DoProgressStep(25);
+  if (gposScripts) fFontTables.Add(std::move(layout.GPOS));
+  DoProgressStep(35);
+  if (layout.GDEF) fFontTables.Add(std::move(layout.GDEF));
   DoProgressStep(45);
   fFeatureTags.clear();
   for (TOpenTypeFeatureSet* part : {static_cast<TOpenTypeFeatureSet*>(splitter.GSUBSet()),
@@ -779,7 +830,7 @@ void TOpenTypeExporter::FinishLayoutTables() {
   }
 }
 
-void TOpenTypeExporter::BuildNameTable() {
+std::unique_ptr<TTableName> TOpenTypeExporter::MakeNameTable() const {
   TFontContainer& copy = *fFontContainer;
   auto name = std::make_unique<TTableName>();
   TGlobalMetrics& global = copy.GlobalMetrics();
@@ -837,7 +888,7 @@ void TOpenTypeExporter::BuildNameTable() {
   add(23, global.fNamePaletteBackgroundLight);
   add(24, global.fNamePaletteBackgroundDark);
   if (copy.IsVariable()) add(25, global.fNameVarPostScriptPrefix);
-  fFontTables.Add(std::move(name));
+  return name;
 }
 
 void TOpenTypeExporter::AddUnknownTables() {

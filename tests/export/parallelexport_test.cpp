@@ -2,12 +2,19 @@
 
 #include <QFileInfo>
 
+#include <thread>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/threading.alongside.h"
 #include "foundation/threading.parallel.h"
+#include "layout/featureset.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otspec.features.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -105,4 +112,72 @@ TEST(ParallelExport, ElementsOutOfRangeLeaveAsInAnExportOnOneThread) {
       EXPECT_EQ(now, before) << written.Items(g)->Name().toStdString();
   }
   EXPECT_EQ(fewer, 1);
+}
+
+// An export writes its layout tables on a side thread while the main thread
+// builds the outline tables. Made inside a side work of its own, the export
+// writes them inline, with the worker threads free for either: the same
+// font either way. Fonts with many lookups, marks and ligature carets.
+TEST(ParallelExport, LayoutTablesWrittenAlongsideAreTheBytesOfAnInlineRun) {
+  AppSettings().FontExportForceNotdef = true;
+  const int exported = qmtest::ForEachInstalledFont(
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+       "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+       "/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf"},
+      [](TFontContainer& doc) {
+        TCustomTTFExportOptions options;
+        const QByteArray alongside = qmtest::ExportToBytes(doc, options);
+        QByteArray inlineLayout;
+        TAlongside outer([&] { inlineLayout = qmtest::ExportToBytes(doc, options); });
+        outer.Wait();
+        ASSERT_FALSE(alongside.isEmpty());
+        EXPECT_EQ(alongside.size(), inlineLayout.size());
+        EXPECT_TRUE(alongside == inlineLayout);
+      });
+  if (exported == 0) GTEST_SKIP() << "no font installed";
+}
+
+// A layout table that cannot be written fails the export with its own
+// message, from the side thread as inline, and the side thread is free
+// again.
+TEST(ParallelExport, ALayoutErrorFromTheSideThreadReachesTheCaller) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  AppSettings().FontExportForceNotdef = true;
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(path);
+  TCustomTTFExportOptions options;
+  // A substitution lookup kept from a font without a lookup type.
+  TOpenTypeFeatureSet& set = doc.FeatureSet();
+  auto* typeless = new TGSUBUnknownLookup(&set);
+  typeless->SetLookupType(0);
+  typeless->SetName(QStringLiteral("typeless"));
+  set.Lookups().Add(typeless);
+  static_cast<TGSUBUnknownLookupSub*>(typeless->AddSubTable())->SetRawData(QByteArray("\0\1\0\0", 4));
+  TOpenTypeFeature* feature = set.AddFeature(FeatureTag("ss07"));
+  feature->Lookups().Add(typeless);
+  set.AddFeatureToAll(feature);
+  for (const bool onSide : {true, false}) {
+    QString message;
+    auto run = [&] {
+      try {
+        qmtest::ExportToBytes(doc, options);
+      } catch (const Exception& e) {
+        message = e.Message();
+      }
+    };
+    if (onSide) {
+      run();
+    } else {
+      TAlongside outer(run);
+      outer.Wait();
+    }
+    EXPECT_TRUE(message.contains(QStringLiteral("typeless"))) << onSide << " " << message.toStdString();
+  }
+  // The failed exports gave their side thread back.
+  if (std::thread::hardware_concurrency() > 1) {
+    TAlongside probe([] {});
+    EXPECT_FALSE(probe.RanInline());
+  }
 }
