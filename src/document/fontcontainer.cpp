@@ -250,7 +250,8 @@ void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   // addresses, started first.
   if (Count() != aSource.Count() || fDirtyGlyphIndexes) SetGlyphCount(aSource.Count());
   const int32_t count = Count();
-  if (!aDirect || !GlyphsCopiedInParallel() || InParallelBody()) {
+  const bool pinned = GlyphsCopiedPinned();
+  if (!aDirect || !(pinned || GlyphsCopiedInParallel()) || InParallelBody()) {
     for (int32_t i = 0; i < count; ++i)
       if (aDirect)
         Items(i)->CloneFrom(*aSource.Items(i), false);
@@ -261,15 +262,21 @@ void TFontContainer::AssignGlyphs(TFontContainer& aSource, bool aDirect) {
   // Glyphs whose copy touches only themselves are copied on several threads,
   // a run of neighbours at a time. Any other glyph finds the copy as a copy in
   // glyph order does: it is copied alone, after every glyph before it and
-  // before any after it.
-  auto cloneRun = [this, &aSource](int32_t aBegin, int32_t aEnd) {
-    ParallelFor(aEnd - aBegin, kParallelCopyGrain, [this, &aSource, aBegin](int64_t aFirst, int64_t aLast) {
+  // before any after it. A pinned run counts its chunks from its own start:
+  // after such a glyph the later passes meet the glyphs on other threads,
+  // which costs time, not correctness.
+  auto cloneRun = [this, &aSource, pinned](int32_t aBegin, int32_t aEnd) {
+    auto body = [this, &aSource, aBegin](int64_t aFirst, int64_t aLast) {
       const TGlyphEditsHeld held;
       for (int64_t i = aBegin + aFirst; i < aBegin + aLast; ++i) {
         const auto index = static_cast<int32_t>(i);
         Items(index)->CloneFrom(*aSource.Items(index), false);
       }
-    });
+    };
+    if (pinned)
+      ParallelForPinned(aEnd - aBegin, kGlyphPassGrain, body);
+    else
+      ParallelFor(aEnd - aBegin, kParallelCopyGrain, body);
   };
   int32_t begin = 0;
   for (int32_t i = 0; i < count; ++i) {

@@ -208,6 +208,12 @@ void TOpenTypeExporter::PrepareFontCopy(bool aSoleOutput) {
     fSourceTaken = true;
   } else {
     fFontContainer = std::make_unique<TFontContainer>();
+    // The glyphs are copied on several threads, pinned: the per-glyph passes
+    // after the copy (the outline looks, the records written ahead) run
+    // pinned at the copy's grain and find each glyph on the thread that
+    // copied it. What the steps on this thread then wait for in other cores'
+    // caches costs less than the copy gains.
+    const TGlyphsCopiedPinned pinned;
     fFontContainer->CloneFrom(fFontContainerOrg);
   }
   if (fFontContainer->Count() == 0) throw FontException(QStringLiteral("Can't save font files with zero glyphs."));
@@ -542,7 +548,7 @@ void TOpenTypeExporter::PrepareOutlines() {
   // on the worker threads: a look reads its own glyph alone and writes only
   // its own element views and instance caches.
   std::vector<uint8_t> steps(static_cast<size_t>(copy.Count()));
-  ParallelFor(copy.Count(), 64, [&copy, &steps](int64_t aBegin, int64_t aEnd) {
+  ParallelForPinned(copy.Count(), kGlyphPassGrain, [&copy, &steps](int64_t aBegin, int64_t aEnd) {
     for (int64_t i = aBegin; i < aEnd; ++i) steps[static_cast<size_t>(i)] = OutlineStepsOf(*copy.Items(int32_t(i)));
   });
   auto step = [&](uint8_t aStep, const std::function<void(TGlyphContainer&)>& aRun) {

@@ -15,6 +15,7 @@
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
@@ -196,12 +197,12 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
 // record is written in order.
 void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aMarkMetrics, bool aWrite,
                        bool aInstructions, TRecordsAhead& aAhead) {
-  constexpr int64_t kGrain = 32;
+  constexpr int64_t kGrain = kGlyphPassGrain;
   const int64_t count = aCopy.Count();
   aAhead.Glyphs.resize(size_t(count));
   aAhead.Chunks.resize(size_t((count + kGrain - 1) / kGrain));
   for (auto& chunk : aAhead.Chunks) chunk = std::make_unique<TMemoryStream>();
-  ParallelFor(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
+  ParallelForPinned(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
     const int32_t chunkIndex = int32_t(aBegin / kGrain);
     TMemoryStream& chunk = *aAhead.Chunks[size_t(chunkIndex)];
     const TMemberBoxScope memberBoxes;

@@ -199,18 +199,30 @@ QByteArray WithoutIds(QByteArray aBlock) {
   return aBlock;
 }
 
-// A copy of aSource in glyph order on this thread against one whose glyphs
+// aCopy made from aSource with its glyphs copied on several threads: taken
+// as they come, or pinned (each run of glyphs on its own thread).
+void CopyOnSeveralThreads(TFontContainer& aSource, TFontContainer& aCopy, bool aPinned) {
+  if (aPinned) {
+    const TGlyphsCopiedPinned pinned;
+    aCopy.CloneFrom(aSource);
+  } else {
+    const TGlyphsCopiedInParallel inParallel;
+    aCopy.CloneFrom(aSource);
+  }
+}
+
+// A copy of aSource in glyph order on this thread against ones whose glyphs
 // are copied on several threads: the same FONT block, the same layers, no
 // node of the source.
 void ExpectParallelCopyLikeOrdered(TFontContainer& aSource) {
   TFontContainer ordered;
   ordered.CloneFrom(aSource);
-  TFontContainer parallel;
-  {
-    const TGlyphsCopiedInParallel inParallel;
-    parallel.CloneFrom(aSource);
+  for (const bool pinned : {false, true}) {
+    SCOPED_TRACE(pinned ? "pinned" : "as they come");
+    TFontContainer parallel;
+    CopyOnSeveralThreads(aSource, parallel, pinned);
+    ExpectSameCopy(aSource, ordered, parallel, WithoutIds);
   }
-  ExpectSameCopy(aSource, ordered, parallel, WithoutIds);
 }
 
 // The reference counts of a copy's layout, which its FONT block leaves out:
@@ -538,15 +550,14 @@ TEST_F(ExportClone, ParallelCopyKeepsGlyphOrderForGlyphsThatReachOthers) {
   };
   TFontContainer ordered;
   ordered.CloneFrom(doc);
-  TFontContainer parallel;
-  {
-    const TGlyphsCopiedInParallel inParallel;
-    parallel.CloneFrom(doc);
-  }
   const QStringList want = names(ordered);
   ASSERT_EQ(want.size(), 3);
   EXPECT_EQ(want[1], doc.Items(20)->Name());
-  EXPECT_EQ(names(parallel), want);
+  for (const bool pinned : {false, true}) {
+    TFontContainer parallel;
+    CopyOnSeveralThreads(doc, parallel, pinned);
+    EXPECT_EQ(names(parallel), want) << (pinned ? "pinned" : "as they come");
+  }
 }
 
 // The export's copies copy the layout on a side thread while the glyphs are
