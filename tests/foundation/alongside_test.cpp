@@ -219,7 +219,7 @@ TEST(Alongside, AWorkThatLeavesThePoolRunsItsParallelForInline) {
   EXPECT_TRUE(met);
   // Inline, on the caller, the work takes the pool as any caller does.
   std::atomic<int> arrivedInline{0};
-  bool metInline = false;
+  std::atomic<bool> metInline{false};
   TAlongside nested([&] {
     TAlongside inner(
         [&] {
