@@ -134,6 +134,7 @@ bool TOutlineElements::CheckRedundantPoints(TPointSelection& aRedundantPoints, T
 
 bool TOutlineElements::CheckScaledComponents(TElementSelection* aSelection) const {
   if (aSelection) aSelection->Clear();
+  if (fComponentCount == 0) return false;
   bool found = false;
   for (int i = 0; i < Count(); ++i)
     if (const TOutlineComponent* c = fItems[static_cast<size_t>(i)]->AsComponent())
@@ -174,6 +175,7 @@ bool TOutlineElements::CorrectContourDirections(int aStartIndex) {
 }
 
 void TOutlineElements::FixAllNotAreXYValues() {
+  if (fComponentCount == 0) return;
   bool anyMatched = false;
   for (const TOutlineElement* e : fItems)
     if (const TOutlineComponent* c = e->AsComponent())
@@ -428,7 +430,9 @@ void TOutlineElements::DoDeletePoints(const TPointSelection& aPointSelection, bo
 // ---------------------------------------------------------------------------
 // Components
 
+// Asked of every layer of every glyph when a glyph's side bearing moves.
 void TOutlineElements::MoveGlyph(const IMemberGlyph* aGlyph, double aDiffX, double aDiffY) {
+  if (fComponentCount == 0) return;
   for (TOutlineElement* e : fItems) {
     TOutlineComponent* c = e->AsComponent();
     if (!c || c->Component().Glyph() != aGlyph) continue;

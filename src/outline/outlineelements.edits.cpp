@@ -474,16 +474,21 @@ void TOutlineElements::SetAllBezierCurves(TBezierCurve aBezierCurve, double aTol
 }
 
 void TOutlineElements::ResetComposites() {
+  if (fComponentCount == 0) return;
   for (TOutlineElement* e : fItems)
     if (TOutlineComponent* c = e->AsComponent()) c->Component().Reset();
 }
 
 void TOutlineElements::ResetCompositePlacements() {
+  if (fComponentCount == 0) return;
   for (TOutlineElement* e : fItems)
     if (TOutlineComponent* c = e->AsComponent()) c->Component().ResetPlacement();
 }
 
 bool TOutlineElements::UsesGlyph(int aGlyphIndex) const {
+  // Asked of every member's outline down the tree: a list of paths answers
+  // without its elements.
+  if (fComponentCount == 0) return false;
   bool result = false;
   for (const TOutlineElement* e : fItems) {
     const TOutlineComponent* c = e->AsComponent();
