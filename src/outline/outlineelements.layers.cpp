@@ -49,6 +49,9 @@ void AddFlattened(const TOutlineElements& aElements, TOutlineElements& aDest, co
 }
 
 void ProcessMemberHorDiff(TOutlineElements& aElements) {
+  // Run for every glyph's main layer after an open: a list of paths has
+  // nothing to move.
+  if (!aElements.HasComponents()) return;
   for (TOutlineElement* e : aElements) {
     TOutlineComponent* component = e->AsComponent();
     if (!component) continue;
