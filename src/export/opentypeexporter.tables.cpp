@@ -198,6 +198,7 @@ bool BoxReadsOnlyMemberLayers(const TOutlineElements& aElements, int aDepth) {
 void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool aMarkMetrics, bool aWrite,
                        bool aInstructions, TRecordsAhead& aAhead) {
   constexpr int64_t kGrain = kGlyphPassGrain;
+  constexpr int64_t kChunkRoom = kGrain * 160;
   const int64_t count = aCopy.Count();
   aAhead.Glyphs.resize(size_t(count));
   aAhead.Chunks.resize(size_t((count + kGrain - 1) / kGrain));
@@ -205,6 +206,9 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
   ParallelForPinned(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
     const int32_t chunkIndex = int32_t(aBegin / kGrain);
     TMemoryStream& chunk = *aAhead.Chunks[size_t(chunkIndex)];
+    // Room for a chunk of plain records at once, where the buffer grew and
+    // moved record by record.
+    chunk.MutableBytes().reserve(qsizetype(kChunkRoom));
     const TMemberBoxScope memberBoxes;
     for (int64_t g = aBegin; g < aEnd; ++g) {
       TRecordAhead& glyph = aAhead.Glyphs[size_t(g)];
