@@ -735,11 +735,9 @@ void TOpenTypeExporter::BuildTables() {
     // A look-up on the main thread renumbers the glyphs when their ids are
     // stale, and the side thread reads the ids: renumbered here, first.
     copy.UpdateIndexes();
-    // The lookups are encoded on the side thread alone: the workers stay
-    // free for the glyph records, which the main thread would otherwise
-    // write by itself (measured: the export is shorter so than when either
-    // takes the workers first).
-    side.emplace([this, &layout] { WriteLayoutTables(layout); }, TAlongsidePool::apLeave);
+    // The lookups' encoding takes the workers when it finds them free: the
+    // glyph records' pass, which starts sooner, mostly has them by then.
+    side.emplace([this, &layout] { WriteLayoutTables(layout); });
   }
   BuildOutlineTables();  // an error here waits for the side thread and drops its error
   CheckAbort();
