@@ -28,15 +28,10 @@ thread_local bool tInWork = false;
 // Set once the side threads are gone at process exit: later works run inline.
 constinit std::atomic<bool> gSideGone{false};
 
-void RunWork(std::function<void()>& aWork, std::exception_ptr& aError, bool aLeavePool) noexcept {
+void RunWork(std::function<void()>& aWork, std::exception_ptr& aError) noexcept {
   TBusyFlagUse inWork(tInWork);
   try {
-    if (aLeavePool)
-      // As one chunk of its own the work is a body of ParallelFor, whose
-      // calls from there run inline.
-      ParallelFor(1, 1, [&aWork](int64_t, int64_t) { aWork(); });
-    else
-      aWork();
+    aWork();
   } catch (...) {
     aError = std::current_exception();
   }
@@ -99,7 +94,7 @@ class TSideThread {
       if (fTask) {
         TAlongside* task = fTask;
         lock.unlock();
-        RunWork(task->fWork, task->fError, task->fPool == TAlongsidePool::apLeave);
+        RunWork(task->fWork, task->fError);
         lock.lock();
         fTask = nullptr;
         fTaskDone = true;
@@ -167,12 +162,12 @@ alongside_detail::TSideThread* ClaimSideThread() {
 
 }  // namespace
 
-TAlongside::TAlongside(std::function<void()> aWork, TAlongsidePool aPool) : fWork(std::move(aWork)), fPool(aPool) {
+TAlongside::TAlongside(std::function<void()> aWork) : fWork(std::move(aWork)) {
   fThread = ClaimSideThread();
   if (fThread)
     fThread->Hand(*this);
   else
-    RunWork(fWork, fError, false);  // nothing of the caller's runs beside it
+    RunWork(fWork, fError);
 }
 
 TAlongside::~TAlongside() {

@@ -6,8 +6,7 @@
 //
 // The side threads are not ParallelFor's workers: a ParallelFor made inside
 // the work uses the pool when it is free and runs inline while another caller
-// holds it, or always inline when the work is to leave the pool to the caller
-// (a caller whose own passes need the workers more). The work runs inline in the constructor (its exception kept for
+// holds it. The work runs inline in the constructor (its exception kept for
 // Wait) when it is made inside a ParallelFor body or inside another side
 // work, when every side thread is busy, and after the side threads ended at
 // process exit.
@@ -23,14 +22,9 @@ namespace alongside_detail {
 class TSideThread;
 }
 
-// Whether the work's ParallelFor calls may take the pool (when it is free)
-// or run inline on the side thread, leaving the workers to the caller's own
-// passes.
-enum class TAlongsidePool { apShare, apLeave };
-
 class TAlongside {
  public:
-  explicit TAlongside(std::function<void()> aWork, TAlongsidePool aPool = TAlongsidePool::apShare);
+  explicit TAlongside(std::function<void()> aWork);
   // Waits if Wait was not called; an exception of the work is dropped.
   ~TAlongside();
 
@@ -48,7 +42,6 @@ class TAlongside {
 
   std::function<void()> fWork;
   std::exception_ptr fError;
-  TAlongsidePool fPool;
   alongside_detail::TSideThread* fThread = nullptr;
   bool fWaited = false;
 };
