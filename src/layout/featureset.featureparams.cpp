@@ -237,6 +237,7 @@ bool TFeatureParamCharacterVariants::ProcessNaming(int32_t aLanguageID, int32_t 
 
 void TFeatureParamCharacterVariants::Assign(const TFeatureParamCharacterVariants& aSource) {
   fItems.clear();
+  fItems.reserve(aSource.fItems.size());
   for (const auto& source : aSource.fItems) {
     fItems.push_back(std::make_unique<TCharacterVariant>());
     fItems.back()->Assign(*source);

@@ -801,6 +801,7 @@ void TGlyphClassList::Assign(const TGlyphClassList& aSource) {
   if (&aSource == this) return;
   FreeAll();
   fSingles.clear();
+  fItems.reserve(aSource.fItems.size());
   for (const TGlyphClass* source : aSource.fItems) {
     auto* c = new TGlyphClass(fFeatureSet, source->Source());
     Add(c);

@@ -76,6 +76,7 @@ void TFeatureSetLookupList::InitForFirstUse(TAbstractFeatureSetLookup* aLookup) 
 void TFeatureSetLookupList::Assign(const TFeatureSetLookupList& aSource) {
   if (&aSource == this) return;
   FreeAll();
+  fItems.reserve(aSource.fItems.size());
   for (const TAbstractFeatureSetLookup* source : aSource.fItems) {
     TAbstractFeatureSetLookup* lookup = fFeatureSet->CreateLookupLike(source);
     Add(lookup);
@@ -223,6 +224,7 @@ TAbstractFeatureSetLookup* TFeatureSetLookupList::CreateUnknownLookup(TStream& a
 
 void TFeatureSetLookupReferenceList::Assign(const TFeatureSetLookupReferenceList& aSource) {
   std::vector<TAbstractFeatureSetLookup*> lookups;
+  lookups.reserve(aSource.List().size());
   const TFeatureSetLookupList& own = fFeatureSet->Lookups();
   for (const TAbstractFeatureSetLookup* source : aSource.List()) lookups.push_back(own.Items(source->Id234()));
   fItems = std::move(lookups);

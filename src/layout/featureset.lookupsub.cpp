@@ -75,6 +75,7 @@ void TAbstractFeatureSetLookupSub::BreakReferencedClasses() {
 void TFeatureSetLookupSubList::Assign(const TFeatureSetLookupSubList& aSource) {
   if (&aSource == this) return;
   FreeAll();
+  fItems.reserve(aSource.fItems.size());
   for (const TAbstractFeatureSetLookupSub* source : aSource.fItems) {
     TAbstractFeatureSetLookupSub* sub = fParent->CreateSubTable();
     Add(sub);

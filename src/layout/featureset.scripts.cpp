@@ -155,9 +155,11 @@ void TOpenTypeFeatureReferenceList::AddFeaturesByTagByRef(const TFeatureSetObjec
 
 void TOpenTypeFeatureReferenceList::Assign(const TOpenTypeFeatureReferenceList& aSource) {
   std::vector<TOpenTypeFeature*> features;
+  features.reserve(aSource.List().size());
   const TOpenTypeFeatureList& own = fFeatureSet->Features();
   for (const TOpenTypeFeature* source : aSource.List()) features.push_back(own.Items(source->Id234()));
   Clear();
+  fItems.reserve(features.size());
   for (TOpenTypeFeature* feature : features) Add(feature);
 }
 
@@ -262,6 +264,7 @@ TOpenTypeFeatureLanguage* TOpenTypeFeatureLanguageList::FindByDisplayName(const 
 
 void TOpenTypeFeatureLanguageList::Assign(const TOpenTypeFeatureLanguageList& aSource) {
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const TOpenTypeFeatureLanguage* source : aSource.List()) {
     auto* language = new TOpenTypeFeatureLanguage(fFeatureSet, this, source->Tag());
     Add(language);
@@ -422,6 +425,7 @@ TOpenTypeFeatureScript* TOpenTypeFeatureScriptList::ForceByEnum(TOpenTypeScriptT
 
 void TOpenTypeFeatureScriptList::Assign(const TOpenTypeFeatureScriptList& aSource) {
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const TOpenTypeFeatureScript* source : aSource.List()) {
     auto* script = new TOpenTypeFeatureScript(fFeatureSet, source->Tag());
     Add(script);
@@ -564,6 +568,7 @@ void TOpenTypeFeatureList::ForceValidNames() {
 
 void TOpenTypeFeatureList::Assign(const TOpenTypeFeatureList& aSource) {
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const TOpenTypeFeature* source : aSource.List()) {
     auto* feature = new TOpenTypeFeature(fFeatureSet, source->Tag());
     Add(feature);

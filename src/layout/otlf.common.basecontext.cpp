@@ -488,6 +488,7 @@ bool TContextRule::ApplyToRunShaper(TAbstractContextBaseLookupSub* aSubTable, TS
 // ---- rule lists
 
 void TContextRuleList::AssignQM14(const TContextRuleList& aSource) {
+  fItems.reserve(fItems.size() + aSource.fItems.size());
   for (const TContextRule* source : aSource) {
     auto* rule = new TContextRule(fFeatureSet);
     rule->AssignQM14(source);

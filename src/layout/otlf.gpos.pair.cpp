@@ -266,6 +266,7 @@ uint16_t TGPOSPairList::GetValueFormatsRight() const {
 
 void TGPOSPairList::AssignQM14(const TGPOSPairList& aSource) {
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const TGPOSPair* source : aSource) {
     auto pair = std::make_unique<TGPOSPair>(FeatureSet(), nullptr, nullptr);
     pair->AssignQM14(source);

@@ -65,6 +65,7 @@ void TGPOSSingle::SaveToProjectStreamQM14(TStream& aStream) {
 
 void TGPOSSingleList::AssignQM14(const TGPOSSingleList& aSource) {
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const TGPOSSingle* source : aSource) {
     auto rule = std::make_unique<TGPOSSingle>(FeatureSet(), nullptr);
     rule->AssignQM14(source);

@@ -124,6 +124,7 @@ bool TGSUBSimpleList::InputExists(const TGSUBSimpleItem* aItem) const {
 
 void TGSUBSimpleList::AssignItems(const TGSUBSimpleList& aSource) {
   Clear();
+  fItems.reserve(aSource.fItems.size());
   for (const TGSUBSimpleItem* source : aSource) {
     auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
     item->Input().AssignQM14(source->Input());
