@@ -574,11 +574,14 @@ TEST_F(ExportClone, LayoutCopiedAlongsideEqualsACopyInOrder) {
         const QByteArray before = qmtest::FontBlockBytes(aDoc);
         TFontContainer ordered;
         qmtest::OnOneThread([&] { ordered.CloneFrom(aDoc); });
-        for (bool inParallel : {false, true}) {
-          SCOPED_TRACE(inParallel ? "glyphs copied in parallel" : "glyphs copied on this thread");
+        for (const char* glyphs : {"on this thread", "in parallel", "pinned"}) {
+          SCOPED_TRACE(glyphs);
           TFontContainer alongside;
-          if (inParallel) {
+          if (glyphs[0] == 'i') {
             const TGlyphsCopiedInParallel parallel;
+            alongside.CloneFrom(aDoc);
+          } else if (glyphs[0] == 'p') {
+            const TGlyphsCopiedPinned pinned;
             alongside.CloneFrom(aDoc);
           } else {
             alongside.CloneFrom(aDoc);
