@@ -61,6 +61,11 @@ enum TOutlineTrait : uint8_t {
   otOpenOrFlagged = 1 << 3,  // an open path, or an element with flags set
   otCubic = 1 << 4,          // open corner loops are looked for on cubic paths only
   otMasks = 1 << 5,
+  // Only while the census is taken: a layer's member that forcing supported
+  // components drops (its glyph is empty) or decomposes (a scale that 2.14
+  // cannot hold, or a reversed direction), as
+  // TOutlineElements::ForceSupportedComponents asks.
+  otUnsupportedComponents = 1 << 6,
   otAll = 0xFF,
 };
 
@@ -76,12 +81,18 @@ uint8_t TraitsOf(const TOutlineElements& aElements) {
       if (contour.BezierCurve() == TBezierCurve::bcCubicCFF) traits |= otCubic;
     } else {
       traits |= otComponents;
+      const TOutlineComponent* component = e->AsComponent();
+      if (component && (component->IsEmpty() || component->Component().ScaleOutOfBounds() ||
+                        component->Component().OppositeDirection))
+        traits |= otUnsupportedComponents;
     }
   }
   return traits;
 }
 
-uint8_t TraitsOf(TGlyphContainer& aGlyph) {
+// Reads the glyph's own layers, and of its members' glyphs whether their
+// main outlines hold elements; writes nothing.
+uint8_t TraitsOf(const TGlyphContainer& aGlyph) {
   uint8_t traits = 0;
   for (const auto& layer : aGlyph.Layers()) {
     traits |= TraitsOf(layer->Outline().Elements());
@@ -101,14 +112,14 @@ uint8_t TraitsOf(TGlyphContainer& aGlyph) {
 // A step that changes a glyph sets all its bits.
 class TExportGlyphTraits {
  public:
-  void Add(const TGlyphContainer* aGlyph, uint8_t aTraits) {
-    fGlyphs.push_back(aGlyph);
-    fTraits.push_back(aTraits);
-  }
   void Clear() {
     fGlyphs.clear();
     fTraits.clear();
   }
+  // The census of the whole copy, in glyph order; with aForceComponents
+  // (TrueType) every glyph's layers hold only members the format can
+  // place afterwards.
+  void Take(TFontContainer& aFont, bool aForceComponents);
   uint8_t Of(const TGlyphContainer& aGlyph) const {
     const size_t i = static_cast<size_t>(aGlyph.GlyphIndex());
     return i < fGlyphs.size() && fGlyphs[i] == &aGlyph ? fTraits[i] : static_cast<uint8_t>(otAll);
@@ -144,6 +155,39 @@ class TExportGlyphTraits {
   std::vector<const TGlyphContainer*> fGlyphs;
   std::vector<uint8_t> fTraits;
 };
+
+void TExportGlyphTraits::Take(TFontContainer& aFont, bool aForceComponents) {
+  // The looks run on the worker threads: each reads its own glyph's
+  // layers and its members' main outlines, and writes only its own slot,
+  // while no glyph changes. Then, in glyph order on this thread, the glyphs
+  // with a member to drop or decompose are forced and looked at again, as
+  // a walk forcing every glyph in turn finds them: once one changed, a
+  // member's glyph may have become empty, so every later glyph with
+  // members is forced too. Forcing a glyph that holds nothing of that kind
+  // changes nothing, and most glyphs are never reached on this thread.
+  const auto count = static_cast<size_t>(aFont.Count());
+  fGlyphs.assign(count, nullptr);
+  fTraits.assign(count, 0);
+  ParallelFor(aFont.Count(), 64, [this, &aFont](int64_t aBegin, int64_t aEnd) {
+    for (int64_t i = aBegin; i < aEnd; ++i) {
+      const TGlyphContainer* glyph = aFont.Items(int32_t(i));
+      fGlyphs[static_cast<size_t>(i)] = glyph;
+      fTraits[static_cast<size_t>(i)] = TraitsOf(*glyph);
+    }
+  });
+  bool forced = false;
+  for (size_t i = 0; i < count; ++i) {
+    uint8_t& traits = fTraits[i];
+    if (aForceComponents &&
+        ((traits & otUnsupportedComponents) || (forced && (traits & otComponents)))) {
+      TGlyphContainer* glyph = aFont.Items(int32_t(i));
+      glyph->Layers().ForceSupportedComponents();
+      traits = TraitsOf(*glyph);
+      forced = true;
+    }
+    traits &= static_cast<uint8_t>(~otUnsupportedComponents);
+  }
+}
 
 namespace {
 
@@ -383,13 +427,10 @@ void TOpenTypeExporter::PrepareFont() {
     DoProgress(QStringLiteral("Flatten components..."), 4);
     copy.FlattenComponents();
   }
-  // What each glyph holds is learnt in the same walk, while its outlines
-  // are at hand; the steps after it pass over the glyphs without.
+  // What each glyph holds, learnt once: the steps after it pass over the
+  // glyphs without.
   TExportGlyphTraits traits;
-  for (TGlyphContainer* glyph : copy) {
-    if (IsTrueType()) glyph->Layers().ForceSupportedComponents();
-    traits.Add(glyph, TraitsOf(*glyph));
-  }
+  traits.Take(copy, IsTrueType());
   // Colour glyphs as the colour format asks.
   const TColorFormat color = fOptions.ColorFormat;
   if (color == TColorFormat::cfBoth || color == TColorFormat::cfSVGCPAL || color == TColorFormat::cfSVG) {

@@ -275,6 +275,53 @@ TEST_F(ExportCopy, OutlineStepsResolveWhatAFontCannotHold) {
   }
 }
 
+// A TrueType composite places members by 2.14 scales in their own direction,
+// and a member of an empty glyph places nothing: the first two are
+// decomposed, the last dropped. A glyph whose members were all dropped is
+// empty for the glyphs after it.
+TEST_F(ExportCopy, MembersTrueTypeCannotPlaceAreDecomposedOrDropped) {
+  TGlyphContainer* box = Add("box");
+  AddSquare(Elements(box), 0, 0, 100, 100);
+  TGlyphContainer* empty = Add("empty");
+  TGlyphContainer* hollow = Add("hollow");
+  Elements(hollow).AddComponent()->Component().SetGlyphAndIndex(empty);
+  auto member = [&](const char* aName, int32_t aCodepoint, std::initializer_list<TGlyphContainer*> aGlyphs) {
+    TGlyphContainer* glyph = Add(aName, aCodepoint);
+    TOutlineComponent* first = nullptr;
+    for (TGlyphContainer* g : aGlyphs) {
+      TOutlineComponent* component = Elements(glyph).AddComponent();
+      component->Component().SetGlyphAndIndex(g);
+      if (!first) first = component;
+    }
+    return first;
+  };
+  member("scaled", 0x61, {box})->Component().xScale = 3;
+  member("reversed", 0x62, {box})->Component().OppositeDirection = true;
+  member("dropped", 0x63, {box, empty});
+  member("chained", 0x64, {box, hollow});
+  member("kept", 0x65, {box});
+  ExportAndReadBack();
+  const struct {
+    const char* Name;
+    TGlyphType Type;
+    int Elements;
+    double Width;
+  } expected[] = {{"scaled", TGlyphType::gtSimple, 1, 300},
+                  {"reversed", TGlyphType::gtSimple, 1, 100},
+                  {"dropped", TGlyphType::gtComposite, 1, 100},
+                  {"chained", TGlyphType::gtComposite, 1, 100},
+                  {"kept", TGlyphType::gtComposite, 1, 100},
+                  {"hollow", TGlyphType::gtEmpty, 0, 0}};
+  for (const auto& e : expected) {
+    SCOPED_TRACE(e.Name);
+    TOutlineBase& outline = BackOutline(e.Name);
+    EXPECT_EQ(outline.GlyphType(), e.Type);
+    EXPECT_EQ(outline.Elements().Count(), e.Elements);
+    const TDoubleRect box = outline.BoundingBox();
+    EXPECT_NEAR(box.Right - box.Left, e.Width, 1);
+  }
+}
+
 TEST_F(ExportCopy, NestedComponentsFlattenOnlyWhenTheSettingAsks) {
   TGlyphContainer* base = Add("base");
   AddSquare(Elements(base), 0, 0, 100, 100);
