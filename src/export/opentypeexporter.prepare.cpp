@@ -168,7 +168,9 @@ void TExportGlyphTraits::Take(TFontContainer& aFont, bool aForceComponents) {
   const auto count = static_cast<size_t>(aFont.Count());
   fGlyphs.assign(count, nullptr);
   fTraits.assign(count, 0);
-  ParallelFor(aFont.Count(), 64, [this, &aFont](int64_t aBegin, int64_t aEnd) {
+  // Pinned with the grain of the copy's passes: a glyph is looked at on the
+  // thread that copied it.
+  ParallelForPinned(aFont.Count(), kGlyphPassGrain, [this, &aFont](int64_t aBegin, int64_t aEnd) {
     for (int64_t i = aBegin; i < aEnd; ++i) {
       const TGlyphContainer* glyph = aFont.Items(int32_t(i));
       fGlyphs[static_cast<size_t>(i)] = glyph;
