@@ -412,10 +412,29 @@ void TOpenTypeExporter::BuildOutlineTables() {
   const TUniVarSequences& sequences = copy.UniVarSequences();
   const int32_t glyphCount = copy.Count();
   TCharacterRange range;
-  TAlongside characterMap([&] { range = BuildCharacterMap(characters, sequences, glyphCount, layout, cmap); });
+  // Its bytes are written there too, where the file's assembly read the
+  // map's entries in the other core's cache; a map that fails to write is
+  // left to fail in the assembly, in turn.
+  TMemoryStream cmapBytes;
+  bool cmapWritten = false;
+  TAlongside characterMap([&] {
+    range = BuildCharacterMap(characters, sequences, glyphCount, layout, cmap);
+    try {
+      cmap.SaveToStream(cmapBytes);
+      cmapWritten = true;
+    } catch (...) {
+      // The assembly writes the map again and raises its error then.
+    }
+  });
   BuildGlyphData();
   CheckAbort();
   characterMap.Wait();
+  if (cmapWritten) {
+    auto written = std::make_unique<TStreamTable>(TTag("cmap"));
+    written->Stream().SetBytes(cmapBytes.Bytes());
+    fFontTables.DeleteTableByName(TTag("cmap"));
+    fFontTables.Add(std::move(written));
+  }
   if (range.Any) {
     fCalculatedProperties.FirstCharacter = int32_t(range.Lowest);
     fCalculatedProperties.LastCharacter = int32_t(range.Highest);
