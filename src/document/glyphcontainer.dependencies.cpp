@@ -6,7 +6,9 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
+#include "document/fontcontainer.parallelcopy.h"
 #include "document/univarsequences.h"
+#include "foundation/threading.parallel.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.unicode.names.h"
 #include "layout/featureset.h"
@@ -352,21 +354,32 @@ void UpdateLinkedMetricsPass(TFontContainer& aFont) {
 
 namespace {
 
-// The member flags a glyph gives; its outlines are walked only when asked.
-void MarkMembersOf(TGlyphContainer& aGlyph, bool aOutlines) {
-  using GF = TGlyphContainerFlag;
-  if (aOutlines)
-    if (TOutlineBase* main = aGlyph.MainOutline(); main && main->Elements().HasComponents())
-      ForEachComponentGlyph(*main, [](TGlyphContainer& aMember, const TOutlineComponent&) {
-        aMember.DoFlagChange({GF::gfIsCompositeGlyphMember}, {});
-      });
+// The glyphs the main outline's components place.
+template <typename TVisit>
+void ForEachMainMember(const TGlyphContainer& aGlyph, TVisit aVisit) {
+  if (const TOutlineBase* main = aGlyph.MainOutline(); main && main->Elements().HasComponents())
+    ForEachComponentGlyph(*main, [&aVisit](TGlyphContainer& aMember, const TOutlineComponent&) { aVisit(aMember); });
+}
+
+bool HasDecorations(const TGlyphContainer& aGlyph) {
+  for (const auto& layer : aGlyph.Layers())
+    if (const TPathDecorations* decorations = layer->GetPathDecorations(); decorations && decorations->Count() > 0)
+      return true;
+  return false;
+}
+
+void MarkColorMembersOf(const TGlyphContainer& aGlyph) {
   for (const TColorGlyph& layer : aGlyph.ColorGlyphs())
-    if (layer.fGlyph) layer.fGlyph->DoFlagChange({GF::gfIsColorGlyphMember}, {});
-  if (!aOutlines) return;
+    if (layer.fGlyph) layer.fGlyph->DoFlagChange({TGlyphContainerFlag::gfIsColorGlyphMember}, {});
+}
+
+// Decorations named after a glyph take it.
+void ResolveDecorationGlyphs(TGlyphContainer& aGlyph) {
   TFontContainer* font = aGlyph.FontContainer();
+  if (!font) return;
   for (const auto& layer : aGlyph.Layers()) {
     TPathDecorations* decorations = layer->GetPathDecorations();
-    if (!decorations || !font) continue;
+    if (!decorations) continue;
     for (int32_t d = 0; d < decorations->Count(); ++d) {
       TPathDecoration* decoration = decorations->Items(d);
       if (decoration->Glyph || decoration->GlyphName().isEmpty()) continue;
@@ -378,14 +391,46 @@ void MarkMembersOf(TGlyphContainer& aGlyph, bool aOutlines) {
 
 }  // namespace
 
-void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph) { MarkMembersOf(aGlyph, true); }
+void UpdateGlyphMemberFlags(TGlyphContainer& aGlyph) {
+  ForEachMainMember(aGlyph, [](TGlyphContainer& aMember) {
+    aMember.DoFlagChange({TGlyphContainerFlag::gfIsCompositeGlyphMember}, {});
+  });
+  MarkColorMembersOf(aGlyph);
+  ResolveDecorationGlyphs(aGlyph);
+}
 
 void UpdateGlyphMemberFlags(TFontContainer& aFont) { UpdateGlyphMemberFlags(aFont, {}); }
 
 void UpdateGlyphMemberFlags(TFontContainer& aFont, const std::function<bool(const TGlyphContainer&)>& aOutlinesMayName) {
   using GF = TGlyphContainerFlag;
   aFont.ClearFlags({GF::gfIsCompositeGlyphMember, GF::gfIsColorGlyphMember, GF::gfUVS});
-  for (TGlyphContainer* glyph : aFont) MarkMembersOf(*glyph, !aOutlinesMayName || aOutlinesMayName(*glyph));
+  // The outlines are read on the worker threads: a look reads its glyph's
+  // layers alone and writes only its run's lists, while no glyph changes.
+  // The flags are set and the decorations resolved here afterwards; a flag
+  // once set stays, and a decoration's glyph is its own glyph's.
+  // Pinned with the grain of the copy's passes: in an export's copy a glyph
+  // is read on the thread that copied it.
+  constexpr int64_t kGrain = kGlyphPassGrain;
+  struct TRun {
+    std::vector<TGlyphContainer*> Members;
+    std::vector<TGlyphContainer*> Decorated;
+  };
+  const int64_t count = aFont.Count();
+  std::vector<TRun> runs(static_cast<size_t>((count + kGrain - 1) / kGrain));
+  ParallelForPinned(count, kGrain, [&](int64_t aBegin, int64_t aEnd) {
+    TRun& run = runs[static_cast<size_t>(aBegin / kGrain)];
+    for (int64_t i = aBegin; i < aEnd; ++i) {
+      TGlyphContainer* glyph = aFont.Items(static_cast<int32_t>(i));
+      if (aOutlinesMayName && !aOutlinesMayName(*glyph)) continue;
+      ForEachMainMember(*glyph, [&run](TGlyphContainer& aMember) { run.Members.push_back(&aMember); });
+      if (HasDecorations(*glyph)) run.Decorated.push_back(glyph);
+    }
+  });
+  for (const TRun& run : runs) {
+    for (TGlyphContainer* member : run.Members) member->DoFlagChange({GF::gfIsCompositeGlyphMember}, {});
+    for (TGlyphContainer* glyph : run.Decorated) ResolveDecorationGlyphs(*glyph);
+  }
+  for (TGlyphContainer* glyph : aFont) MarkColorMembersOf(*glyph);
   TUniVarSequences& sequences = aFont.UniVarSequences();
   for (int32_t i = 0; i < sequences.Count(); ++i) {
     TGlyphContainer* target = sequences.Get(i)->Glyph;

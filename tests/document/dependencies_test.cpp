@@ -14,6 +14,10 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "outline/glyphlayer.h"
+#include "outline/pathdecorations.h"
+#include "foundation/threading.parallel.h"
+#include "support/fontfiles.h"
 
 using namespace qm;
 using GS = TGlyphContainerState;
@@ -160,6 +164,49 @@ TEST_F(Dependencies, ConnectionsClearOnlyTheLayerThatUsesItsOwnGlyph) {
   EXPECT_EQ(a->MainOutline()->NumberOfContours(), 1);
   EXPECT_TRUE(second->Outline().Elements().IsEmpty());
   doc.EndUpdate();
+}
+
+// The font-wide member flags read the outlines on several threads; the
+// flags a real font's composites give, and the glyphs decorations named in
+// glyphs spread over the font take, are those of a pass made on one thread
+// (inside a parallel body every step runs inline).
+TEST(MemberFlagsOfRealFonts, SeveralThreadsGiveTheFlagsOfOneThread) {
+  int members = 0;
+  const auto check = [&](TFontContainer& doc) {
+    ASSERT_GT(doc.Count(), 200);
+    doc.BeginUpdate();
+    std::vector<TPathDecoration*> named;
+    for (int32_t g = 5; g < doc.Count(); g += 301) {
+      TPathDecoration* decoration = doc.Items(g)->Layers().DefaultMaster()->PathDecorations().Add();
+      decoration->SetGlyphName(doc.Items(g / 2)->Name());
+      named.push_back(decoration);
+    }
+    const auto state = [&doc, &named] {
+      std::vector<QString> result;
+      for (const TGlyphContainer* glyph : doc)
+        result.push_back(glyph->Name() + QLatin1Char(' ') +
+                         QString::number(glyph->HasFlag(TGlyphContainerFlag::gfIsCompositeGlyphMember)) +
+                         QString::number(glyph->HasFlag(TGlyphContainerFlag::gfUVS)));
+      for (const TPathDecoration* decoration : named)
+        result.push_back(decoration->Glyph ? decoration->Glyph->GlyphName() : QStringLiteral("-"));
+      return result;
+    };
+    UpdateGlyphMemberFlags(doc);
+    const std::vector<QString> spread = state();
+    for (TPathDecoration* decoration : named) decoration->Glyph = nullptr;
+    qmtest::OnOneThread([&doc] { UpdateGlyphMemberFlags(doc); });
+    const std::vector<QString> inTurn = state();
+    doc.EndUpdate(false);
+    EXPECT_EQ(spread, inTurn);
+    for (TPathDecoration* decoration : named) EXPECT_NE(decoration->Glyph, nullptr);
+    for (const TGlyphContainer* glyph : doc) members += glyph->HasFlag(TGlyphContainerFlag::gfIsCompositeGlyphMember);
+  };
+  const int read = qmtest::ForEachInstalledFont({"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                                 "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+                                                check);
+  if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+  EXPECT_GT(members, 20);
+  if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads: the step ran on one thread";
 }
 
 TEST_F(Dependencies, MemberFlagsAndUseMyMetrics) {
