@@ -1,19 +1,16 @@
 #include "foundation/threading.alongside.h"
 
 #include "foundation/threading.parallel.h"
+#include "foundation/threading.threadex.h"
 #include "foundation/utils.busyflag.h"
 
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <utility>
 
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
 namespace qm {
 
@@ -81,13 +78,7 @@ class TSideThread {
 
  private:
   void Loop(int aIndex) noexcept {
-#ifdef __linux__
-    char name[16];
-    std::snprintf(name, sizeof name, "qm-alongside-%d", aIndex);
-    pthread_setname_np(pthread_self(), name);
-#else
-    (void)aIndex;
-#endif
+    NameCurrentThread(QStringLiteral("qm-alongside-%1").arg(aIndex));
     std::unique_lock<std::mutex> lock(fMutex);
     for (;;) {
       fWake.wait(lock, [this] { return fStop || fTask; });

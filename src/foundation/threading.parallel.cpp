@@ -1,20 +1,17 @@
 #include "foundation/threading.parallel.h"
 
+#include "foundation/threading.threadex.h"
 #include "foundation/utils.busyflag.h"
 
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
-#include <cstdio>
 #include <exception>
 #include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <pthread.h>
-#endif
 
 namespace qm {
 
@@ -182,11 +179,7 @@ class TPool {
 
  private:
   void WorkerLoop(int aIndex) noexcept {
-#ifdef __linux__
-    char name[16];
-    std::snprintf(name, sizeof name, "qm-parallel-%d", aIndex);
-    pthread_setname_np(pthread_self(), name);
-#endif
+    NameCurrentThread(QStringLiteral("qm-parallel-%1").arg(aIndex));
     tParticipant = aIndex + 1;
     uint64_t seen = 0;
     std::unique_lock<std::mutex> lock(fMutex);
