@@ -125,7 +125,9 @@ TEST(ExtensionLookups, DamagedExtensionSubtablesEndInAnErrorAndAddNoSubtable) {
     TMemoryStream stream(c.bytes);
     std::unique_ptr<TAbstractFeatureSetLookupSub> sub(wrapper.CreateSubTable());
     EXPECT_THROW(sub->LoadFromFontStream(stream), Exception) << c.what;
-    if (wrapper.Table()) EXPECT_EQ(wrapper.Table()->SubTables().Count(), 0) << c.what;
+    if (wrapper.Table()) {
+      EXPECT_EQ(wrapper.Table()->SubTables().Count(), 0) << c.what;
+    }
   }
 }
 

@@ -567,8 +567,11 @@ TEST(MarkToBase, AutoClassGathersSingleGlyphClassesPerSide) {
   ASSERT_EQ(sub->Pairs().Count(), 3);
   EXPECT_EQ(sub->Pairs().Items(0)->AnchorClass(), bottom);
   // Each merged class keeps the anchor class of its marks.
-  for (const auto& pair : sub->Pairs())
-    if (pair->MarkClass() == sub->Mark()[1]) EXPECT_EQ(pair->AnchorClass(), top);
+  for (const auto& pair : sub->Pairs()) {
+    if (pair->MarkClass() == sub->Mark()[1]) {
+      EXPECT_EQ(pair->AnchorClass(), top);
+    }
+  }
 }
 
 TEST(MarkToBase, BreakClassGivesSingleGlyphClassesWithTheClassesPair) {

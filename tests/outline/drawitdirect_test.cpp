@@ -145,7 +145,9 @@ TEST(DrawItDirect, OpenContoursAreStrokedFilledOrLeftToTheLineByMode) {
     o.PenWidth = 3;
     o.StrokeWidth = 3;
     const QImage image = s.Draw(o, At(10.5f, 110.5f));
-    if (c.onSide != 0) EXPECT_EQ(Px(image, 10, 60), c.onSide) << c.name;
+    if (c.onSide != 0) {
+      EXPECT_EQ(Px(image, 10, 60), c.onSide) << c.name;
+    }
     EXPECT_EQ(Px(image, 60, 60), c.inside) << c.name;
   }
 }

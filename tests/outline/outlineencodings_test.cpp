@@ -330,7 +330,9 @@ TEST(GlyphRecordRead, TruncatedRecordsFailAtTheFieldThatRunsShortAndMakeNoPath) 
           EXPECT_LT(at, full.size());
           EXPECT_GT(at + needs, n);
         }
-        if (list == &simple) EXPECT_TRUE(out.IsEmpty());
+        if (list == &simple) {
+          EXPECT_TRUE(out.IsEmpty());
+        }
       }
     }
 }
