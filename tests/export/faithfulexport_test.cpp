@@ -1,0 +1,275 @@
+// A font opened as a fresh user opens it and exported with the plain options
+// keeps what it says: faithful_export_oracle.py compares source and export
+// table by table (names, style values, post, GDEF classes, composite flags,
+// metrics, cmap, MATH, CFF names) and shapes both with hb-shape. A few fonts
+// in CI; every installed font under the ctest label fontsweep.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMap>
+#include <iostream>
+#include <memory>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
+#include "export/exportthreads.h"
+#include "foundation/applicationsettings.h"
+#include "support/fontfiles.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+using qmtest::InstalledTool;
+using qmtest::RunProgram;
+
+namespace {
+
+// The application settings of a fresh user while it lives; those before
+// come back after.
+class TFreshUserSettings {
+ public:
+  TFreshUserSettings() {
+    Copy(AppSettings(), fSaved);
+    Copy(TAppSettings(), AppSettings());
+  }
+  ~TFreshUserSettings() { Copy(fSaved, AppSettings()); }
+  TFreshUserSettings(const TFreshUserSettings&) = delete;
+  TFreshUserSettings& operator=(const TFreshUserSettings&) = delete;
+
+ private:
+  static void Copy(const TAppSettings& aFrom, TAppSettings& aTo) {
+#define QM_COPY_SETTING(Type, Name, Default) aTo.Name = aFrom.Name;
+    QM_APP_SETTINGS_MEMBERS(QM_COPY_SETTING)
+#undef QM_COPY_SETTING
+  }
+
+  TAppSettings fSaved;
+};
+
+// The reference data the program loads at start-up (glyph names of the
+// friendly renaming and of PostScript outputs).
+class TReferenceData {
+ public:
+  TReferenceData() { fModule.InitFontData(); }
+
+ private:
+  TdmGlobalNon fModule;
+};
+
+// What the oracle found: category -> its line; or why it could not say.
+struct TComparison {
+  QString Failure;
+  QMap<QString, QString> Differences;
+};
+
+QString Shorten(const QString& aText) { return aText.size() > 600 ? aText.left(600) + QStringLiteral("...") : aText; }
+
+// The font opened as the program opens it for a fresh user, exported on the
+// export thread with the plain options in its own outline format, and the
+// export compared with the source.
+TComparison CompareExport(const QString& aPath) {
+  TComparison result;
+  const QString python = InstalledTool(QStringLiteral("python3"));
+  try {
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames =
+        AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
+    importer.ImportFromFile(aPath);
+    TTrueTypeFontExportThread thread(doc, nullptr);
+    thread.SetExportToStream(true);
+    thread.Options().ExportAsCFF = importer.FontWasCFF();
+    thread.Start();
+    if (!thread.WaitFor(1800000)) {
+      result.Failure = QStringLiteral("the export thread did not end");
+      return result;
+    }
+    if (thread.FinishedState() != TProgressThreadState::tfCompleted) {
+      result.Failure = QStringLiteral("export: ") + Shorten(thread.FinishedText());
+      return result;
+    }
+    const QString base = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".faithful"));
+    const QString out = base + thread.Options().FileExtension();
+    qmtest::WriteFile(out, thread.Stream().Bytes());
+    // The source glyph each exported glyph was made from: the document
+    // keeps the source's glyph order, the copy the document's names, or
+    // for CFF their release names.
+    QHash<QString, int> byName, byReleaseName;
+    for (TGlyphContainer* glyph : doc) {
+      byName.insert(glyph->Name(), glyph->GlyphIndex());
+      byReleaseName.insert(glyph->ReleaseName(), glyph->GlyphIndex());
+    }
+    const QHash<QString, int>& first = importer.FontWasCFF() ? byReleaseName : byName;
+    const QHash<QString, int>& second = importer.FontWasCFF() ? byName : byReleaseName;
+    QByteArray map;
+    for (TGlyphContainer* glyph : thread.Exporter().FontCopy())
+      map += QByteArray::number(first.value(glyph->Name(), second.value(glyph->Name(), -1))) + '\n';
+    const QString mapPath = base + QStringLiteral(".glyphmap.txt");
+    qmtest::WriteFile(mapPath, map);
+    QString output;
+    if (RunProgram(python, {qmtest::FixturePath(QStringLiteral("faithful_export_oracle.py")), aPath, out, mapPath},
+                   &output) != 0) {
+      result.Failure = QStringLiteral("oracle: ") + Shorten(output);
+      return result;
+    }
+    for (const QString& line : output.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+      if (line == QStringLiteral("OK")) continue;
+      result.Differences.insert(line.section(QLatin1Char(':'), 0, 0), Shorten(line));
+    }
+  } catch (const Exception& e) {
+    result.Failure = QStringLiteral("raised: ") + Shorten(e.Message());
+  } catch (const std::exception& e) {
+    result.Failure = QStringLiteral("raised: ") + Shorten(QString::fromLocal8Bit(e.what()));
+  }
+  return result;
+}
+
+bool HaveOracle() {
+  return !InstalledTool(QStringLiteral("python3")).isEmpty() && !InstalledTool(QStringLiteral("hb-shape")).isEmpty();
+}
+
+// Differences still open on main, by font and category, with the fault
+// that makes them: each leaves this list when its fix lands.
+struct TKnownDifference {
+  const char* Font;
+  const char* Category;
+  const char* Fault;
+};
+const char* const kNames = "Names and style values of every static font are lost";
+const char* const kGdef = "GDEF glyph classes are recomputed instead of kept";
+const char* const kComposite = "Composite flags cleared";
+const char* const kMath = "MATH is corrupted when glyphs are removed";
+const char* const kEmptyScript = "The GPOS part of the split leaves out a script without positioning features";
+const std::vector<TKnownDifference> kKnownDifferences = {
+    {"DejaVuSans-Bold", "names", kNames},
+    {"DejaVuSansMono", "names", kNames},
+    {"DejaVuMathTeXGyre", "names", kNames},
+    {"NotoSerif-Regular", "names", kNames},
+    {"NotoSansSignWriting-Regular", "names", kNames},
+    {"AnnapurnaSIL-Regular", "names", kNames},
+    {"Cantarell-Bold", "names", kNames},
+    {"LiberationSans-Regular", "names", kNames},
+    {"CharisSIL-Regular", "names", kNames},
+    {"DejaVuSans-Bold", "os2", kNames},
+    {"DejaVuSansMono", "os2", kNames},
+    {"DejaVuMathTeXGyre", "os2", kNames},
+    {"NotoSerif-Regular", "os2", kNames},
+    {"NotoSansSignWriting-Regular", "os2", kNames},
+    {"AnnapurnaSIL-Regular", "os2", kNames},
+    {"Cantarell-Bold", "os2", kNames},
+    {"LiberationSans-Regular", "os2", kNames},
+    {"CharisSIL-Regular", "os2", kNames},
+    {"DejaVuSans-Bold", "head", kNames},
+    {"Cantarell-Bold", "head", kNames},
+    {"DejaVuSansMono", "post", kNames},
+    {"Cantarell-Bold", "cff", kNames},
+    {"NotoSerif-Regular", "gdef-classes", kGdef},
+    {"NotoSansSignWriting-Regular", "gdef-classes", kGdef},
+    {"AnnapurnaSIL-Regular", "gdef-classes", kGdef},
+    {"Cantarell-Bold", "gdef-classes", kGdef},
+    {"DejaVuSans-Bold", "gdef-markattach", kGdef},
+    {"AnnapurnaSIL-Regular", "gdef-markattach", kGdef},
+    {"LiberationSans-Regular", "gdef-markattach", kGdef},
+    {"CharisSIL-Regular", "gdef-markattach", kGdef},
+    {"NotoSansSignWriting-Regular", "shaping", kGdef},
+    {"AnnapurnaSIL-Regular", "shaping", kGdef},
+    {"Cantarell-Bold", "shaping", kGdef},
+    {"DejaVuSans-Bold", "glyf-components", kComposite},
+    {"DejaVuSansMono", "glyf-components", kComposite},
+    {"NotoSerif-Regular", "glyf-components", kComposite},
+    {"LiberationSans-Regular", "glyf-components", kComposite},
+    {"CharisSIL-Regular", "glyf-components", kComposite},
+    {"DejaVuMathTeXGyre", "math", kMath},
+    {"DejaVuSansMono", "shaping", kEmptyScript},
+    {"LiberationSans-Regular", "shaping", kEmptyScript},
+};
+
+const char* KnownFault(const QString& aFont, const QString& aCategory) {
+  for (const TKnownDifference& known : kKnownDifferences)
+    if (aFont == QLatin1String(known.Font) && aCategory == QLatin1String(known.Category)) return known.Fault;
+  return nullptr;
+}
+
+}  // namespace
+
+class FaithfulExport : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FaithfulExport, KeepsWhatTheFontSays) {
+  const QString path = QString::fromLatin1(GetParam());
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
+  if (!HaveOracle()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  TFreshUserSettings settings;
+  TReferenceData data;
+  const TComparison comparison = CompareExport(path);
+  ASSERT_TRUE(comparison.Failure.isEmpty()) << comparison.Failure.toStdString();
+  const QString font = QFileInfo(path).completeBaseName();
+  for (auto it = comparison.Differences.cbegin(); it != comparison.Differences.cend(); ++it) {
+    if (const char* fault = KnownFault(font, it.key()))
+      std::cout << "[known: " << fault << "] " << it.value().toStdString() << std::endl;
+    else
+      ADD_FAILURE() << it.value().toStdString();
+  }
+  for (const TKnownDifference& known : kKnownDifferences)
+    if (font == QLatin1String(known.Font) && !comparison.Differences.contains(QLatin1String(known.Category)))
+      std::cout << "[passes now, leave it off the known list] " << known.Category << std::endl;
+}
+
+// One font of each kind the faults touched: bold and monospaced style
+// values, a math font without glyph classes, classes with mark attachment
+// classes, many marks, CFF, and composites with metrics and rounding flags.
+INSTANTIATE_TEST_SUITE_P(Fonts, FaithfulExport,
+                         ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+                                           "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                           "/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf",
+                                           "/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf",
+                                           "/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf",
+                                           "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+                                           "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf"),
+                         qmtest::FontFileTestName);
+
+// Every installed font, run before a release: ctest -L fontsweep (its shards
+// side by side). Each font's result is printed as it comes; the list and
+// the count of fonts per category that differs go to
+// fontsweep-faithful-<shard>.txt in the output folder.
+TEST(FaithfulExportSweep, EveryInstalledFont) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  if (!HaveOracle()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  TFreshUserSettings settings;
+  TReferenceData data;
+  const qmtest::TSweepShard shard = qmtest::SweepShard(qmtest::InstalledFontFiles());
+  ASSERT_FALSE(shard.Fonts.isEmpty());
+  QStringList report, failed;
+  QMap<QString, int> byCategory;
+  for (const QString& path : shard.Fonts) {
+    const TComparison comparison = CompareExport(path);
+    QStringList lines;
+    if (!comparison.Failure.isEmpty()) {
+      lines << comparison.Failure;
+      ++byCategory[QStringLiteral("export or oracle failed")];
+    }
+    for (auto it = comparison.Differences.cbegin(); it != comparison.Differences.cend(); ++it) {
+      lines << it.value();
+      ++byCategory[it.key()];
+    }
+    report << path + (lines.isEmpty() ? QStringLiteral(": ok")
+                                      : QStringLiteral(": FAILED\n  ") + lines.join(QStringLiteral("\n  ")));
+    std::cout << "[sweep] " << report.last().toStdString() << std::endl;
+    if (!lines.isEmpty()) failed << path;
+  }
+  report << QStringLiteral("%1 fonts, %2 passed, %3 failed")
+                .arg(shard.Fonts.size())
+                .arg(shard.Fonts.size() - failed.size())
+                .arg(failed.size());
+  for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
+    report << QStringLiteral("  %1: %2 fonts").arg(it.key()).arg(it.value());
+  QFile file(qmtest::OutputPath(QStringLiteral("fontsweep-faithful-%1.txt").arg(shard.Index)));
+  if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) file.write(report.join(QLatin1Char('\n')).toUtf8() + '\n');
+  EXPECT_TRUE(failed.isEmpty()) << failed.join(QLatin1Char('\n')).toStdString();
+}
