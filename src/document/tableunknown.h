@@ -4,6 +4,14 @@
 
 namespace qm {
 
+// Whether an sfnt may carry a table of this tag: each of the four
+// characters, padded with blanks, from space to tilde (0x20..0x7E).
+bool IsValidTableTag(const TTag& aTag);
+
+// Whether a kept table of this tag names glyphs by their index or holds a
+// record per glyph: its bytes stand only while the glyph order does.
+bool NamesGlyphsByIndex(const TTag& aTag);
+
 class TTableUnknown : public TTableStream {
  public:
   using TTableStream::TTableStream;
@@ -15,6 +23,8 @@ class TUnknownTables : public TTableStreamList<TTableUnknown> {
   TTableUnknown* TableByTag(const TTag& aTag) const;
   // Removes every table with the tag.
   void RemoveTable(const TTag& aTag);
+  // The first table that names glyphs by their index, or nullptr.
+  TTableUnknown* FirstNamingGlyphs() const;
 };
 
 }  // namespace qm

@@ -136,8 +136,12 @@ class TOpenTypeExporter : public TObjectEx {
   TFontMaster* MasterAt(const QList<double>& aCoordinates);
   void PrepareFont();
   // One round of removing the glyphs this export leaves out; answers whether
-  // the glyphs' member flags are still right for the next round.
-  bool RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits);
+  // the glyphs' member flags are still right for the next round. aUnusedKept
+  // counts the unused glyphs that stay for a kept table naming glyph ids.
+  bool RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits, int32_t& aUnusedKept);
+  // Whether the copy's glyphs stand as they were copied, so that the glyph
+  // ids of its kept tables still mean the same glyphs.
+  bool KeepsGlyphOrder() const;
   void RemoveOverlaps();
   // The outlines as the table builders take them: valid names, no hybrids,
   // one curve kind, no smart components.
@@ -172,6 +176,8 @@ class TOpenTypeExporter : public TObjectEx {
   void BuildVariationTables();
   void FinishLayoutTables();
   void AddUnknownTables();
+  // False, with a warning, for a kept table whose tag no sfnt may carry.
+  bool CheckKeptTag(const TTag& aTag);
   bool IsTrueType() const { return !fOptions.ExportAsCFF; }
   bool IncludesInstructions() const;
 
@@ -185,6 +191,9 @@ class TOpenTypeExporter : public TObjectEx {
   bool fSourceTaken = false;
   TFontContainer& fFontContainerOrg;               // *fOwnedSource or the caller's
   std::unique_ptr<TFontContainer> fFontContainer;
+  // The copy's glyphs as it was made (stable ids), the order the kept
+  // tables' glyph ids were written for.
+  std::vector<int64_t> fKeptGlyphOrder;
   TAbstractTTFExportOptions& fOptions;
   std::vector<TVarInstance*> fVarInstances;  // of the source
   TFontMaster* fMasterDst = nullptr;

@@ -14,6 +14,7 @@
 #include "document/fontcontainer.parallelcopy.h"
 #include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.dependencies.h"
+#include "document/tableunknown.h"
 #include "export/opentypeexporter.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/utils.format.h"
@@ -263,6 +264,9 @@ void TOpenTypeExporter::PrepareFontCopy(bool aSoleOutput) {
     fFontContainer->CloneFrom(fFontContainerOrg);
   }
   if (fFontContainer->Count() == 0) throw FontException(QStringLiteral("Can't save font files with zero glyphs."));
+  fKeptGlyphOrder.clear();
+  fKeptGlyphOrder.reserve(size_t(fFontContainer->Count()));
+  for (const TGlyphContainer* glyph : *fFontContainer) fKeptGlyphOrder.push_back(glyph->StableId());
   if (AppSettings().FontExportForceNotdef) ForceNotdef();
 }
 
@@ -348,9 +352,26 @@ void TOpenTypeExporter::PrepareInstance(TVarInstance& aInstance) {
   PrepareFont();
 }
 
-bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits) {
+bool TOpenTypeExporter::KeepsGlyphOrder() const {
+  const TFontContainer& copy = *fFontContainer;
+  if (copy.Count() != int32_t(fKeptGlyphOrder.size())) return false;
+  for (int32_t i = 0; i < copy.Count(); ++i)
+    if (copy.Items(i)->StableId() != fKeptGlyphOrder[size_t(i)]) return false;
+  return true;
+}
+
+bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyphTraits& aTraits,
+                                             int32_t& aUnusedKept) {
   TFontContainer& copy = *fFontContainer;
   const bool unused = AppSettings().FontExportExcludeUnusedGlyphs;
+  // A kept table naming glyph ids (MATH variants, bitmap strikes) is copied
+  // as it is, which holds only while every glyph stays where it was: glyphs
+  // only it uses are then not unused. Once the order changed, or a glyph
+  // leaves this export, the table is left out and unused glyphs go.
+  bool keepUnused = unused && copy.UnknownTables().FirstNamingGlyphs() && KeepsGlyphOrder();
+  for (const TGlyphContainer* glyph : copy)
+    if (keepUnused && !IsGlyphExported(*glyph)) keepUnused = false;
+  aUnusedKept = 0;
   copy.BeginUpdate();
   if (unused) {
     // Whether a glyph is used follows from the composites, colour layers,
@@ -365,14 +386,20 @@ bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyp
   // The member flags stay right when no glyph that leaves makes another a
   // member: its composites and colour layers name no glyph that stays.
   bool memberFlagsKept = true;
-  for (TGlyphContainer* glyph : copy)
-    if (!IsGlyphExported(*glyph) || (unused && !glyph->IsUsed())) {
-      glyph->MarkForDeletion();
-      any = true;
-      if (memberFlagsKept && ((aTraits.MayHave(*glyph, otComponents) && HasMembers(*glyph)) ||
-                              !glyph->ColorGlyphs().IsEmpty()))
-        memberFlagsKept = false;
+  for (TGlyphContainer* glyph : copy) {
+    if (IsGlyphExported(*glyph)) {
+      if (!unused || glyph->IsUsed()) continue;
+      if (keepUnused) {
+        ++aUnusedKept;
+        continue;
+      }
     }
+    glyph->MarkForDeletion();
+    any = true;
+    if (memberFlagsKept &&
+        ((aTraits.MayHave(*glyph, otComponents) && HasMembers(*glyph)) || !glyph->ColorGlyphs().IsEmpty()))
+      memberFlagsKept = false;
+  }
   if (any) {
     // A composite keeps its outline when its base leaves the font. Only a
     // glyph with a member among the leaving ones has anything to decompose:
@@ -466,10 +493,15 @@ void TOpenTypeExporter::PrepareFont() {
   // that left had members.
   int32_t before = -1;
   bool memberFlagsKnown = false;
+  int32_t unusedKept = 0;
   while (before != copy.Count()) {
     before = copy.Count();
-    memberFlagsKnown = RemoveExcludedGlyphs(memberFlagsKnown, traits);
+    memberFlagsKnown = RemoveExcludedGlyphs(memberFlagsKnown, traits, unusedKept);
   }
+  if (unusedKept > 0)
+    fWarnings << QStringLiteral("%1 unused glyphs were kept: the kept table \"%2\" names glyphs by their index.")
+                     .arg(unusedKept)
+                     .arg(TagToString(copy.UnknownTables().FirstNamingGlyphs()->TableTag()));
   if (copy.Count() == 0)
     throw FontException(
         QStringLiteral("There are no glyphs included for this export. Can't save font files without glyphs."));

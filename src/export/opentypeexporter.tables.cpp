@@ -295,7 +295,11 @@ TCharacterRange BuildCharacterMap(const TCharacterList& aCharacters, const TUniV
                                   int32_t aGlyphCount, const TCmapLayout& aLayout, TTableCmap& aCmap) {
   aCmap.Clear();
   TCharacterRange range;
-  if (aCharacters.Count() == 0) return range;
+  if (aCharacters.Count() == 0) {
+    // A map without subtables is no valid map: one that maps nothing.
+    aCmap.AddNewPlatform(3, aLayout.Symbol ? 0 : 1);
+    return range;
+  }
   int64_t highest = 0, lowest = std::numeric_limits<int64_t>::max();
   for (const auto& c : aCharacters) {
     highest = std::max(highest, c->Codepoint());
@@ -694,6 +698,7 @@ void TOpenTypeExporter::AddHintingTables() {
   if (!IncludesInstructions()) return;
   THintingTables& hinting = fFontContainer->HintingTables();
   for (int32_t i = 0; i < hinting.Count(); ++i) {
+    if (!CheckKeptTag(hinting.Get(i)->TableTag())) continue;
     auto table = std::make_unique<TStreamTable>(hinting.Get(i)->TableTag());
     table->Assign(*hinting.Get(i));
     fFontTables.Add(std::move(table));
@@ -913,14 +918,30 @@ std::unique_ptr<TTableName> TOpenTypeExporter::MakeNameTable() const {
   return name;
 }
 
+bool TOpenTypeExporter::CheckKeptTag(const TTag& aTag) {
+  if (IsValidTableTag(aTag)) return true;
+  fWarnings << QStringLiteral("The kept table with the tag 0x%1 was left out: a table tag is four characters from "
+                              "space to tilde.")
+                   .arg(TagToUInt32(aTag), 8, 16, QLatin1Char('0'));
+  return false;
+}
+
 void TOpenTypeExporter::AddUnknownTables() {
+  const bool sameOrder = KeepsGlyphOrder();
   TUnknownTables& unknown = fFontContainer->UnknownTables();
   for (int32_t i = 0; i < unknown.Count(); ++i) {
     TTableUnknown& kept = *unknown.Get(i);
+    if (!CheckKeptTag(kept.TableTag())) continue;
+    const QString tag = QString::fromLatin1(kept.TableTag().Data(), kept.TableTag().Length());
     if (fFontTables.TableByName(kept.TableTag())) {
       // A table this export builds wins over a stale copy of it.
-      fWarnings << QStringLiteral("The kept table \"%1\" was replaced by the one this export builds.")
-                       .arg(QString::fromLatin1(kept.TableTag().Data(), kept.TableTag().Length()));
+      fWarnings << QStringLiteral("The kept table \"%1\" was replaced by the one this export builds.").arg(tag);
+      continue;
+    }
+    if (!sameOrder && NamesGlyphsByIndex(kept.TableTag())) {
+      fWarnings << QStringLiteral("The kept table \"%1\" was left out: it names glyphs by their index, and this "
+                                  "export removed or moved glyphs.")
+                       .arg(tag);
       continue;
     }
     auto table = std::make_unique<TStreamTable>(kept.TableTag());

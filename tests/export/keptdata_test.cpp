@@ -1,0 +1,194 @@
+// What an export writes of the data it copies without parsing, and of a font
+// with nothing to map: a kept table that names glyphs by their index (MATH)
+// comes out naming the same glyphs or not at all, a kept table whose tag no
+// sfnt may carry is left out, and a font without characters gets a character
+// map that maps nothing. Each export passes ots-sanitize, and fontTools reads
+// its MATH as the source's.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <functional>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "export/exporttestsupport.h"
+#include "export/opentypeexporter.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "layout/tablerwtestsupport.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
+const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+bool ToolsPresent() { return QFileInfo::exists(kPython) && QFileInfo::exists(kOts); }
+
+QString Fixture(const char* aName) {
+  return qmtest::FixturePath(QStringLiteral("keptglyphids/") + QString::fromLatin1(aName));
+}
+
+QStringList Tags(const QByteArray& aFont) {
+  QStringList tags;
+  for (const auto& t : qmtest::ReadSfntTables(aFont)) tags << QString::fromLatin1(t.Tag);
+  return tags;
+}
+
+// fontTools' dump of the font's MATH, with the glyphs it names by name.
+QString MathOf(const QString& aPath) {
+  const tablerwtest::TToolRun run = tablerwtest::RunTool(kPython, {Fixture("math_oracle.py"), aPath});
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  return run.Output;
+}
+
+// The export saved as a file that ots-sanitize passed without a word of
+// warning; its path.
+QString Sanitized(const QByteArray& aFont, const QString& aName) {
+  const QString path = tablerwtest::SaveFile(qmtest::TestOutputPath(aName), aFont);
+  EXPECT_FALSE(path.isEmpty());
+  const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path, path + QStringLiteral(".ots")});
+  EXPECT_EQ(ots.ExitCode, 0) << aName.toStdString() << ": " << ots.Output.toStdString();
+  EXPECT_FALSE(ots.Output.contains(QStringLiteral("WARNING")))
+      << aName.toStdString() << ": " << ots.Output.toStdString();
+  return path;
+}
+
+// With the application's defaults: unused glyphs excluded, .notdef forced.
+class KeptData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    AppSettings().FontExportExcludeUnusedGlyphs = true;
+    AppSettings().FontExportForceNotdef = true;
+  }
+  void TearDown() override {
+    AppSettings().FontExportExcludeUnusedGlyphs = fExcludeUnused;
+    AppSettings().FontExportForceNotdef = fForceNotdef;
+  }
+
+  // The font opened with its own names and exported, with glyph names, by
+  // one exporter whose warnings are kept.
+  QByteArray Export(const QString& aPath) { return Export(doc, aPath, {}); }
+  QByteArray Export(TFontContainer& aDoc, const QString& aPath, const std::function<void(TFontContainer&)>& aEdit) {
+    qmtest::ImportWithSourceNames(aDoc, aPath);
+    if (aEdit) aEdit(aDoc);
+    options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+    TOpenTypeExporter exporter(aDoc, options);
+    TMemoryStream out;
+    exporter.ExportToStream(out);
+    warnings = exporter.Warnings();
+    glyphCount = exporter.FontCopy().Count();
+    return out.Bytes();
+  }
+
+  TFontContainer doc;
+  TCustomTTFExportOptions options;
+  QStringList warnings;
+  int glyphCount = 0;
+
+ private:
+  const bool fExcludeUnused = AppSettings().FontExportExcludeUnusedGlyphs;
+  const bool fForceNotdef = AppSettings().FontExportForceNotdef;
+};
+
+}  // namespace
+
+// integral.big and parenleft.big are used by MATH alone; parenleft.big is
+// the last glyph. Removed as unused, they left MATH naming parenleft for
+// integral and a glyph past the end.
+TEST_F(KeptData, GlyphsOnlyMathNamesStayAndMathNamesTheSameGlyphs) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QByteArray font = Export(Fixture("math.ttf"));
+  EXPECT_EQ(glyphCount, 6);
+  EXPECT_TRUE(Tags(font).contains(QStringLiteral("MATH")));
+  const QString path = Sanitized(font, QStringLiteral("math.ttf"));
+  const QString source = MathOf(Fixture("math.ttf"));
+  EXPECT_TRUE(source.contains(QStringLiteral("parenleft.big")));
+  EXPECT_EQ(MathOf(path), source);
+  ASSERT_EQ(warnings.size(), 1) << warnings.join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(warnings[0], QStringLiteral("2 unused glyphs were kept: the kept table \"MATH\" names glyphs by their "
+                                        "index."));
+}
+
+// A glyph that leaves by its export flags, or a .notdef put in front of an
+// encoded first glyph, changes the ids MATH was written for: it is left out,
+// says so, and unused glyphs leave as without it.
+TEST_F(KeptData, MathIsLeftOutWhenTheGlyphOrderChanges) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  struct Case {
+    const char* Name;
+    std::function<void(TFontContainer&)> Edit;
+    int Glyphs;
+  };
+  const Case cases[] = {
+      {"export flags",
+       [](TFontContainer& aDoc) {
+         aDoc.BeginUpdate();
+         aDoc.Items(2)->SetExportOptions(TGlyphExportOptions{});  // integral.big
+         aDoc.EndUpdate();
+       },
+       4},
+      {".notdef inserted",
+       [](TFontContainer& aDoc) {
+         aDoc.BeginUpdate();
+         aDoc.Items(0)->SetName(QStringLiteral("box"));
+         aDoc.AddCharacters({0x25A1}, 0);
+         aDoc.EndUpdate();
+       },
+       5},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer source;
+    const QByteArray font = Export(source, Fixture("math.ttf"), c.Edit);
+    EXPECT_EQ(glyphCount, c.Glyphs);
+    EXPECT_FALSE(Tags(font).contains(QStringLiteral("MATH")));
+    Sanitized(font, QStringLiteral("math.ttf"));
+    EXPECT_EQ(warnings, QStringList{QStringLiteral("The kept table \"MATH\" was left out: it names glyphs by their "
+                                                   "index, and this export removed or moved glyphs.")});
+  }
+}
+
+// A real math font: the glyphs its MATH names keep their ids.
+TEST_F(KeptData, DejaVuSansKeepsItsMath) {
+  if (!ToolsPresent() || !QFileInfo::exists(kDejaVuSans)) GTEST_SKIP() << "tools or DejaVuSans.ttf are missing";
+  const QByteArray font = Export(kDejaVuSans);
+  ASSERT_TRUE(Tags(font).contains(QStringLiteral("MATH")));
+  const QString path = Sanitized(font, QStringLiteral("DejaVuSans.ttf"));
+  EXPECT_EQ(MathOf(path), MathOf(kDejaVuSans));
+}
+
+// A font whose cmap maps nothing was written with a cmap of no subtables.
+TEST_F(KeptData, AFontWithoutCharactersGetsACmapThatMapsNothing) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  // Nothing uses A either: it stays only when unused glyphs do.
+  AppSettings().FontExportExcludeUnusedGlyphs = false;
+  const QByteArray font = Export(Fixture("nomapping.ttf"));
+  ASSERT_EQ(doc.Characters().Count(), 0);
+  Sanitized(font, QStringLiteral("nomapping.ttf"));
+  for (const auto& t : qmtest::ReadSfntTables(font))
+    if (t.Tag == "cmap") {
+      // Version 0, one subtable (3,1) of format 4 with the closing segment alone.
+      ASSERT_GE(t.Data.size(), 12);
+      EXPECT_EQ(qmtest::Hex(t.Data.left(12)), QStringLiteral("00 00 00 01 00 03 00 01 00 00 00 0C"));
+      EXPECT_EQ(qmtest::Hex(t.Data.mid(12, 2)), QStringLiteral("00 04"));
+    }
+}
+
+// A kept table whose tag holds a control character: the import keeps it,
+// the export leaves it out and says so; the other kept table stays.
+TEST_F(KeptData, AKeptTableWithAnInvalidTagIsLeftOut) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  const QByteArray font = Export(Fixture("badtag.ttf"));
+  Sanitized(font, QStringLiteral("badtag.ttf"));
+  const QStringList tags = Tags(font);
+  EXPECT_TRUE(tags.contains(QStringLiteral("zzzz"))) << tags.join(QLatin1Char(' ')).toStdString();
+  EXPECT_FALSE(tags.contains(QStringLiteral("zz\x01z")));
+  EXPECT_EQ(warnings, QStringList{QStringLiteral("The kept table with the tag 0x7a7a017a was left out: a table tag "
+                                                 "is four characters from space to tilde.")});
+}
