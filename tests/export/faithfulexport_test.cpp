@@ -143,7 +143,6 @@ struct TKnownDifference {
 const char* const kNames = "Names and style values of every static font are lost";
 const char* const kGdef = "GDEF glyph classes are recomputed instead of kept";
 const char* const kComposite = "Composite flags cleared";
-const char* const kMath = "MATH is corrupted when glyphs are removed";
 const char* const kEmptyScript = "The GPOS part of the split leaves out a script without positioning features";
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"DejaVuSans-Bold", "names", kNames},
@@ -184,7 +183,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"NotoSerif-Regular", "glyf-components", kComposite},
     {"LiberationSans-Regular", "glyf-components", kComposite},
     {"CharisSIL-Regular", "glyf-components", kComposite},
-    {"DejaVuMathTeXGyre", "math", kMath},
     {"DejaVuSansMono", "shaping", kEmptyScript},
     {"LiberationSans-Regular", "shaping", kEmptyScript},
 };
