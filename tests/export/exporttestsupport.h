@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "document/globaldatamodulenon.h"
+
 namespace qm {
 class TAbstractTTFExportOptions;
 class TFontContainer;
@@ -27,5 +29,16 @@ QByteArray ImportAndExport(qm::TFontContainer& aDoc, const QString& aPath, qm::T
 
 // The document's glyph names in glyph order.
 QStringList GlyphNamesOf(qm::TFontContainer& aDoc);
+
+// The reference data the program loads at start-up, while it lives: the
+// friendly renaming and PostScript outputs take glyph names from the glyph
+// list.
+class TReferenceData {
+ public:
+  TReferenceData() { fModule.InitFontData(); }
+
+ private:
+  qm::TdmGlobalNon fModule;
+};
 
 }  // namespace qmtest

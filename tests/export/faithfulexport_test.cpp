@@ -14,9 +14,9 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "export/exportthreads.h"
+#include "export/exporttestsupport.h"
 #include "foundation/applicationsettings.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
@@ -49,16 +49,6 @@ class TFreshUserSettings {
   }
 
   TAppSettings fSaved;
-};
-
-// The reference data the program loads at start-up (glyph names of the
-// friendly renaming and of PostScript outputs).
-class TReferenceData {
- public:
-  TReferenceData() { fModule.InitFontData(); }
-
- private:
-  TdmGlobalNon fModule;
 };
 
 // What the oracle found: category -> its line; or why it could not say.
@@ -202,7 +192,7 @@ TEST_P(FaithfulExport, KeepsWhatTheFontSays) {
   if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
   if (!HaveOracle()) GTEST_SKIP() << "python3 or hb-shape is missing";
   TFreshUserSettings settings;
-  TReferenceData data;
+  qmtest::TReferenceData data;
   const TComparison comparison = CompareExport(path);
   ASSERT_TRUE(comparison.Failure.isEmpty()) << comparison.Failure.toStdString();
   const QString font = QFileInfo(path).completeBaseName();
@@ -240,7 +230,7 @@ TEST(FaithfulExportSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
   if (!HaveOracle()) GTEST_SKIP() << "python3 or hb-shape is missing";
   TFreshUserSettings settings;
-  TReferenceData data;
+  qmtest::TReferenceData data;
   const qmtest::TSweepShard shard = qmtest::SweepShard(qmtest::InstalledFontFiles());
   ASSERT_FALSE(shard.Fonts.isEmpty());
   QStringList report, failed;

@@ -12,7 +12,6 @@
 #include <iostream>
 
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "document/tableunknown.h"
 #include "document/utils.meminifileex.h"
@@ -563,20 +562,10 @@ QString RoundTripFailure(const QString& aPath, bool aAsCFF) {
   return {};
 }
 
-// The reference data the program loads at start-up: PostScript outputs
-// take their glyph names from the glyph list.
-class TReferenceData {
- public:
-  TReferenceData() { fModule.InitFontData(); }
-
- private:
-  TdmGlobalNon fModule;
-};
-
 void CheckRoundTrip(const QString& aPath, bool aAsCFF = false) {
   SCOPED_TRACE(aPath.toStdString());
   if (!HaveOracles()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
-  TReferenceData data;
+  qmtest::TReferenceData data;
   const QString failure = RoundTripFailure(aPath, aAsCFF);
   EXPECT_TRUE(failure.isEmpty()) << failure.toStdString();
 }
@@ -777,7 +766,7 @@ TEST(DesktopFontSweep, EveryInstalledFont) {
   if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
   if (!HaveOracles()) GTEST_SKIP() << "ots-sanitize or python3 is missing";
   AppSettings().FontExportForceNotdef = true;
-  TReferenceData data;
+  qmtest::TReferenceData data;
   const qmtest::TSweepShard shard = qmtest::SweepShard(qmtest::InstalledFontFiles());
   ASSERT_FALSE(shard.Fonts.isEmpty());
   QStringList failures, report;
