@@ -26,7 +26,6 @@ namespace {
 
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
-const QString kDejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 
 bool ToolsPresent() { return QFileInfo::exists(kPython) && QFileInfo::exists(kOts); }
 
@@ -154,13 +153,20 @@ TEST_F(KeptData, MathIsLeftOutWhenTheGlyphOrderChanges) {
   }
 }
 
-// A real math font: the glyphs its MATH names keep their ids.
-TEST_F(KeptData, DejaVuSansKeepsItsMath) {
-  if (!ToolsPresent() || !QFileInfo::exists(kDejaVuSans)) GTEST_SKIP() << "tools or DejaVuSans.ttf are missing";
-  const QByteArray font = Export(kDejaVuSans);
-  ASSERT_TRUE(Tags(font).contains(QStringLiteral("MATH")));
-  const QString path = Sanitized(font, QStringLiteral("DejaVuSans.ttf"));
-  EXPECT_EQ(MathOf(path), MathOf(kDejaVuSans));
+// The installed math fonts: the glyphs their MATH names keep their ids.
+TEST_F(KeptData, InstalledMathFontsKeepTheirMath) {
+  if (!ToolsPresent()) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+  for (const char* name : {"DejaVuSans", "DejaVuSansCondensed", "DejaVuSerif", "DejaVuSerifCondensed",
+                           "DejaVuMathTeXGyre"}) {
+    const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/%1.ttf").arg(QLatin1String(name));
+    if (!QFileInfo::exists(path)) continue;
+    SCOPED_TRACE(name);
+    TFontContainer source;
+    const QByteArray font = Export(source, path, {});
+    ASSERT_TRUE(Tags(font).contains(QStringLiteral("MATH")));
+    const QString exported = Sanitized(font, QFileInfo(path).fileName());
+    EXPECT_EQ(MathOf(exported), MathOf(path));
+  }
 }
 
 // A font whose cmap maps nothing was written with a cmap of no subtables.
