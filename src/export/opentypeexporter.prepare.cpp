@@ -3,6 +3,8 @@
 // export, composites without missing bases; outlines without decorations,
 // strokes, open contours, masks or overlaps as the options ask; names and
 // automatic values brought up to date.
+#include "export/opentypeexporter.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <functional>
@@ -15,15 +17,17 @@
 #include "document/fontcontainer.properties.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/tableunknown.h"
-#include "export/opentypeexporter.h"
 #include "fontdata/fontdata.streams.h"
-#include "foundation/utils.format.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/threading.parallel.h"
+#include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.gpos.unknown.h"
+#include "layout/otlf.gsub.simplebase.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -181,8 +185,7 @@ void TExportGlyphTraits::Take(TFontContainer& aFont, bool aForceComponents) {
   bool forced = false;
   for (size_t i = 0; i < count; ++i) {
     uint8_t& traits = fTraits[i];
-    if (aForceComponents &&
-        ((traits & otUnsupportedComponents) || (forced && (traits & otComponents)))) {
+    if (aForceComponents && ((traits & otUnsupportedComponents) || (forced && (traits & otComponents)))) {
       TGlyphContainer* glyph = aFont.Items(int32_t(i));
       glyph->Layers().ForceSupportedComponents();
       traits = TraitsOf(*glyph);
@@ -219,6 +222,25 @@ bool HasMembers(TGlyphContainer& aGlyph) {
   for (const TOutlineElement* element : main->Elements())
     if (element->AsComponent()) return true;
   return false;
+}
+
+// A lookup the import kept as the bytes it read (a type the model has no
+// class for, or a cursive lookup whose anchors clash with an earlier one):
+// its glyph ids mean the same glyphs only while they stay where they were.
+bool IsKeptAsRead(const TAbstractFeatureSetLookup& aLookup) {
+  for (const TAbstractFeatureSetLookupSub* sub : aLookup.SubTables().List()) {
+    if (const auto* gpos = dynamic_cast<const TGPOSUnknownLookupSub*>(sub); gpos && !gpos->RawData().isEmpty())
+      return true;
+    if (const auto* gsub = dynamic_cast<const TGSUBUnknownLookupSub*>(sub); gsub && !gsub->RawData().isEmpty())
+      return true;
+  }
+  return false;
+}
+
+TAbstractFeatureSetLookup* FirstLookupKeptAsRead(const TOpenTypeFeatureSet& aFeatures) {
+  for (TAbstractFeatureSetLookup* lookup : aFeatures.Lookups().List())
+    if (IsKeptAsRead(*lookup)) return lookup;
+  return nullptr;
 }
 
 }  // namespace
@@ -368,7 +390,8 @@ bool TOpenTypeExporter::RemoveExcludedGlyphs(bool aMemberFlagsKnown, TExportGlyp
   // as it is, which holds only while every glyph stays where it was: glyphs
   // only it uses are then not unused. Once the order changed, or a glyph
   // leaves this export, the table is left out and unused glyphs go.
-  bool keepUnused = unused && copy.UnknownTables().FirstNamingGlyphs() && KeepsGlyphOrder();
+  bool keepUnused = unused && (copy.UnknownTables().FirstNamingGlyphs() || FirstLookupKeptAsRead(copy.FeatureSet())) &&
+                    KeepsGlyphOrder();
   for (const TGlyphContainer* glyph : copy)
     if (keepUnused && !IsGlyphExported(*glyph)) keepUnused = false;
   aUnusedKept = 0;
@@ -444,9 +467,11 @@ void TOpenTypeExporter::PrepareFont() {
   if (isStatic) {
     copy.ApplyVariations(fMasterDst);
     TOpenTypeFeatureSet& features = copy.FeatureSet();
-    while (features.Variations().Count() > 0) features.DeleteVariation(features.Variations().Items(features.Variations().Count() - 1));
+    while (features.Variations().Count() > 0)
+      features.DeleteVariation(features.Variations().Items(features.Variations().Count() - 1));
     for (int32_t i = features.Features().Count() - 1; i >= 0; --i)
-      if (features.Features().Items(i)->Tag() == FeatureTag("rvrn")) features.DeleteFeature(features.Features().Items(i));
+      if (features.Features().Items(i)->Tag() == FeatureTag("rvrn"))
+        features.DeleteFeature(features.Features().Items(i));
     copy.ForceSingleInstance();
   }
   copy.EndUpdate(false);
@@ -464,7 +489,7 @@ void TOpenTypeExporter::PrepareFont() {
   const TColorFormat color = fOptions.ColorFormat;
   if (color == TColorFormat::cfBoth || color == TColorFormat::cfSVGCPAL || color == TColorFormat::cfSVG) {
     copy.ConvertCOLRtoSVG(color == TColorFormat::cfSVGCPAL, fOptions.OpenContours == TOpenContours::ocSingleStroke ||
-                                                               fOptions.OpenContours == TOpenContours::ocDoubleStroke);
+                                                                fOptions.OpenContours == TOpenContours::ocDoubleStroke);
     traits.Clear();
   }
   if (color != TColorFormat::cfBoth && color != TColorFormat::cfCOLR) copy.ClearColorGlyphs();
@@ -498,10 +523,30 @@ void TOpenTypeExporter::PrepareFont() {
     before = copy.Count();
     memberFlagsKnown = RemoveExcludedGlyphs(memberFlagsKnown, traits, unusedKept);
   }
-  if (unusedKept > 0)
-    fWarnings << QStringLiteral("%1 unused glyphs were kept: the kept table \"%2\" names glyphs by their index.")
-                     .arg(unusedKept)
-                     .arg(TagToString(copy.UnknownTables().FirstNamingGlyphs()->TableTag()));
+  if (unusedKept > 0) {
+    if (const TTableUnknown* table = copy.UnknownTables().FirstNamingGlyphs())
+      fWarnings << QStringLiteral("%1 unused glyphs were kept: the kept table \"%2\" names glyphs by their index.")
+                       .arg(unusedKept)
+                       .arg(TagToString(table->TableTag()));
+    else
+      fWarnings << QStringLiteral(
+                       "%1 unused glyphs were kept: the lookup \"%2\", kept as it was read, names glyphs "
+                       "by their index.")
+                       .arg(unusedKept)
+                       .arg(FirstLookupKeptAsRead(copy.FeatureSet())->Name());
+  }
+  // Glyphs moved all the same (export flags, a .notdef put first): a lookup
+  // kept as read would name other glyphs, so it is left out.
+  if (!KeepsGlyphOrder()) {
+    TOpenTypeFeatureSet& features = copy.FeatureSet();
+    while (TAbstractFeatureSetLookup* kept = FirstLookupKeptAsRead(features)) {
+      fWarnings << QStringLiteral(
+                       "The lookup \"%1\" was left out: it is kept as it was read and names glyphs by "
+                       "their index, which moved.")
+                       .arg(kept->Name());
+      features.DeleteLookup(kept);
+    }
+  }
   if (copy.Count() == 0)
     throw FontException(
         QStringLiteral("There are no glyphs included for this export. Can't save font files without glyphs."));
@@ -540,7 +585,8 @@ void TOpenTypeExporter::PrepareFont() {
         copy.PerformDoubleStroke();
         traits.Clear();
         break;
-      default: break;
+      default:
+        break;
     }
     if (isStatic) {
       const double maxLeg = copy.OpenCornerMaxLeg();

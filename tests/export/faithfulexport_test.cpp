@@ -9,14 +9,16 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QMap>
+#include <QStringList>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "export/exportthreads.h"
 #include "export/exporttestsupport.h"
+#include "export/exportthreads.h"
 #include "foundation/applicationsettings.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
@@ -52,17 +54,21 @@ class TFreshUserSettings {
 };
 
 // What the oracle found: category -> its line; or why it could not say.
+// The export's warnings and the lookups it wrote come along.
 struct TComparison {
   QString Failure;
   QMap<QString, QString> Differences;
+  QStringList Warnings;
+  QByteArray Font;
 };
 
 QString Shorten(const QString& aText) { return aText.size() > 600 ? aText.left(600) + QStringLiteral("...") : aText; }
 
 // The font opened as the program opens it for a fresh user, exported on the
 // export thread with the plain options in its own outline format, and the
-// export compared with the source.
-TComparison CompareExport(const QString& aPath) {
+// export compared with the source. aEdit, when given, changes the document
+// before the export.
+TComparison CompareExport(const QString& aPath, const std::function<void(TFontContainer&)>& aEdit = {}) {
   TComparison result;
   const QString python = InstalledTool(QStringLiteral("python3"));
   try {
@@ -71,6 +77,7 @@ TComparison CompareExport(const QString& aPath) {
     importer.FixGlyphNames =
         AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
     importer.ImportFromFile(aPath);
+    if (aEdit) aEdit(doc);
     TTrueTypeFontExportThread thread(doc, nullptr);
     thread.SetExportToStream(true);
     thread.Options().ExportAsCFF = importer.FontWasCFF();
@@ -85,7 +92,9 @@ TComparison CompareExport(const QString& aPath) {
     }
     const QString base = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".faithful"));
     const QString out = base + thread.Options().FileExtension();
-    qmtest::WriteFile(out, thread.Stream().Bytes());
+    result.Font = thread.Stream().Bytes();
+    result.Warnings = thread.Exporter().Warnings();
+    qmtest::WriteFile(out, result.Font);
     // The source glyph each exported glyph was made from: the document
     // keeps the source's glyph order, the copy the document's names, or
     // for CFF their release names.
@@ -221,6 +230,51 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FaithfulExport,
                                            "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
                                            "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf"),
                          qmtest::FontFileTestName);
+
+// A lookup the import keeps as the bytes it read names glyphs by their
+// index: the unused NULL glyph stays, so those ids still name a, b and c,
+// and the export says why.
+TEST(KeptLookupExport, UnusedGlyphsStayWhileALookupIsKeptAsRead) {
+  if (!HaveOracle()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  TFreshUserSettings settings;
+  qmtest::TReferenceData data;
+  const TComparison comparison = CompareExport(qmtest::FixturePath(QStringLiteral("keptlookup/cursive.ttf")));
+  ASSERT_TRUE(comparison.Failure.isEmpty()) << comparison.Failure.toStdString();
+  // The names are the names fault's; what the kept lookup reaches is shaped.
+  for (const char* category : {"shaping", "cmap", "hmtx", "gdef-classes"})
+    EXPECT_FALSE(comparison.Differences.contains(QLatin1String(category)))
+        << comparison.Differences.value(QLatin1String(category)).toStdString();
+  EXPECT_TRUE(comparison.Warnings.filter(QStringLiteral("1 unused glyphs were kept")).size() == 1)
+      << comparison.Warnings.join('\n').toStdString();
+}
+
+// Once a glyph leaves by its export flags the kept bytes would name the
+// wrong glyphs: that lookup is left out, with a warning, and the one the
+// import read into rules stays.
+TEST(KeptLookupExport, ALookupKeptAsReadIsLeftOutWhenGlyphsMove) {
+  if (!HaveOracle()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  TFreshUserSettings settings;
+  qmtest::TReferenceData data;
+  const TComparison comparison =
+      CompareExport(qmtest::FixturePath(QStringLiteral("keptlookup/cursive.ttf")), [](TFontContainer& aDoc) {
+        TGlyphContainer* a = nullptr;
+        ASSERT_TRUE(aDoc.GlyphByName(QStringLiteral("a"), a));
+        aDoc.BeginUpdate();
+        a->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+        aDoc.EndUpdate();
+      });
+  ASSERT_TRUE(comparison.Failure.isEmpty()) << comparison.Failure.toStdString();
+  EXPECT_TRUE(comparison.Warnings.filter(QStringLiteral("was left out")).size() == 1)
+      << comparison.Warnings.join('\n').toStdString();
+  // GPOS: version, script, feature and lookup list offsets; the lookup count.
+  QByteArray gpos;
+  for (const auto& table : qmtest::ReadSfntTables(comparison.Font))
+    if (table.Tag == "GPOS") gpos = table.Data;
+  ASSERT_GE(gpos.size(), 10);
+  const auto word = [&](int aAt) { return (uint8_t(gpos[aAt]) << 8) | uint8_t(gpos[aAt + 1]); };
+  ASSERT_GE(gpos.size(), word(8) + 2);
+  EXPECT_EQ(word(word(8)), 1);
+}
 
 // Every installed font, run before a release: ctest -L fontsweep (its shards
 // side by side). Each font's result is printed as it comes; the list and
