@@ -555,6 +555,10 @@ void TOpenTypeExporter::PrepareFont() {
   CheckAbort();
   copy.BeginUpdate();
   try {
+    // The glyphs that left take their rules along and can empty subtables,
+    // and lookups with them: no table form holds a subtable without rules,
+    // and a lookup without subtables does nothing.
+    copy.FeatureSet().RemoveEmptyLookups();
     DoProgress(QStringLiteral("Processing components..."), 6);
     if (fOptions.ComponentAction != TComponentAction::comNoChange) {
       copy.ProcessComponentAction(fOptions.ComponentAction);
