@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "document/fontcontainer.h"
@@ -22,6 +23,7 @@
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otspec.tagstrings.h"
 #include "outline/glyphanchors.h"
@@ -177,11 +179,19 @@ const TMarkName kMarkNames[] = {
     {{0x10EAB, 0x10EAC}, "top-yezi"},
 };
 
-bool SameDefaultAnchors(const TVarAnchorSet& aFirst, const TVarAnchorSet& aSecond) {
-  const TVarAnchorLayerPrimary* a = aFirst.AnchorsLayers().DefaultMaster();
-  const TVarAnchorLayerPrimary* b = aSecond.AnchorsLayers().DefaultMaster();
-  if (!a || !b) return !a && !b;
-  return a->Anchors().Matches(b->Anchors());
+// The same anchors on every master either set has: sets equal on the
+// default master alone would still place marks apart in a variable font.
+bool SameAnchors(const TVarAnchorSet& aFirst, const TVarAnchorSet& aSecond) {
+  auto within = [](const TVarAnchorLayers& aLayers, const TVarAnchorLayers& aOther) {
+    for (int32_t i = 0; i < aLayers.Count(); ++i) {
+      const TVarAnchorLayerPrimary* layer = aLayers.Items(i);
+      const TVarAnchorLayerPrimary* other = aOther.FindByLayer(layer->Master);
+      if (!other || !layer->Anchors().Matches(other->Anchors())) return false;
+    }
+    return true;
+  };
+  return within(aFirst.AnchorsLayers(), aSecond.AnchorsLayers()) &&
+         within(aSecond.AnchorsLayers(), aFirst.AnchorsLayers());
 }
 
 }  // namespace
@@ -215,12 +225,15 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
     int32_t Container;
     int32_t Place;
     const TVarAnchorSet* Set;
+    const TGlyphContainer* Glyph;
   };
   using TSides = std::array<std::vector<TEntry>, 2>;
 
-  explicit TAnchorClassIndex(const TGlyphAnchors& aAnchors) {
+  TAnchorClassIndex(const TGlyphAnchors& aAnchors, const TOpenTypeFeatureSet& aFeatureSet) {
+    IndexAskedGlyphs(aFeatureSet);
     for (int32_t i = 0; i < aAnchors.Count(); ++i) {
       const TVarAnchorSetList& sets = aAnchors.Items(i)->VarAnchorSetList();
+      const TGlyphContainer* glyph = aAnchors.Items(i)->Glyph();
       for (int32_t p = 0; p < sets.Count(); ++p) {
         const TVarAnchorSet* set = sets.Items(p);
         // Glyphs mostly list the classes in the same order: the last class's
@@ -231,11 +244,18 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
         }
         std::vector<TEntry>& entries = (*fLast)[set->Mark ? 1 : 0];
         if (entries.empty() || entries.back().Container != i)
-          entries.push_back({i, p, set});
+          entries.push_back({i, p, set, glyph});
         else
           fDuplicates = true;
       }
     }
+  }
+
+  // Some attachment subtable looks up the glyph's anchor of the class on
+  // that side: a set it gains there adds a pair the font did not have.
+  bool Asked(const TAnchorClass* aClass, int aSide, const TGlyphContainer* aGlyph) const {
+    const auto found = fAsked.find(aClass);
+    return found != fAsked.end() && found->second[size_t(aSide)].count(aGlyph) > 0;
   }
 
   const std::vector<TEntry>& Entries(const TAnchorClass* aClass, int aSide) const {
@@ -250,6 +270,11 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
   // the replacement keeps the last): it must be made again.
   bool Merge(const TAnchorClass* aFrom, const TAnchorClass* aInto) {
     if (fDuplicates) return false;
+    if (const auto asked = fAsked.find(aFrom); asked != fAsked.end()) {
+      TAskedSides& into = fAsked[aInto];
+      for (size_t side = 0; side < 2; ++side) into[side].insert(asked->second[side].begin(), asked->second[side].end());
+      fAsked.erase(aFrom);
+    }
     TSides& into = fByClass[aInto];
     const auto from = fByClass.find(aFrom);
     if (from == fByClass.end()) return true;
@@ -278,6 +303,27 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
   }
 
  private:
+  using TAskedSides = std::array<std::unordered_set<const TGlyphContainer*>, 2>;
+
+  // Base side: every base (ligature, first mark) of a subtable for each
+  // anchor class its pairs name; mark side: the marks of each pair.
+  void IndexAskedGlyphs(const TOpenTypeFeatureSet& aFeatureSet) {
+    for (const TAbstractFeatureSetLookup* lookup : aFeatureSet.Lookups())
+      for (int32_t s = 0; s < lookup->SubTables().Count(); ++s) {
+        const auto* sub = dynamic_cast<const TGPOSMarkToXXXLookupSub*>(lookup->SubTables().Items(s));
+        if (!sub) continue;
+        for (const auto& pair : sub->Pairs()) {
+          if (!pair->AnchorClass()) continue;
+          TAskedSides& asked = fAsked[pair->AnchorClass()];
+          for (const TGlyphClass* bases : sub->Base())
+            if (bases) asked[0].insert(bases->Glyphs().begin(), bases->Glyphs().end());
+          if (const TGlyphClass* marks = pair->MarkClass())
+            asked[1].insert(marks->Glyphs().begin(), marks->Glyphs().end());
+        }
+      }
+  }
+
+  std::unordered_map<const TAnchorClass*, TAskedSides> fAsked;
   std::unordered_map<const TAnchorClass*, TSides> fByClass;
   const TAnchorClass* fLastClass = nullptr;
   TSides* fLast = nullptr;
@@ -285,7 +331,7 @@ struct TOpenTypeFeatureSetOptimizer::TAnchorClassIndex {
 };
 
 bool TOpenTypeFeatureSetOptimizer::CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto) {
-  return CanMergeAnchorClasses(aFrom, aInto, TAnchorClassIndex(fFeatureSet->Anchors()));
+  return CanMergeAnchorClasses(aFrom, aInto, TAnchorClassIndex(fFeatureSet->Anchors(), *fFeatureSet));
 }
 
 bool TOpenTypeFeatureSetOptimizer::CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto,
@@ -300,12 +346,21 @@ bool TOpenTypeFeatureSetOptimizer::CanMergeAnchorClasses(TAnchorClass* aFrom, TA
     const auto& from = aIndex.Entries(aFrom, side);
     counts[side] = int32_t(into.size());
     auto f = from.begin();
-    for (const auto& entry : into) {
-      while (f != from.end() && f->Container < entry.Container) ++f;
-      if (f == from.end()) break;
-      if (f->Container != entry.Container) continue;
-      if (!SameDefaultAnchors(*f->Set, *entry.Set)) return false;
-      ++matching[side];
+    auto i = into.begin();
+    while (i != into.end() || f != from.end()) {
+      if (f == from.end() || (i != into.end() && i->Container < f->Container)) {
+        // Only aInto's set: a subtable of aFrom would find it after the merge.
+        if (aIndex.Asked(aFrom, side, i->Glyph)) return false;
+        ++i;
+      } else if (i == into.end() || f->Container < i->Container) {
+        if (aIndex.Asked(aInto, side, f->Glyph)) return false;
+        ++f;
+      } else {
+        if (!SameAnchors(*f->Set, *i->Set)) return false;
+        ++matching[side];
+        ++i;
+        ++f;
+      }
     }
   }
   // A side without shared glyphs proves nothing: an empty mark side must
@@ -368,7 +423,7 @@ void TOpenTypeFeatureSetOptimizer::MergeAnchorClasses() {
     for (int32_t j = i - 1; j >= 0 && i < classes.Count(); --j) {
       TAnchorClass* into = classes.Items(i);
       TAnchorClass* from = classes.Items(j);
-      if (!index) index.emplace(anchors);
+      if (!index) index.emplace(anchors, *fFeatureSet);
       if (!CanMergeAnchorClasses(from, into, *index)) continue;
       if (!index->Merge(from, into)) index.reset();
       fFeatureSet->ReplaceAnchorClass(from, into);

@@ -40,7 +40,9 @@ class TOpenTypeFeatureSetOptimizer : public TObjectEx {
   // and classes are named after the marks that use them.
   void MergeAnchorClasses();
   // Moves aFrom's glyph anchors to aInto when the two agree wherever both
-  // exist and share enough glyphs; never the entry/exit class.
+  // exist (on every master) and share enough glyphs, and no attachment
+  // subtable of either class would find an anchor of the other where its
+  // own class has none: the merge adds no pair. Never the entry/exit class.
   bool CanMergeAnchorClasses(TAnchorClass* aFrom, TAnchorClass* aInto);
   // Names the class, or gives the busier holder of the name precedence and
   // the other a name derived from its bases' script.
