@@ -6,7 +6,6 @@
 #include <QTemporaryDir>
 
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "export/exportoptions.h"
 #include "export/exporttestsupport.h"
 #include "foundation/applicationsettings.h"
@@ -33,8 +32,7 @@ QString MakeFixture(const QTemporaryDir& aDir, const QStringList& aArguments, co
 // The font imported and exported with plain options and the application's
 // defaults (unused glyphs left out), saved beside it in aDir.
 QString ExportWithDefaults(const QTemporaryDir& aDir, const QString& aSource, bool aAsCFF = false) {
-  TdmGlobalNon module;
-  module.InitFontData();
+  qmtest::TReferenceData data;
   AppSettings().FontExportExcludeUnusedGlyphs = true;
   TFontContainer doc;
   TCustomTTFExportOptions options;
