@@ -48,7 +48,7 @@ void TAbstractFontExportThread::ExecuteWork() {
   }
 }
 
-void TAbstractFontExportThread::CheckStatus(IExportStatusUI& aUI) {
+void TAbstractFontExportThread::CheckStatus(IUIService& aUI) {
   if (fExporter->Aborted() || !HinterFailed()) return;
   const QString text = QStringLiteral(
                            "The font file has been exported, but hinting could not be added. Do you want to go to "

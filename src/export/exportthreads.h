@@ -13,20 +13,12 @@
 #include "export/opentypeexporter.h"
 #include "foundation/classes.streams.h"
 #include "foundation/threading.progressthread.h"
+#include "foundation/utils.uiservice.h"
 
 namespace qm {
 
 class TFontContainer;
 class TMemIniFile;
-
-// What the model layer asks of the user interface after an export.
-class IExportStatusUI {
- public:
-  virtual ~IExportStatusUI() = default;
-  // Yes answers true.
-  virtual bool AskWarningYesNo(const QString& aText) = 0;
-  virtual void OpenUrl(const QString& aUrl) = 0;
-};
 
 class TAbstractFontExportThread : public TProgressThreadEx {
  public:
@@ -46,7 +38,7 @@ class TAbstractFontExportThread : public TProgressThreadEx {
   void Abort() override;
   // Main thread, after a successful run: a failed autohint is shown as a
   // warning that offers the support forum.
-  void CheckStatus(IExportStatusUI& aUI);
+  void CheckStatus(IUIService& aUI);
 
  protected:
   // Made on the document's thread: the exporter gets a snapshot of the

@@ -12,6 +12,7 @@
 #include "export/exportoptions.h"
 #include "export/exportthreads.h"
 #include "foundation/applicationsettings.h"
+#include "support/recordingui.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 
@@ -98,16 +99,6 @@ TEST(ExportOptions, SharedSectionKeysAndTheExtension) {
 
 namespace {
 
-struct RecordingUI : IExportStatusUI {
-  QStringList Asked, Opened;
-  bool Answer = true;
-  bool AskWarningYesNo(const QString& aText) override {
-    Asked << aText;
-    return Answer;
-  }
-  void OpenUrl(const QString& aUrl) override { Opened << aUrl; }
-};
-
 struct FailingHinter : IFontHinter {
   uint32_t Hint(const QString&, const QString&, const QStringList&, const std::function<void(int32_t)>&,
                 const std::function<bool()>&, QString& aMessage) override {
@@ -144,11 +135,13 @@ TEST(ExportThreads, DesktopThreadWritesTheFileAndReportsAFailedHinter) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"a.ttf"});
   EXPECT_TRUE(thread.HinterFailed());
   EXPECT_EQ(thread.HinterFailMsg(), QStringLiteral("(00000001) no luck"));
-  RecordingUI ui;
+  qmtest::TRecordingUIService ui;
+  ui.DefaultAnswer = true;
   thread.CheckStatus(ui);
-  ASSERT_EQ(ui.Asked.size(), 1);
-  EXPECT_TRUE(ui.Asked[0].endsWith(QStringLiteral("The error message was: (00000001) no luck")));
-  EXPECT_EQ(ui.Opened.size(), 1);
+  ASSERT_EQ(ui.Requests(QStringLiteral("ask: ")).size(), 1);
+  EXPECT_TRUE(ui.Log[0].endsWith(QStringLiteral("The error message was: (00000001) no luck")));
+  EXPECT_EQ(ui.Requests(QStringLiteral("url: ")),
+            QStringList{QStringLiteral("url: ") + QString::fromLatin1(TAbstractFontExportThread::kSupportForumUrl)});
 }
 
 TEST(ExportThreads, AbortEndsTheRunAbortedAndStatusStaysQuiet) {
@@ -160,9 +153,9 @@ TEST(ExportThreads, AbortEndsTheRunAbortedAndStatusStaysQuiet) {
   thread.Start();
   ASSERT_TRUE(thread.WaitFor(60000));
   EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfAbortedByUser);
-  RecordingUI ui;
+  qmtest::TRecordingUIService ui;
   thread.CheckStatus(ui);
-  EXPECT_TRUE(ui.Asked.isEmpty());
+  EXPECT_TRUE(ui.Log.isEmpty());
 }
 
 TEST(ExportThreads, WebThreadWritesOnlyTheAskedWebFormsWithoutLegacyData) {
