@@ -193,8 +193,10 @@ void TbvcUndoRedoRepeatStreamer::UndoBeginUpdate(const QString& TheName) {
   if (merge) {
     // The saved state ends the group that now grows: undo will pass it by.
     if (fModifiedIndex == UndoCount() - 1) ForgetSavedPosition();
+    fUpdateFirstItem = fUndoList.Last().Count();
     return;
   }
+  fUpdateFirstItem = -1;
   fUndoList.Append(TheName);
   fRepeatItem.SetUndoRedoRepeatName(TheName);
 }
@@ -205,6 +207,19 @@ void TbvcUndoRedoRepeatStreamer::UndoEndUpdate() {
   if (!fUndoList.IsEmpty()) fUndoList.Last().Finalise();
   fRepeatItem.Finalise();
   ApplyLimits();
+}
+
+void TbvcUndoRedoRepeatStreamer::UndoCancelUpdate() noexcept {
+  if (fUndoRedoRepeatState != TUndoRedoRepeatState::urrsUpdating) return;
+  fUndoRedoRepeatState = TUndoRedoRepeatState::urrsNone;
+  fRepeatItem.Clear();
+  if (fUndoList.IsEmpty()) return;
+  if (fUpdateFirstItem < 0) {
+    fUndoList.DeleteLast();
+  } else {
+    // The items before were finalised when their own update ended.
+    fUndoList.Last().Truncate(fUpdateFirstItem);
+  }
 }
 
 TMemoryStream* TbvcUndoRedoRepeatStreamer::Add(TOnUndoRedoRepeat UndoRedoRepeatProcedure) {
@@ -330,6 +345,16 @@ void TbvcUndoRedoRepeatStreamer::PerformRepeat() {
   }
   fUndoList.Last().Finalise();
   ApplyLimits();
+}
+
+TUndoRedoRepeatItemList& TbvcUndoRedoRepeatStreamer::LastUndoGroup() {
+  if (fUndoList.IsEmpty()) throw EListError(QStringLiteral("There is no undo group"));
+  return fUndoList.Last();
+}
+
+TUndoRedoRepeatItemList& TbvcUndoRedoRepeatStreamer::LastRedoGroup() {
+  if (fRedoList.IsEmpty()) throw EListError(QStringLiteral("There is no redo group"));
+  return fRedoList.Last();
 }
 
 bool TbvcUndoRedoRepeatStreamer::CanUndo() const {

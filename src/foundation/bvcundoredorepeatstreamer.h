@@ -116,6 +116,11 @@ class TbvcUndoRedoRepeatStreamer {
 
   void UndoBeginUpdate(const QString& TheName);
   void UndoEndUpdate();
+  // Closes the open update and takes back what it added: the items it put
+  // into a group it joined, or its whole group. For an edit that failed and
+  // put the document back itself. Never raises outside an update it did not
+  // open (then it does nothing).
+  void UndoCancelUpdate() noexcept;
   // The stream to fill, owned by the new item.
   TMemoryStream* Add(TOnUndoRedoRepeat UndoRedoRepeatProcedure);
   // Null during a redo or a repeat: those record no repeat items.
@@ -136,6 +141,10 @@ class TbvcUndoRedoRepeatStreamer {
   QString GetCurrentUndoName() const;
   QString GetCurrentRedoName() const;
   QString GetCurrentRepeatName() const;
+  // The newest groups (what the next undo or redo replays); EListError
+  // when there is none.
+  TUndoRedoRepeatItemList& LastUndoGroup();
+  TUndoRedoRepeatItemList& LastRedoGroup();
 
   void Clear();
   void ClearModifiedProperty();
@@ -176,6 +185,9 @@ class TbvcUndoRedoRepeatStreamer {
   TUndoRedoRepeatState fUndoRedoRepeatState = TUndoRedoRepeatState::urrsNone;
   bool fAllowGroupUndo = false;
   bool fModifiedFlag = false;
+  // Where the open update started: the item count of the group it joined,
+  // or -1 when it appended a group of its own.
+  int32_t fUpdateFirstItem = -1;
 };
 
 }  // namespace qm

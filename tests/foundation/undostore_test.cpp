@@ -514,3 +514,29 @@ TEST(UndoStore, NoRepeatItemsAreRecordedDuringARedo) {
   EXPECT_EQ(redoCalls, 1);
   EXPECT_FALSE(store.CanRepeat());
 }
+
+TEST(UndoStore, CancelledUpdateTakesBackWhatItAdded) {
+  TbvcUndoRedoRepeatStreamer store;
+  TPartsDocument doc(store);
+  doc.Edit("A", {{0, 1}});
+  // A group of its own goes whole.
+  store.UndoBeginUpdate("B");
+  doc.Record(1, -10);
+  store.UndoCancelUpdate();
+  EXPECT_EQ(store.UndoRedoRepeatState(), TUndoRedoRepeatState::urrsNone);
+  EXPECT_EQ(store.UndoCount(), 1);
+  EXPECT_EQ(store.GetCurrentUndoName(), "A");
+  // A joined group keeps the items it had.
+  store.SetAllowGroupUndo(true);
+  store.UndoBeginUpdate("A");
+  doc.Record(2, -100);
+  store.UndoCancelUpdate();
+  EXPECT_EQ(store.UndoCount(), 1);
+  EXPECT_EQ(store.LastUndoGroup().Count(), 1);
+  store.PerformUndo();
+  EXPECT_EQ(doc.parts, (std::vector<int32_t>{0, 0, 0}));
+  // Outside an update it does nothing.
+  store.UndoCancelUpdate();
+  EXPECT_EQ(store.RedoCount(), 1);
+  EXPECT_THROW(store.LastUndoGroup(), EListError);
+}
