@@ -237,10 +237,6 @@ void TGlyphContainer::SaveGlyphDataToStream(TStream& aStream) {
   aStream.SetPosition(end);
 }
 
-namespace {
-
-// A free name for aGlyph: aName itself when no other glyph has it, else the
-// first of aName.1, aName.2, ... that none has.
 QString UniqueGlyphName(TFontContainer& aFont, TGlyphContainer* aGlyph, const QString& aName) {
   TGlyphContainer* other = nullptr;
   if (!aFont.GlyphByNameEx(aName, aGlyph, other) || other == aGlyph) return aName;
@@ -249,8 +245,6 @@ QString UniqueGlyphName(TFontContainer& aFont, TGlyphContainer* aGlyph, const QS
     if (!aFont.GlyphByNameEx(candidate, aGlyph, other) || other == aGlyph) return candidate;
   }
 }
-
-}  // namespace
 
 void TGlyphContainer::LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFlags aGlyphPropertyFlags,
                                               TMetricsPropertyFlags /*aMetricsPropertyFlags*/,

@@ -1,0 +1,83 @@
+#pragma once
+// The font-level actions that add glyphs: empty glyphs at a chosen place,
+// glyphs for characters or for named missing members, glyphs built from
+// formulas; and the per-glyph rebuild of existing glyphs from a formula.
+//
+// Added-glyph record (every PerformFont and RedoFont): Int32 count, then the
+// Int32 glyph indexes in the order they were inserted. Removed-glyph record
+// (UndoFont): Int32 count, then per glyph its Int32 index, its glyph data and
+// its complete layer record.
+#include <QStringList>
+
+#include <vector>
+
+#include "actions/fontactions.outline.h"
+
+namespace qm {
+
+class TIntegerList;
+
+struct TMissingMember {
+  // Negative: known by name only.
+  int32_t Codepoint = -1;
+  QString GlyphName;
+};
+
+class TActionFontAddGlyphs : public TActionBase {
+  QM_OBJECTEX(TActionFontAddGlyphs, Exception)
+
+ public:
+  using TActionBase::TActionBase;
+  // Removes the recorded glyphs, keeping all their data in the inverse record.
+  void UndoFont(TStream& aStreamIn, TStream& aStreamOut) override;
+  // Inserts them again at their indexes.
+  void RedoFont(TStream& aStreamIn, TStream& aStreamOut) override;
+
+ protected:
+  // Writes the index and selects the glyph.
+  void Added(TGlyphContainer* aGlyph, TStream& aStream);
+};
+
+class TActionFontGlyphNew : public TActionFontAddGlyphs {
+  QM_OBJECTEX(TActionFontGlyphNew, Exception)
+
+ public:
+  using TActionFontAddGlyphs::TActionFontAddGlyphs;
+  TInsertGlyphTarget InsertGlyphTarget = TInsertGlyphTarget::igtLast;
+  int32_t Count = 1;
+  void PerformFont(TStream& aStream) override;
+};
+
+class TActionFontAddCharacters : public TActionFontAddGlyphs {
+  QM_OBJECTEX(TActionFontAddCharacters, Exception)
+
+ public:
+  using TActionFontAddGlyphs::TActionFontAddGlyphs;
+  // The caller's: one of them is set before the run.
+  const TIntegerList* CodePoints = nullptr;
+  const std::vector<TMissingMember>* Members = nullptr;
+  void PerformFont(TStream& aStream) override;
+};
+
+class TActionFontFormulaNew : public TActionFontAddGlyphs {
+  QM_OBJECTEX(TActionFontFormulaNew, Exception)
+
+ public:
+  using TActionFontAddGlyphs::TActionFontAddGlyphs;
+  int32_t StartIndex = 0;
+  // "name=part+part", the caller's.
+  const QStringList* Formulas = nullptr;
+  void PerformFont(TStream& aStream) override;
+};
+
+class TActionGlyphCustomFormula : public TActionGlyphBase {
+  QM_OBJECTEX(TActionGlyphCustomFormula, Exception)
+
+ public:
+  using TActionGlyphBase::TActionGlyphBase;
+  // The part after "=".
+  QString Formula;
+  void ChangeGlyph(TGlyphContainer* aGlyph) override;
+};
+
+}  // namespace qm

@@ -1,0 +1,158 @@
+#pragma once
+// The classes of the kinds whose edits are built elsewhere: each knows its
+// name, its kind and its family, so that the factory makes the right class
+// for every stored kind, and records nothing (Perform answers false) until
+// its edit is built. The family bases sit here too.
+#include "actions/fontactions.addglyphs.h"
+#include "actions/fontactions.outline.h"
+
+namespace qm {
+
+// A family base: the protocol of its parent, nothing recorded of its own.
+#define QM_ACTION_FAMILY(Name, Parent)            \
+  class Name : public Parent {                    \
+    QM_OBJECTEX(Name, Exception)                  \
+                                                  \
+   public:                                        \
+    using Parent::Parent;                         \
+  };
+
+// A kind whose edit is not built yet: it does nothing and records no step.
+#define QM_ACTION_PENDING(Name, Parent)           \
+  class Name : public Parent {                    \
+    QM_OBJECTEX(Name, Exception)                  \
+                                                  \
+   public:                                        \
+    using Parent::Parent;                         \
+    bool Perform() override { return false; }     \
+  };
+
+// The same for the whole-layer family, whose change operations are abstract.
+#define QM_ACTION_PENDING_LAYER(Name, Parent)                                      \
+  class Name : public Parent {                                                     \
+    QM_OBJECTEX(Name, Exception)                                                   \
+                                                                                   \
+   public:                                                                         \
+    using Parent::Parent;                                                          \
+    bool Perform() override { return false; }                                      \
+    void PerformLayerChange(TGlyphLayerNew*, TStream&) override {}                 \
+    void UndoLayerChange(TGlyphLayerNew*, TStream&, TStream&) override {}          \
+  };
+
+// The same for the whole-glyph family.
+#define QM_ACTION_PENDING_GLYPH(Name, Parent)     \
+  class Name : public Parent {                    \
+    QM_OBJECTEX(Name, Exception)                  \
+                                                  \
+   public:                                        \
+    using Parent::Parent;                         \
+    bool Perform() override { return false; }     \
+    void ChangeGlyph(TGlyphContainer*) override {} \
+  };
+
+QM_ACTION_PENDING_LAYER(TActionOutlineAddElementsBase, TActionOutlineBaseEx)
+QM_ACTION_FAMILY(TActionOutlineAlignBase, TActionOutlineBase)
+QM_ACTION_FAMILY(TActionOutlineDistributeBase, TActionOutlineBase)
+QM_ACTION_FAMILY(TActionOutlineOrderBase, TActionOutlineBase)
+QM_ACTION_FAMILY(TActionFontBaseMetrics, TActionBase)
+QM_ACTION_FAMILY(TActionFontMastersGeneric, TActionBase)
+QM_ACTION_FAMILY(TActionFontAxisValuesMultiGeneric, TActionBase)
+
+QM_ACTION_PENDING(TActionFontPropertyChange, TActionBase)
+QM_ACTION_PENDING(TActionFontAxesPropertyChange, TActionBase)
+QM_ACTION_PENDING(TActionFontAxisValuesPropertyChange, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersPropertyChange, TActionBase)
+QM_ACTION_PENDING(TActionFontInstancesPropertyChange, TActionBase)
+QM_ACTION_PENDING(TActionFontAxesAdd, TActionBase)
+QM_ACTION_PENDING(TActionFontAxesDelete, TActionBase)
+QM_ACTION_PENDING(TActionFontAxisOrder, TActionBase)
+QM_ACTION_PENDING(TActionFontAxisValuesAdd, TActionBase)
+QM_ACTION_PENDING(TActionFontAxisValuesDelete, TActionBase)
+QM_ACTION_PENDING(TActionFontAxisValuesGenerate, TActionBase)
+QM_ACTION_PENDING(TActionFontAxisValuesMultiAdd, TActionFontAxisValuesMultiGeneric)
+QM_ACTION_PENDING(TActionFontAxisValuesMultiChange, TActionFontAxisValuesMultiGeneric)
+QM_ACTION_PENDING(TActionFontAxisValuesMultiDelete, TActionFontAxisValuesMultiGeneric)
+QM_ACTION_PENDING(TActionFontMastersAdd, TActionFontMastersGeneric)
+QM_ACTION_PENDING(TActionFontMastersDelete, TActionFontMastersGeneric)
+QM_ACTION_PENDING(TActionFontInstancesAdd, TActionBase)
+QM_ACTION_PENDING(TActionFontInstancesDelete, TActionBase)
+QM_ACTION_PENDING(TActionFontInstancesGenerate, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersInterpolate, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersSetAsDefault, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersAddLayer, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersDeleteLayer, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersMakeCompatible, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersCalc, TActionBase)
+QM_ACTION_PENDING(TActionAlignmentMetricsChange, TActionBase)
+QM_ACTION_PENDING(TActionStemsChange, TActionBase)
+QM_ACTION_PENDING(TActionFontAutoMetrics, TActionFontBaseMetrics)
+QM_ACTION_PENDING(TActionFontOpticalMetrics, TActionFontBaseMetrics)
+QM_ACTION_PENDING(TActionFontMastersGaspRange, TActionBase)
+QM_ACTION_PENDING(TActionFontSetSingleName, TActionBase)
+QM_ACTION_PENDING(TActionFontAxesSetSingleName, TActionBase)
+QM_ACTION_PENDING(TActionFontAxisValuesSetSingleName, TActionBase)
+QM_ACTION_PENDING(TActionFontMastersSetSingleName, TActionBase)
+QM_ACTION_PENDING(TActionFontInstancesSetSingleName, TActionBase)
+QM_ACTION_PENDING(TActionFontDeleteGlyphs, TActionBase)
+QM_ACTION_PENDING(TActionFontGlyphsFromStream, TActionBase)
+QM_ACTION_PENDING(TActionFontCompleteComposites, TActionBase)
+QM_ACTION_PENDING(TActionFontSetAnchors, TActionBase)
+QM_ACTION_PENDING(TActionFontTurnElementsIntoComponent, TActionFontAddGlyphs)
+QM_ACTION_PENDING(TActionGlyphCodePointsChange, TActionBase)
+QM_ACTION_PENDING_GLYPH(TActionGlyphAutoAttach, TActionGlyphBase)
+QM_ACTION_PENDING(TActionGlyphTypeChange, TActionBase)
+QM_ACTION_PENDING(TActionGlyphPropertyChange, TActionBase)
+QM_ACTION_PENDING(TActionGlyphColorize, TActionBase)
+QM_ACTION_PENDING(TActionGlyphDecolorize, TActionBase)
+QM_ACTION_PENDING(TActionGlyphCOLRtoMono, TActionBase)
+QM_ACTION_PENDING(TActionGlyphCOLRtoSVG, TActionBase)
+QM_ACTION_PENDING(TActionGlyphColorSVGFromStream, TActionBase)
+QM_ACTION_PENDING(TActionTagChange, TActionBase)
+QM_ACTION_PENDING(TActionLayerAutoMetrics, TActionOutlineBase)
+QM_ACTION_PENDING(TActionLayerPropertyChange, TActionFontBaseMetrics)
+QM_ACTION_PENDING(TActionOutlineMakeEmpty, TActionOutlineBase)
+QM_ACTION_PENDING(TActionOutlineDecompose, TActionBase)
+QM_ACTION_PENDING(TActionOutlineDecomposeStroke, TActionBase)
+QM_ACTION_PENDING(TActionOutlineStrokeAttrs, TActionOutlineBase)
+QM_ACTION_PENDING(TActionOutlineDecomposePathDecorations, TActionBase)
+QM_ACTION_PENDING(TActionOutlineFlattenOutlines, TActionBase)
+QM_ACTION_PENDING(TActionOutlineDecomposeCorner, TActionBase)
+QM_ACTION_PENDING(TActionOutlineModifyPathDecoration, TActionBase)
+QM_ACTION_PENDING(TActionHelperAnchorModify, TActionBase)
+QM_ACTION_PENDING(TActionSmartAnchorModify, TActionBase)
+QM_ACTION_PENDING(TActionSmartLayerMetric, TActionBase)
+QM_ACTION_PENDING(TActionMemberPlacement, TActionBase)
+QM_ACTION_PENDING_LAYER(TActionOutlineContoursOperation, TActionOutlineBaseEx)
+QM_ACTION_PENDING(TActionOutlineConvertCurves, TActionBase)
+QM_ACTION_PENDING_LAYER(TActionOutlineDeleteElements, TActionOutlineBaseEx)
+QM_ACTION_PENDING_LAYER(TActionOutlineDuplicateElements, TActionOutlineAddElementsBase)
+QM_ACTION_PENDING_LAYER(TActionOutlineAddElements, TActionOutlineAddElementsBase)
+QM_ACTION_PENDING_LAYER(TActionOutlineImportFromFiles, TActionOutlineAddElementsBase)
+QM_ACTION_PENDING_LAYER(TActionOutlineTransformElements, TActionOutlineBaseEx)
+QM_ACTION_PENDING(TActionOutlineChangeFirstPoint, TActionOutlineBase)
+QM_ACTION_PENDING(TActionOutlineToggleOpenContours, TActionOutlineBase)
+QM_ACTION_PENDING(TActionOutlineContoursDirection, TActionOutlineBase)
+QM_ACTION_PENDING_LAYER(TActionOutlineTransformPoints, TActionOutlineBaseEx)
+QM_ACTION_PENDING_LAYER(TActionOutlineAddPointsGeneric, TActionOutlineBaseEx)
+QM_ACTION_PENDING_LAYER(TActionOutlineDeletePoints, TActionOutlineBaseEx)
+QM_ACTION_PENDING_LAYER(TActionOutlineMovePoints, TActionOutlineBaseEx)
+QM_ACTION_PENDING_LAYER(TActionOutlineContourSplitSegment, TActionOutlineBaseEx)
+QM_ACTION_PENDING_LAYER(TActionOutlineContourMoveSegment, TActionOutlineBaseEx)
+QM_ACTION_PENDING_LAYER(TActionOutlineContourKnifeOperation, TActionOutlineBaseEx)
+QM_ACTION_PENDING(TActionOutlinePointsAlign, TActionOutlineAlignBase)
+QM_ACTION_PENDING(TActionOutlinePointsDistribute, TActionOutlineDistributeBase)
+QM_ACTION_PENDING(TActionOutlineElementsOrder, TActionOutlineOrderBase)
+QM_ACTION_PENDING(TActionOutlineElementsAlign, TActionOutlineAlignBase)
+QM_ACTION_PENDING(TActionOutlineElementsDistribute, TActionOutlineDistributeBase)
+QM_ACTION_PENDING_LAYER(TActionOutlineAddComponents, TActionOutlineAddElementsBase)
+QM_ACTION_PENDING(TActionOutlineReplaceGlyphMember, TActionOutlineBase)
+QM_ACTION_PENDING(TActionOutlineSmartCoordinates, TActionOutlineBase)
+QM_ACTION_PENDING(TActionSmartStructure, TActionBase)
+QM_ACTION_PENDING(TActionGlyphLayerStructure, TActionBase)
+
+#undef QM_ACTION_PENDING_GLYPH
+#undef QM_ACTION_FAMILY
+#undef QM_ACTION_PENDING
+#undef QM_ACTION_PENDING_LAYER
+
+}  // namespace qm

@@ -1,0 +1,178 @@
+#pragma once
+// The controller of one open font: it owns the document, the project around
+// it, the undo store and the selection that edits work on, and runs every
+// edit as one undo step.
+//
+// The action step (little-endian but where font-data routines are reused):
+//   UInt16 kind, UInt8 target, Boolean edit across layers, the action's
+//   header, Boolean has data, Boolean direction (true: the records hold the
+//   state from before and replay undoes), Int32 selection, hinting and data
+//   offsets (absolute; 0 for a block that is not there), then
+//   selection block: the glyph list (Int32 count, Int32 indexes), for the
+//     layer targets followed by the layer reference: -2, glyph index, index
+//     in its layer list (a smart or helper layer being edited); a master
+//     index; or -1 (an interpolated location);
+//   hinting block: Int32 count, per entry Int32 glyph, Int32 master and the
+//     instructions as a sized block (UInt32 length big-endian);
+//   data block: the action's font record, or per selected glyph (for the
+//     all-layers target first its UInt8 effective target) a Boolean include
+//     flag and, when set, the action's glyph or layer record.
+// A replay writes the inverse step into the opposite list in the same layout
+// with the direction flipped, and restores the hinting the step holds.
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "actions/fontactions.h"
+#include "document/fontcontainer.properties.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/fontoptions.h"
+#include "foundation/utils.exceptions.h"
+#include "foundation/utils.uiservice.h"
+
+namespace qm {
+
+class TBaseLayerInstance;
+class TFontContainer;
+class TFontMaster;
+class TGlyphContainer;
+class TGlyphLayerMaster;
+class TGlyphLayerNew;
+class TQuillmarkProject;
+class TSelectedGlyphList;
+class TTrueTypeFontManager;
+
+using TUpdateFileNameEvent = std::function<void(TTrueTypeFontManager* aSender, const QString& aFileName)>;
+// The clock that stamps a glyph's last change (days since 1899-12-30).
+using TDateTimeClock = std::function<TDateTime()>;
+// Makes the action of a kind, for new edits and for replays.
+using TActionFactory =
+    std::function<std::unique_ptr<TActionBase>(TFontContainer* aFontContainer, TActionType, TSelectionTarget)>;
+
+class TTrueTypeFontManager : public TObjectEx {
+  QM_OBJECTEX(TTrueTypeFontManager, FontException)
+
+ public:
+  TTrueTypeFontManager();
+  ~TTrueTypeFontManager() override;
+  TTrueTypeFontManager(const TTrueTypeFontManager&) = delete;
+  TTrueTypeFontManager& operator=(const TTrueTypeFontManager&) = delete;
+
+  // ---- state
+  TQuillmarkProject& Project() const { return *fProject; }
+  TFontContainer& FontContainer() const { return *fFontContainer; }
+  const QString& Filename() const { return fFileName; }
+  // Tells UpdateFileName.
+  void SetFilename(const QString& aValue);
+  int32_t FontIndex() const { return fFontIndex; }
+  void SetFontIndex(int32_t aValue) { fFontIndex = aValue; }
+  TbvcUndoRedoRepeatStreamer& UndoRedoRepeat() const { return *fUndoRedoRepeat; }
+  TBaseLayerInstance& SelectedLayerInstance() const { return *fSelectedLayerInstance; }
+  TSelectedGlyphList& SelectedGlyphList() const { return *fSelectedGlyphList; }
+  TCharacterRange& SelectedCharacterList() const { return *fSelectedCharacterList; }
+  // A smart, helper or background layer the glyph editor edits; the
+  // editor sets and clears it, the manager never frees it.
+  TGlyphLayerNew* AuxiliaryLayer() const { return fAuxiliaryLayer; }
+  void SetAuxiliaryLayer(TGlyphLayerNew* aValue) { fAuxiliaryLayer = aValue; }
+  bool ValidInternalCopyState() const { return fValidInternalCopyState; }
+  void SetValidInternalCopyState(bool aValue) { fValidInternalCopyState = aValue; }
+  TUpdateFileNameEvent UpdateFileName;
+
+  // The user interface; a silent one until the window gives its own. Dialog
+  // requests raise while an undo step is open: a dialog there would let the
+  // user act on a document in the middle of a change.
+  IUIService& UI();
+  void SetUIService(IUIService* aService) { fUI = aService; }
+  // The stamp of edited glyphs; tests hold it fixed.
+  void SetClock(TDateTimeClock aClock) { fClock = std::move(aClock); }
+  // The kinds' classes (CreateActionByType of the actions) unless replaced:
+  // tests give actions of their own a kind to be replayed as.
+  void SetActionFactory(TActionFactory aFactory) { fActionFactory = std::move(aFactory); }
+
+  // ---- selection and display
+  // The glyph is the whole selection, at the document's current layer.
+  void SetSelectedGlyph(TGlyphContainer* aGlyph);
+  // The layer's glyph is the whole selection, at the layer's master.
+  void SetSelectedGlyphLayer(TGlyphLayerMaster* aGlyphLayer);
+  TOpenContours OpenContours() const;
+  TGlyphOutlineMode OutlineMode() const;
+  void TestItem(int32_t) {}
+  // The selected glyphs as preview text: their characters, "/" and the name
+  // for those without one; at most 255 entries.
+  QString GetSelectedGlyphsPreviewText() const;
+  QString SelectedGlyphsPreviewText() const { return GetSelectedGlyphsPreviewText(); }
+
+  // ---- the action engine
+  std::unique_ptr<TActionBase> CreateActionByType(TActionType aActionType, TSelectionTarget aTarget);
+  void PerformActionByType(TActionType aActionType, TSelectionTarget aTarget, const QString& aName);
+  // Runs the action over the selection as one undo step; the caller keeps
+  // the action. False only when a glyph stopped the run.
+  bool PerformSelectionAction(TActionBase& aAction);
+  void RestorePerformSelectionAction(TUndoRedoRepeatItem* Sender, TMemoryStream& aStream);
+  TSelectionTarget EffectiveTarget(TGlyphContainer* aGlyph, const TActionBase& aAction) const;
+  void WriteActionHeader(TStream& aStream, TActionBase& aAction);
+  std::unique_ptr<TActionBase> ReadActionHeader(TStream& aStream);
+
+  // ---- undo groups and the steps the manager writes itself
+  // Opens the document's update bracket and an undo group.
+  void UndoBeginUpdate(const QString& aName);
+  // Closes both (the document tells its listeners then).
+  void EndUndoStep();
+  void BeginActionUndoStep(TActionBase& aAction);
+  void BeginGlyphMasterUndoStep(TGlyphContainer* aGlyph, TFontMaster* aMaster, const QString& aText);
+  // Also takes the TrueType hinting of the layer and of its users out.
+  void BeginLayerUndoStep(TGlyphLayerNew* aLayer, const QString& aText);
+  QString GlyphMasterCaption(TGlyphContainer* aGlyph, const TFontMaster* aMaster);
+  QString GlyphLayerCaption(TGlyphLayerNew* aLayer);
+  void WriteHeaderGlyphLayer(TStream& aStream, TGlyphLayerNew* aLayerMaster);
+  void WriteHeaderAnchorLayer(TStream& aStream, TGlyphContainer* aGlyph, const TBaseLayer* aLayer);
+  void WriteHeaderFlags(TStream& aStream, uint16_t aFlags);
+  void RemoveLayerHinting(TGlyphLayerNew* aLayerMaster);
+  void RemoveLayerHintingWithUsers(TGlyphLayerNew* aLayer);
+  void RestoreLayerHinting(TUndoRedoRepeatItem* Sender, TMemoryStream& aStream);
+  void RepeatRemoveLayerHinting(TUndoRedoRepeatItem* Sender, TMemoryStream& aStream);
+  // Enables or disables the layer's master, undoably.
+  void LayerState(TGlyphLayerMaster* aLayerMaster, bool aEnable);
+  void RestoreLayerState(TUndoRedoRepeatItem* Sender, TMemoryStream& aStream);
+  // aCount groups (as many as there are) in one document update bracket.
+  void PerformUndo(int32_t aCount = 1);
+  void PerformRedo(int32_t aCount = 1);
+  void PerformRepeat() {}
+
+ private:
+  class TGuardedUI;
+  struct TStepWriter;
+
+  void ProjectNameChanged(const QString& aFileName);
+  // The glyph's layer for the selected layer instance, or the auxiliary layer.
+  TGlyphLayerNew* TargetLayer(TGlyphContainer* aGlyph) const;
+  // The glyph, or FontException naming the place.
+  TGlyphContainer* CheckedGlyph(int32_t aIndex, const QString& aWhere) const;
+  TGlyphLayerNew* CheckedMasterLayer(TGlyphContainer* aGlyph, int32_t aMasterIndex, const QString& aWhere) const;
+  // The layer of a stored header (glyph index, master index).
+  TGlyphLayerNew* ReadHeaderGlyphLayer(TStream& aStream);
+  int64_t CheckedOffset(TStream& aStream, int32_t aOffset, const char* aWhat) const;
+  void WriteLayerReference(TStream& aStream);
+  int64_t WriteHinting(TStream& aStream);
+  void StampLastChange(TGlyphContainer* aGlyph);
+
+  std::unique_ptr<TQuillmarkProject> fProject;
+  std::unique_ptr<TFontContainer> fFontContainer;
+  QString fFileName;
+  int32_t fFontIndex = -1;
+  bool fValidInternalCopyState = false;
+  std::unique_ptr<TbvcUndoRedoRepeatStreamer> fUndoRedoRepeat;
+  std::unique_ptr<TBaseLayerInstance> fSelectedLayerInstance;
+  TGlyphLayerNew* fAuxiliaryLayer = nullptr;  // not owned
+  std::unique_ptr<TSelectedGlyphList> fSelectedGlyphList;
+  std::unique_ptr<TCharacterRange> fSelectedCharacterList;
+  TSilentUIService fSilentUI;
+  IUIService* fUI = &fSilentUI;  // not owned
+  std::unique_ptr<TGuardedUI> fGuardedUI;
+  TDateTimeClock fClock;
+  TActionFactory fActionFactory;
+};
+
+}  // namespace qm

@@ -1,0 +1,391 @@
+// The font manager's state, and its engine: the step it writes, replays in
+// both directions, the hinting it takes out and brings back, and how it
+// refuses what it cannot record.
+#include <gtest/gtest.h>
+
+#include "actions/fontactions.factory.h"
+#include "actions/fontactions.generic.h"
+#include "document/characterlist.h"
+#include "document/quillmarkproject.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/applicationsettings.h"
+#include "outline/outlineelements.h"
+#include "support/actionharness.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using qmtest::TActionHarness;
+
+namespace {
+
+// Writes a fixed marker per glyph and per layer, so a step's data block is
+// known byte for byte; moves a layer's outline so a change can be seen.
+class TMarkerAction : public TActionBase {
+ public:
+  using TActionBase::TActionBase;
+  bool PerformResult = true;
+  int ThrowOnGlyph = -1;  // the n-th PerformGlyph raises after changing the glyph
+  int Glyphs = 0;
+  bool PerformGlyph(TGlyphContainer* aGlyph, TStream& aStream) override {
+    aGlyph->Layers().DefaultMaster()->Outline().MoveOutline(7, 0);
+    if (Glyphs++ == ThrowOnGlyph) throw Exception(QStringLiteral("failed on purpose"));
+    WriteUInt32(aStream, 0xA1A2A3A4u);
+    return true;
+  }
+  void PerformLayer(TGlyphLayerNew* aLayer, TStream& aStream) override {
+    aLayer->Outline().MoveOutline(7, 0);
+    WriteUInt16(aStream, 0xB1B2);
+  }
+  void UndoGlyph(TGlyphContainer* aGlyph, TStream& aIn, TStream& aOut) override { Glyph(aGlyph, aIn, aOut, -7); }
+  void RedoGlyph(TGlyphContainer* aGlyph, TStream& aIn, TStream& aOut) override { Glyph(aGlyph, aIn, aOut, 7); }
+  void UndoLayer(TGlyphLayerNew* aLayer, TStream& aIn, TStream& aOut) override { Layer(aLayer, aIn, aOut, -7); }
+  void RedoLayer(TGlyphLayerNew* aLayer, TStream& aIn, TStream& aOut) override { Layer(aLayer, aIn, aOut, 7); }
+  bool Perform() override { return PerformResult; }
+
+ private:
+  static void Glyph(TGlyphContainer* aGlyph, TStream& aIn, TStream& aOut, double aMove) {
+    EXPECT_EQ(ReadUInt32(aIn), 0xA1A2A3A4u);
+    WriteUInt32(aOut, 0xA1A2A3A4u);
+    aGlyph->Layers().DefaultMaster()->Outline().MoveOutline(aMove, 0);
+  }
+  static void Layer(TGlyphLayerNew* aLayer, TStream& aIn, TStream& aOut, double aMove) {
+    EXPECT_EQ(ReadUInt16(aIn), 0xB1B2);
+    WriteUInt16(aOut, 0xB1B2);
+    aLayer->Outline().MoveOutline(aMove, 0);
+  }
+};
+
+int32_t Int32At(const QByteArray& aBytes, int aAt) {
+  TMemoryStream s(aBytes);
+  s.SetPosition(aAt);
+  return ReadInt32(s);
+}
+
+// The kind the marker actions are recorded under, and replayed as.
+constexpr TActionType kMarkerKind = TActionType::atGlyphLayerStructure;
+
+class FontManagerEngine : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+    AppSettings().EditAcrossLayers = false;
+    h.Manager.SetActionFactory([](TFontContainer* aDoc, TActionType aKind, TSelectionTarget aTarget) {
+      if (aKind == kMarkerKind) return std::unique_ptr<TActionBase>(std::make_unique<TMarkerAction>(aDoc, aKind, aTarget));
+      return CreateActionByType(aDoc, aKind, aTarget);
+    });
+  }
+  void TearDown() override { AppSettings().EditAcrossLayers = false; }
+  TActionHarness h;
+};
+
+}  // namespace
+
+TEST(FontManagerState, NewManagerAndItsSelection) {
+  TTrueTypeFontManager manager;
+  EXPECT_EQ(manager.FontIndex(), -1);
+  EXPECT_TRUE(manager.Filename().isEmpty());
+  EXPECT_EQ(manager.SelectedGlyphList().Count(), 0);
+  EXPECT_EQ(manager.AuxiliaryLayer(), nullptr);
+  EXPECT_EQ(manager.Project().FontContainer(), &manager.FontContainer());
+  QStringList names;
+  manager.UpdateFileName = [&](TTrueTypeFontManager*, const QString& aName) { names << aName; };
+  manager.Project().SetFileName(QStringLiteral("/tmp/renamed.qmp"));
+  EXPECT_EQ(manager.Filename(), QStringLiteral("/tmp/renamed.qmp"));
+  EXPECT_EQ(names, QStringList{QStringLiteral("/tmp/renamed.qmp")});
+}
+
+TEST(FontManagerState, OutlineModeFollowsOpenContoursFirst) {
+  TTrueTypeFontManager manager;
+  const int32_t fill = AppSettings().GlyphOutlineFillMode;
+  struct Case {
+    TOpenContours Open;
+    int32_t Fill;
+    TGlyphOutlineMode Mode;
+  } cases[] = {
+      {TOpenContours::ocDoubleStroke, 1, TGlyphOutlineMode::gomFMX_OpenContours},
+      {TOpenContours::ocSingleStroke, 0, TGlyphOutlineMode::gomFMX_OpenContours},
+      {TOpenContours::ocClose, 1, TGlyphOutlineMode::gomFMX_Alternate},
+      {TOpenContours::ocExclude, 0, TGlyphOutlineMode::gomFMX_Winding},
+  };
+  for (const Case& c : cases) {
+    manager.Project().ExportSettings().WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("opencontours"),
+                                                    int(c.Open));
+    AppSettings().GlyphOutlineFillMode = c.Fill;
+    EXPECT_EQ(manager.OutlineMode(), c.Mode) << int(c.Open);
+  }
+  AppSettings().GlyphOutlineFillMode = fill;
+}
+
+TEST_F(FontManagerEngine, SelectedGlyphKeepsAnInterpolatedLocation) {
+  h.Doc().LayerInstance().SetInstance(TVarTuple{0.5});
+  h.Manager.SetSelectedGlyph(h.Doc().Items(1));
+  ASSERT_NE(h.Manager.SelectedLayerInstance().Layer(), nullptr);
+  EXPECT_FALSE(h.Manager.SelectedLayerInstance().Layer()->IsMaster());
+  EXPECT_DOUBLE_EQ(h.Manager.SelectedLayerInstance().Layer()->GetTuple()[0], 0.5);
+  EXPECT_EQ(h.SelectedIndexes(), std::vector<int32_t>{1});
+}
+
+TEST_F(FontManagerEngine, PreviewTextTakes255EntriesAndSkipsSurrogates) {
+  TFontContainer& doc = h.Doc();
+  doc.BeginUpdate();
+  while (doc.Count() < 310) doc.InsertGlyphEx(doc.Count());
+  doc.AddCharacter(0xD800, 6);    // a surrogate value: no character
+  doc.AddCharacter(0x2F, 7);      // the slash
+  doc.AddCharacter(0x1F600, 8);   // outside the BMP
+  doc.EndUpdate();
+  h.Manager.SelectedGlyphList().Clear();
+  for (int32_t i = 6; i < 306; ++i) h.Manager.SelectedGlyphList().SetSelected(i, true);
+  const QString text = h.Manager.GetSelectedGlyphsPreviewText();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("/_7") + QString::fromUcs4(U"\U0001F600") + QStringLiteral("/_9/_10")))
+      << text.left(40).toStdString();
+  EXPECT_EQ(text.count(QLatin1Char('/')), 254);  // 255 entries, one a character
+  EXPECT_TRUE(text.endsWith(QStringLiteral("/_261")));  // 6 skipped, 7 .. 261 counted
+}
+
+TEST_F(FontManagerEngine, StepHeaderCaptionAndDirection) {
+  h.Doc().Items(5)->SetName(QStringLiteral("a"));
+  h.Select({5});
+  auto action = h.Manager.CreateActionByType(TActionType::atOutlineRoundCorners, TSelectionTarget::stGlyphs);
+  static_cast<TActionOutlineGeneric&>(*action).RoundCornerRadius = 20;
+  h.Manager.PerformSelectionAction(*action);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Glyph 5 (a) - Round Corners"));
+  const QByteArray step = h.LastUndoItem();
+  // kind 83, target 2, across off, no header, has data, direction true
+  EXPECT_EQ(step.left(6), qmtest::Bytes({83, 0, 2, 0, 1, 1}));
+  const int32_t selection = Int32At(step, 6);
+  EXPECT_EQ(selection, 18);
+  EXPECT_GT(Int32At(step, 14), selection);  // the data block follows
+  EXPECT_EQ(step.mid(18, 8), qmtest::Bytes({1, 0, 0, 0, 5, 0, 0, 0}));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.LastRedoItem().at(5), 0);
+  h.Manager.PerformRedo();
+  EXPECT_EQ(h.LastUndoItem().at(5), 1);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.LastRedoItem().at(5), 0);
+}
+
+TEST_F(FontManagerEngine, AllLayersWritesTheEffectiveTargetPerGlyph) {
+  // "tall" gets a point on its bold master: no longer compatible.
+  TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));
+  TGlyphLayerNew* bold = tall->Layers()[1];
+  bold->Outline().Elements()[0]->AsPath()->Contour().AddNewPoint(200, 0, true);
+  bold->Outline().Changed();
+  ASSERT_FALSE(tall->Layers().CompatibleLayers());
+  AppSettings().EditAcrossLayers = true;
+  const int32_t square = h.Glyph(QStringLiteral("square"))->GlyphIndex();
+  h.Select({square, tall->GlyphIndex()});
+  TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stAllLayers);
+  h.RoundTrip(action);
+  h.Manager.PerformRedo();
+  const QByteArray step = h.LastUndoItem();
+  const int32_t data = Int32At(step, 14);
+  // glyph record (2, included, marker), then layer record (3, included, marker)
+  EXPECT_EQ(step.mid(data), qmtest::Bytes({2, 1, 0xA4, 0xA3, 0xA2, 0xA1, 3, 1, 0xB2, 0xB1}));
+  // The layer reference after the glyph list: the default master.
+  EXPECT_EQ(Int32At(step, Int32At(step, 6) + 12), 0);
+}
+
+TEST_F(FontManagerEngine, AuxiliaryHelperLayerIsReferencedByGlyphAndLayerIndex) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerDesignHelper* helper = square->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), QStringLiteral("Sketch"));
+  helper->Outline().Elements().AddPath(TBezierCurve::bcQuadraticTTF)->Contour().AddNewPoint(1, 1, true);
+  h.Select({square->GlyphIndex()});
+  h.Manager.SetAuxiliaryLayer(helper);
+  TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stAllLayers);
+  h.RoundTrip(action);
+  h.Manager.PerformRedo();
+  const QByteArray step = h.LastUndoItem();
+  const int32_t selection = Int32At(step, 6);
+  EXPECT_EQ(Int32At(step, selection + 8), -2);
+  EXPECT_EQ(Int32At(step, selection + 12), square->GlyphIndex());
+  EXPECT_EQ(Int32At(step, selection + 16), square->Layers().IndexOf(helper));
+  EXPECT_EQ(step.mid(Int32At(step, 14)), qmtest::Bytes({3, 1, 0xB2, 0xB1}));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(),
+            QStringLiteral("Glyph 1 (square) - ") + helper->DisplayName() + QStringLiteral(" - TActionBase"));
+  h.Manager.SetAuxiliaryLayer(nullptr);
+}
+
+TEST_F(FontManagerEngine, ActiveLayerAtAnInterpolatedLocationBeepsAndRecordsNothing) {
+  const QByteArray before = h.FontBytes();
+  h.Select({1});
+  h.Manager.SelectedLayerInstance().SetInstance(TVarTuple{0.5});
+  TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stActiveLayer);
+  EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
+  EXPECT_EQ(h.UI.Beeps, 1);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(h.FontBytes(), before);
+}
+
+TEST_F(FontManagerEngine, PerformFalseRecordsNothingAndUndoCountsWhatThereIs) {
+  h.Select({1, 2});
+  TMarkerAction refused(&h.Doc(), kMarkerKind, TSelectionTarget::stGlyphs);
+  refused.PerformResult = false;
+  EXPECT_TRUE(h.Manager.PerformSelectionAction(refused));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(h.SelectedIndexes(), (std::vector<int32_t>{1, 2}));
+  const QByteArray before = h.FontBytes();
+  for (int i = 0; i < 2; ++i) {
+    TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stGlyphs);
+    h.Manager.PerformSelectionAction(action);
+  }
+  ASSERT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 2);
+  h.Manager.PerformUndo(3);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().RedoCount(), 2);
+  EXPECT_EQ(h.FontBytes(), before);
+}
+
+TEST_F(FontManagerEngine, AFailureOnTheSecondGlyphLeavesOneUndoToTheStart) {
+  const QByteArray before = h.FontBytes();
+  h.Select({1, 2, 3});
+  TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stGlyphs);
+  action.ThrowOnGlyph = 1;
+  EXPECT_THROW(h.Manager.PerformSelectionAction(action), Exception);
+  ASSERT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 1);
+  EXPECT_FALSE(h.Doc().IsUpdating());
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.FontBytes(), before);
+  // On the first glyph there is nothing to keep: no step at all.
+  TMarkerAction first(&h.Doc(), kMarkerKind, TSelectionTarget::stGlyphs);
+  first.ThrowOnGlyph = 0;
+  h.Manager.UndoRedoRepeat().Clear();
+  EXPECT_THROW(h.Manager.PerformSelectionAction(first), Exception);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(h.FontBytes(), before);
+}
+
+TEST_F(FontManagerEngine, ReplayRefusesGlyphsAndLayersTheFontLacks) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerDesignHelper* helper = square->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), QStringLiteral("Sketch"));
+  h.Select({square->GlyphIndex()});
+  h.Manager.SetAuxiliaryLayer(helper);
+  TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stActiveLayer);
+  h.Manager.PerformSelectionAction(action);
+  h.Manager.SetAuxiliaryLayer(nullptr);
+  square->Layers().Delete(square->Layers().IndexOf(helper));
+  try {
+    h.Manager.PerformUndo();
+    ADD_FAILURE() << "no error";
+  } catch (const FontException& e) {
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("glyph 1 (square)"))) << e.Message().toStdString();
+    EXPECT_TRUE(e.Message().contains(QStringLiteral("layer 2"))) << e.Message().toStdString();
+  }
+  // A glyph index beyond the font.
+  h.Manager.UndoRedoRepeat().Clear();
+  const int32_t last = h.Doc().Count() - 1;
+  h.Select({last});
+  TMarkerAction edit(&h.Doc(), kMarkerKind, TSelectionTarget::stGlyphs);
+  h.Manager.PerformSelectionAction(edit);
+  h.Doc().BeginUpdate();
+  h.Doc().Items(last)->MarkForDeletion();
+  h.Doc().EndUpdate();
+  EXPECT_THROW(h.Manager.PerformUndo(), FontException);
+}
+
+TEST_F(FontManagerEngine, VisibleLayersAreRefusedBeforeAnyGroup) {
+  h.Select({1});
+  TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stVisibleLayers);
+  EXPECT_THROW(h.Manager.PerformSelectionAction(action), FontException);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_FALSE(h.Doc().IsUpdating());
+}
+
+TEST_F(FontManagerEngine, LayerStateRecordsTheEnabledFlag) {
+  TGlyphLayerMaster* bold = h.Glyph(QStringLiteral("square"))->Layers().FindByMaster(h.Doc().FontMasters()[1]);
+  ASSERT_NE(bold, nullptr);
+  ASSERT_TRUE(bold->Master()->Enabled());
+  h.Manager.LayerState(bold, false);
+  EXPECT_FALSE(bold->Master()->Enabled());
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Glyph 1 - Bold - Layer State Change"));
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(bold->Master()->Enabled());
+  h.Manager.PerformRedo();
+  EXPECT_FALSE(bold->Master()->Enabled());
+}
+
+TEST_F(FontManagerEngine, NoDialogWhileAnUndoGroupIsOpen) {
+  h.Manager.UndoBeginUpdate(QStringLiteral("Open"));
+  EXPECT_THROW(h.Manager.UI().ShowMessage(QStringLiteral("hello"), TMsgDlgType::mtInformation), FontException);
+  EXPECT_THROW(h.Manager.UI().AskWarningYesNo(QStringLiteral("sure?")), FontException);
+  h.Manager.UI().Beep();
+  h.Manager.EndUndoStep();
+  EXPECT_EQ(h.UI.Log, QStringList{QStringLiteral("beep")});
+  h.Manager.UI().ShowMessage(QStringLiteral("now"), TMsgDlgType::mtInformation);
+  EXPECT_EQ(h.UI.Log.size(), 2);
+}
+
+TEST_F(FontManagerEngine, EditedGlyphsGetTheClocksStamp) {
+  h.Manager.SetClock([] { return 47000.25; });
+  h.Select({2});
+  TMarkerAction action(&h.Doc(), kMarkerKind, TSelectionTarget::stGlyphs);
+  h.Manager.PerformSelectionAction(action);
+  EXPECT_DOUBLE_EQ(h.Doc().Items(2)->LastChange(), 47000.25);
+  EXPECT_DOUBLE_EQ(h.Doc().Items(1)->LastChange(), qmtest::kFixedEditTime);
+}
+
+// DejaVu Sans is hinted: an edit of a base glyph takes the instructions of
+// its layer and of a composite built on it in one hinting block.
+TEST(FontManagerHinting, EditOfABaseGlyphTakesTheCompositesInstructionsToo) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TFontContainer& doc = h.Doc();
+  TGlyphContainer* base = h.Glyph(QStringLiteral("o"));
+  ASSERT_NE(base, nullptr);
+  ASSERT_TRUE(base->MainOutline()->HasHintingData());
+  std::vector<int32_t> users;
+  for (int32_t g = 0; g < doc.Count(); ++g)
+    if (g != base->GlyphIndex() && doc.Items(g)->MainOutline()->UsesGlyph(base->GlyphIndex()) &&
+        doc.Items(g)->MainOutline()->HasHintingData())
+      users.push_back(g);
+  if (users.empty()) GTEST_SKIP() << "no hinted composite uses o";
+  std::vector<int32_t> watched = users;
+  watched.push_back(base->GlyphIndex());
+  h.SnapshotGlyphs(watched);
+  h.Select({base->GlyphIndex()});
+  auto action = h.Manager.CreateActionByType(TActionType::atOutlineToggleStroke, TSelectionTarget::stGlyphs);
+  const QByteArray hinted = h.GlyphBytes(users[0]);
+  h.Manager.PerformSelectionAction(*action);
+  EXPECT_FALSE(base->MainOutline()->HasHintingData());
+  for (int32_t g : users) EXPECT_FALSE(doc.Items(g)->MainOutline()->HasHintingData()) << g;
+  const QByteArray step = h.LastUndoItem();
+  const int32_t hinting = Int32At(step, 10);
+  ASSERT_GT(hinting, 0);
+  EXPECT_EQ(Int32At(step, hinting), int32_t(users.size()) + 1);
+  // Each entry: glyph, master 0, then the instructions as a big-endian sized block.
+  TMemoryStream s(step);
+  s.SetPosition(hinting + 4);
+  for (size_t i = 0; i <= users.size(); ++i) {
+    const int32_t glyph = ReadInt32(s);
+    EXPECT_TRUE(std::find(watched.begin(), watched.end(), glyph) != watched.end()) << glyph;
+    EXPECT_EQ(ReadInt32(s), 0);
+    const uint32_t size = ReadUInt32BE(s);
+    EXPECT_GT(size, 0u);
+    s.Seek(size, TSeekOrigin::soCurrent);
+  }
+  EXPECT_EQ(s.Position(), int64_t(Int32At(step, 14)));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.GlyphBytes(users[0]), hinted);
+  EXPECT_TRUE(base->MainOutline()->HasHintingData());
+  h.Manager.PerformRedo();
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.GlyphBytes(users[0]), hinted);
+}
+
+TEST(FontManagerFactory, EveryKindHasItsClassAndTheNextIsUnknown) {
+  TTrueTypeFontManager manager;
+  for (int kind = 0; kind < kActionTypeCount; ++kind) {
+    auto action = manager.CreateActionByType(TActionType(kind), TSelectionTarget::stGlyphs);
+    EXPECT_EQ(int(action->ActionType()), kind);
+    EXPECT_STREQ(action->GetClassName(), ActionTypeClassName(TActionType(kind))) << kind;
+    EXPECT_EQ(action->Target(), TSelectionTarget::stGlyphs);
+  }
+  try {
+    manager.CreateActionByType(TActionType(kActionTypeCount), TSelectionTarget::stFont);
+    ADD_FAILURE() << "no error";
+  } catch (const FontException& e) {
+    EXPECT_EQ(e.Message(), QStringLiteral("Unknown action type"));
+  }
+}
