@@ -816,10 +816,12 @@ void TTrueTypeFontManager::RestoreLayerState(TUndoRedoRepeatItem*, TMemoryStream
   master->SetEnabled(enabled);
 }
 
-void TTrueTypeFontManager::PerformUndo(int32_t aCount) {
+void TTrueTypeFontManager::Replay(int32_t aCount, bool aUndo) {
+  TbvcUndoRedoRepeatStreamer& store = *fUndoRedoRepeat;
   fFontContainer->BeginUpdate();
   try {
-    for (int32_t i = 0; i < aCount && fUndoRedoRepeat->CanUndo(); ++i) fUndoRedoRepeat->PerformUndo();
+    for (int32_t i = 0; i < aCount && (aUndo ? store.CanUndo() : store.CanRedo()); ++i)
+      aUndo ? store.PerformUndo() : store.PerformRedo();
   } catch (...) {
     fFontContainer->EndUpdate();
     throw;
@@ -827,15 +829,8 @@ void TTrueTypeFontManager::PerformUndo(int32_t aCount) {
   fFontContainer->EndUpdate();
 }
 
-void TTrueTypeFontManager::PerformRedo(int32_t aCount) {
-  fFontContainer->BeginUpdate();
-  try {
-    for (int32_t i = 0; i < aCount && fUndoRedoRepeat->CanRedo(); ++i) fUndoRedoRepeat->PerformRedo();
-  } catch (...) {
-    fFontContainer->EndUpdate();
-    throw;
-  }
-  fFontContainer->EndUpdate();
-}
+void TTrueTypeFontManager::PerformUndo(int32_t aCount) { Replay(aCount, true); }
+
+void TTrueTypeFontManager::PerformRedo(int32_t aCount) { Replay(aCount, false); }
 
 }  // namespace qm

@@ -143,7 +143,6 @@ class TTrueTypeFontManager : public TObjectEx {
 
  private:
   class TGuardedUI;
-  struct TStepWriter;
 
   void ProjectNameChanged(const QString& aFileName);
   // The glyph's layer for the selected layer instance, or the auxiliary layer.
@@ -157,6 +156,8 @@ class TTrueTypeFontManager : public TObjectEx {
   void WriteLayerReference(TStream& aStream);
   int64_t WriteHinting(TStream& aStream);
   void StampLastChange(TGlyphContainer* aGlyph);
+  // aCount groups of the undo (or redo) list in one document bracket.
+  void Replay(int32_t aCount, bool aUndo);
 
   std::unique_ptr<TQuillmarkProject> fProject;
   std::unique_ptr<TFontContainer> fFontContainer;

@@ -43,6 +43,19 @@ double FittedRadius(const TCornerFillet& aFillet, const TCoordinatePoint& aP, co
   return aOptions.Radius;
 }
 
+// A point of a contour with its two neighbours and the fillet of radius
+// aRadius there.
+struct TCorner {
+  TCoordinatePoint P, Prev, Next;
+  TCornerFillet Fillet;
+};
+
+TCorner CornerAt(const TContour& aContour, int aIndex, double aRadius) {
+  TCorner c{aContour[aIndex]->Coordinate, PointAt(aContour, aIndex - 1), PointAt(aContour, aIndex + 1), {}};
+  c.Fillet = ComputeCornerFillet(c.P, Sub(c.Prev, c.P), Sub(c.Next, c.P), aRadius);
+  return c;
+}
+
 }  // namespace
 
 TRoundCornerOptions InitRoundCornerOptions(double aRadius) {
@@ -110,12 +123,10 @@ TContourCornerPlan PlanContourCorners(const TContour& aContour, const TRoundCorn
   // PostScript ones; a convex corner of a hole is an inner corner.
   const bool outerDirection = cubic ? area > 0 : area < 0;
   for (int i = 0; i < n; ++i) {
-    const TTrueTypePoint* point = aContour[i];
-    if (!point->OnCurve) continue;
-    const TCoordinatePoint& p = point->Coordinate;
-    const TCoordinatePoint& prev = PointAt(aContour, i - 1);
-    const TCoordinatePoint& next = PointAt(aContour, i + 1);
-    const TCornerFillet f = ComputeCornerFillet(p, Sub(prev, p), Sub(next, p), aOptions.Radius);
+    if (!aContour[i]->OnCurve) continue;
+    const TCorner corner = CornerAt(aContour, i, aOptions.Radius);
+    const TCoordinatePoint &p = corner.P, &prev = corner.Prev, &next = corner.Next;
+    const TCornerFillet& f = corner.Fillet;
     if (!f.Valid) continue;
     if (f.Angle * 180 / kPi >= aOptions.MaxAngle) continue;
     const double cross = (p.X - prev.X) * (next.Y - p.Y) - (p.Y - prev.Y) * (next.X - p.X);
@@ -138,11 +149,8 @@ TContourCornerPlan PlanContourCornersAt(const TContour& aContour, const TContour
   for (const TCornerPlanItem& item : aPlan) {
     TCornerPlanItem adapted = item;
     if (n >= 3 && item.PointIndex >= 0 && item.PointIndex < n) {
-      const TCoordinatePoint& p = aContour[item.PointIndex]->Coordinate;
-      const TCoordinatePoint& prev = PointAt(aContour, item.PointIndex - 1);
-      const TCoordinatePoint& next = PointAt(aContour, item.PointIndex + 1);
-      const TCornerFillet f = ComputeCornerFillet(p, Sub(prev, p), Sub(next, p), aOptions.Radius);
-      if (f.Valid) adapted.Radius = FittedRadius(f, p, prev, next, aOptions);
+      const TCorner c = CornerAt(aContour, item.PointIndex, aOptions.Radius);
+      if (c.Fillet.Valid) adapted.Radius = FittedRadius(c.Fillet, c.P, c.Prev, c.Next, aOptions);
     }
     plan.push_back(adapted);
   }
@@ -197,10 +205,9 @@ void ApplyCornerPlanItem(TContour& aContour, const TCornerPlanItem& aItem) {
   const int n = aContour.Count();
   if (aItem.PointIndex < 0 || aItem.PointIndex >= n || !aContour.Closed()) return;
   TTrueTypePoint* point = aContour[aItem.PointIndex];
-  const TCoordinatePoint p = point->Coordinate;
-  const TCoordinatePoint prev = PointAt(aContour, aItem.PointIndex - 1);
-  const TCoordinatePoint next = PointAt(aContour, aItem.PointIndex + 1);
-  const TCornerFillet f = ComputeCornerFillet(p, Sub(prev, p), Sub(next, p), aItem.Radius);
+  const TCorner corner = CornerAt(aContour, aItem.PointIndex, aItem.Radius);
+  const TCoordinatePoint p = corner.P;
+  const TCornerFillet& f = corner.Fillet;
   const bool cubic = IsCubic(aContour);
   std::vector<TArcPoint> arc;
   if (f.Valid) {
@@ -255,14 +262,10 @@ TAbsorbSet FindContourAbsorbPoints(const TContour& aContour, const TRoundCornerO
     if (p->OnCurve) ++onCurve;
   for (int i = 0; i < n; ++i) {
     if (onCurve - int(set.size()) <= 3) break;
-    const TTrueTypePoint* point = aContour[i];
-    if (!point->OnCurve) continue;
-    const TCoordinatePoint& p = point->Coordinate;
-    const TCoordinatePoint& prev = PointAt(aContour, i - 1);
-    const TCoordinatePoint& next = PointAt(aContour, i + 1);
-    const TCornerFillet f = ComputeCornerFillet(p, Sub(prev, p), Sub(next, p), aOptions.Radius);
-    if (f.Valid && f.Angle * 180 / kPi >= aOptions.MaxAngle &&
-        std::min(Length(Sub(p, prev)), Length(Sub(p, next))) < aOptions.Radius)
+    if (!aContour[i]->OnCurve) continue;
+    const TCorner c = CornerAt(aContour, i, aOptions.Radius);
+    if (c.Fillet.Valid && c.Fillet.Angle * 180 / kPi >= aOptions.MaxAngle &&
+        std::min(Length(Sub(c.P, c.Prev)), Length(Sub(c.P, c.Next))) < aOptions.Radius)
       set.push_back(i);
   }
   return set;
