@@ -181,7 +181,9 @@ TEST_F(ActionBase, OutlineRecordStopsAtTheAbortedLayer) {
   }();
   TShiftAction action(&h.Doc(), kShiftKind, TSelectionTarget::stGlyphs);
   action.AbortOn = 1;
-  h.Manager.PerformSelectionAction(action);
+  // Undo brings back the two layers it changed (the bytes of the whole glyph).
+  EXPECT_TRUE(h.RoundTrip(action).Changed());
+  h.Manager.PerformRedo();
   const QByteArray step = h.LastUndoItem();
   const int32_t data = Int32At(step, 14);
   EXPECT_EQ(step.at(data), 1);  // included
@@ -192,9 +194,6 @@ TEST_F(ActionBase, OutlineRecordStopsAtTheAbortedLayer) {
   TMemoryStream s;
   GlyphMasterLayers(glyph)[2]->SaveOutlineToStream(s);
   EXPECT_EQ(s.Bytes(), third0);  // the third layer was not touched
-  h.Manager.PerformUndo();
-  h.Manager.PerformRedo();
-  h.Manager.PerformUndo();
 }
 
 TEST_F(ActionBase, OffsetTablesCountMasterLayersOnly) {

@@ -354,3 +354,19 @@ TEST(GlyphCreation, FormulasAndACustomFormulaOnAColourGlyph) {
   EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(),
             QStringLiteral("Glyph %1 (tall) - Custom Formula").arg(tall->GlyphIndex()));
 }
+
+TEST(GlyphCreation, InsertAndFormulasOnDejaVuSans) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  h.Select({5, 9});
+  TActionFontGlyphNew after(&h.Doc(), TActionType::atFontGlyphNew, TSelectionTarget::stFont);
+  after.InsertGlyphTarget = TInsertGlyphTarget::igtBefore;
+  after.Count = 2;
+  EXPECT_TRUE(h.RoundTrip(after).Changed());
+  QStringList formulas{QStringLiteral("adieresis.alt=a+dieresis"), QStringLiteral("oo=o+o")};
+  TActionFontFormulaNew insert(&h.Doc(), TActionType::atFontFormulaNew, TSelectionTarget::stFont);
+  insert.StartIndex = 3;
+  insert.Formulas = &formulas;
+  EXPECT_TRUE(h.RoundTrip(insert).Changed());
+}
