@@ -153,7 +153,7 @@ void TFontContainer::ClearAll() {
   fFontMasters->ClearFull();
   // The shown layer would otherwise point at a freed master.
   if (!fLayerInstance->OwnsLayer()) fLayerInstance->SetLayer(nullptr);
-  fVarInstances->Clear();
+  fVarInstances->Reset();
   fStyleAttributes->Clear();
   fVariableFonts->Clear();
   fTags->Reset();

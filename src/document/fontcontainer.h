@@ -239,6 +239,9 @@ class TFontContainer : public TGlyphListEx {
   void DeleteInstance(int32_t aIndex);
   // A default master and instance for a document without masters.
   void ForceDefaultInstance();
+  // The named instance at the default master's coordinates, added when there
+  // is none (included in a static design), selected.
+  TVarInstance& ForceDefaultVarInstance(TFontMaster& aDefaultMaster);
   void DeleteMaster(int32_t aIndex);
   void ForceDefault(TFontMaster* aMaster);
   void ForceSingleInstance();

@@ -135,8 +135,13 @@ void TFontContainer::DeleteInstance(int32_t aIndex) { fVarInstances->DeleteInsta
 
 void TFontContainer::ForceDefaultInstance() {
   TFontMaster* master = fFontMasters->AddDefault();
+  ForceDefaultVarInstance(*master);
+  fLayerInstance->SetLayer(master);
+}
+
+TVarInstance& TFontContainer::ForceDefaultVarInstance(TFontMaster& aDefaultMaster) {
   TVarInstance* instance = nullptr;
-  if (!fVarInstances->FindByCoordinates(master->Coordinates(), instance)) {
+  if (!fVarInstances->FindByCoordinates(aDefaultMaster.Coordinates(), instance)) {
     instance = fVarInstances->AddInstance();
     instance->SetInclude(fVariationAxes->Used() == 0);
     instance->SubfamilyNameID = 17;
@@ -144,7 +149,7 @@ void TFontContainer::ForceDefaultInstance() {
     fVariationAxes->DefaultCoordinates(instance->Coordinates);
   }
   instance->SetSelected(true);
-  fLayerInstance->SetLayer(master);
+  return *instance;
 }
 
 void TFontContainer::DeleteMaster(int32_t aIndex) {

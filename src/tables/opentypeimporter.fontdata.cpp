@@ -38,6 +38,12 @@ void TOpenTypeImporter::ImportGlobalMetrics() {
 
 void TOpenTypeImporter::ImportInstanceProperties() {
   TVarInstances& instances = fFontContainer.VarInstances();
+  // A static font's names and style values go to its named instance, as a
+  // new font's do: the project keeps the instances, not the list's
+  // placeholder.
+  if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
+      master && fFontContainer.VariationAxes().Used() == 0)
+    fFontContainer.ForceDefaultVarInstance(*master);
   TVarInstance& def = fFontContainer.GetDefaultVarInstance();
   ImportInstanceOfTables(def);
   for (int i = 0; i < instances.Count(); ++i) {
@@ -136,6 +142,7 @@ void TOpenTypeImporter::ImportNames() {
         fFontContainer.StyleAttributes().ProcessNaming(language->LanguageID, field->NameID, field->NameString());
       }
     }
+  fFontContainer.FixFontNames();
 }
 
 }  // namespace qm

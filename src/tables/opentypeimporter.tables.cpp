@@ -7,8 +7,10 @@
 #include "tables/opentypeimporter.h"
 #include "tables/tablecmap.h"
 #include "tables/tablegasp.h"
+#include "tables/tablehead.h"
 #include "tables/tablemeta.h"
 #include "tables/tableos_2.h"
+#include "variations/variations.instances.h"
 
 namespace qm {
 
@@ -82,7 +84,12 @@ void TOpenTypeImporter::ImportGlobalMetaOfTables() {
 }
 
 void TOpenTypeImporter::ImportInstanceOfTables(TVarInstance& aInstance) {
-  if (TTableOS_2* os2 = GetFontTableOS2()) os2->VarInstanceImport(aInstance);
+  TTableOS_2* os2 = GetFontTableOS2();
+  if (!os2) return;
+  os2->VarInstanceImport(aInstance);
+  // The style flags as the font states them, head's beside OS/2's.
+  aInstance.StyleFlagsStated = true;
+  aInstance.MacStyle = FontTableHead()->MacStyle;
 }
 
 bool TOpenTypeImporter::ImportLineMetricsOfTables(TVariationMetrics& aMetrics) {

@@ -90,10 +90,14 @@ void TTableHead::MetricsExport(const TGlobalMetrics& aGlobalMetrics, const TVarI
   if (LowestRecPPEM < 7) LowestRecPPEM = 7;
   const int32_t selection = aInstance.Selection;
   MacStyle = 0;
-  if (selection & (1 << 5)) MacStyle |= 1 << 0;
-  if (selection & (1 << 0)) MacStyle |= 1 << 1;
-  if (selection & (1 << 1)) MacStyle |= 1 << 2;
-  if (selection & (1 << 3)) MacStyle |= 1 << 3;
+  if (aInstance.StyleFlagsStated) {
+    MacStyle = aInstance.MacStyle;
+  } else {
+    if (selection & (1 << 5)) MacStyle |= 1 << 0;
+    if (selection & (1 << 0)) MacStyle |= 1 << 1;
+    if (selection & (1 << 1)) MacStyle |= 1 << 2;
+    if (selection & (1 << 3)) MacStyle |= 1 << 3;
+  }
   const TRect box = RoundDoubleRect(aCalculated.BoundingBoxInfo.BoundingBox);
   xMin = ClampToSmallInt(box.Left);
   yMin = ClampToSmallInt(box.Top);

@@ -43,6 +43,8 @@ void TVarInstance::Assign(const TVarInstance& aSource) {
   FamilyClass = aSource.FamilyClass;
   Panose = aSource.Panose;
   Selection = aSource.Selection;
+  StyleFlagsStated = aSource.StyleFlagsStated;
+  MacStyle = aSource.MacStyle;
 }
 
 void TVarInstance::AddToName(TNameList& aNameTable) {
@@ -121,10 +123,18 @@ int TVarInstances::IncludesCount() const {
 
 TVarInstance* TVarInstances::AddInstance() { return Add(std::make_unique<TVarInstance>()); }
 
+void TVarInstances::Reset() {
+  Clear();
+  fDummy.Assign(TVarInstance());
+}
+
 void TVarInstances::Assign(const TVarInstances& aSource) {
   if (&aSource == this) return;
   Clear();
   for (const auto& source : aSource) AddInstance()->Assign(*source);
+  // A font without an instance at its default location keeps its names and
+  // style values here.
+  fDummy.Assign(aSource.fDummy);
 }
 
 int TVarInstances::FindByCoordinates(const TVarCoordinates& aCoordinates) const {

@@ -51,6 +51,11 @@ class TVarInstance : public TObjectEx {
   int32_t FamilyClass = 0;  // class in the high byte, subclass in the low byte
   TPanose Panose;
   int32_t Selection = 0;
+  // The style flags as an imported font stated them, Selection (OS/2
+  // fsSelection) and MacStyle (head macStyle), which its export keeps; where
+  // no font stated them the export derives both from the style name.
+  bool StyleFlagsStated = false;
+  uint16_t MacStyle = 0;
   int32_t SubfamilyNameID = -1;
   int32_t PostScriptNameID = -1;
   uint16_t flags = 0;  // of the 'fvar' instance record
@@ -77,6 +82,8 @@ class TVarInstances : public TOwnedList<TVarInstance> {
   int IncludesCount() const;
 
   TVarInstance* AddInstance();
+  // Empties the list and gives the placeholder the values of a new instance.
+  void Reset();
   void DeleteInstance(int aIndex) { Delete(aIndex); }
   void Assign(const TVarInstances& aSource);
   // Within 1e-4 on every coordinate; -1 when none.

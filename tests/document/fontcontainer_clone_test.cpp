@@ -34,6 +34,7 @@
 #include "outline/pathdecorations.h"
 #include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
+#include "variations/variations.instances.h"
 #include "variations/variations.masters.h"
 #include "support/fontfiles.h"
 
@@ -595,4 +596,90 @@ TEST_F(ExportClone, LayoutCopiedAlongsideEqualsACopyInOrder) {
         EXPECT_TRUE(qmtest::FontBlockBytes(aDoc) == before) << "the copies changed their source";
       });
   if (read == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
+namespace {
+
+QString DumpInstance(const TVarInstance& aInstance) {
+  QStringList parts;
+  for (const TSingleNameList* names :
+       {&aInstance.StyleName, &aInstance.NamePostScript, &aInstance.NameTypographicFamily,
+        &aInstance.NameTypographicSubfamily, &aInstance.NameFontFamily, &aInstance.NameFontSubfamily,
+        &aInstance.NameUniqueFontID, &aInstance.NameFullFontName, &aInstance.NameVersion,
+        &aInstance.NameCompatibleFull, &aInstance.NamePostScriptCIDFindfontName, &aInstance.NameWWSFamily,
+        &aInstance.NameWWSSubfamily}) {
+    QString list;
+    for (int i = 0; i < names->Count(); ++i)
+      list += QStringLiteral("%1:%2;").arg(names->Get(i)->Language).arg(names->Get(i)->Value);
+    parts << list;
+  }
+  const TPanose& p = aInstance.Panose;
+  parts << QStringLiteral("weight %1 width %2 class %3 panose %4 %5 %6 %7 %8 %9")
+               .arg(aInstance.WeightClass)
+               .arg(aInstance.WidthClass)
+               .arg(aInstance.FamilyClass)
+               .arg(p.FamilyType)
+               .arg(p.SerifStyle)
+               .arg(p.Weight)
+               .arg(p.Proportion)
+               .arg(p.XHeight)
+               .arg(p.Midline);
+  parts << QStringLiteral("selection %1 stated %2 mac %3")
+               .arg(aInstance.Selection)
+               .arg(aInstance.StyleFlagsStated)
+               .arg(aInstance.MacStyle);
+  return parts.join(QLatin1Char('|'));
+}
+
+// Every value a static font's import gives its default instance.
+void FillInstance(TVarInstance& aInstance) {
+  int n = 0;
+  for (TSingleNameList* names :
+       {&aInstance.StyleName, &aInstance.NamePostScript, &aInstance.NameTypographicFamily,
+        &aInstance.NameTypographicSubfamily, &aInstance.NameFontFamily, &aInstance.NameFontSubfamily,
+        &aInstance.NameUniqueFontID, &aInstance.NameFullFontName, &aInstance.NameVersion,
+        &aInstance.NameCompatibleFull, &aInstance.NamePostScriptCIDFindfontName, &aInstance.NameWWSFamily,
+        &aInstance.NameWWSSubfamily}) {
+    names->SetDefaultName(QStringLiteral("name %1").arg(++n));
+    names->ForceName(0x407, QStringLiteral("Name %1").arg(n));
+  }
+  aInstance.WeightClass = 700;
+  aInstance.WidthClass = 3;
+  aInstance.FamilyClass = 0x0805;
+  aInstance.Panose = TPanose{2, 11, 8, 9, 3, 6, 4, 2, 2, 4};
+  aInstance.Selection = 0x21;
+  aInstance.StyleFlagsStated = true;
+  aInstance.MacStyle = 0x23;
+}
+
+}  // namespace
+
+// The default instance holds the names and style values of a static font:
+// both copies keep it, whether it is the named instance at the default
+// location or, without one, the list's placeholder; emptying the document
+// empties the placeholder too.
+TEST_F(ExportClone, TheDefaultInstanceKeepsItsValuesInBothCopies) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "named instance" : "placeholder");
+    TFontContainer doc;
+    doc.BeginUpdate();
+    TFontMaster* master = doc.FontMasters().AddDefault();
+    if (named) doc.ForceDefaultVarInstance(*master);
+    doc.EndUpdate();
+    TVarInstance& instance = doc.GetDefaultVarInstance();
+    ASSERT_EQ(&instance == &doc.VarInstances().Dummy(), !named);
+    FillInstance(instance);
+    const QString expected = DumpInstance(instance);
+    TFontContainer streamed;
+    streamed.AssignQM14(doc);
+    TFontContainer cloned;
+    cloned.CloneFrom(doc);
+    EXPECT_EQ(DumpInstance(streamed.GetDefaultVarInstance()), expected);
+    EXPECT_EQ(DumpInstance(cloned.GetDefaultVarInstance()), expected);
+    cloned.BeginUpdate();
+    cloned.ClearAll();
+    cloned.FontMasters().AddDefault();
+    cloned.EndUpdate();
+    EXPECT_EQ(DumpInstance(cloned.GetDefaultVarInstance()), DumpInstance(TVarInstance()));
+  }
 }

@@ -151,9 +151,17 @@ int CompareWithOracle(const QString& aFont, const QStringList& aOracle) {
     } else if (f[0] == QLatin1String("N")) {
       const TVarInstance& instance = font.GetDefaultVarInstance();
       const TGlobalMetrics& global = font.GlobalMetrics();
-      const QHash<int, const TSingleNameList*> lists = {{1, &instance.NameFontFamily}, {2, &instance.NameFontSubfamily},
-                                                        {4, &instance.NameFullFontName}, {6, &instance.NamePostScript},
-                                                        {16, &global.fFontName}, {17, &instance.StyleName}};
+      // Names 1 and 2 are kept apart from 16 and 17 only where they differ.
+      const TSingleNameList* family =
+          instance.NameFontFamily.DefaultName().isEmpty() ? &global.fFontName : &instance.NameFontFamily;
+      const TSingleNameList* subfamily =
+          instance.NameFontSubfamily.DefaultName().isEmpty() ? &instance.StyleName : &instance.NameFontSubfamily;
+      const QHash<int, const TSingleNameList*> lists = {{1, family},
+                                                        {2, subfamily},
+                                                        {4, &instance.NameFullFontName},
+                                                        {6, &instance.NamePostScript},
+                                                        {16, &global.fFontName},
+                                                        {17, &instance.StyleName}};
       const QString expected = QString::fromUtf8(QByteArray::fromHex(f[2].toLatin1()));
       const TSingleNameList* list = lists.value(f[1].toInt());
       if (list && list->DefaultName() != expected)

@@ -1,0 +1,108 @@
+// The names and style values of a static font come out of its export as
+// they went in: opened with the settings of a fresh user and exported with
+// plain options, the font says what the source said in names 1 to 6, 16 and
+// 17, the OS/2 and head style values, post's fixed pitch and the CFF Top
+// DICT's names, as fontTools reads them; and so it does again after its
+// project block was saved and read back, in what that block holds.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include "document/fontcontainer.h"
+#include "export/exportoptions.h"
+#include "export/exporttestsupport.h"
+#include "foundation/classes.streams.h"
+#include "layout/tablerwtestsupport.h"
+#include "support/fontfiles.h"
+#include "support/testsupport.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+struct TStyleCase {
+  const char* Path;
+  bool AsCFF;
+};
+
+// Bold with redundant typographic names; a CFF font; two monospaced fonts;
+// a typographic family apart from the family name; a style the name does not
+// say (ExtraLight, fsSelection 0, macStyle 64: the font states them).
+const TStyleCase kCases[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", false},
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf", true},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", false},
+    {"/usr/share/fonts/truetype/liberation2/LiberationMono-Regular.ttf", false},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSansCondensed-Bold.ttf", false},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-ExtraLight.ttf", false},
+};
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+QStringList StyleFacts(const QString& aPath) {
+  const tablerwtest::TToolRun run =
+      tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("style_oracle.py")), aPath});
+  EXPECT_EQ(run.ExitCode, 0) << run.Output.toStdString();
+  return run.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList ExportedFacts(TFontContainer& aDoc, const TStyleCase& aCase, const QString& aName) {
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = aCase.AsCFF;
+  const QByteArray font = qmtest::ExportToBytes(aDoc, options);
+  const QString path = tablerwtest::SaveFile(qmtest::TestOutputPath(aName + options.FileExtension()), font);
+  EXPECT_FALSE(path.isEmpty());
+  return StyleFacts(path);
+}
+
+QStringList Without(QStringList aFacts, const QString& aPrefix) {
+  aFacts.removeIf([&](const QString& aFact) { return aFact.startsWith(aPrefix); });
+  return aFacts;
+}
+
+// A source without a CFF Weight gets its subfamily name there.
+void ExpectFacts(QStringList aExported, const QStringList& aSource) {
+  if (Without(aSource, QStringLiteral("CFF Weight")) == aSource) aExported = Without(aExported, QStringLiteral("CFF Weight"));
+  EXPECT_EQ(aExported.join(QLatin1Char('\n')), aSource.join(QLatin1Char('\n')));
+}
+
+class ExportStyle : public ::testing::TestWithParam<TStyleCase> {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(kPython)) GTEST_SKIP() << "python3 is not installed";
+    if (!QFileInfo::exists(QString::fromLatin1(GetParam().Path))) GTEST_SKIP() << "font not installed";
+  }
+};
+
+std::string StyleCaseName(const ::testing::TestParamInfo<TStyleCase>& aInfo) {
+  return qmtest::TestNameFromPath(QString::fromLatin1(aInfo.param.Path));
+}
+
+}  // namespace
+
+TEST_P(ExportStyle, ExportSaysWhatTheSourceSaid) {
+  const QString source = QString::fromLatin1(GetParam().Path);
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(source);
+  ExpectFacts(ExportedFacts(doc, GetParam(), QStringLiteral("export")), StyleFacts(source));
+}
+
+// The project block holds the names and the OS/2 values; the style flags it
+// does not hold come from the style name again after a reopen.
+TEST_P(ExportStyle, ProjectBlockKeepsWhatItHolds) {
+  const QString source = QString::fromLatin1(GetParam().Path);
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(source);
+  TMemoryStream block(qmtest::FontBlockBytes(doc));
+  TFontContainer reopened;
+  reopened.BeginUpdate();
+  reopened.LoadFromProjectStreamEx(block);
+  reopened.EndUpdate(false);
+  ExpectFacts(Without(ExportedFacts(reopened, GetParam(), QStringLiteral("reopened")), QStringLiteral("STYLE")),
+              Without(StyleFacts(source), QStringLiteral("STYLE")));
+}
+
+INSTANTIATE_TEST_SUITE_P(StaticFonts, ExportStyle, ::testing::ValuesIn(kCases), StyleCaseName);
