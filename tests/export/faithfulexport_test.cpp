@@ -139,33 +139,15 @@ struct TKnownDifference {
   const char* Category;
   const char* Fault;
 };
-const char* const kNames = "Names and style values of every static font are lost";
+// Not a fault: a name 16 or 17 that says what name 1 or 2 says is written
+// as name 1 or 2 alone.
+const char* const kTypographicNames = "Typographic names equal to names 1 and 2 are not written again";
 const char* const kGdef = "GDEF glyph classes are recomputed instead of kept";
 const char* const kComposite = "Composite flags cleared";
 const char* const kEmptyScript = "The GPOS part of the split leaves out a script without positioning features";
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"DejaVuSans-Bold", "names", kNames},
-    {"DejaVuSansMono", "names", kNames},
-    {"DejaVuMathTeXGyre", "names", kNames},
-    {"NotoSerif-Regular", "names", kNames},
-    {"NotoSansSignWriting-Regular", "names", kNames},
-    {"AnnapurnaSIL-Regular", "names", kNames},
-    {"Cantarell-Bold", "names", kNames},
-    {"LiberationSans-Regular", "names", kNames},
-    {"CharisSIL-Regular", "names", kNames},
-    {"DejaVuSans-Bold", "os2", kNames},
-    {"DejaVuSansMono", "os2", kNames},
-    {"DejaVuMathTeXGyre", "os2", kNames},
-    {"NotoSerif-Regular", "os2", kNames},
-    {"NotoSansSignWriting-Regular", "os2", kNames},
-    {"AnnapurnaSIL-Regular", "os2", kNames},
-    {"Cantarell-Bold", "os2", kNames},
-    {"LiberationSans-Regular", "os2", kNames},
-    {"CharisSIL-Regular", "os2", kNames},
-    {"DejaVuSans-Bold", "head", kNames},
-    {"Cantarell-Bold", "head", kNames},
-    {"DejaVuSansMono", "post", kNames},
-    {"Cantarell-Bold", "cff", kNames},
+    {"DejaVuSans-Bold", "names", kTypographicNames},
+    {"DejaVuMathTeXGyre", "names", kTypographicNames},
     {"NotoSerif-Regular", "gdef-classes", kGdef},
     {"NotoSansSignWriting-Regular", "gdef-classes", kGdef},
     {"AnnapurnaSIL-Regular", "gdef-classes", kGdef},
