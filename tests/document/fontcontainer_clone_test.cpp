@@ -600,30 +600,33 @@ TEST_F(ExportClone, LayoutCopiedAlongsideEqualsACopyInOrder) {
 
 namespace {
 
-QString DumpInstance(const TVarInstance& aInstance) {
-  QStringList parts;
-  for (const TSingleNameList* names :
-       {&aInstance.StyleName, &aInstance.NamePostScript, &aInstance.NameTypographicFamily,
+// Every name list of an instance.
+std::vector<TSingleNameList*> NameLists(TVarInstance& aInstance) {
+  return {&aInstance.StyleName, &aInstance.NamePostScript, &aInstance.NameTypographicFamily,
         &aInstance.NameTypographicSubfamily, &aInstance.NameFontFamily, &aInstance.NameFontSubfamily,
         &aInstance.NameUniqueFontID, &aInstance.NameFullFontName, &aInstance.NameVersion,
         &aInstance.NameCompatibleFull, &aInstance.NamePostScriptCIDFindfontName, &aInstance.NameWWSFamily,
-        &aInstance.NameWWSSubfamily}) {
+        &aInstance.NameWWSSubfamily};
+}
+
+QString DumpInstance(TVarInstance& aInstance) {
+  QStringList parts;
+  for (const TSingleNameList* names : NameLists(aInstance)) {
     QString list;
     for (int i = 0; i < names->Count(); ++i)
       list += QStringLiteral("%1:%2;").arg(names->Get(i)->Language).arg(names->Get(i)->Value);
     parts << list;
   }
   const TPanose& p = aInstance.Panose;
-  parts << QStringLiteral("weight %1 width %2 class %3 panose %4 %5 %6 %7 %8 %9")
+  QString panose;
+  for (const uint8_t b : {p.FamilyType, p.SerifStyle, p.Weight, p.Proportion, p.Contrast, p.StrokeVariation,
+                          p.ArmStyle, p.Letterform, p.Midline, p.XHeight})
+    panose += QStringLiteral(" %1").arg(b);
+  parts << QStringLiteral("weight %1 width %2 class %3 panose%4")
                .arg(aInstance.WeightClass)
                .arg(aInstance.WidthClass)
                .arg(aInstance.FamilyClass)
-               .arg(p.FamilyType)
-               .arg(p.SerifStyle)
-               .arg(p.Weight)
-               .arg(p.Proportion)
-               .arg(p.XHeight)
-               .arg(p.Midline);
+               .arg(panose);
   parts << QStringLiteral("selection %1 stated %2 mac %3")
                .arg(aInstance.Selection)
                .arg(aInstance.StyleFlagsStated)
@@ -634,12 +637,7 @@ QString DumpInstance(const TVarInstance& aInstance) {
 // Every value a static font's import gives its default instance.
 void FillInstance(TVarInstance& aInstance) {
   int n = 0;
-  for (TSingleNameList* names :
-       {&aInstance.StyleName, &aInstance.NamePostScript, &aInstance.NameTypographicFamily,
-        &aInstance.NameTypographicSubfamily, &aInstance.NameFontFamily, &aInstance.NameFontSubfamily,
-        &aInstance.NameUniqueFontID, &aInstance.NameFullFontName, &aInstance.NameVersion,
-        &aInstance.NameCompatibleFull, &aInstance.NamePostScriptCIDFindfontName, &aInstance.NameWWSFamily,
-        &aInstance.NameWWSSubfamily}) {
+  for (TSingleNameList* names : NameLists(aInstance)) {
     names->SetDefaultName(QStringLiteral("name %1").arg(++n));
     names->ForceName(0x407, QStringLiteral("Name %1").arg(n));
   }
@@ -680,6 +678,7 @@ TEST_F(ExportClone, TheDefaultInstanceKeepsItsValuesInBothCopies) {
     cloned.ClearAll();
     cloned.FontMasters().AddDefault();
     cloned.EndUpdate();
-    EXPECT_EQ(DumpInstance(cloned.GetDefaultVarInstance()), DumpInstance(TVarInstance()));
+    TVarInstance fresh;
+    EXPECT_EQ(DumpInstance(cloned.GetDefaultVarInstance()), DumpInstance(fresh));
   }
 }
