@@ -86,17 +86,26 @@ TEST(LayoutExport, MarkAttachmentLookupsKeepTheirPairs) {
   if (!QFileInfo::exists(hbShape)) GTEST_SKIP() << "hb-shape is not installed";
   QTemporaryDir dir;
   const QString fixture = MakeFixture(dir, {QStringLiteral("marks")}, QStringLiteral("marks.ttf"));
-  if (fixture.isEmpty()) GTEST_SKIP() << "fontTools cannot build the font";
+  const QString variable = MakeFixture(dir, {QStringLiteral("varmarks")}, QStringLiteral("varmarks.ttf"));
+  if (fixture.isEmpty() || variable.isEmpty()) GTEST_SKIP() << "fontTools cannot build the fonts";
+  // Each text shaped with the default features and with the options given.
   const struct {
     QString Font;
     QStringList Texts;
+    QStringList Options;
   } cases[] = {
       // acute on b: attached by "ss01" only, which is off by default.
-      {fixture, {QStringLiteral("U+0062,U+0301"), QStringLiteral("U+0061,U+0301"), QStringLiteral("U+0062,U+0323")}},
+      {fixture,
+       {QStringLiteral("U+0062,U+0301"), QStringLiteral("U+0061,U+0301"), QStringLiteral("U+0062,U+0323")},
+       {QStringLiteral("--features=ss01")}},
+      // The two top anchors of a part at the heaviest weight.
+      {variable, {QStringLiteral("U+0061,U+0301")}, {QStringLiteral("--variations=wght=900"),
+                                                      QStringLiteral("--variations=wght=900 --features=-mark,ss01")}},
       // abvm has no candrabindu anchor on the o sign's glyph, blwm has one.
       {QStringLiteral("/usr/share/fonts/truetype/noto/NotoSerifTamil-Bold.ttf"),
        {QStringLiteral("U+0B95,U+0BCA,U+11301,U+0951"), QStringLiteral("U+0B92,U+11301,U+0951"),
-        QStringLiteral("U+0B95,U+0BCA,U+11301")}},
+        QStringLiteral("U+0B95,U+0BCA,U+11301")},
+       {}},
   };
   const QString roundtrip = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
   for (const auto& c : cases) {
@@ -108,12 +117,14 @@ TEST(LayoutExport, MarkAttachmentLookupsKeepTheirPairs) {
     const tablerwtest::TToolRun pairs =
         tablerwtest::RunTool(kPython, {roundtrip, QStringLiteral("compare"), c.Font, exported});
     EXPECT_EQ(pairs.ExitCode, 0) << pairs.Output.toStdString();
-    for (const QString& text : c.Texts) {
-      const QStringList shape{QStringLiteral("--shapers=ot"), QStringLiteral("--unicodes=") + text};
-      EXPECT_EQ(tablerwtest::RunTool(hbShape, QStringList{exported} + shape).Output,
-                tablerwtest::RunTool(hbShape, QStringList{c.Font} + shape).Output)
-          << text.toStdString();
-    }
+    for (const QString& text : c.Texts)
+      for (const QString& options : QStringList{QString()} + c.Options) {
+        const QStringList shape = QStringList{QStringLiteral("--shapers=ot"), QStringLiteral("--unicodes=") + text} +
+                                  options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        EXPECT_EQ(tablerwtest::RunTool(hbShape, QStringList{exported} + shape).Output,
+                  tablerwtest::RunTool(hbShape, QStringList{c.Font} + shape).Output)
+            << text.toStdString() << ' ' << options.toStdString();
+      }
   }
 }
 
