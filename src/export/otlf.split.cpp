@@ -102,6 +102,17 @@ void TOpenTypeFeatureSplitter::RebuildClasses() {
   }
 }
 
+void TOpenTypeFeatureSplitter::KeepListedScripts() {
+  for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts().List())
+    for (const bool gpos : {false, true}) {
+      if (!script->ListedIn(gpos)) continue;
+      TVirtualOpenTypeFeatureSet* part = gpos ? fGPOSSet.get() : fGSUBSet.get();
+      TOpenTypeFeatureScript* target = part->Scripts().FindByTag(script->Tag());
+      if (!target) target = part->AddScript(script->Tag());
+      if (script->ListedWithDefault(gpos)) target->ForceLanguage(DefaultLanguageTag);
+    }
+}
+
 void TOpenTypeFeatureSplitter::Split() {
   fStack = {};
   for (TAbstractFeatureSetLookup* lookup : std::vector<TAbstractFeatureSetLookup*>(fFeatureSet->Lookups().List()))
@@ -119,6 +130,7 @@ void TOpenTypeFeatureSplitter::Split() {
   }
 
   fStack.Script = nullptr;
+  KeepListedScripts();
   for (TOpenTypeFeatureVariation* variation : fFeatureSet->Variations().List())
     for (TVarFeatureSubstitution* sub : variation->Substitutions().List()) {
       TOpenTypeFeature* from = sub->FeatureFrom;

@@ -50,6 +50,9 @@ class TOpenTypeFeatureSplitter : public TObjectEx {
   void ProcessLookup(TAbstractFeatureSetLookup* aLookup);
   void ProcessFeature(TOpenTypeFeature* aFeature);
   void RebuildClasses();
+  // The scripts the imported font's GSUB or GPOS listed, in that part even
+  // where none of its features reach them.
+  void KeepListedScripts();
   void* Counterpart(TOpenTypeFeatureSet* aPart, const void* aSource) const;
 
   TOpenTypeFeatureSet* fFeatureSet;  // not owned

@@ -372,6 +372,7 @@ bool TOpenTypeFeatureScript::ContainsFeature(const TOpenTypeFeature* aFeature) c
 void TOpenTypeFeatureScript::AssignScript(const TOpenTypeFeatureScript& aSource) {
   Clear();
   SetTag(aSource.fTag);
+  fListedIn = aSource.fListedIn;
   fLanguages->Assign(*aSource.fLanguages);
   if (aSource.fDefaultLanguage) AddLanguage(DefaultLanguageTag)->Assign(aSource.fDefaultLanguage.get());
 }

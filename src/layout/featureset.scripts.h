@@ -187,6 +187,18 @@ class TOpenTypeFeatureScript : public TAbstractFeatureSetObject {
   bool ContainsLanguage(TOpenTypeLanguageTag aTag) const;
   bool ContainsFeature(const TOpenTypeFeature* aFeature) const;
   void AssignScript(const TOpenTypeFeatureScript& aSource);
+  // Whether the font's GSUB (false) or GPOS (true) listed this script, and
+  // whether with a default language system, as the import read them. The
+  // export lists such a script in that table even when none of the table's
+  // features reach it: text of the script then finds no features there,
+  // where an unlisted script falls back to the default script's or Latin's.
+  // Not kept in the project file; a script made in the editor has neither.
+  bool ListedIn(bool aGPOS) const { return fListedIn & (aGPOS ? kGPOS : kGSUB); }
+  bool ListedWithDefault(bool aGPOS) const { return fListedIn & (aGPOS ? kGPOSDefault : kGSUBDefault); }
+  void SetListedIn(bool aGPOS, bool aWithDefault) {
+    fListedIn |= aGPOS ? kGPOS : kGSUB;
+    if (aWithDefault) fListedIn |= aGPOS ? kGPOSDefault : kGSUBDefault;
+  }
   void DeleteEmptyLanguages();
   void ReferenceFeatures();
   void ReferenceLookups(bool aIncludeRev);
@@ -204,6 +216,8 @@ class TOpenTypeFeatureScript : public TAbstractFeatureSetObject {
   std::unique_ptr<TOpenTypeFeatureLanguageList> fLanguages;
   std::unique_ptr<TOpenTypeFeatureLanguage> fDefaultLanguage;
   TOpenTypeScriptTag fTag;
+  static constexpr uint8_t kGSUB = 1, kGPOS = 2, kGSUBDefault = 4, kGPOSDefault = 8;
+  uint8_t fListedIn = 0;
 };
 
 class TOpenTypeFeatureScriptList : public TFeatureSetObjectList<TOpenTypeFeatureScript> {

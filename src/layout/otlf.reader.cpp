@@ -417,6 +417,7 @@ void TOpenTypeFeatureSetReader::ReadScriptList(TStream& aStream) {
   const int64_t start = aStream.Position();
   const std::vector<TTagOffsetRecord> records = ReadTagRecords(aStream, "ScriptList");
   TLayoutReadBudget::ChargeObjects(int64_t(records.size()), "ScriptList", start);
+  const bool gpos = TableName() == QLatin1String("GPOS");
   for (size_t i = 0; i < records.size(); ++i) {
     TOpenTypeScriptTag tag{records[i].Tag};
     if (tag.Signature == 0 || tag.Signature == 0x20202020) tag = ScriptTag("DFLT");
@@ -424,9 +425,12 @@ void TOpenTypeFeatureSetReader::ReadScriptList(TStream& aStream) {
     auto script = std::make_unique<TOpenTypeFeatureScript>(fFeatureSet, tag);
     aStream.SetPosition(start + records[i].Offset);
     ReadScript(aStream, script.get());
+    const bool withDefault = script->DefaultLanguage() != nullptr;
     if (TOpenTypeFeatureScript* existing = fFeatureSet->Scripts().FindByEnum(tag)) {
       MergeScript(existing, script.get(), start + records[i].Offset);
+      existing->SetListedIn(gpos, withDefault);
     } else {
+      script->SetListedIn(gpos, withDefault);
       fFeatureSet->Scripts().Add(script.release());
       fFeatureSet->Scripts().SortByName();
     }

@@ -8,6 +8,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "export/otlf.split.h"
 #include "layout/featureset.variations.h"
 #include "layout/otlf.lookuptypes.h"
@@ -159,13 +161,18 @@ int RunTool(const QString& aProgram, const QStringList& aArguments, QString& aOu
 
 // Both tables read into one set, split and written again: the spliced font
 // passes ots-sanitize and hb-shape shapes it as the original.
-TEST(LayoutSplit, RealFontShapesTheSame) {
-  const QString font = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+namespace {
+
+// Splits a real font's layout as read, splices the parts into a copy of the
+// font and shapes both alike with hb-shape (every mapped character and the
+// texts given).
+void CheckSplitShapesTheSame(const QString& aFont, const QStringList& aTexts,
+                             const std::function<void(TOpenTypeFeatureSplitter&)>& aCheck = {}) {
   const QString python = QStringLiteral("/usr/bin/python3");
   const QString script = qmtest::FixturePath(QStringLiteral("otl_roundtrip.py"));
-  for (const QString& tool : {font, python, QStringLiteral("/usr/bin/hb-shape"), QStringLiteral("/usr/bin/ots-sanitize")})
+  for (const QString& tool : {aFont, python, QStringLiteral("/usr/bin/hb-shape"), QStringLiteral("/usr/bin/ots-sanitize")})
     if (!QFileInfo::exists(tool)) GTEST_SKIP() << tool.toStdString() << " is not installed";
-  const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(font);
+  const QMap<QByteArray, QByteArray> tables = tablerwtest::ReadFontTables(aFont);
   TTableDocument doc(tablerwtest::GlyphCountOf(tables));
   tablerwtest::ImportGDEF(doc, tables.value("GDEF"));
   tablerwtest::ReadTable(doc.Set(), tables.value("GSUB"), false);
@@ -174,6 +181,7 @@ TEST(LayoutSplit, RealFontShapesTheSame) {
   splitter.Split();
   for (const TAbstractFeatureSetLookup* lookup : splitter.GSUBSet()->Lookups().List()) EXPECT_TRUE(lookup->IsGSUB());
   for (const TAbstractFeatureSetLookup* lookup : splitter.GPOSSet()->Lookups().List()) EXPECT_TRUE(lookup->IsGPOS());
+  if (aCheck) aCheck(splitter);
   TMemoryStream gsub, gpos, gdef;
   splitter.GSUBSet()->SaveToFontStream(gsub);
   splitter.GPOSSet()->SaveToFontStream(gpos);
@@ -183,7 +191,7 @@ TEST(LayoutSplit, RealFontShapesTheSame) {
   const QString copy = dir.filePath(QStringLiteral("split.ttf"));
   QString output;
   ASSERT_EQ(RunTool(python,
-                    {script, QStringLiteral("splice"), font, copy,
+                    {script, QStringLiteral("splice"), aFont, copy,
                      QStringLiteral("GSUB=") + SaveTemp(dir, QStringLiteral("GSUB.bin"), gsub.Bytes()),
                      QStringLiteral("GPOS=") + SaveTemp(dir, QStringLiteral("GPOS.bin"), gpos.Bytes()),
                      QStringLiteral("GDEF=") + SaveTemp(dir, QStringLiteral("GDEF.bin"), gdef.Bytes())},
@@ -192,11 +200,26 @@ TEST(LayoutSplit, RealFontShapesTheSame) {
       << output.toStdString();
   EXPECT_EQ(RunTool(QStringLiteral("/usr/bin/ots-sanitize"), {copy, dir.filePath(QStringLiteral("s.ttf"))}, output), 0)
       << output.toStdString();
-  EXPECT_EQ(RunTool(python,
-                    {script, QStringLiteral("shape"), font, copy, QStringLiteral("Waffle office AVATAR fjord"),
-                     QStringLiteral("Ἀθῆναι καὶ Ἑλλάς ΆΈΉ"), QStringLiteral("Съешь же ещё этих мягких булок"),
-                     QStringLiteral("ǅ ŉ ẞ ǰ̣ ffi")},
-                    output),
-            0)
+  EXPECT_EQ(RunTool(python, QStringList{script, QStringLiteral("shape"), aFont, copy} + aTexts, output), 0)
       << output.toStdString();
+}
+
+}  // namespace
+
+TEST(LayoutSplit, RealFontShapesTheSame) {
+  CheckSplitShapesTheSame(QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"),
+                          {QStringLiteral("Waffle office AVATAR fjord"), QStringLiteral("Ἀθῆναι καὶ Ἑλλάς ΆΈΉ"),
+                           QStringLiteral("Съешь же ещё этих мягких булок"), QStringLiteral("ǅ ŉ ẞ ǰ̣ ffi")});
+}
+
+// DejaVu Sans Mono's GPOS lists DFLT without features, and its GSUB lists
+// 'lao ' so: text of no script of its own (an ampersand with an ogonek) must
+// stay unpositioned, where without DFLT it would take Latin's positioning.
+TEST(LayoutSplit, ScriptsTheFontListedWithoutFeaturesStayListed) {
+  CheckSplitShapesTheSame(
+      QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf"),
+      {QStringLiteral("&\u0328 6\u0328 \u00B6\u0328")}, [](TOpenTypeFeatureSplitter& aSplitter) {
+        EXPECT_TRUE(Systems(*aSplitter.GPOSSet()).contains(QStringLiteral("DFLT/DFLT: ")));
+        EXPECT_TRUE(Systems(*aSplitter.GSUBSet()).contains(QStringLiteral("lao/DFLT: ")));
+      });
 }
