@@ -144,7 +144,6 @@ struct TKnownDifference {
 const char* const kTypographicNames = "Typographic names equal to names 1 and 2 are not written again";
 const char* const kGdef = "GDEF glyph classes are recomputed instead of kept";
 const char* const kComposite = "Composite flags cleared";
-const char* const kEmptyScript = "The GPOS part of the split leaves out a script without positioning features";
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"DejaVuSans-Bold", "names", kTypographicNames},
     {"DejaVuMathTeXGyre", "names", kTypographicNames},
@@ -164,8 +163,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"NotoSerif-Regular", "glyf-components", kComposite},
     {"LiberationSans-Regular", "glyf-components", kComposite},
     {"CharisSIL-Regular", "glyf-components", kComposite},
-    {"DejaVuSansMono", "shaping", kEmptyScript},
-    {"LiberationSans-Regular", "shaping", kEmptyScript},
 };
 
 const char* KnownFault(const QString& aFont, const QString& aCategory) {
