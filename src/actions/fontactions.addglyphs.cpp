@@ -32,7 +32,32 @@ int32_t CheckedCount(TStream& aStream) {
 
 void TActionFontAddGlyphs::Added(TGlyphContainer* aGlyph, TStream& aStream) {
   WriteInt32(aStream, aGlyph->GlyphIndex());
+  ++fAdded;
   if (fSelectedGlyphList) fSelectedGlyphList->SetSelected(aGlyph->GlyphIndex(), true);
+}
+
+void TActionFontAddGlyphs::RecordAdded(TStream& aStream, const std::function<void()>& aInsert) {
+  const int64_t start = aStream.Position();
+  WriteInt32(aStream, 0);
+  fAdded = 0;
+  auto patch = [&] {
+    const int64_t end = aStream.Position();
+    aStream.SetPosition(start);
+    WriteInt32(aStream, fAdded);
+    aStream.SetPosition(end);
+  };
+  try {
+    aInsert();
+  } catch (...) {
+    if (fAdded == 0) {
+      aStream.SetSize(start);
+      aStream.SetPosition(start);
+    } else {
+      patch();
+    }
+    throw;
+  }
+  patch();
 }
 
 void TActionFontAddGlyphs::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
@@ -98,52 +123,53 @@ void TActionFontGlyphNew::PerformFont(TStream& aStream) {
       Added(glyph, aStream);
     }
   };
-  if (InsertGlyphTarget == TInsertGlyphTarget::igtFirst || InsertGlyphTarget == TInsertGlyphTarget::igtLast) {
-    WriteInt32(aStream, Count);
-    insertRun(InsertGlyphTarget == TInsertGlyphTarget::igtFirst ? 0 : fFontContainer->Count());
-  } else {
-    WriteInt32(aStream, Count * selected.Count());
+  RecordAdded(aStream, [&] {
+    if (InsertGlyphTarget == TInsertGlyphTarget::igtFirst || InsertGlyphTarget == TInsertGlyphTarget::igtLast) {
+      insertRun(InsertGlyphTarget == TInsertGlyphTarget::igtFirst ? 0 : fFontContainer->Count());
+      return;
+    }
     for (int32_t i = 0; i < selected.Count(); ++i) {
       const int32_t at = selected.GetItems(i) + (InsertGlyphTarget == TInsertGlyphTarget::igtAfter ? 1 : 0);
       insertRun(at + i * Count);
     }
-  }
+  });
 }
 
 void TActionFontAddCharacters::PerformFont(TStream& aStream) {
   if (fSelectedGlyphList) fSelectedGlyphList->Clear();
-  if (Members && !Members->empty()) {
-    WriteInt32(aStream, int32_t(Members->size()));
-    for (const TMissingMember& member : *Members) {
-      TGlyphContainer* glyph = nullptr;
-      if (member.Codepoint < 0) {
-        glyph = fFontContainer->AddGlyph();
-        glyph->SetName(UniqueGlyphName(*fFontContainer, glyph, member.GlyphName));
-        glyph->SetOTType(TGlyphOpenTypeType::gotBase);
-        if (TOutlineMetrics* metrics = glyph->DefaultMetrics())
-          metrics->InitAW(RoundToInt(fFontContainer->GlobalMetrics().fUnitsPerEm * 0.6));
-      } else {
-        glyph = fFontContainer->AddCharacterEx(member.Codepoint);
+  RecordAdded(aStream, [&] {
+    if (Members && !Members->empty()) {
+      for (const TMissingMember& member : *Members) {
+        TGlyphContainer* glyph = nullptr;
+        if (member.Codepoint < 0) {
+          glyph = fFontContainer->AddGlyph();
+          glyph->SetName(UniqueGlyphName(*fFontContainer, glyph, member.GlyphName));
+          glyph->SetOTType(TGlyphOpenTypeType::gotBase);
+          if (TOutlineMetrics* metrics = glyph->DefaultMetrics())
+            metrics->InitAW(RoundToInt(fFontContainer->GlobalMetrics().fUnitsPerEm * 0.6));
+        } else {
+          glyph = fFontContainer->AddCharacterEx(member.Codepoint);
+        }
+        Added(glyph, aStream);
       }
-      Added(glyph, aStream);
+      return;
     }
-    return;
-  }
-  const int32_t count = CodePoints ? CodePoints->Count() : 0;
-  WriteInt32(aStream, count);
-  for (int32_t i = 0; i < count; ++i) Added(fFontContainer->AddCharacterEx(CodePoints->Items(i)), aStream);
+    const int32_t count = CodePoints ? CodePoints->Count() : 0;
+    for (int32_t i = 0; i < count; ++i) Added(fFontContainer->AddCharacterEx(CodePoints->Items(i)), aStream);
+  });
 }
 
 void TActionFontFormulaNew::PerformFont(TStream& aStream) {
   if (fSelectedGlyphList) fSelectedGlyphList->Clear();
   const int32_t count = Formulas ? int32_t(Formulas->size()) : 0;
-  WriteInt32(aStream, count);
-  for (int32_t i = 0; i < count; ++i) {
-    const int32_t index = StartIndex + i;
-    fFontContainer->DoAddGlyphByDefinition(Formulas->at(i), index, true);
-    fFontContainer->UpdateIndexes();
-    Added(CheckedGlyph(*fFontContainer, index, "Insert Glyphs by Name"), aStream);
-  }
+  RecordAdded(aStream, [&] {
+    for (int32_t i = 0; i < count; ++i) {
+      const int32_t index = StartIndex + i;
+      fFontContainer->DoAddGlyphByDefinition(Formulas->at(i), index, true);
+      fFontContainer->UpdateIndexes();
+      Added(CheckedGlyph(*fFontContainer, index, "Insert Glyphs by Name"), aStream);
+    }
+  });
 }
 
 void TActionGlyphCustomFormula::ChangeGlyph(TGlyphContainer* aGlyph) {

@@ -9,6 +9,7 @@
 // its complete layer record.
 #include <QStringList>
 
+#include <functional>
 #include <vector>
 
 #include "actions/fontactions.outline.h"
@@ -36,6 +37,14 @@ class TActionFontAddGlyphs : public TActionBase {
  protected:
   // Writes the index and selects the glyph.
   void Added(TGlyphContainer* aGlyph, TStream& aStream);
+  // The added-glyph record around aInsert, which calls Added for each glyph:
+  // the count is that of the glyphs added, also when aInsert raises part-way,
+  // so the step undoes what happened; with none added the record is taken
+  // back whole and the engine keeps no step.
+  void RecordAdded(TStream& aStream, const std::function<void()>& aInsert);
+
+ private:
+  int32_t fAdded = 0;
 };
 
 class TActionFontGlyphNew : public TActionFontAddGlyphs {

@@ -420,8 +420,10 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   int64_t recordStart = 0;
   try {
     if (IsFontTarget(target)) {
-      recorded = true;  // a font record stays consistent on failure (the actions see to it)
+      // A font record that fails part-way stays readable for what it did, or
+      // is taken back whole (the actions see to it).
       aAction.PerformFont(*step);
+      recorded = true;
     } else {
       for (current = 0; current < glyphs.size(); ++current) {
         TGlyphContainer* glyph = glyphs[current];
@@ -462,6 +464,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
     finish();
   } catch (...) {
     try {
+      if (IsFontTarget(target)) recorded = recorded || step->Size() > dataOffset;
       if (!IsFontTarget(target) && current < glyphs.size()) {
         TGlyphContainer* failed = glyphs[current];
         const TSelectionTarget effective = EffectiveTarget(failed, aAction);

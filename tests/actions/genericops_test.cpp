@@ -355,6 +355,21 @@ TEST(GlyphCreation, FormulasAndACustomFormulaOnAColourGlyph) {
             QStringLiteral("Glyph %1 (tall) - Custom Formula").arg(tall->GlyphIndex()));
 }
 
+TEST(GlyphCreation, AFailedInsertionKeepsNoStep) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  const QByteArray before = h.FontBytes();
+  QStringList formulas{QStringLiteral("far=square")};
+  TActionFontFormulaNew insert(&h.Doc(), TActionType::atFontFormulaNew, TSelectionTarget::stFont);
+  insert.StartIndex = h.Doc().Count() + 5;  // beyond the glyph list
+  insert.Formulas = &formulas;
+  EXPECT_ANY_THROW(h.Manager.PerformSelectionAction(insert));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_FALSE(h.Doc().IsUpdating());
+  EXPECT_EQ(h.FontBytes(), before);
+}
+
 TEST(GlyphCreation, InsertAndFormulasOnDejaVuSans) {
   TActionHarness h;
   QString skip;
