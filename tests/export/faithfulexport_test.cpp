@@ -139,14 +139,9 @@ struct TKnownDifference {
   const char* Category;
   const char* Fault;
 };
-// Not a fault: a name 16 or 17 that says what name 1 or 2 says is written
-// as name 1 or 2 alone.
-const char* const kTypographicNames = "Typographic names equal to names 1 and 2 are not written again";
 const char* const kGdef = "GDEF glyph classes are recomputed instead of kept";
 const char* const kComposite = "Composite flags cleared";
 const std::vector<TKnownDifference> kKnownDifferences = {
-    {"DejaVuSans-Bold", "names", kTypographicNames},
-    {"DejaVuMathTeXGyre", "names", kTypographicNames},
     {"NotoSerif-Regular", "gdef-classes", kGdef},
     {"NotoSansSignWriting-Regular", "gdef-classes", kGdef},
     {"AnnapurnaSIL-Regular", "gdef-classes", kGdef},
