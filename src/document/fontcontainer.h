@@ -122,6 +122,7 @@ class TFontContainer : public TGlyphListEx {
   void AssignQM14(TFontContainer& aSource);
   // The same copy with the glyphs' master and helper layers copied directly,
   // not through their stream forms: what the export's private copy uses.
+  // Its components also keep the TrueType flags the font stated.
   void CloneFrom(TFontContainer& aSource);
   // Draw options for this font's glyphs at aCurrentPPI.
   void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,

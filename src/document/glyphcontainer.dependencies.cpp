@@ -1,5 +1,6 @@
 #include "document/glyphcontainer.dependencies.h"
 
+#include <optional>
 #include <typeinfo>
 #include <vector>
 
@@ -445,25 +446,46 @@ void TFontContainer::UpdateUsageFlags(bool aRecalcOTType) {
   FeatureSet().MarkGlyphFlags(aRecalcOTType);
 }
 
+namespace {
+
+// The advance width of the glyph aMember places, at its default master;
+// null when it has none.
+std::optional<int> MemberAdvance(const TCompositeMember& aMember) {
+  TGlyphContainer* glyph = DocumentGlyph(aMember.Glyph());
+  TGlyphLayerMaster* theirs = glyph ? glyph->Layers().DefaultMaster() : nullptr;
+  if (!theirs) return std::nullopt;
+  return theirs->Metrics().IntValueAW();
+}
+
+// The members' flags are all as a font stated them, and the advance widths
+// still say what the stated use-my-metrics says: a composite edited since
+// (a member added or reset, an advance width changed) is worked out anew.
+bool KeepsStatedFlags(const TOutlineElements& aElements, int aWidth) {
+  for (const TOutlineElement* e : aElements)
+    if (const TOutlineComponent* c = e->AsComponent()) {
+      const TCompositeMember& m = c->Component();
+      if (!m.FlagsStated) return false;
+      if (m.UseMetrics && MemberAdvance(m) != aWidth) return false;
+    }
+  return true;
+}
+
+}  // namespace
+
 void UpdateUseMyMetrics(TGlyphContainer& aGlyph) {
   TGlyphLayerMaster* main = aGlyph.Layers().DefaultMaster();
   if (!main) return;
   // The members in element order, without a list made for each glyph.
   const TOutlineElements& elements = main->Outline().Elements();
-  bool any = false;
-  for (TOutlineElement* e : elements)
-    if (TOutlineComponent* c = e->AsComponent()) {
-      c->Component().UseMetrics = false;
-      any = true;
-    }
-  if (!any) return;
+  if (!elements.HasComponents()) return;
   const int width = main->Metrics().IntValueAW();
+  if (KeepsStatedFlags(elements, width)) return;
+  for (TOutlineElement* e : elements)
+    if (TOutlineComponent* c = e->AsComponent()) c->Component().UseMetrics = false;
   for (TOutlineElement* e : elements) {
     TOutlineComponent* c = e->AsComponent();
     if (!c) continue;
-    TGlyphContainer* glyph = DocumentGlyph(c->Component().Glyph());
-    TGlyphLayerMaster* theirs = glyph ? glyph->Layers().DefaultMaster() : nullptr;
-    if (theirs && c->Component().IdentityMatrix() && theirs->Metrics().IntValueAW() == width) {
+    if (c->Component().IdentityMatrix() && MemberAdvance(c->Component()) == width) {
       c->Component().UseMetrics = true;
       return;
     }

@@ -54,7 +54,10 @@ void UpdateGlyphMemberFlags(TFontContainer& aFont);
 // layers count for every glyph.
 void UpdateGlyphMemberFlags(TFontContainer& aFont, const std::function<bool(const TGlyphContainer&)>& aOutlinesMayName);
 // The first untransformed component of the default master whose glyph has
-// the same advance width carries the use-my-metrics flag, no other.
+// the same advance width carries the use-my-metrics flag, no other. A
+// composite whose members all carry the flags a font stated keeps them as
+// they are while every flagged member's glyph still has the composite's
+// advance width.
 void UpdateUseMyMetrics(TGlyphContainer& aGlyph);
 void UpdateUseMyMetrics(TFontContainer& aFont);
 // A master layer's component or a colour layer's glyph is marked "used by".

@@ -56,6 +56,18 @@ void TCompositeMember::AssignEx(const TCompositeMember& Source) {
   fGlyph = Source.fGlyph;
 }
 
+void TCompositeMember::AssignFlags(const TCompositeMember& Source) {
+  AreXYValues = Source.AreXYValues;
+  UseRound = Source.UseRound;
+  UseMetrics = Source.UseMetrics;
+  Match1 = Source.Match1;
+  Match2 = Source.Match2;
+  OverlapCompound = Source.OverlapCompound;
+  ScaledComponentOffset = Source.ScaledComponentOffset;
+  UnscaledComponentOffset = Source.UnscaledComponentOffset;
+  FlagsStated = Source.FlagsStated;
+}
+
 bool TCompositeMember::Is2By2() const { return !(NearZero(scale01, 1e-5) && NearZero(scale10, 1e-5)); }
 
 bool TCompositeMember::IsScaled() const {
@@ -123,6 +135,7 @@ void TCompositeMember::Move(double aDiffX, double aDiffY) {
 
 void TCompositeMember::Reset() {
   UseMetrics = false;
+  FlagsStated = false;
   xScale = 1;
   yScale = 1;
   scale01 = 0;
@@ -135,11 +148,13 @@ void TCompositeMember::ResetPlacement() {
   switch (fPlacement) {
     case TMemberPlacement::mpAutomatic:
       UseMetrics = false;
+      FlagsStated = false;
       offsetX = 0;
       offsetY = 0;
       break;
     case TMemberPlacement::mpAutomaticHorizontal:
       UseMetrics = false;
+      FlagsStated = false;
       offsetX = 0;
       break;
     case TMemberPlacement::mpManual: break;

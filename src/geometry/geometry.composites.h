@@ -94,6 +94,10 @@ class TCompositeMember {
   bool ScaledComponentOffset = false;
   bool UnscaledComponentOffset = false;
   bool OppositeDirection = false;  // reverse the contours when decomposing
+  // The TrueType flags above are those a font's glyph record stated, which
+  // the export writes as they are; use-my-metrics is worked out anew only
+  // for members without them (made here, or reset by the positioning).
+  bool FlagsStated = false;
 
   const TVarCoordinates& SmartCoordinates() const { return fSmartCoordinates; }
   TMemberPlacement Placement() const { return fPlacement; }
@@ -111,6 +115,9 @@ class TCompositeMember {
   void Assign(const TCompositeMember& Source);
   // Assign and the glyph.
   void AssignEx(const TCompositeMember& Source);
+  // What Assign leaves: the TrueType flags, the match points and whether a
+  // font stated them.
+  void AssignFlags(const TCompositeMember& Source);
 
   bool HasSmartCoordinates() const { return fSmartCoordinates.Count() > 0; }
   // scale01 or scale10 differs from 0 by more than 1e-5.
@@ -135,9 +142,10 @@ class TCompositeMember {
   // referenced glyph, whose instances depend on them.
   void SetSmartCoordinates(const TVarCoordinates& aCoordinates);
   void Move(double aDiffX, double aDiffY);
-  // The identity matrix, UseMetrics off.
+  // The identity matrix, UseMetrics off (no longer as a font stated it).
   void Reset();
-  // Clears what the automatic positioning owns before it recomputes it.
+  // Clears what the automatic positioning owns before it recomputes it;
+  // use-my-metrics, when it is cleared, is no longer as a font stated it.
   void ResetPlacement();
   // Both offsets to whole units, halves to even. aDecimals is not used:
   // component offsets are whole units in every font format.

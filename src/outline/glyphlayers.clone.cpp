@@ -2,10 +2,12 @@
 // another font with the same masters and glyph order (the export's private
 // copy). The copy is what writing the source's master and helper sections
 // and reading them back gives, down to what those forms leave out: points
-// are new nodes without flags, components keep only their placement, values
-// stored at single precision come back at single precision, a background is
-// kept only when it draws something. Decorations and the helpers' own anchor
-// lists, which few glyphs have, still go through their stream forms.
+// are new nodes without flags, values stored at single precision come back
+// at single precision, a background is kept only when it draws something.
+// Components keep their placement and, unlike the stream forms, their
+// TrueType flags, which the export writes as the font stated them.
+// Decorations and the helpers' own anchor lists, which few glyphs have,
+// still go through their stream forms.
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
@@ -78,6 +80,7 @@ void TOutlineElements::CloneFrom(const TOutlineElements& aSource) {
       auto component = std::make_unique<TOutlineComponent>(this);
       TCompositeMember& member = component->Component();
       member.Assign(from);
+      member.AssignFlags(from);
       // The member names its glyph by index, 16 bits of it.
       const uint32_t index = from.Glyph() ? static_cast<uint32_t>(from.Glyph()->GlyphIndex()) : from.GlyphIndexOrg;
       member.GlyphIndexOrg = static_cast<uint16_t>(index & 0xFFFF);

@@ -125,7 +125,8 @@ class TGlyphLayers : public TObjectEx {
   void LoadCompleteFromStream(TStream& aStream);
   // The master layers, and the helper layers, of a glyph of another font
   // with the same masters and glyph order, as writing and reading back the
-  // master (helper) section gives them, without the stream.
+  // master (helper) section gives them, without the stream; components
+  // keep their TrueType flags too.
   void CloneMastersFrom(TGlyphLayers& aSource);
   void CloneHelpersFrom(TGlyphLayers& aSource);
   // The layers of masters marked for deletion, with their positions.

@@ -371,7 +371,8 @@ class TOutlineElements : public TObjectEx {
   // The elements of a list of another font with the same glyph order, as
   // reading aSource's project form back gives them: new nodes without flags,
   // components naming this font's glyph at their glyph's index and keeping
-  // only the placement the form holds, strokes without their miter limit.
+  // the placement the form holds and the TrueType flags (which it does
+  // not), strokes without their miter limit.
   void CloneFrom(const TOutlineElements& aSource);
 
   void DeleteElementsOfType(TElementType aElementType);

@@ -223,7 +223,7 @@ uint8_t* PutComponents(TOutlineElements& aElements, bool aWithCode, uint8_t* aAt
     if (!last) flags |= kMoreComponents;
     if (last && aWithCode) flags |= kHaveInstructions;
     if (m.UseMetrics) flags |= kUseMyMetrics;
-    if (i == 0 && aHasOverlap) flags |= kOverlapCompound;
+    if ((i == 0 && aHasOverlap) || m.OverlapCompound) flags |= kOverlapCompound;
     if (m.ScaledComponentOffset) flags |= kScaledComponentOffset;
     if (m.UnscaledComponentOffset) flags |= kUnscaledComponentOffset;
     aAt = Put16(aAt, flags);
@@ -541,6 +541,7 @@ void ReadComponentRecord(IComponentFieldReader& aReader, uint16_t aFlags, uint16
   m.OverlapCompound = aFlags & kOverlapCompound;
   m.ScaledComponentOffset = aFlags & kScaledComponentOffset;
   m.UnscaledComponentOffset = aFlags & kUnscaledComponentOffset;
+  m.FlagsStated = true;
 }
 
 TGlyphRecordKind GlyphRecordKind(const TOutlineElements& aElements) {

@@ -3,6 +3,7 @@
 // the placeholder test of empty glyphs.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -251,6 +252,61 @@ TEST_F(Dependencies, MemberFlagsAndUseMyMetrics) {
   colour->DoFlagChange({GF::gfUsedBy}, {});
   EXPECT_TRUE(ContainsMarkedComponent(*a));
   EXPECT_FALSE(ContainsMarkedComponent(*aacute));
+  doc.EndUpdate();
+}
+
+// Members whose flags a font stated keep them, where the rule above would
+// move or clear use-my-metrics; a composite edited since is worked out anew.
+TEST_F(Dependencies, UseMyMetricsKeepsWhatAFontStated) {
+  doc.BeginUpdate();
+  TGlyphContainer* base = Add("A", 0x41);
+  TGlyphContainer* mark = Add("grave", 0x60);
+  base->DefaultMetrics()->InitAW(600);
+  mark->DefaultMetrics()->InitAW(300);
+  struct Case {
+    const char* Name;
+    bool MarkFirst;       // the mark is the first member, the base the second
+    bool StatedOnBase;    // what the font stated of the base member
+    double BaseOffsetX;
+    std::function<void(TGlyphContainer&, TOutlineElements&)> Edit;
+    bool MarkMetrics, BaseMetrics;  // after the update
+  };
+  const auto none = [](TGlyphContainer&, TOutlineElements&) {};
+  const Case cases[] = {
+      {"stated on a shifted member", true, true, 20, none, false, true},
+      {"stated on none, where the base would qualify", false, false, 0, none, false, false},
+      {"the composite made wider", true, true, 20,
+       [](TGlyphContainer& aGlyph, TOutlineElements&) { aGlyph.DefaultMetrics()->InitAW(700); }, false, false},
+      {"a member added", false, false, 0,
+       [mark](TGlyphContainer&, TOutlineElements& aElements) {
+         aElements.AddComponent()->Component().SetGlyphAndIndex(mark);
+       },
+       false, true},
+      {"the base reset by the positioning", false, false, 0,
+       [](TGlyphContainer&, TOutlineElements& aElements) {
+         const TOutlineComponents& members = aElements.OutlineComponents();
+         for (int i = 0; i < members.Count(); ++i) members[i]->ResetPlacement();
+       },
+       false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGlyphContainer* composite = Add(c.Name);
+    composite->DefaultMetrics()->InitAW(600);
+    TOutlineComponent* first = Place(composite, c.MarkFirst ? mark : base);
+    TOutlineComponent* second = Place(composite, c.MarkFirst ? base : mark);
+    TCompositeMember& onBase = (c.MarkFirst ? second : first)->Component();
+    TCompositeMember& onMark = (c.MarkFirst ? first : second)->Component();
+    onBase.offsetX = c.BaseOffsetX;
+    onBase.UseMetrics = c.StatedOnBase;
+    onBase.UseRound = true;
+    onBase.FlagsStated = onMark.FlagsStated = true;
+    c.Edit(*composite, composite->MainOutline()->Elements());
+    UpdateUseMyMetrics(*composite);
+    EXPECT_EQ(onMark.UseMetrics, c.MarkMetrics);
+    EXPECT_EQ(onBase.UseMetrics, c.BaseMetrics);
+    EXPECT_TRUE(onBase.UseRound);  // never worked out, only kept
+  }
   doc.EndUpdate();
 }
 

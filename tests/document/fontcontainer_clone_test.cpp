@@ -1,9 +1,10 @@
 // The export's private copy made directly (CloneFrom) against the copy made
 // through the layers' stream forms (AssignQM14): both must write the same
 // FONT block, and agree on what the block does not hold (point flags and
-// node ids, component flags, stroke miter limits, full-precision metrics,
-// which backgrounds exist), on real fonts, the variable fixture and a small
-// document with what real fonts seldom have.
+// node ids, stroke miter limits, full-precision metrics, which backgrounds
+// exist), on real fonts, the variable fixture and a small document with what
+// real fonts seldom have. The direct copy also keeps the TrueType flags of
+// the components, which the export writes and the stream forms leave out.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -44,7 +45,23 @@ namespace {
 
 QString Num(double aValue) { return QString::number(aValue, 'g', 17); }
 
-void DumpOutline(QStringList& aLines, const TOutlineBase& aOutline, const QString& aWhere) {
+// The TrueType flags and match points of a member, and whether a font
+// stated them.
+QString MemberFlags(const TCompositeMember& m) {
+  return QStringLiteral("xy %1 round %2 metrics %3 match %4 %5 overlap %6 %7 %8 stated %9")
+      .arg(m.AreXYValues)
+      .arg(m.UseRound)
+      .arg(m.UseMetrics)
+      .arg(m.Match1)
+      .arg(m.Match2)
+      .arg(m.OverlapCompound)
+      .arg(m.ScaledComponentOffset)
+      .arg(m.UnscaledComponentOffset)
+      .arg(m.FlagsStated);
+}
+
+// Without aWithFlags the members' TrueType flags are left out.
+void DumpOutline(QStringList& aLines, const TOutlineBase& aOutline, const QString& aWhere, bool aWithFlags) {
   TOutlineBase& outline = const_cast<TOutlineBase&>(aOutline);
   aLines << aWhere + QStringLiteral(" instructions %1 at %2")
                          .arg(QString::fromLatin1(outline.InstructionStream().Bytes().toHex()))
@@ -68,18 +85,10 @@ void DumpOutline(QStringList& aLines, const TOutlineBase& aOutline, const QStrin
             p->Flags.Bits());
     } else if (const TOutlineComponent* component = e->AsComponent()) {
       const TCompositeMember& m = component->Component();
-      line += QStringLiteral(" component %1 org %2 xy %3 round %4 metrics %5 match %6 %7 overlap %8 %9 %10 dir %11 "
-                             "placement %12 smart %13 matrix")
+      line += QStringLiteral(" component %1 org %2 %3 dir %4 placement %5 smart %6 matrix")
                   .arg(m.Glyph() ? m.Glyph()->GlyphIndex() : -1)
                   .arg(m.GlyphIndexOrg)
-                  .arg(m.AreXYValues)
-                  .arg(m.UseRound)
-                  .arg(m.UseMetrics)
-                  .arg(m.Match1)
-                  .arg(m.Match2)
-                  .arg(m.OverlapCompound)
-                  .arg(m.ScaledComponentOffset)
-                  .arg(m.UnscaledComponentOffset)
+                  .arg(aWithFlags ? MemberFlags(m) : QString())
                   .arg(m.OppositeDirection)
                   .arg(int(m.Placement()))
                   .arg(m.SmartCoordinates().Count());
@@ -89,7 +98,7 @@ void DumpOutline(QStringList& aLines, const TOutlineBase& aOutline, const QStrin
   }
 }
 
-void DumpLayer(QStringList& aLines, TGlyphLayerNew& aLayer, const QString& aWhere) {
+void DumpLayer(QStringList& aLines, TGlyphLayerNew& aLayer, const QString& aWhere, bool aWithFlags) {
   const TOutlineMetrics& m = aLayer.Metrics();
   aLines << aWhere + QStringLiteral(" kind %1 master %2 tag %3/%4 ignore %5 metrics %6 %7 %8 %9 %10")
                          .arg(int(aLayer.LayerKind()))
@@ -99,7 +108,7 @@ void DumpLayer(QStringList& aLines, TGlyphLayerNew& aLayer, const QString& aWher
                          .arg(aLayer.Ignore())
                          .arg(Num(m.HorizontalOffset()), Num(m.ValueAW()), Num(m.VerticalOffset()), Num(m.ValueAH()))
                          .arg(m.Expression(TExpressionDestination::edLSB));
-  DumpOutline(aLines, aLayer.Outline(), aWhere);
+  DumpOutline(aLines, aLayer.Outline(), aWhere, aWithFlags);
   aLines << aWhere + QStringLiteral(" decorations %1").arg(aLayer.PathDecorations().Count());
   for (int i = 0; i < aLayer.PathDecorations().Count(); ++i) {
     const TPathDecoration* d = aLayer.PathDecorations().Items(i);
@@ -114,7 +123,7 @@ void DumpLayer(QStringList& aLines, TGlyphLayerNew& aLayer, const QString& aWher
                   .arg(Num(d->ScaleX), Num(d->ScaleY));
   }
   if (TBackgroundLayer* background = aLayer.BackgroundIfExists())
-    DumpLayer(aLines, *background, aWhere + QStringLiteral(" background"));
+    DumpLayer(aLines, *background, aWhere + QStringLiteral(" background"), aWithFlags);
   if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(&aLayer))
     aLines << aWhere + QStringLiteral(" helper %1 %2 %3 %4 %5 anchors %6")
                            .arg(helper->Name())
@@ -126,11 +135,23 @@ void DumpLayer(QStringList& aLines, TGlyphLayerNew& aLayer, const QString& aWher
 }
 
 // What the copy holds beside its FONT block, layer by layer.
-QStringList Dump(TFontContainer& aDoc) {
+QStringList Dump(TFontContainer& aDoc, bool aWithFlags = true) {
   QStringList lines;
   for (TGlyphContainer* glyph : aDoc)
     for (int i = 0; i < glyph->Layers().Count(); ++i)
-      DumpLayer(lines, *glyph->Layers()[i], QStringLiteral("%1/%2").arg(glyph->GlyphIndex()).arg(i));
+      DumpLayer(lines, *glyph->Layers()[i], QStringLiteral("%1/%2").arg(glyph->GlyphIndex()).arg(i), aWithFlags);
+  return lines;
+}
+
+// The TrueType flags of every member of every layer, with its place.
+QStringList MemberFlagsOf(TFontContainer& aDoc) {
+  QStringList lines;
+  for (TGlyphContainer* glyph : aDoc)
+    for (int i = 0; i < glyph->Layers().Count(); ++i) {
+      const TOutlineComponents& members = glyph->Layers()[i]->Outline().Elements().OutlineComponents();
+      for (int k = 0; k < members.Count(); ++k)
+        lines << QStringLiteral("%1/%2/%3 ").arg(glyph->GlyphIndex()).arg(i).arg(k) + MemberFlags(*members[k]);
+    }
   return lines;
 }
 
@@ -151,15 +172,17 @@ bool SharesNodes(TFontContainer& aSource, TFontContainer& aCopy) {
 }
 
 // aGot holds what aExpected holds: the same FONT block (as aBlockOf leaves
-// it), the same layers, and no node of aSource.
+// it), the same layers (with the members' TrueType flags when
+// aWithFlags), and no node of aSource.
 template <class TBlockOf>
-void ExpectSameCopy(TFontContainer& aSource, TFontContainer& aExpected, TFontContainer& aGot, TBlockOf aBlockOf) {
+void ExpectSameCopy(TFontContainer& aSource, TFontContainer& aExpected, TFontContainer& aGot, TBlockOf aBlockOf,
+                    bool aWithFlags = true) {
   const QByteArray expected = aBlockOf(qmtest::FontBlockBytes(aExpected));
   const QByteArray block = aBlockOf(qmtest::FontBlockBytes(aGot));
   ASSERT_EQ(block.size(), expected.size());
   EXPECT_TRUE(block == expected) << "the FONT blocks differ";
-  const QStringList want = Dump(aExpected);
-  const QStringList got = Dump(aGot);
+  const QStringList want = Dump(aExpected, aWithFlags);
+  const QStringList got = Dump(aGot, aWithFlags);
   ASSERT_EQ(got.size(), want.size());
   for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]) << "line " << i;
   EXPECT_FALSE(SharesNodes(aSource, aGot));
@@ -172,7 +195,12 @@ void ExpectSameCopies(TFontContainer& aSource) {
   TFontContainer cloned;
   cloned.CloneFrom(aSource);
   EXPECT_EQ(qmtest::FontBlockBytes(aSource), before) << "the copies changed their source";
-  ExpectSameCopy(aSource, streamed, cloned, [](const QByteArray& aBlock) { return aBlock; });
+  ExpectSameCopy(aSource, streamed, cloned, [](const QByteArray& aBlock) { return aBlock; }, false);
+  // The direct copy keeps the members' TrueType flags as the source holds them.
+  const QStringList want = MemberFlagsOf(aSource);
+  const QStringList got = MemberFlagsOf(cloned);
+  ASSERT_EQ(got.size(), want.size());
+  for (qsizetype i = 0; i < want.size(); ++i) ASSERT_EQ(got[i], want[i]);
 }
 
 TOutlinePath* AddSquare(TOutlineElements& aElements, double aLeft, double aSize) {
@@ -342,6 +370,9 @@ TEST_F(ExportClone, WhatTheStreamFormsLeaveOutIsLeftOutAlike) {
          c->Component().Match2 = 3;
          c->Component().UseMetrics = true;
          c->Component().UseRound = true;
+         c->Component().OverlapCompound = true;
+         c->Component().UnscaledComponentOffset = true;
+         c->Component().FlagsStated = true;
          c->Component().OppositeDirection = true;
        }},
       {"background that draws, an empty background, background decorations",
