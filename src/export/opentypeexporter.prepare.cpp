@@ -67,9 +67,9 @@ enum TOutlineTrait : uint8_t {
   otCubic = 1 << 4,          // open corner loops are looked for on cubic paths only
   otMasks = 1 << 5,
   // Only while the census is taken: a layer's member that forcing supported
-  // components drops (its glyph is empty) or decomposes (a scale that 2.14
-  // cannot hold, or a reversed direction), as
-  // TOutlineElements::ForceSupportedComponents asks.
+  // components decomposes (a scale that 2.14 cannot hold, or a reversed
+  // direction), as TOutlineElements::ForceSupportedComponents asks. A
+  // member of an empty glyph stays: the record places it as the font did.
   otUnsupportedComponents = 1 << 6,
   otAll = 0xFF,
 };
@@ -87,16 +87,14 @@ uint8_t TraitsOf(const TOutlineElements& aElements) {
     } else {
       traits |= otComponents;
       const TOutlineComponent* component = e->AsComponent();
-      if (component && (component->IsEmpty() || component->Component().ScaleOutOfBounds() ||
-                        component->Component().OppositeDirection))
+      if (component && (component->Component().ScaleOutOfBounds() || component->Component().OppositeDirection))
         traits |= otUnsupportedComponents;
     }
   }
   return traits;
 }
 
-// Reads the glyph's own layers, and of its members' glyphs whether their
-// main outlines hold elements; writes nothing.
+// Reads the glyph's own layers only; writes nothing.
 uint8_t TraitsOf(const TGlyphContainer& aGlyph) {
   uint8_t traits = 0;
   for (const auto& layer : aGlyph.Layers()) {
@@ -163,13 +161,11 @@ class TExportGlyphTraits {
 
 void TExportGlyphTraits::Take(TFontContainer& aFont, bool aForceComponents) {
   // The looks run on the worker threads: each reads its own glyph's
-  // layers and its members' main outlines, and writes only its own slot,
-  // while no glyph changes. Then, in glyph order on this thread, the glyphs
-  // with a member to drop or decompose are forced and looked at again, as
-  // a walk forcing every glyph in turn finds them: once one changed, a
-  // member's glyph may have become empty, so every later glyph with
-  // members is forced too. Forcing a glyph that holds nothing of that kind
-  // changes nothing, and most glyphs are never reached on this thread.
+  // layers, and writes only its own slot, while no glyph changes. Then, in
+  // glyph order on this thread, the glyphs with a member to decompose are
+  // forced and looked at again. Whether a member must be decomposed is its
+  // own matter, not its glyph's, so forcing one glyph never makes another
+  // need it; most glyphs are never reached on this thread.
   const auto count = static_cast<size_t>(aFont.Count());
   fGlyphs.assign(count, nullptr);
   fTraits.assign(count, 0);
@@ -182,14 +178,12 @@ void TExportGlyphTraits::Take(TFontContainer& aFont, bool aForceComponents) {
       fTraits[static_cast<size_t>(i)] = TraitsOf(*glyph);
     }
   });
-  bool forced = false;
   for (size_t i = 0; i < count; ++i) {
     uint8_t& traits = fTraits[i];
-    if (aForceComponents && ((traits & otUnsupportedComponents) || (forced && (traits & otComponents)))) {
+    if (aForceComponents && (traits & otUnsupportedComponents)) {
       TGlyphContainer* glyph = aFont.Items(int32_t(i));
-      glyph->Layers().ForceSupportedComponents();
+      glyph->Layers().ForceSupportedComponents(/*aKeepEmptyMembers=*/true);
       traits = TraitsOf(*glyph);
-      forced = true;
     }
     traits &= static_cast<uint8_t>(~otUnsupportedComponents);
   }

@@ -202,7 +202,9 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   void DeleteOpenContours() { Outline().Elements().DeleteOpenContours(); }
   void DeleteSinglePointContours() { Outline().Elements().DeleteSinglePointContours(); }
   void ResetComposites() { Outline().Elements().ResetComposites(); }
-  void ForceSupportedComponents() { Outline().ForceSupportedComponents(); }
+  void ForceSupportedComponents(bool aKeepEmptyMembers = false) {
+    Outline().ForceSupportedComponents(aKeepEmptyMembers);
+  }
   void FlattenComponents() { Outline().FlattenComponents(); }
   void InitCompositeConnections() { Outline().InitCompositeConnections(); }
   bool GlyphInContour(const TContour& aContour) { return Outline().GlyphInContour(aContour); }

@@ -223,7 +223,7 @@ class TGlyphLayers : public TObjectEx {
   // ---- operations across layers (glyphlayers.operations.cpp)
   void Decompose();
   void DecomposeHybrids();
-  void ForceSupportedComponents();
+  void ForceSupportedComponents(bool aKeepEmptyMembers = false);
   void FlattenComponents();
   void DeleteOpenContours();
   void DeleteSinglePointContours();

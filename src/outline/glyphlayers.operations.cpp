@@ -110,8 +110,8 @@ void TGlyphLayers::DecomposeHybrids() {
   if (any) InvalidateInstance();
 }
 
-void TGlyphLayers::ForceSupportedComponents() {
-  for (int i = 0; i < Count(); ++i) Items(i)->ForceSupportedComponents();
+void TGlyphLayers::ForceSupportedComponents(bool aKeepEmptyMembers) {
+  for (int i = 0; i < Count(); ++i) Items(i)->ForceSupportedComponents(aKeepEmptyMembers);
   InvalidateInstance();
 }
 

@@ -473,8 +473,8 @@ void TOutlineBase::FlattenComponents() {
   Changed();
 }
 
-void TOutlineBase::ForceSupportedComponents() {
-  if (fElements->ForceSupportedComponents()) RemoveHintingData();
+void TOutlineBase::ForceSupportedComponents(bool aKeepEmptyMembers) {
+  if (fElements->ForceSupportedComponents(aKeepEmptyMembers)) RemoveHintingData();
 }
 
 // ---------------------------------------------------------------------------

@@ -178,7 +178,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   void Decompose();
   void DecomposeHybrids();
   void FlattenComponents();
-  void ForceSupportedComponents();
+  void ForceSupportedComponents(bool aKeepEmptyMembers = false);
 
   // ---- transformations
   void TransMatrix(const TCM& aMatrix) { TransMatrixFollowing(aMatrix, nullptr); }

@@ -219,8 +219,8 @@ void TOutlineElements::ForceFirstOnCurve() {
     }
 }
 
-bool TOutlineElements::ForceSupportedComponents() {
-  bool changed = RemoveEmptyComponents();
+bool TOutlineElements::ForceSupportedComponents(bool aKeepEmptyMembers) {
+  bool changed = !aKeepEmptyMembers && RemoveEmptyComponents();
   for (int i = Count() - 1; i >= 0; --i) {
     const TOutlineComponent* c = fItems[static_cast<size_t>(i)]->AsComponent();
     if (c && (c->Component().ScaleOutOfBounds() || c->Component().OppositeDirection)) {

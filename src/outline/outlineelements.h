@@ -464,7 +464,10 @@ class TOutlineElements : public TObjectEx {
   void FixAllNotAreXYValues();
   bool FixDuplicateKnots();
   void ForceFirstOnCurve();
-  bool ForceSupportedComponents();
+  // Drops the members of empty glyphs (unless aKeepEmptyMembers: a TrueType
+  // record places an empty glyph as well as any other) and decomposes those
+  // whose scale no 2.14 value holds or whose direction is reversed.
+  bool ForceSupportedComponents(bool aKeepEmptyMembers = false);
   void DeleteElements(const TElementSelection& aSelection);
   void DeleteMarkedElements();
   void DeleteInvalidElements();

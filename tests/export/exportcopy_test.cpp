@@ -275,11 +275,11 @@ TEST_F(ExportCopy, OutlineStepsResolveWhatAFontCannotHold) {
   }
 }
 
-// A TrueType composite places members by 2.14 scales in their own direction,
-// and a member of an empty glyph places nothing: the first two are
-// decomposed, the last dropped. A glyph whose members were all dropped is
-// empty for the glyphs after it.
-TEST_F(ExportCopy, MembersTrueTypeCannotPlaceAreDecomposedOrDropped) {
+// A TrueType composite places members by 2.14 scales in their own direction:
+// the first two are decomposed. A member of an empty glyph is placed like
+// any other, so a composite of an empty glyph stays a composite, and so do
+// the composites that place it.
+TEST_F(ExportCopy, MembersTrueTypeCannotPlaceAreDecomposed) {
   TGlyphContainer* box = Add("box");
   AddSquare(Elements(box), 0, 0, 100, 100);
   TGlyphContainer* empty = Add("empty");
@@ -297,7 +297,7 @@ TEST_F(ExportCopy, MembersTrueTypeCannotPlaceAreDecomposedOrDropped) {
   };
   member("scaled", 0x61, {box})->Component().xScale = 3;
   member("reversed", 0x62, {box})->Component().OppositeDirection = true;
-  member("dropped", 0x63, {box, empty});
+  member("beside", 0x63, {box, empty});
   member("chained", 0x64, {box, hollow});
   member("kept", 0x65, {box});
   ExportAndReadBack();
@@ -308,10 +308,10 @@ TEST_F(ExportCopy, MembersTrueTypeCannotPlaceAreDecomposedOrDropped) {
     double Width;
   } expected[] = {{"scaled", TGlyphType::gtSimple, 1, 300},
                   {"reversed", TGlyphType::gtSimple, 1, 100},
-                  {"dropped", TGlyphType::gtComposite, 1, 100},
-                  {"chained", TGlyphType::gtComposite, 1, 100},
+                  {"beside", TGlyphType::gtComposite, 2, 100},
+                  {"chained", TGlyphType::gtComposite, 2, 100},
                   {"kept", TGlyphType::gtComposite, 1, 100},
-                  {"hollow", TGlyphType::gtEmpty, 0, 0}};
+                  {"hollow", TGlyphType::gtComposite, 1, 0}};
   for (const auto& e : expected) {
     SCOPED_TRACE(e.Name);
     TOutlineBase& outline = BackOutline(e.Name);
