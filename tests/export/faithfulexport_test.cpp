@@ -140,7 +140,6 @@ struct TKnownDifference {
   const char* Fault;
 };
 const char* const kGdef = "GDEF glyph classes are recomputed instead of kept";
-const char* const kComposite = "Composite flags cleared";
 const std::vector<TKnownDifference> kKnownDifferences = {
     {"NotoSerif-Regular", "gdef-classes", kGdef},
     {"NotoSansSignWriting-Regular", "gdef-classes", kGdef},
@@ -153,11 +152,6 @@ const std::vector<TKnownDifference> kKnownDifferences = {
     {"NotoSansSignWriting-Regular", "shaping", kGdef},
     {"AnnapurnaSIL-Regular", "shaping", kGdef},
     {"Cantarell-Bold", "shaping", kGdef},
-    {"DejaVuSans-Bold", "glyf-components", kComposite},
-    {"DejaVuSansMono", "glyf-components", kComposite},
-    {"NotoSerif-Regular", "glyf-components", kComposite},
-    {"LiberationSans-Regular", "glyf-components", kComposite},
-    {"CharisSIL-Regular", "glyf-components", kComposite},
 };
 
 const char* KnownFault(const QString& aFont, const QString& aCategory) {
