@@ -7,11 +7,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <memory>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "export/exportoptions.h"
 #include "export/exporttestsupport.h"
-#include "foundation/applicationsettings.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -31,16 +32,9 @@ class CompositeFlagsExport : public qmtest::FontDataSuite {
   void SetUp() override {
     if (InstalledTool(QStringLiteral("python3")).isEmpty() || InstalledTool(QStringLiteral("ots-sanitize")).isEmpty())
       GTEST_SKIP() << "python3 or ots-sanitize is missing";
-    // The export settings of a fresh user, whatever other tests set.
-    const TAppSettings defaults;
-    TAppSettings& settings = AppSettings();
-    settings.FontExportExcludeLegacy = defaults.FontExportExcludeLegacy;
-    settings.FontExportExcludeUnusedGlyphs = defaults.FontExportExcludeUnusedGlyphs;
-    settings.FontExportCompressOTLF = defaults.FontExportCompressOTLF;
-    settings.FontExportForceNotdef = defaults.FontExportForceNotdef;
-    settings.FontExportFlattenComponents = defaults.FontExportFlattenComponents;
-    settings.FontExportCalcOverlap = defaults.FontExportCalcOverlap;
+    settings = std::make_unique<qmtest::TFreshUserSettings>();
   }
+  void TearDown() override { settings.reset(); }
 
   // The font at aSource imported with its own names and exported with
   // plain options; the path of the export, empty after a failure.
@@ -71,6 +65,9 @@ class CompositeFlagsExport : public qmtest::FontDataSuite {
                &output);
     return output.trimmed();
   }
+
+  // The settings of a fresh user, whatever other tests set.
+  std::unique_ptr<qmtest::TFreshUserSettings> settings;
 };
 
 const TCompositeMember& FirstMember(TFontContainer& aDoc, const char* aGlyph) {

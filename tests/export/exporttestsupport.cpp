@@ -46,4 +46,21 @@ QStringList GlyphNamesOf(TFontContainer& aDoc) {
   return names;
 }
 
+namespace {
+
+void CopySettings(const TAppSettings& aFrom, TAppSettings& aTo) {
+#define QM_COPY_SETTING(Type, Name, Default) aTo.Name = aFrom.Name;
+  QM_APP_SETTINGS_MEMBERS(QM_COPY_SETTING)
+#undef QM_COPY_SETTING
+}
+
+}  // namespace
+
+TFreshUserSettings::TFreshUserSettings() {
+  CopySettings(AppSettings(), fSaved);
+  CopySettings(TAppSettings(), AppSettings());
+}
+
+TFreshUserSettings::~TFreshUserSettings() { CopySettings(fSaved, AppSettings()); }
+
 }  // namespace qmtest

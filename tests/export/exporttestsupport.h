@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include "document/globaldatamodulenon.h"
+#include "foundation/applicationsettings.h"
 
 namespace qm {
 class TAbstractTTFExportOptions;
@@ -39,6 +40,19 @@ class TReferenceData {
 
  private:
   qm::TdmGlobalNon fModule;
+};
+
+// The application settings of a fresh user while it lives; those before
+// come back after.
+class TFreshUserSettings {
+ public:
+  TFreshUserSettings();
+  ~TFreshUserSettings();
+  TFreshUserSettings(const TFreshUserSettings&) = delete;
+  TFreshUserSettings& operator=(const TFreshUserSettings&) = delete;
+
+ private:
+  qm::TAppSettings fSaved;
 };
 
 }  // namespace qmtest

@@ -28,30 +28,9 @@
 using namespace qm;
 using qmtest::InstalledTool;
 using qmtest::RunProgram;
+using qmtest::TFreshUserSettings;
 
 namespace {
-
-// The application settings of a fresh user while it lives; those before
-// come back after.
-class TFreshUserSettings {
- public:
-  TFreshUserSettings() {
-    Copy(AppSettings(), fSaved);
-    Copy(TAppSettings(), AppSettings());
-  }
-  ~TFreshUserSettings() { Copy(fSaved, AppSettings()); }
-  TFreshUserSettings(const TFreshUserSettings&) = delete;
-  TFreshUserSettings& operator=(const TFreshUserSettings&) = delete;
-
- private:
-  static void Copy(const TAppSettings& aFrom, TAppSettings& aTo) {
-#define QM_COPY_SETTING(Type, Name, Default) aTo.Name = aFrom.Name;
-    QM_APP_SETTINGS_MEMBERS(QM_COPY_SETTING)
-#undef QM_COPY_SETTING
-  }
-
-  TAppSettings fSaved;
-};
 
 // What the oracle found: category -> its line; or why it could not say.
 // The export's warnings and the lookups it wrote come along.
