@@ -108,6 +108,15 @@ def main():
                 seed += block(s)
             write("charstring", "%s.%s" % (name, glyph.replace(".", "_")), seed + cs.bytecode)
 
+    # A Private DICT real closed by the nibble f in the high half of its last
+    # byte: BlueScale .0396 (a0 39 6f) spelled 0.0396 (0a 03 96 f0), as long.
+    font = TTFont(FONTS["small.otf"])
+    font["CFF "].cff.topDictIndex[0].Private.BlueScale = 0.0396
+    data = font["CFF "].compile(font)
+    plain, padded = b"\x1e\xa0\x39\x6f\x0c\x09", b"\x1e\x0a\x03\x96\xf0\x0c\x09"
+    assert data.count(plain) == 1
+    write("cff", "small.otf.realend.cff", data.replace(plain, padded))
+
     # The single tables: kind, glyph count, long metrics, loca format, table.
     kinds = ["head", "hhea", "maxp", "loca", "hmtx", "vhea", "vmtx", "post", "OS/2", "gasp", "meta", "name",
              "DSIG", "cmap", "COLR", "CPAL", "SVG "]

@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 
 #include "foundation/utils.format.h"
 
@@ -93,7 +92,7 @@ int32_t CFFReadDictInteger(TStream& aStream, uint8_t b0) {
   RaiseFontExceptionFmt("Wrong DICT byte %d", {int(b0)});
 }
 
-double CFFReadDictReal(TStream& aStream) {
+std::string CFFReadDictRealText(TStream& aStream) {
   const int64_t start = aStream.Position();
   std::string text;
   for (int nibbles = 0; nibbles < 64; nibbles += 2) {
@@ -104,13 +103,19 @@ double CFFReadDictReal(TStream& aStream) {
       else if (n == 0xB) text += 'E';
       else if (n == 0xC) text += "E-";
       else if (n == 0xE) text += '-';
-      else if (n == 0xF && n == (b & 0xF)) {
-        const double v = std::strtod(text.c_str(), nullptr);
-        return std::isfinite(v) ? v : 0.0;
-      }
+      // The end, also in the high half: the low one is only padding then.
+      else if (n == 0xF) return text;
     }
   }
   RaiseFontExceptionFmt("Unterminated real number at offset %d", {start});
+}
+
+double CFFReadDictReal(TStream& aStream) {
+  // from_chars, as the writer's to_chars: a point whatever the locale.
+  const std::string text = CFFReadDictRealText(aStream);
+  double v = 0;
+  if (std::from_chars(text.data(), text.data() + text.size(), v).ec != std::errc() || !std::isfinite(v)) return 0.0;
+  return v;
 }
 
 double CFFReadFixed(TStream& aStream) {

@@ -11,6 +11,7 @@
 #include <QVector>
 
 #include <cstdint>
+#include <string>
 
 #include "fontdata/fontdata.streams.h"
 #include "foundation/classes.streams.h"
@@ -39,8 +40,12 @@ struct TCFFOperandStack {
 
 // An integer operand whose first byte b0 was already read.
 int32_t CFFReadDictInteger(TStream& aStream, uint8_t b0);
-// A real operand after its byte 30. At most 64 nibbles; a real that is not
-// closed by the nibble f within them, or that runs past the data, is an error.
+// The text of a real operand after its byte 30 ("-1.5E-3"): nibbles high
+// first, up to the first nibble f, in either half of its byte; the stream
+// stands after that byte. At most 64 nibbles; a real that is not closed
+// within them, or that runs past the data, is an error.
+std::string CFFReadDictRealText(TStream& aStream);
+// The value of that text; text that does not convert gives 0.
 double CFFReadDictReal(TStream& aStream);
 // The 16.16 charstring operand after byte 255.
 double CFFReadFixed(TStream& aStream);

@@ -13,6 +13,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "tables/cff.primitives.h"
 #include "tables/tablecff.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
@@ -40,25 +41,9 @@ double ReadDictNumber(TStream& aStream, uint8_t b0, bool& aIsReal) {
   if (b0 >= 251 && b0 <= 254) return -(int32_t(b0) - 251) * 256 - ReadUInt8(aStream) - 108;
   if (b0 == 28) return ReadInt16BE(aStream);
   if (b0 == 29) return ReadInt32BE(aStream);
-  // 30: nibbles, high first, up to a low nibble of 0xF.
+  // 30: a real.
   aIsReal = true;
-  QString text;
-  for (;;) {
-    const uint8_t b = ReadUInt8(aStream);
-    for (const int nibble : {b >> 4, b & 0x0F}) {
-      if (nibble <= 9)
-        text += QChar(u'0' + nibble);
-      else if (nibble == 0xA)
-        text += QLatin1Char('.');
-      else if (nibble == 0xB)
-        text += QLatin1Char('E');
-      else if (nibble == 0xC)
-        text += QLatin1String("E-");
-      else if (nibble == 0xE)
-        text += QLatin1Char('-');
-    }
-    if ((b & 0x0F) == 0x0F) break;
-  }
+  const QString text = QString::fromLatin1(CFFReadDictRealText(aStream));
   double value = 0;
   if (!TryStrToFloatInvariant(text, value)) RaiseFontException(QStringLiteral("Invalid CFFReal ") + text);
   return value;

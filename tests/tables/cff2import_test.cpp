@@ -342,6 +342,12 @@ TEST(CFF2Structures, TopDictMatrixAndOffsets) {
   const QByteArray good = scale + zero + zero + scale + zero + zero + qmtest::Bytes({12, 7, 139 + 50, 17});
   const TTopDICT top = LoadDict<TTopDICT>(good);
   EXPECT_EQ(top.fCharStringINDEXOffset, 50);
+  // 5E-04 ends with the nibble f in the high half of its last byte; the
+  // low half is padding, and the next byte the DICT's next operand.
+  const QByteArray padded = qmtest::Bytes({30, 0x5C, 0x04, 0xF0});
+  EXPECT_EQ(LoadDict<TTopDICT>(padded + zero + zero + padded + zero + zero + qmtest::Bytes({12, 7, 139 + 50, 17}))
+                .fCharStringINDEXOffset,
+            50);
   // [0.001 0 0.2 0.001 0 0]: 1E-3 is nibbles 1 C 3 F; 0.2 is nibbles A 2 F F.
   const QByteArray thousandth = qmtest::Bytes({30, 0x1C, 0x3F});
   const QByteArray skewed = thousandth + zero + qmtest::Bytes({30, 0xA2, 0xFF}) + thousandth + zero + zero +

@@ -343,6 +343,16 @@ TEST(CFFPrivateDict, ValuesReadAsAbsoluteAndWriteBackAsDeltas) {
                      "300 o20 -20 o21 1 e14")));
 }
 
+TEST(CFFPrivateDict, RealEndedInTheHighHalfOfItsByteLeavesTheNextOperator) {
+  // BlueScale .0396 closed by f0: the 0 is padding, 12 9 the operator.
+  auto font =
+      WithPrivate(Bytes({30, 0xa0, 0x39, 0x6f, 12, 9}) + Bytes({30, 0x0a, 0x03, 0x96, 0xf0, 12, 10}) + Dict("300 o20"));
+  const TCFFFontEntry& e = *font->GetItem(0);
+  EXPECT_DOUBLE_EQ(e.BlueScale, 0.0396);
+  EXPECT_DOUBLE_EQ(e.BlueShift, 0.0396);
+  EXPECT_EQ(e.DefaultWidthX, 300);
+}
+
 TEST(CFFPrivateDict, DefaultsWriteNothing) {
   TCFFFont font;
   TCFFFontEntry* e = font.AddEntry();

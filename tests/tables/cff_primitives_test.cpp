@@ -109,15 +109,30 @@ TEST(CFFNumbers, RealsReadBackToTheSameDouble) {
 }
 
 TEST(CFFNumbers, RealNibblesRead) {
-  const struct { QByteArray bytes; double value; } cases[] = {
-      {Bytes({0x1e, 0x1a, 0x5f}), 1.5},
-      {Bytes({0x1e, 0x1a, 0x5d, 0xff}), 1.5},  // d adds nothing
-      {Bytes({0x1e, 0xe2, 0xa2, 0x5f}), -2.25},
-      {Bytes({0x1e, 0x2b, 0x3f}), 2000},
-      {Bytes({0x1e, 0x2c, 0x3f}), 0.002},
-      {Bytes({0x1e, 0xf1, 0x5f}), 15},  // a high f adds nothing
+  // The nibble f ends the real in either half of its byte; what follows
+  // that byte is the DICT's next operand or operator.
+  const struct {
+    QByteArray bytes;
+    double value;
+    int64_t end;
+  } cases[] = {
+      {Bytes({0x1e, 0x1a, 0x5f}), 1.5, 3},
+      {Bytes({0x1e, 0x1a, 0x5d, 0xff}), 1.5, 4},  // d adds nothing
+      {Bytes({0x1e, 0xe2, 0xa2, 0x5f}), -2.25, 4},
+      {Bytes({0x1e, 0x2b, 0x3f}), 2000, 3},
+      {Bytes({0x1e, 0x2c, 0x3f}), 0.002, 3},
+      {Bytes({0x1e, 0x15, 0xff}), 15, 3},
+      {Bytes({0x1e, 0x15, 0xf0, 0x8b}), 15, 3},  // the low half after a high f is padding
+      {Bytes({0x1e, 0x0a, 0x03, 0x96, 0x2f, 0x0c, 0x09}), 0.03962, 5},
+      {Bytes({0x1e, 0x0a, 0x03, 0x96, 0xf2, 0x0c, 0x09}), 0.0396, 5},
+      {Bytes({0x1e, 0xf1, 0x5f}), 0, 2},  // ends at once: no digits
   };
-  for (const auto& c : cases) EXPECT_DOUBLE_EQ(ReadReal(c.bytes), c.value) << Hex(c.bytes).toStdString();
+  for (const auto& c : cases) {
+    TMemoryStream s(c.bytes);
+    ReadUInt8(s);
+    EXPECT_DOUBLE_EQ(CFFReadDictReal(s), c.value) << Hex(c.bytes).toStdString();
+    EXPECT_EQ(s.Position(), c.end) << Hex(c.bytes).toStdString();
+  }
 }
 
 TEST(CFFNumbers, UnterminatedRealIsAnErrorNotALoop) {
