@@ -94,7 +94,15 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
     TCFF2Importer(fFontContainer).LoadFromCFF2Table(stream);
     for (int32_t i = 0; i < fFontContainer.Count(); ++i) fFontContainer.Items(i)->SetName(post->GetPostScriptName(i));
   } else {
-    RaiseError(QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing!"));
+    // Which of them, too: the outline step comes here with a CFF or CFF2 table.
+    QStringList missing;
+    for (const char* tag : {"maxp", "cmap", "post", "hmtx"})
+      if (!GetFontTable(TTag(tag)) && (cff2 == nullptr || qstrcmp(tag, "cmap") != 0))
+        missing << QString::fromLatin1(tag);
+    if (!cff && !cff2) missing << QStringLiteral("CFF");
+    RaiseError(QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing! "
+                              "(missing: %1)")
+                   .arg(missing.join(QStringLiteral(", "))));
   }
 }
 

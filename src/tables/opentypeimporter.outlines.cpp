@@ -69,9 +69,17 @@ void TOpenTypeImporter::ImportOutlines() {
   }
   TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
   for (int32_t i = 0; i < fFontContainer.Count(); ++i) ForceMasterLayer(*fFontContainer.Items(i), master);
+  // The tables decide what the outlines are; the version only names them,
+  // and some fonts with CFF outlines say 1.0 there.
+  if (!GetFontTableCFF() && !GetFontTable(TTag("CFF2"))) {
+    if (GetFontTableGlyf()) RaiseError(QStringLiteral("The font is not valid, as the loca table is missing."));
+    if (FontTableLoca()) RaiseError(QStringLiteral("The font is not valid, as the glyf table is missing."));
+    RaiseError(QStringLiteral("The font has no outlines: it holds neither glyf and loca nor a CFF or CFF2 table."));
+  }
   if (fVersion.Value() != kOTTO && fVersion.Value() != kTOOT)
-    RaiseError(QStringLiteral("The font contains an unknown sfnt version (version number %d.%d)."),
-               {int(fVersion.Major), unsigned(fVersion.Minor)});
+    TWarningCollector::AddFmt(
+        QStringLiteral("The sfnt version %d.%d does not name CFF outlines; the CFF table is read."),
+        {int(fVersion.Major), unsigned(fVersion.Minor)});
   fVersion = TFixedRec::FromValue(kOTTO);
   fFontWasCFF = true;
   RetrieveOutlinesFromCFFTable();

@@ -254,8 +254,53 @@ TEST(CFFImport, StemSnapPostNamesAndAccentedEndchar) {
     Import(font, absent);
     ADD_FAILURE() << "a CFF font without post opened";
   } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(),
-              QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) are missing!"));
+    EXPECT_EQ(e.Message(), QStringLiteral("The font is not valid, as maxp, CFF, CFF2, post and/ or hmtx table(s) "
+                                          "are missing! (missing: post)"));
+  }
+}
+
+// The tables decide what the outlines are: a CFF font whose sfnt version
+// says 1.0 (or anything but "OTTO") opens as fontTools reads it, with a
+// warning; refused, it is refused for what it lacks.
+TEST(CFFImport, TheTablesNotTheSfntVersionDecideTheOutlines) {
+  const QString path = qmtest::FixturePath(QStringLiteral("cff/small.otf"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(file.readAll());
+  const QStringList oracle = Oracle(path);
+  struct Case {
+    uint32_t Version;
+    const char* Warning;
+  } cases[] = {{0x00010000, "The sfnt version 1.0 does not name CFF outlines; the CFF table is read."},
+               {0x74727565, "The sfnt version 29810.30053 does not name CFF outlines; the CFF table is read."},
+               {0x4F54544F, nullptr}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Version);
+    qmtest::CollectedWarnings warnings;
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    TMemoryStream stream(qmtest::BuildSfnt(tables, c.Version));
+    importer.ImportFromStream(stream);
+    EXPECT_TRUE(importer.FontWasCFF());
+    EXPECT_EQ(importer.Version().Value(), 0x4F54544F);
+    EXPECT_EQ(CompareWithOracle(font, oracle, path), 0);
+    if (c.Warning) {
+      EXPECT_TRUE(warnings.Contains(QString::fromLatin1(c.Warning))) << warnings.List().join('\n').toStdString();
+    } else {
+      EXPECT_TRUE(warnings.List().isEmpty()) << warnings.List().join('\n').toStdString();
+    }
+  }
+  std::vector<qmtest::SfntTable> withoutPost = tables;
+  std::erase_if(withoutPost, [](const qmtest::SfntTable& t) { return t.Tag == "post"; });
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  TMemoryStream stream(qmtest::BuildSfnt(withoutPost, 0x00010000));
+  try {
+    importer.ImportFromStream(stream);
+    ADD_FAILURE() << "a CFF font without post opened";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().endsWith(QStringLiteral("(missing: post)"))) << e.Message().toStdString();
   }
 }
 

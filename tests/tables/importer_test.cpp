@@ -261,7 +261,7 @@ TEST(Importer, DamagedTableIsAnErrorNamingTheTableAndItsPlace) {
   EXPECT_TRUE(hmtx.contains("Font table hmtx")) << hmtx.toStdString();
 }
 
-TEST(Importer, SfntVersionDecidesTheOutlineKind) {
+TEST(Importer, OutlineTablesDecideTheOutlineKindAndTheirLackIsNamed) {
   const std::vector<SfntTable> tables = qmtest::MiniFontTables(ThreeGlyphs());
   {
     CollectedWarnings warnings;
@@ -272,15 +272,28 @@ TEST(Importer, SfntVersionDecidesTheOutlineKind) {
     EXPECT_TRUE(warnings.Contains("Unknown font format (version number 2.0)."));
     EXPECT_EQ(importer.Version().Value(), 0x00010000);
   }
-  TFontContainer doc;
+  // Without outline tables the refusal says what is missing, whatever the
+  // version claims ('true' and "OTTO" included: a bitmap-only font, a CFF
+  // font without its table).
   const std::vector<SfntTable> bare = Without(Without(tables, "glyf"), "loca");
-  EXPECT_EQ(Import(qmtest::BuildSfnt(bare, 0x00020000), doc),
-            QStringLiteral("The font contains an unknown sfnt version (version number 2.0)."));
-  // A bitmap-only font ('true' version, no outline tables).
-  EXPECT_EQ(Import(qmtest::BuildSfnt(bare, 0x74727565), doc),
-            QStringLiteral("The font contains an unknown sfnt version (version number 29810.30053)."));
-  const QString cff = Import(qmtest::BuildSfnt(bare, 0x4F54544F), doc);
-  EXPECT_TRUE(cff.contains("CFF")) << cff.toStdString();
+  const QString none =
+      QStringLiteral("The font has no outlines: it holds neither glyf and loca nor a CFF or CFF2 table.");
+  const struct {
+    std::vector<SfntTable> Tables;
+    uint32_t Version;
+    QString Message;
+  } refused[] = {
+      {bare, 0x00010000, none},
+      {bare, 0x00020000, none},
+      {bare, 0x74727565, none},
+      {bare, 0x4F54544F, none},
+      {Without(tables, "loca"), 0x00010000, QStringLiteral("The font is not valid, as the loca table is missing.")},
+      {Without(tables, "glyf"), 0x00010000, QStringLiteral("The font is not valid, as the glyf table is missing.")}};
+  for (const auto& c : refused) {
+    TFontContainer doc;
+    EXPECT_EQ(Import(qmtest::BuildSfnt(c.Tables, c.Version), doc), c.Message) << c.Version;
+    EXPECT_FALSE(doc.IsUpdating());
+  }
 }
 
 TEST(Importer, GlyphOffsetsAndComponentsBeyondTheFontAreWarned) {
