@@ -1,5 +1,6 @@
 // A 'CFF ' table: the font set read, then every glyph's charstring
-// interpreted into contours (each glyph on its own, as the import does).
+// interpreted into contours (each glyph on its own, as the import does,
+// and within the font's budget).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* aData, size_t aSize) {
     return 0;
   TCFFFontEntry* font = table.FirstFont();
   if (!font) return 0;
-  for (int glyph = 0; glyph < font->GetGlyphCount(); ++glyph) {
-    qmfuzz::Guarded([&] { font->GetGlyphOutline(glyph); });
+  TCFFFontBudget budget;
+  for (int glyph = 0; glyph < font->GetGlyphCount() && !budget.Spent(); ++glyph) {
+    qmfuzz::Guarded([&] { font->GetGlyphOutline(glyph, &budget); });
     table.GetGlyphName(glyph);
   }
   return 0;

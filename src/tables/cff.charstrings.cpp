@@ -109,6 +109,17 @@ TCFFGlyphOutline TCFFCharStringInterpreter::Interpret(const QByteArray& aCharStr
   return std::move(fOutline);
 }
 
+void TCFFFontBudget::Spend(int32_t aGlyph, int64_t aOperations, int64_t aPoints) {
+  Operations += aOperations;
+  Points += aPoints;
+  if (Operations > OperationLimit)
+    throw ECFFFontBudgetSpent(
+        Format("Charstring operation budget of %d for the font spent at glyph %d", {OperationLimit, aGlyph}));
+  if (Points > PointLimit)
+    throw ECFFFontBudgetSpent(
+        Format("Charstring point budget of %d for the font spent at glyph %d", {PointLimit, aGlyph}));
+}
+
 TType2Operator TCFFCharStringInterpreter::ReadOperator(TStream& aStream) {
   while (true) {
     const uint8_t b = ReadUInt8(aStream);

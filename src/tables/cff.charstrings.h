@@ -45,6 +45,29 @@ struct TCFFGlyphOutline {
 // points without end, fails for that glyph instead of running on.
 constexpr int64_t kCFFOperationBudget = 200000;
 constexpr int64_t kCFFPointBudget = 100000;
+// Per-font limits: a file of many glyphs, each just within the glyph limits,
+// is bounded too. The heaviest installed fonts (CJK, 65,535 glyphs) spend
+// about 7.5 million operations and 10 million points.
+constexpr int64_t kCFFFontOperationBudget = 100000000;
+constexpr int64_t kCFFFontPointBudget = 50000000;
+
+// The font's budget spent: the whole import stops, where a glyph's own
+// failure leaves that glyph empty.
+QM_DECLARE_EXCEPTION(ECFFFontBudgetSpent, FontException)
+
+// What the charstrings of one font spend, glyph after glyph (every master of
+// a CFF2 font counted).
+struct TCFFFontBudget {
+  int64_t OperationLimit = kCFFFontOperationBudget;
+  int64_t PointLimit = kCFFFontPointBudget;
+  int64_t Operations = 0;
+  int64_t Points = 0;
+
+  // Adds one glyph's run, also a failed one; raises ECFFFontBudgetSpent,
+  // naming the glyph, once a limit is passed.
+  void Spend(int32_t aGlyph, int64_t aOperations, int64_t aPoints);
+  bool Spent() const { return Operations > OperationLimit || Points > PointLimit; }
+};
 
 class TCFFCharStringInterpreter {
  public:
@@ -57,6 +80,7 @@ class TCFFCharStringInterpreter {
   TCFFGlyphOutline Interpret(const QByteArray& aCharString);
   // Operators executed during the last Interpret, subroutines included.
   int64_t OperationsDone() const { return fOperations; }
+  int64_t PointsDone() const { return fPoints; }
   const TCFFOperandStack& Stack() const { return fStack; }
   double TransientValue(int aIndex) const { return fTransient[aIndex]; }
 

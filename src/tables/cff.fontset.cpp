@@ -327,21 +327,18 @@ const TCFFSubroutines& TCFFFontEntry::GetGlyphSubroutines(int aGlyph) const {
   return FDArray[size_t(fd)]->SubRoutines;
 }
 
-TCFFGlyphOutline TCFFFontEntry::GetGlyphOutline(int aGlyph) const {
-  int64_t done = 0;
-  return GetGlyphOutline(aGlyph, done);
-}
-
-TCFFGlyphOutline TCFFFontEntry::GetGlyphOutline(int aGlyph, int64_t& aOperationsDone) const {
+TCFFGlyphOutline TCFFFontEntry::GetGlyphOutline(int aGlyph, TCFFFontBudget* aBudget) const {
   TCFFCharStringInterpreter interpreter(fParent->SubrsGlobal, GetGlyphSubroutines(aGlyph), Matrix2);
+  TCFFGlyphOutline result;
   try {
-    TCFFGlyphOutline result = interpreter.Interpret(CharStrings.Item(aGlyph));
-    aOperationsDone = interpreter.OperationsDone();
-    return result;
-  } catch (...) {
-    aOperationsDone = interpreter.OperationsDone();
+    result = interpreter.Interpret(CharStrings.Item(aGlyph));
+  } catch (const Exception&) {
+    // The font's budget spent by this run says so in place of the glyph's error.
+    if (aBudget) aBudget->Spend(aGlyph, interpreter.OperationsDone(), interpreter.PointsDone());
     throw;
   }
+  if (aBudget) aBudget->Spend(aGlyph, interpreter.OperationsDone(), interpreter.PointsDone());
+  return result;
 }
 
 void TCFFFontEntry::SaveCharsetToStream(TStream& aStream) {

@@ -115,10 +115,9 @@ class TCFFFontEntry {
   // (an index beyond the FDArray raises FontException naming the glyph).
   const TCFFSubroutines& GetGlyphSubroutines(int aGlyph) const;
   // The glyph's charstring as contours; raises for bad data or a glyph
-  // index outside the CharStrings.
-  TCFFGlyphOutline GetGlyphOutline(int aGlyph) const;
-  // The same with the interpreter's counters kept for the caller.
-  TCFFGlyphOutline GetGlyphOutline(int aGlyph, int64_t& aOperationsDone) const;
+  // index outside the CharStrings. With a budget, the run is spent from it,
+  // also when it fails (see TCFFFontBudget::Spend).
+  TCFFGlyphOutline GetGlyphOutline(int aGlyph, TCFFFontBudget* aBudget = nullptr) const;
 
   // Format 0: the byte 0, then the SID of every name after the first.
   void SaveCharsetToStream(TStream& aStream);

@@ -662,6 +662,8 @@ void TCFF2Importer::ImportCharStrings() {
                                     {g, e.Message()});
         failed[size_t(g)] = true;
       }
+      // A failed run spends too; past the font's budget the import stops.
+      CharStringBudget.Spend(g, charString.OperationsDone(), charString.PointsDone());
     }
   }
 }

@@ -178,6 +178,9 @@ class TCharString : public TDataBlock {
   // Runs aSize bytes from the stream position; shares the operation and
   // point budgets of the Type 2 reader.
   TCFFGlyphOutline LoadFromStream(TStream& aStream, int64_t aSize);
+  // What the last LoadFromStream spent, also when it failed.
+  int64_t OperationsDone() const { return fOperations; }
+  int64_t PointsDone() const { return fPoints; }
 
  protected:
   bool HandleOperator(TStream& aStream, int32_t aOperator) override;
@@ -214,6 +217,9 @@ class TCFF2Importer : public TObjectEx {
   // Reads the table from the stream position; the document's axes and its
   // default master layers must exist.
   void LoadFromCFF2Table(TStream& aStream);
+
+  // Spent by every glyph at every master; past it the import stops.
+  TCFFFontBudget CharStringBudget;
 
  private:
   void ImportCharStrings();

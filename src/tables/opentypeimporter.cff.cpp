@@ -54,6 +54,9 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
     const TCFFStandardCodeToGlyph codeToGlyph = [cmap](int32_t aCode) {
       return cmap->GetGlyphIndexFromAdobeStandardEncodingVector(aCode);
     };
+    TCFFFontBudget budget;
+    budget.OperationLimit = CharStringBudget.OperationLimit;
+    budget.PointLimit = CharStringBudget.PointLimit;
     fFontContainer.BeginUpdate();
     try {
       const int32_t count = std::min<int32_t>(fFontContainer.Count(), cff->GetGlyphCount());
@@ -61,7 +64,9 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
         TGlyphContainer* glyph = fFontContainer.Items(i);
         if (TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster()) {
           try {
-            cff->GetGlyphOutlines(i, codeToGlyph, *layer);
+            cff->GetGlyphOutlines(i, codeToGlyph, *layer, &budget);
+          } catch (const ECFFFontBudgetSpent&) {
+            throw;
           } catch (const Exception& e) {
             layer->Outline().Clear();
             TWarningCollector::AddFmt(QStringLiteral("Glyph %d could not be read and stays empty: %s"),
@@ -91,7 +96,10 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
     fFontContainer.EndUpdate(true);
   } else if (auto* cff2 = dynamic_cast<TTableOTBase*>(GetFontTable(TTag("CFF2"))); cff2 && post) {
     TMemoryStream stream(cff2->Data().Bytes());
-    TCFF2Importer(fFontContainer).LoadFromCFF2Table(stream);
+    TCFF2Importer importer(fFontContainer);
+    importer.CharStringBudget.OperationLimit = CharStringBudget.OperationLimit;
+    importer.CharStringBudget.PointLimit = CharStringBudget.PointLimit;
+    importer.LoadFromCFF2Table(stream);
     for (int32_t i = 0; i < fFontContainer.Count(); ++i) fFontContainer.Items(i)->SetName(post->GetPostScriptName(i));
   } else {
     // Which of them, too: the outline step comes here with a CFF or CFF2 table.

@@ -13,6 +13,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "foundation/threading.progressthread.h"
 #include "foundation/utils.exceptions.h"
+#include "tables/cff.charstrings.h"
 #include "tables/fonttables.h"
 
 namespace qm {
@@ -84,6 +85,10 @@ class TOpenTypeImporter : public TObjectEx {
   bool AllowNonZeroOffset = false;
   // When off, 'glyf' and 'loca' are not even created and the glyphs stay empty.
   bool OutlinesNeeded = true;
+  // The limits of a CFF or CFF2 font's charstrings, spent over the whole
+  // font; past them the import stops with ECFFFontBudgetSpent. Each outline
+  // step starts from nothing spent.
+  TCFFFontBudget CharStringBudget;
   TOnImportProgress OnProgress;
   TOnImportCheckAbort OnCheckAbortEx;
 

@@ -38,10 +38,10 @@ QString TTableCFF::GetGlyphName(int aGlyph) const {
   return fFirstFont->GetGlyphName(aGlyph);
 }
 
-void TTableCFF::GetGlyphOutlines(int aGlyph, const TCFFStandardCodeToGlyph& aCodeToGlyph,
-                                 TBaseGlyphLayer& aLayer) const {
+void TTableCFF::GetGlyphOutlines(int aGlyph, const TCFFStandardCodeToGlyph& aCodeToGlyph, TBaseGlyphLayer& aLayer,
+                                 TCFFFontBudget* aBudget) const {
   if (!fFirstFont) RaiseFontException(QStringLiteral("The CFF table holds no font"));
-  const TCFFGlyphOutline outline = fFirstFont->GetGlyphOutline(aGlyph);
+  const TCFFGlyphOutline outline = fFirstFont->GetGlyphOutline(aGlyph, aBudget);
   // Checked before anything is added, so a failing glyph adds nothing.
   CFFOutlineToElements(outline, aCodeToGlyph, aLayer.Outline().Elements());
 }

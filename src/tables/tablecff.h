@@ -44,7 +44,8 @@ class TTableCFF : public TFontTable {
   // endchar becomes two components, the base glyph's and the accent's,
   // found through aCodeToGlyph. Raises for bad charstrings; the layer's
   // outline is left as it was then.
-  void GetGlyphOutlines(int aGlyph, const TCFFStandardCodeToGlyph& aCodeToGlyph, TBaseGlyphLayer& aLayer) const;
+  void GetGlyphOutlines(int aGlyph, const TCFFStandardCodeToGlyph& aCodeToGlyph, TBaseGlyphLayer& aLayer,
+                        TCFFFontBudget* aBudget = nullptr) const;
 
  private:
   std::unique_ptr<TCFFFont> fCFFFont;

@@ -231,6 +231,16 @@ TEST_F(CFF2FontImport, AGlyphWhoseCharstringFailsStaysEmptyWithAWarning) {
   EXPECT_NE(OutlineText(font.Items(2)->Layers().DefaultMaster()->Outline()), QStringLiteral("-"));
 }
 
+// Every glyph at every master spends from the font's charstring budget.
+TEST_F(CFF2FontImport, TheFontsCharstringsShareOneBudget) {
+  const QByteArray bytes = ReadFile(fontPath);
+  EXPECT_EQ(qmtest::ImportUnderCharStringBudget(bytes, kCFFFontOperationBudget, kCFFFontPointBudget), QString());
+  EXPECT_TRUE(qmtest::ImportUnderCharStringBudget(bytes, 0, kCFFFontPointBudget)
+                  .startsWith("Charstring operation budget of 0 for the font spent at glyph "));
+  EXPECT_TRUE(qmtest::ImportUnderCharStringBudget(bytes, kCFFFontOperationBudget, 0)
+                  .startsWith("Charstring point budget of 0 for the font spent at glyph "));
+}
+
 TEST_F(CFF2FontImport, AFontWithoutPostNamesTheMissingTables) {
   std::vector<qmtest::SfntTable> tables = qmtest::ReadSfntTables(ReadFile(fontPath));
   std::erase_if(tables, [](const qmtest::SfntTable& t) { return t.Tag == "post"; });

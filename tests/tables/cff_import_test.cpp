@@ -343,3 +343,41 @@ TEST(CFFImport, DamagedTablesFailCleanly) {
     EXPECT_GT(failed, 0) << fixture;  // the truncations at least are refused
   }
 }
+
+// The charstrings of a font share one budget, whatever each glyph spends
+// within its own: the import stops at the glyph that passes it, with an
+// error naming that glyph, where a glyph's own failure leaves only it empty.
+TEST(CFFImport, TheFontsCharstringsShareOneBudget) {
+  QFile file(qmtest::FixturePath(QStringLiteral("cff/small.otf")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray font = file.readAll();
+  TTableCFF table("CFF ");
+  for (const auto& t : qmtest::ReadSfntTables(font))
+    if (t.Tag == "CFF ") {
+      TMemoryStream stream(t.Data);
+      table.LoadFromStream(stream);
+    }
+  ASSERT_NE(table.FirstFont(), nullptr);
+  // What the glyphs spend, added up glyph after glyph.
+  TCFFFontBudget total;
+  std::vector<std::pair<int64_t, int64_t>> after;
+  for (int g = 0; g < table.GetGlyphCount(); ++g) {
+    table.FirstFont()->GetGlyphOutline(g, &total);
+    after.emplace_back(total.Operations, total.Points);
+  }
+  // The last glyph that spends both.
+  int k = int(after.size()) - 1;
+  while (k > 0 && (after[k].first == after[k - 1].first || after[k].second == after[k - 1].second)) --k;
+  ASSERT_GT(k, 0);
+  const int last = int(after.size()) - 1;
+  EXPECT_EQ(qmtest::ImportUnderCharStringBudget(font, after[last].first, after[last].second), QString());
+  EXPECT_EQ(qmtest::ImportUnderCharStringBudget(font, after[k].first - 1, after[last].second),
+            QStringLiteral("Charstring operation budget of %1 for the font spent at glyph %2")
+                .arg(after[k].first - 1)
+                .arg(k));
+  EXPECT_EQ(
+      qmtest::ImportUnderCharStringBudget(font, after[last].first, after[k - 1].second),
+      QStringLiteral("Charstring point budget of %1 for the font spent at glyph %2").arg(after[k - 1].second).arg(k));
+  // The defaults leave room for the heaviest real fonts many times over.
+  EXPECT_EQ(TCFFFontBudget().OperationLimit, kCFFFontOperationBudget);
+}

@@ -23,6 +23,21 @@ using namespace qm;
 
 namespace qmtest {
 
+QString ImportUnderCharStringBudget(const QByteArray& aFont, int64_t aOperations, int64_t aPoints) {
+  qm::TFontContainer document;
+  qm::TOpenTypeImporter importer(document);
+  importer.CharStringBudget.OperationLimit = aOperations;
+  importer.CharStringBudget.PointLimit = aPoints;
+  qm::TMemoryStream stream(aFont);
+  try {
+    importer.ImportFromStream(stream);
+  } catch (const qm::ECFFFontBudgetSpent& e) {
+    EXPECT_FALSE(document.IsUpdating());
+    return e.Message();
+  }
+  return QString();
+}
+
 QStringList RunFixtureScript(const QString& aScript, const QStringList& aArguments, QString& aSkip) {
   const QString python = QStringLiteral("/usr/bin/python3");
   if (!QFileInfo::exists(python)) {

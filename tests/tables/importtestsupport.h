@@ -31,6 +31,10 @@ QByteArray BuildSfnt(const std::vector<SfntTable>& aTables, uint32_t aVersion = 
 // empty list with the reason in aSkip.
 QStringList RunFixtureScript(const QString& aScript, const QStringList& aArguments, QString& aSkip);
 
+// Imports a CFF or CFF2 font under the given charstring limits of the font:
+// the message of ECFFFontBudgetSpent, empty when the import went through.
+QString ImportUnderCharStringBudget(const QByteArray& aFont, int64_t aOperations, int64_t aPoints);
+
 // The tables of a real font file by tag, in directory order.
 std::vector<SfntTable> ReadSfntTables(const QByteArray& aFont);
 
