@@ -102,12 +102,12 @@ void BuildColorPalettes(TFontContainer& aFont, TTableCPAL& aTable) {
   }
 }
 
-void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* aLayers,
-                      TSVGDocumentsTable* aDocuments) {
+QString BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* aLayers,
+                         TSVGDocumentsTable* aDocuments) {
   const bool layers = aLayers && (aFormat == TColorFormat::cfBoth || aFormat == TColorFormat::cfCOLR);
   const bool documents = aDocuments && (aFormat == TColorFormat::cfBoth || aFormat == TColorFormat::cfSVGCPAL ||
                                         aFormat == TColorFormat::cfSVG);
-  if (!layers && !documents) return;
+  if (!layers && !documents) return {};
   // Plain SVG carries its colours in the documents.
   QVector<TAlphaColor> svgColors;
   const bool resolve = aFormat == TColorFormat::cfSVG;
@@ -115,6 +115,11 @@ void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* a
     const TFontPalette& palette = *aFont.Palettes().Items(aFont.ColorPaletteIndex());
     for (int e = 0; e < palette.Count(); ++e) svgColors.push_back(palette.Items(e));
   }
+  // Version 0 counts and indexes its layer records in 16 bits: a glyph whose
+  // layers would reach past them stays out of the table.
+  int32_t leftOut = 0;
+  int64_t leftOutLayers = 0;
+  QString firstLeftOut;
   for (int32_t g = 0; g < aFont.Count() && g <= 0xFFFF; ++g) {
     TGlyphContainer& glyph = *aFont.Items(g);
     if (layers && !glyph.ColorGlyphs().IsEmpty()) {
@@ -126,7 +131,13 @@ void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* a
         aLayers->GlyphLayers.push_back({index, int32_t(layer.fPaletteEntryIndex & 0xFFFF)});
       }
       const size_t count = aLayers->GlyphLayers.size() - first;
-      if (count > 0) aLayers->BaseGlyphs.push_back({g, int32_t(first), int32_t(count)});
+      if (first + count > kCOLRMaxLayers) {
+        aLayers->GlyphLayers.resize(first);
+        if (leftOut++ == 0) firstLeftOut = glyph.Name();
+        leftOutLayers += int64_t(count);
+      } else if (count > 0) {
+        aLayers->BaseGlyphs.push_back({g, int32_t(first), int32_t(count)});
+      }
     }
     const QByteArray& svg = glyph.ColorSVGDocument().Bytes();
     if (documents && !svg.isEmpty()) {
@@ -141,6 +152,10 @@ void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* a
       }
     }
   }
+  if (leftOut == 0) return {};
+  return Format(QStringLiteral("The COLR table holds at most %.0n layers: %d colour glyph(s) with %.0n layers, "
+                               "from \"%s\" on, are left out of it."),
+                {double(kCOLRMaxLayers), leftOut, double(leftOutLayers), firstLeftOut});
 }
 
 void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat) {

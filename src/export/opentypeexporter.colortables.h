@@ -43,10 +43,16 @@ class TSVGDocumentsTable : public TFontTable {
 // The palettes of the copy into 'CPAL': the first palette's size is the
 // entry count of every palette.
 void BuildColorPalettes(TFontContainer& aFont, TTableCPAL& aTable);
+// The layer records a version 0 'COLR' can count and index.
+constexpr size_t kCOLRMaxLayers = 0xFFFF;
+
 // The colour layers and SVG documents of every glyph of the copy, as the
-// colour format asks for them; either table may be absent.
-void BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* aLayers,
-                      TSVGDocumentsTable* aDocuments);
+// colour format asks for them; either table may be absent. A glyph whose
+// layers would pass kCOLRMaxLayers stays out of 'COLR' (its SVG document,
+// if any, is written); the answer is then the warning for the export
+// report, else empty.
+QString BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR* aLayers,
+                         TSVGDocumentsTable* aDocuments);
 // Drops the colour tables the format leaves out, and all three when neither
 // 'COLR' nor 'SVG ' holds anything.
 void RemoveColorTables(TFontTables& aTables, TColorFormat aFormat);

@@ -465,8 +465,10 @@ void TOpenTypeExporter::BuildGlyphData() {
                       fOptions.IncludeGlyphNames == TGlyphNameStyle::gnsProduction) &&
                      (IsTrueType() || fOptions.ExportVar == TExportVar::evVariable);
   const bool instructions = IncludesInstructions();
-  BuildColorGlyphs(copy, fOptions.ColorFormat, fFontTables.TableAs<TTableCOLR>("COLR"),
-                   fFontTables.TableAs<TSVGDocumentsTable>("SVG "));
+  if (const QString warning = BuildColorGlyphs(copy, fOptions.ColorFormat, fFontTables.TableAs<TTableCOLR>("COLR"),
+                                               fFontTables.TableAs<TSVGDocumentsTable>("SVG "));
+      !warning.isEmpty())
+    fWarnings << warning;
   TTableVmtx* vmtx = fFontTables.TableAs<TTableVmtx>("vmtx");
   bool firstVertical = true;
   fCalculatedProperties.Init();

@@ -172,6 +172,51 @@ TEST_F(ExportTables, PalettesShorterThanTheFirstAreFilledSoNoneRunsIntoTheNext) 
   EXPECT_EQ(table.Colors, (std::vector<TAlphaColor>{0xFF112233u, 0xFF445566u, 0xFF778899u, 0xFF000000u}));
 }
 
+// Version 0 counts and indexes its layer records in 16 bits. Layers past
+// 65,535 are never written wrapped: the glyph whose layers would reach past
+// them stays out of the table, later ones that still fit go in, and the
+// export report says so.
+TEST_F(ExportTables, ColorLayersPastWhatVersionZeroHoldsLeaveTheirGlyphOutWithAWarning) {
+  doc.BeginUpdate();
+  doc.Palettes().Add()->Add(0xFFFF0000u);
+  for (const auto& [glyph, layers] : std::vector<std::pair<int, int>>{{1, 30000}, {2, 30000}, {3, 30000}, {4, 5}})
+    for (int i = 0; i < layers; ++i) Glyph(glyph).ColorGlyphs().Add(&Glyph(0), 0);
+  doc.EndUpdate();
+  const QString warning = QStringLiteral(
+      "The COLR table holds at most 65,535 layers: 1 colour glyph(s) with 30,000 layers, from \"B.alt\" on, are left "
+      "out of it.");
+  TTableCOLR colr;
+  EXPECT_EQ(BuildColorGlyphs(doc, TColorFormat::cfCOLR, &colr, nullptr), warning);
+  ASSERT_EQ(colr.BaseGlyphs.size(), 3u);
+  const int expected[3][3] = {{1, 0, 30000}, {2, 30000, 30000}, {4, 60000, 5}};
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(colr.BaseGlyphs[i].GlyphIndex, expected[i][0]);
+    EXPECT_EQ(colr.BaseGlyphs[i].FirstLayerIndex, expected[i][1]);
+    EXPECT_EQ(colr.BaseGlyphs[i].NumLayers, expected[i][2]);
+  }
+  EXPECT_EQ(colr.GlyphLayers.size(), 60005u);
+
+  // The written table, as the export leaves it.
+  options.ColorFormat = TColorFormat::cfCOLR;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  EXPECT_TRUE(exporter.Warnings().contains(warning)) << exporter.Warnings().join('\n').toStdString();
+  QByteArray table;
+  for (const auto& t : qmtest::ReadSfntTables(out.Bytes()))
+    if (t.Tag == "COLR") table = t.Data;
+  ASSERT_GE(table.size(), 14);
+  EXPECT_EQ(qmtest::Be16(table, 2), 3);       // base glyph records
+  EXPECT_EQ(qmtest::Be16(table, 12), 60005);  // layer records
+  const uint32_t base = qmtest::Be32(table, 4);
+  EXPECT_EQ(qmtest::Be16(table, base + 12 + 2), 60000);  // the third's first layer
+  EXPECT_EQ(table.size(), 14 + 3 * 6 + 60005 * 4);
+  if (!ToolsPresent()) return;
+  const QString path = tablerwtest::SaveFile(qmtest::OutputPath(QStringLiteral("colr-layers.ttf")), out.Bytes());
+  const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
+  EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
+}
+
 TEST(ColorText, CssVariablesAndColors) {
   const QVector<TAlphaColor> palette = {0xFFFF8000u, 0x80102030u};
   struct Case {
