@@ -302,6 +302,8 @@ void TWOFFExporter::BuildTransformedGlyf() {
   fTransformGlyf.clear();
   fTransformIndexFormat = -1;
   fTransformLocaLength = 0;
+  fTransformDecodedGlyf = 0;
+  fTransformDecodedLoca = 0;
   const TTrueTypeTableInfo* glyf = fFontLight.Tables().GetTableByTag("glyf");
   if (!glyf || !fFontLight.Tables().GetTableByTag("loca")) return;
   const TTableLoca* loca = fImporter->FontTableLoca();
@@ -451,6 +453,8 @@ void TWOFFExporter::BuildTransformedGlyf() {
   fTransformIndexFormat = loca->indexToLocFormat == 0 && decodedGlyfSize >= 0x20000 ? 1 : loca->indexToLocFormat;
   fTransformLocaLength = fTransformIndexFormat == loca->indexToLocFormat ? 0 : 4 * (uint32_t(numGlyphs) + 1);
   Put16(out, uint16_t(fTransformIndexFormat));
+  fTransformDecodedGlyf = decodedGlyfSize;
+  fTransformDecodedLoca = (uint64_t(numGlyphs) + 1) * (fTransformIndexFormat == 0 ? 2 : 4);
   Put32(out, uint32_t(nContourStream.size()));
   Put32(out, uint32_t(nPointsStream.size()));
   Put32(out, uint32_t(flagStream.size()));
@@ -479,11 +483,18 @@ QByteArray TWOFFExporter::SaveWOFF2() {
   }
   QByteArray out(48, '\0');
   QByteArray buffer;
+  // The font a decoder writes: header, directory and every table padded to
+  // four bytes, 'glyf' and 'loca' as it rebuilds them from the transform.
+  uint64_t sfntSize = 12 + 16 * uint64_t(tables.Count());
   for (int32_t i = 0; i < tables.Count(); ++i) {
     CheckAborted();
     const TTrueTypeTableInfo& table = tables.Items(i);
     const int index = TableTagIndex(table.Entry.Tag);
     const bool isGlyf = &table == glyf, isLoca = &table == loca;
+    const uint64_t decoded = transform && isGlyf   ? fTransformDecodedGlyf
+                             : transform && isLoca ? fTransformDecodedLoca
+                                                   : uint64_t(table.Entry.Length);
+    sfntSize += (decoded + 3) & ~uint64_t(3);
     uint8_t flagsByte = uint8_t(index);
     if ((isGlyf || isLoca) && glyf && loca && !transform) flagsByte |= 0xC0;
     out.append(char(flagsByte));
@@ -517,7 +528,7 @@ QByteArray TWOFFExporter::SaveWOFF2() {
   Set32(out, 4, fFontLight.Header.SFNTVersion);
   Set32(out, 8, uint32_t(out.size()));
   Set16(out, 12, uint16_t(tables.Count()));
-  Set32(out, 16, uint32_t(fFontLight.Size()));
+  Set32(out, 16, uint32_t(sfntSize));
   Set32(out, 20, uint32_t(packedSize));
   Set16(out, 24, major);
   Set16(out, 26, minor);

@@ -361,12 +361,11 @@ void CheckWebFonts(const QString& aPath) {
   QString output;
   EXPECT_EQ(RunProgram(ots, {base + QStringLiteral(".woff")}, &output), 0) << output.toStdString();
   EXPECT_FALSE(Woff2Data(web.Woff2).isEmpty()) << "the standard brotli decoder rejects the stream";
-  // The header's totalSfntSize is the input's size, which decoders take as a
-  // hint: the font they rebuild differs in size, and the browsers' checker
-  // takes the file all the same.
   EXPECT_EQ(RunProgram(ots, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
   QFile::remove(base + QStringLiteral(".ttf"));
   ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+  // The header's totalSfntSize is the size of the font the decoder wrote.
+  EXPECT_EQ(Be32(web.Woff2, 16), uint32_t(QFileInfo(base + QStringLiteral(".ttf")).size()));
   ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
                        {qmtest::FixturePath(QStringLiteral("woff2_oracle.py")), aPath, base + QStringLiteral(".ttf")},
                        &output),
@@ -524,6 +523,65 @@ TEST(WOFF2, GlyphsPaddedByTheDecoderPastShortOffsetsTakeLongOnes) {
         break;
       }
     }
+  }
+}
+
+// The header's totalSfntSize is the size of the font the WOFF2 decodes to,
+// not that of the input: glyphs in their shortest form, two-byte padded in
+// the input, come back padded to four bytes; a transform kept out and a CFF
+// font come back as they went in.
+TEST(WOFF2, TotalSfntSizeIsTheDecodedFontsSize) {
+  const QString decompress = InstalledTool("woff2_decompress");
+  if (decompress.isEmpty() || !QFileInfo::exists(QStringLiteral("/usr/bin/python3")))
+    GTEST_SKIP() << "woff2_decompress or python3 is missing";
+  // A square in its shortest form: 21 bytes, 22 in the font, 24 decoded.
+  const QByteArray square = qmtest::Bytes({0, 1, 0, 0, 0, 0, 0, 10, 0, 10, 0, 3, 0, 0,  //
+                                           0x31, 0x35, 0x33, 0x15, 10, 10, 10, 0});
+  const int glyphs = 20;
+  std::vector<qmtest::MiniGlyph> squares;
+  for (int g = 0; g < glyphs; ++g) squares.push_back(Square(QStringLiteral("g%1").arg(g), 10));
+  std::vector<qmtest::SfntTable> odd = qmtest::MiniFontTables(squares);
+  for (qmtest::SfntTable& t : odd) {
+    if (t.Tag == "glyf") t.Data = square.repeated(glyphs);
+    if (t.Tag == "head") t.Data[51] = 0;
+    if (t.Tag == "loca") {
+      TMemoryStream loca;
+      for (int g = 0; g <= glyphs; ++g) WriteUInt16BE(loca, uint16_t(g * square.size() / 2));
+      t.Data = loca.Bytes();
+    }
+  }
+  QFile cff(qmtest::FixturePath(QStringLiteral("cff/small.otf")));
+  ASSERT_TRUE(cff.open(QIODevice::ReadOnly));
+  const struct {
+    const char* Name;
+    QByteArray Font;
+    int64_t DecodedMinusInput;
+  } cases[] = {
+      {"odd", FontOf(odd), glyphs * 2},
+      {"kept", FontOf(qmtest::MiniFontTables({qmtest::MiniGlyph{QStringLiteral(".notdef"), 500, {}, {}}})), 0},
+      {"cff", cff.readAll(), 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QByteArray woff2 = Write(c.Font).Woff2;
+    const QString base = qmtest::OutputPath(QStringLiteral("sfntsize-%1").arg(QLatin1String(c.Name)));
+    WriteFile(base + QStringLiteral(".woff2"), woff2);
+    QFile::remove(base + QStringLiteral(".ttf"));
+    QString output;
+    ASSERT_EQ(RunProgram(decompress, {base + QStringLiteral(".woff2")}, &output), 0) << output.toStdString();
+    const int64_t decoded = QFileInfo(base + QStringLiteral(".ttf")).size();
+    EXPECT_EQ(Be32(woff2, 16), uint32_t(decoded));
+    EXPECT_EQ(decoded - c.Font.size(), c.DecodedMinusInput);
+    // fontTools reads the same field and decodes the file.
+    ASSERT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                         {QStringLiteral("-c"),
+                          QStringLiteral("import sys; from fontTools.ttLib import TTFont; f = TTFont(sys.argv[1]); "
+                                         "[f[t] for t in f.keys()]; print(f.reader.totalSfntSize)"),
+                          base + QStringLiteral(".woff2")},
+                         &output),
+              0)
+        << output.toStdString();
+    EXPECT_EQ(output.trimmed(), QString::number(decoded));
   }
 }
 
