@@ -97,7 +97,7 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   if (minor == 3) {
     varStore = uint32_t(aStream.Position() - fStartPos);
     const TFontMasters* masters = fFeatureSet->FontMasters();
-    store->SaveToStream(aStream, masters ? masters->VariationAxes().Count() : 0);
+    store->SaveToStream(aStream, masters ? masters->VariationAxes().Used() : 0);
   }
   const int64_t end = aStream.Position();
   aStream.SetPosition(fStartPos);
