@@ -284,6 +284,19 @@ void TVarImporter::InstantiateMasters() {
 
 void TVarImporter::ApplyMetricsVariations() {
   TFontMasters& masters = fFontContainer.FontMasters();
+  // Every region of the store is a master whose metrics carry its deltas: a
+  // region where axes combine holds deltas of its own, which an intermediate
+  // master, interpolated from the masters on the axes, would lose. The
+  // masters are made primary before any takes its deltas, so each starts
+  // from the default metrics.
+  if (fValueRecords->Count() > 0) {
+    const TVariationRegionList& regions = fItemVariationStore->VariationRegionList();
+    for (int32_t r = 0; r < regions.Count(); ++r) {
+      TVarTuple peak = regions[r].PeakTuple();
+      if (TFontMaster* master = masters.ForceMaster(peak, true); master && master != masters.DefaultMaster())
+        masters.ForcePrimary(master);
+    }
+  }
   for (int32_t m = 0; m < masters.Count(); ++m) {
     TFontMaster* master = masters.Items(m);
     if (!master->IsPrimary()) continue;
