@@ -26,26 +26,18 @@ int32_t WrapIndex(int32_t aIndex, int32_t aCount) { return ((aIndex % aCount) + 
 // Points from aFrom forward to aTo, both included, wrapping.
 int32_t PointsInRange(int32_t aFrom, int32_t aTo, int32_t aCount) { return WrapIndex(aTo - aFrom, aCount) + 1; }
 
-// Nearest integer, halves to even: adding and taking away 1.5 * 2^52 leaves
-// the value rounded to the unit in the default rounding mode, without a
-// library call (the span search rounds for every point it tries).
-inline double RoundHalfEven(double aValue) {
-  constexpr double kShift = 6755399441055744.0;
-  if (!(std::abs(aValue) < 2251799813685248.0)) return std::nearbyint(aValue);
-  const double shifted = aValue + kShift;
-  return shifted - kShift;
-}
-
 // The delta inference for one coordinate between two reference points. Its
 // comparisons treat values within 1e-7 as equal. The reader and the writer's
 // span search use this one form, so what the writer leaves out the reader
-// infers to the same value.
+// infers to the same value. Between the references the delta is not rounded,
+// as renderers and fontTools infer it: rounded, every header of an instance
+// could move a point by up to half a unit more.
 class TAxisInference {
  public:
   TAxisInference(double aC1, double aC2, double aD1, double aD2) : fC1(aC1), fC2(aC2), fD1(aD1), fD2(aD2) {
     fDegenerate = std::abs(aC2 - aC1) <= StrictEpsilon;
-    // Equal whole deltas give that delta everywhere: between the ends too,
-    // the sum falls within an ulp or two of it and rounds back to it.
+    // Equal whole deltas give that delta everywhere, exactly: between the
+    // ends the sum would fall an ulp or two beside it.
     fConstant = aD1 == aD2 && aD1 == std::nearbyint(aD1) && std::abs(aD1) < 1e9;
     fFlat = std::abs(aD1 - aD2) <= StrictEpsilon ? aD1 : 0;
     fLowLimit = std::min(aC1, aC2) + StrictEpsilon;
@@ -60,7 +52,7 @@ class TAxisInference {
     if (aT <= fLowLimit) return fLowDelta;
     if (aT >= fHighLimit) return fHighDelta;
     const double r = (aT - fC1) / (fC2 - fC1);
-    return RoundHalfEven((1 - r) * fD1 + r * fD2);
+    return (1 - r) * fD1 + r * fD2;
   }
 
  private:
@@ -392,8 +384,11 @@ namespace {
 
 // One contour's rounded points and deltas, laid out twice over so that a
 // span that runs across the contour's end is read without wrapping.
+// A point of the span search: its coordinates, the delta the file holds for
+// it (what inference starts from at a span's ends) and the delta it must get
+// (what inference must give it inside a span).
 struct TSpanPoint {
-  double X, Y, DX, DY;
+  double X, Y, DX, DY, TX, TY;
 };
 
 class TSpanContour {
@@ -402,14 +397,15 @@ class TSpanContour {
     double LowX, HighX, LowY, HighY;
   };
 
-  TSpanContour(const std::vector<TCoordinatePoint>& aPoints, const std::vector<TCoordinatePoint>& aDeltas,
-               int32_t aFirst, int32_t aCount) {
+  TSpanContour(const std::vector<TCoordinatePoint>& aPoints, const std::vector<TCoordinatePoint>& aFileDeltas,
+               const TDeltaList& aDeltas, int32_t aFirst, int32_t aCount) {
     fPoints.reserve(size_t(2 * aCount));
     for (int32_t round = 0; round < 2; ++round)
       for (int32_t i = 0; i < aCount; ++i) {
         const TCoordinatePoint& p = aPoints[size_t(aFirst + i)];
-        const TCoordinatePoint& d = aDeltas[size_t(aFirst + i)];
-        fPoints.push_back({p.X, p.Y, d.X, d.Y});
+        const TCoordinatePoint& d = aFileDeltas[size_t(aFirst + i)];
+        const TCoordinatePoint& t = aDeltas[aFirst + i].delta;
+        fPoints.push_back({p.X, p.Y, d.X, d.Y, t.X, t.Y});
       }
   }
 
@@ -422,7 +418,7 @@ class TSpanContour {
     const TAxisInference inferX(s->X, e->X, s->DX, e->DX);
     const TAxisInference inferY(s->Y, e->Y, s->DY, e->DY);
     for (const TSpanPoint* p = s + 1; p < e; ++p)
-      if (!Same(p->DX, inferX(p->X)) || !Same(p->DY, inferY(p->Y))) return false;
+      if (!Same(p->TX, inferX(p->X)) || !Same(p->TY, inferY(p->Y))) return false;
     return true;
   }
 
@@ -458,13 +454,13 @@ class TSpanContour {
   // brackets them, so no longer window from this start is inferable.
   int32_t InnerRanges(int32_t aStart, int32_t aMaxLength, TDeltaRange* aInner) const {
     const TSpanPoint* start = &fPoints[size_t(aStart)];
-    TDeltaRange range{start[1].DX, start[1].DX, start[1].DY, start[1].DY};
+    TDeltaRange range{start[1].TX, start[1].TX, start[1].TY, start[1].TY};
     const double lowX = std::min(start->DX, 0.0) - StrictEpsilon, highX = std::max(start->DX, 0.0) + StrictEpsilon;
     const double lowY = std::min(start->DY, 0.0) - StrictEpsilon, highY = std::max(start->DY, 0.0) + StrictEpsilon;
     for (int32_t k = 1; k <= aMaxLength - 2; ++k) {
       const TSpanPoint& p = start[k];
-      range = {std::min(range.LowX, p.DX), std::max(range.HighX, p.DX), std::min(range.LowY, p.DY),
-               std::max(range.HighY, p.DY)};
+      range = {std::min(range.LowX, p.TX), std::max(range.HighX, p.TX), std::min(range.LowY, p.TY),
+               std::max(range.HighY, p.TY)};
       if ((range.LowX < lowX && range.HighX > highX) || (range.LowY < lowY && range.HighY > highY)) return k + 1;
       aInner[k] = range;
     }
@@ -500,7 +496,7 @@ class TSpanContour {
 
 void TTupleVariationHeader::AddInferenceSpans(TPackedPointNumbers& aNumbers, int32_t aFirstPoint, int32_t aCount) {
   const int32_t c = aCount;
-  const TSpanContour contour(fRoundedPoints, fFileDeltas, aFirstPoint, c);
+  const TSpanContour contour(fRoundedPoints, fFileDeltas, fDeltas, aFirstPoint, c);
   int32_t spanStart = -1, spanLength = 0;
   if (!contour.FirstSpan(std::min(c - 1, 64), spanStart, spanLength)) {
     for (int32_t i = 0; i < c; ++i) aNumbers.Add(aFirstPoint + i);

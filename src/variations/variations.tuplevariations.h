@@ -107,7 +107,7 @@ struct TVarCompMatrix {
 using TVarCompMatrixList = std::vector<TVarCompMatrix>;
 
 // For one coordinate: the delta of a point between two references c1, c2
-// with deltas d1, d2 (t the point's coordinate), rounded half to even.
+// with deltas d1, d2 (t the point's coordinate), not rounded.
 double InterpolateDelta(double aC1, double aC2, double aT, double aD1, double aD2);
 
 class TTupleVariationHeader : public TVarBaseHeader {

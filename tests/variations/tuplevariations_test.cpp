@@ -100,7 +100,7 @@ std::unique_ptr<TTupleVariationHeaders> Read(const FixtureGlyph& aGlyph, const T
 }
 
 void ExpectHeadersMatch(const TTupleVariationHeaders& aHeaders, const std::vector<FixtureHeader>& aExpected,
-                        const QString& aGlyph) {
+                        const QString& aGlyph, double aTolerance = 1e-6) {
   ASSERT_EQ(aHeaders.Count(), int32_t(aExpected.size())) << aGlyph.toStdString();
   for (int32_t h = 0; h < aHeaders.Count(); ++h) {
     const TTupleVariationHeader& header = aHeaders[h];
@@ -110,10 +110,11 @@ void ExpectHeadersMatch(const TTupleVariationHeaders& aHeaders, const std::vecto
     EXPECT_TRUE(header.EndTuple().Equals(expected.end)) << aGlyph.toStdString() << " header " << h;
     const std::vector<TCoordinatePoint> model = ModelDeltas(expected.deltas);
     ASSERT_EQ(header.Deltas().Count(), int32_t(model.size())) << aGlyph.toStdString();
+    // fontTools' inferred deltas, unrounded, as renderers infer them.
     for (int32_t i = 0; i < header.Deltas().Count(); ++i) {
-      EXPECT_EQ(header.Deltas()[i].delta.X, RoundToInt(model[size_t(i)].X))
+      EXPECT_NEAR(header.Deltas()[i].delta.X, model[size_t(i)].X, aTolerance)
           << aGlyph.toStdString() << " header " << h << " point " << i;
-      EXPECT_EQ(header.Deltas()[i].delta.Y, RoundToInt(model[size_t(i)].Y))
+      EXPECT_NEAR(header.Deltas()[i].delta.Y, model[size_t(i)].Y, aTolerance)
           << aGlyph.toStdString() << " header " << h << " point " << i;
     }
   }
@@ -295,7 +296,9 @@ TEST(TupleVariations, InterpolateDeltaCases) {
   EXPECT_EQ(InterpolateDelta(100, 0, 110, 10, 20), 10);
   EXPECT_EQ(InterpolateDelta(50, 50, 10, 10, 20), 0);
   EXPECT_EQ(InterpolateDelta(50, 50, 10, 7, 7), 7);
-  EXPECT_EQ(InterpolateDelta(0, 4, 1, 0, 10), 2);  // 2.5 to the even neighbour
+  // Not rounded: a renderer infers 2.5, and so must the model.
+  EXPECT_DOUBLE_EQ(InterpolateDelta(0, 4, 1, 0, 10), 2.5);
+  EXPECT_DOUBLE_EQ(InterpolateDelta(0, 100, 45, 0, 1), 0.45);
 }
 
 TEST(TupleVariations, UntouchedPointsTakeTheirNeighboursDeltas) {
@@ -461,11 +464,19 @@ TEST(TupleVariations, FixtureWrittenBackReadsToTheSameDeltasByteStable) {
   for (size_t g = 0; g < fixture.glyphs.size(); ++g) {
     const FixtureGlyph& glyph = fixture.glyphs[g];
     auto again = Read(glyph, shared, fixture.axes, written[g]);
-    ExpectHeadersMatch(*again, glyph.headers, glyph.name);
+    // A point inferred at a fraction that the writer's spans do not give
+    // back is written, rounded: within half a unit.
+    ExpectHeadersMatch(*again, glyph.headers, glyph.name, 0.5);
+    // What the writer wrote, read and written again, comes out byte for
+    // byte (the first writing may round points fontTools inferred at a
+    // fraction, so the second is compared with the third).
     TVarTuples sharedAgain = shared;
+    TMemoryStream second;
+    again->SaveToStream(second, sharedAgain);
+    auto third = Read(glyph, sharedAgain, fixture.axes, second.Bytes());
     TMemoryStream stream;
-    again->SaveToStream(stream, sharedAgain);
-    EXPECT_EQ(stream.Bytes(), written[g]) << glyph.name.toStdString();
+    third->SaveToStream(stream, sharedAgain);
+    EXPECT_EQ(stream.Bytes(), second.Bytes()) << glyph.name.toStdString();
     EXPECT_EQ(sharedAgain.Count(), shared.Count());
   }
 }
@@ -532,7 +543,13 @@ std::vector<int32_t> PointNumbersAsStated(const TTupleReferenceOutline& aReferen
   std::vector<TCoordinatePoint> points, deltas;
   for (const auto& contour : aReference.Contours)
     for (const TCoordinatePoint& p : contour) points.push_back(p.Round());
-  for (int32_t i = 0; i < aDeltas.Count(); ++i) deltas.push_back(aDeltas[i].delta.Round());
+  // A span's ends start inference from the deltas the file holds; its inner
+  // points must get their own deltas, unrounded.
+  std::vector<TCoordinatePoint> truth;
+  for (int32_t i = 0; i < aDeltas.Count(); ++i) {
+    deltas.push_back(aDeltas[i].delta.Round());
+    truth.push_back(aDeltas[i].delta);
+  }
   auto same = [](double a, double b) { return std::abs(a - b) <= 1e-7; };
   std::vector<int32_t> numbers;
   int32_t first = 0;
@@ -554,7 +571,7 @@ std::vector<int32_t> PointNumbersAsStated(const TTupleReferenceOutline& aReferen
       const TCoordinatePoint &ps = points[size_t(at(s))], &pe = points[size_t(at(s + n - 1))];
       const TCoordinatePoint &ds = deltas[size_t(at(s))], &de = deltas[size_t(at(s + n - 1))];
       for (int32_t k = 1; k < n - 1; ++k) {
-        const TCoordinatePoint &p = points[size_t(at(s + k))], &d = deltas[size_t(at(s + k))];
+        const TCoordinatePoint &p = points[size_t(at(s + k))], &d = truth[size_t(at(s + k))];
         if (!same(d.X, InterpolateDelta(ps.X, pe.X, p.X, ds.X, de.X))) return false;
         if (!same(d.Y, InterpolateDelta(ps.Y, pe.Y, p.Y, ds.Y, de.Y))) return false;
       }
