@@ -1,7 +1,8 @@
-// The two-axis variable fixture of the import tests (built by fontBuilder),
-// imported and exported again as a variable TrueType and as a variable CFF2
-// font: each passes ots-sanitize and has, at every named instance of the
-// fixture, the fixture's outlines and advances as fontTools instantiates them.
+// Variable fixtures imported and exported again: the two-axis fixture of the
+// import tests (built by fontBuilder) as a variable TrueType and as a variable
+// CFF2 font, and the committed fixture of tests/fixtures/variable as TrueType
+// and WOFF2; each passes ots-sanitize and has the fixture's outlines and
+// advances as fontTools instantiates them.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -12,6 +13,7 @@
 #include "document/globaldatamodulenon.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
+#include "export/woffexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "layout/tablerwtestsupport.h"
@@ -81,4 +83,62 @@ TEST_P(VariableFixtureExport, EveryNamedInstanceHasTheFixtureOutlines) {
 INSTANTIATE_TEST_SUITE_P(Outlines, VariableFixtureExport, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& aInfo) {
                            return std::string(aInfo.param ? "CFF2" : "TrueType");
+                         });
+
+// The committed fixture of tests/fixtures/variable (make_variable_fixtures.py):
+// a STAT with an axis fvar lacks, STAT axis names that are not the registry's,
+// MVAR and GDEF stores with a region where both axes combine, and gvar deltas
+// with inferred points. Its TrueType and WOFF2 exports pass ots-sanitize and
+// give the fixture's outlines, advances and MVAR values at every master
+// location and at each axis's ends, with the fixture's STAT axes and names.
+class VariableStatAxesExport : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+    AppSettings().FontExportForceNotdef = true;
+  }
+};
+
+TEST_P(VariableStatAxesExport, ReproducesTheFixtureEverywhere) {
+  const bool asWoff2 = GetParam();
+  const QString fixture = qmtest::FixturePath(QStringLiteral("variable/stataxes.ttf"));
+  ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
+  TFontContainer doc;
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  QByteArray font = qmtest::ImportAndExport(doc, fixture, options);
+  ASSERT_TRUE(doc.IsVariable());
+  ASSERT_FALSE(font.isEmpty());
+  if (asWoff2) {
+    TWOFFExporter web;
+    TMemoryStream stream(font);
+    web.LoadTTFFromStream(stream);
+    font = web.SaveWOFF2();
+  }
+  const QString path = tablerwtest::SaveFile(
+      qmtest::TestOutputPath(asWoff2 ? QStringLiteral("stataxes_export.woff2") : QStringLiteral("stataxes_export.ttf")),
+      font);
+  ASSERT_FALSE(path.isEmpty());
+  const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
+  EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
+  const tablerwtest::TToolRun oracle = tablerwtest::RunTool(
+      kPython, {qmtest::FixturePath(QStringLiteral("variable/varinstances_oracle.py")), fixture, path});
+  ASSERT_EQ(oracle.ExitCode, 0) << oracle.Output.toStdString();
+  const QStringList lines = oracle.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  QStringList stat;
+  int locations = 0;
+  for (const QString& line : lines) {
+    if (line.startsWith(QStringLiteral("STAT "))) stat << line.mid(5);
+    if (line.startsWith(QStringLiteral("LOCATION "))) ++locations;
+  }
+  // The STAT-only axis is written with the others, under the font's names.
+  EXPECT_EQ(stat, QStringList({QStringLiteral("wght Weight"), QStringLiteral("opsz Optical size"),
+                               QStringLiteral("ital Slope")}));
+  EXPECT_GE(locations, 7) << oracle.Output.toStdString();
+  EXPECT_EQ(lines.last(), QStringLiteral("OK")) << oracle.Output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VariableStatAxesExport, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& aInfo) {
+                           return std::string(aInfo.param ? "WOFF2" : "TrueType");
                          });
