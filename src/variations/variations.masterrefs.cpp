@@ -29,6 +29,10 @@ namespace {
 // an axis was added) lies at the default on the axes it leaves out.
 double ValueAt(const TVarTuple& aTuple, int aIndex) { return aIndex < aTuple.Count() ? aTuple.Items(aIndex) : 0.0; }
 
+// Far enough past the comparisons' 1e-7 that a value beyond it on the other
+// side of the default fails every pair it is in.
+constexpr double kOppositeSide = 1e-6;
+
 void AssignPadded(TVarTuple& aTarget, const TVarTuple& aSource, int aCount) {
   aTarget.Assign(aSource);
   while (aTarget.Count() < aCount) aTarget.Add(0.0);
@@ -57,13 +61,34 @@ bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& a
   for (const TVarTuple* candidate : aCandidates) axisCount = std::max(axisCount, candidate->Count());
   aStart.Assign(m);
   aEnd.Assign(m);
+  // A pair fails on an axis where either of its tuples is off the default
+  // while the peak is at it, or lies well on the other side of the default
+  // from the peak, whichever role the tuple takes: such candidates are left
+  // out before the pairs are tried (in their order, so ties go as before).
+  // Of many masters over many axes few are left, where the pairs of all
+  // were tried over every axis.
+  std::vector<const TVarTuple*> fitting;
+  fitting.reserve(aCandidates.size());
+  for (const TVarTuple* candidate : aCandidates) {
+    bool fits = true;
+    for (int i = 0; i < axisCount && fits; ++i) {
+      const double mi = ValueAt(m, i), ci = ValueAt(*candidate, i);
+      if (SameValueStrict(mi, 0))
+        fits = SameValueStrict(ci, 0);
+      else if (mi > kOppositeSide)
+        fits = ci >= -kOppositeSide;
+      else if (mi < -kOppositeSide)
+        fits = ci <= kOppositeSide;
+    }
+    if (fits) fitting.push_back(candidate);
+  }
   int bestScore = -1;
   double bestDistance = 123456789012345.0;
   const TVarTuple* bestS = nullptr;
   const TVarTuple* bestE = nullptr;
-  for (const TVarTuple* startTuple : aCandidates) {
+  for (const TVarTuple* startTuple : fitting) {
     const TVarTuple& s = *startTuple;
-    for (const TVarTuple* endTuple : aCandidates) {
+    for (const TVarTuple* endTuple : fitting) {
       const TVarTuple& e = *endTuple;
       int score = 0;
       double distance = 0;

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "fontdata/fontdata.geometry.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masterrefs.h"
@@ -133,5 +137,84 @@ TEST_F(MasterRefsTest, FindSEReadsAxesALocationLeavesOutAsTheDefault) {
     EXPECT_EQ(candidates.FindSE(*c.Peak, start, end), c.Found);
     EXPECT_EQ(start.Values(), c.Start);
     EXPECT_EQ(end.Values(), c.End);
+  }
+}
+
+namespace {
+
+// The search over every ordered pair of candidates, as it stood before the
+// candidates were filtered: the filtered search must choose the same pair.
+bool AllPairsSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& aCandidates, TVarTuple& aStart,
+                TVarTuple& aEnd) {
+  const auto at = [](const TVarTuple& aTuple, int aIndex) { return aIndex < aTuple.Count() ? aTuple.Items(aIndex) : 0.0; };
+  int axisCount = aPeak.Count();
+  for (const TVarTuple* c : aCandidates) axisCount = std::max(axisCount, c->Count());
+  int bestScore = -1;
+  double bestDistance = 123456789012345.0;
+  const TVarTuple *bestS = nullptr, *bestE = nullptr;
+  for (const TVarTuple* s : aCandidates)
+    for (const TVarTuple* e : aCandidates) {
+      int score = 0;
+      double distance = 0;
+      bool fails = false;
+      for (int i = 0; i < axisCount && !fails; ++i) {
+        const double mi = at(aPeak, i), si = at(*s, i), ei = at(*e, i);
+        if (SameValueStrict(mi, 0)) {
+          fails = !(SameValueStrict(si, 0) && SameValueStrict(ei, 0));
+        } else if ((LessValue(si, 0) && GreaterValue(ei, 0)) || (GreaterValue(si, 0) && LessValue(ei, 0))) {
+          fails = true;
+        } else if (SameValueStrict(mi, si)) {
+          fails = SameValueStrict(mi, ei);
+          score += 2;
+        } else {
+          score += SameValueStrict(mi, ei) ? 2 : 3;
+          if (LessValue(mi, si))
+            fails = LessValue(mi, ei);
+          else if (GreaterValue(mi, si))
+            fails = GreaterValue(mi, ei);
+        }
+        if (!fails) distance += (mi - si) * (mi - si) + (mi - ei) * (mi - ei);
+      }
+      if (fails || score < bestScore || (score == bestScore && distance > bestDistance)) continue;
+      bestScore = score;
+      bestDistance = distance;
+      bestS = s;
+      bestE = e;
+    }
+  if (!bestS) return false;
+  aStart.Assign(*bestS);
+  aEnd.Assign(*bestE);
+  while (aStart.Count() < axisCount) aStart.Add(0.0);
+  while (aEnd.Count() < axisCount) aEnd.Add(0.0);
+  return true;
+}
+
+}  // namespace
+
+// Random masters over four axes, on a grid that has values at and just
+// beside the default and every peak among them: the filtered search finds
+// the pair the search over all pairs finds.
+TEST(FindRegionSE, ChoosesThePairTheSearchOverAllPairsChooses) {
+  const double grid[] = {-1, -0.5, -1e-7, 0, 5e-8, 2e-7, 0.25, 0.5, 1};
+  uint32_t seed = 62;
+  const auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) & 0x7FFF;
+  };
+  for (int round = 0; round < 200; ++round) {
+    std::vector<TVarTuple> tuples(12);
+    for (TVarTuple& t : tuples) {
+      const int count = 3 + int(next() % 2);  // some leave out the last axis
+      for (int a = 0; a < count; ++a) t.Add(next() % 3 == 0 ? grid[next() % 9] : 0.0);
+    }
+    std::vector<const TVarTuple*> candidates;
+    for (const TVarTuple& t : tuples) candidates.push_back(&t);
+    for (const TVarTuple& peak : tuples) {
+      TVarTuple s1, e1, s2, e2;
+      const bool found = FindRegionSE(peak, candidates, s1, e1);
+      ASSERT_EQ(found, AllPairsSE(peak, candidates, s2, e2)) << round;
+      if (!found) continue;
+      EXPECT_TRUE(s1.Equals(s2) && e1.Equals(e2)) << round;
+    }
   }
 }
