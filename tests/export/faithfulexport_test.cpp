@@ -69,7 +69,8 @@ TComparison CompareExport(const QString& aPath, const std::function<void(TFontCo
       result.Failure = QStringLiteral("export: ") + Shorten(thread.FinishedText());
       return result;
     }
-    const QString base = qmtest::OutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".faithful"));
+    // Named after the test too: two tests may export one font side by side.
+    const QString base = qmtest::TestOutputPath(QFileInfo(aPath).completeBaseName() + QStringLiteral(".faithful"));
     const QString out = base + thread.Options().FileExtension();
     result.Font = thread.Stream().Bytes();
     result.Warnings = thread.Exporter().Warnings();
