@@ -19,7 +19,14 @@ void CopyFeatureSetContent(TOpenTypeFeatureSet& aCopy, const TOpenTypeFeatureSet
   aCopy.Variations().Clear();
   aCopy.Scripts().Clear();
   aCopy.Features().Clear();
+  // The GDEF lists name classes of the list replaced here; the font's mark
+  // attachment classes and mark glyph sets keep their numbers, so the export
+  // writes them as the font had them.
+  aCopy.AttachClasses().Clear();
+  aCopy.FilterClasses().Clear();
   aCopy.GlyphClasses().Assign(aSource.GlyphClasses());
+  aCopy.AttachClasses().AssignQM14(aSource.AttachClasses());
+  aCopy.FilterClasses().AssignQM14(aSource.FilterClasses());
   aCopy.Lookups().Assign(aSource.Lookups());
   aCopy.Features().Assign(aSource.Features());
   aCopy.Scripts().Assign(aSource.Scripts());

@@ -75,6 +75,9 @@ void TGDEFOpenTypeFeatureSetReader::LoadGlyphClassDef(TStream& aStream) {
   classes.LoadFromStream(aStream);
   TFontContainer* font = fFeatureSet->FontContainer();
   if (!font) return;
+  // A glyph the definition leaves out has class 0: it is stated unassigned,
+  // not left for the export to classify.
+  for (int32_t g = 0; g < font->Count(); ++g) font->Items(g)->SetOTType(TGlyphOpenTypeType::gotUnassigned);
   for (int32_t c = 1; c < classes.ClassCount() && c <= int32_t(TGlyphOpenTypeType::gotComponent); ++c)
     for (uint16_t id : classes.GetClass(c).Items())
       if (font->ValidGlyphId(id)) font->Items(id)->SetOTType(TGlyphOpenTypeType(c));

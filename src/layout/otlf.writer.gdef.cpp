@@ -1,5 +1,7 @@
 #include "layout/otlf.writer.gdef.h"
 
+#include <vector>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -37,6 +39,25 @@ void TGDEFOpenTypeFeatureSetWriter::BuildGlyphClassDef(TOTClassDef& aClassDef) c
 void TGDEFOpenTypeFeatureSetWriter::SaveGlyphClassDef(TStream& aStream) const {
   TOTClassDef classDef;
   BuildGlyphClassDef(classDef);
+  if (classDef.ClassCount() > 1) classDef.SaveToStream(aStream);
+}
+
+void TGDEFOpenTypeFeatureSetWriter::SaveMarkAttachClassDef(TStream& aStream) const {
+  const TGlyphClassReferenceList& classes = fFeatureSet->AttachClasses();
+  // Position c holds mark attachment class c; position 0 stands for class 0.
+  TOTClassDef classDef;
+  std::vector<bool> classed;
+  for (int32_t c = 1; c < classes.Count(); ++c) {
+    TOpenTypeCoverageTable glyphs;
+    classes.Items(c)->BuildCoverageTable(glyphs);
+    for (uint16_t id : glyphs.Items()) {
+      if (id >= classed.size()) classed.resize(size_t(id) + 1, false);
+      // A glyph has one class: the first that holds it.
+      if (classed[id]) continue;
+      classed[id] = true;
+      classDef.AddSingle(c, id);
+    }
+  }
   if (classDef.ClassCount() > 1) classDef.SaveToStream(aStream);
 }
 
@@ -88,6 +109,10 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
     ligCaretList = HeaderOffset(aStream.Position(), "LigCaretList");
     aStream.WriteBuffer(carets.constData(), carets.size());
   }
+  uint16_t markAttachClassDef = 0;
+  const int64_t attachAt = aStream.Position();
+  SaveMarkAttachClassDef(aStream);
+  if (aStream.Position() > attachAt) markAttachClassDef = HeaderOffset(attachAt, "MarkAttachClassDef");
   uint16_t markGlyphSets = 0;
   if (minor >= 2) {
     markGlyphSets = HeaderOffset(aStream.Position(), "MarkGlyphSetsDef");
@@ -106,7 +131,7 @@ void TGDEFOpenTypeFeatureSetWriter::SaveToStream(TStream& aStream) {
   WriteUInt16BE(aStream, glyphClassDef);
   WriteUInt16BE(aStream, 0);  // AttachList
   WriteUInt16BE(aStream, ligCaretList);
-  WriteUInt16BE(aStream, 0);  // MarkAttachClassDef
+  WriteUInt16BE(aStream, markAttachClassDef);
   if (minor >= 2) WriteUInt16BE(aStream, markGlyphSets);
   if (minor == 3) WriteUInt32BE(aStream, varStore);
   aStream.SetPosition(end);

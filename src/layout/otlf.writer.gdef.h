@@ -1,9 +1,9 @@
 #pragma once
 // The GDEF table of an exported font: glyph classes from the glyphs'
-// OpenType types, the feature set's filter classes as mark glyph sets and,
-// in a variable font, the item variation store. Attachment lists and mark
-// attachment class definitions are never written: each lookup's filter
-// class is a mark filtering set.
+// OpenType types, the mark attachment classes the font came with, the
+// feature set's filter classes as mark glyph sets and, in a variable font,
+// the item variation store. Attachment lists are never written, and a
+// lookup's filter class is always a mark filtering set.
 #include <cstdint>
 
 #include "foundation/classes.streams.h"
@@ -31,6 +31,8 @@ class TGDEFOpenTypeFeatureSetWriter : public TObjectEx {
  private:
   // Nothing when no glyph has a class.
   void SaveGlyphClassDef(TStream& aStream) const;
+  // Nothing when the feature set has no mark attachment classes.
+  void SaveMarkAttachClassDef(TStream& aStream) const;
   void SaveMarkGlyphSets(TStream& aStream) const;
   uint16_t HeaderOffset(int64_t aPosition, const char* aWhat) const;
 

@@ -1,0 +1,192 @@
+// The glyph classes a font's GDEF states come out of an export as they went
+// in: a glyph the GlyphClassDef leaves out stays unassigned (HarfBuzz would
+// take the advance of a glyph newly classed as a mark), a stated class is
+// written as it is, and the mark attachment classes and mark glyph sets stay.
+// A font without a GlyphClassDef keeps the calculated classes.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QProcess>
+
+#include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "document/glyphcontainer.h"
+#include "export/exportthreads.h"
+#include "export/exporttestsupport.h"
+#include "export/opentypeexporter.h"
+#include "foundation/classes.streams.h"
+#include "support/fontfiles.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kPython = QStringLiteral("/usr/bin/python3");
+
+bool HaveOracles() {
+  return QFileInfo::exists(kPython) && !qmtest::InstalledTool(QStringLiteral("hb-shape")).isEmpty();
+}
+
+class TReferenceData {
+ public:
+  TReferenceData() { fModule.InitFontData(); }
+
+ private:
+  TdmGlobalNon fModule;
+};
+
+// The oracle's verdict on the export of aSource: "OK" or its differences.
+// aScript, when not empty, is the script HarfBuzz shapes every character in.
+QString CompareWithOracle(const QString& aSource, const QByteArray& aExport, const QString& aName,
+                          const QString& aScript = {}) {
+  const QString exported = qmtest::TestOutputPath(aName);
+  qmtest::WriteFile(exported, aExport);
+  QStringList arguments{qmtest::FixturePath(QStringLiteral("gdef_classes_oracle.py")), aSource, exported};
+  if (!aScript.isEmpty()) arguments << aScript;
+  QProcess process;
+  process.setProcessChannelMode(QProcess::MergedChannels);
+  process.start(kPython, arguments);
+  if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+    return QStringLiteral("the oracle failed: ") + QString::fromUtf8(process.readAll());
+  return QString::fromUtf8(process.readAll()).trimmed();
+}
+
+TGlyphOpenTypeType ClassOf(TFontContainer& aDoc, const char* aName) {
+  const int32_t index = aDoc.GlyphIndexByName(QString::fromLatin1(aName));
+  EXPECT_GE(index, 0) << "no glyph " << aName;
+  return index < 0 ? TGlyphOpenTypeType::gotAuto : aDoc.Items(index)->OTType();
+}
+
+void LoadFontBlock(TFontContainer& aDoc, const QByteArray& aBytes) {
+  TMemoryStream stream(aBytes);
+  aDoc.BeginUpdate();
+  try {
+    aDoc.LoadFromProjectStreamEx(stream);
+  } catch (...) {
+    aDoc.EndUpdate(false);
+    throw;
+  }
+  aDoc.EndUpdate(false);
+}
+
+QString Fixture() { return qmtest::FixturePath(QStringLiteral("gdef/classes.ttf")); }
+
+}  // namespace
+
+// The fixture states the classes of a, acutecomb, dieresiscomb (a base, where
+// its code point would make it a mark) and dotbelowcomb; x, f_i and
+// gravecomb, which a calculation would class, are left out.
+TEST(GDEFClasses, StatedClassesAndUnclassedGlyphsAreKeptOnImport) {
+  TReferenceData data;
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, Fixture());
+  const struct {
+    const char* Glyph;
+    TGlyphOpenTypeType Class;
+  } cases[] = {
+      {"a", TGlyphOpenTypeType::gotBase},
+      {"acutecomb", TGlyphOpenTypeType::gotMark},
+      {"dieresiscomb", TGlyphOpenTypeType::gotBase},
+      {"dotbelowcomb", TGlyphOpenTypeType::gotMark},
+      {"x", TGlyphOpenTypeType::gotUnassigned},
+      {"f_i", TGlyphOpenTypeType::gotUnassigned},
+      {"gravecomb", TGlyphOpenTypeType::gotUnassigned},
+      {".notdef", TGlyphOpenTypeType::gotUnassigned},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(ClassOf(doc, c.Glyph), c.Class) << c.Glyph;
+    const int32_t index = doc.GlyphIndexByName(QString::fromLatin1(c.Glyph));
+    if (index >= 0) EXPECT_EQ(doc.Items(index)->OTTypeUsed(), c.Class) << c.Glyph;
+  }
+
+  // The project's FONT block carries them: a saved and reopened project
+  // states the same classes.
+  TFontContainer reopened;
+  LoadFontBlock(reopened, qmtest::FontBlockBytes(doc));
+  for (const auto& c : cases) EXPECT_EQ(ClassOf(reopened, c.Glyph), c.Class) << c.Glyph;
+}
+
+// Written by the exporter itself, as TrueType and as CFF, and by the export
+// thread from its snapshot of the document.
+TEST(GDEFClasses, TheExportWritesTheClassesTheFontStates) {
+  if (!HaveOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  TReferenceData data;
+  for (const bool cff : {false, true}) {
+    SCOPED_TRACE(cff ? "CFF" : "TrueType");
+    TFontContainer doc;
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = cff;
+    const QByteArray font = qmtest::ImportAndExport(doc, Fixture(), options);
+    EXPECT_EQ(CompareWithOracle(Fixture(), font, QStringLiteral("classes") + options.FileExtension()),
+              QStringLiteral("OK"));
+  }
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, Fixture());
+  TTrueTypeFontExportThread thread(doc, nullptr);
+  thread.SetExportToStream(true);
+  thread.Start();
+  ASSERT_TRUE(thread.WaitFor(600000));
+  ASSERT_EQ(thread.FinishedState(), TProgressThreadState::tfCompleted) << thread.FinishedText().toStdString();
+  EXPECT_EQ(CompareWithOracle(Fixture(), thread.Stream().Bytes(), QStringLiteral("thread.ttf")), QStringLiteral("OK"));
+}
+
+// A font without a GlyphClassDef leaves the classes to the calculation: its
+// export gains a GDEF that classes the combining marks as marks.
+TEST(GDEFClasses, AFontWithoutGlyphClassesKeepsTheCalculatedOnes) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  TReferenceData data;
+  TFontContainer doc;
+  TCustomTTFExportOptions options;
+  const QByteArray font = qmtest::ImportAndExport(doc, path, options);
+  for (TGlyphContainer* glyph : doc)
+    ASSERT_EQ(glyph->OTType(), TGlyphOpenTypeType::gotAuto) << glyph->Name().toStdString();
+  TFontContainer exported;
+  qmtest::ImportWithSourceNames(exported, font);
+  const int32_t overline = exported.GlyphIndexByCodepoint(0x0305);
+  ASSERT_GE(overline, 0);
+  EXPECT_EQ(exported.Items(overline)->OTType(), TGlyphOpenTypeType::gotMark);
+  const int32_t letter = exported.GlyphIndexByCodepoint('A');
+  ASSERT_GE(letter, 0);
+  EXPECT_EQ(exported.Items(letter)->OTType(), TGlyphOpenTypeType::gotBase);
+}
+
+struct TRealFont {
+  const char* Path;
+  // The script HarfBuzz shapes in, where the characters' own scripts would
+  // find a difference of the script lists rather than of the classes.
+  const char* Script;
+};
+
+class GDEFClassesOfRealFonts : public ::testing::TestWithParam<TRealFont> {};
+
+// GlyphClassDef, MarkAttachClassDef and the mark glyph sets of source and
+// export by fontTools, and every character shaped alone by HarfBuzz.
+TEST_P(GDEFClassesOfRealFonts, ExportKeepsTheSourceClasses) {
+  const QString path = QString::fromLatin1(GetParam().Path);
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
+  if (!HaveOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
+  TReferenceData data;
+  TFontContainer doc;
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = path.endsWith(QLatin1String(".otf"));
+  const QByteArray font = qmtest::ImportAndExport(doc, path, options);
+  EXPECT_EQ(CompareWithOracle(path, font, QFileInfo(path).completeBaseName() + options.FileExtension(),
+                              QString::fromLatin1(GetParam().Script)),
+            QStringLiteral("OK"));
+}
+
+// DejaVuSansMono's GPOS has an empty DFLT script, which its GSUB fills; the
+// export writes the merged script list's DFLT into GSUB only, so HarfBuzz
+// takes the Latin GPOS lookups for characters of no script of their own.
+INSTANTIATE_TEST_SUITE_P(
+    Fonts, GDEFClassesOfRealFonts,
+    ::testing::Values(TRealFont{"/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf", ""},
+                      TRealFont{"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", ""},
+                      TRealFont{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "latn"},
+                      TRealFont{"/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf", ""}),
+    [](const ::testing::TestParamInfo<TRealFont>& aInfo) {
+      return qmtest::TestNameFromPath(QString::fromLatin1(aInfo.param.Path));
+    });
