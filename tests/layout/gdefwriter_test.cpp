@@ -45,6 +45,18 @@ TEST(GDEFWriter, FilterClassesBecomeMarkGlyphSetsOfVersion12) {
   EXPECT_EQ(Hex(two.mid(34)), Hex(Bytes({0, 1, 0, 1, 0, 3})));
 }
 
+// The font's mark attachment classes, at the numbers its lookups' flags
+// name; a glyph in two of them takes the first.
+TEST(GDEFWriter, MarkAttachmentClassesKeepTheirNumbers) {
+  layouttest::TLayoutDocument doc;
+  doc.Set->AttachClasses().Add(doc.Set->GlyphClasses().Class0());
+  doc.Set->AttachClasses().Add(doc.AddClass(QStringLiteral("first"), {5, 3}));
+  doc.Set->AttachClasses().Add(doc.AddClass(QStringLiteral("second"), {4, 5}));
+  EXPECT_EQ(Hex(Written(doc.Set.get(), 3)),
+            Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12,          // header: MarkAttachClassDef at 12
+                       0, 1, 0, 3, 0, 3, 0, 1, 0, 2, 0, 1})));      // ClassDef format 1: 3..5 in 1, 2, 1
+}
+
 TEST(GDEFWriter, GlyphClassesFollowTheEffectiveGlyphTypes) {
   layouttest::TLayoutDocument doc(8);
   doc.Font.BeginUpdate();
