@@ -58,7 +58,8 @@ void TGDEFOpenTypeFeatureSetWriter::SaveMarkAttachClassDef(TStream& aStream) con
       classDef.AddSingle(c, id);
     }
   }
-  if (classDef.ClassCount() > 1) classDef.SaveToStream(aStream);
+  // A font whose definition classes no glyph gets it back empty.
+  if (classes.Count() > 0) classDef.SaveToStream(aStream);
 }
 
 void TGDEFOpenTypeFeatureSetWriter::SaveMarkGlyphSets(TStream& aStream) const {

@@ -31,7 +31,7 @@ class TGDEFOpenTypeFeatureSetWriter : public TObjectEx {
  private:
   // Nothing when no glyph has a class.
   void SaveGlyphClassDef(TStream& aStream) const;
-  // Nothing when the feature set has no mark attachment classes.
+  // Nothing when the font came without a mark attachment class definition.
   void SaveMarkAttachClassDef(TStream& aStream) const;
   void SaveMarkGlyphSets(TStream& aStream) const;
   uint16_t HeaderOffset(int64_t aPosition, const char* aWhat) const;

@@ -119,20 +119,7 @@ struct TKnownDifference {
   const char* Category;
   const char* Fault;
 };
-const char* const kGdef = "GDEF glyph classes are recomputed instead of kept";
-const std::vector<TKnownDifference> kKnownDifferences = {
-    {"NotoSerif-Regular", "gdef-classes", kGdef},
-    {"NotoSansSignWriting-Regular", "gdef-classes", kGdef},
-    {"AnnapurnaSIL-Regular", "gdef-classes", kGdef},
-    {"Cantarell-Bold", "gdef-classes", kGdef},
-    {"DejaVuSans-Bold", "gdef-markattach", kGdef},
-    {"AnnapurnaSIL-Regular", "gdef-markattach", kGdef},
-    {"LiberationSans-Regular", "gdef-markattach", kGdef},
-    {"CharisSIL-Regular", "gdef-markattach", kGdef},
-    {"NotoSansSignWriting-Regular", "shaping", kGdef},
-    {"AnnapurnaSIL-Regular", "shaping", kGdef},
-    {"Cantarell-Bold", "shaping", kGdef},
-};
+const std::vector<TKnownDifference> kKnownDifferences = {};
 
 const char* KnownFault(const QString& aFont, const QString& aCategory) {
   for (const TKnownDifference& known : kKnownDifferences)

@@ -9,7 +9,6 @@
 #include <QProcess>
 
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "export/exportthreads.h"
 #include "export/exporttestsupport.h"
@@ -28,14 +27,6 @@ const QString kPython = QStringLiteral("/usr/bin/python3");
 bool HaveOracles() {
   return QFileInfo::exists(kPython) && !qmtest::InstalledTool(QStringLiteral("hb-shape")).isEmpty();
 }
-
-class TReferenceData {
- public:
-  TReferenceData() { fModule.InitFontData(); }
-
- private:
-  TdmGlobalNon fModule;
-};
 
 // The oracle's verdict on the export of aSource: "OK" or its differences.
 // aScript, when not empty, is the script HarfBuzz shapes every character in.
@@ -79,7 +70,7 @@ QString Fixture() { return qmtest::FixturePath(QStringLiteral("gdef/classes.ttf"
 // its code point would make it a mark) and dotbelowcomb; x, f_i and
 // gravecomb, which a calculation would class, are left out.
 TEST(GDEFClasses, StatedClassesAndUnclassedGlyphsAreKeptOnImport) {
-  TReferenceData data;
+  qmtest::TReferenceData data;
   TFontContainer doc;
   qmtest::ImportWithSourceNames(doc, Fixture());
   const struct {
@@ -112,7 +103,7 @@ TEST(GDEFClasses, StatedClassesAndUnclassedGlyphsAreKeptOnImport) {
 // thread from its snapshot of the document.
 TEST(GDEFClasses, TheExportWritesTheClassesTheFontStates) {
   if (!HaveOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
-  TReferenceData data;
+  qmtest::TReferenceData data;
   for (const bool cff : {false, true}) {
     SCOPED_TRACE(cff ? "CFF" : "TrueType");
     TFontContainer doc;
@@ -137,7 +128,7 @@ TEST(GDEFClasses, TheExportWritesTheClassesTheFontStates) {
 TEST(GDEFClasses, AFontWithoutGlyphClassesKeepsTheCalculatedOnes) {
   const QString path = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuMathTeXGyre.ttf");
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
-  TReferenceData data;
+  qmtest::TReferenceData data;
   TFontContainer doc;
   TCustomTTFExportOptions options;
   const QByteArray font = qmtest::ImportAndExport(doc, path, options);
@@ -168,7 +159,7 @@ TEST_P(GDEFClassesOfRealFonts, ExportKeepsTheSourceClasses) {
   const QString path = QString::fromLatin1(GetParam().Path);
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
   if (!HaveOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
-  TReferenceData data;
+  qmtest::TReferenceData data;
   TFontContainer doc;
   TCustomTTFExportOptions options;
   options.ExportAsCFF = path.endsWith(QLatin1String(".otf"));

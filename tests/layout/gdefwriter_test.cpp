@@ -50,6 +50,8 @@ TEST(GDEFWriter, FilterClassesBecomeMarkGlyphSetsOfVersion12) {
 TEST(GDEFWriter, MarkAttachmentClassesKeepTheirNumbers) {
   layouttest::TLayoutDocument doc;
   doc.Set->AttachClasses().Add(doc.Set->GlyphClasses().Class0());
+  // A definition without classes, as a font may have it, stays.
+  EXPECT_EQ(Hex(Written(doc.Set.get())), Hex(Bytes({0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 12, 0, 2, 0, 0})));
   doc.Set->AttachClasses().Add(doc.AddClass(QStringLiteral("first"), {5, 3}));
   doc.Set->AttachClasses().Add(doc.AddClass(QStringLiteral("second"), {4, 5}));
   EXPECT_EQ(Hex(Written(doc.Set.get(), 3)),
