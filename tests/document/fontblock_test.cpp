@@ -30,19 +30,6 @@ using namespace qm;
 
 namespace {
 
-// Loads as the project object does: into an empty document, in one bracket.
-void Load(TFontContainer& aDoc, const QByteArray& aBytes) {
-  TMemoryStream stream(aBytes);
-  aDoc.BeginUpdate();
-  try {
-    aDoc.LoadFromProjectStreamEx(stream);
-  } catch (...) {
-    aDoc.EndUpdate(false);
-    throw;
-  }
-  aDoc.EndUpdate(false);
-}
-
 uint32_t LE32(const QByteArray& aBytes, int64_t aAt) {
   uint32_t v = 0;
   for (int i = 3; i >= 0; --i) v = (v << 8) | uint8_t(aBytes[qsizetype(aAt + i)]);
@@ -235,7 +222,7 @@ TEST_F(FontBlock, TheNewFontRoundTrips) {
   doc.Init(false, 0);
   const QByteArray first = qmtest::FontBlockBytes(doc);
   TFontContainer copy;
-  Load(copy, first);
+  qmtest::LoadFontBlock(copy, first);
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
   EXPECT_EQ(Characters(copy), Characters(doc));
   EXPECT_EQ(copy.FontMasters().Count(), 1);
@@ -254,7 +241,7 @@ TEST_F(FontBlock, ARichFontRoundTrips) {
   MakeRich();
   const QByteArray first = qmtest::FontBlockBytes(doc);
   TFontContainer copy;
-  Load(copy, first);
+  qmtest::LoadFontBlock(copy, first);
   ASSERT_EQ(copy.Count(), doc.Count());
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
   EXPECT_EQ(Characters(copy), Characters(doc));
@@ -302,7 +289,7 @@ TEST_F(FontBlock, ExportSetsAreWrittenOnlyWhenThereAreAny) {
   const QByteArray block = qmtest::FontBlockBytes(doc);
   EXPECT_GT(Slot(block, 17), Slot(block, 15));
   TFontContainer copy;
-  Load(copy, block);
+  qmtest::LoadFontBlock(copy, block);
   EXPECT_EQ(copy.VariableFonts().Count(), 1);
   EXPECT_EQ(FirstDifference(qmtest::FontBlockBytes(copy), block), "equal");
 }
@@ -313,7 +300,7 @@ TEST_F(FontBlock, ADefaultMasterWithoutInstanceSelectsTheFirstInstance) {
   TVarInstance* second = doc.AddVarInstance();
   second->Coordinates = TVarCoordinates{900.0f};
   TFontContainer copy;
-  Load(copy, qmtest::FontBlockBytes(doc));
+  qmtest::LoadFontBlock(copy, qmtest::FontBlockBytes(doc));
   ASSERT_EQ(copy.VarInstances().Count(), 2);
   EXPECT_TRUE(copy.VarInstances().Items(0)->Selected());
   EXPECT_FALSE(copy.VarInstances().Items(1)->Selected());
@@ -411,7 +398,7 @@ TEST_F(FontBlock, ANoteOfTheMostCodeUnitsKeepsTheFieldsAfterIt) {
   doc.Items(2)->SetExpressionAW(QStringLiteral("=600"));
   doc.EndUpdate();
   TFontContainer copy;
-  Load(copy, qmtest::FontBlockBytes(doc));
+  qmtest::LoadFontBlock(copy, qmtest::FontBlockBytes(doc));
   EXPECT_EQ(copy.Items(2)->GlyphNote().size(), kMaxGlyphTextLength);
   EXPECT_EQ(copy.Items(2)->ExpressionAW(), QStringLiteral("=600"));
   EXPECT_EQ(copy.Items(2)->Name(), QStringLiteral("A"));
@@ -463,7 +450,7 @@ TEST_F(FontBlock, AVersion18BlockLoadsWithoutLaterSections) {
   doc.Palettes().Clear();
   const QByteArray block = AsVersion(qmtest::FontBlockBytes(doc), 18, 16);
   TFontContainer copy;
-  Load(copy, block);
+  qmtest::LoadFontBlock(copy, block);
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
   EXPECT_EQ(copy.FontMasters().Count(), 3);
   EXPECT_TRUE(copy.Items(2)->Layers().FindHelpers(copy.FontMasters().DefaultMaster()).empty());
@@ -475,7 +462,7 @@ TEST_F(FontBlock, ALaterVersionReadsAsTheCurrentOne) {
   QByteArray block = qmtest::FontBlockBytes(doc);
   PutLE32(block, 0, 40);
   TFontContainer copy;
-  Load(copy, block);
+  qmtest::LoadFontBlock(copy, block);
   EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(doc));
 }
 
@@ -490,7 +477,7 @@ TEST_F(FontBlock, LegacyFontNamesFillTheDefaultInstance) {
   PutLE32(block, 12 + 4 * 5, uint32_t(block.size()));
   block += record.Bytes();
   TFontContainer copy;
-  Load(copy, block);
+  qmtest::LoadFontBlock(copy, block);
   TVarInstance& instance = copy.GetDefaultVarInstance();
   EXPECT_EQ(instance.NameFullFontName.DefaultName(), QStringLiteral("Old Sans Bold"));
   EXPECT_EQ(copy.GlobalMetrics().fNameCopyright.DefaultName(), QStringLiteral("(c) 1999"));
@@ -545,7 +532,7 @@ TEST_F(FontBlock, AHugeGlyphCountInASmallBlockIsALoadError) {
   PutLE32(block, g + 4, 0xFFFFFFFFu);
   TFontContainer copy;
   try {
-    Load(copy, block.left(std::max<qsizetype>(200, g + 16)));
+    qmtest::LoadFontBlock(copy, block.left(std::max<qsizetype>(200, g + 16)));
     FAIL() << "no error";
   } catch (const EQuillmarkProjectException& e) {
     EXPECT_TRUE(e.Message().contains(QStringLiteral("glyph outlines"))) << e.Message().toStdString();
@@ -591,7 +578,7 @@ TEST_F(FontBlock, BadCountsAndOffsetsNameTheirPlace) {
     c.damage(block);
     TFontContainer copy;
     try {
-      Load(copy, block);
+      qmtest::LoadFontBlock(copy, block);
       ADD_FAILURE() << "no error";
     } catch (const EQuillmarkProjectException& e) {
       EXPECT_TRUE(e.Message().contains(QLatin1String(c.expected))) << e.Message().toStdString();
@@ -610,7 +597,7 @@ TEST_F(FontBlock, TruncationsAndByteFlipsRaiseOnlyTheProjectException) {
     {
       TFontContainer copy;
       try {
-        Load(copy, aBlock);
+        qmtest::LoadFontBlock(copy, aBlock);
       } catch (const EQuillmarkProjectException& e) {
         what = e.Message();
       }
@@ -652,7 +639,7 @@ TEST_F(FontBlock, ImportedFontsRoundTrip) {
     ASSERT_GT(imported.Count(), 1000);
     const QByteArray first = qmtest::FontBlockBytes(imported);
     TFontContainer copy;
-    Load(copy, first);
+    qmtest::LoadFontBlock(copy, first);
     ASSERT_EQ(copy.Count(), imported.Count());
     EXPECT_EQ(qmtest::GlyphNames(copy), qmtest::GlyphNames(imported));
     // The layout the import read comes back lookup for lookup.
@@ -810,7 +797,7 @@ TEST_F(FontBlock, ANotoSansSubsetFromItsDumpRoundTrips) {
 
   const QByteArray first = qmtest::FontBlockBytes(doc);
   TFontContainer copy;
-  Load(copy, first);
+  qmtest::LoadFontBlock(copy, first);
   ASSERT_EQ(size_t(copy.Count()), dump.size());
   int differences = 0;
   for (size_t i = 0; i < dump.size() && differences < 5; ++i) {
@@ -838,7 +825,7 @@ TEST_F(FontBlock, LoadingConnectsComponentsAndClearsCycles) {
   a->MainOutline()->Elements().AddComponent()->Component().SetGlyphAndIndex(b);
   doc.EndUpdate();
   TFontContainer copy;
-  Load(copy, qmtest::FontBlockBytes(doc));
+  qmtest::LoadFontBlock(copy, qmtest::FontBlockBytes(doc));
   TGlyphContainer* loadedA = copy.Items(2);
   TGlyphContainer* loadedB = copy.Items(3);
   // The cycle empties the layers that use their own glyph.
@@ -859,10 +846,10 @@ TEST_F(FontBlock, AVersion29BlockHasNoZonesOrStems) {
   const int fresh = TFontContainer().AlignmentMetrics().Defs().Count();
   doc.AlignmentMetrics().Defs().AddNew(TAlignmentMetricKind::amkCustom, QStringLiteral("Extra"));
   TFontContainer current;
-  Load(current, qmtest::FontBlockBytes(doc));
+  qmtest::LoadFontBlock(current, qmtest::FontBlockBytes(doc));
   EXPECT_EQ(current.AlignmentMetrics().Defs().Count(), fresh + 1);
   TFontContainer copy;
-  Load(copy, AsVersion(qmtest::FontBlockBytes(doc), 29, 20));
+  qmtest::LoadFontBlock(copy, AsVersion(qmtest::FontBlockBytes(doc), 29, 20));
   EXPECT_EQ(copy.Items(2)->Layers().FindHelpers(copy.FontMasters().DefaultMaster()).size(), 1u);
   EXPECT_EQ(copy.AlignmentMetrics().Defs().Count(), fresh);
 }

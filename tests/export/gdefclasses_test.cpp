@@ -50,18 +50,6 @@ TGlyphOpenTypeType ClassOf(TFontContainer& aDoc, const char* aName) {
   return index < 0 ? TGlyphOpenTypeType::gotAuto : aDoc.Items(index)->OTType();
 }
 
-void LoadFontBlock(TFontContainer& aDoc, const QByteArray& aBytes) {
-  TMemoryStream stream(aBytes);
-  aDoc.BeginUpdate();
-  try {
-    aDoc.LoadFromProjectStreamEx(stream);
-  } catch (...) {
-    aDoc.EndUpdate(false);
-    throw;
-  }
-  aDoc.EndUpdate(false);
-}
-
 QString Fixture() { return qmtest::FixturePath(QStringLiteral("gdef/classes.ttf")); }
 
 }  // namespace
@@ -95,7 +83,7 @@ TEST(GDEFClasses, StatedClassesAndUnclassedGlyphsAreKeptOnImport) {
   // The project's FONT block carries them: a saved and reopened project
   // states the same classes.
   TFontContainer reopened;
-  LoadFontBlock(reopened, qmtest::FontBlockBytes(doc));
+  qmtest::LoadFontBlock(reopened, qmtest::FontBlockBytes(doc));
   for (const auto& c : cases) EXPECT_EQ(ClassOf(reopened, c.Glyph), c.Class) << c.Glyph;
 }
 

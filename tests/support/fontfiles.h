@@ -1,7 +1,7 @@
 #pragma once
 // What tests over font files and documents share: a test's name made from a
-// font file's path, the FONT block a document saves into a project, and the
-// fonts one shard of a font sweep takes.
+// font file's path, the FONT block a document saves into a project and its
+// load, and the fonts one shard of a font sweep takes.
 #include <gtest/gtest.h>
 
 #include <QByteArray>
@@ -43,6 +43,20 @@ inline QByteArray FontBlockBytes(qm::TFontContainer& aDoc) {
   qm::TMemoryStream stream;
   aDoc.SaveToProjectStreamEx(stream);
   return stream.Bytes();
+}
+
+// Loads a FONT block as the project object does: into an empty document, in
+// one bracket.
+inline void LoadFontBlock(qm::TFontContainer& aDoc, const QByteArray& aBytes) {
+  qm::TMemoryStream stream(aBytes);
+  aDoc.BeginUpdate();
+  try {
+    aDoc.LoadFromProjectStreamEx(stream);
+  } catch (...) {
+    aDoc.EndUpdate(false);
+    throw;
+  }
+  aDoc.EndUpdate(false);
 }
 
 // Opens each of aFiles that is installed into a document of its own and
