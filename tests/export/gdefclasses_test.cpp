@@ -29,16 +29,12 @@ bool HaveOracles() {
 }
 
 // The oracle's verdict on the export of aSource: "OK" or its differences.
-// aScript, when not empty, is the script HarfBuzz shapes every character in.
-QString CompareWithOracle(const QString& aSource, const QByteArray& aExport, const QString& aName,
-                          const QString& aScript = {}) {
+QString CompareWithOracle(const QString& aSource, const QByteArray& aExport, const QString& aName) {
   const QString exported = qmtest::TestOutputPath(aName);
   qmtest::WriteFile(exported, aExport);
-  QStringList arguments{qmtest::FixturePath(QStringLiteral("gdef_classes_oracle.py")), aSource, exported};
-  if (!aScript.isEmpty()) arguments << aScript;
   QProcess process;
   process.setProcessChannelMode(QProcess::MergedChannels);
-  process.start(kPython, arguments);
+  process.start(kPython, {qmtest::FixturePath(QStringLiteral("gdef_classes_oracle.py")), aSource, exported});
   if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
     return QStringLiteral("the oracle failed: ") + QString::fromUtf8(process.readAll());
   return QString::fromUtf8(process.readAll()).trimmed();
@@ -132,19 +128,12 @@ TEST(GDEFClasses, AFontWithoutGlyphClassesKeepsTheCalculatedOnes) {
   EXPECT_EQ(exported.Items(letter)->OTType(), TGlyphOpenTypeType::gotBase);
 }
 
-struct TRealFont {
-  const char* Path;
-  // The script HarfBuzz shapes in, where the characters' own scripts would
-  // find a difference of the script lists rather than of the classes.
-  const char* Script;
-};
-
-class GDEFClassesOfRealFonts : public ::testing::TestWithParam<TRealFont> {};
+class GDEFClassesOfRealFonts : public ::testing::TestWithParam<const char*> {};
 
 // GlyphClassDef, MarkAttachClassDef and the mark glyph sets of source and
 // export by fontTools, and every character shaped alone by HarfBuzz.
 TEST_P(GDEFClassesOfRealFonts, ExportKeepsTheSourceClasses) {
-  const QString path = QString::fromLatin1(GetParam().Path);
+  const QString path = QString::fromLatin1(GetParam());
   if (!QFileInfo::exists(path)) GTEST_SKIP() << "not installed";
   if (!HaveOracles()) GTEST_SKIP() << "python3 or hb-shape is missing";
   qmtest::TReferenceData data;
@@ -152,20 +141,13 @@ TEST_P(GDEFClassesOfRealFonts, ExportKeepsTheSourceClasses) {
   TCustomTTFExportOptions options;
   options.ExportAsCFF = path.endsWith(QLatin1String(".otf"));
   const QByteArray font = qmtest::ImportAndExport(doc, path, options);
-  EXPECT_EQ(CompareWithOracle(path, font, QFileInfo(path).completeBaseName() + options.FileExtension(),
-                              QString::fromLatin1(GetParam().Script)),
+  EXPECT_EQ(CompareWithOracle(path, font, QFileInfo(path).completeBaseName() + options.FileExtension()),
             QStringLiteral("OK"));
 }
 
-// DejaVuSansMono's GPOS has an empty DFLT script, which its GSUB fills; the
-// export writes the merged script list's DFLT into GSUB only, so HarfBuzz
-// takes the Latin GPOS lookups for characters of no script of their own.
-INSTANTIATE_TEST_SUITE_P(
-    Fonts, GDEFClassesOfRealFonts,
-    ::testing::Values(TRealFont{"/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf", ""},
-                      TRealFont{"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", ""},
-                      TRealFont{"/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf", "latn"},
-                      TRealFont{"/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf", ""}),
-    [](const ::testing::TestParamInfo<TRealFont>& aInfo) {
-      return qmtest::TestNameFromPath(QString::fromLatin1(aInfo.param.Path));
-    });
+INSTANTIATE_TEST_SUITE_P(Fonts, GDEFClassesOfRealFonts,
+                         ::testing::Values("/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf",
+                                           "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+                                           "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf"),
+                         qmtest::FontFileTestName);
