@@ -318,9 +318,22 @@ void TOpenTypeFeatureSet::CreatePrettyNamesEx(bool aForce, bool aSort) {
 // ---------------------------------------------------------------------------
 // Glyph classes and glyph deletion
 
+namespace {
+
+// The mark attachment classes and mark glyph sets name classes of the list:
+// a class freed leaves them too, or a copy of the set reads freed memory.
+void ForgetClass(TOpenTypeFeatureSet& aSet, const TGlyphClass* aClass) {
+  for (TGlyphClassReferenceList* list : {&aSet.AttachClasses(), &aSet.FilterClasses()})
+    for (int32_t i = list->Count() - 1; i >= 0; --i)
+      if (list->Items(i) == aClass) list->Extract(i);
+}
+
+}  // namespace
+
 void TOpenTypeFeatureSet::RemoveClass(TGlyphClass* aClass) {
   if (aClass->IsSingleClass()) return;
   fLookups->RemoveClass(aClass);
+  ForgetClass(*this, aClass);
   fGlyphClasses->Remove(aClass);
 }
 
@@ -329,6 +342,7 @@ void TOpenTypeFeatureSet::DeleteEmptyGlyphClasses() {
     TGlyphClass* c = fGlyphClasses->Items(i);
     if (c->GlyphCount() != 0) continue;
     fLookups->RemoveClass(c);
+    ForgetClass(*this, c);
     fGlyphClasses->Remove(c);
   }
 }

@@ -14,6 +14,8 @@
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -151,3 +153,28 @@ INSTANTIATE_TEST_SUITE_P(Fonts, GDEFClassesOfRealFonts,
                                            "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSansSignWriting-Regular.ttf"),
                          qmtest::FontFileTestName);
+
+// The import frees the classes its optimizer empties; the mark attachment
+// classes and mark glyph sets must not keep naming them, or the export's
+// copy reads freed classes. QM_GDEF_SCAN=1 runs every installed font.
+TEST(GDEFClasses, TheGDEFListsNameOnlyClassesTheFontHolds) {
+  QStringList fonts{QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansChakma-Regular.ttf")};
+  if (!qEnvironmentVariableIsEmpty("QM_GDEF_SCAN")) fonts = qmtest::InstalledFontFiles();
+  qmtest::TReferenceData data;
+  for (const QString& path : fonts) {
+    if (!QFileInfo::exists(path)) continue;
+    SCOPED_TRACE(path.toStdString());
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    try {
+      importer.ImportFromFile(path);
+    } catch (const Exception&) {
+      continue;
+    }
+    TOpenTypeFeatureSet& set = doc.FeatureSet();
+    for (const TGlyphClassReferenceList* list : {&set.AttachClasses(), &set.FilterClasses()})
+      for (int32_t i = 0; i < list->Count(); ++i)
+        if (list->Items(i) && list->Items(i) != set.GlyphClasses().Class0())
+          EXPECT_TRUE(set.GlyphClasses().Contains(list->Items(i))) << i;
+  }
+}
