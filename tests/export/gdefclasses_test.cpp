@@ -75,7 +75,9 @@ TEST(GDEFClasses, StatedClassesAndUnclassedGlyphsAreKeptOnImport) {
   for (const auto& c : cases) {
     EXPECT_EQ(ClassOf(doc, c.Glyph), c.Class) << c.Glyph;
     const int32_t index = doc.GlyphIndexByName(QString::fromLatin1(c.Glyph));
-    if (index >= 0) EXPECT_EQ(doc.Items(index)->OTTypeUsed(), c.Class) << c.Glyph;
+    if (index >= 0) {
+      EXPECT_EQ(doc.Items(index)->OTTypeUsed(), c.Class) << c.Glyph;
+    }
   }
 
   // The project's FONT block carries them: a saved and reopened project
@@ -174,7 +176,8 @@ TEST(GDEFClasses, TheGDEFListsNameOnlyClassesTheFontHolds) {
     TOpenTypeFeatureSet& set = doc.FeatureSet();
     for (const TGlyphClassReferenceList* list : {&set.AttachClasses(), &set.FilterClasses()})
       for (int32_t i = 0; i < list->Count(); ++i)
-        if (list->Items(i) && list->Items(i) != set.GlyphClasses().Class0())
+        if (list->Items(i) && list->Items(i) != set.GlyphClasses().Class0()) {
           EXPECT_TRUE(set.GlyphClasses().Contains(list->Items(i))) << i;
+        }
   }
 }
