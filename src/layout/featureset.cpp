@@ -321,11 +321,12 @@ void TOpenTypeFeatureSet::CreatePrettyNamesEx(bool aForce, bool aSort) {
 namespace {
 
 // The mark attachment classes and mark glyph sets name classes of the list:
-// a class freed leaves them too, or a copy of the set reads freed memory.
+// a class freed leaves them too, or a copy of the set reads freed memory. The
+// empty class 0 takes its place, so the classes after it keep their numbers.
 void ForgetClass(TOpenTypeFeatureSet& aSet, const TGlyphClass* aClass) {
   for (TGlyphClassReferenceList* list : {&aSet.AttachClasses(), &aSet.FilterClasses()})
     for (int32_t i = list->Count() - 1; i >= 0; --i)
-      if (list->Items(i) == aClass) list->Extract(i);
+      if (list->Items(i) == aClass) list->SetItem(i, aSet.GlyphClasses().Class0());
 }
 
 }  // namespace
