@@ -48,7 +48,7 @@ void TVarExporter::SaveToStreamSTAT(TStream& aStream) {
   WriteUInt16BE(aStream, uint16_t(fFontContainer.StyleAttributes().ElidedFallbackNameID));
   for (int i = 0; i < axisCount; ++i) {
     WriteTag(aStream, axes[i]->AxisTag);
-    WriteUInt16BE(aStream, axes[i]->axisNameID);
+    WriteUInt16BE(aStream, axes[i]->StatNameID());
     WriteUInt16BE(aStream, axes[i]->axisOrdering);
   }
   TMemoryStream data;

@@ -142,6 +142,7 @@ void TOpenTypeImporter::ImportNames() {
         fFontContainer.StyleAttributes().ProcessNaming(language->LanguageID, field->NameID, field->NameString());
       }
     }
+  fFontContainer.VariationAxes().DropSameStatNames();
   fFontContainer.FixFontNames();
 }
 

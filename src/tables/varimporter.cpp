@@ -184,6 +184,9 @@ void TVarImporter::LoadFromStreamSTAT(TStream& aStream) {
         axis->axisUsed = false;
         axis->InitByTag(tag);
         axis->axisNameID = nameID;
+      } else if (nameID != axis->axisNameID) {
+        // fvar and STAT may name the axis apart; the names read later keep both.
+        axis->statAxisNameID = nameID;
       }
       axis->axisOrdering = ordering;
     }

@@ -128,6 +128,8 @@ void TVariationAxis::Assign(const TVariationAxis& aSource) {
   AxisTag = aSource.AxisTag;
   axisNameID = aSource.axisNameID;
   Names.Assign(aSource.Names);
+  statAxisNameID = aSource.statAxisNameID;
+  StatNames.Assign(aSource.StatNames);
   axisOrdering = aSource.axisOrdering;
   axisUsed = aSource.axisUsed;
   minValue = aSource.minValue;
@@ -342,12 +344,28 @@ void TVariationAxis::SetMappingsString(const QString& aValue) {
 
 void TVariationAxis::AddToName(TNameList& aNameTable) {
   axisNameID = aNameTable.ForceNameString(Names, TValidNameIds::vniAll);
+  statAxisNameID = StatNames.Count() > 0 ? aNameTable.ForceNameString(StatNames, TValidNameIds::vniAll) : axisNameID;
 }
 
 bool TVariationAxis::ProcessNaming(int32_t aLanguageID, int32_t aNameID, const QString& aNameString) {
-  if (aNameID != axisNameID) return false;
-  Names.ForceName(aLanguageID, aNameString);
-  return true;
+  bool applied = false;
+  if (aNameID == axisNameID) {
+    Names.ForceName(aLanguageID, aNameString);
+    applied = true;
+  }
+  // The STAT record may name the axis under an ID of its own.
+  if (statAxisNameID != 0 && statAxisNameID != axisNameID && aNameID == statAxisNameID) {
+    StatNames.ForceName(aLanguageID, aNameString);
+    applied = true;
+  }
+  return applied;
+}
+
+void TVariationAxis::DropSameStatNames() {
+  if (StatNames.Count() == 0 || StatNames.Same(Names)) {
+    StatNames.Clear();
+    statAxisNameID = axisNameID;
+  }
 }
 
 void TVariationAxis::SaveToProjectStream(TStream& aStream) const {
@@ -482,6 +500,10 @@ void TVariationAxes::Optimize() {
 
 void TVariationAxes::AddToName(TNameList& aNameTable) {
   for (const auto& axis : fItems) axis->AddToName(aNameTable);
+}
+
+void TVariationAxes::DropSameStatNames() {
+  for (const auto& axis : fItems) axis->DropSameStatNames();
 }
 
 bool TVariationAxes::ProcessNaming(int32_t aLanguageID, int32_t aNameID, const QString& aNameString) {

@@ -104,6 +104,10 @@ class TVariationAxis : public TObjectEx {
   TTag AxisTag;
   uint16_t axisNameID = 0;
   TSingleNameList Names;
+  // The name a font's STAT gives the axis where it differs from the fvar
+  // name (Names); empty when the two agree, so STAT follows Names.
+  uint16_t statAxisNameID = 0;
+  TSingleNameList StatNames;
   uint16_t axisOrdering = 0;
   bool axisUsed = true;
   double minValue = 0;
@@ -154,6 +158,10 @@ class TVariationAxis : public TObjectEx {
 
   void AddToName(TNameList& aNameTable);
   bool ProcessNaming(int32_t aLanguageID, int32_t aNameID, const QString& aNameString);
+  // The name ID of the STAT design axis record, after AddToName.
+  uint16_t StatNameID() const { return StatNames.Count() > 0 ? statAxisNameID : axisNameID; }
+  // Drops STAT names that say what Names says (after the names are read).
+  void DropSameStatNames();
 
   void SaveToProjectStream(TStream& aStream) const;
   void LoadFromProjectStream(TStream& aStream, uint32_t aVersion);
@@ -193,6 +201,7 @@ class TVariationAxes : public TOwnedList<TVariationAxis> {
   void Optimize();
   void AddToName(TNameList& aNameTable);
   bool ProcessNaming(int32_t aLanguageID, int32_t aNameID, const QString& aNameString);
+  void DropSameStatNames();
 
   void ZeroCoordinates(TVarCoordinates& aCoordinates) const;
   void DefaultCoordinates(TVarCoordinates& aCoordinates) const;

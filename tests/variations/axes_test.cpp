@@ -435,6 +435,40 @@ TEST(VariationAxis, NamingTakesItsOwnNameID) {
   EXPECT_EQ(axis.Names.DefaultName(), "Weight");
 }
 
+// A STAT record may name the axis under another ID than fvar's: both names
+// are read and written under their own IDs, while a STAT name that says
+// what the fvar name says is dropped, so STAT follows the fvar name.
+TEST(VariationAxis, StatNameOfItsOwn) {
+  struct Case {
+    const char* StatName;
+    bool Kept;
+  };
+  for (const Case c : {Case{"Weight Class", true}, Case{"Stroke Weight", false}}) {
+    SCOPED_TRACE(c.StatName);
+    TVariationAxis axis;
+    MakeWeight(axis);
+    axis.axisNameID = 258;
+    axis.statAxisNameID = 270;
+    EXPECT_TRUE(axis.ProcessNaming(1033, 258, QStringLiteral("Stroke Weight")));
+    EXPECT_TRUE(axis.ProcessNaming(1033, 270, QString::fromLatin1(c.StatName)));
+    EXPECT_FALSE(axis.ProcessNaming(1033, 271, QStringLiteral("x")));
+    axis.DropSameStatNames();
+    EXPECT_EQ(axis.Names.DefaultName(), "Stroke Weight");
+    EXPECT_EQ(axis.StatNames.Count() > 0, c.Kept);
+
+    TVariationAxis copy;
+    copy.Assign(axis);
+    TNameList names;
+    names.AddPlatform(3, 1);
+    copy.AddToName(names);
+    EXPECT_EQ(copy.axisNameID, 256);
+    EXPECT_EQ(copy.StatNameID(), c.Kept ? 257 : 256);
+    QString written;
+    ASSERT_TRUE(names.GetNamePlatformList(3, 1)->GetNameStringEx(1033, copy.StatNameID(), written));
+    EXPECT_EQ(written, QString::fromLatin1(c.Kept ? c.StatName : "Stroke Weight"));
+  }
+}
+
 TEST(VariationAxes, IndexesSkipAxesNotInUse) {
   TVariationAxes axes;
   AddAxis(axes, "AAAA", 0, 0, 100);
