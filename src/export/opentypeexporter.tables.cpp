@@ -24,7 +24,6 @@
 #include "export/opentypeexporter.h"
 #include "export/otlf.split.h"
 #include "export/truetypetocff.h"
-#include "export/cff2exporter.h"
 #include "export/varexporter.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tablename.h"
@@ -42,6 +41,7 @@
 #include "outline/outlineelements.memberboxes.h"
 #include "outline/outlinemetrics.h"
 #include "tables/tablecff.h"
+#include "tables/tablecff2.h"
 #include "tables/tablecmap.h"
 #include "tables/tablegasp.h"
 #include "tables/tablehead.h"
@@ -355,7 +355,11 @@ void TOpenTypeExporter::PrepareForSave() {
   } else if (isStatic) {
     fFontTables.Add(std::make_unique<TTableCFF>(TTag("CFF ")));
   } else {
-    fFontTables.Add(std::make_unique<TStreamTable>(TTag("CFF2")));
+    // Written from the copy once its outlines are final (BuildGlyphData).
+    auto cff2 = std::make_unique<TTableCFF2>();
+    cff2->SetFontContainer(&copy);
+    cff2->SetDefaultMaster(fMasterDst);
+    fFontTables.Add(std::move(cff2));
   }
   fFontTables.Add(std::make_unique<TTableCmap>());
   fFontTables.Add(std::make_unique<TTableCOLR>());
@@ -642,9 +646,9 @@ void TOpenTypeExporter::BuildGlyphData() {
     fCalculatedProperties.MaxComponentDepth = std::max(fCalculatedProperties.MaxComponentDepth, totals.Depth);
     fCalculatedProperties.MaxComponentElements = std::max(fCalculatedProperties.MaxComponentElements, f.ComponentCount);
   }
-  if (TStreamTable* cff2 = fFontTables.TableAs<TStreamTable>("CFF2")) {
-    TCFF2Exporter writer(copy, *fMasterDst);
-    writer.SaveToStream(cff2->Stream());
+  if (TTableCFF2* cff2 = fFontTables.TableAs<TTableCFF2>("CFF2")) {
+    // Written now: the sfnt is put together while the copy's bracket closes.
+    cff2->Build();
     return;
   }
   if (!IsTrueType()) {

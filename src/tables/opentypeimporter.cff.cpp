@@ -15,6 +15,7 @@
 #include "tables/cff2importer.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
+#include "tables/tablecff2.h"
 #include "tables/tablecmap.h"
 #include "tables/tableotbase.h"
 #include "tables/tablepost.h"
@@ -44,6 +45,7 @@ const TCFFFontEntry& HintingEntry(const TCFFFontEntry& aEntry) {
 }  // namespace
 
 TTableCFF* TOpenTypeImporter::GetFontTableCFF() const { return fFontTables.TableAs<TTableCFF>("CFF "); }
+TTableCFF2* TOpenTypeImporter::GetFontTableCFF2() const { return fFontTables.TableAs<TTableCFF2>("CFF2"); }
 
 void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
   TExceptionHandler::StoreInfo(QStringLiteral("RetrieveOutlines"), QStringLiteral("CFF"));
@@ -94,7 +96,7 @@ void TOpenTypeImporter::RetrieveOutlinesFromCFFTable() {
       throw;
     }
     fFontContainer.EndUpdate(true);
-  } else if (auto* cff2 = dynamic_cast<TTableOTBase*>(GetFontTable(TTag("CFF2"))); cff2 && post) {
+  } else if (TTableCFF2* cff2 = GetFontTableCFF2(); cff2 && post) {
     TMemoryStream stream(cff2->Data().Bytes());
     TCFF2Importer importer(fFontContainer);
     importer.CharStringBudget.OperationLimit = CharStringBudget.OperationLimit;

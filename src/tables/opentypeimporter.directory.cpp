@@ -13,6 +13,7 @@
 #include "fontdata/unitwarningcollector.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecff.h"
+#include "tables/tablecff2.h"
 #include "tables/tablecmap.h"
 #include "tables/tablecolr.h"
 #include "tables/tablecpal.h"
@@ -94,7 +95,7 @@ std::unique_ptr<TFontTable> TOpenTypeImporter::CreateTableObject(const TTag& aTa
   if (IsTag(tag, "COLR")) return std::make_unique<TTableCOLR>(tag);
   if (IsTag(tag, "CPAL")) return std::make_unique<TTableCPAL>(tag);
   if (IsTag(tag, "SVG ")) return std::make_unique<TTableSVG>(tag);
-  if (IsTag(tag, "CFF2")) return std::make_unique<TTableOTBase>(tag);
+  if (IsTag(tag, "CFF2")) return std::make_unique<TTableCFF2>(tag);
   if (IsDroppedTag(tag)) return nullptr;
   return aAllowUnknown ? std::make_unique<TTableUnknown>(tag) : nullptr;
 }

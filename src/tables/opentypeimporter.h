@@ -23,6 +23,7 @@ class TVarInstance;
 class TVariationMetrics;
 class TTableCmap;
 class TTableCFF;
+class TTableCFF2;
 enum class TStemOrientation : uint8_t;
 class TTableGasp;
 class TTableGlyf;
@@ -95,6 +96,7 @@ class TOpenTypeImporter : public TObjectEx {
   TFontTable* GetFontTable(const TTag& aTag) const { return fFontTables.TableByName(aTag); }
   TTableCmap* GetFontTableCmap() const;
   TTableCFF* GetFontTableCFF() const;
+  TTableCFF2* GetFontTableCFF2() const;
   TTableGasp* GetFontTableGasp() const;
   TTableGlyf* GetFontTableGlyf() const;
   TTableHead* FontTableHead() const;

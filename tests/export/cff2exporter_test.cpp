@@ -12,12 +12,14 @@
 #include "export/exporttestsupport.h"
 #include "export/truetypefontlight.h"
 #include "export/varexporter.h"
+#include "fontdata/fontdata.streams.h"
 #include "fontdata/tablename.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.core.h"
 #include "metrics/stems.font.h"
 #include "outline/layertesthelpers.h"
 #include "tables/importtestsupport.h"
+#include "tables/tablecff2.h"
 #include "tables/tableos_2.h"
 #include "variations/variations.instances.h"
 
@@ -444,4 +446,44 @@ TEST_F(CFF2Font, PrivateDictStems) {
   for (const char* line : {"P StdHW StdVW StemSnapH StemSnapV vsindex", "V StdHW [80, 20]", "V StdVW [82.5, 37.5]",
                            "V StemSnapH [[80, 20]]", "V StemSnapV [[82.5, 37.5]]"})
     EXPECT_TRUE(lines.contains(QString::fromLatin1(line))) << line << "\n" << lines.join('\n').toStdString();
+}
+
+// The 'CFF2' table object: a table read from a font writes its bytes back
+// untouched; given the document and its default master it writes what the
+// writer writes, and once built it keeps those bytes after the document
+// changes. Another tag, or only one of the two, is refused.
+TEST_F(CFF2Font, TableObjectWritesThroughTheWriter) {
+  EXPECT_THROW(TTableCFF2(TTag("CFF ")), FontException);
+  TGlyphContainer* a = AddGlyph(QStringLiteral("a"), {kShapeA});
+  TFontMaster* bold = font.FontMasters().AddMaster(TVarTuple{1});
+  TPoints boldA = kShapeA;
+  boldA[3].X = 140;
+  SetLayer(a, bold, {boldA});
+  SetLayer(font.Items(0), bold, {});
+  const QByteArray expected = Write();
+
+  TTableCFF2 read;
+  TMemoryStream source(QByteArray("\x02\x00\x05\x00\x00", 5));
+  read.LoadFromStream(source);
+  TMemoryStream readBack;
+  read.SaveToStream(readBack);
+  EXPECT_EQ(readBack.Bytes(), QByteArray("\x02\x00\x05\x00\x00", 5));
+
+  TTableCFF2 table;
+  EXPECT_TRUE(table.IsEmpty());
+  table.SetFontContainer(&font);
+  EXPECT_FALSE(table.IsEmpty());
+  TMemoryStream refused;
+  EXPECT_THROW(table.SaveToStream(refused), FontException);
+  EXPECT_EQ(refused.Size(), 0);
+  table.SetDefaultMaster(regular);
+  TMemoryStream written;
+  table.SaveToStream(written);
+  EXPECT_EQ(written.Bytes(), expected);
+  table.Build();
+  EXPECT_EQ(table.FontContainer(), nullptr);
+  SetLayer(a, regular, {{{0, 0}, {0, 100}, {100, 100}, {100, 0}}});
+  TMemoryStream kept;
+  table.SaveToStream(kept);
+  EXPECT_EQ(kept.Bytes(), expected);
 }
