@@ -264,7 +264,8 @@ QByteArray TCFF2Exporter::BlendedCharString(TGlyphContainer& aGlyph, int32_t aVs
   // start on-curve; the numbers travel with the points.
   std::vector<std::vector<TBlendPoint>> contours;
   int32_t number = 0;
-  // Components have no place in a charstring; their glyph is drawn decomposed, without variations.
+  // Components have no place in a charstring. The export decomposes them
+  // first; a layer that still holds one is drawn decomposed, without variations.
   for (const TOutlineElement* element : layer->Outline().Elements())
     if (!element->AsPath()) return StaticCharString(aGlyph);
   for (const TOutlineElement* element : layer->Outline().Elements()) {

@@ -694,6 +694,20 @@ void TOpenTypeExporter::PrepareOutlines() {
   step(osSmart, [](TGlyphContainer& aGlyph) {
     if (!aGlyph.HasState(TGlyphContainerState::gsDeletePending)) aGlyph.Layers().DecomposeSmartComponents();
   });
+  if (!isStatic && !IsTrueType()) {
+    // CFF2 charstrings hold no components. Each layer takes its members'
+    // outlines at its own location, with its own offsets, so the decomposed
+    // glyph keeps the variations of its members and of their placement.
+    for (int32_t i = 0; i < copy.Count(); ++i) {
+      TGlyphContainer& glyph = *copy.Items(i);
+      if (glyph.HasState(TGlyphContainerState::gsDeletePending)) continue;
+      TGlyphLayers& layers = glyph.Layers();
+      bool members = false;
+      for (int l = 0; l < layers.Count() && !members; ++l)
+        members = layers.Items(l)->Outline().Elements().OutlineComponents().Count() > 0;
+      if (members) layers.Decompose();
+    }
+  }
   // Which member gives a written composite its metrics is marked in the
   // pass that writes the records (BuildGlyphData).
 }

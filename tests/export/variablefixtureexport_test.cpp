@@ -16,6 +16,12 @@
 #include "export/woffexporter.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "geometry/geometry.composites.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "variations/variations.masters.h"
 #include "layout/tablerwtestsupport.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -90,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(Outlines, VariableFixtureExport, ::testing::Values(fals
 // MVAR and GDEF stores with a region where both axes combine, and gvar deltas
 // with inferred points. Its TrueType and WOFF2 exports pass ots-sanitize and
 // give the fixture's outlines, advances and MVAR values at every master
-// location and at each axis's ends, with the fixture's STAT axes and names.
+// location and at each axis's ends, with the fixture's fvar and STAT axes and
+// names.
 class VariableStatAxesExport : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -125,14 +132,17 @@ TEST_P(VariableStatAxesExport, ReproducesTheFixtureEverywhere) {
       kPython, {qmtest::FixturePath(QStringLiteral("variable/varinstances_oracle.py")), fixture, path});
   ASSERT_EQ(oracle.ExitCode, 0) << oracle.Output.toStdString();
   const QStringList lines = oracle.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-  QStringList stat;
+  QStringList fvar, stat;
   int locations = 0;
   for (const QString& line : lines) {
+    if (line.startsWith(QStringLiteral("FVAR "))) fvar << line.mid(5);
     if (line.startsWith(QStringLiteral("STAT "))) stat << line.mid(5);
     if (line.startsWith(QStringLiteral("LOCATION "))) ++locations;
   }
-  // The STAT-only axis is written with the others, under the font's names.
-  EXPECT_EQ(stat, QStringList({QStringLiteral("wght Weight"), QStringLiteral("opsz Optical size"),
+  // The STAT-only axis is written with the others, and every axis keeps the
+  // names the font gave it, also where fvar and STAT name it apart.
+  EXPECT_EQ(fvar, QStringList({QStringLiteral("wght Stroke Weight"), QStringLiteral("opsz Optical size")}));
+  EXPECT_EQ(stat, QStringList({QStringLiteral("wght Weight Class"), QStringLiteral("opsz Optical size"),
                                QStringLiteral("ital Slope")}));
   EXPECT_GE(locations, 7) << oracle.Output.toStdString();
   EXPECT_EQ(lines.last(), QStringLiteral("OK")) << oracle.Output.toStdString();
@@ -141,4 +151,107 @@ TEST_P(VariableStatAxesExport, ReproducesTheFixtureEverywhere) {
 INSTANTIATE_TEST_SUITE_P(Formats, VariableStatAxesExport, ::testing::Values(false, true),
                          [](const ::testing::TestParamInfo<bool>& aInfo) {
                            return std::string(aInfo.param ? "WOFF2" : "TrueType");
+                         });
+
+// The committed CFF2 fixture draws Aacute as A with acute above it, the
+// accent placed apart in each master (its corner master more than the two
+// axes add up to). Made a composite of A and acute in every master, with
+// that master's offset, and exported as CFF2 (and that as WOFF2), the
+// decomposed Aacute still varies as the fixture's: at every master location
+// and at each axis's ends fontTools draws both fonts alike, and both pass
+// ots-sanitize.
+class VariableCompositeCFF2Export : public ::testing::TestWithParam<bool> {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
+    AppSettings().FontExportForceNotdef = true;
+    data = std::make_unique<TdmGlobalNon>();
+    data->InitFontData();
+  }
+
+  static const TContour& FirstContour(const TOutlineBase& aOutline, bool aLast) {
+    const TOutlinePath* found = nullptr;
+    for (const TOutlineElement* element : aOutline.Elements())
+      if (const TOutlinePath* path = element->AsPath(); path && (aLast || !found)) found = path;
+    if (!found) throw Exception(QStringLiteral("no contour"));
+    return found->Contour();
+  }
+
+  // Every master layer of the glyph becomes A and acute, acute moved to
+  // where that master drew it.
+  static void Recompose(TFontContainer& aDoc, TGlyphContainer& aGlyph, TGlyphContainer& aBase,
+                        TGlyphContainer& aAccent) {
+    aDoc.BeginUpdate();
+    for (int m = 0; m < aDoc.FontMasters().Count(); ++m) {
+      TFontMaster* master = aDoc.FontMasters()[m];
+      TGlyphLayerMaster* layer = aGlyph.Layers().FindByMaster(master);
+      TGlyphLayerMaster* accent = aAccent.Layers().FindByMaster(master);
+      ASSERT_TRUE(layer && accent) << m;
+      const TCoordinatePoint placed = (*FirstContour(layer->Outline(), true).begin())->Coordinate;
+      const TCoordinatePoint own = (*FirstContour(accent->Outline(), false).begin())->Coordinate;
+      layer->Outline().Elements().Clear();
+      ASSERT_TRUE(layer->Outline().AddGlyphMember(&aBase));
+      ASSERT_TRUE(layer->Outline().AddGlyphMember(&aAccent));
+      const TOutlineComponents& members = layer->Outline().Elements().OutlineComponents();
+      ASSERT_EQ(members.Count(), 2);
+      for (int c = 0; c < 2; ++c) members[c]->SetPlacement(TMemberPlacement::mpManual);
+      members[1]->offsetX = placed.X - own.X;
+      members[1]->offsetY = placed.Y - own.Y;
+    }
+    aDoc.EndUpdate();
+  }
+
+  std::unique_ptr<TdmGlobalNon> data;
+};
+
+TEST_P(VariableCompositeCFF2Export, DecomposedMembersKeepTheirVariations) {
+  const bool asWoff2 = GetParam();
+  const QString fixture = qmtest::FixturePath(QStringLiteral("variable/cff2composite.otf"));
+  ASSERT_TRUE(QFileInfo::exists(fixture)) << fixture.toStdString();
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, fixture);
+  ASSERT_TRUE(doc.IsVariable());
+  ASSERT_EQ(doc.FontMasters().Count(), 4);
+  TGlyphContainer *composite = nullptr, *base = nullptr, *accent = nullptr;
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("Aacute"), composite));
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("A"), base));
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("acute"), accent));
+  Recompose(doc, *composite, *base, *accent);
+  ASSERT_EQ(composite->Layers().DefaultMaster()->Outline().Elements().OutlineComponents().Count(), 2);
+
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  options.ExportAsCFF = true;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  QByteArray font = qmtest::ExportToBytes(doc, options);
+  ASSERT_FALSE(font.isEmpty());
+  // The document keeps its composite; only the export's copy is decomposed.
+  EXPECT_EQ(composite->Layers().DefaultMaster()->Outline().Elements().OutlineComponents().Count(), 2);
+  if (asWoff2) {
+    TWOFFExporter web;
+    TMemoryStream stream(font);
+    web.LoadTTFFromStream(stream);
+    font = web.SaveWOFF2();
+  }
+  const QString path = tablerwtest::SaveFile(
+      qmtest::TestOutputPath(asWoff2 ? QStringLiteral("cff2composite_export.woff2")
+                                     : QStringLiteral("cff2composite_export.otf")),
+      font);
+  ASSERT_FALSE(path.isEmpty());
+  const tablerwtest::TToolRun ots = tablerwtest::RunTool(kOts, {path});
+  EXPECT_EQ(ots.ExitCode, 0) << ots.Output.toStdString();
+  const tablerwtest::TToolRun oracle = tablerwtest::RunTool(
+      kPython, {qmtest::FixturePath(QStringLiteral("variable/varinstances_oracle.py")), fixture, path});
+  ASSERT_EQ(oracle.ExitCode, 0) << oracle.Output.toStdString();
+  const QStringList lines = oracle.Output.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  int locations = 0;
+  for (const QString& line : lines) locations += line.startsWith(QStringLiteral("LOCATION ")) ? 1 : 0;
+  // Three masters besides the default, and the axes' other ends.
+  EXPECT_GE(locations, 5) << oracle.Output.toStdString();
+  EXPECT_EQ(lines.last(), QStringLiteral("OK")) << oracle.Output.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, VariableCompositeCFF2Export, ::testing::Values(false, true),
+                         [](const ::testing::TestParamInfo<bool>& aInfo) {
+                           return std::string(aInfo.param ? "WOFF2" : "CFF2");
                          });
