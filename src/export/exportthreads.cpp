@@ -24,7 +24,7 @@ TAbstractFontExportThread::~TAbstractFontExportThread() { TerminateAndWait(); }
 
 QString TAbstractFontExportThread::HinterFailMsg() const {
   return QStringLiteral("(%1) %2")
-      .arg(QString::number(fExporter->HintExitCode(), 16).toLower().rightJustified(8, QLatin1Char('0')),
+      .arg(QString::number(fExporter->HintExitCode(), 16).toUpper().rightJustified(8, QLatin1Char('0')),
            fExporter->HintErrorMsg());
 }
 

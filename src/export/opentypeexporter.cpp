@@ -391,9 +391,16 @@ bool TOpenTypeExporter::CheckExistingFile(QString& aPath) {
 
 void TOpenTypeExporter::ExportFontFile(const QString& aPath) {
   if (fOptions.FontDestination != TFontDestination::fdWeb) {
+    // The font is built (and hinted) before an existing file is moved
+    // aside, so an abort or a failure leaves that file where it was.
     QString path = aPath;
-    if (!CheckExistingFile(path)) return;
-    SaveFontFile(path);
+    const bool skip = fOptions.ExistingFiles == TExistingFileAction::efaSkip;
+    if (skip && !CheckExistingFile(path)) return;
+    const QByteArray data = BuildFontFile();
+    CheckAbort();
+    if (!skip && !CheckExistingFile(path)) return;
+    WriteFileSafely(path, data);
+    DoProgress(QStringLiteral("Finalizing..."), 100);
     return;
   }
   // Web: the sfnt is made in memory (hinted through temporary files when
@@ -458,11 +465,6 @@ QByteArray TOpenTypeExporter::BuildFontFile() {
     }
   }
   return result;
-}
-
-void TOpenTypeExporter::SaveFontFile(const QString& aPath) {
-  WriteFileSafely(aPath, BuildFontFile());
-  DoProgress(QStringLiteral("Finalizing..."), 100);
 }
 
 bool TOpenTypeExporter::AddHinting(const QString& aInput, const QString& aOutput) {

@@ -111,7 +111,6 @@ class TOpenTypeExporter : public TObjectEx {
   void NormalizeExportVar();
   QString ExportFileName(const QString& aFolder);
   void ExportFontFile(const QString& aPath);
-  void SaveFontFile(const QString& aPath);
   // The finished sfnt of the prepared copy, hinted when asked.
   QByteArray BuildFontFile();
   void WriteFileSafely(const QString& aPath, const QByteArray& aData);

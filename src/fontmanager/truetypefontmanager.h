@@ -43,6 +43,15 @@ class TGlyphLayerNew;
 class TQuillmarkProject;
 class TSelectedGlyphList;
 class TTrueTypeFontManager;
+class TStream;
+class TAbstractFontExportThread;
+class IFontManagerDialogs;
+
+// What LoadFontFromFile tells a path to be.
+enum class TFontSourceKind : uint8_t {
+  fskMissing, fskOtherFolder, fskProject, fskGlyphs, fskGlyphsPackage, fskUfo, fskDesignspace, fskBackup,
+  fskWebFont, fskFont
+};
 
 using TUpdateFileNameEvent = std::function<void(TTrueTypeFontManager* aSender, const QString& aFileName)>;
 // The clock that stamps a glyph's last change (days since 1899-12-30).
@@ -141,7 +150,66 @@ class TTrueTypeFontManager : public TObjectEx {
   void PerformRedo(int32_t aCount = 1);
   void PerformRepeat() {}
 
+  // ---- opening (truetypefontmanager.open.cpp). Each load answers how it
+  // ended; one that did not succeed leaves the document empty.
+  // The kind of aPath; a ".plist" inside a source folder becomes the folder.
+  static TFontSourceKind DetectSourceKind(QString& aPath);
+  // LoadFontFromFile with its exceptions turned into an error status.
+  TActionStatus LoadFontFromFileEx(const QString& aFileName);
+  TActionStatus LoadFontFromFile(const QString& aFileName);
+  TActionStatus LoadFontFromCollection(const QString& aFileName, int32_t aIndex);
+  // The collection header at the stream's position, then font aIndex.
+  TActionStatus LoadFontFromCollectionStream(TStream& aStream, int32_t aIndex);
+  // The sfnt at the stream's position, behind the progress dialog.
+  TActionStatus LoadFontFromStreamEx(TStream& aStream);
+  // A built-in template for a new project, read here; raises on errors.
+  void LoadFontFromStream(TStream& aStream, TBezierCurve aConvertTo, bool aIncludeOutlines);
+  TActionStatus LoadFontFromProject();
+  TActionStatus ImportFontFromUfo(const QString& aFilename);
+  TActionStatus ImportFontFromDesignSpace(const QString& aFilename);
+  TActionStatus ImportFontFromGlyphs(const QString& aFilename);
+  TActionStatus ImportFontFromGlyphsPackage(const QString& aFilename);
+  TActionStatus ImportFontFromGlyphsGeneric(const QString& aCaption, bool aPackage, const QString& aSource);
+  TActionStatus ImportFontFromWoff(const QString& aFilename);
+  void InitializeNewProjectProperties(const QString& aDefaultName, TFontSubfamilyStyle aFontSubfamily);
+  // A cubic font of 1000 units per em with standard metrics.
+  void ForceFont(TBezierCurve aConvertTo);
+  void InitAutoMetricsOption();
+  void SetAllBezierCurves(TBezierCurve aBezierCurve);
+  void BeginUpdate();
+  void EndUpdate();
+
+  // ---- saving, exporting, testing (truetypefontmanager.save.cpp). True
+  // exactly when the run succeeded.
+  bool SaveFontToProject(bool aCreateBackup);
+  bool SaveFontToUFO(const QString& aFolder);
+  bool SaveFontToDesignspace(const QString& aFolder);
+  bool SaveFontToGlyphs(const QString& aFileName);
+  bool ExportFontDesktop();
+  bool ExportFontWoff();
+  // The desktop font under a family of its own, registered for this
+  // process while the test window is open. The status of the export.
+  TActionStatus TestFontDesktop();
+  // The web fonts and their test page in the browser.
+  TActionStatus TestFontWOFF();
+  void InstallFont();
+  void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aColorWarning);
+  // The last desktop test: its file and family (kept for the caller to
+  // check; the file is gone once TestFontDesktop returns).
+  const QString& LastTestFontFile() const { return fLastTestFontFile; }
+  const QString& LastTestFontName() const { return fLastTestFontName; }
+  // The page of the last web test.
+  const QString& LastTestPage() const { return fLastTestPage; }
+  // Whether the last export that succeeded asked for autohinting and did
+  // not get it (CheckStatus has shown it).
+  bool LastExportHintingFailed() const { return fLastExportHintingFailed; }
+
  private:
+  void ClearDocument();
+  // The typed dialog requests of the UI service, when it has them.
+  IFontManagerDialogs* Dialogs() const;
+  // The hinter, and the failure check after a successful run.
+  TActionStatus RunExport(TAbstractFontExportThread& aThread, const QString& aCaption);
   class TGuardedUI;
 
   void ProjectNameChanged(const QString& aFileName);
@@ -174,6 +242,10 @@ class TTrueTypeFontManager : public TObjectEx {
   std::unique_ptr<TGuardedUI> fGuardedUI;
   TDateTimeClock fClock;
   TActionFactory fActionFactory;
+  QString fLastTestFontFile;
+  QString fLastTestFontName;
+  QString fLastTestPage;
+  bool fLastExportHintingFailed = false;
 };
 
 }  // namespace qm

@@ -1,0 +1,33 @@
+#include "dialogs/fontdialogs.requests.h"
+
+#include <QApplication>
+
+#include "dialogs/fontinstallwizardfrm.h"
+#include "dialogs/fontregistration.h"
+#include "dialogs/fonttestfrm.h"
+
+namespace qm {
+
+bool TFontDialogsRequests::RegisterTemporaryFont(const QString& aFileName, bool aAdd) {
+  return qm::RegisterTemporaryFont(aFileName, aAdd);
+}
+
+void TFontDialogsRequests::ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) {
+  TFontTestForm form(QApplication::activeWindow());
+  form.setWindowTitle(aCaption);
+  form.TheFontName = aFontName;
+  form.ShowColorWarning = aShowColorWarning;
+  form.Initialize();
+  RunTestForm(form);
+  form.Finalize();
+}
+
+void TFontDialogsRequests::RunTestForm(TFontTestForm& aForm) { aForm.exec(); }
+
+void TFontDialogsRequests::InstallFont(TQuillmarkProject& aProject, IUIService& aUI) {
+  TFontInstallWizardForm wizard(QApplication::activeWindow(), aProject, aUI);
+  wizard.Initialize();
+  wizard.exec();
+}
+
+}  // namespace qm

@@ -1,0 +1,21 @@
+#pragma once
+// The font manager's dialog requests answered by the dialogs of this
+// folder: the window's UI service derives from it beside IUIService.
+#include "fontmanager/truetypefontmanager.requests.h"
+
+namespace qm {
+
+class TFontTestForm;
+
+class TFontDialogsRequests : public IFontManagerDialogs {
+ public:
+  bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;
+  void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) override;
+  void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
+
+ protected:
+  // Shows the prepared window modally (tests replace it).
+  virtual void RunTestForm(TFontTestForm& aForm);
+};
+
+}  // namespace qm

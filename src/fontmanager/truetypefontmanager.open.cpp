@@ -1,0 +1,450 @@
+// Opening: the kind of a path is told from its existence, content and
+// extension, the matching reader runs behind the progress dialog, and the
+// export defaults that follow from what was read go to the export settings.
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <new>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/ravl.system.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "tables/opentypeimporter.h"
+#include "tables/woffimporter.h"
+#include "variations/variations.instances.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+const QString kTTF = QStringLiteral("options.ttf");
+const QString kWOFF = QStringLiteral("options.woff");
+
+void WriteBoth(TMemIniFileEx& aSettings, const QString& aKey, int32_t aValue) {
+  aSettings.WriteInteger(kTTF, aKey, aValue);
+  aSettings.WriteInteger(kWOFF, aKey, aValue);
+}
+
+bool HasExtension(const QString& aPath, const char* aExtension) {
+  return aPath.endsWith(QString::fromLatin1(aExtension), Qt::CaseInsensitive);
+}
+
+QString Expanded(const QString& aFileName) { return QFileInfo(aFileName).absoluteFilePath(); }
+
+// The readers of these sources come with their own subsystems.
+TActionStatus NotYetReadable(const QString& aKind, const QString& aPath) {
+  TActionStatus status;
+  status.Error(QStringLiteral("%1 cannot be opened yet: reading %2 sources is not available.")
+                   .arg(QDir::toNativeSeparators(aPath), aKind));
+  return status;
+}
+
+// Every member follows its base glyph, which is scaled by the same matrix.
+class TScaledBases : public TBaseTransformLookup {
+ public:
+  explicit TScaledBases(const TCM& aMatrix) : fMatrix(aMatrix) {}
+  bool Lookup(const TCompositeMember&, TCM& aBaseMatrix) const override {
+    aBaseMatrix = fMatrix;
+    return true;
+  }
+
+ private:
+  TCM fMatrix;
+};
+
+}  // namespace
+
+TFontSourceKind TTrueTypeFontManager::DetectSourceKind(QString& aPath) {
+  const QFileInfo info(aPath);
+  if (info.isFile()) {
+    if (HasExtension(aPath, ".qmp") || HasExtension(aPath, ".bck")) return TFontSourceKind::fskProject;
+    if (HasExtension(aPath, ".glyphs")) return TFontSourceKind::fskGlyphs;
+    if (HasExtension(aPath, ".plist")) {
+      aPath = info.absolutePath();
+      return HasExtension(aPath, ".glyphspackage") ? TFontSourceKind::fskGlyphsPackage : TFontSourceKind::fskUfo;
+    }
+    if (HasExtension(aPath, ".designspace")) return TFontSourceKind::fskDesignspace;
+    if (HasExtension(aPath, ".bak")) return TFontSourceKind::fskBackup;
+    if (info.size() >= 100) {
+      QFile file(aPath);
+      if (file.open(QIODevice::ReadOnly)) {
+        const QByteArray tag = file.read(4);
+        if (tag == "wOFF" || tag == "wOF2") return TFontSourceKind::fskWebFont;
+      }
+    }
+    return TFontSourceKind::fskFont;
+  }
+  if (info.isDir()) {
+    const QDir dir(aPath);
+    if (HasExtension(aPath, ".ufo") && dir.exists(QStringLiteral("metainfo.plist"))) return TFontSourceKind::fskUfo;
+    if (HasExtension(aPath, ".glyphspackage") && dir.exists(QStringLiteral("fontinfo.plist")))
+      return TFontSourceKind::fskGlyphsPackage;
+    return TFontSourceKind::fskOtherFolder;
+  }
+  return TFontSourceKind::fskMissing;
+}
+
+TActionStatus TTrueTypeFontManager::LoadFontFromFileEx(const QString& aFileName) {
+  TActionStatus status;
+  try {
+    status = LoadFontFromFile(aFileName);
+  } catch (const FontExceptionComplete& e) {
+    status.Error(e.Message());
+  } catch (const FontException& e) {
+    status.Error(QStringLiteral("Cannot open file %1. %2").arg(Expanded(aFileName), e.Message()));
+  } catch (const std::bad_alloc&) {
+    status.Error(QStringLiteral("Cannot open file %1. The system is out of memory. Close some applications and try "
+                                "again.")
+                     .arg(Expanded(aFileName)));
+  } catch (const EStreamError&) {
+    status.Error(QStringLiteral("Cannot read font data from file %1.").arg(Expanded(aFileName)));
+  } catch (const std::exception&) {
+    status.Error(QStringLiteral("%1 cannot be identified as a font file.").arg(Expanded(aFileName)));
+  }
+  // A load that did not succeed leaves nothing of what its reader had filled.
+  if (!status.IsSuccess()) ClearDocument();
+  return status;
+}
+
+void TTrueTypeFontManager::ClearDocument() {
+  fFontContainer->BeginUpdate();
+  fFontContainer->ClearAll();
+  fFontContainer->EndUpdate(true);
+}
+
+TActionStatus TTrueTypeFontManager::LoadFontFromFile(const QString& aFileName) {
+  TExceptionHandler::StoreInfo(QStringLiteral("FileOpen.Font"), aFileName);
+  TExceptionHandler::StoreTrail(QStringLiteral("File.open"), QFileInfo(aFileName).fileName(), QStringLiteral("font"));
+  TActionStatus status;
+  QString path = aFileName;
+  const TFontSourceKind kind = DetectSourceKind(path);
+  fProject->SetState(TQMProjectState::psProjectFromFont);
+  fProject->SetFileName(path);
+  switch (kind) {
+    case TFontSourceKind::fskMissing:
+      status.Error(QStringLiteral("File not found: %1").arg(aFileName));
+      break;
+    case TFontSourceKind::fskOtherFolder:
+      status.Error(QStringLiteral("%1 cannot be identified as a font folder.").arg(aFileName));
+      break;
+    case TFontSourceKind::fskProject:
+      status = LoadFontFromProject();
+      break;
+    case TFontSourceKind::fskGlyphs:
+      status = ImportFontFromGlyphs(path);
+      break;
+    case TFontSourceKind::fskGlyphsPackage:
+      status = ImportFontFromGlyphsPackage(path);
+      break;
+    case TFontSourceKind::fskUfo:
+      status = ImportFontFromUfo(path);
+      break;
+    case TFontSourceKind::fskDesignspace:
+      status = ImportFontFromDesignSpace(path);
+      break;
+    case TFontSourceKind::fskWebFont:
+      status = ImportFontFromWoff(path);
+      break;
+    case TFontSourceKind::fskBackup:
+    case TFontSourceKind::fskFont: {
+      TMemoryStream stream;
+      stream.LoadFromFile(path);
+      if (kind == TFontSourceKind::fskBackup) {
+        // The offset of the font inside the backup, checked against the file
+        // before anything is read there.
+        stream.SetPosition(4);
+        const int32_t offset = ReadInt32(stream);
+        if (offset < 0 || int64_t(offset) + 12 > stream.Size())
+          throw EReadError(QStringLiteral("Backup font offset %1 lies outside the file").arg(offset));
+        stream.SetPosition(offset);
+      }
+      status = LoadFontFromStreamEx(stream);
+      break;
+    }
+  }
+  if (!status.IsSuccess()) return status;
+  if (fFontContainer->FontMasters().Count() == 0)
+    throw FontExceptionComplete(QStringLiteral("%1 has no masters.").arg(aFileName));
+  if (!fFontContainer->FontMasters().DefaultMaster())
+    throw FontExceptionComplete(QStringLiteral("%1 has no default master.").arg(aFileName));
+  fProject->ClearDirtyAfterLoad();
+  SetFilename(path);
+  return status;
+}
+
+TActionStatus TTrueTypeFontManager::LoadFontFromCollectionStream(TStream& aStream, int32_t aIndex) {
+  TActionStatus status;
+  uint8_t tag[4];
+  aStream.ReadBuffer(tag, 4);
+  if (QByteArray(reinterpret_cast<const char*>(tag), 4) != "ttcf") return status;
+  const uint32_t version = ReadUInt32BE(aStream);
+  if (version != 0x00010000u && version != 0x00020000u) return status;
+  const uint32_t count = ReadUInt32BE(aStream);
+  if (count == 0) return status;
+  if (aIndex < 0 || uint32_t(aIndex) >= count) {
+    status.Error(QStringLiteral("Font collection index out of bounds %1").arg(aIndex));
+    return status;
+  }
+  fFontIndex = aIndex;
+  aStream.SetPosition(aStream.Position() + 4 * int64_t(aIndex));
+  const uint32_t offset = ReadUInt32BE(aStream);
+  if (int64_t(offset) + 12 > aStream.Size())
+    throw EReadError(QStringLiteral("Collection font %1 starts outside the file").arg(aIndex));
+  aStream.SetPosition(offset);
+  return LoadFontFromStreamEx(aStream);
+}
+
+TActionStatus TTrueTypeFontManager::LoadFontFromCollection(const QString& aFileName, int32_t aIndex) {
+  TActionStatus status;
+  try {
+    TMemoryStream stream;
+    stream.LoadFromFile(aFileName);
+    status = LoadFontFromCollectionStream(stream, aIndex);
+    if (status.fResult == TActionResult::arInit)
+      status.Error(QStringLiteral("Failed to load font %1 from collection %2.").arg(aIndex).arg(Expanded(aFileName)));
+    if (status.IsSuccess()) {
+      fProject->SetState(TQMProjectState::psProjectFromFont);
+      fProject->SetFileName(aFileName);
+    }
+  } catch (const std::exception&) {
+    status.Error(QStringLiteral("%1 cannot be identified as a font collection file.").arg(Expanded(aFileName)));
+  }
+  if (!status.IsSuccess()) ClearDocument();
+  return status;
+}
+
+TActionStatus TTrueTypeFontManager::LoadFontFromStreamEx(TStream& aStream) {
+  const TFixGlyphNames mode =
+      AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
+  TFontLoadThread thread(aStream, *fFontContainer, mode);
+  TActionStatus status = UI().RunWithProgress(thread, QStringLiteral("Loading font"));
+  if (status.IsSuccess()) {
+    TOpenTypeImporter& importer = thread.OpenTypeImporter();
+    TMemIniFileEx& settings = fProject->ExportSettings();
+    settings.BeginUpdate();
+    WriteBoth(settings, QStringLiteral("contours"), 0);
+    if (!importer.HasPostscriptNames()) settings.WriteInteger(kTTF, QStringLiteral("psnames"), 0);
+    if (importer.LegacyKern()) settings.WriteInteger(kTTF, QStringLiteral("kerning"), 1);
+    if (importer.FontWasCFF()) WriteBoth(settings, QStringLiteral("outlinefmt"), 1);
+    if (importer.FontTableCOLR())
+      WriteBoth(settings, QStringLiteral("color"), 1);
+    else if (importer.FontTableSVG())
+      WriteBoth(settings, QStringLiteral("color"), importer.FontTableCPAL() ? 3 : 2);
+    settings.EndUpdateNoNotify();
+  }
+  fProject->ClearDirtyAfterLoad();
+  return status;
+}
+
+void TTrueTypeFontManager::LoadFontFromStream(TStream& aStream, TBezierCurve aConvertTo, bool aIncludeOutlines) {
+  fFontContainer->BeginUpdate();
+  try {
+    {
+      TOpenTypeImporter importer(*fFontContainer);
+      importer.FixGlyphNames = TFixGlyphNames::fgnAlways;
+      importer.ImportFromStream(aStream, TImportContext::Normal);
+    }
+    if (!aIncludeOutlines) fFontContainer->RemoveAllGlyphOutlines();
+    if (aConvertTo == TBezierCurve::bcCubicCFF) {
+      ForceFont(aConvertTo);
+    } else {
+      TMemIniFileEx& settings = fProject->ExportSettings();
+      WriteBoth(settings, QStringLiteral("hinting"), 1);
+    }
+  } catch (...) {
+    fFontContainer->EndUpdate(true);
+    throw;
+  }
+  fFontContainer->EndUpdate(true);
+  fProject->ClearDirtyAfterLoad();
+}
+
+TActionStatus TTrueTypeFontManager::LoadFontFromProject() {
+  TProjectLoadThread thread(*fProject);
+  return UI().RunWithProgress(thread, QStringLiteral("Loading font project"));
+}
+
+TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) {
+  return NotYetReadable(QStringLiteral("UFO"), aFilename);
+}
+
+TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFilename) {
+  return NotYetReadable(QStringLiteral("designspace"), aFilename);
+}
+
+TActionStatus TTrueTypeFontManager::ImportFontFromGlyphs(const QString& aFilename) {
+  return ImportFontFromGlyphsGeneric(QStringLiteral("Importing glyphs file"), false, aFilename);
+}
+
+TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsPackage(const QString& aFilename) {
+  return ImportFontFromGlyphsGeneric(QStringLiteral("Importing glyphs package"), true, aFilename);
+}
+
+TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsGeneric(const QString&, bool aPackage,
+                                                                const QString& aSource) {
+  return NotYetReadable(aPackage ? QStringLiteral(".glyphspackage") : QStringLiteral(".glyphs"), aSource);
+}
+
+TActionStatus TTrueTypeFontManager::ImportFontFromWoff(const QString& aFilename) {
+  TMemoryStream stream;
+  try {
+    TWOFFImporter woff;
+    woff.LoadWOFFFromFile(aFilename);
+    woff.SaveTTFToStream(stream);
+  } catch (const EWOFFException& e) {
+    throw FontException(e.Message());
+  }
+  stream.SetPosition(0);
+  return LoadFontFromStreamEx(stream);
+}
+
+void TTrueTypeFontManager::InitAutoMetricsOption() {
+  TFontMaster* master = fFontContainer->FontMasters().DefaultMaster();
+  if (!master) return;
+  TMemIniFileEx& settings = fProject->ExportSettings();
+  settings.BeginUpdate();
+  if (master->Metrics().SubscriptXSize == 0 && master->Metrics().SuperscriptXSize == 0)
+    settings.WriteBool(QStringLiteral("options"), QStringLiteral("autometrics"), true);
+  settings.EndUpdateNoNotify();
+}
+
+void TTrueTypeFontManager::BeginUpdate() { fFontContainer->BeginUpdate(); }
+
+void TTrueTypeFontManager::EndUpdate() { fFontContainer->EndUpdate(true); }
+
+void TTrueTypeFontManager::SetAllBezierCurves(TBezierCurve aBezierCurve) {
+  BeginUpdate();
+  try {
+    for (int i = 0; i < fFontContainer->Count(); ++i)
+      fFontContainer->Items(i)->SetAllBezierCurves(aBezierCurve, 0.5, true);
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+}
+
+void TTrueTypeFontManager::ForceFont(TBezierCurve) {
+  TGlobalMetrics& metrics = fFontContainer->GlobalMetrics();
+  const double upm = metrics.fUnitsPerEm > 0 ? metrics.fUnitsPerEm : 1000;
+  metrics.fUnitsPerEm = 1000;
+  const double scale = 1000.0 / upm;
+  SetAllBezierCurves(TBezierCurve::bcCubicCFF);
+  // Every glyph is scaled about the origin; members follow their bases,
+  // which are scaled alike, so only their offsets scale.
+  TCM matrix = MatrixIdentity();
+  MatrixScaleUniform(matrix, scale);
+  const TScaledBases bases(matrix);
+  BeginUpdate();
+  try {
+    for (int i = 0; i < fFontContainer->Count(); ++i)
+      for (const auto& item : fFontContainer->Items(i)->Layers()) {
+        TGlyphLayerNew* layer = item.get();
+        layer->Outline().TransMatrixFollowing(matrix, &bases);
+        TOutlineMetrics& m = layer->Metrics();
+        m.InitAW(std::nearbyint(m.ValueAW() * scale));
+        m.InitAH(std::nearbyint(m.ValueAH() * scale));
+      }
+  } catch (...) {
+    EndUpdate();
+    throw;
+  }
+  EndUpdate();
+  if (TFontMaster* master = fFontContainer->FontMasters().DefaultMaster()) {
+    TVariationMetrics& v = master->Metrics();
+    v.TypoAscender = 750;
+    v.TypoDescender = -250;
+    v.TypoLineGap = 0;
+    v.xHeight = 450;
+    v.CapHeight = 680;
+    v.WinAscent = 800;
+    v.WinDescent = -200;
+    v.StrikeoutPosition = 250;
+    v.StrikeoutSize = 50;
+    v.UnderlineThickness = 50;
+    v.SubscriptXSize = 700;
+    v.SubscriptYSize = 650;
+    v.SubscriptXOffset = 0;
+    v.SubscriptYOffset = 140;
+    v.SuperscriptXSize = 700;
+    v.SuperscriptYSize = 650;
+    v.SuperscriptXOffset = 100;
+    v.SuperscriptYOffset = 350;
+    v.UnderlinePosition = -75;
+    master->MetricsEx().Ascender = 750;
+    master->MetricsEx().Descender = -250;
+    master->MetricsEx().LineGap = 0;
+  }
+  WriteBoth(fProject->ExportSettings(), QStringLiteral("outlinefmt"), 1);
+}
+
+void TTrueTypeFontManager::InitializeNewProjectProperties(const QString& aDefaultName,
+                                                          TFontSubfamilyStyle aFontSubfamily) {
+  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime epoch(QDate(1904, 1, 1), QTime(0, 0), Qt::UTC);
+  const int64_t stamp = std::llround(double(epoch.msecsTo(now.toUTC())) / 1000.0);
+  const QString year = QString::number(now.date().year());
+  TGlobalMetrics& metrics = fFontContainer->GlobalMetrics();
+  metrics.fFontName.SetDefaultName(aDefaultName);
+  QString base = aDefaultName;
+  switch (aFontSubfamily) {
+    case TFontSubfamilyStyle::fsfsItalic:
+      base += QStringLiteral(" Italic");
+      break;
+    case TFontSubfamilyStyle::fsfsBold:
+      base += QStringLiteral(" Bold");
+      break;
+    case TFontSubfamilyStyle::fsfsBoldItalic:
+      base += QStringLiteral(" Bold Italic");
+      break;
+    default:
+      break;
+  }
+  SetFilename(base + QStringLiteral(".ttf"));
+  fProject->SetFileName(base + QStringLiteral(".qmp"));
+  metrics.fCreated = stamp;
+  metrics.fModified = stamp;
+  metrics.fFontRevision = TFixedRec::FromValue(65536);
+  static const int32_t kEmbedding[] = {0, 8, 4, 2};
+  const int32_t item = AppSettings().DefaultPersFontEmbeddingItemIndex;
+  metrics.fFontEmbedding = item >= 0 && item < 4 ? kEmbedding[item] : 0;
+  TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+  instance.StyleName.ClearNonDefault();
+  instance.NameFullFontName.SetDefaultName(QString());
+  instance.NameVersion.SetDefaultName(QString());
+  instance.NameUniqueFontID.SetDefaultName(QString());
+  instance.NamePostScript.SetDefaultName(QString());
+  auto fill = [&](bool aIncluded, const QString& aTemplate, TSingleNameList& aName) {
+    if (!aIncluded) return;
+    QString text = aTemplate;
+    text.replace(QStringLiteral("<font family>"), aDefaultName, Qt::CaseInsensitive);
+    text.replace(QStringLiteral("<year>"), year, Qt::CaseInsensitive);
+    aName.SetDefaultName(text);
+  };
+  const TAppSettings& s = AppSettings();
+  fill(s.DefaultNamingCopyrightIncluded, s.DefaultNamingCopyrightText, metrics.fNameCopyright);
+  fill(s.DefaultNamingTrademarkIncluded, s.DefaultNamingTrademarkText, metrics.fNameTrademark);
+  fill(s.DefaultNamingFontDesignerIncluded, s.DefaultNamingFontDesignerText, metrics.fNameDesigner);
+  fill(s.DefaultNamingFontDesignerLinkIncluded, s.DefaultNamingFontDesignerLinkText, metrics.fNameDesignerURL);
+  fill(s.DefaultNamingLicenseAgreementIncluded, s.DefaultNamingLicenseAgreementText, metrics.fNameLicense);
+  fill(s.DefaultNamingLicenseAgreementLinkIncluded, s.DefaultNamingLicenseAgreementLinkText,
+       metrics.fNameLicenseURL);
+  metrics.fNameDescription.SetDefaultName(QStringLiteral("This font was created using ") +
+                                          TSystemUtils::AppNameVersion() + QStringLiteral(", the type editor."));
+}
+
+}  // namespace qm

@@ -1,0 +1,26 @@
+#pragma once
+// The dialogs the font manager opens that name model types: the font test
+// window, the install wizard and the temporary registration of a test font.
+// The window's UI service implements this beside IUIService; the manager
+// finds it on the service it was given (a service without it answers as a
+// silent one: nothing registered, nothing shown).
+#include <QString>
+
+namespace qm {
+
+class TQuillmarkProject;
+class IUIService;
+
+class IFontManagerDialogs {
+ public:
+  virtual ~IFontManagerDialogs() = default;
+  // Makes the font file usable by this process (true) or withdraws it;
+  // true when that was done.
+  virtual bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) = 0;
+  // The font test window, modal, showing the family aFontName.
+  virtual void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) = 0;
+  // The installation wizard for the project, modal; it does the installing.
+  virtual void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,238 @@
+// Saving, exporting and trying the font: every writer runs behind the
+// progress dialog, every export the manager starts gets the autohinter, and
+// a test leaves no font file behind.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <memory>
+
+#include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "export/exportthreads.h"
+#include "export/ttfautohintrunner.h"
+#include "export/webfontdemo.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.requests.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/debug.logging.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.garbagecollector.h"
+#include "export/truetypefontlight.h"
+#include "tables/woffimporter.h"
+#include "variations/variations.instances.h"
+
+namespace qm {
+
+namespace {
+
+TActionStatus NotYetWritable(const QString& aKind) {
+  TActionStatus status;
+  status.Error(QStringLiteral("Saving as %1 is not available yet.").arg(aKind));
+  return status;
+}
+
+// Whether the font file (sfnt, WOFF or WOFF2) has the table.
+bool FontFileHasTable(const QString& aPath, const char* aTag) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  const QByteArray head = file.peek(4);
+  if (head == "wOFF" || head == "wOF2") {
+    try {
+      TWOFFImporter woff;
+      woff.LoadWOFFFromFile(aPath);
+      return woff.FontLight().Tables().GetTableByTag(aTag) != nullptr;
+    } catch (const std::exception&) {
+      return false;
+    }
+  }
+  const QByteArray data = file.readAll();
+  if (data.size() < 12) return false;
+  const int count = (uint8_t(data[4]) << 8) | uint8_t(data[5]);
+  for (int i = 0; i < count && 12 + 16 * i + 4 <= data.size(); ++i)
+    if (data.mid(12 + 16 * i, 4) == QByteArray(aTag, 4)) return true;
+  return false;
+}
+
+// The private folder of the web test pages: kept until the program ends,
+// so the browser can still read the page after the call.
+QTemporaryDir& WebTestFolder() {
+  static QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillmark-webtest-XXXXXX"));
+  return folder;
+}
+
+void RemoveFiles(const QStringList& aFiles) {
+  for (const QString& file : aFiles) QFile::remove(file);
+}
+
+}  // namespace
+
+TActionStatus TTrueTypeFontManager::RunExport(TAbstractFontExportThread& aThread, const QString& aCaption) {
+  aThread.Exporter().SetHinter(&DefaultFontHinter());
+  fLastExportHintingFailed = false;
+  TActionStatus status = UI().RunWithProgress(aThread, aCaption);
+  if (status.IsSuccess()) {
+    fLastExportHintingFailed = aThread.HinterFailed();
+    aThread.CheckStatus(UI());
+  } else {
+    // A failed or cancelled export leaves nothing half-written behind.
+    RemoveFiles(aThread.Exporter().WrittenFiles());
+  }
+  return status;
+}
+
+bool TTrueTypeFontManager::SaveFontToProject(bool aCreateBackup) {
+  if (aCreateBackup) fProject->CreateBackup();
+  TProjectSaveThread thread(*fProject);
+  const TActionStatus status = UI().RunWithProgress(thread, QStringLiteral("Saving font project"));
+  if (!status.IsSuccess()) return false;
+  fUndoRedoRepeat->ClearModifiedProperty();
+  return true;
+}
+
+bool TTrueTypeFontManager::SaveFontToUFO(const QString&) {
+  UI().ShowMessage(NotYetWritable(QStringLiteral("UFO")).fInfo, TMsgDlgType::mtError);
+  return false;
+}
+
+bool TTrueTypeFontManager::SaveFontToDesignspace(const QString&) {
+  UI().ShowMessage(NotYetWritable(QStringLiteral("designspace")).fInfo, TMsgDlgType::mtError);
+  return false;
+}
+
+bool TTrueTypeFontManager::SaveFontToGlyphs(const QString&) {
+  UI().ShowMessage(NotYetWritable(QStringLiteral(".glyphs")).fInfo, TMsgDlgType::mtError);
+  return false;
+}
+
+bool TTrueTypeFontManager::ExportFontDesktop() {
+  TTrueTypeFontExportThread thread(*fFontContainer, &fProject->ExportSettings());
+  return RunExport(thread, QStringLiteral("Exporting font")).IsSuccess();
+}
+
+bool TTrueTypeFontManager::ExportFontWoff() {
+  TWoffExportThread thread(*fFontContainer, &fProject->ExportSettings());
+  return RunExport(thread, QStringLiteral("Exporting font")).IsSuccess();
+}
+
+IFontManagerDialogs* TTrueTypeFontManager::Dialogs() const { return dynamic_cast<IFontManagerDialogs*>(fUI); }
+
+void TTrueTypeFontManager::ShowTestForm(const QString& aCaption, const QString& aFontName, bool aColorWarning) {
+  UI();  // the guard: no dialog while an undo step is open
+  if (fUndoRedoRepeat->UndoRedoRepeatState() != TUndoRedoRepeatState::urrsNone)
+    throw FontException(QStringLiteral("A dialog cannot open while an undo step is being written (%1)").arg(aCaption));
+  if (IFontManagerDialogs* dialogs = Dialogs()) dialogs->ShowTestForm(aCaption, aFontName, aColorWarning);
+}
+
+void TTrueTypeFontManager::InstallFont() {
+  if (fUndoRedoRepeat->UndoRedoRepeatState() != TUndoRedoRepeatState::urrsNone)
+    throw FontException(QStringLiteral("A dialog cannot open while an undo step is being written (install)"));
+  if (IFontManagerDialogs* dialogs = Dialogs()) dialogs->InstallFont(*fProject, UI());
+}
+
+TActionStatus TTrueTypeFontManager::TestFontDesktop() {
+  const QString family = fFontContainer->GlobalMetrics().fFontName.DefaultName().left(26);
+  auto thread = std::make_unique<TTrueTypeFontExportThread>(*fFontContainer, &fProject->ExportSettings());
+  const QString ext = thread->Options().FileExtension();
+  // A folder of this process alone: no other user can see, replace or
+  // predict the test font.
+  QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/quillmark-test-XXXXXX"));
+  TActionStatus status;
+  if (!folder.isValid()) {
+    status.Error(QStringLiteral("No temporary folder for the test font"));
+    return status;
+  }
+  QString file;
+  QString name;
+  do {
+    AppSettings().FontTestID = AppSettings().FontTestID + 1;
+    const QString n = QString::number(int64_t(AppSettings().FontTestID) + 10000);
+    file = folder.path() + QStringLiteral("/QM") + n + ext;
+    name = family + n;
+  } while (QFileInfo::exists(file));
+  TLogCollector::LogString(QStringLiteral("Writing temporary font to \"%1\" for testing").arg(file));
+  TAbstractTTFExportOptions& options = thread->Options();
+  options.ExistingFiles = TExistingFileAction::efaRenameExisting;
+  options.FileName = file;
+  options.FontFamily = name;
+  options.AutoCalcs.Include(TExportAutoCalc::eacFamilyNames);
+  options.AutoCalcs.Include(TExportAutoCalc::eacExtendedNames);
+  fLastTestFontFile = file;
+  fLastTestFontName.clear();
+  status = RunExport(*thread, QStringLiteral("Preparing font for testing"));
+  if (!status.IsSuccess()) {
+    QFile::remove(file);
+    TGarbageCollector::Collect(std::move(thread));
+    return status;
+  }
+  TFontContainer& copy = thread->Exporter().FontCopy();
+  TVarInstance& instance = copy.GetDefaultVarInstance();
+  const QString instanceName =
+      options.ExportAsCFF ? instance.NamePostScript.DefaultName() : instance.NameFullFontName.DefaultName();
+  const QString testName =
+      options.ExportVar == TExportVar::evVariable ? copy.GlobalMetrics().fFontName.DefaultName() : instanceName;
+  fLastTestFontName = testName;
+  const bool colr = FontFileHasTable(file, "COLR");
+  TGarbageCollector::Collect(std::move(thread));
+  IFontManagerDialogs* dialogs = Dialogs();
+  try {
+    if (dialogs) dialogs->RegisterTemporaryFont(file, true);
+    ShowTestForm(testName, testName, colr);
+  } catch (...) {
+    if (dialogs) dialogs->RegisterTemporaryFont(file, false);
+    QFile::remove(file);
+    throw;
+  }
+  if (dialogs) dialogs->RegisterTemporaryFont(file, false);
+  QFile::remove(file);
+  return status;
+}
+
+TActionStatus TTrueTypeFontManager::TestFontWOFF() {
+  TActionStatus status;
+  QTemporaryDir& folder = WebTestFolder();
+  if (!folder.isValid()) {
+    status.Error(QStringLiteral("No temporary folder for the test page"));
+    return status;
+  }
+  QString woff;
+  QString woff2;
+  do {
+    const QString base = folder.path() + QStringLiteral("/QM") +
+                         QString::number(QRandomGenerator::global()->bounded(10000, 90000));
+    woff = base + QStringLiteral(".woff");
+    woff2 = base + QStringLiteral(".woff2");
+  } while (QFileInfo::exists(woff) || QFileInfo::exists(woff2));
+
+  QString display;
+  if (fProject->ExportSettings().ReadBool(QStringLiteral("options"), QStringLiteral("autocalcnaming"), true)) {
+    TVarInstance& instance = fFontContainer->GetDefaultVarInstance();
+    display = Trim(instance.NameFullFontName.DefaultName());
+    if (display.isEmpty())
+      display = Trim(Trim(fFontContainer->GlobalMetrics().fFontName.DefaultName()) + QLatin1Char(' ') +
+                     Trim(instance.StyleName.DefaultName()));
+  }
+  if (display.isEmpty()) display = QStringLiteral("Font");
+
+  TWoffExportThread thread(*fFontContainer, &fProject->ExportSettings());
+  thread.Options().ExistingFiles = TExistingFileAction::efaRenameExisting;
+  thread.Options().FileName = woff;
+  status = RunExport(thread, QStringLiteral("Preparing font for testing"));
+  if (!status.IsSuccess()) return status;
+  TFontContainer& copy = thread.Exporter().FontCopy();
+  const QString written = QFileInfo::exists(woff) ? woff : woff2;
+  const bool color = FontFileHasTable(written, "COLR") || FontFileHasTable(written, "SVG ");
+  TWebFontDemo demo;
+  const QString page =
+      demo.CreateDemo(UI(), woff, display, thread.Options().WOFFVersions, fFontContainer->IsSymbol(),
+                      TWebFontDemo::AxesText(copy), TWebFontDemo::InstancesText(copy),
+                      thread.Exporter().FeatureTags(), color);
+  fLastTestPage = page;
+  return status;
+}
+
+}  // namespace qm

@@ -1,0 +1,208 @@
+// Saving, exporting and the web test page through a font manager.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
+#include "document/quillmarkproject.h"
+#include "export/ttfautohintrunner.h"
+#include "export/webfontdemo.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "platform/folders.h"
+#include "support/fontdatasuite.h"
+#include "support/recordingui.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
+
+using namespace qm;
+
+namespace {
+
+QByteArray SmallFont() {
+  return qmtest::MiniFont({{".notdef", 500, {}, {}},
+                           {"A", 600, {{{10, 0, true}, {300, 700, true}, {590, 0, true}}}, {0x41}},
+                           {"o", 500, {{{50, 0, true}, {50, 500, true}, {450, 500, true}, {450, 0, true}}}, {0x6F}}});
+}
+
+// A UI service whose progress dialog is cancelled before the work starts.
+class TCancellingUI : public qmtest::TRecordingUIService {
+ public:
+  TActionStatus RunWithProgress(TProgressThreadEx& aThread, const QString& aCaption) override {
+    Log << QStringLiteral("progress: ") + aCaption;
+    TActionStatus status;
+    status.Abort();
+    (void)aThread;
+    return status;
+  }
+};
+
+class FontSave : public qmtest::FontDataSuite {
+ protected:
+  void SetUp() override {
+    manager.SetUIService(&ui);
+    TMemoryStream stream(SmallFont());
+    ASSERT_TRUE(manager.LoadFontFromStreamEx(stream).IsSuccess());
+  }
+  void TearDown() override {
+    QFile::remove(TTTFAutoHintRunner::ConfigFileName());
+    QDir(platform::SettingsFolder() + QStringLiteral("/WOFFTest")).removeRecursively();
+  }
+  TMemIniFileEx& Settings() { return manager.Project().ExportSettings(); }
+
+  QTemporaryDir dir;
+  qmtest::TRecordingUIService ui;
+  TTrueTypeFontManager manager;
+};
+
+}  // namespace
+
+TEST_F(FontSave, ProjectSaveKeepsTheOldFileAsBackupAndClearsTheModifiedMark) {
+  const QString path = dir.filePath(QStringLiteral("Mini.qmp"));
+  const QString backup = dir.filePath(QStringLiteral("Mini.bck"));
+  manager.Project().SetFileName(path);
+  // Never saved: nothing to back up.
+  ASSERT_TRUE(manager.SaveFontToProject(true));
+  EXPECT_TRUE(QFileInfo::exists(path));
+  EXPECT_FALSE(QFileInfo::exists(backup));
+  const QByteArray first = qmtest::ReadFile(path);
+
+  manager.FontContainer().GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Renamed"));
+  manager.UndoBeginUpdate(QStringLiteral("Rename"));
+  manager.UndoRedoRepeat().Add([](TUndoRedoRepeatItem*, TMemoryStream&) {});
+  manager.EndUndoStep();
+  ASSERT_TRUE(manager.UndoRedoRepeat().Modified());
+  ASSERT_TRUE(manager.SaveFontToProject(true));
+  EXPECT_FALSE(manager.UndoRedoRepeat().Modified());
+  EXPECT_EQ(qmtest::ReadFile(backup), first);
+  EXPECT_NE(qmtest::ReadFile(path), first);
+  EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Saving font project"));
+}
+
+TEST_F(FontSave, SourceFormatsAreRefusedWithTheirKind) {
+  EXPECT_FALSE(manager.SaveFontToUFO(dir.path()));
+  EXPECT_FALSE(manager.SaveFontToDesignspace(dir.path()));
+  EXPECT_FALSE(manager.SaveFontToGlyphs(dir.filePath("a.glyphs")));
+  EXPECT_EQ(ui.Requests(QStringLiteral("message: ")),
+            (QStringList{"message: Saving as UFO is not available yet.",
+                         "message: Saving as designspace is not available yet.",
+                         "message: Saving as .glyphs is not available yet."}));
+  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(FontSave, WebExportWritesBothFormsThatTheCheckersAccept) {
+  Settings().WriteString(QStringLiteral("options.woff"), QStringLiteral("filename"), dir.filePath("Mini.woff"));
+  Settings().WriteInteger(QStringLiteral("options.woff"), QStringLiteral("versions"), 0);
+  ASSERT_TRUE(manager.ExportFontWoff());
+  EXPECT_FALSE(manager.LastExportHintingFailed());
+  const QString woff = dir.filePath("Mini.woff"), woff2 = dir.filePath("Mini.woff2");
+  ASSERT_TRUE(QFileInfo::exists(woff));
+  ASSERT_TRUE(QFileInfo::exists(woff2));
+  const QString ots = qmtest::InstalledTool(QStringLiteral("ots-sanitize"));
+  const QString decompress = qmtest::InstalledTool(QStringLiteral("woff2_decompress"));
+  if (ots.isEmpty() || decompress.isEmpty()) GTEST_SKIP() << "opentype-sanitizer or woff2 is not installed";
+  for (const QString& file : {woff, woff2}) {
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(ots, {file}, &output), 0) << file.toStdString() << output.toStdString();
+  }
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(decompress, {woff2}, &output), 0) << output.toStdString();
+}
+
+TEST_F(FontSave, AFailedAutohintIsShownAndTold) {
+  QDir().mkpath(platform::SettingsFolder());
+  qmtest::WriteFile(TTTFAutoHintRunner::ConfigFileName(),
+                    ("[autohinting]\nprogram=" + dir.filePath("none/ttfautohint") + "\n").toUtf8());
+  Settings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("filename"), dir.filePath("Mini.ttf"));
+  Settings().WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("hinting"), 1);
+  ASSERT_TRUE(manager.ExportFontDesktop());
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("Mini.ttf")));
+  EXPECT_TRUE(manager.LastExportHintingFailed());
+  ASSERT_EQ(ui.Requests(QStringLiteral("ask: ")).size(), 1);
+  EXPECT_TRUE(ui.Requests(QStringLiteral("ask: "))[0].endsWith(QStringLiteral("(FFFFFFFF) ttfautohint not found")));
+}
+
+TEST_F(FontSave, ACancelledTestExportLeavesNoFile) {
+  TCancellingUI cancelling;
+  manager.SetUIService(&cancelling);
+  AppSettings().FontTestID = 41;
+  const TActionStatus status = manager.TestFontDesktop();
+  EXPECT_EQ(status.fResult, TActionResult::arCancelled);
+  EXPECT_TRUE(manager.LastTestFontFile().endsWith(QStringLiteral("/QM10042.ttf")));
+  EXPECT_FALSE(QFileInfo::exists(manager.LastTestFontFile()));
+  EXPECT_FALSE(QFileInfo::exists(QFileInfo(manager.LastTestFontFile()).absolutePath()));
+  EXPECT_TRUE(manager.LastTestFontName().isEmpty());
+  EXPECT_EQ(AppSettings().FontTestID, 42);
+}
+
+TEST_F(FontSave, WebTestPageFromATemplate) {
+  const QString data = platform::SettingsFolder() + QStringLiteral("/WOFFTest");
+  QDir().mkpath(data);
+  qmtest::WriteFile(data + "/wofftest.html",
+                    "<html><head><title>%FONTNAME%</title>\n<style>@font-face {\n%FONTSOURCE%\n}</style>\n"
+                    "<script>var name = '%FONTNAME%'; var axes = %AXES%; var instances = %INSTANCES%;\n"
+                    "var symbol = %SYMBOLFONT%, color = %COLORFONT%, dir = %INITIALDIR%;\n"
+                    "var preview = [%PREVIEWTEXT%]; var features = [%OTFEATURES%];</script></head></html>\n");
+  qmtest::WriteFile(data + "/preview.txt", "; a comment\nSay \"hi\" </script>\n\n; the end\n");
+  qmtest::WriteFile(data + "/wofftest.js", "// js");
+  qmtest::WriteFile(data + "/wofftest.css", "/* css */");
+  manager.FontContainer().GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Evil\"</script>'"));
+  Settings().WriteInteger(QStringLiteral("options.woff"), QStringLiteral("versions"), 0);
+  ASSERT_TRUE(manager.TestFontWOFF().IsSuccess());
+  const QString page = manager.LastTestPage();
+  ASSERT_FALSE(page.isEmpty());
+  const QFileInfo info(page);
+  const QString base = info.completeBaseName();
+  EXPECT_TRUE(base.startsWith(QStringLiteral("QM")));
+  for (const QString& beside : {base + ".woff", base + ".woff2", QStringLiteral("wofftest.js"), QStringLiteral("wofftest.css")})
+    EXPECT_TRUE(QFileInfo::exists(info.absolutePath() + "/" + beside)) << beside.toStdString();
+  EXPECT_EQ(ui.Requests(QStringLiteral("url: ")), QStringList{"url: " + QUrl::fromLocalFile(page).toString()});
+
+  const QByteArray bytes = qmtest::ReadFile(page);
+  ASSERT_TRUE(bytes.startsWith("\xEF\xBB\xBF"));
+  EXPECT_TRUE(bytes.endsWith("</html>\r\n"));
+  EXPECT_EQ(bytes.count("\n"), bytes.count("\r\n"));
+  const QString text = QString::fromUtf8(bytes.mid(3));
+  const QString name = QStringLiteral("'Evil\\\"\\x3C/script>\\''");
+  EXPECT_EQ(text.count(QStringLiteral("Evil\\\"\\x3C/script>\\'")), 2) << text.toStdString();
+  EXPECT_EQ(text.count(name), 1);
+  EXPECT_EQ(text.count(QStringLiteral("</script>")), 1);  // the template's own
+  EXPECT_TRUE(text.contains(QStringLiteral("var axes = {}; var instances = {};")));
+  EXPECT_TRUE(text.contains("        src: url('" + base + ".woff2') format('woff2'),\r\n             url('" + base +
+                            ".woff') format('woff');"));
+  EXPECT_TRUE(text.contains(QStringLiteral("var preview = [\r\n        \"Say \\\"hi\\\" \\x3C/script>\"\r\n];")));
+  EXPECT_TRUE(text.contains(QStringLiteral("var symbol = false, color = false, dir = \"LTR\";")));
+}
+
+TEST_F(FontSave, AxesAndInstancesAsScriptObjects) {
+  TFontContainer& doc = manager.FontContainer();
+  EXPECT_EQ(TWebFontDemo::AxesText(doc), QStringLiteral("{}"));
+  EXPECT_EQ(TWebFontDemo::InstancesText(doc), QStringLiteral("{}"));
+  doc.VarInstances().Reset();
+  TVariationAxis* axis = doc.AddVariationAxis(-1, false);
+  axis->AxisTag = TTag("wght");
+  axis->Names.SetDefaultName(QStringLiteral("Wei'ght"));
+  axis->minValue = 100;
+  axis->defaultValue = 400;
+  axis->maxValue = 900.5;
+  TVarInstance* bold = doc.AddVarInstance();
+  bold->StyleName.SetDefaultName(QStringLiteral("Bold</script>"));
+  bold->SetInclude(true);
+  bold->Coordinates.SetItems(0, 700);
+  TVarInstance* hidden = doc.AddVarInstance();
+  hidden->StyleName.SetDefaultName(QStringLiteral("Hidden"));
+  hidden->SetInclude(false);
+  EXPECT_EQ(TWebFontDemo::AxesText(doc),
+            QStringLiteral("{\r\n        'wght': {name: 'Wei\\'ght', value: 400, min: 100, max: 900.5}\r\n      }"));
+  EXPECT_EQ(TWebFontDemo::InstancesText(doc),
+            QStringLiteral("{\r\n        'Bold\\x3C/script>': {\r\n          'wght': 700\r\n        }\r\n      }"));
+}
