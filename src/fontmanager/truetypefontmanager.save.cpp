@@ -122,7 +122,7 @@ bool TTrueTypeFontManager::ExportFontWoff() {
 IFontManagerDialogs* TTrueTypeFontManager::Dialogs() const { return dynamic_cast<IFontManagerDialogs*>(fUI); }
 
 void TTrueTypeFontManager::ShowTestForm(const QString& aCaption, const QString& aFontName, bool aColorWarning) {
-  UI();  // the guard: no dialog while an undo step is open
+  // No dialog while an undo step is open.
   if (fUndoRedoRepeat->UndoRedoRepeatState() != TUndoRedoRepeatState::urrsNone)
     throw FontException(QStringLiteral("A dialog cannot open while an undo step is being written (%1)").arg(aCaption));
   if (IFontManagerDialogs* dialogs = Dialogs()) dialogs->ShowTestForm(aCaption, aFontName, aColorWarning);
