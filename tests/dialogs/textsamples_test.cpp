@@ -180,6 +180,32 @@ TEST(SampleTextDialog, DeleteAndMoveKeepTheCurrentSample) {
   }
 }
 
+TEST(SampleTextDialog, DraggedRowsMoveTheirSamples) {
+  const struct {
+    int Current, From, DropRow, IndexAfter;
+    QStringList OrderAfter;
+  } cases[] = {
+      // Downward the sample lands after the target row, upward before it.
+      {0, 0, 3, 2, {"Two", "Three", "One"}},
+      {1, 0, 3, 0, {"Two", "Three", "One"}},
+      {2, 2, 0, 0, {"Three", "One", "Two"}},
+      {0, 2, 1, 0, {"One", "Three", "Two"}},
+      {1, 2, 0, 2, {"Three", "One", "Two"}},
+  };
+  for (const auto& c : cases) {
+    TSampleTextForm form;
+    FillThree(form.TheTextSamples);
+    form.TheTextSamples.SetItemIndex(c.Current);
+    form.Initialize();
+    ASSERT_TRUE(form.vtTextSamples->model()->moveRow(QModelIndex(), c.From, QModelIndex(), c.DropRow));
+    QStringList order;
+    for (int i = 0; i < form.TheTextSamples.Count(); ++i) order << form.TheTextSamples.GetTextSample(i).Title;
+    EXPECT_EQ(order, c.OrderAfter) << c.From << " to " << c.DropRow;
+    EXPECT_EQ(form.TheTextSamples.ItemIndex(), c.IndexAfter) << c.From << " to " << c.DropRow;
+    EXPECT_EQ(form.TheTextSamples.CurrentTitle(), c.OrderAfter[c.IndexAfter]);
+  }
+}
+
 TEST(SampleTextDialog, EditorsFollowTheSelection) {
   TSampleTextForm form;
   FillThree(form.TheTextSamples);
