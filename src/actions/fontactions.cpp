@@ -56,6 +56,18 @@ QString TActionBase::GetName() const {
   return pattern.replace(QLatin1String("%s"), SelectionTargetWord(fTarget));
 }
 
+void TActionBase::ShowDeferredMessages(IUIService& aUI) {
+  std::vector<TDeferredMessage> messages;
+  messages.swap(fDeferredMessages);
+  for (const TDeferredMessage& message : messages) {
+    if (!message.Question) {
+      aUI.ShowMessage(message.Text, message.Type);
+    } else if (aUI.AskYesNo(message.Text, message.Type) && !message.UrlOnYes.isEmpty()) {
+      aUI.OpenUrl(message.UrlOnYes);
+    }
+  }
+}
+
 void TActionBase::AssignSelections(TGlyphLayerNew* aLayer) {
   TGlyphLayerSelection& selection = aLayer->Selection();
   fElementSelection.Assign(selection.ElementSelection());

@@ -12,11 +12,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.uiservice.h"
 #include "geometry/geometry.selections.h"
 
 namespace qm {
@@ -200,6 +202,27 @@ class TActionBase : public TObjectEx {
   TElementSelection& ElementSelection() { return fElementSelection; }
   TPointSelection& PointSelection() { return fPointSelection; }
 
+  // The user interface of the manager that runs the action, for requests
+  // made before the undo step opens (Prepare); null outside a manager.
+  IUIService* UIService() const { return fUIService; }
+  void SetUIService(IUIService* aValue) { fUIService = aValue; }
+  // What the edit has to tell the user: no dialog opens while the undo step
+  // is written, so the engine shows these once it is closed. A question's
+  // Yes opens UrlOnYes.
+  struct TDeferredMessage {
+    QString Text;
+    TMsgDlgType Type = TMsgDlgType::mtError;
+    bool Question = false;
+    QString UrlOnYes;
+  };
+  const std::vector<TDeferredMessage>& DeferredMessages() const { return fDeferredMessages; }
+  void DeferMessage(const QString& aText, TMsgDlgType aType) { fDeferredMessages.push_back({aText, aType, false, {}}); }
+  void DeferQuestion(const QString& aText, const QString& aUrlOnYes) {
+    fDeferredMessages.push_back({aText, TMsgDlgType::mtConfirmation, true, aUrlOnYes});
+  }
+  // Hands the deferred messages to aUI, in order, and forgets them.
+  void ShowDeferredMessages(IUIService& aUI);
+
   // ---- the protocol, in the order the engine knows it
   // The name set by the caller, else the kind's caption with the target word.
   virtual QString GetName() const;
@@ -270,6 +293,8 @@ class TActionBase : public TObjectEx {
   TPointSelection fPointSelection;
   bool fEditAcrossLayers = false;
   TGlyphLayerNew* fAuxiliaryLayer = nullptr;  // not owned
+  IUIService* fUIService = nullptr;            // not owned
+  std::vector<TDeferredMessage> fDeferredMessages;
 };
 
 // ---- stream pieces the action records share

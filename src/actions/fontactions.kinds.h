@@ -4,7 +4,12 @@
 // for every stored kind, and records nothing (Perform answers false) until
 // its edit is built. The family bases sit here too.
 #include "actions/fontactions.addglyphs.h"
+#include "actions/fontactions.arrange.h"
+#include "actions/fontactions.elements.h"
+#include "actions/fontactions.imports.h"
 #include "actions/fontactions.outline.h"
+#include "actions/fontactions.points.h"
+#include "actions/fontactions.segments.h"
 
 namespace qm {
 
@@ -50,10 +55,6 @@ namespace qm {
     void ChangeGlyph(TGlyphContainer*) override {} \
   };
 
-QM_ACTION_PENDING_LAYER(TActionOutlineAddElementsBase, TActionOutlineBaseEx)
-QM_ACTION_FAMILY(TActionOutlineAlignBase, TActionOutlineBase)
-QM_ACTION_FAMILY(TActionOutlineDistributeBase, TActionOutlineBase)
-QM_ACTION_FAMILY(TActionOutlineOrderBase, TActionOutlineBase)
 QM_ACTION_FAMILY(TActionFontBaseMetrics, TActionBase)
 QM_ACTION_FAMILY(TActionFontMastersGeneric, TActionBase)
 QM_ACTION_FAMILY(TActionFontAxisValuesMultiGeneric, TActionBase)
@@ -113,7 +114,6 @@ QM_ACTION_PENDING(TActionLayerPropertyChange, TActionFontBaseMetrics)
 QM_ACTION_PENDING(TActionOutlineMakeEmpty, TActionOutlineBase)
 QM_ACTION_PENDING(TActionOutlineDecompose, TActionBase)
 QM_ACTION_PENDING(TActionOutlineDecomposeStroke, TActionBase)
-QM_ACTION_PENDING(TActionOutlineStrokeAttrs, TActionOutlineBase)
 QM_ACTION_PENDING(TActionOutlineDecomposePathDecorations, TActionBase)
 QM_ACTION_PENDING(TActionOutlineFlattenOutlines, TActionBase)
 QM_ACTION_PENDING(TActionOutlineDecomposeCorner, TActionBase)
@@ -122,31 +122,7 @@ QM_ACTION_PENDING(TActionHelperAnchorModify, TActionBase)
 QM_ACTION_PENDING(TActionSmartAnchorModify, TActionBase)
 QM_ACTION_PENDING(TActionSmartLayerMetric, TActionBase)
 QM_ACTION_PENDING(TActionMemberPlacement, TActionBase)
-QM_ACTION_PENDING_LAYER(TActionOutlineContoursOperation, TActionOutlineBaseEx)
 QM_ACTION_PENDING(TActionOutlineConvertCurves, TActionBase)
-QM_ACTION_PENDING_LAYER(TActionOutlineDeleteElements, TActionOutlineBaseEx)
-QM_ACTION_PENDING_LAYER(TActionOutlineDuplicateElements, TActionOutlineAddElementsBase)
-QM_ACTION_PENDING_LAYER(TActionOutlineAddElements, TActionOutlineAddElementsBase)
-QM_ACTION_PENDING_LAYER(TActionOutlineImportFromFiles, TActionOutlineAddElementsBase)
-QM_ACTION_PENDING_LAYER(TActionOutlineTransformElements, TActionOutlineBaseEx)
-QM_ACTION_PENDING(TActionOutlineChangeFirstPoint, TActionOutlineBase)
-QM_ACTION_PENDING(TActionOutlineToggleOpenContours, TActionOutlineBase)
-QM_ACTION_PENDING(TActionOutlineContoursDirection, TActionOutlineBase)
-QM_ACTION_PENDING_LAYER(TActionOutlineTransformPoints, TActionOutlineBaseEx)
-QM_ACTION_PENDING_LAYER(TActionOutlineAddPointsGeneric, TActionOutlineBaseEx)
-QM_ACTION_PENDING_LAYER(TActionOutlineDeletePoints, TActionOutlineBaseEx)
-QM_ACTION_PENDING_LAYER(TActionOutlineMovePoints, TActionOutlineBaseEx)
-QM_ACTION_PENDING_LAYER(TActionOutlineContourSplitSegment, TActionOutlineBaseEx)
-QM_ACTION_PENDING_LAYER(TActionOutlineContourMoveSegment, TActionOutlineBaseEx)
-QM_ACTION_PENDING_LAYER(TActionOutlineContourKnifeOperation, TActionOutlineBaseEx)
-QM_ACTION_PENDING(TActionOutlinePointsAlign, TActionOutlineAlignBase)
-QM_ACTION_PENDING(TActionOutlinePointsDistribute, TActionOutlineDistributeBase)
-QM_ACTION_PENDING(TActionOutlineElementsOrder, TActionOutlineOrderBase)
-QM_ACTION_PENDING(TActionOutlineElementsAlign, TActionOutlineAlignBase)
-QM_ACTION_PENDING(TActionOutlineElementsDistribute, TActionOutlineDistributeBase)
-QM_ACTION_PENDING_LAYER(TActionOutlineAddComponents, TActionOutlineAddElementsBase)
-QM_ACTION_PENDING(TActionOutlineReplaceGlyphMember, TActionOutlineBase)
-QM_ACTION_PENDING(TActionOutlineSmartCoordinates, TActionOutlineBase)
 QM_ACTION_PENDING(TActionSmartStructure, TActionBase)
 QM_ACTION_PENDING(TActionGlyphLayerStructure, TActionBase)
 

@@ -348,6 +348,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   aAction.SetSelectedLayerInstance(fSelectedLayerInstance.get());
   aAction.SetAuxiliaryLayer(fAuxiliaryLayer);
   aAction.SetEditAcrossLayers(AppSettings().EditAcrossLayers);
+  aAction.SetUIService(fUI);
   ClearEngineStates(*fFontContainer);
 
   // The glyphs in selection order; an index outside the font is refused now.
@@ -367,7 +368,10 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   if (target == TSelectionTarget::stFontGlyphs)
     for (int32_t i = 0; i < fSelectedGlyphList->Count(); ++i)
       aAction.PrepareGlyph(CheckedGlyph(fSelectedGlyphList->GetItems(i), name));
-  if (!aAction.Perform()) return true;
+  if (!aAction.Perform()) {
+    aAction.ShowDeferredMessages(UI());
+    return true;
+  }
 
   BeginActionUndoStep(aAction);
   bool goOn = true;
@@ -502,7 +506,10 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
   }
   fFontContainer->ForceSyncSelection();
   EndUndoStep();
-  return goOn;
+  aAction.ShowDeferredMessages(UI());
+  // An action that failed part-way (an import that could not read a file)
+  // keeps what it did, but the command did not succeed.
+  return goOn && !aAction.Aborted();
 }
 
 void TTrueTypeFontManager::RestorePerformSelectionAction(TUndoRedoRepeatItem*, TMemoryStream& aStream) {

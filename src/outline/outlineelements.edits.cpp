@@ -173,7 +173,23 @@ void TOutlineElements::SaveDeletedContoursToStream(TStream& aStream) {
     const TContourDeletionState state = ContourDeletionState(path->Contour());
     WriteUInt8(aStream, static_cast<uint8_t>(state));
     if (state == TContourDeletionState::cdsNone) continue;
-    path->Contour().SaveToStream(aStream);
+    const TContour& c = path->Contour();
+    c.SaveToStream(aStream);
+    // What the contour block leaves out, so that undo brings back the same
+    // path: a removed path's mask and stroke, and every point's node id, on
+    // which the path decorations sit.
+    if (state == TContourDeletionState::cdsAll) {
+      WriteBoolean(aStream, e->Mask());
+      const TStrokeAttrs& stroke = e->StrokeAttrs();
+      WriteDouble(aStream, stroke.Width);
+      WriteDouble(aStream, stroke.Height);
+      WriteInt32(aStream, stroke.Pos);
+      WriteUInt8(aStream, static_cast<uint8_t>(stroke.CapStart));
+      WriteUInt8(aStream, static_cast<uint8_t>(stroke.CapEnd));
+      WriteBoolean(aStream, stroke.Fill);
+      WriteDouble(aStream, stroke.MiterLimit);
+    }
+    for (int i = 0; i < c.Count(); ++i) WriteInt64(aStream, c.Items(i)->NodeId());
     if (state == TContourDeletionState::cdsAll) e->MarkForDeletion();
   }
   DeleteMarkedElements();

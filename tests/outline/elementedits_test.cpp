@@ -177,10 +177,28 @@ TEST(ElementEdits, DeletionRecordAndWhollyDeletedPaths) {
   TMemoryStream aBefore, bBefore;
   a->Contour().SaveToStream(aBefore);
   b->Contour().SaveToStream(bBefore);
+  // After the contour block: a removed path's mask and stroke attributes
+  // (the miter limit last), then every point's node id.
+  TStrokeAttrs stroke;
+  stroke.Width = 20;
+  stroke.MiterLimit = 9;
+  b->SetMask(true);
+  b->SetStrokeAttrs(stroke);
+  TMemoryStream aIds, bTail;
+  for (const TTrueTypePoint* p : a->Contour()) WriteInt64(aIds, p->NodeId());
+  WriteBoolean(bTail, true);
+  WriteDouble(bTail, 20);
+  WriteDouble(bTail, 0);
+  WriteInt32(bTail, 0);
+  WriteUInt8(bTail, 0);
+  WriteUInt8(bTail, 0);
+  WriteBoolean(bTail, false);
+  WriteDouble(bTail, 9);
+  for (const TTrueTypePoint* p : b->Contour()) WriteInt64(bTail, p->NodeId());
   TMemoryStream undo;
   list.DoDeletePoints(Select({{0, 1}, {2, 0}, {2, 1}, {9, 9}}), false, 0, &undo);
-  const QByteArray expected =
-      Int32Bytes(4) + Bytes({1}) + aBefore.Bytes() + Bytes({0}) + Bytes({2}) + bBefore.Bytes() + Bytes({0});
+  const QByteArray expected = Int32Bytes(4) + Bytes({1}) + aBefore.Bytes() + aIds.Bytes() + Bytes({0}) + Bytes({2}) +
+                              bBefore.Bytes() + bTail.Bytes() + Bytes({0});
   EXPECT_EQ(Hex(undo.Bytes()), Hex(expected));
   ASSERT_EQ(list.Count(), 3);
   EXPECT_EQ(list[0], a);

@@ -1,0 +1,531 @@
+#include "formats/ufo/ufoimporter.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <set>
+
+#include "document/characterlist.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.geometry.h"
+#include "foundation/utils.xml.h"
+#include "geometry/geometry.bezier.h"
+#include "geometry/geometry.curves.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+QString NotFound(const char* aName) { return QStringLiteral("%1 not found").arg(QLatin1String(aName)); }
+
+// A number with a point as decimal separator, whatever the locale.
+double ParseNumber(const QString& aText) {
+  bool ok = false;
+  const double value = aText.trimmed().toDouble(&ok);
+  if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid floating point value").arg(aText));
+  return value;
+}
+
+double NumberAttribute(const QDomElement& aElement, const char* aName, double aDefault) {
+  const QString name = QLatin1String(aName);
+  return aElement.hasAttribute(name) ? ParseNumber(aElement.attribute(name)) : aDefault;
+}
+
+void AppendPoint(TContour& aContour, const TCoordinatePoint& aPoint, bool aOnCurve) {
+  aContour.AddNewPoint(RoundToInt(aPoint.X), RoundToInt(aPoint.Y), aOnCurve);
+}
+
+TCoordinatePoint At(const TUFOPoint& aPoint) { return TCoordinatePoint{aPoint.x, aPoint.y}; }
+
+TCoordinatePoint Mid(const TCoordinatePoint& a, const TCoordinatePoint& b) {
+  return TCoordinatePoint{(a.X + b.X) / 2, (a.Y + b.Y) / 2};
+}
+
+// The equal cubic of the quadratic P0, control, P1: its two control points.
+void AddQuadraticAsCubic(TContour& aContour, const TCoordinatePoint& aStart, const TCoordinatePoint& aControl,
+                         const TCoordinatePoint& aEnd) {
+  const TBezierCubic cubic = QuadraticToCubic(aStart, aControl, aEnd);
+  AppendPoint(aContour, cubic.PointB, false);
+  AppendPoint(aContour, cubic.PointC, false);
+}
+
+// One segment from aStart through the off-curve run to aEnd, as cubic.
+void AddCubicSegment(TContour& aContour, const TCoordinatePoint& aStart, const std::vector<TUFOPoint>& aRun,
+                     const TCoordinatePoint& aEnd, UFOPointType aEndType, bool aAppendEnd) {
+  const size_t k = aRun.size();
+  if (k == 2 && aEndType == UFOPointType::ufo_pt_curve) {
+    AppendPoint(aContour, At(aRun[0]), false);
+    AppendPoint(aContour, At(aRun[1]), false);
+  } else if (k == 1) {
+    AddQuadraticAsCubic(aContour, aStart, At(aRun[0]), aEnd);
+  } else if (k > 0) {
+    // A TrueType spline: the implied on-curve points are the midpoints.
+    TCoordinatePoint start = aStart;
+    for (size_t a = 0; a < k; ++a) {
+      const bool last = a + 1 == k;
+      const TCoordinatePoint end = last ? aEnd : Mid(At(aRun[a]), At(aRun[a + 1]));
+      AddQuadraticAsCubic(aContour, start, At(aRun[a]), end);
+      if (!last) AppendPoint(aContour, end, true);
+      start = end;
+    }
+  }
+  if (aAppendEnd) AppendPoint(aContour, aEnd, true);
+}
+
+}  // namespace
+
+// ---- points
+
+UFOPointType TUFOPoint::TypeFromString(const QString& aValue) {
+  static const char* const kNames[] = {"move", "line", "offcurve", "curve", "qcurve"};
+  for (int i = 0; i < 5; ++i)
+    if (aValue == QLatin1String(kNames[i])) return UFOPointType(i);
+  throw EUFOImportError(QStringLiteral("Unknown point type: %1").arg(aValue));
+}
+
+bool TUFOPoint::SmoothFromString(const QString& aValue) {
+  if (aValue == QLatin1String("yes")) return true;
+  if (aValue == QLatin1String("no")) return false;
+  throw EUFOImportError(QStringLiteral("Unknown point smooth: %1").arg(aValue));
+}
+
+int TUFOPointList::OffCurveSequenceBefore(int aIndex) const {
+  const int count = int(size());
+  int run = 0;
+  for (int i = aIndex - 1; run < count; --i, ++run) {
+    const int at = ((i % count) + count) % count;
+    if ((*this)[size_t(at)].tp != UFOPointType::ufo_pt_offcurve) break;
+  }
+  return run;
+}
+
+// ---- contours
+
+void TUFOGlyphContour::Analyse() {
+  BezierCurves.Clear();
+  Malformed = false;
+  bool allOff = true;
+  for (int i = 0; i < int(Points.size()); ++i) {
+    const UFOPointType tp = Points[size_t(i)].tp;
+    if (tp != UFOPointType::ufo_pt_offcurve) allOff = false;
+    if (tp == UFOPointType::ufo_pt_curve) {
+      const int run = Points.OffCurveSequenceBefore(i);
+      if (run == 1)
+        BezierCurves.Include(TBezierCurve::bcQuadraticTTF);
+      else if (run == 2)
+        BezierCurves.Include(TBezierCurve::bcCubicCFF);
+      else if (run >= 3)
+        Malformed = true;
+    } else if (tp == UFOPointType::ufo_pt_qcurve) {
+      if (Points.OffCurveSequenceBefore(i) >= 1) BezierCurves.Include(TBezierCurve::bcQuadraticTTF);
+    }
+  }
+  if (allOff) BezierCurves.Include(TBezierCurve::bcQuadraticTTF);
+}
+
+bool TUFOGlyphContour::TryAsAnchor(int32_t aGlyphIndex) {
+  if (Points.size() != 1 || Points[0].tp != UFOPointType::ufo_pt_move) return false;
+  if (!Root->IsBackground) Root->AddGlyphAnchor(aGlyphIndex, Points[0].name, Points[0].x, Points[0].y);
+  return true;
+}
+
+void TUFOGlyphContour::AddToGlyph(int32_t aGlyphIndex) {
+  if (TryAsAnchor(aGlyphIndex)) return;
+  if (TGlyphLayerNew* layer = Root->TargetLayer(aGlyphIndex)) {
+    AddToElements(layer->Outline().Elements());
+    layer->Outline().Changed();
+  }
+}
+
+void TUFOGlyphContour::AddToElements(TOutlineElements& aElements) {
+  if (Points.empty()) return;
+  const bool open = Points[0].tp == UFOPointType::ufo_pt_move;
+  const bool mixed = BezierCurves.Contains(TBezierCurve::bcQuadraticTTF) && BezierCurves.Contains(TBezierCurve::bcCubicCFF);
+  if (mixed || Malformed) {
+    Root->Importer()->Warn(QStringLiteral("Contour mixes quadratic and cubic curves; the contour was converted to cubic"));
+    AddAsCubic(aElements);
+    return;
+  }
+  TBezierCurve kind = Root->PreferredBezierCurve;
+  if (BezierCurves.Contains(TBezierCurve::bcQuadraticTTF))
+    kind = TBezierCurve::bcQuadraticTTF;
+  else if (BezierCurves.Contains(TBezierCurve::bcCubicCFF))
+    kind = TBezierCurve::bcCubicCFF;
+  TOutlinePath* path = aElements.AddPath(kind);
+  TContour& contour = path->Contour();
+  contour.SetClosed(!open);
+  for (const TUFOPoint& p : Points) AppendPoint(contour, At(p), p.tp != UFOPointType::ufo_pt_offcurve);
+  path->Changed();
+}
+
+void TUFOGlyphContour::AddAsCubic(TOutlineElements& aElements) {
+  const int count = int(Points.size());
+  int start = -1;
+  for (int i = 0; i < count && start < 0; ++i)
+    if (Points[size_t(i)].tp != UFOPointType::ufo_pt_offcurve) start = i;
+  if (start < 0) return;
+  const bool open = Points[0].tp == UFOPointType::ufo_pt_move;
+  TOutlinePath* path = aElements.AddPath(TBezierCurve::bcCubicCFF);
+  TContour& contour = path->Contour();
+  contour.SetClosed(!open);
+  AppendPoint(contour, At(Points[size_t(start)]), true);
+  TCoordinatePoint current = At(Points[size_t(start)]);
+  std::vector<TUFOPoint> run;
+  for (int step = 1; step < count; ++step) {
+    const TUFOPoint& p = Points[size_t((start + step) % count)];
+    if (p.tp == UFOPointType::ufo_pt_offcurve) {
+      run.push_back(p);
+      continue;
+    }
+    AddCubicSegment(contour, current, run, At(p), p.tp, true);
+    current = At(p);
+    run.clear();
+  }
+  if (!run.empty()) {
+    if (!open) {
+      AddCubicSegment(contour, current, run, At(Points[size_t(start)]), UFOPointType::ufo_pt_curve, false);
+    } else {
+      Root->Importer()->Warn(QStringLiteral("Open UFO contour ends with off-curve points; they were dropped"));
+    }
+  }
+  path->Changed();
+}
+
+// ---- components
+
+bool TUFOGlyphComponent::IsReady() const { return GlyphOutline && GlyphOutline->Processed; }
+
+void TUFOGlyphComponent::AddToGlyph(int32_t aGlyphIndex) {
+  TGlyphLayerNew* layer = Root->TargetLayer(aGlyphIndex);
+  if (!layer) return;
+  TOutlineElements& elements = layer->Outline().Elements();
+  AddToElements(elements);
+  if (Root->IsBackground && !elements.IsEmpty() && elements[elements.Count() - 1]->AsComponent())
+    elements.DecomposeElement(elements.Count() - 1);
+  layer->Outline().Changed();
+}
+
+void TUFOGlyphComponent::AddToElements(TOutlineElements& aElements) {
+  TFontContainer* font = Root->FontContainer();
+  if (!GlyphOutline || GlyphOutline->GlyphIndex < 0 || GlyphOutline->GlyphIndex >= font->Count()) return;
+  TOutlineComponent* component = aElements.AddComponent();
+  TCompositeMember& member = component->Component();
+  member.SetGlyphAndIndex(font->Items(GlyphOutline->GlyphIndex));
+  member.xScale = xScale;
+  member.yScale = yScale;
+  member.scale01 = xyScale;
+  member.scale10 = yxScale;
+  member.offsetX = xOffset;
+  member.offsetY = yOffset;
+  component->Changed();
+}
+
+// ---- outlines
+
+TUFOGlyphContour* TUFOGlyphOutline::AddContour() {
+  auto part = std::make_unique<TUFOGlyphContour>(Parent);
+  TUFOGlyphContour* result = part.get();
+  Parts.push_back(std::move(part));
+  return result;
+}
+
+TUFOGlyphComponent* TUFOGlyphOutline::AddComponent() {
+  auto part = std::make_unique<TUFOGlyphComponent>(Parent);
+  TUFOGlyphComponent* result = part.get();
+  Parts.push_back(std::move(part));
+  return result;
+}
+
+void TUFOGlyphOutline::PreProcess() {
+  BezierCurves.Clear();
+  for (auto& part : Parts) {
+    part->Analyse();
+    BezierCurves = BezierCurves + part->BezierCurves;
+  }
+}
+
+bool TUFOGlyphOutline::TryProcessing() {
+  for (auto& part : Parts)
+    if (!part->IsReady()) return false;
+  for (auto& part : Parts) part->AddToGlyph(GlyphIndex);
+  TFontContainer* font = Parent->FontContainer();
+  if (!Parent->IsBackground && GlyphIndex >= 0 && GlyphIndex < font->Count())
+    if (TGlyphLayerMaster* main = font->Items(GlyphIndex)->Layers().DefaultMaster()) {
+      if (AdvanceWidth > 0) main->Metrics().InitAW(AdvanceWidth);
+      if (AdvanceHeight > 0) main->Metrics().InitAH(AdvanceHeight);
+    }
+  Processed = true;
+  return true;
+}
+
+void TUFOGlyphOutline::AddToContours(TOutlineElements& aElements) {
+  for (auto& part : Parts) part->AddToElements(aElements);
+}
+
+bool TUFOGlyphOutline::Reaches(const TUFOGlyphOutline* aTarget) const {
+  std::set<const TUFOGlyphOutline*> seen;
+  std::function<bool(const TUFOGlyphOutline*)> walk = [&](const TUFOGlyphOutline* aFrom) {
+    for (const auto& part : aFrom->Parts) {
+      const auto* component = dynamic_cast<const TUFOGlyphComponent*>(part.get());
+      if (!component || !component->GlyphOutline) continue;
+      if (component->GlyphOutline == aTarget) return true;
+      if (seen.insert(component->GlyphOutline).second && walk(component->GlyphOutline)) return true;
+    }
+    return false;
+  };
+  return walk(this);
+}
+
+void TUFOGlyphOutlines::Init(int aCount) {
+  Items.clear();
+  for (int i = 0; i < aCount; ++i) Items.push_back(std::make_unique<TUFOGlyphOutline>(this));
+}
+
+int TUFOGlyphOutlines::IndexByName(const QString& aName) const {
+  for (int i = 0; i < int(Items.size()); ++i) {
+    const int32_t glyph = Items[size_t(i)]->GlyphIndex;
+    if (glyph >= 0 && glyph < fFontContainer->Count() && fFontContainer->Items(glyph)->Name() == aName) return i;
+  }
+  return -1;
+}
+
+void TUFOGlyphOutlines::PreProcess() {
+  for (auto& outline : Items) outline->PreProcess();
+  if (BezierCurveIsKnown) return;
+  for (auto& outline : Items) {
+    if (outline->BezierCurves.IsEmpty()) continue;
+    PreferredBezierCurve = outline->BezierCurves.Contains(TBezierCurve::bcQuadraticTTF) ? TBezierCurve::bcQuadraticTTF
+                                                                                      : TBezierCurve::bcCubicCFF;
+    return;
+  }
+}
+
+TGlyphLayerNew* TUFOGlyphOutlines::TargetLayer(int32_t aGlyphIndex) const {
+  if (aGlyphIndex < 0 || aGlyphIndex >= fFontContainer->Count()) return nullptr;
+  TGlyphLayerMaster* main = fFontContainer->Items(aGlyphIndex)->Layers().DefaultMaster();
+  if (!main) return nullptr;
+  if (IsBackground) return main->Background();
+  return main;
+}
+
+void TUFOGlyphOutlines::AddGlyphAnchor(int32_t aGlyphIndex, const QString& aName, double aX, double aY) {
+  if (aGlyphIndex < 0 || aGlyphIndex >= fFontContainer->Count()) return;
+  TGlyphContainer* glyph = fFontContainer->Items(aGlyphIndex);
+  QString className = aName;
+  bool mark = false;
+  int32_t component = 0;
+  if (aName.isEmpty()) {
+    className = QStringLiteral("noname");
+  } else if (aName == QLatin1String("_")) {
+    className = QStringLiteral("noname");
+    mark = true;
+  } else if (aName.startsWith(QLatin1Char('_'))) {
+    className = aName.mid(1);
+    mark = true;
+  } else {
+    const QStringList parts = aName.split(QLatin1Char('_'));
+    bool ok = false;
+    const int c = parts.size() > 2 ? parts.last().toInt(&ok) : 0;
+    if (parts.size() > 2 && parts[parts.size() - 2] == QLatin1String("ligComponent") && ok && c > 0 &&
+        !parts.last().startsWith(QLatin1Char('+'))) {
+      component = c - 1;
+      className = parts.mid(0, parts.size() - 2).join(QLatin1Char('_'));
+      if (c > 1) {
+        glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
+        if (glyph->LigaCompCount() < c) glyph->SetLigaCompCount(c);
+      }
+    }
+  }
+  TOpenTypeFeatureSet& features = fFontContainer->FeatureSet();
+  TAnchorClass* anchorClass = features.AnchorClasses().ForceClass(className);
+  if (TOTGPOSAnchor* anchor = features.Anchors().ForceAnchor(glyph, anchorClass, mark, component, nullptr)) {
+    anchor->XCoord = int16_t(RoundToInt(aX));
+    anchor->YCoord = int16_t(RoundToInt(aY));
+  }
+}
+
+// ---- the importer
+
+TUFOImporter::TUFOImporter(TFontContainer* aFontContainer, const QString& aFileName)
+    : fFontContainer(aFontContainer), fFileName(aFileName), fOutlines(aFontContainer, this) {}
+
+QString TUFOImporter::OutlineName(const TUFOGlyphOutline& aOutline) const {
+  if (aOutline.GlyphIndex < 0 || aOutline.GlyphIndex >= fFontContainer->Count()) return QString();
+  return fFontContainer->Items(aOutline.GlyphIndex)->Name();
+}
+
+void TUFOImporter::ProcessSingleGlyph(TOutlineElements& aElements, int32_t aGlyphIndex, const QString& aFileName) {
+  fFullImport = false;
+  fFontContainer->BeginUpdate();
+  struct TEnd {
+    TFontContainer* Font;
+    ~TEnd() {
+      try {
+        Font->EndUpdate();
+      } catch (...) {
+      }
+    }
+  } end{fFontContainer};
+  fOutlines.Init(1);
+  fOutlines.Items[0]->GlyphIndex = aGlyphIndex;
+  ReadGlifFile(0, aFileName);
+  fOutlines.CheckRecursion();
+  fOutlines.PreProcess();
+  fOutlines.Items[0]->AddToContours(aElements);
+}
+
+void TUFOImporter::ReadGlifFile(int aOutlineIndex, const QString& aPath) {
+  const QString path = QFileInfo(aPath).absoluteFilePath();
+  if (!QFileInfo::exists(path)) throw EUFOImportError(QStringLiteral("Required file is missing: ") + path);
+  QDomDocument document = NewXMLDocument();
+  {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+      throw EUFOImportError(QStringLiteral("Failed to import UFO ") + path);
+  }
+  const QDomElement root = document.documentElement();
+  if (root.tagName() != QLatin1String("glyph")) throw EUFOImportError(NotFound("glyph"));
+  ReadGlyphElement(root, *fOutlines.Items.at(size_t(aOutlineIndex)));
+}
+
+void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
+  if (!aElement.hasAttribute(QStringLiteral("format"))) throw EUFOImportError(NotFound("format"));
+  const QString format = aElement.attribute(QStringLiteral("format"));
+  if (format != QLatin1String("1") && format != QLatin1String("2"))
+    throw EUFOImportError(QStringLiteral("Unsupported Glyph Interchange Format: %1").arg(format));
+  TGlyphContainer* glyph = aOutline.GlyphIndex >= 0 && aOutline.GlyphIndex < fFontContainer->Count()
+                               ? fFontContainer->Items(aOutline.GlyphIndex)
+                               : nullptr;
+  double width = 0, height = 0;
+  for (QDomElement child = aElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    const QString tag = child.tagName();
+    if (tag == QLatin1String("outline")) {
+      ReadOutlineElement(child, aOutline);
+      continue;
+    }
+    if (!fFullImport) continue;
+    if (tag == QLatin1String("advance")) {
+      width = NumberAttribute(child, "width", 0);
+      height = NumberAttribute(child, "height", 0);
+    } else if (tag == QLatin1String("unicode")) {
+      if (!child.hasAttribute(QStringLiteral("hex"))) throw EUFOImportError(NotFound("hex"));
+      bool ok = false;
+      const QString hex = child.attribute(QStringLiteral("hex"));
+      const int64_t codepoint = hex.toLongLong(&ok, 16);
+      if (!ok) throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(hex));
+      int32_t at = 0;
+      if (glyph && !fFontContainer->Characters().Find(codepoint, at))
+        fFontContainer->AddCharacter(codepoint, aOutline.GlyphIndex);
+    } else if (tag == QLatin1String("note")) {
+      if (glyph) glyph->SetGlyphNote(child.text());
+    } else if (tag == QLatin1String("anchor")) {
+      ReadAnchorElement(child, aOutline);
+    } else if (tag == QLatin1String("lib")) {
+      // The glyph lib's keys are read by the UFO import's lib reader.
+      if (child.firstChildElement(QStringLiteral("dict")).isNull()) throw EUFOImportError(NotFound("dict"));
+    }
+  }
+  if (fFullImport) {
+    aOutline.AdvanceWidth = RoundToInt(width);
+    aOutline.AdvanceHeight = RoundToInt(height);
+  }
+}
+
+void TUFOImporter::ReadOutlineElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
+  for (QDomElement child = aElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    if (child.tagName() == QLatin1String("component"))
+      ReadComponentElement(child, aOutline);
+    else if (child.tagName() == QLatin1String("contour"))
+      ReadContourElement(child, aOutline);
+  }
+}
+
+void TUFOImporter::ReadComponentElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
+  if (!aElement.hasAttribute(QStringLiteral("base"))) throw EUFOImportError(NotFound("base"));
+  const QString base = aElement.attribute(QStringLiteral("base"));
+  const int index = fOutlines.IndexByName(base);
+  if (index < 0) {
+    Warn(QStringLiteral("Component '%1' referenced in glyph '%2' does not exist in the font").arg(base, OutlineName(aOutline)));
+    return;
+  }
+  TUFOGlyphOutline* target = fOutlines.Items[size_t(index)].get();
+  if (target == &aOutline) {
+    Warn(QStringLiteral("Component '%1' references itself").arg(base));
+    return;
+  }
+  TUFOGlyphComponent* component = aOutline.AddComponent();
+  component->GlyphOutline = target;
+  component->xScale = NumberAttribute(aElement, "xScale", 1);
+  component->xyScale = NumberAttribute(aElement, "xyScale", 0);
+  component->yxScale = NumberAttribute(aElement, "yxScale", 0);
+  component->yScale = NumberAttribute(aElement, "yScale", 1);
+  component->xOffset = NumberAttribute(aElement, "xOffset", 0);
+  component->yOffset = NumberAttribute(aElement, "yOffset", 0);
+}
+
+void TUFOImporter::ReadContourElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
+  TUFOGlyphContour* contour = aOutline.AddContour();
+  for (QDomElement child = aElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+    if (child.tagName() != QLatin1String("point")) throw EUFOImportError(NotFound("point"));
+    TUFOPoint& point = contour->AddPoint();
+    point.x = NumberAttribute(child, "x", 0);
+    point.y = NumberAttribute(child, "y", 0);
+    if (child.hasAttribute(QStringLiteral("type"))) point.tp = TUFOPoint::TypeFromString(child.attribute(QStringLiteral("type")));
+    if (child.hasAttribute(QStringLiteral("smooth")))
+      point.smooth = TUFOPoint::SmoothFromString(child.attribute(QStringLiteral("smooth")));
+    point.name = child.attribute(QStringLiteral("name"));
+  }
+}
+
+void TUFOImporter::ReadAnchorElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
+  if (fOutlines.IsBackground) return;
+  fAnchors.push_back({aOutline.GlyphIndex, NumberAttribute(aElement, "x", 0), NumberAttribute(aElement, "y", 0),
+                      aElement.attribute(QStringLiteral("name"))});
+}
+
+void TUFOImporter::ProcessOutlines() {
+  if (fOutlines.Items.empty()) return;
+  for (;;) {
+    bool wrote = true;
+    while (wrote) {
+      wrote = false;
+      for (auto& outline : fOutlines.Items)
+        if (!outline->Processed && outline->TryProcessing()) wrote = true;
+    }
+    // What is left waits on a cycle of components: the first component that
+    // closes one goes, so the glyphs keep their contours and advances.
+    bool broke = false;
+    for (auto& outline : fOutlines.Items) {
+      if (outline->Processed) continue;
+      for (size_t i = 0; i < outline->Parts.size() && !broke; ++i) {
+        auto* component = dynamic_cast<TUFOGlyphComponent*>(outline->Parts[i].get());
+        if (!component || component->IsReady() || !component->GlyphOutline) continue;
+        if (!component->GlyphOutline->Reaches(outline.get())) continue;
+        Warn(QStringLiteral("Component '%1' in glyph '%2' closes a cycle of components; it was dropped")
+                 .arg(OutlineName(*component->GlyphOutline), OutlineName(*outline)));
+        outline->Parts.erase(outline->Parts.begin() + std::ptrdiff_t(i));
+        broke = true;
+      }
+      if (broke) break;
+    }
+    if (!broke) break;
+  }
+  fFontWasCFF = fOutlines.PreferredBezierCurve == TBezierCurve::bcCubicCFF;
+}
+
+void TUFOImporter::ApplyGlyphAnchors() {
+  for (const TGlyphAnchor& anchor : fAnchors) fOutlines.AddGlyphAnchor(anchor.GlyphIndex, anchor.Name, anchor.X, anchor.Y);
+}
+
+}  // namespace qm

@@ -1,0 +1,425 @@
+// The element actions (adding, importing, transforming, duplicating,
+// deleting and combining elements, member and stroke edits), each run through
+// the font manager on a real layer and replayed both ways.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+#include <cmath>
+
+#include "actions/fontactions.elements.h"
+#include "actions/fontactions.imports.h"
+#include "actiontestlayers.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/pathdecorations.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+class ElementActions : public TLayerFixture {
+ protected:
+  // Four squares side by side.
+  TGlyphLayerMaster* FourSquares() {
+    return Layer([](TOutlineElements& e) {
+      for (int i = 0; i < 4; ++i) e.AddPath(Square(i * 200, 0, 100));
+    });
+  }
+  template <class TAction>
+  std::unique_ptr<TAction> Make(TActionType aKind, TSelectionTarget aTarget = TSelectionTarget::stActiveLayer) {
+    return std::make_unique<TAction>(&h.Doc(), aKind, aTarget);
+  }
+  void SelectElements(TGlyphLayerNew* aLayer, std::initializer_list<int> aIndexes) {
+    aLayer->Selection().ClearSelections();
+    for (int i : aIndexes) aLayer->Selection().AddElementSelection(i);
+  }
+  QString WriteFile(const QString& aName, const QByteArray& aContent) {
+    const QString path = TestOutputPath(aName);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aContent);
+    return path;
+  }
+};
+
+QByteArray Glif(int aPoints) {
+  QByteArray points;
+  for (int i = 0; i < aPoints; ++i) points += QByteArray("<point x=\"") + QByteArray::number(i * 10) + "\" y=\"" +
+                                             QByteArray::number(i % 2 ? 100 : 0) + "\" type=\"line\"/>";
+  return "<?xml version=\"1.0\"?><glyph name=\"x\" format=\"2\"><outline><contour>" + points +
+         "</contour></outline></glyph>";
+}
+
+}  // namespace
+
+// ---- adding
+
+TEST_F(ElementActions, AddedElementsTakeTheNextIndexesAndComeBackThere) {
+  TGlyphLayerMaster* layer = FourSquares();
+  TOutlineElements source(nullptr);
+  source.AddPath(Square(1000, 0, 50));
+  source.AddPath(Square(1100, 0, 50));
+  // A corner decoration on the first new square's second point.
+  TPathDecorations decorations;
+  TPathDecoration* corner = decorations.Add();
+  corner->NodeId = source[0]->AsPath()->Contour()[1]->NodeId();
+  auto action = Make<TActionOutlineAddElements>(TActionType::atOutlineAddElements);
+  action->SetName(QStringLiteral("Paste"));
+  action->Elements = &source;
+  action->Decorations = &decorations;
+  const auto trip = Run(*action);
+  EXPECT_TRUE(trip.Changed());
+  EXPECT_EQ(layer->Outline().Elements().Count(), 6);
+  EXPECT_EQ(ElementIndexes(layer->Selection().ElementSelection()), (std::vector<int32_t>{4, 5}));
+  ASSERT_EQ(layer->PathDecorations().Count(), 1);
+  TContour* contour = nullptr;
+  int32_t element = -1, node = -1;
+  ASSERT_TRUE(TPathDecorations::Resolve(layer->PathDecorations().Items(0), &layer->Outline().Elements(), contour,
+                                        element, node));
+  EXPECT_EQ(std::make_pair(element, node), std::make_pair(4, 1));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(layer->Outline().Elements().Count(), 4);
+  EXPECT_EQ(layer->PathDecorations().Count(), 0);
+  h.Manager.PerformRedo();
+  EXPECT_EQ(Outline(layer).mid(4), (QStringList{Points(source[0]->AsPath()->Contour()),
+                                                 Points(source[1]->AsPath()->Contour())}));
+  EXPECT_EQ(ElementIndexes(layer->Selection().ElementSelection()), (std::vector<int32_t>{4, 5}));
+  EXPECT_EQ(layer->PathDecorations().Count(), 1);
+}
+
+TEST_F(ElementActions, AnEmptyListRecordsFalseAlone) {
+  FourSquares();
+  TOutlineElements none(nullptr);
+  auto action = Make<TActionOutlineAddElements>(TActionType::atOutlineAddElements);
+  action->Elements = &none;
+  EXPECT_FALSE(Run(*action).Changed());
+  EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()), Bytes({0}));
+}
+
+TEST_F(ElementActions, ComponentsAreAddedInGlyphOrderOnEveryLayer) {
+  h.Doc().BeginUpdate();
+  while (h.Doc().Count() < 13) h.Doc().InsertGlyphEx(h.Doc().Count());
+  h.Doc().EndUpdate();
+  h.Doc().Items(7)->SetName(QStringLiteral("seven"));
+  h.Doc().Items(12)->SetName(QStringLiteral("twelve"));
+  TGlyphLayerMaster* layer = FourSquares();
+  auto action = Make<TActionOutlineAddComponents>(TActionType::atOutlineAddGlyphMembers, TSelectionTarget::stAllLayers);
+  action->GlyphList = {12, 7};
+  Run(*action);
+  for (TGlyphLayerNew* master : GlyphMasterLayers(layer->Glyph())) {
+    EXPECT_EQ(Outline(master).mid(4), (QStringList{"component seven", "component twelve"}));
+    EXPECT_EQ(ElementIndexes(master->Selection().ElementSelection()), (std::vector<int32_t>{4, 5}));
+  }
+}
+
+// ---- importing
+
+TEST_F(ElementActions, OneFilePerLayerAndASkippedGlyphUsesUpItsFile) {
+  // Each glyph its own layer; the second is refused and still takes a file.
+  std::vector<int32_t> glyphs;
+  for (int i = 0; i < 3; ++i) glyphs.push_back(Layer([](TOutlineElements&) {})->Glyph()->GlyphIndex());
+  h.Manager.SelectedGlyphList().Clear();
+  for (int32_t g : glyphs) h.Manager.SelectedGlyphList().SetSelected(g, true);
+  h.SnapshotGlyphs(glyphs);
+  class TSkipping : public TActionOutlineImportFromFiles {
+   public:
+    using TActionOutlineImportFromFiles::TActionOutlineImportFromFiles;
+    int32_t Refused = -1;
+    bool IncludeLayer(TGlyphLayerNew* aLayer) override { return aLayer->Glyph()->GlyphIndex() != Refused; }
+  };
+  TSkipping action(&h.Doc(), TActionType::atOutlineImportFromFiles, TSelectionTarget::stActiveLayer);
+  action.Refused = glyphs[1];
+  action.OnePerLayer = true;
+  action.Files = {WriteFile("three.glif", Glif(3)), WriteFile("four.glif", Glif(4)), WriteFile("five.glif", Glif(5))};
+  Run(action);
+  auto count = [&](int32_t g) { return h.Doc().Items(g)->Layers().DefaultMaster()->Outline().Elements().Count(); };
+  auto points = [&](int32_t g) {
+    return h.Doc().Items(g)->Layers().DefaultMaster()->Outline().Elements()[0]->AsPath()->Contour().Count();
+  };
+  ASSERT_EQ(count(glyphs[0]), 1);
+  EXPECT_EQ(points(glyphs[0]), 3);
+  EXPECT_EQ(count(glyphs[1]), 0);
+  ASSERT_EQ(count(glyphs[2]), 1);
+  EXPECT_EQ(points(glyphs[2]), 5);
+  EXPECT_TRUE(h.UI.Requests("message").isEmpty());
+}
+
+TEST_F(ElementActions, AFailedImportIsNoSuccessAndKeepsWhatCameBefore) {
+  std::vector<int32_t> glyphs;
+  for (int i = 0; i < 3; ++i) glyphs.push_back(Layer([](TOutlineElements&) {})->Glyph()->GlyphIndex());
+  h.Manager.SelectedGlyphList().Clear();
+  for (int32_t g : glyphs) h.Manager.SelectedGlyphList().SetSelected(g, true);
+  h.SnapshotGlyphs(glyphs);
+  // No SVG reader is registered: the second file fails, the third is read
+  // but adds nothing.
+  TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                       TSelectionTarget::stActiveLayer);
+  action.OnePerLayer = true;
+  action.Files = {WriteFile("a.glif", Glif(3)), WriteFile("b.svg", "<svg/>"), WriteFile("c.glif", Glif(4))};
+  const QByteArray before = h.Snapshot();
+  EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
+  EXPECT_TRUE(action.Aborted());
+  EXPECT_EQ(h.UI.Requests("message"),
+            QStringList{"message: Vector data format is either not valid or contains unsupported features."});
+  auto count = [&](int32_t g) { return h.Doc().Items(g)->Layers().DefaultMaster()->Outline().Elements().Count(); };
+  EXPECT_EQ(count(glyphs[0]), 1);
+  EXPECT_EQ(count(glyphs[1]), 0);
+  EXPECT_EQ(count(glyphs[2]), 0);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.Snapshot(), before);
+}
+
+TEST_F(ElementActions, AFileThatCannotBeReadAsksAboutTheForum) {
+  Layer([](TOutlineElements&) {});
+  h.UI.Answers = {true};
+  // A .glif without its format attribute raises while it is read.
+  TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                       TSelectionTarget::stActiveLayer);
+  action.Files = {WriteFile("broken.glif", "<glyph name=\"x\"><outline/></glyph>")};
+  EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
+  const QStringList asked = h.UI.Requests("ask");
+  ASSERT_EQ(asked.size(), 1);
+  EXPECT_TRUE(asked[0].contains(QStringLiteral("not able to import image ") + action.Files[0]));
+  EXPECT_EQ(h.UI.Requests("url"), QStringList{QStringLiteral("url: ") + QString::fromLatin1(kSupportForumUrl)});
+}
+
+TEST_F(ElementActions, RasterImagesWithoutATracerFailAndTheDialogComesFirst) {
+  Layer([](TOutlineElements&) {});
+  TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                       TSelectionTarget::stActiveLayer);
+  action.Files = {WriteFile("picture.png", "not really")};
+  EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
+  EXPECT_EQ(h.UI.Requests("message"),
+            QStringList{"message: Vector data format is either not valid or contains unsupported features."});
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 1);
+  // With the dialog asked for, a service that offers none counts as Cancel.
+  TActionOutlineImportFromFiles shown(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                      TSelectionTarget::stActiveLayer);
+  shown.Files = action.Files;
+  shown.ShowUI = true;
+  h.UI.Log.clear();
+  EXPECT_FALSE(h.Manager.PerformSelectionAction(shown));
+  EXPECT_TRUE(h.UI.Requests("message").isEmpty());
+}
+
+// ---- transforming
+
+TEST_F(ElementActions, InvertibleTransformsUndoByTheirInverse) {
+  for (const TCM& matrix : {TCM{1, 0, 10, 0, 1, 0, 0, 0, 1}, TCM{2, 0, 0, 0, 2, 0, 0, 0, 1}}) {
+    TGlyphLayerMaster* layer = FourSquares();
+    SelectElements(layer, {1, 3});
+    auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
+    action->Matrix = matrix;
+    action->SetName(QStringLiteral("Transform"));
+    const QStringList before = Outline(layer);
+    EXPECT_TRUE(Run(*action).Changed());
+    const QStringList after = Outline(layer);
+    EXPECT_EQ(after[0], before[0]);
+    EXPECT_NE(after[1], before[1]);
+    EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()).left(1), Bytes({1}));  // invertible
+  }
+}
+
+TEST_F(ElementActions, ARotationDoneAndUndoneAHundredTimesStaysPut) {
+  TGlyphLayerMaster* layer = FourSquares();
+  SelectElements(layer, {0, 1, 2, 3});
+  TCM matrix = MatrixIdentity();
+  MatrixRotate(matrix, M_PI / 6);
+  TActionOutlineTransformElements action(&h.Doc(), TActionType::atOutlineTransformElements,
+                                         TSelectionTarget::stActiveLayer);
+  action.Matrix = matrix;
+  std::vector<TCoordinatePoint> before;
+  for (TOutlineElement* e : layer->Outline().Elements())
+    for (TTrueTypePoint* p : e->AsPath()->Contour()) before.push_back(p->Coordinate);
+  h.Manager.PerformSelectionAction(action);
+  for (int i = 0; i < 100; ++i) {
+    h.Manager.PerformUndo();
+    h.Manager.PerformRedo();
+  }
+  h.Manager.PerformUndo();
+  size_t k = 0;
+  for (TOutlineElement* e : layer->Outline().Elements())
+    for (TTrueTypePoint* p : e->AsPath()->Contour()) {
+      EXPECT_NEAR(p->Coordinate.X, before[k].X, 1e-9);
+      EXPECT_NEAR(p->Coordinate.Y, before[k].Y, 1e-9);
+      ++k;
+    }
+}
+
+TEST_F(ElementActions, ASingularMatrixStoresTheElementsAndAnchors) {
+  TGlyphLayerMaster* layer = FourSquares();
+  TGlyphContainer* glyph = layer->Glyph();
+  TOpenTypeFeatureSet& features = h.Doc().FeatureSet();
+  TAnchorClass* top = features.AnchorClasses().ForceClass(QStringLiteral("top"));
+  TAnchorClass* bottom = features.AnchorClasses().ForceClass(QStringLiteral("bottom"));
+  TOTGPOSAnchor* free = features.Anchors().ForceAnchor(glyph, top, false, 0, nullptr);
+  free->XCoord = 50;
+  free->YCoord = 700;
+  TOTGPOSAnchor* attached = features.Anchors().ForceAnchor(glyph, bottom, false, 0, nullptr);
+  attached->XCoord = 50;
+  attached->YCoord = -10;
+  attached->AutoAttached();
+  h.Snapshot = [this] { return h.FontBytes(); };
+  SelectElements(layer, {0, 2});
+  layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
+  layer->Selection().AnchorSelection().AddSelection(bottom->Id, false, 0);
+  auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
+  action->Matrix = TCM{1, 0, 0, 0, 0, 0, 0, 0, 1};  // flattens y
+  EXPECT_TRUE(Run(*action).Changed());
+  EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()).left(1), Bytes({0}));
+  EXPECT_EQ(Points(layer->Outline().Elements()[0]->AsPath()->Contour()), QStringLiteral("0,0 0,0 100,0 100,0"));
+  EXPECT_EQ(free->YCoord, 0);
+  EXPECT_EQ(attached->YCoord, -10);  // AutoAttach anchors stay put
+  h.Manager.PerformUndo();
+  EXPECT_EQ(free->YCoord, 700);
+}
+
+TEST_F(ElementActions, AutoAttachedAnchorsStayPutUnderATranslation) {
+  TGlyphLayerMaster* layer = FourSquares();
+  TOpenTypeFeatureSet& features = h.Doc().FeatureSet();
+  TAnchorClass* top = features.AnchorClasses().ForceClass(QStringLiteral("top"));
+  TAnchorClass* bottom = features.AnchorClasses().ForceClass(QStringLiteral("bottom"));
+  TOTGPOSAnchor* free = features.Anchors().ForceAnchor(layer->Glyph(), top, false, 0, nullptr);
+  TOTGPOSAnchor* attached = features.Anchors().ForceAnchor(layer->Glyph(), bottom, false, 0, nullptr);
+  attached->AutoAttached();
+  layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
+  layer->Selection().AnchorSelection().AddSelection(bottom->Id, false, 0);
+  h.Snapshot = [this] { return h.FontBytes(); };
+  SelectElements(layer, {0});
+  auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
+  action->Matrix = TCM{1, 0, 10, 0, 1, 0, 0, 0, 1};
+  Run(*action);
+  EXPECT_EQ(free->XCoord, 10);
+  EXPECT_EQ(attached->XCoord, 0);
+}
+
+TEST_F(ElementActions, DuplicatesAreShiftedAndAloneSelected) {
+  TGlyphLayerMaster* layer = FourSquares();
+  SelectElements(layer, {1, 3});
+  auto action = Make<TActionOutlineDuplicateElements>(TActionType::atOutlineDuplicateElements);
+  action->Offset = {10, 0};
+  const QStringList before = Outline(layer);
+  Run(*action);
+  const QStringList after = Outline(layer);
+  ASSERT_EQ(after.size(), 6);
+  EXPECT_EQ(after.mid(0, 4), before);
+  EXPECT_EQ(after[4], QStringLiteral("210,0 210,100 310,100 310,0"));
+  EXPECT_EQ(after[5], QStringLiteral("610,0 610,100 710,100 710,0"));
+  EXPECT_EQ(ElementIndexes(layer->Selection().ElementSelection()), (std::vector<int32_t>{4, 5}));
+  // The copies are new points: no node id is shared with the originals.
+  const auto& elements = layer->Outline().Elements();
+  EXPECT_NE(elements[4]->AsPath()->Contour()[0]->NodeId(), elements[1]->AsPath()->Contour()[0]->NodeId());
+}
+
+// ---- deleting and combining
+
+TEST_F(ElementActions, DeletedElementsAreWrittenAscendingAndReturnToTheirPlaces) {
+  TGlyphLayerMaster* layer = FourSquares();
+  SelectElements(layer, {2, 0});
+  const QStringList before = Outline(layer);
+  auto action = Make<TActionOutlineDeleteElements>(TActionType::atOutlineDeleteElements);
+  Run(*action);
+  EXPECT_EQ(Outline(layer), (QStringList{before[1], before[3]}));
+  const QByteArray record = LayerChangeRecord(h.LastUndoItem());
+  EXPECT_EQ(record.left(12), Int32Bytes(2) + Int32Bytes(0) + Int32Bytes(2));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(Outline(layer), before);
+  EXPECT_EQ(ElementIndexes(layer->Selection().ElementSelection()), (std::vector<int32_t>{0, 2}));
+}
+
+TEST_F(ElementActions, ContoursOperationWithNothingSelected) {
+  auto overlapping = [](TOutlineElements& e) {
+    e.AddPath(Square(0, 0, 100));
+    e.AddPath(Square(50, 50, 100));
+  };
+  TGlyphLayerMaster* layer = Layer(overlapping);
+  auto unite = Make<TActionOutlineContoursOperation>(TActionType::atOutlineOutlineContoursOperation);
+  unite->Operation = TMSIOperation::opUnion;
+  Run(*unite);
+  EXPECT_EQ(layer->Outline().Elements().Count(), 1);  // all elements united
+  layer = Layer(overlapping);
+  const QString second = Outline(layer)[1];
+  auto intersect = Make<TActionOutlineContoursOperation>(TActionType::atOutlineOutlineContoursOperation);
+  intersect->Operation = TMSIOperation::opIntersection;
+  Run(*intersect);
+  EXPECT_TRUE(Outline(layer).contains(second));  // only the first path took part
+}
+
+TEST_F(ElementActions, ComponentsAreDecomposedBeforeTheOperation) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerMaster* layer = Layer([&](TOutlineElements& e) {
+    e.AddPath(Square(0, 0, 100));
+    e.AddComponent()->Component().SetGlyphAndIndex(square);
+  });
+  auto unite = Make<TActionOutlineContoursOperation>(TActionType::atOutlineOutlineContoursOperation);
+  unite->Operation = TMSIOperation::opUnion;
+  Run(*unite);
+  EXPECT_FALSE(layer->Outline().Elements().HasComponents());
+  EXPECT_FALSE(layer->Selection().ElementSelection().IsEmpty());
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(layer->Outline().Elements().HasComponents());
+}
+
+// ---- members and strokes
+
+TEST_F(ElementActions, ReplaceGlyphMemberAndSmartCoordinates) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));
+  TGlyphLayerMaster* layer = Layer([&](TOutlineElements& e) {
+    e.AddPath(Square(0, 0, 100));
+    e.AddComponent()->Component().SetGlyphAndIndex(square);
+  });
+  auto replace = Make<TActionOutlineReplaceGlyphMember>(TActionType::atOutlineReplaceGlyphMember);
+  replace->MemberIndex = 1;
+  replace->GlyphIndex = tall->GlyphIndex();
+  Run(*replace);
+  EXPECT_EQ(Outline(layer)[1], QStringLiteral("component tall"));
+  EXPECT_EQ(LayerRecord(h.LastUndoItem()).left(8), Int32Bytes(1) + Int32Bytes(square->GlyphIndex()));
+
+  // A component without smart coordinates records a count of 0 and nothing
+  // after it; an index naming no component records -1, which replays skip.
+  auto smart = Make<TActionOutlineSmartCoordinates>(TActionType::atOutlineSmartCoordinates);
+  smart->ElementIndex = 1;
+  smart->NewCoordinates().Add(0.5f);
+  Run(*smart);
+  EXPECT_EQ(layer->Outline().Elements()[1]->AsComponent()->Component().SmartCoordinates().Count(), 1);
+  EXPECT_EQ(LayerRecord(h.LastUndoItem()).left(8), Int32Bytes(1) + Int32Bytes(0));
+  auto missing = Make<TActionOutlineSmartCoordinates>(TActionType::atOutlineSmartCoordinates);
+  missing->ElementIndex = 0;
+  missing->NewCoordinates().Add(0.5f);
+  EXPECT_FALSE(Run(*missing).Changed());
+  EXPECT_EQ(LayerRecord(h.LastUndoItem()).left(8), Int32Bytes(0) + Int32Bytes(-1));
+}
+
+TEST_F(ElementActions, StrokeAttributesKeepTheirMiterLimitAndIgnoreMissingElements) {
+  TGlyphLayerMaster* layer = FourSquares();
+  TStrokeAttrs old;
+  old.Width = 30;
+  old.MiterLimit = 10;
+  layer->Outline().Elements()[0]->SetStrokeAttrs(old);
+  TStrokeAttrs wide;
+  wide.Width = 80;
+  wide.CapStart = TCapKind::ckRound;
+  wide.MiterLimit = 2.5;
+  auto action = Make<TActionOutlineStrokeAttrs>(TActionType::atOutlineStrokeAttrs);
+  action->SetTargets({0, 9}, {wide, wide});
+  Run(*action);
+  TOutlineElement* first = layer->Outline().Elements()[0];
+  EXPECT_EQ(first->StrokeAttrs(), wide);
+  // Entry 9 names no element: the defaults are recorded and nothing changes.
+  const QByteArray record = LayerRecord(h.LastUndoItem()).left(4 + 2 * 35);
+  TMemoryStream defaults;
+  WriteInt32(defaults, 9);
+  WriteStrokeAttrsRecord(defaults, TStrokeAttrs::Default());
+  EXPECT_EQ(record.right(int(defaults.Size())), defaults.Bytes());
+  h.Manager.PerformUndo();
+  EXPECT_EQ(first->StrokeAttrs(), old);
+  EXPECT_DOUBLE_EQ(first->StrokeAttrs().MiterLimit, 10);
+  h.Manager.PerformRedo();
+  EXPECT_DOUBLE_EQ(first->StrokeAttrs().MiterLimit, 2.5);
+}
