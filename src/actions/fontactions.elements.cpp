@@ -187,18 +187,21 @@ void TActionOutlineDuplicateElements::PerformLayerChange(TGlyphLayerNew* aLayer,
 void TActionOutlineTransformElements::PerformLayerChange(TGlyphLayerNew* aLayer, TStream& aStream) {
   TCM inverse = Matrix;
   const bool invertible = MatrixInvert(inverse);
-  TGlyphLayerSelection& selection = aLayer->Selection();
+  fAnchors.Clear();
+  for (const TAnchorSelectionItem& item : aLayer->Selection().AnchorSelection())
+    if (TOTGPOSAnchor* anchor = SelectedAnchor(fFontContainer, aLayer, item))
+      if (!anchor->AutoAttach()) fAnchors.AddSelection(item.AnchorClassIndex, item.Mark, item.ComponentIndex);
   WriteBoolean(aStream, invertible);
   fElementSelection.SaveToStream(aStream);
   WriteCoordinate(aStream, aLayer->SelectionBoundingBoxes().ControlPoint());
-  selection.AnchorSelection().SaveToStream(aStream);
+  fAnchors.SaveToStream(aStream);
   if (invertible) {
     WriteMatrix(aStream, inverse);
     WriteMatrix(aStream, Matrix);
   } else {
     TOutlineElements& elements = aLayer->Outline().Elements();
     for (TOutlineElement* e : SelectedElements(elements, fElementSelection)) e->SaveToStream(aStream);
-    for (const TAnchorSelectionItem& item : selection.AnchorSelection())
+    for (const TAnchorSelectionItem& item : fAnchors)
       if (TOTGPOSAnchor* anchor = SelectedAnchor(fFontContainer, aLayer, item)) anchor->SaveToStreamQM14(aStream);
   }
   ApplyMatrix(aLayer, Matrix);
@@ -207,9 +210,8 @@ void TActionOutlineTransformElements::PerformLayerChange(TGlyphLayerNew* aLayer,
 void TActionOutlineTransformElements::ApplyMatrix(TGlyphLayerNew* aLayer, const TCM& aMatrix) {
   TOutlineElements& elements = aLayer->Outline().Elements();
   for (TOutlineElement* e : SelectedElements(elements, fElementSelection)) e->TransMatrix(aMatrix);
-  for (const TAnchorSelectionItem& item : aLayer->Selection().AnchorSelection())
-    if (TOTGPOSAnchor* anchor = SelectedAnchor(fFontContainer, aLayer, item))
-      if (!anchor->AutoAttach()) anchor->TransMatrix(aMatrix, false);
+  for (const TAnchorSelectionItem& item : fAnchors)
+    if (TOTGPOSAnchor* anchor = SelectedAnchor(fFontContainer, aLayer, item)) anchor->TransMatrix(aMatrix, false);
   Changed(aLayer);
 }
 
@@ -229,11 +231,11 @@ void TActionOutlineTransformElements::UndoLayerChange(TGlyphLayerNew* aLayer, TS
   const TCoordinatePoint pivot = ReadCoordinate(aStreamIn);
   const TCoordinatePoint current = aLayer->SelectionBoundingBoxes().ControlPoint();
   aLayer->SelectionBoundingBoxes().SetControlPoint(pivot);
-  TAnchorSelection& anchors = aLayer->Selection().AnchorSelection();
-  anchors.LoadFromStream(aStreamIn);
+  fAnchors.LoadFromStream(aStreamIn);
+  aLayer->Selection().AnchorSelection().Assign(fAnchors);
   fElementSelection.SaveToStream(aStreamOut);
   WriteCoordinate(aStreamOut, current);
-  anchors.SaveToStream(aStreamOut);
+  fAnchors.SaveToStream(aStreamOut);
   if (invertible) {
     const TCM back = ReadMatrix(aStreamIn);
     const TCM again = ReadMatrix(aStreamIn);
@@ -246,7 +248,7 @@ void TActionOutlineTransformElements::UndoLayerChange(TGlyphLayerNew* aLayer, TS
       e->SaveToStream(aStreamOut);
       e->LoadFromStream(aStreamIn, kElementVersion);
     }
-    for (const TAnchorSelectionItem& item : anchors)
+    for (const TAnchorSelectionItem& item : fAnchors)
       if (TOTGPOSAnchor* anchor = SelectedAnchor(fFontContainer, aLayer, item)) {
         anchor->SaveToStreamQM14(aStreamOut);
         anchor->LoadFromStreamQM14(aStreamIn);

@@ -108,6 +108,11 @@ class TActionOutlineTransformElements : public TActionOutlineBaseEx {
  private:
   void ApplyMatrix(TGlyphLayerNew* aLayer, const TCM& aMatrix);
   void Changed(TGlyphLayerNew* aLayer);
+
+  // The anchors the step moves: the selected ones that exist on the layer
+  // and are not placed by AutoAttach when the step is made. The record keeps
+  // them, so a replay moves the same anchors whatever their flags are then.
+  TAnchorSelection fAnchors;
 };
 
 class TActionOutlineDeleteElements : public TActionOutlineBaseEx {

@@ -82,7 +82,9 @@ TEST(ActionCaptions, PatternsTargetWordsAndNames) {
       {TActionType::atOutlineMakeEmpty, TSelectionTarget::stFontGlyphs, " - Clear"},
       {TActionType::atTagChange, TSelectionTarget::stFont, "Set Font Tag Color"},
       {TActionType::atFontPropertyChange, TSelectionTarget::stFont, "TActionFontPropertyChange"},
-      {TActionType::atOutlineMovePoints, TSelectionTarget::stGlyphs, "TActionOutlineMovePoints"},
+      // Kinds without a caption show their class name; the point move names itself.
+      {TActionType::atOutlineTransformPoints, TSelectionTarget::stGlyphs, "TActionOutlineTransformPoints"},
+      {TActionType::atOutlineMovePoints, TSelectionTarget::stGlyphs, "Move Points"},
       {TActionType::atOutlineSmartCoordinates, TSelectionTarget::stGlyphs, "Smart Component"},
       {TActionType::atSmartStructure, TSelectionTarget::stGlyphs, "Smart Component"},
       {TActionType::atOutlineModifyHelperAnchor, TSelectionTarget::stGlyphs, "Modify Anchor"},

@@ -102,11 +102,11 @@ class TLayerFixture : public ::testing::Test {
   qm::TGlyphLayerMaster* Layer(const std::function<void(qm::TOutlineElements&)>& aFill) {
     h.Doc().BeginUpdate();
     qm::TGlyphContainer* glyph = h.Doc().InsertGlyphEx(h.Doc().Count());
-    h.Doc().EndUpdate();
     for (qm::TGlyphLayerNew* layer : qm::GlyphMasterLayers(glyph)) {
       aFill(layer->Outline().Elements());
       layer->Outline().Changed();
     }
+    h.Doc().EndUpdate();
     h.Select({glyph->GlyphIndex()});
     h.SnapshotGlyphs({glyph->GlyphIndex()});
     return glyph->Layers().DefaultMaster();

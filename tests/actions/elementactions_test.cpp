@@ -161,6 +161,7 @@ TEST_F(ElementActions, AFailedImportIsNoSuccessAndKeepsWhatCameBefore) {
                                        TSelectionTarget::stActiveLayer);
   action.OnePerLayer = true;
   action.Files = {WriteFile("a.glif", Glif(3)), WriteFile("b.svg", "<svg/>"), WriteFile("c.glif", Glif(4))};
+  for (int32_t g : glyphs) h.Doc().Items(g)->SetLastChange(kFixedEditTime);
   const QByteArray before = h.Snapshot();
   EXPECT_FALSE(h.Manager.PerformSelectionAction(action));
   EXPECT_TRUE(action.Aborted());
@@ -287,10 +288,10 @@ TEST_F(ElementActions, AutoAttachedAnchorsStayPutUnderATranslation) {
   TOTGPOSAnchor* free = features.Anchors().ForceAnchor(layer->Glyph(), top, false, 0, nullptr);
   TOTGPOSAnchor* attached = features.Anchors().ForceAnchor(layer->Glyph(), bottom, false, 0, nullptr);
   attached->AutoAttached();
+  SelectElements(layer, {0});
   layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
   layer->Selection().AnchorSelection().AddSelection(bottom->Id, false, 0);
   h.Snapshot = [this] { return h.FontBytes(); };
-  SelectElements(layer, {0});
   auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
   action->Matrix = TCM{1, 0, 10, 0, 1, 0, 0, 0, 1};
   Run(*action);
@@ -342,12 +343,17 @@ TEST_F(ElementActions, ContoursOperationWithNothingSelected) {
   unite->Operation = TMSIOperation::opUnion;
   Run(*unite);
   EXPECT_EQ(layer->Outline().Elements().Count(), 1);  // all elements united
-  layer = Layer(overlapping);
-  const QString second = Outline(layer)[1];
-  auto intersect = Make<TActionOutlineContoursOperation>(TActionType::atOutlineOutlineContoursOperation);
-  intersect->Operation = TMSIOperation::opIntersection;
-  Run(*intersect);
-  EXPECT_TRUE(Outline(layer).contains(second));  // only the first path took part
+  // The other operations take the first path alone: as if it were selected.
+  QStringList results[2];
+  for (int selected = 0; selected < 2; ++selected) {
+    layer = Layer(overlapping);
+    if (selected) SelectElements(layer, {0});
+    auto intersect = Make<TActionOutlineContoursOperation>(TActionType::atOutlineOutlineContoursOperation);
+    intersect->Operation = TMSIOperation::opIntersection;
+    EXPECT_TRUE(Run(*intersect).Changed());
+    results[selected] = Outline(layer);
+  }
+  EXPECT_EQ(results[0], results[1]);
 }
 
 TEST_F(ElementActions, ComponentsAreDecomposedBeforeTheOperation) {
@@ -360,7 +366,7 @@ TEST_F(ElementActions, ComponentsAreDecomposedBeforeTheOperation) {
   unite->Operation = TMSIOperation::opUnion;
   Run(*unite);
   EXPECT_FALSE(layer->Outline().Elements().HasComponents());
-  EXPECT_FALSE(layer->Selection().ElementSelection().IsEmpty());
+  EXPECT_EQ(layer->Outline().Elements().Count(), 1);
   h.Manager.PerformUndo();
   EXPECT_TRUE(layer->Outline().Elements().HasComponents());
 }

@@ -167,6 +167,27 @@ TEST_F(PointActions, MovesRoundTheOffsetAndJoinsStoreTheWholeOutline) {
   EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()).left(1), Bytes({1}));
 }
 
+TEST(PointActionCaptions, MoveCaptionsFollowTheActions) {
+  TFontContainer doc;
+  using A = TPointAction;
+  struct TCase {
+    TPointActions Actions;
+    const char* Caption;
+  } cases[] = {
+      {{}, "Move Points"},
+      {{A::paForceAlign}, "Smooth and Align Curves"},
+      {{A::paSetForceG1}, "Smooth Curves"},
+      {{A::paSetOnCurve, A::paSetPosX}, "Move Points"},
+      {{A::paSetOnCurve}, "On-Curve Points"},
+      {{A::paSetOnCurve, A::paSetOffCurve}, "Off-Curve Points"},
+  };
+  for (const TCase& c : cases) {
+    TActionOutlineMovePoints action(&doc, TActionType::atOutlineMovePoints, TSelectionTarget::stActiveLayer);
+    action.Actions = c.Actions;
+    EXPECT_EQ(action.Name(), QString::fromLatin1(c.Caption));
+  }
+}
+
 TEST_F(PointActions, FirstPoints) {
   TGlyphLayerMaster* layer = Layer([](TOutlineElements& e) {
     e.AddPath(Square(0, 0, 100));
