@@ -258,6 +258,12 @@ TEST_F(PointActions, TheKnifeLeavesPlainPathsAndCutsMixedKindsAsQuadratic) {
     c->Component().SetGlyphAndIndex(square);
     c->Component().offsetX = 2000;
   });
+  // A line that meets no contour leaves the layer as it is, component included.
+  auto miss = Make(TActionType::atOutlineContourKnifeOperation);
+  As<TActionOutlineContourKnifeOperation>(miss).PosStart = {-50, -50};
+  As<TActionOutlineContourKnifeOperation>(miss).PosEnd = {-50, 150};
+  EXPECT_FALSE(Run(*miss).Changed());
+  EXPECT_TRUE(layer->Outline().Elements().HasComponents());
   auto knife = Make(TActionType::atOutlineContourKnifeOperation);
   As<TActionOutlineContourKnifeOperation>(knife).PosStart = {50, -50};
   As<TActionOutlineContourKnifeOperation>(knife).PosEnd = {50, 150};

@@ -21,7 +21,7 @@ using qmtest::TActionHarness;
 namespace {
 
 QString WriteGlif(const QString& aName, const QString& aBody, const QString& aFormat = QStringLiteral("2")) {
-  const QString path = TestOutputPath(aName + QStringLiteral(".glif"));
+  const QString path = qmtest::TestOutputPath(aName + QStringLiteral(".glif"));
   QFile file(path);
   EXPECT_TRUE(file.open(QIODevice::WriteOnly));
   file.write((QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<glyph name=\"") + aName +
@@ -154,7 +154,7 @@ TEST_F(GlifReading, Errors) {
   }
   TOutlineElements elements(nullptr);
   TUFOImporter importer(&h.Doc(), QString());
-  const QString missing = TestOutputPath(QStringLiteral("missing.glif"));
+  const QString missing = qmtest::TestOutputPath(QStringLiteral("missing.glif"));
   try {
     importer.ProcessSingleGlyph(elements, 1, missing);
     ADD_FAILURE() << "no error";
