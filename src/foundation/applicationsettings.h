@@ -39,6 +39,9 @@ constexpr uint8_t kGlyphDrawModeColorIfAvailable = 2;  // gdmColorIfAvailable
   X(int32_t, SessionCount, 0) \
   X(bool, OnStartupShowWelcome, true) \
   X(bool, OnStartupOpenFonts, true) \
+  /* Error reports are sent only with the user's consent, to a server the user set */ \
+  X(bool, ErrorReportUploadConsent, false) \
+  X(QString, ErrorReportServerURL, QString()) \
   X(QString, FilesFromLastTime2, QString()) \
   X(int32_t, ThemeIndex, 3) \
   X(int32_t, ThemeMode, 0) \

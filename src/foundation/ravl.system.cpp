@@ -29,10 +29,11 @@ namespace qm {
 
 namespace {
 
-constexpr int cVersionMajor = 16;
-constexpr int cVersionMinor = 0;
-constexpr int cVersionRelease = 0;
-constexpr int cVersionBuild = 0;
+// The project's version, from the build (CMake's project version).
+constexpr int cVersionMajor = QM_VERSION_MAJOR;
+constexpr int cVersionMinor = QM_VERSION_MINOR;
+constexpr int cVersionRelease = QM_VERSION_RELEASE;
+constexpr int cVersionBuild = QM_VERSION_BUILD;
 
 std::atomic<TSystemUtils::TMessageHook> gMessageHook{nullptr};
 

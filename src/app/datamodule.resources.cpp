@@ -1,0 +1,29 @@
+#include "app/datamodule.resources.h"
+
+#include "foundation/gui/forms.bvbase.h"
+
+namespace qm {
+
+namespace {
+TResourceModule* gResourceModule = nullptr;
+}
+
+TResourceModule::TResourceModule() {
+  const QColor navy(0, 0, 128), maroon(128, 0, 0), blue(0, 0, 255);
+  auto& s = rvStyleGlobal.TextStyles;
+  s[0] = {10, Qt::black, false, false, false, {}};
+  s[1] = {16, Qt::black, true, false, false, {}};
+  s[2] = {12, navy, true, false, false, {}};
+  s[3] = {12, maroon, false, true, false, {}};
+  s[4] = {10, blue, false, false, true, {}};
+  s[5] = {12, blue, false, true, true, {}};
+  s[6] = {4, navy, false, false, false, {}};
+  QFont font;
+  SetScreenMessageFont(font);
+  for (TRichTextStyle& style : s) style.FontName = font.family();
+}
+
+TResourceModule* ResourceModule() { return gResourceModule; }
+void SetResourceModule(TResourceModule* aModule) { gResourceModule = aModule; }
+
+}  // namespace qm

@@ -1,0 +1,96 @@
+#include "app/dialogs.welcome.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/module.versioninfo.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/ravl.system.h"
+#include "platform/localization.h"
+
+namespace qm {
+
+namespace {
+
+const bool cTexts = RegisterSnippets({
+    {QStringLiteral("Welcome.Caption"), QStringLiteral("Welcome to %s")},
+    {QStringLiteral("Welcome.ShowNextTime"), QStringLiteral("&Show this Welcome dialog next time you start %s")},
+    {QStringLiteral("Welcome.Close"), QStringLiteral("&Close")},
+    {QStringLiteral("Welcome.Text"), TWelcomeForm::DefaultWelcomeText()},
+});
+
+QString Text(const char* aKey) { return TLocalizationManager::Instance().Text(QString::fromLatin1(aKey)); }
+
+}  // namespace
+
+TAbstractWelcomeDialog::TAbstractWelcomeDialog(QWidget* aOwner) : TRichViewDialog(aOwner) {
+  setObjectName(QStringLiteral("TAbstractWelcomeDialog"));
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint);
+  setAttribute(Qt::WA_DeleteOnClose);
+  auto* row = new QHBoxLayout();
+  cbShowStartup = new QCheckBox(this);
+  cbShowStartup->setObjectName(QStringLiteral("cbShowStartup"));
+  btnClose = new QPushButton(this);
+  btnClose->setObjectName(QStringLiteral("btnClose"));
+  btnClose->setAutoDefault(false);
+  row->addWidget(cbShowStartup, 1);
+  row->addWidget(btnClose);
+  fBottom->addLayout(row);
+  // Escape closes through reject(), which the close button shares.
+  connect(btnClose, &QPushButton::clicked, this, &QDialog::close);
+  SetTexts();
+  (void)cTexts;
+}
+
+void TAbstractWelcomeDialog::SetTexts() {
+  const QString product = ModuleVersionInfo().ProductName;
+  SetCaption(SafeFormat(Text("Welcome.Caption"), {product}));
+  cbShowStartup->setText(SafeFormat(Text("Welcome.ShowNextTime"), {product}));
+  btnClose->setText(Text("Welcome.Close"));
+}
+
+void TAbstractWelcomeDialog::LanguageChanged(QObject* aSender) {
+  TRichViewDialog::LanguageChanged(aSender);
+  SetTexts();
+}
+
+TWelcomeForm::TWelcomeForm(QWidget* aOwner) : TAbstractWelcomeDialog(aOwner) {
+  setObjectName(QStringLiteral("TWelcomeForm"));
+  cbShowStartup->setChecked(AppSettings().OnStartupShowWelcome);
+  BuildContent();
+}
+
+TWelcomeForm::~TWelcomeForm() { AppSettings().OnStartupShowWelcome = cbShowStartup->isChecked(); }
+
+void TWelcomeForm::GetContent(QString& aMarkup) { aMarkup = Text("Welcome.Text"); }
+
+void TWelcomeForm::JumpTo(const QString& aName) {
+  if (aName == QLatin1String("help")) {
+    fLastJump = aName;
+    TSystemUtils::LaunchFile(QStringLiteral("https://docs.brightvale.example/quillmark/"));
+  } else if (aName == QLatin1String("pdf")) {
+    fLastJump = aName;
+    TSystemUtils::OpenUserManualPDF();
+  }
+}
+
+QString TWelcomeForm::DefaultWelcomeText() {
+  return QStringLiteral(
+      "Welcome, and thank you for choosing Quillmark! Below are the places where you find help, answers and other "
+      "type designers.[br][br]"
+      "[h2]User Manual and Tutorials[/h2][br]"
+      "Read the [j=help]online help[/j], follow the [a=https://docs.brightvale.example/quillmark/tutorials/]manual "
+      "and tutorials[/a] on the web, or print the [j=pdf]PDF user manual[/j].[br][br]"
+      "[h2]FAQ[/h2][br]"
+      "The [a=https://www.brightvale.example/quillmark/faq/]frequently asked questions[/a] answer the most common "
+      "questions.[br][br]"
+      "[h2]Forum[/h2][br]"
+      "Meet other users and ask them in the [a=https://forum.brightvale.example/]user forum[/a].[br][br]"
+      "[h2]Email Support[/h2][br]"
+      "Write to [a=mailto:support@brightvale.example]support@brightvale.example[/a]; we answer every message.");
+}
+
+}  // namespace qm

@@ -1,0 +1,45 @@
+#include "app/filesystem.selectfolder.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QTabWidget>
+
+#include "foundation/gui/utils.dialogs.h"
+
+namespace qm {
+
+namespace {
+TSelectFolderEx::TDialogHook& Hook() {
+  static TSelectFolderEx::TDialogHook hook;
+  return hook;
+}
+}  // namespace
+
+void TSelectFolderEx::SetDialogHook(TDialogHook aHook) { Hook() = std::move(aHook); }
+
+bool TSelectFolderEx::SelectSingleDirectory(const QString& aPath, const QString& aTitle) {
+  const QString chosen = Hook() ? Hook()(aPath, aTitle)
+                                : QFileDialog::getExistingDirectory(QApplication::activeWindow(), aTitle, aPath,
+                                                                    QFileDialog::ShowDirsOnly);
+  if (chosen.isEmpty()) return false;
+  fFolder = chosen;
+  return true;
+}
+
+bool SelectFolder(QString& aPath, const QString& aTitle) {
+  TSelectFolderEx dialog;
+  if (!dialog.SelectSingleDirectory(aPath, aTitle)) return false;
+  aPath = dialog.Folder();
+  if (QFileInfo(aPath).isDir()) return true;
+  LocalizedMessageDlg(QStringLiteral("The selected folder is not valid. Please try again."), TMsgDlgType::mtError,
+                      Buttons({TMsgDlgBtn::mbOK}), 0);
+  return false;
+}
+
+void SetAllTabsVisible(QTabWidget* aPageControl, bool aVisible) {
+  if (!aPageControl) return;
+  for (int i = 0; i < aPageControl->count(); ++i) aPageControl->setTabVisible(i, aVisible);
+}
+
+}  // namespace qm

@@ -1,0 +1,20 @@
+#include "app/sysinfo.h"
+
+#include "app/sysinfo.memory.h"
+#include "app/sysinfo.os.h"
+
+namespace qm {
+
+void RegisterSystemInfoModules() {
+  TSystemInfoFactory::RegisterClass(QStringLiteral("memory"), TSystemInfoFactory::ClassOf<TSysInfoMemory>());
+  TSystemInfoFactory::RegisterClass(QStringLiteral("os"), TSystemInfoFactory::ClassOf<TSysInfoOS>());
+}
+
+void UnregisterSystemInfoModules() {
+  if (TSystemInfoFactory::Registered(QStringLiteral("memory")))
+    TSystemInfoFactory::UnRegisterClass(QStringLiteral("memory"));
+  if (TSystemInfoFactory::Registered(TSystemInfoFactory::ClassOf<TSysInfoOS>()))
+    TSystemInfoFactory::UnRegisterClass(TSystemInfoFactory::ClassOf<TSysInfoOS>());
+}
+
+}  // namespace qm

@@ -1,0 +1,105 @@
+// The program body run in this process with a small test window.
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/globaldatamodule.h"
+#include "app/programbody.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/utils.initializer.h"
+#include "platform/widgets/messagedialog.h"
+
+namespace qm {
+namespace {
+
+using namespace qmtest;
+
+std::vector<std::pair<QString, TInitializerEvent>> gUnitEvents;
+
+void RecordingUnit(TInitializerEvent aEvent) {
+  if (aEvent == TInitializerEvent::ieRegister) {
+    TUnitInitializer::Register(&RecordingUnit, 5);
+    return;
+  }
+  gUnitEvents.emplace_back(QStringLiteral("unit"), aEvent);
+}
+
+TEST(ProgramBodyTest, OneRunLeavesItsBreadcrumbsInOrderAndFinalizesOnce) {
+  // Only this test's unit takes part: the program's own services are tested on their own.
+  TUnitInitializer::ResetForTesting();
+  RecordingUnit(TInitializerEvent::ieRegister);
+  gUnitEvents.clear();
+  QTemporaryDir root;
+  TProgramOptions options;
+  options.Instance.Folder = root.filePath(QStringLiteral("instances"));
+  options.Modifiers = [] { return Qt::KeyboardModifiers(); };
+  QStringList phases;
+  options.OnPhase = [&phases](const QString& aPhase) {
+    phases << aPhase;
+    gUnitEvents.emplace_back(aPhase, TInitializerEvent::ieRegister);
+  };
+  QStringList seenArguments;
+  TdmGlobal* seenGlobal = nullptr;
+  QString argument0 = QStringLiteral("quillmark"), argument1 = QStringLiteral("/tmp/a b.ttf");
+  QByteArray a0 = argument0.toLocal8Bit(), a1 = argument1.toLocal8Bit();
+  char* argv[] = {a0.data(), a1.data(), nullptr};
+  int argc = 2;
+  const int code = RunQuillmark(argc, argv, [&](const TStartupContext& aContext) {
+    seenArguments = aContext.Arguments;
+    seenGlobal = aContext.Global;
+    EXPECT_EQ(phases, QStringList{QStringLiteral("Initialize")}) << "the window comes before \"Running\"";
+    TMainWindowParts parts;
+    auto* window = new QLabel(QStringLiteral("test window"));
+    parts.Window.reset(window);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    return parts;
+  }, options);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(seenArguments, QStringList{argument1});
+  ASSERT_NE(seenGlobal, nullptr);
+  EXPECT_EQ(phases, (QStringList{QStringLiteral("Initialize"), QStringLiteral("Running"), QStringLiteral("Done"),
+                                 QStringLiteral("Stopping"), QStringLiteral("Stopped")}));
+  // The unit's initialize comes after "Initialize", its one finalize after "Stopped".
+  std::vector<QString> order;
+  for (const auto& [name, event] : gUnitEvents)
+    order.push_back(name == QLatin1String("unit") ? (event == TInitializerEvent::ieInitialize ? "init" : "final") : name);
+  EXPECT_EQ(order, (std::vector<QString>{"Initialize", "init", "Running", "Done", "Stopping", "Stopped", "final"}));
+  TUnitInitializer::ResetForTesting();
+}
+
+TEST(ProgramBodyTest, SettingsThatCannotBeReadAreToldOnce) {
+  TUnitInitializer::ResetForTesting();
+  QTemporaryDir root;
+  // A damaged settings file: moved aside and told once.
+  QFile settings(TBaseAppSettings::DefaultFileName());
+  QDir().mkpath(QFileInfo(settings).path());
+  ASSERT_TRUE(settings.open(QIODevice::WriteOnly));
+  settings.write("{ not json");
+  settings.close();
+  QStringList told;
+  SetMessageDialogHook([&told](const TMessageDialogRequest& aRequest) {
+    told << aRequest.Message;
+    return TModalResult::mrOk;
+  });
+  TProgramOptions options;
+  options.Instance.Folder = root.filePath(QStringLiteral("instances"));
+  options.Modifiers = [] { return Qt::KeyboardModifiers(); };
+  QByteArray a0("quillmark");
+  char* argv[] = {a0.data(), nullptr};
+  int argc = 1;
+  RunQuillmark(argc, argv, [](const TStartupContext&) {
+    TMainWindowParts parts;
+    auto* window = new QLabel();
+    parts.Window.reset(window);
+    QTimer::singleShot(0, window, [window] { window->close(); });
+    return parts;
+  }, options);
+  SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
+  ASSERT_EQ(told.size(), 1);
+  EXPECT_FALSE(told[0].isEmpty());
+  EXPECT_TRUE(QFile::exists(TBaseAppSettings::DefaultFileName())) << "saved again at the end";
+  TUnitInitializer::ResetForTesting();
+}
+
+}  // namespace
+}  // namespace qm
