@@ -1,5 +1,8 @@
 #include "app/datamodule.resources.h"
 
+#include <QLinearGradient>
+#include <QPainter>
+
 #include "foundation/gui/forms.bvbase.h"
 
 namespace qm {
@@ -21,6 +24,24 @@ TResourceModule::TResourceModule() {
   QFont font;
   SetScreenMessageFont(font);
   for (TRichTextStyle& style : s) style.FontName = font.family();
+}
+
+QPixmap TResourceModule::HeaderPicture(const QSize& aSize, qreal aPixelRatio) {
+  QPixmap picture(aSize * aPixelRatio);
+  picture.setDevicePixelRatio(aPixelRatio);
+  QPainter painter(&picture);
+  QLinearGradient gradient(0, 0, aSize.width(), aSize.height());
+  gradient.setColorAt(0, QColor(0, 0, 128));
+  gradient.setColorAt(1, QColor(40, 90, 200));
+  painter.fillRect(QRect(QPoint(0, 0), aSize), gradient);
+  painter.setRenderHint(QPainter::TextAntialiasing);
+  QFont font;
+  font.setBold(true);
+  font.setPixelSize(std::max(8, aSize.height() * 2 / 5));
+  painter.setFont(font);
+  painter.setPen(Qt::white);
+  painter.drawText(QRect(QPoint(0, 0), aSize), Qt::AlignCenter, QStringLiteral("Quillmark"));
+  return picture;
 }
 
 TResourceModule* ResourceModule() { return gResourceModule; }

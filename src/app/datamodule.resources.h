@@ -3,6 +3,7 @@
 // seven styles by index, all in the screen's message font.
 #include <QColor>
 #include <QFont>
+#include <QPixmap>
 #include <QString>
 
 #include <array>
@@ -31,6 +32,9 @@ class TResourceModule {
     std::array<TRichTextStyle, 7> TextStyles;
   };
   TRichViewStyle rvStyleGlobal;
+
+  // The header picture of the about and rich-text dialogs.
+  static QPixmap HeaderPicture(const QSize& aSize, qreal aPixelRatio);
 };
 
 // The module made at start-up; null before and after.

@@ -8,6 +8,7 @@
 
 #include <cmath>
 
+#include "app/datamodule.resources.h"
 #include "app/module.versioninfo.h"
 #include "app/sysinfo.memory.h"
 #include "app/sysinfo.os.h"
@@ -137,6 +138,7 @@ void TAbstractAboutDialog::PlaceControls() {
   setFixedSize(s(556), s(468));
   pnlBackground->setGeometry(0, 0, s(556), s(434));
   imgHeader->setGeometry(0, 0, s(556), s(120));
+  imgHeader->setPixmap(TResourceModule::HeaderPicture(imgHeader->size(), devicePixelRatioF()));
   pnlCredits->setGeometry(s(20), s(232), s(516), s(140));
   lblWinVersion->setGeometry(s(20), s(382), s(516), s(18));
   lblMemAvailable->setGeometry(s(20), s(404), s(300), s(18));

@@ -57,6 +57,8 @@ TRichViewDialog::TRichViewDialog(QWidget* aOwner) : TBVBaseForm(aOwner) {
   imgHeader->setObjectName(QStringLiteral("imgHeader"));
   imgHeader->setFixedHeight(ScaleByPPI(120, ppi));
   imgHeader->setScaledContents(true);
+  imgHeader->setPixmap(TResourceModule::HeaderPicture(QSize(ScaleByPPI(560, ppi), ScaleByPPI(120, ppi)),
+                                                      devicePixelRatioF()));
   inner->addWidget(imgHeader);
   rvContent = new QTextBrowser(pnlBackground);
   rvContent->setObjectName(QStringLiteral("rvContent"));
@@ -97,11 +99,11 @@ QString TRichViewDialog::ContentHtml(const TRichContent& aContent, double aScale
       html += QStringLiteral("<hr/>");
       continue;
     }
-    html += QStringLiteral("<p style=\"margin:0\">");
+    html += QStringLiteral("<p style=\"margin:0; white-space:pre-wrap\">");
     for (const TRichItem& item : line.Items) {
       if (item.Kind != TRichItem::ikText) continue;
-      QString text = item.Text.toHtmlEscaped();
-      text.replace(QLatin1Char(' '), QStringLiteral("&#32;"));
+      // A blank line keeps its height.
+      const QString text = item.Text.trimmed().isEmpty() ? QStringLiteral("&nbsp;") : item.Text.toHtmlEscaped();
       const QString span = QStringLiteral("<span style=\"%1\">%2</span>").arg(StyleCss(StyleOf(item.Style), aScale), text);
       if (item.LinkNo >= 0)
         html += QStringLiteral("<a href=\"%1:%2\" style=\"%3\">%4</a>")

@@ -72,7 +72,7 @@ void TThreadManager::RegisterThread(const TSubThread* aThread, uint32_t aThreadI
   record[cThreadInfoKindOffset] = static_cast<uint8_t>(TThreadInfoKind::tikThread);
   Put(record, cThreadInfoObjectOffset, Reference(aThread));
   Put(record, cThreadInfoThreadIdOffset, aThreadId);
-  WriteShortText(record.data() + cThreadInfoNameOffset, QStringLiteral("VCL Thread"));
+  WriteShortText(record.data() + cThreadInfoNameOffset, QStringLiteral("Runtime Thread"));
   Notify(record);
 }
 

@@ -51,7 +51,7 @@ using TThreadInfoSink = std::function<void(const TThreadInfoRecord&)>;
 class TThreadManager : public TSingleton<TThreadExManagerInstance> {
  public:
   static uint32_t RegisterObject(const void* aObject, const QString& aClassName, const QString& aName);
-  // A thread of the run-time library: always recorded as "VCL Thread".
+  // A thread of the run-time library: always recorded as "Runtime Thread".
   static void RegisterThread(const TSubThread* aThread, uint32_t aThreadId);
   // The calling thread under a name.
   static void RegisterThread(const QString& aName);

@@ -50,7 +50,7 @@ TEST(ThreadManagerTest, ARunTimeThreadIsAlwaysRecordedUnderOneName) {
   TThreadManager::RegisterThread(static_cast<const TSubThread*>(nullptr), 77);
   TThreadManager::SetSink({});
   EXPECT_EQ(record[cThreadInfoKindOffset], static_cast<uint8_t>(TThreadInfoKind::tikThread));
-  EXPECT_EQ(ReadShortText(record.data() + cThreadInfoNameOffset), QStringLiteral("VCL Thread"));
+  EXPECT_EQ(ReadShortText(record.data() + cThreadInfoNameOffset), QStringLiteral("Runtime Thread"));
   EXPECT_EQ(record[cThreadInfoThreadIdOffset], 77);
 }
 

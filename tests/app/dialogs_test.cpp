@@ -1,0 +1,123 @@
+// The about and welcome dialogs, grabbed at scale 1 and, in a child process, at 1.5.
+#include <QCheckBox>
+#include <QLabel>
+#include <QProcess>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBrowser>
+
+#include "app/dialogs.about.h"
+#include "app/dialogs.welcome.h"
+#include "app/sysinfo.memory.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/utils.common.h"
+#include "foundation/utils.exceptionhandler.h"
+
+namespace qm {
+namespace {
+
+using namespace qmtest;
+
+// "1.5" in the child that runs at QT_SCALE_FACTOR=1.5, else "1".
+QString ScaleName() {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+}
+
+// A welcome dialog that records where its links went instead of opening them.
+class TRecordingWelcome : public TWelcomeForm {
+ public:
+  using TWelcomeForm::TWelcomeForm;
+  void OpenURL(const QString& aTarget) override { Opened << aTarget; }
+  QStringList Opened;
+};
+
+TEST(AboutDialogTest, ShowsTheVersionTheMachineAndTheCrashButton) {
+  auto* dialog = TBVBaseForm::Make<TAboutDialog>();
+  dialog->SetCredits(QStringLiteral("Qt 6 - qt.io\nzlib - zlib.net\nClipper - angusj.com"));
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_EQ(dialog->windowTitle().left(15), QStringLiteral("About Quillmark"));
+  EXPECT_EQ(dialog->lblVersion->text(), QStringLiteral("Version 16.0.0.0 (64-bit)"));
+  EXPECT_EQ(dialog->lblAppName->text(), QStringLiteral("Quillmark"));
+  EXPECT_EQ(dialog->lblMemory->text(), FormatByteSize(static_cast<int64_t>(TSysInfoMemory().Physical().Total)));
+  EXPECT_TRUE(dialog->lblWinVersion->text().contains(QSysInfo::kernelVersion()));
+  EXPECT_GT(dialog->imgCredits->height(), 0);
+  // Centred: the same space left and right.
+  for (QWidget* control : {static_cast<QWidget*>(dialog->lblVersion), static_cast<QWidget*>(dialog->btnClose)})
+    EXPECT_LE(std::abs(control->x() - (dialog->width() - control->x() - control->width())), 1);
+  const QString shot = SaveScreenshot(dialog, QStringLiteral("about-") + ScaleName());
+  ASSERT_FALSE(shot.isEmpty());
+  EXPECT_EQ(QImage(shot).width(), qRound(dialog->width() * dialog->devicePixelRatioF()));
+
+  // The two digits one right after the other show the button; a key between them does not.
+  QTest::keyClicks(dialog, QStringLiteral("4x2"));
+  EXPECT_FALSE(dialog->sbCrash->isVisible());
+  QTest::keyClicks(dialog, QStringLiteral("42"));
+  EXPECT_TRUE(dialog->sbCrash->isVisible());
+  TExceptionHandler::SetDateGuardEnabled(false);
+  const int reports = TExceptionHandler::ErrorCount();
+  dialog->sbCrash->click();
+  EXPECT_EQ(TExceptionHandler::ErrorCount(), reports + 1);
+  EXPECT_TRUE(dialog->isVisible()) << "the dialog stays open";
+  dialog->SetCredits(QString());
+  EXPECT_EQ(dialog->imgCredits->height(), 0);
+  delete dialog;
+}
+
+TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
+  AppSettings().OnStartupShowWelcome = true;
+  auto* dialog = TBVBaseForm::Make<TRecordingWelcome>();
+  dialog->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+  EXPECT_EQ(dialog->windowTitle().left(20), QStringLiteral("Welcome to Quillmark"));
+  EXPECT_EQ(dialog->cbShowStartup->text(), QStringLiteral("&Show this Welcome dialog next time you start Quillmark"));
+  EXPECT_TRUE(dialog->cbShowStartup->isChecked());
+  const QStringList urls = dialog->URLs();
+  ASSERT_EQ(urls.size(), 6);
+  EXPECT_EQ(urls[0], QStringLiteral("$help"));
+  EXPECT_EQ(urls[2], QStringLiteral("$pdf"));
+  EXPECT_TRUE(urls[5].startsWith(QStringLiteral("mailto:")));
+  const QStringList lines = dialog->Content().PlainLines();
+  EXPECT_TRUE(lines.contains(QStringLiteral("User Manual and Tutorials")));
+  EXPECT_TRUE(lines.contains(QStringLiteral("Email Support")));
+  EXPECT_GE(dialog->height(), 300) << "never below its minimum height";
+  const QString shot = SaveScreenshot(dialog, QStringLiteral("welcome-") + ScaleName());
+  ASSERT_FALSE(shot.isEmpty());
+  EXPECT_GT(DistinctColors(QImage(shot)), 4);
+
+  dialog->LinkUsed(1);
+  dialog->LinkUsed(0);
+  dialog->LinkUsed(99);  // no such link: nothing
+  EXPECT_EQ(dialog->Opened, QStringList{urls[1]});
+  EXPECT_EQ(dialog->LastJump(), QStringLiteral("help"));
+  // Clicking a link in the view follows it too.
+  dialog->View()->anchorClicked(QUrl(QStringLiteral("qmlink:3")));
+  EXPECT_EQ(dialog->Opened.last(), urls[3]);
+
+  QTest::mouseClick(dialog->cbShowStartup, Qt::LeftButton);
+  EXPECT_FALSE(dialog->cbShowStartup->isChecked());
+  QPointer<QWidget> guard(dialog);
+  dialog->btnClose->click();
+  ASSERT_TRUE(WaitUntil([&] { return guard.isNull(); })) << "a closed welcome dialog frees itself";
+  EXPECT_FALSE(AppSettings().OnStartupShowWelcome);
+  AppSettings().OnStartupShowWelcome = true;
+}
+
+TEST(DialogScaleTest, TheDialogsAreGrabbedAtScaleOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=AboutDialogTest.*:WelcomeDialogTest.*")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  const QImage about(OutputPath(QStringLiteral("AboutDialogTest.ShowsTheVersionTheMachineAndTheCrashButton.about-1.5.png")));
+  ASSERT_FALSE(about.isNull());
+  EXPECT_EQ(about.width(), 834) << "556 pixels at 96 dpi, one and a half times";
+}
+
+}  // namespace
+}  // namespace qm
