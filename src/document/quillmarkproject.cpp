@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "document/helpers.inifiles.h"
 #include "document/quillmarkprojectfile.h"
@@ -227,6 +228,9 @@ bool TQuillmarkProject::SaveBlock(const TBlockTagRec& aTag, TStream& aStream) {
     fFontContainer->SetOnProgress(std::move(previous));
   } else if (aTag == TBlockTagRec("XPRT")) {
     SaveExportSettingsToStream(aStream);
+  } else if (aTag == TBlockTagRec("FEXT")) {
+    fontsidedata::SaveToStream(*fFontContainer, aStream);
+    return true;
   } else {
     return false;
   }
@@ -244,7 +248,10 @@ bool TQuillmarkProject::SaveToFile() {
   try {
     TQuillmarkProjectFile file;
     const auto callback = [this](const TBlockTagRec& aTag, TStream& aStream) { return SaveBlock(aTag, aStream); };
-    for (const char* tag : {"META", "FONT", "XPRT", "PSET"}) file.AddFileFromCallback(TBlockTagRec(tag), callback);
+    // The side block after the four the format always had: their readers
+    // look blocks up by tag and never meet it.
+    for (const char* tag : {"META", "FONT", "XPRT", "PSET", "FEXT"})
+      file.AddFileFromCallback(TBlockTagRec(tag), callback);
     // Beside the target, synced and renamed over it; never the target itself.
     file.SaveToFile(fFileName);
     file.Close();
@@ -355,6 +362,10 @@ void TQuillmarkProject::LoadFromFile() {
       importer.ImportFromStream(*fontBlock, TImportContext::FromProject);
     }
     if (!CheckAborted()) LoadBlocks(file, major);
+    // What the FONT block's records lack, once the document is whole.
+    if (major >= project::cFirstFontBlockMajor && !CheckAborted())
+      if (TStream* side = file.GetStream(TBlockTagRec("FEXT")))
+        fontsidedata::LoadFromStream(*fFontContainer, *side, fWarnings);
   } catch (...) {
     cleanUp(true);
     throw;

@@ -444,6 +444,7 @@ void TQuillmarkProjectFile::WriteProject() {
     const TBlockTagRec tag = block.BlockTag();
     uint8_t* entry = directory.data() + i * cEntrySize;
     if (tag == TBlockTagRec("META") || tag == TBlockTagRec("GLYF") || tag == TBlockTagRec("LUTL") ||
+        tag == TBlockTagRec("FEXT") ||
         tag == TBlockTagRec("FONT"))
       WriteChunkedBlock(block, *content, entry);
     else

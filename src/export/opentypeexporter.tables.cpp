@@ -16,6 +16,7 @@
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/fontcontainer.parallelcopy.h"
+#include "document/glyphcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/tablehinting.h"
 #include "document/tableunknown.h"
@@ -32,8 +33,10 @@
 #include "foundation/threading.parallel.h"
 #include "layout/featureset.h"
 #include "layout/featureset.featureparams.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.helpers.h"
 #include "layout/featureset.scripts.h"
+#include "layout/otlf.gdef.caretlist.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -696,6 +699,33 @@ void TOpenTypeExporter::BuildMetricsTables() {
   if (TTableMeta* meta = fFontTables.TableAs<TTableMeta>("meta")) meta->GlobalMetricsExport(global);
 }
 
+namespace {
+
+// What a GDEF says of a font beyond its lookups: glyph classes the font or
+// the user chose (automatic classes do not count), ligature carets, mark
+// attachment classes or mark glyph sets. Shapers read the classes and
+// editors the carets even when the font has no GSUB or GPOS.
+bool StatesGDEFData(TFontContainer& aFont) {
+  TOpenTypeFeatureSet& features = aFont.FeatureSet();
+  if (features.AttachClasses().Count() > 0 || features.FilterClasses().Count() > 0) return true;
+  for (TGlyphContainer* glyph : aFont)
+    if (glyph->OTType() != TGlyphOpenTypeType::gotAuto) return true;
+  return !SaveLigCaretList(features).isEmpty();
+}
+
+// A GDEF header with at least one subtable offset that is not 0.
+bool PointsAtSomething(TMemoryStream& aGDEF) {
+  const QByteArray bytes = aGDEF.Bytes();
+  if (bytes.size() < 12) return false;
+  const int minor = (uint8_t(bytes[2]) << 8) | uint8_t(bytes[3]);
+  const int header = minor >= 3 ? 18 : minor == 2 ? 14 : 12;
+  for (int i = 4; i < header && i < bytes.size(); ++i)
+    if (bytes[i] != 0) return true;
+  return false;
+}
+
+}  // namespace
+
 // The layout tables as written on the side thread, added to the font's tables
 // on the main thread once it is joined.
 struct TOpenTypeExporter::TLayoutTables {
@@ -732,9 +762,11 @@ void TOpenTypeExporter::WriteLayoutTables(TLayoutTables& aLayout) {
     splitter.GPOSSet()->SaveToFontStream(aLayout.GPOS->Data());
   }
   CheckAbort();
-  if (gsubScripts || gposScripts) {
+  if (gsubScripts || gposScripts || StatesGDEFData(*fFontContainer)) {
     aLayout.GDEF = std::make_unique<TTableGDEF>(TTag("GDEF"));
     features.SaveToFontGDEFStream(aLayout.GDEF->Data());
+    // Without layout tables, a GDEF that points at nothing is not written.
+    if (!gsubScripts && !gposScripts && !PointsAtSomething(aLayout.GDEF->Data())) aLayout.GDEF.reset();
   }
 }
 

@@ -139,7 +139,7 @@ const QString cDefaultExportText = QStringLiteral(
 
 // ---- a new project ----------------------------------------------------------
 
-TEST_F(Project, ANewProjectSavesItsFourBlocksAndReloads) {
+TEST_F(Project, ANewProjectSavesItsFiveBlocksAndReloads) {
   TOpenProject p;
   p.doc.Init(false, 0);
   EXPECT_EQ(p.project.State(), TQMProjectState::psNewProject);
@@ -153,10 +153,10 @@ TEST_F(Project, ANewProjectSavesItsFourBlocksAndReloads) {
 
   const QByteArray file = Read(Path("Sans.qmp"));
   const std::vector<TEntry> entries = Directory(file);
-  ASSERT_EQ(entries.size(), 4u);
-  const char* tags[] = {"META", "FONT", "XPRT", "PSET"};
-  const int flags[] = {1, 1, 0, 0};
-  for (int i = 0; i < 4; ++i) {
+  ASSERT_EQ(entries.size(), 5u);
+  const char* tags[] = {"META", "FONT", "XPRT", "PSET", "FEXT"};
+  const int flags[] = {1, 1, 0, 0, 1};
+  for (int i = 0; i < 5; ++i) {
     EXPECT_EQ(entries[size_t(i)].tag, QString::fromLatin1(tags[i]));
     EXPECT_EQ(entries[size_t(i)].flags, flags[i]) << tags[i];
   }

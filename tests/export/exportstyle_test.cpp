@@ -3,12 +3,14 @@
 // plain options, the font says what the source said in names 1 to 6, 16 and
 // 17, the OS/2 and head style values, post's fixed pitch and the CFF Top
 // DICT's names, as fontTools reads them; and so it does again after its
-// project block was saved and read back, in what that block holds.
+// project was saved and reopened.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
+#include <QTemporaryDir>
 
 #include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
 #include "export/exportoptions.h"
 #include "export/exporttestsupport.h"
 #include "foundation/classes.streams.h"
@@ -89,20 +91,27 @@ TEST_P(ExportStyle, ExportSaysWhatTheSourceSaid) {
   ExpectFacts(ExportedFacts(doc, GetParam(), QStringLiteral("export")), StyleFacts(source));
 }
 
-// The project block holds the names and the OS/2 values; the style flags it
-// does not hold come from the style name again after a reopen.
-TEST_P(ExportStyle, ProjectBlockKeepsWhatItHolds) {
+// A saved and reopened project says it all again: the FONT block holds the
+// names and the OS/2 values, the side block the style flags the font stated.
+TEST_P(ExportStyle, AReopenedProjectKeepsThem) {
   const QString source = QString::fromLatin1(GetParam().Path);
-  TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  importer.ImportFromFile(source);
-  TMemoryStream block(qmtest::FontBlockBytes(doc));
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("style.qmp"));
+  {
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.ImportFromFile(source);
+    TQuillmarkProject project;
+    project.SetFontContainer(&doc);
+    project.SetFileName(file);
+    ASSERT_TRUE(project.SaveToFile());
+  }
   TFontContainer reopened;
-  reopened.BeginUpdate();
-  reopened.LoadFromProjectStreamEx(block);
-  reopened.EndUpdate(false);
-  ExpectFacts(Without(ExportedFacts(reopened, GetParam(), QStringLiteral("reopened")), QStringLiteral("STYLE")),
-              Without(StyleFacts(source), QStringLiteral("STYLE")));
+  TQuillmarkProject project;
+  project.SetFontContainer(&reopened);
+  project.SetFileName(file);
+  project.LoadFromFile();
+  ExpectFacts(ExportedFacts(reopened, GetParam(), QStringLiteral("reopened")), StyleFacts(source));
 }
 
 INSTANTIATE_TEST_SUITE_P(StaticFonts, ExportStyle, ::testing::ValuesIn(kCases), StyleCaseName);

@@ -153,7 +153,8 @@ TEST_P(FaithfulExport, KeepsWhatTheFontSays) {
 
 // One font of each kind the faults touched: bold and monospaced style
 // values, a math font without glyph classes, classes with mark attachment
-// classes, many marks, CFF, and composites with metrics and rounding flags.
+// classes, many marks, CFF, composites with metrics and rounding flags, and
+// glyph classes without GSUB or GPOS.
 INSTANTIATE_TEST_SUITE_P(Fonts, FaithfulExport,
                          ::testing::Values("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
                                            "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf",
@@ -163,7 +164,9 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FaithfulExport,
                                            "/usr/share/fonts/truetype/annapurna/AnnapurnaSIL-Regular.ttf",
                                            "/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf",
                                            "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
-                                           "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf"),
+                                           "/usr/share/fonts/truetype/charis/CharisSIL-Regular.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansTagbanwa-Regular.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansDuployan-Regular.ttf"),
                          qmtest::FontFileTestName);
 
 // A lookup the import keeps as the bytes it read names glyphs by their

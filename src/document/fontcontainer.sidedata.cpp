@@ -1,0 +1,538 @@
+#include "document/fontcontainer.sidedata.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/utils.exceptions.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.scripts.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "variations/variations.instances.h"
+
+namespace qm::fontsidedata {
+
+namespace {
+
+using TTag = std::array<char, 4>;
+
+constexpr TTag kInstanceStyles{'I', 'S', 'T', 'Y'};
+constexpr TTag kPlaceholder{'P', 'L', 'H', 'D'};
+constexpr TTag kAnchorPoints{'A', 'P', 'N', 'T'};
+constexpr TTag kRequiredFeatures{'R', 'Q', 'F', 'T'};
+constexpr TTag kScriptListings{'S', 'L', 'S', 'T'};
+constexpr TTag kMarkClasses{'M', 'C', 'L', 'S'};
+constexpr TTag kComponentFlags{'C', 'F', 'L', 'G'};
+constexpr TTag kMiterLimits{'M', 'I', 'T', 'R'};
+
+QString TagText(const TTag& aTag) { return QString::fromLatin1(aTag.data(), 4); }
+
+// A sub-record in memory: its entry count is written first, back-filled.
+class TRecord {
+ public:
+  TMemoryStream& Stream() { return fStream; }
+  void Counted() { ++fCount; }
+  bool IsEmpty() const { return fCount == 0; }
+  void WriteTo(TStream& aStream, const TTag& aTag) {
+    if (fCount == 0) return;
+    aStream.WriteBuffer(aTag.data(), 4);
+    WriteUInt32(aStream, uint32_t(4 + fStream.Size()));
+    WriteUInt32(aStream, fCount);
+    fStream.SetPosition(0);
+    aStream.CopyFrom(fStream, 0);
+  }
+
+ private:
+  TMemoryStream fStream;
+  uint32_t fCount = 0;
+};
+
+// The glyph's layers in the order the FONT block brings them back: master
+// layers, helper layers, smart layers, then any other, each kind in list
+// order, each followed by its background layer.
+std::vector<TBaseGlyphLayer*> LayersOf(const TGlyphContainer& aGlyph) {
+  const auto rank = [](const TGlyphLayerNew* aLayer) {
+    if (dynamic_cast<const TGlyphLayerMaster*>(aLayer)) return 0;
+    if (dynamic_cast<const TGlyphLayerDesignHelper*>(aLayer)) return 1;
+    if (dynamic_cast<const TGlyphLayerSmart*>(aLayer)) return 2;
+    return 3;
+  };
+  std::vector<TBaseGlyphLayer*> layers;
+  for (int kind = 0; kind < 4; ++kind)
+    for (const auto& layer : aGlyph.Layers()) {
+      if (rank(layer.get()) != kind) continue;
+      layers.push_back(layer.get());
+      if (TBackgroundLayer* background = layer->BackgroundIfExists()) layers.push_back(background);
+    }
+  return layers;
+}
+
+TOutlineElements* ElementsOf(TBaseGlyphLayer* aLayer) {
+  TOutlineBase* outline = aLayer->Main().Outline();
+  return outline ? &outline->Elements() : nullptr;
+}
+
+// ---- writing ----------------------------------------------------------------
+
+// The instance list's placeholder, the index of its style entry.
+constexpr uint32_t kPlaceholderIndex = 0xFFFFFFFF;
+
+void SaveInstanceStyles(TFontContainer& aFont, TRecord& aRecord) {
+  TVarInstances& instances = aFont.VarInstances();
+  for (int i = -1; i < instances.Count(); ++i) {
+    const TVarInstance& instance = i < 0 ? instances.Dummy() : *instances.Items(i);
+    if (!instance.StyleFlagsStated && instance.Selection == 0 && instance.MacStyle == 0) continue;
+    TStream& s = aRecord.Stream();
+    WriteUInt32(s, i < 0 ? kPlaceholderIndex : uint32_t(i));
+    WriteBoolean(s, instance.StyleFlagsStated);
+    WriteInt32(s, instance.Selection);
+    WriteUInt16(s, instance.MacStyle);
+    aRecord.Counted();
+  }
+}
+
+// The placeholder stands for the default instance where no named instance
+// lies at the default master: the export names the font from it.
+void SavePlaceholder(TFontContainer& aFont, TRecord& aRecord) {
+  WriteUInt32(aRecord.Stream(), TVarInstance::ProjectStreamVersion);
+  aFont.VarInstances().Dummy().SaveToProjectStream(aRecord.Stream());
+  aRecord.Counted();
+}
+
+void SaveAnchorPoints(TFontContainer& aFont, TRecord& aRecord) {
+  TGlyphAnchors& anchors = aFont.FeatureSet().Anchors();
+  for (int32_t g = 0; g < aFont.Count(); ++g) {
+    TAnchorContainer* container = anchors.ByGlyph(aFont.Items(g));
+    if (!container) continue;
+    const TVarAnchorSetList& sets = container->VarAnchorSetList();
+    for (int32_t s = 0; s < sets.Count(); ++s) {
+      TVarAnchorSet* set = sets.Items(s);
+      const TVarAnchorLayers& layers = set->AnchorsLayers();
+      for (int32_t l = 0; l < layers.Count(); ++l) {
+        const TOTGPOSAnchorList& list = layers.Items(l)->Anchors();
+        for (int32_t a = 0; a < list.Count(); ++a) {
+          const TOTGPOSAnchor* anchor = list.Item(a);
+          if (!anchor || anchor->AnchorPoint < 0 || anchor->AnchorPoint > 0xFFFF) continue;
+          TStream& out = aRecord.Stream();
+          WriteUInt32(out, uint32_t(g));
+          WriteUInt32(out, uint32_t(s));
+          WriteBoolean(out, set->Mark);
+          WriteUInt32(out, uint32_t(l));
+          WriteUInt32(out, uint32_t(a));
+          WriteUInt16(out, uint16_t(anchor->AnchorPoint));
+          aRecord.Counted();
+        }
+      }
+    }
+  }
+}
+
+// Calls aCall with each language system of each script, the default one
+// first, and its place: script index, language index (0: the default one
+// when the script has it).
+void ForEachLanguage(TOpenTypeFeatureSet& aSet,
+                     const std::function<void(int32_t, int32_t, TOpenTypeFeatureScript&, TOpenTypeFeatureLanguage&)>& aCall) {
+  TOpenTypeFeatureScriptList& scripts = aSet.Scripts();
+  for (int32_t s = 0; s < scripts.Count(); ++s) {
+    TOpenTypeFeatureScript& script = *scripts.Items(s);
+    int32_t l = 0;
+    script.ForEachLanguage([&](TOpenTypeFeatureLanguage* aLanguage) { aCall(s, l++, script, *aLanguage); });
+  }
+}
+
+void SaveRequiredFeatures(TFontContainer& aFont, TRecord& aRecord) {
+  ForEachLanguage(aFont.FeatureSet(), [&](int32_t aScript, int32_t aLanguage, TOpenTypeFeatureScript& aScriptObject,
+                                          TOpenTypeFeatureLanguage& aLanguageObject) {
+    TOpenTypeFeature* required = aLanguageObject.RequiredFeature();
+    if (!required) return;
+    const int32_t at = aLanguageObject.Features().IndexOf(required);
+    if (at < 0) return;
+    TStream& s = aRecord.Stream();
+    WriteUInt32(s, uint32_t(aScript));
+    WriteUInt32(s, aScriptObject.Tag().Signature);
+    WriteUInt32(s, uint32_t(aLanguage));
+    WriteUInt32(s, aLanguageObject.Tag().Signature);
+    WriteUInt32(s, uint32_t(at));
+    aRecord.Counted();
+  });
+}
+
+// Bits of a script listing: GSUB, GPOS, GSUB with its default language
+// system, GPOS with it.
+uint8_t ListingBits(const TOpenTypeFeatureScript& aScript) {
+  return uint8_t((aScript.ListedIn(false) ? 1 : 0) | (aScript.ListedIn(true) ? 2 : 0) |
+                 (aScript.ListedWithDefault(false) ? 4 : 0) | (aScript.ListedWithDefault(true) ? 8 : 0));
+}
+
+void SaveScriptListings(TFontContainer& aFont, TRecord& aRecord) {
+  TOpenTypeFeatureScriptList& scripts = aFont.FeatureSet().Scripts();
+  for (int32_t s = 0; s < scripts.Count(); ++s) {
+    const uint8_t bits = ListingBits(*scripts.Items(s));
+    if (bits == 0) continue;
+    TStream& out = aRecord.Stream();
+    WriteUInt32(out, uint32_t(s));
+    WriteUInt32(out, scripts.Items(s)->Tag().Signature);
+    WriteUInt8(out, bits);
+    aRecord.Counted();
+  }
+}
+
+// Each list as a count and the classes' places in the class list (-1: class 0).
+void SaveMarkClasses(TFontContainer& aFont, TRecord& aRecord) {
+  TOpenTypeFeatureSet& set = aFont.FeatureSet();
+  if (set.AttachClasses().Count() == 0 && set.FilterClasses().Count() == 0) return;
+  const TGlyphClassList& classes = set.GlyphClasses();
+  for (TGlyphClassReferenceList* list : {&set.AttachClasses(), &set.FilterClasses()}) {
+    TStream& s = aRecord.Stream();
+    WriteUInt32(s, uint32_t(list->Count()));
+    for (const TGlyphClass* item : list->List())
+      WriteInt32(s, item == classes.Class0() ? -1 : classes.IndexOf(item));
+  }
+  aRecord.Counted();
+}
+
+// Element records start with the glyph, the layer, the layer's element count
+// (checked on reading) and the element.
+void WriteElementPlace(TStream& aStream, int32_t aGlyph, size_t aLayer, int aCount, int aElement) {
+  WriteUInt32(aStream, uint32_t(aGlyph));
+  WriteUInt32(aStream, uint32_t(aLayer));
+  WriteUInt32(aStream, uint32_t(aCount));
+  WriteUInt32(aStream, uint32_t(aElement));
+}
+
+constexpr uint16_t kStated = 1, kXYValues = 2, kRound = 4, kMetrics = 8, kOverlap = 16, kScaledOffset = 32,
+                   kUnscaledOffset = 64;
+
+uint16_t MemberBits(const TCompositeMember& aMember) {
+  return uint16_t((aMember.FlagsStated ? kStated : 0) | (aMember.AreXYValues ? kXYValues : 0) |
+                  (aMember.UseRound ? kRound : 0) | (aMember.UseMetrics ? kMetrics : 0) |
+                  (aMember.OverlapCompound ? kOverlap : 0) | (aMember.ScaledComponentOffset ? kScaledOffset : 0) |
+                  (aMember.UnscaledComponentOffset ? kUnscaledOffset : 0));
+}
+
+void SaveElements(TFontContainer& aFont, TRecord& aFlags, TRecord& aMiters) {
+  const double defaultMiter = TStrokeAttrs().MiterLimit;
+  for (int32_t g = 0; g < aFont.Count(); ++g) {
+    const std::vector<TBaseGlyphLayer*> layers = LayersOf(*aFont.Items(g));
+    for (size_t l = 0; l < layers.size(); ++l) {
+      TOutlineElements* elements = ElementsOf(layers[l]);
+      if (!elements) continue;
+      for (int e = 0; e < elements->Count(); ++e) {
+        const TOutlineElement* element = elements->Items(e);
+        if (const TOutlineComponent* component = element->AsComponent()) {
+          const TCompositeMember& member = component->Component();
+          const uint16_t bits = MemberBits(member);
+          if (bits != kXYValues || member.Match1 != 0 || member.Match2 != 0) {
+            WriteElementPlace(aFlags.Stream(), g, l, elements->Count(), e);
+            WriteUInt16(aFlags.Stream(), bits);
+            WriteInt8(aFlags.Stream(), member.Match1);
+            WriteInt8(aFlags.Stream(), member.Match2);
+            aFlags.Counted();
+          }
+        }
+        if (element->IsStroked() && element->StrokeAttrs().MiterLimit != defaultMiter) {
+          WriteElementPlace(aMiters.Stream(), g, l, elements->Count(), e);
+          WriteDouble(aMiters.Stream(), element->StrokeAttrs().MiterLimit);
+          aMiters.Counted();
+        }
+      }
+    }
+  }
+}
+
+// ---- reading ----------------------------------------------------------------
+
+// Reads one sub-record's entries; counts those that do not fit.
+class TReader {
+ public:
+  TReader(TFontContainer& aFont, TStream& aStream) : fFont(aFont), fStream(aStream) {}
+  TStream& Stream() { return fStream; }
+  TFontContainer& Font() { return fFont; }
+  void Unfit() { ++fUnfit; }
+  int Unfitting() const { return fUnfit; }
+  TGlyphContainer* Glyph(uint32_t aIndex) {
+    return aIndex < uint32_t(fFont.Count()) ? fFont.Items(int32_t(aIndex)) : nullptr;
+  }
+  // The element at a place the record names, or null (counted) when the
+  // document has no such place.
+  TOutlineElement* Element() {
+    const uint32_t glyph = ReadUInt32(fStream), layer = ReadUInt32(fStream), count = ReadUInt32(fStream),
+                   element = ReadUInt32(fStream);
+    TOutlineElement* found = nullptr;
+    if (TGlyphContainer* g = Glyph(glyph)) {
+      const std::vector<TBaseGlyphLayer*> layers = LayersOf(*g);
+      if (layer < layers.size())
+        if (TOutlineElements* elements = ElementsOf(layers[layer]))
+          if (uint32_t(elements->Count()) == count && element < count) found = elements->Items(int32_t(element));
+    }
+    if (!found) Unfit();
+    return found;
+  }
+
+ private:
+  TFontContainer& fFont;
+  TStream& fStream;
+  int fUnfit = 0;
+};
+
+void LoadInstanceStyles(TReader& aReader, uint32_t aCount) {
+  TVarInstances& instances = aReader.Font().VarInstances();
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TStream& s = aReader.Stream();
+    const uint32_t index = ReadUInt32(s);
+    const bool stated = ReadBoolean(s);
+    const int32_t selection = ReadInt32(s);
+    const uint16_t macStyle = ReadUInt16(s);
+    if (index != kPlaceholderIndex && index >= uint32_t(instances.Count())) {
+      aReader.Unfit();
+      continue;
+    }
+    TVarInstance& instance = index == kPlaceholderIndex ? instances.Dummy() : *instances.Items(int(index));
+    instance.StyleFlagsStated = stated;
+    instance.Selection = selection;
+    instance.MacStyle = macStyle;
+  }
+}
+
+void LoadPlaceholder(TReader& aReader, uint32_t aCount) {
+  if (aCount != 1) {
+    aReader.Unfit();
+    return;
+  }
+  const int64_t at = aReader.Stream().Position();
+  const uint32_t version = ReadUInt32(aReader.Stream());
+  if (version > TVarInstance::ProjectStreamVersion)
+    throw EReadError(QStringLiteral("Unsupported named instance version %1 at position %2").arg(version).arg(at));
+  // Read whole before it replaces the placeholder.
+  TVarInstance placeholder;
+  placeholder.LoadFromProjectStream(aReader.Stream(), version);
+  aReader.Font().VarInstances().Dummy().Assign(placeholder);
+}
+
+void LoadAnchorPoints(TReader& aReader, uint32_t aCount) {
+  TGlyphAnchors& anchors = aReader.Font().FeatureSet().Anchors();
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TStream& s = aReader.Stream();
+    const uint32_t glyph = ReadUInt32(s), set = ReadUInt32(s);
+    const bool mark = ReadBoolean(s);
+    const uint32_t layer = ReadUInt32(s), index = ReadUInt32(s);
+    const uint16_t point = ReadUInt16(s);
+    TOTGPOSAnchor* anchor = nullptr;
+    if (TGlyphContainer* g = aReader.Glyph(glyph))
+      if (TAnchorContainer* container = anchors.ByGlyph(g)) {
+        const TVarAnchorSetList& sets = container->VarAnchorSetList();
+        if (set < uint32_t(sets.Count()) && sets.Items(int32_t(set))->Mark == mark) {
+          const TVarAnchorLayers& layers = sets.Items(int32_t(set))->AnchorsLayers();
+          if (layer < uint32_t(layers.Count())) {
+            const TOTGPOSAnchorList& list = layers.Items(int32_t(layer))->Anchors();
+            if (list.ValidIndex(int32_t(index))) anchor = list.Item(int32_t(index));
+          }
+        }
+      }
+    if (anchor && !anchor->IsNULL)
+      anchor->AnchorPoint = point;
+    else
+      aReader.Unfit();
+  }
+}
+
+TOpenTypeFeatureScript* ScriptAt(TOpenTypeFeatureSet& aSet, uint32_t aIndex, uint32_t aTag) {
+  TOpenTypeFeatureScriptList& scripts = aSet.Scripts();
+  if (aIndex >= uint32_t(scripts.Count())) return nullptr;
+  TOpenTypeFeatureScript* script = scripts.Items(int32_t(aIndex));
+  return script->Tag().Signature == aTag ? script : nullptr;
+}
+
+void LoadRequiredFeatures(TReader& aReader, uint32_t aCount) {
+  TOpenTypeFeatureSet& set = aReader.Font().FeatureSet();
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TStream& s = aReader.Stream();
+    const uint32_t script = ReadUInt32(s), scriptTag = ReadUInt32(s), language = ReadUInt32(s),
+                   languageTag = ReadUInt32(s), feature = ReadUInt32(s);
+    TOpenTypeFeatureLanguage* found = nullptr;
+    if (TOpenTypeFeatureScript* scriptObject = ScriptAt(set, script, scriptTag)) {
+      uint32_t l = 0;
+      scriptObject->ForEachLanguage([&](TOpenTypeFeatureLanguage* aLanguage) {
+        if (l++ == language && aLanguage->Tag().Signature == languageTag) found = aLanguage;
+      });
+    }
+    if (found && feature < uint32_t(found->Features().Count()))
+      found->SetRequiredFeature(found->Features().Items(int32_t(feature)));
+    else
+      aReader.Unfit();
+  }
+}
+
+void LoadScriptListings(TReader& aReader, uint32_t aCount) {
+  TOpenTypeFeatureSet& set = aReader.Font().FeatureSet();
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TStream& s = aReader.Stream();
+    const uint32_t script = ReadUInt32(s), tag = ReadUInt32(s);
+    const uint8_t bits = ReadUInt8(s);
+    TOpenTypeFeatureScript* found = ScriptAt(set, script, tag);
+    if (!found) {
+      aReader.Unfit();
+      continue;
+    }
+    if (bits & 1) found->SetListedIn(false, bits & 4);
+    if (bits & 2) found->SetListedIn(true, bits & 8);
+  }
+}
+
+void LoadMarkClasses(TReader& aReader, uint32_t aCount) {
+  if (aCount != 1) {
+    aReader.Unfit();
+    return;
+  }
+  TOpenTypeFeatureSet& set = aReader.Font().FeatureSet();
+  const TGlyphClassList& classes = set.GlyphClasses();
+  std::vector<TGlyphClass*> lists[2];
+  for (std::vector<TGlyphClass*>& list : lists) {
+    const uint32_t count = ReadUInt32(aReader.Stream());
+    aReader.Stream().RequireRemaining(4 * int64_t(count), "mark class reference");
+    for (uint32_t i = 0; i < count; ++i) {
+      const int32_t at = ReadInt32(aReader.Stream());
+      if (at != -1 && (at < 0 || at >= classes.Count())) {
+        aReader.Unfit();
+        return;
+      }
+      list.push_back(classes.GetItem(at));
+    }
+  }
+  TGlyphClassReferenceList* targets[2] = {&set.AttachClasses(), &set.FilterClasses()};
+  for (int k = 0; k < 2; ++k) {
+    targets[k]->Clear();
+    for (TGlyphClass* item : lists[k]) targets[k]->Add(item);
+  }
+}
+
+void LoadComponentFlags(TReader& aReader, uint32_t aCount) {
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TOutlineElement* element = aReader.Element();
+    const uint16_t bits = ReadUInt16(aReader.Stream());
+    const int8_t match1 = ReadInt8(aReader.Stream()), match2 = ReadInt8(aReader.Stream());
+    if (!element) continue;
+    TOutlineComponent* component = element->AsComponent();
+    if (!component) {
+      aReader.Unfit();
+      continue;
+    }
+    TCompositeMember& member = component->Component();
+    member.FlagsStated = bits & kStated;
+    member.AreXYValues = bits & kXYValues;
+    member.UseRound = bits & kRound;
+    member.UseMetrics = bits & kMetrics;
+    member.OverlapCompound = bits & kOverlap;
+    member.ScaledComponentOffset = bits & kScaledOffset;
+    member.UnscaledComponentOffset = bits & kUnscaledOffset;
+    member.Match1 = match1;
+    member.Match2 = match2;
+  }
+}
+
+void LoadMiterLimits(TReader& aReader, uint32_t aCount) {
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TOutlineElement* element = aReader.Element();
+    const double limit = ReadDouble(aReader.Stream());
+    if (!element) continue;
+    if (!element->IsStroked()) {
+      aReader.Unfit();
+      continue;
+    }
+    TStrokeAttrs attrs = element->StrokeAttrs();
+    attrs.MiterLimit = limit;
+    element->SetStrokeAttrs(attrs);
+  }
+}
+
+using TLoader = void (*)(TReader&, uint32_t);
+
+TLoader LoaderOf(const TTag& aTag) {
+  const std::pair<TTag, TLoader> loaders[] = {
+      {kPlaceholder, LoadPlaceholder},           {kInstanceStyles, LoadInstanceStyles},
+      {kAnchorPoints, LoadAnchorPoints},
+      {kRequiredFeatures, LoadRequiredFeatures}, {kScriptListings, LoadScriptListings},
+      {kMarkClasses, LoadMarkClasses},           {kComponentFlags, LoadComponentFlags},
+      {kMiterLimits, LoadMiterLimits},
+  };
+  for (const auto& [tag, loader] : loaders)
+    if (tag == aTag) return loader;
+  return nullptr;
+}
+
+}  // namespace
+
+void SaveToStream(TFontContainer& aFont, TStream& aStream) {
+  WriteUInt32(aStream, cVersion);
+  TRecord placeholder, styles, points, required, listings, markClasses, flags, miters;
+  SavePlaceholder(aFont, placeholder);
+  SaveInstanceStyles(aFont, styles);
+  SaveAnchorPoints(aFont, points);
+  SaveRequiredFeatures(aFont, required);
+  SaveScriptListings(aFont, listings);
+  SaveMarkClasses(aFont, markClasses);
+  SaveElements(aFont, flags, miters);
+  // The placeholder first: its style entry comes after it.
+  placeholder.WriteTo(aStream, kPlaceholder);
+  styles.WriteTo(aStream, kInstanceStyles);
+  points.WriteTo(aStream, kAnchorPoints);
+  required.WriteTo(aStream, kRequiredFeatures);
+  listings.WriteTo(aStream, kScriptListings);
+  markClasses.WriteTo(aStream, kMarkClasses);
+  flags.WriteTo(aStream, kComponentFlags);
+  miters.WriteTo(aStream, kMiterLimits);
+}
+
+void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarnings) {
+  const auto warn = [&](const QString& aText) { aWarnings << QStringLiteral("Font side data: ") + aText; };
+  if (aStream.Size() - aStream.Position() < 4) {
+    warn(QStringLiteral("the block is too short for its version"));
+    return;
+  }
+  ReadUInt32(aStream);  // later versions only add sub-records
+  while (aStream.Remaining() > 0) {
+    const int64_t at = aStream.Position();
+    if (aStream.Remaining() < 8) {
+      warn(QStringLiteral("a sub-record header is cut short at offset %1").arg(at));
+      return;
+    }
+    TTag tag;
+    aStream.ReadBuffer(tag.data(), 4);
+    const uint32_t length = ReadUInt32(aStream);
+    if (int64_t(length) > aStream.Remaining()) {
+      warn(QStringLiteral("sub-record \"%1\" at offset %2 runs past the block's end").arg(TagText(tag)).arg(at));
+      return;
+    }
+    const int64_t next = aStream.Position() + length;
+    const TLoader loader = LoaderOf(tag);
+    if (loader) {
+      TMemoryStream record;
+      if (length > 0) record.CopyFrom(aStream, length);
+      record.SetPosition(0);
+      TReader reader(aFont, record);
+      try {
+        const uint32_t count = ReadUInt32(record);
+        loader(reader, count);
+        if (reader.Unfitting() > 0)
+          warn(QStringLiteral("%1 entries of sub-record \"%2\" at offset %3 fit no part of the document")
+                   .arg(reader.Unfitting())
+                   .arg(TagText(tag))
+                   .arg(at));
+      } catch (const Exception& e) {
+        warn(QStringLiteral("sub-record \"%1\" at offset %2 is damaged: %3").arg(TagText(tag)).arg(at).arg(e.Message()));
+      }
+    }
+    aStream.SetPosition(next);
+  }
+}
+
+}  // namespace qm::fontsidedata

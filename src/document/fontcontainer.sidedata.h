@@ -1,0 +1,39 @@
+#pragma once
+// What the document holds and the export writes beyond the records of the
+// FONT block, kept in a block of its own ("FEXT") so that every reader of
+// the FONT block's format still opens the file and finds it unchanged:
+// anchors at contour points, required features, the tables that listed a
+// script, the mark attachment classes and mark glyph sets, components'
+// TrueType flags, strokes' miter limits, the style flags a font stated and
+// the instance list's placeholder, which names a font whose default
+// location has no named instance.
+//
+// The block is a version and a run of sub-records, each a four-character
+// tag and its byte length, so a reader steps over what it does not know.
+// The sub-records name their objects by their places in the document the
+// FONT block of the same save restores (glyph order, layer order, list
+// order); a place that no longer fits is left as the FONT block gave it.
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+
+#include "foundation/classes.streams.h"
+
+namespace qm {
+
+class TFontContainer;
+
+namespace fontsidedata {
+
+constexpr uint32_t cVersion = 1;
+
+// The whole block; writes only the sub-records the document needs.
+void SaveToStream(TFontContainer& aFont, TStream& aStream);
+// Applies the block to a document its FONT block was just read into. A
+// damaged or unfitting sub-record is left out with a line in aWarnings
+// naming it and its position; the others still apply.
+void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarnings);
+
+}  // namespace fontsidedata
+}  // namespace qm

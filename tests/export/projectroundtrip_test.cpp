@@ -1,0 +1,184 @@
+// A font saved as a project and opened again exports as it did before the
+// save, byte for byte: whatever the document holds and the export writes
+// must survive the project file. Opened as a fresh user opens a font and
+// exported with the plain options, in its own outline format.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QMap>
+#include <QTemporaryDir>
+
+#include <cstdlib>
+
+#include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/quillmarkprojectfile.h"
+#include "export/exportoptions.h"
+#include "export/exporttestsupport.h"
+#include "foundation/applicationsettings.h"
+#include "support/fontfiles.h"
+#include "support/testsupport.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+// Tag -> bytes of each table of an sfnt; empty for what is not one.
+QMap<QByteArray, QByteArray> Tables(const QByteArray& aFont) {
+  QMap<QByteArray, QByteArray> tables;
+  const auto be = [&](qsizetype at, int size) {
+    uint32_t value = 0;
+    for (int i = 0; i < size; ++i) value = value << 8 | uint8_t(aFont.at(at + i));
+    return value;
+  };
+  if (aFont.size() < 12) return tables;
+  const uint32_t count = be(4, 2);
+  if (aFont.size() < 12 + 16 * qsizetype(count)) return tables;
+  for (uint32_t i = 0; i < count; ++i) {
+    const qsizetype entry = 12 + 16 * qsizetype(i);
+    tables.insert(aFont.mid(entry, 4), aFont.mid(be(entry + 8, 4), be(entry + 12, 4)));
+  }
+  return tables;
+}
+
+// The tags whose tables differ, or are in only one of the fonts.
+QStringList DifferingTables(const QByteArray& aBefore, const QByteArray& aAfter) {
+  const auto before = Tables(aBefore), after = Tables(aAfter);
+  QStringList tags;
+  for (auto it = before.begin(); it != before.end(); ++it)
+    if (after.value(it.key()) != it.value()) tags << QString::fromLatin1(it.key());
+  for (auto it = after.begin(); it != after.end(); ++it)
+    if (!before.contains(it.key())) tags << QString::fromLatin1(it.key());
+  return tags;
+}
+
+struct TRoundTripCase {
+  const char* Path;  // absolute, or a fixture's path below tests/fixtures/
+};
+
+const TRoundTripCase kCases[] = {
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"},
+    {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"},
+    {"/usr/share/fonts/truetype/noto/NotoNastaliqUrdu-Regular.ttf"},
+    {"/usr/share/fonts/truetype/noto/NotoMusic-Regular.ttf"},
+    {"/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf"},
+    {"variable/stataxes.ttf"},
+    {"variable/manyaxes.ttf"},
+};
+
+QString CasePath(const TRoundTripCase& aCase) {
+  const QString path = QString::fromLatin1(aCase.Path);
+  return path.startsWith(QLatin1Char('/')) ? path : qmtest::FixturePath(path);
+}
+
+QByteArray Export(TFontContainer& aDoc, bool aAsCFF) {
+  TCustomTTFExportOptions options;
+  options.ExportAsCFF = aAsCFF;
+  return qmtest::ExportToBytes(aDoc, options);
+}
+
+class ProjectRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(CasePath(GetParam()))) GTEST_SKIP() << "font not installed";
+  }
+  qmtest::TReferenceData fReferenceData;
+  qmtest::TFreshUserSettings fFreshUser;
+};
+
+std::string CaseName(const ::testing::TestParamInfo<TRoundTripCase>& aInfo) {
+  return qmtest::TestNameFromPath(QString::fromLatin1(aInfo.param.Path));
+}
+
+}  // namespace
+
+TEST_P(ProjectRoundTrip, ExportsAsBeforeTheSave) {
+  const QString source = CasePath(GetParam());
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("font.qmp"));
+
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames =
+      AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
+  importer.ImportFromFile(source);
+  const bool asCFF = importer.FontWasCFF();
+  const QByteArray before = Export(doc, asCFF);
+  {
+    TQuillmarkProject project;
+    project.SetFontContainer(&doc);
+    project.SetFileName(file);
+    ASSERT_TRUE(project.SaveToFile());
+  }
+
+  TFontContainer reopened;
+  TQuillmarkProject project;
+  project.SetFontContainer(&reopened);
+  project.SetFileName(file);
+  project.LoadFromFile();
+  EXPECT_TRUE(project.Warnings().isEmpty()) << project.Warnings().join(QLatin1Char('\n')).toStdString();
+  const QByteArray after = Export(reopened, asCFF);
+
+  EXPECT_EQ(DifferingTables(before, after), QStringList());
+  if (before != after) {
+    qmtest::WriteFile(qmtest::TestOutputPath(QStringLiteral("before.ttf")), before);
+    qmtest::WriteFile(qmtest::TestOutputPath(QStringLiteral("after.ttf")), after);
+  }
+  EXPECT_TRUE(before == after) << "sizes " << before.size() << " and " << after.size();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, ProjectRoundTrip, ::testing::ValuesIn(kCases), CaseName);
+
+// ---- projects of the format before the side data ----------------------------
+
+namespace {
+
+const QString kOldFormatFont = QStringLiteral("project/small.ttf");
+const QString kOldFormatProject = QStringLiteral("project/oldformat.qmp");
+
+QByteArray FontBlockOfFile(const QString& aPath) {
+  TQuillmarkProjectFile file;
+  EXPECT_TRUE(file.LoadFromFile(aPath));
+  TStream* block = file.GetStream(TBlockTagRec("FONT"));
+  EXPECT_NE(block, nullptr);
+  const QByteArray bytes = block ? block->ReadAll() : QByteArray();
+  file.Close();
+  return bytes;
+}
+
+}  // namespace
+
+// Wrote the committed fixture once, with the code before the side data was
+// stored; kept so the way it was made stays on record. Runs only when asked.
+TEST(ProjectFormat, WriteOldFormatFixture) {
+  if (!std::getenv("QM_WRITE_PROJECT_FIXTURE")) GTEST_SKIP() << "set QM_WRITE_PROJECT_FIXTURE=1 to rewrite";
+  qmtest::TReferenceData referenceData;
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromFile(qmtest::FixturePath(kOldFormatFont));
+  TQuillmarkProject project;
+  project.SetFontContainer(&doc);
+  project.SetFileName(qmtest::FixturePath(kOldFormatProject));
+  ASSERT_TRUE(project.SaveToFile());
+}
+
+// A project the older format wrote opens, and reading it gives the document
+// that format held: saved again, its FONT block has the same bytes.
+TEST(ProjectFormat, AnOldFormatProjectOpensAsItWasWritten) {
+  qmtest::TReferenceData referenceData;
+  const QString path = qmtest::FixturePath(kOldFormatProject);
+  ASSERT_TRUE(QFileInfo::exists(path));
+  const QByteArray written = FontBlockOfFile(path);
+  ASSERT_FALSE(written.isEmpty());
+
+  TFontContainer doc;
+  TQuillmarkProject project;
+  project.SetFontContainer(&doc);
+  project.SetFileName(path);
+  project.LoadFromFile();
+  EXPECT_TRUE(project.Warnings().isEmpty()) << project.Warnings().join(QLatin1Char('\n')).toStdString();
+  EXPECT_EQ(project.State(), TQMProjectState::psSavedProject);
+  EXPECT_GT(doc.Count(), 20);
+  EXPECT_TRUE(qmtest::FontBlockBytes(doc) == written);
+}
