@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <iostream>
 
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
@@ -18,6 +19,7 @@
 #include "foundation/applicationsettings.h"
 #include "support/fontfiles.h"
 #include "support/testsupport.h"
+#include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -78,6 +80,49 @@ QByteArray Export(TFontContainer& aDoc, bool aAsCFF) {
   return qmtest::ExportToBytes(aDoc, options);
 }
 
+// What changed between the export before a project save and the one after
+// the reopen: the differing tables, the project's warnings, or why the
+// round trip failed; empty when the exports are equal byte for byte.
+QStringList RoundTrip(const QString& aSource) {
+  QStringList problems;
+  try {
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("font.qmp"));
+    TFontContainer doc;
+    TOpenTypeImporter importer(doc);
+    importer.FixGlyphNames =
+        AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
+    importer.ImportFromFile(aSource);
+    const bool asCFF = importer.FontWasCFF();
+    const QByteArray before = Export(doc, asCFF);
+    {
+      TQuillmarkProject project;
+      project.SetFontContainer(&doc);
+      project.SetFileName(file);
+      project.SaveToFile();
+    }
+    TFontContainer reopened;
+    TQuillmarkProject project;
+    project.SetFontContainer(&reopened);
+    project.SetFileName(file);
+    project.LoadFromFile();
+    problems << project.Warnings();
+    const QByteArray after = Export(reopened, asCFF);
+    if (before != after) {
+      const QString name = qmtest::TestNameFromPath(aSource).c_str();
+      qmtest::WriteFile(qmtest::TestOutputPath(name + QStringLiteral(".before.ttf")), before);
+      qmtest::WriteFile(qmtest::TestOutputPath(name + QStringLiteral(".after.ttf")), after);
+      const QStringList tables = DifferingTables(before, after);
+      problems << (tables.isEmpty() ? QStringLiteral("the exports differ") : QStringLiteral("tables differ: ") + tables.join(QLatin1Char(' ')));
+    }
+  } catch (const Exception& e) {
+    problems << QStringLiteral("raised: ") + e.Message();
+  } catch (const std::exception& e) {
+    problems << QStringLiteral("raised: ") + QString::fromLocal8Bit(e.what());
+  }
+  return problems;
+}
+
 class ProjectRoundTrip : public ::testing::TestWithParam<TRoundTripCase> {
  protected:
   void SetUp() override {
@@ -93,42 +138,28 @@ std::string CaseName(const ::testing::TestParamInfo<TRoundTripCase>& aInfo) {
 
 }  // namespace
 
-TEST_P(ProjectRoundTrip, ExportsAsBeforeTheSave) {
-  const QString source = CasePath(GetParam());
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("font.qmp"));
-
-  TFontContainer doc;
-  TOpenTypeImporter importer(doc);
-  importer.FixGlyphNames =
-      AppSettings().FontOpenFriendlyGlyphNames ? TFixGlyphNames::fgnAlways : TFixGlyphNames::fgnAuto;
-  importer.ImportFromFile(source);
-  const bool asCFF = importer.FontWasCFF();
-  const QByteArray before = Export(doc, asCFF);
-  {
-    TQuillmarkProject project;
-    project.SetFontContainer(&doc);
-    project.SetFileName(file);
-    ASSERT_TRUE(project.SaveToFile());
-  }
-
-  TFontContainer reopened;
-  TQuillmarkProject project;
-  project.SetFontContainer(&reopened);
-  project.SetFileName(file);
-  project.LoadFromFile();
-  EXPECT_TRUE(project.Warnings().isEmpty()) << project.Warnings().join(QLatin1Char('\n')).toStdString();
-  const QByteArray after = Export(reopened, asCFF);
-
-  EXPECT_EQ(DifferingTables(before, after), QStringList());
-  if (before != after) {
-    qmtest::WriteFile(qmtest::TestOutputPath(QStringLiteral("before.ttf")), before);
-    qmtest::WriteFile(qmtest::TestOutputPath(QStringLiteral("after.ttf")), after);
-  }
-  EXPECT_TRUE(before == after) << "sizes " << before.size() << " and " << after.size();
-}
+TEST_P(ProjectRoundTrip, ExportsAsBeforeTheSave) { EXPECT_EQ(RoundTrip(CasePath(GetParam())), QStringList()); }
 
 INSTANTIATE_TEST_SUITE_P(Fonts, ProjectRoundTrip, ::testing::ValuesIn(kCases), CaseName);
+
+// Every installed font, run before a release: ctest -L fontsweep (its shards
+// side by side). Each font's result is printed as it comes.
+TEST(ProjectRoundTripSweep, EveryInstalledFont) {
+  if (qEnvironmentVariableIsEmpty("QM_FONT_SWEEP")) GTEST_SKIP() << "set QM_FONT_SWEEP=1 to run";
+  qmtest::TReferenceData referenceData;
+  qmtest::TFreshUserSettings freshUser;
+  const qmtest::TSweepShard shard = qmtest::SweepShard(qmtest::InstalledFontFiles());
+  ASSERT_FALSE(shard.Fonts.isEmpty());
+  QStringList failed;
+  for (const QString& path : shard.Fonts) {
+    const QStringList problems = RoundTrip(path);
+    std::cout << "[sweep] " << path.toStdString() << (problems.isEmpty() ? ": ok" : ": FAILED\n  ")
+              << problems.join(QStringLiteral("\n  ")).toStdString() << std::endl;
+    if (!problems.isEmpty()) failed << path;
+  }
+  EXPECT_TRUE(failed.isEmpty()) << failed.size() << " of " << shard.Fonts.size() << " fonts:\n"
+                                << failed.join(QLatin1Char('\n')).toStdString();
+}
 
 // ---- projects of the format before the side data ----------------------------
 
