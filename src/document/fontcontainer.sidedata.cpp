@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -17,24 +18,26 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 
 namespace qm::fontsidedata {
 
 namespace {
 
-using TTag = std::array<char, 4>;
+using TRecordTag = std::array<char, 4>;
 
-constexpr TTag kInstanceStyles{'I', 'S', 'T', 'Y'};
-constexpr TTag kPlaceholder{'P', 'L', 'H', 'D'};
-constexpr TTag kAnchorPoints{'A', 'P', 'N', 'T'};
-constexpr TTag kRequiredFeatures{'R', 'Q', 'F', 'T'};
-constexpr TTag kScriptListings{'S', 'L', 'S', 'T'};
-constexpr TTag kMarkClasses{'M', 'C', 'L', 'S'};
-constexpr TTag kComponentFlags{'C', 'F', 'L', 'G'};
-constexpr TTag kMiterLimits{'M', 'I', 'T', 'R'};
+constexpr TRecordTag kInstanceStyles{'I', 'S', 'T', 'Y'};
+constexpr TRecordTag kPlaceholder{'P', 'L', 'H', 'D'};
+constexpr TRecordTag kStatAxisNames{'S', 'A', 'X', 'N'};
+constexpr TRecordTag kAnchorPoints{'A', 'P', 'N', 'T'};
+constexpr TRecordTag kRequiredFeatures{'R', 'Q', 'F', 'T'};
+constexpr TRecordTag kScriptListings{'S', 'L', 'S', 'T'};
+constexpr TRecordTag kMarkClasses{'M', 'C', 'L', 'S'};
+constexpr TRecordTag kComponentFlags{'C', 'F', 'L', 'G'};
+constexpr TRecordTag kMiterLimits{'M', 'I', 'T', 'R'};
 
-QString TagText(const TTag& aTag) { return QString::fromLatin1(aTag.data(), 4); }
+QString TagText(const TRecordTag& aTag) { return QString::fromLatin1(aTag.data(), 4); }
 
 // A sub-record in memory: its entry count is written first, back-filled.
 class TRecord {
@@ -42,7 +45,7 @@ class TRecord {
   TMemoryStream& Stream() { return fStream; }
   void Counted() { ++fCount; }
   bool IsEmpty() const { return fCount == 0; }
-  void WriteTo(TStream& aStream, const TTag& aTag) {
+  void WriteTo(TStream& aStream, const TRecordTag& aTag) {
     if (fCount == 0) return;
     aStream.WriteBuffer(aTag.data(), 4);
     WriteUInt32(aStream, uint32_t(4 + fStream.Size()));
@@ -106,6 +109,27 @@ void SavePlaceholder(TFontContainer& aFont, TRecord& aRecord) {
   WriteUInt32(aRecord.Stream(), TVarInstance::ProjectStreamVersion);
   aFont.VarInstances().Dummy().SaveToProjectStream(aRecord.Stream());
   aRecord.Counted();
+}
+
+// The tag's four characters (unused ones 0) as a number.
+uint32_t TagValue(const TTag& aTag) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value = value << 8 | uint8_t(aTag.Data()[i]);
+  return value;
+}
+
+// The names a font's STAT gives axes apart from their fvar names.
+void SaveStatAxisNames(TFontContainer& aFont, TRecord& aRecord) {
+  TVariationAxes& axes = aFont.VariationAxes();
+  for (int i = 0; i < axes.Count(); ++i) {
+    const TVariationAxis& axis = *axes.Items(i);
+    if (axis.StatNames.Count() == 0) continue;
+    TStream& s = aRecord.Stream();
+    WriteUInt32(s, uint32_t(i));
+    WriteUInt32(s, TagValue(axis.AxisTag));
+    axis.StatNames.SaveToStream(s);
+    aRecord.Counted();
+  }
 }
 
 void SaveAnchorPoints(TFontContainer& aFont, TRecord& aRecord) {
@@ -318,6 +342,21 @@ void LoadPlaceholder(TReader& aReader, uint32_t aCount) {
   aReader.Font().VarInstances().Dummy().Assign(placeholder);
 }
 
+void LoadStatAxisNames(TReader& aReader, uint32_t aCount) {
+  TVariationAxes& axes = aReader.Font().VariationAxes();
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TStream& s = aReader.Stream();
+    const uint32_t index = ReadUInt32(s), tag = ReadUInt32(s);
+    TSingleNameList names;
+    names.LoadFromStream(s);
+    if (index >= uint32_t(axes.Count()) || TagValue(axes.Items(int(index))->AxisTag) != tag) {
+      aReader.Unfit();
+      continue;
+    }
+    axes.Items(int(index))->StatNames.Assign(names);
+  }
+}
+
 void LoadAnchorPoints(TReader& aReader, uint32_t aCount) {
   TGlyphAnchors& anchors = aReader.Font().FeatureSet().Anchors();
   for (uint32_t i = 0; i < aCount; ++i) {
@@ -456,10 +495,10 @@ void LoadMiterLimits(TReader& aReader, uint32_t aCount) {
 
 using TLoader = void (*)(TReader&, uint32_t);
 
-TLoader LoaderOf(const TTag& aTag) {
-  const std::pair<TTag, TLoader> loaders[] = {
+TLoader LoaderOf(const TRecordTag& aTag) {
+  const std::pair<TRecordTag, TLoader> loaders[] = {
       {kPlaceholder, LoadPlaceholder},           {kInstanceStyles, LoadInstanceStyles},
-      {kAnchorPoints, LoadAnchorPoints},
+      {kStatAxisNames, LoadStatAxisNames},       {kAnchorPoints, LoadAnchorPoints},
       {kRequiredFeatures, LoadRequiredFeatures}, {kScriptListings, LoadScriptListings},
       {kMarkClasses, LoadMarkClasses},           {kComponentFlags, LoadComponentFlags},
       {kMiterLimits, LoadMiterLimits},
@@ -473,9 +512,10 @@ TLoader LoaderOf(const TTag& aTag) {
 
 void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   WriteUInt32(aStream, cVersion);
-  TRecord placeholder, styles, points, required, listings, markClasses, flags, miters;
+  TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters;
   SavePlaceholder(aFont, placeholder);
   SaveInstanceStyles(aFont, styles);
+  SaveStatAxisNames(aFont, statNames);
   SaveAnchorPoints(aFont, points);
   SaveRequiredFeatures(aFont, required);
   SaveScriptListings(aFont, listings);
@@ -484,6 +524,7 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   // The placeholder first: its style entry comes after it.
   placeholder.WriteTo(aStream, kPlaceholder);
   styles.WriteTo(aStream, kInstanceStyles);
+  statNames.WriteTo(aStream, kStatAxisNames);
   points.WriteTo(aStream, kAnchorPoints);
   required.WriteTo(aStream, kRequiredFeatures);
   listings.WriteTo(aStream, kScriptListings);
@@ -505,7 +546,7 @@ void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarni
       warn(QStringLiteral("a sub-record header is cut short at offset %1").arg(at));
       return;
     }
-    TTag tag;
+    TRecordTag tag;
     aStream.ReadBuffer(tag.data(), 4);
     const uint32_t length = ReadUInt32(aStream);
     if (int64_t(length) > aStream.Remaining()) {

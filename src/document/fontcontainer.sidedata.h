@@ -6,7 +6,8 @@
 // script, the mark attachment classes and mark glyph sets, components'
 // TrueType flags, strokes' miter limits, the style flags a font stated and
 // the instance list's placeholder, which names a font whose default
-// location has no named instance.
+// location has no named instance, and the names STAT gives axes apart from
+// fvar.
 //
 // The block is a version and a run of sub-records, each a four-character
 // tag and its byte length, so a reader steps over what it does not know.

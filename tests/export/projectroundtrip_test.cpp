@@ -67,6 +67,7 @@ const TRoundTripCase kCases[] = {
     {"/usr/share/fonts/opentype/cantarell/Cantarell-Bold.otf"},
     {"variable/stataxes.ttf"},
     {"variable/manyaxes.ttf"},
+    {"variable/cff2composite.otf"},
 };
 
 QString CasePath(const TRoundTripCase& aCase) {
