@@ -139,3 +139,58 @@ TEST_F(ArrangeActions, PointsAreDistributedBetweenTheOutermostTwo) {
   Run(*action);
   EXPECT_EQ(Outline(layer), QStringList{"0,0 33.3333,50 100,20 66.6667,70"});
 }
+
+// Every kind of the element, point, segment and arrange actions (but the
+// member replacement, whose default index may name a path and raise), with the
+// fields a replay gives them and everything selected by default, on the
+// two-master document and on glyphs of DejaVu Sans: undo and redo give the
+// bytes from before and after.
+TEST(EveryOutlineKind, ReplaysOnBothDocuments) {
+  const TActionType kinds[] = {
+      TActionType::atOutlineStrokeAttrs,          TActionType::atOutlineOutlineContoursOperation,
+      TActionType::atOutlineDeleteElements,       TActionType::atOutlineDuplicateElements,
+      TActionType::atOutlineAddElements,          TActionType::atOutlineImportFromFiles,
+      TActionType::atOutlineTransformElements,    TActionType::atOutlineFirstPoint,
+      TActionType::atOutlineToggleOpenContours,   TActionType::atOutlineContoursDirection,
+      TActionType::atOutlineTransformPoints,      TActionType::atOutlineAddPoints,
+      TActionType::atOutlineDeletePoints,         TActionType::atOutlineMovePoints,
+      TActionType::atOutlineExtendCorner,         TActionType::atOutlineContourSplitSegment,
+      TActionType::atOutlineContourMoveSegment,   TActionType::atOutlineContourKnifeOperation,
+      TActionType::atOutlinePointsAlign,          TActionType::atOutlinePointsDistribute,
+      TActionType::atOutlineElementsOrder,        TActionType::atOutlineElementsAlign,
+      TActionType::atOutlineElementsDistribute,   TActionType::atOutlineAddGlyphMembers,
+      TActionType::atOutlineSmartCoordinates,
+  };
+  AppSettings().EditAcrossLayers = true;
+  auto runAll = [&](TActionHarness& aHarness, std::vector<int32_t> aGlyphs) {
+    for (TActionType kind : kinds)
+      for (TSelectionTarget target : {TSelectionTarget::stGlyphs, TSelectionTarget::stActiveLayer,
+                                      TSelectionTarget::stAllLayers}) {
+        SCOPED_TRACE(testing::Message() << "kind " << int(kind) << " target " << int(target));
+        aHarness.Manager.SelectedGlyphList().Clear();
+        for (int32_t g : aGlyphs) aHarness.Manager.SelectedGlyphList().SetSelected(g, true);
+        aHarness.Manager.SelectedLayerInstance().SetLayer(aHarness.Doc().FontMasters().DefaultMaster());
+        auto action = aHarness.Manager.CreateActionByType(kind, target);
+        aHarness.RoundTrip(*action);
+      }
+  };
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  // A composite's stored member boxes follow a member's edit only when they
+  // are next computed: the composites are left out of the comparison.
+  std::vector<int32_t> all;
+  for (int32_t g = 0; g < h.Doc().Count(); ++g)
+    if (!h.Doc().Items(g)->MainOutline()->Elements().HasComponents()) all.push_back(g);
+  h.SnapshotGlyphs(all);
+  runAll(h, all);
+  TActionHarness dejavu;
+  if (dejavu.OpenDejaVuSans(skip)) {
+    std::vector<int32_t> some;
+    for (const char* name : {"o", "B", "ae", "ampersand"})
+      if (TGlyphContainer* g = dejavu.Glyph(QString::fromLatin1(name))) some.push_back(g->GlyphIndex());
+    dejavu.SnapshotGlyphs(some);
+    runAll(dejavu, some);
+  }
+  AppSettings().EditAcrossLayers = false;
+}

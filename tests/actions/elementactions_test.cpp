@@ -386,6 +386,15 @@ TEST_F(ElementActions, ReplaceGlyphMemberAndSmartCoordinates) {
   Run(*replace);
   EXPECT_EQ(Outline(layer)[1], QStringLiteral("component tall"));
   EXPECT_EQ(LayerRecord(h.LastUndoItem()).left(8), Int32Bytes(1) + Int32Bytes(square->GlyphIndex()));
+  // An index naming a path raises, and the document stays as it was.
+  auto wrong = Make<TActionOutlineReplaceGlyphMember>(TActionType::atOutlineReplaceGlyphMember);
+  wrong->MemberIndex = 0;
+  wrong->GlyphIndex = tall->GlyphIndex();
+  const QByteArray before = h.Snapshot();
+  const int32_t glyph = layer->Glyph()->GlyphIndex();
+  EXPECT_THROW(h.Manager.PerformSelectionAction(*wrong), Exception);
+  EXPECT_EQ(h.Snapshot(), before);
+  layer = h.Doc().Items(glyph)->Layers().DefaultMaster();  // the glyph was put back from its snapshot
 
   // A component without smart coordinates records a count of 0 and nothing
   // after it; an index naming no component records -1, which replays skip.

@@ -128,6 +128,20 @@ TEST_F(PointActions, CubicAddsKeepTwoControlPointsPerSegment) {
   EXPECT_EQ(layer->Selection().PointSelection().Count(), 3);
 }
 
+TEST_F(PointActions, CornersAreExtendedOnlyAtSelectedCorners) {
+  // Point 1 of the second path is smooth (in line with its neighbours).
+  TGlyphLayerMaster* layer = Layer([](TOutlineElements& e) {
+    e.AddPath(Square(0, 0, 100));
+    e.AddPath(Contour({{200, 0}, {200, 50}, {200, 100}, {300, 100}}));
+  });
+  SelectPoints(layer, {{0, 0}, {1, 1}});
+  auto action = Make(TActionType::atOutlineExtendCorner);
+  EXPECT_TRUE(Run(*action).Changed());
+  EXPECT_GT(layer->Outline().Elements()[0]->AsPath()->Contour().Count(), 4);
+  EXPECT_EQ(Outline(layer)[1], QStringLiteral("200,0 200,50 200,100 300,100"));
+  EXPECT_TRUE(layer->Selection().PointSelection().IsEmpty());
+}
+
 TEST_F(PointActions, ASingularPointTransformStoresTheOutline) {
   TGlyphLayerMaster* layer = Layer([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
   SelectPoints(layer, {{0, 1}, {0, 2}});
