@@ -211,6 +211,13 @@ void TAbstractAboutDialog::mousePressEvent(QMouseEvent* aEvent) {
   ApplyFonts();
 }
 
+bool TAbstractAboutDialog::event(QEvent* aEvent) {
+  const bool result = TBVBaseForm::event(aEvent);
+  // Moved to a monitor of another density: fonts and credits at the new size.
+  if (aEvent->type() == QEvent::ScreenChangeInternal) PlaceControls();
+  return result;
+}
+
 void TAbstractAboutDialog::keyPressEvent(QKeyEvent* aEvent) {
   const QString text = aEvent->text();
   const QChar key = text.isEmpty() ? QChar() : text.front();

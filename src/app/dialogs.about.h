@@ -57,6 +57,7 @@ class TAbstractAboutDialog : public TBVBaseForm {
   void keyPressEvent(QKeyEvent* aEvent) override;
   void showEvent(QShowEvent* aEvent) override;
   void mousePressEvent(QMouseEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
 
  private:
   void DrawCredits();

@@ -155,6 +155,15 @@ void TRichViewDialog::showEvent(QShowEvent* aEvent) {
   if (!fFitted) FitHeight();
 }
 
+bool TRichViewDialog::event(QEvent* aEvent) {
+  const bool result = TBVBaseForm::event(aEvent);
+  // Another density: the styles are scaled again and the content rebuilt.
+  if (aEvent->type() == QEvent::ScreenChangeInternal &&
+      isVisible())
+    BuildContent();
+  return result;
+}
+
 void TRichViewDialog::FitHeight() {
   fFitted = true;
   const int ppi = FormPPI(this);

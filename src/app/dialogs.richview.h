@@ -44,6 +44,7 @@ class TRichViewDialog : public TBVBaseForm {
 
  protected:
   void showEvent(QShowEvent* aEvent) override;
+  bool event(QEvent* aEvent) override;
   void FitHeight();
 
   QWidget* pnlBackground = nullptr;

@@ -126,6 +126,8 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
   };
   TExceptionHandler::InstallExceptionHooks();
   phase(QStringLiteral("Initialize"));
+  // The services started next read the settings (the upload consent among them).
+  if (aOptions.UseSettingsFile) AppSettings().LoadFromFile();
   TUnitInitializer::Initialize();
 
   const QStringList arguments = ShellArguments(argc, argv);
@@ -158,7 +160,6 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
       SetScreenMessageFont(font);
       QApplication::setFont(font);
       InstallErrorReportGuiHooks();
-      if (aOptions.UseSettingsFile) AppSettings().LoadFromFile();
       const QString problem = AppSettings().TakeLoadProblem();
       if (!problem.isEmpty())
         LocalizedMessageDlg(problem, TMsgDlgType::mtWarning, Buttons({TMsgDlgBtn::mbOK}), 0);

@@ -5,7 +5,13 @@
 
 namespace qm {
 
+namespace {
+// The modules are there from the program's start.
+const bool cRegistered = (RegisterSystemInfoModules(), true);
+}  // namespace
+
 void RegisterSystemInfoModules() {
+  (void)cRegistered;
   TSystemInfoFactory::RegisterClass(QStringLiteral("memory"), TSystemInfoFactory::ClassOf<TSysInfoMemory>());
   TSystemInfoFactory::RegisterClass(QStringLiteral("os"), TSystemInfoFactory::ClassOf<TSysInfoOS>());
 }

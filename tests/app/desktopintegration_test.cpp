@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QStyle>
 
+#include "app/dm.docklayout.h"
 #include "app/dm.media.h"
 #include "app/globaldatamodule.h"
 #include "foundation/applicationsettings.h"
@@ -103,6 +104,51 @@ TEST(MediaModuleTest, ThemesAndTheResetOfferedWhileCtrlIsHeld) {
   EXPECT_TRUE(TdmMedia::DesktopUsesDarkTheme(TdmMedia::DarkPalette()));
   EXPECT_FALSE(TdmMedia::DesktopUsesDarkTheme(TdmMedia::LightPalette()));
   EXPECT_EQ(TdmMedia().Logo(300).size(), QSize(300, 66));
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(DockLayoutTest, FloatingSitesOfALoadedLayoutComeBackToAMonitor) {
+  const QList<QRect> areas = {QRect(0, 0, 1920, 1040), QRect(1920, 0, 1280, 984)};
+  struct TCase {
+    const char* name;
+    QRect rect;
+    int index;
+    QRect expected;
+  };
+  const std::vector<TCase> cases = {
+      {"on screen stays", QRect(100, 100, 300, 200), 0, QRect(100, 100, 300, 200)},
+      {"on the second monitor stays", QRect(2000, 50, 300, 200), 1, QRect(2000, 50, 300, 200)},
+      {"a gone monitor to the nearest, offset by its index", QRect(5000, 300, 300, 200), 2,
+       QRect(1920 + 2 * 64, 2 * 49, 300, 200)},
+      {"title bar above the screen", QRect(100, -150, 300, 200), 0, QRect(0, 0, 300, 200)},
+      {"absurd size", QRect(100, 100, 30000, 400), 0, QRect(100, 100, 200, 200)},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(RepairFloatingRect(c.rect, c.index, areas), c.expected);
+  }
+}
+
+TEST(DockLayoutTest, AFloatingPanelKeepsTwoMarginsOnScreen) {
+  const QRect area(0, 0, 1920, 1040);
+  // m = 32 at 96 dpi, 48 at 144.
+  const std::vector<std::tuple<QRect, int, QRect>> cases = {
+      {QRect(100, 100, 300, 200), 96, QRect(100, 100, 300, 200)},
+      {QRect(-290, 100, 300, 200), 96, QRect(64 - 300, 100, 300, 200)},
+      {QRect(1900, 100, 300, 200), 96, QRect(1920 - 64, 100, 300, 200)},
+      {QRect(100, -20, 300, 200), 96, QRect(100, 0, 300, 200)},
+      {QRect(100, 1030, 300, 200), 96, QRect(100, 1040 - 32, 300, 200)},
+      {QRect(-290, 100, 300, 200), 144, QRect(96 - 300, 100, 300, 200)},
+  };
+  for (const auto& [rect, ppi, expected] : cases) {
+    SCOPED_TRACE(testing::Message() << rect.x() << "," << rect.y() << " at " << ppi);
+    EXPECT_EQ(KeepRectOnScreen(rect, area, ppi), expected);
+  }
 }
 
 }  // namespace

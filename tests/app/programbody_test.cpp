@@ -15,6 +15,7 @@ namespace {
 using namespace qmtest;
 
 std::vector<std::pair<QString, TInitializerEvent>> gUnitEvents;
+bool gWelcomeSettingAtStart = true;
 
 void RecordingUnit(TInitializerEvent aEvent) {
   if (aEvent == TInitializerEvent::ieRegister) {
@@ -22,6 +23,7 @@ void RecordingUnit(TInitializerEvent aEvent) {
     return;
   }
   gUnitEvents.emplace_back(QStringLiteral("unit"), aEvent);
+  if (aEvent == TInitializerEvent::ieInitialize) gWelcomeSettingAtStart = AppSettings().OnStartupShowWelcome;
 }
 
 TEST(ProgramBodyTest, OneRunLeavesItsBreadcrumbsInOrderAndFinalizesOnce) {
@@ -29,6 +31,12 @@ TEST(ProgramBodyTest, OneRunLeavesItsBreadcrumbsInOrderAndFinalizesOnce) {
   TUnitInitializer::ResetForTesting();
   RecordingUnit(TInitializerEvent::ieRegister);
   gUnitEvents.clear();
+  // The services find the stored settings when they start.
+  {
+    TAppSettings stored;
+    stored.OnStartupShowWelcome = false;
+    ASSERT_TRUE(stored.SaveToFile());
+  }
   QTemporaryDir root;
   TProgramOptions options;
   options.Instance.Folder = root.filePath(QStringLiteral("instances"));
@@ -55,6 +63,8 @@ TEST(ProgramBodyTest, OneRunLeavesItsBreadcrumbsInOrderAndFinalizesOnce) {
     return parts;
   }, options);
   EXPECT_EQ(code, 0);
+  EXPECT_FALSE(gWelcomeSettingAtStart);
+  AppSettings().OnStartupShowWelcome = true;
   EXPECT_EQ(seenArguments, QStringList{argument1});
   ASSERT_NE(seenGlobal, nullptr);
   EXPECT_EQ(phases, (QStringList{QStringLiteral("Initialize"), QStringLiteral("Running"), QStringLiteral("Done"),
