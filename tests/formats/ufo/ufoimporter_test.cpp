@@ -227,3 +227,48 @@ TEST_F(GlifReading, PassesWriteComponentsAfterTheirBasesAndBreakCycles) {
   EXPECT_GE(glyphs[2]->LigaCompCount(), 3);
   EXPECT_TRUE(importer.FontWasCFF());  // no glyph has curves: the preferred kind stays cubic
 }
+
+TEST_F(GlifReading, TheBackgroundPassDecomposesComponentsAndWritesNoAnchorsOrAdvances) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));
+  const double advance = tall->Layers().DefaultMaster()->Metrics().ValueAW();
+  const QStringList before = [&] {
+    QStringList out;
+    for (const TOutlineElement* e : tall->Layers().DefaultMaster()->Outline().Elements()) out << QString::number(int(e->ElementType()));
+    return out;
+  }();
+  TUFOImporter importer(&h.Doc(), QString());
+  TUFOGlyphOutlines& outlines = importer.Outlines();
+  outlines.IsBackground = true;
+  outlines.Init(2);
+  outlines.Items[0]->GlyphIndex = square->GlyphIndex();
+  outlines.Items[1]->GlyphIndex = tall->GlyphIndex();
+  h.Doc().BeginUpdate();
+  importer.ReadGlifFile(0, WriteGlif(QStringLiteral("bgsquare"),
+                                     QStringLiteral("<outline><contour><point x=\"0\" y=\"0\" type=\"line\"/>"
+                                                    "<point x=\"0\" y=\"10\" type=\"line\"/><point x=\"10\" y=\"10\" type=\"line\"/>"
+                                                    "</contour></outline>")));
+  importer.ReadGlifFile(1, WriteGlif(QStringLiteral("bgtall"),
+                                     QStringLiteral("<advance width=\"999\"/><anchor x=\"1\" y=\"2\" name=\"top\"/><outline>"
+                                                    "<contour><point x=\"5\" y=\"5\" type=\"move\" name=\"bottom\"/></contour>"
+                                                    "<component base=\"square\" xOffset=\"100\"/></outline>")));
+  outlines.PreProcess();
+  importer.ProcessOutlines();
+  importer.ApplyGlyphAnchors();
+  h.Doc().EndUpdate();
+  TGlyphLayerNew* background = tall->Layers().DefaultMaster()->BackgroundIfExists();
+  ASSERT_NE(background, nullptr);
+  // The member is the document glyph "square" (its outline, not the
+  // background read in this pass), decomposed at its offset.
+  const TOutlineElements& paths = background->Outline().Elements();
+  ASSERT_EQ(paths.Count(), 1);
+  ASSERT_NE(paths[0]->AsPath(), nullptr);
+  const TContour& own = square->Layers().DefaultMaster()->Outline().Elements()[0]->AsPath()->Contour();
+  EXPECT_DOUBLE_EQ(paths[0]->AsPath()->Contour()[0]->Coordinate.X, own[0]->Coordinate.X + 100);
+  EXPECT_DOUBLE_EQ(tall->Layers().DefaultMaster()->Metrics().ValueAW(), advance);
+  EXPECT_EQ(h.Doc().FeatureSet().AnchorClasses().FindClass(QStringLiteral("bottom")), nullptr);
+  EXPECT_EQ(h.Doc().FeatureSet().AnchorClasses().FindClass(QStringLiteral("top")), nullptr);
+  QStringList after;
+  for (const TOutlineElement* e : tall->Layers().DefaultMaster()->Outline().Elements()) after << QString::number(int(e->ElementType()));
+  EXPECT_EQ(after, before);  // the glyph's own outline is left alone
+}
