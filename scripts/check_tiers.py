@@ -3,7 +3,9 @@
 
 Tiers, lowest first (ARCHITECTURE.md explains them):
   platform < foundation < fontdata < geometry < font model < user interface.
-Folders of one tier may include each other. The widget halves of the first
+Folders of one tier may include each other, but for the font window's parts
+(OVERVIEW_PARTS), which include no other user-interface folder, and app/, which no
+other folder includes. The widget halves of the first
 tier (platform/widgets, foundation/gui) and the user interface are the only
 places that may include Qt Widgets or a widget half.
 
@@ -22,6 +24,10 @@ MODEL = ["outline", "overlap", "variations", "layout", "shaping", "document", "m
          "actions", "fontmanager", "featurecode", "formats", "glyphtools"]
 UI = ["app", "glyphedit", "overview", "designer", "panels", "dialogs", "devtools"]
 WIDGET_HALVES = {"platform/widgets", "foundation/gui"}
+# The font window's model and views: folders of their own that include no
+# other user-interface header but each other's; the categories use no widgets.
+OVERVIEW_PARTS = {"overview/categories", "overview/categorytree", "overview/glyphlistview"}
+NO_WIDGETS = {"overview/categories"}
 for f in MODEL:
     RANK[f] = 4
 for f in UI:
@@ -34,7 +40,7 @@ def folder_of(rel):
     """The source folder a path below src/ belongs to ("foundation/gui", "layout", ...)."""
     parts = rel.split("/")
     two = "/".join(parts[:2])
-    if two in WIDGET_HALVES:
+    if two in WIDGET_HALVES or two in OVERVIEW_PARTS:
         return two
     return parts[0]
 
@@ -44,7 +50,7 @@ def rank(folder):
 
 
 def may_use_widgets(folder):
-    return folder in WIDGET_HALVES or rank(folder) == 5
+    return folder in WIDGET_HALVES or (rank(folder) == 5 and folder not in NO_WIDGETS)
 
 
 def widget_headers():
@@ -76,6 +82,10 @@ def check_file(path, folder, src_root, widgets, out):
                 out.append(f"{where}: {folder}/ includes \"{name}\" of the higher {target}/")
             elif target in WIDGET_HALVES and not may_use_widgets(folder):
                 out.append(f"{where}: {folder}/ includes the widget half \"{name}\"")
+            elif folder in OVERVIEW_PARTS and rank(target) == 5 and target not in OVERVIEW_PARTS:
+                out.append(f"{where}: {folder}/ includes \"{name}\" of the user interface outside the overview's parts")
+            elif target == "app" and folder != "app":
+                out.append(f"{where}: {folder}/ includes \"{name}\" of app/, which others reach through interfaces")
 
 
 def check_cmake(path, folder, out):

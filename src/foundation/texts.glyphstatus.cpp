@@ -77,4 +77,11 @@ QString GlyphStatusText(const QString& aKey) { return Table().Text(aKey); }
 
 QString GlyphStatusCountText(const QString& aKey, int64_t aCount) { return Table().CountText(aKey, aCount); }
 
+QString GlyphTypeStatusText(int aGlyphType) {
+  static const char* const kKeys[] = {"GlyphStatus.Type.Empty", "GlyphStatus.Type.Simple",
+                                      "GlyphStatus.Type.Composite", "GlyphStatus.Type.Hybrid"};
+  if (aGlyphType < 0 || aGlyphType > 3) return GlyphStatusText(QStringLiteral("GlyphStatus.Type.Unknown"));
+  return GlyphStatusText(QString::fromLatin1(kKeys[aGlyphType]));
+}
+
 }  // namespace qm

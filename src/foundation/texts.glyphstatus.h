@@ -14,5 +14,8 @@ void UnregisterGlyphStatusTexts();
 QString GlyphStatusText(const QString& aKey);
 // The counted text for a key: "one" for 1, "other" otherwise (by the language's rules).
 QString GlyphStatusCountText(const QString& aKey, int64_t aCount);
+// The status text of an outline type by its ordinal: empty, simple,
+// composite, hybrid; "Unknown" for any other value.
+QString GlyphTypeStatusText(int aGlyphType);
 
 }  // namespace qm

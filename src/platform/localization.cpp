@@ -108,6 +108,15 @@ QString TLocalizationManager::Text(const QString& aKey) const {
   return aKey;
 }
 
+QString TLocalizationManager::Text(const QString& aKey, const QString& aDefault) const {
+  QReadLocker lock(&fLock);
+  auto it = fTexts.constFind(aKey);
+  if (it != fTexts.constEnd() && !it->isEmpty()) return *it;
+  auto def = fDefaults.constFind(aKey);
+  if (def != fDefaults.constEnd()) return *def;
+  return aDefault;
+}
+
 QString TLocalizationManager::CountText(const QString& aKey, int64_t aCount) const {
   QReadLocker lock(&fLock);
   const int form = static_cast<int>(PluralFormFor(fLanguage, aCount));

@@ -80,6 +80,8 @@ class TLocalizationManager {
 
   // The text of the current language, else the registered default, else the key.
   QString Text(const QString& aKey) const;
+  // The text of the current language, else the registered default, else aDefault.
+  QString Text(const QString& aKey, const QString& aDefault) const;
   // The counted text for aCount by the language's plural rules; an empty form
   // falls back to the first non-empty one, a missing translation to the default.
   QString CountText(const QString& aKey, int64_t aCount) const;
