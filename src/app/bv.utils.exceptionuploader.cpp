@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSaveFile>
 #include <QSysInfo>
 #include <QUrl>
 
@@ -200,10 +201,12 @@ bool TExceptionUploaderInstance::UploadReport(const QString& aFile, QString& aRe
 }
 
 void TExceptionUploaderInstance::WriteMarker(const QString& aMarker, const QString& aText) {
-  QFile file(aMarker);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return;
+  // Whole or not at all: another instance may be reading the folder.
+  QSaveFile file(aMarker);
+  if (!file.open(QIODevice::WriteOnly)) return;
   file.write("\xEF\xBB\xBF");
   file.write(aText.toUtf8());
+  file.commit();
 }
 
 void TExceptionUploaderInstance::MarkAllReports(const QString& aFolder, const QString& aText) {

@@ -202,6 +202,20 @@ TEST(ExceptionUploaderTest, AServerThatDiscardsGetsEveryReportMarkedAndNothingPo
   EXPECT_EQ(server.Requests().size(), 1);
 }
 
+TEST(ExceptionUploaderTest, NotThisSessionEndsTheRunWithoutSendingAReport) {
+  QTemporaryDir folder;
+  TFakeReportServer server([](const QJsonObject&) -> std::pair<int, QByteArray> {
+    return {200, R"({"ok":true,"data":{"status":"not_this_session"}})"};
+  });
+  WriteReport(folder.path(), QStringLiteral("a.error"), "one");
+  TExceptionUploaderInstance uploader(Config(folder.path(), server.Url()));
+  ASSERT_TRUE(WaitUntil([&] { return uploader.Finished(); }, 20000));
+  EXPECT_EQ(server.Requests().size(), 1);
+  EXPECT_EQ(Marker(folder.path(), QStringLiteral("a.error")), QStringLiteral("<none>"));
+  EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath(QStringLiteral("error_uploader.lock"))))
+      << "the lock is given up";
+}
+
 TEST(ExceptionUploaderTest, TheAcceptanceAnswerIsReadAsJsonOrAsText) {
   const std::vector<std::tuple<int, QString, TServerAcceptInfo>> cases = {
       {200, QStringLiteral(R"({"ok":true,"data":{"status":"Accept"}})"), TServerAcceptInfo::saiAccept},

@@ -1,4 +1,7 @@
 // Threaded timers on a manager with an injected clock.
+#include <QCoreApplication>
+#include <QThread>
+
 #include <atomic>
 
 #include "app/utils.timermanager.h"
@@ -131,6 +134,38 @@ TEST(TimerManagerTest, TheThreadFiresDueTimersAndStopsWithinAPoll) {
   clock.now = 1001;
   EXPECT_TRUE(WaitUntil([&] { return fired.load() == 1; }));
   EXPECT_FALSE(manager->Contains(&timer));
+}
+
+TEST(TimerManagerTest, SynchronizedHandlersRunOnTheMainThreadAndAFailureUnregisters) {
+  TExceptionHandler::SetSuppressErrorMessages(true);
+  TManualClock clock;
+  auto manager = std::make_unique<TTimerManagerInstance>(clock.Clock(), true);
+  TThreadedTimer timer(manager.get());
+  std::atomic<int> ran{0};
+  std::atomic<bool> onMainThread{false};
+  bool fail = false;
+  timer.SetInterval(10);
+  timer.SetOnSynchronizeTimer([&] {
+    onMainThread = QThread::currentThread() == QCoreApplication::instance()->thread();
+    ++ran;
+    if (fail) throw Exception(QStringLiteral("synchronized handler failed"));
+  });
+  timer.SetEnabled(true);
+  clock.now = 11;
+  ASSERT_TRUE(WaitUntil([&] { return ran.load() == 1; }));
+  EXPECT_TRUE(onMainThread.load());
+  EXPECT_TRUE(manager->Contains(&timer));
+  // A failure here escapes the check: the timer leaves the list but stays enabled.
+  fail = true;
+  timer.SetInterval(20);  // registers again and restarts at 11
+  clock.now = 40;
+  ASSERT_TRUE(WaitUntil([&] { return ran.load() == 2 && !manager->Contains(&timer); }));
+  EXPECT_TRUE(timer.Enabled());
+  fail = false;
+  timer.SetInterval(5);  // any setting registers it again
+  EXPECT_TRUE(manager->Contains(&timer));
+  timer.SetEnabled(false);
+  TExceptionHandler::SetSuppressErrorMessages(false);
 }
 
 TEST(TimerManagerTest, TheProgramsManagerStopsWithTimersLeftEnabled) {
