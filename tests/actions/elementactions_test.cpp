@@ -5,12 +5,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 
 #include <cmath>
 
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.imports.h"
 #include "actiontestlayers.h"
+#include "formats/artwork/artworkreaders.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.anchors.h"
 #include "outline/anchorclasses.h"
@@ -437,4 +440,153 @@ TEST_F(ElementActions, StrokeAttributesKeepTheirMiterLimitAndIgnoreMissingElemen
   EXPECT_DOUBLE_EQ(first->StrokeAttrs().MiterLimit, 10);
   h.Manager.PerformRedo();
   EXPECT_DOUBLE_EQ(first->StrokeAttrs().MiterLimit, 2.5);
+}
+
+// ---- which reader a file goes to
+
+namespace {
+
+// Readers of the tests' own: each notes what it was asked to read, and the
+// content interpreter draws one square per stream.
+QStringList gReads;
+
+QByteArray FileBytes(const QString& aFileName) {
+  QFile file(aFileName);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class TTestEPS : public TEPSDocument {
+ public:
+  void LoadFromFile(const QString& aFileName) override {
+    gReads << QStringLiteral("eps file");
+    Fill(FileBytes(aFileName));
+  }
+  void LoadFromStream(TStream& aStream) override {
+    gReads << QStringLiteral("eps stream");
+    QByteArray bytes(int(aStream.Size()), 0);
+    aStream.ReadBuffer(bytes.data(), bytes.size());
+    Fill(bytes);
+  }
+  void Fill(const QByteArray& aBytes) {
+    TheBoundingBoxValid = !aBytes.startsWith("nobox");
+    TheBoundingBoxRight = 100;
+    TheBoundingBoxTop = 100;
+    ContentsStream.WriteBuffer(aBytes.constData(), aBytes.size());
+  }
+};
+
+class TTestPDF : public TPSDocument {
+ public:
+  void LoadFromFile(const QString& aFileName) override {
+    gReads << QStringLiteral("pdf file");
+    const QByteArray bytes = FileBytes(aFileName);
+    TheBoundingBoxValid = !bytes.startsWith("nobox");
+    if (bytes.startsWith("ai"))
+      IllustratorStream.WriteBuffer(bytes.constData(), bytes.size());
+    else
+      ContentsStream.WriteBuffer(bytes.constData(), bytes.size());
+  }
+  void LoadFromStream(TStream&) override {}
+};
+
+class TTestTracer : public TBitmapToContours {
+ protected:
+  void ExecuteWork() override { Contours.Add(Square(0, 0, Settings.Threshold)); }
+};
+
+// The recording service that also answers the raster dialog.
+class TDialogUI : public TRecordingUIService, public IRasterImportDialog {
+ public:
+  bool Accept = true;
+  bool ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) override {
+    Log << QStringLiteral("raster dialog: ") + QFileInfo(aFileName).fileName();
+    aSettings.Threshold = 100;
+    return Accept;
+  }
+};
+
+// Registers the test readers for one test and takes them away again.
+struct TTestReaders {
+  TTestReaders() {
+    gReads.clear();
+    ArtworkReaders().MakeEPSDocument = [] { return std::make_unique<TTestEPS>(); };
+    ArtworkReaders().MakePSDocument = [] { return std::make_unique<TTestPDF>(); };
+    ArtworkReaders().ContentStreamToContours = [](TStream&, TOutlineContours& aContours, const TDoubleRect& aBox, bool) {
+      aContours.Add(Square(aBox.Left, aBox.Top, 100));
+    };
+    BitmapTracing().LoadImageFileToBitmap = [](const QString&, QImage& aBitmap) {
+      aBitmap = QImage(4, 4, QImage::Format_RGB32);
+      return true;
+    };
+    BitmapTracing().MakeBitmapToContours = [] { return std::make_unique<TTestTracer>(); };
+  }
+  ~TTestReaders() {
+    ArtworkReaders() = TArtworkReaders();
+    BitmapTracing() = TBitmapTracing();
+  }
+};
+
+}  // namespace
+
+TEST_F(ElementActions, EachArtworkKindGoesToItsReader) {
+  TTestReaders readers;
+  struct TCase {
+    const char* File;
+    QByteArray Content;
+    QStringList Reads;
+    bool Added;
+  };
+  const QByteArray drawing(40, 'x');
+  const TCase cases[] = {
+      {"drawing.ps", drawing, {"eps file"}, true},
+      {"drawing.eps", "nobox", {"eps file"}, false},
+      {"drawing.ai", drawing, {"pdf file"}, true},
+      // Illustrator data in a PDF is read as EPS.
+      {"drawing.pdf", "ai" + drawing, {"pdf file", "eps stream"}, true},
+      // A PDF without a box is read as EPS.
+      {"drawing.PDF", "nobox", {"pdf file", "eps file"}, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.File);
+    TGlyphLayerMaster* layer = Layer([](TOutlineElements&) {});
+    gReads.clear();
+    h.UI.Log.clear();
+    TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                         TSelectionTarget::stActiveLayer);
+    action.Files = {WriteFile(QString::fromLatin1(c.File), c.Content)};
+    EXPECT_EQ(h.Manager.PerformSelectionAction(action), c.Added);
+    EXPECT_EQ(gReads, c.Reads);
+    EXPECT_EQ(layer->Outline().Elements().Count(), c.Added ? 1 : 0);
+    EXPECT_EQ(h.UI.Requests("message").size(), c.Added ? 0 : 1);
+  }
+}
+
+TEST_F(ElementActions, TheRasterDialogIsAskedBeforeTheStepAndCancelFails) {
+  TTestReaders readers;
+  TDialogUI ui;
+  h.Manager.SetUIService(&ui);
+  for (bool accept : {true, false}) {
+    SCOPED_TRACE(accept);
+    TGlyphLayerMaster* layer = Layer([](TOutlineElements&) {});
+    ui.Log.clear();
+    ui.Accept = accept;
+    TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                         TSelectionTarget::stActiveLayer);
+    action.ShowUI = true;
+    action.Files = {WriteFile(QStringLiteral("scan.png"), "png")};
+    EXPECT_EQ(h.Manager.PerformSelectionAction(action), accept);
+    ASSERT_FALSE(ui.Log.isEmpty());
+    EXPECT_EQ(ui.Log[0], QStringLiteral("raster dialog: ") + QFileInfo(action.Files[0]).fileName());
+    if (accept) {
+      EXPECT_EQ(ui.Requests("progress"), QStringList{"progress: Import from image"});
+      ASSERT_EQ(layer->Outline().Elements().Count(), 1);
+      // The dialog's threshold reached the tracer (the test tracer draws a square of that size).
+      EXPECT_EQ(layer->Outline().Elements()[0]->VisualBoundingBox().Right -
+                    layer->Outline().Elements()[0]->VisualBoundingBox().Left,
+                100 * 1.0);
+    } else {
+      EXPECT_EQ(layer->Outline().Elements().Count(), 0);
+    }
+  }
+  h.Manager.SetUIService(&h.UI);
 }
