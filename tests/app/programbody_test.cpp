@@ -1,5 +1,8 @@
 // The program body run in this process with a small test window.
+#include <QDir>
+#include <QFile>
 #include <QLabel>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,6 +78,52 @@ TEST(ProgramBodyTest, OneRunLeavesItsBreadcrumbsInOrderAndFinalizesOnce) {
     order.push_back(name == QLatin1String("unit") ? (event == TInitializerEvent::ieInitialize ? "init" : "final") : name);
   EXPECT_EQ(order, (std::vector<QString>{"Initialize", "init", "Running", "Done", "Stopping", "Stopped", "final"}));
   TUnitInitializer::ResetForTesting();
+}
+
+TEST(ProgramBodyTest, AHandedOffRunShowsNoWindowAndFinalizesOnce) {
+  // The primary is another process on the same runtime folder.
+  QTemporaryDir root;
+  const QString runtime = root.filePath(QStringLiteral("runtime"));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString result = root.filePath(QStringLiteral("primary.txt"));
+  QProcess primary;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  primary.setProcessEnvironment(environment);
+  primary.start(QStringLiteral(QM_APP_PROBE), {QStringLiteral("instance"), result});
+  ASSERT_TRUE(primary.waitForReadyRead(60000));
+  ASSERT_TRUE(primary.readAll().contains("window"));
+
+  TUnitInitializer::ResetForTesting();
+  RecordingUnit(TInitializerEvent::ieRegister);
+  gUnitEvents.clear();
+  TProgramOptions options;
+  options.Instance.Folder = runtime + QStringLiteral("/quillmark");
+  QStringList phases;
+  options.OnPhase = [&phases](const QString& aPhase) { phases << aPhase; };
+  bool factoryCalled = false;
+  QByteArray a0("quillmark"), a1("/tmp/My Fonts/a b.ttf");
+  char* argv[] = {a0.data(), a1.data(), nullptr};
+  int argc = 2;
+  EXPECT_EQ(RunQuillmark(argc, argv, [&](const TStartupContext&) {
+    factoryCalled = true;
+    return TMainWindowParts{};
+  }, options), 0);
+  EXPECT_FALSE(factoryCalled);
+  EXPECT_EQ(phases, (QStringList{QStringLiteral("Initialize"), QStringLiteral("Done")}));
+  std::vector<TInitializerEvent> events;
+  for (const auto& [name, event] : gUnitEvents) events.push_back(event);
+  EXPECT_EQ(events, (std::vector<TInitializerEvent>{TInitializerEvent::ieInitialize, TInitializerEvent::ieFinalize}));
+  TUnitInitializer::ResetForTesting();
+
+  ASSERT_TRUE(WaitUntil([&] {
+    QFile file(result);
+    return file.open(QIODevice::ReadOnly) && file.readAll().contains("received 2 [/tmp/My Fonts/a b.ttf]");
+  }, 20000));
+  primary.terminate();
+  EXPECT_TRUE(primary.waitForFinished(30000));
+  EXPECT_EQ(primary.exitCode(), 0);
 }
 
 TEST(ProgramBodyTest, SettingsThatCannotBeReadAreToldOnce) {
