@@ -95,6 +95,25 @@ TEST_F(ElementActions, AddedElementsTakeTheNextIndexesAndComeBackThere) {
   EXPECT_EQ(layer->PathDecorations().Count(), 1);
 }
 
+TEST_F(ElementActions, AddedCurvesTakeThePreferredKindAndDirectionsAreFixed) {
+  TGlyphLayerMaster* layer = FourSquares();
+  TOutlineElements source(nullptr);
+  source.AddPath(Contour({{0, 0}, {50, 100, false}, {100, 0}}));
+  // Clockwise, where a cubic outer contour runs counter-clockwise.
+  source.AddPath(Square(300, 0, 100));
+  const QString reversedBefore = Points(source[1]->AsPath()->Contour());
+  auto action = Make<TActionOutlineAddElements>(TActionType::atOutlineAddElements);
+  action->Elements = &source;
+  action->PreferredOutlineFormat = TPreferredBezierCurve::pbcCubicCFF;
+  action->FixContourDirection = true;
+  Run(*action);
+  const TOutlineElements& elements = layer->Outline().Elements();
+  ASSERT_EQ(elements.Count(), 6);
+  EXPECT_EQ(elements[4]->AsPath()->Contour().BezierCurve(), TBezierCurve::bcCubicCFF);
+  EXPECT_NE(Points(elements[5]->AsPath()->Contour()), reversedBefore);
+  EXPECT_EQ(Outline(layer).mid(0, 4), Outline(FourSquares()));  // the old elements keep their direction
+}
+
 TEST_F(ElementActions, AnEmptyListRecordsFalseAlone) {
   FourSquares();
   TOutlineElements none(nullptr);
