@@ -1,76 +1,166 @@
 #pragma once
-// The timing several benchmarks share: the median of a few timed runs, the
-// peers timed beside our own code in one run (an outside tool on a font
-// file, a Python script that reports its seconds), and the run of a
-// program's benchmarks under the Qt application its main makes.
+// The timing several benchmarks share: a child program timed from its start
+// to its end with its peak memory, our side and a peer timed in turn in one
+// run with the ratio of their medians, the failure that makes the program
+// exit non-zero, and the run of a program's benchmarks under the Qt
+// application its main makes.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <algorithm>
-#include <type_traits>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace qmbench {
 
-// The median of aRuns timed calls of aRun, in seconds. A run that returns
-// false stops the timing with 0.
-template <typename F>
-double MedianSeconds(int aRuns, F&& aRun) {
-  std::vector<double> times;
-  for (int i = 0; i < aRuns; ++i) {
-    QElapsedTimer timer;
-    timer.start();
-    if constexpr (std::is_same_v<std::invoke_result_t<F&>, bool>) {
-      if (!aRun()) return 0;
-    } else {
-      aRun();
-    }
-    times.push_back(double(timer.nsecsElapsed()) / 1e9);
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+// Whether a benchmark of this program failed (Fail).
+inline std::atomic<bool>& AnyFailed() {
+  static std::atomic<bool> failed{false};
+  return failed;
 }
 
-// The median of aRuns runs of aTool on aFile, in seconds (the tool's
-// start-up included); 0 without the program, or when a run fails or
-// outlasts aTimeoutMs.
-inline double MedianToolSecondsOnFile(const QString& aTool, const QString& aFile, int aRuns = 5,
-                                      int aTimeoutMs = 120000) {
-  if (!QFileInfo::exists(aTool)) return 0;
-  return MedianSeconds(aRuns, [&] {
-    QProcess process;
-    process.start(aTool, {aFile});
-    return process.waitForFinished(aTimeoutMs) && process.exitCode() == 0;
-  });
+// A benchmark that cannot measure what it says (its font, text or peer is
+// missing, or a run failed) stops with the reason, and the program exits
+// non-zero once the others have run: never another road to a figure.
+inline void Fail(benchmark::State& aState, const QString& aWhy) {
+  AnyFailed() = true;
+  const QByteArray why = aWhy.toUtf8();
+  std::fprintf(stderr, "benchmark failed: %s\n", why.constData());
+  aState.SkipWithError(why.constData());
 }
 
-// The median of five runs of aTool on a copy of aFont named aName, in seconds
-// (the tool's start-up included); 0 without the program or when it fails.
-inline double MedianToolSeconds(const QByteArray& aFont, const QString& aTool, const QString& aName) {
-  if (!QFileInfo::exists(aTool)) return 0;
+// A file's bytes; empty and the benchmark failed when it cannot be read.
+inline QByteArray ReadInput(benchmark::State& aState, const QString& aPath) {
+  QFile file(aPath);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  if (bytes.isEmpty()) Fail(aState, aPath + QStringLiteral(" cannot be read"));
+  return bytes;
+}
+
+// One run of a child program: wall seconds from its start to its end, and
+// its peak resident memory.
+struct TChildRun {
+  bool Ok = false;  // started and exited with 0
+  double Seconds = 0;
+  double PeakMB = 0;  // ru_maxrss of this child alone (wait4)
+  std::string Standard;  // what it printed on its standard output
+};
+
+// aProgram with aArguments, its standard output kept, its errors on ours.
+inline TChildRun RunChild(const QString& aProgram, const QStringList& aArguments) {
+  TChildRun result;
+  std::vector<QByteArray> words{aProgram.toLocal8Bit()};
+  for (const QString& a : aArguments) words.push_back(a.toLocal8Bit());
+  std::vector<char*> argv;
+  for (QByteArray& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
   QTemporaryDir dir;
-  const QString copy = dir.filePath(aName);
-  QFile file(copy);
-  if (!file.open(QIODevice::WriteOnly) || file.write(aFont) != aFont.size()) return 0;
-  file.close();
-  return MedianToolSecondsOnFile(aTool, copy);
+  const QByteArray out = dir.filePath(QStringLiteral("stdout")).toLocal8Bit();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  QElapsedTimer timer;
+  timer.start();
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  if (started != 0) return result;
+  int status = 0;
+  rusage usage{};
+  if (wait4(pid, &status, 0, &usage) != pid) return result;
+  result.Seconds = double(timer.nsecsElapsed()) / 1e9;
+  result.PeakMB = double(usage.ru_maxrss) / 1024;
+  result.Ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  QFile printed(QString::fromLocal8Bit(out));
+  if (printed.open(QIODevice::ReadOnly)) result.Standard = printed.readAll().toStdString();
+  return result;
 }
 
-// The seconds a Python peer script prints on its standard output, run once
-// with aArguments after the script; 0 when it fails or runs past aTimeoutMs.
-inline double PythonPeerSeconds(const QString& aScript, const QStringList& aArguments, int aTimeoutMs) {
-  QProcess process;
-  process.start(QStringLiteral("/usr/bin/python3"), QStringList{aScript} + aArguments);
-  if (!process.waitForFinished(aTimeoutMs) || process.exitCode() != 0) return 0.0;
-  return QString::fromLatin1(process.readAllStandardOutput()).trimmed().toDouble();
+// The median of a list of times (0 for none).
+inline double Median(std::vector<double> aTimes) {
+  if (aTimes.empty()) return 0;
+  std::sort(aTimes.begin(), aTimes.end());
+  return aTimes[aTimes.size() / 2];
+}
+
+// Our side and the peer, in turn in every iteration, each timed in wall
+// seconds by the caller's functions (a negative time: the run failed, and
+// the benchmark fails). The iteration's time is ours; the counters are both
+// medians and aRatioName, our median over the peer's (the peer's over ours
+// with aPeerOverOurs, a speed-up), so both sides see the same load on a
+// shared machine. Before the timed iterations each side runs
+// once untimed, so both are warm (files in the page cache, caches made).
+inline void TimeBesidePeer(benchmark::State& aState, const char* aPeerName, const char* aRatioName,
+                           const std::function<double()>& aOurs, const std::function<double()>& aPeer,
+                           bool aPeerOverOurs = false) {
+  if (aOurs() < 0) return Fail(aState, QStringLiteral("our side failed"));
+  if (aPeer() < 0) return Fail(aState, QStringLiteral("%1 failed").arg(QLatin1String(aPeerName)));
+  std::vector<double> ours, theirs;
+  for (auto _ : aState) {
+    const double peer = aPeer();
+    const double our = aOurs();
+    if (peer < 0 || our < 0) {
+      Fail(aState, peer < 0 ? QStringLiteral("%1 failed").arg(QLatin1String(aPeerName))
+                            : QStringLiteral("our side failed"));
+      break;
+    }
+    theirs.push_back(peer);
+    ours.push_back(our);
+    aState.SetIterationTime(our);
+  }
+  if (ours.empty()) return;
+  const double peer = Median(theirs), our = Median(ours);
+  aState.counters["ours_s"] = our;
+  aState.counters[std::string(aPeerName) + "_s"] = peer;
+  if (aPeerOverOurs)
+    aState.counters[aRatioName] = our > 0 ? peer / our : 0;
+  else
+    aState.counters[aRatioName] = peer > 0 ? our / peer : 0;
+}
+
+// The wall seconds of one run of a child program; -1 when it fails.
+inline double ChildSeconds(const QString& aProgram, const QStringList& aArguments) {
+  const TChildRun run = RunChild(aProgram, aArguments);
+  return run.Ok ? run.Seconds : -1;
+}
+
+// The seconds a Python peer script prints as its last line; -1 when it
+// fails. The scripts time each round of their work in wall seconds, past the
+// interpreter's start, and print one line per round: run with two rounds,
+// the last line is a warm round, as our side's are.
+inline double PythonPeerSecondsOnce(const QString& aScript, const QStringList& aArguments) {
+  const TChildRun run = RunChild(QStringLiteral("/usr/bin/python3"), QStringList{aScript} + aArguments);
+  if (!run.Ok) return -1;
+  const QStringList lines = QString::fromStdString(run.Standard).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  bool ok = false;
+  const double seconds = lines.isEmpty() ? 0 : lines.last().trimmed().toDouble(&ok);
+  return ok ? seconds : -1;
+}
+
+// The wall seconds of one call of aWork.
+template <typename F>
+double WallSeconds(F&& aWork) {
+  QElapsedTimer timer;
+  timer.start();
+  aWork();
+  return double(timer.nsecsElapsed()) / 1e9;
 }
 
 // The registered benchmarks with the command line's options; 1 for an
@@ -80,7 +170,7 @@ inline int RunBenchmarks(int& aArgc, char** aArgv) {
   if (benchmark::ReportUnrecognizedArguments(aArgc, aArgv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
-  return 0;
+  return AnyFailed() ? 1 : 0;
 }
 
 }  // namespace qmbench

@@ -1,8 +1,9 @@
-// Opening CFF-flavoured fonts into the document (Cantarell-Regular and the
-// CID-keyed fixture) beside ots-sanitize checking the same file in the same
-// run, and writing Cantarell's 'CFF ' table back from the document. The ratio
-// counter is the import's time over ots-sanitize's (whose time includes
-// starting its process).
+// Importing CFF-flavoured fonts into the document (Cantarell-Regular and the
+// CID-keyed fixture) beside ots-sanitize checking the same file, in turn in
+// one run; both sides run as processes of their own (ours bench_child
+// importing the file) and are timed in wall seconds from start to end. The
+// ratio counter is our median over ots-sanitize's. And writing Cantarell's
+// 'CFF ' table back from the document, which has no peer.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
@@ -24,17 +25,8 @@ QString FontPath(int aIndex) {
   return QDir(QStringLiteral(QM_SOURCE_DATA_DIR "/../tests/fixtures/cff")).absoluteFilePath(QStringLiteral("cid.otf"));
 }
 
-// The median of seven runs of ots-sanitize on the file, in seconds; 0 without the program.
-double OtsSeconds(const QString& aFont) {
-  return qmbench::MedianToolSecondsOnFile(QStringLiteral("/usr/bin/ots-sanitize"), aFont, 7, 60000);
-}
-
-bool ReadFont(const QString& aPath, QByteArray& aBytes) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  aBytes = file.readAll();
-  return true;
-}
+const QString kChild = QStringLiteral(QM_BENCH_CHILD);
+const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
 
 void Import(TFontContainer& aDocument, const QByteArray& aBytes) {
   TOpenTypeImporter importer(aDocument);
@@ -45,36 +37,22 @@ void Import(TFontContainer& aDocument, const QByteArray& aBytes) {
 
 void BM_ImportCFFFont(benchmark::State& state) {
   const QString path = FontPath(int(state.range(0)));
-  QByteArray bytes;
-  if (!ReadFont(path, bytes)) {
-    state.SkipWithError("font not installed");
-    return;
-  }
   state.SetLabel(QFileInfo(path).fileName().toStdString());
-  for (auto _ : state) {
-    TFontContainer document;
-    Import(document, bytes);
-    benchmark::DoNotOptimize(document.Count());
-  }
+  const QByteArray bytes = qmbench::ReadInput(state, path);
+  if (bytes.isEmpty()) return;
+  if (!QFileInfo::exists(kOts)) return qmbench::Fail(state, kOts + QStringLiteral(" is not installed"));
+  qmbench::TimeBesidePeer(
+      state, "ots_sanitize", "ratio_to_ots", [&] { return qmbench::ChildSeconds(kChild, {QStringLiteral("import"), path}); },
+      [&] { return qmbench::ChildSeconds(kOts, {path}); });
   state.SetBytesProcessed(int64_t(state.iterations()) * bytes.size());
-  const double ots = OtsSeconds(path);
-  if (ots > 0) {
-    state.counters["ots_sanitize_s"] = ots;
-    // Seconds per import divided by ots-sanitize's seconds.
-    state.counters["ratio_to_ots"] = benchmark::Counter(ots, benchmark::Counter::kIsIterationInvariantRate |
-                                                                       benchmark::Counter::kInvert);
-  }
 }
-BENCHMARK(BM_ImportCFFFont)->DenseRange(0, 1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ImportCFFFont)->DenseRange(0, 1)->Unit(benchmark::kMillisecond)->Iterations(15)->UseManualTime();
 
 // Charstrings encoded from every glyph's default master layer, charset,
 // strings, DICTs and offsets.
 void BM_WriteCFFTable(benchmark::State& state) {
-  QByteArray bytes;
-  if (!ReadFont(FontPath(0), bytes)) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  const QByteArray bytes = qmbench::ReadInput(state, FontPath(0));
+  if (bytes.isEmpty()) return;
   TFontContainer document;
   Import(document, bytes);
   int64_t written = 0;
@@ -95,4 +73,4 @@ BENCHMARK(BM_WriteCFFTable)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

@@ -3,6 +3,8 @@
 // run through the font manager: the perform, the undo and the redo apart.
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
+
 #include <QFileInfo>
 
 #include <memory>
@@ -44,10 +46,7 @@ void Perform(TTrueTypeFontManager& aManager) {
 
 void BM_GenericOperationPerform(benchmark::State& state) {
   TTrueTypeFontManager* manager = Manager();
-  if (!manager) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!manager) return qmbench::Fail(state, QStringLiteral("font not installed"));
   for (auto _ : state) {
     Perform(*manager);
     state.PauseTiming();
@@ -61,10 +60,7 @@ BENCHMARK(BM_GenericOperationPerform)->Unit(benchmark::kMillisecond);
 
 void BM_GenericOperationUndo(benchmark::State& state) {
   TTrueTypeFontManager* manager = Manager();
-  if (!manager) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!manager) return qmbench::Fail(state, QStringLiteral("font not installed"));
   for (auto _ : state) {
     state.PauseTiming();
     Perform(*manager);
@@ -79,10 +75,7 @@ BENCHMARK(BM_GenericOperationUndo)->Unit(benchmark::kMillisecond);
 
 void BM_GenericOperationRedo(benchmark::State& state) {
   TTrueTypeFontManager* manager = Manager();
-  if (!manager) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!manager) return qmbench::Fail(state, QStringLiteral("font not installed"));
   for (auto _ : state) {
     state.PauseTiming();
     Perform(*manager);
@@ -99,4 +92,4 @@ BENCHMARK(BM_GenericOperationRedo)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

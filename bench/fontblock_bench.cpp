@@ -2,6 +2,8 @@
 // glyph of DejaVu Sans (more than 5000), imported once.
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
+
 #include <QFileInfo>
 
 #include <memory>
@@ -31,10 +33,7 @@ TFontContainer* Document() {
 
 void BM_SaveFontBlock(benchmark::State& state) {
   TFontContainer* document = Document();
-  if (!document) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!document) return qmbench::Fail(state, QStringLiteral("font not installed"));
   int64_t bytes = 0;
   for (auto _ : state) {
     TMemoryStream stream;
@@ -48,10 +47,7 @@ BENCHMARK(BM_SaveFontBlock)->Unit(benchmark::kMillisecond);
 
 void BM_LoadFontBlock(benchmark::State& state) {
   TFontContainer* document = Document();
-  if (!document) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!document) return qmbench::Fail(state, QStringLiteral("font not installed"));
   TMemoryStream block;
   document->SaveToProjectStreamEx(block);
   for (auto _ : state) {
@@ -69,4 +65,4 @@ BENCHMARK(BM_LoadFontBlock)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

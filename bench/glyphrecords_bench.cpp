@@ -3,6 +3,8 @@
 // three masters' layers would write and read them.
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
+
 #include <QFile>
 #include <QHash>
 #include <memory>
@@ -70,10 +72,7 @@ std::vector<TOutline>& Outlines() {
 
 void BM_ReadAllGlyphRecords(benchmark::State& state) {
   const TFontRecords& font = DejaVu();
-  if (font.Records.empty()) {
-    state.SkipWithError("DejaVu Sans is not installed");
-    return;
-  }
+  if (font.Records.empty()) return qmbench::Fail(state, QStringLiteral("DejaVu Sans is not installed"));
   TMemoryStream stream(font.Data);
   for (auto _ : state) {
     for (size_t g = 0; g < font.Records.size(); ++g) {
@@ -91,10 +90,7 @@ BENCHMARK(BM_ReadAllGlyphRecords)->Unit(benchmark::kMillisecond);
 
 void BM_WriteAllGlyphRecords(benchmark::State& state) {
   std::vector<TOutline>& outlines = Outlines();
-  if (outlines.empty()) {
-    state.SkipWithError("DejaVu Sans is not installed");
-    return;
-  }
+  if (outlines.empty()) return qmbench::Fail(state, QStringLiteral("DejaVu Sans is not installed"));
   for (auto _ : state) {
     TMemoryStream out;
     for (TOutline& o : outlines) SaveGlyphRecord(*o.Elements, o.Code, o.Box, out, false, true);
@@ -107,10 +103,7 @@ BENCHMARK(BM_WriteAllGlyphRecords)->Unit(benchmark::kMillisecond);
 // Three masters' layers of every glyph: the precise records written, then read.
 void BM_PreciseRecordsOfThreeMasters(benchmark::State& state) {
   std::vector<TOutline>& outlines = Outlines();
-  if (outlines.empty()) {
-    state.SkipWithError("DejaVu Sans is not installed");
-    return;
-  }
+  if (outlines.empty()) return qmbench::Fail(state, QStringLiteral("DejaVu Sans is not installed"));
   for (auto _ : state) {
     TMemoryStream stream;
     for (int master = 0; master < 3; ++master)
@@ -130,4 +123,4 @@ BENCHMARK(BM_PreciseRecordsOfThreeMasters)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

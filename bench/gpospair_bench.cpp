@@ -2,7 +2,10 @@
 // pairs (400 first glyphs by 250 second glyphs, split where the subtable
 // would outgrow its offsets) and 200 x 200 class pairs of five glyphs each.
 // gpospair_peer.py has fontTools' otlLib build and compile the same lookup
-// in the same run (its seconds per round and our speed-up are counters).
+// in the same run, a warm round of each in turn per iteration, both in wall
+// seconds; our round builds the set with its pairs, prepares, writes and
+// frees it, as the peer's builds and compiles. The speed-up counter is the
+// peer's median over ours.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -34,10 +37,6 @@ TFontContainer& Font() {
   return *font;
 }
 
-double PeerSeconds(const QString& aKind) {
-  return qmbench::PythonPeerSeconds(kPeer, {aKind, QStringLiteral("1")}, 600000);
-}
-
 TGlyphClass* UserClass(TOpenTypeFeatureSet* aSet, int aFirst, int aCount) {
   auto* c = new TGlyphClass(aSet, TGlyphClassSource::gcsUser);
   for (int g = aFirst; g < aFirst + aCount; ++g) c->AddGlyphByID(g);
@@ -55,11 +54,12 @@ void AddPair(TOpenTypeFeatureSet* aSet, TGPOSPairLookupSub* aSub, TGlyphClass* a
   aSub->Items().Add(pair);
 }
 
-void Run(benchmark::State& state, bool aClasses) {
+// One round: the set built with its pairs, prepared and written, as the
+// peer builds and compiles its lookup; the bytes written.
+int64_t Round(bool aClasses) {
   TFontContainer& font = Font();
   int64_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  {
     auto set = std::make_unique<TOpenTypeFeatureSet>(&font);
     RegisterGPOSAdjustmentLookups(*set);
     TAbstractFeatureSetLookup* lookup = set->AddLookup(2);
@@ -78,7 +78,6 @@ void Run(benchmark::State& state, bool aClasses) {
           AddPair(set.get(), sub, classes.ForceByGlyphId(a), classes.ForceByGlyphId(400 + b), -(a + b) % 97 - 1);
       classes.EndFastGlyphId();
     }
-    state.ResumeTiming();
 
     ResetAutoSplitCounter();
     lookup->PrepareForFontSave();
@@ -92,19 +91,17 @@ void Run(benchmark::State& state, bool aClasses) {
       optimizer.ClearFull();
     }
     bytes = stream.Size();
+  }
+  return bytes;
+}
 
-    state.PauseTiming();
-    set.reset();
-    state.ResumeTiming();
-  }
+void Run(benchmark::State& state, bool aClasses) {
+  int64_t bytes = 0;
+  const QString kind = aClasses ? QStringLiteral("classes") : QStringLiteral("glyphs");
+  qmbench::TimeBesidePeer(
+      state, "fontTools", "speedup", [&] { return qmbench::WallSeconds([&] { bytes = Round(aClasses); }); },
+      [&] { return qmbench::PythonPeerSecondsOnce(kPeer, {kind, QStringLiteral("2")}); }, true);
   state.counters["bytes"] = double(bytes);
-  static double peer[2] = {-1, -1};
-  if (peer[aClasses] < 0) peer[aClasses] = PeerSeconds(aClasses ? QStringLiteral("classes") : QStringLiteral("glyphs"));
-  if (peer[aClasses] > 0) {
-    state.counters["fontTools_s_per_round"] = peer[aClasses];
-    state.counters["speedup"] =
-        benchmark::Counter(peer[aClasses] * double(state.iterations()), benchmark::Counter::kIsRate);
-  }
 }
 
 void BM_PairGlyphsPrepareAndWrite(benchmark::State& state) { Run(state, false); }
@@ -112,7 +109,7 @@ void BM_PairClassesPrepareAndWrite(benchmark::State& state) { Run(state, true); 
 
 }  // namespace
 
-BENCHMARK(BM_PairGlyphsPrepareAndWrite)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_PairClassesPrepareAndWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PairGlyphsPrepareAndWrite)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_PairClassesPrepareAndWrite)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

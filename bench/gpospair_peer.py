@@ -1,7 +1,7 @@
 # The peer of bench_gpospair: fontTools' otlLib builds and compiles the same
 # pair adjustment lookup (kind "glyphs": 400 x 250 glyph pairs; kind
 # "classes": 200 x 200 class pairs of five glyphs each), the given number of
-# rounds; prints the seconds per round.
+# rounds; prints the wall seconds of each round on a line of its own.
 import sys
 import time
 
@@ -49,7 +49,7 @@ def build():
     return len(gpos.compile(font))
 
 
-start = time.perf_counter()
 for _ in range(rounds):
+    start = time.perf_counter()
     build()
-print((time.perf_counter() - start) / rounds)
+    print(time.perf_counter() - start, flush=True)

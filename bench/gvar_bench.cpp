@@ -1,6 +1,7 @@
 // Reading the glyph variations of the DejaVu fixture with their inferred
 // deltas and writing them back, beside fontTools doing the same in the same
-// run (its seconds per round and our speed-up are reported as counters).
+// run, a warm round of each in turn per iteration, both in wall seconds (the
+// medians and our speed-up, the peer's median over ours, are counters).
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -61,20 +62,11 @@ const Fixture& LoadFixture() {
   return fixture;
 }
 
-// fontTools' seconds for one round, measured once.
-double PeerSeconds() {
-  static const double seconds = qmbench::PythonPeerSeconds(kPeer, {kFixture, QStringLiteral("20")}, 300000);
-  return seconds;
-}
-
 void BM_GvarReadInferWrite(benchmark::State& state) {
   const Fixture& fixture = LoadFixture();
-  if (fixture.glyphs.empty()) {
-    state.SkipWithError("fixture not found");
-    return;
-  }
+  if (fixture.glyphs.empty()) return qmbench::Fail(state, QStringLiteral("fixture not found"));
   int64_t bytes = 0;
-  for (auto _ : state) {
+  const auto round = [&] {
     TVarTuples shared;
     for (const Glyph& glyph : fixture.glyphs) {
       TTupleVariationHeaders headers(glyph.reference);
@@ -85,15 +77,13 @@ void BM_GvarReadInferWrite(benchmark::State& state) {
       bytes += glyph.data.size();
       benchmark::DoNotOptimize(out.Bytes().constData());
     }
-  }
+  };
+  qmbench::TimeBesidePeer(
+      state, "fontTools", "speedup", [&] { return qmbench::WallSeconds(round); },
+      [&] { return qmbench::PythonPeerSecondsOnce(kPeer, {kFixture, QStringLiteral("2")}); }, true);
   state.SetBytesProcessed(bytes);
-  const double peer = PeerSeconds();
-  if (peer > 0) {
-    state.counters["fontTools_s_per_round"] = peer;
-    state.counters["speedup"] = benchmark::Counter(peer * double(state.iterations()), benchmark::Counter::kIsRate);
-  }
 }
-BENCHMARK(BM_GvarReadInferWrite)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GvarReadInferWrite)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 // The reading half alone.
 void BM_GvarReadInfer(benchmark::State& state) {
@@ -110,4 +100,4 @@ BENCHMARK(BM_GvarReadInfer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

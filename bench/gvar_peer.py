@@ -1,8 +1,7 @@
 # The peer of bench_gvar: fontTools reads every glyph variation of the
 # fixture, infers the untouched deltas and compiles the glyphs back with the
 # deltas it can infer left out (as our writer does), the given number of
-# rounds; prints the processor seconds per round (as our side counts them, so
-# the ratio holds on a loaded machine).
+# rounds; prints the wall seconds of each round on a line of its own.
 import os
 import struct
 import sys
@@ -39,8 +38,8 @@ for line in open(path):
         glyphs[-1]["data"] = bytes.fromhex(parts[1])
 tags = ["a%d" % k for k in range(axes)]
 shared_indices = {}
-start = time.process_time()
 for _ in range(rounds):
+    start = time.perf_counter()
     for g in glyphs:
         count = g["components"] or g["points"]
         coords = (g["coords"] or [(0, 0)] * count) + [(0, 0)] * 4
@@ -53,4 +52,4 @@ for _ in range(rounds):
             if not g["components"]:
                 tv.optimize(coords, ends, tolerance=0.5)
         gvar.compileGlyph_(variations, count + 4, tags, shared_indices)
-print((time.process_time() - start) / rounds)
+    print(time.perf_counter() - start, flush=True)

@@ -3,8 +3,9 @@
 // Noto Sans and 2,000 Devanagari words with Noto Sans Devanagari. The font
 // is opened through the sfnt import, its GSUB and GPOS are read into the
 // document's feature set and its GDEF gives the glyph types, mark attachment
-// classes and mark glyph sets. The ratio counter is our time over
-// HarfBuzz's.
+// classes and mark glyph sets. Each iteration times one HarfBuzz pass over
+// the lines and then one of ours, in wall seconds, after one untimed pass of
+// each; the ratio counter is our median over HarfBuzz's.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -65,29 +66,22 @@ QStringList Lines(const TCase& aCase) {
 void BM_LayoutMode(benchmark::State& state) {
   const TCase& c = kCases[state.range(0)];
   qmbench::TShapingFixture fixture(QString::fromLatin1(c.Font), Lines(c));
-  if (!fixture.Valid()) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!fixture.Valid()) return qmbench::Fail(state, QStringLiteral("%1 cannot be opened").arg(QLatin1String(c.Font)));
   state.SetLabel(QString::fromLatin1(c.Font).section(QLatin1Char('/'), -1).toStdString());
-  const double harfBuzz = fixture.HarfBuzzSeconds();
   int64_t glyphs = 0;
-  for (auto _ : state) glyphs = fixture.ShapeOurs();
+  qmbench::TimeBesidePeer(
+      state, "harfbuzz", "ratio_to_harfbuzz",
+      [&] { return qmbench::WallSeconds([&] { glyphs = fixture.ShapeOurs(); }); },
+      [&] { return qmbench::WallSeconds([&] { benchmark::DoNotOptimize(fixture.ShapeHarfBuzz()); }); });
   state.counters["words"] = c.Total;
   state.counters["glyphs"] = double(glyphs);
-  state.counters["harfbuzz_ms"] = harfBuzz * 1000;
-  state.counters["ratio_to_harfbuzz"] =
-      benchmark::Counter(harfBuzz, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_LayoutMode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_LayoutMode)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 
 void BM_HarfBuzz(benchmark::State& state) {
   const TCase& c = kCases[state.range(0)];
   qmbench::TShapingFixture fixture(QString::fromLatin1(c.Font), Lines(c));
-  if (!fixture.Valid()) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!fixture.Valid()) return qmbench::Fail(state, QStringLiteral("%1 cannot be opened").arg(QLatin1String(c.Font)));
   state.SetLabel(QString::fromLatin1(c.Font).section(QLatin1Char('/'), -1).toStdString());
   for (auto _ : state) benchmark::DoNotOptimize(fixture.ShapeHarfBuzz());
 }

@@ -4,8 +4,8 @@
 // fonts-noto-core) and Noto Sans, with the packer's storage optimization
 // (FontExportCompressOTLF) off and on. As the export does, GSUB and GPOS are
 // each read into a set of their own after GDEF, and GDEF is written last
-// from the GPOS set. The speedup counter is fontTools' processor time over
-// ours.
+// from the GPOS set. A warm round of each side in turn per iteration, both
+// in wall seconds; the speedup counter is fontTools' median over ours.
 #include <benchmark/benchmark.h>
 
 #include <QFile>
@@ -86,11 +86,6 @@ void ReadInto(TFontContainer& aFont, const TFontTables& aTables, const char* aTa
   aFont.EndUpdate(false);
 }
 
-// fontTools' processor seconds per round, measured once per font and setting.
-double PeerSeconds(const char* aFont) {
-  return qmbench::PythonPeerSeconds(kPeer, {QString::fromLatin1(aFont), QStringLiteral("3")}, 600000);
-}
-
 void BM_LayoutTablesReadWrite(benchmark::State& state) {
   qmbench::InitFontModel();
   const char* path = kFonts[state.range(0)];
@@ -98,44 +93,39 @@ void BM_LayoutTablesReadWrite(benchmark::State& state) {
   static std::map<int64_t, TFontTables> fonts;
   if (!fonts.count(state.range(0))) fonts[state.range(0)] = ReadFont(path);
   const TFontTables& tables = fonts[state.range(0)];
-  if (tables.GlyphCount == 0) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (tables.GlyphCount == 0) return qmbench::Fail(state, QStringLiteral("font not installed"));
   state.SetLabel(QString::fromLatin1(path).section(QLatin1Char('/'), -1).toStdString() +
                  (compress ? " compressed" : " plain"));
   const bool before = AppSettings().FontExportCompressOTLF;
   AppSettings().FontExportCompressOTLF = compress;
   int64_t bytes = 0;
-  for (auto _ : state) {
-    state.PauseTiming();
+  // The documents the tables are read into are made before the round and
+  // freed after it, as the peer's font is opened before its round.
+  const auto round = [&] {
     std::unique_ptr<TFontContainer> gsub = NewFont(tables.GlyphCount), gpos = NewFont(tables.GlyphCount);
-    state.ResumeTiming();
-    TMemoryStream gsubOut, gposOut, gdefOut;
-    ReadInto(*gsub, tables, "GSUB");
-    gsub->FeatureSet().SaveToFontStream(gsubOut);
-    ReadInto(*gpos, tables, "GPOS");
-    gpos->FeatureSet().SaveToFontStream(gposOut);
-    gpos->FeatureSet().SaveToFontGDEFStream(gdefOut);
-    bytes = gsubOut.Size() + gposOut.Size() + gdefOut.Size();
-    state.PauseTiming();
-    gsub.reset();
-    gpos.reset();
-    state.ResumeTiming();
-  }
+    return qmbench::WallSeconds([&] {
+      TMemoryStream gsubOut, gposOut, gdefOut;
+      ReadInto(*gsub, tables, "GSUB");
+      gsub->FeatureSet().SaveToFontStream(gsubOut);
+      ReadInto(*gpos, tables, "GPOS");
+      gpos->FeatureSet().SaveToFontStream(gposOut);
+      gpos->FeatureSet().SaveToFontGDEFStream(gdefOut);
+      bytes = gsubOut.Size() + gposOut.Size() + gdefOut.Size();
+    });
+  };
+  qmbench::TimeBesidePeer(
+      state, "fontTools", "speedup", round,
+      [&] { return qmbench::PythonPeerSecondsOnce(kPeer, {QString::fromLatin1(path), QStringLiteral("2")}); }, true);
   AppSettings().FontExportCompressOTLF = before;
   state.counters["bytes"] = double(bytes);
-  static std::map<int64_t, double> peer;
-  if (!peer.count(state.range(0))) peer[state.range(0)] = PeerSeconds(path);
-  if (peer[state.range(0)] > 0) {
-    state.counters["fontTools_s_per_round"] = peer[state.range(0)];
-    state.counters["speedup"] =
-        benchmark::Counter(peer[state.range(0)] * double(state.iterations()), benchmark::Counter::kIsRate);
-  }
 }
 
 }  // namespace
 
-BENCHMARK(BM_LayoutTablesReadWrite)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LayoutTablesReadWrite)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

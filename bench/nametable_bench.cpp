@@ -3,6 +3,8 @@
 // range texts as the character-set fields and transformation programs do.
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -62,10 +64,7 @@ const QByteArray& NameBytes() {
 
 void BM_NameTableRead(benchmark::State& state) {
   const QByteArray& bytes = NameBytes();
-  if (bytes.isEmpty()) {
-    state.SkipWithError("no Noto font installed");
-    return;
-  }
+  if (bytes.isEmpty()) return qmbench::Fail(state, QStringLiteral("no Noto font installed"));
   for (auto _ : state) {
     TMemoryStream stream(bytes);
     TTableName table;
@@ -79,10 +78,7 @@ BENCHMARK(BM_NameTableRead);
 
 void BM_NameTableWrite(benchmark::State& state) {
   const QByteArray& bytes = NameBytes();
-  if (bytes.isEmpty()) {
-    state.SkipWithError("no Noto font installed");
-    return;
-  }
+  if (bytes.isEmpty()) return qmbench::Fail(state, QStringLiteral("no Noto font installed"));
   TMemoryStream source(bytes);
   TTableName table;
   table.LoadFromStream(source);
@@ -121,4 +117,4 @@ BENCHMARK(BM_RangeTextParse100k)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

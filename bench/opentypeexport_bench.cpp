@@ -1,29 +1,27 @@
-// Opening NotoSans-Regular and exporting it as TrueType, beside
-// ots-sanitize checking the exported file in the same run. The ratio
-// counter is our time over ots-sanitize's (whose time includes starting its
-// process); the target is 2 at most. The export alone is timed too, on a
-// document opened once. QM_BENCH_FONT names another font to open, and
-// QM_BENCH_WRITE_TO a file that keeps what the export wrote, so the bytes
-// of two builds can be compared. The reference data is loaded first, as the
+// Opening NotoSans-Regular and exporting it as TrueType beside ots-sanitize
+// reading the same file and writing the font it accepts, in turn in one run
+// (BM_OpenAndExportTrueType): both sides run as processes of their own (ours
+// bench_child) and are timed in wall seconds from start to end, so each
+// side's process start is counted alike; the ratio counter is our median over
+// ots-sanitize's. The export alone is timed too, on a document opened once
+// in this process (BM_ExportTrueType): a process peer has no like time for
+// it, so it has no ratio. QM_BENCH_FONT names another font to open, and
+// QM_BENCH_WRITE_TO a file that keeps what the export wrote, so the bytes of
+// two builds can be compared. The reference data is loaded first, as the
 // program loads it: without it the import takes other roads (naming through
 // the glyph list, glyph classes from the Unicode data) and the export writes
 // another GDEF table.
 #include <benchmark/benchmark.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
-#include <algorithm>
-#include <vector>
 
 #include "benchfontmodel.h"
 #include "benchtools.h"
 #include "document/fontcontainer.h"
 #include "export/opentypeexporter.h"
-#include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
 #include "tables/opentypeimporter.h"
 
@@ -34,11 +32,6 @@ namespace {
 const QString kFont = qEnvironmentVariableIsEmpty("QM_BENCH_FONT")
                           ? QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf")
                           : qEnvironmentVariable("QM_BENCH_FONT");
-
-QByteArray ReadFont() {
-  QFile file(kFont);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 void Open(TFontContainer& aDoc, const QByteArray& aFont) {
   TMemoryStream stream(aFont);
@@ -54,73 +47,32 @@ QByteArray Export(TFontContainer& aDoc) {
   return out.Bytes();
 }
 
-// Times, in turn, one ots-sanitize run on the exported file and one of ours
-// per iteration, and reports the ratio of the two medians: both see the same
-// load on a shared machine. Under callgrind, read the inclusive costs of the
-// open and of ExportToStream; the peer's process start is counted too.
-template <typename F>
-void TimeBesidePeer(benchmark::State& aState, const QByteArray& aWritten, F&& aOurs) {
-  aState.counters["font_bytes"] = double(aWritten.size());
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("font.ttf"));
-  QFile out(file);
-  const bool peerReady = out.open(QIODevice::WriteOnly) && out.write(aWritten) == aWritten.size();
-  out.close();
-  std::vector<double> peerTimes;
-  std::vector<double> ourTimes;
-  for (auto _ : aState) {
-    if (peerReady) {
-      const double peer = qmbench::MedianToolSecondsOnFile(QStringLiteral("/usr/bin/ots-sanitize"), file, 1);
-      if (peer > 0) peerTimes.push_back(peer);
-    }
-    QElapsedTimer timer;
-    timer.start();
-    aOurs();
-    const double ours = double(timer.nsecsElapsed()) / 1e9;
-    ourTimes.push_back(ours);
-    aState.SetIterationTime(ours);
-  }
-  const auto median = [](std::vector<double>& aTimes) {
-    std::sort(aTimes.begin(), aTimes.end());
-    return aTimes[aTimes.size() / 2];
-  };
-  // Every peer run must have passed: a rejected file has no ratio.
-  if (peerTimes.empty() || peerTimes.size() != ourTimes.size()) return;
-  const double peer = median(peerTimes);
-  aState.counters["ots_sanitize_s"] = peer;
-  aState.counters["ratio_to_ots_sanitize"] = median(ourTimes) / peer;
-}
+const QString kChild = QStringLiteral(QM_BENCH_CHILD);
+const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
 
 void BM_OpenAndExportTrueType(benchmark::State& aState) {
-  qmbench::InitFontModel();
-  const QByteArray font = ReadFont();
-  if (font.isEmpty()) {
-    aState.SkipWithError("NotoSans-Regular is not installed");
-    return;
-  }
-  AppSettings().FontExportForceNotdef = true;
-  const auto openAndExport = [&font] {
-    TFontContainer doc;
-    Open(doc, font);
-    return Export(doc);
-  };
-  const QByteArray written = openAndExport();
-  TimeBesidePeer(aState, written, openAndExport);
+  if (qmbench::ReadInput(aState, kFont).isEmpty()) return;
+  if (!QFileInfo::exists(kOts)) return qmbench::Fail(aState, kOts + QStringLiteral(" is not installed"));
+  QTemporaryDir dir;
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  const QString theirs = dir.filePath(QStringLiteral("ots.ttf"));
+  qmbench::TimeBesidePeer(
+      aState, "ots_sanitize", "ratio_to_ots_sanitize",
+      [&] { return qmbench::ChildSeconds(kChild, {QStringLiteral("export"), kFont, ours}); },
+      [&] { return qmbench::ChildSeconds(kOts, {kFont, theirs}); });
+  aState.counters["font_bytes"] = double(QFileInfo(ours).size());
 }
-BENCHMARK(BM_OpenAndExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+BENCHMARK(BM_OpenAndExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(9)->UseManualTime();
 
 void BM_ExportTrueType(benchmark::State& aState) {
   qmbench::InitFontModel();
-  const QByteArray font = ReadFont();
-  if (font.isEmpty()) {
-    aState.SkipWithError("NotoSans-Regular is not installed");
-    return;
-  }
-  AppSettings().FontExportForceNotdef = true;
+  const QByteArray font = qmbench::ReadInput(aState, kFont);
+  if (font.isEmpty()) return;
   TFontContainer doc;
   Open(doc, font);
   const QByteArray written = Export(doc);
-  TimeBesidePeer(aState, written, [&doc] { benchmark::DoNotOptimize(Export(doc)); });
+  for (auto _ : aState) aState.SetIterationTime(qmbench::WallSeconds([&doc] { benchmark::DoNotOptimize(Export(doc)); }));
+  aState.counters["font_bytes"] = double(written.size());
   const QString keep = qEnvironmentVariable("QM_BENCH_WRITE_TO");
   if (!keep.isEmpty()) {
     QFile file(keep);
@@ -131,4 +83,4 @@ BENCHMARK(BM_ExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(7)->UseM
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

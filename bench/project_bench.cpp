@@ -8,6 +8,8 @@
 // (a real disk: on a memory file system fsync costs nothing).
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -90,10 +92,7 @@ double Seconds(const std::function<void()>& aWork) {
 
 void BM_ProjectSave(benchmark::State& state) {
   TBenchProject* p = Project();
-  if (!p) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!p) return qmbench::Fail(state, QStringLiteral("font not installed"));
   for (auto _ : state) p->project.SaveToFile();
   state.counters["glyphs"] = p->document.Count();
   state.counters["bytes"] = double(QFileInfo(p->project.FileName()).size());
@@ -104,10 +103,7 @@ BENCHMARK(BM_ProjectSave)->Unit(benchmark::kMillisecond);
 // over the in-place write's (target: below 1.2).
 void BM_SafeSaveOverhead(benchmark::State& state) {
   TBenchProject* p = Project();
-  if (!p) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!p) return qmbench::Fail(state, QStringLiteral("font not installed"));
   const QString plain = QDir(Folder()).filePath(QStringLiteral("InPlace.qmp"));
   double safe = 0, direct = 0;
   for (auto _ : state) {
@@ -122,10 +118,7 @@ BENCHMARK(BM_SafeSaveOverhead)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ProjectLoad(benchmark::State& state) {
   TBenchProject* p = Project();
-  if (!p) {
-    state.SkipWithError("font not installed");
-    return;
-  }
+  if (!p) return qmbench::Fail(state, QStringLiteral("font not installed"));
   p->project.SaveToFile();
   int glyphs = 0;
   for (auto _ : state) {

@@ -82,11 +82,6 @@ class TShapingFixture {
     return glyphs;
   }
 
-  // The median of seven libharfbuzz passes, in seconds.
-  double HarfBuzzSeconds() {
-    return MedianSeconds(7, [this] { benchmark::DoNotOptimize(ShapeHarfBuzz()); });
-  }
-
   QStringList Lines;
   std::unique_ptr<qm::TFontContainer> Font;
 

@@ -10,6 +10,8 @@
 // least 0.5).
 #include <benchmark/benchmark.h>
 
+#include "benchtools.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -80,10 +82,7 @@ struct TCorpusFixture {
 void BM_ShapingCorpus(benchmark::State& state) {
   const TCorpus& c = kCorpora[state.range(0)];
   TCorpusFixture fixture(c);
-  if (!fixture.Shaping.Valid()) {
-    state.SkipWithError("font or text not available");
-    return;
-  }
+  if (!fixture.Shaping.Valid()) return qmbench::Fail(state, QStringLiteral("font or text not available"));
   state.SetLabel(c.Name);
   // Each iteration times one libharfbuzz pass and then one of ours, and the
   // ratio is of the two medians: both see the same load on a shared machine,
@@ -124,10 +123,7 @@ BENCHMARK(BM_ShapingCorpus)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Mi
 void BM_ShapingCorpusThreePasses(benchmark::State& state) {
   const TCorpus& c = kCorpora[state.range(0)];
   TCorpusFixture fixture(c);
-  if (!fixture.Shaping.Valid()) {
-    state.SkipWithError("font or text not available");
-    return;
-  }
+  if (!fixture.Shaping.Valid()) return qmbench::Fail(state, QStringLiteral("font or text not available"));
   state.SetLabel(c.Name);
   for (auto _ : state) benchmark::DoNotOptimize(fixture.Shaping.ShapeOurs());
 }
@@ -136,10 +132,7 @@ BENCHMARK(BM_ShapingCorpusThreePasses)->DenseRange(0, 2)->Iterations(3)->Unit(be
 void BM_ShapingCorpusHarfBuzz(benchmark::State& state) {
   const TCorpus& c = kCorpora[state.range(0)];
   TCorpusFixture fixture(c);
-  if (!fixture.Shaping.Valid()) {
-    state.SkipWithError("font or text not available");
-    return;
-  }
+  if (!fixture.Shaping.Valid()) return qmbench::Fail(state, QStringLiteral("font or text not available"));
   state.SetLabel(c.Name);
   for (auto _ : state) benchmark::DoNotOptimize(fixture.Shaping.ShapeHarfBuzz());
   state.SetBytesProcessed(int64_t(state.iterations()) * fixture.Bytes);

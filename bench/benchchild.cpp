@@ -1,0 +1,116 @@
+// The child program of the benchmarks that time or weigh our side as a
+// whole process, as their peers run (ots-sanitize, the woff2 tools, a
+// fontTools script): it does one piece of work on a file and exits.
+//
+//   bench_child start                   the reference data loaded, nothing else
+//   bench_child import FONT             the sfnt import alone (no reference data, names kept)
+//   bench_child open FONT               the reference data, then the font opened as the program opens it
+//   bench_child export FONT OUT         that open, then the export with plain options in the font's
+//                                       own outline format, written to OUT
+//   bench_child woff2 FONT OUT          FONT written as WOFF2 to OUT
+//   bench_child unwoff2 WOFF2 OUT       a WOFF2 file rebuilt into a plain sfnt at OUT
+//
+// Exit 0 when the work is done, 1 when it fails (the reason on standard
+// error), 2 for a wrong command line.
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+
+#include <cstdio>
+#include <exception>
+
+#include "benchfontmodel.h"
+#include "document/fontcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "export/woffexporter.h"
+#include "foundation/classes.streams.h"
+#include "tables/opentypeimporter.h"
+#include "tables/woffimporter.h"
+
+using namespace qm;
+
+namespace {
+
+QByteArray Read(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) throw std::runtime_error("cannot read " + aPath.toStdString());
+  return file.readAll();
+}
+
+void Write(const QString& aPath, const QByteArray& aBytes) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::WriteOnly) || file.write(aBytes) != aBytes.size())
+    throw std::runtime_error("cannot write " + aPath.toStdString());
+}
+
+// The font opened as the program opens it; whether its outlines were CFF.
+bool Open(TFontContainer& aDocument, const QString& aPath) {
+  const QByteArray bytes = Read(aPath);
+  TMemoryStream stream(bytes);
+  TOpenTypeImporter importer(aDocument);
+  importer.ImportFromStream(stream);
+  return importer.FontWasCFF();
+}
+
+int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
+  if (aMode == QLatin1String("start")) {
+    qmbench::InitFontModel();
+  } else if (aMode == QLatin1String("import")) {
+    const QByteArray bytes = Read(aIn);
+    TFontContainer document;
+    TOpenTypeImporter importer(document);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    TMemoryStream stream(bytes);
+    importer.ImportFromStream(stream);
+    if (document.Count() == 0) throw std::runtime_error("no glyphs imported");
+  } else if (aMode == QLatin1String("open")) {
+    qmbench::InitFontModel();
+    TFontContainer document;
+    Open(document, aIn);
+    if (document.Count() == 0) throw std::runtime_error("no glyphs opened");
+  } else if (aMode == QLatin1String("export") && !aOut.isEmpty()) {
+    qmbench::InitFontModel();
+    TFontContainer document;
+    TCustomTTFExportOptions options;
+    options.ExportAsCFF = Open(document, aIn);
+    TOpenTypeExporter exporter(document, options);
+    TMemoryStream out;
+    exporter.ExportToStream(out);
+    Write(aOut, out.Bytes());
+  } else if (aMode == QLatin1String("woff2") && !aOut.isEmpty()) {
+    const QByteArray font = Read(aIn);
+    TWOFFExporter exporter;
+    TMemoryStream stream(font);
+    exporter.LoadTTFFromStream(stream);
+    Write(aOut, exporter.SaveWOFF2());
+  } else if (aMode == QLatin1String("unwoff2") && !aOut.isEmpty()) {
+    const QByteArray web = Read(aIn);
+    TWOFFImporter importer;
+    TMemoryStream in(web);
+    importer.LoadWOFFFromStream(in);
+    TMemoryStream out;
+    importer.SaveTTFToStream(out);
+    Write(aOut, out.Bytes());
+  } else {
+    std::fprintf(stderr, "usage: bench_child start | import FONT | open FONT | export FONT OUT | woff2 FONT OUT | "
+                         "unwoff2 WOFF2 OUT\n");
+    return 2;
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const QString mode = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+  const QString in = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+  const QString out = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QString();
+  if (mode != QLatin1String("start") && in.isEmpty()) return Run(QString(), in, out);
+  try {
+    return Run(mode, in, out);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "bench_child %s: %s\n", argv[1], e.what());
+    return 1;
+  }
+}

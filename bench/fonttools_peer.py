@@ -1,0 +1,27 @@
+# The peer of bench_memory: fontTools opens a font as the program opens one
+# (every table read, every glyph's outline decompiled) and, with "export",
+# writes it back to a file. Each run is a process of its own, so its peak
+# memory is fontTools' alone.
+#
+#   /usr/bin/python3 fonttools_peer.py open FONT
+#   /usr/bin/python3 fonttools_peer.py export FONT OUT
+import sys
+
+from fontTools.ttLib import TTFont
+
+mode, path = sys.argv[1], sys.argv[2]
+if mode not in ("open", "export") or (mode == "export" and len(sys.argv) < 4):
+    sys.exit("usage: fonttools_peer.py open FONT | export FONT OUT")
+font = TTFont(path, lazy=False)
+font.ensureDecompiled()
+if "glyf" in font:
+    glyf = font["glyf"]
+    for name in font.getGlyphOrder():
+        glyf[name].expand(glyf)
+for tag in ("CFF ", "CFF2"):
+    if tag in font:
+        top = font[tag].cff.topDictIndex[0]
+        for name in top.CharStrings.keys():
+            top.CharStrings[name].decompile()
+if mode == "export":
+    font.save(sys.argv[3])

@@ -1,0 +1,97 @@
+// Peak memory (resident set) of opening a font, and of opening and
+// exporting it, beside fontTools doing the same (fonttools_peer.py): Noto
+// Serif Regular and the first font of Noto Sans CJK Regular's collection.
+// Each side runs as a child process of its own (our side bench_child), in
+// turn, and its peak is the child's own ru_maxrss. Counters: both medians of
+// the peak in megabytes and of the wall time, and ratio_to_fonttools, our
+// peak over fontTools'; the targets are 1.2 for the open and 1.5 for the
+// export.
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <exception>
+#include <vector>
+
+#include "benchtools.h"
+#include "tables/truetypecollection.h"
+
+namespace {
+
+const QString kPeer = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/fonttools_peer.py");
+const QString kChild = QStringLiteral(QM_BENCH_CHILD);
+
+struct TFont {
+  const char* Name;
+  const char* Path;
+};
+const TFont kFonts[] = {{"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"},
+                        {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}};
+
+// The font both sides open: the file itself, or a collection's first font
+// written out on its own (by our splitter, once) into aDir.
+QString FontToOpen(const TFont& aFont, const QTemporaryDir& aDir) {
+  const QString path = QString::fromLatin1(aFont.Path);
+  if (!path.endsWith(QLatin1String(".ttc"))) return path;
+  qm::TTrueTypeCollection collection;
+  collection.ExtractFontInfoFromFile(path);
+  if (collection.TheGeneralFontInfoList.Count() == 0) return {};
+  collection.TheGeneralFontInfoList.GetGeneralFontInfo(0)->Selected = true;
+  collection.SaveExtractedTrueTypeFontsToFileFromFile(path, aDir.path(), QStringLiteral("member"));
+  return QDir(aDir.path()).filePath(QStringLiteral("member0.ttf"));
+}
+
+void BM_PeakMemory(benchmark::State& aState) {
+  const TFont& font = kFonts[aState.range(0)];
+  const bool exporting = aState.range(1) != 0;
+  aState.SetLabel(std::string(font.Name) + (exporting ? " open+export" : " open"));
+  if (!QFileInfo::exists(QString::fromLatin1(font.Path)))
+    return qmbench::Fail(aState, QStringLiteral("%1 is not installed").arg(QLatin1String(font.Path)));
+  if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
+  QTemporaryDir dir;
+  QString source;
+  try {
+    source = FontToOpen(font, dir);
+  } catch (const std::exception& e) {
+    return qmbench::Fail(aState, QStringLiteral("splitting the collection: %1").arg(QString::fromUtf8(e.what())));
+  }
+  if (!QFileInfo::exists(source)) return qmbench::Fail(aState, QStringLiteral("the collection gave no first font"));
+  const QString mode = exporting ? QStringLiteral("export") : QStringLiteral("open");
+  QStringList ours{mode, source}, theirs{kPeer, mode, source};
+  if (exporting) {
+    ours << dir.filePath(QStringLiteral("ours.out"));
+    theirs << dir.filePath(QStringLiteral("fonttools.out"));
+  }
+  std::vector<double> ourPeaks, peerPeaks, ourTimes, peerTimes;
+  for (auto _ : aState) {
+    const qmbench::TChildRun peer = qmbench::RunChild(QStringLiteral("/usr/bin/python3"), theirs);
+    const qmbench::TChildRun our = qmbench::RunChild(kChild, ours);
+    if (!peer.Ok || !our.Ok)
+      return qmbench::Fail(aState, !peer.Ok ? QStringLiteral("fontTools failed (is python3-fonttools installed?)")
+                                            : QStringLiteral("bench_child failed"));
+    peerPeaks.push_back(peer.PeakMB);
+    ourPeaks.push_back(our.PeakMB);
+    peerTimes.push_back(peer.Seconds);
+    ourTimes.push_back(our.Seconds);
+    aState.SetIterationTime(our.Seconds);
+  }
+  const double peak = qmbench::Median(ourPeaks), peerPeak = qmbench::Median(peerPeaks);
+  aState.counters["ours_peak_mb"] = peak;
+  aState.counters["fonttools_peak_mb"] = peerPeak;
+  aState.counters["ratio_to_fonttools"] = peerPeak > 0 ? peak / peerPeak : 0;
+  aState.counters["target"] = exporting ? 1.5 : 1.2;
+  aState.counters["ours_s"] = qmbench::Median(ourTimes);
+  aState.counters["fonttools_s"] = qmbench::Median(peerTimes);
+}
+BENCHMARK(BM_PeakMemory)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }
