@@ -16,6 +16,7 @@
 #include "layout/featureset.variations.h"
 #include "layout/otlf.lookuptypes.h"
 #include "shaping/shaping.glyphrun.h"
+#include "shaping/shaping.joiningscripts.h"
 #include "shaping/shaping.plan.h"
 #include "variations/variations.layers.h"
 
@@ -611,7 +612,9 @@ void ApplyLanguageFeatures(TOpenTypeFeatureLanguage& aLanguage, TFeatureSetLooku
   // both tables).
   bool varied = false;
   if (aLayoutMode) {
-    const bool complex = IsComplexScript(aScriptSegment->Script());
+    // Scripts that join take the joining forms' stages, also those that
+    // join left to right.
+    const bool complex = IsComplexScript(aScriptSegment->Script()) || TakesJoiningForms(aScriptSegment->Script());
     gsub = &gsubStages[complex][aScriptSegment->LTR() ? 0 : 1];
     gpos = &gposStages[complex];
     varied = SegmentVariation(*set, aScriptSegment, TLookupType::ltGSUB) != nullptr;

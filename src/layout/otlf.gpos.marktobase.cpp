@@ -934,8 +934,16 @@ bool TGPOSMarkToXXXLookupSub::ApplyAt(TScriptSegment* aScriptSegment, int32_t aI
         (p->fLigatureIndex == q->fLigatureIndex || (p->fLigatureIndex > 0 && q->fComponentIndex == 0) ||
          (q->fLigatureIndex > 0 && q->fComponentIndex == 0))))
     return false;
-  const int32_t component = type == lookuptype::MarkToLigature ? q->fComponentIndex : 0;
   TGlyphContainer* base = p->Glyph();
+  int32_t component = 0;
+  if (type == lookuptype::MarkToLigature) {
+    // A mark of the ligature a substitution made goes on its component; any
+    // other mark (after a ligature glyph of the text itself) on the last.
+    const int32_t count = base->LigaCompCountUsed();
+    component = p->fLigatureIndex > 0 && q->fLigatureIndex == p->fLigatureIndex ? q->fComponentIndex : count - 1;
+    if (count > 0) component = std::min(component, count - 1);
+    component = std::max(component, 0);
+  }
   TGlyphContainer* mark = q->Glyph();
   const TBaseLayer* layer = aScriptSegment->LayerInstance().Layer();
   const TGlyphAnchors& anchors = fFeatureSet->Anchors();

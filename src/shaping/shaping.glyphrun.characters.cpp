@@ -75,6 +75,16 @@ void AppendDecomposition(int32_t aCodePoint, std::vector<int32_t>& aList) {
   if (b) aList.push_back(b);
 }
 
+// Whether a record is the font's first glyph standing in for a character
+// the font lacks: it takes no lookups, but it is still the character's place
+// (a base for the marks after it, a letter that may compose with them).
+bool IsMissingCharacter(const TScriptSegment& aSegment, const TGlyphPositioning* aRecord) {
+  const TFontContainer* font = aSegment.FontContainer();
+  return !aRecord->IncludeGSUB && aRecord->fOriginalCodepoint >= 1 && aRecord->fUnicodeMapping &&
+         !aRecord->IsNewLine() && !aRecord->fIsCurrent && font && font->Count() > 0 &&
+         aRecord->fGlyph == font->Items(0);
+}
+
 }  // namespace
 
 // ---- the normalizer's view of the document
@@ -164,6 +174,22 @@ bool TScriptSegmentNormalizeFont::StandsForCharacter(const TGlyphPositioning* aG
 
 void TScriptSegment::ScriptShapeOpenType() {
   MirrorCharacters();
+  // A space the font lacks is drawn with its space glyph and a no-break
+  // hyphen with its hyphen, as the normalizer of the plan path does.
+  if (TFontContainer* font = FontContainer())
+    for (int32_t i = 0; i < Count(); ++i) {
+      TGlyphPositioning* p = fItems[size_t(i)].get();
+      if (!IsMissingCharacter(*this, p)) continue;
+      const int32_t u = p->fOriginalCodepoint;
+      const bool space = IsUnicodeSpaceSeparator(u) && SpaceFallbackType(u) != TShaperSpaceType::sstNotSpace;
+      if (!space && u != 0x2011) continue;
+      TGlyphContainer* glyph = nullptr;
+      if (!font->GlyphByCodepoint(space ? 0x20 : 0x2010, glyph) || !glyph) continue;
+      p->SetGlyph(glyph);
+      p->IncludeGSUB = true;
+      if (space) p->fShaperState.SpaceFallback = SpaceFallbackType(u);
+      GlyphsChangedFrom(i);
+    }
   CheckCombiningMarks();
   NormalizeCanonical();
 }
@@ -217,8 +243,8 @@ void TScriptSegment::CheckCombiningMarks() {
   bool hasBase = false;
   bool counted = false;  // marks counted since the last reset
   for (int32_t i = 0; i < Count(); ++i) {
-    if (!TakesPart(i)) continue;
     const TGlyphPositioning* p = fItems[size_t(i)].get();
+    if (!TakesPart(i) && !IsMissingCharacter(*this, p)) continue;
     if (p->fUnicodeMapping->GeneralCategory != TGeneralCategory::gcNonspacingMark) {
       if (counted) checker->Reset();
       counted = false;
@@ -313,10 +339,12 @@ void TScriptSegment::MirrorCharacters() {
 void TScriptSegment::NormalizeCanonical() {
   TFontContainer* font = FontContainer();
   if (!font || fScript == ScriptTag("hebr")) return;
-  // The class of a record, -1 where it takes no part.
-  auto classOf = [](const TGlyphPositioning* aRecord) {
-    return aRecord->IncludeGSUB && aRecord->fUnicodeMapping ? CanonicalCombiningClass(aRecord->fOriginalCodepoint)
-                                                             : -1;
+  // The class of a record, -1 where it takes no part; a letter the font
+  // lacks takes part, as it may compose with its marks into one it has.
+  auto classOf = [this](const TGlyphPositioning* aRecord) {
+    return (aRecord->IncludeGSUB && aRecord->fUnicodeMapping) || IsMissingCharacter(*this, aRecord)
+               ? CanonicalCombiningClass(aRecord->fOriginalCodepoint)
+               : -1;
   };
   // A cluster's lists, kept by the thread so a cluster allocates nothing
   // until it composes; a call made while records are made (a layer made on

@@ -25,6 +25,7 @@
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.facts.h"
 #include "shaping/shaping.indic.h"
+#include "shaping/shaping.joiningscripts.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -831,7 +832,9 @@ bool TScriptSegment::DoProcessForm(TOpenTypeFeatureTagRec aFeatureTag, int32_t a
   const int32_t form = FormOfFeature(aFeatureTag);
   if (form == 0) return true;
   if (fScript == ScriptTag("latn")) return LatinFormApplies(*this, form, aIndex);
-  if (fBidiClass != TBidiClass::bcRightToLeft && fBidiClass != TBidiClass::bcArabicLetter) return true;
+  if (fBidiClass != TBidiClass::bcRightToLeft && fBidiClass != TBidiClass::bcArabicLetter &&
+      !TakesJoiningForms(fScript))
+    return true;
   const TGlyphPositioning* p = Items(aIndex);
   if (p->fJoiningStamp == fJoiningGeneration) return p->fJoiningForm == form;
   return KeptArabicJoiningForm(aIndex) == form;

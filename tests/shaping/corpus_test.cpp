@@ -43,9 +43,16 @@ namespace {
 const QString kFonts = QStringLiteral("/usr/share/fonts/truetype/");
 const QString kHarfBuzz = QStringLiteral("/usr/bin/hb-shape");
 
+// A case's font: below kFonts, or one of the committed fixtures when it
+// starts with "fixtures/".
+QString FontPath(const QString& aFont) {
+  if (aFont.startsWith(QLatin1String("fixtures/"))) return qmtest::FixturePath(aFont.mid(9));
+  return kFonts + aFont;
+}
+
 struct TCorpusCase {
   QString Where;  // file:line, for the messages
-  QString Font;   // below kFonts
+  QString Font;   // below kFonts, or "fixtures/" and a fixture's path
   QString Text;
   QString Features;  // tags separated by commas, as hb-shape takes them
   QString Expected;  // "name@x,y ... +width"
@@ -190,7 +197,7 @@ std::map<const TCorpusCase*, QString> ShapeHarfBuzz(const std::vector<const TCor
     out.close();
     // Only the OpenType shaper: the SIL fonts also carry Graphite tables.
     QStringList arguments{QStringLiteral("--shapers=ot"), QStringLiteral("--no-clusters"),
-                          QStringLiteral("--text-file=") + textFile, kFonts + key.first};
+                          QStringLiteral("--text-file=") + textFile, FontPath(key.first)};
     if (!key.second.isEmpty()) arguments << QStringLiteral("--features=") + key.second;
     QProcess process;
     process.start(kHarfBuzz, arguments);
@@ -270,7 +277,7 @@ class ShapingCorpus : public ::testing::Test {
     auto found = fFonts.find(aFont);
     if (found == fFonts.end()) {
       auto font = std::make_unique<TFontContainer>();
-      if (!realfont::OpenShapingFont(*font, kFonts + aFont)) font.reset();
+      if (!realfont::OpenShapingFont(*font, FontPath(aFont))) font.reset();
       found = fFonts.emplace(aFont, std::move(font)).first;
     }
     return found->second.get();
