@@ -31,7 +31,9 @@ constexpr int kGlyphs = 2200;
 TFontContainer& Font() {
   static TFontContainer* font = [] {
     auto* f = new TFontContainer();
+    f->BeginUpdate();
     for (int i = 0; i < kGlyphs; ++i) f->AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+    f->EndUpdate();
     return f;
   }();
   return *font;
@@ -59,6 +61,8 @@ void AddPair(TOpenTypeFeatureSet* aSet, TGPOSPairLookupSub* aSub, TGlyphClass* a
 int64_t Round(bool aClasses) {
   TFontContainer& font = Font();
   int64_t bytes = 0;
+  // Inside an update bracket, as every change of a document's layout is.
+  font.BeginUpdate();
   {
     auto set = std::make_unique<TOpenTypeFeatureSet>(&font);
     RegisterGPOSAdjustmentLookups(*set);
@@ -92,6 +96,7 @@ int64_t Round(bool aClasses) {
     }
     bytes = stream.Size();
   }
+  font.EndUpdate(false);
   return bytes;
 }
 
