@@ -1,5 +1,7 @@
 #include "fontdata/glyphsets.h"
 
+#include <QtGlobal>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,7 +51,14 @@ void TGlyphSet::LoadFromStrings(const QStringList& aLines) {
     Members.push_back(std::move(aMember));
     if (section) ++section->Count;
   };
-  auto addCodepoint = [&](int32_t aCodepoint) { add({TGlyphSetMemberKind::gmkCodepoint, aCodepoint, QString()}); };
+  auto addCodepoint = [&](int32_t aCodepoint) {
+    // A surrogate is no character: a set that lists one would ask the font for it.
+    if (aCodepoint >= 0xD800 && aCodepoint <= 0xDFFF) {
+      qWarning("Glyph set %s: the surrogate U+%04X is no character and is skipped", qPrintable(Name), aCodepoint);
+      return;
+    }
+    add({TGlyphSetMemberKind::gmkCodepoint, aCodepoint, QString()});
+  };
   auto addName = [&](const QString& aName) { add({TGlyphSetMemberKind::gmkGlyphName, -1, aName}); };
 
   for (const QString& raw : aLines) {

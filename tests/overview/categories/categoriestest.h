@@ -30,7 +30,7 @@ class CategoryTest : public ::testing::Test {
 
   qm::TGlyphContainer* Add(const char* aName, std::initializer_list<int64_t> aCodepoints = {}) {
     qm::TGlyphContainer* glyph = doc.AddGlyph();
-    glyph->SetName(QString::fromLatin1(aName));
+    glyph->SetName(QString::fromUtf8(aName));
     for (int64_t cp : aCodepoints) doc.AddCharacter(cp, glyph->GlyphIndex());
     return glyph;
   }
