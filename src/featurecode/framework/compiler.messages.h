@@ -23,4 +23,23 @@ QString CompilerMessageLevelName(TCompilerMessageLevel aLevel);
 // else "<level> (<line>: <column>): <text>".
 QString FormatCompilerMessage(TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine, int32_t aCol);
 
+// Fills a duration pattern: "%MS" total and "%ms" remaining milliseconds,
+// "%SS"/"%ss"/"%S"/"%s" seconds, "%MM"/"%mm"/"%M"/"%m" minutes, then hours
+// ("%HH", "%hh", ...), days ("%DD", "%dd", ...) and years ("%YY", "%yy", ...);
+// doubled letters take two digits at least. The compilers report
+// "%hh:%mm:%ss.%ms".
+QString FormatDuration(const QString& aPattern, int64_t aMilliseconds);
+
+// The source position kept beside a message line, to jump to it.
+class TLineColItem {
+ public:
+  TLineColItem(int32_t aLine, int32_t aCol) : fLine(aLine), fCol(aCol) {}
+  int32_t Line() const { return fLine; }
+  int32_t Col() const { return fCol; }
+
+ private:
+  int32_t fLine;
+  int32_t fCol;
+};
+
 }  // namespace qm
