@@ -39,12 +39,12 @@ constexpr TRecordTag kMiterLimits{'M', 'I', 'T', 'R'};
 
 QString TagText(const TRecordTag& aTag) { return QString::fromLatin1(aTag.data(), 4); }
 
-// A sub-record in memory: its entry count is written first, back-filled.
+// A sub-record's entries gathered in memory; WriteTo puts the tag, the byte
+// length and the entry count before them, and writes nothing without entries.
 class TRecord {
  public:
   TMemoryStream& Stream() { return fStream; }
   void Counted() { ++fCount; }
-  bool IsEmpty() const { return fCount == 0; }
   void WriteTo(TStream& aStream, const TRecordTag& aTag) {
     if (fCount == 0) return;
     aStream.WriteBuffer(aTag.data(), 4);
