@@ -1,5 +1,7 @@
 #include "overview/categories/category.glyphs.h"
 
+#include <algorithm>
+
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "fontdata/tagsettings.h"
@@ -187,6 +189,12 @@ TAllTagsCategory::TAllTagsCategory(TAbstractCategory* aParent, TCategoryManager*
 
 void TAllTagsCategory::Calculate(TFontContainer& aFontContainer) {
   TExecutableCategory::Calculate(aFontContainer);
+  // One pass for all 256 tag categories, which the pass visits next.
+  std::fill(fTagged.begin(), fTagged.end(), 0);
+  for (int32_t g = 0; g < aFontContainer.Count(); ++g) {
+    const int index = TagIndexOf(*aFontContainer.Items(g));
+    if (index >= 0 && index < 256) ++fTagged[size_t(index)];
+  }
   const TTagSettings& tags = aFontContainer.Tags();
   for (int i = 1; i <= SubCategories().Count() - 2; ++i) {
     auto* category = static_cast<TTagCategory*>(SubCategories()[i]);
@@ -210,6 +218,13 @@ TTagCategory::TTagCategory(TAbstractCategory* aParent, TCategoryManager* aManage
 QString TTagCategory::Name() const {
   if (fTagEntry && !fTagEntry->TagDescription().isEmpty()) return fTagEntry->TagDescription();
   return QStringLiteral("Tags");
+}
+
+void TTagCategory::Calculate(TFontContainer& aFontContainer) {
+  if (auto* tags = dynamic_cast<TAllTagsCategory*>(Parent()))
+    fCount = tags->TaggedCount(fTagIndex);
+  else
+    TTagCategoryBase::Calculate(aFontContainer);
 }
 
 bool TTagCategory::MatchesGlyph(TGlyphContainer& aGlyph, bool&) { return TagIndexOf(aGlyph) == fTagIndex; }

@@ -193,6 +193,11 @@ class TAllTagsCategory : public TExecutableCategory {
   QString Name() const override { return QStringLiteral("Tags"); }
   void Calculate(TFontContainer& aFontContainer) override;
   bool MatchesGlyph(TGlyphContainer& aGlyph, bool& aStop) override;
+  // The glyphs of each tag index 0..255 at the last calculation.
+  int32_t TaggedCount(int aTagIndex) const { return fTagged[size_t(aTagIndex)]; }
+
+ private:
+  std::vector<int32_t> fTagged = std::vector<int32_t>(256, 0);
 };
 
 // The tree accepts glyphs dropped on these.
@@ -214,6 +219,8 @@ class TTagCategory : public TTagCategoryBase {
   QString Name() const override;
   TCategoryImageIndex ImageIndex() const override { return TCategoryImageIndex::ciiNone; }
   bool Visible() const override { return fTagEntry != nullptr; }
+  // Under "Tags", its count is the one that pass over the glyphs found.
+  void Calculate(TFontContainer& aFontContainer) override;
   bool MatchesGlyph(TGlyphContainer& aGlyph, bool& aStop) override;
   int TagIndex() const { return fTagIndex; }
   TTagEntry* TagEntry() const { return fTagEntry; }

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "document/characterlist.edits.h"
+#include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/glyphnameanalysis.h"
@@ -67,6 +69,14 @@ TGlyphSetFolderCategory* TGlyphSetFolderCategory::CreateRoot(TAbstractCategory* 
     CreateChild<TGlyphSetCategory>(parent, &set, nullptr);
   }
   return root;
+}
+
+uint64_t TGlyphSetFolderCategory::GetInputFingerprint(TFontContainer& aFontContainer) {
+  if (!IsRoot()) return 0;
+  uint64_t fp = FingerprintMix(Manager()->GetGlyphNamesFingerprint(aFontContainer), CharacterMapEditCount());
+  fp = FingerprintMix(fp, uint64_t(aFontContainer.Characters().Count()));
+  fp = FingerprintMix(fp, aFontContainer.IsSymbol() ? 1 : 0);
+  return fp == 0 ? 1 : fp;
 }
 
 QString TGlyphSetFolderCategory::Name() const { return IsRoot() ? QStringLiteral("Glyph Sets") : fFolderName; }

@@ -25,6 +25,8 @@ class TGlyphSetFolderCategory : public TExecutableCategory {
   bool Visible() const override;
   void Calculate(TFontContainer& aFontContainer) override;
   void DoExecute(TResultSet& aResultSet, TFontContainer& aFontContainer) override;
+  // The root's counts follow the glyph names and the character map.
+  uint64_t GetInputFingerprint(TFontContainer& aFontContainer) override;
   const QString& FolderName() const { return fFolderName; }
 
  private:
