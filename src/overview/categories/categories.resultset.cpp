@@ -9,6 +9,7 @@
 #include "document/glyphcontainer.h"
 #include "fontdata/characterunit.h"
 #include "foundation/texts.glyphstatus.h"
+#include "foundation/utils.garbagecollector.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
 #include "outline/glyphlayer.h"
@@ -147,6 +148,12 @@ std::unique_ptr<TVirtualResultSet> TVirtualResultSet::CreateFrom(const TResultSe
 
 void TVirtualResultSet::SortByGroupId() {
   std::sort(fRows.begin(), fRows.end(), [](TRow* a, TRow* b) { return a->GroupId() < b->GroupId(); });
+}
+
+void ReplaceResultSet(std::unique_ptr<TResultSet>& aHeld, std::unique_ptr<TResultSet> aNew) {
+  std::unique_ptr<TResultSet> old = std::move(aHeld);
+  aHeld = std::move(aNew);
+  if (old) TGarbageCollector::Collect(std::move(old));
 }
 
 }  // namespace qm

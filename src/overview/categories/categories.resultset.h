@@ -190,4 +190,8 @@ class TVirtualResultSet : public TResultSet {
   void SortByGroupId();
 };
 
+// Puts aNew in aHeld. The replaced set goes to the deferred-freeing thread,
+// so a view still painting its rows during this event finds them alive.
+void ReplaceResultSet(std::unique_ptr<TResultSet>& aHeld, std::unique_ptr<TResultSet> aNew);
+
 }  // namespace qm

@@ -3,7 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "categoriestest.h"
+#include <QThread>
+
+#include <atomic>
+
 #include "overview/categories/categories.resultset.h"
+#include "support/testsupport.h"
 
 using namespace qm;
 
@@ -93,4 +98,20 @@ TEST_F(Rows, AViewLeavesItsRowsAlive) {
   }
   EXPECT_EQ(owner[0]->Name(), "a");  // ASan reports a row freed by the view
   EXPECT_THROW(owner.Items(1), EListError);
+}
+
+TEST_F(Rows, AReplacedSetIsFreedOnTheCollectorsThread) {
+  struct Watched : TResultSet {
+    explicit Watched(std::atomic<QThread*>& aFreedOn) : fFreedOn(aFreedOn) {}
+    ~Watched() override { fFreedOn = QThread::currentThread(); }
+    std::atomic<QThread*>& fFreedOn;
+  };
+  std::atomic<QThread*> freedOn{nullptr};
+  TGlyphContainer* a = Add("a");
+  std::unique_ptr<TResultSet> held = std::make_unique<Watched>(freedOn);
+  TRow::Create(*held, a);
+  ReplaceResultSet(held, std::make_unique<TResultSet>());
+  ASSERT_TRUE(qmtest::WaitUntil([&] { return freedOn.load() != nullptr; }));
+  EXPECT_NE(freedOn.load(), QThread::currentThread());
+  EXPECT_EQ(held->Count(), 0);
 }
