@@ -1,0 +1,379 @@
+// The steps after the grammar: placeholder and context lookups of undecided
+// table replaced by lookups of the right class, the declaration order of the
+// lookups, feature parameters copied into the feature set, and the checks.
+#include "document/fontcontainer.h"
+#include "featurecode/otlf/otlf.parser.base.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.common.chainedcontext.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gsub.alternate.h"
+#include "layout/otlf.gsub.ligature.h"
+#include "layout/otlf.gsub.multiple.h"
+#include "layout/otlf.gsub.revchaincontext.h"
+#include "layout/otlf.gsub.single.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otspec.features.h"
+
+#include <unordered_set>
+
+namespace qm {
+
+namespace {
+
+template <class L>
+TOpenTypeFeatureSet::TLookupFactory FactoryOf() {
+  return [](TOpenTypeFeatureSet* aSet) -> TAbstractFeatureSetLookup* { return new L(aSet); };
+}
+
+}  // namespace
+
+void TAbstractOTLFParserBase::ProcessUnknownLookups() {
+  TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  for (int32_t i = lookups.Count() - 1; i >= 0; --i) {
+    auto* placeholder = dynamic_cast<TCompilerLookup*>(lookups[i]);
+    if (placeholder && placeholder->GetInternalLookupType() == 0 &&
+        placeholder->CompilerLookupType() == TCompilerLookupType::cltEmpty)
+      fFeatureSet->DeleteLookup(placeholder);
+  }
+  bool force = false;
+  for (;;) {
+    int32_t pending = 0, resolved = 0;
+    for (int32_t i = lookups.Count() - 1; i >= 0; --i) {
+      TAbstractFeatureSetLookup* lookup = lookups[i];
+      if (lookup->GetInternalLookupType() != 0) continue;
+      if (ResolveUnknownLookup(lookup, force))
+        ++resolved;
+      else
+        ++pending;
+    }
+    if (pending == 0) break;
+    // A pass that resolved nothing forces the next one, so the passes end.
+    force = resolved == 0;
+  }
+}
+
+bool TAbstractOTLFParserBase::ResolveUnknownLookup(TAbstractFeatureSetLookup*& aLookup, bool aForce) {
+  if (auto* placeholder = dynamic_cast<TCompilerLookup*>(aLookup)) {
+    switch (placeholder->CompilerLookupType()) {
+      case TCompilerLookupType::cltReference:
+      case TCompilerLookupType::cltContextRef:
+        fErrors->RaiseSyntaxError(GetCompilerDataBase(placeholder)->RefTokenBase(),
+                                  QStringLiteral("Undeclared lookup \"%s\""), {StripTempName(placeholder->Name())});
+      case TCompilerLookupType::cltSimpleGSUB: ResolveUnknownGSUBLookup(aLookup); return true;
+      case TCompilerLookupType::cltEmpty: return false;
+    }
+    return false;
+  }
+  if (dynamic_cast<TAbstractContextBaseLookup*>(aLookup)) return ResolveContextLookup(aLookup, aForce);
+  fErrors->RaiseInternalError(QStringLiteral("Unknown lookup type cannot be resolved \"%s\" (%s)"),
+                              {aLookup->Name(), QString::fromLatin1(aLookup->GetClassName())});
+}
+
+void TAbstractOTLFParserBase::ReplaceResolved(TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aNew) {
+  TAbstractFeatureSetLookup* old = aLookup;
+  aNew->SetName(old->Name());
+  aNew->SetFilterClass(old->FilterClass());
+  aNew->SetFlags(old->Flags());
+  // The compiler data goes with the lookup: a copy for the new one, the old
+  // one's slot cleared.
+  if (auto* data = dynamic_cast<TCompilerDataBase*>(old->UserData())) {
+    TCompilerDataBase* moved = NewCompilerData(data->DeclTokenBase(), TCompilerDataState::udsDeclared, aNew);
+    moved->SetRefTokenBase(data->RefTokenBase());
+    aNew->SetUserData(std::unique_ptr<TObjectEx>(moved));
+    old->SetUserData(nullptr);
+  }
+  fFeatureSet->ReplaceLookup(old, aNew, true, true);
+  fFeatureSet->DeleteLookup(old);
+  aLookup = aNew;
+}
+
+void TAbstractOTLFParserBase::ResolveUnknownGSUBLookup(TAbstractFeatureSetLookup*& aLookup) {
+  auto* placeholder = dynamic_cast<TCompilerLookup*>(aLookup);
+  if (!placeholder || placeholder->CompilerLookupType() != TCompilerLookupType::cltSimpleGSUB)
+    fErrors->RaiseInternalError(QStringLiteral("Unable to resolve unknown lookup (invalid compiler type)"));
+  TOpenTypeFeatureSet::TLookupFactory factory;
+  switch (placeholder->DetermineItemType()) {
+    case TGSUBSimpleItemType::sitSingle: factory = FactoryOf<TGSUBSingleLookup>(); break;
+    case TGSUBSimpleItemType::sitMultiple: factory = FactoryOf<TGSUBMultipleLookup>(); break;
+    case TGSUBSimpleItemType::sitAlternate: factory = FactoryOf<TGSUBAlternateLookup>(); break;
+    case TGSUBSimpleItemType::sitLigature: factory = FactoryOf<TGSUBLigatureLookup>(); break;
+    default:
+      fErrors->RaiseSyntaxError(GetCompilerDataBase(placeholder)->DeclTokenBase(),
+                                QStringLiteral("Unknown GSUB lookuptype"));
+  }
+  TAbstractFeatureSetLookup* replacement = fFeatureSet->AddLookup(factory);
+  // The rules move over, subtable by subtable.
+  for (int32_t i = 0; i < placeholder->SubTables().Count(); ++i) {
+    TCompilerLookupSub* source = placeholder->Sub(i);
+    auto* target = static_cast<TAbstractGSUBSimpleLookupSub*>(replacement->AddSubTable(source->Name()));
+    target->Items().AssignMove(source->Items());
+  }
+  ReplaceResolved(aLookup, replacement);
+}
+
+bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup*& aLookup, bool aForce) {
+  auto* context = static_cast<TAbstractContextBaseLookup*>(aLookup);
+  enum class TTable { Undecided, GSUB, GPOS };
+  const bool reverse = context->ParserIsReverse();
+  TTable table = TTable::Undecided;
+  if (!reverse) {
+    for (int32_t s = 0; s < context->SubTables().Count(); ++s) {
+      for (TContextRule* rule : context->Sub(s)->Rules()) {
+        for (const TContextSubstTable* reference : rule->SubstTables()) {
+          const TAbstractFeatureSetLookup* target = reference->Table;
+          if (!target) continue;
+          TTable wanted = TTable::Undecided;
+          if (target->IsGPOS()) wanted = TTable::GPOS;
+          else if (target->IsGSUB()) wanted = TTable::GSUB;
+          if (wanted == TTable::Undecided) continue;
+          if (table != TTable::Undecided && table != wanted)
+            fErrors->RaiseSyntaxError(GetCompilerDataBase(rule)->RefTokenBase(),
+                                      QStringLiteral("Cannot mix GPOS and GSUB lookup table references"));
+          table = wanted;
+        }
+      }
+    }
+    if (table == TTable::Undecided) {
+      if (!aForce) return false;
+      table = TTable::GSUB;
+    }
+  }
+  TAbstractFeatureSetLookup* replacement;
+  if (reverse) {
+    replacement = fFeatureSet->AddLookup(FactoryOf<TGSUBRevChainingContextLookup>());
+    for (int32_t s = 0; s < context->SubTables().Count(); ++s)
+      for (TContextRule* rule : context->Sub(s)->Rules()) {
+        auto* target = static_cast<TGSUBRevChainingContextLookupSub*>(replacement->AddSubTable());
+        target->Rule().Assign(rule);
+      }
+  } else {
+    replacement = fFeatureSet->AddLookup(table == TTable::GPOS ? FactoryOf<TGPOSChainedContextLookup>()
+                                                               : FactoryOf<TGSUBChainedContextLookup>());
+    for (int32_t s = 0; s < context->SubTables().Count(); ++s) {
+      TAbstractFeatureSetLookupSub* source = context->SubTables().Items(s);
+      replacement->AddSubTable(source->Name())->Assign(source);
+    }
+  }
+  ReplaceResolved(aLookup, replacement);
+  return true;
+}
+
+void TAbstractOTLFParserBase::ApplyLookupOrder() {
+  TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  int32_t position = 0;
+  for (const QString& name : fLookupOrderList) {
+    TAbstractFeatureSetLookup* lookup = lookups.FindByName(name);
+    if (!lookup || position >= lookups.Count()) continue;
+    lookups.Exchange(lookups.IndexOf(lookup), position);
+    ++position;
+  }
+}
+
+void TAbstractOTLFParserBase::CheckScripts() {
+  for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts()) {
+    if (script->DefaultLanguage()) CheckLanguage(script->DefaultLanguage());
+    for (TOpenTypeFeatureLanguage* language : script->Languages()) CheckLanguage(language);
+  }
+}
+
+void TAbstractOTLFParserBase::CheckLanguage(TOpenTypeFeatureLanguage* aLanguage) {
+  TAbstractToken* declared = GetCompilerDataBase(aLanguage)->DeclTokenBase();
+  if (!declared) return;
+  std::vector<TOpenTypeFeatureTagRec> tags;
+  for (const TOpenTypeFeature* feature : aLanguage->Features())
+    if (std::find(tags.begin(), tags.end(), feature->Tag()) == tags.end()) tags.push_back(feature->Tag());
+  for (const TOpenTypeFeatureTagRec& tag : tags) {
+    QStringList names;
+    for (const TOpenTypeFeature* feature : aLanguage->Features())
+      if (feature->Tag() == tag) names << feature->Name();
+    if (names.size() >= 2)
+      fErrors->RaiseWarning(declared, QStringLiteral("Feature with same feature tag \"%s\" found (%s)"),
+                            {tag.ToWideString(), names.join(QStringLiteral(", "))});
+  }
+}
+
+void TAbstractOTLFParserBase::CheckFeatures() {
+  for (TOpenTypeFeature* feature : fFeatureSet->Features()) {
+    TCompilerDataBase* data = GetCompilerDataBase(feature);
+    if (!data->DeclTokenBase())
+      fErrors->RaiseSyntaxError(data->RefTokenBase(), QStringLiteral("Undeclared feature \"%s\""), {feature->Name()});
+    if (!data->RefTokenBase())
+      ReportUnreferenced(data->DeclTokenBase(), QStringLiteral("Unreferenced feature \"%1\"").arg(feature->Name()));
+  }
+}
+
+void TAbstractOTLFParserBase::CheckFeatureParams() {
+  for (int32_t i = 0; i < fFeatureParamList.Count(); ++i) {
+    TFeatureParam* param = fFeatureParamList.Items(i);
+    TCompilerDataBase* data = GetCompilerDataBase(param);
+    if (!data->DeclTokenBase())
+      fErrors->RaiseSyntaxError(data->RefTokenBase(), QStringLiteral("Undeclared FeatureParam \"%s\""),
+                                {param->Name()});
+    if (!data->RefTokenBase())
+      ReportUnreferenced(data->DeclTokenBase(), QStringLiteral("Unreferenced FeatureParam \"%1\"").arg(param->Name()));
+  }
+  TFeatureParams& target = fFeatureSet->FeatureParams();
+  for (TOpenTypeFeature* feature : fFeatureSet->Features()) {
+    const auto found = fFeatureFeatureParamDictionary.find(feature);
+    if (found == fFeatureFeatureParamDictionary.end() || !found->second) continue;
+    TFeatureParam* param = found->second;
+    const QString tag = feature->Tag().ToWideString();
+    int number = 0;
+    const bool numbered = TryGetFeatureTagNumber(feature->Tag(), number);
+    TFeatureParamType wanted;
+    if (numbered && tag.startsWith(QLatin1String("ss")) && number >= 1 && number <= 20)
+      wanted = TFeatureParamType::fptsset;
+    else if (numbered && tag.startsWith(QLatin1String("cv")) && number >= 1 && number <= 99)
+      wanted = TFeatureParamType::fptcvar;
+    else if (tag == QLatin1String("size"))
+      wanted = TFeatureParamType::fptsize;
+    else
+      continue;  // other tags (ss21 to ss99 too) take nothing
+    if (param->FeatureParamType() != wanted)
+      fErrors->RaiseSyntaxError(GetCompilerDataBase(param)->RefTokenBase(),
+                                QStringLiteral("FeatureParam mismatch \"%s\" for feature \"%s\""),
+                                {param->Name(), feature->Name()});
+    switch (wanted) {
+      case TFeatureParamType::fptsset:
+        if (param->StylisticSet()) target.OTLFFeatureParamStylisticSets().AddSet(number, *param->StylisticSet());
+        break;
+      case TFeatureParamType::fptcvar:
+        if (param->CharacterVariant())
+          target.OTLFFeatureParamCharacterVariants().Items(number - 1).Assign(*param->CharacterVariant());
+        break;
+      default:
+        if (param->OpticalSize()) target.OTLFFeatureParamOpticalSize().Assign(*param->OpticalSize());
+        break;
+    }
+  }
+}
+
+void TAbstractOTLFParserBase::CheckLookups() {
+  TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  for (int32_t i = 0; i < lookups.Count(); ++i)
+    if (auto* pair = dynamic_cast<TGPOSPairLookup*>(lookups[i])) CheckPairLookup(pair);
+  for (int32_t i = 0; i < lookups.Count(); ++i) {
+    TAbstractFeatureSetLookup* lookup = lookups[i];
+    TCompilerDataBase* data = GetCompilerDataBase(lookup);
+    if (lookup->GetInternalLookupType() != 17) continue;
+    for (int32_t s = 0; s < lookup->SubTables().Count(); ++s) {
+      auto* sub = dynamic_cast<TGSUBRevChainingContextLookupSub*>(lookup->SubTables().Items(s));
+      if (!sub) continue;
+      for (const TContextSubstTable* reference : sub->Rule().SubstTables())
+        if (reference->Table && reference->Table->GetInternalLookupType() != 11)
+          fErrors->RaiseSyntaxError(
+              data->DeclTokenBase(),
+              QStringLiteral("Reverse Chaining Context may only reference GSUB Single Substitution tables, but also "
+                             "refs %s"),
+              {StripTempName(reference->Table->Name())});
+    }
+  }
+  CheckAbort();
+  for (int32_t i = 0; i < lookups.Count(); ++i) {
+    TAbstractFeatureSetLookup* lookup = lookups[i];
+    TCompilerDataBase* data = GetCompilerDataBase(lookup);
+    const QString name = StripTempName(lookup->Name());
+    if (!data->DeclTokenBase())
+      fErrors->RaiseSyntaxError(data->RefTokenBase(), QStringLiteral("Undeclared lookup \"%s\""), {name});
+    if (!data->RefTokenBase())
+      ReportUnreferenced(data->DeclTokenBase(), QStringLiteral("Unreferenced lookup \"%1\"").arg(name));
+  }
+  for (int32_t i = 0; i + 1 < lookups.Count(); ++i)
+    for (int32_t j = i + 1; j < lookups.Count(); ++j)
+      if (lookups[i]->Matches(lookups[j]))
+        fErrors->RaiseHint(GetCompilerDataBase(lookups[j])->DeclTokenBase(),
+                           QStringLiteral("Identical lookups found \"%s\" and \"%s\""),
+                           {StripTempName(lookups[i]->Name()), StripTempName(lookups[j]->Name())});
+  CheckAbort();
+  const QLatin1String prefix(kTempLookupPrefix);
+  for (TAbstractFeatureSetLookup* lookup : lookups)
+    if (lookup->Name().startsWith(prefix, Qt::CaseSensitive)) lookup->SetName(QString());
+  for (TAbstractFeatureSetLookup* lookup : lookups) {
+    if (!lookup->Name().isEmpty()) continue;
+    const QString typeName = LookupTypeName(lookup->GetInternalLookupType());
+    // An empty name may be "unique" on its own: number it in any case.
+    for (int32_t n = 1;; ++n) {
+      lookup->SetName(typeName + QString::number(n));
+      if (lookups.HasUniqueName(lookup)) break;
+    }
+  }
+}
+
+void TAbstractOTLFParserBase::CheckPairLookup(TGPOSPairLookup* aLookup) {
+  CheckAbort();
+  const int32_t subCount = aLookup->SubTables().Count();
+  const auto sub = [&](int32_t i) { return static_cast<TGPOSPairLookupSub*>(aLookup->SubTables().Items(i)); };
+  for (int32_t i = 0; i < subCount; ++i) sub(i)->DetermineFormat();
+  const auto firstGlyph = [](const TGlyphClass* aClass) -> const TGlyphContainer* {
+    return aClass && !aClass->Glyphs().empty() ? aClass->Glyphs().front() : nullptr;
+  };
+  for (int32_t i = 0; i < subCount; ++i) {
+    if (sub(i)->SaveFormat() != TPairLookupSaveFormat::plsfSingle) continue;
+    const TGPOSPairList& pairs = sub(i)->Items();
+    for (int32_t j = 0; j < pairs.Count(); ++j) {
+      TGPOSPair* pair = pairs[j];
+      if (!pair->AllEmpty()) continue;
+      const TGlyphContainer* g1 = firstGlyph(pair->ClassFirst());
+      const TGlyphContainer* g2 = firstGlyph(pair->ClassSecond());
+      // A pair with no glyph on a side masks nothing.
+      if (g1 && g2 && FindLaterPair(aLookup, i, j, g1, g2)) continue;
+      fErrors->RaiseWarning(GetCompilerDataBase(pair)->DeclTokenBase(), QStringLiteral("Empty pair \"%s\", \"%s\""),
+                            {pair->ClassFirst()->DisplayName(), pair->ClassSecond()->DisplayName()});
+    }
+  }
+  std::vector<TGPOSPair*> unreachable;
+  std::unordered_set<const TGPOSPair*> collected;
+  for (int32_t i = 0; i < subCount; ++i) {
+    if (sub(i)->SaveFormat() != TPairLookupSaveFormat::plsfClasses) continue;
+    std::unordered_set<const TGlyphContainer*> covered;
+    for (const TGPOSPair* pair : sub(i)->Items())
+      for (const TGlyphContainer* glyph : pair->ClassFirst()->Glyphs()) covered.insert(glyph);
+    for (int32_t k = i + 1; k < subCount; ++k)
+      for (TGPOSPair* pair : sub(k)->Items()) {
+        if (collected.count(pair)) continue;
+        for (const TGlyphContainer* glyph : pair->ClassFirst()->Glyphs())
+          if (covered.count(glyph)) {
+            collected.insert(pair);
+            unreachable.push_back(pair);
+            break;
+          }
+      }
+  }
+  for (TGPOSPair* pair : unreachable) {
+    CheckAbort();
+    fErrors->RaiseWarning(GetCompilerDataBase(pair)->DeclTokenBase(),
+                          QStringLiteral("One or more glyphs unreachable in pair \"%s\", \"%s\""),
+                          {pair->ClassFirst()->DisplayName(), pair->ClassSecond()->DisplayName()});
+  }
+}
+
+TGPOSPair* TAbstractOTLFParserBase::FindLaterPair(TGPOSPairLookup* aLookup, int32_t aSubIndex, int32_t aItemIndex,
+                                                  const TGlyphContainer* aGlyph1, const TGlyphContainer* aGlyph2) {
+  const auto contains = [](const TGlyphClass* aClass, const TGlyphContainer* aGlyph) {
+    if (!aClass) return false;
+    const TGlyphList& glyphs = aClass->Glyphs();
+    return std::find(glyphs.begin(), glyphs.end(), aGlyph) != glyphs.end();
+  };
+  for (int32_t s = aSubIndex; s < aLookup->SubTables().Count(); ++s) {
+    const TGPOSPairList& pairs = static_cast<TGPOSPairLookupSub*>(aLookup->SubTables().Items(s))->Items();
+    for (int32_t j = s == aSubIndex ? aItemIndex + 1 : 0; j < pairs.Count(); ++j)
+      if (contains(pairs[j]->ClassFirst(), aGlyph1) && contains(pairs[j]->ClassSecond(), aGlyph2)) return pairs[j];
+  }
+  return nullptr;
+}
+
+void TAbstractOTLFParserBase::CheckClasses() {
+  fFeatureSet->ClearReferences();
+  fFeatureSet->Lookups().ReferenceClasses(true);
+  for (TGlyphClass* glyphClass : fFeatureSet->GlyphClasses()) {
+    if (glyphClass->Source() == TGlyphClassSource::gcsSingle || glyphClass->RefCount() >= 1) continue;
+    TCompilerDataBase* data = GetCompilerDataBase(glyphClass);
+    if (data->RefTokenBase()) continue;
+    ReportUnreferenced(data->DeclTokenBase(), QStringLiteral("Unreferenced class \"%1\"").arg(glyphClass->Name()));
+  }
+}
+
+}  // namespace qm
