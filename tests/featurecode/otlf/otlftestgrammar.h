@@ -92,7 +92,7 @@ class TTestParser : public TAbstractOTLFParser<TFEAToken> {
         TCompilerLookup* lookup = Placeholder(fWalker.Pivot(), TCompilerLookupType::cltSimpleGSUB, true);
         if (aLookup) *aLookup = lookup;
         if (lookup->SubTables().Count() == 0) lookup->AddSubTable();
-        auto* item = new TGSUBSimpleItem(FeatureSet());
+        auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet());
         fWalker.NextCheckEOF();
         while (!(fWalker.Pivot()->TokenType() == TFEATokenType::ttKeyword &&
                  fWalker.Pivot()->Keyword() == TFEAKeyword::kwby)) {
@@ -104,7 +104,7 @@ class TTestParser : public TAbstractOTLFParser<TFEAToken> {
           if (TGlyphClass* c = Glyph(fWalker.Pivot())) item->Output().Add(c);
           fWalker.NextCheckEOF();
         }
-        lookup->Sub(0)->Items().Add(item);
+        lookup->Sub(0)->Items().Add(item.release());
         continue;
       } else if (word == QLatin1String("ref")) {
         fWalker.NextExpectType(TFEATokenType::ttIdentifier);
@@ -156,9 +156,12 @@ class TTestCompiler : public TOTLFCompiler<TFEAToken> {
 struct TFontFixture {
   TFontContainer Font;
   TOpenTypeFeatureSet& Set;
+  // Feature-set edits belong in a document update, as a compile's caller holds one.
   TFontFixture() : Set(Font.FeatureSet()) {
+    Font.BeginUpdate();
     for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"}) Font.AddGlyph()->SetName(QString::fromLatin1(name));
   }
+  ~TFontFixture() { Font.EndUpdate(); }
   TGlyphContainer* G(const char* aName) {
     TGlyphContainer* glyph = nullptr;
     Font.GlyphByName(QString::fromLatin1(aName), glyph);
