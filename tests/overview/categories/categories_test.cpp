@@ -15,6 +15,10 @@
 #include "overview/categories/category.glyphsets.h"
 #include "overview/categories/category.masters.h"
 #include "overview/categories/category.troubleshooting.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 
 using namespace qm;
 
@@ -324,4 +328,64 @@ TEST_F(Categories, TroubleshootingShowsOnlyWhatItFinds) {
   empty->SetHasValidationIssues(false);
   manager.RecalculateCategories(doc, false);
   EXPECT_FALSE(Find(QStringLiteral("Troubleshooting/Validation Issues"))->Visible());
+}
+
+TEST_F(Categories, AnchorClassesWithBaseAndMarkChildren) {
+  TGlyphContainer* a = Add("a", {0x61});
+  TGlyphContainer* acute = Add("acutecomb", {0x301});
+  TGlyphContainer* alef = Add("alef");
+  TGlyphAnchors& anchors = doc.FeatureSet().Anchors();
+  TAnchorClassList& classes = doc.FeatureSet().AnchorClasses();
+  TAnchorClass* top = classes.ForceClass(QStringLiteral("top"));
+  TAnchorClass* only = classes.ForceClass(QStringLiteral("markonly"));
+  anchors.ForceAnchor(a, top, false, 0, nullptr);
+  anchors.ForceAnchor(acute, top, true, 0, nullptr);
+  anchors.ForceAnchor(acute, only, true, 0, nullptr);
+  anchors.ForceExit(alef, nullptr);
+  Build();
+  Recalculate();
+
+  TAbstractCategory* root = Find(QStringLiteral("Glyphs/Anchors"));
+  EXPECT_EQ(root->SubCategories()[0]->Name(), classes.EntryExitClass().Name());  // slot 0: entry/exit
+  EXPECT_EQ(root->SubCategories()[0]->SubCategories()[0]->Name(), "Exit");
+  EXPECT_EQ(root->SubCategories()[0]->SubCategories()[1]->Name(), "Entry");
+  EXPECT_EQ(Rows(QStringLiteral("Glyphs/Anchors/") + classes.EntryExitClass().Name()), QStringList{"alef"});
+  EXPECT_EQ(root->SubCategories()[1]->Name(), "markonly");  // natural order
+  EXPECT_EQ(Rows(QStringLiteral("Glyphs/Anchors/top")), (QStringList{"a", "acutecomb"}));
+  EXPECT_EQ(Rows(QStringLiteral("Glyphs/Anchors/top/Base")), QStringList{"a"});
+  EXPECT_EQ(Rows(QStringLiteral("Glyphs/Anchors/top/Mark")), QStringList{"acutecomb"});
+  TAbstractCategory* markOnly = Find(QStringLiteral("Glyphs/Anchors/markonly"));
+  EXPECT_FALSE(markOnly->SubCategories()[0]->Visible());
+  EXPECT_TRUE(markOnly->SubCategories()[1]->Visible());
+  EXPECT_FALSE(root->SubCategories()[3]->Visible());  // no class assigned
+}
+
+TEST_F(Categories, TheMemberPickersFilter) {
+  Add("a");
+  TGlyphContainer* b = Add("Bee");
+  TGlyphContainer* tagged = Add("tagged");
+  tagged->TagObject().SetTagIndex(2);
+  Add("hidden");
+  TAlmostAllGlyphCategory filter;
+  filter.fHiddenGlyphs.Add(doc.Items(3));
+  auto names = [&] {
+    TResultSet rows;
+    filter.Execute(rows, doc);
+    QStringList out;
+    for (TRow* r : rows) out << r->Name();
+    return out;
+  };
+  EXPECT_EQ(names(), (QStringList{"a", "Bee", "tagged"}));
+  filter.fTagIndex = -1;  // untagged (and custom) only
+  EXPECT_EQ(names(), (QStringList{"a", "Bee"}));
+  filter.fFilter = QStringLiteral("be");  // case-insensitive containment
+  EXPECT_EQ(names(), QStringList{"Bee"});
+  filter.fFilter.clear();
+  filter.fTagIndex = -2;
+  TAnchorClass* top = doc.FeatureSet().AnchorClasses().ForceClass(QStringLiteral("top"));
+  doc.FeatureSet().Anchors().ForceAnchor(b, top, true, 0, nullptr);
+  filter.fAnchorClassInfo = {top, true};
+  EXPECT_EQ(names(), QStringList{"Bee"});
+  filter.fAnchorClassInfo.fMark = false;
+  EXPECT_EQ(names(), QStringList{});
 }
