@@ -51,13 +51,6 @@ void ComposeRight(TCM& M, const TCM& N) { M = MatrixMultiply(M, N); }
 // ---------------------------------------------------------------------------
 // Tolerances and comparisons
 
-bool SameValueStrict(double a, double b) { return std::abs(a - b) <= StrictEpsilon; }
-bool SameValueLoose(double a, double b) { return std::abs(a - b) <= LooseEpsilon; }
-bool LessOrSameValue(double a, double b) { return a < b || SameValueStrict(a, b); }
-bool GreaterOrSameValue(double a, double b) { return a > b || SameValueStrict(a, b); }
-bool LessValue(double a, double b) { return a < b && !SameValueStrict(a, b); }
-bool GreaterValue(double a, double b) { return a > b && !SameValueStrict(a, b); }
-
 int CompareDouble(double a, double b) {
   const double d = a - b;
   if (d < 0) return -1;

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -21,12 +22,13 @@ inline constexpr double StrictEpsilon = 1e-7;
 inline constexpr double LooseEpsilon = 1e-4;
 
 // Both tolerances are inclusive: a difference equal to the tolerance is equal.
-bool SameValueStrict(double a, double b);
-bool SameValueLoose(double a, double b);
-bool LessOrSameValue(double a, double b);
-bool GreaterOrSameValue(double a, double b);
-bool LessValue(double a, double b);
-bool GreaterValue(double a, double b);
+// Inline: the variation model compares values in its innermost loops.
+inline bool SameValueStrict(double a, double b) { return std::abs(a - b) <= StrictEpsilon; }
+inline bool SameValueLoose(double a, double b) { return std::abs(a - b) <= LooseEpsilon; }
+inline bool LessOrSameValue(double a, double b) { return a < b || SameValueStrict(a, b); }
+inline bool GreaterOrSameValue(double a, double b) { return a > b || SameValueStrict(a, b); }
+inline bool LessValue(double a, double b) { return a < b && !SameValueStrict(a, b); }
+inline bool GreaterValue(double a, double b) { return a > b && !SameValueStrict(a, b); }
 
 // Three-way comparisons answering -1, 0 or 1.
 int CompareDouble(double a, double b);  // no tolerance

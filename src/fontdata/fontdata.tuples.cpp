@@ -41,11 +41,6 @@ void MoveItem(std::vector<T>& aItems, int aFrom, int aTo) {
 // ---------------------------------------------------------------------------
 // TVarTuple
 
-double TVarTuple::Items(int aIndex) const {
-  CheckListIndex(aIndex, Count());
-  return fItems[static_cast<size_t>(aIndex)];
-}
-
 void TVarTuple::SetItems(int aIndex, double aValue) {
   CheckListIndex(aIndex, Count());
   fItems[static_cast<size_t>(aIndex)] = aValue;

@@ -12,6 +12,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/lists.integerlist.h"
+#include "foundation/utils.exceptions.h"
 
 namespace qm {
 
@@ -24,7 +25,12 @@ class TVarTuple {
   TVarTuple(std::initializer_list<double> aValues) : fItems(aValues) {}
 
   int Count() const { return static_cast<int>(fItems.size()); }
-  double Items(int aIndex) const;  // raises EListError outside the list
+  // Raises EListError outside the list. Inline: regions and tuples are
+  // read value by value in the variation model's inner loops.
+  double Items(int aIndex) const {
+    CheckListIndex(aIndex, Count());
+    return fItems[static_cast<size_t>(aIndex)];
+  }
   double operator[](int aIndex) const { return Items(aIndex); }
   void SetItems(int aIndex, double aValue);
   void Add(double aValue) { fItems.push_back(aValue); }

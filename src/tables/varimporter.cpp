@@ -1,6 +1,8 @@
 #include "tables/varimporter.h"
 
 #include <algorithm>
+#include <map>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -265,15 +267,25 @@ void TVarImporter::InstantiateMasters() {
     for (int32_t k = 0; k < instance->Coordinates.Count() && k < axes.Count(); ++k)
       instance->Coordinates.SetItems(k, float(axes.Items(k)->UserToDesignSpace(instance->Coordinates[k])));
   }
+  // The glyphs share few tuples, read as exact 2.14 values: each is looked
+  // up among the masters once. Masters are only added here, so a tuple keeps
+  // the master it found first.
+  std::map<std::vector<double>, TFontMaster*> forced;
+  const auto force = [&](const TVarTuple& aTuple) {
+    auto [at, added] = forced.try_emplace(aTuple.Values(), nullptr);
+    if (added) {
+      TVarTuple copy = aTuple;
+      at->second = masters.ForceMaster(copy, true);
+    }
+    return at->second;
+  };
   const auto eachTuple = [&](auto aCall) {
     for (int32_t g = 0; g < fGlyphVariations->Count(); ++g) {
       TTupleVariationHeaders& headers = fGlyphVariations->Items(g);
       for (int32_t h = 0; h < headers.Count(); ++h) {
         const TTupleVariationHeader& header = headers.Items(h);
-        for (const TVarTuple* tuple : {&header.PeakTuple(), &header.StartTuple(), &header.EndTuple()}) {
-          TVarTuple copy = *tuple;
-          aCall(headers, masters.ForceMaster(copy, true));
-        }
+        for (const TVarTuple* tuple : {&header.PeakTuple(), &header.StartTuple(), &header.EndTuple()})
+          aCall(headers, force(*tuple));
       }
       if (headers.Count() > 0) headers.TestInterpolator(&axes);
     }

@@ -1,6 +1,8 @@
 #include "variations/variations.masterrefs.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <vector>
 
 #include "fontdata/fontdata.geometry.h"
 
@@ -59,6 +61,26 @@ bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& a
   const TVarTuple& m = aPeak;
   int axisCount = m.Count();
   for (const TVarTuple* candidate : aCandidates) axisCount = std::max(axisCount, candidate->Count());
+  const size_t n = size_t(axisCount);
+  // Every tuple padded to all axes, and where each value lies against the
+  // default: the pairs below compare these many times.
+  enum : uint8_t { kAtDefault, kBelow, kAbove };
+  const auto sideOf = [](double aValue) -> uint8_t {
+    return SameValueStrict(aValue, 0) ? kAtDefault : aValue < 0 ? kBelow : kAbove;
+  };
+  // Scratch kept per thread: this runs for every master of every glyph.
+  thread_local std::vector<double> peak, values;
+  thread_local std::vector<uint8_t> peakSide, sides;
+  thread_local std::vector<const TVarTuple*> fitting;
+  peak.assign(n, 0.0);
+  peakSide.assign(n, kAtDefault);
+  values.clear();
+  sides.clear();
+  fitting.clear();
+  for (size_t i = 0; i < n; ++i) {
+    peak[i] = ValueAt(m, int(i));
+    peakSide[i] = sideOf(peak[i]);
+  }
   aStart.Assign(m);
   aEnd.Assign(m);
   // A pair fails on an axis where either of its tuples is off the default
@@ -67,37 +89,44 @@ bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& a
   // out before the pairs are tried (in their order, so ties go as before).
   // Of many masters over many axes few are left, where the pairs of all
   // were tried over every axis.
-  std::vector<const TVarTuple*> fitting;
-  fitting.reserve(aCandidates.size());
   for (const TVarTuple* candidate : aCandidates) {
+    // Most candidates fail here, on their first axes.
+    const std::vector<double>& own = candidate->Values();
     bool fits = true;
-    for (int i = 0; i < axisCount && fits; ++i) {
-      const double mi = ValueAt(m, i), ci = ValueAt(*candidate, i);
-      if (SameValueStrict(mi, 0))
+    for (size_t i = 0; i < n && fits; ++i) {
+      const double mi = peak[i], ci = i < own.size() ? own[i] : 0.0;
+      if (peakSide[i] == kAtDefault)
         fits = SameValueStrict(ci, 0);
       else if (mi > kOppositeSide)
         fits = ci >= -kOppositeSide;
       else if (mi < -kOppositeSide)
         fits = ci <= kOppositeSide;
     }
-    if (fits) fitting.push_back(candidate);
+    if (!fits) continue;
+    fitting.push_back(candidate);
+    for (size_t i = 0; i < n; ++i) {
+      values.push_back(i < own.size() ? own[i] : 0.0);
+      sides.push_back(sideOf(values.back()));
+    }
   }
   int bestScore = -1;
   double bestDistance = 123456789012345.0;
-  const TVarTuple* bestS = nullptr;
-  const TVarTuple* bestE = nullptr;
-  for (const TVarTuple* startTuple : fitting) {
-    const TVarTuple& s = *startTuple;
-    for (const TVarTuple* endTuple : fitting) {
-      const TVarTuple& e = *endTuple;
+  size_t bestS = 0, bestE = 0;
+  bool found = false;
+  for (size_t a = 0; a < fitting.size(); ++a) {
+    const double* s = values.data() + a * n;
+    const uint8_t* sSide = sides.data() + a * n;
+    for (size_t b = 0; b < fitting.size(); ++b) {
+      const double* e = values.data() + b * n;
+      const uint8_t* eSide = sides.data() + b * n;
       int score = 0;
       double distance = 0;
       bool fails = false;
-      for (int i = 0; i < axisCount && !fails; ++i) {
-        const double mi = ValueAt(m, i), si = ValueAt(s, i), ei = ValueAt(e, i);
-        if (SameValueStrict(mi, 0)) {
-          fails = !(SameValueStrict(si, 0) && SameValueStrict(ei, 0));
-        } else if ((LessValue(si, 0) && GreaterValue(ei, 0)) || (GreaterValue(si, 0) && LessValue(ei, 0))) {
+      for (size_t i = 0; i < n && !fails; ++i) {
+        const double mi = peak[i], si = s[i], ei = e[i];
+        if (peakSide[i] == kAtDefault) {
+          fails = !(sSide[i] == kAtDefault && eSide[i] == kAtDefault);
+        } else if ((sSide[i] == kBelow && eSide[i] == kAbove) || (sSide[i] == kAbove && eSide[i] == kBelow)) {
           fails = true;  // straddles the default
         } else if (SameValueStrict(mi, si)) {
           if (SameValueStrict(mi, ei))
@@ -117,13 +146,14 @@ bool FindRegionSE(const TVarTuple& aPeak, const std::vector<const TVarTuple*>& a
       if (score < bestScore || (score == bestScore && distance > bestDistance)) continue;
       bestScore = score;
       bestDistance = distance;
-      bestS = startTuple;
-      bestE = endTuple;
+      bestS = a;
+      bestE = b;
+      found = true;
     }
   }
-  if (!bestS) return false;
-  AssignPadded(aStart, *bestS, axisCount);
-  AssignPadded(aEnd, *bestE, axisCount);
+  if (!found) return false;
+  AssignPadded(aStart, *fitting[bestS], axisCount);
+  AssignPadded(aEnd, *fitting[bestE], axisCount);
   return true;
 }
 

@@ -74,11 +74,18 @@ double InsideFactor(double aLoc, double aStart, double aPeak, double aEnd) {
 double CalcRegionScalar(const TVarTuple& aLocation, const TVarTuple& aStart, const TVarTuple& aPeak,
                         const TVarTuple& aEnd) {
   double result = 1;
-  for (int32_t i = 0; i < aLocation.Count(); ++i) {
-    const double loc = aLocation[i];
-    const double start = aStart[i];
-    const double peak = aPeak[i];
-    const double end = aEnd[i];
+  const int32_t n = aLocation.Count();
+  // Tuples shorter than the location raise at their first missing value;
+  // the others are read directly, as this runs for every region at every
+  // location.
+  const bool checked = aStart.Count() < n || aPeak.Count() < n || aEnd.Count() < n;
+  const double *l = aLocation.Values().data(), *s = aStart.Values().data(), *p = aPeak.Values().data(),
+               *e = aEnd.Values().data();
+  for (int32_t i = 0; i < n; ++i) {
+    const double loc = l[i];
+    const double start = checked ? aStart[i] : s[i];
+    const double peak = checked ? aPeak[i] : p[i];
+    const double end = checked ? aEnd[i] : e[i];
     if (AxisIgnored(start, peak, end)) continue;
     if (loc < start || loc > end) return 0;
     result *= InsideFactor(loc, start, peak, end);
