@@ -12,7 +12,7 @@ int64_t TStreamGuard::Read(void* aBuffer, int64_t aCount) {
 }
 
 int64_t TStreamGuard::Write(const void* aBuffer, int64_t aCount) {
-  if (aCount < 0 || fStream.Position() + aCount >= fStream.Size()) OutOfBounds();
+  if (aCount < 0 || fStream.Position() + aCount > fStream.Size()) OutOfBounds();
   return fStream.Write(aBuffer, aCount);
 }
 
@@ -23,7 +23,7 @@ int64_t TStreamGuard::Seek(int64_t aOffset, TSeekOrigin aOrigin) {
       if (aOffset > fStream.Size()) OutOfBounds();
       break;
     case TSeekOrigin::soCurrent:
-      if (aOffset != 0 && fStream.Position() + aOffset >= fStream.Size())
+      if (aOffset != 0 && fStream.Position() + aOffset > fStream.Size())
         throw EStreamGuardException(QStringLiteral("Stream index out of bounds \"%1\"").arg(aOffset));
       break;
   }

@@ -14,11 +14,12 @@ class TStreamGuard : public TStream {
 
   // "Stream index out of bounds" when the read would pass the end.
   int64_t Read(void* aBuffer, int64_t aCount) override;
-  // "Stream index out of bounds" when the write would reach or pass the end.
+  // "Stream index out of bounds" when the write would pass the end; one that
+  // ends exactly there stays inside.
   int64_t Write(const void* aBuffer, int64_t aCount) override;
   // From the beginning or the end: "Stream index out of bounds" for an offset
   // above the size; from the current position: "Stream index out of bounds
-  // "<offset>"" when a non-zero offset reaches or passes the end.
+  // "<offset>"" when a non-zero offset passes the end (landing on it is fine).
   int64_t Seek(int64_t aOffset, TSeekOrigin aOrigin) override;
   int64_t Size() override { return fStream.Size(); }
 

@@ -91,8 +91,8 @@ TEST(StreamGuard, ChecksEveryAccess) {
   EXPECT_EQ(MessageOf<EStreamGuardException>([&] { guard.Read(buffer, 3); }),
             QStringLiteral("Stream index out of bounds"));
   EXPECT_EQ(data.Position(), 8);
-  EXPECT_EQ(MessageOf<EStreamGuardException>([&] { guard.Seek(2, TSeekOrigin::soCurrent); }),
-            QStringLiteral("Stream index out of bounds \"2\""));
+  EXPECT_EQ(MessageOf<EStreamGuardException>([&] { guard.Seek(3, TSeekOrigin::soCurrent); }),
+            QStringLiteral("Stream index out of bounds \"3\""));
   EXPECT_EQ(guard.Seek(1, TSeekOrigin::soCurrent), 9);
   EXPECT_EQ(guard.Seek(0, TSeekOrigin::soCurrent), 9);
   EXPECT_EQ(guard.Seek(10, TSeekOrigin::soBeginning), 10);
@@ -100,14 +100,31 @@ TEST(StreamGuard, ChecksEveryAccess) {
             QStringLiteral("Stream index out of bounds"));
   EXPECT_EQ(MessageOf<EStreamGuardException>([&] { guard.Seek(11, TSeekOrigin::soEnd); }),
             QStringLiteral("Stream index out of bounds"));
-  // Writes must stay short of the end.
   data.SetPosition(2);
   EXPECT_EQ(guard.Write("ab", 2), 2);
   EXPECT_EQ(data.Bytes().left(4), QByteArray("01ab"));
-  data.SetPosition(8);
+  data.SetPosition(9);
   EXPECT_EQ(MessageOf<EStreamGuardException>([&] { guard.Write("ab", 2); }),
             QStringLiteral("Stream index out of bounds"));
   EXPECT_EQ(data.Size(), 10);
+}
+
+// The end itself is inside: a write that fills the stream to its last byte
+// and a relative seek that lands on the end both pass, where they were
+// refused one byte short.
+TEST(StreamGuard, TheEndItselfIsInside) {
+  TMemoryStream data(Digits(10));
+  TStreamGuard guard(data);
+  data.SetPosition(8);
+  EXPECT_EQ(guard.Write("ab", 2), 2);
+  EXPECT_EQ(data.Bytes(), QByteArray("01234567ab"));
+  EXPECT_EQ(data.Position(), 10);
+  data.SetPosition(8);
+  EXPECT_EQ(guard.Seek(2, TSeekOrigin::soCurrent), 10);
+  char byte;
+  EXPECT_EQ(MessageOf<EStreamGuardException>([&] { guard.Read(&byte, 1); }),
+            QStringLiteral("Stream index out of bounds"));
+  EXPECT_EQ(guard.Read(&byte, 0), 0);
 }
 
 TEST(StreamGuard, TurnsReadersOverrunsIntoOneError) {
