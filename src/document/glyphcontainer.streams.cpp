@@ -172,7 +172,8 @@ void TGlyphContainer::LoadGlyphOutlineFromProjectStreamQM13(TStream& aStream, in
 void TGlyphContainer::LoadPropertiesFromStreamQM13(TStream& aStream, int aVersion) {
   SetName(ReadUTF16BEString(aStream));
   const int32_t tag = ReadInt32(aStream);
-  if (tag == 0)
+  // Stored as index + 1; 0 and negative values (down to INT_MIN) are no tag.
+  if (tag <= 0)
     fTagObject.SetTagType(TTagType::ttNone);
   else
     fTagObject.SetTagIndex(tag - 1);

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <limits>
 #include <random>
 
 #include "document/characterlist.h"
@@ -504,7 +505,8 @@ TEST_F(FontBlock, LegacyBlocks) {
     WriteUInt32(glyf, 0);
     for (int i = 0; i < doc.Count(); ++i) {
       WriteUTF16BEString(glyf, QStringLiteral("g%1").arg(i));
-      WriteInt32(glyf, i == 2 ? 1 : 0);
+      // Glyph 3's tag is the lowest number: no tag, without an overflow.
+      WriteInt32(glyf, i == 2 ? 1 : i == 3 ? std::numeric_limits<int32_t>::min() : 0);
       WriteInt32(glyf, int32_t(TGlyphOpenTypeType::gotMark));
       WriteInt32(glyf, 3);
       for (int32_t v : {10, 600, 20, 1000}) WriteInt32BE(glyf, v);
@@ -516,6 +518,7 @@ TEST_F(FontBlock, LegacyBlocks) {
     doc.LoadGlyphPropsFromStreamQM13(glyf, doc.Count());
     EXPECT_EQ(qmtest::GlyphNames(doc), QStringLiteral("g0 g1 g2 g3"));
     EXPECT_EQ(doc.Items(2)->TagObject().TagIndex(), 0);
+    EXPECT_EQ(doc.Items(3)->TagObject().TagType(), TTagType::ttNone);
     EXPECT_EQ(doc.Items(1)->OTType(), TGlyphOpenTypeType::gotMark);
     EXPECT_EQ(doc.Items(1)->LigaCompCount(), 3);
     EXPECT_EQ(doc.Items(3)->ExpressionRSB(), QStringLiteral("=A"));
