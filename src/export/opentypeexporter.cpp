@@ -12,6 +12,7 @@
 #include "export/woffexporter.h"
 #include "foundation/classes.streams.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.common.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "outline/glyphlayer.h"
@@ -278,6 +279,29 @@ void TOpenTypeExporter::ExportToFile(const QString& aFileName) {
     throw FontException(QStringLiteral("No font file was written: %1").arg(fWarnings.join(QStringLiteral("; "))));
 }
 
+namespace {
+
+// The output path of a variable-font definition in aFolder (which ends in a
+// slash), empty with a warning when its stored file name leaves the folder.
+QString DefinitionFileName(const TVFVariableFont& aDefinition, const QString& aFolder, const QString& aExtension,
+                           QStringList& aWarnings) {
+  // The stored name comes from the project: it may name a file in a subfolder
+  // (only its base name counts), but never one outside the chosen folder.
+  const QString stored = Trim(aDefinition.FileName());
+  const QString inside = QDir::cleanPath(aFolder + stored);
+  if (!stored.isEmpty() && (QDir::isAbsolutePath(stored) || !(inside + QLatin1Char('/')).startsWith(aFolder))) {
+    aWarnings << QStringLiteral("Variable font \"%1\" was not written: its file name \"%2\" leaves the folder \"%3\".")
+                     .arg(aDefinition.Name(), stored, QDir::cleanPath(aFolder));
+    return QString();
+  }
+  QString base = QFileInfo(stored).completeBaseName();
+  if (Trim(base).isEmpty()) base = aDefinition.Name();
+  if (Trim(base).isEmpty()) base = QStringLiteral("Font");
+  return aFolder + SanitizeFileName(base, aExtension) + aExtension;
+}
+
+}  // namespace
+
 void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
   CheckSourceKept(fSourceTaken);
   NormalizeExportVar();
@@ -294,11 +318,11 @@ void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
       }
       fNumberOfExports = definitions.Count();
       for (int32_t i = 0; i < definitions.Count(); ++i) {
-        PrepareVariableFont(i);
-        QString base = QFileInfo(Trim(definitions.Items(i)->FileName())).completeBaseName();
-        if (base.isEmpty()) base = Trim(definitions.Items(i)->Name());
-        if (base.isEmpty()) base = QStringLiteral("Font");
-        ExportFontFile(folder + base + fOptions.FileExtension());
+        const QString path = DefinitionFileName(*definitions.Items(i), folder, fOptions.FileExtension(), fWarnings);
+        if (!path.isEmpty()) {
+          PrepareVariableFont(i);
+          ExportFontFile(path);
+        }
         ++fCurrentExport;
       }
       break;

@@ -30,6 +30,7 @@
 #include "variations/variations.instances.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
+#include "variations/variations.vfdefinitions.h"
 
 using namespace qm;
 
@@ -186,6 +187,54 @@ TEST_F(VariableExport, FolderOfInstancesWritesTheIncludedOnesWithSpreadProgress)
     EXPECT_NE(t.Tag, "fvar");
     EXPECT_NE(t.Tag, "gvar");
   }
+}
+
+// A definition's stored file name comes from the project: its base name lands
+// in the chosen folder as a safe file name, and a name leading out of the
+// folder is refused with a warning naming the definition, while the others
+// are still written.
+TEST_F(VariableExport, DefinitionFileNamesStayInTheFolder) {
+  QTemporaryDir parent;
+  const QString folder = parent.filePath(QStringLiteral("out"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const struct {
+    const char* Name;
+    const char* FileName;
+  } definitions[] = {
+      {"Up", "../Escaped.ttf"},
+      {"Far up", "sub/../../../Escaped2.ttf"},
+      {"Absolute", "/tmp/QuillmarkAbsolute.ttf"},
+      {"Sub", "sub/Kept.ttf"},
+      {"Named/By:Name", ""},
+      {"Dots", ".."},
+  };
+  for (const auto& d : definitions) {
+    auto definition = std::make_unique<TVFVariableFont>();
+    definition->SetName(QString::fromUtf8(d.Name));
+    definition->SetFileName(QString::fromUtf8(d.FileName));
+    font.VariableFonts().Add(std::move(definition));
+  }
+  options.ExportVar = TExportVar::evVariable;
+  TOpenTypeExporter exporter(font, options);
+  exporter.ExportToFolder(folder);
+  EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+            (QStringList{"Kept.ttf", "NamedByName.ttf"}));
+  EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{"out"});
+  EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/tmp/QuillmarkAbsolute.ttf")));
+  const QString cleanFolder = QDir::cleanPath(folder);
+  EXPECT_EQ(exporter.Warnings(),
+            (QStringList{
+                QStringLiteral("Variable font \"Up\" was not written: its file name \"../Escaped.ttf\" leaves the folder \"%1\".")
+                    .arg(cleanFolder),
+                QStringLiteral("Variable font \"Far up\" was not written: its file name \"sub/../../../Escaped2.ttf\" leaves the "
+                               "folder \"%1\".")
+                    .arg(cleanFolder),
+                QStringLiteral("Variable font \"Absolute\" was not written: its file name \"/tmp/QuillmarkAbsolute.ttf\" leaves "
+                               "the folder \"%1\".")
+                    .arg(cleanFolder),
+                QStringLiteral("Variable font \"Dots\" was not written: its file name \"..\" leaves the folder \"%1\".")
+                    .arg(cleanFolder),
+            }));
 }
 
 // Bold swaps "a" for "a.alt" through an "rvrn" feature variation: the
