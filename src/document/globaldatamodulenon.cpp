@@ -20,6 +20,7 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "shaping/shaping.unicodescripts.h"
+#include "foundation/utils.localzone.h"
 
 namespace qm {
 
@@ -130,8 +131,10 @@ TdmGlobalNon::~TdmGlobalNon() {
 }
 
 void TdmGlobalNon::InitFontData() {
-  // 0. The factories of the shaping plans and smart-component interpolators.
+  // 0. The factories of the shaping plans and smart-component interpolators,
+  // and the local time zone, read once before any worker converts a time.
   InstallFontModelServices();
+  LocalTimeZone();
   // 1. Preview texts.
   Guarded([&] {
     QString path;

@@ -5,6 +5,7 @@
 
 #include "document/helpers.inifiles.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.localzone.h"
 
 namespace qm {
 
@@ -13,13 +14,13 @@ TQuillmarkProjectMeta::TQuillmarkProjectMeta() { WriteStamp(QStringLiteral("init
 QString TQuillmarkProjectMeta::GetAppVersion() { return TSystemUtils::AppVersion(); }
 
 void TQuillmarkProjectMeta::WriteStamp(const QString& aSection) {
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = LocalNow();
   const QLocale locale = QLocale::system();
   fData.WriteString(aSection, QStringLiteral("metaversion"), QStringLiteral("1"));
   fData.WriteString(aSection, QStringLiteral("qmversion"), GetAppVersion());
   fData.WriteString(aSection, QStringLiteral("saved"),
                     locale.toString(now.date(), QLocale::ShortFormat) + u' ' +
-                        locale.toString(now.time(), QLocale::LongFormat));
+                        locale.toString(now, locale.timeFormat(QLocale::LongFormat)));
 }
 
 void TQuillmarkProjectMeta::LoadFromStream(TStream& aStream) { IniLoadFromStream(fData, aStream); }

@@ -10,6 +10,7 @@
 #include "fontdata/fontdata.woff2integers.h"
 #include "foundation/utils.ansi.h"
 #include "foundation/utils.numbers.h"
+#include "foundation/utils.localzone.h"
 
 namespace qm {
 
@@ -201,7 +202,7 @@ int64_t DateTimeToLongDateTime(TDateTime aDateTime) { return RoundToInt64((aDate
 
 namespace {
 
-QDateTime ToQDateTime(TDateTime aDateTime, Qt::TimeSpec aZone) {
+QDateTime ToQDateTime(TDateTime aDateTime, const QTimeZone& aZone) {
   int y, m, d, h, n, s, ms;
   DecodeDateTime(aDateTime, y, m, d, h, n, s, ms);
   return QDateTime(QDate(y, m, d), QTime(h, n, s, ms), aZone);
@@ -210,13 +211,13 @@ QDateTime ToQDateTime(TDateTime aDateTime, Qt::TimeSpec aZone) {
 }  // namespace
 
 TDateTime LocalToUTCDateTime(TDateTime aDateTime) {
-  const QDateTime local = ToQDateTime(aDateTime, Qt::LocalTime);
+  const QDateTime local = ToQDateTime(aDateTime, LocalTimeZone());
   if (!local.isValid()) return aDateTime;
   return aDateTime - double(int64_t(local.offsetFromUtc()) * 1000) / 86400000.0;
 }
 
 TDateTime UTCToLocalDateTime(TDateTime aDateTime) {
-  const QDateTime local = ToQDateTime(aDateTime, Qt::UTC).toLocalTime();
+  const QDateTime local = ToLocalZone(ToQDateTime(aDateTime, QTimeZone::utc()));
   if (!local.isValid()) return aDateTime;
   const QDate d = local.date();
   const QTime t = local.time();

@@ -24,6 +24,7 @@
 #include "foundation/utils.safefile.h"
 #include "platform/folders.h"
 #include "platform/launcher.h"
+#include "foundation/utils.localzone.h"
 
 namespace qm {
 
@@ -167,7 +168,7 @@ QString TSystemUtils::ModuleHash() {
 TDateTime TSystemUtils::LinkerTimestamp() {
   struct stat st {};
   if (::stat(QFile::encodeName(AppFileName()).constData(), &st) != 0) return 0;
-  return ToDateTime(QDateTime::fromSecsSinceEpoch(st.st_mtime));
+  return ToDateTime(ToLocalZone(QDateTime::fromSecsSinceEpoch(st.st_mtime, Qt::UTC)));
 }
 
 QString TSystemUtils::GetOSPlatform() {

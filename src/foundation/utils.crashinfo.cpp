@@ -1,4 +1,5 @@
 #include "foundation/utils.crashinfo.h"
+#include "foundation/utils.localzone.h"
 
 #include <algorithm>
 #include <cstring>
@@ -23,13 +24,13 @@ void SetCurrentThreadName(const QString& aName) {
 const char* CurrentThreadName() { return tThreadName; }
 
 TDateTime DateTimeOf(const QDateTime& aTime) {
-  const QDateTime local = aTime.toLocalTime();
+  const QDateTime local = ToLocalZone(aTime);
   const QTime t = local.time();
   const double days = static_cast<double>(QDate(1899, 12, 30).daysTo(local.date()));
   const double time = ((t.hour() * 60.0 + t.minute()) * 60.0 + t.second() + t.msec() / 1000.0) / 86400.0;
   return days >= 0 ? days + time : days - time;
 }
 
-TDateTime Now() { return DateTimeOf(QDateTime::currentDateTime()); }
+TDateTime Now() { return DateTimeOf(LocalNow()); }
 
 }  // namespace qm::crashinfo

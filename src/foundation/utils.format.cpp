@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.localzone.h"
 
 namespace qm {
 
@@ -395,7 +396,7 @@ void DecodeDateTime(TDateTime aDateTime, int& aYear, int& aMonth, int& aDay, int
 }
 
 TDateTime NowDateTime() {
-  const QDateTime now = QDateTime::currentDateTime();
+  const QDateTime now = LocalNow();
   const QTime t = now.time();
   return EncodeDateTime(now.date().year(), now.date().month(), now.date().day(), t.hour(), t.minute(), t.second(),
                         t.msec());

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "foundation/utils.exceptions.h"
+#include "foundation/utils.localzone.h"
 
 namespace qm {
 
@@ -202,7 +203,7 @@ double StrToFloatDefLocal(const QString& aText, double aDefault) {
 // Date-times
 
 TDateTime UnixTimeToLocalDateTime(int64_t aSeconds) {
-  const QDateTime local = QDateTime::fromSecsSinceEpoch(aSeconds, Qt::UTC).toLocalTime();
+  const QDateTime local = ToLocalZone(QDateTime::fromSecsSinceEpoch(aSeconds, Qt::UTC));
   const QDate d = local.date();
   const QTime t = local.time();
   return EncodeDateTime(d.year(), d.month(), d.day(), t.hour(), t.minute(), t.second(), t.msec());
