@@ -110,6 +110,46 @@ TEST(Launcher, StartsOnlyExistingPrograms) {
   EXPECT_EQ(SplitParameters(R"(-a "two words" $HOME;ls)"), QStringList({"-a", "two words", "$HOME;ls"}));
 }
 
+// A started program gets its arguments as they are, in a session of its own,
+// with nothing to read on its input; once it ends it is reaped, so no zombie
+// of it stays behind.
+TEST(Launcher, AStartedProgramRunsOnItsOwnAndIsReaped) {
+  QTemporaryDir dir;
+  const QString log = dir.path() + "/started.txt";
+  const QString program = dir.path() + "/program.sh";
+  {
+    QFile script(program);
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QString("#!/bin/sh\n"
+                         "input=$(cat)\n"
+                         "session=$(cut -d' ' -f6 /proc/$$/stat)\n"
+                         "printf '%s|%s|%s|%s|%s|%s\\n' \"$#\" \"$1\" \"$2\" \"$input\" \"$$\" \"$session\" > '" +
+                         log + ".tmp'\n"
+                         "mv '" + log + ".tmp' '" + log + "'\n")
+                     .toUtf8());
+  }
+  QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  ASSERT_TRUE(StartProgram(program, {"two words", "$HOME;ls"}));
+
+  QString line;
+  for (int i = 0; i < 500 && line.isEmpty(); ++i) {
+    QThread::msleep(20);
+    QFile f(log);
+    if (f.open(QIODevice::ReadOnly)) line = QString::fromUtf8(f.readAll()).trimmed();
+  }
+  const QStringList fields = line.split('|');
+  ASSERT_EQ(fields.size(), 6) << line.toStdString();
+  EXPECT_EQ(fields[0], "2");
+  EXPECT_EQ(fields[1], "two words");
+  EXPECT_EQ(fields[2], "$HOME;ls");
+  EXPECT_EQ(fields[3], "");
+  EXPECT_EQ(fields[4], fields[5]) << "the program leads its own session";
+  // Reaped: its process entry goes away (a zombie keeps it).
+  const QString entry = "/proc/" + fields[4];
+  for (int i = 0; i < 500 && QFileInfo::exists(entry); ++i) QThread::msleep(20);
+  EXPECT_FALSE(QFileInfo::exists(entry));
+}
+
 namespace {
 
 QByteArray SizedReply(const QByteArray& aBody) {
