@@ -96,6 +96,8 @@ struct TSyncCall {
 struct TSyncQueue {
   std::mutex mutex;
   std::condition_variable doneCondition;
+  // Wakes a main thread blocked in WaitFor: a call was queued or a worker ended.
+  std::condition_variable wakeCondition;
   std::deque<TSyncCall*> calls;
 };
 
@@ -173,6 +175,7 @@ void TThreadEx::Synchronize(const std::function<void()>& aMethod, const QString&
     std::lock_guard<std::mutex> lock(q.mutex);
     q.calls.push_back(&call);
   }
+  q.wakeCondition.notify_all();
   WakeMainThread();
   {
     std::unique_lock<std::mutex> lock(q.mutex);
@@ -264,16 +267,23 @@ void TThreadEx::Terminate() {
 bool TThreadEx::WaitFor(uint32_t uTimeOut) {
   if (!InOwnerProcess()) return fTermEvent.IsSet();
   if (!IsMainThread()) return fTermEvent.WaitFor(uTimeOut);
-  int64_t remaining = uTimeOut;
+  // The main thread serves the worker's synchronized calls while it waits: it
+  // wakes as soon as one is queued or the work ends, never on a timer.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(uTimeOut);
+  TSyncQueue& q = SyncQueue();
   for (;;) {
-    if (fTermEvent.WaitFor(100)) return true;
-    const auto start = std::chrono::steady_clock::now();
     CheckSynchronize();
-    if (uTimeOut != cWaitInfinite) {
-      const auto spent =
-          std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
-      remaining -= spent + 100;
-      if (remaining < 0) return false;
+    std::unique_lock<std::mutex> lock(q.mutex);
+    const auto ready = [&] { return !q.calls.empty() || fTermEvent.IsSet(); };
+    if (uTimeOut == cWaitInfinite)
+      q.wakeCondition.wait(lock, ready);
+    else if (!q.wakeCondition.wait_until(lock, deadline, ready))
+      return false;
+    if (fTermEvent.IsSet()) {
+      lock.unlock();
+      // Calls queued just before the end still get their answer.
+      CheckSynchronize();
+      return true;
     }
   }
 }
@@ -359,6 +369,11 @@ void TSubThread::Execute() {
   // always sees it. Nothing may touch the owner after the event is set.
   if (normal) owner->fFinished.store(true);
   owner->fTermEvent.SetEvent();
+  // Under the queue's lock, so a main thread between its check and its wait
+  // cannot miss the end.
+  TSyncQueue& q = SyncQueue();
+  { std::lock_guard<std::mutex> lock(q.mutex); }
+  q.wakeCondition.notify_all();
 }
 
 }  // namespace qm
