@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 #include "document/characterlist.edits.h"
 #include "document/fontcontainer.h"
@@ -33,6 +34,34 @@ TCharacterContainer::~TCharacterContainer() {
   // A removed character (code point -1) no longer touches its glyph, which
   // may be gone when the deferred-freeing thread frees the character.
   if (fCodepoint >= 0) fGlyph->fCodepoints.Remove(static_cast<int32_t>(fCodepoint));
+}
+
+void TCharacterContainer::FreeAll(std::vector<std::unique_ptr<TCharacterContainer>>& aGone) {
+  // Per glyph, how often each code point goes; a glyph keeps the others in
+  // their order, and of equal code points the later ones, as removing one
+  // occurrence at a time from the front would leave them.
+  std::unordered_map<TGlyphContainer*, std::unordered_map<int32_t, int32_t>> gone;
+  for (const auto& c : aGone)
+    if (c && c->fCodepoint >= 0) {
+      ++gone[c->fGlyph][static_cast<int32_t>(c->fCodepoint)];
+      c->fCodepoint = -1;
+    }
+  for (auto& [glyph, counts] : gone) {
+    TCharacterSelection& list = glyph->fCodepoints;
+    std::vector<int32_t> kept;
+    kept.reserve(list.Values().size());
+    for (const int32_t value : list) {
+      const auto it = counts.find(value);
+      if (it != counts.end() && it->second > 0) {
+        --it->second;
+        continue;
+      }
+      kept.push_back(value);
+    }
+    list.Clear();
+    list.AddRange(kept);
+  }
+  while (!aGone.empty()) aGone.pop_back();
 }
 
 void TCharacterContainer::SetCodepoint(int64_t aCodepoint) {
@@ -146,23 +175,24 @@ void TCharacterList::Assign(const TCharacterList& aSource) {
 void TCharacterList::Clear() {
   NoteEdit();
   fSortedByCodepoint = true;
-  // Freed from the back, outside the list, so no character sees a half-emptied map.
+  // Freed outside the list, so no character sees a half-emptied map.
   TItems items;
   items.swap(fItems);
-  while (!items.empty()) items.pop_back();
+  TCharacterContainer::FreeAll(items);
 }
 
 void TCharacterList::DeleteWhere(bool (*aTest)(TCharacterContainer*)) {
   NoteEdit();
   // One pass, so deleting many characters of a large map stays linear.
-  TItems kept;
+  TItems kept, gone;
   kept.reserve(fItems.size());
   for (auto& c : fItems)
     if (aTest(c.get()))
-      c.reset();
+      gone.push_back(std::move(c));
     else
       kept.push_back(std::move(c));
   fItems.swap(kept);
+  TCharacterContainer::FreeAll(gone);
 }
 
 void TCharacterList::DeleteMarkedForDeletion() {
@@ -181,11 +211,11 @@ bool TCharacterList::RemoveDuplicates() {
   }
   bool result = false;
   int64_t last = -1;
-  TItems kept;
+  TItems kept, gone;
   kept.reserve(fItems.size());
   for (auto& c : fItems) {
     if (!kept.empty() && c->Codepoint() == last) {
-      c.reset();
+      gone.push_back(std::move(c));
       result = true;
     } else {
       last = c->Codepoint();
@@ -193,6 +223,7 @@ bool TCharacterList::RemoveDuplicates() {
     }
   }
   fItems.swap(kept);
+  TCharacterContainer::FreeAll(gone);
   return result;
 }
 

@@ -45,7 +45,12 @@ class TCharacterContainer {
   bool MissingOutlines() { return !IsNonVisualChar(); }
 
  private:
+  friend class TCharacterList;
   void UpdateStates();
+  // Frees the characters, each glyph's code point list losing theirs in one
+  // pass: one character at a time searched its glyph's list from the front,
+  // quadratic for a glyph of a million code points freed from the back.
+  static void FreeAll(std::vector<std::unique_ptr<TCharacterContainer>>& aGone);
 
   int64_t fCodepoint;
   TGlyphContainer* fGlyph;

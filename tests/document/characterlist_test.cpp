@@ -93,6 +93,66 @@ TEST_F(Characters, EveryWayOutKeepsTheGlyphsCodePointsRight) {
   EXPECT_THROW(doc.Characters().First(), EListError);
 }
 
+// Characters freed together leave each glyph the code points of the others,
+// in their order, as freeing them one at a time would: of equal code points
+// the earlier go first.
+TEST_F(Characters, FreeingCharactersTogetherLeavesEachGlyphTheRest) {
+  const struct {
+    const char* Name;
+    std::function<void(TFontContainer&)> Free;
+    std::vector<int32_t> A, B;
+  } cases[] = {
+      {"clear", [](TFontContainer& d) { d.Characters().Clear(); }, {}, {}},
+      {"duplicates", [](TFontContainer& d) { d.Characters().RemoveDuplicates(); }, {0x42, 0x41, 0x43}, {0x44}},
+      {"one glyph's", [](TFontContainer& d) { d.DeleteByGlyph(d.Items(1)); }, {0x41, 0x42, 0x41, 0x43}, {}},
+      {"by code point", [](TFontContainer& d) { d.DeleteCharactersByCodepoint(TIntegerList{0x41, 0x44}); },
+       {0x41, 0x42, 0x41, 0x43}, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer font;
+    font.BeginUpdate();
+    font.AddGlyph()->SetName(QStringLiteral("a"));
+    font.AddGlyph()->SetName(QStringLiteral("b"));
+    font.AddCharacters(TIntegerList{0x41, 0x42, 0x41, 0x43}, 0);
+    font.AddCharacters(TIntegerList{0x41, 0x44}, 1);
+    c.Free(font);
+    EXPECT_EQ(font.Items(0)->CodePoints().Values(), c.A);
+    EXPECT_EQ(font.Items(1)->CodePoints().Values(), c.B);
+    font.EndUpdate(false);
+  }
+}
+
+// A glyph of every code point (as a blank fallback font maps them through one
+// cmap subtable): clearing the map, copying the document and freeing it each
+// take one pass over the characters, where each freed character searched its
+// glyph's list from the front and the whole took minutes.
+TEST_F(Characters, AGlyphOfAMillionCodePointsIsFreedAndCopiedWhole) {
+  constexpr int32_t kCount = 0x110000 - 0x800;  // every code point but the surrogates
+  TIntegerList all;
+  all.Reserve(kCount);
+  for (int32_t cp = 0; cp < 0x110000; ++cp)
+    if (cp < 0xD800 || cp > 0xDFFF) all.Add(cp);
+  auto font = std::make_unique<TFontContainer>();
+  font->BeginUpdate();
+  font->AddGlyph()->SetName(QStringLiteral(".notdef"));
+  font->AddGlyph()->SetName(QStringLiteral("blank"));
+  font->AddCharacters(all, 1);
+  font->EndUpdate(false);
+  ASSERT_EQ(font->Items(1)->MapCount(), kCount);
+
+  TFontContainer copy;
+  copy.CloneFrom(*font);
+  EXPECT_EQ(copy.Characters().Count(), kCount);
+  EXPECT_EQ(copy.Items(1)->MapCount(), kCount);
+  EXPECT_EQ(copy.Items(1)->CodePoints().Last(), 0x10FFFF);
+  copy.BeginUpdate();
+  copy.Characters().Clear();
+  copy.EndUpdate(false);
+  EXPECT_EQ(copy.Items(1)->MapCount(), 0);
+  font.reset();
+}
+
 // Caches of code point lookups trust the map while the count stands still:
 // every edit that can change what a code point maps to must move it, and a
 // search of a sorted map must not.
