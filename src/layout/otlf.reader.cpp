@@ -175,8 +175,19 @@ void TOpenTypeFeatureSetReader::ReadLookup(TStream& aStream) {
   }
   TGlyphClass* attachClass = nullptr;
   const uint16_t attachType = flags >> 8;
-  if (attachType != 0 && attachType < fFeatureSet->AttachClasses().Count())
-    attachClass = fFeatureSet->AttachClasses().Items(attachType);
+  if (attachType != 0 && attachType < fFeatureSet->AttachClasses().Count()) {
+    TGlyphClassReferenceList& attachClasses = fFeatureSet->AttachClasses();
+    attachClass = attachClasses.Items(attachType);
+    // GDEF keeps a number no glyph has with class 0; a lookup that names it
+    // gets its own empty class, which matches no mark, as the number did.
+    if (attachClass == fFeatureSet->GlyphClasses().Class0()) {
+      auto owned = std::make_unique<TGlyphClass>(fFeatureSet, TGlyphClassSource::gcsFont);
+      attachClass = owned.release();
+      fFeatureSet->GlyphClasses().Add(attachClass);
+      fFeatureSet->GlyphClasses().CreateUniqueAutoClassName(attachClass, QStringLiteral("MarkAttachmentClass"));
+      attachClasses.SetItem(attachType, attachClass);
+    }
+  }
 
   // A lookup or subtable dropped while it is read takes the classes it made
   // with it: they come after those of everything read before.

@@ -91,11 +91,21 @@ void TGDEFOpenTypeFeatureSetReader::LoadItemVariationStore(TStream& aStream) {
 }
 
 void TGDEFOpenTypeFeatureSetReader::LoadMarkAttachClassDef(TStream& aStream) {
+  const int64_t start = aStream.Position();
   TOTClassDef classes;
   classes.LoadFromStream(aStream);
+  // The highest class number, not the glyphs, sets how many there are: a
+  // few bytes may ask for 65,535.
+  TLayoutReadBudget::ChargeObjects(classes.ClassCount(), "MarkAttachClassDef", start);
   TGlyphClassList& list = fFeatureSet->GlyphClasses();
   fFeatureSet->AttachClasses().Add(list.Class0());
   for (int32_t c = 1; c < classes.ClassCount(); ++c) {
+    // A number no glyph has keeps its place with the empty class 0, so the
+    // classes after it keep the numbers the lookups' flags give them.
+    if (classes.GetClass(c).Count() == 0) {
+      fFeatureSet->AttachClasses().Add(list.Class0());
+      continue;
+    }
     // Owned until the list takes it: a glyph id outside the font raises.
     auto owned = std::make_unique<TGlyphClass>(fFeatureSet, TGlyphClassSource::gcsFont);
     owned->AddGlyphByIDs(classes.GetClass(c).Items());
