@@ -188,6 +188,8 @@ void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, 
     x = ReadInt16BE(aStream);
     y = ReadInt16BE(aStream);
   }
+  // Charged as the cursive reads charge theirs: many records may name one anchor.
+  TLayoutReadBudget::Charge(format == 2 ? 8 : format == 3 ? 10 : 6, "Anchor table", start);
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   TOTGPOSAnchor* anchor = anchors.ForceAnchor(aGlyph, aAnchorClass, aMark, aComponentIndex, nullptr);
   anchor->XCoord = x;
@@ -211,6 +213,7 @@ void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, 
   auto readDevice = [&](uint16_t aOffset) {
     TDevice device;
     if (aOffset == 0) return device;
+    TLayoutReadBudget::Charge(6, "Device table", start + aOffset);
     aStream.SetPosition(start + aOffset);
     device.Outer = ReadUInt16BE(aStream);
     device.Inner = ReadUInt16BE(aStream);

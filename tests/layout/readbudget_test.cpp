@@ -8,11 +8,16 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include "document/glyphcontainer.h"
 #include "fontdata/unitwarningcollector.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookupsub.h"
 #include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.readbudget.h"
 #include "layout/otlf.reader.gdef.h"
 #include "layout/otlf.reader.h"
@@ -334,10 +339,12 @@ TEST(LayoutReadBudget, ACursiveSubtableNamedOverAndOverIsLookedAtOnce) {
                                         "the same data too often$"))
           .match(warnings[0]);
   ASSERT_TRUE(match.hasMatch()) << warnings[0].toStdString();
-  // The place is inside the shared subtable (its records or Coverage).
+  // The place is inside the shared subtable: its records, its Coverage, or
+  // the one anchor (with its device) that every record names, whose reads
+  // are charged too.
   const int64_t at = match.captured(1).toLongLong();
   EXPECT_GE(at, shared);
-  EXPECT_LT(at, shared + 6 + 4 * 2000 + 10);
+  EXPECT_LE(at, shared + 6 + 4 * 2000 + 10 + 10);
 }
 
 // GDEF is read within a budget of its own: its mark glyph sets and its
@@ -381,6 +388,50 @@ TEST(LayoutReadBudget, GDEFSetsAndCaretsNamingOneTableOverAndOverAreRefused) {
       EXPECT_TRUE(e.Message().startsWith(c.Start)) << e.Message().toStdString();
     }
   }
+}
+
+// A GDEF of 22 bytes whose MarkAttachClassDef gives one glyph class 65535:
+// the numbers no glyph has keep their places with the empty class 0, so one
+// class is made where 65,535 were (named one by one, for seconds).
+TEST(LayoutReadBudget, AMarkAttachClassNumberOf65535MakesOneClass) {
+  TTableDocument doc(4);
+  const int32_t before = doc.Set().GlyphClasses().Count();
+  TMemoryStream stream(Words({1, 0, 0, 0, 0, 12}) + Words({2, 1, 1, 1, 65535}));
+  TGDEFOpenTypeFeatureSetReader(&doc.Set()).LoadFromStream(stream);
+  const TGlyphClassReferenceList& attach = doc.Set().AttachClasses();
+  ASSERT_EQ(attach.Count(), 65536);
+  EXPECT_EQ(doc.Set().GlyphClasses().Count(), before + 1);
+  const TGlyphClass* class0 = doc.Set().GlyphClasses().Class0();
+  int32_t placeholders = 0;
+  for (int32_t c = 0; c < 65535; ++c) placeholders += attach.Items(c) == class0;
+  EXPECT_EQ(placeholders, 65535);
+  ASSERT_NE(attach.Items(65535), class0);
+  ASSERT_EQ(attach.Items(65535)->GlyphCount(), 1);
+  EXPECT_EQ(attach.Items(65535)->Glyph(0)->GlyphIndex(), 1);
+}
+
+// The attachment lookups charge the anchors they read, as the cursive ones
+// do: a mark-to-base subtable whose two bases share one anchor of format 2
+// spends its 6 mark anchor bytes and 8 per base more than the same subtable
+// without anchors.
+TEST(LayoutReadBudget, AttachmentAnchorsAreCharged) {
+  const auto subtable = [](bool aAnchors) {
+    return Words({1, 12, 18, 1, 26, 38}) + Words({1, 1, 2}) + Words({1, 2, 1, 3}) +
+           Words({1, 0, aAnchors ? 6 : 0}) + Words({1, 100, 200}) + Words({2, aAnchors ? 6 : 0, aAnchors ? 6 : 0}) +
+           Words({2, 300, 400, 5});
+  };
+  int64_t spent[2] = {};
+  for (const bool anchors : {false, true}) {
+    SCOPED_TRACE(anchors);
+    TTableDocument doc(4);
+    TAbstractFeatureSetLookup* lookup = doc.Set().AddLookup(lookuptype::MarkToBase);
+    TAbstractFeatureSetLookupSub* sub = lookup->AddSubTable();
+    TMemoryStream stream(subtable(anchors));
+    TLayoutReadBudget budget(stream.Size());
+    sub->LoadFromFontStream(stream);
+    spent[anchors] = budget.Spent();
+  }
+  EXPECT_EQ(spent[1] - spent[0], 6 + 2 * 8);
 }
 
 TEST(LayoutReadBudget, ChargesOnlyWhileOpenAndEachTableAfresh) {
