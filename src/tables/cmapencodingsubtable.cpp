@@ -274,6 +274,11 @@ void TCmapEncodingSubTable::Read14(TStream& aStream, int64_t aStart) {
 
 void TCmapEncodingSubTable::SaveToStream(TStream& aStream) {
   fMappings.SortTheMappings();
+  // Every format writes one glyph per character (overlapping segments read
+  // as repeats): with the repeats gone a run is no longer cut where one
+  // stood, so what is written reads back to the same mappings and writes the
+  // same bytes again.
+  fMappings.RemoveRepeatedCharacters();
   const int64_t start = aStream.Position();
   WriteUInt16BE(aStream, fFormat);
   switch (fFormat) {

@@ -119,4 +119,12 @@ void TCharacterToGlyphIndexMappings::SortTheMappings() {
     std::stable_sort(fItems.begin(), fItems.end(), byCharacter);
 }
 
+void TCharacterToGlyphIndexMappings::RemoveRepeatedCharacters() {
+  fItems.erase(std::unique(fItems.begin(), fItems.end(),
+                           [](const TCharacterToGlyphIndexMapping& a, const TCharacterToGlyphIndexMapping& b) {
+                             return a.Character == b.Character;
+                           }),
+               fItems.end());
+}
+
 }  // namespace qm

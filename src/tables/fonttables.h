@@ -85,6 +85,9 @@ class TCharacterToGlyphIndexMappings {
   void Reserve(int32_t aCount) { fItems.reserve(size_t(std::max(aCount, 0))); }
   // By character; mappings with equal characters keep their order.
   void SortTheMappings();
+  // Once sorted: of the mappings of one character only the first stays, the
+  // one a look-up finds.
+  void RemoveRepeatedCharacters();
   std::vector<TCharacterToGlyphIndexMapping>& Items() { return fItems; }
   const std::vector<TCharacterToGlyphIndexMapping>& Items() const { return fItems; }
 

@@ -376,6 +376,9 @@ TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
       {"scattered", {{0x20, 7}, {0x22, 4}, {0x7F, 300}, {0xE9, 2}, {0x131, 9}, {0x4E00, 12}}},
       {"glyph zero", {{0x20, 0}, {0x21, 0}, {0x22, 5}, {0x8140, 0}, {0x8141, 6}, {0x8250, 0}, {0x1F600, 0}}},
       {"repeated characters", {{0x41, 3}, {0x41, 4}, {0x42, 5}, {0x8141, 6}, {0x8141, 7}, {0x1F600, 8}, {0x1F600, 9}}},
+      // The repeat broke the run in two groups, which read back as one.
+      {"a repeat inside a run",
+       {{0x41, 3}, {0x42, 4}, {0x42, 9}, {0x43, 5}, {0x44, 6}, {0x10001, 7}, {0x10001, 7}, {0x10002, 7}, {0x10003, 7}}},
       {"above the BMP", join({run(0xFFF0, 16, 40, 1), run(0x10000, 5, 60, 0), run(0x1F600, 20, 70, 1)})},
       {"past the code space", {{0x41, 3}, {0x10FFFF, 4}, {0x110000, 5}, {0x7FFFFFFF, 6}, {-1, 7}}},
       {"runs and ranges", join({run(0x100, 3, 10, 1), run(0x103, 9, 50, 2), run(0x10C, 12, 90, 1), run(0x118, 4, 7, 0),
@@ -397,6 +400,21 @@ TEST(CmapSubtableWrite, WrittenBytesReadBackAndWriteTheSameBytes) {
       TCmapEncodingSubTable back = ReadSubtable(bytes);
       EXPECT_EQ(FirstDifference(Written(back), bytes), -1) << "format " << format << ", " << name;
     }
+
+  // Overlapping format 4 segments read as repeated characters, the first
+  // segment's glyph found first: what they write reads back and writes the
+  // same bytes.
+  const int delta1 = (2 - 0x41) & 0xFFFF, delta2 = (10 - 0x42) & 0xFFFF;
+  const QByteArray overlapping = BE16({4, 40, 0, 6, 4, 1, 2, 0x43, 0x44, 0xFFFF, 0, 0x41, 0x42, 0xFFFF, delta1, delta2,
+                                       1, 0, 0, 0});
+  for (const uint16_t format : {4, 12}) {
+    TCmapEncodingSubTable read = ReadSubtable(overlapping);
+    read.SetSubTableFormat(format);
+    const QByteArray bytes = Written(read);
+    EXPECT_EQ(MappingsText(ReadSubtable(bytes)), QStringLiteral("41:2 42:3 43:4 44:12")) << "format " << format;
+    TCmapEncodingSubTable back = ReadSubtable(bytes);
+    EXPECT_EQ(FirstDifference(Written(back), bytes), -1) << "overlapping segments as format " << format;
+  }
 
   using TSequences = std::vector<std::array<int, 3>>;
   TSequences many;
