@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <typeinfo>
+#include <utility>
+#include <vector>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -35,13 +37,84 @@ const TFontMaster* AsFontMaster(const TBaseLayer* aLayer) {
 
 }  // namespace
 
-void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
-  if (aGlyph.HasState(TGlyphContainerState::gsProcessedLinkedMetrics)) return;
+namespace {
+
+// A glyph's linked metrics read the glyphs they name, each settled first, so
+// a chain of links nests one update in another. Past this depth the chain is
+// settled from its far end instead: what the attempt settled is undone, the
+// glyph reached is settled on its own, and the first is tried again. A chain
+// of any length then takes a bounded stack.
+constexpr size_t kLinkedMetricsDepth = 48;
+
+struct TLinkedMetricsAttempt {
+  size_t Depth = 0;
+  bool Open = false;
+  // Each glyph the attempt settled, with whether it was changing before.
+  std::vector<std::pair<TGlyphContainer*, bool>> Settled;
+  // The glyph the chain reached at the depth; the attempt is then undone.
+  TGlyphContainer* Reached = nullptr;
+};
+thread_local TLinkedMetricsAttempt tAttempt;
+
+void SettleLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
+  TLinkedMetricsAttempt& attempt = tAttempt;
+  if (attempt.Reached) return;  // undone anyway
+  if (attempt.Depth >= kLinkedMetricsDepth) {
+    attempt.Reached = &aGlyph;
+    return;
+  }
+  attempt.Settled.push_back({&aGlyph, aGlyph.HasState(TGlyphContainerState::gsChanging)});
   aGlyph.ChangeStates({TGlyphContainerState::gsProcessedLinkedMetrics}, {TGlyphContainerState::gsChanging});
+  ++attempt.Depth;
   TGlyphLayers& layers = aGlyph.Layers();
   if (aInvalidateBoundingBoxes)
     for (const auto& layer : layers) layer->Outline().Changed();
-  for (int i = 0; i < layers.Count(); ++i) layers[i]->Metrics().UpdateLinkedMetrics();
+  for (int i = 0; i < layers.Count() && !attempt.Reached; ++i) layers[i]->Metrics().UpdateLinkedMetrics();
+  --attempt.Depth;
+}
+
+}  // namespace
+
+void UpdateGlyphLinkedMetrics(TGlyphContainer& aGlyph, bool aInvalidateBoundingBoxes) {
+  if (aGlyph.HasState(TGlyphContainerState::gsProcessedLinkedMetrics)) return;
+  TLinkedMetricsAttempt& attempt = tAttempt;
+  if (attempt.Open) {
+    SettleLinkedMetrics(aGlyph, aInvalidateBoundingBoxes);
+    return;
+  }
+  // The outermost update: glyphs a too deep chain reached wait here, the
+  // farthest on top, and each is settled before the one that reached it.
+  struct TClose {
+    TLinkedMetricsAttempt& Attempt;
+    ~TClose() {
+      Attempt = TLinkedMetricsAttempt();
+    }
+  } close{attempt};
+  std::vector<std::pair<TGlyphContainer*, bool>> waiting{{&aGlyph, aInvalidateBoundingBoxes}};
+  while (!waiting.empty()) {
+    const auto [glyph, invalidate] = waiting.back();
+    if (glyph->HasState(TGlyphContainerState::gsProcessedLinkedMetrics)) {
+      waiting.pop_back();
+      continue;
+    }
+    attempt.Open = true;
+    SettleLinkedMetrics(*glyph, invalidate);
+    attempt.Open = false;
+    if (!attempt.Reached) {
+      attempt.Settled.clear();
+      waiting.pop_back();
+      continue;
+    }
+    // Undone in reverse, so each glyph gets back the state it had; what the
+    // undone updates wrote is written again when they are tried again.
+    for (auto it = attempt.Settled.rbegin(); it != attempt.Settled.rend(); ++it)
+      it->first->ChangeStates(it->second ? TGlyphContainerStates{TGlyphContainerState::gsChanging}
+                                         : TGlyphContainerStates{},
+                              {TGlyphContainerState::gsProcessedLinkedMetrics});
+    attempt.Settled.clear();
+    waiting.push_back({attempt.Reached, false});
+    attempt.Reached = nullptr;
+  }
 }
 
 void CollectGlyphMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aList) {

@@ -90,6 +90,33 @@ TEST_F(Dependencies, LinkedMetricsFollowComponentsOutwards) {
   EXPECT_EQ(outer->DefaultMetrics()->IntValueAW(), 705);
 }
 
+// A chain of a thousand linked widths, each glyph naming the next and the
+// first glyphs coming first: settling the first nested one update in the next
+// down the whole chain and ran out of stack. Every glyph gets the width the
+// end of the chain gives, plus its own step.
+TEST_F(Dependencies, ALongChainOfLinkedMetricsSettlesWhole) {
+  constexpr int kChain = 1000;
+  doc.BeginUpdate();
+  std::vector<TGlyphContainer*> glyphs;
+  for (int i = 0; i < kChain; ++i) glyphs.push_back(Add(QStringLiteral("g%1").arg(i).toLatin1().constData()));
+  glyphs.back()->DefaultMetrics()->InitAW(100);
+  for (int i = 0; i + 1 < kChain; ++i) {
+    glyphs[size_t(i)]->SetExpressionAW(QStringLiteral("g%1 + 1").arg(i + 1));
+    glyphs[size_t(i)]->DefaultMetrics()->SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
+  }
+  doc.EndUpdate();
+  EXPECT_EQ(glyphs.front()->DefaultMetrics()->IntValueAW(), 100 + kChain - 1);
+
+  doc.BeginUpdate();
+  glyphs.back()->DefaultMetrics()->InitAW(200);
+  ProcessAutoAttach(doc);
+  for (int i = 0; i < kChain; ++i) {
+    ASSERT_EQ(glyphs[size_t(i)]->DefaultMetrics()->IntValueAW(), 200 + (kChain - 1 - i)) << i;
+    EXPECT_FALSE(glyphs[size_t(i)]->HasState(GS::gsChanging)) << i;
+  }
+  doc.EndUpdate();
+}
+
 // A glyph that another's expression names is brought up to date out of
 // turn, while its own members may still be changing: a composite of it waits
 // for those members all the same, so its metrics see their final outlines.
