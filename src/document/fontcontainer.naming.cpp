@@ -204,6 +204,12 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
   TRenameBracket bracket(*this);
   QStringList names;
   names.reserve(Count());
+  // Looked up in a set, and each name's numbering goes on from where it
+  // stopped (names are only added here): one pass stays linear for a font of
+  // 65,535 glyphs, where searching the list made it quadratic.
+  QSet<QString> taken;
+  taken.reserve(Count());
+  QHash<QString, int32_t> nextNumber;
   int32_t nameless = 1;
   bool notdefKept = false;
   for (int32_t i = 0; i < Count(); ++i) {
@@ -219,7 +225,16 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
     }
     if (aAsCFF) candidate = FilterNameCharacters(candidate);
     if (candidate.isEmpty()) candidate = Format(QStringLiteral("_%d"), {nameless++});
-    names.append(UniqueNameInList(names, candidate));
+    QString name = candidate;
+    if (taken.contains(name)) {
+      int32_t& n = nextNumber[candidate];
+      if (n == 0) n = 1;
+      do {
+        name = candidate + QLatin1Char('.') + QString::number(n++);
+      } while (taken.contains(name));
+    }
+    taken.insert(name);
+    names.append(name);
   }
   for (int32_t i = 0; i < Count(); ++i) Items(i)->SetName(names[i]);
 }

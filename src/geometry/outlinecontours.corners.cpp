@@ -61,6 +61,23 @@ bool SegmentsCross(const TCoordinatePoint& a0, const TCoordinatePoint& a1, const
   return r >= 0 && r <= 1 && s >= 0 && s <= 1;
 }
 
+// Whether the boxes of two runs of sample points meet (touching counts).
+bool SampleBoxesMeet(const TCoordinatePoint* aA, int aCountA, const TCoordinatePoint* aB, int aCountB) {
+  const auto box = [](const TCoordinatePoint* aPoints, int aCount) {
+    std::array<double, 4> b{aPoints[0].X, aPoints[0].Y, aPoints[0].X, aPoints[0].Y};
+    for (int i = 1; i < aCount; ++i) {
+      b[0] = std::min(b[0], aPoints[i].X);
+      b[1] = std::min(b[1], aPoints[i].Y);
+      b[2] = std::max(b[2], aPoints[i].X);
+      b[3] = std::max(b[3], aPoints[i].Y);
+    }
+    return b;
+  };
+  const std::array<double, 4> a = box(aA, aCountA), b = box(aB, aCountB);
+  constexpr double kSlack = 1e-6;
+  return a[0] <= b[2] + kSlack && b[0] <= a[2] + kSlack && a[1] <= b[3] + kSlack && b[1] <= a[3] + kSlack;
+}
+
 bool BuildSpans(const TContour& aContour, std::vector<TCornerSpan>& aSpans) {
   std::vector<int> onCurve;
   for (int i = 0; i < aContour.Count(); ++i)
@@ -211,6 +228,16 @@ bool RemoveOneOpenCornerLoop(TContour& aContour, double aMaxLeg) {
     std::array<double, kSamples + 1> restA{}, lengthB{};
     for (int k = kSamples - 1; k >= 0; --k) restA[k] = restA[k + 1] + CoordinateDistance(sa[k], sa[k + 1]);
     for (int k = 1; k <= kSamples; ++k) lengthB[k] = lengthB[k - 1] + CoordinateDistance(sb[k - 1], sb[k]);
+
+    // Only A's last and B's first aMaxLeg can cross: when their boxes stay
+    // apart, as at nearly every corner of a real font, no pair of samples is
+    // tried. Most corners of a large font end here after a few comparisons.
+    int firstA = kSamples;
+    while (firstA > 0 && restA[firstA] < aMaxLeg) --firstA;
+    int lastB = 0;
+    while (lastB < kSamples && lengthB[lastB] < aMaxLeg) ++lastB;
+    if (firstA == kSamples || lastB == 0 || !SampleBoxesMeet(sa.data() + firstA, kSamples - firstA + 1, sb.data(), lastB + 1))
+      continue;
 
     bool found = false;
     double e = 0, f = 0;

@@ -199,6 +199,24 @@ TEST_F(Naming, ForceValidPostScriptNames) {
   EXPECT_EQ(Names(), ".notdef .notdef.1 A A.1 _1 _2");
 }
 
+// A name taken by a later glyph and a name repeated thousands of times (as a
+// large font's unnamed or copied glyphs give): each gets the first free
+// number, in one pass over the font.
+TEST_F(Naming, ForceValidPostScriptNamesOfManyRepeats) {
+  Add(QStringLiteral("b.1"));
+  constexpr int kRepeats = 20000;
+  for (int i = 0; i < kRepeats; ++i) Add(QStringLiteral("b"));
+  Add(QStringLiteral("b.1"));
+  doc.EndUpdate();
+  doc.ForceValidPostScriptNames(false);
+  doc.BeginUpdate();
+  EXPECT_EQ(doc[0]->Name(), "b.1");
+  EXPECT_EQ(doc[1]->Name(), "b");
+  EXPECT_EQ(doc[2]->Name(), "b.2");
+  EXPECT_EQ(doc[kRepeats]->Name(), QStringLiteral("b.%1").arg(kRepeats));
+  EXPECT_EQ(doc[kRepeats + 1]->Name(), "b.1.1");
+}
+
 TEST_F(Naming, ClearGlyphNames) {
   Add(QStringLiteral("a"));
   Add(QStringLiteral("b"));
