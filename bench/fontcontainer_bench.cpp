@@ -1,5 +1,8 @@
 // Glyph lookups over a large document, by name (scan and fast bracket) and by
-// code point, and the end of a bracket that deletes many glyphs.
+// code point, the end of a bracket that deletes many glyphs, and the passes
+// that once grew with the square of what they went over: freeing a glyph of
+// a million code points, a long chain of linked metrics and the PostScript
+// names of a font of many repeated names.
 #include <benchmark/benchmark.h>
 
 #include <QString>
@@ -8,6 +11,10 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.dependencies.h"
+#include "document/glyphcontainer.h"
+#include "foundation/lists.integerlist.h"
+#include "outline/outlinemetrics.h"
 
 using namespace qm;
 
@@ -100,6 +107,70 @@ void BM_EndUpdateDeleting(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EndUpdateDeleting)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// A blank fallback font: one glyph of every code point but the surrogates,
+// copied and freed. Each freed character searched its glyph's list from the
+// front, so freeing took minutes; now both take one pass.
+void BM_CopyAndFreeAMillionCodePoints(benchmark::State& state) {
+  TIntegerList all;
+  for (int32_t cp = 0; cp < 0x110000; ++cp)
+    if (cp < 0xD800 || cp > 0xDFFF) all.Add(cp);
+  TFontContainer source;
+  source.BeginUpdate();
+  source.SetGlyphCount(2);
+  source.AddCharacters(all, 1);
+  source.EndUpdate(false);
+  for (auto _ : state) {
+    auto copy = std::make_unique<TFontContainer>();
+    copy->CloneFrom(source);
+    copy.reset();
+  }
+  state.SetItemsProcessed(state.iterations() * all.Count());
+}
+BENCHMARK(BM_CopyAndFreeAMillionCodePoints)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// A thousand glyphs whose widths each follow the next: settled whole from
+// the first glyph, in steps of a bounded depth.
+void BM_LinkedMetricsChain(benchmark::State& state) {
+  const int count = int(state.range(0));
+  TFontContainer doc;
+  doc.Init(false, 0);
+  doc.BeginUpdate();
+  for (int i = 0; i < count; ++i) doc.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+  for (int i = 0; i + 1 < count; ++i) {
+    doc[i]->SetExpressionAW(QStringLiteral("g%1 + 1").arg(i + 1));
+    doc[i]->DefaultMetrics()->SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
+  }
+  doc.EndUpdate(false);
+  int step = 0;
+  for (auto _ : state) {
+    doc.BeginUpdate();
+    doc[count - 1]->DefaultMetrics()->InitAW(100 + step++ % 7);
+    ProcessAutoAttach(doc);
+    doc.EndUpdate(false);
+  }
+  if (doc[0]->DefaultMetrics()->IntValueAW() < count) state.SkipWithError("the chain was not settled");
+}
+BENCHMARK(BM_LinkedMetricsChain)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
+
+// The PostScript names of 60,000 glyphs of which every tenth repeats a name
+// already taken.
+void BM_ForceValidPostScriptNames(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto doc = MakeDocument(cGlyphs);
+    doc->BeginUpdate();
+    for (int i = 0; i < cGlyphs; i += 10) (*doc)[i]->SetName(QStringLiteral("g1"));
+    doc->EndUpdate(false);
+    state.ResumeTiming();
+    doc->ForceValidPostScriptNames(true);
+    state.PauseTiming();
+    doc.reset();
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * cGlyphs);
+}
+BENCHMARK(BM_ForceValidPostScriptNames)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -1,7 +1,9 @@
 // Glyph classes at font scale: a single-glyph class for every glyph of a
 // 65,535-glyph font forced in fast glyph-id mode, as the layout table reader
-// does, and a class list of 20,000 classes saved to and loaded from its
-// project stream. No other program keeps this model, so there is no peer.
+// does, a class list of 20,000 classes saved to and loaded from its project
+// stream, and the mark attachment classes of a GDEF that numbers one glyph's
+// class 65535 (65,535 classes named one by one took seconds). No other
+// program keeps this model, so there is no peer.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,6 +12,7 @@
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
+#include "layout/otlf.reader.gdef.h"
 
 using namespace qm;
 
@@ -81,6 +84,24 @@ void BM_ClassListSaveLoad(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ClassListSaveLoad)->Unit(benchmark::kMillisecond);
+
+// A 22-byte GDEF whose MarkAttachClassDef gives glyph 1 the class 65535.
+void BM_ReadGDEFOfClass65535(benchmark::State& state) {
+  const QByteArray table = QByteArray::fromHex("00010000000000000000000c" "0002000100010001ffff");
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto font = std::make_unique<TFontContainer>();
+    for (int i = 0; i < 4; ++i) font->AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
+    state.ResumeTiming();
+    TMemoryStream stream(table);
+    TGDEFOpenTypeFeatureSetReader(&font->FeatureSet()).LoadFromStream(stream);
+    benchmark::DoNotOptimize(font->FeatureSet().AttachClasses().Count());
+    state.PauseTiming();
+    font.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_ReadGDEFOfClass65535)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
