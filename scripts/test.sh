@@ -60,7 +60,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 "$tsan/tests/geometry/tests_geometry" --gtest_filter='PointStore*:NodeId.*'
 "$tsan/tests/document/tests_document" \
   --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*:ExportClone.Parallel*:ExportClone.LayoutCopiedAlongside*:Dependencies.TheScriptCache*:MemberFlagsOfRealFonts.*:OTClassesOfRealFonts.*:DataModuleTest.ListsAreReadSafely*:ProjectFile.PromptRuns*'
-"$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*'
+"$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*:ConcurrentShaping.*'
 "$tsan/tests/outline/tests_outline" \
   --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*:GlyphEdits.*'
 "$tsan/tests/export/tests_export" --gtest_filter='ParallelExport.*:LayoutEncoding.*'
@@ -68,4 +68,11 @@ end
 
 begin "tests (ASan+UBSan)"
 (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE fontsweep)
+end
+
+# The libFuzzer targets, as the README builds them (clang): compiled only,
+# so the fuzz preset keeps building; the replay programs of the ASan build
+# already ran their corpora above.
+begin "build (fuzz preset)"
+(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --parallel "$jobs")
 end

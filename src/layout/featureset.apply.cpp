@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -21,6 +23,23 @@
 #include "variations/variations.layers.h"
 
 namespace qm {
+
+namespace {
+
+// The lookups keep what they look up on every glyph (apply indexes, start
+// glyphs, class membership, the rows of pair subtables) and build it on first
+// use after an edit, as they apply: two threads applying one feature set
+// would build it at once and one would read what the other replaces. One
+// thread at a time applies a feature set, so each is built once, by the
+// first; other sets go on beside it. Striped by the set's address, so no set
+// needs a lock of its own; recursive, as a driver enters another for the
+// same set.
+std::recursive_mutex& ApplyLock(const TOpenTypeFeatureSet& aSet) {
+  static std::recursive_mutex locks[64];
+  return locks[std::hash<const void*>()(&aSet) % 64];
+}
+
+}  // namespace
 
 namespace {
 
@@ -438,6 +457,7 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
                      TOpenTypeFeatureLanguage* aGSUBLanguage, TOpenTypeFeatureScript* aGPOSScript,
                      TOpenTypeFeatureLanguage* aGPOSLanguage, TScriptSegment* aScriptSegment,
                      TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aDefaultPlan) {
+  const std::lock_guard<std::recursive_mutex> applying(ApplyLock(aSet));
   aScriptSegment->Start();
   TOTLFDebugData* data = aScriptSegment->DebugData();
   if (data) {
@@ -519,6 +539,7 @@ void ApplyShaperPlan(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aGSUBScr
 
 void ApplyFeatureSetToRunDefaultShaper(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
                                        TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex) {
+  const std::lock_guard<std::recursive_mutex> applying(ApplyLock(aSet));
   TOpenTypeFeatureScript *gsubScript = nullptr, *gposScript = nullptr;
   TOpenTypeFeatureLanguage *gsubLanguage = nullptr, *gposLanguage = nullptr;
   FindScriptForTable(aSet, aScriptSegment->Script(), TLookupType::ltGSUB, gsubScript, gsubLanguage);
@@ -529,6 +550,7 @@ void ApplyFeatureSetToRunDefaultShaper(TOpenTypeFeatureSet& aSet, TScriptSegment
 
 void ApplyFeatureSetToRun(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegment,
                           TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aLayoutMode) {
+  const std::lock_guard<std::recursive_mutex> applying(ApplyLock(aSet));
   if (aLayoutMode && IsIndicScriptTag(aScriptSegment->Script())) {
     TOpenTypeFeatureScript *gsubScript = nullptr, *gposScript = nullptr;
     TOpenTypeFeatureLanguage *gsubLanguage = nullptr, *gposLanguage = nullptr;
@@ -559,6 +581,7 @@ void ApplyFeatureSetToRun(TOpenTypeFeatureSet& aSet, TScriptSegment* aScriptSegm
 void ApplyFeatureSetToRunSL(TOpenTypeFeatureSet& aSet, TOpenTypeFeatureScript* aFeatureScript,
                             TOpenTypeFeatureLanguage* aLanguage, TScriptSegment* aScriptSegment,
                             TOpenTypeFeatureTagRecList& aFeatureTags, int32_t aAlternateIndex, bool aLayoutMode) {
+  const std::lock_guard<std::recursive_mutex> applying(ApplyLock(aSet));
   if (aLayoutMode && IsIndicScriptTag(aScriptSegment->Script())) {
     ApplyShaperPlan(aSet, aFeatureScript, aLanguage, aFeatureScript, aLanguage, aScriptSegment, aFeatureTags,
                     aAlternateIndex, false);

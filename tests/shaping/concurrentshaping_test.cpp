@@ -1,0 +1,88 @@
+// One document shaped from four threads at once: the lookups build what they
+// keep per glyph (apply indexes, start glyphs, class membership) on first
+// use, so the threads meet there. Every thread's results equal those of
+// another copy of the font shaped on one thread; under ThreadSanitizer the
+// run is clean.
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "realfontsupport.h"
+#include "support/fontdatasuite.h"
+
+using namespace qm;
+
+namespace {
+
+class ConcurrentShaping : public qmtest::FontDataSuite {};
+
+}  // namespace
+
+TEST_F(ConcurrentShaping, FourThreadsShapeOneDocumentAsOneThreadDoes) {
+  const struct {
+    const char* Font;
+    std::vector<const char16_t*> Texts;
+  } cases[] = {
+      // Pair kerning of classes, ligatures.
+      {"dejavu/DejaVuSans.ttf", {u"AVATAR Tavern, To Yo LT P. F, V;", u"fi ffl Wa", u"\u0410\u0412 \u0413\u0430"}},
+      // Joining forms, mark attachment, ligatures with marks.
+      {"noto/NotoSansArabic-Regular.ttf",
+       {u"\u0628\u064a\u062a \u0627\u0644\u0643\u062a\u0627\u0628", u"\u0644\u0627 \u0628\u064e\u0650",
+        u"\u0645\u062d\u0645\u062f \u0633\u0644\u0627\u0645"}},
+  };
+  int shaped = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Font);
+    const QString path = QStringLiteral("/usr/share/fonts/truetype/") + QString::fromLatin1(c.Font);
+    if (!QFileInfo::exists(path)) continue;
+    TFontContainer reference, shared;
+    ASSERT_TRUE(realfont::OpenShapingFont(reference, path));
+    ASSERT_TRUE(realfont::OpenShapingFont(shared, path));
+    std::vector<QStringList> expected;
+    for (const char16_t* text : c.Texts) expected.push_back(realfont::Shape(reference, QString::fromUtf16(text)));
+
+    // Nothing of the shared copy is shaped before the threads start: they
+    // build its lookups' indexes between them. The outlines' boxes are
+    // computed first: an outline computes them on first use without a guard,
+    // which is not what this test is about.
+    for (TGlyphContainer* glyph : shared)
+      for (const auto& layer : glyph->Layers()) {
+        layer->Outline().BoundingBoxInkFlattened();
+        layer->Outline().BoundingBoxRevSlanted();
+      }
+    constexpr int kThreads = 4, kRounds = 3;
+    std::atomic<int> ready{0};
+    std::vector<std::vector<QStringList>> results(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        ready.fetch_add(1);
+        while (ready.load() < kThreads) std::this_thread::yield();
+        for (int round = 0; round < kRounds; ++round)
+          for (size_t i = 0; i < c.Texts.size(); ++i) {
+            // Each thread starts at another text, so different lookups meet.
+            const size_t k = (i + size_t(t)) % c.Texts.size();
+            results[size_t(t)].push_back(realfont::Shape(shared, QString::fromUtf16(c.Texts[k])));
+          }
+      });
+    for (std::thread& thread : threads) thread.join();
+    for (int t = 0; t < kThreads; ++t)
+      for (int round = 0; round < kRounds; ++round)
+        for (size_t i = 0; i < c.Texts.size(); ++i) {
+          const size_t k = (i + size_t(t)) % c.Texts.size();
+          EXPECT_EQ(results[size_t(t)][size_t(round) * c.Texts.size() + i], expected[k])
+              << "thread " << t << ", round " << round << ", text " << k;
+        }
+    ++shaped;
+  }
+  if (shaped == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
