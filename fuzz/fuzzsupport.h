@@ -11,6 +11,10 @@
 
 #include "foundation/utils.exceptions.h"
 
+namespace qm {
+class TFontContainer;
+}
+
 namespace qmfuzz {
 
 // Once per process: a Qt application object; per input: an empty warning list.
@@ -51,6 +55,13 @@ class Input {
   size_t fSize;
   size_t fPos = 0;
 };
+
+// A document of a few glyphs cut from the input, as a font's outline step
+// leaves it: one default master, each glyph with its master layer, an advance
+// and at most one quadratic contour of up to 15 points (a glyph count byte,
+// then per glyph a point count byte, an advance word and the points' words).
+// The glyph variation readers need glyphs with points to move.
+void MakeGlyphs(qm::TFontContainer& aFont, Input& aInput);
 
 inline QByteArray Bytes(const uint8_t* aData, size_t aSize) {
   return QByteArray(reinterpret_cast<const char*>(aData), qsizetype(aSize));

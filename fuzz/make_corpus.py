@@ -51,6 +51,57 @@ def block(data):
     return struct.pack(">H", len(data)) + data
 
 
+def glyph_prefix(font):
+    """The glyphs of a TrueType font as MakeGlyphs reads them."""
+    order = font.getGlyphOrder()
+    out = bytes([len(order) - 1])
+    glyf = font["glyf"]
+    for name in order:
+        coordinates, _, flags = glyf[name].getCoordinates(glyf) if glyf[name].numberOfContours else ([], [], [])
+        points = list(zip(coordinates, flags))[:15]
+        out += bytes([len(points)]) + struct.pack(">H", font["hmtx"][name][0])
+        for (x, y), flag in points:
+            out += struct.pack(">hh", (x << 1) | (0 if flag & 1 else 1), y)
+    return out
+
+
+def metric_variations(font):
+    """HVAR and VVAR tables over the font's axes: one with an advance map of
+    format 0, one with a map of format 1 beside a direct index (no map)."""
+    from fontTools.ttLib import newTable
+    from fontTools.ttLib.tables import otTables as ot
+    from fontTools.varLib import builder
+
+    axes = [a.axisTag for a in font["fvar"].axes]
+    regions = builder.buildVarRegionList([{axes[0]: (0, 1, 1)}, {axes[0]: (-1, -1, 0)}], axes)
+    order = font.getGlyphOrder()
+    deltas = [[10 * (i + 1), -5 * i] for i in range(len(order))]
+    store = builder.buildVarStore(regions, [builder.buildVarData([0, 1], deltas, optimize=False)])
+
+    def compiled(tag, fields, mapped, format1):
+        table = newTable(tag)
+        table.table = getattr(ot, tag)()
+        table.table.Version = 0x00010000
+        table.table.VarStore = store
+        for field in fields:
+            setattr(table.table, field, None)
+        if mapped:
+            index_map = builder.buildVarIdxMap([i for i in range(len(order))], order)
+            if format1:
+                index_map.Format = 1
+            setattr(table.table, fields[0], index_map)
+        if tag == "VVAR":
+            table.table.VOrgMap = None
+        return table.compile(font)
+
+    hfields = ["AdvWidthMap", "LsbMap", "RsbMap"]
+    vfields = ["AdvHeightMap", "TsbMap", "BsbMap"]
+    return [
+        ("mapped", compiled("HVAR", hfields, True, False), compiled("VVAR", vfields, True, False)),
+        ("direct", compiled("HVAR", hfields, False, False), compiled("VVAR", vfields, False, False)),
+    ]
+
+
 def main():
     for name in ("small.otf", "cid.otf", "gvar.ttf", "cff2.otf", "notosans_subset.ttf"):
         write("import", name, raw(FONTS[name]))
@@ -150,6 +201,21 @@ def main():
     write("variations", "gvar.ttf.var", seed)
     seed = b"".join(block(data.get(tag, b"")) for tag in ("fvar", "avar", "STAT", "MVAR"))
     write("variations", "gvar.ttf.nogvar", seed)
+
+    # Documents with glyphs for the glyph variation targets: the fixture's
+    # glyphs as fuzzsupport's MakeGlyphs reads them (points of all contours
+    # as one contour, at most 15), then the tables.
+    font, data = tables(FONTS["gvar.ttf"])
+    glyphs = glyph_prefix(font)
+    write("gvar", "gvar.ttf.gvar", glyphs + block(data["fvar"]) + data["gvar"])
+    write("gvar", "gvar.ttf.nofvar", glyphs + block(b"") + data["gvar"])
+    for name, hvar, vvar in metric_variations(font):
+        write("metricsvar", "gvar.ttf." + name,
+              glyphs + block(data["fvar"]) + block(data["gvar"]) + block(hvar) + vvar)
+    font, data = tables(FONTS["cff2.otf"])
+    glyphs = bytes([font["maxp"].numGlyphs]) + b"".join(
+        bytes([0]) + struct.pack(">H", font["hmtx"][g][0]) for g in font.getGlyphOrder())
+    write("cff2", "cff2.otf.cff2", glyphs + block(data["fvar"]) + data["CFF2"])
 
     # The layout tables after the glyph count.
     for name in ("notosans_subset.ttf", "masaramgondi.ttf"):
