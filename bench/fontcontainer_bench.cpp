@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+#include "benchfontmodel.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
@@ -132,24 +133,29 @@ BENCHMARK(BM_CopyAndFreeAMillionCodePoints)->Unit(benchmark::kMillisecond)->Iter
 // A thousand glyphs whose widths each follow the next: settled whole from
 // the first glyph, in steps of a bounded depth.
 void BM_LinkedMetricsChain(benchmark::State& state) {
+  qmbench::InitFontModel();
   const int count = int(state.range(0));
   TFontContainer doc;
   doc.Init(false, 0);
   doc.BeginUpdate();
-  for (int i = 0; i < count; ++i) doc.AddGlyph()->SetName(QStringLiteral("g%1").arg(i));
-  for (int i = 0; i + 1 < count; ++i) {
-    doc[i]->SetExpressionAW(QStringLiteral("g%1 + 1").arg(i + 1));
-    doc[i]->DefaultMetrics()->SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
+  std::vector<TGlyphContainer*> chain;
+  for (int i = 0; i < count; ++i) {
+    chain.push_back(doc.AddGlyph());
+    chain.back()->SetName(QStringLiteral("g%1").arg(i));
   }
-  doc.EndUpdate(false);
+  for (int i = 0; i + 1 < count; ++i) {
+    chain[size_t(i)]->SetExpressionAW(QStringLiteral("g%1 + 1").arg(i + 1));
+    chain[size_t(i)]->DefaultMetrics()->SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
+  }
+  doc.EndUpdate();
   int step = 0;
   for (auto _ : state) {
     doc.BeginUpdate();
-    doc[count - 1]->DefaultMetrics()->InitAW(100 + step++ % 7);
+    chain.back()->DefaultMetrics()->InitAW(100 + step++ % 7);
     ProcessAutoAttach(doc);
-    doc.EndUpdate(false);
+    doc.EndUpdate();
   }
-  if (doc[0]->DefaultMetrics()->IntValueAW() < count) state.SkipWithError("the chain was not settled");
+  if (chain.front()->DefaultMetrics()->IntValueAW() < count) state.SkipWithError("the chain was not settled");
 }
 BENCHMARK(BM_LinkedMetricsChain)->Arg(1000)->Arg(4000)->Unit(benchmark::kMillisecond);
 
