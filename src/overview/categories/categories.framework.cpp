@@ -237,6 +237,17 @@ uint32_t StringHash(const QString& aText) {
   return HashLittle(bytes.constData(), size_t(bytes.size()), 0);
 }
 
+int CompareTextAscii(const QString& a, const QString& b) {
+  const qsizetype n = std::min(a.size(), b.size());
+  for (qsizetype i = 0; i < n; ++i) {
+    char16_t ca = a[i].unicode(), cb = b[i].unicode();
+    if (ca >= 'a' && ca <= 'z') ca = char16_t(ca - 32);
+    if (cb >= 'a' && cb <= 'z') cb = char16_t(cb - 32);
+    if (ca != cb) return int(ca) - int(cb);
+  }
+  return a.size() < b.size() ? -1 : (a.size() > b.size() ? 1 : 0);
+}
+
 // ---- the manager
 
 TCategoryManager::TCategoryManager() : fRootItem(std::make_unique<TRootCategory>(nullptr, this)) {}

@@ -221,6 +221,9 @@ constexpr uint64_t FingerprintMix(uint64_t aHash, uint64_t aValue) {
 uint32_t HashLittle(const void* aKey, size_t aLength, uint32_t aInit);
 // Of the string's UTF-16 code units taken as bytes (two per unit, little-endian).
 uint32_t StringHash(const QString& aText);
+// ASCII letters without case, every other character by its code: negative,
+// zero or positive. Names and folder names compare so whatever the locale.
+int CompareTextAscii(const QString& a, const QString& b);
 
 using TCategoryChanged = std::function<void(TCategoryManager* aSender, TAbstractCategory* aCategory)>;
 // Reports a category whose recalculation raised; the pass goes on.

@@ -26,17 +26,6 @@ class TFastNameSearch {
   TFontContainer& fFont;
 };
 
-bool SameFolder(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (int i = 0; i < a.size(); ++i) {
-    char16_t ca = a[i].unicode(), cb = b[i].unicode();
-    if (ca >= 'a' && ca <= 'z') ca = char16_t(ca - 32);
-    if (cb >= 'a' && cb <= 'z') cb = char16_t(cb - 32);
-    if (ca != cb) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 TGlyphSetFolderCategory::TGlyphSetFolderCategory(TAbstractCategory* aParent, TCategoryManager* aManager,
@@ -59,7 +48,7 @@ TGlyphSetFolderCategory* TGlyphSetFolderCategory::CreateRoot(TAbstractCategory* 
       parent = nullptr;
       for (const auto& child : root->SubCategories()) {
         auto* folder = dynamic_cast<TGlyphSetFolderCategory*>(child.get());
-        if (folder && SameFolder(folder->FolderName(), set.Folder)) {
+        if (folder && CompareTextAscii(folder->FolderName(), set.Folder) == 0) {
           parent = folder;
           break;
         }

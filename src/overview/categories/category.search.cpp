@@ -22,17 +22,6 @@ std::vector<uint32_t> CodePointsOf(const QString& aText) {
   return result;
 }
 
-bool EqualsIgnoringAsciiCase(const QString& a, const QString& b) {
-  if (a.size() != b.size()) return false;
-  for (int i = 0; i < a.size(); ++i) {
-    char16_t ca = a[i].unicode(), cb = b[i].unicode();
-    if (ca >= 'a' && ca <= 'z') ca = char16_t(ca - 32);
-    if (cb >= 'a' && cb <= 'z') cb = char16_t(cb - 32);
-    if (ca != cb) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // ---- the query
@@ -92,7 +81,7 @@ bool TPreparedQuery::TextMatches(const QString& aText) const {
   const bool exact = fProcessFlags.Contains(TSearchFlag::sflCaseSensitive);
   if (!exact && fProcessFlags.Contains(TSearchFlag::sflWholeWords) &&
       !fProcessFlags.Contains(TSearchFlag::sflBeginsWith) && !fProcessFlags.Contains(TSearchFlag::sflEndsWith))
-    return EqualsIgnoringAsciiCase(aText, fProcessQuery);
+    return CompareTextAscii(aText, fProcessQuery) == 0;
   const QLocale locale = QLocale::system();
   const QString text = exact ? aText : locale.toLower(aText);
   const QString query = exact ? fProcessQuery : locale.toLower(fProcessQuery);

@@ -1,5 +1,7 @@
 #include "overview/categories/glyphlistview.sorting.h"
 
+#include "overview/categories/categories.framework.h"
+
 #include <algorithm>
 
 namespace qm {
@@ -7,18 +9,6 @@ namespace qm {
 namespace {
 
 int CodePointOf(const TRow& aRow) { return aRow.RowData()->CodePoint(); }
-
-// ASCII letters without case, every other character by its code.
-int CompareNames(const QString& a, const QString& b) {
-  const int n = int(std::min(a.size(), b.size()));
-  for (int i = 0; i < n; ++i) {
-    char16_t ca = a[i].unicode(), cb = b[i].unicode();
-    if (ca >= 'a' && ca <= 'z') ca = char16_t(ca - 32);
-    if (cb >= 'a' && cb <= 'z') cb = char16_t(cb - 32);
-    if (ca != cb) return int(ca) - int(cb);
-  }
-  return int(a.size()) - int(b.size());
-}
 
 }  // namespace
 
@@ -44,7 +34,7 @@ int TGlyphListViewSortComparer::ItemCompare(const TGlyphListViewSorter& aSorter,
         break;
       }
       case TSortColumn::scGlyphName:
-        result = CompareNames(a.Name(), b.Name());
+        result = CompareTextAscii(a.Name(), b.Name());
         break;
       case TSortColumn::scAdvanceWidth:
         result = a.Width() - b.Width();
