@@ -583,7 +583,8 @@ void TGlyphPositioning::CursForceBaseline() {
     sum += g->fYPlacement;
     g = g->fConnectGlyphCursPrev;
   }
-  g->fYPlacement = -sum;
+  // The chain hangs from its last glyph, which stays where it was placed.
+  g->fYPlacement = fCursiveOwnY - sum;
 }
 
 void TScriptSegment::AlignCursive() {

@@ -451,6 +451,7 @@ void TGlyphPositioning::SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint&
                                          bool aVerticalAdjustFirst) {
   fPlacementGlyphAdjkPos = nullptr;
   if (aIsCursive) {
+    if (aVerticalAdjustFirst && !fConnectGlyphCursPrev) fCursiveOwnY = fYPlacement;
     fConnectGlyphCursPrev = aBase;
     if (aBase) aBase->fConnectGlyphCursNext = this;
     fPlacementGlyphMarkPos = nullptr;
@@ -481,6 +482,7 @@ void TGlyphPositioning::ResetPosition() {
   fLeft = fBase = 0;
   fXAdvance = fYAdvance = 0;
   fXPlacementVal = fXPlacementMrk = fYPlacement = 0;
+  fCursiveOwnY = 0;
   fBoundingBoxRetrieved = false;
 }
 

@@ -173,8 +173,9 @@ class TGlyphPositioning final : public TObjectEx {
   void SetLayoutPosMark(TGlyphPositioning* aBase, const TPoint& aDiffXY, bool aIsCursive,
                         bool aVerticalAdjustFirst);
   void SequenceNeedsCursAlignment();
-  // Moves the chain's first glyph so this one sits on the baseline; the
-  // chain's offsets add up in 32 bits.
+  // Moves the chain's first glyph so this one sits where it was placed
+  // before the chain took it (fCursiveOwnY); the chain's offsets add up in
+  // 32 bits.
   void CursForceBaseline();
   void ResetPosition();
   void Scroll(double aX, double aY);
@@ -251,6 +252,9 @@ class TGlyphPositioning final : public TObjectEx {
   TGlyphPositioning* fPlacementGlyphAdjkPos = nullptr;
   bool fCursiveAdjust = false;
   bool NeedsCursAlignment = false;
+  // The vertical placement the glyph had when a right-to-left cursive
+  // lookup first attached it: a chain ends at its last glyph's.
+  int32_t fCursiveOwnY = 0;
   // ---- layout
   TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode(0);
   bool fBoundingBoxRetrieved = false;
@@ -513,7 +517,8 @@ class TScriptSegment {
   void NormalizeCanonical();
   void NormalizeRuns(TShaperNormalization aNormalization);
   // After a right-to-left cursive lookup: each chain that asked for it is
-  // moved so its last marked glyph lies on the baseline.
+  // moved so its last marked glyph keeps the placement it had before the
+  // chain took it (the baseline, unless an earlier lookup moved it).
   void AlignCursive();
   // A dotted circle before every mark with no base or one too many of its
   // kind on its base (Arabic, Hebrew, Thai, Lao); Thai and Lao AM split first.
