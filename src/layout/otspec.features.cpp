@@ -1,5 +1,7 @@
 #include "layout/otspec.features.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <array>
 

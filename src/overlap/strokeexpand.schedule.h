@@ -3,6 +3,7 @@
 // records where each master's offset curves needed splitting, and a forced
 // pass applies the union of those splits to every master, so that their
 // expanded outlines keep one point structure.
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
