@@ -22,6 +22,7 @@
 #include "foundation/threading.parallel.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
+#include "geometry/geometry.composites.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
@@ -35,12 +36,46 @@
 #include "outline/pathdecorations.h"
 #include "overlap/pathdecorationdecomposerv2.h"
 #include "variations/variations.instances.h"
+#include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.vfdefinitions.h"
 
 namespace qm {
 
 namespace {
+
+// The masters of the glyphs that a glyph's components place, through every
+// level of nesting.
+void CollectMemberMasters(const TGlyphContainer& aGlyph, TFontMasterReferenceList& aMasters,
+                          std::unordered_set<const TGlyphContainer*>& aSeen) {
+  for (const auto& layer : aGlyph.Layers()) {
+    const TOutlineComponents& components = layer->Outline().Elements().OutlineComponents();
+    for (int c = 0; c < components.Count(); ++c) {
+      const auto* member = dynamic_cast<const TGlyphContainer*>(components[c]->Glyph());
+      if (!member || !aSeen.insert(member).second) continue;
+      CollectGlyphMasters(*member, aMasters);
+      CollectMemberMasters(*member, aMasters, aSeen);
+    }
+  }
+}
+
+// CFF2 charstrings hold no components: the cubic pass decomposes every
+// layer, each with its members at its own location. A composite that has
+// no layer of its own at a master its members vary at (its members' places
+// need none in a TrueType font) gets one, interpolated, so its decomposed
+// outline varies with its members.
+void GiveCompositesTheMastersOfTheirMembers(TFontContainer& aCopy) {
+  for (int32_t i = 0; i < aCopy.Count(); ++i) {
+    TGlyphContainer& glyph = *aCopy.Items(i);
+    if (glyph.HasState(TGlyphContainerState::gsDeletePending)) continue;
+    TFontMasterReferenceList masters;
+    std::unordered_set<const TGlyphContainer*> seen{&glyph};
+    CollectMemberMasters(glyph, masters, seen);
+    for (TFontMaster* master : masters)
+      if (!glyph.Layers().FindByMaster(master)) glyph.Layers().ForceMaster(master, true);
+  }
+}
+
 
 // A copy is a whole document, and freeing it took about a fifth of an
 // export: it goes to the deferred-freeing thread. Nothing outside the copy
@@ -683,6 +718,7 @@ void TOpenTypeExporter::PrepareOutlines() {
     step(osCurves, [](TGlyphContainer& aGlyph) { aGlyph.ForceQuadraticBezierCurves(); });
   } else {
     DoProgress(QStringLiteral("Force cubic bezier curves"), 15);
+    if (!isStatic) GiveCompositesTheMastersOfTheirMembers(copy);
     copy.ForceCubicBezierCurves();
     std::fill(steps.begin(), steps.end(), static_cast<uint8_t>(osAll));
   }
@@ -694,20 +730,6 @@ void TOpenTypeExporter::PrepareOutlines() {
   step(osSmart, [](TGlyphContainer& aGlyph) {
     if (!aGlyph.HasState(TGlyphContainerState::gsDeletePending)) aGlyph.Layers().DecomposeSmartComponents();
   });
-  if (!isStatic && !IsTrueType()) {
-    // CFF2 charstrings hold no components. Each layer takes its members'
-    // outlines at its own location, with its own offsets, so the decomposed
-    // glyph keeps the variations of its members and of their placement.
-    for (int32_t i = 0; i < copy.Count(); ++i) {
-      TGlyphContainer& glyph = *copy.Items(i);
-      if (glyph.HasState(TGlyphContainerState::gsDeletePending)) continue;
-      TGlyphLayers& layers = glyph.Layers();
-      bool members = false;
-      for (int l = 0; l < layers.Count() && !members; ++l)
-        members = layers.Items(l)->Outline().Elements().OutlineComponents().Count() > 0;
-      if (members) layers.Decompose();
-    }
-  }
   // Which member gives a written composite its metrics is marked in the
   // pass that writes the records (BuildGlyphData).
 }

@@ -153,13 +153,15 @@ INSTANTIATE_TEST_SUITE_P(Formats, VariableStatAxesExport, ::testing::Values(fals
                            return std::string(aInfo.param ? "WOFF2" : "TrueType");
                          });
 
-// The committed CFF2 fixture draws Aacute as A with acute above it, the
-// accent placed apart in each master (its corner master more than the two
-// axes add up to). Made a composite of A and acute in every master, with
-// that master's offset, and exported as CFF2 (and that as WOFF2), the
-// decomposed Aacute still varies as the fixture's: at every master location
-// and at each axis's ends fontTools draws both fonts alike, and both pass
-// ots-sanitize.
+// The committed CFF2 fixture draws Aacute and Agrave as A with acute above
+// it: Aacute's accent placed apart in each master (its corner master more
+// than the two axes add up to), Agrave's at one place in all. Aacute is made
+// a composite of A and acute in every master, with that master's offset;
+// Agrave one in its default master alone, as a composite whose members'
+// places do not vary needs no other layer. Exported as CFF2 (and that as
+// WOFF2), both decomposed glyphs still vary as the fixture's: at every master
+// location and at each axis's ends fontTools draws both fonts alike, and
+// both pass ots-sanitize.
 class VariableCompositeCFF2Export : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
@@ -178,12 +180,18 @@ class VariableCompositeCFF2Export : public ::testing::TestWithParam<bool> {
   }
 
   // Every master layer of the glyph becomes A and acute, acute moved to
-  // where that master drew it.
+  // where that master drew it; with aDefaultOnly the other masters' layers
+  // are removed first.
   static void Recompose(TFontContainer& aDoc, TGlyphContainer& aGlyph, TGlyphContainer& aBase,
-                        TGlyphContainer& aAccent) {
+                        TGlyphContainer& aAccent, bool aDefaultOnly) {
     aDoc.BeginUpdate();
+    TFontMaster* defaultMaster = aDoc.FontMasters().DefaultMaster();
     for (int m = 0; m < aDoc.FontMasters().Count(); ++m) {
       TFontMaster* master = aDoc.FontMasters()[m];
+      if (aDefaultOnly && master != defaultMaster) {
+        aGlyph.Layers().DeleteMaster(master);
+        continue;
+      }
       TGlyphLayerMaster* layer = aGlyph.Layers().FindByMaster(master);
       TGlyphLayerMaster* accent = aAccent.Layers().FindByMaster(master);
       ASSERT_TRUE(layer && accent) << m;
@@ -212,12 +220,15 @@ TEST_P(VariableCompositeCFF2Export, DecomposedMembersKeepTheirVariations) {
   qmtest::ImportWithSourceNames(doc, fixture);
   ASSERT_TRUE(doc.IsVariable());
   ASSERT_EQ(doc.FontMasters().Count(), 4);
-  TGlyphContainer *composite = nullptr, *base = nullptr, *accent = nullptr;
+  TGlyphContainer *composite = nullptr, *placed = nullptr, *base = nullptr, *accent = nullptr;
   ASSERT_TRUE(doc.GlyphByName(QStringLiteral("Aacute"), composite));
+  ASSERT_TRUE(doc.GlyphByName(QStringLiteral("Agrave"), placed));
   ASSERT_TRUE(doc.GlyphByName(QStringLiteral("A"), base));
   ASSERT_TRUE(doc.GlyphByName(QStringLiteral("acute"), accent));
-  Recompose(doc, *composite, *base, *accent);
+  Recompose(doc, *composite, *base, *accent, false);
+  Recompose(doc, *placed, *base, *accent, true);
   ASSERT_EQ(composite->Layers().DefaultMaster()->Outline().Elements().OutlineComponents().Count(), 2);
+  ASSERT_EQ(placed->Layers().MasterCount(), 1);
 
   TCustomTTFExportOptions options;
   options.ExportVar = TExportVar::evVariable;
@@ -225,8 +236,9 @@ TEST_P(VariableCompositeCFF2Export, DecomposedMembersKeepTheirVariations) {
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   QByteArray font = qmtest::ExportToBytes(doc, options);
   ASSERT_FALSE(font.isEmpty());
-  // The document keeps its composite; only the export's copy is decomposed.
+  // The document keeps its composites; only the export's copy is decomposed.
   EXPECT_EQ(composite->Layers().DefaultMaster()->Outline().Elements().OutlineComponents().Count(), 2);
+  EXPECT_EQ(placed->Layers().MasterCount(), 1);
   if (asWoff2) {
     TWOFFExporter web;
     TMemoryStream stream(font);
