@@ -62,26 +62,57 @@ void TFEATokenizer::HandleCommandChar(QChar aChar, TAbstractToken* aToken) {
     case '#': {
       const QString line = ReadToEndOfLine();
       TFEATokenType type = TFEATokenType::ttLineComment;
-      if (line.startsWith(QLatin1String("#ifdef"))) type = TFEATokenType::ttIfDef;
-      else if (line.startsWith(QLatin1String("#ifndef"))) type = TFEATokenType::ttIfNotDef;
-      else if (line.startsWith(QLatin1String("#endif"))) type = TFEATokenType::ttEndIf;
+      if (line.startsWith(QLatin1String("#ifdef")))
+        type = TFEATokenType::ttIfDef;
+      else if (line.startsWith(QLatin1String("#ifndef")))
+        type = TFEATokenType::ttIfNotDef;
+      else if (line.startsWith(QLatin1String("#endif")))
+        type = TFEATokenType::ttEndIf;
       token->SetValue(line, type);
       break;
     }
-    case '\'': single(TFEATokenType::ttContextual); break;
-    case '(': single(TFEATokenType::ttParenthesisOpen); break;
-    case ')': single(TFEATokenType::ttParenthesisClose); break;
-    case '[': single(TFEATokenType::ttBracketOpen); break;
-    case ']': single(TFEATokenType::ttBracketClose); break;
-    case '{': single(TFEATokenType::ttCurlyBracketOpen); break;
-    case '}': single(TFEATokenType::ttCurlyBracketClose); break;
-    case ',': single(TFEATokenType::ttComma); break;
-    case ':': single(TFEATokenType::ttColon); break;
-    case ';': single(TFEATokenType::ttSemicolon); break;
-    case '=': single(TFEATokenType::ttEqual); break;
-    case '@': single(TFEATokenType::ttAt); break;
-    case '<': single(TFEATokenType::ttLesserThan); break;
-    case '>': single(TFEATokenType::ttGreaterThan); break;
+    case '\'':
+      single(TFEATokenType::ttContextual);
+      break;
+    case '(':
+      single(TFEATokenType::ttParenthesisOpen);
+      break;
+    case ')':
+      single(TFEATokenType::ttParenthesisClose);
+      break;
+    case '[':
+      single(TFEATokenType::ttBracketOpen);
+      break;
+    case ']':
+      single(TFEATokenType::ttBracketClose);
+      break;
+    case '{':
+      single(TFEATokenType::ttCurlyBracketOpen);
+      break;
+    case '}':
+      single(TFEATokenType::ttCurlyBracketClose);
+      break;
+    case ',':
+      single(TFEATokenType::ttComma);
+      break;
+    case ':':
+      single(TFEATokenType::ttColon);
+      break;
+    case ';':
+      single(TFEATokenType::ttSemicolon);
+      break;
+    case '=':
+      single(TFEATokenType::ttEqual);
+      break;
+    case '@':
+      single(TFEATokenType::ttAt);
+      break;
+    case '<':
+      single(TFEATokenType::ttLesserThan);
+      break;
+    case '>':
+      single(TFEATokenType::ttGreaterThan);
+      break;
     case '-': {
       Advance();
       const bool before = PrevIsSA();
@@ -91,13 +122,18 @@ void TFEATokenizer::HandleCommandChar(QChar aChar, TAbstractToken* aToken) {
         after = next == '\t' || next == ' ' || next == 10 || next == 13;
       }
       TFEATokenType type = TFEATokenType::ttDash;
-      if (before && after) type = TFEATokenType::ttDashSABoth;
-      else if (before) type = TFEATokenType::ttDashSALeft;
-      else if (after) type = TFEATokenType::ttDashSARight;
+      if (before && after)
+        type = TFEATokenType::ttDashSABoth;
+      else if (before)
+        type = TFEATokenType::ttDashSALeft;
+      else if (after)
+        type = TFEATokenType::ttDashSARight;
       token->SetValue(QStringLiteral("-"), type);
       break;
     }
-    default: single(TFEATokenType::ttUnknown); break;  // a command character without a rule still moves on
+    default:
+      single(TFEATokenType::ttUnknown);
+      break;  // a command character without a rule still moves on
   }
 }
 
@@ -130,8 +166,18 @@ bool IsValidFEAName(const QString& aText) {
     const char16_t c = aText.at(i).unicode();
     if (isLetter(c) || (c >= '0' && c <= '9')) continue;
     switch (c) {
-      case '*': case '+': case '-': case '.': case '^': case '_': case '|': case '~': case '\\': continue;
-      default: return false;
+      case '*':
+      case '+':
+      case '-':
+      case '.':
+      case '^':
+      case '_':
+      case '|':
+      case '~':
+      case '\\':
+        continue;
+      default:
+        return false;
     }
   }
   return true;

@@ -12,7 +12,8 @@ bool TFEATokenWalker::NextIf(Test aTest) {
 }
 
 bool TFEATokenWalker::NextIfKeyword(TFEAKeyword aKeyword) {
-  return NextIf([&](const TFEAToken& t) { return t.TokenType() == TFEATokenType::ttKeyword && t.Keyword() == aKeyword; });
+  return NextIf(
+      [&](const TFEAToken& t) { return t.TokenType() == TFEATokenType::ttKeyword && t.Keyword() == aKeyword; });
 }
 
 bool TFEATokenWalker::NextIfType(TFEATokenType aType) {

@@ -16,10 +16,17 @@ void TAbstractCompiler::FinishCompile() {
   const int64_t elapsed = fStopwatch.isValid() ? fStopwatch.elapsed() : 0;
   fOutput->AddInfo(QStringLiteral("Elapsed time: %s"), {FormatDuration(QStringLiteral("%hh:%mm:%ss.%ms"), elapsed)});
   switch (fStatus.load()) {
-    case TCompileStatus::csSucceeded: fOutput->AddStatus(QStringLiteral("Succeeded")); break;
-    case TCompileStatus::csFailed: fOutput->AddStatus(QStringLiteral("Failed")); break;
-    case TCompileStatus::csCancelled: fOutput->AddStatus(QStringLiteral("Cancelled")); break;
-    default: break;
+    case TCompileStatus::csSucceeded:
+      fOutput->AddStatus(QStringLiteral("Succeeded"));
+      break;
+    case TCompileStatus::csFailed:
+      fOutput->AddStatus(QStringLiteral("Failed"));
+      break;
+    case TCompileStatus::csCancelled:
+      fOutput->AddStatus(QStringLiteral("Cancelled"));
+      break;
+    default:
+      break;
   }
 }
 

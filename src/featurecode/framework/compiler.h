@@ -2,7 +2,6 @@
 // What every compiler of the framework has: the status of its one run, the
 // stopwatch, the base options and the output its messages go through.
 #include <QElapsedTimer>
-
 #include <atomic>
 #include <memory>
 

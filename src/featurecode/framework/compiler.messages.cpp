@@ -4,10 +4,14 @@ namespace qm {
 
 QString CompilerMessageLevelName(TCompilerMessageLevel aLevel) {
   switch (aLevel) {
-    case TCompilerMessageLevel::cmlHint: return QStringLiteral("[Hint]");
-    case TCompilerMessageLevel::cmlWarning: return QStringLiteral("[Warning]");
-    case TCompilerMessageLevel::cmlError: return QStringLiteral("[Error]");
-    default: return QString();
+    case TCompilerMessageLevel::cmlHint:
+      return QStringLiteral("[Hint]");
+    case TCompilerMessageLevel::cmlWarning:
+      return QStringLiteral("[Warning]");
+    case TCompilerMessageLevel::cmlError:
+      return QStringLiteral("[Error]");
+    default:
+      return QString();
   }
 }
 
@@ -31,12 +35,12 @@ QString FormatDuration(const QString& aPattern, int64_t aMilliseconds) {
     const char* Placeholder;
     QString Text;
   } steps[] = {
-      {"%MS", two(t)},       {"%ms", two(t % 1000)}, {"%SS", two(s)},       {"%ss", two(s % 60)},
-      {"%S", plain(s)},      {"%s", plain(s % 60)},  {"%MM", two(m)},       {"%mm", two(m % 60)},
-      {"%M", plain(m)},      {"%m", plain(m % 60)},  {"%HH", two(h)},       {"%hh", two(h % 24)},
-      {"%H", plain(h)},      {"%h", plain(h % 24)},  {"%DD", two(d)},       {"%dd", two(d % 365)},
-      {"%D", plain(d)},      {"%d", plain(d % 365)}, {"%YY", two(y)},       {"%yy", two(y % 365)},
-      {"%Y", plain(y)},      {"%y", plain(y % 365)},
+      {"%MS", two(t)},  {"%ms", two(t % 1000)}, {"%SS", two(s)}, {"%ss", two(s % 60)},
+      {"%S", plain(s)}, {"%s", plain(s % 60)},  {"%MM", two(m)}, {"%mm", two(m % 60)},
+      {"%M", plain(m)}, {"%m", plain(m % 60)},  {"%HH", two(h)}, {"%hh", two(h % 24)},
+      {"%H", plain(h)}, {"%h", plain(h % 24)},  {"%DD", two(d)}, {"%dd", two(d % 365)},
+      {"%D", plain(d)}, {"%d", plain(d % 365)}, {"%YY", two(y)}, {"%yy", two(y % 365)},
+      {"%Y", plain(y)}, {"%y", plain(y % 365)},
   };
   QString result = aPattern;
   for (const auto& step : steps) result.replace(QLatin1String(step.Placeholder), step.Text, Qt::CaseSensitive);

@@ -3,7 +3,6 @@
 // text and its 1-based source position (0, 0 for none), and the line a
 // message becomes where it is shown.
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
@@ -11,7 +10,15 @@ namespace qm {
 
 // Stored as one byte; the order never changes.
 enum class TCompilerMessageLevel : uint8_t {
-  cmlInfo, cmlHint, cmlWarning, cmlError, cmlStatus, cmlCustom1, cmlCustom2, cmlCustom3, cmlCustom4
+  cmlInfo,
+  cmlHint,
+  cmlWarning,
+  cmlError,
+  cmlStatus,
+  cmlCustom1,
+  cmlCustom2,
+  cmlCustom3,
+  cmlCustom4
 };
 
 using TOnCompilerMessage =

@@ -4,7 +4,6 @@
 // TParserErrorHandler words syntax errors, warnings and hints and raises the
 // exception that ends the parse.
 #include <QString>
-
 #include <cstdint>
 #include <initializer_list>
 
@@ -19,7 +18,11 @@ QM_DECLARE_EXCEPTION(EParserException, Exception)
 QM_DECLARE_EXCEPTION(EInternalParserError, Exception)
 
 enum class TBaseCompilerOption : uint8_t {
-  bcoOutputHints, bcoOutputInfo, bcoOutputStatus, bcoHintIsWarning, bcoWarningIsError
+  bcoOutputHints,
+  bcoOutputInfo,
+  bcoOutputStatus,
+  bcoHintIsWarning,
+  bcoWarningIsError
 };
 QM_ENUM_LAST(TBaseCompilerOption, bcoWarningIsError)
 using TBaseCompilerOptions = TEnumSet<TBaseCompilerOption>;
@@ -52,6 +55,12 @@ class TCompilerOutput : public TObjectEx {
   void Emit(TCompilerMessageLevel aLevel, const QString& aMessage, const TAbstractToken* aToken);
   TOnCompilerMessage fOnMessage;
   const TBaseCompilerOptions* fOptions;
+};
+
+// The output the compiler facade owns.
+class TCompilerOutputDing : public TCompilerOutput {
+ public:
+  using TCompilerOutput::TCompilerOutput;
 };
 
 class TParserErrorHandler : public TObjectEx {

@@ -10,7 +10,8 @@ TAbstractTokenWalker::TAbstractTokenWalker(TLinkedList* aTokens, TParserErrorHan
 }
 
 void TAbstractTokenWalker::CheckCancelled() const {
-  if (fCancelled.load()) ClassRaiseErrorAs<ETokenWalkerCancelled>(GetClassName(), QStringLiteral("TokenWalker cancelled"));
+  if (fCancelled.load())
+    ClassRaiseErrorAs<ETokenWalkerCancelled>(GetClassName(), QStringLiteral("TokenWalker cancelled"));
 }
 
 void TAbstractTokenWalker::RaiseEOF() const {

@@ -1,8 +1,8 @@
 #include "featurecode/otlf/otlf.compiler.base.h"
 
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.optimizer.h"
 #include "layout/otlf.lookuptypes.h"
 
@@ -72,9 +72,16 @@ namespace {
 bool SameChangeGroup(int32_t aOld, int32_t aNew) {
   const auto group = [](int32_t aType) {
     switch (aType) {
-      case 3: case 4: return 1;                    // MarkToBase, MarkToMark
-      case 11: case 12: case 13: case 14: return 2;  // single, multiple, alternate, ligature
-      default: return 0;
+      case 3:
+      case 4:
+        return 1;  // MarkToBase, MarkToMark
+      case 11:
+      case 12:
+      case 13:
+      case 14:
+        return 2;  // single, multiple, alternate, ligature
+      default:
+        return 0;
     }
   };
   return group(aOld) != 0 && group(aOld) == group(aNew);

@@ -34,8 +34,7 @@ class TAbstractOTLFCompiler : public TAbstractCompiler {
   void CompileFeatureSet(const QString& aSource, std::unique_ptr<TOpenTypeFeatureSet>& aResult);
   // On success the new lookup sits in the feature set beside the replaced
   // one, which the call does not touch.
-  void CompileLookup(const QString& aSource, TAbstractFeatureSetLookup*& aLookup,
-                     TAbstractFeatureSetLookup* aReplaced);
+  void CompileLookup(const QString& aSource, TAbstractFeatureSetLookup*& aLookup, TAbstractFeatureSetLookup* aReplaced);
 
  protected:
   virtual std::unique_ptr<TAbstractTokenizer> CreateTokenizer() = 0;

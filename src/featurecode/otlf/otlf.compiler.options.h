@@ -2,7 +2,6 @@
 // The layout options a compiler hands to its parser, and the callbacks
 // through which a run is aborted and reports progress.
 #include <QString>
-
 #include <cstdint>
 #include <functional>
 
@@ -12,8 +11,14 @@
 namespace qm {
 
 enum class TOTLFCompilerOption : uint8_t {
-  loUnknownTagIsHint, loMissingGlyphIsWarning, loRemoveEmptyLookups, loRemoveEmptyFeatures,
-  loUnreferencedItemIsWarning, loKeepUnreferencedLookups, loKeepUnreferencedFeatures, loKeepUnreferencedGroups,
+  loUnknownTagIsHint,
+  loMissingGlyphIsWarning,
+  loRemoveEmptyLookups,
+  loRemoveEmptyFeatures,
+  loUnreferencedItemIsWarning,
+  loKeepUnreferencedLookups,
+  loKeepUnreferencedFeatures,
+  loKeepUnreferencedGroups,
   loGlyphNamesToFont
 };
 QM_ENUM_LAST(TOTLFCompilerOption, loGlyphNamesToFont)

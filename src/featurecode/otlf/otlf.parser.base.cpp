@@ -1,9 +1,9 @@
 #include "featurecode/otlf/otlf.parser.base.h"
 
 #include "document/fontcontainer.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/featureset.glyphclasslist.h"
 #include "layout/otlf.gpos.pair.h"
 
 namespace qm {
@@ -151,7 +151,7 @@ TGlyphClass* TAbstractOTLFParserBase::ClassByName(const QString& aName, bool aFo
 
 void TAbstractOTLFParserBase::ReportNotFound(const QString& aName, TNotFoundKind aKind, bool aForceError) {
   const QString text = (aKind == TNotFoundKind::nfkClass ? QStringLiteral("Class \"%1\" not found")
-                                                          : QStringLiteral("Glyph \"%1\" not found"))
+                                                         : QStringLiteral("Glyph \"%1\" not found"))
                            .arg(aName);
   if (!aForceError && fOptions.Contains(TOTLFCompilerOption::loMissingGlyphIsWarning))
     fErrors->RaiseWarning(GetCurrentTokenBase(), text);
@@ -194,9 +194,8 @@ bool TAbstractOTLFParserBase::CheckUselessEntry(TAbstractToken* aToken, TGSUBSim
     return false;
   }
   if (aItem->Input().Matches(aItem->Output())) {
-    fErrors->RaiseWarning(aToken,
-                          QStringLiteral("Possible useless entry as input and output are the same: ") +
-                              aItem->Input().Description());
+    fErrors->RaiseWarning(aToken, QStringLiteral("Possible useless entry as input and output are the same: ") +
+                                      aItem->Input().Description());
     return true;
   }
   return false;
@@ -215,7 +214,8 @@ bool TAbstractOTLFParserBase::CheckSimpleEntry(TAbstractToken* aToken, TAbstract
 QString TAbstractOTLFParserBase::UnquoteToken(TAbstractToken* aToken) {
   const QString value = aToken->Value();
   if (value.size() == 1) fErrors->RaiseUnExpectError(aToken);
-  if (value.isEmpty() || value.back() != QLatin1Char('"')) fErrors->RaiseSyntaxError(aToken, QStringLiteral("Unterminated string"));
+  if (value.isEmpty() || value.back() != QLatin1Char('"'))
+    fErrors->RaiseSyntaxError(aToken, QStringLiteral("Unterminated string"));
   const QString result = Trim(value.mid(1, value.size() - 2));
   if (result.isEmpty()) fErrors->RaiseWarning(aToken, QStringLiteral("Empty string"));
   return result;

@@ -7,7 +7,6 @@
 // glyphs and classes by name under the missing-name policy, compiler data,
 // entry checks and quoted text.
 #include <QStringList>
-
 #include <memory>
 #include <unordered_map>
 
@@ -166,8 +165,7 @@ class TAbstractOTLFParser : public TAbstractOTLFParserBase {
     return DoParseFeatureSet(*static_cast<TTokenList<T>*>(aTokens), aFeatureSet);
   }
   TAbstractToken* GetCurrentTokenBase() const final { return GetCurrentToken(); }
-  TCompilerDataBase* NewCompilerData(TAbstractToken* aToken, TCompilerDataState aState,
-                                     TObjectExData* aObject) final {
+  TCompilerDataBase* NewCompilerData(TAbstractToken* aToken, TCompilerDataState aState, TObjectExData* aObject) final {
     return new TCompilerData<T>(static_cast<T*>(aToken), aState, aObject);
   }
 };

@@ -1,11 +1,13 @@
 // The steps after the grammar: placeholder and context lookups of undecided
 // table replaced by lookups of the right class, the declaration order of the
 // lookups, feature parameters copied into the feature set, and the checks.
+#include <unordered_set>
+
 #include "document/fontcontainer.h"
 #include "featurecode/otlf/otlf.parser.base.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
-#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.gpos.pair.h"
@@ -16,8 +18,6 @@
 #include "layout/otlf.gsub.single.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otspec.features.h"
-
-#include <unordered_set>
 
 namespace qm {
 
@@ -62,8 +62,11 @@ bool TAbstractOTLFParserBase::ResolveUnknownLookup(TAbstractFeatureSetLookup*& a
       case TCompilerLookupType::cltContextRef:
         fErrors->RaiseSyntaxError(GetCompilerDataBase(placeholder)->RefTokenBase(),
                                   QStringLiteral("Undeclared lookup \"%s\""), {StripTempName(placeholder->Name())});
-      case TCompilerLookupType::cltSimpleGSUB: ResolveUnknownGSUBLookup(aLookup); return true;
-      case TCompilerLookupType::cltEmpty: return false;
+      case TCompilerLookupType::cltSimpleGSUB:
+        ResolveUnknownGSUBLookup(aLookup);
+        return true;
+      case TCompilerLookupType::cltEmpty:
+        return false;
     }
     return false;
   }
@@ -96,10 +99,18 @@ void TAbstractOTLFParserBase::ResolveUnknownGSUBLookup(TAbstractFeatureSetLookup
     fErrors->RaiseInternalError(QStringLiteral("Unable to resolve unknown lookup (invalid compiler type)"));
   TOpenTypeFeatureSet::TLookupFactory factory;
   switch (placeholder->DetermineItemType()) {
-    case TGSUBSimpleItemType::sitSingle: factory = FactoryOf<TGSUBSingleLookup>(); break;
-    case TGSUBSimpleItemType::sitMultiple: factory = FactoryOf<TGSUBMultipleLookup>(); break;
-    case TGSUBSimpleItemType::sitAlternate: factory = FactoryOf<TGSUBAlternateLookup>(); break;
-    case TGSUBSimpleItemType::sitLigature: factory = FactoryOf<TGSUBLigatureLookup>(); break;
+    case TGSUBSimpleItemType::sitSingle:
+      factory = FactoryOf<TGSUBSingleLookup>();
+      break;
+    case TGSUBSimpleItemType::sitMultiple:
+      factory = FactoryOf<TGSUBMultipleLookup>();
+      break;
+    case TGSUBSimpleItemType::sitAlternate:
+      factory = FactoryOf<TGSUBAlternateLookup>();
+      break;
+    case TGSUBSimpleItemType::sitLigature:
+      factory = FactoryOf<TGSUBLigatureLookup>();
+      break;
     default:
       fErrors->RaiseSyntaxError(GetCompilerDataBase(placeholder)->DeclTokenBase(),
                                 QStringLiteral("Unknown GSUB lookuptype"));
@@ -126,8 +137,10 @@ bool TAbstractOTLFParserBase::ResolveContextLookup(TAbstractFeatureSetLookup*& a
           const TAbstractFeatureSetLookup* target = reference->Table;
           if (!target) continue;
           TTable wanted = TTable::Undecided;
-          if (target->IsGPOS()) wanted = TTable::GPOS;
-          else if (target->IsGSUB()) wanted = TTable::GSUB;
+          if (target->IsGPOS())
+            wanted = TTable::GPOS;
+          else if (target->IsGSUB())
+            wanted = TTable::GSUB;
           if (wanted == TTable::Undecided) continue;
           if (table != TTable::Undecided && table != wanted)
             fErrors->RaiseSyntaxError(GetCompilerDataBase(rule)->RefTokenBase(),

@@ -57,12 +57,9 @@ TEST(FEATokenizer, CommentsAndConditionalLines) {
     T Type;
     const char* Value;
   } cases[] = {
-      {"# a remark", T::ttLineComment, "# a remark"},
-      {"#ifdef FOO", T::ttIfDef, "#ifdef FOO"},
-      {"#ifndef FOO\r\n", T::ttIfNotDef, "#ifndef FOO"},
-      {"#endif\n", T::ttEndIf, "#endif"},
-      {"#IFDEF FOO", T::ttLineComment, "#IFDEF FOO"},
-      {"#EndIf", T::ttLineComment, "#EndIf"},
+      {"# a remark", T::ttLineComment, "# a remark"},    {"#ifdef FOO", T::ttIfDef, "#ifdef FOO"},
+      {"#ifndef FOO\r\n", T::ttIfNotDef, "#ifndef FOO"}, {"#endif\n", T::ttEndIf, "#endif"},
+      {"#IFDEF FOO", T::ttLineComment, "#IFDEF FOO"},    {"#EndIf", T::ttLineComment, "#EndIf"},
   };
   for (const auto& c : cases) {
     const auto tokens = Tokens(QString::fromLatin1(c.Source));
@@ -100,10 +97,9 @@ TEST(FEATokenizer, QuotedTextAndPunctuation) {
     EXPECT_EQ(tokens[1].Col, c.EodCol);
   }
   EXPECT_EQ(Types(QStringLiteral("{}()[]@:;,=<>'")),
-            (std::vector<T>{T::ttCurlyBracketOpen, T::ttCurlyBracketClose, T::ttParenthesisOpen,
-                            T::ttParenthesisClose, T::ttBracketOpen, T::ttBracketClose, T::ttAt, T::ttColon,
-                            T::ttSemicolon, T::ttComma, T::ttEqual, T::ttLesserThan, T::ttGreaterThan,
-                            T::ttContextual, T::ttEndOfData}));
+            (std::vector<T>{T::ttCurlyBracketOpen, T::ttCurlyBracketClose, T::ttParenthesisOpen, T::ttParenthesisClose,
+                            T::ttBracketOpen, T::ttBracketClose, T::ttAt, T::ttColon, T::ttSemicolon, T::ttComma,
+                            T::ttEqual, T::ttLesserThan, T::ttGreaterThan, T::ttContextual, T::ttEndOfData}));
 }
 
 TEST(FEATokenizer, KeywordsDescriptionsAndDump) {
@@ -131,7 +127,8 @@ TEST(FEATokenizer, KeywordsDescriptionsAndDump) {
   TFEATokenList words;
   second.Tokenize(QStringLiteral("excludeDFLT includedflt NULL valueRecordDef"), words);
   std::vector<TFEAKeyword> keywords;
-  for (auto* w = words.First(); w != words.Last(); w = static_cast<TFEAToken*>(w->Next())) keywords.push_back(w->Keyword());
+  for (auto* w = words.First(); w != words.Last(); w = static_cast<TFEAToken*>(w->Next()))
+    keywords.push_back(w->Keyword());
   EXPECT_EQ(keywords, (std::vector<TFEAKeyword>{TFEAKeyword::kwexcludeDFLT, TFEAKeyword::kwincludeDFLT,
                                                 TFEAKeyword::kwNULL, TFEAKeyword::kwvalueRecordDef}));
 }
@@ -140,17 +137,24 @@ TEST(FEATokenizer, NameTests) {
   const struct {
     const char* Name;
     bool Keyword;
-  } keywords[] = {{"sub", true}, {"Sub", true}, {"markclass", true}, {"null", true},
-                  {"subst", false}, {"", false}, {"lookupflags", false}, {"includeDFLT", true}};
+  } keywords[] = {{"sub", true},    {"Sub", true}, {"markclass", true},    {"null", true},
+                  {"subst", false}, {"", false},   {"lookupflags", false}, {"includeDFLT", true}};
   for (const auto& c : keywords) EXPECT_EQ(IsFEAKeyword(QString::fromLatin1(c.Name)), c.Keyword) << c.Name;
   const struct {
     QString Text;
     bool Valid;
   } names[] = {
-      {QStringLiteral("liga1"), true}, {QStringLiteral("_x"), true}, {QStringLiteral(".alt"), true},
-      {QStringLiteral("a*+-.^_|~\\9"), true}, {QString(63, QLatin1Char('a')), true},
-      {QString(64, QLatin1Char('a')), false}, {QString(), false}, {QStringLiteral("1abc"), false},
-      {QStringLiteral("@abc"), false}, {QStringLiteral("a b"), false}, {QStringLiteral("a/b"), false},
+      {QStringLiteral("liga1"), true},
+      {QStringLiteral("_x"), true},
+      {QStringLiteral(".alt"), true},
+      {QStringLiteral("a*+-.^_|~\\9"), true},
+      {QString(63, QLatin1Char('a')), true},
+      {QString(64, QLatin1Char('a')), false},
+      {QString(), false},
+      {QStringLiteral("1abc"), false},
+      {QStringLiteral("@abc"), false},
+      {QStringLiteral("a b"), false},
+      {QStringLiteral("a/b"), false},
       {QStringLiteral("\u00e9t\u00e9"), false},
   };
   for (const auto& c : names) EXPECT_EQ(IsValidFEAName(c.Text), c.Valid) << c.Text.toStdString();

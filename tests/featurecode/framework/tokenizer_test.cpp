@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "featurecode/framework/tokenizer.h"
+
+#include <gtest/gtest.h>
 
 using namespace qm;
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "featurecode/framework/tokenwalker.h"
+
+#include <gtest/gtest.h>
 
 using namespace qm;
 
@@ -97,9 +97,8 @@ TEST(TokenWalker, CancelStopsEveryMove) {
   Fill(words, {{1, "a"}}, 2);
   TTokenWalker<TWord> walker(&words, &r.Errors);
   walker.Cancel();
-  const std::function<void()> moves[] = {
-      [&] { walker.Next(); }, [&] { walker.Prev(); }, [&] { walker.NextCheckEOF(); },
-      [&] { walker.SetPivot(words.First()); }};
+  const std::function<void()> moves[] = {[&] { walker.Next(); }, [&] { walker.Prev(); }, [&] { walker.NextCheckEOF(); },
+                                         [&] { walker.SetPivot(words.First()); }};
   for (const auto& move : moves) {
     try {
       move();
@@ -145,10 +144,11 @@ TEST(ParserErrorHandler, TextsLevelsAndExceptions) {
     const char* Exception;  // nullptr: returns
     const char* ExceptionText;
   } cases[] = {
-      {"syntax", [&](auto& e) { e.RaiseSyntaxError(&token, QStringLiteral("bad")); }, L::cmlError,
-       "Syntax error: bad", 12, 5, "EParserException", "TParserErrorHandler.Syntax error line 12 at position 5 bad"},
+      {"syntax", [&](auto& e) { e.RaiseSyntaxError(&token, QStringLiteral("bad")); }, L::cmlError, "Syntax error: bad",
+       12, 5, "EParserException", "TParserErrorHandler.Syntax error line 12 at position 5 bad"},
       {"syntax format", [&](auto& e) { e.RaiseSyntaxError(&token, QStringLiteral("bad %d"), {7}); }, L::cmlError,
-       "Syntax error: bad 7", 12, 5, "EParserException", "TParserErrorHandler.Syntax error line 12 at position 5 bad 7"},
+       "Syntax error: bad 7", 12, 5, "EParserException",
+       "TParserErrorHandler.Syntax error line 12 at position 5 bad 7"},
       {"no token", [&](auto& e) { e.RaiseSyntaxError(nullptr, QStringLiteral("bad")); }, L::cmlError,
        "Syntax error: bad", 0, 0, "EParserException", "TParserErrorHandler.Syntax error bad"},
       {"expect", [&](auto& e) { e.RaiseExpectError(&token, QStringLiteral(";")); }, L::cmlError,
@@ -161,8 +161,8 @@ TEST(ParserErrorHandler, TextsLevelsAndExceptions) {
        "Syntax error: Declaration expected but end of file found", 12, 5, "EParserException", nullptr},
       {"internal", [&](auto& e) { e.RaiseInternalError(QStringLiteral("oops %d"), {3}); }, L::cmlError,
        "Internal error: oops 3", 0, 0, "EInternalParserError", "TParserErrorHandler.Internal error: oops 3"},
-      {"warning", [&](auto& e) { e.RaiseWarning(&token, QStringLiteral("careful")); }, L::cmlWarning, "careful", 12,
-       5, nullptr, nullptr},
+      {"warning", [&](auto& e) { e.RaiseWarning(&token, QStringLiteral("careful")); }, L::cmlWarning, "careful", 12, 5,
+       nullptr, nullptr},
       {"hint", [&](auto& e) { e.RaiseHint(&token, QStringLiteral("maybe %s"), {QStringLiteral("x")}); }, L::cmlHint,
        "maybe x", 12, 5, nullptr, nullptr},
   };
@@ -180,7 +180,9 @@ TEST(ParserErrorHandler, TextsLevelsAndExceptions) {
       text = e.Message();
     }
     EXPECT_STREQ(raised, c.Exception) << c.Name;
-    if (c.ExceptionText) EXPECT_EQ(text.toStdString(), c.ExceptionText) << c.Name;
+    if (c.ExceptionText) {
+      EXPECT_EQ(text.toStdString(), c.ExceptionText) << c.Name;
+    }
     ASSERT_EQ(r.Messages.size(), 1u) << c.Name;
     EXPECT_EQ(r.Messages[0].Level, c.Level) << c.Name;
     EXPECT_EQ(r.Messages[0].Text.toStdString(), c.Text) << c.Name;

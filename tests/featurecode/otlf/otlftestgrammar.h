@@ -36,8 +36,9 @@ class TTestParser : public TAbstractOTLFParser<TFEAToken> {
       : TAbstractOTLFParser<TFEAToken>(aTokens, aOutput), fWalker(aTokens, &Errors()) {}
 
   std::function<bool(TTestParser&)> Grammar;
+  std::function<bool(TTestParser&, TAbstractFeatureSetLookup*&)> LookupGrammar;
   TFEAToken* Current = nullptr;  // what GetCurrentToken answers when set
-  using TAbstractOTLFParserBase::ReplaceResolved;
+  using TAbstractOTLFParserBase::ResolveUnknownGSUBLookup;
 
  protected:
   TFEAToken* GetCurrentToken() const override { return Current ? Current : fWalker.Pivot(); }
@@ -46,7 +47,10 @@ class TTestParser : public TAbstractOTLFParser<TFEAToken> {
     if (Grammar) return Grammar(*this);
     return Statements(nullptr);
   }
-  bool DoParseLookup(TFEATokenList&, TAbstractFeatureSetLookup*& aLookup) override { return Statements(&aLookup); }
+  bool DoParseLookup(TFEATokenList&, TAbstractFeatureSetLookup*& aLookup) override {
+    if (LookupGrammar) return LookupGrammar(*this, aLookup);
+    return Statements(&aLookup);
+  }
 
  private:
   TCompilerLookup* Placeholder(TFEAToken* aName, TCompilerLookupType aType, bool aDeclare) {
@@ -159,7 +163,8 @@ struct TFontFixture {
   // Feature-set edits belong in a document update, as a compile's caller holds one.
   TFontFixture() : Set(Font.FeatureSet()) {
     Font.BeginUpdate();
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"}) Font.AddGlyph()->SetName(QString::fromLatin1(name));
+    for (const char* name : {"a", "b", "c", "d", "e", "f", "g", "h"})
+      Font.AddGlyph()->SetName(QString::fromLatin1(name));
   }
   ~TFontFixture() { Font.EndUpdate(); }
   TGlyphContainer* G(const char* aName) {

@@ -40,12 +40,14 @@ TEST(ParserBase, TryStrToWord) {
     const char* Text;
     bool Ok;
     uint16_t Value;
-  } cases[] = {{"65535", true, 65535}, {"0", true, 0}, {"007", true, 7}, {"65536", false, 0},
+  } cases[] = {{"65535", true, 65535}, {"0", true, 0},    {"007", true, 7}, {"65536", false, 0},
                {"", false, 0},         {"12a", false, 0}, {"-1", false, 0}, {"99999999999", false, 0}};
   for (const auto& c : cases) {
     uint16_t value = 0;
     EXPECT_EQ(TryStrToWord(QString::fromLatin1(c.Text), value), c.Ok) << c.Text;
-    if (c.Ok) EXPECT_EQ(value, c.Value) << c.Text;
+    if (c.Ok) {
+      EXPECT_EQ(value, c.Value) << c.Text;
+    }
   }
 }
 
@@ -121,7 +123,8 @@ TEST(ParserBase, CompilerDataIsAttachedOnce) {
   TGlyphClass* bare = f.Single("c");
   EXPECT_THROW(f.Parser->GetCompilerData(bare), EInternalParserError);
   ASSERT_EQ(f.Messages.size(), 1u);
-  EXPECT_TRUE(f.Messages[0].Text.startsWith(QStringLiteral("Internal error: GetCompilerData: Data not assigned to object \"")))
+  EXPECT_TRUE(
+      f.Messages[0].Text.startsWith(QStringLiteral("Internal error: GetCompilerData: Data not assigned to object \"")))
       << f.Messages[0].Text.toStdString();
   EXPECT_THROW(f.Parser->GetCompilerData(nullptr), EInternalParserError);
   EXPECT_EQ(f.Messages[1].Text, QStringLiteral("Internal error: GetCompilerData: Object not assigned!"));
@@ -130,7 +133,8 @@ TEST(ParserBase, CompilerDataIsAttachedOnce) {
 TEST(ParserBase, EntryChecks) {
   TParserFixture f;
   f.BaseOptions.Include(TBaseCompilerOption::bcoOutputHints);
-  auto* lookup = f.Set.AddLookup([](TOpenTypeFeatureSet* s) -> TAbstractFeatureSetLookup* { return new TCompilerLookup(s); });
+  auto* lookup =
+      f.Set.AddLookup([](TOpenTypeFeatureSet* s) -> TAbstractFeatureSetLookup* { return new TCompilerLookup(s); });
   auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable());
   const auto item = [&](std::initializer_list<const char*> aIn, std::initializer_list<const char*> aOut) {
     auto* entry = new TGSUBSimpleItem(&f.Set);

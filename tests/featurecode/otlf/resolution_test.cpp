@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "fontdata/fontdata.scripttags.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.gpos.pair.h"
@@ -8,7 +9,6 @@
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.gsub.single.h"
 #include "otlftestgrammar.h"
-#include "fontdata/fontdata.scripttags.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -18,8 +18,7 @@ namespace {
 
 template <class L>
 L* NewLookup(TOpenTypeFeatureSet& aSet) {
-  return static_cast<L*>(
-      aSet.AddLookup([](TOpenTypeFeatureSet* s) -> TAbstractFeatureSetLookup* { return new L(s); }));
+  return static_cast<L*>(aSet.AddLookup([](TOpenTypeFeatureSet* s) -> TAbstractFeatureSetLookup* { return new L(s); }));
 }
 
 // A feature-set parse whose grammar is a function of the test; tokens "t1"
@@ -61,7 +60,11 @@ struct TResolveFixture : TFontFixture {
     auto* item = new TGSUBSimpleItem(&Set);
     for (const char* g : aIn) item->Input().Add(Single(g));
     for (const char* g : aOut) item->Output().Add(Single(g));
-    if (aAlternate) { auto flags = item->Flags(); flags.Include(TGSUBSimpleItemFlag::sifMarkedAsAlternate); item->SetFlags(flags); };
+    if (aAlternate) {
+      auto flags = item->Flags();
+      flags.Include(TGSUBSimpleItemFlag::sifMarkedAsAlternate);
+      item->SetFlags(flags);
+    };
     static_cast<TAbstractGSUBSimpleLookupSub*>(aLookup->SubTables().Items(aLookup->SubTables().Count() - 1))
         ->Items()
         .Add(item);
@@ -231,7 +234,11 @@ TEST(LookupResolution, PlaceholderKindsByTheirEntries) {
          f.Entry(l, {"a"}, {"b"});
        },
        14},
-      {"alternate", [](TResolveFixture& f, TCompilerLookup* l) { f.Entry(l, {"a"}, {"b", "c"}, true); }, 13},
+      {"alternate",
+       [](TResolveFixture& f, TCompilerLookup* l) {
+         f.Entry(l, {"a"}, {"b", "c"}, true);
+       },
+       13},
       {"alternate and ligature",
        [](TResolveFixture& f, TCompilerLookup* l) {
          f.Entry(l, {"a"}, {"b", "c"}, true);
@@ -289,46 +296,76 @@ TEST(ChecksAfterParsing, EveryCheckAtItsLevelAndToken) {
     bool Ok;
     std::vector<std::string> Expected;
   } cases[] = {
-      {"undeclared feature", false, [](TResolveFixture& f) { f.Feature("liga", "ligaF", 0, 2); }, false,
+      {"undeclared feature",
+       false,
+       [](TResolveFixture& f) { f.Feature("liga", "ligaF", 0, 2); },
+       false,
        {"[Error] (2: 1): Syntax error: Undeclared feature \"ligaF\""}},
-      {"unreferenced feature", false, [](TResolveFixture& f) { f.Feature("liga", "ligaF", 3, 0); }, true,
+      {"unreferenced feature",
+       false,
+       [](TResolveFixture& f) { f.Feature("liga", "ligaF", 3, 0); },
+       true,
        {"[Hint] (3: 1): Unreferenced feature \"ligaF\""}},
-      {"unreferenced feature as warning", true, [](TResolveFixture& f) { f.Feature("liga", "ligaF", 3, 0); }, true,
+      {"unreferenced feature as warning",
+       true,
+       [](TResolveFixture& f) { f.Feature("liga", "ligaF", 3, 0); },
+       true,
        {"[Warning] (3: 1): Unreferenced feature \"ligaF\""}},
-      {"undeclared FeatureParam", false,
-       [](TResolveFixture& f) { f.Mark(f.Parser.FeatureParamList().AddFeatureParam(&f.Set, QStringLiteral("P")), 0, 4); }, false,
+      {"undeclared FeatureParam",
+       false,
+       [](TResolveFixture& f) {
+         f.Mark(f.Parser.FeatureParamList().AddFeatureParam(&f.Set, QStringLiteral("P")), 0, 4);
+       },
+       false,
        {"[Error] (4: 1): Syntax error: Undeclared FeatureParam \"P\""}},
-      {"unreferenced FeatureParam", false,
-       [](TResolveFixture& f) { f.Mark(f.Parser.FeatureParamList().AddFeatureParam(&f.Set, QStringLiteral("P")), 4, 0); }, true,
+      {"unreferenced FeatureParam",
+       false,
+       [](TResolveFixture& f) {
+         f.Mark(f.Parser.FeatureParamList().AddFeatureParam(&f.Set, QStringLiteral("P")), 4, 0);
+       },
+       true,
        {"[Hint] (4: 1): Unreferenced FeatureParam \"P\""}},
-      {"FeatureParam mismatch", false,
+      {"FeatureParam mismatch",
+       false,
        [](TResolveFixture& f) {
          auto* param = f.Mark(f.Parser.FeatureParamList().AddFeatureParam(&f.Set, QStringLiteral("P")), 4, 5);
          param->SetFeatureParamType(TFeatureParamType::fptcvar);
          f.Parser.FeatureFeatureParamDictionary()[f.Feature("ss01", "ss01F")] = param;
        },
-       false, {"[Error] (5: 1): Syntax error: FeatureParam mismatch \"P\" for feature \"ss01F\""}},
-      {"stylistic set on ss21 and liga", false,
+       false,
+       {"[Error] (5: 1): Syntax error: FeatureParam mismatch \"P\" for feature \"ss01F\""}},
+      {"stylistic set on ss21 and liga",
+       false,
        [](TResolveFixture& f) {
          auto* param = f.Mark(f.Parser.FeatureParamList().AddFeatureParam(&f.Set, QStringLiteral("P")), 4, 5);
          param->SetFeatureParamType(TFeatureParamType::fptsset);
          f.Parser.FeatureFeatureParamDictionary()[f.Feature("ss21", "ss21F")] = param;
          f.Parser.FeatureFeatureParamDictionary()[f.Feature("liga", "ligaF")] = param;
        },
-       true, {}},
-      {"undeclared lookup", false, [](TResolveFixture& f) { f.Placeholder("x", TCompilerLookupType::cltReference, 0, 5); }, false,
+       true,
+       {}},
+      {"undeclared lookup",
+       false,
+       [](TResolveFixture& f) { f.Placeholder("x", TCompilerLookupType::cltReference, 0, 5); },
+       false,
        {"[Error] (5: 1): Syntax error: Undeclared lookup \"x\""}},
-      {"unreferenced lookup", false,
-       [](TResolveFixture& f) { f.Entry(f.Lookup<TGSUBSingleLookup>("x", 2, 0), {"a"}, {"b"}); }, true,
+      {"unreferenced lookup",
+       false,
+       [](TResolveFixture& f) { f.Entry(f.Lookup<TGSUBSingleLookup>("x", 2, 0), {"a"}, {"b"}); },
+       true,
        {"[Hint] (2: 1): Unreferenced lookup \"x\""}},
-      {"identical lookups", false,
+      {"identical lookups",
+       false,
        [](TResolveFixture& f) {
-         for (int i = 1; i <= 3; ++i) f.Entry(f.Lookup<TGSUBSingleLookup>(QByteArray(1, char('A' + i - 1)).constData(), i, 9), {"a"}, {"b"});
+         for (int i = 1; i <= 3; ++i)
+           f.Entry(f.Lookup<TGSUBSingleLookup>(QByteArray(1, char('A' + i - 1)).constData(), i, 9), {"a"}, {"b"});
        },
        true,
-       {"[Hint] (2: 1): Identical lookups found \"A\" and \"B\"", "[Hint] (3: 1): Identical lookups found \"A\" and \"C\"",
+       {"[Hint] (2: 1): Identical lookups found \"A\" and \"B\"",
+        "[Hint] (3: 1): Identical lookups found \"A\" and \"C\"",
         "[Hint] (3: 1): Identical lookups found \"B\" and \"C\""}},
-      {"reverse chaining calls a ligature", false,
+      {"reverse chaining calls a ligature",
+       false,
        [](TResolveFixture& f) {
          auto* lig = f.Lookup<TGSUBLigatureLookup>("lig");
          f.Entry(lig, {"a", "b"}, {"c"});
@@ -340,7 +377,8 @@ TEST(ChecksAfterParsing, EveryCheckAtItsLevelAndToken) {
        false,
        {"[Error] (3: 1): Syntax error: Reverse Chaining Context may only reference GSUB Single Substitution tables, "
         "but also refs lig"}},
-      {"unreferenced class", false,
+      {"unreferenced class",
+       false,
        [](TResolveFixture& f) {
          auto* caps = new TGlyphClass(&f.Set, TGlyphClassSource::gcsUser);
          caps->SetName(QStringLiteral("Caps"));
@@ -348,8 +386,10 @@ TEST(ChecksAfterParsing, EveryCheckAtItsLevelAndToken) {
          f.Set.GlyphClasses().Add(caps);
          f.Mark(caps, 6, 0);
        },
-       true, {"[Hint] (6: 1): Unreferenced class \"Caps\""}},
-      {"same feature tag in a language system", false,
+       true,
+       {"[Hint] (6: 1): Unreferenced class \"Caps\""}},
+      {"same feature tag in a language system",
+       false,
        [](TResolveFixture& f) {
          auto* script = f.Set.AddScript(ScriptTag("latn"));
          auto* language = f.Mark(f.Set.AddLanguage(script, TOpenTypeLanguageTag::FromText("DEU")), 7, 7);
@@ -357,7 +397,8 @@ TEST(ChecksAfterParsing, EveryCheckAtItsLevelAndToken) {
          language->Features().Add(f.Feature("kern", "kern1"));
          f.Mark(f.Set.AddLanguage(script, DefaultLanguageTag), 0, 8);  // not declared: not checked
        },
-       true, {"[Warning] (7: 1): Feature with same feature tag \"liga\" found (liga1, liga2, liga3)"}},
+       true,
+       {"[Warning] (7: 1): Feature with same feature tag \"liga\" found (liga1, liga2, liga3)"}},
   };
   for (const auto& c : cases) {
     TResolveFixture f;
@@ -385,8 +426,8 @@ TEST(ChecksAfterParsing, EmptyAndUnreachablePairs) {
     f.Set.GlyphClasses().Add(classes);
     f.Mark(classes, 1, 1);
     auto* glyphs = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
-    pair(glyphs, f.Single("c"), f.Single("d"), 0, 2);   // empty, nothing later: reported
-    pair(glyphs, f.Single("e"), f.Single("f"), 0, 3);   // empty, masks a later pair: kept quiet
+    pair(glyphs, f.Single("c"), f.Single("d"), 0, 2);  // empty, nothing later: reported
+    pair(glyphs, f.Single("e"), f.Single("f"), 0, 3);  // empty, masks a later pair: kept quiet
     auto* byClass = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
     pair(byClass, classes, f.Single("g"), -20, 4);
     auto* later = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
@@ -394,8 +435,9 @@ TEST(ChecksAfterParsing, EmptyAndUnreachablePairs) {
     pair(later, f.Single("b"), f.Single("h"), -30, 6);  // b is covered by the class subtable
     pair(later, f.Single("c"), f.Single("h"), -30, 7);
   }));
-  EXPECT_EQ(f.Lines(), (std::vector<std::string>{"[Warning] (2: 1): Empty pair \"c\", \"d\"",
-                                                 "[Warning] (6: 1): One or more glyphs unreachable in pair \"b\", \"h\""}));
+  EXPECT_EQ(f.Lines(),
+            (std::vector<std::string>{"[Warning] (2: 1): Empty pair \"c\", \"d\"",
+                                      "[Warning] (6: 1): One or more glyphs unreachable in pair \"b\", \"h\""}));
 }
 
 TEST(CompilerLookups, ContextTableAndFeatureKeys) {
@@ -430,4 +472,72 @@ TEST(CompilerLookups, ContextTableAndFeatureKeys) {
   parser.FeatureFeatureParamDictionary()[second] = p2;
   EXPECT_EQ(parser.FeatureFeatureParamDictionary().size(), 2u);
   EXPECT_EQ(parser.FeatureFeatureParamDictionary()[first], p1);
+}
+
+TEST(LookupResolution, LookupModeResolvesAtOnceAndChecksPairs) {
+  TResolveFixture f;
+  f.Parser.LookupGrammar = [&](TTestParser&, TAbstractFeatureSetLookup*& aLookup) {
+    auto* context = f.Lookup<TCompilerLookupContext>("ctx");
+    auto* inner = f.Lookup<TCompilerLookupContext>("inner");
+    f.Rule(context, {inner});
+    aLookup = context;
+    return true;
+  };
+  TAbstractFeatureSetLookup* lookup = nullptr;
+  EXPECT_TRUE(f.Parser.ParseLookup(&f.Tokens, &f.Set, lookup));
+  // Undecided: forced to GSUB at once; the rest of the set is left alone.
+  ASSERT_NE(lookup, nullptr);
+  EXPECT_EQ(lookup->GetInternalLookupType(), 15);
+  EXPECT_EQ(lookup->Name(), QStringLiteral("ctx"));
+  EXPECT_EQ(f.Set.Lookups().FindByName(QStringLiteral("inner"))->GetInternalLookupType(), 0);
+  EXPECT_TRUE(f.Messages.empty());
+
+  TResolveFixture g;
+  g.Parser.LookupGrammar = [&](TTestParser&, TAbstractFeatureSetLookup*& aLookup) {
+    auto* pairs = g.Lookup<TGPOSPairLookup>("kern");
+    auto* sub = static_cast<TGPOSPairLookupSub*>(pairs->AddSubTable());
+    auto* pair = new TGPOSPair(&g.Set, g.Single("a"), g.Single("b"));
+    sub->Items().Add(pair);
+    g.Mark(pair, 4, 0);
+    aLookup = pairs;
+    return true;
+  };
+  lookup = nullptr;
+  EXPECT_TRUE(g.Parser.ParseLookup(&g.Tokens, &g.Set, lookup));
+  EXPECT_EQ(g.Lines(), std::vector<std::string>{"[Warning] (4: 1): Empty pair \"a\", \"b\""});
+}
+
+TEST(LookupResolution, LookupsThatCannotBeResolvedAreInternalErrors) {
+  const struct {
+    const char* Name;
+    std::function<void(TResolveFixture&)> Build;
+    const char* Message;
+  } cases[] = {
+      {"a type-0 lookup of another class", [](TResolveFixture& f) { f.Lookup<TGSUBUnknownLookup>("raw"); },
+       "[Error] : Internal error: Unknown lookup type cannot be resolved \"raw\" (TGSUBUnknownLookup)"},
+      {"no compiler data",
+       [](TResolveFixture& f) {
+         auto* single = NewLookup<TGSUBSingleLookup>(f.Set);
+         single->SetName(QStringLiteral("bare"));
+       },
+       nullptr},
+  };
+  for (const auto& c : cases) {
+    TResolveFixture f;
+    EXPECT_THROW(f.Parse([&] { c.Build(f); }), EInternalParserError) << c.Name;
+    ASSERT_EQ(f.Messages.size(), 1u) << c.Name;
+    if (c.Message) {
+      EXPECT_EQ(f.Messages[0].Line1(), c.Message);
+    } else {
+      EXPECT_TRUE(f.Messages[0].Text.startsWith(QStringLiteral(
+          "Internal error: GetCompilerData: Data not assigned to object \"bare(TGSUBSingleLookup)\" at \"0x")));
+    }
+  }
+  // A placeholder of the wrong kind cannot go through the GSUB resolution.
+  TResolveFixture f;
+  f.Parse([&] {});
+  TAbstractFeatureSetLookup* lookup = f.Placeholder("p", TCompilerLookupType::cltReference);
+  EXPECT_THROW(f.Parser.ResolveUnknownGSUBLookup(lookup), EInternalParserError);
+  EXPECT_EQ(f.Messages.back().Text,
+            QStringLiteral("Internal error: Unable to resolve unknown lookup (invalid compiler type)"));
 }
