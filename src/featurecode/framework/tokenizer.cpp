@@ -1,5 +1,7 @@
 #include "featurecode/framework/tokenizer.h"
 
+#include <algorithm>
+
 namespace qm {
 
 TAnsiCharSet MakeCharSet(const char* aChars) {

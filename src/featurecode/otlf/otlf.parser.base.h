@@ -7,6 +7,7 @@
 // glyphs and classes by name under the missing-name policy, compiler data,
 // entry checks and quoted text.
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 

@@ -1,6 +1,7 @@
 // The steps after the grammar: placeholder and context lookups of undecided
 // table replaced by lookups of the right class, the declaration order of the
 // lookups, feature parameters copied into the feature set, and the checks.
+#include <algorithm>
 #include <unordered_set>
 
 #include "document/fontcontainer.h"
