@@ -1,0 +1,988 @@
+#include "app/mainform.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDockWidget>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/dm.docklayout.h"
+#include "app/mainform.actions.h"
+#include "app/uiservice.widgets.h"
+#include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
+#include "foundation/gui/forms.placement.h"
+#include "foundation/gui/utils.dialogs.h"
+#include "foundation/ravl.recentfiles.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.safefile.h"
+#include "overview/fontwindow.h"
+#include "platform/folders.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kLayoutVersion = 1;
+constexpr int kQueueInterval = 100;
+constexpr int kAskAboveCount = 10;
+constexpr int kUndoMenuMax = 20;
+const QString kPlacementKey = QStringLiteral("Main Window");
+
+// The tool panels: object name and caption.
+const std::pair<const char*, const char*> kPanels[] = {
+    {"dpFontProperties", "Font Properties"}, {"dpMasters", "Masters and Layers"}, {"dpVariations", "Variations"},
+    {"dpGlyphProperties", "Glyph Properties"}, {"dpAnchors", "Anchors"}, {"dpValidation", "Validation"},
+    {"dpPalette", "Palette"}, {"dpPreview", "Preview"}, {"dpTransform", "Transform"}};
+const std::pair<const char*, const char*> kToolBars[] = {
+    {"tbMenuBar", "Menu Bar"}, {"tbStandard", "Standard"}, {"tbDrawing", "Drawing"}, {"tbGrid", "Grid"},
+    {"tbAlignment", "Align or Distribute"}, {"tbGlyph", "Glyph"}, {"tbOverview", "Overview"}, {"tbTools", "Tools"}};
+
+bool IsCollectionFile(const QString& aPath) {
+  const QString suffix = QFileInfo(aPath).suffix().toLower();
+  return suffix == QLatin1String("ttc") || suffix == QLatin1String("otc");
+}
+
+bool IsProjectFile(const QString& aPath) {
+  const QString suffix = QFileInfo(aPath).suffix().toLower();
+  return suffix == QLatin1String("qmp") || suffix == QLatin1String("bck");
+}
+
+// The member count of a collection's header; -1 when it is not one.
+int CollectionMemberCount(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return -1;
+  const QByteArray head = file.read(12);
+  if (head.size() < 12 || !head.startsWith("ttcf")) return -1;
+  const auto* b = reinterpret_cast<const unsigned char*>(head.constData()) + 8;
+  const uint32_t count = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+  // Each member needs at least its offset in the header.
+  if (count == 0 || count > static_cast<uint32_t>((file.size() - 12) / 4)) return -1;
+  return static_cast<int>(count);
+}
+
+bool IsSwitch(const QString& aArgument, const QString& aName) {
+  return (aArgument.startsWith(QLatin1Char('-')) || aArgument.startsWith(QLatin1Char('/'))) &&
+         aArgument.mid(1).compare(aName, Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+TQueuedFile ParseQueuedFile(const QString& aText) {
+  TQueuedFile entry{aText, -1, {}};
+  const int mark = aText.lastIndexOf(QLatin1Char('?'));
+  if (mark > 0) {
+    bool ok = false;
+    const int index = aText.mid(mark + 1).toInt(&ok);
+    if (ok && index >= 0) entry = TQueuedFile{aText.left(mark), index, {}};
+  }
+  return entry;
+}
+
+bool IsSupportedFontFile(const QString& aPath) {
+  static const QStringList kSuffixes = {
+      QStringLiteral("qmp"),  QStringLiteral("bck"),   QStringLiteral("ttf"),          QStringLiteral("otf"),
+      QStringLiteral("otc"),  QStringLiteral("opf"),   QStringLiteral("ttc"),          QStringLiteral("woff"),
+      QStringLiteral("woff2"), QStringLiteral("ufo"),  QStringLiteral("plist"),        QStringLiteral("designspace"),
+      QStringLiteral("glyphs"), QStringLiteral("glyphspackage")};
+  QString path = aPath;
+  while (path.endsWith(QLatin1Char('/'))) path.chop(1);
+  const int dot = path.lastIndexOf(QLatin1Char('.'));
+  if (dot < 0 || dot < path.lastIndexOf(QLatin1Char('/'))) return false;
+  return kSuffixes.contains(path.mid(dot + 1).toLower());
+}
+
+QString SessionListToText(const std::vector<TQueuedFile>& aList) {
+  QJsonArray array;
+  for (const TQueuedFile& entry : aList)
+    array.append(QJsonObject{{QStringLiteral("path"), entry.Path}, {QStringLiteral("index"), entry.Index}});
+  return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
+
+std::vector<TQueuedFile> SessionListFromText(const QString& aText) {
+  std::vector<TQueuedFile> list;
+  const QJsonDocument doc = QJsonDocument::fromJson(aText.toUtf8());
+  if (!doc.isArray()) return list;
+  for (const QJsonValue& value : doc.array()) {
+    const QJsonObject o = value.toObject();
+    const QString path = o.value(QStringLiteral("path")).toString();
+    if (path.isEmpty()) continue;
+    list.push_back(TQueuedFile{path, o.value(QStringLiteral("index")).toInt(-1), {}});
+  }
+  return list;
+}
+
+QString CleanStatusText(const QString& aText) {
+  QString text = Trim(aText);
+  text.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
+  text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+  text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+  text.replace(QStringLiteral("  "), QStringLiteral(" "));
+  return text;
+}
+
+TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, QWidget* aParent) : QMainWindow(aParent) {
+  setObjectName(QString::fromLatin1(cMainWindowId));
+  fCaptionBase = QStringLiteral("Quillmark");
+  setWindowTitle(fCaptionBase);
+  fUI = std::make_unique<TWidgetUIService>(this);
+  setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
+
+  fTabs = new QTabWidget(this);
+  fTabs->setObjectName(QStringLiteral("ChromeTabs1"));
+  fTabs->setDocumentMode(true);
+  fTabs->setTabsClosable(true);
+  fTabs->setMovable(true);
+  setCentralWidget(fTabs);
+  connect(fTabs, &QTabWidget::tabCloseRequested, this, [this](int aIndex) { TabCloseRequested(aIndex); });
+  connect(fTabs, &QTabWidget::currentChanged, this, [this](int) {
+    if (fAvailable) UpdateMenuItems();
+  });
+
+  CreateDocks();
+  CreateActions();
+  for (int i = 0; i < 3; ++i) {
+    fStatus[i] = new QLabel(this);
+    fStatus[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
+    statusBar()->addWidget(fStatus[i], i == 2 ? 1 : 0);
+  }
+  statusBar()->setObjectName(QStringLiteral("sb"));
+  setAcceptDrops(true);
+
+  fQueueTimer = new QTimer(this);
+  fQueueTimer->setInterval(kQueueInterval);
+  connect(fQueueTimer, &QTimer::timeout, this, [this] { ProcessQueue(); });
+
+  const TAppSettings& settings = AppSettings();
+  if (!settings.FactoryDefaults) {
+    RebuildReopenMenu();
+    // The last session's files come before the command line's.
+    if (settings.OnStartupOpenFonts)
+      for (const TQueuedFile& entry : SessionListFromText(settings.FilesFromLastTime2)) QueueFile(entry);
+  } else {
+    RebuildReopenMenu();
+  }
+  ProcessArguments(aArguments, TCommandLineArgsSource::casShell);
+
+  // Placement: the stored one when it lies on a screen, else 90 % of the
+  // work area with 5 % margins.
+  if (settings.FactoryDefaults || !RestoreFormPosition(this, kPlacementKey, true)) {
+    const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                         : QRect(0, 0, 1280, 800);
+    setGeometry(area.x() + area.width() / 20, area.y() + area.height() / 20, area.width() * 9 / 10,
+                area.height() * 9 / 10);
+  }
+  fAvailable = true;
+  UpdateMenuItems();
+}
+
+TMainFormQuillmark::~TMainFormQuillmark() {
+  fAvailable = false;
+  fQueueTimer->stop();
+  CloseAllFontPanels(false, true);
+}
+
+void TMainFormQuillmark::CreateDocks() {
+  for (const auto& [name, caption] : kPanels) {
+    auto* dock = new QDockWidget(QString::fromLatin1(caption), this);
+    dock->setObjectName(QString::fromLatin1(name));
+    auto* frame = new QLabel(QString::fromLatin1(caption), dock);
+    frame->setAlignment(Qt::AlignCenter);
+    dock->setWidget(frame);
+    addDockWidget(Qt::RightDockWidgetArea, dock);
+    fPanels[dock->objectName()] = dock;
+  }
+  // Find always floats: no dock area takes it.
+  auto* find = new QDockWidget(QStringLiteral("Find"), this);
+  find->setObjectName(QStringLiteral("dpFind"));
+  find->setWidget(new QLabel(QStringLiteral("Find"), find));
+  find->setAllowedAreas(Qt::NoDockWidgetArea);
+  addDockWidget(Qt::RightDockWidgetArea, find);
+  find->setFloating(true);
+  find->hide();
+  fPanels[find->objectName()] = find;
+  for (const auto& [name, caption] : kToolBars) {
+    auto* bar = addToolBar(QString::fromLatin1(caption));
+    bar->setObjectName(QString::fromLatin1(name));
+    fToolBars[bar->objectName()] = bar;
+  }
+}
+
+QAction* TMainFormQuillmark::AddAction(const QString& aName, const QString& aCategory, const QString& aCaption,
+                                       const QList<QKeySequence>& aShortcuts, const QString& aHint) {
+  auto* action = new QAction(aCaption, this);
+  action->setObjectName(aName);
+  action->setShortcuts(aShortcuts);
+  action->setShortcutContext(Qt::WindowShortcut);
+  action->setToolTip(aHint.isEmpty() ? QString(aCaption).remove(QLatin1Char('&')) : aHint);
+  action->setStatusTip(aHint);
+  connect(action, &QAction::triggered, this, [this, action] {
+    if (!fAvailable) return;
+    // The breadcrumb trail names every command run.
+    qInfo("Action %s", qUtf8Printable(action->objectName()));
+    auto it = fHandlers.find(action->objectName());
+    if (it != fHandlers.end()) it->second();
+  });
+  addAction(action);
+  fActions.push_back(action);
+  fActionByName[aName] = action;
+  fActionCategory[aName] = aCategory;
+  return action;
+}
+
+void TMainFormQuillmark::CreateActions() {
+  // The menus by category, in the menu bar's order.
+  const std::pair<const char*, const char*> menus[] = {
+      {"File", "&File"},         {"Edit", "&Edit"},       {"View", "&View"},         {"Glyph", "&Glyph"},
+      {"Font", "F&ont"},         {"Background", "&Background"}, {"Tools", "&Tools"}, {"Windows", "&Window"},
+      {"Help", "&Help"}};
+  std::map<QString, QMenu*> menuOf;
+  for (const auto& [category, caption] : menus) {
+    QMenu* menu = menuBar()->addMenu(QString::fromUtf8(caption));
+    menu->setObjectName(QStringLiteral("mi") + QString::fromLatin1(category));
+    menuOf[QString::fromLatin1(category)] = menu;
+  }
+  menuOf[QStringLiteral("View.Theme")] = menuOf[QStringLiteral("View")]->addMenu(QStringLiteral("&Theme"));
+  menuOf[QStringLiteral("Panels")] = menuOf[QStringLiteral("View")]->addMenu(QStringLiteral("&Panels"));
+  menuOf[QStringLiteral("Toolbars")] = menuOf[QStringLiteral("View")]->addMenu(QStringLiteral("T&oolbars"));
+  menuOf[QStringLiteral("Window")] = menuOf[QStringLiteral("Windows")];
+  menuOf[QStringLiteral("Drawing")] = menuOf[QStringLiteral("Tools")];
+  fReopenMenu = menuOf[QStringLiteral("File")]->addMenu(QStringLiteral("&Reopen"));
+  fReopenMenu->setObjectName(QStringLiteral("miFileReopen"));
+  // Items with no place in the menus keep their shortcuts working from here.
+  QMenu* hidden = new QMenu(QStringLiteral("HiddenShortcuts"), this);
+  hidden->setObjectName(QStringLiteral("miHS"));
+  menuOf[QStringLiteral("Hidden")] = hidden;
+
+  for (const TActionRecord& record : ActionTable()) {
+    QList<QKeySequence> shortcuts;
+    for (const QString& key : QString::fromLatin1(record.Shortcuts).split(QStringLiteral(", "), Qt::SkipEmptyParts))
+      shortcuts << QKeySequence::fromString(key, QKeySequence::PortableText);
+    const QString category = QString::fromLatin1(record.Category);
+    QAction* action = AddAction(QString::fromLatin1(record.Name), category, QString::fromUtf8(record.Caption),
+                                shortcuts, QString::fromUtf8(record.Hint));
+    if (QMenu* menu = menuOf[category]) menu->addAction(action);
+  }
+
+  auto on = [this](const char* aName, std::function<void()> aRun) { fHandlers[QString::fromLatin1(aName)] = std::move(aRun); };
+  auto withFont = [this](std::function<void(TDockPanelFont&, TTrueTypeFontManager&)> aRun) {
+    return [this, aRun] {
+      if (TDockPanelFont* panel = ActiveFontPanel()) aRun(*panel, *panel->Frame().FontManager());
+    };
+  };
+  on("acFileNewProject", [this] { NewProject(); });
+  on("acFileOpenFont", [this] { FileOpen(); });
+  on("acFileSaveProject", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       if (aManager.SaveFontToProject(false)) {
+         aPanel.Frame().MarkSaved();
+         FontChanged(&aPanel);
+       }
+     }));
+  on("acFileClose", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager&) {
+       if (aPanel.CanClose(false)) FreePanel(&aPanel);
+     }));
+  on("acWindowClose", fHandlers[QStringLiteral("acFileClose")]);
+  on("acFileCloseAll", [this] { CloseAllFontPanels(false, false); });
+  on("acFileExit", [this] { close(); });
+  on("acFileReopenClear", [this] {
+    if (LocalizedMessageDlg(QStringLiteral("Do you want to clear the lists of recent files?"), TMsgDlgType::mtConfirmation,
+                            Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}), 0) != TModalResult::mrYes)
+      return;
+    AppSettings().Recents().Clear();
+    RebuildReopenMenu();
+  });
+  on("acEditUndo", [this] { RunUndoMenuItem(false, 0); });
+  on("acEditRedo", [this] { RunUndoMenuItem(true, 0); });
+  auto select = [this](std::function<bool(bool aWas)> aRule) {
+    return [this, aRule] {
+      TDockPanelFont* panel = ActiveFontPanel();
+      if (!panel) return;
+      TTrueTypeFontManager* m = panel->Frame().FontManager();
+      TSelectedGlyphList& list = m->SelectedGlyphList();
+      for (int i = 0; i < m->FontContainer().Count(); ++i) list.SetSelected(i, aRule(list.GetSelected(i)));
+      panel->Frame().Grid().update();
+      ModelChanged({TModelChange::mcGlyphSelection});
+    };
+  };
+  on("acEditSelectAll", select([](bool) { return true; }));
+  on("acEditClearSelection", select([](bool) { return false; }));
+  on("acEditInvertSelection", select([](bool aWas) { return !aWas; }));
+  on("acFontTestTTFOTF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontDesktop(); }));
+  on("acFontTestWOFF", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.TestFontWOFF(); }));
+  on("acFontInstall", withFont([](TDockPanelFont&, TTrueTypeFontManager& aManager) { aManager.InstallFont(); }));
+  on("acTabNext", [this] {
+    if (fTabs->count() > 0) fTabs->setCurrentIndex((fTabs->currentIndex() + 1) % fTabs->count());
+  });
+  on("acTabPrevious", [this] {
+    if (fTabs->count() == 0) return;
+    const int i = fTabs->currentIndex();
+    fTabs->setCurrentIndex(i <= 0 ? fTabs->count() - 1 : i - 1);
+  });
+  on("acWindowRestoreOverviewSplitter", [] {});
+  on("acSearch", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFind")], true); });
+  // Panels show when hidden and close when shown; Font Properties always shows.
+  const std::pair<const char*, const char*> panelActions[] = {
+      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
+      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
+      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
+      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
+      {"acPanelsPalette", "dpPalette"}};
+  for (const auto& [action, panel] : panelActions) {
+    QDockWidget* dock = fPanels[QString::fromLatin1(panel)];
+    Action(QString::fromLatin1(action))->setCheckable(true);
+    on(action, [this, dock] { ShowOrClosePanel(dock, false); });
+  }
+  on("acFontProperties", [this] { ShowOrClosePanel(fPanels[QStringLiteral("dpFontProperties")], true); });
+  const std::pair<const char*, const char*> toolbarActions[] = {
+      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
+      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"},   {"acToolbarsGrid", "tbGrid"},
+      {"acToolbarsAlignment", "tbAlignment"}};
+  for (const auto& [action, bar] : toolbarActions) {
+    QToolBar* toolbar = fToolBars[QString::fromLatin1(bar)];
+    Action(QString::fromLatin1(action))->setCheckable(true);
+    on(action, [this, toolbar] {
+      toolbar->setVisible(!toolbar->isVisible());
+      UpdateMenuItems();
+    });
+  }
+  for (const char* name : {"acToolbarsStatusbar", "acToolbarsTabbar", "acToolbarsLock"})
+    Action(QString::fromLatin1(name))->setCheckable(true);
+  on("acToolbarsStatusbar", [this] {
+    statusBar()->setVisible(!statusBar()->isVisible());
+    UpdateMenuItems();
+  });
+  on("acToolbarsTabbar", [this] {
+    fTabs->tabBar()->setVisible(!fTabs->tabBar()->isVisible());
+    UpdateMenuItems();
+  });
+  on("acToolbarsLock", [this] {
+    AppSettings().LockToolbars = !AppSettings().LockToolbars;
+    ApplyToolbarLock();
+    UpdateMenuItems();
+  });
+
+  // Further shortcuts of a few commands.
+  const std::pair<const char*, const char*> extra[] = {{"Ctrl+F4", "acWindowClose"}, {"Ctrl+W", "acWindowClose"},
+                                                       {"Shift+Del", "acEditCut"},   {"Shift+Ins", "acEditPaste"},
+                                                       {"Ctrl+Shift+Z", "acEditRedo"}};
+  for (const auto& [key, name] : extra) {
+    QAction* target = Action(QString::fromLatin1(name));
+    auto* item = new QAction(QStringLiteral("Hidden"), this);
+    item->setShortcut(QKeySequence::fromString(QString::fromLatin1(key), QKeySequence::PortableText));
+    connect(item, &QAction::triggered, target, [target] {
+      if (target->isEnabled()) target->trigger();
+    });
+    hidden->addAction(item);
+    addAction(item);
+  }
+
+  // The undo and redo buttons with their drop-down lists.
+  QToolBar* standard = fToolBars[QStringLiteral("tbStandard")];
+  for (bool redo : {false, true}) {
+    auto* menu = new QMenu(this);
+    menu->setObjectName(redo ? QStringLiteral("RedoList") : QStringLiteral("UndoList"));
+    connect(menu, &QMenu::aboutToShow, this, [this, menu, redo] {
+      menu->clear();
+      const QStringList items = UndoMenuItems(redo);
+      for (int i = 0; i < items.size(); ++i) {
+        QAction* item = menu->addAction(items[i]);
+        connect(item, &QAction::hovered, this, [this, redo, i] { fStatus[2]->setText(UndoHoverCaption(redo, i)); });
+        connect(item, &QAction::triggered, this, [this, redo, i] { RunUndoMenuItem(redo, i); });
+      }
+    });
+    auto* button = new QToolButton(standard);
+    button->setObjectName(redo ? QStringLiteral("btnRedo") : QStringLiteral("btnUndo"));
+    button->setDefaultAction(Action(redo ? QStringLiteral("acEditRedo") : QStringLiteral("acEditUndo")));
+    button->setMenu(menu);
+    button->setPopupMode(QToolButton::MenuButtonPopup);
+    standard->addWidget(button);
+    (redo ? fRedoMenu : fUndoMenu) = menu;
+  }
+}
+
+void TMainFormQuillmark::ShowOrClosePanel(QDockWidget* aPanel, bool aForce) {
+  if (!aPanel) return;
+  if (aPanel->isHidden() || aForce) {
+    if (aPanel->isFloating()) KeepFloatingPanelOnScreen(aPanel);
+    aPanel->show();
+    aPanel->raise();
+  } else {
+    aPanel->close();
+  }
+  UpdateMenuItems();
+}
+
+void TMainFormQuillmark::ApplyToolbarLock() {
+  for (const auto& [name, bar] : fToolBars) bar->setMovable(!AppSettings().LockToolbars);
+}
+
+QAction* TMainFormQuillmark::Action(const QString& aName) const {
+  auto it = fActionByName.find(aName);
+  return it == fActionByName.end() ? nullptr : it->second;
+}
+
+QDockWidget* TMainFormQuillmark::Panel(const QString& aName) const {
+  auto it = fPanels.find(aName);
+  return it == fPanels.end() ? nullptr : it->second;
+}
+
+QToolBar* TMainFormQuillmark::ToolBar(const QString& aName) const {
+  auto it = fToolBars.find(aName);
+  return it == fToolBars.end() ? nullptr : it->second;
+}
+
+// ---- the queue
+
+bool TMainFormQuillmark::ProcessArguments(const QStringList& aArguments, TCommandLineArgsSource aSource) {
+  bool taken = false;
+  for (const QString& argument : aArguments) {
+    if (argument.isEmpty()) continue;
+    if (IsSwitch(argument, QStringLiteral("devtools")) || IsSwitch(argument, QStringLiteral("l10nbench"))) {
+      // Only the command line of this process turns the developer menu on.
+      if (aSource == TCommandLineArgsSource::casShell) fDevTools = true;
+      continue;
+    }
+    if (argument == QLatin1String("/newproject")) {
+      QueueFile(TQueuedFile{{}, -1, argument});
+      taken = true;
+      continue;
+    }
+    // Other switches are not files; a path may start with "/", a switch
+    // has no further "/" and names no file.
+    const bool looksLikeSwitch =
+        argument.startsWith(QLatin1Char('-')) ||
+        (argument.startsWith(QLatin1Char('/')) && argument.indexOf(QLatin1Char('/'), 1) < 0 &&
+         !QFileInfo::exists(argument));
+    if (looksLikeSwitch) {
+      qWarning("Unrecognised switch: %s", qUtf8Printable(argument));
+      continue;
+    }
+    QueueFile(ParseQueuedFile(argument));
+    taken = true;
+  }
+  return taken;
+}
+
+void TMainFormQuillmark::QueueFile(const TQueuedFile& aFile) {
+  fFilesToBeOpened.push_back(aFile);
+  if (fQueueTimer && !fQueueTimer->isActive()) fQueueTimer->start();
+}
+
+void TMainFormQuillmark::ProcessQueue() {
+  if (!fNotFirstShow || fOpeningFontFiles || fFilesToBeOpened.empty()) {
+    if (fFilesToBeOpened.empty()) fQueueTimer->stop();
+    return;
+  }
+  // Never inside a modal dialog's loop.
+  if (QApplication::activeModalWidget() || QApplication::activePopupWidget()) return;
+  fOpeningFontFiles = true;
+  const int files = static_cast<int>(std::count_if(fFilesToBeOpened.begin(), fFilesToBeOpened.end(),
+                                                   [](const TQueuedFile& e) { return e.Command.isEmpty(); }));
+  if (files >= kAskAboveCount &&
+      LocalizedMessageDlg(QStringLiteral("You are about to open %1 files. Do you want to continue?").arg(files),
+                          TMsgDlgType::mtConfirmation, Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}),
+                          0) != TModalResult::mrYes) {
+    fFilesToBeOpened.clear();
+    fQueueTimer->stop();
+    fOpeningFontFiles = false;
+    return;
+  }
+  int notIdentified = 0, done = 0;
+  while (!fFilesToBeOpened.empty()) {
+    const TQueuedFile entry = fFilesToBeOpened.front();
+    fFilesToBeOpened.erase(fFilesToBeOpened.begin());
+    ++done;
+    if (!entry.Command.isEmpty()) {
+      NewProject();
+      continue;
+    }
+    if (files > 1)
+      statusBar()->showMessage(QStringLiteral("Opening %1 of %2: %3").arg(done).arg(files).arg(entry.Path));
+    if (IsSupportedFontFile(entry.Path))
+      OpenFontFile(entry.Path, entry.Index);
+    else
+      ++notIdentified;
+  }
+  statusBar()->clearMessage();
+  fQueueTimer->stop();
+  fOpeningFontFiles = false;
+  if (notIdentified > 0)
+    ShowError((notIdentified == 1 ? QStringLiteral("The file could not be identified as a font file.")
+                                  : QStringLiteral("Several files could not be identified as a font file.")) +
+              QStringLiteral(" To import an image, drag and drop it onto a cell in the font overview panel or in a "
+                             "glyph panel."));
+  UpdateMenuItems();
+}
+
+void TMainFormQuillmark::ShowError(const QString& aText) {
+  LocalizedMessageDlg(aText, TMsgDlgType::mtError, Buttons({TMsgDlgBtn::mbOK}), 0);
+}
+
+// ---- opening
+
+bool TMainFormQuillmark::OpenFontFile(const QString& aPath, int32_t aIndex) {
+  TRecentFileList& recent = IsProjectFile(aPath) ? AppSettings().Recents().Projects() : AppSettings().Recents().Fonts();
+  const int32_t recentIndex = IsProjectFile(aPath) ? -1 : aIndex;
+  if (!QFileInfo::exists(aPath)) {
+    recent.Remove(aPath, recentIndex);
+    RebuildReopenMenu();
+    ShowError(QStringLiteral("The file %1 does not exist.").arg(aPath));
+    return false;
+  }
+  auto newManager = [this] {
+    auto manager = std::make_unique<TTrueTypeFontManager>();
+    manager->SetUIService(fUI.get());
+    return manager;
+  };
+  bool opened = false;
+  if (IsCollectionFile(aPath) && aIndex < 0) {
+    const int count = CollectionMemberCount(aPath);
+    if (count < 0) {
+      ShowError(QStringLiteral("%1 cannot be identified as a font collection file.").arg(aPath));
+      return false;
+    }
+    QStringList errors;
+    for (int i = 0; i < count; ++i) {
+      auto manager = newManager();
+      const TActionStatus status = manager->LoadFontFromCollection(aPath, i);
+      if (status.IsSuccess()) {
+        manager->SetFontIndex(i);
+        manager->SetFilename(aPath);
+        AddFontPanel(std::move(manager), false);
+        opened = true;
+      } else {
+        errors << QStringLiteral("Font %1: %2").arg(i).arg(status.fInfo);
+      }
+    }
+    if (!errors.isEmpty())
+      ShowError(QStringLiteral("Some fonts of the collection %1 could not be opened.\n%2")
+                    .arg(aPath, errors.join(QLatin1Char('\n'))));
+  } else {
+    auto manager = newManager();
+    const TActionStatus status =
+        aIndex >= 0 ? manager->LoadFontFromCollection(aPath, aIndex) : manager->LoadFontFromFileEx(aPath);
+    if (status.IsSuccess()) {
+      if (aIndex >= 0) {
+        manager->SetFontIndex(aIndex);
+        manager->SetFilename(aPath);
+      }
+      AddFontPanel(std::move(manager), false);
+      opened = true;
+    } else if (status.fResult != TActionResult::arCancelled) {
+      ShowError(status.fInfo.isEmpty() ? QStringLiteral("The file %1 could not be opened.").arg(aPath) : status.fInfo);
+    }
+  }
+  if (opened) {
+    recent.Force(aPath, recentIndex);
+    RebuildReopenMenu();
+  }
+  return opened;
+}
+
+TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontManager> aManager, bool aIsTemplate) {
+  auto* panel = new TDockPanelFont(fTabs);
+  fFontPanels.push_back(panel);
+  TFrameFont& frame = panel->Frame();
+  frame.SetIsTemplate(aIsTemplate);
+  frame.SetFontManager(std::move(aManager));
+  frame.fGlyphSelectionChanged = [this] { ModelChanged({TModelChange::mcGlyphSelection}); };
+  frame.fUpdateStatusBar = [this] { UpdateStatusBar(); };
+  frame.fOnFontChanged = [this, panel] { FontChanged(panel); };
+  const int index = fTabs->addTab(panel, frame.TabCaption());
+  qInfo("Opened %s", qUtf8Printable(frame.FontManager()->Filename()));
+  fTabs->setTabToolTip(index, frame.FontManager()->Filename());
+  fTabs->setCurrentIndex(index);
+  UpdateMenuItems();
+  return panel;
+}
+
+TDockPanelFont* TMainFormQuillmark::ActiveFontPanel() const {
+  return dynamic_cast<TDockPanelFont*>(fTabs->currentWidget());
+}
+
+void TMainFormQuillmark::NewProject() {
+  auto manager = std::make_unique<TTrueTypeFontManager>();
+  manager->SetUIService(fUI.get());
+  try {
+    manager->ForceFont(TBezierCurve::bcCubicCFF);
+    manager->InitializeNewProjectProperties(QStringLiteral("Untitled"), TFontSubfamilyStyle::fsfsRegular);
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+    return;
+  }
+  AddFontPanel(std::move(manager), true);
+}
+
+void TMainFormQuillmark::FileOpen() {
+  const QStringList names = QFileDialog::getOpenFileNames(
+      this, QStringLiteral("Open"), QString(),
+      QStringLiteral("Fonts and projects (*.qmp *.bck *.ttf *.otf *.ttc *.otc *.woff *.woff2 *.ufo *.designspace "
+                     "*.glyphs);;All files (*)"));
+  for (const QString& name : names) QueueFile(ParseQueuedFile(name));
+}
+
+void TMainFormQuillmark::RebuildReopenMenu() {
+  if (!fReopenMenu) return;
+  fReopenMenu->clear();
+  TRecentFiles& recents = AppSettings().Recents();
+  auto addList = [this](TRecentFileList& aList) {
+    for (int i = 0; i < aList.Count(); ++i) {
+      const TRecentFile& item = aList.Items(i);
+      const QString path = item.FileName;
+      const int32_t index = item.FontIndex;
+      const QString caption = index > 0 ? QStringLiteral("%1 (%2)").arg(path).arg(index) : path;
+      QAction* action = fReopenMenu->addAction(caption);
+      connect(action, &QAction::triggered, this, [this, path, index] { QueueFile(TQueuedFile{path, index, {}}); });
+    }
+  };
+  addList(recents.Projects());
+  if (recents.Projects().Count() > 0 && recents.Fonts().Count() > 0) fReopenMenu->addSeparator();
+  addList(recents.Fonts());
+  fReopenMenu->setEnabled(!fReopenMenu->isEmpty());
+}
+
+// ---- closing
+
+void TMainFormQuillmark::TabCloseRequested(int aIndex) {
+  auto* panel = dynamic_cast<TDockPanelFont*>(fTabs->widget(aIndex));
+  if (!panel || IsPendingClose(panel)) return;
+  if (panel->CanClose(false)) QueueDockPanelClose(panel);
+}
+
+bool TMainFormQuillmark::IsPendingClose(TDockPanelFont* aPanel) const {
+  return std::any_of(fDockPanelsPendingClose.begin(), fDockPanelsPendingClose.end(),
+                     [aPanel](const QPointer<TDockPanelFont>& p) { return p == aPanel; });
+}
+
+void TMainFormQuillmark::QueueDockPanelClose(QWidget* aWidget) {
+  auto* aPanel = dynamic_cast<TDockPanelFont*>(aWidget);
+  if (!aPanel || IsPendingClose(aPanel)) return;
+  fDockPanelsPendingClose.emplace_back(aPanel);
+  QPointer<TDockPanelFont> guard(aPanel);
+  QTimer::singleShot(0, this, [this, guard] {
+    if (!guard || !IsPendingClose(guard)) return;
+    FreePanel(guard);
+  });
+}
+
+void TMainFormQuillmark::DockAsTabbedDoc(QWidget* aPanel) {
+  if (!aPanel) return;
+  // A new document always becomes the last tab.
+  const int index = fTabs->indexOf(aPanel) >= 0 ? fTabs->indexOf(aPanel) : fTabs->addTab(aPanel, aPanel->windowTitle());
+  fTabs->tabBar()->moveTab(index, fTabs->count() - 1);
+  fTabs->setCurrentWidget(aPanel);
+}
+
+void TMainFormQuillmark::ModelChanged(TModelChanges aChanges) {
+  if (aChanges == TModelChanges{TModelChange::mcGlyphSelection}) {
+    fSelectionUpdateChanges += aChanges;
+    if (!fSelectionUpdateRequired) {
+      fSelectionUpdateRequired = true;
+      QTimer::singleShot(0, this, [this] {
+        if (fSelectionUpdateRequired) UpdateMenuAndToolWindows(fSelectionUpdateChanges);
+      });
+    }
+    return;
+  }
+  UpdateMenuAndToolWindows(aChanges);
+}
+
+void TMainFormQuillmark::UpdateMenuAndToolWindows(TModelChanges aChanges) {
+  fSelectionUpdateRequired = false;
+  fSelectionUpdateChanges = {};
+  ++fRefreshCount;
+  if (!(aChanges - TModelChanges{TModelChange::mcMenu}).IsEmpty()) {
+    ++fPanelRefreshCount;
+    if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
+  }
+  UpdateMenuItems();
+}
+
+void TMainFormQuillmark::FreePanel(TDockPanelFont* aPanel) {
+  std::erase_if(fDockPanelsPendingClose, [aPanel](const QPointer<TDockPanelFont>& p) { return !p || p == aPanel; });
+  std::erase(fFontPanels, aPanel);
+  const int index = fTabs->indexOf(aPanel);
+  if (index >= 0) fTabs->removeTab(index);
+  delete aPanel;
+  if (fAvailable) UpdateMenuItems();
+}
+
+bool TMainFormQuillmark::CloseAllFontPanels(bool aStore, bool aForce) {
+  // In the order the tabs show.
+  std::vector<TDockPanelFont*> panels;
+  for (int i = 0; i < fTabs->count(); ++i)
+    if (auto* panel = dynamic_cast<TDockPanelFont*>(fTabs->widget(i))) panels.push_back(panel);
+  std::vector<TQueuedFile> closed;
+  bool all = true;
+  for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+    TDockPanelFont* panel = *it;
+    if (!panel->CanClose(aForce)) {
+      all = false;
+      break;
+    }
+    const TFrameFont& frame = panel->Frame();
+    if (!frame.IsTemplate() && frame.FontManager()) {
+      const TTrueTypeFontManager& m = *frame.FontManager();
+      const QString name = m.Filename().isEmpty() ? m.Project().FileName() : m.Filename();
+      if (!name.isEmpty()) closed.insert(closed.begin(), TQueuedFile{name, IsCollectionFile(name) ? m.FontIndex() : -1, {}});
+    }
+    FreePanel(panel);
+  }
+  if (aStore) AppSettings().FilesFromLastTime2 = SessionListToText(closed);
+  return all;
+}
+
+void TMainFormQuillmark::closeEvent(QCloseEvent* aEvent) {
+  aEvent->ignore();
+  if (!CloseAllFontPanels(AppSettings().OnStartupOpenFonts, false) || FontPanelCount() > 0) return;
+  fAvailable = false;
+  SaveMainFormPosition(this, kPlacementKey, true);
+  AppSettings().ShowToolbarStatus = statusBar()->isVisible();
+  SaveLayout();
+  aEvent->accept();
+}
+
+// ---- showing and the layout
+
+void TMainFormQuillmark::showEvent(QShowEvent* aEvent) {
+  QMainWindow::showEvent(aEvent);
+  if (fNotFirstShow) return;
+  fNotFirstShow = true;
+  if (AppSettings().FactoryDefaults || !LoadLayout()) ApplyDesignLayout();
+  QList<QWidget*> floating;
+  for (const auto& [name, dock] : fPanels)
+    if (dock->isFloating()) floating << dock;
+  RepairDockLayout(floating);
+  statusBar()->setVisible(AppSettings().ShowToolbarStatus);
+  ApplyToolbarLock();
+  UpdateMenuItems();
+  // The queue opens its files once the window is shown and idle.
+  if (!fFilesToBeOpened.empty()) fQueueTimer->start();
+}
+
+QString TMainFormQuillmark::LayoutFileName() { return QDir(SettingsFolder()).filePath(QStringLiteral("layout.xml")); }
+
+bool TMainFormQuillmark::LoadLayout() {
+  QFile file(LayoutFileName());
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  QDomDocument doc;
+  if (!doc.setContent(&file)) return false;
+  const QDomElement root = doc.documentElement();
+  if (root.tagName() != QLatin1String("layout") || root.attribute(QStringLiteral("version")).toInt() != kLayoutVersion)
+    return false;
+  const QByteArray state = QByteArray::fromBase64(root.firstChildElement(QStringLiteral("state")).text().toLatin1());
+  if (state.isEmpty() || !restoreState(state, kLayoutVersion)) return false;
+  // The Find panel floats whatever the file says.
+  if (QDockWidget* find = Panel(QStringLiteral("dpFind")); find && !find->isFloating()) find->setFloating(true);
+  return true;
+}
+
+void TMainFormQuillmark::SaveLayout() {
+  QDomDocument doc;
+  QDomElement root = doc.createElement(QStringLiteral("layout"));
+  root.setAttribute(QStringLiteral("version"), kLayoutVersion);
+  doc.appendChild(root);
+  QDomElement state = doc.createElement(QStringLiteral("state"));
+  state.appendChild(doc.createTextNode(QString::fromLatin1(saveState(kLayoutVersion).toBase64())));
+  root.appendChild(state);
+  QDomElement geometry = doc.createElement(QStringLiteral("geometry"));
+  geometry.appendChild(doc.createTextNode(QString::fromLatin1(saveGeometry().toBase64())));
+  root.appendChild(geometry);
+  const QByteArray bytes = doc.toByteArray();
+  try {
+    QDir().mkpath(SettingsFolder());
+    SaveFileSafely(LayoutFileName(), [&bytes](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
+  } catch (const std::exception& e) {
+    qWarning("The layout could not be saved: %s", e.what());
+  }
+}
+
+void TMainFormQuillmark::ApplyDesignLayout() {
+  for (const char* name : {"dpMasters", "dpVariations", "dpValidation", "dpPalette", "dpFontProperties"})
+    fPanels[QString::fromLatin1(name)]->hide();
+  const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+  QDockWidget* properties = fPanels[QStringLiteral("dpFontProperties")];
+  properties->setFloating(true);
+  const int top = area.y() + static_cast<int>(std::nearbyint(area.height() / 10.0));
+  properties->setGeometry(area.x() + static_cast<int>(std::nearbyint(area.width() / 8.0)), top, 400,
+                          static_cast<int>(std::nearbyint((area.bottom() + 1 - top) * 0.7)));
+  properties->hide();
+  QDockWidget* find = fPanels[QStringLiteral("dpFind")];
+  find->setFloating(true);
+  find->move(100, 200);
+}
+
+// ---- drops
+
+void TMainFormQuillmark::dragEnterEvent(QDragEnterEvent* aEvent) {
+  if (aEvent->mimeData()->hasUrls()) aEvent->acceptProposedAction();
+}
+
+void TMainFormQuillmark::dropEvent(QDropEvent* aEvent) {
+  for (const QUrl& url : aEvent->mimeData()->urls())
+    if (url.isLocalFile()) QueueFile(TQueuedFile{url.toLocalFile(), -1, {}});
+  aEvent->acceptProposedAction();
+}
+
+// ---- states
+
+void TMainFormQuillmark::FontChanged(TDockPanelFont* aPanel) {
+  const int index = fTabs->indexOf(aPanel);
+  if (index >= 0) fTabs->setTabText(index, aPanel->Frame().TabCaption());
+  UpdateMenuItems();
+}
+
+QStringList TMainFormQuillmark::UndoMenuItems(bool aRedo) const {
+  QStringList items;
+  TDockPanelFont* panel = ActiveFontPanel();
+  if (!panel) return items;
+  const TbvcUndoRedoRepeatStreamer& undo = panel->Frame().FontManager()->UndoRedoRepeat();
+  const int count = std::min(kUndoMenuMax, aRedo ? undo.RedoCount() : undo.UndoCount());
+  for (int i = 0; i < count; ++i) items << (aRedo ? undo.GetRedoName(i) : undo.GetUndoName(i));
+  return items;
+}
+
+QString TMainFormQuillmark::UndoHoverCaption(bool aRedo, int aIndex) {
+  const int n = aIndex + 1;
+  return QStringLiteral("%1 %2 %3").arg(aRedo ? QStringLiteral("Redo") : QStringLiteral("Undo")).arg(n).arg(
+      n == 1 ? QStringLiteral("action") : QStringLiteral("actions"));
+}
+
+void TMainFormQuillmark::RunUndoMenuItem(bool aRedo, int aIndex) {
+  TDockPanelFont* panel = ActiveFontPanel();
+  if (!panel) return;
+  TTrueTypeFontManager* manager = panel->Frame().FontManager();
+  const TbvcUndoRedoRepeatStreamer& undo = manager->UndoRedoRepeat();
+  const int count = std::min(aIndex + 1, aRedo ? undo.RedoCount() : undo.UndoCount());
+  if (count <= 0) return;
+  try {
+    if (aRedo)
+      manager->PerformRedo(count);
+    else
+      manager->PerformUndo(count);
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+  panel->Frame().FontChanged();
+}
+
+void TMainFormQuillmark::UpdateMenuItems() {
+  TDockPanelFont* panel = ActiveFontPanel();
+  TTrueTypeFontManager* manager = panel ? panel->Frame().FontManager() : nullptr;
+  // Commands that need no font; every other command with a handler needs one.
+  static const QStringList kWithoutFont = {
+      QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileExit"),
+      QStringLiteral("acFileReopenClear"), QStringLiteral("acWindowRestoreOverviewSplitter"),
+      QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
+  for (QAction* action : fActions) {
+    const QString& name = action->objectName();
+    const QString& category = fActionCategory[name];
+    const bool handled = fHandlers.count(name) > 0;
+    if (!handled)
+      action->setEnabled(false);
+    else if (category == QLatin1String("Panels") || category == QLatin1String("Toolbars") || kWithoutFont.contains(name))
+      action->setEnabled(true);
+    else
+      action->setEnabled(manager != nullptr);
+  }
+  Action(QStringLiteral("acFileReopenClear"))->setEnabled(AppSettings().Recents().Fonts().Count() +
+                                                              AppSettings().Recents().Projects().Count() > 0);
+  Action(QStringLiteral("acTabNext"))->setEnabled(fTabs->count() > 1);
+  Action(QStringLiteral("acTabPrevious"))->setEnabled(fTabs->count() > 1);
+  const std::pair<const char*, const char*> panels[] = {
+      {"acPanelsFontProperties", "dpFontProperties"}, {"acPanelsMasters", "dpMasters"},
+      {"acPanelsVariations", "dpVariations"},         {"acPanelsGlyphProperties", "dpGlyphProperties"},
+      {"acPanelsTransformation", "dpTransform"},      {"acPanelsValidation", "dpValidation"},
+      {"acPanelsPreview", "dpPreview"},               {"acPanelsAnchors", "dpAnchors"},
+      {"acPanelsPalette", "dpPalette"}};
+  for (const auto& [action, dock] : panels)
+    Action(QString::fromLatin1(action))->setChecked(!fPanels[QString::fromLatin1(dock)]->isHidden());
+  const std::pair<const char*, const char*> toolbars[] = {
+      {"acToolbarsStandard", "tbStandard"}, {"acToolbarsTools", "tbTools"},   {"acToolbarsDrawing", "tbDrawing"},
+      {"acToolbarsOverview", "tbOverview"}, {"acToolbarsGlyph", "tbGlyph"},   {"acToolbarsGrid", "tbGrid"},
+      {"acToolbarsAlignment", "tbAlignment"}};
+  for (const auto& [action, bar] : toolbars)
+    Action(QString::fromLatin1(action))->setChecked(!fToolBars[QString::fromLatin1(bar)]->isHidden());
+  Action(QStringLiteral("acToolbarsStatusbar"))->setChecked(!statusBar()->isHidden());
+  Action(QStringLiteral("acToolbarsTabbar"))->setChecked(!fTabs->tabBar()->isHidden());
+  Action(QStringLiteral("acToolbarsLock"))->setChecked(AppSettings().LockToolbars);
+  QAction* undo = Action(QStringLiteral("acEditUndo"));
+  QAction* redo = Action(QStringLiteral("acEditRedo"));
+  const TbvcUndoRedoRepeatStreamer* store = manager ? &manager->UndoRedoRepeat() : nullptr;
+  undo->setEnabled(store && store->CanUndo());
+  redo->setEnabled(store && store->CanRedo());
+  undo->setText(store && store->CanUndo() ? QStringLiteral("&Undo %1").arg(store->GetCurrentUndoName())
+                                          : QStringLiteral("&Undo"));
+  redo->setText(store && store->CanRedo() ? QStringLiteral("&Redo %1").arg(store->GetCurrentRedoName())
+                                          : QStringLiteral("&Redo"));
+  UpdateStatusBar();
+  RefreshCaptions();
+}
+
+void TMainFormQuillmark::UpdateStatusBar() {
+  TDockPanelFont* panel = ActiveFontPanel();
+  TTrueTypeFontManager* manager = panel ? panel->Frame().FontManager() : nullptr;
+  if (!manager) {
+    fStatus[0]->clear();
+    fStatus[1]->clear();
+    return;
+  }
+  const int glyphs = manager->FontContainer().Count();
+  const int selected = manager->SelectedGlyphList().Count();
+  fStatus[0]->setText(
+      CleanStatusText(glyphs == 1 ? QStringLiteral("%1 glyph").arg(glyphs) : QStringLiteral("%1 glyphs").arg(glyphs)));
+  fStatus[1]->setText(CleanStatusText(selected == 1 ? QStringLiteral("%1 item selected").arg(selected)
+                                                    : QStringLiteral("%1 items selected").arg(selected)));
+}
+
+QString TMainFormQuillmark::StatusText(int aPanel) const {
+  return aPanel >= 0 && aPanel < 3 ? fStatus[aPanel]->text() : QString();
+}
+
+void TMainFormQuillmark::RefreshCaptions() {
+  TDockPanelFont* panel = ActiveFontPanel();
+  if (!panel || !panel->Frame().FontManager()) {
+    setWindowTitle(fCaptionBase);
+    return;
+  }
+  const TTrueTypeFontManager& m = *panel->Frame().FontManager();
+  const QString file = m.Project().FileName().isEmpty() ? m.Project().Name() : m.Project().FileName();
+  setWindowTitle(QStringLiteral("%1 - [%2 - %3]").arg(fCaptionBase, panel->Frame().TabCaption(), file));
+  for (int i = 0; i < fTabs->count(); ++i)
+    if (auto* p = dynamic_cast<TDockPanelFont*>(fTabs->widget(i))) fTabs->setTabText(i, p->Frame().TabCaption());
+}
+
+QString TMainFormQuillmark::DumpActionStates() const {
+  QStringList lines;
+  for (const QAction* action : fActions)
+    lines << QStringLiteral("%1|%2|%3|%4")
+                 .arg(action->objectName(), action->isEnabled() ? QStringLiteral("1") : QStringLiteral("0"),
+                      action->isChecked() ? QStringLiteral("1") : QStringLiteral("0"), action->text());
+  lines.sort();
+  return lines.join(QLatin1Char('\n'));
+}
+
+}  // namespace qm

@@ -1,0 +1,175 @@
+#pragma once
+// The main window: toolbars, tool panels, the status bar and one tab per
+// open font; the open-files queue fed by the command line, a later
+// instance, drops and the last session; the recent-files menu; the actions
+// with their states; the window placement and dock layout kept between runs.
+#include <QMainWindow>
+#include <QPointer>
+#include <QKeySequence>
+#include <QList>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "app/ipc.multiinstance.h"
+#include "panels/mainwindow.calls.h"
+
+class QAction;
+class QDockWidget;
+class QLabel;
+class QMenu;
+class QTabWidget;
+class QTimer;
+class QToolBar;
+
+namespace qm {
+
+class TDockPanelFont;
+class TTrueTypeFontManager;
+class TWidgetUIService;
+
+// One entry of the open-files queue: the path and the collection member
+// kept apart, so a "?" inside a path stays part of it. A command entry runs
+// a switch (only "/newproject").
+struct TQueuedFile {
+  QString Path;
+  int32_t Index = -1;
+  QString Command;
+  bool operator==(const TQueuedFile&) const = default;
+};
+
+// "path?2" split at its last "?" when what follows is a number; else the
+// whole text with index -1.
+TQueuedFile ParseQueuedFile(const QString& aText);
+// Whether the path's extension names a font or project the program opens.
+bool IsSupportedFontFile(const QString& aPath);
+// The last-session list as JSON objects {"path", "index"} and back; a
+// damaged text gives an empty list.
+QString SessionListToText(const std::vector<TQueuedFile>& aList);
+std::vector<TQueuedFile> SessionListFromText(const QString& aText);
+// A status-bar text on one line: trimmed, each line break one blank, then
+// every two blanks one (a single pass).
+QString CleanStatusText(const QString& aText);
+
+class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
+ public:
+  explicit TMainFormQuillmark(const QStringList& aArguments, QWidget* aParent = nullptr);
+  ~TMainFormQuillmark() override;
+
+  // ---- the open-files queue
+  // Command-line and handed-over arguments: switches are taken here, the
+  // rest queued; true when something was taken.
+  bool ProcessArguments(const QStringList& aArguments, TCommandLineArgsSource aSource);
+  void QueueFile(const TQueuedFile& aFile);
+  const std::vector<TQueuedFile>& Queue() const { return fFilesToBeOpened; }
+  // Opens what is queued unless a modal dialog or an opening is under way
+  // (the timer calls it).
+  void ProcessQueue();
+  bool DevToolsEnabled() const { return fDevTools; }
+
+  // ---- fonts and tabs
+  // Opens a file (a collection member when aIndex >= 0, every member of a
+  // collection at -1); false when nothing opened.
+  bool OpenFontFile(const QString& aPath, int32_t aIndex);
+  TDockPanelFont* AddFontPanel(std::unique_ptr<TTrueTypeFontManager> aManager, bool aIsTemplate);
+  int FontPanelCount() const { return static_cast<int>(fFontPanels.size()); }
+  TDockPanelFont* FontPanel(int aIndex) const { return fFontPanels.at(static_cast<size_t>(aIndex)); }
+  TDockPanelFont* ActiveFontPanel() const;
+  QTabWidget& Tabs() const { return *fTabs; }
+  // Accepts the close of a panel and frees it later; a panel is queued once.
+  void QueueDockPanelClose(QWidget* aPanel) override;
+  void DockAsTabbedDoc(QWidget* aPanel) override;
+  void ModelChanged(TModelChanges aChanges) override;
+  // Runs the refresh for the set: menus always, the panels unless the set
+  // is only {mcMenu}.
+  void UpdateMenuAndToolWindows(TModelChanges aChanges);
+  int RefreshCount() const { return fRefreshCount; }
+  int PanelRefreshCount() const { return fPanelRefreshCount; }
+  bool IsPendingClose(TDockPanelFont* aPanel) const;
+  // Closes from the last tab to the first; stops at one that refuses.
+  // Stores the closed ones as the last session when aStore.
+  bool CloseAllFontPanels(bool aStore, bool aForce);
+  void NewProject();
+
+  // ---- actions and their states
+  QAction* Action(const QString& aName) const;
+  const std::vector<QAction*>& Actions() const { return fActions; }
+  // One pass over every action: enabled, checked and text.
+  void UpdateMenuItems();
+  // Every action's state as sorted lines "name|enabled|checked|text".
+  QString DumpActionStates() const;
+  QString StatusText(int aPanel) const;
+  // The undo and redo lists as their menus show them (newest first, at
+  // most 20), and the caption when hovering item aIndex.
+  QStringList UndoMenuItems(bool aRedo) const;
+  static QString UndoHoverCaption(bool aRedo, int aIndex);
+  // Runs aIndex + 1 undos (or redos) on the active font.
+  void RunUndoMenuItem(bool aRedo, int aIndex);
+  QMenu* UndoMenu() const { return fUndoMenu; }
+  QMenu* RedoMenu() const { return fRedoMenu; }
+  QMenu* ReopenMenu() const { return fReopenMenu; }
+  void RebuildReopenMenu();
+
+  // The layout file and its contents.
+  static QString LayoutFileName();
+  bool LoadLayout();
+  void SaveLayout();
+  void ApplyDesignLayout();
+
+  // The Part's tool panels and toolbars, by object name.
+  QDockWidget* Panel(const QString& aName) const;
+  QToolBar* ToolBar(const QString& aName) const;
+
+ protected:
+  void showEvent(QShowEvent* aEvent) override;
+  void closeEvent(QCloseEvent* aEvent) override;
+  void dragEnterEvent(QDragEnterEvent* aEvent) override;
+  void dropEvent(QDropEvent* aEvent) override;
+
+ private:
+  void CreateDocks();
+  void CreateActions();
+  QAction* AddAction(const QString& aName, const QString& aCategory, const QString& aCaption,
+                     const QList<QKeySequence>& aShortcuts, const QString& aHint);
+  void ShowOrClosePanel(QDockWidget* aPanel, bool aForce);
+  void ApplyToolbarLock();
+  void TabCloseRequested(int aIndex);
+  void FreePanel(TDockPanelFont* aPanel);
+  void FileOpen();
+  void FontChanged(TDockPanelFont* aPanel);
+  void RefreshCaptions();
+  void UpdateStatusBar();
+  void ShowError(const QString& aText);
+
+  bool fAvailable = false;
+  bool fNotFirstShow = false;
+  bool fOpeningFontFiles = false;
+  bool fDevTools = false;
+  QString fCaptionBase;
+  QTabWidget* fTabs = nullptr;
+  std::vector<TDockPanelFont*> fFontPanels;
+  std::vector<QPointer<TDockPanelFont>> fDockPanelsPendingClose;
+  std::vector<TQueuedFile> fFilesToBeOpened;
+  QTimer* fQueueTimer = nullptr;
+  std::map<QString, QDockWidget*> fPanels;
+  std::map<QString, QToolBar*> fToolBars;
+  std::vector<QAction*> fActions;
+  std::map<QString, QAction*> fActionByName;
+  std::map<QString, QString> fActionCategory;
+  // The commands built so far; an action without one stays disabled.
+  std::map<QString, std::function<void()>> fHandlers;
+  QMenu* fUndoMenu = nullptr;
+  QMenu* fRedoMenu = nullptr;
+  QMenu* fReopenMenu = nullptr;
+  QLabel* fStatus[3] = {};
+  std::unique_ptr<TWidgetUIService> fUI;
+  bool fSelectionUpdateRequired = false;
+  TModelChanges fSelectionUpdateChanges;
+  int fRefreshCount = 0;
+  int fPanelRefreshCount = 0;
+};
+
+}  // namespace qm

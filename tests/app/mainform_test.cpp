@@ -1,0 +1,556 @@
+// The main window offscreen: the open-files queue, opening fonts and
+// collections, tabs and closing, the action states, the undo menus, the
+// placement and layout kept between runs.
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
+#include <QDockWidget>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QProcess>
+#include <QMap>
+#include <QScreen>
+#include <QSet>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+#include <csignal>
+
+#include "actions/fontactions.h"
+#include "app/mainform.h"
+#include "document/fontcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/ravl.recentfiles.h"
+#include "overview/fontwindow.h"
+#include "platform/widgets/messagedialog.h"
+#include "support/fontfiles.h"
+
+namespace qm {
+namespace {
+
+using namespace qmtest;
+
+const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+QString CollectionFixture() { return QStringLiteral(QM_TEST_FIXTURES_DIR "/collection/three.ttc"); }
+
+// Records every message box and answers from a list (then OK or Yes).
+struct TMessages {
+  QStringList Seen;
+  std::vector<TModalResult> Answers;
+  TMessages() {
+    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
+      Seen << aRequest.Message;
+      if (!Answers.empty()) {
+        const TModalResult answer = Answers.front();
+        Answers.erase(Answers.begin());
+        return answer;
+      }
+      return HasButton(aRequest.ButtonSet, TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrYes;
+    });
+  }
+  ~TMessages() {
+    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
+  }
+};
+
+struct MainForm : ::testing::Test {
+  void SetUp() override {
+    AppSettings().FactoryDefaults = false;
+    AppSettings().OnStartupOpenFonts = true;
+    AppSettings().FilesFromLastTime2.clear();
+    AppSettings().Recents().Clear();
+    // Each test starts from the design layout.
+    QFile::remove(TMainFormQuillmark::LayoutFileName());
+  }
+  void TearDown() override {
+    if (Form) Form->CloseAllFontPanels(false, true);
+    Form.reset();
+    AppSettings().Recents().Clear();
+    AppSettings().FilesFromLastTime2.clear();
+  }
+  TMainFormQuillmark& Make(const QStringList& aArguments = {}) {
+    Form = std::make_unique<TMainFormQuillmark>(aArguments);
+    Form->show();
+    QApplication::processEvents();
+    return *Form;
+  }
+  // Edits the active font aCount times (each a "Clear" of glyph aGlyph).
+  void Edit(int aCount, int aGlyph = 3) {
+    TTrueTypeFontManager* m = Form->ActiveFontPanel()->Frame().FontManager();
+    for (int i = 0; i < aCount; ++i) {
+      m->SelectedGlyphList().SelectSingleGlyph(aGlyph + i);
+      m->PerformActionByType(TActionType::atOutlineMakeEmpty, TSelectionTarget::stGlyphs,
+                             QStringLiteral("Clear %1").arg(i + 1));
+    }
+    Form->ActiveFontPanel()->Frame().FontChanged();
+  }
+  QStringList TabTexts() const {
+    QStringList texts;
+    for (int i = 0; i < Form->Tabs().count(); ++i) texts << Form->Tabs().tabText(i);
+    return texts;
+  }
+  std::unique_ptr<TMainFormQuillmark> Form;
+};
+
+TEST(MainFormQueueTest, EntriesKeepPathAndIndexApart) {
+  const struct {
+    QString Text;
+    TQueuedFile Expected;
+  } cases[] = {
+      {"/f/a.ttc?2", {"/f/a.ttc", 2, {}}},
+      {"/f/a.ttc", {"/f/a.ttc", -1, {}}},
+      {"/f/what?.ttf", {"/f/what?.ttf", -1, {}}},
+      {"/f/a?b.ttc?0", {"/f/a?b.ttc", 0, {}}},
+      {"/f/a.ttc?-1", {"/f/a.ttc?-1", -1, {}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ParseQueuedFile(c.Text), c.Expected) << c.Text;
+  // The session list keeps a "?" in a path.
+  const std::vector<TQueuedFile> session = {{"/f/why?.ttf", -1, {}}, {"/f/a b;\"c\".ttc", 1, {}}};
+  EXPECT_EQ(SessionListFromText(SessionListToText(session)), session);
+  EXPECT_TRUE(SessionListFromText(QStringLiteral("not json")).empty());
+  const struct {
+    QString Path;
+    bool Supported;
+  } kinds[] = {{"a.TTF", true}, {"a.woff2", true}, {"x.txt", false}, {"Font.ufo/", true}, {"dir.ttf/x", false},
+               {"a.qmp", true}, {"a.glyphspackage", true}, {"noext", false}};
+  for (const auto& k : kinds) EXPECT_EQ(IsSupportedFontFile(k.Path), k.Supported) << k.Path;
+}
+
+TEST_F(MainForm, ArgumentsAreQueuedAndSwitchesTaken) {
+  TMainFormQuillmark& form = Make({QStringLiteral("-devtools")});
+  EXPECT_TRUE(form.DevToolsEnabled());
+  EXPECT_TRUE(form.Queue().empty()) << "a recognised switch is not a file";
+  // Handed over: two paths are two entries, "/newproject" with a file runs both, switches are dropped.
+  form.ProcessArguments({QStringLiteral("/tmp/a.ttf"), QStringLiteral("/tmp/b c.otf"), QStringLiteral("/DEVTOOLS"),
+                         QStringLiteral("/newproject"), QStringLiteral("-bogus")},
+                        TCommandLineArgsSource::casOtherInstance);
+  const std::vector<TQueuedFile> expected = {{"/tmp/a.ttf", -1, {}}, {"/tmp/b c.otf", -1, {}}, {{}, -1, "/newproject"}};
+  EXPECT_EQ(form.Queue(), expected);
+}
+
+TEST_F(MainForm, ManyQueuedFilesAskOnceAndNoEmptiesTheQueue) {
+  TMainFormQuillmark& form = Make();
+  TMessages messages;
+  messages.Answers = {TModalResult::mrNo};
+  for (int i = 0; i < 12; ++i) form.QueueFile({QStringLiteral("/tmp/f%1.ttf").arg(i), -1, {}});
+  form.ProcessQueue();
+  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("You are about to open 12 files. Do you want to continue?")});
+  EXPECT_TRUE(form.Queue().empty());
+  EXPECT_EQ(form.FontPanelCount(), 0);
+}
+
+TEST_F(MainForm, AFileThatIsNoFontIsReportedWithTheImageHint) {
+  TMainFormQuillmark& form = Make({QStringLiteral("-devtools"), QStringLiteral("/tmp/x.txt")});
+  TMessages messages;
+  form.ProcessQueue();
+  EXPECT_EQ(messages.Seen,
+            QStringList{QStringLiteral("The file could not be identified as a font file. To import an image, drag and "
+                                       "drop it onto a cell in the font overview panel or in a glyph panel.")});
+  messages.Seen.clear();
+  form.QueueFile({QStringLiteral("/tmp/x.txt"), -1, {}});
+  form.QueueFile({QStringLiteral("/tmp/y.png"), -1, {}});
+  form.ProcessQueue();
+  ASSERT_EQ(messages.Seen.size(), 1);
+  EXPECT_TRUE(messages.Seen[0].startsWith(QStringLiteral("Several files could not be identified as a font file. ")));
+}
+
+TEST_F(MainForm, NothingOpensWhileAModalDialogIsUp) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  TMainFormQuillmark& form = Make();
+  QDialog dialog(&form);
+  int queuedDuringDialog = -1, panelsDuringDialog = -1;
+  QTimer::singleShot(0, &dialog, [&] {
+    form.QueueFile({kNoto, -1, {}});
+    form.ProcessQueue();
+    queuedDuringDialog = static_cast<int>(form.Queue().size());
+    panelsDuringDialog = form.FontPanelCount();
+    dialog.reject();
+  });
+  dialog.exec();
+  EXPECT_EQ(queuedDuringDialog, 1);
+  EXPECT_EQ(panelsDuringDialog, 0);
+  // After the dialog the queue's timer opens it.
+  ASSERT_TRUE(WaitUntil([&] { return form.FontPanelCount() == 1; }));
+  EXPECT_TRUE(form.Queue().empty());
+}
+
+TEST_F(MainForm, OpeningAFontAddsATabAndARecentEntryAMissingOneLeavesReopen) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  QTemporaryDir dir;
+  const QString moved = dir.filePath(QStringLiteral("Moved.ttf"));
+  ASSERT_TRUE(QFile::copy(kNoto, moved));
+  TMainFormQuillmark& form = Make();
+  TMessages messages;
+  ASSERT_TRUE(form.OpenFontFile(kNoto, -1));
+  ASSERT_TRUE(form.OpenFontFile(moved, -1));
+  EXPECT_EQ(TabTexts(), (QStringList{QStringLiteral("NotoSans-Regular.ttf"), QStringLiteral("Moved.ttf")}));
+  const TRecentFileList& fonts = AppSettings().Recents().Fonts();
+  ASSERT_EQ(fonts.Count(), 2);
+  EXPECT_EQ(fonts.Items(0).FileName, moved);
+  EXPECT_EQ(fonts.Items(1).FileName, kNoto);
+  EXPECT_EQ(form.ReopenMenu()->actions().size(), 2);
+  ASSERT_TRUE(QFile::remove(moved));
+  EXPECT_FALSE(form.OpenFontFile(moved, -1));
+  EXPECT_EQ(fonts.Count(), 1);
+  EXPECT_EQ(form.ReopenMenu()->actions().size(), 1);
+  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("The file %1 does not exist.").arg(moved)});
+  EXPECT_TRUE(messages.Seen.size() == 1);
+}
+
+TEST_F(MainForm, ACollectionOpensEveryMemberOrTheOneAsked) {
+  TMainFormQuillmark& form = Make();
+  TMessages messages;
+  ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), -1));
+  EXPECT_EQ(form.FontPanelCount(), 3);
+  ASSERT_EQ(AppSettings().Recents().Fonts().Count(), 1);
+  EXPECT_EQ(AppSettings().Recents().Fonts().Items(0).FontIndex, -1);
+  EXPECT_TRUE(messages.Seen.isEmpty()) << messages.Seen.join('\n');
+  form.CloseAllFontPanels(false, true);
+  // "path?2" through the queue: only the third member.
+  form.ProcessArguments({CollectionFixture() + QStringLiteral("?2")}, TCommandLineArgsSource::casShell);
+  form.ProcessQueue();
+  ASSERT_EQ(form.FontPanelCount(), 1);
+  EXPECT_EQ(form.FontPanel(0)->Frame().FontManager()->FontIndex(), 2);
+  EXPECT_EQ(form.FontPanel(0)->Frame().FontManager()->FontContainer().Count(),
+            4) << "DejaVu Serif's subset: .notdef and A, B, C";
+}
+
+TEST_F(MainForm, ADamagedCollectionMemberIsReportedOnceTheOthersOpen) {
+  QByteArray bytes = ReadFile(CollectionFixture());
+  ASSERT_GT(bytes.size(), 24);
+  // Member 1's offset points into the last bytes of the file.
+  const uint32_t bad = static_cast<uint32_t>(bytes.size() - 8);
+  for (int b = 0; b < 4; ++b) bytes[16 + b] = char(bad >> (24 - 8 * b));
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("damaged.ttc"));
+  WriteFile(path, bytes);
+  TMainFormQuillmark& form = Make();
+  TMessages messages;
+  EXPECT_TRUE(form.OpenFontFile(path, -1));
+  EXPECT_EQ(form.FontPanelCount(), 2);
+  ASSERT_EQ(messages.Seen.size(), 1);
+  EXPECT_TRUE(messages.Seen[0].contains(QStringLiteral("Font 1: "))) << messages.Seen[0];
+  EXPECT_FALSE(messages.Seen[0].contains(QStringLiteral("Font 0: "))) << messages.Seen[0];
+}
+
+TEST_F(MainForm, TabsCloseOnceAndClosingAllStopsAtARefusal) {
+  TMainFormQuillmark& form = Make();
+  TMessages messages;
+  ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), -1));
+  ASSERT_EQ(form.Tabs().count(), 3);
+  // Next Tab wraps from the last to the first; Previous from the first to the last.
+  form.Tabs().setCurrentIndex(2);
+  form.Action(QStringLiteral("acTabNext"))->trigger();
+  EXPECT_EQ(form.Tabs().currentIndex(), 0);
+  form.Action(QStringLiteral("acTabPrevious"))->trigger();
+  EXPECT_EQ(form.Tabs().currentIndex(), 2);
+
+  // Pressing a tab's close twice before the close runs closes it once.
+  TDockPanelFont* first = form.FontPanel(0);
+  emit form.Tabs().tabCloseRequested(0);
+  emit form.Tabs().tabCloseRequested(0);
+  EXPECT_TRUE(form.IsPendingClose(first));
+  QApplication::processEvents();
+  EXPECT_EQ(form.FontPanelCount(), 2);
+
+  // Three modified fonts, the last (rightmost) one cancelled: it and every one to its left stay.
+  ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), 0));
+  for (int i = 0; i < 3; ++i) {
+    form.Tabs().setCurrentIndex(i);
+    Edit(1, 1);
+  }
+  EXPECT_TRUE(form.Tabs().tabText(0).endsWith(QLatin1Char('*')));
+  messages.Answers = {TModalResult::mrCancel};
+  EXPECT_FALSE(form.CloseAllFontPanels(true, false));
+  EXPECT_EQ(form.FontPanelCount(), 3);
+  EXPECT_EQ(SessionListFromText(AppSettings().FilesFromLastTime2), std::vector<TQueuedFile>{});
+  // The middle one cancelled: the last one closes and is the stored session.
+  messages.Answers = {TModalResult::mrNo, TModalResult::mrCancel};
+  EXPECT_FALSE(form.CloseAllFontPanels(true, false));
+  EXPECT_EQ(form.FontPanelCount(), 2);
+  const std::vector<TQueuedFile> closed = {{CollectionFixture(), 0, {}}};
+  EXPECT_EQ(SessionListFromText(AppSettings().FilesFromLastTime2), closed);
+  EXPECT_EQ(messages.Seen.size(), 3);
+}
+
+TEST_F(MainForm, ActionsHaveOneNameCaptionAndShortcutEach) {
+  TMainFormQuillmark& form = Make();
+  ASSERT_EQ(form.Actions().size(), 189u);
+  const struct {
+    const char* Name;
+    const char* Category;
+    const char* Caption;
+    const char* Shortcuts;
+  } samples[] = {
+      {"acFileNewProject", "File", "&New\u2026", "Ctrl+N"},
+      {"acFileOpenFont", "File", "&Open\u2026", "Ctrl+O"},
+      {"acFileCloseAll", "File", "C&lose All", ""},
+      {"acFileExportAllFormats", "File", "&All Formats", "Ctrl+Shift+A"},
+      {"acEditCopy", "Edit", "&Copy", "Ctrl+C, Ctrl+Ins"},
+      {"acEditDelete", "Edit", "&Delete", "Del"},
+      {"acEditUndo", "Edit", "&Undo", "Ctrl+Z"},
+      {"acViewZoomIn", "View", "", "Ctrl+="},
+      {"acViewZoomOut", "View", "", "Ctrl+-"},
+      {"acGlyphClearGlyph", "Glyph", "", "Ctrl+Del"},
+      {"acFontProperties", "Font", "&Properties\u2026", "Alt+Enter"},
+      {"acFontTestTTFOTF", "Font", "Test &Desktop Font (ttf/otf)", "F5"},
+      {"acBackgroundSwap", "Background", "", "Ctrl+M"},
+      {"acPanelsPreview", "Panels", "Previe&w", "F8"},
+      {"acToolbarsTabbar", "Toolbars", "Ta&b bar", ""},
+      {"acTabPrevious", "Windows", "Previous Tab", "Ctrl+Shift+Tab"},
+      {"acWindowClose", "Window", "&Close", ""},
+      {"acLayerNext", "Hidden", "Next Layer", "Alt+."},
+      {"acLayerPrevious", "Hidden", "Previous Layer", "Alt+,"},
+      {"acDrawingTextTool", "Drawing", "Text Tool", ""},
+      {"acHelpContents", "Help", "&Contents and Index", "F1"},
+      {"acSearchPrevious", "Help", "", "Shift+F3"},
+  };
+  for (const auto& sample : samples) {
+    const QAction* action = form.Action(QString::fromLatin1(sample.Name));
+    ASSERT_NE(action, nullptr) << sample.Name;
+    if (*sample.Caption) EXPECT_EQ(action->text(), QString::fromUtf8(sample.Caption)) << sample.Name;
+    QStringList keys;
+    for (const QKeySequence& key : action->shortcuts()) keys << key.toString(QKeySequence::PortableText);
+    EXPECT_EQ(keys.join(QStringLiteral(", ")), QString::fromLatin1(sample.Shortcuts)) << sample.Name;
+  }
+  // Names are unique; no key does two things, the hidden items' keys included.
+  QSet<QString> names;
+  QMap<QString, QString> owner;
+  for (const QAction* action : form.findChildren<QAction*>()) {
+    if (action->objectName().startsWith(QLatin1String("ac"))) {
+      EXPECT_FALSE(names.contains(action->objectName())) << action->objectName();
+      names.insert(action->objectName());
+    }
+    for (const QKeySequence& key : action->shortcuts()) {
+      const QString text = key.toString(QKeySequence::PortableText);
+      EXPECT_FALSE(owner.contains(text)) << text << " " << owner.value(text) << " and " << action->objectName();
+      owner[text] = action->objectName();
+    }
+  }
+  EXPECT_EQ(names.size(), 189);
+  // The tool panels and toolbars by their names; Find floats.
+  for (const char* name : {"dpFontProperties", "dpMasters", "dpVariations", "dpGlyphProperties", "dpAnchors",
+                           "dpValidation", "dpPalette", "dpPreview", "dpTransform", "dpFind"})
+    EXPECT_NE(form.Panel(QString::fromLatin1(name)), nullptr) << name;
+  for (const char* name :
+       {"tbMenuBar", "tbStandard", "tbDrawing", "tbGrid", "tbAlignment", "tbGlyph", "tbOverview", "tbTools"})
+    EXPECT_NE(form.ToolBar(QString::fromLatin1(name)), nullptr) << name;
+}
+
+// The dump with every action disabled and unchecked but the given lines.
+QString ExpectedDump(const TMainFormQuillmark& aForm, const std::map<QString, QString>& aLines) {
+  QStringList lines;
+  for (const QAction* action : aForm.Actions()) {
+    auto it = aLines.find(action->objectName());
+    lines << (it != aLines.end() ? action->objectName() + QLatin1Char('|') + it->second
+                                 : QStringLiteral("%1|0|0|%2").arg(action->objectName(), action->text()));
+  }
+  lines.sort();
+  return lines.join(QLatin1Char('\n'));
+}
+
+TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
+  TMainFormQuillmark& form = Make();
+  // Panels shown by default and toolbars shown: checked; the five hidden panels are not.
+  std::map<QString, QString> always = {
+      {"acFileNewProject", "1|0|&New\u2026"}, {"acFileOpenFont", "1|0|&Open\u2026"}, {"acFileExit", "1|0|E&xit"},
+      {"acWindowRestoreOverviewSplitter", "1|0|Restore Overview Splitter"}, {"acSearch", "1|0|" + form.Action("acSearch")->text()},
+      {"acFontProperties", "1|0|&Properties\u2026"},
+      {"acPanelsFontProperties", "1|0|&Font Properties"}, {"acPanelsMasters", "1|0|&Masters and Layers"},
+      {"acPanelsVariations", "1|0|Va&riations"}, {"acPanelsGlyphProperties", "1|1|&Glyph Properties"},
+      {"acPanelsTransformation", "1|1|&Transform"}, {"acPanelsValidation", "1|0|&Validation"},
+      {"acPanelsPreview", "1|1|Previe&w"}, {"acPanelsAnchors", "1|1|&Anchors"}, {"acPanelsPalette", "1|0|&Palette"},
+      {"acToolbarsStandard", "1|1|&Standard"}, {"acToolbarsTools", "1|1|&Tools"}, {"acToolbarsDrawing", "1|1|&Drawing"},
+      {"acToolbarsOverview", "1|1|&Overview"}, {"acToolbarsGlyph", "1|1|&Glyph"}, {"acToolbarsGrid", "1|1|G&rid"},
+      {"acToolbarsAlignment", "1|1|&Align or Distribute"}, {"acToolbarsStatusbar", "1|1|Stat&us bar"},
+      {"acToolbarsTabbar", "1|1|Ta&b bar"}, {"acToolbarsLock", "1|0|&Lock Docked Toolbars"}};
+  EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, always)) << "no font: every document command disabled";
+  EXPECT_EQ(form.Action("acEditUndo")->text(), QStringLiteral("&Undo"));
+  EXPECT_EQ(form.Action("acEditRedo")->text(), QStringLiteral("&Redo"));
+  EXPECT_EQ(form.StatusText(0), QString());
+  ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), 0));
+  std::map<QString, QString> withFont = always;
+  for (const char* name : {"acFileSaveProject", "acFileClose", "acFileCloseAll", "acWindowClose", "acEditSelectAll",
+                           "acEditClearSelection", "acEditInvertSelection", "acFontTestTTFOTF", "acFontTestWOFF",
+                           "acFontInstall", "acFileReopenClear"})
+    withFont[name] = "1|0|" + form.Action(name)->text();
+  TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
+  const struct {
+    std::vector<int> Selected;
+    const char* Items;
+  } selections[] = {{{}, "0 items selected"}, {{1}, "1 item selected"}, {{1, 2}, "2 items selected"}};
+  for (const auto& s : selections) {
+    m->SelectedGlyphList().Clear();
+    for (int i : s.Selected) m->SelectedGlyphList().SetSelected(i, true);
+    form.UpdateMenuItems();
+    EXPECT_EQ(form.StatusText(0), QStringLiteral("4 glyphs"));
+    EXPECT_EQ(form.StatusText(1), QString::fromLatin1(s.Items));
+    EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, withFont)) << s.Items;
+  }
+  // Two fonts: the tab commands; an edit: undo with its step's name.
+  ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), 1));
+  Edit(1, 1);
+  std::map<QString, QString> twoFonts = withFont;
+  twoFonts["acTabNext"] = "1|0|Next Tab";
+  twoFonts["acTabPrevious"] = "1|0|Previous Tab";
+  twoFonts["acEditUndo"] = "1|0|&Undo Clear 1";
+  EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, twoFonts));
+  EXPECT_EQ(form.Tabs().tabText(1), QStringLiteral("three.ttc*"));
+}
+
+TEST_F(MainForm, TheUndoMenusListTwentyAndRunTheHoveredCount) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  TMainFormQuillmark& form = Make();
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
+  TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
+  const QByteArray before = FontBlockBytes(m->FontContainer());
+  Edit(3);
+  EXPECT_EQ(form.UndoMenuItems(false),
+            (QStringList{QStringLiteral("Clear 3"), QStringLiteral("Clear 2"), QStringLiteral("Clear 1")}));
+  EXPECT_EQ(TMainFormQuillmark::UndoHoverCaption(false, 2), QStringLiteral("Undo 3 actions"));
+  EXPECT_EQ(TMainFormQuillmark::UndoHoverCaption(false, 0), QStringLiteral("Undo 1 action"));
+  EXPECT_EQ(TMainFormQuillmark::UndoHoverCaption(true, 1), QStringLiteral("Redo 2 actions"));
+  // The menu as it opens: three items; clicking the third runs three undos.
+  emit form.UndoMenu()->aboutToShow();
+  ASSERT_EQ(form.UndoMenu()->actions().size(), 3);
+  form.UndoMenu()->actions()[2]->trigger();
+  EXPECT_EQ(m->UndoRedoRepeat().UndoCount(), 0);
+  EXPECT_EQ(m->UndoRedoRepeat().RedoCount(), 3);
+  EXPECT_EQ(FontBlockBytes(m->FontContainer()), before);
+  EXPECT_EQ(form.UndoMenuItems(true).size(), 3);
+  Edit(25);
+  EXPECT_EQ(form.UndoMenuItems(false).size(), 20);
+}
+
+TEST_F(MainForm, FactoryDefaultsGiveTheDefaultPlacementAndTheDesignLayout) {
+  AppSettings().FactoryDefaults = true;
+  AppSettings().Recents().Fonts().Force(kNoto, -1);
+  TMainFormQuillmark& form = Make();
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_EQ(form.geometry(), QRect(area.x() + area.width() / 20, area.y() + area.height() / 20,
+                                   area.width() * 9 / 10, area.height() * 9 / 10));
+  for (const char* name : {"dpMasters", "dpVariations", "dpValidation", "dpPalette", "dpFontProperties"})
+    EXPECT_FALSE(form.Panel(QString::fromLatin1(name))->isVisible()) << name;
+  EXPECT_TRUE(form.Panel(QStringLiteral("dpFontProperties"))->isFloating());
+  QDockWidget* find = form.Panel(QStringLiteral("dpFind"));
+  EXPECT_TRUE(find->isFloating());
+  EXPECT_EQ(find->pos(), QPoint(100, 200));
+  EXPECT_TRUE(form.ReopenMenu()->actions().isEmpty());
+  AppSettings().FactoryDefaults = false;
+}
+
+TEST_F(MainForm, ThePlacementAndLayoutReturnADamagedLayoutFallsBack) {
+  {
+    TMainFormQuillmark& form = Make();
+    form.Panel(QStringLiteral("dpAnchors"))->hide();
+    form.Panel(QStringLiteral("dpPalette"))->show();
+    form.setGeometry(120, 90, 700, 500);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.close());
+    Form.reset();
+  }
+  ASSERT_TRUE(QFileInfo::exists(TMainFormQuillmark::LayoutFileName()));
+  {
+    TMainFormQuillmark& form = Make();
+    EXPECT_EQ(form.geometry().size(), QSize(700, 500));
+    EXPECT_FALSE(form.Panel(QStringLiteral("dpAnchors"))->isVisible());
+    EXPECT_TRUE(form.Panel(QStringLiteral("dpPalette"))->isVisible());
+    Form.reset();
+  }
+  WriteFile(TMainFormQuillmark::LayoutFileName(), "<layout version=\"0\"><state>AAAA</state></layout>");
+  TMainFormQuillmark& form = Make();
+  EXPECT_FALSE(form.Panel(QStringLiteral("dpPalette"))->isVisible()) << "an older layout gives the design layout";
+  EXPECT_TRUE(form.Panel(QStringLiteral("dpAnchors"))->isVisible());
+}
+
+TEST_F(MainForm, TheWindowWithAFontIsGrabbed) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  TMainFormQuillmark& form = Make();
+  ASSERT_TRUE(form.OpenFontFile(kNoto, -1));
+  form.resize(1000, 700);
+  QApplication::processEvents();
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString shot = SaveScreenshot(&form, QStringLiteral("main-") + (scale.isEmpty() ? "1" : scale.constData()));
+  EXPECT_FALSE(shot.isEmpty());
+  // A glyph cell holds ink: the renderer drew into it.
+  const QImage cell = form.ActiveFontPanel()->Frame().Grid().CellImage(36);
+  EXPECT_GT(DistinctColors(cell), 2);
+  EXPECT_EQ(cell.width(), TGlyphGrid::CellDevicePixels(36, form.devicePixelRatioF()));
+}
+
+TEST(MainFormScaleTest, TheWindowIsGrabbedAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainForm.TheWindowWithAFontIsGrabbed")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+}
+
+TEST_F(MainForm, SelectionRequestsWaitForIdleAndMenuRequestsRefreshNoPanel) {
+  TMainFormQuillmark& form = Make();
+  QApplication::processEvents();
+  const int refreshes = form.RefreshCount(), panels = form.PanelRefreshCount();
+  form.ModelChanged({TModelChange::mcGlyphSelection});
+  form.ModelChanged({TModelChange::mcGlyphSelection});
+  EXPECT_EQ(form.RefreshCount(), refreshes) << "nothing before idle";
+  QApplication::processEvents();
+  EXPECT_EQ(form.RefreshCount(), refreshes + 1);
+  EXPECT_EQ(form.PanelRefreshCount(), panels + 1);
+  form.ModelChanged({TModelChange::mcMenu});
+  EXPECT_EQ(form.RefreshCount(), refreshes + 2);
+  EXPECT_EQ(form.PanelRefreshCount(), panels + 1);
+  form.ModelChanged({TModelChange::mcGlyph, TModelChange::mcMaster});
+  EXPECT_EQ(form.PanelRefreshCount(), panels + 2);
+  EXPECT_EQ(ModelChangesText({TModelChange::mcGlyph, TModelChange::mcMaster}), QStringLiteral("{mcGlyph, mcMaster}"));
+  const struct {
+    QString In, Out;
+  } texts[] = {{"  a\r\nb    c  ", "a b  c"}, {"one\nline", "one line"}, {"\t x \r", "x"}, {"", ""}};
+  for (const auto& t : texts) EXPECT_EQ(CleanStatusText(t.In), t.Out) << t.In;
+}
+
+TEST(GlyphGridTest, CellsAreSizedAtNinetySixPixelsPerInchTimesTheRatio) {
+  const struct {
+    int Zoom;
+    double Ratio;
+    int Pixels;
+  } cases[] = {{12, 1, 16}, {36, 1, 48}, {36, 1.5, 72}, {128, 2, 341}, {200, 1, 171}, {4, 1, 16}};
+  for (const auto& c : cases) EXPECT_EQ(TGlyphGrid::CellDevicePixels(c.Zoom, c.Ratio), c.Pixels) << c.Zoom;
+}
+
+#ifdef QM_QUILLMARK_EXE
+TEST(QuillmarkProgramTest, StartsWithAFontAndEndsOnSigterm) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  QProcess program;
+  program.setProcessChannelMode(QProcess::MergedChannels);
+  program.start(QStringLiteral(QM_QUILLMARK_EXE), {kNoto});
+  ASSERT_TRUE(program.waitForStarted());
+  // Once the window shows the font's tab, end it as a session manager would.
+  QByteArray output;
+  while (!output.contains("Opened " + kNoto.toUtf8()) && program.state() == QProcess::Running) {
+    program.waitForReadyRead(1000);
+    output += program.readAll();
+  }
+  ASSERT_TRUE(output.contains("Opened")) << output.right(3000).constData();
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  ASSERT_TRUE(program.waitForFinished(60000));
+  output += program.readAll();
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0) << output.right(3000).constData();
+  const qsizetype running = output.indexOf("Quillmark: Running"), stopping = output.indexOf("Quillmark: Stopping"),
+                  stopped = output.indexOf("Quillmark: Stopped");
+  EXPECT_TRUE(running >= 0 && stopping > running && stopped > stopping) << output.right(3000).constData();
+}
+#endif
+
+}  // namespace
+}  // namespace qm
