@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QProgressBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
@@ -24,8 +25,12 @@
 
 #include <algorithm>
 
+#include "app/dialogs.welcome.h"
 #include "app/dm.docklayout.h"
+#include "app/globaldatamodule.h"
+#include "app/taskbarprogress.h"
 #include "app/mainform.actions.h"
+#include "app/programbody.h"
 #include "app/uiservice.widgets.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
@@ -143,7 +148,8 @@ QString CleanStatusText(const QString& aText) {
   return text;
 }
 
-TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, QWidget* aParent) : QMainWindow(aParent) {
+TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal* aGlobal, QWidget* aParent)
+    : QMainWindow(aParent), fGlobal(aGlobal) {
   setObjectName(QString::fromLatin1(cMainWindowId));
   fCaptionBase = QStringLiteral("Quillmark");
   setWindowTitle(fCaptionBase);
@@ -169,6 +175,20 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, QWidget* a
     statusBar()->addWidget(fStatus[i], i == 2 ? 1 : 0);
   }
   statusBar()->setObjectName(QStringLiteral("sb"));
+  fProgressBar = new QProgressBar(this);
+  fProgressBar->setObjectName(QStringLiteral("ProgressBar1"));
+  fProgressBar->setRange(0, 1000);
+  fProgressBar->hide();
+  statusBar()->addPermanentWidget(fProgressBar);
+  if (fGlobal)
+    fGlobal->TaskbarProgress1.SetUpdateHandler([this](const TTaskbarProgress& aProgress) {
+      fProgressBar->setVisible(aProgress.ShowsBar());
+      if (aProgress.State() == TProgressState::pbsIndeterminate)
+        fProgressBar->setRange(0, 0);
+      else
+        fProgressBar->setRange(0, 1000);
+      fProgressBar->setValue(aProgress.PerMille());
+    });
   setAcceptDrops(true);
 
   fQueueTimer = new QTimer(this);
@@ -182,7 +202,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, QWidget* a
     if (settings.OnStartupOpenFonts)
       for (const TQueuedFile& entry : SessionListFromText(settings.FilesFromLastTime2)) QueueFile(entry);
   } else {
-    RebuildReopenMenu();
+    fReopenMenu->setEnabled(false);
   }
   ProcessArguments(aArguments, TCommandLineArgsSource::casShell);
 
@@ -200,6 +220,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, QWidget* a
 
 TMainFormQuillmark::~TMainFormQuillmark() {
   fAvailable = false;
+  if (fGlobal) fGlobal->TaskbarProgress1.SetUpdateHandler({});
   fQueueTimer->stop();
   CloseAllFontPanels(false, true);
 }
@@ -425,8 +446,12 @@ void TMainFormQuillmark::CreateActions() {
 void TMainFormQuillmark::ShowOrClosePanel(QDockWidget* aPanel, bool aForce) {
   if (!aPanel) return;
   if (aPanel->isHidden() || aForce) {
-    if (aPanel->isFloating()) KeepFloatingPanelOnScreen(aPanel);
     aPanel->show();
+    if (aPanel->objectName() == QLatin1String("dpFind") && !fFindPlacement.isNull()) {
+      aPanel->setGeometry(fFindPlacement);
+      fFindPlacement = {};
+    }
+    if (aPanel->isFloating()) KeepFloatingPanelOnScreen(aPanel);
     aPanel->raise();
   } else {
     aPanel->close();
@@ -770,19 +795,30 @@ void TMainFormQuillmark::showEvent(QShowEvent* aEvent) {
   QMainWindow::showEvent(aEvent);
   if (fNotFirstShow) return;
   fNotFirstShow = true;
-  if (AppSettings().FactoryDefaults || !LoadLayout()) ApplyDesignLayout();
-  QList<QWidget*> floating;
-  for (const auto& [name, dock] : fPanels)
-    if (dock->isFloating()) floating << dock;
-  RepairDockLayout(floating);
+  if (!AppSettings().FactoryDefaults && LoadLayout()) {
+    // A stored layout may hold floating panels on a screen that is gone.
+    QList<QWidget*> floating;
+    for (const auto& [name, dock] : fPanels)
+      if (dock->isFloating()) floating << dock;
+    RepairDockLayout(floating);
+  } else {
+    ApplyDesignLayout();
+  }
   statusBar()->setVisible(AppSettings().ShowToolbarStatus);
   ApplyToolbarLock();
   UpdateMenuItems();
   // The queue opens its files once the window is shown and idle.
   if (!fFilesToBeOpened.empty()) fQueueTimer->start();
+  if (AppSettings().OnStartupShowWelcome)
+    QTimer::singleShot(0, this, [this] {
+      auto* welcome = new TWelcomeForm(this);
+      welcome->setAttribute(Qt::WA_DeleteOnClose);
+      welcome->Initialize();
+      welcome->show();
+    });
 }
 
-QString TMainFormQuillmark::LayoutFileName() { return QDir(SettingsFolder()).filePath(QStringLiteral("layout.xml")); }
+QString TMainFormQuillmark::LayoutFileName() { return QDir(platform::SettingsFolder()).filePath(QStringLiteral("layout.xml")); }
 
 bool TMainFormQuillmark::LoadLayout() {
   QFile file(LayoutFileName());
@@ -812,7 +848,7 @@ void TMainFormQuillmark::SaveLayout() {
   root.appendChild(geometry);
   const QByteArray bytes = doc.toByteArray();
   try {
-    QDir().mkpath(SettingsFolder());
+    QDir().mkpath(platform::SettingsFolder());
     SaveFileSafely(LayoutFileName(), [&bytes](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
   } catch (const std::exception& e) {
     qWarning("The layout could not be saved: %s", e.what());
@@ -832,7 +868,9 @@ void TMainFormQuillmark::ApplyDesignLayout() {
   properties->hide();
   QDockWidget* find = fPanels[QStringLiteral("dpFind")];
   find->setFloating(true);
-  find->move(100, 200);
+  find->setGeometry(QRect(QPoint(100, 200), find->sizeHint()));
+  // A hidden floating panel takes its place when first shown.
+  fFindPlacement = find->geometry();
 }
 
 // ---- drops

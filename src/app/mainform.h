@@ -5,6 +5,7 @@
 // with their states; the window placement and dock layout kept between runs.
 #include <QMainWindow>
 #include <QPointer>
+#include <QRect>
 #include <QKeySequence>
 #include <QList>
 #include <QStringList>
@@ -21,6 +22,7 @@ class QAction;
 class QDockWidget;
 class QLabel;
 class QMenu;
+class QProgressBar;
 class QTabWidget;
 class QTimer;
 class QToolBar;
@@ -28,6 +30,7 @@ class QToolBar;
 namespace qm {
 
 class TDockPanelFont;
+class TdmGlobal;
 class TTrueTypeFontManager;
 class TWidgetUIService;
 
@@ -56,7 +59,8 @@ QString CleanStatusText(const QString& aText);
 
 class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
  public:
-  explicit TMainFormQuillmark(const QStringList& aArguments, QWidget* aParent = nullptr);
+  // aGlobal: the start-up module whose progress the status bar shows (none in some tests).
+  explicit TMainFormQuillmark(const QStringList& aArguments, TdmGlobal* aGlobal = nullptr, QWidget* aParent = nullptr);
   ~TMainFormQuillmark() override;
 
   // ---- the open-files queue
@@ -165,6 +169,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QMenu* fRedoMenu = nullptr;
   QMenu* fReopenMenu = nullptr;
   QLabel* fStatus[3] = {};
+  QProgressBar* fProgressBar = nullptr;
+  QRect fFindPlacement;
+  TdmGlobal* fGlobal = nullptr;
   std::unique_ptr<TWidgetUIService> fUI;
   bool fSelectionUpdateRequired = false;
   TModelChanges fSelectionUpdateChanges;

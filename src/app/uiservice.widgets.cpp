@@ -55,7 +55,7 @@ bool TWidgetUIService::ChooseFolder(const QString& aCaption, QString& aFolder) {
   return true;
 }
 
-void TWidgetUIService::OpenUrl(const QString& aUrl) { OpenWithDesktop(aUrl); }
+void TWidgetUIService::OpenUrl(const QString& aUrl) { platform::OpenWithDesktop(aUrl); }
 
 void TWidgetUIService::OpenClipboardWithRetry() { qm::OpenClipboardWithRetry(); }
 void TWidgetUIService::CloseClipboardQuietly() { qm::CloseClipboardQuietly(); }

@@ -6,17 +6,11 @@
 #include <QString>
 
 #include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.types.h"
 
 class QWidget;
 
 namespace qm {
-
-enum class TModelChange : uint8_t {
-  mcAny, mcMenu, mcFontProperties, mcGlyph, mcCoordinates, mcMaster, mcSelectionMode, mcGlyphSelection,
-  mcElementSelection
-};
-QM_ENUM_LAST(TModelChange, mcElementSelection)
-using TModelChanges = TEnumSet<TModelChange>;
 
 // The set as "{mcGlyph, mcMaster}", for logs and tests.
 QString ModelChangesText(TModelChanges aChanges);

@@ -23,13 +23,19 @@
 #include "actions/fontactions.h"
 #include "app/mainform.h"
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
 #include "overview/fontwindow.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
+
+// Texts in failure messages.
+inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
 
 namespace qm {
 namespace {
@@ -64,6 +70,7 @@ struct MainForm : ::testing::Test {
   void SetUp() override {
     AppSettings().FactoryDefaults = false;
     AppSettings().OnStartupOpenFonts = true;
+    AppSettings().OnStartupShowWelcome = false;
     AppSettings().FilesFromLastTime2.clear();
     AppSettings().Recents().Clear();
     // Each test starts from the design layout.
@@ -81,15 +88,18 @@ struct MainForm : ::testing::Test {
     QApplication::processEvents();
     return *Form;
   }
-  // Edits the active font aCount times (each a "Clear" of glyph aGlyph).
-  void Edit(int aCount, int aGlyph = 3) {
+  // Edits the active font aCount times (the master switched off and on
+  // again, one undo step each); answers the steps' names, oldest first.
+  QStringList Edit(int aCount, int aGlyph = 3) {
     TTrueTypeFontManager* m = Form->ActiveFontPanel()->Frame().FontManager();
+    QStringList names;
     for (int i = 0; i < aCount; ++i) {
-      m->SelectedGlyphList().SelectSingleGlyph(aGlyph + i);
-      m->PerformActionByType(TActionType::atOutlineMakeEmpty, TSelectionTarget::stGlyphs,
-                             QStringLiteral("Clear %1").arg(i + 1));
+      TGlyphContainer* glyph = m->FontContainer().Items((aGlyph + i) % m->FontContainer().Count());
+      m->LayerState(glyph->Layers().DefaultMaster(), i % 2 != 0);
+      names << m->UndoRedoRepeat().GetCurrentUndoName();
     }
     Form->ActiveFontPanel()->Frame().FontChanged();
+    return names;
   }
   QStringList TabTexts() const {
     QStringList texts;
@@ -396,11 +406,13 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   }
   // Two fonts: the tab commands; an edit: undo with its step's name.
   ASSERT_TRUE(form.OpenFontFile(CollectionFixture(), 1));
-  Edit(1, 1);
+  const QStringList steps = Edit(1, 1);
+  ASSERT_EQ(steps.size(), 1);
+  EXPECT_TRUE(steps[0].endsWith(QStringLiteral("Layer State Change"))) << steps[0];
   std::map<QString, QString> twoFonts = withFont;
   twoFonts["acTabNext"] = "1|0|Next Tab";
   twoFonts["acTabPrevious"] = "1|0|Previous Tab";
-  twoFonts["acEditUndo"] = "1|0|&Undo Clear 1";
+  twoFonts["acEditUndo"] = "1|0|&Undo " + steps[0];
   EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, twoFonts));
   EXPECT_EQ(form.Tabs().tabText(1), QStringLiteral("three.ttc*"));
 }
@@ -411,15 +423,16 @@ TEST_F(MainForm, TheUndoMenusListTwentyAndRunTheHoveredCount) {
   ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const QByteArray before = FontBlockBytes(m->FontContainer());
-  Edit(3);
-  EXPECT_EQ(form.UndoMenuItems(false),
-            (QStringList{QStringLiteral("Clear 3"), QStringLiteral("Clear 2"), QStringLiteral("Clear 1")}));
+  const QStringList steps = Edit(3);
+  EXPECT_EQ(form.UndoMenuItems(false), (QStringList{steps[2], steps[1], steps[0]})) << "newest first";
   EXPECT_EQ(TMainFormQuillmark::UndoHoverCaption(false, 2), QStringLiteral("Undo 3 actions"));
   EXPECT_EQ(TMainFormQuillmark::UndoHoverCaption(false, 0), QStringLiteral("Undo 1 action"));
   EXPECT_EQ(TMainFormQuillmark::UndoHoverCaption(true, 1), QStringLiteral("Redo 2 actions"));
   // The menu as it opens: three items; clicking the third runs three undos.
   emit form.UndoMenu()->aboutToShow();
   ASSERT_EQ(form.UndoMenu()->actions().size(), 3);
+  emit form.UndoMenu()->actions()[2]->hovered();
+  EXPECT_EQ(form.StatusText(2), QStringLiteral("Undo 3 actions"));
   form.UndoMenu()->actions()[2]->trigger();
   EXPECT_EQ(m->UndoRedoRepeat().UndoCount(), 0);
   EXPECT_EQ(m->UndoRedoRepeat().RedoCount(), 3);
@@ -441,7 +454,10 @@ TEST_F(MainForm, FactoryDefaultsGiveTheDefaultPlacementAndTheDesignLayout) {
   EXPECT_TRUE(form.Panel(QStringLiteral("dpFontProperties"))->isFloating());
   QDockWidget* find = form.Panel(QStringLiteral("dpFind"));
   EXPECT_TRUE(find->isFloating());
-  EXPECT_EQ(find->pos(), QPoint(100, 200));
+  EXPECT_FALSE(find->isVisible());
+  form.Action(QStringLiteral("acSearch"))->trigger();
+  EXPECT_TRUE(find->isVisible());
+  EXPECT_EQ(find->geometry().topLeft(), QPoint(100, 200));
   EXPECT_TRUE(form.ReopenMenu()->actions().isEmpty());
   AppSettings().FactoryDefaults = false;
 }

@@ -10,7 +10,7 @@ int main(int argc, char** argv) {
   options.OnPhase = [](const QString& aPhase) { std::fprintf(stderr, "Quillmark: %s\n", qUtf8Printable(aPhase)); };
   return qm::RunQuillmark(argc, argv, [](const qm::TStartupContext& aContext) {
     qm::TMainWindowParts parts;
-    auto window = std::make_unique<qm::TMainFormQuillmark>(aContext.Arguments);
+    auto window = std::make_unique<qm::TMainFormQuillmark>(aContext.Arguments, aContext.Global);
     qm::TMainFormQuillmark* form = window.get();
     parts.ProcessArguments = [form](const QStringList& aArguments, qm::TCommandLineArgsSource aSource) {
       return form->ProcessArguments(aArguments, aSource);
