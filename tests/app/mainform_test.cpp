@@ -486,6 +486,52 @@ TEST_F(MainForm, ThePlacementAndLayoutReturnADamagedLayoutFallsBack) {
   EXPECT_TRUE(form.Panel(QStringLiteral("dpAnchors"))->isVisible());
 }
 
+// Run in children on offscreen screens from a configuration file: the
+// placement stored on the second of two screens returns while that screen
+// is there and falls back to the default once it is gone.
+TEST_F(MainForm, APlacementOnARemovedScreenFallsBackToTheDefault) {
+  const QByteArray step = qgetenv("QM_PLACEMENT_STEP");
+  const QRect stored(1400, 50, 900, 700);
+  if (step == "store") {
+    TMainFormQuillmark& form = Make();
+    ASSERT_EQ(QGuiApplication::screens().size(), 2);
+    form.setGeometry(stored);
+    QApplication::processEvents();
+    EXPECT_TRUE(form.close());
+    return;
+  }
+  if (step == "restore") {
+    EXPECT_EQ(Make().geometry(), stored);
+    return;
+  }
+  if (step == "fallback") {
+    ASSERT_EQ(QGuiApplication::screens().size(), 1);
+    EXPECT_EQ(Make().geometry(), QRect(64, 40, 1152, 720)) << "90 % of 1280 x 800 with 5 % margins";
+    return;
+  }
+  QTemporaryDir dir;
+  const QString screen1 = QStringLiteral(
+      R"({"name": "one", "x": 0, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
+  const QString screen2 = QStringLiteral(
+      R"({"name": "two", "x": 1280, "y": 0, "width": 1280, "height": 800, "logicalDpi": 96, "logicalBaseDpi": 96, "dpr": 1})");
+  WriteFile(dir.filePath("two.json"), QStringLiteral(R"({"screens": [%1, %2]})").arg(screen1, screen2).toUtf8());
+  WriteFile(dir.filePath("one.json"), QStringLiteral(R"({"screens": [%1]})").arg(screen1).toUtf8());
+  for (const auto& [name, config] : {std::pair{"store", "two.json"}, {"restore", "two.json"}, {"fallback", "one.json"}}) {
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QM_PLACEMENT_STEP"), QString::fromLatin1(name));
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen:configfile=") + dir.filePath(config));
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::MergedChannels);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=MainForm.APlacementOnARemovedScreenFallsBackToTheDefault")});
+    ASSERT_TRUE(child.waitForFinished(120000));
+    const QByteArray output = child.readAll();
+    EXPECT_EQ(child.exitCode(), 0) << name << ": " << output.right(3000).constData();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << name;
+  }
+}
+
 TEST_F(MainForm, TheWindowWithAFontIsGrabbed) {
   if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
   TMainFormQuillmark& form = Make();
