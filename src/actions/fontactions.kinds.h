@@ -5,6 +5,8 @@
 // its edit is built. The family bases sit here too.
 #include "actions/fontactions.addglyphs.h"
 #include "actions/fontactions.arrange.h"
+#include "actions/fontactions.composites.h"
+#include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.imports.h"
 #include "actions/fontactions.outline.h"
@@ -96,11 +98,7 @@ QM_ACTION_PENDING(TActionFontMastersSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontInstancesSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontDeleteGlyphs, TActionBase)
 QM_ACTION_PENDING(TActionFontGlyphsFromStream, TActionBase)
-QM_ACTION_PENDING(TActionFontCompleteComposites, TActionBase)
-QM_ACTION_PENDING(TActionFontSetAnchors, TActionBase)
-QM_ACTION_PENDING(TActionFontTurnElementsIntoComponent, TActionFontAddGlyphs)
 QM_ACTION_PENDING(TActionGlyphCodePointsChange, TActionBase)
-QM_ACTION_PENDING_GLYPH(TActionGlyphAutoAttach, TActionGlyphBase)
 QM_ACTION_PENDING(TActionGlyphTypeChange, TActionBase)
 QM_ACTION_PENDING(TActionGlyphPropertyChange, TActionBase)
 QM_ACTION_PENDING(TActionGlyphColorize, TActionBase)
@@ -111,18 +109,10 @@ QM_ACTION_PENDING(TActionGlyphColorSVGFromStream, TActionBase)
 QM_ACTION_PENDING(TActionTagChange, TActionBase)
 QM_ACTION_PENDING(TActionLayerAutoMetrics, TActionOutlineBase)
 QM_ACTION_PENDING(TActionLayerPropertyChange, TActionFontBaseMetrics)
-QM_ACTION_PENDING(TActionOutlineMakeEmpty, TActionOutlineBase)
-QM_ACTION_PENDING(TActionOutlineDecompose, TActionBase)
-QM_ACTION_PENDING(TActionOutlineDecomposeStroke, TActionBase)
-QM_ACTION_PENDING(TActionOutlineDecomposePathDecorations, TActionBase)
-QM_ACTION_PENDING(TActionOutlineFlattenOutlines, TActionBase)
-QM_ACTION_PENDING(TActionOutlineDecomposeCorner, TActionBase)
-QM_ACTION_PENDING(TActionOutlineModifyPathDecoration, TActionBase)
 QM_ACTION_PENDING(TActionHelperAnchorModify, TActionBase)
 QM_ACTION_PENDING(TActionSmartAnchorModify, TActionBase)
 QM_ACTION_PENDING(TActionSmartLayerMetric, TActionBase)
 QM_ACTION_PENDING(TActionMemberPlacement, TActionBase)
-QM_ACTION_PENDING(TActionOutlineConvertCurves, TActionBase)
 QM_ACTION_PENDING(TActionSmartStructure, TActionBase)
 QM_ACTION_PENDING(TActionGlyphLayerStructure, TActionBase)
 

@@ -1,0 +1,138 @@
+#include "actions/fontactions.composites.h"
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "fontdata/fontdata.streams.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+
+namespace qm {
+
+void TActionGlyphAutoAttach::ChangeGlyph(TGlyphContainer* aGlyph) { aGlyph->SetAutoAttach(AutoAttach); }
+
+// ---- turning elements into a component
+
+TGlyphContainer* TActionFontTurnElementsIntoComponent::SourceGlyph() const {
+  if (!fSelectedGlyphList || fSelectedGlyphList->Count() == 0) return nullptr;
+  const int32_t index = fSelectedGlyphList->GetItems(0);
+  return fFontContainer->ValidGlyphId(index) ? fFontContainer->Items(index) : nullptr;
+}
+
+bool TActionFontTurnElementsIntoComponent::Perform() {
+  TGlyphContainer* glyph = SourceGlyph();
+  if (!glyph) return false;
+  TGlyphLayerMaster* main = glyph->Layers().DefaultMaster();
+  if (!main) return false;
+  const TElementSelection& selection = main->Selection().ElementSelection();
+  for (const TElementSelectionItem& item : selection)
+    if (item.ElementIndex >= 0 && item.ElementIndex < main->Outline().Elements().Count()) return true;
+  return false;
+}
+
+void TActionFontTurnElementsIntoComponent::PerformFont(TStream& aStream) {
+  TGlyphContainer* source = SourceGlyph();
+  const int32_t sourceIndex = source->GlyphIndex();
+  TElementSelection selection;
+  selection.Assign(source->Layers().DefaultMaster()->Selection().ElementSelection());
+  TGlyphContainer* added = nullptr;
+  RecordAdded(aStream, [&] {
+    added = fFontContainer->InsertGlyphEx(sourceIndex + 1);
+    fFontContainer->UpdateIndexes();
+    Added(added, aStream);
+  });
+  WriteInt32(aStream, sourceIndex);
+  source->Layers().SaveCompleteToStream(aStream);
+  added->SetName(fFontContainer->ForceUniqueGlyphName(added, GlyphName));
+  for (TGlyphLayerNew* layer : GlyphMasterLayers(source)) {
+    auto* master = dynamic_cast<TGlyphLayerMaster*>(layer);
+    if (!master || !master->Master()) continue;
+    TGlyphLayerMaster* target = added->Layers().ForceMaster(master->Master(), false);
+    target->Metrics().Assign(layer->Metrics());
+    TOutlineElements& elements = layer->Outline().Elements();
+    for (const TElementSelectionItem& item : selection) {
+      if (item.ElementIndex < 0 || item.ElementIndex >= elements.Count()) continue;
+      target->Outline().Elements().AddElement(*elements[item.ElementIndex]);
+      elements[item.ElementIndex]->MarkForDeletion();
+    }
+    elements.DeleteMarkedElements();
+    elements.AddComponent()->Component().SetGlyphAndIndex(added);
+    target->Outline().Changed();
+    layer->Outline().Changed();
+    layer->ClearOwnSelection();
+  }
+}
+
+void TActionFontTurnElementsIntoComponent::SwapSourceLayers(TStream& aStreamIn, TStream& aStreamOut) {
+  const int32_t index = ReadInt32(aStreamIn);
+  if (!fFontContainer->ValidGlyphId(index))
+    throw FontException(QStringLiteral("Turn Elements into Component: glyph %1 is outside the font's %2 glyphs")
+                            .arg(index)
+                            .arg(fFontContainer->Count()));
+  WriteInt32(aStreamOut, index);
+  fFontContainer->UpdateIndexes();
+  TGlyphLayers& layers = fFontContainer->Items(index)->Layers();
+  layers.SaveCompleteToStream(aStreamOut);
+  layers.LoadCompleteFromStream(aStreamIn);
+  if (TGlyphLayerMaster* main = layers.DefaultMaster()) main->ClearOwnSelection();
+}
+
+// The source glyph gets its own elements back before the new glyph goes:
+// removing a glyph that is still used as a component would change its user.
+void TActionFontTurnElementsIntoComponent::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
+  const int64_t added = aStreamIn.Position();
+  const int32_t count = ReadInt32(aStreamIn);
+  if (count < 0) throw FontException(QStringLiteral("Turn Elements into Component: damaged count %1").arg(count));
+  aStreamIn.RequireRemaining(int64_t(count) * 4, "added glyphs");
+  aStreamIn.SetPosition(aStreamIn.Position() + int64_t(count) * 4);
+  TMemoryStream source;
+  SwapSourceLayers(aStreamIn, source);
+  const int64_t end = aStreamIn.Position();
+  aStreamIn.SetPosition(added);
+  TActionFontAddGlyphs::UndoFont(aStreamIn, aStreamOut);
+  aStreamIn.SetPosition(end);
+  source.SetPosition(0);
+  aStreamOut.CopyFrom(source, source.Size());
+}
+
+void TActionFontTurnElementsIntoComponent::RedoFont(TStream& aStreamIn, TStream& aStreamOut) {
+  TActionFontAddGlyphs::RedoFont(aStreamIn, aStreamOut);
+  SwapSourceLayers(aStreamIn, aStreamOut);
+}
+
+// ---- complete composites, set anchors
+
+QString TActionFontCompleteComposites::GetName() const {
+  if (!fName.isEmpty()) return fName;
+  switch (Action) {
+    case TCompleteCompositesAction::ccAuto: return QStringLiteral("Complete Composites - Auto");
+    case TCompleteCompositesAction::ccAnchorBased: return QStringLiteral("Complete Composites - Anchor Based");
+    case TCompleteCompositesAction::ccAnchorBasedReposition:
+      return QStringLiteral("Complete Composites - Anchor Based Reposition");
+    case TCompleteCompositesAction::ccCompositeData: return QStringLiteral("Complete Composites - Composite Data");
+  }
+  return QStringLiteral("Complete Composites");
+}
+
+bool TActionFontCompleteComposites::Perform() {
+  DeferMessage(Action == TCompleteCompositesAction::ccCompositeData
+                   ? QStringLiteral("%1: the composite definitions cannot be loaded yet; nothing was changed.").arg(GetName())
+                   : QStringLiteral("%1: the glyph composer is not available yet; nothing was changed.").arg(GetName()),
+               TMsgDlgType::mtWarning);
+  return false;
+}
+
+QString TActionFontSetAnchors::GetName() const {
+  if (!fName.isEmpty()) return fName;
+  return Mode == TSAPlanMode::pmRecalculate ? QStringLiteral("Recalculate Anchors") : QStringLiteral("Set Anchors");
+}
+
+bool TActionFontSetAnchors::Perform() {
+  DeferMessage(QStringLiteral("%1: the anchor writer is not available yet; nothing was written.").arg(GetName()),
+               TMsgDlgType::mtWarning);
+  return false;
+}
+
+}  // namespace qm

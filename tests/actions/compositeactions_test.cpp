@@ -1,0 +1,135 @@
+// Automatic attachment and turning elements into a component glyph, run
+// through the font manager and replayed both ways.
+#include <gtest/gtest.h>
+
+#include "actions/fontactions.composites.h"
+#include "actiontestlayers.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+class CompositeActions : public TLayerFixture {
+ protected:
+  // A new glyph drawn alike at both masters; the default master's layer.
+  TGlyphLayerMaster* Both(const std::function<void(TOutlineElements&)>& aFill) {
+    TGlyphLayerMaster* layer = Layer(aFill);
+    TGlyphLayerMaster* bold = layer->Glyph()->Layers().ForceMaster(h.Doc().FontMasters()[1], false);
+    bold->Outline().Clear();
+    aFill(bold->Outline().Elements());
+    bold->Outline().Changed();
+    return layer;
+  }
+};
+
+}  // namespace
+
+TEST_F(CompositeActions, AutoAttachSwitchesOnAndOff) {
+  TGlyphContainer* composite = h.Glyph(QStringLiteral("composite"));
+  h.Select({composite->GlyphIndex()});
+  h.SnapshotGlyphs({composite->GlyphIndex()});
+  for (bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    TActionGlyphAutoAttach action(&h.Doc(), TActionType::atGlyphAutoAttach, TSelectionTarget::stGlyphs);
+    action.AutoAttach = on;
+    EXPECT_EQ(action.Name(), QStringLiteral("Auto Attach"));
+    EXPECT_TRUE(Run(action).Changed());
+    EXPECT_EQ(composite->AutoAttach(), on);
+  }
+}
+
+TEST_F(CompositeActions, TwoContoursBecomeTheNextGlyphInEveryMaster) {
+  struct Case {
+    const char* Name;
+    bool Taken;
+  };
+  for (const Case& c : {Case{"a new name", false}, Case{"a taken name", true}}) {
+    SCOPED_TRACE(c.Name);
+    TGlyphLayerMaster* layer = Both([](TOutlineElements& e) {
+      e.AddPath(Square(0, 0, 100));
+      e.AddPath(Square(200, 0, 100));
+      e.AddPath(Square(400, 0, 100));
+    });
+    TGlyphContainer* glyph = layer->Glyph();
+    const int32_t index = glyph->GlyphIndex();
+    for (TGlyphLayerNew* master : GlyphMasterLayers(glyph)) {
+      master->Selection().ClearSelections();
+      master->Selection().AddElementSelection(0);
+      master->Selection().AddElementSelection(2);
+    }
+    const QStringList before = Outline(layer);
+    const QString name = c.Taken ? QStringLiteral("square") : QStringLiteral("piece");
+    TActionFontTurnElementsIntoComponent action(&h.Doc(), TActionType::atFontTurnElementsIntoComponent,
+                                                TSelectionTarget::stFont);
+    action.GlyphName = name;
+    h.Snapshot = [this] { return h.FontBytes(); };
+    const int32_t glyphs = h.Doc().Count();
+    EXPECT_TRUE(Run(action).Changed());
+    ASSERT_EQ(h.Doc().Count(), glyphs + 1);
+    TGlyphContainer* piece = h.Doc().Items(index + 1);
+    if (c.Taken) {
+      EXPECT_NE(piece->Name(), name);
+      EXPECT_TRUE(piece->Name().startsWith(name));
+    } else {
+      EXPECT_EQ(piece->Name(), name);
+    }
+    glyph = h.Doc().Items(index);
+    ASSERT_EQ(GlyphMasterLayers(glyph).size(), 2u);
+    for (TGlyphLayerNew* master : GlyphMasterLayers(glyph)) {
+      TGlyphLayerNew* part = piece->Layers().FindByMaster(static_cast<TGlyphLayerMaster*>(master)->Master());
+      ASSERT_NE(part, nullptr);
+      EXPECT_EQ(Outline(part), (QStringList{before[0], before[2]}));
+      EXPECT_EQ(Outline(master), (QStringList{before[1], QStringLiteral("component ") + piece->Name()}));
+    }
+    // Back to the state before for the next case.
+    h.Manager.PerformUndo();
+    EXPECT_EQ(h.Doc().Count(), glyphs);
+  }
+}
+
+TEST_F(CompositeActions, NothingSelectedRecordsNoStep) {
+  TGlyphLayerMaster* layer = Layer([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
+  layer->Selection().ClearSelections();
+  TActionFontTurnElementsIntoComponent action(&h.Doc(), TActionType::atFontTurnElementsIntoComponent,
+                                              TSelectionTarget::stFont);
+  action.GlyphName = QStringLiteral("piece");
+  const int32_t undos = h.Manager.UndoRedoRepeat().UndoCount();
+  h.Manager.PerformSelectionAction(action);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos);
+}
+
+// The composer, the composite definitions and the anchor writer are not
+// built yet: each mode says so and no step is recorded.
+TEST_F(CompositeActions, CompletingCompositesAndSettingAnchorsSayTheyCannotRunYet) {
+  h.Select({h.Glyph(QStringLiteral("composite"))->GlyphIndex()});
+  const int32_t undos = h.Manager.UndoRedoRepeat().UndoCount();
+  struct Case {
+    TCompleteCompositesAction Mode;
+    const char* Caption;
+  };
+  for (const Case& c : {Case{TCompleteCompositesAction::ccAuto, "Complete Composites - Auto"},
+                        Case{TCompleteCompositesAction::ccAnchorBased, "Complete Composites - Anchor Based"},
+                        Case{TCompleteCompositesAction::ccAnchorBasedReposition,
+                             "Complete Composites - Anchor Based Reposition"},
+                        Case{TCompleteCompositesAction::ccCompositeData, "Complete Composites - Composite Data"}}) {
+    SCOPED_TRACE(c.Caption);
+    TActionFontCompleteComposites action(&h.Doc(), TActionType::atFontCompleteComposites, TSelectionTarget::stFont);
+    action.Action = c.Mode;
+    EXPECT_EQ(action.Name(), QString::fromLatin1(c.Caption));
+    h.UI.Log.clear();
+    h.Manager.PerformSelectionAction(action);
+    ASSERT_EQ(h.UI.Requests(QStringLiteral("message: ")).size(), 1);
+    EXPECT_TRUE(h.UI.Log.front().contains(QString::fromLatin1(c.Caption)));
+  }
+  for (TSAPlanMode mode : {TSAPlanMode::pmAddMissing, TSAPlanMode::pmRecalculate}) {
+    TActionFontSetAnchors action(&h.Doc(), TActionType::atFontSetAnchors, TSelectionTarget::stFont);
+    action.Mode = mode;
+    EXPECT_EQ(action.Name(), mode == TSAPlanMode::pmRecalculate ? QStringLiteral("Recalculate Anchors")
+                                                                : QStringLiteral("Set Anchors"));
+    h.UI.Log.clear();
+    h.Manager.PerformSelectionAction(action);
+    EXPECT_EQ(h.UI.Requests(QStringLiteral("message: ")).size(), 1);
+  }
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos);
+}

@@ -1,0 +1,387 @@
+// Decomposing, flattening, clearing and curve conversion, each run through
+// the font manager on real layers of the two-master document and replayed
+// both ways.
+#include <gtest/gtest.h>
+
+#include "actions/fontactions.decompose.h"
+#include "actiontestlayers.h"
+#include "outline/pathdecorations.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+class DecomposeActions : public TLayerFixture {
+ protected:
+  template <class TAction>
+  std::unique_ptr<TAction> Make(TActionType aKind, TSelectionTarget aTarget = TSelectionTarget::stActiveLayer) {
+    return std::make_unique<TAction>(&h.Doc(), aKind, aTarget);
+  }
+  TFontMaster* Bold() { return h.Doc().FontMasters()[1]; }
+  // A new glyph drawn only at the default master.
+  TGlyphLayerMaster* RegularOnly(const std::function<void(TOutlineElements&)>& aFill) { return Layer(aFill); }
+  // A new glyph drawn alike at both masters; the default master's layer.
+  TGlyphLayerMaster* Both(const std::function<void(TOutlineElements&)>& aFill) {
+    TGlyphLayerMaster* layer = Layer(aFill);
+    TGlyphLayerMaster* bold = layer->Glyph()->Layers().ForceMaster(Bold(), false);
+    bold->Outline().Clear();
+    aFill(bold->Outline().Elements());
+    bold->Outline().Changed();
+    return layer;
+  }
+  static int MasterCount(TGlyphContainer* aGlyph) { return int(GlyphMasterLayers(aGlyph).size()); }
+  static TStrokeAttrs Stroke(double aWidth) {
+    TStrokeAttrs attrs;
+    attrs.Width = aWidth;
+    return attrs;
+  }
+  static std::vector<TBezierCurve> Curves(TGlyphLayerNew* aLayer) {
+    std::vector<TBezierCurve> out;
+    for (TOutlineElement* e : aLayer->Outline().Elements())
+      if (TOutlinePath* path = e->AsPath()) out.push_back(path->Contour().BezierCurve());
+    return out;
+  }
+  static std::vector<int> PointCounts(TGlyphLayerNew* aLayer) {
+    std::vector<int> out;
+    for (TOutlineElement* e : aLayer->Outline().Elements())
+      if (TOutlinePath* path = e->AsPath()) out.push_back(path->Contour().Count());
+    return out;
+  }
+  // A round contour: quadratic curves that change on conversion.
+  static std::unique_ptr<TContour> Round(double aX) {
+    return Contour({{aX, 0}, {aX + 100, 0, false}, {aX + 100, 100}, {aX + 100, 200, false}, {aX, 200}});
+  }
+};
+
+constexpr TBezierCurve kQuadratic = TBezierCurve::bcQuadraticTTF;
+constexpr TBezierCurve kCubic = TBezierCurve::bcCubicCFF;
+
+}  // namespace
+
+// ---- decompose components
+
+TEST_F(DecomposeActions, DecomposingGivesTheGlyphALayerAtEveryMasterOfItsComponents) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  ASSERT_NE(square, nullptr);
+  ASSERT_NE(square->Layers().FindByMaster(Bold()), nullptr);
+  TGlyphLayerMaster* layer = RegularOnly([&](TOutlineElements& e) {
+    e.AddComponent()->Component().SetGlyphAndIndex(square);
+    e.AddPath(Square(500, 0, 50));
+  });
+  // Undo brings the layers back as new objects: only the glyph is kept.
+  TGlyphContainer* glyph = layer->Glyph();
+  ASSERT_EQ(MasterCount(glyph), 1);
+  auto action = Make<TActionOutlineDecompose>(TActionType::atOutlineDecompose, TSelectionTarget::stGlyphs);
+  EXPECT_EQ(action->Name(), QStringLiteral("Decompose Glyph"));
+  const auto trip = Run(*action);
+  EXPECT_TRUE(trip.Changed());
+  ASSERT_EQ(MasterCount(glyph), 2);
+  for (TGlyphLayerNew* master : GlyphMasterLayers(glyph))
+    for (TOutlineElement* e : master->Outline().Elements()) EXPECT_EQ(e->AsComponent(), nullptr);
+  // Each master takes the component's drawing at that master.
+  TGlyphLayerMaster* bold = glyph->Layers().FindByMaster(Bold());
+  ASSERT_NE(bold, nullptr);
+  EXPECT_NE(Outline(bold), Outline(glyph->Layers().DefaultMaster()));
+  // Undo took the glyph back to one master layer (the harness compared the bytes).
+  h.Manager.PerformUndo();
+  EXPECT_EQ(MasterCount(glyph), 1);
+}
+
+TEST_F(DecomposeActions, DecomposingTheActiveLayerLeavesTheOtherMastersAndClearsTheSelection) {
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  TGlyphLayerMaster* layer = Both([&](TOutlineElements& e) { e.AddComponent()->Component().SetGlyphAndIndex(square); });
+  layer->Selection().AddElementSelection(0);
+  auto action = Make<TActionOutlineDecompose>(TActionType::atOutlineDecompose);
+  EXPECT_EQ(action->Name(), QStringLiteral("Decompose Layer"));
+  TGlyphLayerMaster* bold = layer->Glyph()->Layers().FindByMaster(Bold());
+  ASSERT_NE(bold, nullptr);
+  Run(*action);
+  EXPECT_EQ(layer->Outline().Elements()[0]->AsComponent(), nullptr);
+  ASSERT_EQ(layer->Glyph()->Layers().FindByMaster(Bold()), bold);
+  EXPECT_NE(bold->Outline().Elements()[0]->AsComponent(), nullptr);
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(layer->Selection().ElementSelection().IsEmpty());
+}
+
+// ---- strokes
+
+TEST_F(DecomposeActions, OnlyTheSelectedStrokedPathIsExpandedInItsPlace) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) {
+    e.AddPath(Square(0, 0, 100));
+    e.AddPath(Contour({{300, 0}, {300, 300}}))->Contour().SetClosed(false);
+    e.AddPath(Contour({{600, 0}, {600, 300}}))->Contour().SetClosed(false);
+    e.AddPath(Square(900, 0, 100));
+    for (int i : {1, 2}) e[i]->SetStrokeAttrs(Stroke(40));
+  });
+  for (TGlyphLayerNew* master : GlyphMasterLayers(layer->Glyph())) {
+    master->Selection().ClearSelections();
+    master->Selection().AddElementSelection(2);
+  }
+  TGlyphContainer* glyph = layer->Glyph();
+  auto action = Make<TActionOutlineDecomposeStroke>(TActionType::atOutlineDecomposeStroke, TSelectionTarget::stAllLayers);
+  EXPECT_EQ(action->Name(), QStringLiteral("Decompose Stroke"));
+  Run(*action);
+  layer = glyph->Layers().DefaultMaster();
+  const TOutlineElements& e = layer->Outline().Elements();
+  ASSERT_EQ(e.Count(), 4);
+  EXPECT_TRUE(e[1]->IsStroked());   // not selected: still a stroke
+  EXPECT_FALSE(e[2]->IsStroked());  // expanded where it stood
+  EXPECT_TRUE(e[2]->AsPath()->Contour().Closed());
+  EXPECT_EQ(Points(e[3]->AsPath()->Contour()), Points(*Square(900, 0, 100)));
+  // Both masters expanded alike.
+  EXPECT_EQ(PointCounts(layer), PointCounts(glyph->Layers().FindByMaster(Bold())));
+}
+
+TEST_F(DecomposeActions, AGlyphWithoutStrokesRecordsOnlyItsIncludeFlag) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
+  auto action = Make<TActionOutlineDecomposeStroke>(TActionType::atOutlineDecomposeStroke, TSelectionTarget::stGlyphs);
+  const auto trip = Run(*action);
+  EXPECT_FALSE(trip.Changed());
+  ASSERT_GT(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  const QByteArray step = h.LastUndoItem();
+  // The step ends with the glyph's include flag, false, and no record.
+  EXPECT_EQ(step.back(), char(0));
+  EXPECT_EQ(Outline(layer).size(), 1);
+}
+
+TEST_F(DecomposeActions, StrokesOfTheActiveLayerExpandAndUndoClearsTheSelection) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) {
+    e.AddPath(Contour({{300, 0}, {300, 300}}))->Contour().SetClosed(false);
+    e[0]->SetStrokeAttrs(Stroke(40));
+  });
+  layer->Selection().AddElementSelection(0);
+  auto action = Make<TActionOutlineDecomposeStroke>(TActionType::atOutlineDecomposeStroke);
+  Run(*action);
+  EXPECT_FALSE(layer->Outline().Elements()[0]->IsStroked());
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(layer->Outline().Elements()[0]->IsStroked());
+  EXPECT_TRUE(layer->Selection().ElementSelection().IsEmpty());
+}
+
+// ---- flatten
+
+// Decorations, strokes, components and masks all become plain paths, on
+// one master as on two; the two stay compatible.
+TEST_F(DecomposeActions, FlatteningLeavesPlainPathsOnEveryMaster) {
+  TGlyphContainer* tall = h.Glyph(QStringLiteral("tall"));
+  const auto fill = [tall](TOutlineElements& e) {
+    e.AddPath(Square(1000, 0, 300));
+    e.AddPath(Square(1100, 100, 100))->SetMask(true);
+    e.AddPath(Contour({{1500, 0}, {1500, 300}}))->Contour().SetClosed(false);
+    e[2]->SetStrokeAttrs(Stroke(40));
+    e.AddComponent()->Component().SetGlyphAndIndex(tall);
+  };
+  for (bool single : {true, false}) {
+    SCOPED_TRACE(single ? "one master" : "two masters");
+    TGlyphContainer* glyph = (single ? RegularOnly(fill) : Both(fill))->Glyph();
+    auto action = Make<TActionOutlineFlattenOutlines>(TActionType::atOutlineFlattenOutlines, TSelectionTarget::stGlyphs);
+    EXPECT_TRUE(Run(*action).Changed());
+    const std::vector<TGlyphLayerNew*> masters = GlyphMasterLayers(glyph);
+    for (TGlyphLayerNew* master : masters)
+      for (TOutlineElement* e : master->Outline().Elements()) {
+        EXPECT_NE(e->AsPath(), nullptr);
+        EXPECT_FALSE(e->Mask());
+        EXPECT_FALSE(e->IsStroked());
+      }
+    if (!single) EXPECT_EQ(PointCounts(masters[0]), PointCounts(masters[1]));
+  }
+}
+
+TEST_F(DecomposeActions, FlattenLeavesOutGlyphsWithNothingToFlatten) {
+  Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
+  auto action = Make<TActionOutlineFlattenOutlines>(TActionType::atOutlineFlattenOutlines, TSelectionTarget::stGlyphs);
+  EXPECT_FALSE(Run(*action).Changed());
+}
+
+// ---- clear
+
+TEST_F(DecomposeActions, ClearingALayerKeepsItsDecorations) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
+  TPathDecoration* corner = layer->PathDecorations().Add();
+  corner->Glyph = h.Glyph(QStringLiteral("square"));
+  corner->NodeId = layer->Outline().Elements()[0]->AsPath()->Contour()[1]->NodeId();
+  auto action = Make<TActionOutlineMakeEmpty>(TActionType::atOutlineMakeEmpty);
+  EXPECT_EQ(action->Name(), QStringLiteral("Layer - Clear"));
+  Run(*action);
+  EXPECT_EQ(layer->Outline().Elements().Count(), 0);
+  EXPECT_EQ(layer->PathDecorations().Count(), 1);
+  h.Manager.PerformUndo();
+  ASSERT_EQ(layer->PathDecorations().Count(), 1);
+  TContour* contour = nullptr;
+  int32_t element = -1, node = -1;
+  EXPECT_TRUE(TPathDecorations::Resolve(layer->PathDecorations().Items(0), &layer->Outline().Elements(), contour,
+                                        element, node));
+  EXPECT_EQ(node, 1);
+}
+
+TEST_F(DecomposeActions, UndoOfClearingWholeGlyphsBringsBackTheirColour) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
+  TGlyphContainer* glyph = layer->Glyph();
+  h.Doc().BeginUpdate();
+  h.Doc().InitPalette();
+  h.Doc().AddColorLayer(glyph->GlyphIndex(), h.Glyph(QStringLiteral("square"))->GlyphIndex(), 0);
+  glyph->ColorSVGDocument().WriteBuffer("<svg/>", 6);
+  h.Doc().EndUpdate();
+  auto action = Make<TActionOutlineMakeEmpty>(TActionType::atOutlineMakeEmpty, TSelectionTarget::stGlyphs);
+  EXPECT_EQ(action->Name(), QStringLiteral("Glyph - Clear"));
+  Run(*action);
+  EXPECT_FALSE(glyph->HasColor());
+  for (TGlyphLayerNew* master : GlyphMasterLayers(glyph)) EXPECT_EQ(master->Outline().Elements().Count(), 0);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(glyph->ColorGlyphs().Count(), 1);
+  EXPECT_EQ(glyph->ColorSVGDocument().Bytes(), QByteArray("<svg/>"));
+}
+
+// ---- one decoration, one corner
+
+TEST_F(DecomposeActions, PathDecorationsAreAddedUpdatedAndRemoved) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
+  const int32_t square = h.Glyph(QStringLiteral("square"))->GlyphIndex();
+  auto add = Make<TActionOutlineModifyPathDecoration>(TActionType::atOutlineModifyPathDecoration);
+  add->DecoGlyphIndex = square;
+  add->DecorationType = TPathDecorationType::pdCap;
+  add->ContourIndex = 0;
+  add->NodeIndex = 2;
+  add->ScaleX = 2;
+  Run(*add);
+  ASSERT_EQ(layer->PathDecorations().Count(), 1);
+  TPathDecoration* added = layer->PathDecorations().Items(0);
+  EXPECT_EQ(added->DecorationType, TPathDecorationType::pdCap);
+  EXPECT_EQ(added->NodeId, layer->Outline().Elements()[0]->AsPath()->Contour()[2]->NodeId());
+  EXPECT_EQ(added->ScaleX, 2);
+
+  auto update = Make<TActionOutlineModifyPathDecoration>(TActionType::atOutlineModifyPathDecoration);
+  update->Update = true;
+  update->ContourIndex = 0;
+  update->NodeIndex = 2;
+  update->ScaleY = 3;
+  update->Options = 5;
+  Run(*update);
+  EXPECT_EQ(layer->PathDecorations().Items(0)->ScaleY, 3);
+  EXPECT_EQ(layer->PathDecorations().Items(0)->Options, 5);
+
+  // Nothing at the node, or a glyph that is not there: nothing changes,
+  // but the step is recorded.
+  struct Case {
+    const char* Name;
+    bool Remove;
+    int32_t Node, Glyph;
+  };
+  for (const Case& c : {Case{"remove elsewhere", true, 1, -1}, Case{"add a missing glyph", false, 1, 99999}}) {
+    SCOPED_TRACE(c.Name);
+    auto none = Make<TActionOutlineModifyPathDecoration>(TActionType::atOutlineModifyPathDecoration);
+    none->Remove = c.Remove;
+    none->ContourIndex = 0;
+    none->NodeIndex = c.Node;
+    none->DecoGlyphIndex = c.Glyph;
+    const int32_t undoCount = h.Manager.UndoRedoRepeat().UndoCount();
+    EXPECT_FALSE(Run(*none).Changed());
+    EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undoCount + 1);
+  }
+
+  auto remove = Make<TActionOutlineModifyPathDecoration>(TActionType::atOutlineModifyPathDecoration);
+  remove->Remove = true;
+  remove->ContourIndex = 0;
+  remove->NodeIndex = 2;
+  Run(*remove);
+  EXPECT_EQ(layer->PathDecorations().Count(), 0);
+}
+
+TEST_F(DecomposeActions, DecomposeCornerTakesPartOnlyOnACornerDecoration) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Square(0, 0, 300)); });
+  TPathDecoration* cap = layer->PathDecorations().Add();
+  cap->DecorationType = TPathDecorationType::pdCap;
+  cap->Glyph = h.Glyph(QStringLiteral("square"));
+  cap->NodeId = layer->Outline().Elements()[0]->AsPath()->Contour()[1]->NodeId();
+  auto action = Make<TActionOutlineDecomposeCorner>(TActionType::atOutlineDecomposeCorner);
+  action->ContourIndex = 0;
+  action->NodeIndex = 1;
+  EXPECT_FALSE(action->IncludeLayer(layer));
+  cap->DecorationType = TPathDecorationType::pdCorner;
+  EXPECT_TRUE(action->IncludeLayer(layer));
+  action->NodeIndex = 2;
+  EXPECT_FALSE(action->IncludeLayer(layer));
+  action->NodeIndex = 1;
+  Run(*action);
+}
+
+// ---- curves
+
+TEST_F(DecomposeActions, WithNothingSelectedEveryPathOfTheLayerConverts) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) {
+    e.AddPath(Round(0));
+    e.AddPath(Round(300));
+  });
+  layer->Selection().ClearSelections();
+  auto action = Make<TActionOutlineConvertCurves>(TActionType::atOutlineConvertCurves);
+  action->ConvertTo = kCubic;
+  EXPECT_EQ(action->Name(), QStringLiteral("Curves to Cubic"));
+  Run(*action);
+  EXPECT_EQ(Curves(layer), (std::vector<TBezierCurve>{kCubic, kCubic}));
+  EXPECT_EQ(Curves(layer->Glyph()->Layers().FindByMaster(Bold())), (std::vector<TBezierCurve>{kQuadratic, kQuadratic}));
+}
+
+TEST_F(DecomposeActions, UndoOfALayerConversionReselectsItsElementsAndKeepsDecorations) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) {
+    e.AddPath(Round(0));
+    e.AddPath(Round(300));
+  });
+  TPathDecoration* corner = layer->PathDecorations().Add();
+  corner->Glyph = h.Glyph(QStringLiteral("square"));
+  corner->NodeId = layer->Outline().Elements()[1]->AsPath()->Contour()[0]->NodeId();
+  layer->Selection().ClearSelections();
+  layer->Selection().AddElementSelection(1);
+  auto action = Make<TActionOutlineConvertCurves>(TActionType::atOutlineConvertCurves);
+  action->ConvertTo = kCubic;
+  Run(*action);
+  EXPECT_EQ(Curves(layer), (std::vector<TBezierCurve>{kQuadratic, kCubic}));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(ElementIndexes(layer->Selection().ElementSelection()), std::vector<int32_t>{1});
+  ASSERT_EQ(layer->PathDecorations().Count(), 1);
+  TContour* contour = nullptr;
+  int32_t element = -1, node = -1;
+  EXPECT_TRUE(TPathDecorations::Resolve(layer->PathDecorations().Items(0), &layer->Outline().Elements(), contour,
+                                        element, node));
+  EXPECT_EQ(element, 1);
+  EXPECT_EQ(node, 0);
+}
+
+TEST_F(DecomposeActions, AllLayersConvertsEveryCompatibleMasterOnlyTheCurrentOtherwise) {
+  struct Case {
+    const char* Name;
+    bool Compatible;
+  };
+  for (const Case& c : {Case{"compatible", true}, Case{"incompatible", false}}) {
+    SCOPED_TRACE(c.Name);
+    TGlyphLayerMaster* layer = Both([](TOutlineElements& e) { e.AddPath(Round(0)); });
+    TGlyphLayerMaster* bold = layer->Glyph()->Layers().FindByMaster(Bold());
+    if (!c.Compatible) bold->Outline().Elements().AddPath(Square(500, 0, 50));
+    bold->Outline().Changed();
+    layer->Selection().ClearSelections();
+    auto action = Make<TActionOutlineConvertCurves>(TActionType::atOutlineConvertCurves, TSelectionTarget::stAllLayers);
+    action->ConvertTo = kCubic;
+    Run(*action);
+    EXPECT_EQ(Curves(layer).front(), kCubic);
+    EXPECT_EQ(Curves(bold).front(), c.Compatible ? kCubic : kQuadratic);
+  }
+}
+
+TEST_F(DecomposeActions, WholeGlyphConversionKeepsTheMastersCompatible) {
+  TGlyphLayerMaster* layer = Both([](TOutlineElements& e) {
+    e.AddPath(Round(0));
+    e.AddPath(Square(400, 0, 100));
+  });
+  // The bold master is wider, so a conversion of its own could come out
+  // with other points.
+  TGlyphLayerMaster* bold = layer->Glyph()->Layers().FindByMaster(Bold());
+  bold->Outline().Elements()[0]->AsPath()->Contour()[1]->Coordinate.X += 40;
+  bold->Outline().Changed();
+  auto action = Make<TActionOutlineConvertCurves>(TActionType::atOutlineConvertCurves, TSelectionTarget::stGlyphs);
+  action->ConvertTo = kCubic;
+  Run(*action);
+  EXPECT_EQ(Curves(layer), (std::vector<TBezierCurve>{kCubic, kCubic}));
+  EXPECT_EQ(Curves(bold), Curves(layer));
+  EXPECT_EQ(PointCounts(bold), PointCounts(layer));
+  EXPECT_TRUE(layer->Glyph()->Layers().CompatibleLayers());
+}
