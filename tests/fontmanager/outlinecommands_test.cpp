@@ -13,6 +13,7 @@
 #include "foundation/applicationsettings.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/geometry.contourlist.h"
+#include "glyphtools/transform/roundcornersunit.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
 #include "variations/variations.masters.h"
@@ -153,7 +154,8 @@ TEST_F(OutlineCommands, CommandsThatMakeTheirActionRecordItsKindTargetAndCaption
       {[&](C& c) { c.GlyphTransformSelectedPoints(QStringLiteral("Nudge"), shift); },
        TActionType::atOutlineTransformPoints, kActive, "Nudge"},
       {[](C& c) { c.GlyphMoveSelectedPoints(3, 4, {}, 0); }, TActionType::atOutlineMovePoints, kActive, "Move Points"},
-      {[](C& c) { c.GlyphSelectedPointsChangeCurveKind(true); }, TActionType::atOutlineMovePoints, kAll, "Move Points"},
+      {[](C& c) { c.GlyphSelectedPointsChangeCurveKind(true); }, TActionType::atOutlineMovePoints, kAll,
+       "On-Curve Points"},
       {[](C& c) { c.DeleteSelectedPoints(true); }, TActionType::atOutlineDeletePoints, kAll, "Delete Points"},
       {[](C& c) { c.GlyphDuplicateSelectedElements(10, 0); }, TActionType::atOutlineDuplicateElements, kAll,
        "Duplicate Elements"},
