@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPen>
 #include <QPainter>
 #include <QPaintEvent>
 #include <QScrollArea>
