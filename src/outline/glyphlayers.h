@@ -236,6 +236,9 @@ class TGlyphLayers : public TObjectEx {
   void ClearTags();
   void ForceDecomposedInstances(const TFontMasterReferenceList& aMasters);
   void DecomposedComponentsMarkedForDeletion();
+  // The decorations of every layer that has one naming a glyph about to be
+  // deleted become contours.
+  void DecomposeDecorationsMarkedForDeletion();
   void DecomposeSmartComponents();
   // Every path of the master layers takes the curve type; compatible
   // masters stay compatible.

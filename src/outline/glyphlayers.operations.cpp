@@ -11,6 +11,9 @@
 #include "geometry/outlinecontours.conversion.h"
 #include "geometry/outlinecontours.kinks.h"
 #include "geometry/polypolygonunit.optimizer.h"
+#include "document/glyphcontainer.h"
+#include "outline/pathdecorations.h"
+#include "overlap/pathdecorationdecomposerv2.h"
 #include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
@@ -172,6 +175,18 @@ void TGlyphLayers::DecomposedComponentsMarkedForDeletion() {
   for (int i = 0; i < Count(); ++i) Items(i)->Outline().NeedsSimplification(masters, false);
   for (TFontMaster* master : masters) ForceMaster(master, true);
   for (int i = 0; i < Count(); ++i) Items(i)->DecomposeComponentsMarkedForDeletion();
+}
+
+void TGlyphLayers::DecomposeDecorationsMarkedForDeletion() {
+  for (const auto& layer : fItems) {
+    const TPathDecorations& decorations = layer->PathDecorations();
+    bool leaving = false;
+    for (int32_t i = 0; i < decorations.Count() && !leaving; ++i) {
+      const TGlyphContainer* glyph = decorations.Items(i)->Glyph;
+      leaving = glyph && glyph->HasState(TGlyphContainerState::gsDeletePending);
+    }
+    if (leaving) TPathDecorationDecomposerV2::DecomposeLayer(*layer);
+  }
 }
 
 void TGlyphLayers::DecomposeSmartComponents() {

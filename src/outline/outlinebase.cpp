@@ -14,6 +14,7 @@
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.layers.h"
+#include "outline/pathdecorations.h"
 #include "variations/variations.layers.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.masters.h"
@@ -112,9 +113,40 @@ void TOutlineBase::CopyPlainToFlattened() {
   fBoundingBoxRevSlantedFlattened = fBoundingBoxRevSlanted;
 }
 
+namespace {
+
+// Decorations on the layer, a mask element or a stroked path: the flattened
+// boxes then differ from the plain ones.
+bool NeedsFlattening(TBaseGlyphLayer* aParent, const TOutlineElements& aElements) {
+  TPathDecorations* decorations = aParent ? aParent->GetPathDecorations() : nullptr;
+  if (decorations && !decorations->IsEmpty()) return true;
+  bool mask = false;
+  bool stroked = false;
+  for (int i = 0; i < aElements.Count() && !(mask && stroked); ++i) {
+    const TOutlineElement* element = aElements.Items(i);
+    mask = mask || element->Mask();
+    stroked = stroked || (element->ElementType() == TElementType::etPath && element->IsStroked());
+  }
+  return mask || stroked;
+}
+
+}  // namespace
+
 void TOutlineBase::CalcFlattenedBoundingBoxes() {
-  // Decorations, masks and strokes would need the layer's flattened working
-  // copy, which the drawing code builds; without one the plain boxes stand.
+  // A working copy, as the flattening itself makes them, is measured as it
+  // stands: flattening it again could go on without end.
+  if (NeedsFlattening(fParent, *fElements) && !dynamic_cast<TGlyphLayerTemp*>(fParent)) {
+    if (auto* layer = dynamic_cast<TGlyphLayerNew*>(fParent)) {
+      if (std::unique_ptr<TGlyphLayerTemp> flat = layer->BuildFlattenedTemp()) {
+        const TBoundingRects rects = flat->Outline().Elements().CalcBoundings(ItalicAngle());
+        fBoundingBoxPointFlattened = rects.BoundingBoxPoint;
+        fBoundingBoxInkFlattened = rects.BoundingBoxInk;
+        fBoundingBoxOnFlattened = rects.BoundingBoxOn;
+        fBoundingBoxRevSlantedFlattened = rects.BoundingBoxRevSlanted;
+        return;
+      }
+    }
+  }
   CopyPlainToFlattened();
 }
 

@@ -5,6 +5,9 @@
 
 #include <QImage>
 
+#include <functional>
+#include <vector>
+
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/bitmappool.h"
@@ -237,6 +240,97 @@ TEST_F(LayerDecorations, AContoursOperationBakesTheDecorationsInAndSelectsWhatTh
   std::sort(boxes.begin(), boxes.end(), [](const TDoubleRect& a, const TDoubleRect& b) { return a.Left < b.Left; });
   EXPECT_TRUE(qmtest::SameRect(boxes[0], TDoubleRect{-10, -10, 10, 100}, 1e-3)) << qmtest::RectText(boxes[0]);
   EXPECT_TRUE(qmtest::SameRect(boxes[1], TDoubleRect{200, 0, 300, 100})) << qmtest::RectText(boxes[1]);
+}
+
+// The flattened boxes measure the outline as drawn: masks cut, strokes
+// expanded, decorations placed; the plain boxes measure the bare paths.
+TEST_F(LayerDecorations, FlattenedBoxesMeasureTheOutlineAsDrawn) {
+  struct Case {
+    const char* Name;
+    std::function<void(TGlyphLayerMaster&)> Build;
+    TDoubleRect Plain;
+    TDoubleRect Flattened;
+  };
+  const std::vector<Case> cases = {
+      {"mask",
+       [](TGlyphLayerMaster& l) {
+         AddRect(l.Outline().Elements(), 0, 0, 100, 100);
+         AddRect(l.Outline().Elements(), 50, -10, 150, 110)->SetMask(true);
+       },
+       {0, -10, 150, 110},
+       {0, 0, 50, 100}},
+      {"stroke",
+       [](TGlyphLayerMaster& l) {
+         TOutlinePath* line = qmtest::AddQuadratic(l.Outline().Elements(), {{0, 0}, {0, 100}}, false);
+         TStrokeAttrs stroke;
+         stroke.Width = 20;
+         line->SetStrokeAttrs(stroke);
+       },
+       {0, 0, 0, 100},
+       {-10, 0, 10, 100}},
+      {"cap decoration",
+       [this](TGlyphLayerMaster& l) {
+         TGlyphContainer* cap = Glyph(QStringLiteral("cap"));
+         qmtest::AddQuadratic(Doc.Layer(cap)->Outline().Elements(), {{0, 0}, {10, -10}, {20, 0}}, false);
+         TOutlinePath* line = qmtest::AddQuadratic(l.Outline().Elements(), {{0, 0}, {0, 100}}, false);
+         TStrokeAttrs stroke;
+         stroke.Width = 20;
+         line->SetStrokeAttrs(stroke);
+         Decorate(l, cap, TPathDecorationType::pdCap, line->Contour()[0]->NodeId());
+       },
+       {0, 0, 0, 100},
+       {-10, -10, 10, 100}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGlyphLayerMaster* layer = Doc.Layer(Glyph(QString::fromLatin1(c.Name)));
+    c.Build(*layer);
+    TOutlineBase& outline = layer->Outline();
+    EXPECT_TRUE(qmtest::SameRect(outline.BoundingBoxInk(), c.Plain, 1e-3)) << qmtest::RectText(outline.BoundingBoxInk());
+    EXPECT_TRUE(qmtest::SameRect(outline.BoundingBoxInkFlattened(), c.Flattened, 1e-3))
+        << qmtest::RectText(outline.BoundingBoxInkFlattened());
+    EXPECT_TRUE(qmtest::SameRect(outline.BoundingBoxFlattened(), c.Flattened, 1e-3))
+        << qmtest::RectText(outline.BoundingBoxFlattened());
+    // Measuring changed nothing on the layer itself.
+    EXPECT_TRUE(qmtest::SameRect(outline.BoundingBoxInk(), c.Plain, 1e-3));
+  }
+
+  // A change reaches the flattened boxes: the mask made a plain path adds
+  // its square.
+  TGlyphContainer* masked = nullptr;
+  ASSERT_TRUE(Doc.Font.GlyphByName(QStringLiteral("mask"), masked));
+  TOutlineBase& outline = Doc.Layer(masked)->Outline();
+  outline.Elements().Items(1)->SetMask(false);
+  EXPECT_TRUE(qmtest::SameRect(outline.BoundingBoxInkFlattened(), TDoubleRect{0, -10, 150, 110}, 1e-3))
+      << qmtest::RectText(outline.BoundingBoxInkFlattened());
+}
+
+// Deleting a decoration glyph bakes the decorations of the layers that name
+// it into their contours; a layer whose decorations stay names no such glyph.
+TEST_F(LayerDecorations, DecorationsNamingALeavingGlyphBecomeContours) {
+  TGlyphContainer* glyph = Glyph(QStringLiteral("A"));
+  TGlyphLayerMaster* layer = ChamferedSquare(glyph);
+  TGlyphContainer* chamfer = layer->PathDecorations().Items(0)->Glyph;
+  TGlyphContainer* other = Glyph(QStringLiteral("B"));
+  TGlyphLayerMaster* kept = Doc.Layer(other);
+  TOutlinePath* square = AddRect(kept->Outline().Elements(), 0, 0, 100, 100);
+  Decorate(*kept, Chamfer(), TPathDecorationType::pdCorner, square->Contour()[1]->NodeId());
+
+  // Nothing leaves yet: nothing changes.
+  glyph->Layers().DecomposeDecorationsMarkedForDeletion();
+  EXPECT_EQ(layer->PathDecorations().Count(), 1);
+  EXPECT_EQ(layer->Outline().Elements().Items(0)->AsPath()->Contour().Count(), 4);
+
+  chamfer->ChangeStates({TGlyphContainerState::gsDeletePending}, {});
+  for (TGlyphContainer* g : {glyph, other}) g->Layers().DecomposeDecorationsMarkedForDeletion();
+  EXPECT_TRUE(layer->PathDecorations().IsEmpty());
+  const TContour& contour = layer->Outline().Elements().Items(0)->AsPath()->Contour();
+  ASSERT_EQ(contour.Count(), 5);
+  EXPECT_EQ(contour[1]->Coordinate, (TCoordinatePoint{0, 80}));
+  EXPECT_EQ(contour[2]->Coordinate, (TCoordinatePoint{20, 100}));
+  EXPECT_EQ(kept->PathDecorations().Count(), 1);
+  EXPECT_EQ(kept->Outline().Elements().Items(0)->AsPath()->Contour().Count(), 4);
+  chamfer->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
 }
 
 }  // namespace
