@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
 #include "layout/featureset.selection.h"
+#include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gpos.unknown.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.lookuptypes.h"
@@ -70,7 +72,14 @@ void TFeatureSetLookupList::ForceValidNames() {
 
 void TFeatureSetLookupList::InitForFirstUse(TAbstractFeatureSetLookup* aLookup) {
   ForceUniqueName(aLookup, true);
-  aLookup->AddSubTable();
+  TAbstractFeatureSetLookupSub* sub = aLookup->AddSubTable();
+  // A context subtable starts with one empty rule for the editor to fill.
+  if (auto* context = dynamic_cast<TAbstractContextBaseLookupSub*>(sub)) {
+    auto rule = std::make_unique<TContextRule>(FeatureSet());
+    context->Rules().Add(rule.get());
+    rule.release();
+    context->CreatePrettyRuleNames(false);
+  }
 }
 
 void TFeatureSetLookupList::Assign(const TFeatureSetLookupList& aSource) {

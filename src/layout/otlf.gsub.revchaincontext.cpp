@@ -10,6 +10,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.readhelpers.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "shaping/shaping.glyphrun.h"
@@ -268,6 +269,20 @@ void TGSUBRevChainingContextLookupSub::DeleteMarkedGlyphs() {
 
 void TGSUBRevChainingContextLookupSub::ReferenceLookups(bool aIncludeRev) {
   if (aIncludeRev) fRule->ReferenceLookups(true);
+}
+
+void TGSUBRevChainingContextLookupSub::BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph,
+                                                     TGlyphClass* aGlyphClass) {
+  auto* group = dynamic_cast<TOTLFExplorerGroup*>(aGroup);
+  if (!group) return;
+  bool involved = false;
+  if (aGlyph)
+    involved = fRule->BackTrack().ContainsGlyph(aGlyph) || fRule->LookAhead().ContainsGlyph(aGlyph) ||
+               IncludesGlyph(aGlyph, nullptr);
+  if (aGlyphClass) involved = fRule->BackTrack().Contains(aGlyphClass) || fRule->LookAhead().Contains(aGlyphClass);
+  if (involved)
+    group->Items().Add(std::make_unique<TOTLFExplorerContextRule>(group, fRule.get(), &fRule->BackTrack(),
+                                                                  &fRule->Input(), &fRule->LookAhead()));
 }
 
 // ---- applying

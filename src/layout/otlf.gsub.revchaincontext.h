@@ -50,6 +50,10 @@ class TGSUBRevChainingContextLookupSub : public TAbstractFeatureSetLookupSub {
   void BreakClass(TGlyphClass*) override {}
   void RemoveClass(TGlyphClass* aClass) override;
   int32_t GetItemCount() const override { return fRule->GetItemCount(); }
+  // The rule's node when a backtrack or lookahead class holds the glyph or a
+  // called single substitution covers it; with a class, when the class is
+  // one of the backtrack or lookahead classes, whatever the glyph says.
+  void BuildExplorer(TObjectEx* aGroup, TGlyphContainer* aGlyph, TGlyphClass* aGlyphClass) override;
   bool ApplyAt(TScriptSegment* aScriptSegment, int32_t aIndex, int32_t aAlternateIndex) override;
   // The glyphs the called single substitutions cover, which the key names
   // down to their rules' first classes; any glyph while a record calls

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/featureset.h"
@@ -139,6 +140,45 @@ void TGSUBSimpleList::AssignMove(TGSUBSimpleList& aItems) {
     TGSUBSimpleItem* item = aItems.Extract(0);
     Add(item);
   }
+}
+
+namespace {
+
+// Scripts with their counts in order of first appearance.
+class TScriptCountList {
+ public:
+  void AddScript(TOpenTypeScriptTag aScript) {
+    for (TScriptCount& entry : fItems)
+      if (entry.Script == aScript) {
+        ++entry.Count;
+        return;
+      }
+    fItems.push_back({aScript, 1});
+  }
+  TOpenTypeScriptTag MostPopularScript() const {
+    const TScriptCount* best = nullptr;
+    for (const TScriptCount& entry : fItems)
+      if (!best || entry.Count > best->Count) best = &entry;
+    return best ? best->Script : ScriptUnknown;
+  }
+
+ private:
+  struct TScriptCount {
+    TOpenTypeScriptTag Script;
+    int32_t Count = 0;
+  };
+  std::vector<TScriptCount> fItems;
+};
+
+}  // namespace
+
+TOpenTypeScriptTag TGSUBSimpleList::GetBestInputScript() const {
+  TScriptCountList counts;
+  for (const TGSUBSimpleItem* item : fItems)
+    for (const TGlyphClass* c : item->Input())
+      if (c)
+        for (TGlyphContainer* glyph : c->Glyphs()) counts.AddScript(GlyphScript(*glyph));
+  return counts.MostPopularScript();
 }
 
 void TGSUBSimpleList::RebuildItemIndexes() {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "fontdata/fontdata.enumset.h"
+#include "fontdata/fontdata.scripttags.h"
 #include "layout/featureset.editserial.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lists.h"
@@ -81,6 +82,9 @@ class TGSUBSimpleList : public TFeatureSetObjectList<TGSUBSimpleItem> {
   void AssignItems(const TGSUBSimpleList& aSource);
   // Takes every rule of aItems over, in order; aItems is left empty.
   void AssignMove(TGSUBSimpleList& aItems);
+  // The script most input glyphs have, counted each time a glyph stands at
+  // an input position; the first seen wins a tie; ScriptUnknown without any.
+  TOpenTypeScriptTag GetBestInputScript() const;
   void RebuildItemIndexes();
   // Stable sort by first input glyph, longer inputs first, then the
   // following glyphs, then ItemIndex; then, in a separate pass, every rule

@@ -16,6 +16,7 @@
 #include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.exceptions.h"
 #include "layout/otlf.gsub.single.h"
+#include "layout/otlf.lookuptypes.h"
 #include "layout/otlf.tableoptimizer.h"
 #include "gsubtestsupport.h"
 #include "support/testsupport.h"
@@ -210,7 +211,7 @@ TEST(ContextLookups, ReadingTheChainedFormats) {
   TAbstractContextBaseLookupSub* sub2 = doc.Read(f2);
   EXPECT_EQ(doc.Rules(sub2), QStringList({" | 10 11 | "}));  // the set at 4 names no class
   ASSERT_EQ(sub2->InputExcl().Count(), 1);
-  EXPECT_EQ(sub2->InputExcl().Items(0)->Glyphs().front()->GlyphIndex(), 12);
+  EXPECT_EQ(sub2->InputExcl().Items(0)->Glyph(0)->GlyphIndex(), 12);
 
   // Format 3: an empty lookahead Coverage drops the rule; a Coverage shared
   // by the backtrack and the lookahead gives one class.
@@ -352,6 +353,32 @@ TEST(ContextLookups, StreamsCopiesAndClones) {
   TAbstractFeatureSetLookup* clone = doc.Set->CloneLookup(plain);
   ASSERT_NE(dynamic_cast<TGSUBChainedContextLookup*>(clone), nullptr);
   EXPECT_EQ(doc.Rules(static_cast<TAbstractContextBaseLookupSub*>(clone->SubTables().Items(0))), rules);
+}
+
+// A lookup made from the editor starts with a first subtable, and a context
+// one with an empty first rule in it; other kinds get no rules.
+TEST(ContextLookups, ALookupsFirstUseGivesAContextSubtableOneEmptyRule) {
+  TContextDocument doc;
+  for (int32_t type : {int32_t(lookuptype::ChainingContext), int32_t(lookuptype::ChainedContextPositioning),
+                       int32_t(lookuptype::SingleSubstitution)}) {
+    SCOPED_TRACE(type);
+    ASSERT_TRUE(doc.Set->CanCreateLookup(type));
+    TAbstractFeatureSetLookup* lookup = doc.Set->AddLookup(type);
+    doc.Set->Lookups().InitForFirstUse(lookup);
+    EXPECT_EQ(lookup->Name(), LookupTypeName(type) + QStringLiteral("1"));
+    ASSERT_EQ(lookup->SubTables().Count(), 1);
+    EXPECT_EQ(lookup->SubTables().Items(0)->Name(), QStringLiteral("Subtable 1"));
+    auto* context = dynamic_cast<TAbstractContextBaseLookupSub*>(lookup->SubTables().Items(0));
+    EXPECT_EQ(context != nullptr, type != lookuptype::SingleSubstitution);
+    if (!context) continue;
+    ASSERT_EQ(context->Rules().Count(), 1);
+    const TContextRule* rule = context->Rules().Items(0);
+    EXPECT_EQ(rule->Name(), QStringLiteral("Rule 1"));
+    EXPECT_EQ(rule->BackTrack().Count() + rule->Input().Count() + rule->LookAhead().Count(), 0);
+    EXPECT_EQ(rule->SubstTables().Count(), 0);
+    // The empty rule makes no content: the lookup still counts as empty.
+    EXPECT_TRUE(context->GetEmpty());
+  }
 }
 
 TEST(ContextLookups, NestedLookupRecords) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "gsubtestsupport.h"
+#include "foundation/lists.integerlist.h"
 #include "layout/otlf.exceptions.h"
 
 using namespace qm;
@@ -383,4 +384,39 @@ TEST(GSUBSubtableBase, AutoClassRegroupsRunsOfSingleRules) {
   doc.AddRule(two, {{11}}, {{21}});
   two->AutoClass();
   EXPECT_EQ(Describe(two->Items()), L({"10 -> 20", "11 -> 21"}));
+}
+
+// The input glyphs' scripts decide, each glyph counted every time it stands
+// at an input position; the first script seen wins a tie.
+class GSUBRulesScript : public layouttest::TFontDataSuite {};
+
+TEST_F(GSUBRulesScript, TheBestInputScriptIsTheMostFrequent) {
+  TGSUBDocument doc;
+  doc.Font.AddCharacters(TIntegerList{0x61}, 1);   // latn
+  doc.Font.AddCharacters(TIntegerList{0x3B1}, 2);  // grek
+  doc.Font.AddCharacters(TIntegerList{0x3B2}, 3);  // grek
+  struct Case {
+    const char* Name;
+    std::vector<std::pair<std::vector<TPosition>, std::vector<TPosition>>> Rules;
+    TOpenTypeScriptTag Script;
+  };
+  const std::vector<Case> cases = {
+      {"no rules", {}, ScriptUnknown},
+      {"one class of two greek glyphs", {{{{1}}, {{9}}}, {{{2, 3}}, {{9}}}}, ScriptTag("grek")},
+      {"a tie goes to the first seen", {{{{1}}, {{9}}}, {{{2}}, {{9}}}}, ScriptTag("latn")},
+      {"a glyph counts at each position", {{{{1}, {1}}, {{9}}}, {{{2, 3}}, {{9}}}}, ScriptTag("latn")},
+      {"outputs do not count", {{{{1}}, {{2}, {3}}}}, ScriptTag("latn")},
+      {"unmapped glyphs count as unknown", {{{{1}}, {{9}}}, {{{5, 6}}, {{9}}}}, ScriptUnknown},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGSUBSimpleList list(doc.Set.get(), true);
+    for (const auto& [input, output] : c.Rules) {
+      auto* item = new TGSUBSimpleItem(doc.Set.get());
+      for (const TPosition& p : input) item->Input().Add(doc.ClassOf(p));
+      for (const TPosition& p : output) item->Output().Add(doc.ClassOf(p));
+      list.Add(item);
+    }
+    EXPECT_EQ(list.GetBestInputScript().ToString(), c.Script.ToString());
+  }
 }

@@ -16,6 +16,7 @@
 #include "layout/featureset.optimizer.h"
 #include "layout/otlf.common.chainedcontext.h"
 #include "layout/otlf.exceptions.h"
+#include "layout/otlf.explorer.h"
 #include "layout/otlf.gsub.ligature.h"
 #include "layout/otlf.gsub.revchaincontext.h"
 #include "layout/otlf.gsub.single.h"
@@ -229,6 +230,50 @@ TEST(RevChainContext, ExportFlattensTheCalledLookupsAndWritesThePairsInGlyphOrde
   EXPECT_FALSE(bare->GetEmpty());
   doc.Lookup->RemoveEmptySubTables();
   EXPECT_EQ(doc.Lookup->SubTables().Count(), 2);
+}
+
+// The explorer shows the rule where its context classes or its substitutions
+// name the glyph; asked for a class, only the context classes count.
+TEST(RevChainContext, TheExplorerShowsTheRuleWhereItsContextOrSubstitutionsNameTheGlyph) {
+  TRevDocument doc;
+  auto* sub = static_cast<TGSUBRevChainingContextLookupSub*>(doc.Lookup->AddSubTable());
+  TGlyphClass* back = doc.AddClass(QStringLiteral("back"), {1, 2});
+  TGlyphClass* ahead = doc.AddClass(QStringLiteral("ahead"), {3});
+  TGlyphClass* unused = doc.AddClass(QStringLiteral("unused"), {4});
+  sub->Rule().BackTrack().Add(back);
+  sub->Rule().LookAhead().Add(ahead);
+  sub->Rule().SubstTables().Add(doc.Single({{5, 15}}), 0);
+  struct Case {
+    const char* Name;
+    int Glyph;  // -1: none
+    TGlyphClass* GlyphClass;
+    int Leaves;
+  };
+  const Case cases[] = {
+      {"backtrack glyph", 2, nullptr, 1},
+      {"lookahead glyph", 3, nullptr, 1},
+      {"substituted glyph", 5, nullptr, 1},
+      {"the substitute itself", 15, nullptr, 0},
+      {"glyph named nowhere", 4, nullptr, 0},
+      {"backtrack class", -1, back, 1},
+      {"lookahead class", -1, ahead, 1},
+      {"the class replaces the glyph's answer", 5, unused, 0},
+      {"a glyph of another class with the class", 4, back, 1},
+      {"neither", -1, nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TOTLFExplorerLookups group(&doc.Font, doc.Set.get(), nullptr);
+    sub->BuildExplorer(&group, c.Glyph < 0 ? nullptr : doc.Glyph(c.Glyph), c.GlyphClass);
+    ASSERT_EQ(group.Items().Count(), c.Leaves);
+    if (c.Leaves == 0) continue;
+    auto* leaf = dynamic_cast<TOTLFExplorerContextRule*>(group.Items()[0]);
+    ASSERT_NE(leaf, nullptr);
+    EXPECT_EQ(leaf->ContextRule(), &sub->Rule());
+  }
+  // A node that is no group takes nothing.
+  TOTLFExplorerInfo notAGroup(nullptr, QStringLiteral("x"));
+  sub->BuildExplorer(&notAGroup, doc.Glyph(2), back);
 }
 
 TEST(RevChainContext, ProjectAndUndoStreams) {
