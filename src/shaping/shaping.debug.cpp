@@ -11,6 +11,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.objects.h"
 #include "layout/featureset.scripts.h"
+#include "layout/otlf.lookuptypes.h"
 #include "shaping/shaping.glyphrun.h"
 
 namespace qm {
@@ -444,6 +445,11 @@ QString TOTLFDebugLookup::DisplayName() const {
   return text;
 }
 
+int32_t TOTLFDebugLookup::GetIcon() const {
+  const auto* lookup = dynamic_cast<const TAbstractFeatureSetLookup*>(fLookup.Object);
+  return lookup ? LookupTypeImageIndex(lookup->GetInternalLookupType()) : -1;
+}
+
 TOTLFDebugLookupSub* TOTLFDebugLookup::StoreLookupSub(const TOTLFDebugRef& aLookupSub) {
   return Make<TOTLFDebugLookupSub>(fRoot, this, aLookupSub);
 }
@@ -477,6 +483,8 @@ TOTLFDebugLookupSub* TOTLFDebugContextRule::StoreLookupSub(const TOTLFDebugRef& 
   fLastLookupSub = fLastLookup->StoreLookupSub(aLookupSub);
   return fLastLookupSub;
 }
+
+int32_t TOTLFDebugFeature::GetIcon() const { return OpenTypeImageIndex(2); }
 
 QString TOTLFDebugFeature::DisplayName() const {
   if (fTargetFeature.Object) return fTargetFeature.NameOr(QStringLiteral("Feature"));
@@ -570,6 +578,8 @@ TOTLFDebugData::TOTLFDebugData(TGlyphRun* aRoot) : TOTLFDebugActions(nullptr, nu
 void TOTLFDebugData::Start() {
   if (fRoot) fInternalIndex = fRoot->NextInternalIndex();
 }
+
+int32_t TOTLFDebugData::GetIcon() const { return OpenTypeImageIndex(1); }
 
 QString TOTLFDebugData::DisplayName() const {
   QString text = Format(QStringLiteral("Cluster: %s - "), {ScriptNameOfTag(fClusterScript)});

@@ -415,6 +415,8 @@ class TOTLFDebugLookup : public TOTLFDebugActions {
   const TOTLFDebugRef& Lookup() const { return fLookup; }
   int32_t Sequence() const { return fSequence; }
   QString DisplayName() const override;
+  // The picture of the lookup's type.
+  int32_t GetIcon() const override;
   TOTLFDebugLookupSub* StoreLookupSub(const TOTLFDebugRef& aLookupSub);
   // The same, made late, with the number it reserved.
   TOTLFDebugLookupSub* StoreLookupSub(const TOTLFDebugRef& aLookupSub, int32_t aNumber);
@@ -462,6 +464,7 @@ class TOTLFDebugFeature : public TOTLFDebugActions {
   void SetSourceFeature(const TOTLFDebugRef& aFeature);
   void SetTargetFeature(const TOTLFDebugRef& aFeature);
   QString DisplayName() const override;
+  int32_t GetIcon() const override;
   TOTLFDebugLookup* StoreLookup(const TOTLFDebugRef& aLookup, int32_t aSequence);
 
  private:
@@ -583,6 +586,7 @@ class TOTLFDebugData : public TOTLFDebugActions {
   }
 
   QString DisplayName() const override;
+  int32_t GetIcon() const override;
   // Where message lines go.
   TOTLFDebugActions* CurrentNode() const;
   TOTLFDebugLookupSub* CurrentLookupSub() const;

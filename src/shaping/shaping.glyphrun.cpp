@@ -15,6 +15,9 @@
 #include "fontdata/unicodeunit4ic.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "fontdata/utils.unicode.names.h"
+#include "geometry/geometry.contourlist.h"
+#include "geometry/outlinecontours.direction.h"
+#include "geometry/outlinecontours.hittest.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gpos.values.h"
@@ -357,6 +360,41 @@ const TDoubleRect& TGlyphPositioning::RetrieveBoundingBox() {
   return fOutlineBoundingBox;
 }
 
+namespace {
+
+// Whether the point lies in the filled area: the closed contours of the
+// decomposed outline that contain it, counted by their direction, do not
+// cancel out. A counter runs against the contour around it, so a point in
+// the hole of an "o" misses.
+bool InkAtPos(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aPos) {
+  TOutlineContours contours;
+  aLayer.Outline().ConvertToSimple(contours);
+  int winding = 0;
+  for (int i = 0; i < contours.Count(); ++i) {
+    const TContour& contour = contours[i];
+    if (!contour.Closed() || !PointInContourInternally(contour, aPos, 0)) continue;
+    // A contour of no clear direction (a figure eight) counts as ink.
+    winding += ContourDirection(contour) == TContourDirection::cdCounterClockwise ? -1 : 1;
+  }
+  return winding != 0;
+}
+
+// The colour layers, topmost first, each at the layer's location.
+bool ColorInkAtPos(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aPos) {
+  TGlyphContainer* glyph = aLayer.Glyph();
+  if (!glyph) return false;
+  const TColorGlyphs& colors = glyph->ColorGlyphs();
+  for (int i = colors.Count() - 1; i >= 0; --i) {
+    TGlyphContainer* member = colors.Items(i).fGlyph;
+    if (!member) continue;
+    std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(aLayer.BaseLayer());
+    if (InkAtPos(instance->Layer(), aPos)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
   RetrieveBoundingBox();
   if (!InBoundingBox(aPos)) return false;
@@ -367,7 +405,18 @@ bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
   TCoordinatePoint p;
   p.X = aPos.X - fLeft / fScale;
   p.Y = fBase / fScale - aPos.Y;
-  return layer->OutlineAtPos(p);
+  const TGlyphDrawMode mode = fGlyph ? fGlyph->ModeNormalized(fGlyphDrawMode) : fGlyphDrawMode;
+  switch (mode) {
+    case TGlyphDrawMode::gdmColorCOLR:
+    case TGlyphDrawMode::gdmColorDev:
+      return ColorInkAtPos(*layer, p);
+    case TGlyphDrawMode::gdmColorSVG:
+    case TGlyphDrawMode::gdmColorSBIX:
+      // The picture fills its box.
+      return true;
+    default:
+      return InkAtPos(*layer, p);
+  }
 }
 
 namespace {

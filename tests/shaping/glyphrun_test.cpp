@@ -993,6 +993,10 @@ TEST_F(Shaping, RecordsMeasureAndHitTestThroughTheirLayers) {
   EXPECT_EQ(s->GlyphAtPos(counter, false), mark);  // marks before the bases under them
   EXPECT_TRUE(a->GlyphAtPos(counter, false));
   EXPECT_TRUE(a->GlyphAtPos(stroke, true));  // in font units relative to the glyph's origin
+  // The missing-glyph frame has a counter: a precise hit there misses both
+  // frames and falls to the cell of b.
+  EXPECT_FALSE(a->GlyphAtPos(counter, true));
+  EXPECT_EQ(s->GlyphAtPos(counter, true), b);
   const TPointF left{float(bb.Left - 5), midY};
   EXPECT_FALSE(a->GlyphAtPos(left, false));
   a->fLeft = -20;  // moved left: the same pixel now lies on the glyph
@@ -1005,6 +1009,61 @@ TEST_F(Shaping, RecordsMeasureAndHitTestThroughTheirLayers) {
   s->AddGlyphsInRect(int32_t(bb.Left) + 5, 990 - int32_t(bb.Bottom), int32_t(bb.Left) + 20,
                      1010 - int32_t(bb.Bottom), inRect);
   EXPECT_EQ(inRect.Count(), 2);  // a and the mark meet the rectangle across their top edge
+}
+
+// A precise hit asks what the draw mode shows: the filled outline, the
+// colour layers' outlines, or an SVG picture, which fills its box.
+TEST_F(Shaping, PreciseHitsAskWhatTheDrawModeShows) {
+  doc.BeginUpdate();
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  doc.LayerInstance().SetLayer(master);
+  // The SVG picture's box runs from the descent to the ascent.
+  master->Metrics().WinAscent = 1000;
+  master->Metrics().WinDescent = 300;
+  // a: the missing-glyph frame, whose middle is a counter.
+  G("a")->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+  // b: no outline of its own, a as its colour layer.
+  G("b")->Layers().ForceMaster(master, false);
+  G("b")->ColorGlyphs().Add(G("a"), 0);
+  // c: the frame as its outline and an SVG picture.
+  G("c")->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
+  G("c")->ColorSVGDocument().SetBytes(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));
+  doc.EndUpdate(false);
+
+  TScriptSegment* s = Segment({"a", "b", "c"});
+  const TDoubleRect frame = G("a")->Layers().FindByMaster(master)->Outline().BoundingBoxInk();
+  const float midY = float(1000 - (frame.Top + frame.Bottom) / 2);
+  const TPointF counter{float((frame.Left + frame.Right) / 2), midY};
+  const TPointF stroke{float(frame.Left + 10), midY};
+  struct Case {
+    const char* Name;
+    int Index;
+    TGlyphDrawMode Mode;
+    bool Counter, Stroke;
+  };
+  const Case cases[] = {
+      {"outline", 0, TGlyphDrawMode::gdmColorIfAvailable, false, true},
+      {"outline, monochrome", 0, TGlyphDrawMode::gdmMonochrome, false, true},
+      {"colour layers", 1, TGlyphDrawMode::gdmColorIfAvailable, false, true},
+      {"colour layers, as the device draws them", 1, TGlyphDrawMode::gdmColorDev, false, true},
+      {"colour layers drawn without colour: no outline", 1, TGlyphDrawMode::gdmMonochrome, false, false},
+      {"SVG picture", 2, TGlyphDrawMode::gdmColorIfAvailable, true, true},
+      {"the SVG glyph drawn monochrome", 2, TGlyphDrawMode::gdmMonochrome, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGlyphPositioning* p = s->Items(c.Index);
+    p->fScale = 1;
+    p->fLeft = 0;
+    p->fRight = 500;
+    p->fBase = 1000;
+    p->fTop = 0;
+    p->fBottom = 1200;
+    p->fGlyphDrawMode = c.Mode;
+    p->fBoundingBoxRetrieved = false;
+    EXPECT_EQ(p->GlyphAtPos(counter, true), c.Counter);
+    EXPECT_EQ(p->GlyphAtPos(stroke, true), c.Stroke);
+  }
 }
 
 // During a pass the segment keeps what a substitution's record takes from
