@@ -9,7 +9,10 @@
 #include <functional>
 #include <vector>
 
+#include "document/fontcontainer.h"
 #include "foundation/utils.garbagecollector.h"
+#include "layout/otlf.gsub.single.h"
+#include "layout/otlf.lookuptypes.h"
 #include "shaping/shaping.debug.h"
 #include "shaping/shaping.glyphrun.h"
 #include "support/testsupport.h"
@@ -468,4 +471,25 @@ TEST(ShapingTrace, LookupSubRoundsLeaveWhatTheCallsGlyphByGlyphWould) {
           EXPECT_EQ(trees[1], trees[0]);
           EXPECT_EQ(numbers[1], numbers[0]);
         }
+}
+
+// The data, feature and lookup nodes show pictures: the lookup's is that of
+// its type, and a lookup the trace cannot name shows none.
+TEST(ShapingTrace, StructureNodesShowTheirPictures) {
+  TFontContainer font;
+  TGSUBSingleLookup single(&font.FeatureSet());
+  TGlyphRun run(nullptr);
+  TScriptSegment* segment = run.AddScriptSegment(ScriptTag("latn"), TBidiClass::bcLeftToRight, nullptr);
+  TOTLFDebugData& data = *segment->DebugData();
+  segment->Start();
+  data.StoreFeature(TOTLFDebugRef{nullptr, FeatureTag("liga").Signature}, {});
+  data.StoreLookup(TOTLFDebugRef{&single, 1}, -1);
+  data.StoreLookup(TOTLFDebugRef{nullptr, 2}, -1);
+  EXPECT_EQ(data.GetIcon(), OpenTypeImageIndex(1));
+  auto* feature = dynamic_cast<TOTLFDebugFeature*>(data.Items(0));
+  ASSERT_NE(feature, nullptr);
+  EXPECT_EQ(feature->GetIcon(), OpenTypeImageIndex(2));
+  ASSERT_EQ(feature->Count(), 2);
+  EXPECT_EQ(feature->Items(0)->GetIcon(), LookupTypeImageIndex(lookuptype::SingleSubstitution));
+  EXPECT_EQ(feature->Items(1)->GetIcon(), -1);
 }
