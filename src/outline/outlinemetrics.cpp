@@ -395,7 +395,9 @@ void TOutlineMetrics::UpdateLinkedMetrics() {
   const int lsb = Index(D::edLSB), rsb = Index(D::edRSB), aw = Index(D::edAW);
   const int tsb = Index(D::edTSB), bsb = Index(D::edBSB), ah = Index(D::edAH);
 
-  if (evaluate(D::edLSB)) SetLSBValueQM14(result[lsb]);
+  // A bearing that holds already, to the whole unit the result has, stays:
+  // shifting by the rest would move every point off its grid.
+  if (evaluate(D::edLSB) && RoundToInt(ValueLSBSlanted()) != result[lsb]) SetLSBValueQM14(result[lsb]);
   if (evaluate(D::edRSB)) SetRSBValueQM14(result[rsb]);
   if (bound[lsb] && bound[rsb]) {
     // The width is over-determined.

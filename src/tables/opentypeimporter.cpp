@@ -137,8 +137,6 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
                               {postCount, int(maxp->NumGlyphs())});
   if (CheckAbort()) return;
 
-  // A static font has one master, the default one.
-  if (!fFontContainer.FontMasters().DefaultMaster()) fFontContainer.FontMasters().AddDefault();
   fFontContainer.SetGlyphCount(maxp->NumGlyphs());
   ImportCharacterMap();
   ImportGlobalMetrics();
@@ -155,6 +153,8 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
     }
   };
   readTable("fvar", [&](TStream& s) { variations.LoadFromStreamFvar(s); });
+  // The default master at the axes' defaults, and the named instance there.
+  fFontContainer.ForceDefaultInstance();
   SetDefaultMasterTuple();
   ImportInstanceProperties();
   ImportDefaultMasterMetrics();
@@ -191,6 +191,8 @@ void TOpenTypeImporter::ImportFont(TStream& aStream, TImportContext aContext) {
       !HasPostscriptNames())
     renameAll = true;
   if (renameAll) AutoNameGlyphs();
+  if (CheckAbort()) return;
+  fFontContainer.SetUseMetricsExpressions();
   if (CheckAbort()) return;
   if (aContext == TImportContext::Normal) {
     ImportNames();

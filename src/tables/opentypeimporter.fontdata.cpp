@@ -38,12 +38,6 @@ void TOpenTypeImporter::ImportGlobalMetrics() {
 
 void TOpenTypeImporter::ImportInstanceProperties() {
   TVarInstances& instances = fFontContainer.VarInstances();
-  // A static font's names and style values go to its named instance, as a
-  // new font's do: the project keeps the instances, not the list's
-  // placeholder.
-  if (TFontMaster* master = fFontContainer.FontMasters().DefaultMaster();
-      master && fFontContainer.VariationAxes().Used() == 0)
-    fFontContainer.ForceDefaultVarInstance(*master);
   TVarInstance& def = fFontContainer.GetDefaultVarInstance();
   ImportInstanceOfTables(def);
   for (int i = 0; i < instances.Count(); ++i) {
@@ -53,6 +47,9 @@ void TOpenTypeImporter::ImportInstanceProperties() {
     instance->WidthClass = def.WidthClass;
     instance->FamilyClass = def.FamilyClass;
     instance->Panose = def.Panose;
+    // The classes follow the instance's location. The default instance
+    // keeps what OS/2 states, which the export writes back.
+    fFontContainer.UpdateAxisValues(*instance);
   }
 }
 
@@ -92,6 +89,7 @@ void TOpenTypeImporter::ImportDefaultMasterMetrics() {
 void TOpenTypeImporter::ImportItalicAngles() {
   TFontMasters& masters = fFontContainer.FontMasters();
   TVariationAxes& axes = fFontContainer.VariationAxes();
+  bool slanted = false;
   for (int i = 0; i < masters.Count(); ++i) {
     TFontMaster* master = masters.Items(i);
     if (!master->IsPrimary()) continue;
@@ -99,10 +97,15 @@ void TOpenTypeImporter::ImportItalicAngles() {
       const TVariationAxis* axis = axes.Items(a);
       if (!axis->axisUsed || !SameTag(axis->AxisTag, "slnt")) continue;
       const int location = axis->LocationIndex();
-      if (location >= 0 && location < master->Coordinates().Count())
+      if (location >= 0 && location < master->Coordinates().Count()) {
         master->MetricsEx().ItalicAngle = master->Coordinates()[location];
+        slanted = true;
+      }
     }
   }
+  // The caret offsets follow angles the slant axis gave. A font without
+  // one states its offset in hhea, and a computed one would replace it.
+  if (slanted) fFontContainer.CalcCaretOffsets();
 }
 
 void TOpenTypeImporter::ImportNames() {

@@ -268,6 +268,35 @@ TEST_F(OutlineMetricsTest, ReferenceCyclesEndAndSelfReadsOnlyDuringPositioning) 
   EXPECT_EQ(a->Metrics().IntValueLSB(), 13);
 }
 
+// A bound bearing that holds already to the whole unit its result has does
+// not move the outline by the fraction its curves leave: the ink of the
+// base's bowl starts at 15.5, its result is 16, and the component stays at
+// the origin. Off by a unit or more, it moves.
+TEST_F(OutlineMetricsTest, ABearingThatHoldsToTheUnitLeavesTheOutlineWhereItIs) {
+  TGlyphContainer* base = F.AddGlyph(QStringLiteral("o"));
+  TGlyphLayerMaster* b = F.Layer(base);
+  AddQuadratic(b->Outline().Elements(), {{20, 0}, {11, 50, false}, {20, 100}, {200, 100}, {200, 0}});
+  b->Metrics().InitAW(300);
+  ASSERT_NEAR(b->Metrics().ValueLSB(), 15.5, 1e-9);
+  TGlyphContainer* composite = F.AddGlyph(QStringLiteral("ocomp"));
+  TGlyphLayerMaster* c = F.Layer(composite);
+  AddComponent(c->Outline().Elements(), base, 0, 0);
+  c->Metrics().InitAW(300);
+  TOutlineMetrics& m = c->Metrics();
+  Bind(m, D::edLSB, "base()");
+  Update(c);
+  EXPECT_TRUE(m.ExpressionValid(D::edLSB));
+  const TCompositeMember& member = c->Outline().Elements().Items(0)->AsComponent()->Component();
+  EXPECT_EQ(member.offsetX, 0);
+  EXPECT_EQ(m.IntValueAW(), 300);
+
+  // Moved off by two units, the component comes back to the base's bearing.
+  c->Outline().Elements().Items(0)->AsComponent()->Component().offsetX = 2;
+  c->Outline().Changed();
+  Update(c);
+  EXPECT_NEAR(m.ValueLSB(), 16, 1e-9);
+}
+
 TEST_F(OutlineMetricsTest, BaseAndCompReadTheComponentsBearings) {
   TGlyphLayerMaster* a = Glyph("A", 30, 330, 400);  // LSB 30, RSB 70
   TGlyphContainer* composite = F.AddGlyph(QStringLiteral("Aacute"));
