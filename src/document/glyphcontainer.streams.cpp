@@ -258,7 +258,7 @@ void TGlyphContainer::LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFl
     at[i] = CheckedOffset(aStream, record, ReadUInt32(aStream), 36, "glyph data", record + 4 * i);
   if (aGlyphPropertyFlags.Contains(GP::gpfName)) {
     aStream.SetPosition(at[1]);
-    SetName(UniqueGlyphName(*fFontContainer, this, ReadUnicodeString(aStream)));
+    SetName(fFontContainer->ForceUniqueGlyphName(this, ReadUnicodeString(aStream)));
   }
   if (aGlyphPropertyFlags.Contains(GP::gpNoteTagExport)) {
     aStream.SetPosition(at[2]);

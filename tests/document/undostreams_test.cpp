@@ -237,14 +237,50 @@ TEST_F(UndoStreams, PastingAGlyphWithEachCharacterMode) {
     Glyph("C")->LoadGlyphDataFromStream(record, {TGlyphPropertyFlag::gpfName}, {}, c.mode);
     doc.EndUpdate();
     EXPECT_EQ(record.Position(), record.Size());
-    // Only the name came along, made unique.
+    // Only the name came along, made unique with a three-digit number.
     TGlyphContainer* target = doc.Items(4);
-    EXPECT_TRUE(target->Name().startsWith(QStringLiteral("A."))) << target->Name().toStdString();
+    EXPECT_EQ(target->Name(), QStringLiteral("A.001"));
     EXPECT_EQ(target->GlyphNote(), QString());
     // Read "C" as the name the glyph had.
     QString text = Characters(doc);
     text.replace(target->Name(), QStringLiteral("C"));
     EXPECT_EQ(text, QString::fromLatin1(c.characters));
+  }
+}
+
+// A pasted name that another glyph has takes the first free three-digit
+// number, counting on from a number the name already ends in.
+TEST_F(UndoStreams, APastedNameIsMadeUnique) {
+  doc.BeginUpdate();
+  Glyph("D")->SetName(QStringLiteral("B.001"));
+  doc.EndUpdate();
+  TGlyphContainer* target = Glyph("C");
+  const struct {
+    const char* pasted;
+    QString name;
+  } cases[] = {
+      {"Z", QStringLiteral("Z")},
+      {"C", QStringLiteral("C")},  // the target's own name
+      {"A", QStringLiteral("A.001")},
+      {"B.001", QStringLiteral("B.002")},
+      {"", QStringLiteral("Glyph.%1").arg(target->GlyphIndex(), 3, 10, QLatin1Char('0'))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.pasted);
+    TFontContainer source;
+    source.Init(false, 0);
+    source.BeginUpdate();
+    TGlyphContainer* pasted = source.AddGlyph();
+    pasted->SetName(QString::fromLatin1(c.pasted));
+    source.EndUpdate();
+    TMemoryStream record;
+    pasted->SaveGlyphDataToStream(record);
+    record.SetPosition(0);
+    doc.BeginUpdate();
+    target->SetName(QStringLiteral("C"));
+    target->LoadGlyphDataFromStream(record, {TGlyphPropertyFlag::gpfName}, {}, TCharacterPropertyFlag::cpfNone);
+    doc.EndUpdate();
+    EXPECT_EQ(target->Name(), c.name);
   }
 }
 
