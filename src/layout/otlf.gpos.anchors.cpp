@@ -9,6 +9,7 @@
 #include "outline/glyphanchors.h"
 #include "variations/variations.layoutinterpolators.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -107,10 +108,8 @@ void TVarAnchorLayers::LoadFromStreamQM14(TStream& aStream) {
   }
 }
 
-void TVarAnchorLayers::CollectMasters(std::vector<TFontMaster*>& aMasters) const {
-  for (const auto& layer : fItems)
-    if (std::find(aMasters.begin(), aMasters.end(), layer.Master) == aMasters.end())
-      aMasters.push_back(layer.Master);
+void TVarAnchorLayers::CollectMasters(TFontMasterReferenceList& aMasters) const {
+  for (const auto& layer : fItems) aMasters.AddUnique(layer.Master);
 }
 
 void TVarAnchorLayers::LockAnchors(bool aLock) {

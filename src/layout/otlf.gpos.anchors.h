@@ -18,6 +18,7 @@ namespace qm {
 class TAnchorLayerInterpolator;
 class TBaseLayer;
 class TFontMaster;
+class TFontMasterReferenceList;
 class TFontMasters;
 class TLayerInterpolated;
 class TOpenTypeFeatureSet;
@@ -86,7 +87,7 @@ class TVarAnchorLayers : public TObjectEx {
   void LoadFromStreamQM14(TStream& aStream);
   void SetEmpty() { fItems.Clear(); }
   // Each layer's master once, appended to aMasters.
-  void CollectMasters(std::vector<TFontMaster*>& aMasters) const;
+  void CollectMasters(TFontMasterReferenceList& aMasters) const;
   void LockAnchors(bool aLock);
   void RemoveInheritedAnchors();
   void ReferenceAnchor(int32_t aComponentIndex);

@@ -10,6 +10,7 @@
 #include "outline/glyphlayers.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.locations.h"
+#include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -443,7 +444,7 @@ bool TGlyphAnchors::AnchorsInRectangle(TBaseGlyphLayer* aGlyphLayer, const TDoub
   return found;
 }
 
-void TGlyphAnchors::CollectMasters(const TGlyphContainer* aGlyph, std::vector<TFontMaster*>& aMasters) const {
+void TGlyphAnchors::CollectMasters(const TGlyphContainer* aGlyph, TFontMasterReferenceList& aMasters) const {
   TVarAnchorSetList* list = nullptr;
   if (!FindByGlyph(aGlyph, list)) return;
   for (const auto& s : *list) s->AnchorsLayers().CollectMasters(aMasters);

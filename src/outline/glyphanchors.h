@@ -28,6 +28,7 @@ class TBaseGlyphLayer;
 class TBaseLayer;
 class TFontContainer;
 class TFontMaster;
+class TFontMasterReferenceList;
 class TFontMasters;
 class TGlyphAnchors;
 class TGlyphContainer;
@@ -303,7 +304,8 @@ class TGlyphAnchors : public TObjectEx {
   // a selection, every such anchor joins it (the selection is cleared first).
   bool AnchorsInRectangle(TBaseGlyphLayer* aGlyphLayer, const TDoubleRect& aRect,
                           TAnchorSelection* aAnchors) const;
-  void CollectMasters(const TGlyphContainer* aGlyph, std::vector<TFontMaster*>& aMasters) const;
+  // The masters of the glyph's anchor layers, each once, appended.
+  void CollectMasters(const TGlyphContainer* aGlyph, TFontMasterReferenceList& aMasters) const;
   // Drops, from the last to the first, the glyph's selected anchors that are
   // missing or NULL on aLayer.
   void ValidateSelection(const TGlyphContainer* aGlyph, const TBaseLayer* aLayer, TAnchorSelection& aSelection) const;

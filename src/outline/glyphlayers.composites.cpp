@@ -237,11 +237,7 @@ void TGlyphLayers::PrepareAutoAttach() {
   main->Elements().ResetCompositePlacements();
   TFontMasterReferenceList masters;
   main->CollectMasters(masters);
-  if (TFontContainer* font = FontObject()) {
-    std::vector<TFontMaster*> anchorMasters;
-    font->FeatureSet().Anchors().CollectMasters(fGlyph, anchorMasters);
-    for (TFontMaster* m : anchorMasters) masters.AddUnique(m);
-  }
+  if (TFontContainer* font = FontObject()) font->FeatureSet().Anchors().CollectMasters(fGlyph, masters);
   for (int i = Count() - 1; i >= 0; --i) {
     TGlyphLayerNew* layer = Items(i);
     if (&layer->Outline() == main) continue;

@@ -10,6 +10,7 @@
 #include "variations/variations.axes.h"
 #include "variations/variations.itemstore.h"
 #include "variations/variations.layers.h"
+#include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -374,9 +375,10 @@ TEST(VarAnchorLayers, MasterMaintenance) {
   set.ClearInternalFlags();
   set.RemoveInheritedAnchors();
   EXPECT_TRUE(set.Items(0)->Anchors().Item(0)->IsNULL);
-  std::vector<TFontMaster*> masters{bold};
+  TFontMasterReferenceList masters;
+  masters.Add(bold);
   set.CollectMasters(masters);
-  EXPECT_EQ(masters.size(), 2u);
+  EXPECT_EQ(masters.Count(), 2);
   bold->MarkForDeletion();
   EXPECT_EQ(set.ContainsMasterMarkedForDeletion(), TDeleteRange::drSome);
   set.DeleteVarLayers();

@@ -15,6 +15,7 @@
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
+#include "variations/variations.masterrefs.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -365,9 +366,9 @@ TEST(GlyphAnchors, FontWideDeletionsAndSorting) {
   doc.Anchors.SortEx();
   EXPECT_EQ(doc.Anchors.Items(0)->Glyph(), doc.Glyph(1));
   EXPECT_EQ(doc.Anchors.Items(1)->VarAnchorSetList().Items(0)->AnchorClass, top);
-  std::vector<TFontMaster*> masters;
+  TFontMasterReferenceList masters;
   doc.Anchors.CollectMasters(doc.Glyph(4), masters);
-  EXPECT_EQ(masters.size(), 2u);
+  EXPECT_EQ(masters.Count(), 2);
 
   doc.Anchors.DeleteMaster(bold);
   EXPECT_EQ(doc.Anchors.FindAnchorSet(doc.Glyph(4), top, false), nullptr);
