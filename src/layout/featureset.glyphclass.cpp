@@ -66,29 +66,30 @@ TFontContainer* TGlyphClass::Font() const { return fFeatureSet ? fFeatureSet->Fo
 TGlyphContainer* TGlyphClass::GlyphOfId(int32_t aGlyphId) const {
   TFontContainer* font = Font();
   if (!DocumentValidGlyphId(font, aGlyphId))
-    throw EInvalidGlyphId(QStringLiteral("Glyph id %1 is outside the font's %2 glyphs")
-                              .arg(aGlyphId)
-                              .arg(DocumentGlyphCount(font)));
+    throw EInvalidGlyphId(
+        QStringLiteral("Glyph id %1 is outside the font's %2 glyphs").arg(aGlyphId).arg(DocumentGlyphCount(font)));
   return DocumentGlyph(font, aGlyphId);
 }
 
 TGlyphContainer* TGlyphClass::Glyph(int32_t aIndex) const {
   CheckListIndex(aIndex, GlyphCount());
-  return fGlyphs[size_t(aIndex)];
+  return fGlyphs.Values()[size_t(aIndex)];
 }
 
-int32_t TGlyphClass::PrimaryGlyphIndex() const { return fGlyphs.empty() ? -1 : fGlyphs.front()->GlyphIndex(); }
+int32_t TGlyphClass::PrimaryGlyphIndex() const {
+  return fGlyphs.IsEmpty() ? -1 : fGlyphs.Values().front()->GlyphIndex();
+}
 
 bool TGlyphClass::TryGetPrimaryGlyph(TGlyphContainer*& aGlyph) const {
-  aGlyph = fGlyphs.empty() ? nullptr : fGlyphs.front();
+  aGlyph = fGlyphs.IsEmpty() ? nullptr : fGlyphs.Values().front();
   return aGlyph != nullptr;
 }
 
 bool TGlyphClass::Matches(const TGlyphContainer* aGlyph) const {
-  return aGlyph && IsSingleClass() && !fGlyphs.empty() && fGlyphs.front() == aGlyph;
+  return aGlyph && IsSingleClass() && !fGlyphs.IsEmpty() && fGlyphs.Values().front() == aGlyph;
 }
 
-bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aClass->fGlyphs == fGlyphs; }
+bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aClass->fGlyphs.Matches(fGlyphs); }
 
 bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const { return IndexOfGlyph(aGlyph) >= 0; }
 
@@ -96,14 +97,14 @@ int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
   // Small classes are scanned; larger ones keep a map of their glyphs'
   // first positions until the next change.
   constexpr size_t kScanned = 6;
-  if (fGlyphs.size() <= kScanned) {
-    const auto it = std::find(fGlyphs.begin(), fGlyphs.end(), aGlyph);
-    return it == fGlyphs.end() ? -1 : int32_t(it - fGlyphs.begin());
+  if (size_t(fGlyphs.Count()) <= kScanned) {
+    const auto it = std::find(fGlyphs.Values().begin(), fGlyphs.Values().end(), aGlyph);
+    return it == fGlyphs.Values().end() ? -1 : int32_t(it - fGlyphs.Values().begin());
   }
   if (!fPositionsValid) {
     fPositions = TGlyphKeyMap<int32_t>();
-    for (size_t i = 0; i < fGlyphs.size(); ++i) {
-      int32_t& position = fPositions[fGlyphs[i]];
+    for (int32_t i = 0; i < fGlyphs.Count(); ++i) {
+      int32_t& position = fPositions[fGlyphs.Values()[size_t(i)]];
       if (position == 0) position = int32_t(i) + 1;
     }
     fPositionsValid = true;
@@ -113,7 +114,7 @@ int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
 }
 
 QString TGlyphClass::GetDisplayName() const {
-  if (IsSingleClass() && !fGlyphs.empty()) return fGlyphs.front()->Name();
+  if (IsSingleClass() && !fGlyphs.IsEmpty()) return fGlyphs.Values().front()->Name();
   return QLatin1Char('@') + fName;
 }
 
@@ -138,16 +139,16 @@ void TGlyphClass::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) 
   fSource = CheckedEnum<TGlyphClassSource>(source, QStringLiteral("glyph class source"));
   NamesChanged();
   const int32_t count = ReadCheckedCount(aStream, 4, "glyph");
-  fGlyphs.clear();
+  fGlyphs.Clear();
   GlyphsChanged();  // also when a bad index stops the read
   fUniqueState = TClassUniqueState::cusUnknown;
   TFontContainer* font = Font();
   const int32_t glyphCount = DocumentGlyphCount(font);
-  fGlyphs.reserve(size_t(count));
+  fGlyphs.Values().reserve(size_t(count));
   for (int32_t i = 0; i < count; ++i) {
     const int32_t index = ReadInt32(aStream);
     CheckListIndex(index, glyphCount);
-    fGlyphs.push_back(DocumentGlyph(font, index));
+    fGlyphs.Add(DocumentGlyph(font, index));
   }
   GlyphsChanged();
 }
@@ -163,10 +164,10 @@ void TGlyphClass::SaveToUndoStream(TStream& aStream) {
   const int64_t countPosition = aStream.Position();
   WriteInt32(aStream, 0);
   int32_t count = 0;
-  for (size_t i = 0; i < fGlyphs.size(); ++i)
-    if (fGlyphs[i]->HasState(TGlyphContainerState::gsDeletePending)) {
+  for (int32_t i = 0; i < fGlyphs.Count(); ++i)
+    if (fGlyphs.Values()[size_t(i)]->HasState(TGlyphContainerState::gsDeletePending)) {
       WriteInt32(aStream, int32_t(i));
-      WriteInt32(aStream, fGlyphs[i]->GlyphIndex());
+      WriteInt32(aStream, fGlyphs.Values()[size_t(i)]->GlyphIndex());
       ++count;
     }
   const int32_t le = count;  // the stream is little-endian like the machine
@@ -185,13 +186,13 @@ void TGlyphClass::LoadFromUndoStream(TStream& aStream) {
       RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid glyphlist index"));
     if (glyphIndex < 0 || glyphIndex >= DocumentGlyphCount(font))
       RaiseError(QStringLiteral("Undo/Redo data corrupted: Invalid glyph index"));
-    fGlyphs.insert(fGlyphs.begin() + position, DocumentGlyph(font, glyphIndex));
+    fGlyphs.Insert(position, DocumentGlyph(font, glyphIndex));
     GlyphsChanged();
   }
 }
 
 void TGlyphClass::AddGlyph(TGlyphContainer* aGlyph) {
-  fGlyphs.push_back(aGlyph);
+  fGlyphs.Add(aGlyph);
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
 }
@@ -201,9 +202,9 @@ void TGlyphClass::AddGlyphByID(int32_t aGlyphId) { AddGlyph(GlyphOfId(aGlyphId))
 void TGlyphClass::AddGlyphByIDs(const std::vector<uint16_t>& aGlyphIds) {
   // Checked first, so a bad id leaves the class as it was.
   TGlyphList glyphs;
-  glyphs.reserve(aGlyphIds.size());
-  for (uint16_t id : aGlyphIds) glyphs.push_back(GlyphOfId(id));
-  fGlyphs.insert(fGlyphs.end(), glyphs.begin(), glyphs.end());
+  glyphs.Values().reserve(aGlyphIds.size());
+  for (uint16_t id : aGlyphIds) glyphs.Add(GlyphOfId(id));
+  fGlyphs.Values().insert(fGlyphs.Values().end(), glyphs.Values().begin(), glyphs.Values().end());
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
 }
@@ -213,49 +214,49 @@ void TGlyphClass::AddUniqueGlyphByID(int32_t aGlyphId) { AddUniqueByGlyph(GlyphO
 void TGlyphClass::AddUniqueByGlyph(TGlyphContainer* aGlyph) {
   // Adding a glyph the class does not hold keeps the uniqueness answer.
   if (HoldsGlyph(aGlyph)) return;
-  fGlyphs.push_back(aGlyph);
+  fGlyphs.Add(aGlyph);
   GlyphsChanged();
 }
 
 void TGlyphClass::AddByClass(const TGlyphClass* aClass) {
   const TGlyphList glyphs = aClass->fGlyphs;  // aClass may be this class
-  fGlyphs.insert(fGlyphs.end(), glyphs.begin(), glyphs.end());
+  fGlyphs.Values().insert(fGlyphs.Values().end(), glyphs.Values().begin(), glyphs.Values().end());
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
 }
 
 void TGlyphClass::AddUniqueByClass(const TGlyphClass* aClass) {
-  std::unordered_set<const TGlyphContainer*> held(fGlyphs.begin(), fGlyphs.end());
+  std::unordered_set<const TGlyphContainer*> held(fGlyphs.Values().begin(), fGlyphs.Values().end());
   const TGlyphList glyphs = aClass->fGlyphs;
   for (TGlyphContainer* glyph : glyphs)
-    if (held.insert(glyph).second) fGlyphs.push_back(glyph);
+    if (held.insert(glyph).second) fGlyphs.Add(glyph);
   GlyphsChanged();
 }
 
 void TGlyphClass::InsertGlyph(int32_t aIndex, TGlyphContainer* aGlyph) {
   if (aIndex < 0 || aIndex > GlyphCount()) RaiseListIndexError(aIndex);
-  fGlyphs.insert(fGlyphs.begin() + aIndex, aGlyph);
+  fGlyphs.Insert(aIndex, aGlyph);
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
 }
 
 void TGlyphClass::DeleteGlyph(int32_t aIndex) {
   CheckListIndex(aIndex, GlyphCount());
-  fGlyphs.erase(fGlyphs.begin() + aIndex);
+  fGlyphs.Delete(aIndex);
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
 }
 
 void TGlyphClass::ClearGlyphs() {
-  fGlyphs.clear();
+  fGlyphs.Clear();
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
 }
 
 void TGlyphClass::BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage) {
   TGlyphList glyphs;
-  glyphs.reserve(size_t(aCoverage.Count()));
-  for (uint16_t id : aCoverage.Items()) glyphs.push_back(GlyphOfId(id));
+  glyphs.Values().reserve(size_t(aCoverage.Count()));
+  for (uint16_t id : aCoverage.Items()) glyphs.Add(GlyphOfId(id));
   fGlyphs = std::move(glyphs);
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
@@ -264,8 +265,8 @@ void TGlyphClass::BuildFromCoverageTable(const TOpenTypeCoverageTable& aCoverage
 void TGlyphClass::AssignByValue(const TGlyphClass* aSource) {
   SetName(aSource->fName);
   TGlyphList glyphs;
-  glyphs.reserve(aSource->fGlyphs.size());
-  for (TGlyphContainer* glyph : aSource->fGlyphs) glyphs.push_back(GlyphOfId(glyph->GlyphIndex()));
+  glyphs.Values().reserve(size_t(aSource->fGlyphs.Count()));
+  for (TGlyphContainer* glyph : aSource->fGlyphs) glyphs.Add(GlyphOfId(glyph->GlyphIndex()));
   fGlyphs = std::move(glyphs);
   fUniqueState = TClassUniqueState::cusUnknown;
   GlyphsChanged();
@@ -287,14 +288,14 @@ void TGlyphClass::BuildCoverageTable(TOpenTypeCoverageTable& aCoverage) const {
 }
 
 bool TGlyphClass::OverlapsWith(const TGlyphClass* aClass) const {
-  std::unordered_set<const TGlyphContainer*> other(aClass->fGlyphs.begin(), aClass->fGlyphs.end());
+  std::unordered_set<const TGlyphContainer*> other(aClass->fGlyphs.Values().begin(), aClass->fGlyphs.Values().end());
   for (const TGlyphContainer* glyph : fGlyphs)
     if (other.count(glyph)) return true;
   return false;
 }
 
 bool TGlyphClass::Contains(const TGlyphClass* aClass) const {
-  std::unordered_set<const TGlyphContainer*> own(fGlyphs.begin(), fGlyphs.end());
+  std::unordered_set<const TGlyphContainer*> own(fGlyphs.Values().begin(), fGlyphs.Values().end());
   for (const TGlyphContainer* glyph : aClass->fGlyphs)
     if (!own.count(glyph)) return false;
   return true;
@@ -316,28 +317,29 @@ bool TGlyphClass::GetIsUnique(QString& aText) {
 void TGlyphClass::RemoveDupes() {
   std::unordered_set<const TGlyphContainer*> seen;
   TGlyphList kept;
-  kept.reserve(fGlyphs.size());
+  kept.Values().reserve(size_t(fGlyphs.Count()));
   for (TGlyphContainer* glyph : fGlyphs)
-    if (seen.insert(glyph).second) kept.push_back(glyph);
+    if (seen.insert(glyph).second) kept.Add(glyph);
   fGlyphs = std::move(kept);
   fUniqueState = TClassUniqueState::cusYes;
   GlyphsChanged();
 }
 
 void TGlyphClass::SortByCodePoint() {
-  std::stable_sort(fGlyphs.begin(), fGlyphs.end(), [](const TGlyphContainer* a, const TGlyphContainer* b) {
-    const int32_t ca = a->FirstCodePoint();
-    const int32_t cb = b->FirstCodePoint();
-    if (ca != cb) return ca < cb;
-    return a->GlyphIndex() < b->GlyphIndex();
-  });
+  std::stable_sort(fGlyphs.Values().begin(), fGlyphs.Values().end(),
+                   [](const TGlyphContainer* a, const TGlyphContainer* b) {
+                     const int32_t ca = a->FirstCodePoint();
+                     const int32_t cb = b->FirstCodePoint();
+                     if (ca != cb) return ca < cb;
+                     return a->GlyphIndex() < b->GlyphIndex();
+                   });
   GlyphsChanged();
 }
 
 void TGlyphClass::SortByGlyphId() {
-  std::stable_sort(fGlyphs.begin(), fGlyphs.end(), [](const TGlyphContainer* a, const TGlyphContainer* b) {
-    return a->GlyphIndex() < b->GlyphIndex();
-  });
+  std::stable_sort(
+      fGlyphs.Values().begin(), fGlyphs.Values().end(),
+      [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
   GlyphsChanged();
 }
 
@@ -345,7 +347,7 @@ int32_t TGlyphClass::MarkGlyphFlags(TGlyphContainerFlag aFlag, int32_t aCount) {
   int32_t changed = 0;
   const int32_t count = std::min(aCount, GlyphCount());
   for (int32_t i = 0; i < count; ++i) {
-    TGlyphContainer* glyph = fGlyphs[size_t(i)];
+    TGlyphContainer* glyph = fGlyphs.Values()[size_t(i)];
     if (glyph->HasFlag(aFlag)) continue;
     glyph->DoFlagChange(TGlyphContainerFlags{aFlag}, TGlyphContainerFlags{});
     ++changed;
@@ -378,17 +380,17 @@ void TGlyphClass::CalculateClassDeletionFlags() {
 }
 
 void TGlyphClass::RemoveDeletingGlyphs() {
-  const size_t before = fGlyphs.size();
-  fGlyphs.erase(std::remove_if(fGlyphs.begin(), fGlyphs.end(),
-                               [](const TGlyphContainer* glyph) {
-                                 return glyph->HasState(TGlyphContainerState::gsDeletePending);
-                               }),
-                fGlyphs.end());
-  if (fGlyphs.size() != before) {
+  const size_t before = size_t(fGlyphs.Count());
+  fGlyphs.Values().erase(std::remove_if(fGlyphs.Values().begin(), fGlyphs.Values().end(),
+                                        [](const TGlyphContainer* glyph) {
+                                          return glyph->HasState(TGlyphContainerState::gsDeletePending);
+                                        }),
+                         fGlyphs.Values().end());
+  if (size_t(fGlyphs.Count()) != before) {
     fUniqueState = TClassUniqueState::cusUnknown;
     GlyphsChanged();
   }
-  Check(!fGlyphs.empty(), QStringLiteral("Cleanup caused a class to become empty!!!"));
+  Check(!fGlyphs.IsEmpty(), QStringLiteral("Cleanup caused a class to become empty!!!"));
 }
 
 }  // namespace qm

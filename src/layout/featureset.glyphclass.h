@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "document/glyphlists.h"
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
 #include "layout/featureset.glyphmap.h"
@@ -31,7 +32,8 @@ using TGlyphClassFlags = TEnumSet<TGlyphClassFlag>;
 
 enum class TClassUniqueState : uint8_t { cusUnknown, cusYes, cusNo };
 
-using TGlyphList = std::vector<TGlyphContainer*>;
+// The class holds the document's glyph objects in its own order.
+using TGlyphList = TGlyphContainerList;
 
 class TGlyphClass : public TAbstractFeatureSetObject {
   QM_FEATURESET_OBJECT(TGlyphClass)
@@ -48,7 +50,7 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   void SetSource(TGlyphClassSource aSource);
   void SetName(const QString& aName) override;
   const TGlyphList& Glyphs() const { return fGlyphs; }
-  int32_t GlyphCount() const { return int32_t(fGlyphs.size()); }
+  int32_t GlyphCount() const { return fGlyphs.Count(); }
   TGlyphContainer* Glyph(int32_t aIndex) const;
   // -1 for an empty class.
   int32_t PrimaryGlyphIndex() const;
@@ -63,7 +65,7 @@ class TGlyphClass : public TAbstractFeatureSetObject {
   int32_t IndexOfGlyph(const TGlyphContainer* aGlyph) const;
 
   QString GetDisplayName() const override;
-  bool GetEmpty() const override { return fGlyphs.empty(); }
+  bool GetEmpty() const override { return fGlyphs.IsEmpty(); }
   void AssignContent(const TAbstractFeatureSetObject* aSource) override;
   void AssignContentByRef(const TAbstractFeatureSetObject* aSource) override;
   void LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) override;

@@ -30,7 +30,7 @@ bool SameTextCI(const QString& a, const QString& b) { return a.size() == b.size(
 
 // The glyph objects in their order, for the index by glyphs.
 uint64_t ContentKey(const TGlyphList& aGlyphs) {
-  uint64_t key = 0xcbf29ce484222325ull ^ aGlyphs.size();
+  uint64_t key = 0xcbf29ce484222325ull ^ uint64_t(aGlyphs.Count());
   for (const TGlyphContainer* glyph : aGlyphs) {
     key ^= uint64_t(reinterpret_cast<uintptr_t>(glyph));
     key *= 0x100000001b3ull;

@@ -444,7 +444,7 @@ void TGPOSSingleLookup::ImportMaster(TFontMaster* aDstMaster, TAbstractFeatureSe
       if (!found) {
         TGlyphClass* glyphClass = nullptr;
         if (sourceClass->IsSingleClass()) {
-          if (sourceClass->GlyphCount() == 0 || !classes.ForceByGlyphName(sourceClass->Glyphs().front()->Name(), glyphClass) ||
+          if (sourceClass->GlyphCount() == 0 || !classes.ForceByGlyphName(sourceClass->Glyph(0)->Name(), glyphClass) ||
               !glyphClass || glyphClass->GlyphCount() == 0)
             continue;
         } else {

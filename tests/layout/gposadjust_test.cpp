@@ -883,7 +883,7 @@ TEST(GPOSSingle, ImportMasterTakesTheSourceMastersValuesRuleByRule) {
   EXPECT_EQ(value(kept, doc.Bold), 10);
   // Missing rules come with a layer for every master.
   const TGPOSSingle* added = into->Items().Items(1);
-  EXPECT_EQ(added->GlyphClass()->Glyphs().front()->GlyphIndex(), 2);
+  EXPECT_EQ(added->GlyphClass()->Glyph(0)->GlyphIndex(), 2);
   EXPECT_EQ(value(added, doc.Default()), 0);
   EXPECT_EQ(value(added, doc.Bold), 30);
   const TGPOSSingle* byClass = into->Items().Items(2);

@@ -322,7 +322,7 @@ void TAbstractOTLFParserBase::CheckPairLookup(TGPOSPairLookup* aLookup) {
   const auto sub = [&](int32_t i) { return static_cast<TGPOSPairLookupSub*>(aLookup->SubTables().Items(i)); };
   for (int32_t i = 0; i < subCount; ++i) sub(i)->DetermineFormat();
   const auto firstGlyph = [](const TGlyphClass* aClass) -> const TGlyphContainer* {
-    return aClass && !aClass->Glyphs().empty() ? aClass->Glyphs().front() : nullptr;
+    return aClass && aClass->GlyphCount() > 0 ? aClass->Glyph(0) : nullptr;
   };
   for (int32_t i = 0; i < subCount; ++i) {
     if (sub(i)->SaveFormat() != TPairLookupSaveFormat::plsfSingle) continue;
