@@ -379,6 +379,12 @@ bool InkAtPos(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aPos) {
   return winding != 0;
 }
 
+// The layer as drawn: decorations placed, strokes expanded, masks cut.
+bool DrawnInkAtPos(TGlyphLayerNew& aLayer, const TCoordinatePoint& aPos) {
+  if (std::unique_ptr<TGlyphLayerTemp> flat = aLayer.BuildFlattenedTemp()) return InkAtPos(*flat, aPos);
+  return InkAtPos(aLayer, aPos);
+}
+
 // The colour layers, topmost first, each at the layer's location.
 bool ColorInkAtPos(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aPos) {
   TGlyphContainer* glyph = aLayer.Glyph();
@@ -388,7 +394,7 @@ bool ColorInkAtPos(TBaseGlyphLayer& aLayer, const TCoordinatePoint& aPos) {
     TGlyphContainer* member = colors.Items(i).fGlyph;
     if (!member) continue;
     std::unique_ptr<TLayerInstance> instance = member->Layers().InstanceNeededEx(aLayer.BaseLayer());
-    if (InkAtPos(instance->Layer(), aPos)) return true;
+    if (DrawnInkAtPos(instance->Layer(), aPos)) return true;
   }
   return false;
 }
@@ -415,7 +421,7 @@ bool TGlyphPositioning::GlyphAtPos(const TPointF& aPos, bool aPrecise) {
       // The picture fills its box.
       return true;
     default:
-      return InkAtPos(*layer, p);
+      return DrawnInkAtPos(*layer, p);
   }
 }
 

@@ -18,6 +18,8 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
+#include "outline/outlinetesthelpers.h"
+#include "overlap/strokeexpand.types.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.layers.h"
@@ -1063,6 +1065,49 @@ TEST_F(Shaping, PreciseHitsAskWhatTheDrawModeShows) {
     p->fBoundingBoxRetrieved = false;
     EXPECT_EQ(p->GlyphAtPos(counter, true), c.Counter);
     EXPECT_EQ(p->GlyphAtPos(stroke, true), c.Stroke);
+  }
+}
+
+// What is drawn is hit: a mask's hole misses, a stroked open path hits
+// where its stroke lies.
+TEST_F(Shaping, PreciseHitsFollowMasksAndStrokes) {
+  doc.BeginUpdate();
+  TFontMaster* master = doc.FontMasters().AddDefault();
+  doc.LayerInstance().SetLayer(master);
+  TOutlineElements& masked = G("one")->Layers().ForceMaster(master, false)->Outline().Elements();
+  qmtest::AddQuadratic(masked, {{0, 0}, {0, 600}, {400, 600}, {400, 0}});
+  qmtest::AddQuadratic(masked, {{150, 200}, {150, 400}, {250, 400}, {250, 200}})->SetMask(true);
+  TGlyphLayerMaster* line = G("space")->Layers().ForceMaster(master, false);
+  TStrokeAttrs stroke;
+  stroke.Width = 40;
+  qmtest::AddQuadratic(line->Outline().Elements(), {{100, 0}, {100, 600}}, false)->SetStrokeAttrs(stroke);
+  line->Metrics().InitAW(400);
+  doc.EndUpdate(false);
+
+  TScriptSegment* s = Segment({"one", "space"});
+  struct Case {
+    const char* Name;
+    int Index;
+    float X, Y;  // font units
+    bool Hit;
+  };
+  const Case cases[] = {
+      {"the square", 0, 50, 300, true},
+      {"the mask's hole", 0, 200, 300, false},
+      {"on the stroke", 1, 110, 300, true},
+      {"beside the stroke", 1, 130, 300, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TGlyphPositioning* p = s->Items(c.Index);
+    p->fScale = 1;
+    p->fLeft = 0;
+    p->fRight = 500;
+    p->fBase = 1000;
+    p->fTop = 0;
+    p->fBottom = 1200;
+    p->fBoundingBoxRetrieved = false;
+    EXPECT_EQ(p->GlyphAtPos(TPointF{c.X, 1000 - c.Y}, true), c.Hit);
   }
 }
 
