@@ -258,7 +258,10 @@ void TGlyphContainer::LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFl
     at[i] = CheckedOffset(aStream, record, ReadUInt32(aStream), 36, "glyph data", record + 4 * i);
   if (aGlyphPropertyFlags.Contains(GP::gpfName)) {
     aStream.SetPosition(at[1]);
-    SetName(fFontContainer->ForceUniqueGlyphName(this, ReadUnicodeString(aStream)));
+    // A glyph without a name stays without one: redoing an added glyph
+    // must give back what it had, and no name clashes with an empty one.
+    const QString name = ReadUnicodeString(aStream);
+    SetName(name.isEmpty() ? name : fFontContainer->ForceUniqueGlyphName(this, name));
   }
   if (aGlyphPropertyFlags.Contains(GP::gpNoteTagExport)) {
     aStream.SetPosition(at[2]);

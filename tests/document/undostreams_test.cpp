@@ -263,7 +263,7 @@ TEST_F(UndoStreams, APastedNameIsMadeUnique) {
       {"C", QStringLiteral("C")},  // the target's own name
       {"A", QStringLiteral("A.001")},
       {"B.001", QStringLiteral("B.002")},
-      {"", QStringLiteral("Glyph.%1").arg(target->GlyphIndex(), 3, 10, QLatin1Char('0'))},
+      {"", QString()},  // no name stays no name
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.pasted);
