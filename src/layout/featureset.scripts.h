@@ -192,7 +192,7 @@ class TOpenTypeFeatureScript : public TAbstractFeatureSetObject {
   // export lists such a script in that table even when none of the table's
   // features reach it: text of the script then finds no features there,
   // where an unlisted script falls back to the default script's or Latin's.
-  // Not kept in the project file; a script made in the editor has neither.
+  // The project keeps them in its side block; a script made in the editor has neither.
   bool ListedIn(bool aGPOS) const { return fListedIn & (aGPOS ? kGPOS : kGSUB); }
   bool ListedWithDefault(bool aGPOS) const { return fListedIn & (aGPOS ? kGPOSDefault : kGSUBDefault); }
   void SetListedIn(bool aGPOS, bool aWithDefault) {

@@ -29,7 +29,7 @@ class TOTGPOSAnchor : public TObjectEx {
   int16_t XCoord = 0;
   int16_t YCoord = 0;
   // The glyph contour point of an Anchor table in format 2, -1 without one.
-  // Only the font tables keep it: the project forms hold the coordinates.
+  // The project keeps it in its side block, beside the coordinates of the records.
   int32_t AnchorPoint = -1;
 
   // True when the anchor exists and is not NULL (also asked of nullptr).
