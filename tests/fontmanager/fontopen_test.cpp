@@ -141,7 +141,9 @@ TEST_F(FontOpen, FailuresNameThePathAndLeaveTheDocumentEmpty) {
     m.SetUIService(&ui);
     const TActionStatus status = m.LoadFontFromFileEx(c.Path);
     EXPECT_EQ(status.fResult, c.Result) << status.fInfo.toStdString();
-    if (!c.Message.isEmpty()) EXPECT_EQ(status.fInfo, c.Message);
+    if (!c.Message.isEmpty()) {
+      EXPECT_EQ(status.fInfo, c.Message);
+    }
     EXPECT_EQ(m.FontContainer().Count(), 0);
     QString expanded = c.Path;
     TTrueTypeFontManager::DetectSourceKind(expanded);
