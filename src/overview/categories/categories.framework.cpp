@@ -256,15 +256,13 @@ TCategoryManager::~TCategoryManager() = default;
 
 uint64_t TCategoryManager::Cached(TCachedHash& aCache, const std::function<uint64_t()>& aCompute) {
   if (aCache.Token == fCurrentPassToken && aCache.Token != 0) return aCache.Hash;
-  uint64_t hash = aCompute();
-  if (hash == 0) hash = 1;
+  const uint64_t hash = FingerprintNonZero(aCompute());
   aCache.Hash = hash;
   aCache.Token = fCurrentPassToken;
   return hash;
 }
 
 namespace {
-uint64_t Identity(const void* aObject) { return uint64_t(reinterpret_cast<uintptr_t>(aObject)); }
 uint64_t Widened(int64_t aCount) { return uint64_t(aCount); }
 }  // namespace
 
@@ -282,11 +280,11 @@ uint64_t TCategoryManager::GetAnchorClassesFingerprint(TFontContainer& aFontCont
     uint64_t h = 0;
     int64_t count = 0;
     for (TAnchorClass* anchorClass : classes) {
-      h = FingerprintMix(FingerprintMix(h, StringHash(anchorClass->Name())), Identity(anchorClass));
+      h = FingerprintMix(FingerprintMix(h, StringHash(anchorClass->Name())), FingerprintIdentity(anchorClass));
       ++count;
     }
     h = FingerprintMix(h, Widened(count));
-    return FingerprintMix(h, Identity(&classes.EntryExitClass()));
+    return FingerprintMix(h, FingerprintIdentity(&classes.EntryExitClass()));
   });
 }
 
@@ -297,10 +295,10 @@ uint64_t TCategoryManager::GetAnchorsDataFingerprint(TFontContainer& aFontContai
     int64_t containers = 0, sets = 0;
     for (int32_t i = 0; i < anchors.Count(); ++i) {
       TAnchorContainer* container = anchors.Items(i);
-      h = FingerprintMix(h, Identity(container->Glyph()));
+      h = FingerprintMix(h, FingerprintIdentity(container->Glyph()));
       ++containers;
       for (const auto& set : container->VarAnchorSetList()) {
-        h = FingerprintMix(h, Identity(set->AnchorClass));
+        h = FingerprintMix(h, FingerprintIdentity(set->AnchorClass));
         h = FingerprintMix(h, Widened(set->UsedAnchorCount()));
         h = FingerprintMix(h, set->Mark ? 1 : 0);
         ++sets;

@@ -217,6 +217,11 @@ class TDynamicChildCategory : public TExecutableCategory {
 constexpr uint64_t FingerprintMix(uint64_t aHash, uint64_t aValue) {
   return (aHash ^ aValue) * 0x9E3779B97F4A7C15ull;
 }
+// An object's address as a fingerprint value (null is 0), so a replaced
+// object changes the fingerprint even with equal content.
+inline uint64_t FingerprintIdentity(const void* aObject) { return uint64_t(reinterpret_cast<uintptr_t>(aObject)); }
+// A stored fingerprint is never 0, which means "none".
+constexpr uint64_t FingerprintNonZero(uint64_t aValue) { return aValue == 0 ? 1 : aValue; }
 // Bob Jenkins' lookup3 hashlittle over the bytes, initial value aInit.
 uint32_t HashLittle(const void* aKey, size_t aLength, uint32_t aInit);
 // Of the string's UTF-16 code units taken as bytes (two per unit, little-endian).

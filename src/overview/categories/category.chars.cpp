@@ -120,8 +120,7 @@ TScriptCategory::TScriptCategory(TAbstractCategory* aParent, TCategoryManager* a
 bool TScriptCategory::MatchesGlyph(TGlyphContainer& aGlyph, bool&) { return GlyphScript(aGlyph) == fScript; }
 
 uint64_t TScriptCategory::GetInputFingerprint(TFontContainer& aFontContainer) {
-  const uint64_t fp = FingerprintMix(Manager()->GetScriptEnumsFingerprint(aFontContainer), fScript.Signature);
-  return fp == 0 ? 1 : fp;
+  return FingerprintNonZero(FingerprintMix(Manager()->GetScriptEnumsFingerprint(aFontContainer), fScript.Signature));
 }
 
 // ---- Unicode blocks

@@ -65,7 +65,7 @@ uint64_t TGlyphSetFolderCategory::GetInputFingerprint(TFontContainer& aFontConta
   uint64_t fp = FingerprintMix(Manager()->GetGlyphNamesFingerprint(aFontContainer), CharacterMapEditCount());
   fp = FingerprintMix(fp, uint64_t(aFontContainer.Characters().Count()));
   fp = FingerprintMix(fp, aFontContainer.IsSymbol() ? 1 : 0);
-  return fp == 0 ? 1 : fp;
+  return FingerprintNonZero(fp);
 }
 
 QString TGlyphSetFolderCategory::Name() const { return IsRoot() ? QStringLiteral("Glyph Sets") : fFolderName; }

@@ -15,11 +15,6 @@
 
 namespace qm {
 
-namespace {
-uint64_t NonZero(uint64_t aValue) { return aValue == 0 ? 1 : aValue; }
-uint64_t Identity(const void* aObject) { return uint64_t(reinterpret_cast<uintptr_t>(aObject)); }
-}  // namespace
-
 TSlotRootCategory::TSlotRootCategory(TAbstractCategory* aParent, TCategoryManager* aManager)
     : TExecutableCategory(aParent, aManager) {
   Exclude(TCategoryFlag::cfCounter);
@@ -111,7 +106,7 @@ bool TSuffixCategory::MatchesGlyph(TGlyphContainer& aGlyph, bool& aStop) {
 }
 
 uint64_t TSuffixCategory::GetInputFingerprint(TFontContainer& aFontContainer) {
-  return NonZero(FingerprintMix(Manager()->GetGlyphNamesFingerprint(aFontContainer), StringHash(Suffix)));
+  return FingerprintNonZero(FingerprintMix(Manager()->GetGlyphNamesFingerprint(aFontContainer), StringHash(Suffix)));
 }
 
 TSuffixRootCategory::TSuffixRootCategory(TAbstractCategory* aParent, TCategoryManager* aManager)
@@ -189,7 +184,7 @@ void TAnchorTypeCategory::DoExecute(TResultSet& aResultSet, TFontContainer& aFon
 void TAnchorTypeCategory::Calculate(TFontContainer& aFontContainer) { Run(nullptr, aFontContainer); }
 
 uint64_t TAnchorTypeCategory::GetInputFingerprint(TFontContainer& aFontContainer) {
-  return NonZero(FingerprintMix(FingerprintMix(Manager()->GetAnchorsDataFingerprint(aFontContainer), Identity(Anchor)),
+  return FingerprintNonZero(FingerprintMix(FingerprintMix(Manager()->GetAnchorsDataFingerprint(aFontContainer), FingerprintIdentity(Anchor)),
                                 uint64_t(AnchorTypes)));
 }
 
@@ -204,7 +199,7 @@ QString TAnchorCategory::Name() const { return Anchor ? Anchor->Name() : QString
 bool TAnchorCategory::Qualifies(const TVarAnchorSet&) const { return true; }
 
 uint64_t TAnchorCategory::GetInputFingerprint(TFontContainer& aFontContainer) {
-  return NonZero(FingerprintMix(Manager()->GetAnchorsDataFingerprint(aFontContainer), Identity(Anchor)));
+  return FingerprintNonZero(FingerprintMix(Manager()->GetAnchorsDataFingerprint(aFontContainer), FingerprintIdentity(Anchor)));
 }
 
 void TAnchorCategory::SetAnchor(TAnchorClass* aAnchor) {
