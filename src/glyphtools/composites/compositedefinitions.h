@@ -7,13 +7,20 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "foundation/utils.exceptions.h"
 
+class QDomElement;
+
 namespace qm {
+
+// A definitions file that cannot be read: the message names the element or
+// the line and column where reading stopped.
+QM_DECLARE_EXCEPTION(ECompositeDataError, Exception)
 
 enum class TAlignmentMemberType : uint8_t { amtNone, amtCompositeGlyphMember };
 enum class TAlignmentOffsetType : uint8_t { aotNone, aotValue, aotPercentage, aotEm };
@@ -63,11 +70,15 @@ class TCommonCompositeMember : public TObjectEx {
   // once and kept.
   int32_t MasterCodePoint() const;
 
+  void ReadXMLProperties(const QDomElement& aElement);
+  void AddToXMLString(QString& aText, int32_t aNumber) const;
+
  private:
   std::vector<int32_t> fCodePoints;
   QString fObjectId;
   QString fBase;
-  mutable int32_t fMasterCodePoint = -2;
+  // Atomic: the stores are read by builders on two threads at once.
+  mutable std::atomic<int32_t> fMasterCodePoint{-2};
 };
 
 class TCommonCompositeAlign : public TObjectEx {
@@ -87,6 +98,12 @@ class TCommonCompositeAlign : public TObjectEx {
   TAlignmentOffsetType DestOffsetType = TAlignmentOffsetType::aotNone;
   TAlignmentPosition DestPosition = TAlignmentPosition::apNone;
   QString DestMember;
+
+  void ReadXMLProperties(const QDomElement& aElement);
+  void AddToXMLString(QString& aText) const;
+
+ private:
+  void ReadSideXMLProperties(const QDomElement& aElement, bool aSource);
 };
 
 class TCommonCompositeAlignHorizontal : public TCommonCompositeAlign {
@@ -120,6 +137,9 @@ class TCommonComposite : public TObjectEx {
   TCommonCompositeMember* Get(int32_t aIndex) const;
   // Frees the members; the alignments stay.
   void Clear() { fMembers.clear(); }
+  // Appends the members of a base with a mark, unfolding the base's own
+  // decomposition first (derived definitions).
+  void AddMembersFromUnicodeMapping(int32_t aBase, int32_t aMark);
   void Remove(TCommonCompositeMember* aMember);
   TCommonCompositeAlign* AddAlignment(std::unique_ptr<TCommonCompositeAlign> aAlign);
   int32_t AlignmentCount() const { return int32_t(fAlignments.size()); }
@@ -129,6 +149,9 @@ class TCommonComposite : public TObjectEx {
   int32_t GetMemberCompositeGlyphMemberIndex(const QString& aId) const;
   // A readable glyph name for the definition.
   QString FriendlyName() const;
+
+  void ReadXMLProperties(const QDomElement& aElement);
+  void AddToXMLString(QString& aText) const;
 
   int32_t CodePoint = -1;
   QString GlyphName;
@@ -160,6 +183,24 @@ class TCommonCompositesInstance : public TObjectEx {
   // with exactly that name (none for an empty one).
   TCommonComposite* GetByGlyphCodePoint(int32_t aCodePoint) const;
   TCommonComposite* GetByGlyphName(const QString& aName) const;
+
+  // "CompositeData.xml": the definitions are appended to those held; a
+  // definition is added only once read whole. Raise ECompositeDataError
+  // (EFileStreamError for a file that cannot be opened or written).
+  void LoadFromFile(const QString& aFileName);
+  void LoadFromStream(const QByteArray& aBytes);
+  // UTF-8, CR LF line ends, written safely (a temporary file renamed over
+  // the old one).
+  void SaveToFile(const QString& aFileName) const;
+  QString ToXMLString() const;
+
+  // The derived definitions: precomposed Latin and Cyrillic characters below
+  // U+2000 from their decompositions, the fixed additions, sorted.
+  void DeriveFromUnicode();
+  void AddSpecialComposites();
+  TCommonComposite* AddDerivedComposite(int32_t aCodePoint, int32_t aBase, int32_t aMark);
+  TCommonComposite* AddNamedDerivedComposite(const QString& aGlyphName, int32_t aBase, int32_t aMark);
+  void SortComposites();
 
  private:
   std::vector<std::unique_ptr<TCommonComposite>> fItems;
