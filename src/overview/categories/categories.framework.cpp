@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
+#include "document/characterlist.edits.h"
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
+#include "outline/glyphedits.h"
 #include "outline/glyphanchors.h"
 #include "overview/categories/categories.resultset.h"
 #include "platform/localization.h"
@@ -317,6 +319,27 @@ uint64_t TCategoryManager::GetScriptEnumsFingerprint(TFontContainer& aFontContai
   });
 }
 
+uint64_t TCategoryManager::GetDocumentFingerprint(TFontContainer& aFontContainer) {
+  return Cached(fDocument, [&] {
+    uint64_t h = FingerprintMix(aFontContainer.FontId(), uint64_t(aFontContainer.ChangeSerial()));
+    h = FingerprintMix(h, GlyphEditCount());
+    h = FingerprintMix(h, CharacterMapEditCount());
+    h = FingerprintMix(h, aFontContainer.IsSymbol() ? 1 : 0);
+    return FingerprintMix(h, Widened(aFontContainer.Count()));
+  });
+}
+
+namespace {
+void ForgetBelow(TAbstractCategory* aCategory) {
+  aCategory->ClearFingerprint();
+  for (const auto& child : aCategory->SubCategories()) ForgetBelow(child.get());
+}
+}  // namespace
+
+void TCategoryManager::ForgetFingerprints() {
+  if (fRootItem) ForgetBelow(fRootItem.get());
+}
+
 void TCategoryManager::RecalculateCategories(TFontContainer& aFontContainer, bool aFull) {
   ++fCurrentPassToken;
   fLastPassStopped = false;
@@ -332,7 +355,8 @@ void TCategoryManager::Visit(TAbstractCategory* aCategory, TFontContainer& aFont
                          aCategory->Has(TCategoryFlag::cfImplicitCalculateOutline);
   if (takesPart) {
     try {
-      const uint64_t fp = aCategory->GetInputFingerprint(aFontContainer);
+      uint64_t fp = aCategory->GetInputFingerprint(aFontContainer);
+      if (fp == 0 && aCategory->CountsFromDocumentOnly()) fp = GetDocumentFingerprint(aFontContainer);
       if (fp == 0 || !aCategory->HasFingerprint() || fp != aCategory->LastFingerprint()) {
         aCategory->Recalculate(aFontContainer);
         aCategory->SetFingerprint(fp);

@@ -132,8 +132,11 @@ class TAbstractCategory : public TObjectEx {
   virtual void GetMissingMembers(TFontContainer& aFontContainer, TMissingMembers& aMembers) const;
   // -1: the category offers no adding of characters.
   virtual int32_t AddCharactersStartCodepoint() const { return -1; }
-  // 0: no fingerprint, recalculated in every pass.
+  // 0: no fingerprint of its own. A category that counts from the document
+  // alone then recounts only when the document may have changed (the
+  // manager's document fingerprint); any other recounts in every pass.
   virtual uint64_t GetInputFingerprint(TFontContainer& aFontContainer);
+  virtual bool CountsFromDocumentOnly() const { return true; }
 
   // Sets the caption of the result set, then fills it.
   void Execute(TResultSet& aResultSet, TFontContainer& aFontContainer);
@@ -250,6 +253,12 @@ class TCategoryManager : public TObjectEx {
   uint64_t GetAnchorClassesFingerprint(TFontContainer& aFontContainer);
   uint64_t GetAnchorsDataFingerprint(TFontContainer& aFontContainer);
   uint64_t GetScriptEnumsFingerprint(TFontContainer& aFontContainer);
+  // Moves with every edit the document signals: brackets, glyph and
+  // character-map edits, glyphs added or removed, another font.
+  uint64_t GetDocumentFingerprint(TFontContainer& aFontContainer);
+  // Makes the next pass recount every category (after a change outside the
+  // document, such as settings the categories read).
+  void ForgetFingerprints();
   // Stops a pass between categories when it answers true (set by the caller
   // that runs a pass behind a progress dialog). The categories it did not
   // reach keep their counts and fingerprints.
@@ -274,6 +283,7 @@ class TCategoryManager : public TObjectEx {
   TCachedHash fAnchorClasses;
   TCachedHash fAnchorsData;
   TCachedHash fScriptEnums;
+  TCachedHash fDocument;
   bool fLastPassStopped = false;
 };
 

@@ -59,6 +59,8 @@ class TSearchCategory : public TExecutableCategory {
   void Calculate(TFontContainer& aFontContainer) override;
   bool MatchesGlyph(TGlyphContainer& aGlyph, bool& aStop) override;
   bool MatchesCharacter(TCharacterContainer& aChar, bool& aStop) override;
+  // Its count follows the query too.
+  bool CountsFromDocumentOnly() const override { return false; }
 
   void SetQuery(TFontContainer* aFontContainer, const QString& aQuery, TSearchFields aFields, TSearchFlags aFlags);
   TSearchFields ActiveFields() const { return fActiveFields; }

@@ -325,7 +325,9 @@ TEST_F(Categories, TroubleshootingShowsOnlyWhatItFinds) {
   EXPECT_EQ(Rows(QStringLiteral("Troubleshooting/Incomplete Characters")), QStringList{"U+0042"});
   EXPECT_EQ(Rows(QStringLiteral("Troubleshooting/Validation Issues")), QStringList{"empty"});
   EXPECT_FALSE(Find(QStringLiteral("Troubleshooting/Glyph Conflicts"))->Visible());
+  doc.BeginUpdate();  // as a validation run reports its results
   empty->SetHasValidationIssues(false);
+  doc.EndUpdate();
   manager.RecalculateCategories(doc, false);
   EXPECT_FALSE(Find(QStringLiteral("Troubleshooting/Validation Issues"))->Visible());
 }

@@ -26,6 +26,7 @@ class Probe : public TExecutableCategory {
     m = fProgress[2];
   }
   uint64_t GetInputFingerprint(TFontContainer&) override { return fFingerprint; }
+  bool CountsFromDocumentOnly() const override { return fDocumentOnly; }
   void Calculate(TFontContainer& aFont) override {
     ++fCalculated;
     if (fRaise) throw std::runtime_error("probe failed");
@@ -45,6 +46,7 @@ class Probe : public TExecutableCategory {
   QString fName = QStringLiteral("Probe");
   int32_t fProgress[3] = {0, 0, 0};
   uint64_t fFingerprint = 0;
+  bool fDocumentOnly = true;
   int fCalculated = 0;
   bool fRaise = false;
   QString fPrefix = QStringLiteral("a");
@@ -95,19 +97,36 @@ TEST_F(Framework, FingerprintsDecideWhoRecounts) {
   EXPECT_TRUE(realChild->Has(CF::cfDynamicChild));
   dynamicChild->SetFlags({CF::cfDynamicChild}, {CF::cfImplicitCalculateFull});
 
+  Probe* query = Child();
+  query->fDocumentOnly = false;
+
   manager.RecalculateCategories(doc, true);
   manager.RecalculateCategories(doc, true);
-  EXPECT_EQ(none->fCalculated, 2);          // fingerprint 0: every pass
+  EXPECT_EQ(none->fCalculated, 1);          // no fingerprint of its own: the unchanged document's
+  EXPECT_EQ(query->fCalculated, 2);         // reads more than the document: every pass
   EXPECT_EQ(fixed->fCalculated, 1);         // the same fingerprint skips the second
-  EXPECT_EQ(outline->fCalculated, 2);       // outline categories take part in every pass
+  EXPECT_EQ(outline->fCalculated, 1);
   EXPECT_EQ(dynamicChild->fCalculated, 0);  // never by a full pass on its own account
 
+  doc.BeginUpdate();  // an edit the document signals, however small
+  doc.EndUpdate();
   manager.RecalculateCategories(doc, false);
+  EXPECT_EQ(none->fCalculated, 1);  // not part of an outline pass
+  EXPECT_EQ(outline->fCalculated, 2);
+  Add("b");
+  manager.RecalculateCategories(doc, true);
   EXPECT_EQ(none->fCalculated, 2);
   EXPECT_EQ(outline->fCalculated, 3);
+  EXPECT_EQ(fixed->fCalculated, 1);  // its own fingerprint did not move
   fixed->fFingerprint = 43;
   manager.RecalculateCategories(doc, true);
   EXPECT_EQ(fixed->fCalculated, 2);
+  EXPECT_EQ(none->fCalculated, 2);
+
+  manager.ForgetFingerprints();  // a change outside the document
+  manager.RecalculateCategories(doc, true);
+  EXPECT_EQ(none->fCalculated, 3);
+  EXPECT_EQ(fixed->fCalculated, 3);
 }
 
 TEST_F(Framework, AFailingCategoryKeepsItsCountAndRecountsNextPass) {
