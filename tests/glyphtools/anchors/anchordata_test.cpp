@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "foundation/utils.exceptions.h"
 #include "glyphtools/anchors/anchordata.h"
 
 using namespace qm;
@@ -102,7 +103,9 @@ TEST(AnchorDataFile, EveryMessageFromItsFixture) {
     EXPECT_EQ(data.LoadFromJson(c.json), c.loaded);
     EXPECT_EQ(data.Loaded(), c.loaded);
     EXPECT_EQ(data.Errors(), c.errors);
-    if (!c.loaded) EXPECT_EQ(data.RecordCount(), 0);
+    if (!c.loaded) {
+      EXPECT_EQ(data.RecordCount(), 0);
+    }
   }
 }
 
@@ -234,7 +237,9 @@ TEST(AnchorDataMatching, FindGlyphPaths) {
     EXPECT_EQ(m.Method, c.method);
     EXPECT_EQ(m.Found(), c.record != nullptr);
     EXPECT_EQ(m.Path, QString::fromLatin1(c.path));
-    if (c.record) EXPECT_EQ(m.Data->CanonicalName(), QString::fromLatin1(c.record));
+    if (c.record) {
+      EXPECT_EQ(m.Data->CanonicalName(), QString::fromLatin1(c.record));
+    }
   }
   EXPECT_GT(resolverCalls, 0);
 

@@ -47,7 +47,7 @@ class AnchorDataStoreTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(AnchorDataStoreTest, ShippedFileLoadsWithoutAnyProblem) {
-  ASSERT_TRUE(TSAAnchorDataStore::Loaded()) << TSAAnchorDataStore::LastError();
+  ASSERT_TRUE(TSAAnchorDataStore::Loaded()) << TSAAnchorDataStore::LastError().toStdString();
   EXPECT_TRUE(TSAAnchorDataStore::LastError().isEmpty());
   EXPECT_TRUE(TSAAnchorDataStore::FileName().endsWith(QLatin1String("/Anchors/AnchorData.json")));
   EXPECT_EQ(TSAAnchorDataStore::Data()->ErrorCount(), 0);

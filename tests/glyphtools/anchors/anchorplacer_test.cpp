@@ -451,7 +451,7 @@ TEST(AnchorPlacer, ProbeOverARealOutline) {
   importer.ImportFromFile(file);
   TGlyphContainer* glyph = nullptr;
   ASSERT_TRUE(doc.GlyphByName(QStringLiteral("H"), glyph));
-  TOutlineBase* outline = glyph->Layers().DefaultMaster()->Outline();
+  TOutlineBase* outline = &glyph->Layers().DefaultMaster()->Outline();
   const TDoubleRect ink = outline->BoundingBoxInk();
   const TSAOutlineProbe probe(outline);
 

@@ -124,7 +124,7 @@ TEST(AnchorPlanner, ShippedDataPlansTopAnchorsOnNotoSans) {
   const QString file = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
   if (!QFileInfo::exists(file)) GTEST_SKIP() << "fonts-noto-core is not installed";
   TSAAnchorDataStore::Reload();
-  ASSERT_TRUE(TSAAnchorDataStore::Loaded()) << TSAAnchorDataStore::LastError();
+  ASSERT_TRUE(TSAAnchorDataStore::Loaded()) << TSAAnchorDataStore::LastError().toStdString();
   EXPECT_TRUE(TSAAnchorDataStore::LastError().isEmpty());
   const TSAAnchorData* data = TSAAnchorDataStore::Data();
 

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 
+#include "foundation/utils.exceptions.h"
 #include "glyphtools/anchors/placementrules.h"
 
 using namespace qm;
