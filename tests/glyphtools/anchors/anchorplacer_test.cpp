@@ -246,6 +246,15 @@ TEST(AnchorPlacer, ProbeStrategies) {
   }
 }
 
+TEST(AnchorPlacer, ScanlineEdgeMissOnAWideGlyph) {
+  TSAPlaceInput input = Input(100, 600, 0, 700);
+  input.Probe = std::make_shared<TTableProbe>();  // misses everywhere
+  const TSAPlacement p = ByRule(input, R"({"strategy": "scanlineEdge", "fallbackFrac": 0.2, "push": 10})",
+                                R"({"strategy": "inkEdge"})");
+  EXPECT_EQ(p.X, 210);
+  EXPECT_EQ(p.Method, "scanlineEdge missed -> fallbackFrac / inkTop");
+}
+
 TEST(AnchorPlacer, FallbacksAndNotes) {
   TSAPlaceInput input = Input(100, 300, 0, 1010);
   input.Metrics.CapHeight = 1000;
