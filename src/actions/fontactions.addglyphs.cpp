@@ -119,7 +119,7 @@ void TActionFontGlyphNew::PerformFont(TStream& aStream) {
       TGlyphContainer* glyph = fFontContainer->InsertGlyphEx(aFirst + k);
       fFontContainer->UpdateIndexes();
       // Glyphs moved on keep their "_<index>" names: the new one takes a free name.
-      glyph->SetName(UniqueGlyphName(*fFontContainer, glyph, glyph->Name()));
+      glyph->SetName(fFontContainer->ForceUniqueGlyphName(glyph, glyph->Name()));
       Added(glyph, aStream);
     }
   };
@@ -143,7 +143,7 @@ void TActionFontAddCharacters::PerformFont(TStream& aStream) {
         TGlyphContainer* glyph = nullptr;
         if (member.Codepoint < 0) {
           glyph = fFontContainer->AddGlyph();
-          glyph->SetName(UniqueGlyphName(*fFontContainer, glyph, member.GlyphName));
+          glyph->SetName(fFontContainer->ForceUniqueGlyphName(glyph, member.GlyphName));
           glyph->SetOTType(TGlyphOpenTypeType::gotBase);
           if (TOutlineMetrics* metrics = glyph->DefaultMetrics())
             metrics->InitAW(RoundToInt(fFontContainer->GlobalMetrics().fUnitsPerEm * 0.6));

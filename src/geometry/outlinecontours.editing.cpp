@@ -16,7 +16,6 @@ namespace {
 
 constexpr TTrueTypePointFlag kMarked = TTrueTypePointFlag::ttpfMarkForDeletion;
 constexpr TTrueTypePointFlag kProcessed = TTrueTypePointFlag::ttpfProcessed;
-constexpr TTrueTypePointFlag kVirtual = TTrueTypePointFlag::ttpfVirtual;
 
 bool Marked(const TTrueTypePoint* p) { return p->Flags.Contains(kMarked); }
 

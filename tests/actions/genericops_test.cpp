@@ -264,7 +264,7 @@ TEST(GlyphCreation, InsertAfterEachSelectedGlyph) {
   for (int i = 0; i < 6; ++i) EXPECT_EQ(Int32At(step, data + 4 + 4 * i), (std::vector<int32_t>{6, 7, 8, 13, 14, 15})[size_t(i)]);
   // "_6" is the former glyph 6, moved on by three: the new one takes a free name.
   EXPECT_EQ(h.Doc().Items(9)->Name(), QStringLiteral("_6"));
-  EXPECT_EQ(h.Doc().Items(6)->Name(), QStringLiteral("_6.1"));
+  EXPECT_EQ(h.Doc().Items(6)->Name(), QStringLiteral("_6.001"));
   EXPECT_EQ(h.Doc().Items(13)->Name(), QStringLiteral("_13"));
 }
 
