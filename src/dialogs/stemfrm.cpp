@@ -1,0 +1,130 @@
+#include "dialogs/stemfrm.h"
+
+#include <QComboBox>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+
+#include "foundation/ravl.system.h"
+#include "foundation/utils.format.h"
+#include "metrics/alignmentmetrics.snippets.h"
+#include "metrics/stems.snippets.h"
+#include "platform/widgets/messagedialog.h"
+
+namespace qm {
+
+namespace {
+
+// Equal within 1e-12 of the smaller magnitude (at least 1e-12).
+bool SameWidth(double a, double b) {
+  const double tolerance = std::max(1e-12, 1e-12 * std::min(std::abs(a), std::abs(b)));
+  return std::abs(a - b) <= tolerance;
+}
+
+}  // namespace
+
+TStemForm::TStemForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
+  setObjectName(QStringLiteral("TStemForm"));
+  setWindowTitle(QStringLiteral("Stem"));
+  setModal(true);
+  auto* form = new QFormLayout();
+  edName = new QLineEdit(this);
+  edName->setObjectName(QStringLiteral("edName"));
+  cbOrientation = new QComboBox(this);
+  cbOrientation->setObjectName(QStringLiteral("cbOrientation"));
+  cbOrientation->addItems({QStringLiteral("Vertical"), QStringLiteral("Horizontal")});
+  form->addRow(QStringLiteral("&Name:"), edName);
+  form->addRow(QStringLiteral("&Orientation:"), cbOrientation);
+  fScope = std::make_unique<TGlyphScopeControls>(this, form);
+  cbScript = fScope->cbScript;
+  cbCase = fScope->cbCase;
+  cbCategory = fScope->cbCategory;
+  edSuffix = fScope->edSuffix;
+  edGlyphNames = fScope->edGlyphNames;
+  lblPredicate = fScope->lblPredicate;
+  btnReplaceFilter = fScope->btnReplaceFilter;
+  lblMasterName = new QLabel(QStringLiteral("Regular"), this);
+  lblMasterName->setObjectName(QStringLiteral("lblMasterName"));
+  seWidth = NewNumberBox(this, QStringLiteral("seWidth"), true, 0, 32767);
+  form->addRow(QStringLiteral("Master:"), lblMasterName);
+  form->addRow(QStringLiteral("&Width:"), seWidth);
+
+  btnOK = new QPushButton(QStringLiteral("OK"), this);
+  btnOK->setObjectName(QStringLiteral("btnOK"));
+  btnOK->setDefault(true);
+  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
+  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(btnHelp);
+  buttons->addStretch(1);
+  buttons->addWidget(btnOK);
+  buttons->addWidget(btnCancel);
+  auto* layout = new QVBoxLayout(this);
+  layout->addLayout(form);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+
+  SetupFormFontAndColor(this);
+  setFixedSize(ScaleByPPI(400, FormPPI(this)), ScaleByPPI(350, FormPPI(this)));
+  connect(btnOK, &QPushButton::clicked, this, [this] { done(int(TModalResult::mrOk)); });
+  connect(btnCancel, &QPushButton::clicked, this, [this] { done(int(TModalResult::mrCancel)); });
+  connect(btnHelp, &QPushButton::clicked, this, [this] {
+    if (OnHelp)
+      OnHelp(HelpContext);
+    else
+      TSystemUtils::OpenUserManualPDF();
+  });
+  connect(btnReplaceFilter, &QPushButton::clicked, this, [this] { btnReplaceFilterClick(); });
+  AfterConstruction();
+}
+
+TStemForm::~TStemForm() = default;
+
+void TStemForm::Initialize() {
+  fScope->FillScriptCombo(AlignmentMetricsText(QStringLiteral("AlignmentMetrics.Any")));
+  if (!Def) return;
+  edName->setText(Def->Name);
+  cbOrientation->setCurrentIndex(int(Def->Orientation));
+  fScope->Show(Def->Scope);
+  lblMasterName->setText(ValuesReadOnly ? SafeFormat(StemsText(QStringLiteral("Stems.Interpolated")), {MasterName})
+                                        : MasterName);
+  seWidth->setText(WidthMultiple ? QString() : StemWidthText(Width, InvariantFormatSettings()));
+  seWidth->setPlaceholderText(WidthMultiple ? StemsText(QStringLiteral("Stems.Multiple")) : QString());
+  WidthChanged = false;
+  seWidth->setEnabled(!ValuesReadOnly);
+  UpdateScopeControls();
+}
+
+void TStemForm::UpdateScopeControls() {
+  if (Def) fScope->UpdateState(Def->Scope, true, StemsText(QStringLiteral("Stems.ExternalScope")));
+}
+
+void TStemForm::btnReplaceFilterClick() {
+  if (!Def) return;
+  Def->Scope.MakeEditable();
+  UpdateScopeControls();
+  if (cbScript->isEnabled()) cbScript->setFocus();
+}
+
+void TStemForm::Finalize() {
+  if (!Def) return;
+  Def->Name = Trim(edName->text());
+  Def->Orientation = TStemOrientation(std::clamp(cbOrientation->currentIndex(), 0, 1));
+  fScope->WriteTo(Def->Scope);
+  // Detection will not overwrite its widths.
+  Def->UserEdited = true;
+  double number = 0;
+  if (ValuesReadOnly || !NumberBoxValue(seWidth, number)) return;
+  WidthChanged = WidthMultiple || !SameWidth(number, Width);
+  Width = number;
+}
+
+}  // namespace qm
