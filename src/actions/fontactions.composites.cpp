@@ -1,9 +1,15 @@
 #include "actions/fontactions.composites.h"
 
+#include <vector>
+
 #include "document/fontcontainer.h"
+#include "foundation/classes.streams.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
 #include "fontdata/fontdata.streams.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
@@ -116,12 +122,71 @@ QString TActionFontCompleteComposites::GetName() const {
   return QStringLiteral("Complete Composites");
 }
 
-bool TActionFontCompleteComposites::Perform() {
-  DeferMessage(Action == TCompleteCompositesAction::ccCompositeData
-                   ? QStringLiteral("%1: the composite definitions cannot be loaded yet; nothing was changed.").arg(GetName())
-                   : QStringLiteral("%1: the glyph composer is not available yet; nothing was changed.").arg(GetName()),
-               TMsgDlgType::mtWarning);
-  return false;
+bool TActionFontCompleteComposites::Perform() { return fSelectedGlyphList && fSelectedGlyphList->Count() > 0; }
+
+// The composer also gives the marks it uses their class, advance and anchors:
+// every glyph the run changed is recorded, not only the selected ones.
+void TActionFontCompleteComposites::PerformFont(TStream& aStream) {
+  auto bytesOf = [this](int32_t aIndex) {
+    TMemoryStream stream;
+    fFontContainer->Items(aIndex)->SaveGlyphToStreamQM14(stream);
+    return stream.Bytes();
+  };
+  const int32_t glyphs = fFontContainer->Count();
+  std::vector<QByteArray> before(static_cast<size_t>(glyphs));
+  for (int32_t i = 0; i < glyphs; ++i) before[size_t(i)] = bytesOf(i);
+  std::vector<int32_t> recorded;
+  std::vector<bool> listed(static_cast<size_t>(glyphs), false);
+  for (int32_t i = 0; i < fSelectedGlyphList->Count(); ++i) {
+    const int32_t index = fSelectedGlyphList->GetItems(i);
+    if (!fFontContainer->ValidGlyphId(index) || listed[size_t(index)]) continue;
+    listed[size_t(index)] = true;
+    recorded.push_back(index);
+  }
+  TAnchorClassList& classes = fFontContainer->FeatureSet().AnchorClasses();
+  TMemoryStream anchors;
+  WriteInt32(anchors, classes.Count());
+  WriteInt32(anchors, 0);  // the count after the run
+  fFontContainer->FeatureSet().Anchors().SaveToProjectStream(anchors);
+
+  PerformCompleteCompositesNew();
+
+  for (int32_t i = 0; i < glyphs; ++i)
+    if (!listed[size_t(i)] && bytesOf(i) != before[size_t(i)]) recorded.push_back(i);
+  WriteInt32(aStream, int32_t(recorded.size()));
+  for (int32_t index : recorded) {
+    WriteInt32(aStream, index);
+    const QByteArray& bytes = before[size_t(index)];
+    aStream.WriteBuffer(bytes.constData(), bytes.size());
+  }
+  anchors.SetPosition(4);
+  WriteInt32(anchors, classes.Count());
+  aStream.WriteBuffer(anchors.Bytes().constData(), anchors.Size());
+  fFontContainer->FontSettingsChanged();
+}
+
+void TActionFontCompleteComposites::UndoFont(TStream& aStreamIn, TStream& aStreamOut) {
+  const QString what = GetName();
+  auto damaged = [&what](const QString& aDetail) {
+    return FontException(QStringLiteral("%1: damaged record, %2").arg(what, aDetail));
+  };
+  fSelectedGlyphList->Clear();
+  const int32_t count = ReadInt32(aStreamIn);
+  if (count < 0 || int64_t(count) * 4 > aStreamIn.Remaining()) throw damaged(QStringLiteral("glyph count %1").arg(count));
+  WriteInt32(aStreamOut, count);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t index = ReadInt32(aStreamIn);
+    if (!fFontContainer->ValidGlyphId(index))
+      throw damaged(QStringLiteral("glyph %1 outside the font's %2 glyphs").arg(index).arg(fFontContainer->Count()));
+    WriteInt32(aStreamOut, index);
+    TGlyphContainer* glyph = fFontContainer->Items(index);
+    glyph->SaveGlyphToStreamQM14(aStreamOut);
+    glyph->LoadGlyphFromStreamQM14(aStreamIn, int(TFontContainer::kGlyphOutlinesVersion));
+    if (TGlyphLayerMaster* main = glyph->Layers().DefaultMaster()) main->ClearOwnSelection();
+    fSelectedGlyphList->SetSelected(index, true);
+  }
+  UndoAnchorRecord(*fFontContainer, aStreamIn, aStreamOut, what);
+  fFontContainer->FontSettingsChanged();
 }
 
 QString TActionFontSetAnchors::GetName() const {

@@ -1,9 +1,17 @@
 #pragma once
 // The composite edits: switching a glyph's automatic attachment, turning
-// the selected elements of a glyph into a component glyph of their own, and
-// completing composites and setting anchors, which need the glyph composer,
-// the composite definitions and the anchor writer: until those are built
-// they say so and record nothing.
+// the selected elements of a glyph into a component glyph of their own,
+// completing composites (by the glyph composer's anchors or from the
+// composite definitions) and setting anchors, which needs the anchor writer:
+// until that is built it says so and records nothing.
+//
+// Anchor record (little endian): Int32 class count to restore, Int32 class
+// count when written, the names of the classes to make again when the first
+// is larger (each a big-endian UInt16 byte count and UTF-16BE units), then
+// the font's glyph anchors in project form.
+//
+// Complete-composites record: Int32 glyph count, per glyph its Int32 index
+// and the glyph in project form, then the anchor record.
 //
 // Turn-into-component record: the added-glyph record (count 1, the new
 // glyph's index), Int32 index of the source glyph, then the source glyph's
@@ -11,6 +19,8 @@
 #include "actions/fontactions.addglyphs.h"
 
 namespace qm {
+
+class TCommonCompositesInstance;
 
 class TActionGlyphAutoAttach : public TActionGlyphBase {
   QM_OBJECTEX(TActionGlyphAutoAttach, Exception)
@@ -43,6 +53,11 @@ class TActionFontTurnElementsIntoComponent : public TActionFontAddGlyphs {
   void SwapSourceLayers(TStream& aStreamIn, TStream& aStreamOut);
 };
 
+// Replays an anchor record: the classes made again or cut back, the glyph
+// anchors swapped; aStreamOut gets the inverse record. A count or name that
+// runs past the record raises FontException before anything changes.
+void UndoAnchorRecord(TFontContainer& aFont, TStream& aStreamIn, TStream& aStreamOut, const QString& aWhat);
+
 enum class TSAPlanMode : uint8_t { pmAddMissing, pmRecalculate };
 
 class TActionFontCompleteComposites : public TActionBase {
@@ -52,9 +67,18 @@ class TActionFontCompleteComposites : public TActionBase {
   using TActionBase::TActionBase;
 
   TCompleteCompositesAction Action = TCompleteCompositesAction::ccAuto;
+  // The definitions of the composite-data path; null: those of
+  // "CompositeData.xml".
+  const TCommonCompositesInstance* Definitions = nullptr;
 
   QString GetName() const override;
+  // Nothing selected: no step.
   bool Perform() override;
+  void PerformFont(TStream& aStream) override;
+  void UndoFont(TStream& aStreamIn, TStream& aStreamOut) override;
+  // Completes the selected glyphs without recording; the selection becomes
+  // the glyphs completed.
+  void PerformCompleteCompositesNew();
 };
 
 class TActionFontSetAnchors : public TActionBase {

@@ -99,28 +99,16 @@ TEST_F(CompositeActions, NothingSelectedRecordsNoStep) {
   EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos);
 }
 
-// The composer, the composite definitions and the anchor writer are not
-// built yet: each mode says so and no step is recorded.
-TEST_F(CompositeActions, CompletingCompositesAndSettingAnchorsSayTheyCannotRunYet) {
+// The anchor writer is not built yet: Set Anchors says so and records no
+// step. Completing composites has tests of its own.
+TEST_F(CompositeActions, SettingAnchorsSaysItCannotRunYet) {
   h.Select({h.Glyph(QStringLiteral("composite"))->GlyphIndex()});
   const int32_t undos = h.Manager.UndoRedoRepeat().UndoCount();
-  struct Case {
-    TCompleteCompositesAction Mode;
-    const char* Caption;
-  };
-  for (const Case& c : {Case{TCompleteCompositesAction::ccAuto, "Complete Composites - Auto"},
-                        Case{TCompleteCompositesAction::ccAnchorBased, "Complete Composites - Anchor Based"},
-                        Case{TCompleteCompositesAction::ccAnchorBasedReposition,
-                             "Complete Composites - Anchor Based Reposition"},
-                        Case{TCompleteCompositesAction::ccCompositeData, "Complete Composites - Composite Data"}}) {
-    SCOPED_TRACE(c.Caption);
+  for (TCompleteCompositesAction mode : {TCompleteCompositesAction::ccAuto, TCompleteCompositesAction::ccCompositeData}) {
     TActionFontCompleteComposites action(&h.Doc(), TActionType::atFontCompleteComposites, TSelectionTarget::stFont);
-    action.Action = c.Mode;
-    EXPECT_EQ(action.Name(), QString::fromLatin1(c.Caption));
-    h.UI.Log.clear();
-    h.Manager.PerformSelectionAction(action);
-    ASSERT_EQ(h.UI.Requests(QStringLiteral("message: ")).size(), 1);
-    EXPECT_TRUE(h.UI.Log.front().contains(QString::fromLatin1(c.Caption)));
+    action.Action = mode;
+    EXPECT_EQ(action.Name(), mode == TCompleteCompositesAction::ccAuto ? QStringLiteral("Complete Composites - Auto")
+                                                                        : QStringLiteral("Complete Composites - Composite Data"));
   }
   for (TSAPlanMode mode : {TSAPlanMode::pmAddMissing, TSAPlanMode::pmRecalculate}) {
     TActionFontSetAnchors action(&h.Doc(), TActionType::atFontSetAnchors, TSelectionTarget::stFont);
