@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "foundation/utils.exceptions.h"
 #include "glyphtools/anchors/anchordata.h"
@@ -156,6 +157,15 @@ TEST(AnchorDataFile, LoadsFromFiles) {
   const QString missing = folder + QStringLiteral("/no-such-anchor-data.json");
   EXPECT_FALSE(data.LoadFromFile(missing));
   EXPECT_EQ(data.Errors(), QStringList({QStringLiteral("file not found: ") + missing}));
+
+  // A file that exists but fails to read (reading a process's memory from
+  // its start fails with an input/output error).
+  const QString unreadable = QStringLiteral("/proc/self/mem");
+  if (QFileInfo(unreadable).isFile()) {
+    EXPECT_FALSE(data.LoadFromFile(unreadable));
+    ASSERT_EQ(data.ErrorCount(), 1);
+    EXPECT_TRUE(data.Errors()[0].startsWith(QStringLiteral("cannot read /proc/self/mem: "))) << data.Errors()[0].toStdString();
+  }
 
   const QString good = folder + QStringLiteral("/anchor-data-bom.json");
   {

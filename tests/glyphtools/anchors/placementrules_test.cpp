@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include "foundation/utils.exceptions.h"
 #include "glyphtools/anchors/placementrules.h"
@@ -237,6 +238,13 @@ TEST(PlacementRules, LoadsFromFiles) {
   const QString missing = QDir::tempPath() + QStringLiteral("/no-such-placement.json");
   EXPECT_FALSE(rules.LoadFromFile(missing));
   EXPECT_EQ(rules.Errors(), QStringList({QStringLiteral("file not found: ") + missing}));
+
+  const QString unreadable = QStringLiteral("/proc/self/mem");
+  if (QFileInfo(unreadable).isFile()) {
+    EXPECT_FALSE(rules.LoadFromFile(unreadable));
+    ASSERT_EQ(rules.Errors().size(), 1);
+    EXPECT_TRUE(rules.Errors()[0].startsWith(QStringLiteral("could not read /proc/self/mem: ")));
+  }
 
   const QString path = QDir::tempPath() + QStringLiteral("/placement-rules.json");
   QFile file(path);
