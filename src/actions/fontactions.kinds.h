@@ -9,6 +9,7 @@
 #include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.imports.h"
+#include "actions/fontactions.metrics.h"
 #include "actions/fontactions.outline.h"
 #include "actions/fontactions.points.h"
 #include "actions/fontactions.segments.h"
@@ -57,7 +58,6 @@ namespace qm {
     void ChangeGlyph(TGlyphContainer*) override {} \
   };
 
-QM_ACTION_FAMILY(TActionFontBaseMetrics, TActionBase)
 QM_ACTION_FAMILY(TActionFontMastersGeneric, TActionBase)
 QM_ACTION_FAMILY(TActionFontAxisValuesMultiGeneric, TActionBase)
 
@@ -88,8 +88,6 @@ QM_ACTION_PENDING(TActionFontMastersMakeCompatible, TActionBase)
 QM_ACTION_PENDING(TActionFontMastersCalc, TActionBase)
 QM_ACTION_PENDING(TActionAlignmentMetricsChange, TActionBase)
 QM_ACTION_PENDING(TActionStemsChange, TActionBase)
-QM_ACTION_PENDING(TActionFontAutoMetrics, TActionFontBaseMetrics)
-QM_ACTION_PENDING(TActionFontOpticalMetrics, TActionFontBaseMetrics)
 QM_ACTION_PENDING(TActionFontMastersGaspRange, TActionBase)
 QM_ACTION_PENDING(TActionFontSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontAxesSetSingleName, TActionBase)
@@ -107,8 +105,6 @@ QM_ACTION_PENDING(TActionGlyphCOLRtoMono, TActionBase)
 QM_ACTION_PENDING(TActionGlyphCOLRtoSVG, TActionBase)
 QM_ACTION_PENDING(TActionGlyphColorSVGFromStream, TActionBase)
 QM_ACTION_PENDING(TActionTagChange, TActionBase)
-QM_ACTION_PENDING(TActionLayerAutoMetrics, TActionOutlineBase)
-QM_ACTION_PENDING(TActionLayerPropertyChange, TActionFontBaseMetrics)
 QM_ACTION_PENDING(TActionHelperAnchorModify, TActionBase)
 QM_ACTION_PENDING(TActionSmartAnchorModify, TActionBase)
 QM_ACTION_PENDING(TActionSmartLayerMetric, TActionBase)
