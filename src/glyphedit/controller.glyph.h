@@ -1,0 +1,332 @@
+#pragma once
+// The controller of one glyph window, without widgets: it binds a glyph, the
+// layer being edited (a master, an interpolated location or a helper layer)
+// and the tool state, turns the paint box's mouse events into selection
+// changes and undoable font-manager actions (through the selection helper),
+// and tells its frame what to repaint. It listens to the document.
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "document/fontcontainer.events.h"
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/utils.exceptions.h"
+#include "geometry/outlinecontours.movepoints.h"
+#include "glyphedit/controller.glyph.types.h"
+#include "glyphedit/glyphedit.common.h"
+
+namespace qm {
+
+class TBaseGlyphLayer;
+class TBaseLayerInstance;
+class TContour;
+class TFontContainer;
+class TGlyphContainer;
+class TGlyphLayerMaster;
+class TGlyphLayerNew;
+class TGlyphLayerTemp;
+class TGlyphSelectionHelper;
+class TGuideLineSettings;
+class TLayerInstance;
+class TMetricsInstance;
+class TQuillmarkProject;
+class TTrueTypeFontManager;
+class TVariationMetrics;
+
+// The first and last mouse positions of a gesture.
+struct TMouseMoveData {
+  TPoint fPointFirst;
+  TPoint fPointLast;
+  TShiftState fShiftLast;
+  void SetFirst(TShiftState, int32_t aX, int32_t aY) { fPointFirst = {aX, aY}; }
+  void SetLast(TShiftState aShift, int32_t aX, int32_t aY) {
+    fPointLast = {aX, aY};
+    fShiftLast = aShift;
+  }
+  bool SameLast(TShiftState aShift, int32_t aX, int32_t aY) const {
+    return fPointLast == TPoint{aX, aY} && fShiftLast == aShift;
+  }
+};
+
+// A free-draw stroke: its points in font units and whether it erases.
+struct TFreeDrawStroke {
+  std::vector<TCoordinatePoint> Points;
+  int32_t Width = 0;
+  bool Erase = false;
+};
+
+class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
+  QM_OBJECTEX(TControllerGlyph, Exception)
+
+ public:
+  TControllerGlyph(IControllerFontActions* aControllerFontActions, IControllerGlyphActions* aControllerGlyphActions,
+                   TTrueTypeFontManager& aFontManager, TGlyphSelectionHelper& aSelection,
+                   TGlyphEditPainterBase* aGlyphEditPainter);
+  ~TControllerGlyph() override;
+  TControllerGlyph(const TControllerGlyph&) = delete;
+  TControllerGlyph& operator=(const TControllerGlyph&) = delete;
+
+  // ---- binding
+  TGlyphContainer* GlyphContainer() const { return fGlyphContainer; }
+  void SetGlyphContainer(TGlyphContainer* aGlyph);
+  bool Available() const { return fAvailable; }
+  void SetAvailable(bool aValue) { fAvailable = aValue; }
+  bool ValidGlyph() const;
+  bool ValidLayer() const { return fLayerInstance != nullptr || fAuxiliaryLayer != nullptr; }
+  int32_t GlyphIndex() const;
+  bool CurrentGlyphIsColor() const;
+  TTrueTypeFontManager& FontManager() const { return fFontManager; }
+  TGlyphSelectionHelper& Selection() const { return fSelection; }
+  TBaseLayerInstance& BaseLayerInstance() const { return *fBaseLayerInstance; }
+  TDragData& DragData() { return fDragData; }
+  TGlyphInvalidateEvents InvalidateEvents() const { return fInvalidateEvents; }
+  std::function<void()> GlyphChanged;
+  std::function<void()> OnSelectionChanged;
+
+  // ---- layers
+  // The auxiliary layer when set, else the resolved layer of the edited
+  // location (resolved again when the layer instance changed).
+  TBaseGlyphLayer* ActiveLayer();
+  void CheckActiveLayer();
+  void UpdateActiveLayer();
+  TGlyphLayerNew* AuxiliaryLayer() const { return fAuxiliaryLayer; }
+  void SetAuxiliaryLayer(TGlyphLayerNew* aLayer);
+  void ClearAuxiliaryLayer() { QuietClearAuxiliaryLayer(); }
+  void QuietClearAuxiliaryLayer();
+  bool ActiveLayerIsMaster() {
+    CheckActiveLayer();
+    return fActiveLayerIsMaster;
+  }
+  TGlyphLayerMaster* ActiveLayerMaster() {
+    CheckActiveLayer();
+    return fActiveLayerMaster;
+  }
+  bool ActiveLayerIsEditable();
+  TVariationMetrics* ActiveMetrics() const;
+  int32_t MetricsLeft();
+  int32_t MetricsRight();
+  int32_t MetricsTop();
+  int32_t MetricsBottom();
+  bool HasActiveLayer() { return ActiveLayer() != nullptr; }
+  bool ActiveMasterUnlocked();
+  bool AnchorsEditable();
+  // The selection frame in pixels with the handles shown (bits of
+  // TWorkingPoint), the frame grown to the least handle size and the
+  // rotation centre; false outside element and point modes.
+  bool GetSelectionHandles(uint16_t& aHandles, TRect& aFrame, TRect& aHitFrame, TPoint& aControlPoint);
+
+  // ---- tool state
+  TGlyphMode GlyphMode() const { return fGlyphMode; }
+  void SetGlyphMode(TGlyphMode aMode);
+  bool InNormalMode() const;
+  void StartNewRectangle();
+  void StartNewEllipse();
+  void ResetTool();
+  // Esc during a gesture: the gesture ends here, its preview is dropped, and
+  // the rest of the press changes nothing.
+  void CancelGesture();
+  void NewFreeDraw();
+  void FreeDrawCancelled();
+  void FreeDrawUndo();
+  void NewUserDefinedContour();
+  const std::vector<TFreeDrawStroke>& FreeDrawStrokes() const { return fFreeDrawStrokes; }
+  bool FreeDrawIsEmpty() const { return fFreeDrawStrokes.empty(); }
+  TInitialZoomMode InitialZoomMode() const { return fInitialZoomMode; }
+  void SetInitialZoomMode(TInitialZoomMode aValue) { fInitialZoomMode = aValue; }
+  TNewObjectType ObjectType() const { return fObjectType; }
+  bool LeftMouseButtonDown() const { return fLeftMouseButtonDown; }
+  bool AutoScrollActive() const { return fAutoScrollActive; }
+  TEditorCursor LastCursor() const { return fLastCursor; }
+  void InitDistanceValues(double aFactor);
+  int32_t SelectionMargin() const { return fSelectionMargin; }
+  int32_t DragDist() const { return fDragDist; }
+  int32_t SnapDist() const { return fSnapDist; }
+
+  // ---- mouse
+  void MouseDown(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY);
+  void MouseMove(TShiftState aShift, int32_t aX, int32_t aY);
+  void MouseUp(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY);
+  TDoubleRect HitRectUnits(int32_t aX, int32_t aY);
+  // Which: 1 left, 2 right, 3 top, 4 bottom.
+  bool BearingLineAt(const TPoint& aPoint, int32_t aWhich);
+  const TMouseMoveData& MouseMoveData() const { return fMouseMoveData; }
+  const TCoordinatePoint& CursorPositionInUnits() const { return fCursorPositionInUnits; }
+  int32_t TheHorizontalGuidelineIndex = 0;
+  int32_t TheVerticalGuidelineIndex = 0;
+  int32_t TheDiagonalGuidelineIndex = 0;
+  TCoordinatePoint TheDiagonalCrossPoint;
+
+  // ---- handles
+  TWorkingPoint ActiveWorkingPoint() const { return fActiveWorkingPoint; }
+  TWorkingPoint WorkingPointAt(int32_t aX, int32_t aY);
+  const TResizeRecord& ResizeRecord() const { return fResizeRecord; }
+  const TRotateRecord& RotateRecord() const { return fRotateRecord; }
+  const TSkewRecord& SkewRecord() const { return fSkewRecord; }
+
+  // ---- hit tests
+  static bool WithinRadius(const TPoint& a, const TPoint& b, double r);
+  bool DragThresholdPassed(int32_t aKind);
+  bool PointsNear(int32_t aX, int32_t aY);
+  bool BearingAt(TShiftState aShift, int32_t aX, int32_t aY);
+  bool FindGuidelineAt(int32_t aX, int32_t aY);
+  void ResetGuidelineHit();
+  bool GuidelineAt(TShiftState aShift, int32_t aX, int32_t aY);
+  void SelectInSlantedRectangle(TBaseGlyphLayer& aLayer);
+  void ToggleSelectionInLasso(TBaseGlyphLayer& aLayer);
+  void EndLassoMove();
+  static TPoint RectCenterPixel(const TRect& aRect);
+  void GuidelinesFromSelection();
+  TContour& FreehandContour() { return *fFreehandContour; }
+
+  // ---- preview: a throw-away copy of the active layer with the gesture applied
+  std::unique_ptr<TGlyphLayerTemp> MakeMovingLayer();
+  std::unique_ptr<TGlyphLayerTemp> PreviewLayer();
+
+  // ---- selection modes, queries and commands
+  TElementSelectionMode SelectionMode();
+  void SetSelectionMode(TElementSelectionMode aValue);
+  bool InColorEditMode();
+  TContourSelectionMode ContourSelectionMode();
+  void SetContourSelectionMode(TContourSelectionMode aValue);
+  TPointSelectionMode PointSelectionMode();
+  void SetPointSelectionMode(TPointSelectionMode aValue);
+  TCoordinatePoint ContourSelectionControlPointUnits();
+  void SetContourSelectionControlPointUnits(const TCoordinatePoint& aValue);
+  TCoordinatePoint PointSelectionControlPointUnits() { return ContourSelectionControlPointUnits(); }
+  void SetPointSelectionControlPointUnits(const TCoordinatePoint& aValue) {
+    SetContourSelectionControlPointUnits(aValue);
+  }
+  int32_t NumberOfSelectedElements();
+  int32_t NumberOfSelectedPoints();
+  int32_t NumberOfSelectedColorGlyphs();
+  int32_t NumberOfPoints();
+  int32_t NumberOfContours();
+  int32_t NumberOfCompositeGlyphMembers();
+  TDoubleRect SelectionBoundingBoxUnitsElements();
+  TDoubleRect PointSelectionBoundingBoxUnits();
+  TDoubleRect ColorGlyphSelectionBoundingBoxUnits();
+  bool HasSelection();
+  bool CanExtendCorner();
+  bool CanSetFirstPoint();
+  void SelectAll();
+  void InvertSelection();
+  void SelectNext(bool aReplace);
+  void SelectPrevious(bool aReplace);
+  void SelectAndCenterContour(int32_t aElementIndex);
+  void SelectAndCenterPoint(int32_t aContourIndex, int32_t aPointIndex);
+  void SelectGlyph(TGlyphContainer* aGlyph);
+  void RotateSelection(double aAngleDegrees);
+  void ZoomToSelection(double aFactor);
+
+  // ---- status texts
+  bool GetStatus(QString& aHint, QString& aHintInfo);
+  QString StatusGlyphInfo();
+
+  // ---- IFontContainerEventListener
+  void BeginDispatch(TFontContainerEventManager* aSender) override;
+  void EndDispatch(TFontContainerEventManager* aSender) override;
+  void FontChanged(TFontContainerEventManager* aSender, TFontChangeStates aFontChangeStates) override;
+  void GlyphsInserted(TFontContainerEventManager* aSender, TGlyphListEx& aGlyphs) override;
+  void GlyphsChanged(TFontContainerEventManager* aSender, TGlyphListEx& aGlyphs) override;
+  void GlyphsDeleted(TFontContainerEventManager* aSender, TGlyphListEx& aGlyphs) override;
+  void GlyphPropertiesChanged(TFontContainerEventManager* aSender, TGlyphListEx& aGlyphs) override;
+  void GlyphOutlineSelectionChanged(TFontContainerEventManager* aSender, TGlyphListEx& aGlyphs) override;
+  void GlyphSyncSelection(TFontContainerEventManager* aSender) override;
+
+ private:
+  TFontContainer& Font() const;
+  TQuillmarkProject& Project() const;
+  TGuideLineSettings& Guidelines() const;
+  void SetCursor(TEditorCursor aCursor, bool aScreenOnly = false);
+  bool InsidePaintBox(int32_t aX, int32_t aY);
+  TCoordinatePoint CanvasToUnits(int32_t aX, int32_t aY);
+  TPoint UnitsToCanvas(const TCoordinatePoint& aPoint);
+  double ZoomFactor();
+  double PixelsToUnits(double aPixels) { return aPixels / ZoomFactor(); }
+  bool RulersShown();
+  void ClearAnchorElementPointSelections(TBaseGlyphLayer& aLayer);
+  // The bracket of the font container around a multi-step change.
+  void BeginFontUpdate();
+  void EndFontUpdate();
+
+  // mouse machine steps
+  bool MouseDownNone(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY);
+  bool HitPoint(TBaseGlyphLayer& aLayer, TShiftState aShift, int32_t aX, int32_t aY, bool aToggle);
+  bool HitElement(TBaseGlyphLayer& aLayer, TShiftState aShift, int32_t aX, int32_t aY, bool aToggle);
+  void MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor);
+  void MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor);
+  void MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY);
+  void EndMove();
+  void CommitBearing(TGlyphMode aMode);
+  void CommitZoomRectangle(bool aMarquee);
+  void CommitGuideline(TShiftState aShift, int32_t aX, int32_t aY);
+  void CommitHandleTransform();
+  void SnapGuidelineEnd();
+
+  // handles
+  void BeginResize(bool aPoints, TShiftState aShift, int32_t aX, int32_t aY);
+  void UpdateResize(TShiftState aShift, int32_t aX, int32_t aY);
+  void UpdateRotation(TShiftState aShift, int32_t aX, int32_t aY);
+  void BeginSkew(TShiftState aShift, int32_t aX, int32_t aY);
+  void UpdateSkew(TShiftState aShift, int32_t aX, int32_t aY);
+  void TransformStep(TShiftState aShift, int32_t aX, int32_t aY, bool aBegin);
+
+  void SelectNextOrPrevious(bool aNext, bool aReplace);
+  void FreeLayerInstance();
+  // The layer is resolved again at its next read.
+  void LayerStale();
+
+  IControllerFontActions* fControllerFontActions;    // not owned
+  IControllerGlyphActions* fControllerGlyphActions;  // not owned
+  TGlyphSelectionHelper& fSelection;
+  TGlyphEditPainterBase* fGlyphEditPainter;  // not owned, may be null
+  TTrueTypeFontManager& fFontManager;
+  TCoordinatePoint fCursorPositionInUnits;
+  TResizeRecord fResizeRecord;
+  TRotateRecord fRotateRecord;
+  TSkewRecord fSkewRecord;
+  double RotateAngleStart = 0;
+  double RotateAngleEnd = 0;
+  TWorkingPoint fActiveWorkingPoint = TWorkingPoint::wpLeftTop;
+  TPoint StartPointObsolete;
+  TCoordinatePoint EndPointUnitsObsolete;
+  TPoint EndPointObsolete;
+  TMouseMoveData fMouseMoveData;
+  TDragData fDragData;
+  std::unique_ptr<TContour> fFreehandContour;
+  TGlyphMode fGlyphMode = TGlyphMode::GM_None;
+  int32_t fNoneCount = 0;
+  int32_t fSelectionMargin = 4;
+  int32_t fDragDist = 3;
+  int32_t fSnapDist = 6;
+  int32_t fWorkDist = 20;
+  int32_t fWorkingPointHalfSize = 4;
+  int32_t fWorkingPointSkewHalfSizeSmall = 2;
+  int32_t fWorkingPointSkewHalfSizeLarge = 3;
+  bool fAvailable = false;
+  std::unique_ptr<TBaseLayerInstance> fBaseLayerInstance;
+  int32_t fActiveLayerUpdateCounter = 0;
+  bool fActiveLayerIsMaster = false;
+  TGlyphLayerMaster* fActiveLayerMaster = nullptr;
+  TGlyphLayerNew* fAuxiliaryLayer = nullptr;  // not owned
+  std::unique_ptr<TMetricsInstance> fMetricsInstance;
+  std::unique_ptr<TLayerInstance> fLayerInstance;
+  TGlyphInvalidateEvents fInvalidateEvents;
+  TInitialZoomMode fInitialZoomMode = TInitialZoomMode::IZM_None;
+  TGlyphContainer* fGlyphContainer = nullptr;  // not owned
+  std::vector<TFreeDrawStroke> fFreeDrawStrokes;
+  bool fLeftMouseButtonDown = false;
+  bool fAutoScrollActive = false;
+  bool fMoveStartedFromLasso = false;
+  bool fGestureCancelled = false;
+  bool fSpacebarHand = false;
+  TPoint fLastMousePos;
+  TNewObjectType fObjectType = TNewObjectType::Rectangle;
+  TEditorCursor fLastCursor = TEditorCursor::ecDefault;
+  int32_t fFontUpdateDepth = 0;
+};
+
+}  // namespace qm

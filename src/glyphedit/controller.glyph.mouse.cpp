@@ -1,0 +1,1251 @@
+// The mouse-mode machine: what a press hits, how a held move turns a press
+// into a drag, and what the release commits through the selection helper.
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "document/fontcontainer.h"
+#include "foundation/applicationsettings.h"
+#include "document/glyphcontainer.h"
+#include "document/guidelinesettings.h"
+#include "document/quillmarkproject.h"
+#include "document/quillmarkprojectsettings.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "geometry/outlinecontours.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/glyphselectionhelperbase.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/glyphlayerselection.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+using M = TGlyphMode;
+
+bool InRange(TGlyphMode aMode, TGlyphMode aFirst, TGlyphMode aLast) {
+  return static_cast<int>(aMode) >= static_cast<int>(aFirst) && static_cast<int>(aMode) <= static_cast<int>(aLast);
+}
+
+bool IsCorner(TWorkingPoint aPoint) {
+  return aPoint == TWorkingPoint::wpLeftTop || aPoint == TWorkingPoint::wpRightTop ||
+         aPoint == TWorkingPoint::wpRightBottom || aPoint == TWorkingPoint::wpLeftBottom;
+}
+
+bool IsEdge(TWorkingPoint aPoint) {
+  return aPoint == TWorkingPoint::wpTop || aPoint == TWorkingPoint::wpRight || aPoint == TWorkingPoint::wpBottom ||
+         aPoint == TWorkingPoint::wpLeft;
+}
+
+TEditorCursor HandleCursor(TWorkingPoint aPoint) {
+  switch (aPoint) {
+    case TWorkingPoint::wpTop:
+    case TWorkingPoint::wpBottom: return TEditorCursor::ecSizeNS;
+    case TWorkingPoint::wpRightTop:
+    case TWorkingPoint::wpLeftBottom: return TEditorCursor::ecSizeNWSE;
+    case TWorkingPoint::wpRight:
+    case TWorkingPoint::wpLeft: return TEditorCursor::ecSizeWE;
+    case TWorkingPoint::wpLeftTop:
+    case TWorkingPoint::wpRightBottom: return TEditorCursor::ecSizeNESW;
+    default: return TEditorCursor::ecDefault;
+  }
+}
+
+// The pixel point of a handle on a pixel frame. A handle stands where
+// DoubleRectWorkingPoint puts it on the font-unit box, whose Top is the
+// smaller y: on screen (y down) that is the frame's lower edge.
+TPoint HandlePixel(const TRect& r, TWorkingPoint aPoint) {
+  const int32_t midX = (r.Left + r.Right) / 2;
+  const int32_t midY = (r.Top + r.Bottom) / 2;
+  switch (aPoint) {
+    case TWorkingPoint::wpLeftTop: return {r.Left, r.Bottom};
+    case TWorkingPoint::wpTop: return {midX, r.Bottom};
+    case TWorkingPoint::wpRightTop: return {r.Right, r.Bottom};
+    case TWorkingPoint::wpRight: return {r.Right, midY};
+    case TWorkingPoint::wpRightBottom: return {r.Right, r.Top};
+    case TWorkingPoint::wpBottom: return {midX, r.Top};
+    case TWorkingPoint::wpLeftBottom: return {r.Left, r.Top};
+    case TWorkingPoint::wpLeft: return {r.Left, midY};
+    default: return {midX, midY};
+  }
+}
+
+// arctan(dx/dy), plus pi below; pi/2 or 3pi/2 on the horizontal.
+double HandleAngle(double dx, double dy) {
+  if (dy == 0) return dx >= 0 ? std::numbers::pi / 2 : 3 * std::numbers::pi / 2;
+  double a = std::atan(dx / dy);
+  if (dy < 0) a += std::numbers::pi;
+  return a;
+}
+
+}  // namespace
+
+TDoubleRect TControllerGlyph::HitRectUnits(int32_t aX, int32_t aY) {
+  TDoubleRect r{};
+  const TCoordinatePoint a = CanvasToUnits(aX - fSelectionMargin, aY - fSelectionMargin);
+  const TCoordinatePoint b = CanvasToUnits(aX + fSelectionMargin, aY + fSelectionMargin);
+  r = {a.X, a.Y, b.X, b.Y};
+  r.NormalizeRect();
+  return r;
+}
+
+void TControllerGlyph::ClearAnchorElementPointSelections(TBaseGlyphLayer& aLayer) {
+  aLayer.Selection().AnchorSelection().Clear();
+  aLayer.Selection().ClearElementSelection();
+  aLayer.Selection().ClearContourSelection();
+  aLayer.Selection().ClearPointSelection();
+}
+
+// ---- MouseDown
+
+void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY) {
+  fAutoScrollActive = true;
+  if (RulersShown() && aButton == TMouseButton::mbLeft) {
+    const int32_t r = fGlyphEditPainter->fRulerSize;
+    const bool inX = aX < r, inY = aY < r;
+    if (inX || inY) {
+      if (inX && inY) return;
+      if (Guidelines().ShowGuideLines()) {
+        fLeftMouseButtonDown = true;
+        SetGlyphMode(inY ? M::GM_GuidelineHorizontalStart : M::GM_GuidelineVerticalStart);
+        fMouseMoveData.SetFirst(aShift, aX, aY);
+        fMouseMoveData.SetLast(aShift, aX, aY);
+        fDragData.StartFrom(CanvasToUnits(aX, aY));
+        fDragData.UpdateShift(aShift);
+      }
+      return;
+    }
+  }
+  if (fLeftMouseButtonDown) return;
+  fGestureCancelled = false;
+  fMoveStartedFromLasso = false;
+  if (aButton == TMouseButton::mbLeft) fLeftMouseButtonDown = true;
+  fMouseMoveData.SetFirst(aShift, aX, aY);
+  fMouseMoveData.SetLast(aShift, aX, aY);
+  fDragData.StartFrom(CanvasToUnits(aX, aY));
+  fDragData.UpdateShift(aShift);
+  StartPointObsolete = {aX, aY};
+  if (aShift.Contains(TShiftStateFlag::ssDouble)) return;
+  ResetGuidelineHit();
+  if (aButton == TMouseButton::mbMiddle) {
+    if (fGlyphMode == M::GM_None && !fSpacebarHand) {
+      fSpacebarHand = true;
+      SetGlyphMode(M::GM_HandStart);
+      SetCursor(TEditorCursor::ecHandPoint);
+    }
+    fLeftMouseButtonDown = true;
+  }
+  if (fGlyphMode == M::GM_HandStart) {
+    SetGlyphMode(M::GM_HandStarted);
+    return;
+  }
+  if (!ValidGlyph()) return;
+  BeginFontUpdate();
+  try {
+    fCursorPositionInUnits = CanvasToUnits(aX, aY);
+    TBaseGlyphLayer* layer = ActiveLayer();
+    const bool left = aButton == TMouseButton::mbLeft;
+    switch (fGlyphMode) {
+      case M::GM_None:
+        MouseDownNone(aButton, aShift, aX, aY);
+        break;
+      case M::GM_ZoomInStart:
+        if (left && (aShift.Contains(TShiftStateFlag::ssAlt) != (fInitialZoomMode == TInitialZoomMode::IZM_ZoomOut))) {
+          if (fControllerGlyphActions != nullptr) {
+            fControllerGlyphActions->ZoomAtPoint(ZoomFactor() * 0.8, {aX, aY});
+            fControllerGlyphActions->RefreshGlyph();
+          }
+          SetGlyphMode(M::GM_ZoomOutStarted);
+        }
+        break;
+      case M::GM_FreeDrawStart:
+      case M::GM_FreeDrawRestart:
+        if (fGlyphMode == M::GM_FreeDrawStart) fFreeDrawStrokes.clear();
+        SetCursor(TEditorCursor::ecFreeDrawBusy);
+        fFreeDrawStrokes.push_back({{fCursorPositionInUnits}, AppSettings().FreeDrawBrushWidth, !left});
+        SetGlyphMode(M::GM_FreeDrawStarted);
+        if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+        break;
+      case M::GM_FreehandStart:
+        if (!left) break;
+        if (!aShift.Contains(TShiftStateFlag::ssShift) && layer != nullptr &&
+            ((layer->SelectionMode() == TElementSelectionMode::smPoint && HitPoint(*layer, aShift, aX, aY, false)) ||
+             (layer->SelectionMode() == TElementSelectionMode::smElement &&
+              HitElement(*layer, aShift, aX, aY, false)))) {
+          fMoveStartedFromLasso = true;
+          break;
+        }
+        fFreehandContour->Clear();
+        SetGlyphMode(M::GM_FreehandStarted);
+        fFreehandContour->AddNewCoordinatePoint(fCursorPositionInUnits, true);
+        if (!aShift.Contains(TShiftStateFlag::ssShift) && layer != nullptr) layer->Selection().ClearSelections();
+        break;
+      case M::GM_MeasureStart:
+        if (!left) break;
+        fDragData.CalculateBestEndPoint(false, false);
+        fDragData.SnapStart(fDragData.PointEndUnits());
+        SetGlyphMode(M::GM_MeasureStarted);
+        if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+        break;
+      case M::GM_KnifeStart:
+      case M::GM_NewObjectStart:
+        if (!left) break;
+        if (layer != nullptr) {
+          ClearAnchorElementPointSelections(*layer);
+          layer->Selection().ClearColorGlyphSelection();
+        }
+        fDragData.SetEndPoint(fCursorPositionInUnits);
+        fDragData.SnapStart(fDragData.PointEndUnits());
+        if (fGlyphMode == M::GM_KnifeStart) {
+          SetGlyphMode(M::GM_KnifeStarted);
+          if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+        }
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    EndFontUpdate();
+    throw;
+  }
+  EndFontUpdate();
+}
+
+bool TControllerGlyph::HitPoint(TBaseGlyphLayer& aLayer, TShiftState aShift, int32_t aX, int32_t aY, bool aToggle) {
+  TGlyphLayerSelection& selection = aLayer.Selection();
+  const bool shift = aShift.Contains(TShiftStateFlag::ssShift);
+  int element = -1, point = -1;
+  TTrueTypePoint* node = nullptr;
+  const TBestPointOptions options{!shift, true, false};
+  if (!aLayer.Outline().Elements().BestPointInRectangle(HitRectUnits(aX, aY), &selection.PointSelection(), options,
+                                                        element, point, node))
+    return false;
+  fDragData.SnapSelectedPoint(node);
+  if (aToggle && shift) {
+    SetGlyphMode(M::GM_DUMMY);
+    selection.PointSelection().ToggleSelection(element, point);
+  } else if (selection.PointSelectionExists(element, point)) {
+    SetGlyphMode(M::GM_MovePointsAlreadySelectedStart);
+  } else {
+    SetGlyphMode(M::GM_MovePointsStart);
+    ClearAnchorElementPointSelections(aLayer);
+    selection.AddPointSelection(element, point);
+    selection.SetPointSelectionMode(TPointSelectionMode::psmMove);
+  }
+  return true;
+}
+
+bool TControllerGlyph::HitElement(TBaseGlyphLayer& aLayer, TShiftState aShift, int32_t aX, int32_t aY,
+                                  bool aToggle) {
+  TGlyphLayerSelection& selection = aLayer.Selection();
+  TElementTypes types{TElementType::etComponent};
+  if (aLayer.SelectionMode() == TElementSelectionMode::smElement) types.Include(TElementType::etPath);
+  TElementSelection found;
+  if (!aLayer.Outline().Elements().ElementsAtPos(CanvasToUnits(aX, aY), PixelsToUnits(fDragDist), found, types) ||
+      found.Count() == 0)
+    return false;
+  int element = found[0].ElementIndex;
+  for (const TElementSelectionItem& item : found)
+    if (selection.ElementSelectionExists(item.ElementIndex)) {
+      element = item.ElementIndex;
+      break;
+    }
+  if (aToggle && aShift.Contains(TShiftStateFlag::ssShift)) {
+    SetGlyphMode(M::GM_DUMMY);
+    if (selection.ElementSelectionExists(element))
+      selection.RemoveElementSelection(element);
+    else
+      selection.AddElementSelection(element);
+  } else if (selection.ElementSelectionExists(element)) {
+    SetGlyphMode(M::GM_MoveElementsAlreadySelectedStart);
+  } else {
+    SetGlyphMode(M::GM_MoveElementsStart);
+    ClearAnchorElementPointSelections(aLayer);
+    selection.AddElementSelection(element);
+    aLayer.SetContourSelectionMode(TContourSelectionMode::csmResize);
+  }
+  return true;
+}
+
+bool TControllerGlyph::MouseDownNone(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY) {
+  const bool left = aButton == TMouseButton::mbLeft;
+  const bool shift = aShift.Contains(TShiftStateFlag::ssShift);
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return false;
+  TGlyphLayerSelection& selection = layer->Selection();
+  const TElementSelectionMode mode = layer->SelectionMode();
+  bool handled = false;
+  if (InColorEditMode()) {
+    if (mode == TElementSelectionMode::smColorCOLR) {
+      TElementSelection found;
+      if (layer->ColorGlyphAtPos(CanvasToUnits(aX, aY), &found) && found.Count() > 0) {
+        int member = found[0].ElementIndex;
+        for (const TElementSelectionItem& item : found)
+          if (selection.ColorGlyphSelectionExists(item.ElementIndex)) {
+            member = item.ElementIndex;
+            break;
+          }
+        if (shift) {
+          SetGlyphMode(M::GM_DUMMY);
+          if (selection.ColorGlyphSelectionExists(member))
+            selection.RemoveColorGlyphSelection(member);
+          else
+            selection.AddColorGlyphSelection(member);
+        } else if (!selection.ColorGlyphSelectionExists(member)) {
+          selection.ClearColorGlyphSelection();
+          selection.AddColorGlyphSelection(member);
+        }
+        handled = true;
+      }
+    }
+    if (!handled && left) handled = BearingAt(aShift, aX, aY) || GuidelineAt(aShift, aX, aY);
+    if (!handled && !shift) selection.ClearColorGlyphSelection();
+    return handled;
+  }
+  if (left && mode == TElementSelectionMode::smElement) {
+    const TWorkingPoint wp = WorkingPointAt(aX, aY);
+    if (layer->ContourSelectionMode() == TContourSelectionMode::csmRotateAndSkew) {
+      if (wp == TWorkingPoint::wpControlPoint) {
+        SetGlyphMode(M::GM_ContourWorkingControlPointStart);
+        handled = true;
+      } else if (wp != TWorkingPoint::wpNone) {
+        SetGlyphMode(M::GM_ContourWorkingPointStart);
+        handled = true;
+      }
+    } else if (wp != TWorkingPoint::wpNone && wp != TWorkingPoint::wpControlPoint) {
+      SetGlyphMode(M::GM_ContourWorkingPointStart);
+      handled = true;
+    }
+    if (handled) fActiveWorkingPoint = wp;
+  }
+  if (!handled && left) {
+    const TWorkingPoint wp = WorkingPointAt(aX, aY);
+    const TPointSelectionMode psm = layer->PointSelectionMode();
+    if (psm == TPointSelectionMode::psmResize && wp != TWorkingPoint::wpNone && wp != TWorkingPoint::wpControlPoint) {
+      SetGlyphMode(M::GM_PointWorkingPointStart);
+      handled = true;
+    } else if (psm == TPointSelectionMode::psmRotateAndSkew && wp != TWorkingPoint::wpNone) {
+      SetGlyphMode(wp == TWorkingPoint::wpControlPoint ? M::GM_PointWorkingControlPointStart
+                                                       : M::GM_PointWorkingPointStart);
+      handled = true;
+    }
+    if (handled) fActiveWorkingPoint = wp;
+  }
+  if (!handled && mode == TElementSelectionMode::smPoint) handled = HitPoint(*layer, aShift, aX, aY, true);
+  if (!handled) handled = HitElement(*layer, aShift, aX, aY, true);
+  if (!handled && mode == TElementSelectionMode::smPoint &&
+      layer->Outline().Elements().PointOnOutline(CanvasToUnits(aX, aY), PixelsToUnits(fDragDist))) {
+    SetGlyphMode(M::GM_OutlineSelectedStart);
+    SetCursor(TEditorCursor::ecSegment);
+    handled = true;
+  }
+  if (!handled && left) handled = BearingAt(aShift, aX, aY) || GuidelineAt(aShift, aX, aY);
+  if (!handled && !shift) ClearAnchorElementPointSelections(*layer);
+  if (fControllerGlyphActions != nullptr && handled) fControllerGlyphActions->RefreshGlyph();
+  return handled;
+}
+
+// ---- MouseMove
+
+void TControllerGlyph::MouseMove(TShiftState aShift, int32_t aX, int32_t aY) {
+  fLastMousePos = {aX, aY};
+  if (RulersShown()) {
+    const int32_t r = fGlyphEditPainter->fRulerSize;
+    const bool pulling = fGlyphMode == M::GM_GuidelineHorizontalStart || fGlyphMode == M::GM_GuidelineHorizontalStarted ||
+                         fGlyphMode == M::GM_GuidelineVerticalStart || fGlyphMode == M::GM_GuidelineVerticalStarted;
+    if ((aX < r || aY < r) && !pulling) {
+      SetCursor(TEditorCursor::ecDefault);
+      return;
+    }
+  }
+  if (fLeftMouseButtonDown && fGlyphMode != M::GM_HandStarted && !aShift.Contains(TShiftStateFlag::ssLeft))
+    fLeftMouseButtonDown = false;  // released outside
+  if (fMouseMoveData.SameLast(aShift, aX, aY)) return;
+  fMouseMoveData.SetLast(aShift, aX, aY);
+  fDragData.UpdateShift(aShift);
+  const TCoordinatePoint units = CanvasToUnits(aX, aY);
+  fDragData.MoveTo(units);
+  EndPointUnitsObsolete = units;
+  fCursorPositionInUnits = units;
+  const bool pulling = fGlyphMode == M::GM_GuidelineHorizontalStarted || fGlyphMode == M::GM_GuidelineVerticalStarted;
+  if (!InsidePaintBox(aX, aY) && !pulling) return;
+  TEditorCursor cursor = TEditorCursor::ecDefault;
+  const bool zoomOut = fInitialZoomMode == TInitialZoomMode::IZM_ZoomOut;
+  switch (fGlyphMode) {
+    case M::GM_ZoomInStart:
+    case M::GM_ZoomInStarted:
+      cursor = aShift.Contains(TShiftStateFlag::ssAlt) != zoomOut ? TEditorCursor::ecZoomOut : TEditorCursor::ecZoomIn;
+      break;
+    case M::GM_MarqueeZoomStart:
+    case M::GM_MarqueeZoomStarted: cursor = zoomOut ? TEditorCursor::ecZoomOut : TEditorCursor::ecZoomIn; break;
+    case M::GM_UserDefinedContour: cursor = TEditorCursor::ecAddContour; break;
+    case M::GM_HandStart:
+    case M::GM_HandStarted: cursor = TEditorCursor::ecHandPoint; break;
+    case M::GM_FreehandStart:
+    case M::GM_FreehandStarted: cursor = TEditorCursor::ecFreehand; break;
+    case M::GM_MeasureStart:
+    case M::GM_MeasureStarted: cursor = TEditorCursor::ecMeasure; break;
+    case M::GM_FreeDrawStart:
+    case M::GM_FreeDrawRestart: cursor = TEditorCursor::ecFreeDraw; break;
+    case M::GM_FreeDrawStarted: cursor = TEditorCursor::ecFreeDrawBusy; break;
+    case M::GM_KnifeStart:
+    case M::GM_KnifeStarted: cursor = TEditorCursor::ecKnife; break;
+    case M::GM_NewObjectStart:
+    case M::GM_NewObjectStarted:
+      cursor = fObjectType == TNewObjectType::Rectangle ? TEditorCursor::ecNewRectangle : TEditorCursor::ecNewEllipse;
+      break;
+    default: break;
+  }
+  try {
+    if (fControllerGlyphActions != nullptr) fControllerGlyphActions->UpdateStatus();
+    if (fLeftMouseButtonDown)
+      MouseMoveHeld(aShift, aX, aY, cursor);
+    else
+      MouseMoveHover(aShift, aX, aY, cursor);
+  } catch (const std::exception& e) {
+    if (fControllerGlyphActions != nullptr)
+      fControllerGlyphActions->DoUpdateStatusBar(QString::fromUtf8(e.what()), StatusGlyphInfo(), 0);
+  }
+  if (!fLeftMouseButtonDown || cursor != TEditorCursor::ecDefault) SetCursor(cursor);
+  if (AppSettings().ShowRulers && fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+}
+
+void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor) {
+  const bool ctrl = IncludesCtrl(aShift);
+  auto repaint = [this] {
+    if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+  };
+  switch (fGlyphMode) {
+    case M::GM_None:
+      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_RectangleSelectionStarted);
+      break;
+    case M::GM_HandStarted:
+      if (fControllerGlyphActions != nullptr)
+        fControllerGlyphActions->ScrollByInteger(StartPointObsolete.X - aX, StartPointObsolete.Y - aY);
+      StartPointObsolete = {aX, aY};
+      break;
+    case M::GM_ZoomInStart:
+      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ZoomInStarted);
+      break;
+    case M::GM_MarqueeZoomStart:
+      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_MarqueeZoomStarted);
+      break;
+    case M::GM_MoveBearingLeftStart:
+    case M::GM_MoveBearingRightStart:
+    case M::GM_MoveBearingTopStart:
+    case M::GM_MoveBearingBottomStart:
+      if (DragThresholdPassed(3))
+        SetGlyphMode(static_cast<TGlyphMode>(static_cast<int>(fGlyphMode) + 4));
+      break;
+    case M::GM_MovePointsStart:
+    case M::GM_MovePointsAlreadySelectedStart:
+      if (DragThresholdPassed(4)) {
+        aCursor = TEditorCursor::ecMovePoint;
+        SetGlyphMode(M::GM_MovePointsStarted);
+      }
+      break;
+    case M::GM_MovePointsStarted:
+      aCursor = TEditorCursor::ecMovePoint;
+      repaint();
+      break;
+    case M::GM_MoveElementsStart:
+    case M::GM_MoveElementsAlreadySelectedStart:
+      if (DragThresholdPassed(4)) {
+        aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecMoveContour;
+        SetGlyphMode(M::GM_MoveElementsStarted);
+      }
+      break;
+    case M::GM_MoveElementsStarted:
+      aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecMoveContour;
+      repaint();
+      break;
+    case M::GM_OutlineSelectedStart:
+      if (DragThresholdPassed(4)) {
+        aCursor = TEditorCursor::ecSegment;
+        SetGlyphMode(M::GM_OutlineSelectedStarted);
+      }
+      break;
+    case M::GM_OutlineSelectedStarted:
+      aCursor = TEditorCursor::ecSegment;
+      repaint();
+      break;
+    case M::GM_PointWorkingPointStart:
+      if (DragThresholdPassed(4)) {
+        SetGlyphMode(M::GM_PointWorkingPointStarted);
+        if (PointSelectionMode() == TPointSelectionMode::psmResize) BeginResize(true, aShift, aX, aY);
+      }
+      break;
+    case M::GM_PointWorkingPointStarted:
+      if (PointSelectionMode() == TPointSelectionMode::psmResize) UpdateResize(aShift, aX, aY);
+      repaint();
+      break;
+    case M::GM_PointWorkingControlPointStart:
+      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_PointWorkingControlPointStarted);
+      break;
+    case M::GM_ContourWorkingPointStart:
+      if (DragThresholdPassed(4)) {
+        SetGlyphMode(M::GM_ContourWorkingPointStarted);
+        TransformStep(aShift, aX, aY, true);
+      }
+      break;
+    case M::GM_ContourWorkingPointStarted:
+      TransformStep(aShift, aX, aY, false);
+      repaint();
+      break;
+    case M::GM_ContourWorkingControlPointStart:
+      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_ContourWorkingControlPointStarted);
+      break;
+    case M::GM_MoveGuidelineDiagonalStart:
+      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalStarted);
+      break;
+    case M::GM_MoveGuidelineDiagonalAngleStart:
+      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
+      aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecSizeAll;
+      break;
+    case M::GM_GuidelineHorizontalStart:
+      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineHorizontalStarted);
+      break;
+    case M::GM_MoveGuidelineHorizontalStart:
+    case M::GM_MoveGuidelineHorizontalStarted:
+      if (fGlyphMode == M::GM_MoveGuidelineHorizontalStart && DragThresholdPassed(2))
+        SetGlyphMode(M::GM_MoveGuidelineHorizontalStarted);
+      aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecVSplit;
+      repaint();
+      break;
+    case M::GM_MoveGuidelineHorizontalAngleStart:
+    case M::GM_MoveGuidelineVerticalAngleStart:
+      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_MoveGuidelineDiagonalAngleStarted);
+      break;
+    case M::GM_GuidelineVerticalStart:
+      if (DragThresholdPassed(2)) SetGlyphMode(M::GM_GuidelineVerticalStarted);
+      break;
+    case M::GM_MoveGuidelineVerticalStart:
+    case M::GM_MoveGuidelineVerticalStarted:
+      if (fGlyphMode == M::GM_MoveGuidelineVerticalStart && DragThresholdPassed(2))
+        SetGlyphMode(M::GM_MoveGuidelineVerticalStarted);
+      aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecHSplit;
+      repaint();
+      break;
+    case M::GM_MoveGuidelineDiagonalAngleStarted:
+      if (fControllerGlyphActions != nullptr) {
+        const QString text = QStringLiteral("Diagonal guideline: point 1 (%1, %2) angle %3 degrees")
+                                 .arg(RoundToInt(fDragData.PointStartUnits().X))
+                                 .arg(RoundToInt(fDragData.PointStartUnits().Y))
+                                 .arg(fDragData.AngleDegrees(), 0, 'f', 3);
+        fControllerGlyphActions->DoUpdateStatusBar(text, QString(), 0);
+      }
+      repaint();
+      break;
+    case M::GM_FreeDrawStarted:
+      if (!fFreeDrawStrokes.empty()) fFreeDrawStrokes.back().Points.push_back(fCursorPositionInUnits);
+      repaint();
+      break;
+    case M::GM_FreehandStarted:
+      fFreehandContour->AddNewCoordinatePoint(fCursorPositionInUnits, true);
+      repaint();
+      break;
+    case M::GM_NewObjectStart:
+      if (DragThresholdPassed(4)) SetGlyphMode(M::GM_NewObjectStarted);
+      break;
+    case M::GM_MoveAnchorStart:
+      if (DragThresholdPassed(5)) SetGlyphMode(M::GM_MoveAnchorStarted);
+      break;
+    case M::GM_RectangleSelectionStarted:
+    case M::GM_ZoomInStarted:
+    case M::GM_MarqueeZoomStarted:
+    case M::GM_MoveBearingLeftStarted:
+    case M::GM_MoveBearingRightStarted:
+    case M::GM_MoveBearingTopStarted:
+    case M::GM_MoveBearingBottomStarted:
+    case M::GM_PointWorkingControlPointStarted:
+    case M::GM_ContourWorkingControlPointStarted:
+    case M::GM_MoveGuidelineDiagonalStarted:
+    case M::GM_GuidelineHorizontalStarted:
+    case M::GM_GuidelineVerticalStarted:
+    case M::GM_MeasureStarted:
+    case M::GM_KnifeStarted:
+    case M::GM_NewObjectStarted:
+    case M::GM_MoveAnchorStarted:
+      repaint();
+      break;
+    default:
+      break;
+  }
+}
+
+void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor) {
+  switch (fGlyphMode) {
+    case M::GM_FreeDrawStart:
+    case M::GM_FreeDrawRestart:
+    case M::GM_MeasureStart:
+      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+      return;
+    case M::GM_None:
+      break;
+    default:
+      return;
+  }
+  if (!ValidGlyph()) return;
+  TBaseGlyphLayer* layer = ActiveLayer();
+  bool hit = false;
+  const bool ctrl = IncludesCtrl(aShift);
+  if (layer != nullptr && InColorEditMode()) {
+    if (layer->SelectionMode() == TElementSelectionMode::smColorCOLR &&
+        layer->ColorGlyphAtPos(CanvasToUnits(aX, aY), nullptr)) {
+      aCursor = TEditorCursor::ecSelectContour;
+      hit = true;
+    }
+  } else if (layer != nullptr) {
+    const TWorkingPoint wp = WorkingPointAt(aX, aY);
+    const TUserSelector selector = layer->Selection().UserSelector();
+    if (selector == TUserSelector::usResize && wp != TWorkingPoint::wpNone && wp != TWorkingPoint::wpControlPoint) {
+      aCursor = HandleCursor(wp);
+      hit = true;
+    } else if (selector == TUserSelector::usRotateAndSkew && wp != TWorkingPoint::wpNone) {
+      hit = true;
+      if (wp == TWorkingPoint::wpTop || wp == TWorkingPoint::wpBottom)
+        aCursor = TEditorCursor::ecSizeWE;
+      else if (wp == TWorkingPoint::wpLeft || wp == TWorkingPoint::wpRight)
+        aCursor = TEditorCursor::ecSizeNS;
+      else if (wp == TWorkingPoint::wpControlPoint)
+        aCursor = TEditorCursor::ecSizeAll;
+      else if (IsCorner(wp))
+        aCursor = TEditorCursor::ecRotate;
+    }
+    if (!hit && layer->SelectionMode() == TElementSelectionMode::smPoint) hit = PointsNear(aX, aY);
+    if (!hit) {
+      TElementTypes types{TElementType::etComponent};
+      if (layer->SelectionMode() == TElementSelectionMode::smElement) types.Include(TElementType::etPath);
+      TElementSelection found;
+      if (layer->Outline().Elements().ElementsAtPos(CanvasToUnits(aX, aY), PixelsToUnits(fDragDist), found, types) &&
+          found.Count() > 0) {
+        aCursor = ctrl ? TEditorCursor::ecDuplicate : TEditorCursor::ecSelectContour;
+        hit = true;
+      }
+    }
+    if (!hit && layer->SelectionMode() == TElementSelectionMode::smPoint &&
+        layer->Outline().Elements().PointOnOutline(CanvasToUnits(aX, aY), PixelsToUnits(fDragDist))) {
+      aCursor = TEditorCursor::ecSegment;
+      hit = true;
+    }
+  }
+  TMetricsSettings& metrics = Project().Settings().Metrics();
+  if (!hit && layer != nullptr && metrics.Visible() && !metrics.Locked()) {
+    const TPoint p{aX, aY};
+    if (BearingLineAt(p, 1) || BearingLineAt(p, 2)) {
+      aCursor = TEditorCursor::ecHSplit;
+      hit = true;
+    } else if (BearingLineAt(p, 3) || BearingLineAt(p, 4)) {
+      aCursor = TEditorCursor::ecVSplit;
+      hit = true;
+    }
+  }
+  if (!hit && FindGuidelineAt(aX, aY)) {
+    hit = true;
+    if (TheHorizontalGuidelineIndex >= 0)
+      aCursor = TEditorCursor::ecVSplit;
+    else if (TheVerticalGuidelineIndex >= 0)
+      aCursor = TEditorCursor::ecHSplit;
+    else
+      aCursor = TEditorCursor::ecSizeAll;
+    if (ctrl)
+      aCursor = TEditorCursor::ecDuplicate;
+    else if (aShift.Contains(TShiftStateFlag::ssShift))
+      aCursor = TEditorCursor::ecGuidelineAngle;
+  }
+  if (!hit) aCursor = TEditorCursor::ecDefault;
+}
+
+// ---- MouseUp
+
+void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY) {
+  if (fGestureCancelled) {  // Esc ended this press: its release does nothing
+    fGestureCancelled = false;
+    fAutoScrollActive = false;
+    return;
+  }
+  if (fGlyphMode == M::GM_None && aButton == TMouseButton::mbLeft && !fLeftMouseButtonDown) return;
+  fAutoScrollActive = false;
+  if (aButton == TMouseButton::mbMiddle) {
+    if (fSpacebarHand) {
+      fSpacebarHand = false;
+      SetGlyphMode(M::GM_None);
+      SetCursor(TEditorCursor::ecDefault);
+      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshMouseCursor();
+    }
+    fLeftMouseButtonDown = false;
+    return;
+  }
+  fMouseMoveData.SetLast(aShift, aX, aY);
+  fDragData.UpdateShift(aShift);
+  fDragData.MoveTo(CanvasToUnits(aX, aY));
+  BeginFontUpdate();
+  try {
+    fCursorPositionInUnits = CanvasToUnits(aX, aY);
+    if (!aShift.Contains(TShiftStateFlag::ssLeft)) fLeftMouseButtonDown = false;
+    CheckActiveLayer();
+    if (aButton == TMouseButton::mbRight) {
+      if (fGlyphMode == M::GM_FreeDrawStarted) {
+        SetGlyphMode(M::GM_FreeDrawRestart);
+        if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+      }
+    } else {
+      MouseUpLeft(aShift, aX, aY);
+    }
+    if (fGlyphMode == M::GM_None) SetCursor(TEditorCursor::ecDefault, true);
+  } catch (...) {
+    EndFontUpdate();
+    throw;
+  }
+  EndFontUpdate();
+}
+
+void TControllerGlyph::EndMove() { EndLassoMove(); }
+
+void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
+  const bool shift = aShift.Contains(TShiftStateFlag::ssShift);
+  TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
+  auto refresh = [this] {
+    if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+  };
+  auto middle = [this] {
+    return RectCenterPixel({fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y, fMouseMoveData.fPointLast.X,
+                            fMouseMoveData.fPointLast.Y});
+  };
+  switch (fGlyphMode) {
+    case M::GM_HandStarted:
+      SetGlyphMode(M::GM_HandStart);
+      break;
+    case M::GM_RectangleSelectionStarted:
+      if (layer != nullptr) {
+        if (!shift && !InColorEditMode()) ClearAnchorElementPointSelections(*layer);
+        SelectInSlantedRectangle(*layer);
+      }
+      refresh();
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_ZoomInStart:
+    case M::GM_MarqueeZoomStart: {
+      double factor = 1.25;
+      if (fGlyphMode == M::GM_MarqueeZoomStart && fInitialZoomMode == TInitialZoomMode::IZM_ZoomOut) factor = 0.8;
+      if (fControllerGlyphActions != nullptr) {
+        fControllerGlyphActions->ZoomAtPoint(ZoomFactor() * factor, middle());
+        refresh();
+      }
+      break;
+    }
+    case M::GM_ZoomInStarted:
+      CommitZoomRectangle(false);
+      SetGlyphMode(M::GM_ZoomInStart);
+      break;
+    case M::GM_ZoomOutStarted:
+      SetGlyphMode(M::GM_ZoomInStart);
+      break;
+    case M::GM_MarqueeZoomStarted:
+      CommitZoomRectangle(true);
+      SetGlyphMode(M::GM_MarqueeZoomStart);
+      break;
+    case M::GM_MoveBearingLeftStarted:
+    case M::GM_MoveBearingRightStarted:
+    case M::GM_MoveBearingTopStarted:
+    case M::GM_MoveBearingBottomStarted:
+      CommitBearing(fGlyphMode);
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_MovePointsAlreadySelectedStart:
+      if (!fMoveStartedFromLasso && layer != nullptr) {
+        if (layer->PointSelectionMode() != TPointSelectionMode::psmMove)
+          layer->SetPointSelectionMode(TPointSelectionMode::psmMove);
+        else if (layer->Selection().PointSelection().Count() > 1)
+          layer->SetPointSelectionMode(TPointSelectionMode::psmResize);
+      }
+      EndMove();
+      break;
+    case M::GM_MovePointsStarted:
+      if (layer != nullptr) {
+        fDragData.CalculateBestEndPoint(shift, true);
+        fSelection.GlyphMoveSelectedPointsAndJoin(fDragData.DiffUnits().X, fDragData.DiffUnits().Y, TPointActions(),
+                                                  PixelsToUnits(fSnapDist));
+      }
+      EndMove();
+      break;
+    case M::GM_MoveElementsAlreadySelectedStart:
+      if (!fMoveStartedFromLasso && layer != nullptr)
+        layer->SetContourSelectionMode(layer->ContourSelectionMode() == TContourSelectionMode::csmResize
+                                           ? TContourSelectionMode::csmRotateAndSkew
+                                           : TContourSelectionMode::csmResize);
+      EndMove();
+      break;
+    case M::GM_MoveElementsStarted:
+      if (layer != nullptr) {
+        fDragData.CalculateBestEndPoint(shift, true);
+        if (IncludesCtrl(aShift))
+          fSelection.GlyphCopySelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
+        else
+          fSelection.GlyphMoveSelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
+      }
+      EndMove();
+      break;
+    case M::GM_MovePointsStart:
+    case M::GM_MoveElementsStart:
+      EndMove();
+      break;
+    case M::GM_OutlineSelectedStarted:
+      if (layer != nullptr)
+        fSelection.SegmentMove(CanvasToUnits(fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y),
+                               fCursorPositionInUnits, static_cast<float>(PixelsToUnits(fDragDist)));
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_PointWorkingPointStarted:
+    case M::GM_ContourWorkingPointStarted:
+      if (layer != nullptr) CommitHandleTransform();
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_PointWorkingControlPointStarted:
+      SetPointSelectionControlPointUnits(CanvasToUnits(aX, aY));
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_ContourWorkingControlPointStarted:
+      SetContourSelectionControlPointUnits(CanvasToUnits(aX, aY));
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_MoveGuidelineDiagonalStarted:
+    case M::GM_MoveGuidelineDiagonalAngleStarted:
+    case M::GM_GuidelineHorizontalStarted:
+    case M::GM_MoveGuidelineHorizontalStarted:
+    case M::GM_GuidelineVerticalStarted:
+    case M::GM_MoveGuidelineVerticalStarted:
+      CommitGuideline(aShift, aX, aY);
+      SetGlyphMode(M::GM_None);
+      if (fControllerFontActions != nullptr) fControllerFontActions->UpdateAllGlyphForms();
+      break;
+    case M::GM_FreeDrawStarted:
+      SetGlyphMode(M::GM_FreeDrawRestart);
+      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+      break;
+    case M::GM_FreehandStart:
+      refresh();
+      break;
+    case M::GM_FreehandStarted:
+      if (layer != nullptr) ToggleSelectionInLasso(*layer);
+      refresh();
+      SetGlyphMode(M::GM_FreehandStart);
+      break;
+    case M::GM_MeasureStart:
+    case M::GM_MeasureStarted:
+      refresh();
+      SetGlyphMode(M::GM_MeasureStart);
+      break;
+    case M::GM_KnifeStarted: {
+      const TCoordinatePoint start = fDragData.PointStartUnits();
+      const TCoordinatePoint end = fDragData.PointEndUnits();
+      try {
+        if (layer != nullptr) fSelection.KnifeOperation(start, end);
+      } catch (const std::exception& e) {
+        if (fControllerGlyphActions != nullptr)
+          fControllerGlyphActions->DoUpdateStatusBar(QString::fromUtf8(e.what()), QString(), 0);
+      }
+      SetGlyphMode(M::GM_KnifeStart);
+      refresh();
+      break;
+    }
+    case M::GM_NewObjectStarted:
+      SetGlyphMode(M::GM_NewObjectStart);
+      break;
+    case M::GM_MoveAnchorStarted:
+      if (layer != nullptr) {
+        fDragData.CalculateBestEndPoint(shift, true);
+        fSelection.GlyphMoveSelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
+      }
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_DUMMY:
+      SetGlyphMode(M::GM_None);
+      SetCursor(TEditorCursor::ecDefault);
+      break;
+    default:
+      if (InRange(fGlyphMode, M::GM_MoveBearingLeftStart, M::GM_MoveBearingBottomStart) ||
+          InRange(fGlyphMode, M::GM_OutlineSelectedStart, M::GM_OutlineSelectedStart) ||
+          fGlyphMode == M::GM_PointWorkingPointStart || fGlyphMode == M::GM_PointWorkingControlPointStart ||
+          fGlyphMode == M::GM_ContourWorkingPointStart || fGlyphMode == M::GM_ContourWorkingControlPointStart ||
+          InRange(fGlyphMode, M::GM_MoveGuidelineDiagonalStart, M::GM_MoveGuidelineVerticalAngleStart) ||
+          fGlyphMode == M::GM_MoveAnchorStart)
+        SetGlyphMode(M::GM_None);
+      break;
+  }
+}
+
+void TControllerGlyph::CommitZoomRectangle(bool aMarquee) {
+  if (fControllerGlyphActions == nullptr) return;
+  const int32_t ruler = fGlyphEditPainter != nullptr ? fGlyphEditPainter->fRulerSize : 0;
+  const double areaW = fControllerGlyphActions->GetPaintBoxWidth() - ruler;
+  const double areaH = fControllerGlyphActions->GetPaintBoxHeight() - ruler;
+  const double extW = std::abs(fMouseMoveData.fPointLast.X - fMouseMoveData.fPointFirst.X);
+  const double extH = std::abs(fMouseMoveData.fPointLast.Y - fMouseMoveData.fPointFirst.Y);
+  double zoom = 100000;
+  if (areaW > 0 && areaH > 0) {
+    const bool horizontal = extW / areaW >= extH / areaH;
+    const double ext = horizontal ? extW : extH;
+    if (ext > 0) zoom = (horizontal ? areaW : areaH) / ext * ZoomFactor();
+  }
+  if (aMarquee && fInitialZoomMode == TInitialZoomMode::IZM_ZoomOut) zoom = zoom != 0 ? 1 / zoom : 100000;
+  const TPoint centre = RectCenterPixel({fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y,
+                                         fMouseMoveData.fPointLast.X, fMouseMoveData.fPointLast.Y});
+  fControllerGlyphActions->ZoomAtPoint(zoom, centre);
+  fControllerGlyphActions->RefreshGlyph();
+}
+
+void TControllerGlyph::CommitBearing(TGlyphMode aMode) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  fDragData.CalculateBestEndPoint(false, false);
+  const double diffX = fDragData.DiffUnits().X;
+  const TOutlineMetrics& metrics = layer->Metrics();
+  switch (aMode) {
+    case M::GM_MoveBearingLeftStarted:
+      if (metrics.IntValueAW() != 0 || diffX < 1) {
+        fSelection.OutlineMetricsLSB(metrics.ValueLSBSlanted() - diffX);
+        // The outline keeps its place on screen.
+        if (fControllerGlyphActions != nullptr) fControllerGlyphActions->ScrollByFloat(static_cast<float>(-diffX), 0);
+      } else {
+        fSelection.OutlineMetricsRSB(metrics.ValueRSBSlanted() + diffX);
+      }
+      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+      break;
+    case M::GM_MoveBearingRightStarted:
+      fSelection.OutlineMetricsRSB(metrics.ValueRSBSlanted() + diffX);
+      break;
+    case M::GM_MoveBearingTopStarted:
+      fSelection.OutlineMetricsTSB(fDragData.PointEndUnits().Y - layer->Outline().BoundingBox().Bottom);
+      break;
+    case M::GM_MoveBearingBottomStarted:
+      fSelection.OutlineMetricsBSB(layer->Outline().BoundingBox().Top - fDragData.PointEndUnits().Y);
+      break;
+    default:
+      break;
+  }
+}
+
+void TControllerGlyph::SnapGuidelineEnd() { fDragData.CalculateBestEndPoint(false, false); }
+
+void TControllerGlyph::CommitGuideline(TShiftState aShift, int32_t aX, int32_t aY) {
+  TGuideLineSettings& g = Guidelines();
+  const bool inside = InsidePaintBox(aX, aY);
+  const bool ctrl = IncludesCtrl(aShift);
+  SnapGuidelineEnd();
+  const TCoordinatePoint end = fDragData.PointEndUnits();
+  TGuidelinesHorizontal& horizontal = g.GuidelinesHorizontal();
+  TGuidelinesVertical& vertical = g.GuidelinesVertical();
+  TGuidelinesDiagonal& diagonal = g.GuidelinesDiagonal();
+  g.BeginUpdate();
+  try {
+    switch (fGlyphMode) {
+      case M::GM_MoveGuidelineDiagonalStarted:
+        if (TheDiagonalGuidelineIndex >= 0 && TheDiagonalGuidelineIndex < diagonal.Count()) {
+          diagonal.BeginUpdate();
+          if (inside) {
+            if (TGuidelineDiagonal* copy = diagonal.Duplicate(TheDiagonalGuidelineIndex))
+              copy->Move(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
+          }
+          if (!ctrl) diagonal.Delete(TheDiagonalGuidelineIndex);
+          diagonal.EndUpdate();
+        }
+        break;
+      case M::GM_MoveGuidelineDiagonalAngleStarted: {
+        if (TheHorizontalGuidelineIndex >= 0 && TheHorizontalGuidelineIndex < horizontal.Count()) {
+          horizontal.BeginUpdate();
+          horizontal.Delete(TheHorizontalGuidelineIndex);
+          horizontal.EndUpdate();
+        } else if (TheVerticalGuidelineIndex >= 0 && TheVerticalGuidelineIndex < vertical.Count()) {
+          vertical.BeginUpdate();
+          vertical.Delete(TheVerticalGuidelineIndex);
+          vertical.EndUpdate();
+        } else if (TheDiagonalGuidelineIndex >= 0 && TheDiagonalGuidelineIndex < diagonal.Count()) {
+          diagonal.BeginUpdate();
+          diagonal.Delete(TheDiagonalGuidelineIndex);
+          diagonal.EndUpdate();
+        }
+        const TCoordinatePoint start = fDragData.PointStartUnits();
+        diagonal.BeginUpdate();
+        diagonal.Add({RoundToInt(start.X), RoundToInt(start.Y)}, {RoundToInt(end.X), RoundToInt(end.Y)}, 0,
+                     TGuideType::gtDiagonalPoints);
+        diagonal.EndUpdate();
+        break;
+      }
+      case M::GM_GuidelineHorizontalStarted:
+        if (inside) {
+          horizontal.BeginUpdate();
+          horizontal.Add(end.Y);
+          horizontal.EndUpdate();
+        }
+        break;
+      case M::GM_GuidelineVerticalStarted:
+        if (inside) {
+          vertical.BeginUpdate();
+          vertical.Add(end.X);
+          vertical.EndUpdate();
+        }
+        break;
+      case M::GM_MoveGuidelineHorizontalStarted:
+        horizontal.BeginUpdate();
+        if (!ctrl && TheHorizontalGuidelineIndex >= 0 && TheHorizontalGuidelineIndex < horizontal.Count())
+          horizontal.Delete(TheHorizontalGuidelineIndex);
+        if (inside) horizontal.Add(end.Y);
+        horizontal.EndUpdate();
+        break;
+      case M::GM_MoveGuidelineVerticalStarted:
+        vertical.BeginUpdate();
+        if (!ctrl && TheVerticalGuidelineIndex >= 0 && TheVerticalGuidelineIndex < vertical.Count())
+          vertical.Delete(TheVerticalGuidelineIndex);
+        if (inside) vertical.Add(end.X);
+        vertical.EndUpdate();
+        break;
+      default:
+        break;
+    }
+  } catch (...) {
+    g.EndUpdate();
+    throw;
+  }
+  g.EndUpdate();
+}
+
+// ---- handles
+
+TWorkingPoint TControllerGlyph::WorkingPointAt(int32_t aX, int32_t aY) {
+  uint16_t handles = 0;
+  TRect frame, hitFrame;
+  TPoint control;
+  if (!GetSelectionHandles(handles, frame, hitFrame, control) || handles == 0) return TWorkingPoint::wpNone;
+  const TPoint cursor{aX, aY};
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer != nullptr && layer->Selection().UserSelector() == TUserSelector::usRotateAndSkew &&
+      WithinRadius(cursor, control, fSelectionMargin))
+    return TWorkingPoint::wpControlPoint;
+  for (int w = static_cast<int>(TWorkingPoint::wpLeftTop); w <= static_cast<int>(TWorkingPoint::wpLeft); ++w) {
+    if ((handles & (1u << w)) == 0) continue;
+    if (WithinRadius(cursor, HandlePixel(hitFrame, static_cast<TWorkingPoint>(w)), fSelectionMargin))
+      return static_cast<TWorkingPoint>(w);
+  }
+  return TWorkingPoint::wpNone;
+}
+
+void TControllerGlyph::BeginResize(bool aPoints, TShiftState aShift, int32_t aX, int32_t aY) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  fResizeRecord = TResizeRecord();
+  fResizeRecord.V2ActiveWorkingPoint = fActiveWorkingPoint;
+  fResizeRecord.V2BoundingRectOrg =
+      aPoints ? layer->SelectionBoundingBoxes().Point() : layer->SelectionBoundingBoxes().Elements();
+  fResizeRecord.V2PointOrgFrom =
+      DoubleRectWorkingPoint(fResizeRecord.V2BoundingRectOrg, OppositeWorkingPoint(fActiveWorkingPoint));
+  fResizeRecord.V2PointOrgTo = DoubleRectWorkingPoint(fResizeRecord.V2BoundingRectOrg, fActiveWorkingPoint);
+  fResizeRecord.V2PointNewTo = fResizeRecord.V2PointOrgTo;
+  UpdateResize(aShift, aX, aY);
+}
+
+void TControllerGlyph::UpdateResize(TShiftState aShift, int32_t aX, int32_t aY) {
+  const TCoordinatePoint F = fResizeRecord.V2PointOrgFrom;
+  const TCoordinatePoint T = fResizeRecord.V2PointOrgTo;
+  const double dx = T.X - F.X, dy = T.Y - F.Y;
+  const TWorkingPoint wp = fResizeRecord.V2ActiveWorkingPoint;
+  EndPointObsolete = {aX, aY};
+  EndPointUnitsObsolete = CanvasToUnits(aX, aY);
+  bool room = false;
+  if (wp == TWorkingPoint::wpTop || wp == TWorkingPoint::wpBottom)
+    room = std::fabs(dy) > 0.1;
+  else if (wp == TWorkingPoint::wpLeft || wp == TWorkingPoint::wpRight)
+    room = std::fabs(dx) > 0.1;
+  else if (IsCorner(wp))
+    room = std::fabs(dx) > 0.1 && std::fabs(dy) > 0.1;
+  const double moved = std::hypot(aX - StartPointObsolete.X, aY - StartPointObsolete.Y);
+  if (!room || moved <= 0.5) {
+    EndPointObsolete = StartPointObsolete;
+    EndPointUnitsObsolete = CanvasToUnits(StartPointObsolete.X, StartPointObsolete.Y);
+    return;
+  }
+  const bool proportional = IsCorner(wp) && !aShift.Contains(TShiftStateFlag::ssShift);
+  fResizeRecord.V2PointNewTo = EndPointUnitsObsolete;
+  const double rx = EndPointUnitsObsolete.X - F.X, ry = EndPointUnitsObsolete.Y - F.Y;
+  if (wp == TWorkingPoint::wpTop || wp == TWorkingPoint::wpBottom) {
+    fResizeRecord.ScaleY = ry / dy;
+  } else if (wp == TWorkingPoint::wpLeft || wp == TWorkingPoint::wpRight) {
+    fResizeRecord.ScaleX = rx / dx;
+  } else {
+    fResizeRecord.ScaleX = rx / dx;
+    fResizeRecord.ScaleY = ry / dy;
+  }
+  if (proportional) {
+    double& big = std::fabs(fResizeRecord.ScaleX) > std::fabs(fResizeRecord.ScaleY) ? fResizeRecord.ScaleX
+                                                                                     : fResizeRecord.ScaleY;
+    const double small = &big == &fResizeRecord.ScaleX ? fResizeRecord.ScaleY : fResizeRecord.ScaleX;
+    big = std::copysign(std::fabs(small), big);
+    EndPointUnitsObsolete = {F.X + dx * fResizeRecord.ScaleX, F.Y + dy * fResizeRecord.ScaleY};
+    fResizeRecord.V2PointNewTo = EndPointUnitsObsolete;
+  }
+}
+
+void TControllerGlyph::UpdateRotation(TShiftState aShift, int32_t aX, int32_t aY) {
+  const TCoordinatePoint centre = ContourSelectionControlPointUnits();
+  const TPoint c = UnitsToCanvas(centre);
+  RotateAngleStart = HandleAngle(StartPointObsolete.X - c.X, StartPointObsolete.Y - c.Y);
+  RotateAngleEnd = HandleAngle(aX - c.X, aY - c.Y);
+  double a = RotateAngleEnd - RotateAngleStart;
+  if (aShift.Contains(TShiftStateFlag::ssShift)) {
+    const int n = RoundToInt(a * 57.29577951308232);
+    a = static_cast<float>(((n + 7) / 15) * 15 * 0.017453292519943295);
+  }
+  fRotateRecord.PerformPoint = centre;
+  fRotateRecord.TheAngle = a;
+}
+
+void TControllerGlyph::BeginSkew(TShiftState aShift, int32_t aX, int32_t aY) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  const TDoubleRect r = layer->SelectionBoundingBoxes().Elements();
+  switch (fActiveWorkingPoint) {
+    case TWorkingPoint::wpTop:
+    case TWorkingPoint::wpRight: fSkewRecord.PerformPoint = {r.Left, r.Bottom}; break;
+    case TWorkingPoint::wpBottom: fSkewRecord.PerformPoint = {r.Left, r.Top}; break;
+    case TWorkingPoint::wpLeft: fSkewRecord.PerformPoint = {r.Right, r.Bottom}; break;
+    default: break;
+  }
+  UpdateSkew(aShift, aX, aY);
+}
+
+void TControllerGlyph::UpdateSkew(TShiftState aShift, int32_t aX, int32_t aY) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  const TDoubleRect r = layer->SelectionBoundingBoxes().Elements();
+  const TCoordinatePoint start = CanvasToUnits(StartPointObsolete.X, StartPointObsolete.Y);
+  const TCoordinatePoint now = CanvasToUnits(aX, aY);
+  double f = 0, e = 0;
+  auto ratio = [](double a, double b) { return b != 0 ? a / b : 0.0; };
+  switch (fActiveWorkingPoint) {
+    case TWorkingPoint::wpTop: f = ratio(now.X - start.X, r.Bottom - r.Top); break;
+    case TWorkingPoint::wpBottom: f = ratio(now.X - start.X, r.Top - r.Bottom); break;
+    case TWorkingPoint::wpRight: e = ratio(now.Y - start.Y, r.Left - r.Right); break;
+    case TWorkingPoint::wpLeft: e = ratio(now.Y - start.Y, r.Right - r.Left); break;
+    default: break;
+  }
+  fSkewRecord.AngleX = -std::atan(f);
+  fSkewRecord.AngleY = -std::atan(e);
+  if (aShift.Contains(TShiftStateFlag::ssShift)) fSkewRecord.RoundToDegrees();
+}
+
+void TControllerGlyph::TransformStep(TShiftState aShift, int32_t aX, int32_t aY, bool aBegin) {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  if (layer->ContourSelectionMode() == TContourSelectionMode::csmResize) {
+    if (aBegin)
+      BeginResize(false, aShift, aX, aY);
+    else
+      UpdateResize(aShift, aX, aY);
+  } else if (IsEdge(fActiveWorkingPoint)) {
+    if (aBegin)
+      BeginSkew(aShift, aX, aY);
+    else
+      UpdateSkew(aShift, aX, aY);
+  } else {
+    UpdateRotation(aShift, aX, aY);
+  }
+}
+
+void TControllerGlyph::CommitHandleTransform() {
+  TBaseGlyphLayer* layer = ActiveLayer();
+  if (layer == nullptr) return;
+  const TShiftState shift = fMouseMoveData.fShiftLast;
+  const int32_t x = fMouseMoveData.fPointLast.X, y = fMouseMoveData.fPointLast.Y;
+  if (fGlyphMode == M::GM_PointWorkingPointStarted) {
+    if (layer->PointSelectionMode() != TPointSelectionMode::psmResize) return;
+    UpdateResize(shift, x, y);
+    fSelection.GlyphTransformSelectedPoints(QStringLiteral("Stretch Points"), fResizeRecord.Matrix());
+    return;
+  }
+  TransformStep(shift, x, y, false);
+  if (layer->ContourSelectionMode() == TContourSelectionMode::csmResize)
+    fSelection.GlyphTransformSelectedElements(QStringLiteral("Stretch Elements"), fResizeRecord.Matrix());
+  else if (IsEdge(fActiveWorkingPoint))
+    fSelection.GlyphTransformSelectedElements(QStringLiteral("Skew Elements"), fSkewRecord.Matrix());
+  else
+    fSelection.GlyphTransformSelectedElements(QStringLiteral("Rotate Elements"), fRotateRecord.Matrix());
+}
+
+// ---- preview
+
+std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::MakeMovingLayer() {
+  TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
+  if (layer == nullptr || fBaseLayerInstance->Layer() == nullptr) return nullptr;
+  auto temp = std::make_unique<TGlyphLayerTemp>(&fGlyphContainer->Layers(), fBaseLayerInstance->Layer()->GetTuple(),
+                                                fActiveLayerMaster != nullptr ? fActiveLayerMaster->Master() : nullptr);
+  temp->Outline().Assign(layer->Outline());
+  return temp;
+}
+
+std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
+  if (!fAvailable) return nullptr;
+  UpdateActiveLayer();
+  TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
+  if (layer == nullptr) return nullptr;
+  std::unique_ptr<TGlyphLayerTemp> moving;
+  switch (fGlyphMode) {
+    case M::GM_MovePointsStarted:
+      moving = MakeMovingLayer();
+      if (moving) {
+        fDragData.CalculateBestEndPoint(fDragData.Shift().Contains(TShiftStateFlag::ssShift), true);
+        moving->Outline().Elements().DoMovePoints(layer->Selection().PointSelection(), fDragData.DiffUnits().X,
+                                                  fDragData.DiffUnits().Y, TPointActions(), 0, nullptr);
+      }
+      break;
+    case M::GM_MoveElementsStarted:
+      moving = MakeMovingLayer();
+      if (moving) {
+        fDragData.CalculateBestEndPoint(fDragData.Shift().Contains(TShiftStateFlag::ssShift), true);
+        TCM m = MatrixIdentity();
+        MatrixTranslate(m, fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
+        for (const TElementSelectionItem& item : layer->Selection().ElementSelection())
+          if (moving->Outline().Elements().ValidIndex(item.ElementIndex))
+            moving->Outline().Elements().Items(item.ElementIndex)->TransMatrix(m);
+      }
+      break;
+    case M::GM_OutlineSelectedStarted:
+      moving = MakeMovingLayer();
+      if (moving)
+        moving->Outline().Elements().PerformSegmentMove(
+            CanvasToUnits(fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y), fCursorPositionInUnits,
+            PixelsToUnits(fDragDist));
+      break;
+    case M::GM_PointWorkingPointStarted:
+    case M::GM_ContourWorkingPointStarted: {
+      moving = MakeMovingLayer();
+      if (!moving) break;
+      TCM m = fResizeRecord.Matrix();
+      if (layer->SelectionMode() == TElementSelectionMode::smElement) {
+        if (layer->ContourSelectionMode() != TContourSelectionMode::csmResize)
+          m = IsEdge(fActiveWorkingPoint) ? fSkewRecord.Matrix() : fRotateRecord.Matrix();
+        for (const TElementSelectionItem& item : layer->Selection().ElementSelection())
+          if (moving->Outline().Elements().ValidIndex(item.ElementIndex))
+            moving->Outline().Elements().Items(item.ElementIndex)->TransMatrix(m);
+      } else if (layer->PointSelectionMode() == TPointSelectionMode::psmResize) {
+        for (const TPointSelectionItem& item : layer->Selection().PointSelection()) {
+          TTrueTypePoint* node = nullptr;
+          if (moving->Outline().Elements().GetNode(item, node)) node->Coordinate = TransformCoordinateAffine(m, node->Coordinate);
+        }
+      }
+      break;
+    }
+    case M::GM_None:
+      fDragData.ResetAll();
+      break;
+    default:
+      break;
+  }
+  return moving;
+}
+
+}  // namespace qm

@@ -1,0 +1,172 @@
+// The controller's life: binding a glyph, resolving the edited layer, the
+// tool-state setter, and what a deleted glyph leaves it.
+#include "editorharness.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+
+using namespace qm;
+using qmtest::EditorTest;
+using M = TGlyphMode;
+
+namespace {
+const TShiftState kHeld{TShiftStateFlag::ssLeft};
+}
+
+TEST_F(EditorTest, ThreeSwitchesToNoneSwitchClearOnceAndDoNothing) {
+  Show("square");
+  C().SetGlyphMode(M::GM_KnifeStart);
+  Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  const size_t changes = F().ModeChanges.size();
+  C().SetGlyphMode(M::GM_None);  // switches
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  EXPECT_EQ(F().ModeChanges.size(), changes + 1);
+  EXPECT_EQ(Sel().ElementSelection().Count(), 1);
+  C().SetGlyphMode(M::GM_None);  // clears the selection
+  EXPECT_EQ(Sel().ElementSelection().Count(), 0);
+  Sel().AddElementSelection(0);
+  C().SetGlyphMode(M::GM_None);  // does nothing
+  EXPECT_EQ(Sel().ElementSelection().Count(), 1);
+  EXPECT_EQ(F().ModeChanges.size(), changes + 1);
+  // Setting the hand tool again changes nothing but repaints.
+  C().SetGlyphMode(M::GM_HandStart);
+  const int invalidated = F().InvalidateCount;
+  C().SetGlyphMode(M::GM_HandStart);
+  EXPECT_EQ(F().InvalidateCount, invalidated + 1);
+  EXPECT_EQ(F().ModeChanges.size(), changes + 2);
+}
+
+TEST_F(EditorTest, LeavingFreeDrawCancelledAddsNothing) {
+  Show("square");
+  const QByteArray before = LayerStream();
+  C().NewFreeDraw();
+  EXPECT_EQ(C().GlyphMode(), M::GM_FreeDrawStart);
+  Press(800, 300);
+  MoveTo(850, 350);
+  Release(850, 350);
+  EXPECT_EQ(C().GlyphMode(), M::GM_FreeDrawRestart);
+  EXPECT_FALSE(C().FreeDrawIsEmpty());
+  C().FreeDrawCancelled();
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  EXPECT_TRUE(C().FreeDrawIsEmpty());
+  EXPECT_EQ(LayerStream(), before);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+}
+
+TEST_F(EditorTest, ActiveLayerResolvesAgainWhenTheInstanceChanges) {
+  Show("square");
+  TBaseGlyphLayer* first = C().ActiveLayer();
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(C().ActiveLayerIsMaster());
+  EXPECT_TRUE(C().ActiveMasterUnlocked());
+  EXPECT_EQ(C().ActiveLayer(), first);  // nothing changed: the same layer
+  // An interpolated location: a layer the instance owns, not editable.
+  TVarTuple tuple = h.Doc().FontMasters().DefaultMaster()->GetTuple();
+  C().BaseLayerInstance().SetInstance(tuple);
+  TBaseGlyphLayer* second = C().ActiveLayer();
+  ASSERT_NE(second, nullptr);
+  C().BaseLayerInstance().SetLayer(h.Doc().FontMasters().DefaultMaster());
+  EXPECT_EQ(C().ActiveLayer(), first);
+  EXPECT_TRUE(C().ActiveLayerIsMaster());
+  h.Doc().FontMasters().DefaultMaster()->SetLocked(true);
+  EXPECT_FALSE(C().ActiveMasterUnlocked());
+  // A locked master takes no drag.
+  Sel().SetSelectionModeForw(TElementSelectionMode::smPoint);
+  Press(100, 500);
+  MoveTo(150, 450);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MovePointsStart);
+  Release(150, 450);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
+  h.Doc().FontMasters().DefaultMaster()->SetLocked(false);
+}
+
+TEST_F(EditorTest, BindingAGlyphKeepsTheSelectionModeAndTellsTheHelper) {
+  TGlyphContainer* square = Show("square");
+  int changed = 0;
+  C().GlyphChanged = [&] { ++changed; };
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  TGlyphContainer* two = h.Glyph(QStringLiteral("twosquares"));
+  C().SetGlyphContainer(two);
+  EXPECT_EQ(C().GlyphContainer(), two);
+  EXPECT_EQ(w->Helper.Glyph(), two);
+  EXPECT_EQ(C().SelectionMode(), TElementSelectionMode::smPoint);
+  EXPECT_EQ(changed, 1);
+  TBaseGlyphLayer* layer = C().ActiveLayer();
+  C().SetGlyphContainer(two);  // the same glyph: the layer stays, the event fires
+  EXPECT_EQ(C().ActiveLayer(), layer);
+  EXPECT_EQ(changed, 2);
+  (void)square;
+}
+
+TEST_F(EditorTest, ADeletedGlyphMakesTheControllerUnavailable) {
+  TGlyphContainer* square = Show("square");
+  Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  const int refreshes = F().RefreshCount;
+  h.Doc().BeginUpdate();
+  square->MarkForDeletion();
+  h.Doc().PrepareForGlyphDeletion();
+  h.Doc().DeleteMarkedGlyphs();
+  h.Doc().EndUpdate();
+  EXPECT_FALSE(C().Available());
+  EXPECT_FALSE(C().ValidGlyph());
+  EXPECT_EQ(F().RefreshCount, refreshes);  // no repaint at the end of that dispatch
+  EXPECT_EQ(C().GlyphContainer(), nullptr);
+  EXPECT_EQ(w->Helper.Glyph(), nullptr);
+  // Nothing reaches the freed glyph's layer: no hit test, preview, command or text.
+  EXPECT_EQ(C().ActiveLayer(), nullptr);
+  EXPECT_EQ(C().PreviewLayer(), nullptr);
+  Press(100, 250);
+  MoveTo(150, 250);
+  Release(150, 250);
+  C().SelectAll();
+  C().RotateSelection(30);
+  C().GuidelinesFromSelection();
+  EXPECT_FALSE(C().HasSelection());
+  EXPECT_EQ(C().StatusGlyphInfo(), QString());
+  QString hint, info;
+  EXPECT_FALSE(C().GetStatus(hint, info));
+  w->Helper.GlyphMoveSelectedElements(10, 0);
+  EXPECT_EQ(h.Manager.SelectedGlyphList().Count(), 0);
+  // Showing another glyph makes it available again.
+  Show("twosquares");
+  EXPECT_TRUE(C().ValidGlyph());
+  EXPECT_NE(C().ActiveLayer(), nullptr);
+}
+
+TEST_F(EditorTest, ListenerCollectsOneRefreshPerDispatch) {
+  Show("square");
+  const int refreshes = F().RefreshCount;
+  Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  w->Helper.GlyphMoveSelectedElements(10, 0);
+  EXPECT_EQ(F().RefreshCount, refreshes + 1);
+  // A glyph the window does not show changes nothing here.
+  qmtest::TGlyphWindow other(h.Manager);
+  other.Show(h.Glyph(QStringLiteral("twosquares")));
+  other.Controller.ActiveLayer()->Selection().SetSelectionModeForw(TElementSelectionMode::smElement);
+  other.Controller.ActiveLayer()->Selection().AddElementSelection(0);
+  const int mine = F().RefreshCount;
+  const int theirs = other.Frame.RefreshCount;
+  other.Helper.GlyphMoveSelectedElements(10, 0);
+  EXPECT_EQ(F().RefreshCount, mine);
+  EXPECT_EQ(other.Frame.RefreshCount, theirs + 1);
+}
+
+TEST_F(EditorTest, PreviewMovesACopyAndLeavesTheLayer) {
+  Show("square");
+  Sel().SetSelectionModeForw(TElementSelectionMode::smPoint);
+  const QByteArray before = LayerStream();
+  Press(100, 500);
+  MoveTo(110, 510, kHeld);
+  MoveTo(140, 530, kHeld);
+  std::unique_ptr<TGlyphLayerTemp> preview = C().PreviewLayer();
+  ASSERT_NE(preview, nullptr);
+  TTrueTypePoint* node = nullptr;
+  ASSERT_TRUE(preview->Outline().Elements().GetNode(0, 1, node));
+  EXPECT_DOUBLE_EQ(node->Coordinate.X, 140);
+  EXPECT_DOUBLE_EQ(node->Coordinate.Y, 530);
+  EXPECT_EQ(LayerStream(), before);
+  preview.reset();
+  Release(140, 530);
+}

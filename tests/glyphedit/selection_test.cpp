@@ -1,0 +1,191 @@
+// Selection modes, queries and commands, guidelines from the selection, and
+// the status texts.
+#include "document/guidelinesettings.h"
+#include "editorharness.h"
+#include "outline/glyphstatustexts.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+
+using namespace qm;
+using qmtest::EditorTest;
+using M = TGlyphMode;
+
+namespace {
+
+// "twosquares" with a component of "square" added: two contours and one component.
+void AddComponentOfSquare(qmtest::TActionHarness& h, TBaseGlyphLayer& aLayer) {
+  TGlyphContainer* composite = h.Glyph(QStringLiteral("composite"));
+  TOutlineElements& source = composite->Layers().DefaultMaster()->Outline().Elements();
+  ASSERT_EQ(source.Count(), 1);
+  aLayer.Outline().Elements().AddElement(*source.Items(0));
+}
+
+}  // namespace
+
+TEST_F(EditorTest, SelectAllTwiceTakesTheComponents) {
+  Show("twosquares");
+  AddComponentOfSquare(h, Layer());
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  C().SelectAll();
+  EXPECT_EQ(C().NumberOfSelectedElements(), 2);  // the contours
+  C().SelectAll();
+  EXPECT_EQ(C().NumberOfSelectedElements(), 3);  // everything
+  EXPECT_EQ(C().NumberOfCompositeGlyphMembers(), 1);
+  EXPECT_EQ(C().StatusGlyphInfo(), QStringLiteral("twosquares -->      1 component and 2 contours selected"));
+  // In point mode the element count is 0, and the reverse.
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  EXPECT_EQ(C().NumberOfSelectedElements(), 0);
+  C().SelectAll();
+  EXPECT_EQ(C().NumberOfSelectedPoints(), 8);
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  EXPECT_EQ(C().NumberOfSelectedPoints(), 0);
+  // Not while a gesture runs.
+  Sel().Clear();
+  C().SetGlyphMode(M::GM_DUMMY);
+  C().SelectAll();
+  EXPECT_EQ(Sel().ElementSelection().Count(), 0);
+}
+
+TEST_F(EditorTest, SelectNextAndPreviousWrap) {
+  Show("twosquares");
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  C().SelectNext(true);  // nothing selected: the first
+  ASSERT_EQ(Sel().ElementSelection().Count(), 1);
+  EXPECT_EQ(Sel().ElementSelection()[0].ElementIndex, 0);
+  C().SelectNext(true);
+  EXPECT_EQ(Sel().ElementSelection()[0].ElementIndex, 1);
+  C().SelectNext(true);  // after the last: the first
+  EXPECT_EQ(Sel().ElementSelection()[0].ElementIndex, 0);
+  C().SelectPrevious(true);  // before the first: the last
+  EXPECT_EQ(Sel().ElementSelection()[0].ElementIndex, 1);
+  EXPECT_EQ(Sel().ElementSelection().Count(), 1);
+  C().SelectNext(false);  // adding
+  EXPECT_EQ(Sel().ElementSelection().Count(), 2);
+
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  Sel().ClearPointSelection();
+  Sel().AddPointSelection(0, 3);
+  C().SelectNext(true);  // wraps within the contour
+  ASSERT_EQ(Sel().PointSelection().Count(), 1);
+  EXPECT_EQ(Sel().PointSelection()[0].ElementIndex, 0);
+  EXPECT_EQ(Sel().PointSelection()[0].PointIndex, 0);
+  C().SelectPrevious(true);
+  EXPECT_EQ(Sel().PointSelection()[0].PointIndex, 3);
+}
+
+TEST_F(EditorTest, SelectionModeSetter) {
+  Show("square");
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  C().SetGlyphMode(M::GM_KnifeStart);
+  C().SetSelectionMode(TElementSelectionMode::smElement);  // already set: the tool stays
+  EXPECT_EQ(C().GlyphMode(), M::GM_KnifeStart);
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  EXPECT_EQ(C().SelectionMode(), TElementSelectionMode::smPoint);
+  EXPECT_FALSE(C().InColorEditMode());
+}
+
+TEST_F(EditorTest, RotateSelectionOnAnEmptySelectionRotatesTheGlyph) {
+  Show("square");
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  C().RotateSelection(90);
+  EXPECT_EQ(Sel().ElementSelection().Count(), 1);
+  const TDoubleRect box = Layer().Outline().BoundingBox();
+  // 500 x 500 about its centre (350, 250): the same box.
+  EXPECT_NEAR(box.Left, 100, 1e-6);
+  EXPECT_NEAR(box.Right, 600, 1e-6);
+  TTrueTypePoint* node = nullptr;
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 0, node));
+  EXPECT_NEAR(node->Coordinate.X, 600, 1e-6);  // (100, 0) turned a quarter counter-clockwise
+  EXPECT_NEAR(node->Coordinate.Y, 0, 1e-6);
+  EXPECT_TRUE(h.Manager.UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("Rotate Elements")));
+}
+
+TEST_F(EditorTest, GuidelinesFromTheSelection) {
+  Show("square");
+  TGuideLineSettings& g = h.Manager.Project().GuideLines();
+  // Two points whose x values both round to 100: one vertical guideline.
+  TTrueTypePoint* a = nullptr;
+  TTrueTypePoint* b = nullptr;
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 0, a));
+  ASSERT_TRUE(Layer().Outline().Elements().GetNode(0, 1, b));
+  a->Coordinate = {100.4, 0};
+  b->Coordinate = {99.6, 300};
+  Layer().Outline().Elements().Changed();
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  Sel().AddPointSelection(0, 0);
+  Sel().AddPointSelection(0, 1);
+  C().GuidelinesFromSelection();
+  EXPECT_EQ(g.GuidelinesVertical().Count(), 1);
+  EXPECT_NE(g.GuidelinesVertical().Find(100), nullptr);
+  EXPECT_EQ(g.GuidelinesHorizontal().Count(), 0);
+  EXPECT_EQ(w->FontWindow.UpdateAllCount, 1);
+  // Three points add nothing.
+  Sel().AddPointSelection(0, 2);
+  C().GuidelinesFromSelection();
+  EXPECT_EQ(g.GuidelinesVertical().Count(), 1);
+  EXPECT_EQ(g.GuidelinesDiagonal().Count(), 0);
+  EXPECT_EQ(w->FontWindow.UpdateAllCount, 1);
+  // One point: both lines.
+  Sel().ClearPointSelection();
+  Sel().AddPointSelection(0, 2);
+  C().GuidelinesFromSelection();
+  EXPECT_NE(g.GuidelinesVertical().Find(600), nullptr);
+  EXPECT_NE(g.GuidelinesHorizontal().Find(500), nullptr);
+  // Element mode: the four sides of the element box.
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  C().GuidelinesFromSelection();
+  EXPECT_NE(g.GuidelinesHorizontal().Find(0), nullptr);
+  EXPECT_EQ(g.GuidelinesVertical().Count(), 2);  // 100 and 600 were there: not twice
+}
+
+TEST_F(EditorTest, StatusTexts) {
+  Show("empty");
+  EXPECT_EQ(C().StatusGlyphInfo(), QStringLiteral("empty -->      Empty"));
+  Show("square");
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  EXPECT_EQ(C().StatusGlyphInfo(), QStringLiteral("square -->      1 contour, 4 nodes"));
+  Sel().AddElementSelection(0);
+  EXPECT_EQ(C().StatusGlyphInfo(),
+            QStringLiteral("square -->      Quadratic contour [0] with 4 nodes and clockwise direction selected"));
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  Sel().AddPointSelection(0, 1);
+  EXPECT_TRUE(C().StatusGlyphInfo().startsWith(
+      QStringLiteral("square -->      Node [contour index: 0 point index: 1] selected (100, 500) Angle (")));
+  Sel().AddPointSelection(0, 0);
+  EXPECT_EQ(C().StatusGlyphInfo(),
+            QStringLiteral("square -->      2 points selected (100, *), distance between them (500.0000)"));
+  // The hint is the cursor position; while measuring there is no information text.
+  MoveTo(123.4, 56.6, {});
+  QString hint, info;
+  EXPECT_TRUE(C().GetStatus(hint, info));
+  EXPECT_EQ(hint, QStringLiteral("(123,57)"));
+  C().SetGlyphMode(M::GM_MeasureStarted);
+  EXPECT_FALSE(C().GetStatus(hint, info));
+  EXPECT_TRUE(info.isEmpty());
+  // Without a glyph only the hint.
+  w->Controller.SetAvailable(false);
+  EXPECT_FALSE(C().GetStatus(hint, info));
+  EXPECT_EQ(hint, QStringLiteral("(123,57)"));
+}
+
+TEST_F(EditorTest, StatusOfOneComponentAndOfAOnePointContour) {
+  TGlyphContainer* composite = Show("composite");
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  EXPECT_EQ(C().StatusGlyphInfo(),
+            QStringLiteral("composite -->      Selected component [0] --> glyph square, position: (50, 100)"));
+  auto& component = dynamic_cast<TOutlineComponent&>(*Layer().Outline().Elements().Items(0));
+  component.Component().SetMatrix(MakeMatrix(120, 500, 0.8, 0.8, 0, 0));
+  EXPECT_EQ(ComponentStatusText(component.Component()),
+            QStringLiteral("glyph square, position: (120, 500) scale: (80.0000%, 80.0000%)"));
+  (void)composite;
+
+  Show("empty");
+  TOutlinePath* path = Layer().Outline().Elements().AddPath(TBezierCurve::bcQuadraticTTF);
+  path->Contour().AddNewCoordinatePoint({200, 300}, true);
+  EXPECT_TRUE(ContourStatusText(path->Contour(), 0)
+                  .startsWith(QStringLiteral("Quadratic contour [0] with 1 node and ")));
+  EXPECT_EQ(OutlineCountsStatusText(Layer().Outline()), QStringLiteral("1 contour, 1 node"));
+}
