@@ -3,11 +3,18 @@
 // and by the glyph composer, each replayed both ways, and the anchor record.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <map>
+
 #include "actions/fontactions.composites.h"
 #include "actiontestlayers.h"
 #include "document/globaldatamodulenon.h"
 #include "fontdata/fontdata.streams.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "glyphtools/composites/compositedefinitions.h"
+#include "glyphtools/composites/compositestores.h"
+#include "tables/importtestsupport.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -284,4 +291,97 @@ TEST_F(CompleteComposites, DamagedAnchorRecordsRaiseAndChangeNothing) {
     EXPECT_EQ(classes.Count(), count);
     EXPECT_TRUE(h.FontBytes() == before);
   }
+}
+
+namespace {
+
+class CompleteCompositesDejaVu : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sModule = new TdmGlobalNon();
+    sModule->InitFontData();
+  }
+  static void TearDownTestSuite() {
+    delete sModule;
+    sModule = nullptr;
+  }
+  static inline TdmGlobalNon* sModule = nullptr;
+};
+
+}  // namespace
+
+// DejaVu Sans with its accented Latin-1 letters emptied: the composer builds
+// each again from the letters and marks the font has, and the marks land
+// near where the font's own composites put them.
+TEST_F(CompleteCompositesDejaVu, AccentedLatinOneLettersAreRebuiltFromTheFontsMarks) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TFontContainer& doc = h.Doc();
+  std::vector<TGlyphContainer*> targets;
+  QStringList hex;
+  for (int32_t cp = 0xC0; cp <= 0xFF; ++cp) {
+    TGlyphContainer* glyph = nullptr;
+    if (!TAnchorComposites::Instance().GetByGlyphCodePoint(cp) || !doc.GlyphByCodepoint(cp, glyph) || !glyph) continue;
+    targets.push_back(glyph);
+    hex << QString::number(cp, 16);
+  }
+  ASSERT_GE(targets.size(), 50u);
+  // Where DejaVu's own composites put their marks.
+  std::map<int32_t, std::pair<double, double>> reference;
+  for (const QString& line :
+       RunFixtureScript(QStringLiteral("mark_centres.py"), QStringList{QString::fromLatin1(kDejaVuSans)} + hex, skip)) {
+    const QStringList parts = line.split(QLatin1Char(' '));
+    if (parts.size() == 3) reference[parts[0].toInt(nullptr, 16)] = {parts[1].toDouble(), parts[2].toDouble()};
+  }
+  if (reference.empty()) GTEST_SKIP() << "mark_centres.py: " << skip.toStdString();
+
+  doc.BeginUpdate();
+  for (TGlyphContainer* glyph : targets)
+    for (TGlyphLayerNew* layer : GlyphMasterLayers(glyph)) {
+      layer->Outline().Clear();
+      layer->Outline().Changed();
+    }
+  doc.EndUpdate();
+  h.Manager.SelectedGlyphList().Clear();
+  for (TGlyphContainer* glyph : targets) h.Manager.SelectedGlyphList().SetSelected(glyph->GlyphIndex(), true);
+  h.Manager.SelectedLayerInstance().SetLayer(doc.FontMasters().DefaultMaster());
+
+  TActionFontCompleteComposites action(&doc, TActionType::atFontCompleteComposites, TSelectionTarget::stFont);
+  action.Action = TCompleteCompositesAction::ccAuto;
+  EXPECT_TRUE(h.RoundTrip(action).Changed());  // undo gives the document back byte for byte
+  h.Manager.PerformRedo();
+
+  const double tolerance = doc.GlobalMetrics().fUnitsPerEm * 0.1;
+  int measured = 0, near = 0;
+  QStringList far;
+  for (TGlyphContainer* glyph : targets) {
+    TOutlineBase* outline = glyph->MainOutline();
+    ASSERT_GE(outline->Elements().Count(), 2) << glyph->Name().toStdString();
+    const auto it = reference.find(glyph->FirstCodePoint());
+    if (it == reference.end()) continue;
+    TDoubleRect marks = outline->GlyphVisualBoundingBox(1);
+    for (int e = 2; e < outline->Elements().Count(); ++e) {
+      const TDoubleRect box = outline->GlyphVisualBoundingBox(e);
+      marks.Left = std::min(marks.Left, box.Left);
+      marks.Right = std::max(marks.Right, box.Right);
+      marks.Top = std::min(marks.Top, box.Top);
+      marks.Bottom = std::max(marks.Bottom, box.Bottom);
+    }
+    const double dx = (marks.Left + marks.Right) / 2 - it->second.first;
+    const double dy = (marks.Top + marks.Bottom) / 2 - it->second.second;
+    ++measured;
+    if (std::hypot(dx, dy) <= tolerance) ++near;
+    else far << QStringLiteral("%1 (%2, %3)").arg(glyph->Name()).arg(dx).arg(dy);
+  }
+  ASSERT_GT(measured, 40);
+  EXPECT_GE(near, 0.9 * measured) << near << " of " << measured << " near; far: " << far.join(", ").toStdString();
+
+  const QString ots = InstalledTool(QStringLiteral("ots-sanitize"));
+  if (ots.isEmpty()) GTEST_SKIP() << "opentype-sanitizer is not installed";
+  TCustomTTFExportOptions options;
+  const QString path = TestOutputPath(QStringLiteral("DejaVuSansRecomposed.ttf"));
+  TOpenTypeExporter(doc, options).ExportToFile(path);
+  QString output;
+  EXPECT_EQ(RunProgram(ots, {path}, &output), 0) << output.toStdString();
 }
