@@ -2,10 +2,12 @@
 // anchors of their bases and marks, on fonts drawn here.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "fontdata/fontdata.geometry.h"
 #include "geometry/outlinecontours.h"
 #include "glyphtools/composites/glyphcomposer.h"
 #include "layout/featureset.h"
@@ -284,4 +286,83 @@ TEST_F(Composer, DrawnStackOfMarksKeepsItsOutline) {
   // The anchors of its first mark, from the box of its first contour: the
   // grave's point lies at two thirds of its width.
   EXPECT_EQ(At(Anchor(stack, "top", true)), QStringLiteral("133,1000"));
+}
+
+TEST_F(Composer, BaseAnchorsFollowTheLetterRules) {
+  Add("acutecomb", 0x301, {kAcute});
+  Add("dotaccentcomb", 0x307, {{450, 1100, 550, 1200}});
+  // b: a bowl and an ascender whose right edge is at 150.
+  TGlyphContainer* b = Add("b", 0x62, {{0, 0, 1000, 1000}, {0, 0, 150, 1450}}, 1100);
+  // A lower-case letter whose top is 150 above the x-height.
+  TGlyphContainer* a = Add("a", 0x61, {{0, 0, 1000, 1150}}, 1100);
+  TGlyphContainer* asc = Add("a.sc", -1, {{0, 0, 900, 1350}}, 1000);
+  TSelectedGlyphList selection;
+  for (const char* name : {"uni1E03", "aacute", "aacute.sc"}) selection.SetSelected(Add(QLatin1String(name), -1, {})->GlyphIndex(), true);
+  TGlyphComposerManager manager(&doc);
+  manager.ProcessGlyphs(selection, true);
+  EXPECT_EQ(manager.fProcessedGlyphs.Count(), 3);
+  // Over the bowl, right of the ascender, at the x-height.
+  EXPECT_EQ(At(Anchor(b, "top", false)), QStringLiteral("575,1000"));
+  EXPECT_EQ(At(Anchor(a, "top", false)), QStringLiteral("500,1150"));  // the ink's own top
+  // A small capital counts as a capital: cap height and the rule of "A".
+  EXPECT_EQ(At(Anchor(asc, "top", false)), QStringLiteral("450,1400"));
+}
+
+TEST_F(Composer, CedillaStandingAloneGetsItsBaseSideAnchors) {
+  Add("C", 0x43, {kCapital}, 1200);
+  TGlyphContainer* cedilla = Add("cedillacomb", 0x327, {{400, -300, 600, 0}});
+  TSelectedGlyphList selection;
+  selection.SetSelected(Add("Ccedilla", 0xC7, {})->GlyphIndex(), true);
+  TGlyphComposerManager manager(&doc);
+  manager.ProcessGlyphs(selection, false);
+  EXPECT_EQ(At(Anchor(cedilla, "cedilla", false)), QStringLiteral("500,-284"));
+  ASSERT_NE(Anchor(cedilla, "cedilla", true), nullptr);
+  EXPECT_EQ(Anchor(cedilla, "cedilla", true)->YCoord, 0);
+  EXPECT_EQ(At(Anchor(cedilla, "bottom", false)), QStringLiteral("500,-400"));  // s100 below the box
+  EXPECT_EQ(At(Anchor(cedilla, "ogonek", false)), QStringLiteral("480,-300"));  // at 40 % of its width
+  EXPECT_EQ(Anchor(cedilla, "top", false), nullptr);
+}
+
+// Each master is measured along its own slant, whatever the order of the
+// masters; an angle beyond 80 degrees counts as upright.
+class ItalicComposer : public Composer {
+ protected:
+  void Check(double aAngle, const char* aTop) {
+    TFontMaster* bold = AddBoldMaster();
+    bold->MetricsEx().ItalicAngle = aAngle;
+    TGlyphContainer* A = Add("A", 0x41, {kCapital}, 1200);
+    TGlyphContainer* acute = Add("acutecomb", 0x301, {kAcute});
+    TSelectedGlyphList selection;
+    selection.SetSelected(Add("Aacute", 0xC1, {})->GlyphIndex(), true);
+    TGlyphComposerManager manager(&doc);
+    manager.ProcessGlyphs(selection, true);
+    EXPECT_EQ(At(Anchor(A, "top", false)), QStringLiteral("600,1400"));  // the upright default master
+    EXPECT_EQ(At(Anchor(A, "top", false, bold)), QLatin1String(aTop));
+    // The mark's box on the bold master, measured along the bold slant.
+    const double angle = std::abs(aAngle) <= 80 ? aAngle * M_PI / 180 : 0;
+    const TDoubleRect box = acute->Layers().FindByMaster(bold)->Outline().VisualBoundingBoxSkewed(angle);
+    const double xa = box.Left + (box.Right - box.Left) / 3, cy = (box.Top + box.Bottom) / 2;
+    const int expected = RoundToInt(xa - RoundToInt(std::tan(angle) * (1000 - cy)));
+    EXPECT_EQ(At(Anchor(acute, "top", true, bold)), QStringLiteral("%1,1000").arg(expected));
+  }
+};
+
+// 16 units below the apex, carried up the -12 degree slant: 620 + 3.
+TEST_F(ItalicComposer, AnItalicMasterSkewsItsAnchors) { Check(-12, "623,1400"); }
+TEST_F(ItalicComposer, AnAngleBeyondEightyDegreesCountsAsUpright) { Check(85, "620,1400"); }
+
+// A glyph mapped to a mark its own composition needs: the run ends, and
+// the glyph that would be its own component is not built.
+TEST_F(Composer, CyclicMappingsEnd) {
+  Add("acutecomb", 0x301, {kAcute});
+  TGlyphContainer* aacute = Add("Aacute", 0xC1, {{0, 0, 10, 10}});
+  doc.AddCharacter(0x30A, aacute->GlyphIndex());
+  TGlyphContainer* aring = Add("Aring", 0x41, {{0, 0, 1200, 1400}}, 1200);
+  TSelectedGlyphList selection;
+  selection.SetSelected(aacute->GlyphIndex(), true);
+  selection.SetSelected(aring->GlyphIndex(), true);
+  TGlyphComposerManager manager(&doc);
+  manager.ProcessGlyphs(selection, true);
+  EXPECT_FALSE(manager.fProcessedGlyphs.GetSelected(aring->GlyphIndex()));
+  EXPECT_EQ(aring->MainOutline()->Elements().Count(), 1);
 }
