@@ -170,3 +170,37 @@ TEST_F(EditorTest, PreviewMovesACopyAndLeavesTheLayer) {
   preview.reset();
   Release(140, 530);
 }
+
+TEST(ControllerLayers, TheEditedLayerFollowsTheLayerInstance) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  qmtest::TGlyphWindow w(h.Manager);
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  w.Show(square);
+  TFontMasters& masters = h.Doc().FontMasters();
+  ASSERT_EQ(square->Layers().MasterCount(), 2);
+  TBaseGlyphLayer* regular = w.Controller.ActiveLayer();
+  EXPECT_EQ(regular, square->Layers().DefaultMaster());
+  // Another master: the next read resolves the layer again, with nothing else called.
+  TFontMaster* bold = nullptr;
+  for (int i = 0; i < masters.Count(); ++i)
+    if (masters.Items(i) != masters.DefaultMaster()) bold = masters.Items(i);
+  ASSERT_NE(bold, nullptr);
+  w.Controller.BaseLayerInstance().SetLayer(bold);
+  TBaseGlyphLayer* boldLayer = w.Controller.ActiveLayer();
+  ASSERT_NE(boldLayer, nullptr);
+  EXPECT_NE(boldLayer, regular);
+  EXPECT_TRUE(w.Controller.ActiveLayerIsMaster());
+  EXPECT_EQ(boldLayer->BaseLayer(), bold);
+  // The helper edits at that master: the regular layer stays.
+  boldLayer->Selection().SetSelectionModeForw(TElementSelectionMode::smElement);
+  boldLayer->Selection().AddElementSelection(0);
+  TMemoryStream before;
+  square->Layers().DefaultMaster()->SaveToStreamQM14(before);
+  w.Helper.GlyphMoveSelectedElements(10, 0);
+  TMemoryStream after;
+  square->Layers().DefaultMaster()->SaveToStreamQM14(after);
+  EXPECT_EQ(before.Bytes(), after.Bytes());
+  EXPECT_EQ(h.Manager.SelectedLayerInstance().Layer(), bold);
+}

@@ -346,3 +346,26 @@ TEST_F(MouseModes, EscEndsTheGesture) {
   EXPECT_EQ(C().GlyphMode(), M::GM_MovePointsStart);
   Release(600, 500);
 }
+
+TEST_F(MouseModes, DiagonalGuidelinesMoveAndTurn) {
+  TGuideLineSettings& g = h.Manager.Project().GuideLines();
+  // Moving the diagonal one: a moved copy replaces it.
+  Press(1000, 350);
+  MoveTo(1010, 340);
+  MoveTo(1020, 330);
+  Release(1020, 330);
+  ASSERT_EQ(g.GuidelinesDiagonal().Count(), 1);
+  EXPECT_EQ(g.GuidelinesDiagonal().Get(0)->Point1(), (TPoint{970, 280}));
+  EXPECT_EQ(g.GuidelinesDiagonal().Get(0)->Point2(), (TPoint{1070, 380}));
+  // Shift on the horizontal one turns it into a diagonal through the drag.
+  Press(800, 700, {TShiftStateFlag::ssShift});
+  MoveTo(820, 720, {TShiftStateFlag::ssShift, TShiftStateFlag::ssLeft});
+  MoveTo(850, 750, {TShiftStateFlag::ssShift, TShiftStateFlag::ssLeft});
+  Release(850, 750, {TShiftStateFlag::ssShift});
+  EXPECT_EQ(g.GuidelinesHorizontal().Count(), 0);
+  ASSERT_EQ(g.GuidelinesDiagonal().Count(), 2);
+  const TGuidelineDiagonal* turned = g.GuidelinesDiagonal().Get(1);
+  EXPECT_EQ(turned->GuideType(), TGuideType::gtDiagonalPoints);
+  EXPECT_EQ(turned->Point1(), (TPoint{800, 700}));
+  EXPECT_EQ(turned->Point2(), (TPoint{850, 750}));
+}

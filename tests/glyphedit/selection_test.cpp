@@ -189,3 +189,32 @@ TEST_F(EditorTest, StatusOfOneComponentAndOfAOnePointContour) {
                   .startsWith(QStringLiteral("Quadratic contour [0] with 1 node and ")));
   EXPECT_EQ(OutlineCountsStatusText(Layer().Outline()), QStringLiteral("1 contour, 1 node"));
 }
+
+TEST_F(EditorTest, GestureStatusTexts) {
+  Show("square");
+  const TShiftState held{TShiftStateFlag::ssLeft};
+  QString hint, info;
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  Press(600, 250);  // the right edge handle
+  MoveTo(650, 250, held);
+  MoveTo(700, 250, held);
+  EXPECT_TRUE(C().GetStatus(hint, info));
+  EXPECT_EQ(info, QStringLiteral("Resizing: H:120.00% V:100.00%"));
+  Release(700, 250);
+  h.Manager.PerformUndo();
+  Press(100, 100);  // the contour
+  MoveTo(110, 95, held);
+  MoveTo(130, 90, held);
+  EXPECT_TRUE(C().GetStatus(hint, info));
+  EXPECT_EQ(info, QStringLiteral("Move (30,-10)"));
+  Release(130, 90);
+  C().SetGlyphMode(M::GM_KnifeStart);
+  Press(0, 0);
+  MoveTo(0, 50, held);
+  MoveTo(0, 100, held);
+  EXPECT_TRUE(C().GetStatus(hint, info));
+  EXPECT_EQ(info, QStringLiteral("(0,0) - (0,100) length 100.000 angle 90.000 degrees"));
+  C().CancelGesture();
+  Release(0, 100);
+}
