@@ -71,7 +71,9 @@ void TOpenTypeFeatureSetOptimizer::DeleteEmptyFeatures() {
   for (int32_t i = features.Count() - 1; i >= 0; --i) {
     TOpenTypeFeature* feature = features.Items(i);
     if (!feature->Empty() || fFeatureSet->Variations().FeatureInUse(feature)) continue;
-    if (designSize && feature->Tag() == FeatureTag("size")) continue;
+    // A set split off for writing has no parameters of its own; its size
+    // feature carries them in its table.
+    if (feature->Tag() == FeatureTag("size") && (designSize || feature->FeatureParams().Size() > 0)) continue;
     fFeatureSet->DeleteFeature(feature);
   }
 }

@@ -1,0 +1,182 @@
+#include "featurecode/fea/fea.parser.h"
+
+#include "document/fontcontainer.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookuplist.h"
+
+namespace qm {
+
+TFEAParser::TFEAParser(TFEATokenList* aTokens, TCompilerOutput* aOutput)
+    : TAbstractOTLFParser<TFEAToken>(aTokens, aOutput), fWalker(aTokens, &Errors()) {
+  RemoveComments(*aTokens);
+}
+
+TFEAParser::~TFEAParser() = default;
+
+void TFEAParser::RemoveComments(TLinkedList& aTokens) {
+  TLinkedListItem* item = aTokens.Last();
+  while (item) {
+    TLinkedListItem* previous = item->Prev();
+    if (static_cast<TFEAToken*>(item)->TokenType() == TFEATokenType::ttLineComment) delete item;  // unlinks itself
+    item = previous;
+  }
+}
+
+void TFEAParser::SetFontContainer(TFontContainer* aFont) {
+  fFontContainer = aFont;
+  if (aFont) fIgnoreTables = false;
+}
+
+TCompilerData<TFEAToken>* TFEAParser::EnsureData(TObjectExData* aObject, TFEAToken* aToken) {
+  if (auto* data = dynamic_cast<TCompilerData<TFEAToken>*>(aObject->UserData())) return data;
+  return SetCompilerData(aObject, aToken);
+}
+
+TFEAToken* TFEAParser::PeekNext() const {
+  const TFEAToken* pivot = Pivot();
+  auto* next = static_cast<TFEAToken*>(pivot ? pivot->Next() : Tokens()->First());
+  return next && next->Next() ? next : nullptr;  // the end of data is never peeked at
+}
+
+bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
+  fWalker.Next();
+  // A source without a statement is a file without features.
+  while (!IsEOD(Pivot())) {
+    ParseTopLevelStatement();
+    CheckAbort();
+    UpdateProgress(fWalker.GetProgress());
+    fWalker.Next();
+  }
+  // Classes whose glyphs were all missing are no classes.
+  TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  for (int32_t i = classes.Count() - 1; i >= 0; --i) {
+    TGlyphClass* glyphClass = classes.Items(i);
+    if (glyphClass->GlyphCount() == 0 && glyphClass != classes.Class0()) fFeatureSet->RemoveClass(glyphClass);
+  }
+  return true;
+}
+
+bool TFEAParser::DoParseLookup(TFEATokenList&, TAbstractFeatureSetLookup*& aLookup) {
+  Step();
+  if (!IsKeyword(Pivot(), K::kwlookup)) Errors().RaiseExpectError(Pivot(), QStringLiteral("lookup"));
+  try {
+    ParseLookupBlock();
+  } catch (...) {
+    aLookup = fActiveLookup.Lookup ? fActiveLookup.Lookup : fLookup;
+    throw;
+  }
+  aLookup = fLookup;
+  if (!aLookup) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Failed to recompile the lookup"));
+  fWalker.Next();
+  if (!IsEOD(Pivot())) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Only 1 lookup may be defined"));
+  return true;
+}
+
+void TFEAParser::ParseTopLevelStatement() {
+  TFEAToken* t = Pivot();
+  if (IsType(t, T::ttAt)) {
+    ParseGlyphClassDefinition();
+    return;
+  }
+  if (!IsType(t, T::ttKeyword)) Errors().RaiseUnExpectError(t);
+  const K keyword = t->Keyword();
+  switch (keyword) {
+    case K::kwanon:
+    case K::kwanonymous:
+      ParseAnonymousBlock();
+      break;
+    case K::kwfeature:
+      ParseFeature();
+      break;
+    case K::kwinclude:
+      ParseInclude();
+      break;
+    case K::kwlanguagesystem:
+      ParseLanguageSystem();
+      break;
+    case K::kwlookup:
+      ParseLookupBlock();
+      break;
+    case K::kwanchorDef:
+    case K::kwconditionset:
+    case K::kwlocationDef:
+    case K::kwmarkClass:
+    case K::kwtable:
+    case K::kwvalueRecordDef:
+    case K::kwvariation:
+      RefuseStatement(t);
+    default:
+      Errors().RaiseUnExpectError(t);
+  }
+  fProcessedKeywords.Include(keyword);
+}
+
+void TFEAParser::RefuseStatement(TFEAToken* aToken) {
+  Errors().RaiseSyntaxError(aToken, QStringLiteral("The statement \"%s\" is not supported yet"),
+                            {FEAKeywordText(aToken->Keyword())});
+}
+
+void TFEAParser::ParseAnonymousBlock() {
+  fWalker.Next();
+  if (IsEOD(Pivot())) fWalker.NextCheckEOF();
+  if (!IsType(Pivot(), T::ttIdentifier)) Errors().RaiseExpectError(Pivot(), QStringLiteral("<tag>"));
+  const QString tag = Pivot()->Value();
+  if (!IsValidFEAName(tag)) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid tag"), {tag});
+  Errors().RaiseWarning(Pivot(), QStringLiteral("Anonymous tagged blocks not supported; ignoring \"%s\""), {tag});
+  SkipTaggedBlock(tag);
+}
+
+void TFEAParser::SkipTaggedBlock(const QString& aTag) {
+  Expect(T::ttCurlyBracketOpen);
+  for (;;) {
+    Step();
+    if (!IsType(Pivot(), T::ttCurlyBracketClose)) continue;
+    const int32_t line = Pivot()->Line();
+    Step();
+    if (Pivot()->Line() != line || Pivot()->Value() != aTag) continue;
+    Step();
+    if (Pivot()->Line() == line && IsType(Pivot(), T::ttSemicolon)) return;
+  }
+}
+
+int32_t TFEAParser::ReadIntegerInRange(int32_t aMin, int32_t aMax) {
+  TFEAToken* first = Pivot();
+  bool negative = false;
+  if (IsType(first, T::ttDash) || IsType(first, T::ttDashSALeft)) {
+    Expect(T::ttIdentifier);
+    negative = true;
+  }
+  const QString text = Pivot()->Value();
+  int64_t value = 0;
+  if (text.startsWith(QLatin1Char('$'))) {
+    Errors().RaiseWarning(Pivot(), QStringLiteral("Ignore unoffical fea code \"%s\""), {text});
+  } else {
+    bool ok = false;
+    value = text.toLongLong(&ok, 10);
+    if (!ok) Errors().RaiseUnExpectError(Pivot());
+  }
+  if (negative) value = -value;
+  if (value < aMin || value > aMax)
+    Errors().RaiseSyntaxError(first, QStringLiteral("Value out of bounds (%d..%d)"), {aMin, aMax});
+  return int32_t(value);
+}
+
+double TFEAParser::ReadNumber() {
+  bool negative = false;
+  if (IsType(Pivot(), T::ttDash) || IsType(Pivot(), T::ttDashSALeft)) {
+    Expect(T::ttIdentifier);
+    negative = true;
+  }
+  bool ok = false;
+  // QString's conversion reads the point as the decimal separator in every locale.
+  const double value = Pivot()->Value().toDouble(&ok);
+  if (!ok) Errors().RaiseUnExpectError(Pivot());
+  return negative ? -value : value;
+}
+
+bool TFEAParser::StartsLikeNumber() const {
+  const QString text = Pivot()->Value();
+  return !text.isEmpty() && (text.at(0) == QLatin1Char('-') || text.at(0).isDigit());
+}
+
+}  // namespace qm

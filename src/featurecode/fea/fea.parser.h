@@ -1,0 +1,181 @@
+#pragma once
+// The feature-file parser: it turns the tokens of a feature file into a new
+// feature set (or one lookup for the lookup editor): language systems,
+// scripts and languages, features with their parameters, named and inline
+// lookups with flags and subtables, substitution rules of every form, glyph
+// classes and included files. The statements of positioning, variations,
+// aalt and table blocks are refused with an error naming them.
+#include <QHash>
+#include <QString>
+#include <memory>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "featurecode/fea/fea.lookupprovider.h"
+#include "featurecode/fea/fea.tokenwalker.h"
+#include "featurecode/otlf/otlf.documentchanges.h"
+#include "featurecode/otlf/otlf.parser.base.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.basecontext.h"
+
+namespace qm {
+
+class TFontContainer;
+class TGlyphClass;
+class TGSUBSimpleItem;
+class TContextRule;
+class TNameInfoList;
+
+// A name record as the syntax writes it: [platform [encoding [language]]] "text".
+struct TFEANameRecord {
+  int32_t PlatformId = 3;
+  int32_t ScriptId = 1;
+  int32_t LanguageId = 1033;
+  QString Content;
+};
+
+class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
+ public:
+  // Removes the comment tokens from the list.
+  TFEAParser(TFEATokenList* aTokens, TCompilerOutput* aOutput);
+  ~TFEAParser() override;
+
+  QString FEAPath() const { return fFEAPath; }
+  void SetFEAPath(const QString& aPath) { fFEAPath = aPath; }
+  TFontContainer* FontContainer() const { return fFontContainer; }
+  void SetFontContainer(TFontContainer* aFont);
+  // Where document edits are recorded (not owned; may be null).
+  void SetDocumentChanges(TDocumentChangeList* aChanges) { fDocumentChanges = aChanges; }
+
+  TGlyphContainer* GlyphByName(const QString& aName) override;
+
+  // ---- for the lookup provider
+  const std::vector<TOpenTypeFeatureLanguage*>& LanguageSystems() const { return fLanguageSystems; }
+  TParserErrorHandler& Err() const { return Errors(); }
+  TCompilerData<TFEAToken>* DataOf(const TObjectExData* aObject) { return GetCompilerData(aObject); }
+  // Declared at aToken unless the object has compiler data already.
+  TCompilerData<TFEAToken>* EnsureData(TObjectExData* aObject, TFEAToken* aToken);
+
+ protected:
+  bool DoParseLookup(TFEATokenList& aTokens, TAbstractFeatureSetLookup*& aLookup) override;
+  bool DoParseFeatureSet(TFEATokenList& aTokens, TOpenTypeFeatureSet* aFeatureSet) override;
+  TFEAToken* GetCurrentToken() const override { return fWalker.Pivot(); }
+
+ private:
+  using T = TFEATokenType;
+  using K = TFEAKeyword;
+  using TClasses = std::vector<TGlyphClass*>;
+
+  // ---- walking
+  TFEAToken* Pivot() const { return fWalker.Pivot(); }
+  TFEAToken* PeekNext() const;
+  static bool IsType(const TFEAToken* aToken, TFEATokenType aType) { return aToken && aToken->TokenType() == aType; }
+  static bool IsKeyword(const TFEAToken* aToken, TFEAKeyword aKeyword) {
+    return IsType(aToken, T::ttKeyword) && aToken->Keyword() == aKeyword;
+  }
+  bool IsEOD(const TFEAToken* aToken) const { return !aToken || !aToken->Next(); }
+  void Step() { fWalker.NextCheckEOF(); }
+  void Expect(TFEATokenType aType) { fWalker.NextExpectType(aType); }
+  void CheckPivot(TFEATokenType aType) { fWalker.CheckPivotType(aType); }
+  static void RemoveComments(TLinkedList& aTokens);
+
+  // ---- top level (fea.parser.cpp)
+  void ParseTopLevelStatement();
+  void ParseAnonymousBlock();
+  void SkipTaggedBlock(const QString& aTag);
+  [[noreturn]] void RefuseStatement(TFEAToken* aToken);
+  int32_t ReadIntegerInRange(int32_t aMin, int32_t aMax);
+  double ReadNumber();
+  bool StartsLikeNumber() const;
+
+  // ---- glyphs and classes (fea.parser.glyphs.cpp)
+  QString ReadName();
+  TGlyphContainer* ReadGlyph();
+  bool IsValidGlyphName(const QString& aName);
+  TGlyphClass* ReadSingleGlyph(bool aPrivateCopy);
+  std::pair<bool, TGlyphClass*> ReadGlyphOrClass(bool aPrivateCopy, bool aClassRefAllowed, bool aClass0Allowed,
+                                                 bool aDuplicatesAllowed);
+  TGlyphClass* ReadClassLiteral(bool aPrivateCopy, bool aDuplicatesAllowed);
+  void ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool aDuplicatesAllowed, bool aMustNotBeEmpty);
+  bool ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed);
+  TGlyphClass* ReadClassReference(bool aDemandExistence);
+  void UnquoteClassName();
+  void ParseGlyphClassDefinition();
+  void ParseInclude();
+
+  // ---- lookups (fea.parser.lookups.cpp)
+  void StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet::TLookupFactory& aFactory,
+                   TFEAToken* aRuleToken);
+  void StartSubtable(TActiveLookupData& aData, TFEAToken* aHintToken);
+  void CloseSubtable(TActiveLookupData& aData);
+  void AddToLookupOrder(TAbstractFeatureSetLookup* aLookup);
+  void ResetLookupFlags();
+  void ClearActiveLookups();
+  void EnsureSimpleLookup(TActiveLookupData& aData, TGSUBSimpleItem* aItem, TFEAToken* aToken);
+  void EnsureContextLookup(TActiveLookupData& aData, TLookupContextType aKind, TFEAToken* aToken);
+  void EnsureReverseLookup(TFEAToken* aToken);
+  void AddContextRule(TContextRule* aRule, TLookupContextType aKind, TFEAToken* aToken);
+  void ParseLookupBlock();
+  void ParseLookupFlag();
+  TGlyphClass* ReadLookupFlagClass();
+  void ParseSubtable();
+
+  // ---- substitutions (fea.parser.lookups.cpp)
+  void ParseSubstitution();
+  void ParseContextSubstitution(TFEAToken* aStatement, TClasses& aList, bool aAllFound);
+  void AddSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem);
+  void AddInlineSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem);
+  void ParseIgnore();
+  void ParseIgnoreRules(TLookupContextType aKind);
+  void ParseReverseSubstitution();
+  std::unique_ptr<TContextRule> NewContextRule(TClasses& aMarkedSequence);
+
+  // ---- scripts, languages and features (fea.parser.features.cpp)
+  TOpenTypeScriptTag ReadScriptTag();
+  TOpenTypeLanguageTag ReadLanguageTag();
+  void AddLanguageSystem(TFEAToken* aToken, TOpenTypeScriptTag aScript, TOpenTypeLanguageTag aLanguage);
+  void ParseLanguageSystem();
+  void ParseScript();
+  void ParseLanguage();
+  void ReportUnknownTag(TFEAToken* aToken, const QString& aText);
+  TOpenTypeFeatureTagRec ReadFeatureTag();
+  void ParseFeature();
+  void ParseFeatureBody(TFEAToken* aTagToken, TOpenTypeFeatureTagRec aTag);
+  void ParseBodyStatement(TOpenTypeFeatureTagRec aTag);
+  void ParseSizeBody();
+  uint16_t ReadDecipoints();
+  void ParseFeatureNames(TOpenTypeFeatureTagRec aTag);
+  void ParseCvParameters(TOpenTypeFeatureTagRec aTag);
+  TFeatureParam* ForceFeatureParam(TFEAToken* aToken, const QString& aName, TFeatureParamType aType);
+  void ReadNameBlock(TNameInfoList& aNames, int32_t aNameId);
+  TFEANameRecord ReadNameRecord();
+  uint32_t ReadNameNumber();
+  void AddNameRecord(TNameInfoList& aNames, int32_t aNameId, const TFEANameRecord& aRecord, TFEAToken* aToken);
+
+  std::vector<TOpenTypeFeatureLanguage*> fLanguageSystems;
+  TFEATokenWalker fWalker;
+  QString fFEAPath;
+  bool fIgnoreTables = true;
+  TFontContainer* fFontContainer = nullptr;
+  TDocumentChangeList* fDocumentChanges = nullptr;
+  TEnumSet<TFEAKeyword> fProcessedKeywords;
+  TActiveLookupData fActiveLookup{false};
+  TActiveLookupData fHelperLookup{true};
+  uint16_t fActiveFlags = 0;
+  TGlyphClass* fActiveAttachClass = nullptr;
+  TGlyphClass* fActiveFilterClass = nullptr;
+  TFeatureLookupProvider fProvider{*this};
+
+  // Where included tokens came from: each include's file, the include it
+  // stood in and its depth, so a cycle or a chain deeper than the limit stops.
+  struct TIncludeRecord {
+    QString File;
+    int32_t Parent;
+    int32_t Depth;
+  };
+  std::vector<TIncludeRecord> fIncludes;
+  std::unordered_map<const TAbstractToken*, int32_t> fTokenOrigin;
+};
+
+}  // namespace qm

@@ -1,0 +1,552 @@
+// Lookup blocks and references, lookup flags, subtables, and the
+// substitution rules with their lookups.
+#include "featurecode/fea/fea.parser.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gsub.revchaincontext.h"
+#include "layout/otlf.lookuptypes.h"
+
+namespace qm {
+
+namespace {
+
+template <class L>
+TOpenTypeFeatureSet::TLookupFactory FactoryOf() {
+  return [](TOpenTypeFeatureSet* aSet) -> TAbstractFeatureSetLookup* { return new L(aSet); };
+}
+
+}  // namespace
+
+void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet::TLookupFactory& aFactory,
+                             TFEAToken* aRuleToken) {
+  CloseSubtable(aData);
+  TAbstractFeatureSetLookup* lookup = fFeatureSet->AddLookup(aFactory);
+  aData.Lookup = lookup;
+  lookup->SetFlags(fActiveFlags);
+  lookup->SetFilterClass(fActiveFilterClass);
+  if (aData.LookupToken) {
+    lookup->SetName(aData.LookupLabel);
+    SetCompilerData(lookup, aData.LookupToken)->SetRefToken(fProvider.FeatureToken());
+  } else {
+    lookup->SetName(QStringLiteral("%1InlineLookup%2")
+                        .arg(QLatin1String(kTempLookupPrefix))
+                        .arg(fFeatureSet->Lookups().Count()));
+    SetCompilerData(lookup, aRuleToken)->SetRefToken(Pivot());
+  }
+  StartSubtable(aData, nullptr);
+  if (!aData.InContext()) fProvider.AddLookup(lookup);
+  AddToLookupOrder(lookup);
+}
+
+void TFEAParser::StartSubtable(TActiveLookupData& aData, TFEAToken* aHintToken) {
+  TAbstractFeatureSetLookupSub* sub = aData.Lookup->AddSubTable();
+  aData.LookupSub = sub;
+  aData.LastSubtableToken = Pivot();
+  EnsureData(sub, Pivot());
+  aData.LookupPairSource = TGlyphClassSource::gcsUndefined;
+  if (aHintToken) Errors().RaiseHint(aHintToken, QStringLiteral("A new subtable has been started"));
+}
+
+void TFEAParser::CloseSubtable(TActiveLookupData& aData) {
+  if (aData.Lookup && aData.LookupSub && aData.LookupSub->GetEmpty())
+    Errors().RaiseWarning(aData.LastSubtableToken, QStringLiteral("Useless subtable statement"));
+  aData.LookupSub = nullptr;
+}
+
+// Lookups keep the order in which the source defines them: named lookups
+// where they are written, inline lookups where their feature makes them.
+void TFEAParser::AddToLookupOrder(TAbstractFeatureSetLookup* aLookup) {
+  if (!fLookupOrderList.contains(aLookup->Name())) fLookupOrderList << aLookup->Name();
+}
+
+void TFEAParser::ResetLookupFlags() {
+  fActiveFlags = 0;
+  fActiveAttachClass = nullptr;
+  fActiveFilterClass = nullptr;
+}
+
+void TFEAParser::ClearActiveLookups() {
+  fActiveLookup.Clear();
+  fHelperLookup.Clear();
+}
+
+void TFEAParser::EnsureSimpleLookup(TActiveLookupData& aData, TGSUBSimpleItem* aItem, TFEAToken* aToken) {
+  using S = TGSUBSimpleItemType;
+  const S kind = aItem->GetItemType();
+  if (kind == S::sitInvalid) Errors().RaiseSyntaxError(aToken, QStringLiteral("Invalid ligature rule replacement"));
+  if (aData.LookupSimple()) {
+    if (aData.LookupToken) {
+      if (CombineGSUBItemTypes(aData.LookupItemType, kind) == S::sitInvalid)
+        Errors().RaiseSyntaxError(aToken, QStringLiteral("Lookup type different from previous rules in this lookup block"));
+    } else {
+      const S current = aData.LookupItemType;
+      const bool fits = current == kind || (current == S::sitSingle && kind == S::sitMultiple) ||
+                        (current == S::sitMultiple && kind == S::sitSingle);
+      if (!fits) {
+        aData.Lookup = nullptr;
+        aData.LookupSub = nullptr;
+      }
+    }
+  }
+  if (!aData.LookupSimple()) {
+    StartLookup(aData, FactoryOf<TCompilerLookup>(), aToken);
+    static_cast<TCompilerLookup*>(aData.Lookup)->SetCompilerLookupType(TCompilerLookupType::cltSimpleGSUB);
+    aData.LookupItemType = kind;
+  }
+}
+
+void TFEAParser::EnsureContextLookup(TActiveLookupData& aData, TLookupContextType aKind, TFEAToken* aToken) {
+  if ((aKind == TLookupContextType::ctGSUB && aData.IsLookupContextGPOS()) ||
+      (aKind == TLookupContextType::ctGPOS && aData.IsLookupContextGSUB())) {
+    if (aData.LookupToken) Errors().RaiseSyntaxError(aToken, QStringLiteral("Lookup can not mix GSUB and GPOS"));
+    aData.Clear();
+  }
+  auto* context = dynamic_cast<TCompilerLookupContext*>(aData.Lookup);
+  if (aData.LookupContext() && context) {
+    if (aKind != TLookupContextType::ctUnknown) context->SetLookupContextType(aKind);
+    return;
+  }
+  StartLookup(aData, FactoryOf<TCompilerLookupContext>(), aToken);
+  static_cast<TCompilerLookupContext*>(aData.Lookup)->SetLookupContextType(aKind);
+}
+
+void TFEAParser::EnsureReverseLookup(TFEAToken* aToken) {
+  if (fActiveLookup.LookupReverseContext()) {
+    StartSubtable(fActiveLookup, nullptr);
+    return;
+  }
+  StartLookup(fActiveLookup, FactoryOf<TGSUBRevChainingContextLookup>(), aToken);
+  fHelperLookup.Clear();
+}
+
+void TFEAParser::AddContextRule(TContextRule* aRule, TLookupContextType aKind, TFEAToken* aToken) {
+  EnsureContextLookup(fActiveLookup, aKind, aToken);
+  fActiveLookup.LookupContext()->Rules().Add(aRule);
+}
+
+void TFEAParser::ParseLookupBlock() {
+  TFEAToken* statement = Pivot();
+  ClearActiveLookups();
+  ResetLookupFlags();
+  Step();
+  const QString label = ReadName();
+  TAbstractFeatureSetLookup* existing = fFeatureSet->Lookups().FindByName(label);
+  const bool extension = fWalker.NextIfKeyword(K::kwuseExtension);
+  if (fWalker.NextIfType(T::ttSemicolon)) {
+    if (fParseMode == TParseMode::pmLookup)
+      Errors().RaiseSyntaxError(statement,
+                                QStringLiteral("lookup reference statement not allowed while editing a single lookup"));
+    if (extension)
+      Errors().RaiseSyntaxError(statement, QStringLiteral("useExtension not allowed in lookup reference \"%s\""),
+                                {label});
+    if (!existing) Errors().RaiseSyntaxError(statement, QStringLiteral("lookup name \"%s\" not defined"), {label});
+    const auto* placeholder = dynamic_cast<const TCompilerLookup*>(existing);
+    const auto* context = dynamic_cast<const TCompilerLookupContext*>(existing);
+    if (existing->GetInternalLookupType() == 0 &&
+        ((placeholder && placeholder->CompilerLookupType() == TCompilerLookupType::cltEmpty) ||
+         (context && context->LookupContextType() == TLookupContextType::ctUnknown)))
+      return;  // an empty block's placeholder
+    fProvider.AddLookup(existing);
+    return;
+  }
+  Expect(T::ttCurlyBracketOpen);
+  if (extension) Errors().RaiseWarning(statement, QStringLiteral("useExtension is silently ignored \"%s\""), {label});
+  if (fParseMode == TParseMode::pmFeatureSet && existing)
+    Errors().RaiseSyntaxError(statement, QStringLiteral("Duplicate declaration of lookup \"%s\""), {label});
+  if (!IsValidFEAName(label)) Errors().RaiseWarning(statement, QStringLiteral("\"%s\" is not a valid label"), {label});
+  fActiveLookup.LookupToken = statement;
+  fActiveLookup.LookupLabel = label;
+  const bool inFeature = fProvider.FeatureToken() != nullptr;
+  for (;;) {
+    Step();
+    TFEAToken* t = Pivot();
+    if (IsType(t, T::ttCurlyBracketClose)) break;
+    if (IsType(t, T::ttAt)) {
+      ParseGlyphClassDefinition();
+      continue;
+    }
+    if (IsType(t, T::ttSemicolon)) continue;
+    if (!IsType(t, T::ttKeyword)) Errors().RaiseUnExpectError(t);
+    switch (t->Keyword()) {
+      case K::kwignore:
+        ParseIgnore();
+        break;
+      case K::kwinclude:
+        ParseInclude();
+        break;
+      case K::kwlanguage:
+        if (!inFeature)
+          Errors().RaiseSyntaxError(t, QStringLiteral("Language statements are not allowed within standalone lookup blocks"));
+        Errors().RaiseWarning(t, QStringLiteral("We recommend to avoid using language statements within lookup blocks"));
+        ParseLanguage();
+        fActiveLookup.LookupToken = statement;
+        fActiveLookup.LookupLabel = label;
+        break;
+      case K::kwlookupflag:
+        ParseLookupFlag();
+        break;
+      case K::kwreversesub:
+      case K::kwrsub:
+        ParseReverseSubstitution();
+        break;
+      case K::kwscript:
+        if (!inFeature)
+          Errors().RaiseSyntaxError(t, QStringLiteral("Script statements are not allowed within standalone lookup blocks"));
+        Errors().RaiseWarning(t, QStringLiteral("We recommend to avoid using script statements within lookup blocks"));
+        ParseScript();
+        fActiveLookup.LookupToken = statement;
+        fActiveLookup.LookupLabel = label;
+        break;
+      case K::kwsub:
+      case K::kwsubstitute:
+        ParseSubstitution();
+        break;
+      case K::kwsubtable:
+        ParseSubtable();
+        break;
+      case K::kwanchorDef:
+      case K::kwenum:
+      case K::kwenumerate:
+      case K::kwlocationDef:
+      case K::kwmarkClass:
+      case K::kwpos:
+      case K::kwposition:
+      case K::kwvalueRecordDef:
+        RefuseStatement(t);
+      default:
+        Errors().RaiseUnExpectError(t);
+    }
+  }
+  Step();
+  const QString closing = ReadName();
+  if (closing != label)
+    Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup label mismatch \"%s\" \"%s\""), {label, closing});
+  Expect(T::ttSemicolon);
+  if (!fActiveLookup.Lookup) {
+    Errors().RaiseWarning(statement, QStringLiteral("Lookup \"%s\" is empty"), {label});
+    StartLookup(fActiveLookup, FactoryOf<TCompilerLookup>(), statement);
+    static_cast<TCompilerLookup*>(fActiveLookup.Lookup)->SetCompilerLookupType(TCompilerLookupType::cltEmpty);
+    // Its subtable is no statement of the source.
+    fActiveLookup.LookupSub = nullptr;
+  }
+  if (fParseMode == TParseMode::pmLookup) fLookup = fActiveLookup.Lookup;
+  CloseSubtable(fActiveLookup);
+  CloseSubtable(fHelperLookup);
+  ClearActiveLookups();
+}
+
+TGlyphClass* TFEAParser::ReadLookupFlagClass() {
+  TGlyphClass* glyphClass = nullptr;
+  if (IsType(PeekNext(), T::ttBracketOpen)) {
+    Step();
+    glyphClass = ReadClassLiteral(false, true);
+  } else {
+    Expect(T::ttAt);
+    UnquoteClassName();
+    glyphClass = ReadClassReference(true);
+  }
+  if (fParseMode != TParseMode::pmLookup && glyphClass != fFeatureSet->GlyphClasses().Class0()) {
+    TCompilerData<TFEAToken>* data = EnsureData(glyphClass, Pivot());
+    if (!data->RefToken()) data->SetRefToken(Pivot());
+  }
+  return glyphClass;
+}
+
+void TFEAParser::ParseLookupFlag() {
+  if (!fActiveLookup.LookupToken) fActiveLookup.Clear();
+  ResetLookupFlags();
+  const struct {
+    const char* Name;
+    uint16_t Bit;
+  } named[] = {{"RightToLeft", 1}, {"IgnoreBaseGlyphs", 2}, {"IgnoreLigatures", 4}, {"IgnoreMarks", 8}};
+  while (fWalker.NextIfType(T::ttIdentifier)) {
+    const QString value = Pivot()->Value();
+    bool done = false;
+    for (const auto& flag : named) {
+      if (value != QLatin1String(flag.Name)) continue;
+      if (fActiveFlags & flag.Bit)
+        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"%s\" already used"), {value});
+      fActiveFlags |= flag.Bit;
+      done = true;
+    }
+    if (done) continue;
+    if (value == QLatin1String("UseMarkFilteringSet")) {
+      if (fActiveFlags & lookupflag::UseMarkFilteringSet)
+        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"MarkFilteringSet\" already used"));
+      fActiveFlags |= lookupflag::UseMarkFilteringSet;
+      fActiveFilterClass = ReadLookupFlagClass();
+      continue;
+    }
+    if (value == QLatin1String("MarkAttachmentType")) {
+      if (fActiveAttachClass)
+        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag \"MarkAttachmentType\" already used"));
+      fActiveAttachClass = ReadLookupFlagClass();
+      continue;
+    }
+    bool ok = false;
+    int32_t number = value.toInt(&ok);
+    if (!ok) number = -1;
+    if (number < 0 || number > 15) {
+      Errors().RaiseWarning(Pivot(), QStringLiteral("lookup flag value \"%s\" is not supported"), {value});
+      continue;
+    }
+    if (fActiveFlags != 0 || fActiveAttachClass)
+      Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Lookup flag value \"%s\" not allowed here"), {value});
+    fActiveFlags |= uint16_t(number & 15);
+    break;
+  }
+  // The filter class carries bit 16 on its own.
+  fActiveFlags &= uint16_t(~lookupflag::UseMarkFilteringSet);
+  Expect(T::ttSemicolon);
+}
+
+void TFEAParser::ParseSubtable() {
+  if (fActiveLookup.Lookup)
+    StartSubtable(fActiveLookup, nullptr);
+  else
+    Errors().RaiseWarning(Pivot(), QStringLiteral("Subtable break not allowed here"));
+  Expect(T::ttSemicolon);
+}
+
+// ---- substitutions
+
+void TFEAParser::ParseSubstitution() {
+  TFEAToken* statement = Pivot();
+  Step();
+  TClasses input;
+  const bool inputFound = ReadGlyphSequence(input, true);
+  if (IsType(Pivot(), T::ttContextual)) {
+    ParseContextSubstitution(statement, input, inputFound);
+    return;
+  }
+  TFEAToken* t = Pivot();
+  if (!IsType(t, T::ttKeyword)) Errors().RaiseUnExpectError(t);
+  if (t->Keyword() == K::kwfrom) {
+    if (input.size() != 1) Errors().RaiseSyntaxError(t, QStringLiteral("A single glyph class expected"));
+    Step();
+    auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+    item->SetFlags(TGSUBSimpleItemFlags{TGSUBSimpleItemFlag::sifMarkedAsAlternate});
+    item->Input().Add(input.front());
+    const auto [found, alternates] = ReadGlyphOrClass(true, true, false, true);
+    std::unique_ptr<TGlyphClass> owned(alternates);
+    if (alternates)
+      for (TGlyphContainer* glyph : alternates->Glyphs())
+        item->Output().Add(fFeatureSet->GlyphClasses().ForceByGlyph(glyph));
+    Step();
+    CheckPivot(T::ttSemicolon);
+    if (inputFound && found) AddSimpleItem(statement, std::move(item));
+    return;
+  }
+  if (t->Keyword() != K::kwby) Errors().RaiseUnExpectError(t);
+  Step();
+  TFEAToken* replacementToken = Pivot();
+  TClasses output;
+  const bool outputFound = ReadGlyphSequence(output, true);
+  CheckPivot(T::ttSemicolon);
+  if (!inputFound || !outputFound) return;  // the missing glyphs were reported
+  // A class replaces a class glyph by glyph; one glyph replaces them all.
+  if (input.size() == 1 && output.size() == 1 && output.front()->GlyphCount() > 1 &&
+      output.front()->GlyphCount() != input.front()->GlyphCount())
+    Errors().RaiseSyntaxError(replacementToken,
+                              QStringLiteral("Expected a glyph class with %d elements after \"by\", but found a "
+                                             "glyph class with %d elements"),
+                              {input.front()->GlyphCount(), output.front()->GlyphCount()});
+  auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+  for (TGlyphClass* c : input) item->Input().Add(c);
+  for (TGlyphClass* c : output) item->Output().Add(c);
+  AddSimpleItem(statement, std::move(item));
+}
+
+void TFEAParser::AddSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem) {
+  EnsureSimpleLookup(fActiveLookup, aItem.get(), aToken);
+  TAbstractGSUBSimpleLookupSub* sub = fActiveLookup.LookupSimple();
+  if (CheckSimpleEntry(aToken, sub, aItem.get(), false)) return;
+  sub->Items().Add(aItem.release());
+}
+
+void TFEAParser::AddInlineSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem) {
+  switch (fHelperLookup.HasSimpleInputConflict(aItem.get())) {
+    case 1:
+      fHelperLookup.Clear();
+      break;
+    case 2:
+      return;  // the in-line lookup has this rule already
+    default:
+      break;
+  }
+  EnsureSimpleLookup(fHelperLookup, aItem.get(), aToken);
+  TAbstractGSUBSimpleLookupSub* sub = fHelperLookup.LookupSimple();
+  if (CheckSimpleEntry(aToken, sub, aItem.get(), false)) return;
+  sub->Items().Add(aItem.release());
+}
+
+std::unique_ptr<TContextRule> TFEAParser::NewContextRule(TClasses& aMarkedSequence) {
+  auto rule = std::make_unique<TContextRule>(fFeatureSet);
+  SetCompilerData(rule.get(), Pivot())->SetRefToken(Pivot());
+  if (!aMarkedSequence.empty()) {
+    rule->Input().Add(aMarkedSequence.back());
+    for (int32_t i = int32_t(aMarkedSequence.size()) - 2; i >= 0; --i) rule->BackTrack().Add(aMarkedSequence[size_t(i)]);
+  }
+  return rule;
+}
+
+void TFEAParser::ParseContextSubstitution(TFEAToken* aStatement, TClasses& aList, bool aAllFound) {
+  Step();
+  std::unique_ptr<TContextRule> rule = NewContextRule(aList);
+  bool allFound = aAllFound;
+  int32_t nullCount = 0;
+  bool namedLookup = false;
+  TClasses sequence;
+  while (!IsType(Pivot(), T::ttSemicolon)) {
+    TFEAToken* t = Pivot();
+    if (IsKeyword(t, K::kwlookup)) {
+      Step();
+      const QString name = ReadName();
+      TAbstractFeatureSetLookup* lookup = fFeatureSet->Lookups().FindByName(name);
+      if (!lookup) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not declared"), {name});
+      if (!lookup->IsGSUB())
+        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not GSUB based"), {lookup->Name()});
+      rule->SubstTables().Add(lookup, nullCount + rule->Input().Count() - 1);
+      if (fParseMode != TParseMode::pmLookup) {
+        TCompilerData<TFEAToken>* data = EnsureData(lookup, Pivot());
+        if (!data->RefToken()) data->SetRefToken(Pivot());
+      }
+      namedLookup = true;
+      Step();
+    } else if (IsKeyword(t, K::kwNULL)) {
+      Step();
+      CheckPivot(T::ttContextual);
+      Step();
+      ++nullCount;
+    } else if (IsKeyword(t, K::kwby)) {
+      if (namedLookup)
+        Errors().RaiseSyntaxError(t, QStringLiteral("Mixing reference named lookups with in-line is not allowed"));
+      Step();
+      TClasses replacement;
+      allFound = ReadGlyphSequence(replacement, true) && allFound;
+      CheckPivot(T::ttSemicolon);
+      if (!allFound) return;  // the missing glyphs were reported; the rule is dropped
+      // The context lookup first, then its in-line lookup, as the source reads.
+      EnsureContextLookup(fActiveLookup, TLookupContextType::ctGSUB, aStatement);
+      auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+      for (TGlyphClass* c : rule->Input()) item->Input().Add(c);
+      for (TGlyphClass* c : replacement) item->Output().Add(c);
+      AddInlineSimpleItem(aStatement, std::move(item));
+      if (fHelperLookup.Lookup) rule->SubstTables().Add(fHelperLookup.Lookup, 0);
+      break;
+    } else if (IsType(t, T::ttKeyword)) {
+      Errors().RaiseUnExpectError(t);
+    } else {
+      allFound = ReadGlyphSequence(sequence, true) && allFound;
+      const bool marked = IsType(Pivot(), T::ttContextual);
+      for (TGlyphClass* c : sequence) (marked ? rule->Input() : rule->LookAhead()).Add(c);
+      if (marked) Step();
+    }
+  }
+  if (!allFound) return;
+  TContextRule* added = rule.get();
+  AddContextRule(rule.release(), TLookupContextType::ctGSUB, aStatement);
+  if (added->SubstTables().Count() == 0)
+    Errors().RaiseSyntaxError(aStatement, QStringLiteral("Missing contextual statements"));
+}
+
+void TFEAParser::ParseIgnore() {
+  Step();
+  fWalker.CheckPivotKeyword();
+  switch (Pivot()->Keyword()) {
+    case K::kwpos:
+    case K::kwposition:
+      ParseIgnoreRules(TLookupContextType::ctGPOS);
+      break;
+    case K::kwsub:
+    case K::kwsubstitute:
+      ParseIgnoreRules(TLookupContextType::ctGSUB);
+      break;
+    default:
+      Errors().RaiseUnExpectError(Pivot());
+  }
+}
+
+void TFEAParser::ParseIgnoreRules(TLookupContextType aKind) {
+  TFEAToken* statement = Pivot();
+  while (!IsType(Pivot(), T::ttSemicolon)) {
+    Step();
+    TClasses sequence;
+    bool allFound = ReadGlyphSequence(sequence, false);
+    CheckPivot(T::ttContextual);
+    Step();
+    std::unique_ptr<TContextRule> rule = NewContextRule(sequence);
+    while (!IsType(Pivot(), T::ttComma) && !IsType(Pivot(), T::ttSemicolon)) {
+      allFound = ReadGlyphSequence(sequence, true) && allFound;
+      const bool marked = IsType(Pivot(), T::ttContextual);
+      for (TGlyphClass* c : sequence) (marked ? rule->Input() : rule->LookAhead()).Add(c);
+      if (marked) Step();
+    }
+    if (allFound) AddContextRule(rule.release(), aKind, statement);
+  }
+}
+
+void TFEAParser::ParseReverseSubstitution() {
+  TFEAToken* statement = Pivot();
+  if (fParseMode == TParseMode::pmLookup)
+    Errors().RaiseSyntaxError(
+        statement,
+        QStringLiteral("Can not compile reverse chaining single substitution while editing a single lookup"));
+  Step();
+  TClasses sequence;
+  bool allFound = ReadGlyphSequence(sequence, false);
+  CheckPivot(T::ttContextual);
+  Step();
+  TGSUBRevChainingContextLookupSub* previousSub = fActiveLookup.LookupReverseContext();
+  TContextRule* previous = previousSub ? &previousSub->Rule() : nullptr;
+  EnsureReverseLookup(statement);
+  TContextRule& rule = fActiveLookup.LookupReverseContext()->Rule();
+  TGlyphClass* marked = sequence.empty() ? nullptr : sequence.back();
+  if (marked) rule.Input().Add(marked);
+  for (int32_t i = int32_t(sequence.size()) - 2; i >= 0; --i) rule.BackTrack().Add(sequence[size_t(i)]);
+  for (;;) {
+    TFEAToken* t = Pivot();
+    if (IsType(t, T::ttSemicolon)) break;
+    if (IsKeyword(t, K::kwlookup))
+      Errors().RaiseSyntaxError(
+          t, QStringLiteral("Reverse chaining single substitution does not support reference to a named lookup"));
+    if (IsKeyword(t, K::kwby)) {
+      Step();
+      TClasses replacement;
+      allFound = ReadGlyphSequence(replacement, true) && allFound;
+      if (replacement.size() != 1 && allFound)
+        Errors().RaiseSyntaxError(
+            t, QStringLiteral("Reverse chaining single substitution can specify only single substitutions"));
+      CheckPivot(T::ttSemicolon);
+      if (allFound && marked) {
+        // The export takes a subtable's coverage from the whole in-line
+        // lookup it calls: a rule of another context gets one of its own.
+        const bool sameContext = previous && previous->BackTrack().Matches(rule.BackTrack()) &&
+                                 previous->Input().Matches(rule.Input()) &&
+                                 previous->LookAhead().Matches(rule.LookAhead());
+        if (!sameContext) fHelperLookup.Clear();
+        auto item = std::make_unique<TGSUBSimpleItem>(fFeatureSet);
+        item->Input().Add(marked);
+        item->Output().Add(replacement.front());
+        AddInlineSimpleItem(statement, std::move(item));
+        if (fHelperLookup.Lookup) rule.SubstTables().Add(fHelperLookup.Lookup, 0);
+      }
+      break;
+    }
+    if (IsType(t, T::ttKeyword)) Errors().RaiseUnExpectError(t);
+    allFound = ReadGlyphSequence(sequence, false) && allFound;
+    if (IsType(Pivot(), T::ttContextual))
+      Errors().RaiseSyntaxError(
+          Pivot(), QStringLiteral("Reverse chaining single substitution can specify only single substitutions"));
+    for (TGlyphClass* c : sequence) rule.LookAhead().Add(c);
+  }
+  if (!allFound) {
+    fActiveLookup.DeleteLastSub();  // a rule with missing glyphs is dropped
+    return;
+  }
+  if (rule.SubstTables().Count() == 0)
+    Errors().RaiseSyntaxError(statement, QStringLiteral("Missing contextual statement"));
+  if (previous && rule.Matches(previous)) fActiveLookup.DeleteLastSub();
+}
+
+}  // namespace qm

@@ -1,0 +1,261 @@
+#include "featurecode/otlf.compiler.h"
+
+#include <unordered_set>
+
+#include "featurecode/fea/fea.compiler.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookuplist.h"
+#include "tables/voltcompiler.interface.h"
+
+namespace qm {
+
+namespace {
+
+const QString kVOLTUnavailable = QStringLiteral("VOLT sources cannot be compiled yet.");
+
+// The classes of a feature set before a lookup run: a run whose lookup is
+// not kept takes the classes it made with it.
+class TClassSnapshot {
+ public:
+  explicit TClassSnapshot(TOpenTypeFeatureSet& aSet) : fSet(aSet) {
+    for (TGlyphClass* glyphClass : aSet.GlyphClasses()) fBefore.insert(glyphClass);
+  }
+  void Restore() {
+    TGlyphClassList& classes = fSet.GlyphClasses();
+    for (int32_t i = classes.Count() - 1; i >= 0; --i) {
+      TGlyphClass* glyphClass = classes.Items(i);
+      if (fBefore.count(glyphClass)) continue;
+      if (glyphClass->IsSingleClass())
+        classes.Delete(i);
+      else
+        fSet.RemoveClass(glyphClass);
+    }
+  }
+
+ private:
+  TOpenTypeFeatureSet& fSet;
+  std::unordered_set<TGlyphClass*> fBefore;
+};
+
+}  // namespace
+
+TOpenTypeCompiler::TOpenTypeCompiler(TOpenTypeFeatureSet* aFeatureSet)
+    : fFeatureSet(aFeatureSet),
+      fBaseOptions{TBaseCompilerOption::bcoOutputHints, TBaseCompilerOption::bcoOutputInfo,
+                   TBaseCompilerOption::bcoOutputStatus},
+      fOptions{TOTLFCompilerOption::loUnreferencedItemIsWarning, TOTLFCompilerOption::loKeepUnreferencedLookups,
+               TOTLFCompilerOption::loKeepUnreferencedFeatures, TOTLFCompilerOption::loKeepUnreferencedGroups} {
+  fOutput = std::make_unique<TCompilerOutputDing>(&fBaseOptions);
+}
+
+TOpenTypeCompiler::~TOpenTypeCompiler() = default;
+
+void TOpenTypeCompiler::CreateCompiler(TOpenTypeCompilerType aType) {
+  std::unique_ptr<TAbstractOTLFCompiler> compiler;
+  if (aType == TOpenTypeCompilerType::dcFEA) {
+    auto fea = std::make_unique<TFEACompiler>(fFeatureSet);
+    fea->SetFEAPath(fFEAPath);
+    fea->SetFontContainer(fFontContainer);
+    compiler = std::move(fea);
+  } else {
+    ClassRaiseError(QStringLiteral("Unknown compiler type!"));
+  }
+  compiler->SetOnCheckAbort([this] { CompilerCheckAbort(); });
+  compiler->SetOnUpdateProgress([this](TObjectEx*, const QString& aTitle, int32_t aPercent) {
+    if (OnUpdateProgress) OnUpdateProgress(nullptr, aTitle, aPercent);
+  });
+  compiler->Output().SetOnMessage(fOutput->OnMessage());
+  compiler->SetOptions(fOptions);
+  compiler->SetBaseOptions(fBaseOptions);
+  std::lock_guard<std::mutex> lock(fCompLock);
+  fComp = std::move(compiler);
+}
+
+void TOpenTypeCompiler::CompilerCheckAbort() {
+  if (OnCheckAbortEx) {
+    bool abort = false;
+    OnCheckAbortEx(this, abort);
+    if (abort) fAborted.store(true);
+  }
+  if (fAborted.load()) {
+    fCompileStatus.store(TCompileStatus::csCancelled);
+    throw ECompilerAborted(QString());
+  }
+}
+
+void TOpenTypeCompiler::Abort() {
+  fAborted.store(true);
+  std::lock_guard<std::mutex> lock(fCompLock);
+  if (fComp) fComp->SetCompileStatus(TCompileStatus::csCancelled);
+}
+
+void TOpenTypeCompiler::TakeChangesOfRun() {
+  fDocumentChanges.Clear();
+  auto* fea = dynamic_cast<TFEACompiler*>(fComp.get());
+  if (!fea || fCompileStatus.load() != TCompileStatus::csSucceeded) return;
+  fDocumentChanges = std::move(fea->DocumentChanges());
+}
+
+TDocumentChangeList TOpenTypeCompiler::TakeDocumentChanges() { return std::move(fDocumentChanges); }
+
+void TOpenTypeCompiler::ScriptRun(TOpenTypeCompilerType aType, const QString& aSource,
+                                  std::unique_ptr<TOpenTypeFeatureSet>& aResult) {
+  aResult.reset();
+  fDocumentChanges.Clear();
+  if (aType == TOpenTypeCompilerType::dcVOLT) {
+    std::unique_ptr<IVOLTCompiler> volt = CreateVOLTCompiler(*fFeatureSet);
+    if (!volt) {
+      fOutput->AddError(nullptr, kVOLTUnavailable);
+      fCompileStatus.store(TCompileStatus::csFailed);
+      return;
+    }
+    TVOLTParserOptions options{TVOLTParserOption::vpoCopyGlyphNames};
+    if (fUseGlyphIds) options.Include(TVOLTParserOption::vpoUseGlyphIds);
+    if (fCaseSensitive) options.Include(TVOLTParserOption::vpoCaseSensitive);
+    volt->fVOLTOptions = options;
+    aResult = volt->CompileFeatureSet(aSource);
+    fCompileStatus.store(volt->Status());
+    if (volt->Status() != TCompileStatus::csSucceeded) aResult.reset();
+    return;
+  }
+  CreateCompiler(aType);
+  fComp->CompileFeatureSet(aSource, aResult);
+  // An abort that came while the run ended still cancels it.
+  if (fAborted.load() && fComp->CompileStatus() == TCompileStatus::csSucceeded)
+    fComp->SetCompileStatus(TCompileStatus::csCancelled);
+  fCompileStatus.store(fComp->CompileStatus());
+  if (fCompileStatus.load() != TCompileStatus::csSucceeded) aResult.reset();
+  TakeChangesOfRun();
+}
+
+TAbstractFeatureSetLookup* TOpenTypeCompiler::LookupRun(TOpenTypeCompilerType aType,
+                                                        TAbstractFeatureSetLookup* aReplaced, const QString& aSource,
+                                                        bool aKeep) {
+  fDocumentChanges.Clear();
+  if (aType == TOpenTypeCompilerType::dcVOLT) {
+    fOutput->AddError(nullptr, kVOLTUnavailable);
+    fCompileStatus.store(TCompileStatus::csFailed);
+    return nullptr;
+  }
+  CreateCompiler(aType);
+  TAbstractFeatureSetLookup* lookup = nullptr;
+  TClassSnapshot classes(*fFeatureSet);
+  fComp->CompileLookup(aSource, lookup, aReplaced);
+  fCompileStatus.store(fComp->CompileStatus());
+  TakeChangesOfRun();
+  if (fCompileStatus.load() == TCompileStatus::csSucceeded && !aKeep) {
+    fFeatureSet->DeleteLookup(lookup);
+    lookup = nullptr;
+  }
+  if (!lookup || fCompileStatus.load() != TCompileStatus::csSucceeded) {
+    classes.Restore();
+    return nullptr;
+  }
+  return lookup;
+}
+
+void TOpenTypeCompiler::CompileFeatureSet(TOpenTypeCompilerType aType, const QString& aSource,
+                                          std::unique_ptr<TOpenTypeFeatureSet>& aResult) {
+  fOutput->AddStatus(QStringLiteral("Compile script"));
+  ScriptRun(aType, aSource, aResult);
+}
+
+TAbstractFeatureSetLookup* TOpenTypeCompiler::CompileLookup(TOpenTypeCompilerType aType,
+                                                            TAbstractFeatureSetLookup* aReplaced,
+                                                            const QString& aSource) {
+  fOutput->AddStatus(QStringLiteral("Compile lookup"));
+  TAbstractFeatureSetLookup* lookup = LookupRun(aType, aReplaced, aSource, true);
+  if (lookup) {
+    lookup->CreatePrettySubTableNames(false);
+    lookup->SortItems();
+  }
+  return lookup;
+}
+
+void TOpenTypeCompiler::SyntaxCheckFeatureSet(TOpenTypeCompilerType aType, const QString& aSource) {
+  fOutput->AddStatus(QStringLiteral("Syntax check script"));
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  ScriptRun(aType, aSource, result);
+  fDocumentChanges.Clear();  // a check changes nothing
+}
+
+void TOpenTypeCompiler::SyntaxCheckLookup(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced,
+                                          const QString& aSource) {
+  fOutput->AddStatus(QStringLiteral("Syntax check lookup"));
+  LookupRun(aType, aReplaced, aSource, false);
+  fDocumentChanges.Clear();
+}
+
+// ---- the thread
+
+TOpenTypeCompilerThread::TOpenTypeCompilerThread(TOpenTypeFeatureSet* aFeatureSet, TFontContainer* aFont)
+    : fCompiler(std::make_unique<TOpenTypeCompiler>(aFeatureSet)), fFontContainer(aFont) {
+  fCompiler->OnUpdateProgress = [this](TProgressThreadEx*, const QString& aTitle, int32_t aPercent) {
+    UpdateProgress(aTitle, aPercent);
+  };
+  fCompiler->OnCheckAbortEx = [this](TObjectEx* aSender, bool& aAbort) { DoCheckAbort(aSender, aAbort); };
+}
+
+TOpenTypeCompilerThread::~TOpenTypeCompilerThread() {
+  try {
+    TerminateAndWait();
+  } catch (...) {  // a destructor lets nothing out
+  }
+}
+
+void TOpenTypeCompilerThread::Abort() {
+  UpdateProgress(QStringLiteral("Aborting..."), 100, true);
+  fCompiler->Abort();
+  TProgressThreadEx::Abort();
+}
+
+void TOpenTypeCompilerThread::DoMessage(TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine,
+                                        int32_t aCol) {
+  // The compile waits until the main thread has handled the message.
+  Synchronize(
+      [&] {
+        if (OnMessage) OnMessage(aLevel, aMessage, aLine, aCol);
+      },
+      QStringLiteral("DoOnMessage"));
+}
+
+void TOpenTypeCompilerThread::DoWork() {
+  TOpenTypeCompiler& compiler = *fCompiler;
+  compiler.Output().SetOnMessage([this](TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine,
+                                        int32_t aCol) { DoMessage(aLevel, aMessage, aLine, aCol); });
+  if (IgnoreUnknownGlyphs)
+    compiler.SetOptions(compiler.Options() + TOTLFCompilerOption::loMissingGlyphIsWarning);
+  compiler.SetUseGlyphIds(UseGlyphIds);
+  compiler.SetCaseSensitive(CaseSensitive);
+  compiler.SetFEAPath(FEAPath);
+  compiler.SetFontContainer(fFontContainer);
+  try {
+    switch (CompilerAction) {
+      case TCompilerAction::caCompileScript:
+        UpdateProgress(QStringLiteral("Compiling script..."), 0, true);
+        compiler.CompileFeatureSet(CompilerType, Script, fFeatureSetOutput);
+        break;
+      case TCompilerAction::caCompileLookup:
+        UpdateProgress(QStringLiteral("Compiling lookup..."), 0, true);
+        fLookupOutput = compiler.CompileLookup(CompilerType, LookupInput, Script);
+        break;
+      case TCompilerAction::caSyntaxCheckScript:
+        UpdateProgress(QStringLiteral("Syntax check script..."), 0, true);
+        compiler.SyntaxCheckFeatureSet(CompilerType, Script);
+        break;
+      case TCompilerAction::caSyntaxCheckLookup:
+        UpdateProgress(QStringLiteral("Syntax check lookup..."), 0, true);
+        compiler.SyntaxCheckLookup(CompilerType, LookupInput, Script);
+        break;
+    }
+    // A cancelled run ends as the user's abort, "Aborting..." still shown.
+    if (compiler.Status() == TCompileStatus::csCancelled) RaiseAborted();
+    // The first and the last title are always shown, whatever came between.
+    UpdateProgress(QStringLiteral("Done."), 100, true);
+  } catch (const ECompilerAborted&) {
+    RaiseAborted();
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,142 @@
+#pragma once
+// The entrance to the layout source compilers: for a language it compiles or
+// only checks a whole source or the source of one lookup, gathers the run's
+// messages under one handler and keeps the final status. A syntax check runs
+// the whole compile and throws the result away.
+#include <QString>
+#include <atomic>
+#include <memory>
+#include <mutex>
+
+#include "featurecode/framework/parser.errors.h"
+#include "featurecode/otlf/otlf.compiler.base.h"
+#include "featurecode/otlf/otlf.documentchanges.h"
+#include "foundation/threading.progressthread.h"
+
+namespace qm {
+
+class TFontContainer;
+
+enum class TOpenTypeCompilerType : uint8_t { dcFEA, dcVOLT };
+QM_ENUM_LAST(TOpenTypeCompilerType, dcVOLT)
+
+enum class TCompilerAction : uint8_t {
+  caCompileScript,
+  caCompileLookup,
+  caSyntaxCheckScript,
+  caSyntaxCheckLookup
+};
+QM_ENUM_LAST(TCompilerAction, caSyntaxCheckLookup)
+
+class TOpenTypeCompiler : public TObjectEx {
+  QM_OBJECTEX(TOpenTypeCompiler, Exception)
+
+ public:
+  // The feature set is the target of lookup compiles and gives script
+  // compiles their font; it is not owned.
+  explicit TOpenTypeCompiler(TOpenTypeFeatureSet* aFeatureSet);
+  ~TOpenTypeCompiler() override;
+
+  TCompilerOutputDing& Output() { return *fOutput; }
+  TBaseCompilerOptions BaseOptions() const { return fBaseOptions; }
+  void SetBaseOptions(TBaseCompilerOptions aOptions) { fBaseOptions = aOptions; }
+  TOTLFCompilerOptions Options() const { return fOptions; }
+  void SetOptions(TOTLFCompilerOptions aOptions) { fOptions = aOptions; }
+  TCompileStatus Status() const { return fCompileStatus.load(); }
+  bool UseGlyphIds() const { return fUseGlyphIds; }
+  void SetUseGlyphIds(bool aValue) { fUseGlyphIds = aValue; }
+  bool CaseSensitive() const { return fCaseSensitive; }
+  void SetCaseSensitive(bool aValue) { fCaseSensitive = aValue; }
+  QString FEAPath() const { return fFEAPath; }
+  void SetFEAPath(const QString& aPath) { fFEAPath = aPath; }
+  TFontContainer* FontContainer() const { return fFontContainer; }
+  void SetFontContainer(TFontContainer* aFont) { fFontContainer = aFont; }
+  TNotifyProgressEvent OnUpdateProgress;
+  TOnCheckAbortEx OnCheckAbortEx;
+
+  // aResult is a new feature set after a successful run, else null.
+  void CompileFeatureSet(TOpenTypeCompilerType aType, const QString& aSource,
+                         std::unique_ptr<TOpenTypeFeatureSet>& aResult);
+  // The new lookup, inside the feature set, after a successful run; else null.
+  TAbstractFeatureSetLookup* CompileLookup(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced,
+                                           const QString& aSource);
+  void SyntaxCheckFeatureSet(TOpenTypeCompilerType aType, const QString& aSource);
+  void SyntaxCheckLookup(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced, const QString& aSource);
+  // Any thread: the run stops at its next abort query.
+  void Abort();
+  bool Aborted() const { return fAborted.load(); }
+  // The document edits of the last successful compile (empty after a check
+  // or a failed run); the caller applies them.
+  TDocumentChangeList TakeDocumentChanges();
+
+ private:
+  void CreateCompiler(TOpenTypeCompilerType aType);
+  void CompilerCheckAbort();
+  void ScriptRun(TOpenTypeCompilerType aType, const QString& aSource, std::unique_ptr<TOpenTypeFeatureSet>& aResult);
+  // aKeep: the new lookup stays in the set after a successful run.
+  TAbstractFeatureSetLookup* LookupRun(TOpenTypeCompilerType aType, TAbstractFeatureSetLookup* aReplaced,
+                                       const QString& aSource, bool aKeep);
+  void TakeChangesOfRun();
+
+  std::mutex fCompLock;  // guards fComp against Abort from another thread
+  std::unique_ptr<TAbstractOTLFCompiler> fComp;
+  TOpenTypeFeatureSet* fFeatureSet;
+  TBaseCompilerOptions fBaseOptions;
+  std::unique_ptr<TCompilerOutputDing> fOutput;
+  TOTLFCompilerOptions fOptions;
+  std::atomic<TCompileStatus> fCompileStatus{TCompileStatus::csInit};
+  std::atomic<bool> fAborted{false};
+  bool fUseGlyphIds = false;
+  bool fCaseSensitive = false;
+  QString fFEAPath;
+  TFontContainer* fFontContainer = nullptr;
+  TDocumentChangeList fDocumentChanges;
+};
+
+// Runs one action of the facade on a worker thread behind the progress
+// dialog, or in the caller's thread, and hands every message to the main
+// thread, which the compile waits for.
+class TOpenTypeCompilerThread : public TProgressThreadEx {
+  QM_OBJECTEX(TOpenTypeCompilerThread, EThreadExException)
+
+ public:
+  TOpenTypeCompilerThread(TOpenTypeFeatureSet* aFeatureSet, TFontContainer* aFont);
+  ~TOpenTypeCompilerThread() override;
+
+  TCompilerAction CompilerAction = TCompilerAction::caCompileScript;
+  TOpenTypeCompilerType CompilerType = TOpenTypeCompilerType::dcFEA;
+  QString Script;
+  TAbstractFeatureSetLookup* LookupInput = nullptr;
+  bool UseGlyphIds = false;
+  bool CaseSensitive = false;
+  QString FEAPath;
+  bool IgnoreUnknownGlyphs = false;
+  // Called on the main thread.
+  TOnCompilerMessage OnMessage;
+
+  TCompileStatus CompilerStatus() const { return fCompiler->Status(); }
+  TOpenTypeCompiler& Compiler() { return *fCompiler; }
+  // The result of a script compile; the caller owns it after taking it.
+  std::unique_ptr<TOpenTypeFeatureSet> TakeFeatureSetOutput() { return std::move(fFeatureSetOutput); }
+  TOpenTypeFeatureSet* FeatureSetOutput() const { return fFeatureSetOutput.get(); }
+  TAbstractFeatureSetLookup* LookupOutput() const { return fLookupOutput; }
+
+  // The work in the calling thread; exceptions reach the caller.
+  void ExecuteDirect() { DoWork(); }
+  // Main thread: "Aborting...", then the facade's and the thread's own abort.
+  void Abort() override;
+
+ protected:
+  void ExecuteWork() override { DoWork(); }
+
+ private:
+  void DoWork();
+  void DoMessage(TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine, int32_t aCol);
+
+  std::unique_ptr<TOpenTypeCompiler> fCompiler;
+  TFontContainer* fFontContainer;
+  std::unique_ptr<TOpenTypeFeatureSet> fFeatureSetOutput;
+  TAbstractFeatureSetLookup* fLookupOutput = nullptr;
+};
+
+}  // namespace qm

@@ -1,0 +1,212 @@
+// The compiler facade and its thread: progress and messages on the main
+// thread in source order, cancelling a long compile, syntax checks that
+// change nothing, the VOLT branch without a compiler, and the document
+// change list.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include "feafixture.h"
+#include "layout/featureset.lookuplist.h"
+#include "support/fontfiles.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+bool OnMainThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
+
+QString ManyLigatures(int aCount) {
+  // Distinct three-glyph inputs, one a line, so the parse reports progress.
+  const char* glyphs[] = {"a", "b", "c", "d", "e", "f", "i", "x", "y", "z"};
+  QString source = QStringLiteral("feature liga {\n");
+  for (int n = 0; n < aCount; ++n)
+    source += QStringLiteral("  sub %1 %2 %3 %4 by fi;\n")
+                  .arg(QLatin1String(glyphs[n % 10]), QLatin1String(glyphs[(n / 10) % 10]),
+                       QLatin1String(glyphs[(n / 100) % 10]), QLatin1String(glyphs[(n / 1000) % 10]));
+  return source + QStringLiteral("} liga;\n");
+}
+
+}  // namespace
+
+TEST(CompilerThread, ReportsProgressAndHandsMessagesToTheMainThreadInOrder) {
+  TFeaFont f;
+  TOpenTypeCompilerThread thread(&f.Font.FeatureSet(), &f.Font);
+  thread.Script = QStringLiteral("feature liga {\n  sub a by a;\n  sub b by c;\n  sub b by d;\n} liga;\n");
+  std::vector<QString> titles;
+  thread.OnProgress = [&](TProgressThreadEx*, const QString& aTitle, int32_t) { titles.push_back(aTitle); };
+  std::vector<std::string> lines;
+  bool allOnMain = true;
+  thread.OnMessage = [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    allOnMain = allOnMain && OnMainThread();
+    if (aLevel == TCompilerMessageLevel::cmlWarning)
+      lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+  };
+  thread.Start();
+  ASSERT_TRUE(thread.WaitFor(60000));
+  EXPECT_TRUE(allOnMain);
+  ASSERT_FALSE(titles.empty());
+  EXPECT_EQ(titles.front(), QStringLiteral("Compiling script..."));
+  EXPECT_EQ(titles.back(), QStringLiteral("Done."));
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "[Warning] (2: 3): Possible useless entry as input and output are the same: a",
+                       "[Warning] (4: 3): Unreachable entry due to duplicate input: b"}));
+  EXPECT_EQ(thread.CompilerStatus(), TCompileStatus::csSucceeded);
+  EXPECT_TRUE(thread.FeatureSetOutput());
+}
+
+TEST(CompilerThread, CancelDuringALongCompileLeavesNoOutput) {
+  TFeaFont f;
+  TOpenTypeCompilerThread thread(&f.Font.FeatureSet(), &f.Font);
+  thread.Script = ManyLigatures(10000);
+  bool aborted = false;
+  thread.OnProgress = [&](TProgressThreadEx*, const QString& aTitle, int32_t) {
+    if (aTitle == QStringLiteral("Parsing") && !aborted) {
+      aborted = true;
+      thread.Abort();
+    }
+  };
+  thread.Start();
+  ASSERT_TRUE(thread.WaitFor(300000));
+  EXPECT_TRUE(aborted);
+  EXPECT_EQ(thread.CompilerStatus(), TCompileStatus::csCancelled);
+  EXPECT_FALSE(thread.FeatureSetOutput());
+  EXPECT_EQ(thread.ProgressTitle(), QStringLiteral("Aborting..."));
+  EXPECT_EQ(thread.FinishedState(), TProgressThreadState::tfAbortedByUser);
+}
+
+TEST(CompilerThread, DirectRunCompilesTheWholeSource) {
+  TFeaFont f;
+  TOpenTypeCompilerThread thread(&f.Font.FeatureSet(), &f.Font);
+  thread.Script = ManyLigatures(10000);
+  thread.ExecuteDirect();
+  ASSERT_EQ(thread.CompilerStatus(), TCompileStatus::csSucceeded);
+  ASSERT_TRUE(thread.FeatureSetOutput());
+  ASSERT_EQ(thread.FeatureSetOutput()->Lookups().Count(), 1);
+  EXPECT_EQ(thread.FeatureSetOutput()->Lookups()[0]->FullItemCount(), 10000);
+}
+
+TEST(CompilerThread, SyntaxChecksChangeNeitherTheFeatureSetNorTheDocument) {
+  TFeaFont f;
+  // A lookup of the document's own set, as the lookup editor has one.
+  f.Font.BeginUpdate();
+  TAbstractFeatureSetLookup* existing = nullptr;
+  {
+    TOpenTypeCompilerThread compile(&f.Font.FeatureSet(), &f.Font);
+    compile.CompilerAction = TCompilerAction::caCompileLookup;
+    compile.Script = QStringLiteral("lookup L { sub a by b; } L;");
+    compile.ExecuteDirect();
+    ASSERT_EQ(compile.CompilerStatus(), TCompileStatus::csSucceeded);
+    existing = compile.LookupOutput();
+  }
+  f.Font.EndUpdate();
+  ASSERT_TRUE(existing);
+  const QByteArray before = FontBlockBytes(f.Font);
+  for (const TCompilerAction action : {TCompilerAction::caSyntaxCheckScript, TCompilerAction::caSyntaxCheckLookup}) {
+    f.Font.BeginUpdate();
+    TOpenTypeCompilerThread check(&f.Font.FeatureSet(), &f.Font);
+    check.CompilerAction = action;
+    check.LookupInput = existing;
+    check.Script = action == TCompilerAction::caSyntaxCheckScript
+                       ? QStringLiteral("feature liga { sub f i by fi; } liga;")
+                       : QStringLiteral("lookup L { sub a by c; } L;");
+    std::vector<std::string> lines;
+    check.OnMessage = [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+      lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+    };
+    check.ExecuteDirect();
+    f.Font.EndUpdate();
+    EXPECT_EQ(check.CompilerStatus(), TCompileStatus::csSucceeded);
+    EXPECT_FALSE(check.FeatureSetOutput());
+    EXPECT_FALSE(check.LookupOutput());
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), action == TCompilerAction::caSyntaxCheckScript ? "Syntax check script" : "Syntax check lookup");
+    EXPECT_EQ(lines.back(), "Succeeded");
+    EXPECT_EQ(f.Font.FeatureSet().Lookups().Count(), 1);
+    EXPECT_TRUE(FontBlockBytes(f.Font) == before);
+  }
+}
+
+TEST(CompilerFacade, VOLTWithoutACompilerFails) {
+  TFeaFont f;
+  for (const bool lookup : {false, true}) {
+    TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+    std::vector<std::string> lines;
+    compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+      lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+    });
+    std::unique_ptr<TOpenTypeFeatureSet> result;
+    if (lookup)
+      EXPECT_FALSE(compiler.CompileLookup(TOpenTypeCompilerType::dcVOLT, nullptr, QStringLiteral("DEF_LOOKUP")));
+    else
+      compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, QStringLiteral("DEF_GLYPH"), result);
+    EXPECT_EQ(compiler.Status(), TCompileStatus::csFailed);
+    EXPECT_FALSE(result);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "[Error] : VOLT sources cannot be compiled yet."), lines.end());
+  }
+}
+
+namespace {
+
+// Renames a glyph: a change of the kind a later compile records.
+class TRenameGlyph : public TDocumentChange {
+ public:
+  TRenameGlyph(QString aFrom, QString aTo) : fFrom(std::move(aFrom)), fTo(std::move(aTo)) {}
+  void Apply(TFontContainer& aFont) const override {
+    TGlyphContainer* glyph = nullptr;
+    if (aFont.GlyphByName(fFrom, glyph)) glyph->SetName(fTo);
+  }
+  QString Description() const override { return fFrom + QStringLiteral(" to ") + fTo; }
+
+ private:
+  QString fFrom, fTo;
+};
+
+}  // namespace
+
+TEST(DocumentChangeList, AppliesInOrderInsideOneUpdate) {
+  TFeaFont f;
+  TDocumentChangeList changes;
+  changes.Add(std::make_unique<TRenameGlyph>(QStringLiteral("x"), QStringLiteral("tmp")));
+  changes.Add(std::make_unique<TRenameGlyph>(QStringLiteral("tmp"), QStringLiteral("x.alt")));
+  changes.Apply(f.Font);
+  EXPECT_FALSE(f.G("x"));
+  EXPECT_TRUE(f.G("x.alt"));
+  EXPECT_FALSE(f.Font.IsUpdating());
+  // A compile of this statements records no edit.
+  TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, QStringLiteral("feature liga { sub f i by fi; } liga;"),
+                             result);
+  EXPECT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  EXPECT_TRUE(compiler.TakeDocumentChanges().IsEmpty());
+}
+
+TEST(CompilerThread, FailedLookupCompileReturnsNoLookupAndLeavesTheSet) {
+  TFeaFont f;
+  f.Font.BeginUpdate();
+  const QByteArray before = FontBlockBytes(f.Font);
+  TOpenTypeCompilerThread thread(&f.Font.FeatureSet(), &f.Font);
+  thread.CompilerAction = TCompilerAction::caCompileLookup;
+  thread.Script = QStringLiteral("lookup L { sub a by x.sc; } L;");
+  thread.ExecuteDirect();
+  f.Font.EndUpdate();
+  EXPECT_EQ(thread.CompilerStatus(), TCompileStatus::csFailed);
+  EXPECT_FALSE(thread.LookupOutput());
+  EXPECT_EQ(f.Font.FeatureSet().Lookups().Count(), 0);
+  EXPECT_TRUE(FontBlockBytes(f.Font) == before);
+}
+
+TEST(CompilerThread, IgnoringUnknownGlyphsMakesThemWarnings) {
+  for (const bool ignore : {false, true}) {
+    TFeaFont f;
+    TOpenTypeCompilerThread thread(&f.Font.FeatureSet(), &f.Font);
+    thread.Script = QStringLiteral("feature liga { sub a by x.sc; sub b by c; } liga;");
+    thread.IgnoreUnknownGlyphs = ignore;
+    thread.ExecuteDirect();
+    EXPECT_EQ(thread.CompilerStatus(), ignore ? TCompileStatus::csSucceeded : TCompileStatus::csFailed);
+    EXPECT_EQ(thread.FeatureSetOutput() != nullptr, ignore);
+  }
+}

@@ -1,0 +1,243 @@
+// The feature-file parser through the facade: the message table with exact
+// texts and positions, and the behaviours the peer comparison cannot show.
+#include <gtest/gtest.h>
+
+#include "feafixture.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.gsub.single.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+// "input -> output" per rule, subtables in order, by glyph names.
+std::vector<std::string> Rules(const TAbstractFeatureSetLookup* aLookup) {
+  std::vector<std::string> rules;
+  const auto names = [](const TGlyphClassReferenceList& aList) {
+    std::string text;
+    for (const TGlyphClass* c : aList) {
+      if (!text.empty()) text += " ";
+      std::string glyphs;
+      for (const TGlyphContainer* g : c->Glyphs()) glyphs += (glyphs.empty() ? "" : " ") + g->Name().toStdString();
+      text += c->GlyphCount() == 1 ? glyphs : "[" + glyphs + "]";
+    }
+    return text;
+  };
+  for (const TAbstractFeatureSetLookupSub* sub : aLookup->SubTables())
+    if (const auto* simple = dynamic_cast<const TAbstractGSUBSimpleLookupSub*>(sub))
+      for (const TGSUBSimpleItem* item : simple->Items()) rules.push_back(names(item->Input()) + " -> " + names(item->Output()));
+  return rules;
+}
+
+}  // namespace
+
+TEST(FeaParser, MessagesCarryTheirTextAndPosition) {
+  const struct {
+    const char* Name;
+    const char* Source;
+    bool MissingGlyphIsWarning;
+    const char* Line;
+  } cases[] = {
+      {"missing glyph", "feature liga {\n    sub a by nosuchglyph;\n} liga;\n", false,
+       "[Error] (2: 14): Syntax error: Glyph \"nosuchglyph\" not found"},
+      {"missing glyph as warning", "feature liga {\n    sub a by nosuchglyph;\n} liga;\n", true,
+       "[Warning] (2: 14): Glyph \"nosuchglyph\" not found"},
+      {"undefined lookup", "feature liga {\n  lookup NOPE;\n} liga;\n", false,
+       "[Error] (2: 3): Syntax error: lookup name \"NOPE\" not defined"},
+      {"missing semicolon", "feature liga {\n  sub a by b\n} liga;\n", false,
+       "[Error] (3: 1): Syntax error: \";\" expected but \"}\" found"},
+      {"end of file", "feature liga {\n  sub a by b;\n", false,
+       "[Error] (3: 1): Syntax error: Declaration expected but end of file found"},
+      {"tag mismatch", "feature liga {\n  sub a by b;\n} ligx;\n", false,
+       "[Hint] (3: 3): Feature tag mismatch \"liga\" vs \"ligx\""},
+      {"DFLT language", "languagesystem latn DFLT;\n", false,
+       "[Error] (1: 21): Syntax error: \"DFLT\" is not a valid language tag; use \"dflt\" instead"},
+      {"flag number after flags", "feature liga { lookupflag RightToLeft 3; sub a by b; } liga;", false,
+       "[Error] (1: 39): Syntax error: Lookup flag value \"3\" not allowed here"},
+      {"label mismatch", "lookup A { sub a by b; } B;", false,
+       "[Error] (1: 26): Syntax error: Lookup label mismatch \"A\" \"B\""},
+      {"missing include", "include(nothere.fea);", false,
+       "[Error] (1: 9): Syntax error: include file not found: nothere.fea"},
+      // The face counts two units, as the editor's columns do.
+      {"after a non-BMP character", "lookup \xF0\x9F\x98\x80x { sub a by b; } A;", false,
+       "[Error] (1: 28): Syntax error: Lookup label mismatch \"\xF0\x9F\x98\x80x\" \"A\""},
+      {"replacement class of another size", "feature smcp { sub [a b] by [c d e]; } smcp;", false,
+       "[Error] (1: 29): Syntax error: Expected a glyph class with 2 elements after \"by\", but found a glyph class "
+       "with 3 elements"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromUtf8(c.Source), c.MissingGlyphIsWarning);
+    EXPECT_TRUE(run.Has(c.Line)) << c.Name << "\n" << run.All();
+  }
+}
+
+TEST(FeaParser, MissingGlyphUnderTheOptionDropsOnlyItsRule) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature liga {\n sub a by nosuchglyph;\n sub c by d;\n} liga;"), true);
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 1);
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"c -> d"}));
+}
+
+TEST(FeaParser, SourceWithoutStatementsIsAnEmptyFeatureSet) {
+  for (const char* source : {"", "  \n\t\n", "# nothing but a comment\n# and another\n"}) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(source));
+    EXPECT_EQ(run.Status, TCompileStatus::csSucceeded) << source << run.All();
+    ASSERT_TRUE(run.Set) << source;
+    EXPECT_EQ(run.Set->Lookups().Count(), 0);
+    EXPECT_EQ(run.Set->Features().Count(), 0);
+    EXPECT_FALSE(run.Has("[Error] : Parser failed, but without an error message"));
+  }
+}
+
+TEST(FeaParser, ClassReplacementsMapByPositionOrToOneGlyph) {
+  TFeaFont f;
+  const TFeaRun run =
+      CompileFea(f.Font, QStringLiteral("feature smcp { sub [a b] by [a.sc b.sc]; sub [c d] by [e]; } smcp;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 1);
+  EXPECT_TRUE(dynamic_cast<TGSUBSingleLookup*>(run.Set->Lookups()[0]));
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"[a b] -> [a.sc b.sc]", "[c d] -> e"}));
+}
+
+TEST(FeaParser, RangesExpandByCharacterAndDigitWord) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("@L = [a-d];\n@N = [one - three];\nfeature smcp { sub @L by a.sc; sub @N by e; } smcp;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"[a b c d] -> a.sc", "[one two three] -> e"}));
+}
+
+TEST(FeaParser, LookupsKeepTheOrderOfTheirDefinition) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("lookup A {sub a by b;} A;\nlookup B {sub b by c;} B;\n"
+                                                        "feature ss02 {lookup B;} ss02;\nfeature ss01 {lookup A;} ss01;\n"
+                                                        "feature liga {sub f i by fi;} liga;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  QStringList names;
+  for (const TAbstractFeatureSetLookup* lookup : run.Set->Lookups()) names << lookup->Name();
+  EXPECT_EQ(names, (QStringList{"A", "B", "Ligature1"}));
+}
+
+TEST(FeaParser, LookupFlagStatements) {
+  const struct {
+    const char* Flags;
+    uint16_t Expected;
+    const char* Message;
+  } cases[] = {
+      {"IgnoreMarks RightToLeft", 9, nullptr},
+      {"3", 3, nullptr},
+      {"99", 0, "[Warning] (2: 27): lookup flag value \"99\" is not supported"},
+      {"UseMarkFilteringSet @TOP", 16, nullptr},
+      {"IgnoreLigatures UseMarkFilteringSet [acutecomb]", 20, nullptr},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const QString source = QStringLiteral("@TOP = [acutecomb gravecomb];\nfeature liga { lookupflag %1; sub a by b; } liga;")
+                               .arg(QLatin1String(c.Flags));
+    const TFeaRun run = CompileFea(f.Font, source);
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Flags << run.All();
+    ASSERT_EQ(run.Set->Lookups().Count(), 1) << c.Flags;
+    const TAbstractFeatureSetLookup* lookup = run.Set->Lookups()[0];
+    EXPECT_EQ(lookup->Flags(), c.Expected) << c.Flags;
+    EXPECT_EQ(lookup->FilterClass() != nullptr, (c.Expected & 16) != 0) << c.Flags;
+    if (c.Message) EXPECT_TRUE(run.Has(c.Message)) << run.All();
+  }
+  TFeaFont f;
+  const TFeaRun undefined =
+      CompileFea(f.Font, QStringLiteral("feature liga { lookupflag UseMarkFilteringSet @NONE; sub a by b; } liga;"), true);
+  EXPECT_EQ(undefined.Status, TCompileStatus::csFailed) << "a filter class must exist, whatever the option";
+}
+
+TEST(FeaParser, RulesInAFeatureSplitIntoLookupsByKindAndFlags) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("feature liga { sub a by b; sub c by d e; sub f i by fi; lookupflag IgnoreMarks; "
+                             "sub x by y; } liga;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 3);
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> b", "c -> d e"}));
+  EXPECT_EQ(Rules(run.Set->Lookups()[1]), (std::vector<std::string>{"f i -> fi"}));
+  EXPECT_EQ(run.Set->Lookups()[2]->Flags(), 8);
+  TFeaFont g;
+  const TFeaRun mixed = CompileFea(g.Font, QStringLiteral("lookup L { sub a by b; sub c from [d e]; } L;"));
+  EXPECT_TRUE(mixed.Has("[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block"))
+      << mixed.All();
+}
+
+TEST(FeaParser, EmptyLookupWarnsAndItsReferenceIsIgnored) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(f.Font, QStringLiteral("lookup A { } A;\nfeature liga { lookup A; sub a by b; } liga;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_TRUE(run.Has("[Warning] (1: 1): Lookup \"A\" is empty")) << run.All();
+  ASSERT_EQ(run.Set->Lookups().Count(), 1);
+  EXPECT_NE(run.Set->Lookups()[0]->Name(), QStringLiteral("A"));
+}
+
+TEST(FeaParser, RedefinedClassKeepsTheOlderUnderANewName) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("@V = [a e];\n@V = [b c];\nfeature smcp { sub @V_1 by a.sc; sub @V by b.sc; } smcp;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_TRUE(run.Has("[Warning] (2: 2): Glyph class V redefined")) << run.All();
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"[a e] -> a.sc", "[b c] -> b.sc"}));
+}
+
+TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString main = dir.filePath(QStringLiteral("main.fea"));
+  WriteTextFile(main, "feature smcp { include(sub/one.fea); } smcp;\n");
+  // The path inside sub/one.fea is relative to main.fea, not to sub/.
+  WriteTextFile(dir.filePath(QStringLiteral("sub/one.fea")), "sub a by a.sc;\ninclude(sub/two.fea)\n");
+  WriteTextFile(dir.filePath(QStringLiteral("sub/two.fea")), "sub b by b.sc;\n");
+  {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(sub/one.fea); } smcp;"), false, main);
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+    EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> a.sc", "b -> b.sc"}));
+    EXPECT_TRUE(run.Has("[Warning] (2: 20): An include file reference must end with \";\". Some programs may not "
+                        "accept this syntax."))
+        << run.All();
+  }
+  WriteTextFile(dir.filePath(QStringLiteral("self.fea")), "sub c by c.sc;\ninclude(loop.fea);\n");
+  WriteTextFile(dir.filePath(QStringLiteral("loop.fea")), "include(self.fea);\n");
+  {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp {\ninclude(self.fea);\n} smcp;"), false, main);
+    EXPECT_EQ(run.Status, TCompileStatus::csFailed);
+    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include file includes itself: self.fea")) << run.All();
+  }
+  for (int i = 0; i <= 50; ++i)
+    WriteTextFile(dir.filePath(QStringLiteral("deep%1.fea").arg(i)),
+                  QStringLiteral("include(deep%1.fea);\n").arg(i + 1).toUtf8());
+  WriteTextFile(dir.filePath(QStringLiteral("deep51.fea")), "sub d by d.sc;\n");
+  {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(deep1.fea); } smcp;"), false, main);
+    EXPECT_EQ(run.Status, TCompileStatus::csFailed);
+    EXPECT_TRUE(run.Has("[Error] (1: 1): Syntax error: Include files nested deeper than 50")) << run.All();
+  }
+}
+
+TEST(FeaParser, LanguageSystemAfterAFeatureAndDuplicates) {
+  TFeaFont f;
+  const TFeaRun duplicate =
+      CompileFea(f.Font, QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem DFLT dflt;\n"));
+  EXPECT_TRUE(duplicate.Has("[Warning] (2: 1): Duplicate declaration of language system \"DFLT dflt\""))
+      << duplicate.All();
+  const TFeaRun late = CompileFea(
+      f.Font, QStringLiteral("feature liga { sub a by b; } liga;\nlanguagesystem latn dflt;\n"));
+  EXPECT_TRUE(late.Has("[Error] (2: 1): Syntax error: \"languagesystem\" must be defined before feature blocks"))
+      << late.All();
+  const TFeaRun exclude = CompileFea(
+      f.Font, QStringLiteral("languagesystem latn dflt;\nfeature liga { script latn; language dflt exclude_dflt; } liga;"));
+  EXPECT_TRUE(exclude.Has("[Error] (2: 38): Syntax error: exclude not allowed on default language system"))
+      << exclude.All();
+}

@@ -1,0 +1,138 @@
+// Feature files compiled through the facade into a fresh set for
+// NotoSans-Regular and exported with only that set, against feaLib building
+// the same file into the same font: the flattened GSUB (per script, language
+// and feature the ordered lookups, flags and rules by glyph) and the feature
+// parameters must agree, and hb-shape must give the same glyphs.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "document/fontcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "featurecode/otlf.compiler.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+const QString kPeerDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/peer");
+const QString kFlatten = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/gsub_flatten.py");
+
+QString RunProgram(const QString& aProgram, const QStringList& aArguments, const QByteArray& aInput = QByteArray()) {
+  QProcess process;
+  process.start(aProgram, aArguments);
+  if (!process.waitForStarted(30000)) return QStringLiteral("<%1 did not start>").arg(aProgram);
+  process.write(aInput);
+  process.closeWriteChannel();
+  process.waitForFinished(120000);
+  const QString out = QString::fromUtf8(process.readAllStandardOutput());
+  if (process.exitCode() != 0) return out + QString::fromUtf8(process.readAllStandardError());
+  return out;
+}
+
+QString ReadText(const QString& aPath) {
+  QFile file(aPath);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// The document with its own glyph names, its layout replaced by the compile.
+QByteArray CompileAndExport(const QString& aFeaFile, std::string& aMessages) {
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(kNoto);
+  TOpenTypeCompiler compiler(&doc.FeatureSet());
+  compiler.SetFEAPath(aFeaFile);
+  compiler.SetFontContainer(&doc);
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    aMessages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+  });
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, ReadText(aFeaFile), result);
+  if (compiler.Status() != TCompileStatus::csSucceeded || !result) return QByteArray();
+  doc.BeginUpdate();
+  doc.FeatureSet().AssignQM14(*result);
+  doc.EndUpdate();
+  TCustomTTFExportOptions options;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  return out.Bytes();
+}
+
+QStringList FeatureTags(const QString& aSource) {
+  QStringList tags;
+  static const QRegularExpression feature(QStringLiteral("^\\s*feature\\s+(\\w{4})"),
+                                          QRegularExpression::MultilineOption);
+  for (auto it = feature.globalMatch(aSource); it.hasNext();) tags << it.next().captured(1);
+  // Included files name their features too.
+  for (const QString& name : QDir(kPeerDir + QStringLiteral("/inc")).entryList({QStringLiteral("*.fea")}))
+    if (aSource.contains(QStringLiteral("include(")))
+      for (auto it = feature.globalMatch(ReadText(kPeerDir + QStringLiteral("/inc/") + name)); it.hasNext();)
+        tags << it.next().captured(1);
+  tags.removeDuplicates();
+  return tags;
+}
+
+const QByteArray kWords =
+    "abcdef\noffice\nfifi ffi\nxab ab\nyo cde\nfiz\nfi\nabcd dcba\nonetwothree\nABC\nhyphen-case\naceg efg\nbcd\n";
+
+}  // namespace
+
+TEST(FeaPeer, CompilesAsFeaLibBuilds) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  if (qEnvironmentVariableIsSet("QM_KEEP_PEER_FONTS")) dir.setAutoRemove(false), printf("%s\n", qPrintable(dir.path()));
+  const QStringList files = QDir(kPeerDir).entryList({QStringLiteral("*.fea")}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 8) << "the committed peer files are missing";
+  for (const QString& name : files) {
+    if (name.endsWith(QStringLiteral(".fealib.fea"))) continue;
+    SCOPED_TRACE(name.toStdString());
+    const QString fea = kPeerDir + QLatin1Char('/') + name;
+    std::string messages;
+    const QByteArray font = CompileAndExport(fea, messages);
+    ASSERT_FALSE(font.isEmpty()) << messages;
+    const QString ours = dir.filePath(name + QStringLiteral(".ours.ttf"));
+    QFile out(ours);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(font);
+    out.close();
+    // feaLib reads the written-out form of syntax it does not know.
+    QString peerFea = fea;
+    peerFea.replace(QStringLiteral(".fea"), QStringLiteral(".fealib.fea"));
+    if (!QFileInfo::exists(peerFea)) peerFea = fea;
+    const QString peer = dir.filePath(name + QStringLiteral(".fealib.ttf"));
+    const QString expected = RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, peerFea, peer});
+    const QString actual = RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, ours});
+    ASSERT_FALSE(expected.isEmpty());
+    EXPECT_EQ(actual.toStdString(), expected.toStdString()) << messages;
+    const QString features = FeatureTags(ReadText(fea)).join(QLatin1Char(','));
+    for (const char* language : {"", "de", "tr"}) {
+      QStringList arguments{QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
+                            QStringLiteral("--features=") + features, QStringLiteral("--text-file=/dev/stdin")};
+      if (*language) arguments << QStringLiteral("--language=") + QLatin1String(language);
+      const QString theirs = RunProgram(QStringLiteral("hb-shape"), arguments + QStringList{peer}, kWords);
+      EXPECT_EQ(RunProgram(QStringLiteral("hb-shape"), arguments + QStringList{ours}, kWords).toStdString(),
+                theirs.toStdString())
+          << "features " << features.toStdString() << " language " << language;
+    }
+    if (name == QStringLiteral("order.fea")) {
+      const QStringList arguments{QStringLiteral("--no-positions"), QStringLiteral("--no-clusters"),
+                                  QStringLiteral("--features=ss01,ss02"), ours, QStringLiteral("a")};
+      EXPECT_EQ(RunProgram(QStringLiteral("hb-shape"), arguments).trimmed(), QStringLiteral("[c]"));
+    }
+  }
+}
