@@ -459,15 +459,11 @@ void TActionFontCompleteComposites::PerformCompleteCompositesNew() {
     copy.Exclude(manager.fProcessedGlyphs);
   }
   if (Action != TCompleteCompositesAction::ccAuto && Action != TCompleteCompositesAction::ccCompositeData) return;
-  const TCommonCompositesInstance* definitions = Definitions;
-  if (!definitions) {
-    // A faulty file is reported once, at its first use.
-    TCommonCompositesInstance1& file = TCommonComposites::Instance();
-    QString fault;
-    if (file.TakeLoadError(fault)) DeferMessage(fault, TMsgDlgType::mtWarning);
-    definitions = &file;
-  }
-  const TCommonCompositesInstance& store = *definitions;
+  const TCommonCompositesInstance& store = Definitions ? *Definitions : TCommonComposites::Instance();
+  // A file that could not be read whole is reported once, at its first use.
+  QString fault;
+  if (const auto* file = dynamic_cast<const TCommonCompositesInstance1*>(&store))
+    if (file->TakeLoadError(fault)) DeferMessage(fault, TMsgDlgType::mtWarning);
   std::vector<int32_t> indexes;
   for (int32_t i = 0; i < copy.Count(); ++i) indexes.push_back(copy.GetItems(i));
   std::sort(indexes.begin(), indexes.end());

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <map>
 
+#include <QFile>
+
 #include "actions/fontactions.composites.h"
 #include "actiontestlayers.h"
 #include "document/globaldatamodulenon.h"
@@ -213,6 +215,37 @@ TEST_F(CompleteComposites, AGlyphWhoseMembersDoNotAllResolveIsLeftAlone) {
   h.SnapshotGlyphs({glyph->GlyphIndex()});
   EXPECT_FALSE(Complete(TCompleteCompositesAction::ccCompositeData).Changed());
   EXPECT_EQ(glyph->Layers().DefaultMaster()->Outline().Elements().Count(), 0);
+}
+
+TEST_F(CompleteComposites, AFaultyDefinitionsFileIsReportedOnceWithItsPlace) {
+  const QString path = TestOutputPath(QStringLiteral("CompositeData.xml"));
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<DATA><Composites>\n"
+               "<Composite><GlyphName>pair</GlyphName><Member><GlyphMapping>65</GlyphMapping></Member>"
+               "<Member><GlyphMapping>97</GlyphMapping><Pos>Next</Pos></Member></Composite>\n"
+               "<Composite><Colour/></Composite></Composites></DATA>\n");
+  }
+  TCommonCompositesInstance1 definitions(path);
+  TGlyphContainer* glyph = Target("pair");
+  for (int run = 0; run < 2; ++run) {
+    SCOPED_TRACE(run);
+    h.Select({glyph->GlyphIndex()});
+    TActionFontCompleteComposites action(&h.Doc(), TActionType::atFontCompleteComposites, TSelectionTarget::stFont);
+    action.Action = TCompleteCompositesAction::ccCompositeData;
+    action.Definitions = &definitions;
+    h.UI.Log.clear();
+    h.Manager.PerformSelectionAction(action);
+    const auto messages = h.UI.Requests(QStringLiteral("message: "));
+    ASSERT_EQ(messages.size(), run == 0 ? 1u : 0u);
+    if (run == 0) {
+      EXPECT_TRUE(h.UI.Log.front().contains(QStringLiteral("line 4, column"))) << h.UI.Log.front().toStdString();
+      EXPECT_TRUE(h.UI.Log.front().contains(QStringLiteral("Unknown attribute <Colour> at <Composite>")));
+    }
+    // The definition read whole before the fault is used.
+    EXPECT_EQ(glyph->MainOutline()->Elements().Count(), 2);
+  }
 }
 
 TEST_F(CompleteComposites, ByTheComposerUndoRemovesTheClassesItMade) {

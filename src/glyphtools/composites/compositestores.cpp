@@ -31,7 +31,7 @@ void TCommonCompositesInstance1::Load(const QString& aFileName) {
   }
 }
 
-bool TCommonCompositesInstance1::TakeLoadError(QString& aMessage) {
+bool TCommonCompositesInstance1::TakeLoadError(QString& aMessage) const {
   if (fLoadError.isEmpty() || fLoadErrorTaken.exchange(true)) return false;
   aMessage = fLoadError;
   return true;

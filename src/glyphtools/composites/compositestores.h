@@ -28,14 +28,14 @@ class TCommonCompositesInstance1 : public TCommonCompositesInstance {
   const QString& LoadError() const { return fLoadError; }
   // The fault once: true with the message on the first call after a faulty
   // read, false afterwards.
-  bool TakeLoadError(QString& aMessage);
+  bool TakeLoadError(QString& aMessage) const;
 
  private:
   void Load(const QString& aFileName);
 
   QString fFileName;
   QString fLoadError;
-  std::atomic<bool> fLoadErrorTaken{false};
+  mutable std::atomic<bool> fLoadErrorTaken{false};
 };
 
 class TCommonCompositesInstance2 : public TCommonCompositesInstance {
