@@ -1,5 +1,7 @@
 #include "glyphedit/controller.glyph.h"
 
+#include <QTimer>
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,11 @@ TControllerGlyph::TControllerGlyph(IControllerFontActions* aControllerFontAction
       fFreehandContour(std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF)),
       fBaseLayerInstance(std::make_unique<TBaseLayerInstance>()) {
   fSelection.SetBaseLayerInstance(fBaseLayerInstance.get());
+  fAutoScrollTimer = std::make_unique<QTimer>();
+  fAutoScrollTimer->setInterval(50);
+  fAutoScrollTimer->callOnTimeout([this] {
+    if (fControllerGlyphActions != nullptr) fControllerGlyphActions->AutoScrollToCursor();
+  });
   InitDistanceValues(1.0);
   Font().Events().AddListener(this);
 }
@@ -106,6 +113,15 @@ void TControllerGlyph::BeginFontUpdate() {
 void TControllerGlyph::EndFontUpdate() {
   --fFontUpdateDepth;
   Font().EndUpdate();
+}
+
+bool TControllerGlyph::AutoScrollActive() const { return fAutoScrollTimer->isActive(); }
+
+void TControllerGlyph::SetAutoScroll(bool aActive) {
+  if (aActive)
+    fAutoScrollTimer->start();
+  else
+    fAutoScrollTimer->stop();
 }
 
 void TControllerGlyph::InitDistanceValues(double aFactor) {
@@ -372,7 +388,7 @@ void TControllerGlyph::ResetTool() {
 void TControllerGlyph::CancelGesture() {
   if (fLeftMouseButtonDown) fGestureCancelled = true;
   fLeftMouseButtonDown = false;
-  fAutoScrollActive = false;
+  SetAutoScroll(false);
   fMoveStartedFromLasso = false;
   fDragData.ResetAll();
   SetGlyphMode(TGlyphMode::GM_None);

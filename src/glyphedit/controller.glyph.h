@@ -6,6 +6,7 @@
 // and tells its frame what to repaint. It listens to the document.
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -35,6 +36,11 @@ class TMetricsInstance;
 class TQuillmarkProject;
 class TTrueTypeFontManager;
 class TVariationMetrics;
+}  // namespace qm
+
+class QTimer;
+
+namespace qm {
 
 // The first and last mouse positions of a gesture.
 struct TMouseMoveData {
@@ -138,7 +144,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void SetInitialZoomMode(TInitialZoomMode aValue) { fInitialZoomMode = aValue; }
   TNewObjectType ObjectType() const { return fObjectType; }
   bool LeftMouseButtonDown() const { return fLeftMouseButtonDown; }
-  bool AutoScrollActive() const { return fAutoScrollActive; }
+  // The auto-scroll timer (50 ms) runs from a press to its release.
+  bool AutoScrollActive() const;
   TEditorCursor LastCursor() const { return fLastCursor; }
   void InitDistanceValues(double aFactor);
   int32_t SelectionMargin() const { return fSelectionMargin; }
@@ -260,6 +267,7 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor);
   void MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY);
   void EndMove();
+  void ReportMouseError(const std::exception& aError);
   void CommitBearing(TGlyphMode aMode);
   void CommitZoomRectangle(bool aMarquee);
   void CommitGuideline(TShiftState aShift, int32_t aX, int32_t aY);
@@ -319,7 +327,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   TGlyphContainer* fGlyphContainer = nullptr;  // not owned
   std::vector<TFreeDrawStroke> fFreeDrawStrokes;
   bool fLeftMouseButtonDown = false;
-  bool fAutoScrollActive = false;
+  std::unique_ptr<QTimer> fAutoScrollTimer;
+  void SetAutoScroll(bool aActive);
   bool fMoveStartedFromLasso = false;
   bool fGestureCancelled = false;
   bool fSpacebarHand = false;

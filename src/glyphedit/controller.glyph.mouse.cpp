@@ -104,7 +104,7 @@ void TControllerGlyph::ClearAnchorElementPointSelections(TBaseGlyphLayer& aLayer
 // ---- MouseDown
 
 void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY) {
-  fAutoScrollActive = true;
+  SetAutoScroll(true);
   if (RulersShown() && aButton == TMouseButton::mbLeft) {
     const int32_t r = fGlyphEditPainter->fRulerSize;
     const bool inX = aX < r, inY = aY < r;
@@ -209,9 +209,9 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
       default:
         break;
     }
-  } catch (...) {
-    EndFontUpdate();
-    throw;
+  } catch (const std::exception& e) {
+    // No mouse event raises: the failure shows in the status bar.
+    ReportMouseError(e);
   }
   EndFontUpdate();
 }
@@ -666,11 +666,11 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
 void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY) {
   if (fGestureCancelled) {  // Esc ended this press: its release does nothing
     fGestureCancelled = false;
-    fAutoScrollActive = false;
+    SetAutoScroll(false);
     return;
   }
   if (fGlyphMode == M::GM_None && aButton == TMouseButton::mbLeft && !fLeftMouseButtonDown) return;
-  fAutoScrollActive = false;
+  SetAutoScroll(false);
   if (aButton == TMouseButton::mbMiddle) {
     if (fSpacebarHand) {
       fSpacebarHand = false;
@@ -698,14 +698,20 @@ void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t
       MouseUpLeft(aShift, aX, aY);
     }
     if (fGlyphMode == M::GM_None) SetCursor(TEditorCursor::ecDefault, true);
-  } catch (...) {
-    EndFontUpdate();
-    throw;
+  } catch (const std::exception& e) {
+    // No mouse event raises: the failure shows in the status bar.
+    ReportMouseError(e);
   }
   EndFontUpdate();
 }
 
 void TControllerGlyph::EndMove() { EndLassoMove(); }
+
+void TControllerGlyph::ReportMouseError(const std::exception& aError) {
+  fLeftMouseButtonDown = false;
+  if (fControllerGlyphActions != nullptr)
+    fControllerGlyphActions->DoUpdateStatusBar(QString::fromUtf8(aError.what()), StatusGlyphInfo(), 0);
+}
 
 void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
   const bool shift = aShift.Contains(TShiftStateFlag::ssShift);

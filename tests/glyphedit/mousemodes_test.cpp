@@ -202,9 +202,11 @@ TEST_F(MouseModes, ClickThresholdAndShiftToggle) {
   Sel().AddPointSelection(0, 0);
   // 2 pixels: still a click, which clears the selection and stays idle.
   PressPixel(900, 300);
+  EXPECT_TRUE(C().AutoScrollActive());
   C().MouseMove(kHeld, 902, 300);
   EXPECT_EQ(C().GlyphMode(), M::GM_None);
   C().MouseUp(TMouseButton::mbLeft, kNone, 902, 300);
+  EXPECT_FALSE(C().AutoScrollActive());
   EXPECT_EQ(C().GlyphMode(), M::GM_None);
   EXPECT_EQ(Sel().PointSelection().Count(), 0);
   // 3 pixels: a rubber band.
