@@ -218,3 +218,23 @@ TEST_F(EditorTest, GestureStatusTexts) {
   C().CancelGesture();
   Release(0, 100);
 }
+
+TEST_F(EditorTest, InvertAndPermissionQueries) {
+  Show("twosquares");
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  C().InvertSelection();
+  ASSERT_EQ(Sel().ElementSelection().Count(), 1);
+  EXPECT_EQ(Sel().ElementSelection()[0].ElementIndex, 1);
+  EXPECT_TRUE(C().HasSelection());
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  EXPECT_FALSE(C().HasSelection());  // elements count only in element mode
+  EXPECT_FALSE(C().CanSetFirstPoint());
+  EXPECT_FALSE(C().CanExtendCorner());
+  Sel().AddPointSelection(0, 1);  // a corner of a quadratic contour
+  EXPECT_TRUE(C().HasSelection());
+  EXPECT_TRUE(C().CanSetFirstPoint());
+  EXPECT_TRUE(C().CanExtendCorner());
+  EXPECT_EQ(C().NumberOfPoints(), 8);
+  EXPECT_EQ(C().NumberOfContours(), 2);
+}
