@@ -4,7 +4,10 @@
 // for every stored kind, and records nothing (Perform answers false) until
 // its edit is built. The family bases sit here too.
 #include "actions/fontactions.addglyphs.h"
+#include "actions/fontactions.anchors.h"
 #include "actions/fontactions.arrange.h"
+#include "actions/fontactions.attributes.h"
+#include "actions/fontactions.color.h"
 #include "actions/fontactions.composites.h"
 #include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
@@ -96,19 +99,6 @@ QM_ACTION_PENDING(TActionFontMastersSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontInstancesSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontDeleteGlyphs, TActionBase)
 QM_ACTION_PENDING(TActionFontGlyphsFromStream, TActionBase)
-QM_ACTION_PENDING(TActionGlyphCodePointsChange, TActionBase)
-QM_ACTION_PENDING(TActionGlyphTypeChange, TActionBase)
-QM_ACTION_PENDING(TActionGlyphPropertyChange, TActionBase)
-QM_ACTION_PENDING(TActionGlyphColorize, TActionBase)
-QM_ACTION_PENDING(TActionGlyphDecolorize, TActionBase)
-QM_ACTION_PENDING(TActionGlyphCOLRtoMono, TActionBase)
-QM_ACTION_PENDING(TActionGlyphCOLRtoSVG, TActionBase)
-QM_ACTION_PENDING(TActionGlyphColorSVGFromStream, TActionBase)
-QM_ACTION_PENDING(TActionTagChange, TActionBase)
-QM_ACTION_PENDING(TActionHelperAnchorModify, TActionBase)
-QM_ACTION_PENDING(TActionSmartAnchorModify, TActionBase)
-QM_ACTION_PENDING(TActionSmartLayerMetric, TActionBase)
-QM_ACTION_PENDING(TActionMemberPlacement, TActionBase)
 QM_ACTION_PENDING(TActionSmartStructure, TActionBase)
 QM_ACTION_PENDING(TActionGlyphLayerStructure, TActionBase)
 
