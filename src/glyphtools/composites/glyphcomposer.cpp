@@ -118,10 +118,10 @@ TCompositeInfo TComposition::FindComposite(int32_t aIndex, bool aBaseAsSmallCap)
     }
   }
   // By name: the marks' names joined, or their short forms run together.
-  bool upper = aBaseAsSmallCap;
+  bool upper = false;
   if (const TGlyphComponent* base = GetFirstNonMarkBefore(aIndex))
     if (const TUnicodeMapping* data = Data(base->FirstCodePoint()))
-      upper = upper || data->GeneralCategory == TGeneralCategory::gcUppercaseLetter;
+      upper = aBaseAsSmallCap || data->GeneralCategory == TGeneralCategory::gcUppercaseLetter;
   bool allMarks = true, shortUsable = true;
   QString joined, shortName;
   for (int32_t k = aIndex; k < count; ++k) {
