@@ -5,6 +5,7 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/selectedglyphlist.h"
+#include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/utils.exceptionhandler.h"
@@ -166,6 +167,19 @@ TOpenContours TTrueTypeFontManager::OpenContours() const {
 
 TGlyphOutlineMode TTrueTypeFontManager::OutlineMode() const {
   return TFontContainer::OutlineMode(OpenContours(), AppSettings().GlyphOutlineFillMode);
+}
+
+void TTrueTypeFontManager::InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI,
+                                                  bool aInEditor) const {
+  const auto& settings = AppSettings();
+  fFontContainer->InitOutlineDrawOptions(aOutlineDrawOptions, aCurrentPPI, TGlyphDrawMode(settings.GlyphDrawMode),
+                                         OutlineMode(), settings.FilledOutline, aInEditor);
+  switch (OpenContours()) {
+    case TOpenContours::ocClose: aOutlineDrawOptions.OpenContourMode = TOpenContourMode::ocmClose; break;
+    case TOpenContours::ocExclude: aOutlineDrawOptions.OpenContourMode = TOpenContourMode::ocmExclude; break;
+    case TOpenContours::ocSingleStroke:
+    case TOpenContours::ocDoubleStroke: aOutlineDrawOptions.OpenContourMode = TOpenContourMode::ocmOpen; break;
+  }
 }
 
 QString TTrueTypeFontManager::GetSelectedGlyphsPreviewText() const {

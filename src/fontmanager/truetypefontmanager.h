@@ -42,6 +42,7 @@ class TGlyphLayerMaster;
 class TGlyphLayerNew;
 class TQuillmarkProject;
 class TSelectedGlyphList;
+struct TOutlineDrawOptions;
 class TTrueTypeFontManager;
 class TStream;
 class TAbstractFontExportThread;
@@ -107,6 +108,9 @@ class TTrueTypeFontManager : public TObjectEx {
   void SetSelectedGlyphLayer(TGlyphLayerMaster* aGlyphLayer);
   TOpenContours OpenContours() const;
   TGlyphOutlineMode OutlineMode() const;
+  // Drawing options for this font at aCurrentPPI from the application's
+  // draw settings and the project's open-contour setting.
+  void InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOptions, int32_t aCurrentPPI, bool aInEditor) const;
   void TestItem(int32_t) {}
   // The selected glyphs as preview text: their characters, "/" and the name
   // for those without one; at most 255 entries.

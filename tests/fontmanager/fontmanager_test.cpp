@@ -3,10 +3,13 @@
 // refuses what it cannot record.
 #include <gtest/gtest.h>
 
+#include "fontdata/fontdata.records.h"
+
 #include "actions/fontactions.factory.h"
 #include "actions/fontactions.generic.h"
 #include "document/characterlist.h"
 #include "document/quillmarkproject.h"
+#include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
 #include "outline/outlineelements.h"
@@ -96,26 +99,42 @@ TEST(FontManagerState, NewManagerAndItsSelection) {
   EXPECT_EQ(names, QStringList{QStringLiteral("/tmp/renamed.qmp")});
 }
 
-TEST(FontManagerState, OutlineModeFollowsOpenContoursFirst) {
+TEST(FontManagerState, OutlineModeAndDrawOptionsFollowOpenContoursFirst) {
   TTrueTypeFontManager manager;
+  manager.FontContainer().GlobalMetrics().fUnitsPerEm = 2048;
   const int32_t fill = AppSettings().GlyphOutlineFillMode;
+  const auto drawMode = AppSettings().GlyphDrawMode;
+  const bool filled = AppSettings().FilledOutline;
   struct Case {
     TOpenContours Open;
     int32_t Fill;
     TGlyphOutlineMode Mode;
+    TOpenContourMode ContourMode;
+    float StrokeWidth;  // in the editor at 144 pixels per inch; 0: no stroke
   } cases[] = {
-      {TOpenContours::ocDoubleStroke, 1, TGlyphOutlineMode::gomFMX_OpenContours},
-      {TOpenContours::ocSingleStroke, 0, TGlyphOutlineMode::gomFMX_OpenContours},
-      {TOpenContours::ocClose, 1, TGlyphOutlineMode::gomFMX_Alternate},
-      {TOpenContours::ocExclude, 0, TGlyphOutlineMode::gomFMX_Winding},
+      {TOpenContours::ocDoubleStroke, 1, TGlyphOutlineMode::gomFMX_OpenContours, TOpenContourMode::ocmOpen, 24},
+      {TOpenContours::ocSingleStroke, 0, TGlyphOutlineMode::gomFMX_OpenContours, TOpenContourMode::ocmOpen, 24},
+      {TOpenContours::ocClose, 1, TGlyphOutlineMode::gomFMX_Alternate, TOpenContourMode::ocmClose, 0},
+      {TOpenContours::ocExclude, 0, TGlyphOutlineMode::gomFMX_Winding, TOpenContourMode::ocmExclude, 0},
   };
+  AppSettings().GlyphDrawMode = TGlyphDrawMode::gdmColorIfAvailable;
+  AppSettings().FilledOutline = false;
   for (const Case& c : cases) {
     manager.Project().ExportSettings().WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("opencontours"),
                                                     int(c.Open));
     AppSettings().GlyphOutlineFillMode = c.Fill;
     EXPECT_EQ(manager.OutlineMode(), c.Mode) << int(c.Open);
+    TOutlineDrawOptions options;
+    manager.InitOutlineDrawOptions(options, 144, true);
+    EXPECT_EQ(options.GlyphOutlineMode, c.Mode) << int(c.Open);
+    EXPECT_EQ(options.OpenContourMode, c.ContourMode) << int(c.Open);
+    EXPECT_EQ(options.GlyphDrawMode, TGlyphDrawMode::gdmColorIfAvailable);
+    EXPECT_FALSE(options.FillOutline);
+    if (c.StrokeWidth > 0) EXPECT_EQ(options.StrokeWidth, c.StrokeWidth) << int(c.Open);  // 2048 / 128 at 1.5x
   }
   AppSettings().GlyphOutlineFillMode = fill;
+  AppSettings().GlyphDrawMode = drawMode;
+  AppSettings().FilledOutline = filled;
 }
 
 TEST_F(FontManagerEngine, SelectedGlyphKeepsAnInterpolatedLocation) {
