@@ -38,7 +38,29 @@ TFEAToken* TFEAParser::PeekNext() const {
   return next && next->Next() ? next : nullptr;  // the end of data is never peeked at
 }
 
+namespace {
+
+// Glyph names are looked up through the font's name index while a parse runs.
+class TFastNames {
+ public:
+  explicit TFastNames(TFontContainer* aFont) : fFont(aFont) {
+    if (fFont) fFont->BeginFastGlyphNameSearch();
+  }
+  ~TFastNames() {
+    try {
+      if (fFont) fFont->EndFastGlyphNameSearch();
+    } catch (...) {  // a destructor lets nothing out
+    }
+  }
+
+ private:
+  TFontContainer* fFont;
+};
+
+}  // namespace
+
 bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
+  TFastNames names(fFeatureSet->FontContainer());
   fWalker.Next();
   // A source without a statement is a file without features.
   while (!IsEOD(Pivot())) {
@@ -57,6 +79,7 @@ bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
 }
 
 bool TFEAParser::DoParseLookup(TFEATokenList&, TAbstractFeatureSetLookup*& aLookup) {
+  TFastNames names(fFeatureSet->FontContainer());
   Step();
   if (!IsKeyword(Pivot(), K::kwlookup)) Errors().RaiseExpectError(Pivot(), QStringLiteral("lookup"));
   try {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -125,6 +126,9 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseSubstitution();
   void ParseContextSubstitution(TFEAToken* aStatement, TClasses& aList, bool aAllFound);
   void AddSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem);
+  // The base's entry checks, the duplicate test through an index of the
+  // inputs a subtable has; true when the entry is not to be added.
+  bool RejectSimpleEntry(TFEAToken* aToken, TAbstractGSUBSimpleLookupSub* aSub, TGSUBSimpleItem* aItem);
   void AddInlineSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem);
   void ParseIgnore();
   void ParseIgnoreRules(TLookupContextType aKind);
@@ -175,6 +179,17 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
     int32_t Depth;
   };
   std::vector<TIncludeRecord> fIncludes;
+  // Per simple subtable the inputs of its rules: each class's glyphs, a
+  // null between classes.
+  using TInputKey = std::vector<const void*>;
+  struct TInputKeyHash {
+    size_t operator()(const TInputKey& aKey) const {
+      size_t hash = 1469598103934665603ull;
+      for (const void* p : aKey) hash = (hash ^ reinterpret_cast<uintptr_t>(p)) * 1099511628211ull;
+      return hash;
+    }
+  };
+  std::unordered_map<const void*, std::unordered_set<TInputKey, TInputKeyHash>> fInputIndex;
   std::unordered_map<const TAbstractToken*, int32_t> fTokenOrigin;
 };
 

@@ -360,8 +360,20 @@ void TFEAParser::ParseSubstitution() {
 void TFEAParser::AddSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem) {
   EnsureSimpleLookup(fActiveLookup, aItem.get(), aToken);
   TAbstractGSUBSimpleLookupSub* sub = fActiveLookup.LookupSimple();
-  if (CheckSimpleEntry(aToken, sub, aItem.get(), false)) return;
+  if (RejectSimpleEntry(aToken, sub, aItem.get())) return;
   sub->Items().Add(aItem.release());
+}
+
+bool TFEAParser::RejectSimpleEntry(TFEAToken* aToken, TAbstractGSUBSimpleLookupSub* aSub, TGSUBSimpleItem* aItem) {
+  if (CheckEmptyEntry(aToken, aItem) || CheckUselessEntry(aToken, aItem)) return true;
+  TInputKey key;
+  for (const TGlyphClass* c : aItem->Input()) {
+    for (const TGlyphContainer* glyph : c->Glyphs()) key.push_back(glyph);
+    key.push_back(nullptr);
+  }
+  if (fInputIndex[aSub].insert(std::move(key)).second) return false;
+  Errors().RaiseWarning(aToken, QStringLiteral("Unreachable entry due to duplicate input: ") + aItem->Input().Description());
+  return true;
 }
 
 void TFEAParser::AddInlineSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSimpleItem> aItem) {
@@ -376,7 +388,7 @@ void TFEAParser::AddInlineSimpleItem(TFEAToken* aToken, std::unique_ptr<TGSUBSim
   }
   EnsureSimpleLookup(fHelperLookup, aItem.get(), aToken);
   TAbstractGSUBSimpleLookupSub* sub = fHelperLookup.LookupSimple();
-  if (CheckSimpleEntry(aToken, sub, aItem.get(), false)) return;
+  if (RejectSimpleEntry(aToken, sub, aItem.get())) return;
   sub->Items().Add(aItem.release());
 }
 
