@@ -42,6 +42,30 @@ bool IsEdge(TWorkingPoint aPoint) {
          aPoint == TWorkingPoint::wpLeft;
 }
 
+// The states a press of the select tool enters before any drag.
+bool PressStateOfSelectTool(TGlyphMode aMode) {
+  switch (aMode) {
+    case M::GM_MoveBearingLeftStart:
+    case M::GM_MoveBearingRightStart:
+    case M::GM_MoveBearingTopStart:
+    case M::GM_MoveBearingBottomStart:
+    case M::GM_MovePointsStart:
+    case M::GM_MovePointsAlreadySelectedStart:
+    case M::GM_MoveElementsStart:
+    case M::GM_MoveElementsAlreadySelectedStart:
+    case M::GM_OutlineSelectedStart:
+    case M::GM_PointWorkingPointStart:
+    case M::GM_PointWorkingControlPointStart:
+    case M::GM_ContourWorkingPointStart:
+    case M::GM_ContourWorkingControlPointStart:
+    case M::GM_MoveAnchorStart:
+    case M::GM_DUMMY:
+      return true;
+    default:
+      return InRange(aMode, M::GM_MoveGuidelineDiagonalStart, M::GM_MoveGuidelineVerticalAngleStart);
+  }
+}
+
 TEditorCursor HandleCursor(TWorkingPoint aPoint) {
   switch (aPoint) {
     case TWorkingPoint::wpTop:
@@ -693,6 +717,10 @@ void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t
       if (fGlyphMode == M::GM_FreeDrawStarted) {
         SetGlyphMode(M::GM_FreeDrawRestart);
         if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+      } else if (PressStateOfSelectTool(fGlyphMode)) {
+        // A right press (the context menu's) selects but starts no gesture:
+        // its release leaves no press state behind for the next left press.
+        EndLassoMove();
       }
     } else {
       MouseUpLeft(aShift, aX, aY);

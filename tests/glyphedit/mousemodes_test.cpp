@@ -371,3 +371,17 @@ TEST_F(MouseModes, DiagonalGuidelinesMoveAndTurn) {
   EXPECT_EQ(turned->Point1(), (TPoint{800, 700}));
   EXPECT_EQ(turned->Point2(), (TPoint{850, 750}));
 }
+
+TEST_F(MouseModes, ARightClickLeavesNoPressStateBehind) {
+  Sel().SetSelectionModeForw(TElementSelectionMode::smPoint);
+  Press(100, 500, kNone, TMouseButton::mbRight);  // the context menu's press selects the point
+  EXPECT_TRUE(Sel().PointSelectionExists(0, 1));
+  Release(100, 500, kNone, TMouseButton::mbRight);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  // The next left press on another point works as ever.
+  Press(600, 500);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MovePointsStart);
+  EXPECT_TRUE(Sel().PointSelectionExists(0, 2));
+  Release(600, 500);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+}
