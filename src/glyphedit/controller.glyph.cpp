@@ -97,6 +97,7 @@ TControllerGlyph::TControllerGlyph(IControllerFontActions* aControllerFontAction
 
 TControllerGlyph::~TControllerGlyph() {
   if (fAuxiliaryLayer != nullptr) fAuxiliaryLayer->UnregisterFreeNotify(this);
+  FreeLayerInstance();
   Font().Events().RemoveListener(this);
   if (fSelection.BaseLayerInstance() == fBaseLayerInstance.get()) fSelection.SetBaseLayerInstance(nullptr);
 }
@@ -172,6 +173,7 @@ void TControllerGlyph::LayerStale() {
 }
 
 void TControllerGlyph::FreeLayerInstance() {
+  if (fLayerInstance != nullptr && !fLayerInstance->OwnsLayer()) fLayerInstance->Layer().UnregisterFreeNotify(&fLayerInstance);
   fLayerInstance.reset();
   fMetricsInstance.reset();
   fActiveLayerIsMaster = false;
@@ -193,6 +195,17 @@ void TControllerGlyph::UpdateActiveLayer() {
   FreeLayerInstance();
   if (ValidGlyph() && fGlyphContainer->Layers().Count() > 0) {
     fLayerInstance = fGlyphContainer->Layers().InstanceNeededEx(fBaseLayerInstance->Layer());
+    if (fLayerInstance != nullptr && !fLayerInstance->OwnsLayer()) {
+      // An undo may replace the glyph's layer objects: the one resolved here
+      // must not outlive them in this controller.
+      fLayerInstance->Layer().RegisterFreeNotify(&fLayerInstance, [this](TGlyphLayerNew*) {
+        fLayerInstance.reset();
+        fActiveLayerIsMaster = false;
+        fActiveLayerMaster = nullptr;
+        fMetricsInstance.reset();
+        fActiveLayerUpdateCounter = fBaseLayerInstance->UpdateCounter() - 1;
+      });
+    }
     if (fLayerInstance != nullptr) {
       fActiveLayerMaster = dynamic_cast<TGlyphLayerMaster*>(&fLayerInstance->Layer());
       fActiveLayerIsMaster = !fLayerInstance->OwnsLayer() && fActiveLayerMaster != nullptr;

@@ -13,7 +13,7 @@ constexpr TSelectionTarget kActiveLayer = TSelectionTarget::stActiveLayer;
 }  // namespace
 
 TGlyphSelectionHelper::TGlyphSelectionHelper(TTrueTypeFontManager& aFontManager)
-    : fFontManager(aFontManager), fCommands(aFontManager) {}
+    : fFontManager(aFontManager), fCommands(aFontManager), fGlyphCommands(aFontManager) {}
 
 bool TGlyphSelectionHelper::SyncNeeded() {
   fFontManager.SelectedGlyphList().Clear();
@@ -235,18 +235,49 @@ void TGlyphSelectionHelper::ToggleOpenContours() {
   fCommands.ToggleOpenContours();
 }
 
+void TGlyphSelectionHelper::ActionTurnIntoComponent(const QString& aGlyphName) {
+  SyncNeeded();
+  fGlyphCommands.ActionTurnIntoComponent(aGlyphName);
+}
+void TGlyphSelectionHelper::OutlineMetricsLSB(double aValue) {
+  SyncNeeded();
+  fGlyphCommands.ActionLayerPropertyChange(TGlyphProperty::gpLSB, MetricsValueText(aValue));
+}
+void TGlyphSelectionHelper::OutlineMetricsRSB(double aValue) {
+  SyncNeeded();
+  fGlyphCommands.ActionLayerPropertyChange(TGlyphProperty::gpRSB, MetricsValueText(aValue));
+}
+void TGlyphSelectionHelper::OutlineMetricsTSB(double aValue) {
+  SyncNeeded();
+  fGlyphCommands.ActionLayerPropertyChange(TGlyphProperty::gpTSB, MetricsValueText(aValue));
+}
+void TGlyphSelectionHelper::OutlineMetricsBSB(double aValue) {
+  SyncNeeded();
+  fGlyphCommands.ActionLayerPropertyChange(TGlyphProperty::gpBSB, MetricsValueText(aValue));
+}
+void TGlyphSelectionHelper::Colorize() {
+  SyncNeeded();
+  fGlyphCommands.ActionGlyphColorize();
+}
+void TGlyphSelectionHelper::Decolorize() {
+  SyncNeeded();
+  fGlyphCommands.ActionGlyphDecolorize();
+}
+void TGlyphSelectionHelper::ColrToSvg() {
+  SyncNeeded();
+  fGlyphCommands.ActionGlyphCOLRtoSVG();
+}
+void TGlyphSelectionHelper::CompleteComposites(TCompleteCompositesAction aAction) {
+  SyncNeeded();
+  fGlyphCommands.CompleteComposites(aAction);
+}
+void TGlyphSelectionHelper::CompositesAutoAttach(bool aActivate) {
+  SyncNeeded();
+  fGlyphCommands.CompositesAutoAttach(aActivate);
+}
+
 // ---- the manager has no operation for these yet: the selection is written
 // and nothing else happens.
-void TGlyphSelectionHelper::ActionTurnIntoComponent(const QString&) { SyncNeeded(); }
-void TGlyphSelectionHelper::OutlineMetricsLSB(double) { SyncNeeded(); }
-void TGlyphSelectionHelper::OutlineMetricsRSB(double) { SyncNeeded(); }
-void TGlyphSelectionHelper::OutlineMetricsTSB(double) { SyncNeeded(); }
-void TGlyphSelectionHelper::OutlineMetricsBSB(double) { SyncNeeded(); }
-void TGlyphSelectionHelper::Colorize() { SyncNeeded(); }
-void TGlyphSelectionHelper::Decolorize() { SyncNeeded(); }
-void TGlyphSelectionHelper::ColrToSvg() { SyncNeeded(); }
-void TGlyphSelectionHelper::CompleteComposites(TCompleteCompositesAction) { SyncNeeded(); }
-void TGlyphSelectionHelper::CompositesAutoAttach(bool) { SyncNeeded(); }
 void TGlyphSelectionHelper::CopySelectedContours() { SyncNeeded(); }
 void TGlyphSelectionHelper::CutSelectedContours() { SyncNeeded(); }
 void TGlyphSelectionHelper::PasteContours() { SyncNeeded(); }

@@ -9,6 +9,7 @@
 
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.types.h"
+#include "fontmanager/truetypefontmanager.glyphcommands.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "foundation/utils.exceptions.h"
 #include "geometry/outlinecontours.movepoints.h"
@@ -31,6 +32,7 @@ class TGlyphSelectionHelper : public TObjectEx {
   TTrueTypeFontManager& FontManager() const { return fFontManager; }
   // The manager's outline operations the commands reach (tests watch them).
   TOutlineCommands& Commands() { return fCommands; }
+  TGlyphCommands& GlyphCommands() { return fGlyphCommands; }
   TBaseLayerInstance* BaseLayerInstance() const { return fBaseLayerInstance; }
   TGlyphContainer* Glyph() const { return fGlyph; }
   void SetBaseLayerInstance(TBaseLayerInstance* aBaseLayerInstance) { fBaseLayerInstance = aBaseLayerInstance; }
@@ -122,6 +124,7 @@ class TGlyphSelectionHelper : public TObjectEx {
  private:
   TTrueTypeFontManager& fFontManager;
   TOutlineCommands fCommands;
+  TGlyphCommands fGlyphCommands;
   TBaseLayerInstance* fBaseLayerInstance = nullptr;  // not owned
   TGlyphContainer* fGlyph = nullptr;                 // not owned
 };

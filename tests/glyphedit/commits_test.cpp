@@ -1,7 +1,10 @@
 // What the release of a gesture commits: one font-manager action through the
 // selection helper, checked on the document, and one undo gives the layer
 // back byte for byte.
+#include "actions/fontactions.metrics.h"
 #include "actions/fontactions.points.h"
+#include "document/quillmarkproject.h"
+#include "document/quillmarkprojectsettings.h"
 #include "editorharness.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -185,4 +188,53 @@ TEST_F(Commits, RubberBandAndLassoSelect) {
   EXPECT_TRUE(Sel().PointSelectionExists(0, 2));
   EXPECT_TRUE(Sel().PointSelectionExists(0, 3));
   EXPECT_EQ(Undos(), 0);
+}
+
+TEST_F(Commits, BearingDragsSetTheMetricAsText) {
+  h.Manager.Project().Settings().Metrics().SetVisible(true);
+  std::vector<QString> texts;
+  w->Helper.GlyphCommands().BeforePerform = [&](TActionBase& aAction) {
+    if (auto* change = dynamic_cast<TActionLayerPropertyChange*>(&aAction)) texts.push_back(change->ValueStr);
+  };
+  // The left bearing 20 units left: the bearing grows by 20 and the view
+  // scrolls with it, so that the outline keeps its place on screen.
+  const double scrolled = F().H;
+  Drag(0, 700, -20, 700);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0], QStringLiteral("120"));
+  EXPECT_EQ(Layer().Metrics().IntValueLSB(), 120);
+  EXPECT_EQ(Layer().Metrics().IntValueAW(), 720);
+  EXPECT_DOUBLE_EQ(F().H, scrolled + 20);
+  ExpectOneUndoableStep("Set Left Side-bearing");
+  // The right bearing 30 units right.
+  Drag(700, 700, 730, 700);
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_EQ(texts[1], QStringLiteral("130"));
+  EXPECT_EQ(Layer().Metrics().IntValueAW(), 730);
+  ExpectOneUndoableStep("Set Right Side-bearing");
+}
+
+TEST_F(Commits, AZeroAdvanceGlyphsLeftBearingDraggedRightSetsTheRightBearing) {
+  h.Manager.Project().Settings().Metrics().SetVisible(true);
+  Show("zero");
+  before = LayerStream();
+  ASSERT_EQ(Layer().Metrics().IntValueAW(), 0);
+  Drag(0, 700, 30, 700);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  ExpectOneUndoableStep("Set Right Side-bearing");
+  Drag(0, 700, -30, 700);  // moved left: the left bearing as ever
+  ExpectOneUndoableStep("Set Left Side-bearing");
+}
+
+TEST_F(Commits, SideBearingTextsReachTheAction) {
+  std::vector<QString> texts;
+  w->Helper.GlyphCommands().BeforePerform = [&](TActionBase& aAction) {
+    if (auto* change = dynamic_cast<TActionLayerPropertyChange*>(&aAction)) texts.push_back(change->ValueStr);
+  };
+  for (double value : {12.5, 13.5, -2.5}) {
+    w->Helper.OutlineMetricsLSB(value);
+    while (Undos() > 0) h.Manager.PerformUndo();
+  }
+  EXPECT_EQ(texts, (std::vector<QString>{QStringLiteral("12"), QStringLiteral("14"), QStringLiteral("-2")}));
 }

@@ -204,3 +204,17 @@ TEST(ControllerLayers, TheEditedLayerFollowsTheLayerInstance) {
   EXPECT_EQ(before.Bytes(), after.Bytes());
   EXPECT_EQ(h.Manager.SelectedLayerInstance().Layer(), bold);
 }
+
+TEST_F(EditorTest, AnUndoThatReplacesTheLayersLeavesNoStaleLayer) {
+  TGlyphContainer* square = Show("square");
+  TBaseGlyphLayer* before = C().ActiveLayer();
+  ASSERT_NE(before, nullptr);
+  w->Helper.CompositesAutoAttach(true);  // a glyph step: its undo loads the glyph's layers anew
+  ASSERT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 1);
+  h.Manager.PerformUndo();
+  TBaseGlyphLayer* after = C().ActiveLayer();
+  EXPECT_EQ(after, square->Layers().DefaultMaster());
+  ASSERT_NE(after, nullptr);
+  EXPECT_EQ(after->Outline().Elements().Count(), 1);
+  EXPECT_TRUE(C().ActiveLayerIsMaster());
+}

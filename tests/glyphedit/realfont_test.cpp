@@ -6,6 +6,7 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
+#include "document/quillmarkprojectsettings.h"
 #include "editorharness.h"
 #include "document/utils.meminifileex.h"
 #include "outline/outlinebase.h"
@@ -96,4 +97,16 @@ TEST_F(RealFont, MovedContoursAndADraggedBearingReachTheExport) {
   EXPECT_EQ(moved.XMin, before.XMin + 10);
   EXPECT_EQ(moved.Lsb, before.Lsb + 10);
   EXPECT_EQ(moved.Advance, before.Advance);
+
+  // The left bearing line 20 units left, below the outline.
+  manager.Project().Settings().Metrics().SetVisible(true);
+  c.SetSelectionMode(TElementSelectionMode::smPoint);
+  const double origin = layer.Metrics().PosLSB();
+  Drag(origin, -150, origin - 20, -150);
+  EXPECT_EQ(c.GlyphMode(), TGlyphMode::GM_None);
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), 2);
+  const TMetrics bearing = Export(QStringLiteral("bearing.ttf"));
+  EXPECT_EQ(bearing.Lsb, moved.Lsb + 20);
+  EXPECT_EQ(bearing.XMin, moved.XMin + 20);
+  EXPECT_EQ(bearing.Advance, moved.Advance + 20);
 }

@@ -3,7 +3,9 @@
 // operation with its arguments.
 #include <functional>
 
+#include "actions/fontactions.composites.h"
 #include "actions/fontactions.factory.h"
+#include "actions/fontactions.metrics.h"
 #include "actions/fontactions.points.h"
 #include "actions/fontactions.segments.h"
 #include "editorharness.h"
@@ -18,9 +20,12 @@ using qmtest::TGlyphWindow;
 
 namespace {
 
+// An operation reached, with the manager's selection at that moment.
 struct TReached {
   TActionType Kind;
   TSelectionTarget Target;
+  std::vector<int32_t> Glyphs;
+  const TBaseLayer* Layer = nullptr;
 };
 
 class SelectionHelper : public EditorTest {
@@ -31,13 +36,15 @@ class SelectionHelper : public EditorTest {
     // Both roads to the engine are watched: by kind through the factory, the
     // actions the commands make through BeforePerform.
     h.Manager.SetActionFactory([this](TFontContainer* aDoc, TActionType aKind, TSelectionTarget aTarget) {
-      reached.push_back({aKind, aTarget});
+      reached.push_back({aKind, aTarget, h.SelectedIndexes(), h.Manager.SelectedLayerInstance().Layer()});
       return CreateActionByType(aDoc, aKind, aTarget);
     });
     w->Helper.Commands().BeforePerform = [this](TActionBase& aAction) {
-      reached.push_back({aAction.ActionType(), aAction.Target()});
+      reached.push_back(
+          {aAction.ActionType(), aAction.Target(), h.SelectedIndexes(), h.Manager.SelectedLayerInstance().Layer()});
       if (check) check(aAction);
     };
+    w->Helper.GlyphCommands().BeforePerform = w->Helper.Commands().BeforePerform;
     square = Show("square");
   }
   std::vector<TReached> reached;
@@ -143,6 +150,41 @@ TEST_F(SelectionHelper, EveryCommandReachesItsOperation) {
        TActionType::atOutlineContourSplitSegment, kActive},
       {"SetFirstPoint", [](H& c) { c.SetFirstPoint(); }, TActionType::atOutlineFirstPoint, kActive},
       {"ToggleOpenContours", [](H& c) { c.ToggleOpenContours(); }, TActionType::atOutlineToggleOpenContours, kAll},
+      {"OutlineMetricsLSB", [](H& c) { c.OutlineMetricsLSB(12.5); }, TActionType::atLayerPropertyChange,
+       TSelectionTarget::stFontGlyphs,
+       [](TActionBase& a) {
+         auto& change = dynamic_cast<TActionLayerPropertyChange&>(a);
+         EXPECT_EQ(change.GlyphProperty, TGlyphProperty::gpLSB);
+         EXPECT_EQ(change.ValueStr, QStringLiteral("12"));
+       }},
+      {"OutlineMetricsRSB", [](H& c) { c.OutlineMetricsRSB(13.5); }, TActionType::atLayerPropertyChange,
+       TSelectionTarget::stFontGlyphs,
+       [](TActionBase& a) {
+         auto& change = dynamic_cast<TActionLayerPropertyChange&>(a);
+         EXPECT_EQ(change.GlyphProperty, TGlyphProperty::gpRSB);
+         EXPECT_EQ(change.ValueStr, QStringLiteral("14"));
+       }},
+      {"OutlineMetricsTSB", [](H& c) { c.OutlineMetricsTSB(-2.5); }, TActionType::atLayerPropertyChange,
+       TSelectionTarget::stFontGlyphs,
+       [](TActionBase& a) { EXPECT_EQ(dynamic_cast<TActionLayerPropertyChange&>(a).ValueStr, QStringLiteral("-2")); }},
+      {"OutlineMetricsBSB", [](H& c) { c.OutlineMetricsBSB(7); }, TActionType::atLayerPropertyChange,
+       TSelectionTarget::stFontGlyphs,
+       [](TActionBase& a) {
+         EXPECT_EQ(dynamic_cast<TActionLayerPropertyChange&>(a).GlyphProperty, TGlyphProperty::gpBSB);
+       }},
+      {"Colorize", [](H& c) { c.Colorize(); }, TActionType::atGlyphColorize, TSelectionTarget::stGlyphs},
+      {"Decolorize", [](H& c) { c.Decolorize(); }, TActionType::atGlyphDecolorize, TSelectionTarget::stGlyphs},
+      {"ColrToSvg", [](H& c) { c.ColrToSvg(); }, TActionType::atGlyphCOLRtoSVG, TSelectionTarget::stGlyphs},
+      {"CompositesAutoAttach", [](H& c) { c.CompositesAutoAttach(true); }, TActionType::atGlyphAutoAttach,
+       TSelectionTarget::stGlyphs,
+       [](TActionBase& a) { EXPECT_TRUE(dynamic_cast<TActionGlyphAutoAttach&>(a).AutoAttach); }},
+      {"ActionTurnIntoComponent", [](H& c) { c.ActionTurnIntoComponent(QStringLiteral("part")); },
+       TActionType::atFontTurnElementsIntoComponent, TSelectionTarget::stFont,
+       [](TActionBase& a) {
+         EXPECT_EQ(dynamic_cast<TActionFontTurnElementsIntoComponent&>(a).GlyphName, QStringLiteral("part"));
+       }},
+      {"CompleteComposites", [](H& c) { c.CompleteComposites(TCompleteCompositesAction::ccAuto); },
+       TActionType::atFontCompleteComposites, TSelectionTarget::stFont},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -156,9 +198,8 @@ TEST_F(SelectionHelper, EveryCommandReachesItsOperation) {
     ASSERT_FALSE(reached.empty());
     EXPECT_EQ(ActionTypeClassName(reached.front().Kind), ActionTypeClassName(c.Kind));
     EXPECT_EQ(reached.front().Target, c.Target);
-    ASSERT_EQ(h.Manager.SelectedGlyphList().Count(), 1);
-    EXPECT_EQ(h.Manager.SelectedGlyphList().GetItems(0), square->GlyphIndex());
-    EXPECT_EQ(h.Manager.SelectedLayerInstance().Layer(), h.Doc().FontMasters().DefaultMaster());
+    EXPECT_EQ(reached.front().Glyphs, std::vector<int32_t>{square->GlyphIndex()});
+    EXPECT_EQ(reached.front().Layer, h.Doc().FontMasters().DefaultMaster());
     while (h.Manager.UndoRedoRepeat().UndoCount() > 0) h.Manager.PerformUndo();
   }
 }
