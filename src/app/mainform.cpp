@@ -50,6 +50,8 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+#include "overview/glyphlistview/windowplacement.h"
 #include "platform/folders.h"
 
 namespace qm {
@@ -214,12 +216,10 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
 
   // Placement: the stored one when it lies on a screen, else 90 % of the
   // work area with 5 % margins.
-  if (settings.FactoryDefaults || !RestoreFormPosition(this, kPlacementKey, true)) {
-    const QRect area = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                         : QRect(0, 0, 1280, 800);
-    setGeometry(area.x() + area.width() / 20, area.y() + area.height() / 20, area.width() * 9 / 10,
-                area.height() * 9 / 10);
-  }
+  if (settings.FactoryDefaults)
+    SetDefaultWindowBounds(this);
+  else
+    RestoreMainWindowPlacement(this, kPlacementKey, true, true);
   fAvailable = true;
   UpdateMenuItems();
 }
@@ -349,7 +349,7 @@ void TMainFormQuillmark::CreateActions() {
       TTrueTypeFontManager* m = panel->Frame().FontManager();
       TSelectedGlyphList& list = m->SelectedGlyphList();
       for (int i = 0; i < m->FontContainer().Count(); ++i) list.SetSelected(i, aRule(list.GetSelected(i)));
-      panel->Frame().Grid().update();
+      panel->Frame().ShowManagerSelection();
       ModelChanged({TModelChange::mcGlyphSelection});
     };
   };

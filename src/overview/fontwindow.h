@@ -1,55 +1,21 @@
 #pragma once
-// The font window: a panel holding the frame that shows one open font's
-// glyphs as a grid of cells drawn by the off-screen renderer. The frame owns
-// the font's manager; the main window learns of its changes through the
+// The font window: a panel holding the frame that shows one open font as the
+// category tree beside the grid of the focused category's glyphs. The frame
+// owns the font's manager; the main window learns of its changes through the
 // events below.
-#include <QHash>
-#include <QImage>
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
-class QScrollArea;
+class QSplitter;
 
 namespace qm {
 
+class TAbstractCategory;
+class TFrameCategory;
+class TGlyphListView;
 class TTrueTypeFontManager;
-
-// The glyph grid. Cells are sized from the zoom (a point size, 12 to 128)
-// at 96 pixels per inch times the device pixel ratio, painted into images of
-// device size that are drawn unscaled.
-class TGlyphGrid : public QWidget {
- public:
-  explicit TGlyphGrid(QWidget* aParent = nullptr);
-  void SetFontManager(TTrueTypeFontManager* aManager);
-  int Zoom() const { return fZoom; }
-  // Clamped to 12..128.
-  void SetZoom(int aZoom);
-  // The cell's side in device pixels at a device pixel ratio.
-  static int CellDevicePixels(int aZoom, double aDevicePixelRatio);
-  int CellLogicalPixels() const;
-  // The glyph's picture as the grid draws it (device size).
-  QImage CellImage(int aGlyphIndex);
-  void Invalidate();
-  int Columns() const;
-
-  // Selection by glyph index (plain click sets, Ctrl toggles).
-  std::function<void()> OnSelectionChanged;
-
- protected:
-  void paintEvent(QPaintEvent* aEvent) override;
-  void resizeEvent(QResizeEvent* aEvent) override;
-  void mousePressEvent(QMouseEvent* aEvent) override;
-
- private:
-  void UpdateHeight();
-  TTrueTypeFontManager* fManager = nullptr;
-  int fZoom = 36;
-  QHash<int, QImage> fCache;
-  int64_t fCacheSerial = -1;
-  double fCacheRatio = 0;
-};
 
 // The frame inside a font window.
 class TFrameFont : public QWidget {
@@ -59,7 +25,11 @@ class TFrameFont : public QWidget {
   // Takes the manager over.
   void SetFontManager(std::unique_ptr<TTrueTypeFontManager> aManager);
   TTrueTypeFontManager* FontManager() const { return fManager.get(); }
-  TGlyphGrid& Grid() const { return *fGrid; }
+  TGlyphListView& Grid() const { return *fGrid; }
+  TFrameCategory& CategoryTree() const { return *fTree; }
+  // The grid shows the font manager's selection again (after a command
+  // changed it).
+  void ShowManagerSelection();
   bool IsTemplate() const { return fIsTemplate; }
   void SetIsTemplate(bool aValue) { fIsTemplate = aValue; }
 
@@ -80,9 +50,14 @@ class TFrameFont : public QWidget {
   std::function<void()> fUpdateStatusBar;
 
  private:
+  void ShowCategory(TAbstractCategory* aCategory);
+  void GridSelectionChanged();
+
   std::unique_ptr<TTrueTypeFontManager> fManager;
-  QScrollArea* fScroll = nullptr;
-  TGlyphGrid* fGrid = nullptr;
+  QSplitter* fSplitter = nullptr;
+  TFrameCategory* fTree = nullptr;
+  TGlyphListView* fGrid = nullptr;
+  bool fShowingSelection = false;
   bool fIsTemplate = false;
 };
 

@@ -31,6 +31,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
 #include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
 
@@ -542,9 +543,12 @@ TEST_F(MainForm, TheWindowWithAFontIsGrabbed) {
   const QString shot = SaveScreenshot(&form, QStringLiteral("main-") + (scale.isEmpty() ? "1" : scale.constData()));
   EXPECT_FALSE(shot.isEmpty());
   // A glyph cell holds ink: the renderer drew into it.
-  const QImage cell = form.ActiveFontPanel()->Frame().Grid().CellImage(36);
+  TGlyphListView& grid = form.ActiveFontPanel()->Frame().Grid();
+  ASSERT_GT(grid.ItemCount(), 36);
+  const QImage cell = grid.CellImage(36);
   EXPECT_GT(DistinctColors(cell), 2);
-  EXPECT_EQ(cell.width(), TGlyphGrid::CellDevicePixels(36, form.devicePixelRatioF()));
+  EXPECT_EQ(cell.width(), grid.CellWidth());
+  EXPECT_DOUBLE_EQ(cell.devicePixelRatio(), form.devicePixelRatioF());
 }
 
 TEST(MainFormScaleTest, TheWindowIsGrabbedAtOneAndAHalf) {
@@ -578,15 +582,6 @@ TEST_F(MainForm, SelectionRequestsWaitForIdleAndMenuRequestsRefreshNoPanel) {
     QString In, Out;
   } texts[] = {{"  a\r\nb    c  ", "a b  c"}, {"one\nline", "one line"}, {"\t x \r", "x"}, {"", ""}};
   for (const auto& t : texts) EXPECT_EQ(CleanStatusText(t.In), t.Out) << t.In;
-}
-
-TEST(GlyphGridTest, CellsAreSizedAtNinetySixPixelsPerInchTimesTheRatio) {
-  const struct {
-    int Zoom;
-    double Ratio;
-    int Pixels;
-  } cases[] = {{12, 1, 16}, {36, 1, 48}, {36, 1.5, 72}, {128, 2, 341}, {200, 1, 171}, {4, 1, 16}};
-  for (const auto& c : cases) EXPECT_EQ(TGlyphGrid::CellDevicePixels(c.Zoom, c.Ratio), c.Pixels) << c.Zoom;
 }
 
 #ifdef QM_QUILLMARK_EXE

@@ -24,6 +24,7 @@
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/utils.garbagecollector.h"
 #include "overview/categories/categories.resultset.h"
+#include "overview/glyphlistview/glyphlistview.accessible.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -45,6 +46,7 @@ TGlyphListView::TGlyphListView(QWidget* aParent)
       fSorter(std::make_unique<TGlyphListViewSorter>()),
       fLayerInstance(std::make_unique<TBaseLayerInstance>()) {
   setObjectName(QStringLiteral("GlyphListView"));
+  InstallGlyphListViewAccessibility();
   fPainter = std::make_unique<TGlyphListViewPainter>(*this);
   fPainter->OnGetText = [this](const TAbstractRowData& aData) { return ItemCaption(aData); };
   fSorter->SetComparer(std::make_unique<TGlyphListViewSortComparer>());

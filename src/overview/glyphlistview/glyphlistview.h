@@ -113,6 +113,9 @@ class TGlyphListView : public QAbstractScrollArea {
   void ZoomFont(TZoomAction aAction);
   void ZoomGrid(TZoomAction aAction);
   void ResetFontSize();
+  // From the zooms and the caption height; the cell changes only when off
+  // by more than 0.75 pixel.
+  void UpdateCellSize();
   void SimulateMouseWheel(int aWheelDelta);
   int FontZoomFactor() const { return fFontZoomFactor; }
   void SetFontZoomFactor(int aValue);
@@ -202,7 +205,6 @@ class TGlyphListView : public QAbstractScrollArea {
  private:
   void DoZoomChanged();
   void SelectionChanged();
-  void UpdateCellSize();
   void UpdateHeaderHeight();
   void Relayout();
   void UpdateScrollBars();

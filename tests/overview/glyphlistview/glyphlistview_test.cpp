@@ -1,3 +1,4 @@
+#include <QAccessible>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -267,6 +268,25 @@ TEST_F(GlyphGridSelection, MouseClicksSelectAndADoubleClickOpens) {
   EXPECT_EQ(opened, 3);
   EXPECT_EQ(grid->SelectedItems(), std::vector<int>{3});
   EXPECT_EQ(grid->AccessibleText(3), QStringLiteral("g3"));
+}
+
+TEST_F(GlyphGridSelection, EachCellIsAnAccessibleItemWithNameAndCodePoints) {
+  AddSquare(Add(QStringLiteral("A"), {0x41}));
+  AddSquare(Add(QStringLiteral("B"), {0x42, 0x10B}));
+  auto grid = MakeGrid();
+  grid->show();
+  QAccessibleInterface* list = QAccessible::queryAccessibleInterface(grid.get());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->role(), QAccessible::List);
+  ASSERT_EQ(list->childCount(), 2);
+  QAccessibleInterface* cell = list->child(1);
+  ASSERT_NE(cell, nullptr);
+  EXPECT_EQ(cell->role(), QAccessible::ListItem);
+  EXPECT_EQ(cell->text(QAccessible::Name), QStringLiteral("B ") + grid->Item(1)->RowData()->CodePointsAsString());
+  EXPECT_TRUE(cell->text(QAccessible::Name).contains(QStringLiteral("42"))) << cell->text(QAccessible::Name).toStdString();
+  EXPECT_EQ(list->indexOfChild(cell), 1);
+  grid->SetSelected(1, true);
+  EXPECT_TRUE(cell->state().selected);
 }
 
 using GlyphGridHeaders = GridTest;
