@@ -1,4 +1,5 @@
 #include "fontdata/characterunit.h"
+#include "fontdata/characterunit.text.h"
 
 #include <QByteArray>
 
@@ -141,27 +142,41 @@ void TCharacterSelection::AssignStringEx(const QString& aInput, bool /*aIsSymbol
     if (cp > 32) Add(static_cast<int32_t>(cp));
 }
 
-QString TCharacterSelection::ToStringEx(uint8_t aNotation, bool aSort) const {
-  std::vector<int32_t> values = Values();
+namespace {
+
+QString RangeText(const TCharacterSelection& aSelection, uint8_t aNotation, bool aSort, int aMaxLength) {
+  std::vector<int32_t> values = aSelection.Values();
   if (aSort) std::sort(values.begin(), values.end());
   QString result;
   auto append = [&](const QString& aItem) {
     if (!result.isEmpty()) result += QLatin1String(", ");
     result += aItem;
   };
+  auto full = [&] { return aMaxLength >= 0 && result.size() >= aMaxLength; };
   size_t i = 0;
-  while (i < values.size()) {
+  while (i < values.size() && !full()) {
     size_t j = i;
     while (j + 1 < values.size() && static_cast<int64_t>(values[j + 1]) == static_cast<int64_t>(values[j]) + 1) ++j;
     const size_t run = j - i + 1;
     if (run >= 3) {
       append(FormatIntegerRangeAs(aNotation, values[i], values[j]));
     } else {
-      for (size_t k = i; k <= j; ++k) append(FormatIntegerAs(aNotation, values[k]));
+      for (size_t k = i; k <= j && !full(); ++k) append(FormatIntegerAs(aNotation, values[k]));
     }
     i = j + 1;
   }
+  if (aMaxLength >= 0 && result.size() > aMaxLength) result.truncate(aMaxLength);
   return result;
+}
+
+}  // namespace
+
+QString TCharacterSelection::ToStringEx(uint8_t aNotation, bool aSort) const {
+  return RangeText(*this, aNotation, aSort, -1);
+}
+
+QString CodePointRangeText(const TCharacterSelection& aSelection, bool aSort, int aMaxLength) {
+  return RangeText(aSelection, CurrentCodePointNotation.load(), aSort, aMaxLength);
 }
 
 QString TCharacterSelection::ToStringEx(bool aSort) const { return ToStringEx(CurrentCodePointNotation.load(), aSort); }

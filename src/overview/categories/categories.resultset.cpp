@@ -8,6 +8,7 @@
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/characterunit.h"
+#include "fontdata/characterunit.text.h"
 #include "foundation/texts.glyphstatus.h"
 #include "foundation/utils.garbagecollector.h"
 #include "foundation/utils.format.h"
@@ -84,6 +85,12 @@ QString TRowGlyphData::CodePointsAsString() const {
   const TCharacterSelection& codepoints = fGlyphContainer->CodePoints();
   if (codepoints.Count() <= kMaxCodePointsAsText) return codepoints.ToStringEx(false);
   return QStringLiteral("%1 code-points").arg(codepoints.Count());
+}
+
+QString TRowGlyphData::CodePointsAsString(int aMaxLength) const {
+  const TCharacterSelection& codepoints = fGlyphContainer->CodePoints();
+  if (codepoints.Count() <= kMaxCodePointsAsText) return CodePointRangeText(codepoints, false, aMaxLength);
+  return CodePointsAsString().left(aMaxLength);
 }
 
 bool TRowGlyphData::IsIncomplete() const { return qm::IsIncomplete(*fGlyphContainer); }

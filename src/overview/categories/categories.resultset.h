@@ -28,6 +28,8 @@ class TAbstractRowData : public TObjectEx {
   virtual int32_t Id() const = 0;
   virtual int32_t CodePoint() const = 0;
   virtual QString CodePointsAsString() const = 0;
+  // Its first aMaxLength characters, built no further than that.
+  virtual QString CodePointsAsString(int aMaxLength) const { return CodePointsAsString().left(aMaxLength); }
   virtual bool IsIncomplete() const = 0;
   virtual TCharacterContainer* CharacterContainer() const = 0;
 
@@ -62,6 +64,7 @@ class TRowGlyphData : public TAbstractRowData {
   int32_t CodePoint() const override;
   // The range text of its code points up to 2500 of them, else their number.
   QString CodePointsAsString() const override;
+  QString CodePointsAsString(int aMaxLength) const override;
   bool IsIncomplete() const override;
   TCharacterContainer* CharacterContainer() const override { return nullptr; }
 };
@@ -83,6 +86,7 @@ class TRowCharacterData : public TAbstractRowData {
   bool MissingOutlines() const override;
   int32_t Id() const override;
   int32_t CodePoint() const override;
+  using TAbstractRowData::CodePointsAsString;
   QString CodePointsAsString() const override;
   bool IsIncomplete() const override;
   TCharacterContainer* CharacterContainer() const override { return fCharacterContainer; }

@@ -592,7 +592,7 @@ QString TGlyphListView::ItemCaption(const TAbstractRowData& aData) const {
     switch (fCaptionType) {
       case TGlyphCaptionType::gctGlyphName: return aData.Name();
       case TGlyphCaptionType::gctGlyphIndex: return IndexCaption(aData.GlyphIndex());
-      case TGlyphCaptionType::gctCodePoint: return aData.CodePointsAsString();
+      case TGlyphCaptionType::gctCodePoint: return aData.CodePointsAsString(kHintMaxCodePointText);
       case TGlyphCaptionType::gctUnicodeName:
         return UnicodeNames ? UnicodeNames->GetCharacterDescription(aData.CodePoint(), symbol) : QString();
       case TGlyphCaptionType::gctCharacter: return aData.CodePointsAsChar(symbol);
@@ -600,7 +600,7 @@ QString TGlyphListView::ItemCaption(const TAbstractRowData& aData) const {
     return {};
   }
   switch (fSorter->GroupColumn()) {
-    case TGroupColumn::gcDefaultGroup: return aData.CodePointsAsString();
+    case TGroupColumn::gcDefaultGroup: return aData.CodePointsAsString(kHintMaxCodePointText);
     case TGroupColumn::gcAdvanceWidth: return QString::number(aData.Width());
     case TGroupColumn::gcLeftSideBearing: return QString::number(aData.LSB());
     case TGroupColumn::gcRightSideBearing: return QString::number(aData.RSB());
@@ -608,7 +608,7 @@ QString TGlyphListView::ItemCaption(const TAbstractRowData& aData) const {
   }
   switch (fSorter->SortColumn()) {
     case TSortColumn::scGlyphIndex: return IndexCaption(aData.GlyphIndex());
-    case TSortColumn::scCodePoint: return aData.CodePointsAsString();
+    case TSortColumn::scCodePoint: return aData.CodePointsAsString(kHintMaxCodePointText);
     case TSortColumn::scGlyphName: return aData.Name();
     case TSortColumn::scAdvanceWidth: return QString::number(aData.Width());
     case TSortColumn::scLeftSideBearing: return QString::number(aData.LSB());
@@ -620,8 +620,8 @@ QString TGlyphListView::ItemCaption(const TAbstractRowData& aData) const {
 QString TGlyphListView::AccessibleText(int aIndex) const {
   const TRow* row = Item(aIndex);
   if (!row || !row->RowData()) return {};
-  const QString codepoints = row->RowData()->CodePointsAsString();
-  return codepoints.isEmpty() ? row->Name() : row->Name() + QLatin1Char(' ') + codepoints.left(kHintMaxCodePointText);
+  const QString codepoints = row->RowData()->CodePointsAsString(kHintMaxCodePointText);
+  return codepoints.isEmpty() ? row->Name() : row->Name() + QLatin1Char(' ') + codepoints;
 }
 
 // ---- hints
@@ -638,13 +638,13 @@ QStringList TGlyphListView::HintLines(const TAbstractRowData& aData, const TFont
   lines << QStringLiteral("Index: ") + (index >= 0 ? QString::number(index) : QString());
   // Cut before it is built into the line: thousands of code points make a
   // long text.
-  const QString codepoints = aData.CodePointsAsString();
-  lines << (codepoints.isEmpty() ? QString()
-                                 : (QStringLiteral("Code-point(s): ") + codepoints).left(kHintMaxCodePointText));
+  const QString prefix = QStringLiteral("Code-point(s): ");
+  const QString codepoints = aData.CodePointsAsString(kHintMaxCodePointText - int(prefix.size()));
+  lines << (codepoints.isEmpty() ? QString() : prefix + codepoints);
   QString additional;
   TCharacterContainer* character = aData.CharacterContainer();
   if (character && character->IsUndefined())
-    additional = QStringLiteral("Character %1 is undefined.").arg(codepoints.left(kHintMaxCodePointText));
+    additional = QStringLiteral("Character %1 is undefined.").arg(aData.CodePointsAsString(kHintMaxCodePointText));
   else if (first > 0 && UnicodeNames)
     additional = UnicodeNames->GetCharacterGeneralCategory(first, symbol);
   lines << additional;

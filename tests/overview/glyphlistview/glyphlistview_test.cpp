@@ -346,6 +346,9 @@ TEST_F(GlyphGridHints, TheSixLinesAndACodePointLineCutAt512) {
   EXPECT_EQ(lines[5], QStringLiteral("Lu"));
   const QStringList longLines = TGlyphListView::HintLines(*grid->Item(1)->RowData(), &doc);
   EXPECT_EQ(longLines[4].size(), 512);
+  EXPECT_EQ(longLines[4], (QStringLiteral("Code-point(s): ") + grid->Item(1)->RowData()->CodePointsAsString()).left(512))
+      << "the same text as the whole, cut";
+  EXPECT_EQ(grid->AccessibleText(1).size(), 4 + 1 + 512);
   TGlyphListViewHintWindow hint;
   hint.SetLines(longLines);
   EXPECT_EQ(hint.sizeHint().width(), 800);
