@@ -8,6 +8,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.gsub.single.h"
+#include "layout/featureset.featureparams.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -240,4 +241,126 @@ TEST(FeaParser, LanguageSystemAfterAFeatureAndDuplicates) {
       f.Font, QStringLiteral("languagesystem latn dflt;\nfeature liga { script latn; language dflt exclude_dflt; } liga;"));
   EXPECT_TRUE(exclude.Has("[Error] (2: 38): Syntax error: exclude not allowed on default language system"))
       << exclude.All();
+}
+
+TEST(FeaParser, StatementEdgeCases) {
+  using S = TCompileStatus;
+  const struct {
+    const char* Source;
+    bool MissingGlyphIsWarning;
+    S Status;
+    const char* Line;
+  } cases[] = {
+      {"feature liga { sub a by NULL; } liga;", false, S::csSucceeded,
+       "[Hint] (1: 16): Glyph deletion is not recommended"},
+      {"feature liga { sub a by a; } liga;", false, S::csSucceeded,
+       "[Warning] (1: 16): Possible useless entry as input and output are the same: a"},
+      {"feature liga { sub a b by c d; } liga;", false, S::csFailed,
+       "[Error] (1: 16): Syntax error: Invalid ligature rule replacement"},
+      {"@class0 = [a];", false, S::csFailed,
+       "[Error] (1: 2): Syntax error: Class 0 is a system class and cannot be user-defined"},
+      {"@CLASS0 = [a];", false, S::csFailed,
+       "[Error] (1: 2): Syntax error: Class 0 is a system class and cannot be user-defined"},
+      {"@Dup = [a b a];", false, S::csSucceeded, "[Warning] (1: 2): Class does not contain unique glyphs: a"},
+      {"@Empty = [];", false, S::csFailed, "[Error] (1: 2): Syntax error: Class cannot be empty"},
+      {"@Empty = [nosuch];", false, S::csFailed, "[Error] (1: 11): Syntax error: Glyph \"nosuch\" not found"},
+      {"@Empty = [nosuch];", true, S::csSucceeded,
+       "[Warning] (1: 2): Class is empty as it does not contain known glyphs"},
+      {"feature liga { sub @NONE by a; } liga;", false, S::csFailed,
+       "[Error] (1: 21): Syntax error: Class \"NONE\" not found"},
+      {"anon TEST {\n  anything ; goes } here\n} TEST;\nfeature liga { sub a by b; } liga;", false, S::csSucceeded,
+       "[Warning] (1: 6): Anonymous tagged blocks not supported; ignoring \"TEST\""},
+      {"languagesystem latn dflt;\nfeature liga { script latn; sub a by b; script latn; sub c by d; } liga;", false,
+       S::csSucceeded, "[Warning] (2: 48): script \"latn\" behavior already specified"},
+      {"languagesystem latn dflt;\nfeature liga { language DEU; sub a by b; } liga;", false, S::csSucceeded,
+       "[Warning] (2: 16): No script statement found, so use first script from defined language systems \"latn\""},
+      {"languagesystem latn dflt;\nfeature liga { script latn; language TRK required; sub a by b; } liga;", false,
+       S::csSucceeded, "[Warning] (2: 42): The keyword required is currently not implemented"},
+      {"languagesystem dflt dflt;", false, S::csFailed,
+       "[Error] (1: 16): Syntax error: \"dflt\" is not a valid script tag; use \"DFLT\" instead"},
+      {"feature liga { sub a by b; } liga;\nfeature liga { sub c by d; } liga;", false, S::csSucceeded,
+       "[Warning] (2: 9): Feature with same feature tag \"liga\" found"},
+      {"lookup A { sub a by b; } A;\nfeature liga { lookup A; lookup A; } liga;", false, S::csSucceeded,
+       "[Warning] (1: 1): Lookup \"A\" already used in feature \"liga\"."},
+      {"feature kern useExtension { sub a by b; } kern;", false, S::csFailed,
+       "[Error] (1: 14): Syntax error: useExtension not allowed in feature declaration \"kern\""},
+      {"feature liga { } liga;", false, S::csSucceeded, "[Warning] (1: 9): Empty feature declared"},
+      {"lookup A { script latn; } A;", false, S::csFailed,
+       "[Error] (1: 12): Syntax error: Script statements are not allowed within standalone lookup blocks"},
+      {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
+       "[Warning] (1: 36): Expecting four hexadecimal numbers"},
+      {"feature ss01 { featureNames { name \"x\\0E\"; }; sub a by b; } ss01;", false, S::csFailed,
+       "[Error] (1: 36): Syntax error: Invalid special character sequence"},
+      {"feature liga { pos a b -10; } liga;", false, S::csFailed,
+       "[Error] (1: 16): Syntax error: The statement \"pos\" is not supported yet"},
+      {"feature liga { sub a' lookup NOPE; } liga;", false, S::csFailed,
+       "[Error] (1: 30): Syntax error: lookup \"NOPE\" is not declared"},
+      {"feature rlig { rsub a' lookup X; } rlig;", false, S::csFailed,
+       "[Error] (1: 24): Syntax error: Reverse chaining single substitution does not support reference to a named "
+       "lookup"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source), c.MissingGlyphIsWarning);
+    EXPECT_EQ(run.Status, c.Status) << c.Source << "\n" << run.All();
+    EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+  }
+}
+
+TEST(FeaParser, AlternatesKeepDuplicatesAndNameEscapesDecode) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("feature salt { sub a from [b c b]; } salt;\n"
+                             "feature ss01 { featureNames { name \"caf\\00E9\"; }; sub a by a.sc; } ss01;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> b c b"}));
+  TNameInfoList names;
+  run.Set->FeatureParams().OTLFFeatureParamStylisticSets().GetNamesByStylisticSet(1, names);
+  ASSERT_EQ(names.Count(), 1);
+  EXPECT_EQ(names.Get(0)->NameString, QStringLiteral("caf\u00E9"));
+}
+
+TEST(FeaParser, LookupSourceHoldsExactlyOneLookup) {
+  TFeaFont f;
+  f.Font.BeginUpdate();
+  TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+  std::vector<std::string> lines;
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+  });
+  EXPECT_FALSE(compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, nullptr,
+                                      QStringLiteral("lookup A { sub a by b; } A;\nlookup B { sub c by d; } B;")));
+  EXPECT_NE(std::find(lines.begin(), lines.end(), "[Error] (2: 1): Syntax error: Only 1 lookup may be defined"),
+            lines.end());
+  TAbstractFeatureSetLookup* lookup =
+      compiler.CompileLookup(TOpenTypeCompilerType::dcFEA, nullptr, QStringLiteral("lookup A { sub a by b; } A;"));
+  f.Font.EndUpdate();
+  ASSERT_TRUE(lookup);
+  EXPECT_EQ(lookup->Name(), QStringLiteral("A"));
+  EXPECT_EQ(f.Font.FeatureSet().Lookups().Count(), 1);
+}
+
+TEST(FeaParser, EveryCutOfASourceEndsWithAStatusNeverACrash) {
+  // The statements of this issue in one source, cut after every character.
+  const QString source = QStringLiteral(
+      "languagesystem DFLT dflt;\nlanguagesystem latn DEU;\n@C = [a-d one - three];\n"
+      "lookup L { lookupflag UseMarkFilteringSet [acutecomb]; sub a by a.sc; } L;\n"
+      "feature smcp { script latn; language DEU exclude_dflt; sub @C by e; sub f i by fi; sub x from [y z]; } smcp;\n"
+      "feature calt { ignore sub x a' b; sub a' lookup L b' c; sub [c d]' e by [c.sc d.sc]; rsub a b' c by b.sc; } calt;\n"
+      "feature ss01 { featureNames { name 3 1 1031 \"Satz\"; }; sub e by e.sc; } ss01;\n"
+      "feature cv01 { cvParameters { FeatUILabelNameID { name \"x\"; }; Character 0x61; }; sub b by b.sc; } cv01;\n"
+      "feature size { parameters 10.5 3 8 12; sizemenuname \"Text\"; } size;\n"
+      "anon X { y } X;\n");
+  int succeeded = 0;
+  for (int cut = 0; cut <= source.size(); ++cut) {
+    TFeaFont f;
+    TFeaRun run;
+    ASSERT_NO_THROW(run = CompileFea(f.Font, source.left(cut))) << cut;
+    ASSERT_TRUE(run.Status == TCompileStatus::csSucceeded || run.Status == TCompileStatus::csFailed) << cut;
+    EXPECT_EQ(run.Set != nullptr, run.Status == TCompileStatus::csSucceeded) << cut;
+    if (run.Status == TCompileStatus::csSucceeded) ++succeeded;
+  }
+  EXPECT_GT(succeeded, 10);
+  TFeaFont f;
+  EXPECT_EQ(CompileFea(f.Font, source).Status, TCompileStatus::csSucceeded) << CompileFea(f.Font, source).All();
 }
