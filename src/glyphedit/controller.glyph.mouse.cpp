@@ -6,6 +6,8 @@
 
 #include "document/fontcontainer.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/texts.glyphstatus.h"
+#include "foundation/utils.format.h"
 #include "document/glyphcontainer.h"
 #include "document/guidelinesettings.h"
 #include "document/quillmarkproject.h"
@@ -557,10 +559,11 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       break;
     case M::GM_MoveGuidelineDiagonalAngleStarted:
       if (fControllerGlyphActions != nullptr) {
-        const QString text = QStringLiteral("Diagonal guideline: point 1 (%1, %2) angle %3 degrees")
-                                 .arg(RoundToInt(fDragData.PointStartUnits().X))
-                                 .arg(RoundToInt(fDragData.PointStartUnits().Y))
-                                 .arg(fDragData.AngleDegrees(), 0, 'f', 3);
+        // The pivot is where the turn started.
+        fDragData.SetGuidelinePos(fDragData.PointStartUnits());
+        const QString text = Format(GlyphStatusText(QStringLiteral("GlyphStatus.DiagonalGuideline")),
+                                    {RoundToInt(fDragData.GuidelinePos().X), RoundToInt(fDragData.GuidelinePos().Y),
+                                     fDragData.GuidelineAngle()});
         fControllerGlyphActions->DoUpdateStatusBar(text, QString(), 0);
       }
       repaint();

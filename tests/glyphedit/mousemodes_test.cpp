@@ -363,6 +363,7 @@ TEST_F(MouseModes, DiagonalGuidelinesMoveAndTurn) {
   Press(800, 700, {TShiftStateFlag::ssShift});
   MoveTo(820, 720, {TShiftStateFlag::ssShift, TShiftStateFlag::ssLeft});
   MoveTo(850, 750, {TShiftStateFlag::ssShift, TShiftStateFlag::ssLeft});
+  EXPECT_EQ(F().StatusText1, QStringLiteral("Diagonal guideline: point 1 (800, 700) angle 45.000 degrees"));
   Release(850, 750, {TShiftStateFlag::ssShift});
   EXPECT_EQ(g.GuidelinesHorizontal().Count(), 0);
   ASSERT_EQ(g.GuidelinesDiagonal().Count(), 2);
