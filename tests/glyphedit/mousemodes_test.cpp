@@ -386,3 +386,28 @@ TEST_F(MouseModes, ARightClickLeavesNoPressStateBehind) {
   Release(600, 500);
   EXPECT_EQ(C().GlyphMode(), M::GM_None);
 }
+
+TEST_F(MouseModes, TopAndBottomBearingLines) {
+  h.Doc().SetIncludesVertical(true);
+  h.Manager.Project().GuideLines().Clear();
+  const int top = C().MetricsTop(), bottom = C().MetricsBottom();
+  ASSERT_NE(top, bottom);
+  // A click without moving returns to GM_None, as on the left and right lines.
+  Press(800, top);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveBearingTopStart);
+  Release(800, top);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  Press(800, bottom);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveBearingBottomStart);
+  MoveTo(800, bottom - 10);
+  MoveTo(800, bottom - 30);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveBearingBottomStarted);
+  Release(800, bottom - 30);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  EXPECT_TRUE(h.Manager.UndoRedoRepeat().GetCurrentUndoName().endsWith(QStringLiteral("Set Bottom Side-bearing")));
+  // Without vertical metrics the lines are not there.
+  h.Doc().SetIncludesVertical(false);
+  Press(800, top);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  Release(800, top);
+}
