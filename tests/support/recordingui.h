@@ -23,6 +23,8 @@ class TRecordingUIService : public qm::IUIService {
   QStringList Log;
   int Beeps = 0;
   bool DefaultAnswer = false;
+  // What the "Don't show this warning again" box answers: left unticked.
+  bool ShowAgainAnswer = true;
   std::deque<bool> Answers;
   std::deque<QString> Choices;  // an empty entry cancels
   QMap<QString, QByteArray> Clipboard;
@@ -42,7 +44,7 @@ class TRecordingUIService : public qm::IUIService {
   }
   bool ConfirmWithDontShowAgain(const QString&, const QString& aText, bool& aShowAgain) override {
     Log << QStringLiteral("confirm: ") + aText;
-    aShowAgain = true;
+    aShowAgain = ShowAgainAnswer;
     return NextAnswer();
   }
   void Beep() override {

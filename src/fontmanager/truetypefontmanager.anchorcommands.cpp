@@ -1,0 +1,548 @@
+#include "fontmanager/truetypefontmanager.anchorcommands.h"
+
+#include <mutex>
+
+#include "actions/fontactions.anchors.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "platform/localization.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+const char* const kConfirmCaptionKey = "Dialogs.ConfirmDeleteAnchorsCaption";
+const char* const kConfirmMessageKey = "Dialogs.ConfirmDeleteAnchorsMessage";
+
+struct TStepHeader {
+  TGlyphContainer* Glyph = nullptr;
+  TFontMaster* Master = nullptr;
+  int32_t GlyphIndex = -1, MasterIndex = -1;
+};
+
+// The glyph and master a step names; either missing raises.
+TStepHeader ReadHeaderAnchorLayer(TTrueTypeFontManager& aManager, TStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  TStepHeader header;
+  header.GlyphIndex = ReadInt32(aStream);
+  header.MasterIndex = ReadInt32(aStream);
+  if (!font.ValidGlyphId(header.GlyphIndex))
+    throw FontException(QStringLiteral("Anchor step: glyph %1 is not in the font (%2 glyphs)")
+                            .arg(header.GlyphIndex)
+                            .arg(font.Count()));
+  header.Glyph = font.Items(header.GlyphIndex);
+  TFontMasters& masters = font.FontMasters();
+  for (int i = 0; i < masters.Count(); ++i)
+    if (masters[i]->ItemIndex() == header.MasterIndex) header.Master = masters[i];
+  if (!header.Master)
+    throw FontException(QStringLiteral("Anchor step: master %1 of glyph %2 is not in the font (%3 masters)")
+                            .arg(header.MasterIndex)
+                            .arg(header.GlyphIndex)
+                            .arg(masters.Count()));
+  return header;
+}
+
+void WriteHeader(TStream& aStream, const TStepHeader& aHeader) {
+  WriteInt32(aStream, aHeader.GlyphIndex);
+  WriteInt32(aStream, aHeader.MasterIndex);
+}
+
+TAnchorClass* CheckedClass(TTrueTypeFontManager& aManager, int32_t aId) {
+  TAnchorClass* anchorClass = aManager.FontContainer().FeatureSet().AnchorClasses().FindClassByIndex(aId);
+  if (!anchorClass) throw FontException(QStringLiteral("Anchor step: anchor class %1 is not in the font").arg(aId));
+  return anchorClass;
+}
+
+TGlyphAnchors& Anchors(TTrueTypeFontManager& aManager) { return aManager.FontContainer().FeatureSet().Anchors(); }
+
+void SetPosition(TOTGPOSAnchor* aAnchor, int32_t aX, int32_t aY) {
+  aAnchor->IsNULL = false;
+  aAnchor->XCoord = int16_t(aX);
+  aAnchor->YCoord = int16_t(aY);
+}
+
+// The flags go back as they were: automatic attachment among them.
+void SetFlags(TOTGPOSAnchor* aAnchor, TAnchorFlags aFlags) {
+  aAnchor->ClearInternalFlags();
+  aAnchor->ClearInternalFlags();
+  if (aFlags.Contains(TAnchorFlag::afWasInherited)) {
+    aAnchor->AutoAttached();
+    aAnchor->ClearInternalFlags();
+  }
+  if (aFlags.Contains(TAnchorFlag::afLocked)) aAnchor->Lock(true);
+  if (aFlags.Contains(TAnchorFlag::afUsedBy)) aAnchor->UsedByOther();
+  if (aFlags.Contains(TAnchorFlag::afInherited)) aAnchor->AutoAttached();
+}
+
+TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
+  TTrueTypeFontManager* manager = &aManager;
+  return *aManager.UndoRedoRepeat().Add(
+      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
+}
+
+// The master of a helper, smart or master layer.
+TFontMaster* LayerMaster(const TBaseGlyphLayer* aLayer) {
+  return aLayer ? const_cast<TFontMaster*>(dynamic_cast<const TFontMaster*>(aLayer->BaseLayer())) : nullptr;
+}
+
+}  // namespace
+
+void RegisterFontManagerTexts() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    const TSnippetRec texts[] = {
+        {QString::fromLatin1(kConfirmCaptionKey), QStringLiteral("Confirm delete anchor")},
+        {QString::fromLatin1(kConfirmMessageKey),
+         QStringLiteral("You are about to delete one or more anchors used by OpenType layout features. Do you want to "
+                        "continue?")},
+        {QStringLiteral("Dialogs.OpenFileImage"), QStringLiteral("Open image file")},
+        {QStringLiteral("Dialogs.LoadFontFile"), QStringLiteral("Loading font")},
+        {QStringLiteral("Dialogs.LoadFontProject"), QStringLiteral("Loading font project")},
+        {QStringLiteral("Dialogs.LoadDesignspace"), QStringLiteral("Loading designspace")},
+        {QStringLiteral("Dialogs.LoadUFO"), QStringLiteral("Loading UFO")},
+        {QStringLiteral("Dialogs.SaveFontProject"), QStringLiteral("Saving font project")},
+        {QStringLiteral("Dialogs.ExportFontFile"), QStringLiteral("Exporting font")},
+        {QStringLiteral("Dialogs.ExportUFO"), QStringLiteral("Exporting font as UFO")},
+        {QStringLiteral("Dialogs.ExportDesignspace"), QStringLiteral("Exporting font as designspace")},
+        {QStringLiteral("Dialogs.ExportGlyphsFile"), QStringLiteral("Exporting font as Glyphs")},
+        {QStringLiteral("Dialogs.TestPrepareFont"), QStringLiteral("Preparing font for testing")},
+        {QStringLiteral("Dialogs.PerformTransformation"), QStringLiteral("Performing transformation")},
+        {QStringLiteral("Dialogs.GenerateContours"), QStringLiteral("Generating contours")},
+        {QStringLiteral("Dialogs.ImportGlyphsFile"), QStringLiteral("Importing glyphs file")},
+        {QStringLiteral("Dialogs.ImportGlyphsPackage"), QStringLiteral("Importing glyphs package")},
+    };
+    for (const TSnippetRec& text : texts) TLocalizationManager::Instance().RegisterSnippet(text);
+  });
+}
+
+TAnchorCommands::TAnchorCommands(TTrueTypeFontManager& aManager) : fManager(aManager) { RegisterFontManagerTexts(); }
+
+bool TAnchorCommands::CheckPosition(int64_t aX, int64_t aY) {
+  if (aX >= INT16_MIN && aX <= INT16_MAX && aY >= INT16_MIN && aY <= INT16_MAX) return true;
+  fManager.UI().ShowMessage(QStringLiteral("The anchor position (%1, %2) lies outside -32768 to 32767, the range an "
+                                           "anchor can hold; nothing was changed.")
+                                .arg(aX)
+                                .arg(aY),
+                            TMsgDlgType::mtError);
+  return false;
+}
+
+// ---- dialog commands
+
+void TAnchorCommands::ShowAddAnchor(TGlyphContainer* aGlyph, TBaseLayer* aLayer, const TPoint& aPos) {
+  if (!aGlyph || !Dialogs) return;
+  TGlyphLayerNew* auxiliary = fManager.AuxiliaryLayer();
+  auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(auxiliary);
+  auto* smart = dynamic_cast<TGlyphLayerSmart*>(auxiliary);
+  TFontMaster* master = aLayer && aLayer->IsMaster() ? static_cast<TFontMaster*>(aLayer) : nullptr;
+  if (!master && (helper || smart)) master = smart && smart->Master() ? smart->Master() : LayerMaster(auxiliary);
+  if (!master && smart) master = fManager.FontContainer().FontMasters().DefaultMaster();
+  if (!master) return;
+  TVarAnchorSetList* smartAnchors = smart ? smart->GetAnchors() : nullptr;
+  TAddAnchorChoice choice;
+  if (!Dialogs->AddAnchor(fManager.FontContainer().FeatureSet(), aGlyph, master, aPos, smartAnchors, choice)) return;
+  if (!choice.SelectedClass) return;
+  if (helper)
+    AddHelperLayerAnchor(choice.SelectedClass, choice.IsMark, choice.ComponentIndex, choice.ValueX, choice.ValueY);
+  else if (smartAnchors)
+    ActionAddSmartAnchor(choice.SelectedClass, choice.IsMark, choice.ComponentIndex, choice.ValueX, choice.ValueY);
+  else
+    AddAnchor(aGlyph, master, choice.SelectedClass, choice.IsMark, choice.ComponentIndex, choice.ValueX, choice.ValueY);
+  AppSettings().ShowAnchors = true;
+}
+
+void TAnchorCommands::EditAnchor(TGlyphContainer* aGlyph, TFontMaster* aFontMaster, int32_t aAnchorClassIndex,
+                                 bool aMark, int32_t aComponentIndex, int32_t aX, int32_t aY) {
+  if (!Dialogs || !Dialogs->EditAnchor(aX, aY)) return;
+  ModifyAnchor(aGlyph, aFontMaster, aAnchorClassIndex, aMark, aComponentIndex, aX, aY);
+}
+
+void TAnchorCommands::EditSmartAnchor(int32_t aAnchorClassIndex, bool aMark, int32_t aComponentIndex, int32_t aX,
+                                      int32_t aY) {
+  if (!Dialogs || !Dialogs->EditAnchor(aX, aY)) return;
+  ActionModifySmartAnchor(aAnchorClassIndex, aMark, aComponentIndex, aX, aY);
+}
+
+void TAnchorCommands::EditAnchorDialogEx(TGlyphContainer* aGlyph, TGlyphLayerNew* aLayer, int32_t aAnchorClassIndex,
+                                         bool aMark, int32_t aComponentIndex) {
+  if (!aGlyph || !aLayer || !Dialogs) return;
+  TOTGPOSAnchor* anchor = LayerAuthoredAnchor(&fManager.FontContainer(), aLayer, aAnchorClassIndex, aMark, aComponentIndex);
+  if (!anchor || anchor->AutoAttach()) return;
+  int32_t x = anchor->XCoord, y = anchor->YCoord;
+  if (!Dialogs->EditAnchor(x, y)) return;
+  ModifyAnchorEx(aGlyph, aLayer, aAnchorClassIndex, aMark, aComponentIndex, x, y);
+}
+
+// ---- by the kind of layer
+
+bool TAnchorCommands::ModifyAnchorEx(TGlyphContainer* aGlyph, TGlyphLayerNew* aLayer, int32_t aAnchorClassIndex,
+                                     bool aMark, int32_t aComponentIndex, int32_t aX, int32_t aY) {
+  if (!aGlyph || !aLayer) return false;
+  if (!LayerAuthoredAnchor(&fManager.FontContainer(), aLayer, aAnchorClassIndex, aMark, aComponentIndex)) return false;
+  if (dynamic_cast<TGlyphLayerSmart*>(aLayer)) {
+    ActionModifySmartAnchor(aAnchorClassIndex, aMark, aComponentIndex, aX, aY);
+  } else if (dynamic_cast<TGlyphLayerDesignHelper*>(aLayer)) {
+    ActionModifyHelperAnchor(aAnchorClassIndex, aMark, aComponentIndex, aX, aY);
+  } else if (auto* master = dynamic_cast<TGlyphLayerMaster*>(aLayer)) {
+    ModifyAnchor(aGlyph, master->Master(), aAnchorClassIndex, aMark, aComponentIndex, aX, aY);
+  } else {
+    return false;
+  }
+  return true;
+}
+
+bool TAnchorCommands::CanDeleteSelectedAnchorsEx(TGlyphContainer* aGlyph, TGlyphLayerNew* aLayer) {
+  if (!aGlyph || !aLayer) return false;
+  const TAnchorSelection& selection = aGlyph->Layers().AnchorSelection();
+  if (selection.Count() == 0) return false;
+  if (dynamic_cast<TGlyphLayerSmart*>(aLayer)) {
+    for (const TAnchorSelectionItem& item : selection)
+      if (TOTGPOSAnchor::IsValid(LayerAuthoredAnchor(&fManager.FontContainer(), aLayer, item.AnchorClassIndex,
+                                                     item.Mark, item.ComponentIndex)))
+        return true;
+    return false;
+  }
+  return dynamic_cast<TGlyphLayerDesignHelper*>(aLayer) || dynamic_cast<TGlyphLayerMaster*>(aLayer);
+}
+
+void TAnchorCommands::DeleteSelectedAnchorsEx(TGlyphContainer* aGlyph, TGlyphLayerNew* aLayer) {
+  if (!CanDeleteSelectedAnchorsEx(aGlyph, aLayer)) return;
+  if (dynamic_cast<TGlyphLayerSmart*>(aLayer))
+    DeleteSmartLayerAnchors();
+  else if (dynamic_cast<TGlyphLayerDesignHelper*>(aLayer))
+    DeleteHelperLayerAnchors();
+  else if (auto* master = dynamic_cast<TGlyphLayerMaster*>(aLayer))
+    DeleteAnchors(aGlyph, master->Master());
+}
+
+// ---- helper and smart layers
+
+void TAnchorCommands::ActionModifyHelperAnchor(int32_t aAnchorClassIndex, bool aMark, int32_t aComponentIndex,
+                                               int32_t aX, int32_t aY) {
+  if (!CheckPosition(aX, aY)) return;
+  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
+                                   TSelectionTarget::stActiveLayer);
+  action.Operation = THelperAnchorOperation::haoModify;
+  action.AnchorClassIndex = aAnchorClassIndex;
+  action.Mark = aMark;
+  action.ComponentIndex = aComponentIndex;
+  action.NewX = aX;
+  action.NewY = aY;
+  fManager.PerformSelectionAction(action);
+}
+
+void TAnchorCommands::ActionMoveHelperAnchors(int32_t aDiffX, int32_t aDiffY) {
+  // Refused whole when any moved anchor would leave the range.
+  if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(fManager.AuxiliaryLayer())) {
+    TGlyphContainer* glyph = helper->Glyph();
+    for (const TAnchorSelectionItem& item : glyph->Layers().AnchorSelection()) {
+      TOTGPOSAnchor* anchor = LayerAuthoredAnchor(&fManager.FontContainer(), helper, item.AnchorClassIndex, item.Mark,
+                                                  item.ComponentIndex);
+      if (TOTGPOSAnchor::IsValid(anchor) && !CheckPosition(int64_t(anchor->XCoord) + aDiffX, int64_t(anchor->YCoord) + aDiffY))
+        return;
+    }
+  }
+  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
+                                   TSelectionTarget::stActiveLayer);
+  action.Operation = THelperAnchorOperation::haoMoveAll;
+  action.DiffX = aDiffX;
+  action.DiffY = aDiffY;
+  fManager.PerformSelectionAction(action);
+}
+
+void TAnchorCommands::AddHelperLayerAnchor(TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, int32_t aX,
+                                           int32_t aY) {
+  if (!aAnchorClass || !CheckPosition(aX, aY)) return;
+  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
+                                   TSelectionTarget::stActiveLayer);
+  action.Operation = THelperAnchorOperation::haoAdd;
+  action.AnchorClassName = aAnchorClass->Name();
+  action.Mark = aMark;
+  action.ComponentIndex = aComponentIndex;
+  action.NewX = aX;
+  action.NewY = aY;
+  fManager.PerformSelectionAction(action);
+}
+
+void TAnchorCommands::DeleteHelperLayerAnchors() {
+  TActionHelperAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifyHelperAnchor,
+                                   TSelectionTarget::stActiveLayer);
+  action.Operation = THelperAnchorOperation::haoDelete;
+  fManager.PerformSelectionAction(action);
+}
+
+void TAnchorCommands::ActionModifySmartAnchor(int32_t aAnchorClassIndex, bool aMark, int32_t aComponentIndex,
+                                              int32_t aX, int32_t aY) {
+  if (!CheckPosition(aX, aY)) return;
+  TActionSmartAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineModifySmartAnchor,
+                                  TSelectionTarget::stActiveLayer);
+  action.Operation = TSmartAnchorOperation::saoModify;
+  action.AnchorClassIndex = aAnchorClassIndex;
+  action.Mark = aMark;
+  action.ComponentIndex = aComponentIndex;
+  action.NewX = aX;
+  action.NewY = aY;
+  fManager.PerformSelectionAction(action);
+}
+
+void TAnchorCommands::ActionAddSmartAnchor(TAnchorClass* aAnchorClass, bool aMark, int32_t aComponentIndex, int32_t aX,
+                                           int32_t aY) {
+  if (!aAnchorClass || !CheckPosition(aX, aY)) return;
+  TActionSmartAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineAddSmartAnchor,
+                                  TSelectionTarget::stActiveLayer);
+  action.Operation = TSmartAnchorOperation::saoAdd;
+  action.AnchorClassIndex = aAnchorClass->Id;
+  action.Mark = aMark;
+  action.ComponentIndex = aComponentIndex;
+  action.NewX = aX;
+  action.NewY = aY;
+  fManager.PerformSelectionAction(action);
+}
+
+void TAnchorCommands::DeleteSmartLayerAnchors() {
+  TActionSmartAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineDeleteSmartAnchor,
+                                  TSelectionTarget::stActiveLayer);
+  action.Operation = TSmartAnchorOperation::saoDelete;
+  fManager.PerformSelectionAction(action);
+}
+
+// ---- master layers
+
+void TAnchorCommands::ModifyAnchor(TGlyphContainer* aGlyph, TFontMaster* aFontMaster, int32_t aAnchorClassIndex,
+                                   bool aMark, int32_t aComponentIndex, int32_t aX, int32_t aY) {
+  if (!aGlyph || !aFontMaster || !CheckPosition(aX, aY)) return;
+  // No anchor, no undo group.
+  TOTGPOSAnchor* anchor = Anchors(fManager).FindAnchor(aGlyph, aAnchorClassIndex, aMark, aComponentIndex, aFontMaster);
+  if (!TOTGPOSAnchor::IsValid(anchor)) return;
+  fManager.BeginGlyphMasterUndoStep(aGlyph, aFontMaster, QStringLiteral("Modify Anchor"));
+  try {
+    TMemoryStream& step = AddItem(fManager, &TAnchorCommands::RestoreModifyAnchor);
+    fManager.WriteHeaderAnchorLayer(step, aGlyph, aFontMaster);
+    WriteInt32(step, aAnchorClassIndex);
+    WriteBoolean(step, aMark);
+    WriteInt32(step, aComponentIndex);
+    WriteInt32(step, anchor->XCoord);
+    WriteInt32(step, anchor->YCoord);
+    SetPosition(anchor, aX, aY);
+    aGlyph->AnchorsChanged();
+  } catch (...) {
+    fManager.EndUndoStep();
+    throw;
+  }
+  fManager.EndUndoStep();
+}
+
+void TAnchorCommands::RestoreModifyAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  aStream.SetPosition(0);
+  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RestoreModifyAnchor);
+  const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
+  WriteHeader(out, header);
+  TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
+  selection.Clear();
+  const int32_t classId = ReadInt32(aStream);
+  const bool mark = ReadBoolean(aStream);
+  const int32_t component = ReadInt32(aStream);
+  const int32_t x = ReadInt32(aStream);
+  const int32_t y = ReadInt32(aStream);
+  TOTGPOSAnchor* anchor = Anchors(aManager).FindAnchor(header.Glyph, CheckedClass(aManager, classId), mark, component,
+                                                       header.Master);
+  if (!anchor)
+    throw FontException(QStringLiteral("Anchor step: glyph %1 has no anchor of class %2 (component %3)")
+                            .arg(header.GlyphIndex)
+                            .arg(classId)
+                            .arg(component));
+  selection.AddSelection(classId, mark, component);
+  WriteInt32(out, classId);
+  WriteBoolean(out, mark);
+  WriteInt32(out, component);
+  WriteInt32(out, anchor->XCoord);
+  WriteInt32(out, anchor->YCoord);
+  SetPosition(anchor, x, y);
+  header.Glyph->AnchorsChanged();
+}
+
+void TAnchorCommands::AddAnchor(TGlyphContainer* aGlyph, TFontMaster* aFontMaster, TAnchorClass* aClass, bool aMark,
+                                int32_t aComponentIndex, int32_t aX, int32_t aY) {
+  if (!aGlyph || !aFontMaster || !aClass || !CheckPosition(aX, aY)) return;
+  fManager.BeginGlyphMasterUndoStep(aGlyph, aFontMaster, QStringLiteral("Add Anchor"));
+  try {
+    TMemoryStream& step = AddItem(fManager, &TAnchorCommands::RestoreAddedAnchor);
+    fManager.WriteHeaderAnchorLayer(step, aGlyph, aFontMaster);
+    WriteInt32(step, aClass->Id);
+    WriteBoolean(step, aMark);
+    WriteInt32(step, aComponentIndex);
+    WriteUInt8(step, uint8_t(aGlyph->OTTypeCalc()));
+    if (aMark && aGlyph->OTType() == TGlyphOpenTypeType::gotAuto) aGlyph->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
+    SetPosition(Anchors(fManager).ForceAnchor(aGlyph, aClass, aMark, aComponentIndex, aFontMaster), aX, aY);
+    TAnchorSelection& selection = aGlyph->Layers().AnchorSelection();
+    selection.Clear();
+    selection.AddSelection(aClass->Id, aMark, aComponentIndex);
+    aGlyph->AnchorsChanged();
+    fManager.FontContainer().AnchorsChanged();
+  } catch (...) {
+    fManager.EndUndoStep();
+    throw;
+  }
+  fManager.EndUndoStep();
+}
+
+void TAnchorCommands::RestoreAddedAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  aStream.SetPosition(0);
+  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RedoAddAnchor);
+  const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
+  WriteHeader(out, header);
+  const int32_t classId = ReadInt32(aStream);
+  const bool mark = ReadBoolean(aStream);
+  const int32_t component = ReadInt32(aStream);
+  const auto stored = CheckedEnum<TGlyphOpenTypeType>(ReadUInt8(aStream), QStringLiteral("OpenType class"));
+  TAnchorClass* anchorClass = CheckedClass(aManager, classId);
+  TOTGPOSAnchor* anchor = Anchors(aManager).ForceAnchor(header.Glyph, anchorClass, mark, component, header.Master);
+  WriteInt32(out, classId);
+  WriteBoolean(out, mark);
+  WriteInt32(out, component);
+  WriteInt32(out, anchor->XCoord);
+  WriteInt32(out, anchor->YCoord);
+  WriteUInt8(out, uint8_t(header.Glyph->OTTypeCalc()));
+  header.Glyph->SetOTTypeCalc(stored);
+  Anchors(aManager).DeleteAnchor(header.Glyph, anchorClass, mark, component, header.Master);
+  header.Glyph->Layers().AnchorSelection().Clear();
+  header.Glyph->AnchorsChanged();
+  aManager.FontContainer().AnchorsChanged();
+}
+
+void TAnchorCommands::RedoAddAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  aStream.SetPosition(0);
+  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RestoreAddedAnchor);
+  const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
+  WriteHeader(out, header);
+  const int32_t classId = ReadInt32(aStream);
+  const bool mark = ReadBoolean(aStream);
+  const int32_t component = ReadInt32(aStream);
+  const int32_t x = ReadInt32(aStream);
+  const int32_t y = ReadInt32(aStream);
+  const auto stored = CheckedEnum<TGlyphOpenTypeType>(ReadUInt8(aStream), QStringLiteral("OpenType class"));
+  TAnchorClass* anchorClass = CheckedClass(aManager, classId);
+  WriteInt32(out, classId);
+  WriteBoolean(out, mark);
+  WriteInt32(out, component);
+  WriteUInt8(out, uint8_t(header.Glyph->OTTypeCalc()));
+  header.Glyph->SetOTTypeCalc(stored);
+  SetPosition(Anchors(aManager).ForceAnchor(header.Glyph, anchorClass, mark, component, header.Master), x, y);
+  TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
+  selection.Clear();
+  selection.AddSelection(classId, mark, component);
+  header.Glyph->AnchorsChanged();
+  aManager.FontContainer().AnchorsChanged();
+}
+
+bool TAnchorCommands::ConfirmDeleteAnchor() {
+  if (!AppSettings().WarnBeforeAnchorDelete) return true;
+  TLocalizationManager& texts = TLocalizationManager::Instance();
+  bool showAgain = true;
+  if (!fManager.UI().ConfirmWithDontShowAgain(texts.Text(QString::fromLatin1(kConfirmCaptionKey)),
+                                              texts.Text(QString::fromLatin1(kConfirmMessageKey)), showAgain))
+    return false;
+  AppSettings().WarnBeforeAnchorDelete = showAgain;
+  return true;
+}
+
+bool TAnchorCommands::DeleteAnchors(TGlyphContainer* aGlyph, TFontMaster* aFontMaster) {
+  if (!aGlyph || !aFontMaster) return false;
+  TGlyphAnchors& anchors = Anchors(fManager);
+  // What would be deleted: nothing at all records no step.
+  TAnchorSelection selected;
+  selected.Assign(aGlyph->Layers().AnchorSelection());
+  anchors.ValidateSelection(aGlyph, aFontMaster, selected);
+  if (selected.Count() == 0) return false;
+  int referenced = 0;
+  for (const TAnchorSelectionItem& item : selected) {
+    TOTGPOSAnchor* anchor = anchors.FindAnchor(aGlyph, item.AnchorClassIndex, item.Mark, item.ComponentIndex, aFontMaster);
+    if (TOTGPOSAnchor::IsValid(anchor) && anchor->RefCount() > 0) ++referenced;
+  }
+  if (referenced > 0 && !ConfirmDeleteAnchor()) return false;
+  fManager.UndoBeginUpdate(QStringLiteral("Delete Anchors"));
+  try {
+    TMemoryStream& step = AddItem(fManager, &TAnchorCommands::RestoreDeletedAnchors);
+    fManager.WriteHeaderAnchorLayer(step, aGlyph, aFontMaster);
+    TAnchorSelection& selection = aGlyph->Layers().AnchorSelection();
+    anchors.ValidateSelection(aGlyph, aFontMaster, selection);
+    selection.SaveToStream(step);
+    for (const TAnchorSelectionItem& item : selection) {
+      TAnchorClass* anchorClass = CheckedClass(fManager, item.AnchorClassIndex);
+      TOTGPOSAnchor* anchor = anchors.FindAnchor(aGlyph, anchorClass, item.Mark, item.ComponentIndex, aFontMaster);
+      WriteInt32(step, anchor->XCoord);
+      WriteInt32(step, anchor->YCoord);
+      WriteUInt32(step, uint32_t(anchor->Flags().Bits()));
+      anchors.DeleteAnchor(aGlyph, anchorClass, item.Mark, item.ComponentIndex, aFontMaster);
+    }
+    selection.Clear();
+    fManager.FontContainer().AnchorsChanged();
+  } catch (...) {
+    fManager.EndUndoStep();
+    throw;
+  }
+  fManager.EndUndoStep();
+  return true;
+}
+
+void TAnchorCommands::RestoreDeletedAnchors(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  aStream.SetPosition(0);
+  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RedoDeleteAnchors);
+  const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
+  WriteHeader(out, header);
+  TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
+  selection.LoadFromStream(aStream);
+  selection.SaveToStream(out);
+  aStream.RequireRemaining(int64_t(selection.Count()) * 12, "deleted anchors");
+  for (const TAnchorSelectionItem& item : selection) {
+    const int32_t x = ReadInt32(aStream);
+    const int32_t y = ReadInt32(aStream);
+    const TAnchorFlags flags = TAnchorFlags::FromBits(ReadUInt32(aStream));
+    TOTGPOSAnchor* anchor = Anchors(aManager).ForceAnchor(header.Glyph, CheckedClass(aManager, item.AnchorClassIndex),
+                                                          item.Mark, item.ComponentIndex, header.Master);
+    SetPosition(anchor, x, y);
+    SetFlags(anchor, flags);
+  }
+  header.Glyph->AnchorsChanged();
+  aManager.FontContainer().AnchorsChanged();
+}
+
+void TAnchorCommands::RedoDeleteAnchors(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  aStream.SetPosition(0);
+  TMemoryStream& out = AddItem(aManager, &TAnchorCommands::RestoreDeletedAnchors);
+  const TStepHeader header = ReadHeaderAnchorLayer(aManager, aStream);
+  WriteHeader(out, header);
+  TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
+  selection.LoadFromStream(aStream);
+  selection.SaveToStream(out);
+  TGlyphAnchors& anchors = Anchors(aManager);
+  for (const TAnchorSelectionItem& item : selection) {
+    TAnchorClass* anchorClass = CheckedClass(aManager, item.AnchorClassIndex);
+    TOTGPOSAnchor* anchor = anchors.FindAnchor(header.Glyph, anchorClass, item.Mark, item.ComponentIndex, header.Master);
+    if (!anchor)
+      throw FontException(QStringLiteral("Anchor step: glyph %1 has no anchor of class %2 (component %3) to delete")
+                              .arg(header.GlyphIndex)
+                              .arg(item.AnchorClassIndex)
+                              .arg(item.ComponentIndex));
+    WriteInt32(out, anchor->XCoord);
+    WriteInt32(out, anchor->YCoord);
+    WriteUInt32(out, uint32_t(anchor->Flags().Bits()));
+    anchors.DeleteAnchor(header.Glyph, anchorClass, item.Mark, item.ComponentIndex, header.Master);
+  }
+  selection.Clear();
+  header.Glyph->AnchorsChanged();
+  aManager.FontContainer().AnchorsChanged();
+}
+
+}  // namespace qm

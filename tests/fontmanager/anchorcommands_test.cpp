@@ -1,0 +1,314 @@
+// The anchor commands of the font manager on the DejaVu Sans document:
+// master-layer anchors with their own undo steps and the confirmation of
+// deleting anchors the layout uses, the helper-layer commands and their
+// range checks, and the edit dialog's refusal of attached anchors.
+#include <gtest/gtest.h>
+
+#include "fontdata/fontdata.streams.h"
+#include "foundation/applicationsettings.h"
+#include "fontmanager/truetypefontmanager.anchorcommands.h"
+#include "layout/featureset.h"
+#include "layout/otlf.common.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "platform/localization.h"
+#include "support/actionharness.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+int32_t Int32At(const QByteArray& aBytes, int aAt) {
+  TMemoryStream s(aBytes);
+  s.SetPosition(aAt);
+  return ReadInt32(s);
+}
+
+class TFakeAnchorDialogs : public IAnchorDialogs {
+ public:
+  int Opened = 0;
+  bool Ok = true;
+  int32_t X = 0, Y = 0;
+  TAddAnchorChoice Choice;
+  bool AddAnchor(TOpenTypeFeatureSet&, TGlyphContainer*, TFontMaster*, const TPoint&, TVarAnchorSetList*,
+                 TAddAnchorChoice& aChoice) override {
+    ++Opened;
+    aChoice = Choice;
+    return Ok;
+  }
+  bool EditAnchor(int32_t& aX, int32_t& aY) override {
+    ++Opened;
+    if (!Ok) return false;
+    aX = X;
+    aY = Y;
+    return true;
+  }
+};
+
+class AnchorCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+    commands.Dialogs = &dialogs;
+    AppSettings().WarnBeforeAnchorDelete = true;
+    master = h.Doc().FontMasters().DefaultMaster();
+    ASSERT_GT(Classes().Count(), 0);
+    top = Classes().Items(0);
+  }
+  void TearDown() override { AppSettings().WarnBeforeAnchorDelete = true; }
+  TAnchorClassList& Classes() { return h.Doc().FeatureSet().AnchorClasses(); }
+  TGlyphAnchors& Anchors() { return h.Doc().FeatureSet().Anchors(); }
+  TGlyphContainer* NewGlyph() {
+    h.Doc().BeginUpdate();
+    TGlyphContainer* glyph = h.Doc().InsertGlyphEx(int32_t(h.Doc().Count()));
+    h.Doc().EndUpdate();
+    return glyph;
+  }
+  // A glyph with base anchors of the first two classes at the default master.
+  TGlyphContainer* WithTwoAnchors() {
+    TGlyphContainer* glyph = NewGlyph();
+    h.Doc().BeginUpdate();
+    for (int i = 0; i < 2; ++i) {
+      TOTGPOSAnchor* anchor = Anchors().ForceAnchor(glyph, Classes().Items(i), false, 0, master);
+      anchor->IsNULL = false;
+      anchor->XCoord = int16_t(100 + i);
+      anchor->YCoord = int16_t(700 + i);
+    }
+    glyph->Layers().AnchorSelection().AddSelection(Classes().Items(0)->Id, false, 0);
+    glyph->Layers().AnchorSelection().AddSelection(Classes().Items(1)->Id, false, 0);
+    h.Doc().EndUpdate();
+    return glyph;
+  }
+  TOTGPOSAnchor* Find(TGlyphContainer* aGlyph, TAnchorClass* aClass, bool aMark = false) {
+    return Anchors().FindAnchor(aGlyph, aClass, aMark, 0, master);
+  }
+  int Undos() { return h.Manager.UndoRedoRepeat().UndoCount(); }
+  // Undo gives the bytes from before, redo those after, twice over.
+  void UndoRedo(const QByteArray& aBefore) {
+    const QByteArray after = h.FontBytes();
+    for (int i = 0; i < 2; ++i) {
+      h.Manager.PerformUndo();
+      EXPECT_TRUE(h.FontBytes() == aBefore) << "undo " << i;
+      h.Manager.PerformRedo();
+      EXPECT_TRUE(h.FontBytes() == after) << "redo " << i;
+    }
+  }
+
+  TActionHarness h;
+  TAnchorCommands commands{h.Manager};
+  TFakeAnchorDialogs dialogs;
+  TFontMaster* master = nullptr;
+  TAnchorClass* top = nullptr;
+};
+
+}  // namespace
+
+// The add step sets the calculated class of an automatic glyph to mark;
+// the document works its calculated classes out again from code points and
+// names when its bracket closes, so what is checked is the step: the class
+// it keeps, and that undo and redo give the document back exactly.
+TEST_F(AnchorCommands, AddingAMarkAnchorRecordsTheCalculatedClassAndUndoes) {
+  TGlyphContainer* glyph = NewGlyph();
+  ASSERT_EQ(glyph->OTType(), TGlyphOpenTypeType::gotAuto);
+  const TGlyphOpenTypeType before = glyph->OTTypeCalc();
+  const QByteArray bytes = h.FontBytes();
+  commands.AddAnchor(glyph, master, top, true, 0, 40, -30);
+  ASSERT_EQ(Undos(), 1);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().LastUndoGroup().UndoRedoRepeatName(),
+            QStringLiteral("Glyph %1 - Add Anchor").arg(glyph->GlyphIndex()));
+  // Glyph, master, class, mark, component, the class from before.
+  const QByteArray step = h.LastUndoItem();
+  ASSERT_EQ(step.size(), 4 + 4 + 4 + 1 + 4 + 1);
+  EXPECT_EQ(Int32At(step, 0), glyph->GlyphIndex());
+  EXPECT_EQ(Int32At(step, 8), top->Id);
+  EXPECT_EQ(uint8_t(step[12]), 1);
+  EXPECT_EQ(uint8_t(step[17]), uint8_t(before));
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(Find(glyph, top, true)));
+  EXPECT_EQ(Find(glyph, top, true)->YCoord, -30);
+  EXPECT_TRUE(glyph->Layers().AnchorSelection().AnchorSelectionExists(top->Id, true, 0));
+  const QByteArray after = h.FontBytes();
+  h.Manager.PerformUndo();
+  EXPECT_EQ(glyph->OTTypeCalc(), before);
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(Find(glyph, top, true)));
+  EXPECT_TRUE(h.FontBytes() == bytes);
+  // The re-add step keeps the position between component and class.
+  EXPECT_EQ(h.LastRedoItem().size(), 4 + 4 + 4 + 1 + 4 + 8 + 1);
+  h.Manager.PerformRedo();
+  EXPECT_EQ(Find(glyph, top, true)->XCoord, 40);
+  EXPECT_TRUE(glyph->Layers().AnchorSelection().AnchorSelectionExists(top->Id, true, 0));
+  EXPECT_TRUE(h.FontBytes() == after);
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(h.FontBytes() == bytes);
+}
+
+TEST_F(AnchorCommands, ModifyAnchorUndoesAndAMissingAnchorRecordsNothing) {
+  TGlyphContainer* glyph = WithTwoAnchors();
+  const QByteArray before = h.FontBytes();
+  commands.ModifyAnchor(glyph, master, top->Id, false, 0, -5, 650);
+  ASSERT_EQ(Undos(), 1);
+  EXPECT_EQ(Find(glyph, top)->XCoord, -5);
+  UndoRedo(before);
+  // No such anchor (the mark side): no group at all.
+  commands.ModifyAnchor(glyph, master, top->Id, true, 0, 1, 2);
+  EXPECT_EQ(Undos(), 1);
+}
+
+TEST_F(AnchorCommands, PositionsOutsideSixteenBitsAreRefusedWithAMessage) {
+  TGlyphContainer* glyph = WithTwoAnchors();
+  const QByteArray before = h.FontBytes();
+  commands.ModifyAnchor(glyph, master, top->Id, false, 0, 40000, 0);
+  commands.AddAnchor(glyph, master, top, true, 0, 0, -32769);
+  commands.ModifyAnchor(glyph, master, top->Id, false, 0, 32767, -32768);  // the limits themselves are fine
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message:")).size(), 2);
+  EXPECT_EQ(Find(glyph, top)->XCoord, 32767);
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(h.FontBytes() == before);
+}
+
+TEST_F(AnchorCommands, DeletingAnchorsTheLayoutUsesAsksFirst) {
+  struct Case {
+    const char* Name;
+    bool Referenced, Answer, ShowAgain;
+    bool Deleted, Asked, WarnAfter;
+  };
+  const Case cases[] = {
+      {"unreferenced: no question", false, false, true, true, false, true},
+      {"No leaves everything", true, false, true, false, true, true},
+      {"No with the box ticked keeps the warning", true, false, false, false, true, true},
+      {"Yes with the box ticked turns it off", true, true, false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    AppSettings().WarnBeforeAnchorDelete = true;
+    TGlyphContainer* glyph = WithTwoAnchors();
+    if (c.Referenced) Find(glyph, Classes().Items(1))->Ref();
+    h.UI.Log.clear();
+    h.UI.Answers = {c.Answer};
+    h.UI.ShowAgainAnswer = c.ShowAgain;
+    const int undos = Undos();
+    const QByteArray before = h.FontBytes();
+    EXPECT_EQ(commands.DeleteAnchors(glyph, master), c.Deleted);
+    EXPECT_EQ(h.UI.Requests(QStringLiteral("confirm:")).size(), c.Asked ? 1 : 0);
+    EXPECT_EQ(AppSettings().WarnBeforeAnchorDelete, c.WarnAfter);
+    EXPECT_EQ(Undos(), undos + (c.Deleted ? 1 : 0));
+    if (!c.Deleted) EXPECT_TRUE(h.FontBytes() == before);
+    h.UI.Answers.clear();
+  }
+  h.UI.ShowAgainAnswer = true;
+}
+
+TEST_F(AnchorCommands, UndoOfDeleteAnchorsBringsBackPositionsAndFlagsSelected) {
+  TGlyphContainer* glyph = WithTwoAnchors();
+  Find(glyph, top)->AutoAttached();
+  const QByteArray before = h.FontBytes();
+  ASSERT_TRUE(commands.DeleteAnchors(glyph, master));
+  const QByteArray step = h.LastUndoItem();
+  EXPECT_EQ(Int32At(step, 38), int32_t(TAnchorFlags{TAnchorFlag::afInherited}.Bits()));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().LastUndoGroup().UndoRedoRepeatName(), QStringLiteral("Delete Anchors"));
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(Find(glyph, top)));
+  EXPECT_EQ(glyph->Layers().AnchorSelection().Count(), 0);
+  h.Manager.PerformUndo();
+  ASSERT_TRUE(TOTGPOSAnchor::IsValid(Find(glyph, top)));
+  EXPECT_EQ(Find(glyph, top)->XCoord, 100);
+  EXPECT_EQ(Find(glyph, Classes().Items(1))->YCoord, 701);
+  // The document's attachment pass keeps an automatic attachment as
+  // inherited once the bracket closes; a fresh anchor would have no flags.
+  EXPECT_TRUE(Find(glyph, top)->WasInherited());
+  EXPECT_EQ(glyph->Layers().AnchorSelection().Count(), 2);
+  // The redo step holds the selection only; the undo step the positions
+  // and flags after it: 8 header, 4 + 2 x 9 selection, then X, Y, flags.
+  EXPECT_EQ(h.LastRedoItem().size(), 8 + 22);
+  h.Manager.PerformRedo();
+  const QByteArray again = h.LastUndoItem();
+  ASSERT_EQ(again.size(), 8 + 22 + 2 * 12);
+  EXPECT_EQ(Int32At(again, 30), 100);
+  EXPECT_EQ(Int32At(again, 34), 700);
+  EXPECT_EQ(Int32At(again, 38), int32_t(TAnchorFlags{TAnchorFlag::afWasInherited}.Bits()));
+  h.Manager.PerformUndo();
+  h.Manager.PerformRedo();
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(Find(glyph, top)));
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(Find(glyph, Classes().Items(1))));
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(h.FontBytes() == before);
+  // Nothing selected: nothing to delete, no group.
+  glyph->Layers().AnchorSelection().Clear();
+  const int undos = Undos();
+  EXPECT_FALSE(commands.DeleteAnchors(glyph, master));
+  EXPECT_EQ(Undos(), undos);
+}
+
+TEST_F(AnchorCommands, TheEditDialogOpensOnlyForAnAnchorTheLayerPlacedItself) {
+  TGlyphContainer* glyph = WithTwoAnchors();
+  TGlyphLayerNew* layer = glyph->Layers().DefaultMaster();
+  Find(glyph, top)->AutoAttached();
+  commands.EditAnchorDialogEx(glyph, layer, top->Id, false, 0);
+  commands.EditAnchorDialogEx(glyph, layer, top->Id, true, 0);  // none
+  EXPECT_EQ(dialogs.Opened, 0);
+  EXPECT_EQ(Undos(), 0);
+  dialogs.X = 11;
+  dialogs.Y = 22;
+  commands.EditAnchorDialogEx(glyph, layer, Classes().Items(1)->Id, false, 0);
+  EXPECT_EQ(dialogs.Opened, 1);
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(Find(glyph, Classes().Items(1))->XCoord, 11);
+  dialogs.Ok = false;
+  commands.EditAnchor(glyph, master, top->Id, false, 0, 1, 1);
+  EXPECT_EQ(Undos(), 1);
+}
+
+TEST_F(AnchorCommands, AddAnchorFromTheDialogOnAMasterLayer) {
+  TGlyphContainer* glyph = NewGlyph();
+  dialogs.Choice.SelectedClass = top;
+  dialogs.Choice.ValueX = 5;
+  dialogs.Choice.ValueY = 6;
+  AppSettings().ShowAnchors = false;
+  commands.ShowAddAnchor(glyph, master, TPoint{5, 6});
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_TRUE(AppSettings().ShowAnchors);
+  EXPECT_EQ(Find(glyph, top)->YCoord, 6);
+  dialogs.Ok = false;
+  commands.ShowAddAnchor(glyph, master, TPoint{5, 6});
+  EXPECT_EQ(Undos(), 1);
+}
+
+TEST_F(AnchorCommands, MovingHelperAnchorsPastTheRangeIsRefusedWhole) {
+  TGlyphContainer* glyph = NewGlyph();
+  h.Doc().BeginUpdate();
+  TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(master, QStringLiteral("Sketch"));
+  for (int i = 0; i < 2; ++i) {
+    TOTGPOSAnchor* anchor = helper->GetAnchors()
+                                ->ForceAnchorSet(Classes().Items(i), false)
+                                ->AnchorsLayers()
+                                .ForceMaster(master)
+                                ->Anchors()
+                                .ForceAnchor(0);
+    anchor->IsNULL = false;
+    anchor->XCoord = int16_t(i == 0 ? 0 : 32000);
+    glyph->Layers().AnchorSelection().AddSelection(Classes().Items(i)->Id, false, 0);
+  }
+  h.Doc().EndUpdate();
+  h.Select({glyph->GlyphIndex()});
+  h.Manager.SetAuxiliaryLayer(helper);
+  commands.ActionMoveHelperAnchors(1000, 0);
+  EXPECT_EQ(Undos(), 0);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message:")).size(), 1);
+  commands.ActionMoveHelperAnchors(700, 0);
+  EXPECT_EQ(Undos(), 1);
+  TOTGPOSAnchor* moved = helper->GetAnchors()->FindAnchorSet(Classes().Items(1), false)->AnchorsLayers().FindByLayer(master)->Anchors().FindAnchor(0);
+  EXPECT_EQ(moved->XCoord, 32700);
+  h.Manager.SetAuxiliaryLayer(nullptr);
+}
+
+TEST(FontManagerTexts, AreRegisteredWithTheirEnglishDefaults) {
+  RegisterFontManagerTexts();
+  TLocalizationManager& texts = TLocalizationManager::Instance();
+  EXPECT_EQ(texts.Text(QStringLiteral("Dialogs.ConfirmDeleteAnchorsCaption")), QStringLiteral("Confirm delete anchor"));
+  EXPECT_EQ(texts.Text(QStringLiteral("Dialogs.ConfirmDeleteAnchorsMessage")),
+            QStringLiteral("You are about to delete one or more anchors used by OpenType layout features. Do you want "
+                           "to continue?"));
+  EXPECT_EQ(texts.Text(QStringLiteral("Dialogs.ImportGlyphsPackage")), QStringLiteral("Importing glyphs package"));
+}
