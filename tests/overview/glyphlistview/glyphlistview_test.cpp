@@ -1,4 +1,5 @@
 #include <QAccessible>
+#include <QHelpEvent>
 #include <QProcess>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -355,6 +356,26 @@ TEST_F(GlyphGridHints, TheSixLinesAndACodePointLineCutAt512) {
   hint.SetLines({QStringLiteral("x"), {}, {}, {}, {}, {}});
   EXPECT_EQ(hint.sizeHint().width(), 200);
   EXPECT_EQ(hint.sizeHint().height(), 3 + 7 * hint.LineHeight() + 6);
+}
+
+TEST_F(GlyphGridHints, AHelpEventOverACellShowsItsHintAndElsewhereHidesIt) {
+  AddSquare(Add(QStringLiteral("A"), {0x41}));
+  AddSquare(Add(QStringLiteral("B"), {0x42}));
+  auto grid = MakeGrid();
+  grid->show();
+  const QPoint at = ItemCentre(*grid, 1);
+  QHelpEvent over(QEvent::ToolTip, at, grid->viewport()->mapToGlobal(at));
+  QApplication::sendEvent(grid->viewport(), &over);
+  ASSERT_NE(grid->HintWindow(), nullptr);
+  EXPECT_TRUE(grid->HintWindow()->isVisible());
+  EXPECT_EQ(grid->HintWindow()->Lines().value(0), QStringLiteral("B"));
+  EXPECT_EQ(grid->HintText(), grid->Item(1)->RowData()->GetHint(grid->LayerInstance().Layer()));
+  const QPoint outside(grid->viewport()->width() - 2, grid->viewport()->height() - 2);
+  ASSERT_LT(grid->GetItemAt(outside), 0);
+  QHelpEvent away(QEvent::ToolTip, outside, grid->viewport()->mapToGlobal(outside));
+  QApplication::sendEvent(grid->viewport(), &away);
+  EXPECT_FALSE(grid->HintWindow()->isVisible());
+  EXPECT_TRUE(grid->HintText().isEmpty());
 }
 
 TEST_F(GlyphGridHints, ADragOfGlyphsIsReportedWhileItRuns) {

@@ -200,6 +200,20 @@ TEST_F(CellPainter, CaptionTextsAndExportPrefixes) {
   EXPECT_EQ(grid->ItemCaption(*grid->Item(0)->RowData()), grid->Item(0)->Name());
 }
 
+TEST_F(CellPainter, WhileTheFontChangesOnlyTheGridLinesAreDrawnAndNothingIsKept) {
+  AddSquare(Add(QStringLiteral("A"), {0x41}));
+  auto grid = MakeGrid();
+  const int caption = grid->Painter().CaptionHeight();
+  doc.BeginMutation();
+  const QImage changing = grid->CellImage(0).convertToFormat(QImage::Format_RGB32);
+  doc.EndMutation();
+  EXPECT_EQ(At(changing, 0, caption / 2), kGridLine);
+  EXPECT_EQ(At(changing, 3, caption - 1), 0xFFFFFFu) << "no caption band";
+  EXPECT_EQ(CountColor(changing, 0x000000, 1), 0) << "no glyph";
+  const QImage after = grid->CellImage(0).convertToFormat(QImage::Format_RGB32);
+  EXPECT_EQ(At(after, 3, caption - 1), 0xA8C0FFu) << "the cell is painted again once the change is over";
+}
+
 TEST(CellColors, MixingAndBrightness) {
   EXPECT_EQ(MixAlphaColors(0xFFFF0000u, 0xFFFFFFFFu, 25), 0xFFFFBFBFu);
   EXPECT_EQ(MixAlphaColors(0x00000000u, 0xFF646464u, 25), 0xBF4B4B4Bu);
