@@ -641,6 +641,9 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   frame.fGlyphSelectionChanged = [this] { ModelChanged({TModelChange::mcGlyphSelection}); };
   frame.fUpdateStatusBar = [this] { UpdateStatusBar(); };
   frame.fOnFontChanged = [this, panel] { FontChanged(panel); };
+  frame.fOpenFontFiles = [this](const QStringList& aFileNames) {
+    for (const QString& name : aFileNames) QueueFile(TQueuedFile{name, -1, {}});
+  };
   const int index = fTabs->addTab(panel, frame.TabCaption());
   qInfo("Opened %s", qUtf8Printable(frame.FontManager()->Filename()));
   fTabs->setTabToolTip(index, frame.FontManager()->Filename());

@@ -46,6 +46,9 @@ TFrameFont::TFrameFont(QWidget* aParent) : QWidget(aParent) {
   };
   fGrid->OnSelectionsChanged = [this](TGlyphListView*) { GridSelectionChanged(); };
   fTree->OnCategoryChange = [this](TFrameCategory*, TAbstractCategory* aCategory) { ShowCategory(aCategory); };
+  fTree->DragFontFiles = [this](QObject*, const QStringList& aFileNames) {
+    if (fOpenFontFiles) fOpenFontFiles(aFileNames);
+  };
   connect(fSplitter, &QSplitter::splitterMoved, this, [this] {
     if (!fSplitter->sizes().isEmpty()) AppSettings().OverviewCategoryWidth = -fSplitter->sizes().first();
   });

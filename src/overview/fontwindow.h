@@ -48,6 +48,8 @@ class TFrameFont : public QWidget {
   std::function<void()> fGlyphSelectionChanged;
   std::function<void()> fOnFontChanged;
   std::function<void()> fUpdateStatusBar;
+  // Font files dropped on the category tree, to be opened.
+  std::function<void(const QStringList& aFileNames)> fOpenFontFiles;
 
  private:
   void ShowCategory(TAbstractCategory* aCategory);

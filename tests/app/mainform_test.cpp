@@ -7,6 +7,8 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
 #include <QMenu>
 #include <QProcess>
 #include <QMap>
@@ -30,6 +32,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
+#include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "platform/widgets/messagedialog.h"
@@ -231,6 +234,22 @@ TEST_F(MainForm, ACollectionOpensEveryMemberOrTheOneAsked) {
   EXPECT_EQ(form.FontPanel(0)->Frame().FontManager()->FontIndex(), 2);
   EXPECT_EQ(form.FontPanel(0)->Frame().FontManager()->FontContainer().Count(),
             4) << "DejaVu Serif's subset: .notdef and A, B, C";
+}
+
+// Font files dropped on a font window's category tree join the queue.
+TEST_F(MainForm, FontFilesDroppedOnTheCategoryTreeAreQueued) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  TMainFormQuillmark& form = Make();
+  ASSERT_TRUE(form.OpenFontFile(kNoto, -1));
+  TFrameCategory& tree = form.ActiveFontPanel()->Frame().CategoryTree();
+  QMimeData files;
+  files.setUrls({QUrl::fromLocalFile(kNoto)});
+  const QModelIndex glyphs = tree.FindNodeByCategory(tree.GetGlyphsCategory());
+  ASSERT_TRUE(tree.Drop(&files, nullptr, glyphs));
+  ASSERT_EQ(form.Queue().size(), 1u);
+  EXPECT_EQ(form.Queue()[0].Path, kNoto);
+  form.ProcessQueue();
+  EXPECT_EQ(form.FontPanelCount(), 2);
 }
 
 TEST_F(MainForm, ADamagedCollectionMemberIsReportedOnceTheOthersOpen) {
