@@ -83,6 +83,7 @@ TControllerGlyph::TControllerGlyph(IControllerFontActions* aControllerFontAction
       fSelection(aSelection),
       fGlyphEditPainter(aGlyphEditPainter),
       fFontManager(aFontManager),
+      fNewTrueTypeContour(std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF)),
       fFreehandContour(std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF)),
       fBaseLayerInstance(std::make_unique<TBaseLayerInstance>()) {
   fSelection.SetBaseLayerInstance(fBaseLayerInstance.get());
@@ -435,6 +436,7 @@ void TControllerGlyph::NewUserDefinedContour() {
   BeginFontUpdate();
   SetCursor(TEditorCursor::ecAddContour);
   SetGlyphMode(TGlyphMode::GM_UserDefinedContour);
+  fNewTrueTypeContour->Clear();
   if (TBaseGlyphLayer* layer = ActiveLayer()) layer->Selection().ClearContourSelection();
   if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
   EndFontUpdate();

@@ -22,6 +22,7 @@
 namespace qm {
 
 class TBaseGlyphLayer;
+class TBaseLayer;
 class TBaseLayerInstance;
 class TContour;
 class TFontContainer;
@@ -81,7 +82,11 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool Available() const { return fAvailable; }
   void SetAvailable(bool aValue) { fAvailable = aValue; }
   bool ValidGlyph() const;
-  bool ValidLayer() const { return fLayerInstance != nullptr || fAuxiliaryLayer != nullptr; }
+  // Resolves the layer first when the layer instance changed.
+  bool ValidLayer() {
+    CheckActiveLayer();
+    return fLayerInstance != nullptr || fAuxiliaryLayer != nullptr;
+  }
   int32_t GlyphIndex() const;
   bool CurrentGlyphIsColor() const;
   TTrueTypeFontManager& FontManager() const { return fFontManager; }
@@ -187,6 +192,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   static TPoint RectCenterPixel(const TRect& aRect);
   void GuidelinesFromSelection();
   TContour& FreehandContour() { return *fFreehandContour; }
+  // The contour the pen tool draws; always there, emptied by NewUserDefinedContour.
+  TContour& NewTrueTypeContour() { return *fNewTrueTypeContour; }
 
   // ---- preview: a throw-away copy of the active layer with the gesture applied
   std::unique_ptr<TGlyphLayerTemp> MakeMovingLayer();
@@ -225,6 +232,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void SelectAndCenterContour(int32_t aElementIndex);
   void SelectAndCenterPoint(int32_t aContourIndex, int32_t aPointIndex);
   void SelectGlyph(TGlyphContainer* aGlyph);
+  // The glyph at another layer of the design space (a master or a location).
+  void SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
   void RotateSelection(double aAngleDegrees);
   void ZoomToSelection(double aFactor);
 
@@ -304,6 +313,7 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   TPoint EndPointObsolete;
   TMouseMoveData fMouseMoveData;
   TDragData fDragData;
+  std::unique_ptr<TContour> fNewTrueTypeContour;
   std::unique_ptr<TContour> fFreehandContour;
   TGlyphMode fGlyphMode = TGlyphMode::GM_None;
   int32_t fNoneCount = 0;

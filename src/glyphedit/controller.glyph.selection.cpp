@@ -24,6 +24,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "variations/variations.layers.h"
 
 namespace qm {
 
@@ -305,6 +306,14 @@ void TControllerGlyph::SelectGlyph(TGlyphContainer* aGlyph) {
   } else if (colourMode) {
     SetSelectionMode(TElementSelectionMode::smElement);
   }
+}
+
+void TControllerGlyph::SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
+  if (aLayer != nullptr && !fBaseLayerInstance->Matches(aLayer)) {
+    fBaseLayerInstance->SetLayer(aLayer);
+    if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+  }
+  SelectGlyph(aGlyph);
 }
 
 void TControllerGlyph::RotateSelection(double aAngleDegrees) {

@@ -189,6 +189,10 @@ TEST(ControllerLayers, TheEditedLayerFollowsTheLayerInstance) {
   ASSERT_NE(bold, nullptr);
   w.Controller.BaseLayerInstance().SetLayer(bold);
   TBaseGlyphLayer* boldLayer = w.Controller.ActiveLayer();
+  w.Controller.BaseLayerInstance().SetLayer(masters.DefaultMaster());
+  EXPECT_EQ(w.Controller.ActiveLayer(), regular);
+  w.Controller.SelectGlyphLayer(square, bold);  // the same through the window's command
+  EXPECT_EQ(w.Controller.ActiveLayer(), boldLayer);
   ASSERT_NE(boldLayer, nullptr);
   EXPECT_NE(boldLayer, regular);
   EXPECT_TRUE(w.Controller.ActiveLayerIsMaster());
@@ -217,4 +221,16 @@ TEST_F(EditorTest, AnUndoThatReplacesTheLayersLeavesNoStaleLayer) {
   ASSERT_NE(after, nullptr);
   EXPECT_EQ(after->Outline().Elements().Count(), 1);
   EXPECT_TRUE(C().ActiveLayerIsMaster());
+}
+
+TEST_F(EditorTest, ThePenToolStartsWithAnEmptyContour) {
+  Show("square");
+  C().NewTrueTypeContour().AddNewCoordinatePoint({1, 2}, true);
+  C().NewUserDefinedContour();
+  EXPECT_EQ(C().GlyphMode(), M::GM_UserDefinedContour);
+  EXPECT_EQ(C().NewTrueTypeContour().Count(), 0);
+  EXPECT_EQ(F().Cursor, TEditorCursor::ecAddContour);
+  const int invalidated = F().InvalidateCount;
+  C().SetGlyphMode(M::GM_UserDefinedContour);  // the same mode again still repaints
+  EXPECT_EQ(F().InvalidateCount, invalidated + 1);
 }
