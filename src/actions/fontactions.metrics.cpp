@@ -8,12 +8,16 @@
 #include "document/selectedglyphlist.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.geometry.h"
+#include "metrics/autometrics.engine.h"
+#include "metrics/autometrics.thread.h"
 #include "outline/basicexpression.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -366,11 +370,24 @@ void TActionFontAutoMetrics::Prepare() {
 
 bool TActionFontAutoMetrics::Perform() {
   if (AutoMetricsOption != TAutoMetricsOption::amoOpticalMetrics) return true;
-  // The optical spacing engine is not part of the program yet: say so rather
-  // than record an edit that changed nothing.
-  DeferMessage(QStringLiteral("Optical metrics cannot be generated: the optical spacing engine is not available."),
-               TMsgDlgType::mtError);
-  return false;
+  const TBaseLayer* layer = SelectedLayerInstance() ? SelectedLayerInstance()->Layer() : nullptr;
+  if (!layer) layer = fFontContainer->FontMasters().DefaultMaster();
+  IUIService* ui = UIService();
+  if (!layer || !ui) {
+    DeferMessage(QStringLiteral("Optical metrics cannot be generated: the font has no master to measure."),
+                 TMsgDlgType::mtError);
+    return false;
+  }
+  // The bearings are computed on a worker that only reads the document; a
+  // cancelled run records nothing.
+  TOpticalMetrics engine(*fFontContainer, layer);
+  engine.SetFaultFactor1(OpticalSpacingFactor);
+  engine.Figures = OpticalFigures;
+  fCharMetricsList->Clear();
+  TOpticalMetricsThread thread;
+  thread.OpticalMetrics = &engine;
+  thread.vCharMetricsList = fCharMetricsList.get();
+  return ui->RunWithProgress(thread, QStringLiteral("Optical Metrics")).IsSuccess();
 }
 
 void TActionFontAutoMetrics::PerformFont(TStream& aStream) {

@@ -1,11 +1,13 @@
 // The metric edits of many glyphs (fixed bearings, widths and heights,
-// optical bearings from a list, one layer metric by number or expression)
+// optical bearings computed or from a list, one layer metric by number or expression)
 // and the quick metrics of a layer, on the DejaVu Sans document, run
 // through the font manager and replayed both ways.
 #include <gtest/gtest.h>
 
 #include "actions/fontactions.metrics.h"
 #include "actiontestlayers.h"
+#include "document/characterlist.h"
+#include "foundation/lists.integerlist.h"
 #include "outline/basicexpression.h"
 #include "outline/outlinemetrics.h"
 
@@ -186,15 +188,32 @@ TEST_F(MetricsActions, WholeFontSelectsEveryGlyph) {
   EXPECT_EQ(M(glyph).IntValueAW(), 1000);
 }
 
-TEST_F(MetricsActions, OpticalAutoMetricsWithoutTheEngineSaysSoAndRecordsNothing) {
+TEST_F(MetricsActions, OpticalAutoMetricsSpaceTheSelectionInOneUndoStep) {
+  // The basic Latin letters only: the whole font takes minutes in a test build.
+  TIntegerList drop;
+  for (int32_t i = 0; i < h.Doc().Characters().Count(); ++i)
+    if (h.Doc().Characters().GetItem(i)->Codepoint() > 0x7F) drop.Add(int32_t(h.Doc().Characters().GetItem(i)->Codepoint()));
+  h.Doc().BeginUpdate();
+  h.Doc().DeleteCharactersByCodepoint(drop);
+  h.Doc().EndUpdate();
   TActionFontAutoMetrics action(&h.Doc(), TActionType::atFontAutoMetrics, TSelectionTarget::stFontGlyphs);
   action.AutoMetricsOption = TAutoMetricsOption::amoOpticalMetrics;
-  h.Select({Named("o")->GlyphIndex()});
-  const QByteArray before = h.FontBytes();
-  EXPECT_FALSE(Run(action).Changed());
-  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
-  EXPECT_EQ(h.UI.Requests(QStringLiteral("message:")).size(), 1);
-  EXPECT_TRUE(before == h.FontBytes());
+  action.OpticalFigures = 2;
+  TGlyphContainer* o = Named("o");
+  TGlyphContainer* n = Named("n");
+  h.Select({o->GlyphIndex(), n->GlyphIndex()});
+  h.SnapshotGlyphs({o->GlyphIndex(), n->GlyphIndex()});
+  const int undo = h.Manager.UndoRedoRepeat().UndoCount();
+  EXPECT_TRUE(Run(action).Changed());
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo + 1);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("progress: Optical Metrics")).size(), 1);
+  for (TGlyphContainer* glyph : {o, n}) {
+    const TCharMetrics* m = action.CharMetricsList().CharMetricsByCodePoint(glyph->PreferredCodePoint());
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(M(glyph).IntValueLSB(), m->lsb);
+    EXPECT_EQ(M(glyph).IntValueRSB(), m->rsb);
+  }
+  EXPECT_EQ(action.CharMetricsList().CharMetricsByCodePoint('5'), nullptr);
 }
 
 TEST_F(MetricsActions, OpticalMetricsApplyTheGivenListByCodePoint) {
