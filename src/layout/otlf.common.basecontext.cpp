@@ -579,7 +579,12 @@ void TContextRuleList::DropEmptySoleLookups() {
 }
 
 void TContextRuleList::MoveRulesFrom(TContextRuleList& aSource) {
-  while (aSource.Count() > 0) Add(aSource.Extract(0));
+  // Taken from the back, so a list of thousands of rules is not shifted at
+  // every step; added in their order.
+  std::vector<TContextRule*> rules;
+  rules.reserve(size_t(aSource.Count()));
+  while (aSource.Count() > 0) rules.push_back(aSource.Extract(aSource.Count() - 1));
+  for (auto it = rules.rbegin(); it != rules.rend(); ++it) Add(*it);
 }
 
 void TContextRuleList::SortByClass() {

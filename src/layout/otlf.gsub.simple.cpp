@@ -136,10 +136,11 @@ void TGSUBSimpleList::AssignItems(const TGSUBSimpleList& aSource) {
 
 void TGSUBSimpleList::AssignMove(TGSUBSimpleList& aItems) {
   if (&aItems == this) return;
-  while (aItems.Count() > 0) {
-    TGSUBSimpleItem* item = aItems.Extract(0);
-    Add(item);
-  }
+  // Taken from the back, so thousands of rules are not shifted at every step.
+  std::vector<TGSUBSimpleItem*> items;
+  items.reserve(size_t(aItems.Count()));
+  while (aItems.Count() > 0) items.push_back(aItems.Extract(aItems.Count() - 1));
+  for (auto it = items.rbegin(); it != items.rend(); ++it) Add(*it);
 }
 
 namespace {
