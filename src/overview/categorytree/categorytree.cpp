@@ -407,7 +407,13 @@ void TFrameCategory::RecalculateCategories(TFontContainer& aFontContainer, bool 
 
 void TFrameCategory::FocusChanged(const QModelIndex& aIndex) {
   TAbstractCategory* category = TCategoryTreeModel::CategoryOf(aIndex);
-  if (category && OnCategoryChange) OnCategoryChange(this, category);
+  if (!category || !OnCategoryChange) return;
+  // Runs from the tree's signals: nothing may leave it into the event loop.
+  try {
+    OnCategoryChange(this, category);
+  } catch (const std::exception& e) {
+    qWarning("Category %s could not be shown: %s", qUtf8Printable(category->Name()), e.what());
+  }
 }
 
 void TFrameCategory::CategoryAnnounced(TAbstractCategory* aCategory) {

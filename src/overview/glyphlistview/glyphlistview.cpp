@@ -692,7 +692,14 @@ QImage TGlyphListView::CellImage(int aIndex) {
   if (auto it = fCellCache.constFind(key); it != fCellCache.constEnd()) return *it;
   // Painting while the font changes shows only the grid lines; that is not kept.
   const bool mutating = fFontContainer && fFontContainer->IsMutating();
-  QImage image = fPainter->PaintCell(Item(aIndex), style, focused, firstColumn, QSize(fCellWidth, fCellHeight));
+  QImage image;
+  try {
+    image = fPainter->PaintCell(Item(aIndex), style, focused, firstColumn, QSize(fCellWidth, fCellHeight));
+  } catch (const std::exception& e) {
+    // A cell that cannot be painted stays empty; the paint event goes on.
+    qWarning("Glyph cell %d could not be painted: %s", aIndex, e.what());
+    image = fPainter->PaintCell(nullptr, style, focused, firstColumn, QSize(fCellWidth, fCellHeight));
+  }
   image.setDevicePixelRatio(DevicePixelRatio());
   if (!mutating) {
     if (fCellCache.size() > 20000) fCellCache.clear();

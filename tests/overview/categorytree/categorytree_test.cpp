@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "document/fontcontainer.h"
+#include "foundation/utils.exceptions.h"
 #include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "foundation/applicationsettings.h"
@@ -288,6 +289,19 @@ TEST_F(CategoryTree, GlyphDropsOnTagClassAndExportNodesRunTheirCommands) {
   QMimeData text;
   text.setText(QStringLiteral("x"));
   EXPECT_FALSE(dragOver(pointOf(noTag), text));
+}
+
+TEST_F(CategoryTree, AFailingCategoryRunStaysInsideTheTree) {
+  TFrameCategory frame;
+  frame.Initialize();
+  int runs = 0;
+  frame.OnCategoryChange = [&](TFrameCategory*, TAbstractCategory*) {
+    ++runs;
+    throw Exception(QStringLiteral("cannot run"));
+  };
+  EXPECT_NO_THROW(frame.RecalculateCategories(doc, true));
+  EXPECT_NO_THROW(frame.FocusCategory(frame.CategoryManager().RootItem()->SubCategories().Items(3)));
+  EXPECT_EQ(runs, 2);
 }
 
 TEST_F(CategoryTree, ThePopupAsksItsOwnerAndRunsTheCommand) {
