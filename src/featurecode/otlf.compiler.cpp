@@ -194,7 +194,14 @@ TOpenTypeCompilerThread::TOpenTypeCompilerThread(TOpenTypeFeatureSet* aFeatureSe
   fCompiler->OnUpdateProgress = [this](TProgressThreadEx*, const QString& aTitle, int32_t aPercent) {
     UpdateProgress(aTitle, aPercent);
   };
-  fCompiler->OnCheckAbortEx = [this](TObjectEx* aSender, bool& aAbort) { DoCheckAbort(aSender, aAbort); };
+  // The worker shows "Aborting..." itself, at the first abort query that
+  // sees the request: the progress fields belong to the worker.
+  fCompiler->OnCheckAbortEx = [this](TObjectEx* aSender, bool& aAbort) {
+    if (DoCheckAbort(aSender, aAbort) && !fAbortShown) {
+      fAbortShown = true;
+      UpdateProgress(QStringLiteral("Aborting..."), 100, true);
+    }
+  };
 }
 
 TOpenTypeCompilerThread::~TOpenTypeCompilerThread() {
@@ -205,7 +212,6 @@ TOpenTypeCompilerThread::~TOpenTypeCompilerThread() {
 }
 
 void TOpenTypeCompilerThread::Abort() {
-  UpdateProgress(QStringLiteral("Aborting..."), 100, true);
   fCompiler->Abort();
   TProgressThreadEx::Abort();
 }

@@ -95,7 +95,9 @@ class TOpenTypeCompiler : public TObjectEx {
 
 // Runs one action of the facade on a worker thread behind the progress
 // dialog, or in the caller's thread, and hands every message to the main
-// thread, which the compile waits for.
+// thread, which the compile waits for. It opens no update bracket: a script
+// compile writes only its new set; a lookup compile adds its lookup to the
+// given set, whose document the caller keeps untouched meanwhile.
 class TOpenTypeCompilerThread : public TProgressThreadEx {
   QM_OBJECTEX(TOpenTypeCompilerThread, EThreadExException)
 
@@ -123,7 +125,8 @@ class TOpenTypeCompilerThread : public TProgressThreadEx {
 
   // The work in the calling thread; exceptions reach the caller.
   void ExecuteDirect() { DoWork(); }
-  // Main thread: "Aborting...", then the facade's and the thread's own abort.
+  // Any thread: the facade's and the thread's own abort; the run shows
+  // "Aborting..." at its next abort query (a lookup run has none).
   void Abort() override;
 
  protected:
@@ -137,6 +140,7 @@ class TOpenTypeCompilerThread : public TProgressThreadEx {
   TFontContainer* fFontContainer;
   std::unique_ptr<TOpenTypeFeatureSet> fFeatureSetOutput;
   TAbstractFeatureSetLookup* fLookupOutput = nullptr;
+  bool fAbortShown = false;  // worker only
 };
 
 }  // namespace qm
