@@ -12,6 +12,7 @@
 #include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.imports.h"
+#include "actions/fontactions.layerstructure.h"
 #include "actions/fontactions.metrics.h"
 #include "actions/fontactions.outline.h"
 #include "actions/fontactions.points.h"
@@ -99,8 +100,6 @@ QM_ACTION_PENDING(TActionFontMastersSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontInstancesSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontDeleteGlyphs, TActionBase)
 QM_ACTION_PENDING(TActionFontGlyphsFromStream, TActionBase)
-QM_ACTION_PENDING(TActionSmartStructure, TActionBase)
-QM_ACTION_PENDING(TActionGlyphLayerStructure, TActionBase)
 
 #undef QM_ACTION_PENDING_GLYPH
 #undef QM_ACTION_FAMILY
