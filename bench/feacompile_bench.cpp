@@ -51,7 +51,8 @@ QString Source(TFontContainer& aFont) {
     text += QStringLiteral("} ss%1;\n").arg(f, 2, 10, QLatin1Char('0'));
   }
   text += QStringLiteral("feature liga {\n");
-  for (int i = 0; i < 6000; ++i) text += QStringLiteral("  sub %1 %2 by %3;\n").arg(g[i % 100], g[100 + i / 100], g[i % n]);
+  for (int i = 0; i < 6000; ++i)
+    text += QStringLiteral("  sub %1 %2 by %3;\n").arg(g[i % 100], g[100 + i / 100], g[i % n]);
   text += QStringLiteral("} liga;\nlookup SHIFT {\n");
   for (int i = 0; i < n; ++i) text += QStringLiteral("  sub %1 by %2;\n").arg(g[i], g[(i + 500) % n]);
   text += QStringLiteral("} SHIFT;\nfeature calt {\n");
@@ -78,15 +79,18 @@ void BM_FeatureFileCompile(benchmark::State& state) {
     compiler.SetFontContainer(font);
     compiler.SetFEAPath(file);
     std::unique_ptr<TOpenTypeFeatureSet> result;
-    const double seconds = qmbench::WallSeconds(
-        [&] { compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, source, result); });
+    const double seconds =
+        qmbench::WallSeconds([&] { compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, source, result); });
     if (compiler.Status() != TCompileStatus::csSucceeded || !result) return -1;
     lookups = result->Lookups().Count();
     return seconds;
   };
   qmbench::TimeBesidePeer(
       state, "feaLib", "speedup", ours,
-      [&] { return qmbench::PythonPeerSecondsOnce(kPeer, {kNoto, file, QStringLiteral("2")}); }, true);
+      [&] {
+        return qmbench::PythonPeerSecondsOnce(kPeer, {kNoto, file, QStringLiteral("2")});
+      },
+      true);
   state.counters["lookups"] = double(lookups);
 }
 

@@ -230,8 +230,7 @@ void TOpenTypeCompilerThread::DoWork() {
   TOpenTypeCompiler& compiler = *fCompiler;
   compiler.Output().SetOnMessage([this](TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine,
                                         int32_t aCol) { DoMessage(aLevel, aMessage, aLine, aCol); });
-  if (IgnoreUnknownGlyphs)
-    compiler.SetOptions(compiler.Options() + TOTLFCompilerOption::loMissingGlyphIsWarning);
+  if (IgnoreUnknownGlyphs) compiler.SetOptions(compiler.Options() + TOTLFCompilerOption::loMissingGlyphIsWarning);
   compiler.SetUseGlyphIds(UseGlyphIds);
   compiler.SetCaseSensitive(CaseSensitive);
   compiler.SetFEAPath(FEAPath);

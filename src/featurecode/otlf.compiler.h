@@ -20,12 +20,7 @@ class TFontContainer;
 enum class TOpenTypeCompilerType : uint8_t { dcFEA, dcVOLT };
 QM_ENUM_LAST(TOpenTypeCompilerType, dcVOLT)
 
-enum class TCompilerAction : uint8_t {
-  caCompileScript,
-  caCompileLookup,
-  caSyntaxCheckScript,
-  caSyntaxCheckLookup
-};
+enum class TCompilerAction : uint8_t { caCompileScript, caCompileLookup, caSyntaxCheckScript, caSyntaxCheckLookup };
 QM_ENUM_LAST(TCompilerAction, caSyntaxCheckLookup)
 
 class TOpenTypeCompiler : public TObjectEx {

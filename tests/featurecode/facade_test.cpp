@@ -50,9 +50,9 @@ TEST(CompilerThread, ReportsProgressAndHandsMessagesToTheMainThreadInOrder) {
   ASSERT_FALSE(titles.empty());
   EXPECT_EQ(titles.front(), QStringLiteral("Compiling script..."));
   EXPECT_EQ(titles.back(), QStringLiteral("Done."));
-  EXPECT_EQ(lines, (std::vector<std::string>{
-                       "[Warning] (2: 3): Possible useless entry as input and output are the same: a",
-                       "[Warning] (4: 3): Unreachable entry due to duplicate input: b"}));
+  EXPECT_EQ(lines,
+            (std::vector<std::string>{"[Warning] (2: 3): Possible useless entry as input and output are the same: a",
+                                      "[Warning] (4: 3): Unreachable entry due to duplicate input: b"}));
   EXPECT_EQ(thread.CompilerStatus(), TCompileStatus::csSucceeded);
   EXPECT_TRUE(thread.FeatureSetOutput());
 }
@@ -122,7 +122,8 @@ TEST(CompilerThread, SyntaxChecksChangeNeitherTheFeatureSetNorTheDocument) {
     EXPECT_FALSE(check.FeatureSetOutput());
     EXPECT_FALSE(check.LookupOutput());
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), action == TCompilerAction::caSyntaxCheckScript ? "Syntax check script" : "Syntax check lookup");
+    EXPECT_EQ(lines.front(),
+              action == TCompilerAction::caSyntaxCheckScript ? "Syntax check script" : "Syntax check lookup");
     EXPECT_EQ(lines.back(), "Succeeded");
     EXPECT_EQ(f.Font.FeatureSet().Lookups().Count(), 1);
     EXPECT_TRUE(FontBlockBytes(f.Font) == before);
@@ -134,9 +135,10 @@ TEST(CompilerFacade, VOLTWithoutACompilerFails) {
   for (const bool lookup : {false, true}) {
     TOpenTypeCompiler compiler(&f.Font.FeatureSet());
     std::vector<std::string> lines;
-    compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
-      lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
-    });
+    compiler.Output().SetOnMessage(
+        [&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+          lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+        });
     std::unique_ptr<TOpenTypeFeatureSet> result;
     if (lookup)
       EXPECT_FALSE(compiler.CompileLookup(TOpenTypeCompilerType::dcVOLT, nullptr, QStringLiteral("DEF_LOOKUP")));

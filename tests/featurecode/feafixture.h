@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,9 +37,10 @@ struct TFeaFont {
   qm::TFontContainer Font;
   TFeaFont() {
     Font.BeginUpdate();
-    for (const char* name : {"a", "b", "c", "d", "e", "f", "i", "x", "y", "z", "fi", "f_f", "a.sc", "b.sc", "c.sc",
-                             "d.sc", "e.sc", "one", "two", "three", "one.osf", "two.osf", "three.osf", "acutecomb",
-                             "gravecomb", "A", "B", "C"})
+    for (const char* name :
+         {"a",       "b",       "c",         "d",         "e",         "f",    "i",    "x",   "y",   "z",
+          "fi",      "f_f",     "a.sc",      "b.sc",      "c.sc",      "d.sc", "e.sc", "one", "two", "three",
+          "one.osf", "two.osf", "three.osf", "acutecomb", "gravecomb", "A",    "B",    "C"})
       Font.AddGlyph()->SetName(QString::fromLatin1(name));
     Font.EndUpdate();
   }

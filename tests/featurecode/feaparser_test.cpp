@@ -3,12 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "feafixture.h"
+#include "layout/featureset.featureparams.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otlf.gsub.single.h"
-#include "layout/featureset.featureparams.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -30,7 +30,8 @@ std::vector<std::string> Rules(const TAbstractFeatureSetLookup* aLookup) {
   };
   for (const TAbstractFeatureSetLookupSub* sub : aLookup->SubTables())
     if (const auto* simple = dynamic_cast<const TAbstractGSUBSimpleLookupSub*>(sub))
-      for (const TGSUBSimpleItem* item : simple->Items()) rules.push_back(names(item->Input()) + " -> " + names(item->Output()));
+      for (const TGSUBSimpleItem* item : simple->Items())
+        rules.push_back(names(item->Input()) + " -> " + names(item->Output()));
   return rules;
 }
 
@@ -79,7 +80,8 @@ TEST(FeaParser, MessagesCarryTheirTextAndPosition) {
 
 TEST(FeaParser, MissingGlyphUnderTheOptionDropsOnlyItsRule) {
   TFeaFont f;
-  const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature liga {\n sub a by nosuchglyph;\n sub c by d;\n} liga;"), true);
+  const TFeaRun run =
+      CompileFea(f.Font, QStringLiteral("feature liga {\n sub a by nosuchglyph;\n sub c by d;\n} liga;"), true);
   ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
   ASSERT_EQ(run.Set->Lookups().Count(), 1);
   EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"c -> d"}));
@@ -117,9 +119,10 @@ TEST(FeaParser, RangesExpandByCharacterAndDigitWord) {
 
 TEST(FeaParser, LookupsKeepTheOrderOfTheirDefinition) {
   TFeaFont f;
-  const TFeaRun run = CompileFea(f.Font, QStringLiteral("lookup A {sub a by b;} A;\nlookup B {sub b by c;} B;\n"
-                                                        "feature ss02 {lookup B;} ss02;\nfeature ss01 {lookup A;} ss01;\n"
-                                                        "feature liga {sub f i by fi;} liga;"));
+  const TFeaRun run =
+      CompileFea(f.Font, QStringLiteral("lookup A {sub a by b;} A;\nlookup B {sub b by c;} B;\n"
+                                        "feature ss02 {lookup B;} ss02;\nfeature ss01 {lookup A;} ss01;\n"
+                                        "feature liga {sub f i by fi;} liga;"));
   ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
   QStringList names;
   for (const TAbstractFeatureSetLookup* lookup : run.Set->Lookups()) names << lookup->Name();
@@ -140,8 +143,9 @@ TEST(FeaParser, LookupFlagStatements) {
   };
   for (const auto& c : cases) {
     TFeaFont f;
-    const QString source = QStringLiteral("@TOP = [acutecomb gravecomb];\nfeature liga { lookupflag %1; sub a by b; } liga;")
-                               .arg(QLatin1String(c.Flags));
+    const QString source =
+        QStringLiteral("@TOP = [acutecomb gravecomb];\nfeature liga { lookupflag %1; sub a by b; } liga;")
+            .arg(QLatin1String(c.Flags));
     const TFeaRun run = CompileFea(f.Font, source);
     ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Flags << run.All();
     ASSERT_EQ(run.Set->Lookups().Count(), 1) << c.Flags;
@@ -151,8 +155,8 @@ TEST(FeaParser, LookupFlagStatements) {
     if (c.Message) EXPECT_TRUE(run.Has(c.Message)) << run.All();
   }
   TFeaFont f;
-  const TFeaRun undefined =
-      CompileFea(f.Font, QStringLiteral("feature liga { lookupflag UseMarkFilteringSet @NONE; sub a by b; } liga;"), true);
+  const TFeaRun undefined = CompileFea(
+      f.Font, QStringLiteral("feature liga { lookupflag UseMarkFilteringSet @NONE; sub a by b; } liga;"), true);
   EXPECT_EQ(undefined.Status, TCompileStatus::csFailed) << "a filter class must exist, whatever the option";
 }
 
@@ -168,13 +172,15 @@ TEST(FeaParser, RulesInAFeatureSplitIntoLookupsByKindAndFlags) {
   EXPECT_EQ(run.Set->Lookups()[2]->Flags(), 8);
   TFeaFont g;
   const TFeaRun mixed = CompileFea(g.Font, QStringLiteral("lookup L { sub a by b; sub c from [d e]; } L;"));
-  EXPECT_TRUE(mixed.Has("[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block"))
+  EXPECT_TRUE(
+      mixed.Has("[Error] (1: 24): Syntax error: Lookup type different from previous rules in this lookup block"))
       << mixed.All();
 }
 
 TEST(FeaParser, EmptyLookupWarnsAndItsReferenceIsIgnored) {
   TFeaFont f;
-  const TFeaRun run = CompileFea(f.Font, QStringLiteral("lookup A { } A;\nfeature liga { lookup A; sub a by b; } liga;"));
+  const TFeaRun run =
+      CompileFea(f.Font, QStringLiteral("lookup A { } A;\nfeature liga { lookup A; sub a by b; } liga;"));
   ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
   EXPECT_TRUE(run.Has("[Warning] (1: 1): Lookup \"A\" is empty")) << run.All();
   ASSERT_EQ(run.Set->Lookups().Count(), 1);
@@ -203,8 +209,9 @@ TEST(FeaParser, IncludesResolveAgainstTheMainFileAndStopAtCyclesAndDepth) {
     const TFeaRun run = CompileFea(f.Font, QStringLiteral("feature smcp { include(sub/one.fea); } smcp;"), false, main);
     ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
     EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> a.sc", "b -> b.sc"}));
-    EXPECT_TRUE(run.Has("[Warning] (2: 20): An include file reference must end with \";\". Some programs may not "
-                        "accept this syntax."))
+    EXPECT_TRUE(
+        run.Has("[Warning] (2: 20): An include file reference must end with \";\". Some programs may not "
+                "accept this syntax."))
         << run.All();
   }
   WriteTextFile(dir.filePath(QStringLiteral("self.fea")), "sub c by c.sc;\ninclude(loop.fea);\n");
@@ -233,12 +240,13 @@ TEST(FeaParser, LanguageSystemAfterAFeatureAndDuplicates) {
       CompileFea(f.Font, QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem DFLT dflt;\n"));
   EXPECT_TRUE(duplicate.Has("[Warning] (2: 1): Duplicate declaration of language system \"DFLT dflt\""))
       << duplicate.All();
-  const TFeaRun late = CompileFea(
-      f.Font, QStringLiteral("feature liga { sub a by b; } liga;\nlanguagesystem latn dflt;\n"));
+  const TFeaRun late =
+      CompileFea(f.Font, QStringLiteral("feature liga { sub a by b; } liga;\nlanguagesystem latn dflt;\n"));
   EXPECT_TRUE(late.Has("[Error] (2: 1): Syntax error: \"languagesystem\" must be defined before feature blocks"))
       << late.All();
   const TFeaRun exclude = CompileFea(
-      f.Font, QStringLiteral("languagesystem latn dflt;\nfeature liga { script latn; language dflt exclude_dflt; } liga;"));
+      f.Font,
+      QStringLiteral("languagesystem latn dflt;\nfeature liga { script latn; language dflt exclude_dflt; } liga;"));
   EXPECT_TRUE(exclude.Has("[Error] (2: 38): Syntax error: exclude not allowed on default language system"))
       << exclude.All();
 }
@@ -309,9 +317,9 @@ TEST(FeaParser, StatementEdgeCases) {
 
 TEST(FeaParser, AlternatesKeepDuplicatesAndNameEscapesDecode) {
   TFeaFont f;
-  const TFeaRun run = CompileFea(
-      f.Font, QStringLiteral("feature salt { sub a from [b c b]; } salt;\n"
-                             "feature ss01 { featureNames { name \"caf\\00E9\"; }; sub a by a.sc; } ss01;"));
+  const TFeaRun run =
+      CompileFea(f.Font, QStringLiteral("feature salt { sub a from [b c b]; } salt;\n"
+                                        "feature ss01 { featureNames { name \"caf\\00E9\"; }; sub a by a.sc; } ss01;"));
   ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
   EXPECT_EQ(Rules(run.Set->Lookups()[0]), (std::vector<std::string>{"a -> b c b"}));
   TNameInfoList names;
@@ -346,7 +354,8 @@ TEST(FeaParser, EveryCutOfASourceEndsWithAStatusNeverACrash) {
       "languagesystem DFLT dflt;\nlanguagesystem latn DEU;\n@C = [a-d one - three];\n"
       "lookup L { lookupflag UseMarkFilteringSet [acutecomb]; sub a by a.sc; } L;\n"
       "feature smcp { script latn; language DEU exclude_dflt; sub @C by e; sub f i by fi; sub x from [y z]; } smcp;\n"
-      "feature calt { ignore sub x a' b; sub a' lookup L b' c; sub [c d]' e by [c.sc d.sc]; rsub a b' c by b.sc; } calt;\n"
+      "feature calt { ignore sub x a' b; sub a' lookup L b' c; sub [c d]' e by [c.sc d.sc]; rsub a b' c by b.sc; } "
+      "calt;\n"
       "feature ss01 { featureNames { name 3 1 1031 \"Satz\"; }; sub e by e.sc; } ss01;\n"
       "feature cv01 { cvParameters { FeatUILabelNameID { name \"x\"; }; Character 0x61; }; sub b by b.sc; } cv01;\n"
       "feature size { parameters 10.5 3 8 12; sizemenuname \"Text\"; } size;\n"

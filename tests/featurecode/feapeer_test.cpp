@@ -117,7 +117,7 @@ TEST(FeaPeer, CompilesAsFeaLibBuilds) {
     const QString peer = dir.filePath(name + QStringLiteral(".fealib.ttf"));
     const QString expected = RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, peerFea, peer});
     const QString actual = RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, ours});
-    ASSERT_FALSE(expected.isEmpty());
+    ASSERT_TRUE(expected.contains(QStringLiteral(" dflt "))) << expected.toStdString();
     EXPECT_EQ(actual.toStdString(), expected.toStdString()) << messages;
     const QString features = FeatureTags(ReadText(fea)).join(QLatin1Char(','));
     for (const char* language : {"", "de", "tr"}) {
@@ -125,6 +125,8 @@ TEST(FeaPeer, CompilesAsFeaLibBuilds) {
                             QStringLiteral("--features=") + features, QStringLiteral("--text-file=/dev/stdin")};
       if (*language) arguments << QStringLiteral("--language=") + QLatin1String(language);
       const QString theirs = RunProgram(QStringLiteral("hb-shape"), arguments + QStringList{peer}, kWords);
+      // One bracketed glyph run per word: hb-shape ran.
+      ASSERT_EQ(theirs.count(QLatin1Char('[')), kWords.count('\n')) << theirs.toStdString();
       EXPECT_EQ(RunProgram(QStringLiteral("hb-shape"), arguments + QStringList{ours}, kWords).toStdString(),
                 theirs.toStdString())
           << "features " << features.toStdString() << " language " << language;

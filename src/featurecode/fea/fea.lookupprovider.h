@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "featurecode/fea/fea.tokenizer.h"
+#include "fontdata/fontdata.scripttags.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otspec.features.h"
-#include "fontdata/fontdata.scripttags.h"
 
 namespace qm {
 

@@ -29,7 +29,8 @@ TOpenTypeScriptTag TFEAParser::ReadScriptTag() {
   Step();
   const QString value = Pivot()->Value();
   if (value.size() >= 5)
-    Errors().RaiseExpectError(Pivot(), QStringLiteral("\"%s\" is not a valid %s tag"), {value, QStringLiteral("script")});
+    Errors().RaiseExpectError(Pivot(), QStringLiteral("\"%s\" is not a valid %s tag"),
+                              {value, QStringLiteral("script")});
   if (value == QLatin1String("dflt"))
     Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"dflt\" is not a valid script tag; use \"DFLT\" instead"));
   TTag tag;
@@ -343,7 +344,8 @@ void TFEAParser::ParseFeatureNames(TOpenTypeFeatureTagRec aTag) {
   TFeatureParam* param = ForceFeatureParam(statement, aTag.ToWideString(), TFeatureParamType::fptsset);
   ReadNameBlock(*param->StylisticSet(), 0);
   Expect(T::ttSemicolon);
-  if (param->StylisticSet()->Count() == 0) Errors().RaiseWarning(statement, QStringLiteral("Empty FeatureParams declared"));
+  if (param->StylisticSet()->Count() == 0)
+    Errors().RaiseWarning(statement, QStringLiteral("Empty FeatureParams declared"));
 }
 
 void TFEAParser::ParseCvParameters(TOpenTypeFeatureTagRec aTag) {
@@ -376,7 +378,7 @@ void TFEAParser::ParseCvParameters(TOpenTypeFeatureTagRec aTag) {
         const QString text = Pivot()->Value();
         bool ok = false;
         const int32_t code = text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive) ? text.mid(2).toInt(&ok, 16)
-                                                                                         : text.toInt(&ok, 10);
+                                                                                       : text.toInt(&ok, 10);
         if (!ok || code < 0) Errors().RaiseUnExpectError(Pivot());
         if (std::find(codes.begin(), codes.end(), code) == codes.end()) codes.push_back(code);
       }
@@ -405,8 +407,7 @@ void TFEAParser::ReadNameBlock(TNameInfoList& aNames, int32_t aNameId) {
 void TFEAParser::AddNameRecord(TNameInfoList& aNames, int32_t aNameId, const TFEANameRecord& aRecord,
                                TFEAToken* aToken) {
   if (aRecord.PlatformId != 3) {
-    Errors().RaiseWarning(aToken,
-                          QStringLiteral("Ignoring obsolete name platform; only Windows platform (3) is used"));
+    Errors().RaiseWarning(aToken, QStringLiteral("Ignoring obsolete name platform; only Windows platform (3) is used"));
     return;
   }
   aNames.AddName(aRecord.LanguageId, aNameId, aRecord.Content);

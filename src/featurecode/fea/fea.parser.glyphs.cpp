@@ -14,9 +14,7 @@ namespace qm {
 
 namespace {
 
-QString WithoutBackslash(const QString& aText) {
-  return aText.startsWith(QLatin1Char('\\')) ? aText.mid(1) : aText;
-}
+QString WithoutBackslash(const QString& aText) { return aText.startsWith(QLatin1Char('\\')) ? aText.mid(1) : aText; }
 
 bool IsAnyDash(const TFEAToken* aToken) {
   if (!aToken) return false;
@@ -99,8 +97,8 @@ bool TFEAParser::IsValidGlyphName(const QString& aName) {
   const QChar first = aName.at(0);
   if (first != QLatin1Char('.') && !first.isDigit()) return true;
   if (aName == QLatin1String(".null")) {
-    Errors().RaiseWarning(Pivot(),
-                          QStringLiteral("Invalid glyph name, but since it is a very special name, we will accept it."));
+    Errors().RaiseWarning(
+        Pivot(), QStringLiteral("Invalid glyph name, but since it is a very special name, we will accept it."));
     return true;
   }
   return false;
@@ -212,9 +210,8 @@ void TFEAParser::ReadClassContent(TFEAToken* aToken, TGlyphClass* aClass, bool a
   if (!aDuplicatesAllowed) {
     QString duplicates;
     if (!aClass->GetIsUnique(duplicates))
-      Errors().RaiseSyntaxError(aToken,
-                                QStringLiteral("Class does not contain unique glyphs, duplicates are not allowed: ") +
-                                    duplicates);
+      Errors().RaiseSyntaxError(
+          aToken, QStringLiteral("Class does not contain unique glyphs, duplicates are not allowed: ") + duplicates);
   }
 }
 
@@ -233,9 +230,7 @@ bool TFEAParser::ReadGlyphSequence(TClasses& aList, bool aDuplicatesAllowed) {
   }
 }
 
-TGlyphClass* TFEAParser::ReadClassReference(bool aDemandExistence) {
-  return ClassByName(ReadName(), aDemandExistence);
-}
+TGlyphClass* TFEAParser::ReadClassReference(bool aDemandExistence) { return ClassByName(ReadName(), aDemandExistence); }
 
 void TFEAParser::ParseGlyphClassDefinition() {
   Step();

@@ -28,9 +28,8 @@ void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet
     lookup->SetName(aData.LookupLabel);
     SetCompilerData(lookup, aData.LookupToken)->SetRefToken(fProvider.FeatureToken());
   } else {
-    lookup->SetName(QStringLiteral("%1InlineLookup%2")
-                        .arg(QLatin1String(kTempLookupPrefix))
-                        .arg(fFeatureSet->Lookups().Count()));
+    lookup->SetName(
+        QStringLiteral("%1InlineLookup%2").arg(QLatin1String(kTempLookupPrefix)).arg(fFeatureSet->Lookups().Count()));
     SetCompilerData(lookup, aRuleToken)->SetRefToken(Pivot());
   }
   StartSubtable(aData, nullptr);
@@ -77,7 +76,8 @@ void TFEAParser::EnsureSimpleLookup(TActiveLookupData& aData, TGSUBSimpleItem* a
   if (aData.LookupSimple()) {
     if (aData.LookupToken) {
       if (CombineGSUBItemTypes(aData.LookupItemType, kind) == S::sitInvalid)
-        Errors().RaiseSyntaxError(aToken, QStringLiteral("Lookup type different from previous rules in this lookup block"));
+        Errors().RaiseSyntaxError(aToken,
+                                  QStringLiteral("Lookup type different from previous rules in this lookup block"));
     } else {
       const S current = aData.LookupItemType;
       const bool fits = current == kind || (current == S::sitSingle && kind == S::sitMultiple) ||
@@ -176,8 +176,10 @@ void TFEAParser::ParseLookupBlock() {
         break;
       case K::kwlanguage:
         if (!inFeature)
-          Errors().RaiseSyntaxError(t, QStringLiteral("Language statements are not allowed within standalone lookup blocks"));
-        Errors().RaiseWarning(t, QStringLiteral("We recommend to avoid using language statements within lookup blocks"));
+          Errors().RaiseSyntaxError(
+              t, QStringLiteral("Language statements are not allowed within standalone lookup blocks"));
+        Errors().RaiseWarning(t,
+                              QStringLiteral("We recommend to avoid using language statements within lookup blocks"));
         ParseLanguage();
         fActiveLookup.LookupToken = statement;
         fActiveLookup.LookupLabel = label;
@@ -191,7 +193,8 @@ void TFEAParser::ParseLookupBlock() {
         break;
       case K::kwscript:
         if (!inFeature)
-          Errors().RaiseSyntaxError(t, QStringLiteral("Script statements are not allowed within standalone lookup blocks"));
+          Errors().RaiseSyntaxError(
+              t, QStringLiteral("Script statements are not allowed within standalone lookup blocks"));
         Errors().RaiseWarning(t, QStringLiteral("We recommend to avoid using script statements within lookup blocks"));
         ParseScript();
         fActiveLookup.LookupToken = statement;
@@ -372,7 +375,8 @@ bool TFEAParser::RejectSimpleEntry(TFEAToken* aToken, TAbstractGSUBSimpleLookupS
     key.push_back(nullptr);
   }
   if (fInputIndex[aSub].insert(std::move(key)).second) return false;
-  Errors().RaiseWarning(aToken, QStringLiteral("Unreachable entry due to duplicate input: ") + aItem->Input().Description());
+  Errors().RaiseWarning(aToken,
+                        QStringLiteral("Unreachable entry due to duplicate input: ") + aItem->Input().Description());
   return true;
 }
 
@@ -397,7 +401,8 @@ std::unique_ptr<TContextRule> TFEAParser::NewContextRule(TClasses& aMarkedSequen
   SetCompilerData(rule.get(), Pivot())->SetRefToken(Pivot());
   if (!aMarkedSequence.empty()) {
     rule->Input().Add(aMarkedSequence.back());
-    for (int32_t i = int32_t(aMarkedSequence.size()) - 2; i >= 0; --i) rule->BackTrack().Add(aMarkedSequence[size_t(i)]);
+    for (int32_t i = int32_t(aMarkedSequence.size()) - 2; i >= 0; --i)
+      rule->BackTrack().Add(aMarkedSequence[size_t(i)]);
   }
   return rule;
 }
