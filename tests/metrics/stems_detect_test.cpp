@@ -8,8 +8,10 @@
 #include "document/glyphcontainer.h"
 #include "metrics/stems.detect.h"
 #include "metrics/stems.font.h"
+#include "fontdata/fontdata.geometry.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "support/fontdatasuite.h"
 #include "support/testsupport.h"
@@ -174,6 +176,36 @@ TEST_F(StemDetection, AComponentReferringToItsOwnGlyphIsSkippedWithALine) {
   auto m = detector.MeasureMaster(*Default());
   EXPECT_EQ(m->FontWide().GlyphCount, 22);
   EXPECT_TRUE(Reported(QStringLiteral("  Aacute skipped: its components refer to themselves")));
+}
+
+TEST_F(StemDetection, LeaningStemsWithoutAnItalicAngleAreMeasuredInTheirFrame) {
+  Open("stems.ttf");
+  TCM skew = MatrixIdentity();
+  MatrixSkew(skew, 10 * M_PI / 180, 0);
+  doc.BeginUpdate();
+  for (int32_t i = 0; i < doc.Count(); ++i) {
+    TOutlineBase& outline = doc.Items(i)->Layers().DefaultMaster()->Outline();
+    // A composite follows its skewed members.
+    if (!outline.Elements().HasComponents()) outline.TransMatrix(skew);
+  }
+  doc.EndUpdate();
+  ASSERT_EQ(Default()->MetricsEx().ItalicAngle, 0);
+  TStemDetector detector(doc, &report);
+  auto m = detector.MeasureMaster(*Default());
+  EXPECT_TRUE(m->SlantEstimated);
+  EXPECT_NEAR(m->SlantDegrees, 10, 1e-6);
+  EXPECT_EQ(report.first(),
+            QStringLiteral("master Regular: no italic angle declared, stems lean 10.0 degrees - measured in that frame"));
+  // Across the leaning stems: their perpendicular thickness, 80 cos 10 degrees.
+  double width = 0;
+  ASSERT_TRUE(m->FontWide().MainWidth(TStemAxis::saVertical, width));
+  EXPECT_NEAR(width, 80 * std::cos(10 * M_PI / 180), 1);
+  // A declared angle is taken as it is.
+  report.clear();
+  Default()->MetricsEx().ItalicAngle = -10;
+  m = detector.MeasureMaster(*Default());
+  EXPECT_FALSE(m->SlantEstimated);
+  EXPECT_EQ(report.first(), QStringLiteral("master Regular: measured in the frame of the italic angle (10.0 degrees)"));
 }
 
 TEST(StemGroupMeasurement, EvidenceNeedsFiveGlyphsAndTwentyPairs) {
