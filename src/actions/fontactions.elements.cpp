@@ -184,13 +184,40 @@ void TActionOutlineDuplicateElements::PerformLayerChange(TGlyphLayerNew* aLayer,
 
 // ---- TActionOutlineTransformElements
 
+// Whether the inverse matrix takes every selected element and anchor back to
+// what it was, bit for bit. Rounding (a rotation, a scale by a third) and
+// anchors cut to whole 16-bit units make it miss; the step then keeps the
+// elements themselves, so that undo is exact.
+bool TActionOutlineTransformElements::InverseRestoresExactly(TGlyphLayerNew* aLayer, const TCM& aInverse) {
+  TOutlineElements& elements = aLayer->Outline().Elements();
+  TOutlineElements copies(&aLayer->Outline());
+  for (TOutlineElement* e : SelectedElements(elements, fElementSelection)) {
+    TOutlineElement* copy = copies.AddElement(*e);
+    if (!copy) return false;
+    copy->TransMatrix(Matrix);
+    copy->TransMatrix(aInverse);
+    TMemoryStream before, after;
+    e->SaveToStream(before);
+    copy->SaveToStream(after);
+    if (before.Bytes() != after.Bytes()) return false;
+  }
+  for (const TAnchorSelectionItem& item : fAnchors)
+    if (TOTGPOSAnchor* anchor = SelectedAnchor(fFontContainer, aLayer, item)) {
+      TOTGPOSAnchor copy = *anchor;
+      copy.TransMatrix(Matrix, false);
+      copy.TransMatrix(aInverse, false);
+      if (copy.XCoord != anchor->XCoord || copy.YCoord != anchor->YCoord) return false;
+    }
+  return true;
+}
+
 void TActionOutlineTransformElements::PerformLayerChange(TGlyphLayerNew* aLayer, TStream& aStream) {
   TCM inverse = Matrix;
-  const bool invertible = MatrixInvert(inverse);
   fAnchors.Clear();
   for (const TAnchorSelectionItem& item : aLayer->Selection().AnchorSelection())
     if (TOTGPOSAnchor* anchor = SelectedAnchor(fFontContainer, aLayer, item))
       if (!anchor->AutoAttach()) fAnchors.AddSelection(item.AnchorClassIndex, item.Mark, item.ComponentIndex);
+  const bool invertible = MatrixInvert(inverse) && InverseRestoresExactly(aLayer, inverse);
   WriteBoolean(aStream, invertible);
   fElementSelection.SaveToStream(aStream);
   WriteCoordinate(aStream, aLayer->SelectionBoundingBoxes().ControlPoint());

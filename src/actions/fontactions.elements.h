@@ -107,6 +107,7 @@ class TActionOutlineTransformElements : public TActionOutlineBaseEx {
 
  private:
   void ApplyMatrix(TGlyphLayerNew* aLayer, const TCM& aMatrix);
+  bool InverseRestoresExactly(TGlyphLayerNew* aLayer, const TCM& aInverse);
   void Changed(TGlyphLayerNew* aLayer);
 
   // The anchors the step moves: the selected ones that exist on the layer

@@ -1,5 +1,7 @@
 #include "actions/fontactions.points.h"
 
+#include <bit>
+
 #include "actions/fontactions.elements.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -131,9 +133,26 @@ void TActionOutlineDeletePoints::RedoLayerChange(TGlyphLayerNew* aLayer, TStream
 
 bool TActionOutlineTransformPoints::IncludeLayer(TGlyphLayerNew* aLayer) { return LayerHasContours(aLayer); }
 
+// Whether the inverse matrix takes every selected point back to where it
+// was, bit for bit; when rounding makes it miss, the step keeps the outline
+// itself, so that undo is exact.
+bool TActionOutlineTransformPoints::InverseRestoresExactly(TGlyphLayerNew* aLayer, const TCM& aInverse) {
+  TOutlineElements& elements = aLayer->Outline().Elements();
+  for (const TPointSelectionItem& item : fPointSelection) {
+    TTrueTypePoint* node = nullptr;
+    if (!elements.GetNode(item, node)) continue;
+    const TCoordinatePoint back =
+        TransformCoordinateAffine(aInverse, TransformCoordinateAffine(Matrix, node->Coordinate));
+    if (std::bit_cast<uint64_t>(back.X) != std::bit_cast<uint64_t>(node->Coordinate.X) ||
+        std::bit_cast<uint64_t>(back.Y) != std::bit_cast<uint64_t>(node->Coordinate.Y))
+      return false;
+  }
+  return true;
+}
+
 void TActionOutlineTransformPoints::PerformLayerChange(TGlyphLayerNew* aLayer, TStream& aStream) {
   TCM inverse = Matrix;
-  const bool invertible = MatrixInvert(inverse);
+  const bool invertible = MatrixInvert(inverse) && InverseRestoresExactly(aLayer, inverse);
   WriteBoolean(aStream, invertible);
   fPointSelection.SaveToStream(aStream);
   WriteCoordinate(aStream, aLayer->SelectionBoundingBoxes().ControlPoint());

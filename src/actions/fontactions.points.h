@@ -52,6 +52,7 @@ class TActionOutlineTransformPoints : public TActionOutlineBaseEx {
 
  private:
   void ApplyMatrix(TGlyphLayerNew* aLayer, const TCM& aMatrix);
+  bool InverseRestoresExactly(TGlyphLayerNew* aLayer, const TCM& aInverse);
 };
 
 // Adding points (kind 95) or extending corners (kind 98): the kind decides.

@@ -248,30 +248,36 @@ TEST_F(ElementActions, InvertibleTransformsUndoByTheirInverse) {
   }
 }
 
-TEST_F(ElementActions, ARotationDoneAndUndoneAHundredTimesStaysPut) {
-  TGlyphLayerMaster* layer = FourSquares();
-  SelectElements(layer, {0, 1, 2, 3});
-  TCM matrix = MatrixIdentity();
-  MatrixRotate(matrix, M_PI / 6);
-  TActionOutlineTransformElements action(&h.Doc(), TActionType::atOutlineTransformElements,
-                                         TSelectionTarget::stActiveLayer);
-  action.Matrix = matrix;
-  std::vector<TCoordinatePoint> before;
-  for (TOutlineElement* e : layer->Outline().Elements())
-    for (TTrueTypePoint* p : e->AsPath()->Contour()) before.push_back(p->Coordinate);
-  h.Manager.PerformSelectionAction(action);
-  for (int i = 0; i < 100; ++i) {
-    h.Manager.PerformUndo();
-    h.Manager.PerformRedo();
+// A matrix whose inverse misses by rounding keeps the elements and anchors
+// themselves, so undo gives back the very same coordinates.
+TEST_F(ElementActions, TransformsWhoseInverseRoundsUndoExactly) {
+  TCM rotation = MatrixIdentity();
+  MatrixRotate(rotation, M_PI / 6);
+  struct Case {
+    const char* name;
+    TCM matrix;
+    int anchorX;
+  } cases[] = {
+      {"rotation", rotation, 50},
+      {"a third", TCM{1.0 / 3, 0, 0, 0, 1.0 / 3, 0, 0, 0, 1}, 50},
+      {"skew", TCM{1, 0.2679491924311227, 0, 0, 1, 0, 0, 0, 1}, 50},
+      {"anchor cut to 16 bits", TCM{1, 0, 5000, 0, 1, 0, 0, 0, 1}, 30000},
+  };
+  for (const Case& c : cases) {
+    TGlyphLayerMaster* layer = FourSquares();
+    TOpenTypeFeatureSet& features = h.Doc().FeatureSet();
+    TAnchorClass* top = features.AnchorClasses().ForceClass(QStringLiteral("top"));
+    TOTGPOSAnchor* anchor = features.Anchors().ForceAnchor(layer->Glyph(), top, false, 0, nullptr);
+    anchor->XCoord = int16_t(c.anchorX);
+    anchor->YCoord = 701;
+    SelectElements(layer, {0, 1, 2, 3});
+    layer->Selection().AnchorSelection().AddSelection(top->Id, false, 0);
+    h.Snapshot = [this] { return h.FontBytes(); };
+    auto action = Make<TActionOutlineTransformElements>(TActionType::atOutlineTransformElements);
+    action->Matrix = c.matrix;
+    EXPECT_TRUE(Run(*action).Changed()) << c.name;  // undo and redo byte-equal
+    EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()).left(1), Bytes({0})) << c.name;
   }
-  h.Manager.PerformUndo();
-  size_t k = 0;
-  for (TOutlineElement* e : layer->Outline().Elements())
-    for (TTrueTypePoint* p : e->AsPath()->Contour()) {
-      EXPECT_NEAR(p->Coordinate.X, before[k].X, 1e-9);
-      EXPECT_NEAR(p->Coordinate.Y, before[k].Y, 1e-9);
-      ++k;
-    }
 }
 
 TEST_F(ElementActions, ASingularMatrixStoresTheElementsAndAnchors) {

@@ -142,6 +142,24 @@ TEST_F(PointActions, CornersAreExtendedOnlyAtSelectedCorners) {
   EXPECT_TRUE(layer->Selection().PointSelection().IsEmpty());
 }
 
+TEST_F(PointActions, APointRotationWhoseInverseRoundsUndoesExactly) {
+  TGlyphLayerMaster* layer = Layer([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
+  SelectPoints(layer, {{0, 1}, {0, 2}});
+  h.Snapshot = [this] { return h.FontBytes(); };
+  auto action = Make(TActionType::atOutlineTransformPoints);
+  TCM rotation = MatrixIdentity();
+  MatrixRotate(rotation, M_PI / 7);
+  As<TActionOutlineTransformPoints>(action).Matrix = rotation;
+  EXPECT_TRUE(Run(*action).Changed());  // undo and redo byte-equal
+  EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()).left(1), Bytes({0}));
+  // A translation by whole units comes back exactly: the matrices are kept.
+  SelectPoints(layer, {{0, 0}});
+  auto move = Make(TActionType::atOutlineTransformPoints);
+  As<TActionOutlineTransformPoints>(move).Matrix = TCM{1, 0, 10, 0, 1, -20, 0, 0, 1};
+  EXPECT_TRUE(Run(*move).Changed());
+  EXPECT_EQ(LayerChangeRecord(h.LastUndoItem()).left(1), Bytes({1}));
+}
+
 TEST_F(PointActions, ASingularPointTransformStoresTheOutline) {
   TGlyphLayerMaster* layer = Layer([](TOutlineElements& e) { e.AddPath(Square(0, 0, 100)); });
   SelectPoints(layer, {{0, 1}, {0, 2}});
