@@ -83,6 +83,14 @@ TEST_F(CellPainter, CaptionBandTagStripAndGridLinesByState) {
   EXPECT_NE(At(tag, 3, caption + 3), 0x20A040u);
   EXPECT_NE(untagged, 0x2EAE4Eu) << "no strip without a tag";
 
+  // The grid draws the cells unscaled: its grab holds the same pixels.
+  const QImage grab = qmtest::GrabWidget(grid->viewport()).convertToFormat(QImage::Format_RGB32);
+  for (int i = 0; i < 3; ++i) {
+    const QRect r = grid->ItemRect(i);
+    EXPECT_EQ(grab.copy(r), grid->CellImage(i).convertToFormat(QImage::Format_RGB32)) << i;
+  }
+  EXPECT_EQ(grab.pixel(grid->ItemRect(1).left() + 3, grid->ItemRect(1).top() + caption + 1) & 0xFFFFFF, 0x2EAE4Eu) << "the tag strip in the grab";
+
   const QImage note = Cell(*grid, QStringLiteral("noted"));
   EXPECT_EQ(At(note, 2, h - 2), 0x99B4D1u) << "the note band in the caption colour";
   EXPECT_EQ(At(note, 2, h - 1 - caption), 0x99B4D1u);
