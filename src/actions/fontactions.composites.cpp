@@ -108,7 +108,7 @@ void TActionFontTurnElementsIntoComponent::RedoFont(TStream& aStreamIn, TStream&
   SwapSourceLayers(aStreamIn, aStreamOut);
 }
 
-// ---- complete composites, set anchors
+// ---- complete composites
 
 QString TActionFontCompleteComposites::GetName() const {
   if (!fName.isEmpty()) return fName;
@@ -187,17 +187,6 @@ void TActionFontCompleteComposites::UndoFont(TStream& aStreamIn, TStream& aStrea
   }
   UndoAnchorRecord(*fFontContainer, aStreamIn, aStreamOut, what);
   fFontContainer->FontSettingsChanged();
-}
-
-QString TActionFontSetAnchors::GetName() const {
-  if (!fName.isEmpty()) return fName;
-  return Mode == TSAPlanMode::pmRecalculate ? QStringLiteral("Recalculate Anchors") : QStringLiteral("Set Anchors");
-}
-
-bool TActionFontSetAnchors::Perform() {
-  DeferMessage(QStringLiteral("%1: the anchor writer is not available yet; nothing was written.").arg(GetName()),
-               TMsgDlgType::mtWarning);
-  return false;
 }
 
 }  // namespace qm

@@ -2,8 +2,8 @@
 // The composite edits: switching a glyph's automatic attachment, turning
 // the selected elements of a glyph into a component glyph of their own,
 // completing composites (by the glyph composer's anchors or from the
-// composite definitions) and setting anchors, which needs the anchor writer:
-// until that is built it says so and records nothing.
+// composite definitions). Set Anchors, which shares the anchor record, is in
+// fontactions.setanchors.h.
 //
 // Anchor record (little endian): Int32 class count to restore, Int32 class
 // count when written, the names of the classes to make again when the first
@@ -58,8 +58,6 @@ class TActionFontTurnElementsIntoComponent : public TActionFontAddGlyphs {
 // runs past the record raises FontException before anything changes.
 void UndoAnchorRecord(TFontContainer& aFont, TStream& aStreamIn, TStream& aStreamOut, const QString& aWhat);
 
-enum class TSAPlanMode : uint8_t { pmAddMissing, pmRecalculate };
-
 class TActionFontCompleteComposites : public TActionBase {
   QM_OBJECTEX(TActionFontCompleteComposites, Exception)
 
@@ -79,18 +77,6 @@ class TActionFontCompleteComposites : public TActionBase {
   // Completes the selected glyphs without recording; the selection becomes
   // the glyphs completed.
   void PerformCompleteCompositesNew();
-};
-
-class TActionFontSetAnchors : public TActionBase {
-  QM_OBJECTEX(TActionFontSetAnchors, Exception)
-
- public:
-  using TActionBase::TActionBase;
-
-  TSAPlanMode Mode = TSAPlanMode::pmAddMissing;
-
-  QString GetName() const override;
-  bool Perform() override;
 };
 
 }  // namespace qm

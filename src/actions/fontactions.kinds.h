@@ -17,6 +17,7 @@
 #include "actions/fontactions.outline.h"
 #include "actions/fontactions.points.h"
 #include "actions/fontactions.segments.h"
+#include "actions/fontactions.setanchors.h"
 
 namespace qm {
 

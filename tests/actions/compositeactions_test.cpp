@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "actions/fontactions.composites.h"
+#include "actions/fontactions.setanchors.h"
 #include "actiontestlayers.h"
 
 using namespace qm;

@@ -1,0 +1,50 @@
+#pragma once
+// Set Anchors and Recalculate Anchors: the anchor writer run over the
+// selected glyphs, on every master or only the edited one when Edit Across
+// Layers is off, as one undo step. The step's record is the anchor record
+// of the composite edits (the class counts, the classes to make again and
+// the font's glyph anchors in project form); the run's report, with its
+// summary line, and its trace stay with the action.
+#include <QStringList>
+
+#include "actions/fontactions.h"
+#include "glyphtools/anchors/anchorplanner.h"
+
+namespace qm {
+
+class TSAAnchorData;
+class TSAPlacementRules;
+class TFontMaster;
+
+class TActionFontSetAnchors : public TActionBase {
+  QM_OBJECTEX(TActionFontSetAnchors, Exception)
+
+ public:
+  using TActionBase::TActionBase;
+
+  TSAPlanMode Mode = TSAPlanMode::pmAddMissing;
+  // Null: those of the process-wide anchor data store.
+  const TSAAnchorData* Data = nullptr;
+  const TSAPlacementRules* Rules = nullptr;
+
+  QStringList Report;
+  QStringList Trace;
+
+  QString GetName() const override;
+  // No glyph selected, or no anchor data: no step (the latter with a
+  // message saying why).
+  bool Perform() override;
+  // A failure inside the run puts the anchors and classes back before it
+  // goes on, so the document is never left half written.
+  void PerformFont(TStream& aStream) override;
+  void UndoFont(TStream& aStreamIn, TStream& aStreamOut) override;
+
+  // The master written when Edit Across Layers is off: the edited layer's.
+  TFontMaster* ScopeMaster() const;
+
+ private:
+  const TSAAnchorData* UsedData() const;
+  const TSAPlacementRules* UsedRules() const;
+};
+
+}  // namespace qm
