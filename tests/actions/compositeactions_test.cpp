@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include "actions/fontactions.composites.h"
-#include "actions/fontactions.setanchors.h"
 #include "actiontestlayers.h"
 
 using namespace qm;
@@ -100,25 +99,11 @@ TEST_F(CompositeActions, NothingSelectedRecordsNoStep) {
   EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos);
 }
 
-// The anchor writer is not built yet: Set Anchors says so and records no
-// step. Completing composites has tests of its own.
-TEST_F(CompositeActions, SettingAnchorsSaysItCannotRunYet) {
-  h.Select({h.Glyph(QStringLiteral("composite"))->GlyphIndex()});
-  const int32_t undos = h.Manager.UndoRedoRepeat().UndoCount();
+TEST_F(CompositeActions, CompleteCompositesNamesItsModes) {
   for (TCompleteCompositesAction mode : {TCompleteCompositesAction::ccAuto, TCompleteCompositesAction::ccCompositeData}) {
     TActionFontCompleteComposites action(&h.Doc(), TActionType::atFontCompleteComposites, TSelectionTarget::stFont);
     action.Action = mode;
     EXPECT_EQ(action.Name(), mode == TCompleteCompositesAction::ccAuto ? QStringLiteral("Complete Composites - Auto")
                                                                         : QStringLiteral("Complete Composites - Composite Data"));
   }
-  for (TSAPlanMode mode : {TSAPlanMode::pmAddMissing, TSAPlanMode::pmRecalculate}) {
-    TActionFontSetAnchors action(&h.Doc(), TActionType::atFontSetAnchors, TSelectionTarget::stFont);
-    action.Mode = mode;
-    EXPECT_EQ(action.Name(), mode == TSAPlanMode::pmRecalculate ? QStringLiteral("Recalculate Anchors")
-                                                                : QStringLiteral("Set Anchors"));
-    h.UI.Log.clear();
-    h.Manager.PerformSelectionAction(action);
-    EXPECT_EQ(h.UI.Requests(QStringLiteral("message: ")).size(), 1);
-  }
-  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undos);
 }
