@@ -1,11 +1,14 @@
 #include "metrics/autometrics.engine.h"
 
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/threading.parallel.h"
 #include "foundation/utils.format.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -139,33 +142,72 @@ TKernPair* TOpticalMetrics::KernValueOfGlyphIndexes(int32_t aGlyphIndex1, int32_
   if (!a || !b) return NewPair(aGlyphIndex1, aGlyphIndex2, aUnicodeValue1, aUnicodeValue2);
   if (TKernPair* cached = FindKernPair(aGlyphIndex1, aGlyphIndex2)) return cached;
   const int32_t upm = UnitsPerEm();
-  const TPairMetrics metrics = a->CalculateOpticalDistance(*b, fScaleFactor, fUpemPerc * upm, fMarginPerc * upm,
-                                                           fFaultFactor1, fFaultFactor2);
+  const auto solved = fSolved.constFind(PairKey(aGlyphIndex1, aGlyphIndex2));
+  const TPairMetrics metrics = solved != fSolved.constEnd()
+                                   ? *solved
+                                   : a->CalculateOpticalDistance(*b, fScaleFactor, fUpemPerc * upm, fMarginPerc * upm,
+                                                                 fFaultFactor1, fFaultFactor2);
   TKernPair* pair = NewPair(aGlyphIndex1, aGlyphIndex2, aUnicodeValue1, aUnicodeValue2);
   pair->Found = metrics.Found;
   pair->Value = metrics.KernValue;
   return pair;
 }
 
-TKernPair* TOpticalMetrics::KernValueOfChars(int32_t aUnicodeValue1, int32_t aUnicodeValue2) {
+bool TOpticalMetrics::PairGlyphs(int32_t aUnicodeValue1, int32_t aUnicodeValue2, int32_t& aGlyph1,
+                                 int32_t& aGlyph2) {
   TGlyphContainer* first = nullptr;
   TGlyphContainer* second = nullptr;
-  if (!fFontContainer.GlyphByCodepoint(aUnicodeValue1, first) || !first) return nullptr;
-  if (!fFontContainer.GlyphByCodepoint(aUnicodeValue2, second) || !second) return nullptr;
+  if (!fFontContainer.GlyphByCodepoint(aUnicodeValue1, first) || !first) return false;
+  if (!fFontContainer.GlyphByCodepoint(aUnicodeValue2, second) || !second) return false;
   if (UseBaseGlyphMetrics) {
     TGlyphLayerMaster* layer1 = first->Layers().FindByLayer(fLayer);
     TGlyphLayerMaster* layer2 = second->Layers().FindByLayer(fLayer);
-    if (!layer1 || !layer2) return nullptr;
+    if (!layer1 || !layer2) return false;
     TOutlineComponent* component = nullptr;
     if (layer1->Metrics().UseBaseRight() && layer1->Outline().Elements().FindFirstComponent(component))
       if (TGlyphContainer* base = GlyphOfMember(component->Component())) first = base;
     if (layer2->Metrics().UseBaseLeft() && layer2->Outline().Elements().FindFirstComponent(component))
       if (TGlyphContainer* base = GlyphOfMember(component->Component())) second = base;
   }
-  const int32_t g1 = first->GlyphIndex();
-  const int32_t g2 = second->GlyphIndex();
+  aGlyph1 = first->GlyphIndex();
+  aGlyph2 = second->GlyphIndex();
+  return true;
+}
+
+TKernPair* TOpticalMetrics::KernValueOfChars(int32_t aUnicodeValue1, int32_t aUnicodeValue2) {
+  int32_t g1 = -1, g2 = -1;
+  if (!PairGlyphs(aUnicodeValue1, aUnicodeValue2, g1, g2)) return nullptr;
   if (TKernPair* cached = FindKernPair(g1, g2)) return cached;
   return KernValueOfGlyphIndexes(g1, g2, aUnicodeValue1, aUnicodeValue2);
+}
+
+void TOpticalMetrics::SolveAhead(const std::vector<std::pair<int32_t, int32_t>>& aCodePairs) {
+  fSolved.clear();
+  std::vector<std::pair<const TCharacterRaster*, const TCharacterRaster*>> work;
+  std::vector<quint64> keys;
+  QSet<quint64> seen;
+  for (const auto& [u1, u2] : aCodePairs) {
+    int32_t g1 = -1, g2 = -1;
+    if (!PairGlyphs(u1, u2, g1, g2) || FindKernPair(g1, g2)) continue;
+    // Rendering shares one bitmap: the rasters are made here, in turn.
+    BuildChar(g1);
+    BuildChar(g2);
+    const TCharacterRaster* a = FindCharacterRaster(g1);
+    const TCharacterRaster* b = FindCharacterRaster(g2);
+    const quint64 key = PairKey(g1, g2);
+    if (!a || !b || seen.contains(key)) continue;
+    seen.insert(key);
+    work.emplace_back(a, b);
+    keys.push_back(key);
+  }
+  std::vector<TPairMetrics> results(work.size());
+  const int32_t upm = UnitsPerEm();
+  ParallelFor(int64_t(work.size()), 4, [&](int64_t aBegin, int64_t aEnd) {
+    for (int64_t i = aBegin; i < aEnd; ++i)
+      results[size_t(i)] = work[size_t(i)].first->CalculateOpticalDistance(
+          *work[size_t(i)].second, fScaleFactor, fUpemPerc * upm, fMarginPerc * upm, fFaultFactor1, fFaultFactor2);
+  });
+  for (size_t i = 0; i < keys.size(); ++i) fSolved.insert(keys[i], results[i]);
 }
 
 bool TOpticalMetrics::SameGeneralCategory(TGlyphContainer& aGlyph1, TGlyphContainer& aGlyph2) const {
@@ -289,13 +331,28 @@ int32_t TOpticalMetrics::CalcAvgRSBByKernMetrics(TCharMetricsObjectList&, const 
                                                  double aProgressEnd) {
   const int64_t total = int64_t(aCharsLeft.size()) * aCharsRight.size();
   int64_t sum = 0, count = 0;
-  for (int i = 0; i < aCharsLeft.size(); ++i)
+  std::vector<std::pair<int32_t, int32_t>> row;
+  for (int i = 0; i < aCharsLeft.size(); ++i) {
+    if (DoCheckTerminated()) {
+      // The row's first pair reports and stops, as the plain loop does.
+      ProgressFor(aCharsLeft[i], aProgressStart, aProgressEnd, int64_t(i) * aCharsRight.size(), total);
+      fSolved.clear();
+      return 0;
+    }
+    row.clear();
+    for (int32_t right : aCharsRight) row.emplace_back(aCharsLeft[i], right);
+    SolveAhead(row);
     for (int j = 0; j < aCharsRight.size(); ++j) {
       ProgressFor(aCharsLeft[i], aProgressStart, aProgressEnd, int64_t(i) * aCharsRight.size() + j, total);
-      if (DoCheckTerminated()) return 0;
+      if (DoCheckTerminated()) {
+        fSolved.clear();
+        return 0;
+      }
       const TKernPair* pair = KernValueOfChars(aCharsLeft[i], aCharsRight[j]);
       if (pair && pair->Found) sum += pair->Value, ++count;
     }
+  }
+  fSolved.clear();
   return count > 0 ? int32_t(sum / (2 * count)) : 0;
 }
 
@@ -340,17 +397,30 @@ void TOpticalMetrics::CalcSide(
     const std::function<void(int32_t aCodePoint, const std::vector<int32_t>& aValues)>& aStore) {
   const int64_t total = int64_t(aOuter.size()) * aInner.size();
   std::vector<int32_t> values;
+  std::vector<std::pair<int32_t, int32_t>> row;
   for (int i = 0; i < aOuter.size(); ++i) {
     values.clear();
+    if (DoCheckTerminated()) {
+      ProgressFor(aOuter[i], aStart, aEnd, int64_t(i) * aInner.size(), total);
+      fSolved.clear();
+      return;
+    }
+    row.clear();
+    for (int32_t inner : aInner) row.push_back(aLeftIsOuter ? std::make_pair(aOuter[i], inner) : std::make_pair(inner, aOuter[i]));
+    SolveAhead(row);
     for (int j = 0; j < aInner.size(); ++j) {
       ProgressFor(aOuter[i], aStart, aEnd, int64_t(i) * aInner.size() + j, total);
-      if (DoCheckTerminated()) return;
+      if (DoCheckTerminated()) {
+        fSolved.clear();
+        return;
+      }
       const TKernPair* pair = aLeftIsOuter ? KernValueOfChars(aOuter[i], aInner[j])
                                            : KernValueOfChars(aInner[j], aOuter[i]);
       if (pair && pair->Found) values.push_back(pair->Value);
     }
     if (!values.empty()) aStore(aOuter[i], values);
   }
+  fSolved.clear();
 }
 
 void TOpticalMetrics::CalcLSB(TCharMetricsObjectList& aCharMetricsList, const TCharList& aCharsLeft,

@@ -130,6 +130,13 @@ class TOpticalMetrics {
   int32_t UnitsPerEm() const;
   TKernPair* NewPair(int32_t aGlyph1, int32_t aGlyph2, int32_t aCode1, int32_t aCode2);
   void ClearPairs();
+  // The glyphs KernValueOfChars measures for two code points; false when
+  // it answers null.
+  bool PairGlyphs(int32_t aUnicodeValue1, int32_t aUnicodeValue2, int32_t& aGlyph1, int32_t& aGlyph2);
+  // Solves, on several threads, the pairs of one row of a loop that are not
+  // cached yet; KernValueOfGlyphIndexes takes them from there in the
+  // loop's own order, so the caches end as the plain loop leaves them.
+  void SolveAhead(const std::vector<std::pair<int32_t, int32_t>>& aCodePairs);
   void ProgressFor(int32_t aCodePoint, double aStart, double aEnd, int64_t aDone, int64_t aTotal);
   // Outer over aOuter, inner over aInner; aLeftIsOuter: the outer character
   // is the pair's left one. aStore writes one bearing.
@@ -146,6 +153,7 @@ class TOpticalMetrics {
   std::vector<std::unique_ptr<TCharacterRaster>> fRasters;
   QHash<quint64, TKernPair*> fPairIndex;
   QHash<int32_t, TCharacterRaster*> fRasterIndex;
+  QHash<quint64, TPairMetrics> fSolved;
   int32_t fBitmapHeight = 400;
   double fScaleFactor = 0.2;
   double fUpemPerc = 0.27;

@@ -132,11 +132,11 @@ void TCharacterRaster::CalculateSymmetry() {
   fSymmetric = score < 0.99 ? 0 : score;
 }
 
-TGapProfile TCharacterRaster::MeasureAtGap(TCharacterRaster& aRight, double aScaleFactor, double aGap) {
+TGapProfile TCharacterRaster::MeasureAtGap(const TCharacterRaster& aRight, double aScaleFactor, double aGap) const {
   TGapProfile result;
   const double w = fOutlineWidth * aScaleFactor;
-  TSideCoordinateList& left = aRight.fSideCoordinatesLeft;
-  TSideCoordinateList& right = fSideCoordinatesRight;
+  TSideCoordinateList left = aRight.fSideCoordinatesLeft;
+  TSideCoordinateList right = fSideCoordinatesRight;
   left.Reset();
   right.Reset();
   // Every edge ends holding its nearest edge on the facing side (the
@@ -231,8 +231,8 @@ TGapProfile TCharacterRaster::MeasureAtGap(TCharacterRaster& aRight, double aSca
   return result;
 }
 
-TPairMetrics TCharacterRaster::CalculateOpticalDistance(TCharacterRaster& aChar, double aScaleFactor, double,
-                                                        double, double aFaultFactor1, double) {
+TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor, double,
+                                                        double, double aFaultFactor1, double) const {
   TPairMetrics result;
   const double target = aFaultFactor1;
   double b = 0;

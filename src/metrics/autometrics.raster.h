@@ -96,9 +96,11 @@ class TCharacterRaster {
   void Build(const QImage& aBitmap);
   // Self is the left glyph. Only aScaleFactor and aFaultFactor1 (the target)
   // change the result.
-  TPairMetrics CalculateOpticalDistance(TCharacterRaster& aChar, double aScaleFactor, double aDistance, double aMargin,
-                                        double aFaultFactor1, double aFaultFactor2);
-  TGapProfile MeasureAtGap(TCharacterRaster& aRight, double aScaleFactor, double aGap);
+  // Both read the rasters only (the matching runs on copies of the two
+  // facing profiles), so pairs may be solved on several threads at once.
+  TPairMetrics CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor, double aDistance,
+                                        double aMargin, double aFaultFactor1, double aFaultFactor2) const;
+  TGapProfile MeasureAtGap(const TCharacterRaster& aRight, double aScaleFactor, double aGap) const;
 
   // Tests build profiles directly.
   void SetProfiles(const TSideCoordinateList& aLeft, const TSideCoordinateList& aRight, int32_t aHeight,

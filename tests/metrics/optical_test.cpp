@@ -225,6 +225,34 @@ TEST_F(OpticalEngine, PairsAreCachedAndMissingGlyphsFindNothing) {
   EXPECT_EQ(ring->SideCoordinatesLeft().front().Coordinate.X, 1);
 }
 
+TEST_F(OpticalEngine, PairsSolvedAheadOnSeveralThreadsEqualThoseSolvedOneByOne) {
+  OpenOptical();
+  engine->SetFaultFactor1(20);
+  TCharList chars;
+  for (char c : {'L', 'O', '0', '2', '5', 'x'}) chars << c;
+  TCharMetricsObjectList list;
+  engine->CalcRSB(list, chars, chars, 0, 0, 100);
+  TOpticalMetrics single(doc, doc.FontMasters().DefaultMaster());
+  single.SetFaultFactor1(20);
+  int compared = 0;
+  for (int32_t left : chars)
+    for (int32_t right : chars) {
+      TKernPair* one = single.KernValueOfChars(left, right);
+      int32_t g1 = doc.GlyphIndexByCodepoint(left), g2 = doc.GlyphIndexByCodepoint(right);
+      TKernPair* ahead = engine->FindKernPair(g1, g2);
+      if (!one) {
+        EXPECT_EQ(ahead, nullptr);
+        continue;
+      }
+      ASSERT_NE(ahead, nullptr) << char(left) << char(right);
+      EXPECT_EQ(ahead->Found, one->Found);
+      EXPECT_EQ(ahead->Value, one->Value) << char(left) << char(right);
+      ++compared;
+    }
+  EXPECT_EQ(compared, 25);
+  EXPECT_EQ(engine->KernPairCount(), 25);
+}
+
 TEST(OpticalMeans, TrimmedMeansDropOutliersAndTruncate) {
   struct TCase {
     std::vector<int32_t> values;
