@@ -502,3 +502,80 @@ TEST_F(SetAnchorsRun, PresentationFormsAbsorbTheirMarks) {
     doc.EndUpdate();
   }
 }
+
+TEST_F(SetAnchorsRun, UnencodedCompositesDeriveThroughTheirBase) {
+  doc.BeginUpdate();
+  TGlyphContainer* alt = Composite("Aacutealt", -1, {{A, 0, 0}, {acute, 400, 0}}, 600);
+  // Bases wrapped in plain composites, one level more each time.
+  std::vector<TGlyphContainer*> levels;
+  TGlyphContainer* inner = A;
+  for (int k = 1; k <= 6; ++k) {
+    inner = Composite("level", -1, {{inner, 0, 0}}, 600);
+    inner->SetName(QStringLiteral("level%1").arg(k));
+    levels.push_back(inner);
+  }
+  doc.EndUpdate();
+  // Without a stacking rule for the accent its top cannot be carried up.
+  TSAWriteCounts counts = Run({alt}, TSAPlanMode::pmAddMissing, regular);
+  EXPECT_EQ(Anchor(alt, "top", false, 0, regular), nullptr);
+  EXPECT_NE(Anchor(alt, "bottom", false, 0, regular), nullptr);
+  EXPECT_EQ(counts.AnchorsAbsorbed, 1);
+
+  TSAPlacementRules rules;
+  ASSERT_TRUE(rules.LoadFromJson(QStringLiteral(R"({"placement": {"rules": [
+      {"id": "accent", "role": "mark", "class": "top", "select": {"names": ["acutecomb"]},
+       "x": {"strategy": "centerX"}, "y": {"strategy": "inkEdge", "edge": "bottom"}, "stack": {"strategy": "inkEdge"}}]}})")))
+      << rules.Errors().join('\n').toStdString();
+  counts = Run({alt, levels[3], levels[4]}, TSAPlanMode::pmRecalculate, regular, &rules);
+  EXPECT_EQ(counts.CompositesDerivable, 2);
+  EXPECT_TRUE(report.contains("Aacutealt: derived -- A + acutecomb via A")) << report.join('\n').toStdString();
+  // A's top moved by the accent's stacking anchor less its attaching one.
+  const QStringList rows = Rows(QStringLiteral("Aacutealt"));
+  ASSERT_EQ(rows.size(), 2) << rows.join('\n').toStdString() << report.join('\n').toStdString();
+  EXPECT_EQ(rows[0], "Aacutealt\t0000\ttop\t0\t0\tRegular\t300\t850\t(built-in default) [derived:A + acutecomb via A]\t"
+                     "derived inkCentre / inkTop snapped capHeight\t");
+  // The record is found four levels down, not five.
+  EXPECT_TRUE(report.contains("level4: derived -- level3 via A")) << report.join('\n').toStdString();
+  EXPECT_TRUE(report.contains("level5: no record, and no mark-side anchor is listed under this name"));
+}
+
+TEST_F(SetAnchorsRun, AFallbackOnOneMasterIsCountedOnce) {
+  bold->MetricsEx().ItalicAngle = 10;  // the rule's italic compensation has no box strategy
+  TSAPlacementRules rules;
+  ASSERT_TRUE(rules.LoadFromJson(QStringLiteral(R"({"placement": {"rules": [
+      {"id": "capTop", "role": "base", "class": "top", "select": {"names": ["A"]},
+       "x": {"strategy": "centerX", "italicComp": true}, "y": {"strategy": "inkEdge"}}]}})")))
+      << rules.Errors().join('\n').toStdString();
+  const TSAWriteCounts counts = Run({A}, TSAPlanMode::pmAddMissing, nullptr, &rules);
+  EXPECT_EQ(counts.RuleFallbacks, 1);
+  const QStringList lines = Lines(QStringLiteral("A: add top"));
+  ASSERT_EQ(lines.size(), 1);
+  EXPECT_TRUE(lines[0].endsWith("[capTop] (italicComp on a box-only strategy is not implemented)")) << lines[0].toStdString();
+  const QStringList rows = Rows(QStringLiteral("A")).filter(QStringLiteral("\ttop\t"));
+  ASSERT_EQ(rows.size(), 3);
+  EXPECT_TRUE(rows[0].endsWith(u'\t'));  // no fallback on the upright master
+  EXPECT_TRUE(rows[1].endsWith("\titalicComp on a box-only strategy is not implemented"));
+}
+
+TEST_F(SetAnchorsRun, MarksWithoutRecordsTakeTheirMarkGroups) {
+  doc.BeginUpdate();
+  TGlyphContainer* dot = Draw("dotbelow.alt", -1, {-60, -150, -20, -110}, 0, 0);
+  doc.EndUpdate();
+  TSAPlacementRules rules;
+  ASSERT_TRUE(rules.LoadFromJson(QStringLiteral(R"({"placement": {
+      "markGroups": {"below": {"class": "bottom", "names": ["dotbelow.alt"]}},
+      "rules": [{"id": "belowMark", "role": "mark", "class": "bottom", "markGroup": "below",
+                 "x": {"strategy": "centerX"}, "y": {"strategy": "inkEdge"}, "stack": {"strategy": "inkEdge"}}]}})")))
+      << rules.Errors().join('\n').toStdString();
+  TSAWriteCounts counts = Run({dot}, TSAPlanMode::pmAddMissing, regular, &rules);
+  EXPECT_EQ(counts.GlyphsUnmatched, 1);
+  EXPECT_EQ(counts.GlyphsMarkOnly, 1);
+  EXPECT_EQ(counts.AnchorsAdded, 1);
+  EXPECT_TRUE(report.contains("dotbelow.alt: mark side from the mark groups (bottom)")) << report.join('\n').toStdString();
+  ASSERT_NE(Anchor(dot, "bottom", true, 0, regular), nullptr);
+  EXPECT_EQ(Anchor(dot, "bottom", true, 0, regular)->XCoord, -40);
+  EXPECT_EQ(Rows(QStringLiteral("dotbelow.alt")).size(), 1);  // the stacking anchor has no row
+  EXPECT_EQ(counts.MarkStacksWritten, Anchor(dot, "bottom", false, 0, regular) ? 1 : 0);
+  counts = Run({dot}, TSAPlanMode::pmAddMissing, regular, &rules);
+  EXPECT_EQ(counts.AnchorsKept, 1);
+}
