@@ -253,6 +253,25 @@ TEST_F(OpticalEngine, PairsSolvedAheadOnSeveralThreadsEqualThoseSolvedOneByOne) 
   EXPECT_EQ(engine->KernPairCount(), 25);
 }
 
+TEST_F(OpticalEngine, SimilarSidesNeedTheCategoryAndCloseValues) {
+  OpenOptical();
+  engine->SetFaultFactor1(20);
+  auto glyph = [&](char c) { return doc.Items(Glyph(c)); };
+  TCharList chars;
+  for (char c : {'L', 'O', '0'}) chars << c;
+  // 3 and 4 are the same bar.
+  EXPECT_TRUE(engine->IsSimilarGlyphLeft(*glyph('3'), *glyph('4'), chars, true));
+  EXPECT_TRUE(engine->IsSimilarGlyphRight(*glyph('3'), *glyph('4'), chars, true));
+  // A figure and a letter are of different categories.
+  EXPECT_FALSE(engine->IsSimilarGlyphLeft(*glyph('3'), *glyph('L'), chars, false));
+  // 0 (560 wide) and 5 (600) are figures with the same sides.
+  EXPECT_TRUE(engine->IsSimilarGlyphLeft(*glyph('0'), *glyph('5'), chars, false));
+  // Without a single pair found there is nothing to compare.
+  TCharList none;
+  none << 'x';
+  EXPECT_FALSE(engine->IsSimilarGlyphLeft(*glyph('3'), *glyph('4'), none, false));
+}
+
 TEST(OpticalMeans, TrimmedMeansDropOutliersAndTruncate) {
   struct TCase {
     std::vector<int32_t> values;
