@@ -13,6 +13,8 @@
 
 #include "actiontestlayers.h"
 #include "document/globaldatamodulenon.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "glyphtools/anchors/anchordata.h"
 #include "glyphtools/anchors/anchordatastore.h"
 #include "glyphtools/anchors/fontwriter.h"
@@ -172,6 +174,11 @@ TEST(SetAnchorsShippedData, TopAnchorsOfNotoSansLieNearItsOwn) {
     TGlyphContainer* glyph = nullptr;
     if (doc.GlyphByName(it.key(), glyph)) glyphs.push_back(glyph);
   }
+  // The accent too, so that its mark side is placed and the export has a
+  // mark attachment to write.
+  TGlyphContainer* acute = nullptr;
+  ASSERT_TRUE(doc.GlyphByCodepoint(0x301, acute));
+  glyphs.push_back(acute);
   QStringList report, trace;
   TSAWriteCounts counts;
   TSAFontWriter::Run(&doc, glyphs, TSAAnchorDataStore::Data(), TSAAnchorDataStore::Rules(), TSAPlanMode::pmAddMissing,
@@ -194,4 +201,27 @@ TEST(SetAnchorsShippedData, TopAnchorsOfNotoSansLieNearItsOwn) {
   EXPECT_LT(median(dx), 30);
   EXPECT_LT(median(dy), 30);
   TSAAnchorDataStore::Release();
+
+  const QString ots = InstalledTool(QStringLiteral("ots-sanitize"));
+  if (ots.isEmpty()) GTEST_SKIP() << "opentype-sanitizer is not installed";
+  TCustomTTFExportOptions options;
+  const QString path = TestOutputPath(QStringLiteral("NotoSansAnchored.ttf"));
+  TOpenTypeExporter(doc, options).ExportToFile(path);
+  QString output;
+  EXPECT_EQ(RunProgram(ots, {path}, &output), 0) << output.toStdString();
+  // The exported mark attachment carries the anchors the run placed.
+  const QStringList exported = RunFixtureScript(QStringLiteral("noto_top_anchors.py"), {path}, skip);
+  int compared = 0;
+  for (const QString& line : exported) {
+    const QStringList parts = line.split(u' ');
+    TGlyphContainer* glyph = nullptr;
+    if (parts.size() != 3 || !doc.GlyphByName(parts[0], glyph) ||
+        std::find(glyphs.begin(), glyphs.end(), glyph) == glyphs.end())
+      continue;
+    TOTGPOSAnchor* anchor = doc.FeatureSet().Anchors().FindAnchor(glyph, top, false, 0, nullptr);
+    ASSERT_TRUE(TOTGPOSAnchor::IsValid(anchor)) << line.toStdString();
+    EXPECT_EQ(QStringLiteral("%1 %2").arg(anchor->XCoord).arg(anchor->YCoord), parts[1] + u' ' + parts[2]) << line.toStdString();
+    ++compared;
+  }
+  EXPECT_GE(compared, 40) << exported.join(u'\n').toStdString();
 }
