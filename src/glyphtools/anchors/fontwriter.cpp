@@ -1036,6 +1036,9 @@ void TSAFontWriter::Run(TFontContainer* aFont, const std::vector<TGlyphContainer
   try {
     run.Execute(aGlyphs);
   } catch (...) {
+    // No glyph keeps a pending mark that a later run would take as in scope.
+    for (TGlyphContainer* glyph : aGlyphs)
+      if (glyph) glyph->ConsumePending();
     aFont->EndUpdate();
     throw;
   }

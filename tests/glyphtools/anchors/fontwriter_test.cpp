@@ -579,3 +579,14 @@ TEST_F(SetAnchorsRun, MarksWithoutRecordsTakeTheirMarkGroups) {
   counts = Run({dot}, TSAPlanMode::pmAddMissing, regular, &rules);
   EXPECT_EQ(counts.AnchorsKept, 1);
 }
+
+TEST_F(SetAnchorsRun, AFailingLookUpLeavesNoGlyphPending) {
+  doc.BeginUpdate();
+  TGlyphContainer* unknown = Draw("unknown", -1, {0, 0, 100, 100}, 200, 0);
+  doc.EndUpdate();
+  fData.SetSpacingCloneResolver([](const QString& aName, int32_t&) -> bool {
+    throw Exception(QStringLiteral("no answer for ") + aName);
+  });
+  EXPECT_ANY_THROW(Run({unknown, A, a}, TSAPlanMode::pmAddMissing));
+  for (TGlyphContainer* glyph : {unknown, A, a}) EXPECT_FALSE(glyph->ConsumePending()) << glyph->Name().toStdString();
+}
