@@ -11,6 +11,7 @@
 #include "actions/fontactions.composites.h"
 #include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
+#include "actions/fontactions.glyphlist.h"
 #include "actions/fontactions.imports.h"
 #include "actions/fontactions.layerstructure.h"
 #include "actions/fontactions.metrics.h"
@@ -99,7 +100,6 @@ QM_ACTION_PENDING(TActionFontAxesSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontAxisValuesSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontMastersSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontInstancesSetSingleName, TActionBase)
-QM_ACTION_PENDING(TActionFontDeleteGlyphs, TActionBase)
 QM_ACTION_PENDING(TActionFontGlyphsFromStream, TActionBase)
 
 #undef QM_ACTION_PENDING_GLYPH

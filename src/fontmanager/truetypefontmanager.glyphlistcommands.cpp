@@ -1,0 +1,410 @@
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+
+#include <algorithm>
+
+#include "actions/fontactions.anchors.h"
+#include "actions/fontactions.attributes.h"
+#include "document/colorglyphs.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "fontdata/characterunit.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/lists.integerlist.h"
+#include "geometry/geometry.selections.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+
+namespace qm {
+
+namespace {
+
+// The 16-bit fields of the export-flag and colour-member steps.
+constexpr int32_t kMaxStepIndex = 0xFFFF;
+
+template <class F>
+void InUndoStep(TTrueTypeFontManager& aManager, const QString& aCaption, F aWrite) {
+  aManager.UndoBeginUpdate(aCaption);
+  try {
+    aWrite();
+  } catch (...) {
+    aManager.EndUndoStep();
+    throw;
+  }
+  aManager.EndUndoStep();
+}
+
+TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
+  TTrueTypeFontManager* manager = &aManager;
+  return *aManager.UndoRedoRepeat().Add([manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) {
+    aStep.SetPosition(0);
+    aReplay(*manager, aStep);
+  });
+}
+
+TGlyphContainer* StepGlyph(TFontContainer& aFont, int32_t aIndex, const char* aWhat) {
+  if (!aFont.ValidGlyphId(aIndex))
+    throw FontException(QStringLiteral("%1 step: glyph index %2 is outside the font's %3 glyphs")
+                            .arg(QLatin1String(aWhat))
+                            .arg(aIndex)
+                            .arg(aFont.Count()));
+  return aFont.Items(aIndex);
+}
+
+TGlyphExportOptions ExportOptionsFromBits(uint16_t aBits) { return TGlyphExportOptions::FromBits(aBits); }
+
+}  // namespace
+
+void TGlyphListCommands::Run(TActionBase& aAction, const QString& aCaption) {
+  if (!aCaption.isEmpty()) aAction.SetName(aCaption);
+  if (BeforePerform) BeforePerform(aAction);
+  fManager.PerformSelectionAction(aAction);
+}
+
+bool TGlyphListCommands::CheckStepIndex(int32_t aGlyphIndex) {
+  if (aGlyphIndex <= kMaxStepIndex) return false;
+  TFontContainer& font = fManager.FontContainer();
+  const QString name = font.ValidGlyphId(aGlyphIndex) ? font.Items(aGlyphIndex)->Name() : QString();
+  fManager.UI().ShowMessage(
+      QStringLiteral("Glyph %1 (%2) is beyond the first 65536 glyphs, which this operation can record.")
+          .arg(aGlyphIndex)
+          .arg(name),
+      TMsgDlgType::mtError);
+  return true;
+}
+
+QString TGlyphListCommands::GlyphCaptionPrefix(int32_t aGlyphIndex) {
+  return QStringLiteral("Glyph %1 - ").arg(aGlyphIndex);
+}
+
+// ---- checks
+
+bool TGlyphListCommands::CheckColorGlyphMembers(TSelectedGlyphList& aList) {
+  TFontContainer& font = fManager.FontContainer();
+  std::vector<int32_t> users;
+  for (TGlyphContainer* glyph : font) {
+    if (aList.GetSelected(glyph->GlyphIndex())) continue;
+    for (const TColorGlyph& member : glyph->ColorGlyphs())
+      if (member.fGlyph && aList.GetSelected(member.fGlyph->GlyphIndex())) {
+        users.push_back(glyph->GlyphIndex());
+        break;
+      }
+  }
+  if (users.empty()) return false;
+  fManager.UI().ShowMessage(QStringLiteral("Can't perform this operation, as one or more glyphs are in use by %1 "
+                                           "colored glyphs. First referenced glyph has index %2.")
+                                .arg(users.size())
+                                .arg(users.front()),
+                            TMsgDlgType::mtError);
+  return true;
+}
+
+bool TGlyphListCommands::CheckAutoAttach(TGlyphContainer* aGlyph) {
+  if (!aGlyph || !aGlyph->AutoAttach()) return false;
+  fManager.UI().ShowMessage(QStringLiteral("This operation can't be performed, as this glyph is set to Auto Attach, "
+                                           "which takes care of glyph member positioning through anchors."),
+                            TMsgDlgType::mtInformation);
+  return true;
+}
+
+// ---- glyph list
+
+void TGlyphListCommands::DeleteSelectedGlyphs() {
+  TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  if (selected.Count() == 0 || CheckColorGlyphMembers(selected)) return;
+  fManager.PerformActionByType(TActionType::atFontDeleteGlyphs, TSelectionTarget::stFont,
+                               QStringLiteral("Delete Glyphs"));
+}
+
+void TGlyphListCommands::SelectComposites() {
+  TFontContainer& font = fManager.FontContainer();
+  TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  for (TGlyphContainer* glyph : font) {
+    TOutlineBase* main = glyph->MainOutline();
+    selected.SetSelected(glyph->GlyphIndex(), main && main->GlyphType() == TGlyphType::gtComposite);
+  }
+}
+
+void TGlyphListCommands::InvertGlyphSelection() {
+  TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  for (int32_t i = 0; i < fManager.FontContainer().Count(); ++i) selected.SetSelected(i, !selected.GetSelected(i));
+}
+
+// ---- properties
+
+void TGlyphListCommands::ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, const QString& aValue) {
+  TFontContainer& font = fManager.FontContainer();
+  TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  std::vector<TGlyphContainer*> glyphs;
+  for (int32_t i = 0; i < selected.Count(); ++i)
+    if (font.ValidGlyphId(selected.GetItems(i))) glyphs.push_back(font.Items(selected.GetItems(i)));
+  if (aGlyphProperty == TGlyphProperty::gpNote) {
+    const bool same = !glyphs.empty() && std::all_of(glyphs.begin(), glyphs.end(), [&aValue](TGlyphContainer* g) {
+      return g->GlyphNote() == aValue;
+    });
+    if (same) return;
+  } else if (aGlyphProperty == TGlyphProperty::gpName) {
+    if (glyphs.size() != 1 || glyphs.front()->Name() == aValue) return;
+  } else {
+    throw FontException(QStringLiteral("Unsupported Glyph Property"));
+  }
+  TActionGlyphPropertyChange action(&font, TActionType::atGlyphPropertyChange, TSelectionTarget::stGlyphs);
+  action.GlyphProperty = aGlyphProperty;
+  action.ValueStr = aValue;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionGlyphCodepointsChange(const QString& aCodepointsText) {
+  TFontContainer& font = fManager.FontContainer();
+  TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  if (selected.Count() != 1 || !font.ValidGlyphId(selected.GetItems(0))) return;
+  TGlyphContainer* glyph = font.Items(selected.GetItems(0));
+  TCharacterSelection parsed;
+  // A text that does not parse is no error: what came before the fault counts.
+  parsed.TryAssignCharactersEx(aCodepointsText);
+  parsed.SortAndRemoveDuplicates();
+  std::vector<int32_t> current;
+  for (int32_t i = 0; i < glyph->CodePoints().Count(); ++i) current.push_back(glyph->CodePoints().Items(i));
+  std::sort(current.begin(), current.end());
+  std::vector<int32_t> wanted;
+  for (int32_t i = 0; i < parsed.Count(); ++i) wanted.push_back(parsed.Items(i));
+  if (current == wanted) return;
+  TCharacterSelection taken;
+  for (int32_t codepoint : wanted) {
+    const int32_t owner = font.GlyphIndexByCodepoint(codepoint);
+    if (owner >= 0 && owner != glyph->GlyphIndex()) taken.Add(codepoint);
+  }
+  TActionGlyphCodePointsChange action(&font, TActionType::atGlyphCodePointsChange, TSelectionTarget::stGlyphs);
+  action.CodePointsAdd = &parsed;
+  action.CodePointsDelete = &taken;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionMemberPlacement(TMemberPlacement aPlacement) {
+  TGlyphLayerNew* layer = fManager.AuxiliaryLayer();
+  if (!layer) {
+    TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+    TFontContainer& font = fManager.FontContainer();
+    if (selected.Count() == 1 && font.ValidGlyphId(selected.GetItems(0)))
+      layer = font.Items(selected.GetItems(0))->Layers().FindByLayer(fManager.SelectedLayerInstance().Layer());
+  }
+  if (!layer) return;
+  std::vector<int32_t> indices;
+  bool differs = false;
+  TOutlineElements& elements = layer->Outline().Elements();
+  for (const TElementSelectionItem& item : layer->Selection().ElementSelection()) {
+    if (!elements.ValidIndex(item.ElementIndex)) continue;
+    const TOutlineComponent* component = elements.Items(item.ElementIndex)->AsComponent();
+    if (!component) continue;
+    indices.push_back(item.ElementIndex);
+    if (component->Component().Placement() != aPlacement) differs = true;
+  }
+  if (indices.empty() || !differs) return;
+  TActionMemberPlacement action(&fManager.FontContainer(), TActionType::atOutlineMemberPlacement,
+                                TSelectionTarget::stAllLayers);
+  action.SetElementIndices(indices);
+  action.Placement = aPlacement;
+  Run(action);
+}
+
+// ---- export flags
+
+void TGlyphListCommands::ActionGlyphExportChange(int aTag) {
+  TFontContainer& font = fManager.FontContainer();
+  TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  std::vector<TGlyphContainer*> glyphs;
+  for (int32_t i = 0; i < selected.Count(); ++i) {
+    const int32_t index = selected.GetItems(i);
+    if (CheckStepIndex(index)) return;
+    glyphs.push_back(StepGlyph(font, index, "Include in Exports"));
+  }
+  if (glyphs.size() > size_t(kMaxStepIndex)) {
+    fManager.UI().ShowMessage(QStringLiteral("More than 65535 glyphs are selected, more than this operation can record."),
+                              TMsgDlgType::mtError);
+    return;
+  }
+  InUndoStep(fManager, QStringLiteral("Include in Exports"), [&] {
+    TMemoryStream& step = AddItem(fManager, &TGlyphListCommands::RestoreGlyphExportChange);
+    WriteUInt16BE(step, uint16_t(glyphs.size()));
+    for (TGlyphContainer* glyph : glyphs) {
+      WriteUInt16BE(step, uint16_t(glyph->GlyphIndex()));
+      WriteUInt16BE(step, uint16_t(glyph->ExportOptions().Bits()));
+      switch (aTag) {
+        case 0: glyph->SetExportOptions({TGlyphExportOption::eoAll}); break;
+        case 1: glyph->SetExportOptions({TGlyphExportOption::eoNone}); break;
+        case 2: glyph->SetExportOptions({TGlyphExportOption::eoDesktop}); break;
+        case 3: glyph->SetExportOptions({TGlyphExportOption::eoWeb}); break;
+        default: break;
+      }
+    }
+  });
+}
+
+void TGlyphListCommands::RestoreGlyphExportChange(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RestoreGlyphExportChange);
+  const uint16_t count = ReadUInt16BE(aStream);
+  aStream.RequireRemaining(int64_t(count) * 4, "export flags");
+  WriteUInt16BE(out, count);
+  for (uint16_t i = 0; i < count; ++i) {
+    const uint16_t index = ReadUInt16BE(aStream);
+    const uint16_t options = ReadUInt16BE(aStream);
+    TGlyphContainer* glyph = StepGlyph(font, index, "Include in Exports");
+    WriteUInt16BE(out, index);
+    WriteUInt16BE(out, uint16_t(glyph->ExportOptions().Bits()));
+    glyph->SetExportOptions(ExportOptionsFromBits(options));
+  }
+}
+
+// ---- code points
+
+void TGlyphListCommands::DeleteCodepoints(const TIntegerList& aCodepoints) {
+  if (aCodepoints.Count() == 0) return;
+  InUndoStep(fManager, QStringLiteral("Remove Codepoints"), [&] { DeleteCodepointsStep(fManager, aCodepoints); });
+}
+
+void TGlyphListCommands::DeleteSelectedCharacters() {
+  TIntegerList codepoints;
+  for (const TCharacterContainer* character : fManager.SelectedCharacterList())
+    if (character) codepoints.Add(int32_t(character->Codepoint()));
+  DeleteCodepoints(codepoints);
+}
+
+void TGlyphListCommands::DeleteCodepointsStep(TTrueTypeFontManager& aManager, const TIntegerList& aCodepoints) {
+  if (aCodepoints.Count() == 0) return;
+  TFontContainer& font = aManager.FontContainer();
+  TMemoryStream& step = AddItem(aManager, &TGlyphListCommands::RestoreDeletedCodepoints);
+  WriteInt32BE(step, aCodepoints.Count());
+  for (int32_t i = 0; i < aCodepoints.Count(); ++i) {
+    WriteInt32BE(step, aCodepoints.Items(i));
+    WriteInt32BE(step, font.GlyphIndexByCodepoint(aCodepoints.Items(i)));
+  }
+  font.DeleteCharactersByCodepoint(aCodepoints);
+}
+
+void TGlyphListCommands::RestoreDeletedCodepoints(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RedoDeleteCodepoints);
+  const int32_t count = ReadInt32BE(aStream);
+  if (count < 0) throw FontException(QStringLiteral("Remove Codepoints step: damaged count %1").arg(count));
+  aStream.RequireRemaining(int64_t(count) * 8, "removed code points");
+  TIntegerList added;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t codepoint = ReadInt32BE(aStream);
+    const int32_t glyph = ReadInt32BE(aStream);
+    // A code point that had no glyph had nothing to remove.
+    if (glyph < 0 || !font.ValidGlyphId(glyph)) continue;
+    font.AddCharacter(codepoint, glyph);
+    added.Add(codepoint);
+  }
+  added.SaveToStream(out);
+}
+
+void TGlyphListCommands::RedoDeleteCodepoints(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TIntegerList codepoints;
+  codepoints.LoadFromStream(aStream);
+  if (codepoints.Count() == 0) {
+    // The group still needs its item, so the step stays undoable.
+    AddItem(aManager, &TGlyphListCommands::RestoreDeletedCodepoints);
+    return;
+  }
+  DeleteCodepointsStep(aManager, codepoints);
+}
+
+// ---- colour members
+
+void TGlyphListCommands::DeleteSelectedColorGlyphs(int32_t aGlyphIndex) {
+  TFontContainer& font = fManager.FontContainer();
+  if (!font.ValidGlyphId(aGlyphIndex)) return;
+  TGlyphContainer* glyph = font.Items(aGlyphIndex);
+  TElementSelection selection;
+  selection.Assign(glyph->Layers().ColorGlyphSelection());
+  if (selection.Count() == 0) return;
+  if (CheckStepIndex(aGlyphIndex)) return;
+  for (const TElementSelectionItem& item : selection) {
+    if (!glyph->ColorGlyphs().ValidIndex(item.ElementIndex)) continue;
+    const TColorGlyph& member = glyph->ColorGlyphs().Items(item.ElementIndex);
+    if (member.fGlyph && CheckStepIndex(member.fGlyph->GlyphIndex())) return;
+  }
+  InUndoStep(fManager, GlyphCaptionPrefix(aGlyphIndex) + QStringLiteral("Delete Color Glyph Members"),
+             [&] { DeleteColorGlyphMembersStep(fManager, aGlyphIndex, selection); });
+}
+
+void TGlyphListCommands::DeleteColorGlyphMembersStep(TTrueTypeFontManager& aManager, int32_t aGlyphIndex,
+                                                     const TElementSelection& aSelection) {
+  TGlyphContainer* glyph = StepGlyph(aManager.FontContainer(), aGlyphIndex, "Delete Color Glyph Members");
+  TColorGlyphs& members = glyph->ColorGlyphs();
+  TElementSelection selection;
+  for (const TElementSelectionItem& item : aSelection)
+    if (members.ValidIndex(item.ElementIndex)) selection.AddSelection(item.ElementIndex);
+  selection.SortByIndex();
+  TMemoryStream& step = AddItem(aManager, &TGlyphListCommands::RestoreDeletedColorGlyphMembers);
+  WriteUInt16BE(step, uint16_t(aGlyphIndex));
+  selection.SaveToStream(step);
+  for (const TElementSelectionItem& item : selection) {
+    const TColorGlyph& member = members.Items(item.ElementIndex);
+    WriteUInt16BE(step, uint16_t(member.fGlyph ? member.fGlyph->GlyphIndex() : 0));
+    WriteUInt16BE(step, uint16_t(member.fPaletteEntryIndex));
+  }
+  for (int i = selection.Count() - 1; i >= 0; --i) members.Delete(selection.Items(i).ElementIndex);
+  glyph->Layers().ColorGlyphSelection().Clear();
+}
+
+void TGlyphListCommands::RestoreDeletedColorGlyphMembers(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RedoDeleteColorGlyphMembers);
+  const uint16_t index = ReadUInt16BE(aStream);
+  TGlyphContainer* glyph = StepGlyph(font, index, "Delete Color Glyph Members");
+  WriteUInt16BE(out, index);
+  TElementSelection& selection = glyph->Layers().ColorGlyphSelection();
+  selection.LoadFromStream(aStream);
+  selection.SaveToStream(out);
+  aStream.RequireRemaining(int64_t(selection.Count()) * 4, "colour members");
+  for (const TElementSelectionItem& item : selection) {
+    const uint16_t member = ReadUInt16BE(aStream);
+    const uint16_t palette = ReadUInt16BE(aStream);
+    const int at = std::clamp(item.ElementIndex, 0, glyph->ColorGlyphs().Count());
+    glyph->ColorGlyphs().Insert(at, StepGlyph(font, member, "Delete Color Glyph Members"), palette);
+  }
+}
+
+void TGlyphListCommands::RedoDeleteColorGlyphMembers(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  const uint16_t index = ReadUInt16BE(aStream);
+  TElementSelection selection;
+  selection.LoadFromStream(aStream);
+  DeleteColorGlyphMembersStep(aManager, index, selection);
+  TGlyphContainer* glyph = aManager.FontContainer().Items(index);
+  if (TGlyphLayerMaster* main = glyph->Layers().DefaultMaster()) main->Selection().Clear();
+}
+
+// ---- whole-font names
+
+void TGlyphListCommands::WholeFontNames(const QString& aCaption, const std::function<void()>& aChange) {
+  InUndoStep(fManager, aCaption, [&] {
+    TMemoryStream& step = AddItem(fManager, &TGlyphListCommands::RestoreAllGlyphNames);
+    fManager.FontContainer().SaveGlyphNamesToStream(step);
+    aChange();
+    fManager.FontContainer().FontSettingsChanged();
+  });
+}
+
+void TGlyphListCommands::ClearGlyphNames() {
+  WholeFontNames(QStringLiteral("Clear Glyph Names"), [this] { fManager.FontContainer().ClearGlyphNames(); });
+}
+
+void TGlyphListCommands::GenerateGlyphNames() {
+  WholeFontNames(QStringLiteral("Generate Glyph Names"), [this] { fManager.FontContainer().AutoNameGlyphs(); });
+}
+
+void TGlyphListCommands::RestoreAllGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RestoreAllGlyphNames);
+  aManager.FontContainer().SaveGlyphNamesToStream(out);
+  aManager.FontContainer().LoadGlyphNamesFromStream(aStream);
+  aManager.FontContainer().FontSettingsChanged();
+}
+
+}  // namespace qm

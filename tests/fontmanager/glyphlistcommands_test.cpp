@@ -1,0 +1,170 @@
+// The font manager's glyph-list commands on DejaVu Sans: each step is undone
+// to the FONT block from before and redone to the one after.
+#include <gtest/gtest.h>
+
+#include "actions/fontactions.glyphlist.h"
+#include "document/colorglyphs.h"
+#include "fontdata/characterunit.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "foundation/lists.integerlist.h"
+#include "foundation/utils.numbers.h"
+#include "outline/outlineelements.h"
+#include "support/actionharness.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+class GlyphListCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  }
+  int Steps() { return h.Manager.UndoRedoRepeat().UndoCount(); }
+  // Runs the command; when it recorded a step, undo must give the bytes from
+  // before and redo those after. Answers whether a step was recorded.
+  bool Trip(const std::function<void()>& aCommand) {
+    const QByteArray before = h.FontBytes();
+    const int steps = Steps();
+    aCommand();
+    if (Steps() == steps) {
+      EXPECT_TRUE(h.FontBytes() == before) << "a command that recorded nothing changed the font";
+      return false;
+    }
+    const QByteArray after = h.FontBytes();
+    h.Manager.PerformUndo();
+    EXPECT_TRUE(h.FontBytes() == before) << "undo: " << TActionHarness::Difference(before, h.FontBytes());
+    h.Manager.PerformRedo();
+    EXPECT_TRUE(h.FontBytes() == after) << "redo: " << TActionHarness::Difference(after, h.FontBytes());
+    return true;
+  }
+  TGlyphContainer* G(const char* aName) { return h.Glyph(QString::fromLatin1(aName)); }
+  void AddColorMembers(TGlyphContainer* aGlyph, std::initializer_list<const char*> aMembers) {
+    h.Doc().BeginUpdate();
+    int32_t palette = 0;
+    for (const char* name : aMembers) aGlyph->ColorGlyphs().Add(G(name), palette++);
+    h.Doc().EndUpdate();
+  }
+
+  TActionHarness h;
+  TGlyphListCommands commands{h.Manager};
+};
+
+TEST_F(GlyphListCommands, DeletingAColourMemberOfAKeptGlyphIsRefused) {
+  h.Select({});
+  EXPECT_FALSE(Trip([&] { commands.DeleteSelectedGlyphs(); }));
+  TGlyphContainer* colored = G("B");
+  AddColorMembers(colored, {"A", "C"});
+  const int32_t count = h.Doc().Count();
+  h.Select({G("A")->GlyphIndex(), G("space")->GlyphIndex()});
+  EXPECT_FALSE(Trip([&] { commands.DeleteSelectedGlyphs(); }));
+  EXPECT_EQ(h.UI.Requests("message: "),
+            QStringList{QStringLiteral("message: Can't perform this operation, as one or more glyphs are in use by 1 "
+                                       "colored glyphs. First referenced glyph has index %1.")
+                            .arg(colored->GlyphIndex())});
+  EXPECT_EQ(h.Doc().Count(), count);
+  h.Select({G("A")->GlyphIndex(), colored->GlyphIndex()});
+  EXPECT_TRUE(Trip([&] { commands.DeleteSelectedGlyphs(); }));
+  EXPECT_EQ(h.Doc().Count(), count - 2);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Delete Glyphs"));
+}
+
+TEST_F(GlyphListCommands, ExportFlags) {
+  TGlyphContainer* a = G("A");
+  TGlyphContainer* b = G("B");
+  h.Select({a->GlyphIndex(), b->GlyphIndex()});
+  // Tag 4 records the options as they are.
+  EXPECT_TRUE(Trip([&] { commands.ActionGlyphExportChange(4); }));
+  EXPECT_EQ(a->ExportOptions(), TGlyphExportOptions{TGlyphExportOption::eoAll});
+  EXPECT_TRUE(Trip([&] { commands.ActionGlyphExportChange(3); }));
+  EXPECT_EQ(a->ExportOptions(), TGlyphExportOptions{TGlyphExportOption::eoWeb});
+  EXPECT_EQ(b->ExportOptions(), TGlyphExportOptions{TGlyphExportOption::eoWeb});
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Include in Exports"));
+}
+
+TEST_F(GlyphListCommands, RemovedCodepointsMapBackOnUndo) {
+  const int32_t a = G("A")->GlyphIndex();
+  const int32_t b = G("B")->GlyphIndex();
+  TIntegerList codepoints;
+  for (int32_t c : {0x41, 0x10FFF0, 0x42}) codepoints.Add(c);
+  EXPECT_TRUE(Trip([&] { commands.DeleteCodepoints(codepoints); }));
+  EXPECT_EQ(h.Doc().GlyphIndexByCodepoint(0x41), -1);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.Doc().GlyphIndexByCodepoint(0x41), a);
+  EXPECT_EQ(h.Doc().GlyphIndexByCodepoint(0x42), b);
+  // The code point that had no glyph stays without one.
+  EXPECT_EQ(h.Doc().GlyphIndexByCodepoint(0x10FFF0), -1);
+  h.Manager.PerformRedo();
+  EXPECT_EQ(h.Doc().GlyphIndexByCodepoint(0x42), -1);
+  EXPECT_FALSE(Trip([&] { commands.DeleteCodepoints(TIntegerList()); }));
+}
+
+TEST_F(GlyphListCommands, DeletedColourMembersReturnAtTheirPlaces) {
+  TGlyphContainer* colored = G("O");
+  AddColorMembers(colored, {"A", "B", "C", "D"});
+  colored->Layers().ColorGlyphSelection().AddSelection(3);
+  colored->Layers().ColorGlyphSelection().AddSelection(1);
+  EXPECT_TRUE(Trip([&] { commands.DeleteSelectedColorGlyphs(colored->GlyphIndex()); }));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(),
+            QStringLiteral("Glyph %1 - Delete Color Glyph Members").arg(colored->GlyphIndex()));
+  ASSERT_EQ(colored->ColorGlyphs().Count(), 2);
+  EXPECT_EQ(colored->ColorGlyphs().Items(1).fGlyph, G("C"));
+  h.Manager.PerformUndo();
+  ASSERT_EQ(colored->ColorGlyphs().Count(), 4);
+  EXPECT_EQ(colored->ColorGlyphs().Items(1).fGlyph, G("B"));
+  EXPECT_EQ(colored->ColorGlyphs().Items(1).fPaletteEntryIndex, 1);
+  EXPECT_EQ(colored->ColorGlyphs().Items(3).fGlyph, G("D"));
+  EXPECT_EQ(colored->ColorGlyphs().Items(3).fPaletteEntryIndex, 3);
+}
+
+TEST_F(GlyphListCommands, UnchangedValuesRecordNothing) {
+  TGlyphContainer* a = G("A");
+  h.Select({a->GlyphIndex()});
+  EXPECT_FALSE(Trip([&] { commands.ActionGlyphPropertyChange(TGlyphProperty::gpName, QStringLiteral("A")); }));
+  EXPECT_TRUE(Trip([&] { commands.ActionGlyphPropertyChange(TGlyphProperty::gpName, QStringLiteral("A.alt")); }));
+  EXPECT_EQ(a->Name(), QStringLiteral("A.alt"));
+  // Code points in another order or repeated match the glyph's.
+  const uint8_t notation = CurrentCodePointNotation.load();
+  CurrentCodePointNotation = cpnHexadecimalNoPrefix;
+  h.Doc().BeginUpdate();
+  h.Doc().AddCharacter(0xE000, a->GlyphIndex());
+  h.Doc().EndUpdate();
+  EXPECT_FALSE(Trip([&] { commands.ActionGlyphCodepointsChange(QStringLiteral("E000, 41, E000")); }));
+  // A code point of another glyph is taken from it in the same step.
+  EXPECT_TRUE(Trip([&] { commands.ActionGlyphCodepointsChange(QStringLiteral("41, 42, zz")); }));
+  EXPECT_EQ(h.Doc().GlyphIndexByCodepoint(0x42), a->GlyphIndex());
+  EXPECT_EQ(h.Doc().GlyphIndexByCodepoint(0xE000), -1);
+  CurrentCodePointNotation = notation;
+
+  h.Select({G("B")->GlyphIndex(), G("C")->GlyphIndex()});
+  EXPECT_FALSE(Trip([&] { commands.ActionGlyphPropertyChange(TGlyphProperty::gpName, QStringLiteral("X")); }));
+  EXPECT_TRUE(Trip([&] { commands.ActionGlyphPropertyChange(TGlyphProperty::gpNote, QStringLiteral("check")); }));
+  EXPECT_FALSE(Trip([&] { commands.ActionGlyphPropertyChange(TGlyphProperty::gpNote, QStringLiteral("check")); }));
+  const int steps = Steps();
+  EXPECT_THROW(commands.ActionGlyphPropertyChange(TGlyphProperty::gpLSB, QStringLiteral("10")), FontException);
+  EXPECT_EQ(Steps(), steps);
+}
+
+TEST_F(GlyphListCommands, WholeFontNamesUndoToTheOldNames) {
+  EXPECT_TRUE(Trip([&] { commands.ClearGlyphNames(); }));
+  EXPECT_TRUE(h.Doc().Items(36)->Name().isEmpty());
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.Doc().Items(36)->Name(), QStringLiteral("A"));
+  EXPECT_TRUE(Trip([&] { commands.GenerateGlyphNames(); }));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Generate Glyph Names"));
+}
+
+TEST_F(GlyphListCommands, MemberPlacementWithNothingToChangeRecordsNothing) {
+  TGlyphContainer* aacute = G("Aacute");
+  ASSERT_NE(aacute, nullptr);
+  h.Select({aacute->GlyphIndex()});
+  TGlyphLayerMaster* layer = aacute->Layers().DefaultMaster();
+  ASSERT_NE(layer->Outline().Elements().Count(), 0);
+  layer->Selection().ElementSelection().AddSelection(0);
+  const TMemberPlacement current = layer->Outline().Elements().Items(0)->AsComponent()->Component().Placement();
+  EXPECT_FALSE(Trip([&] { commands.ActionMemberPlacement(current); }));
+}
+
+}  // namespace
