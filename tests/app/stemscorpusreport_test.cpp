@@ -124,6 +124,20 @@ TEST_F(StemsCorpusReportFonts, FontsWithAndWithoutStemsAndMissingOnes) {
   EXPECT_TRUE(summary[2].startsWith(QStringLiteral("Cantarell-Regular.otf"))) << qPrintable(summary[2]);
 }
 
+TEST_F(StemsCorpusReportFonts, AtMostSixFontWidePeaksAreListed) {
+  QTemporaryDir dir;
+  const QString list =
+      WriteList(dir, qmtest::FixturePath(QStringLiteral("metrics/manypeaks.ttf")) + QLatin1Char('\n'));
+  const QStringList lines = After(ReadLines(WriteStemsCorpusReport(list)), QStringLiteral("     V font-wide: "));
+  ASSERT_GE(lines.size(), 7);
+  for (int i = 0; i < 6; ++i) EXPECT_TRUE(lines[i].endsWith(QStringLiteral("%  standard")) ||
+                                          lines[i].endsWith(QStringLiteral("%  secondary"))) << qPrintable(lines[i]);
+  EXPECT_TRUE(lines[6].startsWith(QStringLiteral("     H font-wide: "))) << qPrintable(lines[6]);
+  const QStringList all = ReadLines(WriteStemsCorpusReport(list));
+  EXPECT_TRUE(all.contains(QStringLiteral("     V font-wide: 10 glyphs, 10 pairs, 10 peak(s)")))
+      << qPrintable(all.join(QLatin1Char('\n')));
+}
+
 TEST(StemsCorpusReport, NearestPeak) {
   TStemPeaks peaks;
   TStemPeak none;
