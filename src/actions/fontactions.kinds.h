@@ -12,13 +12,17 @@
 #include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.glyphlist.h"
+#include "actions/fontactions.fontproperties.h"
 #include "actions/fontactions.imports.h"
 #include "actions/fontactions.layerstructure.h"
+#include "actions/fontactions.masterlayers.h"
+#include "actions/fontactions.mastermetrics.h"
 #include "actions/fontactions.metrics.h"
 #include "actions/fontactions.outline.h"
 #include "actions/fontactions.points.h"
 #include "actions/fontactions.segments.h"
 #include "actions/fontactions.setanchors.h"
+#include "actions/fontactions.variations.h"
 
 namespace qm {
 
@@ -100,6 +104,7 @@ QM_ACTION_PENDING(TActionFontAxesSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontAxisValuesSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontMastersSetSingleName, TActionBase)
 QM_ACTION_PENDING(TActionFontInstancesSetSingleName, TActionBase)
+QM_ACTION_PENDING(TActionFontDeleteGlyphs, TActionBase)
 QM_ACTION_PENDING(TActionFontGlyphsFromStream, TActionBase)
 
 #undef QM_ACTION_PENDING_GLYPH

@@ -88,12 +88,12 @@ QString UniversalFontPropertyName(TUniversalFontProperty aProperty) {
     case P::ufpAxisValueLast:
     case P::ufpMasterFirst:
     case P::ufpMasterHinting:
-    case P::ufpMasterNote:
     case P::ufpMasterLast:
     case P::ufpInstanceFirst:
     case P::ufpInstancePanoseField:
     case P::ufpInstanceLast:
       break;
+    case P::ufpMasterNote: return QStringLiteral("Master Note");
     case P::ufpFontName: return QStringLiteral("Font Name");
     case P::ufpFontUnitsPerEm: return QStringLiteral("Font Units per Em");
     case P::ufpFontRevision: return QStringLiteral("Font Revision");

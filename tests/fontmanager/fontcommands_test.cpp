@@ -1,0 +1,214 @@
+// The font manager's font-wide commands: which changes the filter drops,
+// which action each command runs with what caption, and the steps the
+// commands write themselves (symbol conversion, deleted kept tables,
+// palettes), replayed both ways and compared on the FONT block.
+#include <gtest/gtest.h>
+
+#include "actions/fontactions.fontproperties.h"
+#include "actions/fontactions.variations.h"
+#include "document/fontcontainer.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "support/actionharness.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using qmtest::TActionHarness;
+
+namespace {
+
+using P = TUniversalFontProperty;
+
+class FontCommands : public ::testing::Test {
+ protected:
+  bool Open(bool aTwoMasters) {
+    QString skip;
+    const bool opened = aTwoMasters ? h.OpenTwoMasters(skip) : h.OpenDejaVuSans(skip);
+    Skip = skip.toStdString();
+    commands.BeforePerform = [this](TActionBase& aAction) { Captions.push_back(aAction.Name()); };
+    return opened;
+  }
+  int32_t Undos() { return h.Manager.UndoRedoRepeat().UndoCount(); }
+  static TChangedFontData Data(P aProperty) {
+    TChangedFontData d;
+    d.FontProperty = aProperty;
+    return d;
+  }
+  // The change recorded a step (true) or was dropped.
+  bool Records(const TChangedFontData& aData) {
+    const int32_t before = Undos();
+    commands.ActionFontPropertyChange(aData);
+    return Undos() == before + 1;
+  }
+  void SelectMasters(std::initializer_list<int> aItems) {
+    h.Doc().FontMasters().ClearSelection();
+    for (int i : aItems) h.Doc().FontMasters().Items(i)->SetSelected(true);
+  }
+  // Undo gives the bytes from before, redo those after, twice over.
+  void ExpectReplays(const QByteArray& aBefore) {
+    const QByteArray after = h.FontBytes();
+    EXPECT_NE(after, aBefore);
+    for (int i = 0; i < 2; ++i) {
+      h.Manager.PerformUndo();
+      EXPECT_TRUE(h.FontBytes() == aBefore) << "undo " << i;
+      h.Manager.PerformRedo();
+      EXPECT_TRUE(h.FontBytes() == after) << "redo " << i;
+    }
+  }
+
+  TActionHarness h;
+  TFontCommands commands{h.Manager};
+  std::vector<QString> Captions;
+  std::string Skip;
+};
+
+}  // namespace
+
+TEST_F(FontCommands, ChangesThatAlterNothingRecordNoStep) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  TFontMasters& masters = h.Doc().FontMasters();
+  // The same name over two masters that share it.
+  masters.Items(0)->SetName(QStringLiteral("Same"));
+  masters.Items(1)->SetName(QStringLiteral("Same"));
+  SelectMasters({0, 1});
+  TChangedFontData name = Data(P::ufpMasterName);
+  name.ValueText = QStringLiteral("Same");
+  EXPECT_FALSE(Records(name));
+  // An empty name over differing names.
+  masters.Items(1)->SetName(QStringLiteral("Other"));
+  name.ValueText.clear();
+  EXPECT_FALSE(Records(name));
+  // A new name records one step.
+  name.ValueText = QStringLiteral("Heavy");
+  EXPECT_TRUE(Records(name));
+  EXPECT_EQ(Captions.back(), QStringLiteral("Set Master Name"));
+  // The master hinting switch is kept nowhere: no step.
+  EXPECT_FALSE(Records(Data(P::ufpMasterHinting)));
+
+  TVarInstances& instances = h.Doc().VarInstances();
+  instances.ClearSelection();
+  instances.Items(0)->SetSelected(true);
+  instances.Items(0)->FamilyClass = 8 * 256 + 2;
+  TChangedFontData familyClass = Data(P::ufpInstanceFamilyClassification);
+  familyClass.ValueRanges = {8, -1, 0, 0};
+  EXPECT_FALSE(Records(familyClass));
+  familyClass.ValueRanges = {8, 2, 0, 0};
+  EXPECT_FALSE(Records(familyClass));
+  familyClass.ValueRanges = {8, 3, 0, 0};
+  EXPECT_TRUE(Records(familyClass));
+
+  h.Doc().GlobalMetrics().fVendID = TTag("AB  ");
+  TChangedFontData vendor = Data(P::ufpFontVendorID);
+  vendor.ValueText = QStringLiteral("AB");
+  EXPECT_FALSE(Records(vendor));
+  vendor.ValueText = QStringLiteral("ABC");
+  EXPECT_TRUE(Records(vendor));
+
+  TChangedFontData upm = Data(P::ufpFontUnitsPerEm);
+  upm.ValueInteger = h.Doc().GlobalMetrics().fUnitsPerEm;
+  EXPECT_FALSE(Records(upm));
+  // The markers are never dropped; an ordinal outside the ranges is ignored.
+  EXPECT_TRUE(Records(Data(P::ufpFontFirst)));
+  EXPECT_FALSE(Records(Data(P::ufpUndefined)));
+}
+
+TEST_F(FontCommands, NamesAreDispatchedWithoutComparing) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  TSingleNameList names;
+  names.SetDefaultName(h.Doc().GlobalMetrics().fFontName.DefaultName());
+  const int32_t before = Undos();
+  commands.ActionFontSetSingleName(P::ufpFontName, names);
+  commands.ActionFontSetSingleName(P::ufpInstanceName, names);
+  EXPECT_EQ(Undos(), before + 2);
+  EXPECT_EQ(Captions, (std::vector<QString>{QStringLiteral("Set Font Name"), QStringLiteral("Set Instance Style Name")}));
+}
+
+TEST_F(FontCommands, AxisCommandsAndTheirCaptions) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  commands.ActionFontAxesAdd(TTag("wdth"));
+  commands.ActionFontAxesAdd(TTag());
+  commands.ActionFontAxesAddGlobal();
+  EXPECT_EQ(Captions, (std::vector<QString>{QStringLiteral("Add Axis wdth"), QStringLiteral("Add Custom Axis"),
+                                            QStringLiteral("Add Global Axis")}));
+  EXPECT_EQ(h.Doc().VariationAxes().Count(), 4);
+  EXPECT_FALSE(h.Doc().VariationAxes().Last()->axisUsed);
+  h.Doc().VariationAxes().ClearSelection();
+  h.Doc().VariationAxes().Items(1)->SetSelected(true);
+  commands.ActionFontAxisMove(TOrderAction::oaDown);
+  EXPECT_EQ(Captions.back(), QStringLiteral("Axis Move Down"));
+  EXPECT_EQ(TagToString(h.Doc().VariationAxes().Items(2)->AxisTag), QStringLiteral("wdth"));
+}
+
+TEST_F(FontCommands, InstanceAtALayerAndGaspCommands) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  TFontMaster* bold = nullptr;
+  ASSERT_TRUE(h.Doc().FontMasters().FindByName(QStringLiteral("Bold"), bold));
+  const int count = h.Doc().VarInstances().Count();
+  commands.ActionFontInstancesAdd(*bold);
+  ASSERT_EQ(h.Doc().VarInstances().Count(), count + 1);
+  EXPECT_EQ(h.Doc().VarInstances().Last()->Coordinates.Items(0), 700.0f);
+  EXPECT_EQ(Captions.back(), QStringLiteral("Add Instance"));
+
+  commands.ActionFontGaspRangesGenerate();
+  commands.ActionFontGaspRangeAdd(12, 15);
+  commands.ActionFontGaspRangeChange(0, 9, 2);
+  EXPECT_EQ(h.Doc().GaspRanges().Count(), 4);
+  EXPECT_EQ(h.Doc().GaspRanges().Get(0)->RangeMaxPPEM, 9);
+  EXPECT_EQ(Captions.back(), QStringLiteral("Gasp Range"));
+}
+
+TEST_F(FontCommands, SymbolConversionUndoesAndFlipsTheFlagBack) {
+  if (!Open(false)) GTEST_SKIP() << Skip;
+  TFontContainer& font = h.Doc();
+  // Metrics that differ from a new document's, so a read of the wrong form shows.
+  font.GlobalMetrics().fUnicodeRange2 = 0x12345678;
+  font.GlobalMetrics().fNameSample.SetDefaultName(QStringLiteral("sample"));
+  font.VarInstances().Items(0)->FamilyClass = 0x0803;
+  h.Manager.UndoRedoRepeat().Clear();
+  const int32_t before = Undos();
+  commands.ConvertToUnicode();
+  EXPECT_EQ(Undos(), before);
+  const QByteArray unicode = h.FontBytes();
+  commands.ConvertToSymbol();
+  ASSERT_EQ(Undos(), before + 1);
+  EXPECT_TRUE(font.IsSymbol());
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Convert to Symbol font"));
+  commands.ConvertToSymbol();
+  EXPECT_EQ(Undos(), before + 1);
+  ExpectReplays(unicode);
+  h.Manager.PerformUndo();
+  EXPECT_FALSE(font.IsSymbol());
+  EXPECT_EQ(font.GlobalMetrics().fUnicodeRange2, 0x12345678u);
+  EXPECT_EQ(font.VarInstances().Items(0)->FamilyClass, 0x0803);
+}
+
+TEST_F(FontCommands, DeletedTablesAndLoadedPalettesComeBackThroughTheirReplays) {
+  if (!Open(false)) GTEST_SKIP() << Skip;
+  TFontContainer& font = h.Doc();
+  TTableUnknown* table = font.UnknownTables().AddTable(TTag("QMTS"));
+  const QByteArray content("kept table bytes");
+  table->Stream().WriteBuffer(content.constData(), content.size());
+  h.Manager.UndoRedoRepeat().Clear();
+  const QByteArray before = h.FontBytes();
+  commands.DeleteKeptTables({TTag("QMTS"), TTag("none")});
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Delete Tables"));
+  EXPECT_TRUE(font.UnknownTables().TableByTag(TTag("QMTS")) == nullptr);
+  ExpectReplays(before);
+  commands.DeleteKeptTables({TTag("none")});
+  EXPECT_EQ(Undos(), 1);
+
+  // A palette step as loading palettes from a file writes it.
+  h.Manager.UndoRedoRepeat().Clear();
+  const QByteArray palettesBefore = h.FontBytes();
+  h.Manager.UndoBeginUpdate(QStringLiteral("Load Palettes"));
+  TTrueTypeFontManager* manager = &h.Manager;
+  TMemoryStream& item = *h.Manager.UndoRedoRepeat().Add(
+      [manager](TUndoRedoRepeatItem*, TMemoryStream& aStep) { TFontCommands::RestorePalettes(*manager, aStep); });
+  font.SavePalettesToStream(item);
+  font.AddDefaultPalette();
+  font.InsertPaletteColor(0, 0xFF112233);
+  h.Manager.EndUndoStep();
+  ExpectReplays(palettesBefore);
+}
