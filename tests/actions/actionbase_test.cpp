@@ -81,7 +81,7 @@ TEST(ActionCaptions, PatternsTargetWordsAndNames) {
       {TActionType::atOutlineClearBackground, TSelectionTarget::stActiveLayer, "Layer - Clear Background"},
       {TActionType::atOutlineMakeEmpty, TSelectionTarget::stFontGlyphs, " - Clear"},
       {TActionType::atTagChange, TSelectionTarget::stFont, "Set Font Tag Color"},
-      {TActionType::atFontPropertyChange, TSelectionTarget::stFont, "TActionFontPropertyChange"},
+      {TActionType::atFontPropertyChange, TSelectionTarget::stFont, "Set Property"},
       // Kinds without a caption show their class name; the point move names itself.
       {TActionType::atOutlineTransformPoints, TSelectionTarget::stGlyphs, "TActionOutlineTransformPoints"},
       {TActionType::atOutlineMovePoints, TSelectionTarget::stGlyphs, "Move Points"},

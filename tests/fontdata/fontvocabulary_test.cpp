@@ -150,12 +150,13 @@ TEST(FontVocabularyNames, UniversalFontPropertyNamesCoverEveryValue) {
       {P::ufpInstanceCompatibleFull, "Instance Compatible Full"},
       {P::ufpInstancePanose, "Instance Panose"},
       {P::ufpInstanceFamilyClassification, "Instance Family Classification"},
+      {P::ufpMasterNote, "Master Note"},
   };
   // The bracketing values and the properties without a text of their own.
   const std::vector<P> plain = {P::ufpUndefined,        P::ufpFontFirst,         P::ufpFontLast,
                                 P::ufpAxisFirst,        P::ufpAxisDiscrete,      P::ufpAxisLast,
                                 P::ufpAxisValueFirst,   P::ufpAxisValueLast,     P::ufpMasterFirst,
-                                P::ufpMasterHinting,    P::ufpMasterNote,        P::ufpMasterLast,
+                                P::ufpMasterHinting,    P::ufpMasterLast,
                                 P::ufpInstanceFirst,    P::ufpInstancePanoseField, P::ufpInstanceLast};
 
   std::set<int> seen;
