@@ -3,6 +3,7 @@
 #include "actions/fontactions.fontproperties.h"
 #include "actions/fontactions.masterlayers.h"
 #include "actions/fontactions.mastermetrics.h"
+#include "actions/fontactions.metrics.h"
 #include "actions/fontactions.variations.h"
 #include "document/fontcontainer.h"
 #include "fontdata/combinedproperties.h"
@@ -411,6 +412,24 @@ void TFontCommands::ActionFontGaspRangeChange(int32_t aIndex, int32_t aRangeMaxP
 void TFontCommands::ActionFontGaspRangeDelete() { Gasp(TRangeAction::raDelete, 0, 0, 0); }
 
 void TFontCommands::ActionFontGaspRangesGenerate() { Gasp(TRangeAction::raGenerate, 0, 0, 0); }
+
+void TFontCommands::ActionFontAutoMetrics(bool aWholeFont, TSelectionTarget aApplyTo,
+                                          TAutoMetricsOption aAutoMetricsOption,
+                                          const TAutoMetricsData& aAutoMetricsData) {
+  auto action = Make<TActionFontAutoMetrics>(fManager, TActionType::atFontAutoMetrics, TSelectionTarget::stFontGlyphs);
+  action->WholeFont = aWholeFont;
+  action->ApplyTo = aApplyTo;
+  action->AutoMetricsOption = aAutoMetricsOption;
+  action->AutoMetricsData = aAutoMetricsData;
+  Run(*action);
+}
+
+void TFontCommands::ActionFontOpticalMetrics(TCharMetricsObjectList* aCharMetricsList) {
+  auto action =
+      Make<TActionFontOpticalMetrics>(fManager, TActionType::atFontOpticalMetrics, TSelectionTarget::stFontGlyphs);
+  action->CharMetricsList = aCharMetricsList;
+  Run(*action);
+}
 
 void TFontCommands::ActionAlignmentMetricsChange(const TAlignmentMetricsFont* aNewMetrics, const QString& aCaption) {
   auto action = Make<TActionAlignmentMetricsChange>(fManager, TActionType::atAlignmentMetricsChange);

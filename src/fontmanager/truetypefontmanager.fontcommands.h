@@ -30,6 +30,7 @@ namespace qm {
 
 class TAlignmentMetricsFont;
 class TBaseLayer;
+class TCharMetricsObjectList;
 class TFontMaster;
 class TMemoryStream;
 class TSingleNameList;
@@ -86,6 +87,11 @@ class TFontCommands {
   void ActionFontGaspRangeChange(int32_t aIndex, int32_t aRangeMaxPPEM, int32_t aRangeGaspBehavior);
   void ActionFontGaspRangeDelete();
   void ActionFontGaspRangesGenerate();
+  // Side bearings of the glyphs (target stFontGlyphs): by the option's
+  // values, or optical ones from the computed list of characters (not owned).
+  void ActionFontAutoMetrics(bool aWholeFont, TSelectionTarget aApplyTo, TAutoMetricsOption aAutoMetricsOption,
+                             const TAutoMetricsData& aAutoMetricsData);
+  void ActionFontOpticalMetrics(TCharMetricsObjectList* aCharMetricsList);
   void ActionAlignmentMetricsChange(const TAlignmentMetricsFont* aNewMetrics, const QString& aCaption);
   void ActionStemsChange(const TStemsFont* aNewStems, const QString& aCaption);
 

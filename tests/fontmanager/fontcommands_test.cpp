@@ -212,3 +212,18 @@ TEST_F(FontCommands, DeletedTablesAndLoadedPalettesComeBackThroughTheirReplays) 
   h.Manager.EndUndoStep();
   ExpectReplays(palettesBefore);
 }
+
+TEST_F(FontCommands, MetricsCommandsRunTheirActionsOverTheSelectedGlyphs) {
+  if (!Open(true)) GTEST_SKIP() << Skip;
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  h.Select({square->GlyphIndex()});
+  TAutoMetricsData data;
+  data.AdvanceWidth = 640;
+  const int32_t before = Undos();
+  commands.ActionFontAutoMetrics(false, TSelectionTarget::stFontGlyphs, TAutoMetricsOption::amoFixedWidth, data);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_EQ(Captions.back(), QStringLiteral("Auto Metrics"));
+  EXPECT_EQ(square->Layers().DefaultMaster()->Metrics().IntValueAW(), 640);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(square->Layers().DefaultMaster()->Metrics().IntValueAW(), 700);
+}
