@@ -590,3 +590,27 @@ TEST_F(SetAnchorsRun, AFailingLookUpLeavesNoGlyphPending) {
   EXPECT_ANY_THROW(Run({unknown, A, a}, TSAPlanMode::pmAddMissing));
   for (TGlyphContainer* glyph : {unknown, A, a}) EXPECT_FALSE(glyph->ConsumePending()) << glyph->Name().toStdString();
 }
+
+TEST_F(SetAnchorsRun, DrawnLigaturesAndLongMasterNames) {
+  bold->SetName(QStringLiteral("Extra Condensed Bold"));
+  doc.BeginUpdate();
+  TGlyphContainer* drawn = Draw("f_i.alt", -1, {0, 0, 500, 750}, 500, 0);
+  drawn->SetOTType(TGlyphOpenTypeType::gotLigature);
+  drawn->SetLigaCompCount(2);
+  doc.EndUpdate();
+  Place(drawn, "top", false, 0, regular, 150, 750);
+  Place(drawn, "top", false, 1, regular, 400, 700);
+  TSAWriteCounts counts = Run({drawn}, TSAPlanMode::pmAddMissing);
+  EXPECT_TRUE(report[3].startsWith("master Extra Condensed Bold xHeight   500")) << report[3].toStdString();
+  EXPECT_TRUE(report.contains("f_i.alt: not component built -- 2 logical part(s) by name-split, drawn outline: nothing to inherit"))
+      << report.join('\n').toStdString();
+  EXPECT_TRUE(report.contains("f_i.alt: already anchored per component -- whole-glyph plan skipped"));
+  EXPECT_EQ(counts.LigaturesNotComponentBuilt, 1);
+  EXPECT_EQ(counts.LigaturesAlreadyIndexed, 1);
+  EXPECT_EQ(counts.GlyphsSeen, 1);
+  // Recalculating applies the whole-glyph plan all the same.
+  counts = Run({drawn}, TSAPlanMode::pmRecalculate);
+  EXPECT_EQ(counts.LigaturesAlreadyIndexed, 0);
+  EXPECT_EQ(counts.GlyphsMatched + counts.GlyphsMarkOnly + counts.GlyphsUnmatched, 1);  // the plan ran
+  EXPECT_EQ(Lines(QStringLiteral("f_i.alt: already anchored")).size(), 0);
+}
