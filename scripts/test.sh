@@ -50,7 +50,8 @@ export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_geometry tests_document tests_shaping tests_outline tests_export
+cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_geometry tests_document tests_shaping tests_outline tests_export \
+  tests_featurecode tests_metrics
 end
 
 begin "tests (TSan)"
@@ -64,6 +65,8 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 "$tsan/tests/outline/tests_outline" \
   --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*:GlyphEdits.*'
 "$tsan/tests/export/tests_export" --gtest_filter='ParallelExport.*:LayoutEncoding.*'
+"$tsan/tests/featurecode/tests_featurecode" --gtest_filter='CompilerThread.*'
+"$tsan/tests/metrics/tests_metrics" --gtest_filter='OpticalEngine.PairsSolvedAhead*:OpticalThread.*'
 end
 
 begin "tests (ASan+UBSan)"
