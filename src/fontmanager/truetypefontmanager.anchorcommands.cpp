@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "actions/fontactions.anchors.h"
+#include "actions/fontactions.composites.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -314,6 +315,12 @@ void TAnchorCommands::DeleteSmartLayerAnchors() {
   TActionSmartAnchorModify action(&fManager.FontContainer(), TActionType::atOutlineDeleteSmartAnchor,
                                   TSelectionTarget::stActiveLayer);
   action.Operation = TSmartAnchorOperation::saoDelete;
+  fManager.PerformSelectionAction(action);
+}
+
+void TAnchorCommands::SetAnchors(TSAPlanMode aMode) {
+  TActionFontSetAnchors action(&fManager.FontContainer(), TActionType::atFontSetAnchors, TSelectionTarget::stFont);
+  action.Mode = aMode;
   fManager.PerformSelectionAction(action);
 }
 

@@ -14,6 +14,8 @@
 //   UInt32 flags; re-delete: the selection only.
 #include <QString>
 
+#include <cstdint>
+
 #include "fontdata/fontdata.geometry.h"
 
 namespace qm {
@@ -27,6 +29,7 @@ class TMemoryStream;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
 class TVarAnchorSetList;
+enum class TSAPlanMode : uint8_t;
 
 // What the add dialog answers.
 struct TAddAnchorChoice {
@@ -88,6 +91,9 @@ class TAnchorCommands {
   bool DeleteAnchors(TGlyphContainer* aGlyph, TFontMaster* aFontMaster);
   // True when the deletion may go on (asked only while the warning is on).
   bool ConfirmDeleteAnchor();
+
+  // ---- automatic anchors: the Set Anchors action over the font.
+  void SetAnchors(TSAPlanMode aMode);
 
   // ---- replays
   static void RestoreModifyAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream);

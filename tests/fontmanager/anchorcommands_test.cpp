@@ -4,6 +4,7 @@
 // range checks, and the edit dialog's refusal of attached anchors.
 #include <gtest/gtest.h>
 
+#include "actions/fontactions.composites.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
 #include "fontmanager/truetypefontmanager.anchorcommands.h"
@@ -301,6 +302,14 @@ TEST_F(AnchorCommands, MovingHelperAnchorsPastTheRangeIsRefusedWhole) {
   TOTGPOSAnchor* moved = helper->GetAnchors()->FindAnchorSet(Classes().Items(1), false)->AnchorsLayers().FindByLayer(master)->Anchors().FindAnchor(0);
   EXPECT_EQ(moved->XCoord, 32700);
   h.Manager.SetAuxiliaryLayer(nullptr);
+}
+
+TEST_F(AnchorCommands, SetAnchorsRunsTheSetAnchorsAction) {
+  commands.SetAnchors(TSAPlanMode::pmRecalculate);
+  EXPECT_EQ(Undos(), 0);
+  const QStringList messages = h.UI.Requests(QStringLiteral("message:"));
+  ASSERT_EQ(messages.size(), 1);
+  EXPECT_TRUE(messages[0].contains(QStringLiteral("Recalculate Anchors"))) << messages[0].toStdString();
 }
 
 TEST(FontManagerTexts, AreRegisteredWithTheirEnglishDefaults) {
