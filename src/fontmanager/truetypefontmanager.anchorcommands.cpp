@@ -472,6 +472,8 @@ bool TAnchorCommands::DeleteAnchors(TGlyphContainer* aGlyph, TFontMaster* aFontM
   selected.Assign(aGlyph->Layers().AnchorSelection());
   anchors.ValidateSelection(aGlyph, aFontMaster, selected);
   if (selected.Count() == 0) return false;
+  // The counts of the layout's references are brought up to date first.
+  fManager.FontContainer().FeatureSet().UpdateReferenceAnchorCounters();
   int referenced = 0;
   for (const TAnchorSelectionItem& item : selected) {
     TOTGPOSAnchor* anchor = anchors.FindAnchor(aGlyph, item.AnchorClassIndex, item.Mark, item.ComponentIndex, aFontMaster);
@@ -491,6 +493,7 @@ bool TAnchorCommands::DeleteAnchors(TGlyphContainer* aGlyph, TFontMaster* aFontM
       WriteInt32(step, anchor->XCoord);
       WriteInt32(step, anchor->YCoord);
       WriteUInt32(step, uint32_t(anchor->Flags().Bits()));
+      WriteInt32(step, int32_t(anchor->AnchorPoint));
       anchors.DeleteAnchor(aGlyph, anchorClass, item.Mark, item.ComponentIndex, aFontMaster);
     }
     selection.Clear();
@@ -511,15 +514,17 @@ void TAnchorCommands::RestoreDeletedAnchors(TTrueTypeFontManager& aManager, TMem
   TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
   selection.LoadFromStream(aStream);
   selection.SaveToStream(out);
-  aStream.RequireRemaining(int64_t(selection.Count()) * 12, "deleted anchors");
+  aStream.RequireRemaining(int64_t(selection.Count()) * 16, "deleted anchors");
   for (const TAnchorSelectionItem& item : selection) {
     const int32_t x = ReadInt32(aStream);
     const int32_t y = ReadInt32(aStream);
     const TAnchorFlags flags = TAnchorFlags::FromBits(ReadUInt32(aStream));
+    const int32_t point = ReadInt32(aStream);
     TOTGPOSAnchor* anchor = Anchors(aManager).ForceAnchor(header.Glyph, CheckedClass(aManager, item.AnchorClassIndex),
                                                           item.Mark, item.ComponentIndex, header.Master);
     SetPosition(anchor, x, y);
     SetFlags(anchor, flags);
+    anchor->AnchorPoint = point;
   }
   header.Glyph->AnchorsChanged();
   aManager.FontContainer().AnchorsChanged();
@@ -545,6 +550,7 @@ void TAnchorCommands::RedoDeleteAnchors(TTrueTypeFontManager& aManager, TMemoryS
     WriteInt32(out, anchor->XCoord);
     WriteInt32(out, anchor->YCoord);
     WriteUInt32(out, uint32_t(anchor->Flags().Bits()));
+    WriteInt32(out, int32_t(anchor->AnchorPoint));
     anchors.DeleteAnchor(header.Glyph, anchorClass, item.Mark, item.ComponentIndex, header.Master);
   }
   selection.Clear();

@@ -10,8 +10,9 @@
 //   modify: Int32 class id, Boolean mark, Int32 component, Int32 X, Y;
 //   add: class, mark, component, Byte calculated OpenType class;
 //   re-add: class, mark, component, Int32 X, Y, Byte class;
-//   delete: the anchor selection, then per selected anchor Int32 X, Y and
-//   UInt32 flags; re-delete: the selection only.
+//   delete: the anchor selection, then per selected anchor Int32 X, Y,
+//   UInt32 flags and Int32 contour point (-1: none); re-delete: the
+//   selection only.
 #include <QString>
 
 #include <cstdint>

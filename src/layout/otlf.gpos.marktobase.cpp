@@ -983,3 +983,18 @@ uint8_t TGPOSMarkToXXXLookup::GetInternalLookupType() const {
 }
 
 }  // namespace qm
+
+namespace qm {
+
+void TGPOSMarkToXXXLookupSub::ReferenceAnchors() {
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  for (const auto& pair : Pairs()) {
+    if (!pair->AnchorClass()) continue;
+    for (const TGlyphClass* c : Base())
+      for (const TGlyphContainer* g : c->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), false, 0);
+    if (pair->MarkClass())
+      for (const TGlyphContainer* g : pair->MarkClass()->Glyphs()) anchors.ReferenceAnchor(g, pair->AnchorClass(), true, 0);
+  }
+}
+
+}  // namespace qm

@@ -160,6 +160,9 @@ class TGPOSMarkToXXXLookupSub : public TGPOSXXXLookupSub {
   void AutoClass() override;
   void RemoveAnchorClass(TAnchorClass* aClass) override { fPairs->RemoveAnchorClass(aClass); }
   void ReplaceAnchorClass(TAnchorClass* aOld, TAnchorClass* aNew) override { fPairs->ReplaceAnchorClass(aOld, aNew); }
+  // Counts the base and mark anchors the pairs use, so a deletion of them is
+  // known to reach the layout.
+  void ReferenceAnchors() override;
   // MarkBasePos and MarkMarkPos format 1.
   void LoadFromFontStream(TStream& aStream) override;
   void SaveToFontStream(TStream& aStream, TTableOptimizer* aOptimizer) override;

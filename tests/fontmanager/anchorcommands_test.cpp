@@ -10,6 +10,7 @@
 #include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.anchors.h"
+#include "layout/otlf.gpos.anchors.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "platform/localization.h"
@@ -82,6 +83,43 @@ class AnchorCommands : public ::testing::Test {
     glyph->Layers().AnchorSelection().AddSelection(Classes().Items(1)->Id, false, 0);
     h.Doc().EndUpdate();
     return glyph;
+  }
+  // Every anchor the font itself gives the glyph at the default master,
+  // selected: DejaVu Sans's mark feature uses them.
+  TGlyphContainer* WithFontAnchorsSelected(const char* aName) {
+    TGlyphContainer* glyph = h.Glyph(QString::fromLatin1(aName));
+    TVarAnchorSetList* list = nullptr;
+    EXPECT_TRUE(Anchors().FindByGlyph(glyph, list));
+    TAnchorSelection& selection = glyph->Layers().AnchorSelection();
+    selection.Clear();
+    if (list)
+      for (const auto& set : *list)
+        if (set->AnchorsLayers().FindByLayer(master)) selection.AddSelection(set->AnchorClass->Id, set->Mark, 0);
+    EXPECT_GT(selection.Count(), 0);
+    return glyph;
+  }
+  // The glyph's anchor sets in order: class, side and every anchor with its
+  // contour point.
+  QString AnchorsText(TGlyphContainer* aGlyph) {
+    TVarAnchorSetList* list = nullptr;
+    QStringList out;
+    if (Anchors().FindByGlyph(aGlyph, list))
+      for (const auto& set : *list)
+        for (int l = 0; l < set->AnchorsLayers().Count(); ++l) {
+          const TOTGPOSAnchorList& anchors = set->AnchorsLayers().Items(l)->Anchors();
+          for (int i = 0; i < anchors.Count(); ++i) {
+            const TOTGPOSAnchor* a = anchors.Item(i);
+            if (a->IsNULL) continue;
+            out << QStringLiteral("%1/%2/%3: %4,%5 p%6")
+                       .arg(set->AnchorClass->Name())
+                       .arg(int(set->Mark))
+                       .arg(i)
+                       .arg(a->XCoord)
+                       .arg(a->YCoord)
+                       .arg(a->AnchorPoint);
+          }
+        }
+    return out.join(QLatin1Char(' '));
   }
   TOTGPOSAnchor* Find(TGlyphContainer* aGlyph, TAnchorClass* aClass, bool aMark = false) {
     return Anchors().FindAnchor(aGlyph, aClass, aMark, 0, master);
@@ -185,18 +223,27 @@ TEST_F(AnchorCommands, DeletingAnchorsTheLayoutUsesAsksFirst) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     AppSettings().WarnBeforeAnchorDelete = true;
-    TGlyphContainer* glyph = WithTwoAnchors();
-    if (c.Referenced) Find(glyph, Classes().Items(1))->Ref();
+    TGlyphContainer* glyph = c.Referenced ? WithFontAnchorsSelected("a") : WithTwoAnchors();
     h.UI.Log.clear();
     h.UI.Answers = {c.Answer};
     h.UI.ShowAgainAnswer = c.ShowAgain;
     const int undos = Undos();
     const QByteArray before = h.FontBytes();
+    const QString beforeText = AnchorsText(glyph);
     EXPECT_EQ(commands.DeleteAnchors(glyph, master), c.Deleted);
     EXPECT_EQ(h.UI.Requests(QStringLiteral("confirm:")).size(), c.Asked ? 1 : 0);
     EXPECT_EQ(AppSettings().WarnBeforeAnchorDelete, c.WarnAfter);
     EXPECT_EQ(Undos(), undos + (c.Deleted ? 1 : 0));
     if (!c.Deleted) EXPECT_TRUE(h.FontBytes() == before);
+    if (c.Deleted) {
+      // The glyph's anchors come back as they were, contour points too. (The
+      // anchor store puts a glyph's re-created anchor container after the
+      // others, so the document's bytes are not compared here.)
+      const QString anchors = AnchorsText(glyph);
+      h.Manager.PerformUndo();
+      EXPECT_NE(AnchorsText(glyph), anchors);
+      EXPECT_EQ(AnchorsText(glyph), beforeText);
+    }
     h.UI.Answers.clear();
   }
   h.UI.ShowAgainAnswer = true;
@@ -220,15 +267,17 @@ TEST_F(AnchorCommands, UndoOfDeleteAnchorsBringsBackPositionsAndFlagsSelected) {
   // inherited once the bracket closes; a fresh anchor would have no flags.
   EXPECT_TRUE(Find(glyph, top)->WasInherited());
   EXPECT_EQ(glyph->Layers().AnchorSelection().Count(), 2);
-  // The redo step holds the selection only; the undo step the positions
-  // and flags after it: 8 header, 4 + 2 x 9 selection, then X, Y, flags.
+  // The redo step holds the selection only; the undo step the positions,
+  // flags and contour points after it: 8 header, 4 + 2 x 9 selection, then
+  // X, Y, flags, point.
   EXPECT_EQ(h.LastRedoItem().size(), 8 + 22);
   h.Manager.PerformRedo();
   const QByteArray again = h.LastUndoItem();
-  ASSERT_EQ(again.size(), 8 + 22 + 2 * 12);
+  ASSERT_EQ(again.size(), 8 + 22 + 2 * 16);
   EXPECT_EQ(Int32At(again, 30), 100);
   EXPECT_EQ(Int32At(again, 34), 700);
   EXPECT_EQ(Int32At(again, 38), int32_t(TAnchorFlags{TAnchorFlag::afWasInherited}.Bits()));
+  EXPECT_EQ(Int32At(again, 42), -1);
   h.Manager.PerformUndo();
   h.Manager.PerformRedo();
   EXPECT_FALSE(TOTGPOSAnchor::IsValid(Find(glyph, top)));
