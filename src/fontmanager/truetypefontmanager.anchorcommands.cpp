@@ -3,7 +3,7 @@
 #include <mutex>
 
 #include "actions/fontactions.anchors.h"
-#include "actions/fontactions.composites.h"
+#include "actions/fontactions.setanchors.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -318,10 +318,12 @@ void TAnchorCommands::DeleteSmartLayerAnchors() {
   fManager.PerformSelectionAction(action);
 }
 
-void TAnchorCommands::SetAnchors(TSAPlanMode aMode) {
+void TAnchorCommands::SetAnchors(TSAPlanMode aMode, QStringList* aOut, QStringList* aTrace) {
   TActionFontSetAnchors action(&fManager.FontContainer(), TActionType::atFontSetAnchors, TSelectionTarget::stFont);
   action.Mode = aMode;
   fManager.PerformSelectionAction(action);
+  if (aOut) *aOut += action.Report;
+  if (aTrace) *aTrace += action.Trace;
 }
 
 // ---- master layers

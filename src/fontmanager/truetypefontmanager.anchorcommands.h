@@ -14,6 +14,7 @@
 //   UInt32 flags and Int32 contour point (-1: none); re-delete: the
 //   selection only.
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -30,7 +31,7 @@ class TMemoryStream;
 class TOpenTypeFeatureSet;
 class TTrueTypeFontManager;
 class TVarAnchorSetList;
-enum class TSAPlanMode : uint8_t;
+enum class TSAPlanMode;
 
 // What the add dialog answers.
 struct TAddAnchorChoice {
@@ -93,8 +94,9 @@ class TAnchorCommands {
   // True when the deletion may go on (asked only while the warning is on).
   bool ConfirmDeleteAnchor();
 
-  // ---- automatic anchors: the Set Anchors action over the font.
-  void SetAnchors(TSAPlanMode aMode);
+  // ---- automatic anchors: the Set Anchors action; its report and trace
+  // lines are appended to the lists given (either may be null).
+  void SetAnchors(TSAPlanMode aMode, QStringList* aOut, QStringList* aTrace);
 
   // ---- replays
   static void RestoreModifyAnchor(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
