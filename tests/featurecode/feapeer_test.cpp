@@ -138,3 +138,52 @@ TEST(FeaPeer, CompilesAsFeaLibBuilds) {
     }
   }
 }
+
+namespace {
+
+const QString kGposDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/gpos");
+
+const QByteArray kPosWords =
+    "AV Ao Ta Ab Va Wo Bb Ae Be LT TAVa\nab cab dab xo xe ne ee ae ao\nabcdefg bcd\nBoAe VeWe\n";
+
+// hb-shape's glyphs with their offsets and advances.
+QString Shape(const QString& aFont, const QString& aFeatures, bool aVertical) {
+  QStringList arguments{QStringLiteral("--no-clusters"), QStringLiteral("--features=") + aFeatures,
+                        QStringLiteral("--text-file=/dev/stdin"), aFont};
+  if (aVertical) arguments << QStringLiteral("--direction=ttb");
+  return RunProgram(QStringLiteral("hb-shape"), arguments, kPosWords);
+}
+
+}  // namespace
+
+// Positioning files: hb-shape gives the same glyph offsets and advances,
+// horizontally and vertically, for our build and feaLib's.
+TEST(FeaPeer, PositionsAsFeaLibBuilds) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QStringList files = QDir(kGposDir).entryList({QStringLiteral("*.fea")}, QDir::Files, QDir::Name);
+  ASSERT_GE(files.size(), 3) << "the committed positioning files are missing";
+  for (const QString& name : files) {
+    SCOPED_TRACE(name.toStdString());
+    const QString fea = kGposDir + QLatin1Char('/') + name;
+    std::string messages;
+    const QByteArray font = CompileAndExport(fea, messages);
+    ASSERT_FALSE(font.isEmpty()) << messages;
+    const QString ours = dir.filePath(name + QStringLiteral(".ours.ttf"));
+    QFile out(ours);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(font);
+    out.close();
+    const QString peer = dir.filePath(name + QStringLiteral(".fealib.ttf"));
+    RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
+    ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build " << name.toStdString();
+    const QString features = FeatureTags(ReadText(fea)).join(QLatin1Char(','));
+    for (const bool vertical : {false, true}) {
+      const QString theirs = Shape(peer, features, vertical);
+      ASSERT_EQ(theirs.count(QLatin1Char('[')), kPosWords.count('\n')) << theirs.toStdString();
+      EXPECT_EQ(Shape(ours, features, vertical).toStdString(), theirs.toStdString()) << "vertical " << vertical << "\n"
+                                                                                     << messages;
+    }
+  }
+}

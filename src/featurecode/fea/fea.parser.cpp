@@ -120,12 +120,14 @@ void TFEAParser::ParseTopLevelStatement() {
     case K::kwlookup:
       ParseLookupBlock();
       break;
+    case K::kwvalueRecordDef:
+      ParseValueRecordDef();
+      break;
     case K::kwanchorDef:
     case K::kwconditionset:
     case K::kwlocationDef:
     case K::kwmarkClass:
     case K::kwtable:
-    case K::kwvalueRecordDef:
     case K::kwvariation:
       RefuseStatement(t);
     default:

@@ -271,14 +271,20 @@ void TFEAParser::ParseBodyStatement(TOpenTypeFeatureTagRec aTag) {
     case K::kwsubtable:
       ParseSubtable();
       break;
-    case K::kwanchorDef:
+    case K::kwvalueRecordDef:
+      ParseValueRecordDef();
+      break;
     case K::kwenum:
     case K::kwenumerate:
-    case K::kwlocationDef:
-    case K::kwmarkClass:
+      ParseEnumPosition();
+      break;
     case K::kwpos:
     case K::kwposition:
-    case K::kwvalueRecordDef:
+      ParsePosition();
+      break;
+    case K::kwanchorDef:
+    case K::kwlocationDef:
+    case K::kwmarkClass:
       RefuseStatement(t);
     default:
       Errors().RaiseUnExpectError(t);

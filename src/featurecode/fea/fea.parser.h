@@ -2,12 +2,13 @@
 // The feature-file parser: it turns the tokens of a feature file into a new
 // feature set (or one lookup for the lookup editor): language systems,
 // scripts and languages, features with their parameters, named and inline
-// lookups with flags and subtables, substitution rules of every form, glyph
-// classes and included files. The statements of positioning, variations,
-// aalt and table blocks are refused with an error naming them.
+// lookups with flags and subtables, substitution and positioning rules, value
+// records, glyph classes and included files. The statements of variations,
+// anchors, aalt and table blocks are refused with an error naming them.
 #include <QHash>
 #include <QString>
 #include <memory>
+#include <set>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -19,6 +20,7 @@
 #include "featurecode/otlf/otlf.parser.base.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.gpos.values.h"
 
 namespace qm {
 
@@ -27,8 +29,29 @@ class TGlyphClass;
 class TGSUBSimpleItem;
 class TContextRule;
 class TNameInfoList;
+class TFontMaster;
+class TGPOSPairLookupSub;
 
 // A name record as the syntax writes it: [platform [encoding [language]]] "text".
+// A value record named by valueRecordDef.
+class TValueRecordDef : public TObjectExData {
+ public:
+  TValueRecordDef(TOpenTypeFeatureSet* aFeatureSet, const QString& aName);
+  TGPOSValueLayers ValueLayers;
+};
+
+class TValueRecordDefs {
+ public:
+  TValueRecordDef* AddValueRecord(TOpenTypeFeatureSet* aFeatureSet, const QString& aName,
+                                  const TGPOSValueLayers& aLayers);
+  // Case-sensitive; the first of the name.
+  TValueRecordDef* ByName(const QString& aName) const;
+  const std::vector<std::unique_ptr<TValueRecordDef>>& Items() const { return fItems; }
+
+ private:
+  std::vector<std::unique_ptr<TValueRecordDef>> fItems;
+};
+
 struct TFEANameRecord {
   int32_t PlatformId = 3;
   int32_t ScriptId = 1;
@@ -62,6 +85,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   bool DoParseLookup(TFEATokenList& aTokens, TAbstractFeatureSetLookup*& aLookup) override;
   bool DoParseFeatureSet(TFEATokenList& aTokens, TOpenTypeFeatureSet* aFeatureSet) override;
   TFEAToken* GetCurrentToken() const override { return fWalker.Pivot(); }
+  void CheckOtherDefinitions() override;
 
  private:
   using T = TFEATokenType;
@@ -135,6 +159,23 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseReverseSubstitution();
   std::unique_ptr<TContextRule> NewContextRule(TClasses& aMarkedSequence);
 
+  // ---- positioning and value records (fea.parser.positions.cpp)
+  int32_t ReadSignedValue();
+  TFontMaster* DefaultMaster() const;
+  bool InVerticalFeature() const;
+  void ReadValueRecord(TGPOSValueLayers& aLayers);
+  bool StartsValue() const;
+  void ParseValueRecordDef();
+  void ParsePosition();
+  void ParseEnumPosition();
+  void ParsePositionRule(TFEAToken* aToken, bool aEnumerated);
+  void EnsurePosLookup(TActiveLookupData& aData, bool aPair, TFEAToken* aToken);
+  void AddSinglePos(TFEAToken* aToken, TGlyphClass* aClass, const TGPOSValueLayers& aValues);
+  void AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass* aSecond, const TGPOSValueLayers& aFirstValues,
+                  const TGPOSValueLayers& aSecondValues, bool aEnumerated);
+  void AddInlineSinglePos(TFEAToken* aToken, TGlyphClass* aClass, const TGPOSValueLayers& aValues);
+  void ParseContextPosition(TFEAToken* aStatement, TClasses& aList, bool aAllFound);
+
   // ---- scripts, languages and features (fea.parser.features.cpp)
   TOpenTypeScriptTag ReadScriptTag();
   TOpenTypeLanguageTag ReadLanguageTag();
@@ -170,6 +211,13 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   TGlyphClass* fActiveAttachClass = nullptr;
   TGlyphClass* fActiveFilterClass = nullptr;
   TFeatureLookupProvider fProvider{*this};
+  TValueRecordDefs fValueRecordDefs;
+  // The glyph-pair subtables of each pair lookup, kept at its front.
+  struct TGlyphPairSubs {
+    std::vector<std::pair<uint32_t, TGPOSPairLookupSub*>> Subs;  // by value formats
+    std::set<std::pair<const TGlyphContainer*, const TGlyphContainer*>> Seen;
+  };
+  std::unordered_map<const TAbstractFeatureSetLookup*, TGlyphPairSubs> fGlyphPairSubs;
 
   // Where included tokens came from: each include's file, the include it
   // stood in and its depth, so a cycle or a chain deeper than the limit stops.

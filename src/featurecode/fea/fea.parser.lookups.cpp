@@ -207,14 +207,20 @@ void TFEAParser::ParseLookupBlock() {
       case K::kwsubtable:
         ParseSubtable();
         break;
-      case K::kwanchorDef:
+      case K::kwvalueRecordDef:
+        ParseValueRecordDef();
+        break;
       case K::kwenum:
       case K::kwenumerate:
-      case K::kwlocationDef:
-      case K::kwmarkClass:
+        ParseEnumPosition();
+        break;
       case K::kwpos:
       case K::kwposition:
-      case K::kwvalueRecordDef:
+        ParsePosition();
+        break;
+      case K::kwanchorDef:
+      case K::kwlocationDef:
+      case K::kwmarkClass:
         RefuseStatement(t);
       default:
         Errors().RaiseUnExpectError(t);

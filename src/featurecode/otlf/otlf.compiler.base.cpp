@@ -48,6 +48,8 @@ void TAbstractOTLFCompiler::DoCompileFeatureSet(std::unique_ptr<TOpenTypeFeature
   });
   parser->SetOptions(fOptions);
   aResult = std::make_unique<TOpenTypeFeatureSet>(fFeatureSet->FontContainer());
+  // Values and anchors are kept per master of the font the set belongs to.
+  aResult->SetVariationModel(fFeatureSet->FontMasters(), fFeatureSet->ItemVariationStore());
   try {
     if (!parser->ParseFeatureSet(fTokens.get(), aResult.get())) {
       fOutput->AddError(nullptr, QStringLiteral("Parser failed, but without an error message"));

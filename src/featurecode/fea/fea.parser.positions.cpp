@@ -1,0 +1,439 @@
+// Positioning rules (single, pair, enumerated pairs, contextual with in-line
+// values or named lookups), value records and named value records.
+#include "featurecode/fea/fea.parser.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.gpos.values.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+template <class L>
+TOpenTypeFeatureSet::TLookupFactory PosFactoryOf() {
+  return [](TOpenTypeFeatureSet* aSet) -> TAbstractFeatureSetLookup* { return new L(aSet); };
+}
+
+bool IsDash(const TFEAToken* aToken) {
+  return aToken && (aToken->TokenType() == TFEATokenType::ttDash || aToken->TokenType() == TFEATokenType::ttDashSALeft);
+}
+
+bool BeginsWithDigit(const TFEAToken* aToken) {
+  return aToken && !aToken->Value().isEmpty() && aToken->Value().at(0).isDigit();
+}
+
+// A class pair is written with a literal or named class on either side.
+bool IsClassPair(const TGlyphClass* aFirst, const TGlyphClass* aSecond) {
+  return aFirst->Source() == TGlyphClassSource::gcsFont || aSecond->Source() == TGlyphClassSource::gcsFont;
+}
+
+// Within one set the layers keep their masters (the set may have none).
+void CopyValues(TGPOSValueLayers& aTarget, const TGPOSValueLayers& aSource) {
+  aTarget.Clear();
+  for (int32_t i = 0; i < aSource.Count(); ++i)
+    aTarget.AddMaster(aSource.Items(i)->Master)->Value().Assign(aSource.Items(i)->Value());
+}
+
+}  // namespace
+
+TValueRecordDef::TValueRecordDef(TOpenTypeFeatureSet* aFeatureSet, const QString& aName) : ValueLayers(aFeatureSet) {
+  fName = aName;
+}
+
+TValueRecordDef* TValueRecordDefs::AddValueRecord(TOpenTypeFeatureSet* aFeatureSet, const QString& aName,
+                                                  const TGPOSValueLayers& aLayers) {
+  fItems.push_back(std::make_unique<TValueRecordDef>(aFeatureSet, aName));
+  CopyValues(fItems.back()->ValueLayers, aLayers);
+  return fItems.back().get();
+}
+
+TValueRecordDef* TValueRecordDefs::ByName(const QString& aName) const {
+  for (const auto& item : fItems)
+    if (item->Name() == aName) return item.get();
+  return nullptr;
+}
+
+// ---- value records
+
+int32_t TFEAParser::ReadSignedValue() {
+  TFEAToken* first = Pivot();
+  bool negative = false;
+  if (IsDash(first)) {
+    Step();
+    negative = true;
+  }
+  const QString text = Pivot()->Value();
+  int64_t value = 0;
+  if (text.startsWith(QLatin1Char('$'))) {
+    Errors().RaiseWarning(Pivot(), QStringLiteral("Ignore unoffical fea code \"%s\""), {text});
+  } else {
+    bool ok = false;
+    value = text.toLongLong(&ok, 10);
+    if (!ok) Errors().RaiseUnExpectError(Pivot());
+  }
+  if (negative) value = -value;
+  if (value < -32768 || value > 32767)
+    Errors().RaiseSyntaxError(first, QStringLiteral("Value out of bounds (%d..%d)"), {-32768, 32767});
+  return int32_t(value);
+}
+
+TFontMaster* TFEAParser::DefaultMaster() const {
+  TFontMasters* masters = fFeatureSet->FontMasters();
+  return masters ? masters->DefaultMaster() : nullptr;
+}
+
+bool TFEAParser::InVerticalFeature() const {
+  if (!fProvider.FeatureToken()) return false;
+  const TOpenTypeFeatureTagRec tag = fProvider.FeatureTag();
+  for (const char* vertical : {"vhal", "vpal", "vkrn", "valt"})
+    if (tag == TOpenTypeFeatureTagRec::FromText(vertical)) return true;
+  return false;
+}
+
+void TFEAParser::ReadValueRecord(TGPOSValueLayers& aLayers) {
+  aLayers.Clear();
+  TFEAToken* t = Pivot();
+  if (IsDash(t) || BeginsWithDigit(t) || t->Value().startsWith(QLatin1Char('$'))) {
+    const int32_t value = ReadSignedValue();
+    TOTGPOSValue& target = aLayers.ForceMaster(DefaultMaster())->Value();
+    (InVerticalFeature() ? target.YAdvance : target.XAdvance) = int16_t(value);
+    return;
+  }
+  if (IsType(t, T::ttLesserThan)) {
+    TFEAToken* next = PeekNext();
+    if (BeginsWithDigit(next) || IsDash(next) || IsType(next, T::ttParenthesisOpen) ||
+        (next && next->Value().startsWith(QLatin1Char('$')))) {
+      TOTGPOSValue& target = aLayers.ForceMaster(DefaultMaster())->Value();
+      for (int32_t i = 0; i < 4; ++i) {
+        Step();
+        if (IsType(Pivot(), T::ttParenthesisOpen))
+          Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Variable values need a location; not supported here"));
+        target.SetValueByFormat(TValueFormat(i), ReadSignedValue());
+      }
+      Step();
+      if (IsType(Pivot(), T::ttLesserThan)) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Not supported"));
+      CheckPivot(T::ttGreaterThan);
+      return;
+    }
+    Step();
+    if (IsKeyword(Pivot(), K::kwNULL))
+      Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Null value record not implemented"));
+    if (IsType(Pivot(), T::ttKeyword)) Errors().RaiseUnExpectError(Pivot());
+    TFEAToken* nameToken = Pivot();
+    const QString name = ReadName();
+    TValueRecordDef* def = fValueRecordDefs.ByName(name);
+    if (!def) Errors().RaiseSyntaxError(nameToken, QStringLiteral("Named value record \"%s\" not found"), {name});
+    TCompilerData<TFEAToken>* data = DataOf(def);
+    if (data && !data->RefToken()) data->SetRefToken(nameToken);
+    CopyValues(aLayers, def->ValueLayers);
+    Expect(T::ttGreaterThan);
+    return;
+  }
+  if (IsType(t, T::ttParenthesisOpen))
+    Errors().RaiseSyntaxError(t, QStringLiteral("Variable values need a location; not supported here"));
+  Errors().RaiseUnExpectError(t);
+}
+
+bool TFEAParser::StartsValue() const {
+  const TFEAToken* t = Pivot();
+  return IsDash(t) || BeginsWithDigit(t) || t->Value().startsWith(QLatin1Char('$')) || IsType(t, T::ttParenthesisOpen);
+}
+
+void TFEAParser::ParseValueRecordDef() {
+  TFEAToken* statement = Pivot();
+  if (fProvider.FeatureToken())
+    Errors().RaiseWarning(statement, QStringLiteral("Suspicious place to define a named value record"));
+  Step();
+  TGPOSValueLayers layers(fFeatureSet);
+  ReadValueRecord(layers);
+  Step();
+  const QString name = ReadName();
+  if (TValueRecordDef* existing = fValueRecordDefs.ByName(name)) {
+    Errors().RaiseWarning(statement, QStringLiteral("Redefining named value record \"%s\""), {name});
+    CopyValues(existing->ValueLayers, layers);
+  } else {
+    SetCompilerData(fValueRecordDefs.AddValueRecord(fFeatureSet, name, layers), statement);
+  }
+  Expect(T::ttSemicolon);
+}
+
+void TFEAParser::CheckOtherDefinitions() {
+  const bool warn = Options().Contains(TOTLFCompilerOption::loUnreferencedItemIsWarning);
+  for (const auto& def : fValueRecordDefs.Items()) {
+    TCompilerData<TFEAToken>* data = DataOf(def.get());
+    if (!data || data->RefToken()) continue;
+    const QString text = QStringLiteral("Unreferenced named value record \"%s\"");
+    if (warn)
+      Errors().RaiseWarning(data->DeclToken(), text, {def->Name()});
+    else
+      Errors().RaiseHint(data->DeclToken(), text, {def->Name()});
+  }
+}
+
+// ---- positioning rules
+
+void TFEAParser::ParsePosition() {
+  TFEAToken* statement = Pivot();
+  Step();
+  if (IsType(Pivot(), T::ttKeyword)) {
+    switch (Pivot()->Keyword()) {
+      case K::kwbase:
+      case K::kwcursive:
+      case K::kwligature:
+      case K::kwmark:
+        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("The statement \"%s\" is not supported yet"),
+                                  {QStringLiteral("pos ") + Pivot()->Value()});
+      default:
+        Errors().RaiseUnExpectError(Pivot());
+    }
+  }
+  ParsePositionRule(statement, false);
+}
+
+void TFEAParser::ParseEnumPosition() {
+  Step();
+  fWalker.CheckPivotKeyword();
+  if (!IsKeyword(Pivot(), K::kwpos) && !IsKeyword(Pivot(), K::kwposition)) Errors().RaiseUnExpectError(Pivot());
+  TFEAToken* statement = Pivot();
+  Step();
+  ParsePositionRule(statement, true);
+}
+
+void TFEAParser::ParsePositionRule(TFEAToken* aToken, bool aEnumerated) {
+  TClasses sequence;
+  const bool found = ReadGlyphSequence(sequence, false);
+  if (IsType(Pivot(), T::ttContextual)) {
+    ParseContextPosition(aToken, sequence, found);
+    return;
+  }
+  TGPOSValueLayers first(fFeatureSet);
+  TGPOSValueLayers second(fFeatureSet);
+  if (sequence.size() == 1) {
+    ReadValueRecord(first);
+    if (fWalker.NextIfType(T::ttSemicolon)) {
+      if (found) AddSinglePos(aToken, sequence.front(), first);
+      return;
+    }
+    Step();
+    const auto [secondFound, other] = ReadGlyphOrClass(false, true, false, false);
+    if (fWalker.NextIfType(T::ttSemicolon)) {
+      Errors().RaiseWarning(Pivot(), QStringLiteral("Missing second valuerecord"));
+    } else {
+      Step();
+      ReadValueRecord(second);
+      Expect(T::ttSemicolon);
+    }
+    if (found && secondFound && other) AddPairPos(aToken, sequence.front(), other, first, second, aEnumerated);
+    return;
+  }
+  if (sequence.size() == 2) {
+    ReadValueRecord(first);
+    Expect(T::ttSemicolon);
+    if (found) AddPairPos(aToken, sequence[0], sequence[1], first, second, aEnumerated);
+    return;
+  }
+  Errors().RaiseUnExpectError(Pivot());
+}
+
+void TFEAParser::EnsurePosLookup(TActiveLookupData& aData, bool aPair, TFEAToken* aToken) {
+  const bool current = aPair ? dynamic_cast<TGPOSPairLookupSub*>(aData.LookupSub) != nullptr
+                             : dynamic_cast<TGPOSSingleLookupSub*>(aData.LookupSub) != nullptr;
+  if (current) return;
+  if (aPair)
+    StartLookup(aData, PosFactoryOf<TGPOSPairLookup>(), aToken);
+  else
+    StartLookup(aData, PosFactoryOf<TGPOSSingleLookup>(), aToken);
+}
+
+void TFEAParser::AddSinglePos(TFEAToken* aToken, TGlyphClass* aClass, const TGPOSValueLayers& aValues) {
+  EnsurePosLookup(fActiveLookup, false, aToken);
+  auto* sub = static_cast<TGPOSSingleLookupSub*>(fActiveLookup.LookupSub);
+  if (aValues.AllEmpty()) Errors().RaiseWarning(aToken, QStringLiteral("Empty single \"%s\""), {aClass->DisplayName()});
+  TGPOSSingle* existing = nullptr;
+  if (sub->Items().FindSingle(aClass, existing)) {
+    Errors().RaiseWarning(aToken, QStringLiteral("Ignore duplicate single \"%s\""),
+                          {existing->GlyphClass()->DisplayName()});
+    return;
+  }
+  for (TGPOSSingle* single : sub->Items())
+    if (!single->GlyphClass()->Matches(aClass) && single->GlyphClass()->OverlapsWith(aClass)) {
+      Errors().RaiseWarning(aToken, QStringLiteral("Class overlap detected in single \"%s\", \"%s\""),
+                            {aClass->DisplayName(), single->GlyphClass()->DisplayName()});
+      break;
+    }
+  auto* single = new TGPOSSingle(fFeatureSet, aClass);
+  CopyValues(single->Layers(), aValues);
+  EnsureData(single, aToken);
+  sub->Items().Add(single);
+}
+
+// Glyph pairs (single glyphs on both sides, and enumerated pairs) go into
+// glyph-pair subtables at the front of their lookup, one per pair of value
+// formats (a second value makes a shaper skip the second glyph), so a glyph
+// pair wins over any class pair wherever it is written. A class pair whose classes overlap a
+// class of the current subtable without being equal to it starts a new
+// subtable, so that no value is lost to a shared class definition.
+void TFEAParser::AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass* aSecond,
+                            const TGPOSValueLayers& aFirstValues, const TGPOSValueLayers& aSecondValues,
+                            bool aEnumerated) {
+  EnsurePosLookup(fActiveLookup, true, aToken);
+  auto* lookup = static_cast<TGPOSPairLookup*>(fActiveLookup.Lookup);
+  const bool glyphPairs = aEnumerated || !IsClassPair(aFirst, aSecond);
+  if (glyphPairs) {
+    TGlyphPairSubs& subs = fGlyphPairSubs[lookup];
+    auto addOne = [&](TGlyphClass* aA, TGlyphClass* aB) {
+      const TGlyphContainer* a = aA->Glyphs().Items(0);
+      const TGlyphContainer* b = aB->Glyphs().Items(0);
+      if (!subs.Seen.insert({a, b}).second) {
+        if (!aEnumerated)
+          Errors().RaiseWarning(aToken, QStringLiteral("Ignore duplicate pair \"%s\", \"%s\""),
+                                {aA->DisplayName(), aB->DisplayName()});
+        return;
+      }
+      const uint32_t formats = uint32_t(ValueFormatsToWord(aFirstValues.GetValueFormats())) << 16 |
+                               ValueFormatsToWord(aSecondValues.GetValueFormats());
+      TGPOSPairLookupSub* sub = nullptr;
+      for (const auto& [key, existing] : subs.Subs)
+        if (key == formats) sub = existing;
+      if (!sub) {
+        // A fresh current subtable becomes the glyph-pair one.
+        sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
+        if (!sub->GetEmpty() || sub->PairPosFormat1()) {
+          sub = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable());
+          EnsureData(sub, aToken);
+        }
+        sub->SetPairPosFormat1(true);
+        lookup->SubTables().Move(lookup->SubTables().IndexOf(sub), int32_t(subs.Subs.size()));
+        subs.Subs.emplace_back(formats, sub);
+      }
+      auto* pair = new TGPOSPair(fFeatureSet, aA, aB);
+      CopyValues(pair->LayersFirst(), aFirstValues);
+      CopyValues(pair->LayersSecond(), aSecondValues);
+      EnsureData(pair, aToken);
+      sub->Items().Add(pair);
+    };
+    if (!aEnumerated) {
+      addOne(aFirst, aSecond);
+      return;
+    }
+    for (TGlyphContainer* a : aFirst->Glyphs())
+      for (TGlyphContainer* b : aSecond->Glyphs())
+        addOne(fFeatureSet->GlyphClasses().ForceByGlyph(a), fFeatureSet->GlyphClasses().ForceByGlyph(b));
+    return;
+  }
+  auto* sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
+  if (sub->PairPosFormat1()) {
+    StartSubtable(fActiveLookup, nullptr);
+    sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
+  }
+  bool clash = false;
+  for (const TGPOSPair* pair : sub->Items())
+    if ((!pair->ClassFirst()->Matches(aFirst) && pair->ClassFirst()->OverlapsWith(aFirst)) ||
+        (!pair->ClassSecond()->Matches(aSecond) && pair->ClassSecond()->OverlapsWith(aSecond))) {
+      clash = true;
+      break;
+    }
+  if (clash) {
+    StartSubtable(fActiveLookup, aToken);
+    sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
+  }
+  TGPOSPair* existing = nullptr;
+  if (sub->Items().FindPair(aFirst, aSecond, existing)) {
+    Errors().RaiseWarning(aToken, QStringLiteral("Ignore duplicate pair \"%s\", \"%s\""),
+                          {existing->ClassFirst()->DisplayName(), existing->ClassSecond()->DisplayName()});
+    return;
+  }
+  auto* pair = new TGPOSPair(fFeatureSet, aFirst, aSecond);
+  CopyValues(pair->LayersFirst(), aFirstValues);
+  CopyValues(pair->LayersSecond(), aSecondValues);
+  EnsureData(pair, aToken);
+  CheckPairOverlap(aToken, sub, pair);
+  sub->Items().Add(pair);
+}
+
+void TFEAParser::AddInlineSinglePos(TFEAToken* aToken, TGlyphClass* aClass, const TGPOSValueLayers& aValues) {
+  EnsurePosLookup(fHelperLookup, false, aToken);
+  auto* sub = static_cast<TGPOSSingleLookupSub*>(fHelperLookup.LookupSub);
+  if (aValues.AllEmpty()) Errors().RaiseWarning(aToken, QStringLiteral("Empty single \"%s\""), {aClass->DisplayName()});
+  bool fresh = false;
+  for (TGPOSSingle* single : sub->Items()) {
+    if (single->GlyphClass()->Matches(aClass)) {
+      if (single->Layers().Matches(aValues)) return;
+      fresh = true;
+      break;
+    }
+    if (single->GlyphClass()->OverlapsWith(aClass)) {
+      fresh = true;
+      break;
+    }
+  }
+  if (fresh) {
+    fHelperLookup.Clear();
+    EnsurePosLookup(fHelperLookup, false, aToken);
+    sub = static_cast<TGPOSSingleLookupSub*>(fHelperLookup.LookupSub);
+  }
+  auto* single = new TGPOSSingle(fFeatureSet, aClass);
+  CopyValues(single->Layers(), aValues);
+  EnsureData(single, aToken);
+  sub->Items().Add(single);
+}
+
+void TFEAParser::ParseContextPosition(TFEAToken* aStatement, TClasses& aList, bool aAllFound) {
+  TFEAToken* pivot = Pivot();
+  Step();
+  std::unique_ptr<TContextRule> rule = NewContextRule(aList);
+  bool allFound = aAllFound;
+  TClasses sequence;
+  // In-line values wait until the rule is known to be complete.
+  std::vector<std::pair<int32_t, std::unique_ptr<TGPOSValueLayers>>> values;
+  while (!IsType(Pivot(), T::ttSemicolon)) {
+    TFEAToken* t = Pivot();
+    if (IsKeyword(t, K::kwlookup)) {
+      Step();
+      const QString name = ReadName();
+      TAbstractFeatureSetLookup* lookup = fFeatureSet->Lookups().FindByName(name);
+      if (!lookup) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not declared"), {name});
+      if (!lookup->IsGPOS())
+        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("lookup \"%s\" is not GPOS based"), {lookup->Name()});
+      rule->SubstTables().Add(lookup, rule->Input().Count() - 1);
+      if (fParseMode != TParseMode::pmLookup) {
+        TCompilerData<TFEAToken>* data = EnsureData(lookup, pivot);
+        if (!data->RefToken()) data->SetRefToken(pivot);
+      }
+      Step();
+    } else if (IsType(t, T::ttKeyword)) {
+      Errors().RaiseUnExpectError(t);
+    } else if (StartsValue() || IsType(t, T::ttLesserThan)) {
+      auto layers = std::make_unique<TGPOSValueLayers>(fFeatureSet);
+      ReadValueRecord(*layers);
+      Step();
+      if (rule->Input().Count() == 0) Errors().RaiseUnExpectError(t);
+      values.emplace_back(rule->Input().Count() - 1, std::move(layers));
+      rule->SubstTables().Add(nullptr, rule->Input().Count() - 1);
+    } else {
+      sequence.clear();
+      allFound = ReadGlyphSequence(sequence, false) && allFound;
+      const bool marked = IsType(Pivot(), T::ttContextual);
+      for (TGlyphClass* c : sequence) (marked ? rule->Input() : rule->LookAhead()).Add(c);
+      if (marked) Step();
+    }
+  }
+  if (!allFound) return;
+  if (rule->SubstTables().Count() == 0)
+    Errors().RaiseSyntaxError(aStatement, QStringLiteral("Missing contextual statements"));
+  // The context lookup first, then its in-line lookups, as the source reads.
+  EnsureContextLookup(fActiveLookup, TLookupContextType::ctGPOS, aStatement);
+  size_t next = 0;
+  for (int32_t i = 0; i < rule->SubstTables().Count(); ++i) {
+    if (rule->SubstTables().Items(i)->Table) continue;
+    auto& [position, layers] = values[next++];
+    AddInlineSinglePos(aStatement, rule->Input().Items(position), *layers);
+    rule->SubstTables().Items(i)->Table = fHelperLookup.Lookup;
+  }
+  AddContextRule(rule.release(), TLookupContextType::ctGPOS, aStatement);
+}
+
+}  // namespace qm

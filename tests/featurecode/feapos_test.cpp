@@ -1,0 +1,126 @@
+// Positioning rules and value records of feature files: messages with their
+// places, and the values the rules store.
+#include <gtest/gtest.h>
+
+#include "feafixture.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.single.h"
+
+using namespace qm;
+using namespace qmtest;
+
+namespace {
+
+// The default value of the first single adjustment of the set's first single lookup.
+TOTGPOSValue FirstSingle(const TOpenTypeFeatureSet& aSet) {
+  for (TAbstractFeatureSetLookup* lookup : aSet.Lookups())
+    if (auto* single = dynamic_cast<TGPOSSingleLookup*>(lookup)) {
+      auto* sub = static_cast<TGPOSSingleLookupSub*>(single->SubTables().Items(0));
+      return sub->Items().Items(0)->Layers().Items(0)->Value();
+    }
+  return {};
+}
+
+}  // namespace
+
+TEST(FeaPosition, MessagesAtTheirPlaces) {
+  using S = TCompileStatus;
+  const struct {
+    const char* Source;
+    S Status;
+    const char* Line;
+  } cases[] = {
+      {"feature kern { pos a <0 0 0 0 <device 12 -1>>; } kern;", S::csFailed,
+       "[Error] (1: 31): Syntax error: Not supported"},
+      {"feature kern { pos a <NULL>; } kern;", S::csFailed,
+       "[Error] (1: 23): Syntax error: Null value record not implemented"},
+      {"feature kern { pos a <NOPE>; } kern;", S::csFailed,
+       "[Error] (1: 23): Syntax error: Named value record \"NOPE\" not found"},
+      {"feature kern { pos a 32768; } kern;", S::csFailed,
+       "[Error] (1: 22): Syntax error: Value out of bounds (-32768..32767)"},
+      {"feature kern { pos a -32769; } kern;", S::csFailed,
+       "[Error] (1: 22): Syntax error: Value out of bounds (-32768..32767)"},
+      {"feature kern { pos a <0 0 40000 0>; } kern;", S::csFailed,
+       "[Error] (1: 27): Syntax error: Value out of bounds (-32768..32767)"},
+      {"feature kern { pos a <0 0 -80 0> b; } kern;", S::csSucceeded, "[Warning] (1: 35): Missing second valuerecord"},
+      {"feature kern { pos a 0; } kern;", S::csSucceeded, "[Warning] (1: 16): Empty single \"a\""},
+      {"feature kern { pos a 10; pos a 20; } kern;", S::csSucceeded,
+       "[Warning] (1: 26): Ignore duplicate single \"a\""},
+      {"feature kern { pos [a b] 10; pos [b c] 20; } kern;", S::csSucceeded,
+       "[Warning] (1: 30): Class overlap detected in single \"@CG_2\", \"@CG_1\""},
+      {"feature kern { pos a b -10; pos a b -20; } kern;", S::csSucceeded,
+       "[Warning] (1: 29): Ignore duplicate pair \"a\", \"b\""},
+      {"feature kern { pos [a b] c -10; pos [b d] c -20; } kern;", S::csSucceeded,
+       "[Hint] (1: 33): A new subtable has been started"},
+      {"feature kern { pos a' b; } kern;", S::csFailed, "[Error] (1: 16): Syntax error: Missing contextual statements"},
+      {"lookup S { sub a by b; } S;\nfeature kern { pos a' lookup S b; } kern;", S::csFailed,
+       "[Error] (2: 30): Syntax error: lookup \"S\" is not GPOS based"},
+      {"feature kern { pos a' lookup NOPE b; } kern;", S::csFailed,
+       "[Error] (1: 30): Syntax error: lookup \"NOPE\" is not declared"},
+      {"feature kern { pos a b c d 10; } kern;", S::csFailed, "[Error] (1: 28): Syntax error: Unexpected \"10\""},
+      {"valueRecordDef 10 W;\nvalueRecordDef 20 W;\nfeature kern { pos a <W>; } kern;", S::csSucceeded,
+       "[Warning] (2: 1): Redefining named value record \"W\""},
+      {"valueRecordDef 10 W;\nfeature kern { pos a 5; } kern;", S::csSucceeded,
+       "[Warning] (1: 1): Unreferenced named value record \"W\""},
+      {"feature kern { valueRecordDef 10 W; pos a <W>; } kern;", S::csSucceeded,
+       "[Warning] (1: 16): Suspicious place to define a named value record"},
+      {"feature kern { pos a (10 20); } kern;", S::csFailed,
+       "[Error] (1: 22): Syntax error: Variable values need a location; not supported here"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    EXPECT_EQ(run.Status, c.Status) << c.Source << "\n" << run.All();
+    EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+  }
+}
+
+TEST(FeaPosition, ValuesAsWritten) {
+  const struct {
+    const char* Source;
+    int16_t X, Y, XAdvance, YAdvance;
+  } cases[] = {
+      {"feature kern { pos a 50; } kern;", 0, 0, 50, 0},
+      {"feature vkrn { pos a 50; } vkrn;", 0, 0, 0, 50},
+      {"feature kern { pos a <1 -2 3 -4>; } kern;", 1, -2, 3, -4},
+      {"feature kern { pos a -32768; } kern;", 0, 0, -32768, 0},
+      {"feature kern { pos a 32767; } kern;", 0, 0, 32767, 0},
+      {"valueRecordDef <0 0 -60 0> K;\nvalueRecordDef <0 0 -70 0> K;\nfeature kern { pos a <K>; } kern;", 0, 0, -70, 0},
+      {"valueRecordDef 30 K;\nfeature vkrn { pos a <K>; } vkrn;", 0, 0, 30, 0},  // read where it is defined
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Source << "\n" << run.All();
+    const TOTGPOSValue value = FirstSingle(*run.Set);
+    EXPECT_EQ(value.XPlacement, c.X) << c.Source;
+    EXPECT_EQ(value.YPlacement, c.Y) << c.Source;
+    EXPECT_EQ(value.XAdvance, c.XAdvance) << c.Source;
+    EXPECT_EQ(value.YAdvance, c.YAdvance) << c.Source;
+  }
+}
+
+// Glyph pairs sit in front of the class pairs of their lookup, whatever the
+// order they are written in; a second value gets a glyph-pair subtable of
+// its own.
+TEST(FeaPosition, GlyphPairsComeFirst) {
+  TFeaFont f;
+  const TFeaRun run =
+      CompileFea(f.Font, QStringLiteral("feature kern { pos [A B] [a b] 20; pos A a -80; pos B <0 0 5 0> b <1 0 0 0>; "
+                                        "enum pos [A B] [c d] -5; } kern;"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  TGPOSPairLookup* lookup = nullptr;
+  for (TAbstractFeatureSetLookup* l : run.Set->Lookups())
+    if (auto* pair = dynamic_cast<TGPOSPairLookup*>(l)) lookup = pair;
+  ASSERT_NE(lookup, nullptr);
+  ASSERT_EQ(lookup->SubTables().Count(), 3);
+  auto sub = [&](int32_t i) { return static_cast<TGPOSPairLookupSub*>(lookup->SubTables().Items(i)); };
+  EXPECT_TRUE(sub(0)->PairPosFormat1());
+  EXPECT_EQ(sub(0)->Items().Count(), 5);  // A a and the four enumerated pairs
+  EXPECT_TRUE(sub(1)->PairPosFormat1());
+  EXPECT_EQ(sub(1)->Items().Count(), 1);  // B b with its second value
+  EXPECT_FALSE(sub(2)->PairPosFormat1());
+  EXPECT_EQ(sub(2)->Items().Count(), 1);
+  EXPECT_EQ(sub(0)->Items().Items(0)->LayersFirst().Items(0)->Value().XAdvance, -80);
+}
