@@ -4,6 +4,7 @@
 // range checks, and the edit dialog's refusal of attached anchors.
 #include <gtest/gtest.h>
 
+#include "actions/fontactions.anchors.h"
 #include "actions/fontactions.setanchors.h"
 #include "fontdata/fontdata.streams.h"
 #include "foundation/applicationsettings.h"
@@ -360,6 +361,42 @@ TEST_F(AnchorCommands, SetAnchorsRunsTheSetAnchorsAction) {
   QStringList out, trace;
   commands.SetAnchors(TSAPlanMode::pmRecalculate, &out, &trace);
   EXPECT_EQ(Undos(), 0);
+}
+
+TEST_F(AnchorCommands, LayerCommandsGoToTheLayersOwnAnchors) {
+  TGlyphContainer* glyph = NewGlyph();
+  h.Doc().BeginUpdate();
+  TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(master, QStringLiteral("Sketch"));
+  auto* smart = static_cast<TGlyphLayerSmart*>(glyph->Layers().Add(std::make_unique<TGlyphLayerSmart>(&glyph->Layers())));
+  h.Doc().EndUpdate();
+  h.Select({glyph->GlyphIndex()});
+  const int helperIndex = glyph->Layers().IndexOf(helper);
+  const int smartIndex = glyph->Layers().IndexOf(smart);
+  auto layer = [&](int aIndex) { return glyph->Layers()[aIndex]; };
+  // The add dialog on a helper layer adds to the helper's own list.
+  h.Manager.SetAuxiliaryLayer(layer(helperIndex));
+  dialogs.Choice.SelectedClass = top;
+  dialogs.Choice.ValueX = 7;
+  commands.ShowAddAnchor(glyph, nullptr, TPoint{7, 0});
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_TRUE(TOTGPOSAnchor::IsValid(
+      LayerAuthoredAnchor(&h.Doc(), layer(helperIndex), top->Id, false, 0)));
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(Find(glyph, top)));  // the master's are the font's
+  EXPECT_TRUE(commands.ModifyAnchorEx(glyph, layer(helperIndex), top->Id, false, 0, 9, 9));
+  EXPECT_EQ(LayerAuthoredAnchor(&h.Doc(), layer(helperIndex), top->Id, false, 0)->XCoord, 9);
+  // A smart layer without anchors of its own has nothing to delete.
+  h.Manager.SetAuxiliaryLayer(layer(smartIndex));
+  glyph->Layers().AnchorSelection().Clear();
+  glyph->Layers().AnchorSelection().AddSelection(top->Id, false, 0);
+  EXPECT_FALSE(commands.CanDeleteSelectedAnchorsEx(glyph, layer(smartIndex)));
+  EXPECT_FALSE(commands.ModifyAnchorEx(glyph, layer(smartIndex), top->Id, false, 0, 1, 1));
+  commands.ShowAddAnchor(glyph, nullptr, TPoint{7, 0});
+  EXPECT_EQ(Undos(), 3);
+  EXPECT_TRUE(commands.CanDeleteSelectedAnchorsEx(glyph, layer(smartIndex)));
+  commands.DeleteSelectedAnchorsEx(glyph, layer(smartIndex));
+  EXPECT_EQ(Undos(), 4);
+  EXPECT_FALSE(TOTGPOSAnchor::IsValid(LayerAuthoredAnchor(&h.Doc(), layer(smartIndex), top->Id, false, 0)));
+  h.Manager.SetAuxiliaryLayer(nullptr);
 }
 
 TEST(FontManagerTexts, AreRegisteredWithTheirEnglishDefaults) {
