@@ -1,6 +1,7 @@
 // The controller's life: binding a glyph, resolving the edited layer, the
 // tool-state setter, and what a deleted glyph leaves it.
 #include "editorharness.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 
@@ -132,6 +133,42 @@ TEST_F(EditorTest, ADeletedGlyphMakesTheControllerUnavailable) {
   Show("twosquares");
   EXPECT_TRUE(C().ValidGlyph());
   EXPECT_NE(C().ActiveLayer(), nullptr);
+}
+
+// The same through the font manager, undone and redone: every step frees
+// and makes glyph objects, and the controller must hold none of them.
+TEST_F(EditorTest, AGlyphDeletedUndoneAndRedoneNeverReachesAFreedLayer) {
+  TGlyphContainer* square = Show("square");
+  const QString name = square->Name();
+  h.Manager.SetSelectedGlyph(square);
+  TGlyphListCommands(h.Manager).DeleteSelectedGlyphs();
+  ASSERT_EQ(h.Glyph(name), nullptr);
+  EXPECT_FALSE(C().Available());
+  EXPECT_EQ(C().ActiveLayer(), nullptr);
+
+  h.Manager.PerformUndo();
+  TGlyphContainer* back = h.Glyph(name);
+  ASSERT_NE(back, nullptr);
+  EXPECT_FALSE(C().Available());  // the glyph that came back is another object
+  Press(100, 250);
+  MoveTo(150, 250);
+  Release(150, 250);
+  C().SelectAll();
+  C().RotateSelection(30);
+  EXPECT_FALSE(C().HasSelection());
+
+  w->Show(back);
+  EXPECT_TRUE(C().ValidGlyph());
+  C().SelectAll();
+  h.Manager.PerformRedo();  // deleted again while shown, with a selection
+  ASSERT_EQ(h.Glyph(name), nullptr);
+  EXPECT_FALSE(C().Available());
+  EXPECT_EQ(C().ActiveLayer(), nullptr);
+  EXPECT_EQ(C().PreviewLayer(), nullptr);
+  C().RotateSelection(30);
+  w->Helper.GlyphMoveSelectedElements(10, 0);
+  QString hint, info;
+  EXPECT_FALSE(C().GetStatus(hint, info));
 }
 
 TEST_F(EditorTest, ListenerCollectsOneRefreshPerDispatch) {
