@@ -77,6 +77,16 @@ class TTrueTypeFontManager::TGuardedUI : public IUIService {
 
 namespace {
 
+// The layer the selection shows is referenced, not owned: once an edit (or
+// its replay) has deleted that master, the default master is shown instead.
+void KeepShownMaster(TBaseLayerInstance& aInstance, TFontMasters& aMasters) {
+  const TBaseLayer* layer = aInstance.Layer();
+  if (!layer || aInstance.OwnsLayer()) return;
+  for (int i = 0; i < aMasters.Count(); ++i)
+    if (aMasters.Items(i) == layer) return;
+  aInstance.SetLayer(aMasters.DefaultMaster());
+}
+
 constexpr int32_t kAuxiliaryLayerReference = -2;
 constexpr int32_t kNoMasterReference = -1;
 
@@ -518,6 +528,7 @@ bool TTrueTypeFontManager::PerformSelectionAction(TActionBase& aAction) {
     }
     throw;
   }
+  KeepShownMaster(*fSelectedLayerInstance, fFontContainer->FontMasters());
   fFontContainer->ForceSyncSelection();
   EndUndoStep();
   aAction.ShowDeferredMessages(UI());
@@ -673,6 +684,7 @@ void TTrueTypeFontManager::RestorePerformSelectionAction(TUndoRedoRepeatItem*, T
   WriteInt32(out, int32_t(newHinting));
   WriteInt32(out, int32_t(newData));
   out.SetPosition(end);
+  KeepShownMaster(*fSelectedLayerInstance, fFontContainer->FontMasters());
   fFontContainer->ForceSyncSelection();
 }
 

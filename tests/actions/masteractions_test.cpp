@@ -220,8 +220,9 @@ TEST_F(MasterActions, RecalculatingAndReplacingUndoExactly) {
 // ---- gasp ranges
 
 TEST_F(MasterActions, GeneratingGaspRangesUndoesRangesAndEveryMastersLimits) {
-  if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
-  h.Doc().GaspRanges().Clear();
+  if (!OpenDejaVu()) GTEST_SKIP() << Skip;
+  // DejaVu Sans's own ranges, one more, and every limit of its own.
+  ASSERT_FALSE(h.Doc().GaspRanges().IsEmpty());
   h.Doc().GaspRanges().AddGaspRange(20, 3);
   for (int i = 0; i < Masters().Count(); ++i)
     for (int k = 0; k < 10; ++k) Masters().Items(i)->Metrics().SetGasp(k, 100 + 10 * i + k);

@@ -272,6 +272,26 @@ TEST_F(VariationActions, DeletingEveryMasterKeepsTheDefaultAndSetAsDefaultUndoes
   EXPECT_EQ(Masters().DefaultMaster()->Name(), regular->Name());
 }
 
+TEST_F(VariationActions, TheSelectionNeverShowsADeletedMaster) {
+  if (!OpenTwoMasters()) GTEST_SKIP() << Skip;
+  // Shown in the editor, then deleted; and an added master shown, then
+  // taken away by the undo of its addition.
+  h.Manager.SelectedLayerInstance().SetLayer(Bold());
+  SelectItems(Masters(), {Bold()->ItemIndex()});
+  auto remove = Make<TActionFontMastersDelete>(TActionType::atFontMastersDelete);
+  h.Manager.PerformSelectionAction(remove);
+  EXPECT_EQ(h.Manager.SelectedLayerInstance().Layer(), Masters().DefaultMaster());
+  auto add = Make<TActionFontMastersAdd>(TActionType::atFontMastersAdd);
+  h.Manager.PerformSelectionAction(add);
+  h.Manager.SelectedLayerInstance().SetLayer(Masters().Last());
+  h.Manager.PerformUndo();
+  EXPECT_EQ(h.Manager.SelectedLayerInstance().Layer(), Masters().DefaultMaster());
+  // An interpolated location is the selection's own and stays.
+  h.Manager.SelectedLayerInstance().SetInstance(TVarTuple{0.5});
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(h.Manager.SelectedLayerInstance().OwnsLayer());
+}
+
 // ---- instances
 
 TEST_F(VariationActions, AddedInstancesAreNamedAfterTheirMasterOrTheirLocation) {
