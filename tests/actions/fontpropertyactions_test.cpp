@@ -15,6 +15,24 @@ namespace {
 
 using P = TUniversalFontProperty;
 
+// How often the listeners heard of settings and of axes changes.
+struct TChangeCounter : IFontContainerEventListener {
+  int Settings = 0;
+  int Axes = 0;
+  void BeginDispatch(TFontContainerEventManager*) override {}
+  void EndDispatch(TFontContainerEventManager*) override {}
+  void FontChanged(TFontContainerEventManager*, TFontChangeStates aStates) override {
+    if (aStates.Contains(TFontChangeState::fsSettings)) ++Settings;
+    if (aStates.Contains(TFontChangeState::fsAxes)) ++Axes;
+  }
+  void GlyphsInserted(TFontContainerEventManager*, TGlyphListEx&) override {}
+  void GlyphsChanged(TFontContainerEventManager*, TGlyphListEx&) override {}
+  void GlyphsDeleted(TFontContainerEventManager*, TGlyphListEx&) override {}
+  void GlyphPropertiesChanged(TFontContainerEventManager*, TGlyphListEx&) override {}
+  void GlyphOutlineSelectionChanged(TFontContainerEventManager*, TGlyphListEx&) override {}
+  void GlyphSyncSelection(TFontContainerEventManager*) override {}
+};
+
 class FontPropertyActions : public TFontWideFixture {
  protected:
   using TRoundTrip = TActionHarness::TRoundTrip;
@@ -199,6 +217,14 @@ TEST_F(FontPropertyActions, ListChangesRecordTheSelectionAndUndoSelectsIt) {
   Masters().ClearSelection();
   TChangedFontData d = Data(P::ufpMasterCapHeight);
   d.ValueInteger = 650;
+  TChangeCounter counter;
+  h.Doc().AddListener(&counter);
+  TActionFontMastersPropertyChange none(&h.Doc(), TActionType::atFontMastersPropertyChange, TSelectionTarget::stFont);
+  none.ChangedFontData = d;
+  h.Manager.PerformSelectionAction(none);
+  h.Doc().RemoveListener(&counter);
+  EXPECT_EQ(counter.Settings, 1);
+  h.Manager.PerformUndo();
   EXPECT_FALSE(RunChange<TActionFontMastersPropertyChange>(TActionType::atFontMastersPropertyChange, d).Changed());
   qm::TMemoryStream expected;
   WriteUInt32(expected, uint32_t(P::ufpMasterCapHeight));
@@ -300,20 +326,7 @@ TEST_F(FontPropertyActions, AxisPropertiesAndTheMappingReportAnAxesChange) {
   EXPECT_EQ(axis->axisOrdering, 3);
 
   // Every step of a mapping change tells the listeners that the axes changed.
-  struct TAxesListener : IFontContainerEventListener {
-    int AxesChanges = 0;
-    void BeginDispatch(TFontContainerEventManager*) override {}
-    void EndDispatch(TFontContainerEventManager*) override {}
-    void FontChanged(TFontContainerEventManager*, TFontChangeStates aStates) override {
-      if (aStates.Contains(TFontChangeState::fsAxes)) ++AxesChanges;
-    }
-    void GlyphsInserted(TFontContainerEventManager*, TGlyphListEx&) override {}
-    void GlyphsChanged(TFontContainerEventManager*, TGlyphListEx&) override {}
-    void GlyphsDeleted(TFontContainerEventManager*, TGlyphListEx&) override {}
-    void GlyphPropertiesChanged(TFontContainerEventManager*, TGlyphListEx&) override {}
-    void GlyphOutlineSelectionChanged(TFontContainerEventManager*, TGlyphListEx&) override {}
-    void GlyphSyncSelection(TFontContainerEventManager*) override {}
-  } listener;
+  TChangeCounter listener;
   h.Doc().AddListener(&listener);
   TChangedFontData mapping = Data(P::ufpAxisMapping);
   mapping.ValueText = QStringLiteral("400 400 | 550 500 | 700 700");
@@ -322,7 +335,7 @@ TEST_F(FontPropertyActions, AxisPropertiesAndTheMappingReportAnAxesChange) {
   const auto trip = h.RoundTrip(action);
   h.Doc().RemoveListener(&listener);
   EXPECT_TRUE(trip.Changed());
-  EXPECT_EQ(listener.AxesChanges, 4);  // perform, undo, redo, undo
+  EXPECT_EQ(listener.Axes, 4);  // perform, undo, redo, undo
 }
 
 TEST_F(FontPropertyActions, AxisValueProperties) {
