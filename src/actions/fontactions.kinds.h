@@ -12,6 +12,7 @@
 #include "actions/fontactions.decompose.h"
 #include "actions/fontactions.elements.h"
 #include "actions/fontactions.glyphlist.h"
+#include "actions/fontactions.glyphpaste.h"
 #include "actions/fontactions.fontproperties.h"
 #include "actions/fontactions.imports.h"
 #include "actions/fontactions.layerstructure.h"
@@ -69,7 +70,6 @@ namespace qm {
   };
 
 
-QM_ACTION_PENDING(TActionFontGlyphsFromStream, TActionBase)
 
 #undef QM_ACTION_PENDING_GLYPH
 #undef QM_ACTION_FAMILY

@@ -563,6 +563,7 @@ void TTrueTypeFontManager::RestorePerformSelectionAction(TUndoRedoRepeatItem*, T
   // Everything is found before anything changes: a step that names glyphs
   // or layers the font does not have is refused whole.
   std::vector<TGlyphLayerNew*> hintingLayers;
+  std::vector<std::pair<int32_t, int32_t>> hintingEntries;
   if (hintingOffset != 0) {
     aStream.SetPosition(hintingOffset);
     newHinting = out.Position();
@@ -581,6 +582,7 @@ void TTrueTypeFontManager::RestorePerformSelectionAction(TUndoRedoRepeatItem*, T
       aStream.RequireRemaining(size, "hinting instructions");
       aStream.Seek(size, TSeekOrigin::soCurrent);
       hintingLayers.push_back(layer);
+      hintingEntries.emplace_back(glyphIndex, masterIndex);
     }
   }
   int32_t reference = kNoMasterReference;
@@ -618,6 +620,10 @@ void TTrueTypeFontManager::RestorePerformSelectionAction(TUndoRedoRepeatItem*, T
         action->RedoFont(aStream, out);
       fFontContainer->MoveGlyphsMarkedForDeletion();
       fFontContainer->UpdateIndexes();
+      // A font record may give glyphs new layer objects: the hinting goes
+      // to the layers the entries name now.
+      for (size_t i = 0; i < hintingEntries.size(); ++i)
+        hintingLayers[i] = CheckedMasterLayer(CheckedGlyph(hintingEntries[i].first, name), hintingEntries[i].second, name);
     } else {
       TFontMaster* replayMaster = reference >= 0 ? MasterByIndex(*fFontContainer, reference) : nullptr;
       for (int32_t i = 0; i < fSelectedGlyphList->Count(); ++i) {

@@ -4,6 +4,7 @@
 
 #include "actions/fontactions.anchors.h"
 #include "actions/fontactions.attributes.h"
+#include "actions/fontactions.glyphpaste.h"
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -209,6 +210,23 @@ void TGlyphListCommands::ActionMemberPlacement(TMemberPlacement aPlacement) {
   action.SetElementIndices(indices);
   action.Placement = aPlacement;
   Run(action);
+}
+
+void TGlyphListCommands::ActionFontGlyphsFromStream(const QString& aName, TStream& aStreamData, bool aSameFont,
+                                                    double aScale, TPasteDestination aPasteDestination,
+                                                    TGlyphPropertyFlags aGlyphPropertyFlags,
+                                                    TMetricsPropertyFlags aMetricsPropertyFlags,
+                                                    TCharacterPropertyFlag aCharacterPropertyFlag) {
+  TActionFontGlyphsFromStream action(&fManager.FontContainer(), TActionType::atFontGlyphsFromStream,
+                                     TSelectionTarget::stFont);
+  action.StreamGlyphData = &aStreamData;
+  action.SameFont = aSameFont;
+  action.Scale = aScale;
+  action.PasteDestination = aPasteDestination;
+  action.GlyphPropertyFlags = aGlyphPropertyFlags;
+  action.MetricsPropertyFlags = aMetricsPropertyFlags;
+  action.CharacterPropertyFlag = aCharacterPropertyFlag;
+  Run(action, aName);
 }
 
 // ---- export flags

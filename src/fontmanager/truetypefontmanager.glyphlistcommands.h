@@ -29,6 +29,7 @@ class TGlyphContainer;
 class TIntegerList;
 class TMemoryStream;
 class TSelectedGlyphList;
+class TStream;
 class TTrueTypeFontManager;
 
 class TGlyphListCommands {
@@ -52,6 +53,12 @@ class TGlyphListCommands {
   void ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, const QString& aValue);
   void ActionGlyphCodepointsChange(const QString& aCodepointsText);
   void ActionMemberPlacement(TMemberPlacement aPlacement);
+  // Glyphs out of a glyph exchange block at aStreamData's position; the
+  // stream stays the caller's.
+  void ActionFontGlyphsFromStream(const QString& aName, TStream& aStreamData, bool aSameFont, double aScale,
+                                  TPasteDestination aPasteDestination, TGlyphPropertyFlags aGlyphPropertyFlags,
+                                  TMetricsPropertyFlags aMetricsPropertyFlags,
+                                  TCharacterPropertyFlag aCharacterPropertyFlag);
 
   // ---- steps of their own
   // 0 all, 1 none, 2 desktop, 3 web; any other tag records the options unchanged.
