@@ -1,4 +1,6 @@
 #include "actions/fontactions.metrics.h"
+#include "platform/localization.h"
+#include "foundation/applicationsettings.h"
 
 #include <cmath>
 #include <vector>
@@ -380,14 +382,19 @@ bool TActionFontAutoMetrics::Perform() {
   }
   // The bearings are computed on a worker that only reads the document; a
   // cancelled run records nothing.
+  // The factor and the figures are what the automatic metrics dialog stored.
+  const auto& settings = AppSettings();
   TOpticalMetrics engine(*fFontContainer, layer);
-  engine.SetFaultFactor1(OpticalSpacingFactor);
-  engine.Figures = OpticalFigures;
+  engine.SetUpemPerc(settings.AutoMetricsOpticalFactor / 100.0);
+  engine.SetFaultFactor1(settings.AutoMetricsOpticalFactor);
+  engine.Figures = settings.AutoMetricsOpticalFigures;
   fCharMetricsList->Clear();
   TOpticalMetricsThread thread;
   thread.OpticalMetrics = &engine;
   thread.vCharMetricsList = fCharMetricsList.get();
-  return ui->RunWithProgress(thread, QStringLiteral("Optical Metrics")).IsSuccess();
+  const QString caption = TLocalizationManager::Instance().Text(QStringLiteral("Metrics.GeneratingMetrics"),
+                                                                QStringLiteral("Generating metrics"));
+  return ui->RunWithProgress(thread, caption).IsSuccess();
 }
 
 void TActionFontAutoMetrics::PerformFont(TStream& aStream) {

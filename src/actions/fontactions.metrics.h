@@ -77,11 +77,10 @@ class TActionFontAutoMetrics : public TActionFontBaseMetrics {
   TAutoMetricsOption AutoMetricsOption = TAutoMetricsOption::amoFixedBearings;
   TAutoMetricsData AutoMetricsData;
   bool WholeFont = false;
-  // The optical choice: the glyph spacing factor (the engine's target
-  // distance) and the figures (0 spaced and tabular, 1 spaced, 2 left alone),
-  // measured on the selected layer, else the default master.
-  int32_t OpticalSpacingFactor = 20;
-  int32_t OpticalFigures = 0;
+  // The optical choice measures the selected layer, else the default master,
+  // with the factor and figures of the application settings
+  // (AutoMetricsOpticalFactor, AutoMetricsOpticalFigures: 0 spaced and
+  // tabular, 1 spaced, 2 left alone).
   TCharMetricsObjectList& CharMetricsList() { return *fCharMetricsList; }
 
   QString GetName() const override;

@@ -7,6 +7,7 @@
 #include "actions/fontactions.metrics.h"
 #include "actiontestlayers.h"
 #include "document/characterlist.h"
+#include "foundation/applicationsettings.h"
 #include "foundation/lists.integerlist.h"
 #include "outline/basicexpression.h"
 #include "outline/outlinemetrics.h"
@@ -198,7 +199,9 @@ TEST_F(MetricsActions, OpticalAutoMetricsSpaceTheSelectionInOneUndoStep) {
   h.Doc().EndUpdate();
   TActionFontAutoMetrics action(&h.Doc(), TActionType::atFontAutoMetrics, TSelectionTarget::stFontGlyphs);
   action.AutoMetricsOption = TAutoMetricsOption::amoOpticalMetrics;
-  action.OpticalFigures = 2;
+  const int32_t factor = AppSettings().AutoMetricsOpticalFactor, figures = AppSettings().AutoMetricsOpticalFigures;
+  AppSettings().AutoMetricsOpticalFactor = 20;  // as the automatic metrics dialog stores them
+  AppSettings().AutoMetricsOpticalFigures = 2;
   TGlyphContainer* o = Named("o");
   TGlyphContainer* n = Named("n");
   h.Select({o->GlyphIndex(), n->GlyphIndex()});
@@ -206,7 +209,9 @@ TEST_F(MetricsActions, OpticalAutoMetricsSpaceTheSelectionInOneUndoStep) {
   const int undo = h.Manager.UndoRedoRepeat().UndoCount();
   EXPECT_TRUE(Run(action).Changed());
   EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo + 1);
-  EXPECT_EQ(h.UI.Requests(QStringLiteral("progress: Optical Metrics")).size(), 1);
+  AppSettings().AutoMetricsOpticalFactor = factor;
+  AppSettings().AutoMetricsOpticalFigures = figures;
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("progress: Generating metrics")).size(), 1);
   for (TGlyphContainer* glyph : {o, n}) {
     const TCharMetrics* m = action.CharMetricsList().CharMetricsByCodePoint(glyph->PreferredCodePoint());
     ASSERT_NE(m, nullptr);
