@@ -12,6 +12,7 @@
 #include "document/glyphcontainer.h"
 #include "featurecode/otlf.compiler.h"
 #include "layout/featureset.h"
+#include "variations/variations.masters.h"
 
 namespace qmtest {
 
@@ -37,6 +38,7 @@ struct TFeaFont {
   qm::TFontContainer Font;
   TFeaFont() {
     Font.BeginUpdate();
+    Font.FontMasters().AddDefault();  // anchors are kept per master
     for (const char* name :
          {"a",       "b",       "c",         "d",         "e",         "f",    "i",    "x",   "y",   "z",
           "fi",      "f_f",     "a.sc",      "b.sc",      "c.sc",      "d.sc", "e.sc", "one", "two", "three",

@@ -144,7 +144,8 @@ namespace {
 const QString kGposDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/gpos");
 
 const QByteArray kPosWords =
-    "AV Ao Ta Ab Va Wo Bb Ae Be LT TAVa\nab cab dab xo xe ne ee ae ao\nabcdefg bcd\nBoAe VeWe\n";
+    "AV Ao Ta Ab Va Wo Bb Ae Be LT TAVa\nab cab dab xo xe ne ee ae ao\nabcdefg bcd\nBoAe VeWe\n"
+    "q\u0301 q\u0300\u0323 b\u0301 q\u0303 q\u0301\u0301\nff\u0301 ff\u0301\u0301 f\u0301f\u0300\nxxz xzx\n";
 
 // hb-shape's glyphs with their offsets and advances.
 QString Shape(const QString& aFont, const QString& aFeatures, bool aVertical) {

@@ -120,13 +120,17 @@ void TFEAParser::ParseTopLevelStatement() {
     case K::kwlookup:
       ParseLookupBlock();
       break;
+    case K::kwanchorDef:
+      ParseAnchorDef();
+      break;
+    case K::kwmarkClass:
+      ParseMarkClass();
+      break;
     case K::kwvalueRecordDef:
       ParseValueRecordDef();
       break;
-    case K::kwanchorDef:
     case K::kwconditionset:
     case K::kwlocationDef:
-    case K::kwmarkClass:
     case K::kwtable:
     case K::kwvariation:
       RefuseStatement(t);

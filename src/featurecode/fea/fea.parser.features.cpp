@@ -271,6 +271,12 @@ void TFEAParser::ParseBodyStatement(TOpenTypeFeatureTagRec aTag) {
     case K::kwsubtable:
       ParseSubtable();
       break;
+    case K::kwanchorDef:
+      ParseAnchorDef();
+      break;
+    case K::kwmarkClass:
+      ParseMarkClass();
+      break;
     case K::kwvalueRecordDef:
       ParseValueRecordDef();
       break;
@@ -282,9 +288,7 @@ void TFEAParser::ParseBodyStatement(TOpenTypeFeatureTagRec aTag) {
     case K::kwposition:
       ParsePosition();
       break;
-    case K::kwanchorDef:
     case K::kwlocationDef:
-    case K::kwmarkClass:
       RefuseStatement(t);
     default:
       Errors().RaiseUnExpectError(t);

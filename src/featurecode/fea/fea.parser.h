@@ -3,8 +3,8 @@
 // feature set (or one lookup for the lookup editor): language systems,
 // scripts and languages, features with their parameters, named and inline
 // lookups with flags and subtables, substitution and positioning rules, value
-// records, glyph classes and included files. The statements of variations,
-// anchors, aalt and table blocks are refused with an error naming them.
+// records, anchors and mark classes, glyph classes and included files. The
+// statements of variations, aalt and table blocks are refused with an error naming them.
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -20,6 +20,8 @@
 #include "featurecode/otlf/otlf.parser.base.h"
 #include "layout/featureset.h"
 #include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.values.h"
 
 namespace qm {
@@ -30,6 +32,7 @@ class TGSUBSimpleItem;
 class TContextRule;
 class TNameInfoList;
 class TFontMaster;
+class TAnchorClass;
 class TGPOSPairLookupSub;
 
 // A name record as the syntax writes it: [platform [encoding [language]]] "text".
@@ -50,6 +53,23 @@ class TValueRecordDefs {
 
  private:
   std::vector<std::unique_ptr<TValueRecordDef>> fItems;
+};
+
+// An anchor named by anchorDef.
+class TAnchorDef : public TObjectExData {
+ public:
+  TAnchorDef(TOpenTypeFeatureSet* aFeatureSet, const QString& aName);
+  TVarAnchorLayers AnchorsLayers;
+};
+
+class TAnchorDefs {
+ public:
+  TAnchorDef* AddAnchor(TOpenTypeFeatureSet* aFeatureSet, const QString& aName);
+  TAnchorDef* ByName(const QString& aName) const;
+  const std::vector<std::unique_ptr<TAnchorDef>>& Items() const { return fItems; }
+
+ private:
+  std::vector<std::unique_ptr<TAnchorDef>> fItems;
 };
 
 struct TFEANameRecord {
@@ -176,6 +196,18 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void AddInlineSinglePos(TFEAToken* aToken, TGlyphClass* aClass, const TGPOSValueLayers& aValues);
   void ParseContextPosition(TFEAToken* aStatement, TClasses& aList, bool aAllFound);
 
+  // ---- anchors and attachments (fea.parser.anchors.cpp)
+  static void CopyAnchors(TVarAnchorLayers& aTarget, const TVarAnchorLayers& aSource);
+  void ReadAnchorCoordinates(TVarAnchorLayers& aLayers);
+  void ReadAnchor(TVarAnchorLayers& aLayers, bool aNamedAllowed);
+  void ReadAnchorBracket(TVarAnchorLayers& aLayers);
+  void StoreAnchorPoint(TGlyphContainer* aGlyph, TAnchorClass* aClass, bool aMark, int32_t aComponent,
+                        const TVarAnchorLayers& aLayers, bool aSilentDuplicates);
+  void ParseAnchorDef();
+  void ParseMarkClass();
+  void ParseCursive();
+  void ParseMarkAttachment(TMarkType aType);
+
   // ---- scripts, languages and features (fea.parser.features.cpp)
   TOpenTypeScriptTag ReadScriptTag();
   TOpenTypeLanguageTag ReadLanguageTag();
@@ -212,6 +244,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   TGlyphClass* fActiveFilterClass = nullptr;
   TFeatureLookupProvider fProvider{*this};
   TValueRecordDefs fValueRecordDefs;
+  TAnchorDefs fAnchorDefs;
   // The glyph-pair subtables of each pair lookup, kept at its front.
   struct TGlyphPairSubs {
     std::vector<std::pair<uint32_t, TGPOSPairLookupSub*>> Subs;  // by value formats

@@ -207,6 +207,12 @@ void TFEAParser::ParseLookupBlock() {
       case K::kwsubtable:
         ParseSubtable();
         break;
+      case K::kwanchorDef:
+        ParseAnchorDef();
+        break;
+      case K::kwmarkClass:
+        ParseMarkClass();
+        break;
       case K::kwvalueRecordDef:
         ParseValueRecordDef();
         break;
@@ -218,9 +224,7 @@ void TFEAParser::ParseLookupBlock() {
       case K::kwposition:
         ParsePosition();
         break;
-      case K::kwanchorDef:
       case K::kwlocationDef:
-      case K::kwmarkClass:
         RefuseStatement(t);
       default:
         Errors().RaiseUnExpectError(t);

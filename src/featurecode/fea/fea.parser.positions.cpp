@@ -162,6 +162,15 @@ void TFEAParser::ParseValueRecordDef() {
 
 void TFEAParser::CheckOtherDefinitions() {
   const bool warn = Options().Contains(TOTLFCompilerOption::loUnreferencedItemIsWarning);
+  for (const auto& def : fAnchorDefs.Items()) {
+    TCompilerData<TFEAToken>* data = DataOf(def.get());
+    if (!data || data->RefToken()) continue;
+    const QString text = QStringLiteral("Unreferenced named anchor \"%s\"");
+    if (warn)
+      Errors().RaiseWarning(data->DeclToken(), text, {def->Name()});
+    else
+      Errors().RaiseHint(data->DeclToken(), text, {def->Name()});
+  }
   for (const auto& def : fValueRecordDefs.Items()) {
     TCompilerData<TFEAToken>* data = DataOf(def.get());
     if (!data || data->RefToken()) continue;
@@ -181,11 +190,17 @@ void TFEAParser::ParsePosition() {
   if (IsType(Pivot(), T::ttKeyword)) {
     switch (Pivot()->Keyword()) {
       case K::kwbase:
+        ParseMarkAttachment(TMarkType::mtMarkToBase);
+        return;
       case K::kwcursive:
+        ParseCursive();
+        return;
       case K::kwligature:
+        ParseMarkAttachment(TMarkType::mtMarkToLigature);
+        return;
       case K::kwmark:
-        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("The statement \"%s\" is not supported yet"),
-                                  {QStringLiteral("pos ") + Pivot()->Value()});
+        ParseMarkAttachment(TMarkType::mtMarkToMark);
+        return;
       default:
         Errors().RaiseUnExpectError(Pivot());
     }
