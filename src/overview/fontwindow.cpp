@@ -1,5 +1,7 @@
 #include "overview/fontwindow.h"
 
+#include "overview/fontwindow.dropcommands.h"
+
 #include <QFileInfo>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -61,11 +63,16 @@ TFrameFont::~TFrameFont() {
   fGrid->OnSelectionsChanged = nullptr;
   fGrid->SetResultSet(nullptr);
   fGrid->AssignFont(nullptr);
+  fTree->SetDropCommands(nullptr);
 }
 
 void TFrameFont::SetFontManager(std::unique_ptr<TTrueTypeFontManager> aManager) {
   fGrid->SetResultSet(nullptr);
+  fTree->SetDropCommands(nullptr);
+  fDropCommands.reset();
   fManager = std::move(aManager);
+  if (fManager) fDropCommands = std::make_unique<TGridSelectionDropCommands>(*fGrid, *fManager);
+  fTree->SetDropCommands(fDropCommands.get());
   fGrid->AssignFont(fManager ? &fManager->FontContainer() : nullptr);
   if (fManager) fTree->RecalculateCategories(fManager->FontContainer(), true);
   MarkSaved();

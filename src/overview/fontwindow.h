@@ -15,6 +15,7 @@ namespace qm {
 class TAbstractCategory;
 class TFrameCategory;
 class TGlyphListView;
+class TGridSelectionDropCommands;
 class TTrueTypeFontManager;
 
 // The frame inside a font window.
@@ -56,6 +57,7 @@ class TFrameFont : public QWidget {
   void GridSelectionChanged();
 
   std::unique_ptr<TTrueTypeFontManager> fManager;
+  std::unique_ptr<TGridSelectionDropCommands> fDropCommands;
   QSplitter* fSplitter = nullptr;
   TFrameCategory* fTree = nullptr;
   TGlyphListView* fGrid = nullptr;
