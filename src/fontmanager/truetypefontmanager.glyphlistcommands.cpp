@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include "actions/fontactions.addglyphs.h"
 #include "actions/fontactions.anchors.h"
+#include "actions/fontactions.color.h"
 #include "actions/fontactions.attributes.h"
 #include "actions/fontactions.glyphpaste.h"
 #include "document/colorglyphs.h"
@@ -11,6 +13,7 @@
 #include "document/selectedglyphlist.h"
 #include "fontdata/characterunit.h"
 #include "fontdata/fontdata.streams.h"
+#include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/lists.integerlist.h"
@@ -156,6 +159,78 @@ void TGlyphListCommands::ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty
   TActionGlyphPropertyChange action(&font, TActionType::atGlyphPropertyChange, TSelectionTarget::stGlyphs);
   action.GlyphProperty = aGlyphProperty;
   action.ValueStr = aValue;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, int32_t aValue) {
+  TFontContainer& font = fManager.FontContainer();
+  TSelectedGlyphList& selected = fManager.SelectedGlyphList();
+  if (aGlyphProperty == TGlyphProperty::gpLigaCount) {
+    bool same = selected.Count() > 0;
+    for (int32_t i = 0; i < selected.Count() && same; ++i)
+      same = font.ValidGlyphId(selected.GetItems(i)) && font.Items(selected.GetItems(i))->LigaCompCount() == aValue;
+    if (same) return;
+  }
+  TActionGlyphPropertyChange action(&font, TActionType::atGlyphPropertyChange, TSelectionTarget::stGlyphs);
+  action.GlyphProperty = aGlyphProperty;
+  action.ValueInt = aValue;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionGlyphCOLRtoMono() {
+  TActionGlyphCOLRtoMono action(&fManager.FontContainer(), TActionType::atGlyphCOLRtoMono, TSelectionTarget::stGlyphs);
+  Run(action);
+}
+
+void TGlyphListCommands::ActionGlyphCustomFormula(const QString& aFormula) {
+  TActionGlyphCustomFormula action(&fManager.FontContainer(), TActionType::atGlyphCustomFormula,
+                                   TSelectionTarget::stGlyphs);
+  action.Formula = aFormula;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionGlyphType(TGlyphOpenTypeType aType) {
+  TActionGlyphTypeChange action(&fManager.FontContainer(), TActionType::atGlyphTypeChange, TSelectionTarget::stGlyphs);
+  action.OpenTypeType = aType;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionGlyphTagIndex(int aTag, bool aToggle, TSelectionTarget aTarget) {
+  TActionTagChange action(&fManager.FontContainer(), TActionType::atTagChange, aTarget);
+  action.TagObject().SetTagIndex(aTag);
+  action.Toggle = aToggle;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionGlyphTagCustom(TAlphaColor aTagColor, TSelectionTarget aTarget) {
+  TActionTagChange action(&fManager.FontContainer(), TActionType::atTagChange, aTarget);
+  action.TagObject().SetTagColor(aTagColor);
+  action.Toggle = false;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionSmartLayerMetricChange(TGlyphProperty aGlyphProperty, const QString& aValue) {
+  bool ok = false;
+  const int32_t value = aValue.trimmed().toInt(&ok);
+  if (aValue.isEmpty() || !ok) return;
+  TActionSmartLayerMetric action(&fManager.FontContainer(), TActionType::atSmartLayerMetricChange,
+                                 TSelectionTarget::stActiveLayer);
+  action.GlyphProperty = aGlyphProperty;
+  action.ValueInt = value;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionFontGlyphNew(TInsertGlyphTarget aInsertGlyphTarget, int32_t aCount) {
+  TActionFontGlyphNew action(&fManager.FontContainer(), TActionType::atFontGlyphNew, TSelectionTarget::stFont);
+  action.InsertGlyphTarget = aInsertGlyphTarget;
+  action.Count = aCount;
+  Run(action);
+}
+
+void TGlyphListCommands::ActionFontFormulaNew(int32_t aStartIndex, const QStringList& aFormulas) {
+  TActionFontFormulaNew action(&fManager.FontContainer(), TActionType::atFontFormulaNew, TSelectionTarget::stFont);
+  action.StartIndex = aStartIndex;
+  action.Formulas = &aFormulas;
   Run(action);
 }
 
@@ -416,6 +491,39 @@ void TGlyphListCommands::ClearGlyphNames() {
 
 void TGlyphListCommands::GenerateGlyphNames() {
   WholeFontNames(QStringLiteral("Generate Glyph Names"), [this] { fManager.FontContainer().AutoNameGlyphs(); });
+}
+
+void TGlyphListCommands::WriteStepString(TStream& aStream, const QString& aText) {
+  if (aText.size() > 0x7FFF) throw FontException(QStringLiteral("A glyph name of %1 characters is too long").arg(aText.size()));
+  WriteUInt16BE(aStream, uint16_t(aText.size() * 2));
+  for (QChar unit : aText) WriteUInt16BE(aStream, unit.unicode());
+}
+
+QString TGlyphListCommands::ReadStepString(TStream& aStream) {
+  const uint16_t bytes = ReadUInt16BE(aStream);
+  if (bytes % 2) throw EReadError(QStringLiteral("Glyph name of %1 bytes at position %2").arg(bytes).arg(aStream.Position() - 2));
+  aStream.RequireRemaining(bytes, "glyph name");
+  QString text;
+  text.reserve(bytes / 2);
+  for (int i = 0; i < bytes / 2; ++i) text.append(QChar(ReadUInt16BE(aStream)));
+  return text;
+}
+
+void TGlyphListCommands::RestoreGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  TMemoryStream& out = AddItem(aManager, &TGlyphListCommands::RestoreGlyphNames);
+  TSelectedGlyphList list;
+  list.LoadFromStream(aStream);
+  list.SaveToStream(out);
+  // Every name is read before any glyph changes.
+  std::vector<std::pair<TGlyphContainer*, QString>> names;
+  for (int32_t i = 0; i < list.Count(); ++i)
+    names.emplace_back(StepGlyph(font, list.GetItems(i), "Glyph names"), ReadStepString(aStream));
+  for (auto& [glyph, name] : names) {
+    WriteStepString(out, glyph->Name());
+    glyph->SetName(name);
+  }
+  font.FontSettingsChanged();
 }
 
 void TGlyphListCommands::RestoreAllGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {

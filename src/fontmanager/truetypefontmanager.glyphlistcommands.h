@@ -15,11 +15,13 @@
 // UInt16 palette entry; its inverse the glyph index and the selection.
 // Whole-font names: the document's glyph-names form.
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 #include "actions/fontactions.h"
 #include "fontdata/fontdata.types.h"
+#include "fontdata/utils.colors.h"
 #include "geometry/geometry.composites.h"
 
 namespace qm {
@@ -51,7 +53,18 @@ class TGlyphListCommands {
 
   // gpNote and gpName only; a value equal to the current one records nothing.
   void ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, const QString& aValue);
+  // gpLigaCount only; nothing when every selected glyph has the count.
+  void ActionGlyphPropertyChange(TGlyphProperty aGlyphProperty, int32_t aValue);
   void ActionGlyphCodepointsChange(const QString& aCodepointsText);
+  void ActionGlyphCOLRtoMono();
+  void ActionGlyphCustomFormula(const QString& aFormula);
+  void ActionGlyphType(TGlyphOpenTypeType aType);
+  void ActionGlyphTagIndex(int aTag, bool aToggle, TSelectionTarget aTarget);
+  void ActionGlyphTagCustom(TAlphaColor aTagColor, TSelectionTarget aTarget);
+  // Nothing for a value that is empty or not an integer.
+  void ActionSmartLayerMetricChange(TGlyphProperty aGlyphProperty, const QString& aValue);
+  void ActionFontGlyphNew(TInsertGlyphTarget aInsertGlyphTarget, int32_t aCount);
+  void ActionFontFormulaNew(int32_t aStartIndex, const QStringList& aFormulas);
   void ActionMemberPlacement(TMemberPlacement aPlacement);
   // Glyphs out of a glyph exchange block at aStreamData's position; the
   // stream stays the caller's.
@@ -68,6 +81,11 @@ class TGlyphListCommands {
   void DeleteSelectedColorGlyphs(int32_t aGlyphIndex);
   void ClearGlyphNames();
   void GenerateGlyphNames();
+  // The replay of the listed glyph-name step: a glyph list, then per listed
+  // glyph its name as a UInt16 big-endian byte count and UTF-16BE units.
+  static void RestoreGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
+  static void WriteStepString(TStream& aStream, const QString& aText);
+  static QString ReadStepString(TStream& aStream);
 
  private:
   void Run(TActionBase& aAction, const QString& aCaption = {});

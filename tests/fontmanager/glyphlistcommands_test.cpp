@@ -8,6 +8,8 @@
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "foundation/lists.integerlist.h"
 #include "foundation/utils.numbers.h"
+#include "document/selectedglyphlist.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
 #include "outline/outlineelements.h"
 #include "support/actionharness.h"
 
@@ -165,6 +167,50 @@ TEST_F(GlyphListCommands, MemberPlacementWithNothingToChangeRecordsNothing) {
   layer->Selection().ElementSelection().AddSelection(0);
   const TMemberPlacement current = layer->Outline().Elements().Items(0)->AsComponent()->Component().Placement();
   EXPECT_FALSE(Trip([&] { commands.ActionMemberPlacement(current); }));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(GlyphListCommands, ListedGlyphNamesReplayBothWays) {
+  TGlyphContainer* a = G("A");
+  TGlyphContainer* b = G("B");
+  // The step as the glyph-name dialog writes it: the list, then the names
+  // from before the change.
+  h.Manager.UndoBeginUpdate(QStringLiteral("Glyph Names"));
+  TMemoryStream& step = *h.Manager.UndoRedoRepeat().Add([this](TUndoRedoRepeatItem*, TMemoryStream& aStep) {
+    aStep.SetPosition(0);
+    TGlyphListCommands::RestoreGlyphNames(h.Manager, aStep);
+  });
+  TSelectedGlyphList list;
+  list.SetSelected(b->GlyphIndex(), true);
+  list.SetSelected(a->GlyphIndex(), true);
+  list.SaveToStream(step);
+  TGlyphListCommands::WriteStepString(step, a->Name());
+  TGlyphListCommands::WriteStepString(step, b->Name());
+  a->SetName(QStringLiteral("Alpha"));
+  b->SetName(QStringLiteral("Beta"));
+  h.Manager.EndUndoStep();
+  // UTF-16 byte count, big-endian units.
+  EXPECT_EQ(step.Bytes().right(6).toHex(), QByteArrayLiteral("00020042").prepend(QByteArrayLiteral("0041")));
+  h.Manager.PerformUndo();
+  EXPECT_EQ(a->Name(), QStringLiteral("A"));
+  EXPECT_EQ(b->Name(), QStringLiteral("B"));
+  h.Manager.PerformRedo();
+  EXPECT_EQ(a->Name(), QStringLiteral("Alpha"));
+  EXPECT_EQ(b->Name(), QStringLiteral("Beta"));
+}
+
+TEST_F(GlyphListCommands, NumbersThatChangeNothingRecordNothing) {
+  TGlyphContainer* a = G("A");
+  h.Select({a->GlyphIndex()});
+  EXPECT_FALSE(Trip([&] { commands.ActionGlyphPropertyChange(TGlyphProperty::gpLigaCount, a->LigaCompCount()); }));
+  EXPECT_TRUE(Trip([&] { commands.ActionGlyphPropertyChange(TGlyphProperty::gpLigaCount, 3); }));
+  EXPECT_EQ(a->LigaCompCount(), 3);
+  for (const char* text : {"", "12x", "abc"})
+    EXPECT_FALSE(Trip([&] { commands.ActionSmartLayerMetricChange(TGlyphProperty::gpLSB, QString::fromLatin1(text)); }))
+        << text;
 }
 
 }  // namespace
