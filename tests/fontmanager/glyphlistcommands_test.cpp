@@ -214,3 +214,21 @@ TEST_F(GlyphListCommands, NumbersThatChangeNothingRecordNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The export-flag step keeps 16-bit glyph indexes: a larger one is refused
+// with its number, before anything is recorded, and never wraps.
+TEST_F(GlyphListCommands, ExportFlagsRefuseIndexesBeyondSixteenBits) {
+  h.Select({G("A")->GlyphIndex()});
+  h.Manager.SelectedGlyphList().SetSelected(65536 + 36, true);
+  const int steps = Steps();
+  const QByteArray before = h.FontBytes();
+  commands.ActionGlyphExportChange(1);
+  EXPECT_EQ(Steps(), steps);
+  EXPECT_TRUE(h.FontBytes() == before);
+  EXPECT_EQ(h.UI.Requests("message: ").size(), 1);
+  EXPECT_TRUE(h.UI.Requests("message: ").value(0).contains(QStringLiteral("65572")));
+}
+
+}  // namespace
