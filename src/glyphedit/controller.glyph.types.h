@@ -101,6 +101,8 @@ class IControllerGlyphActions {
 class TGlyphEditPainterBase {
  public:
   virtual ~TGlyphEditPainterBase() = default;
+  // The canvas's scale against the widget; always 1.
+  virtual double Scale() const { return 1.0; }
   int32_t fRulerSize = 0;  // pixels; 0 without rulers
   TCoordinatePoint fUserDefinedContourPoint;
 };

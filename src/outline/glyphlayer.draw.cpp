@@ -36,13 +36,16 @@ bool IsColorMode(TGlyphDrawMode aMode) { return aMode != TGlyphDrawMode::gdmMono
 TFontMaster* DefaultMasterOf(TFontContainer* aFont) { return aFont ? aFont->FontMasters().DefaultMaster() : nullptr; }
 
 // Where a copy of aLayer stands: its own location, else the font's default
-// master's; false when it has neither.
+// master's; false when it has neither. The hint is the base layer when that
+// is a master.
 bool LocationOf(const TGlyphLayerNew& aLayer, TVarTuple& aTuple, TFontMaster*& aMasterHint) {
   const TBaseLayer* base = aLayer.BaseLayer();
   TFontMaster* defaultMaster = DefaultMasterOf(aLayer.Font());
   if (!base && !defaultMaster) return false;
   aTuple = base ? base->GetTuple() : defaultMaster->GetTuple();
-  aMasterHint = base ? const_cast<TBaseLayer*>(base)->AsMaster() : nullptr;
+  // A layer at a location of its own (a moving copy, an interpolated layer)
+  // has no master to hint.
+  aMasterHint = base ? dynamic_cast<TFontMaster*>(const_cast<TBaseLayer*>(base)) : nullptr;
   return true;
 }
 

@@ -1,0 +1,953 @@
+#include "glyphedit/glyphedit.painter.h"
+
+#include <QGuiApplication>
+#include <QPainterPath>
+#include <QPalette>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "document/colorglyphs.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/glyphcontainer.dependencies.h"
+#include "document/guidelinesettings.h"
+#include "document/quillmarkproject.h"
+#include "document/quillmarkprojectsettings.h"
+#include "foundation/applicationsettings.h"
+#include "metrics/alignmentmetrics.core.h"
+#include "outline/drawitdirect.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/glyphlayerselection.h"
+#include "outline/outlineelements.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kIndicatorMetricsLocked = 17;
+constexpr int kIndicatorMetricsLinked = 18;
+
+TAlphaColor Opaque(TAlphaColor aColor) { return aColor | 0xFF000000u; }
+
+TAlphaColor FromQColor(const QColor& aColor) { return Opaque(aColor.rgba()); }
+
+bool IsHandMode(TGlyphMode aMode) { return aMode == TGlyphMode::GM_HandStart || aMode == TGlyphMode::GM_HandStarted; }
+
+bool IsFreeDrawMode(TGlyphMode aMode) {
+  return aMode == TGlyphMode::GM_FreeDrawStart || aMode == TGlyphMode::GM_FreeDrawStarted ||
+         aMode == TGlyphMode::GM_FreeDrawRestart;
+}
+
+bool IsPenToolMode(TGlyphMode aMode) {
+  return aMode >= TGlyphMode::GM_UserDefinedContour_First && aMode <= TGlyphMode::GM_UserDefinedContour_Last;
+}
+
+bool IsNewObjectMode(TGlyphMode aMode) {
+  return aMode == TGlyphMode::GM_NewObjectStart || aMode == TGlyphMode::GM_NewObjectStarted;
+}
+
+bool ValidScalar(int32_t aCodePoint) {
+  return (aCodePoint >= 0 && aCodePoint <= 0xD7FF) || (aCodePoint >= 0xE000 && aCodePoint <= 0x10FFFF);
+}
+
+int32_t UnitsPerEm(TFontContainer* aFont) {
+  return aFont && aFont->GlobalMetrics().fUnitsPerEm > 0 ? aFont->GlobalMetrics().fUnitsPerEm : 1000;
+}
+
+// Where the infinite line through two points leaves the rectangle; false
+// when it misses it.
+bool ClipInfiniteLine(const TCoordinatePoint& aP1, const TCoordinatePoint& aP2, const TDoubleRect& aRect,
+                      TCoordinatePoint& aOut1, TCoordinatePoint& aOut2) {
+  const double dx = aP2.X - aP1.X, dy = aP2.Y - aP1.Y;
+  if (std::abs(dx) < 1e-12 && std::abs(dy) < 1e-12) return false;
+  double t0 = -1e300, t1 = 1e300;
+  auto clip = [&](double p, double q) {
+    if (std::abs(p) < 1e-12) return q >= 0;
+    const double r = q / p;
+    if (p < 0) t0 = std::max(t0, r);
+    else t1 = std::min(t1, r);
+    return t0 <= t1;
+  };
+  const double left = std::min(aRect.Left, aRect.Right), right = std::max(aRect.Left, aRect.Right);
+  const double bottom = std::min(aRect.Top, aRect.Bottom), top = std::max(aRect.Top, aRect.Bottom);
+  if (!clip(-dx, aP1.X - left) || !clip(dx, right - aP1.X) || !clip(-dy, aP1.Y - bottom) || !clip(dy, top - aP1.Y))
+    return false;
+  aOut1 = {aP1.X + t0 * dx, aP1.Y + t0 * dy};
+  aOut2 = {aP1.X + t1 * dx, aP1.Y + t1 * dy};
+  return true;
+}
+
+}  // namespace
+
+TPainterTheme TPainterTheme::FromApplication() {
+  TPainterTheme theme;
+  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return theme;
+  const QPalette palette = QGuiApplication::palette();
+  theme.Highlight = FromQColor(palette.color(QPalette::Highlight));
+  theme.HighlightedText = FromQColor(palette.color(QPalette::HighlightedText));
+  theme.GrayText = FromQColor(palette.color(QPalette::PlaceholderText));
+  theme.WindowText = FromQColor(palette.color(QPalette::WindowText));
+  theme.Grid = FromQColor(palette.color(QPalette::Base));
+  theme.ButtonFace = FromQColor(palette.color(QPalette::Button));
+  theme.ButtonHighlight = FromQColor(palette.color(QPalette::Light));
+  theme.ButtonText = FromQColor(palette.color(QPalette::ButtonText));
+  return theme;
+}
+
+void TLineCaptions::AddCaption(int32_t aYOrg, int32_t aYCanvas, const QString& aCaption) {
+  for (TLineCaption& c : fItems)
+    if (c.vYOrg == aYOrg) {
+      c.vCaption += QStringLiteral(" & ") + aCaption;
+      return;
+    }
+  fItems.push_back({aYOrg, aYCanvas, aCaption});
+}
+
+const TLineCaption* TLineCaptions::ByY(int32_t aYOrg) const {
+  for (const TLineCaption& c : fItems)
+    if (c.vYOrg == aYOrg) return &c;
+  return nullptr;
+}
+
+void TLineCaptions::SortM() {
+  std::stable_sort(fItems.begin(), fItems.end(),
+                   [](const TLineCaption& a, const TLineCaption& b) { return a.vYOrg > b.vYOrg; });
+}
+
+double RulerStep(double aPixels, double aScale) {
+  double v = aPixels / aScale;
+  double m = 1;
+  while (v >= 10) {
+    v /= 10;
+    m *= 10;
+  }
+  const double f = v > 5 ? 10 : v > 2.5 ? 5 : v > 2 ? 2.5 : v > 1 ? 2 : 1;
+  return std::max(10.0, f * m);
+}
+
+TGlyphEditPainter::TGlyphEditPainter() : fTheme(TPainterTheme::FromApplication()) {}
+
+TGlyphEditPainter::~TGlyphEditPainter() = default;
+
+TFontContainer* TGlyphEditPainter::Font() const {
+  if (fActiveLayer && fActiveLayer->Font()) return fActiveLayer->Font();
+  return fQuillmarkProject ? fQuillmarkProject->FontContainer() : nullptr;
+}
+
+bool TGlyphEditPainter::IsColorSelection() const {
+  if (!fActiveLayer) return false;
+  const TElementSelectionMode mode = fActiveLayer->SelectionMode();
+  return mode == TElementSelectionMode::smColorCOLR || mode == TElementSelectionMode::smColorSVG;
+}
+
+int32_t TGlyphEditPainter::ToCanvasX(double aUnits) const {
+  return static_cast<int32_t>(std::nearbyint(fOrigin.x() + fScaleFactor * aUnits));
+}
+
+int32_t TGlyphEditPainter::ToCanvasY(double aUnits) const {
+  return static_cast<int32_t>(std::nearbyint(fOrigin.y() - fScaleFactor * aUnits));
+}
+
+double TGlyphEditPainter::ToUnitsX(double aPixels) const { return aPixels / fScaleFactor + fScrollPos.X; }
+
+double TGlyphEditPainter::ToUnitsY(double aPixels) const { return -aPixels / fScaleFactor - fScrollPos.Y; }
+
+TOutlinePositionScaleTransformData TGlyphEditPainter::Transform() const {
+  TOutlinePositionScaleTransformData data;
+  data.Layer = fLayer;
+  data.Origin = {static_cast<float>(fOrigin.x()), static_cast<float>(fOrigin.y())};
+  data.Scale = fScaleFactor;
+  return data;
+}
+
+TDoubleRect TGlyphEditPainter::DesignSpace(bool aFreeDraw, int32_t aUnitsPerEm) {
+  if (aFreeDraw) {
+    const double c = std::max(256, 16 * (aUnitsPerEm / 32));
+    return {-c, -c, 3 * c, 3 * c};
+  }
+  return {-16384, -16384, 16383, 16383};
+}
+
+QRectF TGlyphEditPainter::OverlayContentRect(int32_t aWidth, int32_t aHeight, int32_t aPPI, bool aShowRulers) {
+  const double factor = aPPI > 0 ? aPPI / 96.0 : 1.0;
+  const double ruler = RulerThickness(aShowRulers, 96);
+  return QRectF(QPointF(ruler, ruler), QPointF(aWidth / factor, aHeight / factor));
+}
+
+// ---- frame
+
+void TGlyphEditPainter::Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight, int32_t aPPI) {
+  if (fScaleFactor <= 0 || aWidth <= 0 || aHeight <= 0) return;
+  const TAppSettings& settings = AppSettings();
+  if (settings.ForceLightGlyphBackground) {
+    fColorSelectFill = 0xFF4C63B1u;
+    fColorHighlightText = 0xFFFFFFFFu;
+    fColorGrayText = 0xFF808080u;
+    fColorOutlineFill = 0xFF000000u;
+  } else {
+    fColorSelectFill = Opaque(fTheme.Highlight);
+    fColorHighlightText = Opaque(fTheme.HighlightedText);
+    fColorGrayText = Opaque(fTheme.GrayText);
+    fColorOutlineFill = Opaque(fTheme.WindowText);
+  }
+  fCurrentPPI = aPPI > 0 ? aPPI : 96;
+  fForegroundColor = fColorOutlineFill;
+  TFontContainer* font = Font();
+  if (IsColorSelection() && font && !font->Palettes().IsEmpty())
+    fBackgroundColor = font->Palettes().Items(0)->BackgroundColor();
+  else if (settings.ForceLightGlyphBackground)
+    fBackgroundColor = 0xFFFFFFFFu;
+  else
+    fBackgroundColor = Opaque(fTheme.Grid);
+  fSurface = &aSurface;
+  PrepareForPaint(aWidth, aHeight);
+  DoPaint();
+  fSurface = nullptr;
+}
+
+QImage TGlyphEditPainter::PaintImage(QSize aLogical, double aDevicePixelRatio) {
+  const double ratio = aDevicePixelRatio > 0 ? aDevicePixelRatio : 1.0;
+  const QSize device(static_cast<int>(std::ceil(aLogical.width() * ratio - 1e-9)),
+                     static_cast<int>(std::ceil(aLogical.height() * ratio - 1e-9)));
+  if (fScaleFactor <= 0 || device.isEmpty()) return {};
+  QImage image(device, QImage::Format_ARGB32_Premultiplied);
+  {
+    TQtPaintSurface surface(image);
+    if (surface.Active()) Paint(surface, device.width(), device.height(), static_cast<int32_t>(std::lround(96 * ratio)));
+  }
+  image.setDevicePixelRatio(ratio);
+  return image;
+}
+
+void TGlyphEditPainter::PrepareForPaint(int32_t aWidth, int32_t aHeight) {
+  const TAppSettings& settings = AppSettings();
+  TFontContainer* font = Font();
+  fOpenContours = fQuillmarkProject ? static_cast<TOpenContours>(std::clamp(fQuillmarkProject->GetOpenContours(), 0, 3))
+                                    : TOpenContours::ocExclude;
+  fGlyphFillAlpha = settings.GlyphFillAlpha;
+  fFilledOutline = settings.FilledOutline;
+  fGlyphDrawMode = static_cast<TGlyphDrawMode>(settings.GlyphDrawMode.fValue);
+  fOutlineMode = TFontContainer::OutlineMode(fOpenContours, settings.GlyphOutlineFillMode);
+  fRect = QRectF(0, 0, aWidth, aHeight);
+  fRulerSize = RulerThickness(fShowRulers, fCurrentPPI);
+  const int32_t minGrid = fQuillmarkProject ? fQuillmarkProject->Grid().MinGridPixel() : 16;
+  fSizes = TPainterSizes::ForPPI(fCurrentPPI, minGrid, fShowRulers);
+  fColorText = TextColorFor(fColorOutlineFill);
+  fColorTextSelected = fColorHighlightText;
+  fOrigin = QPointF(-std::nearbyint(fScrollPos.X * fScaleFactor), -std::nearbyint(fScrollPos.Y * fScaleFactor));
+  const double x1 = ToUnitsX(0), x2 = ToUnitsX(aWidth), y1 = ToUnitsY(0), y2 = ToUnitsY(aHeight);
+  fRectUnits = {std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+  if (fDragData) {
+    fStartPoint = QPointF(ToCanvasX(fDragData->PointStartUnits().X), ToCanvasY(fDragData->PointStartUnits().Y));
+    fEndPoint = QPointF(ToCanvasX(fDragData->PointEndUnits().X), ToCanvasY(fDragData->PointEndUnits().Y));
+  } else {
+    fStartPoint = fEndPoint = QPointF();
+  }
+  fItalicAngle = font ? font->ItalicAngle(fLayer) : 0;
+}
+
+void TGlyphEditPainter::DoPaint() {
+  TFontContainer* font = Font();
+  // A worker holds the mutation bracket for its whole change: the frame shows
+  // the background alone and reads no layer.
+  if (font && font->IsMutating()) {
+    fSurface->Clear(fBackgroundColor);
+    return;
+  }
+  fSurface->Clear(fBackgroundColor);
+  const bool clipped = fRulerSize >= 1;
+  if (clipped) fSurface->ClipTo(QRectF(QPointF(fRulerSize, fRulerSize), fRect.bottomRight()));
+  if (fShowAll && !IsTextToolActive()) {
+    fSurface->BeginSection('A');
+    DrawGrid();
+    DrawOutOfBoundsArea();
+    DrawGuidelines();
+    DrawMetricLines();
+  }
+  TOutlineDrawOptions options;
+  if (IsHandMode(fGlyphMode) || fShowAll) {
+    // The text line around the glyph is drawn here once it exists.
+    fSurface->BeginSection('B');
+    InitDrawOptions(options);
+    if (!fShowAll) options.ShowBackground = false;
+  }
+  if (!IsTextToolActive() && fActiveLayer) {
+    fSurface->BeginSection('C');
+    InitDrawOptions(options);
+    if (fShowAll) DrawForegroundLayer(options);
+    if (fMovingLayer) {
+      TOutlineDrawOptions ghost;
+      InitGhostDrawOptions(ghost);
+      if (!fShowAll) ghost.ShowBackground = false;
+      DrawLayerItself(*fActiveLayer, ghost);
+      InitDrawOptions(options);
+      if (!fShowAll) options.ShowBackground = false;
+      DrawGlyphLayer(*fMovingLayer, options, false);
+    } else {
+      InitDrawOptions(options);
+      if (!fShowAll) options.ShowBackground = false;
+      DrawGlyphLayer(*fActiveLayer, options, false);
+    }
+    if (fShowAll) {
+      fSurface->BeginSection('D');
+      InitDrawOptions(options);
+      DrawHelperLayers(options);
+      fSurface->BeginSection('E');
+      InitDrawOptions(options);
+      DrawInfoTexts();
+      DrawDraggedGuideline();
+      DrawDraggedBearing();
+      DrawSnapIndicators();
+    }
+  }
+  if (clipped) fSurface->Unclip();
+  fSurface->BeginSection('R');
+  DrawRulers();
+}
+
+// ---- pens and primitives
+
+void TGlyphEditPainter::SetPen(TGuideLineStyle aStyle, TAlphaColor aColor) { fPen = PenForStyle(aStyle, aColor, fSizes); }
+
+void TGlyphEditPainter::DrawLine(QPointF aP1, QPointF aP2, double aOpacity) {
+  fSurface->Line(AlignedPoint(aP1, fPen.Width), AlignedPoint(aP2, fPen.Width), fPen, aOpacity);
+}
+
+void TGlyphEditPainter::FillTextInRect(double aFontSize, const QRectF& aRect, const QString& aText, int aAlignment,
+                                       double aOpacity) {
+  fSurface->Text(aRect, aText, aFontSize, fFill, aAlignment, aOpacity);
+}
+
+void TGlyphEditPainter::DrawInfiniteLine(const TCoordinatePoint& aP1, const TCoordinatePoint& aP2, double aOpacity) {
+  TCoordinatePoint a, b;
+  if (!ClipInfiniteLine(aP1, aP2, fRectUnits, a, b)) return;
+  DrawLine(QPointF(ToCanvasX(a.X), ToCanvasY(a.Y)), QPointF(ToCanvasX(b.X), ToCanvasY(b.Y)), aOpacity);
+}
+
+void TGlyphEditPainter::DrawRedDot(QPointF aPoint) {
+  const double r = fSizes.WorkingPointHalfSize;
+  QPainterPath dot;
+  dot.addEllipse(QRectF(std::floor(aPoint.x()) - r, std::floor(aPoint.y()) - r, 2 * r, 2 * r));
+  fSurface->FillPath(dot, 0xFFFF0000u, 0.8);
+}
+
+// ---- draw options
+
+void TGlyphEditPainter::InitDrawOptions(TOutlineDrawOptions& aOptions) {
+  const TAppSettings& settings = AppSettings();
+  SetTextPen(TGuideLineStyle::glsLine);
+  aOptions = TOutlineDrawOptions();
+  if (TFontContainer* font = Font())
+    font->InitOutlineDrawOptions(aOptions, fCurrentPPI, fGlyphDrawMode, fOutlineMode, fFilledOutline, true);
+  else
+    aOptions.InitEx(fCurrentPPI);
+  aOptions.ShowBackground = settings.ShowBackground;
+  aOptions.ShowBackgroundNodes = settings.ShowBackgroundNodes;
+  aOptions.NodeRadiusOn = static_cast<float>(fSizes.DPIValue2);
+  aOptions.NodeRadiusOff = static_cast<float>(fSizes.DPIValueS1D5);
+  if (!fActiveLayer) return;
+  switch (fOpenContours) {
+    case TOpenContours::ocClose: aOptions.OpenContourMode = TOpenContourMode::ocmClose; break;
+    case TOpenContours::ocExclude: aOptions.OpenContourMode = TOpenContourMode::ocmExclude; break;
+    default: aOptions.OpenContourMode = TOpenContourMode::ocmOpen; break;
+  }
+  aOptions.EditMode = true;
+  switch (fActiveLayer->SelectionMode()) {
+    case TElementSelectionMode::smElement:
+    case TElementSelectionMode::smPoint: aOptions.GlyphDrawMode = TGlyphDrawMode::gdmMonochrome; break;
+    case TElementSelectionMode::smColorCOLR:
+      aOptions.GlyphDrawMode = fShowAll ? TGlyphDrawMode::gdmColorDev : TGlyphDrawMode::gdmColorCOLR;
+      break;
+    case TElementSelectionMode::smColorSVG: aOptions.GlyphDrawMode = TGlyphDrawMode::gdmColorSVG; break;
+    default: break;
+  }
+  if (IsHandMode(fGlyphMode)) {
+    aOptions.FillOutline = true;
+    aOptions.FillColor = fColorText;
+  } else if (IsFreeDrawMode(fGlyphMode)) {
+    aOptions.FillColor = fColorGrayText;
+  } else {
+    // A negative alpha gives a fully transparent fill.
+    aOptions.FillColor = WithAlpha(fColorText, ClampedFillAlpha(fGlyphFillAlpha));
+  }
+  if (IsColorSelection()) {
+    if (aOptions.FillOutline) aOptions.LineColor = fColorGrayText;
+  } else {
+    aOptions.LineColor = fShowAll && aOptions.FillOutline && fGlyphFillAlpha > 240 ? fColorGrayText : fColorText;
+  }
+}
+
+void TGlyphEditPainter::InitGhostDrawOptions(TOutlineDrawOptions& aOptions) {
+  InitDrawOptions(aOptions);
+  aOptions.PenWidth = static_cast<float>(fSizes.DPIValueS1);
+  aOptions.FillOutline = false;
+  aOptions.LineColor = 0xFFC0C0C0u;
+}
+
+// ---- layers
+
+void TGlyphEditPainter::DrawOutlineElements(const TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions) {
+  const TOutlinePositionScaleTransformData data = Transform();
+  const TCM matrix = data.Matrix();
+  QPainterPath closed, open;
+  aLayer.Outline().Elements().AddToPath(closed, open, aOptions, matrix);
+  const Qt::FillRule rule =
+      aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomFMX_Alternate ? Qt::OddEvenFill : Qt::WindingFill;
+  closed.setFillRule(rule);
+  open.setFillRule(rule);
+  if (aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomFMX_OpenContours) {
+    if (aOptions.FillOutline) {
+      TPainterPen pen;
+      pen.Color = aOptions.FillColor;
+      pen.Width = ScaledStrokeWidth(aOptions.StrokeWidth, data);
+      if (!closed.isEmpty()) fSurface->StrokePath(closed, pen, 1);
+      if (!open.isEmpty()) fSurface->StrokePath(open, pen, 1);
+    }
+  } else if (aOptions.FillOutline) {
+    if (!closed.isEmpty()) fSurface->FillPath(closed, aOptions.FillColor, 1);
+    if (!open.isEmpty() && aOptions.OpenContourMode == TOpenContourMode::ocmClose)
+      fSurface->FillPath(open, aOptions.FillColor, 1);
+  }
+  if (aOptions.DrawLine) {
+    TPainterPen pen;
+    pen.Color = aOptions.LineColor;
+    pen.Width = ScaledStrokeWidth(aOptions.PenWidth, data);
+    if (!closed.isEmpty()) fSurface->StrokePath(closed, pen, 1);
+    if (!open.isEmpty()) fSurface->StrokePath(open, pen, 1);
+  }
+  if (aOptions.ShowNodes) {
+    QPainterPath nodes;
+    const TOutlineElements& elements = aLayer.Outline().Elements();
+    for (int i = 0; i < elements.Count(); ++i) {
+      const TOutlinePath* path = elements.Items(i)->AsPath();
+      if (!path) continue;
+      for (const TTrueTypePoint* point : path->Contour()) {
+        const TPointF c = MatrixTransformPointF(point->Coordinate, matrix);
+        const double r = point->OnCurve ? aOptions.NodeRadiusOn : aOptions.NodeRadiusOff;
+        nodes.addEllipse(QPointF(c.X, c.Y), r, r);
+      }
+    }
+    if (!nodes.isEmpty()) fSurface->FillPath(nodes, aOptions.NodeColor, 1);
+  }
+}
+
+void TGlyphEditPainter::DrawLayerItself(TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions) {
+  if (aOptions.GlyphDrawMode != TGlyphDrawMode::gdmMonochrome) {
+    // Colour glyphs draw themselves with the off-screen renderer.
+    if (TDrawCanvas* canvas = fSurface->DirectCanvas()) {
+      aLayer.DrawOnBitmap(*canvas, aOptions, Transform());
+      fSurface->NoteDirect();
+      return;
+    }
+  }
+  DrawOutlineElements(aLayer, aOptions);
+}
+
+bool TGlyphEditPainter::NeedsPlaceholder(TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions) const {
+  if (IsPenToolMode(fGlyphMode) || IsFreeDrawMode(fGlyphMode) || IsNewObjectMode(fGlyphMode)) return false;
+  if (aLayer.Outline().Elements().Count() > 0) return false;
+  TGlyphContainer* glyph = aLayer.Glyph();
+  if (!glyph || !MissingOutlines(*glyph)) return false;
+  return aOptions.GlyphDrawMode == TGlyphDrawMode::gdmMonochrome || !glyph->HasColor();
+}
+
+void TGlyphEditPainter::DrawPlaceholder(TBaseGlyphLayer& aLayer) {
+  TGlyphContainer* glyph = aLayer.Glyph();
+  int32_t codePoint = glyph->PreferredCodePoint();
+  if (codePoint == -1) codePoint = glyph->FallbackCodePoint();
+  if (!ValidScalar(codePoint)) return;
+  const double upm = UnitsPerEm(Font());
+  const double c = fOrigin.x() + fScaleFactor * aLayer.Metrics().ValueAW() / 2;
+  const double top = fOrigin.y() - fScaleFactor * 1.08 * upm;
+  fFill = 0xFFD8D8D8u;
+  FillTextInRect(fScaleFactor * upm, QRectF(QPointF(c - fRect.width(), top), QPointF(c + fRect.width(), fRect.bottom())),
+                 QString::fromUcs4(reinterpret_cast<const char32_t*>(&codePoint), 1), Qt::AlignHCenter | Qt::AlignTop,
+                 1);
+}
+
+void TGlyphEditPainter::DrawGlyphLayer(TBaseGlyphLayer& aLayer, TOutlineDrawOptions aOptions, bool aInRun) {
+  const bool placeholder = NeedsPlaceholder(aLayer, aOptions);
+  auto* layerNew = dynamic_cast<TGlyphLayerNew*>(&aLayer);
+  if (!aInRun && aOptions.GlyphDrawMode == TGlyphDrawMode::gdmMonochrome && aOptions.ShowBackground && layerNew)
+    DrawBackgroundLayer(*layerNew, aOptions);
+  if (placeholder) {
+    DrawPlaceholder(aLayer);
+  } else if (aOptions.GlyphDrawMode != TGlyphDrawMode::gdmMonochrome) {
+    aOptions.ShowBackground = false;  // drawn above, or not wanted
+    DrawLayerItself(aLayer, aOptions);
+  } else if (layerNew && !dynamic_cast<TGlyphLayerTemp*>(&aLayer)) {
+    DrawResolvedLayer(*layerNew, aOptions, fShowAll && !aInRun);
+  } else if (layerNew && dynamic_cast<TGlyphLayerTemp*>(&aLayer)) {
+    // The moving copy is shown as it will be exported, like its original.
+    DrawResolvedLayer(*layerNew, aOptions, fShowAll && !aInRun);
+  } else {
+    DrawLayerItself(aLayer, aOptions);
+  }
+}
+
+void TGlyphEditPainter::DrawResolvedLayer(TGlyphLayerNew& aLayer, const TOutlineDrawOptions& aOptions,
+                                          bool aShowSkeleton) {
+  std::unique_ptr<TGlyphLayerTemp> flat = aLayer.Glyph() && aLayer.Font() ? aLayer.BuildFlattenedTemp() : nullptr;
+  if (!flat) {
+    DrawLayerItself(aLayer, aOptions);
+    return;
+  }
+  bool stroked = false;
+  const TOutlineElements& elements = aLayer.Outline().Elements();
+  for (int i = 0; i < elements.Count() && !stroked; ++i)
+    if (const TOutlinePath* path = elements.Items(i)->AsPath()) stroked = path->IsStroked();
+  const bool decorated = aLayer.GetPathDecorations() && !aLayer.GetPathDecorations()->IsEmpty();
+  if (aShowSkeleton && (decorated || stroked)) {
+    TOutlineDrawOptions skeleton = aOptions;
+    skeleton.FillOutline = false;
+    skeleton.DrawLine = true;
+    skeleton.ShowNodes = false;
+    skeleton.LineColor = 0xFFAAAAAAu;
+    skeleton.SuppressDecorations = true;
+    DrawOutlineElements(aLayer, skeleton);
+  }
+  TOutlineDrawOptions result = aOptions;
+  result.SuppressDecorations = true;
+  DrawOutlineElements(*flat, result);
+}
+
+void TGlyphEditPainter::DrawBackgroundLayer(TGlyphLayerNew& aLayer, const TOutlineDrawOptions& aOptions) {
+  TBackgroundLayer* background = aLayer.BackgroundIfExists();
+  if (!background || background->Outline().Elements().Count() == 0) return;
+  TOutlineDrawOptions o = aOptions;
+  o.LineColor = WithAlpha(o.LineColor, 0x3C);
+  o.FillColor = WithAlpha(o.FillColor, 0x3C);
+  o.ShowBackground = false;
+  o.SuppressDecorations = true;
+  o.ShowNodes = aOptions.ShowBackgroundNodes;
+  if (o.ShowNodes) o.NodeColor = 0x78808080u;
+  DrawOutlineElements(*background, o);
+}
+
+void TGlyphEditPainter::DrawForegroundLayer(TOutlineDrawOptions aOptions) {
+  if (!fEditingAuxiliary || !fForegroundLayer) return;
+  aOptions.FillOutline = false;
+  aOptions.PenWidth = 1.0f;
+  aOptions.LineColor = 0xFFD3D3D3u;
+  aOptions.ShowNodes = false;
+  aOptions.DrawLine = true;
+  DrawLayerItself(*fForegroundLayer, aOptions);
+}
+
+void TGlyphEditPainter::DrawHelperLayers(TOutlineDrawOptions aOptions) {
+  if (!fGlyph || !fActiveLayer) return;
+  const TBaseLayer* master = nullptr;
+  if (fEditingAuxiliary && fForegroundLayer && fForegroundLayer->IsMaster())
+    master = fForegroundLayer->BaseLayer();
+  else if (fActiveLayer->IsMaster())
+    master = fActiveLayer->BaseLayer();
+  if (!master) return;
+  for (const auto& item : fGlyph->Layers()) {
+    TGlyphLayerNew* layer = item.get();
+    auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(layer);
+    if (!helper || dynamic_cast<TBackgroundLayer*>(layer) || helper->BaseLayer() != master || !helper->LayerVisible())
+      continue;
+    if (fEditingAuxiliary && helper == fActiveLayer) continue;
+    TOutlineDrawOptions o = aOptions;
+    o.FillOutline = false;
+    o.PenWidth = 1.0f;
+    o.DrawLine = true;
+    o.LineColor = helper->LayerColor() != 0 ? helper->LayerColor() : 0xFF808080u;
+    if (helper->LayerOpacity() < 1) o.LineColor = WithOpacity(o.LineColor, helper->LayerOpacity());
+    o.ShowNodes = false;
+    DrawLayerItself(*helper, o);
+  }
+}
+
+void TGlyphEditPainter::DrawOutOfBoundsArea() {
+  const TDoubleRect box = DesignSpace(IsFreeDrawMode(fGlyphMode), UnitsPerEm(Font()));
+  const double left = ToCanvasX(box.Left), right = ToCanvasX(box.Right);
+  const double top = ToCanvasY(box.Bottom), bottom = ToCanvasY(box.Top);  // Bottom holds the larger y
+  const double w = fRect.width(), h = fRect.height();
+  const TAlphaColor grey = 0xFFC0C0C0u;
+  if (left > 0) fSurface->FillRect(QRectF(0, 0, left, h), grey, 1);
+  if (top > 0) fSurface->FillRect(QRectF(0, 0, w, top), grey, 1);
+  if (right < w) fSurface->FillRect(QRectF(QPointF(right, 0), QPointF(w, h)), grey, 1);
+  if (bottom < h) fSurface->FillRect(QRectF(QPointF(0, bottom), QPointF(w, h)), grey, 1);
+}
+
+// ---- grid and guidelines
+
+void TGlyphEditPainter::DrawGrid() {
+  if (!fQuillmarkProject) return;
+  const TGridSettings& grid = fQuillmarkProject->Grid();
+  if (!grid.Visible()) return;
+  double s = std::max(1, grid.MinGridUnits());
+  // Doubled until neighbouring lines are at least MinGridPixel apart.
+  while ((ToCanvasX(100 * s) - ToCanvasX(0)) / 100.0 < fSizes.MinGridPixel && s < 1e7) s *= 2;
+  const double cx = std::nearbyint(ToUnitsX(fRect.width() / 2)), cy = std::nearbyint(ToUnitsY(fRect.height() / 2));
+  const double x0 = s * std::trunc(cx / s), y0 = s * std::trunc(cy / s);
+  if (grid.LineStyle() == 0) {
+    SetPen(TGuideLineStyle::glsLine, ColorToOpaqueAlphaColor(grid.LineColor()));
+  } else {
+    SetTextPen(TGuideLineStyle::glsDots);
+  }
+  const double shift = fGlyphMode == TGlyphMode::GM_MoveBearingLeftStarted ? fEndPoint.x() - fStartPoint.x() : 0;
+  const bool slanted = grid.Slanted() && std::abs(fItalicAngle) > 1e-9;
+  const double w = fRect.width(), h = fRect.height();
+  auto vertical = [&](double x) {
+    if (slanted) {
+      const double rad = (fItalicAngle + 90) * std::numbers::pi / 180;
+      TCoordinatePoint a, b;
+      if (!ClipInfiniteLine({x, 0}, {x + std::cos(rad), std::sin(rad)}, fRectUnits, a, b)) return false;
+      const QPointF p1(ToCanvasX(a.X) + shift, ToCanvasY(a.Y)), p2(ToCanvasX(b.X) + shift, ToCanvasY(b.Y));
+      DrawLine(p1, p2);
+      return true;
+    }
+    const double px = ToCanvasX(x) + shift;
+    if (px < 0 || px > w) return false;
+    DrawLine(QPointF(px, 0), QPointF(px, h));
+    return true;
+  };
+  // Each direction stops at the first line beyond the canvas.
+  for (double x = x0; x <= fRectUnits.Right + s && vertical(x); x += s) {
+  }
+  for (double x = x0 - s; x >= fRectUnits.Left - s && vertical(x); x -= s) {
+  }
+  for (double y = y0;; y += s) {
+    const double py = ToCanvasY(y);
+    if (py < 0 || py > h) break;
+    DrawLine(QPointF(0, py), QPointF(w, py));
+  }
+  for (double y = y0 - s;; y -= s) {
+    const double py = ToCanvasY(y);
+    if (py < 0 || py > h) break;
+    DrawLine(QPointF(0, py), QPointF(w, py));
+  }
+}
+
+void TGlyphEditPainter::DrawGuidelines() {
+  if (!fQuillmarkProject) return;
+  TGuideLineSettings& guides = fQuillmarkProject->GuideLines();
+  if (!guides.ShowGuideLines()) return;
+  SetPen(guides.GuideLineStyle(), ColorToOpaqueAlphaColor(guides.GuideColor()));
+  const TGuideline* dragged = fDragData ? fDragData->SelectedGuideline() : nullptr;
+  const double w = fRect.width(), h = fRect.height();
+  for (int i = 0; i < guides.GuidelinesDiagonal().Count(); ++i) {
+    const TGuidelineDiagonal* g = guides.GuidelinesDiagonal().Get(i);
+    const TDoubleRect line = g->GetLine();
+    DrawInfiniteLine({line.Left, line.Top}, {line.Right, line.Bottom}, g == dragged ? 0.5 : 1);
+  }
+  for (int i = 0; i < guides.GuidelinesHorizontal().Count(); ++i) {
+    const TGuidelineHorizontal* g = guides.GuidelinesHorizontal().Get(i);
+    const double y = ToCanvasY(g->YValue());
+    DrawLine(QPointF(0, y), QPointF(w, y), g == dragged ? 0.5 : 1);
+  }
+  for (int i = 0; i < guides.GuidelinesVertical().Count(); ++i) {
+    const TGuidelineVertical* g = guides.GuidelinesVertical().Get(i);
+    const double x = ToCanvasX(g->XValue());
+    DrawLine(QPointF(x, 0), QPointF(x, h), g == dragged ? 0.5 : 1);
+  }
+}
+
+void TGlyphEditPainter::DrawDraggedGuideline() {
+  if (!fQuillmarkProject || !fDragData) return;
+  TGuideLineSettings& guides = fQuillmarkProject->GuideLines();
+  if (!guides.ShowGuideLines()) return;
+  SetPen(guides.GuideLineStyle(), ColorToOpaqueAlphaColor(guides.GuideColor()));
+  const double w = fRect.width(), h = fRect.height();
+  switch (fGlyphMode) {
+    case TGlyphMode::GM_MoveGuidelineDiagonalStarted:
+      if (const TGuideline* g = fDragData->SelectedGuideline()) {
+        const TDoubleRect line = g->GetLine();
+        const TPoint d = fDragData->DiffUnits();
+        DrawInfiniteLine({line.Left + d.X, line.Top + d.Y}, {line.Right + d.X, line.Bottom + d.Y}, 1);
+      }
+      break;
+    case TGlyphMode::GM_MoveGuidelineDiagonalAngleStarted:
+      DrawInfiniteLine(fDragData->PointStartUnits(), fDragData->PointEndUnits(), 1);
+      break;
+    case TGlyphMode::GM_GuidelineHorizontalStarted:
+    case TGlyphMode::GM_MoveGuidelineHorizontalStarted:
+      DrawLine(QPointF(0, fEndPoint.y()), QPointF(w, fEndPoint.y()));
+      break;
+    case TGlyphMode::GM_GuidelineVerticalStarted:
+    case TGlyphMode::GM_MoveGuidelineVerticalStarted:
+      DrawLine(QPointF(fEndPoint.x(), 0), QPointF(fEndPoint.x(), h));
+      break;
+    default:
+      break;
+  }
+}
+
+void TGlyphEditPainter::DrawSnapIndicators() {
+  if (!fDragData) return;
+  for (const TSnapSource* source : fDragData->SnapSources()) {
+    if (!source) continue;
+    switch (source->SnapElement) {
+      case TSnapElement::seLine:
+      case TSnapElement::seLineSegment: {
+        const TGuideLineStyle style =
+            fQuillmarkProject ? fQuillmarkProject->GuideLines().GuideLineStyle() : TGuideLineStyle::glsLine;
+        SetTextPen(style);
+        fPen.Width = 2;
+        DrawInfiniteLine(source->Point1, source->Point2, 1);
+        if (source->TTPoint)
+          DrawRedDot(QPointF(ToCanvasX(source->TTPoint->Coordinate.X), ToCanvasY(source->TTPoint->Coordinate.Y)));
+        break;
+      }
+      case TSnapElement::sePoint:
+        DrawRedDot(QPointF(ToCanvasX(source->Point1.X), ToCanvasY(source->Point1.Y)));
+        break;
+      default:
+        break;
+    }
+  }
+}
+
+// ---- metric lines
+
+void TGlyphEditPainter::DrawMetricLine(bool aVertical, int aArcKind, QPointF aPoint, double aAngle, bool aLocked,
+                                       bool aLinked) {
+  QPointF p1, p2, marker;
+  if (aVertical) {
+    p1 = QPointF(aPoint.x(), fRulerSize);
+    p2 = QPointF(aPoint.x(), fRect.bottom());
+    marker = QPointF(aPoint.x(), fRulerSize + fSizes.DPIValue10);
+    if (aAngle != 0) {
+      const double t = std::tan(aAngle * std::numbers::pi / 180);
+      for (QPointF* p : {&p1, &p2, &marker}) p->setX(p->x() + (p->y() - aPoint.y()) * t);
+    }
+  } else {
+    p1 = QPointF(fRulerSize, aPoint.y());
+    p2 = QPointF(fRect.right(), aPoint.y());
+    marker = QPointF(fRulerSize + fSizes.DPIValue10, aPoint.y());
+  }
+  DrawLine(p1, p2, 1);
+  if (aLinked)
+    fSurface->Indicator(marker, kIndicatorMetricsLinked, fSizes.IndicatorSizeDiv2, 1);
+  else if (aLocked)
+    fSurface->Indicator(marker, kIndicatorMetricsLocked, fSizes.IndicatorSizeDiv2, 1);
+  if (aArcKind >= 1 && aArcKind <= 4) {
+    const double start = aArcKind == 1 ? 90 - aAngle : aArcKind == 2 ? 270 - aAngle : aArcKind == 3 ? 180 : 0;
+    const double r = fSizes.DPIValue6;
+    QPainterPath half;
+    half.moveTo(p1);
+    // Qt's angles run counter-clockwise with y down, as the canvas's do.
+    half.arcTo(QRectF(p1.x() - r, p1.y() - r, 2 * r, 2 * r), start, 180);
+    half.closeSubpath();
+    fSurface->FillPath(half, fPen.Color, 0.5);
+  }
+}
+
+void TGlyphEditPainter::DrawMetricLines() {
+  if (!fQuillmarkProject) return;
+  const TMetricsSettings& settings = fQuillmarkProject->Metrics();
+  if (!settings.Visible()) return;
+  const TMetricReferenceLines lines = settings.Lines();
+  auto on = [&](TMetricReferenceLine aLine) { return lines.Contains(aLine); };
+  SetPen(static_cast<TGuideLineStyle>(std::clamp(settings.LineStyle(), 0, 6)),
+         ColorToOpaqueAlphaColor(settings.LineColor()));
+  const TAlphaColor lineColor = fPen.Color;
+  fFill = 0xFF696969u;
+  TFontContainer* font = Font();
+  TResolvedMetrics resolved;
+  bool hasBase = false, hasX = false, hasCap = false;
+  if (fActiveLayer && font) {
+    font->ResolveAlignmentMetrics(fActiveLayer, resolved);
+    for (const TResolvedMetric& m : resolved) {
+      if (!m.Def || m.Def->IsProxy()) continue;
+      hasBase |= m.Def->Kind == TAlignmentMetricKind::amkBaseline;
+      hasX |= m.Def->Kind == TAlignmentMetricKind::amkXHeight;
+      hasCap |= m.Def->Kind == TAlignmentMetricKind::amkCapHeight;
+    }
+  }
+  auto visible = [&](const TResolvedMetric& m) {
+    if (!m.Def) return false;
+    switch (m.Def->Kind) {
+      case TAlignmentMetricKind::amkBaseline: return on(TMetricReferenceLine::mrlBaseLine);
+      case TAlignmentMetricKind::amkXHeight: return on(TMetricReferenceLine::mrlXHeight);
+      case TAlignmentMetricKind::amkCapHeight: return on(TMetricReferenceLine::mrlCapHeight);
+      default: return true;
+    }
+  };
+  for (const TResolvedMetric& m : resolved) {
+    if (m.Overshoot == 0 || !visible(m)) continue;
+    const double y1 = ToCanvasY(m.Position), y2 = ToCanvasY(m.Position + m.Overshoot);
+    fSurface->FillRect(QRectF(QPointF(fRulerSize, std::min(y1, y2)), QPointF(fRect.right(), std::max(y1, y2))),
+                       WithAlpha(lineColor, 0x28), 1);
+  }
+  auto horizontal = [&](double aY) { DrawMetricLine(false, 0, QPointF(0, ToCanvasY(aY)), 0, false, false); };
+  if (on(TMetricReferenceLine::mrlBaseLine) && !hasBase) horizontal(0);
+  if (on(TMetricReferenceLine::mrlYAxis)) DrawMetricLine(true, 0, QPointF(ToCanvasX(0), 0), 0, false, false);
+  const TVariationMetrics* metrics = fActiveMetrics;
+  if (fActiveLayer) {
+    const TOutlineMetrics& lm = fActiveLayer->Metrics();
+    const double caret = metrics ? metrics->CaretOffset : 0;
+    auto linked = [&](TExpressionDestination d) { return lm.Target(d) != TExpressionTarget::etValue; };
+    if (fGlyphMode != TGlyphMode::GM_MoveBearingLeftStarted)
+      DrawMetricLine(true, 1, QPointF(ToCanvasX(lm.PosLSB() + caret), ToCanvasY(0)), fItalicAngle, settings.Locked(),
+                     linked(TExpressionDestination::edLSB));
+    if (fGlyphMode != TGlyphMode::GM_MoveBearingRightStarted)
+      DrawMetricLine(true, 2, QPointF(ToCanvasX(lm.PosRSB() + caret), ToCanvasY(0)), fItalicAngle, settings.Locked(),
+                     linked(TExpressionDestination::edRSB));
+    if (fIncludesVertical) {
+      if (fGlyphMode != TGlyphMode::GM_MoveBearingTopStarted)
+        DrawMetricLine(false, 3, QPointF(0, ToCanvasY(lm.PosTSB())), 0, settings.Locked(),
+                       linked(TExpressionDestination::edTSB));
+      if (fGlyphMode != TGlyphMode::GM_MoveBearingBottomStarted)
+        DrawMetricLine(false, 4, QPointF(0, ToCanvasY(lm.PosBSB())), 0, settings.Locked(),
+                       linked(TExpressionDestination::edBSB));
+    }
+    for (const TResolvedMetric& m : resolved)
+      if (m.Def && !m.Def->IsProxy() && visible(m)) horizontal(m.Position);
+  }
+  if (metrics) {
+    if (on(TMetricReferenceLine::mrlCapHeight) && !hasCap) horizontal(metrics->CapHeight);
+    if (on(TMetricReferenceLine::mrlXHeight) && !hasX) horizontal(metrics->xHeight);
+    if (on(TMetricReferenceLine::mrlWinAscent)) horizontal(metrics->WinAscent);
+    if (on(TMetricReferenceLine::mrlWinDescent)) horizontal(-metrics->WinDescent);
+    if (on(TMetricReferenceLine::mrlTypoAscender)) horizontal(metrics->TypoAscender);
+    if (on(TMetricReferenceLine::mrlTypoDescender)) horizontal(metrics->TypoDescender);
+  }
+  TLineCaptions captions;
+  auto add = [&](int32_t aY, const QString& aText) { captions.AddCaption(aY, ToCanvasY(aY), aText); };
+  if (metrics) {
+    if (on(TMetricReferenceLine::mrlWinAscent)) add(metrics->WinAscent, QStringLiteral("WinAscent"));
+    if (on(TMetricReferenceLine::mrlWinDescent)) add(-metrics->WinDescent, QStringLiteral("WinDescent"));
+    if (on(TMetricReferenceLine::mrlTypoAscender)) add(metrics->TypoAscender, QStringLiteral("TypoAscender"));
+    if (on(TMetricReferenceLine::mrlTypoDescender)) add(metrics->TypoDescender, QStringLiteral("TypoDescender"));
+    if (on(TMetricReferenceLine::mrlCapHeight) && !hasCap) add(metrics->CapHeight, QStringLiteral("CapHeight"));
+    if (on(TMetricReferenceLine::mrlXHeight) && !hasX) add(metrics->xHeight, QStringLiteral("x-Height"));
+  }
+  if (on(TMetricReferenceLine::mrlBaseLine) && !hasBase) add(0, QStringLiteral("Baseline"));
+  for (const TResolvedMetric& m : resolved)
+    if (m.Def && !m.Def->IsProxy() && visible(m))
+      add(m.Position, m.Def->Name.isEmpty() ? TAlignmentMetricsCore::KindDefaultName(m.Def->Kind) : m.Def->Name);
+  captions.SortM();
+  const TLineCaption* previous = nullptr;
+  for (const TLineCaption& c : captions.Items()) {
+    const bool crowded = previous && c.vYCanvas - previous->vYCanvas < fSizes.DPIValue8;
+    const double y = crowded ? c.vYCanvas : c.vYCanvas - fSizes.DPIValue8;
+    FillTextInRect(fSizes.DPIValue10, QRectF(QPointF(fRulerSize + fSizes.DPIValue4, y - 200), QPointF(800, y + 200)),
+                   QStringLiteral("%1 %2").arg(c.vCaption).arg(c.vYOrg), Qt::AlignLeft | Qt::AlignVCenter, 1);
+    previous = &c;
+  }
+}
+
+void TGlyphEditPainter::DrawDraggedBearing() {
+  if (!fQuillmarkProject || !fDragData || !fActiveLayer) return;
+  SetPen(TGuideLineStyle::glsLine, ColorToOpaqueAlphaColor(fQuillmarkProject->Metrics().LineColor()));
+  const double caret = fActiveMetrics ? fActiveMetrics->CaretOffset : 0;
+  const TOutlineMetrics& lm = fActiveLayer->Metrics();
+  switch (fGlyphMode) {
+    case TGlyphMode::GM_MoveBearingLeftStarted:
+    case TGlyphMode::GM_MoveBearingRightStarted: {
+      const bool left = fGlyphMode == TGlyphMode::GM_MoveBearingLeftStarted;
+      const double x = (left ? lm.PosLSB() : lm.PosRSB()) + caret + fDragData->DiffUnits().X;
+      DrawMetricLine(true, left ? 1 : 2, QPointF(ToCanvasX(x), ToCanvasY(0)), fItalicAngle, false, false);
+      break;
+    }
+    case TGlyphMode::GM_MoveBearingTopStarted:
+    case TGlyphMode::GM_MoveBearingBottomStarted:
+      DrawMetricLine(false, fGlyphMode == TGlyphMode::GM_MoveBearingTopStarted ? 3 : 4, fEndPoint, 0, false, false);
+      break;
+    default:
+      break;
+  }
+}
+
+// ---- info texts and rulers
+
+void TGlyphEditPainter::DrawInfoTexts() {
+  if (IsColorSelection() || !fActiveLayer) return;
+  const double lineHeight = std::nearbyint(fSizes.DPIValue10 * 1.2) + fSizes.DPIValue4;
+  const double x = fRulerSize + fSizes.DPIValue8;
+  double y = fRulerSize + fSizes.DPIValue8;
+  fFill = 0xFF000080u;
+  auto write = [&](const QString& aText) {
+    FillTextInRect(fSizes.DPIValue10, QRectF(QPointF(x, y), fRect.bottomRight()), aText, Qt::AlignLeft | Qt::AlignTop,
+                   1);
+    y += lineHeight;
+  };
+  if (!fActiveLayer->IsMaster()) write(QStringLiteral("Interpolated"));
+  if (fGlyph && fGlyph->AutoAttach()) write(QStringLiteral("Auto Attach"));
+  int quadratic = 0, cubic = 0;
+  const TOutlineElements& elements = fActiveLayer->Outline().Elements();
+  for (int i = 0; i < elements.Count(); ++i)
+    if (const TOutlinePath* path = elements.Items(i)->AsPath())
+      (path->Contour().BezierCurve() == TBezierCurve::bcCubicCFF ? cubic : quadratic) += 1;
+  if (quadratic > 0 && cubic > 0)
+    write(QStringLiteral("Mixed contours: %1 quadratic, %2 cubic").arg(quadratic).arg(cubic));
+}
+
+void TGlyphEditPainter::DrawRulers() {
+  if (fRulerSize <= 0) return;
+  const double W = fRect.width(), H = fRect.height(), R = fRulerSize;
+  const int32_t t4 = ScaleToPPI(4, fCurrentPPI), t6 = ScaleToPPI(6, fCurrentPPI), t7 = ScaleToPPI(7, fCurrentPPI);
+  const int32_t m30 = ScaleToPPI(30, fCurrentPPI), m50 = ScaleToPPI(50, fCurrentPPI);
+  const double fontSize = 8.0 * fCurrentPPI / 96;
+  const TAlphaColor face = Opaque(fTheme.ButtonFace), highlight = Opaque(fTheme.ButtonHighlight),
+                    text = Opaque(fTheme.ButtonText);
+  const double a = fGlyphMode == TGlyphMode::GM_MoveBearingLeftStarted ? fEndPoint.x() - fStartPoint.x() : 0;
+  TPainterPen pen;
+  pen.Color = text;
+  auto tick = [&](int k) { return k == 0 ? t7 : k == 5 ? t6 : t4; };
+  // Horizontal ruler.
+  fSurface->FillRect(QRectF(0, 0, W, R), face, 1);
+  if (fActiveLayer)
+    fSurface->FillRect(QRectF(QPointF(ToCanvasX(fMetricsLeft) + a, 0), QPointF(ToCanvasX(fMetricsRight), R)), highlight,
+                       1);
+  double w = RulerStep(60, fScaleFactor);
+  int64_t first = std::llround(std::nearbyint(ToUnitsX(30) * 10)) / std::llround(std::nearbyint(w * 10));
+  int64_t last = std::llround(std::nearbyint(ToUnitsX(W - R - 30) * 10)) / std::llround(std::nearbyint(w * 10));
+  fSurface->Line(QPointF(0, R - 0.5), QPointF(W, R - 0.5), pen, 1);
+  for (int64_t n = first - 2; n <= last + 1; ++n) {
+    const double x = ToCanvasX(n * w) + a, x2 = ToCanvasX((n + 1) * w) + a;
+    if (x > m30 && x < W - m50)
+      fSurface->Text(QRectF(QPointF(x - 30, 0), QPointF(x + 30, R - t7)), QString::number(std::llround(w * n)),
+                     fontSize, text, Qt::AlignCenter, 1);
+    for (int k = 0; k < 10; ++k) {
+      const double tx = x + std::nearbyint((x2 - x) * k / 10);
+      fSurface->Line(QPointF(tx, R), QPointF(tx, R - tick(k)), pen, 1);
+    }
+  }
+  fSurface->Text(QRectF(QPointF(W - m50 - 10, 0), QPointF(W - 4, R)), QStringLiteral("units"), fontSize, text,
+                 Qt::AlignRight | Qt::AlignVCenter, 1);
+  // Vertical ruler.
+  fSurface->FillRect(QRectF(0, R, R, H - R), face, 1);
+  if (fActiveLayer && fIncludesVertical)
+    fSurface->FillRect(QRectF(QPointF(0, ToCanvasY(fMetricsTop)), QPointF(R, ToCanvasY(fMetricsBottom))).normalized(),
+                       highlight, 1);
+  w = RulerStep(80, fScaleFactor);
+  first = std::llround(std::nearbyint(ToUnitsY(H - R - 30) * 10)) / std::llround(std::nearbyint(w * 10));
+  last = std::llround(std::nearbyint(ToUnitsY(30) * 10)) / std::llround(std::nearbyint(w * 10));
+  fSurface->Line(QPointF(R - 0.5, R), QPointF(R - 0.5, H), pen, 1);
+  for (int64_t n = first - 2; n <= last + 1; ++n) {
+    const double y = ToCanvasY(n * w), y2 = ToCanvasY((n - 1) * w);
+    if (y > R + m30 && y < H - m30) {
+      const QString label = QString::number(std::llround(w * n));
+      const double c = fontSize * 1.2;
+      const int L = static_cast<int>(label.size());
+      for (int i = 1; i <= L; ++i) {
+        const double top = y + (i - 1 - L / 2.0) * c * 0.8;
+        fSurface->Text(QRectF(QPointF(0, top), QPointF(R - t7, top + c)), label.mid(i - 1, 1), fontSize, text,
+                       Qt::AlignCenter, 1);
+      }
+    }
+    for (int k = 0; k < 10; ++k) {
+      const double ty = y + std::nearbyint((y2 - y) * k / 10);
+      fSurface->Line(QPointF(R, ty), QPointF(R - tick(k), ty), pen, 1);
+    }
+  }
+  // The mouse position on both rulers.
+  TPainterPen mouse;
+  mouse.Color = 0xFF1E90FFu;
+  const double px = fMouseCanvasPos.X * Scale(), py = fMouseCanvasPos.Y * Scale();
+  if (px > R) fSurface->Line(QPointF(px + 0.5, 0), QPointF(px + 0.5, R), mouse, 1);
+  if (py > R) fSurface->Line(QPointF(0, py + 0.5), QPointF(R, py + 0.5), mouse, 1);
+  fSurface->FillRect(QRectF(0, 0, R, R), face, 1);
+  if (fHasHinting) fSurface->Text(QRectF(0, 0, R, R), QStringLiteral("H"), fontSize, text, Qt::AlignCenter, 1);
+}
+
+}  // namespace qm

@@ -1,0 +1,185 @@
+#pragma once
+// The glyph edit painter: one frame of the edit canvas drawn pass by pass
+// onto a paint surface in device pixels. It owns no editing state: the
+// controller copies its state into the public fields before each paint.
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "fontdata/fontdata.records.h"
+#include "fontdata/fontdata.types.h"
+#include "foundation/fontoptions.h"
+#include "geometry/geometry.composites.h"
+#include "glyphedit/controller.glyph.types.h"
+#include "glyphedit/glyphedit.common.h"
+#include "glyphedit/glyphedit.paintersizes.h"
+#include "glyphedit/glyphedit.paintsurface.h"
+
+namespace qm {
+
+class TBaseGlyphLayer;
+class TBaseLayer;
+class TFontContainer;
+class TGlyphContainer;
+class TGlyphLayerNew;
+class TGlyphLayerSelection;
+class TQuillmarkProject;
+class TVariationMetrics;
+
+// The theme colours the painter takes from the application's palette.
+struct TPainterTheme {
+  TAlphaColor Highlight = 0xFF3399FFu;
+  TAlphaColor HighlightedText = 0xFFFFFFFFu;
+  TAlphaColor GrayText = 0xFF808080u;
+  TAlphaColor WindowText = 0xFF000000u;
+  TAlphaColor Grid = 0xFFFFFFFFu;        // canvas background
+  TAlphaColor ButtonFace = 0xFFF0F0F0u;  // rulers
+  TAlphaColor ButtonHighlight = 0xFFFFFFFFu;
+  TAlphaColor ButtonText = 0xFF000000u;
+  // From QGuiApplication's palette when there is an application.
+  static TPainterTheme FromApplication();
+};
+
+// One caption of the metric lines; captions at the same height join.
+struct TLineCaption {
+  int32_t vYOrg = 0;
+  int32_t vYCanvas = 0;
+  QString vCaption;
+};
+
+class TLineCaptions {
+ public:
+  void AddCaption(int32_t aYOrg, int32_t aYCanvas, const QString& aCaption);
+  const TLineCaption* ByY(int32_t aYOrg) const;
+  // Highest first.
+  void SortM();
+  const std::vector<TLineCaption>& Items() const { return fItems; }
+
+ private:
+  std::vector<TLineCaption> fItems;
+};
+
+// The step of a ruler in units for aPixels pixels at zoom aScale: 1, 2, 2.5,
+// 5 or 10 times a power of ten, at least 10.
+double RulerStep(double aPixels, double aScale);
+
+class TGlyphEditPainter : public TGlyphEditPainterBase {
+ public:
+  TGlyphEditPainter();
+  ~TGlyphEditPainter() override;
+
+  // ---- set by the controller before each paint
+  TQuillmarkProject* fQuillmarkProject = nullptr;
+  const TBaseLayer* fLayer = nullptr;
+  TVariationMetrics* fActiveMetrics = nullptr;
+  TBaseGlyphLayer* fActiveLayer = nullptr;
+  TBaseGlyphLayer* fMovingLayer = nullptr;
+  TGlyphContainer* fGlyph = nullptr;
+  TBaseGlyphLayer* fForegroundLayer = nullptr;
+  bool fEditingAuxiliary = false;
+  TGlyphLayerSelection* fSelection = nullptr;
+  TGlyphMode fGlyphMode = TGlyphMode::GM_None;
+  double fScaleFactor = 1;
+  TCoordinatePoint fScrollPos;
+  TCoordinatePoint fCurrentOffsetUnits;
+  const TDragData* fDragData = nullptr;
+  bool fShowAll = true;
+  bool fCaretHide = false;
+  TPoint fMouseCanvasPos;
+  bool fShowRulers = true;
+  bool fIncludesVertical = false;
+  int32_t fMetricsLeft = 0, fMetricsRight = 0, fMetricsTop = 0, fMetricsBottom = 0;
+  bool fHasHinting = false;
+  TPainterTheme fTheme;
+
+  // One frame on aSurface of aWidth x aHeight device pixels at aPPI.
+  void Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight, int32_t aPPI);
+  // A frame for a widget of aLogical size at aDevicePixelRatio: an ARGB32
+  // premultiplied image of device size painted at 96 x ratio PPI, carrying the
+  // ratio for drawing. A null image when nothing is to be painted.
+  QImage PaintImage(QSize aLogical, double aDevicePixelRatio);
+
+  // ---- the frame's derived values, public for the controller and tests
+  const TPainterSizes& Sizes() const { return fSizes; }
+  QPointF Origin() const { return fOrigin; }
+  TAlphaColor ColorText() const { return fColorText; }
+  TAlphaColor BackgroundColor() const { return fBackgroundColor; }
+  int32_t ToCanvasX(double aUnits) const;
+  int32_t ToCanvasY(double aUnits) const;
+  double ToUnitsX(double aPixels) const;
+  double ToUnitsY(double aPixels) const;
+  // The design-space box the out-of-bounds shading leaves free (units).
+  static TDoubleRect DesignSpace(bool aFreeDraw, int32_t aUnitsPerEm);
+  // The 96-PPI content rectangle the controller places overlays in.
+  static QRectF OverlayContentRect(int32_t aWidth, int32_t aHeight, int32_t aPPI, bool aShowRulers);
+
+  // Draw options of the edited glyph, of its ghost while dragging.
+  void InitDrawOptions(TOutlineDrawOptions& aOptions);
+  void InitGhostDrawOptions(TOutlineDrawOptions& aOptions);
+
+ private:
+  void PrepareForPaint(int32_t aWidth, int32_t aHeight);
+  void DoPaint();
+  TFontContainer* Font() const;
+  bool IsTextToolActive() const { return fGlyphMode == TGlyphMode::GM_TextToolStarted; }
+  bool IsColorSelection() const;
+  TBaseGlyphLayer* GetEditedLayer() const { return fMovingLayer ? fMovingLayer : fActiveLayer; }
+  TOutlinePositionScaleTransformData Transform() const;
+
+  // ---- pens and primitives
+  void SetPen(TGuideLineStyle aStyle, TAlphaColor aColor);
+  void SetTextPen(TGuideLineStyle aStyle) { SetPen(aStyle, fColorText); }
+  void DrawLine(QPointF aP1, QPointF aP2, double aOpacity = 1);
+  void FillTextInRect(double aFontSize, const QRectF& aRect, const QString& aText, int aAlignment, double aOpacity);
+  // The visible units rectangle's cut of the infinite line through two points.
+  void DrawInfiniteLine(const TCoordinatePoint& aP1, const TCoordinatePoint& aP2, double aOpacity);
+
+  // ---- layers
+  void DrawLayerItself(TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions);
+  void DrawOutlineElements(const TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions);
+  void DrawGlyphLayer(TBaseGlyphLayer& aLayer, TOutlineDrawOptions aOptions, bool aInRun);
+  void DrawResolvedLayer(TGlyphLayerNew& aLayer, const TOutlineDrawOptions& aOptions, bool aShowSkeleton);
+  void DrawBackgroundLayer(TGlyphLayerNew& aLayer, const TOutlineDrawOptions& aOptions);
+  bool NeedsPlaceholder(TBaseGlyphLayer& aLayer, const TOutlineDrawOptions& aOptions) const;
+  void DrawPlaceholder(TBaseGlyphLayer& aLayer);
+  void DrawForegroundLayer(TOutlineDrawOptions aOptions);
+  void DrawHelperLayers(TOutlineDrawOptions aOptions);
+  void DrawOutOfBoundsArea();
+
+  // ---- section A and E passes
+  void DrawGrid();
+  void DrawGuidelines();
+  void DrawDraggedGuideline();
+  void DrawSnapIndicators();
+  void DrawMetricLine(bool aVertical, int aArcKind, QPointF aPoint, double aAngle, bool aLocked, bool aLinked);
+  void DrawMetricLines();
+  void DrawDraggedBearing();
+  void DrawInfoTexts();
+  void DrawRulers();
+  void DrawRedDot(QPointF aPoint);
+
+  IGlyphPaintSurface* fSurface = nullptr;  // during one paint
+  TPainterSizes fSizes;
+  TPainterPen fPen;
+  TAlphaColor fFill = 0xFF000000u;
+  int32_t fCurrentPPI = 96;
+  QRectF fRect;
+  TDoubleRect fRectUnits;
+  QPointF fOrigin;
+  QPointF fStartPoint, fEndPoint;
+  double fItalicAngle = 0;
+  // ---- display options of the frame
+  TOpenContours fOpenContours = TOpenContours::ocExclude;
+  TGlyphOutlineMode fOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  int32_t fGlyphFillAlpha = 26;
+  bool fFilledOutline = true;
+  TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode::gdmColorIfAvailable;
+  // ---- theme colours of the frame
+  TAlphaColor fColorSelectFill = 0, fColorHighlightText = 0, fColorGrayText = 0, fColorOutlineFill = 0;
+  TAlphaColor fColorText = 0, fColorTextSelected = 0, fBackgroundColor = 0, fForegroundColor = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,230 @@
+#include "glyphedit/glyphedit.paintsurface.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+#include "outline/drawitdirect.h"
+
+namespace qm {
+
+namespace {
+
+QPen ToQPen(const TPainterPen& aPen) {
+  QPen pen(ToQColor(aPen.Color));
+  pen.setWidthF(aPen.Width);
+  pen.setCapStyle(Qt::FlatCap);
+  pen.setJoinStyle(Qt::MiterJoin);
+  if (!aPen.Dashes.empty() && aPen.Width > 0) {
+    // Qt measures dashes in pen widths.
+    QList<qreal> pattern;
+    for (double d : aPen.Dashes) pattern << d / aPen.Width;
+    if (pattern.size() % 2 == 1) pattern << pattern.back();
+    pen.setDashPattern(pattern);
+    pen.setDashOffset(0);
+  }
+  return pen;
+}
+
+}  // namespace
+
+TQtPaintSurface::TQtPaintSurface(QImage& aImage) : fCanvas(std::make_unique<TDrawCanvas>(aImage)) {
+  fActive = fCanvas->BeginScene();
+  if (fActive) fCanvas->Painter().setRenderHint(QPainter::Antialiasing, true);
+}
+
+TQtPaintSurface::~TQtPaintSurface() {
+  if (fActive) fCanvas->EndScene();
+}
+
+void TQtPaintSurface::Clear(TAlphaColor aColor) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  p.save();
+  p.setClipping(false);
+  p.setCompositionMode(QPainter::CompositionMode_Source);
+  p.fillRect(QRect(0, 0, fCanvas->Width(), fCanvas->Height()), ToQColor(aColor));
+  p.restore();
+}
+
+void TQtPaintSurface::ClipTo(const QRectF& aRect) {
+  if (!fActive) return;
+  fCanvas->Painter().save();
+  fCanvas->Painter().setClipRect(aRect);
+}
+
+void TQtPaintSurface::Unclip() {
+  if (fActive) fCanvas->Painter().restore();
+}
+
+void TQtPaintSurface::Line(QPointF aP1, QPointF aP2, const TPainterPen& aPen, double aOpacity) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  p.setOpacity(aOpacity);
+  p.setPen(ToQPen(aPen));
+  p.drawLine(aP1, aP2);
+  p.setOpacity(1);
+}
+
+void TQtPaintSurface::StrokeRect(const QRectF& aRect, const TPainterPen& aPen, double aOpacity) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  p.setOpacity(aOpacity);
+  p.setPen(ToQPen(aPen));
+  p.setBrush(Qt::NoBrush);
+  p.drawRect(aRect);
+  p.setOpacity(1);
+}
+
+void TQtPaintSurface::FillRect(const QRectF& aRect, TAlphaColor aColor, double aOpacity) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  p.setOpacity(aOpacity);
+  p.fillRect(aRect, ToQColor(aColor));
+  p.setOpacity(1);
+}
+
+void TQtPaintSurface::FillPath(const QPainterPath& aPath, TAlphaColor aColor, double aOpacity) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  p.setOpacity(aOpacity);
+  p.fillPath(aPath, ToQColor(aColor));
+  p.setOpacity(1);
+}
+
+void TQtPaintSurface::StrokePath(const QPainterPath& aPath, const TPainterPen& aPen, double aOpacity) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  p.setOpacity(aOpacity);
+  p.strokePath(aPath, ToQPen(aPen));
+  p.setOpacity(1);
+}
+
+void TQtPaintSurface::Text(const QRectF& aRect, const QString& aText, double aPixelSize, TAlphaColor aColor,
+                           int aAlignment, double aOpacity) {
+  if (!fActive || aPixelSize <= 0) return;
+  QPainter& p = fCanvas->Painter();
+  QFont font = p.font();
+  font.setPixelSize(std::max(1, static_cast<int>(aPixelSize + 0.5)));
+  p.setFont(font);
+  p.setOpacity(aOpacity);
+  p.setPen(ToQColor(aColor));
+  p.drawText(aRect, aAlignment, aText);
+  p.setOpacity(1);
+}
+
+void TQtPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  const double u = aHalfSize / 8;  // the pictures are drawn on a 16-unit square
+  p.save();
+  p.setOpacity(aOpacity);
+  QPen pen(QColor(128, 128, 128));
+  pen.setWidthF(1.5 * u);
+  p.setPen(pen);
+  p.setBrush(Qt::NoBrush);
+  if (aIndex == 17) {  // padlock: shackle over a body
+    p.drawArc(QRectF(aCenter.x() - 3.5 * u, aCenter.y() - 7 * u, 7 * u, 8 * u), 0, 180 * 16);
+    p.fillRect(QRectF(aCenter.x() - 5 * u, aCenter.y() - 2 * u, 10 * u, 8 * u), QColor(128, 128, 128));
+  } else if (aIndex == 18) {  // chain link: two rings across each other
+    p.drawRoundedRect(QRectF(aCenter.x() - 7 * u, aCenter.y() - 3 * u, 8 * u, 6 * u), 3 * u, 3 * u);
+    p.drawRoundedRect(QRectF(aCenter.x() - 1 * u, aCenter.y() - 3 * u, 8 * u, 6 * u), 3 * u, 3 * u);
+  }
+  p.restore();
+}
+
+TDrawCanvas* TQtPaintSurface::DirectCanvas() { return fActive ? fCanvas.get() : nullptr; }
+
+TPaintRecord& TRecordingPaintSurface::Add(TPaintKind aKind) {
+  TPaintRecord& r = Records.emplace_back();
+  r.Kind = aKind;
+  r.Section = Section;
+  return r;
+}
+
+void TRecordingPaintSurface::Clear(TAlphaColor aColor) { Add(TPaintKind::Clear).Color = aColor; }
+
+void TRecordingPaintSurface::ClipTo(const QRectF& aRect) {
+  TPaintRecord& r = Add(TPaintKind::Clip);
+  r.P1 = aRect.topLeft();
+  r.P2 = aRect.bottomRight();
+}
+
+void TRecordingPaintSurface::Unclip() { Add(TPaintKind::Unclip); }
+
+void TRecordingPaintSurface::Line(QPointF aP1, QPointF aP2, const TPainterPen& aPen, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::Line);
+  r.P1 = aP1;
+  r.P2 = aP2;
+  r.Pen = aPen;
+  r.Color = aPen.Color;
+  r.Opacity = aOpacity;
+}
+
+void TRecordingPaintSurface::StrokeRect(const QRectF& aRect, const TPainterPen& aPen, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::Rect);
+  r.P1 = aRect.topLeft();
+  r.P2 = aRect.bottomRight();
+  r.Pen = aPen;
+  r.Color = aPen.Color;
+  r.Opacity = aOpacity;
+}
+
+void TRecordingPaintSurface::FillRect(const QRectF& aRect, TAlphaColor aColor, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::FillRect);
+  r.P1 = aRect.topLeft();
+  r.P2 = aRect.bottomRight();
+  r.Color = aColor;
+  r.Opacity = aOpacity;
+}
+
+void TRecordingPaintSurface::FillPath(const QPainterPath& aPath, TAlphaColor aColor, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::FillPath);
+  r.Bounds = aPath.boundingRect();
+  r.Color = aColor;
+  r.Opacity = aOpacity;
+}
+
+void TRecordingPaintSurface::StrokePath(const QPainterPath& aPath, const TPainterPen& aPen, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::StrokePath);
+  r.Bounds = aPath.boundingRect();
+  r.Pen = aPen;
+  r.Color = aPen.Color;
+  r.Opacity = aOpacity;
+}
+
+void TRecordingPaintSurface::Text(const QRectF& aRect, const QString& aText, double aPixelSize, TAlphaColor aColor,
+                                  int aAlignment, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::Text);
+  r.P1 = aRect.topLeft();
+  r.P2 = aRect.bottomRight();
+  r.Text = aText;
+  r.PixelSize = aPixelSize;
+  r.Color = aColor;
+  r.Alignment = aAlignment;
+  r.Opacity = aOpacity;
+}
+
+void TRecordingPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::Indicator);
+  r.P1 = aCenter;
+  r.PixelSize = aHalfSize;
+  r.Alignment = aIndex;
+  r.Opacity = aOpacity;
+}
+
+QString TRecordingPaintSurface::SectionOrder() const {
+  QString order;
+  for (const TPaintRecord& r : Records)
+    if (r.Section != 0 && (order.isEmpty() || order.back() != QLatin1Char(r.Section))) order += QLatin1Char(r.Section);
+  return order;
+}
+
+std::vector<TPaintRecord> TRecordingPaintSurface::OfKind(TPaintKind aKind) const {
+  std::vector<TPaintRecord> out;
+  for (const TPaintRecord& r : Records)
+    if (r.Kind == aKind) out.push_back(r);
+  return out;
+}
+
+}  // namespace qm

@@ -1,0 +1,396 @@
+// The glyph edit painter: sizes, colour rules, the paint order of a frame
+// and what each pass draws, read from a recording surface; the Qt surface
+// checked against the off-screen renderer on a real font.
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include <algorithm>
+#include <cmath>
+
+#include "document/guidelinesettings.h"
+#include "document/quillmarkprojectsettings.h"
+#include "editorharness.h"
+#include "foundation/applicationsettings.h"
+#include "glyphedit/glyphedit.painter.h"
+#include "outline/drawitdirect.h"
+#include "outline/outlinemetrics.h"
+
+using namespace qm;
+
+namespace {
+
+// Keeps the settings a test changes and puts them back.
+class SettingsGuard {
+ public:
+  SettingsGuard() : fSaved(AppSettings().GlyphFillAlpha), fLight(AppSettings().ForceLightGlyphBackground),
+                    fFilled(AppSettings().FilledOutline), fBackground(AppSettings().ShowBackground) {
+    AppSettings().ForceLightGlyphBackground = true;
+  }
+  ~SettingsGuard() {
+    AppSettings().GlyphFillAlpha = fSaved;
+    AppSettings().ForceLightGlyphBackground = fLight;
+    AppSettings().FilledOutline = fFilled;
+    AppSettings().ShowBackground = fBackground;
+  }
+
+ private:
+  int32_t fSaved;
+  bool fLight, fFilled, fBackground;
+};
+
+TEST(PainterSizes, TablesAt96And144PPI) {
+  struct Row {
+    int ppi;
+    double s1, s1d5;
+    int v2, v3, v4, v6, v8, v10, v12, ind, hp, skS, skL, work, ruler;
+  };
+  for (const Row& r : {Row{96, 1, 1.5, 2, 3, 4, 6, 8, 10, 12, 8, 4, 2, 3, 20, 18},
+                       Row{144, 1.5, 2.25, 3, 5, 6, 9, 12, 15, 18, 12, 6, 3, 5, 30, 27}}) {
+    SCOPED_TRACE(r.ppi);
+    const TPainterSizes s = TPainterSizes::ForPPI(r.ppi, 16, true);
+    EXPECT_DOUBLE_EQ(s.DPIValueS1, r.s1);
+    EXPECT_DOUBLE_EQ(s.DPIValueS1D5, r.s1d5);
+    EXPECT_EQ(std::vector<int>({s.DPIValue2, s.DPIValue3, s.DPIValue4, s.DPIValue6, s.DPIValue8, s.DPIValue10,
+                                s.DPIValue12, s.IndicatorSizeDiv2, s.WorkingPointHalfSize,
+                                s.WorkingPointSkewHalfSizeSmall, s.WorkingPointSkewHalfSizeLarge, s.WorkDist,
+                                s.RulerSize}),
+              std::vector<int>({r.v2, r.v3, r.v4, r.v6, r.v8, r.v10, r.v12, r.ind, r.hp, r.skS, r.skL, r.work,
+                                r.ruler}));
+  }
+  EXPECT_EQ(TPainterSizes::ForPPI(96, 16, false).RulerSize, 0);
+}
+
+TEST(PainterSizes, PensLinesAndHandlePositions) {
+  const TPainterSizes s = TPainterSizes::ForPPI(144, 16, true);
+  EXPECT_EQ(PenForStyle(TGuideLineStyle::glsDots, 0xFF112233u, s).Dashes, (std::vector<double>{3, 6}));
+  EXPECT_EQ(PenForStyle(TGuideLineStyle::glsSelect, 0, s).Dashes, (std::vector<double>{3, 3}));
+  EXPECT_EQ(PenForStyle(TGuideLineStyle::glsDash, 0, s).Dashes, (std::vector<double>{6, 6}));
+  EXPECT_DOUBLE_EQ(PenForStyle(TGuideLineStyle::glsWorkPoint, 0, s).Width, 1.5);
+  EXPECT_DOUBLE_EQ(PenForStyle(TGuideLineStyle::glsCompSelectedPoint, 0, s).Width, 3);
+  EXPECT_TRUE(PenForStyle(TGuideLineStyle::glsLine, 0, s).Dashes.empty());
+  // A 2-px line from (10, 10) is placed from (9, 9).
+  EXPECT_EQ(AlignedPoint(QPointF(10, 10), 2), QPointF(9, 9));
+  const QRect r(10, 20, 31, 11);  // 10..41 x 20..31
+  EXPECT_EQ(WorkingPointPosition(r, TWorkingPoint::wpLeftTop), QPointF(10, 31));
+  EXPECT_EQ(WorkingPointPosition(r, TWorkingPoint::wpTop), QPointF(25, 31));
+  EXPECT_EQ(WorkingPointPosition(r, TWorkingPoint::wpRightBottom), QPointF(41, 20));
+  EXPECT_EQ(WorkingPointPosition(r, TWorkingPoint::wpCenter), QPointF(25, 25));
+}
+
+TEST(PainterSizes, ColourRules) {
+  EXPECT_EQ(ClampedFillAlpha(300), 255);
+  EXPECT_EQ(ClampedFillAlpha(-4), 0);
+  EXPECT_EQ(TextColorFor(0xFFFFFFFFu), 0xFFFFFBF0u);
+  EXPECT_EQ(TextColorFor(0xFFE0E0E0u), 0xFFFFFBF0u);  // 53.7 from white
+  EXPECT_EQ(TextColorFor(0xFFD0D0D0u), 0xFFD0D0D0u);  // 81.4 from white
+  EXPECT_EQ(TextColorFor(0xFF000000u), 0xFF000000u);
+  EXPECT_EQ(WithOpacity(0xFF0000FFu, 0.5), 0x800000FFu);
+  // The free-draw box: c = max(256, 16 * (upm div 32)).
+  const TDoubleRect box = TGlyphEditPainter::DesignSpace(true, 1000);
+  EXPECT_EQ(std::vector<double>({box.Left, box.Top, box.Right, box.Bottom}),
+            std::vector<double>({-496, -496, 1488, 1488}));
+  EXPECT_EQ(TGlyphEditPainter::DesignSpace(true, 512).Right, 768);
+  EXPECT_EQ(TGlyphEditPainter::DesignSpace(false, 1000).Left, -16384);
+}
+
+TEST(PainterRulers, Steps) {
+  EXPECT_DOUBLE_EQ(RulerStep(60, 1), 100);
+  EXPECT_DOUBLE_EQ(RulerStep(60, 0.1), 1000);
+  EXPECT_DOUBLE_EQ(RulerStep(60, 10), 10);
+  EXPECT_DOUBLE_EQ(RulerStep(60, 100), 10);  // never below 10
+  EXPECT_DOUBLE_EQ(RulerStep(80, 1), 100);
+  EXPECT_DOUBLE_EQ(RulerStep(60, 0.4), 200);
+  EXPECT_DOUBLE_EQ(RulerStep(60, 0.2), 500);
+  EXPECT_DOUBLE_EQ(RulerStep(60, 0.25), 250);
+}
+
+TEST(PainterCaptions, SameHeightJoinsAndSortsHighestFirst) {
+  TLineCaptions c;
+  c.AddCaption(0, 900, QStringLiteral("Baseline"));
+  c.AddCaption(800, 100, QStringLiteral("WinAscent"));
+  c.AddCaption(800, 100, QStringLiteral("TypoAscender"));
+  c.SortM();
+  ASSERT_EQ(c.Items().size(), 2u);
+  EXPECT_EQ(c.Items()[0].vCaption, QStringLiteral("WinAscent & TypoAscender"));
+  EXPECT_EQ(c.Items()[1].vYOrg, 0);
+  EXPECT_EQ(c.ByY(800)->vYCanvas, 100);
+  EXPECT_EQ(c.ByY(5), nullptr);
+}
+
+}  // namespace
+
+namespace qmtest {
+
+// The painter set up from a glyph window as the controller's paint
+// preparation does: zoom 1, font (x, y) at pixel (x + 100, 900 - y).
+class PainterTest : public EditorTest {
+ public:
+  void SetUp() override {
+    EditorTest::SetUp();
+    if (IsSkipped()) return;
+    glyph = Show("square");
+  }
+  void Prepare() {
+    C().UpdateActiveLayer();
+    P.fQuillmarkProject = &h.Manager.Project();
+    P.fLayer = C().BaseLayerInstance().Layer();
+    P.fActiveMetrics = C().ActiveMetrics();
+    P.fActiveLayer = C().ActiveLayer();
+    P.fGlyph = C().GlyphContainer();
+    P.fScaleFactor = F().Zoom;
+    P.fScrollPos = F().GetScrollPosition();
+    P.fDragData = &Drag;
+    P.fShowRulers = true;
+    if (P.fActiveLayer) {
+      P.fMetricsLeft = P.fActiveLayer->Metrics().PosLSB();
+      P.fMetricsRight = P.fActiveLayer->Metrics().PosRSB();
+    }
+  }
+  TRecordingPaintSurface& Paint(int aWidth = 1200, int aHeight = 1200, int aPPI = 96) {
+    Prepare();
+    Rec = TRecordingPaintSurface();
+    P.Paint(Rec, aWidth, aHeight, aPPI);
+    return Rec;
+  }
+  std::vector<TPaintRecord> In(char aSection, TPaintKind aKind) const {
+    std::vector<TPaintRecord> out;
+    for (const TPaintRecord& r : Rec.Records)
+      if (r.Section == aSection && r.Kind == aKind) out.push_back(r);
+    return out;
+  }
+  std::vector<QString> Texts(char aSection) const {
+    std::vector<QString> out;
+    for (const TPaintRecord& r : In(aSection, TPaintKind::Text)) out.push_back(r.Text);
+    return out;
+  }
+
+  SettingsGuard Settings;
+  TGlyphEditPainter P;
+  TDragData Drag;
+  TRecordingPaintSurface Rec;
+  TGlyphContainer* glyph = nullptr;
+};
+
+TEST_F(PainterTest, FrameOrderAndWhatEachModeDraws) {
+  h.Manager.Project().Grid().SetVisible(true);
+  h.Manager.Project().GuideLines().GuidelinesHorizontal().Add(300);
+  TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), "Sketch");
+  helper->Outline().Assign(Layer().Outline());
+  Drag.StartFrom({0, 100});
+  Drag.SetEndPoint({0, 200});
+  P.fGlyphMode = TGlyphMode::GM_GuidelineHorizontalStarted;
+  Paint();
+  ASSERT_FALSE(Rec.Records.empty());
+  EXPECT_EQ(Rec.Records.front().Kind, TPaintKind::Clear);
+  EXPECT_EQ(Rec.SectionOrder(), QStringLiteral("ACDER"));  // the rulers last
+  // The content is clipped inside the rulers; the rulers are drawn after.
+  const auto clips = Rec.OfKind(TPaintKind::Clip);
+  ASSERT_EQ(clips.size(), 1u);
+  EXPECT_EQ(clips[0].P1, QPointF(18, 18));
+
+  // Panning: the glyph alone, filled in the text colour, no background passes.
+  P.fGlyphMode = TGlyphMode::GM_HandStarted;
+  P.fShowAll = false;
+  Paint();
+  EXPECT_EQ(Rec.SectionOrder(), QStringLiteral("CR"));
+  const auto fills = In('C', TPaintKind::FillPath);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].Color, 0xFF000000u);
+  // The square (100, 0)-(600, 500) lands at (200, 400)-(700, 900).
+  EXPECT_EQ(fills[0].Bounds, QRectF(QPointF(200, 400), QPointF(700, 900)));
+
+  // The text tool: background, (text line) and rulers only.
+  P.fShowAll = true;
+  P.fGlyphMode = TGlyphMode::GM_TextToolStarted;
+  Paint();
+  EXPECT_EQ(Rec.SectionOrder(), QStringLiteral("BR"));
+
+  // Nothing at all for a zero-sized box or zoom 0.
+  P.fGlyphMode = TGlyphMode::GM_None;
+  Paint(0, 1200);
+  EXPECT_TRUE(Rec.Records.empty());
+  F().Zoom = 0;
+  Paint();
+  EXPECT_TRUE(Rec.Records.empty());
+}
+
+TEST_F(PainterTest, MutatingFontShowsTheBackgroundOnly) {
+  h.Doc().BeginMutation();
+  Paint();
+  h.Doc().EndMutation();
+  ASSERT_EQ(Rec.Records.size(), 1u);
+  EXPECT_EQ(Rec.Records[0].Kind, TPaintKind::Clear);
+  EXPECT_EQ(Rec.Records[0].Color, 0xFFFFFFFFu);  // the forced light background
+  Paint();
+  EXPECT_GT(Rec.Records.size(), 1u);
+}
+
+TEST_F(PainterTest, FillAlphaAndTextColour) {
+  AppSettings().FilledOutline = true;
+  for (auto [alpha, expected] : {std::pair{300, 0xFF000000u}, {-5, 0x00000000u}, {26, 0x1A000000u}}) {
+    AppSettings().GlyphFillAlpha = alpha;
+    Paint();
+    const auto fills = In('C', TPaintKind::FillPath);
+    ASSERT_EQ(fills.size(), 1u) << alpha;
+    EXPECT_EQ(fills[0].Color, expected) << alpha;
+  }
+  // A near-white outline colour draws in FF FF FB F0.
+  AppSettings().ForceLightGlyphBackground = false;
+  P.fTheme.WindowText = 0xFFFAFAFAu;
+  AppSettings().GlyphFillAlpha = 255;
+  Paint();
+  const auto fills = In('C', TPaintKind::FillPath);
+  ASSERT_EQ(fills.size(), 1u);
+  EXPECT_EQ(fills[0].Color, 0xFFFFFBF0u);
+  // Above 240 the outline's line turns grey (the theme's placeholder colour).
+  const auto lines = In('C', TPaintKind::StrokePath);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0].Color, P.fTheme.GrayText | 0xFF000000u);
+}
+
+TEST_F(PainterTest, GhostWhileDraggingAndHelperLayerColour) {
+  TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), "Sketch");
+  helper->Outline().Assign(Layer().Outline());
+  helper->SetLayerColor(0xFF0000FFu);
+  helper->SetLayerOpacity(0.5);
+  Paint();
+  auto helperLines = In('D', TPaintKind::StrokePath);
+  ASSERT_EQ(helperLines.size(), 1u);
+  EXPECT_EQ(helperLines[0].Color, 0x800000FFu);
+  helper->SetLayerVisible(false);
+  Paint();
+  EXPECT_TRUE(In('D', TPaintKind::StrokePath).empty());
+
+  // A moving copy: the original as a light grey ghost, then the copy.
+  std::unique_ptr<TGlyphLayerTemp> moving(C().MakeMovingLayer());
+  ASSERT_NE(moving, nullptr);
+  TCM shift;
+  MatrixInitTranslation(shift, 50, 0);
+  moving->Outline().Elements().TransMatrix(shift);
+  P.fMovingLayer = moving.get();
+  Paint();
+  const auto strokes = In('C', TPaintKind::StrokePath);
+  ASSERT_GE(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].Color, 0xFFC0C0C0u);
+  EXPECT_EQ(strokes[0].Bounds.left(), 200);
+  EXPECT_EQ(In('C', TPaintKind::FillPath).back().Bounds.left(), 250);
+  P.fMovingLayer = nullptr;
+}
+
+TEST_F(PainterTest, PlaceholderOfAnEmptyGlyph) {
+  Show("empty");  // U+0046, advance 400
+  Paint();
+  const auto texts = In('C', TPaintKind::Text);
+  ASSERT_EQ(texts.size(), 1u);
+  EXPECT_EQ(texts[0].Text, QStringLiteral("F"));
+  EXPECT_EQ(texts[0].Color, 0xFFD8D8D8u);
+  EXPECT_EQ(texts[0].PixelSize, 1000);
+  // Centred on half the advance: x 100 + 200.
+  EXPECT_DOUBLE_EQ((texts[0].P1.x() + texts[0].P2.x()) / 2, 300);
+  EXPECT_DOUBLE_EQ(texts[0].P1.y(), 900 - 1080);
+  P.fGlyphMode = TGlyphMode::GM_UserDefinedContour;
+  Paint();
+  EXPECT_TRUE(In('C', TPaintKind::Text).empty());
+}
+
+TEST_F(PainterTest, MetricLinesCaptionsAndIndicators) {
+  TMetricReferenceLines lines = h.Manager.Project().Metrics().Lines();
+  lines.Include(TMetricReferenceLine::mrlWinAscent);
+  lines.Include(TMetricReferenceLine::mrlTypoAscender);
+  h.Manager.Project().Metrics().SetLines(lines);
+  Paint();
+  const std::vector<QString> texts = Texts('A');
+  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("WinAscent & TypoAscender 800")), texts.end());
+  EXPECT_TRUE(In('A', TPaintKind::Indicator).empty());
+
+  h.Manager.Project().Metrics().SetLocked(true);
+  Paint();
+  auto indicators = In('A', TPaintKind::Indicator);
+  ASSERT_EQ(indicators.size(), 2u);  // both side bearings
+  EXPECT_EQ(indicators[0].Alignment, 17);
+  Layer().Metrics().SetTarget(TExpressionDestination::edLSB, TExpressionTarget::etGlyph);
+  Paint();
+  indicators = In('A', TPaintKind::Indicator);
+  ASSERT_EQ(indicators.size(), 2u);
+  EXPECT_EQ(indicators[0].Alignment, 18);  // the linked left bearing
+  EXPECT_EQ(indicators[1].Alignment, 17);
+  // The LSB line at the origin (pixel 100) beside the y axis, the RSB at 700.
+  auto vertical = [&](char aSection) {
+    std::vector<double> xs;
+    for (const TPaintRecord& r : In(aSection, TPaintKind::Line))
+      if (r.P1.x() == r.P2.x()) xs.push_back(r.P1.x());
+    return xs;
+  };
+  const auto xs = vertical('A');
+  EXPECT_EQ(std::count(xs.begin(), xs.end(), 99.5), 2);
+  EXPECT_EQ(std::count(xs.begin(), xs.end(), 799.5), 1);
+  // Dragging the left bearing by 30: its line moves to section E.
+  P.fGlyphMode = TGlyphMode::GM_MoveBearingLeftStarted;
+  Drag.StartFrom({0, 0});
+  Drag.SetEndPoint({30, 0});
+  Paint();
+  const auto xsA = vertical('A');
+  EXPECT_EQ(std::count(xsA.begin(), xsA.end(), 99.5), 1);
+  EXPECT_EQ(vertical('E'), std::vector<double>({129.5}));
+}
+
+TEST_F(PainterTest, GridStepAndDraggedGuidelineGhost) {
+  TGridSettings& grid = h.Manager.Project().Grid();
+  grid.SetVisible(true);
+  grid.SetMinGridUnits(10);
+  grid.SetMinGridPixel(8);
+  h.Manager.Project().Metrics().SetVisible(false);
+  h.Manager.Project().GuideLines().SetShowGuideLines(false);
+  F().Zoom = 0.05;
+  Paint();
+  std::vector<double> xs;
+  for (const TPaintRecord& r : In('A', TPaintKind::Line))
+    if (r.P1.x() == r.P2.x()) xs.push_back(r.P1.x());
+  std::sort(xs.begin(), xs.end());
+  ASSERT_GE(xs.size(), 3u);
+  EXPECT_DOUBLE_EQ(xs[1] - xs[0], 8);  // 160 units at 0.05
+
+  F().Zoom = 1;
+  grid.SetVisible(false);
+  TGuideLineSettings& guides = h.Manager.Project().GuideLines();
+  guides.SetShowGuideLines(true);
+  TGuidelineHorizontal* g = guides.GuidelinesHorizontal().Add(300);
+  Drag.StartFrom({0, 300});
+  Drag.SetEndPoint({0, 350});
+  Drag.SetMovingGuideline(g);
+  P.fGlyphMode = TGlyphMode::GM_MoveGuidelineHorizontalStarted;
+  Paint();
+  const auto old = In('A', TPaintKind::Line);
+  ASSERT_EQ(old.size(), 1u);
+  EXPECT_EQ(old[0].P1.y(), 599.5);  // y 900 - 300, half a pixel up
+  EXPECT_EQ(old[0].Opacity, 0.5);
+  const auto now = In('E', TPaintKind::Line);
+  ASSERT_EQ(now.size(), 1u);
+  EXPECT_EQ(now[0].P1.y(), 549.5);
+  EXPECT_EQ(now[0].Opacity, 1);
+}
+
+TEST_F(PainterTest, DeviceImageAtScale1And1_5) {
+  h.Manager.Project().Metrics().SetVisible(false);
+  Prepare();
+  AppSettings().GlyphFillAlpha = 255;
+  const QImage one = P.PaintImage(QSize(800, 1000), 1.0);
+  ASSERT_EQ(one.size(), QSize(800, 1000));
+  EXPECT_EQ(one.format(), QImage::Format_ARGB32_Premultiplied);
+  // Inside the square black, outside white, rulers grey.
+  EXPECT_EQ(one.pixel(400, 700), 0xFF000000u);
+  EXPECT_EQ(one.pixel(150, 700), 0xFFFFFFFFu);
+  // At 1.5 the zoom is the controller's, in device pixels: the square's
+  // canvas moves by the scroll alone, and rulers are 27 px.
+  const QImage big = P.PaintImage(QSize(800, 1000), 1.5);
+  ASSERT_EQ(big.size(), QSize(1200, 1500));
+  EXPECT_DOUBLE_EQ(big.devicePixelRatio(), 1.5);
+  EXPECT_EQ(big.pixel(400, 700), 0xFF000000u);
+  EXPECT_NE(big.pixel(10, 100), 0xFFFFFFFFu);  // ruler face
+  EXPECT_NE(big.pixel(24, 100), 0xFFFFFFFFu);
+  EXPECT_EQ(big.pixel(40, 100), 0xFFFFFFFFu);
+  EXPECT_TRUE(P.PaintImage(QSize(0, 10), 1).isNull());
+}
+
+}  // namespace qmtest
