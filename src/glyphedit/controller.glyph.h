@@ -35,6 +35,8 @@ class TGuideLineSettings;
 class TLayerInstance;
 class TMetricsInstance;
 class TQuillmarkProject;
+class TGlyphEditPainter;
+class IGlyphPaintSurface;
 class TTrueTypeFontManager;
 class TVariationMetrics;
 }  // namespace qm
@@ -198,6 +200,15 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   // ---- preview: a throw-away copy of the active layer with the gesture applied
   std::unique_ptr<TGlyphLayerTemp> MakeMovingLayer();
   std::unique_ptr<TGlyphLayerTemp> PreviewLayer();
+  // One frame: the active layer brought up to date, the gesture previewed on
+  // a copy, the painter given the controller's state and painted onto
+  // aSurface (device pixels at aPPI). False, and nothing painted, while the
+  // controller is not available.
+  bool PaintTheGlyph(TGlyphEditPainter& aPainter, IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight,
+                     int32_t aPPI);
+  // The painter given the state of one frame; the moving copy it points to
+  // is the caller's until the frame is painted.
+  std::unique_ptr<TGlyphLayerTemp> PreparePainter(TGlyphEditPainter& aPainter);
 
   // ---- selection modes, queries and commands
   TElementSelectionMode SelectionMode();

@@ -181,8 +181,7 @@ QRectF TGlyphEditPainter::OverlayContentRect(int32_t aWidth, int32_t aHeight, in
 
 // ---- frame
 
-void TGlyphEditPainter::Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight, int32_t aPPI) {
-  if (fScaleFactor <= 0 || aWidth <= 0 || aHeight <= 0) return;
+void TGlyphEditPainter::PrepareFrame(int32_t aWidth, int32_t aHeight, int32_t aPPI) {
   const TAppSettings& settings = AppSettings();
   if (settings.ForceLightGlyphBackground) {
     fColorSelectFill = 0xFF4C63B1u;
@@ -204,8 +203,13 @@ void TGlyphEditPainter::Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int3
     fBackgroundColor = 0xFFFFFFFFu;
   else
     fBackgroundColor = Opaque(fTheme.Grid);
-  fSurface = &aSurface;
   PrepareForPaint(aWidth, aHeight);
+}
+
+void TGlyphEditPainter::Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight, int32_t aPPI) {
+  if (fScaleFactor <= 0 || aWidth <= 0 || aHeight <= 0) return;
+  PrepareFrame(aWidth, aHeight, aPPI);
+  fSurface = &aSurface;
   DoPaint();
   fSurface = nullptr;
 }
@@ -251,63 +255,173 @@ void TGlyphEditPainter::PrepareForPaint(int32_t aWidth, int32_t aHeight) {
   fItalicAngle = font ? font->ItalicAngle(fLayer) : 0;
 }
 
-void TGlyphEditPainter::DoPaint() {
+bool TGlyphEditPainter::BeginFrame() {
   TFontContainer* font = Font();
+  fSurface->Clear(fBackgroundColor);
   // A worker holds the mutation bracket for its whole change: the frame shows
   // the background alone and reads no layer.
-  if (font && font->IsMutating()) {
-    fSurface->Clear(fBackgroundColor);
-    return;
-  }
-  fSurface->Clear(fBackgroundColor);
-  const bool clipped = fRulerSize >= 1;
-  if (clipped) fSurface->ClipTo(QRectF(QPointF(fRulerSize, fRulerSize), fRect.bottomRight()));
-  if (fShowAll && !IsTextToolActive()) {
-    fSurface->BeginSection('A');
-    DrawGrid();
-    DrawOutOfBoundsArea();
-    DrawGuidelines();
-    DrawMetricLines();
-  }
+  return !(font && font->IsMutating());
+}
+
+void TGlyphEditPainter::ClipContent() {
+  if (fRulerSize >= 1) fSurface->ClipTo(QRectF(QPointF(fRulerSize, fRulerSize), fRect.bottomRight()));
+}
+
+void TGlyphEditPainter::UnclipContent() {
+  if (fRulerSize >= 1) fSurface->Unclip();
+}
+
+bool TGlyphEditPainter::ShowsSectionA() const { return fShowAll && !IsTextToolActive(); }
+
+bool TGlyphEditPainter::ShowsLayer() const { return !IsTextToolActive() && fActiveLayer; }
+
+void TGlyphEditPainter::PaintSectionA() {
+  fSurface->BeginSection('A');
+  DrawGrid();
+  DrawOutOfBoundsArea();
+  DrawGuidelines();
+  DrawMetricLines();
+}
+
+void TGlyphEditPainter::PaintSectionsBC() {
   TOutlineDrawOptions options;
   if (IsHandMode(fGlyphMode) || fShowAll) {
     // The text line around the glyph is drawn here once it exists.
     fSurface->BeginSection('B');
     InitDrawOptions(options);
-    if (!fShowAll) options.ShowBackground = false;
   }
-  if (!IsTextToolActive() && fActiveLayer) {
-    fSurface->BeginSection('C');
-    InitDrawOptions(options);
-    if (fShowAll) DrawForegroundLayer(options);
-    if (fMovingLayer) {
-      TOutlineDrawOptions ghost;
-      InitGhostDrawOptions(ghost);
-      if (!fShowAll) ghost.ShowBackground = false;
-      DrawLayerItself(*fActiveLayer, ghost);
-      InitDrawOptions(options);
-      if (!fShowAll) options.ShowBackground = false;
-      DrawGlyphLayer(*fMovingLayer, options, false);
-    } else {
-      InitDrawOptions(options);
-      if (!fShowAll) options.ShowBackground = false;
-      DrawGlyphLayer(*fActiveLayer, options, false);
-    }
-    if (fShowAll) {
-      fSurface->BeginSection('D');
-      InitDrawOptions(options);
-      DrawHelperLayers(options);
-      fSurface->BeginSection('E');
-      InitDrawOptions(options);
-      DrawInfoTexts();
-      DrawDraggedGuideline();
-      DrawDraggedBearing();
-      DrawSnapIndicators();
-    }
+  if (!ShowsLayer()) return;
+  fSurface->BeginSection('C');
+  InitDrawOptions(options);
+  if (fShowAll) DrawForegroundLayer(options);
+  if (fMovingLayer) {
+    TOutlineDrawOptions ghost;
+    InitGhostDrawOptions(ghost);
+    if (!fShowAll) ghost.ShowBackground = false;
+    DrawLayerItself(*fActiveLayer, ghost);
   }
-  if (clipped) fSurface->Unclip();
+  InitDrawOptions(options);
+  if (!fShowAll) options.ShowBackground = false;
+  DrawGlyphLayer(fMovingLayer ? *fMovingLayer : *fActiveLayer, options, false);
+}
+
+void TGlyphEditPainter::PaintSectionD() {
+  fSurface->BeginSection('D');
+  TOutlineDrawOptions options;
+  InitDrawOptions(options);
+  DrawHelperLayers(options);
+}
+
+void TGlyphEditPainter::PaintSectionE() {
+  fSurface->BeginSection('E');
+  DrawInfoTexts();
+  DrawDraggedGuideline();
+  DrawDraggedBearing();
+  DrawSnapIndicators();
+}
+
+void TGlyphEditPainter::PaintRulers() {
   fSurface->BeginSection('R');
   DrawRulers();
+  DrawRulerMouse();
+}
+
+void TGlyphEditPainter::DoPaint() {
+  if (!BeginFrame()) return;
+  ClipContent();
+  if (ShowsSectionA()) PaintSectionA();
+  PaintSectionsBC();
+  if (ShowsLayer() && fShowAll) {
+    PaintSectionD();
+    PaintSectionE();
+  }
+  UnclipContent();
+  PaintRulers();
+}
+
+// ---- the cached frame
+
+void TGlyphEditPainter::InvalidateStaticLayers() { fStaticKey = TStaticKey(); }
+
+TGlyphEditPainter::TStaticKey TGlyphEditPainter::CurrentStaticKey(QSize aDevice, int32_t aPPI) const {
+  TStaticKey key;
+  key.Valid = true;
+  key.Size = aDevice;
+  key.PPI = aPPI;
+  key.Zoom = fScaleFactor;
+  key.ScrollX = fScrollPos.X;
+  key.ScrollY = fScrollPos.Y;
+  TFontContainer* font = Font();
+  key.Serial = font ? font->ChangeSerial() : -1;
+  key.Layer = fActiveLayer;
+  key.Mode = fGlyphMode;
+  key.ShowAll = fShowAll;
+  key.Guideline = fDragData ? fDragData->SelectedGuideline() : nullptr;
+  // The rulers follow a dragged left bearing.
+  key.RulerShift = fGlyphMode == TGlyphMode::GM_MoveBearingLeftStarted ? fEndPoint.x() - fStartPoint.x() : 0;
+  key.Metrics = {fMetricsLeft, fMetricsRight, fMetricsTop, fMetricsBottom};
+  key.Rulers = fShowRulers;
+  key.Hinting = fHasHinting;
+  return key;
+}
+
+QImage TGlyphEditPainter::PaintImageCached(QSize aLogical, double aDevicePixelRatio) {
+  const double ratio = aDevicePixelRatio > 0 ? aDevicePixelRatio : 1.0;
+  const QSize device(static_cast<int>(std::ceil(aLogical.width() * ratio - 1e-9)),
+                     static_cast<int>(std::ceil(aLogical.height() * ratio - 1e-9)));
+  if (fScaleFactor <= 0 || device.isEmpty()) return {};
+  const int32_t ppi = static_cast<int32_t>(std::lround(96 * ratio));
+  TFontContainer* font = Font();
+  if (font && font->IsMutating()) return PaintImage(aLogical, ratio);
+  PrepareFrame(device.width(), device.height(), ppi);
+  const TStaticKey key = CurrentStaticKey(device, ppi);
+  if (!(key == fStaticKey)) {
+    // Section A on the background, the other masters and helper layers on
+    // a transparent image: both stay until the view or the document changes.
+    fStaticA = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    fStaticD = QImage(device, QImage::Format_ARGB32_Premultiplied);
+    fStaticD.fill(Qt::transparent);
+    {
+      // The rulers lie outside the clipped content: they are kept too, all
+      // but the mouse position.
+      TQtPaintSurface a(fStaticA);
+      fSurface = &a;
+      fSurface->Clear(fBackgroundColor);
+      ClipContent();
+      if (ShowsSectionA()) PaintSectionA();
+      UnclipContent();
+      fSurface->BeginSection('R');
+      DrawRulers();
+    }
+    fStaticDrawn = 0;
+    {
+      TQtPaintSurface d(fStaticD);
+      fSurface = &d;
+      ClipContent();
+      if (ShowsLayer() && fShowAll) PaintSectionD();
+      UnclipContent();
+    }
+    fStaticDUsed = fStaticDrawn > 0;
+    fSurface = nullptr;
+    fStaticKey = key;
+  }
+  QImage frame = fStaticA.copy();
+  {
+    TQtPaintSurface surface(frame);
+    fSurface = &surface;
+    ClipContent();
+    PaintSectionsBC();
+    if (ShowsLayer() && fShowAll) {
+      if (fStaticDUsed) fSurface->Image(QPointF(0, 0), fStaticD);
+      PaintSectionE();
+    }
+    UnclipContent();
+    fSurface->BeginSection('R');
+    DrawRulerMouse();
+    fSurface = nullptr;
+  }
+  frame.setDevicePixelRatio(ratio);
+  return frame;
 }
 
 // ---- pens and primitives
@@ -561,6 +675,7 @@ void TGlyphEditPainter::DrawHelperLayers(TOutlineDrawOptions aOptions) {
     if (helper->LayerOpacity() < 1) o.LineColor = WithOpacity(o.LineColor, helper->LayerOpacity());
     o.ShowNodes = false;
     DrawLayerItself(*helper, o);
+    ++fStaticDrawn;
   }
 }
 
@@ -940,14 +1055,19 @@ void TGlyphEditPainter::DrawRulers() {
       fSurface->Line(QPointF(R, ty), QPointF(R - tick(k), ty), pen, 1);
     }
   }
-  // The mouse position on both rulers.
+  // The corner never meets the mouse lines, which stay right of and below it.
+  fSurface->FillRect(QRectF(0, 0, R, R), face, 1);
+  if (fHasHinting) fSurface->Text(QRectF(0, 0, R, R), QStringLiteral("H"), fontSize, text, Qt::AlignCenter, 1);
+}
+
+void TGlyphEditPainter::DrawRulerMouse() {
+  if (fRulerSize <= 0) return;
+  const double R = fRulerSize;
   TPainterPen mouse;
   mouse.Color = 0xFF1E90FFu;
   const double px = fMouseCanvasPos.X * Scale(), py = fMouseCanvasPos.Y * Scale();
   if (px > R) fSurface->Line(QPointF(px + 0.5, 0), QPointF(px + 0.5, R), mouse, 1);
   if (py > R) fSurface->Line(QPointF(0, py + 0.5), QPointF(R, py + 0.5), mouse, 1);
-  fSurface->FillRect(QRectF(0, 0, R, R), face, 1);
-  if (fHasHinting) fSurface->Text(QRectF(0, 0, R, R), QStringLiteral("H"), fontSize, text, Qt::AlignCenter, 1);
 }
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 #include <QSize>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -101,6 +102,13 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   // premultiplied image of device size painted at 96 x ratio PPI, carrying the
   // ratio for drawing. A null image when nothing is to be painted.
   QImage PaintImage(QSize aLogical, double aDevicePixelRatio);
+  // The same frame with the static passes (grid, guidelines, metric lines;
+  // helper layers and other masters) kept in two images until the size, the
+  // zoom, the scroll position, the document's change serial, the layer or
+  // the mode changes; the moving selection is drawn over them each frame.
+  QImage PaintImageCached(QSize aLogical, double aDevicePixelRatio);
+  // Settings the key does not see (grid, guidelines, metric lines) changed.
+  void InvalidateStaticLayers();
 
   // ---- the frame's derived values, public for the controller and tests
   const TPainterSizes& Sizes() const { return fSizes; }
@@ -121,8 +129,37 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void InitGhostDrawOptions(TOutlineDrawOptions& aOptions);
 
  private:
+  struct TStaticKey {
+    bool Valid = false;
+    QSize Size;
+    int32_t PPI = 0;
+    double Zoom = 0, ScrollX = 0, ScrollY = 0;
+    int64_t Serial = 0;
+    const void* Layer = nullptr;
+    TGlyphMode Mode = TGlyphMode::GM_None;
+    bool ShowAll = false;
+    const void* Guideline = nullptr;
+    double RulerShift = 0;
+    std::array<int32_t, 4> Metrics{};
+    bool Rulers = false, Hinting = false;
+    bool operator==(const TStaticKey&) const = default;
+  };
+  TStaticKey CurrentStaticKey(QSize aDevice, int32_t aPPI) const;
+
+  void PrepareFrame(int32_t aWidth, int32_t aHeight, int32_t aPPI);
   void PrepareForPaint(int32_t aWidth, int32_t aHeight);
   void DoPaint();
+  // False when the font is being changed: the background alone is shown.
+  bool BeginFrame();
+  void ClipContent();
+  void UnclipContent();
+  bool ShowsSectionA() const;
+  bool ShowsLayer() const;
+  void PaintSectionA();
+  void PaintSectionsBC();
+  void PaintSectionD();
+  void PaintSectionE();
+  void PaintRulers();
   TFontContainer* Font() const;
   bool IsTextToolActive() const { return fGlyphMode == TGlyphMode::GM_TextToolStarted; }
   bool IsColorSelection() const;
@@ -159,9 +196,14 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawDraggedBearing();
   void DrawInfoTexts();
   void DrawRulers();
+  void DrawRulerMouse();
   void DrawRedDot(QPointF aPoint);
 
   IGlyphPaintSurface* fSurface = nullptr;  // during one paint
+  TStaticKey fStaticKey;
+  QImage fStaticA, fStaticD;
+  bool fStaticDUsed = false;
+  int fStaticDrawn = 0;
   TPainterSizes fSizes;
   TPainterPen fPen;
   TAlphaColor fFill = 0xFF000000u;

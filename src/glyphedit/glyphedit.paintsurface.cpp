@@ -133,6 +133,13 @@ void TQtPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, d
   p.restore();
 }
 
+void TQtPaintSurface::Image(QPointF aAt, const QImage& aImage) {
+  if (!fActive || aImage.isNull()) return;
+  QImage device = aImage;
+  device.setDevicePixelRatio(1);  // device pixels onto device pixels
+  fCanvas->Painter().drawImage(aAt, device);
+}
+
 TDrawCanvas* TQtPaintSurface::DirectCanvas() { return fActive ? fCanvas.get() : nullptr; }
 
 TPaintRecord& TRecordingPaintSurface::Add(TPaintKind aKind) {
@@ -211,6 +218,12 @@ void TRecordingPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalf
   r.PixelSize = aHalfSize;
   r.Alignment = aIndex;
   r.Opacity = aOpacity;
+}
+
+void TRecordingPaintSurface::Image(QPointF aAt, const QImage& aImage) {
+  TPaintRecord& r = Add(TPaintKind::Image);
+  r.P1 = aAt;
+  r.P2 = aAt + QPointF(aImage.width(), aImage.height());
 }
 
 QString TRecordingPaintSurface::SectionOrder() const {

@@ -27,7 +27,7 @@ struct TPainterPen {
   bool operator==(const TPainterPen&) const = default;
 };
 
-enum class TPaintKind : uint8_t { Clear, Line, Rect, FillRect, FillPath, StrokePath, Text, Clip, Unclip, Indicator };
+enum class TPaintKind : uint8_t { Clear, Line, Rect, FillRect, FillPath, StrokePath, Text, Clip, Unclip, Indicator, Image };
 
 class IGlyphPaintSurface {
  public:
@@ -46,6 +46,8 @@ class IGlyphPaintSurface {
   // Text laid out in the rectangle: Qt alignment flags, pixel font size.
   virtual void Text(const QRectF& aRect, const QString& aText, double aPixelSize, TAlphaColor aColor, int aAlignment,
                     double aOpacity) = 0;
+  // An image of device pixels drawn unscaled with its top left at aAt.
+  virtual void Image(QPointF aAt, const QImage& aImage) = 0;
   // Indicator picture aIndex (17 padlock, 18 chain link) in the square of
   // aHalfSize around aCenter.
   virtual void Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) = 0;
@@ -78,6 +80,7 @@ class TQtPaintSurface : public IGlyphPaintSurface {
   void Text(const QRectF& aRect, const QString& aText, double aPixelSize, TAlphaColor aColor, int aAlignment,
             double aOpacity) override;
   void Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) override;
+  void Image(QPointF aAt, const QImage& aImage) override;
   TDrawCanvas* DirectCanvas() override;
 
  private:
@@ -115,6 +118,7 @@ class TRecordingPaintSurface : public IGlyphPaintSurface {
   void Text(const QRectF& aRect, const QString& aText, double aPixelSize, TAlphaColor aColor, int aAlignment,
             double aOpacity) override;
   void Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) override;
+  void Image(QPointF aAt, const QImage& aImage) override;
   TDrawCanvas* DirectCanvas() override { return nullptr; }
 
   // The sections in the order they first drew something, each once in a row.

@@ -394,3 +394,145 @@ TEST_F(PainterTest, DeviceImageAtScale1And1_5) {
 }
 
 }  // namespace qmtest
+
+namespace qmtest {
+
+// Qt as a peer: the painter's filled outline of every glyph of DejaVu Sans
+// against the off-screen renderer's image at the same transform (catches
+// y-flips and transform errors; the painter draws the flattened layer).
+TEST(PainterPeer, DejaVuSansFillMatchesTheRenderer) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  SettingsGuard settings;
+  AppSettings().GlyphFillAlpha = 255;
+  AppSettings().FilledOutline = true;
+  AppSettings().ShowBackground = false;
+  h.Manager.Project().Metrics().SetVisible(false);
+  h.Manager.Project().Grid().SetVisible(false);
+  h.Manager.Project().GuideLines().SetShowGuideLines(false);
+  TGlyphEditPainter p;
+  p.fQuillmarkProject = &h.Manager.Project();
+  p.fLayer = h.Doc().FontMasters().DefaultMaster();
+  p.fShowRulers = false;
+  p.fScaleFactor = 0.07;
+  p.fScrollPos = {-700, -2100};  // origin at pixel (49, 147)
+  const QSize size(200, 200);
+  auto ink = [](QRgb c) { return qGray(c) < 128; };
+  int64_t inkTotal = 0, differ = 0;
+  int drawn = 0;
+  for (int i = 0; i < h.Doc().Count(); ++i) {
+    TGlyphContainer* glyph = h.Doc().Items(i);
+    TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster();
+    if (!layer || layer->Outline().Elements().Count() == 0) continue;
+    p.fGlyph = glyph;
+    p.fActiveLayer = layer;
+    const QImage mine = p.PaintImage(size, 1.0);
+    TOutlineDrawOptions options;
+    TRecordingPaintSurface unused;
+    p.Paint(unused, size.width(), size.height(), 96);  // the frame's options
+    p.InitDrawOptions(options);
+    QImage peer(size, QImage::Format_ARGB32_Premultiplied);
+    peer.fill(Qt::white);
+    TOutlinePositionScaleTransformData data;
+    data.Layer = p.fLayer;
+    data.Origin = {static_cast<float>(p.Origin().x()), static_cast<float>(p.Origin().y())};
+    data.Scale = p.fScaleFactor;
+    options.FillBackground = false;
+    DrawLayerOnBitmap(peer, *layer, options, data);
+    for (int y = 0; y < size.height(); ++y)
+      for (int x = 0; x < size.width(); ++x) {
+        const bool a = ink(mine.pixel(x, y)), b = ink(peer.pixel(x, y));
+        inkTotal += b;
+        differ += a != b;
+      }
+    ++drawn;
+  }
+  ASSERT_GT(drawn, 1000);
+  ASSERT_GT(inkTotal, 0);
+  EXPECT_LE(static_cast<double>(differ) / inkTotal, 0.01) << differ << " of " << inkTotal;
+}
+
+}  // namespace qmtest
+
+namespace qmtest {
+
+// The controller's paint: its moving copy reaches the painter for the frame
+// only; nothing is painted while the controller is not available.
+TEST_F(EditorTest, PaintTheGlyphPreviewsTheDragOnACopy) {
+  SettingsGuard settings;
+  Show("square");
+  TGlyphEditPainter painter;
+  TRecordingPaintSurface rec;
+  C().SelectAll();
+  Press(350, 250);  // inside the selected square
+  MoveTo(370, 250);
+  MoveTo(400, 250);
+  ASSERT_EQ(C().GlyphMode(), TGlyphMode::GM_MoveElementsStarted);
+  ASSERT_TRUE(C().PaintTheGlyph(painter, rec, 1200, 1200, 96));
+  EXPECT_EQ(painter.fMovingLayer, nullptr);
+  std::vector<TPaintRecord> strokes;
+  for (const TPaintRecord& r : rec.Records)
+    if (r.Section == 'C' && r.Kind == TPaintKind::StrokePath) strokes.push_back(r);
+  ASSERT_GE(strokes.size(), 2u);
+  EXPECT_EQ(strokes[0].Color, 0xFFC0C0C0u);  // the ghost where the square was
+  EXPECT_EQ(strokes[0].Bounds.left(), 200);
+  EXPECT_EQ(strokes.back().Bounds.left(), 250);  // the copy, moved by 50
+  Release(400, 250);
+  C().SetAvailable(false);
+  rec.Records.clear();
+  EXPECT_FALSE(C().PaintTheGlyph(painter, rec, 1200, 1200, 96));
+  EXPECT_TRUE(rec.Records.empty());
+}
+
+}  // namespace qmtest
+
+namespace qmtest {
+
+// Images equal but for anti-aliasing round-off where a kept transparent
+// image is composed instead of drawn in place: no channel apart by more than 3.
+::testing::AssertionResult NearlyEqual(const QImage& aA, const QImage& aB) {
+  if (aA.size() != aB.size()) return ::testing::AssertionFailure() << "sizes differ";
+  int worst = 0, count = 0;
+  for (int y = 0; y < aA.height(); ++y)
+    for (int x = 0; x < aA.width(); ++x) {
+      const QRgb a = aA.pixel(x, y), b = aB.pixel(x, y);
+      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
+      worst = std::max(worst, d);
+      count += d > 3;
+    }
+  if (count == 0) return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << count << " pixels apart, worst by " << worst;
+}
+
+// The cached frame equals the full one, and follows the view and the layer.
+TEST_F(PainterTest, CachedFrameEqualsTheFullPaint) {
+  h.Manager.Project().Grid().SetVisible(true);
+  TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), "Sketch");
+  helper->Outline().Assign(Layer().Outline());
+  std::unique_ptr<TGlyphLayerTemp> moving(C().MakeMovingLayer());
+  TCM shift;
+  MatrixInitTranslation(shift, 40, 10);
+  moving->Outline().Elements().TransMatrix(shift);
+  P.fGlyphMode = TGlyphMode::GM_MovePointsStarted;
+  P.fMovingLayer = moving.get();
+  for (double ratio : {1.0, 1.5}) {
+    Prepare();
+    EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio))) << ratio;
+    // A second frame from the kept images, after the copy moved on.
+    moving->Outline().Elements().TransMatrix(shift);
+    EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio))) << ratio;
+    // The view scrolled: the kept images are rebuilt.
+    F().H -= 37;
+    Prepare();
+    EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio))) << ratio;
+  }
+  // A setting the key does not see takes an explicit invalidation.
+  h.Manager.Project().Grid().SetVisible(false);
+  P.InvalidateStaticLayers();
+  EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), 1), P.PaintImage(QSize(600, 500), 1)));
+  P.fMovingLayer = nullptr;
+}
+
+}  // namespace qmtest

@@ -1,0 +1,182 @@
+// Repainting the edit canvas during a point drag over the largest glyph of
+// NotoSans-Regular (every point selected) at 1000 x 800 logical pixels with
+// grid, metric lines and a helper layer shown: the frame with its static
+// passes kept in images (the moving selection drawn over them) against a
+// full uncached paint of the same frames, in one run. Target: 8 ms a frame.
+#include <benchmark/benchmark.h>
+
+#include <QFileInfo>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <memory>
+
+#include "benchfontmodel.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/quillmarkprojectsettings.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/glyphedit.painter.h"
+#include "glyphedit/glyphselectionhelperbase.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/glyphlayerselection.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+const char* const kFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+constexpr int kSteps = 20;
+const QSize kCanvas(1000, 800);
+
+// The view at zoom 1: font (x, y) is pixel (x + 100, 750 - y).
+class TBenchFrame : public IControllerGlyphActions {
+ public:
+  void RefreshGlyph() override {}
+  void InvalidatePaintBox() override {}
+  void InvalidateIfActive() override {}
+  void UpdateStatus() override {}
+  void DoUpdateStatusBar(const QString&, const QString&, int32_t) override {}
+  void AutoScrollToCursor() override {}
+  int32_t GetPaintBoxWidth() override { return 1000; }
+  int32_t GetPaintBoxHeight() override { return 800; }
+  void GlyphModeChanged(TGlyphMode, TGlyphMode) override {}
+  void SetMeasureLabels(const QString&, const QString&, const QString&, const QString&) override {}
+  void FreeDrawGlobalInc() override {}
+  void FreeDrawGlobalDec() override {}
+  void DoTextToolChange() override {}
+  void DoResetToolBar() override {}
+  void UpdateCaption() override {}
+  int32_t ScaleForPPI(int32_t aValue) override { return aValue; }
+  TGuideline* EditGuideline(TGuideLineSettings&, TGuideline*) override { return nullptr; }
+  TPointF ScreenToFontPoint(const TPointF& p) override { return {ScreenToFontX(p.X), ScreenToFontY(p.Y)}; }
+  float ScreenToFontX(float aX) override { return aX - 100; }
+  float ScreenToFontY(float aY) override { return 750 - aY; }
+  float FontToScreenX(float aX) override { return aX + 100; }
+  float FontToScreenY(float aY) override { return 750 - aY; }
+  void ZoomAtPoint(double, const TPoint&) override {}
+  void SetActualZoomFactor(double, bool) override {}
+  void CenterCoordinate(const TPointF&) override {}
+  double ActualZoomFactor() override { return 1; }
+  void ScrollByFloat(float, float) override {}
+  void ScrollByInteger(int32_t, int32_t) override {}
+  TCoordinatePoint GetScrollPosition() override { return {-100, -750}; }
+  void SetEditorCursor(TEditorCursor, bool) override {}
+  void RefreshMouseCursor() override {}
+  int32_t GetSelectedPaletteIndex() override { return -1; }
+  void ApplyGuidelineSettings() override {}
+  void ShowContextInfoPanel(int32_t) override {}
+  void HideContextInfoPanel() override {}
+  void ShowDecorationInfo() override {}
+  void ShowSmartComponentInfo() override {}
+  void ShowAnchorInfo() override {}
+  void ShowStrokeInfo() override {}
+};
+
+struct TWindow {
+  TTrueTypeFontManager Manager;
+  TBenchFrame Frame;
+  std::unique_ptr<TGlyphSelectionHelper> Helper;
+  std::unique_ptr<TControllerGlyph> Controller;
+  TGlyphEditPainter Painter;
+  TCoordinatePoint Start;  // an on-curve point of the glyph
+  int Points = 0;
+};
+
+TWindow* Window() {
+  static std::unique_ptr<TWindow> window = [] {
+    auto w = std::make_unique<TWindow>();
+    if (!w->Manager.LoadFontFromFileEx(QString::fromLatin1(kFont)).IsSuccess()) return std::unique_ptr<TWindow>();
+    TFontContainer& font = w->Manager.FontContainer();
+    TGlyphContainer* largest = nullptr;
+    for (int32_t g = 0; g < font.Count(); ++g) {
+      const int points = font.Items(g)->Layers().DefaultMaster()->Outline().NumberOfPoints();
+      if (points > w->Points) {
+        w->Points = points;
+        largest = font.Items(g);
+      }
+    }
+    w->Manager.Project().Grid().SetVisible(true);
+    TGlyphLayerDesignHelper* helper = largest->Layers().AddHelper(font.FontMasters().DefaultMaster(), "Sketch");
+    helper->Outline().Assign(largest->Layers().DefaultMaster()->Outline());
+    w->Helper = std::make_unique<TGlyphSelectionHelper>(w->Manager);
+    w->Controller = std::make_unique<TControllerGlyph>(nullptr, &w->Frame, w->Manager, *w->Helper, &w->Painter);
+    w->Controller->BaseLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
+    w->Controller->SetAvailable(true);
+    w->Controller->SetGlyphContainer(largest);
+    w->Controller->SetSelectionMode(TElementSelectionMode::smPoint);
+    TBaseGlyphLayer& layer = *w->Controller->ActiveLayer();
+    layer.Selection().SelectAllPoints();
+    TTrueTypePoint* node = nullptr;
+    for (int i = 0; layer.Outline().Elements().GetNode(0, i, node) && !node->OnCurve; ++i) {}
+    w->Start = node->Coordinate;
+    return w;
+  }();
+  return window.get();
+}
+
+// kSteps frames of one drag, each painted the given way.
+template <bool Cached>
+void BM_DragRepaint(benchmark::State& state) {
+  TWindow* w = Window();
+  TControllerGlyph& c = *w->Controller;
+  const int32_t x = RoundToInt(w->Start.X) + 100, y = 750 - RoundToInt(w->Start.Y);
+  const TShiftState held{TShiftStateFlag::ssLeft};
+  for (auto _ : state) {
+    state.PauseTiming();
+    c.MouseDown(TMouseButton::mbLeft, {}, x, y);
+    for (int step = 1; step <= 10; ++step) c.MouseMove(held, x + step, y - step / 2);
+    if (c.GlyphMode() != TGlyphMode::GM_MovePointsStarted) {
+      state.SkipWithError(("the press did not start a point move: " + GlyphModeName(c.GlyphMode())).toStdString().c_str());
+      break;
+    }
+    w->Painter.InvalidateStaticLayers();  // the first frame builds the images
+    state.ResumeTiming();
+    for (int step = 1; step <= kSteps; ++step) {
+      c.MouseMove(held, x + 10 + step, y - 5 - step / 2);
+      std::unique_ptr<TGlyphLayerTemp> moving = c.PreparePainter(w->Painter);
+      QImage frame = Cached ? w->Painter.PaintImageCached(kCanvas, 1.0) : w->Painter.PaintImage(kCanvas, 1.0);
+      benchmark::DoNotOptimize(frame.constBits());
+      w->Painter.fMovingLayer = nullptr;
+    }
+    state.PauseTiming();
+    c.CancelGesture();  // the document stays as it was for the next round
+    c.MouseUp(TMouseButton::mbLeft, {}, x + kSteps, y);
+    state.ResumeTiming();
+  }
+  state.counters["points"] = w->Points;
+  state.counters["per_frame"] =
+      benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+// Interleaved: cached, uncached, cached, uncached.
+BENCHMARK_TEMPLATE(BM_DragRepaint, true)->Name("DragRepaintCached")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DragRepaint, false)->Name("DragRepaintFull")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DragRepaint, true)->Name("DragRepaintCached")->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DragRepaint, false)->Name("DragRepaintFull")->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!QFileInfo::exists(QString::fromLatin1(kFont))) {
+    std::fprintf(stderr, "%s is not installed (fonts-noto-core)\n", kFont);
+    return 1;
+  }
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);  // fonts for the captions and ruler labels
+  qmbench::InitFontModel();
+  if (Window() == nullptr) {
+    std::fprintf(stderr, "%s did not open\n", kFont);
+    return 1;
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

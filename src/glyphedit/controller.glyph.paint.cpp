@@ -1,0 +1,57 @@
+// The controller's half of a paint: its state copied into the painter.
+#include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "glyphedit/controller.glyph.h"
+#include "foundation/applicationsettings.h"
+#include "glyphedit/glyphedit.painter.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPainter& aPainter) {
+  UpdateActiveLayer();
+  std::unique_ptr<TGlyphLayerTemp> moving = PreviewLayer();
+  if (fControllerGlyphActions) fControllerGlyphActions->UpdateStatus();
+  TBaseGlyphLayer* active = ValidGlyph() ? ActiveLayer() : nullptr;
+  aPainter.fQuillmarkProject = &Project();
+  aPainter.fLayer = fBaseLayerInstance->Layer();
+  aPainter.fActiveMetrics = ActiveMetrics();
+  aPainter.fActiveLayer = active;
+  aPainter.fMovingLayer = moving.get();
+  aPainter.fSelection = nullptr;
+  aPainter.fGlyphMode = fGlyphMode;
+  aPainter.fScaleFactor = ZoomFactor();
+  aPainter.fScrollPos = fControllerGlyphActions ? fControllerGlyphActions->GetScrollPosition() : TCoordinatePoint();
+  aPainter.fDragData = &fDragData;
+  aPainter.fShowAll = fGlyphMode != TGlyphMode::GM_HandStart && fGlyphMode != TGlyphMode::GM_HandStarted;
+  aPainter.fGlyph = ValidGlyph() ? fGlyphContainer : nullptr;
+  aPainter.fEditingAuxiliary = fAuxiliaryLayer != nullptr;
+  // The normal layer is shown in front of an edited helper layer.
+  aPainter.fForegroundLayer = fAuxiliaryLayer && fLayerInstance ? &fLayerInstance->Layer() : nullptr;
+  aPainter.fMouseCanvasPos = fLastMousePos;
+  aPainter.fShowRulers = AppSettings().ShowRulers;
+  aPainter.fIncludesVertical = Font().IncludesVertical();
+  if (active) {
+    aPainter.fMetricsLeft = active->Metrics().PosLSB();
+    aPainter.fMetricsRight = active->Metrics().PosRSB();
+    aPainter.fMetricsTop = active->Metrics().PosTSB();
+    aPainter.fMetricsBottom = active->Metrics().PosBSB();
+    aPainter.fHasHinting = active->Outline().SizeOfInstructions() > 0;
+  }
+  return moving;
+}
+
+bool TControllerGlyph::PaintTheGlyph(TGlyphEditPainter& aPainter, IGlyphPaintSurface& aSurface, int32_t aWidth,
+                                     int32_t aHeight, int32_t aPPI) {
+  if (!fAvailable) return false;
+  // The moving copy lives for this frame only.
+  std::unique_ptr<TGlyphLayerTemp> moving = PreparePainter(aPainter);
+  aPainter.Paint(aSurface, aWidth, aHeight, aPPI);
+  aPainter.fMovingLayer = nullptr;
+  return true;
+}
+
+}  // namespace qm
