@@ -9,6 +9,8 @@
 #include "actions/fontactions.glyphpaste.h"
 #include "actiontestlayers.h"
 #include "fontmanager/glyphexchangeblock.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -186,6 +188,38 @@ TEST_F(GlyphPaste, DamagedBlocksAreRefusedBeforeAnythingChanges) {
   QByteArray lying = good;
   lying[0] = char(0x40);
   attempt(lying, "count");
+}
+
+}  // namespace
+
+namespace {
+
+// From DejaVu Sans into the two-master document: the anchor classes the
+// paste brings are made, and undo takes them away with the glyph.
+TEST(GlyphPasteAcrossFonts, UndoRemovesTheAnchorClassesThePasteMade) {
+  TActionHarness source;
+  TActionHarness target;
+  QString skip;
+  if (!source.OpenDejaVuSans(skip) || !target.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  TMemoryStream block;
+  WriteGlyphExchangeBlock(source.Doc(), {source.Glyph(QStringLiteral("A"))}, nullptr, block);
+  const int32_t classes = target.Doc().FeatureSet().AnchorClasses().Count();
+  const int32_t count = target.Doc().Count();
+  TActionFontGlyphsFromStream paste(&target.Doc(), TActionType::atFontGlyphsFromStream, TSelectionTarget::stFont);
+  paste.SetName(QStringLiteral("Paste"));
+  block.SetPosition(0);
+  paste.StreamGlyphData = &block;
+  paste.PasteDestination = TPasteDestination::pdNewGlyphs;
+  paste.GlyphPropertyFlags = {TGlyphPropertyFlag::gpAllLayers, TGlyphPropertyFlag::gpOutline, TGlyphPropertyFlag::gpfName,
+                              TGlyphPropertyFlag::gpMetrics, TGlyphPropertyFlag::gpAnchors};
+  target.Select({});
+  ASSERT_TRUE(target.RoundTrip(paste).Changed());
+  EXPECT_EQ(target.Doc().FeatureSet().AnchorClasses().Count(), classes);
+  EXPECT_EQ(target.Doc().Count(), count);
+  target.Manager.PerformRedo();
+  EXPECT_GT(target.Doc().FeatureSet().AnchorClasses().Count(), classes);
+  ASSERT_EQ(target.Doc().Count(), count + 1);
+  EXPECT_EQ(target.SelectedIndexes(), std::vector<int32_t>{count});
 }
 
 }  // namespace
