@@ -1,6 +1,5 @@
 #include "overview/fontwindow.dropcommands.h"
 
-#include "actions/fontactions.attributes.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -19,16 +18,11 @@ void TGridSelectionDropCommands::SyncNeeded() {
 }
 
 void TGridSelectionDropCommands::TagSelection(int aTagIndex, bool aToggle, TSelectionTarget aTarget) {
-  TActionTagChange action(&fManager.FontContainer(), TActionType::atTagChange, aTarget);
-  action.TagObject().SetTagIndex(aTagIndex);
-  action.Toggle = aToggle;
-  fManager.PerformSelectionAction(action);
+  TGlyphListCommands(fManager).ActionGlyphTagIndex(aTagIndex, aToggle, aTarget);
 }
 
 void TGridSelectionDropCommands::SetSelectionType(TGlyphOpenTypeType aType) {
-  TActionGlyphTypeChange action(&fManager.FontContainer(), TActionType::atGlyphTypeChange, TSelectionTarget::stGlyphs);
-  action.OpenTypeType = aType;
-  fManager.PerformSelectionAction(action);
+  TGlyphListCommands(fManager).ActionGlyphType(aType);
 }
 
 void TGridSelectionDropCommands::IncludeSelectionInExports(int aExportTag) {
