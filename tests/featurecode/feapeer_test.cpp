@@ -188,3 +188,28 @@ TEST(FeaPeer, PositionsAsFeaLibBuilds) {
     }
   }
 }
+
+// aalt before its features: the same alternates per glyph as feaLib's build
+// (compared as sets: feaLib orders each glyph's alternates by glyph id).
+TEST(FeaPeer, AaltGathersTheAlternatesFeaLibGathers) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "NotoSans-Regular is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString fea = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/aalt/aalt.fea");
+  const QString sets = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/aalt_sets.py");
+  std::string messages;
+  const QByteArray font = CompileAndExport(fea, messages);
+  ASSERT_FALSE(font.isEmpty()) << messages;
+  const QString ours = dir.filePath(QStringLiteral("aalt.ours.ttf"));
+  QFile out(ours);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(font);
+  out.close();
+  const QString peer = dir.filePath(QStringLiteral("aalt.fealib.ttf"));
+  RunProgram(QStringLiteral("/usr/bin/python3"), {kFlatten, kNoto, fea, peer});
+  ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build aalt.fea";
+  const QString theirs = RunProgram(QStringLiteral("/usr/bin/python3"), {sets, peer});
+  ASSERT_TRUE(theirs.contains(QStringLiteral("d d.sc e"))) << theirs.toStdString();
+  EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {sets, ours}).toStdString(), theirs.toStdString())
+      << messages;
+}

@@ -4,8 +4,10 @@
 
 #include "feafixture.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.gpos.single.h"
+#include "layout/otlf.gsub.simplebase.h"
 
 using namespace qm;
 using namespace qmtest;
@@ -141,4 +143,68 @@ TEST(FeaPosition, GlyphPairsComeFirst) {
   EXPECT_FALSE(sub(2)->PairPosFormat1());
   EXPECT_EQ(sub(2)->Items().Count(), 1);
   EXPECT_EQ(sub(0)->Items().Items(0)->LayersFirst().Items(0)->Value().XAdvance, -80);
+}
+
+namespace {
+
+// Per input glyph of the aalt feature's lookups: "a>a.sc b.sc".
+std::vector<std::string> AaltRules(const TOpenTypeFeatureSet& aSet) {
+  std::vector<std::string> rules;
+  TOpenTypeFeature* aalt = aSet.Features().FindByTag(FeatureTag("aalt"));
+  if (!aalt) return rules;
+  for (int32_t i = 0; i < aalt->Lookups().Count(); ++i) {
+    TAbstractFeatureSetLookup* lookup = aalt->Lookups().Items(i);
+    auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(lookup->SubTables().Items(0));
+    if (!sub) continue;
+    for (const TGSUBSimpleItem* item : sub->Items()) {
+      std::string rule = item->Input().Items(0)->Glyphs().Items(0)->Name().toStdString() + ">";
+      for (const TGlyphClass* c : item->Output()) rule += c->Glyphs().Items(0)->Name().toStdString() + " ";
+      rules.push_back(rule.substr(0, rule.size() - 1));
+    }
+  }
+  return rules;
+}
+
+}  // namespace
+
+TEST(FeaAalt, OwnRulesFirstThenFeaturesInLookupOrder) {
+  TFeaFont f;
+  const TFeaRun run =
+      CompileFea(f.Font, QStringLiteral("feature aalt { feature salt; feature smcp; sub a by e; } aalt;\n"
+                                        "feature salt { sub a by a.sc; sub b by c; } salt;\n"
+                                        "feature smcp { sub [a b] from [b.sc e]; } smcp;\n"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  // b: c from salt, then b.sc from smcp; the single lookup holds none of them.
+  const std::vector<std::string> expected{"a>e a.sc b.sc", "b>c b.sc e"};
+  EXPECT_EQ(AaltRules(*run.Set), expected);
+}
+
+TEST(FeaAalt, BlockAfterItsFeaturesCollectsNothing) {
+  TFeaFont f;
+  const TFeaRun run = CompileFea(
+      f.Font, QStringLiteral("feature salt { sub a by a.sc; } salt;\nfeature aalt { feature salt; } aalt;\n"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  EXPECT_TRUE(AaltRules(*run.Set).empty());
+  TOpenTypeFeature* aalt = run.Set->Features().FindByTag(FeatureTag("aalt"));
+  if (aalt) EXPECT_EQ(aalt->Lookups().Count(), 0);
+}
+
+TEST(FeaAalt, RefusedForms) {
+  const struct {
+    const char* Source;
+    const char* Line;
+  } cases[] = {
+      {"feature aalt { feature aalt; } aalt;",
+       "[Error] (1: 24): Syntax error: Can not include aalt feature to itself; all single and alternate "
+       "substitutions will be added"},
+      {"feature aalt { sub f i by fi; } aalt;",
+       "[Error] (1: 16): Syntax error: Ligature substitution not allowed in aalt"},
+      {"feature aalt { sub a by a; } aalt;",
+       "[Warning] (1: 16): Possible useless entry as input and output are the same: a"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+  }
 }

@@ -69,6 +69,7 @@ bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
     UpdateProgress(fWalker.GetProgress());
     fWalker.Next();
   }
+  FinishAalt();
   // Classes whose glyphs were all missing are no classes.
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   for (int32_t i = classes.Count() - 1; i >= 0; --i) {

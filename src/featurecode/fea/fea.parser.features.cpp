@@ -169,8 +169,14 @@ void TFEAParser::ParseFeature() {
   const TOpenTypeFeatureTagRec tag = ReadFeatureTag();
   TFEAToken* tagToken = Pivot();
   const QString tagText = tagToken->Value();
-  if (tag == FeatureTag("aalt"))
-    Errors().RaiseSyntaxError(tagToken, QStringLiteral("The feature \"aalt\" is not supported yet"));
+  if (tag == FeatureTag("aalt")) {
+    ParseAaltFeature(tagToken);
+    const TOpenTypeFeatureTagRec closing = ReadFeatureTag();
+    if (!(closing == tag))
+      Errors().RaiseHint(Pivot(), QStringLiteral("Feature tag mismatch \"%s\" vs \"%s\""), {tagText, Pivot()->Value()});
+    fWalker.NextCheckEOF();
+    return;
+  }
   if (!IsKnownFeatureTag(tag))
     ReportUnknownTag(tagToken, Format(QStringLiteral("\"%s\" is not a known feature tag"), {tagText}));
   else if (IsDeprecatedFeatureTag(tag))

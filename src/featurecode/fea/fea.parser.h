@@ -4,7 +4,7 @@
 // scripts and languages, features with their parameters, named and inline
 // lookups with flags and subtables, substitution and positioning rules, value
 // records, anchors and mark classes, glyph classes and included files. The
-// statements of variations, aalt and table blocks are refused with an error naming them.
+// aalt feature; the statements of variations and table blocks are refused with an error naming them.
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -70,6 +70,30 @@ class TAnchorDefs {
 
  private:
   std::vector<std::unique_ptr<TAnchorDef>> fItems;
+};
+
+// The glyphs an input glyph can become through aalt, each once, in order of
+// first appearance.
+struct TAaltGroup {
+  TGlyphContainer* Input = nullptr;
+  std::vector<TGlyphContainer*> Output;
+  std::unordered_set<const TGlyphContainer*> Seen;
+};
+
+class TAaltGroups {
+ public:
+  TAaltGroup* FindGroup(const TGlyphContainer* aGlyph) const;
+  void ProcessEntry(const TGSUBSimpleItem* aItem);
+  // Collected once each, in order of creation.
+  void AddLookup(TAbstractFeatureSetLookup* aLookup);
+  void ProcessLookups();
+  const std::vector<std::unique_ptr<TAaltGroup>>& Groups() const { return fGroups; }
+
+ private:
+  void ProcessLookup(const TAbstractFeatureSetLookup* aLookup, int32_t aDepth);
+  std::vector<std::unique_ptr<TAaltGroup>> fGroups;
+  std::unordered_map<const TGlyphContainer*, size_t> fIndex;
+  std::vector<TAbstractFeatureSetLookup*> fLookups;
 };
 
 struct TFEANameRecord {
@@ -208,6 +232,12 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseCursive();
   void ParseMarkAttachment(TMarkType aType);
 
+  // ---- aalt (fea.parser.aalt.cpp)
+  void CollectAaltLookup(TAbstractFeatureSetLookup* aLookup);
+  void ParseAaltFeature(TFEAToken* aTagToken);
+  void ParseAaltSubstitution();
+  void FinishAalt();
+
   // ---- scripts, languages and features (fea.parser.features.cpp)
   TOpenTypeScriptTag ReadScriptTag();
   TOpenTypeLanguageTag ReadLanguageTag();
@@ -245,6 +275,11 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   TFeatureLookupProvider fProvider{*this};
   TValueRecordDefs fValueRecordDefs;
   TAnchorDefs fAnchorDefs;
+  TOpenTypeFeature* fAaltFeature = nullptr;
+  TAbstractFeatureSetLookup* fAaltSingle = nullptr;
+  TAbstractFeatureSetLookup* fAaltAlternate = nullptr;
+  std::vector<TOpenTypeFeatureTagRec> fAaltFeatures;
+  TAaltGroups fAaltGroups;
   // The glyph-pair subtables of each pair lookup, kept at its front.
   struct TGlyphPairSubs {
     std::vector<std::pair<uint32_t, TGPOSPairLookupSub*>> Subs;  // by value formats

@@ -33,6 +33,7 @@ void TFEAParser::StartLookup(TActiveLookupData& aData, const TOpenTypeFeatureSet
     SetCompilerData(lookup, aRuleToken)->SetRefToken(Pivot());
   }
   StartSubtable(aData, nullptr);
+  CollectAaltLookup(lookup);
   if (!aData.InContext()) fProvider.AddLookup(lookup);
   AddToLookupOrder(lookup);
 }
