@@ -29,6 +29,9 @@ namespace qm {
 
 namespace {
 
+constexpr int kIndicatorOnCurve = 6;
+constexpr int kIndicatorOffCurve = 8;
+constexpr int kIndicatorSmooth = 10;
 constexpr int kIndicatorMetricsLocked = 17;
 constexpr int kIndicatorMetricsLinked = 18;
 
@@ -315,6 +318,10 @@ void TGlyphEditPainter::PaintSectionD() {
 void TGlyphEditPainter::PaintSectionE() {
   fSurface->BeginSection('E');
   DrawInfoTexts();
+  DrawSelectedElements();
+  DrawNodes(*GetEditedLayer(), false);
+  if (!IsColorSelection()) DrawCurvatureComb();
+  DrawHoverRing();
   DrawDraggedGuideline();
   DrawDraggedBearing();
   DrawSnapIndicators();
@@ -1068,6 +1075,241 @@ void TGlyphEditPainter::DrawRulerMouse() {
   const double px = fMouseCanvasPos.X * Scale(), py = fMouseCanvasPos.Y * Scale();
   if (px > R) fSurface->Line(QPointF(px + 0.5, 0), QPointF(px + 0.5, R), mouse, 1);
   if (py > R) fSurface->Line(QPointF(0, py + 0.5), QPointF(R, py + 0.5), mouse, 1);
+}
+
+// ---- outline overlays
+
+TGlyphLayerSelection& TGlyphEditPainter::EffectiveSelection() const {
+  return fSelection ? *fSelection : fActiveLayer->Selection();
+}
+
+bool TGlyphEditPainter::InsideCanvas(QPointF aPoint) const {
+  return aPoint.x() >= fRect.left() && aPoint.x() <= fRect.right() && aPoint.y() >= fRect.top() &&
+         aPoint.y() <= fRect.bottom();
+}
+
+void TGlyphEditPainter::DrawNodes(TBaseGlyphLayer& aLayer, bool aForce) {
+  if (IsColorSelection() || !fActiveLayer) return;
+  if (!aForce && aLayer.SelectionMode() != TElementSelectionMode::smPoint) return;
+  const TAppSettings& settings = AppSettings();
+  const TPointSelection& selection = EffectiveSelection().PointSelection();
+  const TOutlineElements& elements = aLayer.Outline().Elements();
+  for (int e = 0; e < elements.Count(); ++e) {
+    const TOutlinePath* path = elements.Items(e)->AsPath();
+    if (!path) continue;
+    const TContour& contour = path->Contour();
+    for (int p = 0; p < contour.Count(); ++p) {
+      const TTrueTypePoint* point = contour.Items(p);
+      const QPointF at(ToCanvasX(point->Coordinate.X), ToCanvasY(point->Coordinate.Y));
+      const bool selected = selection.Exists({e, p});
+      if (p == 0 && contour.Count() >= 2 && settings.ShowContourDirection) {
+        DrawFirstPointArrow(QPointF(fOrigin.x() + fScaleFactor * point->Coordinate.X,
+                                    fOrigin.y() - fScaleFactor * point->Coordinate.Y),
+                            point->Coordinate, contour.Items(1)->Coordinate, selected, false);
+        continue;
+      }
+      if (!InsideCanvas(at)) continue;
+      const int index = point->Flags.Contains(TTrueTypePointFlag::ttpIsSmooth) ? kIndicatorSmooth
+                        : point->OnCurve                                      ? kIndicatorOnCurve
+                                                                              : kIndicatorOffCurve;
+      fSurface->Indicator(at, index + (selected ? 1 : 0), fSizes.IndicatorSizeDiv2, 1);
+    }
+  }
+  if (!settings.ShowConnectionsBetweenPoints) return;
+  SetPen(TGuideLineStyle::glsLine, 0xFF808080u);
+  auto canvas = [&](const TCoordinatePoint& c) {
+    return QPointF(fOrigin.x() + fScaleFactor * c.X, fOrigin.y() - fScaleFactor * c.Y);
+  };
+  for (int e = 0; e < elements.Count(); ++e) {
+    const TOutlinePath* path = elements.Items(e)->AsPath();
+    if (!path) continue;
+    const TContour& contour = path->Contour();
+    const int n = contour.Count();
+    const bool closed = contour.Closed();
+    // Every control point is joined to the nodes beside it on its segment: a
+    // quadratic one to both neighbours (an implied midpoint between two
+    // controls), a cubic pair's first to the node before, second to the next.
+    const bool cubic = contour.BezierCurve() == TBezierCurve::bcCubicCFF;
+    for (int p = 0; p < n; ++p) {
+      const TTrueTypePoint* point = contour.Items(p);
+      if (point->OnCurve) continue;
+      const bool hasPrev = p > 0 || closed, hasNext = p + 1 < n || closed;
+      const TTrueTypePoint* prev = hasPrev ? contour.Items((p + n - 1) % n) : nullptr;
+      const TTrueTypePoint* next = hasNext ? contour.Items((p + 1) % n) : nullptr;
+      auto end = [&](const TTrueTypePoint* aOther) {
+        if (aOther->OnCurve || cubic) return aOther->Coordinate;
+        return TCoordinatePoint{(aOther->Coordinate.X + point->Coordinate.X) / 2,
+                                (aOther->Coordinate.Y + point->Coordinate.Y) / 2};
+      };
+      if (prev && (!cubic || prev->OnCurve)) fSurface->Line(canvas(end(prev)), canvas(point->Coordinate), fPen, 1);
+      if (next && (!cubic || next->OnCurve)) fSurface->Line(canvas(point->Coordinate), canvas(end(next)), fPen, 1);
+    }
+  }
+}
+
+void TGlyphEditPainter::DrawFirstPointArrow(QPointF aFirst, const TCoordinatePoint& aFirstUnits,
+                                            const TCoordinatePoint& aSecondUnits, bool aSelected, bool aDimmed) {
+  if (!InsideCanvas(aFirst)) return;
+  const double dx = aSecondUnits.X - aFirstUnits.X, dy = aSecondUnits.Y - aFirstUnits.Y;
+  const double length = std::hypot(dx, dy);
+  if (length < 0.001) return;
+  const QPointF u(dx / length, -dy / length), n(dy / length, dx / length);
+  auto triangle = [&](double w) {
+    QPainterPath path;
+    path.moveTo(aFirst + w * u);
+    path.lineTo(aFirst - 0.6 * w * u + 0.6 * w * n);
+    path.lineTo(aFirst - 0.6 * w * u - 0.6 * w * n);
+    path.closeSubpath();
+    return path;
+  };
+  const double opacity = aDimmed ? 0.7 : 1;
+  TPainterPen pen;
+  pen.Width = fSizes.DPIValueS1;
+  pen.Color = 0xC0FFFFFFu;
+  fSurface->StrokePath(triangle(fSizes.DPIValue8 + fSizes.DPIValue2), pen, opacity);
+  const QPainterPath inner = triangle(fSizes.DPIValue8);
+  if (aSelected || aDimmed) fSurface->FillPath(inner, 0xFF325BFFu, opacity);
+  pen.Color = 0xFF6B6B6Bu;
+  fSurface->StrokePath(inner, pen, opacity);
+}
+
+void TGlyphEditPainter::DrawHoverRing() {
+  if (!fHoverPointVisible || !fActiveLayer) return;
+  switch (fGlyphMode) {
+    case TGlyphMode::GM_MovePointsStart:
+    case TGlyphMode::GM_MovePointsAlreadySelectedStart:
+    case TGlyphMode::GM_MovePointsStarted:
+    case TGlyphMode::GM_PointWorkingPointStarted:
+    case TGlyphMode::GM_FreehandStarted:
+      return;
+    default:
+      break;
+  }
+  const TOutlineElements& elements = GetEditedLayer()->Outline().Elements();
+  for (int e = 0; e < elements.Count(); ++e) {
+    const TOutlinePath* path = elements.Items(e)->AsPath();
+    if (!path) continue;
+    const TContour& contour = path->Contour();
+    for (int p = 0; p < contour.Count(); ++p) {
+      const TTrueTypePoint* point = contour.Items(p);
+      if (point->NodeId() != fHoverPointNodeId) continue;
+      const QPointF at(ToCanvasX(point->Coordinate.X), ToCanvasY(point->Coordinate.Y));
+      if (!InsideCanvas(at)) return;
+      const bool arrow = p == 0 && contour.Count() > 1 && AppSettings().ShowContourDirection;
+      const double r = fSizes.DPIValue2 + (arrow ? fSizes.DPIValue10 : fSizes.IndicatorSizeDiv2);
+      QPainterPath ring;
+      ring.addEllipse(at, r, r);
+      TPainterPen pen;
+      pen.Color = 0xFF2090E0u;
+      pen.Width = fSizes.DPIValue2 + 1;
+      fSurface->StrokePath(ring, pen, 0.7);
+      return;
+    }
+  }
+}
+
+void TGlyphEditPainter::DrawCurvatureComb() {
+  if (!AppSettings().ShowCurvatureComb || !fActiveLayer) return;
+  const TOutlineElements& elements = GetEditedLayer()->Outline().Elements();
+  auto canvas = [&](double x, double y) { return QPointF(fOrigin.x() + fScaleFactor * x, fOrigin.y() - fScaleFactor * y); };
+  auto comb = [&](const std::vector<TCoordinatePoint>& c) {
+    QPolygonF curve, tips;
+    for (int i = 0; i <= 24; ++i) {
+      const double t = i / 24.0, mt = 1 - t;
+      double bx, by, dx, dy, ddx, ddy;
+      if (c.size() == 3) {
+        bx = mt * mt * c[0].X + 2 * mt * t * c[1].X + t * t * c[2].X;
+        by = mt * mt * c[0].Y + 2 * mt * t * c[1].Y + t * t * c[2].Y;
+        dx = 2 * mt * (c[1].X - c[0].X) + 2 * t * (c[2].X - c[1].X);
+        dy = 2 * mt * (c[1].Y - c[0].Y) + 2 * t * (c[2].Y - c[1].Y);
+        ddx = 2 * (c[0].X - 2 * c[1].X + c[2].X);
+        ddy = 2 * (c[0].Y - 2 * c[1].Y + c[2].Y);
+      } else {
+        bx = mt * mt * mt * c[0].X + 3 * mt * mt * t * c[1].X + 3 * mt * t * t * c[2].X + t * t * t * c[3].X;
+        by = mt * mt * mt * c[0].Y + 3 * mt * mt * t * c[1].Y + 3 * mt * t * t * c[2].Y + t * t * t * c[3].Y;
+        dx = 3 * mt * mt * (c[1].X - c[0].X) + 6 * mt * t * (c[2].X - c[1].X) + 3 * t * t * (c[3].X - c[2].X);
+        dy = 3 * mt * mt * (c[1].Y - c[0].Y) + 6 * mt * t * (c[2].Y - c[1].Y) + 3 * t * t * (c[3].Y - c[2].Y);
+        ddx = 6 * mt * (c[0].X - 2 * c[1].X + c[2].X) + 6 * t * (c[1].X - 2 * c[2].X + c[3].X);
+        ddy = 6 * mt * (c[0].Y - 2 * c[1].Y + c[2].Y) + 6 * t * (c[1].Y - 2 * c[2].Y + c[3].Y);
+      }
+      const double speed = std::hypot(dx, dy);
+      if (speed < 0.001) continue;
+      const double k = (dx * ddy - dy * ddx) / (speed * speed * speed);
+      const double len = std::clamp(-10000 * k, -200.0, 200.0);
+      const double nx = -dy / speed, ny = dx / speed;
+      curve << canvas(bx, by);
+      tips << canvas(bx + len * nx, by + len * ny);
+    }
+    if (curve.size() < 2) return;
+    QPainterPath polygon;
+    polygon.moveTo(curve[0]);
+    for (int i = 1; i < curve.size(); ++i) polygon.lineTo(curve[i]);
+    for (int i = static_cast<int>(tips.size()) - 1; i >= 0; --i) polygon.lineTo(tips[i]);
+    polygon.closeSubpath();
+    fSurface->FillPath(polygon, 0x304080FFu, 1);
+    TPainterPen pen;
+    pen.Color = 0x804080FFu;
+    pen.Width = fSizes.DPIValueS1;
+    fSurface->StrokePath(polygon, pen, 1);
+  };
+  for (int e = 0; e < elements.Count(); ++e) {
+    const TOutlinePath* path = elements.Items(e)->AsPath();
+    if (!path) continue;
+    const TContour& contour = path->Contour();
+    const int n = contour.Count();
+    if (n < 2) continue;
+    const bool closed = contour.Closed();
+    const bool cubic = contour.BezierCurve() == TBezierCurve::bcCubicCFF;
+    // Start at an on-curve node; walk the segments once round.
+    int start = 0;
+    while (start < n && !contour.Items(start)->OnCurve) ++start;
+    if (start == n) continue;
+    const int steps = closed ? n : n - 1 - start;
+    std::vector<TCoordinatePoint> controls;
+    TCoordinatePoint from = contour.Items(start)->Coordinate;
+    for (int k = 1; k <= steps; ++k) {
+      const TTrueTypePoint* point = contour.Items((start + k) % n);
+      if (!point->OnCurve) {
+        if (!cubic && !controls.empty()) {
+          // Two quadratic controls in a row meet at their implied midpoint.
+          const TCoordinatePoint mid{(controls[0].X + point->Coordinate.X) / 2,
+                                     (controls[0].Y + point->Coordinate.Y) / 2};
+          comb({from, controls[0], mid});
+          from = mid;
+          controls.clear();
+        }
+        controls.push_back(point->Coordinate);
+        continue;
+      }
+      if (!cubic && controls.size() == 1) comb({from, controls[0], point->Coordinate});
+      if (cubic && controls.size() == 2) comb({from, controls[0], controls[1], point->Coordinate});
+      controls.clear();
+      from = point->Coordinate;
+    }
+  }
+}
+
+void TGlyphEditPainter::DrawSelectedElements() {
+  if (IsColorSelection() || !fActiveLayer || fActiveLayer->SelectionMode() != TElementSelectionMode::smElement) return;
+  const TElementSelection& selection = EffectiveSelection().ElementSelection();
+  if (selection.Count() == 0) return;
+  TOutlineDrawOptions options;
+  InitDrawOptions(options);
+  options.FillOutline = false;
+  options.DrawLine = true;
+  options.LineColor = 0xFFFF0000u;
+  options.ShowNodes = false;
+  const TOutlineElements& elements = GetEditedLayer()->Outline().Elements();
+  const TCM matrix = Transform().Matrix();
+  QPainterPath closed, open;
+  for (const TElementSelectionItem& item : selection)
+    if (item.ElementIndex >= 0 && item.ElementIndex < elements.Count())
+      elements.Items(item.ElementIndex)->AddToPath(closed, open, options, matrix);
+  TPainterPen pen;
+  pen.Color = options.LineColor;
+  pen.Width = ScaledStrokeWidth(options.PenWidth, Transform());
+  if (!closed.isEmpty()) fSurface->StrokePath(closed, pen, 1);
+  if (!open.isEmpty()) fSurface->StrokePath(open, pen, 1);
 }
 
 }  // namespace qm

@@ -90,6 +90,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   bool fShowAll = true;
   bool fCaretHide = false;
   TPoint fMouseCanvasPos;
+  bool fHoverPointVisible = false;
+  int64_t fHoverPointNodeId = 0;
   bool fShowRulers = true;
   bool fIncludesVertical = false;
   int32_t fMetricsLeft = 0, fMetricsRight = 0, fMetricsTop = 0, fMetricsBottom = 0;
@@ -196,6 +198,15 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawDraggedBearing();
   void DrawInfoTexts();
   void DrawRulers();
+  // ---- outline overlays
+  void DrawNodes(TBaseGlyphLayer& aLayer, bool aForce);
+  void DrawFirstPointArrow(QPointF aFirst, const TCoordinatePoint& aFirstUnits, const TCoordinatePoint& aSecondUnits,
+                           bool aSelected, bool aDimmed);
+  void DrawHoverRing();
+  void DrawCurvatureComb();
+  void DrawSelectedElements();
+  TGlyphLayerSelection& EffectiveSelection() const;
+  bool InsideCanvas(QPointF aPoint) const;
   void DrawRulerMouse();
   void DrawRedDot(QPointF aPoint);
 

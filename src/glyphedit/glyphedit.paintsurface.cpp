@@ -123,7 +123,22 @@ void TQtPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, d
   pen.setWidthF(1.5 * u);
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
-  if (aIndex == 17) {  // padlock: shackle over a body
+  const QColor grey(128, 128, 128), blue(50, 91, 255), green(0, 160, 60);
+  if (aIndex >= 6 && aIndex <= 11) {
+    // Nodes: squares on the curve, circles off it, larger green rings for
+    // smooth nodes; the selected forms filled.
+    const bool selected = aIndex % 2 == 1;
+    const double r = (aIndex >= 10 ? 4.5 : 3.5) * u;
+    const QRectF box(aCenter.x() - r, aCenter.y() - r, 2 * r, 2 * r);
+    QPen outline(aIndex >= 10 ? green : grey);
+    outline.setWidthF(std::max(1.0, 1.2 * u));
+    p.setPen(outline);
+    p.setBrush(!selected ? QBrush(Qt::NoBrush) : QBrush(aIndex >= 10 ? green : blue));
+    if (aIndex <= 7)
+      p.drawRect(box);
+    else
+      p.drawEllipse(box);
+  } else if (aIndex == 17) {  // padlock: shackle over a body
     p.drawArc(QRectF(aCenter.x() - 3.5 * u, aCenter.y() - 7 * u, 7 * u, 8 * u), 0, 180 * 16);
     p.fillRect(QRectF(aCenter.x() - 5 * u, aCenter.y() - 2 * u, 10 * u, 8 * u), QColor(128, 128, 128));
   } else if (aIndex == 18) {  // chain link: two rings across each other

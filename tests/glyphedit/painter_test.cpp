@@ -24,7 +24,8 @@ namespace {
 class SettingsGuard {
  public:
   SettingsGuard() : fSaved(AppSettings().GlyphFillAlpha), fLight(AppSettings().ForceLightGlyphBackground),
-                    fFilled(AppSettings().FilledOutline), fBackground(AppSettings().ShowBackground) {
+                    fFilled(AppSettings().FilledOutline), fBackground(AppSettings().ShowBackground),
+                    fDirection(AppSettings().ShowContourDirection), fComb(AppSettings().ShowCurvatureComb) {
     AppSettings().ForceLightGlyphBackground = true;
   }
   ~SettingsGuard() {
@@ -32,11 +33,13 @@ class SettingsGuard {
     AppSettings().ForceLightGlyphBackground = fLight;
     AppSettings().FilledOutline = fFilled;
     AppSettings().ShowBackground = fBackground;
+    AppSettings().ShowContourDirection = fDirection;
+    AppSettings().ShowCurvatureComb = fComb;
   }
 
  private:
   int32_t fSaved;
-  bool fLight, fFilled, fBackground;
+  bool fLight, fFilled, fBackground, fDirection, fComb;
 };
 
 TEST(PainterSizes, TablesAt96And144PPI) {
@@ -533,6 +536,66 @@ TEST_F(PainterTest, CachedFrameEqualsTheFullPaint) {
   P.InvalidateStaticLayers();
   EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), 1), P.PaintImage(QSize(600, 500), 1)));
   P.fMovingLayer = nullptr;
+}
+
+}  // namespace qmtest
+
+namespace qmtest {
+
+TEST_F(PainterTest, NodesArrowsAndSelectedElements) {
+  AppSettings().ShowContourDirection = true;
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  Sel().PointSelection().AddSelection(0, 2);
+  Paint();
+  // The first point is an arrow; the others on-curve nodes, (0, 2) selected.
+  auto nodes = In('E', TPaintKind::Indicator);
+  ASSERT_EQ(nodes.size(), 3u);
+  EXPECT_EQ(nodes[0].Alignment, 6);
+  EXPECT_EQ(nodes[1].Alignment, 7);
+  EXPECT_EQ(nodes[1].P1, QPointF(700, 400));  // (600, 500)
+  EXPECT_EQ(In('E', TPaintKind::StrokePath).size(), 2u);  // outer and inner triangle
+  // Not in element mode; there the selected elements are outlined in red.
+  C().SetSelectionMode(TElementSelectionMode::smElement);
+  Sel().ElementSelection().AddSelection(0);
+  Paint();
+  EXPECT_TRUE(In('E', TPaintKind::Indicator).empty());
+  const auto red = In('E', TPaintKind::StrokePath);
+  ASSERT_EQ(red.size(), 1u);
+  EXPECT_EQ(red[0].Color, 0xFFFF0000u);
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+
+  TContour& contour = Layer().Outline().Elements().Items(0)->AsPath()->Contour();
+  // Coincident first points: no arrow.
+  contour.Items(1)->Coordinate = contour.Items(0)->Coordinate;
+  Paint();
+  EXPECT_TRUE(In('E', TPaintKind::StrokePath).empty());
+  EXPECT_EQ(In('E', TPaintKind::Indicator).size(), 3u);
+  // A one-point contour: a node and no arrow.
+  while (contour.Count() > 1) contour.Delete(contour.Count() - 1);
+  Paint();
+  EXPECT_TRUE(In('E', TPaintKind::StrokePath).empty());
+  nodes = In('E', TPaintKind::Indicator);
+  ASSERT_EQ(nodes.size(), 1u);
+  EXPECT_EQ(nodes[0].P1, QPointF(200, 900));
+}
+
+TEST_F(PainterTest, CurvatureCombIsCapped) {
+  AppSettings().ShowCurvatureComb = true;
+  Show("path");  // (100, 0) (100, 300)c (300, 500) (500, 300)c (500, 0)
+  TContour& contour = Layer().Outline().Elements().Items(0)->AsPath()->Contour();
+  contour.Items(1)->Coordinate = {100, 3000};  // a sharp bend at the top
+  Paint();
+  const auto combs = In('E', TPaintKind::FillPath);
+  ASSERT_EQ(combs.size(), 2u);  // one per curve segment
+  for (const TPaintRecord& c : combs) {
+    EXPECT_EQ(c.Color, 0x304080FFu);
+    // Within the curve's reach plus 200 units on either side (zoom 1).
+    EXPECT_GE(c.Bounds.left(), 200 - 200 - 1e-6);
+    EXPECT_LE(c.Bounds.right(), 600 + 200 + 1e-6);
+  }
+  AppSettings().ShowCurvatureComb = false;
+  Paint();
+  EXPECT_TRUE(In('E', TPaintKind::FillPath).empty());
 }
 
 }  // namespace qmtest
