@@ -325,6 +325,9 @@ void TGlyphEditPainter::PaintSectionE() {
   DrawDraggedGuideline();
   DrawDraggedBearing();
   DrawSnapIndicators();
+  DrawSelectionFrame();
+  DrawSelectionPolygon();
+  DrawMeasureLine();
 }
 
 void TGlyphEditPainter::PaintRulers() {
@@ -1310,6 +1313,194 @@ void TGlyphEditPainter::DrawSelectedElements() {
   pen.Width = ScaledStrokeWidth(options.PenWidth, Transform());
   if (!closed.isEmpty()) fSurface->StrokePath(closed, pen, 1);
   if (!open.isEmpty()) fSurface->StrokePath(open, pen, 1);
+}
+
+// ---- selection frames and tool feedback
+
+bool TGlyphEditPainter::GetSelectionFrame(uint16_t& aHandles, QRect& aFrame, QRect& aHandleRect,
+                                          QPointF& aControlPoint) {
+  aHandles = 0;
+  aFrame = aHandleRect = QRect();
+  TBaseGlyphLayer* layer = GetEditedLayer();
+  const TElementSelectionMode mode = fActiveLayer->SelectionMode();
+  if (mode != TElementSelectionMode::smElement && mode != TElementSelectionMode::smPoint) return false;
+  const TCoordinatePoint control = layer->SelectionBoundingBoxes().ControlPoint();
+  aControlPoint = QPointF(ToCanvasX(control.X), ToCanvasY(control.Y));
+  TDoubleRect box{};
+  if (mode == TElementSelectionMode::smElement)
+    box = layer->SelectionBoundingBoxes().Elements();
+  else if (fActiveLayer->PointSelectionMode() != TPointSelectionMode::psmMove)
+    box = layer->SelectionBoundingBoxes().Point();
+  const double width = std::abs(box.Right - box.Left), height = std::abs(box.Bottom - box.Top);
+  auto bit = [](TWorkingPoint w) { return static_cast<uint16_t>(1u << static_cast<int>(w)); };
+  if (width > 0.1) {
+    aHandles = bit(TWorkingPoint::wpLeft) | bit(TWorkingPoint::wpRight);
+    if (height > 0.1)
+      for (int w = static_cast<int>(TWorkingPoint::wpLeftTop); w <= static_cast<int>(TWorkingPoint::wpLeft); ++w)
+        aHandles |= static_cast<uint16_t>(1u << w);
+  } else if (height > 0.1) {
+    aHandles = bit(TWorkingPoint::wpTop) | bit(TWorkingPoint::wpBottom);
+  }
+  const int x1 = ToCanvasX(box.Left), x2 = ToCanvasX(box.Right), y1 = ToCanvasY(box.Top), y2 = ToCanvasY(box.Bottom);
+  aFrame = QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QPoint(std::max(x1, x2), std::max(y1, y2)));
+  // QRect's width counts pixels; the frame is the span between its edges.
+  const int w = std::abs(x2 - x1), h = std::abs(y2 - y1);
+  int left = aFrame.left(), top = aFrame.top(), right = left + w, bottom = top + h;
+  if (w < fSizes.WorkDist) {
+    left -= (fSizes.WorkDist - w) / 2;
+    right += (fSizes.WorkDist - w) / 2;
+  }
+  if (h < fSizes.WorkDist) {
+    top -= (fSizes.WorkDist - h) / 2;
+    bottom += (fSizes.WorkDist - h) / 2;
+  }
+  aFrame = QRect(aFrame.left(), aFrame.top(), w, h);
+  aHandleRect = QRect(left, top, right - left, bottom - top);
+  return true;
+}
+
+void TGlyphEditPainter::DrawSquareHandle(QPointF aPoint) {
+  const double r = fSizes.WorkingPointHalfSize;
+  const QRectF box(std::floor(aPoint.x()) - r, std::floor(aPoint.y()) - r, 2 * r, 2 * r);
+  SetTextPen(TGuideLineStyle::glsWorkPoint);
+  fSurface->FillRect(box, 0xFFFFFFFFu, 0.8);
+  fSurface->StrokeRect(AlignedRect(box, fPen.Width), fPen, 1);
+}
+
+void TGlyphEditPainter::DrawRoundHandle(QPointF aPoint) {
+  const double r = fSizes.WorkingPointHalfSize;
+  QPainterPath circle;
+  circle.addEllipse(QPointF(std::floor(aPoint.x()), std::floor(aPoint.y())), r, r);
+  SetTextPen(TGuideLineStyle::glsWorkPoint);
+  fSurface->FillPath(circle, 0xFFFFFFFFu, 0.8);
+  fSurface->StrokePath(circle, fPen, 1);
+}
+
+void TGlyphEditPainter::DrawSkewHandle(QPointF aPoint, double aHalfWidth, double aHalfHeight) {
+  const QRectF box(std::floor(aPoint.x()) - aHalfWidth, std::floor(aPoint.y()) - aHalfHeight, 2 * aHalfWidth,
+                   2 * aHalfHeight);
+  SetTextPen(TGuideLineStyle::glsWorkPoint);
+  fSurface->FillRect(box, 0xFFFFFFFFu, 0.8);
+  fSurface->StrokeRect(AlignedRect(box, fPen.Width), fPen, 1);
+}
+
+void TGlyphEditPainter::DrawCenterHandle(QPointF aPoint) {
+  const double r = fSizes.WorkingPointHalfSize;
+  const QPointF c(std::floor(aPoint.x()), std::floor(aPoint.y()));
+  QPainterPath circle;
+  circle.addEllipse(c, r, r);
+  SetTextPen(TGuideLineStyle::glsWorkPoint);
+  fSurface->FillPath(circle, 0xFFFFFFFFu, 0.8);
+  DrawLine(c + QPointF(-r, -r), c + QPointF(r, r), 1);
+  DrawLine(c + QPointF(-r, r), c + QPointF(r, -r), 1);
+}
+
+void TGlyphEditPainter::DrawSelectionFrame() {
+  if (fGlyphMode == TGlyphMode::GM_ZoomInStarted || fGlyphMode == TGlyphMode::GM_MarqueeZoomStarted) {
+    const double sx = fStartPoint.x(), sy = fStartPoint.y(), ex = fEndPoint.x(), ey = fEndPoint.y();
+    const double slant = fDragData ? fDragData->SlantWidth() : 0;
+    QPainterPath band;
+    if (fGlyphMode == TGlyphMode::GM_MarqueeZoomStarted || std::abs(slant) < 0.0001) {
+      band.addPolygon(QPolygonF({QPointF(sx, sy), QPointF(sx, ey), QPointF(ex, ey), QPointF(ex, sy)}));
+    } else {
+      const double d = slant * fScaleFactor;
+      band.addPolygon(QPolygonF({QPointF(sx, sy), QPointF(sx + d, sy), QPointF(ex, ey), QPointF(ex - d, ey)}));
+    }
+    band.closeSubpath();
+    SetPen(TGuideLineStyle::glsLine, 0xFF0000FFu);
+    fPen.Width = fSizes.DPIValueS1;
+    fSurface->StrokePath(band, fPen, 1);
+    fSurface->FillPath(band, 0x408DBFF4u, 1);
+  }
+  switch (fGlyphMode) {
+    case TGlyphMode::GM_MovePointsStarted:
+    case TGlyphMode::GM_MoveElementsStarted:
+    case TGlyphMode::GM_PointWorkingPointStarted:
+    case TGlyphMode::GM_ContourWorkingPointStarted:
+      return;
+    default:
+      break;
+  }
+  TBaseGlyphLayer* layer = GetEditedLayer();
+  if (layer->Outline().Elements().Count() == 0) return;
+  const TElementSelectionMode mode = fActiveLayer->SelectionMode();
+  TGlyphLayerSelection& selection = EffectiveSelection();
+  if (mode == TElementSelectionMode::smElement && selection.ElementSelection().Count() == 0) return;
+  if (mode == TElementSelectionMode::smPoint && selection.PointSelection().Count() == 0) return;
+  uint16_t handles = 0;
+  QRect frame, handleRect;
+  QPointF control;
+  if (!GetSelectionFrame(handles, frame, handleRect, control)) return;
+  if (handles == 0) {
+    if (mode == TElementSelectionMode::smElement) DrawSquareHandle(QPointF(frame.center()));
+  } else {
+    SetTextPen(TGuideLineStyle::glsSelect);
+    fSurface->StrokeRect(AlignedRect(QRectF(frame.left(), frame.top(), frame.width(), frame.height()), fPen.Width),
+                         fPen, 1);
+  }
+  const TUserSelector selector = fActiveLayer->Selection().UserSelector();
+  if (selector == TUserSelector::usResize) {
+    for (int w = 0; w <= static_cast<int>(TWorkingPoint::wpCenter); ++w)
+      if (handles & (1u << w)) DrawSquareHandle(WorkingPointPosition(handleRect, static_cast<TWorkingPoint>(w)));
+  } else if (selector == TUserSelector::usRotateAndSkew) {
+    DrawCenterHandle(control);
+    for (TWorkingPoint w : {TWorkingPoint::wpLeftTop, TWorkingPoint::wpRightTop, TWorkingPoint::wpRightBottom,
+                            TWorkingPoint::wpLeftBottom})
+      DrawRoundHandle(WorkingPointPosition(handleRect, w));
+    const double large = fSizes.WorkingPointSkewHalfSizeLarge, small = fSizes.WorkingPointSkewHalfSizeSmall;
+    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpTop), large, small);
+    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpBottom), large, small);
+    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpLeft), small, large);
+    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpRight), small, large);
+  }
+}
+
+void TGlyphEditPainter::DrawSelectionPolygon() {
+  if (fGlyphMode != TGlyphMode::GM_RectangleSelectionStarted && fGlyphMode != TGlyphMode::GM_FreehandStarted) return;
+  if (!fFreehandContour || fFreehandContour->Count() < 2) return;
+  QPolygonF polygon;
+  for (int i = 0; i < fFreehandContour->Count(); ++i) {
+    const TCoordinatePoint& c = fFreehandContour->Items(i)->Coordinate;
+    polygon << QPointF(fOrigin.x() + fScaleFactor * c.X, fOrigin.y() - fScaleFactor * c.Y);
+  }
+  QPainterPath path;
+  path.addPolygon(polygon);
+  path.closeSubpath();
+  path.setFillRule(Qt::WindingFill);
+  fSurface->FillPath(path, 0x408DBFF4u, 1);
+  TPainterPen pen;
+  pen.Color = 0xFF0000FFu;
+  pen.Width = fSizes.DPIValueS1;
+  fSurface->StrokePath(path, pen, 1);
+}
+
+void TGlyphEditPainter::DrawMeasureLine() {
+  if (fGlyphMode != TGlyphMode::GM_MeasureStarted && fGlyphMode != TGlyphMode::GM_KnifeStarted) return;
+  SetTextPen(TGuideLineStyle::glsLine);
+  fPen.Width = 2;
+  DrawLine(fStartPoint, fEndPoint, 1);
+  if (fGlyphMode != TGlyphMode::GM_MeasureStarted || fMeasureCrossings.empty()) return;
+  const double r = fSizes.DPIValue4 / 2.0 + 1;
+  auto canvas = [&](const TCoordinatePoint& c) {
+    return QPointF(fOrigin.x() + fScaleFactor * c.X, fOrigin.y() - fScaleFactor * c.Y);
+  };
+  for (const TCoordinatePoint& c : fMeasureCrossings) {
+    QPainterPath dot;
+    dot.addEllipse(canvas(c), r, r);
+    fSurface->FillPath(dot, fPen.Color, 1);
+  }
+  for (size_t i = 1; i < fMeasureCrossings.size(); ++i) {
+    const TCoordinatePoint& a = fMeasureCrossings[i - 1];
+    const TCoordinatePoint& b = fMeasureCrossings[i];
+    const double distance = std::hypot(b.X - a.X, b.Y - a.Y);
+    const QPointF middle = (canvas(a) + canvas(b)) / 2;
+    const QRectF box(middle.x() - fSizes.DPIValue10 * 2, middle.y() - fSizes.DPIValue8, fSizes.DPIValue10 * 4,
+                     fSizes.DPIValue8 * 2);
+    QPainterPath label;
+    label.addRoundedRect(box, fSizes.DPIValue4, fSizes.DPIValue4);
+    fSurface->FillPath(label, 0xFFE6E6FAu, 0.9);
+    fSurface->Text(box, MeasureLabel(distance), fSizes.DPIValue10, 0xFF000080u, Qt::AlignCenter, 1);
+  }
 }
 
 }  // namespace qm

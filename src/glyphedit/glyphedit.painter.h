@@ -22,6 +22,7 @@
 namespace qm {
 
 class TBaseGlyphLayer;
+class TContour;
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
@@ -90,6 +91,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   bool fShowAll = true;
   bool fCaretHide = false;
   TPoint fMouseCanvasPos;
+  const TContour* fFreehandContour = nullptr;  // the lasso or slanted rectangle
+  std::vector<TCoordinatePoint> fMeasureCrossings;
   bool fHoverPointVisible = false;
   int64_t fHoverPointNodeId = 0;
   bool fShowRulers = true;
@@ -206,6 +209,15 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawCurvatureComb();
   void DrawSelectedElements();
   TGlyphLayerSelection& EffectiveSelection() const;
+  // ---- selection frames and tool feedback
+  void DrawSelectionFrame();
+  bool GetSelectionFrame(uint16_t& aHandles, QRect& aFrame, QRect& aHandleRect, QPointF& aControlPoint);
+  void DrawSquareHandle(QPointF aPoint);
+  void DrawRoundHandle(QPointF aPoint);
+  void DrawSkewHandle(QPointF aPoint, double aHalfWidth, double aHalfHeight);
+  void DrawCenterHandle(QPointF aPoint);
+  void DrawSelectionPolygon();
+  void DrawMeasureLine();
   bool InsideCanvas(QPointF aPoint) const;
   void DrawRulerMouse();
   void DrawRedDot(QPointF aPoint);

@@ -96,6 +96,13 @@ double RgbDistanceFromWhite(TAlphaColor aColor) {
   return std::sqrt(r * r + g * g + b * b);
 }
 
+QString MeasureLabel(double aDistance) {
+  QString text = QString::number(aDistance, 'f', 1);
+  if (text.endsWith(QStringLiteral(".0"))) text.chop(2);
+  if (text == QStringLiteral("-0")) text = QStringLiteral("0");
+  return text;
+}
+
 TAlphaColor TextColorFor(TAlphaColor aOutlineFill) {
   return RgbDistanceFromWhite(aOutlineFill) < 64 ? 0xFFFFFBF0u : aOutlineFill;
 }

@@ -5,6 +5,7 @@
 #include <QPointF>
 #include <QRect>
 #include <QRectF>
+#include <QString>
 
 #include <cstdint>
 
@@ -55,6 +56,8 @@ uint8_t ClampedFillAlpha(int32_t aAlpha);
 // would vanish on the canvas and becomes FF FF FB F0.
 TAlphaColor TextColorFor(TAlphaColor aOutlineFill);
 double RgbDistanceFromWhite(TAlphaColor aColor);
+// A measured distance with at most one decimal: 12.26 gives "12.3", 12.0 "12".
+QString MeasureLabel(double aDistance);
 // The colour with its alpha replaced.
 TAlphaColor WithAlpha(TAlphaColor aColor, uint8_t aAlpha);
 // The colour with its alpha times aOpacity, rounded half to even.

@@ -599,3 +599,45 @@ TEST_F(PainterTest, CurvatureCombIsCapped) {
 }
 
 }  // namespace qmtest
+
+namespace qmtest {
+
+TEST(PainterSizes, MeasureLabels) {
+  EXPECT_EQ(MeasureLabel(12.26), QStringLiteral("12.3"));
+  EXPECT_EQ(MeasureLabel(12.0), QStringLiteral("12"));
+  EXPECT_EQ(MeasureLabel(0.04), QStringLiteral("0"));
+}
+
+TEST_F(PainterTest, SelectionFramesAndHandles) {
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  Layer().SetPointSelectionMode(TPointSelectionMode::psmResize);
+  auto handles = [&] {
+    std::vector<QPointF> centres;
+    for (const TPaintRecord& r : In('E', TPaintKind::FillRect)) centres.push_back((r.P1 + r.P2) / 2);
+    return centres;
+  };
+  // One point: no frame and no handles.
+  Sel().PointSelection().AddSelection(0, 1);
+  Layer().InvalidateOwnSelectionBoundingBoxes();
+  Paint();
+  EXPECT_TRUE(In('E', TPaintKind::Rect).empty());
+  EXPECT_TRUE(handles().empty());
+  // A horizontal line (points at y 0): the left and right middle handles only.
+  Sel().PointSelection().Clear();
+  Sel().PointSelection().AddSelection(0, 0);
+  Sel().PointSelection().AddSelection(0, 3);
+  Layer().InvalidateOwnSelectionBoundingBoxes();
+  Paint();
+  EXPECT_EQ(In('E', TPaintKind::Rect).size(), 1u + 2u);  // the frame, two handle outlines
+  EXPECT_EQ(handles(), std::vector<QPointF>({QPointF(700, 900), QPointF(200, 900)}));  // y 0 at pixel 900
+  // The same at zoom 0.006: 3 pixels wide, the handles spread over 20.
+  F().Zoom = 0.006;
+  F().H = -1000;
+  F().V = -1000;
+  Paint();
+  const auto spread = handles();
+  ASSERT_EQ(spread.size(), 2u);
+  EXPECT_EQ(spread[0].x() - spread[1].x(), 19);  // 3 + 2 * ((20 - 3) div 2)
+}
+
+}  // namespace qmtest
