@@ -1,9 +1,10 @@
-// A generated feature file of 20,000 rules (8,000 single substitutions in
-// eight features, 6,000 ligatures, 6,000 contextual rules calling a named
-// lookup) compiled through the facade into a fresh feature set for
-// NotoSans-Regular, and feaLib building the same file into the same font
-// (feacompile_peer.py), a warm round of each in turn per iteration, both in
-// wall seconds. The speed-up counter is the peer's median over ours.
+// Generated feature files compiled through the facade into a fresh feature
+// set for NotoSans-Regular, and feaLib building the same file into the same
+// font (feacompile_peer.py), a warm round of each in turn per iteration, both
+// in wall seconds. The speed-up counter is the peer's median over ours.
+// Substitutions: 20,000 rules (8,000 single substitutions in eight features,
+// 6,000 ligatures, 6,000 contextual rules calling a named lookup). Kerning:
+// 20,000 glyph pairs and 500 class pairs.
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -33,8 +34,8 @@ TFontContainer* Font() {
   return font;
 }
 
-// The rules over the first thousand glyphs whose names need no escape.
-QString Source(TFontContainer& aFont) {
+// The first thousand glyphs whose names need no escape.
+QStringList Glyphs(TFontContainer& aFont) {
   QStringList g;
   for (TGlyphContainer* glyph : aFont) {
     const QString name = glyph->Name();
@@ -42,6 +43,11 @@ QString Source(TFontContainer& aFont) {
     g << (QLatin1Char('\\') + name);
     if (g.size() == 1000) break;
   }
+  return g;
+}
+
+QString Source(TFontContainer& aFont) {
+  const QStringList g = Glyphs(aFont);
   if (g.size() < 1000) return QString();
   const int n = int(g.size());
   QString text = QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n");
@@ -61,10 +67,26 @@ QString Source(TFontContainer& aFont) {
   return text + QStringLiteral("} calt;\n");
 }
 
-void BM_FeatureFileCompile(benchmark::State& state) {
+// 200 x 100 distinct glyph pairs; 50 left classes of 10 glyphs by 10 right
+// classes of 20, all disjoint.
+QString KernSource(TFontContainer& aFont) {
+  const QStringList g = Glyphs(aFont);
+  if (g.size() < 1000) return QString();
+  QString text = QStringLiteral("languagesystem DFLT dflt;\nlanguagesystem latn dflt;\n");
+  for (int c = 0; c < 50; ++c) text += QStringLiteral("@L%1 = [%2];\n").arg(c).arg(g.mid(c * 10, 10).join(' '));
+  for (int c = 0; c < 10; ++c) text += QStringLiteral("@R%1 = [%2];\n").arg(c).arg(g.mid(500 + c * 20, 20).join(' '));
+  text += QStringLiteral("feature kern {\n");
+  for (int i = 0; i < 20000; ++i)
+    text += QStringLiteral("  pos %1 %2 %3;\n").arg(g[i % 200], g[200 + i / 200]).arg(-(i % 90) - 10);
+  for (int l = 0; l < 50; ++l)
+    for (int r = 0; r < 10; ++r) text += QStringLiteral("  pos @L%1 @R%2 %3;\n").arg(l).arg(r).arg(-(l + r) - 5);
+  return text + QStringLiteral("} kern;\n");
+}
+
+void CompileBesideFeaLib(benchmark::State& state, QString (*aSource)(TFontContainer&)) {
   if (!QFileInfo::exists(kNoto)) return qmbench::Fail(state, kNoto + QStringLiteral(" is not installed"));
   TFontContainer* font = Font();
-  const QString source = Source(*font);
+  const QString source = aSource(*font);
   if (source.isEmpty()) return qmbench::Fail(state, QStringLiteral("the font has too few glyphs"));
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("rules.fea"));
@@ -94,8 +116,12 @@ void BM_FeatureFileCompile(benchmark::State& state) {
   state.counters["lookups"] = double(lookups);
 }
 
+void BM_FeatureFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, Source); }
+void BM_KernFileCompile(benchmark::State& state) { CompileBesideFeaLib(state, KernSource); }
+
 }  // namespace
 
 BENCHMARK(BM_FeatureFileCompile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
+BENCHMARK(BM_KernFileCompile)->Unit(benchmark::kMillisecond)->Iterations(5)->UseManualTime();
 
 int main(int argc, char** argv) { return qmbench::RunBenchmarks(argc, argv); }

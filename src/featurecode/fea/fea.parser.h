@@ -286,6 +286,9 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
     std::set<std::pair<const TGlyphContainer*, const TGlyphContainer*>> Seen;
   };
   std::unordered_map<const TAbstractFeatureSetLookup*, TGlyphPairSubs> fGlyphPairSubs;
+  // The distinct first and second classes of each class-pair subtable.
+  std::unordered_map<const TGPOSPairLookupSub*, std::pair<std::vector<TGlyphClass*>, std::vector<TGlyphClass*>>>
+      fPairClasses;
 
   // Where included tokens came from: each include's file, the include it
   // stood in and its depth, so a cycle or a chain deeper than the limit stops.

@@ -1,5 +1,7 @@
 // Positioning rules (single, pair, enumerated pairs, contextual with in-line
 // values or named lookups), value records and named value records.
+#include <algorithm>
+
 #include "featurecode/fea/fea.parser.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
@@ -344,17 +346,19 @@ void TFEAParser::AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass*
     StartSubtable(fActiveLookup, nullptr);
     sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
   }
-  bool clash = false;
-  for (const TGPOSPair* pair : sub->Items())
-    if ((!pair->ClassFirst()->Matches(aFirst) && pair->ClassFirst()->OverlapsWith(aFirst)) ||
-        (!pair->ClassSecond()->Matches(aSecond) && pair->ClassSecond()->OverlapsWith(aSecond))) {
-      clash = true;
-      break;
-    }
-  if (clash) {
+  // Checked against the subtable's distinct classes, not every pair.
+  const auto clashes = [](const std::vector<TGlyphClass*>& aClasses, const TGlyphClass* aClass) {
+    for (const TGlyphClass* c : aClasses)
+      if (c != aClass && !c->Matches(aClass) && c->OverlapsWith(aClass)) return true;
+    return false;
+  };
+  if (clashes(fPairClasses[sub].first, aFirst) || clashes(fPairClasses[sub].second, aSecond)) {
     StartSubtable(fActiveLookup, aToken);
     sub = static_cast<TGPOSPairLookupSub*>(fActiveLookup.LookupSub);
   }
+  auto& [firsts, seconds] = fPairClasses[sub];
+  if (std::find(firsts.begin(), firsts.end(), aFirst) == firsts.end()) firsts.push_back(aFirst);
+  if (std::find(seconds.begin(), seconds.end(), aSecond) == seconds.end()) seconds.push_back(aSecond);
   TGPOSPair* existing = nullptr;
   if (sub->Items().FindPair(aFirst, aSecond, existing)) {
     Errors().RaiseWarning(aToken, QStringLiteral("Ignore duplicate pair \"%s\", \"%s\""),
@@ -365,7 +369,7 @@ void TFEAParser::AddPairPos(TFEAToken* aToken, TGlyphClass* aFirst, TGlyphClass*
   CopyValues(pair->LayersFirst(), aFirstValues);
   CopyValues(pair->LayersSecond(), aSecondValues);
   EnsureData(pair, aToken);
-  CheckPairOverlap(aToken, sub, pair);
+  // No overlap warning can follow: overlapping classes got a subtable of their own.
   sub->Items().Add(pair);
 }
 
