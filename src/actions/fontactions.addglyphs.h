@@ -13,16 +13,11 @@
 #include <vector>
 
 #include "actions/fontactions.outline.h"
+#include "document/missingmember.h"
 
 namespace qm {
 
 class TIntegerList;
-
-struct TMissingMember {
-  // Negative: known by name only.
-  int32_t Codepoint = -1;
-  QString GlyphName;
-};
 
 class TActionFontAddGlyphs : public TActionBase {
   QM_OBJECTEX(TActionFontAddGlyphs, Exception)

@@ -227,6 +227,14 @@ void TGlyphListCommands::ActionFontGlyphNew(TInsertGlyphTarget aInsertGlyphTarge
   Run(action);
 }
 
+void TGlyphListCommands::CompleteCategory(const TMissingMembers& aMembers, const QString& aCaption) {
+  if (aMembers.empty()) return;
+  TActionFontAddCharacters action(&fManager.FontContainer(), TActionType::atFontAddCharacters, TSelectionTarget::stFont);
+  action.Members = &aMembers;
+  action.SetName(aCaption);
+  Run(action);
+}
+
 void TGlyphListCommands::ActionFontFormulaNew(int32_t aStartIndex, const QStringList& aFormulas) {
   TActionFontFormulaNew action(&fManager.FontContainer(), TActionType::atFontFormulaNew, TSelectionTarget::stFont);
   action.StartIndex = aStartIndex;

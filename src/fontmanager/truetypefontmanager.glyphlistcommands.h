@@ -20,6 +20,7 @@
 #include <functional>
 
 #include "actions/fontactions.h"
+#include "document/missingmember.h"
 #include "fontdata/fontdata.types.h"
 #include "fontdata/utils.colors.h"
 #include "geometry/geometry.composites.h"
@@ -64,6 +65,9 @@ class TGlyphListCommands {
   // Nothing for a value that is empty or not an integer.
   void ActionSmartLayerMetricChange(TGlyphProperty aGlyphProperty, const QString& aValue);
   void ActionFontGlyphNew(TInsertGlyphTarget aInsertGlyphTarget, int32_t aCount);
+  // Glyphs for what a category misses, as one step named aCaption; nothing
+  // for an empty list.
+  void CompleteCategory(const TMissingMembers& aMembers, const QString& aCaption);
   void ActionFontFormulaNew(int32_t aStartIndex, const QStringList& aFormulas);
   void ActionMemberPlacement(TMemberPlacement aPlacement);
   // Glyphs out of a glyph exchange block at aStreamData's position; the

@@ -86,6 +86,19 @@ TEST_F(GlyphListCommands, ExportFlags) {
   EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Include in Exports"));
 }
 
+TEST_F(GlyphListCommands, CompletingACategoryAddsWhatItMissesInOneNamedStep) {
+  const int32_t count = h.Doc().Count();
+  ASSERT_EQ(h.Doc().GlyphIndexByCodepoint(0x10FFFD), -1);
+  const TMissingMembers members = {TMissingMember::FromCodepoint(0x10FFFD),
+                                   TMissingMember::FromGlyphName(QStringLiteral("A.alt9"))};
+  EXPECT_TRUE(Trip([&] { commands.CompleteCategory(members, QStringLiteral("Complete Private Use")); }));
+  EXPECT_EQ(h.Doc().Count(), count + 2);
+  EXPECT_GE(h.Doc().GlyphIndexByCodepoint(0x10FFFD), count);
+  EXPECT_EQ(h.Doc().Items(count + 1)->Name(), QStringLiteral("A.alt9"));
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Complete Private Use"));
+  EXPECT_FALSE(Trip([&] { commands.CompleteCategory({}, QStringLiteral("Nothing")); }));
+}
+
 TEST_F(GlyphListCommands, RemovedCodepointsMapBackOnUndo) {
   const int32_t a = G("A")->GlyphIndex();
   const int32_t b = G("B")->GlyphIndex();

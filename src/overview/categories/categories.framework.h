@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "document/missingmember.h"
 #include "fontdata/fontdata.enumset.h"
 #include "foundation/utils.exceptions.h"
 
@@ -63,17 +64,6 @@ enum class TCategoryImageIndex : uint8_t {
   ciiColor,
   ciiColorMember
 };
-
-// Something a category expects in the font and misses: a code point, or a
-// glyph name (code point -1).
-struct TMissingMember {
-  int32_t Codepoint = -1;
-  QString GlyphName;
-  static TMissingMember FromCodepoint(int32_t aCodepoint) { return {aCodepoint, QString()}; }
-  static TMissingMember FromGlyphName(const QString& aGlyphName) { return {-1, aGlyphName}; }
-  bool operator==(const TMissingMember&) const = default;
-};
-using TMissingMembers = std::vector<TMissingMember>;
 
 class TAbstractCategory;
 
