@@ -2,7 +2,10 @@
 // places, and the values the rules store.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "feafixture.h"
+#include "featurecode/otlf/otlf.documentchanges.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
@@ -201,6 +204,58 @@ TEST(FeaAalt, RefusedForms) {
        "[Error] (1: 16): Syntax error: Ligature substitution not allowed in aalt"},
       {"feature aalt { sub a by a; } aalt;",
        "[Warning] (1: 16): Possible useless entry as input and output are the same: a"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
+    EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
+  }
+}
+
+// GlyphClassDef changes the glyphs only when the change list of a real
+// compile is applied; a syntax check leaves them as they were.
+TEST(FeaTable, GlyphClassDefAppliedOnlyAfterARealCompile) {
+  TFeaFont f;
+  f.G("b")->SetOTType(TGlyphOpenTypeType::gotLigature);
+  const QString source = QStringLiteral("table GDEF {\n  GlyphClassDef [a c], [fi], [acutecomb a], ;\n} GDEF;");
+  std::vector<std::string> lines;
+  TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+  compiler.SetFontContainer(&f.Font);
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    lines.push_back(FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString());
+  });
+  compiler.SyntaxCheckFeatureSet(TOpenTypeCompilerType::dcFEA, source);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  EXPECT_TRUE(compiler.TakeDocumentChanges().IsEmpty());
+  EXPECT_EQ(f.G("b")->OTType(), TGlyphOpenTypeType::gotLigature);
+  lines.clear();
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, source, result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  EXPECT_NE(std::find(lines.begin(), lines.end(),
+                      "[Warning] (2: 30): Can not assign Glyph \"a\" to Mark as it is already assigned to Base"),
+            lines.end())
+      << testing::PrintToString(lines);
+  EXPECT_EQ(f.G("b")->OTType(), TGlyphOpenTypeType::gotLigature);  // nothing written during the compile
+  const TDocumentChangeList changes = compiler.TakeDocumentChanges();
+  ASSERT_EQ(changes.Count(), 1);
+  changes.Apply(f.Font);
+  EXPECT_EQ(f.G("a")->OTType(), TGlyphOpenTypeType::gotBase);
+  EXPECT_EQ(f.G("c")->OTType(), TGlyphOpenTypeType::gotBase);
+  EXPECT_EQ(f.G("fi")->OTType(), TGlyphOpenTypeType::gotLigature);
+  EXPECT_EQ(f.G("acutecomb")->OTType(), TGlyphOpenTypeType::gotMark);
+  EXPECT_EQ(f.G("b")->OTType(), TGlyphOpenTypeType::gotAuto);
+}
+
+TEST(FeaTable, Messages) {
+  const struct {
+    const char* Source;
+    const char* Line;
+  } cases[] = {
+      {"table BASE { HorizAxis.BaseTagList ideo romn; } BASE;", "[Warning] (1: 1): Table \"BASE\" not supported"},
+      {"table GDEF { Attach a 1; } GDEF;", "[Warning] (1: 14): Ignore unsupported Attach"},
+      {"table GDEF { } GDFE;", "[Error] (1: 16): Syntax error: Table tag mismatch \"GDEF\" \"GDFE\""},
+      {"table GDEF { Nonsense; } GDEF;", "[Error] (1: 14): Syntax error: Unexpected \"Nonsense\""},
   };
   for (const auto& c : cases) {
     TFeaFont f;

@@ -121,6 +121,9 @@ void TFEAParser::ParseTopLevelStatement() {
     case K::kwlookup:
       ParseLookupBlock();
       break;
+    case K::kwtable:
+      ParseTable();
+      break;
     case K::kwanchorDef:
       ParseAnchorDef();
       break;
@@ -132,7 +135,6 @@ void TFEAParser::ParseTopLevelStatement() {
       break;
     case K::kwconditionset:
     case K::kwlocationDef:
-    case K::kwtable:
     case K::kwvariation:
       RefuseStatement(t);
     default:

@@ -3,8 +3,9 @@
 // feature set (or one lookup for the lookup editor): language systems,
 // scripts and languages, features with their parameters, named and inline
 // lookups with flags and subtables, substitution and positioning rules, value
-// records, anchors and mark classes, glyph classes and included files. The
-// aalt feature; the statements of variations and table blocks are refused with an error naming them.
+// records, anchors and mark classes, the aalt feature, GDEF table blocks,
+// glyph classes and included files. Variations and the other table blocks
+// are refused with an error naming them.
 #include <QHash>
 #include <QString>
 #include <memory>
@@ -237,6 +238,11 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseAaltFeature(TFEAToken* aTagToken);
   void ParseAaltSubstitution();
   void FinishAalt();
+
+  // ---- table blocks (fea.parser.tables.cpp)
+  void ParseTable();
+  void ParseGDEFBody();
+  void ParseGlyphClassDef();
 
   // ---- scripts, languages and features (fea.parser.features.cpp)
   TOpenTypeScriptTag ReadScriptTag();
