@@ -12,6 +12,7 @@
 #include <memory>
 
 #include "benchfontmodel.h"
+#include "benchglyphframe.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -37,52 +38,11 @@ constexpr int kSteps = 20;
 const QSize kCanvas(1000, 800);
 
 // The view at zoom 1: font (x, y) is pixel (x + 100, 750 - y).
-class TBenchFrame : public IControllerGlyphActions {
- public:
-  void RefreshGlyph() override {}
-  void InvalidatePaintBox() override {}
-  void InvalidateIfActive() override {}
-  void UpdateStatus() override {}
-  void DoUpdateStatusBar(const QString&, const QString&, int32_t) override {}
-  void AutoScrollToCursor() override {}
-  int32_t GetPaintBoxWidth() override { return 1000; }
-  int32_t GetPaintBoxHeight() override { return 800; }
-  void GlyphModeChanged(TGlyphMode, TGlyphMode) override {}
-  void SetMeasureLabels(const QString&, const QString&, const QString&, const QString&) override {}
-  void FreeDrawGlobalInc() override {}
-  void FreeDrawGlobalDec() override {}
-  void DoTextToolChange() override {}
-  void DoResetToolBar() override {}
-  void UpdateCaption() override {}
-  int32_t ScaleForPPI(int32_t aValue) override { return aValue; }
-  TGuideline* EditGuideline(TGuideLineSettings&, TGuideline*) override { return nullptr; }
-  TPointF ScreenToFontPoint(const TPointF& p) override { return {ScreenToFontX(p.X), ScreenToFontY(p.Y)}; }
-  float ScreenToFontX(float aX) override { return aX - 100; }
-  float ScreenToFontY(float aY) override { return 750 - aY; }
-  float FontToScreenX(float aX) override { return aX + 100; }
-  float FontToScreenY(float aY) override { return 750 - aY; }
-  void ZoomAtPoint(double, const TPoint&) override {}
-  void SetActualZoomFactor(double, bool) override {}
-  void CenterCoordinate(const TPointF&) override {}
-  double ActualZoomFactor() override { return 1; }
-  void ScrollByFloat(float, float) override {}
-  void ScrollByInteger(int32_t, int32_t) override {}
-  TCoordinatePoint GetScrollPosition() override { return {-100, -750}; }
-  void SetEditorCursor(TEditorCursor, bool) override {}
-  void RefreshMouseCursor() override {}
-  int32_t GetSelectedPaletteIndex() override { return -1; }
-  void ApplyGuidelineSettings() override {}
-  void ShowContextInfoPanel(int32_t) override {}
-  void HideContextInfoPanel() override {}
-  void ShowDecorationInfo() override {}
-  void ShowSmartComponentInfo() override {}
-  void ShowAnchorInfo() override {}
-  void ShowStrokeInfo() override {}
-};
+using TBenchFrame = qmbench::TBenchGlyphFrame;
 
 struct TWindow {
   TTrueTypeFontManager Manager;
-  TBenchFrame Frame;
+  TBenchFrame Frame{1000, 800, 750};
   std::unique_ptr<TGlyphSelectionHelper> Helper;
   std::unique_ptr<TControllerGlyph> Controller;
   TGlyphEditPainter Painter;
