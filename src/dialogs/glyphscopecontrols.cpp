@@ -1,19 +1,24 @@
 #include "dialogs/glyphscopecontrols.h"
 
 #include <QComboBox>
+#include <QDialog>
 #include <QDoubleValidator>
 #include <QFormLayout>
+#include <QHBoxLayout>
 #include <QIntValidator>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
+#include "foundation/gui/forms.bvbase.h"
 #include "foundation/utils.format.h"
 #include "metrics/alignmentmetrics.font.h"
+#include "platform/widgets/messagedialog.h"
 
 namespace qm {
 
@@ -137,6 +142,39 @@ bool NumberBoxValue(const QLineEdit* aBox, double& aValue) {
   bool ok = false;
   aValue = QLocale::c().toDouble(text, &ok);
   return ok;
+}
+
+TScopeDialogButtons LayOutScopeDialog(QDialog* aDialog, QFormLayout* aForm, int aWidth, int aHeight,
+                                      std::function<void()> aHelp) {
+  TScopeDialogButtons result;
+  auto button = [aDialog](const QString& aCaption, const QString& aName) {
+    auto* b = new QPushButton(aCaption, aDialog);
+    b->setObjectName(aName);
+    return b;
+  };
+  result.OK = button(QStringLiteral("OK"), QStringLiteral("btnOK"));
+  result.OK->setDefault(true);
+  result.Cancel = button(QStringLiteral("Cancel"), QStringLiteral("btnCancel"));
+  result.Help = button(QStringLiteral("&Help"), QStringLiteral("btnHelp"));
+  auto* buttons = new QHBoxLayout();
+  buttons->addWidget(result.Help);
+  buttons->addStretch(1);
+  buttons->addWidget(result.OK);
+  buttons->addWidget(result.Cancel);
+  auto* layout = new QVBoxLayout(aDialog);
+  layout->addLayout(aForm);
+  layout->addStretch(1);
+  layout->addLayout(buttons);
+
+  SetupFormFontAndColor(aDialog);
+  aDialog->setFixedSize(ScaleByPPI(aWidth, FormPPI(aDialog)), ScaleByPPI(aHeight, FormPPI(aDialog)));
+  QObject::connect(result.OK, &QPushButton::clicked, aDialog, [aDialog] { aDialog->done(int(TModalResult::mrOk)); });
+  QObject::connect(result.Cancel, &QPushButton::clicked, aDialog,
+                   [aDialog] { aDialog->done(int(TModalResult::mrCancel)); });
+  QObject::connect(result.Help, &QPushButton::clicked, aDialog, [help = std::move(aHelp)] {
+    if (help) help();
+  });
+  return result;
 }
 
 }  // namespace qm

@@ -5,9 +5,12 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "metrics/glyphscope.core.h"
 
 class QComboBox;
+class QDialog;
 class QFormLayout;
 class QLabel;
 class QLineEdit;
@@ -41,6 +44,17 @@ class TGlyphScopeControls {
   QLabel* lblPredicate = nullptr;
   QPushButton* btnReplaceFilter = nullptr;
 };
+
+struct TScopeDialogButtons {
+  QPushButton* OK = nullptr;
+  QPushButton* Cancel = nullptr;
+  QPushButton* Help = nullptr;
+};
+// The zone and stem dialogs' frame: aForm above, the Help, OK and Cancel row
+// below, the form's font and colours, a fixed size of aWidth x aHeight at the
+// dialog's pixels per inch; OK and Cancel close it, Help runs aHelp.
+TScopeDialogButtons LayOutScopeDialog(QDialog* aDialog, QFormLayout* aForm, int aWidth, int aHeight,
+                                      std::function<void()> aHelp);
 
 // A number box that may be empty: a right-aligned edit with a validator.
 QLineEdit* NewNumberBox(QWidget* aParent, const QString& aName, bool aDecimals, double aMin, double aMax);

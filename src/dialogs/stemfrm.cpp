@@ -55,33 +55,15 @@ TStemForm::TStemForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   form->addRow(QStringLiteral("Master:"), lblMasterName);
   form->addRow(QStringLiteral("&Width:"), seWidth);
 
-  btnOK = new QPushButton(QStringLiteral("OK"), this);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = new QPushButton(QStringLiteral("&Help"), this);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
-  auto* buttons = new QHBoxLayout();
-  buttons->addWidget(btnHelp);
-  buttons->addStretch(1);
-  buttons->addWidget(btnOK);
-  buttons->addWidget(btnCancel);
-  auto* layout = new QVBoxLayout(this);
-  layout->addLayout(form);
-  layout->addStretch(1);
-  layout->addLayout(buttons);
-
-  SetupFormFontAndColor(this);
-  setFixedSize(ScaleByPPI(400, FormPPI(this)), ScaleByPPI(350, FormPPI(this)));
-  connect(btnOK, &QPushButton::clicked, this, [this] { done(int(TModalResult::mrOk)); });
-  connect(btnCancel, &QPushButton::clicked, this, [this] { done(int(TModalResult::mrCancel)); });
-  connect(btnHelp, &QPushButton::clicked, this, [this] {
+  const TScopeDialogButtons buttons = LayOutScopeDialog(this, form, 400, 350, [this] {
     if (OnHelp)
       OnHelp(HelpContext);
     else
       TSystemUtils::OpenUserManualPDF();
   });
+  btnOK = buttons.OK;
+  btnCancel = buttons.Cancel;
+  btnHelp = buttons.Help;
   connect(btnReplaceFilter, &QPushButton::clicked, this, [this] { btnReplaceFilterClick(); });
   AfterConstruction();
 }
