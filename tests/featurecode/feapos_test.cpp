@@ -256,10 +256,43 @@ TEST(FeaTable, Messages) {
       {"table GDEF { Attach a 1; } GDEF;", "[Warning] (1: 14): Ignore unsupported Attach"},
       {"table GDEF { } GDFE;", "[Error] (1: 16): Syntax error: Table tag mismatch \"GDEF\" \"GDFE\""},
       {"table GDEF { Nonsense; } GDEF;", "[Error] (1: 14): Syntax error: Unexpected \"Nonsense\""},
+      {"table OS/2 { Vendor \"ABCD\"; } OS/2;",
+       "[Error] (1: 14): Syntax error: The statement \"Vendor\" is not supported yet"},
+      {"table OS/2 { TypoAscender 70000; } OS/2;",
+       "[Error] (1: 27): Syntax error: Value out of bounds (-32768..65535)"},
   };
   for (const auto& c : cases) {
     TFeaFont f;
     const TFeaRun run = CompileFea(f.Font, QString::fromLatin1(c.Source));
     EXPECT_TRUE(run.Has(c.Line)) << c.Source << "\n" << run.All();
   }
+}
+
+TEST(FeaTable, MetricsReachEveryMasterOrTheDefaultOnly) {
+  TFeaFont f;
+  TFontMaster* second = f.Font.FontMasters().AddMaster();
+  TFontMaster* first = f.Font.FontMasters().DefaultMaster();
+  ASSERT_NE(first, second);
+  const QString source = QStringLiteral(
+      "table OS/2 { TypoAscender 900; winDescent 250; } OS/2;\n"
+      "table hhea { Ascender (800); LineGap 12; } hhea;\n");
+  TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+  compiler.SetFontContainer(&f.Font);
+  compiler.SyntaxCheckFeatureSet(TOpenTypeCompilerType::dcFEA, source);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  EXPECT_TRUE(compiler.TakeDocumentChanges().IsEmpty());
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, source, result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  for (TFontMaster* master : {first, second}) {
+    EXPECT_EQ(master->Metrics().TypoAscender, 0);  // nothing written during the compile
+  }
+  compiler.TakeDocumentChanges().Apply(f.Font);
+  for (TFontMaster* master : {first, second}) {
+    EXPECT_EQ(master->Metrics().TypoAscender, 900);
+    EXPECT_EQ(master->Metrics().WinDescent, -250);
+    EXPECT_EQ(master->MetricsEx().LineGap, 12);
+  }
+  EXPECT_EQ(first->MetricsEx().Ascender, 800);
+  EXPECT_EQ(second->MetricsEx().Ascender, 0);
 }

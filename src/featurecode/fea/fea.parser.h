@@ -243,6 +243,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseTable();
   void ParseGDEFBody();
   void ParseGlyphClassDef();
+  void ParseMetricsBody(const QString& aTable);
 
   // ---- scripts, languages and features (fea.parser.features.cpp)
   TOpenTypeScriptTag ReadScriptTag();
