@@ -13,6 +13,7 @@
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/quillmarkprojectfile.h"
 #include "document/quillmarkprojectproperties.h"
 #include "document/streams.substream.h"
@@ -142,6 +143,7 @@ void TFontContainer::SaveGlyphOutlinesToProjectStream(TStream& aStream) {
   aStream.WriteBuffer(table.constData(), table.size());
   std::vector<uint32_t> entries(size_t(count), 0);
   static const QString activity = QStringLiteral("Processing glyph outlines");
+  const fontsidedata::TBareGlyphRecords bare;
   for (int32_t i = 0; i < count; ++i) {
     DoProgress(activity, static_cast<int32_t>(std::nearbyint(double(i) / count * 100.0)));
     TGlyphContainer* glyph = Items(i);

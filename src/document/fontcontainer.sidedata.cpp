@@ -36,6 +36,12 @@ constexpr TRecordTag kScriptListings{'S', 'L', 'S', 'T'};
 constexpr TRecordTag kMarkClasses{'M', 'C', 'L', 'S'};
 constexpr TRecordTag kComponentFlags{'C', 'F', 'L', 'G'};
 constexpr TRecordTag kMiterLimits{'M', 'I', 'T', 'R'};
+constexpr TRecordTag kLayerAnchorPoints{'L', 'A', 'P', 'T'};
+// A glyph record's layers' own anchors, which the project keeps in a chunk
+// of its own beside the glyph records.
+constexpr TRecordTag kLayerAnchors{'L', 'A', 'N', 'C'};
+// A glyph record's own side record, after the fields the record always had.
+constexpr TRecordTag kGlyphSide{'G', 'S', 'I', 'D'};
 
 QString TagText(const TRecordTag& aTag) { return QString::fromLatin1(aTag.data(), 4); }
 
@@ -132,31 +138,83 @@ void SaveStatAxisNames(TFontContainer& aFont, TRecord& aRecord) {
   }
 }
 
+// Each anchor of a set list that sits at a contour point: its set, the
+// set's side, its anchor layer, its place in the layer and the point.
+void SaveSetPoints(const TVarAnchorSetList& aSets, const std::function<void(TStream&)>& aPlace, TRecord& aRecord) {
+  for (int32_t s = 0; s < aSets.Count(); ++s) {
+    TVarAnchorSet* set = aSets.Items(s);
+    const TVarAnchorLayers& layers = set->AnchorsLayers();
+    for (int32_t l = 0; l < layers.Count(); ++l) {
+      const TOTGPOSAnchorList& list = layers.Items(l)->Anchors();
+      for (int32_t a = 0; a < list.Count(); ++a) {
+        const TOTGPOSAnchor* anchor = list.Item(a);
+        if (!anchor || anchor->AnchorPoint < 0 || anchor->AnchorPoint > 0xFFFF) continue;
+        TStream& out = aRecord.Stream();
+        aPlace(out);
+        WriteUInt32(out, uint32_t(s));
+        WriteBoolean(out, set->Mark);
+        WriteUInt32(out, uint32_t(l));
+        WriteUInt32(out, uint32_t(a));
+        WriteUInt16(out, uint16_t(anchor->AnchorPoint));
+        aRecord.Counted();
+      }
+    }
+  }
+}
+
 void SaveAnchorPoints(TFontContainer& aFont, TRecord& aRecord) {
   TGlyphAnchors& anchors = aFont.FeatureSet().Anchors();
   for (int32_t g = 0; g < aFont.Count(); ++g) {
     TAnchorContainer* container = anchors.ByGlyph(aFont.Items(g));
     if (!container) continue;
-    const TVarAnchorSetList& sets = container->VarAnchorSetList();
-    for (int32_t s = 0; s < sets.Count(); ++s) {
-      TVarAnchorSet* set = sets.Items(s);
-      const TVarAnchorLayers& layers = set->AnchorsLayers();
-      for (int32_t l = 0; l < layers.Count(); ++l) {
-        const TOTGPOSAnchorList& list = layers.Items(l)->Anchors();
-        for (int32_t a = 0; a < list.Count(); ++a) {
-          const TOTGPOSAnchor* anchor = list.Item(a);
-          if (!anchor || anchor->AnchorPoint < 0 || anchor->AnchorPoint > 0xFFFF) continue;
-          TStream& out = aRecord.Stream();
-          WriteUInt32(out, uint32_t(g));
-          WriteUInt32(out, uint32_t(s));
-          WriteBoolean(out, set->Mark);
-          WriteUInt32(out, uint32_t(l));
-          WriteUInt32(out, uint32_t(a));
-          WriteUInt16(out, uint16_t(anchor->AnchorPoint));
-          aRecord.Counted();
-        }
-      }
+    SaveSetPoints(container->VarAnchorSetList(), [g](TStream& aOut) { WriteUInt32(aOut, uint32_t(g)); }, aRecord);
+  }
+}
+
+// The anchor lists layers hold themselves (helper, background and smart
+// layers), by the layer's place.
+TVarAnchorSetList* LayerAnchorsOf(TBaseGlyphLayer* aLayer) {
+  const auto* layer = dynamic_cast<const TGlyphLayerNew*>(aLayer);
+  return layer ? layer->GetAnchors() : nullptr;
+}
+
+// The layers that own a background, in LayersOf's order: an entry names the
+// owner and whether the anchors are its background's, so a background that
+// the record did not bring back is made again.
+std::vector<TGlyphLayerNew*> OwnerLayersOf(const TGlyphContainer& aGlyph) {
+  std::vector<TGlyphLayerNew*> owners;
+  for (TBaseGlyphLayer* layer : LayersOf(aGlyph))
+    if (!dynamic_cast<TBackgroundLayer*>(layer))
+      if (auto* owner = dynamic_cast<TGlyphLayerNew*>(layer)) owners.push_back(owner);
+  return owners;
+}
+
+void SaveLayerAnchors(const TGlyphContainer& aGlyph, TRecord& aRecord) {
+  const std::vector<TGlyphLayerNew*> owners = OwnerLayersOf(aGlyph);
+  for (size_t l = 0; l < owners.size(); ++l)
+    for (const bool background : {false, true}) {
+      TGlyphLayerNew* holder = background ? owners[l]->BackgroundIfExists() : owners[l];
+      const TVarAnchorSetList* sets = holder ? holder->GetAnchors() : nullptr;
+      if (!sets || sets->IsEmpty()) continue;
+      WriteUInt32(aRecord.Stream(), uint32_t(l));
+      WriteBoolean(aRecord.Stream(), background);
+      aGlyph.Layers().SaveLayerAnchors(aRecord.Stream(), *sets);
+      aRecord.Counted();
     }
+}
+
+void SaveLayerAnchorPoints(const TGlyphContainer& aGlyph, const std::function<void(TStream&)>& aGlyphPlace,
+                           TRecord& aRecord) {
+  const std::vector<TBaseGlyphLayer*> layers = LayersOf(aGlyph);
+  for (size_t l = 0; l < layers.size(); ++l) {
+    const TVarAnchorSetList* sets = LayerAnchorsOf(layers[l]);
+    if (!sets) continue;
+    SaveSetPoints(*sets,
+                  [&](TStream& aOut) {
+                    aGlyphPlace(aOut);
+                    WriteUInt32(aOut, uint32_t(l));
+                  },
+                  aRecord);
   }
 }
 
@@ -224,10 +282,9 @@ void SaveMarkClasses(TFontContainer& aFont, TRecord& aRecord) {
   aRecord.Counted();
 }
 
-// Element records start with the glyph, the layer, the layer's element count
-// (checked on reading) and the element.
-void WriteElementPlace(TStream& aStream, int32_t aGlyph, size_t aLayer, int aCount, int aElement) {
-  WriteUInt32(aStream, uint32_t(aGlyph));
+// Element records start with the glyph (in the font's block only), the
+// layer, the layer's element count (checked on reading) and the element.
+void WriteElementPlace(TStream& aStream, size_t aLayer, int aCount, int aElement) {
   WriteUInt32(aStream, uint32_t(aLayer));
   WriteUInt32(aStream, uint32_t(aCount));
   WriteUInt32(aStream, uint32_t(aElement));
@@ -243,42 +300,53 @@ uint16_t MemberBits(const TCompositeMember& aMember) {
                   (aMember.UnscaledComponentOffset ? kUnscaledOffset : 0));
 }
 
-void SaveElements(TFontContainer& aFont, TRecord& aFlags, TRecord& aMiters) {
+void SaveGlyphElements(const TGlyphContainer& aGlyph, const std::function<void(TStream&)>& aGlyphPlace,
+                       TRecord& aFlags, TRecord& aMiters) {
   const double defaultMiter = TStrokeAttrs().MiterLimit;
-  for (int32_t g = 0; g < aFont.Count(); ++g) {
-    const std::vector<TBaseGlyphLayer*> layers = LayersOf(*aFont.Items(g));
-    for (size_t l = 0; l < layers.size(); ++l) {
-      TOutlineElements* elements = ElementsOf(layers[l]);
-      if (!elements) continue;
-      for (int e = 0; e < elements->Count(); ++e) {
-        const TOutlineElement* element = elements->Items(e);
-        if (const TOutlineComponent* component = element->AsComponent()) {
-          const TCompositeMember& member = component->Component();
-          const uint16_t bits = MemberBits(member);
-          if (bits != kXYValues || member.Match1 != 0 || member.Match2 != 0) {
-            WriteElementPlace(aFlags.Stream(), g, l, elements->Count(), e);
-            WriteUInt16(aFlags.Stream(), bits);
-            WriteInt8(aFlags.Stream(), member.Match1);
-            WriteInt8(aFlags.Stream(), member.Match2);
-            aFlags.Counted();
-          }
+  const std::vector<TBaseGlyphLayer*> layers = LayersOf(aGlyph);
+  for (size_t l = 0; l < layers.size(); ++l) {
+    TOutlineElements* elements = ElementsOf(layers[l]);
+    if (!elements) continue;
+    for (int e = 0; e < elements->Count(); ++e) {
+      const TOutlineElement* element = elements->Items(e);
+      if (const TOutlineComponent* component = element->AsComponent()) {
+        const TCompositeMember& member = component->Component();
+        const uint16_t bits = MemberBits(member);
+        if (bits != kXYValues || member.Match1 != 0 || member.Match2 != 0) {
+          aGlyphPlace(aFlags.Stream());
+          WriteElementPlace(aFlags.Stream(), l, elements->Count(), e);
+          WriteUInt16(aFlags.Stream(), bits);
+          WriteInt8(aFlags.Stream(), member.Match1);
+          WriteInt8(aFlags.Stream(), member.Match2);
+          aFlags.Counted();
         }
-        if (element->IsStroked() && element->StrokeAttrs().MiterLimit != defaultMiter) {
-          WriteElementPlace(aMiters.Stream(), g, l, elements->Count(), e);
-          WriteDouble(aMiters.Stream(), element->StrokeAttrs().MiterLimit);
-          aMiters.Counted();
-        }
+      }
+      if (element->IsStroked() && element->StrokeAttrs().MiterLimit != defaultMiter) {
+        aGlyphPlace(aMiters.Stream());
+        WriteElementPlace(aMiters.Stream(), l, elements->Count(), e);
+        WriteDouble(aMiters.Stream(), element->StrokeAttrs().MiterLimit);
+        aMiters.Counted();
       }
     }
   }
 }
 
+void SaveElements(TFontContainer& aFont, TRecord& aFlags, TRecord& aMiters, TRecord& aLayerPoints) {
+  for (int32_t g = 0; g < aFont.Count(); ++g) {
+    const auto place = [g](TStream& aOut) { WriteUInt32(aOut, uint32_t(g)); };
+    SaveGlyphElements(*aFont.Items(g), place, aFlags, aMiters);
+    SaveLayerAnchorPoints(*aFont.Items(g), place, aLayerPoints);
+  }
+}
+
 // ---- reading ----------------------------------------------------------------
 
-// Reads one sub-record's entries; counts those that do not fit.
+// Reads one sub-record's entries; counts those that do not fit. Bound to
+// one glyph, it reads a glyph's own record, whose entries name no glyph.
 class TReader {
  public:
-  TReader(TFontContainer& aFont, TStream& aStream) : fFont(aFont), fStream(aStream) {}
+  TReader(TFontContainer& aFont, TStream& aStream, TGlyphContainer* aOnly = nullptr)
+      : fFont(aFont), fStream(aStream), fOnly(aOnly) {}
   TStream& Stream() { return fStream; }
   TFontContainer& Font() { return fFont; }
   void Unfit() { ++fUnfit; }
@@ -286,13 +354,15 @@ class TReader {
   TGlyphContainer* Glyph(uint32_t aIndex) {
     return aIndex < uint32_t(fFont.Count()) ? fFont.Items(int32_t(aIndex)) : nullptr;
   }
+  // The glyph an entry names: the bound one, or the one at the index read.
+  TGlyphContainer* EntryGlyph() { return fOnly ? fOnly : Glyph(ReadUInt32(fStream)); }
   // The element at a place the record names, or null (counted) when the
   // document has no such place.
   TOutlineElement* Element() {
-    const uint32_t glyph = ReadUInt32(fStream), layer = ReadUInt32(fStream), count = ReadUInt32(fStream),
-                   element = ReadUInt32(fStream);
+    TGlyphContainer* g = EntryGlyph();
+    const uint32_t layer = ReadUInt32(fStream), count = ReadUInt32(fStream), element = ReadUInt32(fStream);
     TOutlineElement* found = nullptr;
-    if (TGlyphContainer* g = Glyph(glyph)) {
+    if (g) {
       const std::vector<TBaseGlyphLayer*> layers = LayersOf(*g);
       if (layer < layers.size())
         if (TOutlineElements* elements = ElementsOf(layers[layer]))
@@ -305,8 +375,31 @@ class TReader {
  private:
   TFontContainer& fFont;
   TStream& fStream;
+  TGlyphContainer* fOnly;
   int fUnfit = 0;
 };
+
+// Reads one anchor point entry after its glyph and layer places and sets it
+// on the anchor of aSets it names (aSets may be null: counted as unfit).
+void LoadSetPoint(TReader& aReader, const TVarAnchorSetList* aSets) {
+  TStream& s = aReader.Stream();
+  const uint32_t set = ReadUInt32(s);
+  const bool mark = ReadBoolean(s);
+  const uint32_t layer = ReadUInt32(s), index = ReadUInt32(s);
+  const uint16_t point = ReadUInt16(s);
+  TOTGPOSAnchor* anchor = nullptr;
+  if (aSets && set < uint32_t(aSets->Count()) && aSets->Items(int32_t(set))->Mark == mark) {
+    const TVarAnchorLayers& layers = aSets->Items(int32_t(set))->AnchorsLayers();
+    if (layer < uint32_t(layers.Count())) {
+      const TOTGPOSAnchorList& list = layers.Items(int32_t(layer))->Anchors();
+      if (list.ValidIndex(int32_t(index))) anchor = list.Item(int32_t(index));
+    }
+  }
+  if (anchor && !anchor->IsNULL)
+    anchor->AnchorPoint = point;
+  else
+    aReader.Unfit();
+}
 
 void LoadInstanceStyles(TReader& aReader, uint32_t aCount) {
   TVarInstances& instances = aReader.Font().VarInstances();
@@ -360,27 +453,42 @@ void LoadStatAxisNames(TReader& aReader, uint32_t aCount) {
 void LoadAnchorPoints(TReader& aReader, uint32_t aCount) {
   TGlyphAnchors& anchors = aReader.Font().FeatureSet().Anchors();
   for (uint32_t i = 0; i < aCount; ++i) {
-    TStream& s = aReader.Stream();
-    const uint32_t glyph = ReadUInt32(s), set = ReadUInt32(s);
-    const bool mark = ReadBoolean(s);
-    const uint32_t layer = ReadUInt32(s), index = ReadUInt32(s);
-    const uint16_t point = ReadUInt16(s);
-    TOTGPOSAnchor* anchor = nullptr;
-    if (TGlyphContainer* g = aReader.Glyph(glyph))
-      if (TAnchorContainer* container = anchors.ByGlyph(g)) {
-        const TVarAnchorSetList& sets = container->VarAnchorSetList();
-        if (set < uint32_t(sets.Count()) && sets.Items(int32_t(set))->Mark == mark) {
-          const TVarAnchorLayers& layers = sets.Items(int32_t(set))->AnchorsLayers();
-          if (layer < uint32_t(layers.Count())) {
-            const TOTGPOSAnchorList& list = layers.Items(int32_t(layer))->Anchors();
-            if (list.ValidIndex(int32_t(index))) anchor = list.Item(int32_t(index));
-          }
-        }
-      }
-    if (anchor && !anchor->IsNULL)
-      anchor->AnchorPoint = point;
-    else
+    TAnchorContainer* container = nullptr;
+    if (TGlyphContainer* g = aReader.EntryGlyph()) container = anchors.ByGlyph(g);
+    LoadSetPoint(aReader, container ? &container->VarAnchorSetList() : nullptr);
+  }
+}
+
+void LoadLayerAnchors(TReader& aReader, uint32_t aCount) {
+  TGlyphContainer* g = aReader.EntryGlyph();
+  const std::vector<TGlyphLayerNew*> owners = OwnerLayersOf(*g);
+  for (uint32_t i = 0; i < aCount; ++i) {
+    const uint32_t owner = ReadUInt32(aReader.Stream());
+    const bool background = ReadBoolean(aReader.Stream());
+    TGlyphLayerNew* holder = nullptr;
+    if (owner < owners.size()) holder = background ? owners[owner]->Background() : owners[owner];
+    TVarAnchorSetList* sets = holder ? holder->GetAnchors() : nullptr;
+    if (sets) {
+      sets->Clear();
+      g->Layers().LoadLayerAnchors(aReader.Stream(), *sets);
+    } else {
+      TVarAnchorSetList dropped(nullptr, nullptr);
+      g->Layers().LoadLayerAnchors(aReader.Stream(), dropped);
       aReader.Unfit();
+    }
+  }
+}
+
+void LoadLayerAnchorPoints(TReader& aReader, uint32_t aCount) {
+  for (uint32_t i = 0; i < aCount; ++i) {
+    TGlyphContainer* g = aReader.EntryGlyph();
+    const uint32_t layer = ReadUInt32(aReader.Stream());
+    const TVarAnchorSetList* sets = nullptr;
+    if (g) {
+      const std::vector<TBaseGlyphLayer*> layers = LayersOf(*g);
+      if (layer < layers.size()) sets = LayerAnchorsOf(layers[layer]);
+    }
+    LoadSetPoint(aReader, sets);
   }
 }
 
@@ -501,7 +609,8 @@ TLoader LoaderOf(const TRecordTag& aTag) {
       {kStatAxisNames, LoadStatAxisNames},       {kAnchorPoints, LoadAnchorPoints},
       {kRequiredFeatures, LoadRequiredFeatures}, {kScriptListings, LoadScriptListings},
       {kMarkClasses, LoadMarkClasses},           {kComponentFlags, LoadComponentFlags},
-      {kMiterLimits, LoadMiterLimits},
+      {kMiterLimits, LoadMiterLimits},           {kLayerAnchorPoints, LoadLayerAnchorPoints},
+      {kLayerAnchors, LoadLayerAnchors},
   };
   for (const auto& [tag, loader] : loaders)
     if (tag == aTag) return loader;
@@ -512,7 +621,7 @@ TLoader LoaderOf(const TRecordTag& aTag) {
 
 void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   WriteUInt32(aStream, cVersion);
-  TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters;
+  TRecord placeholder, styles, statNames, points, required, listings, markClasses, flags, miters, layerPoints;
   SavePlaceholder(aFont, placeholder);
   SaveInstanceStyles(aFont, styles);
   SaveStatAxisNames(aFont, statNames);
@@ -520,7 +629,7 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   SaveRequiredFeatures(aFont, required);
   SaveScriptListings(aFont, listings);
   SaveMarkClasses(aFont, markClasses);
-  SaveElements(aFont, flags, miters);
+  SaveElements(aFont, flags, miters, layerPoints);
   // The placeholder first: its style entry comes after it.
   placeholder.WriteTo(aStream, kPlaceholder);
   styles.WriteTo(aStream, kInstanceStyles);
@@ -531,7 +640,55 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream) {
   markClasses.WriteTo(aStream, kMarkClasses);
   flags.WriteTo(aStream, kComponentFlags);
   miters.WriteTo(aStream, kMiterLimits);
+  layerPoints.WriteTo(aStream, kLayerAnchorPoints);
 }
+
+namespace {
+
+// Reads sub-records up to aEnd; aOnly binds them to one glyph's record.
+void LoadRecords(TFontContainer& aFont, TStream& aStream, int64_t aEnd, TGlyphContainer* aOnly,
+                 const std::function<void(const QString&)>& aWarn) {
+  while (aStream.Position() < aEnd) {
+    const int64_t at = aStream.Position();
+    if (aEnd - at < 8) {
+      aWarn(QStringLiteral("a sub-record header is cut short at offset %1").arg(at));
+      return;
+    }
+    TRecordTag tag;
+    aStream.ReadBuffer(tag.data(), 4);
+    const uint32_t length = ReadUInt32(aStream);
+    if (int64_t(length) > aEnd - aStream.Position()) {
+      aWarn(QStringLiteral("sub-record \"%1\" at offset %2 runs past the block's end").arg(TagText(tag)).arg(at));
+      return;
+    }
+    const int64_t next = aStream.Position() + length;
+    const TLoader loader = LoaderOf(tag);
+    const bool perGlyph = tag == kComponentFlags || tag == kMiterLimits || tag == kLayerAnchorPoints;
+    // Layer anchors come in a glyph's own record only.
+    if (loader && (aOnly ? perGlyph || tag == kLayerAnchors : tag != kLayerAnchors)) {
+      TMemoryStream record;
+      if (length > 0) record.CopyFrom(aStream, length);
+      record.SetPosition(0);
+      TReader reader(aFont, record, aOnly);
+      try {
+        const uint32_t count = ReadUInt32(record);
+        loader(reader, count);
+        if (reader.Unfitting() > 0)
+          aWarn(QStringLiteral("%1 entries of sub-record \"%2\" at offset %3 fit no part of the document")
+                    .arg(reader.Unfitting())
+                    .arg(TagText(tag))
+                    .arg(at));
+      } catch (const Exception& e) {
+        aWarn(QStringLiteral("sub-record \"%1\" at offset %2 is damaged: %3").arg(TagText(tag)).arg(at).arg(e.Message()));
+      }
+    }
+    aStream.SetPosition(next);
+  }
+}
+
+thread_local int tBareGlyphRecords = 0;
+
+}  // namespace
 
 void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarnings) {
   const auto warn = [&](const QString& aText) { aWarnings << QStringLiteral("Font side data: ") + aText; };
@@ -540,40 +697,47 @@ void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarni
     return;
   }
   ReadUInt32(aStream);  // later versions only add sub-records
-  while (aStream.Remaining() > 0) {
-    const int64_t at = aStream.Position();
-    if (aStream.Remaining() < 8) {
-      warn(QStringLiteral("a sub-record header is cut short at offset %1").arg(at));
-      return;
-    }
-    TRecordTag tag;
-    aStream.ReadBuffer(tag.data(), 4);
-    const uint32_t length = ReadUInt32(aStream);
-    if (int64_t(length) > aStream.Remaining()) {
-      warn(QStringLiteral("sub-record \"%1\" at offset %2 runs past the block's end").arg(TagText(tag)).arg(at));
-      return;
-    }
-    const int64_t next = aStream.Position() + length;
-    const TLoader loader = LoaderOf(tag);
-    if (loader) {
-      TMemoryStream record;
-      if (length > 0) record.CopyFrom(aStream, length);
-      record.SetPosition(0);
-      TReader reader(aFont, record);
-      try {
-        const uint32_t count = ReadUInt32(record);
-        loader(reader, count);
-        if (reader.Unfitting() > 0)
-          warn(QStringLiteral("%1 entries of sub-record \"%2\" at offset %3 fit no part of the document")
-                   .arg(reader.Unfitting())
-                   .arg(TagText(tag))
-                   .arg(at));
-      } catch (const Exception& e) {
-        warn(QStringLiteral("sub-record \"%1\" at offset %2 is damaged: %3").arg(TagText(tag)).arg(at).arg(e.Message()));
-      }
-    }
-    aStream.SetPosition(next);
+  LoadRecords(aFont, aStream, aStream.Size(), nullptr, warn);
+}
+
+TBareGlyphRecords::TBareGlyphRecords() { ++tBareGlyphRecords; }
+TBareGlyphRecords::~TBareGlyphRecords() { --tBareGlyphRecords; }
+
+void SaveGlyphRecord(const TGlyphContainer& aGlyph, TStream& aStream) {
+  if (tBareGlyphRecords > 0) return;
+  TRecord flags, miters, layerAnchors, layerPoints;
+  const auto noPlace = [](TStream&) {};
+  SaveGlyphElements(aGlyph, noPlace, flags, miters);
+  SaveLayerAnchors(aGlyph, layerAnchors);
+  SaveLayerAnchorPoints(aGlyph, noPlace, layerPoints);
+  TMemoryStream body;
+  flags.WriteTo(body, kComponentFlags);
+  miters.WriteTo(body, kMiterLimits);
+  // The anchors before their points.
+  layerAnchors.WriteTo(body, kLayerAnchors);
+  layerPoints.WriteTo(body, kLayerAnchorPoints);
+  if (body.Size() == 0) return;
+  aStream.WriteBuffer(kGlyphSide.data(), 4);
+  WriteUInt32(aStream, uint32_t(body.Size()));
+  body.SetPosition(0);
+  aStream.CopyFrom(body, 0);
+}
+
+void LoadGlyphRecord(TGlyphContainer& aGlyph, TStream& aStream, int64_t aEnd) {
+  if (aEnd - aStream.Position() < 8) return;
+  const int64_t at = aStream.Position();
+  TRecordTag tag;
+  aStream.ReadBuffer(tag.data(), 4);
+  const uint32_t length = ReadUInt32(aStream);
+  if (tag != kGlyphSide || int64_t(length) > aEnd - aStream.Position()) {
+    aStream.SetPosition(at);
+    return;
   }
+  const int64_t end = aStream.Position() + length;
+  // The record restores what its own writer kept: a place that does not fit
+  // is a fault of the stream and leaves the glyph as the fields gave it.
+  LoadRecords(*aGlyph.FontContainer(), aStream, end, &aGlyph, [](const QString&) {});
+  aStream.SetPosition(end);
 }
 
 }  // namespace qm::fontsidedata

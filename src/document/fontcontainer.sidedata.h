@@ -24,6 +24,7 @@
 namespace qm {
 
 class TFontContainer;
+class TGlyphContainer;
 
 namespace fontsidedata {
 
@@ -35,6 +36,25 @@ void SaveToStream(TFontContainer& aFont, TStream& aStream);
 // damaged or unfitting sub-record is left out with a line in aWarnings
 // naming it and its position; the others still apply.
 void LoadFromStream(TFontContainer& aFont, TStream& aStream, QStringList& aWarnings);
+
+// The same data of one glyph (components' flags, miter limits, the contour
+// points of its layers' own anchors) closes its glyph record in undo steps
+// and copies, where no font block follows: a tag and a byte length after the
+// fields the record always had, so every reader of the record steps over it.
+// Written only where the glyph needs it.
+void SaveGlyphRecord(const TGlyphContainer& aGlyph, TStream& aStream);
+// Reads the record at the stream's position if one is there before aEnd.
+void LoadGlyphRecord(TGlyphContainer& aGlyph, TStream& aStream, int64_t aEnd);
+
+// While one lives, glyph records on this thread are written without it: the
+// project's FONT block keeps its bytes and the font block holds the data.
+class TBareGlyphRecords {
+ public:
+  TBareGlyphRecords();
+  ~TBareGlyphRecords();
+  TBareGlyphRecords(const TBareGlyphRecords&) = delete;
+  TBareGlyphRecords& operator=(const TBareGlyphRecords&) = delete;
+};
 
 }  // namespace fontsidedata
 }  // namespace qm

@@ -5,14 +5,20 @@
 // raises the project exception instead of reading zeros.
 #include <QtGlobal>
 
+#include <algorithm>
+#include <utility>
+#include <vector>
+
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkprojectfile.h"
 #include "fontdata/fontdata.streams.h"
+#include "foundation/utils.exceptions.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
 #include "layout/featureset.variations.h"
 #include "outline/glyphlayers.h"
+#include "variations/variations.axes.h"
 
 namespace qm {
 
@@ -181,11 +187,64 @@ void TFontContainer::LoadPalettesFromStream(TStream& aStream, int32_t aFormatVer
 
 // ---- axis and master data -------------------------------------------------------------------
 
+namespace {
+
+// The names STAT gives the axes close the axis stream behind a tag and a
+// byte length: a stream without them reads as before.
+constexpr char kStatNamesTag[4] = {'S', 'A', 'X', 'N'};
+
+void SaveStatAxisNames(const TVariationAxes& aAxes, TStream& aStream) {
+  TMemoryStream body;
+  WriteUInt32(body, uint32_t(aAxes.Count()));
+  for (int i = 0; i < aAxes.Count(); ++i) {
+    const TVariationAxis& axis = *aAxes.Items(i);
+    WriteUInt16(body, axis.statAxisNameID);
+    axis.StatNames.SaveToStream(body);
+  }
+  aStream.WriteBuffer(kStatNamesTag, 4);
+  WriteUInt32(aStream, uint32_t(body.Size()));
+  body.SetPosition(0);
+  aStream.CopyFrom(body, 0);
+}
+
+void LoadStatAxisNames(TVariationAxes& aAxes, TStream& aStream) {
+  if (aStream.Remaining() < 8) return;
+  const int64_t at = aStream.Position();
+  char tag[4];
+  aStream.ReadBuffer(tag, 4);
+  if (!std::equal(tag, tag + 4, kStatNamesTag)) {
+    aStream.SetPosition(at);
+    return;
+  }
+  const uint32_t length = ReadUInt32(aStream);
+  aStream.RequireRemaining(length, "STAT axis names");
+  const int64_t end = aStream.Position() + length;
+  const uint32_t count = ReadUInt32(aStream);
+  // An axis added or removed since: the names belong to other axes.
+  if (count == uint32_t(aAxes.Count())) {
+    std::vector<std::pair<uint16_t, TSingleNameList>> names(count);
+    for (auto& [id, list] : names) {
+      id = ReadUInt16(aStream);
+      list.LoadFromStream(aStream);
+    }
+    if (aStream.Position() > end) throw EReadError(QStringLiteral("STAT axis names run past their record"));
+    for (uint32_t i = 0; i < count; ++i) {
+      TVariationAxis& axis = *aAxes.Items(int(i));
+      axis.statAxisNameID = names[i].first;
+      axis.StatNames.Assign(names[i].second);
+    }
+  }
+  aStream.SetPosition(end);
+}
+
+}  // namespace
+
 void TFontContainer::SaveToUndoStreamAxis(TStream& aStream) {
   fFontMasters->SaveToUndoStreamAxis(aStream);
   fVarInstances->SaveToUndoStreamAxis(aStream);
   fStyleAttributes->StatAxisValues.SaveToUndoStreamAxis(aStream);
   fFeatureSet->Variations().SaveToUndoStreamAxis(aStream);
+  SaveStatAxisNames(VariationAxes(), aStream);
 }
 
 void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
@@ -194,6 +253,7 @@ void TFontContainer::LoadFromUndoStreamAxis(TStream& aStream) {
     fVarInstances->LoadFromUndoStreamAxis(aStream);
     fStyleAttributes->StatAxisValues.LoadFromUndoStreamAxis(aStream);
     fFeatureSet->Variations().LoadFromUndoStreamAxis(aStream);
+    LoadStatAxisNames(VariationAxes(), aStream);
   });
 }
 

@@ -7,6 +7,7 @@
 
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkprojectfile.h"
 #include "fontdata/fontdata.streams.h"
@@ -100,6 +101,7 @@ void TGlyphContainer::SaveGlyphToStreamQM14(TStream& aStream) {
   fSmartAxes.SaveToStream(aStream);
   fLayers->SaveSmartStructureToStream(aStream);
   SaveSmartCoordinatesToStream(aStream);
+  fontsidedata::SaveGlyphRecord(*this, aStream);
   const int64_t end = aStream.Position();
   WriteUInt32At(aStream, uint32_t(end - record), record);
   WriteUInt32At(aStream, uint32_t(layers), record + 4);
@@ -150,6 +152,7 @@ void TGlyphContainer::LoadGlyphFromStreamQM14(TStream& aStream, int aVersion) {
       fLayers->DeleteSmartLayers();
       fLayers->LoadSmartStructureFromStream(aStream, aVersion);
       LoadSmartCoordinatesFromStream(aStream);
+      fontsidedata::LoadGlyphRecord(*this, aStream, end);
     }
   }
   aStream.SetPosition(end);

@@ -14,27 +14,35 @@
 
 namespace qm {
 
+// Each anchor is a presence byte, then its coordinates: 1 for a plain
+// anchor, 2 for one at a contour point, whose point follows (streams of
+// anchors without points keep the bytes they always had).
 void TVarAnchorLayerMaster::SaveToUniversalStream(TStream& aStream) const {
   WriteInt32(aStream, fAnchors.Count());
   for (int32_t i = 0; i < fAnchors.Count(); ++i) {
     const TOTGPOSAnchor* anchor = fAnchors.Item(i);
     const bool present = TOTGPOSAnchor::IsValid(anchor);
-    WriteUInt8(aStream, present ? 1 : 0);
+    const bool atPoint = present && anchor->AnchorPoint >= 0 && anchor->AnchorPoint <= 0xFFFF;
+    WriteUInt8(aStream, atPoint ? 2 : present ? 1 : 0);
     if (!present) continue;
     WriteInt32(aStream, anchor->XCoord);
     WriteInt32(aStream, anchor->YCoord);
+    if (atPoint) WriteUInt16(aStream, uint16_t(anchor->AnchorPoint));
   }
 }
 
 void TVarAnchorLayerMaster::LoadFromUniversalStream(TStream& aStream, double aScale) {
   const int32_t count = ReadCheckedCount(aStream, 1, "anchor");
   for (int32_t i = 0; i < count; ++i) {
-    if (ReadUInt8(aStream) == 0) continue;
+    const uint8_t present = ReadUInt8(aStream);
+    if (present == 0) continue;
     const int32_t x = ReadInt32(aStream);
     const int32_t y = ReadInt32(aStream);
+    const int32_t point = present == 2 ? int32_t(ReadUInt16(aStream)) : -1;
     TOTGPOSAnchor* anchor = fAnchors.ForceAnchor(i);
     anchor->XCoord = ClampToSmallInt(RoundToInt64(aScale * x));
     anchor->YCoord = ClampToSmallInt(RoundToInt64(aScale * y));
+    anchor->AnchorPoint = point;
   }
 }
 

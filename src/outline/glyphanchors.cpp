@@ -802,8 +802,16 @@ void TGlyphAnchors::SaveToUniversalStream(TStream& aStream, const TGlyphContaine
 }
 
 void TGlyphAnchors::LoadFromUniversalStream(TStream& aStream, TGlyphContainer* aGlyph, double aScale) {
-  DeleteByGlyph(aGlyph);
   const uint32_t count = ReadUInt32(aStream);
+  // A glyph that keeps anchors keeps its container's place: the project
+  // writes containers in list order, so an undo gives the same bytes back.
+  TVarAnchorSetList* kept = nullptr;
+  if (count == 0 || !FindByGlyph(aGlyph, kept)) {
+    DeleteByGlyph(aGlyph);
+  } else {
+    kept->Clear();
+    ContainersChanged();
+  }
   if (count == 0) return;
   aStream.RequireRemaining(int64_t(count) * 6, "anchor sets");
   TFontMasters* masters = Masters();
