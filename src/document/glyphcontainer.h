@@ -442,9 +442,4 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   mutable TGlyphScriptCache fScriptCache;
 };
 
-// A free name for aGlyph: aName itself when no other glyph has it, else the
-// first of aName.1, aName.2, ... that none has (what a glyph read back from
-// an undo or clipboard record is named).
-QString UniqueGlyphName(TFontContainer& aFont, TGlyphContainer* aGlyph, const QString& aName);
-
 }  // namespace qm

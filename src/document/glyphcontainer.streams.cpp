@@ -241,15 +241,6 @@ void TGlyphContainer::SaveGlyphDataToStream(TStream& aStream) {
   aStream.SetPosition(end);
 }
 
-QString UniqueGlyphName(TFontContainer& aFont, TGlyphContainer* aGlyph, const QString& aName) {
-  TGlyphContainer* other = nullptr;
-  if (!aFont.GlyphByNameEx(aName, aGlyph, other) || other == aGlyph) return aName;
-  for (int i = 1;; ++i) {
-    const QString candidate = aName + QLatin1Char('.') + QString::number(i);
-    if (!aFont.GlyphByNameEx(candidate, aGlyph, other) || other == aGlyph) return candidate;
-  }
-}
-
 void TGlyphContainer::LoadGlyphDataFromStream(TStream& aStream, TGlyphPropertyFlags aGlyphPropertyFlags,
                                               TMetricsPropertyFlags /*aMetricsPropertyFlags*/,
                                               TCharacterPropertyFlag aCharacterFlag) {
