@@ -78,21 +78,21 @@ void TAlignmentZoneSets::Load() {
   LoadFrom(path);
 }
 
-bool TAlignmentZoneSets::ParseZoneSpec(const QJsonObject& aObject, TAlignmentZoneSpec& aSpec) {
-  aSpec = TAlignmentZoneSpec();
-  aSpec.Name = StringMember(aObject, "name");
-  aSpec.Kind = KindOfText(StringMember(aObject, "kind"));
+bool TAlignmentZoneSets::ParseZoneDefinition(const QJsonObject& aObject, TAlignmentZoneDefinition& aZone) {
+  aZone = TAlignmentZoneDefinition();
+  aZone.Name = StringMember(aObject, "name");
+  aZone.Kind = KindOfText(StringMember(aObject, "kind"));
   const QString role = StringMember(aObject, "role");
-  aSpec.Role = role == QLatin1String("anchorTop")      ? TAlignmentMetricRole::amrAnchorTop
+  aZone.Role = role == QLatin1String("anchorTop")      ? TAlignmentMetricRole::amrAnchorTop
                : role == QLatin1String("anchorBottom") ? TAlignmentMetricRole::amrAnchorBottom
                                                        : TAlignmentMetricRole::amrNone;
-  aSpec.Top = BoolMember(aObject, "top", true);
-  aSpec.Neutral = BoolMember(aObject, "neutral", false);
-  aSpec.Long = BoolMember(aObject, "long", false);
+  aZone.Top = BoolMember(aObject, "top", true);
+  aZone.Neutral = BoolMember(aObject, "neutral", false);
+  aZone.Long = BoolMember(aObject, "long", false);
   const QJsonValue codes = aObject.value(QLatin1String("codepoints"));
   if (codes.isArray())
-    for (const QJsonValue& code : codes.toArray()) aSpec.CodePoints.append(code.isDouble() ? code.toInt() : 0);
-  return !aSpec.Name.isEmpty() && !aSpec.CodePoints.isEmpty();
+    for (const QJsonValue& code : codes.toArray()) aZone.CodePoints.append(code.isDouble() ? code.toInt() : 0);
+  return !aZone.Name.isEmpty() && !aZone.CodePoints.isEmpty();
 }
 
 void TAlignmentZoneSets::LoadFrom(const QString& aPath) {
@@ -131,8 +131,8 @@ void TAlignmentZoneSets::LoadFrom(const QString& aPath) {
     auto set = std::make_unique<TAlignmentZoneSet>(it.key());
     for (const QJsonValue& element : it.value().toArray()) {
       if (!element.isObject()) continue;
-      TAlignmentZoneSpec spec;
-      if (ParseZoneSpec(element.toObject(), spec)) set->Zones.append(spec);
+      TAlignmentZoneDefinition zone;
+      if (ParseZoneDefinition(element.toObject(), zone)) set->Zones.append(zone);
     }
     if (!set->Zones.isEmpty()) fSets[it.key()] = std::move(set);
   }
@@ -260,7 +260,7 @@ void TAlignmentDetector::Measure(const TAlignmentZoneSet& aSet, TFontMaster& aMa
                                  TAlignmentMeasurements& aResult) {
   aResult.clear();
   const QString masterName = aMaster.Name();
-  for (const TAlignmentZoneSpec& zone : aSet.Zones) {
+  for (const TAlignmentZoneDefinition& zone : aSet.Zones) {
     TAlignmentMeasurement m;
     m.Zone = zone;
     QVector<int32_t> flat, round;

@@ -26,7 +26,7 @@ class TFontContainer;
 class TFontMaster;
 class TGlyphContainer;
 
-struct TAlignmentZoneSpec {
+struct TAlignmentZoneDefinition {
   QString Name;
   TAlignmentMetricKind Kind = TAlignmentMetricKind::amkCustom;
   TAlignmentMetricRole Role = TAlignmentMetricRole::amrNone;
@@ -40,7 +40,7 @@ class TAlignmentZoneSet {
  public:
   explicit TAlignmentZoneSet(const QString& aScriptTag) : ScriptTag(aScriptTag) {}
   QString ScriptTag;
-  QVector<TAlignmentZoneSpec> Zones;
+  QVector<TAlignmentZoneDefinition> Zones;
 };
 
 class TAlignmentZoneSets {
@@ -64,7 +64,7 @@ class TAlignmentZoneSets {
   const QString& LastError() const { return fError; }
 
   // False for a zone without a non-empty name or without code points.
-  static bool ParseZoneSpec(const QJsonObject& aObject, TAlignmentZoneSpec& aSpec);
+  static bool ParseZoneDefinition(const QJsonObject& aObject, TAlignmentZoneDefinition& aZone);
 
  private:
   std::map<QString, std::unique_ptr<TAlignmentZoneSet>> fSets;
@@ -74,7 +74,7 @@ class TAlignmentZoneSets {
 };
 
 struct TAlignmentMeasurement {
-  TAlignmentZoneSpec Zone;
+  TAlignmentZoneDefinition Zone;
   int32_t Position = 0;
   // Signed as a zone value: above a top zone positive, below a bottom one negative.
   int32_t Overshoot = 0;

@@ -88,7 +88,7 @@ TEST(AlignmentZoneSets, ZonesTakeTheirDefaultsAndSetsSortByOrdinal) {
   ASSERT_NE(latin, nullptr);
   // The later "latn" member replaces the earlier one.
   ASSERT_EQ(latin->Zones.size(), 1);
-  const TAlignmentZoneSpec& x = latin->Zones[0];
+  const TAlignmentZoneDefinition& x = latin->Zones[0];
   EXPECT_EQ(x.Name, QStringLiteral("x-height"));
   EXPECT_EQ(x.Kind, TAlignmentMetricKind::amkXHeight);
   EXPECT_TRUE(x.Top);
@@ -96,7 +96,7 @@ TEST(AlignmentZoneSets, ZonesTakeTheirDefaultsAndSetsSortByOrdinal) {
   EXPECT_FALSE(x.Long);
   EXPECT_EQ(x.Role, TAlignmentMetricRole::amrNone);
   EXPECT_EQ(x.CodePoints, (QVector<int32_t>{120, 0}));
-  const TAlignmentZoneSpec& greek = sets.Find(QStringLiteral("Grek"))->Zones[0];
+  const TAlignmentZoneDefinition& greek = sets.Find(QStringLiteral("Grek"))->Zones[0];
   EXPECT_EQ(greek.Kind, TAlignmentMetricKind::amkCustom);  // kinds compare with case
   EXPECT_EQ(greek.Role, TAlignmentMetricRole::amrAnchorTop);
   EXPECT_TRUE(greek.Neutral);
@@ -115,7 +115,7 @@ TEST(AlignmentZoneSets, TheShippedFileHasTheMainScripts) {
     const TAlignmentZoneSet* set = sets.Find(QLatin1String(tag));
     ASSERT_NE(set, nullptr) << tag;
     QSet<TAlignmentMetricKind> kinds;
-    for (const TAlignmentZoneSpec& zone : set->Zones) kinds.insert(zone.Kind);
+    for (const TAlignmentZoneDefinition& zone : set->Zones) kinds.insert(zone.Kind);
     EXPECT_EQ(kinds, (QSet<TAlignmentMetricKind>{TAlignmentMetricKind::amkBaseline, TAlignmentMetricKind::amkXHeight,
                                                  TAlignmentMetricKind::amkCapHeight, TAlignmentMetricKind::amkAscender,
                                                  TAlignmentMetricKind::amkDescender}))
@@ -146,9 +146,9 @@ class ZoneDetection : public qmtest::FontDataSuite {
     ASSERT_GT(doc.Count(), 1);
   }
   TFontMaster& Master() { return *doc.FontMasters().DefaultMaster(); }
-  static TAlignmentZoneSpec Zone(const char* aName, TAlignmentMetricKind aKind, bool aTop, const char* aChars,
+  static TAlignmentZoneDefinition Zone(const char* aName, TAlignmentMetricKind aKind, bool aTop, const char* aChars,
                                  bool aNeutral = false) {
-    TAlignmentZoneSpec zone;
+    TAlignmentZoneDefinition zone;
     zone.Name = QLatin1String(aName);
     zone.Kind = aKind;
     zone.Top = aTop;
