@@ -3,7 +3,12 @@
 // font (x, y) at pixel (x + 100, origin - y), every other call a no-op.
 #include <cstdint>
 
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "glyphedit/controller.glyph.types.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 
 namespace qmbench {
 
@@ -56,5 +61,19 @@ class TBenchGlyphFrame : public qm::IControllerGlyphActions {
   float fOriginY;
 };
 
+
+// The glyph whose default master has the most points, and that count.
+inline qm::TGlyphContainer* LargestGlyph(qm::TFontContainer& aFont, int& aPoints) {
+  qm::TGlyphContainer* largest = nullptr;
+  aPoints = 0;
+  for (int32_t g = 0; g < aFont.Count(); ++g) {
+    const int points = aFont.Items(g)->Layers().DefaultMaster()->Outline().NumberOfPoints();
+    if (points > aPoints) {
+      aPoints = points;
+      largest = aFont.Items(g);
+    }
+  }
+  return largest;
+}
 
 }  // namespace qmbench

@@ -48,14 +48,7 @@ TWindow* Window() {
     auto w = std::make_unique<TWindow>();
     if (!w->Manager.LoadFontFromFileEx(QString::fromLatin1(kFont)).IsSuccess()) return std::unique_ptr<TWindow>();
     TFontContainer& font = w->Manager.FontContainer();
-    TGlyphContainer* largest = nullptr;
-    for (int32_t g = 0; g < font.Count(); ++g) {
-      const int points = font.Items(g)->Layers().DefaultMaster()->Outline().NumberOfPoints();
-      if (points > w->Points) {
-        w->Points = points;
-        largest = font.Items(g);
-      }
-    }
+    TGlyphContainer* largest = qmbench::LargestGlyph(font, w->Points);
     w->Helper = std::make_unique<TGlyphSelectionHelper>(w->Manager);
     w->Controller = std::make_unique<TControllerGlyph>(nullptr, &w->Frame, w->Manager, *w->Helper, nullptr);
     w->Controller->BaseLayerInstance().SetLayer(font.FontMasters().DefaultMaster());

@@ -55,14 +55,7 @@ TWindow* Window() {
     auto w = std::make_unique<TWindow>();
     if (!w->Manager.LoadFontFromFileEx(QString::fromLatin1(kFont)).IsSuccess()) return std::unique_ptr<TWindow>();
     TFontContainer& font = w->Manager.FontContainer();
-    TGlyphContainer* largest = nullptr;
-    for (int32_t g = 0; g < font.Count(); ++g) {
-      const int points = font.Items(g)->Layers().DefaultMaster()->Outline().NumberOfPoints();
-      if (points > w->Points) {
-        w->Points = points;
-        largest = font.Items(g);
-      }
-    }
+    TGlyphContainer* largest = qmbench::LargestGlyph(font, w->Points);
     w->Manager.Project().Grid().SetVisible(true);
     TGlyphLayerDesignHelper* helper = largest->Layers().AddHelper(font.FontMasters().DefaultMaster(), "Sketch");
     helper->Outline().Assign(largest->Layers().DefaultMaster()->Outline());
