@@ -1,0 +1,44 @@
+#include "foundation/gui/forms.help.h"
+
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QUrl>
+
+#include "foundation/gui/utils.dialogs.h"
+#include "foundation/ravl.system.h"
+#include "foundation/utils.format.h"
+
+namespace qm {
+
+namespace {
+
+THelpHook& Hook() {
+  static THelpHook hook;
+  return hook;
+}
+
+}  // namespace
+
+QString HelpTopicPath(int aTopic) {
+  QString path;
+  if (TSystemUtils::GetBestSourceDataPath(QStringLiteral("Help"), QString::number(aTopic) + QStringLiteral(".html"),
+                                          path))
+    return QFileInfo(path).absoluteFilePath();
+  if (TSystemUtils::GetBestSourceDataPath(QStringLiteral("Help"), QStringLiteral("index.html"), path))
+    return QFileInfo(path).absoluteFilePath();
+  return QString();
+}
+
+void OpenHelpTopic(int aTopic) {
+  if (Hook()) {
+    Hook()(aTopic);
+    return;
+  }
+  const QString path = HelpTopicPath(aTopic);
+  if (path.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(path)))
+    LocalizedErrorDlg(SafeFormat(QStringLiteral("The help (topic %d) is not installed."), {aTopic}));
+}
+
+void SetHelpHook(THelpHook aHook) { Hook() = std::move(aHook); }
+
+}  // namespace qm

@@ -1,0 +1,19 @@
+#pragma once
+// The program's help: one HTML page per topic number in the reference data's
+// "Help" folder ("<topic>.html", else "index.html"), opened by the desktop.
+#include <QString>
+
+#include <functional>
+
+namespace qm {
+
+// The page of the topic; empty when no help is installed.
+QString HelpTopicPath(int aTopic);
+// Opens the topic's page; tells the user when no help is installed.
+void OpenHelpTopic(int aTopic);
+
+// While set, topics go to the hook instead of the desktop (tests).
+using THelpHook = std::function<void(int aTopic)>;
+void SetHelpHook(THelpHook aHook);
+
+}  // namespace qm
