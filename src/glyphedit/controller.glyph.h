@@ -248,6 +248,51 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void RotateSelection(double aAngleDegrees);
   void ZoomToSelection(double aFactor);
 
+  // ---- keyboard (Qt key codes; a handled key becomes 0). The text is the
+  // key's character: the punctuation keys are matched by it.
+  void FormKeyDown(int& aKey, const QString& aText, TShiftState aShift, bool aAutoRepeat = false,
+                   bool aKeypad = false);
+  void FormKeyUp(int& aKey, const QString& aText, TShiftState aShift, bool aAutoRepeat = false);
+  // True when the character was used.
+  bool KeyCharacter(QChar& aChar);
+  void KeyReleased(int& aKey, TShiftState aShift);
+  void StartSpacebarHand();
+  void EndSpacebarHand();
+  TCanvasHideMode CanvasHideMode() const { return fCanvasHideMode; }
+  bool SpacebarHandActive() const { return fKeyAlreadyDownSpacebar; }
+  // Shift+P: the text line's text for the preview pane.
+  std::function<void(const QString& aText, bool aActivate)> OnSetPreviewText;
+  void DblClick();
+
+  // ---- view commands
+  bool AutoCenterAndZoomGlyph() const { return fAutoCenterAndZoomGlyph; }
+  void SetAutoCenterAndZoomGlyph(bool aValue) { fAutoCenterAndZoomGlyph = aValue; }
+  void CenterAndZoomGlyph();
+  void ZoomBy(double aFactor);
+  void StartTemporaryMarqueeZoom(bool aZoomOut);
+  void EndTemporaryMarqueeZoom();
+  bool TemporaryMarqueeZoom() const { return fTemporaryMarqueeZoom; }
+
+  // ---- glyph navigation: the font window answers with the glyph before or
+  // after the given one in its order.
+  std::function<void(int32_t aCurrent, int32_t& aNew)> GetPrevGlyph;
+  std::function<void(int32_t aCurrent, int32_t& aNew)> GetNextGlyph;
+  bool JumpToGlyph(int32_t aGlyphIndex);
+  bool GlyphPrevious();
+  bool GlyphNext();
+  bool CanNavPrevious();
+  bool CanNavNext();
+  void TextCursorPrevious();
+  void TextCursorNext();
+  QString SmartTextString() const;
+  bool CaretVisible() const { return fCaretVisible; }
+  void RestartCaret();
+
+  // ---- pen tool
+  void ApplyNewUserDefinedContour();
+  void ApplyBackNewUserDefinedContour();
+  void CancelNewUserDefinedContour();
+
   // ---- status texts
   bool GetStatus(QString& aHint, QString& aHintInfo);
   QString StatusGlyphInfo();
@@ -303,6 +348,13 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void TransformStep(TShiftState aShift, int32_t aX, int32_t aY, bool aBegin);
 
   void SelectNextOrPrevious(bool aNext, bool aReplace);
+  void KeyDownHandler(int& aKey, TShiftState aShift);
+  void KeyCommands(int& aKey, TShiftState aShift);
+  void ArrowKeyNudge(int aKey, TShiftState aShift);
+  void KnifeBetweenSelectedPoints();
+  void EscapePressed();
+  void TextToolKey(int aKey, TShiftState aShift);
+  void TextToolAddCharacter(QChar aChar);
   void FreeLayerInstance();
   // The layer is resolved again at its next read.
   void LayerStale();
@@ -352,11 +404,27 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void SetAutoScroll(bool aActive);
   bool fMoveStartedFromLasso = false;
   bool fGestureCancelled = false;
-  bool fSpacebarHand = false;
   TPoint fLastMousePos;
   TNewObjectType fObjectType = TNewObjectType::Rectangle;
   TEditorCursor fLastCursor = TEditorCursor::ecDefault;
   int32_t fFontUpdateDepth = 0;
+  // keyboard
+  TShiftState fKeyDownShiftState;
+  int fPreviousKey = 0;
+  int fLastKey = 0;
+  QString fKeyText;
+  bool fKeyAutoRepeat = false;
+  bool fKeyKeypad = false;
+  TCanvasHideMode fCanvasHideMode = TCanvasHideMode::hmNone;
+  bool fKeyAlreadyDownA = false, fKeyAlreadyDownF = false, fKeyAlreadyDownG = false, fKeyAlreadyDownD = false;
+  bool fKeyAlreadyDownN = false, fKeyAlreadyDownQ = false, fKeyAlreadyDownS = false, fKeyAlreadyDownW = false;
+  bool fKeyAlreadyDownSpacebar = false;
+  // view
+  bool fAutoCenterAndZoomGlyph = true;
+  bool fTemporaryMarqueeZoom = false;
+  bool fTemporaryMarqueeZoomKeyDown = false;
+  TGlyphMode fTemporaryMarqueeZoomRestoreMode = TGlyphMode::GM_None;
+  bool fCaretVisible = false;
 };
 
 }  // namespace qm

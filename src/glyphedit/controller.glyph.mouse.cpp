@@ -159,8 +159,8 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
   if (aShift.Contains(TShiftStateFlag::ssDouble)) return;
   ResetGuidelineHit();
   if (aButton == TMouseButton::mbMiddle) {
-    if (fGlyphMode == M::GM_None && !fSpacebarHand) {
-      fSpacebarHand = true;
+    if (fGlyphMode == M::GM_None && !fKeyAlreadyDownSpacebar) {
+      fKeyAlreadyDownSpacebar = true;
       SetGlyphMode(M::GM_HandStart);
       SetCursor(TEditorCursor::ecHandPoint);
     }
@@ -699,8 +699,8 @@ void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t
   if (fGlyphMode == M::GM_None && aButton == TMouseButton::mbLeft && !fLeftMouseButtonDown) return;
   SetAutoScroll(false);
   if (aButton == TMouseButton::mbMiddle) {
-    if (fSpacebarHand) {
-      fSpacebarHand = false;
+    if (fKeyAlreadyDownSpacebar) {
+      fKeyAlreadyDownSpacebar = false;
       SetGlyphMode(M::GM_None);
       SetCursor(TEditorCursor::ecDefault);
       if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshMouseCursor();

@@ -258,19 +258,6 @@ void TControllerGlyph::SelectNextOrPrevious(bool aNext, bool aReplace) {
   EndFontUpdate();
 }
 
-void TControllerGlyph::ZoomToSelection(double aFactor) {
-  if (fControllerGlyphActions == nullptr || !HasSelection()) return;
-  const TDoubleRect box = SelectionMode() == TElementSelectionMode::smPoint ? PointSelectionBoundingBoxUnits()
-                                                                            : SelectionBoundingBoxUnitsElements();
-  const double w = std::fabs(box.Right - box.Left), h = std::fabs(box.Bottom - box.Top);
-  const double pw = fControllerGlyphActions->GetPaintBoxWidth(), ph = fControllerGlyphActions->GetPaintBoxHeight();
-  double zoom = ZoomFactor();
-  if (w > 0 || h > 0) zoom = aFactor * std::min(w > 0 ? pw / w : 1e9, h > 0 ? ph / h : 1e9);
-  fControllerGlyphActions->SetActualZoomFactor(zoom, true);
-  const TCoordinatePoint c = box.CenterPoint();
-  fControllerGlyphActions->CenterCoordinate({static_cast<float>(c.X), static_cast<float>(c.Y)});
-}
-
 void TControllerGlyph::SelectAndCenterContour(int32_t aElementIndex) {
   TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
   if (layer == nullptr || !layer->Outline().Elements().ValidIndex(aElementIndex)) return;

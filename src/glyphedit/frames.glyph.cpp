@@ -1,0 +1,613 @@
+// The glyph edit frame: its widgets, the canvas's input handed to the
+// controller, the paint with its failure rule, captions and opening.
+#include "glyphedit/frames.glyph.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <exception>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/glyphedit.cursors.h"
+#include "glyphedit/glyphedit.painter.h"
+#include "glyphedit/glyphedit.paintersizes.h"
+#include "glyphedit/glyphselectionhelperbase.h"
+#include "outline/glyphlayer.h"
+#include "overview/glyphlistview/bvcpanel.h"
+#include "panels/guidelinedialogs.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kSmallChange = 10;
+constexpr int kLargeChange = 200;
+
+TShiftState ShiftOf(Qt::KeyboardModifiers aModifiers, Qt::MouseButtons aButtons) {
+  TShiftState shift;
+  if (aModifiers & Qt::ShiftModifier) shift.Include(TShiftStateFlag::ssShift);
+  if (aModifiers & Qt::AltModifier) shift.Include(TShiftStateFlag::ssAlt);
+  if (aModifiers & Qt::ControlModifier) shift.Include(TShiftStateFlag::ssCtrl);
+  if (aButtons & Qt::LeftButton) shift.Include(TShiftStateFlag::ssLeft);
+  if (aButtons & Qt::RightButton) shift.Include(TShiftStateFlag::ssRight);
+  if (aButtons & Qt::MiddleButton) shift.Include(TShiftStateFlag::ssMiddle);
+  return shift;
+}
+
+bool ButtonOf(Qt::MouseButton aButton, TMouseButton& aOut) {
+  switch (aButton) {
+    case Qt::LeftButton:
+      aOut = TMouseButton::mbLeft;
+      return true;
+    case Qt::RightButton:
+      aOut = TMouseButton::mbRight;
+      return true;
+    case Qt::MiddleButton:
+      aOut = TMouseButton::mbMiddle;
+      return true;
+    default:
+      return false;
+  }
+}
+
+QPoint PosOf(const QMouseEvent& aEvent) {
+  const QPointF p = aEvent.position();
+  return {static_cast<int>(std::floor(p.x())), static_cast<int>(std::floor(p.y()))};
+}
+
+}  // namespace
+
+// ---- canvas
+
+TGlyphCanvas::TGlyphCanvas(TFrameGlyph& aFrame, QWidget* aParent) : QWidget(aParent), fFrame(aFrame) {
+  setObjectName(QStringLiteral("PaintBox1"));
+  setFocusPolicy(Qt::StrongFocus);
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_AcceptTouchEvents, false);
+  grabGesture(Qt::PinchGesture);
+}
+
+bool TGlyphCanvas::event(QEvent* aEvent) {
+  switch (aEvent->type()) {
+    case QEvent::ShortcutOverride: {
+      auto* key = static_cast<QKeyEvent*>(aEvent);
+      if (fFrame.WantsKey(*key)) {
+        aEvent->accept();
+        return true;
+      }
+      break;
+    }
+    case QEvent::KeyPress: {
+      // Tab and Backtab come here first; they never move the focus.
+      auto* key = static_cast<QKeyEvent*>(aEvent);
+      if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab) {
+        keyPressEvent(key);
+        return true;
+      }
+      break;
+    }
+    case QEvent::NativeGesture: {
+      auto* gesture = static_cast<QNativeGestureEvent*>(aEvent);
+      if (gesture->gestureType() == Qt::ZoomNativeGesture) {
+        fFrame.PinchZoom(1.0 + gesture->value(), gesture->position().toPoint());
+        return true;
+      }
+      break;
+    }
+    case QEvent::FocusIn:
+      if (fFrame.OnActivate) fFrame.OnActivate(fFrame);
+      break;
+    default:
+      break;
+  }
+  return QWidget::event(aEvent);
+}
+
+bool TGlyphCanvas::focusNextPrevChild(bool) { return false; }
+
+void TGlyphCanvas::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  fFrame.PaintBox1Paint(painter);
+}
+
+void TGlyphCanvas::mousePressEvent(QMouseEvent* aEvent) {
+  if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+  fFrame.PaintBox1MouseDown(*aEvent);
+}
+
+void TGlyphCanvas::mouseMoveEvent(QMouseEvent* aEvent) { fFrame.PaintBox1MouseMove(*aEvent); }
+void TGlyphCanvas::mouseReleaseEvent(QMouseEvent* aEvent) { fFrame.PaintBox1MouseUp(*aEvent); }
+void TGlyphCanvas::mouseDoubleClickEvent(QMouseEvent* aEvent) { fFrame.PaintBox1DblClick(*aEvent); }
+
+void TGlyphCanvas::keyPressEvent(QKeyEvent* aEvent) {
+  if (fFrame.FormKeyDown(*aEvent))
+    aEvent->accept();
+  else
+    aEvent->ignore();
+}
+
+void TGlyphCanvas::keyReleaseEvent(QKeyEvent* aEvent) {
+  if (fFrame.FormKeyUp(*aEvent))
+    aEvent->accept();
+  else
+    aEvent->ignore();
+}
+
+void TGlyphCanvas::wheelEvent(QWheelEvent* aEvent) {
+  const QPoint delta = aEvent->angleDelta();
+  // Some systems turn a Shift+wheel into a horizontal one.
+  const int value = delta.y() != 0 ? delta.y() : delta.x();
+  fFrame.MouseWheel(value, aEvent->modifiers(), aEvent->buttons(), aEvent->position().toPoint());
+  aEvent->accept();
+}
+
+void TGlyphCanvas::resizeEvent(QResizeEvent* aEvent) {
+  QWidget::resizeEvent(aEvent);
+  fFrame.FormResize();
+}
+
+// ---- frame
+
+TFrameGlyph::TFrameGlyph(TDockPanelGlyph* aOwner, TTrueTypeFontManager& aFontManager,
+                         IControllerFontActions* aControllerFontActions)
+    : TBVBaseFrame(aOwner), fDockPanelGlyph(aOwner), fFontManager(aFontManager) {
+  setObjectName(QStringLiteral("FrameGlyph"));
+  setMinimumSize(200, 200);
+  setFrameShape(QFrame::NoFrame);
+
+  auto* outer = new QHBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+  fPanel9 = new TBvcPanel(this);
+  fPanel9->setObjectName(QStringLiteral("Panel9"));
+  fPanel9->SetBevelOuter(TPanelBevel::bvNone);
+  fPnlScrollbarRight = new QWidget(this);
+  fPnlScrollbarRight->setObjectName(QStringLiteral("pnlScrollbarRight"));
+  outer->addWidget(fPanel9, 1);
+  outer->addWidget(fPnlScrollbarRight, 0);
+
+  auto* right = new QVBoxLayout(fPnlScrollbarRight);
+  right->setContentsMargins(0, 0, 0, 0);
+  fScrollBarHeight = new QScrollBar(Qt::Vertical, fPnlScrollbarRight);
+  fScrollBarHeight->setObjectName(QStringLiteral("ScrollBarHeight"));
+  right->addWidget(fScrollBarHeight);
+
+  auto* inner = new QVBoxLayout(fPanel9);
+  inner->setContentsMargins(0, 0, 0, 0);
+  inner->setSpacing(0);
+  fPaintBox = new TGlyphCanvas(*this, fPanel9);
+  fPnlScrollbarBottom = new QWidget(fPanel9);
+  fPnlScrollbarBottom->setObjectName(QStringLiteral("pnlScrollbarBottom"));
+  inner->addWidget(fPaintBox, 1);
+  inner->addWidget(fPnlScrollbarBottom, 0);
+  auto* bottom = new QHBoxLayout(fPnlScrollbarBottom);
+  bottom->setContentsMargins(0, 0, 0, 0);
+  fScrollBarWidth = new QScrollBar(Qt::Horizontal, fPnlScrollbarBottom);
+  fScrollBarWidth->setObjectName(QStringLiteral("ScrollBarWidth"));
+  bottom->addWidget(fScrollBarWidth);
+
+  for (QScrollBar* bar : {fScrollBarWidth, fScrollBarHeight}) {
+    bar->setSingleStep(kSmallChange);
+    bar->setPageStep(kLargeChange);
+    bar->setFocusPolicy(Qt::NoFocus);
+    bar->setRange(0, 1);
+    connect(bar, &QScrollBar::valueChanged, this, [this] { ScrollBarChange(); });
+  }
+
+  fGlyphEditPainter = std::make_unique<TGlyphEditPainter>();
+  fSelection = std::make_unique<TGlyphSelectionHelper>(aFontManager);
+  fControllerGlyph = std::make_unique<TControllerGlyph>(aControllerFontActions, this, aFontManager, *fSelection,
+                                                        fGlyphEditPainter.get());
+  UpdateUI();
+  ReinitDPIAwareness();
+}
+
+TFrameGlyph::~TFrameGlyph() {
+  fDestroying = true;
+  try {
+    fControllerGlyph->SetAvailable(false);
+    if (fTabs && fDockPanelGlyph) {
+      const int index = fTabs->indexOf(fDockPanelGlyph);
+      if (index >= 0) fTabs->removeTab(index);
+      fTabs->update();
+    }
+    if (OnFrameGlyphDestroy) OnFrameGlyphDestroy(*this);
+  } catch (...) {
+    TExceptionHandler::HandleCurrentException();
+  }
+  fControllerGlyph.reset();
+  fSelection.reset();
+  fGlyphEditPainter.reset();
+}
+
+bool TFrameGlyph::event(QEvent* aEvent) {
+  if (aEvent->type() == QEvent::ScreenChangeInternal) {
+    ReinitDPIAwareness();
+    InvalidatePaintBox();
+  }
+  return TBVBaseFrame::event(aEvent);
+}
+
+void TFrameGlyph::ReinitDPIAwareness() {
+  // Mouse positions and widget geometry are logical pixels; Qt scales them,
+  // so the editor's pick distances stay at their 96-dpi values.
+  fControllerGlyph->InitDistanceValues(1.0);
+}
+
+int32_t TFrameGlyph::CurrentPPI() const { return 96; }
+
+int32_t TFrameGlyph::ScaleForPPI(int32_t aValue) { return ScaleToPPI(aValue, CurrentPPI()); }
+
+QWidget* TFrameGlyph::ChromeTab() const {
+  return fTabs && fDockPanelGlyph && fTabs->indexOf(fDockPanelGlyph) >= 0 ? fDockPanelGlyph : nullptr;
+}
+
+TGlyphContainer* TFrameGlyph::GlyphContainer() const { return fControllerGlyph->GlyphContainer(); }
+int32_t TFrameGlyph::GlyphIndex() const { return fControllerGlyph->GlyphIndex(); }
+bool TFrameGlyph::ValidGlyph() const { return fControllerGlyph->ValidGlyph(); }
+bool TFrameGlyph::AutoCenterAndZoomGlyph() const { return fControllerGlyph->AutoCenterAndZoomGlyph(); }
+void TFrameGlyph::SetAutoCenterAndZoomGlyph(bool aValue) { fControllerGlyph->SetAutoCenterAndZoomGlyph(aValue); }
+
+// ---- opening
+
+void TFrameGlyph::Initialize(QTabWidget* aTabs, QWidget* aParentTab, int32_t aIndex) {
+  fActualZoomFactor = 0.2;
+  fControllerGlyph->SetAvailable(true);
+  fControllerGlyph->UpdateActiveLayer();
+  fTabs = aTabs;
+  if (fTabs && fDockPanelGlyph) {
+    const int parent = aParentTab ? fTabs->indexOf(aParentTab) : -1;
+    fTabs->setUpdatesEnabled(false);
+    int target = parent >= 0 ? parent + aIndex + 1 : fTabs->count();
+    const int current = fTabs->indexOf(fDockPanelGlyph);
+    if (current >= 0) {
+      target = std::clamp(target > current ? target - 1 : target, 0, fTabs->count() - 1);
+      fTabs->tabBar()->moveTab(current, target);
+    } else {
+      target = std::clamp(target, 0, fTabs->count());
+      fTabs->insertTab(target, fDockPanelGlyph, QString());
+    }
+    fTabs->setUpdatesEnabled(true);
+  }
+  if (TGlyphContainer* glyph = ValidGlyph() ? GlyphContainer() : nullptr) {
+    const auto mode = glyph->ModeNormalized(static_cast<TGlyphDrawMode>(AppSettings().GlyphDrawMode.fValue));
+    if (mode == TGlyphDrawMode::gdmMonochrome)
+      fControllerGlyph->SetSelectionMode(TElementSelectionMode::smElement);
+    else if (mode == TGlyphDrawMode::gdmColorCOLR)
+      fControllerGlyph->SetSelectionMode(TElementSelectionMode::smColorCOLR);
+    else if (mode == TGlyphDrawMode::gdmColorSVG)
+      fControllerGlyph->SetSelectionMode(TElementSelectionMode::smColorSVG);
+  }
+  UpdateScrollBarRanges();
+  fControllerGlyph->CenterAndZoomGlyph();
+  UpdateCaption();
+}
+
+void TFrameGlyph::SetGlyphContainer(TGlyphContainer* aValue) { fControllerGlyph->SetGlyphContainer(aValue); }
+
+void TFrameGlyph::UpdateLayer(TBaseLayer* aLayer) {
+  TBaseLayerInstance& instance = fControllerGlyph->BaseLayerInstance();
+  if (instance.Layer() == aLayer) return;
+  instance.SetLayer(aLayer);
+  RefreshGlyph();
+}
+
+void TFrameGlyph::SelectGlyph(int32_t aGlyphIndex) {
+  TFontContainer& font = fFontManager.FontContainer();
+  if (!font.ValidGlyphId(aGlyphIndex)) return;
+  fControllerGlyph->SelectGlyph(font.Items(aGlyphIndex));
+}
+
+void TFrameGlyph::SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
+  fControllerGlyph->SelectGlyphLayer(aGlyph, aLayer);
+}
+
+void TFrameGlyph::LayerNext() {
+  if (ValidGlyph() && OnLayerChange) OnLayerChange(*this, true);
+}
+
+void TFrameGlyph::LayerPrevious() {
+  if (ValidGlyph() && OnLayerChange) OnLayerChange(*this, false);
+}
+
+void TFrameGlyph::UpdateUI() {
+  const bool show = AppSettings().ShowScrollbars;
+  fPnlScrollbarRight->setVisible(show);
+  fPnlScrollbarBottom->setVisible(show);
+}
+
+void TFrameGlyph::SyncNeeded() { fSelection->SyncNeeded(); }
+
+void TFrameGlyph::CloseDockPanel() {
+  if (fDockPanelGlyph) fDockPanelGlyph->deleteLater();
+}
+
+// ---- IControllerGlyphActions
+
+void TFrameGlyph::RefreshGlyph() {
+  if (fDestroying) return;
+  fGlyphEditPainter->InvalidateStaticLayers();
+  if (ValidGlyph()) {
+    UpdateUI();
+    fControllerGlyph->UpdateActiveLayer();
+  }
+  UpdateCaption();
+  InvalidatePaintBox();
+}
+
+void TFrameGlyph::InvalidatePaintBox() {
+  if (!fDestroying) fPaintBox->update();
+}
+
+void TFrameGlyph::InvalidateIfActive() {
+  QWidget* form = window();
+  if (form == nullptr) return;
+  if (!fControllerGlyph->CaretVisible() || form->isActiveWindow()) InvalidatePaintBox();
+}
+
+void TFrameGlyph::UpdateStatus() {
+  QString hint, info;
+  fControllerGlyph->GetStatus(hint, info);
+  DoUpdateStatusBar(hint, info, 0);
+}
+
+void TFrameGlyph::DoUpdateStatusBar(const QString& aText1, const QString& aText2, int32_t aData) {
+  if (UpdateStatusBar) UpdateStatusBar(*this, aText1, aText2, aData);
+}
+
+int32_t TFrameGlyph::GetPaintBoxWidth() { return fPaintBox->width(); }
+int32_t TFrameGlyph::GetPaintBoxHeight() { return fPaintBox->height(); }
+
+void TFrameGlyph::GlyphModeChanged(TGlyphMode, TGlyphMode aNew) {
+  if (aNew == TGlyphMode::GM_TextToolStart || aNew == TGlyphMode::GM_TextToolStarted) DoTextToolChange();
+  InvalidatePaintBox();
+}
+
+void TFrameGlyph::SetMeasureLabels(const QString& aXY, const QString& aWH, const QString& aDistance,
+                                   const QString& aAngle) {
+  fMeasureLabels[0] = aXY;
+  fMeasureLabels[1] = aWH;
+  fMeasureLabels[2] = aDistance;
+  fMeasureLabels[3] = aAngle;
+}
+
+void TFrameGlyph::FreeDrawGlobalInc() {}
+void TFrameGlyph::FreeDrawGlobalDec() {}
+
+void TFrameGlyph::DoTextToolChange() {
+  if (OnTextToolChange) OnTextToolChange(*this);
+}
+
+void TFrameGlyph::DoResetToolBar() {
+  if (ResetToolBar) ResetToolBar(*this);
+}
+
+void TFrameGlyph::UpdateCaption() {
+  if (!fControllerGlyph->Available()) return;
+  TFontContainer& font = fFontManager.FontContainer();
+  const QString project = fFontManager.Project().GetName();
+  if (ValidGlyph()) {
+    TGlyphContainer* glyph = GlyphContainer();
+    QString type;
+    if (fControllerGlyph->ValidLayer())
+      if (TBaseGlyphLayer* layer = fControllerGlyph->ActiveLayer()) type = layer->OutlineTypeString();
+    if (fControllerGlyph->CurrentGlyphIsColor()) type += QStringLiteral("/Color");
+    const int32_t index = GlyphIndex();
+    fExtendedCaption = QStringLiteral("%1 - %2 - %3 - Glyph Index: %4 - Name: %5")
+                           .arg(project, font.GetDisplayName(), type,
+                                index < 0 ? QString() : QString::number(index), glyph->Name());
+    fShortCaption = QStringLiteral("%1 - %2").arg(glyph->Name(), project);
+  } else {
+    fExtendedCaption = QStringLiteral("%1 - %2").arg(project, font.GetDisplayName());
+    fShortCaption = project;
+  }
+  if (fDockPanelGlyph) {
+    fDockPanelGlyph->SetExtendedCaption(fExtendedCaption);
+    fDockPanelGlyph->setWindowTitle(fShortCaption);
+    if (fTabs) {
+      const int index = fTabs->indexOf(fDockPanelGlyph);
+      if (index >= 0) {
+        fTabs->setTabText(index, fShortCaption);
+        fTabs->setTabToolTip(index, fExtendedCaption);
+      }
+    }
+  }
+}
+
+TGuideline* TFrameGlyph::EditGuideline(TGuideLineSettings& aSettings, TGuideline* aGuideline) {
+  return ExecuteGuidelineModifyDialog(this, aSettings, aGuideline);
+}
+
+void TFrameGlyph::ApplyGuidelineSettings() {
+  if (ExecuteGuideLinesForm(this, fFontManager.Project().GuideLines())) {
+    fGlyphEditPainter->InvalidateStaticLayers();
+    InvalidatePaintBox();
+  }
+  if (UpdateAllGlyphs) UpdateAllGlyphs(*this);
+}
+
+void TFrameGlyph::SetEditorCursor(TEditorCursor aCursor, bool aScreenOnly) {
+  const QCursor cursor = EditorCursor(aCursor, devicePixelRatioF());
+  if (aScreenOnly) {
+    if (QApplication::overrideCursor()) QApplication::changeOverrideCursor(cursor);
+    return;
+  }
+  if (aCursor == TEditorCursor::ecDefault) {
+    fPaintBox->unsetCursor();
+    while (QApplication::overrideCursor()) QApplication::restoreOverrideCursor();
+    return;
+  }
+  if (QWidget::mouseGrabber() == nullptr || QWidget::mouseGrabber() == fPaintBox) {
+    fPaintBox->setCursor(cursor);
+  } else if (QApplication::overrideCursor()) {
+    QApplication::changeOverrideCursor(cursor);
+  } else {
+    QApplication::setOverrideCursor(cursor);
+  }
+}
+
+void TFrameGlyph::RefreshMouseCursor() {
+  const QPoint pos = CursorPos();
+  if (!fPaintBox->rect().contains(pos)) return;
+  QMouseEvent move(QEvent::MouseMove, QPointF(pos), fPaintBox->mapToGlobal(QPointF(pos)), Qt::NoButton,
+                   QApplication::mouseButtons(), QApplication::keyboardModifiers());
+  PaintBox1MouseMove(move);
+}
+
+QPoint TFrameGlyph::CursorPos() const {
+  if (fCursorOverride) return *fCursorOverride;
+  return fPaintBox->mapFromGlobal(QCursor::pos());
+}
+
+// ---- paint
+
+void TFrameGlyph::PaintBox1Paint(QPainter& aPainter) {
+  const double ratio = fPaintBox->devicePixelRatioF();
+  const TAlphaColor background = fGlyphEditPainter->fTheme.Grid;
+  try {
+    if (BeforePaint) BeforePaint();
+    if (!fControllerGlyph->Available()) {
+      aPainter.fillRect(fPaintBox->rect(), QColor::fromRgba(background));
+      return;
+    }
+    std::unique_ptr<TGlyphLayerTemp> moving = fControllerGlyph->PreparePainter(*fGlyphEditPainter);
+    // The painter works in device pixels.
+    fGlyphEditPainter->fScaleFactor = fActualZoomFactor * ratio;
+    fGlyphEditPainter->fMouseCanvasPos = {static_cast<int32_t>(std::lround(fGlyphEditPainter->fMouseCanvasPos.X * ratio)),
+                                          static_cast<int32_t>(std::lround(fGlyphEditPainter->fMouseCanvasPos.Y * ratio))};
+    QImage image = fGlyphEditPainter->PaintImageCached(fPaintBox->size(), ratio);
+    fGlyphEditPainter->fMovingLayer = nullptr;
+    if (image.isNull()) {
+      aPainter.fillRect(fPaintBox->rect(), QColor::fromRgba(background));
+      return;
+    }
+    aPainter.drawImage(QPointF(0, 0), image);
+    fLastFrame = image;
+  } catch (...) {
+    // A failing paint is reported once and never leaves the handler; the
+    // next paint tries again.
+    fGlyphEditPainter->fMovingLayer = nullptr;
+    fGlyphEditPainter->InvalidateStaticLayers();
+    ++fFailedPaints;
+    TExceptionHandler::HandleCurrentException();
+    aPainter.fillRect(fPaintBox->rect(), QColor::fromRgba(background));
+    fLastFrame = QImage();
+  }
+}
+
+// ---- mouse and keys
+
+void TFrameGlyph::PaintBox1MouseDown(QMouseEvent& aEvent) {
+  TMouseButton button;
+  if (!ButtonOf(aEvent.button(), button)) return;
+  const QPoint p = PosOf(aEvent);
+  fControllerGlyph->MouseDown(button, ShiftOf(aEvent.modifiers(), aEvent.buttons()), p.x(), p.y());
+}
+
+void TFrameGlyph::PaintBox1MouseMove(QMouseEvent& aEvent) {
+  const QPoint p = PosOf(aEvent);
+  fControllerGlyph->MouseMove(ShiftOf(aEvent.modifiers(), aEvent.buttons()), p.x(), p.y());
+}
+
+void TFrameGlyph::PaintBox1MouseUp(QMouseEvent& aEvent) {
+  TMouseButton button;
+  if (!ButtonOf(aEvent.button(), button)) return;
+  const QPoint p = PosOf(aEvent);
+  // The released button is no longer held.
+  fControllerGlyph->MouseUp(button, ShiftOf(aEvent.modifiers(), aEvent.buttons() & ~aEvent.button()), p.x(), p.y());
+}
+
+void TFrameGlyph::PaintBox1DblClick(QMouseEvent& aEvent) {
+  // The second press of a double click.
+  TMouseButton button;
+  if (!ButtonOf(aEvent.button(), button)) return;
+  const QPoint p = PosOf(aEvent);
+  TShiftState shift = ShiftOf(aEvent.modifiers(), aEvent.buttons());
+  shift.Include(TShiftStateFlag::ssDouble);
+  fControllerGlyph->MouseDown(button, shift, p.x(), p.y());
+  fControllerGlyph->DblClick();
+}
+
+bool TFrameGlyph::WantsKey(const QKeyEvent& aEvent) const {
+  const int key = aEvent.key();
+  const Qt::KeyboardModifiers mods = aEvent.modifiers() & ~Qt::KeypadModifier;
+  const TGlyphMode mode = fControllerGlyph->GlyphMode();
+  if (mode == TGlyphMode::GM_TextToolStarted || mode == TGlyphMode::GM_FreeDrawRestart) return true;
+  switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+      return true;
+    case Qt::Key_Space:
+    case Qt::Key_BracketLeft:
+    case Qt::Key_BracketRight:
+      return true;
+    default:
+      break;
+  }
+  // Keys with Ctrl stay the window's shortcuts; single keys are the editor's.
+  return !(mods & (Qt::ControlModifier | Qt::MetaModifier));
+}
+
+bool TFrameGlyph::FormKeyDown(QKeyEvent& aEvent) {
+  int key = aEvent.key();
+  fControllerGlyph->FormKeyDown(key, aEvent.text(), ShiftOf(aEvent.modifiers(), Qt::NoButton),
+                                aEvent.isAutoRepeat(), (aEvent.modifiers() & Qt::KeypadModifier) != 0);
+  return key == 0;
+}
+
+bool TFrameGlyph::FormKeyUp(QKeyEvent& aEvent) {
+  int key = aEvent.key();
+  fControllerGlyph->FormKeyUp(key, aEvent.text(), ShiftOf(aEvent.modifiers(), Qt::NoButton), aEvent.isAutoRepeat());
+  return key == 0;
+}
+
+// ---- dock panel
+
+TDockPanelGlyph::TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFontManager,
+                                 IControllerFontActions* aControllerFontActions, QWidget* aParent)
+    : QWidget(aParent) {
+  setObjectName(QStringLiteral("DockPanelGlyph"));
+  fFrameGlyph = TBVBaseFrame::Make<TFrameGlyph>(this, aFontManager, aControllerFontActions);
+  fFrameGlyph->SetFrameFont(aFrameFont);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(fFrameGlyph);
+}
+
+TDockPanelGlyph::~TDockPanelGlyph() {
+  try {
+    if (OnDestroy) OnDestroy(*this);
+  } catch (...) {
+    TExceptionHandler::HandleCurrentException();
+  }
+  // The frame goes while the panel is whole: it takes its tab away.
+  delete fFrameGlyph;
+  fFrameGlyph = nullptr;
+}
+
+}  // namespace qm

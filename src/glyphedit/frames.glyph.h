@@ -1,0 +1,253 @@
+#pragma once
+// The glyph edit window: the dock panel a font window opens for one glyph,
+// and the frame inside it with the canvas, the two scroll bars and the view
+// (zoom and scroll). The frame forwards the canvas's input to the controller
+// and answers the controller's calls; every pixel to font-unit conversion of
+// the editor goes through it.
+#include <QImage>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "foundation/gui/forms.bvbase.h"
+#include "glyphedit/controller.glyph.types.h"
+
+class QScrollBar;
+class QTabWidget;
+
+namespace qm {
+
+class TBaseLayer;
+class TBvcPanel;
+class TControllerGlyph;
+class TDockPanelGlyph;
+class TFrameGlyph;
+class TGlyphContainer;
+class TGlyphEditPainter;
+class TGlyphSelectionHelper;
+class TTrueTypeFontManager;
+
+// The drawing surface: it takes the focus on a press, keeps Tab, Enter, Esc
+// and the arrows for the editor and paints through its frame.
+class TGlyphCanvas : public QWidget {
+ public:
+  explicit TGlyphCanvas(TFrameGlyph& aFrame, QWidget* aParent);
+
+ protected:
+  bool event(QEvent* aEvent) override;
+  bool focusNextPrevChild(bool aNext) override;
+  void paintEvent(QPaintEvent* aEvent) override;
+  void mousePressEvent(QMouseEvent* aEvent) override;
+  void mouseMoveEvent(QMouseEvent* aEvent) override;
+  void mouseReleaseEvent(QMouseEvent* aEvent) override;
+  void mouseDoubleClickEvent(QMouseEvent* aEvent) override;
+  void keyPressEvent(QKeyEvent* aEvent) override;
+  void keyReleaseEvent(QKeyEvent* aEvent) override;
+  void wheelEvent(QWheelEvent* aEvent) override;
+  void resizeEvent(QResizeEvent* aEvent) override;
+
+ private:
+  TFrameGlyph& fFrame;
+};
+
+// Texts of the status bar: the cursor position and the gesture or selection.
+using TUpdateStatusBar = std::function<void(TFrameGlyph& aSender, const QString& aText1, const QString& aText2,
+                                            int32_t aData)>;
+
+class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
+ public:
+  TFrameGlyph(TDockPanelGlyph* aOwner, TTrueTypeFontManager& aFontManager,
+              IControllerFontActions* aControllerFontActions);
+  ~TFrameGlyph() override;
+
+  // ---- events the font window assigns (each fired only when set)
+  std::function<void(TFrameGlyph&)> OnFrameGlyphDestroy;
+  TUpdateStatusBar UpdateStatusBar;
+  std::function<void(TFrameGlyph&, double aZoom)> UpdateZoomFacor;
+  std::function<void(TFrameGlyph&)> ResetToolBar;
+  std::function<void(TFrameGlyph&)> OnTextToolChange;
+  // True for the next layer, false for the previous one.
+  std::function<void(TFrameGlyph&, bool aNext)> OnLayerChange;
+  std::function<void(TFrameGlyph&)> UpdateAllGlyphs;
+  std::function<void(TFrameGlyph&, int32_t aGlyphIndex)> EditGlyph;
+  std::function<void(TFrameGlyph&, const QStringList& aFiles)> DragFontFiles;
+  // The frame got the focus: the main window makes it the active window.
+  std::function<void(TFrameGlyph&)> OnActivate;
+  // Runs before each paint; a check that throws makes the paint fail.
+  std::function<void()> BeforePaint;
+
+  // ---- opening
+  // The tab strip of the main window; the frame's tab is inserted after
+  // aParentTab plus aIndex (at the end without a parent tab).
+  void Initialize(QTabWidget* aTabs, QWidget* aParentTab, int32_t aIndex);
+  void SetGlyphContainer(TGlyphContainer* aValue);
+  void UpdateLayer(TBaseLayer* aLayer);
+  void SelectGlyph(int32_t aGlyphIndex);
+  void SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
+  void PublicInvalidateGlyph() { RefreshGlyph(); }
+  void LayerNext();
+  void LayerPrevious();
+  void UpdateUI();
+  // The font manager's selection becomes this window's glyph and layer.
+  void SyncNeeded();
+  void CloseDockPanel();
+
+  // ---- parts
+  TControllerGlyph& ControllerGlyph() const { return *fControllerGlyph; }
+  TGlyphSelectionHelper& Selection() const { return *fSelection; }
+  TGlyphEditPainter& Painter() const { return *fGlyphEditPainter; }
+  TTrueTypeFontManager& FontManager() const { return fFontManager; }
+  TDockPanelGlyph* DockPanelGlyph() const { return fDockPanelGlyph; }
+  QWidget* FrameFont() const { return fFrameFont; }
+  void SetFrameFont(QWidget* aFrameFont) { fFrameFont = aFrameFont; }
+  // The page of the main window's tab strip that shows this window.
+  QWidget* ChromeTab() const;
+  TGlyphCanvas& PaintBox() const { return *fPaintBox; }
+  QScrollBar& ScrollBarWidth() const { return *fScrollBarWidth; }
+  QScrollBar& ScrollBarHeight() const { return *fScrollBarHeight; }
+  QWidget& PanelScrollbarRight() const { return *fPnlScrollbarRight; }
+  QWidget& PanelScrollbarBottom() const { return *fPnlScrollbarBottom; }
+  const QString& ExtendedCaption() const { return fExtendedCaption; }
+  const QString& ShortCaption() const { return fShortCaption; }
+  TGlyphContainer* GlyphContainer() const;
+  int32_t GlyphIndex() const;
+  bool ValidGlyph() const;
+  int32_t CurrentPPI() const;
+  bool AutoCenterAndZoomGlyph() const;
+  void SetAutoCenterAndZoomGlyph(bool aValue);
+
+  // ---- view
+  double ScrollBarWidthPosition() const;
+  void SetScrollBarWidthPosition(double aValue);
+  double ScrollBarHeightPosition() const;
+  void SetScrollBarHeightPosition(double aValue);
+  void UpdateScrollBarRanges();
+  void ZoomByFactor(double aFactor);
+  TPointF ScreenToFontXY(float aX, float aY);
+  TCoordinatePoint ScreenToFontCoordinate(const TPointF& aPoint);
+  // Wheel steps: positive away from the user (up), negative towards (down).
+  void MouseWheel(int32_t aSteps, Qt::KeyboardModifiers aModifiers, Qt::MouseButtons aButtons, QPoint aPos);
+  // A pinch: the factor multiplies the zoom about the point.
+  void PinchZoom(double aFactor, QPoint aPos);
+  void FormResize();
+  // Number of paints that failed (each made one error report).
+  int32_t FailedPaints() const { return fFailedPaints; }
+  // The image of the last painted frame (device pixels), for checks.
+  const QImage& LastFrame() const { return fLastFrame; }
+  // Where the mouse is, in canvas pixels; tests may set it.
+  QPoint CursorPos() const;
+  void SetCursorPosOverride(std::optional<QPoint> aPos) { fCursorOverride = aPos; }
+
+  // ---- IControllerGlyphActions
+  void RefreshGlyph() override;
+  void InvalidatePaintBox() override;
+  void InvalidateIfActive() override;
+  void UpdateStatus() override;
+  void DoUpdateStatusBar(const QString& aText1, const QString& aText2, int32_t aData) override;
+  void AutoScrollToCursor() override;
+  int32_t GetPaintBoxWidth() override;
+  int32_t GetPaintBoxHeight() override;
+  void GlyphModeChanged(TGlyphMode aOld, TGlyphMode aNew) override;
+  void SetMeasureLabels(const QString& aXY, const QString& aWH, const QString& aDistance,
+                        const QString& aAngle) override;
+  void FreeDrawGlobalInc() override;
+  void FreeDrawGlobalDec() override;
+  void DoTextToolChange() override;
+  void DoResetToolBar() override;
+  void UpdateCaption() override;
+  int32_t ScaleForPPI(int32_t aValue) override;
+  TGuideline* EditGuideline(TGuideLineSettings& aSettings, TGuideline* aGuideline) override;
+  TPointF ScreenToFontPoint(const TPointF& aPoint) override;
+  float ScreenToFontX(float aX) override;
+  float ScreenToFontY(float aY) override;
+  float FontToScreenX(float aX) override;
+  float FontToScreenY(float aY) override;
+  void ZoomAtPoint(double aValue, const TPoint& aPoint) override;
+  void SetActualZoomFactor(double aValue, bool aStopAutoCenterAndZoomGlyph) override;
+  void CenterCoordinate(const TPointF& aPoint) override;
+  double ActualZoomFactor() override { return fActualZoomFactor; }
+  void ScrollByFloat(float aDX, float aDY) override;
+  void ScrollByInteger(int32_t aDX, int32_t aDY) override;
+  TCoordinatePoint GetScrollPosition() override;
+  void SetEditorCursor(TEditorCursor aCursor, bool aScreenOnly) override;
+  void RefreshMouseCursor() override;
+  int32_t GetSelectedPaletteIndex() override { return -1; }
+  void ApplyGuidelineSettings() override;
+  void ShowContextInfoPanel(int32_t) override {}
+  void HideContextInfoPanel() override {}
+  void ShowDecorationInfo() override {}
+  void ShowSmartComponentInfo() override {}
+  void ShowAnchorInfo() override {}
+  void ShowStrokeInfo() override {}
+
+  // The measure readout's four texts, as last set.
+  const QString& MeasureText(int aIndex) const { return fMeasureLabels[aIndex & 3]; }
+
+  // ---- input from the canvas
+  void PaintBox1Paint(QPainter& aPainter);
+  void PaintBox1MouseDown(QMouseEvent& aEvent);
+  void PaintBox1MouseMove(QMouseEvent& aEvent);
+  void PaintBox1MouseUp(QMouseEvent& aEvent);
+  void PaintBox1DblClick(QMouseEvent& aEvent);
+  bool FormKeyDown(QKeyEvent& aEvent);
+  bool FormKeyUp(QKeyEvent& aEvent);
+  // Whether the canvas keeps the key from the window's shortcuts.
+  bool WantsKey(const QKeyEvent& aEvent) const;
+
+ protected:
+  bool event(QEvent* aEvent) override;
+
+ private:
+  void ReinitDPIAwareness();
+  void ScrollBarChange();
+  void SetBarPosition(QScrollBar& aBar, double aValue);
+
+  TDockPanelGlyph* fDockPanelGlyph;
+  QWidget* fFrameFont = nullptr;
+  TTrueTypeFontManager& fFontManager;
+  QPointer<QTabWidget> fTabs;
+  std::unique_ptr<TGlyphEditPainter> fGlyphEditPainter;
+  std::unique_ptr<TGlyphSelectionHelper> fSelection;
+  std::unique_ptr<TControllerGlyph> fControllerGlyph;
+  double fActualZoomFactor = 0.2;
+  TBvcPanel* fPanel9 = nullptr;
+  QWidget* fPnlScrollbarRight = nullptr;
+  QWidget* fPnlScrollbarBottom = nullptr;
+  QScrollBar* fScrollBarWidth = nullptr;
+  QScrollBar* fScrollBarHeight = nullptr;
+  TGlyphCanvas* fPaintBox = nullptr;
+  QString fExtendedCaption, fShortCaption;
+  QString fMeasureLabels[4];
+  int32_t fFailedPaints = 0;
+  QImage fLastFrame;
+  std::optional<QPoint> fCursorOverride;
+  int32_t fWheelRemainder = 0;
+  double fPinchRemainder = 1.0;
+  bool fDestroying = false;
+};
+
+// The panel the main window docks as a tabbed document; it owns its frame.
+class TDockPanelGlyph : public QWidget {
+ public:
+  // aFrameFont: the font window opening it; its font actions go to the
+  // controller when it offers them.
+  TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFontManager,
+                  IControllerFontActions* aControllerFontActions = nullptr, QWidget* aParent = nullptr);
+  ~TDockPanelGlyph() override;
+  TFrameGlyph& FrameGlyph() const { return *fFrameGlyph; }
+  // Fired first thing when the panel goes.
+  std::function<void(TDockPanelGlyph&)> OnDestroy;
+  const QString& ExtendedCaption() const { return fExtendedCaption; }
+  void SetExtendedCaption(const QString& aValue) { fExtendedCaption = aValue; }
+
+ private:
+  TFrameGlyph* fFrameGlyph;
+  QString fExtendedCaption;
+};
+
+}  // namespace qm
