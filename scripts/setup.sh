@@ -8,9 +8,9 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
   qt6-l10n-tools libqt6svg6 libgl-dev
   zlib1g-dev libbrotli-dev libpolyclipping-dev libjpeg-dev libpcre2-dev
-  libfontconfig-dev
+  libfontconfig-dev libqpdf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libharfbuzz-bin libharfbuzz-dev
+  libharfbuzz-bin libharfbuzz-dev qpdf poppler-utils ghostscript
   clang libclang-rt-14-dev
   unicode-data python3 python3-fonttools python3-brotli
   fonts-dejavu-core fonts-noto-core fonts-liberation2 opentype-sanitizer fonts-cantarell woff2 ttfautohint

@@ -15,6 +15,7 @@
 #include "app/globaldatamodule.h"
 #include "app/threading.synchronisation.h"
 #include "document/globaldatamodulenon.h"
+#include "formats/artwork/artworkinstall.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/dmunit.h"
@@ -170,6 +171,7 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
       SetResourceModule(resources.get());
       globalNon = std::make_unique<TdmGlobalNon>();
       globalNon->InitFontData();
+      InstallArtworkReaders();
       global = std::make_unique<TdmGlobal>();
       WarmUpDrawing();
       dm();

@@ -1,0 +1,155 @@
+#include "formats/artwork/artworkbytes.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+
+namespace qm {
+
+namespace {
+
+bool IsWhite(uint8_t c) { return c == 0 || c == 9 || c == 10 || c == 13 || c == 32; }
+
+}  // namespace
+
+bool SkipWhiteSpace(const QByteArray& aData, int64_t& aOffset) {
+  const int64_t start = aOffset;
+  while (aOffset >= 0 && aOffset < aData.size() && IsWhite(uint8_t(aData.at(qsizetype(aOffset))))) ++aOffset;
+  return aOffset > start;
+}
+
+bool ReadNumber(const QByteArray& aData, int64_t& aOffset, double& aValue) {
+  int64_t i = aOffset;
+  if (i < 0) return false;
+  const int64_t start = i;
+  if (i < aData.size() && aData.at(qsizetype(i)) == '-') ++i;
+  int points = 0;
+  int digits = 0;
+  while (i < aData.size()) {
+    const char c = aData.at(qsizetype(i));
+    if (c == '.') {
+      ++points;
+    } else if (c >= '0' && c <= '9') {
+      ++digits;
+    } else {
+      break;
+    }
+    ++i;
+  }
+  if (digits == 0 || points > 1) return false;
+  const QByteArray run = aData.mid(start, i - start);
+  bool ok = false;
+  const double value = run.toDouble(&ok);
+  if (!ok) return false;
+  aValue = value;
+  aOffset = i;
+  return true;
+}
+
+bool ReadPrintable(const QByteArray& aData, int64_t& aOffset, QByteArray& aText, int aMaxCount) {
+  aText.clear();
+  int64_t i = aOffset;
+  while (i >= 0 && i < aData.size() && (aMaxCount < 0 || aText.size() < aMaxCount)) {
+    const uint8_t c = uint8_t(aData.at(qsizetype(i)));
+    if (c < 33 || c > 126) break;
+    aText.append(char(c));
+    ++i;
+  }
+  if (aText.isEmpty()) return false;
+  aOffset = i;
+  return true;
+}
+
+int64_t FindInStream(const QByteArray& aData, int64_t aStart, const QByteArray& aText, bool aForward) {
+  if (aText.isEmpty() || aText.size() > aData.size()) return -1;
+  if (aForward) return aData.indexOf(aText, std::max<int64_t>(aStart, 0));
+  const int64_t from = std::min<int64_t>(aStart, aData.size() - aText.size());
+  if (from < 0) return -1;
+  return aData.lastIndexOf(aText, from);
+}
+
+QByteArray InflateRange(const QByteArray& aData, int64_t aStart, int64_t aCount, int64_t aCap) {
+  const int64_t start = std::clamp<int64_t>(aStart < 0 ? 0 : aStart, 0, aData.size());
+  const int64_t count = aCount < 0 ? aData.size() - start : std::min<int64_t>(aCount, aData.size() - start);
+  if (count <= 0) throw EArtworkError(QStringLiteral("The compressed data at byte %1 is empty.").arg(start));
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) throw EArtworkError(QStringLiteral("The compressed data cannot be inflated."));
+  QByteArray out;
+  const auto* in = reinterpret_cast<const Bytef*>(aData.constData() + start);
+  int64_t left = count;
+  char buffer[65536];
+  int rc = Z_OK;
+  z.next_in = const_cast<Bytef*>(in);
+  while (rc != Z_STREAM_END) {
+    if (z.avail_in == 0 && left > 0) {
+      const uInt chunk = uInt(std::min<int64_t>(left, 1 << 30));
+      z.avail_in = chunk;
+      left -= chunk;
+    }
+    z.next_out = reinterpret_cast<Bytef*>(buffer);
+    z.avail_out = sizeof buffer;
+    rc = inflate(&z, Z_NO_FLUSH);
+    const int64_t produced = int64_t(sizeof buffer) - z.avail_out;
+    if (rc != Z_OK && rc != Z_STREAM_END && !(rc == Z_BUF_ERROR && produced > 0)) {
+      inflateEnd(&z);
+      throw EArtworkError(QStringLiteral("The compressed data at byte %1 is damaged or cut short.").arg(start));
+    }
+    if (int64_t(out.size()) + produced > aCap) {
+      inflateEnd(&z);
+      throw EArtworkError(QStringLiteral("The compressed data at byte %1 expands beyond %2 MiB.")
+                              .arg(start)
+                              .arg(aCap >> 20));
+    }
+    // Grown by hand so the buffer itself never passes the cap.
+    if (out.size() + produced > out.capacity())
+      out.reserve(qsizetype(std::min<int64_t>(std::max<int64_t>(2 * out.capacity(), out.size() + produced), aCap)));
+    out.append(buffer, qsizetype(produced));
+    if (rc != Z_STREAM_END && produced == 0 && z.avail_in == 0 && left == 0) {
+      inflateEnd(&z);
+      throw EArtworkError(QStringLiteral("The compressed data at byte %1 is damaged or cut short.").arg(start));
+    }
+  }
+  inflateEnd(&z);
+  return out;
+}
+
+namespace {
+
+void DecodeAscii85Group(const QByteArray& aGroup, QByteArray& aOut) {
+  if (aGroup == "z") {
+    aOut.append(4, '\0');
+    return;
+  }
+  if (aGroup.size() < 2) return;
+  const int pad = 5 - int(aGroup.size());
+  uint64_t value = 0;
+  for (int k = 0; k < 5; ++k) {
+    const uint8_t c = k < aGroup.size() ? uint8_t(aGroup[k]) : uint8_t('u');
+    if (c < 33 || c > 117) return;
+    value = value * 85 + (c - 33);
+  }
+  if (value > 0xFFFFFFFFull) return;
+  for (int k = 0; k < 4 - pad; ++k) aOut.append(char((value >> (24 - 8 * k)) & 0xFF));
+}
+
+}  // namespace
+
+QByteArray DecodeAscii85(const QByteArray& aData) {
+  QByteArray out;
+  const qsizetype end = aData.indexOf("~>");
+  if (end <= 0) return out;
+  QByteArray group;
+  for (qsizetype i = 0; i < end; ++i) {
+    const char c = aData[i];
+    if (c == '\r' || c == '\n') continue;
+    group.append(c);
+    if (group.size() == 5 || group == "z") {
+      DecodeAscii85Group(group, out);
+      group.clear();
+    }
+  }
+  DecodeAscii85Group(group, out);
+  return out;
+}
+
+}  // namespace qm
