@@ -242,6 +242,15 @@ def main():
         write("zonestems", "fresh%d" % kind, bytes([0x80 | kind, 0x00, 0x05, 0x02]))
     write("zonestems", "empty0", bytes([0, 1, 0, 0, 0, 0, 0, 0, 0]))
 
+    # Artwork: a reader byte (0 SVG, 1 EPS, 2 PDF, 3 content), then the data.
+    art = os.path.join(FIX, "artwork")
+    for kind, names in ((0, ("arcs.svg", "transforms.svg", "use.svg", "viewbox.svg")), (1, ("drawing.ps",)),
+                        (2, ("base.pdf", "objectstreams.pdf", "incremental.pdf"))):
+        for name in names:
+            write("artwork", name, bytes([kind]) + raw(os.path.join(art, name)))
+    write("artwork", "content", b"\x03q 2 0 0 2 10 10 cm 0 0 m 1 0 l 1 1 l h f 10 20 30 40 re W n "
+                                b"1 0 2 0 3 3 C BT (x) Tj ET Q")
+
 
 if __name__ == "__main__":
     sys.exit(main())

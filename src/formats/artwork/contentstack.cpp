@@ -223,6 +223,13 @@ bool TContentStack::GoToNextOperator() {
 
 namespace {
 
+// Matrices that overflow leave points at infinity; such a path is dropped.
+bool Finite(const TContour& aContour) {
+  for (const TTrueTypePoint* p : aContour)
+    if (!std::isfinite(p->Coordinate.X) || !std::isfinite(p->Coordinate.Y)) return false;
+  return true;
+}
+
 class TInterpreter {
  public:
   explicit TInterpreter(TOutlineContours& aOutput) : fOutput(aOutput) {}
@@ -243,7 +250,7 @@ class TInterpreter {
   // Appends the open contour when it has more than two points.
   bool FinishOpenPath() {
     bool added = false;
-    if (fPathOpen && fContour && fContour->Count() > 2) {
+    if (fPathOpen && fContour && fContour->Count() > 2 && Finite(*fContour)) {
       fOutput.Add(std::move(fContour));
       added = true;
     }
@@ -371,7 +378,7 @@ void TInterpreter::Run(TContentStack& s) {
         if (fPathOpen && fContour) {
           DeleteLastPointIfEqualToFirst(*fContour);
           DeleteLastPointIfEqualToFirst(*fContour);
-          if (fContour->Count() > 2) {
+          if (fContour->Count() > 2 && Finite(*fContour)) {
             fOutput.Add(std::move(fContour));
             fClosedPathAdded = true;
           } else {

@@ -81,6 +81,10 @@ void TSVGArtworkConverter::LoadFromBytes(const QByteArray& aData) {
   for (int i = 0; i < fContours.Count(); ++i) {
     fContours[i].TransMatrix(fTransformationMatrixList[size_t(i)]);
     fContours[i].TransMatrix(fRepositionMatrix);
+    for (const TTrueTypePoint* p : fContours[i])
+      if (!std::isfinite(p->Coordinate.X) || !std::isfinite(p->Coordinate.Y))
+        throw EArtworkError(QStringLiteral("The SVG places a point of its shape %1 beyond every finite coordinate.")
+                                .arg(i + 1));
   }
   fCurrentContour = nullptr;
 }

@@ -55,6 +55,8 @@ const TContentCase kCases[] = {
     {"dictionary skipped to its first >", "<< /A 1 >> 0 0 m 1 0 l 1 1 l f", false, "(0,0) (1,0) (1,1)"},
     {"two points make no number", "0 0 m 1.2.3 5 l 1 1 l f", false, "(0,0) (0,5) (1,1)"},
     {"missing operands read as 0", "m 3 l 1 1 l f", false, "(0,0) (0,3) (1,1)"},
+    {"paths at infinity dropped", "1e300 0 0 1e300 0 0 cm 1e300 1e300 scale 0 0 m 1 0 l 1 1 l f 0 0 m 0 1 l 1 1 l f 1 1 scale",
+     false, ""},
     {"unknown operator has no effect", "0 0 m 1 0 l foo 1 1 l f", false, "(0,0) (1,0) (1,1)"},
 };
 

@@ -124,6 +124,8 @@ TEST(SvgConverterTest, BadDocumentsRaiseOrGiveNothing) {
   EXPECT_THROW(Convert(QStringLiteral("<svg><path d=\"M 0 0\"></svg>")), EArtworkError);
   EXPECT_EQ(Convert(QStringLiteral("<html><rect width=\"1\" height=\"1\"/></html>")), QString());
   EXPECT_THROW(Convert(Svg("", "<path d=\"M 0 0 L 1 1\" transform=\"rotate(4x5)\"/>")), Exception);
+  EXPECT_THROW(Convert(Svg("", "<path d=\"M 1 0 L 1 1 L 0 1\" transform=\"scale(1e300) scale(1e300)\"/>")),
+               EArtworkError);
 }
 
 struct TPathCase {
