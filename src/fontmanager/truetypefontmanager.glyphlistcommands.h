@@ -88,6 +88,9 @@ class TGlyphListCommands {
   // The replay of the listed glyph-name step: a glyph list, then per listed
   // glyph its name as a UInt16 big-endian byte count and UTF-16BE units.
   static void RestoreGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
+  // Deletes the colour layers a step names (UInt16 glyph index big-endian,
+  // the layer selection): also the undo of added colour layers.
+  static void RedoDeleteColorGlyphMembers(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
   static void WriteStepString(TStream& aStream, const QString& aText);
   static QString ReadStepString(TStream& aStream);
 
@@ -104,7 +107,6 @@ class TGlyphListCommands {
   static void DeleteColorGlyphMembersStep(TTrueTypeFontManager& aManager, int32_t aGlyphIndex,
                                           const TElementSelection& aSelection);
   static void RestoreDeletedColorGlyphMembers(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
-  static void RedoDeleteColorGlyphMembers(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
   static void RestoreAllGlyphNames(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
   void WholeFontNames(const QString& aCaption, const std::function<void()>& aChange);
 

@@ -95,6 +95,8 @@ class TTrueTypeFontManager : public TObjectEx {
   // user act on a document in the middle of a change.
   IUIService& UI();
   void SetUIService(IUIService* aService) { fUI = aService; }
+  // The service as given, for the typed requests other folders add to it.
+  IUIService* GivenUIService() const { return fUI; }
   // The stamp of edited glyphs; tests hold it fixed.
   void SetClock(TDateTimeClock aClock) { fClock = std::move(aClock); }
   // The kinds' classes (CreateActionByType of the actions) unless replaced:

@@ -13,6 +13,8 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "document/quillmarkproject.h"
+#include "document/utils.meminifileex.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -299,7 +301,7 @@ void TOutlineCommands::ActionOutlineAddElements(const QString& aUndoRedoText, TO
   action->Elements = &aElements;
   action->Decorations = aDecorations;
   action->FixContourDirection = aFixContourDirection;
-  action->PreferredOutlineFormat = PreferredOutlineFormat();
+  action->PreferredOutlineFormat = PreferredOutlineFormat(fManager);
   Run(*action, aUndoRedoText);
 }
 
@@ -309,7 +311,7 @@ bool TOutlineCommands::ActionOutlineImportFromFiles(const QStringList& aFileName
   action->OnePerLayer = aOnePerLayer;
   action->ShowUI = aShowUI;
   action->FixContourDirection = false;
-  action->PreferredOutlineFormat = PreferredOutlineFormat();
+  action->PreferredOutlineFormat = PreferredOutlineFormat(fManager);
   return Run(*action);
 }
 
@@ -380,7 +382,7 @@ void TOutlineCommands::ActionOutlineAddContours(const QString& aUndoRedoText, co
   action->Elements = &layer->Outline().Elements();
   action->PerformExchangeTransform = aPerformExchangeTransform;
   action->FixContourDirection = aFixContourDirection;
-  action->PreferredOutlineFormat = PreferredOutlineFormat();
+  action->PreferredOutlineFormat = PreferredOutlineFormat(fManager);
   Run(*action, aUndoRedoText);
 }
 
@@ -499,10 +501,19 @@ void TOutlineCommands::RestorePerformGenericOutlineOperation(TTrueTypeFontManage
   }
 }
 
-TPreferredBezierCurve TOutlineCommands::PreferredOutlineFormat() {
-  const int32_t value = AppSettings().ExchangeOutlineFormat;
-  if (value < 0 || value > int32_t(TPreferredBezierCurve::pbcCubicCFF)) return TPreferredBezierCurve::pbcAsIsQuadratic;
-  return TPreferredBezierCurve(value);
+TPreferredBezierCurve TOutlineCommands::PreferredOutlineFormat(const TTrueTypeFontManager& aManager) {
+  switch (AppSettings().ExchangeOutlineFormat) {
+    case 0: return TPreferredBezierCurve::pbcAsIsQuadratic;
+    case 1: return TPreferredBezierCurve::pbcAsIsCubic;
+    case 2: return TPreferredBezierCurve::pbcQuadraticTTF;
+    case 3: return TPreferredBezierCurve::pbcCubicCFF;
+    case 4:
+      return aManager.Project().ExportSettings().ReadInteger(QStringLiteral("options.ttf"), QStringLiteral("outlinefmt"),
+                                                             0) == 0
+                 ? TPreferredBezierCurve::pbcQuadraticTTF
+                 : TPreferredBezierCurve::pbcCubicCFF;
+    default: return TPreferredBezierCurve::pbcAsIsQuadratic;
+  }
 }
 
 }  // namespace qm

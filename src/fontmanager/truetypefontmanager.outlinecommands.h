@@ -144,7 +144,9 @@ class TOutlineCommands {
   // document does not have raises FontException.
   static TGlyphLayerNew* ReadHeaderGlyphLayer(TTrueTypeFontManager& aManager, TStream& aStream);
   static uint16_t ReadStepFlags(TStream& aStream);
-  static TPreferredBezierCurve PreferredOutlineFormat();
+  // The curve kind pasted and imported outlines take: the application's
+  // setting, or for setting 4 the project's desktop export format.
+  static TPreferredBezierCurve PreferredOutlineFormat(const TTrueTypeFontManager& aManager);
 
  private:
   void ByKind(TActionType aKind, TSelectionTarget aTarget);

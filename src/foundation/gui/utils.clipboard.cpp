@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "foundation/gui/utils.dialogs.h"
+#include "foundation/utils.clipboardformats.h"
 #include "foundation/utils.exceptionhandler.h"
 #include "platform/localization.h"
 
@@ -114,23 +115,9 @@ bool HasAnyFormat(const QStringList& aFormats) {
 
 }  // namespace
 
-const QStringList& ClipboardSVGFormats() {
-  static const QStringList formats{QStringLiteral("image/svg+xml"), QStringLiteral("com.adobe.illustrator.svg"),
-                                   QStringLiteral("Scalable Vector Graphics"), QStringLiteral("image/x-inkscape-svg")};
-  return formats;
-}
-
-const QStringList& ClipboardPDFFormats() {
-  static const QStringList formats{QStringLiteral("com.adobe.pdf"), QStringLiteral("Portable Document Format"),
-                                   QStringLiteral("application/pdf")};
-  return formats;
-}
-
-const QStringList& ClipboardEPSFormats() {
-  static const QStringList formats{QStringLiteral("Encapsulated PostScript"),
-                                   QStringLiteral("com.adobe.illustrator.aicb"), QStringLiteral("ADOBE AI3")};
-  return formats;
-}
+const QStringList& ClipboardSVGFormats() { return ClipboardSVGFormatNames(); }
+const QStringList& ClipboardPDFFormats() { return ClipboardPDFFormatNames(); }
+const QStringList& ClipboardEPSFormats() { return ClipboardEPSFormatNames(); }
 
 void OpenClipboardWithRetry() {
   for (int wait : cRetryWaits) {
@@ -234,6 +221,8 @@ bool ClipboardHasBitmap() {
 bool ClipboardHasSVG() { return HasAnyFormat(ClipboardSVGFormats()); }
 bool ClipboardHasPDF() { return HasAnyFormat(ClipboardPDFFormats()); }
 bool ClipboardHasEPS() { return HasAnyFormat(ClipboardEPSFormats()); }
+
+bool ClipboardHasFormat(const QString& aFormatName) { return HasAnyFormat({aFormatName}); }
 
 bool ClipboardHasPastableData() {
   return ClipboardHasBitmap() || ClipboardHasSVG() || ClipboardHasPDF() || ClipboardHasEPS();

@@ -60,6 +60,7 @@ bool ClipboardHasSVG();
 bool ClipboardHasPDF();
 bool ClipboardHasEPS();
 bool ClipboardHasPastableData();
+bool ClipboardHasFormat(const QString& aFormatName);
 
 // Seams of the platform and of tests: one attempt to open the clipboard
 // (false with the system's error text while another program holds it), and

@@ -1,0 +1,312 @@
+// Glyphs and contours through the clipboard: the real system clipboard
+// between two font managers, and the recording service's map where the
+// bytes on it are what a test looks at.
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/selectedglyphlist.h"
+#include "document/utils.meminifileex.h"
+#include "fontdata/fontdata.streams.h"
+#include "fontmanager/truetypefontmanager.clipboard.h"
+#include "fontmanager/truetypefontmanager.outlinecommands.h"
+#include "fontmanager/truetypefontmanager.palettes.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/gui/utils.clipboardservice.h"
+#include "foundation/utils.clipboardformats.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "support/actionharness.h"
+#include "variations/variations.masters.h"
+
+namespace {
+
+using namespace qm;
+using qmtest::TActionHarness;
+
+constexpr const char* kNotoSans = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+const QString kUnsupported = QStringLiteral("message: The clipboard contains data that is not supported with this version.");
+
+TGlyphLayerNew* MainLayer(TGlyphContainer* aGlyph) { return aGlyph->Layers().DefaultMaster(); }
+
+// The points of a path element as text, one contour per entry.
+QStringList PathTexts(TOutlineElements& aElements, int aFrom) {
+  QStringList out;
+  for (int i = aFrom; i < aElements.Count(); ++i) {
+    TOutlinePath* path = nullptr;
+    if (!aElements.ElementAsPath(i, path)) {
+      out << QStringLiteral("component");
+      continue;
+    }
+    QString text;
+    for (const TTrueTypePoint* p : path->Contour())
+      text += QStringLiteral("%1,%2%3 ").arg(p->Coordinate.X).arg(p->Coordinate.Y).arg(p->OnCurve ? "" : "o");
+    out << text;
+  }
+  return out;
+}
+
+void SelectOne(TActionHarness& aHarness, TGlyphContainer* aGlyph) { aHarness.Select({aGlyph->GlyphIndex()}); }
+
+// A manager whose clipboard is the system's: what it copies another reads.
+struct TSystemClipboardHarness : TActionHarness {
+  TSystemClipboardHarness() : Service(UI) { Manager.SetUIService(&Service); }
+  TClipboardUIService Service;
+};
+
+TEST(ClipboardExchange, ContoursBetweenTwoManagersDecomposeWhatTheTargetLacks) {
+  TSystemClipboardHarness source;
+  TSystemClipboardHarness target;
+  QString skip;
+  if (!source.OpenDejaVuSans(skip) || !target.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  // Source: the first contour of "o" and a component of "A".
+  TGlyphContainer* o = source.Glyph(QStringLiteral("o"));
+  TGlyphContainer* a = source.Glyph(QStringLiteral("A"));
+  TOutlineElements& elements = MainLayer(o)->Outline().Elements();
+  elements.AddComponent()->Component().SetGlyphAndIndex(a);
+  SelectOne(source, o);
+  TGlyphLayerSelection& selection = MainLayer(o)->Selection();
+  selection.ClearSelections();
+  selection.AddElementSelection(elements.Count() - 1);
+  selection.AddElementSelection(0);
+  TClipboardCommands(source.Manager).CopySelectedContours();
+  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  ASSERT_TRUE(data->hasFormat(kClipboardContourData));
+  EXPECT_TRUE(data->hasFormat(kClipboardSVG));
+  EXPECT_TRUE(data->hasFormat(kClipboardEPS));
+  EXPECT_EQ(data->text(), QStringLiteral("Font Data"));
+
+  // Target: a font without "A", pasted into "x".
+  target.Glyph(QStringLiteral("A"))->SetName(QStringLiteral("A.renamed"));
+  TGlyphContainer* x = target.Glyph(QStringLiteral("x"));
+  TOutlineElements& targetElements = MainLayer(x)->Outline().Elements();
+  const int before = targetElements.Count();
+  SelectOne(target, x);
+  TClipboardCommands(target.Manager).PasteSelectedContours();
+
+  QStringList expected = PathTexts(elements, 0).mid(0, 1);
+  expected += PathTexts(MainLayer(source.Glyph(QStringLiteral("A")))->Outline().Elements(), 0);
+  EXPECT_EQ(PathTexts(targetElements, before), expected);
+  EXPECT_EQ(target.UI.Requests(QStringLiteral("message")), QStringList());
+
+  // Into a font that has "A" the component stays a component.
+  TGlyphContainer* y = source.Glyph(QStringLiteral("y"));
+  TOutlineElements& yElements = MainLayer(y)->Outline().Elements();
+  const int yBefore = yElements.Count();
+  SelectOne(source, y);
+  TClipboardCommands(source.Manager).PasteSelectedContours();
+  EXPECT_EQ(PathTexts(yElements, yBefore), (QStringList{expected[0], QStringLiteral("component")}));
+}
+
+TEST(ClipboardExchange, AComponentThatWouldMakeAGlyphUseItselfArrivesDecomposed) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* o = h.Glyph(QStringLiteral("o"));
+  TGlyphContainer* a = h.Glyph(QStringLiteral("A"));
+  TOutlineElements& elements = MainLayer(o)->Outline().Elements();
+  elements.AddComponent()->Component().SetGlyphAndIndex(a);
+  SelectOne(h, o);
+  MainLayer(o)->Selection().ClearSelections();
+  MainLayer(o)->Selection().AddElementSelection(elements.Count() - 1);
+  TClipboardCommands(h.Manager).CopySelectedContours();
+  TOutlineElements& aElements = MainLayer(a)->Outline().Elements();
+  const QStringList own = PathTexts(aElements, 0);
+  SelectOne(h, a);
+  TClipboardCommands(h.Manager).PasteSelectedContours();
+  EXPECT_EQ(PathTexts(aElements, 0), own + own);
+}
+
+TEST(ClipboardPaste, OtherVersionsAreRefusedAndChangeNothing) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* o = h.Glyph(QStringLiteral("o"));
+  SelectOne(h, o);
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  MainLayer(o)->Selection().ClearSelections();
+  MainLayer(o)->Selection().AddElementSelection(0);
+  TClipboardCommands(h.Manager).CopySelectedContours();
+  auto patchVersion = [&](const QString& aFormat, int32_t aVersion) {
+    QByteArray& bytes = h.UI.Clipboard[aFormat];
+    ASSERT_GE(bytes.size(), 4);
+    for (int i = 0; i < 4; ++i) bytes[i] = char((aVersion >> (8 * i)) & 0xFF);
+  };
+  const QByteArray before = h.FontBytes();
+  const int32_t undo = h.Manager.UndoRedoRepeat().UndoCount();
+
+  patchVersion(kClipboardFontIdentification, 6);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedGlyphs(false);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), QStringList{kUnsupported});
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedGlyphsToGlyph(false);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), QStringList{kUnsupported});
+
+  patchVersion(kClipboardContourData, 10);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedContours();
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")), QStringList{kUnsupported});
+
+  // Missing and cut-short data: the invalid-data message, never a throw.
+  h.UI.Clipboard.remove(kClipboardFontIdentification);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedGlyphs(false);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")),
+            QStringList{QStringLiteral("message: The clipboard contains invalid data.")});
+  patchVersion(kClipboardContourData, 11);
+  h.UI.Clipboard[kClipboardContourData].truncate(40);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).PasteSelectedContours();
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")),
+            QStringList{QStringLiteral("message: The clipboard contains invalid data.")});
+
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), undo);
+  EXPECT_TRUE(h.FontBytes() == before);
+  EXPECT_EQ(h.UI.ClipboardOpens, 0);
+}
+
+TEST(ClipboardPaste, GlyphsAreScaledFromTheSourceUnitsPerEm) {
+  TActionHarness source;
+  TActionHarness target;
+  QString skip;
+  if (!source.OpenDejaVuSans(skip) || !target.OpenFont(QString::fromLatin1(kNotoSans), skip))
+    GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* o = source.Glyph(QStringLiteral("o"));
+  const double advance = MainLayer(o)->Metrics().ValueAW();
+  SelectOne(source, o);
+  TClipboardCommands(source.Manager).CopySelectedGlyphs();
+  struct TCase {
+    uint16_t UnitsPerEm;
+    double Expected;
+  };
+  for (const TCase& c : {TCase{2048, advance * 1000.0 / 2048.0}, TCase{10, advance}}) {
+    SCOPED_TRACE(c.UnitsPerEm);
+    target.UI.Clipboard = source.UI.Clipboard;
+    QByteArray& id = target.UI.Clipboard[kClipboardFontIdentification];
+    id[8] = char(c.UnitsPerEm & 0xFF);
+    id[9] = char(c.UnitsPerEm >> 8);
+    TGlyphContainer* x = target.Glyph(QStringLiteral("x"));
+    SelectOne(target, x);
+    TClipboardCommands(target.Manager).PasteSelectedGlyphs(false);
+    EXPECT_NEAR(MainLayer(target.Doc().Items(x->GlyphIndex()))->Metrics().ValueAW(), c.Expected, 1.0);
+    target.Manager.PerformUndo();
+  }
+}
+
+TEST(ClipboardCopy, AnotherUndoStepEndsTheSameFontState) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  SelectOne(h, h.Glyph(QStringLiteral("o")));
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  EXPECT_TRUE(h.Manager.ValidInternalCopyState());
+  TPaletteCommands(h.Manager).AddNewPalette();
+  EXPECT_FALSE(h.Manager.ValidInternalCopyState());
+}
+
+TEST(ClipboardCopy, DuplicateAndEmptyNamesTravelUniqueAndStayInTheDocument) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* a = h.Glyph(QStringLiteral("a"));
+  TGlyphContainer* b = h.Glyph(QStringLiteral("b"));
+  TGlyphContainer* c = h.Glyph(QStringLiteral("c"));
+  b->SetName(QStringLiteral("a"));
+  c->SetName(QString());
+  h.Select({a->GlyphIndex(), b->GlyphIndex(), c->GlyphIndex()});
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  const QStringList names = QString::fromUtf8(h.UI.Clipboard.value(QStringLiteral("text/plain")))
+                                .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(names.size(), 3);
+  EXPECT_EQ(QSet<QString>(names.begin(), names.end()).size(), 3);
+  for (const QString& name : names) EXPECT_FALSE(name.isEmpty());
+  EXPECT_EQ(a->Name(), QStringLiteral("a"));
+  EXPECT_EQ(b->Name(), QStringLiteral("a"));
+  EXPECT_EQ(c->Name(), QString());
+}
+
+TEST(ClipboardCopy, OutlineFormatsOnlyForOneGlyphWithContours) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  struct TCase {
+    const char* Name;
+    std::vector<QString> Glyphs;
+    bool Outline;
+  };
+  for (const TCase& c : {TCase{"one glyph", {QStringLiteral("o")}, true},
+                         TCase{"two glyphs", {QStringLiteral("o"), QStringLiteral("a")}, false},
+                         TCase{"empty layer", {QStringLiteral("space")}, false}}) {
+    SCOPED_TRACE(c.Name);
+    h.UI.Clipboard.clear();
+    h.Manager.SelectedGlyphList().Clear();
+    for (const QString& name : c.Glyphs) h.Manager.SelectedGlyphList().SetSelected(h.Glyph(name)->GlyphIndex(), true);
+    TClipboardCommands(h.Manager).CopySelectedGlyphs();
+    EXPECT_TRUE(h.UI.Clipboard.contains(kClipboardGlyphData));
+    EXPECT_TRUE(h.UI.Clipboard.contains(kClipboardSelection));
+    EXPECT_EQ(h.UI.Clipboard.contains(kClipboardContourData), c.Outline);
+    EXPECT_EQ(h.UI.Clipboard.contains(kClipboardEPS), c.Outline);
+    EXPECT_EQ(h.UI.Clipboard.contains(kClipboardSVG), c.Outline);
+  }
+}
+
+TEST(ClipboardPaste, GlyphsAsComponentsAndAsColourLayers) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* a = h.Glyph(QStringLiteral("a"));
+  TGlyphContainer* b = h.Glyph(QStringLiteral("b"));
+  h.Select({a->GlyphIndex(), b->GlyphIndex()});
+  TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  TGlyphContainer* x = h.Glyph(QStringLiteral("x"));
+  SelectOne(h, x);
+  const QByteArray before = h.FontBytes();
+  TClipboardCommands(h.Manager).PasteSelectedGlyphsToGlyph(true);
+  ASSERT_EQ(x->ColorGlyphs().Count(), 2);
+  EXPECT_EQ(x->ColorGlyphs().Items(0).fGlyph, a);
+  EXPECT_EQ(x->ColorGlyphs().Items(1).fGlyph, b);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(x->ColorGlyphs().Count(), 0);
+  EXPECT_TRUE(h.FontBytes() == before);
+  const int count = MainLayer(x)->Outline().Elements().Count();
+  TClipboardCommands(h.Manager).PasteSelectedGlyphsToGlyph(false);
+  EXPECT_EQ(PathTexts(MainLayer(x)->Outline().Elements(), count),
+            (QStringList{QStringLiteral("component"), QStringLiteral("component")}));
+}
+
+TEST(PreferredOutlineFormat, SettingAndProjectDecide) {
+  TActionHarness h;
+  struct TCase {
+    int32_t Setting;
+    int32_t ProjectFormat;  // -1: not set
+    TPreferredBezierCurve Expected;
+  };
+  const TCase cases[] = {
+      {0, -1, TPreferredBezierCurve::pbcAsIsQuadratic}, {1, -1, TPreferredBezierCurve::pbcAsIsCubic},
+      {2, -1, TPreferredBezierCurve::pbcQuadraticTTF},  {3, -1, TPreferredBezierCurve::pbcCubicCFF},
+      {4, 1, TPreferredBezierCurve::pbcCubicCFF},       {4, 0, TPreferredBezierCurve::pbcQuadraticTTF},
+      {4, -1, TPreferredBezierCurve::pbcQuadraticTTF},  {7, 1, TPreferredBezierCurve::pbcAsIsQuadratic},
+  };
+  const int32_t saved = AppSettings().ExchangeOutlineFormat;
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.Setting << " " << c.ProjectFormat);
+    AppSettings().ExchangeOutlineFormat = c.Setting;
+    h.Manager.Project().ExportSettings().EraseSection(QStringLiteral("options.ttf"));
+    if (c.ProjectFormat >= 0)
+      h.Manager.Project().ExportSettings().WriteInteger(QStringLiteral("options.ttf"), QStringLiteral("outlinefmt"),
+                                                        c.ProjectFormat);
+    EXPECT_EQ(TOutlineCommands::PreferredOutlineFormat(h.Manager), c.Expected);
+  }
+  AppSettings().ExchangeOutlineFormat = saved;
+}
+
+}  // namespace
