@@ -181,9 +181,11 @@ void TPaletteCommands::DeletePaletteStep(TTrueTypeFontManager& aManager, int32_t
   WriteUInt16BE(item, CheckedUInt16(font.ColorPaletteIndex(), "Palette"));
   WriteUInt16BE(item, CheckedUInt16(aIndex, "Palette"));
   palette->SaveToStream(item);
+  // The document answers palette 0 for an active index past the end; the
+  // last palette is meant.
+  const int32_t active = font.ColorPaletteIndex();
   font.DeletePalette(aIndex);
-  if (!font.Palettes().ValidIndex(font.ColorPaletteIndex()) || font.ColorPaletteIndex() >= font.Palettes().Count())
-    font.SetColorPaletteIndex(font.Palettes().Count() - 1);
+  if (active >= font.Palettes().Count()) font.SetColorPaletteIndex(font.Palettes().Count() - 1);
   font.FontSettingsChanged();
 }
 
