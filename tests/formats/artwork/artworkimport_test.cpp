@@ -30,7 +30,9 @@ TEST_F(ArtworkImport, FilesBecomeContoursInTheGlyph) {
     int fContours;
   };
   // base.pdf: triangle, rectangle, circle and a square with a hole.
-  const TCase cases[] = {{"arcs.svg", 4}, {"use.svg", 4}, {"base.pdf", 5}, {"ghostscript.eps", 4}};
+  // illustrator.pdf: two shapes in its private data, none in its page.
+  const TCase cases[] = {
+      {"arcs.svg", 4}, {"use.svg", 4}, {"base.pdf", 5}, {"ghostscript.eps", 4}, {"illustrator.pdf", 2}};
   for (const TCase& c : cases) {
     TGlyphLayerMaster* layer = Layer([](TOutlineElements&) {});
     layer->Glyph()->SetLastChange(kFixedEditTime);

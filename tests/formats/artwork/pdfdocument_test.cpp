@@ -111,6 +111,14 @@ TEST(PdfDocumentTest, FirstPage) {
        {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents [4 0 R 5 0 R] >>", Stream("a"), "42"},
        true, {0, 0, 1, 1}, ""},
+      {"reference with two spaces",
+       {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents 4  0 R >>", Stream("x")},
+       true, {0, 0, 1, 1}, "x"},
+      {"null is a value",
+       {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /Annots null /MediaBox [0 0 1 1] /Contents 4 0 R >>", Stream("x")},
+       true, {0, 0, 1, 1}, "x"},
       {"image filter gives no data",
        {kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
         "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents 4 0 R >>",
@@ -216,7 +224,7 @@ TEST(PdfDocumentTest, HostileDocumentsEndWithAMessage) {
   EXPECT_TRUE(objectStream.startsWith(QStringLiteral("The PDF cannot be read"))) << objectStream.toStdString();
 
   const QByteArray bombData = Deflate(DeflateZeros(300));
-  EXPECT_LT(bombData.size(), 1200);
+  EXPECT_LT(bombData.size(), 1100);
   const QByteArray bomb =
       BuildPdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                 "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents 4 0 R >>",
@@ -230,6 +238,16 @@ TEST(PdfDocumentTest, HostileDocumentsEndWithAMessage) {
                                       "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents 4 0 R >>",
                                       Stream(deep, "/Filter /FlateDecode")});
   EXPECT_EQ(LoadError(nested), QStringLiteral("The PDF holds data compressed more than 32 times over."));
+
+  // A table whose previous section is itself: the reading ends.
+  QByteArray loop = BuildPdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+                              "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents 4 0 R >>", Stream("c")});
+  const qsizetype xref = loop.lastIndexOf("xref\n");
+  loop.replace("/Root 1 0 R >>", "/Root 1 0 R /Prev " + QByteArray::number(xref) + " >>");
+  TPDFArtworkDocument looped;
+  looped.LoadFromBytes(loop);
+  EXPECT_TRUE(looped.TheBoundingBoxValid);
+  EXPECT_EQ(looped.ContentsStream.Bytes(), QByteArray("c"));
 
   const QByteArray damaged = BuildPdf({kCatalog, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
                                        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 1 1] /Contents 4 0 R >>",
