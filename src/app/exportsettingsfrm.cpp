@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
@@ -24,6 +23,7 @@
 #include "foundation/gui/forms.help.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
+#include "platform/folders.h"
 #include "variations/variations.vfdefinitions.h"
 
 namespace qm {
@@ -307,7 +307,7 @@ QString TExportSettingsForm::SuggestOutputFolder(const QString& aFolder) const {
        {WithoutTrailingDelimiter(aFolder), QFileInfo(fProject.FileName()).absolutePath(),
         AppSettings().SaveDialogInitialDirNew})
     if (!candidate.isEmpty() && IsUsableOutputFolder(candidate)) return candidate;
-  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  return platform::DocumentsDir();
 }
 
 void TExportSettingsForm::UpdateGui() {
