@@ -107,6 +107,19 @@ QString TContentStack::GoToEOL() {
   return QString::fromLatin1(reinterpret_cast<const char*>(fData + start), Offset - start);
 }
 
+void TContentStack::SkipInlineImageData() {
+  // The white-space byte after "ID" was taken with the operator.
+  while (Offset + 1 < fSize) {
+    if (fData[Offset] == 'E' && fData[Offset + 1] == 'I' && Offset > 0 && IsWhiteSpace(fData[Offset - 1]) &&
+        (Offset + 2 >= fSize || IsWhiteSpace(fData[Offset + 2]))) {
+      Offset += 2;
+      return;
+    }
+    ++Offset;
+  }
+  Offset = fSize;
+}
+
 void TContentStack::SkipComment() {
   const QString rest = GoToEOL();
   if (!rest.startsWith(QLatin1String("%BeginBinary"))) return;
@@ -398,6 +411,10 @@ void TInterpreter::Run(TContentStack& s) {
           fContour.reset();
           fPathOpen = false;
         }
+        break;
+      case T::otNotSupported:
+        // An inline image's bytes are no operators.
+        if (s.TheOperator == QLatin1String("ID")) s.SkipInlineImageData();
         break;
       case T::otBeginTextObject:
         while (s.GoToNextOperator())

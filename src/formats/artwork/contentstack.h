@@ -69,6 +69,9 @@ class TContentStack {
   void LeftTrim();
   // Reads up to and including the next CR or LF; the text before it.
   QString GoToEOL();
+  // After an inline image's "ID": passes its bytes up to and including the
+  // "EI" that stands between white space (or ends the data).
+  void SkipInlineImageData();
 
   int64_t Offset = 0;
   int NumberOfItems = 0;

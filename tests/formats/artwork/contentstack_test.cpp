@@ -57,6 +57,8 @@ const TContentCase kCases[] = {
     {"missing operands read as 0", "m 3 l 1 1 l f", false, "(0,0) (0,3) (1,1)"},
     {"paths at infinity dropped", "1e300 0 0 1e300 0 0 cm 1e300 1e300 scale 0 0 m 1 0 l 1 1 l f 0 0 m 0 1 l 1 1 l f 1 1 scale",
      false, ""},
+    {"inline image bytes skipped", "q BI /W 4 /H 1 /BPC 8 /CS /G ID 0 0 m 9 9 l 9 0 l f EI Q 0 0 m 1 0 l 1 1 l f", false,
+     "(0,0) (1,0) (1,1)"},
     {"unknown operator has no effect", "0 0 m 1 0 l foo 1 1 l f", false, "(0,0) (1,0) (1,1)"},
 };
 
