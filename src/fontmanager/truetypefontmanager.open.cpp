@@ -14,6 +14,8 @@
 #include "document/quillmarkproject.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
+#include "formats/ufo/designspaceimporter.h"
+#include "formats/ufo/ufoimporterthread.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.system.h"
@@ -279,11 +281,42 @@ TActionStatus TTrueTypeFontManager::LoadFontFromProject() {
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) {
-  return NotYetReadable(QStringLiteral("UFO"), aFilename);
+  TActionStatus status;
+  {
+    TUFOImporterThread thread(fFontContainer.get(), aFilename);
+    status = UI().RunWithProgress(thread, QStringLiteral("Loading UFO"));
+    if (status.IsSuccess()) {
+      // What the import passed over (features.fea messages among them) reaches the caller.
+      status.fInfo = thread.Warnings().join(QStringLiteral("\r\n"));
+      if (thread.FontWasCFF()) {
+        TMemIniFileEx& settings = fProject->ExportSettings();
+        settings.BeginUpdate();
+        WriteBoth(settings, QStringLiteral("outlinefmt"), 1);
+        settings.EndUpdateNoNotify();
+      }
+    }
+  }
+  fProject->ClearDirtyAfterLoad();
+  return status;
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFilename) {
-  return NotYetReadable(QStringLiteral("designspace"), aFilename);
+  TActionStatus status;
+  {
+    TDesignSpaceImporterThread thread(fFontContainer.get(), aFilename);
+    status = UI().RunWithProgress(thread, QStringLiteral("Loading designspace"));
+    if (status.IsSuccess()) {
+      status.fInfo = thread.Warnings().join(QStringLiteral("\r\n"));
+      if (thread.FontWasCFF()) {
+        TMemIniFileEx& settings = fProject->ExportSettings();
+        settings.BeginUpdate();
+        WriteBoth(settings, QStringLiteral("outlinefmt"), 1);
+        settings.EndUpdateNoNotify();
+      }
+    }
+  }
+  fProject->ClearDirtyAfterLoad();
+  return status;
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromGlyphs(const QString& aFilename) {

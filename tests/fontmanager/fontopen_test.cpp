@@ -129,8 +129,8 @@ TEST_F(FontOpen, FailuresNameThePathAndLeaveTheDocumentEmpty) {
   } cases[] = {
       {missing, TActionResult::arError, QStringLiteral("File not found: relative/none.ttf")},
       {dir.filePath("plain"), TActionResult::arError, dir.filePath("plain") + " cannot be identified as a font folder."},
-      {dir.filePath("Real.ufo"), TActionResult::arError,
-       dir.filePath("Real.ufo") + " cannot be opened yet: reading UFO sources is not available."},
+      // Its metainfo.plist holds no dict: the import's own message.
+      {dir.filePath("Real.ufo"), TActionResult::arFailed, QStringLiteral("dict not found")},
       {Write("bad.bak", backup), TActionResult::arError,
        "Cannot read font data from file " + dir.filePath("bad.bak") + "."},
       {Write("short.woff2", QByteArray("wOF2") + QByteArray(95, '\0')), TActionResult::arFailed, {}},

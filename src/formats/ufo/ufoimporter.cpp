@@ -91,13 +91,13 @@ UFOPointType TUFOPoint::TypeFromString(const QString& aValue) {
   static const char* const kNames[] = {"move", "line", "offcurve", "curve", "qcurve"};
   for (int i = 0; i < 5; ++i)
     if (aValue == QLatin1String(kNames[i])) return UFOPointType(i);
-  throw EUFOImportError(QStringLiteral("Unknown point type: %1").arg(aValue));
+  throw EUFOException(QStringLiteral("Unknown point type: %1").arg(aValue));
 }
 
 bool TUFOPoint::SmoothFromString(const QString& aValue) {
   if (aValue == QLatin1String("yes")) return true;
   if (aValue == QLatin1String("no")) return false;
-  throw EUFOImportError(QStringLiteral("Unknown point smooth: %1").arg(aValue));
+  throw EUFOException(QStringLiteral("Unknown point smooth: %1").arg(aValue));
 }
 
 int TUFOPointList::OffCurveSequenceBefore(int aIndex) const {
@@ -387,23 +387,23 @@ void TUFOImporter::ProcessSingleGlyph(TOutlineElements& aElements, int32_t aGlyp
 
 void TUFOImporter::ReadGlifFile(int aOutlineIndex, const QString& aPath) {
   const QString path = QFileInfo(aPath).absoluteFilePath();
-  if (!QFileInfo::exists(path)) throw EUFOImportError(QStringLiteral("Required file is missing: ") + path);
+  if (!QFileInfo::exists(path)) throw EUFOException(QStringLiteral("Required file is missing: ") + path);
   QDomDocument document = NewXMLDocument();
   {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
-      throw EUFOImportError(QStringLiteral("Failed to import UFO ") + path);
+      throw EUFOException(QStringLiteral("Failed to import UFO ") + path);
   }
   const QDomElement root = document.documentElement();
-  if (root.tagName() != QLatin1String("glyph")) throw EUFOImportError(NotFound("glyph"));
+  if (root.tagName() != QLatin1String("glyph")) throw EUFOException(NotFound("glyph"));
   ReadGlyphElement(root, *fOutlines.Items.at(size_t(aOutlineIndex)));
 }
 
 void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
-  if (!aElement.hasAttribute(QStringLiteral("format"))) throw EUFOImportError(NotFound("format"));
+  if (!aElement.hasAttribute(QStringLiteral("format"))) throw EUFOException(NotFound("format"));
   const QString format = aElement.attribute(QStringLiteral("format"));
   if (format != QLatin1String("1") && format != QLatin1String("2"))
-    throw EUFOImportError(QStringLiteral("Unsupported Glyph Interchange Format: %1").arg(format));
+    throw EUFOException(QStringLiteral("Unsupported Glyph Interchange Format: %1").arg(format));
   TGlyphContainer* glyph = aOutline.GlyphIndex >= 0 && aOutline.GlyphIndex < fFontContainer->Count()
                                ? fFontContainer->Items(aOutline.GlyphIndex)
                                : nullptr;
@@ -419,7 +419,7 @@ void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutlin
       width = NumberAttribute(child, "width", 0);
       height = NumberAttribute(child, "height", 0);
     } else if (tag == QLatin1String("unicode")) {
-      if (!child.hasAttribute(QStringLiteral("hex"))) throw EUFOImportError(NotFound("hex"));
+      if (!child.hasAttribute(QStringLiteral("hex"))) throw EUFOException(NotFound("hex"));
       bool ok = false;
       const QString hex = child.attribute(QStringLiteral("hex"));
       const int64_t codepoint = hex.toLongLong(&ok, 16);
@@ -432,8 +432,7 @@ void TUFOImporter::ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutlin
     } else if (tag == QLatin1String("anchor")) {
       ReadAnchorElement(child, aOutline);
     } else if (tag == QLatin1String("lib")) {
-      // The glyph lib's keys are read by the UFO import's lib reader.
-      if (child.firstChildElement(QStringLiteral("dict")).isNull()) throw EUFOImportError(NotFound("dict"));
+      TDictGlyphLib(this, glyph).Process(RequireChild(child, QStringLiteral("dict")));
     }
   }
   if (fFullImport) {
@@ -452,7 +451,7 @@ void TUFOImporter::ReadOutlineElement(const QDomElement& aElement, TUFOGlyphOutl
 }
 
 void TUFOImporter::ReadComponentElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
-  if (!aElement.hasAttribute(QStringLiteral("base"))) throw EUFOImportError(NotFound("base"));
+  if (!aElement.hasAttribute(QStringLiteral("base"))) throw EUFOException(NotFound("base"));
   const QString base = aElement.attribute(QStringLiteral("base"));
   const int index = fOutlines.IndexByName(base);
   if (index < 0) {
@@ -477,7 +476,7 @@ void TUFOImporter::ReadComponentElement(const QDomElement& aElement, TUFOGlyphOu
 void TUFOImporter::ReadContourElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline) {
   TUFOGlyphContour* contour = aOutline.AddContour();
   for (QDomElement child = aElement.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
-    if (child.tagName() != QLatin1String("point")) throw EUFOImportError(NotFound("point"));
+    if (child.tagName() != QLatin1String("point")) throw EUFOException(NotFound("point"));
     TUFOPoint& point = contour->AddPoint();
     point.x = NumberAttribute(child, "x", 0);
     point.y = NumberAttribute(child, "y", 0);

@@ -1,5 +1,6 @@
 #pragma once
-// Reading UFO glyph files (.glif, formats 1 and 2) into glyph outlines.
+// Reading UFO sources: the importer's spine and its glyph files (.glif,
+// formats 1 and 2) read into glyph outlines.
 //
 // Every file is first read into an intermediate outline of contour and
 // component parts; the contours are then analysed for their curve kinds,
@@ -11,11 +12,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
+#include "formats/ufo/ufodatatypes.h"
+#include "formats/ufo/ufoimporter.plist.h"
+#include "fontdata/fontdata.streams.h"
+#include "foundation/threading.progressthread.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -27,7 +33,6 @@ class TUFOGlyphOutline;
 class TUFOGlyphOutlines;
 class TUFOImporter;
 
-QM_DECLARE_EXCEPTION(EUFOImportError, Exception)
 
 enum class UFOPointType : uint8_t { ufo_pt_move, ufo_pt_line, ufo_pt_offcurve, ufo_pt_curve, ufo_pt_qcurve };
 QM_ENUM_LAST(UFOPointType, ufo_pt_qcurve)
@@ -145,10 +150,33 @@ class TUFOGlyphOutlines {
   TUFOImporter* fImporter;
 };
 
-class TUFOImporter {
+class TGPOSPairLookup;
+class TGPOSPairLookupSub;
+class TGlyphClass;
+class TFontMaster;
+class TGlobalMetrics;
+class TVariationMetrics;
+class TMetricsExtended;
+class TGlyphContainer;
+
+struct TUFOGlyphMapping {
+  QString GlyphName;
+  QString FileName;
+};
+
+// Reads a UFO folder (formats 2 and 3) into an empty document: the glyphs of
+// the default layer in contents.plist order with their background layer,
+// font info, features, groups, kerning and lib. The first error raises
+// EUFOException (or the readers' conversion error) and ends the import; what
+// was written until then stays in the document.
+class TUFOImporter : public TBaseXML {
+  QM_OBJECTEX(TUFOImporter, EUFOException)
+
  public:
-  // aFileName: a UFO folder, or empty for the single-glyph import.
+  // aFileName: a UFO folder; a plist file for the reordering; empty for the
+  // single-glyph import.
   TUFOImporter(TFontContainer* aFontContainer, const QString& aFileName);
+  ~TUFOImporter() override;
 
   TFontContainer* FontContainer() const { return fFontContainer; }
   TUFOGlyphOutlines& Outlines() { return fOutlines; }
@@ -156,16 +184,40 @@ class TUFOImporter {
   const QStringList& Warnings() const { return fWarnings; }
   void Warn(const QString& aText) { fWarnings << aText; }
   bool FontWasCFF() const { return fFontWasCFF; }
+  TBezierCurve PreferredBezierCurve() const { return fOutlines.PreferredBezierCurve; }
+  // Fixes the curve kind for contours without curves.
+  void SetPreferredBezierCurve(TBezierCurve aValue) {
+    fOutlines.PreferredBezierCurve = aValue;
+    fOutlines.BezierCurveIsKnown = true;
+  }
+  // Asked at fixed points; unassigned, the import never stops early.
+  TOnCheckAbortEx OnCheckAbortEx;
+  bool CheckAbort();
 
+  // The full import, inside one update bracket of the document that closes
+  // also on failure. aDesignSpace: the UFO is a designspace source.
+  void Import(bool aAutoNameGlyphs, bool aDesignSpace);
   // Appends the outline of one .glif file to aElements; nothing else of the
   // file reaches the document.
   void ProcessSingleGlyph(TOutlineElements& aElements, int32_t aGlyphIndex, const QString& aFileName);
+  // The glyph order of the plist file given as aFileName.
+  void ReorderGlyphsFromFile();
+
   void ReadGlifFile(int aOutlineIndex, const QString& aPath);
   // Writes the outlines in passes until a pass writes none.
   void ProcessOutlines();
   // The anchors read, after the features exist.
   void ApplyGlyphAnchors();
   void SetFullImport(bool aValue) { fFullImport = aValue; }
+  bool FullImport() const { return fFullImport; }
+  // Reads the glyphs of this layer in place of the default layer, without a
+  // background; a UFO that lacks the layer fails the import.
+  void SetSourceLayer(const QString& aLayer) { fSourceLayer = aLayer; }
+  bool DesignSpace() const { return fDesignSpace; }
+
+  // Shared with the dict readers.
+  TFontMaster* Master() const { return fMaster; }
+  void ReadDictArray(const QDomElement& aNode, const std::function<std::unique_ptr<TBaseDict>()>& aMake);
 
  private:
   struct TGlyphAnchor {
@@ -173,6 +225,33 @@ class TUFOImporter {
     double X, Y;
     QString Name;
   };
+  enum TPlistKind { pkMetaInfo, pkFontInfo, pkLib, pkLayerContents, pkContents, pkBackgroundContents, pkGroups,
+                    pkKerning };
+
+  void DoImport();
+  void ReadPlist(TPlistKind aKind);
+  void ReadDictPairs(TPlistKind aKind, const QDomElement& aDict);
+  void ReadPair(TPlistKind aKind, const QDomElement& aKey, const QDomElement& aValue);
+  void ReadMetaInfoPair(const QString& aKey, const QDomElement& aValue);
+  void ReadLayerContents(const QDomElement& aArray);
+  void ReadContentsPair(const QString& aKey, const QDomElement& aValue);
+  void ProcessGlyphs();
+  void ProcessBackground();
+  void ApplyMetricDefaults();
+  void ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap);
+  void ReadFontInfoPair(const QDomElement& aKey, const QDomElement& aValue);
+  void ReadLibPair(const QString& aKey, const QDomElement& aValue);
+  void ReadGlyphOrder(const QDomElement& aValue);
+  void ReadGroupsPair(const QString& aKey, const QDomElement& aValue);
+  void ReadKerningPair(const QString& aKey, const QDomElement& aValue);
+  void ImportFeatures();
+  void CompileFeatures();
+  void ImportKerning();
+  void BuildAnchorFeatures();
+  bool HasFeature(const char* aTag) const;
+  void ForceKerningLookup();
+  void StripPublicPrefixes();
+  QString LayerPath(const QString& aFolder, const QString& aFile) const;
 
   void ReadGlyphElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
   void ReadOutlineElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
@@ -181,13 +260,67 @@ class TUFOImporter {
   void ReadAnchorElement(const QDomElement& aElement, TUFOGlyphOutline& aOutline);
   QString OutlineName(const TUFOGlyphOutline& aOutline) const;
 
+  friend class TDictKerning;
+
   TFontContainer* fFontContainer;
+  TFontMaster* fMaster = nullptr;
+  TGlobalMetrics* fGlobalMetrics = nullptr;
+  TVariationMetrics* fMetrics = nullptr;
+  TMetricsExtended* fMetricsEx = nullptr;
+  QVector<int32_t> fBlueValues, fOtherBlues;
+  QVector<double> fStemSnapH, fStemSnapV;
+  std::vector<TUFOGlyphMapping> fGlyphMapping;
   QString fFileName;
   TUFOGlyphOutlines fOutlines;
   bool fFullImport = true;
+  bool fAutoNameGlyphs = false;
+  bool fDesignSpace = false;
+  TKeyFontInfos fProcessedKeys;
+  QString fCreator;
+  int32_t fUFOVersion = 0;
+  int32_t fVersionMajor = 0, fVersionMinor = 0;
+  int32_t fAscender = 0, fDescender = 0;
+  int32_t fVheaCaretSlopeRise = 0, fVheaCaretSlopeRun = 0;
+  QString fDirNameGlyphs = QStringLiteral("glyphs");
+  QString fDirNameMasks;
+  QString fSourceLayer;
+  QString fSourceLayerFolder;
+  TGPOSPairLookup* fKerning = nullptr;
+  TGPOSPairLookupSub* fKerningSub1 = nullptr;
+  TGPOSPairLookupSub* fKerningSub2 = nullptr;
+  TGlyphClass* fKerningClassLeft = nullptr;
   bool fFontWasCFF = false;
   std::vector<TGlyphAnchor> fAnchors;
   QStringList fWarnings;
 };
+
+// Marks the glyphs a "public.skipExportGlyphs" array names as not exported.
+class TSkipExportGlyphs : public TBaseXML {
+ public:
+  explicit TSkipExportGlyphs(TFontContainer* aFontContainer) : fFontContainer(aFontContainer) {}
+  void Process(const QDomElement& aArray);
+
+ private:
+  TFontContainer* fFontContainer;
+};
+
+// The lib dict of one .glif: mark colour and vertical origin.
+class TDictGlyphLib : public TBaseDict {
+ public:
+  TDictGlyphLib(TUFOImporter* aImporter, TGlyphContainer* aGlyph) : fImporter(aImporter), fGlyph(aGlyph) {}
+
+ protected:
+  void EndDict() override {}
+  void ReadPair(const QDomElement& aKey, const QDomElement& aValue) override;
+
+ private:
+  TUFOImporter* fImporter;
+  TGlyphContainer* fGlyph;
+};
+
+// The font revision of versionMajor and versionMinor, the minor read as
+// decimal places: up to 999 thousandths, longer values rounded to three
+// places (1 and 32768 give 1.328).
+TFixedRec UFOFontRevision(int32_t aMajor, int32_t aMinor);
 
 }  // namespace qm

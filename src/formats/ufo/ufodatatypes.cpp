@@ -1,0 +1,126 @@
+#include "formats/ufo/ufodatatypes.h"
+
+namespace qm {
+
+namespace {
+
+const TKeyDescFontInfo kKeys[] = {
+    {"familyName", TKeyFontInfo::kfi_familyName},
+    {"styleName", TKeyFontInfo::kfi_styleName},
+    {"styleMapFamilyName", TKeyFontInfo::kfi_styleMapFamilyName},
+    {"styleMapStyleName", TKeyFontInfo::kfi_styleMapStyleName},
+    {"versionMajor", TKeyFontInfo::kfi_versionMajor},
+    {"versionMinor", TKeyFontInfo::kfi_versionMinor},
+    {"year", TKeyFontInfo::kfi_year},
+    {"copyright", TKeyFontInfo::kfi_copyright},
+    {"trademark", TKeyFontInfo::kfi_trademark},
+    {"unitsPerEm", TKeyFontInfo::kfi_unitsPerEm},
+    {"descender", TKeyFontInfo::kfi_descender},
+    {"xHeight", TKeyFontInfo::kfi_xHeight},
+    {"capHeight", TKeyFontInfo::kfi_capHeight},
+    {"ascender", TKeyFontInfo::kfi_ascender},
+    {"italicAngle", TKeyFontInfo::kfi_italicAngle},
+    {"note", TKeyFontInfo::kfi_note},
+    {"openTypeGaspRangeRecords", TKeyFontInfo::kfi_openTypeGaspRangeRecords},
+    {"openTypeHeadCreated", TKeyFontInfo::kfi_openTypeHeadCreated},
+    {"openTypeHeadLowestRecPPEM", TKeyFontInfo::kfi_openTypeHeadLowestRecPPEM},
+    {"openTypeHeadFlags", TKeyFontInfo::kfi_openTypeHeadFlags},
+    {"openTypeHheaAscender", TKeyFontInfo::kfi_openTypeHheaAscender},
+    {"openTypeHheaDescender", TKeyFontInfo::kfi_openTypeHheaDescender},
+    {"openTypeHheaLineGap", TKeyFontInfo::kfi_openTypeHheaLineGap},
+    {"openTypeHheaCaretSlopeRise", TKeyFontInfo::kfi_openTypeHheaCaretSlopeRise},
+    {"openTypeHheaCaretSlopeRun", TKeyFontInfo::kfi_openTypeHheaCaretSlopeRun},
+    {"openTypeHheaCaretOffset", TKeyFontInfo::kfi_openTypeHheaCaretOffset},
+    {"openTypeNameDesigner", TKeyFontInfo::kfi_openTypeNameDesigner},
+    {"openTypeNameDesignerURL", TKeyFontInfo::kfi_openTypeNameDesignerURL},
+    {"openTypeNameManufacturer", TKeyFontInfo::kfi_openTypeNameManufacturer},
+    {"openTypeNameManufacturerURL", TKeyFontInfo::kfi_openTypeNameManufacturerURL},
+    {"openTypeNameLicense", TKeyFontInfo::kfi_openTypeNameLicense},
+    {"openTypeNameLicenseURL", TKeyFontInfo::kfi_openTypeNameLicenseURL},
+    {"openTypeNameVersion", TKeyFontInfo::kfi_openTypeNameVersion},
+    {"openTypeNameUniqueID", TKeyFontInfo::kfi_openTypeNameUniqueID},
+    {"openTypeNameDescription", TKeyFontInfo::kfi_openTypeNameDescription},
+    {"openTypeNamePreferredFamilyName", TKeyFontInfo::kfi_openTypeNamePreferredFamilyName},
+    {"openTypeNamePreferredSubfamilyName", TKeyFontInfo::kfi_openTypeNamePreferredSubfamilyName},
+    {"openTypeNameCompatibleFullName", TKeyFontInfo::kfi_openTypeNameCompatibleFullName},
+    {"openTypeNameSampleText", TKeyFontInfo::kfi_openTypeNameSampleText},
+    {"openTypeNameWWSFamilyName", TKeyFontInfo::kfi_openTypeNameWWSFamilyName},
+    {"openTypeNameWWSSubfamilyName", TKeyFontInfo::kfi_openTypeNameWWSSubfamilyName},
+    {"openTypeNameRecords", TKeyFontInfo::kfi_openTypeNameRecords},
+    {"openTypeOS2WidthClass", TKeyFontInfo::kfi_openTypeOS2WidthClass},
+    {"openTypeOS2WeightClass", TKeyFontInfo::kfi_openTypeOS2WeightClass},
+    {"openTypeOS2Selection", TKeyFontInfo::kfi_openTypeOS2Selection},
+    {"openTypeOS2VendorID", TKeyFontInfo::kfi_openTypeOS2VendorID},
+    {"openTypeOS2Panose", TKeyFontInfo::kfi_openTypeOS2Panose},
+    {"openTypeOS2FamilyClass", TKeyFontInfo::kfi_openTypeOS2FamilyClass},
+    {"openTypeOS2UnicodeRanges", TKeyFontInfo::kfi_openTypeOS2UnicodeRanges},
+    {"openTypeOS2CodePageRanges", TKeyFontInfo::kfi_openTypeOS2CodePageRanges},
+    {"openTypeOS2TypoAscender", TKeyFontInfo::kfi_openTypeOS2TypoAscender},
+    {"openTypeOS2TypoDescender", TKeyFontInfo::kfi_openTypeOS2TypoDescender},
+    {"openTypeOS2TypoLineGap", TKeyFontInfo::kfi_openTypeOS2TypoLineGap},
+    {"openTypeOS2WinAscent", TKeyFontInfo::kfi_openTypeOS2WinAscent},
+    {"openTypeOS2WinDescent", TKeyFontInfo::kfi_openTypeOS2WinDescent},
+    {"openTypeOS2Type", TKeyFontInfo::kfi_openTypeOS2Type},
+    {"openTypeOS2SubscriptXSize", TKeyFontInfo::kfi_openTypeOS2SubscriptXSize},
+    {"openTypeOS2SubscriptYSize", TKeyFontInfo::kfi_openTypeOS2SubscriptYSize},
+    {"openTypeOS2SubscriptXOffset", TKeyFontInfo::kfi_openTypeOS2SubscriptXOffset},
+    {"openTypeOS2SubscriptYOffset", TKeyFontInfo::kfi_openTypeOS2SubscriptYOffset},
+    {"openTypeOS2SuperscriptXSize", TKeyFontInfo::kfi_openTypeOS2SuperscriptXSize},
+    {"openTypeOS2SuperscriptYSize", TKeyFontInfo::kfi_openTypeOS2SuperscriptYSize},
+    {"openTypeOS2SuperscriptXOffset", TKeyFontInfo::kfi_openTypeOS2SuperscriptXOffset},
+    {"openTypeOS2SuperscriptYOffset", TKeyFontInfo::kfi_openTypeOS2SuperscriptYOffset},
+    {"openTypeOS2StrikeoutSize", TKeyFontInfo::kfi_openTypeOS2StrikeoutSize},
+    {"openTypeOS2StrikeoutPosition", TKeyFontInfo::kfi_openTypeOS2StrikeoutPosition},
+    {"openTypeVheaVertTypoAscender", TKeyFontInfo::kfi_openTypeVheaVertTypoAscender},
+    {"openTypeVheaVertTypoDescender", TKeyFontInfo::kfi_openTypeVheaVertTypoDescender},
+    {"openTypeVheaVertTypoLineGap", TKeyFontInfo::kfi_openTypeVheaVertTypoLineGap},
+    {"openTypeVheaCaretSlopeRise", TKeyFontInfo::kfi_openTypeVheaCaretSlopeRise},
+    {"openTypeVheaCaretSlopeRun", TKeyFontInfo::kfi_openTypeVheaCaretSlopeRun},
+    {"openTypeVheaCaretOffset", TKeyFontInfo::kfi_openTypeVheaCaretOffset},
+    {"postscriptFontName", TKeyFontInfo::kfi_postscriptFontName},
+    {"postscriptFullName", TKeyFontInfo::kfi_postscriptFullName},
+    {"postscriptSlantAngle", TKeyFontInfo::kfi_postscriptSlantAngle},
+    {"postscriptUniqueID", TKeyFontInfo::kfi_postscriptUniqueID},
+    {"postscriptUnderlineThickness", TKeyFontInfo::kfi_postscriptUnderlineThickness},
+    {"postscriptUnderlinePosition", TKeyFontInfo::kfi_postscriptUnderlinePosition},
+    {"postscriptIsFixedPitch", TKeyFontInfo::kfi_postscriptIsFixedPitch},
+    {"postscriptBlueValues", TKeyFontInfo::kfi_postscriptBlueValues},
+    {"postscriptOtherBlues", TKeyFontInfo::kfi_postscriptOtherBlues},
+    {"postscriptFamilyBlues", TKeyFontInfo::kfi_postscriptFamilyBlues},
+    {"postscriptFamilyOtherBlues", TKeyFontInfo::kfi_postscriptFamilyOtherBlues},
+    {"postscriptStemSnapH", TKeyFontInfo::kfi_postscriptStemSnapH},
+    {"postscriptStemSnapV", TKeyFontInfo::kfi_postscriptStemSnapV},
+    {"postscriptBlueFuzz", TKeyFontInfo::kfi_postscriptBlueFuzz},
+    {"postscriptBlueShift", TKeyFontInfo::kfi_postscriptBlueShift},
+    {"postscriptBlueScale", TKeyFontInfo::kfi_postscriptBlueScale},
+    {"postscriptForceBold", TKeyFontInfo::kfi_postscriptForceBold},
+    {"postscriptDefaultWidthX", TKeyFontInfo::kfi_postscriptDefaultWidthX},
+    {"postscriptNominalWidthX", TKeyFontInfo::kfi_postscriptNominalWidthX},
+    {"postscriptWeightName", TKeyFontInfo::kfi_postscriptWeightName},
+    {"postscriptDefaultCharacter", TKeyFontInfo::kfi_postscriptDefaultCharacter},
+    {"postscriptWindowsCharacterSet", TKeyFontInfo::kfi_postscriptWindowsCharacterSet},
+    {"macintoshFONDFamilyID", TKeyFontInfo::kfi_macintoshFONDFamilyID},
+    {"macintoshFONDName", TKeyFontInfo::kfi_macintoshFONDName},
+    {"guidelines", TKeyFontInfo::kfi_guidelines},
+};
+
+}  // namespace
+
+const TKeyDescFontInfo* FontInfoKeyTable(int& aCount) {
+  aCount = int(sizeof(kKeys) / sizeof(kKeys[0]));
+  return kKeys;
+}
+
+TKeyFontInfo FontInfoKeyByName(const QString& aName) {
+  for (const TKeyDescFontInfo& key : kKeys)
+    if (aName == QLatin1String(key.Key)) return key.Value;
+  return TKeyFontInfo::kfi_unknown;
+}
+
+QString FontInfoKeyName(TKeyFontInfo aKey) {
+  for (const TKeyDescFontInfo& key : kKeys)
+    if (key.Value == aKey) return QString::fromLatin1(key.Key);
+  return QString();
+}
+
+}  // namespace qm

@@ -1,0 +1,615 @@
+// The UFO importer's spine: the order in which the plist and .glif files are
+// read, the plist files and their dispatch, groups, kerning, features and
+// the lib keys.
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cmath>
+#include <mutex>
+#include <set>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/univarsequences.h"
+#include "featurecode/otlf.compiler.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontdata/tagsettings.h"
+#include "formats/ufo/ufoimporter.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.xml.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.values.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otspec.features.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+const char* const kPlistNames[] = {"metainfo.plist", "fontinfo.plist",     "lib.plist",    "layercontents.plist",
+                                   "contents.plist", "contents.plist",     "groups.plist", "kerning.plist"};
+
+// Closes the document's update bracket on every way out.
+class TUpdateBracket {
+ public:
+  explicit TUpdateBracket(TFontContainer* aFont) : fFont(aFont) { fFont->BeginUpdate(); }
+  ~TUpdateBracket() {
+    try {
+      fFont->EndUpdate();
+    } catch (...) {
+    }
+  }
+  TUpdateBracket(const TUpdateBracket&) = delete;
+  TUpdateBracket& operator=(const TUpdateBracket&) = delete;
+
+ private:
+  TFontContainer* fFont;
+};
+
+QDomDocument LoadXML(const QString& aPath, const QString& aMessage) {
+  QDomDocument document = NewXMLDocument();
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file)) throw EUFOException(aMessage);
+  return document;
+}
+
+class TDictOpenTypeMeta : public TBaseDict {
+ public:
+  explicit TDictOpenTypeMeta(TUFOImporter* aImporter) : fImporter(aImporter) {}
+
+ protected:
+  void EndDict() override {}
+  void ReadPair(const QDomElement& aKey, const QDomElement& aValue) override {
+    const QString key = aKey.text();
+    if (key != QLatin1String("dlng") && key != QLatin1String("slng")) return;
+    QStringList items;
+    if (aValue.tagName() == QLatin1String("array"))
+      for (const QDomElement& child : ChildElements(aValue)) items << ReadString(child);
+    TGlobalMetrics& metrics = fImporter->FontContainer()->GlobalMetrics();
+    (key == QLatin1String("dlng") ? metrics.fDataDlng : metrics.fDataSlng) = items.join(QStringLiteral(", "));
+  }
+
+ private:
+  TUFOImporter* fImporter;
+};
+
+class TDictOpenTypeCategories : public TBaseDict {
+ public:
+  explicit TDictOpenTypeCategories(TUFOImporter* aImporter) : fImporter(aImporter) {}
+
+ protected:
+  void EndDict() override {}
+  void ReadPair(const QDomElement& aKey, const QDomElement& aValue) override {
+    TGlyphContainer* glyph = nullptr;
+    if (!fImporter->FontContainer()->GlyphByName(aKey.text(), glyph)) return;
+    const QString text = aValue.text();
+    if (text == QLatin1String("base"))
+      glyph->SetOTType(TGlyphOpenTypeType::gotBase);
+    else if (text == QLatin1String("ligature"))
+      glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
+    else if (text == QLatin1String("mark"))
+      glyph->SetOTType(TGlyphOpenTypeType::gotMark);
+    else if (text == QLatin1String("component"))
+      glyph->SetOTType(TGlyphOpenTypeType::gotComponent);
+  }
+
+ private:
+  TUFOImporter* fImporter;
+};
+
+int32_t ParseHex(const QString& aText) {
+  bool ok = false;
+  const uint32_t value = Trim(aText).toUInt(&ok, 16);
+  if (!ok || value > 0x7FFFFFFFu) throw EConvertError(QStringLiteral("'%1' is not a valid hexadecimal value").arg(aText));
+  return int32_t(value);
+}
+
+class TDictSequence : public TBaseDict {
+ public:
+  TDictSequence(TUFOImporter* aImporter, int32_t aSelector) : fImporter(aImporter), fSelector(aSelector) {}
+
+ protected:
+  void EndDict() override {}
+  void ReadPair(const QDomElement& aKey, const QDomElement& aValue) override {
+    const int32_t base = ParseHex(aKey.text());
+    TGlyphContainer* glyph = nullptr;
+    if (fImporter->FontContainer()->GlyphByName(ReadString(aValue), glyph))
+      fImporter->FontContainer()->UniVarSequences().AddSequence(base, fSelector, glyph);
+  }
+
+ private:
+  TUFOImporter* fImporter;
+  int32_t fSelector;
+};
+
+class TDictUnicodeVariationSequences : public TBaseDict {
+ public:
+  explicit TDictUnicodeVariationSequences(TUFOImporter* aImporter) : fImporter(aImporter) {}
+
+ protected:
+  void EndDict() override {}
+  void ReadPair(const QDomElement& aKey, const QDomElement& aValue) override {
+    TDictSequence(fImporter, ParseHex(aKey.text())).Process(aValue);
+  }
+
+ private:
+  TUFOImporter* fImporter;
+};
+
+}  // namespace
+
+// The second side of one kerning entry.
+class TDictKerning : public TBaseDict {
+ public:
+  explicit TDictKerning(TUFOImporter* aImporter) : fImporter(aImporter) {}
+
+ protected:
+  void EndDict() override {}
+  void ReadPair(const QDomElement& aKey, const QDomElement& aValue) override;
+
+ private:
+  TUFOImporter* fImporter;
+};
+
+// ---- shared readers
+
+void TSkipExportGlyphs::Process(const QDomElement& aArray) {
+  if (aArray.tagName() != QLatin1String("array")) RaiseError(QStringLiteral("Expecting an array: %1").arg(aArray.tagName()));
+  TUpdateBracket bracket(fFontContainer);
+  for (const QDomElement& child : ChildElements(aArray)) {
+    TGlyphContainer* glyph = nullptr;
+    if (fFontContainer->GlyphByName(ReadString(child), glyph))
+      glyph->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  }
+}
+
+void TDictGlyphLib::ReadPair(const QDomElement& aKey, const QDomElement& aValue) {
+  if (!fGlyph) return;
+  const QString key = aKey.text();
+  if (key == QLatin1String("public.markColor")) {
+    const int index = fImporter->FontContainer()->Tags().ForceColor(ReadColor(aValue));
+    if (index >= 0) fGlyph->TagObject().SetTagIndex(index);
+  } else if (key == QLatin1String("public.verticalOrigin")) {
+    const double value = ReadNumber(aValue);
+    if (TGlyphLayerMaster* main = fGlyph->Layers().DefaultMaster()) main->Metrics().SetVerticalOffset(value);
+  }
+}
+
+void TDictKerning::ReadPair(const QDomElement& aKey, const QDomElement& aValue) {
+  TOpenTypeFeatureSet& set = fImporter->FontContainer()->FeatureSet();
+  TGlyphClassList& classes = set.GlyphClasses();
+  TGlyphClass* second = classes.GetClassByName(aKey.text());
+  if (!second && !classes.ForceByGlyphName(aKey.text(), second)) return;
+  if (!second || second->Glyphs().Count() == 0) return;
+  const int32_t value = int32_t(std::nearbyint(ReadNumber(aValue)));
+  TGlyphClass* first = fImporter->fKerningClassLeft;
+  auto pair = std::make_unique<TGPOSPair>(&set, first, second);
+  const bool classes2 = first->Name().startsWith(QLatin1String("public.kern1")) &&
+                        second->Name().startsWith(QLatin1String("public.kern2"));
+  pair->LayersFirst().AddMaster(fImporter->Master())->Value().XAdvance = int16_t(value);
+  pair->LayersSecond().AddMaster(fImporter->Master());
+  (classes2 ? fImporter->fKerningSub2 : fImporter->fKerningSub1)->Items().Add(pair.release());
+}
+
+// ---- the importer
+
+TUFOImporter::~TUFOImporter() = default;
+
+bool TUFOImporter::CheckAbort() {
+  bool abort = false;
+  if (OnCheckAbortEx) OnCheckAbortEx(this, abort);
+  return abort;
+}
+
+void TUFOImporter::ReadDictArray(const QDomElement& aNode, const std::function<std::unique_ptr<TBaseDict>()>& aMake) {
+  if (aNode.tagName() != QLatin1String("array")) RaiseElementError("Expecting an array: %1 - %2", aNode);
+  for (const QDomElement& child : ChildElements(aNode)) aMake()->Process(child);
+}
+
+void TUFOImporter::Import(bool aAutoNameGlyphs, bool aDesignSpace) {
+  fFullImport = true;
+  fAutoNameGlyphs = aAutoNameGlyphs;
+  fDesignSpace = aDesignSpace;
+  TUpdateBracket bracket(fFontContainer);
+  DoImport();
+}
+
+QString TUFOImporter::LayerPath(const QString& aFolder, const QString& aFile) const {
+  return QDir(QDir(fFileName).filePath(aFolder)).filePath(aFile);
+}
+
+void TUFOImporter::DoImport() {
+  fFontContainer->ForceDefaultInstance();
+  fMaster = fFontContainer->FontMasters().DefaultMaster();
+  fGlobalMetrics = &fFontContainer->GlobalMetrics();
+  fMetrics = &fMaster->Metrics();
+  fMetricsEx = &fMaster->MetricsEx();
+
+  ReadPlist(pkMetaInfo);
+  if (CheckAbort()) return;
+  bool layerFound = false;
+  if (fUFOVersion >= 3) {
+    ReadPlist(pkLayerContents);
+    layerFound = !fSourceLayerFolder.isEmpty();
+    if (CheckAbort()) return;
+  }
+  if (!fSourceLayer.isEmpty()) {
+    // Never the default layer in place of a missing one: that would make it a full master.
+    if (!layerFound)
+      RaiseError(QStringLiteral("Layer \"%1\" is missing from %2").arg(fSourceLayer, QFileInfo(fFileName).fileName()));
+    fDirNameMasks.clear();
+  }
+  ReadPlist(pkContents);
+  if (CheckAbort()) return;
+  ProcessGlyphs();
+  if (CheckAbort()) return;
+  if (!fDirNameMasks.isEmpty()) {
+    fGlyphMapping.clear();
+    ReadPlist(pkBackgroundContents);
+    ProcessBackground();
+    if (CheckAbort()) return;
+  }
+  ReadPlist(pkFontInfo);
+  if (CheckAbort()) return;
+  fFontContainer->ProcessFontMasters();
+  fGlobalMetrics->fFontRevision = UFOFontRevision(fVersionMajor, fVersionMinor);
+  ApplyMetricDefaults();
+  fFontContainer->AlignmentMetrics().ImportBlueValues(fMaster, fBlueValues, fOtherBlues);
+  ImportStemSnap(true, fStemSnapH);
+  ImportStemSnap(false, fStemSnapV);
+  if (CheckAbort()) return;
+  ReadPlist(pkLib);
+  fFontContainer->InitPalette();
+  if (fAutoNameGlyphs) fFontContainer->AutoNameGlyphs();
+  fFontContainer->LayerInstance().SetLayer(fMaster);
+}
+
+TFixedRec UFOFontRevision(int32_t aMajor, int32_t aMinor) {
+  TFixedRec result;
+  int32_t major = aMajor, minor = aMinor;
+  if (minor > 999) {
+    // The digits after the point, rounded to three places, halves to even.
+    const QString digits = QString::number(minor);
+    const int64_t scale = int64_t(std::llround(std::pow(10.0, double(digits.size() - 3))));
+    const int64_t whole = minor / scale, rest = minor % scale;
+    int64_t rounded = whole;
+    if (2 * rest > scale || (2 * rest == scale && (whole % 2) != 0)) ++rounded;
+    if (rounded >= 1000) {
+      ++major;
+      rounded = 0;
+    }
+    minor = int32_t(rounded);
+  }
+  result.Major = int16_t(major);
+  DecimalToFixedMinor(result, minor);
+  return result;
+}
+
+void TUFOImporter::ApplyMetricDefaults() {
+  const auto met = [this](TKeyFontInfo aKey) { return fProcessedKeys.test(size_t(Ord(aKey))); };
+  using K = TKeyFontInfo;
+  if (!met(K::kfi_openTypeOS2WinAscent)) fMetrics->WinAscent = fAscender;
+  if (!met(K::kfi_openTypeOS2TypoAscender)) fMetrics->TypoAscender = fAscender;
+  if (!met(K::kfi_openTypeHheaAscender)) fMetricsEx->Ascender = fAscender;
+  if (!met(K::kfi_openTypeOS2WinDescent)) fMetrics->WinDescent = fDescender;
+  if (!met(K::kfi_openTypeOS2TypoDescender)) fMetrics->TypoDescender = fDescender;
+  if (!met(K::kfi_openTypeHheaDescender)) fMetricsEx->Descender = fDescender;
+  if (fMetrics->WinAscent == 0 && fMetrics->WinDescent == 0) {
+    fMetrics->WinAscent = fAscender;
+    fMetrics->WinDescent = fDescender;
+  }
+  if (!met(K::kfi_openTypeOS2TypoLineGap)) fMetrics->TypoLineGap = 0;
+  if (!met(K::kfi_openTypeHheaLineGap)) fMetricsEx->LineGap = 0;
+}
+
+void TUFOImporter::ImportStemSnap(bool aHorizontal, const QVector<double>& aSnap) {
+  if (aSnap.isEmpty()) return;
+  const TStemOrientation orientation = aHorizontal ? TStemOrientation::soHorizontal : TStemOrientation::soVertical;
+  TStemsFont& stems = fFontContainer->Stems();
+  const QStringList ids = TStemsCore::FromStemSnap(stems.Defs(), stems.StoredValuesOf(fMaster), orientation, aSnap);
+  if (stems.GetStandardID(orientation).isEmpty() && !ids.isEmpty()) stems.SetStandardID(orientation, ids.first());
+}
+
+void TUFOImporter::ReadPlist(TPlistKind aKind) {
+  const QString name = QLatin1String(kPlistNames[aKind]);
+  QString path;
+  if (aKind == pkContents)
+    path = LayerPath(fDirNameGlyphs, name);
+  else if (aKind == pkBackgroundContents)
+    path = LayerPath(fDirNameMasks, name);
+  else
+    path = QDir(fFileName).filePath(name);
+  if (!QFileInfo(path).isFile()) {
+    if (aKind == pkMetaInfo || aKind == pkLayerContents) RaiseError(QStringLiteral("Required file is missing: ") + name);
+    return;
+  }
+  const QDomDocument document = LoadXML(path, QStringLiteral("Failed to import UFO ") + name);
+  const QDomElement root = document.documentElement();
+  CheckNode(root, QStringLiteral("plist"));
+  if (aKind == pkLayerContents)
+    ReadLayerContents(RequireChild(root, QStringLiteral("array")));
+  else
+    ReadDictPairs(aKind, RequireChild(root, QStringLiteral("dict")));
+}
+
+void TUFOImporter::ReadDictPairs(TPlistKind aKind, const QDomElement& aDict) {
+  CheckNode(aDict, QStringLiteral("dict"));
+  const QList<QDomElement> children = ChildElements(aDict);
+  if (children.size() % 2 != 0) RaiseError(QStringLiteral("Not an even number of nodes in dict"));
+  for (int i = 0; i < children.size(); i += 2) {
+    CheckNode(children[i], QStringLiteral("key"));
+    ReadPair(aKind, children[i], children[i + 1]);
+  }
+}
+
+void TUFOImporter::ReadPair(TPlistKind aKind, const QDomElement& aKey, const QDomElement& aValue) {
+  const QString key = aKey.text();
+  switch (aKind) {
+    case pkMetaInfo:
+      ReadMetaInfoPair(key, aValue);
+      break;
+    case pkFontInfo:
+      ReadFontInfoPair(aKey, aValue);
+      break;
+    case pkLib:
+      ReadLibPair(key, aValue);
+      break;
+    case pkContents:
+    case pkBackgroundContents:
+      ReadContentsPair(key, aValue);
+      break;
+    case pkGroups:
+      ReadGroupsPair(key, aValue);
+      break;
+    case pkKerning:
+      ReadKerningPair(key, aValue);
+      break;
+    case pkLayerContents:
+      break;
+  }
+}
+
+void TUFOImporter::ReadMetaInfoPair(const QString& aKey, const QDomElement& aValue) {
+  if (aKey == QLatin1String("creator"))
+    fCreator = ReadString(aValue);
+  else if (aKey == QLatin1String("formatVersion"))
+    fUFOVersion = ReadInteger(aValue, false);
+}
+
+void TUFOImporter::ReadLayerContents(const QDomElement& aArray) {
+  for (const QDomElement& entry : ChildElements(aArray)) {
+    if (entry.tagName() != QLatin1String("array")) RaiseElementError("Expecting an array: %1 - %2", aArray);
+    const QList<QDomElement> parts = ChildElements(entry);
+    if (parts.size() != 2) RaiseElementError("Expecting an array with two strings: %1 - %2", aArray);
+    const QString layer = ReadString(parts[0]);
+    const QString folder = ReadString(parts[1]);
+    if (!fSourceLayer.isEmpty()) {
+      if (layer == fSourceLayer) fDirNameGlyphs = fSourceLayerFolder = folder;
+      continue;
+    }
+    if (layer == QLatin1String("public.default"))
+      fDirNameGlyphs = folder;
+    else if (layer == QLatin1String("public.background"))
+      fDirNameMasks = folder;
+  }
+}
+
+void TUFOImporter::ReadContentsPair(const QString& aKey, const QDomElement& aValue) {
+  QString file = ReadString(aValue);
+  file.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  fGlyphMapping.push_back({aKey, file.mid(file.lastIndexOf(QLatin1Char('/')) + 1)});
+}
+
+void TUFOImporter::ProcessGlyphs() {
+  const int n = int(fGlyphMapping.size());
+  fOutlines.Init(n);
+  fFontContainer->SetGlyphCount(n);
+  for (int i = 0; i < n; ++i) {
+    fOutlines.Items[size_t(i)]->GlyphIndex = i;
+    TGlyphContainer* glyph = fFontContainer->Items(i);
+    glyph->Layers().AddMaster(fMaster);
+    glyph->SetName(fGlyphMapping[size_t(i)].GlyphName);
+  }
+  for (int i = 0; i < n; ++i) {
+    fFontContainer->DoProgress(QStringLiteral("Processing glyphs"), int32_t(std::nearbyint(double(i) / n * 75)) + 5);
+    ReadGlifFile(i, LayerPath(fDirNameGlyphs, fGlyphMapping[size_t(i)].FileName));
+    if (CheckAbort()) return;
+  }
+  fOutlines.CheckRecursion();
+  fOutlines.PreProcess();
+  ProcessOutlines();
+  if (CheckAbort()) return;
+  try {
+    ImportFeatures();
+  } catch (...) {
+    // A features.fea that cannot be read never fails the import.
+    Warn(QStringLiteral("features.fea: ") + DescribeException(std::current_exception()).Message);
+  }
+  if (CheckAbort()) return;
+  ApplyGlyphAnchors();
+  if (CheckAbort()) return;
+  ImportKerning();
+  BuildAnchorFeatures();
+}
+
+void TUFOImporter::ProcessBackground() {
+  const int n = int(fGlyphMapping.size());
+  fOutlines.IsBackground = true;
+  fOutlines.Init(n);
+  for (int i = 0; i < n; ++i)
+    fOutlines.Items[size_t(i)]->GlyphIndex = fFontContainer->GlyphIndexByName(fGlyphMapping[size_t(i)].GlyphName);
+  for (int i = 0; i < n; ++i) {
+    if (fOutlines.Items[size_t(i)]->GlyphIndex < 0) continue;
+    ReadGlifFile(i, LayerPath(fDirNameMasks, fGlyphMapping[size_t(i)].FileName));
+    if (CheckAbort()) return;
+  }
+  fOutlines.CheckRecursion();
+  fOutlines.PreProcess();
+  ProcessOutlines();
+}
+
+// ---- features
+
+void TUFOImporter::ImportFeatures() {
+  if (QFileInfo(QDir(fFileName).filePath(QStringLiteral("features.fea"))).isFile()) CompileFeatures();
+}
+
+void TUFOImporter::CompileFeatures() {
+  TOpenTypeCompilerThread compiler(&fFontContainer->FeatureSet(), fFontContainer);
+  // The compile reports its own steps on the main thread; the import's
+  // progress moves from the worker, around it.
+  fFontContainer->DoProgress(QStringLiteral("Processing features"), 80);
+  compiler.OnCheckAbortEx = [this](TObjectEx*, bool& aAbort) { aAbort = CheckAbort(); };
+  // Messages arrive on the main thread while this thread waits for each.
+  std::mutex lock;
+  QStringList messages;
+  compiler.OnMessage = [&](TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine, int32_t aCol) {
+    if (aLevel != TCompilerMessageLevel::cmlError && aLevel != TCompilerMessageLevel::cmlWarning) return;
+    std::lock_guard<std::mutex> guard(lock);
+    messages << QStringLiteral("features.fea (%1: %2): %3").arg(aLine).arg(aCol).arg(aMessage);
+  };
+  compiler.CompilerAction = TCompilerAction::caCompileScript;
+  compiler.CompilerType = TOpenTypeCompilerType::dcFEA;
+  compiler.FEAPath = fFileName;
+  compiler.Script = QStringLiteral("include(features.fea);");
+  compiler.IgnoreUnknownGlyphs = true;
+  compiler.ExecuteDirect();
+  std::unique_ptr<TOpenTypeFeatureSet> output = compiler.TakeFeatureSetOutput();
+  {
+    std::lock_guard<std::mutex> guard(lock);
+    for (const QString& message : messages) Warn(message);
+  }
+  fFontContainer->DoProgress(QStringLiteral("Processing features"), 100);
+  if (compiler.CompilerStatus() == TCompileStatus::csSucceeded && output) {
+    fFontContainer->FeatureSet().AssignQM14(*output);
+    compiler.Compiler().TakeDocumentChanges().Apply(*fFontContainer);
+  } else {
+    Warn(QStringLiteral("features.fea was not compiled; the font keeps no features from it"));
+  }
+}
+
+// ---- groups and kerning
+
+bool TUFOImporter::HasFeature(const char* aTag) const {
+  return fFontContainer->FeatureSet().Features().FindByTag(FeatureTag(aTag)) != nullptr;
+}
+
+void TUFOImporter::ImportKerning() {
+  if (HasFeature("kern")) return;
+  ReadPlist(pkGroups);
+  ReadPlist(pkKerning);
+  StripPublicPrefixes();
+}
+
+void TUFOImporter::ReadGroupsPair(const QString& aKey, const QDomElement& aValue) {
+  if (aValue.tagName() != QLatin1String("array")) RaiseError(QStringLiteral("Expecting an array: %1").arg(aValue.tagName()));
+  TGlyphClass* glyphClass = fFontContainer->FeatureSet().GlyphClasses().ForceByName(aKey);
+  for (const QDomElement& child : ChildElements(aValue)) {
+    TGlyphContainer* glyph = nullptr;
+    if (fFontContainer->GlyphByName(ReadString(child), glyph)) glyphClass->AddGlyph(glyph);
+  }
+}
+
+void TUFOImporter::ForceKerningLookup() {
+  if (fKerning) return;
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  fKerning = static_cast<TGPOSPairLookup*>(set.AddLookup(lookuptype::PairAdjustment));
+  fKerning->SetName(QStringLiteral("Kerning"));
+  fKerningSub1 = static_cast<TGPOSPairLookupSub*>(fKerning->AddSubTable(QStringLiteral("Subtable 1")));
+  fKerningSub1->SetPairPosFormat1(true);
+  fKerningSub2 = static_cast<TGPOSPairLookupSub*>(fKerning->AddSubTable(QStringLiteral("Subtable 2")));
+  set.AddLookupToFeature(ScriptTag("latn"), FeatureTag("kern"), fKerning, false);
+}
+
+void TUFOImporter::ReadKerningPair(const QString& aKey, const QDomElement& aValue) {
+  ForceKerningLookup();
+  TGlyphClassList& classes = fFontContainer->FeatureSet().GlyphClasses();
+  TGlyphClass* first = classes.GetClassByName(aKey);
+  if (!first && !classes.ForceByGlyphName(aKey, first)) return;
+  if (!first || first->Glyphs().Count() == 0) return;
+  fKerningClassLeft = first;
+  TDictKerning(this).Process(aValue);
+}
+
+void TUFOImporter::StripPublicPrefixes() {
+  TGlyphClassList& classes = fFontContainer->FeatureSet().GlyphClasses();
+  std::set<QString> names;
+  for (int32_t i = 0; i < classes.Count(); ++i) names.insert(classes.Items(i)->Name());
+  for (int32_t i = 0; i < classes.Count(); ++i) {
+    TGlyphClass* glyphClass = classes.Items(i);
+    const QString name = glyphClass->Name();
+    if (!name.startsWith(QLatin1String("public."), Qt::CaseInsensitive)) continue;
+    // Two classes of one name would make the kerning ambiguous: the prefix stays.
+    const QString stripped = name.mid(7);
+    if (names.count(stripped)) continue;
+    names.erase(name);
+    names.insert(stripped);
+    glyphClass->SetName(stripped);
+  }
+}
+
+void TUFOImporter::BuildAnchorFeatures() {
+  if (HasFeature("mark") || HasFeature("curs")) return;
+  if (fAnchors.empty()) return;
+  Warn(QStringLiteral("Mark and cursive features are not generated from the glyph anchors on import; "
+                      "the anchors are kept on the glyphs"));
+}
+
+// ---- lib.plist
+
+void TUFOImporter::ReadLibPair(const QString& aKey, const QDomElement& aValue) {
+  if (aKey == QLatin1String("public.glyphOrder")) {
+    ReadGlyphOrder(aValue);
+    return;
+  }
+  if (!fFullImport) return;
+  if (aKey == QLatin1String("public.openTypeMeta"))
+    TDictOpenTypeMeta(this).Process(aValue);
+  else if (aKey == QLatin1String("public.openTypeCategories"))
+    TDictOpenTypeCategories(this).Process(aValue);
+  else if (aKey == QLatin1String("public.skipExportGlyphs") && !fDesignSpace)
+    TSkipExportGlyphs(fFontContainer).Process(aValue);
+  else if (aKey == QLatin1String("public.unicodeVariationSequences"))
+    TDictUnicodeVariationSequences(this).Process(aValue);
+}
+
+void TUFOImporter::ReadGlyphOrder(const QDomElement& aValue) {
+  CheckNode(aValue, QStringLiteral("array"));
+  fFontContainer->InitGlyphReordering();
+  int32_t i = 0;
+  for (const QDomElement& child : ChildElements(aValue)) {
+    TGlyphContainer* glyph = nullptr;
+    if (fFontContainer->GlyphByName(ReadString(child), glyph)) glyph->SetGlyphReorderIndex(i);
+    ++i;
+  }
+  fFontContainer->SortGlyphs(TGlyphSortBy::gsbGlyphReorderIndex);
+}
+
+void TUFOImporter::ReorderGlyphsFromFile() {
+  fFullImport = false;
+  QDomDocument document = NewXMLDocument();
+  {
+    QFile file(fFileName);
+    if (!file.open(QIODevice::ReadOnly) || !document.setContent(&file))
+      RaiseError(QStringLiteral("Failed to open file ") + fFileName);
+  }
+  const QDomElement root = document.documentElement();
+  CheckNode(root, QStringLiteral("plist"));
+  ReadDictPairs(pkLib, RequireChild(root, QStringLiteral("dict")));
+}
+
+}  // namespace qm

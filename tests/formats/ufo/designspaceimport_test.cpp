@@ -1,0 +1,314 @@
+// The designspace import: a family fontTools wrote (two continuous axes with
+// maps, a discrete axis, rules, labels, instances, a variable font and a
+// sparse layer source) against what fontTools reads from it; failing
+// sources; an abort in the thread; the font manager's open.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "formats/ufo/designspaceimporter.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookupsub.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "support/recordingui.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
+#include "variations/variations.masters.h"
+#include "variations/variations.stat.h"
+#include "variations/variations.vfdefinitions.h"
+
+using namespace qm;
+
+namespace {
+
+QString FamilyFolder(QString& aSkip) {
+  static QString folder, skip;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    folder = qmtest::OutputPath(QStringLiteral("dsfixtures"));
+    QDir(folder).removeRecursively();
+    qmtest::RunFixtureScript(QStringLiteral("ufo/make_ufo_fixtures.py"), {folder}, skip);
+    if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
+      skip = QStringLiteral("make_ufo_fixtures.py made no fixtures");
+  }
+  aSkip = skip;
+  return folder;
+}
+
+std::vector<double> Values(const TVarCoordinates& aCoordinates) {
+  std::vector<double> result;
+  for (int i = 0; i < aCoordinates.Count(); ++i) result.push_back(aCoordinates[i]);
+  return result;
+}
+
+std::vector<double> Values(const QJsonArray& aArray) {
+  std::vector<double> result;
+  for (const QJsonValue& v : aArray) result.push_back(v.toDouble());
+  return result;
+}
+
+QString ImportError(const QString& aPath, TFontContainer& aFont) {
+  try {
+    TDesignSpaceImporter(&aFont, aPath).Import();
+  } catch (const std::exception&) {
+    return DescribeException(std::current_exception()).Message;
+  }
+  return QString();
+}
+
+class DesignSpaceImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    fFolder = FamilyFolder(skip);
+    if (!skip.isEmpty()) FAIL() << skip.toStdString();
+    fOracle = QJsonDocument::fromJson(qmtest::ReadFile(fFolder + QStringLiteral("/family.json"))).object();
+    ASSERT_FALSE(fOracle.isEmpty());
+  }
+  QString Designspace() const { return fFolder + QStringLiteral("/family/Family.designspace"); }
+  QString fFolder;
+  QJsonObject fOracle;
+};
+
+}  // namespace
+
+TEST_F(DesignSpaceImport, AxesMastersAndInstancesAsFontToolsReadsThem) {
+  TFontContainer font;
+  ASSERT_EQ(ImportError(Designspace(), font), QString());
+  EXPECT_FALSE(font.IsUpdating());
+  TVariationAxes& axes = font.VariationAxes();
+  const QJsonArray axesOracle = fOracle.value(QStringLiteral("axes")).toArray();
+  ASSERT_EQ(axes.Count(), axesOracle.size());
+  for (int i = 0; i < axes.Count(); ++i) {
+    const QJsonObject a = axesOracle[i].toObject();
+    TVariationAxis* axis = axes.Items(i);
+    SCOPED_TRACE(a.value(QStringLiteral("name")).toString().toStdString());
+    EXPECT_EQ(axis->InternalName(), a.value(QStringLiteral("name")).toString());
+    EXPECT_EQ(QByteArray(axis->AxisTag.Data(), axis->AxisTag.Length()), a.value(QStringLiteral("tag")).toString().toLatin1());
+    EXPECT_EQ(axis->axisDiscrete, a.value(QStringLiteral("discrete")).toBool());
+    EXPECT_TRUE(axis->axisUsed);
+    std::vector<std::pair<double, double>> maps, expected;
+    for (const TAxisValueMap& m : axis->AxisValueMaps.Values()) maps.push_back({m.fromCoordinate, m.toCoordinate});
+    for (const QJsonValue& m : a.value(QStringLiteral("map")).toArray())
+      expected.push_back({m.toArray()[0].toDouble(), m.toArray()[1].toDouble()});
+    EXPECT_EQ(maps, expected);
+  }
+  EXPECT_EQ(axes.Items(2)->minValue, 0);
+  EXPECT_EQ(axes.Items(2)->maxValue, 1);
+
+  // Every source a master at its design location; the default one first.
+  const QJsonArray sources = fOracle.value(QStringLiteral("sources")).toArray();
+  TFontMasters& masters = font.FontMasters();
+  ASSERT_EQ(masters.Count(), sources.size());
+  EXPECT_EQ(masters.DefaultMaster()->Name(), QStringLiteral("Regular"));
+  for (const QJsonValue& value : sources) {
+    const QJsonObject s = value.toObject();
+    SCOPED_TRACE(s.value(QStringLiteral("name")).toString().toStdString());
+    TVarCoordinates coordinates;
+    for (double v : Values(s.value(QStringLiteral("location")).toArray())) coordinates.Add(float(v));
+    TFontMaster* master = nullptr;
+    ASSERT_TRUE(masters.FindByCoordinates(coordinates, master));
+    EXPECT_EQ(Values(master->Coordinates()), Values(s.value(QStringLiteral("location")).toArray()));
+  }
+  // The sparse source: a layer for its one glyph, none for the others.
+  TFontMaster* support = nullptr;
+  ASSERT_TRUE(masters.FindByName(QStringLiteral("Support.support"), support));
+  TGlyphContainer* a = nullptr;
+  TGlyphContainer* b = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("a"), a));
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("b"), b));
+  ASSERT_NE(a->Layers().FindByMaster(support), nullptr);
+  EXPECT_EQ(a->Layers().FindByMaster(support)->Metrics().IntValueAW(), 540);
+  EXPECT_EQ(b->Layers().FindByMaster(support), nullptr);
+  TFontMaster* bold = nullptr;
+  ASSERT_TRUE(masters.FindByName(QStringLiteral("Bold"), bold));
+  EXPECT_EQ(b->Layers().FindByMaster(bold)->Metrics().IntValueAW(), 580);
+
+  struct TInstance {
+    const char* Style;
+    int32_t Weight, Width;
+  };
+  const TInstance instances[] = {{"Regular", 400, 5}, {"Bold", 900, 5}, {"SemiCondensed", 400, 4}};
+  const QJsonArray instanceOracle = fOracle.value(QStringLiteral("instances")).toArray();
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(instances[i].Style);
+    TVarCoordinates coordinates;
+    for (double v : Values(instanceOracle[i].toObject().value(QStringLiteral("location")).toArray()))
+      coordinates.Add(float(v));
+    TVarInstance* instance = nullptr;
+    ASSERT_TRUE(font.VarInstances().FindByCoordinates(coordinates, instance));
+    EXPECT_EQ(instance->StyleName.DefaultName(), QLatin1String(instances[i].Style));
+    EXPECT_EQ(instance->WeightClass, instances[i].Weight);
+    EXPECT_EQ(instance->WidthClass, instances[i].Width);
+    EXPECT_TRUE(instance->Include());
+  }
+  for (int i = 0; i < font.VarInstances().Count(); ++i)
+    EXPECT_FALSE(font.VarInstances().Items(i)->StyleName.DefaultName().isEmpty());
+}
+
+TEST_F(DesignSpaceImport, LabelsRulesAndVariableFonts) {
+  TFontContainer font;
+  ASSERT_EQ(ImportError(Designspace(), font), QString());
+  TStatAxisValues& stat = font.StyleAttributes().StatAxisValues;
+  struct TLabel {
+    const char* Name;
+    int Format;
+    bool Elidable;
+    std::vector<double> Values;
+    double Min, Max, Linked;
+  };
+  const TLabel labels[] = {
+      {"Regular", 1, true, {400}, 0, 0, 0},   {"Bold", 2, false, {700}, 650, 900, 0},
+      {"Book", 3, false, {400}, 0, 0, 700},   {"Upright", 1, true, {0}, 0, 0, 0},
+      {"Bold Condensed", 4, false, {134.4, 50}, 0, 0, 0},
+  };
+  ASSERT_EQ(stat.Count(), 5);
+  for (int i = 0; i < 5; ++i) {
+    const TLabel& l = labels[i];
+    SCOPED_TRACE(l.Name);
+    TStatAxisValue* value = stat.Items(i);
+    EXPECT_EQ(value->ValueNames.DefaultName(), QLatin1String(l.Name));
+    EXPECT_EQ(value->format, l.Format);
+    EXPECT_EQ(value->Elidable(), l.Elidable);
+    std::vector<double> got;
+    for (int k = 0; k < value->axisCombinations.Count(); ++k) got.push_back(value->axisCombinations.Items(k)->value);
+    ASSERT_EQ(got.size(), l.Values.size());
+    for (size_t k = 0; k < got.size(); ++k) EXPECT_NEAR(got[k], l.Values[k], 1e-4);
+    if (l.Format == 2) {
+      EXPECT_EQ(value->rangeMinValue.Major, l.Min);
+      EXPECT_EQ(value->rangeMaxValue.Major, l.Max);
+    }
+    if (l.Format == 3) EXPECT_EQ(value->linkedValue, l.Linked);
+  }
+  const QJsonArray locationLabel = fOracle.value(QStringLiteral("locationLabels")).toArray()[0].toArray()[1].toArray();
+  EXPECT_NEAR(stat.Items(4)->axisCombinations.Items(0)->value, locationLabel[0].toDouble(), 1e-4);
+
+  // One feature variation per condition set, with fontTools' normalised ranges.
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  const QJsonArray sets = fOracle.value(QStringLiteral("rules")).toArray()[0].toObject().value(QStringLiteral("sets")).toArray();
+  ASSERT_EQ(set.Variations().Count(), sets.size());
+  for (int v = 0; v < sets.size(); ++v) {
+    SCOPED_TRACE(v);
+    TOpenTypeFeatureVariation* variation = set.Variations().Items(v);
+    const QJsonArray conditions = sets[v].toArray();
+    ASSERT_EQ(variation->Conditions().Count(), conditions.size());
+    for (int c = 0; c < conditions.size(); ++c) {
+      const QJsonArray expected = conditions[c].toArray();
+      TVarCondition* condition = variation->Conditions().Items(c);
+      EXPECT_EQ(condition->Axis->InternalName(), expected[0].toString());
+      EXPECT_NEAR(condition->NormalizedMinValue(), expected[1].toDouble(), 1e-4);
+      EXPECT_NEAR(condition->NormalizedMaxValue(), expected[2].toDouble(), 1e-4);
+    }
+    ASSERT_EQ(variation->Substitutions().Count(), 1);
+    TVarFeatureSubstitution* substitution = variation->Substitutions().Items(0);
+    EXPECT_EQ(substitution->FeatureFrom->Tag(), FeatureTag("rvrn"));
+    EXPECT_EQ(substitution->FeatureTo->Tag(), FeatureTag("rvrn"));
+    EXPECT_EQ(substitution->FeatureFrom->Lookups().Count(), 0);
+    ASSERT_EQ(substitution->FeatureTo->Lookups().Count(), 1);
+    auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(substitution->FeatureTo->Lookups().Items(0)->SubTables().Items(0));
+    ASSERT_NE(sub, nullptr);
+    EXPECT_EQ(sub->Items().Count(), 1);
+  }
+
+  ASSERT_EQ(font.VariableFonts().Count(), 1);
+  TVFVariableFont* vf = font.VariableFonts().Items(0);
+  EXPECT_EQ(vf->Name(), QStringLiteral("FamilyVF"));
+  EXPECT_EQ(vf->FileName(), QStringLiteral("FamilyVF.ttf"));
+  ASSERT_EQ(vf->Count(), 3);
+  EXPECT_EQ(vf->Items(0)->UserMinimum(), 200);
+  EXPECT_EQ(vf->Items(0)->UserMaximum(), 800);
+  EXPECT_EQ(vf->Items(0)->UserDefault(), 400);
+  EXPECT_FALSE(vf->Items(0)->Includes().Contains(TVFSubsetInclude::siUserValue));
+  EXPECT_EQ(vf->Items(1)->UserValue(), 100);
+  EXPECT_EQ(vf->Items(1)->Includes(), TVFSubsetIncludes{TVFSubsetInclude::siUserValue});
+}
+
+TEST_F(DesignSpaceImport, FailingSourcesEndTheImport) {
+  const QString text = QString::fromUtf8(qmtest::ReadFile(Designspace()));
+  struct TCase {
+    const char* Name;
+    QString From, To, Message;
+  };
+  const TCase cases[] = {
+      {"a missing UFO", QStringLiteral("Family-Bold.ufo"), QStringLiteral("Family-None.ufo"),
+       QStringLiteral("Required file is missing: metainfo.plist")},
+      {"a missing layer", QStringLiteral("layer=\"support\""), QStringLiteral("layer=\"gone\""),
+       QStringLiteral("Layer \"gone\" is missing from Family-Regular.ufo")},
+      {"no tag", QStringLiteral("tag=\"wdth\""), QString(), QStringLiteral("tag not found")},
+      {"no file name", QStringLiteral("filename=\"Family-Italic.ufo\""), QString(), QStringLiteral("filename not found")},
+      {"a bad number", QStringLiteral("maximum=\"900\""), QStringLiteral("maximum=\"9x0\""),
+       QStringLiteral("'9x0' is not a valid floating point value")},
+      {"not XML", QStringLiteral("</designspace>"), QString(), QStringLiteral("Failed to import UFO Broken.designspace")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString path = fFolder + QStringLiteral("/family/Broken.designspace");
+    QString changed = text;
+    ASSERT_TRUE(changed.contains(c.From));
+    changed.replace(c.From, c.To);
+    qmtest::WriteFile(path, changed.toUtf8());
+    TFontContainer font;
+    EXPECT_EQ(ImportError(path, font), c.Message);
+    EXPECT_FALSE(font.IsUpdating());
+  }
+}
+
+TEST_F(DesignSpaceImport, AnAbortMergesNoAbortedSource) {
+  qmtest::TRecordingUIService ui;
+  // Each source's import asks several times; stopping in the second leaves the first alone.
+  int firstSourceQueries = 0;
+  {
+    TFontContainer font;
+    TDesignSpaceImporter importer(&font, Designspace());
+    bool counting = true;
+    importer.OnCheckAbortEx = [&](TObjectEx*, bool&) {
+      if (counting) ++firstSourceQueries;
+      if (font.FontMasters().Count() > 0) counting = false;
+    };
+    importer.Import();
+  }
+  ASSERT_GT(firstSourceQueries, 2);
+  for (int extra : {1, 3}) {
+    SCOPED_TRACE(extra);
+    TFontContainer font;
+    TDesignSpaceImporterThread thread(&font, Designspace());
+    std::atomic<int> asked{0};
+    thread.OnCheckAbortEx = [&](TObjectEx*, bool& aAbort) { aAbort = ++asked >= firstSourceQueries + extra; };
+    const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Loading designspace"));
+    EXPECT_EQ(status.fResult, TActionResult::arCancelled);
+    EXPECT_EQ(font.FontMasters().Count(), 1);
+    EXPECT_EQ(font.FontMasters().DefaultMaster()->Name(), QStringLiteral("Regular"));
+    EXPECT_FALSE(font.IsUpdating());
+  }
+}
+
+TEST_F(DesignSpaceImport, TheFontManagerOpensADesignspace) {
+  qmtest::TRecordingUIService ui;
+  TTrueTypeFontManager manager;
+  manager.SetUIService(&ui);
+  const TActionStatus status = manager.LoadFontFromFileEx(Designspace());
+  ASSERT_TRUE(status.IsSuccess()) << status.fInfo.toStdString();
+  EXPECT_EQ(manager.FontContainer().FontMasters().Count(), 5);
+  EXPECT_EQ(manager.FontContainer().Count(), 4);
+  EXPECT_TRUE(manager.FontContainer().IsVariable());
+}

@@ -1,0 +1,618 @@
+// The whole UFO import: real UFOs built by fontTools and ufoLib2 from
+// installed fonts, compared with what ufoLib2 reads from them; the small
+// variants (format 2, background layer, comments in plists); every message
+// from a table of small bad UFOs; the values the readers compute; the
+// import thread and the font manager's open.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <atomic>
+
+#include "document/fontcontainer.h"
+#include "document/gaspranges.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/univarsequences.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "formats/ufo/ufoimporter.h"
+#include "formats/ufo/ufoimporterthread.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookupsub.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.values.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "support/recordingui.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "variations/variations.instances.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+// The fixtures the committed script makes, once per test program.
+QString FixtureFolder(QString& aSkip) {
+  static QString folder, skip;
+  static bool made = false;
+  if (!made) {
+    made = true;
+    folder = qmtest::OutputPath(QStringLiteral("ufofixtures"));
+    QDir(folder).removeRecursively();
+    qmtest::RunFixtureScript(QStringLiteral("ufo/make_ufo_fixtures.py"), {folder}, skip);
+    if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
+      skip = QStringLiteral("make_ufo_fixtures.py made no fixtures");
+  }
+  aSkip = skip;
+  return folder;
+}
+
+QJsonObject ReadJson(const QString& aPath) { return QJsonDocument::fromJson(qmtest::ReadFile(aPath)).object(); }
+
+// "o" for an on-curve point, "." for an off-curve one, per path.
+QStringList Contours(const TOutlineElements& aElements, QStringList* aComponents = nullptr) {
+  QStringList result;
+  for (const TOutlineElement* e : aElements) {
+    if (const TOutlinePath* path = e->AsPath()) {
+      QString kinds;
+      for (const TTrueTypePoint* p : path->Contour()) kinds += p->OnCurve ? QLatin1Char('o') : QLatin1Char('.');
+      result << kinds;
+    } else if (aComponents) {
+      if (const TOutlineComponent* c = e->AsComponent())
+        *aComponents << static_cast<const TGlyphContainer*>(c->Component().Glyph())->Name();
+    }
+  }
+  return result;
+}
+
+struct TKernPair {
+  QString First, Second;
+  int Value;
+  bool operator<(const TKernPair& o) const {
+    return std::tie(First, Second, Value) < std::tie(o.First, o.Second, o.Value);
+  }
+  bool operator==(const TKernPair& o) const = default;
+};
+
+std::vector<TKernPair> KerningOf(TFontContainer& aFont) {
+  std::vector<TKernPair> result;
+  TFeatureSetLookupList& lookups = aFont.FeatureSet().Lookups();
+  for (int32_t l = 0; l < lookups.Count(); ++l) {
+    TAbstractFeatureSetLookup* lookup = lookups.Items(l);
+    if (lookup->Name() != QLatin1String("Kerning")) continue;
+    for (int32_t s = 0; s < lookup->SubTables().Count(); ++s) {
+      auto* sub = dynamic_cast<TGPOSPairLookupSub*>(lookup->SubTables().Items(s));
+      for (int32_t p = 0; sub && p < sub->Items().Count(); ++p) {
+        const TGPOSPair* pair = sub->Items().Items(p);
+        result.push_back({pair->ClassFirst()->Name(), pair->ClassSecond()->Name(),
+                          pair->LayersFirst().DefaultMaster()->Value().XAdvance});
+      }
+    }
+  }
+  std::sort(result.begin(), result.end());
+  return result;
+}
+
+QString StripPublic(const QString& aName) {
+  return aName.startsWith(QLatin1String("public.")) ? aName.mid(7) : aName;
+}
+
+// A small UFO 3 in a folder of its own, from file texts; missing entries
+// take a plain default.
+class TUfoWriter {
+ public:
+  explicit TUfoWriter(const QString& aName) : fFolder(qmtest::TestOutputPath(aName + QStringLiteral(".ufo"))) {
+    QDir(fFolder).removeRecursively();
+    QDir().mkpath(fFolder + QStringLiteral("/glyphs"));
+  }
+  static QString Plist(const QString& aBody) {
+    return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">") + aBody +
+           QStringLiteral("</plist>");
+  }
+  static QString Dict(const QString& aPairs) { return Plist(QStringLiteral("<dict>") + aPairs + QStringLiteral("</dict>")); }
+  TUfoWriter& File(const QString& aName, const QString& aText) {
+    qmtest::WriteFile(fFolder + QLatin1Char('/') + aName, aText.toUtf8());
+    return *this;
+  }
+  // metainfo, layercontents and the glyphs a, b, c (contents order a, b, c).
+  TUfoWriter& Plain() {
+    File(QStringLiteral("metainfo.plist"),
+         Dict(QStringLiteral("<key>creator</key><string>test</string><key>formatVersion</key><integer>3</integer>")));
+    File(QStringLiteral("layercontents.plist"),
+         Plist(QStringLiteral("<array><array><string>public.default</string><string>glyphs</string></array></array>")));
+    File(QStringLiteral("glyphs/contents.plist"),
+         Dict(QStringLiteral("<key>a</key><string>a.glif</string><key>b</key><string>b.glif</string>"
+                             "<key>c</key><string>c.glif</string>")));
+    for (const char* name : {"a", "b", "c"})
+      File(QStringLiteral("glyphs/%1.glif").arg(QLatin1String(name)),
+           QStringLiteral("<?xml version=\"1.0\"?><glyph name=\"%1\" format=\"2\"><advance width=\"500\"/>"
+                          "<unicode hex=\"%2\"/><outline><contour><point x=\"0\" y=\"0\" type=\"line\"/>"
+                          "<point x=\"0\" y=\"100\" type=\"line\"/><point x=\"100\" y=\"0\" type=\"line\"/>"
+                          "</contour></outline></glyph>")
+               .arg(QLatin1String(name))
+               .arg(0x61 + (name[0] - 'a'), 4, 16, QLatin1Char('0')));
+    return *this;
+  }
+  TUfoWriter& FontInfo(const QString& aPairs) { return File(QStringLiteral("fontinfo.plist"), Dict(aPairs)); }
+  TUfoWriter& Lib(const QString& aPairs) { return File(QStringLiteral("lib.plist"), Dict(aPairs)); }
+  const QString& Folder() const { return fFolder; }
+
+ private:
+  QString fFolder;
+};
+
+// The message of a failed import, empty when it went through.
+QString ImportError(const QString& aFolder, TFontContainer& aFont) {
+  try {
+    TUFOImporter(&aFont, aFolder).Import(false, false);
+  } catch (const std::exception&) {
+    return DescribeException(std::current_exception()).Message;
+  }
+  return QString();
+}
+
+class UfoImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString skip;
+    fFolder = FixtureFolder(skip);
+    if (!skip.isEmpty()) FAIL() << skip.toStdString();
+  }
+  QString fFolder;
+};
+
+}  // namespace
+
+TEST_F(UfoImport, RealUfosReadAsUfoLib2ReadsThem) {
+  for (const char* name : {"NotoSans", "Cantarell"}) {
+    SCOPED_TRACE(name);
+    const QJsonObject oracle = ReadJson(fFolder + QStringLiteral("/%1.json").arg(QLatin1String(name)));
+    ASSERT_FALSE(oracle.isEmpty());
+    TFontContainer font;
+    TUFOImporter importer(&font, fFolder + QStringLiteral("/%1.ufo").arg(QLatin1String(name)));
+    importer.Import(false, false);
+    EXPECT_EQ(importer.FontWasCFF(), oracle.value(QStringLiteral("cff")).toBool());
+
+    // Contents order, then the lib's glyph order puts the listed glyphs first.
+    const QJsonArray glyphs = oracle.value(QStringLiteral("glyphs")).toArray();
+    QStringList contents, order;
+    for (const QJsonValue& g : glyphs) contents << g.toObject().value(QStringLiteral("name")).toString();
+    for (const QJsonValue& g : oracle.value(QStringLiteral("glyphOrder")).toArray())
+      if (contents.contains(g.toString()) && !order.contains(g.toString())) order << g.toString();
+    for (const QString& g : contents)
+      if (!order.contains(g)) order << g;
+    ASSERT_EQ(font.Count(), glyphs.size());
+    QStringList names;
+    for (int i = 0; i < font.Count(); ++i) names << font.Items(i)->Name();
+    EXPECT_EQ(names, order);
+
+    int anchors = 0;
+    for (const QJsonValue& value : glyphs) {
+      const QJsonObject g = value.toObject();
+      const QString glyphName = g.value(QStringLiteral("name")).toString();
+      SCOPED_TRACE(glyphName.toStdString());
+      TGlyphContainer* glyph = nullptr;
+      ASSERT_TRUE(font.GlyphByName(glyphName, glyph));
+      TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster();
+      ASSERT_NE(layer, nullptr);
+      EXPECT_EQ(layer->Metrics().IntValueAW(), g.value(QStringLiteral("width")).toInt());
+      QStringList expected, components, expectedComponents;
+      for (const QJsonValue& c : g.value(QStringLiteral("contours")).toArray()) expected << c.toString();
+      for (const QJsonValue& c : g.value(QStringLiteral("components")).toArray()) expectedComponents << c.toString();
+      EXPECT_EQ(Contours(layer->Outline().Elements(), &components), expected);
+      EXPECT_EQ(components, expectedComponents);
+      for (const TOutlineElement* e : layer->Outline().Elements())
+        if (const TOutlinePath* path = e->AsPath())
+          EXPECT_EQ(path->Contour().BezierCurve(),
+                    importer.FontWasCFF() ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF);
+      for (const QJsonValue& u : g.value(QStringLiteral("unicodes")).toArray()) {
+        TGlyphContainer* mapped = nullptr;
+        EXPECT_TRUE(font.GlyphByCodepoint(u.toInt(), mapped) && mapped == glyph) << u.toInt();
+      }
+      EXPECT_EQ(glyph->CodePoints().Count(), g.value(QStringLiteral("unicodes")).toArray().size());
+      anchors += int(g.value(QStringLiteral("anchors")).toArray().size());
+    }
+    EXPECT_GT(anchors, 100);
+
+    std::vector<TKernPair> expectedKerning;
+    for (const QJsonValue& value : oracle.value(QStringLiteral("kerning")).toArray()) {
+      const QJsonArray p = value.toArray();
+      expectedKerning.push_back({StripPublic(p[0].toString()), StripPublic(p[1].toString()), p[2].toInt()});
+    }
+    std::sort(expectedKerning.begin(), expectedKerning.end());
+    EXPECT_EQ(KerningOf(font), expectedKerning);
+    EXPECT_EQ(font.UpdateCount(), 0u);
+  }
+}
+
+TEST_F(UfoImport, FormatTwoBackgroundAndCommentedPlists) {
+  struct TCase {
+    const char* Folder;
+    bool Background;
+  };
+  for (const TCase& c : {TCase{"Ufo2.ufo", false}, TCase{"Background.ufo", true}, TCase{"Comments.ufo", false}}) {
+    SCOPED_TRACE(c.Folder);
+    TFontContainer font;
+    TUFOImporter(&font, fFolder + QLatin1Char('/') + QLatin1String(c.Folder)).Import(false, false);
+    QStringList names;
+    for (int i = 0; i < font.Count(); ++i) names << font.Items(i)->Name();
+    EXPECT_EQ(names, (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(font.GlobalMetrics().fUnitsPerEm, 1000);
+    EXPECT_EQ(font.GlobalMetrics().fFontName.DefaultName(), QStringLiteral("Small"));
+    TGlyphContainer* a = nullptr;
+    ASSERT_TRUE(font.GlyphByName(QStringLiteral("a"), a));
+    EXPECT_EQ(Contours(a->Layers().DefaultMaster()->Outline().Elements()), (QStringList{"oo..oo"}));
+    EXPECT_EQ(a->Layers().DefaultMaster()->Metrics().IntValueAW(), 500);
+    TGlyphLayerNew* background = a->Layers().DefaultMaster()->BackgroundIfExists();
+    if (c.Background) {
+      ASSERT_NE(background, nullptr);
+      EXPECT_EQ(Contours(background->Outline().Elements()), (QStringList{"ooo"}));
+    } else {
+      EXPECT_TRUE(!background || background->Outline().IsEmpty());
+    }
+  }
+}
+
+TEST_F(UfoImport, EveryMessageFromABadUfo) {
+  const QString glifPath = QDir::cleanPath(qmtest::TestOutputPath(QStringLiteral("bad.ufo")) + QStringLiteral("/glyphs/b.glif"));
+  struct TCase {
+    const char* Name;
+    std::function<void(TUfoWriter&)> Make;
+    QString Message;
+  };
+  using W = TUfoWriter;
+  const auto fontinfo = [](const char* aPairs) {
+    return [aPairs](W& w) { w.Plain().FontInfo(QString::fromUtf8(aPairs)); };
+  };
+  const auto lib = [](const char* aPairs) { return [aPairs](W& w) { w.Plain().Lib(QString::fromUtf8(aPairs)); }; };
+  const TCase cases[] = {
+      {"no metainfo", [](W&) {}, QStringLiteral("Required file is missing: metainfo.plist")},
+      {"no layercontents",
+       [](W& w) {
+         w.Plain();
+         QFile::remove(w.Folder() + QStringLiteral("/layercontents.plist"));
+       },
+       QStringLiteral("Required file is missing: layercontents.plist")},
+      {"missing glif", [](W& w) { QFile::remove(w.Plain().Folder() + QStringLiteral("/glyphs/b.glif")); },
+       QStringLiteral("Required file is missing: ") + glifPath},
+      {"glif not XML", [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph")); },
+       QStringLiteral("Failed to import UFO ") + glifPath},
+      {"plist not XML", [](W& w) { w.Plain().File(QStringLiteral("fontinfo.plist"), QStringLiteral("<plist><dict>")); },
+       QStringLiteral("Failed to import UFO fontinfo.plist")},
+      {"no plist root", [](W& w) { w.Plain().File(QStringLiteral("fontinfo.plist"), QStringLiteral("<dict/>")); },
+       QStringLiteral("plist not found")},
+      {"no dict", [](W& w) { w.Plain().File(QStringLiteral("fontinfo.plist"), W::Plist(QStringLiteral("<array/>"))); },
+       QStringLiteral("dict not found")},
+      {"odd dict", fontinfo("<key>familyName</key><string>A</string><key>styleName</key>"),
+       QStringLiteral("Not an even number of nodes in dict")},
+      {"no key", fontinfo("<string>familyName</string><string>A</string>"), QStringLiteral("key not found")},
+      {"layer entry not an array",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("layercontents.plist"), W::Plist(QStringLiteral("<array><string>x</string></array>")));
+       },
+       QStringLiteral("Expecting an array: array - x")},
+      {"layer entry of three",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("layercontents.plist"),
+                        W::Plist(QStringLiteral("<array><array><string>a</string><string>b</string><string>c</string>"
+                                                "</array></array>")));
+       },
+       QStringLiteral("Expecting an array with two strings: array - abc")},
+      {"format version as string",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("metainfo.plist"),
+                        W::Dict(QStringLiteral("<key>formatVersion</key><string>3</string>")));
+       },
+       QStringLiteral("Expecting an integer: string - 3")},
+      {"width class 10", fontinfo("<key>openTypeOS2WidthClass</key><integer>10</integer>"),
+       QStringLiteral("Integer out of range: 10 [1-9]")},
+      {"weight class 0", fontinfo("<key>openTypeOS2WeightClass</key><integer>0</integer>"),
+       QStringLiteral("Integer out of range: 0 [1-1000]")},
+      {"panose of nine",
+       fontinfo("<key>openTypeOS2Panose</key><array><integer>1</integer><integer>1</integer><integer>1</integer>"
+                "<integer>1</integer><integer>1</integer><integer>1</integer><integer>1</integer><integer>1</integer>"
+                "<integer>1</integer></array>"),
+       QStringLiteral("Expecting 10 integers")},
+      {"unicode range bit 128",
+       fontinfo("<key>openTypeOS2UnicodeRanges</key><array><integer>0</integer><integer>128</integer></array>"),
+       QStringLiteral("Bit number out of range: 128")},
+      {"code page bit 64", fontinfo("<key>openTypeOS2CodePageRanges</key><array><integer>64</integer></array>"),
+       QStringLiteral("Bit number out of range: 64")},
+      {"negative bit", fontinfo("<key>openTypeHeadFlags</key><array><integer>-1</integer></array>"),
+       QStringLiteral("Negative integer value not allowed: integer - -1")},
+      {"negative em", fontinfo("<key>unitsPerEm</key><integer>-1</integer>"),
+       QStringLiteral("Negative integer value not allowed: integer - -1")},
+      {"gasp 70000",
+       fontinfo("<key>openTypeGaspRangeRecords</key><array><dict><key>rangeMaxPPEM</key><integer>70000</integer>"
+                "</dict></array>"),
+       QStringLiteral("Integer out of range: 70000 [0-65535]")},
+      {"gasp not an array", fontinfo("<key>openTypeGaspRangeRecords</key><string>x</string>"),
+       QStringLiteral("Expecting an array: string - x")},
+      {"style name as integer", fontinfo("<key>styleName</key><integer>5</integer>"),
+       QStringLiteral("Expecting a string: integer - 5")},
+      {"real major version", fontinfo("<key>versionMajor</key><real>1.0</real>"),
+       QStringLiteral("Expecting an integer: real - 1.0")},
+      {"angle as string", fontinfo("<key>italicAngle</key><string>x</string>"),
+       QStringLiteral("Expecting an integer or real: string - x")},
+      {"blue scale as string", fontinfo("<key>postscriptBlueScale</key><string>x</string>"),
+       QStringLiteral("Expecting a value: string - x")},
+      {"flags as string", fontinfo("<key>openTypeHeadFlags</key><string>x</string>"),
+       QStringLiteral("Expecting bit numbers: string - x")},
+      {"blues as string", fontinfo("<key>postscriptBlueValues</key><string>x</string>"),
+       QStringLiteral("Expecting array of integers: string - x")},
+      {"stems as string", fontinfo("<key>postscriptStemSnapH</key><string>x</string>"),
+       QStringLiteral("Expecting array of numbers: string - x")},
+      {"bad date", fontinfo("<key>openTypeHeadCreated</key><string>2020-01-01</string>"),
+       QStringLiteral("'2020-01-01' is not a valid date and time")},
+      {"bad number", fontinfo("<key>xHeight</key><real>5,5</real>"),
+       QStringLiteral("'5,5' is not a valid floating point value")},
+      {"group not an array",
+       [](W& w) { w.Plain().File(QStringLiteral("groups.plist"), W::Dict(QStringLiteral("<key>g</key><string>a</string>"))); },
+       QStringLiteral("Expecting an array: string")},
+      {"kerning value not a dict",
+       [](W& w) { w.Plain().File(QStringLiteral("kerning.plist"), W::Dict(QStringLiteral("<key>a</key><string>b</string>"))); },
+       QStringLiteral("dict not found")},
+      {"glyph order not an array", lib("<key>public.glyphOrder</key><string>a</string>"), QStringLiteral("array not found")},
+      {"skip export not an array", lib("<key>public.skipExportGlyphs</key><dict/>"), QStringLiteral("Expecting an array: dict")},
+      {"bad selector", lib("<key>public.unicodeVariationSequences</key><dict><key>FE0X</key><dict/></dict>"),
+       QStringLiteral("'FE0X' is not a valid hexadecimal value")},
+      {"mark colour of three",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><lib><dict><key>public.markColor</key>"
+                                       "<string>1,0,0</string></dict></lib></glyph>"));
+       },
+       QStringLiteral("'' is not a valid floating point value")},
+      {"glif lib without dict",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><lib/></glyph>")); },
+       QStringLiteral("dict not found")},
+      {"glif without format",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\"/>")); },
+       QStringLiteral("format not found")},
+      {"glif format 3",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"3\"/>")); },
+       QStringLiteral("Unsupported Glyph Interchange Format: 3")},
+      {"glif of another root",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<outline/>")); },
+       QStringLiteral("glyph not found")},
+      {"unicode without hex",
+       [](W& w) { w.Plain().File(QStringLiteral("glyphs/b.glif"), QStringLiteral("<glyph name=\"b\" format=\"2\"><unicode/></glyph>")); },
+       QStringLiteral("hex not found")},
+      {"unknown point type",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><point x=\"0\" y=\"0\" "
+                                       "type=\"spline\"/></contour></outline></glyph>"));
+       },
+       QStringLiteral("Unknown point type: spline")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUfoWriter writer(QStringLiteral("bad"));
+    c.Make(writer);
+    TFontContainer font;
+    EXPECT_EQ(ImportError(writer.Folder(), font), c.Message);
+    EXPECT_EQ(font.UpdateCount(), 0u);
+  }
+}
+
+TEST_F(UfoImport, ReadValues) {
+  TUfoWriter writer(QStringLiteral("values"));
+  writer.Plain()
+      .FontInfo(QStringLiteral(
+          "<key>familyName</key><string>Sans</string><key>openTypeNamePreferredFamilyName</key><string> Sans Pro\n"
+          "</string><key>unitsPerEm</key><real>1000.4</real><key>ascender</key><integer>800</integer>"
+          "<key>descender</key><integer>-200</integer><key>italicAngle</key><real>-12.5</real>"
+          "<key>xHeight</key><real>2.5</real><key>capHeight</key><real>3.5</real>"
+          "<key>openTypeOS2Panose</key><array><integer>300</integer><integer>1</integer><integer>2</integer>"
+          "<integer>3</integer><integer>4</integer><integer>5</integer><integer>6</integer><integer>7</integer>"
+          "<integer>8</integer><integer>9</integer></array>"
+          "<key>openTypeOS2FamilyClass</key><array><integer>8</integer><integer>1</integer></array>"
+          "<key>openTypeOS2VendorID</key><string>AB</string>"
+          "<key>openTypeOS2UnicodeRanges</key><array><integer>0</integer><integer>33</integer>"
+          "<integer>127</integer></array>"
+          "<key>openTypeGaspRangeRecords</key><array><dict><key>rangeMaxPPEM</key><integer>8</integer>"
+          "<key>rangeGaspBehavior</key><array><integer>0</integer><integer>33</integer></array></dict></array>"
+          "<key>styleMapStyleName</key><string>bold</string>"
+          "<key>openTypeOS2WinDescent</key><integer>250</integer>"
+          "<key>versionMajor</key><integer>1</integer><key>versionMinor</key><integer>500</integer>"
+          "<key>postscriptBlueValues</key><array><integer>-15</integer><integer>0</integer><real>500.6</real>"
+          "<string>x</string><integer>515</integer></array>"
+          "<key>openTypeHeadCreated</key><string>2020/01/02 03:04:05</string>"
+          "<key>openTypeNameRecords</key><array><dict><key>nameID</key><integer>9</integer><key>platformID</key>"
+          "<integer>3</integer><key>encodingID</key><integer>1</integer><key>languageID</key><integer>1031</integer>"
+          "<key>string</key><string>Gestalter</string></dict></array>"))
+      .Lib(QStringLiteral(
+          "<key>public.glyphOrder</key><array><string>c</string><string>x</string><string>a</string></array>"
+          "<key>public.openTypeCategories</key><dict><key>a</key><string>ligature</string><key>b</key>"
+          "<string>unassigned</string></dict><key>public.skipExportGlyphs</key><array><string>b</string></array>"
+          "<key>public.openTypeMeta</key><dict><key>dlng</key><array><string>Latn</string><string>Cyrl</string>"
+          "</array></dict><key>public.unicodeVariationSequences</key><dict><key>FE00</key><dict><key>61</key>"
+          "<string>c</string></dict></dict>"))
+      .File(QStringLiteral("glyphs/b.glif"),
+            QStringLiteral("<glyph name=\"b\" format=\"2\"><advance width=\"600\"/><lib><dict><key>public.markColor"
+                           "</key><string>1,0,0,1</string></dict></lib></glyph>"));
+  TFontContainer font;
+  ASSERT_EQ(ImportError(writer.Folder(), font), QString());
+  const TGlobalMetrics& g = font.GlobalMetrics();
+  const TFontMaster* master = font.FontMasters().DefaultMaster();
+  const TVariationMetrics& m = master->Metrics();
+  const TMetricsExtended& mx = master->MetricsEx();
+  TVarInstance& instance = font.GetDefaultVarInstance();
+  struct TValue {
+    const char* What;
+    int64_t Got, Expected;
+  };
+  const TValue values[] = {
+      {"units per em 1000.4", g.fUnitsPerEm, 1000},
+      {"x-height 2.5", m.xHeight, 2},
+      {"cap height 3.5", m.CapHeight, 4},
+      {"italic angle -12.5", int64_t(mx.ItalicAngle), -12},
+      {"win ascent", m.WinAscent, 800},
+      {"typo ascender", m.TypoAscender, 800},
+      {"hhea ascender", mx.Ascender, 800},
+      {"win descent 250 negated", m.WinDescent, -250},
+      {"typo descender", m.TypoDescender, -200},
+      {"hhea descender", mx.Descender, -200},
+      {"typo gap", m.TypoLineGap, 0},
+      {"hhea gap", mx.LineGap, 0},
+      {"panose 300", instance.Panose.FamilyType, 44},
+      {"panose last", instance.Panose.XHeight, 9},
+      {"family class", instance.FamilyClass, 2049},
+      {"unicode range 1", g.fUnicodeRange1, 1},
+      {"unicode range 2", g.fUnicodeRange2, 2},
+      {"unicode range 4", g.fUnicodeRange4, int64_t(0x80000000u)},
+      {"gasp behaviour [0, 33]", font.GaspRanges().Get(0)->RangeGaspBehavior, 3},
+      {"revision", g.fFontRevision.Value(), 0x18000},
+      {"created", g.fCreated, g.fModified},
+      {"tag colour", font.Tags().TagColor(font.Items(2)->TagObject().TagIndex()), int64_t(0xFFFF0000u)},
+      {"sequence", font.UniVarSequences().Count(), 1},
+  };
+  for (const TValue& v : values) EXPECT_EQ(v.Got, v.Expected) << v.What;
+  EXPECT_EQ(g.fFontName.DefaultName(), QStringLiteral("Sans Pro"));
+  EXPECT_EQ(QByteArray(g.fVendID.Data(), g.fVendID.Length()), QByteArray("AB  "));
+  EXPECT_EQ(instance.NameFontSubfamily.DefaultName(), QStringLiteral("Bold"));
+  EXPECT_EQ(g.fNameDesigner.NameByLanguage(1031), QStringLiteral("Gestalter"));
+  EXPECT_EQ(g.fDataDlng, QStringLiteral("Latn, Cyrl"));
+  QStringList names;
+  for (int i = 0; i < font.Count(); ++i) names << font.Items(i)->Name();
+  EXPECT_EQ(names, (QStringList{"c", "a", "b"}));
+  EXPECT_EQ(font.Items(1)->OTType(), TGlyphOpenTypeType::gotLigature);
+  EXPECT_TRUE(font.Items(2)->ExportOptions().Contains(TGlyphExportOption::eoNone));
+  EXPECT_FALSE(font.Items(0)->ExportOptions().Contains(TGlyphExportOption::eoNone));
+  EXPECT_EQ(font.Items(2)->Layers().DefaultMaster()->Metrics().IntValueAW(), 600);
+}
+
+TEST_F(UfoImport, VersionMinorIsADecimalFraction) {
+  struct TCase {
+    int32_t Major, Minor;
+    int16_t ExpectedMajor;
+    uint16_t ExpectedMinor;
+  };
+  for (const TCase& c : {TCase{2, 5, 2, 328}, TCase{1, 500, 1, 0x8000}, TCase{1, 0, 1, 0}, TCase{1, 999, 1, 65470},
+                         TCase{1, 32768, 1, 21496}, TCase{1, 99999, 2, 0}, TCase{3, 1005, 3, 6554}}) {
+    const TFixedRec revision = UFOFontRevision(c.Major, c.Minor);
+    EXPECT_EQ(revision.Major, c.ExpectedMajor) << c.Minor;
+    EXPECT_EQ(revision.Minor, c.ExpectedMinor) << c.Minor;
+  }
+}
+
+TEST_F(UfoImport, KerningGroupsAndFeatures) {
+  struct TCase {
+    const char* Name;
+    const char* Groups;
+    const char* Kerning;
+    const char* Features;
+    std::vector<TKernPair> Expected;
+    QStringList Classes;
+  };
+  const TCase cases[] = {
+      {"rounding and subtables",
+       "<key>public.kern1.O</key><array><string>a</string><string>x</string></array>"
+       "<key>public.kern2.O</key><array><string>b</string></array>",
+       "<key>public.kern1.O</key><dict><key>public.kern2.O</key><real>12.5</real><key>c</key><real>13.5</real>"
+       "<key>nothing</key><integer>5</integer></dict><key>a</key><dict><key>b</key><integer>-7</integer></dict>"
+       "<key>missing</key><dict><key>b</key><string>never read</string></dict>",
+       nullptr,
+       {{"a", "b", -7}, {"kern1.O", "c", 14}, {"kern1.O", "kern2.O", 12}},
+       {"kern1.O", "kern2.O"}},
+      // "x" exists: "public.x" keeps its prefix, so no two classes share a name.
+      {"prefix collisions", "<key>x</key><array><string>a</string></array><key>public.x</key><array><string>b</string></array>",
+       "<key>x</key><dict><key>public.x</key><integer>3</integer></dict>", nullptr, {{"x", "public.x", 3}},
+       {"x", "public.x"}},
+      {"an empty group kerns nothing", "<key>public.kern1.E</key><array><string>none</string></array>",
+       "<key>public.kern1.E</key><dict><key>a</key><integer>3</integer></dict>", nullptr, {}, {"kern1.E"}},
+      {"a kern feature wins", "<key>g</key><array><string>a</string></array>",
+       "<key>a</key><dict><key>b</key><integer>3</integer></dict>",
+       "languagesystem DFLT dflt;\nfeature kern { sub a by b; } kern;\n", {}, {}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUfoWriter writer(QStringLiteral("kern"));
+    writer.Plain()
+        .File(QStringLiteral("groups.plist"), TUfoWriter::Dict(QString::fromUtf8(c.Groups)))
+        .File(QStringLiteral("kerning.plist"), TUfoWriter::Dict(QString::fromUtf8(c.Kerning)));
+    if (c.Features) writer.File(QStringLiteral("features.fea"), QString::fromUtf8(c.Features));
+    TFontContainer font;
+    TUFOImporter importer(&font, writer.Folder());
+    importer.Import(false, false);
+    EXPECT_EQ(KerningOf(font), c.Expected);
+    QStringList classes;
+    TGlyphClassList& list = font.FeatureSet().GlyphClasses();
+    for (int32_t i = 0; i < list.Count(); ++i)
+      if (list.Items(i)->Source() == TGlyphClassSource::gcsFont) classes << list.Items(i)->Name();
+    EXPECT_EQ(classes, c.Classes);
+    if (c.Features) EXPECT_NE(font.FeatureSet().Features().FindByTag(FeatureTag("kern")), nullptr);
+  }
+}
+
+TEST_F(UfoImport, AFailedFeatureFileWarnsAndLeavesTheFeatureSet) {
+  TUfoWriter writer(QStringLiteral("badfea"));
+  writer.Plain().File(QStringLiteral("features.fea"), QStringLiteral("feature liga {\n  sub a b by ;\n} liga;\n"));
+  TFontContainer font;
+  TUFOImporter importer(&font, writer.Folder());
+  importer.Import(false, false);
+  EXPECT_EQ(font.FeatureSet().Features().Count(), 0);
+  EXPECT_EQ(font.Count(), 3);
+  const QString warnings = importer.Warnings().join(QLatin1Char('\n'));
+  EXPECT_TRUE(warnings.contains(QStringLiteral("features.fea (2: "))) << warnings.toStdString();
+  EXPECT_TRUE(warnings.contains(QStringLiteral("features.fea was not compiled"))) << warnings.toStdString();
+}
+
+TEST_F(UfoImport, TheThreadEndsAbortedWithTheBracketClosed) {
+  TUfoWriter writer(QStringLiteral("abort"));
+  writer.Plain();
+  qmtest::TRecordingUIService ui;
+  for (int at : {1, 3, 5}) {
+    SCOPED_TRACE(at);
+    TFontContainer font;
+    TUFOImporterThread thread(&font, writer.Folder());
+    std::atomic<int> asked{0};
+    thread.OnCheckAbortEx = [&](TObjectEx*, bool& aAbort) { aAbort = ++asked >= at; };
+    const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Loading UFO"));
+    EXPECT_EQ(status.fResult, TActionResult::arCancelled);
+    EXPECT_EQ(font.UpdateCount(), 0u);
+    EXPECT_FALSE(font.IsUpdating());
+  }
+}
+
+TEST_F(UfoImport, TheFontManagerOpensAUfo) {
+  qmtest::TRecordingUIService ui;
+  struct TCase {
+    const char* Folder;
+    int OutlineFormat;
+  };
+  for (const TCase& c : {TCase{"NotoSans.ufo", 0}, TCase{"Cantarell.ufo", 1}}) {
+    SCOPED_TRACE(c.Folder);
+    const QJsonObject oracle =
+        ReadJson(fFolder + QLatin1Char('/') + QString::fromLatin1(c.Folder).replace(QStringLiteral(".ufo"), QStringLiteral(".json")));
+    TTrueTypeFontManager manager;
+    manager.SetUIService(&ui);
+    const TActionStatus status = manager.LoadFontFromFileEx(fFolder + QLatin1Char('/') + QLatin1String(c.Folder));
+    ASSERT_TRUE(status.IsSuccess()) << status.fInfo.toStdString();
+    EXPECT_EQ(manager.FontContainer().Count(), oracle.value(QStringLiteral("glyphs")).toArray().size());
+    EXPECT_EQ(manager.Project().ExportSettings().ReadInteger(QStringLiteral("options.ttf"), QStringLiteral("outlinefmt"), 0),
+              c.OutlineFormat);
+    EXPECT_EQ(manager.Project().ExportSettings().ReadInteger(QStringLiteral("options.woff"), QStringLiteral("outlinefmt"), 0),
+              c.OutlineFormat);
+    TGlyphContainer* glyph = nullptr;
+    ASSERT_TRUE(manager.FontContainer().GlyphByCodepoint(0x41, glyph));
+    EXPECT_FALSE(glyph->Layers().DefaultMaster()->Outline().IsEmpty());
+  }
+}
