@@ -86,6 +86,10 @@ void TSVGArtworkConverter::LoadFromBytes(const QByteArray& aData) {
         throw EArtworkError(QStringLiteral("The SVG places a point of its shape %1 beyond every finite coordinate.")
                                 .arg(i + 1));
   }
+  // A move with nothing drawn after it (many tools end each path with
+  // "m 0 0") leaves a lone point, which is no shape.
+  for (int i = fContours.Count() - 1; i >= 0; --i)
+    if (fContours[i].Count() < 2) fContours.Delete(i);
   fCurrentContour = nullptr;
 }
 
