@@ -1,0 +1,555 @@
+// The feature-file writer's notation (names, classes, value records,
+// anchors, named locations) and its usage analysis.
+#include "featurecode/decompiler/decompiler.fea.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/utils.loop.h"
+#include "featurecode/fea/fea.tokenizer.h"
+#include "foundation/utils.common.h"
+#include "foundation/utils.numbers.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.gsub.revchaincontext.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.values.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+// ---------------------------------------------------------------- locations
+
+void TFontLocations::AddLocation(const QString& aName, const QString& aLocation, TFontMaster* aMaster) {
+  fItems.push_back(std::make_unique<TFontLocation>(aName, aLocation, aMaster));
+}
+
+QString TFontLocations::ByMaster(const TFontMaster* aMaster) const {
+  for (const auto& item : fItems)
+    if (item->Master() == aMaster) return item->Name();
+  return QStringLiteral("UNKNOWN");
+}
+
+TFontMaster* TFontLocations::ByName(const QString& aName) const {
+  for (const auto& item : fItems)
+    if (item->Name() == aName) return item->Master();
+  return nullptr;
+}
+
+QString TFontLocations::ForceUnique(const QString& aName) const {
+  auto taken = [&](const QString& aText) {
+    return std::any_of(fItems.begin(), fItems.end(), [&](const auto& item) { return item->Name() == aText; });
+  };
+  if (!taken(aName)) return aName;
+  for (int32_t i = 1;; ++i) {
+    const QString name = aName + QString::number(i);
+    if (!taken(name)) return name;
+  }
+}
+
+void TFontLocations::PrettySort() {
+  std::stable_sort(fItems.begin(), fItems.end(), [](const auto& a, const auto& b) {
+    const TVarCoordinates& x = a->Master()->Coordinates();
+    const TVarCoordinates& y = b->Master()->Coordinates();
+    if (x.Count() != y.Count()) return x.Count() < y.Count();
+    for (int i = 0; i < x.Count(); ++i) {
+      const double diff = std::nearbyint((double(x[i]) - double(y[i])) * 100000.0);
+      if (diff != 0) return diff < 0;
+    }
+    return false;
+  });
+}
+
+bool TFeatureUsage::HasExcludingLanguage() const {
+  for (const auto& pair : UsageList)
+    if (!pair->IsDefault && !pair->IncludeDefault) return true;
+  return false;
+}
+
+// ---------------------------------------------------------------- writer
+
+TFEADecompiler::TFEADecompiler(TOpenTypeFeatureSet* aFeatureSet, const QString& aFontName,
+                               const QString& aCopyright)
+    : TAbstractOpenTypeDecompiler(aFeatureSet, aFontName, aCopyright) {
+  SetIndentChar(QLatin1Char(' '));
+  SetIndentSize(4);
+}
+
+TFEADecompiler::~TFEADecompiler() = default;
+
+QString TFEADecompiler::EscapeName(const QString& aName) {
+  if (IsFEAKeyword(aName)) return QLatin1Char('\\') + aName;
+  QString name = aName.trimmed();
+  name.replace(QLatin1Char(' '), QLatin1Char('_'));
+  return name;
+}
+
+QString TFEADecompiler::UniqueName(const QString& aName, QSet<QString>& aTaken, const QString& aFallback,
+                                   bool aAvoidKeywords) {
+  // Letters, digits, "_" and "." stay; anything else becomes "_".
+  QString name;
+  for (QChar c : aName) {
+    const ushort u = c.unicode();
+    const bool ok = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == '.';
+    name += ok ? c : QLatin1Char('_');
+  }
+  if (name.isEmpty()) name = aFallback;
+  if (name[0].isDigit()) name.prepend(QLatin1Char('_'));
+  name.truncate(56);
+  if (aAvoidKeywords && IsFEAKeyword(name)) name += QLatin1Char('_');
+  QString result = name;
+  for (int32_t i = 2; aTaken.contains(result.toLower()); ++i) result = name + QLatin1Char('_') + QString::number(i);
+  aTaken.insert(result.toLower());
+  return result;
+}
+
+QString TFEADecompiler::ClassName(const TGlyphClass* aClass) {
+  auto found = fNames.constFind(aClass);
+  if (found != fNames.constEnd()) return *found;
+  const QString name = UniqueName(aClass->Name(), fClassNamesTaken, QStringLiteral("class"));
+  if (name != aClass->Name())
+    AddWarning(QStringLiteral("Glyph class \"%1\" is written as @%2").arg(aClass->Name(), name));
+  fNames.insert(aClass, name);
+  return name;
+}
+
+QString TFEADecompiler::LookupName(const TAbstractFeatureSetLookup* aLookup) {
+  auto found = fNames.constFind(aLookup);
+  if (found != fNames.constEnd()) return *found;
+  const QString name = UniqueName(aLookup->Name(), fLookupNamesTaken, QStringLiteral("lookup"), true);
+  if (name != aLookup->Name())
+    AddWarning(QStringLiteral("Lookup \"%1\" is written as %2").arg(aLookup->Name(), name));
+  fNames.insert(aLookup, name);
+  return name;
+}
+
+QString TFEADecompiler::ClassReference(const TGlyphClass* aClass, bool aForceName) {
+  if (!aForceName && aClass->IsSingleClass()) {
+    TGlyphContainer* glyph = nullptr;
+    if (aClass->TryGetPrimaryGlyph(glyph)) return EscapeName(glyph->Name());
+  }
+  if (aClass == fFeatureSet->GlyphClasses().Class0()) return QStringLiteral("[]");
+  return QLatin1Char('@') + ClassName(aClass);
+}
+
+QString TFEADecompiler::ClassGlyphsText(const TGlyphClass* aClass) const {
+  const TGlyphContainerList& glyphs = aClass->Glyphs();
+  QStringList parts;
+  for (int32_t i = 0; i < glyphs.Count(); ++i) {
+    int end = i;
+    if (FindGlyphNameRangeEnd(glyphs, i, end) == TLoopType::ltChar && end > i) {
+      parts << EscapeName(glyphs.Items(i)->Name()) + QLatin1Char('-') + EscapeName(glyphs.Items(end)->Name());
+      i = end;
+      continue;
+    }
+    parts << EscapeName(glyphs.Items(i)->Name());
+  }
+  return parts.join(QLatin1Char(' '));
+}
+
+void TFEADecompiler::WriteClassDefinition(const TGlyphClass* aClass) {
+  AddLine(ClassReference(aClass, true) + QStringLiteral(" = [") + ClassGlyphsText(aClass) + QStringLiteral("];"));
+}
+
+namespace {
+
+int32_t FieldOf(const TOTGPOSValue& aValue, int32_t aField) {
+  switch (aField) {
+    case 0: return aValue.XPlacement;
+    case 1: return aValue.YPlacement;
+    case 2: return aValue.XAdvance;
+    default: return aValue.YAdvance;
+  }
+}
+
+struct TFieldState {
+  bool Constant = false;
+  bool Zero = false;
+  int32_t Value = 0;
+};
+
+TFieldState FieldState(const TGPOSValueLayers& aLayers, int32_t aField) {
+  TFieldState state;
+  if (aLayers.Count() == 0) return state;
+  state.Value = FieldOf(aLayers.Items(0)->Value(), aField);
+  state.Constant = true;
+  for (int32_t i = 1; i < aLayers.Count(); ++i)
+    if (FieldOf(aLayers.Items(i)->Value(), aField) != state.Value) state.Constant = false;
+  state.Zero = state.Constant && state.Value == 0;
+  return state;
+}
+
+bool IsDefaultMaster(const TFontMaster* aMaster) { return aMaster && aMaster->IsDefault(); }
+
+}  // namespace
+
+QString TFEADecompiler::ValueText(const TGPOSValueLayers& aLayers, int32_t aField, bool aVariable) const {
+  const TFieldState state = FieldState(aLayers, aField);
+  if (state.Constant && !aVariable) return QString::number(state.Value);
+  return VariableValueText(aLayers, aField);
+}
+
+QString TFEADecompiler::ValueRecordText(const TGPOSValueLayers& aLayers) const {
+  TFieldState s[4];
+  for (int32_t f = 0; f < 4; ++f) s[f] = FieldState(aLayers, f);
+  if (!fIsVertical && s[0].Zero && s[1].Zero && s[3].Zero) return ValueText(aLayers, 2, false);
+  if (fIsVertical && s[0].Zero && s[1].Zero && s[2].Zero) return ValueText(aLayers, 3, false);
+  const int32_t constant = s[0].Constant + s[1].Constant + s[2].Constant + s[3].Constant;
+  if (constant < 3) return VariableValueText(aLayers, -1);
+  QStringList parts;
+  for (int32_t f = 0; f < 4; ++f) parts << ValueText(aLayers, f, false);
+  return QLatin1Char('<') + parts.join(QLatin1Char(' ')) + QLatin1Char('>');
+}
+
+QString TFEADecompiler::VariableValueText(const TGPOSValueLayers& aLayers, int32_t aField) const {
+  QString text;
+  for (int32_t i = 0; i < aLayers.Count(); ++i) {
+    const TGPOSValueLayerMasterPrimary* layer = aLayers.Items(i);
+    const TOTGPOSValue& v = layer->Value();
+    const QString value = aField < 0 ? QStringLiteral("<%1 %2 %3 %4>")
+                                           .arg(v.XPlacement)
+                                           .arg(v.YPlacement)
+                                           .arg(v.XAdvance)
+                                           .arg(v.YAdvance)
+                                     : QString::number(FieldOf(v, aField));
+    if (IsDefaultMaster(layer->Master))
+      text = value + QLatin1Char(' ') + text;
+    else
+      text += QStringLiteral(" @") + LocationName(layer->Master) + QLatin1Char(':') + value;
+    text = text.trimmed();
+  }
+  return QLatin1Char('(') + text + QLatin1Char(')');
+}
+
+QString TFEADecompiler::AnchorText(const TVarAnchorLayers* aLayers, int32_t aComponent) const {
+  if (!aLayers || !aLayers->ContainsAnchor(aComponent)) return QStringLiteral("<anchor NULL>");
+  int32_t x = 0, y = 0;
+  const bool sameX = aLayers->SameX(aComponent, x);
+  const bool sameY = aLayers->SameY(aComponent, y);
+  if (sameX && sameY) return QStringLiteral("<anchor %1 %2>").arg(x).arg(y);
+  if (sameX) return QStringLiteral("<anchor %1 %2>").arg(x).arg(VariableAnchorText(*aLayers, aComponent, 1));
+  if (sameY) return QStringLiteral("<anchor %1 %2>").arg(VariableAnchorText(*aLayers, aComponent, 0)).arg(y);
+  return QStringLiteral("<anchor %1>").arg(VariableAnchorText(*aLayers, aComponent, 2));
+}
+
+QString TFEADecompiler::VariableAnchorText(const TVarAnchorLayers& aLayers, int32_t aComponent,
+                                           int32_t aWhat) const {
+  QString text;
+  for (int32_t i = 0; i < aLayers.Count(); ++i) {
+    const TVarAnchorLayerPrimary* layer = aLayers.Items(i);
+    TOTGPOSAnchor* anchor = nullptr;
+    if (!layer->Anchors().ValidAnchor(aComponent, anchor)) continue;
+    const QString value = aWhat == 0   ? QString::number(anchor->XCoord)
+                          : aWhat == 1 ? QString::number(anchor->YCoord)
+                                       : QStringLiteral("<%1 %2>").arg(anchor->XCoord).arg(anchor->YCoord);
+    if (IsDefaultMaster(layer->Master))
+      text = value + QLatin1Char(' ') + text;
+    else
+      text += QStringLiteral(" @") + LocationName(layer->Master) + QLatin1Char(':') + value;
+    text = text.trimmed();
+  }
+  return QLatin1Char('(') + text + QLatin1Char(')');
+}
+
+QString TFEADecompiler::LocationName(const TFontMaster* aMaster) const {
+  if (IsDefaultMaster(aMaster)) return QString();
+  return fLocations.ByMaster(aMaster);
+}
+
+void TFEADecompiler::AddMasterLocation(TFontMaster* aMaster) {
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font) return;
+  TVariationAxes& axes = font->VariationAxes();
+  QStringList parts;
+  for (int i = 0; i < axes.Count(); ++i) {
+    const TVariationAxis* axis = axes.Items(i);
+    if (!axis->axisUsed) continue;
+    const TVarCoordinates& coordinates = aMaster->Coordinates();
+    const double value = axis->LocationIndex() < coordinates.Count() ? coordinates[axis->LocationIndex()] : 0.0;
+    parts << TagToString(axis->AxisTag) + QLatin1Char('=') + FloatToStrInvariant(value) + QLatin1Char('d');
+  }
+  if (parts.isEmpty()) return;
+  QString letters;
+  for (QChar c : aMaster->Name())
+    if ((c >= QLatin1Char('a') && c <= QLatin1Char('z')) || (c >= QLatin1Char('A') && c <= QLatin1Char('Z')))
+      letters += c;
+  fLocations.AddLocation(fLocations.ForceUnique(letters), parts.join(QStringLiteral(", ")), aMaster);
+}
+
+void TFEADecompiler::WriteLocations(bool aWithHeader) {
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (!font || !font->IsVariable()) return;
+  if (aWithHeader) {
+    AddEmptyLine();
+    AddLine(QStringLiteral("#"));
+    AddLine(QStringLiteral("# Named locations"));
+    AddLine(QStringLiteral("#"));
+    AddEmptyLine();
+  }
+  TFontMasters& masters = font->FontMasters();
+  const int32_t first = fLocations.Count();
+  for (int i = 0; i < masters.Count(); ++i) AddMasterLocation(masters.Items(i));
+  fLocations.PrettySort();
+  for (int32_t i = 0; i < fLocations.Count(); ++i) {
+    const TFontLocation& location = fLocations.Items(i);
+    if (i < first) continue;
+    AddLine(QStringLiteral("locationDef %1 @%2;%3")
+                .arg(location.Location(), location.Name(),
+                     IsDefaultMaster(location.Master()) ? QStringLiteral(" # Default") : QString()));
+  }
+  AddEmptyLine();
+}
+
+// ---------------------------------------------------------------- usage
+
+int32_t TFEADecompiler::LookupId(const TAbstractFeatureSetLookup* aLookup) const {
+  return fLookupIds.value(aLookup, -1);
+}
+
+TFeatureUsage* TFEADecompiler::ForceFeature(TOpenTypeFeatureTagRec aTag) {
+  for (auto& usage : fFeaturesAll)
+    if (usage->Feature == aTag) return usage.get();
+  fFeaturesAll.push_back(std::make_unique<TFeatureUsage>());
+  fFeaturesAll.back()->Feature = aTag;
+  return fFeaturesAll.back().get();
+}
+
+namespace {
+
+TScriptLanguageUsage* ForceScriptLanguage(TFeatureUsage& aUsage, const TOpenTypeFeatureLanguage* aLanguage) {
+  const TOpenTypeScriptTag script = aLanguage->Parent()->Parent()->Tag();
+  for (auto& pair : aUsage.UsageList)
+    if (pair->Script == script && pair->Language == aLanguage->Tag()) return pair.get();
+  aUsage.UsageList.push_back(std::make_unique<TScriptLanguageUsage>());
+  TScriptLanguageUsage* pair = aUsage.UsageList.back().get();
+  pair->Script = script;
+  pair->Language = aLanguage->Tag();
+  pair->IsDefault = aLanguage->IsDefault();
+  return pair;
+}
+
+// DFLT first, latn second, then by tag; the default language first.
+bool ScriptBefore(TOpenTypeScriptTag a, TOpenTypeScriptTag b) {
+  auto rank = [](TOpenTypeScriptTag t) {
+    return t == ScriptTag("DFLT") ? 0 : t == ScriptTag("latn") ? 1 : 2;
+  };
+  if (rank(a) != rank(b)) return rank(a) < rank(b);
+  return TOpenTypeFeatureTagRec{a.Signature}.SortKey() < TOpenTypeFeatureTagRec{b.Signature}.SortKey();
+}
+
+bool LanguagePairBefore(TOpenTypeScriptTag aScriptA, TOpenTypeLanguageTag aA, TOpenTypeScriptTag aScriptB,
+                        TOpenTypeLanguageTag aB) {
+  if (!(aScriptA == aScriptB)) return ScriptBefore(aScriptA, aScriptB);
+  if (aA.IsDefault() != aB.IsDefault()) return aA.IsDefault();
+  return aA.SortKey() < aB.SortKey();
+}
+
+bool Holds(const std::vector<TAbstractFeatureSetLookup*>& aList, const TAbstractFeatureSetLookup* aLookup) {
+  return std::find(aList.begin(), aList.end(), aLookup) != aList.end();
+}
+
+void AddUnique(std::vector<TAbstractFeatureSetLookup*>& aList, TAbstractFeatureSetLookup* aLookup) {
+  if (!Holds(aList, aLookup)) aList.push_back(aLookup);
+}
+
+void AddUniqueTag(std::vector<TOpenTypeFeatureTagRec>& aList, TOpenTypeFeatureTagRec aTag) {
+  if (std::find(aList.begin(), aList.end(), aTag) == aList.end()) aList.push_back(aTag);
+}
+
+}  // namespace
+
+void TFEADecompiler::CollectLanguageSystem(TOpenTypeFeatureLanguage* aLanguage) {
+  fLanguageSystems.push_back(aLanguage);
+  for (TOpenTypeFeature* feature : aLanguage->Features()) {
+    TFeatureUsage* usage = ForceFeature(feature->Tag());
+    for (TAbstractFeatureSetLookup* lookup : feature->Lookups()) {
+      const int32_t id = LookupId(lookup);
+      if (usage->LowestLookupId == -1 || usage->LowestLookupId > id) usage->LowestLookupId = id;
+      AddUnique(ForceScriptLanguage(*usage, aLanguage)->Lookups, lookup);
+    }
+  }
+}
+
+void TFEADecompiler::CalcUsage(TFeatureUsage& aUsage) {
+  for (TOpenTypeFeatureLanguage* language : fLanguageSystems) ForceScriptLanguage(aUsage, language);
+  std::stable_sort(aUsage.UsageList.begin(), aUsage.UsageList.end(), [](const auto& a, const auto& b) {
+    return LanguagePairBefore(a->Script, a->Language, b->Script, b->Language);
+  });
+  if (aUsage.UsageList.empty()) return;
+  const bool aalt = aUsage.Feature == FeatureTag("aalt");
+  for (TAbstractFeatureSetLookup* lookup : aUsage.UsageList.front()->Lookups) {
+    bool everywhere = true;
+    for (const auto& pair : aUsage.UsageList) everywhere = everywhere && Holds(pair->Lookups, lookup);
+    if (everywhere || aalt) aUsage.MutualLookups.push_back(lookup);
+  }
+  for (auto& pair : aUsage.UsageList)
+    std::erase_if(pair->Lookups, [&](TAbstractFeatureSetLookup* l) { return Holds(aUsage.MutualLookups, l); });
+  for (const auto& defaults : aUsage.UsageList) {
+    if (!defaults->IsDefault) continue;
+    for (auto& pair : aUsage.UsageList) {
+      if (pair->IsDefault || !(pair->Script == defaults->Script)) continue;
+      bool all = true;
+      for (TAbstractFeatureSetLookup* lookup : defaults->Lookups) all = all && Holds(pair->Lookups, lookup);
+      pair->IncludeDefault = all;
+      if (all)
+        std::erase_if(pair->Lookups, [&](TAbstractFeatureSetLookup* l) { return Holds(defaults->Lookups, l); });
+    }
+  }
+}
+
+void TFEADecompiler::UsedLookups(TAbstractFeatureSetLookup* aLookup,
+                                 std::vector<TAbstractFeatureSetLookup*>& aList) const {
+  // Depth first, so every lookup comes after the lookups it calls.
+  std::function<void(TAbstractFeatureSetLookup*, int32_t)> visit = [&](TAbstractFeatureSetLookup* aCaller,
+                                                                        int32_t aDepth) {
+    auto* context = dynamic_cast<TAbstractContextBaseLookup*>(aCaller);
+    if (!context || aDepth <= 0) return;
+    for (int32_t s = 0; s < context->SubTables().Count(); ++s)
+      for (const TContextRule* rule : context->Sub(s)->Rules())
+        for (const TContextSubstTable* record : rule->SubstTables()) {
+          if (!record->Table || record->Table == aLookup || Holds(aList, record->Table)) continue;
+          visit(record->Table, aDepth - 1);
+          AddUnique(aList, record->Table);
+        }
+  };
+  visit(aLookup, 5);
+}
+
+void TFEADecompiler::AddGlobal(TAbstractFeatureSetLookup* aLookup,
+                               std::set<const TAbstractFeatureSetLookup*>& aStandalone) {
+  aStandalone.insert(aLookup);
+  std::vector<TAbstractFeatureSetLookup*> called;
+  UsedLookups(aLookup, called);
+  for (TAbstractFeatureSetLookup* lookup : called) aStandalone.insert(lookup);
+}
+
+bool TFEADecompiler::KeepsLookupOrder(std::set<const TAbstractFeatureSetLookup*>& aStandalone) {
+  // The order in which the file defines the lookups, per table, must be
+  // the set's: the standalone ones come first, then the features' own.
+  int32_t last[2] = {-1, -1};
+  for (const TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
+    if (aStandalone.count(lookup)) last[lookup->IsGPOS()] = std::max(last[lookup->IsGPOS()], LookupId(lookup));
+  bool kept = true;
+  for (const auto& usage : fFeaturesAll) {
+    if (usage->Feature == FeatureTag("aalt")) continue;
+    auto walk = [&](const std::vector<TAbstractFeatureSetLookup*>& aLookups) {
+      for (TAbstractFeatureSetLookup* lookup : aLookups) {
+        if (aStandalone.count(lookup)) continue;
+        int32_t& table = last[lookup->IsGPOS()];
+        if (LookupId(lookup) < table) {
+          AddGlobal(lookup, aStandalone);
+          kept = false;
+        } else {
+          table = LookupId(lookup);
+        }
+      }
+    };
+    walk(usage->MutualLookups);
+    for (const auto& pair : usage->UsageList) walk(pair->Lookups);
+  }
+  return kept;
+}
+
+void TFEADecompiler::BuildGlobalLookups() {
+  const TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  std::set<const TAbstractFeatureSetLookup*> standalone;
+  // Called from a contextual rule (a single lookup that only reverse
+  // chaining rules call is written inside them), named by a variation, or
+  // listed at other than exactly one place.
+  std::map<const TAbstractFeatureSetLookup*, int32_t> places;
+  for (const auto& usage : fFeaturesAll) {
+    for (TAbstractFeatureSetLookup* lookup : usage->MutualLookups) ++places[lookup];
+    for (const auto& pair : usage->UsageList)
+      for (TAbstractFeatureSetLookup* lookup : pair->Lookups) ++places[lookup];
+  }
+  std::set<const TAbstractFeatureSetLookup*> calledByReverse;
+  for (TAbstractFeatureSetLookup* lookup : lookups) {
+    std::vector<TAbstractFeatureSetLookup*> called;
+    UsedLookups(lookup, called);
+    for (TAbstractFeatureSetLookup* c : called) standalone.insert(c);
+    if (lookup->GetInternalLookupType() == 17)
+      for (int32_t s = 0; s < lookup->SubTables().Count(); ++s)
+        if (auto* sub = dynamic_cast<TGSUBRevChainingContextLookupSub*>(lookup->SubTables().Items(s)))
+          for (const TContextSubstTable* record : sub->Rule().SubstTables())
+            if (record->Table) calledByReverse.insert(record->Table);
+  }
+  for (const TOpenTypeFeatureVariation* variation : fFeatureSet->Variations())
+    for (const TVarFeatureSubstitution* substitution : variation->Substitutions())
+      if (substitution->FeatureTo)
+        for (TAbstractFeatureSetLookup* lookup : substitution->FeatureTo->Lookups()) AddGlobal(lookup, standalone);
+  for (TAbstractFeatureSetLookup* lookup : lookups) {
+    const int32_t count = places.count(lookup) ? places[lookup] : 0;
+    if (count == 1) continue;
+    if (count == 0 && (calledByReverse.count(lookup) || standalone.count(lookup))) continue;
+    AddGlobal(lookup, standalone);
+  }
+  // A language written with exclude_dflt refers to its feature's mutual
+  // lookups again, so they must have names.
+  for (const auto& usage : fFeaturesAll)
+    if (usage->Feature != FeatureTag("aalt") && usage->HasExcludingLanguage())
+      for (TAbstractFeatureSetLookup* lookup : usage->MutualLookups) AddGlobal(lookup, standalone);
+  while (!KeepsLookupOrder(standalone)) {
+  }
+  // In the set's order, every lookup after those it calls.
+  for (TAbstractFeatureSetLookup* lookup : lookups) {
+    if (!standalone.count(lookup) || fGlobalSet.count(lookup)) continue;
+    std::vector<TAbstractFeatureSetLookup*> called;
+    UsedLookups(lookup, called);
+    for (TAbstractFeatureSetLookup* c : called)
+      if (!fGlobalSet.count(c)) {
+        fGlobalLookups.push_back(c);
+        fGlobalSet.insert(c);
+      }
+    fGlobalLookups.push_back(lookup);
+    fGlobalSet.insert(lookup);
+  }
+}
+
+void TFEADecompiler::AnalyseUsage() {
+  if (fAnalysed) return;
+  fAnalysed = true;
+  // The classes the GDEF block names keep their names: a class of the set
+  // of that name stands for its own.
+  for (const char* gdef : {"BASE", "LIGA", "MARK", "COMP"}) {
+    const QString name = QLatin1String(gdef);
+    if (TGlyphClass* c = fFeatureSet->GlyphClasses().GetClassByName(name)) fNames.insert(c, name);
+    fClassNamesTaken.insert(name.toLower());
+  }
+  const TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
+  for (int32_t i = 0; i < lookups.Count(); ++i) fLookupIds.insert(lookups.Items(i), i);
+  for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts()) {
+    if (script->DefaultLanguage()) CollectLanguageSystem(script->DefaultLanguage());
+    for (TOpenTypeFeatureLanguage* language : script->Languages()) CollectLanguageSystem(language);
+  }
+  std::stable_sort(fLanguageSystems.begin(), fLanguageSystems.end(), [](const auto* a, const auto* b) {
+    return LanguagePairBefore(a->Parent()->Parent()->Tag(), a->Tag(), b->Parent()->Parent()->Tag(), b->Tag());
+  });
+  std::stable_sort(fFeaturesAll.begin(), fFeaturesAll.end(),
+                   [](const auto& a, const auto& b) { return a->LowestLookupId < b->LowestLookupId; });
+  for (auto& usage : fFeaturesAll) CalcUsage(*usage);
+  std::set<const TAbstractFeatureSetLookup*> gsub, gpos;
+  for (const TOpenTypeFeature* feature : fFeatureSet->Features())
+    for (const TAbstractFeatureSetLookup* lookup : feature->Lookups()) {
+      if (feature->Tag() != FeatureTag("aalt") && feature->Tag() != FeatureTag("size")) ++fLookupUsageCount;
+      AddUniqueTag(lookup->IsGPOS() ? fFeaturesGPOS : fFeaturesGSUB, feature->Tag());
+    }
+  for (const TAbstractFeatureSetLookup* lookup : lookups) (lookup->IsGPOS() ? gpos : gsub).insert(lookup);
+  fLookupsGSUB = int32_t(gsub.size());
+  fLookupsGPOS = int32_t(gpos.size());
+  auto byTag = [](TOpenTypeFeatureTagRec a, TOpenTypeFeatureTagRec b) { return a.SortKey() < b.SortKey(); };
+  std::sort(fFeaturesGPOS.begin(), fFeaturesGPOS.end(), byTag);
+  std::sort(fFeaturesGSUB.begin(), fFeaturesGSUB.end(), byTag);
+  BuildGlobalLookups();
+}
+
+}  // namespace qm

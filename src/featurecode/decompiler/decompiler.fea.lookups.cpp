@@ -1,0 +1,494 @@
+// The feature-file writer's lookup statements: blocks, lookupflag, mark
+// classes and the rules of every lookup kind.
+#include <algorithm>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "featurecode/decompiler/decompiler.fea.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.cursive.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.gpos.values.h"
+#include "layout/otlf.gsub.revchaincontext.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+
+namespace qm {
+
+namespace {
+
+const char* const kFlagNames[4] = {"RightToLeft", "IgnoreBaseGlyphs", "IgnoreLigatures", "IgnoreMarks"};
+
+bool IsVerticalTag(TOpenTypeFeatureTagRec aTag) {
+  return aTag == FeatureTag("vhal") || aTag == FeatureTag("vpal") || aTag == FeatureTag("vkrn") ||
+         aTag == FeatureTag("valt");
+}
+
+std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aList) {
+  std::vector<TGlyphContainer*> glyphs;
+  for (const TGlyphClass* c : aList)
+    for (int32_t i = 0; i < c->GlyphCount(); ++i)
+      if (std::find(glyphs.begin(), glyphs.end(), c->Glyph(i)) == glyphs.end()) glyphs.push_back(c->Glyph(i));
+  std::stable_sort(glyphs.begin(), glyphs.end(),
+                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  return glyphs;
+}
+
+}  // namespace
+
+void TFEADecompiler::SetActiveFeature(TOpenTypeFeatureTagRec aTag) {
+  fActiveFeature = aTag;
+  fIsVertical = IsVerticalTag(aTag);
+  ResetLookupFlags();
+}
+
+void TFEADecompiler::ResetLookupFlags() {
+  fActiveFlags = 0;
+  fActiveFilterClass = nullptr;
+}
+
+QString TFEADecompiler::LookupLabel(const TAbstractFeatureSetLookup* aLookup) const {
+  return const_cast<TFEADecompiler*>(this)->LookupName(aLookup);
+}
+
+void TFEADecompiler::WriteLookupList(const std::vector<TAbstractFeatureSetLookup*>& aLookups) {
+  const bool aalt = fActiveFeature == FeatureTag("aalt");
+  for (TAbstractFeatureSetLookup* lookup : aLookups) {
+    if (aalt)
+      fInline = TLookupExposure::leInlineSingle;
+    else if (IsGlobal(lookup))
+      fInline = TLookupExposure::leStandalone;
+    else
+      fInline = aLookups.size() < 2 ? TLookupExposure::leInlineSingle : TLookupExposure::leInlineMultiple;
+    if (fInline == TLookupExposure::leStandalone)
+      AddLine(QStringLiteral("lookup ") + LookupName(lookup) + QLatin1Char(';'));
+    else
+      WriteLookup(lookup);
+  }
+}
+
+void TFEADecompiler::BeginLookup(TAbstractFeatureSetLookup* aLookup) {
+  fCovered.clear();
+  fClassPairWritten = false;
+  fLookupMarks.clear();
+  if (fInline != TLookupExposure::leInlineSingle) {
+    ResetLookupFlags();
+    AddLine(QStringLiteral("lookup %1 { # %2 lookup type %3")
+                .arg(LookupName(aLookup), aLookup->IsGPOS() ? QStringLiteral("GPOS") : QStringLiteral("GSUB"),
+                     aLookup->LookupTypeDescription()));
+    IndentInc();
+  }
+  WriteLookupFlag(aLookup);
+  if (fDecompilerMode == TDecompilerMode::dmLookup) {
+    if (!aLookup->IsGSUB()) WriteLocations(false);
+    // A single lookup carries the mark classes its rules name.
+    if (auto type = aLookup->GetInternalLookupType(); type == 3 || type == 4 || type == 6) {
+      CollectMarkClasses();
+      for (int32_t s = 0; s < aLookup->SubTables().Count(); ++s)
+        for (TMarkClassDef* def : MarkClassesOf(aLookup->SubTables().Items(s)))
+          if (!def->Written) WriteMarkClass(*def);
+    }
+  }
+}
+
+void TFEADecompiler::EndLookup(TAbstractFeatureSetLookup* aLookup) {
+  if (fInline != TLookupExposure::leInlineSingle) {
+    IndentDec();
+    AddLine(QStringLiteral("} ") + LookupName(aLookup) + QLatin1Char(';'));
+  }
+  AddEmptyLine();
+}
+
+void TFEADecompiler::BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub*,
+                                   int32_t aIndex) {
+  // Glyph pairs make a subtable of their own ahead of the class pairs, and
+  // a break before the first class pair would split that pair off.
+  if (aLookup->GetInternalLookupType() == 2 && aIndex > 0 && fClassPairWritten) AddLine(QStringLiteral("subtable;"));
+}
+
+void TFEADecompiler::WriteLookupFlag(TAbstractFeatureSetLookup* aLookup) {
+  if (fActiveFeature == FeatureTag("aalt")) return;
+  const uint16_t flags = aLookup->Flags() & 0x0F;
+  const TGlyphClass* filter = aLookup->FilterClass();
+  if (flags == fActiveFlags && filter == fActiveFilterClass) return;
+  QString line = QStringLiteral("lookupflag");
+  for (int32_t bit = 0; bit < 4; ++bit)
+    if (flags & (1u << bit)) line += QLatin1Char(' ') + QLatin1String(kFlagNames[bit]);
+  if (filter) line += QStringLiteral(" UseMarkFilteringSet ") + ClassReference(filter, true);
+  if (flags == 0 && !filter) line += QStringLiteral(" 0");
+  AddLine(line + QLatin1Char(';'));
+  fActiveFlags = flags;
+  fActiveFilterClass = filter;
+}
+
+// ---------------------------------------------------------------- positioning
+
+void TFEADecompiler::DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGPOSSingleLookupSub*>(aSub);
+  for (TGPOSSingle* item : sub->Items()) {
+    if (!item->GlyphClass() || item->GlyphClass()->GlyphCount() == 0) continue;
+    // A glyph an earlier subtable covers keeps that subtable's value.
+    std::vector<TGlyphContainer*> fresh;
+    for (int32_t i = 0; i < item->GlyphClass()->GlyphCount(); ++i) {
+      TGlyphContainer* g = item->GlyphClass()->Glyph(i);
+      if (fCovered.insert({g->GlyphIndex()}).second) fresh.push_back(g);
+    }
+    if (fresh.empty()) continue;
+    QString glyphs;
+    if (int32_t(fresh.size()) == item->GlyphClass()->GlyphCount()) {
+      glyphs = ClassReference(item->GlyphClass(), false);
+    } else {
+      QStringList names;
+      for (TGlyphContainer* g : fresh) names << EscapeName(g->Name());
+      glyphs = QLatin1Char('[') + names.join(QLatin1Char(' ')) + QLatin1Char(']');
+    }
+    AddLine(QStringLiteral("pos ") + glyphs + QLatin1Char(' ') + ValueRecordText(item->Layers()) + QLatin1Char(';'));
+  }
+}
+
+void TFEADecompiler::DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGPOSPairLookupSub*>(aSub);
+  for (TGPOSPair* pair : sub->Items()) {
+    if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
+    QString line;
+    const bool glyphs = pair->ClassFirst()->IsSingleClass() && pair->ClassSecond()->IsSingleClass();
+    if (sub->PairPosFormat1() && !glyphs) line = QStringLiteral("enum ");
+    if (!glyphs && !sub->PairPosFormat1()) fClassPairWritten = true;
+    line += QStringLiteral("pos ") + ClassReference(pair->ClassFirst(), false) + QLatin1Char(' ');
+    // The second value counts when any master has one.
+    bool secondEmpty = true;
+    for (int32_t i = 0; i < pair->LayersSecond().Count(); ++i)
+      secondEmpty = secondEmpty && pair->LayersSecond().Items(i)->Value().Empty();
+    if (secondEmpty)
+      line += ClassReference(pair->ClassSecond(), false) + QLatin1Char(' ') + ValueRecordText(pair->LayersFirst());
+    else
+      line += ValueRecordText(pair->LayersFirst()) + QLatin1Char(' ') + ClassReference(pair->ClassSecond(), false) +
+              QLatin1Char(' ') + ValueRecordText(pair->LayersSecond());
+    AddLine(line + QLatin1Char(';'));
+  }
+}
+
+void TFEADecompiler::DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGPOSCursiveLookupSub*>(aSub);
+  const std::vector<TGlyphContainer*> exits = SortedGlyphs(sub->Base());
+  const std::vector<TGlyphContainer*> entries = SortedGlyphs(sub->Mark());
+  std::vector<TGlyphContainer*> order;
+  for (TGlyphContainer* g : exits) order.push_back(g);
+  for (TGlyphContainer* g : entries)
+    if (std::find(order.begin(), order.end(), g) == order.end()) order.push_back(g);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  for (TGlyphContainer* g : order) {
+    if (!fCovered.insert({g->GlyphIndex()}).second) continue;
+    const bool isEntry = std::find(entries.begin(), entries.end(), g) != entries.end();
+    const bool isExit = std::find(exits.begin(), exits.end(), g) != exits.end();
+    TVarAnchorSet* entry = isEntry ? anchors.FindAnchorSetEntry(g) : nullptr;
+    TVarAnchorSet* exit = isExit ? anchors.FindAnchorSetExit(g) : nullptr;
+    AddLine(QStringLiteral("pos cursive %1 %2 %3;")
+                .arg(EscapeName(g->Name()), AnchorText(entry ? &entry->AnchorsLayers() : nullptr, 0),
+                     AnchorText(exit ? &exit->AnchorsLayers() : nullptr, 0)));
+  }
+}
+
+void TFEADecompiler::CollectMarkClasses() {
+  if (fMarkClassesCollected) return;
+  fMarkClassesCollected = true;
+  for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups()) {
+    const int32_t type = lookup->GetInternalLookupType();
+    if (type != 3 && type != 4 && type != 6) continue;
+    for (int32_t s = 0; s < lookup->SubTables().Count(); ++s) {
+      auto* sub = dynamic_cast<TGPOSMarkToXXXLookupSub*>(lookup->SubTables().Items(s));
+      if (!sub) continue;
+      std::vector<TMarkClassDef*>& defs = fSubMarkClasses[sub];
+      // The subtable's mark classes: the pairs' anchor classes in order of first use.
+      std::vector<TAnchorClass*> anchorClasses;
+      for (const auto& pair : sub->Pairs())
+        if (pair->AnchorClass() &&
+            std::find(anchorClasses.begin(), anchorClasses.end(), pair->AnchorClass()) == anchorClasses.end())
+          anchorClasses.push_back(pair->AnchorClass());
+      const std::vector<TGlyphContainer*> marks = SortedGlyphs(sub->Mark());
+      for (TAnchorClass* anchorClass : anchorClasses) {
+        if (anchorClass->Name().startsWith(QLatin1Char('#'))) continue;
+        std::vector<TGlyphContainer*> own;
+        for (TGlyphContainer* g : marks)
+          if (sub->Pairs().AnchorClassByGlyph(g) == anchorClass) {
+            if (fFeatureSet->Anchors().FindAnchorSetMark(g, anchorClass))
+              own.push_back(g);
+            else
+              AddWarning(QStringLiteral("Mark \"%1\" of lookup \"%2\" has no anchor of class \"%3\" and is left out")
+                             .arg(g->Name(), lookup->Name(), anchorClass->Name()));
+          }
+        if (own.empty()) continue;
+        TMarkClassDef* def = nullptr;
+        for (const auto& known : fMarkClasses)
+          if (known->AnchorClass == anchorClass && known->Marks == own) def = known.get();
+        if (!def) {
+          fMarkClasses.push_back(std::make_unique<TMarkClassDef>());
+          def = fMarkClasses.back().get();
+          def->AnchorClass = anchorClass;
+          def->Marks = own;
+          def->Name = UniqueName(anchorClass->Name(), fClassNamesTaken, QStringLiteral("marks"));
+        }
+        defs.push_back(def);
+      }
+    }
+  }
+}
+
+int32_t TFEADecompiler::MarkClassId(const TMarkClassDef* aDef) const {
+  for (size_t i = 0; i < fMarkClasses.size(); ++i)
+    if (fMarkClasses[i].get() == aDef) return int32_t(i);
+  return -1;
+}
+
+std::vector<TFEADecompiler::TMarkClassDef*> TFEADecompiler::MarkClassesOf(TAbstractFeatureSetLookupSub* aSub) {
+  CollectMarkClasses();
+  auto found = fSubMarkClasses.find(aSub);
+  return found == fSubMarkClasses.end() ? std::vector<TMarkClassDef*>() : found->second;
+}
+
+void TFEADecompiler::WriteMarkClass(TMarkClassDef& aDef) {
+  for (TGlyphContainer* g : aDef.Marks) {
+    TVarAnchorSet* set = fFeatureSet->Anchors().FindAnchorSetMark(g, aDef.AnchorClass);
+    AddLine(QStringLiteral("markClass %1 %2 @%3;")
+                .arg(EscapeName(g->Name()), AnchorText(set ? &set->AnchorsLayers() : nullptr, 0), aDef.Name));
+  }
+  AddEmptyLine();
+  aDef.Written = true;
+}
+
+void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGPOSMarkToXXXLookupSub*>(aSub);
+  const int32_t type = sub->Parent()->GetInternalLookupType();
+  const QString kind = type == 3 ? QStringLiteral("base") : type == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
+  const std::vector<TMarkClassDef*> defs = MarkClassesOf(aSub);
+  std::vector<TMarkClassDef*> written;
+  for (TMarkClassDef* def : defs) {
+    if (!def->Written) continue;
+    // A feature file gives a mark one class per lookup: a class whose marks
+    // an earlier subtable put in another class cannot be said here.
+    bool clash = false;
+    for (TGlyphContainer* g : def->Marks) {
+      auto known = fLookupMarks.find(g);
+      if (known != fLookupMarks.end() && known->second != def) clash = true;
+    }
+    if (clash) {
+      AddWarning(QStringLiteral("Lookup \"%1\": subtable %2 gives marks of @%3 another class than an earlier "
+                                "subtable and is left out")
+                     .arg(sub->Parent()->Name())
+                     .arg(sub->Parent()->SubTables().IndexOf(sub) + 1)
+                     .arg(def->Name));
+      continue;
+    }
+    for (TGlyphContainer* g : def->Marks) fLookupMarks.emplace(g, def);
+    written.push_back(def);
+  }
+  if (written.empty()) return;
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  for (TGlyphContainer* g : SortedGlyphs(sub->Base())) {
+    // A base an earlier subtable covers for a mark class keeps that
+    // subtable's anchors for it.
+    std::vector<TMarkClassDef*> own;
+    for (TMarkClassDef* def : written)
+      if (fCovered.insert({g->GlyphIndex(), -1, MarkClassId(def)}).second) own.push_back(def);
+    if (own.empty()) continue;
+    if (type == 6) {
+      int32_t components = 1;
+      for (TMarkClassDef* def : own)
+        if (TVarAnchorSet* set = anchors.FindAnchorSetBase(g, def->AnchorClass))
+          components = std::max(components, set->AnchorsLayers().MaxComponents());
+      AddLine(QStringLiteral("pos ligature ") + EscapeName(g->Name()));
+      IndentInc();
+      for (int32_t c = 0; c < components; ++c) {
+        if (c > 0) AddLine(QStringLiteral("ligComponent"));
+        BeginLine();
+        QStringList parts;
+        for (TMarkClassDef* def : own) {
+          TVarAnchorSet* set = anchors.FindAnchorSetBase(g, def->AnchorClass);
+          parts << AnchorText(set ? &set->AnchorsLayers() : nullptr, c) + QStringLiteral(" mark @") + def->Name;
+        }
+        AddText(parts.join(QLatin1Char(' ')));
+        if (c == components - 1) AddText(QStringLiteral(";"));
+        EndLine();
+      }
+      IndentDec();
+      continue;
+    }
+    QStringList parts;
+    for (TMarkClassDef* def : own) {
+      TVarAnchorSet* set = anchors.FindAnchorSetBase(g, def->AnchorClass);
+      if (!set || !set->AnchorsLayers().ContainsAnchor(0)) continue;
+      parts << AnchorText(&set->AnchorsLayers(), 0) + QStringLiteral(" mark @") + def->Name;
+    }
+    if (parts.isEmpty()) continue;
+    AddLine(QStringLiteral("pos ") + kind + QLatin1Char(' ') + EscapeName(g->Name()) + QLatin1Char(' ') +
+            parts.join(QLatin1Char(' ')) + QLatin1Char(';'));
+  }
+}
+
+// ---------------------------------------------------------------- contextual
+
+QString TFEADecompiler::ContextClassText(const TGlyphClassReferenceList& aList, int32_t aIndex,
+                                         const TGlyphClassReferenceList& aExclusions, TAbstractFeatureSetLookupSub* aSub,
+                                         int32_t aKind) {
+  const TGlyphClass* c = aList.Items(aIndex);
+  const TGlyphClass* class0 = fFeatureSet->GlyphClasses().Class0();
+  if (c != class0) return ClassReference(c, false);
+  // Class 0 stands for every glyph that no class of the subtable's rules at
+  // that side holds, nor its exclusions: spelled out, as a feature file has
+  // no such class.
+  std::set<const TGlyphContainer*> classed;
+  auto add = [&](const TGlyphClassReferenceList& aClasses) {
+    for (const TGlyphClass* k : aClasses)
+      if (k != class0)
+        for (int32_t i = 0; i < k->GlyphCount(); ++i) classed.insert(k->Glyph(i));
+  };
+  add(aExclusions);
+  for (const TContextRule* rule : static_cast<TAbstractContextBaseLookupSub*>(aSub)->Rules())
+    add(aKind == 0 ? rule->BackTrack() : aKind == 1 ? rule->Input() : rule->LookAhead());
+  QStringList names;
+  TFontContainer* font = fFeatureSet->FontContainer();
+  for (int32_t i = 0; font && i < font->Count(); ++i)
+    if (!classed.count(font->Items(i))) names << EscapeName(font->Items(i)->Name());
+  return QLatin1Char('[') + names.join(QLatin1Char(' ')) + QLatin1Char(']');
+}
+
+void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureSetLookupSub* aSub, TContextRule* aRule) {
+  if (aRule->Input().Count() == 0) return;
+  auto* sub = static_cast<TAbstractContextBaseLookupSub*>(aSub);
+  const TGlyphClassReferenceList& back = aRule->BackTrack();
+  const TGlyphClassReferenceList& input = aRule->Input();
+  const TGlyphClassReferenceList& ahead = aRule->LookAhead();
+  QString line = aRule->SubstTables().Count() == 0 ? QStringLiteral("ignore ") + aKeyword : aKeyword;
+  for (int32_t i = back.Count() - 1; i >= 0; --i) line += QLatin1Char(' ') + ContextClassText(back, i, sub->BackTrackExcl(), aSub, 0);
+  for (int32_t i = 0; i < input.Count(); ++i) {
+    line += QLatin1Char(' ') + ContextClassText(input, i, sub->InputExcl(), aSub, 1) + QLatin1Char('\'');
+    for (const TContextSubstTable* record : aRule->SubstTables())
+      if (record->Sequence == i && record->Table) line += QStringLiteral(" lookup ") + LookupName(record->Table);
+  }
+  int32_t lastSequence = -1;
+  bool ordered = true;
+  for (const TContextSubstTable* record : aRule->SubstTables()) {
+    ordered = ordered && record->Sequence >= lastSequence;
+    lastSequence = record->Sequence;
+  }
+  if (!ordered)
+    AddWarning(QStringLiteral("Lookup \"%1\": a rule calls its lookups out of position order, which a feature file "
+                              "writes in position order")
+                   .arg(sub->Parent()->Name()));
+  for (const TContextSubstTable* record : aRule->SubstTables())
+    if (record->Sequence >= input.Count() || record->Sequence < 0 || !record->Table)
+      AddWarning(QStringLiteral("Lookup \"%1\": a rule's call of \"%2\" at position %3 lies outside its input and is "
+                                "left out")
+                     .arg(sub->Parent()->Name(), record->Table ? record->Table->Name() : QStringLiteral("?"))
+                     .arg(record->Sequence + 1));
+  for (int32_t i = 0; i < ahead.Count(); ++i) line += QLatin1Char(' ') + ContextClassText(ahead, i, sub->LookAheadExcl(), aSub, 2);
+  AddLine(line + QLatin1Char(';'));
+}
+
+void TFEADecompiler::DecompileContextPos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  for (TContextRule* rule : static_cast<TAbstractContextBaseLookupSub*>(aSub)->Rules())
+    WriteContextRule(QStringLiteral("pos"), aSub, rule);
+}
+
+void TFEADecompiler::DecompileContextSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  for (TContextRule* rule : static_cast<TAbstractContextBaseLookupSub*>(aSub)->Rules())
+    WriteContextRule(QStringLiteral("sub"), aSub, rule);
+}
+
+// ---------------------------------------------------------------- substitution
+
+void TFEADecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(aSub);
+  const int32_t type = sub->Parent()->GetInternalLookupType();
+  for (TGSUBSimpleItem* item : sub->Items()) {
+    const TGlyphClassReferenceList& input = item->Input();
+    const TGlyphClassReferenceList& output = item->Output();
+    if (input.Count() == 0) continue;
+    if (type == 11 && input.Count() == 1 && output.Count() == 1) {
+      // One glyph of the input said twice keeps its first substitute.
+      const TGlyphClass* in = input.Items(0);
+      const TGlyphClass* out = output.Items(0);
+      std::vector<int32_t> fresh;
+      for (int32_t i = 0; i < in->GlyphCount(); ++i)
+        if (fCovered.insert({in->Glyph(i)->GlyphIndex()}).second) fresh.push_back(i);
+      if (fresh.empty() || out->GlyphCount() == 0) continue;
+      if (int32_t(fresh.size()) == in->GlyphCount()) {
+        AddLine(QStringLiteral("sub ") + ClassReference(in, false) + QStringLiteral(" by ") +
+                ClassReference(out, false) + QLatin1Char(';'));
+        continue;
+      }
+      for (int32_t i : fresh) {
+        const TGlyphContainer* to = out->Glyph(out->GlyphCount() == in->GlyphCount() ? i : 0);
+        AddLine(QStringLiteral("sub %1 by %2;").arg(EscapeName(in->Glyph(i)->Name()), EscapeName(to->Name())));
+      }
+      continue;
+    }
+    if (input.Count() == 1 && input.Items(0)->GlyphCount() == 1 &&
+        !fCovered.insert({input.Items(0)->Glyph(0)->GlyphIndex()}).second)
+      continue;
+    if (type == 14) {
+      std::vector<int32_t> key{-1};
+      bool plain = true;
+      for (const TGlyphClass* c : input) {
+        plain = plain && c->GlyphCount() == 1;
+        key.push_back(c->GlyphCount() == 1 ? c->Glyph(0)->GlyphIndex() : -2);
+      }
+      if (plain && !fCovered.insert(key).second) continue;
+    }
+    QString line = QStringLiteral("sub");
+    for (const TGlyphClass* c : input) line += QLatin1Char(' ') + ClassReference(c, false);
+    line += QStringLiteral(" by");
+    if (output.Count() == 0) line += QStringLiteral(" NULL");
+    for (const TGlyphClass* c : output) line += QLatin1Char(' ') + ClassReference(c, false);
+    AddLine(line + QLatin1Char(';'));
+  }
+}
+
+void TFEADecompiler::DecompileAlternateSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(aSub);
+  for (TGSUBSimpleItem* item : sub->Items()) {
+    if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
+    const TGlyphClass* in = item->Input().Items(0);
+    if (in->GlyphCount() == 1 && !fCovered.insert({in->Glyph(0)->GlyphIndex()}).second) continue;
+    QStringList outputs;
+    for (const TGlyphClass* c : item->Output()) outputs << ClassReference(c, false);
+    AddLine(QStringLiteral("sub ") + ClassReference(in, false) + QStringLiteral(" from [") +
+            outputs.join(QLatin1Char(' ')) + QStringLiteral("];"));
+  }
+}
+
+void TFEADecompiler::DecompileReverseChainSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGSUBRevChainingContextLookupSub*>(aSub);
+  TContextRule& rule = sub->Rule();
+  QString back, ahead;
+  for (int32_t i = rule.BackTrack().Count() - 1; i >= 0; --i)
+    back += QLatin1Char(' ') + ClassReference(rule.BackTrack().Items(i), false);
+  for (const TGlyphClass* c : rule.LookAhead()) ahead += QLatin1Char(' ') + ClassReference(c, false);
+  for (const TContextSubstTable* record : rule.SubstTables()) {
+    if (!record->Table || record->Table->GetInternalLookupType() != 11) continue;
+    for (int32_t s = 0; s < record->Table->SubTables().Count(); ++s) {
+      auto* single = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(record->Table->SubTables().Items(s));
+      if (!single) continue;
+      for (TGSUBSimpleItem* item : single->Items()) {
+        if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
+        AddLine(QStringLiteral("rsub") + back + QLatin1Char(' ') + ClassReference(item->Input().Items(0), false) +
+                QLatin1Char('\'') + ahead + QStringLiteral(" by ") + ClassReference(item->Output().Items(0), false) +
+                QLatin1Char(';'));
+      }
+    }
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,602 @@
+#include "featurecode/decompiler/decompiler.volt.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.scripttags.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.selection.h"
+#include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.cursive.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.single.h"
+#include "layout/otlf.gpos.values.h"
+#include "layout/otlf.gsub.revchaincontext.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otspec.features.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+
+namespace qm {
+
+TVOLTDecompiler::TVOLTDecompiler(TOpenTypeFeatureSet* aFeatureSet, const QString& aFontName,
+                                 const QString& aCopyright)
+    : TAbstractOpenTypeDecompiler(aFeatureSet, aFontName, aCopyright) {
+  SetIndentChar(QLatin1Char(' '));
+  SetIndentSize(2);
+}
+
+QString TVOLTDecompiler::Name(const QString& aName, const QString& aKind) {
+  if (!aName.contains(QLatin1Char('"'))) return aName;
+  const QString key = aKind + QLatin1Char('\n') + aName;
+  auto found = fRenamed.constFind(key);
+  if (found != fRenamed.constEnd()) return *found;
+  QString base = aName;
+  base.replace(QLatin1Char('"'), QLatin1Char('_'));
+  QString name = base;
+  for (int32_t i = 2; fRenamedTaken.contains(aKind + QLatin1Char('\n') + name.toLower()); ++i)
+    name = base + QLatin1Char('_') + QString::number(i);
+  fRenamedTaken.insert(aKind + QLatin1Char('\n') + name.toLower());
+  fRenamed.insert(key, name);
+  AddWarning(QStringLiteral("The %1 name \"%2\" is written as \"%3\"").arg(aKind, aName, name));
+  return name;
+}
+
+QString TVOLTDecompiler::GroupName(const TGlyphClass* aClass) {
+  auto found = fGroupNames.constFind(aClass);
+  return Name(found != fGroupNames.constEnd() ? *found : aClass->Name(), QStringLiteral("group"));
+}
+
+QString TVOLTDecompiler::UniqueLookupName(const void* aKey, int32_t aIndex, const QString& aName) {
+  const auto key = std::make_pair(aKey, aIndex);
+  auto found = fLookupNames.find(key);
+  if (found != fLookupNames.end()) return found->second;
+  QString base = Name(aName, QStringLiteral("lookup"));
+  if (base.isEmpty() || !base[0].isLetter()) base.prepend(QLatin1Char('L'));
+  // VOLT compares lookup names without regard to case.
+  QString name = base;
+  for (int32_t i = 2; fLookupNamesTaken.contains(name.toLower()); ++i) name = base + QLatin1Char('_') + QString::number(i);
+  if (name != aName && !aName.contains(QLatin1Char('"')))
+    AddWarning(QStringLiteral("The lookup name \"%1\" is written as \"%2\"").arg(aName, name));
+  fLookupNamesTaken.insert(name.toLower());
+  fLookupNames.emplace(key, name);
+  return name;
+}
+
+QString TVOLTDecompiler::SubTableLookupName(TAbstractFeatureSetLookup* aLookup, int32_t aIndex) {
+  QString name = aLookup->Name();
+  if (aLookup->SubTables().Count() > 1) name += QLatin1Char('\\') + QString::number(aIndex + 1);
+  if (auto* pair = dynamic_cast<TGPOSPairLookupSub*>(aLookup->SubTables().Items(aIndex))) {
+    // Asked on the writer's side: the format a pair subtable takes follows
+    // from its pairs without changing them.
+    bool classes = false;
+    if (!pair->PairPosFormat1())
+      for (const TGPOSPair* item : pair->Items())
+        classes = classes || (item->ClassFirst() && !item->ClassFirst()->IsSingleClass()) ||
+                  (item->ClassSecond() && !item->ClassSecond()->IsSingleClass());
+    name += classes ? QStringLiteral("_PPF2") : QStringLiteral("_PPF1");
+  }
+  return UniqueLookupName(aLookup, aIndex, name);
+}
+
+void TVOLTDecompiler::WriteLookupFlags(TAbstractFeatureSetLookup* aLookup) {
+  const uint16_t flags = aLookup->Flags();
+  AddText((flags & 0x0002) ? QStringLiteral(" SKIP_BASE") : QStringLiteral(" PROCESS_BASE"));
+  if (flags & 0x0008) {
+    AddText(QStringLiteral(" SKIP_MARKS"));
+  } else {
+    AddText(QStringLiteral(" PROCESS_MARKS"));
+    if (aLookup->FilterClass())
+      AddText(QStringLiteral(" MARK_GLYPH_SET ") + Quoted(GroupName(aLookup->FilterClass())));
+    else
+      AddText(QStringLiteral(" ALL"));
+  }
+  AddText(QStringLiteral(" DIRECTION") + ((flags & 0x0001) ? QStringLiteral(" RTL") : QStringLiteral(" LTR")));
+  if (aLookup->GetInternalLookupType() == 17) AddText(QStringLiteral(" REVERSAL"));
+}
+
+void TVOLTDecompiler::WriteClassRef(const TGlyphClass* aClass) {
+  TGlyphContainer* glyph = nullptr;
+  if (aClass->IsSingleClass() && aClass->TryGetPrimaryGlyph(glyph))
+    AddText(QStringLiteral(" GLYPH ") + Quoted(Name(glyph->Name(), QStringLiteral("glyph"))));
+  else
+    AddText(QStringLiteral(" GROUP ") + Quoted(GroupName(aClass)));
+}
+
+void TVOLTDecompiler::WriteClassRefs(const TGlyphClassReferenceList& aList) {
+  for (const TGlyphClass* c : aList) WriteClassRef(c);
+}
+
+void TVOLTDecompiler::WriteValue(const TGPOSValueLayers& aLayers) {
+  AddText(QStringLiteral(" POS"));
+  const TGPOSValueLayerMasterPrimary* layer = aLayers.DefaultMaster();
+  if (layer) {
+    const TOTGPOSValue& v = layer->Value();
+    if (v.XAdvance != 0) AddText(QStringLiteral(" ADV %1").arg(v.XAdvance));
+    if (v.YAdvance != 0) {
+      // Inside the open line, as VOLT has no y advance.
+      BeginLine();
+      AddText(QStringLiteral("Bummer; no support for YAdvance"));
+      EndLine();
+    }
+    if (v.XPlacement != 0) AddText(QStringLiteral(" DX %1").arg(v.XPlacement));
+    if (v.YPlacement != 0) AddText(QStringLiteral(" DY %1").arg(v.YPlacement));
+  }
+  AddText(QStringLiteral(" END_POS"));
+}
+
+// ---------------------------------------------------------------- lookups
+
+void TVOLTDecompiler::BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub*,
+                                    int32_t aIndex) {
+  BeginLine();
+  AddText(QStringLiteral("DEF_LOOKUP ") + Quoted(SubTableLookupName(aLookup, aIndex)));
+  WriteLookupFlags(aLookup);
+  EndLine();
+  if (aLookup->GetInternalLookupType() == 17) return;
+  if (aLookup->IsGPOS())
+    AddLine(QStringLiteral("AS_POSITION"));
+  else if (aLookup->IsGSUB())
+    AddLine(QStringLiteral("AS_SUBSTITUTION"));
+}
+
+void TVOLTDecompiler::EndSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub*, int32_t) {
+  if (IsContextOrReverseLookupType(aLookup->GetInternalLookupType())) return;
+  if (aLookup->IsGPOS())
+    AddLine(QStringLiteral("END_POSITION"));
+  else if (aLookup->IsGSUB())
+    AddLine(QStringLiteral("END_SUBSTITUTION"));
+}
+
+bool TVOLTDecompiler::SkipSubTables(TAbstractFeatureSetLookup* aLookup) {
+  if (!IsContextLookupType(aLookup->GetInternalLookupType())) return false;
+  WriteContextLookup(aLookup, true);
+  return true;
+}
+
+void TVOLTDecompiler::DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  AddLine(QStringLiteral("ADJUST_SINGLE"));
+  for (TGPOSSingle* item : static_cast<TGPOSSingleLookupSub*>(aSub)->Items()) {
+    if (!item->GlyphClass()) continue;
+    BeginLine();
+    WriteClassRef(item->GlyphClass());
+    AddText(QStringLiteral(" BY"));
+    WriteValue(item->Layers());
+    EndLine();
+  }
+  AddLine(QStringLiteral("END_ADJUST"));
+}
+
+void TVOLTDecompiler::DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGPOSPairLookupSub*>(aSub);
+  AddLine(QStringLiteral("ADJUST_PAIR"));
+  TGlyphClassReferenceList first(fFeatureSet), second(fFeatureSet);
+  for (TGPOSPair* pair : sub->Items())
+    if (pair->ClassFirst() && pair->ClassSecond()) {
+      first.AddUnique(pair->ClassFirst());
+      second.AddUnique(pair->ClassSecond());
+    }
+  BeginLine();
+  for (const TGlyphClass* c : first) {
+    AddText(QStringLiteral(" FIRST"));
+    WriteClassRef(c);
+  }
+  EndLine();
+  BeginLine();
+  for (const TGlyphClass* c : second) {
+    AddText(QStringLiteral(" SECOND"));
+    WriteClassRef(c);
+  }
+  EndLine();
+  for (TGPOSPair* pair : sub->Items()) {
+    if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
+    BeginLine();
+    AddText(QStringLiteral(" %1 %2 BY")
+                .arg(first.FindEqualClass(pair->ClassFirst()) + 1)
+                .arg(second.FindEqualClass(pair->ClassSecond()) + 1));
+    WriteValue(pair->LayersFirst());
+    WriteValue(pair->LayersSecond());
+    EndLine();
+  }
+  AddLine(QStringLiteral("END_ADJUST"));
+}
+
+void TVOLTDecompiler::DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGPOSCursiveLookupSub*>(aSub);
+  AddLine(QStringLiteral("ATTACH_CURSIVE"));
+  for (const TGlyphClass* c : sub->Base()) {
+    BeginLine();
+    AddText(QStringLiteral("EXIT"));
+    WriteClassRef(c);
+    EndLine();
+  }
+  for (const TGlyphClass* c : sub->Mark()) {
+    BeginLine();
+    AddText(QStringLiteral("ENTER"));
+    WriteClassRef(c);
+    EndLine();
+  }
+  AddLine(QStringLiteral("END_ATTACH"));
+}
+
+void TVOLTDecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  auto* sub = static_cast<TGPOSMarkToXXXLookupSub*>(aSub);
+  BeginLine();
+  AddText(QStringLiteral("ATTACH"));
+  WriteClassRefs(sub->Base());
+  EndLine();
+  BeginLine();
+  AddText(QStringLiteral("TO"));
+  for (const auto& pair : sub->Pairs()) {
+    if (!pair->MarkClass() || !pair->AnchorClass()) continue;
+    WriteClassRef(pair->MarkClass());
+    AddText(QStringLiteral(" AT ANCHOR ") + Quoted(Name(pair->AnchorClass()->Name(), QStringLiteral("anchor"))));
+  }
+  EndLine();
+  AddLine(QStringLiteral("END_ATTACH"));
+}
+
+void TVOLTDecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  for (TGSUBSimpleItem* item : static_cast<TAbstractGSUBSimpleLookupSub*>(aSub)->Items()) {
+    if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
+    BeginLine();
+    AddText(QStringLiteral("SUB"));
+    WriteClassRefs(item->Input());
+    EndLine();
+    BeginLine();
+    AddText(QStringLiteral("WITH"));
+    WriteClassRefs(item->Output());
+    EndLine();
+    AddLine(QStringLiteral("END_SUB"));
+  }
+}
+
+void TVOLTDecompiler::DecompileAlternateSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  for (TGSUBSimpleItem* item : static_cast<TAbstractGSUBSimpleLookupSub*>(aSub)->Items()) {
+    if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
+    for (const TGlyphClass* alternate : item->Output()) {
+      BeginLine();
+      AddText(QStringLiteral("SUB"));
+      WriteClassRefs(item->Input());
+      EndLine();
+      BeginLine();
+      AddText(QStringLiteral("WITH"));
+      WriteClassRef(alternate);
+      EndLine();
+      AddLine(QStringLiteral("END_SUB"));
+    }
+  }
+}
+
+void TVOLTDecompiler::DecompileReverseChainSubst(TAbstractFeatureSetLookupSub* aSub, int32_t) {
+  TContextRule& rule = static_cast<TGSUBRevChainingContextLookupSub*>(aSub)->Rule();
+  if (rule.BackTrack().Count() > 0 || rule.LookAhead().Count() > 0) {
+    AddLine(QStringLiteral("IN_CONTEXT"));
+    for (int32_t i = rule.BackTrack().Count() - 1; i >= 0; --i) {
+      BeginLine();
+      AddText(QStringLiteral("LEFT"));
+      WriteClassRef(rule.BackTrack().Items(i));
+      EndLine();
+    }
+    for (const TGlyphClass* c : rule.LookAhead()) {
+      BeginLine();
+      AddText(QStringLiteral("RIGHT"));
+      WriteClassRef(c);
+      EndLine();
+    }
+    AddLine(QStringLiteral("END_CONTEXT"));
+  }
+  AddLine(QStringLiteral("AS_SUBSTITUTION"));
+  for (const TContextSubstTable* record : rule.SubstTables()) {
+    if (!record->Table || record->Table->GetInternalLookupType() != 11) {
+      AddLine(QStringLiteral("Reverse chaining context substitution requires a single substitution lookup"));
+      return;
+    }
+    for (int32_t s = 0; s < record->Table->SubTables().Count(); ++s)
+      DecompileSimpleSubst(record->Table->SubTables().Items(s), s);
+  }
+  AddLine(QStringLiteral("END_SUBSTITUTION"));
+}
+
+// ---------------------------------------------------------------- contextual
+
+void TVOLTDecompiler::WriteContextLookup(TAbstractFeatureSetLookup* aLookup, bool aDefinitions) {
+  fSubIndex = 0;
+  TContextRule* previous = nullptr;
+  for (int32_t s = 0; s < aLookup->SubTables().Count(); ++s) {
+    auto* sub = dynamic_cast<TAbstractContextBaseLookupSub*>(aLookup->SubTables().Items(s));
+    if (!sub) continue;
+    for (TContextRule* rule : sub->Rules()) {
+      WriteContextRule(aLookup, reinterpret_cast<TAbstractChainedContextLookupSub*>(sub), rule, previous,
+                       aDefinitions);
+      previous = rule;
+    }
+  }
+}
+
+void TVOLTDecompiler::WriteContextRule(TAbstractFeatureSetLookup* aLookup, TAbstractChainedContextLookupSub* aSub,
+                                       TContextRule* aRule, TContextRule* aPrevious, bool aDefinitions) {
+  auto* sub = reinterpret_cast<TAbstractContextBaseLookupSub*>(aSub);
+  const bool exception = aRule->SubstTables().Count() == 0;
+  const bool previousException = aPrevious && aPrevious->SubstTables().Count() == 0;
+  const bool joined = previousException && aRule->Input().Matches(aPrevious->Input());
+  if (previousException && !joined && aDefinitions)
+    AddLine(QStringLiteral("Bummer; VOLT does not support non-matching exceptions within a contextual lookup"));
+  if (!joined) {
+    const TFeatureSetLookupSubList& subs = aLookup->SubTables();
+    QString name;
+    auto* first = subs.Count() > 0 ? dynamic_cast<TAbstractContextBaseLookupSub*>(subs.Items(0)) : nullptr;
+    auto* second = subs.Count() > 1 ? dynamic_cast<TAbstractContextBaseLookupSub*>(subs.Items(1)) : nullptr;
+    if (exception && ((subs.Count() == 1 && first && first->Rules().Count() == 2) ||
+                      (subs.Count() == 2 && first && second && first->Rules().Count() == 1 &&
+                       second->Rules().Count() == 1)))
+      name = aLookup->Name();
+    else if (!exception && subs.Count() == 1 && first && first->Rules().Count() == 1)
+      name = aLookup->Name();
+    if (name.isEmpty()) {
+      const QString subName = sub->Name();
+      int32_t p = 0;
+      for (int32_t i = std::max(0, int32_t(subName.size()) - 2); i < subName.size(); ++i)
+        if (subName[i] == QLatin1Char('_')) {
+          p = i + 1;
+          break;
+        }
+      const QString candidate = p > aLookup->Name().size() ? subName.left(p - 1) : subName;
+      if (p > 0 && candidate.startsWith(aLookup->Name()) && !candidate.isEmpty()) name = candidate;
+    }
+    if (name.isEmpty()) name = aLookup->Name() + QLatin1Char('\\') + QString::number(++fSubIndex);
+    name = UniqueLookupName(aRule, 0, name);
+    if (!aDefinitions) {
+      AddText(QStringLiteral(" LOOKUP ") + Quoted(name));
+      return;
+    }
+    BeginLine();
+    AddText(QStringLiteral("DEF_LOOKUP ") + Quoted(name));
+    WriteLookupFlags(aLookup);
+    EndLine();
+  } else if (!aDefinitions) {
+    return;
+  }
+  if (aRule->BackTrack().Count() > 0 || aRule->LookAhead().Count() > 0) {
+    AddLine(exception ? QStringLiteral("EXCEPT_CONTEXT") : QStringLiteral("IN_CONTEXT"));
+    for (int32_t i = aRule->BackTrack().Count() - 1; i >= 0; --i) {
+      BeginLine();
+      AddText(QStringLiteral("LEFT"));
+      WriteClassRef(aRule->BackTrack().Items(i));
+      EndLine();
+    }
+    for (const TGlyphClass* c : aRule->LookAhead()) {
+      BeginLine();
+      AddText(QStringLiteral("RIGHT"));
+      WriteClassRef(c);
+      EndLine();
+    }
+    AddLine(QStringLiteral("END_CONTEXT"));
+  }
+  if (exception) return;
+  if (aRule->SubstTables().Count() > 1) {
+    AddLine(QStringLiteral("Bummer; VOLT does not support multiple substitution lookups within a contextual lookup"));
+    return;
+  }
+  const TContextSubstTable* record = aRule->SubstTables().Items(0);
+  TAbstractFeatureSetLookup* called = record->Table;
+  if (record->Sequence != 0) {
+    AddLine(QStringLiteral("Bummer; VOLT does not support sequence > 0 within a contextual lookup"));
+  } else if (!called || IsContextOrReverseLookupType(called->GetInternalLookupType())) {
+    AddLine(QStringLiteral("Bummer; VOLT does not support nested contextual lookups within a contextual lookup"));
+  } else if (called->SubTables().Count() != 1) {
+    AddLine(QStringLiteral("Bummer; VOLT does not support lookups with multiple subtables within a contextual lookup"));
+  } else if (called->SubTables().Items(0)->Empty()) {
+    AddLine(QStringLiteral("Bummer; VOLT does not support empty lookups within a contextual lookup"));
+  } else {
+    TAbstractFeatureSetLookupSub* calledSub = called->SubTables().Items(0);
+    AddLine(called->IsGPOS() ? QStringLiteral("AS_POSITION") : QStringLiteral("AS_SUBSTITUTION"));
+    switch (called->GetInternalLookupType()) {
+      case 1: DecompileSinglePos(calledSub, 0); break;
+      case 2: DecompilePairPos(calledSub, 0); break;
+      case 3:
+      case 4:
+      case 6: DecompileMarkPos(calledSub, 0); break;
+      case 7: DecompileCursivePos(calledSub, 0); break;
+      case 11:
+      case 12:
+      case 14: DecompileSimpleSubst(calledSub, 0); break;
+      case 13: DecompileAlternateSubst(calledSub, 0); break;
+      default: break;
+    }
+    AddLine(called->IsGPOS() ? QStringLiteral("END_POSITION") : QStringLiteral("END_SUBSTITUTION"));
+  }
+}
+
+// ---------------------------------------------------------------- project
+
+void TVOLTDecompiler::WriteFeatureSet() {
+  fProject = true;
+  // Group names unique without regard to case, in the writer only.
+  const TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  QSet<QString> taken;
+  for (int32_t i = 0; i < classes.Count(); ++i) {
+    const TGlyphClass* c = classes.Items(i);
+    QString name = c->Name();
+    if (!c->IsSingleClass() && taken.contains(name.toLower())) {
+      for (int32_t n = 1;; ++n) {
+        const QString candidate = c->Name() + QLatin1Char('_') + QString::number(n);
+        if (!taken.contains(candidate.toLower())) {
+          name = candidate;
+          break;
+        }
+      }
+    }
+    taken.insert(name.toLower());
+    fGroupNames.insert(c, name);
+  }
+  WriteGlyphs();
+  WriteScripts();
+  WriteGroups();
+  WriteLookups();
+  WriteAnchors();
+  AddLine(QStringLiteral("COMPILER_USEEXTENSIONLOOKUPS"));
+  AddLine(QStringLiteral("END"));
+}
+
+void TVOLTDecompiler::WriteGlyphs() {
+  TFontContainer* font = fFeatureSet->FontContainer();
+  for (int32_t i = 0; font && i < font->Count(); ++i) {
+    TGlyphContainer* g = font->Items(i);
+    BeginLine();
+    AddText(QStringLiteral("DEF_GLYPH ") + Quoted(Name(g->Name(), QStringLiteral("glyph"))) +
+            QStringLiteral(" ID %1").arg(i));
+    const TCharacterSelection& codes = g->CodePoints();
+    if (codes.Count() == 1) {
+      AddText(QStringLiteral(" UNICODE %1").arg(codes[0]));
+    } else if (codes.Count() > 1) {
+      QString values = QString::number(codes[0]);
+      for (int k = 1; k < codes.Count(); ++k) values += QLatin1Char(',') + QString::number(codes[k]);
+      AddText(QStringLiteral(" UNICODEVALUES ") + Quoted(values));
+    }
+    switch (g->OTTypeUsed()) {
+      case TGlyphOpenTypeType::gotBase: AddText(QStringLiteral(" TYPE BASE")); break;
+      case TGlyphOpenTypeType::gotLigature:
+        AddText(QStringLiteral(" TYPE LIGATURE"));
+        if (g->LigaCompCountUsed() > 1) AddText(QStringLiteral(" COMPONENTS %1").arg(g->LigaCompCountUsed()));
+        break;
+      case TGlyphOpenTypeType::gotMark: AddText(QStringLiteral(" TYPE MARK")); break;
+      case TGlyphOpenTypeType::gotComponent: AddText(QStringLiteral(" TYPE COMPONENT")); break;
+      default: break;
+    }
+    AddText(QStringLiteral(" END_GLYPH"));
+    EndLine();
+  }
+  AddEmptyLine();
+}
+
+void TVOLTDecompiler::WriteScripts() {
+  AddEmptyLine();
+  for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts()) WriteScript(script);
+  AddEmptyLine();
+}
+
+void TVOLTDecompiler::WriteScript(TOpenTypeFeatureScript* aScript) {
+  AddLine(QStringLiteral("DEF_SCRIPT NAME ") + Quoted(ScriptNameOfTag(aScript->Tag())) + QStringLiteral(" TAG ") +
+          Quoted(aScript->Tag().ToString()));
+  if (aScript->DefaultLanguage())
+    WriteLangSys(aScript->DefaultLanguage(), QStringLiteral("Default"), QStringLiteral("dflt"));
+  for (TOpenTypeFeatureLanguage* language : aScript->Languages())
+    WriteLangSys(language, LanguageTagDescription(language->Tag()), language->Tag().ToWideString());
+  AddLine(QStringLiteral("END_SCRIPT"));
+}
+
+void TVOLTDecompiler::WriteLangSys(TOpenTypeFeatureLanguage* aLanguage, const QString& aName, const QString& aTag) {
+  AddLine(QStringLiteral("DEF_LANGSYS NAME ") + Quoted(aName) + QStringLiteral(" TAG ") + Quoted(aTag));
+  for (TOpenTypeFeature* feature : aLanguage->Features()) WriteFeature(feature);
+  AddLine(QStringLiteral("END_LANGSYS"));
+}
+
+void TVOLTDecompiler::WriteFeature(TOpenTypeFeature* aFeature) {
+  AddLine(QStringLiteral("DEF_FEATURE NAME ") + Quoted(Name(aFeature->Name(), QStringLiteral("feature"))) +
+          QStringLiteral(" TAG ") + Quoted(aFeature->Tag().ToWideString()));
+  BeginLine();
+  for (TAbstractFeatureSetLookup* lookup : aFeature->Lookups()) {
+    if (IsContextLookupType(lookup->GetInternalLookupType())) {
+      WriteContextLookup(lookup, false);
+      continue;
+    }
+    for (int32_t s = 0; s < lookup->SubTables().Count(); ++s)
+      AddText(QStringLiteral(" LOOKUP ") + Quoted(SubTableLookupName(lookup, s)));
+  }
+  EndLine();
+  AddLine(QStringLiteral("END_FEATURE"));
+}
+
+void TVOLTDecompiler::WriteGroups() {
+  AddEmptyLine();
+  const TGlyphClassList& classes = fFeatureSet->GlyphClasses();
+  for (int32_t i = 0; i < classes.Count(); ++i) {
+    const TGlyphClass* c = classes.Items(i);
+    if (c->IsSingleClass()) continue;
+    AddLine(QStringLiteral("DEF_GROUP ") + Quoted(GroupName(c)));
+    BeginLine();
+    AddText(QStringLiteral("  ENUM"));
+    for (int32_t k = 0; k < c->GlyphCount(); ++k)
+      AddText(QStringLiteral(" GLYPH ") + Quoted(Name(c->Glyph(k)->Name(), QStringLiteral("glyph"))));
+    AddText(QStringLiteral(" END_ENUM"));
+    EndLine();
+    AddLine(QStringLiteral("END_GROUP"));
+  }
+  AddEmptyLine();
+}
+
+void TVOLTDecompiler::WriteLookups() {
+  std::vector<const TAbstractFeatureSetLookup*> called;
+  for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups()) {
+    if (!IsContextLookupType(lookup->GetInternalLookupType())) continue;
+    TLookupList list;
+    lookup->GetUsedLookups(&list, 2);
+    for (TAbstractFeatureSetLookup* l : list.List()) called.push_back(l);
+  }
+  for (TAbstractFeatureSetLookup* lookup : fFeatureSet->Lookups())
+    if (fFeatureSet->Features().IncludesLookup(lookup) ||
+        std::find(called.begin(), called.end(), lookup) == called.end())
+      WriteLookup(lookup);
+}
+
+void TVOLTDecompiler::WriteAnchors() {
+  // Sorted in copies: the set keeps its own order.
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  std::vector<TAnchorContainer*> containers;
+  for (int32_t i = 0; i < anchors.Count(); ++i)
+    if (anchors.Items(i)->Glyph()) containers.push_back(anchors.Items(i));
+  std::stable_sort(containers.begin(), containers.end(), [](const TAnchorContainer* a, const TAnchorContainer* b) {
+    return a->Glyph()->GlyphIndex() < b->Glyph()->GlyphIndex();
+  });
+  const TAnchorClassList& classes = fFeatureSet->AnchorClasses();
+  for (TAnchorContainer* container : containers) {
+    std::vector<TVarAnchorSet*> sets;
+    for (const auto& set : container->VarAnchorSetList()) sets.push_back(set.get());
+    std::stable_sort(sets.begin(), sets.end(), [&](const TVarAnchorSet* a, const TVarAnchorSet* b) {
+      return classes.IndexOf(a->AnchorClass) < classes.IndexOf(b->AnchorClass);
+    });
+    TGlyphContainer* g = container->Glyph();
+    for (TVarAnchorSet* set : sets) {
+      if (!set->AnchorClass) continue;
+      const TVarAnchorLayerPrimary* layer = set->AnchorsLayers().DefaultMaster();
+      if (!layer) continue;
+      QString name;
+      const QString className = Name(set->AnchorClass->Name(), QStringLiteral("anchor"));
+      switch (set->AnchorType()) {
+        case TAnchorType::atEntry: name = QStringLiteral("entry"); break;
+        case TAnchorType::atExit: name = QStringLiteral("exit"); break;
+        case TAnchorType::atBase: name = className; break;
+        case TAnchorType::atMark: name = QStringLiteral("MARK_") + className; break;
+      }
+      for (int32_t k = 0; k < layer->Anchors().Count(); ++k) {
+        const TOTGPOSAnchor* anchor = layer->Anchors().Item(k);
+        BeginLine();
+        AddText(QStringLiteral("DEF_ANCHOR ") + Quoted(name) +
+                QStringLiteral(" ON %1 GLYPH %2 COMPONENT %3 AT POS")
+                    .arg(g->GlyphIndex())
+                    .arg(Name(g->Name(), QStringLiteral("glyph")))
+                    .arg(k + 1));
+        if (anchor && anchor->IsValid()) {
+          if (anchor->XCoord != 0) AddText(QStringLiteral(" DX %1").arg(anchor->XCoord));
+          if (anchor->YCoord != 0) AddText(QStringLiteral(" DY %1").arg(anchor->YCoord));
+        }
+        AddText(QStringLiteral(" END_POS END_ANCHOR"));
+        EndLine();
+      }
+    }
+  }
+}
+
+}  // namespace qm

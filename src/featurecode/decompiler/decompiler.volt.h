@@ -1,0 +1,89 @@
+#pragma once
+// The VOLT writer: a feature set as a VOLT project, or one lookup as VOLT
+// lookup definitions. Every subtable becomes a VOLT lookup of its own, and a
+// contextual lookup one per rule; what VOLT cannot say is written as a line
+// of plain text naming the problem. The names the project needs (classes
+// unique without regard to case, names without double quotes) live in the
+// writer; the set is not changed.
+#include <QHash>
+#include <QSet>
+#include <QString>
+
+#include <map>
+#include <utility>
+
+#include "featurecode/decompiler/decompiler.base.h"
+
+namespace qm {
+
+class TAbstractChainedContextLookupSub;
+class TContextRule;
+class TGlyphClass;
+class TGlyphClassReferenceList;
+class TGPOSValueLayers;
+class TOpenTypeFeature;
+class TOpenTypeFeatureLanguage;
+class TOpenTypeFeatureScript;
+
+class TVOLTDecompiler : public TAbstractOpenTypeDecompiler {
+  QM_OBJECTEX(TVOLTDecompiler, Exception)
+
+ public:
+  TVOLTDecompiler(TOpenTypeFeatureSet* aFeatureSet, const QString& aFontName, const QString& aCopyright);
+
+  // The text between double quotes.
+  static QString Quoted(const QString& aText) { return QLatin1Char('"') + aText + QLatin1Char('"'); }
+  // The VOLT lookup of subtable aIndex of an ordinary lookup.
+  QString SubTableLookupName(TAbstractFeatureSetLookup* aLookup, int32_t aIndex);
+  // The definitions of a contextual lookup, or the references to them
+  // appended to the current line.
+  void WriteContextLookup(TAbstractFeatureSetLookup* aLookup, bool aDefinitions);
+
+ protected:
+  void EndSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  bool SkipSubTables(TAbstractFeatureSetLookup* aLookup) override;
+  void DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void DecompileContextPos(TAbstractFeatureSetLookupSub*, int32_t) override {}
+  void DecompileAlternateSubst(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void DecompileContextSubst(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override {
+    DecompileContextPos(aSub, aIndex);
+  }
+  void DecompileReverseChainSubst(TAbstractFeatureSetLookupSub* aSub, int32_t aIndex) override;
+  void WriteFeatureSet() override;
+
+ private:
+  // A name as the project writes it: one without a double quote stays.
+  QString Name(const QString& aName, const QString& aKind);
+  QString GroupName(const TGlyphClass* aClass);
+  // A lookup name unique without regard to case and starting with a letter.
+  QString UniqueLookupName(const void* aKey, int32_t aIndex, const QString& aName);
+  void WriteLookupFlags(TAbstractFeatureSetLookup* aLookup);
+  void WriteClassRef(const TGlyphClass* aClass);
+  void WriteClassRefs(const TGlyphClassReferenceList& aList);
+  void WriteValue(const TGPOSValueLayers& aLayers);
+  void WriteContextRule(TAbstractFeatureSetLookup* aLookup, TAbstractChainedContextLookupSub* aSub,
+                        TContextRule* aRule, TContextRule* aPrevious, bool aDefinitions);
+  void WriteGlyphs();
+  void WriteScripts();
+  void WriteScript(TOpenTypeFeatureScript* aScript);
+  void WriteLangSys(TOpenTypeFeatureLanguage* aLanguage, const QString& aName, const QString& aTag);
+  void WriteFeature(TOpenTypeFeature* aFeature);
+  void WriteGroups();
+  void WriteLookups();
+  void WriteAnchors();
+
+  int32_t fSubIndex = 0;
+  bool fProject = false;  // writing the whole project: class names made unique
+  QHash<const TGlyphClass*, QString> fGroupNames;
+  std::map<std::pair<const void*, int32_t>, QString> fLookupNames;
+  QSet<QString> fLookupNamesTaken;  // lower case
+  QHash<QString, QString> fRenamed;  // kind + name: its quote-free name
+  QSet<QString> fRenamedTaken;
+};
+
+}  // namespace qm

@@ -1,0 +1,199 @@
+// The feature-file writer's notation and statements, as exact text.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include <array>
+
+#include "featurecode/decompiler/decompiler.facade.h"
+#include "featurecode/decompiler/decompiler.fea.h"
+#include "featurecode/feafixture.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.values.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using qmtest::TFeaFont;
+
+namespace {
+
+// The text of a compiled feature file written again, without its header.
+QString Rewritten(TFeaFont& aFont, const QString& aSource, QString* aWarnings = nullptr) {
+  qmtest::TFeaRun run = qmtest::CompileFea(aFont.Font, aSource);
+  EXPECT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  if (!run.Set) return QString();
+  aFont.Font.BeginUpdate();
+  aFont.Font.FeatureSet().AssignQM14(*run.Set);
+  aFont.Font.EndUpdate();
+  QString text = TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &aFont.Font.FeatureSet(),
+                                                          QStringLiteral("F"), QString(), nullptr, aWarnings);
+  text.remove(QRegularExpression(QStringLiteral("# Generated on: [^\\r]*\\r\\n")));
+  return text;
+}
+
+}  // namespace
+
+TEST(FeaNotation, LinesBreakLazily) {
+  TFeaFont f;
+  TFEADecompiler writer(&f.Font.FeatureSet(), QString(), QString());
+  writer.AddLine(QStringLiteral("a"));
+  writer.AddEmptyLine();
+  writer.AddEmptyLine();
+  writer.AddLine(QStringLiteral("b"));
+  EXPECT_EQ(writer.Output(), QStringLiteral("a\r\n\r\nb"));
+  writer.FinishOutput();
+  EXPECT_EQ(writer.Output(), QStringLiteral("a\r\n\r\nb\r\n"));
+
+  TFEADecompiler cancelled(&f.Font.FeatureSet(), QString(), QString());
+  cancelled.AddLine(QStringLiteral("a"));
+  cancelled.AddEmptyLine();
+  cancelled.CancelEmptyLine();
+  cancelled.IndentDec();
+  cancelled.IndentInc();
+  cancelled.AddLine(QStringLiteral("b"));
+  EXPECT_EQ(cancelled.Output(), QStringLiteral("a\r\nb"));
+}
+
+TEST(FeaNotation, Names) {
+  struct TCase {
+    const char* Name;
+    const char* Written;
+  };
+  for (const TCase& c : {TCase{"Mark", "\\Mark"}, TCase{"a b", "a_b"}, TCase{" a ", "a"}, TCase{"a.sc", "a.sc"},
+                         TCase{"lookup", "\\lookup"}})
+    EXPECT_EQ(TFEADecompiler::EscapeName(QLatin1String(c.Name)), QLatin1String(c.Written)) << c.Name;
+}
+
+TEST(FeaNotation, ClassesAndRanges) {
+  TFeaFont f;
+  TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+  TFEADecompiler writer(&set, QString(), QString());
+  struct TCase {
+    std::vector<const char*> Glyphs;
+    const char* Written;
+  };
+  for (const TCase& c : {TCase{{"a.sc", "b.sc", "c.sc", "e.sc"}, "a.sc-c.sc e.sc"}, TCase{{"a.sc", "b.sc"}, "a.sc b.sc"},
+                         TCase{{"one", "two", "three"}, "one two three"}, TCase{{"a", "b", "c", "d"}, "a-d"}}) {
+    TGlyphClass c1(&set, TGlyphClassSource::gcsUser);
+    for (const char* g : c.Glyphs) c1.AddGlyph(f.G(g));
+    EXPECT_EQ(writer.ClassGlyphsText(&c1), QLatin1String(c.Written));
+  }
+}
+
+TEST(FeaNotation, ValueRecords) {
+  TFeaFont f;
+  TOpenTypeFeatureSet& set = f.Font.FeatureSet();
+  TFontMaster* second = f.Font.FontMasters().AddMaster();
+  TFEADecompiler writer(&set, QString(), QString());
+  auto layers = [&](std::initializer_list<std::array<int16_t, 4>> aValues) {
+    auto result = std::make_unique<TGPOSValueLayers>(&set);
+    int index = 0;
+    for (const auto& v : aValues) {
+      TOTGPOSValue& value =
+          result->AddMaster(index++ == 0 ? f.Font.FontMasters().DefaultMaster() : second)->Value();
+      value.XPlacement = v[0];
+      value.YPlacement = v[1];
+      value.XAdvance = v[2];
+      value.YAdvance = v[3];
+    }
+    return result;
+  };
+  EXPECT_EQ(writer.ValueRecordText(*layers({{0, 0, -50, 0}, {0, 0, -50, 0}})), QStringLiteral("-50"));
+  EXPECT_EQ(writer.ValueRecordText(*layers({{10, 0, -50, 0}})), QStringLiteral("<10 0 -50 0>"));
+  EXPECT_EQ(writer.ValueRecordText(*layers({{0, 0, 0, 30}})), QStringLiteral("<0 0 0 30>"));
+  EXPECT_EQ(writer.ValueRecordText(*layers({})), QStringLiteral("()"));
+  writer.SetActiveFeature(FeatureTag("vkrn"));
+  EXPECT_EQ(writer.ValueRecordText(*layers({{0, 0, 0, 30}})), QStringLiteral("30"));
+}
+
+TEST(FeaNotation, VariableAnchorsAndLocations) {
+  TFeaFont f;
+  TFontContainer& font = f.Font;
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TVariationAxis* axis = font.VariationAxes().AddVariationAxis();
+  axis->AxisTag = TTag("wght");
+  axis->minValue = 400;
+  axis->defaultValue = 400;
+  axis->maxValue = 700;
+  font.VariationAxes().RebuildIds();
+  TFontMaster* regular = font.FontMasters().DefaultMaster();
+  regular->SetName(QStringLiteral("Regular"));
+  regular->SetCoordinates(TVarCoordinates({400}));
+  TFontMaster* bold = font.FontMasters().AddMaster(TVarTuple({1}));
+  bold->SetName(QStringLiteral("Bold 2"));
+  bold->SetCoordinates(TVarCoordinates({700}));
+  font.FontMasters().RebuildIds();
+  TAnchorClass* top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
+  TGlyphContainer* a = f.G("a");
+  for (TFontMaster* m : {regular, bold}) {
+    TOTGPOSAnchor* anchor = set.Anchors().ForceAnchor(a, top, false, 0, m);
+    anchor->XCoord = 250;
+    anchor->YCoord = m == bold ? 520 : 500;
+  }
+  TFEADecompiler writer(&set, QString(), QString());
+  writer.WriteLocations(false);
+  EXPECT_EQ(writer.Output(), QStringLiteral("locationDef wght=400d @Regular; # Default\r\nlocationDef wght=700d @Bold;"));
+  EXPECT_EQ(writer.AnchorText(&set.Anchors().FindAnchorSetBase(a, top)->AnchorsLayers(), 0),
+            QStringLiteral("<anchor 250 (500 @Bold:520)>"));
+  EXPECT_EQ(writer.AnchorText(nullptr, 0), QStringLiteral("<anchor NULL>"));
+}
+
+TEST(FeaNotation, Statements) {
+  struct TCase {
+    const char* Source;
+    const char* Expected;  // a line of the written file
+  };
+  const TCase cases[] = {
+      {"languagesystem latn TRK ; feature liga { sub f i by fi; } liga;", "languagesystem latn TRK;  # Latin Turkish"},
+      {"languagesystem DFLT dflt; feature liga { sub f i by fi; } liga;", "languagesystem DFLT dflt;"},
+      {"feature size { parameters 100 0; } size;", "    parameters 100 0;"},
+      {"feature ss01 { featureNames { name 3 1 0x0407 \"a\\0022b\\005Cc\"; }; sub a by b; } ss01;",
+       "        name 3 1 0x0407 \"a\\0022b\\005Cc\"; # German - Germany"},
+      {"feature liga { lookupflag RightToLeft IgnoreMarks; sub f i by fi; } liga;",
+       "    lookupflag RightToLeft IgnoreMarks;"},
+      {"lookup L1 { sub a by b; } L1; feature calt { sub [x y] z a' lookup L1 b; } calt;",
+       "    sub @CG_1 z a' lookup L1 b;"},
+      {"feature salt { sub a from [b c]; } salt;", "    sub a from [b c];"},
+      {"feature ccmp { sub a by b c; } ccmp;", "    sub a by b c;"},
+      {"feature calt { ignore sub x a' y; sub a' by b; } calt;", "    ignore sub x a' y;"},
+  };
+  for (const TCase& c : cases) {
+    TFeaFont f;
+    const QString text = Rewritten(f, QString::fromUtf8(c.Source));
+    if (*c.Expected) EXPECT_TRUE(text.split(QStringLiteral("\r\n")).contains(QString::fromUtf8(c.Expected)))
+        << c.Source << "\n" << text.toStdString();
+    EXPECT_TRUE(text.endsWith(QStringLiteral("\r\n"))) << c.Source;
+  }
+}
+
+TEST(FeaNotation, GDEFClassesFromGlyphTypes) {
+  TFeaFont f;
+  f.Font.BeginUpdate();
+  for (TGlyphContainer* g : f.Font) g->SetOTType(TGlyphOpenTypeType::gotUnassigned);
+  f.G("a")->SetOTType(TGlyphOpenTypeType::gotBase);
+  f.G("acutecomb")->SetOTType(TGlyphOpenTypeType::gotMark);
+  f.Font.EndUpdate();
+  const QString text = Rewritten(f, QStringLiteral("feature liga { sub f i by fi; } liga;"));
+  EXPECT_TRUE(text.contains(QStringLiteral("@BASE = [a];\r\n@MARK = [acutecomb];\r\n\r\ntable GDEF {\r\n"
+                                           "    GlyphClassDef @BASE,, @MARK,;\r\n} GDEF;\r\n")))
+      << text.toStdString();
+}
+
+TEST(FeaNotation, UnsupportedLanguageAndSingleLookups) {
+  TFeaFont f;
+  EXPECT_EQ(TOpenTypeDecompiler::DecompileFeatureSet(static_cast<TOpenTypeCompilerType>(2), &f.Font.FeatureSet(),
+                                                     QString(), QString()),
+            QStringLiteral("# Decompiling not supported"));
+  Rewritten(f, QStringLiteral("lookup L1 { lookupflag IgnoreMarks; sub a by b; } L1; feature liga { lookup L1; } liga;"));
+  TAbstractFeatureSetLookup* lookup = f.Font.FeatureSet().Lookups().Items(0);
+  EXPECT_EQ(TOpenTypeDecompiler::DecompileLookup(TOpenTypeCompilerType::dcFEA, lookup),
+            QStringLiteral("lookup L1 { # GSUB lookup type SingleSubstitution\r\n    lookupflag IgnoreMarks;\r\n"
+                           "    sub a by b;\r\n} L1;"));
+}

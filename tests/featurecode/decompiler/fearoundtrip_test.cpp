@@ -1,0 +1,99 @@
+// Real fonts written as feature files: feaLib builds each text into the
+// font with its GSUB, GPOS and GDEF removed, and a fontTools flattening of
+// the rebuild must equal the source font's. Writing leaves the feature set's
+// project stream as it was.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "document/fontcontainer.h"
+#include "featurecode/decompiler/decompiler.facade.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFlatten = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/layout_flatten.py");
+
+QString RunPython(const QStringList& aArguments) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), aArguments);
+  if (!process.waitForStarted(30000)) return QStringLiteral("<python did not start>");
+  process.waitForFinished(600000);
+  return QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+}
+
+QByteArray ProjectStream(TOpenTypeFeatureSet& aSet) {
+  TMemoryStream stream;
+  aSet.SaveToProjectStreamEx(stream);
+  return stream.Bytes();
+}
+
+// The lookups the writer says a feature file cannot hold as they are, as
+// the flattening names them: table and index in that table.
+QString IgnoredLookups(TOpenTypeFeatureSet& aSet, const QString& aWarnings) {
+  static const QRegularExpression named(QStringLiteral("^Lookup \"(.*)\": "), QRegularExpression::MultilineOption);
+  QStringList names;
+  for (auto it = named.globalMatch(aWarnings); it.hasNext();) names << it.next().captured(1);
+  QStringList ignored;
+  int32_t counts[2] = {0, 0};
+  for (TAbstractFeatureSetLookup* lookup : aSet.Lookups()) {
+    const int32_t index = counts[lookup->IsGPOS()]++;
+    if (names.contains(lookup->Name()))
+      ignored << QStringLiteral("%1:%2").arg(lookup->IsGPOS() ? QStringLiteral("GPOS") : QStringLiteral("GSUB")).arg(index);
+  }
+  return ignored.join(QLatin1Char(','));
+}
+
+struct TRoundTrip {
+  const char* Path;
+  // The font holds lookups a feature file cannot say; the writer names them.
+  bool Inexpressible;
+};
+
+class FeaRoundTrip : public ::testing::TestWithParam<TRoundTrip> {};
+
+}  // namespace
+
+TEST_P(FeaRoundTrip, FeaLibBuildsTheSameLayout) {
+  const QString path = QString::fromLatin1(GetParam().Path).replace(QStringLiteral("@FIXTURES@"),
+                                                                    QStringLiteral(QM_TEST_FIXTURES_DIR));
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(path);
+  const QByteArray before = ProjectStream(doc.FeatureSet());
+  QString warnings;
+  const QString text = TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
+                                                                QStringLiteral("Test"), QString(), nullptr, &warnings);
+  EXPECT_EQ(ProjectStream(doc.FeatureSet()), before) << "writing changed the feature set";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  if (qEnvironmentVariableIsSet("QM_KEEP_PEER_FONTS")) dir.setAutoRemove(false), printf("%s\n", qPrintable(dir.path()));
+  const QString fea = dir.filePath(QStringLiteral("features.fea"));
+  QFile file(fea);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.toUtf8());
+  file.close();
+  const QString ignored = IgnoredLookups(doc.FeatureSet(), warnings);
+  EXPECT_EQ(!ignored.isEmpty(), GetParam().Inexpressible) << warnings.toStdString();
+  const QString result = RunPython({kFlatten, path, fea, dir.filePath(QStringLiteral("rebuilt.ttf")), ignored});
+  EXPECT_EQ(result.trimmed().toStdString(), "OK") << "warnings: " << warnings.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundTrip,
+                         ::testing::Values(TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", false},
+                                           TRoundTrip{"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", false},
+                                           TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf", false},
+                                           TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", true},
+                                           TRoundTrip{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true}));
