@@ -386,11 +386,24 @@ void TFEADecompiler::CalcUsage(TFeatureUsage& aUsage) {
     return LanguagePairBefore(a->Script, a->Language, b->Script, b->Language);
   });
   if (aUsage.UsageList.empty()) return;
-  const bool aalt = aUsage.Feature == FeatureTag("aalt");
+  if (aUsage.Feature == FeatureTag("aalt")) {
+    // A feature file's aalt gathers its rules for every language system:
+    // all the lookups any of them names.
+    bool same = true;
+    for (const auto& pair : aUsage.UsageList) {
+      same = same && (pair->Lookups == aUsage.UsageList.front()->Lookups || pair->Lookups.empty());
+      for (TAbstractFeatureSetLookup* lookup : pair->Lookups) AddUnique(aUsage.MutualLookups, lookup);
+    }
+    if (!same)
+      AddWarning(QStringLiteral("Feature aalt names other lookups in some language systems; the feature file's aalt "
+                                "holds them all for every language system"));
+    for (auto& pair : aUsage.UsageList) pair->Lookups.clear();
+    return;
+  }
   for (TAbstractFeatureSetLookup* lookup : aUsage.UsageList.front()->Lookups) {
     bool everywhere = true;
     for (const auto& pair : aUsage.UsageList) everywhere = everywhere && Holds(pair->Lookups, lookup);
-    if (everywhere || aalt) aUsage.MutualLookups.push_back(lookup);
+    if (everywhere) aUsage.MutualLookups.push_back(lookup);
   }
   for (auto& pair : aUsage.UsageList)
     std::erase_if(pair->Lookups, [&](TAbstractFeatureSetLookup* l) { return Holds(aUsage.MutualLookups, l); });

@@ -141,12 +141,16 @@ void TFEADecompiler::WriteFeatures() {
 }
 
 void TFEADecompiler::WriteFeature(const TFeatureUsage& aUsage) {
-  AddLine(QStringLiteral("feature %1 { # %2").arg(aUsage.Feature.ToWideString(), FeatureTagDescription(aUsage.Feature)));
+  const QString tag = aUsage.Feature.ToWideString();
+  if (tag.trimmed() != tag && !tag.startsWith(tag.trimmed()))
+    AddWarning(QStringLiteral("Feature \"%1\" is written as %2: a feature file's tags do not begin with a blank")
+                   .arg(tag, tag.trimmed()));
+  AddLine(QStringLiteral("feature %1 { # %2").arg(tag.trimmed(), FeatureTagDescription(aUsage.Feature)));
   IndentInc();
   WriteFeatureBody(aUsage);
   IndentDec();
   CancelEmptyLine();
-  AddLine(QStringLiteral("} %1;").arg(aUsage.Feature.ToWideString()));
+  AddLine(QStringLiteral("} %1;").arg(tag.trimmed()));
   AddEmptyLine();
 }
 
