@@ -51,6 +51,7 @@
 #include "foundation/utils.safefile.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "panels/activeforminfo.h"
 #include "overview/glyphlistview/windowplacement.h"
 #include "platform/folders.h"
 
@@ -637,14 +638,17 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   fFontPanels.push_back(panel);
   TFrameFont& frame = panel->Frame();
   frame.SetIsTemplate(aIsTemplate);
+  frame.SetMainWindow(this);
   frame.SetFontManager(std::move(aManager));
   frame.fGlyphSelectionChanged = [this] { ModelChanged({TModelChange::mcGlyphSelection}); };
+  frame.fOnModelChanged = [this](TModelChanges aChanges) { ModelChanged(aChanges); };
   frame.fUpdateStatusBar = [this] { UpdateStatusBar(); };
   frame.fOnFontChanged = [this, panel] { FontChanged(panel); };
   frame.fOpenFontFiles = [this](const QStringList& aFileNames) {
     for (const QString& name : aFileNames) QueueFile(TQueuedFile{name, -1, {}});
   };
   const int index = fTabs->addTab(panel, frame.TabCaption());
+  frame.Initialize();
   qInfo("Opened %s", qUtf8Printable(frame.FontManager()->Filename()));
   fTabs->setTabToolTip(index, frame.FontManager()->Filename());
   fTabs->setCurrentIndex(index);
@@ -727,6 +731,14 @@ void TMainFormQuillmark::DockAsTabbedDoc(QWidget* aPanel) {
   const int index = fTabs->indexOf(aPanel) >= 0 ? fTabs->indexOf(aPanel) : fTabs->addTab(aPanel, aPanel->windowTitle());
   fTabs->tabBar()->moveTab(index, fTabs->count() - 1);
   fTabs->setCurrentWidget(aPanel);
+}
+
+void TMainFormQuillmark::FontWindowActivated(TFrameFont*) {
+  // Queued: a burst of focus changes ends on the last window, once.
+  QTimer::singleShot(0, this, [this] {
+    TActiveFormInfo::Instance().EndActivate();
+    UpdateMenuItems();
+  });
 }
 
 void TMainFormQuillmark::ModelChanged(TModelChanges aChanges) {

@@ -30,6 +30,7 @@ class QToolBar;
 namespace qm {
 
 class TDockPanelFont;
+class TFrameFont;
 class TdmGlobal;
 class TTrueTypeFontManager;
 class TWidgetUIService;
@@ -56,6 +57,9 @@ std::vector<TQueuedFile> SessionListFromText(const QString& aText);
 // A status-bar text on one line: trimmed, each line break one blank, then
 // every two blanks one (a single pass).
 QString CleanStatusText(const QString& aText);
+// The folder a save dialog starts in: the file's when it exists, else the
+// last folder saved into.
+QString ProposeSaveFolder(const QString& aFileName);
 
 class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
  public:
@@ -87,6 +91,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void QueueDockPanelClose(QWidget* aPanel) override;
   void DockAsTabbedDoc(QWidget* aPanel) override;
   void ModelChanged(TModelChanges aChanges) override;
+  bool SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) override;
+  void FontWindowActivated(TFrameFont* aFrame) override;
   // Runs the refresh for the set: menus always, the panels unless the set
   // is only {mcMenu}.
   void UpdateMenuAndToolWindows(TModelChanges aChanges);

@@ -5,6 +5,7 @@
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontregistration.h"
 #include "dialogs/fonttestfrm.h"
+#include "dialogs/usedbyfrm.h"
 
 namespace qm {
 
@@ -29,5 +30,12 @@ void TFontDialogsRequests::InstallFont(TQuillmarkProject& aProject, IUIService& 
   wizard.Initialize();
   wizard.exec();
 }
+
+int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) {
+  TUsedByForm form(QApplication::activeWindow(), aUsers);
+  return RunUsedBy(form) ? form.Chosen() : -1;
+}
+
+bool TFontDialogsRequests::RunUsedBy(TUsedByForm& aForm) { return aForm.exec() == QDialog::Accepted; }
 
 }  // namespace qm

@@ -6,16 +6,20 @@
 namespace qm {
 
 class TFontTestForm;
+class TUsedByForm;
 
 class TFontDialogsRequests : public IFontManagerDialogs {
  public:
   bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) override;
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
+  int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
   virtual void RunTestForm(TFontTestForm& aForm);
+  // Shows the list modally; true on OK (tests replace it).
+  virtual bool RunUsedBy(TUsedByForm& aForm);
 };
 
 }  // namespace qm

@@ -6,8 +6,11 @@
 // silent one: nothing registered, nothing shown).
 #include <QString>
 
+#include <vector>
+
 namespace qm {
 
+class TGlyphContainer;
 class TQuillmarkProject;
 class IUIService;
 
@@ -21,6 +24,12 @@ class IFontManagerDialogs {
   virtual void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) = 0;
   // The installation wizard for the project, modal; it does the installing.
   virtual void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) = 0;
+  // The "Used By" list of the glyphs that use the selection, modal; the
+  // position in aUsers of the one the user chose, -1 when cancelled.
+  virtual int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) {
+    (void)aUsers;
+    return -1;
+  }
 };
 
 }  // namespace qm

@@ -1,13 +1,16 @@
 #include "overview/fontwindow.h"
 
-#include "overview/fontwindow.dropcommands.h"
-
+#include <QAction>
+#include <QApplication>
 #include <QFileInfo>
+#include <QFocusEvent>
+#include <QMenu>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_set>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -16,105 +19,314 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/utils.dialogs.h"
+#include "foundation/utils.format.h"
+#include "foundation/utils.garbagecollector.h"
 #include "overview/categories/categories.resultset.h"
+#include "overview/categories/category.masters.h"
 #include "overview/categorytree/categorytree.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "overview/fontoverviewfrm.windowmgr.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "panels/activeforminfo.h"
+#include "panels/mainwindow.calls.h"
+#include "shaping/shaping.glyphrun.h"
+#include "outline/glyphlayers.h"
+#include "variations/variations.layers.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
-TFrameFont::TFrameFont(QWidget* aParent) : QWidget(aParent) {
+TFrameFont::TFrameFont(QWidget* aParent) : TBVBaseFrame(aParent) {
   setObjectName(QStringLiteral("FrameFont"));
+  setFocusPolicy(Qt::StrongFocus);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   fSplitter = new QSplitter(Qt::Horizontal, this);
+  fSplitter->setObjectName(QStringLiteral("splCategory"));
+  fSplitter->setChildrenCollapsible(true);
   fTree = new TFrameCategory(fSplitter);
+  fTree->setObjectName(QStringLiteral("FrameCategory1"));
   fGrid = new TGlyphListView(fSplitter);
+  fGrid->setObjectName(QStringLiteral("GlyphListView"));
   fSplitter->addWidget(fTree);
   fSplitter->addWidget(fGrid);
+  fSplitter->setStretchFactor(0, 0);
   fSplitter->setStretchFactor(1, 1);
-  const TAppSettings& settings = AppSettings();
-  fSplitter->setSizes({std::max(120, std::abs(int(settings.OverviewCategoryWidth))), 800});
   layout->addWidget(fSplitter);
+
   fTree->SetGrid(fGrid);
-  fGrid->SetGridZoomFactor(settings.OverviewGridZoom);
-  fGrid->SetFontZoomFactor(settings.OverviewFontZoom);
-  fGrid->UpdateCellSize();
-  fGrid->SetSampleFont(settings.OverviewSampleFont);
-  fGrid->SetShowSamples(settings.OverviewShowSample);
   fGrid->setMouseTracking(true);
-  fGrid->OnZoomChanged = [](TGlyphListView* aGrid) {
-    AppSettings().OverviewFontZoom = aGrid->FontZoomFactor();
-    AppSettings().OverviewGridZoom = aGrid->GridZoomFactor();
-  };
+  fGrid->setContextMenuPolicy(Qt::CustomContextMenu);
+  fGrid->viewport()->setAcceptDrops(true);
+  fGrid->viewport()->installEventFilter(this);
+  fGrid->OnZoomChanged = [this](TGlyphListView*) { GlyphListZoomChanged(); };
   fGrid->OnSelectionsChanged = [this](TGlyphListView*) { GridSelectionChanged(); };
-  fTree->OnCategoryChange = [this](TFrameCategory*, TAbstractCategory* aCategory) { ShowCategory(aCategory); };
-  fTree->DragFontFiles = [this](QObject*, const QStringList& aFileNames) {
-    if (fOpenFontFiles) fOpenFontFiles(aFileNames);
+  fGrid->OnItemFocusChanged = [this](TGlyphListView* aGrid, int) {
+    if (!aGrid->Updating()) GridSelectionChanged();
   };
-  connect(fSplitter, &QSplitter::splitterMoved, this, [this] {
-    if (!fSplitter->sizes().isEmpty()) AppSettings().OverviewCategoryWidth = -fSplitter->sizes().first();
+  fGrid->OnItemDblClick = [this](TGlyphListView*, int aItem) {
+    Guarded([this, aItem] {
+      TRow* row = fGrid->Item(aItem);
+      if (row && row->RowData() && row->RowData()->GlyphContainer())
+        OpenGlyphEditWindow(row->RowData()->GlyphContainer(), parentWidget(), 0);
+    });
+  };
+  connect(fGrid, &QWidget::customContextMenuRequested, this, [this](const QPoint& aPos) {
+    GlyphMenuPopup();
+    fGlyphMenu->popup(fGrid->mapToGlobal(aPos));
   });
+  fTree->OnCategoryChange = [this](TFrameCategory*, TAbstractCategory* aCategory) { ShowCategory(aCategory); };
+  fTree->DragFontFiles = [this](QObject*, const QStringList& aFileNames) { DragFontFiles(aFileNames); };
+  fTree->OnCategoryPopupInit = [this](TFrameCategory*, TAbstractCategory* aCategory, TCategoryPopupAction aAction,
+                                      bool& aEnabled) { CategoryPopupInit(aCategory, aAction, aEnabled); };
+  fTree->OnCategoryPopupClick = [this](TFrameCategory*, TAbstractCategory* aCategory, TCategoryPopupAction aAction) {
+    Guarded([=, this] { CategoryPopupClick(aCategory, aAction); });
+  };
+  connect(fSplitter, &QSplitter::splitterMoved, this, [this] { SplitterMoved(); });
+
+  fCollector = std::make_unique<TFontEventCollector>(*this);
+  fWindowManager = std::make_unique<TFontOverviewWindowMgr>();
   fTree->Initialize();
+  fSearchHelper = std::make_unique<TFontOverViewFrmSearchHelper>(*this);
+  fSearchHelper->OnQueryChanged = [this](TFontOverViewFrmSearchHelper* aHelper) {
+    if (fMainWindow)
+      fMainWindow->SearchQueryChanged(aHelper->ActiveQuery(),
+                                      aHelper->ActiveFlags().Contains(TSearchFlag::sflCaseSensitive));
+  };
+  CreateGlyphMenu();
+  CreateWindowActions();
+  fTree->installEventFilter(this);
 }
 
 TFrameFont::~TFrameFont() {
+  TActiveFormInfo::Instance().Forget(this);
+  fAvailable = false;
+  if (fManager && fListening) fManager->FontContainer().RemoveListener(fCollector.get());
+  fListening = false;
+  // No edit window outlives the font it edits.
+  CloseAllGlyphWindows();
   // Nothing may reach the manager's glyphs once it is gone.
   fTree->OnCategoryChange = nullptr;
+  fTree->OnCategoryPopupInit = nullptr;
+  fTree->OnCategoryPopupClick = nullptr;
   fGrid->OnSelectionsChanged = nullptr;
+  fGrid->OnItemFocusChanged = nullptr;
   fGrid->SetResultSet(nullptr);
   fGrid->AssignFont(nullptr);
   fTree->SetDropCommands(nullptr);
+  fPosition.reset();
+  fSelection.reset();
+  fSearchHelper.reset();
+  if (fGlyphRun) TGarbageCollector::Collect(std::move(fGlyphRun));
 }
 
 void TFrameFont::SetFontManager(std::unique_ptr<TTrueTypeFontManager> aManager) {
+  if (fManager && fListening) fManager->FontContainer().RemoveListener(fCollector.get());
+  fListening = false;
   fGrid->SetResultSet(nullptr);
   fTree->SetDropCommands(nullptr);
-  fDropCommands.reset();
+  fPosition.reset();
+  fSelection.reset();
   fManager = std::move(aManager);
-  if (fManager) fDropCommands = std::make_unique<TGridSelectionDropCommands>(*fGrid, *fManager);
-  fTree->SetDropCommands(fDropCommands.get());
   fGrid->AssignFont(fManager ? &fManager->FontContainer() : nullptr);
-  if (fManager) fTree->RecalculateCategories(fManager->FontContainer(), true);
+  if (!fManager) return;
+  fManager->FontContainer().AddListener(fCollector.get());
+  fListening = true;
+  fSelection = std::make_unique<TFontOverViewFrmSelectionHelper>(fTree, *fManager, *fGrid);
+  fPosition = std::make_unique<TFontOverViewFrmPositionHelper>(*fGrid);
+  fTree->SetDropCommands(fSelection.get());
+  fManager->UpdateFileName = [this](TTrueTypeFontManager*, const QString&) {
+    InvalidateCaption();
+    for (IGlyphEditWindow* window : fWindowManager->Values()) window->UpdateCaption();
+  };
   MarkSaved();
 }
 
-void TFrameFont::ShowCategory(TAbstractCategory* aCategory) {
-  if (!fManager || !aCategory) return;
-  auto set = std::make_unique<TResultSet>();
-  aCategory->Execute(*set, fManager->FontContainer());
-  // The new rows take the manager's selection; that is no change of it.
-  fShowingSelection = true;
-  fGrid->BeginUpdate();
-  fGrid->SetResultSet(std::move(set));
-  ShowManagerSelection();
-  fShowingSelection = true;
-  fGrid->EndUpdate();
-  fShowingSelection = false;
+void TFrameFont::Initialize() {
+  // The tree at least kMinCategoryWidth wide (logical pixels: Qt scales them).
+  const int stored = int(AppSettings().OverviewCategoryWidth);
+  const int width = stored < kMinCategoryWidth ? kMinCategoryWidth : stored;
+  fSplitter->setSizes({width, std::max(1, fSplitter->width() - width)});
+  ApplyOverviewSettings();
+  fAvailable = fManager != nullptr;
+  InvalidateCaption();
+  if (!fManager) return;
+  fGrid->AssignFont(&fManager->FontContainer());
+  fTree->RecalculateCategories(fManager->FontContainer(), true);
+  CreateTagItems();
 }
 
-void TFrameFont::ShowManagerSelection() {
-  if (!fManager) return;
-  TSelectedGlyphList& selection = fManager->SelectedGlyphList();
-  fShowingSelection = true;
+void TFrameFont::ApplyOverviewSettings() {
+  const TAppSettings& settings = AppSettings();
   fGrid->BeginUpdate();
-  for (int i = 0; i < fGrid->ItemCount(); ++i) fGrid->SetSelected(i, selection.GetSelected(fGrid->Item(i)->GlyphIndex()));
+  fGrid->StyleChanged();
+  fGrid->SetGridZoomFactor(settings.OverviewGridZoom);
+  fGrid->SetFontZoomFactor(settings.OverviewFontZoom);
+  fGrid->SetSampleFont(settings.OverviewSampleFont);
+  fGrid->SetShowSamples(settings.OverviewShowSample);
+  fGrid->SetAutoCaption(settings.GlyphCaptionAuto);
+  fGrid->SetCaptionType(TGlyphCaptionType(settings.GlyphCaptionType));
+  fGrid->SetGlyphDrawMode(TGlyphDrawMode(settings.GlyphDrawMode));
+  fGrid->SetFilledOutlines(true);
+  fGrid->SetGlyphOutlineMode(settings.GlyphOutlineFillMode == 0 ? TGlyphOutlineMode::gomFMX_Winding
+                                                                : TGlyphOutlineMode::gomFMX_Alternate);
+  if (fManager) fGrid->SetOpenContours(fManager->OpenContours());
+  fGrid->UpdateCellSize();
   fGrid->EndUpdate();
-  fShowingSelection = false;
-  fGrid->viewport()->update();
+}
+
+void TFrameFont::UpdateTheOverview() {
+  ApplyOverviewSettings();
+  fTree->StyleChanged();
+}
+
+void TFrameFont::GlyphListZoomChanged() {
+  AppSettings().OverviewGridZoom = fGrid->GridZoomFactor();
+  AppSettings().OverviewFontZoom = fGrid->FontZoomFactor();
+  if (fUpdateAllOverviewForms) fUpdateAllOverviewForms();
+}
+
+int TFrameFont::SnapCategoryWidth(int aFrameWidth, int aWidth) {
+  // Logical pixels: the dpi scaling is Qt's.
+  return SnapScaledSize(96, aWidth, 100, aFrameWidth / 3);
+}
+
+void TFrameFont::SplitterMoved() {
+  const QList<int> sizes = fSplitter->sizes();
+  if (sizes.size() < 2) return;
+  const int total = sizes[0] + sizes[1];
+  const int snapped = SnapCategoryWidth(width(), sizes[0]);
+  if (snapped != sizes[0]) {
+    const QSignalBlocker block(fSplitter);
+    fSplitter->setSizes({snapped, std::max(0, total - snapped)});
+  }
+  AppSettings().OverviewCategoryWidth = fSplitter->sizes().first();
+}
+
+// ---- the category run and the selection flow
+
+void TFrameFont::ShowCategory(TAbstractCategory* aCategory) {
+  fCollector->CategoryRun();
+  if (!fManager || !aCategory || !aCategory->Has(TCategoryFlag::cfExecutable)) return;
+  fGrid->BeginUpdate();
+  try {
+    auto set = std::make_unique<TResultSet>();
+    aCategory->Execute(*set, fManager->FontContainer());
+    fGrid->SetResultSet(std::move(set));
+    if (!fCollector->InDispatch()) {
+      fGrid->SelectFirst();
+      if (auto* master = dynamic_cast<TMasterCategory*>(aCategory); master && fOnLayerChanged && master->FontMaster)
+        fOnLayerChanged(master->FontMaster);
+    }
+  } catch (...) {
+    fGrid->EndUpdate();
+    throw;
+  }
+  fGrid->EndUpdate();
 }
 
 void TFrameFont::GridSelectionChanged() {
-  if (fShowingSelection || !fManager) return;
-  // The grid's selection is the manager's: commands run on that one.
-  TSelectedGlyphList& selection = fManager->SelectedGlyphList();
-  selection.Clear();
-  for (TRow* row : fGrid->SelectedRows())
-    if (row->GlyphIndex() >= 0) selection.SetSelected(row->GlyphIndex(), true);
+  if (fShowingSelection || !fManager || fGrid->Updating()) return;
+  // The manager's list follows, so the status bar and the panels read it.
+  fSelection->SyncNeeded();
   if (fGlyphSelectionChanged) fGlyphSelectionChanged();
   if (fUpdateStatusBar) fUpdateStatusBar();
 }
 
-bool TFrameFont::Modified() const { return fManager && fManager->UndoRedoRepeat().Modified(); }
+void TFrameFont::ShowManagerSelection() {
+  if (!fManager) return;
+  fShowingSelection = true;
+  fSelection->ReverseSync();
+  fSelection->Restore();
+  fShowingSelection = false;
+  fGrid->viewport()->update();
+}
+
+void TFrameFont::SyncNeeded() {
+  if (fSelection) fSelection->SyncNeeded();
+}
+
+void TFrameFont::PerformUndo(int32_t aCount) {
+  if (fManager) fManager->PerformUndo(aCount);
+}
+
+void TFrameFont::PerformRedo(int32_t aCount) {
+  if (fManager) fManager->PerformRedo(aCount);
+}
+
+void TFrameFont::SelectGlyph(int32_t aGlyphIndex) {
+  Find(QStringLiteral("#%1").arg(uint32_t(aGlyphIndex)), TSearchFields{TSearchField::sfiGlyphIndex},
+       TSearchFlags{TSearchFlag::sflQueryChanged}, TSearchScope::sscGlobal, TSearchPerformAction::spaFindFirst);
+}
+
+void TFrameFont::SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
+  if (fOnLayerChanged) fOnLayerChanged(aLayer);
+  if (fSelection) fSelection->SelectGlyph(aGlyph);
+}
+
+bool TFrameFont::Find(const QString& aQuery, TSearchFields aFields, TSearchFlags aFlags, TSearchScope aScope,
+                      TSearchPerformAction aAction) {
+  return fManager && fSearchHelper->Find(aQuery, aFields, aFlags, aScope, aAction);
+}
+
+bool TFrameFont::AllowCutAndCopyToClipboard() const { return fGrid->SelectedCount() > 0; }
+
+bool TFrameFont::AllowPasteFromClipboard() const {
+  if (!fManager || fGrid->SelectedCount() == 0) return false;
+  IUIService& ui = fManager->UI();
+  return ui.ClipboardHasFormat(QStringLiteral("BV Glyph Data")) || ui.ClipboardHasFormat(QStringLiteral("BV Contour Data")) ||
+         (AllowImportImage() &&
+          (ui.ClipboardHasBitmap() || ui.ClipboardHasSVG() || ui.ClipboardHasPDF() || ui.ClipboardHasEPS()));
+}
+
+bool TFrameFont::AllowPasteSpecialFromClipboard() const {
+  return fManager && fManager->UI().ClipboardHasFormat(QStringLiteral("BV Glyph Data"));
+}
+
+bool TFrameFont::AllowImportImage() const {
+  TGlyphContainer* glyph = SingleSelectedGlyph();
+  return glyph && fGrid->LayerInstance().Layer() && glyph->Layers().FindByLayer(fGrid->LayerInstance().Layer());
+}
+
+bool TFrameFont::IsFirstGlyph(int32_t aIndex) const {
+  return fGrid->ItemCount() > 0 && fGrid->Item(0)->GlyphIndex() == aIndex;
+}
+
+bool TFrameFont::IsLastGlyph(int32_t aIndex) const {
+  return fGrid->ItemCount() > 0 && fGrid->Item(fGrid->ItemCount() - 1)->GlyphIndex() == aIndex;
+}
+
+TGlyphContainer* TFrameFont::BestSelectedGlyph() const {
+  if (fGrid->SelectedCount() == 0) return nullptr;
+  int item = fGrid->FocusedItem();
+  if (item < 0 || !fGrid->IsSelected(item)) item = fGrid->SelectedItems().front();
+  return fGrid->Item(item)->RowData()->GlyphContainer();
+}
+
+TGlyphContainer* TFrameFont::SingleSelectedGlyph() const {
+  if (fGrid->SelectedCount() != 1) return nullptr;
+  return fGrid->Item(fGrid->SelectedItems().front())->RowData()->GlyphContainer();
+}
+
+void TFrameFont::InvalidateCaption() {
+  if (!fAvailable || !fManager) return;
+  const QString project = fManager->Project().Name();
+  fCaption = project + QStringLiteral(" - ") + fManager->FontContainer().GetDisplayName();
+  setWindowTitle(fCaption);
+  if (QWidget* panel = parentWidget()) panel->setWindowTitle(project);
+  if (fOnFontChanged) fOnFontChanged();
+}
+
+void TFrameFont::InvalidateGlyphWindows() { fWindowManager->InvalidateAll(); }
+
+void TFrameFont::RenewGlyphRun() {
+  if (fGlyphRun) TGarbageCollector::Collect(std::move(fGlyphRun));
+  if (fManager) fGlyphRun = std::make_unique<TGlyphRun>(&fManager->FontContainer());
+}
+
+bool TFrameFont::Modified() const {
+  return fManager && (fManager->UndoRedoRepeat().Modified() || fManager->Project().IsDirty());
+}
 
 void TFrameFont::MarkSaved() {
   if (fManager) fManager->UndoRedoRepeat().ClearModifiedProperty();
@@ -127,33 +339,302 @@ QString TFrameFont::TabCaption() const {
   return Modified() ? caption + QLatin1Char('*') : caption;
 }
 
-bool TFrameFont::CheckFormClose(bool aForce) {
-  if (aForce || !Modified()) return true;
-  const QString name = fManager->Project().Name();
-  const TModalResult answer =
-      LocalizedMessageDlg(QStringLiteral("Do you want to save the changes to %1?").arg(name),
-                          TMsgDlgType::mtConfirmation,
-                          Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}), 0);
-  if (answer == TModalResult::mrNo) return true;
-  if (answer != TModalResult::mrYes) return false;
-  if (!fManager->SaveFontToProject(false)) return false;
-  MarkSaved();
-  return true;
-}
-
 void TFrameFont::FontChanged() {
-  // The categories count again and the focused one runs with fresh rows.
-  if (fManager) fTree->RecalculateCategories(fManager->FontContainer(), false);
-  fGrid->InvalidateCells();
   if (fOnFontChanged) fOnFontChanged();
 }
+
+bool TFrameFont::CheckFormClose(bool aForce) {
+  bool answer = true;
+  if (fManager && Modified()) {
+    const TQuillmarkProject& project = fManager->Project();
+    QString name = project.State() == TQMProjectState::psProjectFromFont ? QFileInfo(project.Name()).completeBaseName()
+                                                                          : project.Name();
+    const QString question =
+        SafeFormat(QString::fromUtf8("Do you want to save the changes you made to project \u201C%s\u201D?"), {name});
+    const TMsgDlgButtons buttons = aForce ? Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo})
+                                          : Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel});
+    const TModalResult result = LocalizedMessageDlg(question, TMsgDlgType::mtConfirmation, buttons, 0);
+    if (result == TModalResult::mrYes) {
+      bool saved = false;
+      try {
+        saved = fMainWindow && fMainWindow->SaveToProject(this, false);
+      } catch (const std::exception& e) {
+        ShowError(QString::fromUtf8(e.what()));
+      }
+      // Under force the window goes whatever happened: a failed save must
+      // not pass unseen.
+      if (!saved && aForce)
+        ShowError(SafeFormat(QStringLiteral("The project \u201C%s\u201D could not be saved. Its changes are lost."),
+                             {name}));
+      if (saved) MarkSaved();
+      answer = saved;
+    } else {
+      answer = result == TModalResult::mrNo;
+    }
+  }
+  if (aForce) answer = true;
+  fAvailable = !answer;
+  return answer;
+}
+
+void TFrameFont::ShowError(const QString& aText) {
+  LocalizedMessageDlg(aText, TMsgDlgType::mtError, Buttons({TMsgDlgBtn::mbOK}), 0);
+}
+
+void TFrameFont::Guarded(const std::function<void()>& aCommand) {
+  try {
+    aCommand();
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void TFrameFont::focusInEvent(QFocusEvent* aEvent) {
+  TBVBaseFrame::focusInEvent(aEvent);
+  TActiveFormInfo::Instance().BeginActivate(this, TActiveForm::tafFont);
+  if (fMainWindow) fMainWindow->FontWindowActivated(this);
+}
+
+// ---- the refresh of a dispatch
+
+void TFrameFont::TakeDocumentLayerInstance() {
+  if (!fManager) return;
+  const TBaseLayerInstance& shown = fManager->FontContainer().LayerInstance();
+  fManager->SelectedLayerInstance().Assign(shown);
+  fGrid->LayerInstance().Assign(shown);
+  fGrid->InvalidateCells();
+  fGrid->viewport()->update();
+}
+
+void TFrameFont::StoreSelection(TGlyphListEx& aGlyphs) { fSelection->Store(aGlyphs); }
+
+void TFrameFont::StoreEmptySelection() { fSelection->StoreEmpty(); }
+
+void TFrameFont::ReverseSyncSelection() { fSelection->ReverseSync(); }
+
+void TFrameFont::StorePosition(bool aFocusSelection) { fPosition->Store(aFocusSelection); }
+
+void TFrameFont::ReleaseGlyphRun() {
+  if (fGlyphRun) TGarbageCollector::Collect(std::move(fGlyphRun));
+}
+
+void TFrameFont::CloseChangedGlyphWindows() {
+  if (fWindowManager->Count() == 0 || !fManager) return;
+  TFontContainer& font = fManager->FontContainer();
+  std::unordered_set<const TGlyphContainer*> glyphs;
+  for (int i = 0; i < font.Count(); ++i) glyphs.insert(font.Items(i));
+  // The glyph editor's own pending events, or a glyph that left the font.
+  for (IGlyphEditWindow* window : std::vector<IGlyphEditWindow*>(fWindowManager->Values()))
+    if (window->GlyphsChangePending() || (window->GlyphContainer() && !glyphs.count(window->GlyphContainer())))
+      window->CloseDockPanel();
+}
+
+void TFrameFont::RepaintGlyphWindows() { fWindowManager->InvalidateAll(); }
+
+void TFrameFont::GlyphSelectionChanged() {
+  if (fGlyphSelectionChanged) fGlyphSelectionChanged();
+}
+
+void TFrameFont::ElementSelectionChanged() {
+  if (fElementSelectionChanged) fElementSelectionChanged();
+}
+
+void TFrameFont::BeginRefresh() {
+  fRefreshScrollOffset = fGrid->ScrollOffset();
+  fShowingSelection = true;
+  fGrid->BeginUpdate();
+}
+
+void TFrameFont::StoreGridSelection() { fSelection->Store(true); }
+
+void TFrameFont::RecalculateCategories(bool aFull) {
+  if (fManager) fTree->RecalculateCategories(fManager->FontContainer(), aFull);
+}
+
+void TFrameFont::RefreshSorter() { fGrid->Sorter().Refresh(); }
+
+void TFrameFont::RebuildGrid() {
+  fGrid->Sorter().SortAll();
+  fGrid->Rebuild();
+}
+
+void TFrameFont::RestoreSelection() {
+  if (fSelection->IsStored()) fSelection->Restore();
+  fGrid->SetScrollOffset(fRefreshScrollOffset);
+}
+
+void TFrameFont::FontChanged(TModelChanges aChanges) {
+  if (fOnModelChanged) fOnModelChanged(aChanges);
+  if (fOnFontChanged) fOnFontChanged();
+}
+
+void TFrameFont::RestorePosition() { fPosition->Restore(); }
+
+void TFrameFont::EndRefresh() {
+  try {
+    fGrid->EndUpdate();
+  } catch (const std::exception& e) {
+    qWarning("The glyph grid could not be updated: %s", e.what());
+  }
+  fShowingSelection = false;
+  // The grid's selection came from the store: the manager's list follows.
+  if (fSelection && fManager) fSelection->SyncNeeded();
+  if (fUpdateStatusBar) fUpdateStatusBar();
+}
+
+// ---- the search
+
+TFontContainer* TFrameFont::FontContainer() { return fManager ? &fManager->FontContainer() : nullptr; }
+
+TCategoryManager& TFrameFont::CategoryManager() { return fTree->CategoryManager(); }
+
+TAbstractCategory* TFrameFont::GlyphsCategory() { return fTree->GetGlyphsCategory(); }
+
+TAbstractCategory* TFrameFont::SelectedCategory() { return fTree->GetSelectedCategory(); }
+
+void TFrameFont::ExecuteCategory(TAbstractCategory* aCategory) {
+  if (aCategory) aCategory->NeedExecute();
+}
+
+int TFrameFont::CellCount() { return fGrid->ItemCount(); }
+
+TGlyphContainer* TFrameFont::CellGlyph(int aIndex) {
+  TRow* row = fGrid->Item(aIndex);
+  return row && row->RowData() ? row->RowData()->GlyphContainer() : nullptr;
+}
+
+int TFrameFont::FirstSelectedCell() {
+  const std::vector<int> selected = fGrid->SelectedItems();
+  return selected.empty() ? -1 : selected.front();
+}
+
+void TFrameFont::SelectOnly(int aIndex) {
+  fGrid->BeginUpdate();
+  fGrid->ClearSelection();
+  fGrid->SetSelected(aIndex, true);
+  fGrid->EndUpdate();
+  fGrid->SetFocusedItem(aIndex);
+  fGrid->SetAnchorItem(aIndex);
+  fGrid->ScrollNodeIntoView(aIndex);
+}
+
+IUIService& TFrameFont::UI() { return fManager->UI(); }
+
+// ---- glyph edit windows
+
+void TFrameFont::OpenEditWindowsForSelection() {
+  if (!fManager || fGrid->SelectedCount() == 0) return;
+  SyncNeeded();
+  std::vector<int32_t> indexes;
+  const TSelectedGlyphList& list = fManager->SelectedGlyphList();
+  for (int32_t i = 0; i < list.Count(); ++i) indexes.push_back(list.GetItems(i));
+  const int room = kMaxEditWindows - fWindowManager->Count();
+  const int n = std::min<int>(int(indexes.size()), room);
+  fOpeningEditWindows = true;
+  try {
+    for (int i = 0; i < n; ++i) {
+      const int32_t index = indexes[size_t(i)];
+      if (index >= 0 && index < fManager->FontContainer().Count())
+        OpenGlyphEditWindow(fManager->FontContainer().Items(index), parentWidget(), i);
+    }
+  } catch (...) {
+    fOpeningEditWindows = false;
+    throw;
+  }
+  fOpeningEditWindows = false;
+}
+
+IGlyphEditWindow* TFrameFont::OpenGlyphEditWindow(TGlyphContainer* aGlyph, QWidget* aParentTab, int aIndex) {
+  const TGlyphEditWindowFactory& factory = GlyphEditWindowFactory();
+  if (!fManager || !aGlyph || !factory) return nullptr;
+  IGlyphEditWindow* window = factory(this, *fManager, *this);
+  if (!window) return nullptr;
+  fWindowManager->Add(window);
+  window->UpdateLayer(fManager->FontContainer().LayerInstance().Layer());
+  window->SetGlyphContainer(aGlyph);
+  if (fMainWindow) fMainWindow->DockAsTabbedDoc(window->Panel());
+  window->Initialize(aParentTab, aIndex);
+  window->Panel()->show();
+  return window;
+}
+
+int32_t TFrameFont::GetPrevNextGlyph(int32_t aIndex, bool aNext) {
+  const int count = fGrid->ItemCount();
+  int found = -1;
+  for (int i = 0; i < count && found < 0; ++i)
+    if (fGrid->Item(aNext ? i : count - 1 - i)->GlyphIndex() == aIndex) found = aNext ? i : count - 1 - i;
+  if (found < 0) return aNext ? aIndex + 1 : aIndex - 1;
+  for (int i = found + (aNext ? 1 : -1); i >= 0 && i < count; i += aNext ? 1 : -1) {
+    const int32_t glyph = fGrid->Item(i)->GlyphIndex();
+    if (glyph != aIndex) return glyph;
+  }
+  if (fManager) fManager->UI().Beep();
+  return aIndex;
+}
+
+void TFrameFont::CloseAllGlyphWindows() { fWindowManager->CloseAll(); }
+
+void TFrameFont::GlyphWindowDestroyed(IGlyphEditWindow* aWindow) {
+  fWindowManager->Remove(aWindow);
+  if (fMainWindow && aWindow) fMainWindow->ModelChanged({TModelChange::mcAny});
+}
+
+void TFrameFont::GlyphWindowSelectionChanged() {
+  if (fGlyphSelectionChanged) fGlyphSelectionChanged();
+}
+
+void TFrameFont::EditGlyph(IGlyphEditWindow* aFrom, TGlyphContainer* aGlyph) {
+  fOpeningEditWindows = true;
+  try {
+    OpenGlyphEditWindow(aGlyph, aFrom ? aFrom->Panel() : parentWidget(), 0);
+  } catch (...) {
+    fOpeningEditWindows = false;
+    throw;
+  }
+  fOpeningEditWindows = false;
+}
+
+void TFrameFont::UpdateAllGlyphForms() { fWindowManager->InvalidateAll(); }
+
+void TFrameFont::DragFontFiles(const QStringList& aFileNames) {
+  if (fOpenFontFiles) fOpenFontFiles(aFileNames);
+}
+
+void TFrameFont::SetPreviewText(const QString& aText, bool aAdd) {
+  if (fSetPreviewText) fSetPreviewText(aText, aAdd);
+}
+
+// ---- the panel and the list of panels
 
 TDockPanelFont::TDockPanelFont(QWidget* aParent) : QWidget(aParent) {
   setObjectName(QStringLiteral("DockPanelFont"));
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  fFrame = new TFrameFont(this);
+  fFrame = TBVBaseFrame::Make<TFrameFont>(this);
   layout->addWidget(fFrame);
+}
+
+TDockPanelFont::~TDockPanelFont() {
+  fFrame->MarkUnavailable();
+  if (OnDestroy) OnDestroy(this);
+}
+
+void TFontPanels::InvalidateValidationIssues() {
+  for (TDockPanelFont* panel : *this)
+    if (TTrueTypeFontManager* manager = panel->Frame().FontManager()) manager->FontContainer().ClearValidationIssues();
+}
+
+void TFontPanels::UpdateFrameFonts() {
+  for (TDockPanelFont* panel : *this) panel->Frame().UpdateTheOverview();
+}
+
+void TFontPanels::UpdateFrameGlyphs() {
+  for (TDockPanelFont* panel : *this) panel->Frame().InvalidateGlyphWindows();
+}
+
+void TFontPanels::UpdateAll() {
+  UpdateFrameFonts();
+  UpdateFrameGlyphs();
 }
 
 }  // namespace qm

@@ -1,38 +1,104 @@
 #pragma once
 // The font window: a panel holding the frame that shows one open font as the
 // category tree beside the grid of the focused category's glyphs. The frame
-// owns the font's manager; the main window learns of its changes through the
-// events below.
-#include <QWidget>
+// owns the font's manager, follows its document (every burst of document
+// events is one refresh), runs the commands of its context menu, keys and
+// drops on the selected glyphs through the manager, opens and tracks the
+// glyph edit windows of the font and asks to save a modified font when it
+// closes. The main window is reached through IMainWindowCalls.
+#include <QPointer>
+#include <QStringList>
 
 #include <functional>
+#include <map>
 #include <memory>
+#include <vector>
 
+#include "foundation/gui/forms.bvbase.h"
+#include "overview/categories/category.search.h"
+#include "overview/categorytree/categorytree.h"
+#include "overview/fontwindow.events.h"
+#include "panels/glypheditwindow.h"
+
+class QAction;
+class QDropEvent;
+class QMenu;
 class QSplitter;
 
 namespace qm {
 
+class IMainWindowCalls;
 class TAbstractCategory;
+class TBaseLayer;
+class TDockPanelFont;
+class TFontOverViewFrmPositionHelper;
+class TFontOverViewFrmSelectionHelper;
+class TFontOverviewWindowMgr;
 class TFrameCategory;
+class TGlyphContainer;
 class TGlyphListView;
-class TGridSelectionDropCommands;
+class TGlyphRun;
 class TTrueTypeFontManager;
 
-// The frame inside a font window.
-class TFrameFont : public QWidget {
+class TFrameFont : public TBVBaseFrame,
+                   public IFontRefreshHost,
+                   public ISearchHost,
+                   public IGlyphEditWindowHost {
  public:
+  // At most this many glyph edit windows per font.
+  static constexpr int kMaxEditWindows = 10;
+  static constexpr int kMinCategoryWidth = 250;
+
   explicit TFrameFont(QWidget* aParent = nullptr);
   ~TFrameFont() override;
-  // Takes the manager over.
+
+  // Takes the manager over and listens to its document.
   void SetFontManager(std::unique_ptr<TTrueTypeFontManager> aManager);
   TTrueTypeFontManager* FontManager() const { return fManager.get(); }
+  void SetMainWindow(IMainWindowCalls* aMainWindow) { fMainWindow = aMainWindow; }
+  IMainWindowCalls* MainWindow() const { return fMainWindow; }
+  // The tree's width, the overview settings, the helpers, the first pass.
+  void Initialize();
+  bool Available() const { return fAvailable; }
+  void MarkUnavailable() { fAvailable = false; }
+
   TGlyphListView& Grid() const { return *fGrid; }
   TFrameCategory& CategoryTree() const { return *fTree; }
-  // The grid shows the font manager's selection again (after a command
-  // changed it).
-  void ShowManagerSelection();
+  QSplitter& Splitter() const { return *fSplitter; }
+  TFontOverViewFrmSelectionHelper& Selection() const { return *fSelection; }
+  TFontOverViewFrmPositionHelper& Position() const { return *fPosition; }
+  TFontOverViewFrmSearchHelper& SearchHelper() const { return *fSearchHelper; }
+  TFontOverviewWindowMgr& WindowManager() const { return *fWindowManager; }
+  const TFontEventCollector& Events() const { return *fCollector; }
+  TGlyphRun* GlyphRun() const { return fGlyphRun.get(); }
+  void RenewGlyphRun();
   bool IsTemplate() const { return fIsTemplate; }
   void SetIsTemplate(bool aValue) { fIsTemplate = aValue; }
+
+  // ---- what the main window calls
+  void SyncNeeded();
+  void PerformUndo(int32_t aCount);
+  void PerformRedo(int32_t aCount);
+  void SelectGlyph(int32_t aGlyphIndex);
+  void SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
+  bool Find(const QString& aQuery, TSearchFields aFields, TSearchFlags aFlags, TSearchScope aScope,
+            TSearchPerformAction aAction);
+  bool AllowCutAndCopyToClipboard() const;
+  bool AllowPasteFromClipboard() const;
+  bool AllowPasteSpecialFromClipboard() const;
+  bool AllowImportImage() const;
+  bool IsFirstGlyph(int32_t aIndex) const;
+  bool IsLastGlyph(int32_t aIndex) const;
+  TGlyphContainer* BestSelectedGlyph() const;
+  TGlyphContainer* SingleSelectedGlyph() const;
+  void InvalidateCaption();
+  void InvalidateGlyphWindows();
+  void UpdateTheOverview();
+  void GlyphListZoomChanged();
+  // Answers whether the window may close; asks to save a modified font.
+  bool CheckFormClose(bool aForce);
+  // The caption the frame, its tab and its panel show.
+  QString Caption() const { return fCaption; }
 
   // Changed since it was opened or last saved.
   bool Modified() const;
@@ -40,40 +106,162 @@ class TFrameFont : public QWidget {
   void MarkSaved();
   // The name the tab shows: the project's name, "*" after it while modified.
   QString TabCaption() const;
-  // Asks to save a modified font unless forced; false when the user
-  // cancels or the save fails.
-  bool CheckFormClose(bool aForce);
-  // The font changed: redraw and tell the main window.
+  // The font changed outside a document dispatch: captions and the main window.
   void FontChanged();
+  // The grid shows the font manager's selection again.
+  void ShowManagerSelection();
 
+  // ---- glyph edit windows
+  // For the first selected glyphs, without going above kMaxEditWindows.
+  void OpenEditWindowsForSelection();
+  IGlyphEditWindow* OpenGlyphEditWindow(TGlyphContainer* aGlyph, QWidget* aParentTab, int aIndex);
+  // The glyph after (before) aIndex in the grid's order, skipping items of
+  // the same glyph; a beep and aIndex at the end.
+  int32_t GetPrevNextGlyph(int32_t aIndex, bool aNext) override;
+  void CloseAllGlyphWindows();
+
+  // ---- the context menu and the category commands
+  QMenu* GlyphMenu() const { return fGlyphMenu; }
+  // By its object name ("miGlyphEdit" ...).
+  QAction* MenuItem(const QString& aName) const;
+  QMenu* TagMenu() const { return fTagMenu; }
+  QMenu* CaptionMenu() const { return fCaptionMenu; }
+  // The enabling of the menu as it opens.
+  void GlyphMenuPopup();
+  void TagMenuPopup();
+  void CaptionMenuPopup();
+  // The window's own shortcuts: "acEdit", "acDelete", "acPreview",
+  // "acPreviewAdd", "acTag0" .. "acTag4".
+  QAction* WindowAction(const QString& aName) const;
+  void CategoryPopupInit(TAbstractCategory* aCategory, TCategoryPopupAction aAction, bool& aEnabled);
+  void CategoryPopupClick(TAbstractCategory* aCategory, TCategoryPopupAction aAction);
+
+  // ---- drops of files (aOnGrid: the drop point is on the grid's viewport)
+  void DropFiles(const QStringList& aFiles, bool aOnGrid, const QPoint& aViewportPos);
+
+  // ---- events the main window sets
   std::function<void()> fGlyphSelectionChanged;
+  std::function<void()> fElementSelectionChanged;
   std::function<void()> fOnFontChanged;
+  std::function<void(TModelChanges)> fOnModelChanged;
   std::function<void()> fUpdateStatusBar;
-  // Font files dropped on the category tree, to be opened.
+  std::function<void()> fUpdateAllOverviewForms;
+  std::function<void(TBaseLayer*)> fOnLayerChanged;
+  std::function<void(const QString& aText, bool aAdd)> fSetPreviewText;
+  // Font files dropped on the window, to be opened.
   std::function<void(const QStringList& aFileNames)> fOpenFontFiles;
+
+  // ---- IFontRefreshHost
+  void TakeDocumentLayerInstance() override;
+  void StoreSelection(TGlyphListEx& aGlyphs) override;
+  void StoreEmptySelection() override;
+  void ReverseSyncSelection() override;
+  void StorePosition(bool aFocusSelection) override;
+  void ReleaseGlyphRun() override;
+  void CloseChangedGlyphWindows() override;
+  void RepaintGlyphWindows() override;
+  void GlyphSelectionChanged() override;
+  void ElementSelectionChanged() override;
+  void BeginRefresh() override;
+  void StoreGridSelection() override;
+  void RecalculateCategories(bool aFull) override;
+  void RefreshSorter() override;
+  void RebuildGrid() override;
+  void RestoreSelection() override;
+  void FontChanged(TModelChanges aChanges) override;
+  void RestorePosition() override;
+  void EndRefresh() override;
+
+  // ---- ISearchHost
+  TFontContainer* FontContainer() override;
+  TCategoryManager& CategoryManager() override;
+  TAbstractCategory* GlyphsCategory() override;
+  TAbstractCategory* SelectedCategory() override;
+  void ExecuteCategory(TAbstractCategory* aCategory) override;
+  int CellCount() override;
+  TGlyphContainer* CellGlyph(int aIndex) override;
+  int FirstSelectedCell() override;
+  void SelectOnly(int aIndex) override;
+  IUIService& UI() override;
+
+  // ---- IGlyphEditWindowHost
+  void GlyphWindowDestroyed(IGlyphEditWindow* aWindow) override;
+  void GlyphWindowSelectionChanged() override;
+  void EditGlyph(IGlyphEditWindow* aFrom, TGlyphContainer* aGlyph) override;
+  void UpdateAllGlyphForms() override;
+  void DragFontFiles(const QStringList& aFileNames) override;
+  void SetPreviewText(const QString& aText, bool aAdd) override;
+
+  // The category width the splitter allows in a frame of aFrameWidth
+  // (logical pixels): a third at most, 100 at least, 0 below half of that.
+  static int SnapCategoryWidth(int aFrameWidth, int aWidth);
+
+ protected:
+  void focusInEvent(QFocusEvent* aEvent) override;
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
  private:
   void ShowCategory(TAbstractCategory* aCategory);
   void GridSelectionChanged();
+  void ApplyOverviewSettings();
+  void CreateGlyphMenu();
+  void CreateWindowActions();
+  void CreateTagItems();
+  void SplitterMoved();
+  void ImportIntoCells(const QStringList& aFiles, const QPoint& aViewportPos, bool& aImported);
+  void ShowError(const QString& aText);
+  // Runs a command of the menu or a key: nothing of it leaves into the event loop.
+  void Guarded(const std::function<void()>& aCommand);
+  QAction* AddItem(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun);
 
   std::unique_ptr<TTrueTypeFontManager> fManager;
-  std::unique_ptr<TGridSelectionDropCommands> fDropCommands;
+  IMainWindowCalls* fMainWindow = nullptr;
   QSplitter* fSplitter = nullptr;
   TFrameCategory* fTree = nullptr;
   TGlyphListView* fGrid = nullptr;
-  bool fShowingSelection = false;
+  std::unique_ptr<TFontEventCollector> fCollector;
+  std::unique_ptr<TFontOverViewFrmSelectionHelper> fSelection;
+  std::unique_ptr<TFontOverViewFrmPositionHelper> fPosition;
+  std::unique_ptr<TFontOverViewFrmSearchHelper> fSearchHelper;
+  std::unique_ptr<TFontOverviewWindowMgr> fWindowManager;
+  std::unique_ptr<TGlyphRun> fGlyphRun;
+  bool fListening = false;
+  bool fAvailable = false;
   bool fIsTemplate = false;
+  bool fOpeningEditWindows = false;
+  bool fShowingSelection = false;
+  int fRefreshScrollOffset = 0;
+  QString fCaption;
+
+  QMenu* fGlyphMenu = nullptr;
+  QMenu* fTagMenu = nullptr;
+  QMenu* fCaptionMenu = nullptr;
+  std::map<QString, QAction*> fMenuItems;
+  std::map<QString, QAction*> fWindowActions;
+  std::vector<QAction*> fTagItems;
 };
 
 // The panel the main window docks as a tab.
 class TDockPanelFont : public QWidget {
  public:
   explicit TDockPanelFont(QWidget* aParent = nullptr);
+  ~TDockPanelFont() override;
   TFrameFont& Frame() const { return *fFrame; }
+  TFrameFont* FrameFont() const { return fFrame; }
   bool CanClose(bool aForce) { return fFrame->CheckFormClose(aForce); }
+  std::function<void(TDockPanelFont*)> OnDestroy;
 
  private:
   TFrameFont* fFrame;
+};
+
+// The main window's open font panels, in opening order (not owned).
+class TFontPanels : public std::vector<TDockPanelFont*> {
+ public:
+  void InvalidateValidationIssues();
+  void UpdateFrameFonts();
+  void UpdateFrameGlyphs();
+  void UpdateAll();
 };
 
 }  // namespace qm

@@ -4,13 +4,18 @@
 // refreshing the user interface for a set of changes. The main window
 // implements it, so no folder includes the main window's header.
 #include <QString>
+#include <QStringList>
 
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.types.h"
 
+#include <vector>
+
 class QWidget;
 
 namespace qm {
+
+class TFrameFont;
 
 // The set as "{mcGlyph, mcMaster}", for logs and tests.
 QString ModelChangesText(TModelChanges aChanges);
@@ -23,6 +28,36 @@ class IMainWindowCalls {
   // A set of exactly {mcGlyphSelection} waits for the next idle moment, so
   // several selection changes refresh once; any other set refreshes now.
   virtual void ModelChanged(TModelChanges aChanges) = 0;
+
+  // ---- what a font window asks; a main window without them answers no.
+  // Saves the window's font as a project, asking for a name when it has none
+  // or aForceSaveAs; true when saved.
+  virtual bool SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) {
+    (void)aFrame;
+    (void)aForceSaveAs;
+    return false;
+  }
+  // File i into glyph i; true when imported.
+  virtual bool FrameFontImportFromFiles(TFrameFont* aFrame, const std::vector<int32_t>& aGlyphIndexes,
+                                        const QStringList& aFiles) {
+    (void)aFrame;
+    (void)aGlyphIndexes;
+    (void)aFiles;
+    return false;
+  }
+  // The paste into the active font window.
+  virtual void FrameFontPaste() {}
+  // From monochrome (or COLR only) to colour where the glyph has it.
+  virtual void SetDrawModeToColorIfAvailable() {}
+  virtual bool GlyphPropertiesVisible() const { return false; }
+  virtual void ShowGlyphProperties() {}
+  // The search box follows a listing's query.
+  virtual void SearchQueryChanged(const QString& aQuery, bool aCaseSensitive) {
+    (void)aQuery;
+    (void)aCaseSensitive;
+  }
+  // A font window got the focus (after the active-window record took it).
+  virtual void FontWindowActivated(TFrameFont* aFrame) { (void)aFrame; }
 };
 
 }  // namespace qm

@@ -4,7 +4,7 @@
 #include "overview/categories/categories.resultset.h"
 #include "overview/categories/category.glyphs.h"
 #include "overview/categorytree/categorytree.h"
-#include "overview/fontwindow.dropcommands.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "support/actionharness.h"
 
@@ -27,7 +27,7 @@ class GlyphDrops : public ::testing::Test {
     grid.SetResultSet(std::move(set));
     grid.SetSelected(3, true);
     grid.SetSelected(4, true);
-    commands = std::make_unique<TGridSelectionDropCommands>(grid, h.Manager);
+    commands = std::make_unique<TFontOverViewFrmSelectionHelper>(&tree, h.Manager, grid);
     tree.Initialize();
     tree.SetGrid(&grid);
     tree.SetDropCommands(commands.get());
@@ -56,7 +56,7 @@ class GlyphDrops : public ::testing::Test {
   qmtest::TActionHarness h;
   TGlyphListView grid;
   TFrameCategory tree;
-  std::unique_ptr<TGridSelectionDropCommands> commands;
+  std::unique_ptr<TFontOverViewFrmSelectionHelper> commands;
   QMimeData glyphs;
 };
 

@@ -1,0 +1,59 @@
+// Saving a font window's font as a project: under its own name when it has
+// a saved one whose folder still exists, else under a name the user picks.
+#include <QDir>
+#include <QFileInfo>
+
+#include "app/mainform.h"
+#include "app/uiservice.widgets.h"
+#include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/ravl.recentfiles.h"
+#include "overview/fontwindow.h"
+
+namespace qm {
+
+QString ProposeSaveFolder(const QString& aFileName) {
+  const QString folder = QFileInfo(aFileName).absolutePath();
+  if (!aFileName.isEmpty() && QDir(folder).exists()) return folder;
+  return AppSettings().SaveDialogInitialDirNew;
+}
+
+bool TMainFormQuillmark::SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) {
+  if (!aFrame || !aFrame->FontManager()) return false;
+  TTrueTypeFontManager& manager = *aFrame->FontManager();
+  TQuillmarkProject& project = manager.Project();
+  const TQMProjectState state = project.State();
+  bool saveAs = aForceSaveAs || (state != TQMProjectState::psSavedProject && state != TQMProjectState::psOlderProject) ||
+                project.FileName().isEmpty() || !QFileInfo(project.FileName()).absoluteDir().exists();
+  bool saved = false;
+  if (saveAs) {
+    TFileChoice choice;
+    choice.Caption = QStringLiteral("Save project");
+    choice.Filter = QStringLiteral("Quillmark Project (*.qmp)");
+    choice.Save = true;
+    choice.InitialFolder = ProposeSaveFolder(manager.Filename());
+    choice.DefaultName = manager.Filename().isEmpty() ? manager.FontContainer().CalcFileName() + QStringLiteral(".qmp")
+                                                      : QFileInfo(manager.Filename()).completeBaseName() + QStringLiteral(".qmp");
+    QString name;
+    if (!manager.UI().ChooseFile(choice, name) || name.isEmpty()) return false;
+    if (QFileInfo(name).suffix().isEmpty()) name += QStringLiteral(".qmp");
+    project.SetFileName(name);
+    AppSettings().SaveDialogInitialDirNew = QFileInfo(name).absolutePath();
+    saved = manager.SaveFontToProject(false);
+  } else {
+    saved = manager.SaveFontToProject(AppSettings().AlwaysCreateBackupCopy);
+  }
+  if (!saved) return false;
+  aFrame->SetIsTemplate(false);
+  aFrame->MarkSaved();
+  AppSettings().Recents().Projects().Force(project.FileName(), -1);
+  RebuildReopenMenu();
+  aFrame->InvalidateCaption();
+  if (TDockPanelFont* panel = ActiveFontPanel(); panel && &panel->Frame() == aFrame) FontChanged(panel);
+  UpdateMenuItems();
+  return true;
+}
+
+}  // namespace qm

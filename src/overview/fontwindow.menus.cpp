@@ -1,0 +1,407 @@
+// The font window's context menu, its own shortcuts, the category commands
+// of the tree's popup and the drops of files.
+#include <QAction>
+#include <QColorDialog>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.dependencies.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/tagsettings.h"
+#include "fontdata/utils.colors.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.usedby.h"
+#include "foundation/applicationsettings.h"
+#include "overview/categories/categories.resultset.h"
+#include "overview/categorytree/categorytree.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+#include "overview/missingglyphsfrm.h"
+#include "panels/colordialog.h"
+#include "panels/mainwindow.calls.h"
+
+namespace qm {
+
+namespace {
+
+constexpr int kNoTag = 255;
+
+QMenu* SubMenu(QMenu* aParent, const char* aName, const QString& aCaption) {
+  QMenu* menu = aParent->addMenu(aCaption);
+  menu->setObjectName(QString::fromLatin1(aName));
+  menu->menuAction()->setObjectName(QString::fromLatin1(aName));
+  return menu;
+}
+
+}  // namespace
+
+QAction* TFrameFont::AddItem(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun) {
+  QAction* action = aMenu->addAction(aCaption);
+  action->setObjectName(QString::fromLatin1(aName));
+  if (aRun)
+    connect(action, &QAction::triggered, this, [this, aRun] { Guarded(aRun); });
+  else
+    action->setEnabled(false);
+  fMenuItems[action->objectName()] = action;
+  return action;
+}
+
+QAction* TFrameFont::MenuItem(const QString& aName) const {
+  const auto found = fMenuItems.find(aName);
+  return found == fMenuItems.end() ? nullptr : found->second;
+}
+
+QAction* TFrameFont::WindowAction(const QString& aName) const {
+  const auto found = fWindowActions.find(aName);
+  return found == fWindowActions.end() ? nullptr : found->second;
+}
+
+void TFrameFont::CreateGlyphMenu() {
+  fGlyphMenu = new QMenu(this);
+  fGlyphMenu->setObjectName(QStringLiteral("pmGlyph"));
+  QMenu* m = fGlyphMenu;
+  AddItem(m, "miGlyphEdit", QStringLiteral("&Edit"), [this] { OpenEditWindowsForSelection(); });
+  // The clipboard commands wait for the manager's clipboard formats.
+  AddItem(m, "miGlyphCut", QStringLiteral("Cu&t"), nullptr);
+  AddItem(m, "miGlyphCopy", QStringLiteral("&Copy"), nullptr);
+  AddItem(m, "miGlyphPaste", QStringLiteral("&Paste"), [this] {
+    if (fMainWindow) fMainWindow->FrameFontPaste();
+  });
+  AddItem(m, "miGlyphDelete", QStringLiteral("&Delete"), [this] { fSelection->Delete(); });
+  AddItem(m, "miCharacterDelete", QStringLiteral("&Remove Code-point(s)"), [this] { fSelection->CharacterDelete(); });
+  m->addSeparator();
+  QMenu* color = SubMenu(m, "miGlyphColor", QStringLiteral("C&olor"));
+  fMenuItems[QStringLiteral("miGlyphColor")] = color->menuAction();
+  auto toColor = [this] {
+    if (fMainWindow && TGlyphDrawMode(AppSettings().GlyphDrawMode) == TGlyphDrawMode::gdmMonochrome)
+      fMainWindow->SetDrawModeToColorIfAvailable();
+  };
+  AddItem(color, "miGlyphColorize", QStringLiteral("&Colorize to Selected Color"), [this, toColor] {
+    fSelection->Colorize();
+    toColor();
+  });
+  AddItem(color, "miGlyphColrToMonochrome", QStringLiteral("Convert COLR to Monochrome"), [this] { fSelection->ColrToMono(); });
+  AddItem(color, "miGlyphColrToSvg", QStringLiteral("Convert COLR to SVG"), [this, toColor] {
+    fSelection->ColrToSvg();
+    toColor();
+  });
+  AddItem(color, "miGlyphDecolorize", QStringLiteral("&Decolorize"), [this] {
+    fSelection->Decolorize();
+    if (fMainWindow && TGlyphDrawMode(AppSettings().GlyphDrawMode) == TGlyphDrawMode::gdmColorCOLR)
+      fMainWindow->SetDrawModeToColorIfAvailable();
+  });
+  QMenu* composites = SubMenu(m, "miGlyphCompleteComposites", QStringLiteral("Co&mplete Composites"));
+  fMenuItems[QStringLiteral("miGlyphCompleteComposites")] = composites->menuAction();
+  const struct {
+    const char* Name;
+    const char* Caption;
+    const char* Hint;
+    TCompleteCompositesAction Action;
+  } kComposites[] = {
+      {"miEditCompositesNewAuto", "&Auto",
+       "Uses anchor based wherever possible, the remaining glyphs will be processed through complete composites.",
+       TCompleteCompositesAction::ccAuto},
+      {"miEditCompositesNewAnchor", "Anchor &Based", "Create and use anchors to make composite glyphs",
+       TCompleteCompositesAction::ccAnchorBased},
+      {"miEditCompositesNewAnchorEx", "Anchor Based &Reposition", "Forces new anchors to be used to make composite glyphs",
+       TCompleteCompositesAction::ccAnchorBasedReposition},
+      {"miEditCompositesNewCC", "&Composite Data", "Generates composites based on definitions from CompositeData.xml",
+       TCompleteCompositesAction::ccCompositeData}};
+  for (const auto& c : kComposites) {
+    const TCompleteCompositesAction action = c.Action;
+    AddItem(composites, c.Name, QString::fromLatin1(c.Caption), [this, action] { fSelection->CompleteComposites(action); })
+        ->setStatusTip(QString::fromLatin1(c.Hint));
+  }
+  QMenu* attach = SubMenu(m, "miGlyphAutoAttach", QStringLiteral("A&uto Attach"));
+  fMenuItems[QStringLiteral("miGlyphAutoAttach")] = attach->menuAction();
+  AddItem(attach, "miGlyphAutoAttachEnable", QStringLiteral("&Enable"), [this] { fSelection->CompositesAutoAttach(true); });
+  AddItem(attach, "miGlyphAutoAttachDisable", QStringLiteral("&Disable"), [this] { fSelection->CompositesAutoAttach(false); });
+  AddItem(m, "miGlyphUsedBy", QStringLiteral("Used B&y..."), [this] {
+    SyncNeeded();
+    const int32_t chosen = ShowUsedBy(*fManager, fManager->SelectedGlyphList());
+    if (chosen >= 0) SelectGlyph(chosen);
+  });
+  m->addSeparator();
+  fCaptionMenu = SubMenu(m, "miGlyphCaption", QStringLiteral("Captio&ns"));
+  fMenuItems[QStringLiteral("miGlyphCaption")] = fCaptionMenu->menuAction();
+  auto caption = [this](bool aAuto, TGlyphCaptionType aType) {
+    return [this, aAuto, aType] {
+      AppSettings().GlyphCaptionAuto = aAuto;
+      if (!aAuto) AppSettings().GlyphCaptionType = aType;
+      if (fUpdateAllOverviewForms)
+        fUpdateAllOverviewForms();
+      else
+        UpdateTheOverview();
+    };
+  };
+  AddItem(fCaptionMenu, "miGlyphCaptionAuto", QStringLiteral("&Automatic"), caption(true, TGlyphCaptionType::gctGlyphName));
+  AddItem(fCaptionMenu, "miGlyphCaptionPostscriptName", QStringLiteral("&Glyph Name"),
+          caption(false, TGlyphCaptionType::gctGlyphName));
+  AddItem(fCaptionMenu, "miGlyphCaptionGlyphIndex", QStringLiteral("Glyph &Index"),
+          caption(false, TGlyphCaptionType::gctGlyphIndex));
+  AddItem(fCaptionMenu, "miGlyphCaptionCodepoints", QStringLiteral("&Code-points"),
+          caption(false, TGlyphCaptionType::gctCodePoint));
+  AddItem(fCaptionMenu, "miGlyphCaptionUnicodeNames", QStringLiteral("&Unicode Names"),
+          caption(false, TGlyphCaptionType::gctUnicodeName));
+  for (QAction* a : fCaptionMenu->actions()) a->setCheckable(true);
+  connect(fCaptionMenu, &QMenu::aboutToShow, this, [this] { CaptionMenuPopup(); });
+  QMenu* exports = SubMenu(m, "miIncludeInExports", QStringLiteral("Include in E&xports"));
+  fMenuItems[QStringLiteral("miIncludeInExports")] = exports->menuAction();
+  const std::pair<const char*, const char*> kExports[] = {{"miIncludeInExportsAll", "&All Exports"},
+                                                          {"miIncludeInExportsNone", "&None"},
+                                                          {"miIncludeInExportsOpenType", "&Desktop"},
+                                                          {"miIncludeInExportsWeb", "&Web"}};
+  for (int tag = 0; tag < 4; ++tag)
+    AddItem(exports, kExports[tag].first, QString::fromLatin1(kExports[tag].second),
+            [this, tag] { fSelection->IncludeExports(tag); });
+  fTagMenu = SubMenu(m, "miGlyphTag", QStringLiteral("Ta&g"));
+  fMenuItems[QStringLiteral("miGlyphTag")] = fTagMenu->menuAction();
+  QAction* none = AddItem(fTagMenu, "miTagNone", QStringLiteral("(None)"),
+                          [this] { fSelection->Tag(kNoTag, true, TSelectionTarget::stGlyphs); });
+  none->setData(kNoTag);
+  none->setCheckable(true);
+  fTagMenu->addSeparator()->setObjectName(QStringLiteral("miTagSep"));
+  fTagMenu->addSeparator();
+  QAction* custom = AddItem(fTagMenu, "miTagCustom", QStringLiteral("Custom..."), [this] {
+    QColorDialog dialog(this);
+    dialog.setOption(QColorDialog::DontUseNativeDialog);
+    QColor color = QColor(0x00, 0x00, 0x80);  // navy
+    if (!ExecuteColorDialog(dialog, color)) return;
+    fSelection->CustomTagColor(ColorToOpaqueAlphaColor(MakeRGB(color.red(), color.green(), color.blue())),
+                               TSelectionTarget::stGlyphs);
+  });
+  custom->setData(kNoTag);
+  custom->setStatusTip(QStringLiteral("Set a custom color"));
+  connect(fTagMenu, &QMenu::aboutToShow, this, [this] { TagMenuPopup(); });
+  m->addSeparator();
+  AddItem(m, "miGlyphSelectAll", QStringLiteral("&Select All"), [this] { fSelection->SelectAll(); });
+  AddItem(m, "miGlyphClearSelection", QStringLiteral("C&lear Selection"), [this] { fSelection->DeselectSelection(); });
+  // The image import waits for the manager's picture import.
+  AddItem(m, "miGlyphImportImage", QStringLiteral("&Import Image..."), nullptr);
+  QMenu* type = SubMenu(m, "miGlyphType", QStringLiteral("OT Class"));
+  fMenuItems[QStringLiteral("miGlyphType")] = type->menuAction();
+  const std::pair<const char*, const char*> kTypes[] = {{"miTypeUnassigned", "&Unassigned"}, {"miTypeBase", "&Base"},
+                                                        {"miTypeLigature", "&Ligature"},     {"miTypeMark", "&Mark"},
+                                                        {"miTypeComponent", "&Component"}};
+  AddItem(type, "miTypeAutomatic", QStringLiteral("&Automatic"), [this] { fSelection->SetType(TGlyphOpenTypeType::gotAuto); });
+  for (int tag = 0; tag < 5; ++tag) {
+    const auto kind = TGlyphOpenTypeType(tag);
+    AddItem(type, kTypes[tag].first, QString::fromLatin1(kTypes[tag].second), [this, kind] { fSelection->SetType(kind); });
+  }
+  m->addSeparator();
+  QAction* properties = AddItem(m, "miGlyphProperties", QStringLiteral("Glyp&h Properties"), [this] {
+    if (fMainWindow) fMainWindow->ShowGlyphProperties();
+  });
+  properties->setCheckable(true);
+}
+
+void TFrameFont::CreateTagItems() {
+  if (!fTagItems.empty()) return;
+  // Before the second-to-last entry: after the first separator, in order.
+  QAction* before = fTagMenu->actions().at(fTagMenu->actions().size() - 2);
+  for (int tag = 0; tag < 5; ++tag) {
+    auto* item = new QAction(QStringLiteral("Tag"), fTagMenu);
+    item->setObjectName(QStringLiteral("miTag%1").arg(tag));
+    item->setData(tag);
+    item->setCheckable(true);
+    item->setShortcut(QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + tag)));
+    // The window's own Ctrl+1..5 run it; the menu only shows the key.
+    item->setShortcutContext(Qt::WidgetShortcut);
+    connect(item, &QAction::triggered, this, [this, tag] { Guarded([this, tag] { fSelection->Tag(tag, true, TSelectionTarget::stGlyphs); }); });
+    fTagMenu->insertAction(before, item);
+    fTagItems.push_back(item);
+    fMenuItems[item->objectName()] = item;
+  }
+}
+
+void TFrameFont::CreateWindowActions() {
+  auto add = [this](const char* aName, const QKeySequence& aKey, std::function<void()> aRun) {
+    auto* action = new QAction(this);
+    action->setObjectName(QString::fromLatin1(aName));
+    action->setShortcut(aKey);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(action, &QAction::triggered, this, [this, aRun] {
+      if (fManager) Guarded(aRun);
+    });
+    addAction(action);
+    fWindowActions[action->objectName()] = action;
+  };
+  add("acEdit", QKeySequence(Qt::Key_Return), [this] { OpenEditWindowsForSelection(); });
+  add("acEditEnter", QKeySequence(Qt::Key_Enter), [this] { OpenEditWindowsForSelection(); });
+  add("acDelete", QKeySequence(Qt::Key_Delete), [this] { fSelection->Delete(); });
+  auto preview = [this](bool aAdd) {
+    return [this, aAdd] {
+      SyncNeeded();
+      if (fSetPreviewText) fSetPreviewText(fManager->GetSelectedGlyphsPreviewText(), aAdd);
+    };
+  };
+  add("acPreview", QKeySequence(Qt::Key_P), preview(false));
+  add("acPreviewAdd", QKeySequence(Qt::SHIFT | Qt::Key_P), preview(true));
+  for (int tag = 0; tag < 5; ++tag)
+    add(QStringLiteral("acTag%1").arg(tag).toLatin1().constData(), QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + tag)),
+        [this, tag] { fSelection->Tag(tag, true, TSelectionTarget::stGlyphs); });
+}
+
+// ---- enabling
+
+void TFrameFont::GlyphMenuPopup() {
+  const bool any = fManager && fGrid->SelectedCount() > 0;
+  for (const char* name : {"miGlyphEdit", "miGlyphDelete", "miCharacterDelete", "miGlyphCompleteComposites"})
+    MenuItem(QString::fromLatin1(name))->setEnabled(any);
+  MenuItem(QStringLiteral("miGlyphPaste"))->setEnabled(fMainWindow && AllowPasteFromClipboard());
+  MenuItem(QStringLiteral("miGlyphSelectAll"))->setEnabled(fManager != nullptr);
+  MenuItem(QStringLiteral("miGlyphClearSelection"))->setEnabled(fManager != nullptr);
+  MenuItem(QStringLiteral("miGlyphProperties"))->setChecked(fMainWindow && fMainWindow->GlyphPropertiesVisible());
+  bool used = false;
+  if (any) {
+    SyncNeeded();
+    used = !UsingGlyphs(*fManager, fManager->SelectedGlyphList()).empty();
+  }
+  MenuItem(QStringLiteral("miGlyphUsedBy"))->setEnabled(used);
+}
+
+void TFrameFont::TagMenuPopup() {
+  TGlyphContainer* single = SingleSelectedGlyph();
+  const TTagSettings* tags = fManager ? &fManager->FontContainer().Tags() : nullptr;
+  for (QAction* item : fTagMenu->actions()) {
+    if (item->isSeparator()) continue;
+    const int tag = item->data().toInt();
+    if (tags && tags->ValidIndex(tag)) {
+      item->setText(EscapeAmpersands(tags->Items(tag)->TagDescription()));
+      item->setChecked(single && single->TagObject().TagType() == TTagType::ttIndex &&
+                       single->TagObject().TagIndex() == tag);
+    } else {
+      item->setChecked(false);
+    }
+  }
+}
+
+void TFrameFont::CaptionMenuPopup() {
+  const bool automatic = AppSettings().GlyphCaptionAuto;
+  const auto type = TGlyphCaptionType(AppSettings().GlyphCaptionType);
+  MenuItem(QStringLiteral("miGlyphCaptionAuto"))->setChecked(automatic);
+  const std::pair<const char*, TGlyphCaptionType> kKinds[] = {
+      {"miGlyphCaptionPostscriptName", TGlyphCaptionType::gctGlyphName},
+      {"miGlyphCaptionGlyphIndex", TGlyphCaptionType::gctGlyphIndex},
+      {"miGlyphCaptionCodepoints", TGlyphCaptionType::gctCodePoint},
+      {"miGlyphCaptionUnicodeNames", TGlyphCaptionType::gctUnicodeName}};
+  for (const auto& [name, kind] : kKinds) MenuItem(QString::fromLatin1(name))->setChecked(!automatic && type == kind);
+}
+
+// ---- category commands
+
+void TFrameFont::CategoryPopupInit(TAbstractCategory* aCategory, TCategoryPopupAction aAction, bool& aEnabled) {
+  if (!aCategory) return;
+  switch (aAction) {
+    case TCategoryPopupAction::cpaAddCharacters:
+      // The dialog of adding characters is not built yet: the item stays hidden.
+      aEnabled = false;
+      break;
+    case TCategoryPopupAction::cpaCompleteCategory:
+    case TCategoryPopupAction::cpaMissingGlyphs: aEnabled = fManager && aCategory->CanComplete(); break;
+  }
+}
+
+void TFrameFont::CategoryPopupClick(TAbstractCategory* aCategory, TCategoryPopupAction aAction) {
+  if (!fManager || !aCategory) return;
+  TMissingMembers members;
+  switch (aAction) {
+    case TCategoryPopupAction::cpaAddCharacters: return;
+    case TCategoryPopupAction::cpaCompleteCategory:
+      aCategory->GetMissingMembers(fManager->FontContainer(), members);
+      TGlyphListCommands(*fManager).CompleteCategory(members, QStringLiteral("Complete Category"));
+      return;
+    case TCategoryPopupAction::cpaMissingGlyphs:
+      if (ShowMissingGlyphsDialog(this, *aCategory, fManager->FontContainer(), members))
+        TGlyphListCommands(*fManager).CompleteCategory(members, QStringLiteral("Add Missing Glyphs"));
+      return;
+  }
+}
+
+// ---- drops
+
+bool TFrameFont::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aWatched == fGrid->viewport()) {
+    switch (aEvent->type()) {
+      case QEvent::DragEnter:
+      case QEvent::DragMove: {
+        auto* drag = static_cast<QDropEvent*>(aEvent);
+        // Glyphs dragged from the grid are refused on the grid itself.
+        if (drag->mimeData()->hasUrls() && !drag->mimeData()->hasFormat(QString::fromLatin1(kGlyphDragMimeType))) {
+          drag->setDropAction(Qt::CopyAction);
+          drag->accept();
+        } else {
+          drag->ignore();
+        }
+        return true;
+      }
+      case QEvent::Drop: {
+        auto* drop = static_cast<QDropEvent*>(aEvent);
+        QStringList files;
+        for (const QUrl& url : drop->mimeData()->urls())
+          if (url.isLocalFile()) files << url.toLocalFile();
+        drop->setDropAction(Qt::CopyAction);
+        drop->accept();
+        DropFiles(files, true, drop->position().toPoint());
+        return true;
+      }
+      default: break;
+    }
+  }
+  return TBVBaseFrame::eventFilter(aWatched, aEvent);
+}
+
+void TFrameFont::DropFiles(const QStringList& aFiles, bool aOnGrid, const QPoint& aViewportPos) {
+  if (aFiles.isEmpty() || !fManager) return;
+  try {
+    QStringList fonts, others;
+    for (const QString& file : aFiles) (IsFontFileName(file) ? fonts : others) << file;
+    bool imported = false;
+    if (!others.isEmpty()) {
+      if (aOnGrid)
+        ImportIntoCells(others, aViewportPos, imported);
+      else
+        ShowError(QStringLiteral("You have to drop the image into a cell in order to import it."));
+    }
+    if (!imported && !fonts.isEmpty()) DragFontFiles(fonts);
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+}
+
+void TFrameFont::ImportIntoCells(const QStringList& aFiles, const QPoint& aViewportPos, bool& aImported) {
+  aImported = false;
+  const int start = fGrid->GetItemAt(aViewportPos);
+  if (start < 0) {
+    ShowError(QStringLiteral("You have to drop the image into a cell in order to import it."));
+    return;
+  }
+  std::vector<int32_t> glyphs;
+  fGrid->BeginUpdate();
+  try {
+    fGrid->ClearSelection();
+    for (int item = start; item < fGrid->ItemCount() && glyphs.size() < size_t(aFiles.size()); ++item) {
+      fGrid->SetSelected(item, true);
+      glyphs.push_back(fGrid->Item(item)->GlyphIndex());
+    }
+    if (glyphs.size() == size_t(aFiles.size()))
+      aImported = fMainWindow ? fMainWindow->FrameFontImportFromFiles(this, glyphs, aFiles)
+                              : fSelection->ImportFromFiles(glyphs, aFiles);
+    else
+      ShowError(QStringLiteral("The number of images exceeds the number of available cells."));
+  } catch (...) {
+    fGrid->EndUpdate();
+    throw;
+  }
+  fGrid->EndUpdate();
+}
+
+}  // namespace qm

@@ -1,0 +1,623 @@
+// The font window over a real font manager: the refresh after the
+// manager's edits, the selection commands, the glyph edit windows, the
+// splitter, the context menu, drops and closing.
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMenu>
+#include <QMimeData>
+#include <QProcess>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTest>
+#include <QUrl>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/selectedglyphlist.h"
+#include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "overview/categories/categories.resultset.h"
+#include "overview/categorytree/categorytree.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "overview/fontoverviewfrm.windowmgr.h"
+#include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+#include "panels/mainwindow.calls.h"
+#include "platform/widgets/messagedialog.h"
+#include "support/fontfiles.h"
+#include "support/recordingui.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+constexpr const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+constexpr const char* kNoto = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+
+// A glyph edit window without an editor: its panel is a plain widget.
+class TFakeGlyphWindow : public IGlyphEditWindow {
+ public:
+  TFakeGlyphWindow(QWidget* aOwner, IGlyphEditWindowHost& aHost, std::vector<TFakeGlyphWindow*>& aAlive)
+      : fHost(aHost), fAlive(aAlive) {
+    fPanel = new TPanel(aOwner, this);
+    fAlive.push_back(this);
+  }
+  QWidget* Panel() override { return fPanel; }
+  TGlyphContainer* GlyphContainer() const override { return Glyph; }
+  void SetGlyphContainer(TGlyphContainer* aGlyph) override { Glyph = aGlyph; }
+  void UpdateLayer(TBaseLayer*) override {}
+  void Initialize(QWidget*, int aIndex) override { Index = aIndex; }
+  void UpdateCaption() override { ++Captions; }
+  void PublicInvalidateGlyph() override { ++Repaints; }
+  bool GlyphsChangePending() const override { return Pending; }
+  void CloseDockPanel() override { CloseAsked = true; }
+
+  TGlyphContainer* Glyph = nullptr;
+  int Index = -1, Captions = 0, Repaints = 0;
+  bool Pending = false, CloseAsked = false;
+
+ private:
+  // Freeing the panel destroys the window, which tells its font window.
+  class TPanel : public QWidget {
+   public:
+    TPanel(QWidget* aOwner, TFakeGlyphWindow* aWindow) : QWidget(aOwner), fWindow(aWindow) {}
+    ~TPanel() override { delete fWindow; }
+
+   private:
+    TFakeGlyphWindow* fWindow;
+  };
+  friend class TPanel;
+  ~TFakeGlyphWindow() override {
+    std::erase(fAlive, this);
+    fHost.GlyphWindowDestroyed(this);
+  }
+  QWidget* fPanel;
+  IGlyphEditWindowHost& fHost;
+  std::vector<TFakeGlyphWindow*>& fAlive;
+};
+
+class TFakeMainWindow : public IMainWindowCalls {
+ public:
+  void DockAsTabbedDoc(QWidget*) override { ++Docked; }
+  void QueueDockPanelClose(QWidget*) override {}
+  void ModelChanged(TModelChanges) override {}
+  bool SaveToProject(TFrameFont*, bool aForceSaveAs) override {
+    Saves << aForceSaveAs;
+    return SaveSucceeds;
+  }
+  bool FrameFontImportFromFiles(TFrameFont*, const std::vector<int32_t>& aGlyphIndexes,
+                                const QStringList& aFiles) override {
+    Imports.push_back({aGlyphIndexes, aFiles});
+    return true;
+  }
+  int Docked = 0;
+  QList<bool> Saves;
+  bool SaveSucceeds = true;
+  std::vector<std::pair<std::vector<int32_t>, QStringList>> Imports;
+};
+
+// Message boxes answered in turn; every one is recorded.
+struct TMessages {
+  QStringList Seen;
+  QList<TMsgDlgButtons> Buttons;
+  std::vector<TModalResult> Answers;
+  TMessages() {
+    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
+      Seen << aRequest.Message;
+      Buttons << aRequest.ButtonSet;
+      if (!Answers.empty()) {
+        const TModalResult answer = Answers.front();
+        Answers.erase(Answers.begin());
+        return answer;
+      }
+      return TModalResult::mrOk;
+    });
+  }
+  ~TMessages() {
+    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
+  }
+};
+
+class FontWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!QFileInfo::exists(QString::fromLatin1(kDejaVu))) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    AppSettings().OverviewCategoryWidth = 260;
+    AppSettings().GlyphCaptionAuto = false;
+    SetGlyphEditWindowFactory([this](QWidget* aOwner, TTrueTypeFontManager&, IGlyphEditWindowHost& aHost) {
+      return new TFakeGlyphWindow(aOwner, aHost, Windows);
+    });
+    auto manager = std::make_unique<TTrueTypeFontManager>();
+    manager->SetUIService(&UI);
+    TOpenTypeImporter(manager->FontContainer()).ImportFromFile(QString::fromLatin1(kDejaVu));
+    manager->UndoRedoRepeat().Clear();
+    Panel = std::make_unique<TDockPanelFont>();
+    Panel->resize(900, 600);
+    Frame().SetMainWindow(&Main);
+    Frame().SetFontManager(std::move(manager));
+    Frame().Initialize();
+    Panel->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    Panel.reset();
+    SetGlyphEditWindowFactory(nullptr);
+  }
+  TFrameFont& Frame() { return Panel->Frame(); }
+  TGlyphListView& Grid() { return Frame().Grid(); }
+  TTrueTypeFontManager& Manager() { return *Frame().FontManager(); }
+  TFontContainer& Font() { return Manager().FontContainer(); }
+  // Selects exactly these grid items.
+  void SelectItems(std::initializer_list<int> aItems) {
+    Grid().BeginUpdate();
+    Grid().ClearSelection();
+    for (int i : aItems) Grid().SetSelected(i, true);
+    Grid().EndUpdate();
+  }
+  std::vector<TGlyphContainer*> SelectedGlyphs() {
+    std::vector<TGlyphContainer*> glyphs;
+    for (TRow* row : Grid().SelectedRows()) glyphs.push_back(row->RowData()->GlyphContainer());
+    return glyphs;
+  }
+  int Undos() { return Manager().UndoRedoRepeat().UndoCount(); }
+
+  qmtest::TRecordingUIService UI;
+  TFakeMainWindow Main;
+  std::vector<TFakeGlyphWindow*> Windows;
+  std::unique_ptr<TDockPanelFont> Panel;
+};
+
+}  // namespace
+
+// ---- the refresh after the manager's edits
+
+TEST_F(FontWindow, DeleteIsOneStepAndUndoBringsTheGlyphsAndTheirSelectionBack) {
+  ASSERT_GT(Grid().ItemCount(), 20);
+  const int count = Font().Count();
+  SelectItems({5, 6});
+  const std::vector<TGlyphContainer*> before = SelectedGlyphs();
+  const QString names = before[0]->Name() + before[1]->Name();
+  const int undos = Undos();
+  Frame().WindowAction(QStringLiteral("acDelete"))->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Delete Glyphs"));
+  EXPECT_EQ(Font().Count(), count - 2);
+  EXPECT_EQ(Grid().SelectedCount(), 0) << "after a deletion nothing is selected";
+  Frame().PerformUndo(1);
+  EXPECT_EQ(Font().Count(), count);
+  const std::vector<TGlyphContainer*> after = SelectedGlyphs();
+  ASSERT_EQ(after.size(), 2u);
+  EXPECT_EQ(after[0]->Name() + after[1]->Name(), names);
+}
+
+TEST_F(FontWindow, InsertedGlyphsAreTheSelectionAfterTheRefresh) {
+  SelectItems({3});
+  Frame().SyncNeeded();
+  const int count = Font().Count();
+  TGlyphListCommands(Manager()).ActionFontGlyphNew(TInsertGlyphTarget::igtLast, 2);
+  ASSERT_EQ(Font().Count(), count + 2);
+  const std::vector<TGlyphContainer*> selected = SelectedGlyphs();
+  ASSERT_EQ(selected.size(), 2u);
+  EXPECT_EQ(selected[0], Font().Items(count));
+  EXPECT_EQ(selected[1], Font().Items(count + 1));
+}
+
+TEST_F(FontWindow, AnEditKeepsTheSelectionAndTheGridsScrollOffset) {
+  Grid().SetScrollOffset(Grid().verticalScrollBar()->maximum() / 2);
+  const int offset = Grid().ScrollOffset();
+  ASSERT_GT(offset, 0);
+  const int item = Grid().GetItemNear(QPoint(5, 5)) + 1;
+  SelectItems({item});
+  TGlyphContainer* glyph = SelectedGlyphs().front();
+  Frame().Selection().Tag(1, false, TSelectionTarget::stGlyphs);
+  EXPECT_EQ(glyph->TagObject().TagIndex(), 1);
+  EXPECT_EQ(SelectedGlyphs(), std::vector<TGlyphContainer*>{glyph});
+  EXPECT_EQ(Grid().ScrollOffset(), offset);
+}
+
+TEST_F(FontWindow, DeletingTheGlyphAtTheTopKeepsTheNextOneAtItsHeight) {
+  Grid().SetScrollOffset(Grid().verticalScrollBar()->maximum() / 3);
+  const int top = Grid().GetItemNear(QPoint(0, 0));
+  ASSERT_GE(top, 0);
+  TGlyphContainer* next = Grid().Item(top + 1)->RowData()->GlyphContainer();
+  const int height = Grid().ItemRect(top + 1).top() - Grid().ScrollOffset();
+  SelectItems({top});
+  Frame().Selection().Delete();
+  int now = -1;
+  for (int i = 0; i < Grid().ItemCount(); ++i)
+    if (Grid().Item(i)->RowData()->GlyphContainer() == next) now = i;
+  ASSERT_GE(now, 0);
+  EXPECT_EQ(Grid().ItemRect(now).top() - Grid().ScrollOffset(), height)
+      << "the first unselected glyph in view stays where it was";
+}
+
+// ---- selection commands
+
+TEST_F(FontWindow, SelectTaggedGlyphsWithMinusOneSelectsExactlyTheUntagged) {
+  Font().Items(3)->TagObject().SetTagIndex(0);
+  Font().Items(4)->TagObject().SetTagIndex(2);
+  Frame().Selection().SelectTaggedGlyphs(-1);
+  int untagged = 0;
+  for (int i = 0; i < Grid().ItemCount(); ++i) {
+    const bool tagged = Grid().Item(i)->RowData()->GlyphTagType() != TTagType::ttNone;
+    EXPECT_EQ(Grid().IsSelected(i), !tagged) << i;
+    untagged += tagged ? 0 : 1;
+  }
+  EXPECT_EQ(Grid().SelectedCount(), untagged);
+  Frame().Selection().SelectTaggedGlyphs(2);
+  EXPECT_EQ(SelectedGlyphs(), std::vector<TGlyphContainer*>{Font().Items(4)});
+}
+
+TEST_F(FontWindow, StoringTwiceKeepsTheFirstSelection) {
+  TFontOverViewFrmSelectionHelper& selection = Frame().Selection();
+  SelectItems({2});
+  selection.Store(true);
+  SelectItems({7, 8});
+  selection.Store(true);
+  SelectItems({});
+  selection.Restore();
+  ASSERT_EQ(Grid().SelectedCount(), 1);
+  EXPECT_TRUE(Grid().IsSelected(2));
+  EXPECT_EQ(Grid().FocusedItem(), 2) << "the first selected item is focused";
+  selection.StoreEmpty();
+  selection.Restore();
+  EXPECT_EQ(Grid().SelectedCount(), 0);
+  EXPECT_EQ(Grid().FocusedItem(), -1);
+}
+
+TEST_F(FontWindow, SelectGlyphSelectsAndFocusesEveryCellOfTheGlyphOnly) {
+  SelectItems({1, 2, 3});
+  Frame().SelectGlyph(40);
+  ASSERT_EQ(Grid().SelectedCount(), 1);
+  EXPECT_EQ(Grid().Item(Grid().FocusedItem())->GlyphIndex(), 40);
+  EXPECT_TRUE(Grid().IsItemInView(Grid().FocusedItem(), true));
+}
+
+// ---- glyph edit windows
+
+TEST_F(FontWindow, OpeningTheSelectionStopsAtTenWindows) {
+  for (int i = 0; i < 8; ++i) Frame().OpenGlyphEditWindow(Font().Items(10 + i), Panel.get(), 0);
+  ASSERT_EQ(Frame().WindowManager().Count(), 8);
+  SelectItems({20, 21, 22, 23, 24});
+  Frame().WindowAction(QStringLiteral("acEdit"))->trigger();
+  ASSERT_EQ(Frame().WindowManager().Count(), 10);
+  EXPECT_EQ(Windows[8]->Glyph, Grid().Item(20)->RowData()->GlyphContainer());
+  EXPECT_EQ(Windows[9]->Glyph, Grid().Item(21)->RowData()->GlyphContainer());
+  EXPECT_EQ(Windows[9]->Index, 1) << "its place in the selection";
+  Frame().OpenEditWindowsForSelection();
+  EXPECT_EQ(Frame().WindowManager().Count(), 10);
+  EXPECT_EQ(Main.Docked, 10);
+}
+
+TEST_F(FontWindow, ADoubleClickOpensAWindowForTheCell) {
+  const QRect cell = Grid().ItemRect(4);
+  const double dpr = Grid().DevicePixelRatio();
+  const QPoint at(int((cell.center().x()) / dpr), int((cell.center().y() - Grid().ScrollOffset()) / dpr));
+  QTest::mousePress(Grid().viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseRelease(Grid().viewport(), Qt::LeftButton, {}, at);
+  QTest::mouseDClick(Grid().viewport(), Qt::LeftButton, {}, at);
+  ASSERT_EQ(Windows.size(), 1u);
+  EXPECT_EQ(Windows[0]->Glyph, Grid().Item(4)->RowData()->GlyphContainer());
+}
+
+TEST_F(FontWindow, CloseAllClosesEveryWindowAndTheWindowsOfDeletedGlyphsClose) {
+  for (int i = 0; i < 3; ++i) Frame().OpenGlyphEditWindow(Font().Items(30 + i), Panel.get(), 0);
+  Frame().WindowManager().InvalidateAll();
+  for (TFakeGlyphWindow* w : Windows) EXPECT_EQ(w->Repaints, 1);
+  // The window of a deleted glyph is asked to close at the end of the dispatch.
+  int item = -1;
+  for (int i = 0; i < Grid().ItemCount(); ++i)
+    if (Grid().Item(i)->RowData()->GlyphContainer() == Windows[1]->Glyph) item = i;
+  SelectItems({item});
+  Frame().Selection().Delete();
+  EXPECT_FALSE(Windows[0]->CloseAsked);
+  EXPECT_TRUE(Windows[1]->CloseAsked);
+  Frame().CloseAllGlyphWindows();
+  EXPECT_TRUE(Windows.empty());
+  EXPECT_EQ(Frame().WindowManager().Count(), 0);
+  Frame().CloseAllGlyphWindows();  // an empty list
+}
+
+TEST_F(FontWindow, TheWindowsCloseBeforeTheFontManagerGoes) {
+  Frame().OpenGlyphEditWindow(Font().Items(3), Panel.get(), 0);
+  Frame().OpenGlyphEditWindow(Font().Items(4), Panel.get(), 0);
+  Panel.reset();
+  EXPECT_TRUE(Windows.empty());
+}
+
+TEST_F(FontWindow, NextAndPreviousGlyphFollowTheGridAndSkipASecondCellOfTheSameGlyph) {
+  // A grid of glyphs 3, 4 (as glyph and as character), 5.
+  TGlyphContainer* four = Font().Items(4);
+  ASSERT_TRUE(four->IsMapped());
+  auto set = std::make_unique<TResultSet>();
+  TRow::Create(*set, Font().Items(3));
+  TRow::Create(*set, four);
+  TRow::Create(*set, Font().CharacterByCodepoint(four->FirstCodePoint()));
+  TRow::Create(*set, Font().Items(5));
+  Grid().SetResultSet(std::move(set));
+  ASSERT_EQ(Grid().ItemCount(), 4);
+  const struct {
+    int32_t From;
+    bool Next;
+    int32_t Answer;
+    int Beeps;
+  } cases[] = {{3, true, 4, 0}, {4, true, 5, 0}, {5, false, 4, 0}, {4, false, 3, 0},
+               {5, true, 5, 1}, {3, false, 3, 1}, {200, true, 201, 0}, {200, false, 199, 0}};
+  for (const auto& c : cases) {
+    const int beeps = UI.Beeps;
+    EXPECT_EQ(Frame().GetPrevNextGlyph(c.From, c.Next), c.Answer) << c.From << (c.Next ? " next" : " previous");
+    EXPECT_EQ(UI.Beeps - beeps, c.Beeps) << c.From;
+  }
+}
+
+// ---- the splitter
+
+TEST_F(FontWindow, TheTreeOpensAtLeast250WideAndTheSplitterSnaps) {
+  const struct {
+    int Stored, Width;
+  } opened[] = {{120, 250}, {-250, 250}, {300, 300}};
+  for (const auto& o : opened) {
+    AppSettings().OverviewCategoryWidth = o.Stored;
+    Frame().Initialize();
+    EXPECT_EQ(Frame().Splitter().sizes().first(), o.Width) << o.Stored;
+    EXPECT_EQ(Frame().CategoryTree().width(), o.Width);
+  }
+  const struct {
+    int Drag, Width;
+  } drags[] = {{40, 0}, {49, 0}, {50, 100}, {60, 100}, {100, 100}, {250, 250}, {300, 300}, {400, 300}};
+  for (const auto& d : drags) EXPECT_EQ(TFrameFont::SnapCategoryWidth(900, d.Drag), d.Width) << d.Drag;
+}
+
+// ---- the context menu
+
+TEST_F(FontWindow, TheContextMenuHasItsCaptionsAndEnablesBySelection) {
+  const struct {
+    const char* Name;
+    const char* Caption;
+    bool NoneSelected, OneSelected;
+  } items[] = {
+      {"miGlyphEdit", "&Edit", false, true},
+      {"miGlyphCut", "Cu&t", false, false},
+      {"miGlyphCopy", "&Copy", false, false},
+      {"miGlyphPaste", "&Paste", false, false},
+      {"miGlyphDelete", "&Delete", false, true},
+      {"miCharacterDelete", "&Remove Code-point(s)", false, true},
+      {"miGlyphColor", "C&olor", true, true},
+      {"miGlyphCompleteComposites", "Co&mplete Composites", false, true},
+      {"miGlyphAutoAttach", "A&uto Attach", true, true},
+      {"miGlyphUsedBy", "Used B&y...", false, true},
+      {"miGlyphCaption", "Captio&ns", true, true},
+      {"miIncludeInExports", "Include in E&xports", true, true},
+      {"miGlyphTag", "Ta&g", true, true},
+      {"miGlyphSelectAll", "&Select All", true, true},
+      {"miGlyphClearSelection", "C&lear Selection", true, true},
+      {"miGlyphImportImage", "&Import Image...", false, false},
+      {"miGlyphType", "OT Class", true, true},
+      {"miGlyphProperties", "Glyp&h Properties", true, true},
+      {"miEditCompositesNewAnchorEx", "Anchor Based &Reposition", true, true},
+      {"miIncludeInExportsOpenType", "&Desktop", true, true},
+      {"miTypeComponent", "&Component", true, true},
+      {"miTagCustom", "Custom...", true, true},
+  };
+  // "A" is a component of "Aacute": something uses it.
+  TGlyphContainer* a = nullptr;
+  ASSERT_TRUE(Font().GlyphByName(QStringLiteral("A"), a));
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 0)
+      SelectItems({});
+    else
+      Frame().SelectGlyph(a->GlyphIndex());
+    Frame().GlyphMenuPopup();
+    for (const auto& item : items) {
+      QAction* action = Frame().MenuItem(QString::fromLatin1(item.Name));
+      ASSERT_NE(action, nullptr) << item.Name;
+      EXPECT_EQ(action->text(), QString::fromUtf8(item.Caption)) << item.Name;
+      EXPECT_EQ(action->isEnabled(), pass == 0 ? item.NoneSelected : item.OneSelected) << item.Name << " pass " << pass;
+    }
+  }
+  // Nothing uses the at sign.
+  TGlyphContainer* period = nullptr;
+  ASSERT_TRUE(Font().GlyphByName(QStringLiteral("at"), period));
+  Frame().SelectGlyph(period->GlyphIndex());
+  Frame().GlyphMenuPopup();
+  EXPECT_FALSE(Frame().MenuItem(QStringLiteral("miGlyphUsedBy"))->isEnabled());
+}
+
+TEST_F(FontWindow, TagItemsShowTheDescriptionsLiterallyAndCheckTheSingleGlyphsTag) {
+  TTagSettings& tags = Font().Tags();
+  while (tags.Count() < 2) tags.AddTag();
+  tags.Items(1)->SetTagDescription(QStringLiteral("Black & White"));
+  Font().Items(6)->TagObject().SetTagIndex(1);
+  SelectItems({6});
+  Frame().TagMenuPopup();
+  QAction* second = Frame().MenuItem(QStringLiteral("miTag1"));
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(second->text(), QStringLiteral("Black && White")) << "shown as one ampersand, no access key";
+  EXPECT_TRUE(second->isChecked());
+  EXPECT_FALSE(Frame().MenuItem(QStringLiteral("miTag0"))->isChecked());
+  EXPECT_EQ(Frame().MenuItem(QStringLiteral("miTagNone"))->text(), QStringLiteral("(None)"));
+  EXPECT_EQ(second->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
+  // The order after "(None)" and the separator: the five tags, then Custom.
+  QStringList names;
+  for (QAction* a : Frame().TagMenu()->actions()) names << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+  EXPECT_EQ(names, (QStringList{"miTagNone", "-", "miTag0", "miTag1", "miTag2", "miTag3", "miTag4", "-", "miTagCustom"}));
+}
+
+TEST_F(FontWindow, CtrlDigitTagsTheSelectionInOneStep) {
+  SelectItems({8});
+  const int undos = Undos();
+  QTest::keyClick(&Grid(), Qt::Key_3, Qt::ControlModifier);
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Grid().Item(8)->RowData()->GlyphTagData(), 2);
+}
+
+TEST_F(FontWindow, TheCaptionsSubmenuChecksAutomaticOrTheOneKind) {
+  AppSettings().GlyphCaptionAuto = true;
+  Frame().CaptionMenuPopup();
+  QStringList checked;
+  for (QAction* a : Frame().CaptionMenu()->actions())
+    if (a->isChecked()) checked << a->objectName();
+  EXPECT_EQ(checked, QStringList{"miGlyphCaptionAuto"});
+  Frame().MenuItem(QStringLiteral("miGlyphCaptionGlyphIndex"))->trigger();
+  EXPECT_FALSE(AppSettings().GlyphCaptionAuto);
+  EXPECT_EQ(TGlyphCaptionType(AppSettings().GlyphCaptionType), TGlyphCaptionType::gctGlyphIndex);
+  EXPECT_EQ(Grid().CaptionType(), TGlyphCaptionType::gctGlyphIndex);
+  Frame().CaptionMenuPopup();
+  checked.clear();
+  for (QAction* a : Frame().CaptionMenu()->actions())
+    if (a->isChecked()) checked << a->objectName();
+  EXPECT_EQ(checked, QStringList{"miGlyphCaptionGlyphIndex"});
+  AppSettings().GlyphCaptionType = TGlyphCaptionType::gctGlyphName;
+}
+
+// ---- drops
+
+namespace {
+
+// Sends a drop of files to the grid's viewport at the centre of a cell.
+void DropOnGrid(TGlyphListView& aGrid, const QStringList& aFiles, const QPoint& aAt) {
+  QMimeData mime;
+  QList<QUrl> urls;
+  for (const QString& file : aFiles) urls << QUrl::fromLocalFile(file);
+  mime.setUrls(urls);
+  QDragEnterEvent enter(aAt, Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(aGrid.viewport(), &enter);
+  QDropEvent drop(QPointF(aAt), Qt::CopyAction, &mime, Qt::LeftButton, {});
+  QApplication::sendEvent(aGrid.viewport(), &drop);
+}
+
+QPoint CellCentre(TGlyphListView& aGrid, int aItem) {
+  const QRect cell = aGrid.ItemRect(aItem);
+  const double dpr = aGrid.DevicePixelRatio();
+  return QPoint(int(cell.center().x() / dpr), int((cell.center().y() - aGrid.ScrollOffset()) / dpr));
+}
+
+}  // namespace
+
+TEST_F(FontWindow, DropsImportIntoCellsOrOpenFonts) {
+  TMessages messages;
+  QStringList opened;
+  Frame().fOpenFontFiles = [&](const QStringList& aFiles) { opened << aFiles; };
+  const QString font = QStringLiteral("/tmp/x/a.ttf"), image = QStringLiteral("/tmp/x/b.png"),
+                image2 = QStringLiteral("/tmp/x/c.svg");
+  // A font and an image on a cell: the image only.
+  DropOnGrid(Grid(), {font, image}, CellCentre(Grid(), 5));
+  ASSERT_EQ(Main.Imports.size(), 1u);
+  EXPECT_EQ(Main.Imports[0].first, std::vector<int32_t>{Grid().Item(5)->GlyphIndex()});
+  EXPECT_EQ(Main.Imports[0].second, QStringList{image});
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_TRUE(messages.Seen.isEmpty());
+  // Outside a cell: the message, and the font opens.
+  Grid().SetScrollOffset(Grid().verticalScrollBar()->maximum());
+  const QRect last = Grid().ItemRect(Grid().ItemCount() - 1);
+  const QPoint below(5, int((last.bottom() + 10 - Grid().ScrollOffset()) / Grid().DevicePixelRatio()));
+  ASSERT_LT(Grid().GetItemAt(below), 0);
+  DropOnGrid(Grid(), {font, image}, below);
+  EXPECT_EQ(messages.Seen, QStringList{"You have to drop the image into a cell in order to import it."});
+  EXPECT_EQ(opened, QStringList{font});
+  EXPECT_EQ(Main.Imports.size(), 1u);
+  // Two images on the last cell: too few cells, nothing imported.
+  messages.Seen.clear();
+  const int lastItem = Grid().ItemCount() - 1;
+  DropOnGrid(Grid(), {image, image2}, CellCentre(Grid(), lastItem));
+  EXPECT_EQ(messages.Seen, QStringList{"The number of images exceeds the number of available cells."});
+  EXPECT_EQ(Main.Imports.size(), 1u);
+  EXPECT_TRUE(Grid().IsSelected(lastItem)) << "the cells taken stay selected";
+  // On the second-to-last: both.
+  DropOnGrid(Grid(), {image, image2}, CellCentre(Grid(), lastItem - 1));
+  ASSERT_EQ(Main.Imports.size(), 2u);
+  EXPECT_EQ(Main.Imports[1].first,
+            (std::vector<int32_t>{Grid().Item(lastItem - 1)->GlyphIndex(), Grid().Item(lastItem)->GlyphIndex()}));
+}
+
+// ---- closing
+
+TEST_F(FontWindow, ClosingAModifiedProjectAsksAndAFailedSaveKeepsTheWindowUnlessForced) {
+  EXPECT_TRUE(Frame().CheckFormClose(false)) << "unmodified: no question";
+  Frame().Selection().SyncNeeded();
+  SelectItems({3});
+  Frame().Selection().Tag(0, false, TSelectionTarget::stGlyphs);
+  ASSERT_TRUE(Frame().Modified());
+  const QString question =
+      QString::fromUtf8("Do you want to save the changes you made to project \u201C%1\u201D?").arg(Manager().Project().Name());
+  {
+    TMessages messages;
+    messages.Answers = {TModalResult::mrCancel};
+    EXPECT_FALSE(Frame().CheckFormClose(false));
+    EXPECT_EQ(messages.Seen, QStringList{question});
+    EXPECT_EQ(messages.Buttons.first(), Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo, TMsgDlgBtn::mbCancel}));
+    EXPECT_TRUE(Frame().Available());
+  }
+  {
+    TMessages messages;
+    messages.Answers = {TModalResult::mrYes};
+    Main.SaveSucceeds = false;
+    EXPECT_FALSE(Frame().CheckFormClose(false)) << "the failed save keeps the window";
+    EXPECT_EQ(Main.Saves, QList<bool>{false});
+    EXPECT_EQ(messages.Seen.size(), 1);
+  }
+  {
+    TMessages messages;
+    messages.Answers = {TModalResult::mrYes};
+    EXPECT_TRUE(Frame().CheckFormClose(true));
+    EXPECT_EQ(messages.Buttons.first(), Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}));
+    ASSERT_EQ(messages.Seen.size(), 2) << "under force the failure is shown";
+    EXPECT_TRUE(messages.Seen[1].contains(QStringLiteral("could not be saved"))) << messages.Seen[1].toStdString();
+    EXPECT_FALSE(Frame().Available());
+  }
+  {
+    TMessages messages;
+    messages.Answers = {TModalResult::mrNo};
+    EXPECT_TRUE(Frame().CheckFormClose(false));
+  }
+  {
+    TMessages messages;
+    messages.Answers = {TModalResult::mrYes};
+    Main.SaveSucceeds = true;
+    EXPECT_TRUE(Frame().CheckFormClose(false));
+    EXPECT_FALSE(Frame().Modified());
+  }
+}
+
+// ---- pictures
+
+TEST(FontWindowPicture, TheWholeWindowOverNotoSans) {
+  if (!QFileInfo::exists(QString::fromLatin1(kNoto))) GTEST_SKIP() << "fonts-noto-core is not installed";
+  AppSettings().OverviewCategoryWidth = 120;
+  qmtest::TRecordingUIService ui;
+  auto manager = std::make_unique<TTrueTypeFontManager>();
+  manager->SetUIService(&ui);
+  TOpenTypeImporter(manager->FontContainer()).ImportFromFile(QString::fromLatin1(kNoto));
+  TDockPanelFont panel;
+  panel.resize(1000, 700);
+  panel.Frame().SetFontManager(std::move(manager));
+  panel.Frame().Initialize();
+  panel.show();
+  QApplication::processEvents();
+  const double dpr = panel.devicePixelRatioF();
+  // Logical pixels stay 250 at every scale; the device pixels follow it.
+  EXPECT_EQ(panel.Frame().CategoryTree().width(), 250);
+  EXPECT_EQ(int(std::lround(panel.Frame().CategoryTree().width() * dpr)), dpr > 1.25 ? 375 : 250);
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  EXPECT_FALSE(qmtest::SaveScreenshot(&panel, QStringLiteral("fontwindow-") + (scale.isEmpty() ? "1" : scale.constData())).isEmpty());
+  TGlyphListView& grid = panel.Frame().Grid();
+  ASSERT_GT(grid.ItemCount(), 36);
+  EXPECT_EQ(grid.CellImage(36).width(), grid.CellWidth());
+}
+
+TEST(FontWindowPicture, AtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=FontWindowPicture.TheWholeWindowOverNotoSans")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+}
