@@ -9,6 +9,7 @@
 #include <cmath>
 #include <new>
 
+#include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
@@ -17,6 +18,7 @@
 #include "formats/ufo/designspaceimporter.h"
 #include "formats/ufo/ufoimporterthread.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "formats/glyphs/glyphs.compiler.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.exceptionhandler.h"
@@ -46,14 +48,6 @@ bool HasExtension(const QString& aPath, const char* aExtension) {
 }
 
 QString Expanded(const QString& aFileName) { return QFileInfo(aFileName).absoluteFilePath(); }
-
-// The readers of these sources come with their own subsystems.
-TActionStatus NotYetReadable(const QString& aKind, const QString& aPath) {
-  TActionStatus status;
-  status.Error(QStringLiteral("%1 cannot be opened yet: reading %2 sources is not available.")
-                   .arg(QDir::toNativeSeparators(aPath), aKind));
-  return status;
-}
 
 // Every member follows its base glyph, which is scaled by the same matrix.
 class TScaledBases : public TBaseTransformLookup {
@@ -327,9 +321,30 @@ TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsPackage(const QString& a
   return ImportFontFromGlyphsGeneric(QStringLiteral("Importing glyphs package"), true, aFilename);
 }
 
-TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsGeneric(const QString&, bool aPackage,
+TActionStatus TTrueTypeFontManager::ImportFontFromGlyphsGeneric(const QString& aCaption, bool aPackage,
                                                                 const QString& aSource) {
-  return NotYetReadable(aPackage ? QStringLiteral(".glyphspackage") : QStringLiteral(".glyphs"), aSource);
+  TActionStatus status;
+  {
+    TGlyphsCompilerThread thread(fFontContainer.get());
+    thread.Source = aSource;
+    thread.AsPackage = aPackage;
+    thread.OnMessage = [this](TCompilerMessageLevel aLevel, const QString& aMessage, int32_t aLine, int32_t aCol) {
+      if (aLevel == TCompilerMessageLevel::cmlError)
+        UI().ShowMessage(FormatCompilerMessage(aLevel, aMessage, aLine, aCol), TMsgDlgType::mtError);
+    };
+    status = UI().RunWithProgress(thread, aCaption);
+  }
+  if (status.IsSuccess()) {
+    TMemIniFileEx& settings = fProject->ExportSettings();
+    settings.BeginUpdate();
+    WriteBoth(settings, QStringLiteral("contours"), 0);
+    if (!fFontContainer->Palettes().IsEmpty())
+      WriteBoth(settings, QStringLiteral("color"), 3);
+    else
+      fFontContainer->InitPalette();
+    settings.EndUpdateNoNotify();
+  }
+  return status;
 }
 
 TActionStatus TTrueTypeFontManager::ImportFontFromWoff(const QString& aFilename) {

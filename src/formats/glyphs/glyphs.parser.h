@@ -1,0 +1,155 @@
+#pragma once
+// The reader of a .glyphs document: the token list becomes a value tree,
+// which is then walked top-level key by top-level key into the document, in
+// one update bracket. Every failure raises; the first one ends the load.
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+#include "featurecode/framework/parser.errors.h"
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontdata.streams.h"
+#include "formats/glyphs/glyphs.items.h"
+#include "formats/glyphs/glyphs.tokens.h"
+
+namespace qm {
+
+class TFontContainer;
+class TFontMaster;
+class TSingleNameList;
+class TVarInstance;
+
+// The whole file as text: an optional byte-order mark, then strict UTF-8.
+// Raises EParserException naming the file (without its folder) otherwise.
+QString ReadGlyphsTextFile(const QString& aFileName);
+
+// The negative magnitude of a descent, whichever sign it was written with.
+int32_t BelowBaseline(int32_t aValue);
+
+using TOnGlyphsCheckAbort = std::function<void()>;
+using TOnGlyphsProgress = std::function<void(TObjectEx* aSender, const QString& aTitle, int32_t aPercentage)>;
+
+class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
+  QM_OBJECTEX(TGlyphsParser, EParserException)
+
+ public:
+  // Dictionaries and lists nest at most this deep.
+  static constexpr int32_t kMaxNesting = 512;
+
+  TGlyphsParser(TGlyphsTokenList* aTokens, TCompilerOutput* aOutput);
+  ~TGlyphsParser() override;
+
+  QString Path;
+  bool AsPackage = false;
+  TOnGlyphsCheckAbort OnCheckAbort;
+  TOnGlyphsProgress OnUpdateProgress;
+
+  // Clears and fills the document; raises on every failure, leaving the
+  // document empty.
+  bool ParseFont(TFontContainer& aFontContainer);
+
+  int32_t FormatVersion() const { return fFormatVersion; }
+  TGlyphsItem& Root() const { return *fRoot; }
+  const QStringList& TokenIssues() const { return fTokenIssues; }
+
+  // The value tree of the token list alone, for tools and tests.
+  void ParseTree();
+  // One file of a package into aItem: its keys become the item's children.
+  void ParseFile(TGlyphsItem& aItem, const QString& aFileName);
+
+  // The lookup the font, master and instance readers share: the "value" of
+  // the first entry named aName, unless that entry is disabled.
+  static bool FindCustomParameter(const TGlyphsItem* aParameters, const QString& aName, TGlyphsItem*& aValue);
+
+ private:
+  // ---- the value tree
+  void ParseRoot();
+  void ParseDictionary(TGlyphsItem& aItem);
+  void ParseKeyValue(TGlyphsItem& aItem, const TGlyphsToken* aKeyToken, const QString& aKey);
+  void ParseScalarTail(TGlyphsItem& aItem);
+  void ParseArray(TGlyphsItem& aItem);
+  void SkipData();
+  void EnterNesting();
+  TGlyphsToken* Step();
+
+  // ---- the walk
+  void ParseDocument();
+  void CheckAbort();
+  void UpdateProgress(int32_t aPercentage);
+  [[noreturn]] void Fail(const TGlyphsItem* aItem, const QString& aMessage);
+  void Warn(const TGlyphsItem* aItem, const QString& aMessage);
+  bool IsVersion2() const { return fFormatVersion == 2; }
+  void ReadUnitsPerEm(const TGlyphsItem& aItem);
+  void ReadRevision();
+  // The steps of the glyph, layer, kerning and feature readers.
+  void ReadPackageGlyphs(TGlyphsItem& aGlyphs);
+  void ReadGlyphList(const TGlyphsItem& aGlyphs);
+  void ReadGlyphLayers(const TGlyphsItem& aGlyphs);
+  void CollectFeatureCode();
+  void CompileFeatureCode();
+  void ReadKerning();
+  void AddAutomaticFeatures();
+
+  // ---- masters, zones and stems
+  void InitDefaultMetrics(int32_t aUnitsPerEm);
+  void ReadMasters(const TGlyphsItem& aMasters);
+  void ReadMaster(const TGlyphsItem& aMaster);
+  void ReadMasterCustomParameters(const TGlyphsItem& aParameters, TFontMaster& aMaster);
+  void ReadMasterMetricValues(const TGlyphsItem& aValues, TFontMaster& aMaster);
+  void ReadAlignmentZones(const TGlyphsItem& aMasters);
+  void ReadMetrics(const TGlyphsItem& aMetrics, const TGlyphsItem& aMasters);
+  void ReadLegacyAlignmentZones(const TGlyphsItem& aMasters);
+  void ReadStems(const TGlyphsItem& aMasters);
+  void ReadStemDefinitions(const TGlyphsItem& aStems, const TGlyphsItem& aMasters);
+  void ReadLegacyStems(const TGlyphsItem& aMasters);
+
+  // ---- axes and font custom parameters
+  void ReadAxes(const TGlyphsItem& aAxes);
+  void ReadCustomParameters(const TGlyphsItem& aParameters);
+  void ReadAxesParameter(const TGlyphsItem& aValue);
+  void ReadAxisMappings(const TGlyphsItem& aValue);
+  void ReadUnicodeRanges(const TGlyphsItem& aValue);
+  void ReadCodePageRanges(const TGlyphsItem& aValue);
+  void ReadColorPalettes(const TGlyphsItem& aValue);
+  void ReadGaspTable(const TGlyphsItem&) {}
+  int32_t FieldInteger(const TGlyphsItem& aValue, const QString& aName, int32_t aMin, int32_t aMax);
+
+  // ---- instances and properties
+  void ParseInstances(const TGlyphsItem& aInstances);
+  void ParseInstance(const TGlyphsItem& aInstance);
+  void ParseInstanceCustomParameters(const TGlyphsItem& aParameters, TVarInstance& aInstance);
+  void ParseInstanceProperties(const TGlyphsItem& aProperties, TVarInstance& aInstance);
+  void ParseInstanceProperty(const TGlyphsItem& aProperty, TVarInstance& aInstance);
+  void ParseProperties(const TGlyphsItem& aProperties);
+  void ParseProperty(const TGlyphsItem& aProperty);
+  void ReadPropertyValue(const TGlyphsItem& aProperty, TSingleNameList& aTarget);
+  void ReadPropertyValues(const TGlyphsItem& aProperty, TSingleNameList& aTarget);
+  int32_t WeightClassOf(const TGlyphsItem& aValue);
+  int32_t WidthClassOf(const TGlyphsItem& aValue);
+
+  TFontContainer* fFontContainer = nullptr;
+  std::unique_ptr<TParserErrorHandler> fErrors;
+  std::unique_ptr<TGlyphsTokenWalker> fWalker;
+  int32_t fLastProgress = -1;
+  TCompilerOutput* fOutput;
+  TGlyphsTokenList* fTokens;
+  std::unique_ptr<TGlyphsItem> fRoot;
+  int32_t fNesting = 0;
+  int32_t fFormatVersion = 2;
+  bool fIgnoreAxisLocations = false;
+  QString fVariableFontOrigin;
+  QString fNote;
+  int32_t fHheaAscender = 0, fHheaDescender = 0, fHheaLineGap = 0;
+  int32_t fTypoAscender = 0, fTypoDescender = 0, fTypoLineGap = 0, fWinAscent = 0, fWinDescent = 0;
+  int32_t fCapHeight = 0, fxHeight = 0;
+  int32_t fSubscriptXSize = 0, fSubscriptYSize = 0, fSubscriptXOffset = 0, fSubscriptYOffset = 0;
+  int32_t fSuperscriptXSize = 0, fSuperscriptYSize = 0, fSuperscriptXOffset = 0, fSuperscriptYOffset = 0;
+  int32_t fUnderlineThickness = 0, fUnderlinePosition = 0, fStrikeoutSize = 0, fStrikeoutPosition = 0;
+  TPanose fPanose;
+  QString fFeatureScript;
+  QStringList fTokenIssues;
+  TTag fFeatureEnum;
+};
+
+}  // namespace qm
