@@ -14,6 +14,8 @@
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "tables/opentypeimporter.h"
@@ -58,6 +60,8 @@ struct TRoundTrip {
   const char* Path;
   // The font holds lookups a feature file cannot say; the writer names them.
   bool Inexpressible;
+  // A glyph class renamed before writing, to a name a feature file cannot hold.
+  const char* ClassName = nullptr;
 };
 
 class FeaRoundTrip : public ::testing::TestWithParam<TRoundTrip> {};
@@ -72,6 +76,14 @@ TEST_P(FeaRoundTrip, FeaLibBuildsTheSameLayout) {
   TOpenTypeImporter importer(doc);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
   importer.ImportFromFile(path);
+  if (GetParam().ClassName) {
+    TGlyphClassList& classes = doc.FeatureSet().GlyphClasses();
+    for (int32_t i = 0; i < classes.Count(); ++i)
+      if (!classes.Items(i)->IsSingleClass()) {
+        classes.Items(i)->SetName(QString::fromUtf8(GetParam().ClassName));
+        break;
+      }
+  }
   const QByteArray before = ProjectStream(doc.FeatureSet());
   QString warnings;
   const QString text = TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &doc.FeatureSet(),
@@ -96,4 +108,42 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundTrip,
                                            TRoundTrip{"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", false},
                                            TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf", false},
                                            TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", true},
-                                           TRoundTrip{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true}));
+                                           TRoundTrip{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true},
+                                           TRoundTrip{"@FIXTURES@/fea/decompiler/latin.ttf", false, "kern(2)"},
+                                           TRoundTrip{"@FIXTURES@/fea/decompiler/arabic.ttf", false}));
+
+namespace {
+
+class VoltProject : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// The fixtures' lookups are all of kinds VOLT can say: voltLib reads the
+// project, and every lookup a feature names is defined.
+TEST_P(VoltProject, VoltLibReadsIt) {
+  const QString path = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/decompiler/") + QLatin1String(GetParam());
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(path);
+  const QByteArray before = ProjectStream(doc.FeatureSet());
+  const QString text =
+      TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcVOLT, &doc.FeatureSet(), QString(), QString());
+  EXPECT_EQ(ProjectStream(doc.FeatureSet()), before) << "writing changed the feature set";
+  EXPECT_FALSE(text.contains(QStringLiteral("Bummer"))) << text.toStdString();
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\r\nEND")));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString vtp = dir.filePath(QStringLiteral("project.vtp"));
+  QFile file(vtp);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text.toUtf8());
+  file.close();
+  const QStringList result =
+      RunPython({QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt_check.py"), vtp}).trimmed().split(QLatin1Char('\n'));
+  ASSERT_FALSE(result.isEmpty());
+  EXPECT_EQ(result.first().toStdString(), "OK") << text.toStdString();
+  EXPECT_TRUE(result.last().contains(QStringLiteral("glyphs %1").arg(doc.Count()))) << result.last().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Fixtures, VoltProject, ::testing::Values("latin.ttf", "arabic.ttf"));
