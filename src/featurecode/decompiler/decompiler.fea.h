@@ -184,7 +184,6 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   std::vector<TMarkClassDef*> MarkClassesOf(TAbstractFeatureSetLookupSub* aSub);
   void WriteMarkClass(TMarkClassDef& aDef);
   int32_t MarkClassId(const TMarkClassDef* aDef) const;
-  QString LookupLabel(const TAbstractFeatureSetLookup* aLookup) const;
   // document
   void WriteSectionTitle(const QString& aTitle);
   void WriteHeader();

@@ -57,10 +57,6 @@ void TFEADecompiler::ResetLookupFlags() {
   fActiveFilterClass = nullptr;
 }
 
-QString TFEADecompiler::LookupLabel(const TAbstractFeatureSetLookup* aLookup) const {
-  return const_cast<TFEADecompiler*>(this)->LookupName(aLookup);
-}
-
 void TFEADecompiler::WriteLookupList(const std::vector<TAbstractFeatureSetLookup*>& aLookups) {
   const bool aalt = fActiveFeature == FeatureTag("aalt");
   for (TAbstractFeatureSetLookup* lookup : aLookups) {
