@@ -161,3 +161,27 @@ TEST_F(GlyphsCompiler, CancelledLoadEndsCancelledAndEmpty) {
   EXPECT_EQ(font.FontMasters().Count(), 0);
   EXPECT_EQ(font.UpdateCount(), 0u);
 }
+
+TEST_F(GlyphsCompiler, PackageFilesReadIntoTheirItem) {
+  const QString good = Write(QStringLiteral("files/A_.glyph"), "\xEF\xBB\xBF{\nglyphname = A;\nunicode = 0041;\n}\n");
+  const QString plain = Write(QStringLiteral("files/B_.glyph"), "{ glyphname = B; }");
+  const QString list = Write(QStringLiteral("files/order.plist"), "(\nA,\nB\n)\n");
+  const QString empty = Write(QStringLiteral("files/empty.glyph"), "");
+  qmtest::TGlyphsRead read(QString::fromUtf8(kDocument));
+  read.Parser->ParseTree();
+  TGlyphsItem* glyphs = read.Parser->Root().AddChild(QStringLiteral("glyphs"), nullptr);
+  read.Parser->ParseFile(*glyphs->AddChild(QString(), nullptr), good);
+  read.Parser->ParseFile(*glyphs->AddChild(QString(), nullptr), plain);
+  ASSERT_EQ(glyphs->Children().Count(), 2);
+  EXPECT_EQ(glyphs->Children().Items(0)->Children().ValueAsText(QStringLiteral("unicode")), QStringLiteral("0041"));
+  EXPECT_EQ(glyphs->Children().Items(0)->Children().Items(0)->Line(), 2);
+  EXPECT_EQ(glyphs->Children().Items(1)->Children().ValueAsText(QStringLiteral("glyphname")), QStringLiteral("B"));
+  TGlyphsItem other(nullptr);
+  EXPECT_EQ(ErrorOf([&] { read.Parser->ParseFile(other, list); }),
+            QStringLiteral("TParserErrorHandler.Syntax error line 1 at position 1 \"{\" expected but \"(\" found"));
+  EXPECT_EQ(ErrorOf([&] { read.Parser->ParseFile(other, empty); }),
+            QStringLiteral("TGlyphsTokenWalker.Unexpected EOF"));
+  // The document's own tokens are read again afterwards.
+  EXPECT_EQ(ErrorOf([&] { read.Parser->ParseFont(font); }), QString());
+  EXPECT_EQ(font.FontMasters().Count(), 1);
+}
