@@ -243,6 +243,23 @@ bool Finite(const TContour& aContour) {
   return true;
 }
 
+// The operators between a path's first move and its painting operator.
+bool BuildsPath(TOperatorType aType) {
+  switch (aType) {
+    case TOperatorType::otMove:
+    case TOperatorType::otLine:
+    case TOperatorType::otCurve:
+    case TOperatorType::otRCurve:
+    case TOperatorType::otCurveV:
+    case TOperatorType::otCurveY:
+    case TOperatorType::otRectangle:
+    case TOperatorType::otClosePath:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class TInterpreter {
  public:
   explicit TInterpreter(TOutlineContours& aOutput) : fOutput(aOutput) {}
@@ -287,7 +304,9 @@ class TInterpreter {
   std::vector<TCM> fSaved;
   int fSavesPastLimit = 0;
   bool fPathOpen = false;
-  bool fClosedPathAdded = false;
+  // The output's size when the current path began: a clip takes back every
+  // subpath of its path, and only those.
+  int fPathStart = 0;
   std::unique_ptr<TContour> fContour;
   TCoordinatePoint fCurrent{0, 0};
 };
@@ -343,7 +362,6 @@ void TInterpreter::Run(TContentStack& s) {
         fContour->AddNewCoordinatePoint(At(x + w, y + h), true);
         fCurrent = At(x, y + h);
         fContour->AddNewCoordinatePoint(fCurrent, true);
-        fClosedPathAdded = false;
         break;
       }
       case T::otMove: {
@@ -351,7 +369,6 @@ void TInterpreter::Run(TContentStack& s) {
         const double y = s.Pop(), x = s.Pop();
         fCurrent = At(x, y);
         StartContour(fCurrent);
-        fClosedPathAdded = false;
         break;
       }
       case T::otLine: {
@@ -391,12 +408,7 @@ void TInterpreter::Run(TContentStack& s) {
         if (fPathOpen && fContour) {
           DeleteLastPointIfEqualToFirst(*fContour);
           DeleteLastPointIfEqualToFirst(*fContour);
-          if (fContour->Count() > 2 && Finite(*fContour)) {
-            fOutput.Add(std::move(fContour));
-            fClosedPathAdded = true;
-          } else {
-            fClosedPathAdded = false;
-          }
+          if (fContour->Count() > 2 && Finite(*fContour)) fOutput.Add(std::move(fContour));
           StartContour(fCurrent);
         }
         break;
@@ -404,13 +416,9 @@ void TInterpreter::Run(TContentStack& s) {
         FinishOpenPath();
         break;
       case T::otClip:
-        if (fClosedPathAdded) {
-          fOutput.Delete(fOutput.Count() - 1);
-          fClosedPathAdded = false;
-        } else if (fPathOpen) {
-          fContour.reset();
-          fPathOpen = false;
-        }
+        while (fOutput.Count() > fPathStart) fOutput.Delete(fOutput.Count() - 1);
+        fContour.reset();
+        fPathOpen = false;
         break;
       case T::otNotSupported:
         // An inline image's bytes are no operators.
@@ -423,6 +431,7 @@ void TInterpreter::Run(TContentStack& s) {
       default:
         break;
     }
+    if (!BuildsPath(s.TheOperatorType)) fPathStart = fOutput.Count();
   }
 }
 

@@ -120,6 +120,23 @@ TEST(SvgConverterTest, SelfReferencesAndFanOutEnd) {
   }
 }
 
+TEST(SvgConverterTest, EntityExpansionIsBounded) {
+  // Ten entities of ten times the one before: a billion copies if expanded.
+  QString doctype = QStringLiteral("<!DOCTYPE svg [<!ENTITY e0 \"M 0 0 L 1 0 L 1 1 Z \">");
+  for (int i = 1; i <= 9; ++i) {
+    doctype += QStringLiteral("<!ENTITY e%1 \"").arg(i);
+    for (int k = 0; k < 10; ++k) doctype += QStringLiteral("&e%1;").arg(i - 1);
+    doctype += QStringLiteral("\">");
+  }
+  doctype += QStringLiteral("]>");
+  TSVGArtworkConverter converter;
+  try {
+    converter.LoadFromBytes((doctype + QStringLiteral("<svg><path d=\"&e9;\"/></svg>")).toUtf8());
+  } catch (const EArtworkError&) {
+  }
+  EXPECT_LT(converter.Contours().Count(), 100000);
+}
+
 TEST(SvgConverterTest, BadDocumentsRaiseOrGiveNothing) {
   EXPECT_THROW(Convert(QStringLiteral("<svg><path d=\"M 0 0\"></svg>")), EArtworkError);
   EXPECT_EQ(Convert(QStringLiteral("<html><rect width=\"1\" height=\"1\"/></html>")), QString());
