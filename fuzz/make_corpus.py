@@ -251,6 +251,13 @@ def main():
     write("artwork", "content", b"\x03q 2 0 0 2 10 10 cm 0 0 m 1 0 l 1 1 l h f 10 20 30 40 re W n "
                                 b"1 0 2 0 3 3 C BT (x) Tj ET Q")
 
+    # .glyphs text: the reader's fixtures in both format versions and a
+    # package's main file.
+    glyphs = os.path.join(FIX, "glyphs")
+    for name in ("noto2.glyphs", "cantarell3.glyphs"):
+        write("glyphs", name, raw(os.path.join(glyphs, name)))
+    write("glyphs", "fontinfo.plist", raw(os.path.join(glyphs, "cantarell3.glyphspackage", "fontinfo.plist")))
+
 
 if __name__ == "__main__":
     sys.exit(main())
