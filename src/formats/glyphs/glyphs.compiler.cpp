@@ -94,7 +94,7 @@ void TGlyphsCompiler::Parse() {
 // ---- the thread
 
 TGlyphsCompilerThread::TGlyphsCompilerThread(TFontContainer* aFontContainer)
-    : fCompiler(std::make_unique<TGlyphsCompiler>(aFontContainer)), fFontContainer(aFontContainer) {
+    : fCompiler(std::make_unique<TGlyphsCompiler>(aFontContainer)) {
   fCompiler->OnUpdateProgress = [this](TObjectEx*, const QString& aTitle, int32_t aPercentage) {
     UpdateProgress(aTitle, aPercentage);
   };

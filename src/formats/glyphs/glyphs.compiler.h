@@ -79,7 +79,6 @@ class TGlyphsCompilerThread : public TProgressThreadEx {
   void DoExecute();
 
   std::unique_ptr<TGlyphsCompiler> fCompiler;
-  TFontContainer* fFontContainer;
 };
 
 }  // namespace qm
