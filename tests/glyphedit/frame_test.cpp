@@ -242,7 +242,9 @@ TEST_F(FrameTest, CaptionsNameGlyphProjectFontAndTheOutlineType) {
   EXPECT_EQ(panel->windowTitle(), f.ShortCaption());
   // A colour glyph: "/Color" after the type.
   TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  h.Doc().BeginUpdate();
   square->ColorGlyphs().Add(h.Glyph(QStringLiteral("twosquares")), 0);
+  h.Doc().EndUpdate();
   f.UpdateCaption();
   EXPECT_TRUE(f.ExtendedCaption().contains(type + QStringLiteral("/Color - Glyph Index")));
   // No glyph: project and font only.
