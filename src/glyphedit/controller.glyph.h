@@ -25,6 +25,8 @@ class TBaseGlyphLayer;
 class TBaseLayer;
 class TBaseLayerInstance;
 class TContour;
+class TPointSelection;
+class TTrueTypePoint;
 class TFontContainer;
 class TGlyphContainer;
 class TGlyphLayerMaster;
@@ -44,6 +46,12 @@ class TVariationMetrics;
 class QTimer;
 
 namespace qm {
+
+// A line the snapping passes offer: a guideline, a grid or a metric line.
+struct TSnapLineItem {
+  TLineDouble Line;
+  TGuideType Kind = TGuideType::gtHorizontal;
+};
 
 // The first and last mouse positions of a gesture.
 struct TMouseMoveData {
@@ -180,6 +188,10 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   const TRotateRecord& RotateRecord() const { return fRotateRecord; }
   const TSkewRecord& SkewRecord() const { return fSkewRecord; }
 
+  // A rotation with Shift: whole 15-degree steps of the angle brought into
+  // (-180, 180] (radians in and out).
+  static double SnapRotationStep(double aRadians);
+
   // ---- hit tests
   static bool WithinRadius(const TPoint& a, const TPoint& b, double r);
   bool DragThresholdPassed(int32_t aKind);
@@ -288,6 +300,25 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool CaretVisible() const { return fCaretVisible; }
   void RestartCaret();
 
+  // ---- snapping passes (each offers candidates to the drag data)
+  int32_t SnapGridStep();
+  std::vector<TSnapLineItem> GridLinesAsGuidelines();
+  bool MetricLinesSnapActive();
+  std::vector<int32_t> MetricLineValues();
+  void SnapToLine(const TLineDouble& aLine, const TTrueTypePoint* aPoint, bool aConstrain);
+  void SnapToGuidelines();
+  void SnapToGridLines();
+  void SnapToOutlinePoints();
+  void SnapToContourPoints(const TContour& aContour, int32_t aElementIndex, const TPointSelection* aSelection);
+  void ChooseEndPoint();
+  void SnapDragEnd();
+  void SnapDragStart(int32_t aX, int32_t aY);
+  void SnapDragEndToGuidesAndGrid();
+  void SnapElementsBox();
+  // The move options of the point move.
+  int32_t SnapMovedPoints();
+  void SnapGuidelineDrag();
+
   // ---- pen tool
   void ApplyNewUserDefinedContour();
   void ApplyBackNewUserDefinedContour();
@@ -346,6 +377,17 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void BeginSkew(TShiftState aShift, int32_t aX, int32_t aY);
   void UpdateSkew(TShiftState aShift, int32_t aX, int32_t aY);
   void TransformStep(TShiftState aShift, int32_t aX, int32_t aY, bool aBegin);
+  struct TResizeSnap {
+    TLineDouble Line;
+    TRect Rect;
+    TPoint Cursor;
+    double BestHorizontal = 0, BestVertical = 0;
+  };
+  // True when a line took the handle.
+  bool SnapResize(TShiftState aShift, int32_t aX, int32_t aY, bool aProportional);
+  bool SnapResizeToLine(const TLineDouble& aLine, TGuideType aKind, TShiftState aShift, TResizeSnap& aSnap);
+  bool SnapResizeToGuidelines(TShiftState aShift, TResizeSnap& aSnap);
+  bool SnapResizeToGrid(TShiftState aShift, TResizeSnap& aSnap);
 
   void SelectNextOrPrevious(bool aNext, bool aReplace);
   void KeyDownHandler(int& aKey, TShiftState aShift);
@@ -355,6 +397,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void EscapePressed();
   void TextToolKey(int aKey, TShiftState aShift);
   void TextToolAddCharacter(QChar aChar);
+  bool SnapAltHeld() const;
+  bool SnapShiftHeld() const;
+  void SnapBoxToLines(const TDoubleRect& aBox, const std::vector<TSnapLineItem>& aLines);
   void FreeLayerInstance();
   // The layer is resolved again at its next read.
   void LayerStale();

@@ -805,7 +805,7 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
       break;
     case M::GM_MovePointsStarted:
       if (layer != nullptr) {
-        fDragData.CalculateBestEndPoint(shift, true);
+        SnapMovedPoints();
         fSelection.GlyphMoveSelectedPointsAndJoin(fDragData.DiffUnits().X, fDragData.DiffUnits().Y, TPointActions(),
                                                   PixelsToUnits(fSnapDist));
       }
@@ -820,7 +820,7 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
       break;
     case M::GM_MoveElementsStarted:
       if (layer != nullptr) {
-        fDragData.CalculateBestEndPoint(shift, true);
+        SnapElementsBox();
         if (IncludesCtrl(aShift))
           fSelection.GlyphCopySelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
         else
@@ -968,7 +968,21 @@ void TControllerGlyph::CommitBearing(TGlyphMode aMode) {
   }
 }
 
-void TControllerGlyph::SnapGuidelineEnd() { fDragData.CalculateBestEndPoint(false, false); }
+void TControllerGlyph::SnapGuidelineEnd() {
+  // Placing or moving a straight guideline snaps to the outline; a turned or
+  // diagonal one keeps the cursor as it is (Shift chose the turn).
+  switch (fGlyphMode) {
+    case M::GM_GuidelineHorizontalStarted:
+    case M::GM_MoveGuidelineHorizontalStarted:
+    case M::GM_GuidelineVerticalStarted:
+    case M::GM_MoveGuidelineVerticalStarted:
+      SnapGuidelineDrag();
+      break;
+    default:
+      fDragData.CalculateBestEndPoint(false, false);
+      break;
+  }
+}
 
 void TControllerGlyph::CommitGuideline(TShiftState aShift, int32_t aX, int32_t aY) {
   TGuideLineSettings& g = Guidelines();
@@ -1107,6 +1121,8 @@ void TControllerGlyph::UpdateResize(TShiftState aShift, int32_t aX, int32_t aY) 
     return;
   }
   const bool proportional = IsCorner(wp) && !aShift.Contains(TShiftStateFlag::ssShift);
+  bool snapped = false;
+  if (!aShift.Contains(TShiftStateFlag::ssAlt)) snapped = SnapResize(aShift, aX, aY, proportional);
   fResizeRecord.V2PointNewTo = EndPointUnitsObsolete;
   const double rx = EndPointUnitsObsolete.X - F.X, ry = EndPointUnitsObsolete.Y - F.Y;
   if (wp == TWorkingPoint::wpTop || wp == TWorkingPoint::wpBottom) {
@@ -1117,7 +1133,7 @@ void TControllerGlyph::UpdateResize(TShiftState aShift, int32_t aX, int32_t aY) 
     fResizeRecord.ScaleX = rx / dx;
     fResizeRecord.ScaleY = ry / dy;
   }
-  if (proportional) {
+  if (proportional && !snapped) {
     double& big = std::fabs(fResizeRecord.ScaleX) > std::fabs(fResizeRecord.ScaleY) ? fResizeRecord.ScaleX
                                                                                      : fResizeRecord.ScaleY;
     const double small = &big == &fResizeRecord.ScaleX ? fResizeRecord.ScaleY : fResizeRecord.ScaleX;
@@ -1133,10 +1149,7 @@ void TControllerGlyph::UpdateRotation(TShiftState aShift, int32_t aX, int32_t aY
   RotateAngleStart = HandleAngle(StartPointObsolete.X - c.X, StartPointObsolete.Y - c.Y);
   RotateAngleEnd = HandleAngle(aX - c.X, aY - c.Y);
   double a = RotateAngleEnd - RotateAngleStart;
-  if (aShift.Contains(TShiftStateFlag::ssShift)) {
-    const int n = RoundToInt(a * 57.29577951308232);
-    a = static_cast<float>(((n + 7) / 15) * 15 * 0.017453292519943295);
-  }
+  if (aShift.Contains(TShiftStateFlag::ssShift)) a = SnapRotationStep(a);
   fRotateRecord.PerformPoint = centre;
   fRotateRecord.TheAngle = a;
 }
@@ -1234,7 +1247,7 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
     case M::GM_MovePointsStarted:
       moving = MakeMovingLayer();
       if (moving) {
-        fDragData.CalculateBestEndPoint(fDragData.Shift().Contains(TShiftStateFlag::ssShift), true);
+        SnapMovedPoints();
         moving->Outline().Elements().DoMovePoints(layer->Selection().PointSelection(), fDragData.DiffUnits().X,
                                                   fDragData.DiffUnits().Y, TPointActions(), 0, nullptr);
       }
@@ -1242,7 +1255,7 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
     case M::GM_MoveElementsStarted:
       moving = MakeMovingLayer();
       if (moving) {
-        fDragData.CalculateBestEndPoint(fDragData.Shift().Contains(TShiftStateFlag::ssShift), true);
+        SnapElementsBox();
         TCM m = MatrixIdentity();
         MatrixTranslate(m, fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
         for (const TElementSelectionItem& item : layer->Selection().ElementSelection())
@@ -1276,6 +1289,17 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
       }
       break;
     }
+    case M::GM_GuidelineHorizontalStarted:
+    case M::GM_MoveGuidelineHorizontalStarted:
+    case M::GM_GuidelineVerticalStarted:
+    case M::GM_MoveGuidelineVerticalStarted:
+      SnapGuidelineDrag();
+      break;
+    case M::GM_MeasureStart:
+    case M::GM_MeasureStarted:
+    case M::GM_KnifeStarted:
+      SnapDragEnd();
+      break;
     case M::GM_None:
       fDragData.ResetAll();
       break;
