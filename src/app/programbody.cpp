@@ -16,6 +16,7 @@
 #include "app/threading.synchronisation.h"
 #include "document/globaldatamodulenon.h"
 #include "formats/artwork/artworkinstall.h"
+#include "glyphedit/frames.glyph.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/dmunit.h"
@@ -172,6 +173,7 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
       globalNon = std::make_unique<TdmGlobalNon>();
       globalNon->InitFontData();
       InstallArtworkReaders();
+      InstallGlyphEditWindows();
       global = std::make_unique<TdmGlobal>();
       WarmUpDrawing();
       dm();

@@ -527,7 +527,10 @@ void TControllerGlyph::GlyphPropertiesChanged(TFontContainerEventManager*, TGlyp
 }
 
 void TControllerGlyph::GlyphOutlineSelectionChanged(TFontContainerEventManager*, TGlyphListEx& aGlyphs) {
-  if (ValidGlyph() && aGlyphs.ExistsEx(fGlyphContainer)) fInvalidateEvents.Include(TGlyphInvalidateEvent::gieGlyph);
+  if (ValidGlyph() && aGlyphs.ExistsEx(fGlyphContainer)) {
+    fInvalidateEvents.Include(TGlyphInvalidateEvent::gieGlyph);
+    if (OnSelectionChanged) OnSelectionChanged();
+  }
 }
 
 void TControllerGlyph::GlyphSyncSelection(TFontContainerEventManager*) {}

@@ -12,6 +12,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
@@ -30,6 +31,7 @@
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "overview/glyphlistview/bvcpanel.h"
+#include "panels/activeforminfo.h"
 #include "panels/guidelinedialogs.h"
 #include "variations/variations.layers.h"
 
@@ -588,26 +590,105 @@ bool TFrameGlyph::FormKeyUp(QKeyEvent& aEvent) {
 
 // ---- dock panel
 
+// What the controller asks of a font window, answered through the host.
+class TDockPanelGlyph::THostActions : public IControllerFontActions {
+ public:
+  explicit THostActions(IGlyphEditWindowHost& aHost) : fHost(aHost) {}
+  void UpdateAllGlyphForms() override { fHost.UpdateAllGlyphForms(); }
+  void GetScriptLanguageInfo(QString& aScript, QString& aLanguage) override {
+    aScript.clear();
+    aLanguage.clear();
+  }
+  int32_t AlternateIndex() override { return 0; }
+  void ToggleShowBackgroundNodes() override {
+    AppSettings().ShowBackgroundNodes = !AppSettings().ShowBackgroundNodes;
+    fHost.UpdateAllGlyphForms();
+  }
+
+ private:
+  IGlyphEditWindowHost& fHost;
+};
+
 TDockPanelGlyph::TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFontManager,
-                                 IControllerFontActions* aControllerFontActions, QWidget* aParent)
-    : QWidget(aParent) {
+                                 IControllerFontActions* aControllerFontActions, QWidget* aParent,
+                                 IGlyphEditWindowHost* aHost)
+    : QWidget(aParent), fHost(aHost) {
   setObjectName(QStringLiteral("DockPanelGlyph"));
+  if (aHost != nullptr && aControllerFontActions == nullptr) {
+    fHostActions = std::make_unique<THostActions>(*aHost);
+    aControllerFontActions = fHostActions.get();
+  }
   fFrameGlyph = TBVBaseFrame::Make<TFrameGlyph>(this, aFontManager, aControllerFontActions);
   fFrameGlyph->SetFrameFont(aFrameFont);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(fFrameGlyph);
+  if (aHost != nullptr) {
+    TFrameGlyph& frame = *fFrameGlyph;
+    TControllerGlyph& controller = frame.ControllerGlyph();
+    frame.EditGlyph = [this, aHost](TFrameGlyph& aFrame, int32_t aIndex) {
+      TFontContainer& font = aFrame.FontManager().FontContainer();
+      if (font.ValidGlyphId(aIndex)) aHost->EditGlyph(this, font.Items(aIndex));
+    };
+    frame.UpdateAllGlyphs = [aHost](TFrameGlyph&) { aHost->UpdateAllGlyphForms(); };
+    frame.DragFontFiles = [aHost](TFrameGlyph&, const QStringList& aFiles) { aHost->DragFontFiles(aFiles); };
+    controller.GetPrevGlyph = [aHost](int32_t aCurrent, int32_t& aNew) {
+      aNew = aHost->GetPrevNextGlyph(aCurrent, false);
+    };
+    controller.GetNextGlyph = [aHost](int32_t aCurrent, int32_t& aNew) {
+      aNew = aHost->GetPrevNextGlyph(aCurrent, true);
+    };
+    controller.OnSetPreviewText = [aHost](const QString& aText, bool aAdd) { aHost->SetPreviewText(aText, aAdd); };
+    controller.OnSelectionChanged = [aHost] { aHost->GlyphWindowSelectionChanged(); };
+  }
+  fFrameGlyph->OnActivate = [](TFrameGlyph& aFrame) {
+    TActiveFormInfo::Instance().BeginActivate(&aFrame, TActiveForm::tafGlyph);
+    // Finished after the focus change, as a burst of changes ends on one.
+    QTimer::singleShot(0, &aFrame, [] {
+      if (TActiveFormInfo::Instance().Pending()) TActiveFormInfo::Instance().EndActivate();
+    });
+  };
 }
 
 TDockPanelGlyph::~TDockPanelGlyph() {
   try {
     if (OnDestroy) OnDestroy(*this);
+    TActiveFormInfo::Instance().Forget(fFrameGlyph);
+    if (fHost != nullptr) fHost->GlyphWindowDestroyed(this);
   } catch (...) {
     TExceptionHandler::HandleCurrentException();
   }
   // The frame goes while the panel is whole: it takes its tab away.
   delete fFrameGlyph;
   fFrameGlyph = nullptr;
+}
+
+TGlyphContainer* TDockPanelGlyph::GlyphContainer() const { return fFrameGlyph->GlyphContainer(); }
+void TDockPanelGlyph::SetGlyphContainer(TGlyphContainer* aGlyph) { fFrameGlyph->SetGlyphContainer(aGlyph); }
+void TDockPanelGlyph::UpdateLayer(TBaseLayer* aLayer) { fFrameGlyph->UpdateLayer(aLayer); }
+void TDockPanelGlyph::UpdateCaption() { fFrameGlyph->UpdateCaption(); }
+void TDockPanelGlyph::PublicInvalidateGlyph() { fFrameGlyph->PublicInvalidateGlyph(); }
+void TDockPanelGlyph::CloseDockPanel() { fFrameGlyph->CloseDockPanel(); }
+
+bool TDockPanelGlyph::GlyphsChangePending() const {
+  return fFrameGlyph->ControllerGlyph().InvalidateEvents().Contains(TGlyphInvalidateEvent::gieGlyphDeleted);
+}
+
+void TDockPanelGlyph::Initialize(QWidget* aParentTab, int aIndex) {
+  auto tabsOf = [](QWidget* aWidget) -> QTabWidget* {
+    for (QWidget* w = aWidget; w != nullptr; w = w->parentWidget())
+      if (auto* tabs = qobject_cast<QTabWidget*>(w)) return tabs;
+    return nullptr;
+  };
+  QTabWidget* tabs = tabsOf(parentWidget());
+  if (tabs == nullptr && aParentTab != nullptr) tabs = tabsOf(aParentTab->parentWidget());
+  fFrameGlyph->Initialize(tabs, aParentTab, aIndex);
+}
+
+void InstallGlyphEditWindows() {
+  SetGlyphEditWindowFactory([](QWidget* aOwner, TTrueTypeFontManager& aManager, IGlyphEditWindowHost& aHost) {
+    return static_cast<IGlyphEditWindow*>(new TDockPanelGlyph(aOwner, aManager, nullptr, nullptr, &aHost));
+  });
 }
 
 }  // namespace qm

@@ -16,6 +16,7 @@
 
 #include "foundation/gui/forms.bvbase.h"
 #include "glyphedit/controller.glyph.types.h"
+#include "panels/glypheditwindow.h"
 
 class QScrollBar;
 class QTabWidget;
@@ -232,12 +233,14 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
 };
 
 // The panel the main window docks as a tabbed document; it owns its frame.
-class TDockPanelGlyph : public QWidget {
+// A font window sees it as an IGlyphEditWindow.
+class TDockPanelGlyph : public QWidget, public IGlyphEditWindow {
  public:
-  // aFrameFont: the font window opening it; its font actions go to the
-  // controller when it offers them.
+  // aFrameFont: the font window opening it. Without font actions of its own
+  // the window asks its host (when given) for what the controller needs.
   TDockPanelGlyph(QWidget* aFrameFont, TTrueTypeFontManager& aFontManager,
-                  IControllerFontActions* aControllerFontActions = nullptr, QWidget* aParent = nullptr);
+                  IControllerFontActions* aControllerFontActions = nullptr, QWidget* aParent = nullptr,
+                  IGlyphEditWindowHost* aHost = nullptr);
   ~TDockPanelGlyph() override;
   TFrameGlyph& FrameGlyph() const { return *fFrameGlyph; }
   // Fired first thing when the panel goes.
@@ -245,9 +248,27 @@ class TDockPanelGlyph : public QWidget {
   const QString& ExtendedCaption() const { return fExtendedCaption; }
   void SetExtendedCaption(const QString& aValue) { fExtendedCaption = aValue; }
 
+  // ---- IGlyphEditWindow
+  QWidget* Panel() override { return this; }
+  TGlyphContainer* GlyphContainer() const override;
+  void SetGlyphContainer(TGlyphContainer* aGlyph) override;
+  void UpdateLayer(TBaseLayer* aLayer) override;
+  // The tab strip is the one the panel was docked in (else the parent tab's).
+  void Initialize(QWidget* aParentTab, int aIndex) override;
+  void UpdateCaption() override;
+  void PublicInvalidateGlyph() override;
+  bool GlyphsChangePending() const override;
+  void CloseDockPanel() override;
+
  private:
+  class THostActions;
+  std::unique_ptr<THostActions> fHostActions;
+  IGlyphEditWindowHost* fHost = nullptr;
   TFrameGlyph* fFrameGlyph;
   QString fExtendedCaption;
 };
+
+// Installs the maker of glyph edit windows that font windows use.
+void InstallGlyphEditWindows();
 
 }  // namespace qm
