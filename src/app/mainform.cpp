@@ -34,6 +34,7 @@
 #include "app/dialogs.welcome.h"
 #include "app/dm.docklayout.h"
 #include "app/globaldatamodule.h"
+#include "app/installedfontsfrm.h"
 #include "app/taskbarprogress.h"
 #include "app/mainform.actions.h"
 #include "app/programbody.h"
@@ -322,6 +323,7 @@ void TMainFormQuillmark::CreateActions() {
   };
   on("acFileNewProject", [this] { NewProject(); });
   on("acFileOpenFont", [this] { FileOpen(); });
+  on("acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); });
   on("acFileSaveProject", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        if (aManager.SaveFontToProject(false)) {
          aPanel.Frame().MarkSaved();

@@ -1,0 +1,283 @@
+// The installed-fonts dialog over a list of test files and over fontconfig's own list.
+#include <QFile>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSet>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeView>
+#include <gtest/gtest.h>
+
+#include "app/installedfontsfrm.h"
+#include "app/mainform.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.help.h"
+#include "foundation/utils.common.h"
+#include "support/testsupport.h"
+
+namespace qm {
+namespace {
+
+using namespace qmtest;
+
+QString ScaleName() {
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  return scale.isEmpty() ? QStringLiteral("1") : QString::fromLatin1(scale);
+}
+
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/");
+
+// Clicks a section of the list's header.
+void ClickHeader(QTreeView* aTree, int aSection) {
+  QHeaderView* header = aTree->header();
+  const QPoint at(header->sectionViewportPosition(aSection) + header->sectionSize(aSection) / 2, header->height() / 2);
+  QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+}
+
+class InstalledFontsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    collection = dir.filePath(QStringLiteral("three.ttc"));
+    ASSERT_TRUE(QFile::copy(FixturePath(QStringLiteral("collection/three.ttc")), collection));
+    SetInstalledFontSource(CreateFileListSource(
+        {kDejaVu + QStringLiteral("DejaVuSans.ttf"), kDejaVu + QStringLiteral("DejaVuSerif-Bold.ttf"),
+         kDejaVu + QStringLiteral("DejaVuSansMono.ttf"), collection}));
+    InstalledFontsList().ClearSelection();
+  }
+  void TearDown() override {
+    InstalledFontsList().ClearSelection();
+    SetInstalledFontSource(nullptr);
+  }
+  // A dialog with its enumeration done.
+  std::unique_ptr<TInstalledFontsForm> Opened() {
+    auto form = std::make_unique<TInstalledFontsForm>();
+    form->Initialize();
+    EXPECT_TRUE(WaitUntil([&] { return form->Updated(); }, 60000));
+    return form;
+  }
+  static QStringList Families(const std::vector<TFontItem*>& aItems) {
+    QStringList names;
+    for (const TFontItem* item : aItems) names << item->FontFamilyName + QLatin1Char('/') + item->Style;
+    return names;
+  }
+  QTemporaryDir dir;
+  QString collection;
+};
+
+TEST_F(InstalledFontsTest, ListsEveryFaceAndFiltersByFamilyIgnoringCase) {
+  auto form = Opened();
+  EXPECT_EQ(form->windowTitle(), QStringLiteral("Open Installed Fonts"));
+  EXPECT_EQ(InstalledFontsList().Count(), 6) << "three files and three collection members";
+  EXPECT_TRUE(form->CountText().startsWith(QStringLiteral("6 fonts")));
+  EXPECT_EQ(form->lblInfo->text(), QStringLiteral("List of installed fonts updated."));
+  ASSERT_NE(form->SelectedFontItem(), nullptr) << "the first row is chosen";
+  EXPECT_EQ(form->CountText(), QStringLiteral("6 fonts    1 selected"));
+
+  struct Case {
+    const char* filter;
+    int rows;
+  };
+  QStringList sansRows;
+  for (const Case& c : {Case{"SANS", 4}, Case{"sans", 4}, Case{"  sAnS ", 4}, Case{"   ", 6}, Case{"", 6},
+                        Case{"serif", 2}, Case{"mono", 1}, Case{"nothing", 0}}) {
+    form->edFilter->setText(QString::fromLatin1(c.filter));
+    EXPECT_EQ(int(form->VisibleItems().size()), c.rows) << '"' << c.filter << '"';
+    if (QString::fromLatin1(c.filter).trimmed().compare(QStringLiteral("sans"), Qt::CaseInsensitive) == 0) {
+      if (sansRows.isEmpty()) sansRows = Families(form->VisibleItems());
+      EXPECT_EQ(Families(form->VisibleItems()), sansRows) << c.filter;
+    }
+    EXPECT_TRUE(form->CountText().startsWith(QStringLiteral("6 fonts"))) << "the count is of every installed face";
+  }
+  // A row the filter hides is deselected and never reaches the result.
+  form->edFilter->clear();
+  std::vector<TFontItem*> all = form->VisibleItems();
+  TFontItem* serif = nullptr;
+  TFontItem* sans = nullptr;
+  for (TFontItem* item : all) {
+    if (item->FontFamilyName == QLatin1String("DejaVu Serif") && item->FileName.endsWith(QLatin1String("Bold.ttf"))) serif = item;
+    if (item->FontFamilyName == QLatin1String("DejaVu Sans Mono")) sans = item;
+  }
+  ASSERT_NE(serif, nullptr);
+  ASSERT_NE(sans, nullptr);
+  form->vstFontsPro->clearSelection();
+  form->SelectItem(serif, true);
+  form->SelectItem(sans, true);
+  EXPECT_EQ(form->CountText(), QStringLiteral("6 fonts    2 selected"));
+  form->edFilter->setText(QStringLiteral("mono"));
+  EXPECT_FALSE(serif->Selected);
+  form->Finalize();
+  ASSERT_EQ(form->FontItems().size(), 1u);
+  EXPECT_EQ(form->FontItems()[0], sans);
+}
+
+TEST_F(InstalledFontsTest, TheSizeHeaderTwiceSortsDescendingWithTheDefaultOrderForEqualSizes) {
+  auto form = Opened();
+  form->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+  ClickHeader(form->vstFontsPro, 4);
+  EXPECT_EQ(form->vstFontsPro->header()->sortIndicatorOrder(), Qt::AscendingOrder);
+  ClickHeader(form->vstFontsPro, 4);
+  EXPECT_EQ(form->vstFontsPro->header()->sortIndicatorSection(), 4);
+  EXPECT_EQ(form->vstFontsPro->header()->sortIndicatorOrder(), Qt::DescendingOrder);
+  const std::vector<TFontItem*> rows = form->VisibleItems();
+  ASSERT_EQ(rows.size(), 6u);
+  // Descending by size; the collection's three members share one size and
+  // come in the default order turned round with the rest.
+  for (size_t i = 1; i < rows.size(); ++i) {
+    ASSERT_GE(rows[i - 1]->FileSize, rows[i]->FileSize) << i;
+    if (rows[i - 1]->FileSize == rows[i]->FileSize) EXPECT_GT(CompareFontItems(*rows[i - 1], *rows[i]), 0) << i;
+  }
+  int members = 0;
+  for (const TFontItem* item : rows) members += item->CollectionIndex >= 0 ? 1 : 0;
+  EXPECT_EQ(members, 3);
+  EXPECT_EQ(form->vstFontsPro->model()->index(0, 4).data().toString(), FormatKilobytes(rows[0]->FileSize));
+  const QString shot = SaveScreenshot(form.get(), QStringLiteral("installedfonts-") + ScaleName());
+  ASSERT_FALSE(shot.isEmpty());
+  EXPECT_GT(DistinctColors(QImage(shot)), 4);
+}
+
+TEST_F(InstalledFontsTest, TheOrderOfFontItems) {
+  const auto item = [](const char* aFamily, int aWeight, bool aItalic, const char* aPath, int aSize, const char* aStyle) {
+    TFontItem i;
+    i.FontFamilyName = QString::fromLatin1(aFamily);
+    i.Weight = aWeight;
+    i.Italic = aItalic;
+    i.FileName = QString::fromLatin1(aPath);
+    i.FileSize = aSize;
+    i.Style = QString::fromLatin1(aStyle);
+    return i;
+  };
+  const TFontItem a = item("Alpha", 400, false, "/f/b.ttf", 10, "Regular");
+  const TFontItem aBold = item("alpha", 700, false, "/f/a.ttf", 20, "Bold");
+  const TFontItem aItalic = item("ALPHA", 400, true, "/f/c.ttf", 10, "Italic");
+  const TFontItem b = item("Beta", 100, false, "/e/a.ttf", 5, "Bold");
+  struct Case {
+    const TFontItem* first;
+    const TFontItem* second;
+    int kind;
+    int sign;
+  };
+  for (const Case& c : {Case{&a, &aBold, 0, -1}, Case{&a, &aItalic, 0, -1}, Case{&aBold, &b, 0, -1},
+                        Case{&aBold, &b, 1, -1} /* "Bold" = "Bold": family decides */, Case{&a, &b, 1, 1},
+                        Case{&a, &aItalic, 3, -1} /* equal sizes: default order */, Case{&b, &a, 3, -1},
+                        Case{&aBold, &a, 4, -1}, Case{&b, &a, 5, -1}, Case{&b, &a, 6, -1}, Case{nullptr, &a, 0, -1},
+                        Case{&a, nullptr, 3, 1}, Case{nullptr, nullptr, 3, 0}}) {
+    const int result = CompareFontItemNodes(c.first, c.second, c.kind);
+    EXPECT_EQ((result > 0) - (result < 0), c.sign) << "kind " << c.kind;
+  }
+  EXPECT_EQ(FontItemColumnText(b, 4), QStringLiteral("a.ttf"));
+  EXPECT_EQ(FontItemColumnText(b, 5), QStringLiteral("/e/"));
+  EXPECT_EQ(FontItemColumnText(b, 3), QStringLiteral("5"));
+  EXPECT_EQ(FontItemColumnText(item("x", 0, false, "/x", 0, ""), 3), QString());
+  const int kinds[] = {2, 0, 1, 4, 3, 5, 0};
+  for (int column = 0; column < 7; ++column) EXPECT_EQ(InstalledFontsColumnKind(column), kinds[column]);
+}
+
+TEST_F(InstalledFontsTest, TheSelectionSurvivesRebuilds) {
+  std::vector<TFontItem*> chosen;
+  {
+    auto form = Opened();
+    form->vstFontsPro->clearSelection();
+    const std::vector<TFontItem*> rows = form->VisibleItems();
+    form->SelectItem(rows[3], true);
+    form->SelectItem(rows[1], true);
+    form->FillList();  // a progress event rebuilds the list
+    EXPECT_EQ(form->CountText(), QStringLiteral("6 fonts    2 selected"));
+    form->Finalize();
+    EXPECT_EQ(form->FontItems(), (std::vector<TFontItem*>{rows[1], rows[3]})) << "in the list's order";
+  }
+  // A new enumeration starts from no choice: the first row.
+  auto again = Opened();
+  again->Finalize();
+  ASSERT_EQ(again->FontItems().size(), 1u);
+  EXPECT_EQ(again->FontItems()[0], again->VisibleItems()[0]);
+  // Double click with nothing selected does nothing; Escape cancels.
+  again->vstFontsPro->clearSelection();
+  again->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(again.get()));
+  QTest::mouseDClick(again->vstFontsPro->viewport(), Qt::LeftButton, {}, QPoint(5, again->vstFontsPro->viewport()->height() - 2));
+  EXPECT_EQ(again->result(), 0);
+  EXPECT_TRUE(again->isVisible());
+  int help = 0;
+  SetHelpHook([&](int aTopic) { help = aTopic; });
+  again->btnHelp->click();
+  EXPECT_EQ(help, 183);
+  SetHelpHook(nullptr);
+  QTest::keyClick(again.get(), Qt::Key_Escape);
+  EXPECT_EQ(again->result(), int(QDialog::Rejected));
+}
+
+TEST_F(InstalledFontsTest, TheChosenFontGoesToTheOpenFilesQueue) {
+  AppSettings().OnStartupOpenFonts = false;
+  AppSettings().OnStartupShowWelcome = false;
+  TMainFormQuillmark main({});
+  WhenModalShown([&](QWidget* aModal) {
+    auto* form = qobject_cast<TInstalledFontsForm*>(aModal);
+    ASSERT_NE(form, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return form->Updated(); }, 60000));
+    form->vstFontsPro->clearSelection();
+    for (TFontItem* item : form->VisibleItems())
+      if (item->CollectionIndex == 2) form->SelectItem(item, true);
+    form->btnOk->click();
+  });
+  // The open-files queue must not run before the test has looked at it.
+  main.setEnabled(false);
+  ASSERT_TRUE(OpenInstalledFonts(main));
+  ASSERT_FALSE(main.Queue().empty());
+  EXPECT_EQ(main.Queue().back().Path, CanonicalFontPath(collection));
+  EXPECT_EQ(main.Queue().back().Index, 2);
+}
+
+TEST(InstalledFontsSystemTest, TheCountReachesWhatFontconfigLists) {
+  QProcess fc;
+  fc.start(QStringLiteral("fc-list"),
+           {QStringLiteral(":"), QStringLiteral("file"), QStringLiteral("index"), QStringLiteral("fontformat")});
+  ASSERT_TRUE(fc.waitForFinished(60000));
+  // The sfnt faces (TrueType and CFF outlines): Type 1 files are not fonts the program reads.
+  QSet<QString> faces;
+  for (const QString& line : QString::fromUtf8(fc.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+    const int colon = int(line.lastIndexOf(QStringLiteral(": :index=")));
+    ASSERT_GT(colon, 0) << line.toStdString();
+    const QStringList fields = line.mid(colon + 3).split(QLatin1Char(':'));
+    ASSERT_EQ(fields.size(), 2) << line.toStdString();
+    if (fields[1] != QLatin1String("fontformat=TrueType") && fields[1] != QLatin1String("fontformat=CFF")) continue;
+    faces.insert(CanonicalFontPath(line.left(colon)) + QLatin1Char('#') + fields[0].mid(6));
+  }
+  ASSERT_GT(faces.size(), 10);
+  SetInstalledFontSource(nullptr);
+  TInstalledFontsForm form;
+  form.Initialize();
+  ASSERT_TRUE(WaitUntil([&] { return form.Updated(); }, 240000));
+  EXPECT_EQ(form.CountText().section(QLatin1Char(' '), 0, 1), QStringLiteral("%1 fonts").arg(faces.size()));
+  const std::vector<TFontItem*> rows = form.VisibleItems();
+  ASSERT_EQ(rows.size(), size_t(faces.size()));
+  // Every row is one face fontconfig lists (a plain font file is its face 0).
+  for (size_t i = 0; i < rows.size(); i += std::max<size_t>(1, rows.size() / 12)) {
+    const QString key = rows[i]->FileName + QLatin1Char('#') + QString::number(std::max(0, rows[i]->CollectionIndex));
+    EXPECT_TRUE(faces.contains(key)) << key.toStdString();
+    EXPECT_FALSE(rows[i]->FontFamilyName.isEmpty()) << key.toStdString();
+  }
+  form.Finalize();
+}
+
+TEST(InstalledFontsScaleTest, TheDialogIsGrabbedAtScaleOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  QProcess child;
+  QProcessEnvironment environment = ChildTestEnvironment();
+  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(),
+              {QStringLiteral("--gtest_filter=InstalledFontsTest.TheSizeHeader*")});
+  ASSERT_TRUE(child.waitForFinished(120000));
+  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  EXPECT_FALSE(QImage(OutputPath(QStringLiteral(
+                          "InstalledFontsTest.TheSizeHeaderTwiceSortsDescendingWithTheDefaultOrderForEqualSizes.installedfonts-1.5.png")))
+                   .isNull());
+}
+
+}  // namespace
+}  // namespace qm
