@@ -955,7 +955,8 @@ void TMainFormQuillmark::UpdateMenuItems() {
   TTrueTypeFontManager* manager = panel ? panel->Frame().FontManager() : nullptr;
   // Commands that need no font; every other command with a handler needs one.
   static const QStringList kWithoutFont = {
-      QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileExit"),
+      QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileOpenInstalledFont"),
+      QStringLiteral("acFileExit"),
       QStringLiteral("acFileReopenClear"), QStringLiteral("acWindowRestoreOverviewSplitter"),
       QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
   for (QAction* action : fActions) {

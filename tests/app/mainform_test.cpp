@@ -390,7 +390,8 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   TMainFormQuillmark& form = Make();
   // Panels shown by default and toolbars shown: checked; the five hidden panels are not.
   std::map<QString, QString> always = {
-      {"acFileNewProject", "1|0|&New\u2026"}, {"acFileOpenFont", "1|0|&Open\u2026"}, {"acFileExit", "1|0|E&xit"},
+      {"acFileNewProject", "1|0|&New\u2026"}, {"acFileOpenFont", "1|0|&Open\u2026"},
+      {"acFileOpenInstalledFont", "1|0|Open &Installed Font\u2026"}, {"acFileExit", "1|0|E&xit"},
       {"acWindowRestoreOverviewSplitter", "1|0|Restore Overview Splitter"}, {"acSearch", "1|0|" + form.Action("acSearch")->text()},
       {"acFontProperties", "1|0|&Properties\u2026"},
       {"acPanelsFontProperties", "1|0|&Font Properties"}, {"acPanelsMasters", "1|0|&Masters and Layers"},
