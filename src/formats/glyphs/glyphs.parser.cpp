@@ -79,8 +79,9 @@ QString ReadGlyphsTextFile(const QString& aFileName) {
             .arg(QString::number(uint8_t(bytes.at(bad)), 16).toUpper().rightJustified(2, QLatin1Char('0')))
             .arg(bad);
     throw EParserException(
-        QStringLiteral("\"%1\" is not a valid UTF-8 .glyphs file. Re-export from Glyphs.app or restore from a backup. "
-                       "(%2)")
+        QStringLiteral(
+            "\"%1\" is not a valid UTF-8 .glyphs file. Re-export it from its editor or restore from a backup. "
+            "(%2)")
             .arg(QFileInfo(aFileName).fileName(), reason));
   }
   return QString::fromUtf8(bytes.constData() + start, bytes.size() - start);

@@ -108,13 +108,13 @@ TEST_F(GlyphsCompiler, ThreadEndsWithElapsedTimeAndStatus) {
       {"{ name = \"caf\xE9\"; }",
        TCompileStatus::csInit,
        TProgressThreadState::tfError,
-       QStringLiteral("\"%1\" is not a valid UTF-8 .glyphs file. Re-export from Glyphs.app or restore from a "
+       QStringLiteral("\"%1\" is not a valid UTF-8 .glyphs file. Re-export it from its editor or restore from a "
                       "backup. (byte $E9 at offset 13 starts no UTF-8 character)"),
        {}},
       {"{ a = \"\xED\xA0\x80\"; }",
        TCompileStatus::csInit,
        TProgressThreadState::tfError,
-       QStringLiteral("\"%1\" is not a valid UTF-8 .glyphs file. Re-export from Glyphs.app or restore from a "
+       QStringLiteral("\"%1\" is not a valid UTF-8 .glyphs file. Re-export it from its editor or restore from a "
                       "backup. (byte $ED at offset 7 starts no UTF-8 character)"),
        {}},
   };
