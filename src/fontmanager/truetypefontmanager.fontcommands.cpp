@@ -504,6 +504,38 @@ void TFontCommands::RestoreSymbolConversion(TTrueTypeFontManager& aManager, TMem
   font.FontSettingsChanged();
 }
 
+namespace {
+
+int32_t IndexOfTable(const TUnknownTables& aTables, const TTableUnknown* aTable) {
+  for (int32_t i = 0; i < aTables.Count(); ++i)
+    if (aTables.Get(i) == aTable) return i;
+  return -1;
+}
+
+// The list has no insertion: the tables from aIndex on are moved behind the
+// new one through their stream form.
+void InsertTable(TUnknownTables& aTables, std::unique_ptr<TTableUnknown> aTable, int32_t aIndex) {
+  if (aIndex < 0 || aIndex >= aTables.Count()) {
+    aTables.Add(std::move(aTable));
+    return;
+  }
+  std::vector<std::unique_ptr<TTableUnknown>> moved;
+  while (aTables.Count() > aIndex) {
+    TTableUnknown* last = aTables.Get(aTables.Count() - 1);
+    auto copy = std::make_unique<TTableUnknown>(last->TableTag());
+    TMemoryStream bytes;
+    last->SaveToStreamEx(bytes);
+    bytes.SetPosition(0);
+    copy->LoadFromStreamEx(bytes);
+    moved.push_back(std::move(copy));
+    aTables.Delete(aTables.Count() - 1);
+  }
+  aTables.Add(std::move(aTable));
+  for (auto it = moved.rbegin(); it != moved.rend(); ++it) aTables.Add(std::move(*it));
+}
+
+}  // namespace
+
 void TFontCommands::DeleteKeptTables(const std::vector<TTag>& aTags) {
   TUnknownTables& tables = fManager.FontContainer().UnknownTables();
   std::vector<TTableUnknown*> kept;
@@ -517,6 +549,7 @@ void TFontCommands::DeleteKeptTables(const std::vector<TTag>& aTags) {
       TMemoryStream& item = AddItem(fManager, &TFontCommands::RestoreDeletedTable);
       WriteTag(item, tag);
       table->SaveToStreamEx(item);
+      WriteInt32(item, IndexOfTable(tables, table));
       tables.RemoveTable(tag);
     }
     fManager.FontContainer().FontSettingsChanged();
@@ -533,8 +566,11 @@ void TFontCommands::RestoreDeletedTable(TTrueTypeFontManager& aManager, TMemoryS
   const TTag tag = ReadTag(aStream);
   auto table = std::make_unique<TTableUnknown>(tag);
   table->LoadFromStreamEx(aStream);
+  // Where the table stood, when the item says: undo puts several back in
+  // reverse order, each at its place.
+  const int32_t index = aStream.Remaining() >= 4 ? ReadInt32(aStream) : -1;
   WriteTag(AddItem(aManager, &TFontCommands::DeleteTableAgain), tag);
-  font.UnknownTables().Add(std::move(table));
+  InsertTable(font.UnknownTables(), std::move(table), index);
   font.FontSettingsChanged();
 }
 
@@ -548,6 +584,7 @@ void TFontCommands::DeleteTableAgain(TTrueTypeFontManager& aManager, TMemoryStre
   TMemoryStream& item = AddItem(aManager, &TFontCommands::RestoreDeletedTable);
   WriteTag(item, tag);
   table->SaveToStreamEx(item);
+  WriteInt32(item, IndexOfTable(font.UnknownTables(), table));
   font.UnknownTables().RemoveTable(tag);
   font.FontSettingsChanged();
 }

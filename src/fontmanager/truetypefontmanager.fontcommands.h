@@ -14,7 +14,8 @@
 //   class. Undo and redo exchange it with the current state and flip the
 //   symbol flag.
 // "Delete Tables": one item per deleted kept table: its tag (four bytes,
-//   blank padded), then the table's sized bytes; the inverse holds the tag.
+//   blank padded), the table's sized bytes and its Int32 place in the kept
+//   tables (an item without it restores at the end); the inverse holds the tag.
 // Palettes: the palette list in its stream form; undo and redo exchange it.
 #include <QString>
 

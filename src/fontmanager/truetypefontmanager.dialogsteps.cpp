@@ -1,0 +1,147 @@
+#include "fontmanager/truetypefontmanager.dialogsteps.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <functional>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "document/univarsequences.h"
+#include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
+
+namespace qm {
+
+namespace {
+
+// The project form the designer step stores its feature set in.
+constexpr int32_t kFeatureSetStreamVersion = 12;
+
+TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueTypeFontManager&, TMemoryStream&)) {
+  TTrueTypeFontManager* manager = &aManager;
+  return *aManager.UndoRedoRepeat().Add(
+      [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
+}
+
+// The group around aChange; an item is written before any change, so a
+// change that raises leaves a closed group whose item holds the state from
+// before.
+void Step(TTrueTypeFontManager& aManager, const QString& aCaption, const std::function<void()>& aChange) {
+  aManager.UndoBeginUpdate(aCaption);
+  try {
+    aChange();
+  } catch (...) {
+    aManager.EndUndoStep();
+    throw;
+  }
+  aManager.EndUndoStep();
+}
+
+// The feature set from aSource in place of the font's, its layer anchors
+// kept with their classes by name.
+void ReplaceFeatureSet(TFontContainer& aFont, const std::function<void()>& aReplace) {
+  std::unique_ptr<TLayerAnchorClassCapture> capture = CaptureLayerAnchorClasses(aFont);
+  aReplace();
+  RestoreLayerAnchorClasses(aFont, *capture);
+  aFont.ClearAnchorSelections();
+  aFont.OpenTypeFeaturesChanged();
+}
+
+}  // namespace
+
+bool TDialogStepCommands::OpenTypeDesignerChanges(TOpenTypeFeatureSet& aFeatureSet) {
+  return !aFeatureSet.EqualContent(fManager.FontContainer().FeatureSet());
+}
+
+bool TDialogStepCommands::ApplyChangesOpenTypeDesigner(TOpenTypeFeatureSet& aFeatureSet) {
+  if (!OpenTypeDesignerChanges(aFeatureSet)) return false;
+  TFontContainer& font = fManager.FontContainer();
+  Step(fManager, QStringLiteral("OpenType Designer Changes"), [&] {
+    font.FeatureSet().SaveToProjectStreamRecent(AddItem(fManager, &TDialogStepCommands::RestoreFeatureSet));
+    ReplaceFeatureSet(font, [&] { font.FeatureSet().AssignQM14(aFeatureSet); });
+  });
+  return true;
+}
+
+void TDialogStepCommands::RestoreFeatureSet(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  font.FeatureSet().SaveToProjectStreamRecent(AddItem(aManager, &TDialogStepCommands::RestoreFeatureSet));
+  aStream.SetPosition(0);
+  ReplaceFeatureSet(font, [&] { font.FeatureSet().LoadFromProjectStreamRecent(aStream, kFeatureSetStreamVersion); });
+}
+
+bool TDialogStepCommands::ApplyUnicodeVariationSequences(const TUniVarSequences& aSequences) {
+  TFontContainer& font = fManager.FontContainer();
+  if (aSequences.EqualsBinary(font.UniVarSequences())) return false;
+  Step(fManager, QStringLiteral("Unicode Variation Sequences"), [&] {
+    font.UniVarSequences().SaveToStream(AddItem(fManager, &TDialogStepCommands::RestoreUnicodeVariationSequences));
+    font.UniVarSequences().Assign(aSequences);
+    font.EncodingChanged();
+  });
+  return true;
+}
+
+void TDialogStepCommands::RestoreUnicodeVariationSequences(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  font.UniVarSequences().SaveToStream(AddItem(aManager, &TDialogStepCommands::RestoreUnicodeVariationSequences));
+  aStream.SetPosition(0);
+  font.LoadUVSFromStream(aStream);
+  font.EncodingChanged();
+}
+
+bool TDialogStepCommands::ApplyTagSettings(const TTagSettings& aTags) {
+  TFontContainer& font = fManager.FontContainer();
+  TMemoryStream current, proposed;
+  font.Tags().SaveToStream(current);
+  aTags.SaveToStream(proposed);
+  if (current.Bytes() == proposed.Bytes()) return false;
+  Step(fManager, QStringLiteral("Change Tags"), [&] {
+    font.Tags().SaveToStream(AddItem(fManager, &TDialogStepCommands::RestoreTagSettings));
+    font.Tags().Assign(aTags);
+    font.FontOptionsChanged();
+  });
+  return true;
+}
+
+void TDialogStepCommands::RestoreTagSettings(TTrueTypeFontManager& aManager, TMemoryStream& aStream) {
+  TFontContainer& font = aManager.FontContainer();
+  font.Tags().SaveToStream(AddItem(aManager, &TDialogStepCommands::RestoreTagSettings));
+  aStream.SetPosition(0);
+  font.Tags().LoadFromStream(aStream);
+  font.FontOptionsChanged();
+}
+
+bool TDialogStepCommands::ChangeGlyphNames(const std::vector<std::pair<int32_t, QString>>& aNewNames) {
+  TFontContainer& font = fManager.FontContainer();
+  std::vector<std::pair<TGlyphContainer*, QString>> changes;
+  for (const auto& [index, name] : aNewNames) {
+    if (!font.ValidGlyphId(index)) continue;
+    TGlyphContainer* glyph = font.Items(index);
+    // A name keeps what stands before its first line break, as SetName does.
+    QString kept = name;
+    const qsizetype breakAt = kept.indexOf(QRegularExpression(QStringLiteral("[\\r\\n]")));
+    if (breakAt >= 0) kept.truncate(breakAt);
+    if (kept != glyph->Name()) changes.emplace_back(glyph, kept);
+  }
+  if (changes.empty()) return false;
+  std::sort(changes.begin(), changes.end(),
+            [](const auto& aA, const auto& aB) { return aA.first->GlyphIndex() < aB.first->GlyphIndex(); });
+  Step(fManager, QStringLiteral("Change Glyph Names"), [&] {
+    TMemoryStream& item = AddItem(fManager, &TGlyphListCommands::RestoreGlyphNames);
+    WriteInt32(item, int32_t(changes.size()));
+    for (const auto& change : changes) WriteInt32(item, change.first->GlyphIndex());
+    for (const auto& change : changes) TGlyphListCommands::WriteStepString(item, change.first->Name());
+    for (const auto& [glyph, name] : changes) glyph->SetName(name);
+    font.FontSettingsChanged();
+  });
+  return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,52 @@
+#pragma once
+// The font-wide changes dialogs make, recorded as undo steps of their own:
+// the layout feature set of the OpenType designer, the Unicode variation
+// sequences, the glyph tags and glyph names. A change that alters nothing
+// records no step. Each item holds the state from before; its replay swaps
+// it with the current state (little-endian but the names):
+//   "OpenType Designer Changes": the feature set in its project form;
+//   "Unicode Variation Sequences": the sequences in their stream form;
+//   "Change Tags": the tag settings in their stream form;
+//   "Change Glyph Names": the glyph list, then per glyph its name before
+//     (UInt16 byte count big-endian, UTF-16BE).
+// The kept tables a dialog deletes are TFontCommands::DeleteKeptTables.
+#include <QString>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+namespace qm {
+
+class TMemoryStream;
+class TOpenTypeFeatureSet;
+class TTagSettings;
+class TTrueTypeFontManager;
+class TUniVarSequences;
+
+class TDialogStepCommands {
+ public:
+  explicit TDialogStepCommands(TTrueTypeFontManager& aManager) : fManager(aManager) {}
+
+  // True when aFeatureSet's content differs from the font's.
+  bool OpenTypeDesignerChanges(TOpenTypeFeatureSet& aFeatureSet);
+  // Makes the font's feature set equal to aFeatureSet as one step; false,
+  // recording nothing, when there is no difference. Anchors of helper, smart
+  // and background layers stay with their classes by name.
+  bool ApplyChangesOpenTypeDesigner(TOpenTypeFeatureSet& aFeatureSet);
+  // False when the sequences are the font's already.
+  bool ApplyUnicodeVariationSequences(const TUniVarSequences& aSequences);
+  bool ApplyTagSettings(const TTagSettings& aTags);
+  // New names for glyphs (index, name), cut at a line break; nothing for
+  // names that stay.
+  bool ChangeGlyphNames(const std::vector<std::pair<int32_t, QString>>& aNewNames);
+
+  static void RestoreFeatureSet(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
+  static void RestoreUnicodeVariationSequences(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
+  static void RestoreTagSettings(TTrueTypeFontManager& aManager, TMemoryStream& aStream);
+
+ private:
+  TTrueTypeFontManager& fManager;
+};
+
+}  // namespace qm
