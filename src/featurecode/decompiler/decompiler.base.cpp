@@ -17,6 +17,7 @@ TAbstractOpenTypeDecompiler::TAbstractOpenTypeDecompiler(TOpenTypeFeatureSet* aF
 QString TAbstractOpenTypeDecompiler::DecompileAll() {
   fDecompilerMode = TDecompilerMode::dmFeatureSet;
   fOutput.clear();
+  fOutput.reserve(1 << 16);
   WriteFeatureSet();
   return fOutput;
 }

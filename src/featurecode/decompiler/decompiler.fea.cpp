@@ -88,10 +88,20 @@ TFEADecompiler::TFEADecompiler(TOpenTypeFeatureSet* aFeatureSet, const QString& 
 TFEADecompiler::~TFEADecompiler() = default;
 
 QString TFEADecompiler::EscapeName(const QString& aName) {
-  if (IsFEAKeyword(aName)) return QLatin1Char('\\') + aName;
+  // Keywords are at most 14 letters and underscores: most names are no
+  // keyword at a glance.
+  bool candidate = aName.size() <= 14;
+  for (int i = 0; candidate && i < aName.size(); ++i) candidate = aName[i].isLetter() || aName[i] == QLatin1Char('_');
+  if (candidate && IsFEAKeyword(aName)) return QLatin1Char('\\') + aName;
   QString name = aName.trimmed();
   name.replace(QLatin1Char(' '), QLatin1Char('_'));
   return name;
+}
+
+const QString& TFEADecompiler::GlyphName(const TGlyphContainer* aGlyph) const {
+  auto found = fGlyphNames.find(aGlyph);
+  if (found == fGlyphNames.end()) found = fGlyphNames.insert(aGlyph, EscapeName(aGlyph->Name()));
+  return *found;
 }
 
 QString TFEADecompiler::UniqueName(const QString& aName, QSet<QString>& aTaken, const QString& aFallback,
@@ -136,7 +146,7 @@ QString TFEADecompiler::LookupName(const TAbstractFeatureSetLookup* aLookup) {
 QString TFEADecompiler::ClassReference(const TGlyphClass* aClass, bool aForceName) {
   if (!aForceName && aClass->IsSingleClass()) {
     TGlyphContainer* glyph = nullptr;
-    if (aClass->TryGetPrimaryGlyph(glyph)) return EscapeName(glyph->Name());
+    if (aClass->TryGetPrimaryGlyph(glyph)) return GlyphName(glyph);
   }
   if (aClass == fFeatureSet->GlyphClasses().Class0()) return QStringLiteral("[]");
   return QLatin1Char('@') + ClassName(aClass);
@@ -148,11 +158,11 @@ QString TFEADecompiler::ClassGlyphsText(const TGlyphClass* aClass) const {
   for (int32_t i = 0; i < glyphs.Count(); ++i) {
     int end = i;
     if (FindGlyphNameRangeEnd(glyphs, i, end) == TLoopType::ltChar && end > i) {
-      parts << EscapeName(glyphs.Items(i)->Name()) + QLatin1Char('-') + EscapeName(glyphs.Items(end)->Name());
+      parts << GlyphName(glyphs.Items(i)) + QLatin1Char('-') + GlyphName(glyphs.Items(end));
       i = end;
       continue;
     }
-    parts << EscapeName(glyphs.Items(i)->Name());
+    parts << GlyphName(glyphs.Items(i));
   }
   return parts.join(QLatin1Char(' '));
 }

@@ -392,7 +392,7 @@ void TFEADecompiler::WriteGDEF() {
         continue;
       }
       QStringList names;
-      for (TGlyphContainer* g : members[k]) names << EscapeName(g->Name());
+      for (TGlyphContainer* g : members[k]) names << GlyphName(g);
       places[k] = QLatin1Char('@') + QLatin1String(kNames[k]);
       AddLine(places[k] + QStringLiteral(" = [") + names.join(QLatin1Char(' ')) + QStringLiteral("];"));
     }
@@ -423,7 +423,7 @@ void TFEADecompiler::WriteGDEF() {
       if (carets.empty()) continue;
       std::stable_sort(carets.begin(), carets.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
       OpenGDEF();
-      QString line = QStringLiteral("LigatureCaretByPos ") + EscapeName(g->Name());
+      QString line = QStringLiteral("LigatureCaretByPos ") + GlyphName(g);
       for (const auto& caretText : carets) line += QLatin1Char(' ') + caretText.second;
       AddLine(line + QLatin1Char(';'));
     }

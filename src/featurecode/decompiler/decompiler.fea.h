@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <unordered_set>
 #include <vector>
 
 #include "featurecode/decompiler/decompiler.base.h"
@@ -97,6 +98,8 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   // A glyph name as written: a backslash before a keyword, blanks inside
   // as underscores.
   static QString EscapeName(const QString& aName);
+  // A glyph's escaped name, worked out once per glyph.
+  const QString& GlyphName(const TGlyphContainer* aGlyph) const;
   // The legal name, unique in the file, of a class, a lookup or a mark class.
   QString ClassName(const TGlyphClass* aClass);
   QString LookupName(const TAbstractFeatureSetLookup* aLookup);
@@ -157,6 +160,7 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
     TAnchorClass* AnchorClass = nullptr;
     std::vector<TGlyphContainer*> Marks;
     bool Written = false;
+    int32_t Id = 0;
   };
 
   // names
@@ -183,7 +187,8 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   void CollectMarkClasses();
   std::vector<TMarkClassDef*> MarkClassesOf(TAbstractFeatureSetLookupSub* aSub);
   void WriteMarkClass(TMarkClassDef& aDef);
-  int32_t MarkClassId(const TMarkClassDef* aDef) const;
+  // Notes a glyph (or a glyph and mark class) an earlier subtable covered.
+  bool Cover(int64_t aKey) { return fCoveredKeys.insert(aKey).second; }
   // document
   void WriteSectionTitle(const QString& aTitle);
   void WriteHeader();
@@ -239,6 +244,8 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   // What earlier subtables of the lookup being written already cover: the
   // first subtable wins, and a feature file may not say a glyph twice.
   std::set<std::vector<int32_t>> fCovered;
+  std::unordered_set<int64_t> fCoveredKeys;
+  mutable QHash<const TGlyphContainer*, QString> fGlyphNames;
   bool fClassPairWritten = false;
   std::map<const TGlyphContainer*, const TMarkClassDef*> fLookupMarks;
 };

@@ -75,6 +75,7 @@ void TFEADecompiler::WriteLookupList(const std::vector<TAbstractFeatureSetLookup
 
 void TFEADecompiler::BeginLookup(TAbstractFeatureSetLookup* aLookup) {
   fCovered.clear();
+  fCoveredKeys.clear();
   fClassPairWritten = false;
   fLookupMarks.clear();
   if (fInline != TLookupExposure::leInlineSingle) {
@@ -137,7 +138,7 @@ void TFEADecompiler::DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int3
     std::vector<TGlyphContainer*> fresh;
     for (int32_t i = 0; i < item->GlyphClass()->GlyphCount(); ++i) {
       TGlyphContainer* g = item->GlyphClass()->Glyph(i);
-      if (fCovered.insert({g->GlyphIndex()}).second) fresh.push_back(g);
+      if (Cover(g->GlyphIndex())) fresh.push_back(g);
     }
     if (fresh.empty()) continue;
     QString glyphs;
@@ -145,7 +146,7 @@ void TFEADecompiler::DecompileSinglePos(TAbstractFeatureSetLookupSub* aSub, int3
       glyphs = ClassReference(item->GlyphClass(), false);
     } else {
       QStringList names;
-      for (TGlyphContainer* g : fresh) names << EscapeName(g->Name());
+      for (TGlyphContainer* g : fresh) names << GlyphName(g);
       glyphs = QLatin1Char('[') + names.join(QLatin1Char(' ')) + QLatin1Char(']');
     }
     AddLine(QStringLiteral("pos ") + glyphs + QLatin1Char(' ') + ValueRecordText(item->Layers()) + QLatin1Char(';'));
@@ -186,13 +187,13 @@ void TFEADecompiler::DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int
                    [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   for (TGlyphContainer* g : order) {
-    if (!fCovered.insert({g->GlyphIndex()}).second) continue;
+    if (!Cover(g->GlyphIndex())) continue;
     const bool isEntry = std::find(entries.begin(), entries.end(), g) != entries.end();
     const bool isExit = std::find(exits.begin(), exits.end(), g) != exits.end();
     TVarAnchorSet* entry = isEntry ? anchors.FindAnchorSetEntry(g) : nullptr;
     TVarAnchorSet* exit = isExit ? anchors.FindAnchorSetExit(g) : nullptr;
     AddLine(QStringLiteral("pos cursive %1 %2 %3;")
-                .arg(EscapeName(g->Name()), AnchorText(entry ? &entry->AnchorsLayers() : nullptr, 0),
+                .arg(GlyphName(g), AnchorText(entry ? &entry->AnchorsLayers() : nullptr, 0),
                      AnchorText(exit ? &exit->AnchorsLayers() : nullptr, 0)));
   }
 }
@@ -233,6 +234,7 @@ void TFEADecompiler::CollectMarkClasses() {
           fMarkClasses.push_back(std::make_unique<TMarkClassDef>());
           def = fMarkClasses.back().get();
           def->AnchorClass = anchorClass;
+          def->Id = int32_t(fMarkClasses.size()) - 1;
           def->Marks = own;
           def->Name = UniqueName(anchorClass->Name(), fClassNamesTaken, QStringLiteral("marks"));
         }
@@ -240,12 +242,6 @@ void TFEADecompiler::CollectMarkClasses() {
       }
     }
   }
-}
-
-int32_t TFEADecompiler::MarkClassId(const TMarkClassDef* aDef) const {
-  for (size_t i = 0; i < fMarkClasses.size(); ++i)
-    if (fMarkClasses[i].get() == aDef) return int32_t(i);
-  return -1;
 }
 
 std::vector<TFEADecompiler::TMarkClassDef*> TFEADecompiler::MarkClassesOf(TAbstractFeatureSetLookupSub* aSub) {
@@ -258,7 +254,7 @@ void TFEADecompiler::WriteMarkClass(TMarkClassDef& aDef) {
   for (TGlyphContainer* g : aDef.Marks) {
     TVarAnchorSet* set = fFeatureSet->Anchors().FindAnchorSetMark(g, aDef.AnchorClass);
     AddLine(QStringLiteral("markClass %1 %2 @%3;")
-                .arg(EscapeName(g->Name()), AnchorText(set ? &set->AnchorsLayers() : nullptr, 0), aDef.Name));
+                .arg(GlyphName(g), AnchorText(set ? &set->AnchorsLayers() : nullptr, 0), aDef.Name));
   }
   AddEmptyLine();
   aDef.Written = true;
@@ -297,14 +293,14 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_
     // subtable's anchors for it.
     std::vector<TMarkClassDef*> own;
     for (TMarkClassDef* def : written)
-      if (fCovered.insert({g->GlyphIndex(), -1, MarkClassId(def)}).second) own.push_back(def);
+      if (Cover((int64_t(def->Id) + 1) << 32 | g->GlyphIndex())) own.push_back(def);
     if (own.empty()) continue;
     if (type == 6) {
       int32_t components = 1;
       for (TMarkClassDef* def : own)
         if (TVarAnchorSet* set = anchors.FindAnchorSetBase(g, def->AnchorClass))
           components = std::max(components, set->AnchorsLayers().MaxComponents());
-      AddLine(QStringLiteral("pos ligature ") + EscapeName(g->Name()));
+      AddLine(QStringLiteral("pos ligature ") + GlyphName(g));
       IndentInc();
       for (int32_t c = 0; c < components; ++c) {
         if (c > 0) AddLine(QStringLiteral("ligComponent"));
@@ -328,7 +324,7 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_
       parts << AnchorText(&set->AnchorsLayers(), 0) + QStringLiteral(" mark @") + def->Name;
     }
     if (parts.isEmpty()) continue;
-    AddLine(QStringLiteral("pos ") + kind + QLatin1Char(' ') + EscapeName(g->Name()) + QLatin1Char(' ') +
+    AddLine(QStringLiteral("pos ") + kind + QLatin1Char(' ') + GlyphName(g) + QLatin1Char(' ') +
             parts.join(QLatin1Char(' ')) + QLatin1Char(';'));
   }
 }
@@ -356,7 +352,7 @@ QString TFEADecompiler::ContextClassText(const TGlyphClassReferenceList& aList, 
   QStringList names;
   TFontContainer* font = fFeatureSet->FontContainer();
   for (int32_t i = 0; font && i < font->Count(); ++i)
-    if (!classed.count(font->Items(i))) names << EscapeName(font->Items(i)->Name());
+    if (!classed.count(font->Items(i))) names << GlyphName(font->Items(i));
   return QLatin1Char('[') + names.join(QLatin1Char(' ')) + QLatin1Char(']');
 }
 
@@ -418,7 +414,7 @@ void TFEADecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, in
       const TGlyphClass* out = output.Items(0);
       std::vector<int32_t> fresh;
       for (int32_t i = 0; i < in->GlyphCount(); ++i)
-        if (fCovered.insert({in->Glyph(i)->GlyphIndex()}).second) fresh.push_back(i);
+        if (Cover(in->Glyph(i)->GlyphIndex())) fresh.push_back(i);
       if (fresh.empty() || out->GlyphCount() == 0) continue;
       if (int32_t(fresh.size()) == in->GlyphCount()) {
         AddLine(QStringLiteral("sub ") + ClassReference(in, false) + QStringLiteral(" by ") +
@@ -427,12 +423,12 @@ void TFEADecompiler::DecompileSimpleSubst(TAbstractFeatureSetLookupSub* aSub, in
       }
       for (int32_t i : fresh) {
         const TGlyphContainer* to = out->Glyph(out->GlyphCount() == in->GlyphCount() ? i : 0);
-        AddLine(QStringLiteral("sub %1 by %2;").arg(EscapeName(in->Glyph(i)->Name()), EscapeName(to->Name())));
+        AddLine(QStringLiteral("sub %1 by %2;").arg(GlyphName(in->Glyph(i)), GlyphName(to)));
       }
       continue;
     }
     if (input.Count() == 1 && input.Items(0)->GlyphCount() == 1 &&
-        !fCovered.insert({input.Items(0)->Glyph(0)->GlyphIndex()}).second)
+        !Cover(input.Items(0)->Glyph(0)->GlyphIndex()))
       continue;
     if (type == 14) {
       std::vector<int32_t> key{-1};
@@ -457,7 +453,7 @@ void TFEADecompiler::DecompileAlternateSubst(TAbstractFeatureSetLookupSub* aSub,
   for (TGSUBSimpleItem* item : sub->Items()) {
     if (item->Input().Count() == 0 || item->Output().Count() == 0) continue;
     const TGlyphClass* in = item->Input().Items(0);
-    if (in->GlyphCount() == 1 && !fCovered.insert({in->Glyph(0)->GlyphIndex()}).second) continue;
+    if (in->GlyphCount() == 1 && !Cover(in->Glyph(0)->GlyphIndex())) continue;
     QStringList outputs;
     for (const TGlyphClass* c : item->Output()) outputs << ClassReference(c, false);
     AddLine(QStringLiteral("sub ") + ClassReference(in, false) + QStringLiteral(" from [") +
