@@ -318,6 +318,12 @@ class TDictGlyphLib : public TBaseDict {
   TGlyphContainer* fGlyph;
 };
 
+// Whether the file name ends in ".glyphs", ".plist" or ".designspace",
+// ASCII letters compared without case.
+bool IsGlyphsFileName(const QString& aFileName);
+bool IsPlistFileName(const QString& aFileName);
+bool IsDesignSpaceFileName(const QString& aFileName);
+
 // The font revision of versionMajor and versionMinor, the minor read as
 // decimal places: up to 999 thousandths, longer values rounded to three
 // places (1 and 32768 give 1.328).

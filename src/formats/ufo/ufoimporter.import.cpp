@@ -278,6 +278,28 @@ void TUFOImporter::DoImport() {
   fFontContainer->LayerInstance().SetLayer(fMaster);
 }
 
+namespace {
+
+bool HasFileExtension(const QString& aFileName, const char* aExtension) {
+  const int dot = int(aFileName.lastIndexOf(QLatin1Char('.')));
+  if (dot < 0) return false;
+  const QString extension = aFileName.mid(dot);
+  const QLatin1String wanted(aExtension);
+  if (extension.size() != wanted.size()) return false;
+  for (int i = 0; i < extension.size(); ++i) {
+    char16_t c = extension[i].unicode();
+    if (c >= u'A' && c <= u'Z') c = char16_t(c - u'A' + u'a');
+    if (c != char16_t(uint8_t(aExtension[i]))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsGlyphsFileName(const QString& aFileName) { return HasFileExtension(aFileName, ".glyphs"); }
+bool IsPlistFileName(const QString& aFileName) { return HasFileExtension(aFileName, ".plist"); }
+bool IsDesignSpaceFileName(const QString& aFileName) { return HasFileExtension(aFileName, ".designspace"); }
+
 TFixedRec UFOFontRevision(int32_t aMajor, int32_t aMinor) {
   TFixedRec result;
   int32_t major = aMajor, minor = aMinor;

@@ -616,3 +616,57 @@ TEST_F(UfoImport, TheFontManagerOpensAUfo) {
     EXPECT_FALSE(glyph->Layers().DefaultMaster()->Outline().IsEmpty());
   }
 }
+
+TEST_F(UfoImport, FileKindsAndReorderingFromAPlist) {
+  struct TName {
+    const char* Name;
+    bool Glyphs, Plist, DesignSpace;
+  };
+  for (const TName& n : {TName{"A.GLYPHS", true, false, false}, TName{"a.Plist", false, true, false},
+                         TName{"x.DesignSpace", false, false, true}, TName{"a.plist.bak", false, false, false},
+                         TName{"plist", false, false, false}, TName{"d/x.designspac", false, false, false}}) {
+    SCOPED_TRACE(n.Name);
+    EXPECT_EQ(IsGlyphsFileName(QLatin1String(n.Name)), n.Glyphs);
+    EXPECT_EQ(IsPlistFileName(QLatin1String(n.Name)), n.Plist);
+    EXPECT_EQ(IsDesignSpaceFileName(QLatin1String(n.Name)), n.DesignSpace);
+  }
+
+  TUfoWriter writer(QStringLiteral("order"));
+  writer.Plain();
+  struct TCase {
+    const char* Name;
+    QString File;
+    QStringList Order;
+    QString Message;
+  };
+  const QString missing = writer.Folder() + QStringLiteral("/none.plist");
+  const TCase cases[] = {
+      {"listed first", TUfoWriter::Dict(QStringLiteral("<key>public.glyphOrder</key><array><string>c</string>"
+                                                         "<string>a</string><string>c</string><string>b</string>"
+                                                         "</array><key>public.skipExportGlyphs</key><array>"
+                                                         "<string>a</string></array>")),
+       {"a", "c", "b"}, QString()},
+      {"no order", TUfoWriter::Dict(QStringLiteral("<key>other</key><string>x</string>")), {"a", "b", "c"}, QString()},
+      {"not XML", QStringLiteral("<plist"), {"a", "b", "c"}, QStringLiteral("Failed to open file ") + missing},
+      {"no dict", TUfoWriter::Plist(QString()), {"a", "b", "c"}, QStringLiteral("dict not found")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer font;
+    TUFOImporter(&font, writer.Folder()).Import(false, false);
+    writer.File(QStringLiteral("none.plist"), c.File);
+    QString message;
+    try {
+      TUFOImporter(&font, missing).ReorderGlyphsFromFile();
+    } catch (const std::exception&) {
+      message = DescribeException(std::current_exception()).Message;
+    }
+    EXPECT_EQ(message, c.Message);
+    QStringList names;
+    for (int i = 0; i < font.Count(); ++i) names << font.Items(i)->Name();
+    // A name listed twice takes its last place: "c" follows "a".
+    EXPECT_EQ(names, c.Order);
+    // The reordering reads the glyph order alone.
+    for (TGlyphContainer* glyph : font) EXPECT_FALSE(glyph->ExportOptions().Contains(TGlyphExportOption::eoNone));
+  }
+}
