@@ -13,6 +13,7 @@
 #include "document/glyphcontainer.h"
 #include "document/univarsequences.h"
 #include "featurecode/otlf.compiler.h"
+#include "featurecode/otlf.featurebuilder.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
 #include "formats/ufo/ufoimporter.h"
@@ -586,9 +587,11 @@ void TUFOImporter::StripPublicPrefixes() {
 
 void TUFOImporter::BuildAnchorFeatures() {
   if (HasFeature("mark") || HasFeature("curs")) return;
-  if (fAnchors.empty()) return;
-  Warn(QStringLiteral("Mark and cursive features are not generated from the glyph anchors on import; "
-                      "the anchors are kept on the glyphs"));
+  // The builder reads the glyphs' classes, which the bracket's end would work out only later.
+  fFontContainer->InitOTTypeCalc(true);
+  TOpenTypeFeatureBuilder builder(fFontContainer);
+  builder.AddCursivePositioning();
+  builder.AddAnchorBased();
 }
 
 // ---- lib.plist

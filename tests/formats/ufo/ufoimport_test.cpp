@@ -36,6 +36,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "support/fontdatasuite.h"
 #include "support/recordingui.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
@@ -90,6 +91,10 @@ struct TKernPair {
   bool operator==(const TKernPair& o) const = default;
 };
 
+void PrintTo(const TKernPair& aPair, std::ostream* aOut) {
+  *aOut << aPair.First.toStdString() << '/' << aPair.Second.toStdString() << '=' << aPair.Value;
+}
+
 std::vector<TKernPair> KerningOf(TFontContainer& aFont) {
   std::vector<TKernPair> result;
   TFeatureSetLookupList& lookups = aFont.FeatureSet().Lookups();
@@ -100,7 +105,13 @@ std::vector<TKernPair> KerningOf(TFontContainer& aFont) {
       auto* sub = dynamic_cast<TGPOSPairLookupSub*>(lookup->SubTables().Items(s));
       for (int32_t p = 0; sub && p < sub->Items().Count(); ++p) {
         const TGPOSPair* pair = sub->Items().Items(p);
-        result.push_back({pair->ClassFirst()->Name(), pair->ClassSecond()->Name(),
+        // A single glyph by its name, whatever its class is called.
+        const auto side = [](const TGlyphClass* aClass) {
+          return aClass->Source() == TGlyphClassSource::gcsSingle && aClass->Glyphs().Count() == 1
+                     ? aClass->Glyphs()[0]->Name()
+                     : aClass->Name();
+        };
+        result.push_back({side(pair->ClassFirst()), side(pair->ClassSecond()),
                           pair->LayersFirst().DefaultMaster()->Value().XAdvance});
       }
     }
@@ -167,7 +178,8 @@ QString ImportError(const QString& aFolder, TFontContainer& aFont) {
   return QString();
 }
 
-class UfoImport : public ::testing::Test {
+// Scripts and mark classes of the anchor features come from the Unicode data.
+class UfoImport : public qmtest::FontDataSuite {
  protected:
   void SetUp() override {
     QString skip;
@@ -229,6 +241,21 @@ TEST_F(UfoImport, RealUfosReadAsUfoLib2ReadsThem) {
       anchors += int(g.value(QStringLiteral("anchors")).toArray().size());
     }
     EXPECT_GT(anchors, 100);
+    // The anchors' mark positioning: the Latin letters with "top" over the marks with "_top".
+    TAbstractFeatureSetLookup* mark = font.FeatureSet().Lookups().FindByName(QStringLiteral("latn_mark_top"));
+    ASSERT_NE(mark, nullptr);
+    TOpenTypeFeature* markFeature = font.FeatureSet().Features().FindByTag(FeatureTag("mark"));
+    ASSERT_NE(markFeature, nullptr);
+    EXPECT_GE(markFeature->Lookups().IndexOf(mark), 0);
+    TGlyphClass* bases = font.FeatureSet().GlyphClasses().GetClassByName(QStringLiteral("latn_base_top"));
+    TGlyphClass* marks = font.FeatureSet().GlyphClasses().GetClassByName(QStringLiteral("latn_mark_top"));
+    ASSERT_TRUE(bases && marks);
+    TGlyphContainer* letter = nullptr;
+    TGlyphContainer* acute = nullptr;
+    ASSERT_TRUE(font.GlyphByCodepoint(0x61, letter) && font.GlyphByCodepoint(0x301, acute));
+    EXPECT_GE(bases->Glyphs().IndexOf(letter), 0);
+    EXPECT_GE(marks->Glyphs().IndexOf(acute), 0);
+    EXPECT_LT(bases->Glyphs().IndexOf(acute), 0);
 
     std::vector<TKernPair> expectedKerning;
     for (const QJsonValue& value : oracle.value(QStringLiteral("kerning")).toArray()) {
@@ -521,6 +548,7 @@ TEST_F(UfoImport, KerningGroupsAndFeatures) {
     const char* Features;
     std::vector<TKernPair> Expected;
     QStringList Classes;
+    bool MarkLookups = true;  // from the anchors of "a" and "c"
   };
   const TCase cases[] = {
       {"rounding and subtables",
@@ -541,6 +569,9 @@ TEST_F(UfoImport, KerningGroupsAndFeatures) {
       {"a kern feature wins", "<key>g</key><array><string>a</string></array>",
        "<key>a</key><dict><key>b</key><integer>3</integer></dict>",
        "languagesystem DFLT dflt;\nfeature kern { sub a by b; } kern;\n", {}, {}},
+      // A mark feature of the file: no mark or cursive lookups from the anchors.
+      {"a mark feature wins", "", "<key>a</key><dict><key>b</key><integer>3</integer></dict>",
+       "languagesystem DFLT dflt;\nfeature mark { sub a by c; } mark;\n", {{"a", "b", 3}}, {}, false},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -549,6 +580,12 @@ TEST_F(UfoImport, KerningGroupsAndFeatures) {
         .File(QStringLiteral("groups.plist"), TUfoWriter::Dict(QString::fromUtf8(c.Groups)))
         .File(QStringLiteral("kerning.plist"), TUfoWriter::Dict(QString::fromUtf8(c.Kerning)));
     if (c.Features) writer.File(QStringLiteral("features.fea"), QString::fromUtf8(c.Features));
+    writer.File(QStringLiteral("glyphs/a.glif"),
+                QStringLiteral("<glyph name=\"a\" format=\"2\"><unicode hex=\"0061\"/><anchor x=\"250\" y=\"500\" "
+                               "name=\"top\"/></glyph>"));
+    writer.File(QStringLiteral("glyphs/c.glif"),
+                QStringLiteral("<glyph name=\"c\" format=\"2\"><unicode hex=\"0301\"/><anchor x=\"0\" y=\"500\" "
+                               "name=\"_top\"/></glyph>"));
     TFontContainer font;
     TUFOImporter importer(&font, writer.Folder());
     importer.Import(false, false);
@@ -556,9 +593,10 @@ TEST_F(UfoImport, KerningGroupsAndFeatures) {
     QStringList classes;
     TGlyphClassList& list = font.FeatureSet().GlyphClasses();
     for (int32_t i = 0; i < list.Count(); ++i)
-      if (list.Items(i)->Source() == TGlyphClassSource::gcsFont) classes << list.Items(i)->Name();
+      if (list.Items(i)->Source() == TGlyphClassSource::gcsFont && !list.Items(i)->Name().startsWith(QLatin1String("latn_")))
+        classes << list.Items(i)->Name();
     EXPECT_EQ(classes, c.Classes);
-    if (c.Features) EXPECT_NE(font.FeatureSet().Features().FindByTag(FeatureTag("kern")), nullptr);
+    EXPECT_EQ(font.FeatureSet().Lookups().FindByName(QStringLiteral("latn_mark_top")) != nullptr, c.MarkLookups);
   }
 }
 

@@ -1,0 +1,168 @@
+// Mark, mkmk, mark-to-ligature and cursive lookups generated from anchors,
+// per script of the font's glyphs, on small documents built in the test.
+#include <gtest/gtest.h>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "featurecode/otlf.featurebuilder.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otspec.features.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "support/fontdatasuite.h"
+
+using namespace qm;
+
+namespace {
+
+// Scripts and mark classes come from the Unicode data.
+class FeatureBuilder : public qmtest::FontDataSuite {};
+
+struct TGlyphSpec {
+  int32_t Codepoint;
+  const char* BaseAnchors;  // anchor classes on the base side, blank-separated
+  const char* MarkAnchors;
+  bool Ligature = false;
+  bool Entry = false;
+  bool Exit = false;
+};
+
+void Build(TFontContainer& aFont, const std::vector<TGlyphSpec>& aGlyphs) {
+  aFont.ForceDefaultInstance();
+  aFont.BeginUpdate();
+  for (const TGlyphSpec& spec : aGlyphs) {
+    TGlyphContainer* glyph = aFont.AddCharacterEx(spec.Codepoint);
+    if (spec.Ligature) glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
+    TGlyphAnchors& anchors = aFont.FeatureSet().Anchors();
+    for (bool mark : {false, true})
+      for (const QString& name : QString::fromLatin1(mark ? spec.MarkAnchors : spec.BaseAnchors).split(' ', Qt::SkipEmptyParts))
+        anchors.ForceAnchor(glyph, aFont.FeatureSet().AnchorClasses().ForceClass(name), mark, 0, nullptr);
+    if (spec.Entry) anchors.ForceEntry(glyph, nullptr);
+    if (spec.Exit) anchors.ForceExit(glyph, nullptr);
+  }
+  aFont.EndUpdate();
+}
+
+// "name:feature:flags" per lookup, in list order.
+QStringList Lookups(TFontContainer& aFont) {
+  QStringList result;
+  TOpenTypeFeatureSet& set = aFont.FeatureSet();
+  for (int32_t i = 0; i < set.Lookups().Count(); ++i) {
+    TAbstractFeatureSetLookup* lookup = set.Lookups().Items(i);
+    QStringList features;
+    for (TOpenTypeFeature* feature : set.Features().List())
+      if (feature->Lookups().IndexOf(lookup) >= 0) features << FeatureTagToString(feature->Tag());
+    features.removeDuplicates();
+    result << QStringLiteral("%1:%2:%3").arg(lookup->Name(), features.join(QLatin1Char(','))).arg(lookup->Flags());
+  }
+  return result;
+}
+
+// "class=glyph glyph" for the classes the builder names.
+QStringList Classes(TFontContainer& aFont) {
+  QStringList result;
+  TGlyphClassList& classes = aFont.FeatureSet().GlyphClasses();
+  for (int32_t i = 0; i < classes.Count(); ++i) {
+    TGlyphClass* c = classes.Items(i);
+    if (c->Source() != TGlyphClassSource::gcsFont) continue;
+    QStringList glyphs;
+    for (TGlyphContainer* g : c->Glyphs()) glyphs << QString::number(g->PreferredCodePoint(), 16);
+    result << c->Name() + QLatin1Char('=') + glyphs.join(QLatin1Char(' '));
+  }
+  return result;
+}
+
+}  // namespace
+
+TEST_F(FeatureBuilder, MarkLookupsFromAnchors) {
+  struct TCase {
+    const char* Name;
+    std::vector<TGlyphSpec> Glyphs;
+    QStringList Lookups;
+    QStringList Classes;
+    const char* MarkTop;
+  };
+  const TCase cases[] = {
+      {"a hidden class", {{0x41, "#hidden", ""}, {0x301, "", "#hidden"}}, {}, {}, nullptr},
+      {"bases and marks",
+       {{0x41, "top", ""}, {0x42, "top bottom", ""}, {0x300, "", "top"}},
+       {"latn_mark_top:mark:0"},
+       {"latn_base_top=41 42", "latn_mark_top=300"},
+       "latn_mark_top"},
+      {"a stacking mark",
+       {{0x41, "top", ""}, {0x300, "top", "top"}, {0x301, "", "top"}},
+       {"latn_mark_top:mark:0", "latn_mkmk_top:mkmk:0"},
+       {"latn_base_top=41", "latn_mark_top=300 301", "latn_mkmk_base_top=300", "latn_mkmk_mark_top=300 301"},
+       "latn_mark_top"},
+      {"ligatures only",
+       {{0xFB01, "top", "", true}, {0x300, "", "top"}},
+       {"latn_mklg_top:mark:0"},
+       {"latn_liga_top=fb01", "latn_mark_top=300"},
+       "latn_mark_top"},
+      {"right to left",
+       {{0x5D0, "top", ""}, {0xFB2E, "top", "", true}, {0x5B8, "top", "top"}, {0x5B7, "", "top"}},
+       {"hebr_mark_top:mark:1", "hebr_mkmk_top:mkmk:1", "hebr_mklg_top:mark:0"},
+       {"hebr_base_top=5d0", "hebr_liga_top=fb2e", "hebr_mark_top=5b8 5b7", "hebr_mkmk_base_top=5b8",
+        "hebr_mkmk_mark_top=5b8 5b7"},
+       nullptr},
+      // A neutral base and mark only: Latin, present through "B", gets nothing.
+      {"neutral glyphs only", {{0x2D, "top", ""}, {0x300, "", "top"}, {0x42, "", ""}}, {}, {}, nullptr},
+      // A neutral mark serves the script of the base.
+      {"a neutral mark", {{0x300, "", "top"}, {0x5D0, "top", ""}}, {"hebr_mark_top:mark:1"},
+       {"hebr_base_top=5d0", "hebr_mark_top=300"}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer font;
+    Build(font, c.Glyphs);
+    TOpenTypeFeatureBuilder builder(&font);
+    builder.AddAnchorBased();
+    EXPECT_EQ(Lookups(font), c.Lookups);
+    EXPECT_EQ(Classes(font), c.Classes);
+    EXPECT_EQ(builder.ClassMarkTop() ? builder.ClassMarkTop()->Name() : QString(), QString::fromLatin1(c.MarkTop));
+  }
+}
+
+TEST_F(FeatureBuilder, CursiveLookupsPerScript) {
+  TFontContainer font;
+  // A neutral kashida with an exit joins Arabic, not Latin.
+  Build(font, {{0x628, "", "", false, true, true}, {0x640, "", "", false, false, true}, {0x41, "", "", false, true, false},
+               {0x42, "", "", false, false, false}});
+  TOpenTypeFeatureBuilder builder(&font);
+  builder.AddCursivePositioning();
+  EXPECT_EQ(Lookups(font), (QStringList{"arab_curs:curs:9", "latn_curs:curs:8"}));
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  const auto sides = [&](const char* aName) {
+    auto* sub = static_cast<TGPOSXXXLookupSub*>(set.Lookups().FindByName(QLatin1String(aName))->SubTables().Items(0));
+    QStringList exits, entries;
+    for (int32_t i = 0; i < sub->Base().Count(); ++i)
+      exits << QString::number(sub->Base().Items(i)->Glyphs()[0]->PreferredCodePoint(), 16);
+    for (int32_t i = 0; i < sub->Mark().Count(); ++i)
+      entries << QString::number(sub->Mark().Items(i)->Glyphs()[0]->PreferredCodePoint(), 16);
+    return exits.join(QLatin1Char(' ')) + QStringLiteral(" / ") + entries.join(QLatin1Char(' '));
+  };
+  EXPECT_EQ(sides("arab_curs"), QStringLiteral("628 640 / 628"));
+  EXPECT_EQ(sides("latn_curs"), QStringLiteral(" / 41"));
+}
+
+TEST_F(FeatureBuilder, ASecondRunReplacesItsLookupsInPlace) {
+  TFontContainer font;
+  Build(font, {{0x41, "top", ""}, {0x300, "top", "top"}, {0x301, "", "top"}, {0x628, "", "", false, true, true}});
+  // A lookup of the user's before the generated ones stays first.
+  font.FeatureSet().AddLookup(lookuptype::SingleAdjustment)->SetName(QStringLiteral("Mine"));
+  for (int run = 0; run < 2; ++run) {
+    TOpenTypeFeatureBuilder builder(&font);
+    builder.AddCursivePositioning();
+    builder.AddAnchorBased();
+  }
+  EXPECT_EQ(Lookups(font), (QStringList{"Mine::0", "arab_curs:curs:9", "latn_mark_top:mark:0", "latn_mkmk_top:mkmk:0"}));
+  QStringList classes = Classes(font);
+  EXPECT_EQ(classes.filter(QStringLiteral("latn_mark_top=")).size(), 1);
+}
