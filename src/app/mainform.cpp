@@ -50,6 +50,7 @@
 #include "foundation/ravl.recentfiles.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
+#include "overview/fontwindow.glyphwindows.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/activeforminfo.h"
@@ -164,6 +165,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   fCaptionBase = QStringLiteral("Quillmark");
   setWindowTitle(fCaptionBase);
   fUI = std::make_unique<TWidgetUIService>(this);
+  InstallGlyphEditWindows();
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
   fTabs = new QTabWidget(this);
@@ -707,7 +709,12 @@ void TMainFormQuillmark::RebuildReopenMenu() {
 
 void TMainFormQuillmark::TabCloseRequested(int aIndex) {
   auto* panel = dynamic_cast<TDockPanelFont*>(fTabs->widget(aIndex));
-  if (!panel || IsPendingClose(panel)) return;
+  if (!panel) {
+    // A glyph edit window: it goes after this handler.
+    if (QWidget* other = fTabs->widget(aIndex)) other->deleteLater();
+    return;
+  }
+  if (IsPendingClose(panel)) return;
   if (panel->CanClose(false)) QueueDockPanelClose(panel);
 }
 

@@ -93,6 +93,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ModelChanged(TModelChanges aChanges) override;
   bool SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) override;
   void FontWindowActivated(TFrameFont* aFrame) override;
+  bool FrameFontImportFromFiles(TFrameFont* aFrame, const std::vector<int32_t>& aGlyphIndexes,
+                                const QStringList& aFiles) override;
+  void FrameFontPaste() override;
   // Runs the refresh for the set: menus always, the panels unless the set
   // is only {mcMenu}.
   void UpdateMenuAndToolWindows(TModelChanges aChanges);

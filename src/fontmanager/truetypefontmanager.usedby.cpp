@@ -27,7 +27,7 @@ std::vector<TGlyphContainer*> UsingGlyphs(TTrueTypeFontManager& aManager, const 
 
 int32_t ShowUsedBy(TTrueTypeFontManager& aManager, const TSelectedGlyphList& aSelection) {
   const std::vector<TGlyphContainer*> users = UsingGlyphs(aManager, aSelection);
-  auto* dialogs = dynamic_cast<IFontManagerDialogs*>(&aManager.UI());
+  auto* dialogs = dynamic_cast<IFontManagerDialogs*>(aManager.GivenUIService());
   if (users.empty() || !dialogs) return -1;
   const int32_t chosen = dialogs->ShowUsedBy(users);
   return chosen >= 0 && chosen < int32_t(users.size()) ? users[size_t(chosen)]->GlyphIndex() : -1;

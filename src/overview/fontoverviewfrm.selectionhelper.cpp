@@ -6,11 +6,14 @@
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
 #include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.glyphcommands.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
 #include "foundation/gui.applicationprogress.h"
+#include "foundation/utils.clipboardformats.h"
+#include "foundation/utils.uiservice.h"
 #include "glyphtools/transform/roundcornersunit.h"
 #include "overview/categories/categories.resultset.h"
 #include "overview/categorytree/categorytree.h"
@@ -180,6 +183,30 @@ void TFontOverViewFrmSelectionHelper::Run(const QString& aCaption, const std::fu
   }
   progress->SetProgress(aCaption, 100);
   progress->EndProgress();
+}
+
+void TFontOverViewFrmSelectionHelper::Copy() {
+  Run(QStringLiteral("Copy"), [this] { TClipboardCommands(fFontManager).CopySelectedGlyphs(); });
+}
+
+void TFontOverViewFrmSelectionHelper::Cut() {
+  Run(QStringLiteral("Cut Glyphs"), [this] { TClipboardCommands(fFontManager).CutSelectedGlyphs(); });
+}
+
+void TFontOverViewFrmSelectionHelper::Paste() {
+  IUIService& ui = fFontManager.UI();
+  if (ui.ClipboardHasFormat(kClipboardGlyphData))
+    Run(QStringLiteral("Paste Glyphs"), [this] { TClipboardCommands(fFontManager).PasteSelectedGlyphs(false); });
+  else if (ui.ClipboardHasFormat(kClipboardContourData))
+    Run(QStringLiteral("Paste Contours"), [this] {
+      TClipboardCommands(fFontManager).PasteSelectedContoursToGlyphLayer(TSelectionTarget::stGlyphs);
+    });
+  // Artwork into one glyph waits for the manager's vector import.
+}
+
+void TFontOverViewFrmSelectionHelper::PasteSpecial() {
+  if (fFontManager.UI().ClipboardHasFormat(kClipboardGlyphData))
+    Run(QStringLiteral("Paste Special"), [this] { TClipboardCommands(fFontManager).PasteSelectedGlyphs(true); });
 }
 
 void TFontOverViewFrmSelectionHelper::ClearBackground() {

@@ -56,6 +56,11 @@ class TFontOverViewFrmSelectionHelper : public TObjectEx, public ICategoryDropCo
   bool IsStored() const { return fIsStored; }
 
   // ---- font-manager commands
+  void Copy();
+  void Cut();
+  // Glyphs, else contours, from the clipboard into the selected glyphs.
+  void Paste();
+  void PasteSpecial();
   void ClearBackground();
   void Colorize();
   void ColrToMono();

@@ -19,6 +19,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/utils.dialogs.h"
+#include "foundation/utils.clipboardformats.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.garbagecollector.h"
 #include "overview/categories/categories.resultset.h"
@@ -274,13 +275,13 @@ bool TFrameFont::AllowCutAndCopyToClipboard() const { return fGrid->SelectedCoun
 bool TFrameFont::AllowPasteFromClipboard() const {
   if (!fManager || fGrid->SelectedCount() == 0) return false;
   IUIService& ui = fManager->UI();
-  return ui.ClipboardHasFormat(QStringLiteral("BV Glyph Data")) || ui.ClipboardHasFormat(QStringLiteral("BV Contour Data")) ||
+  return ui.ClipboardHasFormat(kClipboardGlyphData) || ui.ClipboardHasFormat(kClipboardContourData) ||
          (AllowImportImage() &&
           (ui.ClipboardHasBitmap() || ui.ClipboardHasSVG() || ui.ClipboardHasPDF() || ui.ClipboardHasEPS()));
 }
 
 bool TFrameFont::AllowPasteSpecialFromClipboard() const {
-  return fManager && fManager->UI().ClipboardHasFormat(QStringLiteral("BV Glyph Data"));
+  return fManager && fManager->UI().ClipboardHasFormat(kClipboardGlyphData);
 }
 
 bool TFrameFont::AllowImportImage() const {
@@ -423,9 +424,10 @@ void TFrameFont::CloseChangedGlyphWindows() {
   TFontContainer& font = fManager->FontContainer();
   std::unordered_set<const TGlyphContainer*> glyphs;
   for (int i = 0; i < font.Count(); ++i) glyphs.insert(font.Items(i));
-  // The glyph editor's own pending events, or a glyph that left the font.
+  // The glyph editor's own pending events, or a glyph that left the font (a
+  // window whose glyph went holds none).
   for (IGlyphEditWindow* window : std::vector<IGlyphEditWindow*>(fWindowManager->Values()))
-    if (window->GlyphsChangePending() || (window->GlyphContainer() && !glyphs.count(window->GlyphContainer())))
+    if (window->GlyphsChangePending() || !window->GlyphContainer() || !glyphs.count(window->GlyphContainer()))
       window->CloseDockPanel();
 }
 

@@ -69,11 +69,13 @@ void TFrameFont::CreateGlyphMenu() {
   fGlyphMenu->setObjectName(QStringLiteral("pmGlyph"));
   QMenu* m = fGlyphMenu;
   AddItem(m, "miGlyphEdit", QStringLiteral("&Edit"), [this] { OpenEditWindowsForSelection(); });
-  // The clipboard commands wait for the manager's clipboard formats.
-  AddItem(m, "miGlyphCut", QStringLiteral("Cu&t"), nullptr);
-  AddItem(m, "miGlyphCopy", QStringLiteral("&Copy"), nullptr);
+  AddItem(m, "miGlyphCut", QStringLiteral("Cu&t"), [this] { fSelection->Cut(); });
+  AddItem(m, "miGlyphCopy", QStringLiteral("&Copy"), [this] { fSelection->Copy(); });
   AddItem(m, "miGlyphPaste", QStringLiteral("&Paste"), [this] {
-    if (fMainWindow) fMainWindow->FrameFontPaste();
+    if (fMainWindow)
+      fMainWindow->FrameFontPaste();
+    else
+      fSelection->Paste();
   });
   AddItem(m, "miGlyphDelete", QStringLiteral("&Delete"), [this] { fSelection->Delete(); });
   AddItem(m, "miCharacterDelete", QStringLiteral("&Remove Code-point(s)"), [this] { fSelection->CharacterDelete(); });
@@ -254,9 +256,10 @@ void TFrameFont::CreateWindowActions() {
 
 void TFrameFont::GlyphMenuPopup() {
   const bool any = fManager && fGrid->SelectedCount() > 0;
-  for (const char* name : {"miGlyphEdit", "miGlyphDelete", "miCharacterDelete", "miGlyphCompleteComposites"})
+  for (const char* name :
+       {"miGlyphEdit", "miGlyphCut", "miGlyphCopy", "miGlyphDelete", "miCharacterDelete", "miGlyphCompleteComposites"})
     MenuItem(QString::fromLatin1(name))->setEnabled(any);
-  MenuItem(QStringLiteral("miGlyphPaste"))->setEnabled(fMainWindow && AllowPasteFromClipboard());
+  MenuItem(QStringLiteral("miGlyphPaste"))->setEnabled(AllowPasteFromClipboard());
   MenuItem(QStringLiteral("miGlyphSelectAll"))->setEnabled(fManager != nullptr);
   MenuItem(QStringLiteral("miGlyphClearSelection"))->setEnabled(fManager != nullptr);
   MenuItem(QStringLiteral("miGlyphProperties"))->setChecked(fMainWindow && fMainWindow->GlyphPropertiesVisible());

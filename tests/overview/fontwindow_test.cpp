@@ -2,6 +2,7 @@
 // manager's edits, the selection commands, the glyph edit windows, the
 // splitter, the context menu, drops and closing.
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMenu>
@@ -17,7 +18,18 @@
 #include "document/quillmarkproject.h"
 #include "document/selectedglyphlist.h"
 #include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "fontmanager/truetypefontmanager.requests.h"
+#include "foundation/classes.streams.h"
+#include "foundation/gui/utils.clipboardservice.h"
+#include "foundation/utils.clipboardformats.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "overview/categories/category.search.h"
+#include "overview/fontwindow.glyphwindows.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "overview/categories/categories.resultset.h"
@@ -81,6 +93,22 @@ class TFakeGlyphWindow : public IGlyphEditWindow {
   std::vector<TFakeGlyphWindow*>& fAlive;
 };
 
+// The system clipboard, everything else recorded, and a "Used By" dialog
+// that picks one row.
+class TRecordingDialogs : public TClipboardUIService, public IFontManagerDialogs {
+ public:
+  explicit TRecordingDialogs(qmtest::TRecordingUIService& aInner) : TClipboardUIService(aInner) {}
+  bool RegisterTemporaryFont(const QString&, bool) override { return false; }
+  void ShowTestForm(const QString&, const QString&, bool) override {}
+  void InstallFont(TQuillmarkProject&, IUIService&) override {}
+  int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override {
+    for (TGlyphContainer* glyph : aUsers) UsedBy << glyph->Name();
+    return UsedByAnswer;
+  }
+  QStringList UsedBy;
+  int32_t UsedByAnswer = -1;
+};
+
 class TFakeMainWindow : public IMainWindowCalls {
  public:
   void DockAsTabbedDoc(QWidget*) override { ++Docked; }
@@ -95,7 +123,16 @@ class TFakeMainWindow : public IMainWindowCalls {
     Imports.push_back({aGlyphIndexes, aFiles});
     return true;
   }
+  // The paste into the active font window.
+  void FrameFontPaste() override {
+    if (Active) Active->Selection().Paste();
+  }
+  TFrameFont* Active = nullptr;
+  void SearchQueryChanged(const QString& aQuery, bool aCaseSensitive) override {
+    Queries << aQuery + (aCaseSensitive ? QStringLiteral(" (case)") : QString());
+  }
   int Docked = 0;
+  QStringList Queries;
   QList<bool> Saves;
   bool SaveSucceeds = true;
   std::vector<std::pair<std::vector<int32_t>, QStringList>> Imports;
@@ -133,12 +170,13 @@ class FontWindow : public ::testing::Test {
       return new TFakeGlyphWindow(aOwner, aHost, Windows);
     });
     auto manager = std::make_unique<TTrueTypeFontManager>();
-    manager->SetUIService(&UI);
+    manager->SetUIService(&Clipboard);
     TOpenTypeImporter(manager->FontContainer()).ImportFromFile(QString::fromLatin1(kDejaVu));
     manager->UndoRedoRepeat().Clear();
     Panel = std::make_unique<TDockPanelFont>();
     Panel->resize(900, 600);
     Frame().SetMainWindow(&Main);
+    Main.Active = &Frame();
     Frame().SetFontManager(std::move(manager));
     Frame().Initialize();
     Panel->show();
@@ -167,6 +205,7 @@ class FontWindow : public ::testing::Test {
   int Undos() { return Manager().UndoRedoRepeat().UndoCount(); }
 
   qmtest::TRecordingUIService UI;
+  TRecordingDialogs Clipboard{UI};
   TFakeMainWindow Main;
   std::vector<TFakeGlyphWindow*> Windows;
   std::unique_ptr<TDockPanelFont> Panel;
@@ -355,6 +394,120 @@ TEST_F(FontWindow, NextAndPreviousGlyphFollowTheGridAndSkipASecondCellOfTheSameG
   }
 }
 
+TEST_F(FontWindow, TheGlyphEditorsWindowsOpenAndCloseWithTheirGlyphs) {
+  InstallGlyphEditWindows();
+  TGlyphContainer* o = nullptr;
+  ASSERT_TRUE(Font().GlyphByName(QStringLiteral("o"), o));
+  IGlyphEditWindow* window = Frame().OpenGlyphEditWindow(o, Panel.get(), 0);
+  ASSERT_NE(window, nullptr);
+  EXPECT_EQ(window->GlyphContainer(), o);
+  QPointer<QWidget> panel = window->Panel();
+  EXPECT_TRUE(panel->isVisible());
+  Frame().SelectGlyph(o->GlyphIndex());
+  Frame().Selection().Delete();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(panel.isNull()) << "the window of a deleted glyph closes";
+  EXPECT_EQ(Frame().WindowManager().Count(), 0);
+  Frame().OpenGlyphEditWindow(Font().Items(3), Panel.get(), 0);
+  panel = Frame().WindowManager().Items(0)->Panel();
+  Frame().CloseAllGlyphWindows();
+  EXPECT_TRUE(panel.isNull());
+}
+
+// ---- the clipboard, the used-by list and the search
+
+TEST_F(FontWindow, CutCopyAndPasteGoThroughTheSystemClipboard) {
+  QGuiApplication::clipboard()->clear();
+  SelectItems({5, 6});
+  EXPECT_FALSE(Frame().AllowPasteFromClipboard());
+  int undos = Undos();
+  Frame().Selection().Paste();
+  EXPECT_EQ(Undos(), undos) << "nothing on the clipboard: nothing pasted";
+  EXPECT_TRUE(UI.Requests(QStringLiteral("message")).isEmpty());
+  // Glyphs: copied from 5 and 6, pasted over 20 and 21.
+  Frame().MenuItem(QStringLiteral("miGlyphCopy"))->trigger();
+  ASSERT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(kClipboardGlyphData));
+  const int elements5 = Grid().Item(5)->RowData()->GlyphContainer()->Layers().DefaultMaster()->Outline().Elements().Count();
+  SelectItems({20, 21});
+  EXPECT_TRUE(Frame().AllowPasteFromClipboard());
+  EXPECT_TRUE(Frame().AllowPasteSpecialFromClipboard());
+  undos = Undos();
+  Frame().GlyphMenuPopup();
+  ASSERT_TRUE(Frame().MenuItem(QStringLiteral("miGlyphPaste"))->isEnabled());
+  TMessages messages;
+  Frame().MenuItem(QStringLiteral("miGlyphPaste"))->trigger();
+  EXPECT_EQ(messages.Seen, QStringList());
+  EXPECT_EQ(UI.Requests(QStringLiteral("message")), QStringList());
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Paste Glyphs"));
+  EXPECT_EQ(Font().Items(Grid().Item(20)->GlyphIndex())->Layers().DefaultMaster()->Outline().Elements().Count(), elements5);
+  // Cut: one step, the glyph gone, its data on the clipboard.
+  const int count = Font().Count();
+  SelectItems({7});
+  Frame().MenuItem(QStringLiteral("miGlyphCut"))->trigger();
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Cut Glyphs"));
+  EXPECT_EQ(Font().Count(), count - 1);
+  EXPECT_TRUE(QGuiApplication::clipboard()->mimeData()->hasFormat(kClipboardGlyphData));
+  // Contours: the outline of "o" as contour data, pasted into "x".
+  TGlyphContainer* o = nullptr;
+  TGlyphContainer* x = nullptr;
+  ASSERT_TRUE(Font().GlyphByName(QStringLiteral("o"), o) && Font().GlyphByName(QStringLiteral("x"), x));
+  TMemoryStream contours;
+  TClipboardCommands(Manager()).SaveGlyphContoursToStream(contours, o->Layers().DefaultMaster());
+  Clipboard.OpenClipboardWithRetry();
+  QGuiApplication::clipboard()->clear();
+  Clipboard.PutStreamOnClipboard(contours, kClipboardContourData);
+  Clipboard.CloseClipboardQuietly();
+  const int before = x->Layers().DefaultMaster()->Outline().Elements().Count();
+  Frame().SelectGlyph(x->GlyphIndex());
+  undos = Undos();
+  Frame().Selection().Paste();
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(x->Layers().DefaultMaster()->Outline().Elements().Count(),
+            before + o->Layers().DefaultMaster()->Outline().Elements().Count());
+  EXPECT_FALSE(Frame().AllowPasteSpecialFromClipboard()) << "contours are no glyphs";
+}
+
+TEST_F(FontWindow, UsedByListsTheUsersAndSelectsTheOneChosen) {
+  TGlyphContainer* acute = nullptr;
+  ASSERT_TRUE(Font().GlyphByName(QStringLiteral("acute"), acute));
+  Frame().SelectGlyph(acute->GlyphIndex());
+  Frame().GlyphMenuPopup();
+  ASSERT_TRUE(Frame().MenuItem(QStringLiteral("miGlyphUsedBy"))->isEnabled());
+  Clipboard.UsedByAnswer = 1;
+  TMessages messages;
+  Frame().MenuItem(QStringLiteral("miGlyphUsedBy"))->trigger();
+  EXPECT_EQ(messages.Seen, QStringList());
+  ASSERT_GT(Clipboard.UsedBy.size(), 5);
+  EXPECT_TRUE(Clipboard.UsedBy.contains(QStringLiteral("eacute")));
+  ASSERT_EQ(Grid().SelectedCount(), 1);
+  EXPECT_EQ(SelectedGlyphs().front()->Name(), Clipboard.UsedBy[1]);
+  // Cancelled: the selection stays.
+  Clipboard.UsedByAnswer = -1;
+  Frame().MenuItem(QStringLiteral("miGlyphUsedBy"))->trigger();
+  EXPECT_EQ(SelectedGlyphs().front()->Name(), Clipboard.UsedBy[1]);
+}
+
+TEST_F(FontWindow, AListingShowsTheSearchCategoryAndTellsTheMainWindow) {
+  TSearchCategory* search = Frame().SearchHelper().SearchCategory();
+  ASSERT_NE(search, nullptr);
+  EXPECT_FALSE(search->Visible());
+  Frame().Find(QStringLiteral("acute"), TSearchFields{TSearchField::sfiGlyphName},
+               TSearchFlags{TSearchFlag::sflCaseSensitive, TSearchFlag::sflQueryChanged}, TSearchScope::sscGlobal,
+               TSearchPerformAction::spaList);
+  EXPECT_TRUE(search->Visible());
+  EXPECT_EQ(Frame().CategoryTree().GetFocusedCategory(), search);
+  EXPECT_EQ(Main.Queries, QStringList{"acute (case)"});
+  ASSERT_GT(Grid().ItemCount(), 5);
+  for (int i = 0; i < Grid().ItemCount(); ++i)
+    EXPECT_TRUE(Grid().Item(i)->RowData()->GlyphContainer()->Name().contains(QStringLiteral("acute")));
+  // A find in the glyphs moves the selection to the next match.
+  Frame().SelectGlyph(0);
+  EXPECT_TRUE(Frame().Find(QStringLiteral("acute"), TSearchFields{TSearchField::sfiGlyphName}, {},
+                           TSearchScope::sscGlobal, TSearchPerformAction::spaFindNext));
+  EXPECT_TRUE(SelectedGlyphs().front()->Name().contains(QStringLiteral("acute")));
+}
+
 // ---- the splitter
 
 TEST_F(FontWindow, TheTreeOpensAtLeast250WideAndTheSplitterSnaps) {
@@ -382,8 +535,8 @@ TEST_F(FontWindow, TheContextMenuHasItsCaptionsAndEnablesBySelection) {
     bool NoneSelected, OneSelected;
   } items[] = {
       {"miGlyphEdit", "&Edit", false, true},
-      {"miGlyphCut", "Cu&t", false, false},
-      {"miGlyphCopy", "&Copy", false, false},
+      {"miGlyphCut", "Cu&t", false, true},
+      {"miGlyphCopy", "&Copy", false, true},
       {"miGlyphPaste", "&Paste", false, false},
       {"miGlyphDelete", "&Delete", false, true},
       {"miCharacterDelete", "&Remove Code-point(s)", false, true},
@@ -404,6 +557,7 @@ TEST_F(FontWindow, TheContextMenuHasItsCaptionsAndEnablesBySelection) {
       {"miTypeComponent", "&Component", true, true},
       {"miTagCustom", "Custom...", true, true},
   };
+  QGuiApplication::clipboard()->clear();
   // "A" is a component of "Aacute": something uses it.
   TGlyphContainer* a = nullptr;
   ASSERT_TRUE(Font().GlyphByName(QStringLiteral("A"), a));

@@ -1,5 +1,6 @@
-// Saving a font window's font as a project: under its own name when it has
-// a saved one whose folder still exists, else under a name the user picks.
+// What a font window asks of the main window: saving its font as a project
+// (under its own name when it has a saved one whose folder still exists,
+// else under a name the user picks), pasting and importing files into cells.
 #include <QDir>
 #include <QFileInfo>
 
@@ -10,6 +11,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
 
 namespace qm {
@@ -54,6 +56,15 @@ bool TMainFormQuillmark::SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) {
   if (TDockPanelFont* panel = ActiveFontPanel(); panel && &panel->Frame() == aFrame) FontChanged(panel);
   UpdateMenuItems();
   return true;
+}
+
+bool TMainFormQuillmark::FrameFontImportFromFiles(TFrameFont* aFrame, const std::vector<int32_t>& aGlyphIndexes,
+                                                  const QStringList& aFiles) {
+  return aFrame && aFrame->FontManager() && aFrame->Selection().ImportFromFiles(aGlyphIndexes, aFiles);
+}
+
+void TMainFormQuillmark::FrameFontPaste() {
+  if (TDockPanelFont* panel = ActiveFontPanel(); panel && panel->Frame().FontManager()) panel->Frame().Selection().Paste();
 }
 
 }  // namespace qm
