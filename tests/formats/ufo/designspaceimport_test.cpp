@@ -312,3 +312,83 @@ TEST_F(DesignSpaceImport, TheFontManagerOpensADesignspace) {
   EXPECT_EQ(manager.FontContainer().Count(), 4);
   EXPECT_TRUE(manager.FontContainer().IsVariable());
 }
+
+TEST_F(DesignSpaceImport, TheLibAndTheRulesProcessing) {
+  const QString text = QString::fromUtf8(qmtest::ReadFile(Designspace()));
+  const QString lib = QStringLiteral(
+      "<lib><dict><key>com.github.fonttools.varLib.featureVarsFeatureTag</key><string>calt</string>"
+      "<key>public.skipExportGlyphs</key><array><string>dollar.alt</string><string>none</string></array>"
+      "<key>com.github.googlei18n.ufo2ft.featureWriters</key><array><dict><key>class</key><string>x</string>"
+      "</dict></array><key>org.statmake.additionalLocations</key><dict><key>Italic</key><integer>%1</integer>"
+      "</dict></dict></lib></designspace>");
+  struct TCase {
+    const char* Name;
+    QString From, To;
+    const char* Tag;
+    int Variations;
+    int ItalValues;
+    QString Message;
+  };
+  const TCase cases[] = {
+      {"lib tag", QStringLiteral("</designspace>"), lib.arg(0), "calt", 2, 1, QString()},
+      {"processing last wins", QStringLiteral("<rules>"), QStringLiteral("<rules processing=\"last\">"), "rclt", 2, 0,
+       QString()},
+      {"a rule of missing glyphs", QStringLiteral("with=\"dollar.alt\""), QStringLiteral("with=\"missing\""), "rvrn", 0, 0,
+       QString()},
+      {"italic 0.5 adds nothing", QStringLiteral("</designspace>"), lib.arg(QStringLiteral("5")), "calt", 2, 0,
+       QString()},
+      {"writers not an array", QStringLiteral("</designspace>"),
+       QStringLiteral("<lib><dict><key>com.github.googlei18n.ufo2ft.featureWriters</key><dict/></dict></lib>"
+                      "</designspace>"),
+       "rvrn", 2, 0, QStringLiteral("Expecting an array: dict")},
+      {"a label without name", QStringLiteral("<label uservalue=\"0\" name=\"Upright\""), QStringLiteral("<label uservalue=\"0\""),
+       "rvrn", 0, 0, QStringLiteral("name not found")},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QString changed = text;
+    ASSERT_TRUE(changed.contains(c.From));
+    changed.replace(c.From, c.To);
+    const QString path = fFolder + QStringLiteral("/family/Variant.designspace");
+    qmtest::WriteFile(path, changed.toUtf8());
+    TFontContainer font;
+    EXPECT_EQ(ImportError(path, font), c.Message);
+    if (!c.Message.isEmpty()) continue;
+    TOpenTypeFeatureSet& set = font.FeatureSet();
+    EXPECT_EQ(set.Variations().Count(), c.Variations);
+    int rules = 0;
+    for (TOpenTypeFeature* feature : set.Features().List())
+      if (feature->Tag() == FeatureTag(c.Tag)) ++rules;
+    EXPECT_EQ(rules, 2);
+    TGlyphContainer* alt = nullptr;
+    ASSERT_TRUE(font.GlyphByName(QStringLiteral("dollar.alt"), alt));
+    EXPECT_EQ(alt->ExportOptions().Contains(TGlyphExportOption::eoNone), c.From == QLatin1String("</designspace>") &&
+                                                                              c.To.contains(QLatin1String("skipExport")));
+    int ital = 0;
+    for (int i = 0; i < font.StyleAttributes().StatAxisValues.Count(); ++i) {
+      TStatAxisValue* value = font.StyleAttributes().StatAxisValues.Items(i);
+      if (value->ValueNames.DefaultName() == QLatin1String("Roman")) {
+        ++ital;
+        EXPECT_EQ(value->format, 3);
+        EXPECT_TRUE(value->Elidable());
+        EXPECT_EQ(value->linkedValue, 1);
+        EXPECT_FALSE(value->axisCombinations.Items(0)->axis->axisUsed);
+      }
+    }
+    EXPECT_EQ(ital, c.ItalValues);
+  }
+}
+
+TEST_F(DesignSpaceImport, ProgressRunsOverAllSources) {
+  TFontContainer font;
+  std::vector<int32_t> seen;
+  font.SetOnProgress([&](void*, const QString&, int32_t aPercentage, bool) { seen.push_back(aPercentage); });
+  ASSERT_EQ(ImportError(Designspace(), font), QString());
+  ASSERT_FALSE(seen.empty());
+  // Five sources: each fifth in turn, never backwards.
+  EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+  EXPECT_LE(seen.back(), 100);
+  EXPECT_GE(seen.back(), 80);
+  EXPECT_LT(seen.front(), 20);
+  EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int32_t p) { return p >= 40 && p < 60; }));
+}
