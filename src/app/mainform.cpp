@@ -35,11 +35,13 @@
 #include "app/dm.docklayout.h"
 #include "app/globaldatamodule.h"
 #include "app/installedfontsfrm.h"
+#include "app/optionsfrm.h"
 #include "app/taskbarprogress.h"
 #include "app/mainform.actions.h"
 #include "app/programbody.h"
 #include "app/uiservice.widgets.h"
 #include "document/fontcontainer.h"
+#include "document/globaldatamodulenon.h"
 #include "document/quillmarkproject.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -326,6 +328,12 @@ void TMainFormQuillmark::CreateActions() {
   on("acFileNewProject", [this] { NewProject(); });
   on("acFileOpenFont", [this] { FileOpen(); });
   on("acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); });
+  on("acToolsOptions", [this] {
+    if (!ExecuteOptionsForm(this)) return;
+    AppSettings().SaveToFile();
+    if (dmGlobalNon) dmGlobalNon->SaveSettings();
+    UpdateMenuItems();
+  });
   on("acFileSaveProject", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        if (aManager.SaveFontToProject(false)) {
          aPanel.Frame().MarkSaved();
@@ -963,7 +971,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
   // Commands that need no font; every other command with a handler needs one.
   static const QStringList kWithoutFont = {
       QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileOpenInstalledFont"),
-      QStringLiteral("acFileExit"),
+      QStringLiteral("acFileExit"), QStringLiteral("acToolsOptions"),
       QStringLiteral("acFileReopenClear"), QStringLiteral("acWindowRestoreOverviewSplitter"),
       QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
   for (QAction* action : fActions) {

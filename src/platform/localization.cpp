@@ -202,7 +202,11 @@ void TLocalizationManager::LocalizeTree(QObject* aRoot) {
   for (QObject* obj : objects) {
     const QString objName = obj == aRoot ? QString() : obj->objectName();
     if (obj != aRoot && objName.isEmpty()) continue;
+    // What an edit holds is the user's data, not a caption: a language
+    // change must not put its first text back.
+    const bool edit = obj->inherits("QLineEdit");
     for (const char* prop : kTranslatableProperties) {
+      if (edit && qstrcmp(prop, "text") == 0) continue;
       const QVariant value = obj->property(prop);
       if (!value.isValid() || value.typeId() != QMetaType::QString) continue;
       const QByteArray defaultProp = QByteArray("qm_l10n_default_") + prop;

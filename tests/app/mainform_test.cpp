@@ -392,6 +392,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   std::map<QString, QString> always = {
       {"acFileNewProject", "1|0|&New\u2026"}, {"acFileOpenFont", "1|0|&Open\u2026"},
       {"acFileOpenInstalledFont", "1|0|Open &Installed Font\u2026"}, {"acFileExit", "1|0|E&xit"},
+      {"acToolsOptions", "1|0|&Options\u2026"},
       {"acWindowRestoreOverviewSplitter", "1|0|Restore Overview Splitter"}, {"acSearch", "1|0|" + form.Action("acSearch")->text()},
       {"acFontProperties", "1|0|&Properties\u2026"},
       {"acPanelsFontProperties", "1|0|&Font Properties"}, {"acPanelsMasters", "1|0|&Masters and Layers"},
