@@ -52,7 +52,7 @@
 #include "foundation/ravl.recentfiles.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
-#include "overview/fontwindow.glyphwindows.h"
+#include "glyphedit/frames.glyph.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/activeforminfo.h"

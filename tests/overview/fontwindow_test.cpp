@@ -29,7 +29,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "overview/categories/category.search.h"
-#include "overview/fontwindow.glyphwindows.h"
+#include "glyphedit/frames.glyph.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "overview/categories/categories.resultset.h"
