@@ -51,6 +51,8 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   void FlushEmptyLine();
   void FlushEndLine();
   void AddText(const QString& aText) { fOutput += aText; }
+  void AddText(QLatin1StringView aText) { fOutput += aText; }
+  void AddText(QChar aChar) { fOutput += aChar; }
   void AddFormat(const QString& aFormat, std::initializer_list<TFormatArg> aArgs) { fOutput += Format(aFormat, aArgs); }
   void AddLine(const QString& aText) {
     BeginLine();

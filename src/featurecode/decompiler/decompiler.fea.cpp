@@ -99,9 +99,21 @@ QString TFEADecompiler::EscapeName(const QString& aName) {
 }
 
 const QString& TFEADecompiler::GlyphName(const TGlyphContainer* aGlyph) const {
-  auto found = fGlyphNames.find(aGlyph);
-  if (found == fGlyphNames.end()) found = fGlyphNames.insert(aGlyph, EscapeName(aGlyph->Name()));
-  return *found;
+  const int32_t index = aGlyph->GlyphIndex();
+  if (index < 0) {
+    auto found = fGlyphNames.find(aGlyph);
+    if (found == fGlyphNames.end()) found = fGlyphNames.insert(aGlyph, EscapeName(aGlyph->Name()));
+    return *found;
+  }
+  if (size_t(index) >= fGlyphNameByIndex.size()) {
+    fGlyphNameByIndex.resize(size_t(index) + 1);
+    fGlyphNameKnown.resize(size_t(index) + 1, false);
+  }
+  if (!fGlyphNameKnown[size_t(index)]) {
+    fGlyphNameByIndex[size_t(index)] = EscapeName(aGlyph->Name());
+    fGlyphNameKnown[size_t(index)] = true;
+  }
+  return fGlyphNameByIndex[size_t(index)];
 }
 
 QString TFEADecompiler::UniqueName(const QString& aName, QSet<QString>& aTaken, const QString& aFallback,
@@ -149,15 +161,26 @@ QString TFEADecompiler::ClassReference(const TGlyphClass* aClass, bool aForceNam
     if (aClass->TryGetPrimaryGlyph(glyph)) return GlyphName(glyph);
   }
   if (aClass == fFeatureSet->GlyphClasses().Class0()) return QStringLiteral("[]");
-  return QLatin1Char('@') + ClassName(aClass);
+  auto found = fClassRefs.constFind(aClass);
+  if (found != fClassRefs.constEnd()) return *found;
+  return *fClassRefs.insert(aClass, QLatin1Char('@') + ClassName(aClass));
 }
 
 QString TFEADecompiler::ClassGlyphsText(const TGlyphClass* aClass) const {
   const TGlyphContainerList& glyphs = aClass->Glyphs();
   QStringList parts;
+  // A run of one-character names with a common suffix (a.sc b.sc c.sc):
+  // the next name differs in its first character only, by one.
+  auto startsRun = [&](int32_t aIndex) {
+    if (aIndex + 2 >= glyphs.Count()) return false;
+    const QString& a = glyphs.Items(aIndex)->Name();
+    const QString& b = glyphs.Items(aIndex + 1)->Name();
+    return !a.isEmpty() && a.size() == b.size() && b[0].unicode() == a[0].unicode() + 1 &&
+           QStringView(a).mid(1) == QStringView(b).mid(1);
+  };
   for (int32_t i = 0; i < glyphs.Count(); ++i) {
     int end = i;
-    if (FindGlyphNameRangeEnd(glyphs, i, end) == TLoopType::ltChar && end > i) {
+    if (startsRun(i) && FindGlyphNameRangeEnd(glyphs, i, end) == TLoopType::ltChar && end > i) {
       parts << GlyphName(glyphs.Items(i)) + QLatin1Char('-') + GlyphName(glyphs.Items(end));
       i = end;
       continue;

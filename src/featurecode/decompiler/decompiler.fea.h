@@ -245,7 +245,10 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   // first subtable wins, and a feature file may not say a glyph twice.
   std::set<std::vector<int32_t>> fCovered;
   std::unordered_set<int64_t> fCoveredKeys;
-  mutable QHash<const TGlyphContainer*, QString> fGlyphNames;
+  mutable QHash<const TGlyphContainer*, QString> fGlyphNames;  // glyphs outside the font
+  mutable std::vector<QString> fGlyphNameByIndex;
+  mutable std::vector<bool> fGlyphNameKnown;
+  QHash<const TGlyphClass*, QString> fClassRefs;
   bool fClassPairWritten = false;
   std::map<const TGlyphContainer*, const TMarkClassDef*> fLookupMarks;
 };

@@ -37,12 +37,14 @@ bool IsVerticalTag(TOpenTypeFeatureTagRec aTag) {
 std::vector<TGlyphContainer*> SortedGlyphs(const TGlyphClassReferenceList& aList) {
   std::vector<TGlyphContainer*> glyphs;
   for (const TGlyphClass* c : aList)
-    for (int32_t i = 0; i < c->GlyphCount(); ++i)
-      if (std::find(glyphs.begin(), glyphs.end(), c->Glyph(i)) == glyphs.end()) glyphs.push_back(c->Glyph(i));
+    for (int32_t i = 0; i < c->GlyphCount(); ++i) glyphs.push_back(c->Glyph(i));
   std::stable_sort(glyphs.begin(), glyphs.end(),
                    [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  glyphs.erase(std::unique(glyphs.begin(), glyphs.end()), glyphs.end());
   return glyphs;
 }
+
+bool ByIndex(const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); }
 
 }  // namespace
 
@@ -157,21 +159,30 @@ void TFEADecompiler::DecompilePairPos(TAbstractFeatureSetLookupSub* aSub, int32_
   auto* sub = static_cast<TGPOSPairLookupSub*>(aSub);
   for (TGPOSPair* pair : sub->Items()) {
     if (!pair->ClassFirst() || !pair->ClassSecond()) continue;
-    QString line;
     const bool glyphs = pair->ClassFirst()->IsSingleClass() && pair->ClassSecond()->IsSingleClass();
-    if (sub->PairPosFormat1() && !glyphs) line = QStringLiteral("enum ");
     if (!glyphs && !sub->PairPosFormat1()) fClassPairWritten = true;
-    line += QStringLiteral("pos ") + ClassReference(pair->ClassFirst(), false) + QLatin1Char(' ');
+    BeginLine();
+    if (sub->PairPosFormat1() && !glyphs) AddText(QLatin1StringView("enum "));
+    AddText(QLatin1StringView("pos "));
+    AddText(ClassReference(pair->ClassFirst(), false));
+    AddText(QLatin1Char(' '));
     // The second value counts when any master has one.
     bool secondEmpty = true;
     for (int32_t i = 0; i < pair->LayersSecond().Count(); ++i)
       secondEmpty = secondEmpty && pair->LayersSecond().Items(i)->Value().Empty();
-    if (secondEmpty)
-      line += ClassReference(pair->ClassSecond(), false) + QLatin1Char(' ') + ValueRecordText(pair->LayersFirst());
-    else
-      line += ValueRecordText(pair->LayersFirst()) + QLatin1Char(' ') + ClassReference(pair->ClassSecond(), false) +
-              QLatin1Char(' ') + ValueRecordText(pair->LayersSecond());
-    AddLine(line + QLatin1Char(';'));
+    if (secondEmpty) {
+      AddText(ClassReference(pair->ClassSecond(), false));
+      AddText(QLatin1Char(' '));
+      AddText(ValueRecordText(pair->LayersFirst()));
+    } else {
+      AddText(ValueRecordText(pair->LayersFirst()));
+      AddText(QLatin1Char(' '));
+      AddText(ClassReference(pair->ClassSecond(), false));
+      AddText(QLatin1Char(' '));
+      AddText(ValueRecordText(pair->LayersSecond()));
+    }
+    AddText(QLatin1Char(';'));
+    EndLine();
   }
 }
 
@@ -179,17 +190,15 @@ void TFEADecompiler::DecompileCursivePos(TAbstractFeatureSetLookupSub* aSub, int
   auto* sub = static_cast<TGPOSCursiveLookupSub*>(aSub);
   const std::vector<TGlyphContainer*> exits = SortedGlyphs(sub->Base());
   const std::vector<TGlyphContainer*> entries = SortedGlyphs(sub->Mark());
-  std::vector<TGlyphContainer*> order;
-  for (TGlyphContainer* g : exits) order.push_back(g);
-  for (TGlyphContainer* g : entries)
-    if (std::find(order.begin(), order.end(), g) == order.end()) order.push_back(g);
-  std::stable_sort(order.begin(), order.end(),
-                   [](const TGlyphContainer* a, const TGlyphContainer* b) { return a->GlyphIndex() < b->GlyphIndex(); });
+  std::vector<TGlyphContainer*> order(exits);
+  order.insert(order.end(), entries.begin(), entries.end());
+  std::stable_sort(order.begin(), order.end(), ByIndex);
+  order.erase(std::unique(order.begin(), order.end()), order.end());
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   for (TGlyphContainer* g : order) {
     if (!Cover(g->GlyphIndex())) continue;
-    const bool isEntry = std::find(entries.begin(), entries.end(), g) != entries.end();
-    const bool isExit = std::find(exits.begin(), exits.end(), g) != exits.end();
+    const bool isEntry = std::binary_search(entries.begin(), entries.end(), g, ByIndex);
+    const bool isExit = std::binary_search(exits.begin(), exits.end(), g, ByIndex);
     TVarAnchorSet* entry = isEntry ? anchors.FindAnchorSetEntry(g) : nullptr;
     TVarAnchorSet* exit = isExit ? anchors.FindAnchorSetExit(g) : nullptr;
     AddLine(QStringLiteral("pos cursive %1 %2 %3;")
