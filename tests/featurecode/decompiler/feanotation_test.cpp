@@ -197,3 +197,36 @@ TEST(FeaNotation, UnsupportedLanguageAndSingleLookups) {
             QStringLiteral("lookup L1 { # GSUB lookup type SingleSubstitution\r\n    lookupflag IgnoreMarks;\r\n"
                            "    sub a by b;\r\n} L1;"));
 }
+
+TEST(FeaNotation, PiecesForTheGlyphsWriter) {
+  TFeaFont f;
+  Rewritten(f, QStringLiteral("@C = [a b]; feature liga { sub f i by fi; sub @C by c; } liga;"));
+  TFEADecompiler writer(&f.Font.FeatureSet(), QString(), QString());
+  writer.GlyphsPrepare();
+  QString code, name;
+  writer.GlyphsDecompileLanguagesystems(code);
+  EXPECT_EQ(code, QStringLiteral("languagesystem DFLT dflt;\r\n"));
+  writer.GlyphsDecompileClass(f.Font.FeatureSet().GlyphClasses().GetClassByName(QStringLiteral("C")), name, code);
+  EXPECT_EQ(name, QStringLiteral("C"));
+  EXPECT_EQ(code, QStringLiteral("a b"));
+  ASSERT_EQ(writer.FeaturesAll().size(), 1u);
+  writer.GlyphsDecompileFeature(*writer.FeaturesAll().front(), code);
+  EXPECT_EQ(code, QStringLiteral("lookup Ligature1 { # GSUB lookup type Ligature\r\n    sub f i by fi;\r\n} Ligature1;\r\n"
+                                 "\r\nlookup SingleSubstitution1 { # GSUB lookup type SingleSubstitution\r\n"
+                                 "    sub @C by c;\r\n} SingleSubstitution1;"));
+  writer.GlyphsDecompileMasters(code);
+  EXPECT_EQ(code.trimmed(), QString());
+}
+
+TEST(FeaNotation, OneMarkLookupCarriesItsMarkClasses) {
+  TFeaFont f;
+  Rewritten(f, QStringLiteral("markClass [acutecomb gravecomb] <anchor 0 500> @top;\n"
+                              "feature mark { lookup M { pos base [a b] <anchor 250 450> mark @top; } M; } mark;"));
+  TAbstractFeatureSetLookup* lookup = f.Font.FeatureSet().Lookups().Items(0);
+  EXPECT_EQ(TOpenTypeDecompiler::DecompileLookup(TOpenTypeCompilerType::dcFEA, lookup),
+            QStringLiteral("lookup M { # GPOS lookup type MarkToBase\r\n"
+                           "    markClass acutecomb <anchor 0 500> @top;\r\n"
+                           "    markClass gravecomb <anchor 0 500> @top;\r\n\r\n"
+                           "    pos base a <anchor 250 450> mark @top;\r\n"
+                           "    pos base b <anchor 250 450> mark @top;\r\n} M;"));
+}
