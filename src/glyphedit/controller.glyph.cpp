@@ -436,7 +436,8 @@ void TControllerGlyph::NewUserDefinedContour() {
   BeginFontUpdate();
   SetCursor(TEditorCursor::ecAddContour);
   SetGlyphMode(TGlyphMode::GM_UserDefinedContour);
-  fNewTrueTypeContour->Clear();
+  fNewTrueTypeContour = std::make_unique<TContour>(TBezierCurve::bcQuadraticTTF);
+  ResetNewContourHandles();
   if (TBaseGlyphLayer* layer = ActiveLayer()) layer->Selection().ClearContourSelection();
   if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
   EndFontUpdate();

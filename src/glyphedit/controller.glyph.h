@@ -322,7 +322,14 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   // ---- pen tool
   void ApplyNewUserDefinedContour();
   void ApplyBackNewUserDefinedContour();
+  void ApplyPreviewNewUserDefinedContour();
+  // Esc: the contour under construction is dropped and the tool left.
   void CancelNewUserDefinedContour();
+  bool CanCloseNewContourByDrag() const;
+  // A point placed or a step taken back (the tool panel's buttons follow).
+  std::function<void()> OnAppliedUserAction;
+  bool NewContourPendingOut() const { return fNewContourPendingOut; }
+  const TCoordinatePoint& NewContourPendingOutPoint() const { return fNewContourPendingOutPoint; }
 
   // ---- status texts
   bool GetStatus(QString& aHint, QString& aHintInfo);
@@ -397,6 +404,20 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void EscapePressed();
   void TextToolKey(int aKey, TShiftState aShift);
   void TextToolAddCharacter(QChar aChar);
+  bool NewContourStaysOpen() const;
+  void ResetNewContourHandles();
+  void NewContourChanged();
+  TCoordinatePoint PenPoint() const;
+  void SetPenPoint(const TCoordinatePoint& aPoint);
+  void TrackNewContourPoint(int32_t aX, int32_t aY, int32_t aIndex);
+  bool PenMouseDown(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY);
+  void PenMouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY);
+  void HoverNewContour(int32_t aX, int32_t aY);
+  void PenMouseUp();
+  void DragNewContourHandle();
+  void DragNewContourClosingHandle();
+  void UpdateNewContourPreviewCurve();
+  void MoveNewContourPoint();
   bool SnapAltHeld() const;
   bool SnapShiftHeld() const;
   void SnapBoxToLines(const TDoubleRect& aBox, const std::vector<TSnapLineItem>& aLines);
@@ -470,6 +491,13 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool fTemporaryMarqueeZoomKeyDown = false;
   TGlyphMode fTemporaryMarqueeZoomRestoreMode = TGlyphMode::GM_None;
   bool fCaretVisible = false;
+  // pen tool
+  int32_t fNewContourPointIndex = -1;
+  bool fNewContourPendingOut = false;
+  TCoordinatePoint fNewContourPendingOutPoint;
+  bool fNewContourFirstIn = false;
+  TCoordinatePoint fNewContourFirstInPoint;
+  bool fNewContourClosingDrag = false;
 };
 
 }  // namespace qm

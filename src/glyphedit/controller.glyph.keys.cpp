@@ -439,12 +439,13 @@ void TControllerGlyph::KnifeBetweenSelectedPoints() {
 void TControllerGlyph::EscapePressed() {
   // Esc during a drag ends the gesture; in the pen tool it drops the contour
   // under construction and leaves the tool.
-  if (fLeftMouseButtonDown) {
-    CancelGesture();
+  if (fGlyphMode >= M::GM_UserDefinedContour_First && fGlyphMode <= M::GM_UserDefinedContour_Last) {
+    if (fLeftMouseButtonDown) CancelGesture();
+    CancelNewUserDefinedContour();
     return;
   }
-  if (fGlyphMode >= M::GM_UserDefinedContour_First && fGlyphMode <= M::GM_UserDefinedContour_Last) {
-    CancelNewUserDefinedContour();
+  if (fLeftMouseButtonDown) {
+    CancelGesture();
     return;
   }
   ResetTool();

@@ -211,6 +211,9 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
         fFreehandContour->AddNewCoordinatePoint(fCursorPositionInUnits, true);
         if (!aShift.Contains(TShiftStateFlag::ssShift) && layer != nullptr) layer->Selection().ClearSelections();
         break;
+      case M::GM_UserDefinedContour:
+        PenMouseDown(aButton, aShift, aX, aY);
+        break;
       case M::GM_MeasureStart:
         if (!left) break;
         fDragData.CalculateBestEndPoint(false, false);
@@ -568,6 +571,13 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       }
       repaint();
       break;
+    case M::GM_UserDefinedContour:
+    case M::GM_UserDefinedContourDragging:
+    case M::GM_UserDefinedContourSelect:
+    case M::GM_UserDefinedContourSelectMove:
+      aCursor = TEditorCursor::ecAddContour;
+      PenMouseMoveHeld(aShift, aX, aY);
+      break;
     case M::GM_FreeDrawStarted:
       if (!fFreeDrawStrokes.empty()) fFreeDrawStrokes.back().Points.push_back(fCursorPositionInUnits);
       repaint();
@@ -607,6 +617,9 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
 
 void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY, TEditorCursor& aCursor) {
   switch (fGlyphMode) {
+    case M::GM_UserDefinedContour:
+      HoverNewContour(aX, aY);
+      break;
     case M::GM_FreeDrawStart:
     case M::GM_FreeDrawRestart:
     case M::GM_MeasureStart:
@@ -755,6 +768,12 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
                             fMouseMoveData.fPointLast.Y});
   };
   switch (fGlyphMode) {
+    case M::GM_UserDefinedContour:
+    case M::GM_UserDefinedContourDragging:
+    case M::GM_UserDefinedContourSelect:
+    case M::GM_UserDefinedContourSelectMove:
+      PenMouseUp();
+      break;
     case M::GM_HandStarted:
       SetGlyphMode(M::GM_HandStart);
       break;

@@ -104,7 +104,12 @@ class TGlyphEditPainterBase {
   // The canvas's scale against the widget; always 1.
   virtual double Scale() const { return 1.0; }
   int32_t fRulerSize = 0;  // pixels; 0 without rulers
+  // The pen tool's rubber band: its end, whether it starts at the last
+  // point (else it closes back to the first), and the curve it is drawn as.
   TCoordinatePoint fUserDefinedContourPoint;
+  bool fUserDefinedContourOpen = true;
+  bool fUserDefinedPreviewCurve = false;
+  TCoordinatePoint fUserDefinedPreviewHandle1, fUserDefinedPreviewHandle2;
 };
 
 }  // namespace qm
