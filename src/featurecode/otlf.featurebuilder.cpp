@@ -1,6 +1,8 @@
 #include "featurecode/otlf.featurebuilder.h"
 
 #include <algorithm>
+#include <cmath>
+#include <memory>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.dependencies.h"
@@ -10,7 +12,16 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "document/glyphnameanalysis.h"
+#include "fontdata/types.mapping.h"
 #include "layout/otlf.common.anchors.h"
+#include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
+#include "outline/outlinemetrics.h"
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.lookuptypes.h"
@@ -49,6 +60,22 @@ TOpenTypeFeatureBuilder::TOpenTypeFeatureBuilder(TFontContainer* aFontContainer)
   std::stable_sort(fScripts.begin(), fScripts.end(), [](TOpenTypeScriptTag a, TOpenTypeScriptTag b) {
     return ScriptNameOfTagEx(a).compare(ScriptNameOfTagEx(b), Qt::CaseInsensitive) < 0;
   });
+  CalcNarrowWidth();
+}
+
+void TOpenTypeFeatureBuilder::CalcNarrowWidth() {
+  int32_t widest = 0;
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    const TComplexGlyphName name(glyph->Name());
+    if (name.LastSuffix() != QLatin1String("narrow")) continue;
+    TGlyphContainer* mark = nullptr;
+    if (!fFontContainer->GlyphByName(name.GlyphNameWithoutSuffix(), mark) || !mark->IsMarkEx()) continue;
+    TGlyphLayerMaster* main = mark->Layers().DefaultMaster();
+    if (!main) continue;
+    const TDoubleRect box = main->Outline().BoundingBoxInk();
+    widest = std::max(widest, int32_t(std::nearbyint(box.Right - box.Left)));
+  }
+  fNarrowWidth = widest > 0 ? widest : -1;
 }
 
 TOpenTypeFeatureBuilder::~TOpenTypeFeatureBuilder() {
@@ -94,8 +121,233 @@ void TOpenTypeFeatureBuilder::Register(TOpenTypeScriptTag aScript, const char* a
 }
 
 void TOpenTypeFeatureBuilder::AddAnchorBased() {
-  for (TOpenTypeScriptTag script : fScripts)
-    if (IsKnownScriptTag(script)) AddMarkFeatures(script);
+  for (TOpenTypeScriptTag script : fScripts) {
+    if (!IsKnownScriptTag(script)) continue;
+    AddMarkFeatures(script);
+    if (script == ScriptTag("latn")) {
+      AddDotlessSubst();
+      AddNarrowMarkSubst();
+      AddCaseMarkSubst();
+      AddCapMarkSubst();
+    }
+    AddStackedMarks(script);
+  }
+}
+
+// ---- ccmp
+
+namespace {
+
+const char* const kSmallCapSuffixes[] = {"c2sc", "smcp", "c2pc", "pcap", "pc", "sc"};
+
+bool HasSmallCapSuffix(const TComplexGlyphName& aName) {
+  for (const char* suffix : kSmallCapSuffixes)
+    if (aName.ContainsSuffix(QLatin1String(suffix))) return true;
+  return false;
+}
+
+// Latin counts Greek and Cyrillic glyphs as its own.
+bool LatinFamily(TOpenTypeScriptTag aGlyphScript) {
+  return SameOrNeutral(aGlyphScript, ScriptTag("latn")) || aGlyphScript == ScriptTag("grek") ||
+         aGlyphScript == ScriptTag("cyrl");
+}
+
+bool IsLetter(TGeneralCategory aCategory) {
+  return aCategory == TGeneralCategory::gcUppercaseLetter || aCategory == TGeneralCategory::gcLowercaseLetter;
+}
+
+}  // namespace
+
+void TOpenTypeFeatureBuilder::CollectSuffixVariants(std::vector<TGlyphContainer*>& aBases,
+                                                    std::vector<TGlyphContainer*>& aVariants, const QString& aSuffix,
+                                                    bool aMarks) {
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    const TComplexGlyphName name(glyph->Name());
+    if (name.LastSuffix() != aSuffix) continue;
+    TGlyphContainer* base = nullptr;
+    if (!fFontContainer->GlyphByName(name.GlyphNameWithoutLastSuffix(), base)) continue;
+    if (std::find(aBases.begin(), aBases.end(), base) != aBases.end()) continue;
+    const TGeneralCategory category = base->GeneralCategory();
+    if (aMarks ? category != TGeneralCategory::gcNonspacingMark : !IsLetter(category)) continue;
+    aBases.push_back(base);
+    aVariants.push_back(glyph);
+  }
+}
+
+void TOpenTypeFeatureBuilder::AddMarkVariantRule(TGlyphClass* aBases, const QString& aMarkClass, const QString& aKind,
+                                                 const std::vector<TGlyphContainer*>& aMarks,
+                                                 const std::vector<TGlyphContainer*>& aVariants) {
+  TGlyphClassList& classes = FeatureSet->GlyphClasses();
+  TGlyphClass* marks = classes.ForceByName(aMarkClass);
+  for (TGlyphContainer* mark : aMarks)
+    if (marks->Glyphs().IndexOf(mark) < 0) marks->AddGlyph(mark);
+  TAbstractFeatureSetLookup* single =
+      ForceNewLookup(lookuptype::SingleSubstitution, QStringLiteral("latn_ccmp_%1_ref").arg(aKind));
+  auto* items = static_cast<TAbstractGSUBSimpleLookupSub*>(single->AddSubTable(QStringLiteral("Subtable 1")));
+  for (size_t i = 0; i < aMarks.size(); ++i) {
+    auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet);
+    item->Input().Add(classes.ForceByGlyph(aMarks[i]));
+    item->Output().Add(classes.ForceByGlyph(aVariants[i]));
+    items->Items().Add(item.release());
+  }
+  TAbstractFeatureSetLookup* chained =
+      ForceNewLookup(lookuptype::ChainingContext, QStringLiteral("latn_ccmp_%1").arg(aKind));
+  chained->SetFilterClass(marks);
+  auto* rules = static_cast<TAbstractContextBaseLookupSub*>(chained->AddSubTable(QStringLiteral("Subtable 1")));
+  auto rule = std::make_unique<TContextRule>(FeatureSet);
+  rule->BackTrack().Add(aBases);
+  rule->Input().Add(marks);
+  rule->SubstTables().Add(single, 0);
+  rules->Rules().Add(rule.release());
+  rules->CreatePrettyRuleNames(false);
+  Register(ScriptTag("latn"), "ccmp", chained);
+}
+
+void TOpenTypeFeatureBuilder::AddDotlessSubst() {
+  if (!fClassMarkTop) return;
+  std::vector<TGlyphContainer*> bases, variants;
+  for (const auto& pair : {std::pair<int, int>{0x69, 0x131}, std::pair<int, int>{0x6A, 0x237}}) {
+    TGlyphContainer* base = nullptr;
+    TGlyphContainer* dotless = nullptr;
+    if (fFontContainer->GlyphByCodepoint(pair.first, base) && fFontContainer->GlyphByCodepoint(pair.second, dotless)) {
+      bases.push_back(base);
+      variants.push_back(dotless);
+    }
+  }
+  CollectSuffixVariants(bases, variants, QStringLiteral("dotless"), false);
+  if (bases.empty()) return;
+  TGlyphClassList& classes = FeatureSet->GlyphClasses();
+  TGlyphClass* baseClass = classes.ForceByName(QStringLiteral("latn_base_todotless"));
+  for (TGlyphContainer* base : bases)
+    if (baseClass->Glyphs().IndexOf(base) < 0) baseClass->AddGlyph(base);
+  TAbstractFeatureSetLookup* single =
+      ForceNewLookup(lookuptype::SingleSubstitution, QStringLiteral("latn_ccmp_todotless_ref"));
+  auto* items = static_cast<TAbstractGSUBSimpleLookupSub*>(single->AddSubTable(QStringLiteral("Subtable 1")));
+  for (size_t i = 0; i < bases.size(); ++i) {
+    auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet);
+    item->Input().Add(classes.ForceByGlyph(bases[i]));
+    item->Output().Add(classes.ForceByGlyph(variants[i]));
+    items->Items().Add(item.release());
+  }
+  TAbstractFeatureSetLookup* chained = ForceNewLookup(lookuptype::ChainingContext, QStringLiteral("latn_ccmp_todotless"));
+  chained->SetFilterClass(fClassMarkTop);
+  auto* rules = static_cast<TAbstractContextBaseLookupSub*>(chained->AddSubTable(QStringLiteral("Subtable 1")));
+  auto rule = std::make_unique<TContextRule>(FeatureSet);
+  rule->Input().Add(baseClass);
+  rule->LookAhead().Add(fClassMarkTop);
+  rule->SubstTables().Add(single, 0);
+  rules->Rules().Add(rule.release());
+  rules->CreatePrettyRuleNames(false);
+  Register(ScriptTag("latn"), "ccmp", chained);
+}
+
+void TOpenTypeFeatureBuilder::AddNarrowMarkSubst() {
+  std::vector<TGlyphContainer*> marks, variants;
+  CollectSuffixVariants(marks, variants, QStringLiteral("narrow"), true);
+  if (marks.empty()) return;
+  TGlyphClass* bases = FeatureSet->GlyphClasses().ForceByName(QStringLiteral("latn_base_narrow"));
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    TOutlineMetrics* metrics = glyph->DefaultMetrics();
+    if (!metrics || !LatinFamily(GlyphScript(*glyph))) continue;
+    TGlyphContainer* letter = nullptr;
+    if (!fFontContainer->GlyphByName(TComplexGlyphName(glyph->Name()).GlyphNameWithoutSuffix(), letter) ||
+        !IsLetter(letter->GeneralCategory()))
+      continue;
+    const int32_t width = int32_t(std::nearbyint(metrics->ValueAW()));
+    if (width > 0 && width < fNarrowWidth && bases->Glyphs().IndexOf(glyph) < 0) bases->AddGlyph(glyph);
+  }
+  AddMarkVariantRule(bases, QStringLiteral("latn_mark_tonarrow"), QStringLiteral("tonarrow"), marks, variants);
+}
+
+void TOpenTypeFeatureBuilder::AddCaseMarkSubst() {
+  std::vector<TGlyphContainer*> marks, variants;
+  CollectSuffixVariants(marks, variants, QStringLiteral("case"), true);
+  CollectSuffixVariants(marks, variants, QStringLiteral("cap"), true);
+  if (marks.empty()) return;
+  TGlyphClass* bases = FeatureSet->GlyphClasses().ForceByName(QStringLiteral("latn_base_case"));
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    if (!LatinFamily(GlyphScript(*glyph))) continue;
+    const TComplexGlyphName name(glyph->Name());
+    bool qualifies = false;
+    TGlyphContainer* letter = nullptr;
+    if (fFontContainer->GlyphByName(name.GlyphNameWithoutSuffix(), letter) && letter->PreferredCodePoint() >= 0) {
+      const TGeneralCategory category = letter->GeneralCategory();
+      qualifies = HasSmallCapSuffix(name) ? IsLetter(category) : category == TGeneralCategory::gcUppercaseLetter;
+    }
+    if (!qualifies) qualifies = glyph->PreferredCodePoint() >= 0 && glyph->GeneralCategory() == TGeneralCategory::gcUppercaseLetter;
+    if (qualifies && bases->Glyphs().IndexOf(glyph) < 0) bases->AddGlyph(glyph);
+  }
+  AddMarkVariantRule(bases, QStringLiteral("latn_mark_tocase"), QStringLiteral("tocase"), marks, variants);
+}
+
+void TOpenTypeFeatureBuilder::AddCapMarkSubst() {
+  std::vector<TGlyphContainer*> marks, variants;
+  CollectSuffixVariants(marks, variants, QStringLiteral("cap"), true);
+  if (marks.empty()) return;
+  TGlyphClass* bases = ForceNewClass(QStringLiteral("latn_base_cap"));
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    if (!LatinFamily(GlyphScript(*glyph))) continue;
+    const TComplexGlyphName name(glyph->Name());
+    if (!HasSmallCapSuffix(name)) continue;
+    TGlyphContainer* letter = nullptr;
+    if (fFontContainer->GlyphByName(name.GlyphNameWithoutSuffix(), letter) && IsLetter(letter->GeneralCategory()))
+      bases->AddGlyph(glyph);
+  }
+  if (bases->Glyphs().Count() == 0) {
+    FeatureSet->ClearReferences();
+    FeatureSet->Lookups().ReferenceClasses(true);
+    RemoveUnreferenced(bases);
+    return;
+  }
+  AddMarkVariantRule(bases, QStringLiteral("latn_mark_tocap"), QStringLiteral("tocap"), marks, variants);
+}
+
+void TOpenTypeFeatureBuilder::AddStackedMarks(TOpenTypeScriptTag aScript) {
+  TAbstractFeatureSetLookup* lookup =
+      ForceNewLookup(lookuptype::Ligature, aScript.ToString() + QStringLiteral("_ccmp_mark_stacked"));
+  if (IsRightToLeft(aScript)) lookup->SetFlags(uint16_t(lookup->Flags() | lookupflag::RightToLeft));
+  auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable(QStringLiteral("Subtable 1")));
+  TGlyphClassList& classes = FeatureSet->GlyphClasses();
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    const TComplexGlyphName name(glyph->Name());
+    const QStringList& parts = name.Ligatures();
+    if (parts.size() < 2) continue;
+    // A stacked mark: its first component, with the script part, is a mark of the script.
+    TGlyphContainer* first = nullptr;
+    if (!fFontContainer->GlyphByName(name.LigatureWithoutSuffix(0), first) || !first->IsMarkEx() ||
+        !UsedWithScript(*first, aScript))
+      continue;
+    // Each component with the script part and the suffixes; else without the
+    // suffixes when that is a mark; else the bare component.
+    std::vector<TGlyphContainer*> components;
+    for (int i = 0; i < parts.size(); ++i) {
+      TGlyphContainer* component = nullptr;
+      if (!fFontContainer->GlyphByName(name.LigatureWithSuffix(i), component)) {
+        if (fFontContainer->GlyphByName(name.LigatureWithoutSuffix(i), component)) {
+          if (!component->IsMarkEx()) component = nullptr;
+        } else if (!fFontContainer->GlyphByName(parts[i], component)) {
+          component = nullptr;
+        }
+      }
+      if (!component) break;
+      components.push_back(component);
+    }
+    if (components.size() != size_t(parts.size())) continue;
+    const auto add = [&](const std::vector<TGlyphContainer*>& aSequence) {
+      auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet);
+      for (TGlyphContainer* component : aSequence) item->Input().Add(classes.ForceByGlyph(component));
+      item->Output().Add(classes.ForceByGlyph(glyph));
+      sub->Items().Add(item.release());
+    };
+    add(components);
+    if (aScript == ScriptTag("arab")) add(std::vector<TGlyphContainer*>(components.rbegin(), components.rend()));
+  }
+  if (sub->Items().Count() == 0) {
+    FeatureSet->DeleteLookup(lookup);
+    return;
+  }
+  sub->SortItems();
+  Register(aScript, "ccmp", lookup);
 }
 
 void TOpenTypeFeatureBuilder::AddMarkFeatures(TOpenTypeScriptTag aScript) {

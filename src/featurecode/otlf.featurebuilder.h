@@ -1,9 +1,11 @@
 #pragma once
 // Generating layout features from what a font holds. Built so far: the mark,
-// mkmk and mark-to-ligature positioning from the glyphs' anchors and the
-// cursive attachment from their entry and exit anchors, one set of lookups
-// per script of the font's glyphs. Running a generator again replaces its
-// lookups by name and in place.
+// mkmk and mark-to-ligature positioning from the glyphs' anchors, the glyph
+// composition (ccmp) that goes with it (dotless letters before top marks,
+// mark variants after narrow letters, capitals and small capitals, stacked
+// marks named by their components) and the cursive attachment from entry and
+// exit anchors, one set of lookups per script of the font's glyphs. Running
+// a generator again replaces its lookups by name and in place.
 #include <QString>
 
 #include <vector>
@@ -16,6 +18,7 @@ namespace qm {
 class TAbstractFeatureSetLookup;
 class TAnchorClass;
 class TFontContainer;
+class TGlyphContainer;
 class TGlyphClass;
 class TOpenTypeFeatureSet;
 
@@ -33,7 +36,8 @@ class TOpenTypeFeatureBuilder : public TObjectEx {
   // The font's own set unless pointed elsewhere.
   TOpenTypeFeatureSet* FeatureSet = nullptr;
 
-  // Per script: mark, mkmk and mark-to-ligature lookups for every anchor class.
+  // Per script: mark, mkmk and mark-to-ligature lookups for every anchor
+  // class, then the ccmp lookups.
   void AddAnchorBased();
   // Per script: one curs lookup from the entry and exit anchors.
   void AddCursivePositioning();
@@ -44,11 +48,25 @@ class TOpenTypeFeatureBuilder : public TObjectEx {
   TGlyphClass* ClassMarkTop() const { return fClassMarkTop; }
 
   static bool IsRightToLeft(TOpenTypeScriptTag aScript);
+  // Ink width of the widest mark that has a "narrow" variant; -1 without one.
+  int32_t NarrowWidth() const { return fNarrowWidth; }
 
  private:
   void AddMarkFeatures(TOpenTypeScriptTag aScript);
   void AddMarkFeaturesForAnchorClass(TOpenTypeScriptTag aScript, TAnchorClass* aAnchorClass);
   void AddCursiveForScript(TOpenTypeScriptTag aScript);
+  void AddDotlessSubst();
+  void AddNarrowMarkSubst();
+  void AddCaseMarkSubst();
+  void AddCapMarkSubst();
+  // A single lookup (not registered) from marks to variants, and a chained
+  // one (registered in ccmp) that applies it to a mark after a base class.
+  void AddMarkVariantRule(TGlyphClass* aBases, const QString& aMarkClass, const QString& aKind,
+                          const std::vector<TGlyphContainer*>& aMarks, const std::vector<TGlyphContainer*>& aVariants);
+  void AddStackedMarks(TOpenTypeScriptTag aScript);
+  void CollectSuffixVariants(std::vector<TGlyphContainer*>& aBases, std::vector<TGlyphContainer*>& aVariants,
+                             const QString& aSuffix, bool aMarks);
+  void CalcNarrowWidth();
   TAbstractFeatureSetLookup* ForceNewLookup(int32_t aType, const QString& aName);
   TGlyphClass* ForceNewClass(const QString& aName);
   void RemoveUnreferenced(TGlyphClass* aClass);
@@ -57,6 +75,7 @@ class TOpenTypeFeatureBuilder : public TObjectEx {
   TFontContainer* fFontContainer;
   std::vector<TOpenTypeScriptTag> fScripts;
   TGlyphClass* fClassMarkTop = nullptr;
+  int32_t fNarrowWidth = -1;
 };
 
 }  // namespace qm

@@ -11,7 +11,14 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/featureset.scripts.h"
+#include "layout/otlf.common.basecontext.h"
 #include "layout/otlf.gpos.marktobase.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otspec.features.h"
 #include "outline/anchorclasses.h"
@@ -32,13 +39,15 @@ struct TGlyphSpec {
   bool Ligature = false;
   bool Entry = false;
   bool Exit = false;
+  const char* Name = nullptr;  // unencoded when the code point is -1
 };
 
 void Build(TFontContainer& aFont, const std::vector<TGlyphSpec>& aGlyphs) {
   aFont.ForceDefaultInstance();
   aFont.BeginUpdate();
   for (const TGlyphSpec& spec : aGlyphs) {
-    TGlyphContainer* glyph = aFont.AddCharacterEx(spec.Codepoint);
+    TGlyphContainer* glyph = spec.Codepoint >= 0 ? aFont.AddCharacterEx(spec.Codepoint) : aFont.AddGlyph();
+    if (spec.Name) glyph->SetName(QLatin1String(spec.Name));
     if (spec.Ligature) glyph->SetOTType(TGlyphOpenTypeType::gotLigature);
     TGlyphAnchors& anchors = aFont.FeatureSet().Anchors();
     for (bool mark : {false, true})
@@ -165,4 +174,119 @@ TEST_F(FeatureBuilder, ASecondRunReplacesItsLookupsInPlace) {
   EXPECT_EQ(Lookups(font), (QStringList{"Mine::0", "arab_curs:curs:9", "latn_mark_top:mark:0", "latn_mkmk_top:mkmk:0"}));
   QStringList classes = Classes(font);
   EXPECT_EQ(classes.filter(QStringLiteral("latn_mark_top=")).size(), 1);
+}
+
+namespace {
+
+// "lookup: input > output" items of a simple subtable, or "rule: backtrack | input | lookahead -> lookup" of a
+// chained one, by glyph names.
+QString Describe(TFontContainer& aFont, const char* aLookup) {
+  TAbstractFeatureSetLookup* lookup = aFont.FeatureSet().Lookups().FindByName(QLatin1String(aLookup));
+  if (!lookup) return QStringLiteral("none");
+  const auto names = [](const TGlyphClassReferenceList& aList) {
+    QStringList out;
+    for (int32_t i = 0; i < aList.Count(); ++i) {
+      const TGlyphClass* c = aList.Items(i);
+      if (c->Source() != TGlyphClassSource::gcsSingle) {
+        out << QLatin1Char('@') + c->Name();
+        continue;
+      }
+      for (TGlyphContainer* g : c->Glyphs()) out << g->Name();
+    }
+    return out.join(QLatin1Char(' '));
+  };
+  QStringList out;
+  TAbstractFeatureSetLookupSub* sub = lookup->SubTables().Items(0);
+  if (auto* simple = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(sub)) {
+    for (int32_t i = 0; i < simple->Items().Count(); ++i)
+      out << names(simple->Items().Items(i)->Input()) + QStringLiteral(" > ") + names(simple->Items().Items(i)->Output());
+  } else if (auto* context = dynamic_cast<TAbstractContextBaseLookupSub*>(sub)) {
+    for (TContextRule* rule : context->Rules().List()) {
+      QStringList applied;
+      for (TContextSubstTable* t : rule->SubstTables().List()) applied << (t->Table ? t->Table->Name() : QStringLiteral("?"));
+      out << names(rule->BackTrack()) + QStringLiteral(" | ") + names(rule->Input()) + QStringLiteral(" | ") +
+                 names(rule->LookAhead()) + QStringLiteral(" -> ") + applied.join(QLatin1Char(','));
+    }
+    if (lookup->FilterClass()) out << QStringLiteral("filter @") + lookup->FilterClass()->Name();
+  }
+  return out.join(QStringLiteral("; "));
+}
+
+}  // namespace
+
+TEST_F(FeatureBuilder, GlyphCompositionWithTheMarks) {
+  struct TCase {
+    const char* Name;
+    std::vector<TGlyphSpec> Glyphs;
+    std::vector<std::pair<const char*, QString>> Expected;  // lookup, description
+  };
+  const TGlyphSpec i{0x69, "top", ""}, dotless{0x131, "top", ""}, acute{0x301, "", "top", false, false, false, "acutecomb"},
+      grave{0x300, "", "top", false, false, false, "gravecomb"};
+  const TCase cases[] = {
+      {"dotless i before top marks",
+       {i, dotless, acute, {0x41, "top", ""}},
+       {{"latn_ccmp_todotless", QStringLiteral(" | @latn_base_todotless | @latn_mark_top -> latn_ccmp_todotless_ref; "
+                                                "filter @latn_mark_top")},
+        {"latn_ccmp_todotless_ref", QStringLiteral("i > idotless")}}},
+      {"no top class", {i, dotless, {0x301, "", "bottom"}, {0x41, "bottom", ""}},
+       {{"latn_ccmp_todotless", QStringLiteral("none")}}},
+      {"case and cap variants",
+       {acute, {-1, "", "top", false, false, false, "acutecomb.case"}, {-1, "", "top", false, false, false, "acutecomb.cap"},
+        {0x41, "top", "", false, false, false, "A"}, {0x61, "top", "", false, false, false, "a"},
+        {-1, "top", "", false, false, false, "a.sc"}},
+       {{"latn_ccmp_tocase_ref", QStringLiteral("acutecomb > acutecomb.case")},
+        {"latn_ccmp_tocase", QStringLiteral("@latn_base_case | @latn_mark_tocase |  -> latn_ccmp_tocase_ref; "
+                                             "filter @latn_mark_tocase")},
+        {"latn_ccmp_tocap_ref", QStringLiteral("acutecomb > acutecomb.cap")},
+        {"latn_ccmp_tocap", QStringLiteral("@latn_base_cap | @latn_mark_tocap |  -> latn_ccmp_tocap_ref; "
+                                            "filter @latn_mark_tocap")},
+        {"latn_ccmp_tonarrow", QStringLiteral("none")}}},
+      {"stacked marks", {acute, grave, {-1, "", "top", false, false, false, "acutecomb_gravecomb"}, {0x41, "top", ""}},
+       {{"latn_ccmp_mark_stacked", QStringLiteral("acutecomb gravecomb > acutecomb_gravecomb")}}},
+      // The script part follows the components: shadda_fatha-ar is shadda-ar and fatha-ar.
+      {"stacked Arabic marks in both orders",
+       {{0x628, "top", ""}, {0x651, "", "top", false, false, false, "shadda-ar"},
+        {0x64E, "", "top", false, false, false, "fatha-ar"}, {-1, "", "top", false, false, false, "shadda_fatha-ar"}},
+       {{"arab_ccmp_mark_stacked", QStringLiteral("shadda-ar fatha-ar > shadda_fatha-ar; "
+                                                  "fatha-ar shadda-ar > shadda_fatha-ar")}}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer font;
+    Build(font, c.Glyphs);
+    TOpenTypeFeatureBuilder builder(&font);
+    builder.AddAnchorBased();
+    for (const auto& [lookup, expected] : c.Expected) EXPECT_EQ(Describe(font, lookup), expected) << lookup;
+  }
+}
+
+TEST_F(FeatureBuilder, NarrowMarksAfterNarrowLetters) {
+  TFontContainer font;
+  Build(font, {{0x301, "", "top", false, false, false, "acutecomb"},
+               {-1, "", "top", false, false, false, "acutecomb.narrow"},
+               {0x69, "top", "", false, false, false, "i"},
+               {0x6D, "top", "", false, false, false, "m"}});
+  // The mark 300 wide; "i" 200 wide is narrower, "m" 800 wide is not.
+  const auto box = [&](const char* aName, int aWidth, int aInk) {
+    TGlyphContainer* glyph = nullptr;
+    ASSERT_TRUE(font.GlyphByName(QLatin1String(aName), glyph));
+    TGlyphLayerMaster* main = glyph->Layers().DefaultMaster();
+    main->Metrics().InitAW(aWidth);
+    TOutlinePath* path = main->Outline().Elements().AddPath(TBezierCurve::bcCubicCFF);
+    for (const auto& p : {std::pair<int, int>{0, 0}, {0, 100}, {aInk, 100}, {aInk, 0}}) path->Contour().AddNewPoint(p.first, p.second, true);
+    path->Changed();
+    main->Outline().Changed();
+  };
+  box("acutecomb", 0, 300);
+  box("i", 200, 100);
+  box("m", 800, 700);
+  TOpenTypeFeatureBuilder builder(&font);
+  EXPECT_EQ(builder.NarrowWidth(), 300);
+  builder.AddAnchorBased();
+  EXPECT_EQ(Describe(font, "latn_ccmp_tonarrow_ref"), QStringLiteral("acutecomb > acutecomb.narrow"));
+  TGlyphClass* bases = font.FeatureSet().GlyphClasses().GetClassByName(QStringLiteral("latn_base_narrow"));
+  ASSERT_NE(bases, nullptr);
+  QStringList names;
+  for (TGlyphContainer* g : bases->Glyphs()) names << g->Name();
+  EXPECT_EQ(names, QStringList{"i"});
 }
