@@ -85,7 +85,9 @@ TEST(ClipboardExchange, ContoursBetweenTwoManagersDecomposeWhatTheTargetLacks) {
   EXPECT_EQ(data->text(), QStringLiteral("Font Data"));
 
   // Target: a font without "A", pasted into "x".
+  target.Doc().BeginUpdate();
   target.Glyph(QStringLiteral("A"))->SetName(QStringLiteral("A.renamed"));
+  target.Doc().EndUpdate();
   TGlyphContainer* x = target.Glyph(QStringLiteral("x"));
   TOutlineElements& targetElements = MainLayer(x)->Outline().Elements();
   const int before = targetElements.Count();
@@ -220,10 +222,14 @@ TEST(ClipboardCopy, DuplicateAndEmptyNamesTravelUniqueAndStayInTheDocument) {
   TGlyphContainer* a = h.Glyph(QStringLiteral("a"));
   TGlyphContainer* b = h.Glyph(QStringLiteral("b"));
   TGlyphContainer* c = h.Glyph(QStringLiteral("c"));
+  h.Doc().BeginUpdate();
   b->SetName(QStringLiteral("a"));
   c->SetName(QString());
+  h.Doc().EndUpdate();
   h.Select({a->GlyphIndex(), b->GlyphIndex(), c->GlyphIndex()});
+  const QByteArray before = h.FontBytes();
   TClipboardCommands(h.Manager).CopySelectedGlyphs();
+  EXPECT_TRUE(h.FontBytes() == before) << TActionHarness::Difference(before, h.FontBytes());
   const QStringList names = QString::fromUtf8(h.UI.Clipboard.value(QStringLiteral("text/plain")))
                                 .split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
   ASSERT_EQ(names.size(), 3);
@@ -281,6 +287,29 @@ TEST(ClipboardPaste, GlyphsAsComponentsAndAsColourLayers) {
   TClipboardCommands(h.Manager).PasteSelectedGlyphsToGlyph(false);
   EXPECT_EQ(PathTexts(MainLayer(x)->Outline().Elements(), count),
             (QStringList{QStringLiteral("component"), QStringLiteral("component")}));
+}
+
+TEST(ClipboardCut, GlyphsOtherColourGlyphsUseStay) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  TGlyphContainer* a = h.Glyph(QStringLiteral("a"));
+  TGlyphContainer* x = h.Glyph(QStringLiteral("x"));
+  TPaletteCommands(h.Manager).AddColorGlyphMembers(x->GlyphIndex(), {a->GlyphIndex()}, QStringLiteral("Add"));
+  const int32_t count = h.Doc().Count();
+  SelectOne(h, a);
+  h.UI.Log.clear();
+  TClipboardCommands(h.Manager).CutSelectedGlyphs();
+  EXPECT_EQ(h.Doc().Count(), count);
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("message")).size(), 1);
+  EXPECT_FALSE(h.UI.Clipboard.contains(kClipboardGlyphData));
+  // A glyph nothing uses is copied, then deleted as one step.
+  SelectOne(h, h.Glyph(QStringLiteral("b")));
+  TClipboardCommands(h.Manager).CutSelectedGlyphs();
+  EXPECT_TRUE(h.UI.Clipboard.contains(kClipboardGlyphData));
+  EXPECT_EQ(h.Glyph(QStringLiteral("b")), nullptr);
+  h.Manager.PerformUndo();
+  EXPECT_NE(h.Glyph(QStringLiteral("b")), nullptr);
 }
 
 TEST(PreferredOutlineFormat, SettingAndProjectDecide) {

@@ -133,6 +133,32 @@ TEST_F(DialogSteps, SortingByAnOrderFile) {
   EXPECT_TRUE(H.FontBytes() == before);
 }
 
+TEST_F(DialogSteps, SortingByAUfoGlyphOrder) {
+  const QStringList start = FirstNames(2);
+  struct TCase {
+    const char* File;
+    bool Plist;
+  };
+  for (const TCase& c : {TCase{"lib.plist", true}, TCase{"lib.PLIST", false}}) {
+    SCOPED_TRACE(c.File);
+    const QString path = qmtest::TestOutputPath(QString::fromLatin1(c.File));
+    {
+      QFile file(path);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      if (c.Plist)
+        file.write("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict><key>public.glyphOrder</key>"
+                   "<array><string>c</string><string>a</string></array></dict></plist>\n");
+      else
+        file.write("c\na\n");  // written in capitals: a text list
+    }
+    const QByteArray before = H.FontBytes();
+    TGlyphSortCommands(H.Manager).PerformSortGlyphsFromFile(path);
+    EXPECT_EQ(FirstNames(3), (QStringList{QStringLiteral("c"), QStringLiteral("a"), start[0]}));
+    H.Manager.PerformUndo();
+    EXPECT_TRUE(H.FontBytes() == before);
+  }
+}
+
 TEST_F(DialogSteps, SortingByNameUndoesExactly) {
   const QByteArray before = H.FontBytes();
   TGlyphSortCommands(H.Manager).SortGlyphs(TGlyphSortBy::gsbName);

@@ -2,6 +2,9 @@
 // the bytes written; the SVG of real glyphs against the off-screen renderer.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -144,6 +147,30 @@ TEST(VectorWriters, SVGFillsByDirectionAndPlacement) {
   EXPECT_EQ(lines[5], QStringLiteral("<path id=\"path1\" fill=\"#cccccc\" fill-rule=\"evenodd\" stroke=\"none\" "
                                      "d=\"M 10,40 L 30,40 L 30,10 L 10,10 Z\" />"));
   EXPECT_EQ(lines[6], QStringLiteral("</svg>"));
+}
+
+TEST(VectorWriters, SaveAsSVGWritesOneFilePerGlyph) {
+  TActionHarness h;
+  QString skip;
+  if (!h.OpenDejaVuSans(skip)) GTEST_SKIP() << skip.toStdString();
+  const QString folder = qmtest::TestOutputPath(QStringLiteral("svgs"));
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  h.Select({h.Glyph(QStringLiteral("a"))->GlyphIndex(), h.Glyph(QStringLiteral("b"))->GlyphIndex(),
+            h.Glyph(QStringLiteral("c"))->GlyphIndex()});
+  h.UI.Choices = {folder};
+  TOutlineWriters(h.Manager).SaveSVG();
+  EXPECT_EQ(h.UI.Requests(QStringLiteral("folder")), QStringList{QStringLiteral("folder: Select folder for SVG files")});
+  EXPECT_EQ(QDir(folder).entryList(QDir::Files), (QStringList{QStringLiteral("a.svg"), QStringLiteral("b.svg"),
+                                                              QStringLiteral("c.svg")}));
+  QFile a(folder + QStringLiteral("/a.svg"));
+  ASSERT_TRUE(a.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QSvgRenderer(a.readAll()).isValid());
+  // One glyph: the file chosen.
+  h.Select({h.Glyph(QStringLiteral("o"))->GlyphIndex()});
+  h.UI.Choices = {folder + QStringLiteral("/single.svg")};
+  TOutlineWriters(h.Manager).SaveSVG();
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/single.svg")));
 }
 
 TEST(VectorWriters, SVGOfRealGlyphsMatchesTheRenderer) {
