@@ -392,3 +392,17 @@ TEST_F(DesignSpaceImport, ProgressRunsOverAllSources) {
   EXPECT_LT(seen.front(), 20);
   EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](int32_t p) { return p >= 40 && p < 60; }));
 }
+
+TEST_F(DesignSpaceImport, SourcePathsTakeEitherSlash) {
+  TFontContainer font;
+  const TDesignSpaceImporter importer(&font, QStringLiteral("/fonts/family/Family.designspace"));
+  struct TCase {
+    const char* FileName;
+    const char* Path;
+  };
+  for (const TCase& c : {TCase{"A.ufo", "/fonts/family/A.ufo"}, TCase{"masters\\A.ufo", "/fonts/family/masters/A.ufo"},
+                         TCase{"../other/A.ufo", "/fonts/other/A.ufo"}, TCase{"..\\other\\.\\A.ufo", "/fonts/other/A.ufo"},
+                         TCase{"/abs/A.ufo", "/abs/A.ufo"}}) {
+    EXPECT_EQ(importer.SourcePath(QLatin1String(c.FileName)), QLatin1String(c.Path)) << c.FileName;
+  }
+}

@@ -11,6 +11,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <QRegularExpression>
+
 #include <atomic>
 
 #include "document/fontcontainer.h"
@@ -18,6 +20,8 @@
 #include "document/glyphcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/univarsequences.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -706,5 +710,65 @@ TEST_F(UfoImport, FileKindsAndReorderingFromAPlist) {
     EXPECT_EQ(names, c.Order);
     // The reordering reads the glyph order alone.
     for (TGlyphContainer* glyph : font) EXPECT_FALSE(glyph->ExportOptions().Contains(TGlyphExportOption::eoNone));
+  }
+}
+
+// The imported font exported and shaped by HarfBuzz: the UFO's kerning and
+// the mark attachment from its anchors, against the numbers ufoLib2 read.
+TEST_F(UfoImport, TheImportedFontShapesWithItsKerningAndMarks) {
+  const QString ots = qmtest::InstalledTool(QStringLiteral("ots-sanitize"));
+  const QString shaper = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  if (ots.isEmpty() || shaper.isEmpty()) GTEST_SKIP() << "ots-sanitize or hb-shape is missing";
+  for (const char* name : {"NotoSans", "Cantarell"}) {
+    SCOPED_TRACE(name);
+    const QJsonObject oracle = ReadJson(fFolder + QStringLiteral("/%1.json").arg(QLatin1String(name)));
+    std::map<QString, QJsonObject> glyphs;
+    for (const QJsonValue& g : oracle.value(QStringLiteral("glyphs")).toArray())
+      glyphs[g.toObject().value(QStringLiteral("name")).toString()] = g.toObject();
+    TFontContainer font;
+    TUFOImporter(&font, fFolder + QStringLiteral("/%1.ufo").arg(QLatin1String(name))).Import(false, false);
+    TCustomTTFExportOptions options;
+    const QString path = qmtest::TestOutputPath(QStringLiteral("%1-from-ufo.ttf").arg(QLatin1String(name)));
+    TOpenTypeExporter(font, options).ExportToFile(path);
+    QString output;
+    ASSERT_EQ(qmtest::RunProgram(ots, {path}, &output), 0) << output.toStdString();
+
+    // "name=cluster@dx,dy+advance" per glyph.
+    const auto shape = [&](const QString& aText) {
+      QString result;
+      qmtest::RunProgram(shaper, {QStringLiteral("--no-clusters"), path, aText}, &result);
+      std::vector<std::tuple<QString, int, int, int>> out;
+      static const QRegularExpression item(QStringLiteral("([^|\\[\\]=@+]+)(?:@(-?\\d+),(-?\\d+))?\\+(-?\\d+)"));
+      for (auto it = item.globalMatch(result); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        // Without glyph names in the font HarfBuzz names glyph ids; the export keeps the document's order.
+        QString glyph = m.captured(1);
+        if (glyph.startsWith(QLatin1String("gid"))) glyph = font.Items(glyph.mid(3).toInt())->Name();
+        out.emplace_back(glyph, m.captured(2).toInt(), m.captured(3).toInt(), m.captured(4).toInt());
+      }
+      return out;
+    };
+    const auto anchor = [&](const QString& aGlyph, const char* aAnchor, int aIndex) {
+      for (const QJsonValue& a : glyphs[aGlyph].value(QStringLiteral("anchors")).toArray())
+        if (a.toArray()[0].toString() == QLatin1String(aAnchor)) return int(std::lround(a.toArray()[aIndex].toDouble()));
+      ADD_FAILURE() << aGlyph.toStdString() << " has no " << aAnchor;
+      return 0;
+    };
+    const auto width = [&](const QString& aGlyph) { return glyphs[aGlyph].value(QStringLiteral("width")).toInt(); };
+
+    const auto kerned = shape(QStringLiteral("AV"));
+    ASSERT_EQ(kerned.size(), 2u);
+    EXPECT_EQ(std::get<3>(kerned[0]), width(QStringLiteral("A")) - 62);
+    const auto classKerned = shape(QStringLiteral("Ta"));
+    ASSERT_EQ(classKerned.size(), 2u);
+    EXPECT_EQ(std::get<3>(classKerned[0]), width(std::get<0>(classKerned[0])) - 74);
+
+    // A letter without a precomposed accented form, so the mark stays a glyph of its own.
+    const auto marked = shape(QString::fromUtf16(u"x\u0301"));
+    ASSERT_EQ(marked.size(), 2u);
+    const QString base = std::get<0>(marked[0]), mark = std::get<0>(marked[1]);
+    EXPECT_EQ(std::get<1>(marked[1]), anchor(base, "top", 1) - anchor(mark, "_top", 1) - width(base))
+        << base.toStdString() << " " << mark.toStdString();
+    EXPECT_EQ(std::get<2>(marked[1]), anchor(base, "top", 2) - anchor(mark, "_top", 2));
   }
 }
