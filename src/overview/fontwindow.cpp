@@ -31,6 +31,7 @@
 #include "panels/activeforminfo.h"
 #include "panels/mainwindow.calls.h"
 #include "shaping/shaping.glyphrun.h"
+#include "fontdata/fontdata.tuples.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -96,7 +97,7 @@ TFrameFont::TFrameFont(QWidget* aParent) : TBVBaseFrame(aParent) {
   };
   CreateGlyphMenu();
   CreateWindowActions();
-  fTree->installEventFilter(this);
+  ReinitDPIAwareness();
 }
 
 TFrameFont::~TFrameFont() {
@@ -253,6 +254,92 @@ void TFrameFont::PerformUndo(int32_t aCount) {
 
 void TFrameFont::PerformRedo(int32_t aCount) {
   if (fManager) fManager->PerformRedo(aCount);
+}
+
+void TFrameFont::ScrollSelectionIntoView(bool aFocusedOnly) {
+  const int focused = fGrid->FocusedItem();
+  if (focused >= 0 && fGrid->IsSelected(focused)) {
+    fGrid->ScrollNodeIntoView(focused);
+  } else if (!aFocusedOnly) {
+    const std::vector<int> selected = fGrid->SelectedItems();
+    if (!selected.empty()) fGrid->ScrollNodeIntoView(selected.front());
+  }
+}
+
+void TFrameFont::SetSortColumn(TSortColumn aColumn) {
+  fGrid->BeginUpdate();
+  try {
+    fGrid->Sorter().SetSortColumn(aColumn);
+    fGrid->Rebuild();
+  } catch (...) {
+    fGrid->EndUpdate();
+    throw;
+  }
+  fGrid->EndUpdate();
+  ScrollSelectionIntoView(false);
+}
+
+void TFrameFont::SetGroupColumn(TGroupColumn aGroup) {
+  if (!fSelection) return;
+  fGrid->BeginUpdate();
+  fSelection->Store(true);
+  try {
+    fGrid->Sorter().SetGroupColumn(aGroup);
+    fGrid->Rebuild();
+  } catch (...) {
+    fSelection->Restore();
+    fGrid->EndUpdate();
+    throw;
+  }
+  fSelection->Restore();
+  fGrid->EndUpdate();
+  ScrollSelectionIntoView(false);
+}
+
+void TFrameFont::ReverseSorting() {
+  TGlyphListViewSorter& sorter = fGrid->Sorter();
+  fGrid->BeginUpdate();
+  sorter.SetItemSortDirection(sorter.ItemSortDirection() == TSortDirection::sdAscending ? TSortDirection::sdDescending
+                                                                                       : TSortDirection::sdAscending);
+  fGrid->Rebuild();
+  fGrid->EndUpdate();
+  ScrollSelectionIntoView(true);
+}
+
+void TFrameFont::UpdateLayer(TBaseLayer* aLayer) {
+  if (!fManager || fManager->FontContainer().LayerInstance().Layer() == aLayer) return;
+  fManager->FontContainer().LayerInstance().SetLayer(aLayer);
+  fGrid->LayerInstance().SetLayer(aLayer);
+  fGrid->InvalidateCells();
+  fGrid->viewport()->update();
+}
+
+void TFrameFont::UpdateTupleEx(const TVarTuple& aTuple) {
+  if (!fManager) return;
+  TBaseLayerInstance& shown = fManager->FontContainer().LayerInstance();
+  if (shown.Layer() && shown.Layer()->GetTuple().Equals(aTuple)) return;
+  shown.SetInstance(aTuple);
+  fGrid->LayerInstance().SetInstance(aTuple);
+  fGrid->InvalidateCells();
+  fGrid->viewport()->update();
+}
+
+void TFrameFont::LanguageChanged(QObject* aSender) {
+  TBVBaseFrame::LanguageChanged(aSender);
+  fTree->Tree()->viewport()->update();
+  TAbstractCategory* focused = fTree->GetFocusedCategory();
+  if (focused && fGrid->ResultSet()) {
+    fGrid->ResultSet()->SetCaption(focused->DisplayName());
+    fGrid->Sorter().RefreshGroupCaptions();
+    fGrid->Rebuild();
+  }
+}
+
+void TFrameFont::ReinitDPIAwareness() {
+  QFont font = this->font();
+  SetSystemMessageFont(font, FormPPI(this));
+  setFont(font);
+  fTree->ReinitDPIAwareness(FormPPI(this));
 }
 
 void TFrameFont::SelectGlyph(int32_t aGlyphIndex) {

@@ -16,6 +16,7 @@
 
 #include "foundation/gui/forms.bvbase.h"
 #include "overview/categories/category.search.h"
+#include "overview/categories/glyphlistview.sorting.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.events.h"
 #include "panels/glypheditwindow.h"
@@ -39,6 +40,7 @@ class TGlyphContainer;
 class TGlyphListView;
 class TGlyphRun;
 class TTrueTypeFontManager;
+class TVarTuple;
 
 class TFrameFont : public TBVBaseFrame,
                    public IFontRefreshHost,
@@ -79,6 +81,13 @@ class TFrameFont : public TBVBaseFrame,
   void SyncNeeded();
   void PerformUndo(int32_t aCount);
   void PerformRedo(int32_t aCount);
+  // Each inside a grid bracket; the focused (or first) selected cell comes into view.
+  void SetSortColumn(TSortColumn aColumn);
+  void SetGroupColumn(TGroupColumn aGroup);
+  void ReverseSorting();
+  // The shown master or location of the document and the grid.
+  void UpdateLayer(TBaseLayer* aLayer);
+  void UpdateTupleEx(const TVarTuple& aTuple);
   void SelectGlyph(int32_t aGlyphIndex);
   void SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
   bool Find(const QString& aQuery, TSearchFields aFields, TSearchFlags aFlags, TSearchScope aScope,
@@ -192,6 +201,10 @@ class TFrameFont : public TBVBaseFrame,
   void DragFontFiles(const QStringList& aFileNames) override;
   void SetPreviewText(const QString& aText, bool aAdd) override;
 
+  void LanguageChanged(QObject* aSender) override;
+  // The frame's font and the tree's node height for the current density.
+  void ReinitDPIAwareness();
+
   // The category width the splitter allows in a frame of aFrameWidth
   // (logical pixels): a third at most, 100 at least, 0 below half of that.
   static int SnapCategoryWidth(int aFrameWidth, int aWidth);
@@ -202,6 +215,7 @@ class TFrameFont : public TBVBaseFrame,
 
  private:
   void ShowCategory(TAbstractCategory* aCategory);
+  void ScrollSelectionIntoView(bool aFocusedOnly);
   void GridSelectionChanged();
   void ApplyOverviewSettings();
   void CreateGlyphMenu();

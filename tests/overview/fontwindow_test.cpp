@@ -10,7 +10,9 @@
 #include <QProcess>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include "document/fontcontainer.h"
@@ -22,6 +24,10 @@
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/classes.streams.h"
+#include "foundation/gui.applicationprogress.h"
+#include "foundation/utils.initializer.h"
+#include "document/missingmember.h"
+#include "overview/categories/categories.framework.h"
 #include "foundation/gui/utils.clipboardservice.h"
 #include "foundation/utils.clipboardformats.h"
 #include "outline/glyphlayer.h"
@@ -37,6 +43,7 @@
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontoverviewfrm.windowmgr.h"
 #include "overview/fontwindow.h"
+#include "overview/missingglyphsfrm.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/mainwindow.calls.h"
 #include "platform/widgets/messagedialog.h"
@@ -506,6 +513,109 @@ TEST_F(FontWindow, AListingShowsTheSearchCategoryAndTellsTheMainWindow) {
   EXPECT_TRUE(Frame().Find(QStringLiteral("acute"), TSearchFields{TSearchField::sfiGlyphName}, {},
                            TSearchScope::sscGlobal, TSearchPerformAction::spaFindNext));
   EXPECT_TRUE(SelectedGlyphs().front()->Name().contains(QStringLiteral("acute")));
+}
+
+// ---- sorting, grouping and long commands
+
+TEST_F(FontWindow, SortingAndGroupingKeepTheSelectionAndBringItIntoView) {
+  TGlyphContainer* z = nullptr;
+  ASSERT_TRUE(Font().GlyphByName(QStringLiteral("z"), z));
+  Frame().SelectGlyph(z->GlyphIndex());
+  Frame().SetSortColumn(TSortColumn::scGlyphName);
+  for (int i = 1; i < Grid().ItemCount(); ++i)
+    ASSERT_LE(Grid().Item(i - 1)->Name().compare(Grid().Item(i)->Name(), Qt::CaseInsensitive), 0) << i;
+  EXPECT_EQ(SelectedGlyphs(), std::vector<TGlyphContainer*>{z});
+  EXPECT_TRUE(Grid().IsItemInView(Grid().FocusedItem(), true));
+  Frame().ReverseSorting();
+  EXPECT_GE(Grid().Item(0)->Name().compare(Grid().Item(1)->Name(), Qt::CaseInsensitive), 0);
+  Frame().SetGroupColumn(TGroupColumn::gcAdvanceWidth);
+  EXPECT_GT(Grid().GroupCount(), 5);
+  EXPECT_EQ(SelectedGlyphs(), std::vector<TGlyphContainer*>{z}) << "the selection survives the new groups";
+  EXPECT_TRUE(Grid().IsItemInView(Grid().FocusedItem(), true));
+}
+
+namespace {
+
+struct TProgressLog : IApplicationProcessListener {
+  QStringList Log;
+  void ProgressBegin(TApplicationProgress*) override { Log << "begin"; }
+  void ProgressEnd(TApplicationProgress*) override { Log << "end"; }
+  void ProgressChanged(TApplicationProgress*, const QString& aAction, int32_t aProgress) override {
+    Log << QStringLiteral("%1 %2").arg(aAction).arg(aProgress);
+  }
+  void ProgressStateChanged(TApplicationProgress*, TApplicationProgressState) override {}
+};
+
+}  // namespace
+
+TEST_F(FontWindow, ACommandOverManyGlyphsShowsTheApplicationsProgress) {
+  ApplicationProgressInitializer(TInitializerEvent::ieInitialize);
+  TProgressLog progress;
+  TApplicationProgressManager::AddListener(&progress);
+  SelectItems({4, 5});
+  Frame().Selection().Delete();
+  EXPECT_TRUE(progress.Log.isEmpty()) << "two glyphs go at once";
+  Grid().BeginUpdate();
+  for (int i = 10; i < 10 + TFontOverViewFrmSelectionHelper::kProgressGlyphCount + 1; ++i) Grid().SetSelected(i, true);
+  Grid().EndUpdate();
+  const int count = Font().Count();
+  Frame().Selection().Delete();
+  EXPECT_EQ(Font().Count(), count - TFontOverViewFrmSelectionHelper::kProgressGlyphCount - 1);
+  EXPECT_EQ(progress.Log, (QStringList{"begin", "Delete Glyphs 0", "Delete Glyphs 100", "end"}));
+  TApplicationProgressManager::RemoveListener(&progress);
+  ApplicationProgressInitializer(TInitializerEvent::ieFinalize);
+}
+
+// ---- category commands
+
+namespace {
+
+class TBlockCategory : public TAbstractCategory {
+ public:
+  TBlockCategory(TAbstractCategory* aParent, TCategoryManager* aManager) : TAbstractCategory(aParent, aManager) {}
+  bool CanComplete() const override { return Complete; }
+  void GetMissingMembers(TFontContainer&, TMissingMembers& aMembers) const override {
+    aMembers = {TMissingMember::FromCodepoint(0x1F600), TMissingMember::FromCodepoint(0x1F601)};
+  }
+  bool Complete = true;
+};
+
+}  // namespace
+
+TEST_F(FontWindow, TheTreesCategoryCommandsCompleteAsOneNamedStep) {
+  TCategoryManager manager;
+  TBlockCategory block(manager.RootItem(), &manager);
+  const struct {
+    TCategoryPopupAction Action;
+    bool Complete, Enabled;
+  } enabling[] = {{TCategoryPopupAction::cpaCompleteCategory, true, true},
+                  {TCategoryPopupAction::cpaMissingGlyphs, true, true},
+                  {TCategoryPopupAction::cpaCompleteCategory, false, false},
+                  {TCategoryPopupAction::cpaMissingGlyphs, false, false}};
+  for (const auto& e : enabling) {
+    block.Complete = e.Complete;
+    bool enabled = !e.Enabled;
+    Frame().CategoryPopupInit(&block, e.Action, enabled);
+    EXPECT_EQ(enabled, e.Enabled) << int(e.Action) << e.Complete;
+  }
+  const int count = Font().Count();
+  Frame().CategoryPopupClick(&block, TCategoryPopupAction::cpaCompleteCategory);
+  EXPECT_EQ(Font().Count(), count + 2);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Complete Category"));
+  EXPECT_EQ(SelectedGlyphs().size(), 2u) << "the added glyphs are the selection";
+  Frame().PerformUndo(1);
+  EXPECT_EQ(Font().Count(), count);
+  // The dialog, confirmed with every row picked.
+  QTimer::singleShot(0, [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* form = dynamic_cast<TFormMissingGlyphs*>(w); form && form->isVisible()) {
+        form->SelectAllButton()->click();
+        form->AddButton()->click();
+      }
+  });
+  Frame().CategoryPopupClick(&block, TCategoryPopupAction::cpaMissingGlyphs);
+  EXPECT_EQ(Font().Count(), count + 2);
+  EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Add Missing Glyphs"));
 }
 
 // ---- the splitter
