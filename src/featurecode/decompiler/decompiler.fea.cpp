@@ -573,6 +573,8 @@ void TFEADecompiler::AnalyseUsage() {
   }
   const TFeatureSetLookupList& lookups = fFeatureSet->Lookups();
   for (int32_t i = 0; i < lookups.Count(); ++i) fLookupIds.insert(lookups.Items(i), i);
+  // Names in the set's order, so a name taken twice gets its number there.
+  for (TAbstractFeatureSetLookup* lookup : lookups) LookupName(lookup);
   for (TOpenTypeFeatureScript* script : fFeatureSet->Scripts()) {
     if (script->DefaultLanguage()) CollectLanguageSystem(script->DefaultLanguage());
     for (TOpenTypeFeatureLanguage* language : script->Languages()) CollectLanguageSystem(language);

@@ -128,9 +128,11 @@ void TFEADecompiler::WriteGlobalLookups() {
   fInline = TLookupExposure::leStandalone;
   fActiveFeature = TOpenTypeFeatureTagRec{};
   fIsVertical = false;
+  CollectMarkClasses();
   for (TAbstractFeatureSetLookup* lookup : fGlobalLookups) {
     fInline = TLookupExposure::leStandalone;
     WriteLookup(lookup);
+    WriteContinuations(lookup, false);
   }
   AddEmptyLine();
 }
@@ -200,8 +202,10 @@ void TFEADecompiler::WriteFeatureBody(const TFeatureUsage& aUsage) {
     IndentInc();
     // exclude_dflt also drops what the block gave every language system.
     if (!pair->IncludeDefault)
-      for (TAbstractFeatureSetLookup* lookup : aUsage.MutualLookups)
+      for (TAbstractFeatureSetLookup* lookup : aUsage.MutualLookups) {
         AddLine(QStringLiteral("lookup ") + LookupName(lookup) + QLatin1Char(';'));
+        WriteContinuations(lookup, true);
+      }
     WriteLookupList(pair->Lookups);
     IndentDec();
   }

@@ -187,6 +187,17 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   void CollectMarkClasses();
   std::vector<TMarkClassDef*> MarkClassesOf(TAbstractFeatureSetLookupSub* aSub);
   void WriteMarkClass(TMarkClassDef& aDef);
+  // A mark class that a feature file cannot give its subtable's lookup, as
+  // its marks have another class there already: written as a lookup right
+  // after it, for the bases the earlier subtables leave to these marks.
+  struct TContinuation {
+    TAbstractFeatureSetLookupSub* Sub = nullptr;
+    TMarkClassDef* Def = nullptr;
+    std::set<int32_t> Excluded;  // bases (glyph indexes) earlier subtables attach the marks to
+    QString Name;
+  };
+  void SplitClashingMarkClasses(TAbstractFeatureSetLookup* aLookup);
+  void WriteContinuations(TAbstractFeatureSetLookup* aLookup, bool aReferences);
   // Notes a glyph (or a glyph and mark class) an earlier subtable covered.
   bool Cover(int64_t aKey) { return fCoveredKeys.insert(aKey).second; }
   // document
@@ -241,6 +252,7 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   std::vector<std::unique_ptr<TMarkClassDef>> fMarkClasses;
   std::map<const TAbstractFeatureSetLookupSub*, std::vector<TMarkClassDef*>> fSubMarkClasses;
   bool fMarkClassesCollected = false;
+  std::map<const TAbstractFeatureSetLookup*, std::vector<TContinuation>> fContinuations;
   // What earlier subtables of the lookup being written already cover: the
   // first subtable wins, and a feature file may not say a glyph twice.
   std::set<std::vector<int32_t>> fCovered;

@@ -72,6 +72,7 @@ void TFEADecompiler::WriteLookupList(const std::vector<TAbstractFeatureSetLookup
       AddLine(QStringLiteral("lookup ") + LookupName(lookup) + QLatin1Char(';'));
     else
       WriteLookup(lookup);
+    WriteContinuations(lookup, fInline == TLookupExposure::leStandalone);
   }
 }
 
@@ -106,6 +107,14 @@ void TFEADecompiler::EndLookup(TAbstractFeatureSetLookup* aLookup) {
     AddLine(QStringLiteral("} ") + LookupName(aLookup) + QLatin1Char(';'));
   }
   AddEmptyLine();
+  // A lookup written alone carries the lookups its marks are split into.
+  if (fDecompilerMode == TDecompilerMode::dmLookup) {
+    auto found = fContinuations.find(aLookup);
+    if (found == fContinuations.end()) return;
+    for (const TContinuation& c : found->second)
+      if (!c.Def->Written) WriteMarkClass(*c.Def);
+    WriteContinuations(aLookup, false);
+  }
 }
 
 void TFEADecompiler::BeginSubTable(TAbstractFeatureSetLookup* aLookup, TAbstractFeatureSetLookupSub*,
@@ -250,6 +259,96 @@ void TFEADecompiler::CollectMarkClasses() {
         defs.push_back(def);
       }
     }
+    if (type != 6) SplitClashingMarkClasses(lookup);
+  }
+}
+
+void TFEADecompiler::SplitClashingMarkClasses(TAbstractFeatureSetLookup* aLookup) {
+  TGlyphAnchors& anchors = fFeatureSet->Anchors();
+  std::map<const TGlyphContainer*, const TMarkClassDef*> owner;
+  const TFeatureSetLookupSubList& subs = aLookup->SubTables();
+  for (int32_t s = 0; s < subs.Count(); ++s) {
+    auto* sub = dynamic_cast<TGPOSMarkToXXXLookupSub*>(subs.Items(s));
+    if (!sub) continue;
+    std::vector<TMarkClassDef*>& defs = fSubMarkClasses[sub];
+    std::vector<TMarkClassDef*> kept;
+    for (TMarkClassDef* def : defs) {
+      bool clash = false;
+      for (TGlyphContainer* g : def->Marks) {
+        auto known = owner.find(g);
+        clash = clash || (known != owner.end() && known->second != def);
+      }
+      if (!clash) {
+        for (TGlyphContainer* g : def->Marks) owner.emplace(g, def);
+        kept.push_back(def);
+        continue;
+      }
+      // Each mark keeps the bases no earlier subtable attaches it to.
+      std::map<std::set<int32_t>, std::vector<TGlyphContainer*>> groups;
+      for (TGlyphContainer* g : def->Marks) {
+        std::set<int32_t> excluded;
+        for (int32_t i = 0; i < s; ++i) {
+          auto* earlier = dynamic_cast<TGPOSMarkToXXXLookupSub*>(subs.Items(i));
+          if (!earlier || !earlier->Mark().ContainsGlyph(g)) continue;
+          TAnchorClass* anchorClass = earlier->Pairs().AnchorClassByGlyph(g);
+          if (!anchorClass) continue;
+          for (TGlyphContainer* base : SortedGlyphs(earlier->Base()))
+            if (TVarAnchorSet* set = anchors.FindAnchorSetBase(base, anchorClass))
+              if (set->AnchorsLayers().ContainsAnchor(0)) excluded.insert(base->GlyphIndex());
+        }
+        groups[excluded].push_back(g);
+      }
+      for (auto& [excluded, marks] : groups) {
+        TMarkClassDef* part = nullptr;
+        for (const auto& known : fMarkClasses)
+          if (known->AnchorClass == def->AnchorClass && known->Marks == marks) part = known.get();
+        if (!part) {
+          fMarkClasses.push_back(std::make_unique<TMarkClassDef>());
+          part = fMarkClasses.back().get();
+          part->AnchorClass = def->AnchorClass;
+          part->Marks = marks;
+          part->Id = int32_t(fMarkClasses.size()) - 1;
+          part->Name = UniqueName(def->AnchorClass->Name(), fClassNamesTaken, QStringLiteral("marks"));
+        }
+        TContinuation continuation;
+        continuation.Sub = sub;
+        continuation.Def = part;
+        continuation.Excluded = excluded;
+        continuation.Name = UniqueName(aLookup->Name(), fLookupNamesTaken, QStringLiteral("lookup"), true);
+        fContinuations[aLookup].push_back(continuation);
+      }
+    }
+    defs = kept;
+  }
+}
+
+void TFEADecompiler::WriteContinuations(TAbstractFeatureSetLookup* aLookup, bool aReferences) {
+  auto found = fContinuations.find(aLookup);
+  if (found == fContinuations.end()) return;
+  for (const TContinuation& c : found->second) {
+    if (aReferences) {
+      AddLine(QStringLiteral("lookup ") + c.Name + QLatin1Char(';'));
+      continue;
+    }
+    ResetLookupFlags();
+    AddLine(QStringLiteral("lookup %1 { # GPOS lookup type %2").arg(c.Name, aLookup->LookupTypeDescription()));
+    IndentInc();
+    const TLookupExposure exposure = fInline;
+    fInline = TLookupExposure::leInlineMultiple;
+    WriteLookupFlag(aLookup);
+    fInline = exposure;
+    const QString kind = aLookup->GetInternalLookupType() == 4 ? QStringLiteral("pos mark ") : QStringLiteral("pos base ");
+    TGlyphAnchors& anchors = fFeatureSet->Anchors();
+    for (TGlyphContainer* base : SortedGlyphs(static_cast<TGPOSXXXLookupSub*>(c.Sub)->Base())) {
+      if (c.Excluded.count(base->GlyphIndex())) continue;
+      TVarAnchorSet* set = anchors.FindAnchorSetBase(base, c.Def->AnchorClass);
+      if (!set || !set->AnchorsLayers().ContainsAnchor(0)) continue;
+      AddLine(kind + GlyphName(base) + QLatin1Char(' ') + AnchorText(&set->AnchorsLayers(), 0) +
+              QStringLiteral(" mark @") + c.Def->Name + QLatin1Char(';'));
+    }
+    IndentDec();
+    AddLine(QStringLiteral("} ") + c.Name + QLatin1Char(';'));
+    AddEmptyLine();
   }
 }
 
@@ -376,7 +475,13 @@ void TFEADecompiler::WriteContextRule(const QString& aKeyword, TAbstractFeatureS
   for (int32_t i = 0; i < input.Count(); ++i) {
     line += QLatin1Char(' ') + ContextClassText(input, i, sub->InputExcl(), aSub, 1) + QLatin1Char('\'');
     for (const TContextSubstTable* record : aRule->SubstTables())
-      if (record->Sequence == i && record->Table) line += QStringLiteral(" lookup ") + LookupName(record->Table);
+      if (record->Sequence == i && record->Table) {
+        line += QStringLiteral(" lookup ") + LookupName(record->Table);
+        if (fContinuations.count(record->Table))
+          AddWarning(QStringLiteral("Lookup \"%1\": a rule calls \"%2\", whose marks the feature file splits over "
+                                    "several lookups, and reaches only the first")
+                         .arg(sub->Parent()->Name(), record->Table->Name()));
+      }
   }
   int32_t lastSequence = -1;
   bool ordered = true;

@@ -108,7 +108,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, FeaRoundTrip,
                                            TRoundTrip{"/usr/share/fonts/truetype/noto/NotoNaskhArabic-Regular.ttf", false},
                                            TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf", false},
                                            TRoundTrip{"/usr/share/fonts/truetype/noto/NotoSansDevanagari-Regular.ttf", true},
-                                           TRoundTrip{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", true},
+                                           TRoundTrip{"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", false},
                                            TRoundTrip{"@FIXTURES@/fea/decompiler/latin.ttf", false, "kern(2)"},
                                            TRoundTrip{"@FIXTURES@/fea/decompiler/arabic.ttf", false}));
 
