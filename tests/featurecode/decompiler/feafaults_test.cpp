@@ -170,3 +170,24 @@ TEST(FeaFaults, WarningsShownOnTheMainThreadOnly) {
   EXPECT_EQ(ui.Log.size(), 1);
   EXPECT_EQ(warnings, QStringLiteral("Glyph class \"A B\" is written as @A_B"));
 }
+
+TEST(FeaFaults, MarksOfTwoClassesInOneLookup) {
+  TFeaFont f;
+  Load(f, QStringLiteral("markClass [acutecomb gravecomb] <anchor 0 500> @top;\n"
+                         "markClass [gravecomb] <anchor 10 -30> @hook;\n"
+                         "feature mark { lookup M { pos base [a b] <anchor 250 450> mark @top; subtable;\n"
+                         "pos base [b c] <anchor 260 -10> mark @hook; } M; } mark;"));
+  ASSERT_EQ(f.Font.FeatureSet().Lookups().Count(), 1);
+  ASSERT_EQ(f.Font.FeatureSet().Lookups().Items(0)->SubTables().Count(), 2);
+  const QString text = Written(f);
+  // gravecomb keeps @top in M; on c, which the first subtable leaves to it,
+  // it takes the hook anchor in a lookup right after.
+  EXPECT_TRUE(text.contains(QStringLiteral("    pos base a <anchor 250 450> mark @top_2;\r\n"
+                                           "    pos base b <anchor 250 450> mark @top_2;\r\n\r\n"
+                                           "    lookup M_2 { # GPOS lookup type MarkToBase\r\n"
+                                           "        pos base c <anchor 260 -10> mark @hook_2;\r\n    } M_2;")))
+      << text.toStdString();
+  TFeaFont g;
+  Load(g, text);
+  EXPECT_EQ(g.Font.FeatureSet().Lookups().Count(), 2);
+}
