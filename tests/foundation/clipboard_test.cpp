@@ -173,6 +173,7 @@ TEST_F(Clipboard, PasteChecks) {
       {"com.adobe.pdf", false, true, false},          {"Portable Document Format", false, true, false},
       {"application/pdf", false, true, false},        {"Encapsulated PostScript", false, false, true},
       {"com.adobe.illustrator.aicb", false, false, true}, {"ADOBE AI3", false, false, true},
+      {"application/postscript", false, false, true},  {"image/x-eps", false, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.format.toStdString());
@@ -182,6 +183,8 @@ TEST_F(Clipboard, PasteChecks) {
     EXPECT_EQ(ClipboardHasEPS(), c.eps);
     EXPECT_FALSE(ClipboardHasBitmap());
     EXPECT_TRUE(ClipboardHasPastableData());
+    EXPECT_TRUE(ClipboardHasFormat(c.format));
+    EXPECT_FALSE(ClipboardHasFormat(QStringLiteral("application/x-quillmark-glyph-data")));
   }
 
   QGuiApplication::clipboard()->setText("plain text");

@@ -213,7 +213,9 @@ bool ClipboardHasBitmap() {
     if (!aData) return false;
     if (aData->hasImage()) return true;
     for (const QString& format : aData->formats())
-      if (format.startsWith(QLatin1StringView("image/")) && !format.contains(QLatin1StringView("svg"))) return true;
+      if (format.startsWith(QLatin1StringView("image/")) && !format.contains(QLatin1StringView("svg")) &&
+          !ClipboardEPSFormatNames().contains(format))
+        return true;
     return false;
   });
 }
