@@ -1,4 +1,5 @@
 #include "glyphedit/controller.glyph.h"
+#include "glyphtools/transform/inkanalysis.h"
 
 #include <QTimer>
 

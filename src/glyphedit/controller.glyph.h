@@ -25,6 +25,7 @@ class TBaseGlyphLayer;
 class TBaseLayer;
 class TBaseLayerInstance;
 class TContour;
+class TInkAnalysis;
 class TPointSelection;
 class TTrueTypePoint;
 class TFontContainer;
@@ -331,6 +332,17 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool NewContourPendingOut() const { return fNewContourPendingOut; }
   const TCoordinatePoint& NewContourPendingOutPoint() const { return fNewContourPendingOutPoint; }
 
+  // ---- rectangle and ellipse: the shape of the current drag (the preview
+  // and the added contour are made by the same call)
+  std::unique_ptr<TContour> BuildObjectContour();
+  void CreateNewObject();
+
+  // ---- measure tool
+  void UpdateMeasureLabels();
+  void UpdateMeasureCrossings();
+  void ClearMeasureInk();
+  const std::vector<TCoordinatePoint>& MeasureCrossings() const { return fMeasureCrossings; }
+
   // ---- status texts
   bool GetStatus(QString& aHint, QString& aHintInfo);
   QString StatusGlyphInfo();
@@ -404,6 +416,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void EscapePressed();
   void TextToolKey(int aKey, TShiftState aShift);
   void TextToolAddCharacter(QChar aChar);
+  std::unique_ptr<TInkAnalysis> BuildMeasureInk();
+  int32_t UnitsPerEm() const;
   bool NewContourStaysOpen() const;
   void ResetNewContourHandles();
   void NewContourChanged();
@@ -498,6 +512,10 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool fNewContourFirstIn = false;
   TCoordinatePoint fNewContourFirstInPoint;
   bool fNewContourClosingDrag = false;
+  // rectangle, ellipse and measure
+  std::unique_ptr<TContour> fNewObjectContour;
+  std::unique_ptr<TInkAnalysis> fMeasureInk;
+  std::vector<TCoordinatePoint> fMeasureCrossings;
 };
 
 }  // namespace qm

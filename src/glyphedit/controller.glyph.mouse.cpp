@@ -216,8 +216,8 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
         break;
       case M::GM_MeasureStart:
         if (!left) break;
-        fDragData.CalculateBestEndPoint(false, false);
-        fDragData.SnapStart(fDragData.PointEndUnits());
+        ClearMeasureInk();
+        SnapDragStart(aX, aY);
         SetGlyphMode(M::GM_MeasureStarted);
         if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
         break;
@@ -228,8 +228,7 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
           ClearAnchorElementPointSelections(*layer);
           layer->Selection().ClearColorGlyphSelection();
         }
-        fDragData.SetEndPoint(fCursorPositionInUnits);
-        fDragData.SnapStart(fDragData.PointEndUnits());
+        SnapDragStart(aX, aY);
         if (fGlyphMode == M::GM_KnifeStart) {
           SetGlyphMode(M::GM_KnifeStarted);
           if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
@@ -894,6 +893,7 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
       break;
     case M::GM_MeasureStart:
     case M::GM_MeasureStarted:
+      ClearMeasureInk();
       refresh();
       SetGlyphMode(M::GM_MeasureStart);
       break;
@@ -911,6 +911,8 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
       break;
     }
     case M::GM_NewObjectStarted:
+      SnapDragEnd();
+      CreateNewObject();
       SetGlyphMode(M::GM_NewObjectStart);
       break;
     case M::GM_MoveAnchorStarted:
@@ -1318,6 +1320,10 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
     case M::GM_MeasureStarted:
     case M::GM_KnifeStarted:
       SnapDragEnd();
+      break;
+    case M::GM_NewObjectStarted:
+      SnapDragEnd();
+      fNewObjectContour = BuildObjectContour();
       break;
     case M::GM_None:
       fDragData.ResetAll();

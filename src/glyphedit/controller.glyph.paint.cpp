@@ -3,7 +3,9 @@
 #include "document/quillmarkproject.h"
 #include "glyphedit/controller.glyph.h"
 #include "foundation/applicationsettings.h"
+#include "geometry/outlinecontours.h"
 #include "glyphedit/glyphedit.painter.h"
+#include "glyphtools/transform/inkanalysis.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
@@ -13,7 +15,9 @@ namespace qm {
 
 std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPainter& aPainter) {
   UpdateActiveLayer();
+  fNewObjectContour.reset();
   std::unique_ptr<TGlyphLayerTemp> moving = PreviewLayer();
+  UpdateMeasureLabels();
   if (fControllerGlyphActions) fControllerGlyphActions->UpdateStatus();
   TBaseGlyphLayer* active = ValidGlyph() ? ActiveLayer() : nullptr;
   aPainter.fQuillmarkProject = &Project();
@@ -26,7 +30,14 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   aPainter.fScaleFactor = ZoomFactor();
   aPainter.fScrollPos = fControllerGlyphActions ? fControllerGlyphActions->GetScrollPosition() : TCoordinatePoint();
   aPainter.fDragData = &fDragData;
-  aPainter.fShowAll = fGlyphMode != TGlyphMode::GM_HandStart && fGlyphMode != TGlyphMode::GM_HandStarted;
+  aPainter.fMeasureCrossings = fMeasureCrossings;
+  aPainter.fUserDefinedContour = fGlyphMode >= TGlyphMode::GM_UserDefinedContour_First &&
+                                         fGlyphMode <= TGlyphMode::GM_UserDefinedContour_Last
+                                     ? fNewTrueTypeContour.get()
+                                     : nullptr;
+  aPainter.fContourNewObject = fNewObjectContour.get();
+  aPainter.fShowAll = fGlyphMode != TGlyphMode::GM_HandStart && fGlyphMode != TGlyphMode::GM_HandStarted &&
+                      fCanvasHideMode == TCanvasHideMode::hmNone;
   aPainter.fGlyph = ValidGlyph() ? fGlyphContainer : nullptr;
   aPainter.fEditingAuxiliary = fAuxiliaryLayer != nullptr;
   // The normal layer is shown in front of an edited helper layer.

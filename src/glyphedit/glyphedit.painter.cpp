@@ -1,5 +1,8 @@
 #include "glyphedit/glyphedit.painter.h"
 
+#include "geometry/geometry.segments.h"
+#include "geometry/outlinecontours.h"
+
 #include <QGuiApplication>
 #include <QPainterPath>
 #include <QPalette>
@@ -328,6 +331,7 @@ void TGlyphEditPainter::PaintSectionE() {
   DrawSelectionFrame();
   DrawSelectionPolygon();
   DrawMeasureLine();
+  DrawToolContours();
 }
 
 void TGlyphEditPainter::PaintRulers() {
@@ -1500,6 +1504,67 @@ void TGlyphEditPainter::DrawMeasureLine() {
     label.addRoundedRect(box, fSizes.DPIValue4, fSizes.DPIValue4);
     fSurface->FillPath(label, 0xFFE6E6FAu, 0.9);
     fSurface->Text(box, MeasureLabel(distance), fSizes.DPIValue10, 0xFF000080u, Qt::AlignCenter, 1);
+  }
+}
+
+}  // namespace qm
+
+namespace qm {
+
+// The shape a tool is building: the rectangle or ellipse of the drag, and
+// the pen tool's contour with its rubber band to the cursor.
+void TGlyphEditPainter::DrawToolContours() {
+  auto canvas = [&](const TCoordinatePoint& c) {
+    return QPointF(fOrigin.x() + fScaleFactor * c.X, fOrigin.y() - fScaleFactor * c.Y);
+  };
+  auto pathOf = [&](const TContour& aContour, bool aClose) {
+    QPainterPath path;
+    aContour.IterateSegments(
+        [&](const TContourSegment& seg, void*, bool&) {
+          if (path.elementCount() == 0) path.moveTo(canvas(seg.fPoint1));
+          switch (seg.SegmentType) {
+            case TSegmentType::stLine: path.lineTo(canvas(seg.fPoint2)); break;
+            case TSegmentType::stQuadratic: path.quadTo(canvas(seg.fPoint2), canvas(seg.fPoint3)); break;
+            case TSegmentType::stCubic:
+              path.cubicTo(canvas(seg.fPoint2), canvas(seg.fPoint3), canvas(seg.fPoint4));
+              break;
+            default: break;
+          }
+        },
+        nullptr);
+    if (aClose) path.closeSubpath();
+    return path;
+  };
+  TPainterPen pen;
+  pen.Color = fTheme.Highlight;
+  pen.Width = fSizes.DPIValueS1;
+  if (fContourNewObject != nullptr && fContourNewObject->Count() > 1 && fGlyphMode == TGlyphMode::GM_NewObjectStarted)
+    fSurface->StrokePath(pathOf(*fContourNewObject, true), pen, 1);
+  if (fUserDefinedContour == nullptr || fUserDefinedContour->Count() == 0) return;
+  const TContour& c = *fUserDefinedContour;
+  if (c.Count() > 1) fSurface->StrokePath(pathOf(c, false), pen, 1);
+  // The rubber band from the last point (or back to the first) to the cursor.
+  const TCoordinatePoint last = c.Items(c.Count() - 1)->Coordinate;
+  QPainterPath band;
+  band.moveTo(canvas(fUserDefinedContourOpen ? last : c.Items(0)->Coordinate));
+  if (fUserDefinedPreviewCurve)
+    band.cubicTo(canvas(fUserDefinedPreviewHandle1), canvas(fUserDefinedPreviewHandle2),
+                 canvas(fUserDefinedContourPoint));
+  else
+    band.lineTo(canvas(fUserDefinedContourPoint));
+  TPainterPen dotted = pen;
+  dotted.Dashes = {4, 3};
+  fSurface->StrokePath(band, dotted, 1);
+  const double r = fSizes.DPIValue4 / 2.0;
+  for (int i = 0; i < c.Count(); ++i) {
+    const QPointF p = canvas(c.Items(i)->Coordinate);
+    QPainterPath node;
+    if (c.Items(i)->OnCurve)
+      node.addRect(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
+    else
+      node.addEllipse(p, r, r);
+    fSurface->FillPath(node, i == 0 ? fTheme.Highlight : 0xFFFFFFFFu, 1);
+    fSurface->StrokePath(node, pen, 1);
   }
 }
 

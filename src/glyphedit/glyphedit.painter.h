@@ -92,6 +92,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   bool fCaretHide = false;
   TPoint fMouseCanvasPos;
   const TContour* fFreehandContour = nullptr;  // the lasso or slanted rectangle
+  const TContour* fUserDefinedContour = nullptr;  // the pen tool's contour
+  const TContour* fContourNewObject = nullptr;    // the rectangle or ellipse being dragged
   std::vector<TCoordinatePoint> fMeasureCrossings;
   bool fHoverPointVisible = false;
   int64_t fHoverPointNodeId = 0;
@@ -218,6 +220,7 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawCenterHandle(QPointF aPoint);
   void DrawSelectionPolygon();
   void DrawMeasureLine();
+  void DrawToolContours();
   bool InsideCanvas(QPointF aPoint) const;
   void DrawRulerMouse();
   void DrawRedDot(QPointF aPoint);
