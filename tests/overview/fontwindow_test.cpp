@@ -720,6 +720,23 @@ TEST_F(FontWindow, CtrlDigitTagsTheSelectionInOneStep) {
   EXPECT_EQ(Grid().Item(8)->RowData()->GlyphTagData(), 2);
 }
 
+TEST_F(FontWindow, TheWindowsKeysOpenDeleteAndSendThePreviewText) {
+  QStringList previews;
+  Frame().fSetPreviewText = [&](const QString& aText, bool aAdd) { previews << aText + (aAdd ? "+" : ""); };
+  TGlyphContainer* a = nullptr;
+  ASSERT_TRUE(Font().GlyphByName(QStringLiteral("A"), a));
+  Frame().SelectGlyph(a->GlyphIndex());
+  Grid().setFocus();
+  QTest::keyClick(&Grid(), Qt::Key_P);
+  QTest::keyClick(&Grid(), Qt::Key_P, Qt::ShiftModifier);
+  EXPECT_EQ(previews, (QStringList{"A", "A+"}));
+  QTest::keyClick(&Grid(), Qt::Key_Return);
+  EXPECT_EQ(Windows.size(), 1u);
+  const int count = Font().Count();
+  QTest::keyClick(&Grid(), Qt::Key_Delete);
+  EXPECT_EQ(Font().Count(), count - 1);
+}
+
 TEST_F(FontWindow, TheCaptionsSubmenuChecksAutomaticOrTheOneKind) {
   AppSettings().GlyphCaptionAuto = true;
   Frame().CaptionMenuPopup();
