@@ -4,6 +4,9 @@
 
 #include <QImage>
 #include <QPainter>
+
+#include <atomic>
+#include <thread>
 #include <QSvgRenderer>
 
 #include "fontmanager/svgglyphrenderer.h"
@@ -151,6 +154,27 @@ TEST(SVGGlyphRenderer, OutOfViewAndTooLarge) {
   SVGRenderCache().Release();
   EXPECT_LE(bounds.right(), 5000 + 2 * 1000 / 48.0 + 1);
   EXPECT_NEAR(bounds.left(), 0, 1000 / 48.0 + 1);
+}
+
+TEST(SVGGlyphRenderer, ThreadsShareTheCache) {
+  SVGRenderCache().Clear();
+  const QByteArray document = Square({}, QStringLiteral("var(--color0)"));
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong{0};
+  for (int t = 0; t < 4; ++t)
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 40; ++i) {
+        // A few colours shared between the threads, so entries are found
+        // and made by several at once.
+        const TAlphaColor color = 0xFF000000u | uint32_t((t + i) % 5) << 16;
+        const TDrawn drawn = Draw(document, {color}, kBlue);
+        if (!drawn.Result || At(drawn, 40, 60) != (color & 0xFFFFFFu)) ++wrong;
+      }
+    });
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong.load(), 0);
+  EXPECT_EQ(SVGRenderCache().Count(), 5);
+  SVGRenderCache().Clear();
 }
 
 }  // namespace
