@@ -233,6 +233,15 @@ QString TFEADecompiler::ValueText(const TGPOSValueLayers& aLayers, int32_t aFiel
 }
 
 QString TFEADecompiler::ValueRecordText(const TGPOSValueLayers& aLayers) const {
+  if (aLayers.Count() == 1) {
+    // One master: every field is constant.
+    const TOTGPOSValue& v = aLayers.Items(0)->Value();
+    if (!fIsVertical && v.XPlacement == 0 && v.YPlacement == 0 && v.YAdvance == 0) return QString::number(v.XAdvance);
+    if (fIsVertical && v.XPlacement == 0 && v.YPlacement == 0 && v.XAdvance == 0) return QString::number(v.YAdvance);
+    return QLatin1Char('<') + QString::number(v.XPlacement) + QLatin1Char(' ') + QString::number(v.YPlacement) +
+           QLatin1Char(' ') + QString::number(v.XAdvance) + QLatin1Char(' ') + QString::number(v.YAdvance) +
+           QLatin1Char('>');
+  }
   TFieldState s[4];
   for (int32_t f = 0; f < 4; ++f) s[f] = FieldState(aLayers, f);
   if (!fIsVertical && s[0].Zero && s[1].Zero && s[3].Zero) return ValueText(aLayers, 2, false);
@@ -269,7 +278,9 @@ QString TFEADecompiler::AnchorText(const TVarAnchorLayers* aLayers, int32_t aCom
   int32_t x = 0, y = 0;
   const bool sameX = aLayers->SameX(aComponent, x);
   const bool sameY = aLayers->SameY(aComponent, y);
-  if (sameX && sameY) return QStringLiteral("<anchor %1 %2>").arg(x).arg(y);
+  if (sameX && sameY)
+    return QLatin1StringView("<anchor ") + QString::number(x) + QLatin1Char(' ') + QString::number(y) +
+           QLatin1Char('>');
   if (sameX) return QStringLiteral("<anchor %1 %2>").arg(x).arg(VariableAnchorText(*aLayers, aComponent, 1));
   if (sameY) return QStringLiteral("<anchor %1 %2>").arg(VariableAnchorText(*aLayers, aComponent, 0)).arg(y);
   return QStringLiteral("<anchor %1>").arg(VariableAnchorText(*aLayers, aComponent, 2));

@@ -266,6 +266,8 @@ void TFEADecompiler::CollectMarkClasses() {
 void TFEADecompiler::SplitClashingMarkClasses(TAbstractFeatureSetLookup* aLookup) {
   TGlyphAnchors& anchors = fFeatureSet->Anchors();
   std::map<const TGlyphContainer*, const TMarkClassDef*> owner;
+  // The bases a subtable anchors for an anchor class.
+  std::map<std::pair<const void*, const TAnchorClass*>, std::vector<int32_t>> anchored;
   const TFeatureSetLookupSubList& subs = aLookup->SubTables();
   for (int32_t s = 0; s < subs.Count(); ++s) {
     auto* sub = dynamic_cast<TGPOSMarkToXXXLookupSub*>(subs.Items(s));
@@ -292,9 +294,12 @@ void TFEADecompiler::SplitClashingMarkClasses(TAbstractFeatureSetLookup* aLookup
           if (!earlier || !earlier->Mark().ContainsGlyph(g)) continue;
           TAnchorClass* anchorClass = earlier->Pairs().AnchorClassByGlyph(g);
           if (!anchorClass) continue;
-          for (TGlyphContainer* base : SortedGlyphs(earlier->Base()))
-            if (TVarAnchorSet* set = anchors.FindAnchorSetBase(base, anchorClass))
-              if (set->AnchorsLayers().ContainsAnchor(0)) excluded.insert(base->GlyphIndex());
+          auto [known, fresh] = anchored.try_emplace({earlier, anchorClass});
+          if (fresh)
+            for (TGlyphContainer* base : SortedGlyphs(earlier->Base()))
+              if (TVarAnchorSet* set = anchors.FindAnchorSetBase(base, anchorClass))
+                if (set->AnchorsLayers().ContainsAnchor(0)) known->second.push_back(base->GlyphIndex());
+          excluded.insert(known->second.begin(), known->second.end());
         }
         groups[excluded].push_back(g);
       }
@@ -425,15 +430,26 @@ void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_
       IndentDec();
       continue;
     }
-    QStringList parts;
+    bool open = false;
     for (TMarkClassDef* def : own) {
       TVarAnchorSet* set = anchors.FindAnchorSetBase(g, def->AnchorClass);
       if (!set || !set->AnchorsLayers().ContainsAnchor(0)) continue;
-      parts << AnchorText(&set->AnchorsLayers(), 0) + QStringLiteral(" mark @") + def->Name;
+      if (!open) {
+        BeginLine();
+        AddText(QLatin1StringView("pos "));
+        AddText(kind);
+        AddText(QLatin1Char(' '));
+        AddText(GlyphName(g));
+        open = true;
+      }
+      AddText(QLatin1Char(' '));
+      AddText(AnchorText(&set->AnchorsLayers(), 0));
+      AddText(QLatin1StringView(" mark @"));
+      AddText(def->Name);
     }
-    if (parts.isEmpty()) continue;
-    AddLine(QStringLiteral("pos ") + kind + QLatin1Char(' ') + GlyphName(g) + QLatin1Char(' ') +
-            parts.join(QLatin1Char(' ')) + QLatin1Char(';'));
+    if (!open) continue;
+    AddText(QLatin1Char(';'));
+    EndLine();
   }
 }
 
