@@ -49,6 +49,18 @@ bool HasExtension(const QString& aPath, const char* aExtension) {
 
 QString Expanded(const QString& aFileName) { return QFileInfo(aFileName).absoluteFilePath(); }
 
+// What a source import passed over: shown once after the load, at most 20
+// lines, so a features.fea that did not compile does not go unnoticed.
+void ShowImportWarnings(IUIService& aUI, const QString& aPath, const QStringList& aWarnings) {
+  if (aWarnings.isEmpty()) return;
+  constexpr int kShown = 20;
+  QStringList lines = aWarnings.mid(0, kShown);
+  if (aWarnings.size() > kShown) lines << QStringLiteral("and %1 more").arg(aWarnings.size() - kShown);
+  aUI.ShowMessage(QStringLiteral("%1 was opened with warnings:\n%2")
+                      .arg(QDir::toNativeSeparators(aPath), lines.join(QLatin1Char('\n'))),
+                  TMsgDlgType::mtWarning);
+}
+
 // Every member follows its base glyph, which is scaled by the same matrix.
 class TScaledBases : public TBaseTransformLookup {
  public:
@@ -282,6 +294,7 @@ TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) 
     if (status.IsSuccess()) {
       // What the import passed over (features.fea messages among them) reaches the caller.
       status.fInfo = thread.Warnings().join(QStringLiteral("\r\n"));
+      ShowImportWarnings(UI(), aFilename, thread.Warnings());
       if (thread.FontWasCFF()) {
         TMemIniFileEx& settings = fProject->ExportSettings();
         settings.BeginUpdate();
@@ -301,6 +314,7 @@ TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFi
     status = UI().RunWithProgress(thread, QStringLiteral("Loading designspace"));
     if (status.IsSuccess()) {
       status.fInfo = thread.Warnings().join(QStringLiteral("\r\n"));
+      ShowImportWarnings(UI(), aFilename, thread.Warnings());
       if (thread.FontWasCFF()) {
         TMemIniFileEx& settings = fProject->ExportSettings();
         settings.BeginUpdate();

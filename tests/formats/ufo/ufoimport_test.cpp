@@ -615,6 +615,18 @@ TEST_F(UfoImport, AFailedFeatureFileWarnsAndLeavesTheFeatureSet) {
   const QString warnings = importer.Warnings().join(QLatin1Char('\n'));
   EXPECT_TRUE(warnings.contains(QStringLiteral("features.fea (2: "))) << warnings.toStdString();
   EXPECT_TRUE(warnings.contains(QStringLiteral("features.fea was not compiled"))) << warnings.toStdString();
+
+  // Opened through the font manager, the font opens and the messages are shown once.
+  qmtest::TRecordingUIService ui;
+  TTrueTypeFontManager manager;
+  manager.SetUIService(&ui);
+  ASSERT_TRUE(manager.LoadFontFromFileEx(writer.Folder()).IsSuccess());
+  EXPECT_EQ(manager.FontContainer().Count(), 3);
+  const QStringList shown = ui.Log.filter(QStringLiteral("message: "));
+  ASSERT_EQ(shown.size(), 1) << ui.Log.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(shown[0].startsWith(QStringLiteral("message: ") + writer.Folder() + QStringLiteral(" was opened with warnings:\n"
+                                                                                                  "features.fea (2: ")))
+      << shown[0].toStdString();
 }
 
 TEST_F(UfoImport, TheThreadEndsAbortedWithTheBracketClosed) {
