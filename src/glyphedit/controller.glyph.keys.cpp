@@ -532,7 +532,7 @@ void TControllerGlyph::CenterAndZoomGlyph() {
   }
   if (TVariationMetrics* metrics = ActiveMetrics()) {
     r.Bottom = std::max(r.Bottom, double(metrics->WinAscent));
-    r.Top = std::min(r.Top, -double(metrics->WinDescent));  // stored positive
+    r.Top = std::min(r.Top, double(metrics->WinDescent));  // negative below the baseline
   }
   const double g = std::fabs(r.Bottom - r.Top);
   const double ruler = RulersShown() ? fGlyphEditPainter->fRulerSize : 0;

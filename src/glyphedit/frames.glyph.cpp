@@ -332,6 +332,7 @@ void TFrameGlyph::LayerPrevious() {
 
 void TFrameGlyph::UpdateUI() {
   const bool show = AppSettings().ShowScrollbars;
+  fGlyphEditPainter->fRulerSize = RulerThickness(AppSettings().ShowRulers, CurrentPPI());
   fPnlScrollbarRight->setVisible(show);
   fPnlScrollbarBottom->setVisible(show);
 }
@@ -497,6 +498,8 @@ void TFrameGlyph::PaintBox1Paint(QPainter& aPainter) {
                                           static_cast<int32_t>(std::lround(fGlyphEditPainter->fMouseCanvasPos.Y * ratio))};
     QImage image = fGlyphEditPainter->PaintImageCached(fPaintBox->size(), ratio);
     fGlyphEditPainter->fMovingLayer = nullptr;
+    // The controller reads the ruler in the canvas's logical pixels.
+    fGlyphEditPainter->fRulerSize = RulerThickness(AppSettings().ShowRulers, CurrentPPI());
     if (image.isNull()) {
       aPainter.fillRect(fPaintBox->rect(), QColor::fromRgba(background));
       return;

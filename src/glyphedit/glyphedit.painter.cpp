@@ -935,7 +935,7 @@ void TGlyphEditPainter::DrawMetricLines() {
     if (on(TMetricReferenceLine::mrlCapHeight) && !hasCap) horizontal(metrics->CapHeight);
     if (on(TMetricReferenceLine::mrlXHeight) && !hasX) horizontal(metrics->xHeight);
     if (on(TMetricReferenceLine::mrlWinAscent)) horizontal(metrics->WinAscent);
-    if (on(TMetricReferenceLine::mrlWinDescent)) horizontal(-metrics->WinDescent);
+    if (on(TMetricReferenceLine::mrlWinDescent)) horizontal(metrics->WinDescent);  // negative below the baseline
     if (on(TMetricReferenceLine::mrlTypoAscender)) horizontal(metrics->TypoAscender);
     if (on(TMetricReferenceLine::mrlTypoDescender)) horizontal(metrics->TypoDescender);
   }
@@ -943,7 +943,7 @@ void TGlyphEditPainter::DrawMetricLines() {
   auto add = [&](int32_t aY, const QString& aText) { captions.AddCaption(aY, ToCanvasY(aY), aText); };
   if (metrics) {
     if (on(TMetricReferenceLine::mrlWinAscent)) add(metrics->WinAscent, QStringLiteral("WinAscent"));
-    if (on(TMetricReferenceLine::mrlWinDescent)) add(-metrics->WinDescent, QStringLiteral("WinDescent"));
+    if (on(TMetricReferenceLine::mrlWinDescent)) add(metrics->WinDescent, QStringLiteral("WinDescent"));
     if (on(TMetricReferenceLine::mrlTypoAscender)) add(metrics->TypoAscender, QStringLiteral("TypoAscender"));
     if (on(TMetricReferenceLine::mrlTypoDescender)) add(metrics->TypoDescender, QStringLiteral("TypoDescender"));
     if (on(TMetricReferenceLine::mrlCapHeight) && !hasCap) add(metrics->CapHeight, QStringLiteral("CapHeight"));

@@ -8,7 +8,7 @@ using qmtest::FrameTest;
 TEST_F(FrameTest, AnEmptyGlyphIsFittedByTheClippingHeightBetweenItsBearings) {
   TVariationMetrics& metrics = h.Doc().FontMasters().DefaultMaster()->Metrics();
   metrics.WinAscent = 900;
-  metrics.WinDescent = 200;  // stored positive: the line is at -200
+  metrics.WinDescent = -200;
   TFrameGlyph& f = Open("empty", 800, 600);
   f.SetActualZoomFactor(1, true);
   C().CenterAndZoomGlyph();
