@@ -168,7 +168,6 @@ QString TFEADecompiler::ClassReference(const TGlyphClass* aClass, bool aForceNam
 
 QString TFEADecompiler::ClassGlyphsText(const TGlyphClass* aClass) const {
   const TGlyphContainerList& glyphs = aClass->Glyphs();
-  QStringList parts;
   // A run of one-character names with a common suffix (a.sc b.sc c.sc):
   // the next name differs in its first character only, by one.
   auto startsRun = [&](int32_t aIndex) {
@@ -178,16 +177,21 @@ QString TFEADecompiler::ClassGlyphsText(const TGlyphClass* aClass) const {
     return !a.isEmpty() && a.size() == b.size() && b[0].unicode() == a[0].unicode() + 1 &&
            QStringView(a).mid(1) == QStringView(b).mid(1);
   };
+  QString text;
+  text.reserve(glyphs.Count() * 8);
   for (int32_t i = 0; i < glyphs.Count(); ++i) {
+    if (i > 0) text += QLatin1Char(' ');
     int end = i;
     if (startsRun(i) && FindGlyphNameRangeEnd(glyphs, i, end) == TLoopType::ltChar && end > i) {
-      parts << GlyphName(glyphs.Items(i)) + QLatin1Char('-') + GlyphName(glyphs.Items(end));
+      text += GlyphName(glyphs.Items(i));
+      text += QLatin1Char('-');
+      text += GlyphName(glyphs.Items(end));
       i = end;
       continue;
     }
-    parts << GlyphName(glyphs.Items(i));
+    text += GlyphName(glyphs.Items(i));
   }
-  return parts.join(QLatin1Char(' '));
+  return text;
 }
 
 void TFEADecompiler::WriteClassDefinition(const TGlyphClass* aClass) {
