@@ -1,10 +1,17 @@
 #include "featurecode/otlf.featurebuilder.h"
 
 #include <algorithm>
+
 #include <cmath>
-#include <memory>
 
 #include "document/fontcontainer.h"
+#include "document/glyphnameanalysis.h"
+#include "fontdata/utils.unicode.names.h"
+#include "fontdata/fontdata.geometry.h"
+#include "layout/otlf.common.basecontext.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "outline/outlinebase.h"
 #include "document/glyphcontainer.dependencies.h"
 #include "document/glyphcontainer.h"
 #include "layout/featureset.glyphclass.h"
@@ -12,16 +19,7 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
-#include "document/glyphnameanalysis.h"
-#include "fontdata/types.mapping.h"
 #include "layout/otlf.common.anchors.h"
-#include "layout/otlf.common.basecontext.h"
-#include "layout/otlf.gsub.simple.h"
-#include "layout/otlf.gsub.simplebase.h"
-#include "outline/glyphlayer.h"
-#include "outline/glyphlayers.h"
-#include "outline/outlinebase.h"
-#include "outline/outlinemetrics.h"
 #include "layout/otlf.gpos.cursive.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.lookuptypes.h"
@@ -52,34 +50,18 @@ bool CursiveMatch(TOpenTypeScriptTag aGlyphScript, TOpenTypeScriptTag aScript) {
 TOpenTypeFeatureBuilder::TOpenTypeFeatureBuilder(TFontContainer* aFontContainer)
     : FeatureSet(&aFontContainer->FeatureSet()), fFontContainer(aFontContainer) {
   fFontContainer->BeginFastGlyphNameSearch();
-  // The census: every script value among the glyphs, once.
-  for (TGlyphContainer* glyph : *fFontContainer) {
-    const TOpenTypeScriptTag script = GlyphScript(*glyph);
-    if (std::find(fScripts.begin(), fScripts.end(), script) == fScripts.end()) fScripts.push_back(script);
+  try {
+    fScripts = std::make_unique<TOpenTypeScripts>(*fFontContainer);
+    CalcNarrowWidth();
+  } catch (...) {
+    fFontContainer->EndFastGlyphNameSearch();
+    throw;
   }
-  std::stable_sort(fScripts.begin(), fScripts.end(), [](TOpenTypeScriptTag a, TOpenTypeScriptTag b) {
-    return ScriptNameOfTagEx(a).compare(ScriptNameOfTagEx(b), Qt::CaseInsensitive) < 0;
-  });
-  CalcNarrowWidth();
-}
-
-void TOpenTypeFeatureBuilder::CalcNarrowWidth() {
-  int32_t widest = 0;
-  for (TGlyphContainer* glyph : *fFontContainer) {
-    const TComplexGlyphName name(glyph->Name());
-    if (name.LastSuffix() != QLatin1String("narrow")) continue;
-    TGlyphContainer* mark = nullptr;
-    if (!fFontContainer->GlyphByName(name.GlyphNameWithoutSuffix(), mark) || !mark->IsMarkEx()) continue;
-    TGlyphLayerMaster* main = mark->Layers().DefaultMaster();
-    if (!main) continue;
-    const TDoubleRect box = main->Outline().BoundingBoxInk();
-    widest = std::max(widest, int32_t(std::nearbyint(box.Right - box.Left)));
-  }
-  fNarrowWidth = widest > 0 ? widest : -1;
 }
 
 TOpenTypeFeatureBuilder::~TOpenTypeFeatureBuilder() {
   try {
+    fScripts.reset();
     fFontContainer->EndFastGlyphNameSearch();
   } catch (...) {
   }
@@ -89,6 +71,21 @@ bool TOpenTypeFeatureBuilder::IsRightToLeft(TOpenTypeScriptTag aScript) {
   for (const char* tag : {"arab", "hebr", "syrc", "thaa", "nko ", "mand", "adlm", "samr"})
     if (aScript == ScriptTag(tag)) return true;
   return false;
+}
+
+void TOpenTypeFeatureBuilder::CalcNarrowWidth() {
+  int32_t widest = 0;
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    const TComplexGlyphName name(glyph->Name());
+    if (name.SuffixList().isEmpty() || name.LastSuffix() != QLatin1String("narrow")) continue;
+    TGlyphContainer* mark = ByName(name.GlyphNameWithoutSuffix());
+    if (!mark || !mark->IsMarkEx()) continue;
+    TOutlineBase* outline = mark->MainOutline();
+    if (!outline) continue;
+    const TDoubleRect box = outline->BoundingBoxInk();
+    widest = std::max(widest, int32_t(std::nearbyint(box.Right - box.Left)));
+  }
+  fNarrowWidth = widest > 0 ? widest : -1;
 }
 
 TAbstractFeatureSetLookup* TOpenTypeFeatureBuilder::ForceNewLookup(int32_t aType, const QString& aName) {
@@ -103,25 +100,209 @@ TAbstractFeatureSetLookup* TOpenTypeFeatureBuilder::ForceNewLookup(int32_t aType
   return lookup;
 }
 
+// An existing class is emptied in place rather than removed and made anew:
+// every lookup that names it, as a rule class or as its mark filtering
+// class, keeps naming it.
 TGlyphClass* TOpenTypeFeatureBuilder::ForceNewClass(const QString& aName) {
   TGlyphClassList& classes = FeatureSet->GlyphClasses();
-  if (TGlyphClass* old = classes.GetClassByName(aName))
-    if (old->Source() != TGlyphClassSource::gcsSingle) FeatureSet->RemoveClass(old);
-  TGlyphClass* result = classes.GetClassByName(aName);
-  return result ? result : classes.ForceByName(aName);
+  if (TGlyphClass* old = classes.GetClassByName(aName); old && !old->IsSingleClass()) {
+    old->ClearGlyphs();
+    if (old->Source() != TGlyphClassSource::gcsFont) old->SetSource(TGlyphClassSource::gcsFont);
+    return old;
+  }
+  return classes.ForceByName(aName);
+}
+
+TGlyphClass* TOpenTypeFeatureBuilder::ForceClassByName(const QString& aName) {
+  return FeatureSet->GlyphClasses().ForceByName(aName);
+}
+
+TGlyphClass* TOpenTypeFeatureBuilder::Single(TGlyphContainer* aGlyph) {
+  return FeatureSet->GlyphClasses().ForceByGlyph(aGlyph);
+}
+
+void TOpenTypeFeatureBuilder::DeleteLookupByName(const QString& aName) {
+  if (TAbstractFeatureSetLookup* lookup = FeatureSet->Lookups().FindByName(aName)) FeatureSet->DeleteLookup(lookup);
 }
 
 void TOpenTypeFeatureBuilder::RemoveUnreferenced(TGlyphClass* aClass) {
   FeatureSet->GlyphClasses().RemoveUnreferenced(aClass);
 }
 
+void TOpenTypeFeatureBuilder::Register(TOpenTypeScriptTag aScript, TOpenTypeFeatureTagRec aFeature,
+                                       TAbstractFeatureSetLookup* aLookup) {
+  FeatureSet->AddLookupToFeature(aScript, aFeature, aLookup, false);
+}
+
 void TOpenTypeFeatureBuilder::Register(TOpenTypeScriptTag aScript, const char* aFeature,
                                        TAbstractFeatureSetLookup* aLookup) {
-  FeatureSet->AddLookupToFeature(aScript, FeatureTag(aFeature), aLookup, false);
+  Register(aScript, FeatureTag(aFeature), aLookup);
+}
+
+TGlyphContainer* TOpenTypeFeatureBuilder::ByName(const QString& aName) const {
+  TGlyphContainer* glyph = nullptr;
+  if (aName.isEmpty() || !fFontContainer->GlyphByName(aName, glyph)) return nullptr;
+  return glyph;
+}
+
+TGlyphContainer* TOpenTypeFeatureBuilder::ByCodepoint(int32_t aCodepoint) const {
+  TGlyphContainer* glyph = nullptr;
+  if (!fFontContainer->GlyphByCodepoint(aCodepoint, glyph)) return nullptr;
+  return glyph;
+}
+
+const TUnicodeMapping* TOpenTypeFeatureBuilder::MappingOf(TGlyphContainer* aGlyph) {
+  if (!aGlyph || !UnicodeNames) return nullptr;
+  const int32_t codepoint = aGlyph->PreferredCodePoint();
+  return codepoint < 0 ? nullptr : UnicodeNames->GetUnicodeCodePointInfo(codepoint);
+}
+
+TGeneralCategory TOpenTypeFeatureBuilder::CategoryOf(TGlyphContainer* aGlyph) {
+  const TUnicodeMapping* mapping = MappingOf(aGlyph);
+  return mapping ? mapping->GeneralCategory : TGeneralCategory::gcUnassigned;
+}
+
+TAbstractGSUBSimpleLookupSub* TOpenTypeFeatureBuilder::SimpleSub(TAbstractFeatureSetLookup* aLookup) {
+  return static_cast<TAbstractGSUBSimpleLookupSub*>(aLookup->SubTables().Items(0));
+}
+
+TAbstractContextBaseLookupSub* TOpenTypeFeatureBuilder::ContextSub(TAbstractFeatureSetLookup* aLookup) {
+  return static_cast<TAbstractContextBaseLookupSub*>(aLookup->SubTables().Items(0));
+}
+
+void TOpenTypeFeatureBuilder::AddItem(TAbstractGSUBSimpleLookupSub* aSub, const TGlyphs& aInputs,
+                                      const TGlyphs& aOutputs) {
+  auto* item = new TGSUBSimpleItem(FeatureSet);
+  for (TGlyphContainer* glyph : aInputs) item->Input().Add(Single(glyph));
+  for (TGlyphContainer* glyph : aOutputs) item->Output().Add(Single(glyph));
+  aSub->Items().Add(item);
+}
+
+void TOpenTypeFeatureBuilder::AddSingleItems(TAbstractGSUBSimpleLookupSub* aSub, const TGlyphs& aInputs,
+                                             const TGlyphs& aOutputs) {
+  if (aInputs.size() != aOutputs.size()) return;
+  for (size_t i = 0; i < aInputs.size(); ++i) AddItem(aSub, {aInputs[i]}, {aOutputs[i]});
+}
+
+bool TOpenTypeFeatureBuilder::AddCodepointItem(TAbstractGSUBSimpleLookupSub* aSub, TGlyphs& aUsed, bool aDuplicates,
+                                               TGlyphContainer* aTarget, const std::vector<int32_t>& aInputs) {
+  if (!aTarget) return false;
+  const bool used = std::find(aUsed.begin(), aUsed.end(), aTarget) != aUsed.end();
+  if (!aDuplicates && used) return false;
+  TGlyphs inputs;
+  for (int32_t codepoint : aInputs) {
+    TGlyphContainer* glyph = ByCodepoint(codepoint);
+    if (!glyph) return false;
+    inputs.push_back(glyph);
+  }
+  if (!used) aUsed.push_back(aTarget);
+  AddItem(aSub, inputs, {aTarget});
+  return true;
+}
+
+bool TOpenTypeFeatureBuilder::AddCodepointItemByName(TAbstractGSUBSimpleLookupSub* aSub, TGlyphs& aUsed,
+                                                     bool aDuplicates, const QString& aTarget,
+                                                     const std::vector<int32_t>& aInputs) {
+  return AddCodepointItem(aSub, aUsed, aDuplicates, ByName(aTarget), aInputs);
+}
+
+bool TOpenTypeFeatureBuilder::AddCodepointItemByCodepoint(TAbstractGSUBSimpleLookupSub* aSub, TGlyphs& aUsed,
+                                                          bool aDuplicates, int32_t aTarget,
+                                                          const std::vector<int32_t>& aInputs) {
+  return AddCodepointItem(aSub, aUsed, aDuplicates, ByCodepoint(aTarget), aInputs);
+}
+
+void TOpenTypeFeatureBuilder::AddCodepointPair(TGlyphs& aSources, TGlyphs& aTargets, int32_t aSource,
+                                               int32_t aTarget) {
+  TGlyphContainer* source = ByCodepoint(aSource);
+  TGlyphContainer* target = ByCodepoint(aTarget);
+  if (!source || !target) return;
+  aSources.push_back(source);
+  aTargets.push_back(target);
+}
+
+TGlyphContainer* TOpenTypeFeatureBuilder::ResolveLigatureComponent(const TComplexGlyphName& aName, int aIndex) const {
+  if (TGlyphContainer* glyph = ByName(aName.LigatureWithSuffix(aIndex))) return glyph;
+  // An unsuffixed component serves only when it is a mark.
+  if (TGlyphContainer* glyph = ByName(aName.LigatureWithoutSuffix(aIndex))) return glyph->IsMarkEx() ? glyph : nullptr;
+  return ByName(aName.Ligatures().at(aIndex));
+}
+
+bool TOpenTypeFeatureBuilder::AddNamedLigature(TAbstractGSUBSimpleLookupSub* aSub, TGlyphContainer* aTarget,
+                                               const TComplexGlyphName& aName, int aCount, bool aExact) {
+  const int count = int(aName.Ligatures().size());
+  if (aExact ? count != aCount : count < aCount) return false;
+  TGlyphs inputs;
+  for (int i = 0; i < count; ++i) {
+    TGlyphContainer* glyph = ResolveLigatureComponent(aName, i);
+    if (!glyph || (i == 0 && glyph->IsMarkEx())) return false;
+    inputs.push_back(glyph);
+  }
+  AddItem(aSub, inputs, {aTarget});
+  return true;
+}
+
+bool TOpenTypeFeatureBuilder::AddNamedLigatureOnce(TAbstractGSUBSimpleLookupSub* aSub, TGlyphs& aUsed,
+                                                   TGlyphContainer* aTarget, const TComplexGlyphName& aName,
+                                                   int aCount, bool aExact) {
+  if (std::find(aUsed.begin(), aUsed.end(), aTarget) != aUsed.end()) return false;
+  if (!AddNamedLigature(aSub, aTarget, aName, aCount, aExact)) return false;
+  aUsed.push_back(aTarget);
+  return true;
+}
+
+void TOpenTypeFeatureBuilder::AddComponentLigature(TAbstractGSUBSimpleLookupSub* aSub, TGlyphContainer* aTarget,
+                                                   const TComplexGlyphName& aName) {
+  TGlyphs inputs;
+  for (int i = 0; i < int(aName.Ligatures().size()); ++i) {
+    TGlyphContainer* glyph = ResolveLigatureComponent(aName, i);
+    if (!glyph) return;
+    inputs.push_back(glyph);
+  }
+  if (!inputs.empty()) AddItem(aSub, inputs, {aTarget});
+}
+
+void TOpenTypeFeatureBuilder::CollectSuffixVariants(TGlyphs& aBases, TGlyphs& aVariants, const QString& aSuffix,
+                                                    const std::vector<TGeneralCategory>& aCategories) {
+  for (TGlyphContainer* glyph : *fFontContainer) {
+    const TComplexGlyphName name(glyph->Name());
+    if (name.SuffixList().isEmpty() || name.LastSuffix() != aSuffix) continue;
+    TGlyphContainer* base = ByName(name.GlyphNameWithoutLastSuffix());
+    if (!base || std::find(aBases.begin(), aBases.end(), base) != aBases.end()) continue;
+    if (!aCategories.empty() &&
+        std::find(aCategories.begin(), aCategories.end(), CategoryOf(base)) == aCategories.end())
+      continue;
+    aBases.push_back(base);
+    aVariants.push_back(glyph);
+  }
+}
+
+void TOpenTypeFeatureBuilder::ApplyLigatureLookupFlags(TAbstractFeatureSetLookup* aLookup,
+                                                       TOpenTypeScriptTag aScript) {
+  aLookup->SetFlags(uint16_t(aLookup->Flags() | lookupflag::IgnoreMarks |
+                             (IsRightToLeft(aScript) ? lookupflag::RightToLeft : 0)));
+}
+
+void TOpenTypeFeatureBuilder::AddRule(TAbstractFeatureSetLookup* aChained, const std::vector<TGlyphClass*>& aBacktrack,
+                                      const std::vector<TGlyphClass*>& aInput,
+                                      const std::vector<TGlyphClass*>& aLookAhead,
+                                      TAbstractFeatureSetLookup* aLookup) {
+  auto* rule = new TContextRule(FeatureSet);
+  // Stored nearest glyph first.
+  for (auto it = aBacktrack.rbegin(); it != aBacktrack.rend(); ++it) rule->BackTrack().Add(*it);
+  for (TGlyphClass* c : aInput) rule->Input().Add(c);
+  for (TGlyphClass* c : aLookAhead) rule->LookAhead().Add(c);
+  if (aLookup) rule->SubstTables().Add(aLookup, 0);
+  ContextSub(aChained)->Rules().Add(rule);
+}
+
+void TOpenTypeFeatureBuilder::NameRules(TAbstractFeatureSetLookup* aChained) {
+  ContextSub(aChained)->CreatePrettyRuleNames(false);
 }
 
 void TOpenTypeFeatureBuilder::AddAnchorBased() {
-  for (TOpenTypeScriptTag script : fScripts) {
+  for (const TOpenTypeScript& entry : *fScripts) {
+    const TOpenTypeScriptTag script = entry.OpenTypeScriptEnum;
     if (!IsKnownScriptTag(script)) continue;
     AddMarkFeatures(script);
     if (script == ScriptTag("latn")) {
@@ -132,222 +313,6 @@ void TOpenTypeFeatureBuilder::AddAnchorBased() {
     }
     AddStackedMarks(script);
   }
-}
-
-// ---- ccmp
-
-namespace {
-
-const char* const kSmallCapSuffixes[] = {"c2sc", "smcp", "c2pc", "pcap", "pc", "sc"};
-
-bool HasSmallCapSuffix(const TComplexGlyphName& aName) {
-  for (const char* suffix : kSmallCapSuffixes)
-    if (aName.ContainsSuffix(QLatin1String(suffix))) return true;
-  return false;
-}
-
-// Latin counts Greek and Cyrillic glyphs as its own.
-bool LatinFamily(TOpenTypeScriptTag aGlyphScript) {
-  return SameOrNeutral(aGlyphScript, ScriptTag("latn")) || aGlyphScript == ScriptTag("grek") ||
-         aGlyphScript == ScriptTag("cyrl");
-}
-
-bool IsLetter(TGeneralCategory aCategory) {
-  return aCategory == TGeneralCategory::gcUppercaseLetter || aCategory == TGeneralCategory::gcLowercaseLetter;
-}
-
-}  // namespace
-
-void TOpenTypeFeatureBuilder::CollectSuffixVariants(std::vector<TGlyphContainer*>& aBases,
-                                                    std::vector<TGlyphContainer*>& aVariants, const QString& aSuffix,
-                                                    bool aMarks) {
-  for (TGlyphContainer* glyph : *fFontContainer) {
-    const TComplexGlyphName name(glyph->Name());
-    if (name.LastSuffix() != aSuffix) continue;
-    TGlyphContainer* base = nullptr;
-    if (!fFontContainer->GlyphByName(name.GlyphNameWithoutLastSuffix(), base)) continue;
-    if (std::find(aBases.begin(), aBases.end(), base) != aBases.end()) continue;
-    const TGeneralCategory category = base->GeneralCategory();
-    if (aMarks ? category != TGeneralCategory::gcNonspacingMark : !IsLetter(category)) continue;
-    aBases.push_back(base);
-    aVariants.push_back(glyph);
-  }
-}
-
-void TOpenTypeFeatureBuilder::AddMarkVariantRule(TGlyphClass* aBases, const QString& aMarkClass, const QString& aKind,
-                                                 const std::vector<TGlyphContainer*>& aMarks,
-                                                 const std::vector<TGlyphContainer*>& aVariants) {
-  TGlyphClassList& classes = FeatureSet->GlyphClasses();
-  TGlyphClass* marks = classes.ForceByName(aMarkClass);
-  for (TGlyphContainer* mark : aMarks)
-    if (marks->Glyphs().IndexOf(mark) < 0) marks->AddGlyph(mark);
-  TAbstractFeatureSetLookup* single =
-      ForceNewLookup(lookuptype::SingleSubstitution, QStringLiteral("latn_ccmp_%1_ref").arg(aKind));
-  auto* items = static_cast<TAbstractGSUBSimpleLookupSub*>(single->AddSubTable(QStringLiteral("Subtable 1")));
-  for (size_t i = 0; i < aMarks.size(); ++i) {
-    auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet);
-    item->Input().Add(classes.ForceByGlyph(aMarks[i]));
-    item->Output().Add(classes.ForceByGlyph(aVariants[i]));
-    items->Items().Add(item.release());
-  }
-  TAbstractFeatureSetLookup* chained =
-      ForceNewLookup(lookuptype::ChainingContext, QStringLiteral("latn_ccmp_%1").arg(aKind));
-  chained->SetFilterClass(marks);
-  auto* rules = static_cast<TAbstractContextBaseLookupSub*>(chained->AddSubTable(QStringLiteral("Subtable 1")));
-  auto rule = std::make_unique<TContextRule>(FeatureSet);
-  rule->BackTrack().Add(aBases);
-  rule->Input().Add(marks);
-  rule->SubstTables().Add(single, 0);
-  rules->Rules().Add(rule.release());
-  rules->CreatePrettyRuleNames(false);
-  Register(ScriptTag("latn"), "ccmp", chained);
-}
-
-void TOpenTypeFeatureBuilder::AddDotlessSubst() {
-  if (!fClassMarkTop) return;
-  std::vector<TGlyphContainer*> bases, variants;
-  for (const auto& pair : {std::pair<int, int>{0x69, 0x131}, std::pair<int, int>{0x6A, 0x237}}) {
-    TGlyphContainer* base = nullptr;
-    TGlyphContainer* dotless = nullptr;
-    if (fFontContainer->GlyphByCodepoint(pair.first, base) && fFontContainer->GlyphByCodepoint(pair.second, dotless)) {
-      bases.push_back(base);
-      variants.push_back(dotless);
-    }
-  }
-  CollectSuffixVariants(bases, variants, QStringLiteral("dotless"), false);
-  if (bases.empty()) return;
-  TGlyphClassList& classes = FeatureSet->GlyphClasses();
-  TGlyphClass* baseClass = classes.ForceByName(QStringLiteral("latn_base_todotless"));
-  for (TGlyphContainer* base : bases)
-    if (baseClass->Glyphs().IndexOf(base) < 0) baseClass->AddGlyph(base);
-  TAbstractFeatureSetLookup* single =
-      ForceNewLookup(lookuptype::SingleSubstitution, QStringLiteral("latn_ccmp_todotless_ref"));
-  auto* items = static_cast<TAbstractGSUBSimpleLookupSub*>(single->AddSubTable(QStringLiteral("Subtable 1")));
-  for (size_t i = 0; i < bases.size(); ++i) {
-    auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet);
-    item->Input().Add(classes.ForceByGlyph(bases[i]));
-    item->Output().Add(classes.ForceByGlyph(variants[i]));
-    items->Items().Add(item.release());
-  }
-  TAbstractFeatureSetLookup* chained = ForceNewLookup(lookuptype::ChainingContext, QStringLiteral("latn_ccmp_todotless"));
-  chained->SetFilterClass(fClassMarkTop);
-  auto* rules = static_cast<TAbstractContextBaseLookupSub*>(chained->AddSubTable(QStringLiteral("Subtable 1")));
-  auto rule = std::make_unique<TContextRule>(FeatureSet);
-  rule->Input().Add(baseClass);
-  rule->LookAhead().Add(fClassMarkTop);
-  rule->SubstTables().Add(single, 0);
-  rules->Rules().Add(rule.release());
-  rules->CreatePrettyRuleNames(false);
-  Register(ScriptTag("latn"), "ccmp", chained);
-}
-
-void TOpenTypeFeatureBuilder::AddNarrowMarkSubst() {
-  std::vector<TGlyphContainer*> marks, variants;
-  CollectSuffixVariants(marks, variants, QStringLiteral("narrow"), true);
-  if (marks.empty()) return;
-  TGlyphClass* bases = FeatureSet->GlyphClasses().ForceByName(QStringLiteral("latn_base_narrow"));
-  for (TGlyphContainer* glyph : *fFontContainer) {
-    TOutlineMetrics* metrics = glyph->DefaultMetrics();
-    if (!metrics || !LatinFamily(GlyphScript(*glyph))) continue;
-    TGlyphContainer* letter = nullptr;
-    if (!fFontContainer->GlyphByName(TComplexGlyphName(glyph->Name()).GlyphNameWithoutSuffix(), letter) ||
-        !IsLetter(letter->GeneralCategory()))
-      continue;
-    const int32_t width = int32_t(std::nearbyint(metrics->ValueAW()));
-    if (width > 0 && width < fNarrowWidth && bases->Glyphs().IndexOf(glyph) < 0) bases->AddGlyph(glyph);
-  }
-  AddMarkVariantRule(bases, QStringLiteral("latn_mark_tonarrow"), QStringLiteral("tonarrow"), marks, variants);
-}
-
-void TOpenTypeFeatureBuilder::AddCaseMarkSubst() {
-  std::vector<TGlyphContainer*> marks, variants;
-  CollectSuffixVariants(marks, variants, QStringLiteral("case"), true);
-  CollectSuffixVariants(marks, variants, QStringLiteral("cap"), true);
-  if (marks.empty()) return;
-  TGlyphClass* bases = FeatureSet->GlyphClasses().ForceByName(QStringLiteral("latn_base_case"));
-  for (TGlyphContainer* glyph : *fFontContainer) {
-    if (!LatinFamily(GlyphScript(*glyph))) continue;
-    const TComplexGlyphName name(glyph->Name());
-    bool qualifies = false;
-    TGlyphContainer* letter = nullptr;
-    if (fFontContainer->GlyphByName(name.GlyphNameWithoutSuffix(), letter) && letter->PreferredCodePoint() >= 0) {
-      const TGeneralCategory category = letter->GeneralCategory();
-      qualifies = HasSmallCapSuffix(name) ? IsLetter(category) : category == TGeneralCategory::gcUppercaseLetter;
-    }
-    if (!qualifies) qualifies = glyph->PreferredCodePoint() >= 0 && glyph->GeneralCategory() == TGeneralCategory::gcUppercaseLetter;
-    if (qualifies && bases->Glyphs().IndexOf(glyph) < 0) bases->AddGlyph(glyph);
-  }
-  AddMarkVariantRule(bases, QStringLiteral("latn_mark_tocase"), QStringLiteral("tocase"), marks, variants);
-}
-
-void TOpenTypeFeatureBuilder::AddCapMarkSubst() {
-  std::vector<TGlyphContainer*> marks, variants;
-  CollectSuffixVariants(marks, variants, QStringLiteral("cap"), true);
-  if (marks.empty()) return;
-  TGlyphClass* bases = ForceNewClass(QStringLiteral("latn_base_cap"));
-  for (TGlyphContainer* glyph : *fFontContainer) {
-    if (!LatinFamily(GlyphScript(*glyph))) continue;
-    const TComplexGlyphName name(glyph->Name());
-    if (!HasSmallCapSuffix(name)) continue;
-    TGlyphContainer* letter = nullptr;
-    if (fFontContainer->GlyphByName(name.GlyphNameWithoutSuffix(), letter) && IsLetter(letter->GeneralCategory()))
-      bases->AddGlyph(glyph);
-  }
-  if (bases->Glyphs().Count() == 0) {
-    FeatureSet->ClearReferences();
-    FeatureSet->Lookups().ReferenceClasses(true);
-    RemoveUnreferenced(bases);
-    return;
-  }
-  AddMarkVariantRule(bases, QStringLiteral("latn_mark_tocap"), QStringLiteral("tocap"), marks, variants);
-}
-
-void TOpenTypeFeatureBuilder::AddStackedMarks(TOpenTypeScriptTag aScript) {
-  TAbstractFeatureSetLookup* lookup =
-      ForceNewLookup(lookuptype::Ligature, aScript.ToString() + QStringLiteral("_ccmp_mark_stacked"));
-  if (IsRightToLeft(aScript)) lookup->SetFlags(uint16_t(lookup->Flags() | lookupflag::RightToLeft));
-  auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable(QStringLiteral("Subtable 1")));
-  TGlyphClassList& classes = FeatureSet->GlyphClasses();
-  for (TGlyphContainer* glyph : *fFontContainer) {
-    const TComplexGlyphName name(glyph->Name());
-    const QStringList& parts = name.Ligatures();
-    if (parts.size() < 2) continue;
-    // A stacked mark: its first component, with the script part, is a mark of the script.
-    TGlyphContainer* first = nullptr;
-    if (!fFontContainer->GlyphByName(name.LigatureWithoutSuffix(0), first) || !first->IsMarkEx() ||
-        !UsedWithScript(*first, aScript))
-      continue;
-    // Each component with the script part and the suffixes; else without the
-    // suffixes when that is a mark; else the bare component.
-    std::vector<TGlyphContainer*> components;
-    for (int i = 0; i < parts.size(); ++i) {
-      TGlyphContainer* component = nullptr;
-      if (!fFontContainer->GlyphByName(name.LigatureWithSuffix(i), component)) {
-        if (fFontContainer->GlyphByName(name.LigatureWithoutSuffix(i), component)) {
-          if (!component->IsMarkEx()) component = nullptr;
-        } else if (!fFontContainer->GlyphByName(parts[i], component)) {
-          component = nullptr;
-        }
-      }
-      if (!component) break;
-      components.push_back(component);
-    }
-    if (components.size() != size_t(parts.size())) continue;
-    const auto add = [&](const std::vector<TGlyphContainer*>& aSequence) {
-      auto item = std::make_unique<TGSUBSimpleItem>(FeatureSet);
-      for (TGlyphContainer* component : aSequence) item->Input().Add(classes.ForceByGlyph(component));
-      item->Output().Add(classes.ForceByGlyph(glyph));
-      sub->Items().Add(item.release());
-    };
-    add(components);
-    if (aScript == ScriptTag("arab")) add(std::vector<TGlyphContainer*>(components.rbegin(), components.rend()));
-  }
-  if (sub->Items().Count() == 0) {
-    FeatureSet->DeleteLookup(lookup);
-    return;
-  }
-  sub->SortItems();
-  Register(aScript, "ccmp", lookup);
 }
 
 void TOpenTypeFeatureBuilder::AddMarkFeatures(TOpenTypeScriptTag aScript) {
@@ -451,15 +416,14 @@ void TOpenTypeFeatureBuilder::AddMarkFeaturesForAnchorClass(TOpenTypeScriptTag a
 }
 
 void TOpenTypeFeatureBuilder::AddCursivePositioning() {
-  for (TOpenTypeScriptTag script : fScripts)
-    if (IsKnownScriptTag(script)) AddCursiveForScript(script);
+  for (const TOpenTypeScript& entry : *fScripts)
+    if (IsKnownScriptTag(entry.OpenTypeScriptEnum)) AddCursiveForScript(entry.OpenTypeScriptEnum);
 }
 
 void TOpenTypeFeatureBuilder::AddCursiveForScript(TOpenTypeScriptTag aScript) {
   TAbstractFeatureSetLookup* lookup =
       ForceNewLookup(lookuptype::CursiveAttachment, aScript.ToString() + QStringLiteral("_curs"));
-  lookup->SetFlags(uint16_t(lookup->Flags() | lookupflag::IgnoreMarks |
-                            (IsRightToLeft(aScript) ? lookupflag::RightToLeft : 0)));
+  ApplyLigatureLookupFlags(lookup, aScript);
   auto* sub = static_cast<TGPOSXXXLookupSub*>(lookup->AddSubTable(QStringLiteral("Subtable 1")));
   TGlyphAnchors& anchors = FeatureSet->Anchors();
   TGlyphClassList& classes = FeatureSet->GlyphClasses();
