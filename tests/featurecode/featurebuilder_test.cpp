@@ -290,3 +290,18 @@ TEST_F(FeatureBuilder, NarrowMarksAfterNarrowLetters) {
   for (TGlyphContainer* g : bases->Glyphs()) names << g->Name();
   EXPECT_EQ(names, QStringList{"i"});
 }
+
+TEST_F(FeatureBuilder, IsolatedFormsOfTwoMarksStackBothWays) {
+  TFontContainer font;
+  // U+FC5E is the isolated form of space, dammatan (U+064C) and shadda (U+0651).
+  Build(font, {{0x628, "top", ""}, {0x64C, "", "top", false, false, false, "dammatan-ar"},
+               {0x651, "", "top", false, false, false, "shadda-ar"}, {0xFC5E, "", "", false, false, false, "shaddadammatan-ar"}});
+  // A presentation form is no mark by its character; the designer made it one.
+  font.BeginUpdate();
+  font.Items(3)->SetOTType(TGlyphOpenTypeType::gotMark);
+  font.EndUpdate();
+  TOpenTypeFeatureBuilder builder(&font);
+  builder.AddAnchorBased();
+  EXPECT_EQ(Describe(font, "arab_ccmp_mark_stacked"),
+            QStringLiteral("dammatan-ar shadda-ar > shaddadammatan-ar; shadda-ar dammatan-ar > shaddadammatan-ar"));
+}
