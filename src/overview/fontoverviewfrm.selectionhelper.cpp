@@ -11,6 +11,7 @@
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.outlinecommands.h"
+#include "fontmanager/truetypefontmanager.vectorimport.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/utils.clipboardformats.h"
 #include "foundation/utils.uiservice.h"
@@ -201,7 +202,13 @@ void TFontOverViewFrmSelectionHelper::Paste() {
     Run(QStringLiteral("Paste Contours"), [this] {
       TClipboardCommands(fFontManager).PasteSelectedContoursToGlyphLayer(TSelectionTarget::stGlyphs);
     });
-  // Artwork into one glyph waits for the manager's vector import.
+  else if (Count() == 1)
+    Run(QStringLiteral("Import"), [this] { TVectorImportCommands(fFontManager).ImportGlyphOutlineFromClipBoard(); });
+}
+
+void TFontOverViewFrmSelectionHelper::ImportImage() {
+  if (Count() != 1) return;
+  Run(QStringLiteral("Import Image"), [this] { TVectorImportCommands(fFontManager).ImportImage(); });
 }
 
 void TFontOverViewFrmSelectionHelper::PasteSpecial() {

@@ -58,9 +58,12 @@ class TFontOverViewFrmSelectionHelper : public TObjectEx, public ICategoryDropCo
   // ---- font-manager commands
   void Copy();
   void Cut();
-  // Glyphs, else contours, from the clipboard into the selected glyphs.
+  // Glyphs, else contours, from the clipboard into the selected glyphs; else
+  // artwork or a picture into the one selected glyph.
   void Paste();
   void PasteSpecial();
+  // The open-image dialog for exactly one selected glyph; nothing otherwise.
+  void ImportImage();
   void ClearBackground();
   void Colorize();
   void ColrToMono();

@@ -186,8 +186,7 @@ void TFrameFont::CreateGlyphMenu() {
   m->addSeparator();
   AddItem(m, "miGlyphSelectAll", QStringLiteral("&Select All"), [this] { fSelection->SelectAll(); });
   AddItem(m, "miGlyphClearSelection", QStringLiteral("C&lear Selection"), [this] { fSelection->DeselectSelection(); });
-  // The image import waits for the manager's picture import.
-  AddItem(m, "miGlyphImportImage", QStringLiteral("&Import Image..."), nullptr);
+  AddItem(m, "miGlyphImportImage", QStringLiteral("&Import Image..."), [this] { fSelection->ImportImage(); });
   QMenu* type = SubMenu(m, "miGlyphType", QStringLiteral("OT Class"));
   fMenuItems[QStringLiteral("miGlyphType")] = type->menuAction();
   const std::pair<const char*, const char*> kTypes[] = {{"miTypeUnassigned", "&Unassigned"}, {"miTypeBase", "&Base"},
@@ -260,6 +259,7 @@ void TFrameFont::GlyphMenuPopup() {
        {"miGlyphEdit", "miGlyphCut", "miGlyphCopy", "miGlyphDelete", "miCharacterDelete", "miGlyphCompleteComposites"})
     MenuItem(QString::fromLatin1(name))->setEnabled(any);
   MenuItem(QStringLiteral("miGlyphPaste"))->setEnabled(AllowPasteFromClipboard());
+  MenuItem(QStringLiteral("miGlyphImportImage"))->setEnabled(fManager && AllowImportImage());
   MenuItem(QStringLiteral("miGlyphSelectAll"))->setEnabled(fManager != nullptr);
   MenuItem(QStringLiteral("miGlyphClearSelection"))->setEnabled(fManager != nullptr);
   MenuItem(QStringLiteral("miGlyphProperties"))->setChecked(fMainWindow && fMainWindow->GlyphPropertiesVisible());

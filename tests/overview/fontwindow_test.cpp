@@ -23,6 +23,7 @@
 #include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.glyphlistcommands.h"
 #include "fontmanager/truetypefontmanager.requests.h"
+#include "formats/artwork/artworkinstall.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/utils.initializer.h"
@@ -473,6 +474,24 @@ TEST_F(FontWindow, CutCopyAndPasteGoThroughTheSystemClipboard) {
   EXPECT_EQ(x->Layers().DefaultMaster()->Outline().Elements().Count(),
             before + o->Layers().DefaultMaster()->Outline().Elements().Count());
   EXPECT_FALSE(Frame().AllowPasteSpecialFromClipboard()) << "contours are no glyphs";
+  // Artwork: with two glyphs selected nothing, with one its outline.
+  InstallArtworkReaders();
+  auto* svg = new QMimeData;
+  svg->setData(kClipboardSVG, QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"100\">"
+                                                "<path d=\"M 0 0 L 100 0 L 100 100 L 0 100 Z\"/></svg>"));
+  QGuiApplication::clipboard()->setMimeData(svg);
+  SelectItems({30, 31});
+  undos = Undos();
+  Frame().Selection().Paste();
+  EXPECT_EQ(Undos(), undos);
+  SelectItems({30});
+  TGlyphContainer* target = Grid().Item(30)->RowData()->GlyphContainer();
+  const int targetBefore = target->Layers().DefaultMaster()->Outline().Elements().Count();
+  EXPECT_TRUE(Frame().AllowPasteFromClipboard());
+  Frame().Selection().Paste();
+  EXPECT_EQ(UI.Requests(QStringLiteral("message")), QStringList());
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_EQ(target->Layers().DefaultMaster()->Outline().Elements().Count(), targetBefore + 1);
 }
 
 TEST_F(FontWindow, UsedByListsTheUsersAndSelectsTheOneChosen) {
@@ -659,7 +678,7 @@ TEST_F(FontWindow, TheContextMenuHasItsCaptionsAndEnablesBySelection) {
       {"miGlyphTag", "Ta&g", true, true},
       {"miGlyphSelectAll", "&Select All", true, true},
       {"miGlyphClearSelection", "C&lear Selection", true, true},
-      {"miGlyphImportImage", "&Import Image...", false, false},
+      {"miGlyphImportImage", "&Import Image...", false, true},
       {"miGlyphType", "OT Class", true, true},
       {"miGlyphProperties", "Glyp&h Properties", true, true},
       {"miEditCompositesNewAnchorEx", "Anchor Based &Reposition", true, true},
