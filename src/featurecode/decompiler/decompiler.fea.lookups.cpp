@@ -344,7 +344,7 @@ void TFEADecompiler::WriteContinuations(TAbstractFeatureSetLookup* aLookup, bool
     fInline = exposure;
     const QString kind = aLookup->GetInternalLookupType() == 4 ? QStringLiteral("pos mark ") : QStringLiteral("pos base ");
     TGlyphAnchors& anchors = fFeatureSet->Anchors();
-    for (TGlyphContainer* base : SortedGlyphs(static_cast<TGPOSXXXLookupSub*>(c.Sub)->Base())) {
+    for (TGlyphContainer* base : SortedGlyphs(static_cast<TGPOSMarkToXXXLookupSub*>(c.Sub)->Base())) {
       if (c.Excluded.count(base->GlyphIndex())) continue;
       TVarAnchorSet* set = anchors.FindAnchorSetBase(base, c.Def->AnchorClass);
       if (!set || !set->AnchorsLayers().ContainsAnchor(0)) continue;
@@ -374,7 +374,8 @@ void TFEADecompiler::WriteMarkClass(TMarkClassDef& aDef) {
 }
 
 void TFEADecompiler::DecompileMarkPos(TAbstractFeatureSetLookupSub* aSub, int32_t) {
-  auto* sub = static_cast<TGPOSMarkToXXXLookupSub*>(aSub);
+  auto* sub = dynamic_cast<TGPOSMarkToXXXLookupSub*>(aSub);
+  if (!sub) return;
   const int32_t type = sub->Parent()->GetInternalLookupType();
   const QString kind = type == 3 ? QStringLiteral("base") : type == 4 ? QStringLiteral("mark") : QStringLiteral("ligature");
   const std::vector<TMarkClassDef*> defs = MarkClassesOf(aSub);
