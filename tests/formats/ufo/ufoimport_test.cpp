@@ -432,6 +432,37 @@ TEST_F(UfoImport, EveryMessageFromABadUfo) {
                                        "type=\"spline\"/></contour></outline></glyph>"));
        },
        QStringLiteral("Unknown point type: spline")},
+      {"unknown smooth",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><point x=\"0\" y=\"0\" "
+                                       "type=\"line\" smooth=\"maybe\"/></contour></outline></glyph>"));
+       },
+       QStringLiteral("Unknown point smooth: maybe")},
+      {"no point",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><contour><pt/></contour></outline></glyph>"));
+       },
+       QStringLiteral("point not found")},
+      {"no base",
+       [](W& w) {
+         w.Plain().File(QStringLiteral("glyphs/b.glif"),
+                        QStringLiteral("<glyph name=\"b\" format=\"2\"><outline><component/></outline></glyph>"));
+       },
+       QStringLiteral("base not found")},
+      {"family class of three",
+       fontinfo("<key>openTypeOS2FamilyClass</key><array><integer>1</integer><integer>2</integer><integer>3</integer>"
+                "</array>"),
+       QStringLiteral("Expecting 2 integers")},
+      {"panose as string", fontinfo("<key>openTypeOS2Panose</key><string>x</string>"),
+       QStringLiteral("Expecting array of integers: string - x")},
+      {"name records not an array", fontinfo("<key>openTypeNameRecords</key><dict/>"), QStringLiteral("Expecting an array: dict - ")},
+      {"name record of a negative id",
+       fontinfo("<key>openTypeNameRecords</key><array><dict><key>nameID</key><integer>-2</integer></dict></array>"),
+       QStringLiteral("Negative integer value not allowed: integer - -2")},
+      {"vendor as integer", fontinfo("<key>openTypeOS2VendorID</key><integer>4</integer>"),
+       QStringLiteral("Expecting a string: integer - 4")},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
