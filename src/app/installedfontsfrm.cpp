@@ -122,6 +122,18 @@ void HandleSortHeaderClick(QTreeView* aTree, int aColumn, bool aResort) {
   if (aResort) aTree->sortByColumn(aColumn, order);
 }
 
+int FontTypeStateImageIndex(TFontDataType aType) {
+  switch (aType) {
+    case TFontDataType::fdtTrueTypeCollectionTT:
+    case TFontDataType::fdtTrueTypeCollectionCFF: return 205;
+    case TFontDataType::fdtOpenTypeTT: return 201;
+    case TFontDataType::fdtOpenTypeTTVar: return 202;
+    case TFontDataType::fdtOpenTypeCFF: return 203;
+    case TFontDataType::fdtOpenTypeCFFVar: return 204;
+    default: return 200;
+  }
+}
+
 void ResortTree(QTreeView* aTree) {
   if (!aTree || !aTree->header()) return;
   aTree->sortByColumn(aTree->header()->sortIndicatorSection(), aTree->header()->sortIndicatorOrder());

@@ -41,6 +41,10 @@ int InstalledFontsColumnKind(int aColumn);
 // A click on a header: a new column sorts ascending, the sort column turns
 // round; with aResort the tree is sorted at once.
 void HandleSortHeaderClick(QTreeView* aTree, int aColumn, bool aResort);
+// The icon of a font type in the program's image list: 205 collections, 201
+// OpenType TrueType, 202 its variable form, 203 OpenType CFF, 204 its
+// variable form, 200 anything else.
+int FontTypeStateImageIndex(TFontDataType aType);
 // Sorts a tree again by its header's sort column and order.
 void ResortTree(QTreeView* aTree);
 

@@ -43,6 +43,7 @@
 #include "document/fontcontainer.h"
 #include "document/globaldatamodulenon.h"
 #include "document/quillmarkproject.h"
+#include "document/quillmarkprojectsettings.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
@@ -53,6 +54,8 @@
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/gridfrm.h"
+#include "glyphedit/metricsfrm.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/activeforminfo.h"
@@ -328,6 +331,13 @@ void TMainFormQuillmark::CreateActions() {
   on("acFileNewProject", [this] { NewProject(); });
   on("acFileOpenFont", [this] { FileOpen(); });
   on("acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); });
+  // The project's display settings of the glyph editor; the glyph windows draw from them.
+  on("acToolsGridOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       if (ExecuteGridForm(this, aManager.Project().Settings().Grid())) aPanel.Frame().RepaintGlyphWindows();
+     }));
+  on("acToolsMetricsOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       if (ExecuteMetricsForm(this, aManager.Project().Settings().Metrics())) aPanel.Frame().RepaintGlyphWindows();
+     }));
   on("acToolsOptions", [this] {
     if (!ExecuteOptionsForm(this)) return;
     AppSettings().SaveToFile();

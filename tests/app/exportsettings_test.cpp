@@ -50,7 +50,8 @@ class ExportSettingsTest : public ::testing::Test {
     AppSettings().ExportSettingsPage = 0;
   }
   void TearDown() override {
-    SetMessageDialogHook(nullptr);
+    // Back to the test program's answer: every other box is answered OK.
+    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
     TForm::SetSubsetsDialog(nullptr);
     TForm::SetSaveDialogHook(nullptr);
   }

@@ -53,7 +53,8 @@ class ExtractFromTTCTest : public ::testing::Test {
     });
   }
   void TearDown() override {
-    SetMessageDialogHook(nullptr);
+    // Back to the test program's answer: every other box is answered OK.
+    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
     TExtractFromTTCForm::SetOpenDialogHook(nullptr);
   }
   QTemporaryDir dir;

@@ -173,6 +173,11 @@ TEST_F(InstalledFontsTest, TheOrderOfFontItems) {
   EXPECT_EQ(FontItemColumnText(b, 5), QStringLiteral("/e/"));
   EXPECT_EQ(FontItemColumnText(b, 3), QStringLiteral("5"));
   EXPECT_EQ(FontItemColumnText(item("x", 0, false, "/x", 0, ""), 3), QString());
+  using T = TFontDataType;
+  const std::pair<T, int> icons[] = {{T::fdtTrueTypeCollectionTT, 205}, {T::fdtTrueTypeCollectionCFF, 205},
+                                     {T::fdtOpenTypeTT, 201}, {T::fdtOpenTypeTTVar, 202}, {T::fdtOpenTypeCFF, 203},
+                                     {T::fdtOpenTypeCFFVar, 204}, {T::fdtTrueType, 200}, {T::fdtError, 200}};
+  for (const auto& [type, icon] : icons) EXPECT_EQ(FontTypeStateImageIndex(type), icon) << int(type);
   const int kinds[] = {2, 0, 1, 4, 3, 5, 0};
   for (int column = 0; column < 7; ++column) EXPECT_EQ(InstalledFontsColumnKind(column), kinds[column]);
 }

@@ -411,7 +411,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   std::map<QString, QString> withFont = always;
   for (const char* name : {"acFileSaveProject", "acFileClose", "acFileCloseAll", "acWindowClose", "acEditSelectAll",
                            "acEditClearSelection", "acEditInvertSelection", "acFontTestTTFOTF", "acFontTestWOFF",
-                           "acFontInstall", "acFileReopenClear"})
+                           "acFontInstall", "acFileReopenClear", "acToolsGridOptions", "acToolsMetricsOptions"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const struct {

@@ -1,0 +1,63 @@
+// The main window's commands that open the glyph editor's grid and metric-line dialogs.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QPushButton>
+#include <QSpinBox>
+#include <gtest/gtest.h>
+
+#include "app/mainform.h"
+#include "document/quillmarkproject.h"
+#include "document/quillmarkprojectsettings.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "glyphedit/gridfrm.h"
+#include "glyphedit/metricsfrm.h"
+#include "overview/fontwindow.h"
+#include "support/testsupport.h"
+
+namespace qm {
+namespace {
+
+using namespace qmtest;
+
+TEST(MainDialogCommandsTest, GridAndMetricsOptionsEditTheActiveFontsProject) {
+  AppSettings().OnStartupOpenFonts = false;
+  AppSettings().OnStartupShowWelcome = false;
+  QFile::remove(TMainFormQuillmark::LayoutFileName());
+  TMainFormQuillmark form({});
+  form.show();
+  QApplication::processEvents();
+  form.UpdateMenuItems();
+  EXPECT_FALSE(form.Action(QStringLiteral("acToolsGridOptions"))->isEnabled()) << "no font";
+  ASSERT_TRUE(form.OpenFontFile(QStringLiteral(QM_TEST_FIXTURES_DIR "/collection/three.ttc"), 0));
+  form.UpdateMenuItems();
+  ASSERT_TRUE(form.Action(QStringLiteral("acToolsGridOptions"))->isEnabled());
+  TQuillmarkProject& project = form.ActiveFontPanel()->Frame().FontManager()->Project();
+
+  for (const bool ok : {false, true}) {
+    WhenModalShown([ok](QWidget* aModal) {
+      auto* grid = qobject_cast<TGridForm*>(aModal);
+      ASSERT_NE(grid, nullptr);
+      grid->cbShowGrid->setChecked(true);
+      grid->edDistanceInUnits->setValue(48);
+      (ok ? grid->btnOK : grid->btnCancel)->click();
+    });
+    form.Action(QStringLiteral("acToolsGridOptions"))->trigger();
+    EXPECT_EQ(project.Settings().Grid().MinGridUnits(), ok ? 48 : 100) << ok;
+    EXPECT_EQ(project.Settings().Grid().Visible(), ok);
+  }
+  WhenModalShown([](QWidget* aModal) {
+    auto* metrics = qobject_cast<TMetricsForm*>(aModal);
+    ASSERT_NE(metrics, nullptr);
+    metrics->cbLockMetrics->setChecked(true);
+    metrics->btnOK->click();
+  });
+  form.Action(QStringLiteral("acToolsMetricsOptions"))->trigger();
+  EXPECT_TRUE(project.Settings().Metrics().Locked());
+  form.CloseAllFontPanels(false, true);
+}
+
+}  // namespace
+}  // namespace qm
