@@ -98,6 +98,9 @@ TFrameFont::TFrameFont(QWidget* aParent) : TBVBaseFrame(aParent) {
   CreateGlyphMenu();
   CreateWindowActions();
   ReinitDPIAwareness();
+  // The focus entering the window anywhere activates it.
+  fGrid->installEventFilter(this);
+  fTree->Tree()->installEventFilter(this);
 }
 
 TFrameFont::~TFrameFont() {
@@ -479,6 +482,10 @@ void TFrameFont::Guarded(const std::function<void()>& aCommand) {
 
 void TFrameFont::focusInEvent(QFocusEvent* aEvent) {
   TBVBaseFrame::focusInEvent(aEvent);
+  Activated();
+}
+
+void TFrameFont::Activated() {
   TActiveFormInfo::Instance().BeginActivate(this, TActiveForm::tafFont);
   if (fMainWindow) fMainWindow->FontWindowActivated(this);
 }

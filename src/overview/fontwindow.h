@@ -214,6 +214,8 @@ class TFrameFont : public TBVBaseFrame,
   bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
  private:
+  // The active-window record takes the frame; the main window follows.
+  void Activated();
   void ShowCategory(TAbstractCategory* aCategory);
   void ScrollSelectionIntoView(bool aFocusedOnly);
   void GridSelectionChanged();

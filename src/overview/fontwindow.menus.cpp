@@ -332,6 +332,7 @@ void TFrameFont::CategoryPopupClick(TAbstractCategory* aCategory, TCategoryPopup
 // ---- drops
 
 bool TFrameFont::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (aEvent->type() == QEvent::FocusIn && (aWatched == fGrid || aWatched == fTree->Tree())) Activated();
   if (aWatched == fGrid->viewport()) {
     switch (aEvent->type()) {
       case QEvent::DragEnter:

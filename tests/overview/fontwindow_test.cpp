@@ -46,6 +46,7 @@
 #include "overview/fontwindow.h"
 #include "overview/missingglyphsfrm.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "panels/activeforminfo.h"
 #include "panels/mainwindow.calls.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
@@ -136,6 +137,8 @@ class TFakeMainWindow : public IMainWindowCalls {
     if (Active) Active->Selection().Paste();
   }
   TFrameFont* Active = nullptr;
+  void FontWindowActivated(TFrameFont* aFrame) override { Activated << aFrame; }
+  QList<TFrameFont*> Activated;
   void SearchQueryChanged(const QString& aQuery, bool aCaseSensitive) override {
     Queries << aQuery + (aCaseSensitive ? QStringLiteral(" (case)") : QString());
   }
@@ -635,6 +638,21 @@ TEST_F(FontWindow, TheTreesCategoryCommandsCompleteAsOneNamedStep) {
   Frame().CategoryPopupClick(&block, TCategoryPopupAction::cpaMissingGlyphs);
   EXPECT_EQ(Font().Count(), count + 2);
   EXPECT_EQ(Manager().UndoRedoRepeat().GetCurrentUndoName(), QStringLiteral("Add Missing Glyphs"));
+}
+
+TEST_F(FontWindow, TheFocusEnteringTheGridOrTheTreeActivatesTheWindow) {
+  Panel->activateWindow();
+  Main.Activated.clear();
+  Frame().CategoryTree().Tree()->setFocus();
+  QApplication::processEvents();
+  Grid().setFocus();
+  QApplication::processEvents();
+  EXPECT_EQ(Main.Activated, (QList<TFrameFont*>{&Frame(), &Frame()}));
+  EXPECT_EQ(TActiveFormInfo::Instance().PendingFrame(), &Frame());
+  EXPECT_EQ(TActiveFormInfo::Instance().EndActivate(), &Frame());
+  EXPECT_EQ(TActiveFormInfo::Instance().ActiveKind(), TActiveForm::tafFont);
+  Panel.reset();
+  EXPECT_EQ(TActiveFormInfo::Instance().ActiveFrame(), nullptr) << "a window that goes is forgotten";
 }
 
 // ---- the splitter
