@@ -776,3 +776,47 @@ TEST_F(FeatureGenerators, ARegeneratedClassKeepsEveryReferenceToIt) {
   EXPECT_TRUE(mine->Flags() & lookupflag::UseMarkFilteringSet);
   EXPECT_EQ(set.Lookups().FindByName(QStringLiteral("latn_ccmp_todotless"))->FilterClass(), mine->FilterClass());
 }
+
+TEST_F(FeatureGenerators, RegenerationByExactName) {
+  struct TRegen {
+    const char* Name;
+    std::initializer_list<const char*> Glyphs;
+    const char* Earlier;  // a lookup made before, in latn/liga
+    TRun Run;
+    QStringList Lookups;  // names in list order afterwards
+  };
+  const TRegen cases[] = {
+      {"another case is another lookup", {"f=66", "i=69", "f_i"}, "Latn_liga",
+       [](auto& b) { b.AddLigaturesLiga(true); }, {"Latn_liga", "latn_liga"}},
+      {"the same name is replaced in place", {"f=66", "i=69", "f_i"}, "latn_liga",
+       [](auto& b) { b.AddLigaturesLiga(true); }, {"latn_liga"}},
+      {"a positional form without sources goes", {"a=61"}, "latn_init",
+       [](auto& b) { b.AddIMF(Tag("init")); }, {}},
+      {"a suffix feature without sources keeps the earlier lookup", {"a=61"}, "latn_onum",
+       [](auto& b) { b.AddGenericSubst(Tag("onum")); }, {"latn_onum"}},
+      {"neutral glyphs only get no per-script lookup", {"one=31", "two=32", "one_two.liga"}, "",
+       [](auto& b) { b.AddLigaturesLiga(true); }, {}},
+  };
+  for (const TRegen& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer font;
+    Build(font, c.Glyphs);
+    TOpenTypeFeatureSet& set = font.FeatureSet();
+    if (*c.Earlier) {
+      TAbstractFeatureSetLookup* earlier = set.AddLookup(lookuptype::SingleSubstitution);
+      earlier->SetName(QString::fromLatin1(c.Earlier));
+      earlier->AddSubTable(QStringLiteral("Subtable 1"));
+      set.AddLookupToFeature(ScriptTag("latn"), Tag("liga"), earlier, false);
+    }
+    {
+      TOpenTypeFeatureBuilder builder(&font);
+      c.Run(builder);
+    }
+    QStringList names;
+    for (TAbstractFeatureSetLookup* lookup : set.Lookups().List()) names << lookup->Name();
+    EXPECT_EQ(names, c.Lookups);
+    // Whatever went is gone from every feature too.
+    for (TOpenTypeFeature* feature : set.Features().List())
+      for (TAbstractFeatureSetLookup* lookup : feature->Lookups().List()) EXPECT_TRUE(set.Lookups().Contains(lookup));
+  }
+}
