@@ -17,6 +17,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "formats/ufo/ufoexportthreads.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/debug.logging.h"
@@ -25,6 +26,7 @@
 #include "export/truetypefontlight.h"
 #include "tables/woffimporter.h"
 #include "variations/variations.instances.h"
+#include "variations/variations.masters.h"
 
 namespace qm {
 
@@ -94,9 +96,10 @@ bool TTrueTypeFontManager::SaveFontToProject(bool aCreateBackup) {
   return true;
 }
 
-bool TTrueTypeFontManager::SaveFontToUFO(const QString&) {
-  UI().ShowMessage(NotYetWritable(QStringLiteral("UFO")).fInfo, TMsgDlgType::mtError);
-  return false;
+bool TTrueTypeFontManager::SaveFontToUFO(const QString& aFolder) {
+  TUFOExportThread thread(*fFontContainer, fFontContainer->FontMasters().DefaultMaster(), &fProject->ExportSettings(),
+                          aFolder);
+  return UI().RunWithProgress(thread, QStringLiteral("Exporting font as UFO")).IsSuccess();
 }
 
 bool TTrueTypeFontManager::SaveFontToDesignspace(const QString&) {

@@ -1,0 +1,526 @@
+// The UFO export: the exact forms of numbers, names and files; font info of
+// a small document; real fonts exported and checked by the UFO peers
+// (ufoLib2, fontTools' reader, fontmake with ots-sanitize and hb-shape)
+// against the program's own font export; read back through the import; a
+// re-export over an older UFO; kerning UFO groups cannot hold; the thread.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QDomDocument>
+#include <QFile>
+#include <QFileInfo>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontdata/tagsettings.h"
+#include "formats/ufo/plistwriter.h"
+#include "formats/ufo/ufoexporter.h"
+#include "formats/ufo/ufoexportthreads.h"
+#include "formats/ufo/ufoimporter.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gpos.pair.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.core.h"
+#include "metrics/stems.font.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "support/fontdatasuite.h"
+#include "support/recordingui.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.instances.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+const char* const kNoto = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+const char* const kCantarell = "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf";
+
+QByteArray ReadBytes(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+// The root dict of a plist: key to value element.
+std::map<QString, QDomElement> PlistDict(const QString& aPath) {
+  QDomDocument document;
+  document.setContent(ReadBytes(aPath));
+  std::map<QString, QDomElement> result;
+  const QDomElement dict = document.documentElement().firstChildElement(QStringLiteral("dict"));
+  for (QDomElement key = dict.firstChildElement(QStringLiteral("key")); !key.isNull();
+       key = key.nextSiblingElement(QStringLiteral("key")))
+    result[key.text()] = key.nextSiblingElement();
+  return result;
+}
+
+// The texts of an array's items, joined by commas.
+QString ArrayText(const QDomElement& aArray) {
+  QStringList items;
+  for (QDomElement item = aArray.firstChildElement(); !item.isNull(); item = item.nextSiblingElement())
+    items << item.tagName() + QLatin1Char(':') + item.text();
+  return items.join(QLatin1Char(','));
+}
+
+std::vector<int32_t> Codes(const TGlyphContainer& aGlyph) {
+  return std::vector<int32_t>(aGlyph.CodePoints().begin(), aGlyph.CodePoints().end());
+}
+
+QString ExportFolder(const QString& aName) {
+  const QString folder = qmtest::TestOutputPath(aName);
+  QDir(folder).removeRecursively();
+  return folder;
+}
+
+// The font a document gives the program's own export.
+void ExportFont(TFontContainer& aDoc, const QString& aPath) {
+  TCustomTTFExportOptions options;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  TOpenTypeExporter exporter(aDoc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  QFile file(aPath);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(out.Bytes());
+}
+
+class UfoExport : public qmtest::FontDataSuite {
+ protected:
+  // A new two-glyph document (.notdef and space).
+  static void InitDocument(TFontContainer& aDoc) { aDoc.Init(false, 0); }
+  static QStringList Export(TFontContainer& aDoc, const QString& aFolder) {
+    TUFOExporter exporter;
+    exporter.ExportToFolder(aDoc, aDoc.FontMasters().DefaultMaster(), aFolder);
+    return exporter.Warnings();
+  }
+};
+
+}  // namespace
+
+TEST(UfoExportForms, PlistEntries) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TUFOFontInfoList&)> Fill;
+    QStringList Lines;
+  };
+  using K = TKeyFontInfo;
+  const TCase cases[] = {
+      {"a Double 0 is a real", [](TUFOFontInfoList& l) { l.AddPair(K::kfi_italicAngle, 0.0); },
+       {"  <key>italicAngle</key>", "  <real>0</real>"}},
+      {"numbers whole or not",
+       [](TUFOFontInfoList& l) { l.AddNumbers(K::kfi_postscriptStemSnapH, {80, 80.5}); },
+       {"  <key>postscriptStemSnapH</key>", "  <array>", "    <integer>80</integer>", "    <real>80.5</real>",
+        "  </array>"}},
+      {"bit numbers over four masks",
+       [](TUFOFontInfoList& l) { l.AddBitNumbers(K::kfi_openTypeOS2UnicodeRanges, 0x80000001u, 1, 0, 0); },
+       {"  <key>openTypeOS2UnicodeRanges</key>", "  <array>", "    <integer>0</integer>", "    <integer>31</integer>",
+        "    <integer>32</integer>", "  </array>"}},
+      {"keys in code-unit order",
+       [](TUFOFontInfoList& l) {
+         l.AddPair(K::kfi_familyName, QStringLiteral("F"));
+         l.AddPair(K::kfi_ascender, int64_t(800));
+         l.AddPair(K::kfi_openTypeOS2Panose, QStringLiteral("x"));
+       },
+       {"  <key>ascender</key>", "  <integer>800</integer>", "  <key>familyName</key>", "  <string>F</string>",
+        "  <key>openTypeOS2Panose</key>", "  <string>x</string>"}},
+      {"an empty text is left out, blanks are kept",
+       [](TUFOFontInfoList& l) {
+         l.AddPair(K::kfi_copyright, QString());
+         l.AddPair(K::kfi_trademark, QStringLiteral("  "));
+       },
+       {"  <key>trademark</key>", "  <string>  </string>"}},
+      {"entities and characters XML cannot hold",
+       [](TUFOFontInfoList& l) { l.AddPair(K::kfi_note, QStringLiteral("a&b <c> \"d\" 'e'\x01\t") + QChar(0xFFFE) + QChar(0xD800)); },
+       {"  <key>note</key>", "  <string>a&amp;b &lt;c&gt; &quot;d&quot; &apos;e&apos;\t</string>"}},
+      {"a family class", [](TUFOFontInfoList& l) { l.AddFamilyClass(K::kfi_openTypeOS2FamilyClass, 8, 5); },
+       {"  <key>openTypeOS2FamilyClass</key>", "  <array>", "    <integer>8</integer>", "    <integer>5</integer>",
+        "  </array>"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TUFOFontInfoList list;
+    c.Fill(list);
+    QStringList lines, warnings;
+    list.Export(lines, &warnings);
+    EXPECT_EQ(lines, c.Lines);
+  }
+  QStringList warnings;
+  XmlText(QStringLiteral("x\x01y"), &warnings);
+  EXPECT_EQ(warnings.size(), 1);
+}
+
+TEST(UfoExportForms, GlyphFileNames) {
+  struct TCase {
+    QStringList Names;
+    QStringList Files;
+  };
+  const QString longName(300, QLatin1Char('x'));
+  const TCase cases[] = {
+      {{"a", "A", "A_"}, {"a", "A_", "A__"}},
+      {{"a:b", "a?b"}, {"a_b", "a_b000000000000001"}},
+      {{".notdef", "con.alt", "Aacute"}, {"_notdef", "_con.alt", "A_acute"}},
+      // Names that differ only in case never share a file.
+      {{"A", "a_"}, {"A_", "a_000000000000001"}},
+      {{longName, longName + QStringLiteral("y")}, {QString(248, QLatin1Char('x')), QString(235, QLatin1Char('x')) + QStringLiteral("000000000000001")}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Names.join(QLatin1Char(' ')).left(40).toStdString());
+    QSet<QString> taken;
+    QStringList files;
+    for (const QString& name : c.Names) files << TUFOExporter::MakeUniqueFileName(taken, MakeSafeFileName(name));
+    EXPECT_EQ(files, c.Files);
+  }
+}
+
+TEST(UfoExportForms, ColoursGroupsAndStyleWords) {
+  EXPECT_EQ(TUFOExporter::MarkColorText(0xFFFF0000), QStringLiteral("1,0,0,1"));
+  EXPECT_EQ(TUFOExporter::MarkColorText(0x80336699), QStringLiteral("0.2,0.4,0.6,0.501960784313725"));
+  const std::pair<const char*, const char*> kern1[] = {
+      {"kern1.A", "public.kern1.A"}, {"public.kern1.A", "public.kern1.A"}, {"A", "public.kern1.A"}, {"Kern1.A", "public.kern1.Kern1.A"}};
+  for (const auto& [name, group] : kern1) EXPECT_EQ(TUFOExporter::Kern1GroupName(QLatin1String(name)), QLatin1String(group));
+  EXPECT_EQ(TUFOExporter::Kern2GroupName(QStringLiteral("kern2.V")), QStringLiteral("public.kern2.V"));
+  const std::pair<const char*, const char*> words[] = {
+      {"Italic", "italic"}, {"Bold", "bold"}, {"Bold Italic", "bold italic"}, {"Regular", "regular"}, {"italic", "regular"}};
+  for (const auto& [word, map] : words) EXPECT_EQ(TUFOExporter::StyleMapStyleNameOf(QLatin1String(word)), QLatin1String(map));
+}
+
+TEST_F(UfoExport, FontInfoOfADocument) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFontContainer&)> Edit;
+    std::vector<std::pair<const char*, const char*>> Values;  // key, array text or value text; "" absent
+    const char* Warning;
+  };
+  const auto instance = [](TFontContainer& d) -> TVarInstance& { return d.GetDefaultVarInstance(); };
+  const TCase cases[] = {
+      {"bold italic at weight 700",
+       [&](TFontContainer& d) {
+         d.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Test Sans"));
+         instance(d).StyleName.SetDefaultName(QStringLiteral("Bold Italic"));
+         instance(d).WeightClass = 700;
+       },
+       {{"styleMapFamilyName", "Test Sans"}, {"styleMapStyleName", "bold italic"}}, nullptr},
+      {"bold italic at weight 400",
+       [&](TFontContainer& d) {
+         d.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Test Sans"));
+         instance(d).StyleName.SetDefaultName(QStringLiteral("Bold Italic"));
+         instance(d).WeightClass = 400;
+       },
+       {{"styleMapFamilyName", "Test Sans Bold"}, {"styleMapStyleName", "italic"}}, nullptr},
+      {"light", [&](TFontContainer& d) {
+         d.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Test Sans"));
+         instance(d).StyleName.SetDefaultName(QStringLiteral("Light"));
+       },
+       {{"styleMapFamilyName", "Test Sans Light"}, {"styleMapStyleName", "regular"}}, nullptr},
+      {"revision 1.5", [](TFontContainer& d) { d.GlobalMetrics().fFontRevision = TFixedRec::FromValue(0x00018000); },
+       {{"versionMajor", "1"}, {"versionMinor", "500"}}, nullptr},
+      {"family class 2053", [&](TFontContainer& d) { instance(d).FamilyClass = 2053; },
+       {{"openTypeOS2FamilyClass", "integer:8,integer:5"}}, nullptr},
+      {"family class -1", [&](TFontContainer& d) { instance(d).FamilyClass = -1; },
+       {{"openTypeOS2FamilyClass", "integer:0,integer:0"}}, "openTypeOS2FamilyClass"},
+      {"selection bits", [&](TFontContainer& d) { instance(d).Selection = 0xE1; },
+       {{"openTypeOS2Selection", "integer:7"}}, nullptr},
+      {"win descent", [](TFontContainer& d) { d.FontMasters().DefaultMaster()->Metrics().WinDescent = -250; },
+       {{"openTypeOS2WinDescent", "250"}}, nullptr},
+      {"win descent above the baseline", [](TFontContainer& d) { d.FontMasters().DefaultMaster()->Metrics().WinDescent = 20; },
+       {{"openTypeOS2WinDescent", "0"}}, "openTypeOS2WinDescent"},
+      {"width class 12", [&](TFontContainer& d) { instance(d).WidthClass = 12; },
+       {{"openTypeOS2WidthClass", "9"}}, "openTypeOS2WidthClass"},
+      {"default blue values",
+       [](TFontContainer& d) {
+         d.AlignmentMetrics().BlueFuzz = 1;
+         d.AlignmentMetrics().BlueShift = 7;
+         d.AlignmentMetrics().BlueScale = 0.039625;
+       },
+       {{"postscriptBlueFuzz", ""}, {"postscriptBlueShift", ""}, {"postscriptBlueScale", ""}}, nullptr},
+      {"blue fuzz 0", [](TFontContainer& d) { d.AlignmentMetrics().BlueFuzz = 0; }, {{"postscriptBlueFuzz", "0"}}, nullptr},
+      {"a standard stem first",
+       [](TFontContainer& d) {
+         TFontMaster* master = d.FontMasters().DefaultMaster();
+         TStemDef* standard = nullptr;
+         for (double width : {78.0, 80.0, 84.0}) {
+           TStemDef* def = d.Stems().Defs().AddNew(TStemOrientation::soHorizontal, QStringLiteral("h%1").arg(width));
+           d.Stems().SetValue(def, master, width);
+           if (width == 80) standard = def;
+         }
+         d.Stems().SetStandard(standard);
+       },
+       {{"postscriptStemSnapH", "integer:80,integer:78,integer:84"}, {"postscriptStemSnapV", ""}}, nullptr},
+      {"no vertical metrics", [](TFontContainer&) {}, {{"openTypeVheaVertTypoAscender", ""}, {"openTypeVheaCaretOffset", ""}}, nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer doc;
+    InitDocument(doc);
+    c.Edit(doc);
+    const QString folder = ExportFolder(QStringLiteral("fontinfo"));
+    const QStringList warnings = Export(doc, folder);
+    const auto info = PlistDict(folder + QStringLiteral("/fontinfo.plist"));
+    for (const auto& [key, value] : c.Values) {
+      const auto found = info.find(QLatin1String(key));
+      if (!*value) {
+        EXPECT_TRUE(found == info.end()) << key;
+        continue;
+      }
+      ASSERT_TRUE(found != info.end()) << key;
+      const QString text = found->second.tagName() == QLatin1String("array") ? ArrayText(found->second) : found->second.text();
+      EXPECT_EQ(text, QLatin1String(value)) << key;
+    }
+    if (c.Warning)
+      EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QLatin1String(c.Warning))) << warnings.join(QLatin1Char('\n')).toStdString();
+  }
+}
+
+TEST_F(UfoExport, SmallFilesByteForByte) {
+  TFontContainer doc;
+  qmtest::MiniGlyph notdef{QStringLiteral(".notdef"), 500, {}, {}};
+  qmtest::MiniGlyph glyph{QStringLiteral("a&b"), 600, {{{0, 0, true}, {0, 700, true}, {300, 700, false}, {300, 0, true}}}, {0xE9}};
+  TMemoryStream stream;
+  const QByteArray bytes = qmtest::MiniFont({notdef, glyph});
+  stream.WriteBuffer(bytes.constData(), bytes.size());
+  stream.SetPosition(0);
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromStream(stream);
+  const QString folder = ExportFolder(QStringLiteral("bytes"));
+  Export(doc, folder);
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/metainfo.plist")),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                       "<!DOCTYPE plist PUBLIC \"-//Apple//DTD PLIST 1.0//EN\" "
+                       "\"http://www.apple.com/DTDs/PropertyList-1.0.dtd\">\r\n"
+                       "<plist version=\"1.0\">\r\n"
+                       "<dict>\r\n"
+                       "  <key>creator</key>\r\n"
+                       "  <string>com.quillmark.editor</string>\r\n"
+                       "  <key>formatVersion</key>\r\n"
+                       "  <integer>3</integer>\r\n"
+                       "</dict>\r\n"
+                       "</plist>"));
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/glyphs/a&b.glif")),
+            QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
+                       "<glyph name=\"a&amp;b\" format=\"2\">\r\n"
+                       "  <advance width=\"600\"/>\r\n"
+                       "  <unicode hex=\"00E9\"/>\r\n"
+                       "  <outline>\r\n"
+                       "    <contour>\r\n"
+                       "      <point x=\"0\" y=\"0\" type=\"line\"/>\r\n"
+                       "      <point x=\"0\" y=\"700\" type=\"line\"/>\r\n"
+                       "      <point x=\"300\" y=\"700\"/>\r\n"
+                       "      <point x=\"300\" y=\"0\" type=\"qcurve\"/>\r\n"
+                       "    </contour>\r\n"
+                       "  </outline>\r\n"
+                       "</glyph>"));
+  const QByteArray contents = ReadBytes(folder + QStringLiteral("/glyphs/contents.plist"));
+  EXPECT_TRUE(contents.contains("  <key>.notdef</key>\r\n  <string>_notdef.glif</string>\r\n"
+                                "  <key>a&amp;b</key>\r\n  <string>a&amp;b.glif</string>\r\n</dict>"))
+      << contents.toStdString();
+}
+
+// NotoSans, Cantarell and the two-master document: what the UFO peers make
+// of the export agrees with the program's own font of the same document.
+TEST_F(UfoExport, PeersReadAndBuildTheExport) {
+  if (qmtest::InstalledTool(QStringLiteral("fontmake")).isEmpty()) GTEST_SKIP() << "fontmake is not installed";
+  struct TCase {
+    const char* Name;
+    const char* Font;  // empty: the two-master document
+    bool Points;
+  };
+  for (const TCase& c : {TCase{"NotoSans", kNoto, true}, TCase{"Cantarell", kCantarell, false}, TCase{"TwoMasters", "", true}}) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer doc;
+    QString path = QString::fromLatin1(c.Font);
+    if (path.isEmpty()) {
+      QString skip;
+      path = qmtest::TestOutputPath(QStringLiteral("two_masters.ttf"));
+      qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {path}, skip);
+      ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+    }
+    ASSERT_TRUE(QFileInfo::exists(path)) << path.toStdString();
+    TOpenTypeImporter(doc).ImportFromFile(path);
+    const QString folder = ExportFolder(QString::fromLatin1(c.Name) + QStringLiteral(".ufo"));
+    Export(doc, folder);
+    const QString font = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-project.ttf"));
+    ExportFont(doc, font);
+    const QString work = ExportFolder(QString::fromLatin1(c.Name) + QStringLiteral("-build"));
+    const QString codes = qmtest::TestOutputPath(QString::fromLatin1(c.Name) + QStringLiteral("-codepoints.txt"));
+    {
+      QFile file(codes);
+      ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+      for (TGlyphContainer* glyph : doc)
+        for (int32_t code : glyph->CodePoints()) file.write(QByteArray::number(code, 16) + '\n');
+    }
+    QStringList arguments{qmtest::FixturePath(QStringLiteral("ufo/check_ufo_export.py")), folder, font, codes, work};
+    if (c.Points) arguments << QStringLiteral("--ttf-points");
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"), arguments, &output), 0) << output.toStdString();
+  }
+}
+
+TEST_F(UfoExport, ReadBackThroughTheImport) {
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(QString::fromLatin1(kNoto));
+  const QString folder = ExportFolder(QStringLiteral("noto-roundtrip.ufo"));
+  Export(doc, folder);
+  TFontContainer back;
+  TUFOImporter importer(&back, folder);
+  importer.Import(false, false);
+  ASSERT_EQ(back.Count(), doc.Count());
+  int differing = 0;
+  for (int32_t i = 0; i < doc.Count() && differing < 5; ++i) {
+    TGlyphContainer* a = doc.Items(i);
+    TGlyphContainer* b = back.Items(i);
+    const TGlyphLayerNew* la = a->Layers().DefaultMaster();
+    const TGlyphLayerNew* lb = b->Layers().DefaultMaster();
+    const bool same = a->Name() == b->Name() && Codes(*a) == Codes(*b) &&
+                      la->Metrics().IntValueAW() == lb->Metrics().IntValueAW() &&
+                      la->Outline().Elements().Count() == lb->Outline().Elements().Count();
+    if (!same) {
+      ++differing;
+      ADD_FAILURE() << "glyph " << i << " " << a->Name().toStdString();
+    }
+  }
+  EXPECT_EQ(back.GlobalMetrics().fFontName.DefaultName(), doc.GlobalMetrics().fFontName.DefaultName());
+  EXPECT_EQ(back.GlobalMetrics().fUnitsPerEm, doc.GlobalMetrics().fUnitsPerEm);
+  EXPECT_EQ(FixedMinorToDecimal(back.GlobalMetrics().fFontRevision), FixedMinorToDecimal(doc.GlobalMetrics().fFontRevision));
+}
+
+// A UFO with class kerning (made by the import tests' script) read, written
+// and read again; then a document without kerning written over it.
+TEST_F(UfoExport, KerningRoundTripAndAReExportThatDropsIt) {
+  QString skip;
+  const QString fixtures = qmtest::OutputPath(QStringLiteral("ufoexportfixtures"));
+  if (!QFileInfo::exists(fixtures + QStringLiteral("/done"))) {
+    QDir(fixtures).removeRecursively();
+    qmtest::RunFixtureScript(QStringLiteral("ufo/make_ufo_fixtures.py"), {fixtures}, skip);
+    ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  }
+  TFontContainer doc;
+  {
+    TUFOImporter importer(&doc, fixtures + QStringLiteral("/NotoSans.ufo"));
+    importer.Import(false, false);
+  }
+  const QString folder = ExportFolder(QStringLiteral("kerning.ufo"));
+  Export(doc, folder);
+  const auto source = PlistDict(fixtures + QStringLiteral("/NotoSans.ufo/kerning.plist"));
+  const auto written = PlistDict(folder + QStringLiteral("/kerning.plist"));
+  const auto groups = PlistDict(folder + QStringLiteral("/groups.plist"));
+  ASSERT_TRUE(groups.count(QStringLiteral("public.kern1.T"))) << ReadBytes(folder + QStringLiteral("/groups.plist")).toStdString();
+  const auto t = written.find(QStringLiteral("public.kern1.T"));
+  ASSERT_TRUE(t != written.end());
+  EXPECT_TRUE(ArrayText(t->second).contains(QStringLiteral("key:public.kern2.a,integer:-74"))) << ArrayText(t->second).toStdString();
+  EXPECT_EQ(ArrayText(groups.at(QStringLiteral("public.kern1.T"))), ArrayText(PlistDict(fixtures + QStringLiteral("/NotoSans.ufo/groups.plist")).at(QStringLiteral("public.kern1.T"))));
+
+  QFile own(folder + QStringLiteral("/notes.txt"));
+  ASSERT_TRUE(own.open(QIODevice::WriteOnly));
+  own.write("mine");
+  own.close();
+  TFontContainer plain;
+  InitDocument(plain);
+  Export(plain, folder);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/kerning.plist")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/groups.plist")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/glyphs/A_.glif")));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/glyphs/space.glif")));
+  EXPECT_EQ(ReadBytes(folder + QStringLiteral("/notes.txt")), QByteArray("mine"));
+}
+
+// A glyph in two first-side classes: UFO groups cannot hold that lookup, so
+// the kerning stays in features.fea only and the UFO still validates.
+TEST_F(UfoExport, OverlappingKerningClassesStayInTheFeatureFile) {
+  const QString source = ExportFolder(QStringLiteral("overlap-source.ufo"));
+  QDir().mkpath(source + QStringLiteral("/glyphs"));
+  const auto write = [](const QString& aPath, const QString& aText) {
+    QFile file(aPath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(aText.toUtf8());
+  };
+  const QString plist = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><plist version=\"1.0\">%1</plist>");
+  write(source + QStringLiteral("/metainfo.plist"),
+        plist.arg(QStringLiteral("<dict><key>creator</key><string>t</string><key>formatVersion</key><integer>2</integer></dict>")));
+  QString contents;
+  for (const char* name : {"A", "B", "V"}) {
+    contents += QStringLiteral("<key>%1</key><string>%1_.glif</string>").arg(QLatin1String(name));
+    write(source + QStringLiteral("/glyphs/%1_.glif").arg(QLatin1String(name)),
+          QStringLiteral("<glyph name=\"%1\" format=\"2\"><advance width=\"500\"/></glyph>").arg(QLatin1String(name)));
+  }
+  write(source + QStringLiteral("/glyphs/contents.plist"), plist.arg(QStringLiteral("<dict>%1</dict>").arg(contents)));
+  write(source + QStringLiteral("/groups.plist"),
+        plist.arg(QStringLiteral("<dict><key>public.kern1.AB</key><array><string>A</string><string>B</string></array>"
+                                 "<key>public.kern1.B</key><array><string>B</string></array>"
+                                 "<key>public.kern2.V</key><array><string>V</string></array></dict>")));
+  write(source + QStringLiteral("/kerning.plist"),
+        plist.arg(QStringLiteral("<dict><key>public.kern1.AB</key><dict><key>public.kern2.V</key><integer>-40</integer></dict>"
+                                 "<key>public.kern1.B</key><dict><key>public.kern2.V</key><integer>-60</integer></dict></dict>")));
+  TFontContainer doc;
+  TUFOImporter importer(&doc, source);
+  importer.Import(false, false);
+  const QString folder = ExportFolder(QStringLiteral("overlap.ufo"));
+  const QStringList warnings = Export(doc, folder);
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/kerning.plist")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/groups.plist")));
+  EXPECT_TRUE(warnings.join(QLatin1Char('\n')).contains(QStringLiteral("two kerning classes"))) << warnings.join(QLatin1Char('\n')).toStdString();
+  const QByteArray features = ReadBytes(folder + QStringLiteral("/features.fea"));
+  EXPECT_TRUE(features.contains("pos")) << features.toStdString();
+  QString output;
+  EXPECT_EQ(qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral("-c"),
+                                QStringLiteral("import sys, ufoLib2; f = ufoLib2.Font.open(sys.argv[1], validate=True); "
+                                               "print(len(f.groups), len(f.kerning), len(f.features.text))"),
+                                folder},
+                               &output),
+            0)
+      << output.toStdString();
+}
+
+TEST_F(UfoExport, AMasterTheDocumentLacksIsAnError) {
+  TFontContainer doc;
+  InitDocument(doc);
+  TFontContainer other;
+  InitDocument(other);
+  other.FontMasters().DefaultMaster()->SetName(QStringLiteral("Elsewhere"));
+  TUFOExporter exporter;
+  const QString folder = ExportFolder(QStringLiteral("nomaster"));
+  try {
+    exporter.ExportToFolder(doc, other.FontMasters().DefaultMaster(), folder);
+    FAIL() << "no error";
+  } catch (const EUFOException& e) {
+    EXPECT_TRUE(QString::fromStdString(e.what()).contains(QStringLiteral("Elsewhere"))) << e.what();
+  }
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/metainfo.plist")));
+}
+
+TEST_F(UfoExport, TheThreadEndsCancelledAndKeepsWhatItWrote) {
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(QString::fromLatin1(kNoto));
+  qmtest::TRecordingUIService ui;
+  {
+    const QString folder = ExportFolder(QStringLiteral("thread.ufo"));
+    TUFOExportThread thread(doc, doc.FontMasters().DefaultMaster(), nullptr, folder);
+    const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Exporting font as UFO"));
+    EXPECT_EQ(status.fResult, TActionResult::arSucceeded);
+    EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/features.fea")));
+  }
+  const QString folder = ExportFolder(QStringLiteral("cancelled.ufo"));
+  TUFOExportThread thread(doc, doc.FontMasters().DefaultMaster(), nullptr, folder);
+  thread.Exporter().OnProgress = [&, forward = thread.Exporter().OnProgress](const QString& aText, int32_t aPercent) {
+    forward(aText, aPercent);
+    if (aPercent >= 40) thread.Abort();
+  };
+  const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Exporting font as UFO"));
+  EXPECT_EQ(status.fResult, TActionResult::arCancelled);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/fontinfo.plist")));
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/glyphs/contents.plist")));
+  EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/lib.plist")));
+}
