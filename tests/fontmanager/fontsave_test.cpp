@@ -88,15 +88,19 @@ TEST_F(FontSave, ProjectSaveKeepsTheOldFileAsBackupAndClearsTheModifiedMark) {
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Saving font project"));
 }
 
-TEST_F(FontSave, SourceFormatsAreRefusedWithTheirKind) {
-  EXPECT_FALSE(manager.SaveFontToUFO(dir.path()));
-  EXPECT_FALSE(manager.SaveFontToDesignspace(dir.path()));
+TEST_F(FontSave, UfoSaveRunsItsThreadAndOtherSourceFormatsAreRefused) {
+  const QString ufo = dir.filePath("Mini.ufo");
+  EXPECT_TRUE(manager.SaveFontToUFO(ufo));
+  EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Exporting font as UFO"));
+  for (const char* file : {"metainfo.plist", "fontinfo.plist", "glyphs/contents.plist", "lib.plist",
+                           "layercontents.plist", "features.fea"})
+    EXPECT_TRUE(QFileInfo::exists(ufo + QLatin1Char('/') + QLatin1String(file))) << file;
+  EXPECT_FALSE(manager.SaveFontToDesignspace(dir.filePath("Mini.designspace")));
   EXPECT_FALSE(manager.SaveFontToGlyphs(dir.filePath("a.glyphs")));
   EXPECT_EQ(ui.Requests(QStringLiteral("message: ")),
-            (QStringList{"message: Saving as UFO is not available yet.",
-                         "message: Saving as designspace is not available yet.",
+            (QStringList{"message: Saving as designspace is not available yet.",
                          "message: Saving as .glyphs is not available yet."}));
-  EXPECT_TRUE(QDir(dir.path()).isEmpty());
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Mini.ufo"});
 }
 
 TEST_F(FontSave, WebExportWritesBothFormsThatTheCheckersAccept) {
