@@ -35,7 +35,7 @@ class FeatureBuilderPeer : public qmtest::FontDataSuite {};
 
 const QString kDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/featurebuilder/");
 
-QString Run(const QString& aProgram, const QStringList& aArguments) {
+QString RunProgram(const QString& aProgram, const QStringList& aArguments) {
   QProcess process;
   process.start(aProgram, aArguments);
   if (!process.waitForStarted(30000)) return QStringLiteral("<%1 did not start>").arg(aProgram);
@@ -127,7 +127,7 @@ QString BuildWithFeaLib(const QString& aSource, const QString& aName, const QStr
   if (!file.open(QIODevice::WriteOnly)) return QString();
   file.write(aSource.toUtf8());
   file.close();
-  aLog = Run(QStringLiteral("/usr/bin/python3"),
+  aLog = RunProgram(QStringLiteral("/usr/bin/python3"),
              {QStringLiteral("-c"),
               QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
                              "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
@@ -142,7 +142,7 @@ QString Shape(const QString& aFont, const QString& aText, const QString& aFeatur
   if (!aPositions) arguments << QStringLiteral("--no-positions");
   if (!aFeatures.isEmpty()) arguments << QStringLiteral("--features=") + aFeatures;
   arguments << aFont << aText;
-  return Run(QStringLiteral("hb-shape"), arguments);
+  return RunProgram(QStringLiteral("hb-shape"), arguments);
 }
 
 }  // namespace
@@ -240,4 +240,37 @@ feature curs {
     EXPECT_EQ(shaped, Shape(reference, QString::fromUtf8(text), QString(), true)) << text;
     EXPECT_TRUE(shaped.contains(QLatin1Char('@'))) << shaped.toStdString();  // the joins moved something
   }
+}
+
+// A real font: NotoSans-Regular's glyphs and anchors (its layout dropped)
+// through the whole run; the text must build under feaLib.
+TEST_F(FeatureBuilderPeer, NotoSansRunBuildsUnderFeaLib) {
+  const QString noto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  ASSERT_TRUE(QFile::exists(noto));
+  TFontContainer font;
+  TOpenTypeImporter importer(font);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(noto);
+  font.FeatureSet().Clear(false);
+  RunDesignerOrder(font);
+  const TSnapshot first = Snapshot(font.FeatureSet());
+  EXPECT_TRUE(first.Order.contains(QStringLiteral("latn_liga"))) << first.Order.join(' ').toStdString();
+  QTemporaryDir dir;
+  const QString fea = dir.filePath(QStringLiteral("noto.fea"));
+  QFile file(fea);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &font.FeatureSet(), QString(),
+                                                      QString())
+                 .toUtf8());
+  file.close();
+  EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"),
+                {QStringLiteral("-c"),
+                 QStringLiteral("import sys\nfrom fontTools.ttLib import TTFont\n"
+                                "from fontTools.feaLib.builder import addOpenTypeFeatures\n"
+                                "f = TTFont(sys.argv[1]); addOpenTypeFeatures(f, sys.argv[2]); f.save(sys.argv[3])\n"
+                                "print('built')"),
+                 noto, fea, dir.filePath(QStringLiteral("noto.ttf"))}),
+            QStringLiteral("built"));
+  RunDesignerOrder(font);
+  EXPECT_EQ(Snapshot(font.FeatureSet()).Text, first.Text);
 }
