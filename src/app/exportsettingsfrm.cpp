@@ -23,6 +23,7 @@
 #include "foundation/gui/forms.help.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
+#include "panels/subsetsfrm.h"
 #include "platform/folders.h"
 #include "variations/variations.vfdefinitions.h"
 
@@ -127,7 +128,6 @@ TExportSettingsForm::TExportSettingsForm(TQuillmarkProject& aProject)
   auto* bottom = new QHBoxLayout();
   btnSubsets = new QPushButton(QStringLiteral("Subsets..."), this);
   btnSubsets->setObjectName(QStringLiteral("btnSubsets"));
-  btnSubsets->setEnabled(bool(SubsetsDialog()));
   bottom->addWidget(btnSubsets);
   auto* buttons = new QDialogButtonBox(this);
   btnOk = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
@@ -394,10 +394,10 @@ void TExportSettingsForm::btnOkClick() {
 }
 
 void TExportSettingsForm::btnSubsetsClick() {
-  if (!SubsetsDialog()) return;
   TVFVariableFonts edited;
+  const bool ok = SubsetsDialog() ? SubsetsDialog()(this, fFont, edited) : ExecuteSubsetsForm(this, fFont, edited);
   // The subsets take effect at once, whatever this dialog's own result.
-  if (SubsetsDialog()(this, fFont, edited)) fFont.VariableFonts().Assign(edited);
+  if (ok) fFont.VariableFonts().Assign(edited);
 }
 
 void TExportSettingsForm::BrowseOutputPath(TPage& aPage) {

@@ -84,8 +84,8 @@ class TExportSettingsForm : public TBVBaseForm {
   QPushButton* btnCancel = nullptr;
   QPushButton* btnHelp = nullptr;
 
-  // The subsets dialog of variable fonts: answers the edited definitions on
-  // OK. Installed by the panels that provide it; without one the button is disabled.
+  // Replaces the subsets dialog of variable fonts (tests): answers the edited
+  // definitions on OK; nullptr puts the panels' dialog back.
   using TSubsetsDialog = std::function<bool(QWidget* aOwner, TFontContainer& aFont, TVFVariableFonts& aResult)>;
   static void SetSubsetsDialog(TSubsetsDialog aDialog);
   // Answers the chosen file, empty for Cancel (tests replace the file dialog).

@@ -5,6 +5,8 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 
+#include "panels/colordialog.h"
+
 namespace qm {
 
 namespace {
@@ -20,11 +22,11 @@ QColor ToQColor(TColor aColor) {
 }
 
 bool RunColorDialog(QWidget* aParent, TColor aDefault, TColor& aColor) {
-  QColorDialog dialog(ToQColor(aColor), aParent);
-  // The default colour stays at hand as the first custom colour.
-  QColorDialog::setCustomColor(0, ToQColor(aDefault));
-  if (dialog.exec() != QDialog::Accepted) return false;
-  const QColor chosen = dialog.selectedColor();
+  QColorDialog dialog(aParent);
+  // The default colour is offered as the dialog's standard colour next to the shared custom ones.
+  QColorDialog::setStandardColor(0, ToQColor(aDefault));
+  QColor chosen = ToQColor(aColor);
+  if (!ExecuteColorDialog(dialog, chosen)) return false;
   aColor = MakeRGB(chosen.red(), chosen.green(), chosen.blue());
   return true;
 }

@@ -255,10 +255,6 @@ TEST_F(ExportSettingsTest, SubsetsReplaceTheDefinitionsAtOnce) {
   Open(FixturePath(QStringLiteral("variable/stataxes.ttf")));
   TFontContainer& font = manager.FontContainer();
   const int before = font.VariableFonts().Count();
-  {
-    TForm form(manager.Project());
-    EXPECT_FALSE(form.btnSubsets->isEnabled()) << "no subsets dialog installed";
-  }
   int runs = 0;
   TForm::SetSubsetsDialog([&](QWidget*, TFontContainer& aFont, TVFVariableFonts& aResult) {
     ++runs;
