@@ -1,5 +1,7 @@
 #include "glyphedit/controller.glyph.h"
 #include "glyphtools/transform/inkanalysis.h"
+#include "document/smarttext.h"
+#include "shaping/shaping.glyphrun.h"
 
 #include <QTimer>
 
@@ -151,6 +153,7 @@ void TControllerGlyph::SetGlyphContainer(TGlyphContainer* aGlyph) {
     if (hadMode && ValidGlyph() && ActiveLayer() != nullptr) ActiveLayer()->Selection().SetSelectionModeForw(oldMode);
   }
   fSelection.SetGlyph(aGlyph);
+  if (ValidGlyph()) SyncSmartTextToGlyph();
   if (GlyphChanged) GlyphChanged();
 }
 
@@ -358,6 +361,16 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aMode) {
     if ((aMode == TGlyphMode::GM_FreeDrawStart || aMode == TGlyphMode::GM_MeasureStart) &&
         fControllerGlyphActions != nullptr)
       fControllerGlyphActions->RefreshGlyph();
+    if (aMode == TGlyphMode::GM_TextToolStarted) {
+      RestartCaret();
+    } else if (old == TGlyphMode::GM_TextToolStarted) {
+      StopCaret();
+      // The glyph under the text cursor becomes the edited one.
+      if (fSmartText && fSmartText->CurrentChar() && fSmartText->CurrentChar()->IsCharacter()) {
+        UpdateCurrentOffset();
+        SwitchToCurrentTextChar(fCurrentOffsetUnits);
+      }
+    }
     if (fControllerGlyphActions != nullptr) fControllerGlyphActions->GlyphModeChanged(old, aMode);
     EndFontUpdate();
   }

@@ -25,6 +25,8 @@ class TBaseGlyphLayer;
 class TBaseLayer;
 class TBaseLayerInstance;
 class TContour;
+class TGlyphRun;
+class TSmartText;
 class TInkAnalysis;
 class TPointSelection;
 class TTrueTypePoint;
@@ -91,7 +93,10 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   TGlyphContainer* GlyphContainer() const { return fGlyphContainer; }
   void SetGlyphContainer(TGlyphContainer* aGlyph);
   bool Available() const { return fAvailable; }
-  void SetAvailable(bool aValue) { fAvailable = aValue; }
+  void SetAvailable(bool aValue) {
+    fAvailable = aValue;
+    if (aValue && ValidGlyph()) SyncSmartTextToGlyph();
+  }
   bool ValidGlyph() const;
   // Resolves the layer first when the layer instance changed.
   bool ValidLayer() {
@@ -298,8 +303,16 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void TextCursorPrevious();
   void TextCursorNext();
   QString SmartTextString() const;
+  // The line the edited glyph stands in; the glyph under its cursor is the
+  // edited one.
+  TSmartText& SmartText();
+  // Where the edited glyph starts in the line (font units from its origin).
+  const TCoordinatePoint& CurrentOffsetUnits() const { return fCurrentOffsetUnits; }
+  void UpdateCurrentOffset();
+  void SwitchToCurrentTextChar(const TCoordinatePoint& aOldOffset);
   bool CaretVisible() const { return fCaretVisible; }
   void RestartCaret();
+  void StopCaret();
 
   // ---- snapping passes (each offers candidates to the drag data)
   int32_t SnapGridStep();
@@ -416,6 +429,10 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void EscapePressed();
   void TextToolKey(int aKey, TShiftState aShift);
   void TextToolAddCharacter(QChar aChar);
+  void TextChanged();
+  void SyncSmartTextToGlyph();
+  void MoveTextCursor(bool aNext);
+  std::unique_ptr<TGlyphRun> LayoutTextLine();
   std::unique_ptr<TInkAnalysis> BuildMeasureInk();
   int32_t UnitsPerEm() const;
   bool NewContourStaysOpen() const;
@@ -516,6 +533,12 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   std::unique_ptr<TContour> fNewObjectContour;
   std::unique_ptr<TInkAnalysis> fMeasureInk;
   std::vector<TCoordinatePoint> fMeasureCrossings;
+  // text line
+  std::unique_ptr<TSmartText> fSmartText;
+  TCoordinatePoint fCurrentOffsetUnits;
+  std::unique_ptr<QTimer> fCaretTimer;
+  bool fSyncingText = false;
+  std::unique_ptr<TGlyphRun> fTextRun;  // the painter's, laid out for the frame
 };
 
 }  // namespace qm

@@ -451,9 +451,6 @@ void TControllerGlyph::EscapePressed() {
   ResetTool();
 }
 
-void TControllerGlyph::TextToolKey(int aKey, TShiftState) {
-  if (aKey == Qt::Key_Escape) SetGlyphMode(M::GM_None);
-}
 
 // ---- key release
 

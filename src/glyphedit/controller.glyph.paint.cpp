@@ -6,6 +6,7 @@
 #include "geometry/outlinecontours.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "glyphtools/transform/inkanalysis.h"
+#include "shaping/shaping.glyphrun.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
@@ -36,6 +37,9 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
                                      ? fNewTrueTypeContour.get()
                                      : nullptr;
   aPainter.fContourNewObject = fNewObjectContour.get();
+  fTextRun = LayoutTextLine();
+  aPainter.fTextRun = fTextRun.get();
+  aPainter.fCaretHide = !fCaretVisible;
   aPainter.fShowAll = fGlyphMode != TGlyphMode::GM_HandStart && fGlyphMode != TGlyphMode::GM_HandStarted &&
                       fCanvasHideMode == TCanvasHideMode::hmNone;
   aPainter.fGlyph = ValidGlyph() ? fGlyphContainer : nullptr;

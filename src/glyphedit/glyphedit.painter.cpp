@@ -2,6 +2,7 @@
 
 #include "geometry/geometry.segments.h"
 #include "geometry/outlinecontours.h"
+#include "shaping/shaping.glyphrun.h"
 
 #include <QGuiApplication>
 #include <QPainterPath>
@@ -292,9 +293,10 @@ void TGlyphEditPainter::PaintSectionA() {
 void TGlyphEditPainter::PaintSectionsBC() {
   TOutlineDrawOptions options;
   if (IsHandMode(fGlyphMode) || fShowAll) {
-    // The text line around the glyph is drawn here once it exists.
     fSurface->BeginSection('B');
     InitDrawOptions(options);
+    DrawGlyphRun(options);
+    DrawCaret();
   }
   if (!ShowsLayer()) return;
   fSurface->BeginSection('C');
@@ -1566,6 +1568,93 @@ void TGlyphEditPainter::DrawToolContours() {
     fSurface->FillPath(node, i == 0 ? fTheme.Highlight : 0xFFFFFFFFu, 1);
     fSurface->StrokePath(node, pen, 1);
   }
+}
+
+}  // namespace qm
+
+namespace qm {
+
+namespace {
+
+// The current positioning of a run and, for the caret, the position after
+// the glyphs before it (font units, y down as the run has it).
+const TGlyphPositioning* CurrentOf(const TGlyphRun& aRun) {
+  for (int s = 0; s < aRun.Count(); ++s) {
+    const TScriptSegment* segment = aRun.Items(s);
+    for (int i = 0; i < segment->Count(); ++i)
+      if (segment->Items(i)->fIsCurrent) return segment->Items(i);
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+// The neighbours of the edited glyph in its line, each drawn at its place
+// relative to the edited glyph's origin; in the text tool the edited glyph
+// too, and placeholders in orange.
+void TGlyphEditPainter::DrawGlyphRun(TOutlineDrawOptions aOptions) {
+  if (fTextRun == nullptr) return;
+  const TGlyphPositioning* current = CurrentOf(*fTextRun);
+  const double left0 = current ? current->fLeft : 0, base0 = current ? current->fBase : 0;
+  const bool typing = IsTextToolActive();
+  const TAppSettings& settings = AppSettings();
+  if (settings.GlyphFillApplyAll) {
+    aOptions.DrawLine = true;
+    aOptions.FillColor = (fColorText & 0x00FFFFFFu) | (uint32_t(std::clamp(settings.GlyphFillAlpha, 0, 255)) << 24);
+    aOptions.FillOutline = settings.FilledOutline;
+  } else {
+    aOptions.FillColor = fColorText;
+    aOptions.FillOutline = true;
+    aOptions.DrawLine = false;
+  }
+  const QPointF origin = fOrigin;
+  for (int s = 0; s < fTextRun->Count(); ++s) {
+    const TScriptSegment* segment = fTextRun->Items(s);
+    for (int i = 0; i < segment->Count(); ++i) {
+      const TGlyphPositioning* p = segment->Items(i);
+      if (p->IsNewLine() || (p == current && !typing) || p->Layer() == nullptr) continue;
+      TOutlineDrawOptions options = aOptions;
+      if (typing) {
+        options.FillColor = p->IsPlaceholder() ? 0xFFFF6600u : p->IsSelected() ? fColorTextSelected : fColorText;
+        options.FillOutline = true;
+      }
+      fOrigin = QPointF(origin.x() + (p->fLeft - left0) * fScaleFactor, origin.y() + (p->fBase - base0) * fScaleFactor);
+      DrawGlyphLayer(*p->Layer(), options, true);
+    }
+  }
+  fOrigin = origin;
+}
+
+// The caret of the text tool, leaning with the font's italic angle.
+void TGlyphEditPainter::DrawCaret() {
+  if (!IsTextToolActive() || fCaretHide || fTextRun == nullptr || fActiveMetrics == nullptr) return;
+  const TGlyphPositioning* current = CurrentOf(*fTextRun);
+  const double left0 = current ? current->fLeft : 0, base0 = current ? current->fBase : 0;
+  // After the last glyph when none is current.
+  double caretX = 0, caretY = 0;
+  bool found = false;
+  for (int s = 0; s < fTextRun->Count() && !found; ++s) {
+    const TScriptSegment* segment = fTextRun->Items(s);
+    for (int i = 0; i < segment->Count(); ++i) {
+      const TGlyphPositioning* p = segment->Items(i);
+      if (p == current) {
+        caretX = segment->LTR() ? p->fLeft : p->fRight;
+        caretY = p->fBase;
+        found = true;
+        break;
+      }
+      caretX = p->IsNewLine() ? 0 : segment->LTR() ? p->fRight : p->fLeft;
+      caretY = p->IsNewLine() ? p->fBase + p->fLineHeight : p->fBase;
+    }
+  }
+  const double cx = fOrigin.x() + (caretX - left0) * fScaleFactor + std::nearbyint(fScaleFactor * fActiveMetrics->CaretOffset);
+  const double cy = fOrigin.y() + (caretY - base0) * fScaleFactor;
+  const double top = cy - std::nearbyint(fScaleFactor * fActiveMetrics->WinAscent);
+  const double bottom = cy - std::nearbyint(fScaleFactor * fActiveMetrics->WinDescent);
+  const double lean = std::tan(fItalicAngle * std::numbers::pi / 180);
+  SetTextPen(TGuideLineStyle::glsLine);
+  fPen.Width = std::max<double>(fSizes.DPIValueS1, std::nearbyint(fScaleFactor * fSizes.DPIValue4));
+  DrawLine(QPointF(cx - (bottom - cy) * lean, bottom), QPointF(cx + (cy - top) * lean, top), 1);
 }
 
 }  // namespace qm

@@ -28,6 +28,7 @@ class TFontContainer;
 class TGlyphContainer;
 class TGlyphLayerNew;
 class TGlyphLayerSelection;
+class TGlyphRun;
 class TQuillmarkProject;
 class TVariationMetrics;
 
@@ -94,6 +95,9 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   const TContour* fFreehandContour = nullptr;  // the lasso or slanted rectangle
   const TContour* fUserDefinedContour = nullptr;  // the pen tool's contour
   const TContour* fContourNewObject = nullptr;    // the rectangle or ellipse being dragged
+  // The text line laid out in font units (the edited glyph's positioning is
+  // its current one); not owned.
+  const TGlyphRun* fTextRun = nullptr;
   std::vector<TCoordinatePoint> fMeasureCrossings;
   bool fHoverPointVisible = false;
   int64_t fHoverPointNodeId = 0;
@@ -221,6 +225,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawSelectionPolygon();
   void DrawMeasureLine();
   void DrawToolContours();
+  void DrawGlyphRun(TOutlineDrawOptions aOptions);
+  void DrawCaret();
   bool InsideCanvas(QPointF aPoint) const;
   void DrawRulerMouse();
   void DrawRedDot(QPointF aPoint);

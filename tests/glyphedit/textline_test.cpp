@@ -1,0 +1,115 @@
+// The text line around the edited glyph, on the real window: neighbours by
+// the text cursor with the line kept still, placeholders, the text tool's
+// typing, its caret and its placeholder colour.
+#include <cmath>
+
+#include "document/glyphcontainer.h"
+#include "document/smarttext.h"
+#include "frameharness.h"
+#include "glyphedit/glyphedit.painter.h"
+#include "glyphedit/glyphedit.paintsurface.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using qmtest::FrameTest;
+using M = TGlyphMode;
+
+namespace {
+
+class TextLine : public FrameTest {
+ protected:
+  void SetUp() override {
+    FrameTest::SetUp();
+    if (IsSkipped()) return;
+    Open("square");  // "A", advance 700
+    F().SetActualZoomFactor(0.5, true);
+  }
+  TSmartText& Text() { return C().SmartText(); }
+  // The records of one paint of the window's painter.
+  TRecordingPaintSurface Record() {
+    TRecordingPaintSurface surface;
+    C().PaintTheGlyph(F().Painter(), surface, Canvas().width(), Canvas().height(), 96);
+    return surface;
+  }
+};
+
+}  // namespace
+
+TEST_F(TextLine, TheEditedGlyphIsTheTextCursorsAndStaysPutWhenTheNeighbourIsTaken) {
+  ASSERT_EQ(Text().Count(), 1);
+  EXPECT_EQ(Text().CurrentChar()->CodePoint(), 0x41);
+  // "AB" with the cursor on A.
+  Text().SetCurrent(1);
+  Text().AddCharacter(0x42, 0, false);
+  Text().SetCurrent(0);
+  ASSERT_EQ(Text().Text(), QStringLiteral("AB"));
+  const float screenOfB = F().FontToScreenX(700);  // B starts after A's advance
+  const float screenY = F().FontToScreenY(0);
+  Key(Qt::Key_BracketRight, Qt::NoModifier, QStringLiteral("]"));
+  EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
+  EXPECT_NEAR(F().FontToScreenX(0), screenOfB, 1.0);
+  EXPECT_NEAR(F().FontToScreenY(0), screenY, 1.0);
+  Key(Qt::Key_BracketLeft, Qt::NoModifier, QStringLiteral("["));
+  EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("square"));
+  EXPECT_NEAR(F().FontToScreenX(700), screenOfB, 1.0);
+}
+
+TEST_F(TextLine, APlaceholderOrALineBreakIsNotTakenAsTheEditedGlyph) {
+  Text().SetCurrent(1);
+  Text().AddPlaceholder();
+  Text().SetCurrent(0);
+  ASSERT_EQ(Text().Count(), 2);
+  Key(Qt::Key_BracketRight, Qt::NoModifier, QStringLiteral("]"));
+  EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("square"));
+  EXPECT_EQ(Text().Current(), 0);
+}
+
+TEST_F(TextLine, TypingInTheTextToolAddsCharactersButNotCtrlCombinations) {
+  KeyDown(Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+  KeyUp(Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+  ASSERT_EQ(C().GlyphMode(), M::GM_TextToolStarted);
+  EXPECT_TRUE(C().CaretVisible());
+  const int before = Text().Count();
+  Key(Qt::Key_T, Qt::NoModifier, QStringLiteral("t"));
+  Key(Qt::Key_B, Qt::ShiftModifier, QStringLiteral("B"));
+  EXPECT_EQ(Text().Count(), before + 2);
+  Key(Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
+  EXPECT_EQ(Text().Count(), before + 2);
+  EXPECT_TRUE(Text().Text().contains(QStringLiteral("tB")));
+  Key(Qt::Key_Escape);
+  EXPECT_EQ(C().GlyphMode(), M::GM_None);
+  EXPECT_FALSE(C().CaretVisible());
+}
+
+TEST_F(TextLine, TheCaretLeansWithTheItalicAngle) {
+  h.Doc().FontMasters().DefaultMaster()->MetricsEx().ItalicAngle = 12;
+  C().SetGlyphMode(M::GM_TextToolStarted);
+  const TRecordingPaintSurface surface = Record();
+  std::vector<TPaintRecord> caret;
+  for (const TPaintRecord& r : surface.OfKind(TPaintKind::Line))
+    if (r.Section == 'B') caret.push_back(r);
+  ASSERT_EQ(caret.size(), 1u);
+  const double dx = caret[0].P2.x() - caret[0].P1.x(), dy = caret[0].P1.y() - caret[0].P2.y();
+  ASSERT_GT(dy, 0);  // drawn upwards
+  EXPECT_NEAR(std::atan2(dx, dy) * 180 / M_PI, 12, 0.2);
+  // Upright without the angle.
+  h.Doc().FontMasters().DefaultMaster()->MetricsEx().ItalicAngle = 0;
+  const TRecordingPaintSurface upright = Record();
+  for (const TPaintRecord& r : upright.OfKind(TPaintKind::Line))
+    if (r.Section == 'B') EXPECT_NEAR(r.P1.x(), r.P2.x(), 1e-9);
+}
+
+TEST_F(TextLine, APlaceholderIsDrawnOrangeInTheTextTool) {
+  Text().SetCurrent(1);
+  Text().AddPlaceholder();
+  Text().SetCurrent(0);
+  C().SetGlyphMode(M::GM_TextToolStarted);
+  const TRecordingPaintSurface surface = Record();
+  bool orange = false;
+  for (const TPaintRecord& r : surface.OfKind(TPaintKind::FillPath)) orange |= r.Section == 'B' && r.Color == 0xFFFF6600u;
+  EXPECT_TRUE(orange);
+  // Outside the text tool the edited glyph's slot in the line stays empty.
+  C().SetGlyphMode(M::GM_None);
+  const TRecordingPaintSurface resting = Record();
+  for (const TPaintRecord& r : resting.OfKind(TPaintKind::FillPath)) EXPECT_NE(r.Color, 0xFFFF6600u);
+}
