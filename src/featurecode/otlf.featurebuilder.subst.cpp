@@ -2,6 +2,8 @@
 // suffix features, stylistic sets, salt, swsh, character variants), the
 // ligature features liga, dlig, hlig and hist, small and petite capitals,
 // capital spacing, and aalt gathered from the substitutions already made.
+#include <QSet>
+
 #include <algorithm>
 #include <cmath>
 
@@ -126,8 +128,28 @@ void TOpenTypeFeatureBuilder::AddGenericSubstByText(const QString& aText) {
   if (TryStrToFeatureTag(aText, tag)) AddGenericSubst(tag);
 }
 
+namespace {
+
+// Every suffix of every glyph name, so the numbered features' loops pass over
+// the numbers no glyph carries without walking the font each time.
+QSet<QString> AllSuffixes(TFontContainer& aFont) {
+  QSet<QString> result;
+  for (TGlyphContainer* glyph : aFont) {
+    const TComplexGlyphName name(glyph->Name());
+    for (const QString& suffix : name.SuffixList()) result.insert(suffix);
+  }
+  return result;
+}
+
+}  // namespace
+
 void TOpenTypeFeatureBuilder::AddStylisticSets() {
-  for (int n = 0; n <= 99; ++n) AddGenericSubstByText(QStringLiteral("ss%1").arg(n, 2, 10, QLatin1Char('0')));
+  // A tag no glyph ends in makes no lookup and leaves an earlier one as it is.
+  const QSet<QString> suffixes = AllSuffixes(*fFontContainer);
+  for (int n = 0; n <= 99; ++n) {
+    const QString tag = QStringLiteral("ss%1").arg(n, 2, 10, QLatin1Char('0'));
+    if (suffixes.contains(tag)) AddGenericSubstByText(tag);
+  }
 }
 
 void TOpenTypeFeatureBuilder::AddSalt() {
@@ -139,7 +161,15 @@ void TOpenTypeFeatureBuilder::AddSalt() {
 void TOpenTypeFeatureBuilder::AddSwash() { AddGenericSubstByText(QStringLiteral("swsh")); }
 
 void TOpenTypeFeatureBuilder::AddCharacterVariants() {
-  for (int n = 0; n <= 99; ++n) AddCharacterVariant(QStringLiteral("cv%1").arg(n, 2, 10, QLatin1Char('0')));
+  // A tag no glyph carries only deletes an earlier lookup of its name.
+  const QSet<QString> suffixes = AllSuffixes(*fFontContainer);
+  for (int n = 0; n <= 99; ++n) {
+    const QString tag = QStringLiteral("cv%1").arg(n, 2, 10, QLatin1Char('0'));
+    if (suffixes.contains(tag))
+      AddCharacterVariant(tag);
+    else
+      DeleteLookupByName(QStringLiteral("latn_") + tag);
+  }
 }
 
 void TOpenTypeFeatureBuilder::AddCharacterVariant(const QString& aText) {

@@ -794,6 +794,10 @@ TEST_F(FeatureGenerators, RegenerationByExactName) {
        [](auto& b) { b.AddIMF(Tag("init")); }, {}},
       {"a suffix feature without sources keeps the earlier lookup", {"a=61"}, "latn_onum",
        [](auto& b) { b.AddGenericSubst(Tag("onum")); }, {"latn_onum"}},
+      {"a character variant no glyph carries any more goes", {"a=61", "a.cv01"}, "latn_cv05",
+       [](auto& b) { b.AddCharacterVariants(); }, {"latn_cv01"}},
+      {"a stylistic set no glyph carries any more stays", {"a=61"}, "latn_ss05",
+       [](auto& b) { b.AddStylisticSets(); }, {"latn_ss05"}},
       {"neutral glyphs only get no per-script lookup", {"one=31", "two=32", "one_two.liga"}, "",
        [](auto& b) { b.AddLigaturesLiga(true); }, {}},
   };
