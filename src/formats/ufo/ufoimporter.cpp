@@ -289,15 +289,24 @@ bool TUFOGlyphOutline::Reaches(const TUFOGlyphOutline* aTarget) const {
 
 void TUFOGlyphOutlines::Init(int aCount) {
   Items.clear();
+  fIndexByName.clear();
+  fIndexed = false;
   for (int i = 0; i < aCount; ++i) Items.push_back(std::make_unique<TUFOGlyphOutline>(this));
 }
 
 int TUFOGlyphOutlines::IndexByName(const QString& aName) const {
-  for (int i = 0; i < int(Items.size()); ++i) {
-    const int32_t glyph = Items[size_t(i)]->GlyphIndex;
-    if (glyph >= 0 && glyph < fFontContainer->Count() && fFontContainer->Items(glyph)->Name() == aName) return i;
+  if (!fIndexed) {
+    fIndexed = true;
+    fIndexByName.reserve(qsizetype(Items.size()));
+    for (int i = 0; i < int(Items.size()); ++i) {
+      const int32_t glyph = Items[size_t(i)]->GlyphIndex;
+      if (glyph < 0 || glyph >= fFontContainer->Count()) continue;
+      // The first outline of a name wins.
+      const QString name = fFontContainer->Items(glyph)->Name();
+      if (!fIndexByName.contains(name)) fIndexByName.insert(name, i);
+    }
   }
-  return -1;
+  return fIndexByName.value(aName, -1);
 }
 
 void TUFOGlyphOutlines::PreProcess() {

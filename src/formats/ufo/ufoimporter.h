@@ -9,6 +9,7 @@
 // after the glyph it references. The single-glyph import appends the
 // outline of one file to an element list instead.
 #include <QDomElement>
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -138,6 +139,8 @@ class TUFOGlyphOutlines {
   TFontContainer* FontContainer() const { return fFontContainer; }
   TUFOImporter* Importer() const { return fImporter; }
   void Init(int aCount);
+  // Indexed on first use after Init, once the outlines' glyphs and names are
+  // set: a font's components would otherwise each scan every outline.
   int IndexByName(const QString& aName) const;
   void PreProcess();
   void CheckRecursion() {}
@@ -148,6 +151,8 @@ class TUFOGlyphOutlines {
  private:
   TFontContainer* fFontContainer;
   TUFOImporter* fImporter;
+  mutable QHash<QString, int> fIndexByName;
+  mutable bool fIndexed = false;
 };
 
 class TGPOSPairLookup;
