@@ -33,6 +33,8 @@
 
 #include "app/dialogs.welcome.h"
 #include "app/dm.docklayout.h"
+#include "app/exportsettingsfrm.h"
+#include "app/extractfromttcfrm.h"
 #include "app/globaldatamodule.h"
 #include "app/installedfontsfrm.h"
 #include "app/optionsfrm.h"
@@ -338,6 +340,17 @@ void TMainFormQuillmark::CreateActions() {
   on("acToolsMetricsOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
        if (ExecuteMetricsForm(this, aManager.Project().Settings().Metrics())) aPanel.Frame().RepaintGlyphWindows();
      }));
+  on("acFileExportSettings", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
+       TExportSettingsForm form(aManager.Project());
+       form.Initialize(TExportSettingsFormStyle::esfsSettings);
+       if (form.exec() != QDialog::Accepted) return;
+       aPanel.Frame().FontChanged();
+       aPanel.Frame().RepaintGlyphWindows();
+     }));
+  on("acToolsExtractFromTTC", [this] {
+    const TActionStatus status = ExtractFontsFromCollection(this, QString());
+    if (status.fResult == TActionResult::arError) ShowError(status.fInfo);
+  });
   on("acToolsOptions", [this] {
     if (!ExecuteOptionsForm(this)) return;
     AppSettings().SaveToFile();
@@ -981,7 +994,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
   // Commands that need no font; every other command with a handler needs one.
   static const QStringList kWithoutFont = {
       QStringLiteral("acFileNewProject"), QStringLiteral("acFileOpenFont"), QStringLiteral("acFileOpenInstalledFont"),
-      QStringLiteral("acFileExit"), QStringLiteral("acToolsOptions"),
+      QStringLiteral("acFileExit"), QStringLiteral("acToolsOptions"), QStringLiteral("acToolsExtractFromTTC"),
       QStringLiteral("acFileReopenClear"), QStringLiteral("acWindowRestoreOverviewSplitter"),
       QStringLiteral("acSearch"), QStringLiteral("acFontProperties")};
   for (QAction* action : fActions) {

@@ -1,14 +1,18 @@
-// The main window's commands that open the glyph editor's grid and metric-line dialogs.
+// The main window's commands that open the grid, metric-line, export settings and collection dialogs.
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
 
+#include "app/exportsettingsfrm.h"
+#include "app/extractfromttcfrm.h"
 #include "app/mainform.h"
 #include "document/quillmarkproject.h"
+#include "document/utils.meminifileex.h"
 #include "document/quillmarkprojectsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
@@ -56,6 +60,25 @@ TEST(MainDialogCommandsTest, GridAndMetricsOptionsEditTheActiveFontsProject) {
   });
   form.Action(QStringLiteral("acToolsMetricsOptions"))->trigger();
   EXPECT_TRUE(project.Settings().Metrics().Locked());
+  // Export settings of the same project, written on OK.
+  WhenModalShown([](QWidget* aModal) {
+    auto* settings = qobject_cast<TExportSettingsForm*>(aModal);
+    ASSERT_NE(settings, nullptr);
+    EXPECT_EQ(settings->Style(), TExportSettingsFormStyle::esfsSettings);
+    settings->Desktop.cbColor->setCurrentIndex(3);
+    settings->btnOk->click();
+  });
+  form.Action(QStringLiteral("acFileExportSettings"))->trigger();
+  EXPECT_EQ(project.ExportSettings().ReadInteger(QStringLiteral("options.ttf"), QStringLiteral("color"), -1), 3);
+  // The collection wizard needs no font; cancelled, it does nothing.
+  WhenModalShown([](QWidget* aModal) {
+    auto* wizard = qobject_cast<TExtractFromTTCForm*>(aModal);
+    ASSERT_NE(wizard, nullptr);
+    EXPECT_TRUE(wizard->Filename().isEmpty());
+    EXPECT_FALSE(wizard->NextEnabled());
+    wizard->reject();
+  });
+  form.Action(QStringLiteral("acToolsExtractFromTTC"))->trigger();
   form.CloseAllFontPanels(false, true);
 }
 

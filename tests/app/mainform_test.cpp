@@ -392,7 +392,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   std::map<QString, QString> always = {
       {"acFileNewProject", "1|0|&New\u2026"}, {"acFileOpenFont", "1|0|&Open\u2026"},
       {"acFileOpenInstalledFont", "1|0|Open &Installed Font\u2026"}, {"acFileExit", "1|0|E&xit"},
-      {"acToolsOptions", "1|0|&Options\u2026"},
+      {"acToolsOptions", "1|0|&Options\u2026"}, {"acToolsExtractFromTTC", "1|0|&Extract from Collection\u2026"},
       {"acWindowRestoreOverviewSplitter", "1|0|Restore Overview Splitter"}, {"acSearch", "1|0|" + form.Action("acSearch")->text()},
       {"acFontProperties", "1|0|&Properties\u2026"},
       {"acPanelsFontProperties", "1|0|&Font Properties"}, {"acPanelsMasters", "1|0|&Masters and Layers"},
@@ -411,7 +411,8 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   std::map<QString, QString> withFont = always;
   for (const char* name : {"acFileSaveProject", "acFileClose", "acFileCloseAll", "acWindowClose", "acEditSelectAll",
                            "acEditClearSelection", "acEditInvertSelection", "acFontTestTTFOTF", "acFontTestWOFF",
-                           "acFontInstall", "acFileReopenClear", "acToolsGridOptions", "acToolsMetricsOptions"})
+                           "acFontInstall", "acFileReopenClear", "acToolsGridOptions", "acToolsMetricsOptions",
+                           "acFileExportSettings"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const struct {
