@@ -815,3 +815,20 @@ TEST_F(UfoImport, TheImportedFontShapesWithItsKerningAndMarks) {
     EXPECT_EQ(std::get<2>(marked[1]), anchor(base, "top", 2) - anchor(mark, "_top", 2));
   }
 }
+
+TEST_F(UfoImport, VendorIdsAreFourCharacters) {
+  struct TCase {
+    const char* Vendor;
+    QByteArray Expected;
+  };
+  // Strings are read trimmed, so leading blanks go too.
+  for (const TCase& c : {TCase{"AB", "AB  "}, TCase{"ABCDE", "ABCD"}, TCase{"", "    "}, TCase{"  XY", "XY  "}}) {
+    SCOPED_TRACE(c.Vendor);
+    TUfoWriter writer(QStringLiteral("vendor"));
+    writer.Plain().FontInfo(QStringLiteral("<key>openTypeOS2VendorID</key><string>%1</string>").arg(QLatin1String(c.Vendor)));
+    TFontContainer font;
+    ASSERT_EQ(ImportError(writer.Folder(), font), QString());
+    const TTag& tag = font.GlobalMetrics().fVendID;
+    EXPECT_EQ(QByteArray(tag.Data(), tag.Length()), c.Expected);
+  }
+}
