@@ -353,6 +353,8 @@ void TGlyphsParser::ParseDocument() {
   UpdateProgress(10);
   metrics.fUseTypoMetrics = false;
   fFeatureEnum = TTag("rvrn");
+  fKernGroups.clear();
+  fFallbackCurve = TBezierCurve::bcCubicCFF;
   root.Find(QStringLiteral(".appVersion"));
   fFormatVersion = root.Find(QStringLiteral(".formatVersion"), item) ? item->ValueAsInteger() : 2;
   ReadUnitsPerEm(*root.Needed(QStringLiteral("unitsPerEm")));
@@ -442,15 +444,10 @@ void TGlyphsParser::ParseDocument() {
   UpdateProgress(99);
 }
 
-// The glyph records, their layers, the package's glyph files, kerning and
-// feature code are read by the glyph readers; until they are in place these
-// steps of the walk read nothing.
-void TGlyphsParser::ReadPackageGlyphs(TGlyphsItem&) {}
-void TGlyphsParser::ReadGlyphList(const TGlyphsItem&) {}
-void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem&) {}
+// Feature code and the automatic features are not read yet; these steps of
+// the walk read nothing.
 void TGlyphsParser::CollectFeatureCode() {}
 void TGlyphsParser::CompileFeatureCode() {}
-void TGlyphsParser::ReadKerning() {}
 void TGlyphsParser::AddAutomaticFeatures() {}
 
 }  // namespace qm

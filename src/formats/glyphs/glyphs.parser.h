@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "featurecode/framework/parser.errors.h"
 #include "fontdata/fontdata.geometry.h"
@@ -15,8 +17,14 @@
 
 namespace qm {
 
+class TAnchorClass;
+class TContour;
 class TFontContainer;
 class TFontMaster;
+class TGlyphClass;
+class TGlyphContainer;
+class TOutlineElements;
+class TTagObject;
 class TSingleNameList;
 class TVarInstance;
 
@@ -91,6 +99,40 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadKerning();
   void AddAutomaticFeatures();
 
+  // ---- glyph records and layers
+  void ReadGlyph(const TGlyphsItem& aItem, TGlyphContainer* aGlyph);
+  void ReadColorTag(const TGlyphsItem& aItem, TTagObject& aTag);
+  void AddKerningGroup(const QString& aPrefix, const QString& aGroup, TGlyphContainer* aGlyph);
+  void ScanCurveKinds(const TGlyphsItem& aNodes, bool& aCubic, bool& aQuadratic) const;
+  TBezierCurve PathCurveKind(const TGlyphsItem& aNodes);
+  void DetectFallbackCurveKind(const TGlyphsItem& aGlyphs);
+  void ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGlyph);
+  void ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph);
+  void ReadHelperLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster);
+  void ReadShapesOf(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TOutlineElements& aElements);
+  void ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster);
+  void ParseShapes(const TGlyphsItem& aShapes, TGlyphContainer* aGlyph, TOutlineElements& aElements);
+  void ParsePath(const TGlyphsItem& aShape, TOutlineElements& aElements);
+  void CheckNodeRuns(const TContour& aContour, const TGlyphsItem& aNodes);
+  void ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* aGlyph, TOutlineElements& aElements);
+  void ParsePathsV2(const TGlyphsItem& aPaths, TOutlineElements& aElements);
+  void ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphContainer* aGlyph, TOutlineElements& aElements);
+  void ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent);
+  void ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContainer* aGlyph, TFontMaster* aMaster);
+  void FixStartPoints(TOutlineElements& aElements);
+  void DropUnsoundComponents();
+
+  // ---- kerning
+  TGlyphClass* ResolveKerningSide(const QString& aKey);
+  void ParseKerning(const TGlyphsItem& aKerning, bool aRightToLeft);
+
+ public:
+  // The last on-curve node of a closed contour becomes its first point: the
+  // file lists the start node last.
+  static void FixStartPoint(TContour& aContour);
+
+ private:
+
   // ---- masters, zones and stems
   void InitDefaultMetrics(int32_t aUnitsPerEm);
   void ReadMasters(const TGlyphsItem& aMasters);
@@ -150,6 +192,11 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   QString fFeatureScript;
   QStringList fTokenIssues;
   TTag fFeatureEnum;
+  TBezierCurve fFallbackCurve = TBezierCurve::bcCubicCFF;
+  int32_t fColorIndex = 0;
+  int32_t fGlyphBase = 0;
+  // Kerning groups by class name, in the order first met, with their glyphs.
+  std::vector<std::pair<QString, std::vector<TGlyphContainer*>>> fKernGroups;
 };
 
 }  // namespace qm

@@ -51,6 +51,7 @@ TEST_F(GlyphsCompiler, FileAndPackageReportTheirProgressInOrder) {
   const QString package = QFileInfo(Write(QStringLiteral("progress/Font.glyphspackage/fontinfo.plist"),
                                           QByteArray(kDocument).replace("glyphs = ();\n", "")))
                               .absolutePath();
+  Write(QStringLiteral("progress/Font.glyphspackage/order.plist"), "(\n)\n");
   for (bool asPackage : {false, true}) {
     SCOPED_TRACE(asPackage ? "package" : "file");
     TGlyphsCompiler compiler(&font);

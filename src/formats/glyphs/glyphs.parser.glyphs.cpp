@@ -1,0 +1,677 @@
+// The glyph records, their layers and a package's glyph files. Glyphs are
+// made in one pass before the layers are read, so components, classes and
+// kerning may name any glyph of the document.
+#include <QDir>
+#include <QFileInfo>
+#include <cmath>
+#include <functional>
+#include <set>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "fontdata/fontdata.text.h"
+#include "fontdata/tagsettings.h"
+#include "formats/glyphs/glyphs.parser.h"
+#include "geometry/outlinecontours.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "variations/variations.locations.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+const QString kMixedCurves = QStringLiteral("Can not mix cubic with quadratic bezier curves");
+
+int16_t RoundCoordinate(double aValue) {
+  const double r = std::nearbyint(aValue);
+  return int16_t(std::clamp(r, -32768.0, 32767.0));
+}
+
+// A number written with a point as decimal separator; raises on anything else.
+double NumberOf(const QString& aText, const TGlyphsItem& aPlace) {
+  bool ok = false;
+  const double value = aText.trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(value))
+    throw EConvertError(QStringLiteral("\"%1\" is not a valid floating point value (%2)").arg(aText, aPlace.KeyPath()));
+  return value;
+}
+
+}  // namespace
+
+// ---- the glyph list of a package
+
+void TGlyphsParser::ReadPackageGlyphs(TGlyphsItem& aGlyphs) {
+  const QString folder = Path;
+  const QString orderFile = QDir(folder).filePath(QStringLiteral("order.plist"));
+  if (!QFileInfo::exists(orderFile))
+    throw EParserException(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(orderFile));
+  const QString text = ReadGlyphsTextFile(orderFile).trimmed();
+  QStringList names;
+  if (text.startsWith(QLatin1Char('(')) && text.endsWith(QLatin1Char(')'))) {
+    const QString inner = text.mid(1, text.size() - 2);
+    for (QString part : inner.split(QLatin1Char(','))) {
+      part = part.trimmed();
+      if (part.size() >= 2 && part.startsWith(QLatin1Char('"')) && part.endsWith(QLatin1Char('"')))
+        part = part.mid(1, part.size() - 2);
+      if (!part.isEmpty()) names << part;
+    }
+  }
+  const QDir glyphFolder(QDir(folder).filePath(QStringLiteral("glyphs")));
+  std::set<QString> named;
+  const int first = 20, last = 35;
+  for (int i = 0; i < names.size(); ++i) {
+    CheckAbort();
+    UpdateProgress(int32_t(std::nearbyint(first + double(last - first) * (i + 1) / names.size())));
+    const QString fileName = MakeSafeFileName(names[i]) + QStringLiteral(".glyph");
+    named.insert(fileName);
+    const QString path = glyphFolder.filePath(fileName);
+    if (!QFileInfo::exists(path))
+      throw EParserException(QStringLiteral("Cannot open file \"%1\". No such file or directory").arg(path));
+    ParseFile(*aGlyphs.AddChild(QString(), nullptr), path);
+  }
+  // Files the order does not name stay unread; the user should know they are there.
+  const QStringList files = glyphFolder.entryList({QStringLiteral("*.glyph")}, QDir::Files, QDir::Name);
+  for (const QString& file : files)
+    if (!named.count(file))
+      Warn(nullptr, QStringLiteral("The glyph file \"%1\" is not listed in order.plist and was not read.").arg(file));
+}
+
+// ---- pass 1: the glyph records
+
+void TGlyphsParser::ReadGlyphList(const TGlyphsItem& aGlyphs) {
+  TFontContainer& font = *fFontContainer;
+  const TGlyphsItems& entries = aGlyphs.Children();
+  fGlyphBase = font.Count();
+  for (int i = 0; i < entries.Count(); ++i) {
+    TGlyphContainer* glyph = font.AddGlyph();
+    glyph->SetName(entries[i]->Children().Needed(QStringLiteral("glyphname"))->Value());
+  }
+  for (int i = 0; i < entries.Count(); ++i) {
+    CheckAbort();
+    ReadGlyph(*entries[i], font.Items(fGlyphBase + i));
+  }
+}
+
+void TGlyphsParser::AddKerningGroup(const QString& aPrefix, const QString& aGroup, TGlyphContainer* aGlyph) {
+  const QString name = aPrefix + QLatin1Char('_') + aGroup;
+  for (auto& group : fKernGroups)
+    if (group.first == name) {
+      if (std::find(group.second.begin(), group.second.end(), aGlyph) == group.second.end())
+        group.second.push_back(aGlyph);
+      return;
+    }
+  fKernGroups.push_back({name, {aGlyph}});
+}
+
+void TGlyphsParser::ReadColorTag(const TGlyphsItem& aItem, TTagObject& aTag) {
+  if (aItem.Children().Count() > 0) {
+    aTag.SetTagIndex(fFontContainer->Tags().ForceColor(aItem.ValueAsColor()));
+    return;
+  }
+  const int32_t value = aItem.ValueAsInteger();
+  if (value < 12) aTag.SetTagIndex(value < 0 ? -1 : value);
+}
+
+void TGlyphsParser::ReadGlyph(const TGlyphsItem& aItem, TGlyphContainer* aGlyph) {
+  const TGlyphsItems& keys = aItem.Children();
+  TFontContainer& font = *fFontContainer;
+  TGlyphsItem* item = nullptr;
+  const QString name = keys.Needed(QStringLiteral("glyphname"))->Value();
+  aGlyph->SetName(name);
+  if (keys.Find(QStringLiteral("export"), item) && !item->ValueAsBoolean())
+    aGlyph->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone});
+  if (fFormatVersion >= 3 && keys.Find(QStringLiteral("note"), item)) aGlyph->SetGlyphNote(item->Value());
+  if (keys.Find(QStringLiteral("color"), item)) ReadColorTag(*item, aGlyph->TagObject());
+  if (keys.Find(QStringLiteral("unicode"), item)) {
+    const int32_t index = aGlyph->GlyphIndex();
+    const auto add = [&](int64_t aCodepoint) {
+      if (aCodepoint < 0 || aCodepoint > 0x10FFFF) {
+        Warn(item, QStringLiteral("The code point %1 of glyph \"%2\" lies outside the Unicode range and was left out.")
+                       .arg(aCodepoint)
+                       .arg(name));
+        return;
+      }
+      font.AddCharacter(aCodepoint, index);
+    };
+    const TGlyphsItems& list = item->Children();
+    if (list.Count() > 0) {
+      for (int i = 0; i < list.Count(); ++i) add(fFormatVersion < 3 ? list[i]->ValueAsHex() : list[i]->ValueAsInteger());
+    } else if (fFormatVersion >= 3) {
+      add(item->ValueAsInteger());
+    } else {
+      for (const QString& part : item->Value().split(QLatin1Char(','))) {
+        bool ok = false;
+        const int64_t code = part.trimmed().toLongLong(&ok, 16);
+        if (ok) add(code);
+      }
+    }
+  }
+  const bool v2 = IsVersion2();
+  if (keys.Find(v2 ? QStringLiteral("leftKerningGroup") : QStringLiteral("kernLeft"), item))
+    AddKerningGroup(QStringLiteral("MMK_R"), item->Value(), aGlyph);
+  if (keys.Find(v2 ? QStringLiteral("rightKerningGroup") : QStringLiteral("kernRight"), item))
+    AddKerningGroup(QStringLiteral("MMK_L"), item->Value(), aGlyph);
+  const struct {
+    const char* V2;
+    const char* V3;
+    TMetricsPropertyFlag Flag;
+    TExpressionDestination Target;
+  } metricKeys[] = {
+      {"leftMetricsKey", "metricLeft", TMetricsPropertyFlag::mpLSB, TExpressionDestination::edLSB},
+      {"rightMetricsKey", "metricRight", TMetricsPropertyFlag::mpRSB, TExpressionDestination::edRSB},
+      {nullptr, "metricWidth", TMetricsPropertyFlag::mpAW, TExpressionDestination::edAW},
+      {nullptr, "metricBottom", TMetricsPropertyFlag::mpBSB, TExpressionDestination::edBSB},
+      {nullptr, "metricTop", TMetricsPropertyFlag::mpTSB, TExpressionDestination::edTSB},
+      {nullptr, "metricVertWidth", TMetricsPropertyFlag::mpAH, TExpressionDestination::edAH},
+  };
+  for (const auto& key : metricKeys) {
+    const char* text = v2 ? key.V2 : key.V3;
+    if (text && keys.Find(QString::fromLatin1(text), item))
+      aGlyph->SetExpression(key.Target, item->ValueAsMetric(name, key.Flag));
+  }
+  if (keys.Find(QStringLiteral("partsSettings"), item)) {
+    const TGlyphsItems& axes = item->Children();
+    for (int i = 0; i < axes.Count(); ++i) {
+      const TGlyphsItems& axis = axes[i]->Children();
+      auto smart = std::make_unique<TSmartAxis>();
+      smart->Name = axis.Needed(QStringLiteral("name"))->Value();
+      smart->MinValue = axis.ValueAsIntegerDef(QStringLiteral("bottomValue"), 0);
+      smart->MaxValue = axis.ValueAsIntegerDef(QStringLiteral("topValue"), 100);
+      smart->DefaultValue = axis.ValueAsIntegerDef(QStringLiteral("defaultValue"), int32_t(smart->MinValue));
+      smart->BottomName = axis.ValueAsTextDef(QStringLiteral("bottomName"), QString());
+      smart->TopName = axis.ValueAsTextDef(QStringLiteral("topName"), QString());
+      aGlyph->SmartAxes().Add(std::move(smart));
+    }
+  }
+  if (keys.Find(QStringLiteral("lastChange"), item)) aGlyph->SetLastChange(LongDateTimeToDateTime(item->ValueAsDate()));
+}
+
+// ---- the layer pass
+
+TBezierCurve TGlyphsParser::PathCurveKind(const TGlyphsItem& aNodes) {
+  bool cubic = false, quadratic = false;
+  ScanCurveKinds(aNodes, cubic, quadratic);
+  if (cubic && quadratic) Fail(&aNodes, kMixedCurves);
+  if (cubic) return TBezierCurve::bcCubicCFF;
+  if (quadratic) return TBezierCurve::bcQuadraticTTF;
+  return fFallbackCurve;
+}
+
+void TGlyphsParser::ScanCurveKinds(const TGlyphsItem& aNodes, bool& aCubic, bool& aQuadratic) const {
+  const TGlyphsItems& nodes = aNodes.Children();
+  for (int i = 0; i < nodes.Count(); ++i) {
+    const TGlyphsItem& node = *nodes[i];
+    if (node.Children().Count() >= 3) {
+      const QString type = node.Children()[2]->RawValue();
+      if (type.startsWith(QLatin1Char('c'))) aCubic = true;
+      if (type.startsWith(QLatin1Char('q'))) aQuadratic = true;
+    } else {
+      const QStringList parts = node.RawValue().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (parts.size() >= 3) {
+        if (parts[2] == QLatin1String("CURVE")) aCubic = true;
+        if (parts[2] == QLatin1String("QCURVE")) aQuadratic = true;
+      }
+    }
+  }
+}
+
+void TGlyphsParser::DetectFallbackCurveKind(const TGlyphsItem& aGlyphs) {
+  fFallbackCurve = TBezierCurve::bcCubicCFF;
+  const TGlyphsItems& glyphs = aGlyphs.Children();
+  for (int g = 0; g < glyphs.Count(); ++g) {
+    const TGlyphsItems& layers = glyphs[g]->Children().Needed(QStringLiteral("layers"))->Children();
+    for (int l = 0; l < layers.Count(); ++l) {
+      TGlyphsItem* shapes = layers[l]->Children().Find(QStringLiteral("shapes"));
+      if (!shapes) shapes = layers[l]->Children().Find(QStringLiteral("paths"));
+      if (!shapes) continue;
+      for (int s = 0; s < shapes->Children().Count(); ++s) {
+        const TGlyphsItem* nodes = shapes->Children()[s]->Children().Find(QStringLiteral("nodes"));
+        if (!nodes) continue;
+        bool cubic = false, quadratic = false;
+        ScanCurveKinds(*nodes, cubic, quadratic);
+        if (cubic && quadratic) Fail(nodes, kMixedCurves);
+        if (cubic || quadratic) {
+          fFallbackCurve = cubic ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF;
+          return;
+        }
+      }
+    }
+  }
+}
+
+void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem& aGlyphs) {
+  DetectFallbackCurveKind(aGlyphs);
+  const TGlyphsItems& entries = aGlyphs.Children();
+  TFontContainer& font = *fFontContainer;
+  for (int i = 0; i < entries.Count(); ++i) {
+    CheckAbort();
+    ParseLayers(*entries[i]->Children().Needed(QStringLiteral("layers")), font.Items(fGlyphBase + i));
+  }
+  DropUnsoundComponents();
+}
+
+void TGlyphsParser::ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGlyph) {
+  fColorIndex = 0;
+  const TGlyphsItems& layers = aLayers.Children();
+  for (int i = 0; i < layers.Count(); ++i) ReadLayer(*layers[i], aGlyph);
+  for (const auto& layer : aGlyph->Layers()) {
+    FixStartPoints(layer->Outline().Elements());
+    if (TBaseGlyphLayer* background = layer->BackgroundIfExists())
+      FixStartPoints(background->Outline().Elements());
+  }
+}
+
+void TGlyphsParser::ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph) {
+  const TGlyphsItems& keys = aLayer.Children();
+  TGlyphsItem* item = nullptr;
+  if (!keys.Find(QStringLiteral("layerId"), item)) return;
+  TFontMasters& masters = fFontContainer->FontMasters();
+  TFontMaster* master = nullptr;
+  if (masters.FindByID(item->Value(), master)) {
+    ParseMasterLayer(aLayer, aGlyph, master);
+    return;
+  }
+  if (!keys.Find(QStringLiteral("associatedMasterId"), item) || !masters.FindByID(item->Value(), master)) return;
+  if (keys.Find(QStringLiteral("attr"), item)) {
+    const TGlyphsItems& attr = item->Children();
+    // Colour, bracket and intermediate layers are not read yet: they are
+    // left out with a note rather than shown as helper layers.
+    for (const char* kind : {"colorPalette", "axisRules", "coordinates"})
+      if (attr.Find(QString::fromLatin1(kind))) {
+        Warn(&aLayer, QStringLiteral("The layer \"%1\" of glyph \"%2\" (%3) was not read.")
+                          .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name(),
+                               QString::fromLatin1(kind)));
+        return;
+      }
+  }
+  if (keys.Find(QStringLiteral("partSelection")) ||
+      (keys.Find(QStringLiteral("userData"), item) && item->Children().Find(QStringLiteral("PartSelection")))) {
+    Warn(&aLayer, QStringLiteral("The smart layer \"%1\" of glyph \"%2\" was not read.")
+                      .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name()));
+    return;
+  }
+  ReadHelperLayer(aLayer, aGlyph, master);
+}
+
+void TGlyphsParser::ReadHelperLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster) {
+  const TGlyphsItems& keys = aLayer.Children();
+  TGlyphsItem* item = nullptr;
+  QString name = keys.ValueAsTextDef(QStringLiteral("name"), QString());
+  if (name.isEmpty()) name = QStringLiteral("Layer");
+  TGlyphLayerDesignHelper* layer = aGlyph->Layers().AddHelper(aMaster, name);
+  layer->SetLayerVisible(false);
+  if (keys.Find(QStringLiteral("width"), item)) layer->Metrics().InitAW(item->ValueAsFloat());
+  ReadShapesOf(aLayer, aGlyph, layer->Outline().Elements());
+  layer->Outline().Changed();
+}
+
+void TGlyphsParser::ReadShapesOf(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TOutlineElements& aElements) {
+  const TGlyphsItems& keys = aLayer.Children();
+  TGlyphsItem* item = nullptr;
+  if (!IsVersion2() && keys.Find(QStringLiteral("shapes"), item)) {
+    ParseShapes(*item, aGlyph, aElements);
+    return;
+  }
+  if (keys.Find(QStringLiteral("paths"), item)) ParsePathsV2(*item, aElements);
+  if (keys.Find(QStringLiteral("components"), item)) ParseComponentsV2(*item, aGlyph, aElements);
+}
+
+void TGlyphsParser::ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster) {
+  const TGlyphsItems& keys = aLayer.Children();
+  TGlyphsItem* item = nullptr;
+  TGlyphLayerMaster* layer = aGlyph->Layers().ForceMaster(aMaster, false);
+  TOutlineElements& elements = layer->Outline().Elements();
+
+  if (keys.Find(QStringLiteral("background"), item)) {
+    const TGlyphsItems& background = item->Children();
+    TGlyphsItem* part = nullptr;
+    if (background.Find(QStringLiteral("shapes"), part)) {
+      TBaseGlyphLayer* target = layer->Background();
+      ParseShapes(*part, aGlyph, target->Outline().Elements());
+      target->Outline().Changed();
+    } else if (background.Find(QStringLiteral("paths")) || background.Find(QStringLiteral("components"))) {
+      TBaseGlyphLayer* target = layer->Background();
+      if (background.Find(QStringLiteral("paths"), part)) ParsePathsV2(*part, target->Outline().Elements());
+      if (background.Find(QStringLiteral("components"), part))
+        ParseComponentsV2(*part, aGlyph, target->Outline().Elements());
+      target->Outline().Changed();
+    }
+  }
+  if (keys.Find(QStringLiteral("width"), item)) layer->Metrics().InitAW(item->ValueAsFloat());
+  TGlyphsItem* vertWidth = nullptr;
+  if (keys.Find(QStringLiteral("vertOrigin"), item) && keys.Find(QStringLiteral("vertWidth"), vertWidth)) {
+    fFontContainer->SetIncludesVertical(true);
+    layer->Metrics().InitVerticalMetricsOrigin(item->ValueAsFloat(), vertWidth->ValueAsFloat());
+  }
+  if (keys.Find(QStringLiteral("color"), item)) ReadColorTag(*item, layer->TagObject());
+  const TExpressionDestination order[] = {TExpressionDestination::edLSB, TExpressionDestination::edRSB,
+                                          TExpressionDestination::edTSB, TExpressionDestination::edBSB,
+                                          TExpressionDestination::edAW,  TExpressionDestination::edAH};
+  for (TExpressionDestination metric : order)
+    if (!aGlyph->Expression(metric).isEmpty()) layer->Metrics().SetTarget(metric, TExpressionTarget::etGlyph);
+
+  if (IsVersion2()) {
+    if (keys.Find(QStringLiteral("anchors"), item)) ReadMasterAnchors(*item, aGlyph, aMaster);
+    if (keys.Find(QStringLiteral("components"), item)) ParseComponentsV2(*item, aGlyph, elements);
+    if (keys.Find(QStringLiteral("paths"), item)) ParsePathsV2(*item, elements);
+  } else {
+    if (keys.Find(QStringLiteral("anchors"), item)) ReadMasterAnchors(*item, aGlyph, aMaster);
+    if (keys.Find(QStringLiteral("shapes"), item)) ParseShapes(*item, aGlyph, elements);
+  }
+  const struct {
+    const char* V2;
+    const char* V3;
+    TMetricsPropertyFlag Flag;
+    TExpressionDestination Target;
+  } metricKeys[] = {
+      {"leftMetricsKey", "metricLeft", TMetricsPropertyFlag::mpLSB, TExpressionDestination::edLSB},
+      {"rightMetricsKey", "metricRight", TMetricsPropertyFlag::mpRSB, TExpressionDestination::edRSB},
+      {"widthMetricsKey", "metricWidth", TMetricsPropertyFlag::mpAW, TExpressionDestination::edAW},
+      {nullptr, "metricBottom", TMetricsPropertyFlag::mpBSB, TExpressionDestination::edBSB},
+      {nullptr, "metricTop", TMetricsPropertyFlag::mpTSB, TExpressionDestination::edTSB},
+      {nullptr, "metricVertWidth", TMetricsPropertyFlag::mpAH, TExpressionDestination::edAH},
+  };
+  for (const auto& key : metricKeys) {
+    const char* text = IsVersion2() ? key.V2 : key.V3;
+    if (text && keys.Find(QString::fromLatin1(text), item)) {
+      layer->Metrics().SetExpression(key.Target, item->ValueAsMetric(aGlyph->Name(), key.Flag));
+      layer->Metrics().SetTarget(key.Target, TExpressionTarget::etLayer);
+    }
+  }
+  layer->Outline().Changed();
+}
+
+// ---- shapes
+
+void TGlyphsParser::ParseShapes(const TGlyphsItem& aShapes, TGlyphContainer* aGlyph, TOutlineElements& aElements) {
+  const TGlyphsItems& shapes = aShapes.Children();
+  for (int i = 0; i < shapes.Count(); ++i) {
+    const TGlyphsItems& keys = shapes[i]->Children();
+    if (keys.Find(QStringLiteral("nodes"))) ParsePath(*shapes[i], aElements);
+    if (keys.Find(QStringLiteral("ref"))) ParseComponent(*shapes[i], aGlyph, aElements);
+  }
+}
+
+void TGlyphsParser::ParsePath(const TGlyphsItem& aShape, TOutlineElements& aElements) {
+  const TGlyphsItems& keys = aShape.Children();
+  const TGlyphsItem& nodes = *keys.Needed(QStringLiteral("nodes"));
+  const TBezierCurve kind = PathCurveKind(nodes);
+  TGlyphsItem* item = nullptr;
+  TStrokeAttrs stroke = TStrokeAttrs::Default();
+  bool mask = false;
+  if (keys.Find(QStringLiteral("attr"), item)) {
+    const TGlyphsItems& attr = item->Children();
+    TGlyphsItem* value = nullptr;
+    if (attr.Find(QStringLiteral("strokeWidth"), value)) {
+      stroke.Width = value->ValueAsFloat();
+      stroke.Height = stroke.Width;
+    }
+    if (attr.Find(QStringLiteral("strokeHeight"), value)) stroke.Height = value->ValueAsFloat();
+    double pos = 0;
+    if (attr.Find(QStringLiteral("strokePos"), value) && value->TryValueAsFloat(pos))
+      stroke.Pos = pos > 0.5 ? 1 : pos < -0.5 ? -1 : 0;
+    if (attr.Find(QStringLiteral("lineCapStart"), value)) stroke.CapStart = CapKindFromInt(value->ValueAsInteger());
+    if (attr.Find(QStringLiteral("lineCapEnd"), value)) stroke.CapEnd = CapKindFromInt(value->ValueAsInteger());
+    if (attr.Find(QStringLiteral("fill"), value)) stroke.Fill = value->ValueAsBoolean();
+    if (attr.Find(QStringLiteral("mask"), value)) mask = value->ValueAsBoolean();
+  }
+  const TGlyphsItems& list = nodes.Children();
+  if (list.Count() == 0) return;
+  TOutlinePath* path = aElements.AddPath(kind);
+  TContour& contour = path->Contour();
+  contour.SetClosed(!keys.Find(QStringLiteral("closed"), item) || item->ValueAsBoolean());
+  for (int i = 0; i < list.Count(); ++i) {
+    const TGlyphsItems& node = list[i]->Children();
+    if (node.Count() < 3)
+      Fail(list[i], QStringLiteral("A node needs x, y and a type; %1 value(s) found.").arg(node.Count()));
+    const QString type = node[2]->Value();
+    if (type.isEmpty() || !QStringLiteral("olcqLCQ").contains(type.at(0)))
+      Fail(node[2], QStringLiteral("Unknown node type \"%1\".").arg(type));
+    contour.AddNewPointDouble(node[0]->ValueAsFloat(), node[1]->ValueAsFloat(), type != QLatin1String("o"));
+  }
+  CheckNodeRuns(contour, nodes);
+  path->SetMask(mask);
+  if (stroke.IsStroked()) path->SetStrokeAttrs(stroke);
+  path->Changed();
+}
+
+void TGlyphsParser::CheckNodeRuns(const TContour& aContour, const TGlyphsItem& aNodes) {
+  // A cubic segment has at most two off-curve points in a row; a contour with
+  // none on the curve has no start.
+  const int count = aContour.Count();
+  int onCurve = 0;
+  for (int i = 0; i < count; ++i)
+    if (aContour.Items(i)->OnCurve) ++onCurve;
+  if (onCurve == 0 && aContour.BezierCurve() == TBezierCurve::bcCubicCFF)
+    Fail(&aNodes, QStringLiteral("A cubic path needs at least one node on the curve."));
+  if (aContour.BezierCurve() != TBezierCurve::bcCubicCFF || onCurve == 0) return;
+  int run = 0, longest = 0;
+  for (int i = 0; i < 2 * count; ++i) {
+    run = aContour.Items(i % count)->OnCurve ? 0 : run + 1;
+    if (i >= count && !aContour.Closed()) break;
+    longest = std::max(longest, run);
+  }
+  if (longest > 2) Fail(&aNodes, QStringLiteral("A cubic segment has more than two off-curve nodes in a row."));
+}
+
+void TGlyphsParser::ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* aGlyph, TOutlineElements& aElements) {
+  const TGlyphsItems& keys = aShape.Children();
+  const QString baseName = keys.Needed(QStringLiteral("ref"))->Value();
+  TGlyphContainer* base = nullptr;
+  if (!fFontContainer->GlyphByName(baseName, base)) {
+    Warn(&aShape, QStringLiteral("The component \"%1\" of glyph \"%2\" names no glyph and was left out.")
+                      .arg(baseName, aGlyph->Name()));
+    return;
+  }
+  TOutlineComponent* component = aElements.AddComponent();
+  TCompositeMember& member = component->Component();
+  member.SetGlyphAndIndex(base);
+  TGlyphsItem* item = nullptr;
+  TGlyphsItem* value = nullptr;
+  if (keys.Find(QStringLiteral("attr"), item) && item->Children().Find(QStringLiteral("mask"), value))
+    component->SetMask(value->ValueAsBoolean());
+  // Scaled first, then rotated, then moved.
+  TCM matrix = MatrixIdentity();
+  const auto pair = [&](const TGlyphsItem& aPair, double& aX, double& aY) {
+    if (aPair.Children().Count() < 2) Fail(&aPair, QStringLiteral("A pair of numbers is expected."));
+    aX = aPair.Children()[0]->ValueAsFloat();
+    aY = aPair.Children()[1]->ValueAsFloat();
+  };
+  double x = 0, y = 0;
+  if (keys.Find(QStringLiteral("pos"), item)) {
+    pair(*item, x, y);
+    MatrixTranslate(matrix, x, y);
+  }
+  if (keys.Find(QStringLiteral("angle"), item)) MatrixRotate(matrix, item->ValueAsFloat() * M_PI / 180.0);
+  if (keys.Find(QStringLiteral("scale"), item)) {
+    pair(*item, x, y);
+    MatrixScale(matrix, x, y);
+  }
+  member.SetMatrix(matrix);
+  member.OppositeDirection = MatrixDeterminant(matrix) < 0;
+  int32_t alignment = 0;
+  if (keys.Find(QStringLiteral("alignment"), item) && item->TryValueAsInteger(alignment) && alignment == -1)
+    member.SetPlacement(TMemberPlacement::mpManual);
+  component->Changed();
+}
+
+void TGlyphsParser::ParsePathsV2(const TGlyphsItem& aPaths, TOutlineElements& aElements) {
+  const TGlyphsItems& paths = aPaths.Children();
+  for (int i = 0; i < paths.Count(); ++i) {
+    const TGlyphsItems& keys = paths[i]->Children();
+    TGlyphsItem* nodes = keys.Find(QStringLiteral("nodes"));
+    TOutlinePath* path = aElements.AddPath(nodes ? PathCurveKind(*nodes) : fFallbackCurve);
+    TContour& contour = path->Contour();
+    TGlyphsItem* item = nullptr;
+    contour.SetClosed(!keys.Find(QStringLiteral("closed"), item) || item->ValueAsBoolean());
+    if (nodes) {
+      const TGlyphsItems& list = nodes->Children();
+      for (int n = 0; n < list.Count(); ++n) {
+        const QStringList words = list[n]->Value().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        if (words.size() < 3)
+          Fail(list[n], QStringLiteral("A node needs x, y and a type: \"%1\".").arg(list[n]->RawValue()));
+        static const QStringList kTypes = {QStringLiteral("LINE"), QStringLiteral("CURVE"), QStringLiteral("QCURVE"),
+                                           QStringLiteral("OFFCURVE")};
+        if (!kTypes.contains(words[2])) Fail(list[n], QStringLiteral("Unknown node type \"%1\".").arg(words[2]));
+        contour.AddNewPointDouble(NumberOf(words[0], *list[n]), NumberOf(words[1], *list[n]),
+                                  words[2] != QLatin1String("OFFCURVE"));
+      }
+      if (contour.Count() > 0) CheckNodeRuns(contour, *nodes);
+    }
+    path->Changed();
+  }
+}
+
+void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphContainer* aGlyph,
+                                      TOutlineElements& aElements) {
+  const TGlyphsItems& components = aComponents.Children();
+  for (int i = 0; i < components.Count(); ++i) {
+    const TGlyphsItems& keys = components[i]->Children();
+    const QString baseName = keys.Needed(QStringLiteral("name"))->Value();
+    TGlyphContainer* base = nullptr;
+    if (!fFontContainer->GlyphByName(baseName, base)) {
+      Warn(components[i], QStringLiteral("The component \"%1\" of glyph \"%2\" names no glyph and was left out.")
+                              .arg(baseName, aGlyph->Name()));
+      continue;
+    }
+    TOutlineComponent* component = aElements.AddComponent();
+    TCompositeMember& member = component->Component();
+    member.SetGlyphAndIndex(base);
+    TGlyphsItem* item = nullptr;
+    if (keys.Find(QStringLiteral("transform"), item)) {
+      const QStringList parts = item->ValueUncurled().split(QLatin1Char(','));
+      if (parts.size() < 6) Fail(item, QStringLiteral("A transform needs six numbers: \"%1\".").arg(item->RawValue()));
+      double m[6];
+      for (int k = 0; k < 6; ++k) m[k] = NumberOf(parts[k], *item);
+      TCM matrix = MatrixIdentity();
+      matrix[0] = m[0];
+      matrix[1] = m[2];
+      matrix[2] = m[4];
+      matrix[3] = m[1];
+      matrix[4] = m[3];
+      matrix[5] = m[5];
+      member.SetMatrix(matrix);
+    }
+    int32_t alignment = 0;
+    if (keys.Find(QStringLiteral("alignment"), item) && item->TryValueAsInteger(alignment) && alignment == -1)
+      member.SetPlacement(TMemberPlacement::mpManual);
+    component->Changed();
+  }
+}
+
+// ---- anchors
+
+void TGlyphsParser::ParseAnchorName(const QString& aName, TAnchorClass*& aClass, bool& aMark, int32_t& aComponent) {
+  TAnchorClassList& classes = fFontContainer->FeatureSet().AnchorClasses();
+  aComponent = 0;
+  const bool v2 = IsVersion2();
+  if (aName == QLatin1String("entry") || aName == QLatin1String("exit") ||
+      (!v2 && (aName == QLatin1String("#entry") || aName == QLatin1String("#exit")))) {
+    aClass = &classes.EntryExitClass();
+    aMark = aName.endsWith(QLatin1String("entry"));
+    return;
+  }
+  QString name = aName;
+  aMark = name.startsWith(QLatin1Char('_'));
+  if (aMark) name.remove(0, 1);
+  const qsizetype last = name.lastIndexOf(QLatin1Char('_'));
+  if (last > 0) {
+    bool ok = false;
+    const int32_t number = name.mid(last + 1).toInt(&ok);
+    const int32_t index = (ok ? number : 0) - 1;
+    if (index >= 0) {
+      aComponent = index;
+      name.truncate(last);
+    }
+  }
+  aClass = classes.ForceClass(name);
+}
+
+void TGlyphsParser::ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContainer* aGlyph, TFontMaster* aMaster) {
+  const TGlyphsItems& anchors = aAnchors.Children();
+  TGlyphAnchors& store = fFontContainer->FeatureSet().Anchors();
+  for (int i = 0; i < anchors.Count(); ++i) {
+    const TGlyphsItems& keys = anchors[i]->Children();
+    TAnchorClass* anchorClass = nullptr;
+    bool mark = false;
+    int32_t component = 0;
+    ParseAnchorName(keys.Needed(QStringLiteral("name"))->Value(), anchorClass, mark, component);
+    TOTGPOSAnchor* anchor = store.ForceAnchor(aGlyph, anchorClass, mark, component, aMaster);
+    if (!anchor) continue;
+    TGlyphsItem* item = nullptr;
+    if (keys.Find(QStringLiteral("pos"), item)) {
+      if (item->Children().Count() < 2) Fail(item, QStringLiteral("A pair of numbers is expected."));
+      anchor->XCoord = RoundCoordinate(item->Children()[0]->ValueAsFloat());
+      anchor->YCoord = RoundCoordinate(item->Children()[1]->ValueAsFloat());
+    } else if (IsVersion2()) {
+      const TGlyphsItem* position = keys.Needed(QStringLiteral("position"));
+      const QStringList parts = position->ValueUncurled().split(QLatin1Char(','));
+      if (parts.size() < 2) Fail(position, QStringLiteral("A position needs x and y: \"%1\".").arg(position->RawValue()));
+      anchor->XCoord = RoundCoordinate(NumberOf(parts[0], *position));
+      anchor->YCoord = RoundCoordinate(NumberOf(parts[1], *position));
+    }
+  }
+}
+
+// ---- after the layers
+
+void TGlyphsParser::FixStartPoints(TOutlineElements& aElements) {
+  for (int i = 0; i < aElements.Count(); ++i)
+    if (TOutlinePath* path = aElements.Items(i)->AsPath()) {
+      FixStartPoint(path->Contour());
+      path->Changed();
+    }
+}
+
+void TGlyphsParser::FixStartPoint(TContour& aContour) {
+  if (!aContour.Closed() || aContour.Count() == 0) return;
+  for (int i = aContour.Count() - 1; i > 0; --i)
+    if (aContour.Items(i)->OnCurve) {
+      aContour.SetFirstPoint(i);
+      return;
+    }
+}
+
+void TGlyphsParser::DropUnsoundComponents() {
+  // A component that reaches its own glyph would never end decomposing.
+  TFontContainer& font = *fFontContainer;
+  std::function<bool(const TGlyphContainer*, const TGlyphContainer*, std::set<const TGlyphContainer*>&)> reaches =
+      [&](const TGlyphContainer* aFrom, const TGlyphContainer* aTarget, std::set<const TGlyphContainer*>& aSeen) {
+        if (aFrom == aTarget) return true;
+        if (!aSeen.insert(aFrom).second) return false;
+        for (const auto& layer : aFrom->Layers()) {
+          const TOutlineElements& elements = layer->Outline().Elements();
+          for (int e = 0; e < elements.Count(); ++e)
+            if (const TOutlineComponent* component = elements.Items(e)->AsComponent())
+              if (const auto* base = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph()))
+                if (reaches(base, aTarget, aSeen)) return true;
+        }
+        return false;
+      };
+  for (int g = 0; g < font.Count(); ++g) {
+    TGlyphContainer* glyph = font.Items(g);
+    for (const auto& layer : glyph->Layers()) {
+      TOutlineElements& elements = layer->Outline().Elements();
+      for (int e = elements.Count() - 1; e >= 0; --e) {
+        const TOutlineComponent* component = elements.Items(e)->AsComponent();
+        if (!component) continue;
+        const auto* base = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph());
+        std::set<const TGlyphContainer*> seen;
+        if (!base || !reaches(base, glyph, seen)) continue;
+        Warn(nullptr, QStringLiteral("The component \"%1\" of glyph \"%2\" leads back to \"%2\" and was left out.")
+                          .arg(base->Name(), glyph->Name()));
+        elements.Delete(e);
+      }
+      layer->Outline().Changed();
+    }
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,97 @@
+// Kerning: the groups of the glyph records become classes, and each kerning
+// dictionary one pair lookup with a value per master.
+#include <cmath>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "formats/glyphs/glyphs.parser.h"
+#include "layout/featureset.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookup.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otspec.features.h"
+#include "variations/variations.masters.h"
+
+namespace qm {
+
+namespace {
+
+bool IsKerningGroupClass(const QString& aName) { return aName.startsWith(QLatin1String("MMK_")); }
+
+}  // namespace
+
+void TGlyphsParser::ReadKerning() {
+  TGlyphClassList& classes = fFontContainer->FeatureSet().GlyphClasses();
+  for (const auto& group : fKernGroups) {
+    TGlyphClass* glyphClass = classes.ForceByName(group.first);
+    for (TGlyphContainer* glyph : group.second)
+      if (glyphClass->IndexOfGlyph(glyph) < 0) glyphClass->AddGlyph(glyph);
+  }
+  const TGlyphsItems& root = fRoot->Children();
+  TGlyphsItem* item = nullptr;
+  if (IsVersion2()) {
+    if (root.Find(QStringLiteral("kerning"), item)) ParseKerning(*item, false);
+  } else {
+    if (root.Find(QStringLiteral("kerningLTR"), item)) ParseKerning(*item, false);
+    if (root.Find(QStringLiteral("kerningRTL"), item)) ParseKerning(*item, true);
+  }
+}
+
+TGlyphClass* TGlyphsParser::ResolveKerningSide(const QString& aKey) {
+  TGlyphClassList& classes = fFontContainer->FeatureSet().GlyphClasses();
+  if (aKey.startsWith(QLatin1Char('@'))) return classes.GetClassByName(aKey.mid(1));
+  TGlyphContainer* glyph = nullptr;
+  if (!fFontContainer->GlyphByName(aKey, glyph)) return nullptr;
+  TGlyphClass* glyphClass = classes.ForceByName(aKey);
+  if (glyphClass->IndexOfGlyph(glyph) < 0) glyphClass->AddGlyph(glyph);
+  return glyphClass;
+}
+
+void TGlyphsParser::ParseKerning(const TGlyphsItem& aKerning, bool aRightToLeft) {
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  auto* lookup = static_cast<TGPOSPairLookup*>(set.AddLookup(lookuptype::PairAdjustment));
+  lookup->SetName(aRightToLeft ? QStringLiteral("Kerning2") : QStringLiteral("Kerning1"));
+  if (aRightToLeft) lookup->SetFlags(lookupflag::RightToLeft);
+  auto* pairs1 = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable(QStringLiteral("Subtable 1")));
+  pairs1->SetPairPosFormat1(true);
+  auto* pairs2 = static_cast<TGPOSPairLookupSub*>(lookup->AddSubTable(QStringLiteral("Subtable 2")));
+  const TGlyphsItems& masters = aKerning.Children();
+  for (int m = 0; m < masters.Count(); ++m) {
+    TFontMaster* master = nullptr;
+    if (!fFontContainer->FontMasters().FindByID(masters[m]->Key(), master)) continue;
+    const TGlyphsItems& firsts = masters[m]->Children();
+    for (int f = 0; f < firsts.Count(); ++f) {
+      CheckAbort();
+      TGlyphClass* first = ResolveKerningSide(firsts[f]->Key());
+      if (!first) continue;
+      const TGlyphsItems& seconds = firsts[f]->Children();
+      for (int s = 0; s < seconds.Count(); ++s) {
+        TGlyphClass* second = ResolveKerningSide(seconds[s]->Key());
+        if (!second) continue;
+        TGPOSPairLookupSub* sub =
+            IsKerningGroupClass(first->Name()) && IsKerningGroupClass(second->Name()) ? pairs2 : pairs1;
+        TGPOSPair* pair = nullptr;
+        if (!sub->Items().FindPair(first, second, pair)) {
+          pair = new TGPOSPair(&set, first, second);
+          sub->Items().Add(pair);
+        }
+        const double value = std::nearbyint(seconds[s]->ValueAsFloat());
+        const auto kern = int16_t(std::clamp(value, -32768.0, 32767.0));
+        auto& value1 = pair->LayersFirst().AddMaster(master)->Value();
+        value1.XAdvance = kern;
+        if (aRightToLeft) value1.XPlacement = kern;
+        pair->LayersSecond().AddMaster(master);
+      }
+    }
+  }
+  lookup->RemoveEmptySubTables();
+  if (lookup->GetEmpty()) {
+    set.DeleteLookup(lookup);
+    return;
+  }
+  set.AddLookupToFeature(FeatureTag("kern"), lookup, aRightToLeft ? 1 : 0);
+}
+
+}  // namespace qm

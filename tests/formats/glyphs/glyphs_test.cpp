@@ -1,0 +1,382 @@
+// Glyph records, their layers, components, anchors and kerning on small
+// hand-written documents of both format versions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "document/characterlist.h"
+#include "document/glyphcontainer.h"
+#include "geometry/outlinecontours.h"
+#include "glyphstestsupport.h"
+#include "layout/featureset.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/otlf.gpos.pair.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "support/fontdatasuite.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+using qmtest::ErrorOf;
+using qmtest::TGlyphsRead;
+
+namespace {
+
+class GlyphsGlyphs : public qmtest::FontDataSuite {
+ protected:
+  QString Document(const QString& aGlyphs, int aVersion, const QString& aMore = QString()) {
+    QString text = QStringLiteral("{\n");
+    if (aVersion != 2) text += QStringLiteral(".formatVersion = %1;\n").arg(aVersion);
+    text += QStringLiteral("unitsPerEm = 1000;\nversionMajor = 1;\nversionMinor = 0;\n");
+    text += QStringLiteral("fontMaster = ({ id = m1; }, { id = m2; });\n");
+    text += QStringLiteral("glyphs = (%1);\n").arg(aGlyphs);
+    return text + aMore + QStringLiteral("\n}");
+  }
+  QString Load(const QString& aText) {
+    TGlyphsRead read(aText);
+    const QString error = ErrorOf([&] { read.Parser->ParseFont(font); });
+    messages = read.Messages;
+    return error;
+  }
+  TGlyphContainer* Glyph(const QString& aName) {
+    TGlyphContainer* glyph = nullptr;
+    return font.GlyphByName(aName, glyph) ? glyph : nullptr;
+  }
+  TGlyphLayerMaster* Layer(const QString& aName, int aMaster = 0) {
+    TGlyphContainer* glyph = Glyph(aName);
+    return glyph ? glyph->Layers().FindByMaster(font.FontMasters().Items(aMaster)) : nullptr;
+  }
+  // "x,y" per point with "*" after on-curve points, contours split by "|".
+  QString Points(const TOutlineElements& aElements) {
+    QStringList contours;
+    for (int i = 0; i < aElements.Count(); ++i) {
+      const TOutlinePath* path = aElements.Items(i)->AsPath();
+      if (!path) {
+        contours << QStringLiteral("component");
+        continue;
+      }
+      QStringList points;
+      const TContour& contour = path->Contour();
+      for (int p = 0; p < contour.Count(); ++p)
+        points << QStringLiteral("%1,%2%3")
+                      .arg(contour.Items(p)->Coordinate.X)
+                      .arg(contour.Items(p)->Coordinate.Y)
+                      .arg(contour.Items(p)->OnCurve ? QStringLiteral("*") : QString());
+      contours << points.join(QLatin1Char(' ')) + (contour.Closed() ? QString() : QStringLiteral(" open"));
+    }
+    return contours.join(QStringLiteral(" | "));
+  }
+  QList<int64_t> CodesOf(const QString& aName) {
+    QList<int64_t> codes;
+    TGlyphContainer* glyph = Glyph(aName);
+    for (int i = 0; i < font.Characters().Count(); ++i)
+      if (font.Characters()[i]->Glyph() == glyph) codes << font.Characters()[i]->Codepoint();
+    std::sort(codes.begin(), codes.end());
+    return codes;
+  }
+
+  TFontContainer font;
+  QStringList messages;
+};
+
+TEST_F(GlyphsGlyphs, CodePointsOfBothVersions) {
+  const struct {
+    int Version;
+    const char* Unicode;
+    QList<int64_t> Codes;
+  } cases[] = {
+      {2, "unicode = 0041;", {0x41}},
+      {2, "unicode = \"0041,00C0\";", {0x41, 0xC0}},
+      {2, "unicode = (0041, 00C0);", {0x41, 0xC0}},
+      {2, "unicode = \"0041, zz\";", {0x41}},
+      {3, "unicode = 65;", {65}},
+      {3, "unicode = (65, 192);", {65, 192}},
+  };
+  for (const auto& c : cases) {
+    font.ClearAll();
+    SCOPED_TRACE(c.Unicode);
+    ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = A; %1 layers = (); }").arg(QString::fromLatin1(c.Unicode)),
+                            c.Version)),
+              QString());
+    EXPECT_EQ(CodesOf(QStringLiteral("A")), c.Codes);
+  }
+}
+
+TEST_F(GlyphsGlyphs, GlyphRecordsKeepTheirOrderAndSettings) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = b; export = 0; color = 11; layers = (); },"
+                                         "{ glyphname = a; export = 1; color = 12; note = \"N\"; layers = (); }"),
+                          3)),
+            QString());
+  ASSERT_EQ(font.Count(), 2);
+  EXPECT_EQ(font.Items(0)->Name(), QStringLiteral("b"));
+  EXPECT_EQ(font.Items(1)->Name(), QStringLiteral("a"));
+  EXPECT_TRUE(font.Items(0)->ExportOptions().Contains(TGlyphExportOption::eoNone));
+  EXPECT_FALSE(font.Items(1)->ExportOptions().Contains(TGlyphExportOption::eoNone));
+  EXPECT_EQ(font.Items(0)->TagObject().TagIndex(), 11);
+  EXPECT_EQ(font.Items(1)->GlyphNote(), QStringLiteral("N"));
+}
+
+TEST_F(GlyphsGlyphs, VersionThreePathsFromTheStartNode) {
+  // The start node is listed last; an open path keeps its order.
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = o; layers = ({ layerId = m1; width = 500; shapes = ("
+                                         "{ closed = 1; nodes = ((10,0,o),(20,0,o),(30,0,l),(40,10,l),(50,50,c)); },"
+                                         "{ closed = 0; nodes = ((0,0,l),(5,5,l)); },"
+                                         "{ nodes = (); }); }); }"),
+                          3)),
+            QString());
+  TGlyphLayerMaster* layer = Layer(QStringLiteral("o"));
+  ASSERT_NE(layer, nullptr);
+  EXPECT_EQ(Points(layer->Outline().Elements()), QStringLiteral("50,50* 10,0 20,0 30,0* 40,10* | 0,0* 5,5* open"));
+  EXPECT_EQ(layer->Outline().Elements().Items(0)->AsPath()->Contour().BezierCurve(), TBezierCurve::bcCubicCFF);
+  EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), 500);
+}
+
+TEST_F(GlyphsGlyphs, FixStartPointTakesTheLastOnCurveNode) {
+  const struct {
+    const char* Flags;  // per point: o off-curve, n on-curve
+    bool Closed;
+    int First;  // index of the point that ends first
+  } cases[] = {{"oonnn", true, 4}, {"nnoo", true, 1}, {"noo", true, 0}, {"oooo", true, 0}, {"oonnn", false, 0}};
+  for (const auto& c : cases) {
+    TContour contour(TBezierCurve::bcCubicCFF);
+    contour.SetClosed(c.Closed);
+    const QString flags = QString::fromLatin1(c.Flags);
+    for (int i = 0; i < flags.size(); ++i) contour.AddNewPointDouble(i, 0, flags[i] == QLatin1Char('n'));
+    TGlyphsParser::FixStartPoint(contour);
+    EXPECT_EQ(contour.Items(0)->Coordinate.X, c.First) << c.Flags << c.Closed;
+  }
+}
+
+TEST_F(GlyphsGlyphs, VersionTwoComponentsBeforePaths) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; width = 400; paths = ("
+                                         "{ closed = 1; nodes = (\"0 0 LINE\", \"10 0 OFFCURVE\", \"20 5 OFFCURVE\","
+                                         " \"30 10 CURVE SMOOTH\"); }, { nodes = (); }); }); },"
+                                         "{ glyphname = b; layers = ({ layerId = m1; paths = ("
+                                         "{ nodes = (\"0 0 LINE\", \"10 10 LINE\"); });"
+                                         " components = ({ name = a; transform = \"{1, 0, 0, -1, 10, 20}\"; },"
+                                         " { name = missing; }); }); }"),
+                          2)),
+            QString());
+  // An empty version-2 path stays.
+  EXPECT_EQ(Points(Layer(QStringLiteral("a"))->Outline().Elements()),
+            QStringLiteral("30,10* 0,0* 10,0 20,5 | "));
+  const TOutlineElements& b = Layer(QStringLiteral("b"))->Outline().Elements();
+  ASSERT_EQ(b.Count(), 2);
+  const TOutlineComponent* component = b.Items(0)->AsComponent();
+  ASSERT_NE(component, nullptr);
+  const TCompositeMember& member = component->Component();
+  EXPECT_EQ(member.Glyph(), Glyph(QStringLiteral("a")));
+  EXPECT_DOUBLE_EQ(member.yScale, -1);
+  EXPECT_DOUBLE_EQ(member.offsetX, 10);
+  EXPECT_DOUBLE_EQ(member.offsetY, 20);
+  EXPECT_TRUE(messages.join(QLatin1Char('\n')).contains(QStringLiteral("\"missing\" of glyph \"b\"")))
+      << messages.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(GlyphsGlyphs, ComponentMatrixScalesThenRotatesThenMoves) {
+  const struct {
+    const char* Shape;
+    double X, Y;  // where (10, 0) lands
+    bool Mirrored;
+  } cases[] = {
+      {"angle = 90; pos = (100, 0);", 100, 10, false},
+      {"angle = 90; pos = (100, 0); scale = (2, 1);", 100, 20, false},
+      {"scale = (-1, 1);", -10, 0, true},
+      {"angle = 30; scale = (2, 1);", 20 * std::cos(M_PI / 6), 20 * std::sin(M_PI / 6), false},
+  };
+  for (const auto& c : cases) {
+    font.ClearAll();
+    SCOPED_TRACE(c.Shape);
+    ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = (); },"
+                                           "{ glyphname = b; layers = ({ layerId = m1; shapes = ({ ref = a; %1 }); }); }")
+                                .arg(QString::fromLatin1(c.Shape)),
+                            3)),
+              QString());
+    const TOutlineElements& elements = Layer(QStringLiteral("b"))->Outline().Elements();
+    ASSERT_EQ(elements.Count(), 1);
+    const TCompositeMember& member = elements.Items(0)->AsComponent()->Component();
+    EXPECT_NEAR(member.xScale * 10 + member.offsetX, c.X, 1e-9);
+    EXPECT_NEAR(member.scale01 * 10 + member.offsetY, c.Y, 1e-9);
+    EXPECT_EQ(member.OppositeDirection, c.Mirrored);
+  }
+}
+
+TEST_F(GlyphsGlyphs, AnchorNamesGiveClassMarkAndComponent) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = f_i; layers = ({ layerId = m1; anchors = ("
+                                         "{ name = top_1; pos = (100, 700); }, { name = top_2; pos = (300.5, 710); },"
+                                         "{ name = _bottom_3; pos = (1, 2); }, { name = top_x; pos = (5, 6); },"
+                                         "{ name = \"#entry\"; pos = (7, 8); }); }); }"),
+                          3)),
+            QString());
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TGlyphContainer* glyph = Glyph(QStringLiteral("f_i"));
+  TFontMaster* master = font.FontMasters().Items(0);
+  const struct {
+    const char* Class;
+    bool Mark;
+    int Component;
+    int X, Y;
+  } cases[] = {{"top", false, 0, 100, 700}, {"top", false, 1, 300, 710}, {"bottom", true, 2, 1, 2},
+               {"top_x", false, 0, 5, 6}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Class);
+    TAnchorClass* anchorClass = set.AnchorClasses().ForceClass(QString::fromLatin1(c.Class));
+    TOTGPOSAnchor* anchor = set.Anchors().ForceAnchor(glyph, anchorClass, c.Mark, c.Component, master);
+    ASSERT_NE(anchor, nullptr);
+    EXPECT_EQ(anchor->XCoord, c.X);
+    EXPECT_EQ(anchor->YCoord, c.Y);
+  }
+  TOTGPOSAnchor* entry = set.Anchors().ForceAnchor(glyph, &set.AnchorClasses().EntryExitClass(), true, 0, master);
+  EXPECT_EQ(entry->XCoord, 7);
+}
+
+TEST_F(GlyphsGlyphs, VersionTwoAnchorPositions) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m2; anchors = ("
+                                         "{ name = top; position = \"{10.5, 20}\"; }, { name = \"#entry\"; position = \"{1, 1}\"; }); }); }"),
+                          2)),
+            QString());
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TAnchorClass* top = set.AnchorClasses().ForceClass(QStringLiteral("top"));
+  TOTGPOSAnchor* anchor =
+      set.Anchors().ForceAnchor(Glyph(QStringLiteral("a")), top, false, 0, font.FontMasters().Items(1));
+  EXPECT_EQ(anchor->XCoord, 10);
+  EXPECT_EQ(anchor->YCoord, 20);
+  // In version 2 "#entry" is an ordinary class.
+  EXPECT_NE(set.AnchorClasses().FindClass(QStringLiteral("#entry")), nullptr);
+}
+
+TEST_F(GlyphsGlyphs, BadNodesEndTheLoadAtTheirLine) {
+  const struct {
+    int Version;
+    const char* Nodes;
+    const char* Message;
+  } cases[] = {
+      {3, "((0,0,l),(10,10,c),(20,20,q))", "Can not mix cubic with quadratic bezier curves"},
+      {3, "((0,0,l),(10,10))", "A node needs x, y and a type"},
+      {3, "((0,0,l),(10,10,z))", "Unknown node type \"z\""},
+      {3, "((0,0,o),(1,1,o),(2,2,o),(3,3,c))", "more than two off-curve nodes"},
+      {2, "(\"0 0 LINE\", \"1 1\")", "A node needs x, y and a type"},
+      {2, "(\"0 0 LINE\", \"1 1 BEND\")", "Unknown node type \"BEND\""},
+      {2, "(\"0 0 CURVE\", \"1 1 QCURVE\")", "Can not mix cubic with quadratic bezier curves"},
+      {2, "(\"a 0 LINE\")", "is not a valid floating point value"},
+  };
+  for (const auto& c : cases) {
+    font.ClearAll();
+    SCOPED_TRACE(c.Nodes);
+    const QString shapes = c.Version == 2 ? QStringLiteral("paths") : QStringLiteral("shapes");
+    const QString error =
+        Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; %1 = ({ nodes = %2; }); }); }")
+                          .arg(shapes, QString::fromLatin1(c.Nodes)),
+                      c.Version));
+    EXPECT_TRUE(error.contains(QString::fromLatin1(c.Message))) << error.toStdString();
+    EXPECT_EQ(font.Count(), 0);
+  }
+}
+
+TEST_F(GlyphsGlyphs, CyclicComponentsAreDropped) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; shapes = ({ ref = b; }); }); },"
+                                         "{ glyphname = b; layers = ({ layerId = m1; shapes = ({ ref = a; },"
+                                         " { nodes = ((0,0,l),(1,1,l)); }); }); },"
+                                         "{ glyphname = c; layers = ({ layerId = m1; shapes = ({ ref = c; }); }); },"
+                                         "{ glyphname = d; layers = ({ layerId = m1; shapes = ({ ref = b; }); }); }"),
+                          3)),
+            QString());
+  const auto components = [&](const char* aName) {
+    const TOutlineElements& elements = Layer(QString::fromLatin1(aName))->Outline().Elements();
+    int count = 0;
+    for (int i = 0; i < elements.Count(); ++i) count += elements.Items(i)->AsComponent() ? 1 : 0;
+    return count;
+  };
+  // a → b → a: both links lead back; c names itself; d is sound once the cycle is cut.
+  EXPECT_EQ(components("a") + components("b"), 1);
+  EXPECT_EQ(components("c"), 0);
+  EXPECT_EQ(components("d"), 1);
+  const QString text = messages.join(QLatin1Char('\n'));
+  EXPECT_TRUE(text.contains(QStringLiteral("\"c\" of glyph \"c\""))) << text.toStdString();
+}
+
+TEST_F(GlyphsGlyphs, KerningPerMasterRoundedToEven) {
+  const QString glyphs = QStringLiteral(
+      "{ glyphname = A; kernLeft = A; kernRight = A; layers = (); },"
+      "{ glyphname = V; kernLeft = V; layers = (); },"
+      "{ glyphname = alef; layers = (); }");
+  const QString kerning = QStringLiteral(
+      "kerningLTR = { m1 = { \"@MMK_L_A\" = { \"@MMK_R_V\" = 12.5; V = 13.5; }; };"
+      " m2 = { \"@MMK_L_A\" = { \"@MMK_R_V\" = -20; }; }; unknown = { A = { V = 5; }; }; };\n"
+      "kerningRTL = { m1 = { alef = { alef = -40; }; }; };");
+  ASSERT_EQ(Load(Document(glyphs, 3, kerning)), QString());
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TGPOSPairLookup* ltr = nullptr;
+  TGPOSPairLookup* rtl = nullptr;
+  for (int i = 0; i < set.Lookups().Count(); ++i) {
+    auto* lookup = dynamic_cast<TGPOSPairLookup*>(set.Lookups().Items(i));
+    if (lookup && lookup->Name() == QLatin1String("Kerning1")) ltr = lookup;
+    if (lookup && lookup->Name() == QLatin1String("Kerning2")) rtl = lookup;
+  }
+  ASSERT_NE(ltr, nullptr);
+  ASSERT_NE(rtl, nullptr);
+  TFontMaster* m1 = font.FontMasters().Items(0);
+  TFontMaster* m2 = font.FontMasters().Items(1);
+  // (x advance, x placement) of the first value for a master.
+  const auto Value = [&](TGPOSPair* aPair, TFontMaster* aMaster) -> std::pair<int, int> {
+    for (int i = 0; i < aPair->LayersFirst().Count(); ++i)
+      if (aPair->LayersFirst().Items(i)->Master == aMaster) {
+        const auto& value = aPair->LayersFirst().Items(i)->Value();
+        return {value.XAdvance, value.XPlacement};
+      }
+    ADD_FAILURE() << "no value for the master";
+    return {0, 0};
+  };
+  TGPOSPair* groups = ltr->FindPairByNames(QStringLiteral("MMK_L_A"), QStringLiteral("MMK_R_V"));
+  ASSERT_NE(groups, nullptr);
+  EXPECT_EQ(Value(groups, m1).first, 12);
+  EXPECT_EQ(Value(groups, m2).first, -20);
+  TGPOSPair* mixed = ltr->FindPairByNames(QStringLiteral("MMK_L_A"), QStringLiteral("V"));
+  ASSERT_NE(mixed, nullptr);
+  EXPECT_EQ(Value(mixed, m1).first, 14);
+  EXPECT_EQ(Value(mixed, m1).second, 0);
+  TGPOSPair* alef = rtl->FindPairByNames(QStringLiteral("alef"), QStringLiteral("alef"));
+  ASSERT_NE(alef, nullptr);
+  EXPECT_EQ(Value(alef, m1).first, -40);
+  EXPECT_EQ(Value(alef, m1).second, -40);
+  EXPECT_EQ(rtl->Flags() & lookupflag::RightToLeft, lookupflag::RightToLeft);
+  // The group classes hold their glyphs.
+  TGlyphClass* groupV = set.GlyphClasses().GetClassByName(QStringLiteral("MMK_R_V"));
+  ASSERT_NE(groupV, nullptr);
+  EXPECT_GE(groupV->IndexOfGlyph(Glyph(QStringLiteral("V"))), 0);
+}
+
+TEST_F(GlyphsGlyphs, KerningOfUnknownMastersMakesNoLookup) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = A; layers = (); }"), 2,
+                          QStringLiteral("kerning = { nobody = { A = { A = 5; }; }; };"))),
+            QString());
+  for (int i = 0; i < font.FeatureSet().Lookups().Count(); ++i)
+    EXPECT_EQ(dynamic_cast<TGPOSPairLookup*>(font.FeatureSet().Lookups().Items(i)), nullptr);
+}
+
+TEST_F(GlyphsGlyphs, HelperLayersAreHiddenAndNamed) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; },"
+                                         "{ layerId = x1; associatedMasterId = m1; width = 300; shapes = ("
+                                         " { nodes = ((0,0,l),(1,1,l)); }); },"
+                                         "{ layerId = x2; associatedMasterId = nobody; }); }"),
+                          3)),
+            QString());
+  TGlyphContainer* glyph = Glyph(QStringLiteral("a"));
+  int helpers = 0;
+  for (const auto& layer : glyph->Layers())
+    if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(layer.get())) {
+      ++helpers;
+      EXPECT_EQ(helper->Name(), QStringLiteral("Layer"));
+      EXPECT_FALSE(helper->LayerVisible());
+      EXPECT_EQ(helper->Outline().Elements().Count(), 1);
+    }
+  EXPECT_EQ(helpers, 1);
+}
+
+}  // namespace
