@@ -202,6 +202,22 @@ class TInstalledFontsProxy : public QSortFilterProxyModel {
 
 namespace {
 
+// Typing finds a row by the text of the sort column (the family without one).
+class TFontItemTree : public QTreeView {
+ public:
+  using QTreeView::QTreeView;
+  void keyboardSearch(const QString& aSearch) override {
+    const int sorted = header()->sortIndicatorSection();
+    const int column = sorted >= 0 && sorted < cColumnCount && sorted != 0 ? sorted : 1;
+    const QModelIndex current = currentIndex();
+    // The base class searches the current index's column.
+    if (model() && model()->rowCount() > 0)
+      selectionModel()->setCurrentIndex(model()->index(current.isValid() ? current.row() : 0, column),
+                                        QItemSelectionModel::NoUpdate);
+    QTreeView::keyboardSearch(aSearch);
+  }
+};
+
 class TInstalledFontsDelegate : public QStyledItemDelegate {
  public:
   TInstalledFontsDelegate(QObject* aParent, const bool& aPreview, const int& aRowHeight, const int& aPPI)
@@ -267,7 +283,7 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget* aOwner) : TBVBaseForm(aOwner) 
   fProxy = new TInstalledFontsProxy(this);
   fProxy->setSourceModel(fModel);
   fProxy->setDynamicSortFilter(true);
-  vstFontsPro = new QTreeView(this);
+  vstFontsPro = new TFontItemTree(this);
   vstFontsPro->setObjectName(QStringLiteral("vstFontsPro"));
   vstFontsPro->setModel(fProxy);
   vstFontsPro->setItemDelegate(new TInstalledFontsDelegate(this, fPreviewOn, fRowHeight, fPPI));

@@ -131,6 +131,14 @@ TEST_F(InstalledFontsTest, TheSizeHeaderTwiceSortsDescendingWithTheDefaultOrderF
     ASSERT_GE(rows[i - 1]->FileSize, rows[i]->FileSize) << i;
     if (rows[i - 1]->FileSize == rows[i]->FileSize) EXPECT_GT(CompareFontItems(*rows[i - 1], *rows[i]), 0) << i;
   }
+  // Typing goes to the first row whose sort-column text starts with it.
+  ClickHeader(form->vstFontsPro, 3);
+  form->vstFontsPro->setFocus();
+  QTest::keyClicks(form->vstFontsPro, QStringLiteral("DEJAVUSANSM"));
+  ASSERT_TRUE(form->vstFontsPro->currentIndex().isValid());
+  EXPECT_EQ(form->vstFontsPro->currentIndex().siblingAtColumn(3).data().toString(), QStringLiteral("DejaVuSansMono.ttf"));
+  ClickHeader(form->vstFontsPro, 4);
+  ClickHeader(form->vstFontsPro, 4);
   int members = 0;
   for (const TFontItem* item : rows) members += item->CollectionIndex >= 0 ? 1 : 0;
   EXPECT_EQ(members, 3);
