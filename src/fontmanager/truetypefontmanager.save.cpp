@@ -102,9 +102,10 @@ bool TTrueTypeFontManager::SaveFontToUFO(const QString& aFolder) {
   return UI().RunWithProgress(thread, QStringLiteral("Exporting font as UFO")).IsSuccess();
 }
 
-bool TTrueTypeFontManager::SaveFontToDesignspace(const QString&) {
-  UI().ShowMessage(NotYetWritable(QStringLiteral("designspace")).fInfo, TMsgDlgType::mtError);
-  return false;
+// aFileName: the designspace file; the masters' UFOs go to "masters" beside it.
+bool TTrueTypeFontManager::SaveFontToDesignspace(const QString& aFileName) {
+  TDesignspaceExportThread thread(*fFontContainer, &fProject->ExportSettings(), aFileName);
+  return UI().RunWithProgress(thread, QStringLiteral("Exporting font as designspace")).IsSuccess();
 }
 
 bool TTrueTypeFontManager::SaveFontToGlyphs(const QString&) {

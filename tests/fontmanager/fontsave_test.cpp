@@ -88,19 +88,22 @@ TEST_F(FontSave, ProjectSaveKeepsTheOldFileAsBackupAndClearsTheModifiedMark) {
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Saving font project"));
 }
 
-TEST_F(FontSave, UfoSaveRunsItsThreadAndOtherSourceFormatsAreRefused) {
+TEST_F(FontSave, UfoAndDesignspaceSavesRunTheirThreads) {
   const QString ufo = dir.filePath("Mini.ufo");
   EXPECT_TRUE(manager.SaveFontToUFO(ufo));
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Exporting font as UFO"));
   for (const char* file : {"metainfo.plist", "fontinfo.plist", "glyphs/contents.plist", "lib.plist",
                            "layercontents.plist", "features.fea"})
     EXPECT_TRUE(QFileInfo::exists(ufo + QLatin1Char('/') + QLatin1String(file))) << file;
-  EXPECT_FALSE(manager.SaveFontToDesignspace(dir.filePath("Mini.designspace")));
+  EXPECT_TRUE(manager.SaveFontToDesignspace(dir.filePath("Mini.designspace")));
+  EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Exporting font as designspace"));
+  const QStringList masters = QDir(dir.filePath("masters")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+  ASSERT_EQ(masters.size(), 1);
+  EXPECT_TRUE(QFileInfo::exists(dir.filePath("masters/" + masters[0] + "/fontinfo.plist"))) << masters[0].toStdString();
   EXPECT_FALSE(manager.SaveFontToGlyphs(dir.filePath("a.glyphs")));
-  EXPECT_EQ(ui.Requests(QStringLiteral("message: ")),
-            (QStringList{"message: Saving as designspace is not available yet.",
-                         "message: Saving as .glyphs is not available yet."}));
-  EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"Mini.ufo"});
+  EXPECT_EQ(ui.Requests(QStringLiteral("message: ")), (QStringList{"message: Saving as .glyphs is not available yet."}));
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
+            (QStringList{"Mini.designspace", "Mini.ufo", "masters"}));
 }
 
 TEST_F(FontSave, WebExportWritesBothFormsThatTheCheckersAccept) {

@@ -77,6 +77,24 @@ void TUFOExporter::RemoveStale(const QString& aPath) {
     RaiseError(QStringLiteral("Cannot remove the outdated file \"%1\".").arg(aPath));
 }
 
+void PrepareUFOGlyphNames(TFontContainer& aDocument, QStringList& aWarnings) {
+  aDocument.ForceBasicUniqueGlyphNames();
+  // Names go into XML text and attributes: what XML cannot hold is dropped
+  // here, once, so keys, file names and component bases stay alike.
+  bool renamed = false;
+  for (TGlyphContainer* glyph : aDocument) {
+    int dropped = 0;
+    const QString clean = DropNonXmlCharacters(glyph->Name(), &dropped);
+    if (dropped == 0) continue;
+    aWarnings << QStringLiteral("Glyph %1: %2 character(s) that XML cannot hold dropped from its name")
+                     .arg(glyph->GlyphIndex())
+                     .arg(dropped);
+    glyph->SetName(clean);
+    renamed = true;
+  }
+  if (renamed) aDocument.ForceBasicUniqueGlyphNames();
+}
+
 // ---------------------------------------------------------------------------
 // The spine
 
@@ -89,8 +107,15 @@ void TUFOExporter::ExportToFolder(TFontContainer& aDocument, const TBaseLayer* a
   fLayer = aLayer;
   if (!aLayer || aLayer->IsMaster()) {
     TFontMaster* master = nullptr;
+    // A master of aDocument is the copy's master at its place; any other by
+    // its name.
+    int index = -1;
+    for (int i = 0; aLayer && i < aDocument.FontMasters().Count(); ++i)
+      if (aDocument.FontMasters().Items(i) == aLayer) index = i;
     if (!aLayer) {
       master = fCopy->FontMasters().DefaultMaster();
+    } else if (index >= 0 && index < fCopy->FontMasters().Count()) {
+      master = fCopy->FontMasters().Items(index);
     } else if (!fCopy->FontMasters().FindByName(aLayer->GetName(), master)) {
       RaiseError(QStringLiteral("The master \"%1\" is not in the document.").arg(aLayer->GetName()));
     }
@@ -102,20 +127,9 @@ void TUFOExporter::ExportToFolder(TFontContainer& aDocument, const TBaseLayer* a
   DoProgress(QStringLiteral("Preparing glyph names"), 20);
   fCopy->BeginUpdate();
   try {
-    fCopy->ForceBasicUniqueGlyphNames();
-    // Names go into XML text and attributes: what XML cannot hold is dropped
-    // here, once, so keys, file names and component bases stay alike.
-    bool renamed = false;
-    for (TGlyphContainer* glyph : *fCopy) {
-      int dropped = 0;
-      const QString clean = DropNonXmlCharacters(glyph->Name(), &dropped);
-      if (dropped == 0) continue;
-      Warn(QStringLiteral("Glyph %1: %2 character(s) that XML cannot hold dropped from its name")
-               .arg(glyph->GlyphIndex()).arg(dropped));
-      glyph->SetName(clean);
-      renamed = true;
-    }
-    if (renamed) fCopy->ForceBasicUniqueGlyphNames();
+    QStringList renamed;
+    PrepareUFOGlyphNames(*fCopy, renamed);
+    for (const QString& line : renamed) Warn(line);
   } catch (...) {
     fCopy->EndUpdate(false);
     throw;

@@ -31,6 +31,11 @@ class TGPOSPairLookup;
 class TMetricsInstance;
 class TUFOFontInfoList;
 
+// The glyph names of a document made fit for UFO files: trimmed, unique, and
+// without the characters XML cannot hold; each renaming noted in aWarnings.
+// Inside an update bracket of the caller.
+void PrepareUFOGlyphNames(TFontContainer& aDocument, QStringList& aWarnings);
+
 class TUFOExporter : public TBaseExporter {
   QM_OBJECTEX(TUFOExporter, EUFOException)
 

@@ -47,4 +47,25 @@ class TUFOExportThread : public TProgressThreadEx {
   std::unique_ptr<TUFOExporter> fExporter;
 };
 
+class TDesignspaceExportThread : public TProgressThreadEx {
+  QM_OBJECTEX(TDesignspaceExportThread, EThreadExException)
+
+ public:
+  // The masters' UFOs go to "masters" beside aFileName.
+  TDesignspaceExportThread(TFontContainer& aDocument, const TMemIniFile* aExportSettings, const QString& aFileName);
+  ~TDesignspaceExportThread() override;
+
+  void Abort() override;
+  TDesignSpaceExporter& Exporter() { return *fExporter; }
+  QStringList Warnings() const;
+
+ protected:
+  void ExecuteWork() override;
+
+ private:
+  std::unique_ptr<TFontContainer> fSnapshot;
+  QString fFileName;
+  std::unique_ptr<TDesignSpaceExporter> fExporter;
+};
+
 }  // namespace qm

@@ -1,0 +1,216 @@
+// The designspace export: master folder names; the fixture family (axes
+// with maps, a discrete axis, labels, rules, instances, a variable font)
+// read by the import, written, and read by designspaceLib as it read the
+// source, then read back by the import; the two-master document built by
+// fontmake into a variable font with the document's axes; the thread.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "document/fontcontainer.h"
+#include "fontdata/fontdata.geometry.h"
+#include "formats/ufo/designspaceexporter.h"
+#include "formats/ufo/designspaceimporter.h"
+#include "formats/ufo/ufoexportthreads.h"
+#include "layout/featureset.h"
+#include "layout/featureset.variations.h"
+#include "support/fontdatasuite.h"
+#include "support/recordingui.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+QString ReadText(const QString& aPath) {
+  QFile file(aPath);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return QString::fromUtf8(file.readAll());
+}
+
+QString CleanFolder(const QString& aName) {
+  const QString folder = qmtest::TestOutputPath(aName);
+  QDir(folder).removeRecursively();
+  QDir().mkpath(folder);
+  return folder;
+}
+
+// The document's axes as the check script reads them.
+QString WriteAxes(TFontContainer& aDoc, const QString& aPath) {
+  QJsonArray axes;
+  for (int i = 0; i < aDoc.VariationAxes().Count(); ++i) {
+    const TVariationAxis& axis = *aDoc.VariationAxes().Items(i);
+    if (!axis.axisUsed) continue;
+    QJsonArray maps;
+    for (const TAxisValueMap& map : axis.AxisValueMaps.Values()) maps.append(QJsonArray{map.fromCoordinate, map.toCoordinate});
+    axes.append(QJsonObject{{"tag", TagToString(axis.AxisTag).trimmed()},
+                            {"min", axis.minValue},
+                            {"default", axis.defaultValue},
+                            {"max", axis.maxValue},
+                            {"maps", maps}});
+  }
+  QFile file(aPath);
+  file.open(QIODevice::WriteOnly);
+  file.write(QJsonDocument(axes).toJson());
+  return aPath;
+}
+
+int RunCheck(const QStringList& aArguments, QString& aOutput) {
+  return qmtest::RunProgram(QStringLiteral("/usr/bin/python3"),
+                            QStringList{qmtest::FixturePath(QStringLiteral("ufo/check_designspace_export.py"))} + aArguments,
+                            &aOutput);
+}
+
+// What the import made of a designspace, as comparable text.
+QStringList Describe(TFontContainer& aDoc) {
+  QStringList lines;
+  TVariationAxes& axes = aDoc.VariationAxes();
+  for (int i = 0; i < axes.Count(); ++i) {
+    const TVariationAxis& a = *axes.Items(i);
+    QStringList maps;
+    for (const TAxisValueMap& m : a.AxisValueMaps.Values()) maps << QStringLiteral("%1>%2").arg(m.fromCoordinate).arg(m.toCoordinate);
+    lines << QStringLiteral("axis %1 %2 %3 %4 %5 %6 %7")
+                 .arg(TagToString(a.AxisTag), TDesignSpaceExporter::AxisName(a))
+                 .arg(a.minValue)
+                 .arg(a.defaultValue)
+                 .arg(a.maxValue)
+                 .arg(a.axisDiscrete)
+                 .arg(maps.join(QLatin1Char(',')));
+  }
+  TFontMasters& masters = aDoc.FontMasters();
+  QStringList locations;
+  for (int i = 0; i < masters.Count(); ++i) {
+    QStringList values;
+    for (int k = 0; k < masters.Items(i)->Coordinates().Count(); ++k) values << QString::number(masters.Items(i)->Coordinates()[k]);
+    locations << QStringLiteral("master %1").arg(values.join(QLatin1Char(' ')));
+  }
+  locations.sort();
+  lines << locations;
+  for (const TOpenTypeFeatureVariation* v : aDoc.FeatureSet().Variations().List()) {
+    QStringList conditions;
+    for (const TVarCondition* c : v->Conditions().List())
+      conditions << QStringLiteral("%1 %2..%3").arg(TagToString(c->Axis->AxisTag)).arg(c->MinValue, 0, 'f', 3).arg(c->MaxValue, 0, 'f', 3);
+    lines << QStringLiteral("rule ") + conditions.join(QStringLiteral(", "));
+  }
+  return lines;
+}
+
+class DesignspaceExport : public qmtest::FontDataSuite {
+ protected:
+  // The fixture family of the import tests, imported.
+  bool ImportFamily(TFontContainer& aDoc, QString& aFixtures) {
+    aFixtures = CleanFolder(QStringLiteral("fixtures"));
+    QString skip;
+    qmtest::RunFixtureScript(QStringLiteral("ufo/make_ufo_fixtures.py"), {aFixtures}, skip);
+    EXPECT_TRUE(skip.isEmpty()) << skip.toStdString();
+    if (!skip.isEmpty()) return false;
+    TDesignSpaceImporter importer(&aDoc, aFixtures + QStringLiteral("/family/Family.designspace"));
+    importer.Import();
+    return true;
+  }
+};
+
+}  // namespace
+
+TEST(DesignspaceForms, MasterFileNames) {
+  struct TCase {
+    QStringList Masters;
+    QStringList Files;
+  };
+  const TCase cases[] = {
+      {{"Bold/Condensed", "Regular"}, {"masters/Bold_Condensed.ufo", "masters/Regular.ufo"}},
+      {{"a:b?c", "x*y|z\"", "back\\slash"}, {"masters/a_b_c.ufo", "masters/x_y_z_.ufo", "masters/back_slash.ufo"}},
+      // Equal without case and empty names get folders of their own.
+      {{"Bold", "bold", "", " "}, {"masters/Bold.ufo", "masters/bold_2.ufo", "masters/master.ufo", "masters/master_2.ufo"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Masters.join(QLatin1Char(' ')).toStdString());
+    TFontContainer doc;
+    doc.Init(false, 0);
+    doc.FontMasters().DefaultMaster()->SetName(c.Masters[0]);
+    for (int i = 1; i < c.Masters.size(); ++i) doc.FontMasters().AddMaster()->SetName(c.Masters[i]);
+    EXPECT_EQ(TDesignSpaceExporter::MasterFileNames(doc), c.Files);
+  }
+}
+
+TEST_F(DesignspaceExport, TheFamilyReadsAsItsSourceAndBackThroughTheImport) {
+  TFontContainer doc;
+  QString fixtures;
+  if (!ImportFamily(doc, fixtures)) return;
+  const QString folder = CleanFolder(QStringLiteral("export"));
+  const QString file = folder + QStringLiteral("/Family.designspace");
+  TDesignSpaceExporter exporter;
+  exporter.ExportToFile(doc, file);
+  const QString text = ReadText(file);
+  // Forms the peers read the same whatever the order: spot them in the text.
+  for (const char* line : {"<map input=\"100\" output=\"20\"/>", "values=\"0 1\"",
+                           "<label userminimum=\"650\" uservalue=\"700\" usermaximum=\"900\" name=\"Bold\"/>",
+                           "<label uservalue=\"400\" linkeduservalue=\"700\" name=\"Book\"/>",
+                           // The maximum is the axis's: left out.
+                           "<condition name=\"Weight\" minimum=\"120\"/>",
+                           "<dimension name=\"Weight\" uservalue=\"700\"/>",
+                           "<sub name=\"dollar\" with=\"dollar.alt\"/>",
+                           "<axis-subset name=\"Width\" uservalue=\"100\"/>"})
+    EXPECT_TRUE(text.contains(QLatin1String(line))) << line << "\n" << text.toStdString();
+  EXPECT_TRUE(text.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<designspace format=\"5.0\">\r\n")));
+  EXPECT_FALSE(text.endsWith(QLatin1Char('\n')));
+  QString output;
+  EXPECT_EQ(RunCheck({file, fixtures + QStringLiteral("/family.json"), QStringLiteral("-"), folder}, output), 0)
+      << output.toStdString();
+
+  TFontContainer back;
+  TDesignSpaceImporter importer(&back, file);
+  importer.Import();
+  EXPECT_EQ(Describe(back), Describe(doc));
+}
+
+TEST_F(DesignspaceExport, TheTwoMasterDocumentBuildsAVariableFont) {
+  if (qmtest::InstalledTool(QStringLiteral("fontmake")).isEmpty()) GTEST_SKIP() << "fontmake is not installed";
+  QString skip;
+  const QString font = qmtest::TestOutputPath(QStringLiteral("two_masters.ttf"));
+  qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {font}, skip);
+  ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(font);
+  ASSERT_EQ(doc.FontMasters().Count(), 2);
+  const QString folder = CleanFolder(QStringLiteral("two"));
+  const QString file = folder + QStringLiteral("/Two.designspace");
+  TDesignSpaceExporter exporter;
+  exporter.ExportToFile(doc, file);
+  QString output;
+  EXPECT_EQ(RunCheck({file, QStringLiteral("-"), WriteAxes(doc, folder + QStringLiteral("/axes.json")),
+                      folder + QStringLiteral("/build"), QStringLiteral("--build")},
+                     output),
+            0)
+      << output.toStdString();
+  TFontContainer back;
+  TDesignSpaceImporter importer(&back, file);
+  importer.Import();
+  EXPECT_EQ(Describe(back), Describe(doc));
+}
+
+TEST_F(DesignspaceExport, TheThreadEndsCancelledAfterTheMasterItWrites) {
+  TFontContainer doc;
+  QString fixtures;
+  if (!ImportFamily(doc, fixtures)) return;
+  qmtest::TRecordingUIService ui;
+  const QString folder = CleanFolder(QStringLiteral("cancel"));
+  TDesignspaceExportThread thread(doc, nullptr, folder + QStringLiteral("/Family.designspace"));
+  thread.Exporter().OnProgress = [&, forward = thread.Exporter().OnProgress](const QString& aText, int32_t aPercent) {
+    forward(aText, aPercent);
+    if (aText.startsWith(QStringLiteral("Master: "))) thread.Abort();
+  };
+  const TActionStatus status = ui.RunWithProgress(thread, QStringLiteral("Exporting font as designspace"));
+  EXPECT_EQ(status.fResult, TActionResult::arCancelled);
+  EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/Family.designspace")));
+  EXPECT_EQ(QDir(folder + QStringLiteral("/masters")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 1);
+}
