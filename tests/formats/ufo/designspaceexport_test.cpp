@@ -13,6 +13,7 @@
 #include <QJsonObject>
 
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "fontdata/fontdata.geometry.h"
 #include "formats/ufo/designspaceexporter.h"
 #include "formats/ufo/designspaceimporter.h"
@@ -179,23 +180,38 @@ TEST_F(DesignspaceExport, TheTwoMasterDocumentBuildsAVariableFont) {
   const QString font = qmtest::TestOutputPath(QStringLiteral("two_masters.ttf"));
   qmtest::RunFixtureScript(QStringLiteral("make_two_master_font.py"), {font}, skip);
   ASSERT_TRUE(skip.isEmpty()) << skip.toStdString();
-  TFontContainer doc;
-  TOpenTypeImporter(doc).ImportFromFile(font);
-  ASSERT_EQ(doc.FontMasters().Count(), 2);
-  const QString folder = CleanFolder(QStringLiteral("two"));
-  const QString file = folder + QStringLiteral("/Two.designspace");
-  TDesignSpaceExporter exporter;
-  exporter.ExportToFile(doc, file);
-  QString output;
-  EXPECT_EQ(RunCheck({file, QStringLiteral("-"), WriteAxes(doc, folder + QStringLiteral("/axes.json")),
-                      folder + QStringLiteral("/build"), QStringLiteral("--build")},
-                     output),
-            0)
-      << output.toStdString();
-  TFontContainer back;
-  TDesignSpaceImporter importer(&back, file);
-  importer.Import();
-  EXPECT_EQ(Describe(back), Describe(doc));
+  // As read, and with a map that bends the weight axis (the masters stay at
+  // its ends, so the outlines still fit).
+  for (bool mapped : {false, true}) {
+    SCOPED_TRACE(mapped ? "mapped" : "linear");
+    TFontContainer doc;
+    TOpenTypeImporter(doc).ImportFromFile(font);
+    ASSERT_EQ(doc.FontMasters().Count(), 2);
+    if (mapped) {
+      TVariationAxis& axis = *doc.VariationAxes().Items(0);
+      axis.AxisValueMaps.Clear();
+      for (const auto& [user, design] : {std::pair{400.0, 400.0}, {600.0, 500.0}, {700.0, 700.0}}) axis.AddMap(user, design);
+    }
+    QStringList names;
+    for (TGlyphContainer* glyph : doc) names << glyph->Name();
+    const QString folder = CleanFolder(mapped ? QStringLiteral("mapped") : QStringLiteral("linear"));
+    const QString file = folder + QStringLiteral("/Two.designspace");
+    TDesignSpaceExporter exporter;
+    exporter.ExportToFile(doc, file);
+    QStringList after;
+    for (TGlyphContainer* glyph : doc) after << glyph->Name();
+    EXPECT_EQ(after, names);
+    QString output;
+    EXPECT_EQ(RunCheck({file, QStringLiteral("-"), WriteAxes(doc, folder + QStringLiteral("/axes.json")),
+                        folder + QStringLiteral("/build"), QStringLiteral("--build")},
+                       output),
+              0)
+        << output.toStdString();
+    TFontContainer back;
+    TDesignSpaceImporter importer(&back, file);
+    importer.Import();
+    EXPECT_EQ(Describe(back), Describe(doc));
+  }
 }
 
 TEST_F(DesignspaceExport, TheThreadEndsCancelledAfterTheMasterItWrites) {
