@@ -28,6 +28,8 @@
 #include <QToolButton>
 #include <QUrl>
 
+#include <QRadioButton>
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,7 @@
 #include "app/extractfromttcfrm.h"
 #include "app/globaldatamodule.h"
 #include "app/installedfontsfrm.h"
+#include "app/newtruetypefontfrm.h"
 #include "app/optionsfrm.h"
 #include "app/taskbarprogress.h"
 #include "app/mainform.actions.h"
@@ -330,7 +333,7 @@ void TMainFormQuillmark::CreateActions() {
       if (TDockPanelFont* panel = ActiveFontPanel()) aRun(*panel, *panel->Frame().FontManager());
     };
   };
-  on("acFileNewProject", [this] { NewProject(); });
+  on("acFileNewProject", [this] { NewProjectFromDialog(); });
   on("acFileOpenFont", [this] { FileOpen(); });
   on("acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); });
   // The project's display settings of the glyph editor; the glyph windows draw from them.
@@ -696,16 +699,29 @@ TDockPanelFont* TMainFormQuillmark::ActiveFontPanel() const {
 }
 
 void TMainFormQuillmark::NewProject() {
+  NewProject(QStringLiteral("Untitled"), TFontSubfamilyStyle::fsfsRegular, true);
+}
+
+void TMainFormQuillmark::NewProject(const QString& aFamily, TFontSubfamilyStyle aStyle, bool aCubic) {
   auto manager = std::make_unique<TTrueTypeFontManager>();
   manager->SetUIService(fUI.get());
   try {
-    manager->ForceFont(TBezierCurve::bcCubicCFF);
-    manager->InitializeNewProjectProperties(QStringLiteral("Untitled"), TFontSubfamilyStyle::fsfsRegular);
+    manager->ForceFont(aCubic ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF);
+    manager->InitializeNewProjectProperties(aFamily, aStyle);
   } catch (const std::exception& e) {
     ShowError(QString::fromUtf8(e.what()));
     return;
   }
   AddFontPanel(std::move(manager), true);
+}
+
+bool TMainFormQuillmark::NewProjectFromDialog() {
+  TNewTrueTypeFontForm form(this);
+  form.Initialize();
+  if (form.exec() != QDialog::Accepted) return false;
+  form.Finalize();
+  NewProject(form.Generated_FontFamilyName, form.FontSubfamily(), !form.rbOutlineFormatQuadratic->isChecked());
+  return true;
 }
 
 void TMainFormQuillmark::FileOpen() {

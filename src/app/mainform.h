@@ -106,6 +106,10 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // Stores the closed ones as the last session when aStore.
   bool CloseAllFontPanels(bool aStore, bool aForce);
   void NewProject();
+  // A new project from the new font dialog's answers.
+  void NewProject(const QString& aFamily, TFontSubfamilyStyle aStyle, bool aCubic);
+  // The "New" command: the new font dialog, then the project it describes.
+  bool NewProjectFromDialog();
 
   // ---- actions and their states
   QAction* Action(const QString& aName) const;

@@ -4,6 +4,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabWidget>
 #include <QPushButton>
 #include <QSpinBox>
 #include <gtest/gtest.h>
@@ -11,6 +14,8 @@
 #include "app/exportsettingsfrm.h"
 #include "app/extractfromttcfrm.h"
 #include "app/mainform.h"
+#include "app/newtruetypefontfrm.h"
+#include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
 #include "document/quillmarkprojectsettings.h"
@@ -79,6 +84,26 @@ TEST(MainDialogCommandsTest, GridAndMetricsOptionsEditTheActiveFontsProject) {
     wizard->reject();
   });
   form.Action(QStringLiteral("acToolsExtractFromTTC"))->trigger();
+
+  // "New" asks for the family, style and outline format first.
+  const int tabs = form.Tabs().count();
+  WhenModalShown([](QWidget* aModal) { qobject_cast<TNewTrueTypeFontForm*>(aModal)->btnCancel->click(); });
+  form.Action(QStringLiteral("acFileNewProject"))->trigger();
+  EXPECT_EQ(form.Tabs().count(), tabs) << "cancelled: no new font";
+  WhenModalShown([](QWidget* aModal) {
+    auto* dialog = qobject_cast<TNewTrueTypeFontForm*>(aModal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->edFontFamilyName->setText(QStringLiteral("  Test Sans "));
+    dialog->rbFontStyle3->click();
+    dialog->rbOutlineFormatQuadratic->click();
+    dialog->btnOK->click();
+  });
+  form.Action(QStringLiteral("acFileNewProject"))->trigger();
+  ASSERT_EQ(form.Tabs().count(), tabs + 1);
+  EXPECT_TRUE(form.Tabs().tabText(form.Tabs().currentIndex()).startsWith(QStringLiteral("Test Sans Bold Italic")))
+      << form.Tabs().tabText(form.Tabs().currentIndex()).toStdString();
+  EXPECT_EQ(form.ActiveFontPanel()->Frame().FontManager()->FontContainer().GetDisplayName(), QStringLiteral("Test Sans"))
+      << "the family trimmed";
   form.CloseAllFontPanels(false, true);
 }
 
