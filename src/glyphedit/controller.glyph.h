@@ -310,6 +310,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   const TCoordinatePoint& CurrentOffsetUnits() const { return fCurrentOffsetUnits; }
   void UpdateCurrentOffset();
   void SwitchToCurrentTextChar(const TCoordinatePoint& aOldOffset);
+  // A real character of the line other than the edited one under the pixel;
+  // with aActivate it becomes the edited glyph.
+  bool TextGlyphAt(int32_t aX, int32_t aY, bool aActivate);
   bool CaretVisible() const { return fCaretVisible; }
   void RestartCaret();
   void StopCaret();

@@ -776,6 +776,10 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
     case M::GM_HandStarted:
       SetGlyphMode(M::GM_HandStart);
       break;
+    case M::GM_None:
+      // A click on a neighbour in the text line edits that glyph.
+      TextGlyphAt(aX, aY, true);
+      break;
     case M::GM_RectangleSelectionStarted:
       if (layer != nullptr) {
         if (!shift && !InColorEditMode()) ClearAnchorElementPointSelections(*layer);

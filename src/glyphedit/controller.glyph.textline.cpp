@@ -110,6 +110,27 @@ void TControllerGlyph::MoveTextCursor(bool aNext) {
   if (SmartText().Current() != before) SwitchToCurrentTextChar(old);
 }
 
+bool TControllerGlyph::TextGlyphAt(int32_t aX, int32_t aY, bool aActivate) {
+  if (!ValidGlyph()) return false;
+  std::unique_ptr<TGlyphRun> run = LayoutTextLine();
+  const TGlyphPositioning* current = run->GetCurrent();
+  if (current == nullptr) return false;
+  // The edited glyph's origin is the current positioning's start on the
+  // baseline; the run's y runs downwards.
+  const TCoordinatePoint units = CanvasToUnits(aX, aY);
+  TGlyphPositioning* hit = run->GlyphAtPos(TPointF{static_cast<float>(current->fLeft + units.X),
+                                                   static_cast<float>(current->fBase - units.Y)},
+                                           false);
+  if (hit == nullptr || hit == current || hit->SmartChar() == nullptr || !hit->SmartChar()->IsCharacter()) return false;
+  if (aActivate) {
+    UpdateCurrentOffset();
+    const TCoordinatePoint old = fCurrentOffsetUnits;
+    SmartText().ForceCharacter(hit);
+    SwitchToCurrentTextChar(old);
+  }
+  return true;
+}
+
 void TControllerGlyph::TextCursorPrevious() { MoveTextCursor(false); }
 void TControllerGlyph::TextCursorNext() { MoveTextCursor(true); }
 

@@ -113,3 +113,24 @@ TEST_F(TextLine, APlaceholderIsDrawnOrangeInTheTextTool) {
   const TRecordingPaintSurface resting = Record();
   for (const TPaintRecord& r : resting.OfKind(TPaintKind::FillPath)) EXPECT_NE(r.Color, 0xFFFF6600u);
 }
+
+TEST_F(TextLine, AClickOnANeighbourEditsItAndAPlaceholderIsNotTaken) {
+  Text().SetCurrent(1);
+  Text().AddCharacter(0x42, 0, false);  // "AB"
+  Text().SetCurrent(0);
+  const QPoint onB = Pixel(700 + 100, 100);  // inside twosquares' first square, after A's advance
+  const float screenOfB = F().FontToScreenX(700);
+  Press(onB);
+  Release(onB);
+  EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
+  EXPECT_NEAR(F().FontToScreenX(0), screenOfB, 1.0);
+  // A placeholder after it is no glyph to switch to.
+  Text().SetCurrent(2);
+  Text().AddPlaceholder();
+  Text().SetCurrent(1);
+  const QPoint onPlaceholder = Pixel(700 + 700 + 100, 100);  // after B
+  EXPECT_FALSE(C().TextGlyphAt(onPlaceholder.x(), onPlaceholder.y(), false));
+  // A, before B, is found.
+  EXPECT_TRUE(C().TextGlyphAt(Pixel(-600, 100).x(), Pixel(-600, 100).y(), false));
+  EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("twosquares"));
+}
