@@ -2,7 +2,8 @@
 // a small document; real fonts exported and checked by the UFO peers
 // (ufoLib2, fontTools' reader, fontmake with ots-sanitize and hb-shape)
 // against the program's own font export; read back through the import; a
-// re-export over an older UFO; kerning UFO groups cannot hold; the thread.
+// re-export over an older UFO; kerning UFO groups cannot hold; lib.plist
+// and the glyph lib; the thread.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -29,6 +30,8 @@
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.core.h"
 #include "metrics/stems.font.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
@@ -422,6 +425,19 @@ TEST_F(UfoExport, KerningRoundTripAndAReExportThatDropsIt) {
   EXPECT_TRUE(ArrayText(t->second).contains(QStringLiteral("key:public.kern2.a,integer:-74"))) << ArrayText(t->second).toStdString();
   EXPECT_EQ(ArrayText(groups.at(QStringLiteral("public.kern1.T"))), ArrayText(PlistDict(fixtures + QStringLiteral("/NotoSans.ufo/groups.plist")).at(QStringLiteral("public.kern1.T"))));
 
+  // Base and mark anchors come back as the source named them ("_" before a mark's).
+  for (const char* file : {"A_.glif", "acutecomb.glif"}) {
+    const auto anchors = [](const QByteArray& aText) {
+      QList<QByteArray> lines;
+      for (const QByteArray& line : aText.split('\n'))
+        if (line.contains("<anchor ")) lines << line.trimmed();
+      return lines;
+    };
+    const QList<QByteArray> want = anchors(ReadBytes(fixtures + QStringLiteral("/NotoSans.ufo/glyphs/") + QLatin1String(file)));
+    EXPECT_FALSE(want.isEmpty()) << file;
+    EXPECT_EQ(anchors(ReadBytes(folder + QStringLiteral("/glyphs/") + QLatin1String(file))), want) << file;
+  }
+
   QFile own(folder + QStringLiteral("/notes.txt"));
   ASSERT_TRUE(own.open(QIODevice::WriteOnly));
   own.write("mine");
@@ -523,4 +539,78 @@ TEST_F(UfoExport, TheThreadEndsCancelledAndKeepsWhatItWrote) {
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/fontinfo.plist")));
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/glyphs/contents.plist")));
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/lib.plist")));
+}
+
+TEST_F(UfoExport, LibAndGlyphLib) {
+  struct TCase {
+    const char* Name;
+    std::function<void(TFontContainer&)> Edit;
+    QStringList Keys;
+  };
+  const TCase cases[] = {
+      {"nothing but the order", [](TFontContainer&) {}, {"public.glyphOrder"}},
+      {"a glyph not exported",
+       [](TFontContainer& d) { d.Items(1)->SetExportOptions(TGlyphExportOptions{TGlyphExportOption::eoNone}); },
+       {"public.glyphOrder", "public.skipExportGlyphs"}},
+      {"meta and a variation sequence",
+       [](TFontContainer& d) {
+         d.GlobalMetrics().fDataDlng = QStringLiteral("Latn");
+         d.GlobalMetrics().fDataSlng = QStringLiteral("Latn,Grek");
+         d.UniVarSequences().AddSequence(0x20, 0xFE00, d.Items(1));
+       },
+       {"public.glyphOrder", "public.openTypeMeta", "public.unicodeVariationSequences"}},
+      {"meta needs both texts", [](TFontContainer& d) { d.GlobalMetrics().fDataDlng = QStringLiteral("Latn"); },
+       {"public.glyphOrder"}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFontContainer doc;
+    InitDocument(doc);
+    doc.BeginUpdate();
+    c.Edit(doc);
+    doc.EndUpdate();
+    const QString folder = ExportFolder(QStringLiteral("lib"));
+    Export(doc, folder);
+    QStringList keys;
+    for (const auto& [key, value] : PlistDict(folder + QStringLiteral("/lib.plist"))) keys << key;
+    EXPECT_EQ(keys, c.Keys);
+  }
+  TFontContainer doc;
+  InitDocument(doc);
+  doc.BeginUpdate();
+  doc.Items(1)->TagObject().SetTagColor(0xFFFF0000);
+  doc.UniVarSequences().AddSequence(0x20, 0xFE01, doc.Items(1));
+  doc.UniVarSequences().AddSequence(0x21, 0xFE00, doc.Items(0));
+  // A two-part ligature's anchors, the first part missing in one class;
+  // a mark anchor whose class ends in "_<digits>".
+  TOpenTypeFeatureSet& features = doc.FeatureSet();
+  doc.Items(1)->SetOTType(TGlyphOpenTypeType::gotLigature);
+  doc.Items(1)->SetLigaCompCount(2);
+  TAnchorClass* top = features.AnchorClasses().ForceClass(QStringLiteral("top"));
+  TAnchorClass* bottom = features.AnchorClasses().ForceClass(QStringLiteral("bottom"));
+  for (int part : {0, 1}) {
+    TOTGPOSAnchor* anchor = features.Anchors().ForceAnchor(doc.Items(1), top, false, part, nullptr);
+    anchor->XCoord = int16_t(100 + 200 * part);
+    anchor->YCoord = 700;
+  }
+  features.Anchors().ForceAnchor(doc.Items(1), bottom, false, 1, nullptr)->XCoord = 50;
+  TAnchorClass* numbered = features.AnchorClasses().ForceClass(QStringLiteral("Anchor_6"));
+  features.Anchors().ForceAnchor(doc.Items(0), numbered, true, 0, nullptr)->YCoord = -20;
+  doc.EndUpdate();
+  const QString folder = ExportFolder(QStringLiteral("glyphlib"));
+  Export(doc, folder);
+  const QByteArray space = ReadBytes(folder + QStringLiteral("/glyphs/space.glif"));
+  EXPECT_TRUE(space.contains("  <lib>\r\n    <dict>\r\n      <key>public.markColor</key>\r\n      <string>1,0,0,1</string>\r\n"
+                             "    </dict>\r\n  </lib>\r\n</glyph>"))
+      << space.toStdString();
+  EXPECT_TRUE(space.contains("  <anchor x=\"100\" y=\"700\" name=\"top_ligComponent_1\"/>\r\n"
+                             "  <anchor x=\"300\" y=\"700\" name=\"top_ligComponent_2\"/>\r\n"
+                             "  <anchor x=\"50\" y=\"0\" name=\"bottom_ligComponent_2\"/>\r\n"))
+      << space.toStdString();
+  const QByteArray notdef = ReadBytes(folder + QStringLiteral("/glyphs/_notdef.glif"));
+  EXPECT_TRUE(notdef.contains("<anchor x=\"0\" y=\"-20\" name=\"_Anchor.6\"/>")) << notdef.toStdString();
+  EXPECT_FALSE(notdef.contains("<lib>"));
+  // Selectors in ascending order, each with its bases.
+  EXPECT_EQ(ArrayText(PlistDict(folder + QStringLiteral("/lib.plist")).at(QStringLiteral("public.unicodeVariationSequences"))),
+            QStringLiteral("key:FE00,dict:0021.notdef,key:FE01,dict:0020space"));
 }
