@@ -444,10 +444,5 @@ void TGlyphsParser::ParseDocument() {
   UpdateProgress(99);
 }
 
-// Feature code and the automatic features are not read yet; these steps of
-// the walk read nothing.
-void TGlyphsParser::CollectFeatureCode() {}
-void TGlyphsParser::CompileFeatureCode() {}
-void TGlyphsParser::AddAutomaticFeatures() {}
 
 }  // namespace qm

@@ -122,6 +122,20 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void FixStartPoints(TOutlineElements& aElements);
   void DropUnsoundComponents();
 
+  // ---- classes, prefixes and features
+  void AppendFeatureBlock(const QString& aLabel, const QString& aText);
+  QString FeatureNamesBlock(const TGlyphsItem& aLabels);
+  bool ExpandTokensReported(const QString& aLabel, QString& aCode, const TGlyphsItem* aPlace);
+  bool GetMasterNumberValue(const TGlyphsItem& aMaster, int aIndex, QString& aValue) const;
+
+ public:
+  // The $-tokens of aCode expanded; false, with one message in TokenIssues
+  // and aCode unchanged, when one cannot be.
+  bool ExpandTokens(const QString& aLabel, QString& aCode);
+  bool ExpandNumberValue(const QString& aName, QString& aValue);
+  const QString& FeatureScript() const { return fFeatureScript; }
+
+ private:
   // ---- kerning
   TGlyphClass* ResolveKerningSide(const QString& aKey);
   void ParseKerning(const TGlyphsItem& aKerning, bool aRightToLeft);
@@ -195,6 +209,8 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   TBezierCurve fFallbackCurve = TBezierCurve::bcCubicCFF;
   int32_t fColorIndex = 0;
   int32_t fGlyphBase = 0;
+  // Where each block of the collected feature code starts (line, 1-based).
+  std::vector<std::pair<int32_t, QString>> fFeatureBlocks;
   // Kerning groups by class name, in the order first met, with their glyphs.
   std::vector<std::pair<QString, std::vector<TGlyphContainer*>>> fKernGroups;
 };
