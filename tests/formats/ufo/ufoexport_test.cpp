@@ -23,6 +23,7 @@
 #include "formats/ufo/ufoexportthreads.h"
 #include "formats/ufo/ufoimporter.h"
 #include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
@@ -414,6 +415,25 @@ TEST_F(UfoExport, KerningRoundTripAndAReExportThatDropsIt) {
     TUFOImporter importer(&doc, fixtures + QStringLiteral("/NotoSans.ufo"));
     importer.Import(false, false);
   }
+  // A later subtable pairing T and a again: the first pair wins, as in the font.
+  {
+    doc.BeginUpdate();
+    TGPOSPairLookup* kerning = nullptr;
+    for (int32_t i = 0; i < doc.FeatureSet().Lookups().Count(); ++i)
+      if (auto* pair = dynamic_cast<TGPOSPairLookup*>(doc.FeatureSet().Lookups().Items(i))) kerning = pair;
+    ASSERT_NE(kerning, nullptr);
+    const TGPOSPair* first = nullptr;
+    for (int32_t s = 0; s < kerning->SubTables().Count() && !first; ++s)
+      for (const TGPOSPair* pair : static_cast<TGPOSPairLookupSub*>(kerning->SubTables().Items(s))->Items().List())
+        if (pair->ClassFirst()->Name().endsWith(QLatin1String("T")) && pair->ClassSecond()->Name().endsWith(QLatin1String("a")))
+          first = pair;
+    ASSERT_NE(first, nullptr);
+    auto* later = static_cast<TGPOSPairLookupSub*>(kerning->AddSubTable());
+    auto* again = new TGPOSPair(&doc.FeatureSet(), first->ClassFirst(), first->ClassSecond());
+    again->LayersFirst().ForceMaster(doc.FontMasters().DefaultMaster())->Value().XAdvance = -10;
+    later->Items().Add(again);
+    doc.EndUpdate();
+  }
   const QString folder = ExportFolder(QStringLiteral("kerning.ufo"));
   Export(doc, folder);
   const auto source = PlistDict(fixtures + QStringLiteral("/NotoSans.ufo/kerning.plist"));
@@ -423,6 +443,7 @@ TEST_F(UfoExport, KerningRoundTripAndAReExportThatDropsIt) {
   const auto t = written.find(QStringLiteral("public.kern1.T"));
   ASSERT_TRUE(t != written.end());
   EXPECT_TRUE(ArrayText(t->second).contains(QStringLiteral("key:public.kern2.a,integer:-74"))) << ArrayText(t->second).toStdString();
+  EXPECT_EQ(ArrayText(t->second).count(QStringLiteral("key:public.kern2.a,")), 1) << ArrayText(t->second).toStdString();
   EXPECT_EQ(ArrayText(groups.at(QStringLiteral("public.kern1.T"))), ArrayText(PlistDict(fixtures + QStringLiteral("/NotoSans.ufo/groups.plist")).at(QStringLiteral("public.kern1.T"))));
 
   // Base and mark anchors come back as the source named them ("_" before a mark's).
