@@ -827,8 +827,9 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
       break;
     case M::GM_MovePointsStarted:
       if (layer != nullptr) {
-        SnapMovedPoints();
-        fSelection.GlyphMoveSelectedPointsAndJoin(fDragData.DiffUnits().X, fDragData.DiffUnits().Y, TPointActions(),
+        // The move options are the point actions' bits.
+        const TPointActions actions = TPointActions::FromBits(static_cast<uint32_t>(SnapMovedPoints()));
+        fSelection.GlyphMoveSelectedPointsAndJoin(fDragData.DiffUnits().X, fDragData.DiffUnits().Y, actions,
                                                   PixelsToUnits(fSnapDist));
       }
       EndMove();
@@ -1272,9 +1273,9 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreviewLayer() {
     case M::GM_MovePointsStarted:
       moving = MakeMovingLayer();
       if (moving) {
-        SnapMovedPoints();
+        const TPointActions actions = TPointActions::FromBits(static_cast<uint32_t>(SnapMovedPoints()));
         moving->Outline().Elements().DoMovePoints(layer->Selection().PointSelection(), fDragData.DiffUnits().X,
-                                                  fDragData.DiffUnits().Y, TPointActions(), 0, nullptr);
+                                                  fDragData.DiffUnits().Y, actions, 0, nullptr);
       }
       break;
     case M::GM_MoveElementsStarted:

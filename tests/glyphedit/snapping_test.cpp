@@ -258,3 +258,24 @@ TEST_F(Handles, ACornerKeepsTheAspectUnlessALineSnapped) {
   EXPECT_NEAR(C().ResizeRecord().ScaleY, 1.31, 1e-9);
   Release(150, 260);
 }
+
+TEST_F(Snapping, ThePointMoveOptionsFollowTheModifiers) {
+  struct Case {
+    std::vector<TShiftStateFlag> Flags;
+    int32_t Word;
+  } cases[] = {{{}, 1},
+               {{TShiftStateFlag::ssAlt}, 4},
+               {{TShiftStateFlag::ssCtrl}, 0},
+               {{TShiftStateFlag::ssCtrl, TShiftStateFlag::ssShift}, 8},
+               {{TShiftStateFlag::ssCtrl, TShiftStateFlag::ssAlt}, 16}};
+  Sel().SetSelectionModeForw(TElementSelectionMode::smPoint);
+  Sel().AddPointSelection(0, 2);
+  for (const Case& c : cases) {
+    TShiftState shift = kHeld;
+    for (TShiftStateFlag f : c.Flags) shift.Include(f);
+    C().DragData().StartFrom({600, 500});
+    C().DragData().UpdateShift(shift);
+    C().DragData().MoveTo({650, 520});
+    EXPECT_EQ(C().SnapMovedPoints(), c.Word) << c.Flags.size();
+  }
+}
