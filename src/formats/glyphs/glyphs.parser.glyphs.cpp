@@ -20,6 +20,8 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "outline/pathdecorations.h"
+#include "document/colorglyphs.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
 
@@ -261,11 +263,15 @@ void TGlyphsParser::ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGl
   fColorIndex = 0;
   const TGlyphsItems& layers = aLayers.Children();
   for (int i = 0; i < layers.Count(); ++i) ReadLayer(*layers[i], aGlyph);
-  for (const auto& layer : aGlyph->Layers()) {
-    FixStartPoints(layer->Outline().Elements());
-    if (TBaseGlyphLayer* background = layer->BackgroundIfExists())
-      FixStartPoints(background->Outline().Elements());
-  }
+  // The colour glyphs read here start their paths like their base glyph.
+  std::vector<TGlyphContainer*> glyphs{aGlyph};
+  for (const TColorGlyph& colour : aGlyph->ColorGlyphs()) glyphs.push_back(colour.fGlyph);
+  for (TGlyphContainer* glyph : glyphs)
+    for (const auto& layer : glyph->Layers()) {
+      FixStartPoints(layer->Outline().Elements());
+      if (TBaseGlyphLayer* background = layer->BackgroundIfExists())
+        FixStartPoints(background->Outline().Elements());
+    }
 }
 
 void TGlyphsParser::ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph) {
@@ -281,15 +287,29 @@ void TGlyphsParser::ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph
   if (!keys.Find(QStringLiteral("associatedMasterId"), item) || !masters.FindByID(item->Value(), master)) return;
   if (keys.Find(QStringLiteral("attr"), item)) {
     const TGlyphsItems& attr = item->Children();
-    // Colour, bracket and intermediate layers are not read yet: they are
-    // left out with a note rather than shown as helper layers.
-    for (const char* kind : {"colorPalette", "axisRules", "coordinates"})
-      if (attr.Find(QString::fromLatin1(kind))) {
-        Warn(&aLayer, QStringLiteral("The layer \"%1\" of glyph \"%2\" (%3) was not read.")
-                          .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name(),
-                               QString::fromLatin1(kind)));
+    TGlyphsItem* value = nullptr;
+    if (attr.Find(QStringLiteral("colorPalette"), value)) {
+      int32_t entry = 0;
+      if (!value->TryValueAsInteger(entry) || !fFontContainer->Palettes().ValidEntryIndex(entry)) return;
+      ReadColorLayer(aLayer, aGlyph, master, entry);
+      return;
+    }
+    if (attr.Find(QStringLiteral("axisRules"))) {
+      // Bracket layers are not read yet; they are left out with a note
+      // rather than shown as helper layers.
+      Warn(&aLayer, QStringLiteral("The bracket layer \"%1\" of glyph \"%2\" was not read.")
+                        .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name()));
+      return;
+    }
+    if (attr.Find(QStringLiteral("coordinates"), value)) {
+      if (aGlyph->IsSmartComponent()) {
+        Warn(&aLayer, QStringLiteral("The smart layer \"%1\" of glyph \"%2\" was not read.")
+                          .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name()));
         return;
       }
+      ReadIntermediateLayer(aLayer, *value, aGlyph);
+      return;
+    }
   }
   if (keys.Find(QStringLiteral("partSelection")) ||
       (keys.Find(QStringLiteral("userData"), item) && item->Children().Find(QStringLiteral("PartSelection")))) {
@@ -298,6 +318,30 @@ void TGlyphsParser::ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph
     return;
   }
   ReadHelperLayer(aLayer, aGlyph, master);
+}
+
+void TGlyphsParser::ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,
+                                   int32_t aEntry) {
+  const QString suffix = QStringLiteral(".clr%1").arg(fColorIndex++);
+  TGlyphContainer* colour = fFontContainer->AddGlyph();
+  colour->SetName(aGlyph->Name() + suffix);
+  aGlyph->ColorGlyphs().Add(colour, aEntry);
+  ParseMasterLayer(aLayer, colour, aMaster);
+}
+
+void TGlyphsParser::ReadIntermediateLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aCoordinates,
+                                          TGlyphContainer* aGlyph) {
+  TVarCoordinates coordinates;
+  if (!aCoordinates.TryValueAsCoordinates(fFontContainer->VariationAxes(), coordinates)) return;
+  TFontMasters& masters = fFontContainer->FontMasters();
+  TFontMaster* master = nullptr;
+  if (!masters.FindByCoordinates(coordinates, master)) {
+    TFontMaster* origin = masters.DefaultMaster();
+    master = origin ? masters.AddMaster(origin->GetTuple()) : masters.AddMaster();
+    master->SetCoordinates(coordinates);
+    master->SetLayerType(TLayerType::ltIntermediateMaster);
+  }
+  ParseMasterLayer(aLayer, aGlyph, master);
 }
 
 void TGlyphsParser::ReadHelperLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster) {
@@ -309,6 +353,7 @@ void TGlyphsParser::ReadHelperLayer(const TGlyphsItem& aLayer, TGlyphContainer* 
   layer->SetLayerVisible(false);
   if (keys.Find(QStringLiteral("width"), item)) layer->Metrics().InitAW(item->ValueAsFloat());
   ReadShapesOf(aLayer, aGlyph, layer->Outline().Elements());
+  if (keys.Find(QStringLiteral("hints"), item)) ReadHints(*item, *layer);
   layer->Outline().Changed();
 }
 
@@ -365,6 +410,7 @@ void TGlyphsParser::ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer*
     if (keys.Find(QStringLiteral("anchors"), item)) ReadMasterAnchors(*item, aGlyph, aMaster);
     if (keys.Find(QStringLiteral("shapes"), item)) ParseShapes(*item, aGlyph, elements);
   }
+  if (keys.Find(QStringLiteral("hints"), item)) ReadHints(*item, *layer);
   const struct {
     const char* V2;
     const char* V3;
@@ -617,6 +663,80 @@ void TGlyphsParser::ReadMasterAnchors(const TGlyphsItem& aAnchors, TGlyphContain
       anchor->XCoord = RoundCoordinate(NumberOf(parts[0], *position));
       anchor->YCoord = RoundCoordinate(NumberOf(parts[1], *position));
     }
+  }
+}
+
+// ---- hints as path decorations
+
+int64_t TGlyphsParser::NodeIdAt(const TGlyphLayerNew& aLayer, int32_t aElement, int32_t aNode) {
+  const TOutlineElements& elements = aLayer.Outline().Elements();
+  if (aElement < 0 || aElement >= elements.Count()) return 0;
+  const TOutlinePath* path = elements.Items(aElement)->AsPath();
+  if (!path || aNode < 0 || aNode >= path->Contour().Count()) return 0;
+  return path->Contour().Items(aNode)->GetNodeId();
+}
+
+void TGlyphsParser::ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer) {
+  // A pair as a list of numbers, or as the text {a, b}; aDefault when the
+  // text has fewer than two parts.
+  const auto pair = [](const TGlyphsItem& aItem, double aDefault, double& aA, double& aB) {
+    const TGlyphsItems& list = aItem.Children();
+    if (list.Count() >= 2) {
+      aA = list[0]->ValueAsFloat();
+      aB = list[1]->ValueAsFloat();
+      return;
+    }
+    QString text = aItem.Value();
+    while (!text.isEmpty() && (text.front() == '{' || text.front() == '}' || text.front() == ' ')) text.remove(0, 1);
+    while (!text.isEmpty() && (text.back() == '{' || text.back() == '}' || text.back() == ' ')) text.chop(1);
+    const QStringList parts = text.split(QLatin1Char(','));
+    aA = aB = aDefault;
+    if (parts.size() < 2) return;
+    bool ok = false;
+    const double a = parts[0].trimmed().toDouble(&ok);
+    if (ok) aA = a;
+    const double b = parts[1].trimmed().toDouble(&ok);
+    if (ok) aB = b;
+  };
+  const TGlyphsItems& hints = aHints.Children();
+  for (int i = 0; i < hints.Count(); ++i) {
+    const TGlyphsItems& keys = hints[i]->Children();
+    TGlyphsItem* item = nullptr;
+    if (!keys.Find(QStringLiteral("type"), item)) continue;
+    const QString type = item->Value();
+    TPathDecorationType kind;
+    if (type == QLatin1String("Corner"))
+      kind = TPathDecorationType::pdCorner;
+    else if (type == QLatin1String("Cap"))
+      kind = TPathDecorationType::pdCap;
+    else if (type == QLatin1String("Segment"))
+      kind = TPathDecorationType::pdSegment;
+    else if (type == QLatin1String("Brush"))
+      kind = TPathDecorationType::pdBrush;
+    else
+      continue;
+    if (!keys.Find(QStringLiteral("name"), item)) continue;
+    TPathDecoration* decoration = aLayer.PathDecorations().Add();
+    decoration->DecorationType = kind;
+    decoration->SetGlyphName(item->Value());
+    TGlyphContainer* glyph = nullptr;
+    if (fFontContainer->GlyphByName(item->Value(), glyph)) decoration->Glyph = glyph;
+    double a = 0, b = 0;
+    if (keys.Find(QStringLiteral("origin"), item)) {
+      pair(*item, 0, a, b);
+      decoration->NodeId = NodeIdAt(aLayer, int32_t(a), int32_t(b));
+    }
+    if (keys.Find(QStringLiteral("scale"), item)) {
+      pair(*item, 1, a, b);
+      decoration->ScaleX = a;
+      decoration->ScaleY = b;
+    }
+    if (keys.Find(QStringLiteral("options"), item)) decoration->Options = item->ValueAsInteger();
+    if (keys.Find(QStringLiteral("target"), item)) {
+      pair(*item, 0, a, b);
+      decoration->TargetNodeId = NodeIdAt(aLayer, int32_t(a), int32_t(b));
+    }
+    if (keys.Find(QStringLiteral("stem"), item)) decoration->Stem = item->ValueAsInteger();
   }
 }
 

@@ -23,6 +23,7 @@ class TFontContainer;
 class TFontMaster;
 class TGlyphClass;
 class TGlyphContainer;
+class TGlyphLayerNew;
 class TOutlineElements;
 class TTagObject;
 class TSingleNameList;
@@ -109,6 +110,10 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGlyph);
   void ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph);
   void ReadHelperLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster);
+  void ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster, int32_t aEntry);
+  void ReadIntermediateLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aCoordinates, TGlyphContainer* aGlyph);
+  void ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer);
+  static int64_t NodeIdAt(const TGlyphLayerNew& aLayer, int32_t aElement, int32_t aNode);
   void ReadShapesOf(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TOutlineElements& aElements);
   void ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster);
   void ParseShapes(const TGlyphsItem& aShapes, TGlyphContainer* aGlyph, TOutlineElements& aElements);

@@ -5,6 +5,9 @@
 #include <cmath>
 
 #include "document/characterlist.h"
+#include "document/colorglyphs.h"
+#include "outline/pathdecorations.h"
+#include "variations/variations.axes.h"
 #include "document/glyphcontainer.h"
 #include "geometry/outlinecontours.h"
 #include "glyphstestsupport.h"
@@ -377,6 +380,95 @@ TEST_F(GlyphsGlyphs, HelperLayersAreHiddenAndNamed) {
       EXPECT_EQ(helper->Outline().Elements().Count(), 1);
     }
   EXPECT_EQ(helpers, 1);
+}
+
+TEST_F(GlyphsGlyphs, ColourLayersBecomeGlyphsOfTheirOwn) {
+  const QString palettes = QStringLiteral(
+      "customParameters = ({ name = \"Color Palettes\"; value = (((255, 0, 0, 255), (0, 255))); });\n");
+  const QString colour = QStringLiteral(
+      "{ layerId = c%1; associatedMasterId = m1; attr = { colorPalette = %2; }; shapes = ("
+      " { nodes = ((0,0,l),(%1,0,l)); }); }");
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = A; layers = ({ layerId = m1; }, %1, %2, %3); },"
+                                         "{ glyphname = B; layers = (%4); }")
+                              .arg(colour.arg(1).arg(1), colour.arg(2).arg(0), colour.arg(3).arg(7),
+                                   colour.arg(4).arg(QStringLiteral("x"))),
+                          3, palettes)),
+            QString());
+  TGlyphContainer* a = Glyph(QStringLiteral("A"));
+  ASSERT_EQ(a->ColorGlyphs().Count(), 2);  // entry 7 is no entry of the palette
+  EXPECT_EQ(a->ColorGlyphs().Items(0).fGlyph->Name(), QStringLiteral("A.clr0"));
+  EXPECT_EQ(a->ColorGlyphs().Items(0).fPaletteEntryIndex, 1);
+  EXPECT_EQ(a->ColorGlyphs().Items(1).fGlyph->Name(), QStringLiteral("A.clr1"));
+  EXPECT_EQ(Points(Layer(QStringLiteral("A.clr1"))->Outline().Elements()), QStringLiteral("2,0* 0,0*"));
+  EXPECT_EQ(Glyph(QStringLiteral("B.clr0")), nullptr);
+}
+
+TEST_F(GlyphsGlyphs, IntermediateLayersShareOneMaster) {
+  const QString axes = QStringLiteral("axes = ({ name = Weight; tag = wght; });\n");
+  const QString brace = QStringLiteral(
+      "{ layerId = i%1; associatedMasterId = m1; attr = { coordinates = (%2); }; shapes = ("
+      " { nodes = ((0,0,l),(%1,0,l)); }); }");
+  QString text = Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; }, %1, %2); },"
+                                         "{ glyphname = b; layers = (%3); }")
+                              .arg(brace.arg(1).arg(500), brace.arg(2).arg(QStringLiteral("1, 2")), brace.arg(3).arg(500)),
+                          3);
+  text.replace(QStringLiteral("fontMaster = ({ id = m1; }, { id = m2; });"),
+               axes + QStringLiteral("fontMaster = ({ id = m1; axesValues = (400); }, { id = m2; axesValues = (700); });"));
+  ASSERT_EQ(Load(text), QString());
+  ASSERT_EQ(font.FontMasters().Count(), 3);
+  TFontMaster* intermediate = font.FontMasters().Items(2);
+  EXPECT_EQ(intermediate->GetLayerType(), TLayerType::ltIntermediateMaster);
+  EXPECT_EQ(Points(Glyph(QStringLiteral("a"))->Layers().FindByMaster(intermediate)->Outline().Elements()),
+            QStringLiteral("1,0* 0,0*"));
+  EXPECT_EQ(Points(Glyph(QStringLiteral("b"))->Layers().FindByMaster(intermediate)->Outline().Elements()),
+            QStringLiteral("3,0* 0,0*"));
+}
+
+TEST_F(GlyphsGlyphs, HintsBecomePathDecorations) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = corner; layers = (); },"
+                                         "{ glyphname = a; layers = ({ layerId = m1; shapes = ({ ref = corner; },"
+                                         " { nodes = ((0,0,l),(10,0,l),(10,10,l)); });"
+                                         " hints = ({ type = Corner; name = corner; origin = (1, 2); scale = (1.2, 0.8); },"
+                                         " { type = Cap; name = cap; origin = (0, 0); options = 3; stem = 2; target = (1, 9); },"
+                                         " { type = TTStem; name = x; }, { type = Segment; }); }); }"),
+                          3)),
+            QString());
+  TGlyphLayerMaster* layer = Layer(QStringLiteral("a"));
+  const TPathDecorations& decorations = layer->PathDecorations();
+  ASSERT_EQ(decorations.Count(), 2);
+  const TPathDecoration* corner = decorations.Items(0);
+  EXPECT_EQ(corner->DecorationType, TPathDecorationType::pdCorner);
+  EXPECT_EQ(corner->Glyph, Glyph(QStringLiteral("corner")));
+  // Element 1 is the path; its node 2 is the one listed last, the path's first point now.
+  const TContour& contour = layer->Outline().Elements().Items(1)->AsPath()->Contour();
+  EXPECT_EQ(corner->NodeId, contour.Items(0)->GetNodeId());
+  EXPECT_DOUBLE_EQ(corner->ScaleX, 1.2);
+  EXPECT_DOUBLE_EQ(corner->ScaleY, 0.8);
+  const TPathDecoration* cap = decorations.Items(1);
+  EXPECT_EQ(cap->DecorationType, TPathDecorationType::pdCap);
+  EXPECT_EQ(cap->Glyph, nullptr);
+  EXPECT_EQ(cap->GlyphName(), QStringLiteral("cap"));
+  EXPECT_EQ(cap->NodeId, 0);  // element 0 is a component
+  EXPECT_EQ(cap->TargetNodeId, 0);
+  EXPECT_EQ(cap->Options, 3);
+  EXPECT_EQ(cap->Stem, 2);
+}
+
+TEST_F(GlyphsGlyphs, VersionTwoHintTexts) {
+  ASSERT_EQ(Load(Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; paths = ("
+                                         " { nodes = (\"0 0 LINE\", \"10 0 LINE\"); });"
+                                         " hints = ({ type = Cap; name = c; origin = \"{0, 1}\"; scale = \"{1.2, 0.8}\"; },"
+                                         " { type = Cap; name = d; scale = \"{2}\"; }); }); }"),
+                          2)),
+            QString());
+  TGlyphLayerMaster* layer = Layer(QStringLiteral("a"));
+  ASSERT_EQ(layer->PathDecorations().Count(), 2);
+  const TContour& contour = layer->Outline().Elements().Items(0)->AsPath()->Contour();
+  // Node 1 as listed, which starts the path once read.
+  EXPECT_EQ(layer->PathDecorations().Items(0)->NodeId, contour.Items(0)->GetNodeId());
+  EXPECT_DOUBLE_EQ(layer->PathDecorations().Items(0)->ScaleX, 1.2);
+  EXPECT_DOUBLE_EQ(layer->PathDecorations().Items(1)->ScaleX, 1);
+  EXPECT_DOUBLE_EQ(layer->PathDecorations().Items(1)->ScaleY, 1);
 }
 
 }  // namespace
