@@ -256,8 +256,6 @@ TEST(FeaTable, Messages) {
       {"table GDEF { Attach a 1; } GDEF;", "[Warning] (1: 14): Ignore unsupported Attach"},
       {"table GDEF { } GDFE;", "[Error] (1: 16): Syntax error: Table tag mismatch \"GDEF\" \"GDFE\""},
       {"table GDEF { Nonsense; } GDEF;", "[Error] (1: 14): Syntax error: Unexpected \"Nonsense\""},
-      {"table OS/2 { Vendor \"ABCD\"; } OS/2;",
-       "[Error] (1: 14): Syntax error: The statement \"Vendor\" is not supported yet"},
       {"table OS/2 { TypoAscender 70000; } OS/2;",
        "[Error] (1: 27): Syntax error: Value out of bounds (-32768..65535)"},
   };

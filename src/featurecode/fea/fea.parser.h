@@ -7,7 +7,9 @@
 // glyph classes and included files. Variations and the other table blocks
 // are refused with an error naming them.
 #include <QHash>
+#include <QSet>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <set>
 #include <unordered_map>
@@ -244,6 +246,15 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseGDEFBody();
   void ParseGlyphClassDef();
   void ParseMetricsBody(const QString& aTable);
+  void ParseLigatureCaretByPos();
+  void AddTableChange(const QString& aDescription, std::function<void(TFontContainer&)> aApply);
+  int32_t ReadTableInteger(int32_t aMin, int32_t aMax);
+  void ParseOS2Field(TFEAToken* aToken);
+  void ParseHeadBody();
+  void ParseNameBody();
+  std::vector<TFEANameRecord> ReadWindowsNames();
+  void ParseSTATBody();
+  void ParseSTATAxisValue(const QSet<QString>& aDesignAxes);
 
   // ---- scripts, languages and features (fea.parser.features.cpp)
   TOpenTypeScriptTag ReadScriptTag();
@@ -273,6 +284,9 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   bool fIgnoreTables = true;
   TFontContainer* fFontContainer = nullptr;
   TDocumentChangeList* fDocumentChanges = nullptr;
+  // The classes GlyphClassDef gave, for the carets read after it.
+  std::unordered_map<const TGlyphContainer*, TGlyphOpenTypeType> fGlyphClassDefTypes;
+  bool fGlyphClassDefSeen = false;
   TEnumSet<TFEAKeyword> fProcessedKeywords;
   TActiveLookupData fActiveLookup{false};
   TActiveLookupData fHelperLookup{true};
