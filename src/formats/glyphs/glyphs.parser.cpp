@@ -354,6 +354,7 @@ void TGlyphsParser::ParseDocument() {
   metrics.fUseTypoMetrics = false;
   fFeatureEnum = TTag("rvrn");
   fKernGroups.clear();
+  fDeferredPieces.clear();
   fFallbackCurve = TBezierCurve::bcCubicCFF;
   root.Find(QStringLiteral(".appVersion"));
   fFormatVersion = root.Find(QStringLiteral(".formatVersion"), item) ? item->ValueAsInteger() : 2;

@@ -256,6 +256,7 @@ void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem& aGlyphs) {
     CheckAbort();
     ParseLayers(*entries[i]->Children().Needed(QStringLiteral("layers")), font.Items(fGlyphBase + i));
   }
+  ResolveDeferredPieces();
   DropUnsoundComponents();
 }
 
@@ -272,6 +273,11 @@ void TGlyphsParser::ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGl
       if (TBaseGlyphLayer* background = layer->BackgroundIfExists())
         FixStartPoints(background->Outline().Elements());
     }
+  if (aGlyph->IsSmartComponent())
+    for (const auto& layer : aGlyph->Layers())
+      if (auto* smart = dynamic_cast<TGlyphLayerSmart*>(layer.get()))
+        if (smart->SmartCoordinates().Count() > 0)
+          smart->SmartTuple() = aGlyph->SmartAxes().NormalizeTuple(smart->SmartCoordinates());
 }
 
 void TGlyphsParser::ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph) {
@@ -303,21 +309,122 @@ void TGlyphsParser::ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph
     }
     if (attr.Find(QStringLiteral("coordinates"), value)) {
       if (aGlyph->IsSmartComponent()) {
-        Warn(&aLayer, QStringLiteral("The smart layer \"%1\" of glyph \"%2\" was not read.")
-                          .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name()));
+        ReadSmartLayer(aLayer, aGlyph, master, value, nullptr);
         return;
       }
       ReadIntermediateLayer(aLayer, *value, aGlyph);
       return;
     }
   }
-  if (keys.Find(QStringLiteral("partSelection")) ||
-      (keys.Find(QStringLiteral("userData"), item) && item->Children().Find(QStringLiteral("PartSelection")))) {
-    Warn(&aLayer, QStringLiteral("The smart layer \"%1\" of glyph \"%2\" was not read.")
-                      .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name()));
+  TGlyphsItem* selection = PartSelectionOf(aLayer);
+  if (selection) {
+    ReadSmartLayer(aLayer, aGlyph, master, nullptr, selection);
     return;
   }
   ReadHelperLayer(aLayer, aGlyph, master);
+}
+
+TGlyphsItem* TGlyphsParser::PartSelectionOf(const TGlyphsItem& aLayer) const {
+  const TGlyphsItems& keys = aLayer.Children();
+  TGlyphsItem* item = nullptr;
+  if (keys.Find(QStringLiteral("partSelection"), item)) return item;
+  if (keys.Find(QStringLiteral("userData"), item) && item->Children().Find(QStringLiteral("PartSelection"), item))
+    return item;
+  return nullptr;
+}
+
+void TGlyphsParser::ReadSmartLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,
+                                   const TGlyphsItem* aCoordinates, const TGlyphsItem* aSelection) {
+  TSmartAxes& axes = aGlyph->SmartAxes();
+  if (axes.Count() == 0) return;
+  auto* layer = static_cast<TGlyphLayerSmart*>(
+      aGlyph->Layers().Add(std::make_unique<TGlyphLayerSmart>(&aGlyph->Layers())));
+  layer->SetMaster(aMaster);
+  TVarCoordinates& coordinates = layer->SmartCoordinates();
+  coordinates.Clear();
+  for (int i = 0; i < axes.Count(); ++i) {
+    const TSmartAxis& axis = *axes.Items(i);
+    double value = axis.MinValue;
+    if (aSelection) {
+      int32_t pole = 0;
+      TGlyphsItem* item = nullptr;
+      if (aSelection->Children().Find(axis.Name, item) && item->TryValueAsInteger(pole) && pole == 2)
+        value = axis.MaxValue;
+    } else if (i < aCoordinates->Children().Count()) {
+      value = aCoordinates->Children()[i]->ValueAsFloat();
+    } else {
+      value = axis.DefaultValue;
+    }
+    coordinates.Add(float(value));
+  }
+  const TGlyphsItems& keys = aLayer.Children();
+  TGlyphsItem* item = nullptr;
+  layer->SetName(keys.ValueAsTextDef(QStringLiteral("name"), QString()));
+  if (keys.Find(QStringLiteral("width"), item)) layer->Metrics().InitAW(item->ValueAsFloat());
+  ReadShapesOf(aLayer, aGlyph, layer->Outline().Elements());
+  if (keys.Find(QStringLiteral("anchors"), item)) ReadLayerAnchors(*item, layer->GetAnchors(), aMaster);
+  if (keys.Find(QStringLiteral("hints"), item)) ReadHints(*item, *layer);
+  layer->Outline().Changed();
+}
+
+void TGlyphsParser::ReadPartSelectionDefaults(const TGlyphsItem& aSelection, TGlyphContainer* aGlyph) {
+  TSmartAxes& axes = aGlyph->SmartAxes();
+  for (int i = 0; i < axes.Count(); ++i) {
+    TSmartAxis& axis = *axes.Items(i);
+    TGlyphsItem* item = nullptr;
+    int32_t pole = 1;
+    if (aSelection.Children().Find(axis.Name, item) && !item->TryValueAsInteger(pole)) continue;
+    if (pole == 2)
+      axis.DefaultValue = axis.MaxValue;
+    else if (pole == 1)
+      axis.DefaultValue = axis.MinValue;
+  }
+}
+
+void TGlyphsParser::ReadLayerAnchors(const TGlyphsItem& aAnchors, TVarAnchorSetList* aList, TFontMaster* aMaster) {
+  if (!aList) return;
+  const TGlyphsItems& anchors = aAnchors.Children();
+  for (int i = 0; i < anchors.Count(); ++i) {
+    const TGlyphsItems& keys = anchors[i]->Children();
+    TAnchorClass* anchorClass = nullptr;
+    bool mark = false;
+    int32_t component = 0;
+    ParseAnchorName(keys.Needed(QStringLiteral("name"))->Value(), anchorClass, mark, component);
+    TVarAnchorSet* set = aList->ForceAnchorSet(anchorClass, mark);
+    TOTGPOSAnchor* anchor = set->AnchorsLayers().ForceMaster(aMaster)->Anchors().ForceAnchor(component);
+    if (!anchor) continue;
+    TGlyphsItem* item = nullptr;
+    if (keys.Find(QStringLiteral("pos"), item)) {
+      if (item->Children().Count() < 2) Fail(item, QStringLiteral("A pair of numbers is expected."));
+      anchor->XCoord = RoundCoordinate(item->Children()[0]->ValueAsFloat());
+      anchor->YCoord = RoundCoordinate(item->Children()[1]->ValueAsFloat());
+    } else if (keys.Find(QStringLiteral("position"), item)) {
+      const QStringList parts = item->ValueUncurled().split(QLatin1Char(','));
+      if (parts.size() < 2) continue;
+      anchor->XCoord = RoundCoordinate(NumberOf(parts[0], *item));
+      anchor->YCoord = RoundCoordinate(NumberOf(parts[1], *item));
+    }
+  }
+}
+
+void TGlyphsParser::ResolveDeferredPieces() {
+  for (const TDeferredPiece& piece : fDeferredPieces) {
+    if (!piece.Glyph || !piece.Glyph->IsSmartComponent()) continue;
+    const TSmartAxes& axes = piece.Glyph->SmartAxes();
+    TVarCoordinates coordinates;
+    for (int i = 0; i < axes.Count(); ++i) {
+      const TSmartAxis& axis = *axes.Items(i);
+      TGlyphsItem* item = nullptr;
+      coordinates.Add(float(piece.Piece && piece.Piece->Children().Find(axis.Name, item) ? item->ValueAsFloat()
+                                                                                         : axis.DefaultValue));
+    }
+    piece.Member->SetSmartCoordinates(coordinates);
+  }
+  fDeferredPieces.clear();
+}
+
+void TGlyphsParser::DeferComponentPiece(TCompositeMember& aMember, TGlyphContainer* aBase, const TGlyphsItem* aPiece) {
+  if (aBase->IsSmartComponent() || aPiece) fDeferredPieces.push_back({&aMember, aBase, aPiece});
 }
 
 void TGlyphsParser::ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,
@@ -353,6 +460,7 @@ void TGlyphsParser::ReadHelperLayer(const TGlyphsItem& aLayer, TGlyphContainer* 
   layer->SetLayerVisible(false);
   if (keys.Find(QStringLiteral("width"), item)) layer->Metrics().InitAW(item->ValueAsFloat());
   ReadShapesOf(aLayer, aGlyph, layer->Outline().Elements());
+  if (keys.Find(QStringLiteral("anchors"), item)) ReadLayerAnchors(*item, layer->GetAnchors(), aMaster);
   if (keys.Find(QStringLiteral("hints"), item)) ReadHints(*item, *layer);
   layer->Outline().Changed();
 }
@@ -373,6 +481,8 @@ void TGlyphsParser::ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer*
   TGlyphsItem* item = nullptr;
   TGlyphLayerMaster* layer = aGlyph->Layers().ForceMaster(aMaster, false);
   TOutlineElements& elements = layer->Outline().Elements();
+  if (aGlyph->IsSmartComponent() && aMaster->IsPrimary())
+    if (const TGlyphsItem* selection = PartSelectionOf(aLayer)) ReadPartSelectionDefaults(*selection, aGlyph);
 
   if (keys.Find(QStringLiteral("background"), item)) {
     const TGlyphsItems& background = item->Children();
@@ -545,6 +655,7 @@ void TGlyphsParser::ParseComponent(const TGlyphsItem& aShape, TGlyphContainer* a
   int32_t alignment = 0;
   if (keys.Find(QStringLiteral("alignment"), item) && item->TryValueAsInteger(alignment) && alignment == -1)
     member.SetPlacement(TMemberPlacement::mpManual);
+  DeferComponentPiece(member, base, keys.Find(QStringLiteral("piece")));
   component->Changed();
 }
 
@@ -608,6 +719,7 @@ void TGlyphsParser::ParseComponentsV2(const TGlyphsItem& aComponents, TGlyphCont
     int32_t alignment = 0;
     if (keys.Find(QStringLiteral("alignment"), item) && item->TryValueAsInteger(alignment) && alignment == -1)
       member.SetPlacement(TMemberPlacement::mpManual);
+    DeferComponentPiece(member, base, keys.Find(QStringLiteral("piece")));
     component->Changed();
   }
 }

@@ -24,6 +24,8 @@ class TFontMaster;
 class TGlyphClass;
 class TGlyphContainer;
 class TGlyphLayerNew;
+class TCompositeMember;
+class TVarAnchorSetList;
 class TOutlineElements;
 class TTagObject;
 class TSingleNameList;
@@ -113,6 +115,13 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster, int32_t aEntry);
   void ReadIntermediateLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aCoordinates, TGlyphContainer* aGlyph);
   void ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer);
+  TGlyphsItem* PartSelectionOf(const TGlyphsItem& aLayer) const;
+  void ReadSmartLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,
+                      const TGlyphsItem* aCoordinates, const TGlyphsItem* aSelection);
+  void ReadPartSelectionDefaults(const TGlyphsItem& aSelection, TGlyphContainer* aGlyph);
+  void ReadLayerAnchors(const TGlyphsItem& aAnchors, TVarAnchorSetList* aList, TFontMaster* aMaster);
+  void DeferComponentPiece(TCompositeMember& aMember, TGlyphContainer* aBase, const TGlyphsItem* aPiece);
+  void ResolveDeferredPieces();
   static int64_t NodeIdAt(const TGlyphLayerNew& aLayer, int32_t aElement, int32_t aNode);
   void ReadShapesOf(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TOutlineElements& aElements);
   void ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster);
@@ -214,6 +223,13 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   TBezierCurve fFallbackCurve = TBezierCurve::bcCubicCFF;
   int32_t fColorIndex = 0;
   int32_t fGlyphBase = 0;
+  // Components whose smart coordinates are set once every glyph's axes are known.
+  struct TDeferredPiece {
+    TCompositeMember* Member;
+    TGlyphContainer* Glyph;
+    const TGlyphsItem* Piece;
+  };
+  std::vector<TDeferredPiece> fDeferredPieces;
   // Where each block of the collected feature code starts (line, 1-based).
   std::vector<std::pair<int32_t, QString>> fFeatureBlocks;
   // Kerning groups by class name, in the order first met, with their glyphs.

@@ -7,6 +7,7 @@
 #include "document/characterlist.h"
 #include "document/colorglyphs.h"
 #include "outline/pathdecorations.h"
+#include "variations/variations.locations.h"
 #include "variations/variations.axes.h"
 #include "document/glyphcontainer.h"
 #include "geometry/outlinecontours.h"
@@ -469,6 +470,42 @@ TEST_F(GlyphsGlyphs, VersionTwoHintTexts) {
   EXPECT_DOUBLE_EQ(layer->PathDecorations().Items(0)->ScaleX, 1.2);
   EXPECT_DOUBLE_EQ(layer->PathDecorations().Items(1)->ScaleX, 1);
   EXPECT_DOUBLE_EQ(layer->PathDecorations().Items(1)->ScaleY, 1);
+}
+
+TEST_F(GlyphsGlyphs, SmartLayersAndComponentPieces) {
+  // The component of "user" comes before its smart base glyph in the list.
+  ASSERT_EQ(Load(Document(QStringLiteral(
+                     "{ glyphname = user; layers = ({ layerId = m1; shapes = ("
+                     " { ref = bar; piece = { Height = 40; }; }, { ref = bar; }); }); },"
+                     "{ glyphname = bar; partsSettings = ({ name = Height; bottomValue = 10; topValue = 90; },"
+                     " { name = Width; bottomValue = 0; topValue = 50; defaultValue = 20; });"
+                     " layers = ({ layerId = m1; partSelection = { Height = 2; }; },"
+                     " { layerId = s1; associatedMasterId = m1; name = Tall; width = 321;"
+                     "   partSelection = { Height = 2; Width = 1; };"
+                     "   shapes = ({ nodes = ((0,0,l),(1,1,l)); }); anchors = ({ name = top; pos = (5, 6); }); },"
+                     " { layerId = s2; associatedMasterId = m1; attr = { coordinates = (30); }; }); }"),
+                          3)),
+            QString());
+  TGlyphContainer* bar = Glyph(QStringLiteral("bar"));
+  ASSERT_TRUE(bar->IsSmartComponent());
+  // The primary master's selection says 2: the axis default is its maximum.
+  EXPECT_DOUBLE_EQ(bar->SmartAxes().Items(0)->DefaultValue, 90);
+  EXPECT_DOUBLE_EQ(bar->SmartAxes().Items(1)->DefaultValue, 0);
+  std::vector<TGlyphLayerSmart*> smart;
+  for (const auto& layer : bar->Layers())
+    if (auto* s = dynamic_cast<TGlyphLayerSmart*>(layer.get())) smart.push_back(s);
+  ASSERT_EQ(smart.size(), 2u);
+  EXPECT_EQ(smart[0]->Name(), QStringLiteral("Tall"));
+  EXPECT_EQ(smart[0]->SmartCoordinates().Values(), (std::vector<float>{90, 0}));
+  EXPECT_DOUBLE_EQ(smart[0]->Metrics().ValueAW(), 321);
+  EXPECT_EQ(smart[0]->Outline().Elements().Count(), 1);
+  // A short coordinates list takes the defaults for the rest.
+  EXPECT_EQ(smart[1]->SmartCoordinates().Values(), (std::vector<float>{30, 0}));
+  EXPECT_EQ(smart[0]->SmartTuple().Count(), 2);
+  const TOutlineElements& user = Layer(QStringLiteral("user"))->Outline().Elements();
+  ASSERT_EQ(user.Count(), 2);
+  EXPECT_EQ(user.Items(0)->AsComponent()->Component().SmartCoordinates().Values(), (std::vector<float>{40, 0}));
+  EXPECT_EQ(user.Items(1)->AsComponent()->Component().SmartCoordinates().Values(), (std::vector<float>{90, 0}));
 }
 
 }  // namespace
