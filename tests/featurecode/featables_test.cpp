@@ -2,6 +2,10 @@
 // that reach the document only when a real compile's change list is applied.
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QProcess>
+#include <algorithm>
+
 #include "document/glyphcontainer.h"
 #include "feafixture.h"
 #include "featurecode/otlf/otlf.documentchanges.h"
@@ -9,6 +13,7 @@
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "tables/opentypeimporter.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 #include "variations/variations.stat.h"
@@ -48,7 +53,105 @@ TDocumentChangeList Compile(TFontContainer& aFont, const QString& aSource, bool 
   return compiler.TakeDocumentChanges();
 }
 
+QString RunPython(const QStringList& aArguments) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), aArguments);
+  if (!process.waitForStarted(30000)) return QStringLiteral("<python did not start>");
+  process.waitForFinished(120000);
+  const QString out = QString::fromUtf8(process.readAllStandardOutput());
+  if (process.exitCode() != 0) return out + QString::fromUtf8(process.readAllStandardError());
+  return out;
+}
+
+QString Number(double aValue) { return QString::number(aValue, 'g', 10); }
+
+// The document's values in the lines of tables_dump.py, sorted.
+QString DumpDocument(TFontContainer& aFont) {
+  QStringList lines;
+  const TGlobalMetrics& m = aFont.GlobalMetrics();
+  TFontMaster* master = aFont.FontMasters().DefaultMaster();
+  const TVarInstance& instance = aFont.GetDefaultVarInstance();
+  const TPanose& p = instance.Panose;
+  lines << QStringLiteral("head.fontRevision %1").arg(m.fFontRevision.Value())
+        << QStringLiteral("OS/2.fsType %1").arg(m.fFontEmbedding)
+        << QStringLiteral("OS/2.panose %1 %2 %3 %4 %5 %6 %7 %8 %9 %10")
+               .arg(p.FamilyType)
+               .arg(p.SerifStyle)
+               .arg(p.Weight)
+               .arg(p.Proportion)
+               .arg(p.Contrast)
+               .arg(p.StrokeVariation)
+               .arg(p.ArmStyle)
+               .arg(p.Letterform)
+               .arg(p.Midline)
+               .arg(p.XHeight);
+  auto hex = [](uint32_t aValue) { return QStringLiteral("%1").arg(aValue, 8, 16, QLatin1Char('0')); };
+  lines << QStringLiteral("OS/2.unicodeRange ") + hex(m.fUnicodeRange1) + QLatin1Char(' ') + hex(m.fUnicodeRange2) +
+               QLatin1Char(' ') + hex(m.fUnicodeRange3) + QLatin1Char(' ') + hex(m.fUnicodeRange4)
+        << QStringLiteral("OS/2.codePageRange ") + hex(m.fCodePageRange1) + QLatin1Char(' ') + hex(m.fCodePageRange2)
+        << QStringLiteral("OS/2.vendor ") + QString::fromLatin1(m.fVendID.Data(), m.fVendID.Length()).trimmed()
+        << QStringLiteral("OS/2.weightClass %1").arg(instance.WeightClass)
+        << QStringLiteral("OS/2.widthClass %1").arg(instance.WidthClass)
+        << QStringLiteral("OS/2.typoAscender %1").arg(master->Metrics().TypoAscender)
+        << QStringLiteral("OS/2.winDescent %1").arg(-master->Metrics().WinDescent);
+  auto names = [&](const TSingleNameList& aList, const QString& aPrefix) {
+    for (int i = 0; i < aList.Count(); ++i)
+      lines << aPrefix + QStringLiteral("%1 ").arg(aList.Get(i)->Language, 4, 16, QLatin1Char('0')) +
+                   aList.Get(i)->Value;
+  };
+  for (int32_t id : {7, 9, 11}) names(*aFont.GetSingleNameListByNameID(id), QStringLiteral("name %1 ").arg(id));
+  const TStyleAttributes& style = aFont.StyleAttributes();
+  names(style.ElidedFallbackNames, QStringLiteral("STAT.elided "));
+  for (int i = 0; i < aFont.VariationAxes().Count(); ++i) {
+    const TVariationAxis* axis = aFont.VariationAxes().Items(i);
+    lines << QStringLiteral("STAT.axis %1 %2 %3")
+                 .arg(QString::fromLatin1(axis->AxisTag.Data(), axis->AxisTag.Length()))
+                 .arg(axis->axisOrdering)
+                 .arg(axis->Names.NameByLanguage(1033));
+  }
+  for (int i = 0; i < style.StatAxisValues.Count(); ++i) {
+    const TStatAxisValue* v = style.StatAxisValues.Items(i);
+    QStringList where;
+    for (int k = 0; k < v->axisCombinations.Count(); ++k) {
+      const TAxisItem* item = v->axisCombinations.Items(k);
+      where << QString::fromLatin1(item->axis->AxisTag.Data(), item->axis->AxisTag.Length()) + QLatin1Char('=') +
+                   Number(item->value);
+    }
+    QString extra;
+    if (v->format == 2)
+      extra = QStringLiteral(" range=%1..%2")
+                  .arg(Number(v->rangeMinValue.Value() / 65536.0), Number(v->rangeMaxValue.Value() / 65536.0));
+    else if (v->format == 3)
+      extra = QStringLiteral(" linked=") + Number(v->linkedValue);
+    lines << QStringLiteral("STAT.value format=%1 flags=%2 %3%4 name=%5")
+                 .arg(v->format)
+                 .arg(v->Flags())
+                 .arg(where.join(QLatin1Char(' ')), extra, v->ValueNames.NameByLanguage(1033));
+  }
+  std::sort(lines.begin(), lines.end());
+  return lines.join(QLatin1Char('\n')) + QLatin1Char('\n');
+}
+
 }  // namespace
+
+// The same file built by feaLib into the same font gives the same values.
+TEST(FeaTableBlocks, ValuesAsFeaLibBuildsThem) {
+  const QString noto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+  const QString dir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/tables");
+  const QString fea = dir + QStringLiteral("/tables.fea");
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(noto);
+  ASSERT_GT(doc.Count(), 0) << "NotoSans-Regular is missing";
+  QFile file(fea);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  std::string messages;
+  const TDocumentChangeList changes = Compile(doc, QString::fromUtf8(file.readAll()), false, messages);
+  changes.Apply(doc);
+  const QString theirs = RunPython({dir + QStringLiteral("/tables_dump.py"), noto, fea});
+  EXPECT_EQ(DumpDocument(doc).toStdString(), theirs.toStdString()) << messages;
+}
 
 TEST(FeaTableBlocks, MessagesAtTheirPlaces) {
   const struct {
@@ -69,6 +172,7 @@ TEST(FeaTableBlocks, MessagesAtTheirPlaces) {
       {"table head { Revision 1; } head;", "[Error] (1: 14): Syntax error: Unexpected \"Revision\""},
       {"table OS/2 { UnicodeRange 0 1 128; } OS/2;", "[Error] (1: 31): Syntax error: Bit number out of range: 128"},
       {"table OS/2 { CodePageRange 63 64; } OS/2;", "[Error] (1: 31): Syntax error: Bit number out of range: 64"},
+      {"table OS/2 { CodePageRange 1252 1300; } OS/2;", "[Error] (1: 33): Syntax error: Bit number out of range: 1300"},
       {"table OS/2 { UnicodeRange 0 x; } OS/2;", "[Error] (1: 29): Syntax error: Unexpected \"x\""},
       {"table OS/2 { Vendor \"ABCDE\"; } OS/2;",
        "[Error] (1: 21): Syntax error: \"\"ABCDE\" is not a valid vendor ID\" expected but \"\"ABCDE\"\" found"},
@@ -102,7 +206,7 @@ TEST(FeaTableBlocks, ValuesReachTheDocumentWhenApplied) {
   const QString source = QStringLiteral(
       "table head { FontRevision 2.5; } head;\n"
       "table OS/2 { FSType 4; Panose 2 11 5 2 4 5 4 258 2 4; UnicodeRange 0 1 31 32 127;\n"
-      "  CodePageRange 0 63; Vendor \"QM\"; WeightClass 600; WidthClass 3; FamilyClass 2049; } OS/2;\n"
+      "  CodePageRange 0 437 1251; Vendor \"QM\"; WeightClass 600; WidthClass 3; FamilyClass 2049; } OS/2;\n"
       "table name { nameid 7 \"Mark\"; nameid 7 3 1 0x0407 \"Marke\"; nameid 9 \"Someone\"; } name;\n"
       "table STAT {\n"
       "  ElidedFallbackName { name \"Regular\"; name 3 1 0x0407 \"Normal\"; };\n"
@@ -128,7 +232,7 @@ TEST(FeaTableBlocks, ValuesReachTheDocumentWhenApplied) {
   EXPECT_EQ(m.fUnicodeRange2, 1u);
   EXPECT_EQ(m.fUnicodeRange3, 0u);
   EXPECT_EQ(m.fUnicodeRange4, 0x80000000u);
-  EXPECT_EQ(m.fCodePageRange1, 1u);
+  EXPECT_EQ(m.fCodePageRange1, 5u);
   EXPECT_EQ(m.fCodePageRange2, 0x80000000u);
   EXPECT_EQ(QString::fromLatin1(m.fVendID.Data(), m.fVendID.Length()), QStringLiteral("QM"));
   TVarInstance& instance = f.Font.GetDefaultVarInstance();

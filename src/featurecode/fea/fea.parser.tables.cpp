@@ -156,6 +156,19 @@ TTag TagOf(const QString& aText) {
   return tag;
 }
 
+// Feature files name code pages by number (1252, 437, ...); numbers below 64
+// are taken as the bit itself. -1 for a page the field has no bit for.
+int32_t CodePageBit(int32_t aCodePage) {
+  static const std::pair<int32_t, int32_t> kPages[] = {
+      {1252, 0}, {1250, 1}, {1251, 2}, {1253, 3}, {1254, 4}, {1255, 5}, {1256, 6},  {1257, 7},
+      {1258, 8}, {874, 16}, {932, 17}, {936, 18}, {949, 19}, {950, 20}, {1361, 21}, {869, 48},
+      {866, 49}, {865, 50}, {864, 51}, {863, 52}, {862, 53}, {861, 54}, {860, 55},  {857, 56},
+      {855, 57}, {852, 58}, {775, 59}, {737, 60}, {708, 61}, {850, 62}, {437, 63}};
+  for (const auto& [page, bit] : kPages)
+    if (page == aCodePage) return bit;
+  return -1;
+}
+
 QString NumberText(double aValue) { return QString::number(aValue, 'g', 10); }
 
 }  // namespace
@@ -199,9 +212,10 @@ void TFEAParser::ParseOS2Field(TFEAToken* aToken) {
       TFEAToken* t = Pivot();
       if (IsType(t, T::ttSemicolon)) break;
       bool ok = false;
-      const int32_t bit = t->Value().toInt(&ok, 10);
+      const int32_t number = t->Value().toInt(&ok, 10);
       if (!ok) Errors().RaiseUnExpectError(t);
-      if (bit < 0 || bit >= bits) Errors().RaiseSyntaxError(t, QStringLiteral("Bit number out of range: %d"), {bit});
+      const int32_t bit = !unicode && number >= bits ? CodePageBit(number) : number;
+      if (bit < 0 || bit >= bits) Errors().RaiseSyntaxError(t, QStringLiteral("Bit number out of range: %d"), {number});
       words[size_t(bit / 32)] |= uint32_t(1) << (bit % 32);
     }
     AddTableChange(QStringLiteral("OS/2 %1 %2 %3 %4 %5")
