@@ -17,6 +17,7 @@
 #include "document/globaldatamodulenon.h"
 #include "formats/artwork/artworkinstall.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphtools/tracing/bitmaptracer.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/dmunit.h"
@@ -173,6 +174,7 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
       globalNon = std::make_unique<TdmGlobalNon>();
       globalNon->InitFontData();
       InstallArtworkReaders();
+      InstallBitmapTracing();
       InstallGlyphEditWindows();
       global = std::make_unique<TdmGlobal>();
       WarmUpDrawing();

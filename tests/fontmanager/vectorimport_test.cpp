@@ -16,6 +16,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
 #include "foundation/utils.clipboardformats.h"
+#include "glyphtools/tracing/bitmaptracer.h"
 #include "glyphtools/tracing/bitmaptracing.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
@@ -182,6 +183,37 @@ TEST_F(VectorImport, PicturesAndFreeDrawingsAreTraced) {
   settings.ImportImageErode = 0;
   settings.ImportImageSmoothFilter = 0;
   settings.ImportImageImportMode = 0;
+}
+
+TEST_F(VectorImport, TheInstalledTracerTracesAPastedPicture) {
+  InstallBitmapTracing();
+  TAppSettings& settings = AppSettings();
+  for (const int mode : {0, 1}) {
+    SCOPED_TRACE(mode);
+    settings.ImportImageImportMode = mode;
+    H.UI.Clipboard[QStringLiteral("image/png")] = Png();
+    const int before = Elements();
+    TVectorImportCommands(H.Manager).ImportGlyphOutlineFromClipBoard();
+    ASSERT_EQ(Elements(), before + 1);
+    // The 8 x 8 black picture at 4 units a pixel, its left bottom at (0, 0).
+    TOutlineElements& elements = Glyph->Layers().DefaultMaster()->Outline().Elements();
+    TOutlinePath* path = nullptr;
+    ASSERT_TRUE(elements.ElementAsPath(elements.Count() - 1, path));
+    const TContour& square = path->Contour();
+    ASSERT_EQ(square.Count(), 4);
+    double minX = 1e9, maxX = -1e9, minY = 1e9, maxY = -1e9;
+    for (int i = 0; i < 4; ++i) {
+      EXPECT_TRUE(square[i]->OnCurve);
+      minX = std::min(minX, square[i]->Coordinate.X), maxX = std::max(maxX, square[i]->Coordinate.X);
+      minY = std::min(minY, square[i]->Coordinate.Y), maxY = std::max(maxY, square[i]->Coordinate.Y);
+    }
+    EXPECT_EQ(minX, 0);
+    EXPECT_EQ(maxX, 32);
+    EXPECT_EQ(minY, 0);
+    EXPECT_EQ(maxY, 32);
+  }
+  settings.ImportImageImportMode = 0;
+  BitmapTracing().LoadImageFileToBitmap = nullptr;
 }
 
 TEST(VectorImportDialog, StartsInTheFolderOfTheLastImage) {
