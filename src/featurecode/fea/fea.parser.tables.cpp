@@ -12,6 +12,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.h"
+#include "layout/otlf.gdef.caretlist.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "variations/variations.axes.h"
@@ -655,7 +656,7 @@ void TFEAParser::ParseLigatureCaretByPos() {
   }
   if (carets.empty()) Errors().RaiseUnExpectError(Pivot());
   if (!found || !glyphs) return;
-  TAnchorClass* caretClass = fFeatureSet->AnchorClasses().ForceClass(QStringLiteral("caret"));
+  TAnchorClass* caretClass = fFeatureSet->AnchorClasses().ForceClass(kCaretAnchorClassName);
   for (TGlyphContainer* glyph : glyphs->Glyphs()) {
     // A GlyphClassDef of this file is not in the document yet.
     TGlyphOpenTypeType type = glyph->OTTypeUsed();
