@@ -51,7 +51,7 @@ begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_geometry tests_document tests_shaping tests_outline tests_export \
-  tests_featurecode tests_metrics
+  tests_featurecode tests_metrics tests_formats_glyphs tests_formats_ufo
 end
 
 begin "tests (TSan)"
@@ -67,6 +67,9 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 "$tsan/tests/export/tests_export" --gtest_filter='ParallelExport.*:LayoutEncoding.*'
 "$tsan/tests/featurecode/tests_featurecode" --gtest_filter='CompilerThread.*'
 "$tsan/tests/metrics/tests_metrics" --gtest_filter='OpticalEngine.PairsSolvedAhead*:OpticalThread.*'
+"$tsan/tests/formats/glyphs/tests_formats_glyphs" --gtest_filter='GlyphsCompiler.*'
+"$tsan/tests/formats/ufo/tests_formats_ufo" \
+  --gtest_filter='UfoImport.TheThread*:UfoExport.TheThread*:DesignspaceExport.TheThread*'
 end
 
 begin "tests (ASan+UBSan)"
