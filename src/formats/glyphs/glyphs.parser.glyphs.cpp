@@ -14,6 +14,16 @@
 #include "formats/glyphs/glyphs.parser.h"
 #include "geometry/outlinecontours.h"
 #include "layout/featureset.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otlf.lookuptypes.h"
+#include "layout/otspec.features.h"
+#include "variations/variations.axes.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -257,6 +267,7 @@ void TGlyphsParser::ReadGlyphLayers(const TGlyphsItem& aGlyphs) {
     ParseLayers(*entries[i]->Children().Needed(QStringLiteral("layers")), font.Items(fGlyphBase + i));
   }
   ResolveDeferredPieces();
+  fFontContainer->FeatureSet().SplitOverlappingVariations();
   DropUnsoundComponents();
 }
 
@@ -267,6 +278,9 @@ void TGlyphsParser::ParseLayers(const TGlyphsItem& aLayers, TGlyphContainer* aGl
   // The colour glyphs read here start their paths like their base glyph.
   std::vector<TGlyphContainer*> glyphs{aGlyph};
   for (const TColorGlyph& colour : aGlyph->ColorGlyphs()) glyphs.push_back(colour.fGlyph);
+  for (TGlyphContainer* bracket : fBracketGlyphs)
+    if (std::find(glyphs.begin(), glyphs.end(), bracket) == glyphs.end()) glyphs.push_back(bracket);
+  fBracketGlyphs.clear();
   for (TGlyphContainer* glyph : glyphs)
     for (const auto& layer : glyph->Layers()) {
       FixStartPoints(layer->Outline().Elements());
@@ -300,11 +314,8 @@ void TGlyphsParser::ReadLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph
       ReadColorLayer(aLayer, aGlyph, master, entry);
       return;
     }
-    if (attr.Find(QStringLiteral("axisRules"))) {
-      // Bracket layers are not read yet; they are left out with a note
-      // rather than shown as helper layers.
-      Warn(&aLayer, QStringLiteral("The bracket layer \"%1\" of glyph \"%2\" was not read.")
-                        .arg(keys.ValueAsTextDef(QStringLiteral("name"), QString()), aGlyph->Name()));
+    if (attr.Find(QStringLiteral("axisRules"), value)) {
+      ReadBracketLayer(aLayer, *value, aGlyph, master);
       return;
     }
     if (attr.Find(QStringLiteral("coordinates"), value)) {
@@ -425,6 +436,75 @@ void TGlyphsParser::ResolveDeferredPieces() {
 
 void TGlyphsParser::DeferComponentPiece(TCompositeMember& aMember, TGlyphContainer* aBase, const TGlyphsItem* aPiece) {
   if (aBase->IsSmartComponent() || aPiece) fDeferredPieces.push_back({&aMember, aBase, aPiece});
+}
+
+void TGlyphsParser::ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aRules, TGlyphContainer* aGlyph,
+                                     TFontMaster* aMaster) {
+  TFontContainer& font = *fFontContainer;
+  const QString name = aGlyph->Name() + QStringLiteral(".BRACKET");
+  TGlyphContainer* bracket = nullptr;
+  if (!font.GlyphByName(name, bracket)) {
+    bracket = font.AddGlyph();
+    bracket->SetName(name);
+  }
+  fBracketGlyphs.push_back(bracket);
+  ParseMasterLayer(aLayer, bracket, aMaster);
+  TGSUBSimpleList& rules = ReadAxisRules(aRules);
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  auto rule = std::make_unique<TGSUBSimpleItem>(&set);
+  rule->Input().Add(set.GlyphClasses().ForceByGlyph(aGlyph));
+  rule->Output().Add(set.GlyphClasses().ForceByGlyph(bracket));
+  if (!rules.InputExists(rule.get())) rules.Add(rule.release());
+}
+
+TGSUBSimpleList& TGlyphsParser::ReadAxisRules(const TGlyphsItem& aRules) {
+  TFontContainer& font = *fFontContainer;
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  TVariationAxes& axes = font.VariationAxes();
+  TVarConditions conditions(&set);
+  const TGlyphsItems& list = aRules.Children();
+  if (list.Count() > axes.Count())
+    Fail(&aRules, QStringLiteral("The axis rules name %1 axes; the font has %2.").arg(list.Count()).arg(axes.Count()));
+  for (int i = 0; i < list.Count(); ++i) {
+    TVariationAxis* axis = axes.Items(i);
+    const TGlyphsItems& rule = list[i]->Children();
+    double minimum = axis->minValue, maximum = axis->maxValue;
+    TGlyphsItem* item = nullptr;
+    bool bounded = false;
+    if (rule.Find(QStringLiteral("min"), item)) {
+      minimum = axis->DesignSpaceToUser(item->ValueAsFloat());
+      bounded = true;
+    }
+    if (rule.Find(QStringLiteral("max"), item)) {
+      maximum = axis->DesignSpaceToUser(item->ValueAsFloat());
+      bounded = true;
+    }
+    if (bounded) conditions.AddConditionUser(axis, minimum, maximum);
+  }
+  if (TOpenTypeFeatureVariation* variation = set.Variations().FindByConditions(conditions)) {
+    TOpenTypeFeature* alternate = variation->Substitutions().First()->FeatureTo;
+    auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(alternate->Lookups().First()->SubTables().First());
+    if (!sub) Fail(&aRules, QStringLiteral("The feature variation of these axis rules holds no single substitution."));
+    return sub->Items();
+  }
+  TOpenTypeFeatureVariation* variation = set.Variations().AddVariation();
+  variation->Conditions().Assign(conditions);
+  const TOpenTypeFeatureTagRec tag = TOpenTypeFeatureTagRec::FromText(TagToString(fFeatureEnum).toLatin1().constData());
+  const QString baseName = FeatureTagShortName(tag) + QLatin1Char('1');
+  TOpenTypeFeature* base = set.Features().FindByName(baseName);
+  if (!base) {
+    base = set.AddFeature(tag);
+    base->SetName(baseName);
+    set.AddFeatureToAll(base);
+  }
+  TOpenTypeFeature* alternate = set.AddFeature(tag);
+  set.Features().ForceUniqueName(alternate);
+  TAbstractFeatureSetLookup* lookup = set.AddLookup(lookuptype::SingleSubstitution);
+  set.Lookups().ForceUniqueName(lookup, true);
+  alternate->Lookups().Add(lookup);
+  auto* sub = static_cast<TAbstractGSUBSimpleLookupSub*>(lookup->AddSubTable());
+  variation->Substitutions().AddSubstitution(base, alternate);
+  return sub->Items();
 }
 
 void TGlyphsParser::ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,

@@ -24,6 +24,7 @@ class TFontMaster;
 class TGlyphClass;
 class TGlyphContainer;
 class TGlyphLayerNew;
+class TGSUBSimpleList;
 class TCompositeMember;
 class TVarAnchorSetList;
 class TOutlineElements;
@@ -115,6 +116,9 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster, int32_t aEntry);
   void ReadIntermediateLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aCoordinates, TGlyphContainer* aGlyph);
   void ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer);
+  void ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aRules, TGlyphContainer* aGlyph,
+                        TFontMaster* aMaster);
+  TGSUBSimpleList& ReadAxisRules(const TGlyphsItem& aRules);
   TGlyphsItem* PartSelectionOf(const TGlyphsItem& aLayer) const;
   void ReadSmartLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,
                       const TGlyphsItem* aCoordinates, const TGlyphsItem* aSelection);
@@ -230,6 +234,8 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
     const TGlyphsItem* Piece;
   };
   std::vector<TDeferredPiece> fDeferredPieces;
+  // The bracket glyphs the current glyph's layers read into.
+  std::vector<TGlyphContainer*> fBracketGlyphs;
   // Where each block of the collected feature code starts (line, 1-based).
   std::vector<std::pair<int32_t, QString>> fFeatureBlocks;
   // Kerning groups by class name, in the order first met, with their glyphs.

@@ -18,6 +18,7 @@
 #include "geometry/outlinecontours.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.variations.h"
 #include "layout/otlf.gpos.pair.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -160,6 +161,13 @@ TEST_F(GlyphsGlyphFixtures, GlyphsLoadAsGlyphsLibReadsThem) {
           EXPECT_EQ(anchor->YCoord, std::nearbyint(a[2].toDouble())) << a[0].toString().toStdString();
         }
       }
+    }
+    // The bracket layer of V: a glyph of its own under a feature variation. The
+    // format-2 file names its bracket only in the layer name, which is not read.
+    if (name == QLatin1String("marks3.glyphs")) {
+      TGlyphContainer* bracket = nullptr;
+      EXPECT_TRUE(font.GlyphByName(QStringLiteral("V.BRACKET"), bracket));
+      EXPECT_EQ(font.FeatureSet().Variations().Count(), 1);
     }
     // Kerning: one lookup per direction, a value per master.
     const QJsonObject kerning = file["kerning"].toObject();

@@ -16,6 +16,12 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.scripts.h"
+#include "layout/featureset.variations.h"
+#include "layout/otlf.gsub.simple.h"
+#include "layout/otlf.gsub.simplebase.h"
+#include "layout/otspec.features.h"
 #include "layout/otlf.gpos.pair.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -506,6 +512,44 @@ TEST_F(GlyphsGlyphs, SmartLayersAndComponentPieces) {
   ASSERT_EQ(user.Count(), 2);
   EXPECT_EQ(user.Items(0)->AsComponent()->Component().SmartCoordinates().Values(), (std::vector<float>{40, 0}));
   EXPECT_EQ(user.Items(1)->AsComponent()->Component().SmartCoordinates().Values(), (std::vector<float>{90, 0}));
+}
+
+TEST_F(GlyphsGlyphs, BracketLayersShareTheirGlyphAndVariation) {
+  const QString bracket = QStringLiteral(
+      "{ layerId = b%1; associatedMasterId = %2; attr = { axisRules = ({ min = 600; }); }; shapes = ("
+      " { nodes = ((0,0,l),(%1,0,l)); }); }");
+  QString text = Document(QStringLiteral("{ glyphname = a; layers = ({ layerId = m1; }, { layerId = m2; }, %1, %2); },"
+                                         "{ glyphname = b; layers = ({ layerId = m1; }, %3); }")
+                              .arg(bracket.arg(1).arg(QStringLiteral("m1")), bracket.arg(2).arg(QStringLiteral("m2")),
+                                   bracket.arg(3).arg(QStringLiteral("m1"))),
+                          3);
+  text.replace(QStringLiteral("fontMaster = ({ id = m1; }, { id = m2; });"),
+               QStringLiteral("axes = ({ name = Weight; tag = wght; });\n"
+                              "fontMaster = ({ id = m1; axesValues = (400); }, { id = m2; axesValues = (700); });"));
+  ASSERT_EQ(Load(text), QString());
+  TGlyphContainer* a = Glyph(QStringLiteral("a.BRACKET"));
+  ASSERT_NE(a, nullptr);
+  EXPECT_GE(a->GlyphIndex(), 2);  // after the listed glyphs
+  EXPECT_EQ(Points(Layer(QStringLiteral("a.BRACKET"), 0)->Outline().Elements()), QStringLiteral("1,0* 0,0*"));
+  EXPECT_EQ(Points(Layer(QStringLiteral("a.BRACKET"), 1)->Outline().Elements()), QStringLiteral("2,0* 0,0*"));
+  ASSERT_NE(Glyph(QStringLiteral("b.BRACKET")), nullptr);
+  TOpenTypeFeatureSet& set = font.FeatureSet();
+  ASSERT_EQ(set.Variations().Count(), 1);
+  TOpenTypeFeatureVariation* variation = set.Variations().Items(0);
+  ASSERT_EQ(variation->Conditions().Count(), 1);
+  EXPECT_DOUBLE_EQ(variation->Conditions().Items(0)->MinValue, 600);
+  EXPECT_DOUBLE_EQ(variation->Conditions().Items(0)->MaxValue, 700);
+  TOpenTypeFeature* alternate = variation->Substitutions().First()->FeatureTo;
+  TOpenTypeFeature* base = variation->Substitutions().First()->FeatureFrom;
+  EXPECT_TRUE(base->Tag() == FeatureTag("rvrn"));
+  EXPECT_TRUE(alternate->Tag() == FeatureTag("rvrn"));
+  EXPECT_NE(base, alternate);
+  auto* sub = dynamic_cast<TAbstractGSUBSimpleLookupSub*>(alternate->Lookups().First()->SubTables().First());
+  ASSERT_NE(sub, nullptr);
+  ASSERT_EQ(sub->Items().Count(), 2);
+  EXPECT_EQ(sub->Items().Items(0)->Input().First()->Glyphs().Items(0), Glyph(QStringLiteral("a")));
+  EXPECT_EQ(sub->Items().Items(0)->Output().First()->Glyphs().Items(0), a);
+  EXPECT_EQ(sub->Items().Items(1)->Input().First()->Glyphs().Items(0), Glyph(QStringLiteral("b")));
 }
 
 }  // namespace
