@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -14,6 +15,8 @@
 #include "document/characterlist.h"
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
 #include "formats/glyphs/glyphs.compiler.h"
 #include "geometry/outlinecontours.h"
 #include "layout/featureset.h"
@@ -27,6 +30,7 @@
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
 #include "support/fontdatasuite.h"
+#include "tables/importtestsupport.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -218,6 +222,33 @@ TEST_F(GlyphsGlyphFixtures, PackagesLoadLikeTheirFiles) {
         EXPECT_EQ(b->Layers()[l]->Metrics().ValueAW(), a->Layers()[l]->Metrics().ValueAW());
       }
     }
+  }
+}
+
+// The project's own export of the Noto-based file shapes like the font
+// fontmake builds from it (hb-shape on both; glyph names and advances).
+TEST_F(GlyphsGlyphFixtures, TheExportShapesLikeFontmake) {
+  const QString shaper = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  if (shaper.isEmpty()) GTEST_SKIP() << "hb-shape is missing";
+  const QJsonObject shaping = Expected()[QStringLiteral("noto3.glyphs")].toObject()[QStringLiteral("shaping")].toObject();
+  ASSERT_FALSE(shaping.isEmpty()) << "run tests/fixtures/glyphs/make_glyph_expectations.py";
+  TFontContainer font;
+  Load(font, QStringLiteral("noto3.glyphs"));
+  TCustomTTFExportOptions options;
+  const QString path = qmtest::TestOutputPath(QStringLiteral("noto3-from-glyphs.ttf"));
+  TOpenTypeExporter(font, options).ExportToFile(path);
+  for (const QString& text : shaping.keys()) {
+    SCOPED_TRACE(text.toStdString());
+    QString output;
+    ASSERT_EQ(qmtest::RunProgram(shaper, {QStringLiteral("--no-clusters"), path, text}, &output), 0);
+    // Without glyph names in the font HarfBuzz names glyph ids; the export keeps the document's order.
+    static const QRegularExpression gid(QStringLiteral("gid(\\d+)"));
+    QString named = output.trimmed();
+    for (auto it = gid.globalMatch(output.trimmed()); it.hasNext();) {
+      const QRegularExpressionMatch m = it.next();
+      named.replace(QRegularExpression(QStringLiteral("\\b%1\\b").arg(m.captured(0))), font.Items(m.captured(1).toInt())->Name());
+    }
+    EXPECT_EQ(named, shaping[text].toString());
   }
 }
 
