@@ -542,7 +542,25 @@ void TGlyphsParser::ReadHelperLayer(const TGlyphsItem& aLayer, TGlyphContainer* 
   ReadShapesOf(aLayer, aGlyph, layer->Outline().Elements());
   if (keys.Find(QStringLiteral("anchors"), item)) ReadLayerAnchors(*item, layer->GetAnchors(), aMaster);
   if (keys.Find(QStringLiteral("hints"), item)) ReadHints(*item, *layer);
+  if (keys.Find(QStringLiteral("background"), item)) {
+    const TGlyphsItems& background = item->Children();
+    TGlyphsItem* part = nullptr;
+    // Components of a version-2 helper background are not read.
+    if (background.Find(QStringLiteral("shapes"), part))
+      ParseShapes(*part, aGlyph, layer->Background()->Outline().Elements());
+    else if (background.Find(QStringLiteral("paths"), part))
+      ParsePathsV2(*part, layer->Background()->Outline().Elements());
+    if (layer->BackgroundIfExists()) layer->Background()->Outline().Changed();
+    ReadBackgroundMarks(background, *layer, aMaster);
+  }
   layer->Outline().Changed();
+}
+
+void TGlyphsParser::ReadBackgroundMarks(const TGlyphsItems& aBackground, TGlyphLayerNew& aLayer, TFontMaster* aMaster) {
+  TGlyphsItem* part = nullptr;
+  if (aBackground.Find(QStringLiteral("anchors"), part))
+    ReadLayerAnchors(*part, aLayer.Background()->GetAnchors(), aMaster);
+  if (aBackground.Find(QStringLiteral("hints"), part)) ReadHints(*part, *aLayer.Background());
 }
 
 void TGlyphsParser::ReadShapesOf(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TOutlineElements& aElements) {
@@ -578,6 +596,7 @@ void TGlyphsParser::ParseMasterLayer(const TGlyphsItem& aLayer, TGlyphContainer*
         ParseComponentsV2(*part, aGlyph, target->Outline().Elements());
       target->Outline().Changed();
     }
+    ReadBackgroundMarks(background, *layer, aMaster);
   }
   if (keys.Find(QStringLiteral("width"), item)) layer->Metrics().InitAW(item->ValueAsFloat());
   TGlyphsItem* vertWidth = nullptr;

@@ -116,6 +116,7 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   void ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster, int32_t aEntry);
   void ReadIntermediateLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aCoordinates, TGlyphContainer* aGlyph);
   void ReadHints(const TGlyphsItem& aHints, TGlyphLayerNew& aLayer);
+  void ReadBackgroundMarks(const TGlyphsItems& aBackground, TGlyphLayerNew& aLayer, TFontMaster* aMaster);
   void ReadBracketLayer(const TGlyphsItem& aLayer, const TGlyphsItem& aRules, TGlyphContainer* aGlyph,
                         TFontMaster* aMaster);
   TGSUBSimpleList& ReadAxisRules(const TGlyphsItem& aRules);

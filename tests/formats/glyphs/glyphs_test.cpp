@@ -22,6 +22,7 @@
 #include "layout/otlf.gsub.simple.h"
 #include "layout/otlf.gsub.simplebase.h"
 #include "layout/otspec.features.h"
+#include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.pair.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -550,6 +551,36 @@ TEST_F(GlyphsGlyphs, BracketLayersShareTheirGlyphAndVariation) {
   EXPECT_EQ(sub->Items().Items(0)->Input().First()->Glyphs().Items(0), Glyph(QStringLiteral("a")));
   EXPECT_EQ(sub->Items().Items(0)->Output().First()->Glyphs().Items(0), a);
   EXPECT_EQ(sub->Items().Items(1)->Input().First()->Glyphs().Items(0), Glyph(QStringLiteral("b")));
+}
+
+TEST_F(GlyphsGlyphs, BackgroundsWithTheirAnchorsAndHints) {
+  ASSERT_EQ(Load(Document(QStringLiteral(
+                     "{ glyphname = a; layers = ({ layerId = m1; background = { shapes = ({ nodes = ((0,0,l),(5,5,l)); });"
+                     " anchors = ({ name = top; pos = (10.5, 20); }); hints = ({ type = Cap; name = a; origin = (0, 1); }); }; },"
+                     " { layerId = h; associatedMasterId = m1; name = Sketch; background = { shapes = ("
+                     " { nodes = ((1,1,l),(2,2,l)); }); }; }); }"),
+                          3)),
+            QString());
+  TGlyphLayerMaster* layer = Layer(QStringLiteral("a"));
+  TBackgroundLayer* background = layer->BackgroundIfExists();
+  ASSERT_NE(background, nullptr);
+  EXPECT_EQ(Points(background->Outline().Elements()), QStringLiteral("5,5* 0,0*"));
+  ASSERT_EQ(background->PathDecorations().Count(), 1);
+  EXPECT_EQ(background->PathDecorations().Items(0)->NodeId,
+            background->Outline().Elements().Items(0)->AsPath()->Contour().Items(0)->GetNodeId());
+  TVarAnchorSetList* anchors = background->GetAnchors();
+  ASSERT_NE(anchors, nullptr);
+  TVarAnchorSet* set = anchors->ForceAnchorSet(font.FeatureSet().AnchorClasses().FindClass(QStringLiteral("top")), false);
+  TOTGPOSAnchor* anchor = set->AnchorsLayers().ForceMaster(font.FontMasters().Items(0))->Anchors().ForceAnchor(0);
+  EXPECT_EQ(anchor->XCoord, 10);
+  EXPECT_EQ(anchor->YCoord, 20);
+  // Nothing of the background reaches the master layer.
+  EXPECT_EQ(layer->Outline().Elements().Count(), 0);
+  for (const auto& l : Glyph(QStringLiteral("a"))->Layers())
+    if (auto* helper = dynamic_cast<TGlyphLayerDesignHelper*>(l.get()); helper && helper->Name() == QLatin1String("Sketch")) {
+      ASSERT_NE(helper->BackgroundIfExists(), nullptr);
+      EXPECT_EQ(Points(helper->BackgroundIfExists()->Outline().Elements()), QStringLiteral("2,2* 1,1*"));
+    }
 }
 
 }  // namespace
