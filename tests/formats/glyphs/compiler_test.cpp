@@ -186,3 +186,43 @@ TEST_F(GlyphsCompiler, PackageFilesReadIntoTheirItem) {
   EXPECT_EQ(ErrorOf([&] { read.Parser->ParseFont(font); }), QString());
   EXPECT_EQ(font.FontMasters().Count(), 1);
 }
+
+TEST_F(GlyphsCompiler, PackageGlyphFilesFollowTheirOrder) {
+  const QByteArray info = QByteArray(kDocument).replace("glyphs = ();\n", "");
+  const QString root = QStringLiteral("order/%1.glyphspackage/");
+  const struct {
+    const char* Name;
+    const char* Order;
+    bool Loads;
+    const char* Message;  // in the messages or the error
+    QStringList Glyphs;
+  } cases[] = {
+      {"listed", "(\n\"CON\",\nA\n)\n", true, "", {"CON", "A"}},
+      {"unlisted", "(\nA\n)\n", true, "The glyph file \"_C_O_N_.glyph\" is not listed in order.plist", {"A"}},
+      {"missing", "(\nA,\nB\n)\n", false, "B_.glyph", {}},
+      {"no list", "A, B", true, "", {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QString folder = root.arg(QString::fromLatin1(c.Name).replace(' ', '_'));
+    Write(folder + QStringLiteral("fontinfo.plist"), info);
+    Write(folder + QStringLiteral("order.plist"), c.Order);
+    Write(folder + QStringLiteral("glyphs/A_.glyph"), "{ glyphname = A; layers = (); }");
+    Write(folder + QStringLiteral("glyphs/_C_O_N_.glyph"), "{ glyphname = CON; layers = (); }");
+    TGlyphsCompiler compiler(&font);
+    messages.clear();
+    compiler.Output().SetOnMessage([this](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+      messages << FormatCompilerMessage(aLevel, aText, aLine, aCol);
+    });
+    const QString error = ErrorOf([&] {
+      compiler.CompileFontPackage(
+          QFileInfo(qmtest::TestOutputPath(folder + QStringLiteral("fontinfo.plist"))).absolutePath());
+    });
+    const QString said = messages.join('\n') + '\n' + error;
+    EXPECT_EQ(error.isEmpty() && compiler.CompileStatus() == TCompileStatus::csSucceeded, c.Loads) << said.toStdString();
+    EXPECT_TRUE(said.contains(QString::fromLatin1(c.Message))) << said.toStdString();
+    QStringList names;
+    for (int i = 0; i < font.Count(); ++i) names << font.Items(i)->Name();
+    EXPECT_EQ(names, c.Glyphs);
+  }
+}
