@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   g++ cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-tools-dev qt6-tools-dev-tools
-  qt6-l10n-tools libqt6svg6 libgl-dev
+  qt6-l10n-tools libqt6svg6 libgl-dev qt6-image-formats-plugins
   zlib1g-dev libbrotli-dev libpolyclipping-dev libjpeg-dev libpcre2-dev
   libfontconfig-dev libqpdf-dev
   libgtest-dev libgmock-dev libbenchmark-dev
@@ -17,7 +17,7 @@ PACKAGES=(
   fonts-dejavu-core fonts-noto-core fonts-liberation2 opentype-sanitizer fonts-cantarell woff2 ttfautohint
   fonts-sil-charis fonts-sil-gentiumplus fonts-sil-andika fonts-sil-doulos fonts-sil-scheherazade
   fonts-sil-padauk fonts-sil-abyssinica fonts-sil-awami-nastaliq fonts-sil-annapurna
-  fonts-noto-cjk
+  fonts-noto-cjk potrace
 )
 
 missing=()

@@ -190,8 +190,8 @@ void TActionOutlineImportFromFiles::TraceImage(const QString& aFileName, TOutlin
     Unsupported();
     return;
   }
-  QImage bitmap;
-  if (!tracing.LoadImageFileToBitmap(aFileName, bitmap))
+  QImage bitmap = settings->second.Source;
+  if (bitmap.isNull() && !tracing.LoadImageFileToBitmap(aFileName, bitmap))
     throw Exception(QStringLiteral("%1 is not an image").arg(aFileName));
   std::unique_ptr<TBitmapToContours> tracer = tracing.MakeBitmapToContours();
   tracer->ConversionBitmapOrg = bitmap;

@@ -2,12 +2,26 @@
 
 #include <QApplication>
 
+#include "dialogs/convertbitmaptocontoursfrm.h"
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontregistration.h"
 #include "dialogs/fonttestfrm.h"
 #include "dialogs/usedbyfrm.h"
+#include "platform/localization.h"
+#include "platform/widgets/messagedialog.h"
 
 namespace qm {
+
+bool TFontDialogsRequests::ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) {
+  return RunRasterImportDialog(QApplication::activeWindow(), aFileName, aSettings, [](const QString& aError) {
+    TMessageDialogRequest request;
+    request.Message = aError;
+    request.Type = TMsgDlgType::mtError;
+    request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
+    request.Captions = TLocalizationManager::Instance().GetMsgDlgButtonCaptions(request.ButtonSet);
+    ShowMessageDialog(request, QApplication::activeWindow());
+  });
+}
 
 bool TFontDialogsRequests::RegisterTemporaryFont(const QString& aFileName, bool aAdd) {
   return qm::RegisterTemporaryFont(aFileName, aAdd);

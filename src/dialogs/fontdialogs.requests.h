@@ -2,14 +2,16 @@
 // The font manager's dialog requests answered by the dialogs of this
 // folder: the window's UI service derives from it beside IUIService.
 #include "fontmanager/truetypefontmanager.requests.h"
+#include "glyphtools/tracing/bitmaptracing.h"
 
 namespace qm {
 
 class TFontTestForm;
 class TUsedByForm;
 
-class TFontDialogsRequests : public IFontManagerDialogs {
+class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog {
  public:
+  bool ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) override;
   bool RegisterTemporaryFont(const QString& aFileName, bool aAdd) override;
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) override;
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;

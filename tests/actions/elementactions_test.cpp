@@ -519,13 +519,21 @@ class TTestTracer : public TBitmapToContours {
   void ExecuteWork() override { Contours.Add(Square(0, 0, Settings.Threshold)); }
 };
 
+// Draws a square as wide as the picture it was given.
+class TPictureSizeTracer : public TBitmapToContours {
+ protected:
+  void ExecuteWork() override { Contours.Add(Square(0, 0, ConversionBitmapOrg.width())); }
+};
+
 // The recording service that also answers the raster dialog.
 class TDialogUI : public TRecordingUIService, public IRasterImportDialog {
  public:
   bool Accept = true;
+  QImage Picture;  // the picture chosen in the dialog; none: the file's
   bool ShowRasterImportDialog(const QString& aFileName, TBitmapTraceSettings& aSettings) override {
     Log << QStringLiteral("raster dialog: ") + QFileInfo(aFileName).fileName();
     aSettings.Threshold = 100;
+    aSettings.Source = Picture;
     return Accept;
   }
 };
@@ -612,6 +620,32 @@ TEST_F(ElementActions, TheRasterDialogIsAskedBeforeTheStepAndCancelFails) {
     } else {
       EXPECT_EQ(layer->Outline().Elements().Count(), 0);
     }
+  }
+  h.Manager.SetUIService(&h.UI);
+}
+
+TEST_F(ElementActions, ThePictureChosenInTheDialogIsTraced) {
+  TTestReaders readers;
+  BitmapTracing().MakeBitmapToContours = [] { return std::make_unique<TPictureSizeTracer>(); };
+  TDialogUI ui;
+  h.Manager.SetUIService(&ui);
+  struct TCase {
+    QImage Picture;
+    double Width;
+  };
+  // The loader gives 4 x 4; a pasted or dropped picture of 7 x 3 wins.
+  for (const TCase& c : {TCase{QImage(), 4}, TCase{QImage(7, 3, QImage::Format_RGB32), 7}}) {
+    SCOPED_TRACE(c.Width);
+    TGlyphLayerMaster* layer = Layer([](TOutlineElements&) {});
+    ui.Picture = c.Picture;
+    TActionOutlineImportFromFiles action(&h.Doc(), TActionType::atOutlineImportFromFiles,
+                                         TSelectionTarget::stActiveLayer);
+    action.ShowUI = true;
+    action.Files = {WriteFile(QStringLiteral("scan.png"), "png")};
+    ASSERT_TRUE(h.Manager.PerformSelectionAction(action));
+    ASSERT_EQ(layer->Outline().Elements().Count(), 1);
+    const TDoubleRect box = layer->Outline().Elements()[0]->VisualBoundingBox();
+    EXPECT_EQ(box.Right - box.Left, c.Width);
   }
   h.Manager.SetUIService(&h.UI);
 }

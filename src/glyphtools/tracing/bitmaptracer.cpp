@@ -7,7 +7,6 @@
 #include <cmath>
 #include <new>
 
-#include "fontdata/utils.colors.h"
 #include "foundation/utils.exceptions.h"
 #include "geometry/geometry.contourlist.ops.h"
 
@@ -77,7 +76,10 @@ void TBitmapTracer::PrepareGrid() {
     for (int32_t y = 0; y < fHeight; ++y) {
       const auto* line = reinterpret_cast<const QRgb*>(scaled.constScanLine(y));
       for (int32_t x = 0; x < fWidth; ++x) {
-        const int32_t v = AlphaColorLuminance(TAlphaColor(line[x]));
+        // The canvas is opaque: its luminance is the plain weighted sum (the
+        // alpha-aware formula reads an opaque grey g as g + 1).
+        const QRgb p = line[x];
+        const int32_t v = (61 * qRed(p) + 174 * qGreen(p) + 21 * qBlue(p)) / 256;
         fGrid.Set(x, y, fRun.InvertBitmap ? 255 - v : v);
       }
     }

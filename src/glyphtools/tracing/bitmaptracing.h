@@ -29,6 +29,9 @@ struct TBitmapTraceSettings {
   TPoint GlyphPosition{0, 0};
   TBitmapPositionOrigin BitmapPositionOrigin = TBitmapPositionOrigin::bpoLeftBottom;
   TBitmapPositionType BitmapPositionType = TBitmapPositionType::bptImage;
+  // The picture the dialog chose (loaded, dropped or pasted); empty when the
+  // file itself is to be traced.
+  QImage Source;
 };
 
 // Traces ConversionBitmapOrg into Contours (font units) on its worker.
