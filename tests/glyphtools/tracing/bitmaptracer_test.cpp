@@ -2,7 +2,9 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QProcess>
 #include <QRawFont>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -156,6 +158,7 @@ TEST(BitmapTracer, TraceModeFollowsRoundShapes) {
     const char* name;
     QImage image;
   };
+  QTemporaryDir dir;
   for (const Case& c : {Case{"disc", disc}, Case{"g", g}}) {
     SCOPED_TRACE(c.name);
     TBitmapTraceSettings s = PixelSettings();
@@ -169,7 +172,29 @@ TEST(BitmapTracer, TraceModeFollowsRoundShapes) {
       for (int k = 0; k < tracer.Contours[i].Count(); ++k) curved |= !tracer.Contours[i][k]->OnCurve;
     EXPECT_TRUE(curved);
     const QImage traced = Rasterise(tracer.Contours, c.image.width(), c.image.height());
-    EXPECT_GE(IoU(Preview(c.image, s), traced), 0.97);
+    const QImage preview = Preview(c.image, s);
+    const double ours = IoU(preview, traced);
+    EXPECT_GE(ours, 0.97);
+    // The same black-and-white picture traced by potrace.
+    const QString pbm = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".pbm"));
+    const QString svg = dir.filePath(QString::fromLatin1(c.name) + QStringLiteral(".svg"));
+    ASSERT_TRUE(preview.convertToFormat(QImage::Format_Mono).save(pbm, "PBM"));
+    QProcess potrace;
+    potrace.start(QStringLiteral("potrace"), {QStringLiteral("-b"), QStringLiteral("svg"), QStringLiteral("-o"), svg, pbm});
+    ASSERT_TRUE(potrace.waitForFinished(60000) && potrace.exitCode() == 0)
+        << "potrace (Debian package potrace) is missing or failed";
+    QSvgRenderer renderer(svg);
+    ASSERT_TRUE(renderer.isValid());
+    QImage peer(c.image.size(), QImage::Format_ARGB32);
+    peer.fill(Qt::white);
+    {
+      QPainter painter(&peer);
+      painter.setRenderHint(QPainter::Antialiasing, false);
+      renderer.render(&painter, QRectF(0, 0, c.image.width(), c.image.height()));
+    }
+    const double theirs = IoU(preview, peer);
+    EXPECT_GE(theirs, 0.97) << "the peer picture is not comparable";
+    EXPECT_GE(ours, theirs - 0.02) << "potrace " << theirs;
   }
 }
 
