@@ -20,7 +20,7 @@
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
 #include "foundation/applicationsettings.h"
-#include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.system.h"
 #include "panels/subsetsfrm.h"
@@ -129,18 +129,13 @@ TExportSettingsForm::TExportSettingsForm(TQuillmarkProject& aProject)
   btnSubsets = new QPushButton(QStringLiteral("Subsets..."), this);
   btnSubsets->setObjectName(QStringLiteral("btnSubsets"));
   bottom->addWidget(btnSubsets);
-  auto* buttons = new QDialogButtonBox(this);
-  btnOk = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; }, QStringLiteral("btnOk"));
+  auto* buttons = buttonRow.Box;
+  btnOk = buttonRow.OK;
+  btnCancel = buttonRow.Cancel;
+  btnHelp = buttonRow.Help;
   bottom->addWidget(buttons, 1);
   connect(btnOk, &QPushButton::clicked, this, [this] { btnOkClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(btnSubsets, &QPushButton::clicked, this, [this] { btnSubsetsClick(); });
 
   auto* layout = new QVBoxLayout(this);

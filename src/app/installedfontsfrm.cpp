@@ -26,7 +26,7 @@
 #include "app/mainform.h"
 #include "app/ui.routines.h"
 #include "foundation/applicationsettings.h"
-#include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/gui/forms.placement.h"
 #include "foundation/utils.common.h"
 #include "foundation/utils.format.h"
@@ -324,14 +324,11 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget* aOwner) : TBVBaseForm(aOwner) 
 
   lblCount = new QLabel(this);
   lblCount->setObjectName(QStringLiteral("lblCount"));
-  auto* buttons = new QDialogButtonBox(this);
-  btnOk = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  btnOk->setObjectName(QStringLiteral("btnOk"));
-  btnOk->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; }, QStringLiteral("btnOk"));
+  auto* buttons = buttonRow.Box;
+  btnOk = buttonRow.OK;
+  btnCancel = buttonRow.Cancel;
+  btnHelp = buttonRow.Help;
   auto* bottom = new QHBoxLayout();
   bottom->addWidget(lblCount, 1);
   bottom->addWidget(buttons);
@@ -346,8 +343,6 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget* aOwner) : TBVBaseForm(aOwner) 
   tmrInfo->setSingleShot(true);
   connect(tmrInfo, &QTimer::timeout, pnlInfo, &QWidget::hide);
   connect(btnOk, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(edFilter, &QLineEdit::textChanged, this, [this] { edFilterChange(); });
   connect(sbShowPreview, &QToolButton::clicked, this, [this] { sbShowPreviewClick(); });
   connect(vstFontsPro->selectionModel(), &QItemSelectionModel::selectionChanged, this,

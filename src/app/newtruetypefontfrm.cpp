@@ -9,7 +9,7 @@
 #include <QVBoxLayout>
 
 #include "foundation/applicationsettings.h"
-#include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/utils.format.h"
 
 namespace qm {
@@ -71,21 +71,16 @@ TNewTrueTypeFontForm::TNewTrueTypeFontForm(QWidget* aOwner) : TBVBaseForm(aOwner
   rbOutlineFormatCubic = NewRadio(format, inner, "rbOutlineFormatCubic", "&CFF / PostScript (cubic)");
   rbOutlineFormatQuadratic->setChecked(true);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; });
+  auto* buttons = buttonRow.Box;
+  btnOK = buttonRow.OK;
+  btnCancel = buttonRow.Cancel;
+  btnHelp = buttonRow.Help;
   layout->addWidget(buttons);
   layout->setSizeConstraint(QLayout::SetFixedSize);
   setMinimumWidth(ScaleByPPI(360, FormPPI(this)));
 
   connect(btnOK, &QPushButton::clicked, this, [this] { btnOKClick(); });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(edFontFamilyName, &QLineEdit::textChanged, this, [this] { edFontFamilyNameChange(); });
   edFontFamilyName->setFocus();
   AfterConstruction();

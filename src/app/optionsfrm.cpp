@@ -32,7 +32,7 @@
 #include "document/globaldatamodulenon.h"
 #include "fontdata/fontvendors.h"
 #include "foundation/applicationsettings.h"
-#include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.numbers.h"
@@ -240,17 +240,12 @@ TOptionsForm::TOptionsForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
   // Every page's tab in view: the dialog is as wide as its tab row.
   PageControl1->setUsesScrollButtons(false);
   BuildPages();
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [this] { return HelpContextOfPage(PageControl1->currentIndex()); });
+  auto* buttons = buttonRow.Box;
+  btnOK = buttonRow.OK;
+  btnCancel = buttonRow.Cancel;
+  btnHelp = buttonRow.Help;
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [this] { OpenHelpTopic(HelpContextOfPage(PageControl1->currentIndex())); });
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(PageControl1);
   layout->addWidget(buttons);

@@ -14,7 +14,7 @@
 
 #include <memory>
 
-#include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "glyphedit/glyphedit.colorbutton.h"
 
 namespace qm {
@@ -96,20 +96,15 @@ TGridForm::TGridForm(QWidget* aOwner, TGridSettings& aSettings) : TBVBaseForm(aO
   panelLayout->addLayout(row);
   panelLayout->addWidget(vertical);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; });
+  auto* buttons = buttonRow.Box;
+  btnOK = buttonRow.OK;
+  btnCancel = buttonRow.Cancel;
+  btnHelp = buttonRow.Help;
   connect(btnOK, &QPushButton::clicked, this, [this] {
     OKButtonClick();
     accept();
   });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(cbShowGrid, &QCheckBox::clicked, this, [this] { cbShowGridClick(); });
   connect(cbSlanted, &QCheckBox::clicked, this, [this] { cbShowGridClick(); });
 

@@ -13,7 +13,7 @@
 
 #include <memory>
 
-#include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "glyphedit/glyphedit.colorbutton.h"
 #include "glyphedit/gridfrm.h"
 
@@ -92,20 +92,15 @@ TMetricsForm::TMetricsForm(QWidget* aOwner, TMetricsSettings& aSettings) : TBVBa
   panelLayout->addLayout(left);
   panelLayout->addWidget(clbInclude);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; });
+  auto* buttons = buttonRow.Box;
+  btnOK = buttonRow.OK;
+  btnCancel = buttonRow.Cancel;
+  btnHelp = buttonRow.Help;
   connect(btnOK, &QPushButton::clicked, this, [this] {
     OKButtonClick();
     accept();
   });
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(cbShowFixedGridLines, &QCheckBox::clicked, this, [this] { cbShowFixedGridLinesClick(); });
 
   auto* layout = new QVBoxLayout(this);

@@ -15,7 +15,7 @@
 #include <QVBoxLayout>
 
 #include "document/fontcontainer.h"
-#include "foundation/gui/forms.help.h"
+#include "foundation/gui/forms.buttonrow.h"
 #include "platform/localization.h"
 #include "variations/variations.axes.h"
 
@@ -141,14 +141,11 @@ TSubsetsForm::TSubsetsForm(QWidget* aOwner) : TBVBaseForm(aOwner), fVariableFont
   subsetForm->addRow(QStringLiteral("Min Value"), edAxisValueMin);
   subsetForm->addRow(QStringLiteral("Max Value"), edAxisValueMax);
 
-  auto* buttons = new QDialogButtonBox(this);
-  btnOK = buttons->addButton(QStringLiteral("&OK"), QDialogButtonBox::AcceptRole);
-  btnOK->setObjectName(QStringLiteral("btnOK"));
-  btnOK->setDefault(true);
-  btnCancel = buttons->addButton(QStringLiteral("&Cancel"), QDialogButtonBox::RejectRole);
-  btnCancel->setObjectName(QStringLiteral("btnCancel"));
-  btnHelp = buttons->addButton(QStringLiteral("&Help"), QDialogButtonBox::HelpRole);
-  btnHelp->setObjectName(QStringLiteral("btnHelp"));
+  const TDialogButtonRow buttonRow = AddDialogButtonRow(this, [] { return HelpContext; });
+  auto* buttons = buttonRow.Box;
+  btnOK = buttonRow.OK;
+  btnCancel = buttonRow.Cancel;
+  btnHelp = buttonRow.Help;
 
   auto* left = new QVBoxLayout();
   left->addLayout(members);
@@ -167,8 +164,6 @@ TSubsetsForm::TSubsetsForm(QWidget* aOwner) : TBVBaseForm(aOwner), fVariableFont
   resize(ScaleByPPI(720, FormPPI(this)), ScaleByPPI(420, FormPPI(this)));
 
   connect(btnOK, &QPushButton::clicked, this, &QDialog::accept);
-  connect(btnCancel, &QPushButton::clicked, this, &QDialog::reject);
-  connect(btnHelp, &QPushButton::clicked, this, [] { OpenHelpTopic(HelpContext); });
   connect(acAdd, &QToolButton::clicked, this, [this] { acAddExecute(); });
   connect(acDelete, &QToolButton::clicked, this, [this] { acDeleteExecute(); });
   connect(acMoveUp, &QToolButton::clicked, this, [this] { acMoveExecute(false); });

@@ -1,0 +1,27 @@
+#pragma once
+// The OK, Cancel and Help row that ends the program's dialogs.
+#include <QString>
+
+#include <functional>
+
+class QDialog;
+class QDialogButtonBox;
+class QPushButton;
+
+namespace qm {
+
+struct TDialogButtonRow {
+  QDialogButtonBox* Box = nullptr;
+  QPushButton* OK = nullptr;
+  QPushButton* Cancel = nullptr;
+  QPushButton* Help = nullptr;
+};
+
+// OK is the default button and is left for the dialog to connect (dialogs
+// check their input before they accept); Cancel rejects; Help opens the topic
+// aHelpTopic gives at the time it is pressed. aOKName is the OK button's
+// object name.
+TDialogButtonRow AddDialogButtonRow(QDialog* aDialog, std::function<int()> aHelpTopic,
+                                    const QString& aOKName = QStringLiteral("btnOK"));
+
+}  // namespace qm
