@@ -4,6 +4,8 @@
 // a layer's master and its helper layers.
 #include <QBuffer>
 
+#include <memory>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
@@ -13,6 +15,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/layersidedata.h"
 #include "outline/outlineencodings.h"
 
 namespace qm {
@@ -122,17 +125,19 @@ void TGlyphLayerNew::SwapMainAnchorsWithHelperLayer(TGlyphLayerDesignHelper* aHe
   if (!aHelper || !aHelper->GetAnchors()) return;
   TFontContainer* font = Font();
   TGlyphContainer* glyph = Glyph();
-  TMemoryStream saved;
-  aHelper->GetAnchors()->SaveToProjectStream(saved);
+  // A copy, not the project form: that leaves out the anchors' contour points.
+  std::unique_ptr<TVarAnchorSetList> helperSets;
+  if (font) {
+    TOpenTypeFeatureSet& featureSet = font->FeatureSet();
+    helperSets = std::make_unique<TVarAnchorSetList>(&featureSet, &featureSet.AnchorClasses());
+    helperSets->Assign(*aHelper->GetAnchors());
+  }
   CopyMainAnchorsToHelperLayer(aHelper, true);
   if (TVarAnchorSetList* sets = GlyphAnchorSets(*this)) sets->DeleteMaster(fMasterRef);
   if (!font || !glyph || !fMasterRef) return;
   TOpenTypeFeatureSet& featureSet = font->FeatureSet();
-  TVarAnchorSetList helperSets(&featureSet, &featureSet.AnchorClasses());
-  saved.SetPosition(0);
-  helperSets.LoadFromStreamQM14(saved);
   TGlyphAnchors& anchors = featureSet.Anchors();
-  CopyMasterAnchors(helperSets, fMasterRef, [&anchors, glyph](TAnchorClass* aClass, bool aMark) {
+  CopyMasterAnchors(*helperSets, fMasterRef, [&anchors, glyph](TAnchorClass* aClass, bool aMark) {
     return anchors.ForceAnchorSet(glyph, aClass, aMark);
   });
 }
@@ -216,12 +221,16 @@ void TGlyphLayerNew::SaveToUniversalStream(TStream& aStream) {
   fTagObject.SaveToStream(aStream);
   note(1);
   fMain.SaveToUniversalStream(aStream);
+  // Each part's tail lies before the next part's offset, where readers that
+  // do not know it never look.
+  layersidedata::SaveTail(Outline().Elements(), nullptr, aStream);
   if (Outline().HasComposites()) {
     note(2);
     TOutlineBase decomposed(this);
     decomposed.CopyFromEx(Outline());
     decomposed.Decompose();
     decomposed.SaveToUniversalStream(aStream);
+    layersidedata::SaveTail(decomposed.Elements(), nullptr, aStream);
   } else {
     offsets[2] = offsets[1];
   }
@@ -233,6 +242,7 @@ void TGlyphLayerNew::SaveToUniversalStream(TStream& aStream) {
     else
       WriteUInt32(aStream, 0);
     fBackgroundLayer->PathDecorations().SaveToStream(aStream, &fBackgroundLayer->Outline().Elements());
+    layersidedata::SaveTail(fBackgroundLayer->Outline().Elements(), fBackgroundLayer->GetAnchors(), aStream);
   }
   note(4);
   Metrics().SaveToUniversalStream(aStream);
@@ -265,6 +275,12 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
                      .arg(start + 4 * i));
   }
   auto seek = [&](int aField) { aStream.SetPosition(start + offsets[aField]); };
+  // Where a part ends: at the first later offset past its own.
+  auto partEnd = [&](int aField) {
+    for (int i = aField + 1; i < 6; ++i)
+      if (offsets[i] > offsets[aField]) return start + offsets[i];
+    return aStream.Size();
+  };
 
   if (aGlyphPropertyFlags.Contains(F::gpNoteTagExport)) {
     seek(0);
@@ -287,10 +303,12 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
       seek(1);
       fMain.LoadFromUniversalStream(aStream, aSameFont, aScale);
       decomposed = Outline().Elements().LastLoadRejectedCount() > 0;
+      if (!decomposed) layersidedata::LoadTail(Outline().Elements(), nullptr, aStream, partEnd(1));
     }
     if (decomposed) {
       seek(2);
       fMain.LoadFromUniversalStream(aStream, aSameFont, aScale);
+      layersidedata::LoadTail(Outline().Elements(), nullptr, aStream, partEnd(2));
     }
     Selection().Clear();
   }
@@ -307,6 +325,7 @@ void TGlyphLayerNew::LoadFromUniversalStream(TStream& aStream, bool aSameFont, d
       if (aStream.Position() < limit)
         background->PathDecorations().LoadFromStream(aStream, Font(), &background->Outline().Elements(), {},
                                                      TGlyphLayers::kLayerVersion);
+      layersidedata::LoadTail(background->Outline().Elements(), background->GetAnchors(), aStream, limit);
     }
   }
   seek(4);
@@ -328,6 +347,7 @@ void TGlyphLayerNew::SaveBackgroundToStream(TStream& aStream) {
     anchors->SaveToProjectStream(aStream);
   else
     WriteUInt32(aStream, 0);
+  layersidedata::SaveTail(fBackgroundLayer->Outline().Elements(), fBackgroundLayer->GetAnchors(), aStream);
 }
 
 void TGlyphLayerNew::LoadBackgroundFromStream(TStream& aStream) {
@@ -342,11 +362,15 @@ void TGlyphLayerNew::LoadBackgroundFromStream(TStream& aStream) {
     TBackgroundLayer skipped(fOwner, fMasterRef);
     skipped.LoadOutlineFromStream(aStream, TGlyphLayers::kContainerVersion);
     LoadOwnAnchors(*this, aStream, *skipped.GetAnchors());
+    layersidedata::LoadTail(skipped.Outline().Elements(), skipped.GetAnchors(), aStream, aStream.Size());
     return;
   }
   background->LoadOutlineFromStream(aStream, TGlyphLayers::kContainerVersion);
   background->GetAnchors()->Clear();
   LoadOwnAnchors(*this, aStream, *background->GetAnchors());
+  // A tail, when there is one, comes before the next layer's form, which
+  // starts with a flag byte: no tag looks like it.
+  layersidedata::LoadTail(background->Outline().Elements(), background->GetAnchors(), aStream, aStream.Size());
 }
 
 }  // namespace qm

@@ -185,6 +185,8 @@ TOutlineElement* TOutlineElements::AddElement(const TOutlineElement& aElement) {
     if (!glyph || outlineglyphs::UsesListGlyph(glyph, *this)) return nullptr;
     TOutlineComponent* component = AddComponent();
     component->Component().Assign(source->Component());
+    // A copy keeps the TrueType flags the font stated for the member.
+    component->Component().AssignFlags(source->Component());
     component->Component().SetGlyphAndIndex(glyph);
     copy = component;
   } else {

@@ -15,7 +15,6 @@
 
 #include "actions/fontactions.h"
 #include "document/fontcontainer.h"
-#include "document/fontcontainer.sidedata.h"
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -81,12 +80,10 @@ class TActionHarness {
   }
 
   QByteArray FontBytes() { return FontBlockBytes(Doc()); }
-  // The glyph's record as the FONT block holds it. The record's own side
-  // record (flags, miter limits, layer anchors) is left out: the layer
-  // streams of the background actions' redo do not carry it yet.
+  // The glyph's whole record, its side record (component flags, miter
+  // limits, layer anchors and their points) included.
   QByteArray GlyphBytes(int32_t aIndex) {
     qm::TMemoryStream stream;
-    const qm::fontsidedata::TBareGlyphRecords bare;
     Doc().Items(aIndex)->SaveGlyphToStreamQM14(stream);
     return stream.Bytes();
   }
