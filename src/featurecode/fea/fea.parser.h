@@ -250,6 +250,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void AddTableChange(const QString& aDescription, std::function<void(TFontContainer&)> aApply);
   int32_t ReadTableInteger(int32_t aMin, int32_t aMax);
   void ParseOS2Field(TFEAToken* aToken);
+  TFEAToken* NextTableStatement();
   void ParseHeadBody();
   void ParseNameBody();
   std::vector<TFEANameRecord> ReadWindowsNames();

@@ -259,15 +259,20 @@ void TFEAParser::ParseOS2Field(TFEAToken* aToken) {
   }
 }
 
-void TFEAParser::ParseHeadBody() {
+// The next statement of a table block, with includes read in place; null at
+// the block's closing brace.
+TFEAToken* TFEAParser::NextTableStatement() {
   for (;;) {
     Step();
     TFEAToken* t = Pivot();
-    if (IsType(t, T::ttCurlyBracketClose)) return;
-    if (IsKeyword(t, K::kwinclude)) {
-      ParseInclude();
-      continue;
-    }
+    if (IsType(t, T::ttCurlyBracketClose)) return nullptr;
+    if (!IsKeyword(t, K::kwinclude)) return t;
+    ParseInclude();
+  }
+}
+
+void TFEAParser::ParseHeadBody() {
+  while (TFEAToken* t = NextTableStatement()) {
     if (t->Value() != QLatin1String("FontRevision")) Errors().RaiseUnExpectError(t);
     Step();
     const double revision = ReadNumber();
@@ -279,14 +284,7 @@ void TFEAParser::ParseHeadBody() {
 }
 
 void TFEAParser::ParseNameBody() {
-  for (;;) {
-    Step();
-    TFEAToken* t = Pivot();
-    if (IsType(t, T::ttCurlyBracketClose)) return;
-    if (IsKeyword(t, K::kwinclude)) {
-      ParseInclude();
-      continue;
-    }
+  while (TFEAToken* t = NextTableStatement()) {
     if (t->Value() != QLatin1String("nameid")) Errors().RaiseUnExpectError(t);
     Step();
     const int32_t id = int32_t(ReadNameNumber());
@@ -337,14 +335,7 @@ void TFEAParser::ParseSTATBody() {
   QSet<QString> designAxes;
   AddTableChange(QStringLiteral("STAT clear axis values"),
                  [](TFontContainer& aFont) { aFont.StyleAttributes().StatAxisValues.Clear(); });
-  for (;;) {
-    Step();
-    TFEAToken* t = Pivot();
-    if (IsType(t, T::ttCurlyBracketClose)) return;
-    if (IsKeyword(t, K::kwinclude)) {
-      ParseInclude();
-      continue;
-    }
+  while (TFEAToken* t = NextTableStatement()) {
     const QString word = t->Value();
     if (word == QLatin1String("ElidedFallbackName")) {
       const std::vector<TFEANameRecord> names = ReadWindowsNames();
@@ -492,14 +483,7 @@ void TFEAParser::ParseSTATAxisValue(const QSet<QString>& aDesignAxes) {
 }
 
 void TFEAParser::ParseMetricsBody(const QString& aTable) {
-  for (;;) {
-    Step();
-    TFEAToken* t = Pivot();
-    if (IsType(t, T::ttCurlyBracketClose)) return;
-    if (IsKeyword(t, K::kwinclude)) {
-      ParseInclude();
-      continue;
-    }
+  while (TFEAToken* t = NextTableStatement()) {
     if (!IsType(t, T::ttKeyword) && !IsType(t, T::ttIdentifier)) Errors().RaiseUnExpectError(t);
     const TMetricField* field = nullptr;
     for (const TMetricField& f : kMetricFields)
@@ -575,14 +559,7 @@ void TFEAParser::ParseTable() {
 }
 
 void TFEAParser::ParseGDEFBody() {
-  for (;;) {
-    Step();
-    TFEAToken* t = Pivot();
-    if (IsType(t, T::ttCurlyBracketClose)) return;
-    if (IsKeyword(t, K::kwinclude)) {
-      ParseInclude();
-      continue;
-    }
+  while (TFEAToken* t = NextTableStatement()) {
     const QString word = t->Value();
     if (IsType(t, T::ttKeyword) || IsType(t, T::ttIdentifier)) {
       if (word == QLatin1String("GlyphClassDef")) {
