@@ -26,6 +26,13 @@ namespace {
 const char* const kConfirmCaptionKey = "Dialogs.ConfirmDeleteAnchorsCaption";
 const char* const kConfirmMessageKey = "Dialogs.ConfirmDeleteAnchorsMessage";
 
+TFontMaster* MasterOfIndex(TFontContainer& aFont, int32_t aIndex) {
+  TFontMasters& masters = aFont.FontMasters();
+  for (int i = 0; i < masters.Count(); ++i)
+    if (masters[i]->ItemIndex() == aIndex) return masters[i];
+  return nullptr;
+}
+
 struct TStepHeader {
   TGlyphContainer* Glyph = nullptr;
   TFontMaster* Master = nullptr;
@@ -43,14 +50,12 @@ TStepHeader ReadHeaderAnchorLayer(TTrueTypeFontManager& aManager, TStream& aStre
                             .arg(header.GlyphIndex)
                             .arg(font.Count()));
   header.Glyph = font.Items(header.GlyphIndex);
-  TFontMasters& masters = font.FontMasters();
-  for (int i = 0; i < masters.Count(); ++i)
-    if (masters[i]->ItemIndex() == header.MasterIndex) header.Master = masters[i];
+  header.Master = MasterOfIndex(font, header.MasterIndex);
   if (!header.Master)
     throw FontException(QStringLiteral("Anchor step: master %1 of glyph %2 is not in the font (%3 masters)")
                             .arg(header.MasterIndex)
                             .arg(header.GlyphIndex)
-                            .arg(masters.Count()));
+                            .arg(font.FontMasters().Count()));
   return header;
 }
 
@@ -90,6 +95,96 @@ TMemoryStream& AddItem(TTrueTypeFontManager& aManager, void (*aReplay)(TTrueType
   TTrueTypeFontManager* manager = &aManager;
   return *aManager.UndoRedoRepeat().Add(
       [manager, aReplay](TUndoRedoRepeatItem*, TMemoryStream& aStep) { aReplay(*manager, aStep); });
+}
+
+// Deleting anchors compacts the whole glyph: NULL slots at the ends, empty
+// layers and sets, at last the container itself go. So the delete step also
+// keeps the glyph's container as it was: Int32 place in the store; UInt32
+// set count; per set Int32 class, mark byte, Int32 layer count; per layer
+// Int32 master, ignore byte, Int32 anchor count; per anchor NULL byte,
+// Int32 X, Y, UInt32 flags, Int32 contour point.
+void WriteGlyphAnchorsRecord(TStream& aStream, const TGlyphAnchors& aAnchors, const TGlyphContainer* aGlyph) {
+  WriteInt32(aStream, aAnchors.IndexOfGlyph(aGlyph));
+  TVarAnchorSetList* list = nullptr;
+  if (!aAnchors.FindByGlyph(aGlyph, list)) {
+    WriteUInt32(aStream, 0);
+    return;
+  }
+  WriteUInt32(aStream, uint32_t(list->Count()));
+  for (const auto& set : *list) {
+    WriteInt32(aStream, set->AnchorClass ? set->AnchorClass->Id : -1);
+    WriteBoolean(aStream, set->Mark);
+    const TVarAnchorLayers& layers = set->AnchorsLayers();
+    WriteInt32(aStream, layers.Count());
+    for (int l = 0; l < layers.Count(); ++l) {
+      const TVarAnchorLayerPrimary* layer = layers.Items(l);
+      WriteInt32(aStream, layer->Master ? layer->Master->ItemIndex() : -1);
+      WriteBoolean(aStream, layer->Ignore);
+      const TOTGPOSAnchorList& anchors = layer->Anchors();
+      WriteInt32(aStream, anchors.Count());
+      for (int i = 0; i < anchors.Count(); ++i) {
+        const TOTGPOSAnchor* anchor = anchors.Item(i);
+        WriteBoolean(aStream, anchor->IsNULL);
+        WriteInt32(aStream, anchor->XCoord);
+        WriteInt32(aStream, anchor->YCoord);
+        WriteUInt32(aStream, uint32_t(anchor->Flags().Bits()));
+        WriteInt32(aStream, anchor->AnchorPoint);
+      }
+    }
+  }
+}
+
+int32_t ReadRecordCount(TStream& aStream, int64_t aMinSize, const char* aWhat) {
+  const int32_t count = ReadInt32(aStream);
+  if (count < 0) throw FontException(QStringLiteral("Anchor step: %1 count %2").arg(QLatin1String(aWhat)).arg(count));
+  aStream.RequireRemaining(int64_t(count) * aMinSize, aWhat);
+  return count;
+}
+
+int16_t ReadStepCoordinate(TStream& aStream) {
+  const int32_t value = ReadInt32(aStream);
+  if (value < INT16_MIN || value > INT16_MAX)
+    throw FontException(QStringLiteral("Anchor step: coordinate %1 outside -32768 to 32767").arg(value));
+  return int16_t(value);
+}
+
+// The glyph's container rebuilt in place from its record; with none before,
+// the glyph is left without one.
+void ReadGlyphAnchorsRecord(TTrueTypeFontManager& aManager, TStream& aStream, TGlyphContainer* aGlyph) {
+  TGlyphAnchors& store = Anchors(aManager);
+  const int32_t index = ReadInt32(aStream);
+  const uint32_t setCount = ReadUInt32(aStream);
+  aStream.RequireRemaining(int64_t(setCount) * 9, "anchor sets");
+  if (index < 0) {
+    if (setCount > 0) throw FontException(QStringLiteral("Anchor step: anchor sets without a container"));
+    store.DeleteByGlyph(aGlyph);
+    return;
+  }
+  TVarAnchorSetList& list = store.ForceByGlyphAt(aGlyph, index);
+  list.Clear();
+  for (uint32_t s = 0; s < setCount; ++s) {
+    TAnchorClass* anchorClass = CheckedClass(aManager, ReadInt32(aStream));
+    const bool mark = ReadBoolean(aStream);
+    TVarAnchorSet* set = list.ForceAnchorSet(anchorClass, mark);
+    const int32_t layerCount = ReadRecordCount(aStream, 9, "anchor layers");
+    for (int32_t l = 0; l < layerCount; ++l) {
+      const int32_t masterIndex = ReadInt32(aStream);
+      TFontMaster* master = MasterOfIndex(aManager.FontContainer(), masterIndex);
+      if (!master) throw FontException(QStringLiteral("Anchor step: master %1 is not in the font").arg(masterIndex));
+      TVarAnchorLayerPrimary* layer = set->AnchorsLayers().ForceMaster(master);
+      layer->Ignore = ReadBoolean(aStream);
+      TOTGPOSAnchorList& anchors = layer->Anchors();
+      const int32_t anchorCount = ReadRecordCount(aStream, 17, "anchors");
+      for (int32_t i = 0; i < anchorCount; ++i) {
+        TOTGPOSAnchor* anchor = anchors.Add();
+        anchor->IsNULL = ReadBoolean(aStream);
+        anchor->XCoord = ReadStepCoordinate(aStream);
+        anchor->YCoord = ReadStepCoordinate(aStream);
+        SetFlags(anchor, TAnchorFlags::FromBits(ReadUInt32(aStream)));
+        anchor->AnchorPoint = ReadInt32(aStream);
+      }
+    }
+  }
 }
 
 // The master of a helper, smart or master layer.
@@ -490,14 +585,17 @@ bool TAnchorCommands::DeleteAnchors(TGlyphContainer* aGlyph, TFontMaster* aFontM
     anchors.ValidateSelection(aGlyph, aFontMaster, selection);
     selection.SaveToStream(step);
     for (const TAnchorSelectionItem& item : selection) {
-      TAnchorClass* anchorClass = CheckedClass(fManager, item.AnchorClassIndex);
-      TOTGPOSAnchor* anchor = anchors.FindAnchor(aGlyph, anchorClass, item.Mark, item.ComponentIndex, aFontMaster);
+      TOTGPOSAnchor* anchor = anchors.FindAnchor(aGlyph, CheckedClass(fManager, item.AnchorClassIndex), item.Mark,
+                                                 item.ComponentIndex, aFontMaster);
       WriteInt32(step, anchor->XCoord);
       WriteInt32(step, anchor->YCoord);
       WriteUInt32(step, uint32_t(anchor->Flags().Bits()));
       WriteInt32(step, int32_t(anchor->AnchorPoint));
-      anchors.DeleteAnchor(aGlyph, anchorClass, item.Mark, item.ComponentIndex, aFontMaster);
     }
+    WriteGlyphAnchorsRecord(step, anchors, aGlyph);
+    for (const TAnchorSelectionItem& item : selection)
+      anchors.DeleteAnchor(aGlyph, CheckedClass(fManager, item.AnchorClassIndex), item.Mark, item.ComponentIndex,
+                           aFontMaster);
     selection.Clear();
     fManager.FontContainer().AnchorsChanged();
   } catch (...) {
@@ -516,18 +614,11 @@ void TAnchorCommands::RestoreDeletedAnchors(TTrueTypeFontManager& aManager, TMem
   TAnchorSelection& selection = header.Glyph->Layers().AnchorSelection();
   selection.LoadFromStream(aStream);
   selection.SaveToStream(out);
+  // Each deleted anchor's X, Y, flags and contour point; the glyph's record
+  // after them holds the same and puts everything back in its place.
   aStream.RequireRemaining(int64_t(selection.Count()) * 16, "deleted anchors");
-  for (const TAnchorSelectionItem& item : selection) {
-    const int32_t x = ReadInt32(aStream);
-    const int32_t y = ReadInt32(aStream);
-    const TAnchorFlags flags = TAnchorFlags::FromBits(ReadUInt32(aStream));
-    const int32_t point = ReadInt32(aStream);
-    TOTGPOSAnchor* anchor = Anchors(aManager).ForceAnchor(header.Glyph, CheckedClass(aManager, item.AnchorClassIndex),
-                                                          item.Mark, item.ComponentIndex, header.Master);
-    SetPosition(anchor, x, y);
-    SetFlags(anchor, flags);
-    anchor->AnchorPoint = point;
-  }
+  aStream.SetPosition(aStream.Position() + int64_t(selection.Count()) * 16);
+  ReadGlyphAnchorsRecord(aManager, aStream, header.Glyph);
   header.Glyph->AnchorsChanged();
   aManager.FontContainer().AnchorsChanged();
 }
@@ -553,8 +644,11 @@ void TAnchorCommands::RedoDeleteAnchors(TTrueTypeFontManager& aManager, TMemoryS
     WriteInt32(out, anchor->YCoord);
     WriteUInt32(out, uint32_t(anchor->Flags().Bits()));
     WriteInt32(out, int32_t(anchor->AnchorPoint));
-    anchors.DeleteAnchor(header.Glyph, anchorClass, item.Mark, item.ComponentIndex, header.Master);
   }
+  WriteGlyphAnchorsRecord(out, anchors, header.Glyph);
+  for (const TAnchorSelectionItem& item : selection)
+    anchors.DeleteAnchor(header.Glyph, CheckedClass(aManager, item.AnchorClassIndex), item.Mark, item.ComponentIndex,
+                         header.Master);
   selection.Clear();
   header.Glyph->AnchorsChanged();
   aManager.FontContainer().AnchorsChanged();

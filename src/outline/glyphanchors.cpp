@@ -466,6 +466,22 @@ TVarAnchorSetList& TGlyphAnchors::ForceByGlyph(TGlyphContainer* aGlyph) {
   return fItems.back()->VarAnchorSetList();
 }
 
+TVarAnchorSetList& TGlyphAnchors::ForceByGlyphAt(TGlyphContainer* aGlyph, int32_t aIndex) {
+  if (TAnchorContainer* c = ByGlyph(aGlyph)) return c->VarAnchorSetList();
+  const auto at = fItems.begin() + std::clamp<std::ptrdiff_t>(aIndex, 0, std::ptrdiff_t(fItems.size()));
+  TAnchorContainer* added = fItems.insert(at, std::make_unique<TAnchorContainer>(this, aGlyph))->get();
+  if (fByGlyphValid) fByGlyph.Insert(aGlyph, added);
+  return added->VarAnchorSetList();
+}
+
+int32_t TGlyphAnchors::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
+  const TAnchorContainer* c = ByGlyph(aGlyph);
+  if (!c) return -1;
+  for (size_t i = 0; i < fItems.size(); ++i)
+    if (fItems[i].get() == c) return int32_t(i);
+  return -1;
+}
+
 TVarAnchorSet* TGlyphAnchors::ForceAnchorSet(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark) {
   if (!aAnchorClass) RaiseError(QStringLiteral("An anchor set needs an anchor class"));
   return ForceByGlyph(aGlyph).ForceAnchorSet(aAnchorClass, aMark);

@@ -312,6 +312,11 @@ class TGlyphAnchors : public TObjectEx {
 
   // Creation: what is missing is made, nothing is duplicated.
   TVarAnchorSetList& ForceByGlyph(TGlyphContainer* aGlyph);
+  // A missing container is made at aIndex (kept inside the store), where
+  // undo puts back one that was dropped.
+  TVarAnchorSetList& ForceByGlyphAt(TGlyphContainer* aGlyph, int32_t aIndex);
+  // The glyph's container's place in the store, -1 without one.
+  int32_t IndexOfGlyph(const TGlyphContainer* aGlyph) const;
   TVarAnchorSet* ForceAnchorSet(TGlyphContainer* aGlyph, TAnchorClass* aAnchorClass, bool aMark);
   TVarAnchorSet* ForceAnchorSetEntry(TGlyphContainer* aGlyph);
   TVarAnchorSet* ForceAnchorSetExit(TGlyphContainer* aGlyph);

@@ -237,13 +237,14 @@ TEST_F(AnchorCommands, DeletingAnchorsTheLayoutUsesAsksFirst) {
     EXPECT_EQ(Undos(), undos + (c.Deleted ? 1 : 0));
     if (!c.Deleted) EXPECT_TRUE(h.FontBytes() == before);
     if (c.Deleted) {
-      // The glyph's anchors come back as they were, contour points too. (The
-      // anchor store puts a glyph's re-created anchor container after the
-      // others, so the document's bytes are not compared here.)
+      // The glyph's anchors come back as they were, contour points too, and
+      // the document with them.
       const QString anchors = AnchorsText(glyph);
+      UndoRedo(before);
       h.Manager.PerformUndo();
       EXPECT_NE(AnchorsText(glyph), anchors);
       EXPECT_EQ(AnchorsText(glyph), beforeText);
+      EXPECT_TRUE(h.FontBytes() == before);
     }
     h.UI.Answers.clear();
   }
@@ -273,8 +274,11 @@ TEST_F(AnchorCommands, UndoOfDeleteAnchorsBringsBackPositionsAndFlagsSelected) {
   // X, Y, flags, point.
   EXPECT_EQ(h.LastRedoItem().size(), 8 + 22);
   h.Manager.PerformRedo();
+  // Then the glyph's container: place and set count, 2 sets of 9 bytes,
+  // each with one layer of 9 and one anchor of 17.
   const QByteArray again = h.LastUndoItem();
-  ASSERT_EQ(again.size(), 8 + 22 + 2 * 16);
+  ASSERT_EQ(again.size(), 8 + 22 + 2 * 16 + 8 + 2 * (9 + 9 + 17));
+  EXPECT_EQ(Int32At(again, 62), Anchors().Count());  // the glyph is new: its container came last
   EXPECT_EQ(Int32At(again, 30), 100);
   EXPECT_EQ(Int32At(again, 34), 700);
   EXPECT_EQ(Int32At(again, 38), int32_t(TAnchorFlags{TAnchorFlag::afWasInherited}.Bits()));
@@ -290,6 +294,83 @@ TEST_F(AnchorCommands, UndoOfDeleteAnchorsBringsBackPositionsAndFlagsSelected) {
   const int undos = Undos();
   EXPECT_FALSE(commands.DeleteAnchors(glyph, master));
   EXPECT_EQ(Undos(), undos);
+}
+
+// Deleting anchors compacts the glyph's whole container (NULL slots at the
+// ends, empty sets, the container itself); undo puts all of it back in its
+// place. DejaVu's "a" has its container among the others'.
+TEST_F(AnchorCommands, UndoOfDeleteAnchorsPutsTheGlyphsContainerBackInPlace) {
+  enum class TPick { Every, EveryLastFirst, First, LigatureMiddle };
+  struct Case {
+    const char* Name;
+    TPick Pick;
+  };
+  const Case cases[] = {
+      {"every set in list order: the container goes", TPick::Every},
+      {"every set, the last selected first", TPick::EveryLastFirst},
+      {"the first set only: it goes from the front", TPick::First},
+      {"a ligature's middle component: the NULL slot after it goes too", TPick::LigatureMiddle},
+  };
+  AppSettings().WarnBeforeAnchorDelete = false;
+  TGlyphContainer* glyph = h.Glyph(QStringLiteral("a"));
+  const int place = Anchors().IndexOfGlyph(glyph);
+  ASSERT_GE(place, 0);
+  ASSERT_LT(place, Anchors().Count() - 1);
+  TVarAnchorSetList* list = nullptr;
+  ASSERT_TRUE(Anchors().FindByGlyph(glyph, list));
+  ASSERT_GE(list->Count(), 2);
+  // A class "a" has no set of, for the ligature's three components, the last NULL.
+  TAnchorClass* ligature = nullptr;
+  for (int i = 0; i < Classes().Count() && !ligature; ++i)
+    if (!list->FindAnchorSet(Classes().Items(i), false)) ligature = Classes().Items(i);
+  ASSERT_NE(ligature, nullptr);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    h.Doc().BeginUpdate();
+    if (c.Pick == TPick::LigatureMiddle) {
+      TOTGPOSAnchorList& anchors = Anchors().ForceAnchors(glyph, ligature, false, master);
+      for (int i = 0; i < 3; ++i) {
+        TOTGPOSAnchor* anchor = anchors.ForceAnchor(i);
+        anchor->IsNULL = i == 2;
+        anchor->XCoord = int16_t(100 * i);
+        anchor->YCoord = 500;
+      }
+    }
+    ASSERT_TRUE(Anchors().FindByGlyph(glyph, list));
+    TAnchorSelection& selection = glyph->Layers().AnchorSelection();
+    selection.Clear();
+    auto pick = [&](int aSet) { selection.AddSelection(list->Items(aSet)->AnchorClass->Id, list->Items(aSet)->Mark, 0); };
+    switch (c.Pick) {
+      case TPick::Every:
+        for (int i = 0; i < list->Count(); ++i) pick(i);
+        break;
+      case TPick::EveryLastFirst:
+        for (int i = list->Count() - 1; i >= 0; --i) pick(i);
+        break;
+      case TPick::First:
+        pick(0);
+        break;
+      case TPick::LigatureMiddle:
+        selection.AddSelection(ligature->Id, false, 1);
+        break;
+    }
+    const int selected = selection.Count();
+    h.Doc().EndUpdate();
+    if (c.Pick == TPick::LigatureMiddle) ASSERT_EQ(Anchors().FindBaseAnchors(glyph, ligature, master)->Count(), 3);
+    const QByteArray before = h.FontBytes();
+    const QString beforeText = AnchorsText(glyph);
+    ASSERT_TRUE(commands.DeleteAnchors(glyph, master));
+    EXPECT_NE(AnchorsText(glyph), beforeText);
+    const bool dropped = c.Pick == TPick::Every || c.Pick == TPick::EveryLastFirst;
+    EXPECT_EQ(Anchors().IndexOfGlyph(glyph) < 0, dropped);
+    if (c.Pick == TPick::LigatureMiddle) EXPECT_EQ(Anchors().FindBaseAnchors(glyph, ligature, master)->Count(), 1);
+    UndoRedo(before);
+    h.Manager.PerformUndo();
+    EXPECT_TRUE(h.FontBytes() == before);
+    EXPECT_EQ(Anchors().IndexOfGlyph(glyph), place);
+    EXPECT_EQ(AnchorsText(glyph), beforeText);
+    EXPECT_EQ(selection.Count(), selected);
+  }
 }
 
 TEST_F(AnchorCommands, TheEditDialogOpensOnlyForAnAnchorTheLayerPlacedItself) {
