@@ -1,6 +1,7 @@
 // The OpenType class of a single glyph worked out from its code point, its
-// name and the glyphs its name refers to, and the class of a composite from
-// its components.
+// name and the glyphs its name refers to (a glyph without a code point that
+// carries a mark anchor is a mark), and the class of a composite from its
+// components.
 #include <algorithm>
 #include <optional>
 #include <vector>
@@ -11,6 +12,8 @@
 #include "fontdata/types.mapping.h"
 #include "fontdata/utils.unicode.names.h"
 #include "foundation/threading.parallel.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphedits.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -26,6 +29,12 @@ const TUnicodeMapping* InfoOf(int32_t aCodepoint) {
 TGlyphContainer* Named(TFontContainer* aFont, const QString& aName) {
   TGlyphContainer* glyph = nullptr;
   return aFont && aFont->GlyphByName(aName, glyph) ? glyph : nullptr;
+}
+
+// A glyph without a code point that neither its name nor the glyphs it names
+// class, but that carries a mark anchor, attaches as a mark.
+bool UnmappedWithMarkAnchors(TFontContainer* aFont, const TGlyphContainer* aGlyph) {
+  return aFont && !aGlyph->IsMapped() && aFont->FeatureSet().Anchors().GlyphHasMarkAnchors(aGlyph);
 }
 
 }  // namespace
@@ -62,6 +71,8 @@ void TGlyphContainer::InitOTTypeCalc(bool aRecalcOTType) {
     if (!first) first = Named(fFontContainer, name.Ligatures().first());
     if (first && first != this) type = first->fOTTypeCalc;
   }
+  if (type == TGlyphOpenTypeType::gotUnassigned && UnmappedWithMarkAnchors(fFontContainer, this))
+    type = TGlyphOpenTypeType::gotMark;
   fOTTypeCalc = type;
   NoteGlyphEdit();
 }
@@ -278,6 +289,12 @@ void TFontContainer::InitOTTypeCalc(bool aRecalcOTType) {
         partCounts[static_cast<size_t>(i)] = TNameParts::CountOf(glyph->Name());
       }
     });
+    // Before the names' parts, which may still make such a glyph a base or a
+    // ligature, and whose variants then follow it; the anchor store's index
+    // is built on first use, so not on the threads above.
+    for (TGlyphContainer* glyph : *this)
+      if (glyph->OTTypeCalc() == TGlyphOpenTypeType::gotUnassigned && UnmappedWithMarkAnchors(this, glyph))
+        glyph->SetOTTypeCalc(TGlyphOpenTypeType::gotMark);
     // By part count from 1 to 255, then in glyph order; only the glyph itself
     // settles in its turn, so the order is fixed before the first turn.
     std::vector<int32_t> order;

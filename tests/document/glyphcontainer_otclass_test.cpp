@@ -9,6 +9,10 @@
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "documenttest.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "variations/variations.masters.h"
 #include "foundation/threading.parallel.h"
 #include "support/fontfiles.h"
 #include "outline/outlinebase.h"
@@ -67,6 +71,45 @@ TEST_F(OTClasses, DocumentWideFromDecompositionsAndLigatureParts) {
   EXPECT_EQ(Calc(doc[7]), "unassigned 0");  // nothing happens without recalculation
   doc.InitOTTypeCalc(true);
   for (int i = 0; i < doc.Count(); ++i) EXPECT_EQ(Calc(doc[i]), cases[i].expected) << cases[i].name;
+}
+
+// A mark anchor classes a glyph only when nothing else does: no code point,
+// and no class from its name's parts.
+TEST_F(OTClasses, AMarkAnchorMakesAnOtherwiseUnclassedGlyphAMark) {
+  TFontMaster* master = doc.FontMasters().DefaultMaster();
+  ASSERT_NE(master, nullptr);
+  TAnchorClass* top = doc.FeatureSet().AnchorClasses().ForceClass(QStringLiteral("top"));
+  Add(QStringLiteral("A"), {0x41});
+  const struct {
+    const char* name;
+    int64_t codepoint;
+    bool markAnchor, baseAnchor;
+    const char* expected;
+  } cases[] = {
+      {"sketch.alt", -1, false, false, "mark 0"},         // a variant follows its base, listed before or after
+      {"sketch", -1, true, false, "mark 0"},
+      {"other", -1, false, true, "unassigned 0"},         // a base anchor says nothing
+      {"other.both", -1, true, true, "mark 0"},
+      {"a", 0x61, true, false, "base 1"},                 // the code point wins
+      {"acute", 0xB4, true, false, "unassigned 0"},       // so does a code point of no class
+      {"A.alt", -1, true, false, "base 1"},               // and the name's parts
+      {"nothing", -1, false, false, "unassigned 0"},
+  };
+  TGlyphAnchors& anchors = doc.FeatureSet().Anchors();
+  for (const auto& c : cases) {
+    TGlyphContainer* glyph = Add(QString::fromLatin1(c.name), c.codepoint >= 0 ? std::initializer_list<int64_t>{c.codepoint}
+                                                                                : std::initializer_list<int64_t>{});
+    for (const bool mark : {true, false})
+      if (mark ? c.markAnchor : c.baseAnchor) anchors.ForceAnchor(glyph, top, mark, 0, master)->XCoord = 10;
+  }
+  doc.InitOTTypeCalc(true);
+  for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(Calc(doc[int(i) + 1]), cases[i].expected) << cases[i].name;
+  // The class of one new glyph follows the same rule.
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    doc[int(i) + 1]->SetOTTypeCalc(TGlyphOpenTypeType::gotComponent);
+    doc[int(i) + 1]->InitOTTypeCalc(true);
+    EXPECT_EQ(doc[int(i) + 1]->OTTypeCalc() == TGlyphOpenTypeType::gotMark, QString::fromLatin1(cases[i].expected).startsWith(QLatin1String("mark"))) << cases[i].name;
+  }
 }
 
 TEST_F(OTClasses, ASingleNewGlyphAndAComposite) {

@@ -146,14 +146,14 @@ class AnchorCommands : public ::testing::Test {
 
 }  // namespace
 
-// The add step sets the calculated class of an automatic glyph to mark;
-// the document works its calculated classes out again from code points and
-// names when its bracket closes, so what is checked is the step: the class
-// it keeps, and that undo and redo give the document back exactly.
+// A mark anchor on an automatic glyph without a code point makes it a mark,
+// also once the document has worked its classes out again; undo gives the
+// class back, redo the mark.
 TEST_F(AnchorCommands, AddingAMarkAnchorRecordsTheCalculatedClassAndUndoes) {
   TGlyphContainer* glyph = NewGlyph();
   ASSERT_EQ(glyph->OTType(), TGlyphOpenTypeType::gotAuto);
   const TGlyphOpenTypeType before = glyph->OTTypeCalc();
+  ASSERT_EQ(before, TGlyphOpenTypeType::gotUnassigned);
   const QByteArray bytes = h.FontBytes();
   commands.AddAnchor(glyph, master, top, true, 0, 40, -30);
   ASSERT_EQ(Undos(), 1);
@@ -169,6 +169,8 @@ TEST_F(AnchorCommands, AddingAMarkAnchorRecordsTheCalculatedClassAndUndoes) {
   ASSERT_TRUE(TOTGPOSAnchor::IsValid(Find(glyph, top, true)));
   EXPECT_EQ(Find(glyph, top, true)->YCoord, -30);
   EXPECT_TRUE(glyph->Layers().AnchorSelection().AnchorSelectionExists(top->Id, true, 0));
+  EXPECT_EQ(glyph->OTTypeCalc(), TGlyphOpenTypeType::gotMark);
+  EXPECT_EQ(glyph->OTTypeUsed(), TGlyphOpenTypeType::gotMark);
   const QByteArray after = h.FontBytes();
   h.Manager.PerformUndo();
   EXPECT_EQ(glyph->OTTypeCalc(), before);
@@ -177,6 +179,7 @@ TEST_F(AnchorCommands, AddingAMarkAnchorRecordsTheCalculatedClassAndUndoes) {
   // The re-add step keeps the position between component and class.
   EXPECT_EQ(h.LastRedoItem().size(), 4 + 4 + 4 + 1 + 4 + 8 + 1);
   h.Manager.PerformRedo();
+  EXPECT_EQ(glyph->OTTypeCalc(), TGlyphOpenTypeType::gotMark);
   EXPECT_EQ(Find(glyph, top, true)->XCoord, 40);
   EXPECT_TRUE(glyph->Layers().AnchorSelection().AnchorSelectionExists(top->Id, true, 0));
   EXPECT_TRUE(h.FontBytes() == after);
