@@ -106,14 +106,7 @@ TEST(WelcomeDialogTest, ShowsItsLinksAndStoresTheCheckBox) {
 
 TEST(DialogScaleTest, TheDialogsAreGrabbedAtScaleOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=AboutDialogTest.*:WelcomeDialogTest.*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("AboutDialogTest.*:WelcomeDialogTest.*")));
   const QImage about(OutputPath(QStringLiteral("AboutDialogTest.ShowsTheVersionTheMachineAndTheCrashButton.about-1.5.png")));
   ASSERT_FALSE(about.isNull());
   EXPECT_EQ(about.width(), 834) << "556 pixels at 96 dpi, one and a half times";

@@ -322,14 +322,7 @@ TEST_F(ExportSettingsTest, BrowsingAndTheRememberedPage) {
 
 TEST(ExportSettingsScaleTest, TheDialogIsGrabbedAtScaleOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = ChildTestEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=ExportSettingsTest.AStaticFontHides*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("ExportSettingsTest.AStaticFontHides*")));
   const QImage scaled(
       OutputPath(QStringLiteral("ExportSettingsTest.AStaticFontHidesTheExportRowsAndTheSubsets.exportsettings-1.5.png")));
   ASSERT_FALSE(scaled.isNull());

@@ -234,14 +234,7 @@ TEST_F(ExtractFromTTCTest, CancelStartsNoThread) {
 
 TEST(ExtractFromTTCScaleTest, TheWizardIsGrabbedAtScaleOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = ChildTestEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=ExtractFromTTCTest.TheFirstPage*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("ExtractFromTTCTest.TheFirstPage*")));
   EXPECT_FALSE(QImage(OutputPath(QStringLiteral("ExtractFromTTCTest.TheFirstPageProposesAndChecksTheFiles.extract-1.5.png")))
                    .isNull());
 }

@@ -279,14 +279,7 @@ TEST(InstalledFontsSystemTest, TheCountReachesWhatFontconfigLists) {
 
 TEST(InstalledFontsScaleTest, TheDialogIsGrabbedAtScaleOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = ChildTestEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=InstalledFontsTest.TheSizeHeader*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("InstalledFontsTest.TheSizeHeader*")));
   EXPECT_FALSE(QImage(OutputPath(QStringLiteral(
                           "InstalledFontsTest.TheSizeHeaderTwiceSortsDescendingWithTheDefaultOrderForEqualSizes.installedfonts-1.5.png")))
                    .isNull());

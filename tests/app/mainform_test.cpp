@@ -575,13 +575,7 @@ TEST_F(MainForm, TheWindowWithAFontIsGrabbed) {
 
 TEST(MainFormScaleTest, TheWindowIsGrabbedAtOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=MainForm.TheWindowWithAFontIsGrabbed")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("MainForm.TheWindowWithAFontIsGrabbed")));
 }
 
 TEST_F(MainForm, SelectionRequestsWaitForIdleAndMenuRequestsRefreshNoPanel) {

@@ -356,13 +356,7 @@ TEST_F(OptionsTest, CopyingDataFilesTwiceCopiesNothingTheSecondTime) {
 
 TEST(OptionsScaleTest, TheDialogIsGrabbedAtScaleOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = ChildTestEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OptionsTest.TheStoredPage*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("OptionsTest.TheStoredPage*")));
   EXPECT_FALSE(QImage(OutputPath(QStringLiteral("OptionsTest.TheStoredPageOpensAndOutOfRangeGivesGeneral.options-1.5.png")))
                    .isNull());
 }

@@ -209,14 +209,7 @@ TEST(RoundCornersPromptTest, TheSettingsTakeTheValuesOnOkOnly) {
 
 TEST(SmallDialogScaleTest, TheDialogsAreGrabbedAtScaleOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = ChildTestEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=NewFontDialogTest.TheFamily*:RoundCornersPromptTest.OkTakes*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("NewFontDialogTest.TheFamily*:RoundCornersPromptTest.OkTakes*")));
   TNewTrueTypeFontForm form;
   form.Initialize();
   const QImage one = GrabWidget(&form);

@@ -280,14 +280,7 @@ TEST(GlyphDrawGridTest, TheCurrentCellStaysInsideAShrinkingItemCount) {
 
 TEST(GridDialogScaleTest, TheDialogsAreGrabbedAtScaleOneAndAHalf) {
   if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
-  QProcess child;
-  QProcessEnvironment environment = ChildTestEnvironment();
-  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
-  child.setProcessEnvironment(environment);
-  child.start(QCoreApplication::applicationFilePath(),
-              {QStringLiteral("--gtest_filter=GridDialogTest.ShowsThe*:MetricsDialogTest.TheWhole*:GlyphDrawGridTest.Draws*")});
-  ASSERT_TRUE(child.waitForFinished(120000));
-  EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().right(3000).constData();
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("GridDialogTest.ShowsThe*:MetricsDialogTest.TheWhole*:GlyphDrawGridTest.Draws*")));
   TGridSettings settings;
   TGridForm form(nullptr, settings);
   form.Initialize();

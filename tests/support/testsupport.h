@@ -1,6 +1,8 @@
 #pragma once
 // Helpers shared by the test programs.
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -10,6 +12,8 @@
 #include <ostream>
 #include <thread>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 class QImage;
 class QWidget;
@@ -122,6 +126,20 @@ inline QProcessEnvironment ChildTestEnvironment() {
   env.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
   env.remove(QStringLiteral("GTEST_SHARD_INDEX"));
   return env;
+}
+
+// Runs the tests aFilter names again in a child of this program at
+// QT_SCALE_FACTOR 1.5 (the pictures a test grabs there sit beside its own).
+inline ::testing::AssertionResult PassesAtOneAndAHalf(const QString& aFilter) {
+  QProcess child;
+  QProcessEnvironment environment = ChildTestEnvironment();
+  environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1.5"));
+  child.setProcessEnvironment(environment);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=") + aFilter});
+  if (!child.waitForFinished(120000)) return ::testing::AssertionFailure() << "the scaled run did not finish";
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0)
+    return ::testing::AssertionFailure() << child.readAllStandardOutput().right(3000).constData();
+  return ::testing::AssertionSuccess();
 }
 
 }  // namespace qmtest
