@@ -1,9 +1,11 @@
 #include "tables/importtestsupport.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QProcess>
 
 #include "fontdata/fontdata.streams.h"
@@ -52,6 +54,30 @@ QStringList RunFixtureScript(const QString& aScript, const QStringList& aArgumen
     return {};
   }
   return QString::fromUtf8(process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+void MakeSharedFixtures(const QString& aScript, const QString& aFolder, QString& aSkip) {
+  QFile script(FixturePath(aScript));
+  if (!script.open(QIODevice::ReadOnly)) {
+    aSkip = aScript + QStringLiteral(" is missing");
+    return;
+  }
+  const QByteArray made = QCryptographicHash::hash(script.readAll(), QCryptographicHash::Sha1).toHex();
+  QDir().mkpath(QFileInfo(aFolder).absolutePath());
+  QLockFile lock(aFolder + QStringLiteral(".lock"));
+  lock.setStaleLockTime(0);  // the script may run for minutes; a dead owner still frees it
+  if (!lock.lock()) {
+    aSkip = QStringLiteral("cannot lock ") + aFolder;
+    return;
+  }
+  const QString stamp = aFolder + QStringLiteral(".made-by");
+  QFile in(stamp);
+  if (in.open(QIODevice::ReadOnly) && in.readAll() == made) return;
+  in.close();
+  QDir(aFolder).removeRecursively();
+  RunFixtureScript(aScript, {aFolder}, aSkip);
+  QFile out(stamp);
+  if (aSkip.isEmpty() && out.open(QIODevice::WriteOnly)) out.write(made);
 }
 
 QByteArray BuildSfnt(const std::vector<SfntTable>& aTables, uint32_t aVersion) {

@@ -31,6 +31,12 @@ QByteArray BuildSfnt(const std::vector<SfntTable>& aTables, uint32_t aVersion = 
 // empty list with the reason in aSkip.
 QStringList RunFixtureScript(const QString& aScript, const QStringList& aArguments, QString& aSkip);
 
+// Makes aFolder with a fixture script once for every test process of a run
+// (ctest starts one process per test, side by side): the first to take the
+// folder's lock runs the script, the others wait and use what it made. A
+// folder made by another version of the script is made again.
+void MakeSharedFixtures(const QString& aScript, const QString& aFolder, QString& aSkip);
+
 // Imports a CFF or CFF2 font under the given charstring limits of the font:
 // the message of ECFFFontBudgetSpent, empty when the import went through.
 QString ImportUnderCharStringBudget(const QByteArray& aFont, int64_t aOperations, int64_t aPoints);

@@ -46,8 +46,7 @@ QString FamilyFolder(QString& aSkip) {
   if (!made) {
     made = true;
     folder = qmtest::OutputPath(QStringLiteral("dsfixtures"));
-    QDir(folder).removeRecursively();
-    qmtest::RunFixtureScript(QStringLiteral("ufo/make_ufo_fixtures.py"), {folder}, skip);
+    qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_ufo_fixtures.py"), folder, skip);
     if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
       skip = QStringLiteral("make_ufo_fixtures.py made no fixtures");
   }

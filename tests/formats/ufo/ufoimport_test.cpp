@@ -59,8 +59,7 @@ QString FixtureFolder(QString& aSkip) {
   if (!made) {
     made = true;
     folder = qmtest::OutputPath(QStringLiteral("ufofixtures"));
-    QDir(folder).removeRecursively();
-    qmtest::RunFixtureScript(QStringLiteral("ufo/make_ufo_fixtures.py"), {folder}, skip);
+    qmtest::MakeSharedFixtures(QStringLiteral("ufo/make_ufo_fixtures.py"), folder, skip);
     if (skip.isEmpty() && !QFileInfo::exists(folder + QStringLiteral("/done")))
       skip = QStringLiteral("make_ufo_fixtures.py made no fixtures");
   }
