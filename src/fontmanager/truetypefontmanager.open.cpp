@@ -61,6 +61,19 @@ void ShowImportWarnings(IUIService& aUI, const QString& aPath, const QStringList
                   TMsgDlgType::mtWarning);
 }
 
+// The end of a UFO or designspace load: what the import passed over (features.fea
+// messages among them) reaches the caller and the user; cubic sources export as CFF.
+void TakeSourceImportResult(TActionStatus& aStatus, IUIService& aUI, const QString& aPath, const QStringList& aWarnings,
+                            bool aFontWasCFF, TMemIniFileEx& aSettings) {
+  aStatus.fInfo = aWarnings.join(QStringLiteral("\r\n"));
+  ShowImportWarnings(aUI, aPath, aWarnings);
+  if (aFontWasCFF) {
+    aSettings.BeginUpdate();
+    WriteBoth(aSettings, QStringLiteral("outlinefmt"), 1);
+    aSettings.EndUpdateNoNotify();
+  }
+}
+
 // Every member follows its base glyph, which is scaled by the same matrix.
 class TScaledBases : public TBaseTransformLookup {
  public:
@@ -291,17 +304,8 @@ TActionStatus TTrueTypeFontManager::ImportFontFromUfo(const QString& aFilename) 
   {
     TUFOImporterThread thread(fFontContainer.get(), aFilename);
     status = UI().RunWithProgress(thread, QStringLiteral("Loading UFO"));
-    if (status.IsSuccess()) {
-      // What the import passed over (features.fea messages among them) reaches the caller.
-      status.fInfo = thread.Warnings().join(QStringLiteral("\r\n"));
-      ShowImportWarnings(UI(), aFilename, thread.Warnings());
-      if (thread.FontWasCFF()) {
-        TMemIniFileEx& settings = fProject->ExportSettings();
-        settings.BeginUpdate();
-        WriteBoth(settings, QStringLiteral("outlinefmt"), 1);
-        settings.EndUpdateNoNotify();
-      }
-    }
+    if (status.IsSuccess())
+      TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
   }
   fProject->ClearDirtyAfterLoad();
   return status;
@@ -312,16 +316,8 @@ TActionStatus TTrueTypeFontManager::ImportFontFromDesignSpace(const QString& aFi
   {
     TDesignSpaceImporterThread thread(fFontContainer.get(), aFilename);
     status = UI().RunWithProgress(thread, QStringLiteral("Loading designspace"));
-    if (status.IsSuccess()) {
-      status.fInfo = thread.Warnings().join(QStringLiteral("\r\n"));
-      ShowImportWarnings(UI(), aFilename, thread.Warnings());
-      if (thread.FontWasCFF()) {
-        TMemIniFileEx& settings = fProject->ExportSettings();
-        settings.BeginUpdate();
-        WriteBoth(settings, QStringLiteral("outlinefmt"), 1);
-        settings.EndUpdateNoNotify();
-      }
-    }
+    if (status.IsSuccess())
+      TakeSourceImportResult(status, UI(), aFilename, thread.Warnings(), thread.FontWasCFF(), fProject->ExportSettings());
   }
   fProject->ClearDirtyAfterLoad();
   return status;
