@@ -359,14 +359,14 @@ void TClipboardCommands::SaveGlyphContoursToStream(TStream& aStream, TBaseGlyphL
   WriteContourBlock(aStream, aLayer, indexes);
 }
 
-void TClipboardCommands::CopySelectedContours() {
+bool TClipboardCommands::CopySelectedContours() {
   TGlyphContainer* glyph = GetSelectedGlyph();
-  if (!glyph) return;
+  if (!glyph) return false;
   std::unique_ptr<TLayerInstance> instance;
   TBaseGlyphLayer* layer = fManager.AuxiliaryLayer();
   if (!layer) {
     instance = glyph->Layers().InstanceNeededEx(fManager.SelectedLayerInstance().Layer());
-    if (!instance) return;
+    if (!instance) return false;
     layer = &instance->Layer();
   }
   TOpenClipboard open(fManager.UI());
@@ -376,10 +376,11 @@ void TClipboardCommands::CopySelectedContours() {
   SaveSelectedContoursToStream(contours, layer);
   fManager.UI().PutStreamOnClipboard(contours, kClipboardContourData);
   PutOutlineTexts(layer, false);
+  return true;
 }
 
 void TClipboardCommands::CutSelectedContours() {
-  CopySelectedContours();
+  if (!CopySelectedContours()) return;
   fManager.PerformActionByType(TActionType::atOutlineDeleteElements, TSelectionTarget::stActiveLayer,
                                QStringLiteral("Cut Contours"));
 }

@@ -73,7 +73,9 @@ class TClipboardCommands {
   void ActionOutlineAddGlyphMembers(const std::vector<int32_t>& aGlyphList, const QString& aCaption);
 
   // ---- contours of the edited layer
-  void CopySelectedContours();
+  // False when there was nothing to copy from (no single glyph or layer).
+  bool CopySelectedContours();
+  // Deletes only what it copied.
   void CutSelectedContours();
   void PasteSelectedContours();
   void PasteSelectedContoursToGlyphLayer(TSelectionTarget aTarget);

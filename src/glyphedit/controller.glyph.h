@@ -5,6 +5,7 @@
 // changes and undoable font-manager actions (through the selection helper),
 // and tells its frame what to repaint. It listens to the document.
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -44,6 +45,12 @@ class TGlyphEditPainter;
 class IGlyphPaintSurface;
 class TTrueTypeFontManager;
 class TVariationMetrics;
+class TAnchorSelection;
+class IAnchorDialogs;
+class TOTGPOSAnchor;
+class TPathDecoration;
+class TReferenceArtworkItem;
+enum class TRoundCornerScope : uint8_t;
 }  // namespace qm
 
 class QTimer;
@@ -363,6 +370,142 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool GetStatus(QString& aHint, QString& aHintInfo);
   QString StatusGlyphInfo();
 
+  // ---- selection commands: each picks its target by the selection mode
+  void ActionAlign(TAlignAction aAlignAction);
+  void ActionDistribute(TDistributeAction aDistributeAction);
+  void ActionOrder(TOrderAction aOrderAction);
+  bool CanDelete();
+  void DeleteSelection();
+  void DeselectSelection();
+  // Opens the glyph of the one selected component in the text line.
+  bool EditSelectedComponent();
+  bool HasEditableElements();
+  void AddCompositeGlyphMember();
+  void AddSelectedPoints();
+  void ChangeSelectedContoursDirection();
+  void ChangeSelectedPointsCurveKind(bool aCurveKind);
+  void ClearElements();
+  void Colorize();
+  void Decolorize();
+  void ColrToSvg();
+  void CompleteComposites(TCompleteCompositesAction aAction);
+  void ContoursOperation(TMSIOperation aOperation);
+  void ConvertGlyphOutlines(TBezierCurve aConvertTo);
+  void CustomFormula();
+  void Decompose();
+
+  // ---- clipboard: the four tests change nothing
+  bool AllowCopyToClipboard();
+  bool AllowCutToClipboard();
+  bool AllowPasteImageFromClipboard();
+  bool AllowPasteOutlineFromClipboard();
+  void CopySelection();
+  void CutSelection();
+
+  // ---- paste, dropped files and forwarded commands
+  void PasteSelection();
+  void PasteSelectedGlyphsToGlyph();
+  bool ProcessDropImages(const QStringList& aFiles);
+  void ImportImage();
+  void SaveSVG();
+  void OptimizeContours();
+  void RoundCorners(int32_t aRadius, TRoundCornerScope aScope, int32_t aMaxAngle, bool aAbsorb);
+  void FlattenOutlines();
+  void DecomposePathDecorations();
+  void AddToBackground();
+  void SetAsBackground();
+  void ClearBackground();
+  void SwapWithBackground();
+  void Union();
+  void SetFirstPoint();
+  void SyncNeeded();
+  void DecomposeSelectedCornerDecoration();
+  // Ctrl+Space while typing: the glyphs the user picks join the text line.
+  void TextToolAddGlyphs();
+  // The glyph picker behind the decoration and text-tool commands: the
+  // chosen glyph indexes, false when cancelled. Without it nothing is picked.
+  std::function<bool(TGlyphMemberFormStyle aStyle, const QString& aNameFilter, std::vector<int32_t>& aGlyphs)>
+      OnSelectGlyphs;
+
+  // ---- transform panel
+  TSelectionMetrics CalcSelectionMetrics(TWorkingPoint aWorkingPoint);
+  void ApplyPosition(double aValueX, double aValueY, const TCoordinatePoint& aPerformPoint);
+  void ApplyScale(double aScaleX, double aScaleY, const TCoordinatePoint& aPerformPoint);
+  void ApplyRotation(double aAngle, const TCoordinatePoint& aPerformPoint);
+  void ApplySkew2(double aAngleX, double aAngleY, const TCoordinatePoint& aPerformPoint);
+  void ApplyTransform(double aPosX, double aPosY, double aScaleX, double aScaleY, double aRotate, double aSkewX,
+                      double aSkewY, const TCoordinatePoint& aPerformPoint, TTransformAction aTransformAction);
+  void FlipSelection(double aScaleX, double aScaleY);
+  void TransformFlip() { FlipSelection(1, -1); }
+  void TransformMirror() { FlipSelection(-1, 1); }
+
+  // ---- double-click, segments, point insertion and hover
+  void SelectSegmentAt(const TCoordinatePoint& aPos, double aMargin, bool aAddToSelection);
+  bool InsertPointOnSegmentAt(const TPoint& aCanvasPoint);
+  void UpdateHover(int32_t aX, int32_t aY);
+  void ClearHover();
+  bool HoverPointVisible() const { return fHoverPointVisible; }
+  int64_t HoverPointNodeId() const { return fHoverPointNodeId; }
+  int32_t HoverDecorationIndex() const { return fHoverDecorationIndex; }
+  // The painter's decoration outlines in font units, for the hover and the
+  // press; each names its decorated node.
+  struct TDecorationHitContour {
+    int32_t ContourIndex = 0;
+    int32_t NodeIndex = 0;
+    QString GlyphName;
+    std::shared_ptr<TContour> Contour;
+  };
+  std::vector<TDecorationHitContour> DecorationHitContours;
+  bool CompositeDoubleClick = false;
+  bool GuidelineDoubleClick = false;
+  // The anchor dialog a double-click on an anchor opens; not owned, none by default.
+  IAnchorDialogs* AnchorDialogs = nullptr;
+
+  // ---- reference artwork
+  TReferenceArtworkItem* SelectedArtworkItem() const { return fSelectedArtworkItem; }
+  bool ArtworkRotateMode() const { return fArtworkRotateMode; }
+  void ClearArtworkSelection();
+  void SelectArtworkItem(TReferenceArtworkItem* aItem);
+  bool ArtworkContextActive();
+  bool SelectedArtworkSiblingInfo(bool& aIsFirst, bool& aIsLast);
+  void HideSelectedArtwork();
+  void LockSelectedArtwork();
+  void DeleteSelectedArtwork();
+  void OrderSelectedArtwork(TOrderAction aOrderAction);
+  void DuplicateSelectedArtwork();
+  void NotifyArtworkChanged();
+  void ApplyArtworkPosition(double aValueX, double aValueY, const TCoordinatePoint& aPerformPoint);
+  void ApplyArtworkScaleFromPanel(double aScaleX, double aScaleY, const TCoordinatePoint& aPerformPoint);
+  void ApplyArtworkRotationFromPanel(double aAngle, const TCoordinatePoint& aPerformPoint);
+  void ApplyArtworkSkewFromPanel(double aAngleX, const TCoordinatePoint& aPerformPoint);
+  bool PickArtworkAt(int32_t aX, int32_t aY);
+  TReferenceArtworkItem* ArtworkAt(int32_t aX, int32_t aY);
+  TWorkingPoint ArtworkHandleAt(int32_t aX, int32_t aY);
+  // Font units; empty for an SVG item or a picture that does not decode.
+  static TDoubleRect ArtworkBounds(const TReferenceArtworkItem* aItem, const TCM& aMatrix);
+  TRect ArtworkPixelRect();
+  void DragArtworkMove();
+  void DragArtworkScale();
+  void DragArtworkRotate();
+
+  // ---- path decorations of the one selected node
+  void AddPathDecoration(TPathDecorationType aType);
+  void ChangePathDecorationGlyph();
+  void RemovePathDecoration();
+  void GoToPathDecorationSource();
+  void GoToPathDecorationSourceAt(int32_t aContourIndex, int32_t aNodeIndex);
+  void UpdateDecorationScale(double aScaleX, double aScaleY);
+  void UpdateDecorationOptions(int32_t aOptions);
+  void UpdateDecorationFit(bool aFit);
+
+  // ---- context information and anchors
+  void UpdateContextInfo();
+  TOTGPOSAnchor* EditableAnchorForActiveLayer(int32_t aAnchorClassIndex, bool aMark, int32_t aComponentIndex);
+  bool AnchorsInRectangleEx(TBaseGlyphLayer* aLayer, TDoubleRect aRect, TAnchorSelection* aAnchors);
+  void UpdateAnchorPosition(int32_t aX, int32_t aY);
+  void MoveHelperLayerAnchors(int32_t aDiffX, int32_t aDiffY);
+  void DeleteSelectedAnchors();
+
   // ---- IFontContainerEventListener
   void BeginDispatch(TFontContainerEventManager* aSender) override;
   void EndDispatch(TFontContainerEventManager* aSender) override;
@@ -542,6 +685,24 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   std::unique_ptr<QTimer> fCaretTimer;
   bool fSyncingText = false;
   std::unique_ptr<TGlyphRun> fTextRun;  // the painter's, laid out for the frame
+  // hover
+  bool fHoverPointVisible = false;
+  int64_t fHoverPointNodeId = 0;
+  int32_t fHoverDecorationIndex = -1;
+  // reference artwork
+  TReferenceArtworkItem* fSelectedArtworkItem = nullptr;  // not owned
+  TWorkingPoint fArtworkWorkingPoint = TWorkingPoint::wpNone;
+  TCM fArtworkOriginalMatrix = MatrixIdentity();
+  bool fArtworkRotateMode = false;
+  bool fArtworkAlreadySelected = false;
+  // The decoration node of the commands: one selected point of a layer with
+  // decorations; false otherwise.
+  bool DecorationNode(TGlyphLayerNew*& aLayer, int32_t& aContourIndex, int32_t& aNodeIndex);
+  TPathDecoration* SelectedDecoration(TGlyphLayerNew*& aLayer, int32_t& aContourIndex, int32_t& aNodeIndex);
+  bool PickDecorationGlyph(TGlyphMemberFormStyle aStyle, TPathDecorationType aType, int32_t& aGlyphIndex);
+  void ArtworkChanged();
+  bool MouseDownAnchors(TShiftState aShift, int32_t aX, int32_t aY);
+  void EditGuidelineAt(int32_t aX, int32_t aY);
 };
 
 }  // namespace qm

@@ -14,6 +14,10 @@
 #include "document/quillmarkprojectsettings.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "geometry/outlinecontours.h"
+#include "geometry/outlinecontours.hittest.h"
+#include "layout/featureset.h"
+#include "outline/effectiveanchors.h"
+#include "document/referenceartwork.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
@@ -300,14 +304,54 @@ bool TControllerGlyph::HitElement(TBaseGlyphLayer& aLayer, TShiftState aShift, i
   return true;
 }
 
+bool TControllerGlyph::MouseDownAnchors(TShiftState aShift, int32_t aX, int32_t aY) {
+  if (!AppSettings().ShowAnchors || AppSettings().LockAnchors || !ValidLayer()) return false;
+  TBaseGlyphLayer* layer = ActiveLayer();
+  TAnchorSelection found;
+  if (layer == nullptr || !AnchorsInRectangleEx(layer, HitRectUnits(aX, aY), &found) || found.Count() == 0)
+    return false;
+  TAnchorSelection& selection = fGlyphContainer->Layers().AnchorSelection();
+  TAnchorSelectionItem item = found[0];
+  for (const TAnchorSelectionItem& candidate : found)
+    if (selection.AnchorSelectionExists(candidate.AnchorClassIndex, candidate.Mark, candidate.ComponentIndex)) {
+      item = candidate;
+      break;
+    }
+  const bool editable = EditableAnchorForActiveLayer(item.AnchorClassIndex, item.Mark, item.ComponentIndex) != nullptr;
+  if (editable) {
+    // Snapping starts at the anchor, not at the cursor beside it.
+    const TEffectiveAnchors anchors(Font().FeatureSet().Anchors(), fGlyphContainer, layer, nullptr);
+    if (const TEffectiveAnchor* a = anchors.Find(item.AnchorClassIndex, item.Mark, item.ComponentIndex))
+      fDragData.SnapStart(TCoordinatePoint{double(a->X), double(a->Y)});
+  }
+  const bool selected = selection.AnchorSelectionExists(item.AnchorClassIndex, item.Mark, item.ComponentIndex);
+  if (aShift.Contains(TShiftStateFlag::ssShift)) {
+    SetGlyphMode(M::GM_DUMMY);
+    selection.ToggleSelection(item.AnchorClassIndex, item.Mark, item.ComponentIndex);
+  } else {
+    SetGlyphMode(editable ? M::GM_MoveAnchorStart : M::GM_DUMMY);
+    if (!selected) {
+      ClearAnchorElementPointSelections(*layer);
+      selection.AddSelection(item.AnchorClassIndex, item.Mark, item.ComponentIndex);
+    }
+  }
+  if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+  return true;
+}
+
 bool TControllerGlyph::MouseDownNone(TMouseButton aButton, TShiftState aShift, int32_t aX, int32_t aY) {
   const bool left = aButton == TMouseButton::mbLeft;
   const bool shift = aShift.Contains(TShiftStateFlag::ssShift);
   TBaseGlyphLayer* layer = ActiveLayer();
   if (layer == nullptr) return false;
+  // The context menu keeps the picture selected.
+  if (aButton == TMouseButton::mbRight && ArtworkContextActive()) {
+    const TRect frame = ArtworkPixelRect();
+    if (aX >= frame.Left && aX <= frame.Right && aY >= frame.Top && aY <= frame.Bottom) return true;
+  }
   TGlyphLayerSelection& selection = layer->Selection();
   const TElementSelectionMode mode = layer->SelectionMode();
-  bool handled = false;
+  bool handled = MouseDownAnchors(aShift, aX, aY);
   if (InColorEditMode()) {
     if (mode == TElementSelectionMode::smColorCOLR) {
       TElementSelection found;
@@ -335,7 +379,16 @@ bool TControllerGlyph::MouseDownNone(TMouseButton aButton, TShiftState aShift, i
     if (!handled && !shift) selection.ClearColorGlyphSelection();
     return handled;
   }
-  if (left && mode == TElementSelectionMode::smElement) {
+  if (!handled && left && fSelectedArtworkItem != nullptr) {
+    const TWorkingPoint wp = ArtworkHandleAt(aX, aY);
+    if (wp != TWorkingPoint::wpNone) {
+      fArtworkWorkingPoint = wp;
+      fArtworkOriginalMatrix = fSelectedArtworkItem->Matrix();
+      SetGlyphMode(fArtworkRotateMode ? M::GM_ArtworkRotateStart : M::GM_ArtworkWorkingPointStart);
+      handled = true;
+    }
+  }
+  if (!handled && left && mode == TElementSelectionMode::smElement) {
     const TWorkingPoint wp = WorkingPointAt(aX, aY);
     if (layer->ContourSelectionMode() == TContourSelectionMode::csmRotateAndSkew) {
       if (wp == TWorkingPoint::wpControlPoint) {
@@ -365,6 +418,18 @@ bool TControllerGlyph::MouseDownNone(TMouseButton aButton, TShiftState aShift, i
     if (handled) fActiveWorkingPoint = wp;
   }
   if (!handled && mode == TElementSelectionMode::smPoint) handled = HitPoint(*layer, aShift, aX, aY, true);
+  if (!handled) {
+    // A click on a drawn decoration selects the node it sits on.
+    const TCoordinatePoint units = CanvasToUnits(aX, aY);
+    for (const TDecorationHitContour& hit : DecorationHitContours)
+      if (hit.Contour != nullptr && PointOnOutline(*hit.Contour, units, PixelsToUnits(fDragDist))) {
+        ClearAnchorElementPointSelections(*layer);
+        selection.AddPointSelection(hit.ContourIndex, hit.NodeIndex);
+        SetGlyphMode(M::GM_MovePointsStart);
+        handled = true;
+        break;
+      }
+  }
   if (!handled) handled = HitElement(*layer, aShift, aX, aY, true);
   if (!handled && mode == TElementSelectionMode::smPoint &&
       layer->Outline().Elements().PointOnOutline(CanvasToUnits(aX, aY), PixelsToUnits(fDragDist))) {
@@ -373,6 +438,13 @@ bool TControllerGlyph::MouseDownNone(TMouseButton aButton, TShiftState aShift, i
     handled = true;
   }
   if (!handled && left) handled = BearingAt(aShift, aX, aY) || GuidelineAt(aShift, aX, aY);
+  if (!handled && left && PickArtworkAt(aX, aY)) {
+    ClearAnchorElementPointSelections(*layer);
+    handled = true;
+  }
+  const bool artworkMode = fGlyphMode == M::GM_MoveArtworkStart || fGlyphMode == M::GM_ArtworkWorkingPointStart ||
+                           fGlyphMode == M::GM_ArtworkRotateStart;
+  if (!artworkMode) ClearArtworkSelection();
   if (!handled && !shift) ClearAnchorElementPointSelections(*layer);
   if (fControllerGlyphActions != nullptr && handled) fControllerGlyphActions->RefreshGlyph();
   return handled;
@@ -591,6 +663,28 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
     case M::GM_MoveAnchorStart:
       if (DragThresholdPassed(5)) SetGlyphMode(M::GM_MoveAnchorStarted);
       break;
+    case M::GM_MoveArtworkStart:
+      if (DragThresholdPassed(1)) {
+        aCursor = TEditorCursor::ecSizeAll;
+        SetGlyphMode(M::GM_MoveArtworkStarted);
+      }
+      break;
+    case M::GM_ArtworkWorkingPointStart:
+      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ArtworkWorkingPointStarted);
+      break;
+    case M::GM_ArtworkRotateStart:
+      if (DragThresholdPassed(1)) SetGlyphMode(M::GM_ArtworkRotateStarted);
+      break;
+    case M::GM_MoveArtworkStarted:
+      aCursor = TEditorCursor::ecSizeAll;
+      DragArtworkMove();
+      break;
+    case M::GM_ArtworkWorkingPointStarted:
+      DragArtworkScale();
+      break;
+    case M::GM_ArtworkRotateStarted:
+      DragArtworkRotate();
+      break;
     case M::GM_RectangleSelectionStarted:
     case M::GM_ZoomInStarted:
     case M::GM_MarqueeZoomStarted:
@@ -624,7 +718,11 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
     case M::GM_MeasureStart:
       if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
       return;
+    case M::GM_FreehandStart:
+      UpdateHover(aX, aY);
+      return;
     case M::GM_None:
+      UpdateHover(aX, aY);
       break;
     default:
       return;
@@ -633,14 +731,36 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
   TBaseGlyphLayer* layer = ActiveLayer();
   bool hit = false;
   const bool ctrl = IncludesCtrl(aShift);
-  if (layer != nullptr && InColorEditMode()) {
+  if (layer != nullptr && AppSettings().ShowAnchors && !AppSettings().LockAnchors &&
+      AnchorsInRectangleEx(layer, HitRectUnits(aX, aY), nullptr)) {
+    aCursor = TEditorCursor::ecMovePoint;
+    hit = true;
+  }
+  if (hit && InColorEditMode()) {
+    if (layer->SelectionMode() == TElementSelectionMode::smColorCOLR &&
+        layer->ColorGlyphAtPos(CanvasToUnits(aX, aY), nullptr))
+      aCursor = TEditorCursor::ecSelectContour;
+  } else if (hit) {
+  } else if (layer != nullptr && InColorEditMode()) {
     if (layer->SelectionMode() == TElementSelectionMode::smColorCOLR &&
         layer->ColorGlyphAtPos(CanvasToUnits(aX, aY), nullptr)) {
       aCursor = TEditorCursor::ecSelectContour;
       hit = true;
     }
   } else if (layer != nullptr) {
-    const TWorkingPoint wp = WorkingPointAt(aX, aY);
+    const TWorkingPoint artworkHandle = ArtworkHandleAt(aX, aY);
+    if (artworkHandle != TWorkingPoint::wpNone) {
+      hit = true;
+      if (!fArtworkRotateMode)
+        aCursor = HandleCursor(artworkHandle);
+      else if (artworkHandle == TWorkingPoint::wpTop || artworkHandle == TWorkingPoint::wpBottom)
+        aCursor = TEditorCursor::ecSizeWE;
+      else if (artworkHandle == TWorkingPoint::wpLeft || artworkHandle == TWorkingPoint::wpRight)
+        aCursor = TEditorCursor::ecSizeNS;
+      else
+        aCursor = TEditorCursor::ecRotate;
+    }
+    const TWorkingPoint wp = hit ? TWorkingPoint::wpNone : WorkingPointAt(aX, aY);
     const TUserSelector selector = layer->Selection().UserSelector();
     if (selector == TUserSelector::usResize && wp != TWorkingPoint::wpNone && wp != TWorkingPoint::wpControlPoint) {
       aCursor = HandleCursor(wp);
@@ -670,6 +790,10 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
     if (!hit && layer->SelectionMode() == TElementSelectionMode::smPoint &&
         layer->Outline().Elements().PointOnOutline(CanvasToUnits(aX, aY), PixelsToUnits(fDragDist))) {
       aCursor = TEditorCursor::ecSegment;
+      hit = true;
+    }
+    if (!hit && ArtworkAt(aX, aY) != nullptr) {
+      aCursor = TEditorCursor::ecSizeAll;
       hit = true;
     }
   }
@@ -741,6 +865,17 @@ void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t
       MouseUpLeft(aShift, aX, aY);
     }
     if (fGlyphMode == M::GM_None) SetCursor(TEditorCursor::ecDefault, true);
+    if (CompositeDoubleClick) {
+      CompositeDoubleClick = false;
+      if (EditSelectedComponent()) {
+        EndFontUpdate();
+        return;
+      }
+    }
+    if (GuidelineDoubleClick) {
+      GuidelineDoubleClick = false;
+      EditGuidelineAt(aX, aY);
+    }
   } catch (const std::exception& e) {
     // No mouse event raises: the failure shows in the status bar.
     ReportMouseError(e);
@@ -749,6 +884,21 @@ void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t
 }
 
 void TControllerGlyph::EndMove() { EndLassoMove(); }
+
+void TControllerGlyph::EditGuidelineAt(int32_t aX, int32_t aY) {
+  if (fControllerGlyphActions == nullptr || !FindGuidelineAt(aX, aY)) return;
+  TGuideLineSettings& g = Guidelines();
+  TGuideline* guideline = nullptr;
+  if (TheHorizontalGuidelineIndex >= 0)
+    guideline = g.GuidelinesHorizontal().Get(TheHorizontalGuidelineIndex);
+  else if (TheVerticalGuidelineIndex >= 0)
+    guideline = g.GuidelinesVertical().Get(TheVerticalGuidelineIndex);
+  else if (TheDiagonalGuidelineIndex >= 0)
+    guideline = g.GuidelinesDiagonal().Get(TheDiagonalGuidelineIndex);
+  if (guideline == nullptr) return;
+  fControllerGlyphActions->EditGuideline(g, guideline);
+  if (fControllerFontActions != nullptr) fControllerFontActions->UpdateAllGlyphForms();
+}
 
 void TControllerGlyph::ReportMouseError(const std::exception& aError) {
   fLeftMouseButtonDown = false;
@@ -923,8 +1073,42 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
     case M::GM_MoveAnchorStarted:
       if (layer != nullptr) {
         fDragData.CalculateBestEndPoint(shift, true);
-        fSelection.GlyphMoveSelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
+        if (dynamic_cast<TGlyphLayerDesignHelper*>(fAuxiliaryLayer) != nullptr)
+          MoveHelperLayerAnchors(RoundToInt(fDragData.DiffUnits().X), RoundToInt(fDragData.DiffUnits().Y));
+        else
+          fSelection.GlyphMoveSelectedElements(fDragData.DiffUnits().X, fDragData.DiffUnits().Y);
       }
+      SetGlyphMode(M::GM_None);
+      break;
+    case M::GM_OutlineSelectedStart:
+      // A click on a segment selects its ends.
+      SelectSegmentAt(CanvasToUnits(fMouseMoveData.fPointFirst.X, fMouseMoveData.fPointFirst.Y),
+                      PixelsToUnits(fDragDist), shift);
+      SetGlyphMode(M::GM_None);
+      refresh();
+      break;
+    case M::GM_MoveArtworkStart:
+      if (fArtworkAlreadySelected) fArtworkRotateMode = !fArtworkRotateMode;
+      SetGlyphMode(M::GM_None);
+      NotifyArtworkChanged();
+      break;
+    case M::GM_MoveArtworkStarted:
+      DragArtworkMove();
+      SetGlyphMode(M::GM_None);
+      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+      break;
+    case M::GM_ArtworkWorkingPointStarted:
+      DragArtworkScale();
+      SetGlyphMode(M::GM_None);
+      NotifyArtworkChanged();
+      break;
+    case M::GM_ArtworkRotateStarted:
+      DragArtworkRotate();
+      SetGlyphMode(M::GM_None);
+      NotifyArtworkChanged();
+      break;
+    case M::GM_ArtworkWorkingPointStart:
+    case M::GM_ArtworkRotateStart:
       SetGlyphMode(M::GM_None);
       break;
     case M::GM_DUMMY:
@@ -933,7 +1117,6 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
       break;
     default:
       if (InRange(fGlyphMode, M::GM_MoveBearingLeftStart, M::GM_MoveBearingBottomStart) ||
-          InRange(fGlyphMode, M::GM_OutlineSelectedStart, M::GM_OutlineSelectedStart) ||
           fGlyphMode == M::GM_PointWorkingPointStart || fGlyphMode == M::GM_PointWorkingControlPointStart ||
           fGlyphMode == M::GM_ContourWorkingPointStart || fGlyphMode == M::GM_ContourWorkingControlPointStart ||
           InRange(fGlyphMode, M::GM_MoveGuidelineDiagonalStart, M::GM_MoveGuidelineVerticalAngleStart) ||

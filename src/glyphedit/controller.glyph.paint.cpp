@@ -47,6 +47,8 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   // The normal layer is shown in front of an edited helper layer.
   aPainter.fForegroundLayer = fAuxiliaryLayer && fLayerInstance ? &fLayerInstance->Layer() : nullptr;
   aPainter.fMouseCanvasPos = fLastMousePos;
+  aPainter.fHoverPointVisible = fHoverPointVisible;
+  aPainter.fHoverPointNodeId = fHoverPointNodeId;
   aPainter.fShowRulers = AppSettings().ShowRulers;
   aPainter.fIncludesVertical = Font().IncludesVertical();
   if (active) {

@@ -163,6 +163,9 @@ void TControllerGlyph::TextToolKey(int aKey, TShiftState aShift) {
     case Qt::Key_P:
       if (ctrl) text.AddPlaceholder();
       break;
+    case Qt::Key_Space:
+      if (ctrl) TextToolAddGlyphs();
+      break;
     case Qt::Key_A:
       if (ctrl) text.ChangeCurrent(TCursorAction::caSelectAll, shift);
       break;
@@ -182,7 +185,5 @@ void TControllerGlyph::TextToolKey(int aKey, TShiftState aShift) {
     default: break;
   }
 }
-
-void TControllerGlyph::DblClick() {}
 
 }  // namespace qm

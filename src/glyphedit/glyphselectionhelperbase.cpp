@@ -2,7 +2,10 @@
 
 #include "document/glyphcontainer.h"
 #include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.clipboard.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.vectorimport.h"
+#include "fontmanager/truetypefontmanager.vectorwriters.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -276,16 +279,38 @@ void TGlyphSelectionHelper::CompositesAutoAttach(bool aActivate) {
   fGlyphCommands.CompositesAutoAttach(aActivate);
 }
 
+void TGlyphSelectionHelper::CopySelectedContours() {
+  SyncNeeded();
+  TClipboardCommands(fFontManager).CopySelectedContours();
+}
+void TGlyphSelectionHelper::CutSelectedContours() {
+  SyncNeeded();
+  TClipboardCommands(fFontManager).CutSelectedContours();
+}
+void TGlyphSelectionHelper::PasteContours() {
+  SyncNeeded();
+  TClipboardCommands(fFontManager).PasteSelectedContoursToGlyphLayer(kActiveLayer);
+}
+void TGlyphSelectionHelper::PasteSelectedGlyphsToGlyph(bool aAsColorMembers) {
+  SyncNeeded();
+  TClipboardCommands(fFontManager).PasteSelectedGlyphsToGlyph(aAsColorMembers);
+}
+void TGlyphSelectionHelper::ImportGlyphOutlineFromClipBoard() {
+  if (!SyncNeeded()) return;
+  TVectorImportCommands(fFontManager).ImportGlyphOutlineFromClipBoard();
+}
+void TGlyphSelectionHelper::ImportImage() {
+  SyncNeeded();
+  TVectorImportCommands(fFontManager).ImportImage();
+}
+void TGlyphSelectionHelper::SaveSVG() {
+  SyncNeeded();
+  TOutlineWriters(fFontManager).SaveSVG();
+}
+
 // ---- the manager has no operation for these yet: the selection is written
 // and nothing else happens.
-void TGlyphSelectionHelper::CopySelectedContours() { SyncNeeded(); }
-void TGlyphSelectionHelper::CutSelectedContours() { SyncNeeded(); }
-void TGlyphSelectionHelper::PasteContours() { SyncNeeded(); }
-void TGlyphSelectionHelper::PasteSelectedGlyphsToGlyph(bool) { SyncNeeded(); }
 void TGlyphSelectionHelper::CustomFormula() { SyncNeeded(); }
-void TGlyphSelectionHelper::ImportGlyphOutlineFromClipBoard() { SyncNeeded(); }
-void TGlyphSelectionHelper::ImportImage() { SyncNeeded(); }
-void TGlyphSelectionHelper::SaveSVG() { SyncNeeded(); }
 void TGlyphSelectionHelper::ShowAddCompositeGlyphMember() { SyncNeeded(); }
 void TGlyphSelectionHelper::ShowReplaceCompositeGlyphMember() { SyncNeeded(); }
 void TGlyphSelectionHelper::Transform() { SyncNeeded(); }
