@@ -38,6 +38,7 @@ TInkAnalysis::TInkAnalysis(const TDeformGlyph& aGlyph, double aStep) {
 
 void TInkAnalysis::BuildGrid() {
   fCells.clear();
+  fRowEdges.clear();
   if (fEdges.empty()) {
     fCols = fRows = 1;
     fMinX = fMinY = 0;
@@ -68,11 +69,23 @@ void TInkAnalysis::BuildGrid() {
     for (int r = rLo; r <= rHi; ++r)
       for (int c = cLo; c <= cHi; ++c) fCells[size_t(r) * size_t(fCols) + size_t(c)].push_back(k);
   }
+  fRowEdges.resize(size_t(fRows));
+  for (int k = 0; k < int(fEdges.size()); ++k) {
+    const TEdge& e = fEdges[size_t(k)];
+    const int r0 = CellIndex((e.A.Y - fMinY) / fCell), r1 = CellIndex((e.B.Y - fMinY) / fCell);
+    for (int r = std::max(0, std::min(r0, r1)); r <= std::min(fRows - 1, std::max(r0, r1)); ++r)
+      fRowEdges[size_t(r)].push_back(k);
+  }
 }
 
 int TInkAnalysis::Winding(const TDPoint& P) const {
+  // An edge counts only when P.Y lies in its y range, so only the edges of
+  // P's grid row can count (the row is monotonic in y).
+  const int row = CellIndex((P.Y - fMinY) / fCell);
+  if (fEdges.empty() || row < 0 || row >= fRows) return 0;
   int w = 0;
-  for (const TEdge& e : fEdges) {
+  for (int k : fRowEdges[size_t(row)]) {
+    const TEdge& e = fEdges[size_t(k)];
     if ((e.A.Y <= P.Y) == (e.B.Y <= P.Y)) continue;
     const double x = e.A.X + (P.Y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y);
     if (P.X < x) w += e.A.Y < e.B.Y ? 1 : -1;

@@ -47,6 +47,9 @@ class TInkAnalysis {
   double fCell = 1;
   int fCols = 1, fRows = 1;
   std::vector<std::vector<int>> fCells;
+  // Per grid row, the edges whose y range meets it, each once: only they
+  // can cross a horizontal line in that row.
+  std::vector<std::vector<int>> fRowEdges;
 };
 
 }  // namespace qm::deform

@@ -79,7 +79,7 @@ TEST(DeformInk, EmptyGlyph) {
 }
 
 // The grid walk gives what testing every edge and resolving all the hits
-// in order gives.
+// in order gives, and the winding by grid rows what all edges give.
 TEST(DeformInk, GridWalkAgreesWithTestingEveryEdge) {
   TDeformGlyph g;
   g.Add(Circle(300, 300, 280));
@@ -112,7 +112,11 @@ TEST(DeformInk, GridWalkAgreesWithTestingEveryEdge) {
       all.emplace_back(s, den > 0 ? -1 : 1);
     }
     std::stable_sort(all.begin(), all.end(), [](auto& x, auto& y) { return x.first < y.first; });
-    int w = ink.Winding(o);
+    int w = 0;  // over every edge
+    for (const auto& e : edges)
+      if ((e.A.Y <= o.Y) != (e.B.Y <= o.Y) && o.X < e.A.X + (o.Y - e.A.Y) * (e.B.X - e.A.X) / (e.B.Y - e.A.Y))
+        w += e.A.Y < e.B.Y ? 1 : -1;
+    ASSERT_EQ(ink.Winding(o), w) << n;
     const bool inside = w != 0;
     double expected = -1;
     for (const auto& [s, dw] : all) {
