@@ -177,6 +177,7 @@ void TOpenTypeCompiler::SyntaxCheckFeatureSet(TOpenTypeCompilerType aType, const
   fOutput->AddStatus(QStringLiteral("Syntax check script"));
   std::unique_ptr<TOpenTypeFeatureSet> result;
   ScriptRun(aType, aSource, result);
+  result.reset();            // before the masters its values may point at
   fDocumentChanges.Clear();  // a check changes nothing
 }
 

@@ -61,7 +61,10 @@ class TOpenTypeCompiler : public TObjectEx {
   void Abort();
   bool Aborted() const { return fAborted.load(); }
   // The document edits of the last successful compile (empty after a check
-  // or a failed run); the caller applies them.
+  // or a failed run); the caller applies them. Values at a location without
+  // a master belong to a master these changes add: apply them before the
+  // new set is copied into the document (copies match masters by name), and
+  // before a compiled lookup's values are used.
   TDocumentChangeList TakeDocumentChanges();
 
  private:

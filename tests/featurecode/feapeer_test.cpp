@@ -213,3 +213,66 @@ TEST(FeaPeer, AaltGathersTheAlternatesFeaLibGathers) {
   EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {sets, ours}).toStdString(), theirs.toStdString())
       << messages;
 }
+
+namespace {
+
+const QString kVariableDir = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/variable");
+
+}  // namespace
+
+// Condition sets, variation blocks and variable values compiled into the
+// imported two-master fixture, a master added for a value at 650, and the
+// variable font exported: fontTools reads the same FeatureVariations, and at
+// the default, at 650 and at 900 the same substitutions and GPOS values, as in
+// feaLib's build of the same file into the fixture.
+TEST(FeaPeer, VariationsAsFeaLibBuilds) {
+  const QString oracle = kVariableDir + QStringLiteral("/variable_oracle.py");
+  const QString fixture = kVariableDir + QStringLiteral("/two_masters.ttf");
+  const QString fea = kVariableDir + QStringLiteral("/variable.fea");
+  ASSERT_TRUE(QFileInfo::exists(fixture) && QFileInfo::exists(fea)) << "the committed fixture is missing";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(fixture);
+  ASSERT_EQ(doc.FontMasters().Count(), 2) << "the fixture reads as two masters";
+
+  TOpenTypeCompiler compiler(&doc.FeatureSet());
+  compiler.SetFontContainer(&doc);
+  std::string messages;
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+  });
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, ReadText(fea), result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages;
+  ASSERT_TRUE(result);
+  EXPECT_EQ(doc.FontMasters().Count(), 2);
+  compiler.TakeDocumentChanges().Apply(doc);
+  EXPECT_EQ(doc.FontMasters().Count(), 3) << "the value at 650 needs a master there";
+  doc.BeginUpdate();
+  doc.FeatureSet().AssignQM14(*result);
+  doc.EndUpdate();
+  TCustomTTFExportOptions options;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  {
+    QFile file(ours);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(out.Bytes());
+  }
+  const QString peer = dir.filePath(QStringLiteral("fealib.ttf"));
+  RunProgram(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("build"), fixture, fea, peer});
+  ASSERT_TRUE(QFileInfo::exists(peer)) << "feaLib did not build the file";
+  const QString theirs = RunProgram(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), peer});
+  ASSERT_TRUE(theirs.contains(QStringLiteral("wght=650 latn kern pair A V 0 0 -90 0"))) << theirs.toStdString();
+  ASSERT_TRUE(theirs.contains(QStringLiteral("variation wght 0.4000..1.0000: rvrn ->"))) << theirs.toStdString();
+  EXPECT_EQ(RunProgram(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("values"), ours}).toStdString(),
+            theirs.toStdString())
+      << messages;
+}

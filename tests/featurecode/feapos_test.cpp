@@ -88,8 +88,7 @@ TEST(FeaPosition, MessagesAtTheirPlaces) {
        S::csSucceeded, "[Warning] (2: 32): Missing anchor points on the first component glyph"},
       {"feature mark { pos base a <anchor 1 2> mark @NOPE; } mark;", S::csFailed,
        "[Error] (1: 46): Syntax error: Class \"NOPE\" not found"},
-      {"feature kern { pos a (10 20); } kern;", S::csFailed,
-       "[Error] (1: 22): Syntax error: Variable values need a location; not supported here"},
+      {"feature kern { pos a (10 wght=900:20); } kern;", S::csSucceeded, "[Warning] (1: 26): Axis wght not found"},
   };
   for (const auto& c : cases) {
     TFeaFont f;
@@ -216,7 +215,9 @@ TEST(FeaAalt, RefusedForms) {
 // compile is applied; a syntax check leaves them as they were.
 TEST(FeaTable, GlyphClassDefAppliedOnlyAfterARealCompile) {
   TFeaFont f;
+  f.Font.BeginUpdate();
   f.G("b")->SetOTType(TGlyphOpenTypeType::gotLigature);
+  f.Font.EndUpdate();
   const QString source = QStringLiteral("table GDEF {\n  GlyphClassDef [a c], [fi], [acutecomb a], ;\n} GDEF;");
   std::vector<std::string> lines;
   TOpenTypeCompiler compiler(&f.Font.FeatureSet());
@@ -268,7 +269,9 @@ TEST(FeaTable, Messages) {
 
 TEST(FeaTable, MetricsReachEveryMasterOrTheDefaultOnly) {
   TFeaFont f;
+  f.Font.BeginUpdate();
   TFontMaster* second = f.Font.FontMasters().AddMaster();
+  f.Font.EndUpdate();
   TFontMaster* first = f.Font.FontMasters().DefaultMaster();
   ASSERT_NE(first, second);
   const QString source = QStringLiteral(

@@ -65,6 +65,12 @@ void TFeatureLookupProvider::FeatureStart(TFEAToken* aToken, TOpenTypeFeatureTag
   fFeatureTag = aTag;
 }
 
+void TFeatureLookupProvider::VariationStart(TFEAToken* aToken, TOpenTypeFeatureTagRec aTag) {
+  FeatureReset();
+  fFeatureToken = aToken;
+  fFeatureTag = aTag;
+}
+
 void TFeatureLookupProvider::FeatureEnd() {
   ApplyToLanguages();
   fFeatureToken = nullptr;

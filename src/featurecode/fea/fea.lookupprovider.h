@@ -58,6 +58,11 @@ class TFeatureLookupProvider {
   void FeatureReset();
   void FeatureStart(TFEAToken* aToken, TOpenTypeFeatureTagRec aTag);
   void FeatureEnd();
+  // A variation block: its lookups go to one new feature, not to languages.
+  void VariationStart(TFEAToken* aToken, TOpenTypeFeatureTagRec aTag);
+  void VariationEnd() { fFeatureToken = nullptr; }
+  // Those made or named before the block's first script statement.
+  const TFEALookups& LookupsOutsideScripts() const { return fLookups; }
   void SetActiveScript(TFEAToken* aToken, TOpenTypeScriptTag aTag);
   void SetActiveLanguage(TFEAToken* aToken, TOpenTypeLanguageTag aTag, bool aIncludeDefaults);
   // False when no script entry exists to make active.

@@ -1,6 +1,7 @@
 // Anchors, named anchors, mark classes, and the cursive and mark attachment
 // rules that use them.
 #include <QSet>
+#include <algorithm>
 
 #include "document/glyphcontainer.h"
 #include "featurecode/fea/fea.parser.h"
@@ -45,19 +46,81 @@ void TFEAParser::CopyAnchors(TVarAnchorLayers& aTarget, const TVarAnchorLayers& 
     aTarget.ForceMaster(aSource.Items(i)->Master)->Anchors().Assign(aSource.Items(i)->Anchors());
 }
 
+// An x and a y, each plain or per master in parentheses ("(" located numbers
+// ")"), or per master complete pairs: "(<x y> @loc:<x y> ...)". A coordinate
+// a master is not given keeps the default master's plain value.
 void TFEAParser::ReadAnchorCoordinates(TVarAnchorLayers& aLayers) {
-  if (IsType(Pivot(), T::ttParenthesisOpen))
-    Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Variable anchors need a location; not supported here"));
-  const int32_t x = ReadSignedValue();
-  Step();
-  if (IsType(Pivot(), T::ttParenthesisOpen))
-    Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Variable anchors need a location; not supported here"));
-  if (!StartsValue()) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Invalid format"));
-  const int32_t y = ReadSignedValue();
-  TOTGPOSAnchor* anchor = aLayers.ForceMaster(DefaultMaster())->Anchors().ForceAnchor(0);
-  anchor->IsNULL = false;
-  anchor->XCoord = int16_t(x);
-  anchor->YCoord = int16_t(y);
+  TFontMaster* defaultMaster = DefaultMaster();
+  std::vector<std::pair<TFontMaster*, uint8_t>> given;  // bit 0 x, bit 1 y
+  auto anchorOf = [&](TFontMaster* aMaster, uint8_t aBits) {
+    auto it = std::find_if(given.begin(), given.end(), [aMaster](const auto& e) { return e.first == aMaster; });
+    if (it == given.end()) it = given.insert(given.end(), {aMaster, uint8_t(0)});
+    it->second |= aBits;
+    TOTGPOSAnchor* anchor = aLayers.ForceMaster(aMaster)->Anchors().ForceAnchor(0);
+    anchor->IsNULL = false;
+    return anchor;
+  };
+  int32_t state = 0;  // 0 nothing, 1 x, 2 x and y, 3 pairs per master
+  auto pair = [&](TFontMaster* aMaster) {
+    if (state == 0) state = 3;
+    if (state != 3) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Invalid format"));
+    Step();
+    const int32_t x = ReadSignedValue();
+    Step();
+    const int32_t y = ReadSignedValue();
+    Expect(T::ttGreaterThan);
+    TOTGPOSAnchor* anchor = anchorOf(aMaster, 3);
+    anchor->XCoord = int16_t(x);
+    anchor->YCoord = int16_t(y);
+  };
+  for (;;) {
+    if (IsType(Pivot(), T::ttParenthesisOpen)) {
+      if (state == 1) state = 2;
+      const int32_t coordinate = state == 2 ? 1 : 0;
+      while (!IsType(PeekNext(), T::ttParenthesisClose)) {
+        Step();
+        if (StartsLocation()) {
+          TFontMaster* master = ReadLocatedMaster();
+          if (IsType(Pivot(), T::ttLesserThan)) {
+            pair(master);
+            continue;
+          }
+          if (state == 0) state = 1;
+          if (state == 3) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Invalid format"));
+          const int32_t value = ReadSignedValue();
+          TOTGPOSAnchor* anchor = anchorOf(master, uint8_t(1u << coordinate));
+          (coordinate == 0 ? anchor->XCoord : anchor->YCoord) = int16_t(value);
+        } else if (IsType(Pivot(), T::ttLesserThan)) {
+          pair(defaultMaster);
+        }
+        // any other token is passed over
+      }
+      Step();
+    } else {
+      if (!StartsValue()) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Invalid format"));
+      const int32_t value = ReadSignedValue();
+      if (state == 0) {
+        anchorOf(defaultMaster, 1)->XCoord = int16_t(value);
+        state = 1;
+      } else if (state == 1) {
+        anchorOf(defaultMaster, 2)->YCoord = int16_t(value);
+        state = 2;
+      } else {
+        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Invalid format"));
+      }
+    }
+    if (state == 2 || state == 3) break;
+    Step();
+  }
+  TOTGPOSAnchor* reference = aLayers.ForceMaster(defaultMaster)->Anchors().ForceAnchor(0);
+  reference->IsNULL = false;
+  const int16_t x = reference->XCoord, y = reference->YCoord;
+  for (const auto& [master, bits] : given) {
+    if (master == defaultMaster) continue;
+    TOTGPOSAnchor* anchor = aLayers.ForceMaster(master)->Anchors().ForceAnchor(0);
+    if (!(bits & 1)) anchor->XCoord = x;
+    if (!(bits & 2)) anchor->YCoord = y;
+  }
 }
 
 void TFEAParser::ReadAnchor(TVarAnchorLayers& aLayers, bool aNamedAllowed) {

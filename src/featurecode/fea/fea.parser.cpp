@@ -134,18 +134,18 @@ void TFEAParser::ParseTopLevelStatement() {
       ParseValueRecordDef();
       break;
     case K::kwconditionset:
+      ParseConditionSet();
+      break;
     case K::kwlocationDef:
+      ParseLocationDef();
+      break;
     case K::kwvariation:
-      RefuseStatement(t);
+      ParseVariation();
+      break;
     default:
       Errors().RaiseUnExpectError(t);
   }
   fProcessedKeywords.Include(keyword);
-}
-
-void TFEAParser::RefuseStatement(TFEAToken* aToken) {
-  Errors().RaiseSyntaxError(aToken, QStringLiteral("The statement \"%s\" is not supported yet"),
-                            {FEAKeywordText(aToken->Keyword())});
 }
 
 void TFEAParser::ParseAnonymousBlock() {

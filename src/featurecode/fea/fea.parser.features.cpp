@@ -295,7 +295,8 @@ void TFEAParser::ParseBodyStatement(TOpenTypeFeatureTagRec aTag) {
       ParsePosition();
       break;
     case K::kwlocationDef:
-      RefuseStatement(t);
+      ParseLocationDef();
+      break;
     default:
       Errors().RaiseUnExpectError(t);
   }

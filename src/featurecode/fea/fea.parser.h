@@ -4,8 +4,8 @@
 // scripts and languages, features with their parameters, named and inline
 // lookups with flags and subtables, substitution and positioning rules, value
 // records, anchors and mark classes, the aalt feature, GDEF table blocks,
-// glyph classes and included files. Variations and the other table blocks
-// are refused with an error naming them.
+// glyph classes and included files, condition sets, feature variations and
+// design-space locations, and table blocks.
 #include <QHash>
 #include <QSet>
 #include <QString>
@@ -26,6 +26,7 @@
 #include "layout/otlf.gpos.anchors.h"
 #include "layout/otlf.gpos.marktobase.h"
 #include "layout/otlf.gpos.values.h"
+#include "variations/variations.locations.h"
 
 namespace qm {
 
@@ -37,6 +38,7 @@ class TNameInfoList;
 class TFontMaster;
 class TAnchorClass;
 class TGPOSPairLookupSub;
+class TVariationAxis;
 
 // A name record as the syntax writes it: [platform [encoding [language]]] "text".
 // A value record named by valueRecordDef.
@@ -99,6 +101,28 @@ class TAaltGroups {
   std::vector<TAbstractFeatureSetLookup*> fLookups;
 };
 
+// A named set of axis ranges (user coordinates) for variation blocks.
+struct TCondition {
+  TVariationAxis* Axis = nullptr;
+  double Min = 0;
+  double Max = 0;
+};
+
+struct TConditionSet {
+  QString Name;
+  std::vector<TCondition> Conditions;
+};
+
+class TConditionSets {
+ public:
+  TConditionSet* Add(const QString& aName);
+  // The first of the name, case-sensitive.
+  TConditionSet* FindByName(const QString& aName) const;
+
+ private:
+  std::vector<std::unique_ptr<TConditionSet>> fItems;
+};
+
 struct TFEANameRecord {
   int32_t PlatformId = 3;
   int32_t ScriptId = 1;
@@ -156,7 +180,6 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseTopLevelStatement();
   void ParseAnonymousBlock();
   void SkipTaggedBlock(const QString& aTag);
-  [[noreturn]] void RefuseStatement(TFEAToken* aToken);
   int32_t ReadIntegerInRange(int32_t aMin, int32_t aMax);
   double ReadNumber();
   bool StartsLikeNumber() const;
@@ -257,6 +280,28 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseSTATBody();
   void ParseSTATAxisValue(const QSet<QString>& aDesignAxes);
 
+  // ---- condition sets, variations and locations (fea.parser.variations.cpp)
+  void ParseConditionSet();
+  void ParseVariation();
+  std::vector<TOpenTypeFeature*> CollectFeaturesByTag(TOpenTypeFeatureTagRec aTag);
+  TVariationAxis* AxisOfToken(TFEAToken* aToken);
+  std::unique_ptr<TDSLocation> ReadLocation();
+  void ReadLocationValue(double& aValue, TLocationUnit& aUnit, TPositionSpecifier& aSpecifier);
+  void ParseLocationDef();
+  const TDSLocation& ReadLocationRef();
+  // The master at the location; one missing from the font is made for this
+  // compile and joins the document with its change list.
+  TFontMaster* MasterAtLocation(const TDSLocation& aLocation, TFEAToken* aToken);
+  // On "@" or the first axis tag of a location, up to its ":"; the pivot
+  // ends on the token after the colon.
+  TFontMaster* ReadLocatedMaster();
+  bool StartsLocation() const;
+  // A number or "(" default and located numbers ")": per master.
+  std::vector<std::pair<TFontMaster*, int32_t>> ReadVariableScalar();
+  void ReadVariableValueRecord(TGPOSValueLayers& aLayers);
+  void ReadMetricValue(TFEAToken* aStatement, std::vector<std::pair<TFontMaster*, int32_t>>& aValues,
+                       bool& aEveryMaster);
+
   // ---- scripts, languages and features (fea.parser.features.cpp)
   TOpenTypeScriptTag ReadScriptTag();
   TOpenTypeLanguageTag ReadLanguageTag();
@@ -297,6 +342,12 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   TFeatureLookupProvider fProvider{*this};
   TValueRecordDefs fValueRecordDefs;
   TAnchorDefs fAnchorDefs;
+  TConditionSets fConditionSets;
+  TDSLocations fLocationDefs;
+  // Masters made for locations the font has no master at, in order; owned
+  // here only when there is no change list to carry them.
+  std::vector<TFontMaster*> fNewMasters;
+  std::vector<std::unique_ptr<TFontMaster>> fOwnedNewMasters;
   TOpenTypeFeature* fAaltFeature = nullptr;
   TAbstractFeatureSetLookup* fAaltSingle = nullptr;
   TAbstractFeatureSetLookup* fAaltAlternate = nullptr;

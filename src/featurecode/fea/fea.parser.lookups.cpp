@@ -226,7 +226,8 @@ void TFEAParser::ParseLookupBlock() {
         ParsePosition();
         break;
       case K::kwlocationDef:
-        RefuseStatement(t);
+        ParseLocationDef();
+        break;
       default:
         Errors().RaiseUnExpectError(t);
     }

@@ -108,12 +108,27 @@ void TFEAParser::ReadValueRecord(TGPOSValueLayers& aLayers) {
     TFEAToken* next = PeekNext();
     if (BeginsWithDigit(next) || IsDash(next) || IsType(next, T::ttParenthesisOpen) ||
         (next && next->Value().startsWith(QLatin1Char('$')))) {
-      TOTGPOSValue& target = aLayers.ForceMaster(DefaultMaster())->Value();
+      // A component given per master leaves the others of those masters at
+      // the default's plain values.
+      std::vector<std::pair<TFontMaster*, uint8_t>> given;
+      TFontMaster* defaultMaster = DefaultMaster();
+      aLayers.ForceMaster(defaultMaster);
       for (int32_t i = 0; i < 4; ++i) {
         Step();
-        if (IsType(Pivot(), T::ttParenthesisOpen))
-          Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Variable values need a location; not supported here"));
-        target.SetValueByFormat(TValueFormat(i), ReadSignedValue());
+        for (const auto& [master, value] : ReadVariableScalar()) {
+          aLayers.ForceMaster(master)->Value().SetValueByFormat(TValueFormat(i), value);
+          auto it = std::find_if(given.begin(), given.end(), [m = master](const auto& e) { return e.first == m; });
+          if (it == given.end()) it = given.insert(given.end(), {master, uint8_t(0)});
+          it->second |= uint8_t(1u << i);
+        }
+      }
+      TOTGPOSValue reference;
+      reference.Assign(aLayers.ForceMaster(defaultMaster)->Value());
+      for (const auto& [master, mask] : given) {
+        if (master == defaultMaster) continue;
+        TOTGPOSValue& value = aLayers.ForceMaster(master)->Value();
+        for (int32_t i = 0; i < 4; ++i)
+          if (!(mask & (1u << i))) value.SetValueByFormat(TValueFormat(i), reference.ValueByFormat(TValueFormat(i)));
       }
       Step();
       if (IsType(Pivot(), T::ttLesserThan)) Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Not supported"));
@@ -134,8 +149,10 @@ void TFEAParser::ReadValueRecord(TGPOSValueLayers& aLayers) {
     Expect(T::ttGreaterThan);
     return;
   }
-  if (IsType(t, T::ttParenthesisOpen))
-    Errors().RaiseSyntaxError(t, QStringLiteral("Variable values need a location; not supported here"));
+  if (IsType(t, T::ttParenthesisOpen)) {
+    ReadVariableValueRecord(aLayers);
+    return;
+  }
   Errors().RaiseUnExpectError(t);
 }
 

@@ -101,17 +101,18 @@ const TMetricField kMetricFields[] = {
     {"OS/2", "StrikeoutPosition", &TVariationMetrics::StrikeoutPosition, nullptr, false},
 };
 
-// One metric of every master, or of the default master only.
+// One metric of every master, of the default master only, or of one master
+// (one of the font's or one this compile's changes add before).
 class TMasterMetricChange : public TDocumentChange {
  public:
-  TMasterMetricChange(const TMetricField& aField, int32_t aValue, bool aDefaultOnly)
-      : fField(aField), fValue(aValue), fDefaultOnly(aDefaultOnly) {}
+  TMasterMetricChange(const TMetricField& aField, int32_t aValue, bool aDefaultOnly, TFontMaster* aMaster = nullptr)
+      : fField(aField), fValue(aValue), fDefaultOnly(aDefaultOnly), fMaster(aMaster) {}
 
   void Apply(TFontContainer& aFont) const override {
     TFontMasters& masters = aFont.FontMasters();
     for (int32_t i = 0; i < masters.Count(); ++i) {
       TFontMaster* master = masters.Items(i);
-      if (fDefaultOnly && master != masters.DefaultMaster()) continue;
+      if (fMaster ? master != fMaster : fDefaultOnly && master != masters.DefaultMaster()) continue;
       if (fField.Field)
         master->Metrics().*fField.Field = fValue;
       else
@@ -122,13 +123,16 @@ class TMasterMetricChange : public TDocumentChange {
     return QStringLiteral("%1 %2 %3%4")
         .arg(QLatin1String(fField.Table), QLatin1String(fField.Keyword))
         .arg(fValue)
-        .arg(fDefaultOnly ? QStringLiteral(" (default master)") : QString());
+        .arg(fMaster        ? QStringLiteral(" (master %1)").arg(fMaster->Name())
+             : fDefaultOnly ? QStringLiteral(" (default master)")
+                            : QString());
   }
 
  private:
   const TMetricField& fField;
   int32_t fValue;
   bool fDefaultOnly;
+  TFontMaster* fMaster;  // not owned
 };
 
 // A value of the document set by one table statement.
@@ -498,25 +502,18 @@ void TFEAParser::ParseMetricsBody(const QString& aTable) {
       ParseOS2Field(t);
       continue;
     }
-    Step();
-    bool defaultOnly = false;
-    if (IsType(Pivot(), T::ttParenthesisOpen)) {
-      // A value without a location is the default master's.
-      defaultOnly = true;
-      Step();
+    std::vector<std::pair<TFontMaster*, int32_t>> values;
+    bool everyMaster = false;
+    ReadMetricValue(t, values, everyMaster);
+    if (!fDocumentChanges || fIgnoreTables) continue;
+    const TFontMaster* defaultMaster = DefaultMaster();
+    for (const auto& [master, value] : values) {
+      const int32_t stored = field->Negated ? -value : value;
+      if (everyMaster || master == defaultMaster)
+        fDocumentChanges->Add(std::make_unique<TMasterMetricChange>(*field, stored, !everyMaster));
+      else
+        fDocumentChanges->Add(std::make_unique<TMasterMetricChange>(*field, stored, false, master));
     }
-    if (!StartsValue()) Errors().RaiseUnExpectError(Pivot());
-    // winAscent and winDescent are unsigned 16-bit fields.
-    const int32_t value = ReadIntegerInRange(-32768, 65535);
-    if (defaultOnly) {
-      Step();
-      if (!IsType(Pivot(), T::ttParenthesisClose))
-        Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Values at locations are not supported here"));
-    }
-    Expect(T::ttSemicolon);
-    if (fDocumentChanges && !fIgnoreTables)
-      fDocumentChanges->Add(
-          std::make_unique<TMasterMetricChange>(*field, field->Negated ? -value : value, defaultOnly));
   }
 }
 
@@ -620,15 +617,15 @@ void TFEAParser::ParseLigatureCaretByPos() {
   for (;;) {
     Step();
     if (IsType(Pivot(), T::ttSemicolon)) break;
-    if (IsType(Pivot(), T::ttParenthesisOpen))
-      Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Variable anchors need a location; not supported here"));
     if (!StartsValue()) Errors().RaiseUnExpectError(Pivot());
-    const int32_t x = ReadSignedValue();
     auto layers = std::make_unique<TVarAnchorLayers>(fFeatureSet);
-    TOTGPOSAnchor* anchor = layers->ForceMaster(DefaultMaster())->Anchors().ForceAnchor(0);
-    anchor->IsNULL = false;
-    anchor->XCoord = int16_t(x);
-    anchor->YCoord = 0;
+    // A plain x, or "(" the default's and located x values ")".
+    for (const auto& [master, x] : ReadVariableScalar()) {
+      TOTGPOSAnchor* anchor = layers->ForceMaster(master)->Anchors().ForceAnchor(0);
+      anchor->IsNULL = false;
+      anchor->XCoord = int16_t(x);
+      anchor->YCoord = 0;
+    }
     carets.push_back(std::move(layers));
   }
   if (carets.empty()) Errors().RaiseUnExpectError(Pivot());

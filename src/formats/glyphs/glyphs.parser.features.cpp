@@ -298,8 +298,10 @@ void TGlyphsParser::CompileFeatureCode() {
     }
   }
   if (compiler.CompilerStatus() == TCompileStatus::csSucceeded && output) {
-    font.FeatureSet().Merge(*output);
+    // Masters the changes add must be there before the set is copied: its
+    // values find their masters by name.
     compiler.Compiler().TakeDocumentChanges().Apply(font);
+    font.FeatureSet().Merge(*output);
   } else {
     Warn(nullptr, QStringLiteral("The feature code was not compiled; the font keeps no features from it."));
   }

@@ -518,8 +518,10 @@ void TUFOImporter::CompileFeatures() {
   }
   fFontContainer->DoProgress(QStringLiteral("Processing features"), 100);
   if (compiler.CompilerStatus() == TCompileStatus::csSucceeded && output) {
-    fFontContainer->FeatureSet().AssignQM14(*output);
+    // Masters the changes add must be there before the set is copied: its
+    // values find their masters by name.
     compiler.Compiler().TakeDocumentChanges().Apply(*fFontContainer);
+    fFontContainer->FeatureSet().AssignQM14(*output);
   } else {
     Warn(QStringLiteral("features.fea was not compiled; the font keeps no features from it"));
   }
