@@ -17,6 +17,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontglobalmetrics.h"
 #include "fontmanager/truetypefontmanager.h"
+#include "formats/glyphs/glyphs.exporter.h"
 #include "formats/ufo/ufoexportthreads.h"
 #include "fontmanager/truetypefontmanager.requests.h"
 #include "foundation/applicationsettings.h"
@@ -31,12 +32,6 @@
 namespace qm {
 
 namespace {
-
-TActionStatus NotYetWritable(const QString& aKind) {
-  TActionStatus status;
-  status.Error(QStringLiteral("Saving as %1 is not available yet.").arg(aKind));
-  return status;
-}
 
 // Whether the font file (sfnt, WOFF or WOFF2) has the table.
 bool FontFileHasTable(const QString& aPath, const char* aTag) {
@@ -108,9 +103,9 @@ bool TTrueTypeFontManager::SaveFontToDesignspace(const QString& aFileName) {
   return UI().RunWithProgress(thread, QStringLiteral("Exporting font as designspace")).IsSuccess();
 }
 
-bool TTrueTypeFontManager::SaveFontToGlyphs(const QString&) {
-  UI().ShowMessage(NotYetWritable(QStringLiteral(".glyphs")).fInfo, TMsgDlgType::mtError);
-  return false;
+bool TTrueTypeFontManager::SaveFontToGlyphs(const QString& aFileName) {
+  TGlyphsExportThread thread(*fFontContainer, &fProject->ExportSettings(), aFileName);
+  return UI().RunWithProgress(thread, QStringLiteral("Exporting font as .glyphs")).IsSuccess();
 }
 
 bool TTrueTypeFontManager::ExportFontDesktop() {

@@ -88,7 +88,7 @@ TEST_F(FontSave, ProjectSaveKeepsTheOldFileAsBackupAndClearsTheModifiedMark) {
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Saving font project"));
 }
 
-TEST_F(FontSave, UfoAndDesignspaceSavesRunTheirThreads) {
+TEST_F(FontSave, UfoDesignspaceAndGlyphsSavesRunTheirThreads) {
   const QString ufo = dir.filePath("Mini.ufo");
   EXPECT_TRUE(manager.SaveFontToUFO(ufo));
   EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Exporting font as UFO"));
@@ -100,10 +100,12 @@ TEST_F(FontSave, UfoAndDesignspaceSavesRunTheirThreads) {
   const QStringList masters = QDir(dir.filePath("masters")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
   ASSERT_EQ(masters.size(), 1);
   EXPECT_TRUE(QFileInfo::exists(dir.filePath("masters/" + masters[0] + "/fontinfo.plist"))) << masters[0].toStdString();
-  EXPECT_FALSE(manager.SaveFontToGlyphs(dir.filePath("a.glyphs")));
-  EXPECT_EQ(ui.Requests(QStringLiteral("message: ")), (QStringList{"message: Saving as .glyphs is not available yet."}));
+  EXPECT_TRUE(manager.SaveFontToGlyphs(dir.filePath("a.glyphs")));
+  EXPECT_EQ(ui.Requests(QStringLiteral("progress: ")).last(), QStringLiteral("progress: Exporting font as .glyphs"));
+  EXPECT_TRUE(ui.Requests(QStringLiteral("message: ")).isEmpty());
+  EXPECT_TRUE(qmtest::ReadFile(dir.filePath("a.glyphs")).startsWith("{\r\n.formatVersion = 3;\r\n"));
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name),
-            (QStringList{"Mini.designspace", "Mini.ufo", "masters"}));
+            (QStringList{"Mini.designspace", "Mini.ufo", "a.glyphs", "masters"}));
 }
 
 TEST_F(FontSave, WebExportWritesBothFormsThatTheCheckersAccept) {

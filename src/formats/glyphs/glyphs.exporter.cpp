@@ -1,0 +1,80 @@
+#include "formats/glyphs/glyphs.exporter.h"
+
+#include "document/fontcontainer.h"
+#include "export/opentypeexporter.h"
+#include "formats/glyphs/glyphs.writer.h"
+#include "foundation/debug.logging.h"
+#include "foundation/utils.safefile.h"
+#include "layout/featureset.h"
+
+namespace qm {
+
+void TGlyphsDecompiler::ExportToFile(TFontContainer& aFontContainer, const QString& aFileName) {
+  if (Aborting()) return;
+  auto copy = std::make_unique<TFontContainer>();
+  copy->CloneFrom(aFontContainer);
+  ExportCopyToFile(std::move(copy), aFileName);
+}
+
+void TGlyphsDecompiler::ExportCopyToFile(std::unique_ptr<TFontContainer> aCopy, const QString& aFileName) {
+  if (Aborting()) return;
+  TFontContainer& copy = *aCopy;
+  copy.BeginUpdate();
+  try {
+    copy.ForceValidNames();
+    copy.FeatureSet().RemoveEmptyLookups();
+  } catch (...) {
+    copy.EndUpdate(false);
+    throw;
+  }
+  copy.EndUpdate(true);
+  const QString text = GlyphsText(copy);
+  if (Aborting()) return;
+  const QByteArray bytes = text.toUtf8();
+  SaveFileSafely(aFileName, [&](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
+}
+
+QString TGlyphsDecompiler::GlyphsText(TFontContainer& aCopy) {
+  fWarnings.clear();
+  DoProgress(QStringLiteral("Exporting glyphs file"), 26);
+  TGlyphsWriteContext context(aCopy);
+  TGlyphsDictionaryRoot root;
+  root.AddFontKeys(context);
+  if (Aborting()) return QString();
+  root.AddMasters(context);
+  if (Aborting()) return QString();
+  root.AddInstances(context);
+  if (Aborting()) return QString();
+  root.AddGlyphs(context);
+  root.AddFeatureData(context);
+  fWarnings = context.Warnings;
+  for (const QString& warning : fWarnings) TLogCollector::LogString(warning);
+  if (Aborting()) return QString();
+  return ExportGlyphsText(root);
+}
+
+TGlyphsExportThread::TGlyphsExportThread(TFontContainer& aFontContainer, const TMemIniFile*, const QString& aFile)
+    : TProgressThreadEx(QStringLiteral("TGlyphsExportThread")),
+      fSnapshot(TOpenTypeExporter::Snapshot(aFontContainer)),
+      fFile(aFile),
+      fExporter(std::make_unique<TGlyphsDecompiler>()) {
+  fExporter->OnProgress = [this](const QString& aActivity, int32_t aPercentage) {
+    UpdateProgress(aActivity, aPercentage, false);
+  };
+}
+
+TGlyphsExportThread::~TGlyphsExportThread() { TerminateAndWait(); }
+
+// The exporter stops at its next check, and the thread ends cancelled, not
+// completed.
+void TGlyphsExportThread::Abort() {
+  fExporter->Abort();
+  TProgressThreadEx::Abort();
+}
+
+void TGlyphsExportThread::ExecuteWork() {
+  if (fSnapshot) fExporter->ExportCopyToFile(std::move(fSnapshot), fFile);
+  if (fExporter->Aborting()) RaiseAborted();
+}
+
+}  // namespace qm

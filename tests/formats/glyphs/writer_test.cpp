@@ -1,0 +1,421 @@
+// The .glyphs writer: a document written and read back through the
+// program's reader is the same document (names, code points, outlines,
+// component matrices, anchors, hints, kerning, axes, masters, instances);
+// the exact forms of the written keys; the export's copy, abort and errors.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <cmath>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "featurecode/decompiler/decompiler.facade.h"
+#include "featurecode/framework/compiler.messages.h"
+#include "featurecode/otlf.compiler.h"
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "formats/glyphs/glyphs.compiler.h"
+#include "formats/glyphs/glyphs.exporter.h"
+#include "formats/glyphs/glyphs.writer.h"
+#include "geometry/geometry.composites.h"
+#include "geometry/outlinecontours.h"
+#include "glyphstestsupport.h"
+#include "glyphswritersupport.h"
+#include "layout/featureset.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "outline/pathdecorations.h"
+#include "support/fontdatasuite.h"
+#include "support/recordingui.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "variations/variations.axes.h"
+#include "variations/variations.instances.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+
+QString Num(double aValue) { return FormatGlyphsNumber(aValue); }
+
+// Everything the round trip must keep, one line per fact.
+QStringList Describe(TFontContainer& aFont) {
+  QStringList lines;
+  const TGlobalMetrics& g = aFont.GlobalMetrics();
+  lines << QStringLiteral("family %1 upm %2 version %3.%4")
+               .arg(g.fFontName.DefaultName())
+               .arg(g.fUnitsPerEm)
+               .arg(g.fFontRevision.Major)
+               .arg(g.fFontRevision.Minor);
+  for (int a = 0; a < aFont.VariationAxes().Count(); ++a) {
+    const TVariationAxis* axis = aFont.VariationAxes().Items(a);
+    QStringList maps;
+    for (const TAxisValueMap& map : axis->AxisValueMaps.Values())
+      maps << Num(map.fromCoordinate) + QLatin1Char('>') + Num(map.toCoordinate);
+    lines << QStringLiteral("axis %1 %2 hidden %3 maps %4")
+                 .arg(TagToString(axis->AxisTag), axis->Names.DefaultName())
+                 .arg(axis->axisHidden)
+                 .arg(maps.join(QLatin1Char(' ')));
+  }
+  TFontMasters& masters = aFont.FontMasters();
+  for (int m = 0; m < masters.Count(); ++m) {
+    const TFontMaster* master = masters.Items(m);
+    QStringList coordinates;
+    for (int i = 0; i < master->Coordinates().Count(); ++i) coordinates << Num(master->Coordinates()[i]);
+    const TVariationMetrics& v = master->Metrics();
+    lines << QStringLiteral("master %1 %2 (%3) primary %4 default %5 asc %6 desc %7 gap %8 win %9 %10 x %11 cap %12 "
+                            "italic %13 hhea %14 %15 underline %16 %17")
+                 .arg(m)
+                 .arg(master->GetName(), coordinates.join(QLatin1Char(',')))
+                 .arg(master->IsPrimary())
+                 .arg(master == masters.DefaultMaster())
+                 .arg(v.TypoAscender)
+                 .arg(v.TypoDescender)
+                 .arg(v.TypoLineGap)
+                 .arg(v.WinAscent)
+                 .arg(v.WinDescent)
+                 .arg(v.xHeight)
+                 .arg(v.CapHeight)
+                 .arg(Num(master->MetricsEx().ItalicAngle))
+                 .arg(master->MetricsEx().Ascender)
+                 .arg(master->MetricsEx().Descender)
+                 .arg(v.UnderlineThickness)
+                 .arg(v.UnderlinePosition);
+  }
+  for (int i = 0; i < aFont.VarInstances().Count(); ++i) {
+    const TVarInstance* instance = aFont.VarInstances().Items(i);
+    QStringList coordinates;
+    for (int c = 0; c < instance->Coordinates.Count(); ++c) coordinates << Num(instance->Coordinates[c]);
+    lines << QStringLiteral("instance %1 (%2) weight %3 width %4 exported %5")
+                 .arg(instance->StyleName.DefaultName(), coordinates.join(QLatin1Char(',')))
+                 .arg(instance->WeightClass)
+                 .arg(instance->WidthClass)
+                 .arg(instance->Include());
+  }
+  for (int32_t gi = 0; gi < aFont.Count(); ++gi) {
+    TGlyphContainer* glyph = aFont.Items(gi);
+    QStringList codes;
+    for (int c = 0; c < glyph->CodePoints().Count(); ++c) codes << QString::number(glyph->CodePoints().Items(c));
+    lines << QStringLiteral("glyph %1 [%2] export %3").arg(glyph->Name(), codes.join(QLatin1Char(',')))
+                 .arg(glyph->ExportOptions().Contains(TGlyphExportOption::eoAll));
+    for (const auto& layer : glyph->Layers()) {
+      if (!dynamic_cast<TGlyphLayerMaster*>(layer.get())) continue;
+      const int master = layer->MasterRef() ? masters.IndexOf(layer->MasterRef()) : -1;
+      lines << QStringLiteral("  layer %1 width %2").arg(master).arg(layer->Metrics().IntValueAW());
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int e = 0; e < elements.Count(); ++e) {
+        if (const TOutlinePath* path = elements.Items(e)->AsPath()) {
+          QStringList points;
+          const TContour& contour = path->Contour();
+          for (int p = 0; p < contour.Count(); ++p)
+            points << Num(contour.Items(p)->Coordinate.X) + QLatin1Char(',') + Num(contour.Items(p)->Coordinate.Y) +
+                          (contour.Items(p)->OnCurve ? QStringLiteral("*") : QString());
+          lines << QStringLiteral("    path %1%2").arg(points.join(QLatin1Char(' ')), contour.Closed() ? "" : " open");
+        } else if (const TOutlineComponent* component = elements.Items(e)->AsComponent()) {
+          const TCM m = component->Component().Matrix();
+          const auto* base = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph());
+          QStringList entries;
+          for (int k = 0; k < 6; ++k) entries << QString::number(std::round(m[size_t(k)] * 100) / 100);
+          lines << QStringLiteral("    component %1 [%2] placement %3")
+                       .arg(base ? base->Name() : QString(), entries.join(QLatin1Char(',')))
+                       .arg(int(component->Component().Placement()));
+        }
+      }
+      const TPathDecorations& decorations = layer->PathDecorations();
+      for (int32_t d = 0; d < decorations.Count(); ++d) {
+        TContour* contour = nullptr;
+        int32_t element = -1, point = -1;
+        if (!TPathDecorations::Resolve(decorations.Items(d), &elements, contour, element, point)) continue;
+        lines << QStringLiteral("    hint %1 %2 at %3,%4").arg(int(decorations.Items(d)->DecorationType))
+                     .arg(decorations.Items(d)->GlyphName())
+                     .arg(element)
+                     .arg(point);
+      }
+    }
+    TVarAnchorSetList* sets = nullptr;
+    if (aFont.FeatureSet().Anchors().FindByGlyph(glyph, sets) && sets)
+      for (const auto& set : *sets)
+        for (int m = 0; m < masters.Count(); ++m)
+          if (const TVarAnchorLayerPrimary* layer = set->AnchorsLayers().FindByLayer(masters.Items(m)))
+            for (int32_t i = 0; i < layer->Anchors().Count(); ++i) {
+              TOTGPOSAnchor* anchor = nullptr;
+              if (layer->Anchors().ValidAnchor(i, anchor))
+                lines << QStringLiteral("  anchor %1%2 %3 master %4 at %5,%6")
+                             .arg(set->Mark ? "_" : "", set->AnchorClass->Name())
+                             .arg(i)
+                             .arg(m)
+                             .arg(anchor->XCoord)
+                             .arg(anchor->YCoord);
+            }
+  }
+  return lines;
+}
+
+// The warnings and errors of the load.
+QStringList Load(TFontContainer& aFont, const QString& aPath) {
+  TGlyphsCompiler compiler(&aFont);
+  QStringList messages;
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    if (aLevel == TCompilerMessageLevel::cmlWarning || aLevel == TCompilerMessageLevel::cmlError) messages << FormatCompilerMessage(aLevel, aText, aLine, aCol);
+  });
+  compiler.CompileFont(aPath);
+  EXPECT_EQ(compiler.CompileStatus(), TCompileStatus::csSucceeded) << aPath.toStdString();
+  return messages;
+}
+
+class GlyphsWriter : public qmtest::FontDataSuite {
+ protected:
+  QString Write(TFontContainer& aFont, const QString& aName) {
+    const QString path = qmtest::TestOutputPath(aName);
+    QFile::remove(path);
+    TGlyphsDecompiler exporter;
+    exporter.ExportToFile(aFont, path);
+    return path;
+  }
+  // The written text of a document, read back into a value tree.
+  std::unique_ptr<qmtest::TGlyphsRead> Tree(TFontContainer& aFont) {
+    TFontContainer copy;
+    copy.CloneFrom(aFont);
+    TGlyphsDecompiler exporter;
+    auto read = std::make_unique<qmtest::TGlyphsRead>(exporter.GlyphsText(copy));
+    read->Parser->ParseTree();
+    return read;
+  }
+};
+
+// The shaping of a few texts in the document's TrueType export: glyph ids,
+// advances and offsets, which carry the kerning and the mark attachment.
+QStringList Shaped(TFontContainer& aFont, const QString& aName) {
+  const QString shaper = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  if (shaper.isEmpty()) return {QStringLiteral("hb-shape is missing")};
+  TCustomTTFExportOptions options;
+  const QString path = qmtest::TestOutputPath(aName + QStringLiteral(".ttf"));
+  TOpenTypeExporter(aFont, options).ExportToFile(path);
+  QStringList shaped;
+  for (const QString& text : {QStringLiteral("AVAV"), QStringLiteral("A\u00c5A"), QStringLiteral("A\u0301"),
+                              QStringLiteral("\ufb01\u0301"), QStringLiteral("\u0627\u0628")}) {
+    QString output;
+    qmtest::RunProgram(shaper, {QStringLiteral("--no-glyph-names"), path, text}, &output);
+    shaped << text + QStringLiteral(": ") + output.trimmed();
+  }
+  return shaped;
+}
+
+TEST_F(GlyphsWriter, FixturesReadBackToTheSameDocument) {
+  for (const char* name : {"noto3.glyphs", "cantarell3.glyphs", "muller"}) {
+    SCOPED_TRACE(name);
+    const bool muller = QLatin1String(name) == QLatin1String("muller");
+    TFontContainer first;
+    Load(first, muller ? qmtest::MullerFixture() : kFixtures + QLatin1String(name));
+    const QString path = Write(first, QStringLiteral("roundtrip-") + QLatin1String(name));
+    TFontContainer second;
+    for (const QString& message : Load(second, path)) {
+      EXPECT_FALSE(message.contains(QStringLiteral("not compiled"))) << message.toStdString();
+      EXPECT_FALSE(message.contains(QStringLiteral("Syntax error"))) << message.toStdString();
+    }
+    EXPECT_EQ(Describe(second).join(QLatin1Char('\n')).toStdString(), Describe(first).join(QLatin1Char('\n')).toStdString());
+    const QStringList shaped = Shaped(first, QStringLiteral("first-") + QLatin1String(name));
+    EXPECT_EQ(Shaped(second, QStringLiteral("second-") + QLatin1String(name)), shaped);
+    if (muller) {
+      // Kerning both ways and the marks reach the glyphs.
+      EXPECT_TRUE(shaped[0].contains(QStringLiteral("+440|")) || shaped[0].contains(QStringLiteral("+440]")))
+          << shaped[0].toStdString();
+      EXPECT_TRUE(shaped[2].contains(QLatin1Char('@'))) << shaped[2].toStdString();
+      continue;
+    }
+    // Written again, the file is the same but for the ids of helper and smart layers.
+    const QString again = Write(second, QStringLiteral("roundtrip2-") + QLatin1String(name));
+    static const QRegularExpression layerIds(QStringLiteral("layerId = \"?[^;]*-\\d+\"?;"));
+    EXPECT_EQ(QString::fromUtf8(qmtest::ReadFile(again)).replace(layerIds, QString()).toStdString(),
+              QString::fromUtf8(qmtest::ReadFile(path)).replace(layerIds, QString()).toStdString());
+  }
+}
+
+TEST_F(GlyphsWriter, TheFileIsUtf8WithCrLfAndNoBom) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  font.GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Müller"));
+  const QByteArray bytes = qmtest::ReadFile(Write(font, QStringLiteral("bytes.glyphs")));
+  EXPECT_TRUE(bytes.startsWith("{\r\n.formatVersion = 3;\r\n"));
+  EXPECT_TRUE(bytes.endsWith("\r\n}"));
+  EXPECT_FALSE(bytes.endsWith("\n}\r\n"));
+  EXPECT_EQ(bytes.count('\n'), bytes.count("\r\n"));
+  EXPECT_EQ(bytes.count('\r'), bytes.count("\r\n"));
+  EXPECT_TRUE(bytes.contains("familyName = \"M\xC3\xBCller\";\r\n"));
+}
+
+TEST_F(GlyphsWriter, ExactFormsOfKeys) {
+  TFontContainer font;
+  Load(font, qmtest::MullerFixture());
+  font.GlobalMetrics().fFontRevision.Minor = 0x8000;
+  TFontMaster* master = font.FontMasters().DefaultMaster();
+  // An octagon with corners on its points 0 and 3, and components moved by half units.
+  font.BeginUpdate();
+  TGlyphContainer* glyph = font.AddGlyph();
+  glyph->SetName(QStringLiteral("oct"));
+  TGlyphLayerMaster* layer = glyph->Layers().ForceMaster(master, false);
+  TOutlinePath* path = layer->Outline().Elements().AddPath(TBezierCurve::bcCubicCFF);
+  for (int i = 0; i < 8; ++i)
+    path->Contour().AddNewPointDouble(100 * std::cos(i * M_PI / 4), 100 * std::sin(i * M_PI / 4), true);
+  for (int point : {0, 3}) {
+    TPathDecoration* corner = layer->PathDecorations().Add();
+    corner->DecorationType = TPathDecorationType::pdCorner;
+    corner->SetGlyphName(QStringLiteral("dot"));
+    corner->NodeId = path->Contour().Items(point)->GetNodeId();
+  }
+  TGlyphContainer* dot = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("dot"), dot));
+  for (double x : {10.5, 11.5, 0.0}) {
+    TCompositeMember& member = layer->Outline().Elements().AddComponent()->Component();
+    member.SetGlyphAndIndex(dot);
+    TCM matrix = MatrixIdentity();
+    MatrixTranslate(matrix, x, 0);
+    if (x == 0) MatrixScale(matrix, -1, 1);
+    member.SetMatrix(matrix);
+    if (x == 11.5) member.SetPlacement(TMemberPlacement::mpManual);
+  }
+  layer->Outline().Changed();
+  font.EndUpdate(true);
+  auto read = Tree(font);
+  const TGlyphsItems& root = read->Parser->Root().Children();
+  EXPECT_EQ(root.Items(0)->Key(), QStringLiteral(".formatVersion"));
+  EXPECT_EQ(root.ValueAsText(QStringLiteral("versionMinor")), QStringLiteral("500"));
+  const TGlyphsItem* glyphs = root.Find(QStringLiteral("glyphs"));
+  const TGlyphsItems& record = glyphs->Children().Items(glyphs->Children().Count() - 1)->Children();
+  EXPECT_EQ(record.ValueAsText(QStringLiteral("glyphname")), QStringLiteral("oct"));
+  const TGlyphsItems& written = record.Find(QStringLiteral("layers"))->Children().Items(0)->Children();
+  EXPECT_EQ(written.ValueAsText(QStringLiteral("layerId")), GlyphsMasterId(font.FontMasters().IndexOf(master)));
+  const TGlyphsItems& hints = written.Find(QStringLiteral("hints"))->Children();
+  ASSERT_EQ(hints.Count(), 2);
+  const auto pair = [](const TGlyphsItem* aItem) {
+    return aItem->Children().Items(0)->RawValue() + QLatin1Char(',') + aItem->Children().Items(1)->RawValue();
+  };
+  EXPECT_EQ(pair(hints.Items(0)->Children().Find(QStringLiteral("origin"))), QStringLiteral("0,7"));
+  EXPECT_EQ(pair(hints.Items(1)->Children().Find(QStringLiteral("origin"))), QStringLiteral("0,2"));
+  const TGlyphsItems& shapes = written.Find(QStringLiteral("shapes"))->Children();
+  ASSERT_EQ(shapes.Count(), 4);
+  EXPECT_EQ(pair(shapes.Items(1)->Children().Find(QStringLiteral("pos"))), QStringLiteral("10,0"));
+  EXPECT_FALSE(shapes.Items(1)->Children().Find(QStringLiteral("alignment")));
+  EXPECT_EQ(pair(shapes.Items(2)->Children().Find(QStringLiteral("pos"))), QStringLiteral("12,0"));
+  EXPECT_EQ(shapes.Items(2)->Children().ValueAsText(QStringLiteral("alignment")), QStringLiteral("-1"));
+  EXPECT_EQ(pair(shapes.Items(3)->Children().Find(QStringLiteral("scale"))), QStringLiteral("-1,1"));
+  EXPECT_FALSE(shapes.Items(3)->Children().Find(QStringLiteral("angle")));
+  EXPECT_FALSE(shapes.Items(3)->Children().Find(QStringLiteral("pos")));
+  // The rotated and scaled ring of Aring keeps angle 30 and scale (2,1).
+  bool ring = false;
+  for (int g = 0; g < glyphs->Children().Count(); ++g) {
+    const TGlyphsItems& keys = glyphs->Children().Items(g)->Children();
+    if (keys.ValueAsText(QStringLiteral("glyphname")) != QLatin1String("Aring")) continue;
+    const TGlyphsItems& components = keys.Find(QStringLiteral("layers"))->Children().Items(0)->Children().Find(
+        QStringLiteral("shapes"))->Children();
+    const TGlyphsItems& dotShape = components.Items(1)->Children();
+    EXPECT_EQ(dotShape.ValueAsText(QStringLiteral("angle")), QStringLiteral("30"));
+    EXPECT_EQ(pair(dotShape.Find(QStringLiteral("scale"))), QStringLiteral("2,1"));
+    EXPECT_EQ(pair(dotShape.Find(QStringLiteral("pos"))), QStringLiteral("100,50"));
+    ring = true;
+  }
+  EXPECT_TRUE(ring);
+  // No feature, class or prefix says it is automatic; the kerning is in the kern feature.
+  for (const char* list : {"features", "classes", "featurePrefixes"}) {
+    const TGlyphsItem* item = root.Find(QLatin1String(list));
+    for (int i = 0; item && i < item->Children().Count(); ++i) {
+      EXPECT_FALSE(item->Children().Items(i)->Children().Find(QStringLiteral("automatic"))) << list;
+    }
+  }
+  EXPECT_FALSE(root.Find(QStringLiteral("kerningLTR")));
+  bool kern = false;
+  const TGlyphsItem* features = root.Find(QStringLiteral("features"));
+  ASSERT_TRUE(features);
+  for (int i = 0; i < features->Children().Count(); ++i)
+    if (features->Children().Items(i)->Children().ValueAsText(QStringLiteral("tag")) == QLatin1String("kern"))
+      kern = features->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")).contains(QStringLiteral("pos "));
+  EXPECT_TRUE(kern);
+}
+
+TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
+  const struct {
+    const char* Expression;
+    int Side;
+    const char* Key;
+  } keys[] = {{"lsb(a)+10", 0, "=a+10"}, {"rsb(o)", 0, "=|o"}, {"lsb()", 0, "=g"}, {"width(a)", 0, ""},
+              {"=a", 0, "=a"},          {"base(x)", 1, ""},   {"lsb(n)", 1, "=|n"}, {"aw(m)", 2, "=m"},
+              {"rsb(m)", 2, ""},        {"tsb(t)", 4, "=|t"}, {"", 3, ""},         {" LSB ( a ) * 2", 0, "=a* 2"}};
+  for (const auto& k : keys)
+    EXPECT_EQ(GlyphsMetricKey(QString::fromLatin1(k.Expression), k.Side, QStringLiteral("g")), QLatin1String(k.Key))
+        << k.Expression << " " << k.Side;
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  auto read = Tree(font);
+  const TGlyphsItem* glyphs = read->Parser->Root().Children().Find(QStringLiteral("glyphs"));
+  QStringList names;
+  for (int g = 0; g < glyphs->Children().Count(); ++g) {
+    const TGlyphsItems& record = glyphs->Children().Items(g)->Children();
+    const TGlyphsItems& layer = record.Find(QStringLiteral("layers"))->Children().Items(0)->Children();
+    if (const TGlyphsItem* anchors = layer.Find(QStringLiteral("anchors")))
+      for (int a = 0; a < anchors->Children().Count(); ++a)
+        names << record.ValueAsText(QStringLiteral("glyphname")) + QLatin1Char(':') +
+                     anchors->Children().Items(a)->Children().ValueAsText(QStringLiteral("name"));
+  }
+  EXPECT_EQ(names, (QStringList{"A:top", "acutecomb:_top", "f_i:top_1", "f_i:top_2"}));
+}
+
+TEST_F(GlyphsWriter, TheDocumentKeepsItsNamesAndTheCopyWritesValidOnes) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  font.Items(0)->SetName(QStringLiteral("A (old)"));
+  font.Items(1)->SetName(QStringLiteral("a+b"));
+  font.Items(2)->SetName(QStringLiteral("a|b"));
+  const QString path = Write(font, QStringLiteral("names.glyphs"));
+  EXPECT_EQ(font.Items(0)->Name(), QStringLiteral("A (old)"));
+  const QString text = QString::fromUtf8(qmtest::ReadFile(path));
+  EXPECT_TRUE(text.contains(QStringLiteral("glyphname = Aold;"))) << text.left(400).toStdString();
+  EXPECT_TRUE(text.contains(QStringLiteral("glyphname = \"a+b\";")));
+  EXPECT_TRUE(text.contains(QStringLiteral("glyphname = \"a|b\";")));
+  TFontContainer back;
+  Load(back, path);
+  EXPECT_EQ(back.Items(1)->Name(), QStringLiteral("a+b"));
+  EXPECT_EQ(back.Items(2)->Name(), QStringLiteral("a|b"));
+}
+
+TEST_F(GlyphsWriter, AbortAndErrors) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  // Cancelled while it works: no file, and the thread ends cancelled.
+  const QString path = qmtest::TestOutputPath(QStringLiteral("aborted.glyphs"));
+  QFile::remove(path);
+  qmtest::TRecordingUIService ui;
+  {
+    TGlyphsExportThread thread(font, nullptr, path);
+    thread.Exporter().OnProgress = [&, forward = thread.Exporter().OnProgress](const QString& aText, int32_t aPercent) {
+      forward(aText, aPercent);
+      thread.Abort();
+    };
+    EXPECT_EQ(ui.RunWithProgress(thread, QStringLiteral("Exporting")).fResult, TActionResult::arCancelled);
+  }
+  EXPECT_FALSE(QFileInfo::exists(path));
+  {
+    TGlyphsExportThread thread(font, nullptr, path);
+    EXPECT_EQ(ui.RunWithProgress(thread, QStringLiteral("Exporting")).fResult, TActionResult::arSucceeded);
+  }
+  EXPECT_TRUE(QFileInfo::exists(path));
+  // A folder that does not exist: an error and no file.
+  const QString missing = qmtest::TestOutputPath(QStringLiteral("no-such-folder/x.glyphs"));
+  TGlyphsDecompiler exporter;
+  EXPECT_FALSE(qmtest::ErrorOf([&] { exporter.ExportToFile(font, missing); }).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(missing));
+}
+
+}  // namespace
