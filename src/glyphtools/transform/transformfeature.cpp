@@ -97,7 +97,7 @@ QString GetCategoryCaption(int aCategory) {
 
 QString AddXMLLine(const QString& aText, const QString& aLine) { return aText + aLine + QStringLiteral("\r\n"); }
 
-QString ReadXMLNodeText(const QDomElement& aElement) {
+QString ReadXMLNodeRawText(const QDomElement& aElement) {
   const QDomNodeList children = aElement.childNodes();
   QString text;
   if (children.count() == 1) {
@@ -118,9 +118,12 @@ QString ReadXMLNodeText(const QDomElement& aElement) {
       }
     }
   }
-  // The parser gives line ends as LF; the settings hold CR LF.
-  text.replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
   return text;
+}
+
+QString ReadXMLNodeText(const QDomElement& aElement) {
+  // The parser gives line ends as LF; the settings hold CR LF.
+  return ReadXMLNodeRawText(aElement).replace(QStringLiteral("\n"), QStringLiteral("\r\n"));
 }
 
 QString BoolToXMLText(bool aValue) { return aValue ? QStringLiteral("TRUE") : QStringLiteral("FALSE"); }
@@ -326,6 +329,22 @@ bool TBaseTransformFeature::TryGetBaseMap(const TCompositeMember& aMember, TCM& 
   if (found == fBaseMaps.end()) return false;
   aMatrix = found->second;
   return true;
+}
+
+bool TBaseTransformFeature::RestoreFollowedComponents(TGlyphLayerMaster& aLayer) {
+  TOutlineElements& elements = aLayer.Outline().Elements();
+  bool changed = false;
+  for (int i = 0; i < elements.Count(); ++i) {
+    TOutlineComponent* component = elements.Items(i)->AsComponent();
+    TCM base;
+    if (!component || !TryGetBaseMap(component->Component(), base) || !MatrixInvert(base)) continue;
+    TCompositeMember& member = component->Component();
+    member.SetMatrix(MatrixMultiply(member.Matrix(), base));
+    component->Changed();
+    changed = true;
+  }
+  if (changed) aLayer.Outline().Changed();
+  return changed;
 }
 
 // ---------------------------------------------------------------------------

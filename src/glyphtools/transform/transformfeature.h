@@ -142,6 +142,11 @@ class TBaseTransformFeature {
   // bearings: aInkLeft is the ink's left edge before the reset.
   void RecordBaseMap(int32_t aGlyphIndex, TGlyphLayerMaster& aLayer, const TCM& aMatrix, double aInkLeft);
   bool FindBaseLayer(const TCompositeMember& aMember, TGlyphLayerMaster*& aLayer) const;
+  // Gives the components whose bases this run already transformed the look
+  // they had before the run (C becomes C x B^-1), so the layer's bearings and
+  // reference point are measured as they were; the step's matrix then
+  // applies without the base lookup. Answers whether any component changed.
+  bool RestoreFollowedComponents(TGlyphLayerMaster& aLayer);
   static TGlyphContainer* GlyphAt(TFontContainer& aFont, int32_t aGlyphIndex);
   [[noreturn]] void RaiseUnknownAttribute(const QDomElement& aChild) const;
 
@@ -209,6 +214,10 @@ class TTransformFeatureNoSettings : public TBaseTransformFeature {
 QString AddXMLLine(const QString& aText, const QString& aLine);
 // The element's text with each LF turned into CR LF; empty without children.
 QString ReadXMLNodeText(const QDomElement& aElement);
+// The same with the line feeds as the parser gives them. The percent-escaped
+// lists read this way come back with exactly the line breaks they were saved
+// with (their carriage returns are escaped, their line feeds are the file's).
+QString ReadXMLNodeRawText(const QDomElement& aElement);
 QString BoolToXMLText(bool aValue);
 // True exactly for "TRUE" in any case.
 bool XMLTextToBool(const QString& aText);

@@ -212,12 +212,15 @@ void TTransformFeatureOutlineScale::TransformLayer() {
   const double sx = Horizontal / 100, sy = Vertical / 100;
   TOutlineBase& outline = fGlyphLayer->Outline();
   TOutlineMetrics& metrics = fGlyphLayer->Metrics();
+  const bool aroundPoint = AroundType >= 0 && AroundType <= 2;
+  // Measured on the look the glyph had before its bases changed.
+  if (aroundPoint) RestoreFollowedComponents(*fGlyphLayer);
   const int32_t left = metrics.IntValueLSB(), right = metrics.IntValueRSB();
   TCoordinatePoint point;
-  const bool aroundPoint = GetAroundPoint(*fGlyphLayer, point);
+  GetAroundPoint(*fGlyphLayer, point);
   TCM matrix = MatrixIdentity();
   if (aroundPoint) {
-    outline.DoTransformScale(sx, sy, point, BaseLookup());
+    outline.DoTransformScale(sx, sy, point, nullptr);
     TResizeRecord resize;
     resize.ScaleX = sx;
     resize.ScaleY = sy;
@@ -300,10 +303,12 @@ QString TTransformFeatureOutlineMirror::ToFullString() const {
 void TTransformFeatureOutlineMirror::TransformLayer() {
   TOutlineBase& outline = fGlyphLayer->Outline();
   TOutlineMetrics& metrics = fGlyphLayer->Metrics();
+  // Measured on the look the glyph had before its bases changed.
+  RestoreFollowedComponents(*fGlyphLayer);
   const int32_t left = metrics.IntValueLSB(), right = metrics.IntValueRSB();
   const TCoordinatePoint centre = DoubleRectCenter(outline.BoundingBoxInk());
   const double sx = Horizontal ? -1 : 1, sy = Vertical ? -1 : 1;
-  if (Horizontal || Vertical) outline.DoTransformScale(sx, sy, centre, BaseLookup());
+  if (Horizontal || Vertical) outline.DoTransformScale(sx, sy, centre, nullptr);
   const double inkLeft = outline.BoundingBoxInk().Left;
   if (PreserveBearings) metrics.InitSB(left, right);
   else if (Horizontal) metrics.InitSB(right, left);

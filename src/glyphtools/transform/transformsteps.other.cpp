@@ -158,6 +158,9 @@ QString TTransformFeatureEffectsItalic::ToFullString() const {
 void TTransformFeatureEffectsItalic::TransformLayer() {
   TOutlineBase& outline = fGlyphLayer->Outline();
   TOutlineMetrics& metrics = fGlyphLayer->Metrics();
+  // Composites whose base was slanted earlier in the run follow it instead
+  // of slanting twice, measured on the look they had before.
+  RestoreFollowedComponents(*fGlyphLayer);
   const int32_t left = metrics.IntValueLSB(), right = metrics.IntValueRSB();
   // As steep as a skew may be: near 90 degrees the tangent leaves the coordinates.
   double angle = Angle > 180 ? Angle - 360 : Angle;
@@ -168,8 +171,7 @@ void TTransformFeatureEffectsItalic::TransformLayer() {
   skew.AngleX = angle * std::numbers::pi / 180;
   skew.AngleY = 0;
   const TCM matrix = skew.Matrix();
-  // Composites whose base was slanted earlier in the run follow it, not slant twice.
-  outline.TransMatrixFollowing(matrix, BaseLookup());
+  outline.TransMatrix(matrix);
   const double inkLeft = outline.BoundingBoxInk().Left;
   if (PreserveBearings) metrics.InitSB(left, right);
   RecordBaseMap(fGlyph->GlyphIndex(), *fGlyphLayer, matrix, inkLeft);
@@ -340,7 +342,7 @@ void TTransformFeatureEffectsRandomMovePoints::TransformLayer() {
 
 namespace {
 
-QString ReadPercentText(const QDomElement& aChild) { return UnescapePercentText(ReadXMLNodeText(aChild)); }
+QString ReadPercentText(const QDomElement& aChild) { return UnescapePercentText(ReadXMLNodeRawText(aChild)); }
 
 }  // namespace
 
