@@ -331,20 +331,24 @@ bool TBaseTransformFeature::TryGetBaseMap(const TCompositeMember& aMember, TCM& 
   return true;
 }
 
-bool TBaseTransformFeature::RestoreFollowedComponents(TGlyphLayerMaster& aLayer) {
-  TOutlineElements& elements = aLayer.Outline().Elements();
-  bool changed = false;
-  for (int i = 0; i < elements.Count(); ++i) {
-    TOutlineComponent* component = elements.Items(i)->AsComponent();
-    TCM base;
-    if (!component || !TryGetBaseMap(component->Component(), base) || !MatrixInvert(base)) continue;
-    TCompositeMember& member = component->Component();
-    member.SetMatrix(MatrixMultiply(member.Matrix(), base));
-    component->Changed();
-    changed = true;
+void TBaseTransformFeature::SetDependencyPlan(TTransformDependencyPlan* aPlan) {
+  fDependencyPlan = aPlan;
+  fStarts.clear();
+  if (!aPlan || !MeasuresBeforeRun()) return;
+  TFontContainer& font = aPlan->Font();
+  for (int32_t index : aPlan->Order())
+    for (const auto& layer : font.Items(index)->Layers())
+      if (auto* master = dynamic_cast<TGlyphLayerMaster*>(layer.get()))
+        fStarts[BaseMapKey(index, *master)] = {master->Metrics().IntValueLSB(), master->Metrics().IntValueRSB(),
+                                              master->Outline().BoundingBoxInk()};
+}
+
+TBaseTransformFeature::TLayerStart TBaseTransformFeature::LayerStart(TGlyphLayerMaster& aLayer) const {
+  if (fGlyph) {
+    const auto found = fStarts.find(BaseMapKey(fGlyph->GlyphIndex(), aLayer));
+    if (found != fStarts.end()) return found->second;
   }
-  if (changed) aLayer.Outline().Changed();
-  return changed;
+  return {aLayer.Metrics().IntValueLSB(), aLayer.Metrics().IntValueRSB(), aLayer.Outline().BoundingBoxInk()};
 }
 
 // ---------------------------------------------------------------------------
@@ -380,13 +384,14 @@ bool TTransformFeatureAround::ReadAroundProperty(const QDomElement& aChild) {
 
 bool TTransformFeatureAround::GetAroundPoint(TGlyphLayerMaster& aLayer, TCoordinatePoint& aPoint) const {
   switch (AroundType) {
-    case 0:
-      aPoint = {(aLayer.Metrics().IntValueLSB() + aLayer.Metrics().IntValueRSB()) / 2.0,
-                (ClippingAscender() + ClippingDescender()) / 2.0};
+    case 0: {
+      const TLayerStart start = LayerStart(aLayer);
+      aPoint = {(start.Left + start.Right) / 2.0, (ClippingAscender() + ClippingDescender()) / 2.0};
       return true;
+    }
     case 1:
       aPoint = AroundCorner >= 0 && AroundCorner < 9
-                   ? DoubleRectCornerKindPoint(aLayer.Outline().BoundingBoxInk(), TCornerKind(AroundCorner))
+                   ? DoubleRectCornerKindPoint(LayerStart(aLayer).Ink, TCornerKind(AroundCorner))
                    : TCoordinatePoint{};
       return true;
     case 2: aPoint = {double(AroundXPos), double(AroundYPos)}; return true;

@@ -124,7 +124,11 @@ class TBaseTransformFeature {
   const std::vector<TSkippedGlyph>& Skipped() const { return fSkipped; }
   void AddSkipped(int32_t aGlyphIndex, TTransformSkipReason aReason);
   TTransformDependencyPlan* DependencyPlan() const { return fDependencyPlan; }
-  void SetDependencyPlan(TTransformDependencyPlan* aPlan) { fDependencyPlan = aPlan; }
+  // Before the run changes anything: the steps that reset side bearings
+  // note the bearings and ink boxes of the plan's glyphs here, so that a
+  // composite is measured as it was, not as its already transformed bases
+  // make it look.
+  void SetDependencyPlan(TTransformDependencyPlan* aPlan);
   // Answers, for a component, the matrix its base glyph was transformed
   // with earlier in this run; handed to the outline's transforms.
   const TBaseTransformLookup* BaseLookup() const { return &fLookup; }
@@ -142,11 +146,15 @@ class TBaseTransformFeature {
   // bearings: aInkLeft is the ink's left edge before the reset.
   void RecordBaseMap(int32_t aGlyphIndex, TGlyphLayerMaster& aLayer, const TCM& aMatrix, double aInkLeft);
   bool FindBaseLayer(const TCompositeMember& aMember, TGlyphLayerMaster*& aLayer) const;
-  // Gives the components whose bases this run already transformed the look
-  // they had before the run (C becomes C x B^-1), so the layer's bearings and
-  // reference point are measured as they were; the step's matrix then
-  // applies without the base lookup. Answers whether any component changed.
-  bool RestoreFollowedComponents(TGlyphLayerMaster& aLayer);
+  // The whole-unit side bearings and the ink box of a layer of the current
+  // glyph as they were when the plan was set; the present ones without.
+  struct TLayerStart {
+    int32_t Left = 0;
+    int32_t Right = 0;
+    TDoubleRect Ink;
+  };
+  TLayerStart LayerStart(TGlyphLayerMaster& aLayer) const;
+  virtual bool MeasuresBeforeRun() const { return false; }
   static TGlyphContainer* GlyphAt(TFontContainer& aFont, int32_t aGlyphIndex);
   [[noreturn]] void RaiseUnknownAttribute(const QDomElement& aChild) const;
 
@@ -177,6 +185,7 @@ class TBaseTransformFeature {
   TTransformDependencyPlan* fDependencyPlan = nullptr;
   std::vector<TSkippedGlyph> fSkipped;
   std::unordered_map<uint64_t, TCM> fBaseMaps;
+  std::unordered_map<uint64_t, TLayerStart> fStarts;
   TLookup fLookup{*this};
 };
 
@@ -194,7 +203,8 @@ class TTransformFeatureAround : public TBaseTransformFeature {
   using TBaseTransformFeature::TBaseTransformFeature;
   QString AddAroundToXMLString(const QString& aXML) const;
   bool ReadAroundProperty(const QDomElement& aChild);
-  // The point of the current layer for types 0, 1 and 2; false otherwise.
+  // The point of the current layer for types 0, 1 and 2, from its bearings
+  // and ink as they were before the run; false otherwise.
   bool GetAroundPoint(TGlyphLayerMaster& aLayer, TCoordinatePoint& aPoint) const;
 };
 

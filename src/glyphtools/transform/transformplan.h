@@ -21,6 +21,7 @@ class TTransformDependencyPlan {
   TTransformDependencyPlan(TFontContainer& aFont, const std::vector<int32_t>& aRange);
   TTransformDependencyPlan(TFontContainer& aFont, const TSelectedGlyphList& aRange);
 
+  TFontContainer& Font() const { return fFont; }
   // By depth, then by glyph index.
   const std::vector<int32_t>& Order() const { return fOrder; }
   // Ascending, without repeats.

@@ -10,13 +10,17 @@
 #include "foundation/utils.format.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
+#include "glyphtools/deform/keepthicknessscale.h"
 #include "glyphtools/transform/transformstepsupport.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/glyphlayerselection.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "variations/fontvariationmetrics.h"
 #include "variations/variations.masters.h"
 
 namespace qm {
@@ -212,15 +216,13 @@ void TTransformFeatureOutlineScale::TransformLayer() {
   const double sx = Horizontal / 100, sy = Vertical / 100;
   TOutlineBase& outline = fGlyphLayer->Outline();
   TOutlineMetrics& metrics = fGlyphLayer->Metrics();
-  const bool aroundPoint = AroundType >= 0 && AroundType <= 2;
-  // Measured on the look the glyph had before its bases changed.
-  if (aroundPoint) RestoreFollowedComponents(*fGlyphLayer);
-  const int32_t left = metrics.IntValueLSB(), right = metrics.IntValueRSB();
+  const TLayerStart start = LayerStart(*fGlyphLayer);
+  const int32_t left = start.Left, right = start.Right;
   TCoordinatePoint point;
-  GetAroundPoint(*fGlyphLayer, point);
+  const bool aroundPoint = GetAroundPoint(*fGlyphLayer, point);
   TCM matrix = MatrixIdentity();
   if (aroundPoint) {
-    outline.DoTransformScale(sx, sy, point, nullptr);
+    outline.DoTransformScale(sx, sy, point, BaseLookup());
     TResizeRecord resize;
     resize.ScaleX = sx;
     resize.ScaleY = sy;
@@ -270,9 +272,63 @@ void TTransformFeatureOutlineScale::PerformPreservingThickness(TFontContainer& a
       return;
     }
   }
-  throw ETransformFeature(QStringLiteral(
-      "Scale: keeping the stroke thickness needs the deformation engine, which this build does not have yet; "
-      "glyph %1 was left unchanged").arg(glyph->Name()));
+  const double sx = Horizontal / 100, sy = Vertical / 100;
+  struct TFree {
+    std::unique_ptr<TMetricsInstance>& Instance;
+    ~TFree() { Instance.reset(); }
+  } freeOnExit{fMetricsInstance};
+  struct TStart {
+    int32_t Left = 0, Right = 0;
+    TCoordinatePoint Reference;
+  };
+  std::vector<TStart> starts;
+  std::vector<deform::TKeepThicknessLayer> work;
+  for (TGlyphLayerMaster* layer : layers) {
+    fGlyphLayer = layer;
+    fMetricsInstance = layer->BaseLayer() ? aFont.FontMasters().MetricsNeeded(*layer->BaseLayer()) : nullptr;
+    const TLayerStart measured = LayerStart(*layer);
+    TStart start;
+    start.Left = measured.Left;
+    start.Right = measured.Right;
+    // There is no per-contour point on this path: such layers scale about the origin.
+    if (!GetAroundPoint(*layer, start.Reference)) start.Reference = {};
+    fMetricsInstance.reset();
+    starts.push_back(start);
+    layer->Outline().RemoveHintingData();
+    work.push_back({&layer->Outline(), layer->BaseLayer(), start.Reference});
+  }
+  deform::TKeepThicknessReport report;
+  deform::ScaleKeepingThickness(aFont, work, Horizontal, Vertical, ThicknessCompensation, &report);
+  for (size_t i = 0; i < layers.size(); ++i) {
+    TGlyphLayerMaster* layer = layers[i];
+    if (std::find(report.Unsolved.begin(), report.Unsolved.end(), int(i)) != report.Unsolved.end()) {
+      // Its contours stayed; so do its components, anchors and bearings.
+      AddSkipped(aGlyphIndex, TTransformSkipReason::tsrCoordinatesOutOfRange);
+      continue;
+    }
+    fGlyphLayer = layer;
+    fMetricsInstance = layer->BaseLayer() ? aFont.FontMasters().MetricsNeeded(*layer->BaseLayer()) : nullptr;
+    TResizeRecord resize;
+    resize.ScaleX = sx;
+    resize.ScaleY = sy;
+    resize.V2PointOrgFrom = starts[i].Reference;
+    const TCM matrix = resize.Matrix();
+    TOutlineBase& outline = layer->Outline();
+    TOutlineElements& layerElements = outline.Elements();
+    for (int e = 0; e < layerElements.Count(); ++e)
+      if (TOutlineComponent* component = layerElements.Items(e)->AsComponent()) {
+        component->TransMatrixFollowing(matrix, BaseLookup());
+        component->Changed();
+      }
+    aFont.FeatureSet().Anchors().TransMatrix(glyph, layer->BaseLayer(), matrix);
+    outline.Changed();
+    const double inkLeft = outline.BoundingBoxInk().Left;
+    if (PreserveBearings) layer->Metrics().InitSB(starts[i].Left, starts[i].Right);
+    else layer->Metrics().InitSB(RoundHalfEven(starts[i].Left * sx), RoundHalfEven(starts[i].Right * sx));
+    RecordBaseMap(aGlyphIndex, *layer, matrix, inkLeft);
+    fMetricsInstance.reset();
+    layer->Selection().Clear();
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -303,12 +359,11 @@ QString TTransformFeatureOutlineMirror::ToFullString() const {
 void TTransformFeatureOutlineMirror::TransformLayer() {
   TOutlineBase& outline = fGlyphLayer->Outline();
   TOutlineMetrics& metrics = fGlyphLayer->Metrics();
-  // Measured on the look the glyph had before its bases changed.
-  RestoreFollowedComponents(*fGlyphLayer);
-  const int32_t left = metrics.IntValueLSB(), right = metrics.IntValueRSB();
-  const TCoordinatePoint centre = DoubleRectCenter(outline.BoundingBoxInk());
+  const TLayerStart start = LayerStart(*fGlyphLayer);
+  const int32_t left = start.Left, right = start.Right;
+  const TCoordinatePoint centre = DoubleRectCenter(start.Ink);
   const double sx = Horizontal ? -1 : 1, sy = Vertical ? -1 : 1;
-  if (Horizontal || Vertical) outline.DoTransformScale(sx, sy, centre, nullptr);
+  if (Horizontal || Vertical) outline.DoTransformScale(sx, sy, centre, BaseLookup());
   const double inkLeft = outline.BoundingBoxInk().Left;
   if (PreserveBearings) metrics.InitSB(left, right);
   else if (Horizontal) metrics.InitSB(right, left);

@@ -89,6 +89,7 @@ class TTransformFeatureOutlineScale : public TTransformFeatureAround {
   QString ToFullString() const override;
 
  protected:
+  bool MeasuresBeforeRun() const override { return true; }
   void TransformLayer() override;
   void PerformPreservingThickness(TFontContainer& aFont, int32_t aGlyphIndex, const TBaseLayer* aLayer,
                                   TSelectionTarget aTarget);
@@ -106,6 +107,7 @@ class TTransformFeatureOutlineMirror : public TBaseTransformFeature {
   QString ToFullString() const override;
 
  protected:
+  bool MeasuresBeforeRun() const override { return true; }
   void TransformLayer() override;
 };
 
@@ -270,6 +272,7 @@ class TTransformFeatureEffectsItalic : public TBaseTransformFeature {
   QString ToFullString() const override;
 
  protected:
+  bool MeasuresBeforeRun() const override { return true; }
   void TransformLayer() override;
 };
 

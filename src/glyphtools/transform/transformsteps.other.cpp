@@ -158,10 +158,8 @@ QString TTransformFeatureEffectsItalic::ToFullString() const {
 void TTransformFeatureEffectsItalic::TransformLayer() {
   TOutlineBase& outline = fGlyphLayer->Outline();
   TOutlineMetrics& metrics = fGlyphLayer->Metrics();
-  // Composites whose base was slanted earlier in the run follow it instead
-  // of slanting twice, measured on the look they had before.
-  RestoreFollowedComponents(*fGlyphLayer);
-  const int32_t left = metrics.IntValueLSB(), right = metrics.IntValueRSB();
+  const TLayerStart start = LayerStart(*fGlyphLayer);
+  const int32_t left = start.Left, right = start.Right;
   // As steep as a skew may be: near 90 degrees the tangent leaves the coordinates.
   double angle = Angle > 180 ? Angle - 360 : Angle;
   angle = std::clamp(angle, -80.0, 80.0);
@@ -171,7 +169,9 @@ void TTransformFeatureEffectsItalic::TransformLayer() {
   skew.AngleX = angle * std::numbers::pi / 180;
   skew.AngleY = 0;
   const TCM matrix = skew.Matrix();
-  outline.TransMatrix(matrix);
+  // Composites whose base was slanted earlier in the run follow it instead
+  // of slanting twice.
+  outline.TransMatrixFollowing(matrix, BaseLookup());
   const double inkLeft = outline.BoundingBoxInk().Left;
   if (PreserveBearings) metrics.InitSB(left, right);
   RecordBaseMap(fGlyph->GlyphIndex(), *fGlyphLayer, matrix, inkLeft);

@@ -559,9 +559,28 @@ TEST_F(TransformSteps, ThicknessKeepingScaleSkipsWhatItCannotScale) {
   // Left entirely alone, hinting included.
   EXPECT_TRUE(Layer(stroked)->Outline().HasHintingData());
   ExpectPoint(Point(stroked, 2), 100, 500);
-  // A glyph it could scale is refused plainly: the engine is not in this build.
-  EXPECT_THROW(Run(scale, {base}), ETransformFeature);
-  ExpectPoint(Point(base, 2), 100, 500);
+  // With its base in the range the composite follows the scaled base.
+  TTransformFeatureOutlineScale again;
+  again.PreserveThickness = true;
+  again.Horizontal = 50;
+  again.PreserveBearings = true;
+  Layer(base)->Outline().InstructionStream().WriteBuffer("\xB0\x01", 2);
+  const auto composed = Decomposed(composite);
+  Run(again, {composite, base});
+  EXPECT_TRUE(again.Skipped().empty());
+  EXPECT_FALSE(Layer(base)->Outline().HasHintingData());
+  for (TFontMaster* m : {regular, bold}) {
+    SCOPED_TRACE(m == bold ? "bold" : "regular");
+    const TDoubleRect ink = Layer(base, m)->Outline().BoundingBoxInk();
+    EXPECT_NEAR(ink.Top, 0, 1);
+    EXPECT_NEAR(ink.Bottom, 500, 1);
+    // The stem keeps its width where a plain scale would halve it.
+    EXPECT_GT(ink.Right - ink.Left, 95);
+    EXPECT_EQ(Layer(base, m)->Metrics().IntValueLSB(), 0);
+    EXPECT_EQ(Layer(base, m)->Metrics().IntValueRSB(), 100);
+    EXPECT_EQ(Decomposed(composite, m), Decomposed(base, m));
+  }
+  EXPECT_NE(Decomposed(composite), composed);
 }
 
 TEST_F(TransformSteps, ALayerApplicationDropsHintingAndSelection) {
