@@ -77,9 +77,12 @@ bool ScaleKeepingThickness(const std::vector<TKeepThicknessLayer>& aLayers, int 
       work[i].Done = true;
       continue;
     }
-    outline->RemoveHintingData();
     work[i].Glyph = DeformGlyphFromOutlineWithContours(*outline, work[i].Contours);
-    if (!work[i].Glyph) work[i].Done = true;
+    if (!work[i].Glyph) {
+      // The step still scales what the outline holds besides contours.
+      outline->RemoveHintingData();
+      work[i].Done = true;
+    }
   }
   const TDeformSessionSettings settings = TDeformSessionSettings::ForUnitsPerEm(aUnitsPerEm);
   bool allSolved = true;
@@ -116,8 +119,13 @@ bool ScaleKeepingThickness(const std::vector<TKeepThicknessLayer>& aLayers, int 
       aReport->Log << session.Log();
     }
     if (failure.isEmpty()) {
-      for (size_t k = 0; k < members.size(); ++k) ApplyDeformGlyphToContours(*placed[k], work[members[k]].Contours);
+      for (size_t k = 0; k < members.size(); ++k) {
+        // Instructions no longer fit the moved points.
+        aLayers[members[k]].Outline->RemoveHintingData();
+        ApplyDeformGlyphToContours(*placed[k], work[members[k]].Contours);
+      }
     } else {
+      // Kept whole, instructions included.
       allSolved = false;
       if (aReport) {
         QStringList names;

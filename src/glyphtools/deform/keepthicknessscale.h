@@ -51,7 +51,8 @@ struct TKeepThicknessReport {
 // reference point, restoring aCompensation percent of the stroke thickness
 // the plain scale takes away. A layer without contours of two or more points
 // is left alone. A group whose result would hold coordinates that are not
-// finite or beyond the 16-bit range keeps its contours and is reported.
+// finite or beyond the 16-bit range keeps its contours and instructions and
+// is reported; every other layer loses its instructions.
 // Returns false when some group was not solved.
 bool ScaleKeepingThickness(const std::vector<TKeepThicknessLayer>& aLayers, int aUnitsPerEm, TStemsFont* aStems,
                            double aHorizontal, double aVertical, double aCompensation,

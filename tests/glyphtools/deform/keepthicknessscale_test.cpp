@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "foundation/classes.streams.h"
 #include "geometry/geometry.contourlist.h"
 #include "geometry/outlinecontours.h"
 #include "glyphtools/deform/deformoutline.h"
@@ -131,6 +132,10 @@ TEST(KeepThicknessScale, IdentityAndLayersWithoutContours) {
   TOutlineBase h(nullptr), dot(nullptr);
   AddContour(h, HPoints(80, 60));
   AddContour(dot, {{10, 10, true}});
+  for (TOutlineBase* o : {&h, &dot}) {
+    TMemoryStream hints(QByteArray("\x00\x01\x02", 3));
+    o->HintingDataCopyFrom(hints, 3);
+  }
   const std::vector<TCoordinatePoint> before = Points(h);
   TKeepThicknessReport report;
   EXPECT_TRUE(ScaleKeepingThickness({{&h, nullptr, {37, 11}}, {&dot, nullptr, {0, 0}}, {nullptr, nullptr, {0, 0}}},
@@ -142,6 +147,8 @@ TEST(KeepThicknessScale, IdentityAndLayersWithoutContours) {
     EXPECT_NEAR(after[k].Y, before[k].Y, 1e-6);
   }
   EXPECT_EQ(Points(dot)[0].X, 10);
+  EXPECT_FALSE(h.HasHintingData());
+  EXPECT_FALSE(dot.HasHintingData());
 }
 
 TEST(KeepThicknessScale, UnstorableResultsKeepTheContours) {
@@ -160,6 +167,8 @@ TEST(KeepThicknessScale, UnstorableResultsKeepTheContours) {
     AddContour(l1, {{0, 0, true}, {400, 0, true}, {400, 10, true}});
     AddContour(l2, HPoints(100, 60));
     const std::vector<TCoordinatePoint> before = Points(l0);
+    TMemoryStream hints(QByteArray("\x00\x01\x02", 3));
+    l0.HintingDataCopyFrom(hints, 3);
     TKeepThicknessReport report;
     EXPECT_FALSE(ScaleKeepingThickness({{&l0, nullptr, {0, 0}}, {&l1, nullptr, {0, 0}}, {&l2, nullptr, {0, 0}}},
                                        1000, nullptr, c.Horizontal, c.Vertical, 100, &report))
@@ -173,6 +182,7 @@ TEST(KeepThicknessScale, UnstorableResultsKeepTheContours) {
       EXPECT_EQ(after[k].X, before[k].X) << c.Name;
       EXPECT_EQ(after[k].Y, before[k].Y) << c.Name;
     }
+    EXPECT_TRUE(l0.HasHintingData()) << c.Name;
   }
 }
 
