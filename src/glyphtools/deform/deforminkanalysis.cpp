@@ -10,7 +10,7 @@ namespace {
 
 // Grid sizes beyond this come only from damaged outlines; the cells are then
 // made larger so the grid stays small.
-constexpr double kMaxCells = 4.0e6;
+constexpr double kMaxCells = 1 << 18;
 
 int CellIndex(double aValue) {
   if (!(aValue > -1e9)) return -1000000000;
@@ -37,12 +37,13 @@ TInkAnalysis::TInkAnalysis(const TDeformGlyph& aGlyph, double aStep) {
 }
 
 void TInkAnalysis::BuildGrid() {
-  fCells.clear();
+  fCellStart.clear();
+  fCellEdges.clear();
   fRowEdges.clear();
   if (fEdges.empty()) {
     fCols = fRows = 1;
     fMinX = fMinY = 0;
-    fCells.resize(1);
+    fCellStart.assign(2, 0);
     return;
   }
   double minX = fEdges[0].A.X, maxX = minX, minY = fEdges[0].A.Y, maxY = minY;
@@ -59,15 +60,31 @@ void TInkAnalysis::BuildGrid() {
   fMinY = minY - fCell;
   fCols = std::max(1, int(std::ceil((maxX + fCell - fMinX) / fCell)) + 1);
   fRows = std::max(1, int(std::ceil((maxY + fCell - fMinY) / fCell)) + 1);
-  fCells.resize(size_t(fCols) * size_t(fRows));
-  for (int k = 0; k < int(fEdges.size()); ++k) {
-    const TEdge& e = fEdges[size_t(k)];
-    const int c0 = CellIndex((e.A.X - fMinX) / fCell), c1 = CellIndex((e.B.X - fMinX) / fCell);
-    const int r0 = CellIndex((e.A.Y - fMinY) / fCell), r1 = CellIndex((e.B.Y - fMinY) / fCell);
-    const int cLo = std::max(0, std::min(c0, c1)), cHi = std::min(fCols - 1, std::max(c0, c1));
-    const int rLo = std::max(0, std::min(r0, r1)), rHi = std::min(fRows - 1, std::max(r0, r1));
-    for (int r = rLo; r <= rHi; ++r)
-      for (int c = cLo; c <= cHi; ++c) fCells[size_t(r) * size_t(fCols) + size_t(c)].push_back(k);
+  const size_t cells = size_t(fCols) * size_t(fRows);
+  fCellStart.assign(cells + 1, 0);
+  // Twice over the edges: count per cell, then place.
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<int> fill;
+    if (pass == 1) {
+      for (size_t c = 0; c < cells; ++c) fCellStart[c + 1] += fCellStart[c];
+      fCellEdges.resize(size_t(fCellStart[cells]));
+      fill.assign(fCellStart.begin(), fCellStart.end() - 1);
+    }
+    for (int k = 0; k < int(fEdges.size()); ++k) {
+      const TEdge& e = fEdges[size_t(k)];
+      const int c0 = CellIndex((e.A.X - fMinX) / fCell), c1 = CellIndex((e.B.X - fMinX) / fCell);
+      const int r0 = CellIndex((e.A.Y - fMinY) / fCell), r1 = CellIndex((e.B.Y - fMinY) / fCell);
+      const int cLo = std::max(0, std::min(c0, c1)), cHi = std::min(fCols - 1, std::max(c0, c1));
+      const int rLo = std::max(0, std::min(r0, r1)), rHi = std::min(fRows - 1, std::max(r0, r1));
+      for (int r = rLo; r <= rHi; ++r)
+        for (int c = cLo; c <= cHi; ++c) {
+          const size_t cell = size_t(r) * size_t(fCols) + size_t(c);
+          if (pass == 0)
+            ++fCellStart[cell + 1];
+          else
+            fCellEdges[size_t(fill[cell]++)] = k;
+        }
+    }
   }
   fRowEdges.resize(size_t(fRows));
   for (int k = 0; k < int(fEdges.size()); ++k) {
@@ -150,7 +167,9 @@ bool TInkAnalysis::Raycast(const TDPoint& aOrigin, const TDPoint& aDir, double a
   double t = 0;
   while (t <= aMaxDistance) {
     if (col >= 0 && col < fCols && row >= 0 && row < fRows) {
-      for (int k : fCells[size_t(row) * size_t(fCols) + size_t(col)]) {
+      const size_t cell = size_t(row) * size_t(fCols) + size_t(col);
+      for (int i = fCellStart[cell]; i < fCellStart[cell + 1]; ++i) {
+        const int k = fCellEdges[size_t(i)];
         if (tested[size_t(k)]) continue;
         tested[size_t(k)] = true;
         testEdge(fEdges[size_t(k)]);

@@ -46,7 +46,9 @@ class TInkAnalysis {
   double fMinX = 0, fMinY = 0;
   double fCell = 1;
   int fCols = 1, fRows = 1;
-  std::vector<std::vector<int>> fCells;
+  // The edges of cell c are fCellEdges[fCellStart[c] … fCellStart[c + 1]).
+  std::vector<int> fCellStart;
+  std::vector<int> fCellEdges;
   // Per grid row, the edges whose y range meets it, each once: only they
   // can cross a horizontal line in that row.
   std::vector<std::vector<int>> fRowEdges;

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 #include "foundation/classes.streams.h"
 #include "geometry/geometry.contourlist.h"
@@ -213,6 +215,76 @@ TEST(KeepThicknessScale, StemPriorsOfALayer) {
   const TStemPriors priors = StemPriorsForLayer(&stems, master);
   EXPECT_EQ(priors.Vertical, (std::vector<double>{80, 92.5}));
   EXPECT_EQ(priors.Horizontal, (std::vector<double>{30}));
+}
+
+}  // namespace
+}  // namespace qm::deform
+
+namespace qm::deform {
+namespace {
+
+// Random outlines, damaged ones among them (repeated points, hairlines,
+// crossings, handles only): every layer ends either scaled with finite
+// coordinates within 16 bits or reported and untouched.
+TEST(KeepThicknessScale, RandomOutlinesNeverStoreWhatTheyCannotHold) {
+  std::mt19937 random(9797);
+  std::uniform_int_distribution<int> contours(1, 3), nodes(2, 14), coin(0, 3);
+  std::uniform_real_distribution<double> coord(-3000, 3000), scale(5, 1500), keep(0, 100);
+  int reported = 0;
+  for (int round = 0; round < 60; ++round) {
+    std::vector<std::unique_ptr<TOutlineBase>> outlines;
+    std::vector<std::vector<TCoordinatePoint>> before;
+    std::vector<TKeepThicknessLayer> layers;
+    const bool cubic = coin(random) == 0;
+    TPts shape;
+    const int count = nodes(random);
+    for (int k = 0; k < count; ++k) {
+      if (k > 0 && coin(random) == 0) {
+        shape.push_back(shape.back());  // a repeated point
+        continue;
+      }
+      shape.push_back({coord(random), coord(random), coin(random) != 0});
+    }
+    const int masters = 1 + coin(random);
+    const int extra = contours(random) - 1;
+    for (int m = 0; m < masters; ++m) {
+      auto outline = std::make_unique<TOutlineBase>(nullptr);
+      TPts moved = shape;
+      for (auto& [x, y, on] : moved) {
+        x += 40 * m;
+        y -= 25 * m;
+      }
+      AddContour(*outline, moved, cubic ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF);
+      for (int e = 0; e < extra; ++e) {
+        const double x = coord(random) / 2, y = coord(random) / 2, w = 1 + coord(random) / 20;
+        AddContour(*outline, {{x, y, true}, {x + w, y, true}, {x + w, y + 300, coin(random) != 0}, {x, y + 300, true}});
+      }
+      before.push_back(Points(*outline));
+      layers.push_back({outline.get(), nullptr, {coord(random) / 10, coord(random) / 10}});
+      outlines.push_back(std::move(outline));
+    }
+    TKeepThicknessReport report;
+    const bool solved =
+        ScaleKeepingThickness(layers, 1000, nullptr, scale(random), scale(random), keep(random), &report);
+    EXPECT_EQ(solved, report.Unsolved.empty()) << round;
+    reported += int(report.Unsolved.size());
+    for (size_t m = 0; m < outlines.size(); ++m) {
+      const std::vector<TCoordinatePoint> after = Points(*outlines[m]);
+      const bool unsolved =
+          std::find(report.Unsolved.begin(), report.Unsolved.end(), int(m)) != report.Unsolved.end();
+      for (size_t k = 0; k < after.size(); ++k) {
+        if (unsolved) {
+          EXPECT_EQ(after[k].X, before[m][k].X) << round;
+          EXPECT_EQ(after[k].Y, before[m][k].Y) << round;
+          continue;
+        }
+        ASSERT_TRUE(std::isfinite(after[k].X) && std::isfinite(after[k].Y)) << round;
+        EXPECT_LE(std::fabs(after[k].X), 32768) << round;
+        EXPECT_LE(std::fabs(after[k].Y), 32768) << round;
+      }
+    }
+  }
+  EXPECT_GT(reported, 0);  // large scales leave the 16-bit range
 }
 
 }  // namespace
