@@ -193,6 +193,12 @@ void TGlyphsDictionaryLayer::AddHints(TGlyphsDictionaryBase& aTarget, const TGly
   }
 }
 
+// Always written: readers of the format take a missing width for 600, which
+// would widen every mark and zero-width glyph.
+void TGlyphsDictionaryLayer::AddWidth(const TGlyphLayerNew& aLayer) {
+  AddPair(QStringLiteral("width"), double(aLayer.Metrics().IntValueAW()));
+}
+
 void TGlyphsDictionaryLayer::AddLayerId(TGlyphsWriteContext& aContext, const QString& aName,
                                         const TFontMaster* aMaster) {
   AddMasterID(QStringLiteral("associatedMasterId"),
@@ -204,7 +210,7 @@ void TGlyphsDictionaryLayer::Decompose(TGlyphsWriteContext& aContext, TGlyphCont
                                        TGlyphLayerMaster& aLayer) {
   TFontMaster* master = aLayer.Master();
   AddMasterID(QStringLiteral("layerId"), aContext.MasterIndex(master));
-  AddPairOptional(QStringLiteral("width"), double(aLayer.Metrics().IntValueAW()), 0.0);
+  AddWidth(aLayer);
   if (master && !master->IsPrimary()) {
     AddMasterID(QStringLiteral("associatedMasterId"), aContext.DefaultMasterIndex());
     AddPairOptional(QStringLiteral("name"), master->GetName());
@@ -328,7 +334,7 @@ void TGlyphsDictionaryLayer::DecomposeSmartLayer(TGlyphsWriteContext& aContext, 
   AddSmartAnchors(aLayer);
   AddHints(*this, aLayer);
   AddShapes(aContext, aGlyph, *this, aLayer);
-  AddPairOptional(QStringLiteral("width"), double(aLayer.Metrics().IntValueAW()), 0.0);
+  AddWidth(aLayer);
 }
 
 void TGlyphsDictionaryLayer::DecomposeHelperLayer(TGlyphsWriteContext& aContext, TGlyphContainer& aGlyph,
@@ -343,7 +349,7 @@ void TGlyphsDictionaryLayer::DecomposeHelperLayer(TGlyphsWriteContext& aContext,
     }
   AddHints(*this, aLayer);
   AddShapes(aContext, aGlyph, *this, aLayer);
-  AddPairOptional(QStringLiteral("width"), double(aLayer.Metrics().IntValueAW()), 0.0);
+  AddWidth(aLayer);
 }
 
 // ---- glyphs

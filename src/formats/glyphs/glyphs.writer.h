@@ -61,6 +61,7 @@ class TGlyphsDictionaryLayer : public TGlyphsDictionaryBase {
                  const TGlyphLayerNew& aLayer);
   static void AddHints(TGlyphsDictionaryBase& aTarget, const TGlyphLayerNew& aLayer);
   void AddLayerId(TGlyphsWriteContext& aContext, const QString& aName, const TFontMaster* aMaster);
+  void AddWidth(const TGlyphLayerNew& aLayer);
 };
 
 class TGlyphsDictionaryGlyph : public TGlyphsDictionaryBase {

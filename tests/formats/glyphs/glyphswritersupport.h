@@ -11,7 +11,8 @@
 namespace qmtest {
 
 // The marks fixture as a document with the names a peer must take: family
-// "Müller", a master "Bold&Wide", glyphs "alef+ar" and "beh|ar"; its hints
+// "Müller", a master "Bold&Wide", glyphs "alef+ar" and "a|b" (a feature
+// file cannot name a glyph with "|", so that one is in no feature); its hints
 // get their nodes and its bracket layer becomes a helper layer (the file
 // keeps no feature variations outside the feature code); a language-system
 // prefix lets the kerning reach the kern feature.
@@ -29,7 +30,8 @@ inline QString MullerFixture() {
                               "name = Weight;\ntag = wght;\n}\n);"),
                QStringLiteral("axes = (\n{\nname = Weight;\ntag = wght;\n}\n);"));
   text.replace(QStringLiteral("\"alef-ar\""), QStringLiteral("\"alef+ar\""));
-  text.replace(QStringLiteral("\"beh-ar\""), QStringLiteral("\"beh|ar\""));
+  text.replace(QStringLiteral("glyphname = bar;"), QStringLiteral("glyphname = \"a|b\";"));
+  text.replace(QStringLiteral("name = bar;"), QStringLiteral("name = \"a|b\";"));
   text.replace(QStringLiteral("type = Corner;"), QStringLiteral("origin = (0,1);\ntype = Corner;"));
   text.replace(QStringLiteral("type = Cap;"), QStringLiteral("origin = (0,2);\ntype = Cap;"));
   text.replace(QStringLiteral("axisRules = ("), QStringLiteral("axisRulesOff = ("));

@@ -1,0 +1,206 @@
+// The .glyphs files the program writes, checked by the peers that read the
+// format (tests/fixtures/glyphs/check_glyphs_export.py on Debian's python3):
+// glyphsLib reads the document's glyphs, masters, metrics, component
+// matrices, anchors and kern code, nothing is marked automatic, fontmake
+// builds the file, ots-sanitize passes the build, and hb-shape of "AVATAR" on
+// it equals the program's own export of the document.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <cmath>
+
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "fontdata/fontdata.geometry.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "formats/glyphs/glyphs.compiler.h"
+#include "formats/glyphs/glyphs.exporter.h"
+#include "formats/glyphs/glyphs.writer.tree.h"
+#include "geometry/geometry.composites.h"
+#include "layout/featureset.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlineelements.h"
+#include "outline/outlinemetrics.h"
+#include "glyphswritersupport.h"
+#include "support/fontdatasuite.h"
+#include "support/testsupport.h"
+#include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
+#include "variations/variations.masters.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
+const char* const kNoto = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+
+// The position of the first unscoped definition of the kind, when there is one.
+bool ZonePosition(TFontContainer& aFont, TAlignmentMetricKind aKind, TFontMaster* aMaster, int32_t& aValue) {
+  TAlignmentMetricDefs& defs = aFont.AlignmentMetrics().Defs();
+  for (int i = 0; i < defs.Count(); ++i)
+    if (defs.Item(i)->Kind == aKind && defs.Item(i)->Scope.IsEmpty()) {
+      aValue = aFont.AlignmentMetrics().GetValue(defs.Item(i), aMaster).Position;
+      return true;
+    }
+  return false;
+}
+
+// What a peer must read from the file, taken from the document.
+QJsonObject Expectations(TFontContainer& aFont) {
+  QJsonObject expect;
+  expect[QStringLiteral("family")] = aFont.GlobalMetrics().fFontName.DefaultName();
+  TFontMasters& masters = aFont.FontMasters();
+  QJsonArray masterList;
+  for (int m = 0; m < masters.Count(); ++m) {
+    TFontMaster* master = masters.Items(m);
+    if (!master->IsPrimary()) continue;
+    QJsonObject entry{{"id", GlyphsMasterId(m)}, {"name", master->GetName()}};
+    int32_t value = 0;
+    entry[QStringLiteral("ascender")] = ZonePosition(aFont, TAlignmentMetricKind::amkAscender, master, value)
+                                            ? value
+                                            : master->Metrics().TypoAscender;
+    entry[QStringLiteral("descender")] = ZonePosition(aFont, TAlignmentMetricKind::amkDescender, master, value)
+                                             ? value
+                                             : master->Metrics().TypoDescender;
+    if (ZonePosition(aFont, TAlignmentMetricKind::amkXHeight, master, value)) entry[QStringLiteral("xHeight")] = value;
+    if (ZonePosition(aFont, TAlignmentMetricKind::amkCapHeight, master, value))
+      entry[QStringLiteral("capHeight")] = value;
+    masterList.append(entry);
+  }
+  expect[QStringLiteral("masters")] = masterList;
+  expect[QStringLiteral("originName")] = masters.DefaultMaster()->GetName();
+  QJsonArray glyphs, order;
+  const TAnchorClass* entryExit = &aFont.FeatureSet().AnchorClasses().EntryExitClass();
+  for (int32_t g = 0; g < aFont.Count(); ++g) {
+    TGlyphContainer* glyph = aFont.Items(g);
+    order.append(glyph->Name());
+    QJsonArray codes;
+    for (int c = 0; c < glyph->CodePoints().Count(); ++c) codes.append(glyph->CodePoints().Items(c));
+    QJsonObject layers;
+    for (const auto& layer : glyph->Layers()) {
+      auto* master = dynamic_cast<TGlyphLayerMaster*>(layer.get());
+      if (!master || !master->Master()->IsPrimary()) continue;
+      QJsonArray components, anchors;
+      const TOutlineElements& elements = layer->Outline().Elements();
+      for (int e = 0; e < elements.Count(); ++e)
+        if (const TOutlineComponent* component = elements.Items(e)->AsComponent()) {
+          const TCM m = component->Component().Matrix();
+          const auto* base = dynamic_cast<const TGlyphContainer*>(component->Component().Glyph());
+          components.append(QJsonObject{
+              {"name", base ? base->Name() : QString()},
+              {"transform", QJsonArray{m[0], m[3], m[1], m[4], std::nearbyint(m[2]), std::nearbyint(m[5])}}});
+        }
+      TVarAnchorSetList* sets = nullptr;
+      if (aFont.FeatureSet().Anchors().FindByGlyph(glyph, sets) && sets)
+        for (const auto& set : *sets)
+          if (const TVarAnchorLayerPrimary* anchorLayer = set->AnchorsLayers().FindByLayer(master->Master())) {
+            const TOTGPOSAnchorList& list = anchorLayer->Anchors();
+            const bool numbered = glyph->OTTypeUsed() == TGlyphOpenTypeType::gotLigature || list.Count() > 1;
+            for (int32_t i = 0; i < list.Count(); ++i) {
+              TOTGPOSAnchor* anchor = nullptr;
+              if (!list.ValidAnchor(i, anchor)) continue;
+              QString name = set->AnchorClass->Name();
+              if (set->AnchorClass == entryExit)
+                name = set->Mark ? QStringLiteral("entry") : QStringLiteral("exit");
+              else if (set->Mark)
+                name = QLatin1Char('_') + name;
+              else if (numbered)
+                name += QStringLiteral("_%1").arg(i + 1);
+              anchors.append(QJsonArray{name, anchor->XCoord, anchor->YCoord});
+            }
+          }
+      layers[GlyphsMasterId(masters.IndexOf(master->Master()))] =
+          QJsonObject{{"width", layer->Metrics().IntValueAW()}, {"components", components}, {"anchors", anchors}};
+    }
+    glyphs.append(QJsonObject{{"name", glyph->Name()}, {"unicodes", codes}, {"layers", layers}});
+  }
+  expect[QStringLiteral("glyphs")] = glyphs;
+  expect[QStringLiteral("ownGlyphOrder")] = order;
+  expect[QStringLiteral("shape")] = QJsonArray{QStringLiteral("AVATAR")};
+  return expect;
+}
+
+class GlyphsWriterPeers : public qmtest::FontDataSuite {
+ protected:
+  // The peers' findings on the document's file; empty when they agree.
+  QStringList Check(TFontContainer& aFont, const QString& aName, bool aKern) {
+    const QString work = qmtest::TestOutputPath(aName);
+    QDir(work).removeRecursively();
+    QDir().mkpath(work);
+    const QString file = work + QStringLiteral("/") + aName + QStringLiteral(".glyphs");
+    TGlyphsDecompiler exporter;
+    exporter.ExportToFile(aFont, file);
+    const QString own = work + QStringLiteral("/own.ttf");
+    TCustomTTFExportOptions options;
+    TOpenTypeExporter(aFont, options).ExportToFile(own);
+    QJsonObject expect = Expectations(aFont);
+    expect[QStringLiteral("kern")] = aKern;
+    const QString expectPath = work + QStringLiteral("/expect.json");
+    QFile json(expectPath);
+    EXPECT_TRUE(json.open(QIODevice::WriteOnly));
+    json.write(QJsonDocument(expect).toJson());
+    json.close();
+    QProcess process;
+    process.setProcessChannelMode(QProcess::MergedChannels);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  {qmtest::FixturePath(QStringLiteral("glyphs/check_glyphs_export.py")), file, expectPath, own, work});
+    EXPECT_TRUE(process.waitForFinished(1200000)) << "the peers did not finish";
+    const QString output = QString::fromUtf8(process.readAll());
+    EXPECT_TRUE(output.contains(QStringLiteral("DONE"))) << output.toStdString();
+    QStringList failures;
+    for (const QString& line : output.split(QLatin1Char('\n')))
+      if (line.startsWith(QLatin1String("FAIL: "))) failures << line;
+    return failures;
+  }
+  bool PeersInstalled() {
+    return !qmtest::InstalledTool(QStringLiteral("fontmake")).isEmpty() &&
+           !qmtest::InstalledTool(QStringLiteral("ots-sanitize")).isEmpty() &&
+           !qmtest::InstalledTool(QStringLiteral("hb-shape")).isEmpty();
+  }
+  static void Load(TFontContainer& aFont, const QString& aPath) {
+    TGlyphsCompiler compiler(&aFont);
+    compiler.CompileFont(aPath);
+    ASSERT_EQ(compiler.CompileStatus(), TCompileStatus::csSucceeded);
+  }
+};
+
+TEST_F(GlyphsWriterPeers, NotoSansFromItsTrueTypeFont) {
+  if (!PeersInstalled() || !QFileInfo::exists(QString::fromLatin1(kNoto))) GTEST_SKIP() << "peers or font missing";
+  TFontContainer font;
+  TOpenTypeImporter(font).ImportFromFile(QString::fromLatin1(kNoto));
+  EXPECT_EQ(Check(font, QStringLiteral("noto"), true), QStringList());
+}
+
+TEST_F(GlyphsWriterPeers, TwoMasterCantarell) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("cantarell3.glyphs"));
+  ASSERT_EQ(font.FontMasters().Count(), 2);
+  EXPECT_EQ(Check(font, QStringLiteral("cantarell"), false), QStringList());
+}
+
+// Family "Müller", master "Bold&Wide", glyphs "alef+ar" and "a|b", a
+// component at 30 degrees scaled (2,1), anchors top, _top, top_1 and top_2,
+// corner and cap hints, class kerning left to right and right to left.
+TEST_F(GlyphsWriterPeers, NamesThePeersMustQuote) {
+  if (!PeersInstalled()) GTEST_SKIP() << "peers missing";
+  TFontContainer font;
+  Load(font, qmtest::MullerFixture());
+  EXPECT_EQ(Check(font, QStringLiteral("muller"), true), QStringList());
+}
+
+}  // namespace
