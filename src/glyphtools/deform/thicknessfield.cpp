@@ -45,7 +45,7 @@ void TThicknessField::Build(const TDeformGlyph& aGlyph) {
       const double ratio = c.SegmentLength(j) / fSettings.SampleSpacing;
       int n = std::isfinite(ratio) ? int(std::min(std::nearbyint(ratio), 1e6)) : 1;
       n = std::min(fSettings.MaxCurveSamples - 1, n);
-      n = std::max(n, line ? 1 : fSettings.MinCurveSamples - 1);
+      n = std::max({n, line ? 1 : fSettings.MinCurveSamples - 1, 1});
       for (int k = 0; k <= n; ++k) {
         TDeformSample s;
         s.Contour = i;

@@ -58,8 +58,11 @@ TEST(DeformSession, HalfWidthHKeepsItsStems) {
     EXPECT_LT(right, 81) << y;
   }
   // The bar keeps its height: it has no reason to change.
-  const auto bar = CrossingsAt(*kept[0]->Glyph, 350);
-  EXPECT_EQ(bar.size(), 2u);
+  TDeformGlyph turned = std::move(*kept[0]->Glyph->Clone());
+  turned.Transform({0, 1, 1, 0, 0, 0});  // x and y swapped: a vertical line through the bar
+  const std::vector<double> bar = CrossingsAt(turned, 100);
+  ASSERT_EQ(bar.size(), 2u);
+  EXPECT_NEAR(bar[1] - bar[0], 60, 1);
   ASSERT_TRUE(log.size() >= 3);
   EXPECT_EQ(log[0], QStringLiteral("1 masters, %1 samples").arg(kept[0]->Samples));
   EXPECT_TRUE(log[1].startsWith(QStringLiteral("  pass 1: 0 evicted (other partner), 0 stuck; largest: c0 s")))
@@ -77,6 +80,23 @@ TEST(DeformSession, HalfWidthHKeepsItsStems) {
   EXPECT_EQ(kept[0]->Glyph->TopologyHash(), h->TopologyHash());
   EXPECT_EQ(kept[0]->Glyph->OrientationFlips(*h, 2), 0);
   EXPECT_EQ(kept[0]->Glyph->SelfIntersections(2), 0);
+}
+
+TEST(DeformSession, OnePassCorrectsAtMostItsShare) {
+  TDeformSessionSettings settings = TDeformSessionSettings::ForUnitsPerEm(1000);
+  settings.MaxPasses = 1;
+  const auto h = test::LetterH(80, 60);
+  TGlyphDeformSession session(settings);
+  TDeformMasterResults results;
+  session.Run({{h.get(), {}}}, TDMatrix::Scale(0.5, 1, {0, 0}), 1.0, results);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]->Passes, 1);
+  // The stem asks for 40 more; one pass takes at most 35 % of the target
+  // 80, half of it on each side.
+  const auto [left, right] = StemWidths(*results[0]->Glyph, 200);
+  EXPECT_GT(left, 45);
+  EXPECT_LE(left, 40 + 0.35 * 80 + 1e-6);
+  EXPECT_LE(right, 40 + 0.35 * 80 + 1e-6);
 }
 
 TEST(DeformSession, IdentityLeavesTheGlyph) {
