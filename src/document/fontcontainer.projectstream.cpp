@@ -23,6 +23,7 @@
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
 #include "outline/glyphlayers.h"
+#include "outline/layersidedata.h"
 
 namespace qm {
 
@@ -166,6 +167,7 @@ void TFontContainer::SaveGlyphOutlinesToProjectStream(TStream& aStream) {
 }
 
 void TFontContainer::SaveHelperLayersToStream(TStream& aStream) {
+  const layersidedata::TBareRecords bare;
   WriteUInt32(aStream, uint32_t(Count()));
   for (TGlyphContainer* glyph : fItems) glyph->Layers().SaveAuxiliaryToStream(aStream);
 }

@@ -18,6 +18,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
+#include "outline/sidedatarecords.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
 
@@ -25,7 +26,10 @@ namespace qm::fontsidedata {
 
 namespace {
 
-using TRecordTag = std::array<char, 4>;
+using sidedata::kComponentFlags;
+using sidedata::kMiterLimits;
+using sidedata::TRecord;
+using sidedata::TRecordTag;
 
 constexpr TRecordTag kInstanceStyles{'I', 'S', 'T', 'Y'};
 constexpr TRecordTag kPlaceholder{'P', 'L', 'H', 'D'};
@@ -34,8 +38,6 @@ constexpr TRecordTag kAnchorPoints{'A', 'P', 'N', 'T'};
 constexpr TRecordTag kRequiredFeatures{'R', 'Q', 'F', 'T'};
 constexpr TRecordTag kScriptListings{'S', 'L', 'S', 'T'};
 constexpr TRecordTag kMarkClasses{'M', 'C', 'L', 'S'};
-constexpr TRecordTag kComponentFlags{'C', 'F', 'L', 'G'};
-constexpr TRecordTag kMiterLimits{'M', 'I', 'T', 'R'};
 constexpr TRecordTag kLayerAnchorPoints{'L', 'A', 'P', 'T'};
 // A glyph record's layers' own anchors, which the project keeps in a chunk
 // of its own beside the glyph records.
@@ -44,26 +46,6 @@ constexpr TRecordTag kLayerAnchors{'L', 'A', 'N', 'C'};
 constexpr TRecordTag kGlyphSide{'G', 'S', 'I', 'D'};
 
 QString TagText(const TRecordTag& aTag) { return QString::fromLatin1(aTag.data(), 4); }
-
-// A sub-record's entries gathered in memory; WriteTo puts the tag, the byte
-// length and the entry count before them, and writes nothing without entries.
-class TRecord {
- public:
-  TMemoryStream& Stream() { return fStream; }
-  void Counted() { ++fCount; }
-  void WriteTo(TStream& aStream, const TRecordTag& aTag) {
-    if (fCount == 0) return;
-    aStream.WriteBuffer(aTag.data(), 4);
-    WriteUInt32(aStream, uint32_t(4 + fStream.Size()));
-    WriteUInt32(aStream, fCount);
-    fStream.SetPosition(0);
-    aStream.CopyFrom(fStream, 0);
-  }
-
- private:
-  TMemoryStream fStream;
-  uint32_t fCount = 0;
-};
 
 // The glyph's layers in the order the FONT block brings them back: master
 // layers, helper layers, smart layers, then any other, each kind in list
@@ -290,16 +272,6 @@ void WriteElementPlace(TStream& aStream, size_t aLayer, int aCount, int aElement
   WriteUInt32(aStream, uint32_t(aElement));
 }
 
-constexpr uint16_t kStated = 1, kXYValues = 2, kRound = 4, kMetrics = 8, kOverlap = 16, kScaledOffset = 32,
-                   kUnscaledOffset = 64;
-
-uint16_t MemberBits(const TCompositeMember& aMember) {
-  return uint16_t((aMember.FlagsStated ? kStated : 0) | (aMember.AreXYValues ? kXYValues : 0) |
-                  (aMember.UseRound ? kRound : 0) | (aMember.UseMetrics ? kMetrics : 0) |
-                  (aMember.OverlapCompound ? kOverlap : 0) | (aMember.ScaledComponentOffset ? kScaledOffset : 0) |
-                  (aMember.UnscaledComponentOffset ? kUnscaledOffset : 0));
-}
-
 void SaveGlyphElements(const TGlyphContainer& aGlyph, const std::function<void(TStream&)>& aGlyphPlace,
                        TRecord& aFlags, TRecord& aMiters) {
   const double defaultMiter = TStrokeAttrs().MiterLimit;
@@ -311,11 +283,10 @@ void SaveGlyphElements(const TGlyphContainer& aGlyph, const std::function<void(T
       const TOutlineElement* element = elements->Items(e);
       if (const TOutlineComponent* component = element->AsComponent()) {
         const TCompositeMember& member = component->Component();
-        const uint16_t bits = MemberBits(member);
-        if (bits != kXYValues || member.Match1 != 0 || member.Match2 != 0) {
+        if (sidedata::MemberNeedsEntry(member)) {
           aGlyphPlace(aFlags.Stream());
           WriteElementPlace(aFlags.Stream(), l, elements->Count(), e);
-          WriteUInt16(aFlags.Stream(), bits);
+          WriteUInt16(aFlags.Stream(), sidedata::MemberBits(member));
           WriteInt8(aFlags.Stream(), member.Match1);
           WriteInt8(aFlags.Stream(), member.Match2);
           aFlags.Counted();
@@ -574,13 +545,7 @@ void LoadComponentFlags(TReader& aReader, uint32_t aCount) {
       continue;
     }
     TCompositeMember& member = component->Component();
-    member.FlagsStated = bits & kStated;
-    member.AreXYValues = bits & kXYValues;
-    member.UseRound = bits & kRound;
-    member.UseMetrics = bits & kMetrics;
-    member.OverlapCompound = bits & kOverlap;
-    member.ScaledComponentOffset = bits & kScaledOffset;
-    member.UnscaledComponentOffset = bits & kUnscaledOffset;
+    sidedata::SetMemberBits(member, bits);
     member.Match1 = match1;
     member.Match2 = match2;
   }

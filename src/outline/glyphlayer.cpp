@@ -38,6 +38,7 @@ TOutlineData::~TOutlineData() {
 void TOutlineData::HookOutline() {
   if (!fOutline) return;
   TBaseGlyphLayer* owner = fOwner;
+  fOutline->SetParent(owner);
   fOutline->SetOnChange([owner](TOutlineBase* aSender) { owner->OutlineChanged(aSender); });
 }
 

@@ -106,8 +106,8 @@ class TOutlineData : public TObjectEx {
   TOutlineBase* Outline() const { return fOutline.get(); }
   TOutlineMetrics& Metrics() const { return fMetrics; }
   void FreeOutline();
-  // Exchanges the outline objects of two data pairs; each outline's change
-  // handler follows it to the layer that now holds it.
+  // Exchanges the outline objects of two data pairs; each outline's parent
+  // and change handler follow it to the layer that now holds it.
   void SwapOutline(TOutlineData& aOther);
 
   // The outline's universal record; from another font (aSameFont false) the

@@ -10,6 +10,7 @@
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
+#include "outline/layersidedata.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.locations.h"
 #include "variations/variations.masters.h"
@@ -200,6 +201,9 @@ void SaveHelpers(TGlyphLayers& aLayers, TStream& aStream, bool aUniversal) {
       aLayers.SaveLayerAnchors(aStream, *background->GetAnchors());
     else
       WriteUInt32(aStream, 0);
+    layersidedata::SaveHelperTail(helper->Outline().Elements(), helper->GetAnchors(),
+                                  background ? &background->Main().Outline()->Elements() : nullptr,
+                                  background ? background->GetAnchors() : nullptr, aStream);
   }
 }
 
@@ -241,6 +245,10 @@ void TGlyphLayers::LoadHelpers(TStream& aStream, int aVersion, int aContainerVer
       else
         SkipEmptyAnchorBlob(aStream);
     }
+    TBackgroundLayer* background = helper->BackgroundIfExists();
+    layersidedata::LoadHelperTail(helper->Outline().Elements(), helper->GetAnchors(),
+                                  background ? &background->Outline().Elements() : nullptr,
+                                  background ? background->GetAnchors() : nullptr, aStream, aStream.Size());
     Add(std::move(helper));
   }
 }

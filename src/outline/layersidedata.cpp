@@ -6,58 +6,24 @@
 #include "foundation/utils.exceptions.h"
 #include "outline/glyphanchors.h"
 #include "outline/outlineelements.h"
+#include "outline/sidedatarecords.h"
 
 namespace qm::layersidedata {
 
 namespace {
 
-using TTag = std::array<char, 4>;
+using TTag = sidedata::TRecordTag;
+using sidedata::kComponentFlags;
+using sidedata::kMiterLimits;
+using sidedata::TRecord;
 
 constexpr TTag kTail{'L', 'S', 'I', 'D'};
-constexpr TTag kComponentFlags{'C', 'F', 'L', 'G'};
-constexpr TTag kMiterLimits{'M', 'I', 'T', 'R'};
 constexpr TTag kAnchorPoints{'A', 'P', 'N', 'T'};
+// A helper layer's tails in the helper-layer form: its own, then its
+// background's, each after a byte naming which.
+constexpr TTag kHelperTail{'H', 'S', 'I', 'D'};
 
-// The same bits as the project's side block, so both read alike.
-constexpr uint16_t kStated = 1, kXYValues = 2, kRound = 4, kMetrics = 8, kOverlap = 16, kScaledOffset = 32,
-                   kUnscaledOffset = 64;
-
-uint16_t MemberBits(const TCompositeMember& aMember) {
-  return uint16_t((aMember.FlagsStated ? kStated : 0) | (aMember.AreXYValues ? kXYValues : 0) |
-                  (aMember.UseRound ? kRound : 0) | (aMember.UseMetrics ? kMetrics : 0) |
-                  (aMember.OverlapCompound ? kOverlap : 0) | (aMember.ScaledComponentOffset ? kScaledOffset : 0) |
-                  (aMember.UnscaledComponentOffset ? kUnscaledOffset : 0));
-}
-
-void SetMemberBits(TCompositeMember& aMember, uint16_t aBits) {
-  aMember.FlagsStated = aBits & kStated;
-  aMember.AreXYValues = aBits & kXYValues;
-  aMember.UseRound = aBits & kRound;
-  aMember.UseMetrics = aBits & kMetrics;
-  aMember.OverlapCompound = aBits & kOverlap;
-  aMember.ScaledComponentOffset = aBits & kScaledOffset;
-  aMember.UnscaledComponentOffset = aBits & kUnscaledOffset;
-}
-
-// Entries gathered in memory; written with tag, byte length and count, and
-// not at all without entries.
-class TRecord {
- public:
-  TMemoryStream& Stream() { return fStream; }
-  void Counted() { ++fCount; }
-  void WriteTo(TStream& aStream, const TTag& aTag) {
-    if (fCount == 0) return;
-    aStream.WriteBuffer(aTag.data(), 4);
-    WriteUInt32(aStream, uint32_t(4 + fStream.Size()));
-    WriteUInt32(aStream, fCount);
-    fStream.SetPosition(0);
-    aStream.CopyFrom(fStream, 0);
-  }
-
- private:
-  TMemoryStream fStream;
-  uint32_t fCount = 0;
-};
+thread_local int tBareRecords = 0;
 
 // An element entry names the list's length too: a list that changed since
 // takes none of the entries.
@@ -75,7 +41,7 @@ void LoadComponentFlags(TOutlineElements& aElements, TStream& aStream, uint32_t 
     TOutlineComponent* component = element ? element->AsComponent() : nullptr;
     if (!component) continue;
     TCompositeMember& member = component->Component();
-    SetMemberBits(member, bits);
+    sidedata::SetMemberBits(member, bits);
     member.Match1 = match1;
     member.Match2 = match2;
   }
@@ -118,11 +84,10 @@ void SaveTail(const TOutlineElements& aElements, const TVarAnchorSetList* aAncho
     const TOutlineElement* element = aElements.Items(e);
     if (const TOutlineComponent* component = element->AsComponent()) {
       const TCompositeMember& member = component->Component();
-      const uint16_t bits = MemberBits(member);
-      if (bits != kXYValues || member.Match1 != 0 || member.Match2 != 0) {
+      if (sidedata::MemberNeedsEntry(member)) {
         WriteUInt32(flags.Stream(), uint32_t(count));
         WriteUInt32(flags.Stream(), uint32_t(e));
-        WriteUInt16(flags.Stream(), bits);
+        WriteUInt16(flags.Stream(), sidedata::MemberBits(member));
         WriteInt8(flags.Stream(), member.Match1);
         WriteInt8(flags.Stream(), member.Match2);
         flags.Counted();
@@ -198,6 +163,61 @@ void LoadTail(TOutlineElements& aElements, TVarAnchorSetList* aAnchors, TStream&
       // A damaged sub-record leaves the values its fields gave.
     }
     aStream.SetPosition(next);
+  }
+  aStream.SetPosition(end);
+}
+
+TBareRecords::TBareRecords() { ++tBareRecords; }
+TBareRecords::~TBareRecords() { --tBareRecords; }
+bool TBareRecords::Active() { return tBareRecords > 0; }
+
+void SaveHelperTail(const TOutlineElements& aElements, const TVarAnchorSetList* aAnchors,
+                    const TOutlineElements* aBackground, const TVarAnchorSetList* aBackgroundAnchors,
+                    TStream& aStream) {
+  if (TBareRecords::Active()) return;
+  TMemoryStream body;
+  for (const bool background : {false, true}) {
+    const TOutlineElements* elements = background ? aBackground : &aElements;
+    if (!elements) continue;
+    TMemoryStream tail;
+    SaveTail(*elements, background ? aBackgroundAnchors : aAnchors, tail);
+    if (tail.Size() == 0) continue;
+    WriteBoolean(body, background);
+    tail.SetPosition(0);
+    body.CopyFrom(tail, 0);
+  }
+  if (body.Size() == 0) return;
+  aStream.WriteBuffer(kHelperTail.data(), 4);
+  WriteUInt32(aStream, uint32_t(body.Size()));
+  body.SetPosition(0);
+  aStream.CopyFrom(body, 0);
+}
+
+void LoadHelperTail(TOutlineElements& aElements, TVarAnchorSetList* aAnchors, TOutlineElements* aBackground,
+                    TVarAnchorSetList* aBackgroundAnchors, TStream& aStream, int64_t aEnd) {
+  const int64_t at = aStream.Position();
+  if (aEnd - at < 8) return;
+  TTag tag;
+  aStream.ReadBuffer(tag.data(), 4);
+  const uint32_t length = ReadUInt32(aStream);
+  if (tag != kHelperTail || int64_t(length) > aEnd - aStream.Position()) {
+    aStream.SetPosition(at);
+    return;
+  }
+  const int64_t end = aStream.Position() + length;
+  while (end - aStream.Position() >= 9) {
+    const bool background = ReadBoolean(aStream);
+    const int64_t before = aStream.Position();
+    if (background && aBackground)
+      LoadTail(*aBackground, aBackgroundAnchors, aStream, end);
+    else if (!background)
+      LoadTail(aElements, aAnchors, aStream, end);
+    else {
+      // A background the layer no longer has: its tail is stepped over.
+      TOutlineElements none(nullptr);
+      LoadTail(none, nullptr, aStream, end);
+    }
+    if (aStream.Position() == before) break;  // not a tail: the rest is unknown
   }
   aStream.SetPosition(end);
 }

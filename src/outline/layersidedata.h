@@ -24,5 +24,26 @@ void SaveTail(const TOutlineElements& aElements, const TVarAnchorSetList* aAncho
 // anchor that is not there is left as it is); otherwise the position stays.
 void LoadTail(TOutlineElements& aElements, TVarAnchorSetList* aAnchors, TStream& aStream, int64_t aEnd);
 
+// The same for a helper layer in the helper-layer form, which undo steps of
+// the layer structure, glyph lists and pastes keep: the helper's own values,
+// then its background's (aBackground null: the helper has none).
+void SaveHelperTail(const TOutlineElements& aElements, const TVarAnchorSetList* aAnchors,
+                    const TOutlineElements* aBackground, const TVarAnchorSetList* aBackgroundAnchors,
+                    TStream& aStream);
+void LoadHelperTail(TOutlineElements& aElements, TVarAnchorSetList* aAnchors, TOutlineElements* aBackground,
+                    TVarAnchorSetList* aBackgroundAnchors, TStream& aStream, int64_t aEnd);
+
+// While one lives, helper layers on this thread are written without their
+// tail: the project's FONT block keeps its bytes; its side block holds the
+// values.
+class TBareRecords {
+ public:
+  TBareRecords();
+  ~TBareRecords();
+  TBareRecords(const TBareRecords&) = delete;
+  TBareRecords& operator=(const TBareRecords&) = delete;
+  static bool Active();
+};
+
 }  // namespace layersidedata
 }  // namespace qm

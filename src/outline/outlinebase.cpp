@@ -47,6 +47,13 @@ void TOutlineBase::HookElements() {
   fElements->SetOnChange([this](TOutlineElements*) { Changed(); });
 }
 
+void TOutlineBase::SetParent(TBaseGlyphLayer* aParent) {
+  if (fParent == aParent) return;
+  fParent = aParent;
+  fBoundingBoxesOutdated = true;
+  fBoundingBoxesFlattenedOutdated = true;
+}
+
 const TBaseLayer* TOutlineBase::BaseLayer() const { return fParent ? fParent->BaseLayer() : nullptr; }
 
 TGlyphContainer* TOutlineBase::Glyph() const { return fParent ? fParent->Glyph() : nullptr; }

@@ -66,6 +66,9 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   TOutlineBase& operator=(const TOutlineBase&) = delete;
 
   TBaseGlyphLayer* Parent() const { return fParent; }
+  // An outline moved to another layer (swap with the background) measures
+  // and flattens as part of that layer from then on.
+  void SetParent(TBaseGlyphLayer* aParent);
   const TBaseLayer* BaseLayer() const;
   TGlyphContainer* Glyph() const;
   TMemoryStream& InstructionStream() { return fInstructionStream; }

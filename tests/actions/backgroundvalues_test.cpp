@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include "actions/fontactions.generic.h"
+#include "actions/fontactions.layerstructure.h"
 #include "layout/featureset.h"
 #include "outline/glyphanchors.h"
 #include "outline/outlineelements.h"
@@ -183,4 +184,52 @@ TEST_F(BackgroundValues, UniversalLayerCopyCarriesThem) {
   // The glyph's own anchors travel in a form of their own.
   EXPECT_EQ(Values(copy).toStdString(),
             "main: m9.5 c:stated,round,scaled | back: m6 c:stated,overlap,unscaled | glyph:  | own: top/mark@1");
+}
+
+// A helper layer's own values and its background's survive the steps of the
+// layer structure, whose undo keeps the helper layers in a form of their own.
+TEST_F(BackgroundValues, HelperLayerStepsKeepThem) {
+  TGlyphLayerMaster* layer = MakeGlyph();
+  TGlyphContainer* glyph = layer->Glyph();
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  h.Doc().BeginUpdate();
+  TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(Master(), QStringLiteral("Sketch"));
+  Fill(helper->Outline().Elements(), square, 7, [](TCompositeMember& m) { m.UseRound = true; });
+  Fill(helper->Background()->Outline().Elements(), square, 5, [](TCompositeMember& m) { m.OverlapCompound = true; });
+  TOTGPOSAnchor* own =
+      helper->GetAnchors()->ForceAnchorSet(Top, false)->AnchorsLayers().ForceMaster(Master())->Anchors().ForceAnchor(0);
+  own->XCoord = 10;
+  own->AnchorPoint = 2;
+  helper->Outline().Changed();
+  h.Doc().EndUpdate();
+  const auto helperValues = [&] {
+    for (const auto& l : glyph->Layers())
+      if (auto* x = dynamic_cast<TGlyphLayerDesignHelper*>(l.get()); x && x->Name() == QStringLiteral("Sketch"))
+        return QStringLiteral("%1 | %2 | %3")
+            .arg(ElementsText(x->Outline().Elements()), ElementsText(x->Background()->Outline().Elements()),
+                 AnchorsText(x->GetAnchors(), Master()));
+    return QString();
+  };
+  const QString before = helperValues();
+  ASSERT_EQ(before.toStdString(), "m7 c:stated,round | m5 c:stated,overlap | top/base@2");
+
+  using K = TGlyphLayerStructureChangeKind;
+  for (const K kind : {K::glsckClearHelperLayer, K::glsckRenameHelperLayer, K::glsckDeleteHelperLayer}) {
+    SCOPED_TRACE(testing::Message() << "kind " << int(kind));
+    auto action = std::make_unique<TActionGlyphLayerStructure>(&h.Doc(), TActionType::atGlyphLayerStructure,
+                                                               TSelectionTarget::stFont);
+    action->SetGlyphIndex(glyph->GlyphIndex());
+    action->SetChangeKind(kind);
+    action->SetFontMaster(Master());
+    action->SetHelperIndex(glyph->Layers().IndexOf(helper));
+    action->SetHelperName(kind == K::glsckRenameHelperLayer ? QStringLiteral("Idea") : QStringLiteral("Sketch"));
+    h.SnapshotGlyphs({glyph->GlyphIndex()});
+    // The glyph records compared hold every layer's values, helpers' too
+    // (not the helpers' names: a rename leaves them as they were).
+    EXPECT_EQ(h.RoundTrip(*action).Changed(), kind != K::glsckRenameHelperLayer);
+    EXPECT_EQ(helperValues().toStdString(), before.toStdString());
+    for (const auto& l : glyph->Layers())
+      if (auto* x = dynamic_cast<TGlyphLayerDesignHelper*>(l.get()); x && x->Name() == QStringLiteral("Sketch"))
+        helper = x;
+  }
 }

@@ -333,4 +333,26 @@ TEST_F(LayerDecorations, DecorationsNamingALeavingGlyphBecomeContours) {
   chamfer->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
 }
 
+// After a swap with the background each outline belongs to the layer that now
+// holds it: the master's flattened box is measured from its new outline.
+TEST_F(LayerDecorations, ASwappedOutlineIsMeasuredAsPartOfItsNewLayer) {
+  TGlyphLayerMaster* layer = Doc.Layer(Glyph(QStringLiteral("swap")));
+  AddRect(layer->Outline().Elements(), 200, 0, 300, 100);
+  TOutlinePath* line = qmtest::AddQuadratic(layer->Background()->Outline().Elements(), {{0, 0}, {0, 100}}, false);
+  TStrokeAttrs stroke;
+  stroke.Width = 20;
+  line->SetStrokeAttrs(stroke);
+  EXPECT_TRUE(qmtest::SameRect(layer->Outline().BoundingBoxInkFlattened(), TDoubleRect{200, 0, 300, 100}, 1e-3));
+
+  layer->SwapWithBackground();
+  TOutlineBase& master = layer->Outline();
+  TOutlineBase& background = layer->Background()->Outline();
+  EXPECT_EQ(master.Parent(), layer);
+  EXPECT_EQ(background.Parent(), layer->Background());
+  EXPECT_TRUE(qmtest::SameRect(master.BoundingBoxInkFlattened(), TDoubleRect{-10, 0, 10, 100}, 1e-3))
+      << qmtest::RectText(master.BoundingBoxInkFlattened());
+  EXPECT_TRUE(qmtest::SameRect(background.BoundingBoxInkFlattened(), TDoubleRect{200, 0, 300, 100}, 1e-3))
+      << qmtest::RectText(background.BoundingBoxInkFlattened());
+}
+
 }  // namespace
