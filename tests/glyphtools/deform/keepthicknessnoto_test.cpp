@@ -102,3 +102,40 @@ TEST_F(KeepThicknessNoto, StemsWinBackAtLeastHalfOfTheirLoss) {
 
 }  // namespace
 }  // namespace qm::deform
+
+namespace qm::deform {
+namespace {
+
+// Every basic Latin letter: the identity leaves it within 1e-6, and a
+// keep-thickness scale to 70 % keeps its points and turns no contour.
+TEST_F(KeepThicknessNoto, LettersStayWholeAndTheIdentityLeavesThem) {
+  ASSERT_TRUE(QFileInfo::exists(QString::fromLatin1(kNoto))) << "fonts-noto-core is not installed";
+  TFontContainer doc;
+  qmtest::ImportWithSourceNames(doc, QString::fromLatin1(kNoto));
+  QStringList names;
+  for (char c = 'A'; c <= 'Z'; ++c) names << QString(QLatin1Char(c)) << QString(QLatin1Char(char(c - 'A' + 'a')));
+  for (const QString& name : names) {
+    const int index = doc.GlyphIndexByName(name);
+    ASSERT_GE(index, 0) << name.toStdString();
+    TGlyphLayerMaster* layer = doc.Items(index)->Layers().DefaultMaster();
+    const auto source = DeformGlyphFromOutline(layer->Outline());
+    if (!source) continue;  // a composite
+    ASSERT_TRUE(ScaleKeepingThickness(doc, {{&layer->Outline(), layer->BaseLayer(), {0, 0}}}, 100, 100, 100));
+    const auto same = DeformGlyphFromOutline(layer->Outline());
+    for (int c = 0; c < source->Count(); ++c)
+      for (size_t k = 0; k < source->Contour(c).Nodes().size(); ++k) {
+        EXPECT_NEAR(same->Contour(c).Nodes()[k].P.X, source->Contour(c).Nodes()[k].P.X, 1e-6) << name.toStdString();
+        EXPECT_NEAR(same->Contour(c).Nodes()[k].P.Y, source->Contour(c).Nodes()[k].P.Y, 1e-6) << name.toStdString();
+      }
+    TKeepThicknessReport report;
+    ASSERT_TRUE(ScaleKeepingThickness(doc, {{&layer->Outline(), layer->BaseLayer(), {0, 0}}}, 70, 100, 100, &report));
+    const auto scaled = DeformGlyphFromOutline(layer->Outline());
+    auto plain = source->Clone();
+    plain->Transform(TDMatrix::Scale(0.7, 1, {0, 0}));
+    EXPECT_EQ(scaled->TopologyHash(), source->TopologyHash()) << name.toStdString();
+    EXPECT_EQ(scaled->OrientationFlips(*plain, 2), 0) << name.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace qm::deform
