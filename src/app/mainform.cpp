@@ -43,6 +43,7 @@
 #include "app/optionsfrm.h"
 #include "app/taskbarprogress.h"
 #include "app/mainform.actions.h"
+#include "app/mainform.preview.h"
 #include "app/programbody.h"
 #include "app/uiservice.widgets.h"
 #include "document/fontcontainer.h"
@@ -56,6 +57,7 @@
 #include "foundation/gui/forms.placement.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.recentfiles.h"
+#include "foundation/ravl.system.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "glyphedit/frames.glyph.h"
@@ -190,7 +192,9 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   });
 
   CreateDocks();
+  CreatePreviewPane();
   CreateActions();
+  InstallSaveCommands();
   for (int i = 0; i < 3; ++i) {
     fStatus[i] = new QLabel(this);
     fStatus[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
@@ -360,25 +364,12 @@ void TMainFormQuillmark::CreateActions() {
     if (dmGlobalNon) dmGlobalNon->SaveSettings();
     UpdateMenuItems();
   });
-  on("acFileSaveProject", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
-       if (aManager.SaveFontToProject(false)) {
-         aPanel.Frame().MarkSaved();
-         FontChanged(&aPanel);
-       }
-     }));
   on("acFileClose", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager&) {
        if (aPanel.CanClose(false)) FreePanel(&aPanel);
      }));
   on("acWindowClose", fHandlers[QStringLiteral("acFileClose")]);
   on("acFileCloseAll", [this] { CloseAllFontPanels(false, false); });
   on("acFileExit", [this] { close(); });
-  on("acFileReopenClear", [this] {
-    if (LocalizedMessageDlg(QStringLiteral("Do you want to clear the lists of recent files?"), TMsgDlgType::mtConfirmation,
-                            Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}), 0) != TModalResult::mrYes)
-      return;
-    AppSettings().Recents().Clear();
-    RebuildReopenMenu();
-  });
   on("acEditUndo", [this] { RunUndoMenuItem(false, 0); });
   on("acEditRedo", [this] { RunUndoMenuItem(true, 0); });
   auto select = [this](std::function<bool(bool aWas)> aRule) {
@@ -561,7 +552,7 @@ void TMainFormQuillmark::QueueFile(const TQueuedFile& aFile) {
 }
 
 void TMainFormQuillmark::ProcessQueue() {
-  if (!fNotFirstShow || fOpeningFontFiles || fFilesToBeOpened.empty()) {
+  if (!fNotFirstShow || fOpeningFontFiles || IsBusy() || fFilesToBeOpened.empty()) {
     if (fFilesToBeOpened.empty()) fQueueTimer->stop();
     return;
   }
@@ -682,6 +673,7 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   frame.fOnModelChanged = [this](TModelChanges aChanges) { ModelChanged(aChanges); };
   frame.fUpdateStatusBar = [this] { UpdateStatusBar(); };
   frame.fOnFontChanged = [this, panel] { FontChanged(panel); };
+  frame.fSetPreviewText = [this](const QString& aText, bool aAdd) { SetPreviewText(aText, aAdd); };
   frame.fOpenFontFiles = [this](const QStringList& aFileNames) {
     for (const QString& name : aFileNames) QueueFile(TQueuedFile{name, -1, {}});
   };
@@ -690,8 +682,17 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   qInfo("Opened %s", qUtf8Printable(frame.FontManager()->Filename()));
   fTabs->setTabToolTip(index, frame.FontManager()->Filename());
   fTabs->setCurrentIndex(index);
-  UpdateMenuItems();
+  UpdateMenuAndToolWindows({TModelChange::mcAny});
   return panel;
+}
+
+QString NewProjectTemplateName(TFontSubfamilyStyle aStyle) {
+  switch (aStyle) {
+    case TFontSubfamilyStyle::fsfsItalic: return QStringLiteral("UnicodeItalic.ttf");
+    case TFontSubfamilyStyle::fsfsBold: return QStringLiteral("UnicodeBold.ttf");
+    case TFontSubfamilyStyle::fsfsBoldItalic: return QStringLiteral("UnicodeBoldItalic.ttf");
+    default: return QStringLiteral("UnicodeRegular.ttf");
+  }
 }
 
 TDockPanelFont* TMainFormQuillmark::ActiveFontPanel() const {
@@ -702,11 +703,21 @@ void TMainFormQuillmark::NewProject() {
   NewProject(QStringLiteral("Untitled"), TFontSubfamilyStyle::fsfsRegular, true);
 }
 
-void TMainFormQuillmark::NewProject(const QString& aFamily, TFontSubfamilyStyle aStyle, bool aCubic) {
+void TMainFormQuillmark::NewProject(const QString& aFamily, TFontSubfamilyStyle aStyle, bool aCubic,
+                                    bool aIncludeOutlines) {
   auto manager = std::make_unique<TTrueTypeFontManager>();
   manager->SetUIService(fUI.get());
   try {
-    manager->ForceFont(aCubic ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF);
+    const TBezierCurve format = aCubic ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF;
+    QString path;
+    if (TSystemUtils::GetBestSourceDataPath(QStringLiteral("Templates"), NewProjectTemplateName(aStyle), path)) {
+      QFile file(path);
+      if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("The template %1 cannot be read.").arg(path));
+      TMemoryStream stream(file.readAll());
+      manager->LoadFontFromStream(stream, format, aIncludeOutlines);
+    } else {
+      manager->ForceFont(format);
+    }
     manager->InitializeNewProjectProperties(aFamily, aStyle);
   } catch (const std::exception& e) {
     ShowError(QString::fromUtf8(e.what()));
@@ -720,7 +731,8 @@ bool TMainFormQuillmark::NewProjectFromDialog() {
   form.Initialize();
   if (form.exec() != QDialog::Accepted) return false;
   form.Finalize();
-  NewProject(form.Generated_FontFamilyName, form.FontSubfamily(), !form.rbOutlineFormatQuadratic->isChecked());
+  NewProject(form.Generated_FontFamilyName, form.FontSubfamily(), !form.rbOutlineFormatQuadratic->isChecked(),
+             form.rbIncludeOutlines->isChecked());
   return true;
 }
 
@@ -820,6 +832,10 @@ void TMainFormQuillmark::UpdateMenuAndToolWindows(TModelChanges aChanges) {
     if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
   }
   UpdateMenuItems();
+  if (fPreview) {
+    fPreview->UpdatePreviewPanel(aChanges);
+    fPreview->RequestPreviewUpdate(aChanges);
+  }
 }
 
 void TMainFormQuillmark::FreePanel(TDockPanelFont* aPanel) {
@@ -862,6 +878,7 @@ void TMainFormQuillmark::closeEvent(QCloseEvent* aEvent) {
   fAvailable = false;
   SaveMainFormPosition(this, kPlacementKey, true);
   AppSettings().ShowToolbarStatus = statusBar()->isVisible();
+  if (fPreview) fPreview->SavePreviewSettings();
   SaveLayout();
   aEvent->accept();
 }

@@ -11,19 +11,24 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
+#include "foundation/ravl.system.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
 #include "overview/fontwindow.h"
+#include "platform/folders.h"
 
 namespace qm {
 
 QString ProposeSaveFolder(const QString& aFileName) {
   const QString folder = QFileInfo(aFileName).absolutePath();
-  if (!aFileName.isEmpty() && QDir(folder).exists()) return folder;
-  return AppSettings().SaveDialogInitialDirNew;
+  const QString proposed = !aFileName.isEmpty() && QDir(folder).exists() ? folder : AppSettings().SaveDialogInitialDirNew;
+  // Nothing is saved among the installed fonts.
+  if (TSystemUtils::InFontsFolder(proposed)) return platform::DocumentsDir();
+  return proposed;
 }
 
 bool TMainFormQuillmark::SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) {
-  if (!aFrame || !aFrame->FontManager()) return false;
+  if (!aFrame || !aFrame->FontManager() || !aFrame->Available()) return false;
+  TBusyBracket busy(*this);
   TTrueTypeFontManager& manager = *aFrame->FontManager();
   TQuillmarkProject& project = manager.Project();
   const TQMProjectState state = project.State();

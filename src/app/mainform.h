@@ -32,6 +32,9 @@ namespace qm {
 class TDockPanelFont;
 class TFrameFont;
 class TdmGlobal;
+class TOpenTypeFeatureSet;
+class TPreviewPane;
+struct TScriptLanguageInfo;
 class TTrueTypeFontManager;
 class TWidgetUIService;
 
@@ -57,6 +60,8 @@ std::vector<TQueuedFile> SessionListFromText(const QString& aText);
 // A status-bar text on one line: trimmed, each line break one blank, then
 // every two blanks one (a single pass).
 QString CleanStatusText(const QString& aText);
+// The template a new project of the style starts from ("UnicodeBold.ttf").
+QString NewProjectTemplateName(TFontSubfamilyStyle aStyle);
 // The folder a save dialog starts in: the file's when it exists, else the
 // last folder saved into.
 QString ProposeSaveFolder(const QString& aFileName);
@@ -107,7 +112,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool CloseAllFontPanels(bool aStore, bool aForce);
   void NewProject();
   // A new project from the new font dialog's answers.
-  void NewProject(const QString& aFamily, TFontSubfamilyStyle aStyle, bool aCubic);
+  void NewProject(const QString& aFamily, TFontSubfamilyStyle aStyle, bool aCubic, bool aIncludeOutlines = true);
   // The "New" command: the new font dialog, then the project it describes.
   bool NewProjectFromDialog();
 
@@ -140,6 +145,39 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QDockWidget* Panel(const QString& aName) const;
   QToolBar* ToolBar(const QString& aName) const;
 
+  // ---- the busy bracket: no deferred field commit and no queued file runs
+  // while a command is under way (pair them through TBusyBracket).
+  void BeginBusy();
+  void EndBusy();
+  bool IsBusy() const { return fBusyDepth > 0; }
+  bool CanOpenQueuedFiles() const;
+  // Commits a pending field edit; run by the outermost BeginBusy.
+  std::function<void()> fForceProcessControl;
+
+  // ---- saving and exporting (mainform.save.cpp)
+  bool SaveAllProjects();
+  // aStyle 0 the desktop page, 1 the web page; false when not confirmed.
+  bool ShowExportSettings(TFrameFont* aFrame, int aStyle);
+  bool ExportDesktopFont(TFrameFont* aFrame, bool aShowSettings);
+  bool ExportWebFont(TFrameFont* aFrame, bool aShowSettings);
+  // Every open font in panel order, desktop and then web as asked.
+  void ExportAllFonts(bool aDesktop, bool aWeb);
+  // aKind 7 is a designspace; refuses a fonts folder until another folder
+  // is chosen or the dialog is cancelled.
+  bool ChooseExportTarget(TTrueTypeFontManager& aManager, QString& aFolder, QString& aName, int aKind, bool aAsk);
+  bool ExportUFO(TFrameFont* aFrame);
+  bool ExportDesignspace(TFrameFont* aFrame);
+  bool ExportGlyphs(TFrameFont* aFrame);
+  // The font window of the active tab, or of the active glyph window's font.
+  TFrameFont* ActiveFrame() const;
+
+  // ---- the preview pane (mainform.previewdock.cpp)
+  TPreviewPane& Preview() const { return *fPreview; }
+  TScriptLanguageInfo GetScriptLanguageInfo(TOpenTypeFeatureSet& aFeatureSet) const;
+  int AlternateIndex() const;
+  void SetPreviewText(const QString& aText, bool aAppend);
+  void RequestPreviewUpdate(TModelChanges aChanges);
+
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
@@ -160,6 +198,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void RefreshCaptions();
   void UpdateStatusBar();
   void ShowError(const QString& aText);
+  void InstallSaveCommands();
+  void CreatePreviewPane();
+  void AfterExportWritten(const QString& aPath);
 
   bool fAvailable = false;
   bool fNotFirstShow = false;
@@ -190,6 +231,20 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   TModelChanges fSelectionUpdateChanges;
   int fRefreshCount = 0;
   int fPanelRefreshCount = 0;
+  int fBusyDepth = 0;
+  TPreviewPane* fPreview = nullptr;
+};
+
+// BeginBusy on construction, EndBusy on destruction, also when a command throws.
+class TBusyBracket {
+ public:
+  explicit TBusyBracket(TMainFormQuillmark& aForm) : fForm(aForm) { fForm.BeginBusy(); }
+  ~TBusyBracket() { fForm.EndBusy(); }
+  TBusyBracket(const TBusyBracket&) = delete;
+  TBusyBracket& operator=(const TBusyBracket&) = delete;
+
+ private:
+  TMainFormQuillmark& fForm;
 };
 
 }  // namespace qm

@@ -297,6 +297,11 @@ bool TSystemUtils::InFontsFolder(const QString& aFolder) {
   const QString folder = locale.toUpper(WithTrailingSeparator(aFolder));
   const QString fonts = FontsFolderEx();
   if (!fonts.isEmpty() && folder.startsWith(locale.toUpper(WithTrailingSeparator(fonts)))) return true;
+  // The older personal folder and the system's folders: what fontconfig
+  // reads from there is installed, so nothing is exported or saved into them.
+  for (const QString& other : {QDir::homePath() + QStringLiteral("/.fonts"), QStringLiteral("/usr/share/fonts"),
+                               QStringLiteral("/usr/local/share/fonts")})
+    if (folder.startsWith(locale.toUpper(WithTrailingSeparator(other)))) return true;
   return folder.startsWith(locale.toUpper(WithTrailingSeparator(PersonalFontsFolder())));
 }
 

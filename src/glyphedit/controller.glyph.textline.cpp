@@ -9,6 +9,7 @@
 #include "glyphedit/controller.glyph.h"
 #include "layout/featureset.apply.h"
 #include "layout/featureset.h"
+#include "layout/featureset.scripts.h"
 #include "layout/otspec.features.h"
 #include "shaping/shaping.glyphrun.h"
 #include "variations/variations.layers.h"
@@ -56,7 +57,22 @@ std::unique_ptr<TGlyphRun> TControllerGlyph::LayoutTextLine() {
     TOpenTypeFeatureTagRecList tags;
     tags.AddDefaultFeatures();
     const int32_t alternate = fControllerFontActions ? fControllerFontActions->AlternateIndex() : 0;
-    for (int s = 0; s < run->Count(); ++s) ApplyFeatureSetToRun(font.FeatureSet(), run->Items(s), tags, alternate, true);
+    // The script and language the preview shapes with, when it chose them.
+    QString scriptName, languageName;
+    if (fControllerFontActions) fControllerFontActions->GetScriptLanguageInfo(scriptName, languageName);
+    TOpenTypeFeatureScript* script =
+        scriptName.isEmpty() ? nullptr : font.FeatureSet().Scripts().FindByDisplayName(scriptName);
+    TOpenTypeFeatureLanguage* language = nullptr;
+    if (script)
+      language = script->DefaultLanguage() && script->DefaultLanguage()->DisplayName() == languageName
+                     ? script->DefaultLanguage()
+                     : script->Languages().FindByDisplayName(languageName);
+    for (int s = 0; s < run->Count(); ++s) {
+      if (script && language)
+        font.FeatureSet().ApplyToRunSL(script, language, run->Items(s), tags, alternate, true);
+      else
+        ApplyFeatureSetToRun(font.FeatureSet(), run->Items(s), tags, alternate, true);
+    }
     // In font units: scale 1 from the origin, one line.
     run->CalcPositions(TRect{0, 0, 1 << 24, 1 << 16}, 1, TPointF{0, 0}, true, false, TWritingMode::wmHorizontalTB,
                        *metrics, false, false, TGlyphDrawMode::gdmMonochrome);

@@ -31,6 +31,7 @@
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "overview/glyphlistview/bvcpanel.h"
+#include "panels/previewchoice.h"
 #include "panels/activeforminfo.h"
 #include "panels/guidelinedialogs.h"
 #include "variations/variations.layers.h"
@@ -598,11 +599,13 @@ class TDockPanelGlyph::THostActions : public IControllerFontActions {
  public:
   explicit THostActions(IGlyphEditWindowHost& aHost) : fHost(aHost) {}
   void UpdateAllGlyphForms() override { fHost.UpdateAllGlyphForms(); }
+  // As the main window's preview shapes.
   void GetScriptLanguageInfo(QString& aScript, QString& aLanguage) override {
-    aScript.clear();
-    aLanguage.clear();
+    const TPreviewChoice choice = PreviewChoice();
+    aScript = choice.Script;
+    aLanguage = choice.Language;
   }
-  int32_t AlternateIndex() override { return 0; }
+  int32_t AlternateIndex() override { return PreviewChoice().Alternate; }
   void ToggleShowBackgroundNodes() override {
     AppSettings().ShowBackgroundNodes = !AppSettings().ShowBackgroundNodes;
     fHost.UpdateAllGlyphForms();

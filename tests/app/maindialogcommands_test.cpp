@@ -102,8 +102,9 @@ TEST(MainDialogCommandsTest, GridAndMetricsOptionsEditTheActiveFontsProject) {
   ASSERT_EQ(form.Tabs().count(), tabs + 1);
   EXPECT_TRUE(form.Tabs().tabText(form.Tabs().currentIndex()).startsWith(QStringLiteral("Test Sans Bold Italic")))
       << form.Tabs().tabText(form.Tabs().currentIndex()).toStdString();
-  EXPECT_EQ(form.ActiveFontPanel()->Frame().FontManager()->FontContainer().GetDisplayName(), QStringLiteral("Test Sans"))
-      << "the family trimmed";
+  // The family trimmed; the style comes from the Bold Italic template.
+  EXPECT_EQ(form.ActiveFontPanel()->Frame().FontManager()->FontContainer().GetDisplayName(),
+            QStringLiteral("Test Sans Bold Italic"));
   form.CloseAllFontPanels(false, true);
 }
 

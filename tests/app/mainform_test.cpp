@@ -412,7 +412,10 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
   for (const char* name : {"acFileSaveProject", "acFileClose", "acFileCloseAll", "acWindowClose", "acEditSelectAll",
                            "acEditClearSelection", "acEditInvertSelection", "acFontTestTTFOTF", "acFontTestWOFF",
                            "acFontInstall", "acFileReopenClear", "acToolsGridOptions", "acToolsMetricsOptions",
-                           "acFileExportSettings"})
+                           "acFileExportSettings", "acFileSaveProjectAs", "acFileSaveAll", "acFileExportTTF",
+                           "acFileExportTTFAs", "acFileExportWoff", "acFileExportWoffAs", "acFileExportAllFormats",
+                           "acFileExportAllFontsTTF", "acFileExportAllFontsWoff", "acFileExportAllFontsAllFormats",
+                           "acFileExportAsUFO", "acFileExportDesignspace", "acFileExportAsGlyphs"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const struct {

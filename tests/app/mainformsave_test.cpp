@@ -9,6 +9,7 @@
 #include "foundation/applicationsettings.h"
 #include "foundation/ravl.recentfiles.h"
 #include "overview/fontwindow.h"
+#include "platform/folders.h"
 #include "support/recordingui.h"
 
 using namespace qm;
@@ -26,7 +27,8 @@ TEST(MainFormSave, AFontFileAsksForAProjectNameOnceAndIsThenSavedUnderIt) {
   TTrueTypeFontManager& manager = *frame.FontManager();
   qmtest::TRecordingUIService ui;
   manager.SetUIService(&ui);
-  EXPECT_EQ(ProposeSaveFolder(font), QFileInfo(font).absolutePath());
+  // An installed font's folder is not where its project goes.
+  EXPECT_EQ(ProposeSaveFolder(font), platform::DocumentsDir());
   EXPECT_EQ(ProposeSaveFolder(folder.filePath(QStringLiteral("gone/x.ttf"))), AppSettings().SaveDialogInitialDirNew);
 
   // Cancelled: nothing saved.

@@ -207,6 +207,12 @@ TEST_F(SystemUtils, FontsFolderNames) {
   EXPECT_TRUE(TSystemUtils::InFontsFolder(TSystemUtils::PersonalFontsFolder() + "/x"));
   EXPECT_FALSE(TSystemUtils::InFontsFolder(fDir.path() + "/elsewhere"));
   EXPECT_FALSE(TSystemUtils::InFontsFolder(fonts + "-other"));
+  // The older personal folder and the system's folders count too.
+  for (const QString& folder : {QDir::homePath() + "/.fonts", QString("/usr/share/fonts/truetype/dejavu"),
+                                QString("/usr/local/share/fonts")})
+    EXPECT_TRUE(TSystemUtils::InFontsFolder(folder)) << qPrintable(folder);
+  for (const QString& folder : {QString("/usr/share/fontsx"), QString("/usr/share"), QDir::homePath() + "/.fontsy"})
+    EXPECT_FALSE(TSystemUtils::InFontsFolder(folder)) << qPrintable(folder);
 
   EXPECT_EQ(TSystemUtils::ExcludeFontsFolder(fonts + "/a.ttf"), "a.ttf");
   EXPECT_EQ(TSystemUtils::ExcludeFontsFolder(fonts.toUpper() + "/a.ttf"), "a.ttf");

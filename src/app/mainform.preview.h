@@ -1,0 +1,140 @@
+#pragma once
+// The main window's preview pane: a line of text (or every instance of the
+// selected glyph) shaped with the active font's layout features and drawn at
+// a chosen size, with the names of the shaped glyphs beneath. Typing reshapes
+// after a short pause; a repaint without a change of text, settings or font
+// draws the last picture again.
+#include <QImage>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "fontdata/fontdata.types.h"
+#include "layout/featureset.selection.h"
+#include "layout/otspec.features.h"
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLineEdit;
+class QListWidget;
+class QListWidgetItem;
+class QMenu;
+class QScrollBar;
+class QSpinBox;
+class QSplitter;
+class QTimer;
+class QToolButton;
+
+namespace qm {
+
+class TBaseLayer;
+class TFrameFont;
+class TGlyphRun;
+class TOpenTypeFeatureSet;
+
+struct TPreviewMargins {
+  int X = 0;
+  int Y = 0;
+  bool operator==(const TPreviewMargins&) const = default;
+};
+
+// 4 and 3 pixels at 96 PPI; above 12 points both grow by round(size / 12).
+TPreviewMargins PreviewMargins(double aSizePt, int aPPI);
+// The feature list's width while its splitter moves: at most 500 px, below
+// 120 px the minimum, below half of that collapsed to 0 (all at 96 PPI).
+int LimitFeatureListWidth(int aWidth, int aPPI);
+// "/A/V/A" for the positioned glyphs of every segment in order.
+QString GlyphRunOutputText(const TGlyphRun& aRun);
+
+class TPreviewPane : public QWidget {
+ public:
+  explicit TPreviewPane(QWidget* aParent = nullptr);
+  ~TPreviewPane() override;
+
+  // The active font window (null when none is available), and the repaint
+  // of every glyph window a script or feature change asks for.
+  std::function<TFrameFont*()> fActiveFrame;
+  std::function<void()> fRepaintGlyphWindows;
+  // Opens the options dialog on its preview-text page; true on OK.
+  std::function<bool()> fEditPreviewTexts;
+  // Runs on the shaped run inside the guarded block (tests make it fail).
+  std::function<void(TGlyphRun&)> fOnShaped;
+
+  // Reshapes for a change set that can change the drawing (always while
+  // all instances are shown); a nested request is ignored.
+  void RequestPreviewUpdate(TModelChanges aChanges);
+  // Enables the controls and refills the scripts for the active font, or
+  // empties and disables them without one.
+  void UpdatePreviewPanel(TModelChanges aChanges);
+  // Shapes, lays out and draws into the pane's picture now.
+  void UpdatePreview();
+  TScriptLanguageInfo GetScriptLanguageInfo(TOpenTypeFeatureSet& aFeatureSet) const;
+  int AlternateIndex() const;
+  void FillScripts(TOpenTypeFeatureSet* aFeatureSet);
+  void FillLanguages(TOpenTypeFeatureSet* aFeatureSet);
+  void FillFeatureList(TOpenTypeFeatureSet* aFeatureSet);
+  void SetPreviewText(const QString& aText, bool aAppend);
+  void LoadPreviewSettings();
+  void SavePreviewSettings();
+  // The stored preview texts into the text box's list.
+  void ReloadPreviewTexts();
+  void AddToPreviewTexts();
+  void CopyInputAsText();
+  // The feature list's width through the splitter rule.
+  void SetFeatureListWidth(int aWidth);
+
+  TOpenTypeFeatureTagRecList& FeatureTags() { return fFeatureTags; }
+  const QImage& Picture() const { return fPicture; }
+  // The run's extent in pixels along its first line (tests).
+  double LastRunWidth() const { return fLastRunWidth; }
+  // How many times the text was shaped (tests).
+  int ShapeCount() const { return fShapeCount; }
+  int PPI() const;
+  // The pause after typing before the text is shaped again.
+  static constexpr int kTypingPause = 150;
+
+  QToolButton* btnPreviewInstances = nullptr;
+  QToolButton* btnUnderline = nullptr;
+  QToolButton* btnStrikeThrough = nullptr;
+  QComboBox* cbOTLFScripts = nullptr;
+  QComboBox* cbOTLFLanguages = nullptr;
+  QComboBox* cbFeatures = nullptr;
+  QSpinBox* seAlternates = nullptr;
+  QDoubleSpinBox* sePreviewSize = nullptr;
+  QComboBox* edPreviewText = nullptr;
+  QListWidget* clbFeatures = nullptr;
+  QSplitter* SpTBXSplitter1 = nullptr;
+  QLineEdit* edPreviewOutput = nullptr;
+  QWidget* pbPreview = nullptr;
+  QScrollBar* sbPreview = nullptr;
+  QMenu* pmPreview = nullptr;
+  QTimer* fTypingTimer = nullptr;
+
+ private:
+  class TPaintBox;
+  friend class TPaintBox;
+  void Changed();
+  void FeatureChoiceChanged(int aIndex);
+  void FeatureItemChanged(QListWidgetItem* aItem);
+  void PaintBoxPaint(QPainter& aPainter);
+  void PaintBoxMouseDown(const QPoint& aPos);
+  void PaintBoxMouseMove(const QPoint& aPos);
+  void PaintBoxWheel(int aDelta);
+  QString FeatureHint(QListWidgetItem* aItem) const;
+  void DrawEmpty();
+
+  TOpenTypeFeatureTagRecList fFeatureTags;
+  QImage fPicture;
+  bool fInUpdatePreview = false;
+  bool fDirty = true;
+  bool fFilling = false;
+  double fLastRunWidth = 0;
+  int fShapeCount = 0;
+  // Interpolated layers of the instances shown, alive as long as the run.
+  std::vector<std::unique_ptr<TBaseLayer>> fInstanceLayers;
+  std::vector<std::unique_ptr<TBaseLayer>> fOldInstanceLayers;
+};
+
+}  // namespace qm

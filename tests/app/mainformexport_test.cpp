@@ -1,0 +1,285 @@
+// Saving and exporting from the main window: the folder proposed, Save All,
+// the export settings shown only when the export has no folder, the refusal
+// of fonts folders, and a saved project that reopens as it was.
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/exportsettingsfrm.h"
+#include "app/mainform.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "variations/variations.layers.h"
+#include "document/quillmarkproject.h"
+#include "document/utils.meminifileex.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/ravl.recentfiles.h"
+#include "foundation/ravl.system.h"
+#include "overview/fontwindow.h"
+#include "platform/folders.h"
+#include "support/fontfiles.h"
+#include "support/recordingui.h"
+
+inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
+
+namespace qm {
+namespace {
+
+// Also writes down why a run failed.
+struct TRecordingUIService : qmtest::TRecordingUIService {
+  TActionStatus RunWithProgress(TProgressThreadEx& aThread, const QString& aCaption) override {
+    TActionStatus status = qmtest::TRecordingUIService::RunWithProgress(aThread, aCaption);
+    if (!status.IsSuccess()) Log << QStringLiteral("failed: ") + aThread.FinishedText();
+    return status;
+  }
+};
+
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+struct MainFormExport : ::testing::Test {
+  void SetUp() override {
+    AppSettings().Recents().Clear();
+    AppSettings().FactoryDefaults = true;
+    AppSettings().OnStartupShowWelcome = false;
+    fOldInitialDir = AppSettings().SaveDialogInitialDirNew;
+    AppSettings().SaveDialogInitialDirNew = fFolder.path();
+  }
+  void TearDown() override {
+    AppSettings().SaveDialogInitialDirNew = fOldInitialDir;
+    AppSettings().Recents().Clear();
+    AppSettings().FactoryDefaults = false;
+  }
+
+  // Answers the next export settings dialog with aFolder as output path
+  // (empty: Cancel) and counts the dialogs seen.
+  void AnswerExportSettings(const QString& aFolder, bool aWeb = false) {
+    QTimer::singleShot(0, [this, aFolder, aWeb] {
+      auto* form = qobject_cast<TExportSettingsForm*>(QApplication::activeModalWidget());
+      if (!form) return;
+      ++fSettingsShown;
+      fSettingsPage << form->pcTabs->currentIndex();
+      if (aFolder.isEmpty()) {
+        form->btnCancel->click();
+        return;
+      }
+      (aWeb ? form->Web : form->Desktop).edOutputPath->setText(aFolder);
+      form->btnOk->click();
+    });
+  }
+  static QString StoredPath(TTrueTypeFontManager& aManager, const char* aSection) {
+    return aManager.Project().ExportSettings().ReadString(QString::fromLatin1(aSection), QStringLiteral("path"), {});
+  }
+
+  QTemporaryDir fFolder;
+  QString fOldInitialDir;
+  int fSettingsShown = 0;
+  QList<int> fSettingsPage;
+};
+
+TEST_F(MainFormExport, TheProposedFolderNeverLiesInAFontsFolder) {
+  const QString existing = fFolder.filePath(QStringLiteral("a.ttf"));
+  struct Case {
+    QString File, InitialDir, Expected;
+  } cases[] = {
+      {existing, fFolder.path(), fFolder.path()},
+      {fFolder.filePath(QStringLiteral("gone/b.ttf")), fFolder.path(), fFolder.path()},
+      {QString(), fFolder.path(), fFolder.path()},
+      // The file's folder is an installed-fonts folder: the documents.
+      {QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"), fFolder.path(), platform::DocumentsDir()},
+      {TSystemUtils::FontsFolderEx() + QStringLiteral("/x.ttf"), fFolder.path(), platform::DocumentsDir()},
+      // The folder last saved into is one.
+      {fFolder.filePath(QStringLiteral("gone/c.ttf")), QStringLiteral("/usr/share/fonts"), platform::DocumentsDir()},
+  };
+  QDir().mkpath(TSystemUtils::FontsFolderEx());
+  for (const Case& c : cases) {
+    AppSettings().SaveDialogInitialDirNew = c.InitialDir;
+    EXPECT_EQ(ProposeSaveFolder(c.File), c.Expected) << c.File;
+  }
+}
+
+TEST_F(MainFormExport, AFontOpenedFromAFontFileProposesItsNameAsAProjectInItsFolder) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  // A copy outside the fonts folder, and the installed one.
+  const QString copy = fFolder.filePath(QStringLiteral("DejaVuSans.ttf"));
+  ASSERT_TRUE(QFile::copy(kDejaVu, copy));
+  TMainFormQuillmark form({});
+  TRecordingUIService ui;
+  std::vector<TFileChoice> choices;
+  for (const QString& file : {copy, kDejaVu}) {
+    ASSERT_TRUE(form.OpenFontFile(file, -1));
+    TFrameFont& frame = form.ActiveFontPanel()->Frame();
+    frame.FontManager()->SetUIService(&ui);
+    ui.Choices = {QString()};
+    EXPECT_FALSE(form.SaveToProject(&frame, false));
+  }
+  // The recording service keeps only the caption; the proposal is checked
+  // through the same routine the dialog gets its folder from.
+  EXPECT_EQ(ui.Requests(QStringLiteral("file")), (QStringList{"file: Save project", "file: Save project"}));
+  EXPECT_EQ(ProposeSaveFolder(copy), fFolder.path());
+  EXPECT_EQ(ProposeSaveFolder(kDejaVu), platform::DocumentsDir());
+}
+
+TEST_F(MainFormExport, SaveAllAsksForEveryNewProjectInTurn) {
+  TMainFormQuillmark form({});
+  form.NewProject();
+  form.NewProject();
+  ASSERT_EQ(form.FontPanelCount(), 2);
+  TRecordingUIService ui;
+  for (int i = 0; i < 2; ++i) form.FontPanel(i)->Frame().FontManager()->SetUIService(&ui);
+  const QString first = fFolder.filePath(QStringLiteral("one"));
+  ui.Choices = {first, QString()};
+  EXPECT_FALSE(form.SaveAllProjects());
+  EXPECT_EQ(ui.Requests(QStringLiteral("file")).size(), 2);
+  EXPECT_TRUE(QFileInfo::exists(first + QStringLiteral(".qmp")));
+  EXPECT_FALSE(form.FontPanel(0)->Frame().Modified());
+  // The first has its name now; only the second asks again.
+  ui.Choices = {fFolder.filePath(QStringLiteral("two.qmp"))};
+  EXPECT_TRUE(form.SaveAllProjects());
+  EXPECT_EQ(ui.Requests(QStringLiteral("file")).size(), 3);
+  EXPECT_TRUE(QFileInfo::exists(fFolder.filePath(QStringLiteral("two.qmp"))));
+}
+
+TEST_F(MainFormExport, TheFirstExportShowsTheSettingsAndTheSecondExportsAtOnce) {
+  TMainFormQuillmark form({});
+  form.NewProject();
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
+  TTrueTypeFontManager& manager = *frame.FontManager();
+  TRecordingUIService ui;
+  manager.SetUIService(&ui);
+  const QString out = fFolder.filePath(QStringLiteral("out"));
+  QDir().mkpath(out);
+  const QString fileName = manager.FontContainer().CalcFileName();
+
+  // Cancelled settings: nothing exported, nothing stored.
+  AnswerExportSettings(QString());
+  EXPECT_FALSE(form.ExportDesktopFont(&frame, false));
+  QApplication::processEvents();
+  EXPECT_EQ(fSettingsShown, 1);
+  EXPECT_TRUE(StoredPath(manager, "options.ttf").isEmpty() || !QDir(StoredPath(manager, "options.ttf")).exists());
+
+  AnswerExportSettings(out);
+  ASSERT_TRUE(form.ExportDesktopFont(&frame, false)) << ui.Log.join("\n");
+  QApplication::processEvents();
+  EXPECT_EQ(fSettingsShown, 2);
+  const QString exported = QDir(out).filePath(fileName + QStringLiteral(".otf"));
+  const QString exportedTtf = QDir(out).filePath(fileName + QStringLiteral(".ttf"));
+  ASSERT_TRUE(QFileInfo::exists(exported) || QFileInfo::exists(exportedTtf)) << QDir(out).entryList().join(",");
+  const QString target = QFileInfo::exists(exported) ? exported : exportedTtf;
+  QFile::remove(target);
+
+  // The folder is known now: no dialog.
+  AnswerExportSettings(fFolder.filePath(QStringLiteral("elsewhere")));
+  ASSERT_TRUE(form.ExportDesktopFont(&frame, false));
+  QApplication::processEvents();
+  EXPECT_EQ(fSettingsShown, 2);
+  EXPECT_TRUE(QFileInfo::exists(target));
+  // "As" always shows the dialog, on the desktop page.
+  AnswerExportSettings(out);
+  ASSERT_TRUE(form.ExportDesktopFont(&frame, true));
+  QApplication::processEvents();
+  EXPECT_EQ(fSettingsShown, 3);
+  EXPECT_EQ(fSettingsPage, (QList<int>{0, 0, 0}));
+}
+
+TEST_F(MainFormExport, AStoredFolderInsideAFontsFolderIsRefusedAndAskedAgain) {
+  TMainFormQuillmark form({});
+  form.NewProject();
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
+  TTrueTypeFontManager& manager = *frame.FontManager();
+  TRecordingUIService ui;
+  manager.SetUIService(&ui);
+  // As an older project may hold it.
+  manager.Project().ExportSettings().WriteString(QStringLiteral("options.ttf"), QStringLiteral("path"),
+                                                 QStringLiteral("/usr/share/fonts"));
+  const QString out = fFolder.filePath(QStringLiteral("out"));
+  QDir().mkpath(out);
+  AnswerExportSettings(out);
+  ASSERT_TRUE(form.ExportDesktopFont(&frame, false)) << ui.Log.join("\n") << fSettingsShown;
+  QApplication::processEvents();
+  EXPECT_EQ(fSettingsShown, 1);
+  EXPECT_EQ(ui.Requests(QStringLiteral("message")),
+            QStringList{"message: Cannot export fonts into the fonts folder. If you want to install your font, please "
+                        "select Install Font from the Font menu"});
+  EXPECT_FALSE(QDir(out).entryList(QDir::Files).isEmpty());
+}
+
+TEST_F(MainFormExport, TheDesignspaceTargetRefusesAFontsFolderUntilAnotherIsChosen) {
+  TMainFormQuillmark form({});
+  form.NewProject();
+  TTrueTypeFontManager& manager = *form.ActiveFontPanel()->Frame().FontManager();
+  TRecordingUIService ui;
+  manager.SetUIService(&ui);
+  QString folder, name = QStringLiteral("x.designspace");
+  ui.Choices = {QStringLiteral("/usr/share/fonts/x.designspace"), fFolder.filePath(QStringLiteral("y.designspace"))};
+  ASSERT_TRUE(form.ChooseExportTarget(manager, folder, name, 7, true));
+  EXPECT_EQ(folder, fFolder.path());
+  EXPECT_EQ(name, QStringLiteral("y.designspace"));
+  EXPECT_EQ(ui.Requests(QStringLiteral("file")).size(), 2);
+  EXPECT_EQ(ui.Requests(QStringLiteral("message")).size(), 1);
+  // Cancelled after a refusal: false.
+  ui.Choices = {QStringLiteral("/usr/share/fonts/x.designspace"), QString()};
+  EXPECT_FALSE(form.ChooseExportTarget(manager, folder, name, 7, true));
+}
+
+TEST_F(MainFormExport, AProjectSavedFromTheWindowReopensWithTheSameDocument) {
+  if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+  TMainFormQuillmark form({});
+  ASSERT_TRUE(form.OpenFontFile(kDejaVu, -1));
+  TFrameFont& frame = form.ActiveFontPanel()->Frame();
+  TRecordingUIService ui;
+  frame.FontManager()->SetUIService(&ui);
+  const QString project = fFolder.filePath(QStringLiteral("dejavu.qmp"));
+  ui.Choices = {project};
+  ASSERT_TRUE(form.SaveToProject(&frame, false));
+  const QByteArray saved = qmtest::FontBlockBytes(frame.FontManager()->FontContainer());
+  ASSERT_TRUE(form.OpenFontFile(project, -1));
+  ASSERT_EQ(form.FontPanelCount(), 2);
+  TFrameFont& reopened = form.ActiveFontPanel()->Frame();
+  EXPECT_EQ(qmtest::FontBlockBytes(reopened.FontManager()->FontContainer()), saved);
+  EXPECT_FALSE(reopened.Modified());
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(MainFormExport, ANewProjectStartsFromTheTemplateOfItsStyle) {
+  const std::pair<TFontSubfamilyStyle, const char*> names[] = {
+      {TFontSubfamilyStyle::fsfsRegular, "UnicodeRegular.ttf"}, {TFontSubfamilyStyle::fsfsItalic, "UnicodeItalic.ttf"},
+      {TFontSubfamilyStyle::fsfsBold, "UnicodeBold.ttf"}, {TFontSubfamilyStyle::fsfsBoldItalic, "UnicodeBoldItalic.ttf"}};
+  for (const auto& [style, name] : names) EXPECT_EQ(NewProjectTemplateName(style), QString::fromLatin1(name));
+  TMainFormQuillmark form({});
+  // Bold Italic: the template's slanted glyphs, its 96 glyphs.
+  form.NewProject(QStringLiteral("Mine"), TFontSubfamilyStyle::fsfsBoldItalic, false, true);
+  form.NewProject(QStringLiteral("Mine"), TFontSubfamilyStyle::fsfsRegular, false, true);
+  form.NewProject(QStringLiteral("Mine"), TFontSubfamilyStyle::fsfsRegular, true, false);
+  ASSERT_EQ(form.FontPanelCount(), 3);
+  auto glyph = [&](int aPanel, const char* aName) {
+    TFontContainer& font = form.FontPanel(aPanel)->Frame().FontManager()->FontContainer();
+    TGlyphContainer* g = nullptr;
+    font.GlyphByName(QString::fromLatin1(aName), g);
+    return g;
+  };
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(form.FontPanel(i)->Frame().FontManager()->FontContainer().Count(), 96) << i;
+  ASSERT_TRUE(glyph(0, "l") && glyph(1, "l") && glyph(2, "l"));
+  auto inkWidth = [&](int aPanel) {
+    TFontContainer& font = form.FontPanel(aPanel)->Frame().FontManager()->FontContainer();
+    const TDoubleRect box = glyph(aPanel, "l")->BoundingBoxInk(font.LayerInstance().Layer());
+    return box.Right - box.Left;
+  };
+  // The slanted "l" leans: its ink is wider than the upright one's stroke.
+  EXPECT_GT(inkWidth(0), inkWidth(1) + 100);
+  EXPECT_GT(inkWidth(1), 50);
+  // Without outlines the glyphs stay, empty.
+  EXPECT_EQ(inkWidth(2), 0);
+}
+
+}  // namespace
+}  // namespace qm
