@@ -12,6 +12,7 @@ namespace qm {
 
 class TGlyphContainer;
 class TQuillmarkProject;
+struct TExportOptions;
 class IUIService;
 
 class IFontManagerDialogs {
@@ -29,6 +30,11 @@ class IFontManagerDialogs {
   virtual int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) {
     (void)aUsers;
     return -1;
+  }
+  // The options of "Export Glyph Properties", modal; false when cancelled.
+  virtual bool ExecuteExportGlyphProperties(TExportOptions& aOptions) {
+    (void)aOptions;
+    return false;
   }
 };
 
