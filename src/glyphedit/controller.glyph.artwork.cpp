@@ -219,15 +219,17 @@ TRect TControllerGlyph::ArtworkPixelRect() {
 }
 
 TWorkingPoint TControllerGlyph::ArtworkHandleAt(int32_t aX, int32_t aY) {
-  if (fSelectedArtworkItem == nullptr) return TWorkingPoint::wpNone;
-  const TRect r = ArtworkPixelRect();
-  const double mx = (r.Left + r.Right) / 2.0, my = (r.Top + r.Bottom) / 2.0;
-  const TPointF handles[8] = {{float(r.Left), float(r.Top)},     {float(mx), float(r.Top)},
-                              {float(r.Right), float(r.Top)},    {float(r.Right), float(my)},
-                              {float(r.Right), float(r.Bottom)}, {float(mx), float(r.Bottom)},
-                              {float(r.Left), float(r.Bottom)},  {float(r.Left), float(my)}};
-  for (int i = 0; i < 8; ++i)
-    if (std::hypot(handles[i].X - aX, handles[i].Y - aY) < fSelectionMargin) return static_cast<TWorkingPoint>(i);
+  if (fSelectedArtworkItem == nullptr || fControllerGlyphActions == nullptr) return TWorkingPoint::wpNone;
+  // Each handle stands where its working point lies on the font-unit box,
+  // the point the drag then moves.
+  const TDoubleRect r = ArtworkBounds(fSelectedArtworkItem, fSelectedArtworkItem->Matrix());
+  if (r.Left == r.Right && r.Top == r.Bottom) return TWorkingPoint::wpNone;
+  for (int i = 0; i < 8; ++i) {
+    const TCoordinatePoint p = DoubleRectWorkingPoint(r, static_cast<TWorkingPoint>(i));
+    const double x = RoundToInt(fControllerGlyphActions->FontToScreenX(float(p.X)));
+    const double y = RoundToInt(fControllerGlyphActions->FontToScreenY(float(p.Y)));
+    if (std::hypot(x - aX, y - aY) < fSelectionMargin) return static_cast<TWorkingPoint>(i);
+  }
   return TWorkingPoint::wpNone;
 }
 

@@ -320,11 +320,20 @@ void TControllerGlyph::TextToolAddGlyphs() {
   if (!OnSelectGlyphs(TGlyphMemberFormStyle::gmfsTextTool, QString(), glyphs)) return;
   TSmartText& text = SmartText();
   TFontContainer& font = Font();
+  // Appended after the line; the caret stays on the edited glyph. The line
+  // tells its listeners once, when the caret is back: in between it stands
+  // after the last character, which no listener should act on.
+  const int current = text.Current();
+  TSmartTextNotify notify = std::move(text.OnChange);
+  text.OnChange = nullptr;
   for (int32_t index : glyphs) {
     if (!font.ValidGlyphId(index)) continue;
     text.SetCurrent(text.Count());
-    text.AddCharacter(0, font.Items(index)->StableId(), true);
+    text.AddCharacter(0, font.Items(index)->StableId(), false);
   }
+  text.SetCurrent(current);
+  text.OnChange = std::move(notify);
+  if (text.OnChange) text.OnChange(&text);
 }
 
 }  // namespace qm

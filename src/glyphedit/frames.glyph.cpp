@@ -1,6 +1,7 @@
 // The glyph edit frame: its widgets, the canvas's input handed to the
 // controller, the paint with its failure rule, captions and opening.
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphedit.glyphchooser.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -219,6 +220,10 @@ TFrameGlyph::TFrameGlyph(TDockPanelGlyph* aOwner, TTrueTypeFontManager& aFontMan
   fSelection = std::make_unique<TGlyphSelectionHelper>(aFontManager);
   fControllerGlyph = std::make_unique<TControllerGlyph>(aControllerFontActions, this, aFontManager, *fSelection,
                                                         fGlyphEditPainter.get());
+  fControllerGlyph->OnSelectGlyphs = [this](TGlyphMemberFormStyle aStyle, const QString& aFilter,
+                                            std::vector<int32_t>& aGlyphs) {
+    return ExecuteGlyphChooser(this, fFontManager.FontContainer(), aStyle, GlyphIndex(), aFilter, aGlyphs);
+  };
   UpdateUI();
   ReinitDPIAwareness();
 }
