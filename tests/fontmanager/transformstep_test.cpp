@@ -7,6 +7,8 @@
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.transformstep.h"
 #include "foundation/bvcundoredorepeatstreamer.h"
+#include "glyphtools/transform/transformprogram.h"
+#include "glyphtools/transform/transformsteps.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
@@ -108,6 +110,49 @@ TEST_F(TransformStep, AStepThatNoLongerFitsIsRefused) {
     H.Doc().EndUpdate();
     EXPECT_TRUE(H.FontBytes() == current);
   }
+}
+
+// A transformation program run with the recorder as its undo hook: scale
+// and mirror move anchors and composites follow their bases; one undo gives
+// the font back byte for byte, the redo the run's result.
+TEST_F(TransformStep, AProgramRunRecordsEachGlyphOnce) {
+  TFontContainer& font = H.Doc();
+  const QByteArray before = H.FontBytes();
+  std::vector<int32_t> range;
+  for (const char* name : {"Aacute", "A", "acutecomb", "a", "o"})
+    range.push_back(H.Glyph(QString::fromLatin1(name))->GlyphIndex());
+  H.Select({range[0]});
+  TTransformProgram program;
+  auto scale = std::make_unique<TTransformFeatureOutlineScale>();
+  scale->Horizontal = 80;
+  program.Add(std::move(scale));
+  program.Add(std::make_unique<TTransformFeatureOutlineMirror>());
+  program.Add(std::make_unique<TTransformFeatureEffectsItalic>());
+  auto random = std::make_unique<TTransformFeatureEffectsRandomMovePoints>();
+  random->Seed = 7;
+  program.Add(std::move(random));
+  TTransformUndoRecorder recorder(font, {0}, H.Manager.SelectedGlyphList());
+  TTransformRunOptions options;
+  options.Range = range;
+  int touched = 0;
+  options.BeforeGlyphChange = [&](TGlyphContainer& aGlyph) {
+    ++touched;
+    recorder.TouchGlyph(&aGlyph);
+  };
+  const TTransformRunResult result = RunTransformProgram(font, program, options);
+  EXPECT_TRUE(result.Lines.isEmpty()) << result.Lines.join('\n').toStdString();
+  EXPECT_EQ(touched, 5);
+  TSelectedGlyphList after;
+  for (int32_t index : result.Range) after.SetSelected(index, true);
+  TMemoryStream step;
+  recorder.Finish(step, after);
+  const QByteArray ran = H.FontBytes();
+  ASSERT_FALSE(ran == before);
+  TTransformCommands(H.Manager).RecordTransform(step, after);
+  H.Manager.PerformUndo();
+  EXPECT_TRUE(H.FontBytes() == before) << TActionHarness::Difference(before, H.FontBytes());
+  H.Manager.PerformRedo();
+  EXPECT_TRUE(H.FontBytes() == ran) << TActionHarness::Difference(ran, H.FontBytes());
 }
 
 }  // namespace
