@@ -672,3 +672,103 @@ TEST_F(TransformSteps, ProgramRunReplacesRangesAndReportsWhatItCouldNotDo) {
   plain.Range = {a->GlyphIndex()};
   EXPECT_TRUE(RunTransformProgram(doc, inserts, plain).Range.empty());
 }
+
+TEST_F(TransformSteps, PointContourAndGlyphSteps) {
+  // A composite alone in the range scales like its own contours.
+  TGlyphContainer* base = Draw("base", {40, 0, 240, 500}, 300);
+  TGlyphContainer* lone = Composite("lone", {{base, 10, 0}}, 300);
+  TGlyphContainer* drawn = Draw("drawn", {50, 0, 250, 500}, 300);
+  for (auto* g : {lone, drawn}) {
+    TTransformFeatureOutlineScale scale;
+    scale.Horizontal = 50;
+    scale.Vertical = 200;
+    Run(scale, {g});
+  }
+  EXPECT_EQ(Decomposed(lone), Decomposed(drawn));
+  ExpectPoint(Point(base, 2), 240, 500);
+
+  // Per contour at 100 %: nothing moves.
+  TGlyphContainer* still = Draw("still", {40, 0, 240, 500}, 300);
+  const auto stillBefore = Decomposed(still);
+  TTransformFeatureOutlineScale perContour;
+  perContour.AroundType = 3;
+  perContour.AroundCorner = int32_t(TCornerKind::ckMiddle);
+  perContour.PreserveBearings = true;
+  Run(perContour, {still});
+  EXPECT_EQ(Decomposed(still), stillBefore);
+
+  // Decompose: the component's outline in place of the component.
+  const auto composed = Decomposed(lone);
+  TTransformFeatureGlyphDecomposeComposites decompose;
+  Run(decompose, {lone});
+  EXPECT_EQ(Layer(lone)->Outline().Elements().ComponentCount(), 0);
+  EXPECT_EQ(Decomposed(lone), composed);
+
+  // Thin by 10 is bold by -10; bold keeps the bearings when asked.
+  TGlyphContainer* thin = Draw("thin", {50, 0, 250, 500}, 360);
+  TGlyphContainer* negative = Draw("negative", {50, 0, 250, 500}, 360);
+  TTransformFeatureEffectsThin thinStep;
+  Run(thinStep, {thin});
+  TTransformFeatureEffectsBold boldStep;
+  boldStep.Horizontal = -10;
+  boldStep.Vertical = -10;
+  Run(boldStep, {negative});
+  EXPECT_EQ(Decomposed(thin), Decomposed(negative));
+  EXPECT_NE(Decomposed(thin), Decomposed(drawn));
+  TGlyphContainer* kept = Draw("kept", {50, 0, 250, 500}, 310);
+  TTransformFeatureEffectsBold keeping;
+  keeping.PreserveBearings = true;
+  Run(keeping, {kept});
+  EXPECT_EQ(Layer(kept)->Metrics().IntValueLSB(), 50);
+  EXPECT_EQ(Layer(kept)->Metrics().IntValueRSB(), 60);
+  EXPECT_GT(Layer(kept)->Metrics().IntValueAW(), 310);
+
+  // Decreasing by more than the width: width 0, the outline half the old width to the left.
+  TGlyphContainer* narrow = Draw("narrow", {100, 0, 300, 50}, 400);
+  TTransformFeatureMetricsWidth decrease;
+  decrease.WidthType = 2;
+  decrease.Width = 900;
+  Run(decrease, {narrow});
+  EXPECT_EQ(Layer(narrow)->Metrics().IntValueAW(), 0);
+  ExpectPoint(Point(narrow, 0), -100, 0);
+
+  // Round, optimise and correct directions.
+  TGlyphContainer* rough = Draw("rough", {10.4, 0.6, 99.5, 100.5}, 200);
+  TTransformFeatureOutlineRound round;
+  Run(round, {rough});
+  ExpectPoint(Point(rough, 0), 10, 1);
+  ExpectPoint(Point(rough, 2), 100, 100);  // halves to even
+  TGlyphContainer* extra = Draw("extra", {0, 0, 100, 100}, 200);
+  Layer(extra)->Outline().Elements().Items(0)->AsPath()->Contour().InsertNewPointDouble(1, 0, 50, true);
+  Layer(extra)->Outline().Changed();
+  TTransformFeatureOutlineOptimize optimize;
+  Run(optimize, {extra});
+  EXPECT_EQ(Layer(extra)->Outline().Elements().OutlineContours()[0].Count(), 4);
+  TGlyphContainer* backwards = Draw("backwards", {0, 0, 100, 100}, 200);
+  TTransformFeatureOutlineFixContourDirection fix;
+  doc.BeginUpdate();
+  Layer(backwards)->Outline().Elements().ChangeContourDirections();
+  doc.EndUpdate();
+  ASSERT_GT(Area(Layer(backwards)->Outline().Elements().OutlineContours()[0]), 0);
+  Run(fix, {backwards});
+  // A lone outer contour runs clockwise in a quadratic outline.
+  EXPECT_LT(Area(Layer(backwards)->Outline().Elements().OutlineContours()[0]), 0);
+}
+
+TEST_F(TransformSteps, RoundCornersAbsorbsTheDefaultMastersPoints) {
+  // A short, nearly straight segment beside a corner on both masters.
+  TGlyphContainer* g = Draw("g", {0, 0, 400, 400}, 500);
+  for (TFontMaster* m : {regular, bold}) {
+    TContour& contour = Layer(g, m)->Outline().Elements().Items(0)->AsPath()->Contour();
+    contour.InsertNewPointDouble(2, 10, 400.5, true);
+    Layer(g, m)->Outline().Changed();
+  }
+  TTransformFeatureOutlineRoundCorners corners;
+  corners.Absorb = true;
+  corners.Radius = 40;
+  Run(corners, {g});
+  const int count = Layer(g)->Outline().Elements().OutlineContours()[0].Count();
+  EXPECT_EQ(Layer(g, bold)->Outline().Elements().OutlineContours()[0].Count(), count);
+  for (TFontMaster* m : {regular, bold})
+    for (auto [x, y] : Decomposed(g, m)) EXPECT_FALSE(x == 10 && y == 400.5);
+}
