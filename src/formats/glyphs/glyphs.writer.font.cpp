@@ -66,7 +66,10 @@ void TGlyphsDictionaryRoot::AddFontKeys(TGlyphsWriteContext& aContext) {
   const TGlobalMetrics& g = font.GlobalMetrics();
   AddPair(QStringLiteral(".formatVersion"), int32_t(3));
   AddPair(QStringLiteral("unitsPerEm"), g.fUnitsPerEm);
-  AddDateTime(QStringLiteral("date"), LongDateTimeToDateTime(g.fCreated));
+  // 1904-01-01 for a date that is not positive or lies past the year 9999.
+  constexpr int64_t kLastSecond = 253402300799LL + 2082844800LL;
+  AddDateTime(QStringLiteral("date"),
+              LongDateTimeToDateTime(g.fCreated > 0 && g.fCreated <= kLastSecond ? g.fCreated : 0));
   AddPair(QStringLiteral("familyName"), g.fFontName.DefaultName());
   AddPair(QStringLiteral("versionMajor"), int32_t(g.fFontRevision.Major));
   AddPair(QStringLiteral("versionMinor"), FixedMinorToDecimal(g.fFontRevision));

@@ -99,11 +99,13 @@ QStringList Describe(TFontContainer& aFont) {
     const TVarInstance* instance = aFont.VarInstances().Items(i);
     QStringList coordinates;
     for (int c = 0; c < instance->Coordinates.Count(); ++c) coordinates << Num(instance->Coordinates[c]);
-    lines << QStringLiteral("instance %1 (%2) weight %3 width %4 exported %5")
+    lines << QStringLiteral("instance %1 (%2) weight %3 width %4 exported %5 names %6|%7|%8|%9")
                  .arg(instance->StyleName.DefaultName(), coordinates.join(QLatin1Char(',')))
                  .arg(instance->WeightClass)
                  .arg(instance->WidthClass)
-                 .arg(instance->Include());
+                 .arg(instance->Include())
+                 .arg(instance->NamePostScript.DefaultName(), instance->NamePostScriptCIDFindfontName.DefaultName(),
+                      instance->NameWWSFamily.DefaultName(), instance->NameVersion.DefaultName());
   }
   for (int32_t gi = 0; gi < aFont.Count(); ++gi) {
     TGlyphContainer* glyph = aFont.Items(gi);
@@ -287,8 +289,30 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
     member.SetMatrix(matrix);
     if (x == 11.5) member.SetPlacement(TMemberPlacement::mpManual);
   }
+  TCompositeMember& skewed = layer->Outline().Elements().AddComponent()->Component();
+  skewed.SetGlyphAndIndex(dot);
+  TCM skew = MatrixIdentity();
+  skew[1] = 0.5;
+  skewed.SetMatrix(skew);
   layer->Outline().Changed();
   font.EndUpdate(true);
+  {
+    TFontContainer copy;
+    copy.CloneFrom(font);
+    TGlyphsDecompiler exporter;
+    exporter.GlyphsText(copy);
+    EXPECT_EQ(exporter.Warnings(),
+              QStringList{"The component \"dot\" of glyph \"oct\" is skewed; the file keeps its angle and scale only."});
+  }
+  const struct {
+    int64_t Created;
+    const char* Date;
+  } dates[] = {{0, "1904-01-01 00:00:00"}, {-100, "1904-01-01 00:00:00"}, {int64_t(1) << 40, "1904-01-01 00:00:00"},
+               {3786912000LL + 3600 + 62, "2024-01-01 01:01:02"}};
+  for (const auto& d : dates) {
+    font.GlobalMetrics().fCreated = d.Created;
+    EXPECT_EQ(Tree(font)->Parser->Root().Children().ValueAsText(QStringLiteral("date")), QLatin1String(d.Date));
+  }
   auto read = Tree(font);
   const TGlyphsItems& root = read->Parser->Root().Children();
   EXPECT_EQ(root.Items(0)->Key(), QStringLiteral(".formatVersion"));
@@ -306,7 +330,7 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
   EXPECT_EQ(pair(hints.Items(0)->Children().Find(QStringLiteral("origin"))), QStringLiteral("0,7"));
   EXPECT_EQ(pair(hints.Items(1)->Children().Find(QStringLiteral("origin"))), QStringLiteral("0,2"));
   const TGlyphsItems& shapes = written.Find(QStringLiteral("shapes"))->Children();
-  ASSERT_EQ(shapes.Count(), 4);
+  ASSERT_EQ(shapes.Count(), 5);
   EXPECT_EQ(pair(shapes.Items(1)->Children().Find(QStringLiteral("pos"))), QStringLiteral("10,0"));
   EXPECT_FALSE(shapes.Items(1)->Children().Find(QStringLiteral("alignment")));
   EXPECT_EQ(pair(shapes.Items(2)->Children().Find(QStringLiteral("pos"))), QStringLiteral("12,0"));
@@ -375,9 +399,11 @@ TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
 TEST_F(GlyphsWriter, TheDocumentKeepsItsNamesAndTheCopyWritesValidOnes) {
   TFontContainer font;
   Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  font.BeginUpdate();
   font.Items(0)->SetName(QStringLiteral("A (old)"));
   font.Items(1)->SetName(QStringLiteral("a+b"));
   font.Items(2)->SetName(QStringLiteral("a|b"));
+  font.EndUpdate(true);
   const QString path = Write(font, QStringLiteral("names.glyphs"));
   EXPECT_EQ(font.Items(0)->Name(), QStringLiteral("A (old)"));
   const QString text = QString::fromUtf8(qmtest::ReadFile(path));
