@@ -95,6 +95,9 @@ TControllerGlyph::TControllerGlyph(IControllerFontActions* aControllerFontAction
   fAutoScrollTimer->callOnTimeout([this] {
     if (fControllerGlyphActions != nullptr) fControllerGlyphActions->AutoScrollToCursor();
   });
+  fFreeDrawLayer.OnChange = [this] {
+    if (OnAppliedUserAction) OnAppliedUserAction();
+  };
   InitDistanceValues(1.0);
   Font().Events().AddListener(this);
 }
@@ -352,8 +355,8 @@ void TControllerGlyph::SetGlyphMode(TGlyphMode aMode) {
       if (TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr) layer->Selection().ClearColorGlyphSelection();
     if (IsGuidelineDragMode(old)) TheHorizontalGuidelineIndex = TheVerticalGuidelineIndex = TheDiagonalGuidelineIndex = -1;
     if (IsFreeDrawMode(old) && !IsFreeDrawMode(aMode)) {
-      // The strokes are turned into contours by the free-draw tracer; until
-      // one is installed they stay with the tool.
+      fFreeDrawLayer.EndStroke();
+      ConvertFreeDraw();
       fGlyphMode = aMode;
       if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
     }
@@ -427,7 +430,7 @@ void TControllerGlyph::CancelGesture() {
 void TControllerGlyph::NewFreeDraw() {
   if (!ValidLayer()) return;
   BeginFontUpdate();
-  fFreeDrawStrokes.clear();
+  fFreeDrawLayer.Clear();
   SetGlyphMode(TGlyphMode::GM_FreeDrawStart);
   if (TBaseGlyphLayer* layer = ActiveLayer()) layer->Selection().ClearSelections();
   if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
@@ -435,13 +438,13 @@ void TControllerGlyph::NewFreeDraw() {
 }
 
 void TControllerGlyph::FreeDrawCancelled() {
-  fFreeDrawStrokes.clear();
+  fFreeDrawLayer.Clear();
   SetGlyphMode(TGlyphMode::GM_None);
 }
 
 void TControllerGlyph::FreeDrawUndo() {
-  if (fGlyphMode == TGlyphMode::GM_FreeDrawStarted || fFreeDrawStrokes.empty()) return;
-  fFreeDrawStrokes.pop_back();
+  if (fGlyphMode == TGlyphMode::GM_FreeDrawStarted || fFreeDrawLayer.IsEmpty()) return;
+  fFreeDrawLayer.RemoveLastStroke();
   if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
 }
 

@@ -18,7 +18,9 @@
 #include "foundation/utils.exceptions.h"
 #include "geometry/outlinecontours.movepoints.h"
 #include "glyphedit/controller.glyph.types.h"
+#include "glyphedit/freedraw.h"
 #include "glyphedit/glyphedit.common.h"
+#include "overlap/strokeexpand.types.h"
 
 namespace qm {
 
@@ -44,6 +46,7 @@ class TQuillmarkProject;
 class TGlyphEditPainter;
 class IGlyphPaintSurface;
 class TTrueTypeFontManager;
+class TVarCoordinates;
 class TVariationMetrics;
 class TAnchorSelection;
 class IAnchorDialogs;
@@ -76,13 +79,6 @@ struct TMouseMoveData {
   bool SameLast(TShiftState aShift, int32_t aX, int32_t aY) const {
     return fPointLast == TPoint{aX, aY} && fShiftLast == aShift;
   }
-};
-
-// A free-draw stroke: its points in font units and whether it erases.
-struct TFreeDrawStroke {
-  std::vector<TCoordinatePoint> Points;
-  int32_t Width = 0;
-  bool Erase = false;
 };
 
 class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
@@ -166,8 +162,11 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void FreeDrawCancelled();
   void FreeDrawUndo();
   void NewUserDefinedContour();
-  const std::vector<TFreeDrawStroke>& FreeDrawStrokes() const { return fFreeDrawStrokes; }
-  bool FreeDrawIsEmpty() const { return fFreeDrawStrokes.empty(); }
+  TFreeDrawLayer& FreeDrawLayer() { return fFreeDrawLayer; }
+  bool FreeDrawIsEmpty() const { return fFreeDrawLayer.IsEmpty(); }
+  // The strokes traced into contours as one "Free Draw" step; nothing
+  // without strokes or while the controller is not available.
+  void ConvertFreeDraw();
   TInitialZoomMode InitialZoomMode() const { return fInitialZoomMode; }
   void SetInitialZoomMode(TInitialZoomMode aValue) { fInitialZoomMode = aValue; }
   TNewObjectType ObjectType() const { return fObjectType; }
@@ -365,6 +364,18 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void UpdateMeasureCrossings();
   void ClearMeasureInk();
   const std::vector<TCoordinatePoint>& MeasureCrossings() const { return fMeasureCrossings; }
+
+  // ---- live previews of the context panels: a preview changes the layer
+  // directly, with no undo step; a commit first restores the state from
+  // before the preview, then makes one undoable change to the new values.
+  void PreviewSmartCoordinates(int32_t aElementIndex, const TVarCoordinates& aCoordinates);
+  void CommitSmartCoordinates(int32_t aElementIndex, const TVarCoordinates& aOriginalCoordinates,
+                              const TVarCoordinates& aNewCoordinates);
+  // The attribute lists run parallel to aIndices; indices outside the
+  // outline and components are skipped.
+  void PreviewStrokeAttrs(const std::vector<int32_t>& aIndices, const std::vector<TStrokeAttrs>& aAttrsPerIndex);
+  void CommitStrokeAttrs(const std::vector<int32_t>& aIndices, const std::vector<TStrokeAttrs>& aOriginalAttrs,
+                         const std::vector<TStrokeAttrs>& aNewAttrs);
 
   // ---- status texts
   bool GetStatus(QString& aHint, QString& aHintInfo);
@@ -641,7 +652,7 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   TGlyphInvalidateEvents fInvalidateEvents;
   TInitialZoomMode fInitialZoomMode = TInitialZoomMode::IZM_None;
   TGlyphContainer* fGlyphContainer = nullptr;  // not owned
-  std::vector<TFreeDrawStroke> fFreeDrawStrokes;
+  TFreeDrawLayer fFreeDrawLayer;
   bool fLeftMouseButtonDown = false;
   std::unique_ptr<QTimer> fAutoScrollTimer;
   void SetAutoScroll(bool aActive);

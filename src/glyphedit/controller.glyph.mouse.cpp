@@ -195,9 +195,11 @@ void TControllerGlyph::MouseDown(TMouseButton aButton, TShiftState aShift, int32
         break;
       case M::GM_FreeDrawStart:
       case M::GM_FreeDrawRestart:
-        if (fGlyphMode == M::GM_FreeDrawStart) fFreeDrawStrokes.clear();
+        if (fGlyphMode == M::GM_FreeDrawStart) fFreeDrawLayer.Clear();
         SetCursor(TEditorCursor::ecFreeDrawBusy);
-        fFreeDrawStrokes.push_back({{fCursorPositionInUnits}, AppSettings().FreeDrawBrushWidth, !left});
+        // Any button but the left erases.
+        fFreeDrawLayer.Start(fCursorPositionInUnits.X, fCursorPositionInUnits.Y, AppSettings().FreeDrawBrushWidth,
+                             left);
         SetGlyphMode(M::GM_FreeDrawStarted);
         if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
         break;
@@ -650,7 +652,7 @@ void TControllerGlyph::MouseMoveHeld(TShiftState aShift, int32_t aX, int32_t aY,
       PenMouseMoveHeld(aShift, aX, aY);
       break;
     case M::GM_FreeDrawStarted:
-      if (!fFreeDrawStrokes.empty()) fFreeDrawStrokes.back().Points.push_back(fCursorPositionInUnits);
+      fFreeDrawLayer.Move(fCursorPositionInUnits.X, fCursorPositionInUnits.Y, aShift);
       repaint();
       break;
     case M::GM_FreehandStarted:
@@ -713,8 +715,17 @@ void TControllerGlyph::MouseMoveHover(TShiftState aShift, int32_t aX, int32_t aY
     case M::GM_UserDefinedContour:
       HoverNewContour(aX, aY);
       break;
+    case M::GM_FreeDrawStarted:
+      // An erasing stroke is drawn with the right button.
+      fFreeDrawLayer.Move(fCursorPositionInUnits.X, fCursorPositionInUnits.Y, aShift);
+      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+      return;
     case M::GM_FreeDrawStart:
     case M::GM_FreeDrawRestart:
+      // The brush preview follows the setting.
+      fFreeDrawLayer.SetBrushWidth(AppSettings().FreeDrawBrushWidth);
+      if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
+      return;
     case M::GM_MeasureStart:
       if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
       return;
@@ -854,6 +865,7 @@ void TControllerGlyph::MouseUp(TMouseButton aButton, TShiftState aShift, int32_t
     CheckActiveLayer();
     if (aButton == TMouseButton::mbRight) {
       if (fGlyphMode == M::GM_FreeDrawStarted) {
+        fFreeDrawLayer.EndStroke();
         SetGlyphMode(M::GM_FreeDrawRestart);
         if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
       } else if (PressStateOfSelectTool(fGlyphMode)) {
@@ -1035,6 +1047,7 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
       if (fControllerFontActions != nullptr) fControllerFontActions->UpdateAllGlyphForms();
       break;
     case M::GM_FreeDrawStarted:
+      fFreeDrawLayer.EndStroke();
       SetGlyphMode(M::GM_FreeDrawRestart);
       if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
       break;

@@ -37,6 +37,7 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
                                      ? fNewTrueTypeContour.get()
                                      : nullptr;
   aPainter.fContourNewObject = fNewObjectContour.get();
+  aPainter.fFreeDrawLayer = &fFreeDrawLayer;
   fTextRun = LayoutTextLine();
   aPainter.fTextRun = fTextRun.get();
   aPainter.fCaretHide = !fCaretVisible;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 #include "fontdata/fontdata.enumset.h"
 #include "fontdata/fontdata.geometry.h"
@@ -12,6 +13,7 @@
 
 namespace qm {
 
+class TCompositeMember;
 class TGuideline;
 class TGuideLineSettings;
 
@@ -89,12 +91,18 @@ class IControllerGlyphActions {
   virtual void RefreshMouseCursor() = 0;
   virtual int32_t GetSelectedPaletteIndex() = 0;
   virtual void ApplyGuidelineSettings() = 0;
+  // The panel over the canvas for what is selected: 0 none (a pending slider
+  // or stroke change is committed first), 1 a path decoration, 2 an anchor,
+  // 3 a smart component, 4 stroke attributes.
   virtual void ShowContextInfoPanel(int32_t aKind) = 0;
   virtual void HideContextInfoPanel() = 0;
-  virtual void ShowDecorationInfo() = 0;
-  virtual void ShowSmartComponentInfo() = 0;
-  virtual void ShowAnchorInfo() = 0;
-  virtual void ShowStrokeInfo() = 0;
+  // aOptions: bits 0-2 the alignment (0 outside, 1 inside, 2 or 3 middle,
+  // 4 none), bit 3 "fit" (caps only).
+  virtual void ShowDecorationInfo(const QString& aName, TPathDecorationType aType, double aScaleX, double aScaleY,
+                                  int32_t aOptions, int32_t aContourIndex, int32_t aNodeIndex) = 0;
+  virtual void ShowSmartComponentInfo(const TCompositeMember& aMember, int32_t aElementIndex) = 0;
+  virtual void ShowAnchorInfo(const QString& aClassName, bool aMark, int32_t aX, int32_t aY) = 0;
+  virtual void ShowStrokeInfo(const std::vector<int32_t>& aElementIndices) = 0;
 };
 
 // What the controller reads of the painter of its window.

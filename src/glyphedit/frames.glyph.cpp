@@ -3,6 +3,8 @@
 #include "glyphedit/frames.glyph.h"
 #include "glyphedit/glyphedit.glyphchooser.h"
 
+#include <QContextMenuEvent>
+
 #include <QApplication>
 #include <QCursor>
 #include <QHBoxLayout>
@@ -27,6 +29,8 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/glyphedit.cursors.h"
+#include "glyphedit/frames.glyph.panels.h"
+#include "glyphedit/frames.glyph.popups.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "glyphedit/glyphedit.paintersizes.h"
 #include "glyphedit/glyphselectionhelperbase.h"
@@ -168,6 +172,14 @@ void TGlyphCanvas::resizeEvent(QResizeEvent* aEvent) {
   fFrame.FormResize();
 }
 
+void TGlyphCanvas::contextMenuEvent(QContextMenuEvent* aEvent) {
+  const bool keyboard = aEvent->reason() == QContextMenuEvent::Keyboard;
+  if (fFrame.ShowContextMenu(aEvent->pos(), keyboard))
+    aEvent->accept();
+  else
+    aEvent->ignore();
+}
+
 // ---- frame
 
 TFrameGlyph::TFrameGlyph(TDockPanelGlyph* aOwner, TTrueTypeFontManager& aFontManager,
@@ -224,11 +236,20 @@ TFrameGlyph::TFrameGlyph(TDockPanelGlyph* aOwner, TTrueTypeFontManager& aFontMan
                                             std::vector<int32_t>& aGlyphs) {
     return ExecuteGlyphChooser(this, fFontManager.FontContainer(), aStyle, GlyphIndex(), aFilter, aGlyphs);
   };
+  CreateContextInfo();
+  CreateToolPanels();
+  fPopups = std::make_unique<TGlyphPopupMenus>(*this);
   UpdateUI();
   ReinitDPIAwareness();
 }
 
 TFrameGlyph::~TFrameGlyph() {
+  try {
+    // A preview nothing can commit any more leaves the layer as it was.
+    fContextInfo->CancelPendingPreviews();
+  } catch (...) {
+    TExceptionHandler::HandleCurrentException();
+  }
   fDestroying = true;
   try {
     fControllerGlyph->SetAvailable(false);
@@ -241,6 +262,7 @@ TFrameGlyph::~TFrameGlyph() {
   } catch (...) {
     TExceptionHandler::HandleCurrentException();
   }
+  fPopups.reset();
   fControllerGlyph.reset();
   fSelection.reset();
   fGlyphEditPainter.reset();
@@ -385,21 +407,6 @@ void TFrameGlyph::DoUpdateStatusBar(const QString& aText1, const QString& aText2
 int32_t TFrameGlyph::GetPaintBoxWidth() { return fPaintBox->width(); }
 int32_t TFrameGlyph::GetPaintBoxHeight() { return fPaintBox->height(); }
 
-void TFrameGlyph::GlyphModeChanged(TGlyphMode, TGlyphMode aNew) {
-  if (aNew == TGlyphMode::GM_TextToolStart || aNew == TGlyphMode::GM_TextToolStarted) DoTextToolChange();
-  InvalidatePaintBox();
-}
-
-void TFrameGlyph::SetMeasureLabels(const QString& aXY, const QString& aWH, const QString& aDistance,
-                                   const QString& aAngle) {
-  fMeasureLabels[0] = aXY;
-  fMeasureLabels[1] = aWH;
-  fMeasureLabels[2] = aDistance;
-  fMeasureLabels[3] = aAngle;
-}
-
-void TFrameGlyph::FreeDrawGlobalInc() {}
-void TFrameGlyph::FreeDrawGlobalDec() {}
 
 void TFrameGlyph::DoTextToolChange() {
   if (OnTextToolChange) OnTextToolChange(*this);
@@ -561,6 +568,12 @@ bool TFrameGlyph::WantsKey(const QKeyEvent& aEvent) const {
   const int key = aEvent.key();
   const Qt::KeyboardModifiers mods = aEvent.modifiers() & ~Qt::KeypadModifier;
   const TGlyphMode mode = fControllerGlyph->GlyphMode();
+  // Ctrl+Z takes back a free-draw stroke while there is one; without one it
+  // is the document's undo.
+  if (key == Qt::Key_Z && (mods & Qt::ControlModifier) &&
+      (mode == TGlyphMode::GM_FreeDrawStart || mode == TGlyphMode::GM_FreeDrawStarted ||
+       mode == TGlyphMode::GM_FreeDrawRestart))
+    return !fControllerGlyph->FreeDrawIsEmpty();
   if (mode == TGlyphMode::GM_TextToolStarted || mode == TGlyphMode::GM_FreeDrawRestart) return true;
   switch (key) {
     case Qt::Key_Tab:
@@ -585,6 +598,7 @@ bool TFrameGlyph::WantsKey(const QKeyEvent& aEvent) const {
 }
 
 bool TFrameGlyph::FormKeyDown(QKeyEvent& aEvent) {
+  if (FreeDrawShortCut(aEvent)) return true;
   int key = aEvent.key();
   fControllerGlyph->FormKeyDown(key, aEvent.text(), ShiftOf(aEvent.modifiers(), Qt::NoButton),
                                 aEvent.isAutoRepeat(), (aEvent.modifiers() & Qt::KeypadModifier) != 0);

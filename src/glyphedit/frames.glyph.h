@@ -13,19 +13,27 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "foundation/gui/forms.bvbase.h"
 #include "glyphedit/controller.glyph.types.h"
 #include "panels/glypheditwindow.h"
 
+class QLabel;
+class QPushButton;
 class QScrollBar;
+class QSpinBox;
 class QTabWidget;
+class QToolBar;
 
 namespace qm {
 
 class TBaseLayer;
 class TBvcPanel;
+class TContextInfoPanel;
 class TControllerGlyph;
+class IContextInfoActions;
+class TGlyphPopupMenus;
 class TDockPanelGlyph;
 class TFrameGlyph;
 class TGlyphContainer;
@@ -51,6 +59,7 @@ class TGlyphCanvas : public QWidget {
   void keyReleaseEvent(QKeyEvent* aEvent) override;
   void wheelEvent(QWheelEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
+  void contextMenuEvent(QContextMenuEvent* aEvent) override;
 
  private:
   TFrameGlyph& fFrame;
@@ -81,6 +90,10 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   std::function<void(TFrameGlyph&)> OnActivate;
   // Runs before each paint; a check that throws makes the paint fail.
   std::function<void()> BeforePaint;
+  // The main window's glyph properties panel: shown or hidden, and whether
+  // it shows.
+  std::function<void(TFrameGlyph&)> OnToggleGlyphProperties;
+  std::function<bool(TFrameGlyph&)> GlyphPropertiesVisible;
 
   // ---- opening
   // The tab strip of the main window; the frame's tab is inserted after
@@ -179,12 +192,40 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   void RefreshMouseCursor() override;
   int32_t GetSelectedPaletteIndex() override { return -1; }
   void ApplyGuidelineSettings() override;
-  void ShowContextInfoPanel(int32_t) override {}
-  void HideContextInfoPanel() override {}
-  void ShowDecorationInfo() override {}
-  void ShowSmartComponentInfo() override {}
-  void ShowAnchorInfo() override {}
-  void ShowStrokeInfo() override {}
+  void ShowContextInfoPanel(int32_t aKind) override;
+  void HideContextInfoPanel() override;
+  void ShowDecorationInfo(const QString& aName, TPathDecorationType aType, double aScaleX, double aScaleY,
+                          int32_t aOptions, int32_t aContourIndex, int32_t aNodeIndex) override;
+  void ShowSmartComponentInfo(const TCompositeMember& aMember, int32_t aElementIndex) override;
+  void ShowAnchorInfo(const QString& aClassName, bool aMark, int32_t aX, int32_t aY) override;
+  void ShowStrokeInfo(const std::vector<int32_t>& aElementIndices) override;
+
+  // ---- the context panel over the canvas (frames.glyph.context)
+  TContextInfoPanel& ContextInfo() const { return *fContextInfo; }
+
+  // ---- tool panels (frames.glyph.toolpanels): the measure readout, the
+  // free-draw panel and the new-contour toolbar over the canvas
+  QWidget& MeasurePanel() const { return *fPnlMeasure; }
+  QWidget& FreeDrawPanel() const { return *fPnlFreeDraw; }
+  QToolBar& NewContourToolbar() const { return *fTbNewContour; }
+  QSpinBox& BrushWidthBox() const { return *fSeBrushWidth; }
+  QPushButton& FreeDrawDeleteLastStrokeButton() const { return *fBtnFreeDrawDeleteLastStroke; }
+  QPushButton& FreeDrawDoneButton() const { return *fBtnFreeDrawDone; }
+  void UpdateToolPanelButtons();
+  void NewFreeDraw();
+  void FreeDrawCancelled();
+  void FreeDrawUndo();
+  // "Convert to contours": the tool is left, which traces the strokes.
+  void FreeDrawCompleted();
+  void CancelUserDefinedContour();
+
+  // ---- popup menus (frames.glyph.popups)
+  TGlyphPopupMenus& Popups() const { return *fPopups; }
+  // A tool is chosen but no drag is in progress.
+  bool InNormalMode() const;
+  // The menu for the canvas position aPos (logical pixels); aKeyboard: the
+  // menu key, which opens it at the mouse cursor. True when a menu opened.
+  bool ShowContextMenu(QPoint aPos, bool aKeyboard);
 
   // The measure readout's four texts, as last set.
   const QString& MeasureText(int aIndex) const { return fMeasureLabels[aIndex & 3]; }
@@ -207,6 +248,11 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   void ReinitDPIAwareness();
   void ScrollBarChange();
   void SetBarPosition(QScrollBar& aBar, double aValue);
+  void CreateContextInfo();
+  void CreateToolPanels();
+  void PlaceToolPanels();
+  // Ctrl+Z in free draw takes back a stroke while there is one.
+  bool FreeDrawShortCut(const QKeyEvent& aEvent);
 
   TDockPanelGlyph* fDockPanelGlyph;
   QWidget* fFrameFont = nullptr;
@@ -230,6 +276,16 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   int32_t fWheelRemainder = 0;
   double fPinchRemainder = 1.0;
   bool fDestroying = false;
+  std::unique_ptr<IContextInfoActions> fContextActions;
+  TContextInfoPanel* fContextInfo = nullptr;  // child of the canvas
+  QWidget* fPnlMeasure = nullptr;
+  QLabel* fLblMeasure[4] = {};
+  QWidget* fPnlFreeDraw = nullptr;
+  QSpinBox* fSeBrushWidth = nullptr;
+  QPushButton* fBtnFreeDrawDeleteLastStroke = nullptr;
+  QPushButton* fBtnFreeDrawDone = nullptr;
+  QToolBar* fTbNewContour = nullptr;
+  std::unique_ptr<TGlyphPopupMenus> fPopups;
 };
 
 // The panel the main window docks as a tabbed document; it owns its frame.

@@ -171,6 +171,7 @@ void TFrameGlyph::AutoScrollToCursor() {
 }
 
 void TFrameGlyph::FormResize() {
+  if (fPnlMeasure != nullptr) PlaceToolPanels();
   if (!ValidGlyph()) return;
   UpdateScrollBarRanges();
   if (fControllerGlyph->AutoCenterAndZoomGlyph()) {

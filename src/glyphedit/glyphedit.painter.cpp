@@ -1,5 +1,7 @@
 #include "glyphedit/glyphedit.painter.h"
 
+#include "glyphedit/freedraw.h"
+
 #include "geometry/geometry.segments.h"
 #include "geometry/outlinecontours.h"
 #include "shaping/shaping.glyphrun.h"
@@ -334,6 +336,7 @@ void TGlyphEditPainter::PaintSectionE() {
   DrawSelectionPolygon();
   DrawMeasureLine();
   DrawToolContours();
+  DrawFreeDraw();
 }
 
 void TGlyphEditPainter::PaintRulers() {
@@ -1515,6 +1518,31 @@ namespace qm {
 
 // The shape a tool is building: the rectangle or ellipse of the drag, and
 // the pen tool's contour with its rubber band to the cursor.
+void TGlyphEditPainter::DrawFreeDraw() {
+  if (fFreeDrawLayer == nullptr || !IsFreeDrawMode(fGlyphMode)) return;
+  for (int32_t i = 0; i < fFreeDrawLayer->Count(); ++i) {
+    const TFreeDrawShape& stroke = fFreeDrawLayer->Stroke(i);
+    if (stroke.Points().empty()) continue;
+    if (stroke.IsDot()) {
+      fSurface->FillPath(stroke.CanvasDot(fScrollPos, fScaleFactor), stroke.DrawsInk() ? fForegroundColor : fBackgroundColor,
+                         1);
+      continue;
+    }
+    TPainterPen pen;
+    pen.Color = stroke.DrawsInk() ? fForegroundColor : fBackgroundColor;
+    pen.Width = stroke.CanvasThickness(fScaleFactor);
+    pen.Round = true;
+    fSurface->StrokePath(stroke.CanvasPath(fScrollPos, fScaleFactor), pen, 1);
+  }
+  // Between strokes the brush follows the mouse.
+  if (fGlyphMode != TGlyphMode::GM_FreeDrawStarted && fDragData != nullptr) {
+    const double r = fFreeDrawLayer->BrushWidth() * fScaleFactor * 0.5;
+    QPainterPath brush;
+    brush.addEllipse(fEndPoint, r, r);
+    fSurface->FillPath(brush, 0xFFA9A9A9u, 0.2);
+  }
+}
+
 void TGlyphEditPainter::DrawToolContours() {
   auto canvas = [&](const TCoordinatePoint& c) {
     return QPointF(fOrigin.x() + fScaleFactor * c.X, fOrigin.y() - fScaleFactor * c.Y);

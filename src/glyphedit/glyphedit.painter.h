@@ -21,6 +21,8 @@
 
 namespace qm {
 
+class TFreeDrawLayer;
+
 class TBaseGlyphLayer;
 class TContour;
 class TBaseLayer;
@@ -95,6 +97,7 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   const TContour* fFreehandContour = nullptr;  // the lasso or slanted rectangle
   const TContour* fUserDefinedContour = nullptr;  // the pen tool's contour
   const TContour* fContourNewObject = nullptr;    // the rectangle or ellipse being dragged
+  const TFreeDrawLayer* fFreeDrawLayer = nullptr;  // the free-draw strokes
   // The text line laid out in font units (the edited glyph's positioning is
   // its current one); not owned.
   const TGlyphRun* fTextRun = nullptr;
@@ -225,6 +228,7 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawSelectionPolygon();
   void DrawMeasureLine();
   void DrawToolContours();
+  void DrawFreeDraw();
   void DrawGlyphRun(TOutlineDrawOptions aOptions);
   void DrawCaret();
   bool InsideCanvas(QPointF aPoint) const;

@@ -13,8 +13,8 @@ namespace {
 QPen ToQPen(const TPainterPen& aPen) {
   QPen pen(ToQColor(aPen.Color));
   pen.setWidthF(aPen.Width);
-  pen.setCapStyle(Qt::FlatCap);
-  pen.setJoinStyle(Qt::MiterJoin);
+  pen.setCapStyle(aPen.Round ? Qt::RoundCap : Qt::FlatCap);
+  pen.setJoinStyle(aPen.Round ? Qt::RoundJoin : Qt::MiterJoin);
   if (!aPen.Dashes.empty() && aPen.Width > 0) {
     // Qt measures dashes in pen widths.
     QList<qreal> pattern;

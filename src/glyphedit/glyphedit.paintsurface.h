@@ -19,11 +19,13 @@ namespace qm {
 class TDrawCanvas;
 
 // A stroke: colour, thickness in device pixels, dash pattern (on, off, ...
-// lengths in pixels; empty: solid). Caps are flat and joins mitred.
+// lengths in pixels; empty: solid). Caps are flat and joins mitred, or both
+// round (the free-draw brush).
 struct TPainterPen {
   TAlphaColor Color = 0xFF000000u;
   double Width = 1;
   std::vector<double> Dashes;
+  bool Round = false;
   bool operator==(const TPainterPen&) const = default;
 };
 

@@ -196,6 +196,11 @@ bool TGlyphSelectionHelper::ImportFromFiles(const QStringList& aFileNames) {
   SyncNeeded();
   return fCommands.ActionOutlineImportFromFiles(aFileNames, false, false);
 }
+bool TGlyphSelectionHelper::ImportFromFreeDraw(const QImage& aBitmap, double aMultiplier, const TPoint& aPosition) {
+  if (!SyncNeeded()) return false;
+  return TVectorImportCommands(fFontManager).ImportFromFreeDraw(aBitmap, aMultiplier, aPosition,
+                                                                QStringLiteral("Free Draw"));
+}
 void TGlyphSelectionHelper::JoinContours() {
   SyncNeeded();
   fCommands.JoinContours();

@@ -4,6 +4,7 @@
 // at one layer instance. Every command therefore first makes the manager's
 // selection exactly this window's glyph and layer instance, then calls one
 // manager operation: one undo step per command.
+#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -104,6 +105,9 @@ class TGlyphSelectionHelper : public TObjectEx {
   void GlyphTransformSelectedElements(const QString& aTitle, const TCM& aMatrix);
   void GlyphTransformSelectedPoints(const QString& aTitle, const TCM& aMatrix);
   bool ImportFromFiles(const QStringList& aFileNames);
+  // The free drawing traced into contours as one "Free Draw" step: aBitmap
+  // at aMultiplier font units per pixel, its bottom-left corner at aPosition.
+  bool ImportFromFreeDraw(const QImage& aBitmap, double aMultiplier, const TPoint& aPosition);
   void ImportGlyphOutlineFromClipBoard();
   void ImportImage();
   void JoinContours();

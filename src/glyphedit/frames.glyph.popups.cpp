@@ -1,0 +1,536 @@
+#include "glyphedit/frames.glyph.popups.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+
+#include "document/colorglyphs.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/smarttext.h"
+#include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "geometry/geometry.composites.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.actions.h"
+#include "glyphedit/frames.glyph.h"
+#include "outline/glyphlayer.h"
+#include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "outline/pathdecorations.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+QString EscapeAmpersands(QString aText) { return aText.replace(QLatin1Char('&'), QStringLiteral("&&")); }
+
+bool IsUserDefinedContourMode(TGlyphMode aMode) {
+  return aMode >= TGlyphMode::GM_UserDefinedContour_First && aMode <= TGlyphMode::GM_UserDefinedContour_Last;
+}
+
+bool IsFreeDrawMode(TGlyphMode aMode) {
+  return aMode == TGlyphMode::GM_FreeDrawStart || aMode == TGlyphMode::GM_FreeDrawStarted ||
+         aMode == TGlyphMode::GM_FreeDrawRestart;
+}
+
+// The selection states a menu shows, from the active layer.
+struct TSelectionStates {
+  bool Master = false;
+  bool ElementMode = false, PointMode = false;
+  int32_t Elements = 0, ElementCount = 0, Points = 0;
+  bool OneComponent = false;
+  bool Front = false, Back = false, Forward = false, Backward = false;
+  bool Joinable = false, Splittable = false;
+  bool FirstIsMask = false, FirstIsStroked = false, AnyPath = false;
+  bool LayerHasMask = false, LayerHasStroke = false;
+};
+
+TSelectionStates StatesOf(TControllerGlyph& aController) {
+  TSelectionStates s;
+  TBaseGlyphLayer* layer = aController.ValidGlyph() ? aController.ActiveLayer() : nullptr;
+  if (layer == nullptr) return s;
+  s.Master = aController.ActiveLayerIsMaster();
+  if (!s.Master) return s;
+  const TElementSelectionMode mode = layer->SelectionMode();
+  s.ElementMode = mode == TElementSelectionMode::smElement;
+  s.PointMode = mode == TElementSelectionMode::smPoint;
+  TOutlineElements& elements = layer->Outline().Elements();
+  const TElementSelection& selected = layer->Selection().ElementSelection();
+  s.ElementCount = elements.Count();
+  for (int32_t i = 0; i < elements.Count(); ++i) {
+    TOutlineElement* e = elements.Items(i);
+    s.LayerHasMask |= e->Mask();
+    s.LayerHasStroke |= e->AsPath() != nullptr && e->IsStroked();
+  }
+  if (s.ElementMode) {
+    s.Elements = selected.Count();
+    if (s.Elements == 1 && elements.ValidIndex(selected[0].ElementIndex)) {
+      const int32_t i = selected[0].ElementIndex;
+      s.OneComponent = elements.Items(i)->AsComponent() != nullptr;
+      // Index 0 is the frontmost.
+      s.Front = s.Forward = i > 0;
+      s.Back = s.Backward = i < elements.Count() - 1;
+    } else if (s.Elements > 1 && s.Elements < elements.Count()) {
+      s.Front = s.Back = s.Forward = s.Backward = true;
+    }
+    bool first = true;
+    for (const TElementSelectionItem& item : selected) {
+      const int32_t i = item.ElementIndex;
+      if (!elements.ValidIndex(i)) continue;
+      TOutlineElement* e = elements.Items(i);
+      if (first) {
+        s.FirstIsMask = e->Mask();
+        s.FirstIsStroked = e->IsStroked();
+        first = false;
+      }
+      s.AnyPath |= e->AsPath() != nullptr;
+    }
+  }
+  if (s.PointMode) {
+    const TPointSelection& points = layer->Selection().PointSelection();
+    s.Points = points.Count();
+    s.Joinable = s.Points == 2 || s.Points == 4;
+    s.Splittable = s.Points == 2 && points[0].ElementIndex == points[1].ElementIndex;
+  }
+  return s;
+}
+
+}  // namespace
+
+TGlyphPopupMenus::TGlyphPopupMenus(TFrameGlyph& aFrame)
+    : QObject(&aFrame), fFrame(aFrame), fCommands(std::make_unique<TGlyphFrameCommands>(aFrame)) {
+  BuildElements();
+  BuildColor();
+  BuildArtwork();
+  BuildTextTool();
+}
+
+TGlyphPopupMenus::~TGlyphPopupMenus() {
+  for (QMenu* m : {pmElements, pmColor, pmArtwork, pmTextTool}) delete m;
+}
+
+QAction* TGlyphPopupMenus::Item(const QString& aName) const { return fItems.value(aName, nullptr); }
+
+void TGlyphPopupMenus::Run(const std::function<void()>& aRun) {
+  // A command's failure is reported and never crosses the event loop.
+  try {
+    aRun();
+  } catch (...) {
+    TExceptionHandler::HandleCurrentException();
+  }
+}
+
+QAction* TGlyphPopupMenus::Add(QMenu* aMenu, const char* aName, const QString& aCaption, std::function<void()> aRun) {
+  QAction* action = aMenu->addAction(aCaption);
+  action->setObjectName(QString::fromLatin1(aName));
+  if (aRun)
+    connect(action, &QAction::triggered, this, [this, aRun] { Run(aRun); });
+  else
+    fUnwired.push_back(action);
+  fItems.insert(action->objectName(), action);
+  return action;
+}
+
+QMenu* TGlyphPopupMenus::Sub(QMenu* aMenu, const char* aName, const QString& aCaption) {
+  QMenu* sub = aMenu->addMenu(aCaption);
+  sub->setObjectName(QString::fromLatin1(aName));
+  sub->menuAction()->setObjectName(QString::fromLatin1(aName));
+  fItems.insert(sub->objectName(), sub->menuAction());
+  return sub;
+}
+
+// ---- pmElements
+
+void TGlyphPopupMenus::BuildElements() {
+  pmElements = new QMenu();
+  pmElements->setObjectName(QStringLiteral("pmElements"));
+  QMenu* m = pmElements;
+  TGlyphFrameCommands& cmd = *fCommands;
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  Add(m, "miContoursNew", QStringLiteral("Ne&w Contour..."), [&c] { c.NewUserDefinedContour(); });
+  Add(m, "miContoursColorize", QStringLiteral("Colori&ze"), [&cmd] { cmd.Colorize(); });
+  Add(m, "miContoursDelete", QStringLiteral("&Delete"), nullptr);
+  m->addSeparator();
+  fElementModeItems.push_back(
+      Add(m, "miContoursChangeDirection", QStringLiteral("Chang&e Direction"), [&cmd] { cmd.ChangeSelectedContoursDirection(); }));
+  fElementModeItems.push_back(Add(m, "miContoursSplitSelfintersecting", QStringLiteral("&Split Self Intersecting"),
+                                  [&cmd] { cmd.SplitSelfIntersecting(); }));
+  QMenu* join = Sub(m, "miContoursJoin", QStringLiteral("&Join Contours"));
+  fElementModeItems.push_back(join->menuAction());
+  Add(join, "miContoursJoinUnion", QStringLiteral("&Union"), [&cmd] { cmd.ContoursOperation(0); })
+      ->setStatusTip(QStringLiteral("Get union of contours"));
+  Add(join, "miContoursJoinIntersection", QStringLiteral("&Intersection"), [&cmd] { cmd.ContoursOperation(1); })
+      ->setStatusTip(QStringLiteral("Get intersection of contours"));
+  Add(join, "miContoursJoinExclusion", QStringLiteral("&Exclusion"), [&cmd] { cmd.ContoursOperation(2); })
+      ->setStatusTip(QStringLiteral("Get exclusion of contours"));
+  QMenu* order = Sub(m, "miContoursOrder", QStringLiteral("&Order"));
+  fElementModeItems.push_back(order->menuAction());
+  Add(order, "miOrderBringToFront", QStringLiteral("Bring to Fron&t"), nullptr);
+  Add(order, "miOrderSendToBack", QStringLiteral("Send to Bac&k"), nullptr);
+  Add(order, "miOrderBringForward", QStringLiteral("Bring &Forward"), nullptr);
+  Add(order, "miOrderSendBackward", QStringLiteral("Send &Backward"), nullptr);
+  QMenu* align = Sub(m, "miContoursAlignOrDistribute", QStringLiteral("Align or Distri&bute"));
+  const std::pair<const char*, const char*> kAlign[] = {
+      {"miAlignLeft", "Align &Left"},  {"miAlignCenter", "Align &Center"}, {"miAlignRight", "Align &Right"},
+      {"miAlignTop", "Align &Top"},    {"miAlignMiddle", "Align &Middle"}, {"miAlignBottom", "Align &Bottom"}};
+  const char* kAlignHints[] = {"Align left", "Align center", "Align right", "Align top", "Align middle", "Align bottom"};
+  for (int i = 0; i < 6; ++i)
+    Add(align, kAlign[i].first, QString::fromLatin1(kAlign[i].second),
+        [&cmd, i] { cmd.ActionAlign(static_cast<TAlignAction>(i)); })
+        ->setStatusTip(QString::fromLatin1(kAlignHints[i]));
+  align->addSeparator();
+  Add(align, "miDistributeHorizontally", QStringLiteral("Distribute &Horizontally"),
+      [&cmd] { cmd.ActionDistribute(TDistributeAction::daHorizontally); })
+      ->setStatusTip(QStringLiteral("Distribute horizontally"));
+  Add(align, "miDistributeVertically", QStringLiteral("Distribute &Vertically"),
+      [&cmd] { cmd.ActionDistribute(TDistributeAction::daVertically); })
+      ->setStatusTip(QStringLiteral("Distribute vertically"));
+  QMenu* convert = Sub(m, "miContoursConvert", QStringLiteral("Con&vert"));
+  Add(convert, "miConvertQuadratic", QStringLiteral("Convert to &Quadratic (TrueType based Outlines)"),
+      [&cmd] { cmd.ConvertGlyphOutlines(0); });
+  Add(convert, "miConvertCubic", QStringLiteral("Convert to &Cubic (CFF based Outlines)"),
+      [&cmd] { cmd.ConvertGlyphOutlines(1); });
+  Add(m, "miContoursToggleOpenContour", QStringLiteral("Toggle Open Contour(s)"), [&cmd] { cmd.ToggleOpenContours(); });
+  fElementModeItems.push_back(Add(m, "miContoursMask", QStringLiteral("&Mask"), [&cmd] { cmd.ToggleMask(); }));
+  fElementModeItems.push_back(Add(m, "miContoursStroke", QStringLiteral("Str&oke"), [&cmd] { cmd.ToggleStroke(); }));
+  Item(QStringLiteral("miContoursMask"))->setCheckable(true);
+  Item(QStringLiteral("miContoursStroke"))->setCheckable(true);
+  fElementModeItems.push_back(
+      Add(m, "miContoursDecomposeMask", QStringLiteral("Decompose &with Mask"), [&cmd] { cmd.DecomposeMask(); }));
+  fElementModeItems.push_back(
+      Add(m, "miContoursDecomposeStroke", QStringLiteral("Decompose &Stroke"), [&cmd] { cmd.DecomposeStroke(); }));
+  m->addSeparator();
+  Add(m, "miContoursCut", QStringLiteral("Cu&t"), [&cmd] { cmd.CutSelection(); });
+  Add(m, "miContoursCopy", QStringLiteral("&Copy"), [&cmd] { cmd.CopySelection(); });
+  Add(m, "miContoursPaste", QStringLiteral("&Paste"), [&cmd] { cmd.PasteSelection(); });
+  m->addSeparator();
+  Add(m, "miContoursUsedBy", QStringLiteral("Used B&y..."), [&cmd] { cmd.UsedBy(); });
+  Add(m, "acAddAnchor", QStringLiteral("Add A&nchor..."), [this, &cmd] { cmd.AddAnchorAt(fPopupPositionInUnits); })
+      ->setStatusTip(QStringLiteral("Add an anchor at the current position"));
+  fTagMenu = Sub(m, "miContoursGlyphTag", QStringLiteral("T&ag"));
+  QAction* none = Add(fTagMenu, "miTagNone", QStringLiteral("(None)"), [&cmd] { cmd.GlyphTag(-1); });
+  none->setData(-1);
+  none->setCheckable(true);
+  QAction* before = fTagMenu->addSeparator();
+  QAction* custom = Add(fTagMenu, "miTagCustom", QStringLiteral("Custom..."), [&cmd] { cmd.GlyphTagCustom(); });
+  custom->setData(-1);
+  custom->setStatusTip(QStringLiteral("Set a custom color"));
+  for (int tag = 0; tag < 5; ++tag) {
+    auto* item = new QAction(QStringLiteral("Tag"), fTagMenu);
+    item->setObjectName(QStringLiteral("miTag%1").arg(tag));
+    item->setData(tag);
+    item->setCheckable(true);
+    item->setShortcut(QKeySequence(QStringLiteral("CTRL+") + QString::number(tag + 1)));
+    // The window runs Ctrl+1..5 while it has the focus.
+    item->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(item, &QAction::triggered, this, [this, tag] { Run([this, tag] { fCommands->GlyphTag(tag); }); });
+    fTagMenu->insertAction(before, item);
+    fFrame.addAction(item);
+    fTagItems.push_back(item);
+    fItems.insert(item->objectName(), item);
+  }
+  connect(fTagMenu, &QMenu::aboutToShow, this, [this] { TagPopup(); });
+  Add(m, "miContoursAddBoundingGuidelines", QStringLiteral("Add Bounding &Guidelines"),
+      [&cmd] { cmd.AddBoundingGuidelines(); });
+  Add(m, "miContoursImportImage", QStringLiteral("&Import Image..."), [&cmd] { cmd.ImportImage(); });
+  m->addSeparator();
+  fPointModeItems = {
+      Add(m, "miPointsAdd", QStringLiteral("&Add Points"), [&cmd] { cmd.AddSelectedPoints(); }),
+      Add(m, "miPointsOnCurve", QStringLiteral("&On Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(1); }),
+      Add(m, "miPointsOffCurve", QStringLiteral("O&ff Curve"), [&cmd] { cmd.ChangeSelectedPointsCurveKind(0); }),
+      Add(m, "miPointsExtendCorner", QStringLiteral("&Extend Corner"), [&cmd] { cmd.ExtendCorner(); }),
+      Add(m, "miPointsAddOverlap", QStringLiteral("Add Overlap"), [&cmd] { cmd.AddOverlap(); }),
+      Add(m, "miPointsSmoothCurve", QStringLiteral("&Smooth Curves"), [&cmd] { cmd.SelectedPointsForceG1(); }),
+      Add(m, "miPointsSmoothAndAlignCurve", QStringLiteral("Smooth and Align Cur&ves"),
+          [&cmd] { cmd.SelectedPointsForceAlign(); }),
+      Add(m, "miPointsRoundCoordinates", QStringLiteral("Round &XY Coordinates"), [&cmd] { cmd.SelectedPointsRound(); }),
+      Add(m, "miPointsJoin", QStringLiteral("&Join Contours"), [&cmd] { cmd.JoinPoints(); }),
+      Add(m, "miPointsSplit", QStringLiteral("Sp&lit Contour"), [&cmd] { cmd.SplitPoints(); }),
+      Add(m, "miPointsFirstPoint", QStringLiteral("First Point"), [&cmd] { cmd.SetFirstPoint(); })};
+  fDecorationMenu = Sub(m, "miPointsDecoration", QStringLiteral("Path Decoration"));
+  Add(fDecorationMenu, "miDecorationAddCorner", QStringLiteral("Add Corner Component..."), nullptr);
+  Add(fDecorationMenu, "miDecorationAddCap", QStringLiteral("Add Cap Component..."), nullptr);
+  Add(fDecorationMenu, "miDecorationRemove", QStringLiteral("Remove Decoration"), nullptr);
+  Add(fDecorationMenu, "miDecorationDecompose", QStringLiteral("Decompose &Corner"), [&cmd] { cmd.DecomposeCorner(); });
+  Add(fDecorationMenu, "miDecorationGoToSource", QStringLiteral("Go to Source Glyph"), nullptr);
+  connect(fDecorationMenu, &QMenu::aboutToShow, this, [this] { Run([this] { DecorationPopup(); DisableUnwired(); }); });
+  m->addSeparator();
+  Add(m, "miGlyphsAdd", QStringLiteral("&Add Component..."), [&cmd] { cmd.AddCompositeGlyphMember(); });
+  Add(m, "miGlyphsReplace", QStringLiteral("R&eplace Component..."), [&cmd] { cmd.ReplaceComponent(); });
+  Add(m, "acDecomposeComponents", QStringLiteral("Decompose Components"), [&cmd] { cmd.DecomposeComponents(); });
+  Add(m, "acTurnIntoComponent", QStringLiteral("Turn into Component..."), [&cmd] { cmd.TurnIntoComponent(); });
+  QMenu* attach = Sub(m, "miGlyphsAutoAttach", QStringLiteral("A&uto Attach"));
+  Add(attach, "miAutoAttachEnable", QStringLiteral("&Enable"), [&cmd] { cmd.AutoAttach(true); })->setCheckable(true);
+  Add(attach, "miAutoAttachDisable", QStringLiteral("&Disable"), [&cmd] { cmd.AutoAttach(false); })->setCheckable(true);
+  fPlacementMenu = Sub(m, "miGlyphsPlacement", QStringLiteral("&Placement"));
+  fPlacementMenu->menuAction()->setStatusTip(QStringLiteral("Placement mode is used when Auto Attach is enabled"));
+  Add(fPlacementMenu, "miPlacementAutomatic", QStringLiteral("&Automatic"),
+      [&cmd] { cmd.MemberPlacement(TMemberPlacement::mpAutomatic); })
+      ->setCheckable(true);
+  Add(fPlacementMenu, "miPlacementAutomaticHorizontal", QStringLiteral("Automatic &Horizontal"),
+      [&cmd] { cmd.MemberPlacement(TMemberPlacement::mpAutomaticHorizontal); })
+      ->setCheckable(true);
+  Add(fPlacementMenu, "miPlacementManual", QStringLiteral("&Manual"),
+      [&cmd] { cmd.MemberPlacement(TMemberPlacement::mpManual); })
+      ->setCheckable(true);
+  connect(fPlacementMenu, &QMenu::aboutToShow, this, [this] { PlacementPopup(); });
+  Add(m, "miGlyphsAddMembersToComp", QStringLiteral("&Add Components to Text"), [&cmd] { cmd.AddComponentsToText(); });
+  Add(m, "miGlyphsOpenInNewWindow1", QStringLiteral("&Jump to Component"), nullptr);
+  Add(m, "miGlyphsOpenInNewWindow2", QStringLiteral("Open in New &Window"), [&cmd] { cmd.OpenComponentInNewWindow(); });
+  m->addSeparator();
+  QAction* properties = Add(m, "miContoursGlyphProperties", QStringLiteral("Glyp&h Properties"), [this] {
+    if (fFrame.OnToggleGlyphProperties) fFrame.OnToggleGlyphProperties(fFrame);
+  });
+  properties->setCheckable(true);
+  connect(pmElements, &QMenu::aboutToShow, this, [this] { Run([this] { ElementsPopup(); DisableUnwired(); }); });
+}
+
+void TGlyphPopupMenus::ElementsPopup() {
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  const TSelectionStates s = StatesOf(c);
+  auto set = [this](const char* aName, bool aEnabled) { Item(QString::fromLatin1(aName))->setEnabled(aEnabled); };
+  TGlyphContainer* glyph = c.ValidGlyph() ? c.GlyphContainer() : nullptr;
+  set("miContoursNew", s.Master);
+  set("miContoursColorize", glyph != nullptr && glyph->ColorGlyphs().IsEmpty());
+  for (QAction* a : fElementModeItems) a->setVisible(s.ElementMode);
+  set("miContoursChangeDirection", s.Elements > 0);
+  set("miContoursSplitSelfintersecting", s.Master);
+  for (const char* n : {"miContoursJoinUnion", "miContoursJoinIntersection", "miContoursJoinExclusion"}) set(n, s.Master);
+  set("miOrderBringToFront", s.Front);
+  set("miOrderSendToBack", s.Back);
+  set("miOrderBringForward", s.Forward);
+  set("miOrderSendBackward", s.Backward);
+  const int32_t count = s.ElementMode ? s.Elements : s.PointMode ? s.Points : 0;
+  for (const char* n : {"miAlignLeft", "miAlignCenter", "miAlignRight", "miAlignTop", "miAlignMiddle", "miAlignBottom"})
+    set(n, count >= 2);
+  set("miDistributeHorizontally", count >= 3);
+  set("miDistributeVertically", count >= 3);
+  set("miConvertQuadratic", s.Master);
+  set("miConvertCubic", s.Master);
+  set("miContoursMask", s.Elements > 0);
+  Item(QStringLiteral("miContoursMask"))->setChecked(s.Elements > 0 && s.FirstIsMask);
+  set("miContoursStroke", s.Elements > 0 && s.AnyPath);
+  Item(QStringLiteral("miContoursStroke"))->setChecked(s.Elements > 0 && s.FirstIsStroked);
+  set("miContoursDecomposeMask", s.Elements > 0 && s.LayerHasMask);
+  set("miContoursDecomposeStroke", s.Elements > 0 && s.LayerHasStroke);
+  set("miContoursCut", fCommands->CanCut());
+  set("miContoursCopy", fCommands->CanCopy());
+  set("miContoursPaste", c.ValidGlyph() && c.InNormalMode());
+  set("acAddAnchor", c.ValidGlyph() && c.BaseLayerInstance().Layer() != nullptr &&
+                         c.BaseLayerInstance().Layer()->IsMaster());
+  set("miContoursAddBoundingGuidelines", s.Elements > 0 || s.Points > 0);
+  set("miContoursImportImage", s.Master);
+  for (QAction* a : fPointModeItems) a->setVisible(s.PointMode || (c.SelectionMode() == TElementSelectionMode::smPoint));
+  set("miPointsAdd", s.Points >= 1);
+  set("miPointsOnCurve", s.Points >= 1);
+  set("miPointsOffCurve", s.Points >= 1);
+  set("miPointsExtendCorner", s.Master && c.CanExtendCorner());
+  set("miPointsAddOverlap", s.Points >= 2);
+  set("miPointsSmoothCurve", s.Master && s.PointMode);
+  set("miPointsSmoothAndAlignCurve", s.Master && s.PointMode);
+  set("miPointsRoundCoordinates", s.Master && s.PointMode);
+  set("miPointsJoin", s.Joinable);
+  set("miPointsSplit", s.Splittable);
+  set("miPointsFirstPoint", s.Points >= 1 && c.CanSetFirstPoint());
+  Item(QStringLiteral("miPointsDecoration"))
+      ->setVisible(c.SelectionMode() == TElementSelectionMode::smPoint ||
+                   c.SelectionMode() == TElementSelectionMode::smElement);
+  set("miGlyphsAdd", s.Master);
+  set("miGlyphsReplace", s.OneComponent);
+  set("acDecomposeComponents", s.Master);
+  set("acTurnIntoComponent", s.Elements > 0);
+  const bool autoAttach = glyph != nullptr && glyph->AutoAttach();
+  Item(QStringLiteral("miAutoAttachEnable"))->setChecked(autoAttach);
+  Item(QStringLiteral("miAutoAttachDisable"))->setChecked(glyph != nullptr && !autoAttach);
+  set("miGlyphsOpenInNewWindow1", s.OneComponent);
+  set("miGlyphsOpenInNewWindow2", s.OneComponent);
+  Item(QStringLiteral("miContoursGlyphProperties"))
+      ->setChecked(fFrame.GlyphPropertiesVisible && fFrame.GlyphPropertiesVisible(fFrame));
+}
+
+void TGlyphPopupMenus::DecorationPopup() {
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  TBaseGlyphLayer* layer = c.ValidGlyph() ? c.ActiveLayer() : nullptr;
+  bool onCurve = false;
+  const TPathDecoration* deco = nullptr;
+  if (layer != nullptr && layer->Selection().PointSelection().Count() == 1) {
+    const TPointSelectionItem item = layer->Selection().PointSelection()[0];
+    TTrueTypePoint* p = nullptr;
+    if (layer->Outline().Elements().GetNode(item, p)) onCurve = p->OnCurve;
+    if (TPathDecorations* decorations = layer->GetPathDecorations())
+      deco = decorations->FindAt(&layer->Outline().Elements(), item.ElementIndex, item.PointIndex);
+  }
+  const bool master = c.ActiveLayerIsMaster();
+  auto set = [this](const char* aName, bool aEnabled) { Item(QString::fromLatin1(aName))->setEnabled(aEnabled); };
+  set("miDecorationAddCorner", onCurve && master && deco == nullptr);
+  set("miDecorationAddCap", onCurve && master && deco == nullptr);
+  set("miDecorationRemove", master && deco != nullptr);
+  set("miDecorationDecompose", master && deco != nullptr && deco->DecorationType == TPathDecorationType::pdCorner);
+  set("miDecorationGoToSource", deco != nullptr);
+}
+
+void TGlyphPopupMenus::PlacementPopup() {
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  TBaseGlyphLayer* layer = c.ValidGlyph() ? c.ActiveLayer() : nullptr;
+  std::vector<TMemberPlacement> placements;
+  if (layer != nullptr) {
+    TOutlineElements& elements = layer->Outline().Elements();
+    for (const TElementSelectionItem& item : layer->Selection().ElementSelection()) {
+      TOutlineComponent* component = nullptr;
+      if (elements.ElementAsComponent(item.ElementIndex, component)) placements.push_back(component->Component().Placement());
+    }
+  }
+  const bool enabled = !placements.empty() && c.GlyphContainer()->AutoAttach();
+  bool same = !placements.empty();
+  for (TMemberPlacement p : placements) same &= p == placements.front();
+  const std::pair<const char*, TMemberPlacement> kItems[] = {
+      {"miPlacementAutomatic", TMemberPlacement::mpAutomatic},
+      {"miPlacementAutomaticHorizontal", TMemberPlacement::mpAutomaticHorizontal},
+      {"miPlacementManual", TMemberPlacement::mpManual}};
+  for (const auto& [name, placement] : kItems) {
+    QAction* a = Item(QString::fromLatin1(name));
+    a->setEnabled(enabled);
+    a->setChecked(same && placements.front() == placement);
+  }
+}
+
+void TGlyphPopupMenus::TagPopup() {
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  const TTagSettings& tags = fFrame.FontManager().FontContainer().Tags();
+  TGlyphLayerMaster* master = c.ValidGlyph() ? c.ActiveLayerMaster() : nullptr;
+  for (QAction* item : fTagMenu->actions()) {
+    if (item->isSeparator()) continue;
+    const int tag = item->data().toInt();
+    if (tags.ValidIndex(tag)) {
+      item->setText(EscapeAmpersands(tags.Items(tag)->TagDescription()));
+      item->setChecked(master != nullptr && master->TagObject().TagType() == TTagType::ttIndex &&
+                       master->TagObject().TagIndex() == tag);
+    } else {
+      item->setChecked(false);
+    }
+  }
+}
+
+// ---- colour layers
+
+void TGlyphPopupMenus::BuildColor() {
+  pmColor = new QMenu();
+  pmColor->setObjectName(QStringLiteral("TBpmColor"));
+  TGlyphFrameCommands& cmd = *fCommands;
+  Add(pmColor, "miColorAdd", QStringLiteral("&Add..."), nullptr);
+  QMenu* color = Sub(pmColor, "miColor", QStringLiteral("&Color"));
+  Add(color, "miColorColorize", QStringLiteral("&Colorize"), [&cmd] { cmd.Colorize(); });
+  Add(color, "miColorDecolorize", QStringLiteral("&Decolorize"), [&cmd] { cmd.Decolorize(); });
+  Add(color, "miColorConvertToSVG", QStringLiteral("Convert COLR to SVG"), [&cmd] { cmd.ConvertCOLRToSVG(); });
+  QMenu* svg = Sub(color, "miColorSVG", QStringLiteral("SVG"));
+  Add(svg, "miColorSVGEdit", QStringLiteral("Edit SVG..."), [&cmd] { cmd.EditSVG(); });
+  Add(svg, "miColorSVGLoad", QStringLiteral("Load SVG from File..."), [&cmd] { cmd.LoadSVGFromFile(); });
+  Add(svg, "miColorSVGSave", QStringLiteral("Save SVG to File..."), [&cmd] { cmd.SaveSVGToFile(); });
+  Add(pmColor, "miColorGlyphsDelete", QStringLiteral("&Delete"), nullptr);
+  QMenu* order = Sub(pmColor, "miColorGlyphOrder", QStringLiteral("&Order"));
+  Add(order, "miColorOrderBringToFront", QStringLiteral("Bring to Fron&t"), nullptr);
+  Add(order, "miColorOrderSendToBack", QStringLiteral("Send to Bac&k"), nullptr);
+  Add(order, "miColorOrderBringForward", QStringLiteral("Bring &Forward"), nullptr);
+  Add(order, "miColorOrderSendBackward", QStringLiteral("Send &Backward"), nullptr);
+  connect(pmColor, &QMenu::aboutToShow, this, [this] { Run([this] { ColorPopup(); DisableUnwired(); }); });
+}
+
+void TGlyphPopupMenus::ColorPopup() {
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  TGlyphContainer* glyph = c.ValidGlyph() ? c.GlyphContainer() : nullptr;
+  TBaseGlyphLayer* layer = glyph != nullptr ? c.ActiveLayer() : nullptr;
+  const bool hasColor = glyph != nullptr && !glyph->ColorGlyphs().IsEmpty();
+  bool front = false, back = false;
+  if (layer != nullptr && layer->Selection().ColorGlyphSelection().Count() == 1) {
+    const int32_t i = layer->Selection().ColorGlyphSelection()[0].ElementIndex;
+    // The last colour layer is the frontmost.
+    front = i < glyph->ColorGlyphs().Count() - 1;
+    back = i > 0;
+  }
+  auto set = [this](const char* aName, bool aEnabled) { Item(QString::fromLatin1(aName))->setEnabled(aEnabled); };
+  set("miColorOrderBringToFront", front);
+  set("miColorOrderBringForward", front);
+  set("miColorOrderSendToBack", back);
+  set("miColorOrderSendBackward", back);
+  set("miColorColorize", glyph != nullptr && !hasColor);
+  set("miColorDecolorize", hasColor);
+  set("miColorConvertToSVG", hasColor);
+  set("miColorAdd", false);
+}
+
+// ---- artwork and text tool
+
+void TGlyphPopupMenus::BuildArtwork() {
+  pmArtwork = new QMenu();
+  pmArtwork->setObjectName(QStringLiteral("pmArtwork"));
+  Add(pmArtwork, "miArtworkHide", QStringLiteral("Hide Artwork"), nullptr);
+  Add(pmArtwork, "miArtworkLock", QStringLiteral("Lock Artwork"), nullptr);
+  pmArtwork->addSeparator();
+  Add(pmArtwork, "miArtworkBringToFront", QStringLiteral("Bring to Front"), nullptr);
+  Add(pmArtwork, "miArtworkBringForward", QStringLiteral("Bring Forward"), nullptr);
+  Add(pmArtwork, "miArtworkSendBackward", QStringLiteral("Send Backward"), nullptr);
+  Add(pmArtwork, "miArtworkSendToBack", QStringLiteral("Send to Back"), nullptr);
+  pmArtwork->addSeparator();
+  Add(pmArtwork, "miArtworkProperties", QStringLiteral("Properties..."), nullptr);
+  Add(pmArtwork, "miArtworkDelete", QStringLiteral("Delete"), nullptr);
+  connect(pmArtwork, &QMenu::aboutToShow, this, [this] { Run([this] { ArtworkPopup(); DisableUnwired(); }); });
+}
+
+void TGlyphPopupMenus::ArtworkPopup() {
+  for (const char* n : {"miArtworkBringToFront", "miArtworkBringForward", "miArtworkSendBackward", "miArtworkSendToBack"})
+    Item(QString::fromLatin1(n))->setEnabled(false);
+}
+
+void TGlyphPopupMenus::BuildTextTool() {
+  pmTextTool = new QMenu();
+  pmTextTool->setObjectName(QStringLiteral("pmTextTool"));
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  QAction* placeholder = Add(pmTextTool, "acTextToolAddPlaceholder", QStringLiteral("Add &Placeholder"), [&c] {
+    c.SmartText().AddPlaceholder();
+  });
+  placeholder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
+  Add(pmTextTool, "acTextToolAddGlyphs", QStringLiteral("Add &Glyphs"), nullptr);
+}
+
+// ---- opening
+
+void TGlyphPopupMenus::DisableUnwired() {
+  for (QAction* a : fUnwired) a->setEnabled(false);
+}
+
+void TGlyphPopupMenus::Open(QMenu& aMenu, QPoint aCanvasPos, QPoint aGlobalPos) {
+  fPopupPositionInUnits = fFrame.ScreenToFontCoordinate(TPointF{static_cast<float>(aCanvasPos.x()),
+                                                                static_cast<float>(aCanvasPos.y())});
+  fShown = &aMenu;
+  aMenu.popup(aGlobalPos);
+}
+
+// ---- the frame's part
+
+bool TFrameGlyph::InNormalMode() const { return fControllerGlyph->InNormalMode(); }
+
+bool TFrameGlyph::ShowContextMenu(QPoint aPos, bool aKeyboard) {
+  TControllerGlyph& c = *fControllerGlyph;
+  // No menu in the middle of a drag, a pen contour or a brush stroke.
+  if (c.LeftMouseButtonDown()) return false;
+  QPoint pos = aPos;
+  if (aKeyboard) pos = CursorPos();
+  const QPoint global = fPaintBox->mapToGlobal(pos);
+  if (c.GlyphMode() == TGlyphMode::GM_TextToolStarted) {
+    fPopups->Open(fPopups->TextTool(), pos, global);
+    return true;
+  }
+  if (!c.ValidGlyph() || !c.ValidLayer()) return false;
+  if (IsUserDefinedContourMode(c.GlyphMode()) || IsFreeDrawMode(c.GlyphMode())) return false;
+  if (!c.InNormalMode()) c.SetGlyphMode(TGlyphMode::GM_None);
+  if (c.InColorEditMode())
+    fPopups->Open(fPopups->Color(), pos, global);
+  else
+    fPopups->Open(fPopups->Elements(), pos, global);
+  return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,108 @@
+#include "panels/advancededitfrm.h"
+
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStringDecoder>
+#include <QVBoxLayout>
+
+#include "foundation/classes.streams.h"
+#include "foundation/utils.safefile.h"
+#include "platform/widgets/messagedialog.h"
+
+namespace qm {
+
+namespace {
+void Complain(const QString& aText) {
+  TMessageDialogRequest request;
+  request.Message = aText;
+  request.Type = TMsgDlgType::mtError;
+  request.ButtonSet = Buttons({TMsgDlgBtn::mbOK});
+  ShowMessageDialog(request);
+}
+}  // namespace
+
+TAdvancedEditForm::TAdvancedEditForm(QWidget* aOwner) : TBVBaseForm(aOwner) {
+  setObjectName(QStringLiteral("AdvancedEditForm"));
+  resize(640, 480);
+  auto* layout = new QVBoxLayout(this);
+  fMemo1 = new QPlainTextEdit(this);
+  fMemo1->setObjectName(QStringLiteral("Memo1"));
+  fMemo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+  QFont mono(QStringLiteral("monospace"));
+  mono.setStyleHint(QFont::Monospace);
+  fMemo1->setFont(mono);
+  layout->addWidget(fMemo1, 1);
+  auto* row = new QHBoxLayout();
+  fBtnLoad = new QPushButton(QStringLiteral("&Load..."), this);
+  fBtnLoad->setObjectName(QStringLiteral("btnLoad"));
+  fBtnSave = new QPushButton(QStringLiteral("&Save..."), this);
+  fBtnSave->setObjectName(QStringLiteral("btnSave"));
+  auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+  buttons->setObjectName(QStringLiteral("Buttons"));
+  row->addWidget(fBtnLoad);
+  row->addWidget(fBtnSave);
+  row->addStretch(1);
+  row->addWidget(buttons);
+  layout->addLayout(row);
+  connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+  connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+  connect(fBtnLoad, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getOpenFileName(this, QString(), QString(), DialogFilter(fOpenFilter));
+    if (!name.isEmpty() && !LoadFromFile(name)) Complain(QStringLiteral("Could not read \"%1\".").arg(name));
+  });
+  connect(fBtnSave, &QPushButton::clicked, this, [this] {
+    const QString name = QFileDialog::getSaveFileName(this, QString(), QString(), DialogFilter(fSaveFilter));
+    if (!name.isEmpty() && !SaveToFile(name)) Complain(QStringLiteral("Could not write \"%1\".").arg(name));
+  });
+}
+
+QString TAdvancedEditForm::Text() const { return fMemo1->toPlainText(); }
+void TAdvancedEditForm::SetText(const QString& aText) { fMemo1->setPlainText(aText); }
+
+QString TAdvancedEditForm::DialogFilter(const QString& aPipeFilter) {
+  const QStringList parts = aPipeFilter.split(QLatin1Char('|'));
+  QStringList filters;
+  // Descriptions stand at the even places; the patterns after them are
+  // already in the description's parentheses.
+  for (int i = 0; i < parts.size(); i += 2) {
+    QString description = parts[i].trimmed();
+    if (description.isEmpty()) continue;
+    if (!description.contains(QLatin1Char('(')) && i + 1 < parts.size())
+      description += QStringLiteral(" (") + QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' ')) +
+                     QLatin1Char(')');
+    filters << description;
+  }
+  return filters.join(QStringLiteral(";;"));
+}
+
+QString TAdvancedEditForm::DecodeText(const QByteArray& aBytes) {
+  if (aBytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(aBytes.mid(3));
+  if (aBytes.startsWith("\xFF\xFE") || aBytes.startsWith("\xFE\xFF")) {
+    QStringDecoder decoder(aBytes.startsWith("\xFF\xFE") ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE);
+    return decoder(aBytes.mid(2));
+  }
+  return QString::fromUtf8(aBytes);
+}
+
+bool TAdvancedEditForm::LoadFromFile(const QString& aFileName) {
+  QFile file(aFileName);
+  if (!file.open(QIODevice::ReadOnly)) return false;
+  SetText(DecodeText(file.readAll()));
+  return true;
+}
+
+bool TAdvancedEditForm::SaveToFile(const QString& aFileName) {
+  const QByteArray bytes = Text().toUtf8();
+  try {
+    SaveFileSafely(aFileName, [&](TStream& aStream) { aStream.WriteBuffer(bytes.constData(), bytes.size()); });
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+}  // namespace qm
