@@ -26,6 +26,10 @@
 #include "glyphswritersupport.h"
 #include "layout/featureset.h"
 #include "layout/otlf.gpos.anchors.h"
+#include "metrics/alignmentmetrics.font.h"
+#include "metrics/stems.font.h"
+#include "layout/featureset.featureparams.h"
+#include "overlap/strokeexpand.types.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -367,6 +371,126 @@ TEST_F(GlyphsWriter, ExactFormsOfKeys) {
     if (features->Children().Items(i)->Children().ValueAsText(QStringLiteral("tag")) == QLatin1String("kern"))
       kern = features->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")).contains(QStringLiteral("pos "));
   EXPECT_TRUE(kern);
+}
+
+TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
+  // The Müller document with a stylistic set named in English and German.
+  QString source = QString::fromUtf8(qmtest::ReadFile(qmtest::MullerFixture()));
+  source.replace(QStringLiteral("familyName = "),
+                 QStringLiteral("features = (\n{\ncode = \"sub A by V;\";\nlabels = (\n{\nlanguage = dflt;\nvalue = Alt;\n},"
+                                "\n{\nlanguage = deu;\nvalue = Alternativ;\n}\n);\ntag = ss03;\n}\n);\nfamilyName = "));
+  const QString path = qmtest::TestOutputPath(QStringLiteral("edge-source.glyphs"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(source.toUtf8());
+  file.close();
+  TFontContainer font;
+  Load(font, path);
+  TFontMasters& masters = font.FontMasters();
+  font.BeginUpdate();
+  font.FeatureSet().FeatureParams().OTLFFeatureParamStylisticSets().AddNaming(1034, 3, QStringLiteral("Alternativo"));
+  TAlignmentMetricDefs& defs = font.AlignmentMetrics().Defs();
+  for (const char* name : {"MIDHEIGHT", "Mid Height", "Shoulder"})
+    defs.AddNew(TAlignmentMetricKind::amkCustom, QString::fromLatin1(name));
+  TStemDef* stem = font.Stems().Defs().AddNew(TStemOrientation::soHorizontal, QStringLiteral("H"));
+  font.Stems().SetValue(stem, masters.Items(0), 80);
+  font.VarInstances().AddInstance()->StyleName.SetDefaultName(QStringLiteral("Plain"));
+  TFontMaster* mid = masters.AddMaster(masters.DefaultMaster()->GetTuple());
+  mid->SetCoordinates(TVarCoordinates{400});
+  mid->SetLayerType(TLayerType::ltIntermediateMaster);
+  mid->SetName(QStringLiteral("Mid"));
+  TGlyphContainer* v = nullptr;
+  TGlyphContainer* dot = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("V"), v));
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("dot"), dot));
+  TGlyphLayerMaster* midLayer = v->Layers().ForceMaster(mid, false);
+  TOutlinePath* line = midLayer->Outline().Elements().AddPath(TBezierCurve::bcCubicCFF);
+  line->Contour().AddNewPointDouble(0, 0, true);
+  line->Contour().AddNewPointDouble(10, 10, true);
+  midLayer->Outline().Changed();
+  TOutlineElements& dots = dot->Layers().MasterLayerOf(masters.DefaultMaster())->Outline().Elements();
+  TOutlinePath* stroked = dots.AddPath(TBezierCurve::bcCubicCFF);
+  stroked->Contour().AddNewPointDouble(0, 0, true);
+  stroked->Contour().AddNewPointDouble(0, 100, true);
+  TStrokeAttrs attrs;
+  attrs.Width = attrs.Height = 20;
+  stroked->SetStrokeAttrs(attrs);
+  TOutlinePath* styled = dots.AddPath(TBezierCurve::bcCubicCFF);
+  styled->Contour().AddNewPointDouble(0, 0, true);
+  styled->Contour().AddNewPointDouble(100, 0, true);
+  attrs.Height = 30;
+  attrs.Pos = 1;
+  attrs.CapStart = TCapKind::ckRound;
+  attrs.Fill = true;
+  styled->SetStrokeAttrs(attrs);
+  styled->SetMask(true);
+  dot->Layers().MasterLayerOf(masters.DefaultMaster())->Outline().Changed();
+  font.EndUpdate(true);
+
+  auto read = Tree(font);
+  const TGlyphsItems& root = read->Parser->Root().Children();
+  // A dictionary as "key=value" pairs in file order; nested values by their count.
+  const auto flat = [](const TGlyphsItem* aDict) {
+    QStringList pairs;
+    for (int i = 0; i < aDict->Children().Count(); ++i) {
+      const TGlyphsItem* item = aDict->Children().Items(i);
+      pairs << item->Key() + QLatin1Char('=') +
+                   (item->Children().Count() > 0 ? QStringLiteral("#%1").arg(item->Children().Count()) : item->RawValue());
+    }
+    return pairs.join(QLatin1Char(' '));
+  };
+  const TGlyphsItem* metrics = root.Find(QStringLiteral("metrics"));
+  QStringList written;
+  for (int i = 0; i < metrics->Children().Count(); ++i) written << flat(metrics->Children().Items(i));
+  EXPECT_TRUE(written.contains(QStringLiteral("type=midHeight"))) << written.join(" / ").toStdString();
+  EXPECT_TRUE(written.contains(QStringLiteral("name=Mid Height"))) << written.join(" / ").toStdString();
+  EXPECT_TRUE(written.contains(QStringLiteral("name=Shoulder"))) << written.join(" / ").toStdString();
+  EXPECT_EQ(written.last(), QStringLiteral("type=italic angle"));
+  EXPECT_EQ(flat(root.Find(QStringLiteral("stems"))->Children().Items(0)), QStringLiteral("horizontal=1 name=H"));
+  const TGlyphsItem* fontMasters = root.Find(QStringLiteral("fontMaster"));
+  ASSERT_EQ(fontMasters->Children().Count(), 2);
+  const auto stemValue = [&](int aMaster) {
+    return fontMasters->Children().Items(aMaster)->Children().Find(QStringLiteral("stemValues"))->Children().Items(0)->RawValue();
+  };
+  EXPECT_EQ(stemValue(0), QStringLiteral("80"));
+  EXPECT_EQ(stemValue(1), QStringLiteral("0"));
+  const TGlyphsItem* instances = root.Find(QStringLiteral("instances"));
+  ASSERT_TRUE(instances);
+  const TGlyphsItems& plain = instances->Children().Items(instances->Children().Count() - 1)->Children();
+  EXPECT_EQ(plain.ValueAsText(QStringLiteral("name")), QStringLiteral("Plain"));
+  ASSERT_TRUE(plain.Find(QStringLiteral("properties")));
+  EXPECT_EQ(plain.Find(QStringLiteral("properties"))->Children().Count(), 0);
+  const TGlyphsItem* glyphs = root.Find(QStringLiteral("glyphs"));
+  QString midWritten, dotShapes;
+  for (int g = 0; g < glyphs->Children().Count(); ++g) {
+    const TGlyphsItems& record = glyphs->Children().Items(g)->Children();
+    const TGlyphsItems& layers = record.Find(QStringLiteral("layers"))->Children();
+    if (record.ValueAsText(QStringLiteral("glyphname")) == QLatin1String("V"))
+      for (int l = 0; l < layers.Count(); ++l)
+        if (layers.Items(l)->Children().ValueAsTextDef(QStringLiteral("layerId"), QString()) == QLatin1String("m002")) {
+          midWritten = flat(layers.Items(l));
+          midWritten += QStringLiteral(" coordinates ") +
+                        layers.Items(l)->Children().Find(QStringLiteral("attr"))->Children().Find(
+                            QStringLiteral("coordinates"))->Children().Items(0)->RawValue();
+        }
+    if (record.ValueAsText(QStringLiteral("glyphname")) == QLatin1String("dot")) {
+      const TGlyphsItems& shapes = layers.Items(0)->Children().Find(QStringLiteral("shapes"))->Children();
+      for (int s = 1; s < shapes.Count(); ++s) dotShapes += flat(shapes.Items(s)->Children().Find(QStringLiteral("attr"))) + " / ";
+    }
+  }
+  EXPECT_EQ(midWritten, QStringLiteral("associatedMasterId=m000 attr=#1 layerId=m002 name=Mid shapes=#1 width=0 coordinates 400"));
+  EXPECT_EQ(dotShapes, QStringLiteral("strokeWidth=20 / fill=1 lineCapStart=1 mask=1 strokeHeight=30 strokePos=1 strokeWidth=20 / "));
+  // The stylistic set's names in the languages of the table; Spanish is left out.
+  QString labels;
+  const TGlyphsItem* features = root.Find(QStringLiteral("features"));
+  for (int f = 0; f < features->Children().Count(); ++f) {
+    const TGlyphsItems& feature = features->Children().Items(f)->Children();
+    if (feature.ValueAsText(QStringLiteral("tag")) != QLatin1String("ss03")) continue;
+    ASSERT_TRUE(feature.Find(QStringLiteral("labels")));
+    for (int l = 0; l < feature.Find(QStringLiteral("labels"))->Children().Count(); ++l)
+      labels += flat(feature.Find(QStringLiteral("labels"))->Children().Items(l)) + " / ";
+  }
+  EXPECT_EQ(labels, QStringLiteral("language=dflt value=Alt / language=deu value=Alternativ / "));
 }
 
 TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
