@@ -17,6 +17,8 @@
 #include "foundation/utils.xml.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/outlinecontours.h"
+#include "layout/featureset.h"
+#include "outline/glyphanchors.h"
 #include "glyphtools/transform/transformplan.h"
 #include "glyphtools/transform/transformsteps.h"
 #include "outline/glyphlayer.h"
@@ -276,9 +278,10 @@ namespace {
 // would not fit the font's coordinates.
 class TGlyphSnapshot {
  public:
-  explicit TGlyphSnapshot(TGlyphContainer& aGlyph) : fGlyph(aGlyph) {
+  TGlyphSnapshot(TFontContainer& aFont, TGlyphContainer& aGlyph) : fFont(aFont), fGlyph(aGlyph) {
     fGlyph.Layers().OutlinesSaveToStream(fOutlines);
     for (const auto& layer : fGlyph.Layers()) fAdvances.push_back(layer->Metrics().ValueAW());
+    fFont.FeatureSet().Anchors().SaveToUniversalStream(fAnchors, &fGlyph);
   }
   void Restore() {
     fOutlines.SetPosition(0);
@@ -286,11 +289,15 @@ class TGlyphSnapshot {
     size_t i = 0;
     for (const auto& layer : fGlyph.Layers())
       if (i < fAdvances.size()) layer->Metrics().InitAW(fAdvances[i++]);
+    fAnchors.SetPosition(0);
+    fFont.FeatureSet().Anchors().LoadFromUniversalStream(fAnchors, &fGlyph, 1.0);
   }
 
  private:
+  TFontContainer& fFont;
   TGlyphContainer& fGlyph;
   TMemoryStream fOutlines;
+  TMemoryStream fAnchors;
   std::vector<double> fAdvances;
 };
 
@@ -415,7 +422,7 @@ TTransformRunResult RunTransformProgram(TFontContainer& aFont, const TTransformP
           touched[size_t(index)] = true;
           if (aOptions.BeforeGlyphChange) aOptions.BeforeGlyphChange(*glyph);
         }
-        TGlyphSnapshot snapshot(*glyph);
+        TGlyphSnapshot snapshot(aFont, *glyph);
         step.Perform(aFont, index, aOptions.ActiveLayer, aOptions.Target);
         if (!GlyphFitsCoordinates(*glyph)) {
           snapshot.Restore();

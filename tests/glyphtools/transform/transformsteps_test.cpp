@@ -17,6 +17,10 @@
 #include "glyphtools/transform/transformplan.h"
 #include "glyphtools/transform/transformprogram.h"
 #include "glyphtools/transform/transformsteps.h"
+#include "layout/featureset.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
 #include "outline/glyphlayerselection.h"
@@ -611,7 +615,17 @@ TEST_F(TransformSteps, ProgramRunReplacesRangesAndReportsWhatItCouldNotDo) {
   TGlyphContainer* far = Draw("far", {0, 0, 1000, 100}, 1100);
   doc.BeginUpdate();
   doc.AddCharacter(0x62, b->GlyphIndex());
+  TAnchorClass* top = doc.FeatureSet().AnchorClasses().ForceClass(QStringLiteral("top"));
+  for (TGlyphContainer* glyph : {a, far}) {
+    TOTGPOSAnchor* anchor = doc.FeatureSet().Anchors().ForceAnchor(glyph, top, false, 0, regular);
+    anchor->IsNULL = false;
+    anchor->XCoord = 50;
+    anchor->YCoord = 700;
+  }
   doc.EndUpdate();
+  const auto anchorX = [&](TGlyphContainer* aGlyph) {
+    return doc.FeatureSet().Anchors().FindAnchor(aGlyph, top, false, 0, regular)->XCoord;
+  };
   TTransformProgram program;
   auto byName = std::make_unique<TTransformFeatureGlyphOverrideRangeByGlyphNames>();
   byName->GlyphNames = QStringLiteral("a\r\nfar\r\nnothere");
@@ -637,6 +651,8 @@ TEST_F(TransformSteps, ProgramRunReplacesRangesAndReportsWhatItCouldNotDo) {
   // "far" would have left the coordinates: put back and reported.
   ExpectPoint(Point(a, 0), 32000, 0);
   ExpectPoint(Point(far, 0), 0, 0);
+  EXPECT_EQ(anchorX(a), 32050);
+  EXPECT_EQ(anchorX(far), 50);
   // Saved once each, in the order first changed.
   EXPECT_EQ(saved, (std::vector<QString>{QStringLiteral("a"), QStringLiteral("far"), QStringLiteral("b")}));
   ASSERT_EQ(result.Lines.size(), 2);
