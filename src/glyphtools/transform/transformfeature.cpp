@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <cmath>
+#include <mutex>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
@@ -75,7 +76,20 @@ const TKindText kCategoryTexts[] = {
     {"Transform.Other", "Other"},
 };
 
+// The captions join the localisation service's texts on first use.
+void RegisterCaptions() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    TLocalizationManager& manager = TLocalizationManager::Instance();
+    for (const TKindText& text : kKindTexts)
+      manager.RegisterSnippet({QString::fromLatin1(text.Key), QString::fromLatin1(text.Caption)});
+    for (const TKindText& text : kCategoryTexts)
+      manager.RegisterSnippet({QString::fromLatin1(text.Key), QString::fromLatin1(text.Caption)});
+  });
+}
+
 QString LocalText(const TKindText& aText) {
+  RegisterCaptions();
   return TLocalizationManager::Instance().Text(QLatin1String(aText.Key), QString::fromLatin1(aText.Caption));
 }
 

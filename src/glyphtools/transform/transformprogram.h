@@ -108,7 +108,9 @@ struct TTransformRunResult {
   QString MessageText() const;
 };
 
-// Changes the document inside nested update and mutation brackets.
+// Changes the document inside update and mutation brackets of its own. A
+// worker thread holds the outer ones, so that the listeners hear of the
+// changes when it closes them, not on its thread.
 TTransformRunResult RunTransformProgram(TFontContainer& aFont, const TTransformProgram& aProgram,
                                         const TTransformRunOptions& aOptions);
 

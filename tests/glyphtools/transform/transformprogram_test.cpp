@@ -11,6 +11,7 @@
 #include "foundation/utils.exceptions.h"
 #include "glyphtools/transform/transformprogram.h"
 #include "glyphtools/transform/transformsteps.h"
+#include "platform/localization.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -81,6 +82,16 @@ TEST(TransformText, NodeTextTurnsLineFeedsIntoCrLf) {
 TEST(TransformCatalogue, CaptionsAndCategories) {
   EXPECT_EQ(GetFeatureCaption(TFeature::fNone), QString());
   EXPECT_EQ(GetFeatureCaption(TFeature::fOutlineRound), QStringLiteral("Round X/Y Coordinates"));
+  // A translation replaces the default text, in captions and summaries.
+  TLocalizationManager::Instance().SetTranslations(
+      QStringLiteral("de"), {{QStringLiteral("Transform.Outlines.Move"), QStringLiteral("Verschieben")}}, {});
+  EXPECT_EQ(TTransformFeatureOutlineMove().ToFullString(), QStringLiteral("Verschieben (0, 0)"));
+  TLocalizationManager::Instance().SetTranslations(QStringLiteral("en"), {}, {});
+  EXPECT_EQ(TTransformFeatureOutlineMove().ToFullString(), QStringLiteral("Move (0, 0)"));
+  bool announced = false;
+  for (const TAnnouncedSnippet& snippet : TLocalizationManager::Instance().AnnouncedSnippets())
+    announced |= snippet.Key == u"Transform.Effects.RandomPointMovement" && snippet.Text == u"Random Point Movement";
+  EXPECT_TRUE(announced);
   EXPECT_EQ(GetCategoryCaption(0), QString());
   EXPECT_EQ(GetCategoryCaption(6), QString());
   EXPECT_EQ(GetCategoryCaption(1), QStringLiteral("Characters and Glyphs"));
