@@ -1,7 +1,9 @@
 #include "metrics/autometrics.raster.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "document/fontcontainer.h"
@@ -132,85 +134,149 @@ void TCharacterRaster::CalculateSymmetry() {
   fSymmetric = score < 0.99 ? 0 : score;
 }
 
-TGapProfile TCharacterRaster::MeasureAtGap(const TCharacterRaster& aRight, double aScaleFactor, double aGap) const {
-  TGapProfile result;
-  const double w = fOutlineWidth * aScaleFactor;
-  TSideCoordinateList left = aRight.fSideCoordinatesLeft;
-  TSideCoordinateList right = fSideCoordinatesRight;
+namespace {
+
+// A facing profile as the nearest-edge search reads it: columns and rows in
+// arrays of their own, and the column range of each block of kBlock edges,
+// which lets the search step over a block that cannot hold a nearer edge.
+constexpr size_t kBlock = 8;
+
+struct TFacing {
+  std::vector<int32_t> X, Y, BlockMin, BlockMax;
+  bool Sorted = true;
+};
+
+TFacing MakeFacing(const TSideCoordinateList& aList) {
+  TFacing f;
+  const size_t n = aList.size();
+  f.X.resize(n);
+  f.Y.resize(n);
+  for (size_t i = 0; i < n; ++i) {
+    f.X[i] = aList[i].Coordinate.X;
+    f.Y[i] = aList[i].Coordinate.Y;
+    if (i > 0 && f.Y[i] < f.Y[i - 1]) f.Sorted = false;
+  }
+  const size_t blocks = (n + kBlock - 1) / kBlock;
+  f.BlockMin.assign(blocks, INT32_MAX);
+  f.BlockMax.assign(blocks, INT32_MIN);
+  for (size_t i = 0; i < n; ++i) {
+    f.BlockMin[i / kBlock] = std::min(f.BlockMin[i / kBlock], f.X[i]);
+    f.BlockMax[i / kBlock] = std::max(f.BlockMax[i / kBlock], f.X[i]);
+  }
+  return f;
+}
+
+constexpr double kNotFound = std::numeric_limits<double>::quiet_NaN();
+
+// Every edge of aTo gets the distance to its nearest edge of aFrom (NaN with
+// none). dx runs from the left glyph's right edge to the right glyph's left
+// edge. Rows grow downwards in both, so each search widens from the edge's
+// own row only while the row distance alone could still beat the best found,
+// and steps over a block whose columns lie too far off. The nearest is the
+// smallest squared distance as computed here, whatever the order of the
+// visits, so the result is the full scan's.
+void NearestDistances(const TFacing& aFrom, const TFacing& aTo, bool aToIsLeft, double aShift,
+                      std::vector<double>& aOut) {
+  const size_t n = aFrom.X.size();
+  aOut.assign(aTo.X.size(), kNotFound);
+  if (n == 0) return;
+  const int32_t* fx = aFrom.X.data();
+  const int32_t* fy = aFrom.Y.data();
+  size_t start = 0;
+  for (size_t i = 0; i < aTo.X.size(); ++i) {
+    const int32_t ex = aTo.X[i], y = aTo.Y[i];
+    while (start < n && fy[start] < y) ++start;
+    double best = 0;
+    bool found = false;
+    auto consider = [&](size_t k) {
+      const double dx = aToIsLeft ? double(ex - fx[k]) + aShift : double(fx[k] - ex) + aShift;
+      const double dy = double(fy[k] - y);
+      const double d2 = dx * dx + dy * dy;
+      if (!found || d2 < best) best = d2, found = true;
+    };
+    // The smallest |dx| a block's columns allow.
+    auto blockDx = [&](size_t b) {
+      const double lo = aToIsLeft ? double(ex - aFrom.BlockMax[b]) + aShift : double(aFrom.BlockMin[b] - ex) + aShift;
+      const double hi = aToIsLeft ? double(ex - aFrom.BlockMin[b]) + aShift : double(aFrom.BlockMax[b] - ex) + aShift;
+      return lo > 0 ? lo : (hi < 0 ? -hi : 0.0);
+    };
+    for (size_t k = start; k < n;) {
+      const double dy = double(fy[k] - y);
+      if (found && dy * dy > best) break;
+      if (found && k % kBlock == 0) {
+        const double dx = blockDx(k / kBlock);
+        if (dx * dx + dy * dy > best) {
+          k += kBlock;
+          continue;
+        }
+      }
+      consider(k);
+      ++k;
+    }
+    for (size_t k = start; k > 0;) {
+      const size_t at = k - 1;
+      const double dy = double(fy[at] - y);
+      if (found && dy * dy > best) break;
+      if (found && at % kBlock == kBlock - 1) {
+        const double dx = blockDx(at / kBlock);
+        if (dx * dx + dy * dy > best) {
+          k = at + 1 - kBlock;
+          continue;
+        }
+      }
+      consider(at);
+      k = at;
+    }
+    aOut[i] = std::sqrt(best);
+  }
+}
+
+// Profiles in any row order: every edge against every edge.
+void FullScanDistances(const TSideCoordinateList& aLeft, const TSideCoordinateList& aRight, double aShift,
+                       std::vector<double>& aLeftOut, std::vector<double>& aRightOut, double& aMin) {
+  TSideCoordinateList left = aLeft, right = aRight;
   left.Reset();
   right.Reset();
-  // Every edge ends holding its nearest edge on the facing side (the
-  // earlier one on ties), and m is the smallest distance of all. Rows grow
-  // downwards in both profiles, so each search widens from the edge's own
-  // row only while the row distance alone could still beat the best found.
-  const double shift = w + aGap;
-  auto nearest = [shift](const TSideCoordinateList& aFrom, TSideCoordinateList& aTo, bool aToIsLeft) {
-    const size_t n = aFrom.size();
-    for (TEdgeInfo& edge : aTo) {
-      const int32_t y = edge.Coordinate.Y;
-      size_t start = size_t(std::lower_bound(aFrom.begin(), aFrom.end(), y,
-                                             [](const TEdgeInfo& e, int32_t row) { return e.Coordinate.Y < row; }) -
-                            aFrom.begin());
-      double best = 0;
-      size_t bestIndex = n;
-      auto consider = [&](size_t k) {
-        const TEdgeInfo& other = aFrom[k];
-        // dx runs from the left glyph's right edge to the right glyph's left edge.
-        const double dx = aToIsLeft ? double(edge.Coordinate.X - other.Coordinate.X) + shift
-                                    : double(other.Coordinate.X - edge.Coordinate.X) + shift;
-        const double dy = double(other.Coordinate.Y - y);
-        const double d2 = dx * dx + dy * dy;
-        if (bestIndex == n || d2 < best || (d2 == best && k < bestIndex)) best = d2, bestIndex = k;
-      };
-      auto rowFar = [&](size_t k) {
-        const double dy = double(aFrom[k].Coordinate.Y - y);
-        return bestIndex != n && dy * dy > best;
-      };
-      for (size_t k = start; k < n && !rowFar(k); ++k) consider(k);
-      for (size_t k = start; k-- > 0 && !rowFar(k);) consider(k);
-      if (bestIndex == n) continue;
-      edge.CloseBy.Found = true;
-      edge.CloseBy.Coordinate = aFrom[bestIndex].Coordinate;
-      edge.CloseBy.Distance = std::sqrt(best);
-    }
-  };
-  const auto byRow = [](const TEdgeInfo& a, const TEdgeInfo& b) { return a.Coordinate.Y < b.Coordinate.Y; };
-  double m = 1234567;
-  if (std::is_sorted(left.begin(), left.end(), byRow) && std::is_sorted(right.begin(), right.end(), byRow)) {
-    nearest(right, left, true);
-    nearest(left, right, false);
-    for (const TEdgeInfo& e : right)
-      if (e.CloseBy.Found) m = std::min(m, e.CloseBy.Distance);
-  } else {
-    for (TEdgeInfo& a : right) {
-      for (TEdgeInfo& b : left) {
-        const double dx = double(b.Coordinate.X - a.Coordinate.X) + shift;
-        const double dy = double(a.Coordinate.Y - b.Coordinate.Y);
-        const double d = std::sqrt(dx * dx + dy * dy);
-        m = std::min(m, d);
-        b.ProcessMatch(a, d);
-        a.ProcessMatch(b, d);
-      }
+  for (TEdgeInfo& a : right) {
+    for (TEdgeInfo& b : left) {
+      const double dx = double(b.Coordinate.X - a.Coordinate.X) + aShift;
+      const double dy = double(a.Coordinate.Y - b.Coordinate.Y);
+      const double d = std::sqrt(dx * dx + dy * dy);
+      aMin = std::min(aMin, d);
+      b.ProcessMatch(a, d);
+      a.ProcessMatch(b, d);
     }
   }
-  auto forEdges = [&](auto&& aVisit) {
-    for (const TEdgeInfo& e : left) aVisit(e);
-    for (const TEdgeInfo& e : right) aVisit(e);
+  auto out = [](const TSideCoordinateList& aList, std::vector<double>& aOut) {
+    aOut.resize(aList.size());
+    for (size_t i = 0; i < aList.size(); ++i) aOut[i] = aList[i].CloseBy.Found ? aList[i].CloseBy.Distance : kNotFound;
   };
-  forEdges([&](const TEdgeInfo& e) {
-    if (e.FoundBetween(0, m + 18)) ++result.NearCount, result.NearSum += e.CloseBy.Distance;
+  out(left, aLeftOut);
+  out(right, aRightOut);
+}
+
+// The gap's statistics from every edge's nearest distance (NaN: none), the
+// right glyph's left edges first; m is the smallest distance of all.
+TGapProfile ProfileOf(const std::vector<double>& aLeft, const std::vector<double>& aRight, double m) {
+  TGapProfile result;
+  auto forEdges = [&](auto&& aVisit) {
+    for (double d : aLeft) aVisit(d);
+    for (double d : aRight) aVisit(d);
+  };
+  // Comparisons with NaN fail: an edge without a match counts nowhere.
+  auto between = [](double d, double aLow, double aHigh) { return aLow <= d && d < aHigh; };
+  forEdges([&](double d) {
+    if (between(d, 0, m + 18)) ++result.NearCount, result.NearSum += d;
   });
-  forEdges([&](const TEdgeInfo& e) {
-    if (!e.CloseBy.Found) return;
-    const double d = e.CloseBy.Distance;
+  forEdges([&](double d) {
     if (d >= m && d <= m + 15) {
       ++result.Band15.Count;
       result.Band15.Total += (0.4 * std::sin((d - m) * std::numbers::pi / 15) + 0.7) * d;
     }
   });
   auto band = [&](TBandStatistics& aBand, double aLow, double aHigh) {
-    forEdges([&](const TEdgeInfo& e) {
-      if (e.FoundBetween(aLow, aHigh)) ++aBand.Count, aBand.Total += e.CloseBy.Distance;
+    forEdges([&](double d) {
+      if (between(d, aLow, aHigh)) ++aBand.Count, aBand.Total += d;
     });
     aBand.Average = aBand.Count > 0 ? aBand.Total / aBand.Count : 0;
   };
@@ -231,6 +297,33 @@ TGapProfile TCharacterRaster::MeasureAtGap(const TCharacterRaster& aRight, doubl
   return result;
 }
 
+// The two facing profiles of a pair, made once for all the gaps it tries.
+struct TPairFacings {
+  TFacing Left, Right;  // the right glyph's left profile, the left glyph's right profile
+  std::vector<double> LeftDistances, RightDistances;
+};
+
+TGapProfile Measure(TPairFacings& aPair, const TSideCoordinateList& aLeft, const TSideCoordinateList& aRight,
+                    double aShift) {
+  double m = 1234567;
+  if (aPair.Left.Sorted && aPair.Right.Sorted) {
+    NearestDistances(aPair.Right, aPair.Left, true, aShift, aPair.LeftDistances);
+    NearestDistances(aPair.Left, aPair.Right, false, aShift, aPair.RightDistances);
+    for (double d : aPair.RightDistances)
+      if (!std::isnan(d)) m = std::min(m, d);
+  } else {
+    FullScanDistances(aLeft, aRight, aShift, aPair.LeftDistances, aPair.RightDistances, m);
+  }
+  return ProfileOf(aPair.LeftDistances, aPair.RightDistances, m);
+}
+
+}  // namespace
+
+TGapProfile TCharacterRaster::MeasureAtGap(const TCharacterRaster& aRight, double aScaleFactor, double aGap) const {
+  TPairFacings pair{MakeFacing(aRight.fSideCoordinatesLeft), MakeFacing(fSideCoordinatesRight), {}, {}};
+  return Measure(pair, aRight.fSideCoordinatesLeft, fSideCoordinatesRight, fOutlineWidth * aScaleFactor + aGap);
+}
+
 TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& aChar, double aScaleFactor, double,
                                                         double, double aFaultFactor1, double) const {
   TPairMetrics result;
@@ -238,8 +331,10 @@ TPairMetrics TCharacterRaster::CalculateOpticalDistance(const TCharacterRaster& 
   double b = 0;
   double step = target;
   TGapProfile profile;
+  TPairFacings pair{MakeFacing(aChar.fSideCoordinatesLeft), MakeFacing(fSideCoordinatesRight), {}, {}};
+  const double w = fOutlineWidth * aScaleFactor;
   do {
-    profile = MeasureAtGap(aChar, aScaleFactor, b - 2);
+    profile = Measure(pair, aChar.fSideCoordinatesLeft, fSideCoordinatesRight, w + (b - 2));
     const double v = profile.Band15.Average / (double(profile.NearCount) / std::max(fActualHeight, 1) + 0.5);
     if (!profile.Found || v > target)
       b -= step;

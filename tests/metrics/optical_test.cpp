@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
 #include <QFile>
 
 #include <cmath>
@@ -78,38 +77,56 @@ TEST(OpticalRaster, TheGapSolver) {
 }
 
 TEST(OpticalRaster, TheRowSearchFindsWhatTheFullScanFinds) {
-  // Ragged profiles; the reversed copies (rows bottom to top) take the full scan.
-  TSideCoordinateList leftA, rightA, leftB, rightB;
+  // Ragged profiles, and round ones over many rows whose far rows curve away
+  // (the search steps over whole blocks of those); the reversed copies (rows
+  // bottom to top) take the full scan.
+  struct Shapes {
+    TSideCoordinateList leftA, rightA, leftB, rightB;
+  };
+  Shapes ragged, round;
   for (int y = 0; y < 60; ++y) {
     if (y % 7 == 3) continue;
-    rightA.emplace_back(20 + (y * 37) % 11, y);
-    leftA.emplace_back(1, y);
-    leftB.emplace_back(1 + (y * 53) % 13, y + 5);
-    rightB.emplace_back(30, y + 5);
+    ragged.rightA.emplace_back(20 + (y * 37) % 11, y);
+    ragged.leftA.emplace_back(1, y);
+    ragged.leftB.emplace_back(1 + (y * 53) % 13, y + 5);
+    ragged.rightB.emplace_back(30, y + 5);
+  }
+  for (int y = 0; y < 300; ++y) {
+    const double t = (y - 150) / 150.0;
+    const int bulge = int(std::lround(60 * std::sqrt(std::max(0.0, 1 - t * t))));
+    round.rightA.emplace_back(20 + bulge + (y % 5 == 0 ? 3 : 0), y);
+    round.leftA.emplace_back(1, y);
+    if (y % 11 == 4) continue;
+    round.leftB.emplace_back(61 - bulge + (y * 7) % 3, y + 20);
+    round.rightB.emplace_back(130, y + 20);
   }
   auto reversed = [](TSideCoordinateList aList) {
     std::reverse(aList.begin(), aList.end());
     return aList;
   };
-  for (double gap : {-8.0, -2.0, 0.0, 3.5, 12.0}) {
-    SCOPED_TRACE(gap);
-    TCharacterRaster a(1, 1000), b(2, 1000), ra(1, 1000), rb(2, 1000);
-    a.SetProfiles(leftA, rightA, 400, 100);
-    b.SetProfiles(leftB, rightB, 400, 100);
-    ra.SetProfiles(reversed(leftA), reversed(rightA), 400, 100);
-    rb.SetProfiles(reversed(leftB), reversed(rightB), 400, 100);
-    const TGapProfile fast = a.MeasureAtGap(b, 0.2, gap);
-    const TGapProfile full = ra.MeasureAtGap(rb, 0.2, gap);
-    ASSERT_TRUE(fast.Found);
-    EXPECT_DOUBLE_EQ(fast.MinDistance, full.MinDistance);
-    EXPECT_EQ(fast.NearCount, full.NearCount);
-    EXPECT_DOUBLE_EQ(fast.NearSum, full.NearSum);
-    EXPECT_DOUBLE_EQ(fast.Distance, full.Distance);
-    EXPECT_EQ(fast.Band15.Count, full.Band15.Count);
-    EXPECT_NEAR(fast.Band15.Average, full.Band15.Average, 1e-9);
-    EXPECT_EQ(fast.Band0to3.Count, full.Band0to3.Count);
-    EXPECT_EQ(fast.Band3to6.Count, full.Band3to6.Count);
-    EXPECT_EQ(fast.Band6to9.Count, full.Band6to9.Count);
+  for (const Shapes* shapes : {&ragged, &round}) {
+    for (double gap : {-8.0, -2.0, 0.0, 3.5, 12.0, 40.0}) {
+      SCOPED_TRACE(testing::Message() << (shapes == &ragged ? "ragged " : "round ") << gap);
+      const auto& [leftA, rightA, leftB, rightB] = *shapes;
+      TCharacterRaster a(1, 1000), b(2, 1000), ra(1, 1000), rb(2, 1000);
+      a.SetProfiles(leftA, rightA, 400, 100);
+      b.SetProfiles(leftB, rightB, 400, 100);
+      ra.SetProfiles(reversed(leftA), reversed(rightA), 400, 100);
+      rb.SetProfiles(reversed(leftB), reversed(rightB), 400, 100);
+      const TGapProfile fast = a.MeasureAtGap(b, 0.2, gap);
+      const TGapProfile full = ra.MeasureAtGap(rb, 0.2, gap);
+      ASSERT_TRUE(fast.Found);
+      EXPECT_DOUBLE_EQ(fast.MinDistance, full.MinDistance);
+      EXPECT_EQ(fast.NearCount, full.NearCount);
+      // The full scan sums the rows in the other order.
+      EXPECT_NEAR(fast.NearSum, full.NearSum, 1e-9);
+      EXPECT_NEAR(fast.Distance, full.Distance, 1e-9);
+      EXPECT_EQ(fast.Band15.Count, full.Band15.Count);
+      EXPECT_NEAR(fast.Band15.Average, full.Band15.Average, 1e-9);
+      EXPECT_EQ(fast.Band0to3.Count, full.Band0to3.Count);
+      EXPECT_EQ(fast.Band3to6.Count, full.Band3to6.Count);
+      EXPECT_EQ(fast.Band6to9.Count, full.Band6to9.Count);
+    }
   }
 }
 
