@@ -310,6 +310,10 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   // only when a value refers to one. A reader that knows no named locations
   // (the program's own compiler, the peers' older ones) then still compiles
   // the code of a font whose layout is the same on every master.
+  // The masters' locations are named first: the values written after refer
+  // to those names.
+  QString masters;
+  if (writer.LookupUsageCount() > 0) writer.GlyphsDecompileMasters(masters);
   std::vector<QString> featureCodes;
   for (const auto& usage : writer.FeaturesAll()) {
     QString text;
@@ -327,7 +331,7 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
   if (writer.LookupUsageCount() > 0) {
     code.clear();
     if (usesLocations) {
-      writer.GlyphsDecompileMasters(code);
+      code = masters;
       aContext.Warnings << QStringLiteral(
           "The feature code holds values that differ by master; it names the masters' locations (locationDef), "
           "which not every reader of .glyphs files can compile.");

@@ -16,7 +16,7 @@ namespace qmtest {
 // get their nodes and its bracket layer becomes a helper layer (the file
 // keeps no feature variations outside the feature code); a language-system
 // prefix lets the kerning reach the kern feature.
-inline QString MullerFixture() {
+inline QString MullerFixture(bool aSameLayoutOnMasters = true) {
   const QString kFixtures = QStringLiteral(QM_TEST_FIXTURES_DIR "/glyphs/");
   QFile file(kFixtures + QStringLiteral("marks3.glyphs"));
   EXPECT_TRUE(file.open(QIODevice::ReadOnly));
@@ -38,8 +38,9 @@ inline QString MullerFixture() {
   // The layout the same on both masters: the feature code has no values by master.
   for (const auto& [from, to] : {std::pair{"= -81.5;", "= -60.5;"}, {"A = 13.5;", "A = 12.5;"}, {"= -45;", "= -40;"},
                                  {"pos = (250,720);", "pos = (250,700);"}, {"pos = (420.5,730);", "pos = (400.5,730);"}})
-    text.replace(QLatin1String(from), QLatin1String(to));
-  const QString path = qmtest::TestOutputPath(QStringLiteral("muller-source.glyphs"));
+    if (aSameLayoutOnMasters) text.replace(QLatin1String(from), QLatin1String(to));
+  const QString path = qmtest::TestOutputPath(aSameLayoutOnMasters ? QStringLiteral("muller-source.glyphs")
+                                                                    : QStringLiteral("muller-varying-source.glyphs"));
   QFile out(path);
   EXPECT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
   out.write(text.toUtf8());

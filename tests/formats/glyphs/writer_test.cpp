@@ -493,6 +493,39 @@ TEST_F(GlyphsWriter, FontAndLayerEdgeCases) {
   EXPECT_EQ(labels, QStringLiteral("language=dflt value=Alt / language=deu value=Alternativ / "));
 }
 
+// Values that differ by master need the masters' named locations; values
+// that do not leave them out, so readers without named locations compile
+// the code.
+TEST_F(GlyphsWriter, MasterLocationsOnlyWhereValuesDifferByMaster) {
+  const auto prefixes = [](const TGlyphsItems& aRoot) {
+    QString all;
+    const TGlyphsItem* list = aRoot.Find(QStringLiteral("featurePrefixes"));
+    for (int i = 0; list && i < list->Children().Count(); ++i)
+      all += list->Children().Items(i)->Children().ValueAsText(QStringLiteral("name")) + QStringLiteral(": ") +
+             list->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")) + QStringLiteral("\n");
+    const TGlyphsItem* features = aRoot.Find(QStringLiteral("features"));
+    for (int i = 0; features && i < features->Children().Count(); ++i)
+      all += features->Children().Items(i)->Children().ValueAsText(QStringLiteral("code")) + QStringLiteral("\n");
+    return all;
+  };
+  for (bool same : {true, false}) {
+    SCOPED_TRACE(same ? "same layout" : "layout by master");
+    TFontContainer font;
+    Load(font, qmtest::MullerFixture(same));
+    TFontContainer copy;
+    copy.CloneFrom(font);
+    TGlyphsDecompiler exporter;
+    qmtest::TGlyphsRead read(exporter.GlyphsText(copy));
+    read.Parser->ParseTree();
+    const QString code = prefixes(read.Parser->Root().Children());
+    EXPECT_TRUE(code.contains(QStringLiteral("Masters: \n")) == same) << code.toStdString();
+    EXPECT_EQ(code.contains(QStringLiteral("locationDef wght=700d @BoldWide;")), !same) << code.toStdString();
+    EXPECT_EQ(code.contains(QStringLiteral("(-60 @BoldWide:-82)")), !same) << code.toStdString();
+    EXPECT_FALSE(code.contains(QStringLiteral("UNKNOWN"))) << code.toStdString();
+    EXPECT_EQ(exporter.Warnings().size(), same ? 0 : 1) << exporter.Warnings().join('\n').toStdString();
+  }
+}
+
 TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
   const struct {
     const char* Expression;
