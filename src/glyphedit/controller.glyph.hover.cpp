@@ -59,9 +59,8 @@ void TControllerGlyph::DblClick() {
       if (anchor != nullptr) {
         TAnchorCommands commands(fFontManager);
         commands.Dialogs = AnchorDialogs;
-        const TCoordinatePoint at = CanvasToUnits(first.X, first.Y);
         commands.EditAnchor(fGlyphContainer, ActiveLayerMaster()->Master(), item.AnchorClassIndex, item.Mark,
-                            item.ComponentIndex, RoundToInt(at.X), RoundToInt(at.Y));
+                            item.ComponentIndex, anchor->XCoord, anchor->YCoord);
         return;
       }
     }

@@ -8,10 +8,12 @@
 #include <cmath>
 
 #include "actions/fontactions.arrange.h"
+#include "actions/fontactions.decompose.h"
 #include "actions/fontactions.h"
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
 #include "editorharness.h"
+#include "fontmanager/truetypefontmanager.anchorcommands.h"
 #include "fontmanager/truetypefontmanager.clipboard.h"
 #include "foundation/utils.clipboardformats.h"
 #include "layout/featureset.h"
@@ -480,4 +482,105 @@ TEST_F(Decorations, ReplacingTheGlyphKeepsScaleAlignmentAndFit) {
   // Going to the source opens the decoration glyph.
   C().GoToPathDecorationSource();
   EXPECT_EQ(C().GlyphContainer(), pick);
+}
+
+// ---- anchors
+
+namespace {
+
+class FakeAnchorDialogs : public IAnchorDialogs {
+ public:
+  bool AddAnchor(TOpenTypeFeatureSet&, TGlyphContainer*, TFontMaster*, const TPoint&, TVarAnchorSetList*,
+                 TAddAnchorChoice&) override {
+    return false;
+  }
+  bool EditAnchor(int32_t& aX, int32_t& aY) override {
+    shown = {aX, aY};
+    aX = 320;
+    aY = 710;
+    return true;
+  }
+  TPoint shown{-1, -1};
+};
+
+}  // namespace
+
+TEST_F(Commands, AClickOnAnAnchorSelectsItAndShiftTogglesIt) {
+  Show("square");
+  TAnchorClass* top = AddAnchor("top", 300, 700);
+  C().SetSelectionMode(SM::smPoint);
+  Sel().AddPointSelection(0, 0);
+  TAnchorSelection& anchors = C().GlyphContainer()->Layers().AnchorSelection();
+  // Anywhere in the hit square: nil list answers at the first and selects nothing.
+  TAnchorSelection none;
+  EXPECT_TRUE(C().AnchorsInRectangleEx(&Layer(), TDoubleRect{305, 705, 295, 695}, nullptr));
+  EXPECT_FALSE(C().AnchorsInRectangleEx(&Layer(), TDoubleRect{310, 710, 320, 720}, &none));
+  EXPECT_TRUE(anchors.IsEmpty());
+  Press(302, 699);
+  EXPECT_EQ(C().GlyphMode(), M::GM_MoveAnchorStart);  // authored here: it may be dragged
+  Release(302, 699);
+  EXPECT_TRUE(anchors.AnchorSelectionExists(top->Id, false, 0));
+  EXPECT_EQ(Sel().PointSelection().Count(), 0);  // the points were let go
+  Press(300, 700, {TShiftStateFlag::ssShift});
+  Release(300, 700, {TShiftStateFlag::ssShift});
+  EXPECT_TRUE(anchors.IsEmpty());
+  // The anchor panel's position: one undo step.
+  anchors.AddSelection(top->Id, false, 0);
+  C().UpdateAnchorPosition(250, 650);
+  const TOTGPOSAnchor* moved =
+      h.Doc().FeatureSet().Anchors().AuthoredAnchor(C().GlyphContainer(), &Layer(), top->Id, false, 0);
+  ASSERT_NE(moved, nullptr);
+  EXPECT_EQ(moved->XCoord, 250);
+  EXPECT_EQ(moved->YCoord, 650);
+  EXPECT_EQ(Undos(), 1);
+}
+
+TEST_F(Commands, ADoubleClickOnAnAnchorOpensItsDialog) {
+  Show("square");
+  TAnchorClass* top = AddAnchor("top", 300, 700);
+  FakeAnchorDialogs dialogs;
+  C().AnchorDialogs = &dialogs;
+  const TPoint p = F().Pixel(301, 701);
+  C().MouseDown(TMouseButton::mbLeft, {}, p.X, p.Y);
+  C().MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+  C().MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssDouble, TShiftStateFlag::ssLeft}, p.X, p.Y);
+  C().DblClick();
+  C().MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+  EXPECT_EQ(dialogs.shown, (TPoint{300, 700}));  // the dialog starts on the anchor
+  const TOTGPOSAnchor* edited =
+      h.Doc().FeatureSet().Anchors().AuthoredAnchor(C().GlyphContainer(), &Layer(), top->Id, false, 0);
+  ASSERT_NE(edited, nullptr);
+  EXPECT_EQ(edited->XCoord, 320);
+  EXPECT_EQ(edited->YCoord, 710);
+  EXPECT_EQ(Undos(), 1);
+  C().AnchorDialogs = nullptr;
+}
+
+TEST_F(Commands, ACornerDecorationOfTheOneSelectedPointIsDecomposed) {
+  Show("square");
+  C().SetSelectionMode(SM::smPoint);
+  Sel().AddPointSelection(0, 1);
+  std::vector<std::pair<int32_t, int32_t>> decomposed;
+  w->Helper.Commands().BeforePerform = [&](TActionBase& aAction) {
+    if (auto* d = dynamic_cast<TActionOutlineDecomposeCorner*>(&aAction))
+      decomposed.push_back({d->ContourIndex, d->NodeIndex});
+  };
+  auto decorate = [&](TPathDecorationType aType) {
+    w->Helper.SyncNeeded();
+    w->Helper.Commands().ActionAddPathDecoration(h.Glyph(QStringLiteral("path"))->GlyphIndex(), aType, 0, 1, 1, 1,
+                                                 0);
+  };
+  decorate(TPathDecorationType::pdCap);
+  C().DecomposeSelectedCornerDecoration();  // a cap: not this command's
+  EXPECT_TRUE(decomposed.empty());
+  h.Manager.PerformUndo();
+  decorate(TPathDecorationType::pdCorner);
+  Sel().ClearPointSelection();
+  Sel().AddPointSelection(0, 1);
+  Sel().AddPointSelection(0, 2);
+  C().DecomposeSelectedCornerDecoration();  // two points: nothing
+  EXPECT_TRUE(decomposed.empty());
+  Sel().RemovePointSelection(0, 2);
+  C().DecomposeSelectedCornerDecoration();
+  EXPECT_EQ(decomposed, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
 }
