@@ -10,6 +10,7 @@
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "layout/featureset.h"
+#include "outline/anchorclasses.h"
 #include "outline/effectiveanchors.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
@@ -154,6 +155,72 @@ void TControllerGlyph::UpdateDecorationFit(bool aFit) {
   const int32_t options = aFit ? (decoration->Options | kFitFlag) : (decoration->Options & ~kFitFlag);
   fSelection.SyncNeeded();
   fSelection.Commands().ActionUpdatePathDecoration(contour, node, scaleX, scaleY, options);
+}
+
+// ---- context information
+
+void TControllerGlyph::UpdateContextInfo() {
+  if (fControllerGlyphActions == nullptr) return;
+  auto* layer = ValidGlyph() ? dynamic_cast<TGlyphLayerNew*>(ActiveLayer()) : nullptr;
+  if (layer == nullptr) {
+    fControllerGlyphActions->HideContextInfoPanel();
+    return;
+  }
+  TOutlineElements& elements = layer->Outline().Elements();
+  TGlyphLayerSelection& selection = layer->Selection();
+  // A decorated on-curve node.
+  if (selection.PointSelection().Count() == 1) {
+    const TPointSelectionItem item = selection.PointSelection()[0];
+    TOutlinePath* path = nullptr;
+    if (elements.ElementAsPath(item.ElementIndex, path) && path != nullptr && item.PointIndex >= 0 &&
+        item.PointIndex < path->Contour().Count() && path->Contour()[item.PointIndex]->OnCurve) {
+      if (const TPathDecoration* d = layer->PathDecorations().FindAt(&elements, item.ElementIndex, item.PointIndex)) {
+        fControllerGlyphActions->ShowContextInfoPanel(1);
+        fControllerGlyphActions->ShowDecorationInfo(d->GlyphName(), d->DecorationType, d->ScaleX, d->ScaleY,
+                                                    d->Options, item.ElementIndex, item.PointIndex);
+        return;
+      }
+    }
+  }
+  // A smart component.
+  if (selection.ElementSelection().Count() == 1) {
+    const int32_t index = selection.ElementSelection()[0].ElementIndex;
+    TOutlineComponent* component = nullptr;
+    if (elements.ElementAsComponent(index, component) && component != nullptr) {
+      auto* glyph = dynamic_cast<TGlyphContainer*>(component->Component().Glyph());
+      if (glyph != nullptr && glyph->IsSmartComponent()) {
+        fControllerGlyphActions->ShowContextInfoPanel(3);
+        fControllerGlyphActions->ShowSmartComponentInfo(component->Component(), index);
+        return;
+      }
+    }
+  }
+  // One anchor placed here or inherited, not an interpolated one.
+  const TAnchorSelection& anchors = fGlyphContainer->Layers().AnchorSelection();
+  if (anchors.Count() == 1) {
+    const TAnchorSelectionItem item = anchors[0];
+    const TEffectiveAnchors effective(Font().FeatureSet().Anchors(), fGlyphContainer, layer, nullptr);
+    const TEffectiveAnchor* anchor = effective.Find(item.AnchorClassIndex, item.Mark, item.ComponentIndex);
+    if (anchor != nullptr && anchor->Origin != TAnchorOrigin::aoInterpolated) {
+      fControllerGlyphActions->ShowContextInfoPanel(2);
+      fControllerGlyphActions->ShowAnchorInfo(anchor->AnchorClass != nullptr ? anchor->AnchorClass->Name() : QString(),
+                                              anchor->Mark, anchor->X, anchor->Y);
+      return;
+    }
+  }
+  // Stroked paths, in selection order.
+  std::vector<int32_t> stroked;
+  for (const TElementSelectionItem& item : selection.ElementSelection()) {
+    TOutlinePath* path = nullptr;
+    if (elements.ElementAsPath(item.ElementIndex, path) && path != nullptr && path->IsStroked())
+      stroked.push_back(item.ElementIndex);
+  }
+  if (!stroked.empty()) {
+    fControllerGlyphActions->ShowContextInfoPanel(4);
+    fControllerGlyphActions->ShowStrokeInfo(stroked);
+    return;
+  }
+  fControllerGlyphActions->HideContextInfoPanel();
 }
 
 // ---- anchors

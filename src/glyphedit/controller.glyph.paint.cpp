@@ -69,6 +69,8 @@ bool TControllerGlyph::PaintTheGlyph(TGlyphEditPainter& aPainter, IGlyphPaintSur
   std::unique_ptr<TGlyphLayerTemp> moving = PreparePainter(aPainter);
   aPainter.Paint(aSurface, aWidth, aHeight, aPPI);
   aPainter.fMovingLayer = nullptr;
+  // The context panel follows what the frame shows.
+  UpdateContextInfo();
   return true;
 }
 

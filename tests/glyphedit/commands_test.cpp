@@ -22,6 +22,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
+#include "overlap/strokeexpand.types.h"
 
 using namespace qm;
 using qmtest::EditorTest;
@@ -583,4 +584,49 @@ TEST_F(Commands, ACornerDecorationOfTheOneSelectedPointIsDecomposed) {
   Sel().RemovePointSelection(0, 2);
   C().DecomposeSelectedCornerDecoration();
   EXPECT_EQ(decomposed, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}}));
+}
+
+// ---- context information
+
+TEST_F(Commands, TheContextPanelFollowsTheSelection) {
+  Show("path");  // (50, 0) on, (50, 300) off, (250, 500) on, (450, 300) off, (450, 0) on
+  C().SetSelectionMode(SM::smPoint);
+  C().UpdateContextInfo();
+  EXPECT_EQ(F().ContextKind, 0);
+  // A decorated on-curve node: the decoration panel, whatever else is selected.
+  const int32_t deco = h.Glyph(QStringLiteral("square"))->GlyphIndex();
+  for (int node : {2, 1}) {
+    w->Helper.SyncNeeded();
+    w->Helper.Commands().ActionAddPathDecoration(deco, TPathDecorationType::pdCorner, 0, node, 1, 1, 0);
+  }
+  Sel().AddPointSelection(0, 2);
+  C().GlyphContainer()->Layers().AnchorSelection().AddSelection(AddAnchor("top", 250, 700)->Id, false, 0);
+  C().UpdateContextInfo();
+  EXPECT_EQ(F().ContextKind, 1);
+  EXPECT_EQ(F().ContextText, QStringLiteral("square"));
+  EXPECT_EQ(F().ContextIndices, (std::vector<int32_t>{0, 2}));
+  // An off-curve node never shows it: the anchor's panel comes next.
+  Sel().ClearPointSelection();
+  Sel().AddPointSelection(0, 1);
+  C().UpdateContextInfo();
+  EXPECT_EQ(F().ContextKind, 2);
+  EXPECT_EQ(F().ContextText, QStringLiteral("top"));
+  EXPECT_EQ(F().ContextIndices, (std::vector<int32_t>{250, 700}));
+  C().GlyphContainer()->Layers().AnchorSelection().Clear();
+  C().UpdateContextInfo();
+  EXPECT_EQ(F().ContextKind, 0);
+}
+
+TEST_F(Commands, TheStrokePanelGetsTheStrokedPathsInSelectionOrder) {
+  Show("twosquares");
+  TOutlineElements& elements = Layer().Outline().Elements();
+  elements.AddElement(*elements.Items(0));  // a third path
+  TStrokeAttrs stroke;
+  stroke.Width = 20;
+  for (int i : {0, 2}) elements.Items(i)->SetStrokeAttrs(stroke);
+  C().SetSelectionMode(SM::smElement);
+  for (int i : {2, 1, 0}) Sel().AddElementSelection(i);
+  C().UpdateContextInfo();
+  EXPECT_EQ(F().ContextKind, 4);
+  EXPECT_EQ(F().ContextIndices, (std::vector<int32_t>{2, 0}));
 }

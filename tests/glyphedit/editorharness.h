@@ -75,13 +75,27 @@ class TTestFrame : public qm::IControllerGlyphActions {
   void RefreshMouseCursor() override {}
   int32_t GetSelectedPaletteIndex() override { return -1; }
   void ApplyGuidelineSettings() override {}
-  void ShowContextInfoPanel(int32_t) override {}
-  void HideContextInfoPanel() override {}
-  void ShowDecorationInfo(const QString&, qm::TPathDecorationType, double, double, int32_t, int32_t,
-                          int32_t) override {}
-  void ShowSmartComponentInfo(const qm::TCompositeMember&, int32_t) override {}
-  void ShowAnchorInfo(const QString&, bool, int32_t, int32_t) override {}
-  void ShowStrokeInfo(const std::vector<int32_t>&) override {}
+  // The context panel as last asked: its kind (0 hidden) and what it was given.
+  int32_t ContextKind = 0;
+  QString ContextText;
+  std::vector<int32_t> ContextIndices;
+  void ShowContextInfoPanel(int32_t aKind) override { ContextKind = aKind; }
+  void HideContextInfoPanel() override {
+    ContextKind = 0;
+    ContextText.clear();
+    ContextIndices.clear();
+  }
+  void ShowDecorationInfo(const QString& aName, qm::TPathDecorationType, double, double, int32_t, int32_t aContour,
+                          int32_t aNode) override {
+    ContextText = aName;
+    ContextIndices = {aContour, aNode};
+  }
+  void ShowSmartComponentInfo(const qm::TCompositeMember&, int32_t aElement) override { ContextIndices = {aElement}; }
+  void ShowAnchorInfo(const QString& aName, bool, int32_t aX, int32_t aY) override {
+    ContextText = aName;
+    ContextIndices = {aX, aY};
+  }
+  void ShowStrokeInfo(const std::vector<int32_t>& aIndices) override { ContextIndices = aIndices; }
 };
 
 class TTestFontWindow : public qm::IControllerFontActions {
