@@ -336,6 +336,11 @@ bool TBaseTransformFeature::FindBaseLayer(const TCompositeMember& aMember, TGlyp
   return aLayer != nullptr;
 }
 
+void TBaseTransformFeature::ForgetBaseMaps(int32_t aGlyphIndex) {
+  for (auto it = fBaseMaps.begin(); it != fBaseMaps.end();)
+    it = int32_t(it->first >> 32) == aGlyphIndex ? fBaseMaps.erase(it) : std::next(it);
+}
+
 bool TBaseTransformFeature::TryGetBaseMap(const TCompositeMember& aMember, TCM& aMatrix) const {
   TGlyphLayerMaster* layer = nullptr;
   if (!FindBaseLayer(aMember, layer)) return false;

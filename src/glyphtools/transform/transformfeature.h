@@ -133,6 +133,8 @@ class TBaseTransformFeature {
   // with earlier in this run; handed to the outline's transforms.
   const TBaseTransformLookup* BaseLookup() const { return &fLookup; }
   bool TryGetBaseMap(const TCompositeMember& aMember, TCM& aMatrix) const;
+  // A glyph put back as it was: its composites no longer follow it.
+  void ForgetBaseMaps(int32_t aGlyphIndex);
 
  protected:
   explicit TBaseTransformFeature(TFeature aFeature);

@@ -306,10 +306,12 @@ bool FitsInt16(double aValue) {
   return std::isfinite(aValue) && rounded >= -32768 && rounded <= 32767;
 }
 
+// The points, the component offsets and what the components draw.
 bool GlyphFitsCoordinates(TGlyphContainer& aGlyph) {
   for (const auto& layer : aGlyph.Layers()) {
     if (!dynamic_cast<TGlyphLayerMaster*>(layer.get())) continue;
-    TOutlineElements& elements = layer->Outline().Elements();
+    TOutlineBase& outline = layer->Outline();
+    TOutlineElements& elements = outline.Elements();
     for (int i = 0; i < elements.Count(); ++i) {
       TOutlineElement* element = elements.Items(i);
       if (const TOutlinePath* path = element->AsPath()) {
@@ -319,6 +321,10 @@ bool GlyphFitsCoordinates(TGlyphContainer& aGlyph) {
       } else if (const TOutlineComponent* component = element->AsComponent()) {
         if (!FitsInt16(component->Component().offsetX) || !FitsInt16(component->Component().offsetY)) return false;
       }
+    }
+    if (elements.ComponentCount() > 0) {
+      const TDoubleRect box = outline.BoundingBox();
+      if (!FitsInt16(box.Left) || !FitsInt16(box.Right) || !FitsInt16(box.Top) || !FitsInt16(box.Bottom)) return false;
     }
   }
   return true;
@@ -426,6 +432,7 @@ TTransformRunResult RunTransformProgram(TFontContainer& aFont, const TTransformP
         step.Perform(aFont, index, aOptions.ActiveLayer, aOptions.Target);
         if (!GlyphFitsCoordinates(*glyph)) {
           snapshot.Restore();
+          step.ForgetBaseMaps(index);
           step.AddSkipped(index, TTransformSkipReason::tsrCoordinatesOutOfRange);
         }
       }

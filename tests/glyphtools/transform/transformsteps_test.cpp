@@ -664,6 +664,21 @@ TEST_F(TransformSteps, ProgramRunReplacesRangesAndReportsWhatItCouldNotDo) {
   EXPECT_EQ(*result.ItalicAngle, 9);
   EXPECT_FALSE(result.Stopped);
 
+  // A base put back is no base to follow: its composite, scaled like any
+  // glyph, would leave the coordinates as well and is put back too.
+  TGlyphContainer* user = Composite("far.comp", {{far, 0, 0}}, 1100);
+  TTransformProgram huge;
+  auto scale = std::make_unique<TTransformFeatureOutlineScale>();
+  scale->AroundType = 2;
+  scale->Horizontal = 4000;
+  huge.Add(std::move(scale));
+  TTransformRunOptions both;
+  both.Range = {user->GlyphIndex(), far->GlyphIndex()};
+  const auto userBefore = Decomposed(user);
+  const TTransformRunResult outOfRange = RunTransformProgram(doc, huge, both);
+  EXPECT_EQ(outOfRange.SkippedGlyphs, (std::vector<int32_t>{far->GlyphIndex(), user->GlyphIndex()}));
+  EXPECT_EQ(Decomposed(user), userBefore);
+
   // The worker's hook runs the steps it owns; a cancelled run stops.
   TTransformProgram inserts;
   inserts.Add(std::make_unique<TTransformFeatureGlyphInsertGlyphs>());
