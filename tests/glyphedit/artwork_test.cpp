@@ -206,11 +206,19 @@ TEST_F(Artwork, PanelValuesAndCommands) {
   C().DeleteSelection();
   EXPECT_EQ(glyph->ReferenceArtwork().Count(), 2);
   EXPECT_EQ(C().SelectedArtworkItem(), nullptr);
-  // Lock deselects.
+  // Hide and lock change the item and deselect it.
+  h.Manager.Project().ClearDirtyAfterLoad();
+  C().SelectArtworkItem(second);
+  C().HideSelectedArtwork();
+  EXPECT_FALSE(second->Visible());
+  EXPECT_EQ(C().SelectedArtworkItem(), nullptr);
+  EXPECT_TRUE(h.Manager.Project().IsDirty());
+  second->SetVisible(true);
   C().SelectArtworkItem(second);
   C().LockSelectedArtwork();
   EXPECT_TRUE(second->Locked());
   EXPECT_EQ(C().SelectedArtworkItem(), nullptr);
+  EXPECT_EQ(Undos(), 0);
 }
 
 // ---- double-click, segments and hover

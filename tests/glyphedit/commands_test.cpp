@@ -251,6 +251,32 @@ TEST_F(Commands, PasteTestsFollowTheClipboardsFormats) {
   C().SetGlyphMode(M::GM_None);
 }
 
+TEST_F(Commands, PastingAPictureNeedsAnEditableLayerAndAPictureFormat) {
+  Show("square");
+  struct Case {
+    SM mode;
+    QString format;
+    bool allowed;
+  };
+  const Case cases[] = {
+      {SM::smElement, QStringLiteral("image/png"), true},
+      {SM::smElement, QStringLiteral("image/svg+xml"), true},
+      {SM::smElement, kClipboardGlyphData, false},
+      {SM::smColorSVG, kClipboardGlyphData, true},  // glyph data becomes the SVG document
+      {SM::smColorSVG, QStringLiteral("image/png"), false},
+      {SM::smColorCOLR, kClipboardGlyphData, false},
+  };
+  for (const Case& c : cases) {
+    C().SetSelectionMode(c.mode);
+    h.UI.Clipboard.clear();
+    h.UI.Clipboard[c.format] = QByteArrayLiteral("x");
+    EXPECT_EQ(C().AllowPasteImageFromClipboard(), c.allowed) << int(c.mode) << " " << c.format.toStdString();
+  }
+  // Without a glyph nothing is pasted.
+  w->Show(nullptr);
+  EXPECT_FALSE(C().AllowPasteImageFromClipboard());
+}
+
 TEST_F(Commands, PasteTakesTheGlyphsWhenBothFormatsAreThere) {
   // Copy "square" as a glyph from the font window's side: glyph data and
   // contour data arrive together.
