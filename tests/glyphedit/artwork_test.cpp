@@ -9,6 +9,9 @@
 #include "document/referenceartwork.h"
 #include "editorharness.h"
 #include "foundation/applicationsettings.h"
+#include "layout/featureset.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 
@@ -367,4 +370,51 @@ TEST_F(DoubleClick, HoveringTheSamePointTwiceRepaintsOnce) {
   C().MouseMove({}, p.X + 40, p.Y + 40);
   EXPECT_FALSE(C().HoverPointVisible());
   EXPECT_EQ(F().InvalidateCount, start + 2);
+}
+
+// ---- at an interpolated location of a two-master document
+
+TEST(InterpolatedLocation, NoPointIsInsertedAndNoAnchorPanelShows) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  AppSettings().ShowRulers = false;
+  qmtest::TGlyphWindow w(h.Manager);
+  TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
+  w.Show(square);
+  // A base anchor on both masters: in between it is interpolated.
+  TOpenTypeFeatureSet& set = h.Doc().FeatureSet();
+  TAnchorClass* top = set.AnchorClasses().CreateClass(QStringLiteral("top"));
+  TFontMasters& masters = h.Doc().FontMasters();
+  h.Doc().BeginUpdate();
+  for (int i = 0; i < masters.Count(); ++i) {
+    TOTGPOSAnchor* anchor = set.Anchors().ForceAnchor(square, top, false, 0, masters.Items(i));
+    anchor->IsNULL = false;
+    anchor->XCoord = int16_t(200 + 100 * i);
+    anchor->YCoord = 700;
+  }
+  h.Doc().EndUpdate();
+  square->Layers().AnchorSelection().AddSelection(top->Id, false, 0);
+  w.Controller.UpdateContextInfo();
+  EXPECT_EQ(w.Frame.ContextKind, 2);  // on a master: its own anchor
+  w.Controller.BaseLayerInstance().SetInstance(TVarTuple{0.5});
+  ASSERT_NE(w.Controller.ActiveLayer(), nullptr);
+  EXPECT_FALSE(w.Controller.ActiveLayerIsMaster());
+  w.Controller.UpdateContextInfo();
+  EXPECT_EQ(w.Frame.ContextKind, 0);
+
+  // A double-click on a segment there changes nothing: the mode switches.
+  w.Controller.SetSelectionMode(SM::smPoint);
+  TOutlinePath* path = nullptr;
+  ASSERT_TRUE(w.Controller.ActiveLayer()->Outline().Elements().ElementAsPath(0, path));
+  const TCoordinatePoint a = path->Contour()[0]->Coordinate, b = path->Contour()[1]->Coordinate;
+  const TPoint p = w.Frame.Pixel((a.X + b.X) / 2, (a.Y + b.Y) / 2);
+  const int points = w.Controller.ActiveLayer()->Outline().NumberOfPoints();
+  w.Controller.MouseDown(TMouseButton::mbLeft, {}, p.X, p.Y);
+  w.Controller.MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+  w.Controller.MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssDouble, TShiftStateFlag::ssLeft}, p.X, p.Y);
+  w.Controller.DblClick();
+  w.Controller.MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+  EXPECT_EQ(w.Controller.ActiveLayer()->Outline().NumberOfPoints(), points);
+  EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
 }
