@@ -195,6 +195,9 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   CreatePreviewPane();
   CreateActions();
   InstallSaveCommands();
+  CreateSearchPanel();
+  InstallConvertCommands();
+  InstallExternalCommands();
   for (int i = 0; i < 3; ++i) {
     fStatus[i] = new QLabel(this);
     fStatus[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
@@ -231,6 +234,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
     fReopenMenu->setEnabled(false);
   }
   ProcessArguments(aArguments, TCommandLineArgsSource::casShell);
+  if (fDevTools) CreateDeveloperMenu();
 
   // Placement: the stored one when it lies on a screen, else 90 % of the
   // work area with 5 % margins.
@@ -1071,6 +1075,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
                                           : QStringLiteral("&Undo"));
   redo->setText(store && store->CanRedo() ? QStringLiteral("&Redo %1").arg(store->GetCurrentRedoName())
                                           : QStringLiteral("&Redo"));
+  for (const std::function<void()>& states : fOnMenuStates) states();
   UpdateStatusBar();
   RefreshCaptions();
 }

@@ -34,6 +34,8 @@ class TFrameFont;
 class TdmGlobal;
 class TOpenTypeFeatureSet;
 class TPreviewPane;
+class TSearchPanel;
+enum class TSearchPerformAction : uint8_t;
 struct TScriptLanguageInfo;
 class TTrueTypeFontManager;
 class TWidgetUIService;
@@ -178,6 +180,32 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void SetPreviewText(const QString& aText, bool aAppend);
   void RequestPreviewUpdate(TModelChanges aChanges);
 
+  // ---- the Find panel (mainform.search.cpp)
+  TSearchPanel& Search() const { return *fSearch; }
+  bool PerformSearch(TSearchPerformAction aAction);
+  void SearchQueryChanged(const QString& aQuery, bool aCaseSensitive) override;
+
+  // ---- conversions, glyph names, anchors and the font window's other
+  // commands (mainform.convert.cpp)
+  // The glyph-properties panel's auto-complete buttons over its name and
+  // code-point fields; the first may empty aCodePoints (glyph 0 ".notdef").
+  void FramePropertiesGenerateCodePoint(const QString& aName, QString& aCodePoints);
+  void FramePropertiesGenerateName(const QString& aName, const QString& aCodePoints);
+  void RunSetAnchors(bool aRecalculate);
+  // Where the last Set Anchors report and trace went (empty when none).
+  QString LastSetAnchorsReport() const { return fLastSetAnchorsReport; }
+
+  // ---- external tools and help (mainform.external.cpp)
+  void UpdateExternalsMenu();
+  void LaunchExternalTool(const QString& aPath);
+
+  // ---- the developer menu (mainform.developer.cpp), with -devtools only
+  QMenu* DeveloperMenu() const { return fDevMenu; }
+  // Ends the process at once (tests replace it).
+  std::function<void()> fTerminate;
+  // The corpus list the stems report reads.
+  static QString StemsCorpusListFile();
+
  protected:
   void showEvent(QShowEvent* aEvent) override;
   void closeEvent(QCloseEvent* aEvent) override;
@@ -200,6 +228,10 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ShowError(const QString& aText);
   void InstallSaveCommands();
   void CreatePreviewPane();
+  void CreateSearchPanel();
+  void InstallConvertCommands();
+  void InstallExternalCommands();
+  void CreateDeveloperMenu();
   void AfterExportWritten(const QString& aPath);
 
   bool fAvailable = false;
@@ -233,6 +265,11 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   int fPanelRefreshCount = 0;
   int fBusyDepth = 0;
   TPreviewPane* fPreview = nullptr;
+  TSearchPanel* fSearch = nullptr;
+  QMenu* fDevMenu = nullptr;
+  QString fLastSetAnchorsReport;
+  // Run at the end of every UpdateMenuItems: the states the command units set.
+  std::vector<std::function<void()>> fOnMenuStates;
 };
 
 // BeginBusy on construction, EndBusy on destruction, also when a command throws.

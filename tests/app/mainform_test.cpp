@@ -403,6 +403,13 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
       {"acToolbarsOverview", "1|1|&Overview"}, {"acToolbarsGlyph", "1|1|&Glyph"}, {"acToolbarsGrid", "1|1|G&rid"},
       {"acToolbarsAlignment", "1|1|&Align or Distribute"}, {"acToolbarsStatusbar", "1|1|Stat&us bar"},
       {"acToolbarsTabbar", "1|1|Ta&b bar"}, {"acToolbarsLock", "1|0|&Lock Docked Toolbars"}};
+  // Help, the external programs and the program-wide view settings need no font.
+  for (const char* name : {"acHelpAbout", "acHelpBrightvaleWebSite", "acHelpCheckForUpdates", "acHelpContents",
+                           "acHelpOnlineSupport", "acHelpUserManual", "acToolsConfigureExternals",
+                           "acToolsLaunchFontsFolder", "acToolsLaunchLettercase"})
+    always[name] = "1|0|" + form.Action(name)->text();
+  always["acViewRulers"] = QStringLiteral("1|%1|Show Rulers").arg(AppSettings().ShowRulers ? 1 : 0);
+  always["acViewScrollbars"] = QStringLiteral("1|%1|Show Scrollbars").arg(AppSettings().ShowScrollbars ? 1 : 0);
   EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, always)) << "no font: every document command disabled";
   EXPECT_EQ(form.Action("acEditUndo")->text(), QStringLiteral("&Undo"));
   EXPECT_EQ(form.Action("acEditRedo")->text(), QStringLiteral("&Redo"));
@@ -415,7 +422,12 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acFileExportSettings", "acFileSaveProjectAs", "acFileSaveAll", "acFileExportTTF",
                            "acFileExportTTFAs", "acFileExportWoff", "acFileExportWoffAs", "acFileExportAllFormats",
                            "acFileExportAllFontsTTF", "acFileExportAllFontsWoff", "acFileExportAllFontsAllFormats",
-                           "acFileExportAsUFO", "acFileExportDesignspace", "acFileExportAsGlyphs"})
+                           "acFileExportAsUFO", "acFileExportDesignspace", "acFileExportAsGlyphs",
+                           "acBackgroundSnapTo", "acGlyphRecalculateAnchors", "acGlyphSetAnchors", "acSearchNext",
+                           "acSearchPrevious", "acToolsAutoUpdateMetrics", "acToolsConvertFontToSymbol",
+                           "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsSortAlpha",
+                           "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
+                           "acToolsSortUnicode", "acViewPointsSnapTo"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const struct {

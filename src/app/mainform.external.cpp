@@ -1,0 +1,104 @@
+// The Tools menu's external programs and the Help menu. Everything starts
+// through the system utilities: argument vectors, never a shell.
+#include <QAction>
+
+#include "app/dialogs.about.h"
+#include "app/mainform.h"
+#include "app/ui.routines.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/gui/forms.help.h"
+#include "foundation/gui/utils.dialogs.h"
+#include "foundation/ravl.system.h"
+#include "panels/externalsfrm.h"
+#include "platform/launcher.h"
+
+namespace qm {
+
+namespace {
+
+// The libraries the program uses, with their licences.
+const char* const kAcknowledgements =
+    "Quillmark uses these libraries:\n"
+    "Qt 6 (GNU LGPL 3)\n"
+    "Clipper (Boost Software License 1.0)\n"
+    "fontconfig (MIT License)\n"
+    "qpdf (Apache License 2.0)\n"
+    "Brotli (MIT License)\n"
+    "zlib (zlib License)\n"
+    "ttfautohint, run as a program (FreeType License)";
+
+bool HasCharacterMap() {
+  for (const char* name : {"gucharmap", "gnome-characters", "kcharselect"})
+    if (!platform::FindProgram(QString::fromLatin1(name)).isEmpty()) return true;
+  return false;
+}
+
+}  // namespace
+
+void TMainFormQuillmark::UpdateExternalsMenu() {
+  const TAppSettings& s = AppSettings();
+  const std::pair<const QString*, const QString*> entries[] = {{&s.ExternalsLocation1, &s.ExternalsTitle1},
+                                                             {&s.ExternalsLocation2, &s.ExternalsTitle2},
+                                                             {&s.ExternalsLocation3, &s.ExternalsTitle3}};
+  for (int i = 0; i < 3; ++i) {
+    QAction* action = Action(QStringLiteral("acToolsLaunchCustom%1").arg(i + 1));
+    action->setVisible(!entries[i].first->isEmpty());
+    action->setText(*entries[i].second);
+  }
+}
+
+void TMainFormQuillmark::LaunchExternalTool(const QString& aPath) { TSystemUtils::LaunchExternal(aPath); }
+
+void TMainFormQuillmark::InstallExternalCommands() {
+  const QString* locations[] = {&AppSettings().ExternalsLocation1, &AppSettings().ExternalsLocation2,
+                                &AppSettings().ExternalsLocation3};
+  for (int i = 0; i < 3; ++i) {
+    const QString* location = locations[i];
+    fHandlers[QStringLiteral("acToolsLaunchCustom%1").arg(i + 1)] = [this, location] { LaunchExternalTool(*location); };
+  }
+  fHandlers[QStringLiteral("acToolsConfigureExternals")] = [this] {
+    TExternalsForm form(this);
+    form.Initialize();
+    if (form.exec() != QDialog::Accepted) return;
+    form.Finalize();
+    UpdateExternalsMenu();
+  };
+  fHandlers[QStringLiteral("acToolsLaunchLettercase")] = [] {
+    TSystemUtils::LaunchExternal(TSystemUtils::GetLettercaseExeFileName(), QStringLiteral("Lettercase"));
+  };
+  fHandlers[QStringLiteral("acToolsLaunchFontsFolder")] = [] { TSystemUtils::LaunchWindowsFontsFolder(); };
+  fHandlers[QStringLiteral("acToolsLaunchCharacterMap")] = [] { TSystemUtils::LaunchCharMap(); };
+  fHandlers[QStringLiteral("acHelpContents")] = [] {
+    const QString path = HelpTopicPath(0);
+    if (!path.isEmpty()) {
+      OpenHelpTopic(0);
+      return;
+    }
+    QString expected;
+    TSystemUtils::GetAppResourceFolder(QStringLiteral("Help"), expected);
+    LocalizedMessageDlg(QStringLiteral("%1 could not open the help file %2.")
+                            .arg(QStringLiteral("Quillmark"), expected + QStringLiteral("/index.html")),
+                        TMsgDlgType::mtInformation, Buttons({TMsgDlgBtn::mbOK}), 0);
+  };
+  fHandlers[QStringLiteral("acHelpUserManual")] = [] { TSystemUtils::OpenUserManualPDF(); };
+  fHandlers[QStringLiteral("acHelpBrightvaleWebSite")] = [] { OpenMakerWebPage(TMakerWebPage::wpHome, true); };
+  fHandlers[QStringLiteral("acHelpOnlineSupport")] = [] { OpenMakerWebPage(TMakerWebPage::wpSupportForum, true); };
+  // The home page tells what the newest version is.
+  fHandlers[QStringLiteral("acHelpCheckForUpdates")] = [] { OpenMakerWebPage(TMakerWebPage::wpHome, true); };
+  fHandlers[QStringLiteral("acHelpAbout")] = [this] {
+    TAbstractAboutDialog::ShowModalEx<TAboutDialog>(QString::fromUtf8(kAcknowledgements), this);
+  };
+  // Character Map only where one of its programs is installed.
+  Action(QStringLiteral("acToolsLaunchCharacterMap"))->setVisible(HasCharacterMap());
+  UpdateExternalsMenu();
+  fOnMenuStates.push_back([this] {
+    for (const char* name : {"acToolsLaunchCustom1", "acToolsLaunchCustom2", "acToolsLaunchCustom3",
+                             "acToolsConfigureExternals", "acToolsLaunchLettercase", "acToolsLaunchFontsFolder",
+                             "acToolsLaunchCharacterMap", "acHelpContents", "acHelpUserManual",
+                             "acHelpBrightvaleWebSite", "acHelpOnlineSupport", "acHelpCheckForUpdates", "acHelpAbout",
+                             "acViewRulers", "acViewScrollbars"})
+      Action(QString::fromLatin1(name))->setEnabled(true);
+  });
+}
+
+}  // namespace qm

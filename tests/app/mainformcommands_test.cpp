@@ -1,0 +1,351 @@
+// The main window's Find panel, conversions, glyph-name buttons, Set Anchors
+// with its report, snap and view toggles, external tools and the developer
+// menu, over real fonts in the offscreen window.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QDockWidget>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include "app/mainform.h"
+#include "app/mainform.search.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/selectedglyphlist.h"
+#include "fontdata/fontdata.text.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/bvcundoredorepeatstreamer.h"
+#include "foundation/utils.numbers.h"
+#include "overview/fontwindow.h"
+#include "panels/externalsfrm.h"
+#include "platform/folders.h"
+#include "platform/widgets/messagedialog.h"
+#include "support/recordingui.h"
+
+inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
+
+namespace qm {
+namespace {
+
+using qmtest::TRecordingUIService;
+
+// Records every message box and answers from a list (then OK or Yes).
+struct TMessages {
+  QStringList Seen;
+  std::vector<TModalResult> Answers;
+  TMessages() {
+    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
+      Seen << aRequest.Message;
+      if (!Answers.empty()) {
+        const TModalResult answer = Answers.front();
+        Answers.erase(Answers.begin());
+        return answer;
+      }
+      return HasButton(aRequest.ButtonSet, TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrYes;
+    });
+  }
+  ~TMessages() {
+    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
+  }
+};
+
+struct MainFormCommands : ::testing::Test {
+  void SetUp() override {
+    AppSettings().FactoryDefaults = true;
+    AppSettings().OnStartupShowWelcome = false;
+  }
+  void TearDown() override {
+    fForm.reset();
+    AppSettings().FactoryDefaults = false;
+  }
+  TMainFormQuillmark& Make(const QStringList& aArguments = {}) {
+    fForm = std::make_unique<TMainFormQuillmark>(aArguments);
+    return *fForm;
+  }
+  // A new project from the Regular template, with the recording service.
+  TFrameFont& NewFont() {
+    fForm->NewProject(QStringLiteral("Probe"), TFontSubfamilyStyle::fsfsRegular, false, true);
+    TFrameFont& frame = fForm->ActiveFontPanel()->Frame();
+    frame.FontManager()->SetUIService(&fUI);
+    return frame;
+  }
+  static TGlyphContainer* Glyph(TFrameFont& aFrame, const char* aName) {
+    TGlyphContainer* glyph = nullptr;
+    aFrame.FontManager()->FontContainer().GlyphByName(QString::fromLatin1(aName), glyph);
+    return glyph;
+  }
+  std::unique_ptr<TMainFormQuillmark> fForm;
+  TRecordingUIService fUI;
+};
+
+TEST_F(MainFormCommands, TheSearchHistoryKeepsARepeatedQueryOnceAtTheFront) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& frame = NewFont();
+  TSearchPanel& search = form.Search();
+  for (const char* query : {"A", "B", "A", "  "}) {
+    search.cbSearchText->setEditText(QString::fromLatin1(query));
+    form.PerformSearch(TSearchPerformAction::spaFindNext);
+  }
+  // Blanks only go into the history and search nothing.
+  EXPECT_EQ(search.History(), (QStringList{"  ", "A", "B"}));
+  search.cbSearchText->setEditText(QStringLiteral("B"));
+  form.PerformSearch(TSearchPerformAction::spaFindNext);
+  EXPECT_EQ(search.History(), (QStringList{"B", "  ", "A"}));
+  EXPECT_EQ(frame.SingleSelectedGlyph(), Glyph(frame, "B")) << frame.SingleSelectedGlyph();
+  // Only the two flags the panel has, each as its box says.
+  struct Case {
+    bool Case, Exact;
+    TSearchFlags Flags;
+  } cases[] = {{false, false, {}},
+               {false, true, {TSearchFlag::sflWholeWords}},
+               {true, false, {TSearchFlag::sflCaseSensitive}},
+               {true, true, {TSearchFlag::sflCaseSensitive, TSearchFlag::sflWholeWords}}};
+  for (const Case& c : cases) {
+    search.cbFindCaseSens->setChecked(c.Case);
+    search.cbFindWholeWords->setChecked(c.Exact);
+    EXPECT_EQ(search.Flags(), c.Flags) << c.Case << c.Exact;
+  }
+  EXPECT_EQ(search.Scope(), TSearchScope::sscGlobal);
+  search.rbScopeCategory->setChecked(true);
+  EXPECT_EQ(search.Scope(), TSearchScope::sscCategory);
+}
+
+TEST_F(MainFormCommands, EnterInTheQueryBoxSearchesAndDoesNotReachTheBox) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& frame = NewFont();
+  form.show();
+  form.Action(QStringLiteral("acSearch"))->trigger();
+  TSearchPanel& search = form.Search();
+  EXPECT_FALSE(form.Panel(QStringLiteral("dpFind"))->isHidden());
+  search.cbSearchText->setEditText(QStringLiteral("C"));
+  int clicks = 0;
+  QObject::connect(search.btnSearch, &QPushButton::clicked, [&clicks] { ++clicks; });
+  QTest::keyClick(search.cbSearchText->lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(clicks, 1);
+  EXPECT_EQ(search.cbSearchText->currentText(), QStringLiteral("C"));
+  EXPECT_EQ(frame.SingleSelectedGlyph(), Glyph(frame, "C"));
+  // Find Next and Find Previous go through the same search.
+  search.cbSearchText->setEditText(QStringLiteral("D"));
+  form.Action(QStringLiteral("acSearchNext"))->trigger();
+  EXPECT_EQ(frame.SingleSelectedGlyph(), Glyph(frame, "D"));
+}
+
+TEST_F(MainFormCommands, TheGlyphNameButtonsDeriveCodePointsAndNames) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& frame = NewFont();
+  TTrueTypeFontManager& manager = *frame.FontManager();
+  auto steps = [&] { return manager.UndoRedoRepeat().UndoCount(); };
+  TGlyphContainer* b = Glyph(frame, "B");
+  ASSERT_TRUE(b);
+  frame.SelectGlyph(b->GlyphIndex());
+  QString field = QStringLiteral("unchanged");
+  // A ligature's name encodes two code points: nothing.
+  form.FramePropertiesGenerateCodePoint(QStringLiteral("f_i"), field);
+  EXPECT_EQ(field, QStringLiteral("unchanged"));
+  EXPECT_EQ(steps(), 0);
+  // uni0041 reads as U+0041 in the program's notation.
+  form.FramePropertiesGenerateCodePoint(QStringLiteral("uni0041"), field);
+  EXPECT_EQ(field, FormatIntegerAsCodePoint(0x41));
+  EXPECT_TRUE(field.contains(QStringLiteral("41"))) << field;
+  // One not in the font goes to the glyph as one step.
+  const int before = steps();
+  form.FramePropertiesGenerateCodePoint(QStringLiteral("uniE000"), field);
+  EXPECT_EQ(field, FormatIntegerAsCodePoint(0xE000));
+  EXPECT_EQ(steps(), before + 1);
+  EXPECT_EQ(b->PreferredCodePoint(), 0xE000);
+  // Glyph 0 named ".notdef": the field empties, nothing is sent.
+  frame.SelectGlyph(0);
+  field = QStringLiteral("0041");
+  form.FramePropertiesGenerateCodePoint(QStringLiteral(".notdef"), field);
+  EXPECT_TRUE(field.isEmpty());
+  EXPECT_EQ(steps(), before + 1);
+  // The name from the first of two code points.
+  frame.SelectGlyph(b->GlyphIndex());
+  form.FramePropertiesGenerateName(QStringLiteral("B"),
+                                   FormatIntegerAsCodePoint(0xE000) + QStringLiteral(", ") + FormatIntegerAsCodePoint(0xE001));
+  EXPECT_EQ(b->GlyphName(), DefaultGlyphNameOfCodepointEx(0xE000, QStringLiteral("B")));
+  // Code points that do not read keep the name.
+  const QString kept = b->GlyphName();
+  form.FramePropertiesGenerateName(kept, QStringLiteral("zz-not-a-code-point"));
+  EXPECT_EQ(b->GlyphName(), kept);
+}
+
+TEST_F(MainFormCommands, ASymbolFontRefusesTheNameButtonAndTheQuestionCanSayNo) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& frame = NewFont();
+  TTrueTypeFontManager& manager = *frame.FontManager();
+  TMessages messages;
+  messages.Answers = {TModalResult::mrNo};
+  form.UpdateMenuItems();
+  ASSERT_TRUE(form.Action(QStringLiteral("acToolsConvertFontToSymbol"))->isEnabled());
+  form.Action(QStringLiteral("acToolsConvertFontToSymbol"))->trigger();
+  ASSERT_EQ(messages.Seen.size(), 1);
+  EXPECT_TRUE(messages.Seen[0].startsWith(QStringLiteral("The symbol font format is legacy")));
+  EXPECT_FALSE(manager.FontContainer().IsSymbol());
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), 0);
+  form.Action(QStringLiteral("acToolsConvertFontToSymbol"))->trigger();
+  ASSERT_TRUE(manager.FontContainer().IsSymbol());
+  EXPECT_TRUE(form.Action(QStringLiteral("acToolsConvertFontToUnicode"))->isEnabled());
+  EXPECT_FALSE(form.Action(QStringLiteral("acToolsConvertFontToSymbol"))->isEnabled());
+  frame.SelectGlyph(Glyph(frame, "B")->GlyphIndex());
+  const int steps = manager.UndoRedoRepeat().UndoCount();
+  form.FramePropertiesGenerateName(QStringLiteral("B"), QStringLiteral("0041"));
+  EXPECT_EQ(messages.Seen.last(), QStringLiteral("Generate glyph name does not work with Symbol fonts"));
+  QString field = QStringLiteral("kept");
+  form.FramePropertiesGenerateCodePoint(QStringLiteral("uniE000"), field);
+  EXPECT_EQ(field, QStringLiteral("kept"));
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), steps);
+  form.Action(QStringLiteral("acToolsConvertFontToUnicode"))->trigger();
+  EXPECT_FALSE(manager.FontContainer().IsSymbol());
+}
+
+TEST_F(MainFormCommands, SetAnchorsWritesItsReportOnlyWhenTheDeveloperItemIsMarked) {
+  const QString state = platform::StateHome();
+  auto reports = [&] {
+    return QDir(state).entryList({QStringLiteral("Quillmark-SetAnchors-*")}, QDir::Files);
+  };
+  for (const QString& old : reports()) QFile::remove(QDir(state).filePath(old));
+  TMainFormQuillmark& form = Make({QStringLiteral("-devtools")});
+  TFrameFont& frame = NewFont();
+  TTrueTypeFontManager& manager = *frame.FontManager();
+  ASSERT_NE(form.DeveloperMenu(), nullptr);
+  frame.SelectGlyph(Glyph(frame, "A")->GlyphIndex());
+  AppSettings().EditAcrossLayers = true;
+  form.Action(QStringLiteral("acGlyphSetAnchors"))->trigger();
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), 1) << fUI.Log.join("\n");
+  EXPECT_TRUE(reports().isEmpty());
+  EXPECT_TRUE(fUI.Requests(QStringLiteral("message")).isEmpty()) << "silent without the developer item";
+  QAction* item = form.DeveloperMenu()->findChild<QAction*>(QStringLiteral("miDevToolsSetAnchorsReport"));
+  ASSERT_TRUE(item);
+  item->trigger();
+  ASSERT_TRUE(item->isChecked());
+  form.Action(QStringLiteral("acGlyphRecalculateAnchors"))->trigger();
+  ASSERT_EQ(reports().size(), 2) << reports().join(",");
+  const QString report = form.LastSetAnchorsReport();
+  EXPECT_TRUE(report.startsWith(state));
+  EXPECT_EQ(QFileInfo(state).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::ExeOther), 0);
+  QFile file(report);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  ASSERT_GE(lines.size(), 7);
+  EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Set Anchors report -- ")));
+  EXPECT_EQ(lines[1], QStringLiteral("mode      Recalculate Anchors (reset the listed anchors; anything else untouched)"));
+  EXPECT_TRUE(lines[2].startsWith(QStringLiteral("data      ")));
+  EXPECT_TRUE(lines[3].startsWith(QStringLiteral("          written "))) << lines[3];
+  EXPECT_TRUE(lines[4].startsWith(QStringLiteral("          version "))) << lines[4];
+  EXPECT_TRUE(lines[5].startsWith(QStringLiteral("warnings  ")));
+  EXPECT_TRUE(lines[6].isEmpty());
+  const QStringList shown = fUI.Requests(QStringLiteral("message"));
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_TRUE(shown[0].contains(QStringLiteral("Recalculate Anchors (reset the listed anchors; anything else "
+                                               "untouched) complete.\nData: ")));
+  EXPECT_TRUE(shown[0].endsWith(QStringLiteral("Undo (Ctrl+Z) reverts all anchors in one step.")));
+  for (const QString& old : reports()) QFile::remove(QDir(state).filePath(old));
+  AppSettings().EditAcrossLayers = false;
+}
+
+TEST_F(MainFormCommands, SnapFlagsAreTheActiveProjectsAndRulersTheProgramsSetting) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& first = NewFont();
+  TFrameFont& second = NewFont();
+  ASSERT_NE(&first, &second);
+  form.Action(QStringLiteral("acViewPointsSnapTo"))->trigger();
+  EXPECT_TRUE(second.FontManager()->Project().ElementsSnapTo());
+  EXPECT_FALSE(first.FontManager()->Project().ElementsSnapTo());
+  EXPECT_TRUE(form.Action(QStringLiteral("acViewPointsSnapTo"))->isChecked());
+  form.Action(QStringLiteral("acBackgroundSnapTo"))->trigger();
+  EXPECT_TRUE(second.FontManager()->Project().BackgroundSnapTo());
+  EXPECT_FALSE(first.FontManager()->Project().BackgroundSnapTo());
+  form.Tabs().setCurrentIndex(0);
+  form.UpdateMenuItems();
+  EXPECT_FALSE(form.Action(QStringLiteral("acViewPointsSnapTo"))->isChecked());
+  const bool rulers = AppSettings().ShowRulers;
+  form.Action(QStringLiteral("acViewRulers"))->trigger();
+  EXPECT_EQ(AppSettings().ShowRulers, !rulers);
+  EXPECT_EQ(form.Action(QStringLiteral("acViewRulers"))->isChecked(), !rulers);
+  form.Action(QStringLiteral("acViewRulers"))->trigger();
+  EXPECT_EQ(AppSettings().ShowRulers, rulers);
+}
+
+TEST_F(MainFormCommands, OnlyTheCustomToolsWithALocationAreShownWithTheirTitles) {
+  TAppSettings& s = AppSettings();
+  s.ExternalsLocation1.clear();
+  s.ExternalsTitle1 = QStringLiteral("Unused");
+  s.ExternalsLocation2 = QStringLiteral("/usr/bin/true");
+  s.ExternalsTitle2 = QString();
+  s.ExternalsLocation3.clear();
+  TMainFormQuillmark& form = Make();
+  EXPECT_FALSE(form.Action(QStringLiteral("acToolsLaunchCustom1"))->isVisible());
+  EXPECT_TRUE(form.Action(QStringLiteral("acToolsLaunchCustom2"))->isVisible());
+  EXPECT_EQ(form.Action(QStringLiteral("acToolsLaunchCustom2"))->text(), QString());
+  EXPECT_FALSE(form.Action(QStringLiteral("acToolsLaunchCustom3"))->isVisible());
+  EXPECT_TRUE(form.Action(QStringLiteral("acToolsLaunchCustom2"))->isEnabled()) << "no font needed";
+  // The dialog: Cancel changes nothing, OK stores the trimmed pairs.
+  auto answer = [](bool aOk) {
+    QTimer::singleShot(0, [aOk] {
+      auto* dialog = dynamic_cast<TExternalsForm*>(QApplication::activeModalWidget());
+      if (!dialog) return;
+      dialog->edTitle[2]->setText(QStringLiteral("  Third "));
+      dialog->edLocation[2]->setText(QStringLiteral(" /usr/bin/env "));
+      (aOk ? dialog->btnOK : dialog->btnCancel)->click();
+    });
+  };
+  answer(false);
+  form.Action(QStringLiteral("acToolsConfigureExternals"))->trigger();
+  EXPECT_TRUE(s.ExternalsLocation3.isEmpty());
+  EXPECT_FALSE(form.Action(QStringLiteral("acToolsLaunchCustom3"))->isVisible());
+  answer(true);
+  form.Action(QStringLiteral("acToolsConfigureExternals"))->trigger();
+  EXPECT_EQ(s.ExternalsLocation3, QStringLiteral("/usr/bin/env"));
+  EXPECT_EQ(s.ExternalsTitle3, QStringLiteral("Third"));
+  EXPECT_TRUE(form.Action(QStringLiteral("acToolsLaunchCustom3"))->isVisible());
+  EXPECT_EQ(form.Action(QStringLiteral("acToolsLaunchCustom3"))->text(), QStringLiteral("Third"));
+  s.ExternalsLocation2.clear();
+  s.ExternalsLocation3.clear();
+  s.ExternalsTitle3.clear();
+  s.ExternalsTitle1.clear();
+}
+
+TEST_F(MainFormCommands, BoinkAsksFirstWhenAFontIsModified) {
+  TMainFormQuillmark& plain = Make();
+  EXPECT_EQ(plain.DeveloperMenu(), nullptr) << "only with the developer switch";
+  TMainFormQuillmark& form = Make({QStringLiteral("-devtools")});
+  int ended = 0;
+  form.fTerminate = [&ended] { ++ended; };
+  QAction* boink = form.DeveloperMenu()->findChild<QAction*>(QStringLiteral("miDevToolsBoink"));
+  ASSERT_TRUE(boink);
+  TMessages messages;
+  TFrameFont& frame = NewFont();
+  // Unmodified: at once, no question.
+  boink->trigger();
+  EXPECT_EQ(ended, 1);
+  EXPECT_TRUE(messages.Seen.isEmpty());
+  frame.SelectGlyph(Glyph(frame, "B")->GlyphIndex());
+  QString field;
+  form.FramePropertiesGenerateCodePoint(QStringLiteral("uniE000"), field);
+  ASSERT_TRUE(frame.Modified());
+  messages.Answers = {TModalResult::mrNo};
+  boink->trigger();
+  EXPECT_EQ(ended, 1);
+  ASSERT_EQ(messages.Seen.size(), 1);
+  boink->trigger();
+  EXPECT_EQ(ended, 2);
+  // A missing corpus list is named.
+  QFile::remove(TMainFormQuillmark::StemsCorpusListFile());
+  form.DeveloperMenu()->findChild<QAction*>(QStringLiteral("miDevToolsStemsCorpusReport"))->trigger();
+  EXPECT_EQ(messages.Seen.last(), QStringLiteral("Corpus list not found: ") + TMainFormQuillmark::StemsCorpusListFile());
+}
+
+}  // namespace
+}  // namespace qm
