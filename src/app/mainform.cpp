@@ -993,7 +993,7 @@ void TMainFormQuillmark::FontChanged(TDockPanelFont* aPanel) {
 
 QStringList TMainFormQuillmark::UndoMenuItems(bool aRedo) const {
   QStringList items;
-  TDockPanelFont* panel = ActiveFontPanel();
+  TDockPanelFont* panel = ActiveDocumentPanel();
   if (!panel) return items;
   const TbvcUndoRedoRepeatStreamer& undo = panel->Frame().FontManager()->UndoRedoRepeat();
   const int count = std::min(kUndoMenuMax, aRedo ? undo.RedoCount() : undo.UndoCount());
@@ -1008,7 +1008,7 @@ QString TMainFormQuillmark::UndoHoverCaption(bool aRedo, int aIndex) {
 }
 
 void TMainFormQuillmark::RunUndoMenuItem(bool aRedo, int aIndex) {
-  TDockPanelFont* panel = ActiveFontPanel();
+  TDockPanelFont* panel = ActiveDocumentPanel();
   if (!panel) return;
   TTrueTypeFontManager* manager = panel->Frame().FontManager();
   const TbvcUndoRedoRepeatStreamer& undo = manager->UndoRedoRepeat();
@@ -1026,7 +1026,7 @@ void TMainFormQuillmark::RunUndoMenuItem(bool aRedo, int aIndex) {
 }
 
 void TMainFormQuillmark::UpdateMenuItems() {
-  TDockPanelFont* panel = ActiveFontPanel();
+  TDockPanelFont* panel = ActiveDocumentPanel();
   TTrueTypeFontManager* manager = panel ? panel->Frame().FontManager() : nullptr;
   // Commands that need no font; every other command with a handler needs one.
   static const QStringList kWithoutFont = {
@@ -1081,7 +1081,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
 }
 
 void TMainFormQuillmark::UpdateStatusBar() {
-  TDockPanelFont* panel = ActiveFontPanel();
+  TDockPanelFont* panel = ActiveDocumentPanel();
   TTrueTypeFontManager* manager = panel ? panel->Frame().FontManager() : nullptr;
   if (!manager) {
     fStatus[0]->clear();

@@ -172,6 +172,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool ExportGlyphs(TFrameFont* aFrame);
   // The font window of the active tab, or of the active glyph window's font.
   TFrameFont* ActiveFrame() const;
+  TDockPanelFont* ActiveDocumentPanel() const;
 
   // ---- the preview pane (mainform.previewdock.cpp)
   TPreviewPane& Preview() const { return *fPreview; }

@@ -50,13 +50,18 @@ bool TMainFormQuillmark::CanOpenQueuedFiles() const {
   return !IsBusy() && !fOpeningFontFiles && !QApplication::activeModalWidget();
 }
 
-TFrameFont* TMainFormQuillmark::ActiveFrame() const {
-  if (TDockPanelFont* panel = ActiveFontPanel()) return panel->Frame().FontManager() ? &panel->Frame() : nullptr;
+TDockPanelFont* TMainFormQuillmark::ActiveDocumentPanel() const {
+  if (TDockPanelFont* panel = ActiveFontPanel()) return panel;
   // A glyph window's tab: the font window of its font.
   if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget()))
     for (TDockPanelFont* panel : fFontPanels)
-      if (panel->Frame().FontManager() == &glyph->FrameGlyph().FontManager()) return &panel->Frame();
+      if (panel->Frame().FontManager() == &glyph->FrameGlyph().FontManager()) return panel;
   return nullptr;
+}
+
+TFrameFont* TMainFormQuillmark::ActiveFrame() const {
+  TDockPanelFont* panel = ActiveDocumentPanel();
+  return panel && panel->Frame().FontManager() ? &panel->Frame() : nullptr;
 }
 
 // ---- projects
