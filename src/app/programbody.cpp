@@ -15,6 +15,7 @@
 #include "app/globaldatamodule.h"
 #include "app/threading.synchronisation.h"
 #include "document/globaldatamodulenon.h"
+#include "featurecode/volt/volt.compiler.h"
 #include "formats/artwork/artworkinstall.h"
 #include "glyphedit/frames.glyph.h"
 #include "glyphtools/tracing/bitmaptracer.h"
@@ -175,6 +176,7 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
       globalNon->InitFontData();
       InstallArtworkReaders();
       InstallBitmapTracing();
+      InstallVOLTCompiler();
       InstallGlyphEditWindows();
       global = std::make_unique<TdmGlobal>();
       WarmUpDrawing();

@@ -3,16 +3,14 @@
 #include <unordered_set>
 
 #include "featurecode/fea/fea.compiler.h"
+#include "featurecode/volt/volt.compiler.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
-#include "tables/voltcompiler.interface.h"
 
 namespace qm {
 
 namespace {
-
-const QString kVOLTUnavailable = QStringLiteral("VOLT sources cannot be compiled yet.");
 
 // The classes of a feature set before a lookup run: a run whose lookup is
 // not kept takes the classes it made with it.
@@ -58,6 +56,13 @@ void TOpenTypeCompiler::CreateCompiler(TOpenTypeCompilerType aType) {
     fea->SetFEAPath(fFEAPath);
     fea->SetFontContainer(fFontContainer);
     compiler = std::move(fea);
+  } else if (aType == TOpenTypeCompilerType::dcVOLT) {
+    auto volt = std::make_unique<TVOLTCompiler>(fFeatureSet);
+    TVOLTParserOptions options{TVOLTParserOption::vpoCopyGlyphNames};
+    if (fUseGlyphIds) options.Include(TVOLTParserOption::vpoUseGlyphIds);
+    if (fCaseSensitive) options.Include(TVOLTParserOption::vpoCaseSensitive);
+    volt->SetVOLTOptions(options);
+    compiler = std::move(volt);
   } else {
     ClassRaiseError(QStringLiteral("Unknown compiler type!"));
   }
@@ -92,9 +97,9 @@ void TOpenTypeCompiler::Abort() {
 
 void TOpenTypeCompiler::TakeChangesOfRun() {
   fDocumentChanges.Clear();
-  auto* fea = dynamic_cast<TFEACompiler*>(fComp.get());
-  if (!fea || fCompileStatus.load() != TCompileStatus::csSucceeded) return;
-  fDocumentChanges = std::move(fea->DocumentChanges());
+  if (fCompileStatus.load() != TCompileStatus::csSucceeded) return;
+  if (auto* fea = dynamic_cast<TFEACompiler*>(fComp.get())) fDocumentChanges = std::move(fea->DocumentChanges());
+  if (auto* volt = dynamic_cast<TVOLTCompiler*>(fComp.get())) fDocumentChanges = std::move(volt->DocumentChanges());
 }
 
 TDocumentChangeList TOpenTypeCompiler::TakeDocumentChanges() { return std::move(fDocumentChanges); }
@@ -103,22 +108,6 @@ void TOpenTypeCompiler::ScriptRun(TOpenTypeCompilerType aType, const QString& aS
                                   std::unique_ptr<TOpenTypeFeatureSet>& aResult) {
   aResult.reset();
   fDocumentChanges.Clear();
-  if (aType == TOpenTypeCompilerType::dcVOLT) {
-    std::unique_ptr<IVOLTCompiler> volt = CreateVOLTCompiler(*fFeatureSet);
-    if (!volt) {
-      fOutput->AddError(nullptr, kVOLTUnavailable);
-      fCompileStatus.store(TCompileStatus::csFailed);
-      return;
-    }
-    TVOLTParserOptions options{TVOLTParserOption::vpoCopyGlyphNames};
-    if (fUseGlyphIds) options.Include(TVOLTParserOption::vpoUseGlyphIds);
-    if (fCaseSensitive) options.Include(TVOLTParserOption::vpoCaseSensitive);
-    volt->fVOLTOptions = options;
-    aResult = volt->CompileFeatureSet(aSource);
-    fCompileStatus.store(volt->Status());
-    if (volt->Status() != TCompileStatus::csSucceeded) aResult.reset();
-    return;
-  }
   CreateCompiler(aType);
   fComp->CompileFeatureSet(aSource, aResult);
   // An abort that came while the run ended still cancels it.
@@ -133,11 +122,6 @@ TAbstractFeatureSetLookup* TOpenTypeCompiler::LookupRun(TOpenTypeCompilerType aT
                                                         TAbstractFeatureSetLookup* aReplaced, const QString& aSource,
                                                         bool aKeep) {
   fDocumentChanges.Clear();
-  if (aType == TOpenTypeCompilerType::dcVOLT) {
-    fOutput->AddError(nullptr, kVOLTUnavailable);
-    fCompileStatus.store(TCompileStatus::csFailed);
-    return nullptr;
-  }
   CreateCompiler(aType);
   TAbstractFeatureSetLookup* lookup = nullptr;
   TClassSnapshot classes(*fFeatureSet);

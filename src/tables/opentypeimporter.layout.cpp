@@ -144,8 +144,10 @@ void TOpenTypeImporter::ImportTSIV() {
   compiler->fVOLTOptions = TVOLTParserOptions{TVOLTParserOption::vpoUseGlyphIds, TVOLTParserOption::vpoCopyGlyphNames};
   std::unique_ptr<TOpenTypeFeatureSet> compiled = compiler->CompileFeatureSet(tsiv->Data().join(QLatin1Char('\n')));
   // A failed compile keeps the layout read from GSUB and GPOS.
-  if (compiler->Status() == TCompileStatus::csSucceeded && compiled && compiled->Scripts().Count() > 0)
+  if (compiler->Status() == TCompileStatus::csSucceeded && compiled && compiled->Scripts().Count() > 0) {
+    compiler->ApplyDocumentChanges(fFontContainer);
     set.AssignQM14(*compiled);
+  }
 }
 
 }  // namespace qm

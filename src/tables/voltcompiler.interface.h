@@ -13,6 +13,7 @@
 
 namespace qm {
 
+class TFontContainer;
 class TOpenTypeFeatureSet;
 
 enum class TVOLTParserOption : uint8_t { vpoUseGlyphIds, vpoCopyGlyphNames, vpoCaseSensitive };
@@ -29,6 +30,9 @@ class IVOLTCompiler {
   // Status tells how it went (a failure raises nothing).
   virtual std::unique_ptr<TOpenTypeFeatureSet> CompileFeatureSet(const QString& aSource) = 0;
   virtual TCompileStatus Status() const = 0;
+  // The document edits of the last successful compile (the project's glyph
+  // names, types and component counts); the caller applies them.
+  virtual void ApplyDocumentChanges(TFontContainer&) {}
 
   TVOLTParserOptions fVOLTOptions;
 };

@@ -130,7 +130,9 @@ TEST(CompilerThread, SyntaxChecksChangeNeitherTheFeatureSetNorTheDocument) {
   }
 }
 
-TEST(CompilerFacade, VOLTWithoutACompilerFails) {
+// VOLT sources compile only as a whole project: a lookup compile fails with
+// its message, and a cut-off project with the end-of-file error.
+TEST(CompilerFacade, VOLTCompilesWholeProjectsOnly) {
   TFeaFont f;
   for (const bool lookup : {false, true}) {
     TOpenTypeCompiler compiler(&f.Font.FeatureSet());
@@ -146,7 +148,9 @@ TEST(CompilerFacade, VOLTWithoutACompilerFails) {
       compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, QStringLiteral("DEF_GLYPH"), result);
     EXPECT_EQ(compiler.Status(), TCompileStatus::csFailed);
     EXPECT_FALSE(result);
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "[Error] : VOLT sources cannot be compiled yet."), lines.end());
+    const char* expected = lookup ? "[Error] : Compiling single lookups is not supported for VOLT scripts"
+                                  : "[Error] (1: 10): Syntax error: Declaration expected but end of file found";
+    EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << testing::PrintToString(lines);
   }
 }
 

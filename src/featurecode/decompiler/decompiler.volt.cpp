@@ -507,7 +507,11 @@ void TVOLTDecompiler::WriteFeature(TOpenTypeFeature* aFeature) {
   AddLine(QStringLiteral("DEF_FEATURE NAME ") + Quoted(Name(aFeature->Name(), QStringLiteral("feature"))) +
           QStringLiteral(" TAG ") + Quoted(aFeature->Tag().ToWideString()));
   BeginLine();
+  // A lookup listed twice applies once; a project may name it only once.
+  std::vector<const TAbstractFeatureSetLookup*> written;
   for (TAbstractFeatureSetLookup* lookup : aFeature->Lookups()) {
+    if (std::find(written.begin(), written.end(), lookup) != written.end()) continue;
+    written.push_back(lookup);
     if (IsContextLookupType(lookup->GetInternalLookupType())) {
       WriteContextLookup(lookup, false);
       continue;
@@ -589,8 +593,13 @@ void TVOLTDecompiler::WriteAnchors() {
                     .arg(Name(g->Name(), QStringLiteral("glyph")))
                     .arg(k + 1));
         if (anchor && anchor->IsValid()) {
-          if (anchor->XCoord != 0) AddText(QStringLiteral(" DX %1").arg(anchor->XCoord));
-          if (anchor->YCoord != 0) AddText(QStringLiteral(" DY %1").arg(anchor->YCoord));
+          // A ligature caret's position is its advance; other anchors are offsets.
+          if (set->AnchorClass->Name() == QLatin1String("caret")) {
+            if (anchor->XCoord != 0) AddText(QStringLiteral(" ADV %1").arg(anchor->XCoord));
+          } else {
+            if (anchor->XCoord != 0) AddText(QStringLiteral(" DX %1").arg(anchor->XCoord));
+            if (anchor->YCoord != 0) AddText(QStringLiteral(" DY %1").arg(anchor->YCoord));
+          }
         }
         AddText(QStringLiteral(" END_POS END_ANCHOR"));
         EndLine();

@@ -1,0 +1,163 @@
+// VOLT scripts with their language systems and features, the features'
+// lookup references, and anchor definitions.
+#include "featurecode/volt/volt.parser.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.scripts.h"
+#include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.values.h"
+#include "layout/otspec.features.h"
+#include "layout/otspec.tagstrings.h"
+#include "outline/anchorclasses.h"
+#include "outline/glyphanchors.h"
+
+namespace qm {
+
+namespace {
+
+uint32_t SignatureOf(const TTag& aTag) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(i < aTag.Length() ? aTag[i] : ' ')) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+void TVOLTParser::ReportUnknownTag(TVOLTToken* aToken, const QString& aText) {
+  if (fOptions.Contains(TOTLFCompilerOption::loUnknownTagIsHint))
+    Errors().RaiseHint(aToken, aText);
+  else
+    Errors().RaiseWarning(aToken, aText);
+}
+
+void TVOLTParser::ParseScriptDefinition() {
+  fWalker.NextExpectKeyword(K::kwName);
+  fWalker.NextExpectType(T::ttQuotedText);
+  TVOLTToken* nameToken = Pivot();
+  fWalker.NextExpectKeyword(K::kwTag);
+  fWalker.NextExpectType(T::ttQuotedText);
+  const QString value = Pivot()->Value();
+  TTag tag;
+  if (!TryStringToTag(value, tag))
+    Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid <script tag> identifier"), {value});
+  const TOpenTypeScriptTag scriptTag = TOpenTypeScriptTag::FromSignature(SignatureOf(tag));
+  if (!IsKnownScriptTagEx(scriptTag))
+    ReportUnknownTag(Pivot(), Format(QStringLiteral("\"%s\" is not a known script tag"), {value}));
+  TOpenTypeFeatureScript* script = fFeatureSet->AddScript(scriptTag);
+  SetCompilerData(script, nameToken);
+  while (fWalker.NextIfKeyword(K::kwDefLangSys)) ParseLanguageSystem(script);
+  fWalker.NextExpectKeyword(K::kwEndScript);
+}
+
+void TVOLTParser::ParseLanguageSystem(TOpenTypeFeatureScript* aScript) {
+  do {
+    TVOLTToken* statement = Pivot();
+    fWalker.NextExpectKeyword(K::kwName);
+    fWalker.NextExpectType(T::ttQuotedText);
+    fWalker.NextExpectKeyword(K::kwTag);
+    fWalker.NextExpectType(T::ttQuotedText);
+    const QString value = Pivot()->Value();
+    TTag tag;
+    if (!TryStringToTag(value, tag))
+      Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid <language tag> identifier"), {value});
+    TOpenTypeLanguageTag languageTag{SignatureOf(tag)};
+    if (value == QLatin1String("dflt"))
+      languageTag = DefaultLanguageTag;
+    else if (!IsKnownLanguageTag(languageTag))
+      ReportUnknownTag(Pivot(), Format(QStringLiteral("\"%s\" is not a known language tag"), {value}));
+    TOpenTypeFeatureLanguage* language = fFeatureSet->AddLanguage(aScript, languageTag);
+    if (!DataOf(language)) SetCompilerData(language, statement);
+    while (fWalker.NextIfKeyword(K::kwDefFeature)) ParseFeatureDefinition(language);
+    fWalker.NextExpectKeyword(K::kwEndLangSys);
+  } while (fWalker.NextIfKeyword(K::kwDefLangSys));
+}
+
+void TVOLTParser::ParseFeatureDefinition(TOpenTypeFeatureLanguage* aLanguage) {
+  do {
+    fWalker.NextExpectKeyword(K::kwName);
+    fWalker.NextExpectType(T::ttQuotedText);
+    TVOLTToken* nameToken = Pivot();
+    fWalker.NextExpectKeyword(K::kwTag);
+    fWalker.NextExpectType(T::ttQuotedText);
+    const QString value = Pivot()->Value();
+    TOpenTypeFeatureTagRec tag;
+    if (!TryStrToFeatureTag(value, tag))
+      Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid <feature tag> identifier"), {value});
+    if (!IsKnownFeatureTag(tag))
+      ReportUnknownTag(Pivot(), Format(QStringLiteral("\"%s\" is not a known feature tag"), {value}));
+    else if (IsDeprecatedFeatureTag(tag))
+      Errors().RaiseHint(Pivot(), QStringLiteral("Feature \"%s\" is deprecated"), {value});
+    TOpenTypeFeature* feature = fFeatureSet->AddFeature(tag);
+    feature->SetName(nameToken->Value());
+    SetCompilerData(feature, nameToken)->SetRefToken(nameToken);
+    aLanguage->Features().Add(feature);
+    while (fWalker.NextIfKeyword(K::kwLookup)) {
+      fWalker.NextExpectType(T::ttQuotedText);
+      const QString name = Pivot()->Value();
+      TAbstractFeatureSetLookup* lookup = fFeatureSet->Lookups().FindByName(name);
+      if (lookup) {
+        for (const TAbstractFeatureSetLookup* listed : feature->Lookups())
+          if (listed->Name() == name)
+            Errors().RaiseSyntaxError(Pivot(), QStringLiteral("Duplicate reference to lookup \"%s\""), {name});
+        if (TCompilerData<TVOLTToken>* data = DataOf(lookup); data && !data->RefToken()) data->SetRefToken(Pivot());
+      } else {
+        auto* placeholder = static_cast<TCompilerLookup*>(fFeatureSet->AddLookup(
+            [](TOpenTypeFeatureSet* aSet) -> TAbstractFeatureSetLookup* { return new TCompilerLookup(aSet); }));
+        placeholder->SetName(name);
+        placeholder->SetCompilerLookupType(TCompilerLookupType::cltReference);
+        SetCompilerDataRef(placeholder, Pivot());
+        lookup = placeholder;
+      }
+      feature->Lookups().Add(lookup);
+    }
+    fWalker.NextExpectKeyword(K::kwEndFeature);
+  } while (fWalker.NextIfKeyword(K::kwDefFeature));
+}
+
+void TVOLTParser::ParseAnchorDefinitions() {
+  TAnchorClassList& classes = fFeatureSet->AnchorClasses();
+  do {
+    fWalker.NextExpectType(T::ttQuotedText);
+    QString name = Pivot()->Value();
+    TAnchorClass* anchorClass = nullptr;
+    bool mark = false;
+    if (name == QLatin1String("entry") || name == QLatin1String("exit")) {
+      anchorClass = &classes.EntryExitClass();
+      mark = name == QLatin1String("entry");
+    } else {
+      if (name.startsWith(QLatin1String("MARK_"), Qt::CaseInsensitive)) {
+        mark = true;
+        name = name.mid(5);
+      }
+      anchorClass = classes.ForceClass(name);
+    }
+    fWalker.NextExpectKeyword(K::kwOn);
+    fWalker.NextExpectType(T::ttData);  // the VOLT glyph id
+    fWalker.NextExpectKeyword(K::kwGlyph);
+    fWalker.NextCheckEOF();
+    TGlyphContainer* glyph = GlyphByName(Pivot()->Value());
+    fWalker.NextExpectKeyword(K::kwComponent);
+    fWalker.NextExpectType(T::ttData);
+    const int32_t component = PivotInteger(1, 256);
+    fWalker.NextIfKeyword(K::kwLocked);
+    fWalker.NextExpectKeyword(K::kwAt);
+    fWalker.NextExpectKeyword(K::kwPos);
+    TOTGPOSValue value;
+    ReadValueRecord(value);
+    if (mark && component != 1) {
+      Errors().RaiseWarning(Pivot(), QStringLiteral("Mark glyphs cannot have multiple components - Ignored"));
+    } else {
+      if (glyph) {
+        TOTGPOSAnchor* anchor =
+            fFeatureSet->Anchors().ForceAnchor(glyph, anchorClass, mark, component - 1, DefaultMaster());
+        anchor->IsNULL = false;
+        const bool caret = anchorClass->Name() == QLatin1String("caret");
+        anchor->XCoord = caret ? value.XAdvance : value.XPlacement;
+        anchor->YCoord = caret ? value.YAdvance : value.YPlacement;
+      }
+      if (component >= 2) anchorClass->Reference();
+    }
+    fWalker.NextExpectKeyword(K::kwEndAnchor);
+  } while (fWalker.NextIfKeyword(K::kwDefAnchor));
+}
+
+}  // namespace qm

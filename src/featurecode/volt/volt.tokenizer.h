@@ -1,0 +1,63 @@
+#pragma once
+// The VOLT project tokenizer: upper-case keywords in any letter case, quoted
+// names (no escapes: a double quote always ends them) and bare words, which
+// the parser reads as numbers or names.
+#include "featurecode/framework/tokenizer.h"
+#include "featurecode/volt/volt.tokens.h"
+
+namespace qm {
+
+class TVOLTToken : public TAbstractToken {
+  QM_OBJECTEX(TVOLTToken, ELinkedListException)
+
+ public:
+  using TAbstractToken::TAbstractToken;
+
+  TVoltTokenType TokenType() const { return fTokenType; }
+  TVOLTKeyword Keyword() const { return fKeyword; }
+  bool IsKeyword(TVOLTKeyword aKeyword) const { return fTokenType == TVoltTokenType::ttKeyword && fKeyword == aKeyword; }
+
+  // A keyword is "keyword \"<TEXT>\"" by its table text, anything else its
+  // value in quotes.
+  QString GetDescription() const override;
+  QString GetValue() const override { return fValue; }
+  // Stores the text as data.
+  void SetValue(const QString& aValue) override { SetValue(aValue, TVoltTokenType::ttData); }
+  QString GetDumpText() const override;
+
+  void SetValue(const QString& aValue, TVoltTokenType aType) {
+    fValue = aValue;
+    fTokenType = aType;
+  }
+  void SetKeyword(TVOLTKeyword aKeyword, const QString& aText) {
+    SetValue(aText, TVoltTokenType::ttKeyword);
+    fKeyword = aKeyword;
+  }
+
+ private:
+  TVoltTokenType fTokenType = TVoltTokenType::ttData;
+  TVOLTKeyword fKeyword = TVOLTKeyword::kwDefGlyph;
+  QString fValue;
+};
+
+using TVOLTTokenList = TTokenList<TVOLTToken>;
+
+class TVOLTTokenizerSettings : public TTokenizerSettings {
+ public:
+  TVOLTTokenizerSettings();
+};
+
+class TVOLTTokenizer : public TTokenizer<TVOLTToken> {
+  QM_OBJECTEX(TVOLTTokenizer, ETokenizerException)
+
+ public:
+  TVOLTTokenizer();
+
+ protected:
+  void HandleCommandChar(QChar aChar, TAbstractToken* aToken) override;
+  void HandleWord(const QString& aWord, TAbstractToken* aToken) override;
+  void HandleEndOfData(TAbstractToken* aToken) override;
+  void HandleKeyword1(int32_t aIndex, const QString& aWord, TAbstractToken* aToken) override;
+};
+
+}  // namespace qm

@@ -1,0 +1,94 @@
+// A font's layout written as a VOLT project by our VOLT writer and compiled
+// back: the exported font's GSUB, GPOS and GDEF, flattened by fontTools,
+// equal the source font's, but for the feature parameters, which a VOLT
+// project does not hold.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include "document/fontcontainer.h"
+#include "export/exportoptions.h"
+#include "export/opentypeexporter.h"
+#include "featurecode/decompiler/decompiler.facade.h"
+#include "featurecode/otlf.compiler.h"
+#include "foundation/classes.streams.h"
+#include "layout/featureset.h"
+#include "tables/opentypeimporter.h"
+
+using namespace qm;
+
+namespace {
+
+const QString kFlatten = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/layout_flatten.py");
+
+QString Flatten(const QString& aFont) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), {kFlatten, aFont});
+  if (!process.waitForStarted(30000)) return QStringLiteral("<python did not start>");
+  process.waitForFinished(600000);
+  return QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+}
+
+class VoltRoundTrip : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+TEST_P(VoltRoundTrip, CompilesBackToTheSameLayout) {
+  QString path = QString::fromLatin1(GetParam());
+  path.replace(QStringLiteral("@FIXTURES@"), QStringLiteral(QM_TEST_FIXTURES_DIR));
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(path);
+  const QString project =
+      TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcVOLT, &doc.FeatureSet(), QString(), QString());
+
+  if (qEnvironmentVariableIsSet("QM_DUMP_VOLT")) {
+    QFile dump(QString::fromLocal8Bit(qgetenv("QM_DUMP_VOLT")) + QFileInfo(path).baseName() + QStringLiteral(".vtp"));
+    if (dump.open(QIODevice::WriteOnly)) dump.write(project.toUtf8());
+  }
+  TOpenTypeCompiler compiler(&doc.FeatureSet());
+  compiler.SetFontContainer(&doc);
+  std::string messages;
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    if (aLevel == TCompilerMessageLevel::cmlError || aLevel == TCompilerMessageLevel::cmlWarning)
+      messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+  });
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, project, result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages;
+  ASSERT_TRUE(result);
+  compiler.TakeDocumentChanges().Apply(doc);
+  doc.BeginUpdate();
+  doc.FeatureSet().AssignQM14(*result);
+  doc.EndUpdate();
+
+  TCustomTTFExportOptions options;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  QFile file(ours);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(out.Bytes());
+  file.close();
+  if (qEnvironmentVariableIsSet("QM_DUMP_VOLT"))
+    QFile::copy(ours, QString::fromLocal8Bit(qgetenv("QM_DUMP_VOLT")) + QFileInfo(path).baseName() + QStringLiteral(".ttf"));
+  QString expected = Flatten(path);
+  expected.remove(QRegularExpression(QStringLiteral("^(GSUB|GPOS) (ss\\d\\d|cv\\d\\d|size) [^\n]*\n"),
+                                     QRegularExpression::MultilineOption));
+  ASSERT_TRUE(expected.contains(QStringLiteral("GPOS"))) << expected.left(2000).toStdString();
+  EXPECT_EQ(Flatten(ours).toStdString(), expected.toStdString()) << messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, VoltRoundTrip,
+                         ::testing::Values("@FIXTURES@/fea/decompiler/latin.ttf", "@FIXTURES@/fea/decompiler/arabic.ttf"));
