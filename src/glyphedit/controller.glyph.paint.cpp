@@ -10,11 +10,23 @@
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
+#include "overlap/pathdecorationdecomposerv2.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
 
 std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPainter& aPainter) {
+  // The hover and the press test against what the last frame showed.
+  DecorationHitContours.clear();
+  if (const TDecorationHitContoursV2* hits = aPainter.DecorationHitContours()) {
+    for (int32_t i = 0; i < hits->Count(); ++i) {
+      const TDecorationHitContourV2& hit = hits->Items(i);
+      if (!hit.Contour) continue;
+      auto contour = std::make_shared<TContour>(hit.Contour->BezierCurve());
+      contour->Assign(*hit.Contour);
+      DecorationHitContours.push_back({hit.ContourIndex, hit.NodeIndex, hit.GlyphName, std::move(contour)});
+    }
+  }
   UpdateActiveLayer();
   fNewObjectContour.reset();
   std::unique_ptr<TGlyphLayerTemp> moving = PreviewLayer();
@@ -51,6 +63,9 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   aPainter.fHoverPointVisible = fHoverPointVisible;
   aPainter.fHoverPointNodeId = fHoverPointNodeId;
   aPainter.fShowRulers = AppSettings().ShowRulers;
+  aPainter.fSelectedArtworkItem = fSelectedArtworkItem;
+  aPainter.fArtworkRotateMode = fArtworkRotateMode;
+  aPainter.fHoverDecorationIndex = fHoverDecorationIndex;
   aPainter.fIncludesVertical = Font().IncludesVertical();
   if (active) {
     aPainter.fMetricsLeft = active->Metrics().PosLSB();

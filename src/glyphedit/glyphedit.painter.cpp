@@ -28,6 +28,8 @@
 #include "outline/glyphlayers.h"
 #include "outline/glyphlayerselection.h"
 #include "outline/outlineelements.h"
+#include "overlap/pathdecorationdecomposerv2.h"
+#include "glyphedit/glyphedit.painterartwork.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -139,7 +141,8 @@ double RulerStep(double aPixels, double aScale) {
   return std::max(10.0, f * m);
 }
 
-TGlyphEditPainter::TGlyphEditPainter() : fTheme(TPainterTheme::FromApplication()) {}
+TGlyphEditPainter::TGlyphEditPainter()
+    : fTheme(TPainterTheme::FromApplication()), fArtworkImages(std::make_unique<TArtworkImageCache>()) {}
 
 TGlyphEditPainter::~TGlyphEditPainter() = default;
 
@@ -286,6 +289,7 @@ bool TGlyphEditPainter::ShowsLayer() const { return !IsTextToolActive() && fActi
 
 void TGlyphEditPainter::PaintSectionA() {
   fSurface->BeginSection('A');
+  PaintReferenceArtwork();
   DrawGrid();
   DrawOutOfBoundsArea();
   DrawGuidelines();
@@ -327,12 +331,17 @@ void TGlyphEditPainter::PaintSectionE() {
   DrawInfoTexts();
   DrawSelectedElements();
   DrawNodes(*GetEditedLayer(), false);
-  if (!IsColorSelection()) DrawCurvatureComb();
+  const bool artwork = IsArtworkSelected();
+  if (!IsColorSelection() && !artwork) {
+    DrawDecorationMarkers();
+    DrawCurvatureComb();
+  }
   DrawHoverRing();
   DrawDraggedGuideline();
   DrawDraggedBearing();
   DrawSnapIndicators();
   DrawSelectionFrame();
+  DrawArtworkFrame();
   DrawSelectionPolygon();
   DrawMeasureLine();
   DrawToolContours();
@@ -381,6 +390,7 @@ TGlyphEditPainter::TStaticKey TGlyphEditPainter::CurrentStaticKey(QSize aDevice,
   key.Metrics = {fMetricsLeft, fMetricsRight, fMetricsTop, fMetricsBottom};
   key.Rulers = fShowRulers;
   key.Hinting = fHasHinting;
+  key.Artwork = ShowsSectionA() ? ArtworkKey() : 0;
   return key;
 }
 

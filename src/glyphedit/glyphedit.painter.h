@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fontdata/fontdata.records.h"
@@ -24,7 +25,11 @@ namespace qm {
 class TFreeDrawLayer;
 
 class TBaseGlyphLayer;
+class TArtworkImageCache;
 class TContour;
+class TDecorationHitContoursV2;
+class TFontMaster;
+class TReferenceArtworkItem;
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
@@ -109,6 +114,9 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   int32_t fMetricsLeft = 0, fMetricsRight = 0, fMetricsTop = 0, fMetricsBottom = 0;
   bool fHasHinting = false;
   TPainterTheme fTheme;
+  const TReferenceArtworkItem* fSelectedArtworkItem = nullptr;
+  bool fArtworkRotateMode = false;
+  int32_t fHoverDecorationIndex = -1;
 
   // One frame on aSurface of aWidth x aHeight device pixels at aPPI.
   void Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight, int32_t aPPI);
@@ -138,6 +146,12 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   // The 96-PPI content rectangle the controller places overlays in.
   static QRectF OverlayContentRect(int32_t aWidth, int32_t aHeight, int32_t aPPI, bool aShowRulers);
 
+  // The outlines the active layer's decorations produce, kept from the last
+  // paint for the controller's hit tests; null before the first.
+  const TDecorationHitContoursV2* DecorationHitContours() const { return fDecorationHitContours.get(); }
+  // A visible, drawable artwork item is selected and no element is.
+  bool IsArtworkSelected() const;
+
   // Draw options of the edited glyph, of its ghost while dragging.
   void InitDrawOptions(TOutlineDrawOptions& aOptions);
   void InitGhostDrawOptions(TOutlineDrawOptions& aOptions);
@@ -156,6 +170,7 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
     double RulerShift = 0;
     std::array<int32_t, 4> Metrics{};
     bool Rulers = false, Hinting = false;
+    uint64_t Artwork = 0;
     bool operator==(const TStaticKey&) const = default;
   };
   TStaticKey CurrentStaticKey(QSize aDevice, int32_t aPPI) const;
@@ -234,8 +249,19 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   bool InsideCanvas(QPointF aPoint) const;
   void DrawRulerMouse();
   void DrawRedDot(QPointF aPoint);
+  // ---- reference artwork (glyphedit.painter.artwork.cpp)
+  TFontMaster* ActiveArtworkMaster() const;
+  uint64_t ArtworkKey() const;
+  void PaintReferenceArtwork();
+  void DrawArtworkFrame();
+  // ---- path decorations (glyphedit.painter.markers.cpp)
+  void DrawDecorationMarkers();
+  void UpdateDecorationHitContours(TGlyphLayerNew& aLayer);
+  void DrawDecorationHighlight();
 
   IGlyphPaintSurface* fSurface = nullptr;  // during one paint
+  std::unique_ptr<TDecorationHitContoursV2> fDecorationHitContours;
+  std::unique_ptr<TArtworkImageCache> fArtworkImages;
   TStaticKey fStaticKey;
   QImage fStaticA, fStaticD;
   bool fStaticDUsed = false;

@@ -155,6 +155,17 @@ void TQtPaintSurface::Image(QPointF aAt, const QImage& aImage) {
   fCanvas->Painter().drawImage(aAt, device);
 }
 
+void TQtPaintSurface::Picture(const QImage& aImage, const QTransform& aTransform, double aOpacity) {
+  if (!fActive || aImage.isNull()) return;
+  QPainter& painter = fCanvas->Painter();
+  painter.save();
+  painter.setTransform(aTransform, true);
+  painter.setOpacity(aOpacity);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
+  painter.drawImage(QPointF(0, 0), aImage);
+  painter.restore();
+}
+
 TDrawCanvas* TQtPaintSurface::DirectCanvas() { return fActive ? fCanvas.get() : nullptr; }
 
 TPaintRecord& TRecordingPaintSurface::Add(TPaintKind aKind) {
@@ -253,6 +264,14 @@ std::vector<TPaintRecord> TRecordingPaintSurface::OfKind(TPaintKind aKind) const
   for (const TPaintRecord& r : Records)
     if (r.Kind == aKind) out.push_back(r);
   return out;
+}
+
+void TRecordingPaintSurface::Picture(const QImage& aImage, const QTransform& aTransform, double aOpacity) {
+  TPaintRecord& r = Add(TPaintKind::Picture);
+  r.Bounds = aTransform.mapRect(QRectF(0, 0, aImage.width(), aImage.height()));
+  r.P2 = QPointF(aImage.width(), aImage.height());
+  r.Color = aImage.isNull() ? 0 : aImage.pixel(0, 0);
+  r.Opacity = aOpacity;
 }
 
 }  // namespace qm

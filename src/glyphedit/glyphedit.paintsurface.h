@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QRectF>
 #include <QString>
+#include <QTransform>
 
 #include <memory>
 #include <vector>
@@ -29,7 +30,7 @@ struct TPainterPen {
   bool operator==(const TPainterPen&) const = default;
 };
 
-enum class TPaintKind : uint8_t { Clear, Line, Rect, FillRect, FillPath, StrokePath, Text, Clip, Unclip, Indicator, Image };
+enum class TPaintKind : uint8_t { Clear, Line, Rect, FillRect, FillPath, StrokePath, Text, Clip, Unclip, Indicator, Image, Picture };
 
 class IGlyphPaintSurface {
  public:
@@ -50,6 +51,8 @@ class IGlyphPaintSurface {
                     double aOpacity) = 0;
   // An image of device pixels drawn unscaled with its top left at aAt.
   virtual void Image(QPointF aAt, const QImage& aImage) = 0;
+  // An image mapped through aTransform (image pixels to device pixels).
+  virtual void Picture(const QImage& aImage, const QTransform& aTransform, double aOpacity) = 0;
   // Indicator picture aIndex (17 padlock, 18 chain link) in the square of
   // aHalfSize around aCenter.
   virtual void Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) = 0;
@@ -83,6 +86,7 @@ class TQtPaintSurface : public IGlyphPaintSurface {
             double aOpacity) override;
   void Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) override;
   void Image(QPointF aAt, const QImage& aImage) override;
+  void Picture(const QImage& aImage, const QTransform& aTransform, double aOpacity) override;
   TDrawCanvas* DirectCanvas() override;
 
  private:
@@ -121,6 +125,8 @@ class TRecordingPaintSurface : public IGlyphPaintSurface {
             double aOpacity) override;
   void Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) override;
   void Image(QPointF aAt, const QImage& aImage) override;
+  // Bounds: the mapped image; P2: the image's size.
+  void Picture(const QImage& aImage, const QTransform& aTransform, double aOpacity) override;
   TDrawCanvas* DirectCanvas() override { return nullptr; }
 
   // The sections in the order they first drew something, each once in a row.

@@ -10,37 +10,16 @@
 
 #include "document/guidelinesettings.h"
 #include "document/quillmarkprojectsettings.h"
-#include "editorharness.h"
+#include "painterharness.h"
 #include "foundation/applicationsettings.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "outline/drawitdirect.h"
 #include "outline/outlinemetrics.h"
 
 using namespace qm;
+using qmtest::SettingsGuard;
 
 namespace {
-
-// Keeps the settings a test changes and puts them back.
-class SettingsGuard {
- public:
-  SettingsGuard() : fSaved(AppSettings().GlyphFillAlpha), fLight(AppSettings().ForceLightGlyphBackground),
-                    fFilled(AppSettings().FilledOutline), fBackground(AppSettings().ShowBackground),
-                    fDirection(AppSettings().ShowContourDirection), fComb(AppSettings().ShowCurvatureComb) {
-    AppSettings().ForceLightGlyphBackground = true;
-  }
-  ~SettingsGuard() {
-    AppSettings().GlyphFillAlpha = fSaved;
-    AppSettings().ForceLightGlyphBackground = fLight;
-    AppSettings().FilledOutline = fFilled;
-    AppSettings().ShowBackground = fBackground;
-    AppSettings().ShowContourDirection = fDirection;
-    AppSettings().ShowCurvatureComb = fComb;
-  }
-
- private:
-  int32_t fSaved;
-  bool fLight, fFilled, fBackground, fDirection, fComb;
-};
 
 TEST(PainterSizes, TablesAt96And144PPI) {
   struct Row {
@@ -127,54 +106,6 @@ namespace qmtest {
 
 // The painter set up from a glyph window as the controller's paint
 // preparation does: zoom 1, font (x, y) at pixel (x + 100, 900 - y).
-class PainterTest : public EditorTest {
- public:
-  void SetUp() override {
-    EditorTest::SetUp();
-    if (IsSkipped()) return;
-    glyph = Show("square");
-  }
-  void Prepare() {
-    C().UpdateActiveLayer();
-    P.fQuillmarkProject = &h.Manager.Project();
-    P.fLayer = C().BaseLayerInstance().Layer();
-    P.fActiveMetrics = C().ActiveMetrics();
-    P.fActiveLayer = C().ActiveLayer();
-    P.fGlyph = C().GlyphContainer();
-    P.fScaleFactor = F().Zoom;
-    P.fScrollPos = F().GetScrollPosition();
-    P.fDragData = &Drag;
-    P.fShowRulers = true;
-    if (P.fActiveLayer) {
-      P.fMetricsLeft = P.fActiveLayer->Metrics().PosLSB();
-      P.fMetricsRight = P.fActiveLayer->Metrics().PosRSB();
-    }
-  }
-  TRecordingPaintSurface& Paint(int aWidth = 1200, int aHeight = 1200, int aPPI = 96) {
-    Prepare();
-    Rec = TRecordingPaintSurface();
-    P.Paint(Rec, aWidth, aHeight, aPPI);
-    return Rec;
-  }
-  std::vector<TPaintRecord> In(char aSection, TPaintKind aKind) const {
-    std::vector<TPaintRecord> out;
-    for (const TPaintRecord& r : Rec.Records)
-      if (r.Section == aSection && r.Kind == aKind) out.push_back(r);
-    return out;
-  }
-  std::vector<QString> Texts(char aSection) const {
-    std::vector<QString> out;
-    for (const TPaintRecord& r : In(aSection, TPaintKind::Text)) out.push_back(r.Text);
-    return out;
-  }
-
-  SettingsGuard Settings;
-  TGlyphEditPainter P;
-  TDragData Drag;
-  TRecordingPaintSurface Rec;
-  TGlyphContainer* glyph = nullptr;
-};
-
 TEST_F(PainterTest, FrameOrderAndWhatEachModeDraws) {
   h.Manager.Project().Grid().SetVisible(true);
   h.Manager.Project().GuideLines().GuidelinesHorizontal().Add(300);
