@@ -92,3 +92,49 @@ TEST_P(VoltRoundTrip, CompilesBackToTheSameLayout) {
 
 INSTANTIATE_TEST_SUITE_P(Fonts, VoltRoundTrip,
                          ::testing::Values("@FIXTURES@/fea/decompiler/latin.ttf", "@FIXTURES@/fea/decompiler/arabic.ttf"));
+
+// An own project and the feature file that says the same by hand: feaLib's
+// build of the file flattens like our build of the project.
+TEST(VoltProject, BuildsAsTheEquivalentFeatureFile) {
+  const QString font = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/decompiler/latin.ttf");
+  const QString project = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/own.vtp");
+  const QString fea = QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/own.fea");
+  QFile source(project);
+  ASSERT_TRUE(source.open(QIODevice::ReadOnly)) << "the committed project is missing";
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  importer.ImportFromFile(font);
+  TOpenTypeCompiler compiler(&doc.FeatureSet());
+  compiler.SetFontContainer(&doc);
+  std::string messages;
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+  });
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, QString::fromUtf8(source.readAll()), result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages;
+  compiler.TakeDocumentChanges().Apply(doc);
+  doc.BeginUpdate();
+  doc.FeatureSet().AssignQM14(*result);
+  doc.EndUpdate();
+  TCustomTTFExportOptions options;
+  options.ExportOption = TGlyphExportOption::eoDesktop;
+  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
+  TOpenTypeExporter exporter(doc, options);
+  TMemoryStream out;
+  exporter.ExportToStream(out);
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  QFile file(ours);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(out.Bytes());
+  file.close();
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"), {kFlatten, ours, fea, dir.filePath(QStringLiteral("fealib.ttf"))});
+  ASSERT_TRUE(process.waitForStarted(30000));
+  process.waitForFinished(120000);
+  const QString verdict = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
+  EXPECT_EQ(verdict.trimmed().toStdString(), "OK") << messages;
+}
