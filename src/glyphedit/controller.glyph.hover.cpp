@@ -47,8 +47,9 @@ void TControllerGlyph::DblClick() {
   if (!ValidLayer()) return;
   TBaseGlyphLayer* layer = ActiveLayer();
   if (layer == nullptr) return;
-  // An anchor under the press opens its dialog.
-  if (ActiveLayerIsMaster() && ActiveLayerMaster() != nullptr && AnchorDialogs != nullptr) {
+  // An anchor under the press opens its dialog (when the window has one);
+  // the double-click ends there either way.
+  if (ActiveLayerIsMaster() && ActiveLayerMaster() != nullptr) {
     TAnchorSelection found;
     if (Font().FeatureSet().Anchors().AnchorsInRectangle(layer, HitRectUnits(first.X, first.Y), &found) &&
         found.Count() > 0) {
@@ -57,6 +58,7 @@ void TControllerGlyph::DblClick() {
       const TOTGPOSAnchor* anchor = Font().FeatureSet().Anchors().FindAnchor(
           fGlyphContainer, item.AnchorClassIndex, item.Mark, item.ComponentIndex, base);
       if (anchor != nullptr) {
+        if (AnchorDialogs == nullptr) return;
         TAnchorCommands commands(fFontManager);
         commands.Dialogs = AnchorDialogs;
         commands.EditAnchor(fGlyphContainer, ActiveLayerMaster()->Master(), item.AnchorClassIndex, item.Mark,

@@ -566,13 +566,21 @@ TEST_F(Commands, ADoubleClickOnAnAnchorOpensItsDialog) {
   Show("square");
   TAnchorClass* top = AddAnchor("top", 300, 700);
   FakeAnchorDialogs dialogs;
-  C().AnchorDialogs = &dialogs;
   const TPoint p = F().Pixel(301, 701);
-  C().MouseDown(TMouseButton::mbLeft, {}, p.X, p.Y);
-  C().MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
-  C().MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssDouble, TShiftStateFlag::ssLeft}, p.X, p.Y);
-  C().DblClick();
-  C().MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+  auto doubleClick = [&] {
+    C().MouseDown(TMouseButton::mbLeft, {}, p.X, p.Y);
+    C().MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+    C().MouseDown(TMouseButton::mbLeft, {TShiftStateFlag::ssDouble, TShiftStateFlag::ssLeft}, p.X, p.Y);
+    C().DblClick();
+    C().MouseUp(TMouseButton::mbLeft, {}, p.X, p.Y);
+  };
+  // Without a dialog the double-click still ends at the anchor: the mode stays.
+  C().SetSelectionMode(SM::smPoint);
+  doubleClick();
+  EXPECT_EQ(C().SelectionMode(), SM::smPoint);
+  EXPECT_EQ(Undos(), 0);
+  C().AnchorDialogs = &dialogs;
+  doubleClick();
   EXPECT_EQ(dialogs.shown, (TPoint{300, 700}));  // the dialog starts on the anchor
   const TOTGPOSAnchor* edited =
       h.Doc().FeatureSet().Anchors().AuthoredAnchor(C().GlyphContainer(), &Layer(), top->Id, false, 0);
