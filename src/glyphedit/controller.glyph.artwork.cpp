@@ -41,6 +41,22 @@ double AngleFromCentre(const TPointF& aCentre, const TPoint& aPos) {
 }
 }  // namespace
 
+bool TControllerGlyph::ArtworkSelectionValid() {
+  if (fSelectedArtworkItem == nullptr) return false;
+  // An undo reloads a glyph's pictures and another window may delete one:
+  // the selection holds only while the item is still among the glyph's.
+  bool found = false;
+  if (ValidGlyph()) {
+    const TReferenceArtworkItems& items = fGlyphContainer->ReferenceArtwork();
+    for (int i = 0; i < items.Count() && !found; ++i) found = items.Items(i) == fSelectedArtworkItem;
+  }
+  if (!found) {
+    fSelectedArtworkItem = nullptr;
+    fArtworkRotateMode = false;
+  }
+  return found;
+}
+
 void TControllerGlyph::ArtworkChanged() {
   Project().FontDirtyChanged(true);
   if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
@@ -69,7 +85,7 @@ void TControllerGlyph::SelectArtworkItem(TReferenceArtworkItem* aItem) {
 }
 
 bool TControllerGlyph::ArtworkContextActive() {
-  if (fSelectedArtworkItem == nullptr || !fSelectedArtworkItem->Visible() || !fSelectedArtworkItem->HasImage())
+  if (!ArtworkSelectionValid() || !fSelectedArtworkItem->Visible() || !fSelectedArtworkItem->HasImage())
     return false;
   TBaseGlyphLayer* layer = ValidGlyph() ? ActiveLayer() : nullptr;
   return layer == nullptr || layer->Selection().ElementSelection().Count() == 0;
@@ -77,7 +93,7 @@ bool TControllerGlyph::ArtworkContextActive() {
 
 bool TControllerGlyph::SelectedArtworkSiblingInfo(bool& aIsFirst, bool& aIsLast) {
   aIsFirst = aIsLast = true;
-  if (fSelectedArtworkItem == nullptr || !ValidGlyph()) return false;
+  if (!ArtworkSelectionValid() || !ValidGlyph()) return false;
   const std::vector<TReferenceArtworkItem*> items =
       fGlyphContainer->ReferenceArtwork().FindByMaster(fSelectedArtworkItem->MasterRef());
   const auto found = std::find(items.begin(), items.end(), fSelectedArtworkItem);
@@ -89,21 +105,21 @@ bool TControllerGlyph::SelectedArtworkSiblingInfo(bool& aIsFirst, bool& aIsLast)
 }
 
 void TControllerGlyph::HideSelectedArtwork() {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   fSelectedArtworkItem->SetVisible(false);
   Project().FontDirtyChanged(true);
   ClearArtworkSelection();
 }
 
 void TControllerGlyph::LockSelectedArtwork() {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   fSelectedArtworkItem->SetLocked(true);
   Project().FontDirtyChanged(true);
   ClearArtworkSelection();
 }
 
 void TControllerGlyph::DeleteSelectedArtwork() {
-  if (fSelectedArtworkItem == nullptr || !ValidGlyph()) return;
+  if (!ArtworkSelectionValid() || !ValidGlyph()) return;
   TReferenceArtworkItems& items = fGlyphContainer->ReferenceArtwork();
   TReferenceArtworkItem* item = fSelectedArtworkItem;
   // The selection goes before the item it points to.
@@ -118,14 +134,14 @@ void TControllerGlyph::DeleteSelectedArtwork() {
 }
 
 void TControllerGlyph::OrderSelectedArtwork(TOrderAction aOrderAction) {
-  if (fSelectedArtworkItem == nullptr || !ValidGlyph()) return;
+  if (!ArtworkSelectionValid() || !ValidGlyph()) return;
   TLayerCommands(fFontManager).ReferenceArtworkOrder(fGlyphContainer, fSelectedArtworkItem, aOrderAction);
   Project().FontDirtyChanged(true);
   NotifyArtworkChanged();
 }
 
 void TControllerGlyph::DuplicateSelectedArtwork() {
-  if (fSelectedArtworkItem == nullptr || !ValidGlyph()) return;
+  if (!ArtworkSelectionValid() || !ValidGlyph()) return;
   TLayerCommands(fFontManager).ActionDuplicateReferenceArtwork(fGlyphContainer, fSelectedArtworkItem);
   Project().FontDirtyChanged(true);
   NotifyArtworkChanged();
@@ -139,7 +155,7 @@ void TControllerGlyph::NotifyArtworkChanged() {
 // ---- the panel's typed values
 
 void TControllerGlyph::ApplyArtworkPosition(double aValueX, double aValueY, const TCoordinatePoint& aPerformPoint) {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   TCM d = MatrixIdentity();
   MatrixTranslate(d, aValueX - aPerformPoint.X, aValueY - aPerformPoint.Y);
   fSelectedArtworkItem->SetMatrix(MatrixMultiply(d, fSelectedArtworkItem->Matrix()));
@@ -148,7 +164,7 @@ void TControllerGlyph::ApplyArtworkPosition(double aValueX, double aValueY, cons
 
 void TControllerGlyph::ApplyArtworkScaleFromPanel(double aScaleX, double aScaleY,
                                                   const TCoordinatePoint& aPerformPoint) {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   TCM d = MatrixIdentity();
   MatrixTranslate(d, aPerformPoint.X, aPerformPoint.Y);
   MatrixScale(d, aScaleX, aScaleY);
@@ -158,7 +174,7 @@ void TControllerGlyph::ApplyArtworkScaleFromPanel(double aScaleX, double aScaleY
 }
 
 void TControllerGlyph::ApplyArtworkRotationFromPanel(double aAngle, const TCoordinatePoint& aPerformPoint) {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   TCM d = MatrixIdentity();
   MatrixTranslate(d, aPerformPoint.X, aPerformPoint.Y);
   MatrixRotate(d, aAngle);
@@ -168,7 +184,7 @@ void TControllerGlyph::ApplyArtworkRotationFromPanel(double aAngle, const TCoord
 }
 
 void TControllerGlyph::ApplyArtworkSkewFromPanel(double aAngleX, const TCoordinatePoint& aPerformPoint) {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   // As typed: pictures are not limited to the outlines' 80 degrees.
   TCM d = MatrixIdentity();
   MatrixTranslate(d, aPerformPoint.X, aPerformPoint.Y);
@@ -210,7 +226,7 @@ TDoubleRect TControllerGlyph::ArtworkBounds(const TReferenceArtworkItem* aItem, 
 }
 
 TRect TControllerGlyph::ArtworkPixelRect() {
-  if (fSelectedArtworkItem == nullptr || fControllerGlyphActions == nullptr) return TRect{};
+  if (!ArtworkSelectionValid() || fControllerGlyphActions == nullptr) return TRect{};
   const TDoubleRect r = ArtworkBounds(fSelectedArtworkItem, fSelectedArtworkItem->Matrix());
   return TRect{RoundToInt(fControllerGlyphActions->FontToScreenX(float(r.Left))),
                RoundToInt(fControllerGlyphActions->FontToScreenY(float(r.Bottom))),
@@ -219,7 +235,7 @@ TRect TControllerGlyph::ArtworkPixelRect() {
 }
 
 TWorkingPoint TControllerGlyph::ArtworkHandleAt(int32_t aX, int32_t aY) {
-  if (fSelectedArtworkItem == nullptr || fControllerGlyphActions == nullptr) return TWorkingPoint::wpNone;
+  if (!ArtworkSelectionValid() || fControllerGlyphActions == nullptr) return TWorkingPoint::wpNone;
   // Each handle stands where its working point lies on the font-unit box,
   // the point the drag then moves.
   const TDoubleRect r = ArtworkBounds(fSelectedArtworkItem, fSelectedArtworkItem->Matrix());
@@ -261,7 +277,7 @@ bool TControllerGlyph::PickArtworkAt(int32_t aX, int32_t aY) {
 // ---- drags: each step starts again from the matrix at the press
 
 void TControllerGlyph::DragArtworkMove() {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   const TCoordinatePoint start = fDragData.PointStartUnits();
   const TCoordinatePoint end = CanvasToUnits(fMouseMoveData.fPointLast.X, fMouseMoveData.fPointLast.Y);
   TCM d = MatrixIdentity();
@@ -271,7 +287,7 @@ void TControllerGlyph::DragArtworkMove() {
 }
 
 void TControllerGlyph::DragArtworkScale() {
-  if (fSelectedArtworkItem == nullptr) return;
+  if (!ArtworkSelectionValid()) return;
   const TWorkingPoint h = fArtworkWorkingPoint;
   if (static_cast<int>(h) >= static_cast<int>(TWorkingPoint::wpCenter)) return;
   const TDoubleRect r = ArtworkBounds(fSelectedArtworkItem, fArtworkOriginalMatrix);
@@ -304,7 +320,7 @@ void TControllerGlyph::DragArtworkScale() {
 }
 
 void TControllerGlyph::DragArtworkRotate() {
-  if (fSelectedArtworkItem == nullptr || fControllerGlyphActions == nullptr) return;
+  if (!ArtworkSelectionValid() || fControllerGlyphActions == nullptr) return;
   const TWorkingPoint h = fArtworkWorkingPoint;
   if (static_cast<int>(h) >= static_cast<int>(TWorkingPoint::wpCenter)) return;
   const TDoubleRect r = ArtworkBounds(fSelectedArtworkItem, fArtworkOriginalMatrix);

@@ -473,7 +473,7 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   IAnchorDialogs* AnchorDialogs = nullptr;
 
   // ---- reference artwork
-  TReferenceArtworkItem* SelectedArtworkItem() const { return fSelectedArtworkItem; }
+  TReferenceArtworkItem* SelectedArtworkItem() { return ArtworkSelectionValid() ? fSelectedArtworkItem : nullptr; }
   bool ArtworkRotateMode() const { return fArtworkRotateMode; }
   void ClearArtworkSelection();
   void SelectArtworkItem(TReferenceArtworkItem* aItem);
@@ -712,6 +712,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   TPathDecoration* SelectedDecoration(TGlyphLayerNew*& aLayer, int32_t& aContourIndex, int32_t& aNodeIndex);
   bool PickDecorationGlyph(TGlyphMemberFormStyle aStyle, TPathDecorationType aType, int32_t& aGlyphIndex);
   void ArtworkChanged();
+  // False, and the selection dropped, when the selected item is no longer
+  // one of the shown glyph's.
+  bool ArtworkSelectionValid();
   bool MouseDownAnchors(TShiftState aShift, int32_t aX, int32_t aY);
   void EditGuidelineAt(int32_t aX, int32_t aY);
 };

@@ -381,7 +381,7 @@ bool TControllerGlyph::MouseDownNone(TMouseButton aButton, TShiftState aShift, i
     if (!handled && !shift) selection.ClearColorGlyphSelection();
     return handled;
   }
-  if (!handled && left && fSelectedArtworkItem != nullptr) {
+  if (!handled && left && ArtworkSelectionValid()) {
     const TWorkingPoint wp = ArtworkHandleAt(aX, aY);
     if (wp != TWorkingPoint::wpNone) {
       fArtworkWorkingPoint = wp;

@@ -36,7 +36,7 @@ void FillFromRect(TSelectionMetrics& aMetrics, const TDoubleRect& aRect, TWorkin
 
 TSelectionMetrics TControllerGlyph::CalcSelectionMetrics(TWorkingPoint aWorkingPoint) {
   TSelectionMetrics result = ZeroMetrics();
-  if (fSelectedArtworkItem != nullptr) {
+  if (ArtworkSelectionValid()) {
     if (!fSelectedArtworkItem->HasImage()) return result;
     FillFromRect(result, ArtworkBounds(fSelectedArtworkItem, fSelectedArtworkItem->Matrix()), aWorkingPoint);
     double tx = 0, ty = 0;

@@ -418,3 +418,21 @@ TEST(InterpolatedLocation, NoPointIsInsertedAndNoAnchorPanelShows) {
   EXPECT_EQ(w.Controller.ActiveLayer()->Outline().NumberOfPoints(), points);
   EXPECT_EQ(h.Manager.UndoRedoRepeat().UndoCount(), 0);
 }
+
+TEST_F(Artwork, ASelectionWhosePictureWentIsDropped) {
+  C().SelectArtworkItem(first);
+  ASSERT_EQ(C().SelectedArtworkItem(), first);
+  // Deleted elsewhere (the layers panel, an undo that reloads the glyph): the
+  // window's commands leave it alone.
+  glyph->ReferenceArtwork().Delete(0);
+  EXPECT_FALSE(C().ArtworkContextActive());
+  C().ApplyArtworkPosition(10, 10, TCoordinatePoint{0, 0});
+  C().HideSelectedArtwork();
+  EXPECT_EQ(C().SelectedArtworkItem(), nullptr);
+  EXPECT_FALSE(C().CalcSelectionMetrics(TWorkingPoint::wpCenter).Valid);
+  // Another glyph shown: the selection of the first does not follow.
+  C().SelectArtworkItem(second);
+  Show("square");
+  EXPECT_EQ(C().SelectedArtworkItem(), nullptr);
+  EXPECT_TRUE(second->Visible());
+}
