@@ -63,7 +63,7 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   aPainter.fHoverPointVisible = fHoverPointVisible;
   aPainter.fHoverPointNodeId = fHoverPointNodeId;
   aPainter.fShowRulers = AppSettings().ShowRulers;
-  aPainter.fSelectedArtworkItem = fSelectedArtworkItem;
+  aPainter.fSelectedArtworkItem = SelectedArtworkItem();
   aPainter.fArtworkRotateMode = fArtworkRotateMode;
   aPainter.fHoverDecorationIndex = fHoverDecorationIndex;
   aPainter.fIncludesVertical = Font().IncludesVertical();
