@@ -9,6 +9,9 @@
 #include <QTabWidget>
 
 #include "app/mainform.h"
+#include "app/mainform.preview.h"
+#include "app/optionsfrm.h"
+#include "document/globaldatamodulenon.h"
 #include "app/uiservice.widgets.h"
 #include <QAction>
 #include <QMenu>
@@ -251,6 +254,24 @@ void TMainFormQuillmark::InstallConvertCommands() {
   };
   fHandlers[QStringLiteral("acViewRulers")] = flip(&TAppSettings::ShowRulers);
   fHandlers[QStringLiteral("acViewScrollbars")] = flip(&TAppSettings::ShowScrollbars);
+  // After OK every window shows the new settings; the preview gets the edited texts.
+  fHandlers[QStringLiteral("acToolsOptions")] = [this] {
+    if (!ExecuteOptionsForm(this)) return;
+    AppSettings().SaveToFile();
+    if (dmGlobalNon) {
+      try {
+        dmGlobalNon->SaveSettings();
+      } catch (const std::exception& e) {
+        qInfo("SavePreviewText raised an exception: %s", e.what());
+      }
+    }
+    if (fPreview) fPreview->ReloadPreviewTexts();
+    for (TDockPanelFont* panel : fFontPanels) {
+      panel->Frame().UpdateTheOverview();
+      panel->Frame().RepaintGlyphWindows();
+    }
+    UpdateMenuAndToolWindows({TModelChange::mcAny});
+  };
   // Their marks follow the settings and the active project.
   fOnMenuStates.push_back([this] {
     TFrameFont* frame = ActiveFrame();

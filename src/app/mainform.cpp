@@ -198,6 +198,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   CreateSearchPanel();
   InstallConvertCommands();
   InstallExternalCommands();
+  CreateOverviewMenus();
   for (int i = 0; i < 3; ++i) {
     fStatus[i] = new QLabel(this);
     fStatus[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
@@ -678,6 +679,7 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   frame.fUpdateStatusBar = [this] { UpdateStatusBar(); };
   frame.fOnFontChanged = [this, panel] { FontChanged(panel); };
   frame.fSetPreviewText = [this](const QString& aText, bool aAdd) { SetPreviewText(aText, aAdd); };
+  InstallFontPanelHooks(frame);
   frame.fOpenFontFiles = [this](const QStringList& aFileNames) {
     for (const QString& name : aFileNames) QueueFile(TQueuedFile{name, -1, {}});
   };

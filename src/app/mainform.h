@@ -202,6 +202,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
 
   // ---- the developer menu (mainform.developer.cpp), with -devtools only
   QMenu* DeveloperMenu() const { return fDevMenu; }
+  // The View menu's "Glyph Caption" and "Glyph Grouping" (mainform.overviewmenus.cpp).
+  QMenu* CaptionMenu() const { return fCaptionMenu; }
+  QMenu* GroupingMenu() const { return fGroupingMenu; }
   // Ends the process at once (tests replace it).
   std::function<void()> fTerminate;
   // The corpus list the stems report reads.
@@ -233,6 +236,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void InstallConvertCommands();
   void InstallExternalCommands();
   void CreateDeveloperMenu();
+  void CreateOverviewMenus();
+  void InstallFontPanelHooks(TFrameFont& aFrame);
   void AfterExportWritten(const QString& aPath);
 
   bool fAvailable = false;
@@ -268,6 +273,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   TPreviewPane* fPreview = nullptr;
   TSearchPanel* fSearch = nullptr;
   QMenu* fDevMenu = nullptr;
+  QMenu* fCaptionMenu = nullptr;
+  QMenu* fGroupingMenu = nullptr;
   QString fLastSetAnchorsReport;
   // Run at the end of every UpdateMenuItems: the states the command units set.
   std::vector<std::function<void()>> fOnMenuStates;

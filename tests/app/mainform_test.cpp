@@ -427,7 +427,8 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acSearchPrevious", "acToolsAutoUpdateMetrics", "acToolsConvertFontToSymbol",
                            "acToolsGlyphNamesClear", "acToolsGlyphNamesGenerate", "acToolsSortAlpha",
                            "acToolsSortFromFile", "acToolsSortGlyphType", "acToolsSortName", "acToolsSortRecommended",
-                           "acToolsSortUnicode", "acViewPointsSnapTo"})
+                           "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
+                           "acBackgroundClear"})
     withFont[name] = "1|0|" + form.Action(name)->text();
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const struct {

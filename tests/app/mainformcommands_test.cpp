@@ -349,3 +349,57 @@ TEST_F(MainFormCommands, BoinkAsksFirstWhenAFontIsModified) {
 
 }  // namespace
 }  // namespace qm
+
+#include "overview/categories/glyphlistview.sorting.h"
+#include "overview/glyphlistview/glyphlistview.h"
+
+namespace qm {
+namespace {
+
+TEST_F(MainFormCommands, TheCaptionAndGroupingMenusFollowTheSettingsAndTheOverview) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& frame = NewFont();
+  AppSettings().GlyphCaptionAuto = true;
+  QMenu* captions = form.CaptionMenu();
+  ASSERT_TRUE(captions);
+  auto marked = [](QMenu* aMenu) {
+    QStringList names;
+    emit aMenu->aboutToShow();
+    for (QAction* a : aMenu->actions())
+      if (a->isChecked()) names << a->objectName();
+    return names;
+  };
+  EXPECT_EQ(marked(captions), QStringList{"miGlyphOverviewCaptionAuto"});
+  captions->findChild<QAction*>(QStringLiteral("miGlyphOverviewCaptionCodepoints"))->trigger();
+  EXPECT_FALSE(AppSettings().GlyphCaptionAuto) << "a caption of its own turns Automatic off";
+  EXPECT_EQ(TGlyphCaptionType(AppSettings().GlyphCaptionType), TGlyphCaptionType::gctCodePoint);
+  EXPECT_EQ(frame.Grid().CaptionType(), TGlyphCaptionType::gctCodePoint);
+  EXPECT_EQ(marked(captions), QStringList{"miGlyphOverviewCaptionCodepoints"});
+  captions->findChild<QAction*>(QStringLiteral("miGlyphOverviewCaptionAuto"))->trigger();
+  EXPECT_TRUE(AppSettings().GlyphCaptionAuto);
+  AppSettings().GlyphCaptionAuto = false;
+  AppSettings().GlyphCaptionType = 0;
+
+  QMenu* grouping = form.GroupingMenu();
+  grouping->findChild<QAction*>(QStringLiteral("miGroupWidth"))->trigger();
+  EXPECT_EQ(frame.Grid().Sorter().GroupColumn(), TGroupColumn::gcAdvanceWidth);
+  EXPECT_EQ(marked(grouping), QStringList{"miGroupWidth"});
+  grouping->findChild<QAction*>(QStringLiteral("miGroupNone"))->trigger();
+  EXPECT_EQ(frame.Grid().Sorter().GroupColumn(), TGroupColumn::gcNone);
+}
+
+TEST_F(MainFormCommands, BackgroundCommandsActOnTheOverviewsSelection) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& frame = NewFont();
+  TTrueTypeFontManager& manager = *frame.FontManager();
+  frame.SelectGlyph(Glyph(frame, "A")->GlyphIndex());
+  form.UpdateMenuItems();
+  EXPECT_FALSE(form.Action(QStringLiteral("acBackgroundAddTo"))->isEnabled()) << "a glyph window's command";
+  form.Action(QStringLiteral("acBackgroundSetAs"))->trigger();
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), 1);
+  form.Action(QStringLiteral("acBackgroundClear"))->trigger();
+  EXPECT_EQ(manager.UndoRedoRepeat().UndoCount(), 2);
+}
+
+}  // namespace
+}  // namespace qm

@@ -1,0 +1,124 @@
+// The main window's menus over the font overview (glyph captions and
+// grouping) and the background commands, which act on the overview's
+// selection or on the active glyph window.
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+
+#include "app/mainform.h"
+#include "foundation/applicationsettings.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "overview/categories/glyphlistview.sorting.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+
+namespace qm {
+
+void TMainFormQuillmark::InstallFontPanelHooks(TFrameFont& aFrame) {
+  // A caption chosen in one overview shows in all of them.
+  aFrame.fUpdateAllOverviewForms = [this] {
+    for (TDockPanelFont* panel : fFontPanels) panel->Frame().UpdateTheOverview();
+  };
+}
+
+void TMainFormQuillmark::CreateOverviewMenus() {
+  QMenu* view = menuBar()->findChild<QMenu*>(QStringLiteral("miView"));
+  if (!view) return;
+  view->addSeparator();
+  fCaptionMenu = view->addMenu(QStringLiteral("Glyph Caption"));
+  fCaptionMenu->setObjectName(QStringLiteral("miGlyphOverviewCaption"));
+  auto* captions = new QActionGroup(fCaptionMenu);
+  const std::tuple<const char*, const char*, bool, TGlyphCaptionType> kCaptions[] = {
+      {"miGlyphOverviewCaptionAuto", "Automatic", true, TGlyphCaptionType::gctGlyphName},
+      {"miGlyphOverviewCaptionGlyphName", "Glyph Name", false, TGlyphCaptionType::gctGlyphName},
+      {"miGlyphOverviewCaptionGlyphIndex", "Glyph Index", false, TGlyphCaptionType::gctGlyphIndex},
+      {"miGlyphOverviewCaptionCodepoints", "Code-points", false, TGlyphCaptionType::gctCodePoint},
+      {"miGlyphOverviewCaptionUnicodeName", "Unicode Name", false, TGlyphCaptionType::gctUnicodeName},
+      {"miGlyphOverviewCaptionCharacter", "Character", false, TGlyphCaptionType::gctCharacter}};
+  for (const auto& [name, caption, automatic, type] : kCaptions) {
+    QAction* item = fCaptionMenu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(true);
+    captions->addAction(item);
+    connect(item, &QAction::triggered, this, [this, automatic = automatic, type = type] {
+      AppSettings().GlyphCaptionAuto = automatic;
+      if (!automatic) AppSettings().GlyphCaptionType = static_cast<uint8_t>(type);
+      for (TDockPanelFont* panel : fFontPanels) {
+        panel->Frame().Grid().SetAutoCaption(AppSettings().GlyphCaptionAuto);
+        panel->Frame().Grid().SetCaptionType(TGlyphCaptionType(AppSettings().GlyphCaptionType));
+        panel->Frame().UpdateTheOverview();
+      }
+    });
+  }
+  connect(fCaptionMenu, &QMenu::aboutToShow, this, [this] {
+    const QList<QAction*> items = fCaptionMenu->actions();
+    const bool automatic = AppSettings().GlyphCaptionAuto;
+    const auto type = TGlyphCaptionType(AppSettings().GlyphCaptionType);
+    const TGlyphCaptionType order[] = {TGlyphCaptionType::gctGlyphName, TGlyphCaptionType::gctGlyphName,
+                                       TGlyphCaptionType::gctGlyphIndex, TGlyphCaptionType::gctCodePoint,
+                                       TGlyphCaptionType::gctUnicodeName, TGlyphCaptionType::gctCharacter};
+    for (int i = 0; i < items.size(); ++i) items[i]->setChecked(i == 0 ? automatic : !automatic && order[i] == type);
+  });
+
+  fGroupingMenu = view->addMenu(QStringLiteral("Glyph Grouping"));
+  fGroupingMenu->setObjectName(QStringLiteral("miGlyphOverviewGrouping"));
+  auto* groups = new QActionGroup(fGroupingMenu);
+  const std::tuple<const char*, const char*, TGroupColumn> kGroups[] = {
+      {"miGroupNone", "No Grouping", TGroupColumn::gcNone},
+      {"miGroupDefault", "Default Grouping", TGroupColumn::gcDefaultGroup},
+      {"miGroupWidth", "Advance Width", TGroupColumn::gcAdvanceWidth},
+      {"miGroupLeftSideBearing", "Left Side Bearing", TGroupColumn::gcLeftSideBearing},
+      {"miGroupRightSideBearing", "Right Side Bearing", TGroupColumn::gcRightSideBearing}};
+  for (const auto& [name, caption, column] : kGroups) {
+    QAction* item = fGroupingMenu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QString::fromLatin1(name));
+    item->setCheckable(true);
+    item->setData(static_cast<int>(column));
+    groups->addAction(item);
+    connect(item, &QAction::triggered, this, [this, column = column] {
+      if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().SetGroupColumn(column);
+    });
+  }
+  connect(fGroupingMenu, &QMenu::aboutToShow, this, [this] {
+    TDockPanelFont* panel = ActiveFontPanel();
+    for (QAction* item : fGroupingMenu->actions()) {
+      item->setEnabled(panel != nullptr);
+      item->setChecked(panel && static_cast<int>(panel->Frame().Grid().Sorter().GroupColumn()) == item->data().toInt());
+    }
+  });
+
+  // Background: the overview's selection, or the glyph window's.
+  auto background = [this](void (TFontOverViewFrmSelectionHelper::*aOverview)(), void (TControllerGlyph::*aGlyph)()) {
+    return [this, aOverview, aGlyph] {
+      if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
+        if (aGlyph) (glyph->FrameGlyph().ControllerGlyph().*aGlyph)();
+      } else if (TDockPanelFont* panel = ActiveFontPanel()) {
+        if (aOverview) (panel->Frame().Selection().*aOverview)();
+      }
+    };
+  };
+  fHandlers[QStringLiteral("acBackgroundSetAs")] =
+      background(&TFontOverViewFrmSelectionHelper::SetAsBackground, &TControllerGlyph::SetAsBackground);
+  fHandlers[QStringLiteral("acBackgroundSwap")] =
+      background(&TFontOverViewFrmSelectionHelper::SwapWithBackground, &TControllerGlyph::SwapWithBackground);
+  fHandlers[QStringLiteral("acBackgroundClear")] =
+      background(&TFontOverViewFrmSelectionHelper::ClearBackground, &TControllerGlyph::ClearBackground);
+  fHandlers[QStringLiteral("acBackgroundAddTo")] = background(nullptr, &TControllerGlyph::AddToBackground);
+  fHandlers[QStringLiteral("acToolsSaveSVG")] = [this] {
+    if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget())) {
+      TBusyBracket busy(*this);
+      glyph->FrameGlyph().ControllerGlyph().SaveSVG();
+    }
+  };
+  fOnMenuStates.push_back([this] {
+    const bool glyphWindow = dynamic_cast<TDockPanelGlyph*>(fTabs->currentWidget()) != nullptr;
+    Action(QStringLiteral("acBackgroundAddTo"))->setEnabled(glyphWindow);
+    Action(QStringLiteral("acToolsSaveSVG"))->setEnabled(glyphWindow);
+  });
+}
+
+}  // namespace qm
