@@ -6,6 +6,7 @@
 
 #include "featurecode/feafixture.h"
 #include "featurecode/otlf/otlf.documentchanges.h"
+#include "featurecode/volt/volt.linkerdata.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookuplist.h"
@@ -333,4 +334,67 @@ TEST(VOLTParser, GlyphDataOnlyThroughTheChangeList) {
   EXPECT_EQ(acute->OTType(), TGlyphOpenTypeType::gotMark);
   EXPECT_EQ(f.G("f_f")->OTType(), TGlyphOpenTypeType::gotLigature);
   EXPECT_EQ(f.G("f_f")->LigaCompCount(), 2);
+}
+
+// The flag header: base and mark processing, direction, and the three ways
+// of naming a mark filtering class.
+TEST(VOLTParser, LookupFlagsAndFilteringClasses) {
+  const struct {
+    const char* Header;
+    uint16_t Flags;
+    bool Filtered;
+  } cases[] = {
+      {"PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR", 0x0000, false},
+      {"SKIP_BASE PROCESS_MARKS ALL DIRECTION RTL", 0x0003, false},
+      {"PROCESS_BASE SKIP_MARKS DIRECTION LTR", 0x0008, false},
+      {"PROCESS_BASE PROCESS_MARKS \"NONE\" DIRECTION LTR", 0x0008, false},
+      {"PROCESS_BASE PROCESS_MARKS \"*M\" DIRECTION LTR", 0x0010, true},
+      {"PROCESS_BASE PROCESS_MARKS MARK_GLYPH_SET \"M\" DIRECTION LTR", 0x0010, true},
+      {"PROCESS_BASE PROCESS_MARKS \"M\" DIRECTION LTR", 0x0010, true},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TVoltRun run = CompileVolt(
+        f.Font, WithFeature(QStringLiteral("ccmp"), {QStringLiteral("L")},
+                            QStringLiteral("DEF_GROUP \"M\" ENUM GLYPH \"acutecomb\" END_ENUM END_GROUP\n"
+                                           "DEF_LOOKUP \"L\" %1\nAS_SUBSTITUTION SUB GLYPH \"a\" WITH GLYPH \"b\" "
+                                           "END_SUB END_SUBSTITUTION")
+                                .arg(QLatin1String(c.Header))));
+    ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << c.Header << "\n" << run.Messages;
+    TAbstractFeatureSetLookup* lookup = run.Lookup("L");
+    ASSERT_NE(lookup, nullptr);
+    EXPECT_EQ(lookup->Flags(), c.Flags) << c.Header;
+    EXPECT_EQ(lookup->FilterClass() != nullptr, c.Filtered) << c.Header;
+    if (c.Filtered) EXPECT_EQ(lookup->FilterClass()->Name(), QStringLiteral("M"));
+  }
+}
+
+// Ranges in VOLT glyph-id order; names match with case, the first of a name
+// wins.
+TEST(VOLTLinkerData, RangesAndNames) {
+  TVOLTLinkerData data;
+  for (const auto& [name, id] : std::vector<std::pair<const char*, int32_t>>{{"c", 3}, {"a", 1}, {"b", 2}, {"a", 9}}) {
+    auto entry = std::make_unique<TVOLTLinkerEntry>(nullptr);
+    entry->VoltName = QString::fromLatin1(name);
+    entry->VoltGlyphId = id;
+    data.Add(std::move(entry));
+  }
+  const struct {
+    const char* First;
+    const char* Last;
+    bool Found;
+    const char* Names;
+  } cases[] = {
+      {"a", "c", true, "a b c"}, {"b", "b", true, "b"},  {"c", "a", false, ""},
+      {"a", "x", false, ""},     {"x", "a", false, ""},  {"A", "c", false, ""},
+  };
+  for (const auto& c : cases) {
+    QStringList names;
+    EXPECT_EQ(data.GetRange(QString::fromLatin1(c.First), QString::fromLatin1(c.Last), names), c.Found) << c.First;
+    EXPECT_EQ(names.join(QLatin1Char(' ')).toStdString(), c.Names) << c.First << " " << c.Last;
+  }
+  TVOLTLinkerEntry* entry = nullptr;
+  ASSERT_TRUE(data.FindByVoltName(QStringLiteral("a"), entry));
+  EXPECT_EQ(entry->VoltGlyphId, 1) << "after sorting, the lower id comes first";
+  EXPECT_FALSE(data.IsGlyphMarkGlyph(nullptr));
 }

@@ -35,54 +35,58 @@ QString Flatten(const QString& aFont) {
 
 class VoltRoundTrip : public ::testing::TestWithParam<const char*> {};
 
-}  // namespace
-
-TEST_P(VoltRoundTrip, CompilesBackToTheSameLayout) {
-  QString path = QString::fromLatin1(GetParam());
-  path.replace(QStringLiteral("@FIXTURES@"), QStringLiteral(QM_TEST_FIXTURES_DIR));
-  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
+// The font's layout written as a project and compiled back into it, the
+// font exported to aOut; false with the messages when the compile failed.
+bool RoundTrip(const QString& aPath, const QString& aOut, std::string& aMessages) {
   TFontContainer doc;
   TOpenTypeImporter importer(doc);
   importer.FixGlyphNames = TFixGlyphNames::fgnNever;
-  importer.ImportFromFile(path);
+  importer.ImportFromFile(aPath);
   const QString project =
       TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcVOLT, &doc.FeatureSet(), QString(), QString());
-
-  if (qEnvironmentVariableIsSet("QM_DUMP_VOLT")) {
-    QFile dump(QString::fromLocal8Bit(qgetenv("QM_DUMP_VOLT")) + QFileInfo(path).baseName() + QStringLiteral(".vtp"));
-    if (dump.open(QIODevice::WriteOnly)) dump.write(project.toUtf8());
-  }
   TOpenTypeCompiler compiler(&doc.FeatureSet());
   compiler.SetFontContainer(&doc);
-  std::string messages;
   compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
     if (aLevel == TCompilerMessageLevel::cmlError || aLevel == TCompilerMessageLevel::cmlWarning)
-      messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+      aMessages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
   });
   std::unique_ptr<TOpenTypeFeatureSet> result;
   compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, project, result);
-  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages;
-  ASSERT_TRUE(result);
+  if (compiler.Status() != TCompileStatus::csSucceeded || !result) return false;
   compiler.TakeDocumentChanges().Apply(doc);
   doc.BeginUpdate();
   doc.FeatureSet().AssignQM14(*result);
   doc.EndUpdate();
-
   TCustomTTFExportOptions options;
   options.ExportOption = TGlyphExportOption::eoDesktop;
   options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
   TOpenTypeExporter exporter(doc, options);
   TMemoryStream out;
   exporter.ExportToStream(out);
+  QFile file(aOut);
+  if (!file.open(QIODevice::WriteOnly)) return false;
+  file.write(out.Bytes());
+  return true;
+}
+
+QString RunTool(const QString& aProgram, const QStringList& aArguments) {
+  QProcess process;
+  process.start(aProgram, aArguments);
+  if (!process.waitForStarted(30000)) return QStringLiteral("<%1 did not start>").arg(aProgram);
+  process.waitForFinished(600000);
+  return QString::fromUtf8(process.readAllStandardOutput()) + QString::fromUtf8(process.readAllStandardError());
+}
+
+}  // namespace
+
+TEST_P(VoltRoundTrip, CompilesBackToTheSameLayout) {
+  QString path = QString::fromLatin1(GetParam());
+  path.replace(QStringLiteral("@FIXTURES@"), QStringLiteral(QM_TEST_FIXTURES_DIR));
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
-  QFile file(ours);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(out.Bytes());
-  file.close();
-  if (qEnvironmentVariableIsSet("QM_DUMP_VOLT"))
-    QFile::copy(ours, QString::fromLocal8Bit(qgetenv("QM_DUMP_VOLT")) + QFileInfo(path).baseName() + QStringLiteral(".ttf"));
+  std::string messages;
+  ASSERT_TRUE(RoundTrip(path, ours, messages)) << messages;
   QString expected = Flatten(path);
   expected.remove(QRegularExpression(QStringLiteral("^(GSUB|GPOS) (ss\\d\\d|cv\\d\\d|size) [^\n]*\n"),
                                      QRegularExpression::MultilineOption));
@@ -138,3 +142,37 @@ TEST(VoltProject, BuildsAsTheEquivalentFeatureFile) {
   const QString verdict = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
   EXPECT_EQ(verdict.trimmed().toStdString(), "OK") << messages;
 }
+
+namespace {
+
+class VoltShaping : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// Real fonts: hb-shape gives the same glyphs and positions for every
+// character of the font and runs of letters with marks, before and after.
+TEST_P(VoltShaping, ShapesAsTheSourceFont) {
+  const QString path = QString::fromLatin1(GetParam());
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
+  std::string messages;
+  ASSERT_TRUE(RoundTrip(path, ours, messages)) << messages;
+  const QString text = dir.filePath(QStringLiteral("text.txt"));
+  {
+    QFile file(text);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(RunTool(QStringLiteral("/usr/bin/python3"),
+                   {QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/shaping_text.py"), path})
+                   .toUtf8());
+  }
+  const QString theirs = RunTool(QStringLiteral("hb-shape"), {path, QStringLiteral("--text-file=") + text});
+  ASSERT_GT(theirs.count(QLatin1Char('[')), 500) << theirs.left(500).toStdString();
+  EXPECT_TRUE(RunTool(QStringLiteral("hb-shape"), {ours, QStringLiteral("--text-file=") + text}) == theirs) << messages;
+}
+
+INSTANTIATE_TEST_SUITE_P(Fonts, VoltShaping,
+                         ::testing::Values("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                                           "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf"));
