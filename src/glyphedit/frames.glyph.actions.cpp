@@ -124,101 +124,28 @@ void TGlyphFrameCommands::SaveSVGToFile() {
 }
 
 void TGlyphFrameCommands::DecomposeCorner() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  auto* layer = c.ValidGlyph() ? dynamic_cast<TGlyphLayerNew*>(c.ActiveLayer()) : nullptr;
-  if (layer == nullptr || layer->GetPathDecorations() == nullptr) return;
-  const TPointSelection& points = layer->Selection().PointSelection();
-  if (points.Count() != 1) return;
-  const TPathDecoration* deco = layer->GetPathDecorations()->FindAt(&layer->Outline().Elements(),
-                                                                    points[0].ElementIndex, points[0].PointIndex);
-  if (deco == nullptr || deco->DecorationType != TPathDecorationType::pdCorner) return;
-  fFrame.Selection().ActionDecomposeCorner(points[0].ElementIndex, points[0].PointIndex);
+  if (fFrame.ValidGlyph()) fFrame.ControllerGlyph().DecomposeSelectedCornerDecoration();
 }
 
-// ---- clipboard
+// ---- clipboard and files: the controller decides
 
-bool TGlyphFrameCommands::CanCopy() {
+bool TGlyphFrameCommands::CanCopy() { return fFrame.ControllerGlyph().AllowCopyToClipboard(); }
+bool TGlyphFrameCommands::CanCut() { return fFrame.ControllerGlyph().AllowCutToClipboard(); }
+
+bool TGlyphFrameCommands::CanPaste() {
   TControllerGlyph& c = fFrame.ControllerGlyph();
-  if (c.GlyphMode() == TGlyphMode::GM_TextToolStarted) return true;
-  if (!c.InNormalMode() || !c.ValidGlyph()) return false;
-  if (c.InColorEditMode()) {
-    TGlyphContainer* glyph = c.GlyphContainer();
-    return c.SelectionMode() == TElementSelectionMode::smColorSVG && glyph->ColorSVGDocument().Size() > 0;
-  }
-  return c.SelectionMode() == TElementSelectionMode::smElement && c.NumberOfSelectedElements() > 0;
+  return c.AllowPasteOutlineFromClipboard() || c.AllowPasteImageFromClipboard();
 }
 
-// A cut needs what a copy needs, so it never deletes what it could not copy.
-bool TGlyphFrameCommands::CanCut() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  if (c.GlyphMode() == TGlyphMode::GM_TextToolStarted) return true;
-  return CanCopy() && c.ActiveLayerIsEditable();
-}
-
-void TGlyphFrameCommands::CutSelection() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  if (c.GlyphMode() == TGlyphMode::GM_TextToolStarted) {
-    c.SmartText().ChangeCurrent(TCursorAction::caCut, false);
-    return;
-  }
-  if (!CanCut()) return;
-  if (!c.InColorEditMode()) {
-    fFrame.Selection().CutSelectedContours();
-  } else if (c.SelectionMode() == TElementSelectionMode::smColorSVG) {
-    fFrame.SyncNeeded();
-    TPaletteCommands(fFrame.FontManager()).CutGlyphAsColor(fFrame.GlyphIndex());
-  }
-}
-
-void TGlyphFrameCommands::CopySelection() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  if (c.GlyphMode() == TGlyphMode::GM_TextToolStarted) {
-    c.SmartText().ChangeCurrent(TCursorAction::caCopy, false);
-    return;
-  }
-  if (!CanCopy()) return;
-  if (!c.InColorEditMode()) {
-    fFrame.Selection().CopySelectedContours();
-  } else if (c.SelectionMode() == TElementSelectionMode::smColorSVG) {
-    fFrame.SyncNeeded();
-    TPaletteCommands(fFrame.FontManager()).CopyGlyphAsColor(fFrame.GlyphIndex());
-  }
-}
-
-void TGlyphFrameCommands::PasteSelection() {
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  if (c.GlyphMode() == TGlyphMode::GM_TextToolStarted) {
-    c.SmartText().ChangeCurrent(TCursorAction::caPaste, false);
-    return;
-  }
-  // Nothing lands in the middle of a pen contour or a drag.
-  if (!c.InNormalMode() || !c.ValidGlyph()) return;
-  fFrame.SyncNeeded();
-  IUIService& ui = fFrame.FontManager().UI();
-  if (ui.ClipboardHasFormat(kClipboardSelection)) {
-    c.Selection().PasteSelectedGlyphsToGlyph(false);
-  } else if (ui.ClipboardHasFormat(kClipboardContourData)) {
-    fFrame.Selection().PasteContours();
-  } else if (!c.InColorEditMode()) {
-    fFrame.Selection().ImportGlyphOutlineFromClipBoard();
-  } else if (c.SelectionMode() == TElementSelectionMode::smColorSVG) {
-    TPaletteCommands(fFrame.FontManager()).ImportGlyphColorFromClipBoard(fFrame.GlyphIndex());
-  }
-}
-
-// ---- files
+void TGlyphFrameCommands::CutSelection() { fFrame.ControllerGlyph().CutSelection(); }
+void TGlyphFrameCommands::CopySelection() { fFrame.ControllerGlyph().CopySelection(); }
+void TGlyphFrameCommands::PasteSelection() { fFrame.ControllerGlyph().PasteSelection(); }
 
 bool TGlyphFrameCommands::ImportFiles(const QStringList& aFiles) {
   if (aFiles.isEmpty() || !fFrame.ValidGlyph()) return false;
   fFrame.PaintBox().setFocus(Qt::OtherFocusReason);
-  TControllerGlyph& c = fFrame.ControllerGlyph();
-  if (c.SelectionMode() == TElementSelectionMode::smColorSVG) {
-    fFrame.SyncNeeded();
-    // The SVG document comes from the first file only.
-    TPaletteCommands(fFrame.FontManager()).ColorSVGLoadFromFilePerform(fFrame.GlyphIndex(), aFiles.first());
-    return true;
-  }
-  return fFrame.Selection().ImportFromFiles(aFiles);
+  fFrame.SyncNeeded();
+  return fFrame.ControllerGlyph().ProcessDropImages(aFiles);
 }
 
 void TGlyphFrameCommands::DropFiles(const QStringList& aFiles) {
@@ -246,20 +173,10 @@ void TGlyphFrameCommands::PerformRedo(int32_t aCount) {
 bool TGlyphFrameCommands::HasSelection() { return fFrame.ControllerGlyph().HasSelection(); }
 void TGlyphFrameCommands::InvertSelection() { fFrame.ControllerGlyph().InvertSelection(); }
 
-void TGlyphFrameCommands::ActionAlign(TAlignAction aAction) {
-  switch (fFrame.ControllerGlyph().SelectionMode()) {
-    case TElementSelectionMode::smElement: fFrame.Selection().ActionOutlineElementsAlign(aAction); break;
-    case TElementSelectionMode::smPoint: fFrame.Selection().ActionOutlinePointsAlign(aAction); break;
-    default: break;
-  }
-}
+void TGlyphFrameCommands::ActionAlign(TAlignAction aAction) { fFrame.ControllerGlyph().ActionAlign(aAction); }
 
 void TGlyphFrameCommands::ActionDistribute(TDistributeAction aAction) {
-  switch (fFrame.ControllerGlyph().SelectionMode()) {
-    case TElementSelectionMode::smElement: fFrame.Selection().ActionOutlineElementsDistribute(aAction); break;
-    case TElementSelectionMode::smPoint: fFrame.Selection().ActionOutlinePointsDistribute(aAction); break;
-    default: break;
-  }
+  fFrame.ControllerGlyph().ActionDistribute(aAction);
 }
 
 // ---- colour

@@ -69,6 +69,8 @@ class TGlyphFrameCommands {
   // ---- deciding
   bool CanCut();
   bool CanCopy();
+  // The clipboard holds contours, glyphs or a picture the glyph can take.
+  bool CanPaste();
   void CutSelection();
   void CopySelection();
   void PasteSelection();

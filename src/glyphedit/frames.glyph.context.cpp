@@ -19,13 +19,15 @@ class TFrameContextActions final : public IContextInfoActions {
   explicit TFrameContextActions(TFrameGlyph& aFrame) : fFrame(aFrame) {}
   TControllerGlyph& C() { return fFrame.ControllerGlyph(); }
 
-  void UpdateDecorationScale(double, double) override {}
-  void UpdateDecorationOptions(int32_t) override {}
-  void UpdateDecorationFit(bool) override {}
-  void ChangePathDecorationGlyph() override {}
-  void GoToPathDecorationSourceAt(int32_t, int32_t) override {}
-  void RemovePathDecoration() override {}
-  void UpdateAnchorPosition(int32_t, int32_t) override {}
+  void UpdateDecorationScale(double aScaleX, double aScaleY) override { C().UpdateDecorationScale(aScaleX, aScaleY); }
+  void UpdateDecorationOptions(int32_t aAlignment) override { C().UpdateDecorationOptions(aAlignment); }
+  void UpdateDecorationFit(bool aFit) override { C().UpdateDecorationFit(aFit); }
+  void ChangePathDecorationGlyph() override { C().ChangePathDecorationGlyph(); }
+  void GoToPathDecorationSourceAt(int32_t aContourIndex, int32_t aNodeIndex) override {
+    C().GoToPathDecorationSourceAt(aContourIndex, aNodeIndex);
+  }
+  void RemovePathDecoration() override { C().RemovePathDecoration(); }
+  void UpdateAnchorPosition(int32_t aX, int32_t aY) override { C().UpdateAnchorPosition(aX, aY); }
   void PreviewSmartCoordinates(int32_t aElementIndex, const TVarCoordinates& aCoordinates) override {
     C().PreviewSmartCoordinates(aElementIndex, aCoordinates);
   }

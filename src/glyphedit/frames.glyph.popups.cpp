@@ -19,6 +19,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
+#include "panels/artworkpropertiesdialog.h"
 #include "variations/variations.layers.h"
 
 namespace qm {
@@ -152,7 +153,7 @@ void TGlyphPopupMenus::BuildElements() {
   TControllerGlyph& c = fFrame.ControllerGlyph();
   Add(m, "miContoursNew", QStringLiteral("Ne&w Contour..."), [&c] { c.NewUserDefinedContour(); });
   Add(m, "miContoursColorize", QStringLiteral("Colori&ze"), [&cmd] { cmd.Colorize(); });
-  Add(m, "miContoursDelete", QStringLiteral("&Delete"), nullptr);
+  Add(m, "miContoursDelete", QStringLiteral("&Delete"), [&c] { c.DeleteSelection(); });
   m->addSeparator();
   fElementModeItems.push_back(
       Add(m, "miContoursChangeDirection", QStringLiteral("Chang&e Direction"), [&cmd] { cmd.ChangeSelectedContoursDirection(); }));
@@ -168,10 +169,10 @@ void TGlyphPopupMenus::BuildElements() {
       ->setStatusTip(QStringLiteral("Get exclusion of contours"));
   QMenu* order = Sub(m, "miContoursOrder", QStringLiteral("&Order"));
   fElementModeItems.push_back(order->menuAction());
-  Add(order, "miOrderBringToFront", QStringLiteral("Bring to Fron&t"), nullptr);
-  Add(order, "miOrderSendToBack", QStringLiteral("Send to Bac&k"), nullptr);
-  Add(order, "miOrderBringForward", QStringLiteral("Bring &Forward"), nullptr);
-  Add(order, "miOrderSendBackward", QStringLiteral("Send &Backward"), nullptr);
+  Add(order, "miOrderBringToFront", QStringLiteral("Bring to Fron&t"), [&c] { c.ActionOrder(TOrderAction::oaBringToFront); });
+  Add(order, "miOrderSendToBack", QStringLiteral("Send to Bac&k"), [&c] { c.ActionOrder(TOrderAction::oaSendToBack); });
+  Add(order, "miOrderBringForward", QStringLiteral("Bring &Forward"), [&c] { c.ActionOrder(TOrderAction::oaBringForward); });
+  Add(order, "miOrderSendBackward", QStringLiteral("Send &Backward"), [&c] { c.ActionOrder(TOrderAction::oaSendBackward); });
   QMenu* align = Sub(m, "miContoursAlignOrDistribute", QStringLiteral("Align or Distri&bute"));
   const std::pair<const char*, const char*> kAlign[] = {
       {"miAlignLeft", "Align &Left"},  {"miAlignCenter", "Align &Center"}, {"miAlignRight", "Align &Right"},
@@ -251,11 +252,14 @@ void TGlyphPopupMenus::BuildElements() {
       Add(m, "miPointsSplit", QStringLiteral("Sp&lit Contour"), [&cmd] { cmd.SplitPoints(); }),
       Add(m, "miPointsFirstPoint", QStringLiteral("First Point"), [&cmd] { cmd.SetFirstPoint(); })};
   fDecorationMenu = Sub(m, "miPointsDecoration", QStringLiteral("Path Decoration"));
-  Add(fDecorationMenu, "miDecorationAddCorner", QStringLiteral("Add Corner Component..."), nullptr);
-  Add(fDecorationMenu, "miDecorationAddCap", QStringLiteral("Add Cap Component..."), nullptr);
-  Add(fDecorationMenu, "miDecorationRemove", QStringLiteral("Remove Decoration"), nullptr);
+  Add(fDecorationMenu, "miDecorationAddCorner", QStringLiteral("Add Corner Component..."),
+      [&c] { c.AddPathDecoration(TPathDecorationType::pdCorner); });
+  Add(fDecorationMenu, "miDecorationAddCap", QStringLiteral("Add Cap Component..."),
+      [&c] { c.AddPathDecoration(TPathDecorationType::pdCap); });
+  Add(fDecorationMenu, "miDecorationRemove", QStringLiteral("Remove Decoration"), [&c] { c.RemovePathDecoration(); });
   Add(fDecorationMenu, "miDecorationDecompose", QStringLiteral("Decompose &Corner"), [&cmd] { cmd.DecomposeCorner(); });
-  Add(fDecorationMenu, "miDecorationGoToSource", QStringLiteral("Go to Source Glyph"), nullptr);
+  Add(fDecorationMenu, "miDecorationGoToSource", QStringLiteral("Go to Source Glyph"),
+      [&c] { c.GoToPathDecorationSource(); });
   connect(fDecorationMenu, &QMenu::aboutToShow, this, [this] { Run([this] { DecorationPopup(); DisableUnwired(); }); });
   m->addSeparator();
   Add(m, "miGlyphsAdd", QStringLiteral("&Add Component..."), [&cmd] { cmd.AddCompositeGlyphMember(); });
@@ -278,7 +282,7 @@ void TGlyphPopupMenus::BuildElements() {
       ->setCheckable(true);
   connect(fPlacementMenu, &QMenu::aboutToShow, this, [this] { PlacementPopup(); });
   Add(m, "miGlyphsAddMembersToComp", QStringLiteral("&Add Components to Text"), [&cmd] { cmd.AddComponentsToText(); });
-  Add(m, "miGlyphsOpenInNewWindow1", QStringLiteral("&Jump to Component"), nullptr);
+  Add(m, "miGlyphsOpenInNewWindow1", QStringLiteral("&Jump to Component"), [&c] { c.EditSelectedComponent(); });
   Add(m, "miGlyphsOpenInNewWindow2", QStringLiteral("Open in New &Window"), [&cmd] { cmd.OpenComponentInNewWindow(); });
   m->addSeparator();
   QAction* properties = Add(m, "miContoursGlyphProperties", QStringLiteral("Glyp&h Properties"), [this] {
@@ -318,7 +322,8 @@ void TGlyphPopupMenus::ElementsPopup() {
   set("miContoursDecomposeStroke", s.Elements > 0 && s.LayerHasStroke);
   set("miContoursCut", fCommands->CanCut());
   set("miContoursCopy", fCommands->CanCopy());
-  set("miContoursPaste", c.ValidGlyph() && c.InNormalMode());
+  set("miContoursDelete", c.CanDelete());
+  set("miContoursPaste", fCommands->CanPaste());
   set("acAddAnchor", c.ValidGlyph() && c.BaseLayerInstance().Layer() != nullptr &&
                          c.BaseLayerInstance().Layer()->IsMaster());
   set("miContoursAddBoundingGuidelines", s.Elements > 0 || s.Points > 0);
@@ -420,6 +425,7 @@ void TGlyphPopupMenus::BuildColor() {
   pmColor = new QMenu();
   pmColor->setObjectName(QStringLiteral("TBpmColor"));
   TGlyphFrameCommands& cmd = *fCommands;
+  TControllerGlyph& c = fFrame.ControllerGlyph();
   Add(pmColor, "miColorAdd", QStringLiteral("&Add..."), nullptr);
   QMenu* color = Sub(pmColor, "miColor", QStringLiteral("&Color"));
   Add(color, "miColorColorize", QStringLiteral("&Colorize"), [&cmd] { cmd.Colorize(); });
@@ -429,12 +435,15 @@ void TGlyphPopupMenus::BuildColor() {
   Add(svg, "miColorSVGEdit", QStringLiteral("Edit SVG..."), [&cmd] { cmd.EditSVG(); });
   Add(svg, "miColorSVGLoad", QStringLiteral("Load SVG from File..."), [&cmd] { cmd.LoadSVGFromFile(); });
   Add(svg, "miColorSVGSave", QStringLiteral("Save SVG to File..."), [&cmd] { cmd.SaveSVGToFile(); });
-  Add(pmColor, "miColorGlyphsDelete", QStringLiteral("&Delete"), nullptr);
+  Add(pmColor, "miColorGlyphsDelete", QStringLiteral("&Delete"), [&c] { c.DeleteSelection(); });
   QMenu* order = Sub(pmColor, "miColorGlyphOrder", QStringLiteral("&Order"));
-  Add(order, "miColorOrderBringToFront", QStringLiteral("Bring to Fron&t"), nullptr);
-  Add(order, "miColorOrderSendToBack", QStringLiteral("Send to Bac&k"), nullptr);
-  Add(order, "miColorOrderBringForward", QStringLiteral("Bring &Forward"), nullptr);
-  Add(order, "miColorOrderSendBackward", QStringLiteral("Send &Backward"), nullptr);
+  Add(order, "miColorOrderBringToFront", QStringLiteral("Bring to Fron&t"),
+      [&c] { c.ActionOrder(TOrderAction::oaBringToFront); });
+  Add(order, "miColorOrderSendToBack", QStringLiteral("Send to Bac&k"), [&c] { c.ActionOrder(TOrderAction::oaSendToBack); });
+  Add(order, "miColorOrderBringForward", QStringLiteral("Bring &Forward"),
+      [&c] { c.ActionOrder(TOrderAction::oaBringForward); });
+  Add(order, "miColorOrderSendBackward", QStringLiteral("Send &Backward"),
+      [&c] { c.ActionOrder(TOrderAction::oaSendBackward); });
   connect(pmColor, &QMenu::aboutToShow, this, [this] { Run([this] { ColorPopup(); DisableUnwired(); }); });
 }
 
@@ -459,6 +468,7 @@ void TGlyphPopupMenus::ColorPopup() {
   set("miColorDecolorize", hasColor);
   set("miColorConvertToSVG", hasColor);
   set("miColorAdd", false);
+  set("miColorGlyphsDelete", c.CanDelete());
 }
 
 // ---- artwork and text tool
@@ -466,22 +476,37 @@ void TGlyphPopupMenus::ColorPopup() {
 void TGlyphPopupMenus::BuildArtwork() {
   pmArtwork = new QMenu();
   pmArtwork->setObjectName(QStringLiteral("pmArtwork"));
-  Add(pmArtwork, "miArtworkHide", QStringLiteral("Hide Artwork"), nullptr);
-  Add(pmArtwork, "miArtworkLock", QStringLiteral("Lock Artwork"), nullptr);
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  Add(pmArtwork, "miArtworkHide", QStringLiteral("Hide Artwork"), [&c] { c.HideSelectedArtwork(); });
+  Add(pmArtwork, "miArtworkLock", QStringLiteral("Lock Artwork"), [&c] { c.LockSelectedArtwork(); });
   pmArtwork->addSeparator();
-  Add(pmArtwork, "miArtworkBringToFront", QStringLiteral("Bring to Front"), nullptr);
-  Add(pmArtwork, "miArtworkBringForward", QStringLiteral("Bring Forward"), nullptr);
-  Add(pmArtwork, "miArtworkSendBackward", QStringLiteral("Send Backward"), nullptr);
-  Add(pmArtwork, "miArtworkSendToBack", QStringLiteral("Send to Back"), nullptr);
+  Add(pmArtwork, "miArtworkBringToFront", QStringLiteral("Bring to Front"),
+      [&c] { c.OrderSelectedArtwork(TOrderAction::oaBringToFront); });
+  Add(pmArtwork, "miArtworkBringForward", QStringLiteral("Bring Forward"),
+      [&c] { c.OrderSelectedArtwork(TOrderAction::oaBringForward); });
+  Add(pmArtwork, "miArtworkSendBackward", QStringLiteral("Send Backward"),
+      [&c] { c.OrderSelectedArtwork(TOrderAction::oaSendBackward); });
+  Add(pmArtwork, "miArtworkSendToBack", QStringLiteral("Send to Back"),
+      [&c] { c.OrderSelectedArtwork(TOrderAction::oaSendToBack); });
   pmArtwork->addSeparator();
-  Add(pmArtwork, "miArtworkProperties", QStringLiteral("Properties..."), nullptr);
-  Add(pmArtwork, "miArtworkDelete", QStringLiteral("Delete"), nullptr);
-  connect(pmArtwork, &QMenu::aboutToShow, this, [this] { Run([this] { ArtworkPopup(); DisableUnwired(); }); });
+  Add(pmArtwork, "miArtworkProperties", QStringLiteral("Properties..."), [this, &c] {
+    if (TReferenceArtworkItem* item = c.SelectedArtworkItem())
+      if (ExecuteArtworkPropertiesDialog(&fFrame, *item)) c.NotifyArtworkChanged();
+  });
+  Add(pmArtwork, "miArtworkDelete", QStringLiteral("Delete"), [&c] { c.DeleteSelectedArtwork(); });
+  connect(pmArtwork, &QMenu::aboutToShow, this, [this] { Run([this] { ArtworkPopup(); }); });
 }
 
 void TGlyphPopupMenus::ArtworkPopup() {
-  for (const char* n : {"miArtworkBringToFront", "miArtworkBringForward", "miArtworkSendBackward", "miArtworkSendToBack"})
-    Item(QString::fromLatin1(n))->setEnabled(false);
+  bool first = true, last = true;
+  const bool any = fFrame.ControllerGlyph().SelectedArtworkSiblingInfo(first, last);
+  // The first item is the one drawn on top.
+  Item(QStringLiteral("miArtworkBringToFront"))->setEnabled(any && !first);
+  Item(QStringLiteral("miArtworkBringForward"))->setEnabled(any && !first);
+  Item(QStringLiteral("miArtworkSendBackward"))->setEnabled(any && !last);
+  Item(QStringLiteral("miArtworkSendToBack"))->setEnabled(any && !last);
+  for (const char* n : {"miArtworkHide", "miArtworkLock", "miArtworkProperties", "miArtworkDelete"})
+    Item(QString::fromLatin1(n))->setEnabled(fFrame.ControllerGlyph().SelectedArtworkItem() != nullptr);
 }
 
 void TGlyphPopupMenus::BuildTextTool() {
@@ -492,7 +517,7 @@ void TGlyphPopupMenus::BuildTextTool() {
     c.SmartText().AddPlaceholder();
   });
   placeholder->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_P));
-  Add(pmTextTool, "acTextToolAddGlyphs", QStringLiteral("Add &Glyphs"), nullptr);
+  Add(pmTextTool, "acTextToolAddGlyphs", QStringLiteral("Add &Glyphs"), [&c] { c.TextToolAddGlyphs(); });
 }
 
 // ---- opening
@@ -526,7 +551,9 @@ bool TFrameGlyph::ShowContextMenu(QPoint aPos, bool aKeyboard) {
   if (!c.ValidGlyph() || !c.ValidLayer()) return false;
   if (IsUserDefinedContourMode(c.GlyphMode()) || IsFreeDrawMode(c.GlyphMode())) return false;
   if (!c.InNormalMode()) c.SetGlyphMode(TGlyphMode::GM_None);
-  if (c.InColorEditMode())
+  if (c.ArtworkContextActive())
+    fPopups->Open(fPopups->Artwork(), pos, global);
+  else if (c.InColorEditMode())
     fPopups->Open(fPopups->Color(), pos, global);
   else
     fPopups->Open(fPopups->Elements(), pos, global);

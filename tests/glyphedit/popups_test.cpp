@@ -1,0 +1,174 @@
+// The popup menus of a real glyph window: when they open, at which point,
+// and what their items offer for the selection of the moment.
+#include <QContextMenuEvent>
+#include <QMenu>
+
+#include "document/smarttext.h"
+#include "fontdata/tagsettings.h"
+#include "frameharness.h"
+#include "glyphedit/frames.glyph.actions.h"
+#include "glyphedit/frames.glyph.popups.h"
+
+using namespace qm;
+using qmtest::FrameTest;
+
+namespace {
+
+class Popups : public FrameTest {
+ protected:
+  void TearDown() override {
+    if (panel)
+      if (QMenu* shown = F().Popups().Shown()) shown->hide();
+    FrameTest::TearDown();
+  }
+  // A right click (or the menu key) on the canvas; the menu that opened.
+  QMenu* Context(QPoint aAt, bool aKeyboard = false) {
+    QContextMenuEvent e(aKeyboard ? QContextMenuEvent::Keyboard : QContextMenuEvent::Mouse, aAt,
+                        Canvas().mapToGlobal(aAt));
+    QApplication::sendEvent(&Canvas(), &e);
+    QMenu* shown = F().Popups().Shown();
+    return shown != nullptr && shown->isVisible() ? shown : nullptr;
+  }
+  QAction* Item(const char* aName) { return F().Popups().Item(QString::fromLatin1(aName)); }
+  bool Enabled(const char* aName) { return Item(aName)->isEnabled(); }
+  void SelectElements(std::initializer_list<int> aIndexes) {
+    Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+    Sel().ClearSelections();
+    for (int i : aIndexes) Sel().AddElementSelection(i);
+  }
+  void SelectPoints(std::initializer_list<std::pair<int, int>> aPoints) {
+    Sel().SetSelectionModeForw(TElementSelectionMode::smPoint);
+    Sel().ClearSelections();
+    for (auto [e, p] : aPoints) Sel().AddPointSelection(e, p);
+  }
+};
+
+}  // namespace
+
+TEST_F(Popups, NoMenuDuringADragAPenContourOrABrushStroke) {
+  Open("square");
+  const QPoint at = Pixel(350, 250);
+  Press(at);
+  EXPECT_EQ(Context(at), nullptr);
+  Release(at);
+  C().NewUserDefinedContour();
+  Press(Pixel(50, 50));
+  Release(Pixel(50, 50));
+  EXPECT_EQ(Context(at), nullptr);
+  EXPECT_EQ(C().GlyphMode(), TGlyphMode::GM_UserDefinedContour);
+  C().SetGlyphMode(TGlyphMode::GM_None);
+  C().NewFreeDraw();
+  Press(at, Qt::RightButton);
+  EXPECT_EQ(Context(at), nullptr);
+  EXPECT_EQ(C().GlyphMode(), TGlyphMode::GM_FreeDrawStarted);
+  Release(at, Qt::RightButton);
+  C().FreeDrawCancelled();
+  // A plain right click opens the elements menu.
+  QMenu* menu = Context(at);
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("pmElements"));
+}
+
+TEST_F(Popups, TheMenuKeyOpensTheMenuAtTheMouseCursor) {
+  Open("square");
+  const QPoint cursor = Pixel(200, 100);
+  F().SetCursorPosOverride(cursor);
+  ASSERT_NE(Context(QPoint(-1, -1), true), nullptr);
+  const TCoordinatePoint at = F().Popups().PopupPositionInUnits();
+  EXPECT_NEAR(at.X, 200, 1 / F().ActualZoomFactor());
+  EXPECT_NEAR(at.Y, 100, 1 / F().ActualZoomFactor());
+  // The screen may push a tall menu up; it opens at the cursor's column.
+  EXPECT_EQ(F().Popups().Shown()->pos().x(), Canvas().mapToGlobal(cursor).x());
+}
+
+TEST_F(Popups, OrderItemsFollowTheElementSelection) {
+  Open("twosquares");
+  struct Case {
+    std::initializer_list<int> Selected;
+    bool Front, Back;
+  } cases[] = {{{0, 1}, false, false}, {{0}, false, true}, {{1}, true, false}, {{}, false, false}};
+  for (const Case& c : cases) {
+    SelectElements(c.Selected);
+    F().Popups().ElementsPopup();
+    SCOPED_TRACE(c.Selected.size());
+    EXPECT_EQ(Enabled("miOrderBringToFront"), c.Front);
+    EXPECT_EQ(Enabled("miOrderBringForward"), c.Front);
+    EXPECT_EQ(Enabled("miOrderSendToBack"), c.Back);
+    EXPECT_EQ(Enabled("miOrderSendBackward"), c.Back);
+  }
+  // Two elements align but do not distribute; the order items show in
+  // element mode only.
+  SelectElements({0, 1});
+  F().Popups().ElementsPopup();
+  EXPECT_TRUE(Enabled("miAlignLeft"));
+  EXPECT_FALSE(Enabled("miDistributeHorizontally"));
+  EXPECT_TRUE(Item("miContoursOrder")->isVisible());
+  EXPECT_FALSE(Item("miPointsJoin")->isVisible());
+  EXPECT_TRUE(Enabled("miContoursDelete"));
+  EXPECT_TRUE(Enabled("miContoursCopy"));
+}
+
+TEST_F(Popups, ABringToFrontFromTheMenuReordersInOneStep) {
+  Open("twosquares");
+  SelectElements({1});
+  ASSERT_NE(Context(Pixel(400, 100)), nullptr);
+  Item("miOrderBringToFront")->trigger();
+  EXPECT_EQ(Undos(), 1);
+}
+
+TEST_F(Popups, JoinAndSplitFollowThePointSelection) {
+  Open("twosquares");
+  struct Case {
+    std::initializer_list<std::pair<int, int>> Points;
+    bool Join, Split;
+  } cases[] = {{{{0, 0}, {0, 2}}, true, true},
+               {{{0, 0}, {1, 2}}, true, false},
+               {{{0, 0}, {0, 1}, {1, 0}}, false, false},
+               {{{0, 0}, {0, 1}, {1, 0}, {1, 1}}, true, false}};
+  for (const Case& c : cases) {
+    SelectPoints(c.Points);
+    F().Popups().ElementsPopup();
+    SCOPED_TRACE(c.Points.size());
+    EXPECT_EQ(Enabled("miPointsJoin"), c.Join);
+    EXPECT_EQ(Enabled("miPointsSplit"), c.Split);
+    EXPECT_TRUE(Item("miPointsJoin")->isVisible());
+    EXPECT_FALSE(Item("miContoursOrder")->isVisible());
+  }
+  // Point mode: copy and cut are the element mode's.
+  EXPECT_FALSE(Enabled("miContoursCopy"));
+  EXPECT_FALSE(Enabled("miContoursCut"));
+}
+
+TEST_F(Popups, ThreeTagsCaptionThreeItemsAndCtrlTwoAppliesTheSecond) {
+  TTagSettings& tags = h.Doc().Tags();
+  tags.Clear();
+  while (tags.Count() < 3) tags.AddTag();
+  tags.Items(0)->SetTagDescription(QStringLiteral("Red"));
+  tags.Items(1)->SetTagDescription(QStringLiteral("Black & White"));
+  tags.Items(2)->SetTagDescription(QStringLiteral("Blue"));
+  Open("square");
+  F().Popups().TagPopup();
+  QStringList captions;
+  for (int i = 0; i < 5; ++i) captions << Item(QStringLiteral("miTag%1").arg(i).toLatin1().constData())->text();
+  EXPECT_EQ(captions, (QStringList{"Red", "Black && White", "Blue", "Tag", "Tag"}));
+  EXPECT_EQ(Item("miTag1")->shortcut(), QKeySequence(QStringLiteral("Ctrl+2")));
+  QTest::keyClick(&Canvas(), Qt::Key_2, Qt::ControlModifier);
+  EXPECT_EQ(Undos(), 1);
+  ASSERT_NE(C().ActiveLayerMaster(), nullptr);
+  EXPECT_EQ(C().ActiveLayerMaster()->TagObject().TagType(), TTagType::ttIndex);
+  EXPECT_EQ(C().ActiveLayerMaster()->TagObject().TagIndex(), 1);
+  F().Popups().TagPopup();
+  EXPECT_TRUE(Item("miTag1")->isChecked());
+  EXPECT_FALSE(Item("miTag0")->isChecked());
+}
+
+TEST_F(Popups, TheTextToolHasItsOwnMenu) {
+  Open("square");
+  C().SetGlyphMode(TGlyphMode::GM_TextToolStarted);
+  QMenu* menu = Context(Pixel(300, 300));
+  ASSERT_NE(menu, nullptr);
+  EXPECT_EQ(menu->objectName(), QStringLiteral("pmTextTool"));
+  const int count = C().SmartText().Count();
+  Item("acTextToolAddPlaceholder")->trigger();
+  EXPECT_EQ(C().SmartText().Count(), count + 1);
+}
