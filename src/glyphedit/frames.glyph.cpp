@@ -4,6 +4,10 @@
 #include "glyphedit/glyphedit.glyphchooser.h"
 
 #include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 
 #include <QApplication>
 #include <QCursor>
@@ -29,6 +33,7 @@
 #include "foundation/utils.exceptionhandler.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/glyphedit.cursors.h"
+#include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/frames.glyph.panels.h"
 #include "glyphedit/frames.glyph.popups.h"
 #include "glyphedit/glyphedit.painter.h"
@@ -90,6 +95,7 @@ TGlyphCanvas::TGlyphCanvas(TFrameGlyph& aFrame, QWidget* aParent) : QWidget(aPar
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);
   setAttribute(Qt::WA_AcceptTouchEvents, false);
+  setAcceptDrops(true);
   grabGesture(Qt::PinchGesture);
 }
 
@@ -170,6 +176,28 @@ void TGlyphCanvas::wheelEvent(QWheelEvent* aEvent) {
 void TGlyphCanvas::resizeEvent(QResizeEvent* aEvent) {
   QWidget::resizeEvent(aEvent);
   fFrame.FormResize();
+}
+
+void TGlyphCanvas::dragEnterEvent(QDragEnterEvent* aEvent) {
+  if (!aEvent->mimeData()->hasUrls()) return;
+  aEvent->setDropAction(Qt::CopyAction);
+  aEvent->accept();
+}
+
+void TGlyphCanvas::dragMoveEvent(QDragMoveEvent* aEvent) {
+  if (!aEvent->mimeData()->hasUrls()) return;
+  aEvent->setDropAction(Qt::CopyAction);
+  aEvent->accept();
+}
+
+void TGlyphCanvas::dropEvent(QDropEvent* aEvent) {
+  QStringList files;
+  for (const QUrl& url : aEvent->mimeData()->urls())
+    if (url.isLocalFile()) files << url.toLocalFile();
+  if (files.isEmpty()) return;
+  aEvent->setDropAction(Qt::CopyAction);
+  aEvent->accept();
+  fFrame.Popups().Commands().DropFiles(files);
 }
 
 void TGlyphCanvas::contextMenuEvent(QContextMenuEvent* aEvent) {

@@ -60,6 +60,10 @@ class TGlyphCanvas : public QWidget {
   void wheelEvent(QWheelEvent* aEvent) override;
   void resizeEvent(QResizeEvent* aEvent) override;
   void contextMenuEvent(QContextMenuEvent* aEvent) override;
+  // Dropped files: pictures and vector files go into the glyph.
+  void dragEnterEvent(QDragEnterEvent* aEvent) override;
+  void dragMoveEvent(QDragMoveEvent* aEvent) override;
+  void dropEvent(QDropEvent* aEvent) override;
 
  private:
   TFrameGlyph& fFrame;

@@ -191,8 +191,10 @@ std::unique_ptr<TGlyphLayerTemp> TGlyphLayerNew::BuildFlattenedTemp() {
   for (int i = 0; i < elements.Count(); ++i)
     if (elements.Items(i)->ElementType() == TElementType::etComponent) components.AddSelection(i);
   if (components.Count() > 0) {
+    // The outline's own decomposition: the layer's would clear the element
+    // selection, which a temporary layer shares with the default master.
     TElementSelection out;
-    temp->Decompose(components, out);
+    temp->Outline().Decompose(components, out);
   }
   {
     TStrokeKeepOverlapsScope keep(true);

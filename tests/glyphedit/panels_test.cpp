@@ -110,9 +110,16 @@ TEST_F(Panels, ASliderDragIsOneUndoStepWithTheFinalCoordinates) {
   ASSERT_EQ(Member().SmartCoordinates().Count(), 1);
   EXPECT_FLOAT_EQ(Member().SmartCoordinates().Items(0), 700);
   EXPECT_EQ(Undos(), 0);
+  Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
   slider.setSliderDown(false);
   EXPECT_FALSE(P().SmartDragging());
   EXPECT_EQ(Undos(), 1);
+  // The component stays selected, so the panel stays; drawing the resolved
+  // smart component leaves the selection too.
+  EXPECT_EQ(Sel().ElementSelection().Count(), 1);
+  Canvas().repaint();
+  EXPECT_EQ(Sel().ElementSelection().Count(), 1);
   EXPECT_FLOAT_EQ(Member().SmartCoordinates().Items(0), 700);
   EXPECT_DOUBLE_EQ(P().SmartEdit(0)->value(), 700);
   h.Manager.PerformUndo();
