@@ -664,3 +664,21 @@ TEST_F(Commands, TheStrokePanelGetsTheStrokedPathsInSelectionOrder) {
   EXPECT_EQ(F().ContextKind, 4);
   EXPECT_EQ(F().ContextIndices, (std::vector<int32_t>{2, 0}));
 }
+
+TEST_F(Commands, ColourMembersAreDeletedAndOrderedThroughTheManager) {
+  Show("twosquares");
+  w->Helper.Colorize();
+  C().SetSelectionMode(SM::smColorCOLR);
+  ASSERT_EQ(C().SelectionMode(), SM::smColorCOLR);
+  const int members = C().GlyphContainer()->ColorGlyphs().Count();
+  ASSERT_GE(members, 1);
+  EXPECT_FALSE(C().CanDelete());
+  Sel().AddColorGlyphSelection(0);
+  EXPECT_TRUE(C().CanDelete());
+  const int undos = Undos();
+  C().DeleteSelection();
+  EXPECT_EQ(C().GlyphContainer()->ColorGlyphs().Count(), members - 1);
+  EXPECT_EQ(Undos(), undos + 1);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(C().GlyphContainer()->ColorGlyphs().Count(), members);
+}
