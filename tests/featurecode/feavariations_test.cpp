@@ -125,6 +125,8 @@ TEST(FeaVariations, MessagesAtTheirPlaces) {
        "[Hint] (2: 34): Feature tag mismatch \"rvrn\" vs \"rvrm\""},
       {"conditionset A { wght 400 500; } A;\nvariation zzzz A { sub a by b; } zzzz;", S::csSucceeded,
        "[Warning] (2: 11): \"zzzz\" is not a known feature tag"},
+      {"conditionset A { wght 400 500; } A;\nvariation abcdef A { sub a by b; } abcdef;", S::csFailed,
+       "[Error] (2: 11): Syntax error: \"abcdef\" is not a valid <feature tag> identifier"},
       {"locationDef wght=400x @reg;", S::csFailed, "[Error] (1: 18): Syntax error: \"unit suffix\" expected"},
       {"locationDef wght=400u+- @reg;", S::csFailed, "[Error] (1: 23): Syntax error: Unexpected \"-\""},
       {"locationDef wdth=100 @reg;", S::csSucceeded, "[Warning] (1: 13): Axis wdth not found"},
@@ -351,4 +353,20 @@ TEST(FeaVariations, LocatedMetricsAndCarets) {
   EXPECT_EQ(regular->Anchors().Item(0)->XCoord, 250);
   EXPECT_EQ(bold->Anchors().Item(0)->XCoord, 300);
   EXPECT_EQ(regular->Anchors().Item(1)->XCoord, 400);
+}
+
+// Without a font attached, table values are ignored: a location in them
+// makes no master either.
+TEST(FeaVariations, IgnoredTableValuesMakeNoMaster) {
+  TWeightFont f;
+  TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA,
+                             QStringLiteral("table OS/2 { TypoAscender (700 wght=650:720); } OS/2;\n"
+                                            "feature kern { pos a (10 wght=650:20); } kern;"),
+                             result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  const TDocumentChangeList changes = compiler.TakeDocumentChanges();
+  ASSERT_EQ(changes.Count(), 1) << "only the kerning value's master";
+  EXPECT_EQ(changes.Items(0).Description().left(11), QStringLiteral("New master "));
 }

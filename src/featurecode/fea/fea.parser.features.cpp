@@ -156,7 +156,7 @@ TOpenTypeFeatureTagRec TFEAParser::ReadFeatureTag() {
   if (!IsType(t, T::ttIdentifier) && !IsKeyword(t, K::kwmark)) Errors().RaiseUnExpectError(t);
   TOpenTypeFeatureTagRec tag;
   if (!TryStrToFeatureTag(t->Value(), tag))
-    Errors().RaiseSyntaxError(t, QStringLiteral("\"%s\" is not a valid feature tag"), {t->Value()});
+    Errors().RaiseSyntaxError(t, QStringLiteral("\"%s\" is not a valid <feature tag> identifier"), {t->Value()});
   return tag;
 }
 

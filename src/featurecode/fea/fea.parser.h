@@ -348,6 +348,9 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   // here only when there is no change list to carry them.
   std::vector<TFontMaster*> fNewMasters;
   std::vector<std::unique_ptr<TFontMaster>> fOwnedNewMasters;
+  // Set while reading values that are not kept: a location finds masters
+  // but makes none.
+  bool fLocationsFindOnly = false;
   TOpenTypeFeature* fAaltFeature = nullptr;
   TAbstractFeatureSetLookup* fAaltSingle = nullptr;
   TAbstractFeatureSetLookup* fAaltAlternate = nullptr;

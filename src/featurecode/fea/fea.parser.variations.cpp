@@ -69,7 +69,9 @@ TConditionSet* TConditionSets::FindByName(const QString& aName) const {
 
 TVariationAxis* TFEAParser::AxisOfToken(TFEAToken* aToken) {
   const TTag tag = AxisTagOf(aToken->Value());
-  TVariationAxis* axis = fFontContainer ? fFontContainer->VariationAxes().FindByTag(tag) : nullptr;
+  // The feature set's font gives the axes also when no font is attached.
+  TFontContainer* font = fFontContainer ? fFontContainer : fFeatureSet->FontContainer();
+  TVariationAxis* axis = font ? font->VariationAxes().FindByTag(tag) : nullptr;
   if (!axis) Errors().RaiseWarning(aToken, QStringLiteral("Axis %s not found"), {TagText(tag)});
   return axis;
 }
@@ -269,6 +271,7 @@ TFontMaster* TFEAParser::MasterAtLocation(const TDSLocation& aLocation, TFEAToke
   if (TFontMaster* found = masters->FindByLocation(aLocation, false)) return found;
   for (TFontMaster* made : fNewMasters)
     if (made->MatchLocation(aLocation)) return made;
+  if (fLocationsFindOnly) return nullptr;
 
   const TFontMaster* reference = masters->DefaultMaster();
   auto master = std::make_unique<TFontMaster>(masters);
@@ -389,6 +392,13 @@ void TFEAParser::ReadMetricValue(TFEAToken* aStatement, std::vector<std::pair<TF
                                  bool& aEveryMaster) {
   aValues.clear();
   aEveryMaster = false;
+  // Values of ignored tables are read but kept nowhere: they make no master.
+  struct TFindOnly {
+    bool& Flag;
+    bool Saved;
+    ~TFindOnly() { Flag = Saved; }
+  } findOnly{fLocationsFindOnly, fLocationsFindOnly};
+  fLocationsFindOnly = fIgnoreTables || !fDocumentChanges;
   Step();
   // winAscent and winDescent are unsigned 16-bit fields.
   auto readInteger = [&] {
