@@ -321,6 +321,14 @@ void TGlyphEditPainter::PaintSectionsBC() {
 
 void TGlyphEditPainter::PaintSectionD() {
   fSurface->BeginSection('D');
+  const TElementSelectionMode mode = fActiveLayer->SelectionMode();
+  if (mode == TElementSelectionMode::smElement || mode == TElementSelectionMode::smPoint) {
+    const uint64_t compatibility = fQuillmarkProject ? fQuillmarkProject->ShowCompatibilityBits() : 0;
+    if ((compatibility >> static_cast<unsigned>(TCompatibilityOption::copVisible)) & 1u)
+      DrawCompatibilityView(compatibility);
+    else
+      DrawOtherMasters();
+  }
   TOutlineDrawOptions options;
   InitDrawOptions(options);
   DrawHelperLayers(options);

@@ -29,6 +29,7 @@ class TArtworkImageCache;
 class TContour;
 class TDecorationHitContoursV2;
 class TFontMaster;
+class TGlyphLayerMaster;
 class TReferenceArtworkItem;
 class TBaseLayer;
 class TFontContainer;
@@ -254,6 +255,21 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   uint64_t ArtworkKey() const;
   void PaintReferenceArtwork();
   void DrawArtworkFrame();
+  // ---- other masters (glyphedit.painter.masters.cpp)
+  double FontUnitsPerEm() const;
+  void InitMasterDrawOptions(const TFontMaster& aMaster, TOutlineDrawOptions& aOptions);
+  void DrawMasterLayer(TGlyphLayerMaster& aLayer, const TOutlineDrawOptions& aOptions);
+  void DrawOtherMasters();
+  // The compatibility options as the project's bits.
+  void DrawCompatibilityView(uint64_t aOptions);
+  QPointF AtOrigin(QPointF aOrigin, const TCoordinatePoint& aUnits) const;
+  void DrawMismatchDots(TGlyphLayerNew& aActive, TGlyphLayerNew& aLayer, QPointF aOrigin);
+  void DrawLayerConnections(TGlyphLayerNew& aPrevious, QPointF aPreviousOrigin, TGlyphLayerNew& aLayer,
+                            QPointF aOrigin, uint64_t aOptions);
+  void DrawConnection(QPointF aP1, QPointF aP2, bool aSelected, bool aMismatch);
+  void DrawMismatchDot(QPointF aPoint);
+  void DrawComponentBoxes(TGlyphLayerNew& aLayer, QPointF aOrigin);
+  void DrawLayerLabels(TGlyphLayerNew& aLayer, QPointF aOrigin);
   // ---- path decorations (glyphedit.painter.markers.cpp)
   void DrawDecorationMarkers();
   void UpdateDecorationHitContours(TGlyphLayerNew& aLayer);
