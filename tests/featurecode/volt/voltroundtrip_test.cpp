@@ -16,6 +16,8 @@
 #include "featurecode/decompiler/decompiler.facade.h"
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.lookuplist.h"
 #include "layout/featureset.h"
 #include "tables/opentypeimporter.h"
 
@@ -176,3 +178,63 @@ INSTANTIATE_TEST_SUITE_P(Fonts, VoltShaping,
                          ::testing::Values("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
                                            "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
                                            "/usr/share/fonts/truetype/noto/NotoSansHebrew-Regular.ttf"));
+
+namespace {
+
+class VoltNames : public ::testing::TestWithParam<const char*> {};
+
+}  // namespace
+
+// Our compile keeps the groups and lookups fontTools' voltLib reads from the
+// same project, once "_ref" bodies, backslash sub-lookups and pair-format
+// suffixes are allowed for.
+TEST_P(VoltNames, AgreeWithVoltLib) {
+  QString path = QString::fromLatin1(GetParam());
+  path.replace(QStringLiteral("@FIXTURES@"), QStringLiteral(QM_TEST_FIXTURES_DIR));
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  TFontContainer doc;
+  TOpenTypeImporter importer(doc);
+  importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+  QString project;
+  if (path.endsWith(QStringLiteral(".vtp"))) {
+    importer.ImportFromFile(QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/decompiler/latin.ttf"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    project = QString::fromUtf8(file.readAll());
+  } else {
+    if (!QFileInfo::exists(path)) GTEST_SKIP() << path.toStdString() << " is not installed";
+    importer.ImportFromFile(path);
+    project = TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcVOLT, &doc.FeatureSet(), QString(),
+                                                       QString());
+    path = dir.filePath(QStringLiteral("project.vtp"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(project.toUtf8());
+  }
+  TOpenTypeCompiler compiler(&doc.FeatureSet());
+  compiler.SetFontContainer(&doc);
+  std::unique_ptr<TOpenTypeFeatureSet> result;
+  compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, project, result);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded);
+  QStringList theirs = RunTool(QStringLiteral("/usr/bin/python3"),
+                               {QStringLiteral(QM_TEST_FIXTURES_DIR "/fea/volt/volt_names.py"), path})
+                           .trimmed()
+                           .split(QLatin1Char('\n'));
+  ASSERT_TRUE(!theirs.isEmpty() && theirs.first().startsWith(QStringLiteral("glyphs "))) << theirs.join('\n').toStdString();
+  theirs.removeFirst();
+  QStringList ours;
+  for (const QString& line : theirs)
+    if (line.startsWith(QStringLiteral("group "))) {
+      EXPECT_NE(result->GlyphClasses().GetClassByName(line.mid(6)), nullptr) << line.toStdString();
+      ours << line;
+    }
+  for (const TAbstractFeatureSetLookup* lookup : result->Lookups()) ours << QStringLiteral("lookup ") + lookup->Name();
+  ours.sort();
+  EXPECT_EQ(ours.join('\n').toStdString(), theirs.join('\n').toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Projects, VoltNames,
+                         ::testing::Values("@FIXTURES@/fea/volt/own.vtp", "@FIXTURES@/fea/decompiler/latin.ttf",
+                                           "@FIXTURES@/fea/decompiler/arabic.ttf",
+                                           "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"));
