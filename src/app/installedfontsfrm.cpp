@@ -348,6 +348,7 @@ TInstalledFontsForm::TInstalledFontsForm(QWidget* aOwner) : TBVBaseForm(aOwner) 
   connect(vstFontsPro->selectionModel(), &QItemSelectionModel::selectionChanged, this,
           [this](const QItemSelection& aSelected, const QItemSelection& aDeselected) {
             if (!fInUpdate) {
+              fInitialChoice.clear();
               // The flags live in the shared list, so a selection survives the rebuilds.
               for (const QModelIndex& index : aDeselected.indexes())
                 if (TFontItem* item = ItemOf(index)) item->Selected = false;
@@ -423,9 +424,18 @@ void TInstalledFontsForm::Completed() {
   FillList();
 }
 
+void TInstalledFontsForm::SetInitialChoice(const std::vector<std::pair<QString, int32_t>>& aFaces) {
+  fInitialChoice = aFaces;
+}
+
 void TInstalledFontsForm::FillList() {
   fInUpdate = true;
   fModel->Reset();
+  // The last choice returns as its faces come in (the list's refresh clears it).
+  for (TFontItem* item : fModel->Rows)
+    if (std::find(fInitialChoice.begin(), fInitialChoice.end(), std::pair{item->FileName, item->CollectionIndex}) !=
+        fInitialChoice.end())
+      item->Selected = true;
   QItemSelection selection;
   for (int row = 0; row < fProxy->rowCount(); ++row) {
     const QModelIndex index = fProxy->index(row, 0);
@@ -579,11 +589,19 @@ void TInstalledFontsForm::PrepareScreenshot() {
   QApplication::processEvents();
 }
 
+std::vector<std::pair<QString, int32_t>>& LastInstalledFontsChoice() {
+  static std::vector<std::pair<QString, int32_t>> faces;
+  return faces;
+}
+
 bool OpenInstalledFonts(TMainFormQuillmark& aMainForm) {
   TInstalledFontsForm form(&aMainForm);
+  form.SetInitialChoice(LastInstalledFontsChoice());
   form.Initialize();
   if (form.exec() != QDialog::Accepted) return false;
   form.Finalize();
+  LastInstalledFontsChoice().clear();
+  for (const TFontItem* item : form.FontItems()) LastInstalledFontsChoice().emplace_back(item->FileName, item->CollectionIndex);
   for (const TFontItem* item : form.FontItems()) aMainForm.QueueFile(TQueuedFile{item->FileName, item->CollectionIndex, {}});
   return !form.FontItems().empty();
 }

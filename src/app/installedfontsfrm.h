@@ -62,6 +62,9 @@ class TInstalledFontsForm : public TBVBaseForm {
   void Finalize();
   void PrepareScreenshot();
   const TFontItemList& FontItems() const { return fFontItems; }
+  // The faces to select once the list holds them (file and collection
+  // member), until the user chooses otherwise.
+  void SetInitialChoice(const std::vector<std::pair<QString, int32_t>>& aFaces);
   const TFontItem* SelectedFontItem() const { return fSelectedFontItem; }
   bool Updated() const { return fUpdated; }
   QString CountText() const;
@@ -110,6 +113,7 @@ class TInstalledFontsForm : public TBVBaseForm {
   QString fFilter;
   bool fUpdated = false;
   bool fFirstTime = true;
+  std::vector<std::pair<QString, int32_t>> fInitialChoice;
   bool fInUpdate = false;
   bool fShown = false;
   bool fListening = false;
@@ -122,5 +126,8 @@ class TInstalledFontsForm : public TBVBaseForm {
 // The main window's "Open Installed Font": the dialog, then every chosen face
 // into the open-files queue. True when something was queued.
 bool OpenInstalledFonts(TMainFormQuillmark& aMainForm);
+// The faces chosen the last time the main window's dialog was confirmed,
+// selected again when it opens next (kept while the program runs).
+std::vector<std::pair<QString, int32_t>>& LastInstalledFontsChoice();
 
 }  // namespace qm

@@ -287,3 +287,40 @@ TEST(InstalledFontsScaleTest, TheDialogIsGrabbedAtScaleOneAndAHalf) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+// The main window gives the dialog its last choice; the refreshed list holds
+// no selection of its own, so the faces are chosen again as they come in.
+TEST_F(InstalledFontsTest, AGivenChoiceReturnsAfterTheRefreshUntilTheUserChoosesOtherwise) {
+  std::vector<std::pair<QString, int32_t>> last;
+  {
+    auto form = Opened();
+    form->vstFontsPro->clearSelection();
+    const std::vector<TFontItem*> rows = form->VisibleItems();
+    form->SelectItem(rows[2], true);
+    form->SelectItem(rows[4], true);
+    form->Finalize();
+    for (const TFontItem* item : form->FontItems()) last.emplace_back(item->FileName, item->CollectionIndex);
+    ASSERT_EQ(last.size(), 2u);
+  }
+  auto again = std::make_unique<TInstalledFontsForm>();
+  again->SetInitialChoice(last);
+  again->Initialize();
+  ASSERT_TRUE(WaitUntil([&] { return again->Updated(); }, 60000));
+  again->Finalize();
+  std::vector<std::pair<QString, int32_t>> chosen;
+  for (const TFontItem* item : again->FontItems()) chosen.emplace_back(item->FileName, item->CollectionIndex);
+  EXPECT_EQ(chosen, last);
+  // A choice of the user's own wins over a later rebuild.
+  again->vstFontsPro->clearSelection();
+  again->SelectItem(again->VisibleItems()[0], true);
+  again->FillList();
+  again->Finalize();
+  ASSERT_EQ(again->FontItems().size(), 1u);
+  EXPECT_EQ(again->FontItems()[0], again->VisibleItems()[0]);
+}
+
+}  // namespace
+}  // namespace qm

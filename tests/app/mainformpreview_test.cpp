@@ -13,10 +13,14 @@
 #include <QSplitter>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/mainform.h"
 #include "app/mainform.preview.h"
 #include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "shaping/shaping.glyphrun.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "layout/featureset.h"
@@ -254,6 +258,37 @@ TEST_F(MainFormPreview, AShapingFailureShowsItsTextAndThePaneStaysUsable) {
   Pane().fOnShaped = nullptr;
   Shape(QStringLiteral("AVA"));
   EXPECT_EQ(Pane().edPreviewOutput->text(), QStringLiteral("/A/V/A"));
+}
+
+}  // namespace
+}  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST_F(MainFormPreview, AClickOnAShapedGlyphSelectsItInTheFontWindow) {
+  Shape(QStringLiteral("VA"));
+  TFrameFont& frame = *fForm->ActiveFrame();
+  TGlyphRun* run = frame.GlyphRun();
+  ASSERT_TRUE(run && run->Count() > 0 && run->Items(0)->Count() == 2);
+  const TGlyphPositioning* a = run->Items(0)->Items(1);
+  const QPoint at(static_cast<int>((a->fLeft + a->fRight) / 2), static_cast<int>((a->fTop + a->fBottom) / 2));
+  QTest::mouseClick(Pane().pbPreview, Qt::LeftButton, {}, at);
+  ASSERT_NE(frame.SingleSelectedGlyph(), nullptr);
+  EXPECT_EQ(frame.SingleSelectedGlyph()->GlyphName(), QStringLiteral("A"));
+}
+
+TEST_F(MainFormPreview, AllInstancesWithoutASelectedGlyphDrawNothing) {
+  fForm->ActiveFrame()->FontManager()->SelectedGlyphList().Clear();
+  fForm->ActiveFrame()->ShowManagerSelection();
+  Pane().btnPreviewInstances->setChecked(true);
+  Pane().UpdatePreview();
+  EXPECT_TRUE(Pane().edPreviewOutput->text().isEmpty());
+  EXPECT_EQ(Pane().LastRunWidth(), 0);
+  // While all instances show, even a selection change reshapes.
+  const int shaped = Pane().ShapeCount();
+  fForm->RequestPreviewUpdate({TModelChange::mcGlyphSelection});
+  EXPECT_EQ(Pane().ShapeCount(), shaped + 1);
 }
 
 }  // namespace
