@@ -51,6 +51,7 @@
 #include "document/quillmarkproject.h"
 #include "document/quillmarkprojectsettings.h"
 #include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.glyphproperties.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
@@ -358,6 +359,13 @@ void TMainFormQuillmark::CreateActions() {
        if (form.exec() != QDialog::Accepted) return;
        aPanel.Frame().FontChanged();
        aPanel.Frame().RepaintGlyphWindows();
+     }));
+  on("acToolsExportGlyphProperties", withFont([this](TDockPanelFont&, TTrueTypeFontManager& aManager) {
+       try {
+         TGlyphPropertiesCommands(aManager).ExportGlyphProperties();
+       } catch (const std::exception& e) {
+         ShowError(QString::fromUtf8(e.what()));
+       }
      }));
   on("acToolsExtractFromTTC", [this] {
     const TActionStatus status = ExtractFontsFromCollection(this, QString());

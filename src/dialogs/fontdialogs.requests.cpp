@@ -6,6 +6,7 @@
 #include "dialogs/fontinstallwizardfrm.h"
 #include "dialogs/fontregistration.h"
 #include "dialogs/fonttestfrm.h"
+#include "dialogs/glyphpropertiesexportfrm.h"
 #include "dialogs/usedbyfrm.h"
 #include "platform/localization.h"
 #include "platform/widgets/messagedialog.h"
@@ -51,5 +52,17 @@ int32_t TFontDialogsRequests::ShowUsedBy(const std::vector<TGlyphContainer*>& aU
 }
 
 bool TFontDialogsRequests::RunUsedBy(TUsedByForm& aForm) { return aForm.exec() == QDialog::Accepted; }
+
+bool TFontDialogsRequests::ExecuteExportGlyphProperties(TExportOptions& aOptions) {
+  TGlyphPropertiesExportForm form(QApplication::activeWindow());
+  form.SetOptions(aOptions);
+  if (!RunGlyphPropertiesExport(form)) return false;
+  aOptions = form.Options();
+  return true;
+}
+
+bool TFontDialogsRequests::RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm) {
+  return aForm.exec() == QDialog::Accepted;
+}
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 namespace qm {
 
 class TFontTestForm;
+class TGlyphPropertiesExportForm;
 class TUsedByForm;
 
 class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDialog {
@@ -16,12 +17,15 @@ class TFontDialogsRequests : public IFontManagerDialogs, public IRasterImportDia
   void ShowTestForm(const QString& aCaption, const QString& aFontName, bool aShowColorWarning) override;
   void InstallFont(TQuillmarkProject& aProject, IUIService& aUI) override;
   int32_t ShowUsedBy(const std::vector<TGlyphContainer*>& aUsers) override;
+  bool ExecuteExportGlyphProperties(TExportOptions& aOptions) override;
 
  protected:
   // Shows the prepared window modally (tests replace it).
   virtual void RunTestForm(TFontTestForm& aForm);
   // Shows the list modally; true on OK (tests replace it).
   virtual bool RunUsedBy(TUsedByForm& aForm);
+  // Shows the options modally; true on OK (tests replace it).
+  virtual bool RunGlyphPropertiesExport(TGlyphPropertiesExportForm& aForm);
 };
 
 }  // namespace qm

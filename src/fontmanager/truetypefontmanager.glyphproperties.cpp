@@ -31,6 +31,7 @@ bool InScope(const TExportOptions& aOptions, TTrueTypeFontManager& aManager, con
 bool TGlyphPropertiesCommands::ExportGlyphProperties() {
   auto* dialogs = dynamic_cast<IFontManagerDialogs*>(fManager.GivenUIService());
   TExportOptions options;
+  for (int c = 0; c < EnumCount<TGlyphColumn>; ++c) options.Columns.Include(TGlyphColumn(c));
   if (!dialogs || !dialogs->ExecuteExportGlyphProperties(options)) return false;
   ExportGlyphProperties(options);
   return true;

@@ -15,6 +15,7 @@
 #include "app/extractfromttcfrm.h"
 #include "app/mainform.h"
 #include "app/newtruetypefontfrm.h"
+#include "dialogs/glyphpropertiesexportfrm.h"
 #include "document/fontcontainer.h"
 #include "document/quillmarkproject.h"
 #include "document/utils.meminifileex.h"
@@ -109,4 +110,33 @@ TEST(MainDialogCommandsTest, GridAndMetricsOptionsEditTheActiveFontsProject) {
 }
 
 }  // namespace
+TEST(MainDialogCommandsTest, ExportGlyphPropertiesWritesTheChosenFile) {
+  AppSettings().OnStartupOpenFonts = false;
+  AppSettings().OnStartupShowWelcome = false;
+  QFile::remove(TMainFormQuillmark::LayoutFileName());
+  TMainFormQuillmark form({});
+  form.show();
+  QApplication::processEvents();
+  ASSERT_TRUE(form.OpenFontFile(QStringLiteral(QM_TEST_FIXTURES_DIR "/collection/three.ttc"), 0));
+  form.UpdateMenuItems();
+  const QString path = TestOutputPath(QStringLiteral("properties.csv"));
+  QFile::remove(path);
+  for (const bool ok : {false, true}) {
+    WhenModalShown([ok, path](QWidget* aModal) {
+      auto* dialog = dynamic_cast<TGlyphPropertiesExportForm*>(aModal);
+      ASSERT_NE(dialog, nullptr);
+      dialog->FileButton()->setChecked(true);
+      dialog->PathEdit()->setText(path);
+      if (ok)
+        dialog->OkButton()->click();
+      else
+        dialog->reject();
+    });
+    form.Action(QStringLiteral("acToolsExportGlyphProperties"))->trigger();
+    EXPECT_EQ(QFile::exists(path), ok);
+  }
+  const QByteArray bytes = ReadFile(path);
+  EXPECT_TRUE(bytes.startsWith("\xEF\xBB\xBFGlyph index,Code-point,Character,Glyph name,")) << bytes.left(80).toStdString();
+}
+
 }  // namespace qm
