@@ -44,6 +44,7 @@
 #include "app/taskbarprogress.h"
 #include "app/mainform.actions.h"
 #include "app/mainform.preview.h"
+#include "app/mainform.commands.h"
 #include "app/programbody.h"
 #include "app/uiservice.widgets.h"
 #include "document/fontcontainer.h"
@@ -188,8 +189,9 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   fTabs->setMovable(true);
   setCentralWidget(fTabs);
   connect(fTabs, &QTabWidget::tabCloseRequested, this, [this](int aIndex) { TabCloseRequested(aIndex); });
+  // Another window: the panels show its glyph.
   connect(fTabs, &QTabWidget::currentChanged, this, [this](int) {
-    if (fAvailable) UpdateMenuItems();
+    if (fAvailable) UpdateMenuAndToolWindows({TModelChange::mcAny});
   });
 
   CreateDocks();
@@ -200,6 +202,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   InstallConvertCommands();
   InstallExternalCommands();
   CreateOverviewMenus();
+  InstallCommandUnits();
   for (int i = 0; i < 3; ++i) {
     fStatus[i] = new QLabel(this);
     fStatus[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));
@@ -250,6 +253,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
 
 TMainFormQuillmark::~TMainFormQuillmark() {
   fAvailable = false;
+  disconnect(qApp, &QApplication::focusChanged, this, nullptr);
   if (fGlobal) fGlobal->TaskbarProgress1.SetUpdateHandler({});
   fQueueTimer->stop();
   CloseAllFontPanels(false, true);
@@ -693,6 +697,8 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   };
   const int index = fTabs->addTab(panel, frame.TabCaption());
   frame.Initialize();
+  // The main window's Delete has the key and comes to the grid while it has the focus.
+  if (QAction* del = frame.WindowAction(QStringLiteral("acDelete"))) del->setShortcut(QKeySequence());
   qInfo("Opened %s", qUtf8Printable(frame.FontManager()->Filename()));
   fTabs->setTabToolTip(index, frame.FontManager()->Filename());
   fTabs->setCurrentIndex(index);
@@ -709,9 +715,7 @@ QString NewProjectTemplateName(TFontSubfamilyStyle aStyle) {
   }
 }
 
-TDockPanelFont* TMainFormQuillmark::ActiveFontPanel() const {
-  return dynamic_cast<TDockPanelFont*>(fTabs->currentWidget());
-}
+TDockPanelFont* TMainFormQuillmark::ActiveFontPanel() const { return ActiveWindow().Panel; }
 
 void TMainFormQuillmark::NewProject() {
   NewProject(QStringLiteral("Untitled"), TFontSubfamilyStyle::fsfsRegular, true);
@@ -844,6 +848,7 @@ void TMainFormQuillmark::UpdateMenuAndToolWindows(TModelChanges aChanges) {
   if (!(aChanges - TModelChanges{TModelChange::mcMenu}).IsEmpty()) {
     ++fPanelRefreshCount;
     if (TDockPanelFont* panel = ActiveFontPanel()) panel->Frame().Grid().update();
+    UpdatePanels();
   }
   UpdateMenuItems();
   if (fPreview) {
@@ -984,10 +989,13 @@ void TMainFormQuillmark::ApplyDesignLayout() {
 // ---- drops
 
 void TMainFormQuillmark::dragEnterEvent(QDragEnterEvent* aEvent) {
+  // Nothing is taken while a modal dialog is up.
+  if (QApplication::activeModalWidget() != nullptr) return aEvent->ignore();
   if (aEvent->mimeData()->hasUrls()) aEvent->acceptProposedAction();
 }
 
 void TMainFormQuillmark::dropEvent(QDropEvent* aEvent) {
+  if (QApplication::activeModalWidget() != nullptr) return aEvent->ignore();
   for (const QUrl& url : aEvent->mimeData()->urls())
     if (url.isLocalFile()) QueueFile(TQueuedFile{url.toLocalFile(), -1, {}});
   aEvent->acceptProposedAction();
@@ -1086,6 +1094,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
   redo->setText(store && store->CanRedo() ? QStringLiteral("&Redo %1").arg(store->GetCurrentRedoName())
                                           : QStringLiteral("&Redo"));
   for (const std::function<void()>& states : fOnMenuStates) states();
+  UpdateCommandStates();
   UpdateStatusBar();
   RefreshCaptions();
 }

@@ -65,11 +65,17 @@ bool TMainFormQuillmark::SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) {
 
 bool TMainFormQuillmark::FrameFontImportFromFiles(TFrameFont* aFrame, const std::vector<int32_t>& aGlyphIndexes,
                                                   const QStringList& aFiles) {
-  return aFrame && aFrame->FontManager() && aFrame->Selection().ImportFromFiles(aGlyphIndexes, aFiles);
+  if (!aFrame || !aFrame->FontManager()) return false;
+  TBusyBracket busy(*this);
+  return aFrame->Selection().ImportFromFiles(aGlyphIndexes, aFiles);
 }
 
 void TMainFormQuillmark::FrameFontPaste() {
-  if (TDockPanelFont* panel = ActiveFontPanel(); panel && panel->Frame().FontManager()) panel->Frame().Selection().Paste();
+  // The overview's own paste: a glyph window pastes through FrameGlyphPaste.
+  if (TFrameFont* font = ActiveWindow().Font; font && font->FontManager()) {
+    TBusyBracket busy(*this);
+    font->Selection().Paste();
+  }
 }
 
 }  // namespace qm

@@ -19,6 +19,9 @@
 #include "panels/mainwindow.calls.h"
 
 class QAction;
+class QComboBox;
+class QKeyEvent;
+class QToolButton;
 class QDockWidget;
 class QLabel;
 class QMenu;
@@ -29,8 +32,14 @@ class QToolBar;
 
 namespace qm {
 
+class TBaseLayer;
 class TDockPanelFont;
+class TFontMaster;
 class TFrameFont;
+class TFrameGlyph;
+class TGlyphPropertiesFrame;
+class TTransformPanel;
+struct TCommandState;
 class TdmGlobal;
 class TOpenTypeFeatureSet;
 class TPreviewPane;
@@ -125,6 +134,59 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void UpdateMenuItems();
   // Every action's state as sorted lines "name|enabled|checked|text".
   QString DumpActionStates() const;
+
+  // ---- the active window and the commands on it (the mainform.*.cpp units)
+  // The font panel of the current tab (a glyph window's font for a glyph
+  // tab), and the window itself: exactly one of the two frames is set.
+  struct TActiveWindow {
+    TDockPanelFont* Panel = nullptr;
+    TFrameFont* Font = nullptr;
+    TFrameGlyph* Glyph = nullptr;
+    TTrueTypeFontManager* Manager = nullptr;
+  };
+  TActiveWindow ActiveWindow() const;
+  const TCommandState& CommandState() const { return *fCmd; }
+  // Focus commit: the field that loses the focus (or takes Enter) sends its
+  // value to the active font; Escape shows the stored one again.
+  void ActiveControlChanged();
+  void ProcessControl(bool aForce);
+  void ForceProcessControl() { ProcessControl(true); }
+  void SetAllGenericKeyPress(QWidget* aOwner);
+  void UpdatePanels();
+  void UpdateTransformPanel();
+  TGlyphPropertiesFrame& GlyphPropertiesFrame1() const;
+  TTransformPanel& TransformPanel() const;
+  // Edit, paste and drops.
+  void SelectGlyph(int32_t aGlyphIndex);
+  void FrameGlyphPaste();
+  void QueueDraggedFontFiles(const QStringList& aFileNames);
+  // Masters and layers.
+  void FillAddMasterPopup(QMenu& aMenu);
+  void FillAddOutlineLayerPopup(QMenu& aMenu);
+  void SetMaster(TFontMaster* aMaster);
+  void LayerChanged(TBaseLayer* aLayer);
+  void ToggleCompatibility(TCompatibilityOption aOption);
+  // View options.
+  void ToggleShowBackground();
+  void ToggleShowBackgroundNodes();
+  void SetDrawModeToColorIfAvailable() override;
+  void UpdateActiveGlyphForms();
+  void UpdateAllGlyphForms();
+  void UpdateAllOverviewForms();
+  void RefreshAllWindows();
+  QMenu* FillMenu() const;
+  // Zoom and the drawing tools.
+  void ZoomIn(bool aImmediate);
+  void ZoomOut(bool aImmediate);
+  void ShowZoomFactor(double aZoom);
+  double ParseZoomFactor() const;
+  void ResetToolButtons();
+  QComboBox& ZoomBox() const;
+  QToolButton* ToolButton(const QString& aName) const;
+  // Glyph and font tools.
+  void CompleteComposites(TCompleteCompositesAction aKind);
+  // The round-corners prompt on the settings, then the selection's corners.
+  void RoundCorners();
   QString StatusText(int aPanel) const;
   // The undo and redo lists as their menus show them (newest first, at
   // most 20), and the caption when hovering item aIndex.
@@ -239,6 +301,18 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void CreateOverviewMenus();
   void InstallFontPanelHooks(TFrameFont& aFrame);
   void AfterExportWritten(const QString& aPath);
+  // The command units' parts of construction and of the state pass.
+  void InstallCommandUnits();
+  void CreatePanelFrames();
+  void InstallEditCommands();
+  void InstallViewCommands();
+  void InstallMasterCommands();
+  void InstallZoomCommands();
+  void InstallToolCommands();
+  void UpdateCommandStates();
+  void ZoomFactorSelect();
+  bool ZoomBoxKeyPress(QKeyEvent& aEvent);
+  bool eventFilter(QObject* aWatched, QEvent* aEvent) override;
 
   bool fAvailable = false;
   bool fNotFirstShow = false;
@@ -278,6 +352,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QString fLastSetAnchorsReport;
   // Run at the end of every UpdateMenuItems: the states the command units set.
   std::vector<std::function<void()>> fOnMenuStates;
+  std::unique_ptr<TCommandState> fCmd;
 };
 
 // BeginBusy on construction, EndBusy on destruction, also when a command throws.

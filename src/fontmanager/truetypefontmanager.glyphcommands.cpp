@@ -33,6 +33,20 @@ std::optional<TExpressionDestination> Destination(TGlyphProperty aProperty) {
 
 }  // namespace
 
+QString MetricText(const TOutlineMetrics& aMetrics, TExpressionDestination aMetric) {
+  const QString expression = aMetrics.ExpressionInEffect(aMetric);
+  if (!expression.isEmpty()) return expression;
+  switch (aMetric) {
+    case TExpressionDestination::edLSB: return QString::number(aMetrics.IntValueLSB());
+    case TExpressionDestination::edRSB: return QString::number(aMetrics.IntValueRSB());
+    case TExpressionDestination::edAW: return QString::number(aMetrics.IntValueAW());
+    case TExpressionDestination::edTSB: return QString::number(aMetrics.IntValueTSB());
+    case TExpressionDestination::edBSB: return QString::number(aMetrics.IntValueBSB());
+    case TExpressionDestination::edAH: return QString::number(aMetrics.IntValueAH());
+  }
+  return QString();
+}
+
 bool TGlyphCommands::Run(TActionBase& aAction) {
   if (BeforePerform) BeforePerform(aAction);
   return fManager.PerformSelectionAction(aAction);
@@ -51,7 +65,7 @@ void TGlyphCommands::ActionLayerPropertyChange(TGlyphProperty aGlyphProperty, co
       if (layer == nullptr && glyph != nullptr && fManager.SelectedLayerInstance().Layer() != nullptr)
         layer = glyph->Layers().FindByLayer(fManager.SelectedLayerInstance().Layer());
       if (layer == nullptr) continue;
-      const QString text = layer->Metrics().ExpressionInEffect(*metric);
+      const QString text = MetricText(layer->Metrics(), *metric);
       if (!combined)
         combined = text;
       else

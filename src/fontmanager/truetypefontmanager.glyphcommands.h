@@ -13,7 +13,13 @@
 namespace qm {
 
 class TActionBase;
+class TOutlineMetrics;
 class TTrueTypeFontManager;
+enum class TExpressionDestination : uint8_t;
+
+// A metric as the glyph panel shows it: the expression in force, else the
+// value in whole units.
+QString MetricText(const TOutlineMetrics& aMetrics, TExpressionDestination aMetric);
 
 class TGlyphCommands {
  public:

@@ -410,6 +410,10 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
     always[name] = "1|0|" + form.Action(name)->text();
   always["acViewRulers"] = QStringLiteral("1|%1|Show Rulers").arg(AppSettings().ShowRulers ? 1 : 0);
   always["acViewScrollbars"] = QStringLiteral("1|%1|Show Scrollbars").arg(AppSettings().ShowScrollbars ? 1 : 0);
+  // The program-wide display options show their settings with no font too.
+  for (const char* name : {"acViewDrawModeColorAuto", "acViewFillOutline", "acViewShowAnchors", "acViewShowConnections",
+                           "acViewShowContourDirection"})
+    always[name] = "0|1|" + form.Action(name)->text();
   EXPECT_EQ(form.DumpActionStates(), ExpectedDump(form, always)) << "no font: every document command disabled";
   EXPECT_EQ(form.Action("acEditUndo")->text(), QStringLiteral("&Undo"));
   EXPECT_EQ(form.Action("acEditRedo")->text(), QStringLiteral("&Redo"));
@@ -430,6 +434,23 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acToolsSortUnicode", "acViewPointsSnapTo", "acBackgroundSetAs", "acBackgroundSwap",
                            "acBackgroundClear", "acToolsExportGlyphProperties"})
     withFont[name] = "1|0|" + form.Action(name)->text();
+  // A font overview: the commands of every window and of the overview, not those of a glyph window.
+  for (const char* name :
+       {"acEditCut", "acEditDelete", "acEditPasteSpecial", "acEditPaste", "acEditSelectComposites",
+        "acEditSelectTaggedGlyphs0", "acEditSelectTaggedGlyphs1", "acEditSelectTaggedGlyphs2",
+        "acEditSelectTaggedGlyphs3", "acEditSelectTaggedGlyphs4", "acEditSelectTaggedGlyphs5", "acGlyphClearGlyph",
+        "acGlyphCompositesAnchorEx", "acGlyphCompositesAnchor", "acGlyphCompositesAuto", "acGlyphCompositesCC",
+        "acGlyphConvertContoursCubic", "acGlyphConvertContoursQuadratic", "acGlyphDecomposeComponents",
+        "acGlyphDecomposePathDecorations", "acGlyphFlattenOutlines", "acGlyphMSIContoursExclusion",
+        "acGlyphMSIContoursIntersect", "acGlyphMSIContoursMerge", "acGlyphOptimizeContours", "acGlyphRoundCorners",
+        "acLayerNext", "acLayerPrevious", "acToolsGuideLinesOptions", "acToolsImportImage", "acViewDrawModeColorCOLR",
+        "acViewDrawModeColorSVG", "acViewDrawModeMono", "acViewLockAnchors", "acViewLockGuidelines",
+        "acViewLockMetrics", "acViewShowCurvatureComb", "acViewShowGrid", "acViewSnapToGrid",
+        "acViewSnapToGuidelines", "acViewZoomIn", "acViewZoomOut", "acViewZoomReset"})
+    withFont[name] = "1|0|" + form.Action(name)->text();
+  for (const char* name : {"acViewDrawModeColorAuto", "acViewFillOutline", "acViewShowAnchors", "acViewShowConnections",
+                           "acViewShowContourDirection", "acViewShowGuidelines", "acViewShowMetrics"})
+    withFont[name] = "1|1|" + form.Action(name)->text();
   TTrueTypeFontManager* m = form.ActiveFontPanel()->Frame().FontManager();
   const struct {
     std::vector<int> Selected;

@@ -1,0 +1,65 @@
+#pragma once
+// What the main window's command units share: the state of the focus
+// commit, the panels' frames, the zoom box, the tool buttons and the scope
+// each command needs to be enabled.
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+#include "fontdata/fontdata.types.h"
+
+class QAction;
+class QComboBox;
+class QMenu;
+class QToolButton;
+
+namespace qm {
+
+class TGlyphPropertiesFrame;
+class TTransformPanel;
+class TTrueTypeFontManager;
+
+// The kind the "Complete Composites" button runs for its setting (1 automatic,
+// 2 anchor based, 3 repositioning, 4 composite data; any other automatic).
+TCompleteCompositesAction CompleteCompositesKind(int32_t aSetting);
+
+// Which active window a command needs.
+enum class TCommandScope : uint8_t {
+  csFont,      // any window of a font
+  csOverview,  // a font overview
+  csGlyph,     // a glyph window
+};
+
+struct TCommandState {
+  // The field that had the focus at the last focus change, its font and
+  // the document's change serial then.
+  struct {
+    TTrueTypeFontManager* FontManager = nullptr;
+    QPointer<QWidget> Control;
+    int64_t Serial = 0;
+  } ActiveControlInfo;
+  bool UpdatingPanels = false;
+  // Repaints of glyph windows asked by the view commands (tests watch it).
+  int GlyphRepaints = 0;
+  // Refused zoom texts (each beeped).
+  int Beeps = 0;
+  TGlyphPropertiesFrame* GlyphProperties = nullptr;
+  TTransformPanel* Transform = nullptr;
+  QComboBox* ZoomBox = nullptr;
+  bool ZoomBoxForGlyph = false;
+  QMenu* FillMenu = nullptr;
+  QMenu* DrawModeMenu = nullptr;
+  QMenu* SortMenu = nullptr;
+  std::map<QString, QToolButton*> Buttons;
+  // Commands of the units by action or button name; the rest need a font.
+  std::map<QString, TCommandScope> Scopes;
+  // Run at the end of every state pass: checks and texts of the units.
+  std::vector<std::function<void()>> StatePasses;
+};
+
+}  // namespace qm

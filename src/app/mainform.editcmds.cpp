@@ -1,0 +1,178 @@
+// The Edit menu's clipboard, delete and selection commands and the paste:
+// a focused text field takes them first, then the active font overview or
+// glyph window.
+#include <QAbstractItemView>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+#include "app/mainform.commands.h"
+#include "app/mainform.h"
+#include "document/fontcontainer.h"
+#include "fontdata/tagsettings.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphselectionhelperbase.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayerselection.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+
+namespace qm {
+
+namespace {
+
+// The line edit of the focused control (a combo box's own), else null.
+QLineEdit* FocusedLineEdit(QWidget* aFocused) {
+  if (auto* edit = qobject_cast<QLineEdit*>(aFocused)) return edit;
+  if (auto* combo = qobject_cast<QComboBox*>(aFocused)) return combo->lineEdit();
+  return nullptr;
+}
+
+bool IsEditField(QWidget* aFocused) {
+  return qobject_cast<QLineEdit*>(aFocused) != nullptr || qobject_cast<QComboBox*>(aFocused) != nullptr ||
+         qobject_cast<QPlainTextEdit*>(aFocused) != nullptr;
+}
+
+// A typed Delete, as the field would get it from the keyboard.
+void SendDeleteKey(QWidget* aTarget) {
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier);
+  QApplication::sendEvent(aTarget, &press);
+  QApplication::sendEvent(aTarget, &release);
+}
+
+}  // namespace
+
+void TMainFormQuillmark::InstallEditCommands() {
+  auto on = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
+    fHandlers[QString::fromLatin1(aName)] = std::move(aRun);
+    fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
+  };
+  on("acEditCut", TCommandScope::csFont, [this] {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) return;
+    if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->cut();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return memo->cut();
+    const TActiveWindow w = ActiveWindow();
+    if (w.Font != nullptr) w.Font->Selection().Cut();
+    if (w.Glyph != nullptr) w.Glyph->Selection().CutSelectedContours();
+  });
+  on("acEditDelete", TCommandScope::csFont, [this] {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) return;
+    if (IsEditField(focused)) return SendDeleteKey(focused);
+    const TActiveWindow w = ActiveWindow();
+    // Only the window's own view deletes: a panel with the focus keeps the selection.
+    if (w.Font != nullptr && (focused == &w.Font->Grid() || w.Font->Grid().isAncestorOf(focused)))
+      w.Font->Selection().Delete();
+    if (w.Glyph != nullptr && focused == &w.Glyph->PaintBox()) {
+      if (w.Glyph->ControllerGlyph().SelectionMode() == TElementSelectionMode::smPoint)
+        w.Glyph->Selection().DeleteSelectedPoints(false);
+      else
+        w.Glyph->Selection().DeleteSelectedElements();
+    }
+  });
+  on("acEditSelectAll", TCommandScope::csFont, [this] {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) return;
+    if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->selectAll();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return memo->selectAll();
+    const TActiveWindow w = ActiveWindow();
+    // The glyph grid is the overview's own; any other list or tree selects its rows.
+    auto* view = qobject_cast<QAbstractItemView*>(focused);
+    if (view != nullptr && view->model() != nullptr) return view->selectAll();
+    if (w.Font != nullptr) {
+      w.Font->Selection().SelectAll();
+      w.Font->ShowManagerSelection();
+    }
+    if (w.Glyph != nullptr) w.Glyph->ControllerGlyph().SelectAll();
+    ModelChanged({TModelChange::mcGlyphSelection});
+  });
+  on("acEditClearSelection", TCommandScope::csFont, [this] {
+    const TActiveWindow w = ActiveWindow();
+    if (w.Font != nullptr) {
+      w.Font->Selection().DeselectSelection();
+      w.Font->ShowManagerSelection();
+    }
+    if (w.Glyph != nullptr && w.Glyph->ControllerGlyph().ValidGlyph())
+      if (TBaseGlyphLayer* layer = w.Glyph->ControllerGlyph().ActiveLayer()) {
+        layer->Selection().ClearSelections();
+        w.Glyph->RefreshGlyph();
+      }
+    ModelChanged({TModelChange::mcGlyphSelection});
+  });
+  on("acEditInvertSelection", TCommandScope::csFont, [this] {
+    const TActiveWindow w = ActiveWindow();
+    if (w.Font != nullptr) {
+      w.Font->Selection().Invert();
+      w.Font->ShowManagerSelection();
+    }
+    if (w.Glyph != nullptr) w.Glyph->ControllerGlyph().InvertSelection();
+    ModelChanged({TModelChange::mcGlyphSelection});
+  });
+  on("acEditPaste", TCommandScope::csFont, [this] {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) return;
+    if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->paste();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return memo->paste();
+    const TActiveWindow w = ActiveWindow();
+    if (w.Font != nullptr) FrameFontPaste();
+    if (w.Glyph != nullptr) FrameGlyphPaste();
+  });
+  on("acEditPasteSpecial", TCommandScope::csOverview, [this] {
+    if (TFrameFont* font = ActiveWindow().Font) font->Selection().PasteSpecial();
+  });
+  on("acEditSelectComposites", TCommandScope::csOverview, [this] {
+    if (TFrameFont* font = ActiveWindow().Font) {
+      font->Selection().SelectComposites();
+      font->ShowManagerSelection();
+      ModelChanged({TModelChange::mcGlyphSelection});
+    }
+  });
+  for (int tag = -1; tag < 5; ++tag)
+    on(QStringLiteral("acEditSelectTaggedGlyphs%1").arg(tag + 1).toLatin1().constData(), TCommandScope::csOverview,
+       [this, tag] {
+         if (TFrameFont* font = ActiveWindow().Font) {
+           font->Selection().SelectTaggedGlyphs(tag);
+           font->ShowManagerSelection();
+           ModelChanged({TModelChange::mcGlyphSelection});
+         }
+       });
+  // The tag entries carry the font's first five tag descriptions.
+  fCmd->StatePasses.push_back([this] {
+    const TActiveWindow w = ActiveWindow();
+    for (int tag = 0; tag < 5; ++tag) {
+      QAction* action = Action(QStringLiteral("acEditSelectTaggedGlyphs%1").arg(tag + 1));
+      TTagSettings* tags = w.Manager != nullptr ? &w.Manager->FontContainer().Tags() : nullptr;
+      const bool has = tags != nullptr && tags->ValidIndex(tag);
+      action->setText(has ? tags->Items(tag)->TagDescription() : QString());
+      action->setVisible(has || tags == nullptr);
+      if (!has) action->setEnabled(false);
+    }
+  });
+}
+
+void TMainFormQuillmark::FrameGlyphPaste() {
+  if (TFrameGlyph* glyph = ActiveWindow().Glyph) {
+    TBusyBracket busy(*this);
+    glyph->Selection().PasteContours();
+  }
+}
+
+void TMainFormQuillmark::SelectGlyph(int32_t aGlyphIndex) {
+  const TActiveWindow w = ActiveWindow();
+  if (w.Font != nullptr) w.Font->SelectGlyph(aGlyphIndex);
+  if (w.Glyph != nullptr) w.Glyph->SelectGlyph(aGlyphIndex);
+}
+
+void TMainFormQuillmark::QueueDraggedFontFiles(const QStringList& aFileNames) {
+  for (const QString& name : aFileNames) QueueFile(TQueuedFile{name, -1, {}});
+}
+
+}  // namespace qm

@@ -1,0 +1,297 @@
+// The main window's side of its tool panels: which window is active, the
+// glyph properties and Transform panels, and the focus commit through which
+// their fields change the font.
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollArea>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QToolButton>
+
+#include "app/mainform.commands.h"
+#include "app/mainform.h"
+#include "app/mainform.transform.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.glyphcommands.h"
+#include "fontmanager/truetypefontmanager.glyphlistcommands.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphselectionhelperbase.h"
+#include "outline/basicexpression.h"
+#include "outline/glyphlayer.h"
+#include "outline/glyphlayers.h"
+#include "outline/outlinemetrics.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "overview/fontwindow.h"
+#include "panels/glyphpropertiesframe.h"
+#include "variations/variations.layers.h"
+
+namespace qm {
+
+namespace {
+
+// Fields whose text the focus commit sends.
+bool IsTextField(const QObject* aObject) {
+  return qobject_cast<const QLineEdit*>(aObject) != nullptr || qobject_cast<const QComboBox*>(aObject) != nullptr ||
+         qobject_cast<const QAbstractSpinBox*>(aObject) != nullptr ||
+         qobject_cast<const QPlainTextEdit*>(aObject) != nullptr;
+}
+
+int64_t SerialOf(const TTrueTypeFontManager* aManager) {
+  return aManager != nullptr ? aManager->FontContainer().ChangeSerial() : 0;
+}
+
+// The glyph the panels show and its edited layer.
+std::pair<TGlyphContainer*, TGlyphLayerNew*> ShownGlyph(const TMainFormQuillmark::TActiveWindow& aWindow) {
+  if (aWindow.Glyph != nullptr) {
+    TControllerGlyph& controller = aWindow.Glyph->ControllerGlyph();
+    if (!controller.ValidGlyph()) return {nullptr, nullptr};
+    TGlyphContainer* glyph = controller.GlyphContainer();
+    auto* layer = dynamic_cast<TGlyphLayerNew*>(controller.ActiveLayer());
+    // An instance between masters is no layer of the glyph: its master's then.
+    if (layer == nullptr || layer->Owner() != &glyph->Layers()) layer = glyph->Layers().FindByLayer(controller.BaseLayerInstance().Layer());
+    if (layer == nullptr) layer = glyph->Layers().DefaultMaster();
+    return {glyph, layer};
+  }
+  if (aWindow.Font == nullptr || aWindow.Manager == nullptr) return {nullptr, nullptr};
+  TGlyphContainer* glyph = aWindow.Font->BestSelectedGlyph();
+  if (glyph == nullptr) return {nullptr, nullptr};
+  TGlyphLayerNew* layer = aWindow.Manager->AuxiliaryLayer();
+  if (layer == nullptr && aWindow.Manager->SelectedLayerInstance().Layer() != nullptr)
+    layer = glyph->Layers().FindByLayer(aWindow.Manager->SelectedLayerInstance().Layer());
+  if (layer == nullptr) layer = glyph->Layers().DefaultMaster();
+  return {glyph, layer};
+}
+
+// The active window's glyph (or the overview's selection) becomes the font
+// manager's selection.
+void SyncSelection(const TMainFormQuillmark::TActiveWindow& aWindow) {
+  if (aWindow.Glyph != nullptr)
+    aWindow.Glyph->Selection().SyncNeeded();
+  else if (aWindow.Font != nullptr)
+    aWindow.Font->Selection().SyncNeeded();
+}
+
+// Whether every selected glyph already answers aHas: a commit of the same
+// value would record an empty step.
+bool AllSelected(TTrueTypeFontManager& aManager, const std::function<bool(TGlyphContainer&)>& aHas) {
+  TSelectedGlyphList& list = aManager.SelectedGlyphList();
+  if (list.Count() == 0) return false;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    TGlyphContainer* glyph = aManager.FontContainer().Items(list.GetItems(i));
+    if (glyph == nullptr || !aHas(*glyph)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+TMainFormQuillmark::TActiveWindow TMainFormQuillmark::ActiveWindow() const {
+  TActiveWindow window;
+  QWidget* page = fTabs->currentWidget();
+  if (auto* font = dynamic_cast<TDockPanelFont*>(page)) {
+    window.Panel = font;
+    window.Font = &font->Frame();
+    window.Manager = font->Frame().FontManager();
+  } else if (auto* glyph = dynamic_cast<TDockPanelGlyph*>(page)) {
+    window.Glyph = &glyph->FrameGlyph();
+    window.Manager = &window.Glyph->FontManager();
+    for (TDockPanelFont* panel : fFontPanels)
+      if (panel->Frame().FontManager() == window.Manager) window.Panel = panel;
+  }
+  return window;
+}
+
+TGlyphPropertiesFrame& TMainFormQuillmark::GlyphPropertiesFrame1() const { return *fCmd->GlyphProperties; }
+TTransformPanel& TMainFormQuillmark::TransformPanel() const { return *fCmd->Transform; }
+
+void TMainFormQuillmark::InstallCommandUnits() {
+  fCmd = std::make_unique<TCommandState>();
+  CreatePanelFrames();
+  InstallEditCommands();
+  InstallViewCommands();
+  InstallMasterCommands();
+  InstallZoomCommands();
+  InstallToolCommands();
+  connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget*) { ActiveControlChanged(); });
+  // A command under the busy bracket first commits the field being edited.
+  fForceProcessControl = [this] { ForceProcessControl(); };
+}
+
+void TMainFormQuillmark::CreatePanelFrames() {
+  // Scrolled, so the stacked panels ask little of the window's height.
+  auto place = [this](const char* aDock, QWidget* aFrame) {
+    QDockWidget* dock = fPanels[QString::fromLatin1(aDock)];
+    auto* scroll = new QScrollArea(dock);
+    scroll->setObjectName(QString::fromLatin1(aDock) + QStringLiteral("Scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setMinimumSize(1, 1);
+    scroll->setWidget(aFrame);
+    delete dock->widget();
+    dock->setWidget(scroll);
+    SetAllGenericKeyPress(aFrame);
+  };
+  fCmd->GlyphProperties = new TGlyphPropertiesFrame;
+  place("dpGlyphProperties", fCmd->GlyphProperties);
+  fCmd->Transform = new TTransformPanel;
+  place("dpTransform", fCmd->Transform);
+  fCmd->Transform->OnWorkingPointChanged = [this] { UpdateTransformPanel(); };
+}
+
+void TMainFormQuillmark::SetAllGenericKeyPress(QWidget* aOwner) {
+  if (aOwner == nullptr) return;
+  for (QWidget* child : aOwner->findChildren<QWidget*>())
+    if (IsTextField(child)) child->installEventFilter(this);
+}
+
+bool TMainFormQuillmark::eventFilter(QObject* aWatched, QEvent* aEvent) {
+  if (fCmd && fCmd->ZoomBox != nullptr && aWatched == fCmd->ZoomBox->lineEdit()) {
+    if (aEvent->type() == QEvent::KeyPress && ZoomBoxKeyPress(*static_cast<QKeyEvent*>(aEvent))) return true;
+    return QMainWindow::eventFilter(aWatched, aEvent);
+  }
+  if (aEvent->type() != QEvent::KeyPress || !IsTextField(aWatched)) return QMainWindow::eventFilter(aWatched, aEvent);
+  auto* key = static_cast<QKeyEvent*>(aEvent);
+  // A note takes Enter as a new line.
+  if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && qobject_cast<QPlainTextEdit*>(aWatched) == nullptr) {
+    ForceProcessControl();
+    return true;
+  }
+  if (key->key() == Qt::Key_Escape) {
+    if (ActiveWindow().Manager != nullptr) {
+      // The typed value goes: the field shows the stored one and commits nothing.
+      fCmd->ActiveControlInfo.Control = nullptr;
+      ModelChanged({TModelChange::mcFontProperties});
+      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+    }
+    return true;
+  }
+  return QMainWindow::eventFilter(aWatched, aEvent);
+}
+
+void TMainFormQuillmark::ActiveControlChanged() {
+  if (!fAvailable || !fCmd || IsBusy()) return;
+  ProcessControl(false);
+  if (!IsTextField(QApplication::focusWidget())) UpdateMenuAndToolWindows({TModelChange::mcMenu});
+}
+
+void TMainFormQuillmark::ProcessControl(bool aForce) {
+  if (!fCmd || IsBusy()) return;
+  auto& info = fCmd->ActiveControlInfo;
+  TTrueTypeFontManager* const m0 = info.FontManager;
+  QWidget* const c0 = info.Control;
+  const int64_t s0 = info.Serial;
+  const TActiveWindow window = ActiveWindow();
+  TTrueTypeFontManager* const m1 = window.Manager;
+  QWidget* const c1 = QApplication::focusWidget();
+  if (c1 != c0 || m1 != m0) {
+    info.FontManager = m1;
+    info.Control = c1;
+    info.Serial = SerialOf(m1);
+  }
+  if (m1 == nullptr || m1 != m0 || c0 == nullptr || (c1 == c0 && !aForce) || s0 != SerialOf(m0)) return;
+  if (fCmd->UpdatingPanels) return;
+  TGlyphPropertiesFrame& panel = *fCmd->GlyphProperties;
+  TTrueTypeFontManager& manager = *m1;
+  try {
+    if (panel.Glyph() != nullptr && panel.isAncestorOf(c0)) {
+      TGlyphListCommands list(manager);
+      if (c0 == panel.edName) {
+        SyncSelection(window);
+        list.ActionGlyphPropertyChange(TGlyphProperty::gpName, panel.edName->text());
+      } else if (c0 == panel.edCodePoints) {
+        SyncSelection(window);
+        list.ActionGlyphCodepointsChange(panel.edCodePoints->text());
+      } else if (c0 == panel.cbGlyphType) {
+        SyncSelection(window);
+        const TGlyphOpenTypeType type = panel.OTType();
+        if (panel.cbGlyphType->currentIndex() >= 0 &&
+            !AllSelected(manager, [type](TGlyphContainer& g) { return g.OTType() == type; }))
+          list.ActionGlyphType(type);
+      } else if (c0 == panel.seLigaCompCount) {
+        SyncSelection(window);
+        list.ActionGlyphPropertyChange(TGlyphProperty::gpLigaCount, panel.seLigaCompCount->value());
+      } else if (const TGlyphProperty metric = panel.MetricOf(c0); metric != TGlyphProperty::gpUndefined) {
+        SyncSelection(window);
+        const QString text = panel.MetricField(metric)->text();
+        const auto [glyph, layer] = ShownGlyph(window);
+        if (layer != nullptr && layer->LayerKind() == TGlyphLayerKind::glkSmart) {
+          static const std::map<TGlyphProperty, TExpressionDestination> kDestination = {
+              {TGlyphProperty::gpLSB, TExpressionDestination::edLSB}, {TGlyphProperty::gpRSB, TExpressionDestination::edRSB},
+              {TGlyphProperty::gpAW, TExpressionDestination::edAW},   {TGlyphProperty::gpTSB, TExpressionDestination::edTSB},
+              {TGlyphProperty::gpBSB, TExpressionDestination::edBSB}, {TGlyphProperty::gpAH, TExpressionDestination::edAH}};
+          if (text.trimmed() != MetricText(layer->Metrics(), kDestination.at(metric)))
+            list.ActionSmartLayerMetricChange(metric, text);
+        } else {
+          TGlyphCommands(manager).ActionLayerPropertyChange(metric, text);
+        }
+      } else if (c0 == panel.cbTagGlyph || c0 == panel.cbTagLayer) {
+        SyncSelection(window);
+        const bool glyphTag = c0 == panel.cbTagGlyph;
+        const int tag = (glyphTag ? panel.cbTagGlyph : panel.cbTagLayer)->currentIndex() - 1;
+        const auto [glyph, layer] = ShownGlyph(window);
+        const bool same = glyphTag ? AllSelected(manager, [tag](TGlyphContainer& g) { return g.TagObject().TagIndex() == tag; })
+                                   : layer != nullptr && layer->TagObject().TagIndex() == tag;
+        if (tag >= -1 && (glyphTag ? panel.cbTagGlyph : panel.cbTagLayer)->currentIndex() >= 0 && !same)
+          list.ActionGlyphTagIndex(tag, false, glyphTag ? TSelectionTarget::stGlyphs : TSelectionTarget::stAllLayers);
+      } else if (c0 == panel.mmGlyphNote) {
+        SyncSelection(window);
+        list.ActionGlyphPropertyChange(TGlyphProperty::gpNote, panel.mmGlyphNote->toPlainText());
+      }
+    }
+    if (window.Glyph != nullptr && fCmd->Transform->IsTransformBox(c0)) {
+      TGlyphWindowTransformTarget target(*window.Glyph);
+      fCmd->Transform->ApplyBox(c0, target);
+    }
+  } catch (const std::exception& e) {
+    ShowError(QString::fromUtf8(e.what()));
+  }
+  info.Serial = SerialOf(m1);
+}
+
+void TMainFormQuillmark::UpdatePanels() {
+  if (!fCmd) return;
+  fCmd->UpdatingPanels = true;
+  const TActiveWindow window = ActiveWindow();
+  const auto [glyph, layer] = ShownGlyph(window);
+  fCmd->GlyphProperties->SetData(window.Manager != nullptr ? &window.Manager->FontContainer() : nullptr, glyph, layer);
+  UpdateTransformPanel();
+  fCmd->UpdatingPanels = false;
+}
+
+void TMainFormQuillmark::UpdateTransformPanel() {
+  if (!fCmd) return;
+  const TActiveWindow window = ActiveWindow();
+  if (window.Glyph != nullptr) {
+    TGlyphWindowTransformTarget target(*window.Glyph);
+    fCmd->Transform->UpdateTransformPanel(&target);
+  } else {
+    fCmd->Transform->UpdateTransformPanel(nullptr);
+  }
+}
+
+void TMainFormQuillmark::UpdateCommandStates() {
+  if (!fCmd) return;
+  const TActiveWindow window = ActiveWindow();
+  for (const auto& [name, scope] : fCmd->Scopes) {
+    const bool on = window.Manager != nullptr &&
+                    (scope == TCommandScope::csFont || (scope == TCommandScope::csOverview && window.Font != nullptr) ||
+                     (scope == TCommandScope::csGlyph && window.Glyph != nullptr));
+    if (QAction* action = Action(name))
+      action->setEnabled(on && fHandlers.count(name) > 0);
+    else if (auto it = fCmd->Buttons.find(name); it != fCmd->Buttons.end())
+      it->second->setEnabled(on);
+  }
+  for (const auto& pass : fCmd->StatePasses) pass();
+}
+
+}  // namespace qm

@@ -1,0 +1,203 @@
+// The Glyph, Tools and Font menus' thin commands and the Glyph and
+// Alignment toolbars: each finds the active window and hands the command to
+// the overview's or the glyph window's selection commands.
+#include <QAction>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <algorithm>
+
+#include "app/mainform.commands.h"
+#include "app/mainform.h"
+#include "app/mainform.transform.h"
+#include "app/roundcornersdlg.h"
+#include "document/selectedglyphlist.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.glyphcommands.h"
+#include "foundation/applicationsettings.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "glyphedit/glyphselectionhelperbase.h"
+#include "glyphtools/transform/roundcornersunit.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "overview/fontwindow.h"
+
+namespace qm {
+
+TCompleteCompositesAction CompleteCompositesKind(int32_t aSetting) {
+  switch (aSetting) {
+    case 2: return TCompleteCompositesAction::ccAnchorBased;
+    case 3: return TCompleteCompositesAction::ccAnchorBasedReposition;
+    case 4: return TCompleteCompositesAction::ccCompositeData;
+    default: return TCompleteCompositesAction::ccAuto;
+  }
+}
+
+void TMainFormQuillmark::CompleteComposites(TCompleteCompositesAction aKind) {
+  const TActiveWindow w = ActiveWindow();
+  if (w.Font != nullptr) return w.Font->Selection().CompleteComposites(aKind);
+  if (w.Glyph == nullptr || !w.Glyph->ValidGlyph()) return;
+  // The edited glyph alone.
+  TSelectedGlyphList& list = w.Manager->SelectedGlyphList();
+  list.Clear();
+  list.SetSelected(w.Glyph->GlyphIndex(), true);
+  TGlyphCommands(*w.Manager).CompleteComposites(aKind);
+}
+
+void TMainFormQuillmark::RoundCorners() {
+  if (ActiveWindow().Manager == nullptr || !ExecuteRoundCornersDialogOnSettings()) return;
+  const TAppSettings& s = AppSettings();
+  const auto scope = TRoundCornerScope(std::clamp(s.RoundCornersScope, 0, 2));
+  const TActiveWindow w = ActiveWindow();
+  if (w.Font != nullptr) w.Font->Selection().RoundCorners(s.RoundCornersRadius, scope, s.RoundCornersMaxAngle, s.RoundCornersAbsorb);
+  if (w.Glyph != nullptr) w.Glyph->Selection().RoundCorners(s.RoundCornersRadius, scope, s.RoundCornersMaxAngle, s.RoundCornersAbsorb);
+}
+
+void TMainFormQuillmark::InstallToolCommands() {
+  // aFont for an overview, aGlyph for a glyph window; either may be empty.
+  auto on = [this](const char* aName, std::function<void(TFrameFont&)> aFont, std::function<void(TFrameGlyph&)> aGlyph) {
+    const TCommandScope scope = aFont && aGlyph ? TCommandScope::csFont
+                                : aFont         ? TCommandScope::csOverview
+                                                : TCommandScope::csGlyph;
+    fCmd->Scopes[QString::fromLatin1(aName)] = scope;
+    fHandlers[QString::fromLatin1(aName)] = [this, aFont, aGlyph] {
+      const TActiveWindow w = ActiveWindow();
+      if (w.Font != nullptr && aFont) aFont(*w.Font);
+      if (w.Glyph != nullptr && aGlyph) aGlyph(*w.Glyph);
+    };
+  };
+  using F = TFrameFont;
+  using G = TFrameGlyph;
+  on("acGlyphDecomposeComponents", [](F& f) { f.Selection().Decompose(); },
+     [](G& g) { g.Selection().ActionDecomposeComponents(); });
+  on("acGlyphDecomposePathDecorations", [](F& f) { f.Selection().DecomposePathDecorations(); },
+     [](G& g) { g.Selection().ActionDecomposePathDecorations(); });
+  on("acGlyphFlattenOutlines", [](F& f) { f.Selection().FlattenOutlines(); },
+     [](G& g) { g.Selection().ActionFlattenOutlines(); });
+  on("acGlyphDecomposeMask", {}, [](G& g) { g.Selection().ActionDecomposeMask(); });
+  on("acGlyphDecomposeStroke", {}, [](G& g) { g.Selection().ActionDecomposeStroke(); });
+  on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); }, [](G& g) { g.Selection().ActionGlyphMakeEmpty(); });
+  const std::pair<const char*, TMSIOperation> operations[] = {{"acGlyphMSIContoursMerge", TMSIOperation::opUnion},
+                                                              {"acGlyphMSIContoursIntersect", TMSIOperation::opIntersection},
+                                                              {"acGlyphMSIContoursExclusion", TMSIOperation::opExclusion}};
+  for (const auto& [name, op] : operations)
+    on(name, [op](F& f) { f.Selection().ContoursOperation(op); }, [op](G& g) { g.Selection().ContoursOperation(op); });
+  on("acGlyphOptimizeContours", [](F& f) { f.Selection().OptimizeContours(); },
+     [](G& g) { g.Selection().OptimizeContours(); });
+  for (TBezierCurve curve : {TBezierCurve::bcCubicCFF, TBezierCurve::bcQuadraticTTF})
+    on(curve == TBezierCurve::bcCubicCFF ? "acGlyphConvertContoursCubic" : "acGlyphConvertContoursQuadratic",
+       [curve](F& f) { f.Selection().SelectedGlyphsConvertGlyphOutlines(curve); },
+       [curve](G& g) { g.Selection().ActionConvertCurves(curve); });
+  on("acGlyphChangeDirection", {}, [](G& g) { g.Selection().ChangeDirectionSelectedContours(); });
+  on("acGlyphCurveOn", {}, [](G& g) { g.Selection().GlyphSelectedPointsChangeCurveKind(true); });
+  on("acGlyphCurveOff", {}, [](G& g) { g.Selection().GlyphSelectedPointsChangeCurveKind(false); });
+  on("acGlyphInsertPoints", {}, [](G& g) { g.Selection().AddSelectedPoints(); });
+  on("acGlyphInsertComponent", {}, [this](G& g) {
+    TBusyBracket busy(*this);
+    g.Selection().ShowAddCompositeGlyphMember();
+  });
+  on("acGlyphCustomFormula", {}, [](G& g) { g.Selection().CustomFormula(); });
+  on("acToolsImportImage",
+     [this](F& f) {
+       TBusyBracket busy(*this);
+       f.Selection().ImportImage();
+     },
+     [this](G& g) {
+       TBusyBracket busy(*this);
+       g.Selection().ImportImage();
+     });
+  fHandlers[QStringLiteral("acGlyphRoundCorners")] = [this] { RoundCorners(); };
+  fCmd->Scopes[QStringLiteral("acGlyphRoundCorners")] = TCommandScope::csFont;
+  const std::pair<const char*, TCompleteCompositesAction> kinds[] = {
+      {"acGlyphCompositesAuto", TCompleteCompositesAction::ccAuto},
+      {"acGlyphCompositesAnchor", TCompleteCompositesAction::ccAnchorBased},
+      {"acGlyphCompositesAnchorEx", TCompleteCompositesAction::ccAnchorBasedReposition},
+      {"acGlyphCompositesCC", TCompleteCompositesAction::ccCompositeData}};
+  for (const auto& [name, kind] : kinds) {
+    fHandlers[QString::fromLatin1(name)] = [this, kind] { CompleteComposites(kind); };
+    fCmd->Scopes[QString::fromLatin1(name)] = TCommandScope::csFont;
+  }
+
+  // The split button remembers the kind last chosen from its menu.
+  QToolBar* glyphBar = fToolBars[QStringLiteral("tbGlyph")];
+  auto* complete = new QToolButton(glyphBar);
+  complete->setObjectName(QStringLiteral("btnCompleteComposites"));
+  complete->setText(QStringLiteral("Complete Composites"));
+  complete->setPopupMode(QToolButton::MenuButtonPopup);
+  auto* completeMenu = new QMenu(complete);
+  completeMenu->setObjectName(QStringLiteral("pmCompleteComposites"));
+  const std::pair<const char*, int32_t> items[] = {
+      {"&Auto", 1}, {"Anchor &Based", 2}, {"Anchor Based &Reposition", 3}, {"&Composite Data", 4}};
+  for (const auto& [caption, setting] : items) {
+    QAction* item = completeMenu->addAction(QString::fromLatin1(caption));
+    item->setObjectName(QStringLiteral("miCompleteComposites%1").arg(setting));
+    connect(item, &QAction::triggered, this, [this, setting] {
+      AppSettings().CompleteCompositesAction = setting;
+      CompleteComposites(CompleteCompositesKind(setting));
+    });
+  }
+  complete->setMenu(completeMenu);
+  connect(complete, &QToolButton::clicked, this, [this] { CompleteComposites(CompleteCompositesKind(AppSettings().CompleteCompositesAction)); });
+  glyphBar->addWidget(complete);
+  fCmd->Buttons[complete->objectName()] = complete;
+  fCmd->Scopes[complete->objectName()] = TCommandScope::csFont;
+
+  // Transform, order and alignment buttons of the glyph window.
+  QToolBar* alignBar = fToolBars[QStringLiteral("tbAlignment")];
+  auto button = [this](QToolBar* aBar, const char* aName, const QString& aCaption, std::function<void(G&)> aRun) {
+    auto* b = new QToolButton(aBar);
+    b->setObjectName(QString::fromLatin1(aName));
+    b->setText(aCaption);
+    b->setToolTip(aCaption);
+    aBar->addWidget(b);
+    fCmd->Buttons[b->objectName()] = b;
+    fCmd->Scopes[b->objectName()] = TCommandScope::csGlyph;
+    connect(b, &QToolButton::clicked, this, [this, aRun] {
+      if (TFrameGlyph* g = ActiveWindow().Glyph; g != nullptr && fAvailable) aRun(*g);
+    });
+  };
+  // Flip and mirror about the selection's centre.
+  auto reflect = [](G& g, double aX, double aY) {
+    TGlyphWindowTransformTarget target(g);
+    const TSelectionMetrics m = target.CalcSelectionMetrics(TWorkingPoint::wpCenter);
+    if (m.Valid) target.ApplyScale(m, aX, aY);
+  };
+  button(alignBar, "btnFlip", QStringLiteral("Flip"), [reflect](G& g) { reflect(g, 1, -1); });
+  button(alignBar, "btnMirror", QStringLiteral("Mirror"), [reflect](G& g) { reflect(g, -1, 1); });
+  button(alignBar, "btnRotateLeft", QStringLiteral("Rotate Left"), [](G& g) { g.ControllerGlyph().RotateSelection(90); });
+  button(alignBar, "btnRotateRight", QStringLiteral("Rotate Right"), [](G& g) { g.ControllerGlyph().RotateSelection(-90); });
+  const std::pair<const char*, const char*> aligns[] = {{"btnAlignLeft", "Align Left"},     {"btnAlignCenter", "Align Center"},
+                                                        {"btnAlignRight", "Align Right"},   {"btnAlignTop", "Align Top"},
+                                                        {"btnAlignMiddle", "Align Middle"}, {"btnAlignBottom", "Align Bottom"}};
+  for (int i = 0; i < 6; ++i) {
+    const auto action = static_cast<TAlignAction>(i);
+    button(alignBar, aligns[i].first, QString::fromLatin1(aligns[i].second), [action](G& g) {
+      if (g.ControllerGlyph().SelectionMode() == TElementSelectionMode::smPoint)
+        g.Selection().ActionOutlinePointsAlign(action);
+      else
+        g.Selection().ActionOutlineElementsAlign(action);
+    });
+  }
+  for (bool vertical : {false, true}) {
+    const auto action = vertical ? TDistributeAction::daVertically : TDistributeAction::daHorizontally;
+    button(alignBar, vertical ? "btnDistributeVertically" : "btnDistributeHorizontally",
+           vertical ? QStringLiteral("Distribute Vertically") : QStringLiteral("Distribute Horizontally"), [action](G& g) {
+             if (g.ControllerGlyph().SelectionMode() == TElementSelectionMode::smPoint)
+               g.Selection().ActionOutlinePointsDistribute(action);
+             else
+               g.Selection().ActionOutlineElementsDistribute(action);
+           });
+  }
+  const std::pair<const char*, const char*> orders[] = {{"btnBringToFront", "Bring to Front"},
+                                                        {"btnSendToBack", "Send to Back"},
+                                                        {"btnBringForward", "Bring Forward"},
+                                                        {"btnSendBackward", "Send Back"}};
+  for (int i = 0; i < 4; ++i) {
+    const auto action = static_cast<TOrderAction>(i);
+    button(alignBar, orders[i].first, QString::fromLatin1(orders[i].second),
+           [action](G& g) { g.Selection().ActionOutlineElementsOrder(action); });
+  }
+}
+
+}  // namespace qm

@@ -1,0 +1,334 @@
+// Zoom commands, the zoom box and the drawing toolbar. The toolbar works as
+// a radio group: the button of the glyph window's current tool is pressed,
+// and the window's own mode changes press the buttons again.
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "app/mainform.commands.h"
+#include "app/mainform.h"
+#include "app/mainform.zoom.h"
+#include "foundation/utils.format.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+
+namespace qm {
+
+namespace {
+
+const QStringList kGlyphZooms = QStringLiteral("1%;5%;10%;25%;50%;75%;100%;200%;300%;400%;500%;1000%;2500%;5000%")
+                                    .split(QLatin1Char(';'));
+const QStringList kOverviewZooms = QStringLiteral("12;14;16;18;20;22;24;26;28;36;48;72;128").split(QLatin1Char(';'));
+
+// The buttons of the radio group, in the order they release.
+const char* const kToolButtons[] = {"btnFreehand", "btnZoomIn",  "btnPaintBucket", "btnMeasure", "btnSelection",
+                                    "btnHand",     "btnMSIKnife", "btnFreeDraw",   "btnNewRectangle",
+                                    "btnNewEllipse"};
+
+}  // namespace
+
+QString ZoomFactorText(double aZoom, const TFormatSettings& aSettings) {
+  QString text = QString::number(aZoom * 100, 'f', aZoom >= 9.99 ? 0 : 2);
+  text.replace(QLatin1Char('.'), aSettings.DecimalSeparator);
+  return text + QLatin1Char('%');
+}
+
+double ParseZoomText(const QString& aText) {
+  QString text = aText.trimmed();
+  if (text.endsWith(QLatin1Char('%'))) text.chop(1);
+  text = text.trimmed();
+  // Either separator, whatever the locale says.
+  text.replace(QLatin1Char(','), QLatin1Char('.'));
+  if (text.isEmpty() || text.count(QLatin1Char('.')) > 1) return -1;
+  for (QChar c : text)
+    if (!c.isDigit() && c != QLatin1Char('.')) return -1;
+  bool ok = false;
+  const double value = text.toDouble(&ok);
+  return ok && value > 0 ? value / 100 : -1;
+}
+
+QComboBox& TMainFormQuillmark::ZoomBox() const { return *fCmd->ZoomBox; }
+
+QToolButton* TMainFormQuillmark::ToolButton(const QString& aName) const {
+  auto it = fCmd->Buttons.find(aName);
+  return it == fCmd->Buttons.end() ? nullptr : it->second;
+}
+
+void TMainFormQuillmark::ShowZoomFactor(double aZoom) {
+  if (fCmd->ZoomBox->lineEdit() != nullptr) fCmd->ZoomBox->lineEdit()->setText(ZoomFactorText(aZoom, UserFormatSettings()));
+  UpdateMenuAndToolWindows({TModelChange::mcMenu});
+}
+
+double TMainFormQuillmark::ParseZoomFactor() const { return ParseZoomText(fCmd->ZoomBox->currentText()); }
+
+void TMainFormQuillmark::ZoomIn(bool aImmediate) {
+  const TActiveWindow w = ActiveWindow();
+  if (w.Font != nullptr) return w.Font->Grid().ZoomGrid(TZoomAction::zaZoomIn);
+  if (w.Glyph == nullptr) return;
+  for (const char* name : {"btnFreehand", "btnMeasure", "btnSelection", "btnHand"}) ToolButton(QString::fromLatin1(name))->setChecked(false);
+  ToolButton(QStringLiteral("btnZoomIn"))->setChecked(true);
+  TControllerGlyph& controller = w.Glyph->ControllerGlyph();
+  if (aImmediate || (controller.GlyphMode() == TGlyphMode::GM_ZoomInStart &&
+                     controller.InitialZoomMode() == TInitialZoomMode::IZM_ZoomIn)) {
+    w.Glyph->ZoomByFactor(1.25);
+  } else {
+    controller.SetGlyphMode(TGlyphMode::GM_ZoomInStart);
+    controller.SetInitialZoomMode(TInitialZoomMode::IZM_ZoomIn);
+  }
+}
+
+void TMainFormQuillmark::ZoomOut(bool aImmediate) {
+  const TActiveWindow w = ActiveWindow();
+  if (w.Font != nullptr) return w.Font->Grid().ZoomGrid(TZoomAction::zaZoomOut);
+  if (w.Glyph == nullptr) return;
+  for (const char* name : {"btnFreehand", "btnMeasure", "btnSelection", "btnHand"}) ToolButton(QString::fromLatin1(name))->setChecked(false);
+  ToolButton(QStringLiteral("btnZoomOut"))->setChecked(true);
+  TControllerGlyph& controller = w.Glyph->ControllerGlyph();
+  if (aImmediate || (controller.GlyphMode() == TGlyphMode::GM_ZoomInStart &&
+                     controller.InitialZoomMode() == TInitialZoomMode::IZM_ZoomOut)) {
+    w.Glyph->ZoomByFactor(0.8);
+  } else {
+    controller.SetGlyphMode(TGlyphMode::GM_ZoomInStart);
+    controller.SetInitialZoomMode(TInitialZoomMode::IZM_ZoomOut);
+  }
+}
+
+void TMainFormQuillmark::ResetToolButtons() {
+  TFrameGlyph* glyph = ActiveWindow().Glyph;
+  if (glyph == nullptr) return;
+  const TGlyphMode mode = glyph->ControllerGlyph().GlyphMode();
+  for (const char* name : {"btnZoomIn", "btnFreehand", "btnHand", "btnFreeDraw", "btnNewRectangle", "btnNewEllipse"})
+    ToolButton(QString::fromLatin1(name))->setChecked(false);
+  ToolButton(QStringLiteral("btnMeasure"))->setChecked(mode == TGlyphMode::GM_MeasureStart);
+  ToolButton(QStringLiteral("btnSelection"))->setChecked(mode == TGlyphMode::GM_None);
+  ToolButton(QStringLiteral("btnMSIKnife"))->setChecked(mode == TGlyphMode::GM_KnifeStart);
+  ToolButton(QStringLiteral("btnPaintBucket"))->setChecked(mode == TGlyphMode::GM_PaintBucket);
+  Action(QStringLiteral("acDrawingTextTool"))->setChecked(mode == TGlyphMode::GM_TextToolStarted);
+  UpdateMenuAndToolWindows({TModelChange::mcMenu});
+}
+
+void TMainFormQuillmark::InstallZoomCommands() {
+  auto scoped = [this](const char* aName, TCommandScope aScope, std::function<void()> aRun) {
+    fHandlers[QString::fromLatin1(aName)] = std::move(aRun);
+    fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
+  };
+  QToolBar* drawing = fToolBars[QStringLiteral("tbDrawing")];
+  auto button = [this, drawing](const char* aName, const QString& aCaption, TCommandScope aScope,
+                                std::function<void(QToolButton*)> aClick) {
+    auto* b = new QToolButton(drawing);
+    b->setObjectName(QString::fromLatin1(aName));
+    b->setText(aCaption);
+    b->setToolTip(aCaption);
+    drawing->addWidget(b);
+    fCmd->Buttons[b->objectName()] = b;
+    fCmd->Scopes[b->objectName()] = aScope;
+    if (aClick)
+      connect(b, &QToolButton::clicked, this, [this, b, aClick] {
+        if (fAvailable) aClick(b);
+      });
+    return b;
+  };
+  scoped("acViewZoomIn", TCommandScope::csFont, [this] { ZoomIn(true); });
+  scoped("acViewZoomOut", TCommandScope::csFont, [this] { ZoomOut(true); });
+  scoped("acViewZoomReset", TCommandScope::csFont, [this] {
+    const TActiveWindow w = ActiveWindow();
+    if (w.Font != nullptr) return w.Font->Grid().ZoomGrid(TZoomAction::zaZoomReset);
+    if (w.Glyph == nullptr) return;
+    if (ToolButton(QStringLiteral("btnCenter"))->isChecked())
+      w.Glyph->SetAutoCenterAndZoomGlyph(false);
+    else
+      w.Glyph->ControllerGlyph().CenterAndZoomGlyph();
+    UpdateMenuAndToolWindows({TModelChange::mcMenu});
+  });
+  scoped("acViewZoomToSelection", TCommandScope::csGlyph, [this] {
+    if (TFrameGlyph* glyph = ActiveWindow().Glyph) glyph->ControllerGlyph().ZoomToSelection(0.75);
+  });
+
+  struct TModeButton {
+    const char* Name;
+    const char* Caption;
+    std::function<void(TFrameGlyph&)> Effect;
+  };
+  const TModeButton modes[] = {
+      {"btnFreehand", "Freehand", [](TFrameGlyph& g) { g.ControllerGlyph().SetGlyphMode(TGlyphMode::GM_FreehandStart); }},
+      {"btnMeasure", "Measure", [](TFrameGlyph& g) { g.ControllerGlyph().SetGlyphMode(TGlyphMode::GM_MeasureStart); }},
+      {"btnMSIKnife", "Knife", [](TFrameGlyph& g) { g.ControllerGlyph().SetGlyphMode(TGlyphMode::GM_KnifeStart); }},
+      {"btnPaintBucket", "Paint Bucket",
+       [this](TFrameGlyph& g) {
+         g.ControllerGlyph().SetGlyphMode(TGlyphMode::GM_PaintBucket);
+         if (QDockWidget* palette = fPanels[QStringLiteral("dpPalette")]) {
+           palette->show();
+           palette->raise();
+         }
+       }},
+      {"btnNewContour", "Insert Contour", [](TFrameGlyph& g) { g.ControllerGlyph().NewUserDefinedContour(); }},
+      {"btnFreeDraw", "Free Draw", [](TFrameGlyph& g) { g.ControllerGlyph().NewFreeDraw(); }},
+      {"btnNewRectangle", "Rectangle", [](TFrameGlyph& g) { g.ControllerGlyph().StartNewRectangle(); }},
+      {"btnNewEllipse", "Ellipse", [](TFrameGlyph& g) { g.ControllerGlyph().StartNewEllipse(); }}};
+  QToolButton* selection = button("btnSelection", QStringLiteral("Selection"), TCommandScope::csGlyph, {});
+  QToolButton* hand = button("btnHand", QStringLiteral("Hand"), TCommandScope::csGlyph, {});
+  for (QToolButton* b : {selection, hand}) b->setCheckable(true);
+  for (const TModeButton& m : modes) {
+    QToolButton* b = button(m.Name, QString::fromLatin1(m.Caption), TCommandScope::csGlyph, {});
+    b->setCheckable(std::string_view(m.Name) != "btnNewContour");
+    auto effect = m.Effect;
+    // Clicking the pressed tool again changes nothing.
+    connect(b, &QToolButton::clicked, this, [this, b, effect](bool) {
+      if (!fAvailable) return;
+      TFrameGlyph* glyph = ActiveWindow().Glyph;
+      if (glyph == nullptr) return;
+      if (b->isCheckable() && !b->isChecked()) {
+        b->setChecked(true);
+        return;
+      }
+      effect(*glyph);
+      for (const char* name : kToolButtons)
+        if (QToolButton* other = ToolButton(QString::fromLatin1(name))) other->setChecked(other == b);
+    });
+  }
+  for (bool in : {true, false}) {
+    QToolButton* b = button(in ? "btnZoomIn" : "btnZoomOut", in ? QStringLiteral("Zoom In") : QStringLiteral("Zoom Out"),
+                            TCommandScope::csFont, [this, in](QToolButton*) { in ? ZoomIn(false) : ZoomOut(false); });
+    b->setCheckable(true);
+  }
+  QToolButton* center = button("btnCenter", QStringLiteral("Zoom Reset"), TCommandScope::csFont, [this](QToolButton*) {
+    Action(QStringLiteral("acViewZoomReset"))->trigger();
+  });
+  center->setCheckable(true);
+  // Selection and Hand press themselves only when not pressed already.
+  for (QToolButton* b : {selection, hand}) {
+    const bool isHand = b == hand;
+    connect(b, &QToolButton::clicked, this, [this, b, isHand] {
+      TFrameGlyph* glyph = ActiveWindow().Glyph;
+      if (!fAvailable || glyph == nullptr) return;
+      if (!b->isChecked()) {
+        b->setChecked(true);
+        return;
+      }
+      glyph->ControllerGlyph().SetGlyphMode(isHand ? TGlyphMode::GM_HandStart : TGlyphMode::GM_None);
+      for (const char* name : kToolButtons)
+        if (QToolButton* other = ToolButton(QString::fromLatin1(name))) other->setChecked(other == b);
+    });
+  }
+
+  // Contour and point mode, the colour modes, previous and next glyph.
+  auto selectionMode = [this](TElementSelectionMode aMode, bool aMenu) {
+    return [this, aMode, aMenu] {
+      TFrameGlyph* glyph = ActiveWindow().Glyph;
+      if (glyph == nullptr) return;
+      glyph->ControllerGlyph().SetSelectionMode(aMode);
+      glyph->RefreshGlyph();
+      if (aMenu) UpdateMenuAndToolWindows({TModelChange::mcMenu});
+    };
+  };
+  scoped("acViewModeContour", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smElement, true));
+  scoped("acViewModePoint", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smPoint, true));
+  scoped("acViewColorModeMono", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smElement, true));
+  scoped("acViewColorModeCOLR", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smColorCOLR, true));
+  scoped("acViewColorModeSVG", TCommandScope::csGlyph, selectionMode(TElementSelectionMode::smColorSVG, true));
+  button("btnContour", QStringLiteral("Contour Mode"), TCommandScope::csGlyph,
+         [this, f = selectionMode(TElementSelectionMode::smElement, false)](QToolButton*) {
+           TBusyBracket busy(*this);
+           f();
+         });
+  button("btnPoint", QStringLiteral("Point Mode"), TCommandScope::csGlyph,
+         [this, f = selectionMode(TElementSelectionMode::smPoint, false)](QToolButton*) {
+           TBusyBracket busy(*this);
+           f();
+         });
+  for (bool next : {false, true})
+    button(next ? "btnNextGlyph" : "btnPreviousGlyph", next ? QStringLiteral("Next Glyph") : QStringLiteral("Previous Glyph"),
+           TCommandScope::csGlyph, [this, next](QToolButton*) {
+             TFrameGlyph* glyph = ActiveWindow().Glyph;
+             if (glyph == nullptr) return;
+             TBusyBracket busy(*this);
+             next ? glyph->ControllerGlyph().GlyphNext() : glyph->ControllerGlyph().GlyphPrevious();
+           });
+  Action(QStringLiteral("acDrawingTextTool"))->setCheckable(true);
+  scoped("acDrawingTextTool", TCommandScope::csGlyph, [this] {
+    TFrameGlyph* glyph = ActiveWindow().Glyph;
+    if (glyph == nullptr) return;
+    TControllerGlyph& c = glyph->ControllerGlyph();
+    c.SetGlyphMode(c.GlyphMode() == TGlyphMode::GM_TextToolStarted ? TGlyphMode::GM_None : TGlyphMode::GM_TextToolStart);
+    ResetToolButtons();
+  });
+
+  // The zoom box.
+  auto* box = new QComboBox(drawing);
+  box->setObjectName(QStringLiteral("edZoomFactor"));
+  box->setEditable(true);
+  box->setInsertPolicy(QComboBox::NoInsert);
+  box->setToolTip(QStringLiteral("Current zooming factor"));
+  box->setMinimumContentsLength(6);
+  drawing->addWidget(box);
+  fCmd->ZoomBox = box;
+  box->lineEdit()->installEventFilter(this);
+  connect(box, &QComboBox::activated, this, [this](int) { ZoomFactorSelect(); });
+  fCmd->StatePasses.push_back([this] {
+    const TActiveWindow w = ActiveWindow();
+    QComboBox& zoom = *fCmd->ZoomBox;
+    zoom.setEnabled(w.Manager != nullptr);
+    const bool forGlyph = w.Glyph != nullptr;
+    if (zoom.count() == 0 || forGlyph != fCmd->ZoomBoxForGlyph) {
+      const QSignalBlocker block(&zoom);
+      zoom.clear();
+      zoom.addItems(forGlyph ? kGlyphZooms : kOverviewZooms);
+      fCmd->ZoomBoxForGlyph = forGlyph;
+    }
+    // The window's zoom, unless the user is typing one.
+    if (!zoom.lineEdit()->hasFocus()) {
+      const QSignalBlocker block(&zoom);
+      if (w.Glyph != nullptr)
+        zoom.lineEdit()->setText(ZoomFactorText(w.Glyph->ActualZoomFactor(), UserFormatSettings()));
+      else if (w.Font != nullptr)
+        zoom.lineEdit()->setText(QString::number(w.Font->Grid().FontZoomFactor()));
+    }
+    if (w.Glyph != nullptr && !w.Glyph->ResetToolBar) w.Glyph->ResetToolBar = [this](TFrameGlyph&) { ResetToolButtons(); };
+  });
+}
+
+void TMainFormQuillmark::ZoomFactorSelect() {
+  const TActiveWindow w = ActiveWindow();
+  QComboBox& box = *fCmd->ZoomBox;
+  if (w.Font != nullptr) {
+    bool ok = false;
+    const int zoom = box.currentText().trimmed().toInt(&ok);
+    w.Font->Grid().SetFontZoomFactor(ok ? zoom : w.Font->Grid().FontZoomFactor());
+    w.Font->GlyphListZoomChanged();
+    return;
+  }
+  if (w.Glyph == nullptr) return;
+  const double zoom = ParseZoomFactor();
+  if (zoom < 0) {
+    ShowZoomFactor(w.Glyph->ActualZoomFactor());
+    ++fCmd->Beeps;
+    QApplication::beep();
+    return;
+  }
+  w.Glyph->SetActualZoomFactor(zoom, true);
+  ShowZoomFactor(w.Glyph->ActualZoomFactor());
+}
+
+bool TMainFormQuillmark::ZoomBoxKeyPress(QKeyEvent& aEvent) {
+  if (aEvent.key() == Qt::Key_Return || aEvent.key() == Qt::Key_Enter) {
+    ZoomFactorSelect();
+    return true;
+  }
+  if (ActiveWindow().Font == nullptr) return false;
+  // The overview takes cell sizes: digits only.
+  const int key = aEvent.key();
+  if (key == Qt::Key_Backspace || key == Qt::Key_Tab || key == Qt::Key_Delete || key == Qt::Key_Left ||
+      key == Qt::Key_Right || key == Qt::Key_Home || key == Qt::Key_End)
+    return false;
+  if (!aEvent.text().isEmpty() && aEvent.text().at(0).isDigit()) return false;
+  return !aEvent.text().isEmpty();
+}
+
+}  // namespace qm

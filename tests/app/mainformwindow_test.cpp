@@ -1,0 +1,835 @@
+// The main window's commands on the active window offscreen: the focus
+// commit of the glyph properties and Transform panels, the calculator of the
+// position boxes, the view options, the masters menu, zoom and the drawing
+// tools, the edit commands that a focused field takes first, drops.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDockWidget>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QSpinBox>
+#include <QStandardItemModel>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeView>
+#include <QUrl>
+
+#include <cmath>
+#include <numbers>
+
+#include "app/mainform.commands.h"
+#include "app/mainform.h"
+#include "app/mainform.transform.h"
+#include "app/mainform.zoom.h"
+#include "app/utils.arithmetic.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
+#include "document/quillmarkproject.h"
+#include "document/selectedglyphlist.h"
+#include "fontdata/fontglobalmetrics.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "fontmanager/truetypefontmanager.fontcommands.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/utils.format.h"
+#include "glyphedit/controller.glyph.h"
+#include "glyphedit/frames.glyph.h"
+#include "outline/glyphlayer.h"
+#include "outline/basicexpression.h"
+#include "outline/outlinemetrics.h"
+#include "outline/glyphlayers.h"
+#include "overview/categorytree/categorytree.h"
+#include "overview/fontoverviewfrm.selectionhelper.h"
+#include "fontdata/tagsettings.h"
+#include "overview/fontwindow.h"
+#include "overview/glyphlistview/glyphlistview.h"
+#include "panels/glyphpropertiesframe.h"
+#include "platform/widgets/messagedialog.h"
+#include "support/testsupport.h"
+#include "variations/variations.masters.h"
+
+inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
+
+namespace qm {
+namespace {
+
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+
+struct TMessages {
+  QStringList Seen;
+  TMessages() {
+    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
+      Seen << aRequest.Message;
+      return HasButton(aRequest.ButtonSet, TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrYes;
+    });
+  }
+  ~TMessages() {
+    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
+  }
+};
+
+// The settings these tests change, given back afterwards.
+struct TSavedSettings {
+  TAppSettings& s = AppSettings();
+  bool FactoryDefaults = s.FactoryDefaults, OpenFonts = s.OnStartupOpenFonts, Welcome = s.OnStartupShowWelcome;
+  bool Filled = s.FilledOutline, ApplyAll = s.GlyphFillApplyAll, Comb = s.ShowCurvatureComb;
+  int32_t Alpha = s.GlyphFillAlpha, Complete = s.CompleteCompositesAction, Radius = s.RoundCornersRadius;
+  TGlyphDrawModeOrdinal Mode = s.GlyphDrawMode;
+  ~TSavedSettings() {
+    s.FactoryDefaults = FactoryDefaults;
+    s.OnStartupOpenFonts = OpenFonts;
+    s.OnStartupShowWelcome = Welcome;
+    s.FilledOutline = Filled;
+    s.GlyphFillApplyAll = ApplyAll;
+    s.ShowCurvatureComb = Comb;
+    s.GlyphFillAlpha = Alpha;
+    s.CompleteCompositesAction = Complete;
+    s.RoundCornersRadius = Radius;
+    s.GlyphDrawMode = Mode;
+  }
+};
+
+// A form with DejaVu Sans open; glyph windows on request.
+struct MainCommands : ::testing::Test {
+  void SetUp() override {
+    Saved = std::make_unique<TSavedSettings>();
+    AppSettings().FactoryDefaults = true;
+    AppSettings().OnStartupOpenFonts = false;
+    AppSettings().OnStartupShowWelcome = false;
+    AppSettings().FilesFromLastTime2.clear();
+    if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
+    Form->resize(1100, 800);
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    ASSERT_TRUE(Form->OpenFontFile(kDejaVu, -1));
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (Form) Form->CloseAllFontPanels(false, true);
+    Form.reset();
+    Saved.reset();
+  }
+  TTrueTypeFontManager& Manager() const { return *Form->ActiveFontPanel()->Frame().FontManager(); }
+  TFontContainer& Font() const { return Manager().FontContainer(); }
+  int Undos() const { return Manager().UndoRedoRepeat().UndoCount(); }
+  TGlyphContainer* Glyph(char32_t aCodePoint) const {
+    return Font().Items(Font().GlyphIndexByCodepoint(aCodePoint));
+  }
+  // A glyph window for the character, its contours selected.
+  TFrameGlyph& OpenGlyph(char32_t aCodePoint, bool aSelectAll = true) {
+    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+    IGlyphEditWindow* window = frame.OpenGlyphEditWindow(Glyph(aCodePoint), Form->ActiveFontPanel(), 0);
+    EXPECT_NE(window, nullptr);
+    auto& panel = dynamic_cast<TDockPanelGlyph&>(*window->Panel());
+    Form->Tabs().setCurrentWidget(&panel);
+    QApplication::processEvents();
+    // Opening a window takes the activation away offscreen; give it back.
+    Form->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    if (aSelectAll) panel.FrameGlyph().ControllerGlyph().SelectAll();
+    Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+    return panel.FrameGlyph();
+  }
+  void Focus(QWidget* aWidget) {
+    if (QApplication::activeWindow() != Form.get()) {
+      Form->activateWindow();
+      ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    }
+    aWidget->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    ASSERT_EQ(QApplication::focusWidget(), aWidget) << aWidget->objectName();
+  }
+  // Types into a field as the user would (replacing its text).
+  void Type(QLineEdit* aField, const QString& aText) {
+    Focus(aField);
+    aField->selectAll();
+    QTest::keyClicks(aField, aText);
+  }
+  TGlyphPropertiesFrame& Props() const { return Form->GlyphPropertiesFrame1(); }
+  TTransformPanel& Transform() const { return Form->TransformPanel(); }
+  std::unique_ptr<TSavedSettings> Saved;
+  std::unique_ptr<TMainFormQuillmark> Form;
+};
+
+// ---- the position boxes' calculator
+
+TEST(Arithmetic, NumbersSignsAndParenthesesOnly) {
+  const struct {
+    const char* Text;
+    double Value;
+  } good[] = {{"100*2", 200},       {"1,5+2.5", 4},       {" 7 - 2 - 1 ", 4},  {"2+3*4", 14},
+              {"(2+3)*4", 20},      {"-3*-2", 6},         {"--5", 5},          {"+4/8", 0.5},
+              {"10/4", 2.5},        {"\u22122\u00D73", -6}, {"9\u00F73", 3},   {".5+5.", 5.5},
+              {"((((1))))", 1},     {"1-(2-(3-4))", -2}};
+  for (const auto& g : good) {
+    const TArithmeticResult r = EvaluateArithmetic(QString::fromUtf8(g.Text));
+    EXPECT_TRUE(r.Ok) << g.Text << ": " << r.Error;
+    EXPECT_DOUBLE_EQ(r.Value, g.Value) << g.Text;
+  }
+  const struct {
+    const char* Text;
+    int Position;
+  } bad[] = {{"system(1)", 0}, {"", 0},     {"2/0", 1},   {"(1+2", 4}, {"1.2.3", 3},
+             {"1+", 2},        {"3 4", 2},  {"1e5", 1},   {"2**3", 2}, {")", 0}};
+  for (const auto& b : bad) {
+    const TArithmeticResult r = EvaluateArithmetic(QString::fromUtf8(b.Text));
+    EXPECT_FALSE(r.Ok) << b.Text << " gave " << r.Value;
+    EXPECT_EQ(r.Position, b.Position) << b.Text << ": " << r.Error;
+    EXPECT_FALSE(r.Error.isEmpty()) << b.Text;
+  }
+  // Deep nesting is refused, not a stack overflow.
+  EXPECT_FALSE(EvaluateArithmetic(QString(100000, QLatin1Char('(')) + QStringLiteral("1")).Ok);
+  EXPECT_FALSE(EvaluateArithmetic(QString(100000, QLatin1Char('-')) + QStringLiteral("1")).Ok);
+}
+
+// ---- the Transform panel against a recording target
+
+struct TRecordingTarget : ITransformTarget {
+  TSelectionMetrics Metrics;
+  TWorkingPoint AskedPoint = TWorkingPoint::wpNone;
+  QStringList Calls;
+  TSelectionMetrics CalcSelectionMetrics(TWorkingPoint aPoint) override {
+    AskedPoint = aPoint;
+    return Metrics;
+  }
+  void ApplyPosition(const TSelectionMetrics&, double aX, double aY) override {
+    Calls << QStringLiteral("position %1 %2").arg(aX).arg(aY);
+  }
+  void ApplyScale(const TSelectionMetrics&, double aX, double aY) override {
+    Calls << QStringLiteral("scale %1 %2").arg(aX).arg(aY);
+  }
+  void ApplyRotation(const TSelectionMetrics&, double aRadians) override {
+    Calls << QStringLiteral("rotate %1").arg(std::nearbyint(aRadians * 180 / std::numbers::pi * 1000) / 1000);
+  }
+  void ApplySkew(const TSelectionMetrics&, double aRadians) override {
+    Calls << QStringLiteral("skew %1").arg(std::nearbyint(aRadians * 180 / std::numbers::pi * 1000) / 1000);
+  }
+};
+
+TEST(TransformPanel, BoxesApplyTheirDifferenceAndAPositionIsCalculated) {
+  TMessages messages;
+  TRecordingTarget target;
+  target.Metrics.Valid = true;
+  target.Metrics.WorkingPoint = {10, 20};
+  target.Metrics.Width = 100;
+  target.Metrics.Height = 50;
+  target.Metrics.SkewX = 10 * std::numbers::pi / 180;
+  TTransformPanel panel;
+  panel.UpdateTransformPanel(&target);
+  EXPECT_EQ(target.AskedPoint, TWorkingPoint::wpCenter) << "no button checked but the middle";
+  EXPECT_EQ(panel.edTransformPosX->text(), QStringLiteral("10"));
+  EXPECT_EQ(panel.edTransformSizeH->text(), QStringLiteral("100"));
+  EXPECT_EQ(panel.edTransformScaleV->text(), QStringLiteral("100 %"));
+  EXPECT_EQ(panel.edTransformSkewH->text(), QStringLiteral("10 \u00B0")) << "a stored skew shows in degrees";
+  const struct {
+    QLineEdit* Box;
+    const char* Text;
+    const char* Call;  // empty: nothing applied
+  } cases[] = {
+      {panel.edTransformPosX, "100*2", "position 200 20"},
+      {panel.edTransformPosY, "(5+5)/2", "position 10 5"},
+      {panel.edTransformPosX, "10", ""},
+      {panel.edTransformPosX, "", ""},
+      {panel.edTransformSizeH, "200", "scale 2 1"},
+      {panel.edTransformSizeV, "50", ""},
+      {panel.edTransformScaleH, "150 %", "scale 1.5 1"},
+      {panel.edTransformScaleV, "50,5", "scale 1 0.505"},
+      {panel.edTransformRotate, "30", "rotate 30"},
+      {panel.edTransformRotate, "0 \u00B0", ""},
+      {panel.edTransformSkewH, "10", ""},
+      {panel.edTransformSkewH, "15", "skew 5"},
+  };
+  for (const auto& c : cases) {
+    panel.UpdateTransformPanel(&target);
+    target.Calls.clear();
+    c.Box->setText(QString::fromUtf8(c.Text));
+    const bool applied = panel.ApplyBox(c.Box, target);
+    EXPECT_EQ(applied, *c.Call != 0) << c.Text;
+    EXPECT_EQ(target.Calls.join(QLatin1Char(';')), QString::fromLatin1(c.Call)) << c.Box->objectName() << " " << c.Text;
+  }
+  EXPECT_TRUE(messages.Seen.isEmpty());
+  // Texts that are no value: the message, the shown value again, nothing applied.
+  const struct {
+    QLineEdit* Box;
+    const char* Text;
+    const char* Shown;
+  } refused[] = {{panel.edTransformPosX, "system(1)", "10"}, {panel.edTransformPosY, "2/0", "20"},
+                 {panel.edTransformSizeH, "wide", "100"}, {panel.edTransformRotate, "1+1", "0 \u00B0"}};
+  for (const auto& r : refused) {
+    panel.UpdateTransformPanel(&target);
+    target.Calls.clear();
+    messages.Seen.clear();
+    r.Box->setText(QString::fromUtf8(r.Text));
+    EXPECT_FALSE(panel.ApplyBox(r.Box, target)) << r.Text;
+    EXPECT_TRUE(target.Calls.isEmpty()) << r.Text;
+    ASSERT_EQ(messages.Seen.size(), 1) << r.Text;
+    EXPECT_TRUE(messages.Seen[0].contains(QString::fromUtf8(r.Text))) << messages.Seen[0];
+    EXPECT_EQ(r.Box->text(), QString::fromUtf8(r.Shown)) << r.Text;
+  }
+}
+
+TEST(TransformPanel, ButtonsChooseTheWorkingPointAndTheLockCouplesScales) {
+  TRecordingTarget target;
+  target.Metrics.Valid = true;
+  target.Metrics.Width = 80;
+  target.Metrics.Height = 40;
+  TTransformPanel panel;
+  panel.UpdateTransformPanel(&target);
+  const std::pair<const char*, TWorkingPoint> buttons[] = {
+      {"rbPositionLeftTop", TWorkingPoint::wpLeftBottom}, {"rbPositionTop", TWorkingPoint::wpBottom},
+      {"rbPositionRightTop", TWorkingPoint::wpRightBottom}, {"rbPositionRight", TWorkingPoint::wpRight},
+      {"rbPositionRightBottom", TWorkingPoint::wpRightTop}, {"rbPositionBottom", TWorkingPoint::wpTop},
+      {"rbPositionLeftBottom", TWorkingPoint::wpLeftTop},   {"rbPositionLeft", TWorkingPoint::wpLeft},
+      {"rbPositionMiddle", TWorkingPoint::wpCenter}};
+  int refills = 0;
+  panel.OnWorkingPointChanged = [&] {
+    ++refills;
+    panel.UpdateTransformPanel(&target);
+  };
+  for (const auto& [name, point] : buttons) {
+    auto* button = panel.findChild<QRadioButton*>(QString::fromLatin1(name));
+    ASSERT_NE(button, nullptr) << name;
+    button->click();
+    EXPECT_EQ(panel.GetWorkingPoint(), point) << name;
+    EXPECT_EQ(target.AskedPoint, point) << name;
+  }
+  EXPECT_EQ(refills, 9);
+  // The lock: typing one scale sets the other in proportion; sizes likewise.
+  panel.cbTransformLockAspectRatio->setChecked(true);
+  panel.show();
+  QTest::keyClick(panel.edTransformScaleH, Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClicks(panel.edTransformScaleH, QStringLiteral("200"));
+  EXPECT_EQ(panel.edTransformScaleV->text(), QStringLiteral("200 %"));
+  panel.edTransformSizeH->clear();
+  QTest::keyClicks(panel.edTransformSizeH, QStringLiteral("40"));
+  EXPECT_EQ(panel.edTransformSizeV->text(), QStringLiteral("20"));
+  panel.cbTransformLockAspectRatio->setChecked(false);
+  panel.edTransformSizeV->clear();
+  QTest::keyClicks(panel.edTransformSizeV, QStringLiteral("10"));
+  EXPECT_EQ(panel.edTransformSizeH->text(), QStringLiteral("40")) << "unlocked: no coupling";
+  // A single point: only the position boxes; no selection: nothing.
+  target.Metrics.Width = target.Metrics.Height = 0.2;
+  panel.UpdateTransformPanel(&target);
+  EXPECT_TRUE(panel.edTransformPosX->isEnabled());
+  for (QWidget* w : std::initializer_list<QWidget*>{panel.edTransformSizeH, panel.edTransformScaleV, panel.edTransformRotate,
+                                                    panel.edTransformSkewH, panel.pnlPositionCorners,
+                                                    panel.cbTransformLockAspectRatio})
+    EXPECT_FALSE(w->isEnabled()) << w->objectName();
+  EXPECT_EQ(panel.edTransformSizeH->text(), QString());
+  panel.UpdateTransformPanel(nullptr);
+  EXPECT_FALSE(panel.edTransformPosX->isEnabled());
+  EXPECT_EQ(panel.edTransformPosX->text(), QString());
+}
+
+// ---- the focus commit
+
+TEST_F(MainCommands, EnterCommitsOnceEscapeRestoresAndUnchangedFieldsAddNoStep) {
+  TFrameGlyph& window = OpenGlyph(U'A');
+  TGlyphContainer* a = Glyph(U'A');
+  TGlyphLayerNew* layer = a->Layers().DefaultMaster();
+  const double width = layer->Metrics().ValueAW();
+  ASSERT_EQ(Props().Glyph(), a);
+  EXPECT_EQ(Props().edName->text(), QStringLiteral("A"));
+  EXPECT_EQ(Props().edAW->text(), QString::number(width));
+  // Tabbing through every field commits each, and nothing changes.
+  const int before = Undos();
+  for (QWidget* field : std::initializer_list<QWidget*>{Props().edName, Props().edCodePoints, Props().cbGlyphType,
+                                                        Props().seLigaCompCount, Props().edLSB, Props().edRSB,
+                                                        Props().edAW, Props().edTSB, Props().edBSB, Props().edAH,
+                                                        Props().cbTagGlyph, Props().cbTagLayer, Props().mmGlyphNote})
+    Focus(field);
+  Focus(&window.PaintBox());
+  EXPECT_EQ(Undos(), before) << Manager().UndoRedoRepeat().GetCurrentUndoName();
+  // Enter commits once; the focus leaving afterwards sends the same value, which is no step.
+  Type(Props().edAW, QStringLiteral("700"));
+  QTest::keyClick(Props().edAW, Qt::Key_Return);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), 700);
+  Focus(Props().edName);
+  EXPECT_EQ(Undos(), before + 1);
+  // Escape: the stored value shows again and nothing is sent.
+  Type(Props().edAW, QStringLiteral("900"));
+  QTest::keyClick(Props().edAW, Qt::Key_Escape);
+  QApplication::processEvents();
+  EXPECT_EQ(Props().edAW->text(), QStringLiteral("700"));
+  Focus(Props().edName);
+  EXPECT_EQ(Undos(), before + 1);
+  EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), 700);
+  // A change of the document while the field has the focus drops the edit.
+  Type(Props().edAW, QStringLiteral("650"));
+  Manager().PerformUndo();
+  ASSERT_DOUBLE_EQ(layer->Metrics().ValueAW(), width);
+  Focus(Props().edName);
+  EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), width) << "the typed value came after an undo";
+  EXPECT_EQ(Undos(), before);
+  // A rename through the name field.
+  Type(Props().edName, QStringLiteral("A.alt"));
+  Focus(Props().edCodePoints);
+  EXPECT_EQ(a->Name(), QStringLiteral("A.alt"));
+  EXPECT_EQ(Undos(), before + 1);
+  // A command under the busy bracket commits the field first; nothing commits while it runs.
+  Type(Props().edAW, QStringLiteral("720"));
+  {
+    TBusyBracket busy(*Form);
+    EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), 720);
+    Type(Props().edAW, QStringLiteral("730"));
+    Focus(Props().edName);
+    EXPECT_DOUBLE_EQ(layer->Metrics().ValueAW(), 720);
+  }
+  EXPECT_EQ(Undos(), before + 2);
+}
+
+TEST_F(MainCommands, ThePositionBoxMovesTheSelectionAndRefusesWhatIsNoArithmetic) {
+  TMessages messages;
+  TFrameGlyph& window = OpenGlyph(U'H');
+  TTransformPanel& panel = Transform();
+  ASSERT_TRUE(panel.SelectionMetrics().Valid);
+  panel.findChild<QRadioButton*>(QStringLiteral("rbPositionLeftBottom"))->click();
+  const TSelectionMetrics before = panel.SelectionMetrics();
+  EXPECT_EQ(panel.edTransformPosX->text(), QString::number(std::nearbyint(before.WorkingPoint.X)));
+  const int undos = Undos();
+  Type(panel.edTransformPosX, QStringLiteral("100*2"));
+  QTest::keyClick(panel.edTransformPosX, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(Undos(), undos + 1);
+  TGlyphWindowTransformTarget target(window);
+  const TSelectionMetrics after = target.CalcSelectionMetrics(TWorkingPoint::wpLeftTop);
+  EXPECT_NEAR(after.WorkingPoint.X, 200, 1e-6);
+  EXPECT_NEAR(after.WorkingPoint.Y, before.WorkingPoint.Y, 1e-6);
+  EXPECT_NEAR(after.Width, before.Width, 1e-6);
+  EXPECT_EQ(panel.edTransformPosX->text(), QStringLiteral("200"));
+  Type(panel.edTransformPosX, QStringLiteral("system(1)"));
+  QTest::keyClick(panel.edTransformPosX, Qt::Key_Return);
+  ASSERT_EQ(messages.Seen.size(), 1);
+  EXPECT_TRUE(messages.Seen[0].contains(QStringLiteral("system(1)"))) << messages.Seen[0];
+  EXPECT_EQ(panel.edTransformPosX->text(), QStringLiteral("200"));
+  EXPECT_EQ(Undos(), undos + 1);
+  // The width box scales about the working point.
+  Type(panel.edTransformSizeH, QString::number(std::nearbyint(before.Width * 2)));
+  QTest::keyClick(panel.edTransformSizeH, Qt::Key_Return);
+  EXPECT_NEAR(target.CalcSelectionMetrics(TWorkingPoint::wpLeftTop).Width, std::nearbyint(before.Width * 2), 1e-6);
+  EXPECT_NEAR(target.CalcSelectionMetrics(TWorkingPoint::wpLeftTop).WorkingPoint.X, 200, 1e-6);
+}
+
+// ---- edit commands: a focused field first
+
+TEST_F(MainCommands, EditCommandsGoToAFocusedFieldFirst) {
+  TFrameGlyph& window = OpenGlyph(U'A');
+  TBaseGlyphLayer* layer = window.ControllerGlyph().ActiveLayer();
+  const int contours = layer->Outline().NumberOfContours();
+  ASSERT_GT(contours, 0);
+  QLineEdit* name = Props().edName;
+  Focus(name);
+  name->setCursorPosition(0);
+  Form->Action(QStringLiteral("acEditDelete"))->trigger();
+  EXPECT_EQ(name->text(), QString()) << "one character of \"A\" deleted";
+  QApplication::clipboard()->setText(QStringLiteral("Bee"));
+  Form->Action(QStringLiteral("acEditPaste"))->trigger();
+  EXPECT_EQ(name->text(), QStringLiteral("Bee"));
+  Form->Action(QStringLiteral("acEditSelectAll"))->trigger();
+  EXPECT_EQ(name->selectedText(), QStringLiteral("Bee"));
+  Form->Action(QStringLiteral("acEditCut"))->trigger();
+  EXPECT_EQ(name->text(), QString());
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bee"));
+  EXPECT_EQ(layer->Outline().NumberOfContours(), contours);
+  // A panel's check box has the focus: Delete leaves the selected contours.
+  Form->Panel(QStringLiteral("dpTransform"))->show();
+  Focus(Transform().cbTransformLockAspectRatio);
+  Form->Action(QStringLiteral("acEditDelete"))->trigger();
+  EXPECT_EQ(layer->Outline().NumberOfContours(), contours);
+  // The canvas has it: the selection goes.
+  Focus(&window.PaintBox());
+  window.ControllerGlyph().SelectAll();
+  Form->Action(QStringLiteral("acEditDelete"))->trigger();
+  EXPECT_EQ(layer->Outline().NumberOfContours(), 0);
+}
+
+TEST_F(MainCommands, OverviewSelectionCommandsAndTheTagEntries) {
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  TSelectedGlyphList& list = Manager().SelectedGlyphList();
+  // Tag two glyphs with the first tag, one with the second.
+  for (const auto& [code, tag] : {std::pair{U'A', 0}, std::pair{U'B', 0}, std::pair{U'C', 1}}) {
+    list.Clear();
+    list.SetSelected(Glyph(code)->GlyphIndex(), true);
+    frame.ShowManagerSelection();
+    frame.Selection().Tag(tag, false, TSelectionTarget::stGlyphs);
+  }
+  Form->UpdateMenuItems();
+  EXPECT_EQ(Form->Action(QStringLiteral("acEditSelectTaggedGlyphs1"))->text(), Font().Tags().Items(0)->TagDescription());
+  Focus(&frame.Grid());
+  Form->Action(QStringLiteral("acEditSelectTaggedGlyphs1"))->trigger();
+  EXPECT_EQ(list.Count(), 2);
+  Form->Action(QStringLiteral("acEditSelectTaggedGlyphs2"))->trigger();
+  ASSERT_EQ(list.Count(), 1);
+  EXPECT_EQ(list.GetItems(0), Glyph(U'C')->GlyphIndex());
+  Form->Action(QStringLiteral("acEditSelectTaggedGlyphs0"))->trigger();
+  EXPECT_EQ(list.Count(), Font().Count() - 3) << "No Tag: the glyphs without one";
+  Form->Action(QStringLiteral("acEditInvertSelection"))->trigger();
+  EXPECT_EQ(list.Count(), 3);
+  Form->Action(QStringLiteral("acEditClearSelection"))->trigger();
+  EXPECT_EQ(list.Count(), 0);
+  Form->Action(QStringLiteral("acEditSelectAll"))->trigger();
+  EXPECT_EQ(list.Count(), Font().Count());
+  // A tree view of a panel with the focus selects its own rows, not glyphs.
+  list.Clear();
+  frame.ShowManagerSelection();
+  QStandardItemModel rows;
+  for (const char* row : {"one", "two", "three"}) rows.appendRow(new QStandardItem(QString::fromLatin1(row)));
+  auto* tree = new QTreeView;
+  tree->setModel(&rows);
+  tree->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  Form->Panel(QStringLiteral("dpAnchors"))->setWidget(tree);
+  Form->Panel(QStringLiteral("dpAnchors"))->show();
+  Focus(tree);
+  Form->Action(QStringLiteral("acEditSelectAll"))->trigger();
+  EXPECT_EQ(tree->selectionModel()->selectedRows().size(), 3);
+  EXPECT_EQ(list.Count(), 0);
+  delete tree;
+  // The Delete key with the grid's focus: one key, the main window's command, one glyph gone.
+  list.Clear();
+  list.SetSelected(Glyph(U'C')->GlyphIndex(), true);
+  frame.ShowManagerSelection();
+  const int glyphs = Font().Count();
+  Focus(&frame.Grid());
+  QTest::keyClick(&frame.Grid(), Qt::Key_Delete);
+  EXPECT_EQ(Font().Count(), glyphs - 1);
+}
+
+// ---- view options
+
+TEST_F(MainCommands, FillLevelsDrawModeAndWhatRepaints) {
+  TMainFormQuillmark& form = *Form;
+  QMenu& fill = *form.FillMenu();
+  auto item = [&](const char* aName) { return fill.findChild<QAction*>(QString::fromLatin1(aName)); };
+  AppSettings().FilledOutline = false;
+  item("miFill51")->trigger();
+  EXPECT_TRUE(AppSettings().FilledOutline);
+  EXPECT_EQ(AppSettings().GlyphFillAlpha, 51);
+  emit fill.aboutToShow();
+  const char* levels[] = {"miFillNone", "miFill13", "miFill26", "miFill51", "miFill102", "miFill255"};
+  QString checks;
+  for (const char* l : levels) checks += item(l)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+  EXPECT_EQ(checks, QStringLiteral("000100"));
+  AppSettings().GlyphFillAlpha = 128;
+  emit fill.aboutToShow();
+  checks.clear();
+  for (const char* l : levels) checks += item(l)->isChecked() ? QLatin1Char('1') : QLatin1Char('0');
+  EXPECT_EQ(checks, QStringLiteral("000000")) << "no level has alpha 128";
+  item("miFillNone")->trigger();
+  emit fill.aboutToShow();
+  EXPECT_TRUE(item("miFillNone")->isChecked());
+  // Snapping repaints nothing; locking does; each flips the project's option.
+  TQuillmarkProject& project = Manager().Project();
+  const bool snap = project.GuideLines().SnapGuideLines(), lock = project.GuideLines().LockGuideLines();
+  int repaints = form.CommandState().GlyphRepaints;
+  form.Action(QStringLiteral("acViewSnapToGuidelines"))->trigger();
+  EXPECT_EQ(form.CommandState().GlyphRepaints, repaints);
+  EXPECT_EQ(project.GuideLines().SnapGuideLines(), !snap);
+  EXPECT_EQ(form.Action(QStringLiteral("acViewSnapToGuidelines"))->isChecked(), !snap);
+  form.Action(QStringLiteral("acViewLockGuidelines"))->trigger();
+  EXPECT_EQ(form.CommandState().GlyphRepaints, repaints + 1);
+  EXPECT_EQ(project.GuideLines().LockGuideLines(), !lock);
+  const bool comb = AppSettings().ShowCurvatureComb;
+  form.Action(QStringLiteral("acViewShowCurvatureComb"))->trigger();
+  EXPECT_EQ(AppSettings().ShowCurvatureComb, !comb);
+  EXPECT_EQ(form.Action(QStringLiteral("acViewShowCurvatureComb"))->isChecked(), !comb);
+  // The draw modes; Auto is stored as colour-if-available.
+  const std::pair<const char*, TGlyphDrawMode> modes[] = {{"acViewDrawModeMono", TGlyphDrawMode::gdmMonochrome},
+                                                          {"acViewDrawModeColorCOLR", TGlyphDrawMode::gdmColorCOLR},
+                                                          {"acViewDrawModeColorSVG", TGlyphDrawMode::gdmColorSVG},
+                                                          {"acViewDrawModeColorAuto", TGlyphDrawMode::gdmColorIfAvailable}};
+  for (const auto& [name, mode] : modes) {
+    form.Action(QString::fromLatin1(name))->trigger();
+    EXPECT_EQ(TGlyphDrawMode(AppSettings().GlyphDrawMode), mode) << name;
+    for (const auto& [other, unused] : modes)
+      EXPECT_EQ(form.Action(QString::fromLatin1(other))->isChecked(), std::string_view(other) == name) << name;
+  }
+}
+
+// ---- masters
+
+TEST_F(MainCommands, TheAddMasterMenuListsEveryOpenFontAndAddsFromIt) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  TMainFormQuillmark& form = *Form;
+  TTrueTypeFontManager& alpha = Manager();
+  alpha.FontContainer().GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Alpha"));
+  ASSERT_EQ(alpha.FontContainer().FontMasters().Count(), 1);
+  alpha.FontContainer().FontMasters().Items(0)->SetName(QStringLiteral("Regular"));
+  ASSERT_TRUE(form.OpenFontFile(kNoto, -1));
+  TTrueTypeFontManager& beta = *form.ActiveFontPanel()->Frame().FontManager();
+  beta.FontContainer().GlobalMetrics().fFontName.SetDefaultName(QStringLiteral("Beta"));
+  TFontCommands(beta).ActionFontMastersAdd(nullptr, nullptr, nullptr);
+  ASSERT_EQ(beta.FontContainer().FontMasters().Count(), 2);
+  beta.FontContainer().FontMasters().Items(0)->SetName(QStringLiteral("Light"));
+  beta.FontContainer().FontMasters().Items(1)->SetName(QStringLiteral("Bold"));
+  QMenu menu;
+  form.FillAddMasterPopup(menu);
+  // The menu as lines: "-" a separator, ">" a submenu's items.
+  QStringList lines;
+  for (QAction* a : menu.actions()) {
+    lines << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    if (a->menu())
+      for (QAction* s : a->menu()->actions()) lines << QStringLiteral(">") + (s->isSeparator() ? QStringLiteral("-") : s->text());
+  }
+  EXPECT_EQ(lines, (QStringList{"New Empty Master", "Copy from Current Location", "-", "Alpha Regular", "Beta",
+                                ">All from Beta", ">-", ">Light", ">Bold"}));
+  // "Bold" copied into the active font (Beta itself), "Alpha Regular" from the other font.
+  QAction* bold = menu.actions()[4]->menu()->actions()[3];
+  bold->trigger();
+  EXPECT_EQ(beta.FontContainer().FontMasters().Count(), 3);
+  menu.actions()[3]->trigger();
+  EXPECT_EQ(beta.FontContainer().FontMasters().Count(), 4);
+  // A master without a name: the font's name alone.
+  alpha.FontContainer().FontMasters().Items(0)->SetName(QString());
+  form.FillAddMasterPopup(menu);
+  EXPECT_EQ(menu.actions()[3]->text(), QStringLiteral("Alpha"));
+  // The layers menu: the active font's masters.
+  QMenu layers;
+  form.FillAddOutlineLayerPopup(layers);
+  ASSERT_EQ(layers.actions().size(), 4);
+  EXPECT_EQ(layers.actions()[1]->text(), QStringLiteral("Bold"));
+}
+
+TEST_F(MainCommands, CompatibilityOptionsAllMastersAndIncompatibleExcludeEachOther) {
+  TQuillmarkProject& project = Manager().Project();
+  auto bits = [&] {
+    QString text;
+    for (int i = 0; i < 5; ++i) text += (project.ShowCompatibilityBits() >> i) & 1 ? QLatin1Char('1') : QLatin1Char('0');
+    return text;  // visible, offset, all masters, incompatible, all connections
+  };
+  project.SetShowCompatibilityBits(0);
+  const struct {
+    TCompatibilityOption Option;
+    const char* After;
+  } steps[] = {{TCompatibilityOption::copAllMasters, "10100"},   {TCompatibilityOption::copIncompatible, "10010"},
+               {TCompatibilityOption::copOffset, "11010"},       {TCompatibilityOption::copVisible, "01010"},
+               {TCompatibilityOption::copAllConnections, "11011"}, {TCompatibilityOption::copIncompatible, "11001"},
+               {TCompatibilityOption::copAllMasters, "11101"}};
+  for (const auto& s : steps) {
+    Form->ToggleCompatibility(s.Option);
+    EXPECT_EQ(bits(), QString::fromLatin1(s.After)) << int(s.Option);
+  }
+}
+
+// ---- zoom and the drawing tools
+
+TEST(ZoomTexts, FactorsShowAndParseInEitherSeparator) {
+  TFormatSettings comma;
+  comma.DecimalSeparator = QLatin1Char(',');
+  const struct {
+    double Zoom;
+    const char* Dot;
+    const char* Comma;
+  } shown[] = {{9.99, "999%", "999%"}, {0.5, "50.00%", "50,00%"}, {10, "1000%", "1000%"}, {1, "100.00%", "100,00%"},
+               {0.0123, "1.23%", "1,23%"}};
+  for (const auto& s : shown) {
+    EXPECT_EQ(ZoomFactorText(s.Zoom, InvariantFormatSettings()), QString::fromLatin1(s.Dot)) << s.Zoom;
+    EXPECT_EQ(ZoomFactorText(s.Zoom, comma), QString::fromLatin1(s.Comma)) << s.Zoom;
+  }
+  const QLocale old;
+  QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+  const struct {
+    const char* Text;
+    double Zoom;
+  } parsed[] = {{"250", 2.5},  {"250%", 2.5}, {" 50,5 % ", 0.505}, {"50.5", 0.505}, {"abc", -1},
+                {"", -1},      {"%", -1},     {"1.2.3", -1},       {"-5", -1},      {"0", -1},  {"25%%", -1}};
+  for (const auto& p : parsed) EXPECT_DOUBLE_EQ(ParseZoomText(QString::fromLatin1(p.Text)), p.Zoom) << p.Text;
+  QLocale::setDefault(old);
+}
+
+TEST_F(MainCommands, ZoomInArmsThenZoomsAndTheBoxTakesAFactor) {
+  TFrameGlyph& window = OpenGlyph(U'A', false);
+  TControllerGlyph& controller = window.ControllerGlyph();
+  QToolButton* zoomIn = Form->ToolButton(QStringLiteral("btnZoomIn"));
+  ASSERT_NE(zoomIn, nullptr);
+  ASSERT_TRUE(zoomIn->isEnabled());
+  const double zoom = window.ActualZoomFactor();
+  zoomIn->click();
+  EXPECT_EQ(controller.GlyphMode(), TGlyphMode::GM_ZoomInStart);
+  EXPECT_EQ(controller.InitialZoomMode(), TInitialZoomMode::IZM_ZoomIn);
+  EXPECT_DOUBLE_EQ(window.ActualZoomFactor(), zoom) << "the first click arms the tool";
+  EXPECT_TRUE(zoomIn->isChecked());
+  EXPECT_FALSE(Form->ToolButton(QStringLiteral("btnSelection"))->isChecked());
+  zoomIn->click();
+  EXPECT_NEAR(window.ActualZoomFactor(), zoom * 1.25, 1e-6);
+  EXPECT_TRUE(zoomIn->isChecked());
+  Form->Action(QStringLiteral("acViewZoomIn"))->trigger();
+  EXPECT_NEAR(window.ActualZoomFactor(), zoom * 1.25 * 1.25, 1e-6) << "the menu command zooms at once";
+  // The box: the glyph window's list; a factor and Enter; a text that is none beeps.
+  QComboBox& box = Form->ZoomBox();
+  EXPECT_EQ(box.itemText(0), QStringLiteral("1%"));
+  EXPECT_EQ(box.count(), 14);
+  box.lineEdit()->setText(QStringLiteral("250"));
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  EXPECT_DOUBLE_EQ(window.ActualZoomFactor(), 2.5);
+  EXPECT_FALSE(window.AutoCenterAndZoomGlyph());
+  EXPECT_EQ(box.currentText(), QStringLiteral("250.00%"));
+  const int beeps = Form->CommandState().Beeps;
+  box.lineEdit()->setText(QStringLiteral("abc"));
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Form->CommandState().Beeps, beeps + 1);
+  EXPECT_DOUBLE_EQ(window.ActualZoomFactor(), 2.5);
+  EXPECT_EQ(box.currentText(), QStringLiteral("250.00%"));
+  // The tools: one pressed at a time; the pressed one clicked again changes nothing.
+  QToolButton* measure = Form->ToolButton(QStringLiteral("btnMeasure"));
+  measure->click();
+  EXPECT_EQ(controller.GlyphMode(), TGlyphMode::GM_MeasureStart);
+  EXPECT_TRUE(measure->isChecked());
+  EXPECT_FALSE(zoomIn->isChecked());
+  measure->click();
+  EXPECT_EQ(controller.GlyphMode(), TGlyphMode::GM_MeasureStart);
+  EXPECT_TRUE(measure->isChecked());
+  Form->ToolButton(QStringLiteral("btnSelection"))->click();
+  EXPECT_EQ(controller.GlyphMode(), TGlyphMode::GM_None);
+  EXPECT_FALSE(measure->isChecked());
+  // The window ends a tool itself: the buttons follow.
+  controller.SetGlyphMode(TGlyphMode::GM_KnifeStart);
+  Form->ResetToolButtons();
+  EXPECT_TRUE(Form->ToolButton(QStringLiteral("btnMSIKnife"))->isChecked());
+  EXPECT_FALSE(Form->ToolButton(QStringLiteral("btnSelection"))->isChecked());
+  // The overview's box: cell sizes, digits only.
+  Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+  QApplication::processEvents();
+  EXPECT_EQ(box.itemText(0), QStringLiteral("12"));
+  box.lineEdit()->setText(QStringLiteral("4"));
+  QTest::keyClicks(box.lineEdit(), QStringLiteral("x8"));
+  EXPECT_EQ(box.lineEdit()->text(), QStringLiteral("48"));
+  QTest::keyClick(box.lineEdit(), Qt::Key_Return);
+  EXPECT_EQ(Form->ActiveFontPanel()->Frame().Grid().FontZoomFactor(), 48);
+}
+
+// ---- drops and tools
+
+TEST_F(MainCommands, DroppedFilesAreQueuedInOrderAndRefusedUnderAModalDialog) {
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(QStringLiteral("/tmp/one.ttf")), QUrl::fromLocalFile(QStringLiteral("/tmp/two.otf")),
+                QUrl::fromLocalFile(QStringLiteral("/tmp/three.qmp"))});
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  const size_t queued = Form->Queue().size();
+  // Straight to the window: the application delivers drops only during a real drag.
+  static_cast<QObject*>(Form.get())->event(&drop);
+  ASSERT_EQ(Form->Queue().size(), queued + 3) << "queued, none opened yet";
+  EXPECT_EQ(Form->Queue()[queued].Path, QStringLiteral("/tmp/one.ttf"));
+  EXPECT_EQ(Form->Queue()[queued + 2].Path, QStringLiteral("/tmp/three.qmp"));
+  QDialog modal(Form.get());
+  modal.setModal(true);
+  modal.show();
+  QApplication::processEvents();
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject*>(Form.get())->event(&enter);
+  EXPECT_FALSE(enter.isAccepted());
+  static_cast<QObject*>(Form.get())->event(&drop);
+  EXPECT_EQ(Form->Queue().size(), queued + 3);
+  modal.hide();
+}
+
+TEST_F(MainCommands, TheCompleteCompositesButtonRemembersItsKind) {
+  const struct {
+    int32_t Setting;
+    TCompleteCompositesAction Kind;
+  } kinds[] = {{0, TCompleteCompositesAction::ccAuto}, {1, TCompleteCompositesAction::ccAuto},
+               {2, TCompleteCompositesAction::ccAnchorBased}, {3, TCompleteCompositesAction::ccAnchorBasedReposition},
+               {4, TCompleteCompositesAction::ccCompositeData}, {9, TCompleteCompositesAction::ccAuto}};
+  for (const auto& k : kinds) EXPECT_EQ(CompleteCompositesKind(k.Setting), k.Kind) << k.Setting;
+  QToolButton* button = Form->ToolButton(QStringLiteral("btnCompleteComposites"));
+  ASSERT_NE(button, nullptr);
+  AppSettings().CompleteCompositesAction = 1;
+  button->menu()->findChild<QAction*>(QStringLiteral("miCompleteComposites3"))->trigger();
+  EXPECT_EQ(AppSettings().CompleteCompositesAction, 3);
+}
+
+TEST_F(MainCommands, RoundCornersStoresThePromptOnlyOnOk) {
+  TFrameGlyph& window = OpenGlyph(U'H');
+  AppSettings().RoundCornersRadius = 20;
+  const int undos = Undos();
+  auto answer = [](bool aOk, int aRadius) {
+    QTimer::singleShot(0, [aOk, aRadius] {
+      auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+      ASSERT_NE(dialog, nullptr);
+      if (auto* radius = dialog->findChild<QSpinBox*>(QStringLiteral("seRadius"))) radius->setValue(aRadius);
+      aOk ? dialog->accept() : dialog->reject();
+    });
+  };
+  answer(false, 55);
+  Form->Action(QStringLiteral("acGlyphRoundCorners"))->trigger();
+  EXPECT_EQ(AppSettings().RoundCornersRadius, 20);
+  EXPECT_EQ(Undos(), undos);
+  const int points = window.ControllerGlyph().NumberOfPoints();
+  answer(true, 30);
+  Form->Action(QStringLiteral("acGlyphRoundCorners"))->trigger();
+  EXPECT_EQ(AppSettings().RoundCornersRadius, 30);
+  EXPECT_EQ(Undos(), undos + 1);
+  EXPECT_GT(window.ControllerGlyph().NumberOfPoints(), points) << "the H's corners are rounded";
+}
+
+TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
+  // Two overlapping squares in two glyphs: the overview unites both.
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  TSelectedGlyphList& list = Manager().SelectedGlyphList();
+  list.Clear();
+  for (char32_t c : {U'A', U'B'}) list.SetSelected(Glyph(c)->GlyphIndex(), true);
+  frame.ShowManagerSelection();
+  const int undos = Undos();
+  Form->Action(QStringLiteral("acGlyphMSIContoursMerge"))->trigger();
+  EXPECT_EQ(Undos(), undos + 1);
+  TFrameGlyph& window = OpenGlyph(U'H');
+  EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphMSIContoursMerge"))->isEnabled());
+  EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphChangeDirection"))->isEnabled());
+  Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+  QApplication::processEvents();
+  EXPECT_FALSE(Form->Action(QStringLiteral("acGlyphChangeDirection"))->isEnabled()) << "a glyph-window command";
+  (void)window;
+}
+
+}  // namespace
+}  // namespace qm
+
+// ---- the window with its panels filled
+
+namespace qm {
+namespace {
+
+TEST_F(MainCommands, TheWindowWithFilledPanelsIsGrabbed) {
+  if (!QFileInfo::exists(kNoto)) GTEST_SKIP() << "fonts-noto-core is not installed";
+  ASSERT_TRUE(Form->OpenFontFile(kNoto, -1));
+  Form->resize(1280, 860);
+  TFrameGlyph& window = OpenGlyph(U'R');
+  Form->Panel(QStringLiteral("dpTransform"))->show();
+  Form->Panel(QStringLiteral("dpGlyphProperties"))->show();
+  Form->UpdateMenuAndToolWindows({TModelChange::mcAny});
+  QApplication::processEvents();
+  EXPECT_EQ(Props().edName->text(), QStringLiteral("R"));
+  EXPECT_EQ(Props().edCodePoints->text(), Glyph(U'R')->CodePoints().ToStringEx(true));
+  EXPECT_FALSE(Props().edAW->text().isEmpty());
+  EXPECT_TRUE(Transform().edTransformSizeH->isEnabled());
+  EXPECT_EQ(Transform().edTransformSizeH->text(),
+            QString::number(std::nearbyint(Transform().SelectionMetrics().Width)));
+  const QByteArray scale = qgetenv("QT_SCALE_FACTOR");
+  const QString shot = qmtest::SaveScreenshot(Form.get(), QStringLiteral("main-panels-") + (scale.isEmpty() ? "1" : scale.constData()));
+  EXPECT_FALSE(shot.isEmpty());
+  const QImage canvas = window.PaintBox().grab().toImage();
+  EXPECT_GT(qmtest::DistinctColors(canvas), 2) << "the glyph is drawn";
+  const QImage panel = Form->Panel(QStringLiteral("dpTransform"))->grab().toImage();
+  EXPECT_GT(qmtest::DistinctColors(panel), 2);
+}
+
+TEST(MainCommandsScale, TheWindowWithFilledPanelsIsGrabbedAtOneAndAHalf) {
+  if (!qEnvironmentVariableIsEmpty("QT_SCALE_FACTOR")) GTEST_SKIP() << "already the scaled run";
+  ASSERT_TRUE(qmtest::PassesAtOneAndAHalf(QStringLiteral("MainCommands.TheWindowWithFilledPanelsIsGrabbed")));
+}
+
+}  // namespace
+}  // namespace qm
