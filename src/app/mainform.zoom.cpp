@@ -2,6 +2,8 @@
 // a radio group: the button of the glyph window's current tool is pressed,
 // and the window's own mode changes press the buttons again.
 #include <QAction>
+
+#include <algorithm>
 #include <QApplication>
 #include <QComboBox>
 #include <QDockWidget>
@@ -79,8 +81,9 @@ void TMainFormQuillmark::ZoomIn(bool aImmediate) {
                      controller.InitialZoomMode() == TInitialZoomMode::IZM_ZoomIn)) {
     w.Glyph->ZoomByFactor(1.25);
   } else {
-    controller.SetGlyphMode(TGlyphMode::GM_ZoomInStart);
+    // The zoom kind first: the window reports the mode change at once.
     controller.SetInitialZoomMode(TInitialZoomMode::IZM_ZoomIn);
+    controller.SetGlyphMode(TGlyphMode::GM_ZoomInStart);
   }
 }
 
@@ -95,22 +98,38 @@ void TMainFormQuillmark::ZoomOut(bool aImmediate) {
                      controller.InitialZoomMode() == TInitialZoomMode::IZM_ZoomOut)) {
     w.Glyph->ZoomByFactor(0.8);
   } else {
-    controller.SetGlyphMode(TGlyphMode::GM_ZoomInStart);
+    // The zoom kind first: the window reports the mode change at once.
     controller.SetInitialZoomMode(TInitialZoomMode::IZM_ZoomOut);
+    controller.SetGlyphMode(TGlyphMode::GM_ZoomInStart);
   }
 }
 
 void TMainFormQuillmark::ResetToolButtons() {
   TFrameGlyph* glyph = ActiveWindow().Glyph;
   if (glyph == nullptr) return;
-  const TGlyphMode mode = glyph->ControllerGlyph().GlyphMode();
-  for (const char* name : {"btnZoomIn", "btnFreehand", "btnHand", "btnFreeDraw", "btnNewRectangle", "btnNewEllipse"})
-    ToolButton(QString::fromLatin1(name))->setChecked(false);
-  ToolButton(QStringLiteral("btnMeasure"))->setChecked(mode == TGlyphMode::GM_MeasureStart);
-  ToolButton(QStringLiteral("btnSelection"))->setChecked(mode == TGlyphMode::GM_None);
-  ToolButton(QStringLiteral("btnMSIKnife"))->setChecked(mode == TGlyphMode::GM_KnifeStart);
-  ToolButton(QStringLiteral("btnPaintBucket"))->setChecked(mode == TGlyphMode::GM_PaintBucket);
-  Action(QStringLiteral("acDrawingTextTool"))->setChecked(mode == TGlyphMode::GM_TextToolStarted);
+  // The window tells every mode change: each tool's button is pressed
+  // exactly while the window is in that tool, whoever started it.
+  const TControllerGlyph& c = glyph->ControllerGlyph();
+  const TGlyphMode mode = c.GlyphMode();
+  auto in = [mode](std::initializer_list<TGlyphMode> aModes) { return std::find(aModes.begin(), aModes.end(), mode) != aModes.end(); };
+  using M = TGlyphMode;
+  const bool zooming = in({M::GM_ZoomInStart, M::GM_ZoomInStarted, M::GM_ZoomOutStarted});
+  const bool newObject = in({M::GM_NewObjectStart, M::GM_NewObjectStarted});
+  const std::pair<const char*, bool> pressed[] = {
+      {"btnZoomIn", zooming && c.InitialZoomMode() == TInitialZoomMode::IZM_ZoomIn},
+      {"btnZoomOut", zooming && c.InitialZoomMode() == TInitialZoomMode::IZM_ZoomOut},
+      {"btnFreehand", in({M::GM_FreehandStart, M::GM_FreehandStarted})},
+      {"btnHand", in({M::GM_HandStart, M::GM_HandStarted})},
+      {"btnFreeDraw", in({M::GM_FreeDrawStart, M::GM_FreeDrawStarted, M::GM_FreeDrawRestart})},
+      {"btnNewRectangle", newObject && c.ObjectType() == TNewObjectType::Rectangle},
+      {"btnNewEllipse", newObject && c.ObjectType() == TNewObjectType::Ellipse},
+      {"btnMeasure", in({M::GM_MeasureStart, M::GM_MeasureStarted})},
+      {"btnSelection", mode == M::GM_None},
+      {"btnMSIKnife", in({M::GM_KnifeStart, M::GM_KnifeStarted})},
+      {"btnPaintBucket", mode == M::GM_PaintBucket}};
+  for (const auto& [name, down] : pressed)
+    if (QToolButton* b = ToolButton(QString::fromLatin1(name))) b->setChecked(down);
+  Action(QStringLiteral("acDrawingTextTool"))->setChecked(mode == M::GM_TextToolStarted);
   UpdateMenuAndToolWindows({TModelChange::mcMenu});
 }
 
