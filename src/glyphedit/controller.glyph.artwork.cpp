@@ -136,18 +136,23 @@ void TControllerGlyph::DeleteSelectedArtwork() {
 void TControllerGlyph::OrderSelectedArtwork(TOrderAction aOrderAction) {
   if (!ArtworkSelectionValid() || !ValidGlyph()) return;
   TLayerCommands(fFontManager).ReferenceArtworkOrder(fGlyphContainer, fSelectedArtworkItem, aOrderAction);
-  Project().FontDirtyChanged(true);
   NotifyArtworkChanged();
 }
 
 void TControllerGlyph::DuplicateSelectedArtwork() {
   if (!ArtworkSelectionValid() || !ValidGlyph()) return;
   TLayerCommands(fFontManager).ActionDuplicateReferenceArtwork(fGlyphContainer, fSelectedArtworkItem);
-  Project().FontDirtyChanged(true);
   NotifyArtworkChanged();
 }
 
 void TControllerGlyph::NotifyArtworkChanged() {
+  // Called after an item was edited (its properties, the layers panel): the
+  // change is no undo step, so the project must know it has one to save.
+  Project().FontDirtyChanged(true);
+  ArtworkSelectionShown();
+}
+
+void TControllerGlyph::ArtworkSelectionShown() {
   if (fControllerGlyphActions != nullptr) fControllerGlyphActions->InvalidatePaintBox();
   if (OnSelectionChanged) OnSelectionChanged();
 }

@@ -712,6 +712,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   TPathDecoration* SelectedDecoration(TGlyphLayerNew*& aLayer, int32_t& aContourIndex, int32_t& aNodeIndex);
   bool PickDecorationGlyph(TGlyphMemberFormStyle aStyle, TPathDecorationType aType, int32_t& aGlyphIndex);
   void ArtworkChanged();
+  // Repaint and the selection event, nothing marked changed.
+  void ArtworkSelectionShown();
   // False, and the selection dropped, when the selected item is no longer
   // one of the shown glyph's.
   bool ArtworkSelectionValid();

@@ -1103,7 +1103,7 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
     case M::GM_MoveArtworkStart:
       if (fArtworkAlreadySelected) fArtworkRotateMode = !fArtworkRotateMode;
       SetGlyphMode(M::GM_None);
-      NotifyArtworkChanged();
+      ArtworkSelectionShown();
       break;
     case M::GM_MoveArtworkStarted:
       DragArtworkMove();
@@ -1113,12 +1113,12 @@ void TControllerGlyph::MouseUpLeft(TShiftState aShift, int32_t aX, int32_t aY) {
     case M::GM_ArtworkWorkingPointStarted:
       DragArtworkScale();
       SetGlyphMode(M::GM_None);
-      NotifyArtworkChanged();
+      ArtworkSelectionShown();
       break;
     case M::GM_ArtworkRotateStarted:
       DragArtworkRotate();
       SetGlyphMode(M::GM_None);
-      NotifyArtworkChanged();
+      ArtworkSelectionShown();
       break;
     case M::GM_ArtworkWorkingPointStart:
     case M::GM_ArtworkRotateStart:

@@ -100,6 +100,7 @@ TEST_F(Artwork, AClickPicksThePictureDrawnOnTop) {
 }
 
 TEST_F(Artwork, ASecondClickTogglesScaleAndRotateHandles) {
+  h.Manager.Project().ClearDirtyAfterLoad();
   Click(50, 50);
   ASSERT_EQ(C().SelectedArtworkItem(), first);
   EXPECT_FALSE(C().ArtworkRotateMode());
@@ -112,6 +113,11 @@ TEST_F(Artwork, ASecondClickTogglesScaleAndRotateHandles) {
   Click(250, 50);  // another picture starts with scale handles
   EXPECT_EQ(C().SelectedArtworkItem(), second);
   EXPECT_FALSE(C().ArtworkRotateMode());
+  EXPECT_FALSE(h.Manager.Project().IsDirty());  // clicks change nothing
+  // The properties dialog's change, told to the window, is one to save.
+  second->SetOpacity(0.5);
+  C().NotifyArtworkChanged();
+  EXPECT_TRUE(h.Manager.Project().IsDirty());
 }
 
 TEST_F(Artwork, DragsChangeTheItemDirectlyWithoutAnUndoStep) {
