@@ -370,3 +370,20 @@ TEST(FeaVariations, IgnoredTableValuesMakeNoMaster) {
   ASSERT_EQ(changes.Count(), 1) << "only the kerning value's master";
   EXPECT_EQ(changes.Items(0).Description().left(11), QStringLiteral("New master "));
 }
+
+// A variation block may stand before the feature block of its tag: the
+// replacing feature still keeps that feature's lookups.
+TEST(FeaVariations, VariationBeforeItsFeature) {
+  TWeightFont f;
+  const TChangedRun run = Compile(f.Font, QStringLiteral("languagesystem latn dflt;\n"
+                                                         "conditionset heavy { wght 600 900; } heavy;\n"
+                                                         "variation rvrn heavy { sub c by d; } rvrn;\n"
+                                                         "feature rvrn { sub a by b; } rvrn;\n"));
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.Messages;
+  EXPECT_EQ(run.Messages.find("same feature tag"), std::string::npos) << run.Messages;
+  ASSERT_EQ(run.Set->Variations().Count(), 1);
+  const TVarFeatureSubstitutions& substitutions = run.Set->Variations().Items(0)->Substitutions();
+  ASSERT_EQ(substitutions.Count(), 1);
+  EXPECT_EQ(Substitutions(substitutions.Items(0)->FeatureFrom), "a>b");
+  EXPECT_EQ(Substitutions(substitutions.Items(0)->FeatureTo), "a>b c>d");
+}

@@ -70,6 +70,7 @@ bool TFEAParser::DoParseFeatureSet(TFEATokenList&, TOpenTypeFeatureSet*) {
     fWalker.Next();
   }
   FinishAalt();
+  FinishVariations();
   // Classes whose glyphs were all missing are no classes.
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   for (int32_t i = classes.Count() - 1; i >= 0; --i) {

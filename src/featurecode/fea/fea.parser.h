@@ -39,6 +39,7 @@ class TFontMaster;
 class TAnchorClass;
 class TGPOSPairLookupSub;
 class TVariationAxis;
+class TOpenTypeFeatureVariation;
 
 // A name record as the syntax writes it: [platform [encoding [language]]] "text".
 // A value record named by valueRecordDef.
@@ -284,6 +285,7 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseConditionSet();
   void ParseVariation();
   std::vector<TOpenTypeFeature*> CollectFeaturesByTag(TOpenTypeFeatureTagRec aTag);
+  void FinishVariations();
   TVariationAxis* AxisOfToken(TFEAToken* aToken);
   std::unique_ptr<TDSLocation> ReadLocation();
   void ReadLocationValue(double& aValue, TLocationUnit& aUnit, TPositionSpecifier& aSpecifier);
@@ -348,6 +350,15 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   // here only when there is no change list to carry them.
   std::vector<TFontMaster*> fNewMasters;
   std::vector<std::unique_ptr<TFontMaster>> fOwnedNewMasters;
+  // Variation blocks whose replacing features are made once the whole file
+  // is read, so a block may stand before the feature it varies.
+  struct TPendingVariation {
+    TOpenTypeFeatureVariation* Variation;
+    TOpenTypeFeatureTagRec Tag;
+    TFEAToken* TagToken;
+    TFEALookups Lookups;
+  };
+  std::vector<TPendingVariation> fPendingVariations;
   // Set while reading values that are not kept: a location finds masters
   // but makes none.
   bool fLocationsFindOnly = false;

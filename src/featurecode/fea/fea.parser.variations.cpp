@@ -157,31 +157,50 @@ void TFEAParser::ParseVariation() {
   CloseSubtable(fActiveLookup);
   CloseSubtable(fHelperLookup);
 
-  std::vector<TOpenTypeFeature*> replaced = CollectFeaturesByTag(tag);
-  if (replaced.empty()) {
-    TOpenTypeFeature* feature = fFeatureSet->AddFeature(tag);
-    EnsureData(feature, tagToken)->SetRefToken(tagToken);
-    fFeatureSet->AddFeatureToAll(feature);
-    replaced.push_back(feature);
-  }
-  // Inside the condition the feature keeps its own lookups and adds the
-  // block's, as feaLib builds it: one replacing feature per distinct list.
-  std::vector<std::pair<std::vector<TAbstractFeatureSetLookup*>, TOpenTypeFeature*>> replacing;
-  for (TOpenTypeFeature* feature : replaced) {
-    std::vector<TAbstractFeatureSetLookup*> own = feature->Lookups().List();
-    auto it = std::find_if(replacing.begin(), replacing.end(), [&](const auto& e) { return e.first == own; });
-    if (it == replacing.end()) {
-      TOpenTypeFeature* made = fFeatureSet->AddFeature(tag);
-      EnsureData(made, tagToken)->SetRefToken(tagToken);
-      for (TAbstractFeatureSetLookup* lookup : own) made->Lookups().Add(lookup);
-      fProvider.AppendLookups(made, fProvider.LookupsOutsideScripts());
-      it = replacing.insert(replacing.end(), {std::move(own), made});
-    }
-    variation->Substitutions().AddSubstitution(feature, it->second);
-  }
+  TFEALookups lookups = fProvider.LookupsOutsideScripts();
+  for (TAbstractFeatureSetLookup* lookup : lookups) EnsureData(lookup, tagToken)->SetRefToken(tagToken);
+  fPendingVariations.push_back({variation, tag, tagToken, std::move(lookups)});
   fProvider.VariationEnd();
   ResetLookupFlags();
   ClearActiveLookups();
+}
+
+// Every feature of the tag the language systems list is replaced, inside the
+// condition, by one that keeps its own lookups and adds the block's, as
+// feaLib builds it: one replacing feature per distinct list of lookups.
+void TFEAParser::FinishVariations() {
+  for (TPendingVariation& pending : fPendingVariations) {
+    std::vector<TOpenTypeFeature*> replaced = CollectFeaturesByTag(pending.Tag);
+    if (replaced.empty()) {
+      TOpenTypeFeature* feature = fFeatureSet->AddFeature(pending.Tag);
+      EnsureData(feature, pending.TagToken)->SetRefToken(pending.TagToken);
+      fFeatureSet->AddFeatureToAll(feature);
+      replaced.push_back(feature);
+    }
+    std::vector<std::pair<std::vector<TAbstractFeatureSetLookup*>, TOpenTypeFeature*>> replacing;
+    for (TOpenTypeFeature* feature : replaced) {
+      std::vector<TAbstractFeatureSetLookup*> own = feature->Lookups().List();
+      auto it = std::find_if(replacing.begin(), replacing.end(), [&](const auto& e) { return e.first == own; });
+      if (it == replacing.end()) {
+        TOpenTypeFeature* made = fFeatureSet->AddFeature(pending.Tag);
+        EnsureData(made, pending.TagToken)->SetRefToken(pending.TagToken);
+        for (TAbstractFeatureSetLookup* lookup : own) made->Lookups().Add(lookup);
+        for (TAbstractFeatureSetLookup* lookup : pending.Lookups) {
+          if (!made->Lookups().Contains(lookup)) {
+            made->Lookups().Add(lookup);
+            continue;
+          }
+          TCompilerData<TFEAToken>* data = DataOf(lookup);
+          Errors().RaiseWarning(data ? data->DeclToken() : pending.TagToken,
+                                QStringLiteral("Lookup \"%s\" already used in feature \"%s\"."),
+                                {StripTempName(lookup->Name()), pending.Tag.ToWideString().trimmed()});
+        }
+        it = replacing.insert(replacing.end(), {std::move(own), made});
+      }
+      pending.Variation->Substitutions().AddSubstitution(feature, it->second);
+    }
+  }
+  fPendingVariations.clear();
 }
 
 // ---- locations
