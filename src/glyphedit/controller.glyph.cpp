@@ -1,5 +1,6 @@
 #include "glyphedit/controller.glyph.h"
-#include "glyphtools/transform/inkanalysis.h"
+#include "glyphtools/deform/deforminkanalysis.h"
+#include "glyphtools/deform/deformoutline.h"
 #include "document/smarttext.h"
 #include "shaping/shaping.glyphrun.h"
 

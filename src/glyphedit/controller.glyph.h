@@ -30,7 +30,6 @@ class TBaseLayerInstance;
 class TContour;
 class TGlyphRun;
 class TSmartText;
-class TInkAnalysis;
 class TPointSelection;
 class TTrueTypePoint;
 class TFontContainer;
@@ -57,6 +56,10 @@ enum class TRoundCornerScope : uint8_t;
 }  // namespace qm
 
 class QTimer;
+
+namespace qm::deform {
+class TInkAnalysis;
+}  // namespace qm::deform
 
 namespace qm {
 
@@ -269,6 +272,8 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void SelectGlyph(TGlyphContainer* aGlyph);
   // The glyph at another layer of the design space (a master or a location).
   void SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
+  // The window shows aLayer (a master or a location) from now on.
+  void SetViewLayer(TBaseLayer* aLayer);
   void RotateSelection(double aAngleDegrees);
   void ZoomToSelection(double aFactor);
 
@@ -590,7 +595,7 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   void SyncSmartTextToGlyph();
   void MoveTextCursor(bool aNext);
   std::unique_ptr<TGlyphRun> LayoutTextLine();
-  std::unique_ptr<TInkAnalysis> BuildMeasureInk();
+  std::unique_ptr<deform::TInkAnalysis> BuildMeasureInk();
   int32_t UnitsPerEm() const;
   bool NewContourStaysOpen() const;
   void ResetNewContourHandles();
@@ -688,7 +693,7 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   bool fNewContourClosingDrag = false;
   // rectangle, ellipse and measure
   std::unique_ptr<TContour> fNewObjectContour;
-  std::unique_ptr<TInkAnalysis> fMeasureInk;
+  std::unique_ptr<deform::TInkAnalysis> fMeasureInk;
   std::vector<TCoordinatePoint> fMeasureCrossings;
   // text line
   std::unique_ptr<TSmartText> fSmartText;

@@ -295,11 +295,14 @@ void TControllerGlyph::SelectGlyph(TGlyphContainer* aGlyph) {
   }
 }
 
+void TControllerGlyph::SetViewLayer(TBaseLayer* aLayer) {
+  if (aLayer == nullptr || fBaseLayerInstance->Matches(aLayer)) return;
+  fBaseLayerInstance->SetLayer(aLayer);
+  if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
+}
+
 void TControllerGlyph::SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer) {
-  if (aLayer != nullptr && !fBaseLayerInstance->Matches(aLayer)) {
-    fBaseLayerInstance->SetLayer(aLayer);
-    if (fControllerGlyphActions != nullptr) fControllerGlyphActions->RefreshGlyph();
-  }
+  SetViewLayer(aLayer);
   SelectGlyph(aGlyph);
 }
 

@@ -9,7 +9,8 @@
 #include "geometry/outlinecontours.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/glyphselectionhelperbase.h"
-#include "glyphtools/transform/inkanalysis.h"
+#include "glyphtools/deform/deforminkanalysis.h"
+#include "glyphtools/deform/deformoutline.h"
 #include "outline/glyphlayer.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
@@ -128,17 +129,19 @@ void TControllerGlyph::CreateNewObject() {
 
 // ---- measure
 
-std::unique_ptr<TInkAnalysis> TControllerGlyph::BuildMeasureInk() {
+std::unique_ptr<deform::TInkAnalysis> TControllerGlyph::BuildMeasureInk() {
   if (!ValidLayer()) return nullptr;
   TBaseGlyphLayer* layer = ActiveLayer();
   if (layer == nullptr) return nullptr;
   std::unique_ptr<TGlyphLayerTemp> flat;
   if (auto* layerNew = dynamic_cast<TGlyphLayerNew*>(layer)) flat = layerNew->BuildFlattenedTemp();
   TOutlineBase& outline = flat ? flat->Outline() : layer->Outline();
-  TOutlineContours contours;
-  for (int i = 0; i < outline.Elements().Count(); ++i) outline.Elements().Items(i)->CopyDecomposed(contours);
+  // The ink as the deformation engine sees it; nothing to measure without
+  // a contour it takes.
+  std::unique_ptr<deform::TDeformGlyph> glyph = deform::DeformGlyphFromOutline(outline);
+  if (!glyph) return nullptr;
   const double step = std::max(0.5, UnitsPerEm() / 2000.0);
-  return std::make_unique<TInkAnalysis>(contours, step);
+  return std::make_unique<deform::TInkAnalysis>(*glyph, step);
 }
 
 void TControllerGlyph::ClearMeasureInk() {
@@ -157,18 +160,19 @@ void TControllerGlyph::UpdateMeasureCrossings() {
   const TCoordinatePoint d{(E.X - S.X) / L, (E.Y - S.Y) / L};
   constexpr double kProbe = 0.05;
   auto at = [&](const TCoordinatePoint& p, double t) { return TCoordinatePoint{p.X + t * d.X, p.Y + t * d.Y}; };
-  const TInkAnalysis& ink = *fMeasureInk;
-  if (ink.Inside(at(S, -kProbe)) != ink.Inside(at(S, kProbe))) fMeasureCrossings.push_back(S);
+  const deform::TInkAnalysis& ink = *fMeasureInk;
+  auto dp = [](const TCoordinatePoint& p) { return deform::TDPoint{p.X, p.Y}; };
+  if (ink.Inside(dp(at(S, -kProbe))) != ink.Inside(dp(at(S, kProbe)))) fMeasureCrossings.push_back(S);
   double t = kProbe;
   TCoordinatePoint origin = at(S, kProbe);
   for (int i = 0; i < 1000; ++i) {
-    TInkAnalysis::THit hit;
-    if (!(t < L - kProbe) || !ink.Raycast(origin, d, (L - kProbe) - t, hit)) break;
-    fMeasureCrossings.push_back(hit.Point);
+    deform::TInkHit hit;
+    if (!(t < L - kProbe) || !ink.Raycast(dp(origin), dp(d), (L - kProbe) - t, hit)) break;
+    fMeasureCrossings.push_back({hit.Point.X, hit.Point.Y});
     t += hit.Distance + kProbe;
     origin = at(S, t);
   }
-  if (ink.Inside(at(E, -kProbe)) != ink.Inside(at(E, kProbe))) fMeasureCrossings.push_back(E);
+  if (ink.Inside(dp(at(E, -kProbe))) != ink.Inside(dp(at(E, kProbe)))) fMeasureCrossings.push_back(E);
 }
 
 void TControllerGlyph::UpdateMeasureLabels() {

@@ -359,6 +359,13 @@ void TFrameGlyph::Initialize(QTabWidget* aTabs, QWidget* aParentTab, int32_t aIn
   UpdateCaption();
 }
 
+void TFrameGlyph::UpdateTupleEx(const TVarTuple& aTuple) {
+  TBaseLayerInstance& instance = fControllerGlyph->BaseLayerInstance();
+  if (instance.Layer() != nullptr && instance.Layer()->GetTuple().Equals(aTuple)) return;
+  instance.SetInstance(aTuple);
+  RefreshGlyph();
+}
+
 void TFrameGlyph::SetGlyphContainer(TGlyphContainer* aValue) { fControllerGlyph->SetGlyphContainer(aValue); }
 
 void TFrameGlyph::UpdateLayer(TBaseLayer* aLayer) {

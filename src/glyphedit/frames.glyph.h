@@ -29,6 +29,7 @@ class QToolBar;
 namespace qm {
 
 class TBaseLayer;
+class TVarTuple;
 class TBvcPanel;
 class TContextInfoPanel;
 class TControllerGlyph;
@@ -105,6 +106,8 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   void Initialize(QTabWidget* aTabs, QWidget* aParentTab, int32_t aIndex);
   void SetGlyphContainer(TGlyphContainer* aValue);
   void UpdateLayer(TBaseLayer* aLayer);
+  // The window shows the design-space location aTuple.
+  void UpdateTupleEx(const TVarTuple& aTuple);
   void SelectGlyph(int32_t aGlyphIndex);
   void SelectGlyphLayer(TGlyphContainer* aGlyph, TBaseLayer* aLayer);
   void PublicInvalidateGlyph() { RefreshGlyph(); }

@@ -17,6 +17,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "panels/advancededitfrm.h"
+#include "variations/variations.layers.h"
 
 using namespace qm;
 using qmtest::FrameTest;
@@ -166,4 +167,23 @@ TEST_F(FrameCommands, EditSvgStoresChangedTextAsUtf8Only) {
   EXPECT_EQ(Undos(), 1);
   EXPECT_EQ(glyph->ColorSVGDocument().Bytes(),
             QByteArray("<svg xmlns=\"http://www.w3.org/2000/svg\"/><!-- \xC3\xA9 -->"));
+}
+
+TEST_F(FrameCommands, TheViewFollowsALocationOrALayerOnlyWhenItDiffers) {
+  Open("square");
+  TBaseLayerInstance& instance = C().BaseLayerInstance();
+  TBaseLayer* master = instance.Layer();
+  const int32_t counter = instance.UpdateCounter();
+  F().UpdateTupleEx(master->GetTuple());
+  EXPECT_EQ(instance.Layer(), master);
+  EXPECT_EQ(instance.UpdateCounter(), counter);
+  F().UpdateTupleEx(TVarTuple{0.5});
+  EXPECT_TRUE(instance.OwnsLayer());
+  EXPECT_TRUE(instance.Layer()->GetTuple().Equals(TVarTuple{0.5}));
+  C().SetViewLayer(master);
+  EXPECT_EQ(instance.Layer(), master);
+  const int32_t again = instance.UpdateCounter();
+  C().SetViewLayer(master);
+  C().SetViewLayer(nullptr);
+  EXPECT_EQ(instance.UpdateCounter(), again);
 }
