@@ -437,6 +437,7 @@ void TGlyphsParser::ParseDocument() {
   CheckAbort();
   UpdateProgress(85);
   AddAutomaticFeatures();
+  AttachKerning();
   font.FeatureSet().PropagateDefaultScriptFeatures();
 
   UpdateProgress(95);

@@ -17,6 +17,7 @@
 
 namespace qm {
 
+class TAbstractFeatureSetLookup;
 class TAnchorClass;
 class TContour;
 class TFontContainer;
@@ -158,6 +159,9 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   // ---- kerning
   TGlyphClass* ResolveKerningSide(const QString& aKey);
   void ParseKerning(const TGlyphsItem& aKerning, bool aRightToLeft);
+  // After the automatic features: the kerning also reaches the scripts they
+  // made; a direction without a script of its own gets DFLT.
+  void AttachKerning();
 
  public:
   // The last on-curve node of a closed contour becomes its first point: the
@@ -241,6 +245,8 @@ class TGlyphsParser : public TAbstractTokenParser<TGlyphsToken> {
   std::vector<std::pair<int32_t, QString>> fFeatureBlocks;
   // Kerning groups by class name, in the order first met, with their glyphs.
   std::vector<std::pair<QString, std::vector<TGlyphContainer*>>> fKernGroups;
+  // The pair lookups of the kerning, with their direction (1: right to left).
+  std::vector<std::pair<TAbstractFeatureSetLookup*, uint8_t>> fKerningLookups;
 };
 
 }  // namespace qm

@@ -9,6 +9,7 @@
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.lookup.h"
+#include "layout/featureset.scripts.h"
 #include "layout/otlf.gpos.pair.h"
 #include "layout/otlf.lookuptypes.h"
 #include "layout/otspec.features.h"
@@ -92,6 +93,23 @@ void TGlyphsParser::ParseKerning(const TGlyphsItem& aKerning, bool aRightToLeft)
     return;
   }
   set.AddLookupToFeature(FeatureTag("kern"), lookup, aRightToLeft ? 1 : 0);
+  fKerningLookups.push_back({lookup, uint8_t(aRightToLeft ? 1 : 0)});
+}
+
+void TGlyphsParser::AttachKerning() {
+  // A file without language systems has no script yet when its kerning is
+  // read: the lookups reached no feature, and the kerning was lost.
+  TOpenTypeFeatureSet& set = fFontContainer->FeatureSet();
+  for (const auto& [lookup, direction] : fKerningLookups) {
+    bool scripted = false;
+    for (const TOpenTypeFeatureScript* script : set.Scripts().List())
+      scripted = scripted || (script->Tag() != ScriptTag("DFLT") && MatchesScriptDirection(script->Tag(), direction));
+    if (scripted)
+      set.AddLookupToFeature(FeatureTag("kern"), lookup, direction);
+    else
+      set.AddLookupToFeature(ScriptTag("DFLT"), FeatureTag("kern"), lookup, false);
+  }
+  fKerningLookups.clear();
 }
 
 }  // namespace qm

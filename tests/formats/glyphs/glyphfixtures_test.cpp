@@ -253,3 +253,32 @@ TEST_F(GlyphsGlyphFixtures, TheExportShapesLikeFontmake) {
 }
 
 }  // namespace
+
+namespace {
+
+// A file without language systems: its kerning reaches the kern feature of
+// the scripts the automatic features make, and DFLT for a direction that has
+// none (the right-to-left pairs here).
+TEST_F(GlyphsGlyphFixtures, KerningWithoutLanguageSystemsIsKept) {
+  const QString shaper = qmtest::InstalledTool(QStringLiteral("hb-shape"));
+  if (shaper.isEmpty()) GTEST_SKIP() << "hb-shape is missing";
+  TFontContainer font;
+  Load(font, QStringLiteral("marks3.glyphs"));
+  TCustomTTFExportOptions options;
+  const QString path = qmtest::TestOutputPath(QStringLiteral("marks3-kerning.ttf"));
+  TOpenTypeExporter(font, options).ExportToFile(path);
+  const auto shaped = [&](const QString& aText) {
+    QString output;
+    EXPECT_EQ(qmtest::RunProgram(shaper, {QStringLiteral("--no-glyph-names"), QStringLiteral("--no-clusters"), path,
+                                          aText},
+                                 &output),
+              0);
+    return output.trimmed();
+  };
+  // A (500) before V: 500 - 60.5 rounded to even; V then A unkerned.
+  EXPECT_TRUE(shaped(QStringLiteral("AVA")).startsWith(QStringLiteral("[1+440|2+500|"))) << shaped(QStringLiteral("AVA")).toStdString();
+  // alef before beh, right to left: -40 on the alef's advance and placement.
+  EXPECT_TRUE(shaped(QStringLiteral("\u0627\u0628")).contains(QStringLiteral("@-40,0+460"))) << shaped(QStringLiteral("\u0627\u0628")).toStdString();
+}
+
+}  // namespace
