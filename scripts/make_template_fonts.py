@@ -5,9 +5,10 @@ characters drawn as monoline strokes, so a new font has outlines to edit
 and exports at once.
 
 Each character is a few polylines on a grid of 100 units; every segment
-becomes a rectangle as wide as the stroke with square ends, and the bold
+becomes a rectangle as wide as the stroke with square ends, every corner an
+octagon, all joined into one outline without overlaps; the bold
 styles draw wider strokes, the italic ones slant them by 12 degrees.
-Run with the system python (python3-fonttools):
+Run with the system python (python3-fonttools, python3-booleanoperations):
     /usr/bin/python3 scripts/make_template_fonts.py
 """
 import math
@@ -15,7 +16,55 @@ import os
 import sys
 
 from fontTools.fontBuilder import FontBuilder
-from fontTools.pens.ttGlyphPen import TTGlyphPen
+import booleanOperations
+from fontTools.pens.pointPen import ReverseContourPointPen
+from fontTools.pens.ttGlyphPen import TTGlyphPen, TTGlyphPointPen
+
+
+class TPolygon:
+    """A closed polygon as the boolean operations read contours."""
+
+    def __init__(self, points):
+        self.points = points
+
+    def __len__(self):
+        return len(self.points)
+
+    def drawPoints(self, pen):
+        pen.beginPath()
+        for pt in self.points:
+            pen.addPoint(pt, "line")
+        pen.endPath()
+
+
+class RoundingPointPen:
+    """Passes points on at whole units; outer contours clockwise as TrueType has them."""
+
+    def __init__(self, out):
+        self.out = out
+        self.points = []
+
+    def beginPath(self, identifier=None, **kwargs):
+        self.points = []
+
+    def addPoint(self, pt, segmentType=None, smooth=False, name=None, identifier=None, **kwargs):
+        pt = (round(pt[0]), round(pt[1]))
+        if not self.points or self.points[-1][0] != pt:
+            self.points.append((pt, segmentType or "line"))
+
+    def endPath(self):
+        pts = self.points
+        if len(pts) > 1 and pts[0][0] == pts[-1][0]:
+            pts = pts[:-1]
+        if len(pts) < 3:
+            return
+        self.out.beginPath()
+        for pt, kind in pts:
+            self.out.addPoint(pt, "line")
+        self.out.endPath()
+
+    def addComponent(self, glyphName, transformation, identifier=None, **kwargs):
+        self.out.addComponent(glyphName, transformation)
 
 UPM = 1000
 ASCENT, DESCENT = 900, -250
@@ -142,37 +191,54 @@ def skeleton_extent(lines):
     return max(xs) * 100 if xs else 300
 
 
-def segment_box(p, q, half):
-    """The rectangle around segment p-q, its ends squared by half a stroke."""
+def segment_box(p, q, half, cap_start=True, cap_end=True):
+    """The rectangle around segment p-q; an open end is squared by half a
+    stroke, an end at a corner stops there (the corner's octagon joins it)."""
     (x1, y1), (x2, y2) = p, q
     dx, dy = x2 - x1, y2 - y1
     length = math.hypot(dx, dy) or 1.0
     ux, uy = dx / length * half, dy / length * half
     nx, ny = -uy, ux
-    a = (x1 - ux + nx, y1 - uy + ny)
-    b = (x2 + ux + nx, y2 + uy + ny)
-    c = (x2 + ux - nx, y2 + uy - ny)
-    d = (x1 - ux - nx, y1 - uy - ny)
+    sx, sy = (ux, uy) if cap_start else (0, 0)
+    ex, ey = (ux, uy) if cap_end else (0, 0)
+    a = (x1 - sx + nx, y1 - sy + ny)
+    b = (x2 + ex + nx, y2 + ey + ny)
+    c = (x2 + ex - nx, y2 + ey - ny)
+    d = (x1 - sx - nx, y1 - sy - ny)
     box = [a, b, c, d]
     # Clockwise: TrueType's outer contours.
     area = sum(box[i][0] * box[(i + 1) % 4][1] - box[(i + 1) % 4][0] * box[i][1] for i in range(4))
     return box if area < 0 else box[::-1]
 
 
+def joint(p, half):
+    """An octagon around a corner of a polyline, so the strokes meet without a notch."""
+    r = half / math.cos(math.pi / 8)
+    pts = [(p[0] + r * math.cos(math.pi / 8 + k * math.pi / 4), p[1] + r * math.sin(math.pi / 8 + k * math.pi / 4))
+           for k in range(8)]
+    return pts[::-1]  # clockwise
+
+
 def draw(lines, stroke, slant, offset):
-    pen = TTGlyphPen(None)
     shear = math.tan(math.radians(slant))
     half = stroke / 2.0
+    all_shapes = []
     for line in lines:
         pts = [(x * 100 + offset, y * 100) for x, y in line]
-        for p, q in zip(pts, pts[1:]):
-            box = segment_box(p, q, half)
-            box = [(round(x + y * shear), round(y)) for x, y in box]
-            pen.moveTo(box[0])
-            for pt in box[1:]:
-                pen.lineTo(pt)
-            pen.closePath()
-    return pen.glyph()
+        closed = len(pts) > 2 and pts[0] == pts[-1]
+        last = len(pts) - 2
+        shapes = [segment_box(p, q, half, i == 0 and not closed, i == last and not closed)
+                  for i, (p, q) in enumerate(zip(pts, pts[1:]))]
+        # The inner corners, and the start of a closed shape.
+        corners = pts[1:-1] + ([pts[0]] if closed else [])
+        shapes += [joint(p, half) for p in corners]
+        all_shapes.extend([(x + y * shear, y) for x, y in shape] for shape in shapes)
+    # One outline without overlaps: an editor fills overlapping contours by
+    # their winding, and a template should show no seams.
+    point_pen = TTGlyphPointPen(None)
+    # The union's outer contours run counter-clockwise; TrueType's run clockwise.
+    booleanOperations.union([TPolygon(shape) for shape in all_shapes], RoundingPointPen(ReverseContourPointPen(point_pen)))
+    return point_pen.glyph()
 
 
 def notdef(stroke):

@@ -13,7 +13,7 @@ PACKAGES=(
   libharfbuzz-bin libharfbuzz-dev qpdf poppler-utils ghostscript
   clang libclang-rt-14-dev
   unicode-data python3 python3-fonttools python3-brotli python3-ufolib2 python3-glyphslib python3-openstep-plist
-  python3-defcon fontmake
+  python3-defcon fontmake python3-booleanoperations
   fonts-dejavu-core fonts-noto-core fonts-liberation2 opentype-sanitizer fonts-cantarell woff2 ttfautohint
   fonts-sil-charis fonts-sil-gentiumplus fonts-sil-andika fonts-sil-doulos fonts-sil-scheherazade
   fonts-sil-padauk fonts-sil-abyssinica fonts-sil-awami-nastaliq fonts-sil-annapurna
