@@ -52,6 +52,7 @@ struct TCommandState {
   TTransformPanel* Transform = nullptr;
   QComboBox* ZoomBox = nullptr;
   bool ZoomBoxForGlyph = false;
+  bool TransformRefreshPending = false;
   QMenu* FillMenu = nullptr;
   QMenu* DrawModeMenu = nullptr;
   QMenu* SortMenu = nullptr;

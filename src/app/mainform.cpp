@@ -687,6 +687,8 @@ TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontMa
   frame.SetMainWindow(this);
   frame.SetFontManager(std::move(aManager));
   frame.fGlyphSelectionChanged = [this] { ModelChanged({TModelChange::mcGlyphSelection}); };
+  // A glyph window's outline selection: the Transform panel measures it again.
+  frame.fElementSelectionChanged = [this] { ModelChanged({TModelChange::mcElementSelection}); };
   frame.fOnModelChanged = [this](TModelChanges aChanges) { ModelChanged(aChanges); };
   frame.fUpdateStatusBar = [this] { UpdateStatusBar(); };
   frame.fOnFontChanged = [this, panel] { FontChanged(panel); };

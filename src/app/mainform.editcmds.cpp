@@ -16,6 +16,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayerselection.h"
@@ -61,7 +62,7 @@ void TMainFormQuillmark::InstallEditCommands() {
     if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return memo->cut();
     const TActiveWindow w = ActiveWindow();
     if (w.Font != nullptr) w.Font->Selection().Cut();
-    if (w.Glyph != nullptr) w.Glyph->Selection().CutSelectedContours();
+    if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).CutSelection();
   });
   on("acEditDelete", TCommandScope::csFont, [this] {
     QWidget* focused = QApplication::focusWidget();
@@ -71,12 +72,7 @@ void TMainFormQuillmark::InstallEditCommands() {
     // Only the window's own view deletes: a panel with the focus keeps the selection.
     if (w.Font != nullptr && (focused == &w.Font->Grid() || w.Font->Grid().isAncestorOf(focused)))
       w.Font->Selection().Delete();
-    if (w.Glyph != nullptr && focused == &w.Glyph->PaintBox()) {
-      if (w.Glyph->ControllerGlyph().SelectionMode() == TElementSelectionMode::smPoint)
-        w.Glyph->Selection().DeleteSelectedPoints(false);
-      else
-        w.Glyph->Selection().DeleteSelectedElements();
-    }
+    if (w.Glyph != nullptr && focused == &w.Glyph->PaintBox()) w.Glyph->ControllerGlyph().DeleteSelection();
   });
   on("acEditSelectAll", TCommandScope::csFont, [this] {
     QWidget* focused = QApplication::focusWidget();
@@ -100,11 +96,7 @@ void TMainFormQuillmark::InstallEditCommands() {
       w.Font->Selection().DeselectSelection();
       w.Font->ShowManagerSelection();
     }
-    if (w.Glyph != nullptr && w.Glyph->ControllerGlyph().ValidGlyph())
-      if (TBaseGlyphLayer* layer = w.Glyph->ControllerGlyph().ActiveLayer()) {
-        layer->Selection().ClearSelections();
-        w.Glyph->RefreshGlyph();
-      }
+    if (w.Glyph != nullptr) w.Glyph->ControllerGlyph().DeselectSelection();
     ModelChanged({TModelChange::mcGlyphSelection});
   });
   on("acEditInvertSelection", TCommandScope::csFont, [this] {
@@ -113,7 +105,7 @@ void TMainFormQuillmark::InstallEditCommands() {
       w.Font->Selection().Invert();
       w.Font->ShowManagerSelection();
     }
-    if (w.Glyph != nullptr) w.Glyph->ControllerGlyph().InvertSelection();
+    if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).InvertSelection();
     ModelChanged({TModelChange::mcGlyphSelection});
   });
   on("acEditPaste", TCommandScope::csFont, [this] {
@@ -161,7 +153,7 @@ void TMainFormQuillmark::InstallEditCommands() {
 void TMainFormQuillmark::FrameGlyphPaste() {
   if (TFrameGlyph* glyph = ActiveWindow().Glyph) {
     TBusyBracket busy(*this);
-    glyph->Selection().PasteContours();
+    TGlyphFrameCommands(*glyph).PasteSelection();
   }
 }
 

@@ -10,7 +10,6 @@
 
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
-#include "app/mainform.transform.h"
 #include "app/roundcornersdlg.h"
 #include "document/selectedglyphlist.h"
 #include "fontmanager/truetypefontmanager.h"
@@ -18,6 +17,7 @@
 #include "foundation/applicationsettings.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
+#include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/glyphselectionhelperbase.h"
 #include "glyphtools/transform/roundcornersunit.h"
 #include "overview/fontoverviewfrm.selectionhelper.h"
@@ -70,14 +70,15 @@ void TMainFormQuillmark::InstallToolCommands() {
   using F = TFrameFont;
   using G = TFrameGlyph;
   on("acGlyphDecomposeComponents", [](F& f) { f.Selection().Decompose(); },
-     [](G& g) { g.Selection().ActionDecomposeComponents(); });
+     [](G& g) { TGlyphFrameCommands(g).Decompose(); });
   on("acGlyphDecomposePathDecorations", [](F& f) { f.Selection().DecomposePathDecorations(); },
-     [](G& g) { g.Selection().ActionDecomposePathDecorations(); });
+     [](G& g) { TGlyphFrameCommands(g).DecomposePathDecorations(); });
   on("acGlyphFlattenOutlines", [](F& f) { f.Selection().FlattenOutlines(); },
-     [](G& g) { g.Selection().ActionFlattenOutlines(); });
-  on("acGlyphDecomposeMask", {}, [](G& g) { g.Selection().ActionDecomposeMask(); });
-  on("acGlyphDecomposeStroke", {}, [](G& g) { g.Selection().ActionDecomposeStroke(); });
-  on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); }, [](G& g) { g.Selection().ActionGlyphMakeEmpty(); });
+     [](G& g) { TGlyphFrameCommands(g).FlattenOutlines(); });
+  on("acGlyphDecomposeMask", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeMask(); });
+  on("acGlyphDecomposeStroke", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeStroke(); });
+  on("acGlyphPathDecorationDecompose", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeCorner(); });
+  on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); }, [](G& g) { TGlyphFrameCommands(g).MakeEmpty(); });
   const std::pair<const char*, TMSIOperation> operations[] = {{"acGlyphMSIContoursMerge", TMSIOperation::opUnion},
                                                               {"acGlyphMSIContoursIntersect", TMSIOperation::opIntersection},
                                                               {"acGlyphMSIContoursExclusion", TMSIOperation::opExclusion}};
@@ -88,16 +89,16 @@ void TMainFormQuillmark::InstallToolCommands() {
   for (TBezierCurve curve : {TBezierCurve::bcCubicCFF, TBezierCurve::bcQuadraticTTF})
     on(curve == TBezierCurve::bcCubicCFF ? "acGlyphConvertContoursCubic" : "acGlyphConvertContoursQuadratic",
        [curve](F& f) { f.Selection().SelectedGlyphsConvertGlyphOutlines(curve); },
-       [curve](G& g) { g.Selection().ActionConvertCurves(curve); });
-  on("acGlyphChangeDirection", {}, [](G& g) { g.Selection().ChangeDirectionSelectedContours(); });
-  on("acGlyphCurveOn", {}, [](G& g) { g.Selection().GlyphSelectedPointsChangeCurveKind(true); });
-  on("acGlyphCurveOff", {}, [](G& g) { g.Selection().GlyphSelectedPointsChangeCurveKind(false); });
-  on("acGlyphInsertPoints", {}, [](G& g) { g.Selection().AddSelectedPoints(); });
+       [curve](G& g) { TGlyphFrameCommands(g).ConvertGlyphOutlines(curve == TBezierCurve::bcCubicCFF ? 1 : 0); });
+  on("acGlyphChangeDirection", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedContoursDirection(); });
+  on("acGlyphCurveOn", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(1); });
+  on("acGlyphCurveOff", {}, [](G& g) { TGlyphFrameCommands(g).ChangeSelectedPointsCurveKind(0); });
+  on("acGlyphInsertPoints", {}, [](G& g) { TGlyphFrameCommands(g).AddSelectedPoints(); });
   on("acGlyphInsertComponent", {}, [this](G& g) {
     TBusyBracket busy(*this);
-    g.Selection().ShowAddCompositeGlyphMember();
+    TGlyphFrameCommands(g).AddCompositeGlyphMember();
   });
-  on("acGlyphCustomFormula", {}, [](G& g) { g.Selection().CustomFormula(); });
+  on("acGlyphCustomFormula", {}, [](G& g) { g.ControllerGlyph().CustomFormula(); });
   on("acToolsImportImage",
      [this](F& f) {
        TBusyBracket busy(*this);
@@ -105,7 +106,7 @@ void TMainFormQuillmark::InstallToolCommands() {
      },
      [this](G& g) {
        TBusyBracket busy(*this);
-       g.Selection().ImportImage();
+       TGlyphFrameCommands(g).ImportImage();
      });
   fHandlers[QStringLiteral("acGlyphRoundCorners")] = [this] { RoundCorners(); };
   fCmd->Scopes[QStringLiteral("acGlyphRoundCorners")] = TCommandScope::csFont;
@@ -157,14 +158,8 @@ void TMainFormQuillmark::InstallToolCommands() {
       if (TFrameGlyph* g = ActiveWindow().Glyph; g != nullptr && fAvailable) aRun(*g);
     });
   };
-  // Flip and mirror about the selection's centre.
-  auto reflect = [](G& g, double aX, double aY) {
-    TGlyphWindowTransformTarget target(g);
-    const TSelectionMetrics m = target.CalcSelectionMetrics(TWorkingPoint::wpCenter);
-    if (m.Valid) target.ApplyScale(m, aX, aY);
-  };
-  button(alignBar, "btnFlip", QStringLiteral("Flip"), [reflect](G& g) { reflect(g, 1, -1); });
-  button(alignBar, "btnMirror", QStringLiteral("Mirror"), [reflect](G& g) { reflect(g, -1, 1); });
+  button(alignBar, "btnFlip", QStringLiteral("Flip"), [](G& g) { g.ControllerGlyph().TransformFlip(); });
+  button(alignBar, "btnMirror", QStringLiteral("Mirror"), [](G& g) { g.ControllerGlyph().TransformMirror(); });
   button(alignBar, "btnRotateLeft", QStringLiteral("Rotate Left"), [](G& g) { g.ControllerGlyph().RotateSelection(90); });
   button(alignBar, "btnRotateRight", QStringLiteral("Rotate Right"), [](G& g) { g.ControllerGlyph().RotateSelection(-90); });
   const std::pair<const char*, const char*> aligns[] = {{"btnAlignLeft", "Align Left"},     {"btnAlignCenter", "Align Center"},
@@ -172,22 +167,14 @@ void TMainFormQuillmark::InstallToolCommands() {
                                                         {"btnAlignMiddle", "Align Middle"}, {"btnAlignBottom", "Align Bottom"}};
   for (int i = 0; i < 6; ++i) {
     const auto action = static_cast<TAlignAction>(i);
-    button(alignBar, aligns[i].first, QString::fromLatin1(aligns[i].second), [action](G& g) {
-      if (g.ControllerGlyph().SelectionMode() == TElementSelectionMode::smPoint)
-        g.Selection().ActionOutlinePointsAlign(action);
-      else
-        g.Selection().ActionOutlineElementsAlign(action);
-    });
+    button(alignBar, aligns[i].first, QString::fromLatin1(aligns[i].second),
+           [action](G& g) { TGlyphFrameCommands(g).ActionAlign(action); });
   }
   for (bool vertical : {false, true}) {
     const auto action = vertical ? TDistributeAction::daVertically : TDistributeAction::daHorizontally;
     button(alignBar, vertical ? "btnDistributeVertically" : "btnDistributeHorizontally",
-           vertical ? QStringLiteral("Distribute Vertically") : QStringLiteral("Distribute Horizontally"), [action](G& g) {
-             if (g.ControllerGlyph().SelectionMode() == TElementSelectionMode::smPoint)
-               g.Selection().ActionOutlinePointsDistribute(action);
-             else
-               g.Selection().ActionOutlineElementsDistribute(action);
-           });
+           vertical ? QStringLiteral("Distribute Vertically") : QStringLiteral("Distribute Horizontally"),
+           [action](G& g) { TGlyphFrameCommands(g).ActionDistribute(action); });
   }
   const std::pair<const char*, const char*> orders[] = {{"btnBringToFront", "Bring to Front"},
                                                         {"btnSendToBack", "Send to Back"},
@@ -196,7 +183,21 @@ void TMainFormQuillmark::InstallToolCommands() {
   for (int i = 0; i < 4; ++i) {
     const auto action = static_cast<TOrderAction>(i);
     button(alignBar, orders[i].first, QString::fromLatin1(orders[i].second),
-           [action](G& g) { g.Selection().ActionOutlineElementsOrder(action); });
+           [action](G& g) { g.ControllerGlyph().ActionOrder(action); });
+  }
+  // The point tools.
+  QToolBar* glyphTools = fToolBars[QStringLiteral("tbGlyph")];
+  const std::pair<const char*, const char*> forces[] = {
+      {"btnPointsForceAlign", "SA"}, {"btnPointsForceG1", "S"}, {"btnPointsForceHarmonize", "H"}, {"btnPointsForceRound", "R"}};
+  const std::function<void(TGlyphFrameCommands&)> forceRuns[] = {
+      [](TGlyphFrameCommands& c) { c.SelectedPointsForceAlign(); }, [](TGlyphFrameCommands& c) { c.SelectedPointsForceG1(); },
+      [](TGlyphFrameCommands& c) { c.SelectedPointsHarmonize(); }, [](TGlyphFrameCommands& c) { c.SelectedPointsRound(); }};
+  for (int i = 0; i < 4; ++i) {
+    auto run = forceRuns[i];
+    button(glyphTools, forces[i].first, QString::fromLatin1(forces[i].second), [run](G& g) {
+      TGlyphFrameCommands commands(g);
+      run(commands);
+    });
   }
 }
 

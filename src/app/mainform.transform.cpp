@@ -13,7 +13,6 @@
 #include "foundation/gui/utils.dialogs.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
-#include "glyphedit/glyphselectionhelperbase.h"
 
 namespace qm {
 
@@ -64,56 +63,42 @@ bool ReadBoxNumber(const QString& aText, double& aValue) {
   return true;
 }
 
-// ---- the glyph window's outline selection
+// ---- the glyph window's selection: its outline, or the picture selected
 
 TSelectionMetrics TGlyphWindowTransformTarget::CalcSelectionMetrics(TWorkingPoint aPoint) {
-  TSelectionMetrics metrics;
-  TControllerGlyph& controller = fFrame.ControllerGlyph();
-  if (!controller.ValidGlyph() || !controller.HasSelection()) return metrics;
-  const bool points = controller.SelectionMode() == TElementSelectionMode::smPoint;
-  TDoubleRect box = points ? controller.PointSelectionBoundingBoxUnits() : controller.SelectionBoundingBoxUnitsElements();
-  // Top the lower edge in font units, Bottom the upper one.
-  if (box.Top > box.Bottom) std::swap(box.Top, box.Bottom);
-  if (box.Left > box.Right) std::swap(box.Left, box.Right);
-  metrics.Valid = true;
-  metrics.WorkingPoint = DoubleRectWorkingPoint(box, aPoint);
-  metrics.Width = box.Right - box.Left;
-  metrics.Height = box.Bottom - box.Top;
-  return metrics;
-}
-
-void TGlyphWindowTransformTarget::Apply(const QString& aTitle, const TCM& aMatrix) {
-  TControllerGlyph& controller = fFrame.ControllerGlyph();
-  if (controller.SelectionMode() == TElementSelectionMode::smPoint)
-    fFrame.Selection().GlyphTransformSelectedPoints(aTitle, aMatrix);
-  else
-    fFrame.Selection().GlyphTransformSelectedElements(aTitle, aMatrix);
+  return fFrame.ControllerGlyph().CalcSelectionMetrics(aPoint);
 }
 
 void TGlyphWindowTransformTarget::ApplyPosition(const TSelectionMetrics& aReference, double aX, double aY) {
-  TCM m = MatrixIdentity();
-  MatrixTranslate(m, aX - aReference.WorkingPoint.X, aY - aReference.WorkingPoint.Y);
-  Apply(QStringLiteral("Move"), m);
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  if (c.SelectedArtworkItem() != nullptr)
+    c.ApplyArtworkPosition(aX, aY, aReference.WorkingPoint);
+  else
+    c.ApplyPosition(aX, aY, aReference.WorkingPoint);
 }
 
 void TGlyphWindowTransformTarget::ApplyScale(const TSelectionMetrics& aReference, double aScaleX, double aScaleY) {
-  TCM m = MatrixIdentity();
-  MatrixScaleAbout(m, aReference.WorkingPoint, aScaleX, aScaleY);
-  Apply(QStringLiteral("Scale"), m);
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  if (c.SelectedArtworkItem() != nullptr)
+    c.ApplyArtworkScaleFromPanel(aScaleX, aScaleY, aReference.WorkingPoint);
+  else
+    c.ApplyScale(aScaleX, aScaleY, aReference.WorkingPoint);
 }
 
 void TGlyphWindowTransformTarget::ApplyRotation(const TSelectionMetrics& aReference, double aRadians) {
-  TRotateRecord record;
-  record.PerformPoint = aReference.WorkingPoint;
-  record.TheAngle = aRadians;
-  Apply(QStringLiteral("Rotate"), record.Matrix());
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  if (c.SelectedArtworkItem() != nullptr)
+    c.ApplyArtworkRotationFromPanel(aRadians, aReference.WorkingPoint);
+  else
+    c.ApplyRotation(aRadians, aReference.WorkingPoint);
 }
 
 void TGlyphWindowTransformTarget::ApplySkew(const TSelectionMetrics& aReference, double aRadians) {
-  TSkewRecord record;
-  record.PerformPoint = aReference.WorkingPoint;
-  record.AngleX = aRadians;
-  Apply(QStringLiteral("Skew"), record.Matrix());
+  TControllerGlyph& c = fFrame.ControllerGlyph();
+  if (c.SelectedArtworkItem() != nullptr)
+    c.ApplyArtworkSkewFromPanel(aRadians, aReference.WorkingPoint);
+  else
+    c.ApplySkew2(aRadians, 0, aReference.WorkingPoint);
 }
 
 // ---- the panel

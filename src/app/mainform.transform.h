@@ -30,8 +30,8 @@ class ITransformTarget {
   virtual void ApplySkew(const TSelectionMetrics& aReference, double aRadians) = 0;
 };
 
-// The outline selection of a glyph window: its bounding box, and each
-// change as one transform of the selected elements (or points).
+// A glyph window's selection: its selected picture when it has one, else
+// its outline selection, each change one step of the controller.
 class TGlyphWindowTransformTarget : public ITransformTarget {
  public:
   explicit TGlyphWindowTransformTarget(TFrameGlyph& aFrame) : fFrame(aFrame) {}
@@ -42,7 +42,6 @@ class TGlyphWindowTransformTarget : public ITransformTarget {
   void ApplySkew(const TSelectionMetrics& aReference, double aRadians) override;
 
  private:
-  void Apply(const QString& aTitle, const TCM& aMatrix);
   TFrameGlyph& fFrame;
 };
 

@@ -10,10 +10,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolBar>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/mainform.commands.h"
 #include "app/mainform.h"
+#include "app/mainform.transform.h"
 #include "app/mainform.zoom.h"
 #include "foundation/utils.format.h"
 #include "glyphedit/controller.glyph.h"
@@ -310,6 +312,18 @@ void TMainFormQuillmark::InstallZoomCommands() {
         zoom.lineEdit()->setText(QString::number(w.Font->Grid().FontZoomFactor()));
     }
     if (w.Glyph != nullptr && !w.Glyph->ResetToolBar) w.Glyph->ResetToolBar = [this](TFrameGlyph&) { ResetToolButtons(); };
+    // The window tells each change of its selection through its status texts:
+    // the Transform panel measures again once the burst is over.
+    if (w.Glyph != nullptr && !w.Glyph->UpdateStatusBar)
+      w.Glyph->UpdateStatusBar = [this](TFrameGlyph&, const QString&, const QString&, int32_t) {
+        if (fCmd->TransformRefreshPending) return;
+        fCmd->TransformRefreshPending = true;
+        QTimer::singleShot(0, this, [this] {
+          fCmd->TransformRefreshPending = false;
+          // Never under the user's typing.
+          if (!fCmd->Transform->IsTransformBox(QApplication::focusWidget())) UpdateTransformPanel();
+        });
+      };
   });
 }
 

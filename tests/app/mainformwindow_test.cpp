@@ -406,7 +406,8 @@ TEST_F(MainCommands, ThePositionBoxMovesTheSelectionAndRefusesWhatIsNoArithmetic
   QApplication::processEvents();
   EXPECT_EQ(Undos(), undos + 1);
   TGlyphWindowTransformTarget target(window);
-  const TSelectionMetrics after = target.CalcSelectionMetrics(TWorkingPoint::wpLeftTop);
+  const TWorkingPoint point = panel.GetWorkingPoint();
+  const TSelectionMetrics after = target.CalcSelectionMetrics(point);
   EXPECT_NEAR(after.WorkingPoint.X, 200, 1e-6);
   EXPECT_NEAR(after.WorkingPoint.Y, before.WorkingPoint.Y, 1e-6);
   EXPECT_NEAR(after.Width, before.Width, 1e-6);
@@ -417,11 +418,21 @@ TEST_F(MainCommands, ThePositionBoxMovesTheSelectionAndRefusesWhatIsNoArithmetic
   EXPECT_TRUE(messages.Seen[0].contains(QStringLiteral("system(1)"))) << messages.Seen[0];
   EXPECT_EQ(panel.edTransformPosX->text(), QStringLiteral("200"));
   EXPECT_EQ(Undos(), undos + 1);
+  // A selection made in the window is measured again.
+  Focus(&window.PaintBox());
+  window.ControllerGlyph().DeselectSelection();
+  QApplication::processEvents();
+  EXPECT_FALSE(panel.SelectionMetrics().Valid);
+  EXPECT_EQ(panel.edTransformPosX->text(), QString());
+  Form->Action(QStringLiteral("acEditSelectAll"))->trigger();
+  QApplication::processEvents();
+  ASSERT_TRUE(panel.SelectionMetrics().Valid);
+  EXPECT_EQ(panel.edTransformPosX->text(), QStringLiteral("200"));
   // The width box scales about the working point.
   Type(panel.edTransformSizeH, QString::number(std::nearbyint(before.Width * 2)));
   QTest::keyClick(panel.edTransformSizeH, Qt::Key_Return);
-  EXPECT_NEAR(target.CalcSelectionMetrics(TWorkingPoint::wpLeftTop).Width, std::nearbyint(before.Width * 2), 1e-6);
-  EXPECT_NEAR(target.CalcSelectionMetrics(TWorkingPoint::wpLeftTop).WorkingPoint.X, 200, 1e-6);
+  EXPECT_NEAR(target.CalcSelectionMetrics(point).Width, std::nearbyint(before.Width * 2), 1e-6);
+  EXPECT_NEAR(target.CalcSelectionMetrics(point).WorkingPoint.X, 200, 1e-6);
 }
 
 // ---- edit commands: a focused field first
