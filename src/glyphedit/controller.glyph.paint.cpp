@@ -5,6 +5,7 @@
 #include "foundation/applicationsettings.h"
 #include "geometry/outlinecontours.h"
 #include "glyphedit/glyphedit.painter.h"
+#include "glyphtools/anchors/anchordatastore.h"
 #include "glyphtools/deform/deforminkanalysis.h"
 #include "glyphtools/deform/deformoutline.h"
 #include "shaping/shaping.glyphrun.h"
@@ -67,6 +68,7 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
   aPainter.fSelectedArtworkItem = SelectedArtworkItem();
   aPainter.fArtworkRotateMode = fArtworkRotateMode;
   aPainter.fHoverDecorationIndex = fHoverDecorationIndex;
+  aPainter.fAnchorData = AppSettings().ShowAnchorCloud ? TSAAnchorDataStore::Data() : nullptr;
   aPainter.fIncludesVertical = Font().IncludesVertical();
   if (active) {
     aPainter.fMetricsLeft = active->Metrics().PosLSB();

@@ -345,6 +345,10 @@ void TGlyphEditPainter::PaintSectionE() {
     DrawCurvatureComb();
   }
   DrawHoverRing();
+  if (!artwork) {
+    DrawAnchorCloud();
+    DrawAnchors();
+  }
   DrawDraggedGuideline();
   DrawDraggedBearing();
   DrawSnapIndicators();

@@ -31,6 +31,7 @@ class TDecorationHitContoursV2;
 class TFontMaster;
 class TGlyphLayerMaster;
 class TReferenceArtworkItem;
+class TSAAnchorData;
 class TBaseLayer;
 class TFontContainer;
 class TGlyphContainer;
@@ -118,6 +119,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   const TReferenceArtworkItem* fSelectedArtworkItem = nullptr;
   bool fArtworkRotateMode = false;
   int32_t fHoverDecorationIndex = -1;
+  // The placement data the anchor cloud consults; none: the font's own marks.
+  const TSAAnchorData* fAnchorData = nullptr;
 
   // One frame on aSurface of aWidth x aHeight device pixels at aPPI.
   void Paint(IGlyphPaintSurface& aSurface, int32_t aWidth, int32_t aHeight, int32_t aPPI);
@@ -150,6 +153,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   // The outlines the active layer's decorations produce, kept from the last
   // paint for the controller's hit tests; null before the first.
   const TDecorationHitContoursV2* DecorationHitContours() const { return fDecorationHitContours.get(); }
+  // The distance in pixels between stacked anchor labels' lines.
+  double AnchorLabelLineHeight() const;
   // A visible, drawable artwork item is selected and no element is.
   bool IsArtworkSelected() const;
 
@@ -270,6 +275,10 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawMismatchDot(QPointF aPoint);
   void DrawComponentBoxes(TGlyphLayerNew& aLayer, QPointF aOrigin);
   void DrawLayerLabels(TGlyphLayerNew& aLayer, QPointF aOrigin);
+  // ---- anchors (glyphedit.painter.anchors.cpp)
+  TCoordinatePoint AnchorDragDelta() const;
+  void DrawAnchors();
+  void DrawAnchorCloud();
   // ---- path decorations (glyphedit.painter.markers.cpp)
   void DrawDecorationMarkers();
   void UpdateDecorationHitContours(TGlyphLayerNew& aLayer);

@@ -124,7 +124,28 @@ void TQtPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, d
   p.setPen(pen);
   p.setBrush(Qt::NoBrush);
   const QColor grey(128, 128, 128), blue(50, 91, 255), green(0, 160, 60);
-  if (aIndex >= 6 && aIndex <= 11) {
+  if (aIndex == 0 || aIndex == 1) {
+    // Anchors: a cross hair with a small square at its centre, doubled
+    // when selected.
+    QPen hair(Qt::black);
+    hair.setWidthF(std::max(1.0, u));
+    p.setPen(hair);
+    p.drawLine(QPointF(aCenter.x() - 7 * u, aCenter.y()), QPointF(aCenter.x() + 7 * u, aCenter.y()));
+    p.drawLine(QPointF(aCenter.x(), aCenter.y() - 7 * u), QPointF(aCenter.x(), aCenter.y() + 7 * u));
+    p.drawRect(QRectF(aCenter.x() - 2.5 * u, aCenter.y() - 2.5 * u, 5 * u, 5 * u));
+    if (aIndex == 1) p.drawRect(QRectF(aCenter.x() - 4.5 * u, aCenter.y() - 4.5 * u, 9 * u, 9 * u));
+  } else if (aIndex == 2) {  // an issue: an orange-red X
+    QPen cross(QColor(255, 69, 0));
+    cross.setWidthF(2 * u);
+    p.setPen(cross);
+    p.drawLine(aCenter + QPointF(-5 * u, -5 * u), aCenter + QPointF(5 * u, 5 * u));
+    p.drawLine(aCenter + QPointF(-5 * u, 5 * u), aCenter + QPointF(5 * u, -5 * u));
+  } else if (aIndex == 3) {  // a warning: an orange ring
+    QPen ring(QColor(255, 165, 0));
+    ring.setWidthF(2 * u);
+    p.setPen(ring);
+    p.drawEllipse(aCenter, 5 * u, 5 * u);
+  } else if (aIndex >= 6 && aIndex <= 11) {
     // Nodes: squares on the curve, circles off it, larger green rings for
     // smooth nodes; the selected forms filled.
     const bool selected = aIndex % 2 == 1;

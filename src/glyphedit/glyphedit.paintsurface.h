@@ -53,7 +53,8 @@ class IGlyphPaintSurface {
   virtual void Image(QPointF aAt, const QImage& aImage) = 0;
   // An image mapped through aTransform (image pixels to device pixels).
   virtual void Picture(const QImage& aImage, const QTransform& aTransform, double aOpacity) = 0;
-  // Indicator picture aIndex (17 padlock, 18 chain link) in the square of
+  // Indicator picture aIndex (0 anchor, 1 selected anchor, 2 issue, 3
+  // warning, 6-11 nodes, 17 padlock, 18 chain link) in the square of
   // aHalfSize around aCenter.
   virtual void Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) = 0;
   // The off-screen renderer's canvas for what the layers draw themselves
