@@ -1,11 +1,15 @@
 #include "export/varexporter.h"
 
 #include <algorithm>
+#include <exception>
+#include <vector>
 
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.parallelcopy.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/fontdata.tuples.h"
+#include "foundation/threading.parallel.h"
 #include "outline/glyphlayers.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.instances.h"
@@ -156,9 +160,27 @@ void TVarExporter::SaveToStreamGvar(TStream& aStream) {
   TOffsets offsets;
   offsets.Add(0);
   const int32_t glyphs = fFontContainer.Count();
+  // Each glyph's deltas and point numbers are worked out on the worker
+  // threads: the interpolator reads the glyph's own layers and writes only
+  // its own headers, while no glyph changes. The shared tuples take their
+  // numbers in glyph order, so the headers are written here, in turn; a
+  // glyph that failed raises at its turn, as when every glyph is done in order.
+  std::vector<TGlyphLayerInterpolator*> interpolators(size_t(glyphs), nullptr);
+  std::vector<std::exception_ptr> failures(static_cast<size_t>(glyphs));
+  ParallelForPinned(glyphs, kGlyphPassGrain, [&](int64_t aBegin, int64_t aEnd) {
+    for (int64_t g = aBegin; g < aEnd; ++g) {
+      try {
+        TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(fFontContainer.Items(int32_t(g))->Layers());
+        if (interpolator) interpolator->Headers().PrepareSave();
+        interpolators[size_t(g)] = interpolator;
+      } catch (...) {
+        failures[size_t(g)] = std::current_exception();
+      }
+    }
+  });
   for (int32_t g = 0; g < glyphs; ++g) {
-    TGlyphContainer* glyph = fFontContainer.Items(g);
-    if (TGlyphLayerInterpolator* interpolator = LayerInterpolatorOf(glyph->Layers()))
+    if (failures[size_t(g)]) std::rethrow_exception(failures[size_t(g)]);
+    if (TGlyphLayerInterpolator* interpolator = interpolators[size_t(g)])
       interpolator->Headers().SaveToStream(data, shared);
     offsets.Add(int32_t(data.Size()));
   }

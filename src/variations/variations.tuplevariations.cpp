@@ -730,8 +730,12 @@ bool TTupleVariationHeaders::FullyCompatible() const {
   return std::none_of(begin(), end(), [](const auto& h) { return h->Incompatible(); });
 }
 
-void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
-  if (!FullyCompatible()) return;
+void TTupleVariationHeaders::PrepareSave() {
+  fSavePrepared = 0;
+  if (!FullyCompatible()) {
+    fSavePrepared = 1;
+    return;
+  }
   if (Count() > kMaxHeaders)
     RaiseFontExceptionFmt(QStringLiteral("Too many tuple variation headers (%d) for glyph %d"),
                           {Count(), fReference->GlyphIndex});
@@ -739,8 +743,19 @@ void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedT
     Items(i).PrepareForSave();
     if (Items(i).Empty()) Delete(i);
   }
-  if (Count() == 0) return;
+  if (Count() == 0) {
+    fSavePrepared = 1;
+    return;
+  }
   ChooseSharedPointNumbers(fSharedPointNumbers);
+  fSavePrepared = 2;
+}
+
+void TTupleVariationHeaders::SaveToStream(TStream& aStream, TVarTuples& aSharedTuples) {
+  if (fSavePrepared == 0) PrepareSave();
+  const bool write = fSavePrepared == 2;
+  fSavePrepared = 0;
+  if (!write) return;
   TMemoryStream headers, data;
   for (int32_t i = 0; i < Count(); ++i) Items(i).SaveToStreams(headers, data, aSharedTuples, fSharedPointNumbers);
   TMemoryStream shared;

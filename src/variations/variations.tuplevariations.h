@@ -197,6 +197,11 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
   // header that changes anything; more than 4095 headers raise FontException
   // before anything is prepared.
   void SaveToStream(TStream& aStream, TVarTuples& aSharedTuples);
+  // The part of SaveToStream that reads and writes this list alone (the
+  // point numbers and deltas each header will write), so lists of several
+  // glyphs may be prepared side by side; the SaveToStream that follows
+  // writes what was prepared. An exception leaves the list unprepared.
+  void PrepareSave();
   bool FullyCompatible() const;
   // Point numbers that several headers share where that saves bytes.
   void ChooseSharedPointNumbers(TPackedPointNumbers& aNumbers);
@@ -216,6 +221,8 @@ class TTupleVariationHeaders : public TObjectVarHeaderList<TTupleVariationHeader
   TGlyphLayers* fLayers = nullptr;  // not owned
   std::shared_ptr<const TTupleReferenceOutline> fReference;
   TPackedPointNumbers fSharedPointNumbers;
+  // What PrepareSave found: 0 unprepared, 1 write nothing, 2 write.
+  int fSavePrepared = 0;
 };
 
 // One header list per glyph, in glyph order, as the font importer collects them.

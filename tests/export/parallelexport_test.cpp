@@ -20,6 +20,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "support/fontfiles.h"
+#include "support/testsupport.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -46,6 +47,25 @@ TEST(ParallelExport, WritesTheBytesOfAnExportMadeOnOneThread) {
         EXPECT_TRUE(qmtest::ExportToBytes(doc, options) == spread);
       });
   if (exported == 0) GTEST_SKIP() << "no font installed";
+}
+
+// The glyph variations are worked out on the worker threads and written in
+// glyph order: a variable font of 300 glyphs over nine axes comes out as an
+// export on one thread writes it.
+TEST(ParallelExport, GlyphVariationsWorkedOutSideBySideWriteTheBytesOfOneThread) {
+  if (ParallelWorkerCount() == 0) GTEST_SKIP() << "no worker threads";
+  AppSettings().FontExportForceNotdef = true;
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(qmtest::FixturePath(QStringLiteral("variable/manyaxes.ttf")));
+  ASSERT_GT(doc.Count(), 100);
+  TCustomTTFExportOptions options;
+  options.ExportVar = TExportVar::evVariable;
+  const QByteArray spread = qmtest::ExportToBytes(doc, options);
+  QByteArray inTurn;
+  qmtest::OnOneThread([&] { inTurn = qmtest::ExportToBytes(doc, options); });
+  ASSERT_FALSE(spread.isEmpty());
+  EXPECT_EQ(spread.size(), inTurn.size());
+  EXPECT_TRUE(spread == inTurn);
 }
 
 // The looks that say which outline steps a glyph needs run on the worker
