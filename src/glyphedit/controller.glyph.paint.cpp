@@ -77,6 +77,9 @@ std::unique_ptr<TGlyphLayerTemp> TControllerGlyph::PreparePainter(TGlyphEditPain
     aPainter.fMetricsBottom = active->Metrics().PosBSB();
     aPainter.fHasHinting = active->Outline().SizeOfInstructions() > 0;
   }
+  // Every frame the window paints comes through here: the context panel
+  // follows what it shows.
+  UpdateContextInfo();
   return moving;
 }
 
@@ -87,8 +90,6 @@ bool TControllerGlyph::PaintTheGlyph(TGlyphEditPainter& aPainter, IGlyphPaintSur
   std::unique_ptr<TGlyphLayerTemp> moving = PreparePainter(aPainter);
   aPainter.Paint(aSurface, aWidth, aHeight, aPPI);
   aPainter.fMovingLayer = nullptr;
-  // The context panel follows what the frame shows.
-  UpdateContextInfo();
   return true;
 }
 

@@ -8,7 +8,9 @@
 #include "document/glyphcontainer.h"
 #include "document/smarttext.h"
 #include "frameharness.h"
+#include "glyphedit/frames.glyph.panels.h"
 #include "glyphedit/glyphedit.glyphchooser.h"
+#include "glyphedit/glyphselectionhelperbase.h"
 #include "outline/outlinebase.h"
 
 using namespace qm;
@@ -83,3 +85,17 @@ TEST_F(WindowCommands, AddGlyphsAppendsThePickedGlyphsToTheTextLine) {
   EXPECT_EQ(Undos(), 0);
 }
 
+
+TEST_F(WindowCommands, APaintShowsTheDecorationPanelOfTheSelectedNode) {
+  Open("square");
+  C().SetSelectionMode(TElementSelectionMode::smPoint);
+  F().Selection().SyncNeeded();
+  F().Selection().Commands().ActionAddPathDecoration(h.Glyph(QStringLiteral("path"))->GlyphIndex(),
+                                                     TPathDecorationType::pdCorner, 0, 1, 1, 1, 0);
+  Sel().AddPointSelection(0, 1);
+  Canvas().repaint();
+  EXPECT_EQ(F().ContextInfo().Kind(), 1);
+  Sel().ClearPointSelection();
+  Canvas().repaint();
+  EXPECT_EQ(F().ContextInfo().Kind(), 0);
+}
