@@ -51,7 +51,7 @@ begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
 cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
 cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_geometry tests_document tests_shaping tests_outline tests_export \
-  tests_featurecode tests_metrics tests_formats_glyphs tests_formats_ufo
+  tests_featurecode tests_metrics tests_formats_glyphs tests_formats_ufo tests_glyphedit
 end
 
 begin "tests (TSan)"
@@ -70,6 +70,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 "$tsan/tests/formats/glyphs/tests_formats_glyphs" --gtest_filter='GlyphsCompiler.*'
 "$tsan/tests/formats/ufo/tests_formats_ufo" \
   --gtest_filter='UfoImport.TheThread*:UfoExport.TheThread*:DesignspaceExport.TheThread*'
+"$tsan/tests/glyphedit/tests_glyphedit" --gtest_filter='PainterTest.PaintDuringAWorkersChangeReadsNoLayer'
 end
 
 begin "tests (ASan+UBSan)"

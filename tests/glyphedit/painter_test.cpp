@@ -6,6 +6,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <cmath>
 
 #include "document/guidelinesettings.h"
@@ -158,6 +160,41 @@ TEST_F(PainterTest, MutatingFontShowsTheBackgroundOnly) {
   EXPECT_EQ(Rec.Records[0].Color, 0xFFFFFFFFu);  // the forced light background
   Paint();
   EXPECT_GT(Rec.Records.size(), 1u);
+}
+
+// A worker holds the bracket for its whole change: the frames painted
+// meanwhile read no layer (a ThreadSanitizer run sees no race on the points
+// the worker writes).
+TEST_F(PainterTest, PaintDuringAWorkersChangeReadsNoLayer) {
+  AppSettings().FilledOutline = true;
+  Prepare();
+  TOutlinePath* path = Layer().Outline().Elements().Items(0)->AsPath();
+  ASSERT_NE(path, nullptr);
+  std::atomic<bool> begun{false}, stop{false};
+  std::thread worker([&] {
+    h.Doc().BeginMutation();
+    begun = true;
+    int step = 0;
+    while (!stop.load()) {
+      for (int i = 0; i < path->Contour().Count(); ++i) path->Contour()[i]->Coordinate.X += (step % 2 ? -1 : 1);
+      ++step;
+      std::this_thread::yield();
+    }
+    h.Doc().EndMutation();
+  });
+  while (!begun.load()) std::this_thread::yield();
+  for (int frame = 0; frame < 20; ++frame) {
+    Rec = TRecordingPaintSurface();
+    P.Paint(Rec, 800, 800, 96);
+    ASSERT_EQ(Rec.Records.size(), 1u);
+    EXPECT_EQ(Rec.Records[0].Kind, TPaintKind::Clear);
+    const QImage image = P.PaintImageCached(QSize(200, 200), 1.0);
+    EXPECT_EQ(image.pixel(100, 100), 0xFFFFFFFFu);
+  }
+  stop = true;
+  worker.join();
+  Paint();
+  EXPECT_FALSE(In('C', TPaintKind::FillPath).empty());
 }
 
 TEST_F(PainterTest, FillAlphaAndTextColour) {
