@@ -9,6 +9,9 @@
 #include <QTabWidget>
 
 #include "app/mainform.h"
+#include <QLineEdit>
+#include <QToolButton>
+#include "panels/glyphpropertiesframe.h"
 #include "app/mainform.preview.h"
 #include "app/optionsfrm.h"
 #include "document/globaldatamodulenon.h"
@@ -190,6 +193,20 @@ void TMainFormQuillmark::RunSetAnchors(bool aRecalculate) {
 }
 
 // ---- the commands
+
+void TMainFormQuillmark::WireGlyphPropertyButtons() {
+  // The glyph-properties panel's two buttons.
+  TGlyphPropertiesFrame& properties = GlyphPropertiesFrame1();
+  connect(properties.btnGenerateCodePoint, &QToolButton::clicked, this, [this, &properties] {
+    QString codepoints = properties.edCodePoints->text();
+    FramePropertiesGenerateCodePoint(properties.edName->text(), codepoints);
+    properties.edCodePoints->setText(codepoints);
+  });
+  connect(properties.btnGenerateName, &QToolButton::clicked, this, [this, &properties] {
+    FramePropertiesGenerateName(properties.edName->text(), properties.edCodePoints->text());
+  });
+}
+
 
 void TMainFormQuillmark::InstallConvertCommands() {
   auto on = [this](const char* aName, std::function<void(TFrameFont&, TTrueTypeFontManager&)> aRun) {

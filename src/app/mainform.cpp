@@ -203,6 +203,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   InstallExternalCommands();
   CreateOverviewMenus();
   InstallCommandUnits();
+  WireGlyphPropertyButtons();
   for (int i = 0; i < 3; ++i) {
     fStatus[i] = new QLabel(this);
     fStatus[i]->setObjectName(QStringLiteral("sbPanel%1").arg(i));

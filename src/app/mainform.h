@@ -296,6 +296,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void CreatePreviewPane();
   void CreateSearchPanel();
   void InstallConvertCommands();
+  void WireGlyphPropertyButtons();
   void InstallExternalCommands();
   void CreateDeveloperMenu();
   void CreateOverviewMenus();

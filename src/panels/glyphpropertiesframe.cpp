@@ -3,6 +3,8 @@
 #include <QComboBox>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -39,6 +41,14 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget* aParent) : QWidget(aParent
   setObjectName(QStringLiteral("GlyphPropertiesFrame1"));
   edName = NewField(this, "edName");
   edCodePoints = NewField(this, "edCodePoints");
+  btnGenerateCodePoint = new QToolButton(this);
+  btnGenerateCodePoint->setObjectName(QStringLiteral("btnGenerateCodePoint"));
+  btnGenerateCodePoint->setText(QStringLiteral("…"));
+  btnGenerateCodePoint->setToolTip(QStringLiteral("Auto complete code-points based on glyphname"));
+  btnGenerateName = new QToolButton(this);
+  btnGenerateName->setObjectName(QStringLiteral("btnGenerateName"));
+  btnGenerateName->setText(QStringLiteral("…"));
+  btnGenerateName->setToolTip(QStringLiteral("Auto complete glyph name based on code-points"));
   cbGlyphType = new QComboBox(this);
   cbGlyphType->setObjectName(QStringLiteral("cbGlyphType"));
   for (TGlyphOpenTypeType type : kTypes)
@@ -63,8 +73,15 @@ TGlyphPropertiesFrame::TGlyphPropertiesFrame(QWidget* aParent) : QWidget(aParent
   mmGlyphNote->setMaximumHeight(80);
 
   auto* form = new QFormLayout(this);
-  form->addRow(QStringLiteral("Name"), edName);
-  form->addRow(QStringLiteral("Code points"), edCodePoints);
+  auto withButton = [this](QLineEdit* aField, QToolButton* aButton) {
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(aField, 1);
+    row->addWidget(aButton);
+    return row;
+  };
+  form->addRow(QStringLiteral("Name"), withButton(edName, btnGenerateName));
+  form->addRow(QStringLiteral("Code points"), withButton(edCodePoints, btnGenerateCodePoint));
   form->addRow(QStringLiteral("Type"), cbGlyphType);
   form->addRow(QStringLiteral("Components"), seLigaCompCount);
   auto* metrics = new QGridLayout;
@@ -116,8 +133,8 @@ void TGlyphPropertiesFrame::FillTags(QComboBox* aBox, TFontContainer* aFont, int
 void TGlyphPropertiesFrame::SetData(TFontContainer* aFont, TGlyphContainer* aGlyph, TGlyphLayerNew* aLayer) {
   fGlyph = aGlyph;
   const bool has = aGlyph != nullptr;
-  for (QWidget* w : std::initializer_list<QWidget*>{edName, edCodePoints, cbGlyphType, seLigaCompCount, cbTagGlyph,
-                                                    mmGlyphNote})
+  for (QWidget* w : std::initializer_list<QWidget*>{edName, edCodePoints, btnGenerateCodePoint, btnGenerateName,
+                                                    cbGlyphType, seLigaCompCount, cbTagGlyph, mmGlyphNote})
     w->setEnabled(has);
   const QSignalBlocker b1(cbGlyphType), b2(seLigaCompCount), b3(mmGlyphNote);
   edName->setText(has ? aGlyph->Name() : QString());

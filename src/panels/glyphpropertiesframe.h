@@ -11,6 +11,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
+class QToolButton;
 class QSpinBox;
 
 namespace qm {
@@ -36,6 +37,9 @@ class TGlyphPropertiesFrame : public QWidget {
 
   QLineEdit* edName;
   QLineEdit* edCodePoints;
+  // Auto-complete: the code point from the name, the name from the code points.
+  QToolButton* btnGenerateCodePoint;
+  QToolButton* btnGenerateName;
   QComboBox* cbGlyphType;
   QSpinBox* seLigaCompCount;
   QLineEdit* edLSB;

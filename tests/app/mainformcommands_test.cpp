@@ -403,3 +403,31 @@ TEST_F(MainFormCommands, BackgroundCommandsActOnTheOverviewsSelection) {
 
 }  // namespace
 }  // namespace qm
+
+#include <QToolButton>
+
+#include "panels/glyphpropertiesframe.h"
+
+namespace qm {
+namespace {
+
+TEST_F(MainFormCommands, ThePanelsButtonsFillTheCodePointFieldAndRenameTheGlyph) {
+  TMainFormQuillmark& form = Make();
+  TFrameFont& frame = NewFont();
+  TGlyphContainer* b = Glyph(frame, "B");
+  frame.SelectGlyph(b->GlyphIndex());
+  form.UpdateMenuAndToolWindows({TModelChange::mcAny});
+  QApplication::processEvents();
+  TGlyphPropertiesFrame& panel = form.GlyphPropertiesFrame1();
+  ASSERT_EQ(panel.Glyph(), b);
+  panel.edName->setText(QStringLiteral("uniE000"));
+  panel.btnGenerateCodePoint->click();
+  EXPECT_EQ(panel.edCodePoints->text(), FormatIntegerAsCodePoint(0xE000));
+  EXPECT_EQ(b->PreferredCodePoint(), 0xE000);
+  panel.edName->setText(QStringLiteral("B"));
+  panel.btnGenerateName->click();
+  EXPECT_EQ(b->GlyphName(), DefaultGlyphNameOfCodepointEx(0xE000, QStringLiteral("B")));
+}
+
+}  // namespace
+}  // namespace qm
