@@ -12,11 +12,11 @@
 #include <numbers>
 
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "glyphtools/transform/transformprogram.h"
 #include "glyphtools/transform/transformsteps.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
@@ -41,17 +41,8 @@ struct TMeasure {
 };
 using TMeasures = std::map<QString, TMeasure>;
 
-class TransformDejaVu : public ::testing::Test {
+class TransformDejaVu : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     if (!QFileInfo::exists(QString::fromLatin1(kDejaVuSans))) GTEST_SKIP() << kDejaVuSans << " is not installed";
     fOts = InstalledTool(QStringLiteral("ots-sanitize"));
@@ -90,11 +81,9 @@ class TransformDejaVu : public ::testing::Test {
     return measures;
   }
 
-  static TdmGlobalNon* sModule;
   QString fOts;
 };
 
-TdmGlobalNon* TransformDejaVu::sModule = nullptr;
 
 }  // namespace
 

@@ -12,7 +12,6 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "geometry/outlinecontours.h"
 #include "glyphtools/transform/transformplan.h"
 #include "glyphtools/transform/transformprogram.h"
@@ -28,6 +27,7 @@
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
 #include "overlap/strokeexpand.types.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.masters.h"
@@ -40,17 +40,8 @@ struct TBox {
   double X0, Y0, X1, Y1;
 };
 
-class TransformSteps : public ::testing::Test {
+class TransformSteps : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     QLocale::setDefault(QLocale::c());
     doc.Init(false, 0);
@@ -163,13 +154,11 @@ class TransformSteps : public ::testing::Test {
     aStep.SetDependencyPlan(nullptr);
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
   TFontMaster* regular = nullptr;
   TFontMaster* bold = nullptr;
 };
 
-TdmGlobalNon* TransformSteps::sModule = nullptr;
 
 // Positive counter-clockwise.
 double Area(const TContour& aContour) {
