@@ -1,6 +1,9 @@
 // The frame's half of the context panel: it owns the panel, hands it what the
 // controller reports and turns the panel's edits into controller calls.
+#include <QTimer>
+
 #include "document/fontcontainer.h"
+#include "foundation/utils.exceptionhandler.h"
 #include "document/glyphcontainer.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "glyphedit/controller.glyph.h"
@@ -66,6 +69,20 @@ class TFrameContextActions final : public IContextInfoActions {
 void TFrameGlyph::CreateContextInfo() {
   fContextActions = std::make_unique<TFrameContextActions>(*this);
   fContextInfo = new TContextInfoPanel(*fContextActions, fPaintBox);
+}
+
+void TFrameGlyph::QueueContextInfo() {
+  if (fContextInfoQueued || fDestroying) return;
+  fContextInfoQueued = true;
+  QTimer::singleShot(0, this, [this] {
+    fContextInfoQueued = false;
+    if (fDestroying || !fControllerGlyph->Available()) return;
+    try {
+      fControllerGlyph->UpdateContextInfo();
+    } catch (...) {
+      TExceptionHandler::HandleCurrentException();
+    }
+  });
 }
 
 void TFrameGlyph::ShowContextInfoPanel(int32_t aKind) {

@@ -554,6 +554,7 @@ void TFrameGlyph::PaintBox1Paint(QPainter& aPainter) {
     }
     aPainter.drawImage(QPointF(0, 0), image);
     fLastFrame = image;
+    QueueContextInfo();
   } catch (...) {
     // A failing paint is reported once and never leaves the handler; the
     // next paint tries again.

@@ -285,6 +285,10 @@ class TFrameGlyph : public TBVBaseFrame, public IControllerGlyphActions {
   bool fDestroying = false;
   std::unique_ptr<IContextInfoActions> fContextActions;
   TContextInfoPanel* fContextInfo = nullptr;  // child of the canvas
+  // After a paint the controller picks the context panel, once the paint
+  // event is over (the panel is a child of the canvas).
+  bool fContextInfoQueued = false;
+  void QueueContextInfo();
   QWidget* fPnlMeasure = nullptr;
   QLabel* fLblMeasure[4] = {};
   QWidget* fPnlFreeDraw = nullptr;

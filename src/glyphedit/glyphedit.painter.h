@@ -141,6 +141,7 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   QPointF Origin() const { return fOrigin; }
   TAlphaColor ColorText() const { return fColorText; }
   TAlphaColor BackgroundColor() const { return fBackgroundColor; }
+  TAlphaColor ForegroundColor() const { return fForegroundColor; }
   int32_t ToCanvasX(double aUnits) const;
   int32_t ToCanvasY(double aUnits) const;
   double ToUnitsX(double aPixels) const;

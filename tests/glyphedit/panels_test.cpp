@@ -43,6 +43,11 @@ class Panels : public FrameTest {
     return component->Component();
   }
   TContextInfoPanel& P() { return F().ContextInfo(); }
+  // A paint and the panel choice that follows it.
+  void Refresh() {
+    Canvas().repaint();
+    QApplication::processEvents();
+  }
   // The smart panel for the composite's one component.
   void ShowSmart() {
     F().ShowContextInfoPanel(3);
@@ -284,5 +289,55 @@ TEST_F(Panels, DecorationPanelShowsScaleAlignmentAndFitForCaps) {
   F().ShowDecorationInfo(QStringLiteral("segment"), TPathDecorationType::pdSegment, 1, 1, 0, 0, 1);
   EXPECT_TRUE(Child<QAbstractButton>("btnDecoAlignOut")->isHidden());
   F().ShowContextInfoPanel(0);
+  EXPECT_FALSE(P().isVisible());
+}
+
+TEST_F(Panels, SelectingASmartComponentShowsItsSlidersAfterThePaint) {
+  AddAxis("square", "Weight", 0, 0, 1000);
+  Open("composite");
+  Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  Refresh();
+  ASSERT_EQ(P().Kind(), 3);
+  EXPECT_TRUE(P().isVisible());
+  ASSERT_EQ(P().SmartRowCount(), 1);
+  const QByteArray before = MasterStream(C());
+  QSlider& slider = *P().SmartSlider(0);
+  slider.setSliderDown(true);
+  slider.setValue(200);
+  Refresh();
+  slider.setValue(600);
+  Refresh();
+  // Still the same panel, still previewing.
+  EXPECT_EQ(P().Kind(), 3);
+  EXPECT_TRUE(P().SmartDragging());
+  slider.setSliderDown(false);
+  Refresh();
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_FLOAT_EQ(Member().SmartCoordinates().Items(0), 600);
+  h.Manager.PerformUndo();
+  EXPECT_TRUE(MasterStream(C()) == before);
+  // Nothing selected: the panel goes.
+  Sel().ClearSelections();
+  Refresh();
+  EXPECT_FALSE(P().isVisible());
+}
+
+TEST_F(Panels, SelectedStrokedPathsGetTheStrokePanelAndUncheckingIsOneStep) {
+  Open("twosquares");
+  SetStroke(0, 20);
+  SetStroke(1, 30);
+  Sel().SetSelectionModeForw(TElementSelectionMode::smElement);
+  Sel().AddElementSelection(0);
+  Sel().AddElementSelection(1);
+  Refresh();
+  ASSERT_EQ(P().Kind(), 4);
+  EXPECT_EQ(Child<QLineEdit>("edStrokeWidth")->placeholderText(), QStringLiteral("Multiple"));
+  Child<QCheckBox>("chkStroked")->click();
+  Refresh();
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_EQ(Layer().Outline().Elements().Items(0)->StrokeAttrs().Width, 0);
+  EXPECT_EQ(Layer().Outline().Elements().Items(1)->StrokeAttrs().Width, 0);
+  // No stroked path is left selected: the panel goes.
   EXPECT_FALSE(P().isVisible());
 }
