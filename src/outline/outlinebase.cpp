@@ -13,6 +13,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outline.cachelock.h"
 #include "outline/outlineelements.layers.h"
 #include "outline/pathdecorations.h"
 #include "variations/variations.layers.h"
@@ -106,10 +107,17 @@ void TOutlineBase::CalcBoundingBoxes() {
   fBoundingBoxRevSlanted = rects.BoundingBoxRevSlanted;
 }
 
+std::recursive_mutex& OutlineCacheLock() {
+  static std::recursive_mutex lock;
+  return lock;
+}
+
 void TOutlineBase::UpdateBoundingBoxes() {
-  if (!fBoundingBoxesOutdated || !MayUpdateBoxes()) return;
+  if (!LoadFlag(fBoundingBoxesOutdated) || !MayUpdateBoxes()) return;
+  const std::lock_guard<std::recursive_mutex> filling(OutlineCacheLock());
+  if (!fBoundingBoxesOutdated) return;
   CalcBoundingBoxes();
-  fBoundingBoxesOutdated = false;
+  StoreFlag(fBoundingBoxesOutdated, false);
 }
 
 void TOutlineBase::CopyPlainToFlattened() {
@@ -158,9 +166,11 @@ void TOutlineBase::CalcFlattenedBoundingBoxes() {
 }
 
 void TOutlineBase::UpdateFlattenedBoundingBoxes() {
-  if (!fBoundingBoxesFlattenedOutdated || !MayUpdateBoxes()) return;
+  if (!LoadFlag(fBoundingBoxesFlattenedOutdated) || !MayUpdateBoxes()) return;
+  const std::lock_guard<std::recursive_mutex> filling(OutlineCacheLock());
+  if (!fBoundingBoxesFlattenedOutdated) return;
   CalcFlattenedBoundingBoxes();
-  fBoundingBoxesFlattenedOutdated = false;
+  StoreFlag(fBoundingBoxesFlattenedOutdated, false);
 }
 
 TDoubleRect TOutlineBase::BoundingBox() {
@@ -168,7 +178,7 @@ TDoubleRect TOutlineBase::BoundingBox() {
   return fBoundingBoxPoint;
 }
 TDoubleRect TOutlineBase::PointBoundingBox() {
-  if (!fBoundingBoxesOutdated || !MayUpdateBoxes()) return fBoundingBoxPoint;
+  if (!LoadFlag(fBoundingBoxesOutdated) || !MayUpdateBoxes()) return fBoundingBoxPoint;
   return fElements->CalcPointBounding();
 }
 TDoubleRect TOutlineBase::BoundingBoxInk() {

@@ -8,6 +8,7 @@
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.contourlist.compatibility.h"
 #include "geometry/geometry.contourlist.ops.h"
+#include "outline/outline.cachelock.h"
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.glyphs.h"
 
@@ -113,6 +114,8 @@ void TOutlineElements::Changed() {
 }
 
 void TOutlineElements::ValidateLists() {
+  if (LoadFlag(fListsValid)) return;
+  const std::lock_guard<std::recursive_mutex> filling(OutlineCacheLock());
   if (fListsValid) return;
   fOutlineContours.Clear();
   fOutlineComponents.Clear();
@@ -122,7 +125,7 @@ void TOutlineElements::ValidateLists() {
     else if (TOutlineComponent* component = e->AsComponent())
       fOutlineComponents.Add(&component->Component());
   }
-  fListsValid = true;
+  StoreFlag(fListsValid, true);
 }
 
 const TOutlineContours& TOutlineElements::OutlineContours() {

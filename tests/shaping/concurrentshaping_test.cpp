@@ -1,8 +1,8 @@
 // One document shaped from four threads at once: the lookups build what they
 // keep per glyph (apply indexes, start glyphs, class membership) on first
-// use, so the threads meet there. Every thread's results equal those of
-// another copy of the font shaped on one thread; under ThreadSanitizer the
-// run is clean.
+// use, and so do the outlines (element lists, boxes), so the threads meet
+// there. Every thread's results equal those of another copy of the font
+// shaped on one thread; under ThreadSanitizer the run is clean.
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
@@ -12,10 +12,6 @@
 #include <vector>
 
 #include "document/fontcontainer.h"
-#include "document/glyphcontainer.h"
-#include "outline/glyphlayer.h"
-#include "outline/glyphlayers.h"
-#include "outline/outlinebase.h"
 #include "realfontsupport.h"
 #include "support/fontdatasuite.h"
 
@@ -50,15 +46,9 @@ TEST_F(ConcurrentShaping, FourThreadsShapeOneDocumentAsOneThreadDoes) {
     std::vector<QStringList> expected;
     for (const char16_t* text : c.Texts) expected.push_back(realfont::Shape(reference, QString::fromUtf16(text)));
 
-    // Nothing of the shared copy is shaped before the threads start: they
-    // build its lookups' indexes between them. The outlines' boxes are
-    // computed first: an outline computes them on first use without a guard,
-    // which is not what this test is about.
-    for (TGlyphContainer* glyph : shared)
-      for (const auto& layer : glyph->Layers()) {
-        layer->Outline().BoundingBoxInkFlattened();
-        layer->Outline().BoundingBoxRevSlanted();
-      }
+    // Nothing of the shared copy is shaped or measured before the threads
+    // start: they build its lookups' indexes and its outlines' lists and
+    // boxes (those the import left outdated) between them.
     constexpr int kThreads = 4, kRounds = 3;
     std::atomic<int> ready{0};
     std::vector<std::vector<QStringList>> results(kThreads);
