@@ -28,16 +28,11 @@ namespace {
 
 // The lookups keep what they look up on every glyph (apply indexes, start
 // glyphs, class membership, the rows of pair subtables) and build it on first
-// use after an edit, as they apply: two threads applying one feature set
-// would build it at once and one would read what the other replaces. One
-// thread at a time applies a feature set, so each is built once, by the
-// first; other sets go on beside it. Striped by the set's address, so no set
-// needs a lock of its own; recursive, as a driver enters another for the
-// same set.
-std::recursive_mutex& ApplyLock(const TOpenTypeFeatureSet& aSet) {
-  static std::recursive_mutex locks[64];
-  return locks[std::hash<const void*>()(&aSet) % 64];
-}
+// use after an edit of their set, as they apply: two threads applying one
+// feature set would build it at once and one would read what the other
+// replaces. One thread at a time applies a feature set (its own lock), so
+// each is built once, by the first; other sets go on beside it.
+std::recursive_mutex& ApplyLock(const TOpenTypeFeatureSet& aSet) { return aSet.ApplyLock(); }
 
 }  // namespace
 
@@ -138,7 +133,7 @@ class TFeatureExLease {
 // a feature variation is not planned by these words.
 void AddStructureKey(std::vector<uintptr_t>& aKey, const TFeatureSetLookupList& aLookups,
                      const TOpenTypeFeatureLanguage* aLanguage) {
-  aKey.push_back(uintptr_t(LayoutEditSerial()));
+  aKey.push_back(uintptr_t(LayoutEditSerial(aLookups.FeatureSet())));
   aKey.push_back(reinterpret_cast<uintptr_t>(&aLookups));
   aKey.push_back(reinterpret_cast<uintptr_t>(aLanguage));
 }
@@ -440,7 +435,7 @@ void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScr
     TOpenTypeFeatureLanguage* Language;
   };
   thread_local std::vector<TFound> found;
-  const uint64_t serial = LayoutEditSerial();
+  const uint64_t serial = LayoutEditSerial(&aSet);
   for (const TFound& entry : found)
     if (entry.Serial == serial && entry.Set == &aSet && entry.Script == aScript && entry.Table == aTable) {
       aFeatureScript = entry.FeatureScript;
@@ -449,7 +444,8 @@ void FindScriptForTable(const TOpenTypeFeatureSet& aSet, TOpenTypeScriptTag aScr
     }
   FindScriptForTableUncached(aSet, aScript, aTable, aFeatureScript, aLanguage);
   constexpr size_t kKept = 8;
-  if (found.size() == kKept || (!found.empty() && found.front().Serial != serial)) found.clear();
+  std::erase_if(found, [&](const TFound& aEntry) { return aEntry.Set == &aSet && aEntry.Serial != serial; });
+  if (found.size() == kKept) found.clear();
   found.push_back(TFound{serial, &aSet, aScript, aTable, aFeatureScript, aLanguage});
 }
 

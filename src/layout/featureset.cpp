@@ -1,4 +1,5 @@
 #include "layout/featureset.h"
+#include "layout/featureset.editserial.h"
 
 #include <algorithm>
 
@@ -45,10 +46,37 @@ void AddLookupTo(TOpenTypeFeature* aFeature, TAbstractFeatureSetLookup* aLookup,
   aFeature->Lookups().AddUnique(aLookup);
 }
 
+// Every serial a set takes comes from here, so none is taken twice.
+std::atomic<uint64_t> gLayoutSerials{0};
+// Moved by the edits of items that do not know their set or are in none:
+// every set counts as edited.
+std::atomic<uint64_t> gUnknownSetSerial{0};
+
+// Takes a new serial into aSerial; it only grows, even when two threads take
+// serials for it at once.
+void TakeNewSerial(std::atomic<uint64_t>& aSerial) {
+  const uint64_t serial = gLayoutSerials.fetch_add(1, std::memory_order_relaxed) + 1;
+  uint64_t seen = aSerial.load(std::memory_order_relaxed);
+  while (seen < serial && !aSerial.compare_exchange_weak(seen, serial, std::memory_order_acq_rel)) {
+  }
+}
+
 }  // namespace
 
+// A set's serial is the newer of its own and the one of edits that name no
+// set: both come from one counter, so either moving gives a value never seen.
+uint64_t LayoutEditSerial(const TOpenTypeFeatureSet* aSet) {
+  const uint64_t unknown = gUnknownSetSerial.load(std::memory_order_acquire);
+  return aSet ? std::max(aSet->fEditSerial.load(std::memory_order_acquire), unknown) : unknown;
+}
+
+void LayoutEdited(const TOpenTypeFeatureSet* aSet) { TakeNewSerial(aSet ? aSet->fEditSerial : gUnknownSetSerial); }
+
+void LayoutEdited() { TakeNewSerial(gUnknownSetSerial); }
+
 TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
-    : fFontContainer(aFontContainer),
+    : fEditSerial(0),
+      fFontContainer(aFontContainer),
       fScripts(std::make_unique<TOpenTypeFeatureScriptList>(this)),
       fFeatures(std::make_unique<TOpenTypeFeatureList>(this)),
       fLookups(std::make_unique<TFeatureSetLookupList>(this)),
@@ -60,7 +88,9 @@ TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
       fGlyphClasses(std::make_unique<TGlyphClassList>(this, true)),
       fAttachClasses(std::make_unique<TGlyphClassReferenceList>(this)),
       fFilterClasses(std::make_unique<TGlyphClassReferenceList>(this)),
-      fFeatureParams(std::make_unique<TFeatureParams>()) {}
+      fFeatureParams(std::make_unique<TFeatureParams>()) {
+  LayoutEdited(this);  // a serial of its own, never that of a set freed before
+}
 
 void TOpenTypeFeatureSet::BorrowLookupsAndClasses() {
   fLookups = std::make_unique<TFeatureSetLookupList>(this, false);
@@ -68,8 +98,6 @@ void TOpenTypeFeatureSet::BorrowLookupsAndClasses() {
 }
 
 TOpenTypeFeatureSet::~TOpenTypeFeatureSet() {
-  // A set made later at this address must not meet the plans kept for this one.
-  LayoutEdited();
   // References go before the items they name.
   fFeatureParams.reset();
   fVariations.reset();

@@ -1,20 +1,24 @@
 #pragma once
-// A process-wide serial of the layout edits that the lookups' apply indexes
-// and the drivers' plans depend on: the glyphs of a class, the rules of a pair
-// subtable and their classes, the value layers of adjustments, and the
+// The serial of a feature set's layout edits, which the lookups' apply
+// indexes and the drivers' plans depend on: the glyphs of a class, the rules
+// of a subtable and their classes, the value layers of adjustments, and the
 // structure above the lookups (the lookup list, a feature's lookups and tag,
 // a language system's features, the scripts and their language systems).
-// Every such edit moves it on; an index or plan made at an older serial is
-// made again on its next use, so an edit in any font only costs the next
-// shaping pass a rebuild.
-#include <atomic>
+// Every such edit gives the set a serial no set has had before; an index or
+// plan made at an older serial is made again on its next use, so an edit
+// costs only the next shaping pass of its own set a rebuild, and a cache
+// kept by set and serial never meets a set made later at the same address.
 #include <cstdint>
 
 namespace qm {
 
-inline std::atomic<uint64_t> gLayoutEditSerial{1};
+class TOpenTypeFeatureSet;
 
-inline uint64_t LayoutEditSerial() { return gLayoutEditSerial.load(std::memory_order_acquire); }
-inline void LayoutEdited() { gLayoutEditSerial.fetch_add(1, std::memory_order_acq_rel); }
+// aSet may be nil (items not in a set share one serial).
+uint64_t LayoutEditSerial(const TOpenTypeFeatureSet* aSet);
+void LayoutEdited(const TOpenTypeFeatureSet* aSet);
+// An edit of an item that does not know its set (a value layer): every set
+// counts as edited.
+void LayoutEdited();
 
 }  // namespace qm

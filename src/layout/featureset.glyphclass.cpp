@@ -40,14 +40,14 @@ void TGlyphClass::GlyphsChanged() {
   fPositionsValid = false;
   fPositions = TGlyphKeyMap<int32_t>();
   if (fIndexList) fIndexList->ClassChanged(this);
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
 }
 
 void TGlyphClass::SetSource(TGlyphClassSource aSource) {
   if (aSource == fSource) return;
   fSource = aSource;
   if (fIndexList) fIndexList->ClassChanged(this);
-  LayoutEdited();  // single-glyph or class rule
+  LayoutEdited(FeatureSet());  // single-glyph or class rule
   NamesChanged();
 }
 

@@ -65,7 +65,7 @@ class TGlyphClassReferenceList : public TFeatureSetReferenceList<TGlyphClass> {
 
  protected:
   // Rules read their glyphs through these lists: the apply indexes follow.
-  void ItemsChanged(TGlyphClass*) override { LayoutEdited(); }
+  void ItemsChanged(TGlyphClass*) override { LayoutEdited(FeatureSet()); }
 };
 
 class TGlyphClassList : public TFeatureSetObjectList<TGlyphClass> {

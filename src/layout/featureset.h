@@ -8,10 +8,12 @@
 // its versioned project and undo streams.
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "fontdata/fontdata.scripttags.h"
@@ -261,6 +263,10 @@ class TOpenTypeFeatureSet : public TObjectEx {
   uint64_t ClassNamesSerial() const { return fClassNamesSerial; }
   void ClassNamesChanged() { ++fClassNamesSerial; }
 
+  // Held while a driver applies the set: its lookups fill their caches then
+  // (recursive, as a driver may run another over the same set).
+  std::recursive_mutex& ApplyLock() const { return fApplyLock; }
+
  protected:
   // For a set that lists another set's lookups and glyph classes: its
   // lookup and class lists stop owning their items.
@@ -271,8 +277,13 @@ class TOpenTypeFeatureSet : public TObjectEx {
   void CopyRequiredFeatures(TOpenTypeFeatureSet& aSource);
   void SplitRegion(TOpenTypeFeatureVariation* aVariation, const TVariationAxis* aAxis, double aLo, double aHi);
 
+  friend uint64_t LayoutEditSerial(const TOpenTypeFeatureSet*);
+  friend void LayoutEdited(const TOpenTypeFeatureSet*);
+
   // Before the lists: the class list touches it while it is made.
   uint64_t fClassNamesSerial = 0;
+  mutable std::atomic<uint64_t> fEditSerial;  // see featureset.editserial.h
+  mutable std::recursive_mutex fApplyLock;
   TFontContainer* fFontContainer;  // not owned
   TFontMasters* fFontMasters = nullptr;               // not owned
   TItemVariationStore* fItemVariationStore = nullptr;  // not owned

@@ -74,7 +74,7 @@ class TFeatureSetLookupList : public TFeatureSetObjectList<TAbstractFeatureSetLo
 
  protected:
   // The drivers keep their plans by the list's entries (LayoutEditSerial).
-  void ItemsChanged(TAbstractFeatureSetLookup*) override { LayoutEdited(); }
+  void ItemsChanged(TAbstractFeatureSetLookup*) override { LayoutEdited(FeatureSet()); }
 };
 
 class TFeatureSetLookupReferenceList : public TFeatureSetReferenceList<TAbstractFeatureSetLookup> {
@@ -103,7 +103,7 @@ class TFeatureSetLookupReferenceList : public TFeatureSetReferenceList<TAbstract
 
  protected:
   void ItemsChanged(TAbstractFeatureSetLookup*) override {
-    if (fMovesEditSerial) LayoutEdited();
+    if (fMovesEditSerial) LayoutEdited(FeatureSet());
   }
 
  private:

@@ -281,7 +281,7 @@ bool TFeatureSetLookupSubList::TStartFilter::Stands(const std::vector<TAbstractF
 }
 
 std::shared_ptr<const TFeatureSetLookupSubList::TStartFilter> TFeatureSetLookupSubList::StartFilter() {
-  const uint64_t serial = LayoutEditSerial();
+  const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (fStartFilter && fStartFilter->Stands(fItems, serial)) return fStartFilter;
   auto filter = std::make_shared<TStartFilter>();
   filter->Serial = serial;

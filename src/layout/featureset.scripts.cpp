@@ -86,7 +86,7 @@ void TOpenTypeFeature::AssignContent(const TAbstractFeatureSetObject* aSource) {
   const auto& source = dynamic_cast<const TOpenTypeFeature&>(*aSource);
   TAbstractFeatureSetObject::AssignContent(aSource);
   fTag = source.fTag;
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fFeatureParams->SetBytes(source.fFeatureParams->Bytes());
   fFeatureParams->SetPosition(0);
   fLookups->Assign(*source.fLookups);
@@ -95,7 +95,7 @@ void TOpenTypeFeature::AssignContent(const TAbstractFeatureSetObject* aSource) {
 void TOpenTypeFeature::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
   fTag.Signature = ReadTagBytes(aStream);
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fLookups->LoadFromProjectStream(aStream, aVersion);
   if (aVersion >= 9) {
     const int64_t at = aStream.Position();
@@ -204,7 +204,7 @@ void TOpenTypeFeatureLanguage::AssignContent(const TAbstractFeatureSetObject* aS
   const auto& source = dynamic_cast<const TOpenTypeFeatureLanguage&>(*aSource);
   TAbstractFeatureSetObject::AssignContent(aSource);
   fTag = source.fTag;
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fFeatures->Assign(*source.fFeatures);
   fRequiredFeature = nullptr;
   if (source.fRequiredFeature) {
@@ -218,7 +218,7 @@ void TOpenTypeFeatureLanguage::AssignContent(const TAbstractFeatureSetObject* aS
 void TOpenTypeFeatureLanguage::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   TAbstractFeatureSetObject::LoadFromProjectStreamQM13(aStream, aVersion);
   fTag.Signature = ReadTagBytes(aStream);
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fRequiredFeature = nullptr;
   fFeatures->LoadFromProjectStream(aStream, aVersion);
 }
@@ -326,7 +326,7 @@ QString TOpenTypeFeatureScript::GetDisplayName() const {
 void TOpenTypeFeatureScript::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
   Clear();
   fTag.Signature = ReadTagBytes(aStream);
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   const int32_t flags = ReadInt32(aStream);
   if (flags & 1) AddLanguage(DefaultLanguageTag)->LoadFromProjectStreamQM13(aStream, aVersion);
   fLanguages->LoadFromProjectStream(aStream, aVersion);
@@ -342,7 +342,7 @@ void TOpenTypeFeatureScript::SaveToProjectStreamQM14(TStream& aStream) {
 void TOpenTypeFeatureScript::Clear() {
   fLanguages->Clear();
   fDefaultLanguage.reset();
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
 }
 
 TOpenTypeFeatureLanguage* TOpenTypeFeatureScript::AddLanguage(TOpenTypeLanguageTag aTag) {

@@ -34,7 +34,7 @@ class TOpenTypeFeature : public TAbstractFeatureSetObject {
   TOpenTypeFeatureTagRec Tag() const { return fTag; }
   void SetTag(TOpenTypeFeatureTagRec aTag) {
     fTag = aTag;
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
   TMemoryStream& FeatureParams() const { return *fFeatureParams; }
   TFeatureSetLookupReferenceList& Lookups() const { return *fLookups; }
@@ -76,7 +76,7 @@ class TOpenTypeFeatureReferenceList : public TFeatureSetReferenceList<TOpenTypeF
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
 
  protected:
-  void ItemsChanged(TOpenTypeFeature*) override { LayoutEdited(); }
+  void ItemsChanged(TOpenTypeFeature*) override { LayoutEdited(FeatureSet()); }
 };
 
 class TOpenTypeFeatureLanguage : public TAbstractFeatureSetObject {
@@ -90,7 +90,7 @@ class TOpenTypeFeatureLanguage : public TAbstractFeatureSetObject {
   TOpenTypeLanguageTag Tag() const { return fTag; }
   void SetTag(TOpenTypeLanguageTag aTag) {
     fTag = aTag;
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
   TOpenTypeFeatureReferenceList& Features() const { return *fFeatures; }
   TOpenTypeFeatureLanguageList* Parent() const { return fParent; }
@@ -99,7 +99,7 @@ class TOpenTypeFeatureLanguage : public TAbstractFeatureSetObject {
   TOpenTypeFeature* RequiredFeature() const { return fRequiredFeature; }
   void SetRequiredFeature(TOpenTypeFeature* aFeature) {
     fRequiredFeature = aFeature;
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
 
   QString GetDisplayName() const override;
@@ -145,7 +145,7 @@ class TOpenTypeFeatureLanguageList : public TFeatureSetObjectList<TOpenTypeFeatu
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
 
  protected:
-  void ItemsChanged(TOpenTypeFeatureLanguage*) override { LayoutEdited(); }
+  void ItemsChanged(TOpenTypeFeatureLanguage*) override { LayoutEdited(FeatureSet()); }
 
  private:
   TOpenTypeFeatureScript* fParent;  // not owned
@@ -161,18 +161,18 @@ class TOpenTypeFeatureScript : public TAbstractFeatureSetObject {
   TOpenTypeScriptTag Tag() const { return fTag; }
   void SetTag(TOpenTypeScriptTag aTag) {
     fTag = aTag;
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
   TOpenTypeFeatureLanguageList& Languages() const { return *fLanguages; }
   TOpenTypeFeatureLanguage* DefaultLanguage() const { return fDefaultLanguage.get(); }
   // Takes ownership; frees the previous one.
   void SetDefaultLanguage(TOpenTypeFeatureLanguage* aLanguage) {
     fDefaultLanguage.reset(aLanguage);
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
   // Gives up the default language system without freeing it.
   TOpenTypeFeatureLanguage* ReleaseDefaultLanguage() {
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
     return fDefaultLanguage.release();
   }
 
@@ -242,7 +242,7 @@ class TOpenTypeFeatureScriptList : public TFeatureSetObjectList<TOpenTypeFeature
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
 
  protected:
-  void ItemsChanged(TOpenTypeFeatureScript*) override { LayoutEdited(); }
+  void ItemsChanged(TOpenTypeFeatureScript*) override { LayoutEdited(FeatureSet()); }
 };
 
 class TOpenTypeFeatureList : public TFeatureSetObjectList<TOpenTypeFeature> {
@@ -266,7 +266,7 @@ class TOpenTypeFeatureList : public TFeatureSetObjectList<TOpenTypeFeature> {
   void LoadFromProjectStream(TStream& aStream, int32_t aVersion) override;
 
  protected:
-  void ItemsChanged(TOpenTypeFeature*) override { LayoutEdited(); }
+  void ItemsChanged(TOpenTypeFeature*) override { LayoutEdited(FeatureSet()); }
 };
 
 

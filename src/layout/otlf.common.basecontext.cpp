@@ -747,7 +747,7 @@ struct TAbstractContextBaseLookupSub::TFirstGlyphIndex {
 };
 
 const std::vector<int32_t>& TAbstractContextBaseLookupSub::RulesStartingWith(const TGlyphContainer* aGlyph) {
-  const uint64_t serial = LayoutEditSerial();
+  const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (!fFirstGlyphs || fFirstGlyphs->Serial != serial) {
     auto index = std::make_unique<TFirstGlyphIndex>();
     index->Serial = serial;

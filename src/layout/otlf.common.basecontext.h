@@ -161,7 +161,7 @@ class TContextRuleList : public TFeatureSetObjectList<TContextRule> {
 
  protected:
   // The subtables' first-glyph indexes follow the rules.
-  void ItemsChanged(TContextRule*) override { LayoutEdited(); }
+  void ItemsChanged(TContextRule*) override { LayoutEdited(FeatureSet()); }
 };
 
 // A group of neighbouring rules with equal first input classes.

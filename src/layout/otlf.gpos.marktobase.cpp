@@ -252,7 +252,7 @@ void TGPOSXXXLookupSub::DoReadAnchor(TStream& aStream, TGlyphContainer* aGlyph, 
 // its pairs' mark classes.
 void TMarkBaseSetAnchorPair::SetMarkClass(TGlyphClass* aClass) {
   fMarkClass = aClass;
-  LayoutEdited();
+  LayoutEdited(fFeatureSet);
 }
 
 void TMarkBaseSetAnchorPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
@@ -279,25 +279,25 @@ TMarkBaseSetAnchorPair* TMarkBaseSetAnchorPairList::Items(int32_t aIndex) const 
 
 TMarkBaseSetAnchorPair* TMarkBaseSetAnchorPairList::Add(TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass) {
   fItems.push_back(std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, aMarkClass, aAnchorClass));
-  LayoutEdited();
+  LayoutEdited(fFeatureSet);
   return fItems.back().get();
 }
 
 void TMarkBaseSetAnchorPairList::Insert(int32_t aIndex, TGlyphClass* aMarkClass, TAnchorClass* aAnchorClass) {
   if (aIndex < 0 || aIndex > Count()) RaiseListIndexError(aIndex);
   fItems.insert(fItems.begin() + aIndex, std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, aMarkClass, aAnchorClass));
-  LayoutEdited();
+  LayoutEdited(fFeatureSet);
 }
 
 void TMarkBaseSetAnchorPairList::Delete(int32_t aIndex) {
   CheckListIndex(aIndex, Count());
   fItems.erase(fItems.begin() + aIndex);
-  LayoutEdited();
+  LayoutEdited(fFeatureSet);
 }
 
 void TMarkBaseSetAnchorPairList::Clear() {
   fItems.clear();
-  LayoutEdited();
+  LayoutEdited(fFeatureSet);
 }
 
 void TMarkBaseSetAnchorPairList::AssignQM14(const TMarkBaseSetAnchorPairList& aSource) {
@@ -333,11 +333,11 @@ TAnchorClass* TMarkBaseSetAnchorPairList::RemoveByMark(const TGlyphClass* aClass
 }
 
 void TMarkBaseSetAnchorPairList::RemoveClass(const TGlyphClass* aClass) {
-  if (std::erase_if(fItems, [&](const auto& p) { return p->MarkClass() == aClass; }) > 0) LayoutEdited();
+  if (std::erase_if(fItems, [&](const auto& p) { return p->MarkClass() == aClass; }) > 0) LayoutEdited(fFeatureSet);
 }
 
 void TMarkBaseSetAnchorPairList::RemoveAnchorClass(const TAnchorClass* aClass) {
-  if (std::erase_if(fItems, [&](const auto& p) { return p->AnchorClass() == aClass; }) > 0) LayoutEdited();
+  if (std::erase_if(fItems, [&](const auto& p) { return p->AnchorClass() == aClass; }) > 0) LayoutEdited(fFeatureSet);
 }
 
 void TMarkBaseSetAnchorPairList::ReplaceAnchorClass(const TAnchorClass* aOld, TAnchorClass* aNew) {
@@ -395,7 +395,7 @@ void TMarkBaseSetAnchorPairList::LoadFromUndoStream(TStream& aStream) {
     auto pair = std::make_unique<TMarkBaseSetAnchorPair>(fFeatureSet, nullptr, nullptr);
     pair->LoadFromProjectStreamQM13(aStream, 12);
     fItems.insert(fItems.begin() + position, std::move(pair));
-    LayoutEdited();
+    LayoutEdited(fFeatureSet);
   }
 }
 

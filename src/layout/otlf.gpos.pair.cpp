@@ -215,13 +215,13 @@ void TGPOSPair::AssignQM14(const TAbstractFeatureSetObject* aSource) {
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   fClassFirst = source->fClassFirst ? classes.GetClass(source->fClassFirst) : nullptr;
   fClassSecond = source->fClassSecond ? classes.GetClass(source->fClassSecond) : nullptr;
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fLayersFirst.Assign(source->fLayersFirst);
   fLayersSecond.Assign(source->fLayersSecond);
 }
 
 void TGPOSPair::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {
-  LayoutEdited();  // the undo streams of masters load into rules in place
+  LayoutEdited(FeatureSet());  // the undo streams of masters load into rules in place
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   fClassFirst = classes.GetItem(ReadInt32(aStream));
   fClassSecond = classes.GetItem(ReadInt32(aStream));
@@ -1349,7 +1349,7 @@ struct TRuleListHash {
 }  // namespace
 
 TGPOSPairLookupSub::TApplyIndex& TGPOSPairLookupSub::ApplyIndex() {
-  const uint64_t serial = LayoutEditSerial();
+  const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (fApplyIndex && fApplyIndex->Serial == serial && fApplyIndex->Format1 == fPairPosFormat1) return *fApplyIndex;
   auto index = std::make_unique<TApplyIndex>();
   index->Serial = serial;

@@ -31,11 +31,11 @@ class TGPOSPair : public TAbstractFeatureSetObject {
   TGlyphClass* ClassSecond() const { return fClassSecond; }
   void SetClassFirst(TGlyphClass* aClass) {
     fClassFirst = aClass;
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
   void SetClassSecond(TGlyphClass* aClass) {
     fClassSecond = aClass;
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
   int32_t ItemIndex() const { return fItemIndex; }
   void SetItemIndex(int32_t aIndex) { fItemIndex = aIndex; }
@@ -102,7 +102,7 @@ class TGPOSPairList : public TFeatureSetObjectList<TGPOSPair> {
   void TakeOver(std::vector<TGPOSPair*>& aItems);
 
  protected:
-  void ItemsChanged(TGPOSPair*) override { LayoutEdited(); }
+  void ItemsChanged(TGPOSPair*) override { LayoutEdited(FeatureSet()); }
 };
 
 class TGPOSPairReferenceList : public TGPOSPairList {
@@ -136,7 +136,7 @@ class TGPOSPairLookupSub : public TAbstractGPOSLookupSub {
   void SetPairPosFormat1(bool aValue) {
     if (fPairPosFormat1 == aValue) return;
     fPairPosFormat1 = aValue;
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
   }
   TPairLookupSaveFormat SaveFormat() const { return fSaveFormat; }
   void SetSaveFormat(TPairLookupSaveFormat aFormat) { fSaveFormat = aFormat; }

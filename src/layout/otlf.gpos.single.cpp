@@ -47,7 +47,7 @@ void TGPOSSingle::AssignQM14(const TAbstractFeatureSetObject* aSource) {
 
 void TGPOSSingle::SetGlyphClass(TGlyphClass* aClass) {
   fGlyphClass = aClass;
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
 }
 
 void TGPOSSingle::LoadFromProjectStreamQM13(TStream& aStream, int32_t aVersion) {

@@ -77,7 +77,7 @@ class TGPOSSingleList : public TFeatureSetObjectList<TGPOSSingle> {
 
  protected:
   // A walk's start glyphs follow the rules.
-  void ItemsChanged(TGPOSSingle*) override { LayoutEdited(); }
+  void ItemsChanged(TGPOSSingle*) override { LayoutEdited(FeatureSet()); }
 };
 
 class TGPOSSingleLookupSub : public TAbstractGPOSLookupSub {

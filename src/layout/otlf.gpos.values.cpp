@@ -136,7 +136,7 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Items(int32_t aIndex) const {
 
 void TGPOSValueLayers::Delete(int32_t aIndex) {
   CheckListIndex(aIndex, Count());
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fItems.Erase(size_t(aIndex));
 }
 
@@ -192,12 +192,12 @@ void TGPOSValueLayers::Assign(const TGPOSValueLayers& aSource) {
 void TGPOSValueLayers::DeleteVarLayers() {
   TFontMasters* masters = Masters();
   const TFontMaster* defaultMaster = masters ? masters->DefaultMaster() : nullptr;
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fItems.EraseIf([defaultMaster](const auto& layer) { return layer.Master != defaultMaster; });
 }
 
 void TGPOSValueLayers::DeleteMaster(const TFontMaster* aFontMaster) {
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fItems.EraseIf([aFontMaster](const auto& layer) { return layer.Master == aFontMaster; });
 }
 
@@ -255,7 +255,7 @@ void TGPOSValueLayers::ClearValues() {
 }
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::AddMaster(TFontMaster* aMaster) {
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   return &fItems.Emplace(aMaster);
 }
 
@@ -395,7 +395,7 @@ void TGPOSValueLayers::InterpolateLayer(TGPOSValueLayerMaster& aLayer) {
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::ForceMaster(TFontMaster* aMaster, bool aInterpolate) {
   if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aMaster)) return layer;
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   TGPOSValueLayerMasterPrimary layer(aMaster);
   if (aInterpolate && !fItems.empty()) InterpolateLayer(layer);
   return &fItems.Append(std::move(layer));
@@ -408,7 +408,7 @@ void TGPOSValueLayers::ForceDefault(TFontMaster* aMaster) {
     const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
     Generate(interpolator.get(), *this, layer);
   }
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   fItems.Append(std::move(layer));
 }
 
@@ -428,7 +428,7 @@ void TGPOSValueLayers::ForceIntersections() {
     Generate(interpolator.get(), *this, added.emplace_back(master));
   }
   interpolator.reset();
-  if (!added.empty()) LayoutEdited();
+  if (!added.empty()) LayoutEdited(FeatureSet());
   for (auto& layer : added) fItems.Append(std::move(layer));
 }
 
@@ -449,7 +449,7 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Reinterpolate(TFontMaster* aFont
   }
   TGPOSValueLayerMasterPrimary layer(aFontMaster);
   InterpolateLayer(layer);
-  LayoutEdited();
+  LayoutEdited(FeatureSet());
   return &fItems.Append(std::move(layer));
 }
 

@@ -84,7 +84,7 @@ class TGPOSValueLayerMaster : public TObjectEx {
   // A value reached for writing counts as edited (the pair subtables keep
   // whether any second value is set).
   TOTGPOSValue& Value() {
-    LayoutEdited();
+    LayoutEdited();  // a layer does not know its set
     return fValue;
   }
   const TOTGPOSValue& Value() const { return fValue; }
@@ -158,7 +158,7 @@ class TGPOSValueLayers : public TObjectEx {
   TGPOSValueLayerMasterPrimary* Items(int32_t aIndex) const;
   void Delete(int32_t aIndex);
   void Clear() {
-    LayoutEdited();
+    LayoutEdited(FeatureSet());
     fItems.Clear();
   }
 

@@ -317,7 +317,7 @@ struct TGSUBLigatureLookupSub::TSecondGlyphs {
 };
 
 const TGSUBLigatureLookupSub::TSecondGlyphs& TGSUBLigatureLookupSub::SecondGlyphs() {
-  const uint64_t serial = LayoutEditSerial();
+  const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (!fSecondGlyphs || fSecondGlyphs->Serial != serial) {
     auto seconds = std::make_shared<TSecondGlyphs>();
     seconds->Serial = serial;

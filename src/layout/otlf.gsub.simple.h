@@ -115,7 +115,7 @@ class TGSUBSimpleList : public TFeatureSetObjectList<TGSUBSimpleItem> {
   void LoadFromUndoStream(TStream& aStream) override;
 
  protected:
-  void ItemsChanged(TGSUBSimpleItem*) override { LayoutEdited(); }
+  void ItemsChanged(TGSUBSimpleItem*) override { LayoutEdited(FeatureSet()); }
 
  private:
   // Whether a glyph deletion touches the rule; aSurvivors receives the

@@ -29,7 +29,7 @@ struct TAbstractGSUBSimpleLookupSub::TFirstGlyphIndex {
 TAbstractGSUBSimpleLookupSub::~TAbstractGSUBSimpleLookupSub() = default;
 
 const std::vector<TGSUBSimpleItem*>* TAbstractGSUBSimpleLookupSub::RulesStartingWith(const TGlyphContainer* aGlyph) {
-  const uint64_t serial = LayoutEditSerial();
+  const uint64_t serial = LayoutEditSerial(FeatureSet());
   if (!fFirstGlyphs || fFirstGlyphs->Serial != serial) {
     auto index = std::make_unique<TFirstGlyphIndex>();
     index->Serial = serial;

@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <vector>
+
 #include "fontdata/fontdata.streams.h"
 #include "fontdata/tablename.h"
+#include "layout/featureset.editserial.h"
 #include "layout/featureset.featureparams.h"
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.selection.h"
@@ -972,4 +978,54 @@ TEST(DocumentFeatureSet, OwnedClearedAndToldOfDeletedGlyphs) {
   set.AddScript(ScriptTag("latn"));
   font.ClearAll();
   EXPECT_TRUE(set.IsEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Edit serials
+
+// The lookups' caches and the drivers' plans are kept by their set's edit
+// serial: every edit they read moves it for that set alone, so editing one
+// font leaves another's caches standing. A set made after another was freed
+// never takes a serial that one had (caches are kept by set and serial, and
+// the new set may stand at the old one's address).
+TEST(FeatureSetEditSerial, AnEditMovesItsOwnSetsSerialOnly) {
+  TLayoutDocument edited, other;
+  TGlyphClass* caps = edited.AddClass(QStringLiteral("@caps"), {1, 2});
+  TTestLookup* liga = edited.AddLookup(14, QStringLiteral("Liga"));
+  TOpenTypeFeatureSet& set = *edited.Set;
+  TOpenTypeFeatureScript* latn = set.AddScript(ScriptTag("latn"));
+  set.AddLookupToFeature(ScriptTag("latn"), FeatureTag("liga"), liga, false);
+  TOpenTypeFeature* ligaFeature = set.Features().FindByTag(FeatureTag("liga"));
+  ASSERT_NE(ligaFeature, nullptr);
+  const struct {
+    const char* What;
+    std::function<void()> Edit;
+  } edits[] = {
+      {"a glyph into a class", [&] { caps->AddGlyphByID(3); }},
+      {"a glyph out of a class", [&] { caps->DeleteGlyph(0); }},
+      {"a new class", [&] { edited.AddClass(QStringLiteral("@low"), {4}); }},
+      {"a new lookup", [&] { edited.AddLookup(1, QStringLiteral("Single")); }},
+      {"a lookup into a feature", [&] { ligaFeature->Lookups().Add(set.Lookups().List().back()); }},
+      {"a feature's tag", [&] { ligaFeature->SetTag(FeatureTag("dlig")); }},
+      {"a language system", [&] { latn->AddLanguage(LanguageTag("TRK")); }},
+      {"a script's tag", [&] { latn->SetTag(ScriptTag("cyrl")); }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.What);
+    const uint64_t before = LayoutEditSerial(&set), otherBefore = LayoutEditSerial(other.Set.get());
+    e.Edit();
+    EXPECT_NE(LayoutEditSerial(&set), before);
+    EXPECT_EQ(LayoutEditSerial(other.Set.get()), otherBefore);
+  }
+
+  std::vector<uint64_t> seen;
+  for (int i = 0; i < 8; ++i) {
+    auto made = std::make_unique<TOpenTypeFeatureSet>(&other.Font);
+    const uint64_t first = LayoutEditSerial(made.get());
+    made->AddScript(ScriptTag("latn"));
+    for (const uint64_t serial : {first, LayoutEditSerial(made.get())}) {
+      EXPECT_EQ(std::count(seen.begin(), seen.end(), serial), 0) << "set " << i;
+      seen.push_back(serial);
+    }
+  }
 }
