@@ -16,7 +16,11 @@
 #include "fontdata/fontdata.text.h"
 #include "tables/cmapencodingsubtable.h"
 #include "tables/format2mappinggroups.h"
+#include "document/characterlist.h"
+#include "document/fontcontainer.h"
+#include "document/glyphcontainer.h"
 #include "tables/importtestsupport.h"
+#include "tables/opentypeimporter.h"
 #include "tables/tablecmap.h"
 
 using namespace qm;
@@ -721,4 +725,47 @@ TEST(CmapTable, GlyphMappingStreamsAndPlatformConversions) {
   EXPECT_TRUE(cmap.RemoveInvalidMappings(7));  // glyphs 8 and 9
   EXPECT_FALSE(cmap.RemoveInvalidMappings(7));
   EXPECT_EQ(cmap.GetGlyphIndexFromMacCharMapping(0x43), -1);
+}
+
+// A blank fallback font (tests/fixtures/cmap/make_blank_fixture.py): one
+// format 13 subtable maps 1,111,998 code points to one glyph. The reader
+// takes every group, and freeing the document, importing the file again into
+// it and copying it each take one pass over the characters (each freed
+// character once searched its glyph's list from the front: minutes).
+TEST(CmapTable, AFormat13FallbackFontIsReadImportedAgainCopiedAndFreedWhole) {
+  constexpr int32_t kCount = 1111998;
+  const QString path = qmtest::FixturePath(QStringLiteral("cmap/blank.ttf"));
+  auto check = [&](TFontContainer& aFont, const char* aWhat) {
+    SCOPED_TRACE(aWhat);
+    TGlyphContainer* blank = nullptr;
+    ASSERT_TRUE(aFont.GlyphByName(QStringLiteral("blank"), blank));
+    EXPECT_EQ(aFont.Count(), 2);
+    EXPECT_EQ(blank->MapCount(), kCount);
+    EXPECT_EQ(aFont.Characters().Count(), kCount);
+    EXPECT_EQ(blank->CodePoints().First(), 0);
+    EXPECT_EQ(blank->CodePoints().Last(), 0x10FFFD);
+    // Where the groups split: surrogates and noncharacters stay unmapped.
+    for (const int32_t cp : {0xD800, 0xDFFF, 0xFDD0, 0xFDEF, 0xFFFE, 0xFFFF, 0x1FFFE, 0x10FFFF})
+      EXPECT_EQ(aFont.CharacterByCodepoint(cp), nullptr) << std::hex << cp;
+    for (const int32_t cp : {0x0, 0x41, 0xD7FF, 0xE000, 0xFDCF, 0xFDF0, 0xFFFD, 0x10000, 0x1FFFD, 0x20000, 0x10FFFD}) {
+      TCharacterContainer* character = aFont.CharacterByCodepoint(cp);
+      ASSERT_NE(character, nullptr) << std::hex << cp;
+      EXPECT_EQ(character->Glyph(), blank) << std::hex << cp;
+    }
+  };
+  auto font = std::make_unique<TFontContainer>();
+  {
+    TOpenTypeImporter importer(*font);
+    importer.ImportFromFile(path);
+  }
+  check(*font, "imported");
+  {
+    TOpenTypeImporter importer(*font);
+    importer.ImportFromFile(path);
+  }
+  check(*font, "imported again into the same document");
+  TFontContainer copy;
+  copy.CloneFrom(*font);
+  font.reset();
+  check(copy, "copied, the source freed");
 }
