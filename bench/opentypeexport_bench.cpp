@@ -7,7 +7,9 @@
 // in this process (BM_ExportTrueType): a process peer has no like time for
 // it, so it has no ratio. QM_BENCH_FONT names another font to open, and
 // QM_BENCH_WRITE_TO a file that keeps what the export wrote, so the bytes of
-// two builds can be compared. The reference data is loaded first, as the
+// two builds can be compared. BM_ExportCJKAsCFF exports the first font of
+// Noto Sans CJK Regular's collection (65,535 CID-keyed glyphs) as CFF on a
+// document opened once, the export alone timed. The reference data is loaded first, as the
 // program loads it: without it the import takes other roads (naming through
 // the glyph list, glyph classes from the Unicode data) and the export writes
 // another GDEF table.
@@ -24,6 +26,7 @@
 #include "export/opentypeexporter.h"
 #include "foundation/classes.streams.h"
 #include "tables/opentypeimporter.h"
+#include "tables/truetypecollection.h"
 
 using namespace qm;
 
@@ -39,8 +42,9 @@ void Open(TFontContainer& aDoc, const QByteArray& aFont) {
   importer.ImportFromStream(stream);
 }
 
-QByteArray Export(TFontContainer& aDoc) {
+QByteArray Export(TFontContainer& aDoc, bool aCFF = false) {
   TCustomTTFExportOptions options;
+  options.ExportAsCFF = aCFF;
   TOpenTypeExporter exporter(aDoc, options);
   TMemoryStream out;
   exporter.ExportToStream(out);
@@ -80,6 +84,32 @@ void BM_ExportTrueType(benchmark::State& aState) {
   }
 }
 BENCHMARK(BM_ExportTrueType)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
+
+const QString kCJK = QStringLiteral("/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc");
+
+void BM_ExportCJKAsCFF(benchmark::State& aState) {
+  qmbench::InitFontModel();
+  if (!QFileInfo::exists(kCJK))
+    return qmbench::Fail(aState, kCJK + QStringLiteral(" is not installed (fonts-noto-cjk)"));
+  QTemporaryDir dir;
+  TTrueTypeCollection collection;
+  collection.ExtractFontInfoFromFile(kCJK);
+  if (collection.TheGeneralFontInfoList.Count() == 0) return qmbench::Fail(aState, QStringLiteral("no font in ") + kCJK);
+  collection.TheGeneralFontInfoList.GetGeneralFontInfo(0)->Selected = true;
+  collection.SaveExtractedTrueTypeFontsToFileFromFile(kCJK, dir.path(), QStringLiteral("member"));
+  const QByteArray font = qmbench::ReadInput(aState, dir.filePath(QStringLiteral("member0.ttf")));
+  if (font.isEmpty()) return;
+  TFontContainer doc;
+  TMemoryStream stream(font);
+  TOpenTypeImporter importer(doc);
+  importer.ImportFromStream(stream);
+  if (!importer.FontWasCFF()) return qmbench::Fail(aState, QStringLiteral("the first font of the collection is not CFF"));
+  QByteArray written;
+  for (auto _ : aState) aState.SetIterationTime(qmbench::WallSeconds([&] { written = Export(doc, true); }));
+  aState.counters["glyphs"] = double(doc.Count());
+  aState.counters["font_bytes"] = double(written.size());
+}
+BENCHMARK(BM_ExportCJKAsCFF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
 
 }  // namespace
 
