@@ -170,6 +170,9 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ToggleShowBackground();
   void ToggleShowBackgroundNodes();
   void SetDrawModeToColorIfAvailable() override;
+  bool GlyphPropertiesVisible() const override;
+  // Shows the panel when hidden, closes it when shown.
+  void ShowGlyphProperties() override;
   void UpdateActiveGlyphForms();
   void UpdateAllGlyphForms();
   void UpdateAllOverviewForms();

@@ -258,6 +258,14 @@ void TMainFormQuillmark::ProcessControl(bool aForce) {
   info.Serial = SerialOf(m1);
 }
 
+bool TMainFormQuillmark::GlyphPropertiesVisible() const {
+  return !fPanels.at(QStringLiteral("dpGlyphProperties"))->isHidden();
+}
+
+void TMainFormQuillmark::ShowGlyphProperties() {
+  ShowOrClosePanel(fPanels[QStringLiteral("dpGlyphProperties")], false);
+}
+
 void TMainFormQuillmark::UpdatePanels() {
   if (!fCmd) return;
   fCmd->UpdatingPanels = true;

@@ -312,6 +312,10 @@ void TMainFormQuillmark::InstallZoomCommands() {
         zoom.lineEdit()->setText(QString::number(w.Font->Grid().FontZoomFactor()));
     }
     if (w.Glyph != nullptr && !w.Glyph->ResetToolBar) w.Glyph->ResetToolBar = [this](TFrameGlyph&) { ResetToolButtons(); };
+    if (w.Glyph != nullptr && !w.Glyph->GlyphPropertiesVisible) {
+      w.Glyph->GlyphPropertiesVisible = [this](TFrameGlyph&) { return GlyphPropertiesVisible(); };
+      w.Glyph->OnToggleGlyphProperties = [this](TFrameGlyph&) { ShowGlyphProperties(); };
+    }
     // The window tells each change of its selection through its status texts:
     // the Transform panel measures again once the burst is over.
     if (w.Glyph != nullptr && !w.Glyph->UpdateStatusBar)

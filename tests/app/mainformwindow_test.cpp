@@ -435,6 +435,19 @@ TEST_F(MainCommands, ThePositionBoxMovesTheSelectionAndRefusesWhatIsNoArithmetic
   EXPECT_NEAR(target.CalcSelectionMetrics(point).WorkingPoint.X, 200, 1e-6);
 }
 
+TEST_F(MainCommands, ThePanelsVisibilityAnswersTheWindowsMenus) {
+  TFrameGlyph& window = OpenGlyph(U'A', false);
+  ASSERT_TRUE(window.GlyphPropertiesVisible);
+  EXPECT_TRUE(window.GlyphPropertiesVisible(window));
+  // The panel's visibility as the windows' menus ask for it.
+  EXPECT_TRUE(Form->GlyphPropertiesVisible());
+  window.OnToggleGlyphProperties(window);
+  EXPECT_FALSE(Form->GlyphPropertiesVisible());
+  EXPECT_FALSE(window.GlyphPropertiesVisible(window));
+  Form->ShowGlyphProperties();
+  EXPECT_TRUE(Form->GlyphPropertiesVisible());
+}
+
 // ---- edit commands: a focused field first
 
 TEST_F(MainCommands, EditCommandsGoToAFocusedFieldFirst) {
