@@ -293,3 +293,40 @@ TEST_F(MainFormPreview, AllInstancesWithoutASelectedGlyphDrawNothing) {
 
 }  // namespace
 }  // namespace qm
+
+namespace qm {
+namespace {
+
+TEST(PreviewSettings, SizeFeaturesAndTextComeBackAsStored) {
+  AppSettings().PreviewSampleFontSize = 32;
+  AppSettings().PreviewFeatures = 1;
+  {
+    TPreviewPane pane;
+    pane.LoadPreviewSettings();
+    pane.sePreviewSize->setValue(48.4);
+    pane.cbFeatures->setCurrentIndex(3);
+    pane.FeatureTags().AddFeature(FeatureTag("smcp"));
+    pane.FeatureTags().AddFeature(FeatureTag("kern"));
+    pane.cbFeatures->blockSignals(true);
+    pane.cbFeatures->setCurrentIndex(0);
+    pane.cbFeatures->blockSignals(false);
+    pane.edPreviewText->setEditText(QStringLiteral("Hamburg"));
+    pane.SavePreviewSettings();
+  }
+  EXPECT_EQ(AppSettings().PreviewSampleFontSize, 48);
+  EXPECT_EQ(AppSettings().PreviewFeatures, 0);
+  EXPECT_EQ(AppSettings().PreviewSampleText, QStringLiteral("Hamburg"));
+  TPreviewPane again;
+  again.LoadPreviewSettings();
+  EXPECT_EQ(again.sePreviewSize->value(), 48);
+  EXPECT_EQ(again.cbFeatures->currentIndex(), 0);
+  EXPECT_EQ(again.edPreviewText->currentText(), QStringLiteral("Hamburg"));
+  EXPECT_GE(again.FeatureTags().IndexOf(FeatureTag("smcp")), 0);
+  EXPECT_GE(again.FeatureTags().IndexOf(FeatureTag("kern")), 0);
+  EXPECT_EQ(again.FeatureTags().Count(), 2);
+  AppSettings().PreviewFeatures = 1;
+  AppSettings().PreviewFeatureTags.clear();
+}
+
+}  // namespace
+}  // namespace qm
