@@ -78,6 +78,10 @@ void TMainFormQuillmark::InstallToolCommands() {
   on("acGlyphDecomposeMask", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeMask(); });
   on("acGlyphDecomposeStroke", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeStroke(); });
   on("acGlyphPathDecorationDecompose", {}, [](G& g) { TGlyphFrameCommands(g).DecomposeCorner(); });
+  on("acGlyphPathDecorationAddCorner", {}, [](G& g) { g.ControllerGlyph().AddPathDecoration(TPathDecorationType::pdCorner); });
+  on("acGlyphPathDecorationAddCap", {}, [](G& g) { g.ControllerGlyph().AddPathDecoration(TPathDecorationType::pdCap); });
+  on("acGlyphPathDecorationRemove", {}, [](G& g) { g.ControllerGlyph().RemovePathDecoration(); });
+  on("acGlyphPathDecorationGoToSource", {}, [](G& g) { g.ControllerGlyph().GoToPathDecorationSource(); });
   on("acGlyphClearGlyph", [](F& f) { f.Selection().MakeGlyphsEmpty(); }, [](G& g) { TGlyphFrameCommands(g).MakeEmpty(); });
   const std::pair<const char*, TMSIOperation> operations[] = {{"acGlyphMSIContoursMerge", TMSIOperation::opUnion},
                                                               {"acGlyphMSIContoursIntersect", TMSIOperation::opIntersection},

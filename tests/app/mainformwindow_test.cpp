@@ -810,12 +810,25 @@ TEST_F(MainCommands, UnionRunsOverTheOverviewsSelectionOrTheWindowsOwn) {
   Form->Action(QStringLiteral("acGlyphMSIContoursMerge"))->trigger();
   EXPECT_EQ(Undos(), undos + 1);
   TFrameGlyph& window = OpenGlyph(U'H');
-  EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphMSIContoursMerge"))->isEnabled());
-  EXPECT_TRUE(Form->Action(QStringLiteral("acGlyphChangeDirection"))->isEnabled());
-  Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+  // Which window each kind of command needs.
+  const char* both[] = {"acGlyphMSIContoursMerge", "acEditCut", "acGlyphClearGlyph", "acViewZoomIn"};
+  const char* glyphOnly[] = {"acGlyphChangeDirection", "acGlyphPathDecorationAddCorner", "acGlyphPathDecorationRemove",
+                             "acViewZoomToSelection", "acViewModePoint", "acGlyphInsertComponent"};
+  const char* overviewOnly[] = {"acEditPasteSpecial", "acEditSelectComposites", "acEditSelectTaggedGlyphs0"};
+  for (bool glyph : {true, false}) {
+    for (const char* name : both) EXPECT_TRUE(Form->Action(QString::fromLatin1(name))->isEnabled()) << name << glyph;
+    for (const char* name : glyphOnly) EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), glyph) << name;
+    for (const char* name : overviewOnly) EXPECT_EQ(Form->Action(QString::fromLatin1(name))->isEnabled(), !glyph) << name;
+    EXPECT_EQ(Form->ToolButton(QStringLiteral("btnFlip"))->isEnabled(), glyph);
+    Form->Tabs().setCurrentWidget(Form->ActiveFontPanel());
+    QApplication::processEvents();
+  }
+  // The glyph window's union: its own selection, one step.
+  Form->Tabs().setCurrentWidget(window.DockPanelGlyph());
   QApplication::processEvents();
-  EXPECT_FALSE(Form->Action(QStringLiteral("acGlyphChangeDirection"))->isEnabled()) << "a glyph-window command";
-  (void)window;
+  const int steps = Undos();
+  Form->Action(QStringLiteral("acGlyphMSIContoursMerge"))->trigger();
+  EXPECT_LE(Undos(), steps + 1);
 }
 
 }  // namespace
