@@ -337,9 +337,16 @@ void TGlyphEditPainter::PaintSectionD() {
 void TGlyphEditPainter::PaintSectionE() {
   fSurface->BeginSection('E');
   DrawInfoTexts();
+  TOutlineDrawOptions options;
+  InitDrawOptions(options);
+  DrawSelectedColorLayers(options);
   DrawSelectedElements();
-  DrawNodes(*GetEditedLayer(), false);
   const bool artwork = IsArtworkSelected();
+  if (!IsColorSelection() && !artwork) {
+    DrawIntersectionMarkers();
+    DrawValidationMarkers();
+  }
+  DrawNodes(*GetEditedLayer(), false);
   if (!IsColorSelection() && !artwork) {
     DrawDecorationMarkers();
     DrawCurvatureComb();

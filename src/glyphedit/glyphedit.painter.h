@@ -30,6 +30,7 @@ class TContour;
 class TDecorationHitContoursV2;
 class TFontMaster;
 class TGlyphLayerMaster;
+class TPointSelection;
 class TReferenceArtworkItem;
 class TSAAnchorData;
 class TBaseLayer;
@@ -276,6 +277,12 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawMismatchDot(QPointF aPoint);
   void DrawComponentBoxes(TGlyphLayerNew& aLayer, QPointF aOrigin);
   void DrawLayerLabels(TGlyphLayerNew& aLayer, QPointF aOrigin);
+  // ---- diagnostics (glyphedit.painter.issues.cpp)
+  void DrawIssueAt(const TCoordinatePoint& aUnits, int aIndicator);
+  void DrawIssuePoints(TBaseGlyphLayer& aLayer, const TPointSelection& aPoints, int aIndicator);
+  void DrawIntersectionMarkers();
+  void DrawValidationMarkers();
+  void DrawSelectedColorLayers(const TOutlineDrawOptions& aOptions);
   // ---- anchors (glyphedit.painter.anchors.cpp)
   TCoordinatePoint AnchorDragDelta() const;
   void DrawAnchors();
