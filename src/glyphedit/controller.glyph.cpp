@@ -147,6 +147,7 @@ void TControllerGlyph::InitDistanceValues(double aFactor) {
 // ---- binding
 
 void TControllerGlyph::SetGlyphContainer(TGlyphContainer* aGlyph) {
+  if (aGlyph != fGlyphContainer && fGlyphContainer != nullptr && BeforeGlyphChange) BeforeGlyphChange();
   const bool hadMode = ValidGlyph() && ActiveLayer() != nullptr;
   const TElementSelectionMode oldMode = hadMode ? ActiveLayer()->SelectionMode() : TElementSelectionMode::smUnknown;
   if (aGlyph != fGlyphContainer) {

@@ -117,6 +117,9 @@ class TControllerGlyph : public TObjectEx, public IFontContainerEventListener {
   TDragData& DragData() { return fDragData; }
   TGlyphInvalidateEvents InvalidateEvents() const { return fInvalidateEvents; }
   std::function<void()> GlyphChanged;
+  // Runs while the old glyph is still the edited one, before another takes
+  // its place: a pending panel preview is committed on the glyph it changed.
+  std::function<void()> BeforeGlyphChange;
   std::function<void()> OnSelectionChanged;
 
   // ---- layers

@@ -69,6 +69,9 @@ class TFrameContextActions final : public IContextInfoActions {
 void TFrameGlyph::CreateContextInfo() {
   fContextActions = std::make_unique<TFrameContextActions>(*this);
   fContextInfo = new TContextInfoPanel(*fContextActions, fPaintBox);
+  fControllerGlyph->BeforeGlyphChange = [this] {
+    if (!fDestroying) fContextInfo->CommitPendingPreviews();
+  };
 }
 
 void TFrameGlyph::QueueContextInfo() {

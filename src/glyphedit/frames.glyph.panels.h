@@ -76,6 +76,11 @@ class TContextInfoPanel : public QFrame {
   // One row per smart axis of the glyph the member refers to.
   void ShowSmartComponentInfo(const TCompositeMember& aMember, int32_t aElementIndex);
   void ShowStrokeInfo(const std::vector<int32_t>& aIndices);
+  // The window goes to another glyph: what is pending becomes its step.
+  void CommitPendingPreviews() {
+    CommitSmartDrag();
+    CommitPanelStroke();
+  }
   // Where nothing can be committed (the window closes, Esc in a drag): the
   // layer goes back to the state before the preview.
   void CancelPendingPreviews();

@@ -341,3 +341,19 @@ TEST_F(Panels, SelectedStrokedPathsGetTheStrokePanelAndUncheckingIsOneStep) {
   // No stroked path is left selected: the panel goes.
   EXPECT_FALSE(P().isVisible());
 }
+
+TEST_F(Panels, GoingToAnotherGlyphCommitsAPendingSliderOnTheOldOne) {
+  AddAxis("square", "Weight", 0, 0, 1000);
+  Open("composite");
+  ShowSmart();
+  P().SmartSlider(0)->setSliderDown(true);
+  P().SmartSlider(0)->setValue(300);
+  TCompositeMember& member = Member();
+  F().SelectGlyph(h.Glyph(QStringLiteral("square"))->GlyphIndex());
+  EXPECT_EQ(C().GlyphContainer()->Name(), QStringLiteral("square"));
+  EXPECT_FALSE(P().SmartDragging());
+  EXPECT_EQ(Undos(), 1);
+  EXPECT_FLOAT_EQ(member.SmartCoordinates().Items(0), 300);
+  h.Manager.PerformUndo();
+  EXPECT_EQ(member.SmartCoordinates().Count(), 0);
+}
