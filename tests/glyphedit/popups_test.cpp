@@ -8,6 +8,7 @@
 #include "frameharness.h"
 #include "glyphedit/frames.glyph.actions.h"
 #include "glyphedit/frames.glyph.popups.h"
+#include "variations/variations.layers.h"
 
 using namespace qm;
 using qmtest::FrameTest;
@@ -171,4 +172,35 @@ TEST_F(Popups, TheTextToolHasItsOwnMenu) {
   const int count = C().SmartText().Count();
   Item("acTextToolAddPlaceholder")->trigger();
   EXPECT_EQ(C().SmartText().Count(), count + 1);
+}
+
+TEST(PopupsInterpolated, PointItemsShowButAreDisabledAwayFromAMaster) {
+  qmtest::TActionHarness h;
+  QString skip;
+  if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
+  QTabWidget tabs;
+  QWidget* parent = new QWidget();
+  tabs.addTab(parent, QStringLiteral("font"));
+  auto panel = std::make_unique<TDockPanelGlyph>(parent, h.Manager);
+  TFrameGlyph& frame = panel->FrameGlyph();
+  frame.UpdateLayer(h.Doc().FontMasters().DefaultMaster());
+  frame.SetGlyphContainer(h.Glyph(QStringLiteral("square")));
+  frame.Initialize(&tabs, parent, 0);
+  tabs.show();
+  QApplication::processEvents();
+  TControllerGlyph& c = frame.ControllerGlyph();
+  frame.UpdateTupleEx(TVarTuple{0.5});
+  ASSERT_NE(c.ActiveLayer(), nullptr);
+  ASSERT_FALSE(c.ActiveLayerIsMaster());
+  c.SetSelectionMode(TElementSelectionMode::smPoint);
+  c.ActiveLayer()->Selection().AddPointSelection(0, 0);
+  frame.Popups().ElementsPopup();
+  for (const char* name : {"miPointsAdd", "miPointsOnCurve", "miPointsOffCurve", "miPointsExtendCorner",
+                           "miPointsAddOverlap", "miPointsSmoothCurve", "miPointsSmoothAndAlignCurve",
+                           "miPointsRoundCoordinates", "miPointsJoin", "miPointsSplit", "miPointsFirstPoint"}) {
+    QAction* item = frame.Popups().Item(QString::fromLatin1(name));
+    EXPECT_TRUE(item->isVisible()) << name;
+    EXPECT_FALSE(item->isEnabled()) << name;
+  }
+  EXPECT_FALSE(frame.Popups().Item(QStringLiteral("miContoursNew"))->isEnabled());
 }
