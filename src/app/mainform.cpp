@@ -37,6 +37,7 @@
 #include "app/dm.docklayout.h"
 #include "app/exportsettingsfrm.h"
 #include "app/extractfromttcfrm.h"
+#include "app/fileversioninfo.h"
 #include "app/globaldatamodule.h"
 #include "app/installedfontsfrm.h"
 #include "app/newtruetypefontfrm.h"
@@ -68,6 +69,7 @@
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/activeforminfo.h"
+#include "panels/programcursors.h"
 #include "overview/glyphlistview/windowplacement.h"
 #include "platform/folders.h"
 
@@ -176,10 +178,12 @@ QString CleanStatusText(const QString& aText) {
 TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal* aGlobal, QWidget* aParent)
     : QMainWindow(aParent), fGlobal(aGlobal) {
   setObjectName(QString::fromLatin1(cMainWindowId));
-  fCaptionBase = QStringLiteral("Quillmark");
+  fCaptionBase = ProgramVersionInfo().FullProductName.trimmed();
+  if (fCaptionBase.isEmpty()) fCaptionBase = QStringLiteral("Quillmark");
   setWindowTitle(fCaptionBase);
   fUI = std::make_unique<TWidgetUIService>(this);
   InstallGlyphEditWindows();
+  RegisterProgramCursors();
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
   fTabs = new QTabWidget(this);

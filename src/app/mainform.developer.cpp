@@ -11,6 +11,7 @@
 
 #include <cstdlib>
 
+#include "app/devtools.menutools.h"
 #include "app/mainform.h"
 #include "app/stemscorpusreport.h"
 #include "foundation/gui/utils.dialogs.h"
@@ -95,6 +96,10 @@ void TMainFormQuillmark::CreateDeveloperMenu() {
   });
   item("miDevToolsGenerateGlyphNames", QStringLiteral("GN"), {});
   item("miDevToolsFontTesterAction", QStringLiteral("Font Tester Action"), {});
+  AddDeveloperMenuTools(fDevMenu, [this]() -> TGlyphListView* {
+    TDockPanelFont* panel = ActiveFontPanel();
+    return panel ? &panel->Frame().Grid() : nullptr;
+  });
   // Ends at once; a modified font is asked about first, so no work is lost unasked.
   item("miDevToolsBoink", QStringLiteral("Boink!"), [this] {
     const bool modified = std::any_of(fFontPanels.begin(), fFontPanels.end(),

@@ -1,6 +1,6 @@
 #pragma once
-// The editor's cursors: the system shapes, and the program's own drawn at
-// 1x or 2x by the screen's pixel ratio (made once per ratio and kept).
+// The editor's cursors: the system shapes, and the program's own as they are
+// registered with the screen (drawn at 1x and 2x, picked by pixel ratio).
 #include <QCursor>
 
 #include "glyphedit/controller.glyph.types.h"

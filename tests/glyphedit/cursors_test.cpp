@@ -1,13 +1,15 @@
-// The editor's cursors: the program's own are drawn at 1x or 2x by the
-// screen's pixel ratio with the hot spot on the cross; the others are the
-// system's shapes.
+// The editor's cursors: the program's own are the screen's registered ones,
+// at 1x or 2x by the pixel ratio with the hot spot on the cross; the others
+// are the system's shapes.
 #include <QPixmap>
 
 #include "glyphedit/glyphedit.cursors.h"
+#include "panels/programcursors.h"
 
 using namespace qm;
 
 TEST(EditorCursors, ProgramCursorsAreDrawnForThePixelRatio) {
+  RegisterProgramCursors();
   for (TEditorCursor c : {TEditorCursor::ecZoomIn, TEditorCursor::ecMeasure, TEditorCursor::ecAddContour,
                           TEditorCursor::ecSegment}) {
     const QCursor one = EditorCursor(c, 1.0), two = EditorCursor(c, 1.5);
@@ -27,4 +29,17 @@ TEST(EditorCursors, ProgramCursorsAreDrawnForThePixelRatio) {
                {TEditorCursor::ecVSplit, Qt::SplitVCursor}, {TEditorCursor::ecHandPoint, Qt::OpenHandCursor},
                {TEditorCursor::ecSizeAll, Qt::SizeAllCursor}};
   for (const Case& c : cases) EXPECT_EQ(EditorCursor(c.In, 2).shape(), c.Shape) << int(c.In);
+}
+
+TEST(EditorCursors, TheEditorShowsWhatTheScreenHasRegistered) {
+  QPixmap one(32, 32), two(64, 64);
+  one.fill(Qt::red);
+  two.fill(Qt::blue);
+  two.setDevicePixelRatio(2);
+  RegisterScreenCursor(crKnife, QCursor(one, 1, 2), QCursor(two, 1, 2));
+  EXPECT_EQ(EditorCursor(TEditorCursor::ecKnife, 1).pixmap().toImage().pixel(5, 5), QColor(Qt::red).rgb());
+  EXPECT_EQ(EditorCursor(TEditorCursor::ecKnife, 2).pixmap().toImage().pixel(5, 5), QColor(Qt::blue).rgb());
+  EXPECT_EQ(EditorCursor(TEditorCursor::ecKnife, 1).hotSpot(), QPoint(1, 2));
+  RegisterProgramCursors();  // the drawn ones again, for the other tests
+  EXPECT_EQ(EditorCursor(TEditorCursor::ecKnife, 1).pixmap().toImage().pixel(5, 5), 0u);  // transparent corner
 }
