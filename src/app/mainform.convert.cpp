@@ -38,6 +38,7 @@
 #include "glyphtools/anchors/anchordatastore.h"
 #include "glyphtools/anchors/anchorplanner.h"
 #include "glyphtools/anchors/placementrules.h"
+#include "outline/outlineissues.h"
 #include "overview/fontwindow.h"
 #include "platform/folders.h"
 #include "variations/variations.layers.h"
@@ -275,6 +276,11 @@ void TMainFormQuillmark::InstallConvertCommands() {
   fHandlers[QStringLiteral("acToolsOptions")] = [this] {
     if (!ExecuteOptionsForm(this)) return;
     AppSettings().SaveToFile();
+    // New validation limits: every font checks its glyphs again.
+    CopyOutlineIssueSettingsFromApplication();
+    for (TDockPanelFont* panel : fFontPanels)
+      if (TTrueTypeFontManager* manager = panel->Frame().FontManager())
+        manager->FontContainer().ClearValidationIssues();
     if (dmGlobalNon) {
       try {
         dmGlobalNon->SaveSettings();

@@ -70,6 +70,7 @@
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/activeforminfo.h"
 #include "panels/programcursors.h"
+#include "outline/outlineissues.h"
 #include "overview/glyphlistview/windowplacement.h"
 #include "platform/folders.h"
 
@@ -184,6 +185,8 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   fUI = std::make_unique<TWidgetUIService>(this);
   InstallGlyphEditWindows();
   RegisterProgramCursors();
+  // Glyph validation reads these process-wide copies of the settings; they stay 0 (nothing validated) until copied.
+  CopyOutlineIssueSettingsFromApplication();
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks | QMainWindow::AllowNestedDocks);
 
   fTabs = new QTabWidget(this);
