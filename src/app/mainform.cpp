@@ -40,6 +40,7 @@
 #include "app/fileversioninfo.h"
 #include "app/globaldatamodule.h"
 #include "app/installedfontsfrm.h"
+#include "app/mainform.statusbar.h"
 #include "app/newtruetypefontfrm.h"
 #include "app/optionsfrm.h"
 #include "app/taskbarprogress.h"
@@ -217,11 +218,12 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
     statusBar()->addWidget(fStatus[i], i == 2 ? 1 : 0);
   }
   statusBar()->setObjectName(QStringLiteral("sb"));
-  fProgressBar = new QProgressBar(this);
+  // Laid over the whole bar while it shows, not beside the panels.
+  fProgressBar = new QProgressBar(statusBar());
   fProgressBar->setObjectName(QStringLiteral("ProgressBar1"));
   fProgressBar->setRange(0, 1000);
   fProgressBar->hide();
-  statusBar()->addPermanentWidget(fProgressBar);
+  InstallStatusBarArrangement(this, statusBar(), fStatus[0], fStatus[1], fProgressBar);
   if (fGlobal)
     fGlobal->TaskbarProgress1.SetUpdateHandler([this](const TTaskbarProgress& aProgress) {
       fProgressBar->setVisible(aProgress.ShowsBar());
