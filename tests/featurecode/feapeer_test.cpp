@@ -15,6 +15,7 @@
 #include "document/fontcontainer.h"
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
+#include "featurecode/featureexport.h"
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.h"
@@ -60,16 +61,8 @@ QByteArray CompileAndExport(const QString& aFeaFile, std::string& aMessages) {
   std::unique_ptr<TOpenTypeFeatureSet> result;
   compiler.CompileFeatureSet(TOpenTypeCompilerType::dcFEA, ReadText(aFeaFile), result);
   if (compiler.Status() != TCompileStatus::csSucceeded || !result) return QByteArray();
-  doc.BeginUpdate();
-  doc.FeatureSet().AssignQM14(*result);
-  doc.EndUpdate();
-  TCustomTTFExportOptions options;
-  options.ExportOption = TGlyphExportOption::eoDesktop;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  TOpenTypeExporter exporter(doc, options);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
-  return out.Bytes();
+  const QByteArray exported = qmtest::ExportWithFeatureSet(doc, *result);
+  return exported;
 }
 
 QStringList FeatureTags(const QString& aSource) {
@@ -251,20 +244,12 @@ TEST(FeaPeer, VariationsAsFeaLibBuilds) {
   EXPECT_EQ(doc.FontMasters().Count(), 2);
   compiler.TakeDocumentChanges().Apply(doc);
   EXPECT_EQ(doc.FontMasters().Count(), 3) << "the value at 650 needs a master there";
-  doc.BeginUpdate();
-  doc.FeatureSet().AssignQM14(*result);
-  doc.EndUpdate();
-  TCustomTTFExportOptions options;
-  options.ExportOption = TGlyphExportOption::eoDesktop;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  TOpenTypeExporter exporter(doc, options);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
+  const QByteArray exported = qmtest::ExportWithFeatureSet(doc, *result);
   const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
   {
     QFile file(ours);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(out.Bytes());
+    file.write(exported);
   }
   const QString peer = dir.filePath(QStringLiteral("fealib.ttf"));
   RunProgram(QStringLiteral("/usr/bin/python3"), {oracle, QStringLiteral("build"), fixture, fea, peer});

@@ -14,6 +14,7 @@
 #include "export/exportoptions.h"
 #include "export/opentypeexporter.h"
 #include "featurecode/decompiler/decompiler.facade.h"
+#include "featurecode/featureexport.h"
 #include "featurecode/otlf.compiler.h"
 #include "foundation/classes.streams.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -56,18 +57,10 @@ bool RoundTrip(const QString& aPath, const QString& aOut, std::string& aMessages
   compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, project, result);
   if (compiler.Status() != TCompileStatus::csSucceeded || !result) return false;
   compiler.TakeDocumentChanges().Apply(doc);
-  doc.BeginUpdate();
-  doc.FeatureSet().AssignQM14(*result);
-  doc.EndUpdate();
-  TCustomTTFExportOptions options;
-  options.ExportOption = TGlyphExportOption::eoDesktop;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  TOpenTypeExporter exporter(doc, options);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
+  const QByteArray exported = qmtest::ExportWithFeatureSet(doc, *result);
   QFile file(aOut);
   if (!file.open(QIODevice::WriteOnly)) return false;
-  file.write(out.Bytes());
+  file.write(exported);
   return true;
 }
 
@@ -121,21 +114,13 @@ TEST(VoltProject, BuildsAsTheEquivalentFeatureFile) {
   compiler.CompileFeatureSet(TOpenTypeCompilerType::dcVOLT, QString::fromUtf8(source.readAll()), result);
   ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages;
   compiler.TakeDocumentChanges().Apply(doc);
-  doc.BeginUpdate();
-  doc.FeatureSet().AssignQM14(*result);
-  doc.EndUpdate();
-  TCustomTTFExportOptions options;
-  options.ExportOption = TGlyphExportOption::eoDesktop;
-  options.IncludeGlyphNames = TGlyphNameStyle::gnsProduction;
-  TOpenTypeExporter exporter(doc, options);
-  TMemoryStream out;
-  exporter.ExportToStream(out);
+  const QByteArray exported = qmtest::ExportWithFeatureSet(doc, *result);
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString ours = dir.filePath(QStringLiteral("ours.ttf"));
   QFile file(ours);
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(out.Bytes());
+  file.write(exported);
   file.close();
   QProcess process;
   process.start(QStringLiteral("/usr/bin/python3"), {kFlatten, ours, fea, dir.filePath(QStringLiteral("fealib.ttf"))});
