@@ -944,7 +944,16 @@ void TGlyphEditPainter::DrawMetricLines() {
   if (on(TMetricReferenceLine::mrlBaseLine) && !hasBase) horizontal(0);
   if (on(TMetricReferenceLine::mrlYAxis)) DrawMetricLine(true, 0, QPointF(ToCanvasX(0), 0), 0, false, false);
   const TVariationMetrics* metrics = fActiveMetrics;
+  // Heights a glyph's name suffix gives it (small capitals, superiors).
+  TGlyphMetrics glyphMetrics;
+  glyphMetrics.Init();
+  if (fActiveLayer && font) glyphMetrics = font->GetMetricsByGlyphName(fActiveLayer);
+  const TMetricsOrigins& origin = glyphMetrics.fMetricsOrigin;
+  const bool suffixCap = fActiveLayer && origin.Contains(TMetricsOrigin::moSuffixCap);
+  const bool suffixX = fActiveLayer && origin.Contains(TMetricsOrigin::moSuffixX);
+  const bool suffixBase = fActiveLayer && origin.Contains(TMetricsOrigin::moSuffixBase);
   if (fActiveLayer) {
+    if (on(TMetricReferenceLine::mrlBaseLine) && !hasBase && suffixBase) horizontal(glyphMetrics.BaseR);
     const TOutlineMetrics& lm = fActiveLayer->Metrics();
     const double caret = metrics ? metrics->CaretOffset : 0;
     auto linked = [&](TExpressionDestination d) { return lm.Target(d) != TExpressionTarget::etValue; };
@@ -962,6 +971,8 @@ void TGlyphEditPainter::DrawMetricLines() {
         DrawMetricLine(false, 4, QPointF(0, ToCanvasY(lm.PosBSB())), 0, settings.Locked(),
                        linked(TExpressionDestination::edBSB));
     }
+    if (on(TMetricReferenceLine::mrlCapHeight) && !hasCap && suffixCap) horizontal(glyphMetrics.CapHeightR);
+    if (on(TMetricReferenceLine::mrlXHeight) && !hasX && suffixX) horizontal(glyphMetrics.xHeightR);
     for (const TResolvedMetric& m : resolved)
       if (m.Def && !m.Def->IsProxy() && visible(m)) horizontal(m.Position);
   }
@@ -980,10 +991,27 @@ void TGlyphEditPainter::DrawMetricLines() {
     if (on(TMetricReferenceLine::mrlWinDescent)) add(metrics->WinDescent, QStringLiteral("WinDescent"));
     if (on(TMetricReferenceLine::mrlTypoAscender)) add(metrics->TypoAscender, QStringLiteral("TypoAscender"));
     if (on(TMetricReferenceLine::mrlTypoDescender)) add(metrics->TypoDescender, QStringLiteral("TypoDescender"));
-    if (on(TMetricReferenceLine::mrlCapHeight) && !hasCap) add(metrics->CapHeight, QStringLiteral("CapHeight"));
-    if (on(TMetricReferenceLine::mrlXHeight) && !hasX) add(metrics->xHeight, QStringLiteral("x-Height"));
   }
-  if (on(TMetricReferenceLine::mrlBaseLine) && !hasBase) add(0, QStringLiteral("Baseline"));
+  // A glyph's own height is captioned with its suffix; the font's line keeps
+  // its caption only where it differs.
+  auto suffixed = [&](bool aShown, bool aSuffix, int32_t aGlyphValue, int32_t aFontValue, const QString& aName) {
+    if (!aShown) return;
+    if (aSuffix) {
+      add(aGlyphValue,
+          glyphMetrics.Suffix.isEmpty() ? aName : QString(aName + QLatin1Char('.') + glyphMetrics.Suffix));
+      if (aFontValue != aGlyphValue) add(aFontValue, aName);
+    } else {
+      add(aFontValue, aName);
+    }
+  };
+  if (metrics) {
+    suffixed(on(TMetricReferenceLine::mrlCapHeight) && !hasCap, suffixCap, glyphMetrics.CapHeightR,
+             static_cast<int32_t>(metrics->CapHeight), QStringLiteral("CapHeight"));
+    suffixed(on(TMetricReferenceLine::mrlXHeight) && !hasX, suffixX, glyphMetrics.xHeightR,
+             static_cast<int32_t>(metrics->xHeight), QStringLiteral("x-Height"));
+  }
+  suffixed(on(TMetricReferenceLine::mrlBaseLine) && !hasBase, suffixBase, glyphMetrics.BaseR, 0,
+           QStringLiteral("Baseline"));
   for (const TResolvedMetric& m : resolved)
     if (m.Def && !m.Def->IsProxy() && visible(m))
       add(m.Position, m.Def->Name.isEmpty() ? TAlignmentMetricsCore::KindDefaultName(m.Def->Kind) : m.Def->Name);

@@ -265,6 +265,35 @@ TEST_F(PainterTest, PlaceholderOfAnEmptyGlyph) {
   EXPECT_TRUE(In('C', TPaintKind::Text).empty());
 }
 
+// A suffixed glyph takes its heights from the suffixed "H": its cap height
+// line and caption carry the suffix, the font's line keeps its own caption.
+TEST_F(PainterTest, SuffixMetricsFromTheSuffixedReference) {
+  TMetricReferenceLines lines = h.Manager.Project().Metrics().Lines();
+  lines.Include(TMetricReferenceLine::mrlCapHeight);
+  lines.Include(TMetricReferenceLine::mrlBaseLine);
+  h.Manager.Project().Metrics().SetLines(lines);
+  h.Glyph(QStringLiteral("twosquares"))->SetName(QStringLiteral("H.sups"));  // ink 0 to 200 high
+  glyph->SetName(QStringLiteral("A.sups"));
+  Paint();
+  const std::vector<QString> texts = Texts('A');
+  const int32_t fontCap = static_cast<int32_t>(P.fActiveMetrics->CapHeight);
+  ASSERT_NE(fontCap, 200);
+  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("CapHeight.sups 200")), texts.end());
+  EXPECT_NE(std::find(texts.begin(), texts.end(), QStringLiteral("CapHeight %1").arg(fontCap)), texts.end());
+  // The font's resolved baseline metric stands for the baseline.
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), QStringLiteral("Baseline.sups 0")), texts.end());
+  // The glyph's cap height line at y 200 (pixel 700) beside the font's.
+  bool line = false;
+  for (const TPaintRecord& r : In('A', TPaintKind::Line)) line = line || (r.P1.y() == r.P2.y() && std::abs(r.P1.y() - 700) <= 1);
+  EXPECT_TRUE(line);
+  // Without the suffix: the plain captions.
+  glyph->SetName(QStringLiteral("square"));
+  Paint();
+  const std::vector<QString> plain = Texts('A');
+  EXPECT_NE(std::find(plain.begin(), plain.end(), QStringLiteral("CapHeight %1").arg(fontCap)), plain.end());
+  EXPECT_EQ(std::find(plain.begin(), plain.end(), QStringLiteral("CapHeight.sups 200")), plain.end());
+}
+
 TEST_F(PainterTest, MetricLinesCaptionsAndIndicators) {
   TMetricReferenceLines lines = h.Manager.Project().Metrics().Lines();
   lines.Include(TMetricReferenceLine::mrlWinAscent);
