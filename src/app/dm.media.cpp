@@ -93,28 +93,30 @@ QPalette TdmMedia::DarkPalette() {
   return p;
 }
 
-void TdmMedia::HandleThemes() {
+void TdmMedia::HandleThemes() { ApplyTheme(fStyleName, fDark, fDPStyle); }
+
+void TdmMedia::ApplyTheme(QString& aStyleName, bool& aDark, QString& aDPStyle) {
   const TDesktopLook& desktop = DesktopLook();
   int mode = AppSettings().ThemeMode;
   if (mode == 0) mode = DesktopUsesDarkTheme(desktop.Palette) ? 2 : 1;
   if (mode == 3) {
-    fStyleName = desktop.StyleName;
-    fDark = DesktopUsesDarkTheme(desktop.Palette);
-    fDPStyle = QStringLiteral("System");
+    aStyleName = desktop.StyleName;
+    aDark = DesktopUsesDarkTheme(desktop.Palette);
+    aDPStyle = QStringLiteral("System");
     if (QStyle* style = QStyleFactory::create(desktop.StyleName)) QApplication::setStyle(style);
     QApplication::setPalette(desktop.Palette);
     return;
   }
-  fDark = mode == 2;
-  fStyleName = QStringLiteral("Fusion");
-  fDPStyle = fDark ? QStringLiteral("Dark") : QStringLiteral("Light");
-  QStyle* style = QStyleFactory::create(fStyleName);
+  aDark = mode == 2;
+  aStyleName = QStringLiteral("Fusion");
+  aDPStyle = aDark ? QStringLiteral("Dark") : QStringLiteral("Light");
+  QStyle* style = QStyleFactory::create(aStyleName);
   if (!style) {
-    LocalizedErrorDlg(QStringLiteral("The style \"%1\" cannot be set.").arg(fStyleName));
+    LocalizedErrorDlg(QStringLiteral("The style \"%1\" cannot be set.").arg(aStyleName));
     return;
   }
   QApplication::setStyle(style);
-  QApplication::setPalette(fDark ? DarkPalette() : LightPalette());
+  QApplication::setPalette(aDark ? DarkPalette() : LightPalette());
 }
 
 QPixmap TdmMedia::Logo(int aWidth) const {

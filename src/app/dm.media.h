@@ -20,6 +20,8 @@ class TdmMedia {
   // Applies the theme of the setting ThemeMode: 0 follows the desktop, 1
   // light, 2 dark, 3 the platform's own style; any other value is light.
   void HandleThemes();
+  // The same without a module: what a theme command applies while running.
+  static void ApplyTheme(QString& aStyleName, bool& aDark, QString& aDPStyle);
 
   // The dock style that goes with the chosen theme.
   QString fDPStyle;

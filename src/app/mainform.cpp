@@ -211,6 +211,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
   InstallExternalCommands();
   CreateOverviewMenus();
   InstallCommandUnits();
+  InstallThemeCommands();
   WireGlyphPropertyButtons();
   for (int i = 0; i < 3; ++i) {
     fStatus[i] = new QLabel(this);
@@ -1096,6 +1097,7 @@ void TMainFormQuillmark::UpdateMenuItems() {
   Action(QStringLiteral("acToolbarsStatusbar"))->setChecked(!statusBar()->isHidden());
   Action(QStringLiteral("acToolbarsTabbar"))->setChecked(!fTabs->tabBar()->isHidden());
   Action(QStringLiteral("acToolbarsLock"))->setChecked(AppSettings().LockToolbars);
+  MarkThemeActions();
   QAction* undo = Action(QStringLiteral("acEditUndo"));
   QAction* redo = Action(QStringLiteral("acEditRedo"));
   const TbvcUndoRedoRepeatStreamer* store = manager ? &manager->UndoRedoRepeat() : nullptr;

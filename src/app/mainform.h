@@ -307,6 +307,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void AfterExportWritten(const QString& aPath);
   // The command units' parts of construction and of the state pass.
   void InstallCommandUnits();
+  void InstallThemeCommands();
+  void MarkThemeActions();
   void CreatePanelFrames();
   void InstallEditCommands();
   void InstallViewCommands();

@@ -408,6 +408,10 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
                            "acHelpOnlineSupport", "acHelpUserManual", "acToolsConfigureExternals",
                            "acToolsLaunchFontsFolder", "acToolsLaunchLettercase"})
     always[name] = "1|0|" + form.Action(name)->text();
+  // The themes need no font; the stored one is marked.
+  for (const auto& [name, mode] : {std::pair{"acThemeAuto", 0}, std::pair{"acThemeLight", 1},
+                                   std::pair{"acThemeDark", 2}, std::pair{"acThemeWindows", 3}})
+    always[name] = QStringLiteral("1|%1|").arg(AppSettings().ThemeMode == mode ? 1 : 0) + form.Action(name)->text();
   always["acViewRulers"] = QStringLiteral("1|%1|Show Rulers").arg(AppSettings().ShowRulers ? 1 : 0);
   always["acViewScrollbars"] = QStringLiteral("1|%1|Show Scrollbars").arg(AppSettings().ShowScrollbars ? 1 : 0);
   // The program-wide display options show their settings with no font too.

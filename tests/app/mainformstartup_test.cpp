@@ -9,8 +9,10 @@
 #include <QFile>
 #include <QPushButton>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTimer>
 
+#include "app/dm.media.h"
 #include "app/fileversioninfo.h"
 #include "app/mainform.h"
 #include "app/optionsfrm.h"
@@ -140,6 +142,46 @@ TEST(MainFormStartup, TheValidationLimitsComeFromTheSettingsAndFollowTheOptions)
   s.MaximumRedundantOnCurvePointsDistance = onDistance;
   s.MaximumRedundantOffCurvePointsDistance = offDistance;
   CopyOutlineIssueSettingsFromApplication();
+}
+
+TEST(MainFormStartup, AThemeCommandStoresItsModeAppliesItAndIsTheOneMarked) {
+  const int savedMode = AppSettings().ThemeMode;
+  const QPalette savedPalette = QApplication::palette();
+  const QString savedStyle = QApplication::style()->name();
+  QFile::remove(TMainFormQuillmark::LayoutFileName());
+  {
+    TMainFormQuillmark form({});
+    const char* names[] = {"acThemeAuto", "acThemeLight", "acThemeDark", "acThemeWindows"};
+    auto marked = [&] {
+      QStringList on;
+      for (const char* name : names)
+        if (form.Action(QString::fromLatin1(name))->isChecked()) on << QString::fromLatin1(name);
+      return on.join(QLatin1Char(','));
+    };
+    struct Case {
+      const char* Action;
+      int Mode;
+      QColor Window;  // the applied palette's
+    } cases[] = {
+        {"acThemeDark", 2, TdmMedia::DarkPalette().color(QPalette::Window)},
+        {"acThemeLight", 1, TdmMedia::LightPalette().color(QPalette::Window)},
+        {"acThemeDark", 2, TdmMedia::DarkPalette().color(QPalette::Window)},
+    };
+    for (const Case& c : cases) {
+      form.Action(QString::fromLatin1(c.Action))->trigger();
+      EXPECT_EQ(AppSettings().ThemeMode, c.Mode) << c.Action;
+      EXPECT_EQ(QApplication::palette().color(QPalette::Window), c.Window) << c.Action;
+      EXPECT_EQ(QApplication::style()->name(), QStringLiteral("fusion")) << c.Action;
+      EXPECT_EQ(marked(), QString::fromLatin1(c.Action));
+      EXPECT_TRUE(form.Action(QString::fromLatin1(c.Action))->isEnabled());
+    }
+    form.Action(QStringLiteral("acThemeWindows"))->trigger();
+    EXPECT_EQ(AppSettings().ThemeMode, 3);
+    EXPECT_EQ(marked(), QStringLiteral("acThemeWindows"));
+  }
+  AppSettings().ThemeMode = savedMode;
+  QApplication::setStyle(savedStyle);
+  QApplication::setPalette(savedPalette);
 }
 
 }  // namespace
