@@ -37,6 +37,7 @@
 #include "overview/glyphlistview/glyphlistview.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
+#include "support/messagerecorder.h"
 
 // Texts in failure messages.
 inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
@@ -50,25 +51,7 @@ const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Re
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 QString CollectionFixture() { return QStringLiteral(QM_TEST_FIXTURES_DIR "/collection/three.ttc"); }
 
-// Records every message box and answers from a list (then OK or Yes).
-struct TMessages {
-  QStringList Seen;
-  std::vector<TModalResult> Answers;
-  TMessages() {
-    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
-      Seen << aRequest.Message;
-      if (!Answers.empty()) {
-        const TModalResult answer = Answers.front();
-        Answers.erase(Answers.begin());
-        return answer;
-      }
-      return HasButton(aRequest.ButtonSet, TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrYes;
-    });
-  }
-  ~TMessages() {
-    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
-  }
-};
+using qmtest::TMessages;
 
 struct MainForm : ::testing::Test {
   void SetUp() override {

@@ -31,6 +31,7 @@
 #include "panels/externalsfrm.h"
 #include "platform/folders.h"
 #include "platform/widgets/messagedialog.h"
+#include "support/messagerecorder.h"
 #include "support/recordingui.h"
 
 inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
@@ -40,25 +41,7 @@ namespace {
 
 using qmtest::TRecordingUIService;
 
-// Records every message box and answers from a list (then OK or Yes).
-struct TMessages {
-  QStringList Seen;
-  std::vector<TModalResult> Answers;
-  TMessages() {
-    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
-      Seen << aRequest.Message;
-      if (!Answers.empty()) {
-        const TModalResult answer = Answers.front();
-        Answers.erase(Answers.begin());
-        return answer;
-      }
-      return HasButton(aRequest.ButtonSet, TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrYes;
-    });
-  }
-  ~TMessages() {
-    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
-  }
-};
+using qmtest::TMessages;
 
 struct MainFormCommands : ::testing::Test {
   void SetUp() override {

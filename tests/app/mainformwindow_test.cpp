@@ -55,6 +55,7 @@
 #include "overview/glyphlistview/glyphlistview.h"
 #include "panels/glyphpropertiesframe.h"
 #include "platform/widgets/messagedialog.h"
+#include "support/messagerecorder.h"
 #include "support/testsupport.h"
 #include "variations/variations.masters.h"
 
@@ -66,18 +67,7 @@ namespace {
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
 const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
 
-struct TMessages {
-  QStringList Seen;
-  TMessages() {
-    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
-      Seen << aRequest.Message;
-      return HasButton(aRequest.ButtonSet, TMsgDlgBtn::mbOK) ? TModalResult::mrOk : TModalResult::mrYes;
-    });
-  }
-  ~TMessages() {
-    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
-  }
-};
+using qmtest::TMessages;
 
 // The settings these tests change, given back afterwards.
 struct TSavedSettings {

@@ -50,6 +50,7 @@
 #include "panels/mainwindow.calls.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
+#include "support/messagerecorder.h"
 #include "support/recordingui.h"
 #include "tables/opentypeimporter.h"
 
@@ -149,26 +150,9 @@ class TFakeMainWindow : public IMainWindowCalls {
   std::vector<std::pair<std::vector<int32_t>, QStringList>> Imports;
 };
 
-// Message boxes answered in turn; every one is recorded.
-struct TMessages {
-  QStringList Seen;
-  QList<TMsgDlgButtons> Buttons;
-  std::vector<TModalResult> Answers;
-  TMessages() {
-    SetMessageDialogHook([this](const TMessageDialogRequest& aRequest) {
-      Seen << aRequest.Message;
-      Buttons << aRequest.ButtonSet;
-      if (!Answers.empty()) {
-        const TModalResult answer = Answers.front();
-        Answers.erase(Answers.begin());
-        return answer;
-      }
-      return TModalResult::mrOk;
-    });
-  }
-  ~TMessages() {
-    SetMessageDialogHook([](const TMessageDialogRequest&) { return TModalResult::mrOk; });
-  }
+// Every box without a queued answer is answered OK.
+struct TMessages : qmtest::TMessages {
+  TMessages() { AlwaysOk = true; }
 };
 
 class FontWindow : public ::testing::Test {
