@@ -51,10 +51,11 @@ class TBenchGlyphFrame : public qm::IControllerGlyphActions {
   void ApplyGuidelineSettings() override {}
   void ShowContextInfoPanel(int32_t) override {}
   void HideContextInfoPanel() override {}
-  void ShowDecorationInfo() override {}
-  void ShowSmartComponentInfo() override {}
-  void ShowAnchorInfo() override {}
-  void ShowStrokeInfo() override {}
+  void ShowDecorationInfo(const QString&, qm::TPathDecorationType, double, double, int32_t, int32_t,
+                          int32_t) override {}
+  void ShowSmartComponentInfo(const qm::TCompositeMember&, int32_t) override {}
+  void ShowAnchorInfo(const QString&, bool, int32_t, int32_t) override {}
+  void ShowStrokeInfo(const std::vector<int32_t>&) override {}
 
  private:
   int32_t fWidth, fHeight;
