@@ -241,7 +241,7 @@ void TMainFormQuillmark::InstallConvertCommands() {
                                                         {"acToolsSortGlyphType", TGlyphSortBy::gsbGlyphType},
                                                         {"acToolsSortAlpha", TGlyphSortBy::gsbAlphanumeric}};
   for (const auto& [name, by] : sorts)
-    on(name, [by](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphSortCommands(aManager).SortGlyphs(by); });
+    on(name, [by = by](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphSortCommands(aManager).SortGlyphs(by); });
   on("acToolsSortFromFile",
      [](TFrameFont&, TTrueTypeFontManager& aManager) { TGlyphSortCommands(aManager).SortGlyphsFromFile(); });
   on("acToolsAutoUpdateMetrics", [this](TFrameFont&, TTrueTypeFontManager& aManager) {

@@ -86,8 +86,12 @@ void TMainFormQuillmark::InstallToolCommands() {
   const std::pair<const char*, TMSIOperation> operations[] = {{"acGlyphMSIContoursMerge", TMSIOperation::opUnion},
                                                               {"acGlyphMSIContoursIntersect", TMSIOperation::opIntersection},
                                                               {"acGlyphMSIContoursExclusion", TMSIOperation::opExclusion}};
-  for (const auto& [name, op] : operations)
-    on(name, [op](F& f) { f.Selection().ContoursOperation(op); }, [op](G& g) { g.Selection().ContoursOperation(op); });
+  // Named copies: a lambda cannot capture a structured binding in every compiler we build with.
+  for (const auto& entry : operations) {
+    const TMSIOperation op = entry.second;
+    on(entry.first, [op](F& f) { f.Selection().ContoursOperation(op); },
+       [op](G& g) { g.Selection().ContoursOperation(op); });
+  }
   on("acGlyphOptimizeContours", [](F& f) { f.Selection().OptimizeContours(); },
      [](G& g) { g.Selection().OptimizeContours(); });
   for (TBezierCurve curve : {TBezierCurve::bcCubicCFF, TBezierCurve::bcQuadraticTTF})
@@ -119,7 +123,8 @@ void TMainFormQuillmark::InstallToolCommands() {
       {"acGlyphCompositesAnchor", TCompleteCompositesAction::ccAnchorBased},
       {"acGlyphCompositesAnchorEx", TCompleteCompositesAction::ccAnchorBasedReposition},
       {"acGlyphCompositesCC", TCompleteCompositesAction::ccCompositeData}};
-  for (const auto& [name, kind] : kinds) {
+  for (const auto& [name, entryKind] : kinds) {
+    const auto kind = entryKind;
     fHandlers[QString::fromLatin1(name)] = [this, kind] { CompleteComposites(kind); };
     fCmd->Scopes[QString::fromLatin1(name)] = TCommandScope::csFont;
   }
@@ -134,7 +139,8 @@ void TMainFormQuillmark::InstallToolCommands() {
   completeMenu->setObjectName(QStringLiteral("pmCompleteComposites"));
   const std::pair<const char*, int32_t> items[] = {
       {"&Auto", 1}, {"Anchor &Based", 2}, {"Anchor Based &Reposition", 3}, {"&Composite Data", 4}};
-  for (const auto& [caption, setting] : items) {
+  for (const auto& [caption, entrySetting] : items) {
+    const int32_t setting = entrySetting;
     QAction* item = completeMenu->addAction(QString::fromLatin1(caption));
     item->setObjectName(QStringLiteral("miCompleteComposites%1").arg(setting));
     connect(item, &QAction::triggered, this, [this, setting] {

@@ -134,7 +134,7 @@ void TMainFormQuillmark::InstallViewCommands() {
       {"acViewShowAnchors", &TAppSettings::ShowAnchors},
       {"acViewLockAnchors", &TAppSettings::LockAnchors}};
   for (const auto& [name, member] : appToggles) {
-    on(name, TCommandScope::csFont, [this, member] {
+    on(name, TCommandScope::csFont, [this, member = member] {
       AppSettings().*member = !(AppSettings().*member);
       UpdateAllGlyphForms();
       UpdateMenuAndToolWindows({TModelChange::mcMenu});
@@ -153,7 +153,7 @@ void TMainFormQuillmark::InstallViewCommands() {
   for (const auto& [name, mode] : modes) {
     QAction* action = Action(QString::fromLatin1(name));
     fCmd->DrawModeMenu->addAction(action);
-    on(name, TCommandScope::csFont, [this, mode] {
+    on(name, TCommandScope::csFont, [this, mode = mode] {
       if (mode == TGlyphDrawMode::gdmColorIfAvailable) return SetDrawModeToColorIfAvailable();
       AppSettings().GlyphDrawMode = mode;
       RefreshAllWindows();
@@ -180,7 +180,7 @@ void TMainFormQuillmark::InstallViewCommands() {
     QAction* level = fCmd->FillMenu->addAction(QString::fromLatin1(caption));
     level->setObjectName(QStringLiteral("miFill%1").arg(alpha));
     level->setCheckable(true);
-    connect(level, &QAction::triggered, this, [fillChanged, alpha] {
+    connect(level, &QAction::triggered, this, [fillChanged, alpha = alpha] {
       AppSettings().FilledOutline = true;
       AppSettings().GlyphFillAlpha = alpha;
       fillChanged(false);
@@ -224,7 +224,7 @@ void TMainFormQuillmark::InstallViewCommands() {
     QAction* item = fCmd->SortMenu->addAction(QString::fromLatin1(caption));
     item->setObjectName(QStringLiteral("miSort%1").arg(static_cast<int>(column)));
     item->setCheckable(true);
-    connect(item, &QAction::triggered, this, [this, column] {
+    connect(item, &QAction::triggered, this, [this, column = column] {
       if (TFrameFont* font = ActiveWindow().Font) font->SetSortColumn(column);
     });
   }
