@@ -29,11 +29,6 @@ begin "tier check"
 python3 "$root/scripts/check_tiers.py" "$root"
 end
 
-begin "build (ASan+UBSan)"
-build="$root/build/test"
-bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=ON
-end
-
 export QT_QPA_PLATFORM=offscreen
 # Leak checking stays on; the suppressions cover only what Qt's and
 # fontconfig's own start-up keep for the life of the process.
@@ -73,10 +68,20 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 "$tsan/tests/glyphedit/tests_glyphedit" --gtest_filter='PainterTest.PaintDuringAWorkersChangeReadsNoLayer'
 end
 
+# A CI machine's disk holds one sanitizer tree at a time: each test program
+# links the whole model statically, so the ASan tree alone is tens of GB.
+if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$tsan"; fi
+
+begin "build (ASan+UBSan)"
+build="$root/build/test"
+bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=ON
+end
+
 begin "tests (ASan+UBSan)"
 (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE fontsweep)
 end
 
+if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$build"; fi
 # The libFuzzer targets, as the README builds them (clang): compiled only,
 # so the fuzz preset keeps building; the replay programs of the ASan build
 # already ran their corpora above.
