@@ -224,19 +224,11 @@ void TGlyphEditPainter::DrawArtworkFrame() {
   const QRect r(left, top, right - left, bottom - top);
   SetTextPen(TGuideLineStyle::glsSelect);
   fSurface->StrokeRect(AlignedRect(QRectF(left, top, right - left, bottom - top), fPen.Width), fPen, 1);
-  if (fArtworkRotateMode) {
-    for (TWorkingPoint wp : {TWorkingPoint::wpLeftTop, TWorkingPoint::wpRightTop, TWorkingPoint::wpRightBottom,
-                             TWorkingPoint::wpLeftBottom})
-      DrawRoundHandle(WorkingPointPosition(r, wp));
-    const double small = fSizes.WorkingPointSkewHalfSizeSmall, large = fSizes.WorkingPointSkewHalfSizeLarge;
-    DrawSkewHandle(WorkingPointPosition(r, TWorkingPoint::wpTop), large, small);
-    DrawSkewHandle(WorkingPointPosition(r, TWorkingPoint::wpBottom), large, small);
-    DrawSkewHandle(WorkingPointPosition(r, TWorkingPoint::wpLeft), small, large);
-    DrawSkewHandle(WorkingPointPosition(r, TWorkingPoint::wpRight), small, large);
-  } else {
-    for (int i = static_cast<int>(TWorkingPoint::wpLeftTop); i <= static_cast<int>(TWorkingPoint::wpLeft); ++i)
-      DrawSquareHandle(WorkingPointPosition(r, static_cast<TWorkingPoint>(i)));
-  }
+  // The eight corner and edge handles, or the rotate and skew ones.
+  uint16_t all = 0;
+  for (int i = static_cast<int>(TWorkingPoint::wpLeftTop); i <= static_cast<int>(TWorkingPoint::wpLeft); ++i)
+    all |= static_cast<uint16_t>(1u << i);
+  DrawFrameHandles(r, all, fArtworkRotateMode);
 }
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 #include "glyphedit/glyphedit.painter.h"
 
-#include "glyphedit/freedraw.h"
+#include "glyphedit/glyphedit.paintermodes.h"
 
 #include "geometry/geometry.segments.h"
 #include "geometry/outlinecontours.h"
@@ -46,21 +46,6 @@ constexpr int kIndicatorMetricsLinked = 18;
 TAlphaColor Opaque(TAlphaColor aColor) { return aColor | 0xFF000000u; }
 
 TAlphaColor FromQColor(const QColor& aColor) { return Opaque(aColor.rgba()); }
-
-bool IsHandMode(TGlyphMode aMode) { return aMode == TGlyphMode::GM_HandStart || aMode == TGlyphMode::GM_HandStarted; }
-
-bool IsFreeDrawMode(TGlyphMode aMode) {
-  return aMode == TGlyphMode::GM_FreeDrawStart || aMode == TGlyphMode::GM_FreeDrawStarted ||
-         aMode == TGlyphMode::GM_FreeDrawRestart;
-}
-
-bool IsPenToolMode(TGlyphMode aMode) {
-  return aMode >= TGlyphMode::GM_UserDefinedContour_First && aMode <= TGlyphMode::GM_UserDefinedContour_Last;
-}
-
-bool IsNewObjectMode(TGlyphMode aMode) {
-  return aMode == TGlyphMode::GM_NewObjectStart || aMode == TGlyphMode::GM_NewObjectStarted;
-}
 
 bool ValidScalar(int32_t aCodePoint) {
   return (aCodePoint >= 0 && aCodePoint <= 0xD7FF) || (aCodePoint >= 0xE000 && aCodePoint <= 0x10FFFF);
@@ -346,7 +331,7 @@ void TGlyphEditPainter::PaintSectionE() {
     DrawIntersectionMarkers();
     DrawValidationMarkers();
   }
-  DrawNodes(*GetEditedLayer(), false);
+  DrawNodes(*GetEditedLayer(), false, &EffectiveSelection().PointSelection());
   if (!IsColorSelection() && !artwork) {
     DrawDecorationMarkers();
     DrawCurvatureComb();
@@ -363,8 +348,6 @@ void TGlyphEditPainter::PaintSectionE() {
   DrawArtworkFrame();
   DrawSelectionPolygon();
   DrawMeasureLine();
-  DrawToolContours();
-  DrawFreeDraw();
 }
 
 void TGlyphEditPainter::PaintRulers() {
@@ -382,6 +365,7 @@ void TGlyphEditPainter::DoPaint() {
     PaintSectionD();
     PaintSectionE();
   }
+  if (ShowsLayer()) PaintToolPreviews();
   UnclipContent();
   PaintRulers();
 }
@@ -463,6 +447,7 @@ QImage TGlyphEditPainter::PaintImageCached(QSize aLogical, double aDevicePixelRa
       if (fStaticDUsed) fSurface->Image(QPointF(0, 0), fStaticD);
       PaintSectionE();
     }
+    if (ShowsLayer()) PaintToolPreviews();
     UnclipContent();
     fSurface->BeginSection('R');
     DrawRulerMouse();
@@ -1157,11 +1142,10 @@ bool TGlyphEditPainter::InsideCanvas(QPointF aPoint) const {
          aPoint.y() <= fRect.bottom();
 }
 
-void TGlyphEditPainter::DrawNodes(TBaseGlyphLayer& aLayer, bool aForce) {
+void TGlyphEditPainter::DrawNodes(TBaseGlyphLayer& aLayer, bool aForce, const TPointSelection* aSelection) {
   if (IsColorSelection() || !fActiveLayer) return;
   if (!aForce && aLayer.SelectionMode() != TElementSelectionMode::smPoint) return;
   const TAppSettings& settings = AppSettings();
-  const TPointSelection& selection = EffectiveSelection().PointSelection();
   const TOutlineElements& elements = aLayer.Outline().Elements();
   for (int e = 0; e < elements.Count(); ++e) {
     const TOutlinePath* path = elements.Items(e)->AsPath();
@@ -1170,7 +1154,7 @@ void TGlyphEditPainter::DrawNodes(TBaseGlyphLayer& aLayer, bool aForce) {
     for (int p = 0; p < contour.Count(); ++p) {
       const TTrueTypePoint* point = contour.Items(p);
       const QPointF at(ToCanvasX(point->Coordinate.X), ToCanvasY(point->Coordinate.Y));
-      const bool selected = selection.Exists({e, p});
+      const bool selected = aSelection && aSelection->Exists({e, p});
       if (p == 0 && contour.Count() >= 2 && settings.ShowContourDirection) {
         DrawFirstPointArrow(QPointF(fOrigin.x() + fScaleFactor * point->Coordinate.X,
                                     fOrigin.y() - fScaleFactor * point->Coordinate.Y),
@@ -1506,19 +1490,28 @@ void TGlyphEditPainter::DrawSelectionFrame() {
   }
   const TUserSelector selector = fActiveLayer->Selection().UserSelector();
   if (selector == TUserSelector::usResize) {
-    for (int w = 0; w <= static_cast<int>(TWorkingPoint::wpCenter); ++w)
-      if (handles & (1u << w)) DrawSquareHandle(WorkingPointPosition(handleRect, static_cast<TWorkingPoint>(w)));
+    DrawFrameHandles(handleRect, handles, false);
   } else if (selector == TUserSelector::usRotateAndSkew) {
     DrawCenterHandle(control);
-    for (TWorkingPoint w : {TWorkingPoint::wpLeftTop, TWorkingPoint::wpRightTop, TWorkingPoint::wpRightBottom,
-                            TWorkingPoint::wpLeftBottom})
-      DrawRoundHandle(WorkingPointPosition(handleRect, w));
-    const double large = fSizes.WorkingPointSkewHalfSizeLarge, small = fSizes.WorkingPointSkewHalfSizeSmall;
-    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpTop), large, small);
-    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpBottom), large, small);
-    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpLeft), small, large);
-    DrawSkewHandle(WorkingPointPosition(handleRect, TWorkingPoint::wpRight), small, large);
+    DrawFrameHandles(handleRect, 0, true);
   }
+}
+
+void TGlyphEditPainter::DrawFrameHandles(const QRect& aRect, uint16_t aSquareHandles, bool aRotateAndSkew) {
+  if (!aRotateAndSkew) {
+    for (int w = 0; w <= static_cast<int>(TWorkingPoint::wpCenter); ++w)
+      if (aSquareHandles & (1u << w)) DrawSquareHandle(WorkingPointPosition(aRect, static_cast<TWorkingPoint>(w)));
+    return;
+  }
+  for (TWorkingPoint w : {TWorkingPoint::wpLeftTop, TWorkingPoint::wpRightTop, TWorkingPoint::wpRightBottom,
+                          TWorkingPoint::wpLeftBottom})
+    DrawRoundHandle(WorkingPointPosition(aRect, w));
+  // Elongated along the edge they sit on.
+  const double large = fSizes.WorkingPointSkewHalfSizeLarge, small = fSizes.WorkingPointSkewHalfSizeSmall;
+  DrawSkewHandle(WorkingPointPosition(aRect, TWorkingPoint::wpTop), large, small);
+  DrawSkewHandle(WorkingPointPosition(aRect, TWorkingPoint::wpBottom), large, small);
+  DrawSkewHandle(WorkingPointPosition(aRect, TWorkingPoint::wpLeft), small, large);
+  DrawSkewHandle(WorkingPointPosition(aRect, TWorkingPoint::wpRight), small, large);
 }
 
 void TGlyphEditPainter::DrawSelectionPolygon() {
@@ -1566,92 +1559,6 @@ void TGlyphEditPainter::DrawMeasureLine() {
     label.addRoundedRect(box, fSizes.DPIValue4, fSizes.DPIValue4);
     fSurface->FillPath(label, 0xFFE6E6FAu, 0.9);
     fSurface->Text(box, MeasureLabel(distance), fSizes.DPIValue10, 0xFF000080u, Qt::AlignCenter, 1);
-  }
-}
-
-}  // namespace qm
-
-namespace qm {
-
-// The shape a tool is building: the rectangle or ellipse of the drag, and
-// the pen tool's contour with its rubber band to the cursor.
-void TGlyphEditPainter::DrawFreeDraw() {
-  if (fFreeDrawLayer == nullptr || !IsFreeDrawMode(fGlyphMode)) return;
-  for (int32_t i = 0; i < fFreeDrawLayer->Count(); ++i) {
-    const TFreeDrawShape& stroke = fFreeDrawLayer->Stroke(i);
-    if (stroke.Points().empty()) continue;
-    if (stroke.IsDot()) {
-      fSurface->FillPath(stroke.CanvasDot(fScrollPos, fScaleFactor), stroke.DrawsInk() ? fForegroundColor : fBackgroundColor,
-                         1);
-      continue;
-    }
-    TPainterPen pen;
-    pen.Color = stroke.DrawsInk() ? fForegroundColor : fBackgroundColor;
-    pen.Width = stroke.CanvasThickness(fScaleFactor);
-    pen.Round = true;
-    fSurface->StrokePath(stroke.CanvasPath(fScrollPos, fScaleFactor), pen, 1);
-  }
-  // Between strokes the brush follows the mouse.
-  if (fGlyphMode != TGlyphMode::GM_FreeDrawStarted && fDragData != nullptr) {
-    const double r = fFreeDrawLayer->BrushWidth() * fScaleFactor * 0.5;
-    QPainterPath brush;
-    brush.addEllipse(fEndPoint, r, r);
-    fSurface->FillPath(brush, 0xFFA9A9A9u, 0.2);
-  }
-}
-
-void TGlyphEditPainter::DrawToolContours() {
-  auto canvas = [&](const TCoordinatePoint& c) {
-    return QPointF(fOrigin.x() + fScaleFactor * c.X, fOrigin.y() - fScaleFactor * c.Y);
-  };
-  auto pathOf = [&](const TContour& aContour, bool aClose) {
-    QPainterPath path;
-    aContour.IterateSegments(
-        [&](const TContourSegment& seg, void*, bool&) {
-          if (path.elementCount() == 0) path.moveTo(canvas(seg.fPoint1));
-          switch (seg.SegmentType) {
-            case TSegmentType::stLine: path.lineTo(canvas(seg.fPoint2)); break;
-            case TSegmentType::stQuadratic: path.quadTo(canvas(seg.fPoint2), canvas(seg.fPoint3)); break;
-            case TSegmentType::stCubic:
-              path.cubicTo(canvas(seg.fPoint2), canvas(seg.fPoint3), canvas(seg.fPoint4));
-              break;
-            default: break;
-          }
-        },
-        nullptr);
-    if (aClose) path.closeSubpath();
-    return path;
-  };
-  TPainterPen pen;
-  pen.Color = fTheme.Highlight;
-  pen.Width = fSizes.DPIValueS1;
-  if (fContourNewObject != nullptr && fContourNewObject->Count() > 1 && fGlyphMode == TGlyphMode::GM_NewObjectStarted)
-    fSurface->StrokePath(pathOf(*fContourNewObject, true), pen, 1);
-  if (fUserDefinedContour == nullptr || fUserDefinedContour->Count() == 0) return;
-  const TContour& c = *fUserDefinedContour;
-  if (c.Count() > 1) fSurface->StrokePath(pathOf(c, false), pen, 1);
-  // The rubber band from the last point (or back to the first) to the cursor.
-  const TCoordinatePoint last = c.Items(c.Count() - 1)->Coordinate;
-  QPainterPath band;
-  band.moveTo(canvas(fUserDefinedContourOpen ? last : c.Items(0)->Coordinate));
-  if (fUserDefinedPreviewCurve)
-    band.cubicTo(canvas(fUserDefinedPreviewHandle1), canvas(fUserDefinedPreviewHandle2),
-                 canvas(fUserDefinedContourPoint));
-  else
-    band.lineTo(canvas(fUserDefinedContourPoint));
-  TPainterPen dotted = pen;
-  dotted.Dashes = {4, 3};
-  fSurface->StrokePath(band, dotted, 1);
-  const double r = fSizes.DPIValue4 / 2.0;
-  for (int i = 0; i < c.Count(); ++i) {
-    const QPointF p = canvas(c.Items(i)->Coordinate);
-    QPainterPath node;
-    if (c.Items(i)->OnCurve)
-      node.addRect(QRectF(p.x() - r, p.y() - r, 2 * r, 2 * r));
-    else
-      node.addEllipse(p, r, r);
-    fSurface->FillPath(node, i == 0 ? fTheme.Highlight : 0xFFFFFFFFu, 1);
-    fSurface->StrokePath(node, pen, 1);
   }
 }
 

@@ -38,6 +38,7 @@ class TFontContainer;
 class TGlyphContainer;
 class TGlyphLayerNew;
 class TGlyphLayerSelection;
+class TGlyphLayerTemp;
 class TGlyphRun;
 class TQuillmarkProject;
 class TVariationMetrics;
@@ -234,7 +235,8 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawInfoTexts();
   void DrawRulers();
   // ---- outline overlays
-  void DrawNodes(TBaseGlyphLayer& aLayer, bool aForce);
+  // aSelection: the points shown selected (none for a tool's preview).
+  void DrawNodes(TBaseGlyphLayer& aLayer, bool aForce, const TPointSelection* aSelection);
   void DrawFirstPointArrow(QPointF aFirst, const TCoordinatePoint& aFirstUnits, const TCoordinatePoint& aSecondUnits,
                            bool aSelected, bool aDimmed);
   void DrawHoverRing();
@@ -248,9 +250,19 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   void DrawRoundHandle(QPointF aPoint);
   void DrawSkewHandle(QPointF aPoint, double aHalfWidth, double aHalfHeight);
   void DrawCenterHandle(QPointF aPoint);
+  // The handles of a frame: the square ones of aSquareHandles (bits by
+  // working point), or the round corner and skew edge ones.
+  void DrawFrameHandles(const QRect& aRect, uint16_t aSquareHandles, bool aRotateAndSkew);
   void DrawSelectionPolygon();
   void DrawMeasureLine();
-  void DrawToolContours();
+  // ---- what a tool is building, shown whether or not the rest is (glyphedit.painter.tools.cpp)
+  void PaintToolPreviews();
+  // A scratch layer of the edited glyph at the shown location holding a copy
+  // of aContour (none: empty); null without a glyph.
+  std::unique_ptr<TGlyphLayerTemp> ToolPreviewLayer(const TContour* aContour) const;
+  void DrawPenContour();
+  void DrawNewObject();
+  void DrawNewObjectStart();
   void DrawFreeDraw();
   void DrawGlyphRun(TOutlineDrawOptions aOptions);
   void DrawCaret();

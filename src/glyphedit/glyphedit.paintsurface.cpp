@@ -235,6 +235,7 @@ void TRecordingPaintSurface::FillRect(const QRectF& aRect, TAlphaColor aColor, d
 void TRecordingPaintSurface::FillPath(const QPainterPath& aPath, TAlphaColor aColor, double aOpacity) {
   TPaintRecord& r = Add(TPaintKind::FillPath);
   r.Bounds = aPath.boundingRect();
+  r.Path = aPath;
   r.Color = aColor;
   r.Opacity = aOpacity;
 }
@@ -242,6 +243,7 @@ void TRecordingPaintSurface::FillPath(const QPainterPath& aPath, TAlphaColor aCo
 void TRecordingPaintSurface::StrokePath(const QPainterPath& aPath, const TPainterPen& aPen, double aOpacity) {
   TPaintRecord& r = Add(TPaintKind::StrokePath);
   r.Bounds = aPath.boundingRect();
+  r.Path = aPath;
   r.Pen = aPen;
   r.Color = aPen.Color;
   r.Opacity = aOpacity;

@@ -100,6 +100,7 @@ struct TPaintRecord {
   char Section = 0;
   QPointF P1, P2;        // line ends; a rectangle's top left and bottom right
   QRectF Bounds;         // paths: their bounding box
+  QPainterPath Path;     // paths: the path itself
   TAlphaColor Color = 0;
   TPainterPen Pen;
   double Opacity = 1;
