@@ -12,6 +12,7 @@
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
+#include "paintergolden.h"
 #include "painterharness.h"
 #include "shaping/shaping.unicodescripts.h"
 #include "support/testsupport.h"
@@ -247,6 +248,28 @@ TEST_F(PainterAnchorTest, LigatureCloudsForItsUsedComponentsOnly) {
   // Each "path" at its anchor minus (300, 0): anchors 0, 1 and 2 only.
   const double l = PathLeft();
   EXPECT_EQ(lefts, (std::vector<double>{l - 100, l, l + 100}));
+}
+
+}  // namespace qmtest
+
+namespace qmtest {
+
+// Golden grabs: three anchors (two with stacked labels, whose text is left
+// out) and the cloud of the selected one.
+TEST_F(PainterAnchorTest, GoldenAnchorsAndTheirCloud) {
+  Anchor("square", "top", false, {{350, 500}});
+  Anchor("square", "bottom", false, {{380, 500}});
+  Anchor("square", "stroke", true, {{100, 0}});
+  Anchor("path", "top", true, {{300, 0}});
+  glyph->Layers().AnchorSelection().AddSelection(Class("top")->Id, false, 0);
+  P.fAnchorData = &Data;
+  for (double ratio : {1.0, 1.5}) {
+    F().Zoom = 0.4 * ratio;
+    F().H = -100;
+    F().V = -1100;
+    Prepare();
+    EXPECT_TRUE(MatchesGolden(GoldenFrame(P, QSize(300, 480), ratio), "anchors", ratio));
+  }
 }
 
 }  // namespace qmtest

@@ -14,6 +14,7 @@
 #include "outline/outlineelements.h"
 #include "outline/pathdecorations.h"
 #include "overlap/pathdecorationdecomposerv2.h"
+#include "paintergolden.h"
 #include "painterharness.h"
 
 using namespace qm;
@@ -356,6 +357,59 @@ TEST_F(PainterDecorationTest, HoveredAndSelectedDecorationsOutlined) {
   Sel().ClearPointSelection();
   Paint();
   EXPECT_TRUE(outlines().empty());
+}
+
+}  // namespace qmtest
+
+namespace qmtest {
+
+namespace {
+
+// A picture with gradients both ways and a dark diagonal, so that a flip,
+// an offset or a wrong scale shows.
+QImage GradientPicture() {
+  QImage image(40, 30, QImage::Format_ARGB32);
+  for (int y = 0; y < 30; ++y)
+    for (int x = 0; x < 40; ++x) image.setPixel(x, y, x == y ? qRgb(20, 20, 20) : qRgb(60 + 4 * x, 220 - 5 * y, 140));
+  return image;
+}
+
+// The view of the golden scenes: zoom 0.4 per unit of device pixel ratio,
+// font x -100 at the left edge and y 700 at the top.
+void GoldenView(TTestFrame& aFrame, double aRatio) {
+  aFrame.Zoom = 0.4 * aRatio;
+  aFrame.H = -100;
+  aFrame.V = -700;
+}
+
+}  // namespace
+
+TEST_F(PainterArtworkTest, GoldenPictureWithItsFrame) {
+  TReferenceArtworkItem* item = AddArtwork(GradientPicture(), MakeMatrix(0, 100, 5, 5, 0, 0));
+  item->SetOpacity(0.6);
+  P.fSelectedArtworkItem = item;
+  for (bool rotate : {false, true})
+    for (double ratio : {1.0, 1.5}) {
+      P.fArtworkRotateMode = rotate;
+      GoldenView(F(), ratio);
+      Prepare();
+      EXPECT_TRUE(MatchesGolden(GoldenFrame(P, QSize(300, 300), ratio), rotate ? "artwork_rotate" : "artwork", ratio));
+    }
+}
+
+TEST_F(PainterDecorationTest, GoldenMarkersWithTheHoveredPiece) {
+  auto& layer = dynamic_cast<TGlyphLayerNew&>(Layer());
+  TGlyphContainer* piece = h.Glyph(QStringLiteral("path"));
+  Decorate(layer, TPathDecorationType::pdCorner, 1, piece);
+  Decorate(layer, TPathDecorationType::pdCap, 2);
+  Decorate(layer, TPathDecorationType::pdSegment, 3);
+  Paint();  // fills the hit contours the hover reads
+  P.fHoverDecorationIndex = 0;
+  for (double ratio : {1.0, 1.5}) {
+    GoldenView(F(), ratio);
+    Prepare();
+    EXPECT_TRUE(MatchesGolden(GoldenFrame(P, QSize(300, 300), ratio), "decorations", ratio));
+  }
 }
 
 }  // namespace qmtest

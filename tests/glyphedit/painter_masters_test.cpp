@@ -9,6 +9,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/glyphlayerselection.h"
 #include "outline/outlineelements.h"
+#include "paintergolden.h"
 #include "painterharness.h"
 #include "support/actionharness.h"
 #include "variations/variations.masters.h"
@@ -42,16 +43,19 @@ class PainterMastersTest : public ::testing::Test {
     ASSERT_NE(active, nullptr);
     ASSERT_NE(boldLayer, nullptr);
   }
-  // Zoom 1; font (x, y) at pixel (x + 100, 900 - y).
-  TRecordingPaintSurface& Paint() {
+  void Prepare(double aZoom, TCoordinatePoint aScroll) {
     P.fQuillmarkProject = &h.Manager.Project();
     P.fLayer = regular;
     P.fActiveMetrics = &regular->Metrics();
     P.fActiveLayer = active;
     P.fGlyph = glyph;
-    P.fScaleFactor = 1;
-    P.fScrollPos = {-100, -900};
+    P.fScaleFactor = aZoom;
+    P.fScrollPos = aScroll;
     P.fDragData = &Drag;
+  }
+  // Zoom 1; font (x, y) at pixel (x + 100, 900 - y).
+  TRecordingPaintSurface& Paint() {
+    Prepare(1, {-100, -900});
     Rec = TRecordingPaintSurface();
     P.Paint(Rec, 1600, 1200, 96);
     return Rec;
@@ -165,6 +169,29 @@ TEST_F(PainterMastersTest, MismatchedComponentsJoinedByARedLine) {
   for (const TPaintRecord& r : In('D', TPaintKind::Rect))
     if (r.Color == 0xFFFF0000u && r.Pen.Width == 2 && r.Opacity == 0.6) ++boxes;
   EXPECT_EQ(boxes, 2);
+}
+
+// Golden grabs: the bold master behind the edited square in its colour;
+// the compatibility view of a composite whose bold master names another
+// glyph, side by side, with the red line and boxes (labels left out).
+TEST_F(PainterMastersTest, GoldenOtherMastersAndTheCompatibilityView) {
+  Show("square");
+  SetCompatibility(0);
+  for (double ratio : {1.0, 1.5}) {
+    Prepare(0.3 * ratio, {-100, -700});
+    EXPECT_TRUE(qmtest::MatchesGolden(qmtest::GoldenFrame(P, QSize(440, 300), ratio), "masters", ratio));
+  }
+  Show("composite");
+  TOutlineComponent* component = boldLayer->Outline().Elements().Items(0)->AsComponent();
+  ASSERT_NE(component, nullptr);
+  component->Component().SetGlyphAndIndex(h.Glyph(QStringLiteral("tall")));
+  component->Changed();
+  SetCompatibility(Bits({TCompatibilityOption::copVisible, TCompatibilityOption::copOffset,
+                         TCompatibilityOption::copAllMasters}));
+  for (double ratio : {1.0, 1.5}) {
+    Prepare(0.3 * ratio, {-100, -700});
+    EXPECT_TRUE(qmtest::MatchesGolden(qmtest::GoldenFrame(P, QSize(440, 300), ratio), "compatibility", ratio));
+  }
 }
 
 }  // namespace
