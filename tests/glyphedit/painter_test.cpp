@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <tuple>
 #include <cmath>
 
 #include "document/guidelinesettings.h"
@@ -635,6 +636,107 @@ TEST_F(PainterTest, SelectionFramesAndHandles) {
   const auto spread = handles();
   ASSERT_EQ(spread.size(), 2u);
   EXPECT_EQ(spread[0].x() - spread[1].x(), 19);  // 3 + 2 * ((20 - 3) div 2)
+}
+
+}  // namespace qmtest
+
+namespace qmtest {
+
+// The rulers at 96 and 144 PPI: labels only clear of the left 30 and right
+// 50 scaled pixels, their ticks in any case; tick lengths, the mouse lines
+// and the hinting mark.
+TEST_F(PainterTest, RulerLabelsTicksAndMouseLines) {
+  struct Case {
+    int ppi;
+    double h;  // font x at the left edge
+    int width;
+    QString firstLabel, lastLabel;
+    double ruler, tick;  // the ruler's thickness, a labelled tick's length
+  };
+  // At zoom 1 the labels stand 100 px apart at x = -h + 100 n.
+  for (const Case& c : {Case{96, -130, 1180, "0", "900", 18, 7}, Case{96, -140, 1180, "-100", "900", 18, 7},
+                        Case{144, -140, 1180, "0", "900", 27, 11}, Case{144, -170, 1180, "-100", "900", 27, 11}}) {
+    SCOPED_TRACE(c.ppi * 10000 - c.h);
+    F().H = c.h;
+    P.fHasHinting = false;
+    P.fMouseCanvasPos = {300, 400};
+    Paint(c.width, 1000, c.ppi);
+    std::vector<QString> labels;
+    QString units;
+    for (const TPaintRecord& r : In('R', TPaintKind::Text)) {
+      if (r.P1.y() != 0) continue;  // the vertical ruler's characters
+      if (r.Text == QStringLiteral("units")) {
+        units = r.Text;
+        EXPECT_EQ(r.P2, QPointF(c.width - 4, c.ruler));
+        continue;
+      }
+      labels.push_back(r.Text);
+      EXPECT_EQ(r.P2.y(), c.ruler - c.tick);
+    }
+    ASSERT_FALSE(labels.empty());
+    EXPECT_EQ(labels.front(), c.firstLabel);
+    EXPECT_EQ(labels.back(), c.lastLabel);
+    EXPECT_EQ(units, QStringLiteral("units"));
+    // The unlabelled tick at x = 30 or 40 (n = -1) is drawn all the same.
+    const double unlabelled = -c.h - 100;
+    bool tick = false, mouseX = false, mouseY = false;
+    for (const TPaintRecord& r : In('R', TPaintKind::Line)) {
+      tick = tick || (r.P1 == QPointF(unlabelled, c.ruler) && r.P2 == QPointF(unlabelled, c.ruler - c.tick));
+      if (r.Color != 0xFF1E90FFu) continue;
+      mouseX = mouseX || (r.P1 == QPointF(300.5, 0) && r.P2 == QPointF(300.5, c.ruler));
+      mouseY = mouseY || (r.P1 == QPointF(0, 400.5) && r.P2 == QPointF(c.ruler, 400.5));
+    }
+    EXPECT_TRUE(tick);
+    EXPECT_TRUE(mouseX);
+    EXPECT_TRUE(mouseY);
+    EXPECT_TRUE(std::none_of(Rec.Records.begin(), Rec.Records.end(),
+                             [](const TPaintRecord& r) { return r.Text == QStringLiteral("H"); }));
+  }
+  // Hinting: "H" in the corner.
+  P.fHasHinting = true;
+  Paint(1180, 1000, 144);
+  const auto texts = In('R', TPaintKind::Text);
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.back().Text, QStringLiteral("H"));
+  EXPECT_EQ(texts.back().P2, QPointF(27, 27));
+  // Without rulers nothing is drawn for them.
+  P.fHasHinting = false;
+  Prepare();
+  P.fShowRulers = false;
+  Rec = TRecordingPaintSurface();
+  P.Paint(Rec, 1180, 1000, 96);
+  EXPECT_TRUE(In('R', TPaintKind::Line).empty());
+  EXPECT_TRUE(Rec.OfKind(TPaintKind::Clip).empty());
+}
+
+// The info texts at the top left inside the rulers, a line apart at the
+// scaled sizes.
+TEST_F(PainterTest, InfoTextsForAutoAttachAndMixedContours) {
+  TOutlineElements& elements = Layer().Outline().Elements();
+  for (TBezierCurve curve : {TBezierCurve::bcQuadraticTTF, TBezierCurve::bcQuadraticTTF, TBezierCurve::bcCubicCFF,
+                             TBezierCurve::bcCubicCFF}) {
+    TOutlinePath* path = elements.AddPath(curve);
+    path->Contour().AddNewPoint(0, 0, true);
+    path->Contour().AddNewPoint(10, 10, true);
+  }
+  glyph->SetAutoAttach(true);
+  for (auto [ppi, x, first, line] : {std::tuple{96, 26.0, 26.0, 16.0}, {144, 39.0, 39.0, 24.0}}) {
+    Paint(1200, 1200, ppi);
+    std::vector<TPaintRecord> info;
+    for (const TPaintRecord& r : In('E', TPaintKind::Text))
+      if (r.Color == 0xFF000080u) info.push_back(r);
+    ASSERT_EQ(info.size(), 2u) << ppi;
+    EXPECT_EQ(info[0].Text, QStringLiteral("Auto Attach"));
+    EXPECT_EQ(info[1].Text, QStringLiteral("Mixed contours: 3 quadratic, 2 cubic"));
+    EXPECT_EQ(info[0].P1, QPointF(x, first)) << ppi;
+    EXPECT_EQ(info[1].P1, QPointF(x, first + line)) << ppi;
+    EXPECT_EQ(info[0].Alignment, int(Qt::AlignLeft | Qt::AlignTop));
+  }
+  // One kind only and no flag: nothing.
+  while (elements.Count() > 1) elements.Delete(elements.Count() - 1);
+  glyph->SetAutoAttach(false);
+  Paint();
+  for (const TPaintRecord& r : In('E', TPaintKind::Text)) EXPECT_NE(r.Color, 0xFF000080u) << r.Text.toStdString();
 }
 
 }  // namespace qmtest
