@@ -208,7 +208,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void SaveLayout();
   void ApplyDesignLayout();
 
-  // The Part's tool panels and toolbars, by object name.
+  // The window's tool panels and toolbars, by object name.
   QDockWidget* Panel(const QString& aName) const;
   QToolBar* ToolBar(const QString& aName) const;
 

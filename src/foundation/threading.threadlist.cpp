@@ -45,11 +45,11 @@ QString Hex8(uint32_t aValue) { return QStringLiteral("%1").arg(aValue, 8, 16, Q
 QString Stamp(TDateTime aTime) { return FormatDateTime(QStringLiteral("yyyy-mm-dd hh:nn:ss:zzz"), aTime); }
 
 // The program's static initialization runs on the main thread: it registers
-// that thread under its traditional name.
+// that thread under the name crash reports show for it.
 struct MainThreadRegistration {
   MainThreadRegistration() {
     gMainThreadId = GetCurrentThreadId();
-    TThreadList::AddThread(nullptr, gMainThreadId.load(), QStringLiteral("MainVCL"));
+    TThreadList::AddThread(nullptr, gMainThreadId.load(), QStringLiteral("Main"));
   }
 } gMainThreadRegistration;
 

@@ -101,7 +101,7 @@ TEST_F(ErrorReports, StoreExceptionWritesOneWellFormedReport) {
   const int message = LineIndex(lines, "Message:");
   EXPECT_EQ(lines[message + 1], "Something failed");
   EXPECT_EQ(lines[message + 2], "second line");
-  EXPECT_EQ(lines[LineIndex(lines, "Thread       : ")], "Thread       : MainVCL " +
+  EXPECT_EQ(lines[LineIndex(lines, "Thread       : ")], "Thread       : Main " +
                                                             QString("%1").arg(MainThreadId(), 8, 16, QChar('0')).toUpper());
   EXPECT_GE(LineIndex(lines, "Additional Call Stack Information:"), 0);
   EXPECT_EQ(lines[LineIndex(lines, "Additional Call Stack Information:") + 1], "GetCallStackMadExcept:");
@@ -285,7 +285,7 @@ void ExpectChildContext(const QStringList& aLines) {
   EXPECT_GE(LineIndex(aLines, "Open file: /tmp/crash.ttf ("), 0);
   const int threads = aLines.indexOf("Threads:");
   ASSERT_GE(threads, 0);
-  EXPECT_TRUE(aLines[threads + 1].contains(" : MainVCL - "));
+  EXPECT_TRUE(aLines[threads + 1].contains(" : Main - "));
 }
 
 }  // namespace

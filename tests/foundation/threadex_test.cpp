@@ -235,7 +235,7 @@ TEST(ThreadList, ReportsEveryRegisteredThread) {
 
   QStringList lines;
   TThreadList::Output(lines);
-  EXPECT_TRUE(lines.first().contains(" : MainVCL - ")) << lines.first().toStdString();
+  EXPECT_TRUE(lines.first().contains(" : Main - ")) << lines.first().toStdString();
   const QRegularExpression format(R"(^[0-9A-F]{8} : \S.* - [A-Za-z]+ \(since \d{4}-\d\d-\d\d \d\d:\d\d:\d\d:\d{3}\) : )");
   for (const QString& line : lines) EXPECT_TRUE(format.match(line).hasMatch()) << line.toStdString();
   for (int i = 0; i < 8; ++i) {
@@ -269,7 +269,7 @@ TEST(ThreadList, EntriesFollowTheCallingThread) {
   EXPECT_EQ(seen->Thread, worker.VCLThread());
   EXPECT_TRUE(seen->ThreadBlocked);
   EXPECT_EQ(seen->ThreadBlockedInfo, "waiting for disk");
-  EXPECT_EQ(TThreadList::GetCurrentThreadObject()->ThreadName, "MainVCL");
+  EXPECT_EQ(TThreadList::GetCurrentThreadObject()->ThreadName, "Main");
 }
 
 TEST(ThreadEvent, AutoResetReleasesOneWaitAndNamedEventsCarryTheirOwner) {
