@@ -2,6 +2,7 @@
 // projects, and the steps that finish a parse.
 #include "featurecode/volt/volt.parser.h"
 
+#include <algorithm>
 #include <unordered_set>
 
 #include "document/fontcontainer.h"
@@ -44,6 +45,21 @@ class TVOLTGlyphDataChange : public TDocumentChange {
  private:
   std::vector<TEntry> fEntries;
   bool fCopyNames;
+};
+
+// Deeper than any project nests its ENUM blocks and groups.
+constexpr int32_t kMaxNesting = 64;
+
+// Keeps the nesting count right on every way out of a block.
+class TNestingScope {
+ public:
+  explicit TNestingScope(int32_t& aDepth) : fDepth(aDepth) { ++fDepth; }
+  ~TNestingScope() { --fDepth; }
+  TNestingScope(const TNestingScope&) = delete;
+  TNestingScope& operator=(const TNestingScope&) = delete;
+
+ private:
+  int32_t& fDepth;
 };
 
 // The missing-glyph policy of a run of glyph definitions, put back on every
@@ -305,6 +321,10 @@ bool TVOLTParser::ReadGlyphItem(bool aFlatten, TGlyphClass*& aClass) {
 
 TGlyphClass* TVOLTParser::ReadEnumClass() {
   TVOLTToken* enumToken = Pivot();
+  // Each level is a call: a damaged source must not run the stack out.
+  if (fEnumDepth >= kMaxNesting)
+    Errors().RaiseSyntaxError(enumToken, QStringLiteral("ENUM blocks nest deeper than %d levels"), {kMaxNesting});
+  TNestingScope nesting(fEnumDepth);
   TGlyphClassList& classes = fFeatureSet->GlyphClasses();
   auto* result = new TGlyphClass(fFeatureSet, TGlyphClassSource::gcsFont);
   classes.Add(result);
@@ -354,8 +374,26 @@ TGlyphClass* TVOLTParser::ReadRangeClass(TVOLTToken* aRangeToken) {
 }
 
 void TVOLTParser::FlattenClass(TGlyphClass* aClass) {
+  std::vector<TGlyphClass*> path;
+  FlattenClass(aClass, path);
+}
+
+// A group may name groups declared after it, so a chain of them can come back
+// to a group being flattened, or run deeper than the stack allows.
+void TVOLTParser::FlattenClass(TGlyphClass* aClass, std::vector<TGlyphClass*>& aPath) {
   if (!aClass->HasSubClasses() || aClass->SubClasses().Count() == 0) return;
-  for (TGlyphClass* sub : aClass->SubClasses()) FlattenClass(sub);
+  if (std::find(aPath.begin(), aPath.end(), aClass) != aPath.end() || int32_t(aPath.size()) >= kMaxNesting) {
+    TCompilerData<TVOLTToken>* data = DataOf(aClass);
+    TVOLTToken* place = data && data->DeclToken() ? data->DeclToken() : data ? data->RefToken() : nullptr;
+    if (int32_t(aPath.size()) >= kMaxNesting)
+      Errors().RaiseSyntaxError(place ? place : Pivot(), QStringLiteral("Groups nest deeper than %d levels"),
+                                {kMaxNesting});
+    Errors().RaiseSyntaxError(place ? place : Pivot(), QStringLiteral("Group \"%s\" contains itself"),
+                              {aClass->Name()});
+  }
+  aPath.push_back(aClass);
+  for (TGlyphClass* sub : aClass->SubClasses()) FlattenClass(sub, aPath);
+  aPath.pop_back();
   for (TGlyphClass* sub : aClass->SubClasses()) aClass->AddByClass(sub);
   aClass->SubClasses().Clear();
   QString duplicates;

@@ -63,6 +63,8 @@ class TVOLTParser : public TAbstractOTLFParser<TVOLTToken> {
   TGlyphClass* ReadEnumClass();
   TGlyphClass* ReadRangeClass(TVOLTToken* aRangeToken);
   void FlattenClass(TGlyphClass* aClass);
+  // aPath: the groups being flattened around this one.
+  void FlattenClass(TGlyphClass* aClass, std::vector<TGlyphClass*>& aPath);
   void FlattenClasses();
   void CheckDeclaredClasses();
   void RecordGlyphData();
@@ -96,6 +98,7 @@ class TVOLTParser : public TAbstractOTLFParser<TVOLTToken> {
   TVOLTParserOptions fVOLTOptions;
   TDocumentChangeList* fDocumentChanges = nullptr;
   int32_t fEnumLevel = 0;
+  int32_t fEnumDepth = 0;  // ENUM blocks open around the one being read
 };
 
 }  // namespace qm

@@ -131,6 +131,45 @@ TEST(VOLTParser, MessagesAtTheirPlaces) {
   }
 }
 
+// Groups may name groups declared later, so a damaged project can make a
+// group contain itself or nest without end: each is an error at its place,
+// never a run off the stack.
+TEST(VOLTParser, GroupCyclesAndDeepNestingAreErrors) {
+  const QString lookup = QStringLiteral(
+      "DEF_LOOKUP \"L\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR\n"
+      "AS_SUBSTITUTION SUB GROUP \"G\" WITH GLYPH \"b\" END_SUB END_SUBSTITUTION END");
+  QString chain;
+  for (int i = 0; i < 70; ++i)
+    chain += QStringLiteral("DEF_GROUP \"%1\" ENUM GROUP \"%2\" END_ENUM END_GROUP\n")
+                 .arg(i == 0 ? QStringLiteral("G") : QString::number(i), QString::number(i + 1));
+  chain += QStringLiteral("DEF_GROUP \"70\" ENUM GLYPH \"a\" END_ENUM END_GROUP\n");
+  const QString deep = QStringLiteral("ENUM ").repeated(200) + QStringLiteral("GLYPH \"a\" ") +
+                       QStringLiteral("END_ENUM ").repeated(200);
+  const struct {
+    QString Source;
+    const char* Line;
+  } cases[] = {
+      {QStringLiteral("DEF_GROUP \"G\" ENUM GROUP \"G\" GLYPH \"a\" END_ENUM END_GROUP\n") + lookup,
+       "[Error] (1: 11): Syntax error: Group \"G\" contains itself"},
+      {QStringLiteral("DEF_GROUP \"G\" ENUM GROUP \"H\" END_ENUM END_GROUP\n"
+                      "DEF_GROUP \"H\" ENUM GLYPH \"a\" GROUP \"G\" END_ENUM END_GROUP\n") +
+           lookup,
+       "[Error] (1: 11): Syntax error: Group \"G\" contains itself"},
+      {chain + lookup, "Syntax error: Groups nest deeper than 64 levels"},
+      {QStringLiteral("DEF_GROUP \"G\" ENUM ") + deep + QStringLiteral("END_ENUM END_GROUP END"),
+       "Syntax error: ENUM blocks nest deeper than 64 levels"},
+      {QStringLiteral("DEF_LOOKUP \"L\" PROCESS_BASE PROCESS_MARKS ALL DIRECTION LTR IN_CONTEXT LEFT ") + deep +
+           QStringLiteral("END_CONTEXT AS_SUBSTITUTION SUB GLYPH \"a\" WITH GLYPH \"b\" END_SUB END_SUBSTITUTION END"),
+       "Syntax error: ENUM blocks nest deeper than 64 levels"},
+  };
+  for (const auto& c : cases) {
+    TFeaFont f;
+    const TVoltRun run = CompileVolt(f.Font, c.Source);
+    EXPECT_EQ(run.Status, TCompileStatus::csFailed) << c.Line << "\n" << run.Messages;
+    EXPECT_NE(run.Messages.find(c.Line), std::string::npos) << c.Line << "\n" << run.Messages;
+  }
+}
+
 // Two substitutions of one input become one alternate rule; a single
 // substitution otherwise stays single.
 TEST(VOLTParser, RepeatedInputsBecomeAlternates) {
