@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "geometry/outlinecontours.h"
+#include "paintergolden.h"
 #include "painterharness.h"
 
 using namespace qm;
@@ -194,6 +195,28 @@ TEST_F(PainterTools, NewObjectOutlineNodesAndStartPoint) {
   Paint();
   EXPECT_TRUE(In('E', TPaintKind::Indicator).empty());
   EXPECT_TRUE(In('E', TPaintKind::StrokePath).empty());
+}
+
+// Golden grab: a cubic contour with its start arrow and the curve to the
+// cursor with its two handles, over the glyph, at ratio 1 and 1.5.
+TEST_F(PainterTools, GoldenPenContourWithItsCurveToTheCursor) {
+  AppSettings().ShowContourDirection = true;
+  TContour contour(TBezierCurve::bcCubicCFF);
+  contour.AddNewCoordinatePoint({100, 0}, true);
+  contour.AddNewCoordinatePoint({100, 150}, false);
+  contour.AddNewCoordinatePoint({200, 300}, false);
+  contour.AddNewCoordinatePoint({350, 300}, true);
+  PenTool(contour, {500, 150}, true);
+  P.fUserDefinedPreviewCurve = true;
+  P.fUserDefinedPreviewHandle1 = {450, 300};
+  P.fUserDefinedPreviewHandle2 = {500, 250};
+  for (double ratio : {1.0, 1.5}) {
+    F().Zoom = 0.4 * ratio;
+    F().H = -100;
+    F().V = -700;
+    Prepare();
+    EXPECT_TRUE(MatchesGolden(GoldenFrame(P, QSize(300, 300), ratio), "pentool", ratio));
+  }
 }
 
 }  // namespace qmtest
