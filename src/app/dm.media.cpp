@@ -19,9 +19,9 @@ struct TDesktopLook {
   QPalette Palette;
 };
 
-const TDesktopLook& DesktopLook() {
-  static const TDesktopLook look{QApplication::style() ? QApplication::style()->name() : QString(),
-                                 QApplication::palette()};
+TDesktopLook& DesktopLook() {
+  static TDesktopLook look{QApplication::style() ? QApplication::style()->name() : QString(),
+                           QApplication::palette()};
   return look;
 }
 
@@ -47,12 +47,19 @@ TdmMedia::TdmMedia(TModifiersQuery aModifiers) {
   if (language.isEmpty() || !manager.SetLanguage(language)) manager.SetLanguage(QStringLiteral("en"));
 }
 
+void TdmMedia::RefreshDesktopLook() {
+  // An empty palette gives the application the desktop's colours back.
+  QApplication::setPalette(QPalette());
+  DesktopLook().Palette = QApplication::palette();
+}
+
 bool TdmMedia::DesktopUsesDarkTheme(const QPalette& aDesktopPalette) {
   return aDesktopPalette.color(QPalette::Window).lightness() < 128;
 }
 
 QPalette TdmMedia::LightPalette() {
-  QPalette p;
+  // The light and shadow shades follow from the button colour.
+  QPalette p(QColor(240, 240, 240), QColor(240, 240, 240));
   p.setColor(QPalette::Window, QColor(240, 240, 240));
   p.setColor(QPalette::WindowText, Qt::black);
   p.setColor(QPalette::Base, Qt::white);
@@ -73,7 +80,7 @@ QPalette TdmMedia::LightPalette() {
 }
 
 QPalette TdmMedia::DarkPalette() {
-  QPalette p;
+  QPalette p(QColor(55, 55, 58), QColor(45, 45, 48));
   p.setColor(QPalette::Window, QColor(45, 45, 48));
   p.setColor(QPalette::WindowText, QColor(230, 230, 230));
   p.setColor(QPalette::Base, QColor(30, 30, 30));

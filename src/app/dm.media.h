@@ -32,6 +32,9 @@ class TdmMedia {
   // The logo at one of its sizes (200, 250, 300 or 400 pixels wide).
   QPixmap Logo(int aWidth) const;
 
+  // Reads the desktop's colours again (they changed while the program ran);
+  // leaves the desktop's palette set until the theme is applied.
+  static void RefreshDesktopLook();
   // The palettes of the light and dark themes.
   static QPalette LightPalette();
   static QPalette DarkPalette();

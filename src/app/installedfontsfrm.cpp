@@ -602,8 +602,10 @@ bool OpenInstalledFonts(TMainFormQuillmark& aMainForm) {
   form.Finalize();
   LastInstalledFontsChoice().clear();
   for (const TFontItem* item : form.FontItems()) LastInstalledFontsChoice().emplace_back(item->FileName, item->CollectionIndex);
-  for (const TFontItem* item : form.FontItems()) aMainForm.QueueFile(TQueuedFile{item->FileName, item->CollectionIndex, {}});
-  return !form.FontItems().empty();
+  const std::vector<std::pair<QString, int32_t>> chosen = LastInstalledFontsChoice();
+  if (chosen.empty() || !aMainForm.ConfirmOpenFiles(static_cast<int>(chosen.size()))) return false;
+  for (const auto& [file, index] : chosen) aMainForm.LoadFontFile(file, index);
+  return true;
 }
 
 }  // namespace qm

@@ -32,6 +32,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "app/dialogs.welcome.h"
 #include "app/dm.docklayout.h"
@@ -81,7 +82,6 @@ namespace {
 
 constexpr int kLayoutVersion = 1;
 constexpr int kQueueInterval = 100;
-constexpr int kAskAboveCount = 10;
 constexpr int kUndoMenuMax = 20;
 const QString kPlacementKey = QStringLiteral("Main Window");
 
@@ -97,24 +97,6 @@ const std::pair<const char*, const char*> kToolBars[] = {
 bool IsCollectionFile(const QString& aPath) {
   const QString suffix = QFileInfo(aPath).suffix().toLower();
   return suffix == QLatin1String("ttc") || suffix == QLatin1String("otc");
-}
-
-bool IsProjectFile(const QString& aPath) {
-  const QString suffix = QFileInfo(aPath).suffix().toLower();
-  return suffix == QLatin1String("qmp") || suffix == QLatin1String("bck");
-}
-
-// The member count of a collection's header; -1 when it is not one.
-int CollectionMemberCount(const QString& aPath) {
-  QFile file(aPath);
-  if (!file.open(QIODevice::ReadOnly)) return -1;
-  const QByteArray head = file.read(12);
-  if (head.size() < 12 || !head.startsWith("ttcf")) return -1;
-  const auto* b = reinterpret_cast<const unsigned char*>(head.constData()) + 8;
-  const uint32_t count = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
-  // Each member needs at least its offset in the header.
-  if (count == 0 || count > static_cast<uint32_t>((file.size() - 12) / 4)) return -1;
-  return static_cast<int>(count);
 }
 
 bool IsSwitch(const QString& aArgument, const QString& aName) {
@@ -242,12 +224,11 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
 
   const TAppSettings& settings = AppSettings();
   if (!settings.FactoryDefaults) {
-    RebuildReopenMenu();
+    CreateReopenSlots();
+    UpdateReopenMenu();
     // The last session's files come before the command line's.
     if (settings.OnStartupOpenFonts)
       for (const TQueuedFile& entry : SessionListFromText(settings.FilesFromLastTime2)) QueueFile(entry);
-  } else {
-    fReopenMenu->setEnabled(false);
   }
   ProcessArguments(aArguments, TCommandLineArgsSource::casShell);
   if (fDevTools) CreateDeveloperMenu();
@@ -258,6 +239,7 @@ TMainFormQuillmark::TMainFormQuillmark(const QStringList& aArguments, TdmGlobal*
     SetDefaultWindowBounds(this);
   else
     RestoreMainWindowPlacement(this, kPlacementKey, true, true);
+  if (!settings.FactoryDefaults) ApplyStyleColors();
   fAvailable = true;
   UpdateMenuItems();
 }
@@ -337,6 +319,9 @@ void TMainFormQuillmark::CreateActions() {
   menuOf[QStringLiteral("Drawing")] = menuOf[QStringLiteral("Tools")];
   fReopenMenu = menuOf[QStringLiteral("File")]->addMenu(QStringLiteral("&Reopen"));
   fReopenMenu->setObjectName(QStringLiteral("miFileReopen"));
+  // The slots of each list go behind its separator; the Clear item ends the menu.
+  fReopenMenu->addSeparator()->setObjectName(QStringLiteral("miFileReopenProjects"));
+  fReopenMenu->addSeparator()->setObjectName(QStringLiteral("miFileReopenFonts"));
   // Items with no place in the menus keep their shortcuts working from here.
   QMenu* hidden = new QMenu(QStringLiteral("HiddenShortcuts"), this);
   hidden->setObjectName(QStringLiteral("miHS"));
@@ -349,7 +334,10 @@ void TMainFormQuillmark::CreateActions() {
     const QString category = QString::fromLatin1(record.Category);
     QAction* action = AddAction(QString::fromLatin1(record.Name), category, QString::fromUtf8(record.Caption),
                                 shortcuts, QString::fromUtf8(record.Hint));
-    if (QMenu* menu = menuOf[category]) menu->addAction(action);
+    if (record.Name == std::string_view("acFileReopenClear"))
+      fReopenMenu->addAction(action);
+    else if (QMenu* menu = menuOf[category])
+      menu->addAction(action);
   }
 
   auto on = [this](const char* aName, std::function<void()> aRun) { fHandlers[QString::fromLatin1(aName)] = std::move(aRun); };
@@ -359,7 +347,7 @@ void TMainFormQuillmark::CreateActions() {
     };
   };
   on("acFileNewProject", [this] { NewProjectFromDialog(); });
-  on("acFileOpenFont", [this] { FileOpen(); });
+  on("acFileOpenFont", [this] { OpenFontsDialog(); });
   on("acFileOpenInstalledFont", [this] { OpenInstalledFonts(*this); });
   // The project's display settings of the glyph editor; the glyph windows draw from them.
   on("acToolsGridOptions", withFont([this](TDockPanelFont& aPanel, TTrueTypeFontManager& aManager) {
@@ -580,7 +568,7 @@ void TMainFormQuillmark::QueueFile(const TQueuedFile& aFile) {
 }
 
 void TMainFormQuillmark::ProcessQueue() {
-  if (!fNotFirstShow || fOpeningFontFiles || IsBusy() || fFilesToBeOpened.empty()) {
+  if (!fNotFirstShow || fOpeningFontFiles || fWeAreOpeningAFontFile || IsBusy() || fFilesToBeOpened.empty()) {
     if (fFilesToBeOpened.empty()) fQueueTimer->stop();
     return;
   }
@@ -589,10 +577,7 @@ void TMainFormQuillmark::ProcessQueue() {
   fOpeningFontFiles = true;
   const int files = static_cast<int>(std::count_if(fFilesToBeOpened.begin(), fFilesToBeOpened.end(),
                                                    [](const TQueuedFile& e) { return e.Command.isEmpty(); }));
-  if (files >= kAskAboveCount &&
-      LocalizedMessageDlg(QStringLiteral("You are about to open %1 files. Do you want to continue?").arg(files),
-                          TMsgDlgType::mtConfirmation, Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}),
-                          0) != TModalResult::mrYes) {
+  if (!ConfirmOpenFiles(files)) {
     fFilesToBeOpened.clear();
     fQueueTimer->stop();
     fOpeningFontFiles = false;
@@ -610,7 +595,7 @@ void TMainFormQuillmark::ProcessQueue() {
     if (files > 1)
       statusBar()->showMessage(QStringLiteral("Opening %1 of %2: %3").arg(done).arg(files).arg(entry.Path));
     if (IsSupportedFontFile(entry.Path))
-      OpenFontFile(entry.Path, entry.Index);
+      LoadFontFile(entry.Path, entry.Index);
     else
       ++notIdentified;
   }
@@ -630,65 +615,6 @@ void TMainFormQuillmark::ShowError(const QString& aText) {
 }
 
 // ---- opening
-
-bool TMainFormQuillmark::OpenFontFile(const QString& aPath, int32_t aIndex) {
-  TRecentFileList& recent = IsProjectFile(aPath) ? AppSettings().Recents().Projects() : AppSettings().Recents().Fonts();
-  const int32_t recentIndex = IsProjectFile(aPath) ? -1 : aIndex;
-  if (!QFileInfo::exists(aPath)) {
-    recent.Remove(aPath, recentIndex);
-    RebuildReopenMenu();
-    ShowError(QStringLiteral("The file %1 does not exist.").arg(aPath));
-    return false;
-  }
-  auto newManager = [this] {
-    auto manager = std::make_unique<TTrueTypeFontManager>();
-    manager->SetUIService(fUI.get());
-    return manager;
-  };
-  bool opened = false;
-  if (IsCollectionFile(aPath) && aIndex < 0) {
-    const int count = CollectionMemberCount(aPath);
-    if (count < 0) {
-      ShowError(QStringLiteral("%1 cannot be identified as a font collection file.").arg(aPath));
-      return false;
-    }
-    QStringList errors;
-    for (int i = 0; i < count; ++i) {
-      auto manager = newManager();
-      const TActionStatus status = manager->LoadFontFromCollection(aPath, i);
-      if (status.IsSuccess()) {
-        manager->SetFontIndex(i);
-        manager->SetFilename(aPath);
-        AddFontPanel(std::move(manager), false);
-        opened = true;
-      } else {
-        errors << QStringLiteral("Font %1: %2").arg(i).arg(status.fInfo);
-      }
-    }
-    if (!errors.isEmpty())
-      ShowError(QStringLiteral("Some fonts of the collection %1 could not be opened.\n%2")
-                    .arg(aPath, errors.join(QLatin1Char('\n'))));
-  } else {
-    auto manager = newManager();
-    const TActionStatus status =
-        aIndex >= 0 ? manager->LoadFontFromCollection(aPath, aIndex) : manager->LoadFontFromFileEx(aPath);
-    if (status.IsSuccess()) {
-      if (aIndex >= 0) {
-        manager->SetFontIndex(aIndex);
-        manager->SetFilename(aPath);
-      }
-      AddFontPanel(std::move(manager), false);
-      opened = true;
-    } else if (status.fResult != TActionResult::arCancelled) {
-      ShowError(status.fInfo.isEmpty() ? QStringLiteral("The file %1 could not be opened.").arg(aPath) : status.fInfo);
-    }
-  }
-  if (opened) {
-    recent.Force(aPath, recentIndex);
-    RebuildReopenMenu();
-  }
-  return opened;
-}
 
 TDockPanelFont* TMainFormQuillmark::AddFontPanel(std::unique_ptr<TTrueTypeFontManager> aManager, bool aIsTemplate) {
   auto* panel = new TDockPanelFont(fTabs);
@@ -736,25 +662,14 @@ void TMainFormQuillmark::NewProject() {
 
 void TMainFormQuillmark::NewProject(const QString& aFamily, TFontSubfamilyStyle aStyle, bool aCubic,
                                     bool aIncludeOutlines) {
-  auto manager = std::make_unique<TTrueTypeFontManager>();
-  manager->SetUIService(fUI.get());
-  try {
-    const TBezierCurve format = aCubic ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF;
-    QString path;
-    if (TSystemUtils::GetBestSourceDataPath(QStringLiteral("Templates"), NewProjectTemplateName(aStyle), path)) {
-      QFile file(path);
-      if (!file.open(QIODevice::ReadOnly)) throw Exception(QStringLiteral("The template %1 cannot be read.").arg(path));
-      TMemoryStream stream(file.readAll());
-      manager->LoadFontFromStream(stream, format, aIncludeOutlines);
-    } else {
-      manager->ForceFont(format);
-    }
-    manager->InitializeNewProjectProperties(aFamily, aStyle);
-  } catch (const std::exception& e) {
-    ShowError(QString::fromUtf8(e.what()));
-    return;
-  }
-  AddFontPanel(std::move(manager), true);
+  const TBezierCurve format = aCubic ? TBezierCurve::bcCubicCFF : TBezierCurve::bcQuadraticTTF;
+  TTrueTypeFontManager* manager = NewFontFromTemplate(NewProjectTemplateName(aStyle), format, aIncludeOutlines);
+  if (!manager) return;
+  manager->InitializeNewProjectProperties(aFamily, aStyle);
+  TDockPanelFont* panel = fFontPanels.back();
+  fTabs->setTabToolTip(fTabs->indexOf(panel), manager->Filename());
+  FontChanged(panel);
+  RefreshCaptions();
 }
 
 bool TMainFormQuillmark::NewProjectFromDialog() {
@@ -765,34 +680,6 @@ bool TMainFormQuillmark::NewProjectFromDialog() {
   NewProject(form.Generated_FontFamilyName, form.FontSubfamily(), !form.rbOutlineFormatQuadratic->isChecked(),
              form.rbIncludeOutlines->isChecked());
   return true;
-}
-
-void TMainFormQuillmark::FileOpen() {
-  const QStringList names = QFileDialog::getOpenFileNames(
-      this, QStringLiteral("Open"), QString(),
-      QStringLiteral("Fonts and projects (*.qmp *.bck *.ttf *.otf *.ttc *.otc *.woff *.woff2 *.ufo *.designspace "
-                     "*.glyphs);;All files (*)"));
-  for (const QString& name : names) QueueFile(ParseQueuedFile(name));
-}
-
-void TMainFormQuillmark::RebuildReopenMenu() {
-  if (!fReopenMenu) return;
-  fReopenMenu->clear();
-  TRecentFiles& recents = AppSettings().Recents();
-  auto addList = [this](TRecentFileList& aList) {
-    for (int i = 0; i < aList.Count(); ++i) {
-      const TRecentFile& item = aList.Items(i);
-      const QString path = item.FileName;
-      const int32_t index = item.FontIndex;
-      const QString caption = index > 0 ? QStringLiteral("%1 (%2)").arg(path).arg(index) : path;
-      QAction* action = fReopenMenu->addAction(caption);
-      connect(action, &QAction::triggered, this, [this, path, index] { QueueFile(TQueuedFile{path, index, {}}); });
-    }
-  };
-  addList(recents.Projects());
-  if (recents.Projects().Count() > 0 && recents.Fonts().Count() > 0) fReopenMenu->addSeparator();
-  addList(recents.Fonts());
-  fReopenMenu->setEnabled(!fReopenMenu->isEmpty());
 }
 
 // ---- closing

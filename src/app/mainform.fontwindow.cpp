@@ -55,8 +55,7 @@ bool TMainFormQuillmark::SaveToProject(TFrameFont* aFrame, bool aForceSaveAs) {
   if (!saved) return false;
   aFrame->SetIsTemplate(false);
   aFrame->MarkSaved();
-  AppSettings().Recents().Projects().Force(project.FileName(), -1);
-  RebuildReopenMenu();
+  AddToRecent(project.FileName(), -1, true);
   aFrame->InvalidateCaption();
   if (TDockPanelFont* panel = ActiveFontPanel(); panel && &panel->Frame() == aFrame) FontChanged(panel);
   UpdateMenuItems();

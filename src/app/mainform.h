@@ -33,6 +33,7 @@ class QToolBar;
 namespace qm {
 
 class TBaseLayer;
+class TDesktopThemeWatcher;
 class TDockPanelFont;
 class TFontMaster;
 class TFrameFont;
@@ -73,6 +74,9 @@ std::vector<TQueuedFile> SessionListFromText(const QString& aText);
 QString CleanStatusText(const QString& aText);
 // The template a new project of the style starts from ("UnicodeBold.ttf").
 QString NewProjectTemplateName(TFontSubfamilyStyle aStyle);
+// The Open dialog's "Text (patterns)|patterns|…" filter as Qt's name
+// filters, the patterns blank-separated in the brackets.
+QStringList OpenDialogNameFilters(const QString& aFilter);
 // The folder a save dialog starts in: the file's when it exists, else the
 // last folder saved into.
 QString ProposeSaveFolder(const QString& aFileName);
@@ -95,9 +99,22 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool DevToolsEnabled() const { return fDevTools; }
 
   // ---- fonts and tabs
-  // Opens a file (a collection member when aIndex >= 0, every member of a
-  // collection at -1); false when nothing opened.
-  bool OpenFontFile(const QString& aPath, int32_t aIndex);
+  // Opens one file into new font windows: every member of a collection at
+  // index -1, else the member at aIndex (ignored for other files). The
+  // recent lists follow the outcome; false when nothing opened, also when
+  // called again while a file is being opened (that call only beeps).
+  bool LoadFontFile(const QString& aFileName, int32_t aFontIndex);
+  bool OpenFontFile(const QString& aPath, int32_t aIndex) { return LoadFontFile(aPath, aIndex); }
+  bool WeAreOpeningAFontFile() const { return fWeAreOpeningAFontFile; }
+  // True when aCount files may be opened: below 10 at once, or the warning
+  // is off, or the user said Yes to it.
+  bool ConfirmOpenFiles(int aCount);
+  // The Open dialog; the chosen files are opened one after another.
+  void OpenFontsDialog();
+  // A new font from the template of that name: named "Font%d.ttf" by the
+  // count of this run; nullptr (after the message) when it cannot be read.
+  TTrueTypeFontManager* NewFontFromTemplate(const QString& aResourceName, TBezierCurve aConvertTo,
+                                            bool aIncludeOutlines);
   TDockPanelFont* AddFontPanel(std::unique_ptr<TTrueTypeFontManager> aManager, bool aIsTemplate);
   int FontPanelCount() const { return static_cast<int>(fFontPanels.size()); }
   TDockPanelFont* FontPanel(int aIndex) const { return fFontPanels.at(static_cast<size_t>(aIndex)); }
@@ -200,7 +217,19 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   QMenu* UndoMenu() const { return fUndoMenu; }
   QMenu* RedoMenu() const { return fRedoMenu; }
   QMenu* ReopenMenu() const { return fReopenMenu; }
-  void RebuildReopenMenu();
+  // The recent lists (a project's index is always -1) and the "Reopen" menu.
+  void AddToRecent(const QString& aFileName, int32_t aFontIndex, bool aIsProject);
+  void RemoveFromRecent(const QString& aFileName, int32_t aFontIndex, bool aIsProject);
+  void ClearRecent();
+  void UpdateReopenMenu();
+
+  // ---- the theme (mainform.themes.cpp)
+  // Applies the theme of the setting and the bars' and tabs' colours;
+  // aDesktopChanged reads the desktop's colours again first.
+  void ReapplyTheme(bool aDesktopChanged);
+  void ApplyStyleColors();
+  // How often a change of the desktop's colours applied the theme again.
+  int ThemeReapplyCount() const;
 
   // The layout file and its contents.
   static QString LayoutFileName();
@@ -290,7 +319,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   void ApplyToolbarLock();
   void TabCloseRequested(int aIndex);
   void FreePanel(TDockPanelFont* aPanel);
-  void FileOpen();
+  void CreateReopenSlots();
   void FontChanged(TDockPanelFont* aPanel);
   void RefreshCaptions();
   void UpdateStatusBar();
@@ -323,6 +352,8 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool fAvailable = false;
   bool fNotFirstShow = false;
   bool fOpeningFontFiles = false;
+  bool fWeAreOpeningAFontFile = false;
+  int fTemplateCount = 0;
   bool fDevTools = false;
   QString fCaptionBase;
   QTabWidget* fTabs = nullptr;
@@ -359,6 +390,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // Run at the end of every UpdateMenuItems: the states the command units set.
   std::vector<std::function<void()>> fOnMenuStates;
   std::unique_ptr<TCommandState> fCmd;
+  TDesktopThemeWatcher* fThemeWatcher = nullptr;
 };
 
 // BeginBusy on construction, EndBusy on destruction, also when a command throws.

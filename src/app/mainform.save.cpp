@@ -47,7 +47,7 @@ void TMainFormQuillmark::EndBusy() {
 }
 
 bool TMainFormQuillmark::CanOpenQueuedFiles() const {
-  return !IsBusy() && !fOpeningFontFiles && !QApplication::activeModalWidget();
+  return !IsBusy() && !fOpeningFontFiles && !fWeAreOpeningAFontFile && !QApplication::activeModalWidget();
 }
 
 TDockPanelFont* TMainFormQuillmark::ActiveDocumentPanel() const {
@@ -157,8 +157,7 @@ bool TMainFormQuillmark::ChooseExportTarget(TTrueTypeFontManager& aManager, QStr
 }
 
 void TMainFormQuillmark::AfterExportWritten(const QString& aPath) {
-  AppSettings().Recents().Fonts().Force(aPath, -1);
-  RebuildReopenMenu();
+  AddToRecent(aPath, -1, false);
   RefreshCaptions();
 }
 
@@ -251,8 +250,8 @@ void TMainFormQuillmark::InstallSaveCommands() {
                             TMsgDlgType::mtConfirmation, Buttons({TMsgDlgBtn::mbYes, TMsgDlgBtn::mbNo}),
                             0) != TModalResult::mrYes)
       return;
-    AppSettings().Recents().Clear();
-    RebuildReopenMenu();
+    ClearRecent();
+    UpdateMenuItems();
   };
 }
 

@@ -1,11 +1,19 @@
-// The theme commands: each stores its mode and applies the theme at once.
+// The theme commands: each stores its mode and applies the theme at once;
+// the bars' and tabs' colours follow the theme, also when the desktop's
+// colours change while the program runs.
 #include <QAction>
 #include <QApplication>
+#include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolBar>
 #include <QWidget>
 
 #include "app/dm.media.h"
 #include "app/mainform.h"
 #include "foundation/applicationsettings.h"
+#include "platform/widgets/desktoptheme.h"
+#include "platform/widgets/stylecolors.h"
 
 namespace qm {
 
@@ -21,14 +29,37 @@ void TMainFormQuillmark::InstallThemeCommands() {
     Action(name)->setCheckable(true);
     fHandlers[name] = [this, mode] {
       AppSettings().ThemeMode = mode;
-      // A focused editor would keep the old look half drawn.
-      if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
-      QString style, dockStyle;
-      bool dark = false;
-      TdmMedia::ApplyTheme(style, dark, dockStyle);
-      UpdateMenuItems();
+      ReapplyTheme(false);
     };
   }
+  fThemeWatcher = new TDesktopThemeWatcher([this] {
+    // Reset settings keep the desktop's own look, which follows by itself.
+    if (!AppSettings().FactoryDefaults) ReapplyTheme(true);
+  }, this);
+}
+
+void TMainFormQuillmark::ReapplyTheme(bool aDesktopChanged) {
+  // A focused editor would keep the old look half drawn.
+  if (QWidget* focused = QApplication::focusWidget()) focused->clearFocus();
+  fThemeWatcher->ApplyOwnChange([aDesktopChanged] {
+    if (aDesktopChanged) TdmMedia::RefreshDesktopLook();
+    QString style, dockStyle;
+    bool dark = false;
+    TdmMedia::ApplyTheme(style, dark, dockStyle);
+  });
+  ApplyStyleColors();
+  UpdateMenuItems();
+}
+
+int TMainFormQuillmark::ThemeReapplyCount() const { return fThemeWatcher->ReapplyCount(); }
+
+void TMainFormQuillmark::ApplyStyleColors() {
+  const TStyleColors colors = StyleColorsFromPalette(QApplication::palette(), AppSettings().ThemeMode == 3);
+  SetBarColor(*menuBar(), colors.MenuBar);
+  for (const char* name : {"tbStandard", "tbGrid", "tbGlyph", "tbDrawing", "tbAlignment", "tbOverview", "tbTools"})
+    if (QToolBar* bar = ToolBar(QString::fromLatin1(name))) SetBarColor(*bar, colors.ToolBars);
+  fTabs->tabBar()->setStyleSheet(TabBarStyleSheet(colors));
+  UpdateAllOverviewForms();
 }
 
 void TMainFormQuillmark::MarkThemeActions() {

@@ -14,9 +14,11 @@
 
 #include "app/installedfontsfrm.h"
 #include "app/mainform.h"
+#include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/gui/forms.help.h"
 #include "foundation/utils.common.h"
+#include "overview/fontwindow.h"
 #include "support/testsupport.h"
 
 namespace qm {
@@ -224,7 +226,7 @@ TEST_F(InstalledFontsTest, TheSelectionSurvivesRebuilds) {
   EXPECT_EQ(again->result(), int(QDialog::Rejected));
 }
 
-TEST_F(InstalledFontsTest, TheChosenFontGoesToTheOpenFilesQueue) {
+TEST_F(InstalledFontsTest, TheChosenCollectionMemberIsOpened) {
   AppSettings().OnStartupOpenFonts = false;
   AppSettings().OnStartupShowWelcome = false;
   TMainFormQuillmark main({});
@@ -237,12 +239,12 @@ TEST_F(InstalledFontsTest, TheChosenFontGoesToTheOpenFilesQueue) {
       if (item->CollectionIndex == 2) form->SelectItem(item, true);
     form->btnOk->click();
   });
-  // The open-files queue must not run before the test has looked at it.
-  main.setEnabled(false);
   ASSERT_TRUE(OpenInstalledFonts(main));
-  ASSERT_FALSE(main.Queue().empty());
-  EXPECT_EQ(main.Queue().back().Path, CanonicalFontPath(collection));
-  EXPECT_EQ(main.Queue().back().Index, 2);
+  ASSERT_EQ(main.FontPanelCount(), 1);
+  const TTrueTypeFontManager& opened = *main.FontPanel(0)->Frame().FontManager();
+  EXPECT_EQ(opened.Filename(), CanonicalFontPath(collection));
+  EXPECT_EQ(opened.FontIndex(), 2);
+  main.CloseAllFontPanels(false, true);
 }
 
 TEST(InstalledFontsSystemTest, TheCountReachesWhatFontconfigLists) {

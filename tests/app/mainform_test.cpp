@@ -7,7 +7,9 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
+#include <QPushButton>
 #include <QUrl>
 #include <QMenu>
 #include <QProcess>
@@ -35,9 +37,11 @@
 #include "overview/categorytree/categorytree.h"
 #include "overview/fontwindow.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "foundation/gui/widewarningfrm.h"
 #include "platform/widgets/messagedialog.h"
 #include "support/fontfiles.h"
 #include "support/messagerecorder.h"
+#include "support/testsupport.h"
 
 // Texts in failure messages.
 inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
@@ -88,6 +92,13 @@ struct MainForm : ::testing::Test {
     Form->ActiveFontPanel()->Frame().FontChanged();
     return names;
   }
+  // The visible recent-file items of "Reopen".
+  QStringList ReopenCaptions() const {
+    QStringList captions;
+    for (QAction* action : Form->ReopenMenu()->actions())
+      if (action->isVisible() && !action->isSeparator() && action->objectName().isEmpty()) captions << action->text();
+    return captions;
+  }
   QStringList TabTexts() const {
     QStringList texts;
     for (int i = 0; i < Form->Tabs().count(); ++i) texts << Form->Tabs().tabText(i);
@@ -134,11 +145,17 @@ TEST_F(MainForm, ArgumentsAreQueuedAndSwitchesTaken) {
 
 TEST_F(MainForm, ManyQueuedFilesAskOnceAndNoEmptiesTheQueue) {
   TMainFormQuillmark& form = Make();
-  TMessages messages;
-  messages.Answers = {TModalResult::mrNo};
+  AppSettings().WarnWhenOpening10OrMoreFonts = true;
+  QStringList asked;
+  WhenModalShown([&](QWidget* aModal) {
+    auto* warning = qobject_cast<TWideWarningForm*>(aModal);
+    ASSERT_NE(warning, nullptr);
+    asked << warning->lblMessage->text();
+    warning->btnNo->click();
+  });
   for (int i = 0; i < 12; ++i) form.QueueFile({QStringLiteral("/tmp/f%1.ttf").arg(i), -1, {}});
   form.ProcessQueue();
-  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("You are about to open 12 files. Do you want to continue?")});
+  EXPECT_EQ(asked, QStringList{QStringLiteral("You are about to open 12 files. Do you want to continue?")});
   EXPECT_TRUE(form.Queue().empty());
   EXPECT_EQ(form.FontPanelCount(), 0);
 }
@@ -192,13 +209,12 @@ TEST_F(MainForm, OpeningAFontAddsATabAndARecentEntryAMissingOneLeavesReopen) {
   ASSERT_EQ(fonts.Count(), 2);
   EXPECT_EQ(fonts.Items(0).FileName, moved);
   EXPECT_EQ(fonts.Items(1).FileName, kNoto);
-  EXPECT_EQ(form.ReopenMenu()->actions().size(), 2);
+  EXPECT_EQ(ReopenCaptions(), (QStringList{moved, kNoto}));
   ASSERT_TRUE(QFile::remove(moved));
   EXPECT_FALSE(form.OpenFontFile(moved, -1));
   EXPECT_EQ(fonts.Count(), 1);
-  EXPECT_EQ(form.ReopenMenu()->actions().size(), 1);
-  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("The file %1 does not exist.").arg(moved)});
-  EXPECT_TRUE(messages.Seen.size() == 1);
+  EXPECT_EQ(ReopenCaptions(), QStringList{kNoto});
+  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("File not found: %1").arg(moved)});
 }
 
 TEST_F(MainForm, ACollectionOpensEveryMemberOrTheOneAsked) {
@@ -505,7 +521,11 @@ TEST_F(MainForm, FactoryDefaultsGiveTheDefaultPlacementAndTheDesignLayout) {
   form.Action(QStringLiteral("acSearch"))->trigger();
   EXPECT_TRUE(find->isVisible());
   EXPECT_EQ(find->geometry().topLeft(), QPoint(100, 200));
-  EXPECT_TRUE(form.ReopenMenu()->actions().isEmpty());
+  // No slots for the recent files: only the two separators and the Clear item.
+  QStringList reopen;
+  for (QAction* action : form.ReopenMenu()->actions()) reopen << (action->isSeparator() ? "-" : action->objectName());
+  EXPECT_EQ(reopen, (QStringList{"-", "-", "acFileReopenClear"}));
+  EXPECT_TRUE(ReopenCaptions().isEmpty());
   AppSettings().FactoryDefaults = false;
 }
 

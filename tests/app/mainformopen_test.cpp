@@ -1,0 +1,272 @@
+// Opening fonts on the real main window offscreen: the recent lists and the
+// "Reopen" menu, the warning before ten files or more, the Open dialog, a
+// second load while one runs, and new fonts from templates.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include "app/mainform.h"
+#include "document/fontcontainer.h"
+#include "document/quillmarkproject.h"
+#include "fontmanager/truetypefontmanager.h"
+#include "foundation/applicationsettings.h"
+#include "foundation/gui/widewarningfrm.h"
+#include "foundation/ravl.recentfiles.h"
+#include "overview/fontwindow.h"
+#include "support/messagerecorder.h"
+#include "support/recordingui.h"
+#include "support/testsupport.h"
+
+inline std::ostream& operator<<(std::ostream& aStream, const QString& aText) { return aStream << aText.toStdString(); }
+
+namespace qm {
+namespace {
+
+using qmtest::TMessages;
+
+const QString kNoto = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf");
+const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+QString CollectionFixture() { return QStringLiteral(QM_TEST_FIXTURES_DIR "/collection/three.ttc"); }
+
+struct MainFormOpen : ::testing::Test {
+  void SetUp() override {
+    if (!QFileInfo::exists(kDejaVu)) GTEST_SKIP() << "fonts-dejavu-core is not installed";
+    AppSettings().FactoryDefaults = false;
+    AppSettings().OnStartupOpenFonts = false;
+    AppSettings().OnStartupShowWelcome = false;
+    AppSettings().WarnWhenOpening10OrMoreFonts = true;
+    AppSettings().Recents().Clear();
+    Form = std::make_unique<TMainFormQuillmark>(QStringList{});
+    Form->show();
+    QApplication::processEvents();
+  }
+  void TearDown() override {
+    if (Form) Form->CloseAllFontPanels(false, true);
+    Form.reset();
+    AppSettings().Recents().Clear();
+    AppSettings().WarnWhenOpening10OrMoreFonts = true;
+  }
+  // The menu as the user sees it: visible items, "-" for a separator.
+  QStringList ReopenItems() const {
+    QStringList items;
+    for (QAction* action : Form->ReopenMenu()->actions())
+      if (action->isVisible()) items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return items;
+  }
+  QAction* ReopenItem(const QString& aText) const {
+    for (QAction* action : Form->ReopenMenu()->actions())
+      if (action->isVisible() && action->text() == aText) return action;
+    return nullptr;
+  }
+  // Answers the warning before many files: its caption and text, then Yes
+  // or No, with or without the box ticked.
+  void AnswerWarning(bool aYes, bool aTick, QString* aCaption = nullptr, QString* aText = nullptr) {
+    qmtest::WhenModalShown([=](QWidget* aModal) {
+      auto* warning = qobject_cast<TWideWarningForm*>(aModal);
+      if (!warning) {
+        ADD_FAILURE() << "not the warning: " << aModal->metaObject()->className();
+        aModal->close();
+        return;
+      }
+      if (aCaption) *aCaption = warning->windowTitle();
+      if (aText) *aText = warning->lblMessage->text();
+      warning->cbDontShowAgain->setChecked(aTick);
+      (aYes ? warning->btnYes : warning->btnNo)->click();
+    });
+  }
+  std::unique_ptr<TMainFormQuillmark> Form;
+};
+
+TEST(OpenDialogFilter, EachEntryShowsItsOwnPatternsBlankSeparated) {
+  const struct {
+    const char* Filter;
+    QStringList Expected;
+  } cases[] = {
+      {"All Files (*.*)|*.*", {"All Files (*)"}},
+      {"All Font Files (*.qmp;*.ttf;*.otf)|*.qmp;*.ttf;*.otf|Glyphs (*.glyphs)|*.glyphs",
+       {"All Font Files (*.qmp *.ttf *.otf)", "Glyphs (*.glyphs)"}},
+      {"TrueType/OpenType Fonts (*.ttf)|*.ttf|dangling", {"TrueType/OpenType Fonts (*.ttf)"}},
+      {"Plain|*.a;*.b", {"Plain (*.a *.b)"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(OpenDialogNameFilters(QString::fromLatin1(c.Filter)), c.Expected) << c.Filter;
+}
+
+TEST_F(MainFormOpen, EveryOutcomeKeepsTheRecentListsAndTheReopenMenuInStep) {
+  TMessages messages;
+  // A project of our own, saved from an opened font.
+  ASSERT_TRUE(Form->LoadFontFile(kDejaVu, -1));
+  QTemporaryDir dir;
+  const QString project = dir.filePath(QStringLiteral("dejavu.qmp"));
+  {
+    TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+    qmtest::TRecordingUIService ui;
+    frame.FontManager()->SetUIService(&ui);
+    ui.Choices = {project};
+    ASSERT_TRUE(Form->SaveToProject(&frame, false));
+  }
+  Form->CloseAllFontPanels(false, true);
+  Form->ClearRecent();
+  EXPECT_EQ(ReopenItems(), QStringList{QStringLiteral("Clear recent file lists")});
+
+  const QString moved = dir.filePath(QStringLiteral("Moved & Kept.ttf"));
+  ASSERT_TRUE(QFile::copy(kDejaVu, moved));
+  ASSERT_TRUE(Form->LoadFontFile(moved, -1));
+  ASSERT_TRUE(Form->LoadFontFile(CollectionFixture(), 2));
+  ASSERT_TRUE(Form->LoadFontFile(CollectionFixture(), -1));
+  ASSERT_TRUE(Form->LoadFontFile(project, -1));
+  // A file that is no collection ignores the index it was given.
+  ASSERT_TRUE(Form->LoadFontFile(kDejaVu, 3));
+  EXPECT_EQ(Form->FontPanelCount(), 7);
+  EXPECT_TRUE(messages.Seen.isEmpty()) << messages.Seen.join('\n');
+  const QString ttc = CollectionFixture();
+  // A "&" in a path is doubled so that it shows.
+  const QString movedCaption = QString(moved).replace(QStringLiteral("&"), QStringLiteral("&&"));
+  EXPECT_EQ(ReopenItems(),
+            (QStringList{"-", project, "-", kDejaVu, ttc, ttc + " 2", movedCaption, "Clear recent file lists"}));
+  EXPECT_EQ(AppSettings().Recents().Projects().Items(0).FontIndex, -1);
+
+  // The whole collection reopens every member.
+  Form->CloseAllFontPanels(false, true);
+  QAction* whole = ReopenItem(ttc);
+  ASSERT_NE(whole, nullptr);
+  whole->trigger();
+  EXPECT_EQ(Form->FontPanelCount(), 3);
+
+  // A file moved away: its error names it, and it leaves "Reopen".
+  ASSERT_TRUE(QFile::remove(moved));
+  QAction* gone = ReopenItem(movedCaption);
+  ASSERT_NE(gone, nullptr);
+  gone->trigger();
+  EXPECT_EQ(Form->FontPanelCount(), 3);
+  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("File not found: %1").arg(moved)});
+  EXPECT_EQ(ReopenItems(), (QStringList{"-", project, "-", ttc, kDejaVu, ttc + " 2", "Clear recent file lists"}));
+
+  // A member that is not there: reported, and only that entry goes.
+  messages.Seen.clear();
+  EXPECT_FALSE(Form->LoadFontFile(ttc, 7));
+  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("Font collection index out of bounds 7")});
+  EXPECT_EQ(AppSettings().Recents().Fonts().Count(), 3);
+}
+
+TEST_F(MainFormOpen, TheWarningAsksFromTenFilesAndItsBoxEndsTheAsking) {
+  EXPECT_TRUE(Form->ConfirmOpenFiles(9));
+  QString caption, text;
+  AnswerWarning(false, false, &caption, &text);
+  EXPECT_FALSE(Form->ConfirmOpenFiles(10));
+  EXPECT_EQ(caption, QStringLiteral("Confirm open fonts"));
+  EXPECT_EQ(text, QStringLiteral("You are about to open 10 files. Do you want to continue?"));
+  EXPECT_TRUE(AppSettings().WarnWhenOpening10OrMoreFonts);
+  // Yes with the box left empty: asked again next time.
+  AnswerWarning(true, false);
+  EXPECT_TRUE(Form->ConfirmOpenFiles(11));
+  EXPECT_TRUE(AppSettings().WarnWhenOpening10OrMoreFonts);
+  AnswerWarning(true, true);
+  EXPECT_TRUE(Form->ConfirmOpenFiles(11));
+  EXPECT_FALSE(AppSettings().WarnWhenOpening10OrMoreFonts);
+  // No dialog any more: a modal would make this wait and fail the answer check.
+  EXPECT_TRUE(Form->ConfirmOpenFiles(40));
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+TEST_F(MainFormOpen, TheOpenDialogStartsInTheLastFolderAndOpensWhatIsChosen) {
+  QTemporaryDir dir;
+  QStringList names;
+  for (int i = 0; i < 10; ++i) {
+    names << QStringLiteral("F%1.ttf").arg(i);
+    ASSERT_TRUE(QFile::copy(kDejaVu, dir.filePath(names.last())));
+  }
+  AppSettings().OpenDialogInitialDir = dir.path();
+  // Chooses aFiles by typing them, as the user may.
+  const QString folder = dir.path();
+  auto choose = [&](const QStringList& aFiles, std::function<void()> aAfter) {
+    qmtest::WhenModalShown([=](QWidget* aModal) {
+      auto* dialog = qobject_cast<QFileDialog*>(aModal);
+      if (!dialog) {
+        ADD_FAILURE() << "not the Open dialog";
+        aModal->close();
+        return;
+      }
+      EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Open file"));
+      EXPECT_EQ(dialog->fileMode(), QFileDialog::ExistingFiles);
+      EXPECT_EQ(QDir(dialog->directory()).canonicalPath(), QDir(folder).canonicalPath());
+      EXPECT_EQ(dialog->nameFilters().size(), 13);
+      EXPECT_EQ(dialog->selectedNameFilter(),
+                QStringLiteral("All Font Files (*.qmp *.ttf *.otf *.woff *.woff2 *.ttc *.otc *.plist *.designspace "
+                               "*.glyphs)"));
+      auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      ASSERT_NE(edit, nullptr);
+      QStringList quoted;
+      for (const QString& name : aFiles) quoted << QLatin1Char('"') + name + QLatin1Char('"');
+      edit->setText(quoted.join(QLatin1Char(' ')));
+      // QFileDialog's own accept: it checks the typed files exist.
+      static_cast<QDialog*>(dialog)->accept();
+      if (aAfter) aAfter();
+    });
+  };
+  choose({names[0], names[1]}, {});
+  Form->OpenFontsDialog();
+  EXPECT_EQ(Form->FontPanelCount(), 2);
+  EXPECT_EQ(AppSettings().Recents().Fonts().Count(), 2);
+
+  // Ten at once ask first; No opens none of them.
+  choose(names, [&] { AnswerWarning(false, false); });
+  Form->OpenFontsDialog();
+  EXPECT_EQ(Form->FontPanelCount(), 2);
+  EXPECT_EQ(QDir(AppSettings().OpenDialogInitialDir).canonicalPath(), QDir(dir.path()).canonicalPath());
+}
+
+TEST_F(MainFormOpen, ASecondLoadWhileOneRunsOnlyBeepsAndOpensNothing) {
+  bool wasOpening = false, nested = true;
+  // The load's progress dialog runs the event loop: the timer fires inside it.
+  QTimer::singleShot(0, Form.get(), [&] {
+    wasOpening = Form->WeAreOpeningAFontFile();
+    nested = Form->LoadFontFile(kDejaVu, -1);
+  });
+  ASSERT_TRUE(Form->LoadFontFile(CollectionFixture(), 0));
+  EXPECT_TRUE(wasOpening);
+  EXPECT_FALSE(nested);
+  EXPECT_EQ(Form->FontPanelCount(), 1);
+  EXPECT_FALSE(Form->WeAreOpeningAFontFile());
+  EXPECT_FALSE(Form->IsBusy());
+  ASSERT_EQ(AppSettings().Recents().Fonts().Count(), 1);
+  EXPECT_EQ(AppSettings().Recents().Fonts().Items(0).FileName, CollectionFixture());
+}
+
+TEST_F(MainFormOpen, FontsFromTemplatesAreNumberedAndAreTemplates) {
+  TTrueTypeFontManager* first = Form->NewFontFromTemplate(QStringLiteral("UnicodeRegular.ttf"),
+                                                          TBezierCurve::bcCubicCFF, true);
+  TTrueTypeFontManager* second = Form->NewFontFromTemplate(QStringLiteral("UnicodeBold.ttf"),
+                                                           TBezierCurve::bcQuadraticTTF, false);
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->Filename(), QStringLiteral("Font1.ttf"));
+  EXPECT_EQ(second->Filename(), QStringLiteral("Font2.ttf"));
+  ASSERT_EQ(Form->FontPanelCount(), 2);
+  EXPECT_TRUE(Form->FontPanel(0)->Frame().IsTemplate());
+  EXPECT_TRUE(Form->FontPanel(1)->Frame().IsTemplate());
+  EXPECT_TRUE(AppSettings().Recents().Fonts().Count() == 0) << "a template is no recent file";
+
+  // A template that is no font: the message, no window, and the count
+  // does not move.
+  TMessages messages;
+  EXPECT_EQ(Form->NewFontFromTemplate(QStringLiteral("../Unicode/Blocks.txt"), TBezierCurve::bcCubicCFF, true),
+            nullptr);
+  EXPECT_EQ(messages.Seen, QStringList{QStringLiteral("The specified file cannot be identified as a font file.")});
+  EXPECT_EQ(Form->FontPanelCount(), 2);
+  TTrueTypeFontManager* third = Form->NewFontFromTemplate(QStringLiteral("UnicodeRegular.ttf"),
+                                                          TBezierCurve::bcCubicCFF, true);
+  ASSERT_NE(third, nullptr);
+  EXPECT_EQ(third->Filename(), QStringLiteral("Font3.ttf"));
+}
+
+}  // namespace
+}  // namespace qm
