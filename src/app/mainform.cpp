@@ -536,9 +536,13 @@ bool TMainFormQuillmark::ProcessArguments(const QStringList& aArguments, TComman
   bool taken = false;
   for (const QString& argument : aArguments) {
     if (argument.isEmpty()) continue;
-    if (IsSwitch(argument, QStringLiteral("devtools")) || IsSwitch(argument, QStringLiteral("l10nbench"))) {
+    const bool devtools = IsSwitch(argument, QStringLiteral("devtools"));
+    if (devtools || IsSwitch(argument, QStringLiteral("l10nbench"))) {
       // Only the command line of this process turns the developer menu on.
-      if (aSource == TCommandLineArgsSource::casShell) fDevTools = true;
+      if (aSource == TCommandLineArgsSource::casShell) {
+        fDevTools = true;
+        fAllDeveloperTools = fAllDeveloperTools || devtools;
+      }
       continue;
     }
     if (argument == QLatin1String("/newproject")) {

@@ -96,10 +96,13 @@ void TMainFormQuillmark::CreateDeveloperMenu() {
   });
   item("miDevToolsGenerateGlyphNames", QStringLiteral("GN"), {});
   item("miDevToolsFontTesterAction", QStringLiteral("Font Tester Action"), {});
-  AddDeveloperMenuTools(fDevMenu, [this]() -> TGlyphListView* {
-    TDockPanelFont* panel = ActiveFontPanel();
-    return panel ? &panel->Frame().Grid() : nullptr;
-  });
+  AddDeveloperMenuTools(
+      fDevMenu,
+      [this]() -> TGlyphListView* {
+        TDockPanelFont* panel = ActiveFontPanel();
+        return panel ? &panel->Frame().Grid() : nullptr;
+      },
+      fAllDeveloperTools ? TDeveloperToolSet::dtsAll : TDeveloperToolSet::dtsLocalisationOnly);
   // Ends at once; a modified font is asked about first, so no work is lost unasked.
   item("miDevToolsBoink", QStringLiteral("Boink!"), [this] {
     const bool modified = std::any_of(fFontPanels.begin(), fFontPanels.end(),

@@ -96,7 +96,10 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   // Opens what is queued unless a modal dialog or an opening is under way
   // (the timer calls it).
   void ProcessQueue();
+  // The developer menu is shown ("devtools" or "l10nbench"); all its tools
+  // only with "devtools".
   bool DevToolsEnabled() const { return fDevTools; }
+  bool AllDeveloperToolsEnabled() const { return fAllDeveloperTools; }
 
   // ---- fonts and tabs
   // Opens one file into new font windows: every member of a collection at
@@ -355,6 +358,7 @@ class TMainFormQuillmark : public QMainWindow, public IMainWindowCalls {
   bool fWeAreOpeningAFontFile = false;
   int fTemplateCount = 0;
   bool fDevTools = false;
+  bool fAllDeveloperTools = false;
   QString fCaptionBase;
   QTabWidget* fTabs = nullptr;
   std::vector<TDockPanelFont*> fFontPanels;

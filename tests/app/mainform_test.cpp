@@ -143,6 +143,32 @@ TEST_F(MainForm, ArgumentsAreQueuedAndSwitchesTaken) {
   EXPECT_EQ(form.Queue(), expected);
 }
 
+TEST_F(MainForm, TheDeveloperSwitchesShowTheMenuAndChooseItsTools) {
+  const struct {
+    QStringList Arguments;
+    bool Menu;
+    bool AllTools;
+  } cases[] = {
+      {{}, false, false},
+      {{"-devtools"}, true, true},
+      {{"/L10NBENCH"}, true, false},
+      {{"-l10nbench", "/DevTools"}, true, true},
+      {{"/l10nbenchx"}, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Arguments.join(' ').toStdString());
+    TMainFormQuillmark& form = Make(c.Arguments);
+    EXPECT_EQ(form.DevToolsEnabled(), c.Menu);
+    EXPECT_EQ(form.AllDeveloperToolsEnabled(), c.AllTools);
+    EXPECT_EQ(form.DeveloperMenu() != nullptr && form.DeveloperMenu()->menuAction()->isVisible(), c.Menu);
+    EXPECT_TRUE(form.Queue().empty());
+    // A later instance's switches change nothing here.
+    form.ProcessArguments({QStringLiteral("-devtools")}, TCommandLineArgsSource::casOtherInstance);
+    EXPECT_EQ(form.AllDeveloperToolsEnabled(), c.AllTools);
+    Form.reset();
+  }
+}
+
 TEST_F(MainForm, ManyQueuedFilesAskOnceAndNoEmptiesTheQueue) {
   TMainFormQuillmark& form = Make();
   AppSettings().WarnWhenOpening10OrMoreFonts = true;

@@ -100,6 +100,7 @@ TEST_F(MainFormTheme, EachThemeColoursTheBarsAndTheTabs) {
     // The current tab starts in the shadow colour, the other in the button face.
     EXPECT_EQ(TabPixel(1).rgb(), theme.Palette.color(QPalette::Dark).rgb());
     EXPECT_EQ(TabPixel(0).rgb(), theme.Palette.color(QPalette::Button).rgb());
+    EXPECT_FALSE(qmtest::SaveScreenshot(&form, QString::fromLatin1(theme.Action)).isEmpty());
   }
 }
 
