@@ -63,6 +63,7 @@
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.recentfiles.h"
 #include "foundation/ravl.system.h"
+#include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "foundation/utils.safefile.h"
 #include "glyphedit/frames.glyph.h"
@@ -291,7 +292,14 @@ QAction* TMainFormQuillmark::AddAction(const QString& aName, const QString& aCat
     // The breadcrumb trail names every command run.
     qInfo("Action %s", qUtf8Printable(action->objectName()));
     auto it = fHandlers.find(action->objectName());
-    if (it != fHandlers.end()) it->second();
+    if (it == fHandlers.end()) return;
+    // A command that fails ends here with its message: an exception must
+    // not reach the event loop, which would end the program.
+    try {
+      it->second();
+    } catch (...) {
+      TExceptionHandler::HandleApplicationException(std::current_exception());
+    }
   });
   addAction(action);
   fActions.push_back(action);

@@ -64,6 +64,15 @@ void TMainFormQuillmark::InstallEditCommands() {
     if (w.Font != nullptr) w.Font->Selection().Cut();
     if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).CutSelection();
   });
+  on("acEditCopy", TCommandScope::csFont, [this] {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) return;
+    if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->copy();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return memo->copy();
+    const TActiveWindow w = ActiveWindow();
+    if (w.Font != nullptr) w.Font->Selection().Copy();
+    if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).CopySelection();
+  });
   on("acEditDelete", TCommandScope::csFont, [this] {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return;

@@ -465,7 +465,7 @@ TEST_F(MainForm, TheStateDumpFollowsTheFontAndItsSelection) {
     withFont[name] = "1|0|" + form.Action(name)->text();
   // A font overview: the commands of every window and of the overview, not those of a glyph window.
   for (const char* name :
-       {"acEditCut", "acEditDelete", "acEditPasteSpecial", "acEditPaste", "acEditSelectComposites",
+       {"acEditCopy", "acEditCut", "acEditDelete", "acEditPasteSpecial", "acEditPaste", "acEditSelectComposites",
         "acEditSelectTaggedGlyphs0", "acEditSelectTaggedGlyphs1", "acEditSelectTaggedGlyphs2",
         "acEditSelectTaggedGlyphs3", "acEditSelectTaggedGlyphs4", "acEditSelectTaggedGlyphs5", "acGlyphClearGlyph",
         "acGlyphCompositesAnchorEx", "acGlyphCompositesAnchor", "acGlyphCompositesAuto", "acGlyphCompositesCC",

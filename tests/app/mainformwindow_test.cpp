@@ -41,6 +41,8 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "fontmanager/truetypefontmanager.fontcommands.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/utils.clipboardformats.h"
+#include "foundation/utils.exceptionhandler.h"
 #include "foundation/utils.format.h"
 #include "glyphedit/controller.glyph.h"
 #include "glyphedit/frames.glyph.h"
@@ -455,6 +457,9 @@ TEST_F(MainCommands, EditCommandsGoToAFocusedFieldFirst) {
   EXPECT_EQ(name->text(), QStringLiteral("Bee"));
   Form->Action(QStringLiteral("acEditSelectAll"))->trigger();
   EXPECT_EQ(name->selectedText(), QStringLiteral("Bee"));
+  QApplication::clipboard()->setText(QStringLiteral("other"));
+  Form->Action(QStringLiteral("acEditCopy"))->trigger();
+  EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bee"));
   Form->Action(QStringLiteral("acEditCut"))->trigger();
   EXPECT_EQ(name->text(), QString());
   EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("Bee"));
@@ -469,6 +474,35 @@ TEST_F(MainCommands, EditCommandsGoToAFocusedFieldFirst) {
   window.ControllerGlyph().SelectAll();
   Form->Action(QStringLiteral("acEditDelete"))->trigger();
   EXPECT_EQ(layer->Outline().NumberOfContours(), 0);
+}
+
+// Any program can put glyph data on the clipboard: a damaged record ends the
+// paste with its message, the font as it was, and the exception never leaves
+// the command (in the event loop it would end the program).
+TEST_F(MainCommands, AFailingCommandShowsItsErrorAndLeavesTheFontAsItWas) {
+  TFrameFont& frame = Form->ActiveFontPanel()->Frame();
+  frame.SelectGlyph(Glyph(U'A')->GlyphIndex());
+  Focus(&frame.Grid());
+  Form->UpdateMenuItems();
+  Form->Action(QStringLiteral("acEditCopy"))->trigger();
+  const QMimeData* copied = QApplication::clipboard()->mimeData();
+  ASSERT_TRUE(copied && copied->hasFormat(kClipboardGlyphData));
+  auto* damaged = new QMimeData;
+  damaged->setData(kClipboardFontIdentification, copied->data(kClipboardFontIdentification));
+  damaged->setData(kClipboardGlyphData, copied->data(kClipboardGlyphData).left(12));
+  QApplication::clipboard()->setMimeData(damaged);
+
+  static QStringList shown;
+  shown.clear();
+  TExceptionHandler::SetErrorBoxHook([](const QString& aMessage) { shown << aMessage; });
+  const int undos = Undos(), glyphs = Font().Count();
+  EXPECT_NO_THROW(Form->Action(QStringLiteral("acEditPaste"))->trigger());
+  TExceptionHandler::SetErrorBoxHook(nullptr);
+  ASSERT_EQ(shown.size(), 1);
+  EXPECT_FALSE(shown.first().isEmpty()) << shown.first().toStdString();
+  EXPECT_EQ(Undos(), undos);
+  EXPECT_EQ(Font().Count(), glyphs);
+  EXPECT_FALSE(Form->IsBusy()) << "the busy bracket closed on the way out";
 }
 
 TEST_F(MainCommands, OverviewSelectionCommandsAndTheTagEntries) {
