@@ -458,7 +458,8 @@ void TOpenTypeExporter::WriteFileSafely(const QString& aPath, const QByteArray& 
 QByteArray TOpenTypeExporter::BuildFontFile() {
   TMemoryStream font;
   SaveFontToStream(font);
-  const QByteArray bytes(reinterpret_cast<const char*>(font.Memory()), int(font.Size()));
+  // Shared with the stream, not copied: a font's bytes are held once.
+  const QByteArray bytes = font.Bytes();
   QByteArray result = bytes;
   if ((fOptions.IncludeHinting == TTTFETriStateValue::tsvAlways ||
        fOptions.IncludeHinting == TTTFETriStateValue::tsvHVF) &&

@@ -565,31 +565,50 @@ TCFFLayerOutline CFFLayerOutline(TGlyphContainer& aGlyph, const TBaseLayer* aLay
 }
 
 void TCFFFontEntry::PrepareForSave() {
+  fCharSetStream.Clear();
+  fCharStringHead.Clear();
+  fCharStringStream.Clear();
+  fSubroutineStream.Clear();
+  fPrivateDictStream.Clear();
   if (FontContainer) {
     const TBaseLayer* layer = fParent->LayerInstance;
     if (!layer) layer = FontContainer->FontMasters().DefaultMaster();
+    const int32_t count = FontContainer->Count();
+    if (count > 65535) RaiseFontException(QStringLiteral("Too many items to store"));
     CharSet.clear();
     CharStrings.Clear();
     TCFFCharStringEncoder encoder;
     encoder.DefaultWidthX = DefaultWidthX;
     encoder.NominalWidthX = NominalWidthX;
-    for (int32_t i = 0; i < FontContainer->Count(); ++i) {
+    // The INDEX's offsets depend on the total, known only at the end: the
+    // charstrings go into their stream one after another, the ends noted.
+    std::vector<uint32_t> ends;
+    ends.reserve(size_t(count));
+    for (int32_t i = 0; i < count; ++i) {
       TGlyphContainer* glyph = FontContainer->Items(i);
       // A charset name is never empty: such a glyph is named by its index.
       CharSet << (i == 0                     ? QStringLiteral(".notdef")
                   : glyph->Name().isEmpty() ? QStringLiteral("glyph%1").arg(i)
                                             : glyph->Name());
       const TCFFLayerOutline outline = CFFLayerOutline(*glyph, layer, true);
-      CharStrings.Add(encoder.Encode(outline.Contours, RoundToInt(outline.AdvanceWidth)));
+      const QByteArray charString = encoder.Encode(outline.Contours, RoundToInt(outline.AdvanceWidth));
+      fCharStringStream.WriteBuffer(charString.constData(), charString.size());
+      ends.push_back(uint32_t(fCharStringStream.Size()));
     }
+    WriteUInt16BE(fCharStringHead, uint16_t(count));
+    if (count > 0) {
+      const int offSize = CFFIndexOffSize(fCharStringStream.Size(), count);
+      WriteUInt8(fCharStringHead, uint8_t(offSize));
+      CFFWriteOffset(fCharStringHead, 1, offSize);
+      for (const uint32_t end : ends) CFFWriteOffset(fCharStringHead, end + 1, offSize);
+    }
+  } else {
+    if (CharStrings.Count() > 65535 || CharSet.size() > 65535)
+      RaiseFontException(QStringLiteral("Too many items to store"));
+    CharStrings.SaveToStream(fCharStringStream);
   }
-  if (CharStrings.Count() > 65535 || CharSet.size() > 65535) RaiseFontException(QStringLiteral("Too many items to store"));
-  fCharSetStream.Clear();
-  fCharStringStream.Clear();
-  fSubroutineStream.Clear();
-  fPrivateDictStream.Clear();
+  if (CharSet.size() > 65535) RaiseFontException(QStringLiteral("Too many items to store"));
   SaveCharsetToStream(fCharSetStream);
-  CharStrings.SaveToStream(fCharStringStream);
   TCFFIndex().SaveToStream(fSubroutineStream);
   // Only for the SIDs of the Top DICT's strings, after the glyph names.
   TDevNullStream sizing;
@@ -598,15 +617,29 @@ void TCFFFontEntry::PrepareForSave() {
 }
 
 void TCFFFontEntry::SaveToStream(TStream& aTableStream) const {
+  // The blocks follow one another; a gap before one is zero bytes. Written
+  // at the stream's position, so the table may lie inside a larger stream.
   auto place = [&](int64_t aOffset, const TMemoryStream& aData) {
-    // The gap after the INDEXes before the charset is zero bytes.
-    if (aTableStream.Size() < aOffset) aTableStream.SetSize(aOffset);
-    aTableStream.SetPosition(aOffset);
+    const int64_t at = aTableStream.Position();
+    if (at > aOffset) RaiseFontException(QStringLiteral("The CFF blocks overlap at offset %1").arg(aOffset));
+    if (at < aOffset) {
+      const QByteArray zeros(qsizetype(aOffset - at), '\0');
+      aTableStream.WriteBuffer(zeros.constData(), zeros.size());
+    }
     aTableStream.WriteBuffer(aData.Memory(), aData.Bytes().size());
   };
   place(fOffsets.Charset, fCharSetStream);
-  place(fOffsets.CharStrings, fCharStringStream);
+  place(fOffsets.CharStrings, fCharStringHead);
+  place(fOffsets.CharStrings + fCharStringHead.Size(), fCharStringStream);
   place(fOffsets.Private, fPrivateDictStream);
+}
+
+void TCFFFontEntry::ClearSaveStreams() {
+  fCharSetStream.Clear();
+  fCharStringHead.Clear();
+  fCharStringStream.Clear();
+  fSubroutineStream.Clear();
+  fPrivateDictStream.Clear();
 }
 
 void TCFFFont::SaveToStream(TStream& aStream) {
@@ -626,7 +659,8 @@ void TCFFFont::SaveToStream(TStream& aStream) {
   TCFFIndex().SaveToStream(globalSubrStream);
   TMemoryStream topDict;
   entry.fOffsets = entry.SaveTopDict(topDict, aStream.Position(), stringStream.Size(), globalSubrStream.Size(),
-                                     entry.fCharSetStream.Size(), entry.fCharStringStream.Size(),
+                                     entry.fCharSetStream.Size(),
+                                     entry.fCharStringHead.Size() + entry.fCharStringStream.Size(),
                                      entry.fPrivateDictStream.Size());
   TCFFIndex topDicts;
   topDicts.Add(topDict.Bytes());
@@ -636,6 +670,8 @@ void TCFFFont::SaveToStream(TStream& aStream) {
   if (aStream.Position() > entry.fOffsets.Charset)
     RaiseFontException(QStringLiteral("The CFF Top DICT overruns the charset offset"));
   entry.SaveToStream(aStream);
+  // The table is written: its parts would only double the charstrings.
+  entry.ClearSaveStreams();
 }
 
 }  // namespace qm

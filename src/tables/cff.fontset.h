@@ -136,6 +136,8 @@ class TCFFFontEntry {
   // Places the saved structures at the offsets the Top DICT gave them.
   void SaveToStream(TStream& aTableStream) const;
   const TCFFTopDictOffsets& SavedOffsets() const { return fOffsets; }
+  // Frees what PrepareForSave wrote, once placed.
+  void ClearSaveStreams();
 
  private:
   friend class TCFFDictReader;
@@ -147,6 +149,10 @@ class TCFFFontEntry {
   TCFFFont* fParent;
   // While writing.
   TMemoryStream fCharSetStream;
+  // The CharStrings INDEX as two parts: its count and offsets, then the
+  // charstrings themselves, each encoded straight into the second, never
+  // held as items as well. Held items are written whole into the second.
+  TMemoryStream fCharStringHead;
   TMemoryStream fCharStringStream;
   TMemoryStream fSubroutineStream;
   TMemoryStream fPrivateDictStream;

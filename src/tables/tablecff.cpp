@@ -1,5 +1,7 @@
 #include "tables/tablecff.h"
 
+#include <algorithm>
+
 #include "fontdata/fontdata.streams.h"
 #include "geometry/geometry.composites.h"
 #include "geometry/outlinecontours.h"
@@ -11,7 +13,27 @@ namespace qm {
 
 namespace {
 const TTag kCFFTag("CFF ");
-}
+
+// The table's part of a larger stream, from its position when made: the
+// font set counts its offsets from its own start, and is written in place
+// rather than into a buffer of the table's size first.
+class TTableWindowStream : public TStream {
+ public:
+  explicit TTableWindowStream(TStream& aBase) : fBase(aBase), fOrigin(aBase.Position()) {}
+  int64_t Read(void* aBuffer, int64_t aCount) override { return fBase.Read(aBuffer, aCount); }
+  int64_t Write(const void* aBuffer, int64_t aCount) override { return fBase.Write(aBuffer, aCount); }
+  int64_t Seek(int64_t aOffset, TSeekOrigin aOrigin) override {
+    const int64_t offset = aOrigin == TSeekOrigin::soBeginning ? fOrigin + aOffset : aOffset;
+    return fBase.Seek(offset, aOrigin) - fOrigin;
+  }
+  int64_t Size() override { return std::max<int64_t>(0, fBase.Size() - fOrigin); }
+  void SetSize(int64_t aSize) override { fBase.SetSize(fOrigin + aSize); }
+
+ private:
+  TStream& fBase;
+  const int64_t fOrigin;
+};
+}  // namespace
 
 TTableCFF::TTableCFF(const TTag& aTableTag) : TFontTable(aTableTag) {
   CheckTableTag("TTableCFF", aTableTag, kCFFTag);
@@ -28,9 +50,8 @@ void TTableCFF::LoadFromStream(TStream& aStream) {
 }
 
 void TTableCFF::SaveToStream(TStream& aStream) const {
-  TMemoryStream table;
+  TTableWindowStream table(aStream);
   fCFFFont->SaveToStream(table);
-  aStream.WriteBuffer(table.Memory(), table.Size());
 }
 
 QString TTableCFF::GetGlyphName(int aGlyph) const {
