@@ -564,7 +564,8 @@ TCFFLayerOutline CFFLayerOutline(TGlyphContainer& aGlyph, const TBaseLayer* aLay
   return outline;
 }
 
-void TCFFFontEntry::PrepareForSave() {
+void TCFFFontEntry::PrepareForSave(TStream* aCharStringsAt) {
+  fCharStringsInPlace = -1;
   fCharSetStream.Clear();
   fCharStringHead.Clear();
   fCharStringStream.Clear();
@@ -584,6 +585,8 @@ void TCFFFontEntry::PrepareForSave() {
     // charstrings go into their stream one after another, the ends noted.
     std::vector<uint32_t> ends;
     ends.reserve(size_t(count));
+    TStream& data = aCharStringsAt ? *aCharStringsAt : fCharStringStream;
+    const int64_t start = data.Position();
     for (int32_t i = 0; i < count; ++i) {
       TGlyphContainer* glyph = FontContainer->Items(i);
       // A charset name is never empty: such a glyph is named by its index.
@@ -592,12 +595,14 @@ void TCFFFontEntry::PrepareForSave() {
                                             : glyph->Name());
       const TCFFLayerOutline outline = CFFLayerOutline(*glyph, layer, true);
       const QByteArray charString = encoder.Encode(outline.Contours, RoundToInt(outline.AdvanceWidth));
-      fCharStringStream.WriteBuffer(charString.constData(), charString.size());
-      ends.push_back(uint32_t(fCharStringStream.Size()));
+      data.WriteBuffer(charString.constData(), charString.size());
+      ends.push_back(uint32_t(data.Position() - start));
     }
+    const int64_t total = data.Position() - start;
+    if (aCharStringsAt) fCharStringsInPlace = total;
     WriteUInt16BE(fCharStringHead, uint16_t(count));
     if (count > 0) {
-      const int offSize = CFFIndexOffSize(fCharStringStream.Size(), count);
+      const int offSize = CFFIndexOffSize(total, count);
       WriteUInt8(fCharStringHead, uint8_t(offSize));
       CFFWriteOffset(fCharStringHead, 1, offSize);
       for (const uint32_t end : ends) CFFWriteOffset(fCharStringHead, end + 1, offSize);
@@ -630,17 +635,44 @@ void TCFFFontEntry::SaveToStream(TStream& aTableStream) const {
   };
   place(fOffsets.Charset, fCharSetStream);
   place(fOffsets.CharStrings, fCharStringHead);
-  place(fOffsets.CharStrings + fCharStringHead.Size(), fCharStringStream);
+  const int64_t data = fOffsets.CharStrings + fCharStringHead.Bytes().size();
+  if (fCharStringsInPlace >= 0) {
+    if (aTableStream.Position() != data)
+      RaiseFontException(QStringLiteral("The CFF charstrings do not stand at offset %1").arg(data));
+    aTableStream.SetPosition(data + fCharStringsInPlace);
+  } else {
+    place(data, fCharStringStream);
+  }
   place(fOffsets.Private, fPrivateDictStream);
 }
 
 void TCFFFontEntry::ClearSaveStreams() {
+  fCharStringsInPlace = -1;
   fCharSetStream.Clear();
   fCharStringHead.Clear();
   fCharStringStream.Clear();
   fSubroutineStream.Clear();
   fPrivateDictStream.Clear();
 }
+
+namespace {
+
+// aCount bytes at aFrom moved to aTo (not before aFrom) in the same stream,
+// last chunk first, so the source is read before it is overwritten.
+void MoveBytesUp(TStream& aStream, int64_t aFrom, int64_t aTo, int64_t aCount) {
+  if (aTo == aFrom || aCount <= 0) return;
+  QByteArray chunk(qsizetype(std::min<int64_t>(aCount, 1 << 20)), Qt::Uninitialized);
+  for (int64_t left = aCount; left > 0;) {
+    const int64_t n = std::min<int64_t>(left, chunk.size());
+    left -= n;
+    aStream.SetPosition(aFrom + left);
+    aStream.ReadBuffer(chunk.data(), n);
+    aStream.SetPosition(aTo + left);
+    aStream.WriteBuffer(chunk.constData(), n);
+  }
+}
+
+}  // namespace
 
 void TCFFFont::SaveToStream(TStream& aStream) {
   if (Count() != 1) throw Exception(QStringLiteral("OpenType fonts with CFF based outlines require exactly one font!"));
@@ -652,16 +684,25 @@ void TCFFFont::SaveToStream(TStream& aStream) {
   names.SaveToStream(aStream);
   // A set written again starts its strings anew.
   NonStdStrings.Clear();
-  entry.PrepareForSave();
+  // Charstrings made from a document are written once, here, and moved
+  // behind the blocks that precede them when their sizes are known.
+  const int64_t dataAt = aStream.Position();
+  entry.PrepareForSave(&aStream);
   TMemoryStream stringStream;
   NonStdStrings.SaveToStream(stringStream);
   TMemoryStream globalSubrStream;
   TCFFIndex().SaveToStream(globalSubrStream);
   TMemoryStream topDict;
-  entry.fOffsets = entry.SaveTopDict(topDict, aStream.Position(), stringStream.Size(), globalSubrStream.Size(),
-                                     entry.fCharSetStream.Size(),
-                                     entry.fCharStringHead.Size() + entry.fCharStringStream.Size(),
-                                     entry.fPrivateDictStream.Size());
+  const int64_t inPlace = entry.InPlaceCharStringsSize();
+  const int64_t charStrings = entry.fCharStringHead.Size() + (inPlace >= 0 ? inPlace : entry.fCharStringStream.Size());
+  entry.fOffsets = entry.SaveTopDict(topDict, dataAt, stringStream.Size(), globalSubrStream.Size(),
+                                     entry.fCharSetStream.Size(), charStrings, entry.fPrivateDictStream.Size());
+  if (inPlace >= 0) {
+    const int64_t to = entry.fOffsets.CharStrings + entry.fCharStringHead.Size();
+    if (to < dataAt) RaiseFontException(QStringLiteral("The CFF charstrings cannot move to offset %1").arg(to));
+    MoveBytesUp(aStream, dataAt, to, inPlace);
+  }
+  aStream.SetPosition(dataAt);
   TCFFIndex topDicts;
   topDicts.Add(topDict.Bytes());
   topDicts.SaveToStream(aStream);

@@ -131,9 +131,14 @@ class TCFFFontEntry {
                                  int64_t aGlobalSubrSize, int64_t aCharsetSize, int64_t aCharStringsSize,
                                  int64_t aPrivateSize);
   // Writes the charset, CharStrings and Private DICT into the save streams
-  // and gives the Top DICT's strings their SIDs after the glyph names.
-  void PrepareForSave();
-  // Places the saved structures at the offsets the Top DICT gave them.
+  // and gives the Top DICT's strings their SIDs after the glyph names. With
+  // aCharStringsAt, charstrings made from the document go straight into that
+  // stream at its position instead (InPlaceCharStringsSize bytes), to be
+  // moved where they belong once the blocks before them are known.
+  void PrepareForSave(TStream* aCharStringsAt = nullptr);
+  int64_t InPlaceCharStringsSize() const { return fCharStringsInPlace; }
+  // Places the saved structures at the offsets the Top DICT gave them;
+  // charstrings written in place already stand there, and are stepped over.
   void SaveToStream(TStream& aTableStream) const;
   const TCFFTopDictOffsets& SavedOffsets() const { return fOffsets; }
   // Frees what PrepareForSave wrote, once placed.
@@ -154,6 +159,7 @@ class TCFFFontEntry {
   // held as items as well. Held items are written whole into the second.
   TMemoryStream fCharStringHead;
   TMemoryStream fCharStringStream;
+  int64_t fCharStringsInPlace = -1;  // the size written in place, or -1
   TMemoryStream fSubroutineStream;
   TMemoryStream fPrivateDictStream;
   TCFFTopDictOffsets fOffsets;

@@ -289,3 +289,62 @@ TEST(CFFWriter, QuadraticContoursBecomeCubics) {
                            "250,50 283,17* 317,17* 350,50 383,83* 383,117* 350,150 317,183* 283,183* 250,150 "
                            "217,117* 217,83*"));
 }
+
+// Charstrings made from the document are written once, where they belong in
+// the table, with the INDEX offsets worked out from their total: the table
+// must equal the one written from the same charset and charstrings held as
+// items, for each offset size the INDEX can take.
+TEST(CFFWriter, CharStringsFromTheDocumentEqualTheSameCharStringsHeld) {
+  struct TCase {
+    int Glyphs;
+    int Points;  // per contour, on-curve: a few bytes each
+    int OffSize;
+  };
+  const TCase cases[] = {{2, 4, 1}, {12, 40, 2}, {30, 900, 3}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.OffSize);
+    std::vector<qmtest::MiniGlyph> glyphs{{QStringLiteral(".notdef"), 500, {}, {}}};
+    for (int g = 1; g < c.Glyphs; ++g) {
+      std::vector<std::tuple<int, int, bool>> contour;
+      for (int p = 0; p < c.Points; ++p) contour.emplace_back((p * 37 + g * 11) % 900, (p * p * 13 + g) % 700, true);
+      glyphs.push_back({QStringLiteral("g%1").arg(g), 400 + g, {contour}, {0x41 + g}});
+    }
+    TFontContainer font;
+    TOpenTypeImporter importer(font);
+    importer.FixGlyphNames = TFixGlyphNames::fgnNever;
+    TMemoryStream input(qmtest::MiniFont(glyphs));
+    importer.ImportFromStream(input);
+    ASSERT_EQ(font.Count(), c.Glyphs);
+
+    auto fill = [](TCFFFontEntry& aEntry) {
+      aEntry.Name = QStringLiteral("Offsets");
+      aEntry.Version = QStringLiteral("2.5");
+      aEntry.FullFontName = QStringLiteral("Offsets Regular");
+      aEntry.Matrix2 = {0.001, 0, 0, 0, 0.001, 0, 0, 0, 1};
+      aEntry.BlueValues = {-12, 0, 480, 492};
+      aEntry.NominalWidthX = 420;
+    };
+    TTableCFF fromDocument(TTag("CFF "));
+    TCFFFontEntry* e = fromDocument.CFFFont().AddEntry();
+    fill(*e);
+    e->FontContainer = &font;
+    const QByteArray written = SaveTable(fromDocument);
+    const TCFFTopDictOffsets o = e->SavedOffsets();
+    ASSERT_GT(written.size(), o.CharStrings + 3);
+    EXPECT_EQ(qmtest::Be16(written, o.CharStrings), c.Glyphs);
+    EXPECT_EQ(uint8_t(written[qsizetype(o.CharStrings + 2)]), c.OffSize);
+
+    TTableCFF read(TTag("CFF "));
+    TMemoryStream bytes(written);
+    read.LoadFromStream(bytes);
+    ASSERT_EQ(read.GetGlyphCount(), c.Glyphs);
+    TTableCFF held(TTag("CFF "));
+    TCFFFontEntry* h = held.CFFFont().AddEntry();
+    fill(*h);
+    h->CharSet = read.FirstFont()->CharSet;
+    for (int g = 0; g < read.GetGlyphCount(); ++g) h->CharStrings.Add(read.FirstFont()->CharStrings.Item(g));
+    EXPECT_EQ(SaveTable(held), written);
+    // Written again, from the same document, the table is the same.
+    EXPECT_EQ(SaveTable(fromDocument), written);
+  }
+}
