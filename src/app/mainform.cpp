@@ -58,6 +58,7 @@
 #include "fontmanager/truetypefontmanager.glyphproperties.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui.applicationprogress.h"
 #include "foundation/classes.streams.h"
 #include "foundation/gui/forms.placement.h"
 #include "foundation/gui/utils.dialogs.h"
@@ -580,7 +581,8 @@ void TMainFormQuillmark::QueueFile(const TQueuedFile& aFile) {
 }
 
 void TMainFormQuillmark::ProcessQueue() {
-  if (!fNotFirstShow || fOpeningFontFiles || fWeAreOpeningAFontFile || IsBusy() || fFilesToBeOpened.empty()) {
+  if (!fNotFirstShow || fOpeningFontFiles || fWeAreOpeningAFontFile || IsBusy() ||
+      TApplicationProgressManager::InProgress() || fFilesToBeOpened.empty()) {
     if (fFilesToBeOpened.empty()) fQueueTimer->stop();
     return;
   }

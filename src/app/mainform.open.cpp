@@ -14,6 +14,7 @@
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
 #include "foundation/classes.streams.h"
+#include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/gui/widewarningfrm.h"
 #include "foundation/ravl.recentfiles.h"
@@ -62,6 +63,29 @@ class TWaitCursor {
   ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
   TWaitCursor(const TWaitCursor&) = delete;
   TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+// The application-wide progress for as long as it lives, unless one runs
+// already (they do not nest).
+class TApplicationWideProgress {
+ public:
+  TApplicationWideProgress()
+      : fOwn(TApplicationProgressManager::Instance() && !TApplicationProgressManager::InProgress()) {
+    if (fOwn) TApplicationProgressManager::BeginProgress();
+  }
+  ~TApplicationWideProgress() {
+    if (!fOwn) return;
+    try {
+      TApplicationProgressManager::EndProgress();
+    } catch (const std::exception& e) {
+      qWarning("Ending the progress failed: %s", e.what());
+    }
+  }
+  TApplicationWideProgress(const TApplicationWideProgress&) = delete;
+  TApplicationWideProgress& operator=(const TApplicationWideProgress&) = delete;
+
+ private:
+  bool fOwn;
 };
 
 class TFlagGuard {
@@ -209,6 +233,7 @@ void TMainFormQuillmark::OpenFontsDialog() {
 TTrueTypeFontManager* TMainFormQuillmark::NewFontFromTemplate(const QString& aResourceName, TBezierCurve aConvertTo,
                                                               bool aIncludeOutlines) {
   TWaitCursor hourglass;
+  TApplicationWideProgress progress;
   auto manager = std::make_unique<TTrueTypeFontManager>();
   manager->SetUIService(fUI.get());
   try {

@@ -12,6 +12,7 @@
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/utils.dialogs.h"
 #include "foundation/ravl.recentfiles.h"
 #include "foundation/ravl.system.h"
@@ -47,7 +48,8 @@ void TMainFormQuillmark::EndBusy() {
 }
 
 bool TMainFormQuillmark::CanOpenQueuedFiles() const {
-  return !IsBusy() && !fOpeningFontFiles && !fWeAreOpeningAFontFile && !QApplication::activeModalWidget();
+  return !IsBusy() && !fOpeningFontFiles && !fWeAreOpeningAFontFile && !QApplication::activeModalWidget() &&
+         !TApplicationProgressManager::InProgress();
 }
 
 TDockPanelFont* TMainFormQuillmark::ActiveDocumentPanel() const {

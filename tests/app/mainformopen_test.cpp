@@ -20,6 +20,7 @@
 #include "document/quillmarkproject.h"
 #include "fontmanager/truetypefontmanager.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/gui.applicationprogress.h"
 #include "foundation/gui/widewarningfrm.h"
 #include "foundation/ravl.recentfiles.h"
 #include "overview/fontwindow.h"
@@ -266,6 +267,47 @@ TEST_F(MainFormOpen, FontsFromTemplatesAreNumberedAndAreTemplates) {
                                                           TBezierCurve::bcCubicCFF, true);
   ASSERT_NE(third, nullptr);
   EXPECT_EQ(third->Filename(), QStringLiteral("Font3.ttf"));
+}
+
+// Counts the application-wide progress's brackets.
+struct TProgressBrackets : IApplicationProcessListener {
+  int Begins = 0;
+  int Ends = 0;
+  void ProgressBegin(TApplicationProgress*) override { ++Begins; }
+  void ProgressEnd(TApplicationProgress*) override { ++Ends; }
+  void ProgressChanged(TApplicationProgress*, const QString&, int32_t) override {}
+  void ProgressStateChanged(TApplicationProgress*, TApplicationProgressState) override {}
+};
+
+TEST_F(MainFormOpen, TheQueueWaitsForAnApplicationWideProgressAndATemplateRunsOne) {
+  struct TInitialized {
+    TProgressBrackets Brackets;
+    TInitialized() {
+      ApplicationProgressInitializer(TInitializerEvent::ieInitialize);
+      TApplicationProgressManager::AddListener(&Brackets);
+    }
+    ~TInitialized() {
+      if (TApplicationProgressManager::InProgress()) TApplicationProgressManager::EndProgress();
+      TApplicationProgressManager::RemoveListener(&Brackets);
+      ApplicationProgressInitializer(TInitializerEvent::ieFinalize);
+    }
+  } initialized;
+  TApplicationProgressManager::BeginProgress();
+  Form->QueueFile({kDejaVu, -1, {}});
+  Form->ProcessQueue();
+  EXPECT_EQ(Form->FontPanelCount(), 0);
+  EXPECT_EQ(Form->Queue().size(), 1u);
+  EXPECT_FALSE(Form->CanOpenQueuedFiles());
+  TApplicationProgressManager::EndProgress();
+  Form->ProcessQueue();
+  EXPECT_EQ(Form->FontPanelCount(), 1);
+  EXPECT_TRUE(Form->Queue().empty());
+
+  initialized.Brackets = {};
+  ASSERT_NE(Form->NewFontFromTemplate(QStringLiteral("UnicodeRegular.ttf"), TBezierCurve::bcCubicCFF, true), nullptr);
+  EXPECT_EQ(initialized.Brackets.Begins, 1);
+  EXPECT_EQ(initialized.Brackets.Ends, 1);
+  EXPECT_FALSE(TApplicationProgressManager::InProgress());
 }
 
 }  // namespace
