@@ -134,6 +134,8 @@ bool TMainFormQuillmark::LoadFontFile(const QString& aFileName, int32_t aFontInd
   // and for files that are no collection (the index means nothing there).
   int32_t recentIndex = -1;
   int opened = 0;
+  // Members of a collection that did not open while others did.
+  QString partialErrors;
   {
     TBusyBracket busy(*this);
     qInfo("LoadFontFile \"%s\"", qUtf8Printable(aFileName));
@@ -170,7 +172,7 @@ bool TMainFormQuillmark::LoadFontFile(const QString& aFileName, int32_t aFontInd
         const QString text = QStringLiteral("Some fonts of the collection %1 could not be opened.\n%2")
                                  .arg(aFileName, errors.join(QLatin1Char('\n')));
         if (opened > 0)
-          ShowError(text);
+          partialErrors = text;
         else
           status.Error(text);
       }
@@ -201,6 +203,8 @@ bool TMainFormQuillmark::LoadFontFile(const QString& aFileName, int32_t aFontInd
     default:
       break;
   }
+  // Shown once the opening is over, like every other outcome.
+  if (!partialErrors.isEmpty()) ShowError(partialErrors);
   return opened > 0;
 }
 
