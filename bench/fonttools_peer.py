@@ -3,15 +3,19 @@
 # writes it back to a file. Each run is a process of its own, so its peak
 # memory is fontTools' alone.
 #
+#   /usr/bin/python3 fonttools_peer.py start            fontTools loaded, nothing opened
 #   /usr/bin/python3 fonttools_peer.py open FONT
 #   /usr/bin/python3 fonttools_peer.py export FONT OUT
 import sys
 
 from fontTools.ttLib import TTFont
 
-mode, path = sys.argv[1], sys.argv[2]
-if mode not in ("open", "export") or (mode == "export" and len(sys.argv) < 4):
-    sys.exit("usage: fonttools_peer.py open FONT | export FONT OUT")
+mode = sys.argv[1] if len(sys.argv) > 1 else ""
+if mode == "start":
+    sys.exit(0)
+if mode not in ("open", "export") or len(sys.argv) < 3 or (mode == "export" and len(sys.argv) < 4):
+    sys.exit("usage: fonttools_peer.py start | open FONT | export FONT OUT")
+path = sys.argv[2]
 font = TTFont(path, lazy=False)
 font.ensureDecompiled()
 if "glyf" in font:

@@ -1,4 +1,5 @@
-// Peak memory (resident set) of opening a font, and of opening and
+// Peak memory (resident set) before anything is opened (our reference data
+// loaded, fontTools imported), of opening a font, and of opening and
 // exporting it, beside fontTools doing the same (fonttools_peer.py): Noto
 // Serif Regular and the first font of Noto Sans CJK Regular's collection.
 // Each side runs as a child process of its own (our side bench_child), in
@@ -91,6 +92,29 @@ BENCHMARK(BM_PeakMemory)
     ->Iterations(3)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// What every session holds before its first font: the process with our
+// reference data, against Python with fontTools imported.
+void BM_PeakMemoryAtStart(benchmark::State& aState) {
+  if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
+  std::vector<double> ourPeaks, peerPeaks;
+  for (auto _ : aState) {
+    const qmbench::TChildRun peer =
+        qmbench::RunChild(QStringLiteral("/usr/bin/python3"), {kPeer, QStringLiteral("start")});
+    const qmbench::TChildRun our = qmbench::RunChild(kChild, {QStringLiteral("start")});
+    if (!peer.Ok || !our.Ok)
+      return qmbench::Fail(aState, !peer.Ok ? QStringLiteral("fontTools failed (is python3-fonttools installed?)")
+                                            : QStringLiteral("bench_child failed"));
+    peerPeaks.push_back(peer.PeakMB);
+    ourPeaks.push_back(our.PeakMB);
+    aState.SetIterationTime(our.Seconds);
+  }
+  const double peak = qmbench::Median(ourPeaks), peerPeak = qmbench::Median(peerPeaks);
+  aState.counters["ours_peak_mb"] = peak;
+  aState.counters["fonttools_peak_mb"] = peerPeak;
+  aState.counters["ratio_to_fonttools"] = peerPeak > 0 ? peak / peerPeak : 0;
+}
+BENCHMARK(BM_PeakMemoryAtStart)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

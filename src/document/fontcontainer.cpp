@@ -580,8 +580,8 @@ TGlyphContainer* TFontContainer::AddCharacterEx(int64_t aCodepoint) {
     const TUnicodeMapping* info = UnicodeNames ? UnicodeNames->GetUnicodeCodePointInfo(cp) : nullptr;
     // The first and last code points of a range without individual names
     // ("<CJK Ideograph, First>") stand for the range, not for a character.
-    if (info && info->UnicodeName.startsWith(QLatin1Char('<')) &&
-        (info->UnicodeName.endsWith(QLatin1String(", First>")) || info->UnicodeName.endsWith(QLatin1String(", Last>"))))
+    if (info && info->UnicodeNameUtf8().startsWith('<') &&
+        (info->UnicodeNameUtf8().endsWith(", First>") || info->UnicodeNameUtf8().endsWith(", Last>")))
       info = nullptr;
     if (!info) {
       const TUnicodeBlock* block = UnicodeBlocks ? UnicodeBlocks->GetUnicodeBlock(cp) : nullptr;

@@ -253,6 +253,7 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
   // 11. A name for every character, in ascending code-point order. The list
   // is built afresh, so a second InitFontData gives the same list.
   DefaultGlyphNames->Clear();
+  DefaultGlyphNames->Reserve(UnicodeNames->Count());
   Guarded([&] {
     for (int i = 0; i < UnicodeNames->Count(); ++i) {
       const TUnicodeMapping& m = UnicodeNames->Items(i);
@@ -268,6 +269,7 @@ void TdmGlobalNon::BuildDefaultGlyphNames() {
   });
   // 13.
   DefaultGlyphNames->SortByCodepoint();
+  DefaultGlyphNames->ShrinkToFit();
 }
 
 void TdmGlobalNon::FinishIndexes() {

@@ -1,7 +1,9 @@
 #include "fontdata/adobeglyphlistunit.h"
 
 #include <QFile>
+#include <QAnyStringView>
 #include <QStringDecoder>
+#include <QUtf8StringView>
 
 #include <algorithm>
 
@@ -91,37 +93,57 @@ TGlyphNames::~TGlyphNames() = default;
 
 void TGlyphNames::Clear() {
   fGlyphNames.clear();
+  fNames.clear();
   fSequences.clear();
   // Entries added from here on come in any order: bisecting them would miss.
   fSortedByCodepoint = false;
   fNameIndexDirty.store(true);
 }
 
+void TGlyphNames::Reserve(int aCount) { fGlyphNames.reserve(size_t(std::max(aCount, 0))); }
+
+void TGlyphNames::ShrinkToFit() {
+  fGlyphNames.shrink_to_fit();
+  fNames.shrink_to_fit();
+}
+
 void TGlyphNames::AddName(int32_t aCodepoint, const QString& aName, bool aOverride) {
   fNameIndexDirty.store(true);
+  const QByteArray utf8 = aName.toUtf8();
+  const TEntry entry{aCodepoint, uint32_t(fNames.size()), uint32_t(utf8.size())};
   if (aOverride) {
-    if (auto* item = const_cast<TGlyphName*>(GetItemByCodepoint(aCodepoint))) {
-      item->GlyphName = aName;
+    const int index = IndexOfCodepoint(aCodepoint);
+    if (index >= 0) {
+      // The old bytes stay behind: overrides are few.
+      fNames.append(utf8.constData(), size_t(utf8.size()));
+      fGlyphNames[size_t(index)].NameAt = entry.NameAt;
+      fGlyphNames[size_t(index)].NameSize = entry.NameSize;
       return;
     }
   }
-  fGlyphNames.push_back({aCodepoint, aName});
+  fNames.append(utf8.constData(), size_t(utf8.size()));
+  fGlyphNames.push_back(entry);
 }
 
-const TGlyphName& TGlyphNames::GetItem(int aIndex) const {
+TGlyphName TGlyphNames::GetItem(int aIndex) const {
   if (aIndex < 0 || aIndex >= Count())
     RaiseListIndexError(aIndex);
-  return fGlyphNames[static_cast<size_t>(aIndex)];
+  const TEntry& entry = fGlyphNames[static_cast<size_t>(aIndex)];
+  return {entry.Codepoint, NameOf(entry)};
 }
 
-const TGlyphName* TGlyphNames::GetItemByCodepoint(int32_t aCodepoint) const {
-  if (fSortedByCodepoint) {
-    const int index = FindCodepoint(aCodepoint);
-    return index >= 0 ? &fGlyphNames[static_cast<size_t>(index)] : nullptr;
-  }
-  for (const TGlyphName& item : fGlyphNames)
-    if (item.Codepoint == aCodepoint) return &item;
-  return nullptr;
+int TGlyphNames::IndexOfCodepoint(int32_t aCodepoint) const {
+  if (fSortedByCodepoint) return FindCodepoint(aCodepoint);
+  for (size_t i = 0; i < fGlyphNames.size(); ++i)
+    if (fGlyphNames[i].Codepoint == aCodepoint) return int(i);
+  return -1;
+}
+
+std::optional<TGlyphName> TGlyphNames::GetItemByCodepoint(int32_t aCodepoint) const {
+  const int index = IndexOfCodepoint(aCodepoint);
+  if (index < 0) return std::nullopt;
+  const TEntry& entry = fGlyphNames[static_cast<size_t>(index)];
+  return TGlyphName{entry.Codepoint, NameOf(entry)};
 }
 
 int TGlyphNames::FindCodepoint(int32_t aCodepoint) const {
@@ -142,8 +164,8 @@ int TGlyphNames::FindCodepoint(int32_t aCodepoint) const {
 }
 
 QString TGlyphNames::GetGlyphName(int32_t aCodepoint) const {
-  const TGlyphName* item = GetItemByCodepoint(aCodepoint);
-  return item ? item->GlyphName : QString();
+  const int index = IndexOfCodepoint(aCodepoint);
+  return index >= 0 ? NameOf(fGlyphNames[size_t(index)]) : QString();
 }
 
 QString TGlyphNames::GetGlyphNameEx(int32_t aCodepoint) const {
@@ -153,21 +175,59 @@ QString TGlyphNames::GetGlyphNameEx(int32_t aCodepoint) const {
   return name;
 }
 
+namespace {
+
+// One hash of a name over its UTF-16 units, whether it is asked as a string
+// or kept as UTF-8.
+uint32_t MixUnit(uint32_t aHash, char16_t aUnit) { return (aHash ^ aUnit) * 16777619u; }
+
+size_t NameHash(QStringView aName) {
+  uint32_t hash = 2166136261u;
+  for (const QChar c : aName) hash = MixUnit(hash, c.unicode());
+  return size_t(hash ^ (hash >> 15)) * 0x9E3779B1u;
+}
+
+size_t NameHash(QByteArrayView aUtf8) {
+  for (const char c : aUtf8)
+    if (uint8_t(c) >= 0x80) return NameHash(QString::fromUtf8(aUtf8));
+  uint32_t hash = 2166136261u;
+  for (const char c : aUtf8) hash = MixUnit(hash, char16_t(uint8_t(c)));
+  return size_t(hash ^ (hash >> 15)) * 0x9E3779B1u;
+}
+
+}  // namespace
+
 void TGlyphNames::EnsureNameIndex() const {
   if (!fNameIndexDirty.load(std::memory_order_acquire)) return;
   std::lock_guard<std::mutex> lock(fIndexLock);
   if (!fNameIndexDirty.load(std::memory_order_relaxed)) return;
-  fNameIndex.clear();
-  fNameIndex.reserve(static_cast<qsizetype>(fGlyphNames.size()));
-  for (const TGlyphName& item : fGlyphNames)
-    if (!fNameIndex.contains(item.GlyphName)) fNameIndex.insert(item.GlyphName, item.Codepoint);
+  // At most three quarters of the room filled.
+  size_t room = 16;
+  while (room * 3 < fGlyphNames.size() * 4) room *= 2;
+  fNameIndex.assign(room, -1);
+  const size_t mask = room - 1;
+  for (size_t i = 0; i < fGlyphNames.size(); ++i) {
+    const QByteArrayView name = NameBytes(fGlyphNames[i]);
+    size_t at = NameHash(name) & mask;
+    bool known = false;
+    for (; fNameIndex[at] >= 0; at = (at + 1) & mask)
+      if (NameBytes(fGlyphNames[size_t(fNameIndex[at])]) == name) {
+        known = true;  // the first entry of a name wins
+        break;
+      }
+    if (!known) fNameIndex[at] = int32_t(i);
+  }
   fNameIndexDirty.store(false, std::memory_order_release);
 }
 
 int32_t TGlyphNames::GetUnicodeValueBasic(const QString& aName) const {
   EnsureNameIndex();
-  const auto it = fNameIndex.constFind(aName);
-  return it == fNameIndex.constEnd() ? -1 : it.value();
+  const size_t mask = fNameIndex.size() - 1;
+  for (size_t at = NameHash(QStringView(aName)) & mask; fNameIndex[at] >= 0; at = (at + 1) & mask) {
+    const TEntry& entry = fGlyphNames[size_t(fNameIndex[at])];
+    if (QAnyStringView::equal(QUtf8StringView(NameBytes(entry)), QStringView(aName))) return entry.Codepoint;
+  }
+  return -1;
 }
 
 int32_t TGlyphNames::GetUnicodeValue(const QString& aName) const {
@@ -204,6 +264,7 @@ void TGlyphNames::ParseLine(const QString& aLine, bool aOverride) {
 
 void TGlyphNames::LoadFromStrings(const QStringList& aLines, bool aOverride) {
   for (const QString& line : aLines) ParseLine(line, aOverride);
+  ShrinkToFit();
   fSortedByCodepoint = false;
   // Built now so that readers on other threads never build it.
   EnsureNameIndex();
@@ -233,16 +294,36 @@ void TGlyphNames::OverrideFromFile(const QString& aFileName) {
 
 void TGlyphNames::SortByCodepoint() {
   if (fSortedByCodepoint) return;
-  std::sort(fGlyphNames.begin(), fGlyphNames.end(),
-            [](const TGlyphName& a, const TGlyphName& b) { return a.Codepoint < b.Codepoint; });
+  Reorder([](const TEntry& a, const TEntry& b) { return a.Codepoint < b.Codepoint; });
   fSortedByCodepoint = true;
 }
 
 void TGlyphNames::SortByGlyphName() {
-  std::sort(fGlyphNames.begin(), fGlyphNames.end(), [](const TGlyphName& a, const TGlyphName& b) {
-    return QString::compare(a.GlyphName, b.GlyphName, Qt::CaseSensitive) < 0;
+  Reorder([this](const TEntry& a, const TEntry& b) {
+    return QAnyStringView::compare(QUtf8StringView(NameBytes(a)), QUtf8StringView(NameBytes(b)), Qt::CaseSensitive) <
+           0;
   });
   fSortedByCodepoint = false;
+}
+
+template <class TLess>
+void TGlyphNames::Reorder(TLess aLess) {
+  // Sorted through their numbers, so that a built name index follows its
+  // entries: the entry a name found before the sort it finds after it.
+  std::vector<uint32_t> order(fGlyphNames.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = uint32_t(i);
+  std::sort(order.begin(), order.end(),
+            [&](uint32_t a, uint32_t b) { return aLess(fGlyphNames[a], fGlyphNames[b]); });
+  std::vector<TEntry> sorted(fGlyphNames.size());
+  std::vector<int32_t> placeOf(fGlyphNames.size());
+  for (size_t k = 0; k < order.size(); ++k) {
+    sorted[k] = fGlyphNames[order[k]];
+    placeOf[order[k]] = int32_t(k);
+  }
+  fGlyphNames = std::move(sorted);
+  if (fNameIndexDirty.load()) return;  // built afresh on its next use
+  for (int32_t& slot : fNameIndex)
+    if (slot >= 0) slot = placeOf[size_t(slot)];
 }
 
 namespace {
@@ -263,8 +344,7 @@ void TGlyphNames::SaveToFile(const QString& aFileName) {
   QStringList lines = {QStringLiteral("# Unicode - Postscript Name mapping"),
                        QStringLiteral("# Based on Adobe Glyph List For New Fonts v1.1 located at"),
                        QStringLiteral("# https://github.com/adobe-type-tools/agl-aglfn")};
-  for (const TGlyphName& item : fGlyphNames)
-    lines.append(Format(QStringLiteral("%.4x;%s"), {item.Codepoint, item.GlyphName}));
+  for (const TEntry& item : fGlyphNames) lines.append(Format(QStringLiteral("%.4x;%s"), {item.Codepoint, NameOf(item)}));
   SaveLines(aFileName, lines);
 }
 
@@ -273,11 +353,11 @@ void TGlyphNames::SaveDupesToFile(const QString& aFileName) {
   SortByGlyphName();
   QStringList lines;
   for (size_t i = 1; i < fGlyphNames.size(); ++i) {
-    const TGlyphName& a = fGlyphNames[i - 1];
-    const TGlyphName& b = fGlyphNames[i];
-    if (a.GlyphName == b.GlyphName) {
-      lines.append(Format(QStringLiteral("%.4x;%s"), {a.Codepoint, a.GlyphName}));
-      lines.append(Format(QStringLiteral("%.4x;%s"), {b.Codepoint, b.GlyphName}));
+    const TEntry& a = fGlyphNames[i - 1];
+    const TEntry& b = fGlyphNames[i];
+    if (NameBytes(a) == NameBytes(b)) {
+      lines.append(Format(QStringLiteral("%.4x;%s"), {a.Codepoint, NameOf(a)}));
+      lines.append(Format(QStringLiteral("%.4x;%s"), {b.Codepoint, NameOf(b)}));
     }
   }
   if (lines.isEmpty()) lines.append(QStringLiteral("No dupes!"));
@@ -287,8 +367,8 @@ void TGlyphNames::SaveDupesToFile(const QString& aFileName) {
 int32_t TGlyphNames::SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
                                       bool aFindWholeWordsOnly, bool aSearchBackward) const {
   return SearchNameParts(
-      fGlyphNames, [](const TGlyphName& aItem) -> const QString& { return aItem.GlyphName; },
-      [](const TGlyphName& aItem) { return aItem.Codepoint; }, aSearchString, aPreviousUnicodeValue, aMatchCase,
+      fGlyphNames, [this](const TEntry& aItem) { return NameOf(aItem); },
+      [](const TEntry& aItem) { return aItem.Codepoint; }, aSearchString, aPreviousUnicodeValue, aMatchCase,
       aFindWholeWordsOnly, aSearchBackward);
 }
 

@@ -6,7 +6,9 @@
 // The lists are filled once at start-up on the main thread; afterwards they
 // are only read, also by worker threads. The lazily built name index is built
 // at the end of every load and otherwise under a lock, so a reader on any
-// thread never races another reader.
+// thread never races another reader. A list keeps its names in one block of
+// UTF-8, one after the other, and hands out strings made from them.
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -15,6 +17,8 @@
 #include <atomic>
 #include <cstdint>
 #include <mutex>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace qm {
@@ -40,10 +44,14 @@ class TGlyphNames {
   void AddName(int32_t aCodepoint, const QString& aName, bool aOverride);
 
   int Count() const { return static_cast<int>(fGlyphNames.size()); }
+  // Room for aCount entries without growing.
+  void Reserve(int aCount);
+  // Gives back what the list holds beyond its entries and names.
+  void ShrinkToFit();
   // Raises EListError for an index outside the list.
-  const TGlyphName& GetItem(int aIndex) const;
-  // Bisection once sorted by code point, a linear scan otherwise; null when none.
-  const TGlyphName* GetItemByCodepoint(int32_t aCodepoint) const;
+  TGlyphName GetItem(int aIndex) const;
+  // Bisection once sorted by code point, a linear scan otherwise; none when none.
+  std::optional<TGlyphName> GetItemByCodepoint(int32_t aCodepoint) const;
 
   // Empty when the code point is not listed.
   QString GetGlyphName(int32_t aCodepoint) const;
@@ -79,16 +87,29 @@ class TGlyphNames {
                            bool aFindWholeWordsOnly, bool aSearchBackward) const;
 
  private:
+  // An entry's name is fNames[NameAt, NameAt + NameSize).
+  struct TEntry {
+    int32_t Codepoint = 0;
+    uint32_t NameAt = 0;
+    uint32_t NameSize = 0;
+  };
   int FindCodepoint(int32_t aCodepoint) const;
+  int IndexOfCodepoint(int32_t aCodepoint) const;
+  QByteArrayView NameBytes(const TEntry& aEntry) const { return {fNames.data() + aEntry.NameAt, aEntry.NameSize}; }
+  QString NameOf(const TEntry& aEntry) const { return QString::fromUtf8(NameBytes(aEntry)); }
   void ParseLine(const QString& aLine, bool aOverride);
   void EnsureNameIndex() const;
+  template <class TLess>
+  void Reorder(TLess aLess);
 
-  std::vector<TGlyphName> fGlyphNames;
+  std::vector<TEntry> fGlyphNames;
+  std::string fNames;
   QHash<QString, QVector<int32_t>> fSequences;
   bool fSortedByCodepoint = false;
 
   mutable std::mutex fIndexLock;
-  mutable QHash<QString, int32_t> fNameIndex;
+  // Open addressing over entry numbers (-1 free), probed one after the other.
+  mutable std::vector<int32_t> fNameIndex;
   mutable std::atomic<bool> fNameIndexDirty{true};
 };
 

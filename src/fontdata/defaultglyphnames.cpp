@@ -132,7 +132,7 @@ QString GlyphNameFromUnicodeName(const TUnicodeMapping& aMapping) {
   const int32_t cp = aMapping.UnicodeValue;
   const GC category = aMapping.GeneralCategory;
   const DT decomposition = aMapping.DecompositionType;
-  QString n = aMapping.UnicodeName;
+  QString n = aMapping.UnicodeName();
 
   // A. Control labels and the first and last lines of ranges.
   if (n.contains(QLatin1Char('>'))) return QString();

@@ -40,6 +40,13 @@ TBidiClass BidiClassFromCode(const QString& aCode) {
   return TBidiClass::bcUnknown;
 }
 
+TBidiClass BidiClassFromUtf8(QByteArrayView aCode) {
+  if (aCode.isEmpty()) return TBidiClass::bcUnknown;
+  for (size_t i = 1; i < kBidiCodes.size(); ++i)
+    if (aCode == QByteArrayView(kBidiCodes[i])) return static_cast<TBidiClass>(i);
+  return TBidiClass::bcUnknown;
+}
+
 TDecompositionType DecompositionTypeFromTag(const QString& aTag) {
   if (aTag.isEmpty()) return TDecompositionType::dtCanonical;
   for (size_t i = 0; i < kDecompositionTags.size(); ++i)

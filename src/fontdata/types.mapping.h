@@ -1,6 +1,7 @@
 #pragma once
 // One line of the Unicode character database and the property enumerations
 // it carries.
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -103,6 +104,7 @@ TGeneralCategory GeneralCategoryFromCode(const QString& aCode);
 QString GeneralCategoryCode(TGeneralCategory aCategory);
 // "L", "AL", ...; bcUnknown for an unknown one.
 TBidiClass BidiClassFromCode(const QString& aCode);
+TBidiClass BidiClassFromUtf8(QByteArrayView aCode);
 // The tag without angle brackets ("font", "noBreak", ... "compat"); an empty
 // tag is dtCanonical, an unknown one dtCompatibility.
 TDecompositionType DecompositionTypeFromTag(const QString& aTag);
@@ -110,7 +112,6 @@ TDecompositionType DecompositionTypeFromTag(const QString& aTag);
 class TUnicodeMapping {
  public:
   int32_t UnicodeValue = 0;
-  QString UnicodeName;
   int32_t CanonicalCombiningClass = 0;
   TGeneralCategory GeneralCategory = TGeneralCategory::gcUnassigned;
   TBidiClass BidiClass = TBidiClass::bcUnknown;
@@ -122,10 +123,26 @@ class TUnicodeMapping {
   int32_t UppercaseMapping = 0;
   int32_t LowercaseMapping = 0;
 
+  // The character's name ("LATIN CAPITAL LETTER A"), made from its UTF-8
+  // bytes on each call: the names of a whole character database live in one
+  // block of their list, not in a string per character.
+  QString UnicodeName() const { return QString::fromUtf8(fName, fNameSize); }
+  QByteArrayView UnicodeNameUtf8() const { return QByteArrayView(fName, fNameSize); }
+  // The mapping keeps the pointer, not the bytes: they must outlive it (the
+  // list's block, a string literal).
+  void SetUnicodeName(QByteArrayView aUtf8) {
+    fName = aUtf8.data();
+    fNameSize = static_cast<uint32_t>(aUtf8.size());
+  }
+
   bool IsControl() const { return GeneralCategory == TGeneralCategory::gcControl; }
   bool IsLowerCase() const { return GeneralCategory == TGeneralCategory::gcLowercaseLetter; }
   bool RequiresZeroAW() const { return GeneralCategory == TGeneralCategory::gcNonspacingMark; }
   bool RequiresPositiveAW() const;
+
+ private:
+  uint32_t fNameSize = 0;
+  const char* fName = "";
 };
 
 }  // namespace qm

@@ -10,6 +10,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace qm {
 
@@ -24,10 +25,7 @@ int32_t HexOrZero(const QString& aText) { return std::max(ReadHexNumber(Trim(aTe
 void TUnicodeBlock::MarkKnownChar(const TUnicodeMapping& aMapping) {
   ++Size;
   LastChar = aMapping.UnicodeValue;
-  if (Size == 1)
-    CharNameFirst = aMapping.UnicodeName;
-  else
-    CharNameLast = aMapping.UnicodeName;
+  if (Size == 1) CharNameFirst = aMapping.UnicodeName();
 }
 
 void TUnicodeBlock::CalcSizeAndKnown() {
@@ -113,13 +111,20 @@ void TUnicodeBlocks::CalculateBlockSizes(const TUnicodeNames& aNames) {
     block->CharNameLast.clear();
   }
   const TUnicodeBlock* current = nullptr;
+  // Each block's last named character, named once at the end: a name is
+  // made from its bytes on every ask.
+  std::unordered_map<const TUnicodeBlock*, const TUnicodeMapping*> last;
   for (int i = 0; i < aNames.Count(); ++i) {
     const TUnicodeMapping& m = aNames.Items(i);
     if (m.GeneralCategory == TGeneralCategory::gcControl) continue;
     current = GetUnicodeBlockByValue(m.UnicodeValue, current, false);
+    if (!current) continue;
     // The blocks are this list's own; only the lookup is const.
-    if (current) const_cast<TUnicodeBlock*>(current)->MarkKnownChar(m);
+    const_cast<TUnicodeBlock*>(current)->MarkKnownChar(m);
+    last[current] = &m;
   }
+  for (const auto& [block, mapping] : last)
+    if (block->Size > 1) const_cast<TUnicodeBlock*>(block)->CharNameLast = mapping->UnicodeName();
   for (auto& block : fItems) block->CalcSizeAndKnown();
 }
 

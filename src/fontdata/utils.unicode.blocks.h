@@ -34,6 +34,8 @@ class TUnicodeBlock {
   // 1 when the end lies before the start.
   int32_t BlockSize() const { return EndCode < StartCode ? 1 : EndCode - StartCode + 1; }
   bool Contains(int32_t aCodepoint) const { return aCodepoint >= StartCode && aCodepoint <= EndCode; }
+  // Counts a named character; the first one names CharNameFirst (the list
+  // names CharNameLast once it has counted them all).
   void MarkKnownChar(const TUnicodeMapping& aMapping);
   void CalcSizeAndKnown();
 };

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <atomic>
 
+#include <QStringDecoder>
+
 #include "fontdata/adobeglyphlistunit.h"
 #include "fontdata/fontdata.text.h"
 #include "fontdata/utils.codepointanswers.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.ansi.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.format.h"
 
@@ -60,9 +63,9 @@ constexpr TDecompositionTag cDecompositionTags[] = {
     {"<small>", TDecompositionType::dtSmall},       {"<square>", TDecompositionType::dtSquare},
     {"<fraction>", TDecompositionType::dtFraction}, {"<compat>", TDecompositionType::dtCompatibility}};
 
-TDecompositionType DecompositionTypeOfTag(QStringView aTag) {
+TDecompositionType DecompositionTypeOfTag(QByteArrayView aTag) {
   for (const TDecompositionTag& t : cDecompositionTags)
-    if (aTag == QLatin1String(t.Tag)) return t.Type;
+    if (aTag == QByteArrayView(t.Tag)) return t.Type;
   return TDecompositionType::dtNone;
 }
 
@@ -80,58 +83,119 @@ bool KeepsDecompositionCodepoints(TDecompositionType aType) {
   }
 }
 
-QStringView TrimView(QStringView aText) {
+QByteArrayView TrimView(QByteArrayView aText) {
   qsizetype b = 0, e = aText.size();
-  while (b < e && aText[b].unicode() <= 32) ++b;
-  while (e > b && aText[e - 1].unicode() <= 32) --e;
-  return aText.mid(b, e - b);
+  while (b < e && uint8_t(aText[b]) <= 32) ++b;
+  while (e > b && uint8_t(aText[e - 1]) <= 32) --e;
+  return aText.sliced(b, e - b);
 }
 
-void ParseLine(const QString& aLine, std::vector<TUnicodeMapping>& aItems) {
-  QStringView fields[15];
+// At most eight hex digits; -1 for anything else.
+int32_t HexOf(QByteArrayView aText) {
+  if (aText.isEmpty() || aText.size() > 8) return -1;
+  uint32_t value = 0;
+  for (const char c : aText) {
+    uint32_t digit;
+    if (c >= '0' && c <= '9')
+      digit = uint32_t(c - '0');
+    else if (c >= 'a' && c <= 'f')
+      digit = uint32_t(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F')
+      digit = uint32_t(c - 'A' + 10);
+    else
+      return -1;
+    value = (value << 4) | digit;
+  }
+  return value > 0x7FFFFFFFu ? -1 : static_cast<int32_t>(value);
+}
+
+TGeneralCategory CategoryOf(QByteArrayView aCode) {
+  for (const TGeneralCategoryRecord& r : TheGeneralCategoryRecord)
+    if (aCode == QByteArrayView(r.Abbreviation)) return r.Category;
+  return TGeneralCategory::gcUnassigned;
+}
+
+// One line of UTF-8: its mapping appended to aItems, with the name's place
+// in aNames appended to aNameOffsets (the mapping's name is pointed at the
+// block once it has stopped growing).
+// The first 15 fields of a line (those after the last are empty).
+void SplitFields(QByteArrayView aLine, QByteArrayView (&aFields)[15]) {
   int count = 0;
   qsizetype start = 0;
-  const QStringView line(aLine);
   while (count < 15) {
-    const qsizetype sep = line.indexOf(QLatin1Char(';'), start);
+    const qsizetype sep = aLine.indexOf(';', start);
     if (sep < 0) {
-      fields[count++] = line.mid(start);
+      aFields[count++] = aLine.sliced(start);
       break;
     }
-    fields[count++] = line.mid(start, sep - start);
+    aFields[count++] = aLine.sliced(start, sep - start);
     start = sep + 1;
   }
-  const QStringView first = TrimView(fields[0]);
-  if (first.isEmpty() || first.startsWith(QLatin1Char('#'))) return;
-  TUnicodeMapping m;
-  m.UnicodeValue = ReadHexNumber(first);
-  if (m.UnicodeValue < 0) return;
-  m.UnicodeName = fields[1].toString();
-  if (m.UnicodeName == QLatin1String("<control>") && !fields[10].isEmpty())
-    m.UnicodeName = m.UnicodeName + QStringLiteral(" [") + fields[10].toString() + QLatin1Char(']');
-  m.GeneralCategory = GeneralCategoryFromAbbreviation(fields[2].toString());
-  bool ok = false;
-  m.CanonicalCombiningClass = fields[3].toInt(&ok);
-  if (!ok) m.CanonicalCombiningClass = -1;
-  m.BidiClass = BidiClassFromCode(fields[4].toString());
+}
 
-  QStringView decomposition = TrimView(fields[5]);
+bool IsControlWithLabel(const QByteArrayView (&aFields)[15]) {
+  return aFields[1] == QByteArrayView("<control>") && !aFields[10].isEmpty();
+}
+
+// The bytes of the name a line gives: "<control> [BELL]" for a control.
+size_t NameSizeOf(const QByteArrayView (&aFields)[15]) {
+  return size_t(aFields[1].size()) + (IsControlWithLabel(aFields) ? size_t(aFields[10].size()) + 3 : 0);
+}
+
+// Each non-empty line of the text; lines end at CR, LF or CR LF.
+template <class TVisit>
+void ForEachLine(QByteArrayView aText, TVisit aVisit) {
+  const qsizetype n = aText.size();
+  for (qsizetype i = 0, lineStart = 0; i <= n; ++i) {
+    if (i < n && aText[i] != '\n' && aText[i] != '\r') continue;
+    if (i > lineStart) aVisit(aText.sliced(lineStart, i - lineStart));
+    if (i < n && aText[i] == '\r' && i + 1 < n && aText[i + 1] == '\n') ++i;
+    lineStart = i + 1;
+  }
+}
+
+void ParseLine(QByteArrayView aLine, std::vector<TUnicodeMapping>& aItems, std::string& aNames,
+               std::vector<uint32_t>& aNameOffsets) {
+  QByteArrayView fields[15];
+  SplitFields(aLine, fields);
+  const QByteArrayView first = TrimView(fields[0]);
+  if (first.isEmpty() || first.startsWith('#')) return;
+  TUnicodeMapping m;
+  m.UnicodeValue = HexOf(first);
+  if (m.UnicodeValue < 0) return;
+  const size_t nameAt = aNames.size();
+  aNames.append(fields[1].data(), size_t(fields[1].size()));
+  if (IsControlWithLabel(fields)) {
+    aNames.append(" [");
+    aNames.append(fields[10].data(), size_t(fields[10].size()));
+    aNames.push_back(']');
+  }
+  m.GeneralCategory = CategoryOf(fields[2]);
+  bool ok = false;
+  m.CanonicalCombiningClass = QLatin1StringView(fields[3]).toInt(&ok);
+  if (!ok) m.CanonicalCombiningClass = -1;
+  m.BidiClass = BidiClassFromUtf8(fields[4]);
+
+  QByteArrayView decomposition = TrimView(fields[5]);
   if (decomposition.isEmpty()) {
     m.DecompositionType = TDecompositionType::dtNone;
-  } else if (decomposition.startsWith(QLatin1Char('<'))) {
-    const qsizetype blank = decomposition.indexOf(QLatin1Char(' '));
-    const QStringView tag = blank < 0 ? decomposition : decomposition.left(blank);
+  } else if (decomposition.startsWith('<')) {
+    const qsizetype blank = decomposition.indexOf(' ');
+    const QByteArrayView tag = blank < 0 ? decomposition : decomposition.first(blank);
     m.DecompositionType = DecompositionTypeOfTag(tag);
-    decomposition = blank < 0 ? QStringView() : TrimView(decomposition.mid(blank + 1));
+    decomposition = blank < 0 ? QByteArrayView() : TrimView(decomposition.sliced(blank + 1));
   } else {
     m.DecompositionType = TDecompositionType::dtCanonical;
   }
   if (KeepsDecompositionCodepoints(m.DecompositionType)) {
     int32_t codes[4] = {-1, -1, -1, -1};
     int n = 0;
-    for (QStringView part : decomposition.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
-      if (n == 4) break;
-      codes[n++] = ReadHexNumber(part);
+    qsizetype at = 0;
+    while (n < 4 && at < decomposition.size()) {
+      qsizetype blank = decomposition.indexOf(' ', at);
+      if (blank < 0) blank = decomposition.size();
+      if (blank > at) codes[n++] = HexOf(decomposition.sliced(at, blank - at));
+      at = blank + 1;
     }
     if (codes[0] > 0 && codes[0] != m.UnicodeValue) {
       m.DecompositionMapping1 = codes[0];
@@ -140,9 +204,23 @@ void ParseLine(const QString& aLine, std::vector<TUnicodeMapping>& aItems) {
       m.DecompositionMapping4 = codes[3];
     }
   }
-  m.UppercaseMapping = ReadHexNumber(TrimView(fields[12]));
-  m.LowercaseMapping = ReadHexNumber(TrimView(fields[13]));
-  aItems.push_back(std::move(m));
+  m.UppercaseMapping = HexOf(TrimView(fields[12]));
+  m.LowercaseMapping = HexOf(TrimView(fields[13]));
+  aItems.push_back(m);
+  aNameOffsets.push_back(uint32_t(nameAt));
+}
+
+// The file's text as UTF-8: a byte-order mark says its form, else it is in
+// the system code page; plain ASCII is used as it is.
+QByteArray Utf8Of(const QByteArray& aBytes) {
+  if (aBytes.startsWith("\xEF\xBB\xBF")) return QString::fromUtf8(QByteArrayView(aBytes).sliced(3)).toUtf8();
+  if (aBytes.startsWith("\xFF\xFE") || aBytes.startsWith("\xFE\xFF")) {
+    QStringDecoder decoder(aBytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);
+    return QString(decoder.decode(QByteArrayView(aBytes).sliced(2))).toUtf8();
+  }
+  for (const char c : aBytes)
+    if (uint8_t(c) >= 0x80) return AnsiToString(aBytes).toUtf8();
+  return aBytes;
 }
 
 }  // namespace
@@ -172,7 +250,7 @@ void TUnicodeNames::LoadFromFile(const QString& aFileName) {
 
 void TUnicodeNames::LoadFromStream(TStream& aStream) {
   aStream.SetPosition(0);
-  LoadFromStrings(ReadTextLinesDetect(aStream.ReadAll()));
+  LoadFromUtf8(Utf8Of(aStream.ReadAll()));
 }
 
 namespace {
@@ -184,17 +262,44 @@ constinit thread_local TCodePointAnswers<const TUnicodeMapping*> tNameAnswers;
 }  // namespace
 
 void TUnicodeNames::LoadFromStrings(const QStringList& aLines) {
+  QByteArray text;
+  for (const QString& line : aLines) text += line.toUtf8() + '\n';
+  LoadFromUtf8(text);
+}
+
+void TUnicodeNames::LoadFromUtf8(QByteArrayView aText) {
   const TCodePointTableLoads::TLoad load(gNameLoads);
   fItems.clear();
   // A second load replaces the canonicals too, rather than appending a copy.
   fCanonicals.Clear();
-  fItems.reserve(static_cast<size_t>(aLines.size()));
-  for (const QString& line : aLines) {
+  // Room for every line's mapping and name first, so that nothing is copied
+  // while the list grows.
+  size_t lines = 0, nameRoom = 0;
+  ForEachLine(aText, [&](QByteArrayView aLine) {
+    QByteArrayView fields[15];
+    SplitFields(aLine, fields);
+    ++lines;
+    nameRoom += NameSizeOf(fields);
+  });
+  fItems.reserve(lines);
+  std::string names;
+  names.reserve(nameRoom);
+  std::vector<uint32_t> nameOffsets;
+  nameOffsets.reserve(lines);
+  ForEachLine(aText, [&](QByteArrayView aLine) {
     try {
-      ParseLine(line, fItems);
+      ParseLine(aLine, fItems, names, nameOffsets);
     } catch (const std::exception&) {
       // A bad line is skipped.
     }
+  });
+  // Comment lines and bad ones leave little room behind.
+  if (fItems.capacity() - fItems.size() > fItems.size() / 8) fItems.shrink_to_fit();
+  if (names.capacity() - names.size() > names.size() / 8) names.shrink_to_fit();
+  fNames = std::move(names);
+  for (size_t i = 0; i < fItems.size(); ++i) {
+    const size_t end = i + 1 < fItems.size() ? nameOffsets[i + 1] : fNames.size();
+    fItems[i].SetUnicodeName(QByteArrayView(fNames.data() + nameOffsets[i], qsizetype(end - nameOffsets[i])));
   }
   SortByUnicodeCodePoint();
   for (const TUnicodeMapping& m : fItems)
@@ -203,9 +308,9 @@ void TUnicodeNames::LoadFromStrings(const QStringList& aLines) {
 }
 
 void TUnicodeNames::SortByUnicodeCodePoint() {
-  std::stable_sort(fItems.begin(), fItems.end(), [](const TUnicodeMapping& a, const TUnicodeMapping& b) {
-    return a.UnicodeValue < b.UnicodeValue;
-  });
+  const auto less = [](const TUnicodeMapping& a, const TUnicodeMapping& b) { return a.UnicodeValue < b.UnicodeValue; };
+  // The file comes in order: no second copy of the list for the sort.
+  if (!std::is_sorted(fItems.begin(), fItems.end(), less)) std::stable_sort(fItems.begin(), fItems.end(), less);
 }
 
 namespace {
@@ -241,7 +346,7 @@ const TUnicodeMapping* TUnicodeNames::GetUnicodeCodePointInfo(int32_t aCodepoint
 QString TUnicodeNames::GetUnicode(int32_t aCodepoint) const {
   if (aCodepoint < 0) return QString();
   const TUnicodeMapping* m = GetUnicodeCodePointInfo(aCodepoint);
-  return m ? m->UnicodeName : QString();
+  return m ? m->UnicodeName() : QString();
 }
 
 QString TUnicodeNames::GetCharacterDescription(int32_t aCodepoint, bool aSymbol) const {
@@ -249,7 +354,7 @@ QString TUnicodeNames::GetCharacterDescription(int32_t aCodepoint, bool aSymbol)
   if (aSymbol && cp >= 0xF000) cp = CharCodeToUnicode(cp);
   const TUnicodeMapping* m = cp >= 0 ? GetUnicodeCodePointInfo(cp) : nullptr;
   if (!m) return QString();
-  QString text = m->UnicodeName.toLower();
+  QString text = m->UnicodeName().toLower();
   static const QString cCapital = QStringLiteral("capital letter ");
   const qsizetype at = text.indexOf(cCapital);
   if (at >= 0) {
@@ -270,7 +375,7 @@ QString TUnicodeNames::GetCharacterGeneralCategory(int32_t aCodepoint, bool aSym
 int32_t TUnicodeNames::SearchPartOfName(const QString& aSearchString, int32_t aPreviousUnicodeValue, bool aMatchCase,
                                         bool aFindWholeWordsOnly, bool aSearchBackward) const {
   return SearchNameParts(
-      fItems, [](const TUnicodeMapping& aItem) -> const QString& { return aItem.UnicodeName; },
+      fItems, [](const TUnicodeMapping& aItem) { return aItem.UnicodeName(); },
       [](const TUnicodeMapping& aItem) { return aItem.UnicodeValue; }, aSearchString, aPreviousUnicodeValue,
       aMatchCase, aFindWholeWordsOnly, aSearchBackward);
 }

@@ -3,10 +3,12 @@
 // looked up by code point from everywhere in the program, the canonical
 // two-code-point decompositions for composition during shaping, and the
 // mark-reordering routines the shaping engine applies to a cluster.
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "fontdata/fontdata.geometry.h"
@@ -41,12 +43,19 @@ class TCanonicals {
 
 class TUnicodeNames {
  public:
+  TUnicodeNames() = default;
+  // The mappings point into the list's own block of names.
+  TUnicodeNames(const TUnicodeNames&) = delete;
+  TUnicodeNames& operator=(const TUnicodeNames&) = delete;
+
   // Raises when the file cannot be opened.
   void LoadFromFile(const QString& aFileName);
   // Byte-order mark, else the system code page.
   void LoadFromStream(TStream& aStream);
   // Replaces the list and the canonicals; bad lines are skipped.
   void LoadFromStrings(const QStringList& aLines);
+  // The same from the file's lines in UTF-8 (ended by CR, LF or CR LF).
+  void LoadFromUtf8(QByteArrayView aText);
 
   int Count() const { return static_cast<int>(fItems.size()); }
   const TUnicodeMapping& Items(int aIndex) const { return fItems.at(static_cast<size_t>(aIndex)); }
@@ -68,6 +77,7 @@ class TUnicodeNames {
   void SortByUnicodeCodePoint();
 
   std::vector<TUnicodeMapping> fItems;
+  std::string fNames;  // every mapping's name, one after the other
   TCanonicals fCanonicals;
 };
 

@@ -56,17 +56,17 @@ TEST_F(DefaultNames, ControlsAndRangesGiveNoName) {
   EXPECT_EQ(DefaultGlyphNameOfCodepoint(13), QStringLiteral("nonmarkingreturn"));
   const TUnicodeMapping* control = UnicodeNames->GetUnicodeCodePointInfo(0x7);
   ASSERT_NE(control, nullptr);
-  EXPECT_EQ(control->UnicodeName, QStringLiteral("<control> [BELL]"));
+  EXPECT_EQ(control->UnicodeName(), QStringLiteral("<control> [BELL]"));
   EXPECT_EQ(DefaultGlyphNameOfMapping(*control), QString());
 }
 
 TEST_F(DefaultNames, RulesOnSingleMappings) {
   TUnicodeMapping m;
   m.UnicodeValue = 0x1F399;
-  m.UnicodeName = QStringLiteral("STUDIO MICROPHONE SYMBOL");
+  m.SetUnicodeName("STUDIO MICROPHONE SYMBOL");
   m.GeneralCategory = TGeneralCategory::gcOtherSymbol;
   EXPECT_EQ(GlyphNameFromUnicodeName(m), QStringLiteral("studiomicrophone"));
-  m.UnicodeName = QStringLiteral("SYMBOL");
+  m.SetUnicodeName("SYMBOL");
   EXPECT_EQ(GlyphNameFromUnicodeName(m), QStringLiteral("symbol"));
   EXPECT_EQ(CapitalizeFirst(QStringLiteral("abc")), QStringLiteral("Abc"));
   EXPECT_EQ(CapitalizeFirst(QStringLiteral("\u00E9t\u00E9")), QStringLiteral("\u00E9t\u00E9"));
@@ -77,7 +77,7 @@ TEST_F(DefaultNames, RulesOnSingleMappings) {
 TEST_F(DefaultNames, EveryNameIsUniqueEnoughAndValid) {
   int empty = 0;
   for (int i = 0; i < DefaultGlyphNames->Count(); ++i) {
-    const QString& name = DefaultGlyphNames->GetItem(i).GlyphName;
+    const QString name = DefaultGlyphNames->GetItem(i).GlyphName;
     if (name.isEmpty()) ++empty;
     EXPECT_FALSE(name.contains(QLatin1Char(' '))) << name.toStdString();
   }

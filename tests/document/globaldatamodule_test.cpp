@@ -237,8 +237,7 @@ TEST_F(DataModuleTest, SettingsFolderFilesWin) {
   EXPECT_TRUE(extra);
   EXPECT_EQ(DefaultGlyphNameOfCodepoint(0x41), QStringLiteral("Aalt"));
   EXPECT_EQ(DefaultGlyphNameOfCodepoint(0xE000), QStringLiteral("privatezero"));
-  const TGlyphName* a = DefaultGlyphNames->GetItemByCodepoint(0x41);
-  ASSERT_NE(a, nullptr);
+  ASSERT_TRUE(DefaultGlyphNames->GetItemByCodepoint(0x41).has_value());
   int entriesForA = 0;
   for (int i = 0; i < DefaultGlyphNames->Count(); ++i) entriesForA += DefaultGlyphNames->GetItem(i).Codepoint == 0x41;
   EXPECT_EQ(entriesForA, 1);

@@ -22,7 +22,7 @@ TEST(GlyphNames, LineFormats) {
   EXPECT_EQ(list.Count(), 3);  // A, the empty name of U+62, grinning ("0063 " is a one-part sequence)
   EXPECT_EQ(list.GetGlyphName(0x41), "A");
   EXPECT_EQ(list.GetGlyphName(0x62), "");
-  EXPECT_NE(list.GetItemByCodepoint(0x62), nullptr);
+  EXPECT_TRUE(list.GetItemByCodepoint(0x62).has_value());
   EXPECT_EQ(list.GetUnicodeValueBasic("grinning"), 0x1F600);
 
   TIntegerList seq{7};
@@ -120,6 +120,45 @@ TEST(GlyphNames, FilesAndOverride) {
   QFile f(dupes);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll().trimmed(), "No dupes!");
+}
+
+// The name index holds entry numbers: a sort must carry it along, so the
+// first entry of a name in load order keeps winning, and a rename moves it.
+TEST(GlyphNames, NameIndexFollowsSortsAndRenames) {
+  TGlyphNames list;
+  list.LoadFromStrings({"0391;A", "0041;A", QString::fromUtf8("00E9;\xC3\xA9t\xC3\xA9"), "0042;B"}, false);
+  const auto answers = [&] {
+    return QStringList{QString::number(list.GetUnicodeValueBasic("A"), 16),
+                       QString::number(list.GetUnicodeValueBasic(QString::fromUtf8("\xC3\xA9t\xC3\xA9")), 16),
+                       QString::number(list.GetUnicodeValueBasic("B"), 16),
+                       QString::number(list.GetUnicodeValueBasic("b"), 16)}
+        .join(' ');
+  };
+  EXPECT_EQ(answers(), "391 e9 42 -1");
+  list.SortByCodepoint();
+  EXPECT_EQ(answers(), "391 e9 42 -1");
+  EXPECT_EQ(list.GetItem(0).GlyphName, "A");
+  EXPECT_EQ(list.GetItem(3).GlyphName, "A");
+  list.SortByGlyphName();
+  EXPECT_EQ(answers(), "391 e9 42 -1");
+  EXPECT_EQ(list.GetItem(3).GlyphName, QString::fromUtf8("\xC3\xA9t\xC3\xA9"));
+  list.AddName(0x42, "Bee", true);
+  EXPECT_EQ(list.GetUnicodeValueBasic("Bee"), 0x42);
+  EXPECT_EQ(list.GetUnicodeValueBasic("B"), -1);
+  EXPECT_EQ(list.GetGlyphName(0x42), "Bee");
+  EXPECT_EQ(list.Count(), 4);
+}
+
+// Every name of a list large enough for long probe runs finds its own code
+// point, and names that are not listed (prefixes, longer names) find none.
+TEST(GlyphNames, EveryNameOfALargeListIsFound) {
+  TGlyphNames list;
+  for (int32_t cp = 0; cp < 40000; ++cp) list.AddName(cp, QStringLiteral("n%1").arg(cp, 0, 36), false);
+  list.SortByCodepoint();
+  int wrong = 0;
+  for (int32_t cp = 0; cp < 40000; ++cp) wrong += list.GetUnicodeValueBasic(QStringLiteral("n%1").arg(cp, 0, 36)) != cp;
+  EXPECT_EQ(wrong, 0);
+  for (const char* missing : {"n", "", "N1", "n1 ", "nzzzz", "n0n0"}) EXPECT_EQ(list.GetUnicodeValueBasic(missing), -1) << missing;
 }
 
 TEST(GlyphNames, SearchPartOfName) {

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "fontdata/utils.unicode.names.h"
+#include "foundation/classes.streams.h"
 #include "foundation/utils.exceptions.h"
 #include "support/testsupport.h"
 
@@ -44,6 +45,16 @@ const QStringList cLines = {
     QStringLiteral("-041;NEGATIVE;Lu;0;L;;;;;N;;;;;"),
 };
 
+// The text with its byte-order mark.
+QByteArray Utf16LittleEndian(const QString& aText) {
+  QByteArray bytes("\xFF\xFE");
+  for (const QChar c : aText) {
+    bytes += char(c.unicode() & 0xFF);
+    bytes += char(c.unicode() >> 8);
+  }
+  return bytes;
+}
+
 }  // namespace
 
 TEST(UnicodeNames, LinesGiveMappings) {
@@ -54,7 +65,7 @@ TEST(UnicodeNames, LinesGiveMappings) {
 
   const TUnicodeMapping* a = names.GetUnicodeCodePointInfo(0x41);
   ASSERT_NE(a, nullptr);
-  EXPECT_EQ(a->UnicodeName, QStringLiteral("LATIN CAPITAL LETTER A"));
+  EXPECT_EQ(a->UnicodeName(), QStringLiteral("LATIN CAPITAL LETTER A"));
   EXPECT_EQ(a->GeneralCategory, TGeneralCategory::gcUppercaseLetter);
   EXPECT_EQ(a->CanonicalCombiningClass, 0);
   EXPECT_EQ(a->BidiClass, TBidiClass::bcLeftToRight);
@@ -92,10 +103,57 @@ TEST(UnicodeNames, LinesGiveMappings) {
 // The answers a thread keeps must follow every load and every list: a
 // reload, a second list asked in turn, a list made where a freed one was, and
 // code points that share a place among the kept answers.
+// Each mapping keeps its own name however the file is encoded and ordered:
+// names live in one block that the mappings point into.
+TEST(UnicodeNames, NamesFollowTheirMappingsInEveryEncoding) {
+  const struct {
+    const char* Label;
+    QByteArray Bytes;
+    const char* AcuteName;  // UTF-8
+  } cases[] = {
+      {"ASCII, CR LF, descending",
+       "0301;COMBINING ACUTE ACCENT;Mn;230;NSM;;;;;N;;;;;\r\n0041;LATIN CAPITAL LETTER A;Lu;0;L;;;;;N;;;;0061;\r\n"
+       "0007;<control>;Cc;0;BN;;;;;N;BELL;;;;\r\n00E9;E ACUTE;Ll;0;L;0065 0301;;;;N;;;00C9;;00C9",
+       "E ACUTE"},
+      {"UTF-8 with its mark, lone CR",
+       "\xEF\xBB\xBF" "0301;COMBINING ACUTE ACCENT;Mn;230;NSM;;;;;N;;;;;\r0041;LATIN CAPITAL LETTER A;Lu;0;L;;;;;N;;;;0061;\r"
+       "0007;<control>;Cc;0;BN;;;;;N;BELL;;;;\r00E9;E ACUTE \xC3\xA9;Ll;0;L;0065 0301;;;;N;;;00C9;;00C9\r",
+       "E ACUTE \xC3\xA9"},
+      {"system code page",
+       "00E9;E ACUTE \xE9;Ll;0;L;0065 0301;;;;N;;;00C9;;00C9\n0041;LATIN CAPITAL LETTER A;Lu;0;L;;;;;N;;;;0061;\n"
+       "0007;<control>;Cc;0;BN;;;;;N;BELL;;;;\n0301;COMBINING ACUTE ACCENT;Mn;230;NSM;;;;;N;;;;;\n",
+       "E ACUTE \xC3\xA9"},
+      {"UTF-16 little-endian",
+       Utf16LittleEndian(QStringLiteral("0041;LATIN CAPITAL LETTER A;Lu;0;L;;;;;N;;;;0061;\n00E9;E ACUTE \u00E9;Ll;0;L;"
+                                        "0065 0301;;;;N;;;00C9;;00C9\n0301;COMBINING ACUTE ACCENT;Mn;230;NSM;;;;;N;;;;;\n"
+                                        "0007;<control>;Cc;0;BN;;;;;N;BELL;;;;")),
+       "E ACUTE \xC3\xA9"},
+  };
+  for (const auto& c : cases) {
+    TUnicodeNames names;
+    TMemoryStream stream(c.Bytes);
+    names.LoadFromStream(stream);
+    ASSERT_EQ(names.Count(), 4) << c.Label;
+    QStringList got;
+    for (int i = 0; i < names.Count(); ++i)
+      got << QString::number(names.Items(i).UnicodeValue, 16) + '=' + names.Items(i).UnicodeName();
+    EXPECT_EQ(got.join('|'), "7=<control> [BELL]|41=LATIN CAPITAL LETTER A|e9=" + QString::fromUtf8(c.AcuteName) +
+                                 "|301=COMBINING ACUTE ACCENT")
+        << c.Label;
+    const TUnicodeMapping* e = names.GetUnicodeCodePointInfo(0xE9);
+    ASSERT_NE(e, nullptr) << c.Label;
+    EXPECT_EQ(e->DecompositionMapping1, 0x65) << c.Label;
+    EXPECT_EQ(e->DecompositionMapping2, 0x301) << c.Label;
+    EXPECT_EQ(e->UppercaseMapping, 0xC9) << c.Label;
+    EXPECT_EQ(names.GetUnicodeCodePointInfo(0x301)->CanonicalCombiningClass, 230) << c.Label;
+    EXPECT_EQ(names.Canonicals().Find(0x65, 0x301)->fUnicodeValue, 0xE9) << c.Label;
+  }
+}
+
 TEST(UnicodeNames, AnswersFollowEveryLoadAndEveryList) {
   auto name = [](const TUnicodeNames& aNames, int32_t aCodePoint) {
     const TUnicodeMapping* m = aNames.GetUnicodeCodePointInfo(aCodePoint);
-    return m ? m->UnicodeName : QStringLiteral("-");
+    return m ? m->UnicodeName() : QStringLiteral("-");
   };
   TUnicodeNames first, second;
   first.LoadFromStrings({QStringLiteral("0041;FIRST A;Lu;0;L;;;;;N;;;;;"),
