@@ -17,15 +17,26 @@ namespace qm {
 
 namespace {
 
-// Classes of 16 bytes from 32 (a free slot's own record) up to the largest.
+// A class of 24 bytes, then classes of 16 bytes from 32 (a free slot's own
+// record fills 24) up to the largest. The 24-byte slots, 8-aligned in their
+// batch, serve only sizes 17 to 24: an object of that size has at most
+// 8-byte alignment (its size is a multiple of it); smaller sizes take a
+// 32-byte slot, which is 16-aligned. Outline points are 24 bytes.
 constexpr std::size_t kClassStep = 16;
+constexpr std::size_t kNarrowSlot = 24;
 constexpr std::size_t kSmallestSlot = 32;
-constexpr int kClasses = static_cast<int>((kSlotStoreMaxSize - kSmallestSlot) / kClassStep) + 1;
+constexpr int kClasses = static_cast<int>((kSlotStoreMaxSize - kSmallestSlot) / kClassStep) + 2;
 
 constexpr int ClassOf(std::size_t aSize) {
-  return static_cast<int>((std::max(aSize, kSmallestSlot) - kSmallestSlot + kClassStep - 1) / kClassStep);
+  if (aSize > kNarrowSlot - 8 && aSize <= kNarrowSlot) return 0;
+  return 1 + static_cast<int>((std::max(aSize, kSmallestSlot) - kSmallestSlot + kClassStep - 1) / kClassStep);
 }
-constexpr std::size_t SlotSize(int aClass) { return kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass); }
+constexpr std::size_t SlotSize(int aClass) {
+  return aClass == 0 ? kNarrowSlot : kSmallestSlot + kClassStep * static_cast<std::size_t>(aClass - 1);
+}
+static_assert(SlotSize(ClassOf(24)) == 24 && SlotSize(ClassOf(16)) == 32 && SlotSize(ClassOf(25)) == 32 &&
+              SlotSize(ClassOf(33)) == 48 && SlotSize(ClassOf(kSlotStoreMaxSize)) == kSlotStoreMaxSize &&
+              ClassOf(kSlotStoreMaxSize) == kClasses - 1);
 // About 16 KB a batch, never fewer than 16 slots.
 constexpr int64_t ComputeBatchCount(int aClass) {
   return std::clamp<int64_t>(static_cast<int64_t>(16384 / SlotSize(aClass)), 16, 256);
@@ -48,7 +59,7 @@ struct TFreeSlot {
   TFreeSlot* NextBatch;
   int64_t Count;
 };
-static_assert(sizeof(TFreeSlot) <= kSmallestSlot);
+static_assert(sizeof(TFreeSlot) <= kNarrowSlot && alignof(TFreeSlot) <= 8);
 
 struct TSlotList {
   TFreeSlot* Head = nullptr;

@@ -1,6 +1,6 @@
 #pragma once
 // The store the outline and glyph objects are made in: slots in classes of
-// 16 bytes, recycled per thread.
+// 16 bytes from 32, and one of 24 for outline points, recycled per thread.
 //
 // Every open and every export copy makes and frees tens of thousands of
 // contours, elements, layers and glyphs, and the copies are freed on the
@@ -26,7 +26,8 @@ namespace qm {
 // The largest size served from slots.
 inline constexpr std::size_t kSlotStoreMaxSize = 1024;
 
-// Room for aSize bytes, aligned for any object of at most 16-byte alignment.
+// Room for aSize bytes, aligned for any object of that size and at most
+// 16-byte alignment: 16-aligned, but sizes 17 to 24 only 8-aligned.
 void* AllocateSlot(std::size_t aSize);
 // aSlot came from AllocateSlot(aSize) on any thread; null does nothing.
 void FreeSlot(void* aSlot, std::size_t aSize) noexcept;

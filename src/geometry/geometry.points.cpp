@@ -1,6 +1,10 @@
 #include "geometry/geometry.points.h"
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
+
+#include <QString>
 
 #include "fontdata/fontdata.streams.h"
 
@@ -25,13 +29,17 @@ struct TNodeIdBlock {
 };
 thread_local TNodeIdBlock tNodeIds;
 
+// The block that starts after aTaken ids, counted from the start again once
+// the ids a point holds run out.
+int64_t BlockStart(int64_t aTaken) { return aTaken % (kMaxNodeId - 1 - kNodeIdBlock) + 2; }
+
 }  // namespace
 
 int64_t NewNodeId() {
   TNodeIdBlock& block = tNodeIds;
   int64_t id = block.Next;
   if (id == block.End) [[unlikely]] {
-    id = gNodeIdCounter.fetch_add(kNodeIdBlock, std::memory_order_relaxed) + 1;
+    id = BlockStart(gNodeIdCounter.fetch_add(kNodeIdBlock, std::memory_order_relaxed) - 1);
     block.End = id + kNodeIdBlock;
   }
   block.Next = id + 1;
@@ -40,18 +48,24 @@ int64_t NewNodeId() {
 
 void RaisePointIndexError(int64_t aIndex, int64_t /*aCount*/) { RaiseListIndexError(aIndex); }
 
+void TTrueTypePoint::SetNodeId(int64_t aNodeId) {
+  if (aNodeId < 0 || aNodeId > kMaxNodeId)
+    throw EArgumentException(QStringLiteral("Node id %1 is out of range").arg(aNodeId));
+  StoreNodeId(aNodeId);
+}
+
 void TTrueTypePoint::Assign(const TTrueTypePoint& aPoint) {
   Coordinate = aPoint.Coordinate;
   OnCurve = aPoint.OnCurve;
-  Flags = aPoint.Flags;
-  fNodeId = aPoint.fNodeId;
+  Flags.fWord = aPoint.Flags.fWord;
+  std::copy(std::begin(aPoint.fNodeIdHigh), std::end(aPoint.fNodeIdHigh), fNodeIdHigh);
 }
 
 void TTrueTypePoint::AssignAsCopy(const TTrueTypePoint& aPoint) {
   Coordinate = aPoint.Coordinate;
   OnCurve = aPoint.OnCurve;
-  Flags = aPoint.Flags;
-  fNodeId = NewNodeId();
+  Flags = TTrueTypePointFlags(aPoint.Flags);
+  StoreNodeId(NewNodeId());
 }
 
 bool TTrueTypePoint::IsEqual(const TTrueTypePoint& aPoint) const {

@@ -46,6 +46,11 @@ QM_ENUM_LAST(TTrueTypePointFlag, ttpfCustom)
 // Held in 32 bits, bit n for the flag of ordinal n.
 using TTrueTypePointFlags = TEnumSet<TTrueTypePointFlag>;
 
+// Node ids take 39 bits inside the point: after 2^39 - 1 ids the counter
+// starts again at 2, so ids are unique among the last half a million million
+// made, far more than a session makes.
+inline constexpr int64_t kMaxNodeId = (int64_t(1) << 39) - 1;
+
 // A fresh node id from the process-wide counter (the first one is 2).
 int64_t NewNodeId();
 
@@ -55,28 +60,82 @@ class TAbstractPoint {
   bool OnCurve = false;
 };
 
+// A point's flags, in the low bits of a word whose high bits carry part of
+// the point's node id: reading, writing and copying touch the flags only.
+class TPointFlagsField {
+ public:
+  using TSet = TTrueTypePointFlags;
+  // Made only inside a point, and never copied on its own (a copy would
+  // carry id bits); `p->Flags = {}` clears the flags.
+  TPointFlagsField(const TPointFlagsField&) = delete;
+  TPointFlagsField& operator=(const TPointFlagsField& aField) { return *this = TSet(aField); }
+  TPointFlagsField& operator=(TSet aSet) {
+    fWord = (fWord & ~kFlagBits) | uint32_t(aSet.Bits());
+    return *this;
+  }
+  operator TSet() const { return TSet::FromBits(fWord & kFlagBits); }
+
+  TSet::Storage Bits() const { return fWord & kFlagBits; }
+  bool Contains(TTrueTypePointFlag aValue) const { return TSet(*this).Contains(aValue); }
+  bool IsEmpty() const { return (fWord & kFlagBits) == 0; }
+  TPointFlagsField& Include(TTrueTypePointFlag aValue) { return *this = TSet(*this).Include(aValue); }
+  TPointFlagsField& Exclude(TTrueTypePointFlag aValue) { return *this = TSet(*this).Exclude(aValue); }
+  TPointFlagsField& Change(TTrueTypePointFlag aValue, bool aOn) { return *this = TSet(*this).Change(aValue, aOn); }
+  void Clear() { fWord &= ~kFlagBits; }
+  TSet operator+(TSet aSet) const { return TSet(*this) + aSet; }
+  TSet operator-(TSet aSet) const { return TSet(*this) - aSet; }
+  TSet operator*(TSet aSet) const { return TSet(*this) * aSet; }
+  TPointFlagsField& operator+=(TSet aSet) { return *this = TSet(*this) + aSet; }
+  TPointFlagsField& operator-=(TSet aSet) { return *this = TSet(*this) - aSet; }
+  TPointFlagsField& operator*=(TSet aSet) { return *this = TSet(*this) * aSet; }
+  TPointFlagsField& operator+=(TTrueTypePointFlag aValue) { return Include(aValue); }
+  TPointFlagsField& operator-=(TTrueTypePointFlag aValue) { return Exclude(aValue); }
+  bool operator==(TSet aSet) const { return TSet(*this) == aSet; }
+
+ private:
+  friend class TTrueTypePoint;
+  struct TZero {};
+  explicit constexpr TPointFlagsField(TZero) {}
+  static constexpr uint32_t kFlagBits = uint32_t(TSet::kValidBits);
+  static constexpr int kIdShift = TSet::kCount;
+  uint32_t fWord = 0;
+};
+
 // One node of a contour. Not copyable: Assign keeps the node (same id),
 // AssignAsCopy makes a duplicate that is another node.
+//
+// Points are made and freed by the million on every open and export, so a
+// point is 24 bytes: the coordinate, OnCurve, and the flags and node id
+// packed into the eight bytes after it.
 class TTrueTypePoint : public TAbstractPoint {
  public:
   // At (0, 0), off-curve, no flags, with a new node id.
-  TTrueTypePoint() : fNodeId(NewNodeId()) {}
-  TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) : fNodeId(NewNodeId()) {
+  TTrueTypePoint() { StoreNodeId(NewNodeId()); }
+  TTrueTypePoint(const TCoordinatePoint& aCoordinate, bool aOnCurve) {
     Coordinate = aCoordinate;
     OnCurve = aOnCurve;
+    StoreNodeId(NewNodeId());
   }
   TTrueTypePoint(const TTrueTypePoint&) = delete;
   TTrueTypePoint& operator=(const TTrueTypePoint&) = delete;
 
-  // Points are made and freed by the hundred thousand on every open and
-  // export.
   QM_SLOT_STORE_ALLOCATED(TTrueTypePoint)
 
-  TTrueTypePointFlags Flags;
+ private:
+  // The node id's bits above those in the flags word; laid out before
+  // Flags so both fill the base's tail.
+  uint8_t fNodeIdHigh[3] = {};
 
-  int64_t NodeId() const { return fNodeId; }
-  void SetNodeId(int64_t aNodeId) { fNodeId = aNodeId; }
-  int64_t GetNodeId() const { return fNodeId; }
+ public:
+  TPointFlagsField Flags{TPointFlagsField::TZero{}};
+
+  int64_t NodeId() const {
+    return int64_t(fNodeIdHigh[0]) << kIdLowBits | int64_t(fNodeIdHigh[1]) << (kIdLowBits + 8) |
+           int64_t(fNodeIdHigh[2]) << (kIdLowBits + 16) | int64_t(Flags.fWord >> TPointFlagsField::kIdShift);
+  }
+  // Raises EArgumentException for an id outside 0 .. kMaxNodeId.
+  void SetNodeId(int64_t aNodeId);
+  int64_t GetNodeId() const { return NodeId(); }
 
   // Copies coordinate, OnCurve, flags and the node id.
   void Assign(const TTrueTypePoint& aPoint);
@@ -112,8 +171,19 @@ class TTrueTypePoint : public TAbstractPoint {
   static constexpr int kProjectStreamSize = 18;
 
  private:
-  int64_t fNodeId;
+  static constexpr int kIdLowBits = 32 - TPointFlagsField::kIdShift;
+  static_assert(kIdLowBits + 24 == 39, "the node id fills the flags word and three bytes");
+  // aNodeId is within 0 .. kMaxNodeId.
+  void StoreNodeId(int64_t aNodeId) {
+    const uint64_t id = uint64_t(aNodeId);
+    Flags.fWord = (Flags.fWord & TPointFlagsField::kFlagBits) |
+                  uint32_t(id << TPointFlagsField::kIdShift);
+    fNodeIdHigh[0] = uint8_t(id >> kIdLowBits);
+    fNodeIdHigh[1] = uint8_t(id >> (kIdLowBits + 8));
+    fNodeIdHigh[2] = uint8_t(id >> (kIdLowBits + 16));
+  }
 };
+static_assert(sizeof(TTrueTypePoint) == 24, "a point fills one 24-byte slot");
 
 // Raises the lists' EListError for the index.
 [[noreturn]] void RaisePointIndexError(int64_t aIndex, int64_t aCount);

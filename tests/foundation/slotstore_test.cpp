@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -26,7 +28,9 @@ struct TStamped {
 
 TStamped Take(std::size_t aSize, uint64_t aStamp) {
   auto* words = static_cast<uint64_t*>(AllocateSlot(aSize));
-  EXPECT_EQ(reinterpret_cast<uintptr_t>(words) % 16, 0u) << aSize;
+  // 16-byte alignment for every size but 17 to 24, whose objects need 8 at
+  // most and get slots of their own size.
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(words) % (aSize > 16 && aSize <= 24 ? 8 : 16), 0u) << aSize;
   for (std::size_t w = 0; w < aSize / sizeof(uint64_t); ++w) words[w] = aStamp + w;
   return {words, aSize, aStamp};
 }
@@ -42,7 +46,7 @@ bool GiveBack(const TStamped& aBlock) {
 
 // Sizes on both sides of class edges, the smallest and the largest served,
 // and one beyond them that the heap serves.
-const std::size_t kSizes[] = {8, 24, 32, 33, 48, 112, 168, 500, 799, 1024, 1025, 4000};
+const std::size_t kSizes[] = {8, 16, 17, 24, 25, 32, 33, 48, 112, 168, 500, 799, 1024, 1025, 4000};
 
 }  // namespace
 
@@ -136,6 +140,38 @@ TEST(SlotStore, ThreadsMakingAndFreeingAtOnceKeepEveryBlockWhole) {
   EXPECT_EQ(twice.load(), 0);
   EXPECT_EQ(trampled.load(), 0);
   EXPECT_TRUE(queue.empty());
+}
+
+// Sizes 17 to 24 have a class of 24-byte slots (outline points fill them);
+// smaller and larger sizes up to 32 share the 32-byte class, where 16-byte
+// objects keep their 16-byte alignment.
+TEST(SlotStore, TwentyFourByteObjectsHaveAClassOfTheirOwn) {
+  if (!SlotStoreRecycles()) GTEST_SKIP() << "blocks come from the plain heap in this build";
+  struct Case {
+    std::size_t Size;
+    bool Narrow;
+  };
+  for (const Case& c : {Case{17, true}, Case{24, true}, Case{16, false}, Case{8, false}, Case{25, false}}) {
+    const int64_t batch = SlotStoreBatch(c.Size);
+    ASSERT_GT(batch, 0);
+    const int64_t narrowBefore = SlotStoreCounts(24).Made, wideBefore = SlotStoreCounts(32).Made;
+    // More than the shared list and this thread's two batches hold, so new
+    // batches are made.
+    const int64_t count = SlotStoreCounts(c.Size).Shared + 5 * batch;
+    std::vector<char*> taken;
+    for (int64_t i = 0; i < count; ++i) taken.push_back(static_cast<char*>(AllocateSlot(c.Size)));
+    const int64_t narrowMade = SlotStoreCounts(24).Made - narrowBefore;
+    const int64_t wideMade = SlotStoreCounts(32).Made - wideBefore;
+    EXPECT_GE(c.Narrow ? narrowMade : wideMade, 3 * batch) << c.Size;
+    EXPECT_EQ(c.Narrow ? wideMade : narrowMade, 0) << c.Size;
+    // Slots of one batch lie their class's size apart.
+    std::vector<char*> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    std::ptrdiff_t closest = PTRDIFF_MAX;
+    for (std::size_t i = 1; i < sorted.size(); ++i) closest = std::min(closest, sorted[i] - sorted[i - 1]);
+    EXPECT_EQ(closest, c.Narrow ? 24 : 32) << c.Size;
+    for (char* slot : taken) FreeSlot(slot, c.Size);
+  }
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <set>
 #include <thread>
@@ -62,6 +63,59 @@ TEST(TrueTypePoint, AssignKeepsTheNodeAndAssignAsCopyMakesANewOne) {
     EXPECT_EQ(p->Flags, source.Flags);
   }
   EXPECT_EQ(source.Flags.Bits(), 0x10400u);
+}
+
+// The node id shares its bytes with the flags: each id, across the places
+// its bits go, comes back whole whatever the flags do, and the flags come
+// back whatever the id does, in either order of setting.
+TEST(TrueTypePoint, NodeIdAndFlagsKeepEachOtherWhole) {
+  using F = TTrueTypePointFlag;
+  const int64_t ids[] = {0, 2, (1 << 15) - 1, 1 << 15, (int64_t(1) << 23) | 1, int64_t(0x5A5A5A5A5A),
+                         kMaxNodeId};
+  const TTrueTypePointFlags flagSets[] = {{}, TTrueTypePointFlags::Full(), {F::ttpfOriginal}, {F::ttpfCustom},
+                                          {F::ttpfSelected, F::ttpfG1, F::ttpfVirtual}};
+  for (const int64_t id : ids)
+    for (const TTrueTypePointFlags flags : flagSets) {
+      TTrueTypePoint idFirst({1, 2}, true), flagsFirst;
+      idFirst.SetNodeId(id);
+      idFirst.Flags = flags;
+      flagsFirst.Flags = flags;
+      flagsFirst.SetNodeId(id);
+      for (const TTrueTypePoint* p : {&idFirst, &flagsFirst}) {
+        EXPECT_EQ(p->NodeId(), id) << std::hex << flags.Bits();
+        EXPECT_EQ(TTrueTypePointFlags(p->Flags), flags) << id;
+      }
+      // Clearing, changing and copying flags between points leave each
+      // point its own id.
+      TTrueTypePoint other;
+      other.SetNodeId(kMaxNodeId - id);
+      other.Flags = idFirst.Flags;
+      EXPECT_EQ(other.NodeId(), kMaxNodeId - id);
+      EXPECT_EQ(other.Flags, flags);
+      idFirst.Flags.Clear();
+      idFirst.Flags += F::ttpfAlign;
+      idFirst.Flags.Change(F::ttpfAlign, false);
+      idFirst.Flags = {};
+      EXPECT_EQ(idFirst.NodeId(), id);
+      EXPECT_TRUE(idFirst.Flags.IsEmpty());
+      TTrueTypePoint same;
+      same.Assign(flagsFirst);
+      EXPECT_EQ(same.NodeId(), id);
+      EXPECT_EQ(same.Flags, flags);
+    }
+}
+
+// An id the point cannot hold (from a damaged undo record, say) is refused
+// and the point keeps its own.
+TEST(TrueTypePoint, NodeIdOutsideWhatAPointHoldsIsRefused) {
+  TTrueTypePoint p;
+  p.Flags = {TTrueTypePointFlag::ttpfSelected};
+  const int64_t id = p.NodeId();
+  for (const int64_t bad : {int64_t(-1), kMaxNodeId + 1, INT64_MAX, INT64_MIN}) {
+    EXPECT_THROW(p.SetNodeId(bad), EArgumentException) << bad;
+    EXPECT_EQ(p.NodeId(), id);
+    EXPECT_EQ(p.Flags, TTrueTypePointFlags{TTrueTypePointFlag::ttpfSelected});
+  }
 }
 
 TEST(TrueTypePoint, IsEqualComparesOnlyCoordinateAndKind) {
