@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <QtEndian>
 
+#include <algorithm>
 #include <cmath>
 
 #include "document/fontcontainer.h"
@@ -56,12 +57,20 @@ uint32_t SumWordsOf(const uint8_t* aData, int64_t aSize) {
 uint32_t SumWords(TStream& aStream, int64_t aFrom, int64_t aTo) {
   if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream))
     if (aFrom >= 0 && aFrom <= aTo && aTo <= memory->Size()) return SumWordsOf(memory->Memory() + aFrom, aTo - aFrom);
+  // Elsewhere (a file) it is read back a piece at a time, each a whole
+  // number of words, rather than a table's size at once.
   const int64_t keep = aStream.Position();
   aStream.SetPosition(aFrom);
-  QByteArray bytes(int(aTo - aFrom), '\0');
-  if (!bytes.isEmpty()) aStream.ReadBuffer(bytes.data(), bytes.size());
+  constexpr int64_t kPiece = 1 << 20;
+  QByteArray piece(qsizetype(std::min(kPiece, std::max<int64_t>(aTo - aFrom, 0))), Qt::Uninitialized);
+  uint32_t sum = 0;
+  for (int64_t at = aFrom; at < aTo; at += kPiece) {
+    const int64_t n = std::min(kPiece, aTo - at);
+    aStream.ReadBuffer(piece.data(), n);
+    sum += SumWordsOf(reinterpret_cast<const uint8_t*>(piece.constData()), n);
+  }
   aStream.SetPosition(keep);
-  return SumWordsOf(reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
+  return sum;
 }
 
 QByteArray TagBytes(const TTag& aTag) {
@@ -413,6 +422,17 @@ bool TOpenTypeExporter::CheckExistingFile(QString& aPath) {
   return true;
 }
 
+namespace {
+
+// The hinter works on files of its own: the font is made in memory first.
+bool HintsWithAHinter(const TAbstractTTFExportOptions& aOptions) {
+  return (aOptions.IncludeHinting == TTTFETriStateValue::tsvAlways ||
+          aOptions.IncludeHinting == TTTFETriStateValue::tsvHVF) &&
+         !aOptions.ExportAsCFF;
+}
+
+}  // namespace
+
 void TOpenTypeExporter::ExportFontFile(const QString& aPath) {
   if (fOptions.FontDestination != TFontDestination::fdWeb) {
     // The font is built (and hinted) before an existing file is moved
@@ -420,6 +440,27 @@ void TOpenTypeExporter::ExportFontFile(const QString& aPath) {
     QString path = aPath;
     const bool skip = fOptions.ExistingFiles == TExistingFileAction::efaSkip;
     if (skip && !CheckExistingFile(path)) return;
+    if (!HintsWithAHinter(fOptions)) {
+      // Written straight into the temporary file beside the target, not
+      // held whole in memory first. Where it goes is settled before; an
+      // existing file is moved aside only once the font is complete, so an
+      // abort or a failure leaves it where it was.
+      const bool moveAside = fOptions.ExistingFiles == TExistingFileAction::efaRenameExisting;
+      if (!skip && !moveAside && !CheckExistingFile(path)) return;
+      CheckAbort();
+      try {
+        SaveFileSafely(path, [&](TStream& aStream) {
+          SaveFontToStream(aStream);
+          CheckAbort();
+          if (moveAside) CheckExistingFile(path);
+        });
+      } catch (const EFileStreamError& e) {
+        throw FontException(e.Message());
+      }
+      fWrittenFiles << path;
+      DoProgress(QStringLiteral("Finalizing..."), 100);
+      return;
+    }
     const QByteArray data = BuildFontFile();
     CheckAbort();
     if (!skip && !CheckExistingFile(path)) return;
@@ -461,9 +502,7 @@ QByteArray TOpenTypeExporter::BuildFontFile() {
   // Shared with the stream, not copied: a font's bytes are held once.
   const QByteArray bytes = font.Bytes();
   QByteArray result = bytes;
-  if ((fOptions.IncludeHinting == TTTFETriStateValue::tsvAlways ||
-       fOptions.IncludeHinting == TTTFETriStateValue::tsvHVF) &&
-      IsTrueType()) {
+  if (HintsWithAHinter(fOptions)) {
     // The hinter works on files: both are temporary files of their own.
     QTemporaryFile input(QDir::tempPath() + QStringLiteral("/qmhint-XXXXXX.ttf"));
     QTemporaryFile output(QDir::tempPath() + QStringLiteral("/qmhinted-XXXXXX.ttf"));

@@ -442,6 +442,40 @@ TEST_F(Export, AWriteThatFailsRaisesAndLeavesTheOldFile) {
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("X.ttf")});
 }
 
+// A file export is written straight into its temporary file: it holds the
+// bytes of a stream export, for both outline kinds (the PostScript table
+// moves its charstrings within the file), and an abort while the tables are
+// written leaves the old file under its name, also when it was to be moved
+// aside, with no temporary file behind.
+TEST_F(Export, AFileHoldsTheBytesOfAStreamExportAndAnAbortLeavesTheOldFile) {
+  for (const bool cff : {false, true}) {
+    SCOPED_TRACE(cff ? "CFF" : "TrueType");
+    options.ExportAsCFF = cff;
+    const QByteArray streamed = qmtest::ExportToBytes(doc, options);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("X.otf"));
+    WriteFile(path, "old");
+    options.ExistingFiles = TExistingFileAction::efaOverwrite;
+    {
+      TOpenTypeExporter exporter(doc, options);
+      exporter.ExportToFile(path);
+      EXPECT_TRUE(ReadFile(path) == streamed);
+    }
+    WriteFile(path, "old");
+    for (const TExistingFileAction action : {TExistingFileAction::efaOverwrite, TExistingFileAction::efaRenameExisting}) {
+      options.ExistingFiles = action;
+      TOpenTypeExporter exporter(doc, options);
+      exporter.OnProgress = [&exporter](void*, const QString& aActivity, int32_t, bool) {
+        if (aActivity == QStringLiteral("Export font data")) exporter.Abort();
+      };
+      EXPECT_THROW(exporter.ExportToFile(path), ETTFExportAborted);
+      EXPECT_TRUE(exporter.WrittenFiles().isEmpty());
+      EXPECT_EQ(ReadFile(path), "old");
+      EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("X.otf")});
+    }
+  }
+}
+
 TEST_F(Export, FolderOutputIsNamedAfterFamilyAndStyle) {
   QTemporaryDir dir;
   TOpenTypeExporter exporter(doc, options);
