@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <vector>
 
 #include "foundation/utils.format.h"
 
@@ -264,9 +265,31 @@ void TCFFStringIndex::LoadFromStream(TStream& aStream) {
 }
 
 void TCFFStringIndex::SaveToStream(TStream& aStream) const {
-  TCFFIndex raw;
-  for (const QString& s : fStrings) raw.Add(s.toLatin1());
-  raw.SaveToStream(aStream);
+  // As an INDEX of the strings' 8-bit forms, each made when it is measured
+  // and again when it is written, never all of them at once: a font's glyph
+  // names are most of them.
+  if (fStrings.size() > 65535) RaiseFontException("Too many items to store");
+  WriteUInt16BE(aStream, uint16_t(fStrings.size()));
+  if (fStrings.isEmpty()) return;
+  std::vector<uint32_t> sizes;
+  sizes.reserve(size_t(fStrings.size()));
+  int64_t sum = 0;
+  for (const QString& s : fStrings) {
+    sizes.push_back(uint32_t(s.toLatin1().size()));
+    sum += sizes.back();
+  }
+  const int offSize = CFFIndexOffSize(sum, fStrings.size());
+  WriteUInt8(aStream, uint8_t(offSize));
+  uint32_t offset = 1;
+  CFFWriteOffset(aStream, offset, offSize);
+  for (const uint32_t size : sizes) {
+    offset += size;
+    CFFWriteOffset(aStream, offset, offSize);
+  }
+  for (const QString& s : fStrings) {
+    const QByteArray bytes = s.toLatin1();
+    aStream.WriteBuffer(bytes.constData(), bytes.size());
+  }
 }
 
 QString TCFFStringIndex::GetString(int aIndex) const {

@@ -293,6 +293,32 @@ TEST(CFFStrings, StandardAndOwnStringsGetTheirIds) {
   EXPECT_EQ(back.GetString(3), "");
 }
 
+// The String INDEX is written without holding the strings' 8-bit forms as
+// items: its bytes are those of an INDEX of them, for every offset size and
+// with a character outside Latin-1, which becomes one "?".
+TEST(CFFStrings, TheIndexWrittenFromTheStringsEqualsAnIndexOfTheirBytes) {
+  struct TCase {
+    int Count;
+    int Length;
+    int OffSize;
+  };
+  for (const TCase& c : {TCase{0, 0, 0}, TCase{3, 5, 1}, TCase{400, 9, 2}, TCase{3000, 30, 3}}) {
+    SCOPED_TRACE(c.Count);
+    TCFFStringIndex strings;
+    TCFFIndex items;
+    for (int i = 0; i < c.Count; ++i) {
+      const QString text = QStringLiteral("n%1").arg(i).leftJustified(c.Length, QChar(i % 7 == 0 ? 0x101 : 'x'));
+      ASSERT_EQ(strings.AddUnique(text), i);
+      items.Add(text.toLatin1());
+    }
+    TMemoryStream written, expected;
+    strings.SaveToStream(written);
+    items.SaveToStream(expected);
+    EXPECT_TRUE(written.Bytes() == expected.Bytes());
+    if (c.Count > 0) EXPECT_EQ(uint8_t(written.Bytes()[2]), c.OffSize);
+  }
+}
+
 TEST(CFFSubroutines, BiasFollowsTheCount) {
   const struct { int count; int type; int bias; } cases[] = {
       {1239, 2, 107}, {1240, 2, 1131}, {33899, 2, 1131}, {33900, 2, 32768}, {5, 1, 0}, {0, 2, 107},
