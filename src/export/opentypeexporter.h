@@ -4,8 +4,9 @@
 // or one static instance, written to a file, a folder of files named after
 // the font, or a caller's stream. Every output is prepared on a private copy
 // of the document (the source is only read), its tables are built from that
-// copy and the sfnt is assembled in memory; files are written to a temporary
-// file beside the target and replace it only when complete.
+// copy and the sfnt is assembled straight into a temporary file beside the
+// target (in memory for a stream, the hinter or the web forms), which
+// replaces the target only when complete.
 #include <QString>
 #include <QStringList>
 
