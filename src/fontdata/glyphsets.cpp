@@ -112,6 +112,8 @@ void TGlyphSet::LoadFromStrings(const QStringList& aLines) {
     else
       addName(line);
   }
+  // Kept for the whole session: no room left over from growing.
+  Members.shrink_to_fit();
 }
 
 int32_t TGlyphSet::CodepointCount(const TGlyphSetSection* aSection) const {
