@@ -52,8 +52,8 @@ end
 begin "tests (TSan)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
 "$tsan/tests/foundation/tests_foundation" \
-  --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*:ParallelFor.*:Alongside.*'
-"$tsan/tests/geometry/tests_geometry" --gtest_filter='PointStore*:NodeId.*'
+  --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*:ParallelFor.*:Alongside.*:SlotStore.*'
+"$tsan/tests/geometry/tests_geometry" --gtest_filter='PointSlots.*:NodeId.*'
 "$tsan/tests/document/tests_document" \
   --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*:ExportClone.Parallel*:ExportClone.LayoutCopiedAlongside*:Dependencies.TheScriptCache*:MemberFlagsOfRealFonts.*:OTClassesOfRealFonts.*:DataModuleTest.ListsAreReadSafely*:ProjectFile.PromptRuns*'
 "$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*:ConcurrentShaping.*'
