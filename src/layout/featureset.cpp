@@ -72,8 +72,6 @@ uint64_t LayoutEditSerial(const TOpenTypeFeatureSet* aSet) {
 
 void LayoutEdited(const TOpenTypeFeatureSet* aSet) { TakeNewSerial(aSet ? aSet->fEditSerial : gUnknownSetSerial); }
 
-void LayoutEdited() { TakeNewSerial(gUnknownSetSerial); }
-
 TOpenTypeFeatureSet::TOpenTypeFeatureSet(TFontContainer* aFontContainer)
     : fEditSerial(0),
       fFontContainer(aFontContainer),

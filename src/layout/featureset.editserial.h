@@ -17,8 +17,5 @@ class TOpenTypeFeatureSet;
 // aSet may be nil (items not in a set share one serial).
 uint64_t LayoutEditSerial(const TOpenTypeFeatureSet* aSet);
 void LayoutEdited(const TOpenTypeFeatureSet* aSet);
-// An edit of an item that does not know its set (a value layer): every set
-// counts as edited.
-void LayoutEdited();
 
 }  // namespace qm

@@ -120,8 +120,9 @@ void TGPOSValueLayerMasterPrimary::Assign(const TGPOSValueLayerMasterPrimary& aS
   Value().Assign(aSource.Value());
 }
 
-TGPOSValueLayerIntermediate::TGPOSValueLayerIntermediate(const TVarTuple& aTuple)
-    : fLayer(std::make_unique<TLayerInterpolated>(aTuple)) {}
+TGPOSValueLayerIntermediate::TGPOSValueLayerIntermediate(const TVarTuple& aTuple,
+                                                         const TOpenTypeFeatureSet* aFeatureSet)
+    : TGPOSValueLayerMaster(aFeatureSet), fLayer(std::make_unique<TLayerInterpolated>(aTuple)) {}
 
 TGPOSValueLayerIntermediate::~TGPOSValueLayerIntermediate() = default;
 
@@ -256,7 +257,7 @@ void TGPOSValueLayers::ClearValues() {
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::AddMaster(TFontMaster* aMaster) {
   LayoutEdited(FeatureSet());
-  return &fItems.Emplace(aMaster);
+  return &fItems.Emplace(aMaster, fFeatureSet);
 }
 
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::FindByLayer(const TBaseLayer* aLayer) const {
@@ -376,7 +377,7 @@ TGPOSLayerInstance::TGPOSLayerInstance(TGPOSValueLayers& aLayers, const TBaseLay
   if (aLayer && aLayer->Enabled()) fLayer = aLayers.FindByLayer(aLayer);
   if (fLayer) return;
   static const TVarTuple kDefault;
-  fOwned = std::make_unique<TGPOSValueLayerInterpolated>(aLayer ? aLayer->GetTuple() : kDefault);
+  fOwned = std::make_unique<TGPOSValueLayerInterpolated>(aLayer ? aLayer->GetTuple() : kDefault, aLayers.FeatureSet());
   const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(aLayers.FeatureSet(), aLayers);
   Generate(interpolator.get(), aLayers, *fOwned);
   fLayer = fOwned.get();
@@ -396,14 +397,14 @@ void TGPOSValueLayers::InterpolateLayer(TGPOSValueLayerMaster& aLayer) {
 TGPOSValueLayerMasterPrimary* TGPOSValueLayers::ForceMaster(TFontMaster* aMaster, bool aInterpolate) {
   if (TGPOSValueLayerMasterPrimary* layer = FindByLayer(aMaster)) return layer;
   LayoutEdited(FeatureSet());
-  TGPOSValueLayerMasterPrimary layer(aMaster);
+  TGPOSValueLayerMasterPrimary layer(aMaster, fFeatureSet);
   if (aInterpolate && !fItems.empty()) InterpolateLayer(layer);
   return &fItems.Append(std::move(layer));
 }
 
 void TGPOSValueLayers::ForceDefault(TFontMaster* aMaster) {
   if (FindByLayer(aMaster)) return;
-  TGPOSValueLayerMasterPrimary layer(aMaster);
+  TGPOSValueLayerMasterPrimary layer(aMaster, fFeatureSet);
   {
     const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
     Generate(interpolator.get(), *this, layer);
@@ -425,7 +426,7 @@ void TGPOSValueLayers::ForceIntersections() {
       interpolator = PreparedInterpolator(fFeatureSet, *this);
       prepared = true;
     }
-    Generate(interpolator.get(), *this, added.emplace_back(master));
+    Generate(interpolator.get(), *this, added.emplace_back(master, fFeatureSet));
   }
   interpolator.reset();
   if (!added.empty()) LayoutEdited(FeatureSet());
@@ -442,12 +443,12 @@ TGPOSValueLayerMasterPrimary* TGPOSValueLayers::Reinterpolate(TFontMaster* aFont
     } guard{layer};
     layer->Ignore = true;
     const std::unique_ptr<TGPOSValueInterpolator> interpolator = PreparedInterpolator(fFeatureSet, *this);
-    TGPOSValueLayerInterpolated result(aFontMaster ? aFontMaster->GetTuple() : TVarTuple());
+    TGPOSValueLayerInterpolated result(aFontMaster ? aFontMaster->GetTuple() : TVarTuple(), fFeatureSet);
     Generate(interpolator.get(), *this, result);
     layer->Value().Assign(result.Value());
     return layer;
   }
-  TGPOSValueLayerMasterPrimary layer(aFontMaster);
+  TGPOSValueLayerMasterPrimary layer(aFontMaster, fFeatureSet);
   InterpolateLayer(layer);
   LayoutEdited(FeatureSet());
   return &fItems.Append(std::move(layer));

@@ -75,26 +75,30 @@ class TLayerInterpolated;
 class TOpenTypeFeatureSet;
 class TVarTuple;
 
-// The value of one adjustment on one design-space layer.
+// The value of one adjustment on one design-space layer, in the feature set
+// whose edit serial its edits move (nil: a layer in no set, which moves the
+// serial of the items in none).
 class TGPOSValueLayerMaster : public TObjectEx {
   QM_OBJECTEX(TGPOSValueLayerMaster, Exception)
 
  public:
-  TGPOSValueLayerMaster() = default;
+  explicit TGPOSValueLayerMaster(const TOpenTypeFeatureSet* aFeatureSet) : fFeatureSet(aFeatureSet) {}
   // A value reached for writing counts as edited (the pair subtables keep
   // whether any second value is set).
   TOTGPOSValue& Value() {
-    LayoutEdited();  // a layer does not know its set
+    LayoutEdited(fFeatureSet);
     return fValue;
   }
   const TOTGPOSValue& Value() const { return fValue; }
   void Clear() {
-    LayoutEdited();
+    LayoutEdited(fFeatureSet);
     fValue.Clear();
   }
+  const TOpenTypeFeatureSet* FeatureSet() const { return fFeatureSet; }
   virtual const TBaseLayer* BaseLayer() const = 0;
 
  private:
+  const TOpenTypeFeatureSet* fFeatureSet;  // not owned
   TOTGPOSValue fValue;
 };
 
@@ -102,7 +106,8 @@ class TGPOSValueLayerMaster : public TObjectEx {
 // while its own value is recomputed.
 class TGPOSValueLayerMasterPrimary : public TGPOSValueLayerMaster {
  public:
-  explicit TGPOSValueLayerMasterPrimary(TFontMaster* aMaster) : Master(aMaster) {}
+  TGPOSValueLayerMasterPrimary(TFontMaster* aMaster, const TOpenTypeFeatureSet* aFeatureSet)
+      : TGPOSValueLayerMaster(aFeatureSet), Master(aMaster) {}
   void Assign(const TGPOSValueLayerMasterPrimary& aSource);
   const TBaseLayer* BaseLayer() const override;
 
@@ -113,7 +118,8 @@ class TGPOSValueLayerMasterPrimary : public TGPOSValueLayerMaster {
 // A value at a location of its own (interpolation results).
 class TGPOSValueLayerIntermediate : public TGPOSValueLayerMaster {
  public:
-  explicit TGPOSValueLayerIntermediate(const TVarTuple& aTuple);
+  // aFeatureSet: the set whose values this layer is made from, if any.
+  explicit TGPOSValueLayerIntermediate(const TVarTuple& aTuple, const TOpenTypeFeatureSet* aFeatureSet = nullptr);
   ~TGPOSValueLayerIntermediate() override;
   const TBaseLayer* BaseLayer() const override;
 

@@ -83,7 +83,7 @@ void TGPOSValueInterpolator::AddMasterHeader(TFontMaster& aMaster, const TVarTup
                                              const TVarTuple& aEndTuple) {
   const TGPOSValueLayerMasterPrimary* layer = fLayers.FindByLayer(&aMaster);
   if (!layer) return;
-  TGPOSValueLayerInterpolated rebuilt(TupleOf(layer->BaseLayer()));
+  TGPOSValueLayerInterpolated rebuilt(TupleOf(layer->BaseLayer()), fLayers.FeatureSet());
   fGPOSValueHeaders.InterpolateFromDeltas(rebuilt, false);
   auto header = std::make_unique<TGPOSValueHeader>(aStartTuple, aMaster.GetTuple(), aEndTuple, fVariationAxes);
   header->BuildDeltas(layer->Value(), rebuilt.Value());

@@ -12,6 +12,7 @@
 #include "layout/featureset.scripts.h"
 #include "layout/featureset.selection.h"
 #include "layout/featureset.variations.h"
+#include "layout/otlf.gpos.values.h"
 #include "layouttestsupport.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
@@ -997,6 +998,11 @@ TEST(FeatureSetEditSerial, AnEditMovesItsOwnSetsSerialOnly) {
   set.AddLookupToFeature(ScriptTag("latn"), FeatureTag("liga"), liga, false);
   TOpenTypeFeature* ligaFeature = set.Features().FindByTag(FeatureTag("liga"));
   ASSERT_NE(ligaFeature, nullptr);
+  // Value layers reach their set through the layer list that made them.
+  TGPOSValueLayers values(&set);
+  TGPOSValueLayerMasterPrimary* value = values.AddMaster(nullptr);  // the set has no masters
+  const std::unique_ptr<TGPOSLayerInstance> interpolated = values.InstanceNeededEx(nullptr);
+  ASSERT_TRUE(interpolated->OwnsLayer());
   const struct {
     const char* What;
     std::function<void()> Edit;
@@ -1009,6 +1015,9 @@ TEST(FeatureSetEditSerial, AnEditMovesItsOwnSetsSerialOnly) {
       {"a feature's tag", [&] { ligaFeature->SetTag(FeatureTag("dlig")); }},
       {"a language system", [&] { latn->AddLanguage(LanguageTag("TRK")); }},
       {"a script's tag", [&] { latn->SetTag(ScriptTag("cyrl")); }},
+      {"a master's value", [&] { value->Value().XAdvance = 40; }},
+      {"a master's value cleared", [&] { value->Clear(); }},
+      {"an interpolated value", [&] { interpolated->Layer()->Value().XPlacement = -5; }},
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.What);
