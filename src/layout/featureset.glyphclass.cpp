@@ -1,6 +1,10 @@
 #include "layout/featureset.glyphclass.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -37,7 +41,8 @@ void TGlyphClass::NamesChanged() const {
 }
 
 void TGlyphClass::GlyphsChanged() {
-  fPositionsValid = false;
+  // Edits never run beside readers; the flag is written as the readers read it.
+  std::atomic_ref<bool>(fPositionsValid).store(false, std::memory_order_relaxed);
   fPositions = TGlyphKeyMap<int32_t>();
   if (fIndexList) fIndexList->ClassChanged(this);
   LayoutEdited(FeatureSet());
@@ -93,6 +98,20 @@ bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aC
 
 bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const { return IndexOfGlyph(aGlyph) >= 0; }
 
+namespace {
+
+// A class's membership map is asked for by shaping, under its set's lock,
+// and by the layout writers and other readers without it: the first reader
+// makes it under one of these guards (chosen by the class's address), and
+// every later one finds it ready. A guard is held for nothing else, so it
+// orders against no other lock.
+std::mutex& PositionsGuard(const TGlyphClass* aClass) {
+  static std::array<std::mutex, 16> guards;
+  return guards[(reinterpret_cast<uintptr_t>(aClass) >> 6) % guards.size()];
+}
+
+}  // namespace
+
 int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
   // Small classes are scanned; larger ones keep a map of their glyphs'
   // first positions until the next change.
@@ -101,13 +120,16 @@ int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
     const auto it = std::find(fGlyphs.Values().begin(), fGlyphs.Values().end(), aGlyph);
     return it == fGlyphs.Values().end() ? -1 : int32_t(it - fGlyphs.Values().begin());
   }
-  if (!fPositionsValid) {
-    fPositions = TGlyphKeyMap<int32_t>();
-    for (int32_t i = 0; i < fGlyphs.Count(); ++i) {
-      int32_t& position = fPositions[fGlyphs.Values()[size_t(i)]];
-      if (position == 0) position = int32_t(i) + 1;
+  if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_acquire)) {
+    const std::lock_guard<std::mutex> guard(PositionsGuard(this));
+    if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_relaxed)) {
+      fPositions = TGlyphKeyMap<int32_t>();
+      for (int32_t i = 0; i < fGlyphs.Count(); ++i) {
+        int32_t& position = fPositions[fGlyphs.Values()[size_t(i)]];
+        if (position == 0) position = int32_t(i) + 1;
+      }
+      std::atomic_ref<bool>(fPositionsValid).store(true, std::memory_order_release);
     }
-    fPositionsValid = true;
   }
   const int32_t* position = fPositions.Find(aGlyph);
   return position ? *position - 1 : -1;

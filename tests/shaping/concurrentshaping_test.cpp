@@ -9,9 +9,13 @@
 
 #include <atomic>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "document/fontcontainer.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.glyphclasslist.h"
+#include "layout/featureset.h"
 #include "realfontsupport.h"
 #include "support/fontdatasuite.h"
 
@@ -75,4 +79,51 @@ TEST_F(ConcurrentShaping, FourThreadsShapeOneDocumentAsOneThreadDoes) {
     ++shaped;
   }
   if (shaped == 0) GTEST_SKIP() << "none of the fonts is installed";
+}
+
+// The layout writers ask classes for their glyphs outside shaping, without
+// the set's lock (a mark class for its anchor class, a base class for its
+// records): a class's membership map, made on first use, is made once while
+// another thread shapes the same set and makes it too.
+TEST_F(ConcurrentShaping, ClassesAskedWhileTheSetIsShapedAnswerAlike) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "NotoSansArabic-Regular.ttf is not installed";
+  TFontContainer shared;
+  ASSERT_TRUE(realfont::OpenShapingFont(shared, path));
+  // Chosen before the threads start, so the asking thread reads no list the
+  // shaping may extend: the classes large enough to keep a membership map.
+  TGlyphClassList& list = shared.FeatureSet().GlyphClasses();
+  std::vector<const TGlyphClass*> classes;
+  std::vector<size_t> held;
+  for (int32_t i = 0; i < list.Count(); ++i) {
+    const TGlyphClass* c = list.Items(i);
+    if (c->GlyphCount() <= 8) continue;
+    classes.push_back(c);
+    held.push_back(std::unordered_set<const TGlyphContainer*>(c->Glyphs().begin(), c->Glyphs().end()).size());
+  }
+  ASSERT_GE(classes.size(), 4u);
+  std::vector<const TGlyphContainer*> glyphs;
+  for (int32_t g = 0; g < shared.Count(); ++g) glyphs.push_back(shared.Items(g));
+
+  std::atomic<int> ready{0};
+  QStringList shaped;
+  std::vector<size_t> answered(classes.size());
+  std::thread shaper([&] {
+    ready.fetch_add(1);
+    while (ready.load() < 2) std::this_thread::yield();
+    // Joining forms and marks on their bases: the classes of both kinds.
+    shaped = realfont::Shape(shared, QString::fromUtf16(u"\u0628\u064e\u0650\u062a\u064f \u0644\u0627 "
+                                                        u"\u0643\u0650\u062a\u064e\u0627\u0628"));
+  });
+  std::thread asker([&] {
+    ready.fetch_add(1);
+    while (ready.load() < 2) std::this_thread::yield();
+    for (size_t k = 0; k < classes.size(); ++k)
+      for (const TGlyphContainer* g : glyphs) answered[k] += classes[k]->HoldsGlyph(g) ? 1 : 0;
+  });
+  shaper.join();
+  asker.join();
+  EXPECT_FALSE(shaped.isEmpty());
+  for (size_t k = 0; k < classes.size(); ++k)
+    EXPECT_EQ(answered[k], held[k]) << "class " << classes[k]->Name().toStdString();
 }
