@@ -1,8 +1,11 @@
 // Repainting the edit canvas during a point drag over the largest glyph of
-// NotoSans-Regular (every point selected) at 1000 x 800 logical pixels with
-// grid, metric lines and a helper layer shown: the frame with its static
-// passes kept in images (the moving selection drawn over them) against a
-// full uncached paint of the same frames, in one run. Target: 8 ms a frame.
+// NotoSans-Regular (TrueType) and of Cantarell-Regular (CFF: in a font of one
+// master the moving copy's flattening looks for open corners to close),
+// every point selected, at 1000 x 800 logical pixels with grid, metric
+// lines and a helper layer shown: the frame with its static passes kept in
+// images (the moving selection drawn over them) against a full uncached
+// paint of the same frames, in one run. Times are wall times: the raster
+// engine may wait for its worker threads. Target: 8 ms a frame.
 #include <benchmark/benchmark.h>
 
 #include <QFileInfo>
@@ -33,7 +36,8 @@ using namespace qm;
 
 namespace {
 
-const char* const kFont = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
+const char* const kFonts[] = {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf",
+                              "/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf"};
 constexpr int kSteps = 20;
 const QSize kCanvas(1000, 800);
 
@@ -50,35 +54,38 @@ struct TWindow {
   int Points = 0;
 };
 
-TWindow* Window() {
-  static std::unique_ptr<TWindow> window = [] {
-    auto w = std::make_unique<TWindow>();
-    if (!w->Manager.LoadFontFromFileEx(QString::fromLatin1(kFont)).IsSuccess()) return std::unique_ptr<TWindow>();
-    TFontContainer& font = w->Manager.FontContainer();
-    TGlyphContainer* largest = qmbench::LargestGlyph(font, w->Points);
-    w->Manager.Project().Grid().SetVisible(true);
-    TGlyphLayerDesignHelper* helper = largest->Layers().AddHelper(font.FontMasters().DefaultMaster(), "Sketch");
-    helper->Outline().Assign(largest->Layers().DefaultMaster()->Outline());
-    w->Helper = std::make_unique<TGlyphSelectionHelper>(w->Manager);
-    w->Controller = std::make_unique<TControllerGlyph>(nullptr, &w->Frame, w->Manager, *w->Helper, &w->Painter);
-    w->Controller->BaseLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
-    w->Controller->SetAvailable(true);
-    w->Controller->SetGlyphContainer(largest);
-    w->Controller->SetSelectionMode(TElementSelectionMode::smPoint);
-    TBaseGlyphLayer& layer = *w->Controller->ActiveLayer();
-    layer.Selection().SelectAllPoints();
-    TTrueTypePoint* node = nullptr;
-    for (int i = 0; layer.Outline().Elements().GetNode(0, i, node) && !node->OnCurve; ++i) {}
-    w->Start = node->Coordinate;
-    return w;
-  }();
-  return window.get();
+std::unique_ptr<TWindow> OpenWindow(const char* aFont) {
+  auto w = std::make_unique<TWindow>();
+  if (!w->Manager.LoadFontFromFileEx(QString::fromLatin1(aFont)).IsSuccess()) return std::unique_ptr<TWindow>();
+  TFontContainer& font = w->Manager.FontContainer();
+  TGlyphContainer* largest = qmbench::LargestGlyph(font, w->Points);
+  w->Manager.Project().Grid().SetVisible(true);
+  TGlyphLayerDesignHelper* helper = largest->Layers().AddHelper(font.FontMasters().DefaultMaster(), "Sketch");
+  helper->Outline().Assign(largest->Layers().DefaultMaster()->Outline());
+  w->Helper = std::make_unique<TGlyphSelectionHelper>(w->Manager);
+  w->Controller = std::make_unique<TControllerGlyph>(nullptr, &w->Frame, w->Manager, *w->Helper, &w->Painter);
+  w->Controller->BaseLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
+  w->Controller->SetAvailable(true);
+  w->Controller->SetGlyphContainer(largest);
+  w->Controller->SetSelectionMode(TElementSelectionMode::smPoint);
+  TBaseGlyphLayer& layer = *w->Controller->ActiveLayer();
+  layer.Selection().SelectAllPoints();
+  TTrueTypePoint* node = nullptr;
+  for (int i = 0; layer.Outline().Elements().GetNode(0, i, node) && !node->OnCurve; ++i) {}
+  w->Start = node->Coordinate;
+  return w;
+}
+
+TWindow* Window(int aFont) {
+  static std::unique_ptr<TWindow> windows[2];
+  if (!windows[aFont]) windows[aFont] = OpenWindow(kFonts[aFont]);
+  return windows[aFont].get();
 }
 
 // kSteps frames of one drag, each painted the given way.
-template <bool Cached>
+template <bool Cached, int Font>
 void BM_DragRepaint(benchmark::State& state) {
-  TWindow* w = Window();
+  TWindow* w = Window(Font);
   TControllerGlyph& c = *w->Controller;
   const int32_t x = RoundToInt(w->Start.X) + 100, y = 750 - RoundToInt(w->Start.Y);
   const TShiftState held{TShiftStateFlag::ssLeft};
@@ -108,26 +115,33 @@ void BM_DragRepaint(benchmark::State& state) {
   state.counters["per_frame"] =
       benchmark::Counter(kSteps, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
-// Interleaved: cached, uncached, cached, uncached.
-BENCHMARK_TEMPLATE(BM_DragRepaint, true)->Name("DragRepaintCached")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_DragRepaint, false)->Name("DragRepaintFull")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_DragRepaint, true)->Name("DragRepaintCached")->Unit(benchmark::kMillisecond);
-BENCHMARK_TEMPLATE(BM_DragRepaint, false)->Name("DragRepaintFull")->Unit(benchmark::kMillisecond);
+// Interleaved: cached, uncached, cached, uncached, for each font.
+#define QM_DRAG_REPAINT(font, name)                                                                              \
+  BENCHMARK_TEMPLATE(BM_DragRepaint, true, font)->Name("DragRepaintCached/" name)->Unit(benchmark::kMillisecond) \
+      ->UseRealTime();                                                                                          \
+  BENCHMARK_TEMPLATE(BM_DragRepaint, false, font)->Name("DragRepaintFull/" name)->Unit(benchmark::kMillisecond)  \
+      ->UseRealTime();
+QM_DRAG_REPAINT(0, "NotoSans")
+QM_DRAG_REPAINT(0, "NotoSans")
+QM_DRAG_REPAINT(1, "Cantarell")
+QM_DRAG_REPAINT(1, "Cantarell")
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (!QFileInfo::exists(QString::fromLatin1(kFont))) {
-    std::fprintf(stderr, "%s is not installed (fonts-noto-core)\n", kFont);
-    return 1;
-  }
+  for (const char* font : kFonts)
+    if (!QFileInfo::exists(QString::fromLatin1(font))) {
+      std::fprintf(stderr, "%s is not installed (fonts-noto-core, fonts-cantarell)\n", font);
+      return 1;
+    }
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);  // fonts for the captions and ruler labels
   qmbench::InitFontModel();
-  if (Window() == nullptr) {
-    std::fprintf(stderr, "%s did not open\n", kFont);
-    return 1;
-  }
+  for (int f = 0; f < 2; ++f)
+    if (Window(f) == nullptr) {
+      std::fprintf(stderr, "%s did not open\n", kFonts[f]);
+      return 1;
+    }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -87,9 +87,44 @@ void TQtPaintSurface::FillRect(const QRectF& aRect, TAlphaColor aColor, double a
 void TQtPaintSurface::FillPath(const QPainterPath& aPath, TAlphaColor aColor, double aOpacity) {
   if (!fActive) return;
   QPainter& p = fCanvas->Painter();
-  p.setOpacity(aOpacity);
-  p.fillPath(aPath, ToQColor(aColor));
-  p.setOpacity(1);
+  const double alpha = qAlpha(aColor) / 255.0 * aOpacity;
+  if (alpha <= 0) return;
+  // The picture is laid in device pixels: a canvas that scales them itself
+  // fills directly.
+  if (alpha >= 1 || p.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      fCanvas->Image().devicePixelRatio() != 1) {
+    p.setOpacity(aOpacity);
+    p.fillPath(aPath, ToQColor(aColor));
+    p.setOpacity(1);
+    return;
+  }
+  // Qt blends a translucent fill of many spans on worker threads, a few
+  // dozen lines at a time, waiting for each batch: on a large glyph that
+  // costs more than the blending. Filled opaque into a picture of the
+  // path's box and laid over at the fill's alpha in one blend, the pixels
+  // are the same but for rounding.
+  QRect box = p.transform().mapRect(aPath.controlPointRect()).toAlignedRect();
+  box &= QRect(0, 0, fCanvas->Width(), fCanvas->Height());
+  if (p.hasClipping()) box &= p.transform().mapRect(p.clipBoundingRect()).toAlignedRect();
+  if (box.isEmpty()) return;
+  QImage& layer = fFillLayer;
+  if (layer.width() < box.width() || layer.height() < box.height())
+    layer = QImage(box.size().expandedTo(layer.size()), QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter lp(&layer);
+    lp.setCompositionMode(QPainter::CompositionMode_Source);
+    lp.fillRect(QRect(QPoint(0, 0), box.size()), Qt::transparent);
+    lp.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    lp.setRenderHints(p.renderHints());
+    lp.translate(-box.topLeft());
+    lp.setTransform(p.transform(), true);
+    lp.fillPath(aPath, ToQColor(aColor | 0xFF000000u));
+  }
+  p.save();
+  p.resetTransform();
+  p.setOpacity(alpha);
+  p.drawImage(box.topLeft(), layer, QRect(QPoint(0, 0), box.size()));
+  p.restore();
 }
 
 void TQtPaintSurface::StrokePath(const QPainterPath& aPath, const TPainterPen& aPen, double aOpacity) {

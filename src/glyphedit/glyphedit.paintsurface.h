@@ -93,6 +93,7 @@ class TQtPaintSurface : public IGlyphPaintSurface {
  private:
   std::unique_ptr<TDrawCanvas> fCanvas;
   bool fActive = false;
+  QImage fFillLayer;  // the picture translucent fills are made in
 };
 
 struct TPaintRecord {
