@@ -294,7 +294,11 @@ void TGlyphNames::OverrideFromFile(const QString& aFileName) {
 
 void TGlyphNames::SortByCodepoint() {
   if (fSortedByCodepoint) return;
-  Reorder([](const TEntry& a, const TEntry& b) { return a.Codepoint < b.Codepoint; });
+  // Lists built in code-point order need no sort (and no copy for one);
+  // with repeated code points the sort decides their order, as it did.
+  const auto notAscending = [](const TEntry& a, const TEntry& b) { return a.Codepoint >= b.Codepoint; };
+  if (std::adjacent_find(fGlyphNames.begin(), fGlyphNames.end(), notAscending) != fGlyphNames.end())
+    Reorder([](const TEntry& a, const TEntry& b) { return a.Codepoint < b.Codepoint; });
   fSortedByCodepoint = true;
 }
 
