@@ -4,6 +4,10 @@
 #include <QPainter>
 #include <QPen>
 
+#include <cmath>
+#include <map>
+#include <utility>
+
 #include "outline/drawitdirect.h"
 
 namespace qm {
@@ -148,12 +152,9 @@ void TQtPaintSurface::Text(const QRectF& aRect, const QString& aText, double aPi
   p.setOpacity(1);
 }
 
-void TQtPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) {
-  if (!fActive) return;
-  QPainter& p = fCanvas->Painter();
+void DrawIndicatorPicture(QPainter& p, QPointF aCenter, int aIndex, double aHalfSize) {
   const double u = aHalfSize / 8;  // the pictures are drawn on a 16-unit square
   p.save();
-  p.setOpacity(aOpacity);
   QPen pen(QColor(128, 128, 128));
   pen.setWidthF(1.5 * u);
   p.setPen(pen);
@@ -201,6 +202,55 @@ void TQtPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, d
     p.drawRoundedRect(QRectF(aCenter.x() - 7 * u, aCenter.y() - 3 * u, 8 * u, 6 * u), 3 * u, 3 * u);
     p.drawRoundedRect(QRectF(aCenter.x() - 1 * u, aCenter.y() - 3 * u, 8 * u, 6 * u), 3 * u, 3 * u);
   }
+  p.restore();
+}
+
+namespace {
+
+// Every piece of a picture lies within 7 units (an eighth of the half size)
+// of its centre, plus half a pen of at most 2 units or 1 pixel, and a pixel
+// of anti-aliasing.
+int IndicatorReach(double aHalfSize) { return static_cast<int>(std::ceil(aHalfSize + 2)); }
+
+// The picture drawn once on a transparent square, its centre on a whole
+// pixel position as the nodes' centres are.
+const QImage& IndicatorSprite(int aIndex, double aHalfSize) {
+  thread_local std::map<std::pair<int, double>, QImage> sprites;
+  const auto key = std::make_pair(aIndex, aHalfSize);
+  auto found = sprites.find(key);
+  if (found != sprites.end()) return found->second;
+  if (sprites.size() >= 64) sprites.clear();  // sizes change with the screen only
+  const int reach = IndicatorReach(aHalfSize);
+  QImage sprite(2 * reach + 1, 2 * reach + 1, QImage::Format_ARGB32_Premultiplied);
+  sprite.fill(Qt::transparent);
+  {
+    QPainter p(&sprite);
+    p.setRenderHint(QPainter::Antialiasing, true);
+    DrawIndicatorPicture(p, QPointF(reach, reach), aIndex, aHalfSize);
+  }
+  return sprites.emplace(key, std::move(sprite)).first->second;
+}
+
+}  // namespace
+
+void TQtPaintSurface::Indicator(QPointF aCenter, int aIndex, double aHalfSize, double aOpacity) {
+  if (!fActive) return;
+  QPainter& p = fCanvas->Painter();
+  const QPoint whole(static_cast<int>(std::lround(aCenter.x())), static_cast<int>(std::lround(aCenter.y())));
+  // Nodes, drawn by the hundred, come from sprites where that gives the
+  // same pixels as drawing in place: opaque, the centre on the same pixel
+  // phase. (The other pictures are few, and the crossing strokes of some
+  // would round differently.)
+  if (aIndex >= 6 && aIndex <= 11 && aOpacity == 1 && QPointF(whole) == aCenter && p.transform().isIdentity() &&
+      p.compositionMode() == QPainter::CompositionMode_SourceOver && aHalfSize > 0 && aHalfSize < 256 &&
+      fCanvas->Image().devicePixelRatio() == 1) {
+    const int reach = IndicatorReach(aHalfSize);
+    p.drawImage(whole - QPoint(reach, reach), IndicatorSprite(aIndex, aHalfSize));
+    return;
+  }
+  p.save();
+  p.setOpacity(aOpacity);
+  DrawIndicatorPicture(p, aCenter, aIndex, aHalfSize);
   p.restore();
 }
 

@@ -15,6 +15,8 @@
 
 #include "fontdata/utils.colors.h"
 
+class QPainter;
+
 namespace qm {
 
 class TDrawCanvas;
@@ -63,6 +65,10 @@ class IGlyphPaintSurface {
   // Called when something drew through DirectCanvas.
   virtual void NoteDirect() {}
 };
+
+// Indicator picture aIndex (as IGlyphPaintSurface::Indicator) drawn in place
+// with aPainter's render hints and opacity.
+void DrawIndicatorPicture(QPainter& aPainter, QPointF aCenter, int aIndex, double aHalfSize);
 
 // Paints into an ARGB32 premultiplied image of device size, no scale
 // transform; the caller gives the image its device pixel ratio when it shows it.

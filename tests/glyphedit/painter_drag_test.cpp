@@ -1,7 +1,7 @@
 // The frame painted while points are dragged: translucent fills laid over
-// in one blend equal Qt's own fill, and the moving copy is drawn as the
-// layer will be once the drag is committed, for plain, stroked and
-// open-corner outlines.
+// in one blend equal Qt's own fill, node pictures from kept sprites equal
+// those drawn in place, and the moving copy is drawn as the layer will be
+// once the drag is committed, for plain, stroked and open-corner outlines.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -131,6 +131,36 @@ TEST(PaintSurfaceFill, TranslucentFillsMatchQtsOwnFill) {
     surface.FillPath(small, 0x4000FF00u, 1);
   }
   EXPECT_TRUE(SameWithin(actual, expected, 2));
+}
+
+// Node pictures drawn from kept sprites equal the pictures drawn in place,
+// for every picture at the sizes of both screen scales and larger, on and
+// off the pixel grid, opaque and translucent.
+TEST(PaintSurfaceIndicators, KeptPicturesEqualThePicturesDrawnInPlace) {
+  struct TCase {
+    QPointF Center;
+    double Opacity;
+  };
+  const TCase cases[] = {{{30, 40}, 1}, {{61, 17}, 1}, {{30.5, 40.25}, 1}, {{45, 33}, 0.5}, {{2, 3}, 1}};
+  for (double halfSize : {5.0, 7.5, 12.0})
+    for (int index : {0, 1, 2, 3, 6, 7, 8, 9, 10, 11, 17, 18})
+      for (const TCase& c : cases) {
+        const QImage background = Striped(QSize(80, 60));
+        QImage expected = background, actual = background;
+        {
+          QPainter p(&expected);
+          p.setRenderHint(QPainter::Antialiasing, true);
+          p.setOpacity(c.Opacity);
+          DrawIndicatorPicture(p, c.Center, index, halfSize);
+        }
+        {
+          TQtPaintSurface surface(actual);
+          surface.Indicator(c.Center, index, halfSize, c.Opacity);
+        }
+        EXPECT_GT(PixelsApart(actual, background), 4) << index << " at " << halfSize;
+        EXPECT_TRUE(SameWithin(actual, expected, 2))
+            << index << " at " << halfSize << ", centre " << c.Center.x() << ", " << c.Center.y();
+      }
 }
 
 namespace {
