@@ -8,22 +8,9 @@ namespace qm {
 
 namespace {
 
-uint32_t SignatureOf(const TTag& aTag) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(i < aTag.Length() ? aTag[i] : ' ')) << (8 * i);
-  return value;
-}
-
 const TOpenTypeLanguageTag kDfltText = LanguageTag("dflt");
 
 }  // namespace
-
-void TFEAParser::ReportUnknownTag(TFEAToken* aToken, const QString& aText) {
-  if (fOptions.Contains(TOTLFCompilerOption::loUnknownTagIsHint))
-    Errors().RaiseHint(aToken, aText);
-  else
-    Errors().RaiseWarning(aToken, aText);
-}
 
 TOpenTypeScriptTag TFEAParser::ReadScriptTag() {
   Step();
@@ -33,13 +20,7 @@ TOpenTypeScriptTag TFEAParser::ReadScriptTag() {
                               {value, QStringLiteral("script")});
   if (value == QLatin1String("dflt"))
     Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"dflt\" is not a valid script tag; use \"DFLT\" instead"));
-  TTag tag;
-  if (!TryStringToTag(value, tag))
-    Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid <script tag> identifier"), {value});
-  const TOpenTypeScriptTag script = TOpenTypeScriptTag::FromSignature(SignatureOf(tag));
-  if (!IsKnownScriptTagEx(script))
-    ReportUnknownTag(Pivot(), Format(QStringLiteral("\"%s\" is not a known script tag"), {value}));
-  return script;
+  return ScriptTagOf(Pivot(), value);
 }
 
 TOpenTypeLanguageTag TFEAParser::ReadLanguageTag() {
@@ -50,13 +31,7 @@ TOpenTypeLanguageTag TFEAParser::ReadLanguageTag() {
                               {value, QStringLiteral("language")});
   if (value == QLatin1String("DFLT"))
     Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"DFLT\" is not a valid language tag; use \"dflt\" instead"));
-  TTag tag;
-  if (!TryStringToTag(value, tag))
-    Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid <language tag> identifier"), {value});
-  const TOpenTypeLanguageTag language{SignatureOf(tag)};
-  if (language != kDfltText && !IsKnownLanguageTag(language))
-    ReportUnknownTag(Pivot(), Format(QStringLiteral("\"%s\" is not a known language tag"), {value}));
-  return language;
+  return LanguageTagOf(Pivot(), value);
 }
 
 void TFEAParser::AddLanguageSystem(TFEAToken* aToken, TOpenTypeScriptTag aScript, TOpenTypeLanguageTag aLanguage) {
@@ -113,12 +88,7 @@ void TFEAParser::ParseLanguage() {
   const QString value = tagToken->Value();
   if (!IsValidFEAName(value))
     Errors().RaiseSyntaxError(tagToken, QStringLiteral("\"%s\" is not a valid language name"), {value});
-  TTag tag;
-  if (!TryStringToTag(value, tag))
-    Errors().RaiseSyntaxError(tagToken, QStringLiteral("\"%s\" is not a valid <language tag> identifier"), {value});
-  TOpenTypeLanguageTag language{SignatureOf(tag)};
-  if (language != kDfltText && !IsKnownLanguageTag(language))
-    ReportUnknownTag(tagToken, Format(QStringLiteral("\"%s\" is not a known language tag"), {value}));
+  TOpenTypeLanguageTag language = LanguageTagOf(tagToken, value);
   bool includeDefaults = true;
   for (;;) {
     Step();

@@ -311,7 +311,6 @@ class TFEAParser : public TAbstractOTLFParser<TFEAToken> {
   void ParseLanguageSystem();
   void ParseScript();
   void ParseLanguage();
-  void ReportUnknownTag(TFEAToken* aToken, const QString& aText);
   TOpenTypeFeatureTagRec ReadFeatureTag();
   void ParseFeature();
   void ParseFeatureBody(TFEAToken* aTagToken, TOpenTypeFeatureTagRec aTag);

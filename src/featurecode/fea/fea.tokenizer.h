@@ -8,27 +8,19 @@
 
 namespace qm {
 
-class TFEAToken : public TAbstractToken {
+class TFEAToken : public TKindedToken<TFEATokenType, TFEATokenType::ttIdentifier, TFEATokenType::ttUnknown> {
   QM_OBJECTEX(TFEAToken, ELinkedListException)
 
  public:
-  using TAbstractToken::TAbstractToken;
+  using TKindedToken::TKindedToken;
 
-  TFEATokenType TokenType() const { return fTokenType; }
   TFEAKeyword Keyword() const { return TFEAKeyword(fTokenData); }
   TFEAOperand Operand() const { return TFEAOperand(fTokenData); }
 
   // A keyword is "keyword \"<text>\"", anything else its value in quotes.
   QString GetDescription() const override;
-  QString GetValue() const override { return fValue; }
-  // Stores the text as an identifier.
-  void SetValue(const QString& aValue) override { SetValue(aValue, TFEATokenType::ttIdentifier); }
   QString GetDumpText() const override;
 
-  void SetValue(const QString& aValue, TFEATokenType aType) {
-    fValue = aValue;
-    fTokenType = aType;
-  }
   void SetKeyword(TFEAKeyword aKeyword, const QString& aText) {
     SetValue(aText, TFEATokenType::ttKeyword);
     fTokenData = uint8_t(aKeyword);
@@ -38,11 +30,6 @@ class TFEAToken : public TAbstractToken {
     SetValue(aText, TFEATokenType::ttOperand);
     fTokenData = uint8_t(aIndex);
   }
-
- private:
-  TFEATokenType fTokenType = TFEATokenType::ttUnknown;
-  uint8_t fTokenData = 0;  // the keyword or the operand, by the type
-  QString fValue;
 };
 
 using TFEATokenList = TTokenList<TFEAToken>;

@@ -42,6 +42,28 @@ class TAbstractToken : public TLinkedListItem {
   int32_t fLine;
 };
 
+// What the languages' tokens share: a kind (TType), one byte the kind leaves
+// open (a keyword, an operand), and the text. A text set without a kind is
+// of kind aPlainKind.
+template <class TType, TType aPlainKind, TType aInitialKind>
+class TKindedToken : public TAbstractToken {
+ public:
+  using TAbstractToken::TAbstractToken;
+
+  TType TokenType() const { return fTokenType; }
+  QString GetValue() const override { return fValue; }
+  void SetValue(const QString& aValue) override { SetValue(aValue, aPlainKind); }
+  void SetValue(const QString& aValue, TType aType) {
+    fValue = aValue;
+    fTokenType = aType;
+  }
+
+ protected:
+  TType fTokenType = aInitialKind;
+  uint8_t fTokenData = 0;
+  QString fValue;
+};
+
 template <class T>
 class TTokenList : public TTypedLinkedList<T> {
  public:

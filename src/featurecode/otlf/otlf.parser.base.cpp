@@ -5,6 +5,8 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.gpos.pair.h"
+#include "layout/otspec.features.h"
+#include "layout/otspec.tagstrings.h"
 
 namespace qm {
 
@@ -219,6 +221,43 @@ QString TAbstractOTLFParserBase::UnquoteToken(TAbstractToken* aToken) {
   const QString result = Trim(value.mid(1, value.size() - 2));
   if (result.isEmpty()) fErrors->RaiseWarning(aToken, QStringLiteral("Empty string"));
   return result;
+}
+
+void TAbstractOTLFParserBase::ReportUnknownTag(const TAbstractToken* aToken, const QString& aText) {
+  if (fOptions.Contains(TOTLFCompilerOption::loUnknownTagIsHint))
+    fErrors->RaiseHint(aToken, aText);
+  else
+    fErrors->RaiseWarning(aToken, aText);
+}
+
+namespace {
+
+uint32_t SignatureOf(const TTag& aTag) {
+  uint32_t value = 0;
+  for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(i < aTag.Length() ? aTag[i] : ' ')) << (8 * i);
+  return value;
+}
+
+}  // namespace
+
+TOpenTypeScriptTag TAbstractOTLFParserBase::ScriptTagOf(const TAbstractToken* aToken, const QString& aValue) {
+  TTag tag;
+  if (!TryStringToTag(aValue, tag))
+    fErrors->RaiseSyntaxError(aToken, QStringLiteral("\"%s\" is not a valid <script tag> identifier"), {aValue});
+  const TOpenTypeScriptTag script = TOpenTypeScriptTag::FromSignature(SignatureOf(tag));
+  if (!IsKnownScriptTagEx(script))
+    ReportUnknownTag(aToken, Format(QStringLiteral("\"%s\" is not a known script tag"), {aValue}));
+  return script;
+}
+
+TOpenTypeLanguageTag TAbstractOTLFParserBase::LanguageTagOf(const TAbstractToken* aToken, const QString& aValue) {
+  TTag tag;
+  if (!TryStringToTag(aValue, tag))
+    fErrors->RaiseSyntaxError(aToken, QStringLiteral("\"%s\" is not a valid <language tag> identifier"), {aValue});
+  const TOpenTypeLanguageTag language{SignatureOf(tag)};
+  if (language != LanguageTag("dflt") && !IsKnownLanguageTag(language))
+    ReportUnknownTag(aToken, Format(QStringLiteral("\"%s\" is not a known language tag"), {aValue}));
+  return language;
 }
 
 void TAbstractOTLFParserBase::ReportUnreferenced(TAbstractToken* aToken, const QString& aText) {

@@ -15,7 +15,9 @@
 #include "featurecode/framework/tokenwalker.h"
 #include "featurecode/otlf/otlf.compiler.options.h"
 #include "featurecode/otlf/otlf.compiler.utils.h"
+#include "fontdata/fontdata.scripttags.h"
 #include "layout/featureset.featureparams.h"
+#include "layout/otspec.features.h"
 
 namespace qm {
 
@@ -89,6 +91,13 @@ class TAbstractOTLFParserBase : public TObjectEx {
   bool CheckSimpleEntry(TAbstractToken* aToken, TAbstractGSUBSimpleLookupSub* aSubTable, TGSUBSimpleItem* aItem,
                         bool aAllowSingleDuplicate);
   QString UnquoteToken(TAbstractToken* aToken);
+  // A warning or hint by loUnknownTagIsHint.
+  void ReportUnknownTag(const TAbstractToken* aToken, const QString& aText);
+  // The tag the token's text aValue names: a syntax error when it is no tag,
+  // ReportUnknownTag when no known script (or language; "dflt" is known)
+  // has it.
+  TOpenTypeScriptTag ScriptTagOf(const TAbstractToken* aToken, const QString& aValue);
+  TOpenTypeLanguageTag LanguageTagOf(const TAbstractToken* aToken, const QString& aValue);
 
   // ---- resolution and checks after the grammar
   void ProcessUnknownLookups();

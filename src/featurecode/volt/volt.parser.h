@@ -90,7 +90,6 @@ class TVOLTParser : public TAbstractOTLFParser<TVOLTToken> {
   void ParseScriptDefinition();
   void ParseLanguageSystem(TOpenTypeFeatureScript* aScript);
   void ParseFeatureDefinition(TOpenTypeFeatureLanguage* aLanguage);
-  void ReportUnknownTag(TVOLTToken* aToken, const QString& aText);
   void ParseAnchorDefinitions();
 
   TVOLTTokenWalker fWalker;

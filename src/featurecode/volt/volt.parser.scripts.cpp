@@ -12,36 +12,13 @@
 
 namespace qm {
 
-namespace {
-
-uint32_t SignatureOf(const TTag& aTag) {
-  uint32_t value = 0;
-  for (int i = 0; i < 4; ++i) value |= uint32_t(uint8_t(i < aTag.Length() ? aTag[i] : ' ')) << (8 * i);
-  return value;
-}
-
-}  // namespace
-
-void TVOLTParser::ReportUnknownTag(TVOLTToken* aToken, const QString& aText) {
-  if (fOptions.Contains(TOTLFCompilerOption::loUnknownTagIsHint))
-    Errors().RaiseHint(aToken, aText);
-  else
-    Errors().RaiseWarning(aToken, aText);
-}
-
 void TVOLTParser::ParseScriptDefinition() {
   fWalker.NextExpectKeyword(K::kwName);
   fWalker.NextExpectType(T::ttQuotedText);
   TVOLTToken* nameToken = Pivot();
   fWalker.NextExpectKeyword(K::kwTag);
   fWalker.NextExpectType(T::ttQuotedText);
-  const QString value = Pivot()->Value();
-  TTag tag;
-  if (!TryStringToTag(value, tag))
-    Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid <script tag> identifier"), {value});
-  const TOpenTypeScriptTag scriptTag = TOpenTypeScriptTag::FromSignature(SignatureOf(tag));
-  if (!IsKnownScriptTagEx(scriptTag))
-    ReportUnknownTag(Pivot(), Format(QStringLiteral("\"%s\" is not a known script tag"), {value}));
+  const TOpenTypeScriptTag scriptTag = ScriptTagOf(Pivot(), Pivot()->Value());
   TOpenTypeFeatureScript* script = fFeatureSet->AddScript(scriptTag);
   SetCompilerData(script, nameToken);
   while (fWalker.NextIfKeyword(K::kwDefLangSys)) ParseLanguageSystem(script);
@@ -56,14 +33,8 @@ void TVOLTParser::ParseLanguageSystem(TOpenTypeFeatureScript* aScript) {
     fWalker.NextExpectKeyword(K::kwTag);
     fWalker.NextExpectType(T::ttQuotedText);
     const QString value = Pivot()->Value();
-    TTag tag;
-    if (!TryStringToTag(value, tag))
-      Errors().RaiseSyntaxError(Pivot(), QStringLiteral("\"%s\" is not a valid <language tag> identifier"), {value});
-    TOpenTypeLanguageTag languageTag{SignatureOf(tag)};
-    if (value == QLatin1String("dflt"))
-      languageTag = DefaultLanguageTag;
-    else if (!IsKnownLanguageTag(languageTag))
-      ReportUnknownTag(Pivot(), Format(QStringLiteral("\"%s\" is not a known language tag"), {value}));
+    TOpenTypeLanguageTag languageTag = LanguageTagOf(Pivot(), value);
+    if (value == QLatin1String("dflt")) languageTag = DefaultLanguageTag;
     TOpenTypeFeatureLanguage* language = fFeatureSet->AddLanguage(aScript, languageTag);
     if (!DataOf(language)) SetCompilerData(language, statement);
     while (fWalker.NextIfKeyword(K::kwDefFeature)) ParseFeatureDefinition(language);

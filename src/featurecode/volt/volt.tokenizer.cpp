@@ -3,12 +3,12 @@
 namespace qm {
 
 QString TVOLTToken::GetDescription() const {
-  if (fTokenType == TVoltTokenType::ttKeyword) return QStringLiteral("keyword \"%1\"").arg(VOLTKeywordText(fKeyword));
+  if (fTokenType == TVoltTokenType::ttKeyword) return QStringLiteral("keyword \"%1\"").arg(VOLTKeywordText(Keyword()));
   return QLatin1Char('"') + fValue + QLatin1Char('"');
 }
 
 QString TVOLTToken::GetDumpText() const {
-  const QString value = fTokenType == TVoltTokenType::ttKeyword ? VOLTKeywordText(fKeyword) : fValue;
+  const QString value = fTokenType == TVoltTokenType::ttKeyword ? VOLTKeywordText(Keyword()) : fValue;
   return QStringLiteral("[%1:%2] [%3] [%4]\r\n").arg(fLine).arg(fCol).arg(VOLTTokenTypeName(fTokenType), value);
 }
 

@@ -7,37 +7,26 @@
 
 namespace qm {
 
-class TVOLTToken : public TAbstractToken {
+class TVOLTToken : public TKindedToken<TVoltTokenType, TVoltTokenType::ttData, TVoltTokenType::ttData> {
   QM_OBJECTEX(TVOLTToken, ELinkedListException)
 
  public:
-  using TAbstractToken::TAbstractToken;
+  using TKindedToken::TKindedToken;
 
-  TVoltTokenType TokenType() const { return fTokenType; }
-  TVOLTKeyword Keyword() const { return fKeyword; }
-  bool IsKeyword(TVOLTKeyword aKeyword) const { return fTokenType == TVoltTokenType::ttKeyword && fKeyword == aKeyword; }
+  TVOLTKeyword Keyword() const { return TVOLTKeyword(fTokenData); }
+  bool IsKeyword(TVOLTKeyword aKeyword) const {
+    return fTokenType == TVoltTokenType::ttKeyword && Keyword() == aKeyword;
+  }
 
   // A keyword is "keyword \"<TEXT>\"" by its table text, anything else its
   // value in quotes.
   QString GetDescription() const override;
-  QString GetValue() const override { return fValue; }
-  // Stores the text as data.
-  void SetValue(const QString& aValue) override { SetValue(aValue, TVoltTokenType::ttData); }
   QString GetDumpText() const override;
 
-  void SetValue(const QString& aValue, TVoltTokenType aType) {
-    fValue = aValue;
-    fTokenType = aType;
-  }
   void SetKeyword(TVOLTKeyword aKeyword, const QString& aText) {
     SetValue(aText, TVoltTokenType::ttKeyword);
-    fKeyword = aKeyword;
+    fTokenData = uint8_t(aKeyword);
   }
-
- private:
-  TVoltTokenType fTokenType = TVoltTokenType::ttData;
-  TVOLTKeyword fKeyword = TVOLTKeyword::kwDefGlyph;
-  QString fValue;
 };
 
 using TVOLTTokenList = TTokenList<TVOLTToken>;
