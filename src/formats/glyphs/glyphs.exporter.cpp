@@ -1,7 +1,6 @@
 #include "formats/glyphs/glyphs.exporter.h"
 
 #include "document/fontcontainer.h"
-#include "export/opentypeexporter.h"
 #include "formats/glyphs/glyphs.writer.h"
 #include "foundation/debug.logging.h"
 #include "foundation/utils.safefile.h"
@@ -54,27 +53,14 @@ QString TGlyphsDecompiler::GlyphsText(TFontContainer& aCopy) {
 }
 
 TGlyphsExportThread::TGlyphsExportThread(TFontContainer& aFontContainer, const TMemIniFile*, const QString& aFile)
-    : TProgressThreadEx(QStringLiteral("TGlyphsExportThread")),
-      fSnapshot(TOpenTypeExporter::Snapshot(aFontContainer)),
-      fFile(aFile),
-      fExporter(std::make_unique<TGlyphsDecompiler>()) {
-  fExporter->OnProgress = [this](const QString& aActivity, int32_t aPercentage) {
-    UpdateProgress(aActivity, aPercentage, false);
-  };
-}
+    : TSnapshotExportThread(QStringLiteral("TGlyphsExportThread"), aFontContainer), fFile(aFile) {}
 
 TGlyphsExportThread::~TGlyphsExportThread() { TerminateAndWait(); }
 
-// The exporter stops at its next check, and the thread ends cancelled, not
-// completed.
-void TGlyphsExportThread::Abort() {
-  fExporter->Abort();
-  TProgressThreadEx::Abort();
-}
-
-void TGlyphsExportThread::ExecuteWork() {
+// The exporter takes the copy over; a cancelled save stops at the
+// exporter's next check and ends cancelled, not completed.
+void TGlyphsExportThread::Write() {
   if (fSnapshot) fExporter->ExportCopyToFile(std::move(fSnapshot), fFile);
-  if (fExporter->Aborting()) RaiseAborted();
 }
 
 }  // namespace qm

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "export/exportthreads.h"
-#include "foundation/threading.progressthread.h"
+#include "export/snapshotexportthread.h"
 
 namespace qm {
 
@@ -34,7 +34,7 @@ class TGlyphsDecompiler : public TBaseExporter {
   QStringList fWarnings;
 };
 
-class TGlyphsExportThread : public TProgressThreadEx {
+class TGlyphsExportThread : public TSnapshotExportThread<TGlyphsDecompiler> {
   QM_OBJECTEX(TGlyphsExportThread, EThreadExException)
 
  public:
@@ -43,16 +43,11 @@ class TGlyphsExportThread : public TProgressThreadEx {
   TGlyphsExportThread(TFontContainer& aFontContainer, const TMemIniFile* aExportSettings, const QString& aFile);
   ~TGlyphsExportThread() override;
 
-  void Abort() override;
-  TGlyphsDecompiler& Exporter() { return *fExporter; }
-
  protected:
-  void ExecuteWork() override;
+  void Write() override;
 
  private:
-  std::unique_ptr<TFontContainer> fSnapshot;
   QString fFile;
-  std::unique_ptr<TGlyphsDecompiler> fExporter;
 };
 
 }  // namespace qm

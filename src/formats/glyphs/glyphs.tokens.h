@@ -42,31 +42,20 @@ QString GlyphsTokenTypeDescription(TGlyphsTokenType aType);
 // What a token dump prints ("CurlyBracketOpen").
 QString GlyphsTokenTypeDumpName(TGlyphsTokenType aType);
 
-class TGlyphsToken : public TAbstractToken {
+class TGlyphsToken
+    : public TKindedToken<TGlyphsTokenType, TGlyphsTokenType::ttIdentifier, TGlyphsTokenType::ttUnknown> {
   QM_OBJECTEX(TGlyphsToken, ELinkedListException)
 
  public:
-  using TAbstractToken::TAbstractToken;
+  using TKindedToken::TKindedToken;
 
-  TGlyphsTokenType TokenType() const { return fTokenType; }
   uint8_t TokenData() const { return fTokenData; }
 
   // The value in double quotes.
   QString GetDescription() const override { return QLatin1Char('"') + fValue + QLatin1Char('"'); }
-  QString GetValue() const override { return fValue; }
-  void SetValue(const QString& aValue) override { SetValue(aValue, TGlyphsTokenType::ttIdentifier); }
   QString GetDumpText() const override;
 
-  void SetValue(const QString& aValue, TGlyphsTokenType aType) {
-    fValue = aValue;
-    fTokenType = aType;
-  }
   void SetTokenData(uint8_t aData) { fTokenData = aData; }
-
- private:
-  TGlyphsTokenType fTokenType = TGlyphsTokenType::ttUnknown;
-  uint8_t fTokenData = 0;
-  QString fValue;
 };
 
 using TGlyphsTokenList = TTokenList<TGlyphsToken>;

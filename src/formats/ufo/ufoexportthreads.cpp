@@ -1,9 +1,5 @@
 #include "formats/ufo/ufoexportthreads.h"
 
-#include "document/fontcontainer.h"
-#include "export/opentypeexporter.h"
-#include "formats/ufo/designspaceexporter.h"
-#include "formats/ufo/ufoexporter.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
 
@@ -11,10 +7,7 @@ namespace qm {
 
 TUFOExportThread::TUFOExportThread(TFontContainer& aDocument, const TBaseLayer* aLayer, const TMemIniFile*,
                                    const QString& aFolder)
-    : TProgressThreadEx(QStringLiteral("TUFOExportThread")),
-      fSnapshot(TOpenTypeExporter::Snapshot(aDocument)),
-      fFolder(aFolder),
-      fExporter(std::make_unique<TUFOExporter>()) {
+    : TSnapshotExportThread(QStringLiteral("TUFOExportThread"), aDocument), fFolder(aFolder) {
   if (aLayer && aLayer->IsMaster()) {
     // The copy's master at the same place; a master the document lacks is
     // reported by the exporter, by name.
@@ -26,48 +19,22 @@ TUFOExportThread::TUFOExportThread(TFontContainer& aDocument, const TBaseLayer* 
     fLocation = std::make_unique<TLayerInterpolated>(aLayer->GetTuple());
     fLayer = fLocation.get();
   }
-  fExporter->OnProgress = [this](const QString& aActivity, int32_t aPercentage) {
-    UpdateProgress(aActivity, aPercentage, false);
-  };
 }
 
 TUFOExportThread::~TUFOExportThread() { TerminateAndWait(); }
 
-void TUFOExportThread::Abort() {
-  fExporter->Abort();
-  TProgressThreadEx::Abort();
-}
-
 QStringList TUFOExportThread::Warnings() const { return fExporter->Warnings(); }
 
-void TUFOExportThread::ExecuteWork() {
-  fExporter->ExportToFolder(*fSnapshot, fLayer, fFolder);
-  if (fExporter->Aborting()) RaiseAborted();
-}
+void TUFOExportThread::Write() { fExporter->ExportToFolder(*fSnapshot, fLayer, fFolder); }
 
 TDesignspaceExportThread::TDesignspaceExportThread(TFontContainer& aDocument, const TMemIniFile*,
                                                    const QString& aFileName)
-    : TProgressThreadEx(QStringLiteral("TDesignspaceExportThread")),
-      fSnapshot(TOpenTypeExporter::Snapshot(aDocument)),
-      fFileName(aFileName),
-      fExporter(std::make_unique<TDesignSpaceExporter>()) {
-  fExporter->OnProgress = [this](const QString& aActivity, int32_t aPercentage) {
-    UpdateProgress(aActivity, aPercentage, false);
-  };
-}
+    : TSnapshotExportThread(QStringLiteral("TDesignspaceExportThread"), aDocument), fFileName(aFileName) {}
 
 TDesignspaceExportThread::~TDesignspaceExportThread() { TerminateAndWait(); }
 
-void TDesignspaceExportThread::Abort() {
-  fExporter->Abort();
-  TProgressThreadEx::Abort();
-}
-
 QStringList TDesignspaceExportThread::Warnings() const { return fExporter->Warnings(); }
 
-void TDesignspaceExportThread::ExecuteWork() {
-  fExporter->ExportToFile(*fSnapshot, fFileName);
-  if (fExporter->Aborting()) RaiseAborted();
-}
+void TDesignspaceExportThread::Write() { fExporter->ExportToFile(*fSnapshot, fFileName); }
 
 }  // namespace qm

@@ -1,26 +1,24 @@
 #pragma once
 // The UFO and designspace exports on worker threads behind the progress
-// dialog. Each thread takes a private copy of the document when it is made
-// (on the document's thread), so the worker never reads the live document;
-// the dialog's cancel reaches the exporter, and a cancelled export ends as
-// cancelled, with the files already written left in place.
+// dialog, each on a private copy of the document (see TSnapshotExportThread);
+// a cancelled export ends as cancelled, with the files already written left
+// in place.
 #include <QString>
 #include <QStringList>
 
 #include <memory>
 
-#include "foundation/threading.progressthread.h"
+#include "export/snapshotexportthread.h"
+#include "formats/ufo/designspaceexporter.h"
+#include "formats/ufo/ufoexporter.h"
 
 namespace qm {
 
 class TBaseLayer;
-class TDesignSpaceExporter;
-class TFontContainer;
 class TLayerInterpolated;
 class TMemIniFile;
-class TUFOExporter;
 
-class TUFOExportThread : public TProgressThreadEx {
+class TUFOExportThread : public TSnapshotExportThread<TUFOExporter> {
   QM_OBJECTEX(TUFOExportThread, EThreadExException)
 
  public:
@@ -31,23 +29,19 @@ class TUFOExportThread : public TProgressThreadEx {
                    const QString& aFolder);
   ~TUFOExportThread() override;
 
-  void Abort() override;
-  TUFOExporter& Exporter() { return *fExporter; }
   // After the run.
   QStringList Warnings() const;
 
  protected:
-  void ExecuteWork() override;
+  void Write() override;
 
  private:
-  std::unique_ptr<TFontContainer> fSnapshot;
   std::unique_ptr<TLayerInterpolated> fLocation;
   const TBaseLayer* fLayer = nullptr;
   QString fFolder;
-  std::unique_ptr<TUFOExporter> fExporter;
 };
 
-class TDesignspaceExportThread : public TProgressThreadEx {
+class TDesignspaceExportThread : public TSnapshotExportThread<TDesignSpaceExporter> {
   QM_OBJECTEX(TDesignspaceExportThread, EThreadExException)
 
  public:
@@ -55,17 +49,13 @@ class TDesignspaceExportThread : public TProgressThreadEx {
   TDesignspaceExportThread(TFontContainer& aDocument, const TMemIniFile* aExportSettings, const QString& aFileName);
   ~TDesignspaceExportThread() override;
 
-  void Abort() override;
-  TDesignSpaceExporter& Exporter() { return *fExporter; }
   QStringList Warnings() const;
 
  protected:
-  void ExecuteWork() override;
+  void Write() override;
 
  private:
-  std::unique_ptr<TFontContainer> fSnapshot;
   QString fFileName;
-  std::unique_ptr<TDesignSpaceExporter> fExporter;
 };
 
 }  // namespace qm
