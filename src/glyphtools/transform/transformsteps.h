@@ -19,38 +19,48 @@ namespace qm {
 
 class TGlyphContainer;
 
-#define QM_TRANSFORM_STEP(Name)                 \
-  static constexpr const char* kName = Name;    \
+// What every step of the catalogue has alike: its kind, handed to the base
+// of its settings (TBase) before the base's own arguments; its element name
+// (QM_TRANSFORM_STEP); and, where it has settings, their script forms
+// (QM_TRANSFORM_SETTINGS).
+template <class TBase, TFeature Kind>
+class TTransformStep : public TBase {
+ protected:
+  template <class... TArgs>
+  explicit TTransformStep(TArgs... aArgs) : TBase(Kind, aArgs...) {}
+};
+
+#define QM_TRANSFORM_STEP(Name)              \
+  static constexpr const char* kName = Name; \
   QString GetName() const override { return QString::fromLatin1(kName); }
+
+#define QM_TRANSFORM_SETTINGS                                 \
+  void ReadXMLProperty(const QDomElement& aChild) override;   \
+  QString AddToXMLString(const QString& aXML) const override; \
+  QString ToFullString() const override;
 
 // ---- outline steps around no point
 
-class TTransformFeatureOutlinePosition : public TBaseTransformFeature {
+class TTransformFeatureOutlinePosition : public TTransformStep<TBaseTransformFeature, TFeature::fOutlinePosition> {
  public:
   QM_TRANSFORM_STEP("OutlinePosition")
-  TTransformFeatureOutlinePosition() : TBaseTransformFeature(TFeature::fOutlinePosition) {}
   int32_t Vertical = 0;
   int32_t Horizontal = 0;
   int32_t AroundCorner = 0;  // TCornerKind's ordinal
   int32_t Coverage = 0;      // 0 both axes, 1 horizontal, 2 vertical, others none
   QString AroundString() const;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineMove : public TBaseTransformFeature {
+class TTransformFeatureOutlineMove : public TTransformStep<TBaseTransformFeature, TFeature::fOutlineMove> {
  public:
   QM_TRANSFORM_STEP("OutlineMove")
-  TTransformFeatureOutlineMove() : TBaseTransformFeature(TFeature::fOutlineMove) {}
   int32_t Vertical = 0;
   int32_t Horizontal = 0;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
@@ -58,23 +68,19 @@ class TTransformFeatureOutlineMove : public TBaseTransformFeature {
 
 // ---- around a reference point
 
-class TTransformFeatureOutlineRotate : public TTransformFeatureAround {
+class TTransformFeatureOutlineRotate : public TTransformStep<TTransformFeatureAround, TFeature::fOutlineRotate> {
  public:
   QM_TRANSFORM_STEP("OutlineRotate")
-  TTransformFeatureOutlineRotate() : TTransformFeatureAround(TFeature::fOutlineRotate) {}
   double Angle = 10.0;  // degrees, positive clockwise
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineScale : public TTransformFeatureAround {
+class TTransformFeatureOutlineScale : public TTransformStep<TTransformFeatureAround, TFeature::fOutlineScale> {
  public:
   QM_TRANSFORM_STEP("OutlineScale")
-  TTransformFeatureOutlineScale() : TTransformFeatureAround(TFeature::fOutlineScale) {}
   double Vertical = 100.0;  // percent
   double Horizontal = 100.0;
   bool PreserveBearings = false;
@@ -82,11 +88,8 @@ class TTransformFeatureOutlineScale : public TTransformFeatureAround {
   double ThicknessCompensation = 100.0;  // percent of the stroke thickness kept, 0 to 100
 
   using TBaseTransformFeature::Perform;
-  void Perform(TFontContainer& aFont, int32_t aGlyphIndex, const TBaseLayer* aLayer,
-               TSelectionTarget aTarget) override;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  void Perform(TFontContainer& aFont, int32_t aGlyphIndex, const TBaseLayer* aLayer, TSelectionTarget aTarget) override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   bool MeasuresBeforeRun() const override { return true; }
@@ -95,34 +98,29 @@ class TTransformFeatureOutlineScale : public TTransformFeatureAround {
                                   TSelectionTarget aTarget);
 };
 
-class TTransformFeatureOutlineMirror : public TBaseTransformFeature {
+class TTransformFeatureOutlineMirror : public TTransformStep<TBaseTransformFeature, TFeature::fOutlineMirror> {
  public:
   QM_TRANSFORM_STEP("OutlineMirror")
-  TTransformFeatureOutlineMirror() : TBaseTransformFeature(TFeature::fOutlineMirror) {}
   bool Vertical = false;
   bool Horizontal = true;
   bool PreserveBearings = false;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   bool MeasuresBeforeRun() const override { return true; }
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineSkew : public TTransformFeatureAround {
+class TTransformFeatureOutlineSkew : public TTransformStep<TTransformFeatureAround, TFeature::fOutlineSkew> {
  public:
   QM_TRANSFORM_STEP("OutlineSkew")
-  TTransformFeatureOutlineSkew() : TTransformFeatureAround(TFeature::fOutlineSkew) { SetHorizontal(20); }
+  TTransformFeatureOutlineSkew() { SetHorizontal(20); }
   double Vertical() const { return fVertical; }
   double Horizontal() const { return fHorizontal; }
   // Above 180 counts from -180; then limited to -75..75.
   void SetVertical(double aValue) { fVertical = LimitAngle(aValue); }
   void SetHorizontal(double aValue) { fHorizontal = LimitAngle(aValue); }
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
   static double TangentToDegrees(double aValue);
 
  protected:
@@ -136,67 +134,60 @@ class TTransformFeatureOutlineSkew : public TTransformFeatureAround {
 
 // ---- points and contours
 
-class TTransformFeatureOutlineOnOffCurve : public TBaseTransformFeature {
+class TTransformFeatureOutlineOnOffCurve : public TTransformStep<TBaseTransformFeature, TFeature::fOutlineOnOffCurve> {
  public:
   QM_TRANSFORM_STEP("OutlineOnOffCurve")
-  TTransformFeatureOutlineOnOffCurve() : TBaseTransformFeature(TFeature::fOutlineOnOffCurve) {}
   bool OnCurve = false;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineOptimize : public TTransformFeatureNoSettings {
+class TTransformFeatureOutlineOptimize
+    : public TTransformStep<TTransformFeatureNoSettings, TFeature::fOutlineOptimize> {
  public:
   QM_TRANSFORM_STEP("OutlineOptimize")
-  TTransformFeatureOutlineOptimize() : TTransformFeatureNoSettings(TFeature::fOutlineOptimize) {}
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineFixContourDirection : public TTransformFeatureNoSettings {
+class TTransformFeatureOutlineFixContourDirection
+    : public TTransformStep<TTransformFeatureNoSettings, TFeature::fOutlineFixContourDirection> {
  public:
   QM_TRANSFORM_STEP("OutlineFixContourDirection")
-  TTransformFeatureOutlineFixContourDirection()
-      : TTransformFeatureNoSettings(TFeature::fOutlineFixContourDirection) {}
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineRound : public TTransformFeatureNoSettings {
+class TTransformFeatureOutlineRound : public TTransformStep<TTransformFeatureNoSettings, TFeature::fOutlineRound> {
  public:
   QM_TRANSFORM_STEP("OutlineRound")
-  TTransformFeatureOutlineRound() : TTransformFeatureNoSettings(TFeature::fOutlineRound) {}
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineJoinContours : public TTransformFeatureNoSettings {
+class TTransformFeatureOutlineJoinContours
+    : public TTransformStep<TTransformFeatureNoSettings, TFeature::fOutlineJoinContours> {
  public:
   QM_TRANSFORM_STEP("OutlineJoinContours")
-  TTransformFeatureOutlineJoinContours() : TTransformFeatureNoSettings(TFeature::fOutlineJoinContours) {}
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOutlineRoundCorners : public TBaseTransformFeature {
+class TTransformFeatureOutlineRoundCorners
+    : public TTransformStep<TBaseTransformFeature, TFeature::fOutlineRoundCorners> {
  public:
   QM_TRANSFORM_STEP("OutlineRoundCorners")
-  TTransformFeatureOutlineRoundCorners() : TBaseTransformFeature(TFeature::fOutlineRoundCorners) {}
   int32_t Radius = 20;
   TRoundCornerScope Scope = TRoundCornerScope::rcsOuter;
   int32_t MaxAngle = 170;
   bool Absorb = false;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
@@ -210,48 +201,42 @@ class TTransformFeatureOutlineRoundCorners : public TBaseTransformFeature {
 
 // ---- metrics
 
-class TTransformFeatureMetricsLeftSideBearing : public TTransformFeatureNoSettings {
+class TTransformFeatureMetricsLeftSideBearing
+    : public TTransformStep<TTransformFeatureNoSettings, TFeature::fMetricsLeftSideBearing> {
  public:
   QM_TRANSFORM_STEP("MetricsLeftSideBearing")
-  TTransformFeatureMetricsLeftSideBearing() : TTransformFeatureNoSettings(TFeature::fMetricsLeftSideBearing) {}
 };
 
-class TTransformFeatureMetricsWidth : public TBaseTransformFeature {
+class TTransformFeatureMetricsWidth : public TTransformStep<TBaseTransformFeature, TFeature::fMetricsWidth> {
  public:
   QM_TRANSFORM_STEP("MetricsWidth")
-  TTransformFeatureMetricsWidth() : TBaseTransformFeature(TFeature::fMetricsWidth) {}
   double Width = 1500.0;
   int32_t Adjust = 0;     // 0 both sides, 1 left, 2 right
   int32_t WidthType = 0;  // 0 fixed, 1 increase, 2 decrease, 3 percentage
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureMetricsBearings : public TBaseTransformFeature {
+class TTransformFeatureMetricsBearings : public TTransformStep<TBaseTransformFeature, TFeature::fMetricsBearings> {
  public:
   QM_TRANSFORM_STEP("MetricsBearings")
-  TTransformFeatureMetricsBearings() : TBaseTransformFeature(TFeature::fMetricsBearings) {}
   // Types: 0 set, 1 increase, 2 decrease, 3 nothing, 4 percentage.
   int32_t LeftSideValue = 0;
   int32_t RightSideType = 0;
   int32_t LeftSideType = 0;
   int32_t RightSideValue = 0;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureMetricsCenterGlyph : public TTransformFeatureNoSettings {
+class TTransformFeatureMetricsCenterGlyph
+    : public TTransformStep<TTransformFeatureNoSettings, TFeature::fMetricsCenterGlyph> {
  public:
   QM_TRANSFORM_STEP("MetricsCenterGlyph")
-  TTransformFeatureMetricsCenterGlyph() : TTransformFeatureNoSettings(TFeature::fMetricsCenterGlyph) {}
 
  protected:
   void TransformLayer() override;
@@ -259,17 +244,14 @@ class TTransformFeatureMetricsCenterGlyph : public TTransformFeatureNoSettings {
 
 // ---- effects
 
-class TTransformFeatureEffectsItalic : public TBaseTransformFeature {
+class TTransformFeatureEffectsItalic : public TTransformStep<TBaseTransformFeature, TFeature::fEffectsItalic> {
  public:
   QM_TRANSFORM_STEP("EffectsItalic")
-  TTransformFeatureEffectsItalic() : TBaseTransformFeature(TFeature::fEffectsItalic) {}
   bool PreserveBearings = false;
   // Read by the run's caller after the program: the font's italic angle.
   bool UpdateMetrics = false;
   double Angle = 12.0;  // degrees, positive leans right; slanted by at most 80
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   bool MeasuresBeforeRun() const override { return true; }
@@ -291,24 +273,22 @@ class TTransformFeatureEffectsThickness : public TBaseTransformFeature {
   void KeepBearings(const std::function<void()>& aChange);
 };
 
-class TTransformFeatureEffectsBold : public TTransformFeatureEffectsThickness {
+class TTransformFeatureEffectsBold : public TTransformStep<TTransformFeatureEffectsThickness, TFeature::fEffectsBold> {
  public:
   QM_TRANSFORM_STEP("EffectsBold")
-  TTransformFeatureEffectsBold() : TTransformFeatureEffectsThickness(TFeature::fEffectsBold, 25, 20) {}
+  TTransformFeatureEffectsBold() : TTransformStep(25, 20) {}
   // Stored and shown; a run does not act on it.
   bool UpdateMetrics = false;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureEffectsThin : public TTransformFeatureEffectsThickness {
+class TTransformFeatureEffectsThin : public TTransformStep<TTransformFeatureEffectsThickness, TFeature::fEffectsThin> {
  public:
   QM_TRANSFORM_STEP("EffectsThin")
-  TTransformFeatureEffectsThin() : TTransformFeatureEffectsThickness(TFeature::fEffectsThin, 10, 10) {}
+  TTransformFeatureEffectsThin() : TTransformStep(10, 10) {}
   void ReadXMLProperty(const QDomElement& aChild) override;
   QString AddToXMLString(const QString& aXML) const override;
 
@@ -316,10 +296,11 @@ class TTransformFeatureEffectsThin : public TTransformFeatureEffectsThickness {
   void TransformLayer() override;
 };
 
-class TTransformFeatureEffectsHollow : public TTransformFeatureEffectsThickness {
+class TTransformFeatureEffectsHollow
+    : public TTransformStep<TTransformFeatureEffectsThickness, TFeature::fEffectsHollow> {
  public:
   QM_TRANSFORM_STEP("EffectsHollow")
-  TTransformFeatureEffectsHollow() : TTransformFeatureEffectsThickness(TFeature::fEffectsHollow, 30, 30) {}
+  TTransformFeatureEffectsHollow() : TTransformStep(30, 30) {}
   void ReadXMLProperty(const QDomElement& aChild) override;
   QString AddToXMLString(const QString& aXML) const override;
 
@@ -327,19 +308,18 @@ class TTransformFeatureEffectsHollow : public TTransformFeatureEffectsThickness 
   void TransformLayer() override;
 };
 
-class TTransformFeatureEffectsInverse : public TTransformFeatureNoSettings {
+class TTransformFeatureEffectsInverse : public TTransformStep<TTransformFeatureNoSettings, TFeature::fEffectsInverse> {
  public:
   QM_TRANSFORM_STEP("EffectsInverse")
-  TTransformFeatureEffectsInverse() : TTransformFeatureNoSettings(TFeature::fEffectsInverse) {}
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureEffectsRandomMovePoints : public TBaseTransformFeature {
+class TTransformFeatureEffectsRandomMovePoints
+    : public TTransformStep<TBaseTransformFeature, TFeature::fEffectsRandomPointMovement> {
  public:
   QM_TRANSFORM_STEP("EffectsRandomMovePoints")
-  TTransformFeatureEffectsRandomMovePoints() : TBaseTransformFeature(TFeature::fEffectsRandomPointMovement) {}
   int32_t MaxVertical = 100;
   int32_t MoveType = 0;  // 0 all points, 1 on-curve, 2 off-curve, others none
   int32_t MaxHorizontal = 100;
@@ -347,9 +327,7 @@ class TTransformFeatureEffectsRandomMovePoints : public TBaseTransformFeature {
   // else from the system's random source.
   std::optional<uint64_t> Seed;
   void ResetRun() override;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 
  protected:
   void TransformLayer() override;
@@ -360,89 +338,74 @@ class TTransformFeatureEffectsRandomMovePoints : public TBaseTransformFeature {
   bool fSeeded = false;
 };
 
-class TTransformFeatureEffectsRandomOnOffCurve : public TTransformFeatureNoSettings {
+class TTransformFeatureEffectsRandomOnOffCurve
+    : public TTransformStep<TTransformFeatureNoSettings, TFeature::fEffectsRandomOnOffCurve> {
  public:
   QM_TRANSFORM_STEP("EffectsRandomOnOffCurve")
-  TTransformFeatureEffectsRandomOnOffCurve() : TTransformFeatureNoSettings(TFeature::fEffectsRandomOnOffCurve) {}
 };
 
 // ---- glyphs, ranges and comments (the run handles all but decompose itself)
 
-class TTransformFeatureGlyphOverrideRangeByCodepoints : public TBaseTransformFeature {
+class TTransformFeatureGlyphOverrideRangeByCodepoints
+    : public TTransformStep<TBaseTransformFeature, TFeature::fGlyphOverrideRangeByCodepoints> {
  public:
   QM_TRANSFORM_STEP("GlyphOverrideRange")
-  TTransformFeatureGlyphOverrideRangeByCodepoints()
-      : TBaseTransformFeature(TFeature::fGlyphOverrideRangeByCodepoints) {}
   QString Characters;  // code points in "$" hexadecimal notation
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 };
 
-class TTransformFeatureGlyphOverrideRangeByGlyphNames : public TBaseTransformFeature {
+class TTransformFeatureGlyphOverrideRangeByGlyphNames
+    : public TTransformStep<TBaseTransformFeature, TFeature::fGlyphOverrideRangeByGlyphNames> {
  public:
   QM_TRANSFORM_STEP("GlyphOverrideRangeGN")
-  TTransformFeatureGlyphOverrideRangeByGlyphNames()
-      : TBaseTransformFeature(TFeature::fGlyphOverrideRangeByGlyphNames) {}
   QString GlyphNames;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 };
 
-class TTransformFeatureGlyphInsertGlyphs : public TBaseTransformFeature {
+class TTransformFeatureGlyphInsertGlyphs : public TTransformStep<TBaseTransformFeature, TFeature::fGlyphInsertGlyphs> {
  public:
   QM_TRANSFORM_STEP("GlyphInsertGlyphs")
-  TTransformFeatureGlyphInsertGlyphs() : TBaseTransformFeature(TFeature::fGlyphInsertGlyphs) {}
   QString GlyphNames;
   bool Ranges = true;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 };
 
-class TTransformFeatureGlyphInsertCharacters : public TBaseTransformFeature {
+class TTransformFeatureGlyphInsertCharacters
+    : public TTransformStep<TBaseTransformFeature, TFeature::fGlyphInsertCharacters> {
  public:
   QM_TRANSFORM_STEP("GlyphInsertCharacters")
-  TTransformFeatureGlyphInsertCharacters() : TBaseTransformFeature(TFeature::fGlyphInsertCharacters) {}
   QString Characters;
   bool OverrideRange = false;
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 };
 
-class TTransformFeatureGlyphCompleteComposites : public TBaseTransformFeature {
+class TTransformFeatureGlyphCompleteComposites
+    : public TTransformStep<TBaseTransformFeature, TFeature::fGlyphCompleteComposites> {
  public:
   QM_TRANSFORM_STEP("GlyphCompleteComposites")
-  TTransformFeatureGlyphCompleteComposites() : TBaseTransformFeature(TFeature::fGlyphCompleteComposites) {}
   int32_t Mechanism = 3;  // 0 auto, 1 anchor based, 2 anchor based repositioned, 3 composite data
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 };
 
-class TTransformFeatureGlyphDecomposeComposites : public TTransformFeatureNoSettings {
+class TTransformFeatureGlyphDecomposeComposites
+    : public TTransformStep<TTransformFeatureNoSettings, TFeature::fGlyphDecomposeComposites> {
  public:
   QM_TRANSFORM_STEP("GlyphDecompose")
-  TTransformFeatureGlyphDecomposeComposites() : TTransformFeatureNoSettings(TFeature::fGlyphDecomposeComposites) {}
 
  protected:
   void TransformLayer() override;
 };
 
-class TTransformFeatureOtherComments : public TBaseTransformFeature {
+class TTransformFeatureOtherComments : public TTransformStep<TBaseTransformFeature, TFeature::fOtherComments> {
  public:
   QM_TRANSFORM_STEP("OtherComments")
-  TTransformFeatureOtherComments() : TBaseTransformFeature(TFeature::fOtherComments) {}
   QString Content = QStringLiteral(
       "Add comments here. You can use it to add a description, hints or other valuable information about the use "
       "of the script.");
-  void ReadXMLProperty(const QDomElement& aChild) override;
-  QString AddToXMLString(const QString& aXML) const override;
-  QString ToFullString() const override;
+  QM_TRANSFORM_SETTINGS
 };
 
+#undef QM_TRANSFORM_SETTINGS
 #undef QM_TRANSFORM_STEP
 
 }  // namespace qm
