@@ -3,13 +3,16 @@
 // exporting it, beside fontTools doing the same (fonttools_peer.py): Noto
 // Serif Regular and the first font of Noto Sans CJK Regular's collection.
 // Each side runs as a child process of its own (our side bench_child), in
-// turn, and its peak is the child's own ru_maxrss. Counters: both medians of
-// the peak in megabytes and of the wall time, and ratio_to_fonttools, our
-// peak over fontTools'; the targets are 1.2 for the open and 1.5 for the
-// export.
+// turn, started by GNU time, which reports the child's ru_maxrss: a child
+// this program spawns itself counts this program's resident pages from
+// before its exec in its own ru_maxrss, which hid every peak below ours.
+// Counters: both medians of the peak in megabytes and of the wall time, and
+// ratio_to_fonttools, our peak over fontTools'; the targets are 1.2 for the
+// open and 1.5 for the export.
 #include <benchmark/benchmark.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -24,6 +27,7 @@ namespace {
 
 const QString kPeer = QStringLiteral(QM_SOURCE_DATA_DIR "/../bench/fonttools_peer.py");
 const QString kChild = QStringLiteral(QM_BENCH_CHILD);
+const QString kTime = QStringLiteral("/usr/bin/time");
 
 struct TFont {
   const char* Name;
@@ -31,6 +35,51 @@ struct TFont {
 };
 const TFont kFonts[] = {{"NotoSerif-Regular", "/usr/share/fonts/truetype/noto/NotoSerif-Regular.ttf"},
                         {"NotoSansCJK-Regular", "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc"}};
+
+// aProgram with aArguments started by GNU time, and the peak it gave in
+// megabytes (negative when it gave none).
+qmbench::TChildRun RunMeasured(const QString& aProgram, const QStringList& aArguments, double& aPeakMB) {
+  aPeakMB = -1;
+  QTemporaryDir dir;
+  const QString report = dir.filePath(QStringLiteral("peak"));
+  const qmbench::TChildRun run =
+      qmbench::RunChild(kTime, QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), report,
+                                           aProgram} +
+                                   aArguments);
+  QFile file(report);
+  if (file.open(QIODevice::ReadOnly)) {
+    bool ok = false;
+    const double kb = file.readAll().trimmed().split('\n').last().toDouble(&ok);
+    if (ok) aPeakMB = kb / 1024;
+  }
+  return run;
+}
+
+// Both sides run, fontTools first; false (the benchmark failed) when either
+// failed or gave no peak.
+bool RunBoth(benchmark::State& aState, const QStringList& aPeerArguments, const QStringList& aOurArguments,
+             std::vector<double>& aPeerPeaks, std::vector<double>& aOurPeaks, qmbench::TChildRun& aOur,
+             qmbench::TChildRun& aPeer) {
+  if (!QFileInfo::exists(kTime)) {
+    qmbench::Fail(aState, kTime + QStringLiteral(" is not installed (Debian's time)"));
+    return false;
+  }
+  double peerPeak = -1, ourPeak = -1;
+  aPeer = RunMeasured(QStringLiteral("/usr/bin/python3"), aPeerArguments, peerPeak);
+  aOur = RunMeasured(kChild, aOurArguments, ourPeak);
+  if (!aPeer.Ok || !aOur.Ok) {
+    qmbench::Fail(aState, !aPeer.Ok ? QStringLiteral("fontTools failed (is python3-fonttools installed?)")
+                                   : QStringLiteral("bench_child failed"));
+    return false;
+  }
+  if (peerPeak < 0 || ourPeak < 0) {
+    qmbench::Fail(aState, QStringLiteral("time reported no peak"));
+    return false;
+  }
+  aPeerPeaks.push_back(peerPeak);
+  aOurPeaks.push_back(ourPeak);
+  return true;
+}
 
 // The font both sides open: the file itself, or a collection's first font
 // written out on its own (by our splitter, once) into aDir.
@@ -68,13 +117,8 @@ void BM_PeakMemory(benchmark::State& aState) {
   }
   std::vector<double> ourPeaks, peerPeaks, ourTimes, peerTimes;
   for (auto _ : aState) {
-    const qmbench::TChildRun peer = qmbench::RunChild(QStringLiteral("/usr/bin/python3"), theirs);
-    const qmbench::TChildRun our = qmbench::RunChild(kChild, ours);
-    if (!peer.Ok || !our.Ok)
-      return qmbench::Fail(aState, !peer.Ok ? QStringLiteral("fontTools failed (is python3-fonttools installed?)")
-                                            : QStringLiteral("bench_child failed"));
-    peerPeaks.push_back(peer.PeakMB);
-    ourPeaks.push_back(our.PeakMB);
+    qmbench::TChildRun our, peer;
+    if (!RunBoth(aState, theirs, ours, peerPeaks, ourPeaks, our, peer)) return;
     peerTimes.push_back(peer.Seconds);
     ourTimes.push_back(our.Seconds);
     aState.SetIterationTime(our.Seconds);
@@ -99,14 +143,9 @@ void BM_PeakMemoryAtStart(benchmark::State& aState) {
   if (!QFileInfo::exists(kChild)) return qmbench::Fail(aState, kChild + QStringLiteral(" is not built"));
   std::vector<double> ourPeaks, peerPeaks;
   for (auto _ : aState) {
-    const qmbench::TChildRun peer =
-        qmbench::RunChild(QStringLiteral("/usr/bin/python3"), {kPeer, QStringLiteral("start")});
-    const qmbench::TChildRun our = qmbench::RunChild(kChild, {QStringLiteral("start")});
-    if (!peer.Ok || !our.Ok)
-      return qmbench::Fail(aState, !peer.Ok ? QStringLiteral("fontTools failed (is python3-fonttools installed?)")
-                                            : QStringLiteral("bench_child failed"));
-    peerPeaks.push_back(peer.PeakMB);
-    ourPeaks.push_back(our.PeakMB);
+    qmbench::TChildRun our, peer;
+    if (!RunBoth(aState, {kPeer, QStringLiteral("start")}, {QStringLiteral("start")}, peerPeaks, ourPeaks, our, peer))
+      return;
     aState.SetIterationTime(our.Seconds);
   }
   const double peak = qmbench::Median(ourPeaks), peerPeak = qmbench::Median(peerPeaks);
