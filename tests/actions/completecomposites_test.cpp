@@ -16,6 +16,7 @@
 #include "export/opentypeexporter.h"
 #include "glyphtools/composites/compositedefinitions.h"
 #include "glyphtools/composites/compositestores.h"
+#include "support/fontdatasuite.h"
 #include "tables/importtestsupport.h"
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
@@ -36,16 +37,8 @@ std::unique_ptr<TCommonCompositeMember> Member(std::initializer_list<int32_t> aC
 
 // The two-master document (1000 units, x-height 500, cap height 700; "square"
 // is U+0041) with a few more glyphs drawn alike at both masters.
-class CompleteComposites : public TLayerFixture {
+class CompleteComposites : public qmtest::FontDataSuiteOf<TLayerFixture> {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override {
     TLayerFixture::SetUp();
     if (IsSkipped()) return;
@@ -104,7 +97,6 @@ class CompleteComposites : public TLayerFixture {
   }
 
   TCommonCompositesInstance fDefinitions;
-  static inline TdmGlobalNon* sModule = nullptr;
 };
 
 }  // namespace
@@ -328,18 +320,7 @@ TEST_F(CompleteComposites, DamagedAnchorRecordsRaiseAndChangeNothing) {
 
 namespace {
 
-class CompleteCompositesDejaVu : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static inline TdmGlobalNon* sModule = nullptr;
-};
+class CompleteCompositesDejaVu : public qmtest::FontDataSuite {};
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "support/fontdatasuite.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 
@@ -33,16 +34,8 @@ const char* const kData = R"({"version": 1, "glyphs": [
   {"name": "A", "codepoints": ["0041"], "anchors": {"top": ["acutecomb"], "bottom": []}},
   {"name": "acutecomb", "codepoints": ["0301"], "anchors": {"top": []}}]})";
 
-class SetAnchorsAction : public TLayerFixture {
+class SetAnchorsAction : public qmtest::FontDataSuiteOf<TLayerFixture> {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override {
     TLayerFixture::SetUp();
     if (IsSkipped()) return;
@@ -60,7 +53,6 @@ class SetAnchorsAction : public TLayerFixture {
 
   TSAAnchorData fData;
   TGlyphContainer* fCapital = nullptr;
-  static inline TdmGlobalNon* sModule = nullptr;
 };
 
 }  // namespace

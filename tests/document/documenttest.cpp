@@ -6,18 +6,6 @@ namespace qmtest {
 
 using namespace qm;
 
-TdmGlobalNon* WithReferenceData::sModule = nullptr;
-
-void WithReferenceData::SetUpTestSuite() {
-  sModule = new TdmGlobalNon();
-  sModule->InitFontData();
-}
-
-void WithReferenceData::TearDownTestSuite() {
-  delete sModule;
-  sModule = nullptr;
-}
-
 void WithOpenDocument::SetUp() {
   doc.FontMasters().AddDefault();
   doc.BeginUpdate();

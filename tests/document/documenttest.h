@@ -13,19 +13,12 @@
 
 #include "document/documentassert.h"
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
+#include "support/fontdatasuite.h"
 
 namespace qmtest {
 
 // A suite whose tests need the Unicode data and the glyph-name lists.
-class WithReferenceData : public ::testing::Test {
- protected:
-  static void SetUpTestSuite();
-  static void TearDownTestSuite();
-
- private:
-  static qm::TdmGlobalNon* sModule;
-};
+using WithReferenceData = FontDataSuite;
 
 // A document with one master whose glyphs the test adds by name and code
 // points; the test body runs inside an update bracket closed without events.

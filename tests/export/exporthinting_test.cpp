@@ -10,7 +10,6 @@
 #include <QTemporaryDir>
 
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
@@ -43,8 +42,7 @@ TEST(ExportHinting, TheDefaultSettingKeepsTheFontsOwnHinting) {
       {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf", false},
       {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf", true},
   };
-  TdmGlobalNon module;
-  module.InitFontData();
+  qmtest::TReferenceData data;
   AppSettings().FontExportForceNotdef = true;
   QTemporaryDir dir;
   for (const auto& c : cases) {

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "document/fontcontainer.h"
-#include "document/globaldatamodulenon.h"
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "export/woffexporter.h"
@@ -23,6 +22,7 @@
 #include "outline/outlineelements.h"
 #include "variations/variations.masters.h"
 #include "layout/tablerwtestsupport.h"
+#include "support/fontdatasuite.h"
 #include "support/testsupport.h"
 #include "tables/importtestsupport.h"
 
@@ -33,7 +33,9 @@ namespace {
 const QString kPython = QStringLiteral("/usr/bin/python3");
 const QString kOts = QStringLiteral("/usr/bin/ots-sanitize");
 
-class VariableFixtureExport : public ::testing::TestWithParam<bool> {
+// PostScript outputs take their glyph names from the glyph list the program
+// loads at start-up.
+class VariableFixtureExport : public qmtest::FontDataSuiteOf<::testing::TestWithParam<bool>> {
  protected:
   void SetUp() override {
     if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
@@ -42,13 +44,8 @@ class VariableFixtureExport : public ::testing::TestWithParam<bool> {
         tablerwtest::RunTool(kPython, {qmtest::FixturePath(QStringLiteral("make_variable_font.py")), fixture});
     if (made.ExitCode != 0) GTEST_SKIP() << "fontTools cannot build the fixture: " << made.Output.toStdString();
     AppSettings().FontExportForceNotdef = true;
-    // PostScript outputs take their glyph names from the glyph list the
-    // program loads at start-up.
-    data = std::make_unique<TdmGlobalNon>();
-    data->InitFontData();
   }
   QString fixture;
-  std::unique_ptr<TdmGlobalNon> data;
 };
 
 }  // namespace
@@ -162,13 +159,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, VariableStatAxesExport, ::testing::Values(fals
 // WOFF2), both decomposed glyphs still vary as the fixture's: at every master
 // location and at each axis's ends fontTools draws both fonts alike, and
 // both pass ots-sanitize.
-class VariableCompositeCFF2Export : public ::testing::TestWithParam<bool> {
+class VariableCompositeCFF2Export : public qmtest::FontDataSuiteOf<::testing::TestWithParam<bool>> {
  protected:
   void SetUp() override {
     if (!QFileInfo::exists(kPython) || !QFileInfo::exists(kOts)) GTEST_SKIP() << "python3 or ots-sanitize is missing";
     AppSettings().FontExportForceNotdef = true;
-    data = std::make_unique<TdmGlobalNon>();
-    data->InitFontData();
   }
 
   static const TContour& FirstContour(const TOutlineBase& aOutline, bool aLast) {
@@ -209,7 +204,6 @@ class VariableCompositeCFF2Export : public ::testing::TestWithParam<bool> {
     aDoc.EndUpdate();
   }
 
-  std::unique_ptr<TdmGlobalNon> data;
 };
 
 TEST_P(VariableCompositeCFF2Export, DecomposedMembersKeepTheirVariations) {

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 
-#include "document/globaldatamodulenon.h"
 #include "document/glyphcontainer.h"
 #include "fontdata/fontdata.streams.h"
 #include "layout/otlf.tableoptimizer.h"
@@ -80,18 +79,6 @@ TLayoutDocument::TPendingDeletion::TPendingDeletion(TLayoutDocument& aDocument, 
 TLayoutDocument::TPendingDeletion::~TPendingDeletion() {
   for (int id : fGlyphIds) fDocument.Glyph(id)->ChangeStates({}, {TGlyphContainerState::gsDeletePending});
   fDocument.Font.EndUpdate(false);
-}
-
-TdmGlobalNon* TFontDataSuite::sModule = nullptr;
-
-void TFontDataSuite::SetUpTestSuite() {
-  sModule = new TdmGlobalNon();
-  sModule->InitFontData();
-}
-
-void TFontDataSuite::TearDownTestSuite() {
-  delete sModule;
-  sModule = nullptr;
 }
 
 void AddNamedGlyphs(TFontContainer& aFont, std::initializer_list<const char*> aNames,

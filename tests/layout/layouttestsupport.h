@@ -17,13 +17,13 @@
 #include "layout/featureset.h"
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
+#include "support/fontdatasuite.h"
 
 namespace qm {
 class TBaseLayer;
 class TTableOptimizer;
 class TGlyphRun;
 class TScriptSegment;
-class TdmGlobalNon;
 }  // namespace qm
 
 namespace layouttest {
@@ -162,14 +162,7 @@ class TLayoutDocument {
 
 // Suites whose tests shape text: the reference data (Unicode data, the
 // shaping plans) is set up once per suite.
-class TFontDataSuite : public ::testing::Test {
- protected:
-  static void SetUpTestSuite();
-  static void TearDownTestSuite();
-
- private:
-  static TdmGlobalNon* sModule;
-};
+using TFontDataSuite = qmtest::FontDataSuite;
 
 // Glyphs of the names appended to the font inside one update: those named
 // in aMarks are marks, the others bases.

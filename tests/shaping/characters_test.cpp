@@ -19,6 +19,7 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
@@ -27,17 +28,8 @@ namespace {
 
 using OT = TGlyphOpenTypeType;
 
-class CharacterSteps : public ::testing::Test {
+class CharacterSteps : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     doc.BeginUpdate();
     Glyph(".notdef", -1);
@@ -100,11 +92,9 @@ class CharacterSteps : public ::testing::Test {
     return lines;
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
   std::unique_ptr<TGlyphRun> run;
 };
-TdmGlobalNon* CharacterSteps::sModule = nullptr;
 
 TEST_F(CharacterSteps, MirroringInRightToLeftSegments) {
   struct Case {

@@ -34,6 +34,7 @@
 #include "layout/otlf.gpos.pair.h"
 #include "realfontsupport.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 #include "variations/fontvariationmetrics.h"
 
 using namespace qm;
@@ -261,17 +262,8 @@ std::string FirstDifference(const QStringList& aWith, const QStringList& aWithou
   return QStringLiteral("%1 lines against %2").arg(aWith.size()).arg(aWithout.size()).toStdString();
 }
 
-class ShapingCorpus : public ::testing::Test {
+class ShapingCorpus : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   // Each font imported once; nothing when it is not installed.
   TFontContainer* Font(const QString& aFont) {
     auto found = fFonts.find(aFont);
@@ -283,10 +275,8 @@ class ShapingCorpus : public ::testing::Test {
     return found->second.get();
   }
 
-  static TdmGlobalNon* sModule;
   std::map<QString, std::unique_ptr<TFontContainer>> fFonts;
 };
-TdmGlobalNon* ShapingCorpus::sModule = nullptr;
 
 }  // namespace
 

@@ -21,6 +21,7 @@
 #include "outline/outlinetesthelpers.h"
 #include "overlap/strokeexpand.types.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 #include "variations/variations.masters.h"
 #include "variations/variations.layers.h"
 #include "support/testsupport.h"
@@ -44,17 +45,8 @@ TOTGPOSValue Value(int xp, int yp, int xa, int ya) {
 
 // A small document of named glyphs with explicit classes and code points,
 // the Unicode data loaded once, and a run on it.
-class Shaping : public ::testing::Test {
+class Shaping : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     doc.BeginUpdate();
     Glyph(".notdef", OT::gotBase, -1);
@@ -143,11 +135,9 @@ class Shaping : public ::testing::Test {
     return c;
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
   std::unique_ptr<TGlyphRun> run;
 };
-TdmGlobalNon* Shaping::sModule = nullptr;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 #include "variations/variations.masters.h"
@@ -25,17 +26,8 @@ namespace {
 
 using OT = TGlyphOpenTypeType;
 
-class RunLayout : public ::testing::Test {
+class RunLayout : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     doc.GlobalMetrics().fUnitsPerEm = 1000;
     doc.BeginUpdate();
@@ -91,12 +83,10 @@ class RunLayout : public ::testing::Test {
     return places.join(QLatin1Char(' '));
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
   TVariationMetricsInterpolated metrics{TVarTuple{}};
   std::unique_ptr<TGlyphRun> run;
 };
-TdmGlobalNon* RunLayout::sModule = nullptr;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "outline/outlinetesthelpers.h"
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.glyphrun.paint.h"
+#include "support/fontdatasuite.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.axes.h"
 #include "variations/variations.layers.h"
@@ -28,17 +29,8 @@ constexpr TAlphaColor kRed = 0xFFFF0000u;
 constexpr TAlphaColor kGreen = 0xFF00FF00u;
 constexpr TAlphaColor kBlue = 0xFF0000FFu;
 
-class RunPaint : public ::testing::Test {
+class RunPaint : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     doc.GlobalMetrics().fUnitsPerEm = 1000;
     doc.VariationAxes().AddVariationAxis();
@@ -104,12 +96,10 @@ class RunPaint : public ::testing::Test {
     return nullptr;
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
   TVariationMetricsInterpolated metrics{TVarTuple{}};
   std::unique_ptr<TGlyphRun> run;
 };
-TdmGlobalNon* RunPaint::sModule = nullptr;
 
 TAlphaColor Px(const QImage& aImage, int x, int y) { return aImage.pixel(x, y); }
 

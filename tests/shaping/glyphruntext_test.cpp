@@ -20,23 +20,15 @@
 #include "outline/outlinebase.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
 
 namespace {
 
-class RunText : public ::testing::Test {
+class RunText : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     doc.BeginUpdate();
     Glyph(".notdef", -1);
@@ -102,11 +94,9 @@ class RunText : public ::testing::Test {
     return tags.join(QLatin1Char(','));
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
   std::unique_ptr<TGlyphRun> run;
 };
-TdmGlobalNon* RunText::sModule = nullptr;
 
 TEST_F(RunText, EscapesOfTypedText) {
   struct Case {

@@ -19,6 +19,7 @@
 #include "shaping/shaping.glyphrun.h"
 #include "shaping/shaping.indic.h"
 #include "shaping/shaping.plan.h"
+#include "support/fontdatasuite.h"
 
 using namespace qm;
 
@@ -299,16 +300,8 @@ namespace {
 
 // A document with Devanagari, Tamil and Malayalam glyphs (and, unless told
 // otherwise, a dotted circle), and segments of its characters.
-class IndicSteps : public ::testing::Test {
+class IndicSteps : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override { Build(doc, true); }
 
   static void Build(TFontContainer& aDoc, bool aWithCircle) {
@@ -342,10 +335,8 @@ class IndicSteps : public ::testing::Test {
     return s;
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
 };
-TdmGlobalNon* IndicSteps::sModule = nullptr;
 
 }  // namespace
 

@@ -16,23 +16,15 @@
 #include "outline/glyphlayers.h"
 #include "outline/outlinemetrics.h"
 #include "shaping/shaping.memberkerning.h"
+#include "support/fontdatasuite.h"
 #include "variations/variations.masters.h"
 
 using namespace qm;
 
 namespace {
 
-class MemberKerning : public ::testing::Test {
+class MemberKerning : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-
   void SetUp() override {
     master = doc.FontMasters().AddDefault();
     doc.LayerInstance().SetLayer(master);
@@ -65,12 +57,10 @@ class MemberKerning : public ::testing::Test {
     return g;
   }
 
-  static TdmGlobalNon* sModule;
   TFontContainer doc;
   TFontMaster* master = nullptr;
   TGlyphContainer *A = nullptr, *B = nullptr, *alef = nullptr;
 };
-TdmGlobalNon* MemberKerning::sModule = nullptr;
 
 }  // namespace
 

@@ -11,6 +11,7 @@
 #include "layout/featureset.h"
 #include "realfontsupport.h"
 #include "shaping/shaping.glyphrun.h"
+#include "support/fontdatasuite.h"
 #include "variations/fontvariationmetrics.h"
 #include "variations/variations.layers.h"
 
@@ -46,20 +47,8 @@ QStringList ShapeWithDefaultPlan(TFontContainer& aFont, const QString& aText, co
   return glyphs;
 }
 
-class PlanRealFont : public ::testing::Test {
- protected:
-  // The module's start-up installs the plans.
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
-  static TdmGlobalNon* sModule;
-};
-TdmGlobalNon* PlanRealFont::sModule = nullptr;
+// The data module's start-up installs the plans.
+class PlanRealFont : public qmtest::FontDataSuite {};
 
 }  // namespace
 

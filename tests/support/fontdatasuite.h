@@ -7,8 +7,10 @@
 namespace qmtest {
 
 // A suite whose tests read the scripts and Unicode data of the global data
-// module: made once for the suite, as loading it takes a while.
-class FontDataSuite : public ::testing::Test {
+// module: made once for the suite, as loading it takes a while. TFixture is
+// the fixture it extends.
+template <class TFixture = ::testing::Test>
+class FontDataSuiteOf : public TFixture {
  protected:
   static void SetUpTestSuite() {
     sModule = new qm::TdmGlobalNon();
@@ -20,5 +22,7 @@ class FontDataSuite : public ::testing::Test {
   }
   static inline qm::TdmGlobalNon* sModule = nullptr;
 };
+
+using FontDataSuite = FontDataSuiteOf<>;
 
 }  // namespace qmtest

@@ -19,6 +19,7 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "support/fontdatasuite.h"
 #include "tables/importtestsupport.h"
 #include "tables/opentypeimporter.h"
 #include "tables/tablecmap.h"
@@ -633,16 +634,8 @@ TEST(Importer, RandomlyDamagedRealFontsFailCleanly) {
 namespace {
 
 // Generated names need the glyph-name lists of the reference data.
-class ImporterNaming : public ::testing::Test {
+class ImporterNaming : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   static QString NamesAfter(const std::vector<SfntTable>& aTables, TFixGlyphNames aFix) {
     TFontContainer doc;
     EXPECT_EQ(Import(qmtest::BuildSfnt(aTables), doc, TImportContext::Normal,
@@ -652,9 +645,7 @@ class ImporterNaming : public ::testing::Test {
     for (TGlyphContainer* g : doc) names << g->Name();
     return names.join(QLatin1Char(' '));
   }
-  static TdmGlobalNon* sModule;
 };
-TdmGlobalNon* ImporterNaming::sModule = nullptr;
 
 }  // namespace
 

@@ -13,19 +13,12 @@
 #include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
+#include "support/fontdatasuite.h"
 
 namespace qmtest {
 
-class CategoryTest : public ::testing::Test {
+class CategoryTest : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new qm::TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override { doc.FontMasters().AddDefault(); }
 
   qm::TGlyphContainer* Add(const char* aName, std::initializer_list<int64_t> aCodepoints = {}) {
@@ -44,9 +37,6 @@ class CategoryTest : public ::testing::Test {
   }
 
   qm::TFontContainer doc;
-
- private:
-  static inline qm::TdmGlobalNon* sModule = nullptr;
 };
 
 }  // namespace qmtest

@@ -19,6 +19,7 @@
 #include "overview/categories/category.glyphs.h"
 #include "overview/categorytree/categorytree.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "support/fontdatasuite.h"
 #include "tables/opentypeimporter.h"
 
 using namespace qm;
@@ -27,16 +28,8 @@ namespace {
 
 constexpr const char* kNoto = "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf";
 
-class CategoryTree : public ::testing::Test {
+class CategoryTree : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override {
     AppSettings().OverviewColCat.clear();
     doc.FontMasters().AddDefault();
@@ -52,9 +45,6 @@ class CategoryTree : public ::testing::Test {
     return category;
   }
   TFontContainer doc;
-
- private:
-  static inline TdmGlobalNon* sModule = nullptr;
 };
 
 // Records what the drops ask for.

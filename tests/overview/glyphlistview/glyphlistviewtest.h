@@ -18,19 +18,12 @@
 #include "outline/outlinemetrics.h"
 #include "overview/categories/categories.resultset.h"
 #include "overview/glyphlistview/glyphlistview.h"
+#include "support/fontdatasuite.h"
 
 namespace qmtest {
 
-class GridTest : public ::testing::Test {
+class GridTest : public qmtest::FontDataSuite {
  protected:
-  static void SetUpTestSuite() {
-    sModule = new qm::TdmGlobalNon();
-    sModule->InitFontData();
-  }
-  static void TearDownTestSuite() {
-    delete sModule;
-    sModule = nullptr;
-  }
   void SetUp() override { doc.FontMasters().AddDefault(); }
 
   qm::TGlyphContainer* Add(const QString& aName, std::initializer_list<int64_t> aCodepoints = {}) {
@@ -72,9 +65,6 @@ class GridTest : public ::testing::Test {
   }
 
   qm::TFontContainer doc;
-
- private:
-  static inline qm::TdmGlobalNon* sModule = nullptr;
 };
 
 }  // namespace qmtest
