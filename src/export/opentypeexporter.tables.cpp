@@ -1005,9 +1005,15 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
     copy.EndUpdate(false);
     throw;
   }
-  // The copy's closing bracket resets every glyph's states, and the file is
-  // put together from the built tables alone, which hold no part of the
-  // copy: the bracket closes on a side thread meanwhile. Its error comes
+  // The copy's bracket closes on a side thread while the file is put
+  // together. The CFF table still reads the copy then: it encodes its
+  // charstrings from the glyphs' names, outlines and advance widths as it is
+  // written. The close touches none of that: it clears the glyph and layer
+  // states, which no table reads while written, and it removes and renumbers
+  // no glyph, since none was added or removed inside this bracket (the
+  // copy's glyphs are settled in brackets of their own before it opens) and
+  // BuildTables renumbered them. A table that read states while written, or
+  // a glyph added or removed in here, would race with it. Its error comes
   // first, as when it closed before the file was written.
   TAlongside closing([&copy] { copy.EndUpdate(false); });
   std::exception_ptr error;

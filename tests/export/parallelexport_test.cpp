@@ -157,6 +157,34 @@ TEST(ParallelExport, LayoutTablesWrittenAlongsideAreTheBytesOfAnInlineRun) {
   if (exported == 0) GTEST_SKIP() << "no font installed";
 }
 
+// A CFF table encodes its charstrings from the export's copy of the document
+// while the sfnt is put together and the copy's bracket closes on a side
+// thread: the close must write nothing the encoder reads (the thread checker
+// runs this suite). A CFF font and a TrueType font with composites, both
+// written as CFF: the bytes are those of an export made inside a side work
+// of its own, where the bracket closes inline before the file is written.
+TEST(ParallelExport, CFFWrittenAsTheCopyClosesIsTheFontOfAnInlineRun) {
+  AppSettings().FontExportForceNotdef = true;
+  const int exported = qmtest::ForEachInstalledFont(
+      {"/usr/share/fonts/opentype/cantarell/Cantarell-Regular.otf",
+       "/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"},
+      [](TFontContainer& doc) {
+        TCustomTTFExportOptions options;
+        options.ExportAsCFF = true;
+        const QByteArray spread = qmtest::ExportToBytes(doc, options);
+        QByteArray inlineClose;
+        TAlongside outer([&] { inlineClose = qmtest::ExportToBytes(doc, options); });
+        outer.Wait();
+        ASSERT_GE(spread.size(), 12);
+        EXPECT_EQ(spread.left(4), QByteArray("OTTO"));
+        const int tables = (uchar(spread[4]) << 8) | uchar(spread[5]);
+        EXPECT_TRUE(spread.mid(12, 16 * tables).contains("CFF "));
+        EXPECT_EQ(spread.size(), inlineClose.size());
+        EXPECT_TRUE(spread == inlineClose);
+      });
+  if (exported == 0) GTEST_SKIP() << "no font installed";
+}
+
 // A layout table that cannot be written fails the export with its own
 // message, from the side thread as inline, and the side thread is free
 // again.
