@@ -565,12 +565,7 @@ TCFFLayerOutline CFFLayerOutline(TGlyphContainer& aGlyph, const TBaseLayer* aLay
 }
 
 void TCFFFontEntry::PrepareForSave(TStream* aCharStringsAt) {
-  fCharStringsInPlace = -1;
-  fCharSetStream.Clear();
-  fCharStringHead.Clear();
-  fCharStringStream.Clear();
-  fSubroutineStream.Clear();
-  fPrivateDictStream.Clear();
+  ClearSaveStreams();
   if (FontContainer) {
     const TBaseLayer* layer = fParent->LayerInstance;
     if (!layer) layer = FontContainer->FontMasters().DefaultMaster();

@@ -18,27 +18,11 @@
 #include "outline/outlinetesthelpers.h"
 #include "overlap/strokeexpand.types.h"
 #include "painterharness.h"
+#include "support/imagecompare.h"
 
 namespace qmtest {
 
 namespace {
-
-// Channels apart by at most aTolerance everywhere.
-::testing::AssertionResult SameWithin(const QImage& aA, const QImage& aB, int aTolerance) {
-  if (aA.size() != aB.size()) return ::testing::AssertionFailure() << "sizes differ";
-  int worst = 0, count = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < aA.height(); ++y)
-    for (int x = 0; x < aA.width(); ++x) {
-      const QRgb a = aA.pixel(x, y), b = aB.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      worst = std::max(worst, d);
-      if (d > aTolerance && count++ == 0) firstX = x, firstY = y;
-    }
-  if (count == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << count << " pixels apart, worst by " << worst << ", first at " << firstX
-                                       << ", " << firstY;
-}
 
 int PixelsApart(const QImage& aA, const QImage& aB) {
   int count = 0;

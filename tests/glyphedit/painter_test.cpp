@@ -4,20 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
-
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <thread>
 #include <tuple>
-#include <cmath>
 
 #include "document/guidelinesettings.h"
 #include "document/quillmarkprojectsettings.h"
-#include "painterharness.h"
 #include "foundation/applicationsettings.h"
 #include "glyphedit/glyphedit.painter.h"
 #include "outline/drawitdirect.h"
 #include "outline/outlinemetrics.h"
+#include "painterharness.h"
+#include "support/imagecompare.h"
 
 using namespace qm;
 using qmtest::SettingsGuard;
@@ -36,12 +36,11 @@ TEST(PainterSizes, TablesAt96And144PPI) {
     const TPainterSizes s = TPainterSizes::ForPPI(r.ppi, 16, true);
     EXPECT_DOUBLE_EQ(s.DPIValueS1, r.s1);
     EXPECT_DOUBLE_EQ(s.DPIValueS1D5, r.s1d5);
-    EXPECT_EQ(std::vector<int>({s.DPIValue2, s.DPIValue3, s.DPIValue4, s.DPIValue6, s.DPIValue8, s.DPIValue10,
-                                s.DPIValue12, s.IndicatorSizeDiv2, s.WorkingPointHalfSize,
-                                s.WorkingPointSkewHalfSizeSmall, s.WorkingPointSkewHalfSizeLarge, s.WorkDist,
-                                s.RulerSize}),
-              std::vector<int>({r.v2, r.v3, r.v4, r.v6, r.v8, r.v10, r.v12, r.ind, r.hp, r.skS, r.skL, r.work,
-                                r.ruler}));
+    EXPECT_EQ(
+        std::vector<int>({s.DPIValue2, s.DPIValue3, s.DPIValue4, s.DPIValue6, s.DPIValue8, s.DPIValue10, s.DPIValue12,
+                          s.IndicatorSizeDiv2, s.WorkingPointHalfSize, s.WorkingPointSkewHalfSizeSmall,
+                          s.WorkingPointSkewHalfSizeLarge, s.WorkDist, s.RulerSize}),
+        std::vector<int>({r.v2, r.v3, r.v4, r.v6, r.v8, r.v10, r.v12, r.ind, r.hp, r.skS, r.skL, r.work, r.ruler}));
   }
   EXPECT_EQ(TPainterSizes::ForPPI(96, 16, false).RulerSize, 0);
 }
@@ -285,7 +284,8 @@ TEST_F(PainterTest, SuffixMetricsFromTheSuffixedReference) {
   EXPECT_EQ(std::find(texts.begin(), texts.end(), QStringLiteral("Baseline.sups 0")), texts.end());
   // The glyph's cap height line at y 200 (pixel 700) beside the font's.
   bool line = false;
-  for (const TPaintRecord& r : In('A', TPaintKind::Line)) line = line || (r.P1.y() == r.P2.y() && std::abs(r.P1.y() - 700) <= 1);
+  for (const TPaintRecord& r : In('A', TPaintKind::Line))
+    line = line || (r.P1.y() == r.P2.y() && std::abs(r.P1.y() - 700) <= 1);
   EXPECT_TRUE(line);
   // Without the suffix: the plain captions.
   glyph->SetName(QStringLiteral("square"));
@@ -490,24 +490,9 @@ TEST_F(EditorTest, PaintTheGlyphPreviewsTheDragOnACopy) {
 
 namespace qmtest {
 
-// Images equal but for anti-aliasing round-off where a kept transparent
-// image is composed instead of drawn in place: no channel apart by more than 3.
-::testing::AssertionResult NearlyEqual(const QImage& aA, const QImage& aB) {
-  if (aA.size() != aB.size()) return ::testing::AssertionFailure() << "sizes differ";
-  int worst = 0, count = 0;
-  for (int y = 0; y < aA.height(); ++y)
-    for (int x = 0; x < aA.width(); ++x) {
-      const QRgb a = aA.pixel(x, y), b = aB.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      worst = std::max(worst, d);
-      count += d > 3;
-    }
-  if (count == 0) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << count << " pixels apart, worst by " << worst;
-}
-
-// The cached frame equals the full one, and follows the view and the layer.
+// The cached frame equals the full one, and follows the view and the layer:
+// equal but for anti-aliasing round-off where a kept transparent image is
+// composed instead of drawn in place (no channel apart by more than 3).
 TEST_F(PainterTest, CachedFrameEqualsTheFullPaint) {
   h.Manager.Project().Grid().SetVisible(true);
   TGlyphLayerDesignHelper* helper = glyph->Layers().AddHelper(h.Doc().FontMasters().DefaultMaster(), "Sketch");
@@ -520,19 +505,22 @@ TEST_F(PainterTest, CachedFrameEqualsTheFullPaint) {
   P.fMovingLayer = moving.get();
   for (double ratio : {1.0, 1.5}) {
     Prepare();
-    EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio))) << ratio;
+    EXPECT_TRUE(SameWithin(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio), 3))
+        << ratio;
     // A second frame from the kept images, after the copy moved on.
     moving->Outline().Elements().TransMatrix(shift);
-    EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio))) << ratio;
+    EXPECT_TRUE(SameWithin(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio), 3))
+        << ratio;
     // The view scrolled: the kept images are rebuilt.
     F().H -= 37;
     Prepare();
-    EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio))) << ratio;
+    EXPECT_TRUE(SameWithin(P.PaintImageCached(QSize(600, 500), ratio), P.PaintImage(QSize(600, 500), ratio), 3))
+        << ratio;
   }
   // A setting the key does not see takes an explicit invalidation.
   h.Manager.Project().Grid().SetVisible(false);
   P.InvalidateStaticLayers();
-  EXPECT_TRUE(NearlyEqual(P.PaintImageCached(QSize(600, 500), 1), P.PaintImage(QSize(600, 500), 1)));
+  EXPECT_TRUE(SameWithin(P.PaintImageCached(QSize(600, 500), 1), P.PaintImage(QSize(600, 500), 1), 3));
   P.fMovingLayer = nullptr;
 }
 
@@ -550,7 +538,7 @@ TEST_F(PainterTest, NodesArrowsAndSelectedElements) {
   ASSERT_EQ(nodes.size(), 3u);
   EXPECT_EQ(nodes[0].Alignment, 6);
   EXPECT_EQ(nodes[1].Alignment, 7);
-  EXPECT_EQ(nodes[1].P1, QPointF(700, 400));  // (600, 500)
+  EXPECT_EQ(nodes[1].P1, QPointF(700, 400));              // (600, 500)
   EXPECT_EQ(In('E', TPaintKind::StrokePath).size(), 2u);  // outer and inner triangle
   // Not in element mode; there the selected elements are outlined in red.
   C().SetSelectionMode(TElementSelectionMode::smElement);
@@ -626,7 +614,7 @@ TEST_F(PainterTest, SelectionFramesAndHandles) {
   Sel().PointSelection().AddSelection(0, 3);
   Layer().InvalidateOwnSelectionBoundingBoxes();
   Paint();
-  EXPECT_EQ(In('E', TPaintKind::Rect).size(), 1u + 2u);  // the frame, two handle outlines
+  EXPECT_EQ(In('E', TPaintKind::Rect).size(), 1u + 2u);                                // the frame, two handle outlines
   EXPECT_EQ(handles(), std::vector<QPointF>({QPointF(700, 900), QPointF(200, 900)}));  // y 0 at pixel 900
   // The same at zoom 0.006: 3 pixels wide, the handles spread over 20.
   F().Zoom = 0.006;

@@ -21,6 +21,7 @@
 #include <cstdlib>
 
 #include "glyphedit/glyphedit.painter.h"
+#include "support/imagecompare.h"
 #include "support/testsupport.h"
 
 namespace qmtest {
@@ -70,23 +71,12 @@ inline ::testing::AssertionResult MatchesGolden(const QImage& aFrame, const char
   if (golden.size() != frame.size())
     return ::testing::AssertionFailure() << name.toStdString() << ": size " << frame.width() << "x" << frame.height()
                                          << ", golden " << golden.width() << "x" << golden.height();
-  int worst = 0, count = 0, firstX = -1, firstY = -1;
-  for (int y = 0; y < frame.height(); ++y)
-    for (int x = 0; x < frame.width(); ++x) {
-      const QRgb a = frame.pixel(x, y), b = golden.pixel(x, y);
-      const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                              std::abs(qBlue(a) - qBlue(b)), std::abs(qAlpha(a) - qAlpha(b))});
-      worst = std::max(worst, d);
-      if (d > 2 && count++ == 0) {
-        firstX = x;
-        firstY = y;
-      }
-    }
-  if (count == 0) return ::testing::AssertionSuccess();
+  const TPixelDifference diff = ComparePixels(frame, golden, 2);
+  if (diff.Count == 0) return ::testing::AssertionSuccess();
   const QString actual = TestOutputPath(QStringLiteral("actual_") + name);
   frame.save(actual, "PNG");
-  return ::testing::AssertionFailure() << name.toStdString() << ": " << count << " pixels differ, worst by " << worst
-                                       << ", first at (" << firstX << ", " << firstY << "); this frame is "
+  return ::testing::AssertionFailure() << name.toStdString() << ": " << diff.Count << " pixels differ, worst by " << diff.Worst
+                                       << ", first at (" << diff.FirstX << ", " << diff.FirstY << "); this frame is "
                                        << actual.toStdString();
 }
 
