@@ -88,7 +88,7 @@ TFixture& Fixture() {
 
 TOutlineDrawOptions Options() {
   TOutlineDrawOptions o;
-  o.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  o.GlyphOutlineMode = TGlyphOutlineMode::gomWinding;
   o.FillOutline = true;
   o.FillColor = 0xFF000000u;
   o.FillBackground = true;

@@ -406,7 +406,7 @@ void TFontContainer::InitOutlineDrawOptions(TOutlineDrawOptions& aOutlineDrawOpt
   aOutlineDrawOptions.GlyphOutlineMode = aGlyphOutlineMode;
   aOutlineDrawOptions.FillOutline = aFilledOutline;
   aOutlineDrawOptions.PaletteIndex = ColorPaletteIndex();
-  if (aGlyphOutlineMode == TGlyphOutlineMode::gomFMX_OpenContours) {
+  if (aGlyphOutlineMode == TGlyphOutlineMode::gomOpenContours) {
     const int32_t width = fGlobalMetrics->fUnitsPerEm / (aInEditor ? 128 : 256);
     // Half away from zero, as the screen scaling rounds.
     const double scaled = std::round(width * (aCurrentPPI / 96.0));
@@ -438,8 +438,8 @@ QString TFontContainer::GetDisplayName() {
 
 TGlyphOutlineMode TFontContainer::OutlineMode(TOpenContours aOpenContours, int32_t aGlyphOutlineFillMode) {
   if (aOpenContours == TOpenContours::ocSingleStroke || aOpenContours == TOpenContours::ocDoubleStroke)
-    return TGlyphOutlineMode::gomFMX_OpenContours;
-  return aGlyphOutlineFillMode != 0 ? TGlyphOutlineMode::gomFMX_Alternate : TGlyphOutlineMode::gomFMX_Winding;
+    return TGlyphOutlineMode::gomOpenContours;
+  return aGlyphOutlineFillMode != 0 ? TGlyphOutlineMode::gomAlternate : TGlyphOutlineMode::gomWinding;
 }
 
 void TFontContainer::DoProgress(const QString& aActivity, int32_t aPercentage) {

@@ -19,7 +19,7 @@ static_assert(sizeof(TInterpolationIssues) == 1 && sizeof(TAnchorFlags) == 1);
 static_assert(sizeof(TGlyphPropertyFlags) == 2);
 static_assert(sizeof(TGlyphContainerStates) == 4);
 
-std::atomic<TGlyphOutlineMode> DefaultOutlineMode{TGlyphOutlineMode::gomFMX_Winding};
+std::atomic<TGlyphOutlineMode> DefaultOutlineMode{TGlyphOutlineMode::gomWinding};
 std::atomic<int32_t> FlattenedDrawMethod{2};
 std::atomic<int32_t> FlattenedSuperSample{3};
 

@@ -212,9 +212,9 @@ QM_ENUM_LAST(TGlyphDrawMode, gdmColorSBIX)
 
 // Fill rule of drawn outlines.
 enum class TGlyphOutlineMode : uint8_t {
-  gomNotInitialized, gomFMX_Winding, gomFMX_Alternate, gomFMX_OpenContours
+  gomNotInitialized, gomWinding, gomAlternate, gomOpenContours
 };
-QM_ENUM_LAST(TGlyphOutlineMode, gomFMX_OpenContours)
+QM_ENUM_LAST(TGlyphOutlineMode, gomOpenContours)
 
 enum class TOpenContourMode : uint8_t { ocmOpen, ocmClose, ocmExclude };
 QM_ENUM_LAST(TOpenContourMode, ocmExclude)

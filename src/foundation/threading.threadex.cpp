@@ -202,8 +202,8 @@ void TThreadEx::Construct(const QString& aName, bool aSuspended, bool aNeedsCom)
   fOwnerPid = static_cast<int>(::getpid());
   fName = aName + QStringLiteral(".@") + QString::number(reinterpret_cast<quintptr>(this));
   fSuspended = aSuspended;
-  fVCLThread.reset(new TSubThread(this, aNeedsCom));
-  TSubThread* sub = fVCLThread.get();
+  fSubThread.reset(new TSubThread(this, aNeedsCom));
+  TSubThread* sub = fSubThread.get();
   sub->fThread = std::thread([sub] { sub->Execute(); });
   // The id is known (and the thread registered) before the constructor returns.
   std::unique_lock<std::mutex> lock(fStartMutex);
@@ -216,12 +216,12 @@ TThreadEx::~TThreadEx() {
   if (!InOwnerProcess()) {
     // A forked child: the inner thread is not there to join; let its handle go.
     static std::vector<std::thread>* const orphans = new std::vector<std::thread>;
-    if (fVCLThread) orphans->push_back(std::move(fVCLThread->fThread));
+    if (fSubThread) orphans->push_back(std::move(fSubThread->fThread));
     return;
   }
   const uint32_t id = ThreadId();
   TThreadList::SetThreadState(id, TThreadExWaitState::wsRunning, QStringLiteral("Destroying..."));
-  const bool ownThread = fVCLThread && fVCLThread->fThread.get_id() == std::this_thread::get_id();
+  const bool ownThread = fSubThread && fSubThread->fThread.get_id() == std::this_thread::get_id();
   // Not yet terminated is a programming error ("... is not yet terminated!!
   // terminate TThreadEx before calling "inherited Destroy"!"), but the thread
   // must not outlive us. The wait keeps the synchronized calls running even
@@ -229,11 +229,11 @@ TThreadEx::~TThreadEx() {
   // while the worker waits in Synchronize for this (main) thread.
   if (!fTerminated.load()) Terminate();
   if (!ownThread) WaitFor();
-  if (fVCLThread && fVCLThread->fThread.joinable()) {
+  if (fSubThread && fSubThread->fThread.joinable()) {
     if (ownThread)
-      fVCLThread->fThread.detach();  // freed from its own Execute: it ends right after
+      fSubThread->fThread.detach();  // freed from its own Execute: it ends right after
     else
-      fVCLThread->fThread.join();
+      fSubThread->fThread.join();
   }
   TThreadList::SetThreadState(id, TThreadExWaitState::wsTerminated, QStringLiteral("Destroyed"));
 }
@@ -291,7 +291,7 @@ bool TThreadEx::WaitFor(uint32_t uTimeOut) {
 void TThreadEx::TerminateAndWait() {
   if (!InOwnerProcess()) return;
   if (!fTerminated.load()) Terminate();
-  if (fVCLThread && fVCLThread->fThread.get_id() == std::this_thread::get_id()) return;
+  if (fSubThread && fSubThread->fThread.get_id() == std::this_thread::get_id()) return;
   WaitFor();
 }
 

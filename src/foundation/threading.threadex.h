@@ -140,7 +140,7 @@ class TThreadEx : public TObjectEx {
   static bool CheckSynchronize();
   static void Sleep(uint32_t aMilliseconds);
 
-  TSubThread* VCLThread() const { return fVCLThread.get(); }
+  TSubThread* SubThread() const { return fSubThread.get(); }
   const QString& Name() const { return fName; }
   uint32_t ThreadId() const { return fThreadId.load(); }
   bool Finished() const { return fFinished.load(); }
@@ -158,7 +158,7 @@ class TThreadEx : public TObjectEx {
   friend class TSubThread;
   void Construct(const QString& aName, bool aSuspended, bool aNeedsCom);
 
-  std::unique_ptr<TSubThread> fVCLThread;
+  std::unique_ptr<TSubThread> fSubThread;
   QString fName;
   std::atomic<uint32_t> fThreadId{0};
   std::atomic<bool> fTerminated{false};

@@ -657,7 +657,7 @@ void WriteCrashReport(int aSignal, uint64_t aAddress) {
   w.Text("\r\n\r\n");
 
   w.Line("Additional Call Stack Information:");
-  w.Line("GetCallStackMadExcept:");
+  w.Line("GetCallStack:");
   w.Flush();
   WriteRawCallStack(w);
   w.Text("\r\n");
@@ -720,7 +720,7 @@ void WriteReport(int aSource, const QString& aMessage, uint64_t aAddress) {
     } catch (...) {
       stack = QStringLiteral("*Failed*");
     }
-    stack = QStringLiteral("GetCallStackMadExcept:") + cCrLf + stack;
+    stack = QStringLiteral("GetCallStack:") + cCrLf + stack;
     const QByteArray text = QByteArray("\xEF\xBB\xBF") + BuildText(aSource, aMessage, aAddress, stack, count).toUtf8();
 
     const QString folder = TSystemUtils::ErrorFolder();
@@ -1052,7 +1052,7 @@ QString TExceptionHandler::BuildReportText(int aSource, const QString& aMessage,
   } catch (...) {
     stack = QStringLiteral("*Failed*");
   }
-  return BuildText(aSource, aMessage, aAddress, QStringLiteral("GetCallStackMadExcept:") + cCrLf + stack,
+  return BuildText(aSource, aMessage, aAddress, QStringLiteral("GetCallStack:") + cCrLf + stack,
                    s.errorCount.load());
 }
 

@@ -544,10 +544,10 @@ void TGlyphEditPainter::DrawOutlineElements(const TBaseGlyphLayer& aLayer, const
   QPainterPath closed, open;
   aLayer.Outline().Elements().AddToPath(closed, open, aOptions, matrix);
   const Qt::FillRule rule =
-      aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomFMX_Alternate ? Qt::OddEvenFill : Qt::WindingFill;
+      aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomAlternate ? Qt::OddEvenFill : Qt::WindingFill;
   closed.setFillRule(rule);
   open.setFillRule(rule);
-  if (aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomFMX_OpenContours) {
+  if (aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomOpenContours) {
     if (aOptions.FillOutline) {
       TPainterPen pen;
       pen.Color = aOptions.FillColor;

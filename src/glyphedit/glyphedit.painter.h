@@ -322,7 +322,7 @@ class TGlyphEditPainter : public TGlyphEditPainterBase {
   double fItalicAngle = 0;
   // ---- display options of the frame
   TOpenContours fOpenContours = TOpenContours::ocExclude;
-  TGlyphOutlineMode fOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  TGlyphOutlineMode fOutlineMode = TGlyphOutlineMode::gomWinding;
   int32_t fGlyphFillAlpha = 26;
   bool fFilledOutline = true;
   TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode::gdmColorIfAvailable;

@@ -52,7 +52,7 @@ void TGlyphEditPainter::DrawPenContour() {
     options.FillOutline = false;
   }
   if (fUserDefinedContourOpen) {
-    options.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_OpenContours;
+    options.GlyphOutlineMode = TGlyphOutlineMode::gomOpenContours;
     options.OpenContourMode = TOpenContourMode::ocmOpen;
     open = true;
   }

@@ -63,7 +63,7 @@ void TCharacterRaster::PrepareOutline(TFontContainer& aFontContainer, const TBas
   if (layer && layer->Outline().HasOutlines()) {
     TOutlineDrawOptions options;
     aFontContainer.InitOutlineDrawOptions(options, 96, TGlyphDrawMode::gdmMonochrome,
-                                          TGlyphOutlineMode::gomFMX_Winding, true, false);
+                                          TGlyphOutlineMode::gomWinding, true, false);
     options.DrawLine = false;
     options.FillBackground = true;
     options.BackgroundColor = 0xFFFFFFFFu;

@@ -161,7 +161,7 @@ void DrawMetrics(TDrawCanvas& aCanvas, const TOutlineDrawOptions& aOptions, cons
 void PaintOutlinePaths(QPainter& aPainter, QPainterPath& aClosed, QPainterPath& aOpen,
                        const TOutlineDrawOptions& aOptions, const TOutlinePositionScaleTransformData& aData) {
   const TAlphaColor fill = aOptions.FillColor;
-  if (aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomFMX_OpenContours) {
+  if (aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomOpenContours) {
     if (aOptions.FillOutline) {
       const float width = ScaledStrokeWidth(aOptions.StrokeWidth, aData);
       StrokePath(aPainter, aClosed, fill, width);
@@ -169,7 +169,7 @@ void PaintOutlinePaths(QPainter& aPainter, QPainterPath& aClosed, QPainterPath& 
     }
   } else {
     // The fill rule travels with the path, never as a shared setting.
-    const Qt::FillRule rule = aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomFMX_Alternate ? Qt::OddEvenFill
+    const Qt::FillRule rule = aOptions.GlyphOutlineMode == TGlyphOutlineMode::gomAlternate ? Qt::OddEvenFill
                                                                                                 : Qt::WindingFill;
     aClosed.setFillRule(rule);
     aOpen.setFillRule(rule);
@@ -218,8 +218,8 @@ void PaintNodes(QPainter& aPainter, const TOutlineElements& aElements, const TOu
 }
 
 void CheckOutlineMode(TGlyphOutlineMode aMode) {
-  if (aMode != TGlyphOutlineMode::gomFMX_Winding && aMode != TGlyphOutlineMode::gomFMX_Alternate &&
-      aMode != TGlyphOutlineMode::gomFMX_OpenContours)
+  if (aMode != TGlyphOutlineMode::gomWinding && aMode != TGlyphOutlineMode::gomAlternate &&
+      aMode != TGlyphOutlineMode::gomOpenContours)
     throw EDrawItDirect(QStringLiteral("Invalid GlyphOutlineMode"));
 }
 

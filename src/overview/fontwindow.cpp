@@ -173,8 +173,8 @@ void TFrameFont::ApplyOverviewSettings() {
   fGrid->SetCaptionType(TGlyphCaptionType(settings.GlyphCaptionType));
   fGrid->SetGlyphDrawMode(TGlyphDrawMode(settings.GlyphDrawMode));
   fGrid->SetFilledOutlines(true);
-  fGrid->SetGlyphOutlineMode(settings.GlyphOutlineFillMode == 0 ? TGlyphOutlineMode::gomFMX_Winding
-                                                                : TGlyphOutlineMode::gomFMX_Alternate);
+  fGrid->SetGlyphOutlineMode(settings.GlyphOutlineFillMode == 0 ? TGlyphOutlineMode::gomWinding
+                                                                : TGlyphOutlineMode::gomAlternate);
   if (fManager) fGrid->SetOpenContours(fManager->OpenContours());
   fGrid->UpdateCellSize();
   fGrid->EndUpdate();

@@ -191,7 +191,7 @@ TEST_F(NewFont, OpenContourStrokeWidthFollowsTheEmAndTheScreen) {
     doc.GlobalMetrics().fUnitsPerEm = c.unitsPerEm;
     TOutlineDrawOptions options;
     doc.InitOutlineDrawOptions(options, c.ppi, TGlyphDrawMode::gdmColorIfAvailable,
-                               TGlyphOutlineMode::gomFMX_OpenContours, true, c.editor);
+                               TGlyphOutlineMode::gomOpenContours, true, c.editor);
     SCOPED_TRACE(testing::Message() << c.unitsPerEm << " " << c.ppi << " " << c.editor);
     EXPECT_EQ(options.StrokeWidth, c.width);
     EXPECT_EQ(options.GlyphDrawMode, TGlyphDrawMode::gdmColorIfAvailable);
@@ -199,12 +199,12 @@ TEST_F(NewFont, OpenContourStrokeWidthFollowsTheEmAndTheScreen) {
     EXPECT_EQ(options.PaletteIndex, 0);
   }
   TOutlineDrawOptions closed;
-  doc.InitOutlineDrawOptions(closed, 96, TGlyphDrawMode::gdmMonochrome, TGlyphOutlineMode::gomFMX_Winding, false,
+  doc.InitOutlineDrawOptions(closed, 96, TGlyphDrawMode::gdmMonochrome, TGlyphOutlineMode::gomWinding, false,
                              true);
   TOutlineDrawOptions reset;
   reset.InitEx(96);
   EXPECT_EQ(closed.StrokeWidth, reset.StrokeWidth);
-  EXPECT_EQ(closed.GlyphOutlineMode, TGlyphOutlineMode::gomFMX_Winding);
+  EXPECT_EQ(closed.GlyphOutlineMode, TGlyphOutlineMode::gomWinding);
 }
 
 // ---- glyph-wide expressions and simple questions ----------------------------------------

@@ -501,10 +501,10 @@ TEST(DocumentBasics, FreshDocumentAndSmallOperations) {
     TOpenContours contours;
     int32_t fill;
     TGlyphOutlineMode mode;
-  } modes[] = {{TOpenContours::ocClose, 0, TGlyphOutlineMode::gomFMX_Winding},
-               {TOpenContours::ocExclude, 1, TGlyphOutlineMode::gomFMX_Alternate},
-               {TOpenContours::ocDoubleStroke, 0, TGlyphOutlineMode::gomFMX_OpenContours},
-               {TOpenContours::ocSingleStroke, 1, TGlyphOutlineMode::gomFMX_OpenContours}};
+  } modes[] = {{TOpenContours::ocClose, 0, TGlyphOutlineMode::gomWinding},
+               {TOpenContours::ocExclude, 1, TGlyphOutlineMode::gomAlternate},
+               {TOpenContours::ocDoubleStroke, 0, TGlyphOutlineMode::gomOpenContours},
+               {TOpenContours::ocSingleStroke, 1, TGlyphOutlineMode::gomOpenContours}};
   for (const auto& m : modes) EXPECT_EQ(TFontContainer::OutlineMode(m.contours, m.fill), m.mode);
 
   QString activity;

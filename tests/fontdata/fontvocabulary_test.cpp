@@ -189,7 +189,7 @@ TEST(FontVocabularyOrdinals, ValuesKeepTheirStoredPositions) {
       {Ord(TGlyphPropertyFlag::gpExpressions), 9},
       {Ord(TGlyphPropertyFlag::gpReservedLast), 14},
       {Ord(TMetricsPropertyFlag::mpORG), 6},
-      {Ord(TGlyphOutlineMode::gomFMX_Winding), 1},
+      {Ord(TGlyphOutlineMode::gomWinding), 1},
       {Ord(TUniversalFontProperty::ufpFontUseTypoMetrics), 26},
       {Ord(TUniversalFontProperty::ufpAxisMapping), 34},
       {Ord(TUniversalFontProperty::ufpMasterNote), 82},
@@ -342,7 +342,7 @@ TEST(FontVocabularyRecords, OutlineDrawOptionsInitEx) {
   EXPECT_FLOAT_EQ(o.PenWidth, 1.0f);  // 0.7 is raised to 1
   EXPECT_EQ(o.CurrentPPI, 96);
   EXPECT_EQ(o.GlyphDrawMode, TGlyphDrawMode::gdmMonochrome);
-  EXPECT_EQ(o.GlyphOutlineMode, TGlyphOutlineMode::gomFMX_Winding);
+  EXPECT_EQ(o.GlyphOutlineMode, TGlyphOutlineMode::gomWinding);
   EXPECT_EQ(o.OpenContourMode, TOpenContourMode::ocmClose);
   EXPECT_EQ(o.LineColor, 0xFF000000u);
   EXPECT_EQ(o.FillColor, 0xFF000000u);
@@ -362,11 +362,11 @@ TEST(FontVocabularyRecords, OutlineDrawOptionsInitEx) {
   EXPECT_FLOAT_EQ(o.PenWidth, 2.1f);
 
   // The program-wide outline mode is taken over.
-  DefaultOutlineMode = TGlyphOutlineMode::gomFMX_Alternate;
+  DefaultOutlineMode = TGlyphOutlineMode::gomAlternate;
   o.InitEx(0);
-  EXPECT_EQ(o.GlyphOutlineMode, TGlyphOutlineMode::gomFMX_Alternate);
+  EXPECT_EQ(o.GlyphOutlineMode, TGlyphOutlineMode::gomAlternate);
   EXPECT_FLOAT_EQ(o.PenWidth, 1.0f);
-  DefaultOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  DefaultOutlineMode = TGlyphOutlineMode::gomWinding;
 }
 
 TEST(FontVocabularyRecords, InitialisersLeaveTheirNamedFieldsAlone) {
@@ -434,7 +434,7 @@ TEST(FontVocabularyRecords, GlyphRunColourDefaults) {
 }
 
 TEST(FontVocabularyRecords, ProgramWideDrawingSettingsStartValues) {
-  EXPECT_EQ(DefaultOutlineMode.load(), TGlyphOutlineMode::gomFMX_Winding);
+  EXPECT_EQ(DefaultOutlineMode.load(), TGlyphOutlineMode::gomWinding);
   EXPECT_EQ(FlattenedDrawMethod.load(), 2);
   EXPECT_EQ(FlattenedSuperSample.load(), 3);
 }

@@ -112,10 +112,10 @@ TEST(FontManagerState, OutlineModeAndDrawOptionsFollowOpenContoursFirst) {
     TOpenContourMode ContourMode;
     float StrokeWidth;  // in the editor at 144 pixels per inch; 0: no stroke
   } cases[] = {
-      {TOpenContours::ocDoubleStroke, 1, TGlyphOutlineMode::gomFMX_OpenContours, TOpenContourMode::ocmOpen, 24},
-      {TOpenContours::ocSingleStroke, 0, TGlyphOutlineMode::gomFMX_OpenContours, TOpenContourMode::ocmOpen, 24},
-      {TOpenContours::ocClose, 1, TGlyphOutlineMode::gomFMX_Alternate, TOpenContourMode::ocmClose, 0},
-      {TOpenContours::ocExclude, 0, TGlyphOutlineMode::gomFMX_Winding, TOpenContourMode::ocmExclude, 0},
+      {TOpenContours::ocDoubleStroke, 1, TGlyphOutlineMode::gomOpenContours, TOpenContourMode::ocmOpen, 24},
+      {TOpenContours::ocSingleStroke, 0, TGlyphOutlineMode::gomOpenContours, TOpenContourMode::ocmOpen, 24},
+      {TOpenContours::ocClose, 1, TGlyphOutlineMode::gomAlternate, TOpenContourMode::ocmClose, 0},
+      {TOpenContours::ocExclude, 0, TGlyphOutlineMode::gomWinding, TOpenContourMode::ocmExclude, 0},
   };
   AppSettings().GlyphDrawMode = TGlyphDrawMode::gdmColorIfAvailable;
   AppSettings().FilledOutline = false;

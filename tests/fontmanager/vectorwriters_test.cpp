@@ -203,7 +203,7 @@ TEST(VectorWriters, SVGOfRealGlyphsMatchesTheRenderer) {
     fromRenderer.fill(Qt::white);
     TOutlineDrawOptions options;
     options.GlyphDrawMode = TGlyphDrawMode::gdmMonochrome;
-    options.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+    options.GlyphOutlineMode = TGlyphOutlineMode::gomWinding;
     options.FillOutline = true;
     options.FillColor = 0xFF000000u;
     options.LineColor = 0xFF000000u;

@@ -104,7 +104,7 @@ TEST_F(ErrorReports, StoreExceptionWritesOneWellFormedReport) {
   EXPECT_EQ(lines[LineIndex(lines, "Thread       : ")], "Thread       : Main " +
                                                             QString("%1").arg(MainThreadId(), 8, 16, QChar('0')).toUpper());
   EXPECT_GE(LineIndex(lines, "Additional Call Stack Information:"), 0);
-  EXPECT_EQ(lines[LineIndex(lines, "Additional Call Stack Information:") + 1], "GetCallStackMadExcept:");
+  EXPECT_EQ(lines[LineIndex(lines, "Additional Call Stack Information:") + 1], "GetCallStack:");
   EXPECT_GE(LineIndex(lines, "Open file: /fonts/a.ttf ("), 0);
   EXPECT_GE(lines.indexOf(QRegularExpression(R"(^  \d\d:\d\d:\d\d\.\d{3}  \[tid=\d+\]  Menu  Open  \(File\)$)")), 0);
 
@@ -323,7 +323,7 @@ TEST(ErrorReportCrash, FatalSignalLeavesExactlyOneReport) {
   const int stack = LineIndex(lines, "Additional Call Stack Information:");
   ASSERT_GT(stack, LineIndex(lines, "Message:"));
   EXPECT_LT(stack, LineIndex(lines, "Threads:"));
-  EXPECT_EQ(lines[stack + 1], "GetCallStackMadExcept:");
+  EXPECT_EQ(lines[stack + 1], "GetCallStack:");
   EXPECT_EQ(lines.filter(QRegularExpression(R"(^[0-9A-F]{8} : TCrashWorker\.@\d+ - Running \(since )")).size(), 1);
   ExpectChildContext(lines);
 

@@ -266,7 +266,7 @@ TEST(ThreadList, EntriesFollowTheCallingThread) {
   ASSERT_TRUE(worker.WaitFor(5000));
   ASSERT_TRUE(seen.has_value());
   EXPECT_EQ(seen->ThreadName, worker.Name());
-  EXPECT_EQ(seen->Thread, worker.VCLThread());
+  EXPECT_EQ(seen->Thread, worker.SubThread());
   EXPECT_TRUE(seen->ThreadBlocked);
   EXPECT_EQ(seen->ThreadBlockedInfo, "waiting for disk");
   EXPECT_EQ(TThreadList::GetCurrentThreadObject()->ThreadName, "Main");

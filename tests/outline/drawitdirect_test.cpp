@@ -19,7 +19,7 @@ constexpr TAlphaColor kBlack = 0xFF000000u;
 constexpr TAlphaColor kRed = 0xFFFF0000u;
 constexpr TAlphaColor kGreen = 0xFF00FF00u;
 
-TOutlineDrawOptions FillOptions(TGlyphOutlineMode aMode = TGlyphOutlineMode::gomFMX_Winding) {
+TOutlineDrawOptions FillOptions(TGlyphOutlineMode aMode = TGlyphOutlineMode::gomWinding) {
   TOutlineDrawOptions o;
   o.GlyphOutlineMode = aMode;
   o.FillOutline = true;
@@ -75,8 +75,8 @@ TEST(DrawItDirect, TheFillRuleDecidesTheOverlapOfTwoSquaresOfOneDirection) {
   TSquares s;
   s.Add(0, 0, 60, 60).Add(40, 40, 100, 100);
   const auto origin = At(10, 110);
-  const QImage winding = s.Draw(FillOptions(TGlyphOutlineMode::gomFMX_Winding), origin);
-  const QImage alternate = s.Draw(FillOptions(TGlyphOutlineMode::gomFMX_Alternate), origin);
+  const QImage winding = s.Draw(FillOptions(TGlyphOutlineMode::gomWinding), origin);
+  const QImage alternate = s.Draw(FillOptions(TGlyphOutlineMode::gomAlternate), origin);
   // The overlap (40..60 in font units) lies at pixels 50..70 across, 50..70 down.
   EXPECT_EQ(Px(winding, 60, 60), kBlack);
   EXPECT_EQ(Px(alternate, 60, 60), kWhite);
@@ -124,14 +124,14 @@ TEST(DrawItDirect, OpenContoursAreStrokedFilledOrLeftToTheLineByMode) {
     TAlphaColor inside;  // the middle
   };
   const std::vector<Case> cases = {
-      {"stroked in the fill colour", TGlyphOutlineMode::gomFMX_Winding, TOpenContourMode::ocmOpen, false, false, kBlack,
+      {"stroked in the fill colour", TGlyphOutlineMode::gomWinding, TOpenContourMode::ocmOpen, false, false, kBlack,
        kWhite},
-      {"closed and filled", TGlyphOutlineMode::gomFMX_Winding, TOpenContourMode::ocmClose, false, false, 0, kBlack},
-      {"edit mode without line", TGlyphOutlineMode::gomFMX_Winding, TOpenContourMode::ocmOpen, true, false, kWhite,
+      {"closed and filled", TGlyphOutlineMode::gomWinding, TOpenContourMode::ocmClose, false, false, 0, kBlack},
+      {"edit mode without line", TGlyphOutlineMode::gomWinding, TOpenContourMode::ocmOpen, true, false, kWhite,
        kWhite},
-      {"edit mode with the line", TGlyphOutlineMode::gomFMX_Winding, TOpenContourMode::ocmOpen, true, true, kRed,
+      {"edit mode with the line", TGlyphOutlineMode::gomWinding, TOpenContourMode::ocmOpen, true, true, kRed,
        kWhite},
-      {"open-contour mode", TGlyphOutlineMode::gomFMX_OpenContours, TOpenContourMode::ocmOpen, false, false, kBlack,
+      {"open-contour mode", TGlyphOutlineMode::gomOpenContours, TOpenContourMode::ocmOpen, false, false, kBlack,
        kWhite},
   };
   for (const Case& c : cases) {
@@ -304,8 +304,8 @@ TEST(DrawItDirect, NestedScenesShareOnePainter) {
 TEST(DrawItDirect, TwoThreadsDrawTheSamePixelsAsOne) {
   TSquares s;
   s.Add(0, 0, 60, 60).Add(40, 40, 100, 100);
-  const QImage winding = s.Draw(FillOptions(TGlyphOutlineMode::gomFMX_Winding), At(10, 110));
-  const QImage alternate = s.Draw(FillOptions(TGlyphOutlineMode::gomFMX_Alternate), At(10, 110));
+  const QImage winding = s.Draw(FillOptions(TGlyphOutlineMode::gomWinding), At(10, 110));
+  const QImage alternate = s.Draw(FillOptions(TGlyphOutlineMode::gomAlternate), At(10, 110));
   std::atomic<int> differences{0};
   auto work = [&](TGlyphOutlineMode aMode, const QImage& aExpected) {
     for (int i = 0; i < 40; ++i) {
@@ -315,8 +315,8 @@ TEST(DrawItDirect, TwoThreadsDrawTheSamePixelsAsOne) {
       if (*bitmap != aExpected) ++differences;
     }
   };
-  std::thread a(work, TGlyphOutlineMode::gomFMX_Winding, std::cref(winding));
-  std::thread b(work, TGlyphOutlineMode::gomFMX_Alternate, std::cref(alternate));
+  std::thread a(work, TGlyphOutlineMode::gomWinding, std::cref(winding));
+  std::thread b(work, TGlyphOutlineMode::gomAlternate, std::cref(alternate));
   a.join();
   b.join();
   EXPECT_EQ(differences.load(), 0);

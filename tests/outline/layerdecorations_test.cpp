@@ -73,7 +73,7 @@ struct LayerDecorations : ::testing::Test {
   static TOutlineDrawOptions FillOptions() {
     TOutlineDrawOptions o;
     o.GlyphDrawMode = TGlyphDrawMode::gdmMonochrome;
-    o.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+    o.GlyphOutlineMode = TGlyphOutlineMode::gomWinding;
     o.FillOutline = true;
     o.FillColor = kBlack;
     o.LineColor = kBlack;

@@ -28,7 +28,7 @@ constexpr TAlphaColor kBlue = 0xFF0000FFu;
 TOutlineDrawOptions FillOptions() {
   TOutlineDrawOptions o;
   o.GlyphDrawMode = TGlyphDrawMode::gdmMonochrome;
-  o.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  o.GlyphOutlineMode = TGlyphOutlineMode::gomWinding;
   o.FillOutline = true;
   o.FillColor = kBlack;
   o.LineColor = kBlack;

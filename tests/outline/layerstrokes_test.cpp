@@ -191,7 +191,7 @@ TEST(LayerStrokes, ThreadsDrawingStrokesGetThePixelsOfOne) {
     TOutlineElements flat(nullptr);
     source.Decompose(flat);
     TOutlineDrawOptions o;
-    o.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+    o.GlyphOutlineMode = TGlyphOutlineMode::gomWinding;
     o.FillOutline = true;
     o.FillColor = 0xFF000000u;
     o.FillBackground = true;

@@ -90,7 +90,7 @@ int CompareGlyphs(const TFontGlyphs& aGlyphs, const std::function<bool(int, QPai
   data.Origin = TPointF{24, 80};
   data.Scale = scale;
   TOutlineDrawOptions options;
-  options.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  options.GlyphOutlineMode = TGlyphOutlineMode::gomWinding;
   options.FillOutline = true;
   options.FillColor = 0xFF000000u;
   options.FillBackground = true;

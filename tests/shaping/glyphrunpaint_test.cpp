@@ -72,7 +72,7 @@ class RunPaint : public qmtest::FontDataSuite {
 
   static TOutlineDrawOptions Options() {
     TOutlineDrawOptions o;
-    o.GlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+    o.GlyphOutlineMode = TGlyphOutlineMode::gomWinding;
     o.FillOutline = true;
     o.FillColor = kBlack;
     o.LineColor = kRed;

@@ -558,9 +558,9 @@ void TGlyphListView::SetGlyphOutlineMode(TGlyphOutlineMode aValue) {
 void TGlyphListView::SetOpenContours(TOpenContours aValue) {
   fPainter->SetOpenContours(aValue);
   if (aValue == TOpenContours::ocSingleStroke || aValue == TOpenContours::ocDoubleStroke)
-    SetGlyphOutlineMode(TGlyphOutlineMode::gomFMX_OpenContours);
+    SetGlyphOutlineMode(TGlyphOutlineMode::gomOpenContours);
   else
-    fGlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+    fGlyphOutlineMode = TGlyphOutlineMode::gomWinding;
   InvalidateCells();
 }
 

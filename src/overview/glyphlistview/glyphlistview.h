@@ -246,7 +246,7 @@ class TGlyphListView : public QAbstractScrollArea {
   bool fZoomEnabled = true;
   bool fIsDragging = false;
   std::unique_ptr<TBaseLayerInstance> fLayerInstance;
-  TGlyphOutlineMode fGlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  TGlyphOutlineMode fGlyphOutlineMode = TGlyphOutlineMode::gomWinding;
   QColor fGroupFontColor;
 
   int fCellWidth = 0;   // device pixels

@@ -86,7 +86,7 @@ class TGlyphListViewPainter : public TObjectEx {
   TGlyphListView& fListView;
   bool fFirstPaint = true;
   bool fFilledOutlines = true;
-  TGlyphOutlineMode fGlyphOutlineMode = TGlyphOutlineMode::gomFMX_Winding;
+  TGlyphOutlineMode fGlyphOutlineMode = TGlyphOutlineMode::gomWinding;
   TGlyphDrawMode fGlyphDrawMode = TGlyphDrawMode::gdmMonochrome;
   int32_t fPaletteIndex = 0;
   TAlphaColor fColorBackground = 0xFFFFFFFFu;
