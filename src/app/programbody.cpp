@@ -35,6 +35,23 @@ namespace qm {
 
 namespace {
 
+// Every event reaches the program's handlers through here: an exception one
+// of them lets out is reported and the event loop goes on, since Qt cannot
+// carry it (out of exec it would end the program with the user's work).
+class TQuillmarkApplication final : public QApplication {
+ public:
+  using QApplication::QApplication;
+
+  bool notify(QObject* aReceiver, QEvent* aEvent) override {
+    try {
+      return QApplication::notify(aReceiver, aEvent);
+    } catch (...) {
+      TExceptionHandler::HandleApplicationException(std::current_exception());
+      return false;
+    }
+  }
+};
+
 // SIGTERM and SIGINT reach the event loop through a pipe and close the main
 // window there, which shuts the program down in its usual order.
 class TSignalCloser : public QObject {
@@ -158,7 +175,7 @@ int RunQuillmark(int& argc, char** argv, const TMainWindowFactory& aFactory, con
     if (!arguments.isEmpty() && !handler->PrimaryInstance()) goOn = !handler->SendArgsToPrimaryInstance(arguments);
 
     if (goOn) {
-      if (!QCoreApplication::instance()) ownApplication = std::make_unique<QApplication>(argc, argv);
+      if (!QCoreApplication::instance()) ownApplication = std::make_unique<TQuillmarkApplication>(argc, argv);
       QGuiApplication::setApplicationDisplayName(QStringLiteral("Brightvale Quillmark"));
       QFont font;
       SetScreenMessageFont(font);

@@ -160,5 +160,27 @@ TEST(ProgramBodyTest, SettingsThatCannotBeReadAreToldOnce) {
   TUnitInitializer::ResetForTesting();
 }
 
+// A handler that throws inside the event loop: the error is shown and the
+// program runs on to its usual end (before, the exception left the event loop
+// and ended the program, unsaved work and all).
+TEST(ProgramBodyTest, AnExceptionFromAnEventHandlerIsShownAndTheProgramRunsOn) {
+  QTemporaryDir root;
+  const QString runtime = root.filePath(QStringLiteral("runtime"));
+  ASSERT_TRUE(QDir().mkpath(runtime));
+  QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  const QString result = root.filePath(QStringLiteral("result.txt"));
+  QProcess probe;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+  probe.setProcessEnvironment(environment);
+  probe.start(QStringLiteral(QM_APP_PROBE), {QStringLiteral("throwing"), result});
+  ASSERT_TRUE(probe.waitForFinished(60000));
+  EXPECT_EQ(probe.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(probe.exitCode(), 0) << probe.readAllStandardError().toStdString();
+  QFile file(result);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), QByteArray("error a handler failed\nran on\n"));
+}
+
 }  // namespace
 }  // namespace qm

@@ -3,17 +3,23 @@
 //   lockloop <folder> <log> <cycles>    takes and gives the lock, logging "<pid> in"/"<pid> out" while held
 //   instance <result file> [args...]    runs the program body with a small window that
 //                                       writes what it is handed to the result file
+//   throwing <result file>              runs the program body with a window whose timer
+//                                       handler throws; notes the error box and whether the
+//                                       program ran on after it
 // QM_PROBE_TIMEOUTS="connect,deliver" sets the hand-off's time-outs.
 #include <QFile>
 #include <QLabel>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
 
 #include <cstdio>
 #include <unistd.h>
 
 #include "app/bv.utils.processlock.h"
 #include "app/programbody.h"
+#include "foundation/utils.exceptionhandler.h"
+#include "foundation/utils.exceptions.h"
 
 namespace {
 
@@ -83,12 +89,38 @@ int Instance(int argc, char** argv) {
   }, options);
 }
 
+QString gThrowingResult;
+
+int Throwing(char** argv) {
+  gThrowingResult = QString::fromLocal8Bit(argv[2]);
+  int count = 1;
+  char* arguments[] = {argv[0], nullptr};
+  qm::TProgramOptions options;
+  options.Modifiers = [] { return Qt::KeyboardModifiers(); };
+  return qm::RunQuillmark(count, arguments, [](const qm::TStartupContext&) {
+    // The program's own error box would wait for a click.
+    qm::TExceptionHandler::SetErrorBoxHook([](const QString& aMessage) {
+      AppendLine(gThrowingResult, "error " + aMessage.toUtf8());
+    });
+    qm::TMainWindowParts parts;
+    auto* label = new QLabel(QStringLiteral("probe"));
+    parts.Window.reset(label);
+    QTimer::singleShot(0, label, [] { throw qm::Exception(QStringLiteral("a handler failed")); });
+    QTimer::singleShot(100, label, [label] {
+      AppendLine(gThrowingResult, "ran on");
+      label->close();
+    });
+    return parts;
+  }, options);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   if (argc >= 5 && qstrcmp(argv[1], "lock") == 0) return Lock(argv);
   if (argc >= 5 && qstrcmp(argv[1], "lockloop") == 0) return LockLoop(argv);
   if (argc >= 3 && qstrcmp(argv[1], "instance") == 0) return Instance(argc, argv);
-  std::fputs("usage: app_probe lock|lockloop|instance ...\n", stderr);
+  if (argc >= 3 && qstrcmp(argv[1], "throwing") == 0) return Throwing(argv);
+  std::fputs("usage: app_probe lock|lockloop|instance|throwing ...\n", stderr);
   return 64;
 }
