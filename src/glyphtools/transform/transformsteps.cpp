@@ -2,6 +2,7 @@
 // and contour steps and round corners.
 #include "glyphtools/transform/transformsteps.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -42,7 +43,11 @@ void PathsChanged(TOutlineBase& aOutline) {
   aOutline.Changed();
 }
 
-int32_t RoundHalfEven(double aValue) { return int32_t(std::nearbyint(aValue)); }
+// Saturates: a script's setting may lie far beyond what a font holds, and the
+// run puts back a glyph whose result does not fit.
+int32_t RoundHalfEven(double aValue) { return RoundToInt(aValue); }
+
+int32_t Saturated(int64_t aValue) { return int32_t(std::clamp<int64_t>(aValue, INT32_MIN, INT32_MAX)); }
 
 TCoordinatePoint InkCornerPoint(TOutlineBase& aOutline, int32_t aCorner) {
   if (aCorner < 0 || aCorner > int32_t(TCornerKind::ckRightBottom)) return {};

@@ -50,16 +50,18 @@ void TTransformFeatureMetricsWidth::TransformLayer() {
   int32_t width = 0;
   switch (WidthType) {
     case 0: width = RoundHalfEven(Width); break;
-    case 1: width = advance + RoundHalfEven(Width); break;
-    case 2: width = advance - RoundHalfEven(Width); break;
+    case 1: width = Saturated(int64_t(advance) + RoundHalfEven(Width)); break;
+    case 2: width = Saturated(int64_t(advance) - RoundHalfEven(Width)); break;
     case 3: width = RoundHalfEven(Width / 100 * advance); break;
     default: break;
   }
   width = std::max(width, 0);
   const int32_t left = metrics.IntValueLSB();
   switch (Adjust) {
-    case 0: metrics.InitMetrics(left + RoundHalfEven((width - advance) / 2.0), width, false); break;
-    case 1: metrics.InitMetrics(left + (width - advance), width, false); break;
+    case 0:
+      metrics.InitMetrics(Saturated(left + int64_t(RoundHalfEven((double(width) - advance) / 2.0))), width, false);
+      break;
+    case 1: metrics.InitMetrics(Saturated(int64_t(left) + width - advance), width, false); break;
     case 2: metrics.InitMetrics(left, width, false); break;
     default: break;
   }
@@ -95,8 +97,8 @@ QString BearingText(const char* aSide, int32_t aType, int32_t aValue) {
 int32_t NewBearing(int32_t aBearing, int32_t aType, int32_t aValue) {
   switch (aType) {
     case 0: return aValue;
-    case 1: return aBearing + aValue;
-    case 2: return aBearing - aValue;
+    case 1: return Saturated(int64_t(aBearing) + aValue);
+    case 2: return Saturated(int64_t(aBearing) - aValue);
     case 4: return RoundHalfEven(double(int64_t(aBearing) * aValue) / 100);
     default: return aBearing;
   }
@@ -116,9 +118,9 @@ void TTransformFeatureMetricsBearings::TransformLayer() {
 
 void TTransformFeatureMetricsCenterGlyph::TransformLayer() {
   TOutlineMetrics& metrics = fGlyphLayer->Metrics();
-  const int32_t sum = metrics.IntValueLSB() + metrics.IntValueRSB();
-  const int32_t left = sum / 2;  // truncated toward zero: the right side takes the odd unit
-  metrics.InitSB(left, sum - left);
+  const int64_t sum = int64_t(metrics.IntValueLSB()) + metrics.IntValueRSB();
+  const int64_t left = sum / 2;  // truncated toward zero: the right side takes the odd unit
+  metrics.InitSB(Saturated(left), Saturated(sum - left));
 }
 
 // ---------------------------------------------------------------------------
@@ -234,7 +236,9 @@ void TTransformFeatureEffectsThin::ReadXMLProperty(const QDomElement& aChild) {
 QString TTransformFeatureEffectsThin::AddToXMLString(const QString& aXML) const { return AddThicknessLines(aXML); }
 
 void TTransformFeatureEffectsThin::TransformLayer() {
-  KeepBearings([this] { fGlyphLayer->Outline().ChangeThickness(-Horizontal, -Vertical); });
+  KeepBearings([this] {
+    fGlyphLayer->Outline().ChangeThickness(Saturated(-int64_t(Horizontal)), Saturated(-int64_t(Vertical)));
+  });
 }
 
 void TTransformFeatureEffectsHollow::ReadXMLProperty(const QDomElement& aChild) {

@@ -16,8 +16,11 @@ class TOutlineElements;
 TOutlineContours PathContours(TOutlineElements& aElements);
 // Every path, then the outline, told that its points changed.
 void PathsChanged(TOutlineBase& aOutline);
-// Halves to even.
+// Halves to even, saturating at the int32 range (NaN gives 0).
 int32_t RoundHalfEven(double aValue);
+// The nearest int32: sums of a script's settings and a glyph's values stay
+// defined however large the settings are.
+int32_t Saturated(int64_t aValue);
 // The point of the ink box (y up) named by a corner ordinal; (0, 0) for others.
 TCoordinatePoint InkCornerPoint(TOutlineBase& aOutline, int32_t aCorner);
 // "LT", "T" … "RB"; empty beyond the corners.

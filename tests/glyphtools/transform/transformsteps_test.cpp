@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <numbers>
 
@@ -691,6 +692,56 @@ TEST_F(TransformSteps, ProgramRunReplacesRangesAndReportsWhatItCouldNotDo) {
   TTransformRunOptions plain;
   plain.Range = {a->GlyphIndex()};
   EXPECT_TRUE(RunTransformProgram(doc, inserts, plain).Range.empty());
+}
+
+// A script's settings may be as large as an integer can be: the sums the
+// metric and thickness steps make stay defined (they overflowed), and the
+// glyph ends storable, changed or put back.
+TEST_F(TransformSteps, ExtremeSettingsLeaveAStorableGlyph) {
+  TGlyphContainer* glyph = Draw("g", {100, 0, 300, 500}, 400);
+  const auto bearings = [](int32_t aType, int32_t aValue) {
+    auto step = std::make_unique<TTransformFeatureMetricsBearings>();
+    step->LeftSideType = aType;
+    step->LeftSideValue = aValue;
+    return std::unique_ptr<TBaseTransformFeature>(std::move(step));
+  };
+  const auto width = [](int32_t aType, double aWidth, int32_t aAdjust) {
+    auto step = std::make_unique<TTransformFeatureMetricsWidth>();
+    step->WidthType = aType;
+    step->Width = aWidth;
+    step->Adjust = aAdjust;
+    return std::unique_ptr<TBaseTransformFeature>(std::move(step));
+  };
+  const auto thin = [](int32_t aHorizontal) {
+    auto step = std::make_unique<TTransformFeatureEffectsThin>();
+    step->Horizontal = aHorizontal;
+    step->Vertical = 0;
+    return std::unique_ptr<TBaseTransformFeature>(std::move(step));
+  };
+  struct {
+    const char* What;
+    std::unique_ptr<TBaseTransformFeature> Step;
+  } cases[] = {
+      {"left bearing increased by the smallest integer", bearings(1, INT32_MIN)},
+      {"left bearing decreased by the smallest integer", bearings(2, INT32_MIN)},
+      {"left bearing increased by the largest integer", bearings(1, INT32_MAX)},
+      {"width increased by 1e300, the right side moving", width(1, 1e300, 1)},
+      {"width decreased by 1e300, both sides moving", width(2, 1e300, 0)},
+      {"thinned by the smallest integer", thin(INT32_MIN)},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TTransformProgram program;
+    program.Add(std::move(c.Step));
+    TTransformRunOptions options;
+    options.Range = {glyph->GlyphIndex()};
+    RunTransformProgram(doc, program, options);
+    for (TFontMaster* master : {regular, bold})
+      for (const auto& [x, y] : Decomposed(glyph, master)) {
+        EXPECT_TRUE(x >= -32768 && x <= 32767) << x;
+        EXPECT_TRUE(y >= -32768 && y <= 32767) << y;
+      }
+  }
 }
 
 TEST_F(TransformSteps, PointContourAndGlyphSteps) {
