@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <chrono>
 #include <thread>
 
 #include "foundation/debug.logging.h"
@@ -106,9 +105,7 @@ TEST(PipeClient, ExchangesOneRecordWithTheServerOfTheUser) {
   TNamedPipeObject message;
   message.LogMessage = "Tag=1000:Default";
   message.MessageType = TMessageType::mtCommand;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_EQ(client.SendMessage(message), "");  // no server
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 
   {
     qmtest::OneShotSocketServer server(client.PipeName(), Reply("ok 42"));

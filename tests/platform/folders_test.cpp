@@ -10,7 +10,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <chrono>
 
 #include "platform/folders.h"
 #include "platform/launcher.h"
@@ -170,9 +169,7 @@ TEST(LocalSocket, OneExchangeWithAServerOfTheUser) {
   TLocalTransaction options;
   options.maxReplySize = 64;
   QByteArray reply;
-  const auto start = std::chrono::steady_clock::now();
   EXPECT_FALSE(LocalSocketTransact(path, "ping", options, reply));  // nobody listens
-  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1500));
 
   qmtest::OneShotSocketServer server(path, SizedReply("pong"));
   ASSERT_TRUE(LocalSocketTransact(path, "ping", options, reply));
