@@ -6,6 +6,7 @@
 #include <unordered_set>
 
 #include "document/fontcontainer.h"
+#include "foundation/utils.nesting.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
 #include "layout/featureset.scripts.h"
@@ -49,18 +50,6 @@ class TVOLTGlyphDataChange : public TDocumentChange {
 
 // Deeper than any project nests its ENUM blocks and groups.
 constexpr int32_t kMaxNesting = 64;
-
-// Keeps the nesting count right on every way out of a block.
-class TNestingScope {
- public:
-  explicit TNestingScope(int32_t& aDepth) : fDepth(aDepth) { ++fDepth; }
-  ~TNestingScope() { --fDepth; }
-  TNestingScope(const TNestingScope&) = delete;
-  TNestingScope& operator=(const TNestingScope&) = delete;
-
- private:
-  int32_t& fDepth;
-};
 
 // The missing-glyph policy of a run of glyph definitions, put back on every
 // way out.

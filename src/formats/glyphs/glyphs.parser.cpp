@@ -7,6 +7,7 @@
 #include "fontdata/fontglobalmetrics.h"
 #include "fontdata/tagsettings.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.nesting.h"
 #include "foundation/utils.numbers.h"
 #include "layout/featureset.h"
 #include "variations/variations.axes.h"
@@ -52,18 +53,6 @@ qsizetype FirstInvalidUtf8(const QByteArray& aBytes, qsizetype aFrom) {
   }
   return -1;
 }
-
-// Keeps the nesting count right on every way out of a dictionary or list.
-class TNestingScope {
- public:
-  explicit TNestingScope(int32_t& aDepth) : fDepth(aDepth) { ++fDepth; }
-  ~TNestingScope() { --fDepth; }
-  TNestingScope(const TNestingScope&) = delete;
-  TNestingScope& operator=(const TNestingScope&) = delete;
-
- private:
-  int32_t& fDepth;
-};
 
 }  // namespace
 
