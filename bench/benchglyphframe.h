@@ -5,10 +5,14 @@
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "glyphedit/controller.glyph.h"
 #include "glyphedit/controller.glyph.types.h"
 #include "outline/glyphlayer.h"
+#include "outline/glyphlayerselection.h"
 #include "outline/glyphlayers.h"
 #include "outline/outlinebase.h"
+#include "outline/outlineelements.h"
+#include "variations/variations.masters.h"
 
 namespace qmbench {
 
@@ -75,6 +79,22 @@ inline qm::TGlyphContainer* LargestGlyph(qm::TFontContainer& aFont, int& aPoints
     }
   }
   return largest;
+}
+
+// The controller shows aGlyph's default master in point mode with every
+// point selected, ready for a drag; the first on-curve point is where the
+// drag starts.
+inline qm::TCoordinatePoint ReadyForPointDrag(qm::TControllerGlyph& aController, qm::TFontContainer& aFont,
+                                              qm::TGlyphContainer* aGlyph) {
+  aController.BaseLayerInstance().SetLayer(aFont.FontMasters().DefaultMaster());
+  aController.SetAvailable(true);
+  aController.SetGlyphContainer(aGlyph);
+  aController.SetSelectionMode(qm::TElementSelectionMode::smPoint);
+  qm::TBaseGlyphLayer& layer = *aController.ActiveLayer();
+  layer.Selection().SelectAllPoints();
+  qm::TTrueTypePoint* node = nullptr;
+  for (int i = 0; layer.Outline().Elements().GetNode(0, i, node) && !node->OnCurve; ++i) {}
+  return node->Coordinate;
 }
 
 }  // namespace qmbench

@@ -51,15 +51,7 @@ TWindow* Window() {
     TGlyphContainer* largest = qmbench::LargestGlyph(font, w->Points);
     w->Helper = std::make_unique<TGlyphSelectionHelper>(w->Manager);
     w->Controller = std::make_unique<TControllerGlyph>(nullptr, &w->Frame, w->Manager, *w->Helper, nullptr);
-    w->Controller->BaseLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
-    w->Controller->SetAvailable(true);
-    w->Controller->SetGlyphContainer(largest);
-    w->Controller->SetSelectionMode(TElementSelectionMode::smPoint);
-    TBaseGlyphLayer& layer = *w->Controller->ActiveLayer();
-    layer.Selection().SelectAllPoints();
-    TTrueTypePoint* node = nullptr;
-    for (int i = 0; layer.Outline().Elements().GetNode(0, i, node) && !node->OnCurve; ++i) {}
-    w->Start = node->Coordinate;
+    w->Start = qmbench::ReadyForPointDrag(*w->Controller, font, largest);
     return w;
   }();
   return window.get();

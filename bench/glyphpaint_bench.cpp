@@ -64,15 +64,7 @@ std::unique_ptr<TWindow> OpenWindow(const char* aFont) {
   helper->Outline().Assign(largest->Layers().DefaultMaster()->Outline());
   w->Helper = std::make_unique<TGlyphSelectionHelper>(w->Manager);
   w->Controller = std::make_unique<TControllerGlyph>(nullptr, &w->Frame, w->Manager, *w->Helper, &w->Painter);
-  w->Controller->BaseLayerInstance().SetLayer(font.FontMasters().DefaultMaster());
-  w->Controller->SetAvailable(true);
-  w->Controller->SetGlyphContainer(largest);
-  w->Controller->SetSelectionMode(TElementSelectionMode::smPoint);
-  TBaseGlyphLayer& layer = *w->Controller->ActiveLayer();
-  layer.Selection().SelectAllPoints();
-  TTrueTypePoint* node = nullptr;
-  for (int i = 0; layer.Outline().Elements().GetNode(0, i, node) && !node->OnCurve; ++i) {}
-  w->Start = node->Coordinate;
+  w->Start = qmbench::ReadyForPointDrag(*w->Controller, font, largest);
   return w;
 }
 
