@@ -55,24 +55,22 @@ void TMainFormQuillmark::InstallEditCommands() {
     fHandlers[QString::fromLatin1(aName)] = std::move(aRun);
     fCmd->Scopes[QString::fromLatin1(aName)] = aScope;
   };
-  on("acEditCut", TCommandScope::csFont, [this] {
+  // Cut and Copy go to a focused text field first, then to the active
+  // window's selection.
+  auto toClipboard = [this](bool aCut) {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return;
-    if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->cut();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return memo->cut();
+    if (QLineEdit* edit = FocusedLineEdit(focused)) return aCut ? edit->cut() : edit->copy();
+    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return aCut ? memo->cut() : memo->copy();
     const TActiveWindow w = ActiveWindow();
-    if (w.Font != nullptr) w.Font->Selection().Cut();
-    if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).CutSelection();
-  });
-  on("acEditCopy", TCommandScope::csFont, [this] {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused == nullptr) return;
-    if (QLineEdit* edit = FocusedLineEdit(focused)) return edit->copy();
-    if (auto* memo = qobject_cast<QPlainTextEdit*>(focused)) return memo->copy();
-    const TActiveWindow w = ActiveWindow();
-    if (w.Font != nullptr) w.Font->Selection().Copy();
-    if (w.Glyph != nullptr) TGlyphFrameCommands(*w.Glyph).CopySelection();
-  });
+    if (w.Font != nullptr) aCut ? w.Font->Selection().Cut() : w.Font->Selection().Copy();
+    if (w.Glyph != nullptr) {
+      TGlyphFrameCommands commands(*w.Glyph);
+      aCut ? commands.CutSelection() : commands.CopySelection();
+    }
+  };
+  on("acEditCut", TCommandScope::csFont, [toClipboard] { toClipboard(true); });
+  on("acEditCopy", TCommandScope::csFont, [toClipboard] { toClipboard(false); });
   on("acEditDelete", TCommandScope::csFont, [this] {
     QWidget* focused = QApplication::focusWidget();
     if (focused == nullptr) return;

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMenu>
+#include <QtEndian>
 
 #include "app/mainform.h"
 #include "app/uiservice.widgets.h"
@@ -49,8 +50,7 @@ int CollectionMemberCount(const QString& aPath) {
   if (!file.open(QIODevice::ReadOnly)) return -1;
   const QByteArray head = file.read(12);
   if (head.size() < 12 || !head.startsWith("ttcf")) return -1;
-  const auto* b = reinterpret_cast<const unsigned char*>(head.constData()) + 8;
-  const uint32_t count = (uint32_t{b[0]} << 24) | (uint32_t{b[1]} << 16) | (uint32_t{b[2]} << 8) | b[3];
+  const uint32_t count = qFromBigEndian<quint32>(head.constData() + 8);
   // Each member needs at least its offset in the header.
   if (count == 0 || count > static_cast<uint32_t>((file.size() - 12) / 4)) return -1;
   return static_cast<int>(count);
