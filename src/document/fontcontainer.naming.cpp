@@ -139,10 +139,9 @@ QString TFontContainer::GenerateGlyphNameUnencoded(int32_t aIndex, const QString
 
 // ---- unique names ------------------------------------------------------------------------
 
-QString TFontContainer::ForceUniqueGlyphName(TGlyphContainer* aGlyph, const QString& aName) {
-  const QString name = aName.isEmpty() ? GlyphDotIndex(aGlyph->GlyphIndex()) : aName;
-  TGlyphContainer* other = nullptr;
-  if (!GlyphByNameEx(name, aGlyph, other)) return name;
+QString UniqueGlyphName(const QString& aName, int32_t aIndex, const std::function<bool(const QString&)>& aTaken) {
+  const QString name = aName.isEmpty() ? GlyphDotIndex(aIndex) : aName;
+  if (!aTaken(name)) return name;
   QString base;
   int number = 0;
   if (!SplitNumericExtension(name, base, number)) {
@@ -153,8 +152,17 @@ QString TFontContainer::ForceUniqueGlyphName(TGlyphContainer* aGlyph, const QStr
   do {
     ++number;
     candidate = Format(QStringLiteral("%s.%.3d"), {base, number});
-  } while (GlyphByName(candidate, other));
+  } while (aTaken(candidate));
   return candidate;
+}
+
+QString TFontContainer::ForceUniqueGlyphName(TGlyphContainer* aGlyph, const QString& aName) {
+  const QString name = aName.isEmpty() ? GlyphDotIndex(aGlyph->GlyphIndex()) : aName;
+  TGlyphContainer* other = nullptr;
+  // The name asked for may stay the glyph's own; a numbered one is new to all.
+  return UniqueGlyphName(name, aGlyph->GlyphIndex(), [&](const QString& aCandidate) {
+    return aCandidate == name ? GlyphByNameEx(aCandidate, aGlyph, other) : GlyphByName(aCandidate, other);
+  });
 }
 
 void TFontContainer::ForceBasicUniqueGlyphNames() {

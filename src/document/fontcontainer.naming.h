@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <cstdint>
+#include <functional>
 
 #include "foundation/lists.probetable.h"
 
@@ -55,6 +56,11 @@ QString UniqueNameInList(const QString& aName, TContains aContains) {
   }
 }
 QString UniqueNameInList(const QStringList& aTaken, const QString& aName);
+
+// The name TFontContainer::ForceUniqueGlyphName gives, against any record of
+// names in use: aName ("Glyph.007" of aIndex when empty) when aTaken lacks it,
+// else base.001, base.002, ... (a name ending in ".N" counts on from N).
+QString UniqueGlyphName(const QString& aName, int32_t aIndex, const std::function<bool(const QString&)>& aTaken);
 
 // The longest name ForceBasicUniqueGlyphNames keeps; longer ones count as missing.
 inline constexpr int kMaxBasicGlyphNameLength = 512;

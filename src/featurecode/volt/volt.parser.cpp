@@ -2,10 +2,15 @@
 // projects, and the steps that finish a parse.
 #include "featurecode/volt/volt.parser.h"
 
+#include <QSet>
+
 #include <algorithm>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/fontcontainer.h"
+#include "document/fontcontainer.naming.h"
+#include "foundation/utils.format.h"
 #include "foundation/utils.nesting.h"
 #include "layout/featureset.glyphclass.h"
 #include "layout/featureset.glyphclasslist.h"
@@ -15,6 +20,37 @@
 namespace qm {
 
 namespace {
+
+// The names a project gives its glyphs, made as every other rename makes
+// them: an empty name becomes the glyph's default one, a name another glyph
+// keeps (or an earlier entry took) gets a numbered ending. The glyphs the
+// project renames give up their own names first, so two swapped names stay
+// as the project has them. A glyph named twice takes its last name; the
+// other entries of it get an empty result.
+template <class TEntries, class TGlyphOf, class TNameOf>
+std::vector<QString> ProjectGlyphNames(TFontContainer& aFont, const TEntries& aEntries, TGlyphOf aGlyphOf,
+                                       TNameOf aNameOf) {
+  std::unordered_map<const TGlyphContainer*, size_t> last;
+  for (size_t i = 0; i < aEntries.size(); ++i) last[aGlyphOf(aEntries[i])] = i;
+  QSet<QString> taken;
+  std::unordered_map<const TGlyphContainer*, int32_t> indexes;
+  for (int32_t g = 0; g < aFont.Count(); ++g) {
+    const TGlyphContainer* glyph = aFont.Items(g);
+    indexes[glyph] = g;
+    if (!last.count(glyph)) taken.insert(glyph->Name());
+  }
+  std::vector<QString> names(aEntries.size());
+  for (size_t i = 0; i < aEntries.size(); ++i) {
+    const TGlyphContainer* glyph = aGlyphOf(aEntries[i]);
+    const auto index = indexes.find(glyph);
+    if (last[glyph] != i || index == indexes.end()) continue;
+    QString name = aNameOf(aEntries[i]);
+    if (Trim(name).isEmpty()) name = aFont.GenerateGlyphNameBasic(index->second);
+    names[i] = UniqueGlyphName(name, index->second, [&](const QString& aName) { return taken.contains(aName); });
+    taken.insert(names[i]);
+  }
+  return names;
+}
 
 // The glyph data of a project: names (when asked), OpenType classes and
 // ligature component counts.
@@ -30,11 +66,20 @@ class TVOLTGlyphDataChange : public TDocumentChange {
       : fEntries(std::move(aEntries)), fCopyNames(aCopyNames) {}
 
   void Apply(TFontContainer& aFont) const override {
-    for (const TEntry& entry : fEntries) {
-      if (aFont.IndexOf(entry.Glyph) < 0) continue;  // no longer the font's
-      if (fCopyNames) entry.Glyph->SetName(entry.Name);
-      entry.Glyph->SetOTType(entry.Type);
-      entry.Glyph->SetLigaCompCount(entry.Components);
+    const std::unordered_set<const TGlyphContainer*> glyphs(aFont.begin(), aFont.end());
+    std::vector<const TEntry*> live;
+    for (const TEntry& entry : fEntries)
+      if (glyphs.count(entry.Glyph)) live.push_back(&entry);  // no longer the font's otherwise
+    if (fCopyNames) {
+      const std::vector<QString> names = ProjectGlyphNames(
+          aFont, live, [](const TEntry* aEntry) { return aEntry->Glyph; },
+          [](const TEntry* aEntry) { return aEntry->Name; });
+      for (size_t i = 0; i < live.size(); ++i)
+        if (!names[i].isEmpty()) live[i]->Glyph->SetName(names[i]);
+    }
+    for (const TEntry* entry : live) {
+      entry->Glyph->SetOTType(entry->Type);
+      entry->Glyph->SetLigaCompCount(entry->Components);
     }
   }
   QString Description() const override {
@@ -181,7 +226,12 @@ void TVOLTParser::ParseGlyphDefinitions() {
     if (Pivot()->TokenType() != T::ttData || !TryStrToWord(Pivot()->Value(), id))
       Errors().RaiseExpectError(Pivot(), QStringLiteral("Glyph ID"));
     entry->VoltGlyphId = id;
-    entry->Glyph = GlyphByName(entry->VoltName);
+    // By its own id: the name may be another definition's too.
+    TFontContainer* font = fFeatureSet->FontContainer();
+    if (fVOLTOptions.Contains(TVOLTParserOption::vpoUseGlyphIds) && font && font->ValidGlyphId(id))
+      entry->Glyph = font->Items(id);
+    else
+      entry->Glyph = GlyphByName(entry->VoltName);
     if (fWalker.NextIfKeyword(K::kwUnicode)) {
       fWalker.NextCheckEOF();
       bool ok = false;
@@ -422,13 +472,35 @@ void TVOLTParser::CheckDeclaredClasses() {
 void TVOLTParser::RecordGlyphData() {
   if (!fDocumentChanges) return;
   std::vector<TVOLTGlyphDataChange::TEntry> entries;
+  std::vector<const TVOLTLinkerEntry*> linked;
   for (int32_t i = 0; i < fLinkerData.Count(); ++i) {
     const TVOLTLinkerEntry* entry = fLinkerData.Items(i);
-    if (entry->Glyph) entries.push_back({entry->Glyph, entry->VoltName, entry->VoltType, entry->Components});
+    if (!entry->Glyph) continue;
+    entries.push_back({entry->Glyph, entry->VoltName, entry->VoltType, entry->Components});
+    linked.push_back(entry);
   }
   if (entries.empty()) return;
-  fDocumentChanges->Add(std::make_unique<TVOLTGlyphDataChange>(
-      std::move(entries), fVOLTOptions.Contains(TVOLTParserOption::vpoCopyGlyphNames)));
+  const bool copyNames = fVOLTOptions.Contains(TVOLTParserOption::vpoCopyGlyphNames);
+  TFontContainer* font = fFeatureSet->FontContainer();
+  if (copyNames && font) {
+    // Where the project names a glyph badly: the name the font will take instead.
+    const std::vector<QString> names = ProjectGlyphNames(
+        *font, linked, [](const TVOLTLinkerEntry* aEntry) { return aEntry->Glyph; },
+        [](const TVOLTLinkerEntry* aEntry) { return aEntry->VoltName; });
+    for (size_t i = 0; i < linked.size(); ++i) {
+      const TVOLTLinkerEntry* entry = linked[i];
+      if (names[i].isEmpty() || names[i] == entry->VoltName) continue;
+      TCompilerData<TVOLTToken>* data = DataOf(entry);
+      TVOLTToken* place = data ? data->DeclToken() : nullptr;
+      if (Trim(entry->VoltName).isEmpty())
+        Errors().RaiseWarning(place, QStringLiteral("Glyph ID %d has an empty name; it is named \"%s\""),
+                              {entry->VoltGlyphId, names[i]});
+      else
+        Errors().RaiseWarning(place, QStringLiteral("Glyph name \"%s\" is taken; glyph ID %d is named \"%s\""),
+                              {entry->VoltName, entry->VoltGlyphId, names[i]});
+    }
+  }
+  fDocumentChanges->Add(std::make_unique<TVOLTGlyphDataChange>(std::move(entries), copyNames));
 }
 
 void TVOLTParser::CheckClasses() {

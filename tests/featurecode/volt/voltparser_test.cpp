@@ -4,6 +4,8 @@
 // the change list.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "featurecode/feafixture.h"
 #include "featurecode/otlf/otlf.documentchanges.h"
 #include "featurecode/volt/volt.linkerdata.h"
@@ -373,6 +375,49 @@ TEST(VOLTParser, GlyphDataOnlyThroughTheChangeList) {
   EXPECT_EQ(acute->OTType(), TGlyphOpenTypeType::gotMark);
   EXPECT_EQ(f.G("f_f")->OTType(), TGlyphOpenTypeType::gotLigature);
   EXPECT_EQ(f.G("f_f")->LigaCompCount(), 2);
+}
+
+// Copied names stay unique and non-empty: a name given twice, or one a
+// glyph outside the project keeps, gets a numbered ending, an empty one the
+// glyph's default name; each is reported at its definition. Two glyphs that
+// swap names keep the project's names.
+TEST(VOLTParser, CopiedGlyphNamesAreUniqueAndNotEmpty) {
+  TFeaFont f;
+  TOpenTypeCompiler compiler(&f.Font.FeatureSet());
+  compiler.SetFontContainer(&f.Font);
+  compiler.SetUseGlyphIds(true);
+  std::string messages;
+  compiler.Output().SetOnMessage([&](TCompilerMessageLevel aLevel, const QString& aText, int32_t aLine, int32_t aCol) {
+    messages += FormatCompilerMessage(aLevel, aText, aLine, aCol).toStdString() + "\n";
+  });
+  std::unique_ptr<TOpenTypeFeatureSet> set;
+  compiler.CompileFeatureSet(
+      TOpenTypeCompilerType::dcVOLT,
+      QStringLiteral("DEF_GLYPH \"x\" ID 0 END_GLYPH\n"
+                     "DEF_GLYPH \"x\" ID 1 END_GLYPH\n"
+                     "DEF_GLYPH \"\" ID 2 END_GLYPH\n"
+                     "DEF_GLYPH \"e\" ID 3 END_GLYPH\n"
+                     "DEF_GLYPH \"d\" ID 4 END_GLYPH\n") +
+          WithFeature(QStringLiteral("salt"), {QStringLiteral("s")},
+                      Header("s") + QStringLiteral("AS_SUBSTITUTION SUB GLYPH \"x\" WITH GLYPH \"e\" END_SUB "
+                                                   "END_SUBSTITUTION")),
+      set);
+  ASSERT_EQ(compiler.Status(), TCompileStatus::csSucceeded) << messages;
+  EXPECT_NE(messages.find("[Warning] (1: 11): Glyph name \"x\" is taken; glyph ID 0 is named \"x.001\""),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("[Warning] (2: 11): Glyph name \"x\" is taken; glyph ID 1 is named \"x.002\""),
+            std::string::npos)
+      << messages;
+  EXPECT_NE(messages.find("[Warning] (3: 11): Glyph ID 2 has an empty name; it is named \"Glyph.002\""),
+            std::string::npos)
+      << messages;
+  EXPECT_EQ(messages.find("glyph ID 3"), std::string::npos) << messages;
+  TDocumentChangeList changes = compiler.TakeDocumentChanges();
+  changes.Apply(f.Font);
+  QStringList names;
+  for (int32_t i = 0; i < 8; ++i) names << f.Font.Items(i)->Name();
+  EXPECT_EQ(names, (QStringList{"x.001", "x.002", "Glyph.002", "e", "d", "f", "i", "x"}));
 }
 
 // The flag header: base and mark processing, direction, and the three ways
