@@ -399,6 +399,9 @@ void TGlyphsParser::ParseDocument() {
   CheckAbort();
   UpdateProgress(55);
   if (IsVersion2()) font.VarInstances().ForceAxisMappings();
+  // The code's named locations are matched against the masters' places,
+  // which need the axes' ids, defaults and bounds.
+  font.UpdateAxesBounds();
   CompileFeatureCode();
   font.UpdateUsageFlags(true);
 

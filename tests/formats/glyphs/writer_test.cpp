@@ -25,7 +25,14 @@
 #include "glyphstestsupport.h"
 #include "glyphswritersupport.h"
 #include "layout/featureset.h"
+#include "layout/featureset.glyphclass.h"
+#include "layout/featureset.lookup.h"
+#include "layout/featureset.lookuplist.h"
+#include "layout/featureset.lookupsub.h"
 #include "layout/otlf.gpos.anchors.h"
+#include "layout/otlf.gpos.pair.h"
+#include "layout/otlf.gpos.values.h"
+#include "layout/otlf.lookuptypes.h"
 #include "metrics/alignmentmetrics.font.h"
 #include "metrics/stems.font.h"
 #include "layout/featureset.featureparams.h"
@@ -524,6 +531,51 @@ TEST_F(GlyphsWriter, MasterLocationsOnlyWhereValuesDifferByMaster) {
     EXPECT_FALSE(code.contains(QStringLiteral("UNKNOWN"))) << code.toStdString();
     EXPECT_EQ(exporter.Warnings().size(), same ? 0 : 1) << exporter.Warnings().join('\n').toStdString();
   }
+}
+
+// The pair kerning of a document, glyph by glyph and per master by name:
+// where the values of a master are lost or land on another master, the
+// lines differ (a class pair and its glyph pairs read alike).
+QStringList KerningByMaster(TFontContainer& aFont) {
+  QStringList lines;
+  TFontMasters& masters = aFont.FontMasters();
+  lines << QStringLiteral("masters %1").arg(masters.Count());
+  for (TAbstractFeatureSetLookup* lookup : aFont.FeatureSet().Lookups()) {
+    if (lookup->GetInternalLookupType() != lookuptype::PairAdjustment) continue;
+    for (TAbstractFeatureSetLookupSub* sub : lookup->SubTables())
+      for (const TGPOSPair* pair : static_cast<TGPOSPairLookupSub*>(sub)->Items()) {
+        QString values;
+        for (int32_t m = 0; m < masters.Count(); ++m) {
+          const TGPOSValueLayerMasterPrimary* layer = pair->LayersFirst().FindByLayer(masters.Items(m));
+          values += QStringLiteral(" %1=%2").arg(masters.Items(m)->Name(),
+                                                layer ? QString::number(layer->Value().XAdvance) : QStringLiteral("-"));
+        }
+        for (TGlyphContainer* first : pair->ClassFirst()->Glyphs())
+          for (TGlyphContainer* second : pair->ClassSecond()->Glyphs())
+            lines << first->Name() + QLatin1Char(' ') + second->Name() + values;
+      }
+  }
+  lines.sort();
+  return lines;
+}
+
+// Kerning that differs by master is written with the masters' named
+// locations; read back, every master keeps its own values and no master
+// is made for a location.
+TEST_F(GlyphsWriter, KerningByMasterSurvivesTheRoundTrip) {
+  TFontContainer first;
+  Load(first, qmtest::MullerFixture(false));
+  const QStringList kerning = KerningByMaster(first);
+  ASSERT_GT(kerning.size(), 1);
+  ASSERT_TRUE(kerning.join(QLatin1Char('\n')).contains(QStringLiteral("Bold&Wide=-82")))
+      << kerning.join(QLatin1Char('\n')).toStdString();
+  const QString path = Write(first, QStringLiteral("kerning-by-master.glyphs"));
+  TFontContainer second;
+  for (const QString& message : Load(second, path)) {
+    EXPECT_FALSE(message.contains(QStringLiteral("not compiled"))) << message.toStdString();
+    EXPECT_FALSE(message.contains(QStringLiteral("Syntax error"))) << message.toStdString();
+  }
+  EXPECT_EQ(KerningByMaster(second).join(QLatin1Char('\n')).toStdString(), kerning.join(QLatin1Char('\n')).toStdString());
 }
 
 TEST_F(GlyphsWriter, AnchorNamesAndMetricKeys) {
