@@ -100,7 +100,7 @@ void TAbstractOpenTypeDecompiler::AddLcidComment(int32_t aLanguageId) {
   fOutput += QStringLiteral(" # ") + LanguageNameFromLcid(aLanguageId);
 }
 
-void TAbstractOpenTypeDecompiler::AddWarning(const QString& aText) {
+void TAbstractOpenTypeDecompiler::AddWarning(const QString& aText) const {
   if (fWarnings.split(QLatin1Char('\n')).contains(aText)) return;
   if (!fWarnings.isEmpty()) fWarnings += QLatin1Char('\n');
   fWarnings += aText;

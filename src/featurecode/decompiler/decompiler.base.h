@@ -65,7 +65,8 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   void AddLcidComment(int32_t aLanguageId);
   void ClearOutput() { fOutput.clear(); }
   const QString& Output() const { return fOutput; }
-  void AddWarning(const QString& aText);
+  // Also from the const notation routines: the warnings are a record beside the text.
+  void AddWarning(const QString& aText) const;
 
  protected:
   virtual void EndLookup(TAbstractFeatureSetLookup*) {}
@@ -110,7 +111,7 @@ class TAbstractOpenTypeDecompiler : public TObjectEx {
   bool fPendingEmptyLine = false;
   bool fPendingEndLine = false;
   QString fOutput;
-  QString fWarnings;
+  mutable QString fWarnings;
 };
 
 }  // namespace qm

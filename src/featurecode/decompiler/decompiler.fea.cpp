@@ -95,14 +95,52 @@ QString TFEADecompiler::EscapeName(const QString& aName) {
   if (candidate && IsFEAKeyword(aName)) return QLatin1Char('\\') + aName;
   QString name = aName.trimmed();
   name.replace(QLatin1Char(' '), QLatin1Char('_'));
+  if (!name.isEmpty() && (name[0] == QLatin1Char('-') || name[0] == QLatin1Char('/') || name[0] == QLatin1Char(':')))
+    name.prepend(QLatin1Char('\\'));
   return name;
 }
 
+bool TFEADecompiler::IsSpelledName(const QString& aWritten) {
+  const QStringView name = aWritten.startsWith(QLatin1Char('\\')) ? QStringView(aWritten).mid(1) : QStringView(aWritten);
+  if (name.isEmpty() || name.size() > 63) return false;
+  if (aWritten.size() == name.size() && (name[0] == QLatin1Char('-') || name[0] == QLatin1Char('/'))) return false;
+  if (name[0].unicode() >= '0' && name[0].unicode() <= '9') return false;
+  for (QChar c : name) {
+    const char16_t u = c.unicode();
+    if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) continue;
+    switch (u) {
+      case '_': case '.': case '+': case '*': case ':': case '^': case '~': case '!': case '/': case '-':
+        continue;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
 const QString& TFEADecompiler::GlyphName(const TGlyphContainer* aGlyph) const {
+  const auto escaped = [&] {
+    const QString& own = aGlyph->Name();
+    QString name = EscapeName(own);
+    if (IsSpelledName(name)) {
+      if (name != own && name != QLatin1Char('\\') + own)
+        AddWarning(QStringLiteral("Glyph \"%1\" is written as %2").arg(own, name));
+    } else {
+      // Reported, not renamed: another name would reach another glyph or none.
+      if (++fUnspelledNames <= 10)
+        AddWarning(QStringLiteral("Glyph \"%1\" has a name a feature file cannot spell (letters, digits and "
+                                  "_.+*:^~!/- only, not led by a digit, at most 63 characters); rename it before "
+                                  "compiling the file")
+                       .arg(own));
+      else if (fUnspelledNames == 11)
+        AddWarning(QStringLiteral("More glyphs have names a feature file cannot spell"));
+    }
+    return name;
+  };
   const int32_t index = aGlyph->GlyphIndex();
   if (index < 0) {
     auto found = fGlyphNames.find(aGlyph);
-    if (found == fGlyphNames.end()) found = fGlyphNames.insert(aGlyph, EscapeName(aGlyph->Name()));
+    if (found == fGlyphNames.end()) found = fGlyphNames.insert(aGlyph, escaped());
     return *found;
   }
   if (size_t(index) >= fGlyphNameByIndex.size()) {
@@ -110,7 +148,7 @@ const QString& TFEADecompiler::GlyphName(const TGlyphContainer* aGlyph) const {
     fGlyphNameKnown.resize(size_t(index) + 1, false);
   }
   if (!fGlyphNameKnown[size_t(index)]) {
-    fGlyphNameByIndex[size_t(index)] = EscapeName(aGlyph->Name());
+    fGlyphNameByIndex[size_t(index)] = escaped();
     fGlyphNameKnown[size_t(index)] = true;
   }
   return fGlyphNameByIndex[size_t(index)];
@@ -183,9 +221,14 @@ QString TFEADecompiler::ClassGlyphsText(const TGlyphClass* aClass) const {
     if (i > 0) text += QLatin1Char(' ');
     int end = i;
     if (startsRun(i) && FindGlyphNameRangeEnd(glyphs, i, end) == TLoopType::ltChar && end > i) {
-      text += GlyphName(glyphs.Items(i));
-      text += QLatin1Char('-');
-      text += GlyphName(glyphs.Items(end));
+      // Copies: the second name may move the first's cache.
+      const QString first = GlyphName(glyphs.Items(i));
+      const QString last = GlyphName(glyphs.Items(end));
+      // Between names that hold a hyphen the range's own is set apart.
+      const bool apart = first.contains(QLatin1Char('-')) || last.contains(QLatin1Char('-'));
+      text += first;
+      text += apart ? QStringLiteral(" - ") : QStringLiteral("-");
+      text += last;
       i = end;
       continue;
     }

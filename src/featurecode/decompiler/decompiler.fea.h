@@ -95,10 +95,15 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   ~TFEADecompiler() override;
 
   // ---- notation
-  // A glyph name as written: a backslash before a keyword, blanks inside
-  // as underscores.
+  // A glyph name as written: blanks inside as underscores, and a backslash
+  // before a keyword and before a name that starts with "-", "/" or ":"
+  // (the backslash lets a name start where a symbol would).
   static QString EscapeName(const QString& aName);
-  // A glyph's escaped name, worked out once per glyph.
+  // Whether feaLib reads the written name as one glyph name: at most 63
+  // characters of letters, digits and _.+*:^~!/-, led by none of the digits.
+  static bool IsSpelledName(const QString& aWritten);
+  // A glyph's escaped name, worked out once per glyph; a name that cannot be
+  // spelt is written as it is, with a warning naming the glyph.
   const QString& GlyphName(const TGlyphContainer* aGlyph) const;
   // The legal name, unique in the file, of a class, a lookup or a mark class.
   QString ClassName(const TGlyphClass* aClass);
@@ -260,6 +265,7 @@ class TFEADecompiler : public TAbstractOpenTypeDecompiler {
   mutable QHash<const TGlyphContainer*, QString> fGlyphNames;  // glyphs outside the font
   mutable std::vector<QString> fGlyphNameByIndex;
   mutable std::vector<bool> fGlyphNameKnown;
+  mutable int32_t fUnspelledNames = 0;
   QHash<const TGlyphClass*, QString> fClassRefs;
   bool fClassPairWritten = false;
   std::map<const TGlyphContainer*, const TMarkClassDef*> fLookupMarks;

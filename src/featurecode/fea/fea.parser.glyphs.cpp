@@ -5,6 +5,9 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <utility>
+#include <vector>
+
 #include "document/fontcontainer.h"
 #include "document/utils.loop.h"
 #include "featurecode/fea/fea.parser.h"
@@ -64,25 +67,33 @@ TGlyphContainer* TFEAParser::GlyphByName(const QString& aName) {
 
 TGlyphContainer* TFEAParser::ReadGlyph() {
   TFEAToken* first = Pivot();
-  QString text = WithoutBackslash(first->Value());
-  bool joined = false;
-  while (IsType(PeekNext(), T::ttDash)) {
+  // A name may hold hyphens and colons, which stand as tokens of their own:
+  // the tokens that follow without a blank join it, and the longest run of
+  // them that names a glyph is the glyph (a range written without blanks
+  // leaves its first name alone).
+  std::vector<std::pair<TFEAToken*, QString>> runs{{first, WithoutBackslash(first->Value())}};
+  for (TFEAToken* last = first;;) {
+    TFEAToken* next = PeekNext();
+    if (!next || next->Line() != last->Line() || next->Col() != last->Col() + last->Value().size()) break;
+    const bool word = IsType(next, T::ttIdentifier) || IsType(next, T::ttKeyword);
+    const bool joining = IsType(next, T::ttDash) || IsType(next, T::ttDashSARight) || IsType(next, T::ttColon) ||
+                         (word && !IsType(last, T::ttIdentifier) && !IsType(last, T::ttKeyword));
+    if (!joining) break;
     Step();
-    Step();
-    text += QLatin1Char('-') + Pivot()->Value();
-    joined = true;
+    last = Pivot();
+    runs.push_back({last, runs.back().second + last->Value()});
   }
   TFontContainer* font = fFeatureSet->FontContainer();
   TGlyphContainer* glyph = nullptr;
-  if (!font || !font->GlyphFromDefinition(text, glyph)) {
+  size_t found = runs.size();
+  while (found > 0 && (!font || !font->GlyphFromDefinition(runs[found - 1].second, glyph))) --found;
+  if (found == 0) {
+    // Nothing is a glyph: the first name is reported, and a range goes on from it.
     glyph = nullptr;
-    if (joined) {
-      // A range written without blanks: the first name alone.
-      fWalker.SetPivot(first);
-      text = WithoutBackslash(first->Value());
-      if (!font || !font->GlyphFromDefinition(text, glyph)) glyph = nullptr;
-    }
+    found = 1;
   }
+  fWalker.SetPivot(runs[found - 1].first);
+  const QString& text = runs[found - 1].second;
   if (!glyph) {
     ReportNotFound(text, TNotFoundKind::nfkGlyph, false);
     return nullptr;

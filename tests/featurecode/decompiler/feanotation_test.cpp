@@ -1,7 +1,9 @@
 // The feature-file writer's notation and statements, as exact text.
 #include <gtest/gtest.h>
 
+#include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 #include <array>
 
@@ -67,8 +69,109 @@ TEST(FeaNotation, Names) {
     const char* Written;
   };
   for (const TCase& c : {TCase{"Mark", "\\Mark"}, TCase{"a b", "a_b"}, TCase{" a ", "a"}, TCase{"a.sc", "a.sc"},
-                         TCase{"lookup", "\\lookup"}})
+                         TCase{"lookup", "\\lookup"}, TCase{"-x", "\\-x"}, TCase{"/x", "\\/x"}, TCase{":x", "\\:x"},
+                         TCase{"a-b:c", "a-b:c"}})
     EXPECT_EQ(TFEADecompiler::EscapeName(QLatin1String(c.Name)), QLatin1String(c.Written)) << c.Name;
+  // What no feature file can spell.
+  for (const char* written : {"1x", "a#b", "a|b", "a;b", "\\1", "-x", "a\\b"})
+    EXPECT_FALSE(TFEADecompiler::IsSpelledName(QLatin1String(written))) << written;
+  for (const char* written : {"a", ".notdef", "\\-x", "a-b", "a:b", "+*^~!", "x/y", "\\sub"})
+    EXPECT_TRUE(TFEADecompiler::IsSpelledName(QLatin1String(written))) << written;
+  EXPECT_FALSE(TFEADecompiler::IsSpelledName(QString(64, QLatin1Char('a'))));
+}
+
+// Glyph names that need care in a feature file: keywords, names that start
+// with a symbol, names holding hyphens and colons, a range of such names.
+// The written file parses in feaLib with the font's glyph names, and our
+// own reader compiles it back to the same rules on the same glyphs; names
+// no feature file can spell are each reported.
+TEST(FeaNotation, GlyphNamesReadBackInFeaLibAndOurReader) {
+  const std::vector<const char*> hard = {"sub",  "by",  "NULL", "Mark", "lookup", "from", "contourpoint", "-x",
+                                         "/x",   ":c",  "a:b",  "x-",   "a--b",   "a-b",  "a-x",          "b-x",
+                                         "c-x",  "x.1-2", "a.x-y", "b.x-y", "c.x-y"};
+  TFeaFont f;
+  QString plain;
+  f.Font.BeginUpdate();
+  for (size_t i = 0; i < hard.size(); ++i) {
+    f.Font.AddGlyph()->SetName(QStringLiteral("n%1").arg(i));
+    plain += QStringLiteral(" n%1").arg(i);
+  }
+  f.Font.EndUpdate();
+  const QString source = QStringLiteral(
+      "languagesystem DFLT dflt;\n@hard = [%1];\n"
+      "feature salt { sub @hard by a; } salt;\n"
+      "feature ss01 { sub n0 by n1; sub n7 by n8; sub n9 n10 by n11; sub n12' n13 by n14; } ss01;\n"
+      "feature ss02 { sub n2 by NULL; sub a by n2; sub n15 from [n14 n16 n17]; } ss02;\n"
+      "feature kern { pos n3 n4 -50; pos n5 [n6 n17] -20; } kern;\n").arg(plain);
+  qmtest::TFeaRun run = qmtest::CompileFea(f.Font, source);
+  ASSERT_EQ(run.Status, TCompileStatus::csSucceeded) << run.All();
+  f.Font.BeginUpdate();
+  f.Font.FeatureSet().AssignQM14(*run.Set);
+  for (size_t i = 0; i < hard.size(); ++i) f.G(qPrintable(QStringLiteral("n%1").arg(i)))->SetName(QLatin1String(hard[i]));
+  f.Font.EndUpdate();
+  const auto written = [&](QString* aWarnings) {
+    return TOpenTypeDecompiler::DecompileFeatureSet(TOpenTypeCompilerType::dcFEA, &f.Font.FeatureSet(),
+                                                    QStringLiteral("F"), QString(), nullptr, aWarnings);
+  };
+  // The rules and classes, wherever the writer puts their lookups.
+  const auto rules = [](const QString& aText) {
+    QStringList lines;
+    for (const QString& line : aText.split(QStringLiteral("\r\n"))) {
+      const QString rule = line.trimmed();
+      if (rule.startsWith(QLatin1String("sub ")) || rule.startsWith(QLatin1String("pos ")) ||
+          rule.startsWith(QLatin1Char('@')))
+        lines << rule;
+    }
+    lines.sort();
+    return lines.join(QLatin1Char('\n')).toStdString();
+  };
+  QString warnings;
+  const QString text = written(&warnings);
+  EXPECT_TRUE(warnings.isEmpty()) << warnings.toStdString();
+  ASSERT_TRUE(text.contains(QStringLiteral("\\-x"))) << text.toStdString();
+  ASSERT_TRUE(text.contains(QStringLiteral("a.x-y - c.x-y"))) << text.toStdString();
+
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  QStringList names;
+  for (int32_t i = 0; i < f.Font.Count(); ++i) names << f.Font.Items(i)->Name();
+  qmtest::WriteTextFile(dir.filePath(QStringLiteral("features.fea")), text.toUtf8());
+  qmtest::WriteTextFile(dir.filePath(QStringLiteral("names.txt")), names.join(QLatin1Char('\n')).toUtf8());
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"),
+                QStringLiteral("import sys\nfrom fontTools.feaLib.parser import Parser\n"
+                               "names = open(sys.argv[2], encoding='utf-8').read().split('\\n')\n"
+                               "Parser(sys.argv[1], glyphNames=names).parse()\nprint('OK')"),
+                dir.filePath(QStringLiteral("features.fea")), dir.filePath(QStringLiteral("names.txt"))});
+  ASSERT_TRUE(python.waitForStarted(30000));
+  python.waitForFinished(120000);
+  EXPECT_EQ(QString::fromUtf8(python.readAllStandardOutput() + python.readAllStandardError()).trimmed().toStdString(),
+            "OK")
+      << text.toStdString();
+
+  // Our reader: nothing missing, and the same rules on the same glyphs.
+  qmtest::TFeaRun back = qmtest::CompileFea(f.Font, text);
+  ASSERT_EQ(back.Status, TCompileStatus::csSucceeded) << back.All() << text.toStdString();
+  EXPECT_EQ(back.All().find("not found"), std::string::npos) << back.All();
+  f.Font.BeginUpdate();
+  f.Font.FeatureSet().AssignQM14(*back.Set);
+  f.Font.EndUpdate();
+  EXPECT_EQ(rules(written(nullptr)), rules(text));
+
+  // Names that cannot be spelt are written as they are, each reported.
+  f.Font.BeginUpdate();
+  const std::vector<QString> unspelt = {QStringLiteral("1x"), QStringLiteral("a#b"), QStringLiteral("a|b"),
+                                        QString(64, QLatin1Char('g'))};
+  for (size_t i = 0; i < unspelt.size(); ++i) f.G(hard[i])->SetName(unspelt[i]);
+  f.G("x-")->SetName(QStringLiteral("x y"));
+  f.Font.EndUpdate();
+  QString reported;
+  written(&reported);
+  for (const QString& name : unspelt)
+    EXPECT_TRUE(reported.contains(QStringLiteral("Glyph \"%1\" has a name a feature file cannot spell").arg(name)))
+        << reported.toStdString();
+  EXPECT_TRUE(reported.contains(QStringLiteral("Glyph \"x y\" is written as x_y"))) << reported.toStdString();
 }
 
 TEST(FeaNotation, ClassesAndRanges) {
