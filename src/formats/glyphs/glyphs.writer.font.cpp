@@ -356,6 +356,12 @@ void TGlyphsDictionaryRoot::AddFeatureData(TGlyphsWriteContext& aContext) {
       dict.AddPair(QStringLiteral("code"), code);
     }
   }
+  // A glyph name the feature code cannot spell as the document has it is the
+  // export's warning too (a renamed class or lookup is the file's own affair).
+  for (const QString& line : writer.Warnings().split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+    if ((line.startsWith(QLatin1String("Glyph \"")) || line.startsWith(QLatin1String("More glyphs "))) &&
+        !aContext.Warnings.contains(line))
+      aContext.Warnings << line;
   if (writer.FeaturesAll().empty()) return;
   TGlyphsStorageList& list = AddList(QStringLiteral("features"));
   TFeatureParamStylisticSets& sets = features.FeatureParams().OTLFFeatureParamStylisticSets();

@@ -625,6 +625,25 @@ TEST_F(GlyphsWriter, TheDocumentKeepsItsNamesAndTheCopyWritesValidOnes) {
   EXPECT_EQ(back.Items(2)->Name(), QStringLiteral("a|b"));
 }
 
+// A glyph name the feature code cannot spell is kept, and the export says
+// which glyph a compiler of the file will refuse.
+TEST_F(GlyphsWriter, TheExportNamesAGlyphItsFeatureCodeCannotSpell) {
+  TFontContainer font;
+  Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
+  TGlyphContainer* glyph = nullptr;
+  ASSERT_TRUE(font.GlyphByName(QStringLiteral("V"), glyph));
+  font.BeginUpdate();
+  glyph->SetName(QStringLiteral("V#1"));
+  font.EndUpdate(true);
+  const QString path = qmtest::TestOutputPath(QStringLiteral("unspelt.glyphs"));
+  TGlyphsDecompiler exporter;
+  exporter.ExportToFile(font, path);
+  EXPECT_TRUE(QString::fromUtf8(qmtest::ReadFile(path)).contains(QStringLiteral("glyphname = \"V#1\";")));
+  EXPECT_TRUE(exporter.Warnings().join(QLatin1Char('\n')).contains(
+      QStringLiteral("Glyph \"V#1\" has a name a feature file cannot spell")))
+      << exporter.Warnings().join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(GlyphsWriter, AbortAndErrors) {
   TFontContainer font;
   Load(font, kFixtures + QStringLiteral("marks3.glyphs"));
