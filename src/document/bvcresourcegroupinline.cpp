@@ -64,6 +64,7 @@ TbvcResourceGroupInline::TbvcResourceGroupInline(const QString& aName) : fName(a
 TbvcResourceGroupInline::~TbvcResourceGroupInline() { fbvcResourceGroup.OnChange = nullptr; }
 
 void TbvcResourceGroupInline::SetResource(TbvcResourceGroup& aValue) {
+  Unpack();
   const QByteArray bytes = aValue.MemoryStream.Bytes();
   TMemoryStream& data = fbvcResourceGroup.MemoryStream;
   data.SetPosition(data.Size());
@@ -71,7 +72,37 @@ void TbvcResourceGroupInline::SetResource(TbvcResourceGroup& aValue) {
   data.SetPosition(0);
 }
 
+void TbvcResourceGroupInline::ReadFileOnFirstUse(const QString& aFileName) {
+  std::lock_guard<std::mutex> lock(fPendingLock);
+  fbvcResourceGroup.MemoryStream.Clear();
+  fPendingFile = aFileName;
+  fPending.store(true, std::memory_order_release);
+}
+
+void TbvcResourceGroupInline::Unpack() {
+  if (!fPending.load(std::memory_order_acquire)) return;
+  std::lock_guard<std::mutex> lock(fPendingLock);
+  if (!fPending.load(std::memory_order_relaxed)) return;
+  const QString file = std::move(fPendingFile);
+  fPendingFile.clear();
+  try {
+    TMemoryStream stream;
+    stream.LoadFromFile(file);
+    ReadStoredForm(stream);
+  } catch (const std::exception&) {
+    fbvcResourceGroup.MemoryStream.Clear();  // gone or unreadable since it was named
+  }
+  fPending.store(false, std::memory_order_release);
+}
+
 void TbvcResourceGroupInline::ReadData(TStream& aStream) {
+  std::lock_guard<std::mutex> lock(fPendingLock);
+  fPending.store(false, std::memory_order_relaxed);
+  fPendingFile.clear();
+  ReadStoredForm(aStream);
+}
+
+void TbvcResourceGroupInline::ReadStoredForm(TStream& aStream) {
   TMemoryStream& data = fbvcResourceGroup.MemoryStream;
   data.Clear();
   bool accepted = false;
@@ -111,6 +142,7 @@ void TbvcResourceGroupInline::ReadData(const char* aData, int64_t aSize) {
 }
 
 void TbvcResourceGroupInline::WriteData(TStream& aStream) {
+  Unpack();
   const uint8_t length = uint8_t(std::strlen(cBanner));
   aStream.WriteBuffer(&length, 1);
   aStream.WriteBuffer(cBanner, length);
@@ -122,6 +154,7 @@ void TbvcResourceGroupInline::WriteData(TStream& aStream) {
 }
 
 void TbvcResourceGroupInline::SaveResourceToStream(const QString& aResourceName, TStream& aResourceStream) {
+  Unpack();
   aResourceStream.SetSize(0);
   aResourceStream.SetPosition(0);
   const QByteArray wanted = aResourceName.toLatin1();

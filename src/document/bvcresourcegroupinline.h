@@ -11,7 +11,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <atomic>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 #include "foundation/classes.streams.h"
@@ -53,7 +55,10 @@ class TbvcResourceGroupInline : public TObjectEx {
   TbvcResourceGroupInline& operator=(const TbvcResourceGroupInline&) = delete;
 
   const QString& Name() const { return fName; }
-  TbvcResourceGroup& Resource() { return fbvcResourceGroup; }
+  TbvcResourceGroup& Resource() {
+    Unpack();
+    return fbvcResourceGroup;
+  }
   // Appends the whole data of aValue's group to this group's data.
   void SetResource(TbvcResourceGroup& aValue);
 
@@ -63,6 +68,11 @@ class TbvcResourceGroupInline : public TObjectEx {
   void ReadData(TStream& aStream);
   void ReadData(const char* aData, int64_t aSize);
   void WriteData(TStream& aStream);
+  // Reads the stored form from aFileName only when the group's data is first
+  // asked for, so that a session that never asks holds none of it; a file
+  // that cannot be read then leaves the group empty. Two threads asking
+  // first at once unpack it once.
+  void ReadFileOnFirstUse(const QString& aFileName);
 
   // Empties aResourceStream and copies into it the first file whose name
   // equals aResourceName without regard to ASCII case; the stream is left
@@ -73,8 +83,15 @@ class TbvcResourceGroupInline : public TObjectEx {
   virtual void ResourceChanged() {}
 
  private:
+  // Reads the pending file, if any, under the lock.
+  void Unpack();
+  void ReadStoredForm(TStream& aStream);
+
   QString fName;
   TbvcResourceGroup fbvcResourceGroup;
+  std::mutex fPendingLock;
+  std::atomic<bool> fPending{false};
+  QString fPendingFile;
 };
 
 // The code-page tables of the reference data module.

@@ -241,11 +241,12 @@ void TdmGlobalNon::LoadCodePages() {
     StoreStatus(QStringLiteral("Data.CodePages"), cNotFound, path);
     return;
   }
-  TMemoryStream stream;
-  stream.LoadFromFile(path);
-  bvcrgiCodepages.ReadData(stream);
+  // Only the OS/2 code-page calculation reads them (an export, a properties
+  // pass), so they are unpacked when it first asks.
+  bvcrgiCodepages.ReadFileOnFirstUse(path);
   StoreStatus(QStringLiteral("Data.CodePages"),
-              Format(QStringLiteral("%d bytes"), {int64_t(bvcrgiCodepages.Resource().MemoryStream.Size())}), path);
+              Format(QStringLiteral("%d bytes stored, unpacked on first use"), {int64_t(QFileInfo(path).size())}),
+              path);
 }
 
 void TdmGlobalNon::BuildDefaultGlyphNames() {

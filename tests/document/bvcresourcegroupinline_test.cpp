@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
 #include <cstring>
 
 #include "document/bvcresourcegroupinline.h"
@@ -109,4 +112,51 @@ TEST(ResourceGroupInline, EntriesPointingOutsideTheGroupAreNotFiles) {
   combined.SaveResourceToStream(QStringLiteral("b"), out);
   EXPECT_EQ(out.Bytes(), QByteArray("B"));
   EXPECT_TRUE(combined.Resource().MemoryStream.Bytes().endsWith("Btail"));
+}
+
+TEST(ResourceGroupInline, AFileNamedForFirstUseIsReadOnceWhenFirstAsked) {
+  const QByteArray first = StoredForm({{QStringLiteral("a"), QString(), QByteArray("first")}});
+  const QByteArray second = StoredForm({{QStringLiteral("a"), QString(), QByteArray("second")}});
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("group.res"));
+  const auto writeFile = [&](const QByteArray& aBytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(aBytes), aBytes.size());
+  };
+  writeFile(first);
+  TbvcResourceGroupInline group;
+  group.ReadFileOnFirstUse(path);
+  writeFile(second);  // what the file holds when the group is first asked counts
+  TMemoryStream out;
+  group.SaveResourceToStream(QStringLiteral("a"), out);
+  EXPECT_EQ(out.Bytes(), QByteArray("second"));
+  ASSERT_TRUE(QFile::remove(path));
+  group.SaveResourceToStream(QStringLiteral("A"), out);
+  EXPECT_EQ(out.Bytes(), QByteArray("second")) << "read once and kept";
+  TMemoryStream again;
+  group.WriteData(again);
+  EXPECT_EQ(again.Bytes(), second) << "the stored form written back as it was read";
+
+  // A file gone before the first ask leaves an empty group.
+  TbvcResourceGroupInline gone;
+  gone.ReadFileOnFirstUse(path);
+  EXPECT_EQ(NotFound(gone, QStringLiteral("a")), QStringLiteral("Resource a not found."));
+  EXPECT_EQ(gone.Resource().MemoryStream.Size(), 0);
+  // Data read in the meantime replaces the named file, which is never read.
+  writeFile(first);
+  TbvcResourceGroupInline replaced;
+  replaced.ReadFileOnFirstUse(path);
+  replaced.ReadData(second.constData(), second.size());
+  replaced.SaveResourceToStream(QStringLiteral("a"), out);
+  EXPECT_EQ(out.Bytes(), QByteArray("second"));
+  // Another group appended to a named one lands behind the file's data.
+  TbvcResourceGroupInline appended;
+  appended.ReadFileOnFirstUse(path);
+  TbvcResourceGroup tail;
+  tail.MemoryStream.SetBytes(QByteArray("tail"));
+  appended.SetResource(tail);
+  appended.SaveResourceToStream(QStringLiteral("a"), out);
+  EXPECT_EQ(out.Bytes(), QByteArray("first"));
+  EXPECT_TRUE(appended.Resource().MemoryStream.Bytes().endsWith("firsttail"));
 }

@@ -282,3 +282,41 @@ TEST_F(DataModuleTest, ListsAreReadSafelyFromWorkerThreads) {
   for (std::thread& w : workers) w.join();
   EXPECT_EQ(mismatches.load(), 0);
 }
+
+TEST_F(DataModuleTest, ListsAreReadSafelyWhenThreadsUnpackTheCodePagesFirst) {
+  // The code pages are unpacked when first asked; four threads asking first
+  // at once get what the group read eagerly gives.
+  TdmGlobalNon module;
+  module.InitFontData();
+  QString path;
+  ASSERT_TRUE(TSystemUtils::GetBestDataPath(QString(), QStringLiteral("CodePages.res"), path));
+  TMemoryStream file;
+  file.LoadFromFile(path);
+  TbvcResourceGroupInline eager;
+  eager.ReadData(file);
+  const QStringList names{QStringLiteral("MSWC1251.dat"), QStringLiteral("MSWC932.dat"), QStringLiteral("OEM.dat")};
+  std::vector<QByteArray> expected;
+  for (const QString& name : names) {
+    TMemoryStream out;
+    eager.SaveResourceToStream(name, out);
+    ASSERT_GT(out.Size(), 0) << qPrintable(name);
+    expected.push_back(out.Bytes());
+  }
+  std::atomic<int> mismatches{0};
+  std::atomic<bool> go{false};
+  std::vector<std::thread> workers;
+  for (int t = 0; t < 4; ++t)
+    workers.emplace_back([&, t] {
+      while (!go.load()) std::this_thread::yield();
+      for (int i = 0; i < 3; ++i) {
+        const int k = (t + i) % 3;
+        TMemoryStream out;
+        module.bvcrgiCodepages.SaveResourceToStream(names[k], out);
+        if (out.Bytes() != expected[size_t(k)]) ++mismatches;
+      }
+    });
+  go = true;
+  for (std::thread& w : workers) w.join();
+  EXPECT_EQ(mismatches.load(), 0);
+  EXPECT_EQ(module.bvcrgiCodepages.Resource().MemoryStream.Bytes(), eager.Resource().MemoryStream.Bytes());
+}
