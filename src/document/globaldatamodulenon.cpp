@@ -213,10 +213,13 @@ void TdmGlobalNon::LoadBlocks() {
 }
 
 void TdmGlobalNon::LoadGlyphSets() {
+  // The installed sets, then the user's, which replace those of the same file name.
   QString path;
+  QStringList folders;
   if (TSystemUtils::GetBestSourceDataPath(QStringLiteral("GlyphSets"), QStringLiteral("GB2312-80.glyphset"), path))
-    GlyphSets->LoadFromFolder(QFileInfo(path).absolutePath());
-  GlyphSets->LoadFromFolder(QDir(TSystemUtils::GetSettingsFolder()).filePath(QStringLiteral("GlyphSets")));
+    folders << QFileInfo(path).absolutePath();
+  folders << QDir(TSystemUtils::GetSettingsFolder()).filePath(QStringLiteral("GlyphSets"));
+  GlyphSets->LoadFromFoldersOnFirstUse(folders);
 }
 
 void TdmGlobalNon::LoadVendors() {

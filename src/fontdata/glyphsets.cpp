@@ -128,10 +128,51 @@ int32_t TGlyphSet::CodepointCount(const TGlyphSetSection* aSection) const {
   return count;
 }
 
+void TGlyphSets::LoadFromFoldersOnFirstUse(const QStringList& aFolders) {
+  std::lock_guard<std::mutex> lock(fPendingLock);
+  fPendingFolders += aFolders;
+  fPending.store(true, std::memory_order_release);
+}
+
+void TGlyphSets::LoadPendingFolders() const {
+  std::lock_guard<std::mutex> lock(fPendingLock);
+  if (!fPending.load(std::memory_order_relaxed)) return;
+  const QStringList folders = std::move(fPendingFolders);
+  fPendingFolders.clear();
+  auto* self = const_cast<TGlyphSets*>(this);
+  for (const QString& folder : folders) {
+    try {
+      self->ReadFolder(folder);
+    } catch (const std::exception&) {
+      // A folder that cannot be listed adds no sets.
+    }
+  }
+  fPending.store(false, std::memory_order_release);
+}
+
+void TGlyphSets::Clear() {
+  std::lock_guard<std::mutex> lock(fPendingLock);
+  fPendingFolders.clear();
+  fPending.store(false, std::memory_order_relaxed);
+  fItems.clear();
+}
+
 void TGlyphSets::LoadFromFolder(const QString& aFolder) {
+  LoadPending();
+  ReadFolder(aFolder);
+}
+
+void TGlyphSets::ReadFolder(const QString& aFolder) {
   const QDir dir(aFolder);
   if (aFolder.isEmpty() || !dir.exists()) return;
-  QStringList names = dir.entryList({QStringLiteral("*.glyphset")}, QDir::Files | QDir::Hidden, QDir::NoSort);
+  // The suffix is compared here rather than by a name filter, which would
+  // compile a wildcard expression (and load its library) for one comparison.
+  QStringList names = dir.entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [](const QString& aName) {
+                               return !aName.endsWith(QLatin1String(".glyphset"), Qt::CaseInsensitive);
+                             }),
+              names.end());
   std::sort(names.begin(), names.end());
   for (const QString& name : names) {
     auto set = std::make_unique<TGlyphSet>();

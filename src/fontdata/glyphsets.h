@@ -6,8 +6,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 namespace qm {
@@ -49,15 +51,37 @@ class TGlyphSet {
 
 class TGlyphSets {
  public:
-  // Reads every "*.glyphset" directly in the folder; a set replaces one
-  // already listed with the same file name. Nothing when the folder is missing.
+  // Reads every "*.glyphset" (any case) directly in the folder; a set
+  // replaces one already listed with the same file name. Nothing when the
+  // folder is missing.
   void LoadFromFolder(const QString& aFolder);
-  int Count() const { return static_cast<int>(fItems.size()); }
-  const TGlyphSet& Items(int aIndex) const { return *fItems.at(static_cast<size_t>(aIndex)); }
-  void Clear() { fItems.clear(); }
+  // The same for each folder in turn, done when the sets are first asked for:
+  // only the font window shows them, and by then the glyph lists that turn a
+  // line's glyph name into its character are loaded. Two threads asking
+  // first at once read the folders once.
+  void LoadFromFoldersOnFirstUse(const QStringList& aFolders);
+  int Count() const {
+    LoadPending();
+    return static_cast<int>(fItems.size());
+  }
+  const TGlyphSet& Items(int aIndex) const {
+    LoadPending();
+    return *fItems.at(static_cast<size_t>(aIndex));
+  }
+  void Clear();
 
  private:
+  void LoadPending() const {
+    if (fPending.load(std::memory_order_acquire)) LoadPendingFolders();
+  }
+  // Under the lock; the list itself is filled, so the object is never const.
+  void LoadPendingFolders() const;
+  void ReadFolder(const QString& aFolder);
+
   std::vector<std::unique_ptr<TGlyphSet>> fItems;
+  mutable std::mutex fPendingLock;
+  mutable std::atomic<bool> fPending{false};
+  mutable QStringList fPendingFolders;
 };
 
 extern TGlyphSets* GlyphSets;

@@ -202,6 +202,23 @@ TEST_F(DataModuleTest, DataFileThatFailsToLoadFallsBackToTheBuiltInList) {
   EXPECT_TRUE(InfoItem(QStringLiteral("Data.LegacyGlyphNames")).startsWith(QStringLiteral("BUILT-IN")));
 }
 
+TEST_F(DataModuleTest, GlyphSetLinesNamingAGlyphGiveItsCharacter) {
+  // The sets were read before the glyph list and the default names, so every
+  // such line stayed a glyph name.
+  WriteFile(SettingsFile(QStringLiteral("GlyphSets/Names.glyphset")), "name=Names\nAacute\nZhe-cyrl\nnosuchglyph\n");
+  TdmGlobalNon module;
+  module.InitFontData();
+  const TGlyphSet* names = nullptr;
+  for (int i = 0; i < GlyphSets->Count(); ++i)
+    if (GlyphSets->Items(i).Name == QLatin1String("Names")) names = &GlyphSets->Items(i);
+  ASSERT_NE(names, nullptr);
+  ASSERT_EQ(names->Members.size(), 3u);
+  EXPECT_EQ(names->Members[0].Codepoint, 0xC1) << "from the glyph list";
+  EXPECT_EQ(names->Members[1].Codepoint, 0x416) << "from the default names";
+  EXPECT_EQ(names->Members[2].Kind, TGlyphSetMemberKind::gmkGlyphName);
+  EXPECT_EQ(names->Members[2].GlyphName, QStringLiteral("nosuchglyph"));
+}
+
 TEST_F(DataModuleTest, UnreadableDataFileFallsBack) {
   if (::geteuid() == 0) GTEST_SKIP() << "root reads every file";
   const QString path = SettingsFile(QStringLiteral("vendor.dat"));
@@ -283,9 +300,9 @@ TEST_F(DataModuleTest, ListsAreReadSafelyFromWorkerThreads) {
   EXPECT_EQ(mismatches.load(), 0);
 }
 
-TEST_F(DataModuleTest, ListsAreReadSafelyWhenThreadsUnpackTheCodePagesFirst) {
-  // The code pages are unpacked when first asked; four threads asking first
-  // at once get what the group read eagerly gives.
+TEST_F(DataModuleTest, ListsAreReadSafelyWhenThreadsAskFirst) {
+  // The code pages are unpacked and the glyph sets read when first asked;
+  // four threads asking first at once get what reading them eagerly gives.
   TdmGlobalNon module;
   module.InitFontData();
   QString path;
@@ -302,6 +319,9 @@ TEST_F(DataModuleTest, ListsAreReadSafelyWhenThreadsUnpackTheCodePagesFirst) {
     ASSERT_GT(out.Size(), 0) << qPrintable(name);
     expected.push_back(out.Bytes());
   }
+  TGlyphSets sets;
+  sets.LoadFromFolder(QFileInfo(path).absolutePath() + QStringLiteral("/GlyphSets"));
+  ASSERT_GT(sets.Count(), 5);
   std::atomic<int> mismatches{0};
   std::atomic<bool> go{false};
   std::vector<std::thread> workers;
@@ -313,6 +333,9 @@ TEST_F(DataModuleTest, ListsAreReadSafelyWhenThreadsUnpackTheCodePagesFirst) {
         TMemoryStream out;
         module.bvcrgiCodepages.SaveResourceToStream(names[k], out);
         if (out.Bytes() != expected[size_t(k)]) ++mismatches;
+        if (GlyphSets->Count() != sets.Count() || GlyphSets->Items(k).Name != sets.Items(k).Name ||
+            GlyphSets->Items(k).Members.size() != sets.Items(k).Members.size())
+          ++mismatches;
       }
     });
   go = true;

@@ -124,6 +124,8 @@ TEST_F(GlyphSetsTest, FolderLoadingOverridesAndSorts) {
   WriteFile(installed.filePath(QStringLiteral("comments.glyphset")), "# only\n0041..0042\nglyph:\n");
   WriteFile(installed.filePath(QStringLiteral("noname.glyphset")), "folder=Zed\nU+0045\n");
   WriteFile(installed.filePath(QStringLiteral("ignored.txt")), "U+0046\n");
+  WriteFile(installed.filePath(QStringLiteral("glyphset")), "U+0046\n");
+  WriteFile(installed.filePath(QStringLiteral("Upper.GLYPHSET")), "folder=Zed\nU+0048\n");
   WriteFile(user.filePath(QStringLiteral("SAME.glyphset")), "name=User\nfolder=Other\nU+0047\n");
 
   TGlyphSets sets;
@@ -133,8 +135,28 @@ TEST_F(GlyphSetsTest, FolderLoadingOverridesAndSorts) {
   QStringList names;
   for (int i = 0; i < sets.Count(); ++i) names << sets.Items(i).Name;
   EXPECT_EQ(names, (QStringList{QStringLiteral("C set"), QStringLiteral("B set"), QStringLiteral("A set"),
-                                QStringLiteral("User"), QStringLiteral("noname")}));
+                                QStringLiteral("User"), QStringLiteral("noname"), QStringLiteral("Upper")}));
   EXPECT_EQ(sets.Items(3).FileName, QStringLiteral("SAME.glyphset"));
+
+  // Named for first use, the folders are read in turn when the sets are
+  // first asked for, with what they hold then.
+  TGlyphSets later;
+  later.LoadFromFoldersOnFirstUse({installed.path(), user.path(), QStringLiteral("/nonexistent/GlyphSets")});
+  WriteFile(user.filePath(QStringLiteral("new.glyphset")), "name=New\nfolder=Zed\nU+0049\n");
+  QStringList laterNames;
+  for (int i = 0; i < later.Count(); ++i) laterNames << later.Items(i).Name;
+  EXPECT_EQ(laterNames, (QStringList{QStringLiteral("C set"), QStringLiteral("B set"), QStringLiteral("A set"),
+                                     QStringLiteral("User"), QStringLiteral("New"), QStringLiteral("noname"),
+                                     QStringLiteral("Upper")}));
+  // A folder loaded directly comes after those named before it.
+  TGlyphSets mixed;
+  mixed.LoadFromFoldersOnFirstUse({user.path()});
+  mixed.LoadFromFolder(installed.path());
+  EXPECT_EQ(mixed.Count(), 7);
+  EXPECT_EQ(mixed.Items(3).Name, QStringLiteral("Installed")) << "the installed set replaced the user's";
+  mixed.LoadFromFoldersOnFirstUse({user.path()});
+  mixed.Clear();
+  EXPECT_EQ(mixed.Count(), 0) << "cleared, nothing left to read";
 }
 
 TEST_F(GlyphSetsTest, InstalledSetsLoad) {
