@@ -103,8 +103,10 @@ void TGlyphNames::Clear() {
 void TGlyphNames::Reserve(int aCount) { fGlyphNames.reserve(size_t(std::max(aCount, 0))); }
 
 void TGlyphNames::ShrinkToFit() {
-  fGlyphNames.shrink_to_fit();
-  fNames.shrink_to_fit();
+  // Copied only where much room is left over: for a few bytes, the copy and
+  // the old block would both be held at start-up's peak.
+  if (fGlyphNames.capacity() - fGlyphNames.size() > fGlyphNames.size() / 8) fGlyphNames.shrink_to_fit();
+  if (fNames.capacity() - fNames.size() > fNames.size() / 8) fNames.shrink_to_fit();
 }
 
 void TGlyphNames::AddName(int32_t aCodepoint, const QString& aName, bool aOverride) {
