@@ -8,9 +8,13 @@
 // object, its storage and size, and a count its loads (or edits) move. A
 // question with another key, so a reload or another table, drops them all.
 // That is the one rule of every such cache, and it lives here.
+//
+// The entries are made on a thread's first answer: every thread carries these
+// caches in its thread-local block, and most threads never shape.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 namespace qm {
 
@@ -58,13 +62,13 @@ class TCodePointAnswers {
   // The kept answer for the key, or nil: a few loads and compares, so a
   // caller that has one needs no frame.
   const TValue* Find(const TCodePointTableKey& aKey, uint32_t aCodePoint) const {
-    if (!(aKey == fKey)) return nullptr;
+    if (!(aKey == fKey) || !fEntries) return nullptr;
     const TEntry& entry = fEntries[aCodePoint & kMask];
     return entry.Stamp == fStamp && entry.CodePoint == aCodePoint ? &entry.Value : nullptr;
   }
   // Keeps an answer for the key; answers of any other key go.
   void Store(const TCodePointTableKey& aKey, uint32_t aCodePoint, const TValue& aValue) {
-    if (!(aKey == fKey)) Rebind(aKey);
+    if (!(aKey == fKey) || !fEntries) Rebind(aKey);
     fEntries[aCodePoint & kMask] = TEntry{aCodePoint, fStamp, aValue};
   }
   // The kept answer for aKeyOf(), else aLookUp(aCodePoint), kept. Both
@@ -87,8 +91,12 @@ class TCodePointAnswers {
 
   [[gnu::noinline]] void Rebind(const TCodePointTableKey& aKey) {
     fKey = aKey;
+    if (!fEntries) {
+      fEntries = std::make_unique<TEntry[]>(kMask + 1);
+      return;
+    }
     if (++fStamp == 0) {  // wrapped: no entry may keep a stamp that comes round again
-      for (TEntry& entry : fEntries) entry = TEntry{};
+      for (size_t i = 0; i <= kMask; ++i) fEntries[i] = TEntry{};
       fStamp = 1;
     }
   }
@@ -101,7 +109,7 @@ class TCodePointAnswers {
 
   TCodePointTableKey fKey;
   uint32_t fStamp = 1;  // never 0, the stamp of an entry never stored
-  TEntry fEntries[kMask + 1];
+  std::unique_ptr<TEntry[]> fEntries;  // kMask + 1 of them, once stored into
 };
 
 }  // namespace qm

@@ -438,8 +438,9 @@ void TGlyphRun::AddString(const QString& aText, TBaseLayer* aLayer) {
 void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBaseLayer* aLayer) {
   // An outer call's facts stay in force. The thread's facts serve the
   // outermost call, from call to call while their key holds; a call nested
-  // in it for another run makes its own.
-  thread_local TCodePointFacts tFacts;
+  // in it for another run makes its own. Made on the thread's first text:
+  // the thread-local block of every thread would otherwise carry them.
+  thread_local std::unique_ptr<TCodePointFacts> tFacts;
   thread_local bool tFactsInUse = false;
   std::unique_ptr<TCodePointFacts> facts;
   std::optional<TBusyFlagUse> use;
@@ -448,7 +449,8 @@ void TGlyphRun::AddText(const QString& aText, TGlyphContainer* aActiveGlyph, TBa
   if (!fCodePointFacts) {
     use.emplace(tFactsInUse);
     if (use->Holds()) {
-      fCodePointFacts = &tFacts;
+      if (!tFacts) tFacts = std::make_unique<TCodePointFacts>();
+      fCodePointFacts = tFacts.get();
     } else {
       facts = std::make_unique<TCodePointFacts>();
       fCodePointFacts = facts.get();

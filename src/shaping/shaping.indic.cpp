@@ -524,14 +524,22 @@ class TSyllableMachine {
   static constexpr unsigned kCutBits = 11;
   static TCut& CutOf(uint64_t aKey, int32_t aGlyphs) {
     const uint64_t key = aKey | uint64_t(aGlyphs) << 40;
-    return tCuts[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kCutBits))];
+    TCut* cuts = tCuts.get();
+    if (!cuts) cuts = MakeCuts();
+    return cuts[size_t((key * 0x9E3779B97F4A7C15ull) >> (64 - kCutBits))];
   }
-  static thread_local TCut tCuts[size_t(1) << kCutBits];
+  // Made on a thread's first syllable: every thread's own block would
+  // otherwise carry the table, and most threads never shape.
+  [[gnu::noinline]] static TCut* MakeCuts() {
+    tCuts = std::make_unique<TCut[]>(size_t(1) << kCutBits);
+    return tCuts.get();
+  }
+  static thread_local std::unique_ptr<TCut[]> tCuts;
 };
 
 thread_local std::vector<uint8_t> TSyllableMachine::tCategories;
 thread_local std::vector<uint64_t> TSyllableMachine::tBits;
-constinit thread_local TSyllableMachine::TCut TSyllableMachine::tCuts[size_t(1) << TSyllableMachine::kCutBits];
+constinit thread_local std::unique_ptr<TSyllableMachine::TCut[]> TSyllableMachine::tCuts;
 
 // The segment's categories into the thread's buffer for them: the steps
 // that ask do not nest, and each segment would make a list of its own.
