@@ -76,9 +76,12 @@ enum class TTransformSkipReason : uint8_t {
   tsrStrokedPath,
   // The step would have put a coordinate outside -32768..32767; the glyph
   // was put back as it was.
-  tsrCoordinatesOutOfRange
+  tsrCoordinatesOutOfRange,
+  // The step would have given a master an advance width outside 0..65535,
+  // which no font stores; the glyph was put back as it was.
+  tsrAdvanceOutOfRange
 };
-QM_ENUM_LAST(TTransformSkipReason, tsrCoordinatesOutOfRange)
+QM_ENUM_LAST(TTransformSkipReason, tsrAdvanceOutOfRange)
 
 struct TSkippedGlyph {
   int32_t GlyphIndex = 0;

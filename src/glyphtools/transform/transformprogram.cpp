@@ -226,6 +226,9 @@ TTextTable& ReportTexts() {
        {QStringLiteral("Transform.Report.SkippedOutOfRange"),
         QStringLiteral("%d glyph(s) were left unchanged because the step would have moved their points beyond "
                        "-32768..32767: %s")},
+       {QStringLiteral("Transform.Report.SkippedAdvanceOutOfRange"),
+        QStringLiteral("%d glyph(s) were left unchanged because the step would have given them an advance width "
+                       "beyond 0..65535: %s")},
        {QStringLiteral("Transform.Report.AndMore"), QStringLiteral("and %d more")},
        {QStringLiteral("Transform.Report.SkippedSelected"), QStringLiteral("The skipped glyphs are now selected.")},
        {QStringLiteral("Transform.Report.NotRun"),
@@ -237,7 +240,8 @@ TTextTable& ReportTexts() {
 QString ReportText(const char* aKey) { return ReportTexts().Text(QLatin1String(aKey)); }
 
 const char* const kReasonKeys[] = {"Transform.Report.SkippedBaseOutsideRange", "Transform.Report.SkippedStrokedPath",
-                                   "Transform.Report.SkippedOutOfRange"};
+                                   "Transform.Report.SkippedOutOfRange", "Transform.Report.SkippedAdvanceOutOfRange"};
+static_assert(std::size(kReasonKeys) == size_t(TTransformSkipReason::tsrAdvanceOutOfRange) + 1);
 
 }  // namespace
 
@@ -282,6 +286,20 @@ class TGlyphSnapshot {
     fGlyph.Layers().OutlinesSaveToStream(fOutlines);
     for (const auto& layer : fGlyph.Layers()) fAdvances.push_back(layer->Metrics().ValueAW());
     fFont.FeatureSet().Anchors().SaveToUniversalStream(fAnchors, &fGlyph);
+  }
+  // A master's advance that the step moved outside what a font stores; one
+  // that was there before the step is the step's no concern.
+  bool AdvanceLeftRange() const {
+    size_t i = 0;
+    for (const auto& layer : fGlyph.Layers()) {
+      const double before = i < fAdvances.size() ? fAdvances[i] : 0;
+      ++i;
+      if (!dynamic_cast<TGlyphLayerMaster*>(layer.get())) continue;
+      const double after = layer->Metrics().ValueAW();
+      const double rounded = std::nearbyint(after);
+      if (after != before && !(std::isfinite(after) && rounded >= 0 && rounded <= 65535)) return true;
+    }
+    return false;
   }
   void Restore() {
     fOutlines.SetPosition(0);
@@ -434,6 +452,10 @@ TTransformRunResult RunTransformProgram(TFontContainer& aFont, const TTransformP
           snapshot.Restore();
           step.ForgetBaseMaps(index);
           step.AddSkipped(index, TTransformSkipReason::tsrCoordinatesOutOfRange);
+        } else if (snapshot.AdvanceLeftRange()) {
+          snapshot.Restore();
+          step.ForgetBaseMaps(index);
+          step.AddSkipped(index, TTransformSkipReason::tsrAdvanceOutOfRange);
         }
       }
     } catch (...) {

@@ -116,8 +116,9 @@ void TTransformFeatureOutlinePosition::TransformLayer() {
   const TCoordinatePoint point = InkCornerPoint(outline, AroundCorner);
   const bool horizontal = Coverage == 0 || Coverage == 1;
   const bool vertical = Coverage == 0 || Coverage == 2;
-  const double dx = horizontal ? Horizontal - RoundHalfEven(point.X) : 0;
-  const double dy = vertical ? Vertical - RoundHalfEven(point.Y) : 0;
+  // Taken apart as doubles: a setting near the integer limits would wrap.
+  const double dx = horizontal ? double(Horizontal) - RoundHalfEven(point.X) : 0;
+  const double dy = vertical ? double(Vertical) - RoundHalfEven(point.Y) : 0;
   outline.MoveOutline(dx, dy);
 }
 

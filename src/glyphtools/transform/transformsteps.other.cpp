@@ -271,7 +271,7 @@ void TTransformFeatureEffectsInverse::TransformLayer() {
     }
   elements.ChangeContourDirections();
   TContour& block = elements.AddPath(curve)->Contour();
-  const int32_t left = origin - 2, right = origin + advance + 2;
+  const int32_t left = Saturated(int64_t(origin) - 2), right = Saturated(int64_t(origin) + advance + 2);
   if (curve == TBezierCurve::bcQuadraticTTF) {
     block.AddNewPoint(left, top, true);
     block.AddNewPoint(right, top, true);

@@ -718,6 +718,14 @@ TEST_F(TransformSteps, ExtremeSettingsLeaveAStorableGlyph) {
     step->Vertical = 0;
     return std::unique_ptr<TBaseTransformFeature>(std::move(step));
   };
+  const auto position = [](int32_t aHorizontal, int32_t aVertical) {
+    auto step = std::make_unique<TTransformFeatureOutlinePosition>();
+    step->Coverage = 0;
+    step->Horizontal = aHorizontal;
+    step->Vertical = aVertical;
+    step->AroundCorner = int32_t(TCornerKind::ckRightTop);
+    return std::unique_ptr<TBaseTransformFeature>(std::move(step));
+  };
   struct {
     const char* What;
     std::unique_ptr<TBaseTransformFeature> Step;
@@ -728,6 +736,9 @@ TEST_F(TransformSteps, ExtremeSettingsLeaveAStorableGlyph) {
       {"width increased by 1e300, the right side moving", width(1, 1e300, 1)},
       {"width decreased by 1e300, both sides moving", width(2, 1e300, 0)},
       {"thinned by the smallest integer", thin(INT32_MIN)},
+      // The distance from the corner to the setting was an int and wrapped.
+      {"positioned at the smallest integers", position(INT32_MIN, INT32_MIN)},
+      {"positioned at the largest integers", position(INT32_MAX, INT32_MAX)},
   };
   for (auto& c : cases) {
     SCOPED_TRACE(c.What);
@@ -741,6 +752,70 @@ TEST_F(TransformSteps, ExtremeSettingsLeaveAStorableGlyph) {
         EXPECT_TRUE(x >= -32768 && x <= 32767) << x;
         EXPECT_TRUE(y >= -32768 && y <= 32767) << y;
       }
+  }
+
+  // Inverted, a glyph whose stored advance is as large as an integer can be
+  // would frame itself past it: put back.
+  TGlyphContainer* wide = Draw("wide", {100, 0, 300, 500}, 400);
+  for (TFontMaster* master : {regular, bold}) Layer(wide, master)->Metrics().InitAW(INT32_MAX);
+  const auto before = Decomposed(wide);
+  TTransformProgram inverse;
+  inverse.Add(std::make_unique<TTransformFeatureEffectsInverse>());
+  TTransformRunOptions options;
+  options.Range = {wide->GlyphIndex()};
+  EXPECT_EQ(RunTransformProgram(doc, inverse, options).SkippedGlyphs, (std::vector<int32_t>{wide->GlyphIndex()}));
+  EXPECT_EQ(Decomposed(wide), before);
+}
+
+// An advance width is stored in 16 unsigned bits: a step that would leave a
+// master's advance beyond 65535 puts the glyph back and says so; one that
+// reaches 65535 exactly is kept.
+TEST_F(TransformSteps, AdvanceWidthsBeyondWhatAFontStoresAreRefused) {
+  const auto width = [](int32_t aType, double aWidth) {
+    auto step = std::make_unique<TTransformFeatureMetricsWidth>();
+    step->WidthType = aType;
+    step->Width = aWidth;
+    step->Adjust = 2;  // the left side stays
+    return std::unique_ptr<TBaseTransformFeature>(std::move(step));
+  };
+  const auto right = [](int32_t aType, int32_t aValue) {
+    auto step = std::make_unique<TTransformFeatureMetricsBearings>();
+    step->LeftSideType = 3;  // unchanged
+    step->RightSideType = aType;
+    step->RightSideValue = aValue;
+    return std::unique_ptr<TBaseTransformFeature>(std::move(step));
+  };
+  struct {
+    const char* What;
+    std::unique_ptr<TBaseTransformFeature> Step;
+    int32_t Advance;  // after the run; 400 when put back
+  } cases[] = {
+      {"width set to 65535", width(0, 65535), 65535},
+      {"width set to 65536", width(0, 65536), 400},
+      {"width increased by 1e300", width(1, 1e300), 400},
+      {"width at 20000 %", width(3, 20000), 400},
+      {"right bearing set to 70000", right(0, 70000), 400},
+      {"right bearing increased by the largest integer", right(1, INT32_MAX), 400},
+  };
+  for (auto& c : cases) {
+    SCOPED_TRACE(c.What);
+    TGlyphContainer* glyph = Draw("g", {100, 0, 300, 500}, 400);
+    const auto before = Decomposed(glyph);
+    TTransformProgram program;
+    program.Add(std::move(c.Step));
+    TTransformRunOptions options;
+    options.Range = {glyph->GlyphIndex()};
+    const TTransformRunResult result = RunTransformProgram(doc, program, options);
+    for (TFontMaster* master : {regular, bold}) EXPECT_EQ(Layer(glyph, master)->Metrics().IntValueAW(), c.Advance);
+    EXPECT_EQ(Decomposed(glyph), before);
+    if (c.Advance == 400) {
+      EXPECT_EQ(result.SkippedGlyphs, (std::vector<int32_t>{glyph->GlyphIndex()}));
+      ASSERT_EQ(result.Lines.size(), 1);
+      EXPECT_TRUE(result.Lines[0].contains(QStringLiteral("advance width beyond 0..65535: g")))
+          << result.Lines[0].toStdString();
+    } else {
+      EXPECT_TRUE(result.SkippedGlyphs.empty());
+    }
   }
 }
 
