@@ -1006,16 +1006,16 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
     throw;
   }
   // The copy's bracket closes on a side thread while the file is put
-  // together. The CFF table still reads the copy then: it encodes its
-  // charstrings from the glyphs' names, outlines and advance widths as it is
-  // written. The close touches none of that: it clears the glyph and layer
-  // states, which no table reads while written, and it removes and renumbers
-  // no glyph, since none was added or removed inside this bracket (the
-  // copy's glyphs are settled in brackets of their own before it opens) and
-  // BuildTables renumbered them. A table that read states while written, or
-  // a glyph added or removed in here, would race with it. Its error comes
-  // first, as when it closed before the file was written.
-  TAlongside closing([&copy] { copy.EndUpdate(false); });
+  // together, unless a table still reads the copy as it is written: the CFF
+  // table encodes its charstrings from the glyphs' names, outlines and
+  // advance widths then, so with it the bracket closes here first, and
+  // nothing the close does can reach those bytes. The other tables hold
+  // their bytes already. The close's error comes first either way.
+  std::optional<TAlongside> closing;
+  if (fFontTables.TableByName(TTag("CFF ")))
+    copy.EndUpdate(false);
+  else
+    closing.emplace([&copy] { copy.EndUpdate(false); });
   std::exception_ptr error;
   try {
     CheckAbort();
@@ -1031,7 +1031,7 @@ void TOpenTypeExporter::SaveFontToStream(TStream& aStream) {
   } catch (...) {
     error = std::current_exception();
   }
-  closing.Wait();
+  if (closing) closing->Wait();
   if (error) std::rethrow_exception(error);
   DoProgressStep(90);
 }

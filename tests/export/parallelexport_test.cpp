@@ -158,11 +158,10 @@ TEST(ParallelExport, LayoutTablesWrittenAlongsideAreTheBytesOfAnInlineRun) {
 }
 
 // A CFF table encodes its charstrings from the export's copy of the document
-// while the sfnt is put together and the copy's bracket closes on a side
-// thread: the close must write nothing the encoder reads (the thread checker
-// runs this suite). A CFF font and a TrueType font with composites, both
-// written as CFF: the bytes are those of an export made inside a side work
-// of its own, where the bracket closes inline before the file is written.
+// while the sfnt is put together, so the copy's bracket closes before, never
+// beside it (the thread checker runs this suite). A CFF font and a TrueType
+// font with composites, both written as CFF: the bytes are those of an export
+// made inside a side work of its own, where every side work runs inline.
 TEST(ParallelExport, CFFWrittenAsTheCopyClosesIsTheFontOfAnInlineRun) {
   AppSettings().FontExportForceNotdef = true;
   const int exported = qmtest::ForEachInstalledFont(
