@@ -24,12 +24,36 @@ namespace qm {
 TGlyphClass::TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSource)
     : TAbstractFeatureSetObject(aFeatureSet), fSource(aSource) {}
 
+namespace {
+
+// What a class makes on first use (its membership map, its sub-class list)
+// is asked for by shaping, under its set's lock, and by the layout writers
+// and other readers without it: the first reader makes it under one of these
+// guards (chosen by the class's address). A guard is held for nothing else,
+// so it orders against no other lock.
+std::mutex& FirstUseGuard(const TGlyphClass* aClass) {
+  static std::array<std::mutex, 16> guards;
+  return guards[(reinterpret_cast<uintptr_t>(aClass) >> 6) % guards.size()];
+}
+
+}  // namespace
+
+// Made under the guard by whichever reader comes first; once made the list
+// stays, so the reference is good after the guard is left.
 TGlyphClassReferenceList& TGlyphClass::SubClasses() const {
+  const std::lock_guard<std::mutex> guard(FirstUseGuard(this));
   if (!fSubClasses) fSubClasses = std::make_unique<TGlyphClassReferenceList>(fFeatureSet);
   return *fSubClasses;
 }
 
-bool TGlyphClass::HasSubClasses() const { return fSubClasses && fSubClasses->Count() > 0; }
+bool TGlyphClass::HasSubClasses() const {
+  const TGlyphClassReferenceList* list = nullptr;
+  {
+    const std::lock_guard<std::mutex> guard(FirstUseGuard(this));
+    list = fSubClasses.get();
+  }
+  return list && list->Count() > 0;
+}
 
 TGlyphClass::~TGlyphClass() {
   if (fIndexList) fIndexList->ClassGone(this);
@@ -98,20 +122,6 @@ bool TGlyphClass::Matches(const TGlyphClass* aClass) const { return aClass && aC
 
 bool TGlyphClass::HoldsGlyph(const TGlyphContainer* aGlyph) const { return IndexOfGlyph(aGlyph) >= 0; }
 
-namespace {
-
-// A class's membership map is asked for by shaping, under its set's lock,
-// and by the layout writers and other readers without it: the first reader
-// makes it under one of these guards (chosen by the class's address), and
-// every later one finds it ready. A guard is held for nothing else, so it
-// orders against no other lock.
-std::mutex& PositionsGuard(const TGlyphClass* aClass) {
-  static std::array<std::mutex, 16> guards;
-  return guards[(reinterpret_cast<uintptr_t>(aClass) >> 6) % guards.size()];
-}
-
-}  // namespace
-
 int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
   // Small classes are scanned; larger ones keep a map of their glyphs'
   // first positions until the next change.
@@ -121,7 +131,7 @@ int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
     return it == fGlyphs.Values().end() ? -1 : int32_t(it - fGlyphs.Values().begin());
   }
   if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_acquire)) {
-    const std::lock_guard<std::mutex> guard(PositionsGuard(this));
+    const std::lock_guard<std::mutex> guard(FirstUseGuard(this));
     if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_relaxed)) {
       fPositions = TGlyphKeyMap<int32_t>();
       for (int32_t i = 0; i < fGlyphs.Count(); ++i) {
@@ -149,7 +159,8 @@ void TGlyphClass::AssignContentByRef(const TAbstractFeatureSetObject* aSource) {
   if (!source) return;
   fSource = source->fSource;
   fGlyphs = source->fGlyphs;
-  fUniqueState = source->fUniqueState;
+  // Read as readers of the source write it.
+  fUniqueState = std::atomic_ref(const_cast<TClassUniqueState&>(source->fUniqueState)).load(std::memory_order_relaxed);
   GlyphsChanged();
   NamesChanged();
 }
@@ -324,15 +335,19 @@ bool TGlyphClass::Contains(const TGlyphClass* aClass) const {
 }
 
 bool TGlyphClass::GetIsUnique(QString& aText) {
-  if (fUniqueState != TClassUniqueState::cusUnknown) return fUniqueState == TClassUniqueState::cusYes;
+  // Readers may ask beside each other: each finds the same answer, and the
+  // cached one is read and written whole.
+  std::atomic_ref<TClassUniqueState> state(fUniqueState);
+  const TClassUniqueState known = state.load(std::memory_order_relaxed);
+  if (known != TClassUniqueState::cusUnknown) return known == TClassUniqueState::cusYes;
   std::unordered_set<const TGlyphContainer*> seen;
   for (const TGlyphContainer* glyph : fGlyphs)
     if (!seen.insert(glyph).second) {
-      fUniqueState = TClassUniqueState::cusNo;
+      state.store(TClassUniqueState::cusNo, std::memory_order_relaxed);
       aText = glyph->Name();
       return false;
     }
-  fUniqueState = TClassUniqueState::cusYes;
+  state.store(TClassUniqueState::cusYes, std::memory_order_relaxed);
   return true;
 }
 

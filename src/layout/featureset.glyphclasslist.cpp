@@ -1,6 +1,9 @@
 #include "layout/featureset.glyphclasslist.h"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
+#include <mutex>
 #include <unordered_set>
 
 #include "document/glyphcontainer.h"
@@ -37,6 +40,16 @@ uint64_t ContentKey(const TGlyphList& aGlyphs) {
     key ^= key >> 29;
   }
   return key;
+}
+
+// A list's indexes are built on the first look-up, which may come from
+// several readers at once (shaping on one thread, the layout writers on
+// another): they are built and settled under one of these guards, chosen by
+// the list's address. A guard is held for nothing else, so it orders against
+// no other lock.
+std::mutex& IndexGuard(const TGlyphClassList* aList) {
+  static std::array<std::mutex, 16> guards;
+  return guards[(reinterpret_cast<uintptr_t>(aList) >> 6) % guards.size()];
 }
 
 void WriteCountAt(TStream& aStream, int64_t aPosition, int32_t aCount) {
@@ -385,6 +398,9 @@ void TGlyphClassList::DropIndex() const {
 
 bool TGlyphClassList::SettleIndex() const {
   if (!fOwnsObjects) return false;
+  // Once settled, nothing here writes: the readers that follow look up
+  // beside each other without the guard.
+  const std::lock_guard<std::mutex> guard(IndexGuard(this));
   if (!fIndexBuilt) {
     fIndexed.Reserve(fItems.size());
     for (TGlyphClass* c : fItems)
@@ -424,7 +440,15 @@ void TGlyphClassList::ClassGone(TGlyphClass* aClass) { IndexRemove(aClass); }
 
 void TGlyphClassList::CheckNameIndex() const {
   const uint64_t namesSerial = fFeatureSet ? fFeatureSet->ClassNamesSerial() : 0;
-  if (fIndexListSerial == fListSerial && fIndexNamesSerial == namesSerial) return;
+  // The serials are stored after the names, so a reader that finds them
+  // current finds the names made for them.
+  const auto current = [&](std::memory_order aOrder) {
+    return std::atomic_ref<uint64_t>(fIndexListSerial).load(aOrder) == fListSerial &&
+           std::atomic_ref<uint64_t>(fIndexNamesSerial).load(aOrder) == namesSerial;
+  };
+  if (current(std::memory_order_acquire)) return;
+  const std::lock_guard<std::mutex> guard(IndexGuard(this));
+  if (current(std::memory_order_relaxed)) return;
   fByName.clear();
   fByNameCI.clear();
   for (TGlyphClass* c : fItems) {
@@ -433,8 +457,8 @@ void TGlyphClassList::CheckNameIndex() const {
     const QString lowered = LowerAscii(c->Name());
     if (!fByNameCI.contains(lowered)) fByNameCI.insert(lowered, c);
   }
-  fIndexListSerial = fListSerial;
-  fIndexNamesSerial = namesSerial;
+  std::atomic_ref<uint64_t>(fIndexListSerial).store(fListSerial, std::memory_order_release);
+  std::atomic_ref<uint64_t>(fIndexNamesSerial).store(namesSerial, std::memory_order_release);
 }
 
 TGlyphClass* TGlyphClassList::FirstNamed(const QString& aName, bool aFolded) const {

@@ -127,3 +127,84 @@ TEST_F(ConcurrentShaping, ClassesAskedWhileTheSetIsShapedAnswerAlike) {
   for (size_t k = 0; k < classes.size(); ++k)
     EXPECT_EQ(answered[k], held[k]) << "class " << classes[k]->Name().toStdString();
 }
+
+namespace {
+
+class ConcurrentClasses : public qmtest::FontDataSuite {};
+
+// What the set's classes answer, by list position (-1: none): the owning
+// list's look-ups by name, folded name, content and glyph, a view's look-up
+// by name, each class's sub-classes and whether it holds a glyph twice.
+std::vector<int32_t> ClassAnswers(TGlyphClassList& aList, const TGlyphClassList& aView) {
+  const auto at = [&](const TGlyphClass* aClass) { return aClass ? aList.IndexOf(aClass) : -1; };
+  std::vector<int32_t> answers;
+  for (int32_t i = 0; i < aList.Count(); ++i) {
+    TGlyphClass* c = aList.Items(i);
+    if (!c->IsSingleClass()) {
+      TGlyphClass* equal = nullptr;
+      aList.FindByClass(c, equal);
+      answers.insert(answers.end(), {at(aList.GetClassByName(c->Name())),
+                                     at(aList.GetClassByNameCI(c->Name().toUpper())),
+                                     at(aView.GetClassByName(c->Name())), at(equal)});
+    } else if (c->GlyphCount() > 0) {
+      TGlyphClass* single = nullptr;
+      aList.FindByGlyph(c->Glyph(0), single);
+      answers.push_back(at(single));
+    }
+    QString repeated;
+    answers.insert(answers.end(), {c->HasSubClasses() ? 1 : 0, c->SubClasses().Count(),
+                                   c->GetIsUnique(repeated) ? 1 : 0});
+  }
+  return answers;
+}
+
+}  // namespace
+
+// Readers beside each other (the layout writers on the export's side
+// thread, shaping, the user interface) ask the class list and its classes
+// what those make on first use: the list's indexes, a view's name index, a
+// class's sub-class list and its unique-glyph answer. Four threads ask a set
+// whose indexes an edit has just dropped, all at once, and answer as one
+// thread asking another copy of the font does.
+TEST_F(ConcurrentClasses, FourThreadsAskTheClassesAsOneThreadDoes) {
+  const QString path = QStringLiteral("/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf");
+  if (!QFileInfo::exists(path)) GTEST_SKIP() << "NotoSansArabic-Regular.ttf is not installed";
+  TFontContainer reference, shared;
+  ASSERT_TRUE(realfont::OpenShapingFont(reference, path));
+  ASSERT_TRUE(realfont::OpenShapingFont(shared, path));
+  // The same edits on both: each class's unique-glyph answer and the list's
+  // index are forgotten (a glyph taken out and put back, two classes
+  // swapped and swapped back).
+  for (TFontContainer* doc : {&reference, &shared}) {
+    TGlyphClassList& list = doc->FeatureSet().GlyphClasses();
+    ASSERT_GE(list.Count(), 2);
+    for (TGlyphClass* c : list)
+      if (c->GlyphCount() > 0) {
+        TGlyphContainer* last = c->Glyph(c->GlyphCount() - 1);
+        c->DeleteGlyph(c->GlyphCount() - 1);
+        c->AddGlyph(last);
+      }
+    list.Exchange(0, 1);
+    list.Exchange(0, 1);
+  }
+  TGlyphClassList referenceView(&reference.FeatureSet(), false);
+  referenceView.AssignByRef(reference.FeatureSet().GlyphClasses());
+  const std::vector<int32_t> expected = ClassAnswers(reference.FeatureSet().GlyphClasses(), referenceView);
+  ASSERT_FALSE(expected.empty());
+
+  TGlyphClassList& list = shared.FeatureSet().GlyphClasses();
+  TGlyphClassList view(&shared.FeatureSet(), false);
+  view.AssignByRef(list);
+  constexpr int kThreads = 4;
+  std::atomic<int> ready{0};
+  std::vector<std::vector<int32_t>> answers(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&, t] {
+      ready.fetch_add(1);
+      while (ready.load() < kThreads) std::this_thread::yield();
+      answers[size_t(t)] = ClassAnswers(list, view);
+    });
+  for (std::thread& thread : threads) thread.join();
+  for (int t = 0; t < kThreads; ++t) EXPECT_EQ(answers[size_t(t)], expected) << "thread " << t;
+}
