@@ -56,7 +56,7 @@ export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/
 "$tsan/tests/geometry/tests_geometry" --gtest_filter='PointSlots.*:NodeId.*'
 "$tsan/tests/document/tests_document" \
   --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*:ExportClone.Parallel*:ExportClone.LayoutCopiedAlongside*:Dependencies.TheScriptCache*:MemberFlagsOfRealFonts.*:OTClassesOfRealFonts.*:DataModuleTest.ListsAreReadSafely*:ProjectFile.PromptRuns*'
-"$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*:ConcurrentShaping.*'
+"$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*:ConcurrentShaping.*:ConcurrentClasses.*'
 "$tsan/tests/outline/tests_outline" \
   --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*:GlyphEdits.*'
 "$tsan/tests/export/tests_export" --gtest_filter='ParallelExport.*:LayoutEncoding.*'
