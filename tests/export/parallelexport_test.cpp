@@ -2,6 +2,7 @@
 
 #include <QFileInfo>
 
+#include <atomic>
 #include <thread>
 
 #include "document/fontcontainer.h"
@@ -9,6 +10,7 @@
 #include "export/exporttestsupport.h"
 #include "export/opentypeexporter.h"
 #include "foundation/applicationsettings.h"
+#include "foundation/classes.streams.h"
 #include "foundation/threading.alongside.h"
 #include "foundation/threading.parallel.h"
 #include "layout/featureset.h"
@@ -227,4 +229,67 @@ TEST(ParallelExport, ALayoutErrorFromTheSideThreadReachesTheCaller) {
     TAlongside probe([] {});
     EXPECT_FALSE(probe.RanInline());
   }
+}
+
+// The export of a snapshot writes the document as it stood when the
+// snapshot was taken, on its own thread, while the document's thread goes
+// on editing: points moved through the outline and through the point
+// pointers an editor keeps, advances, names, a glyph added, boxes asked as a
+// repaint asks them. None of it reaches the snapshot's bytes; the same
+// export of the edited document shows that the edits were made. A snapshot
+// that shared any part with the document (copied only when one side writes
+// it) must keep this, and the thread checker runs this suite.
+TEST(ParallelExport, EditsWhileASnapshotExportsNeverReachItsBytes) {
+  AppSettings().FontExportForceNotdef = true;
+  const int exported = qmtest::ForEachInstalledFont(
+      {"/usr/share/fonts/truetype/noto/NotoSans-Regular.ttf"}, [](TFontContainer& doc) {
+        // Both outline writers: the CFF table reads the copy while the file
+        // is put together.
+        for (const bool asCFF : {false, true}) {
+          SCOPED_TRACE(asCFF ? "as CFF" : "as TrueType");
+          TCustomTTFExportOptions options;
+          options.ExportAsCFF = asCFF;
+          const QByteArray before = qmtest::ExportToBytes(doc, options);
+          ASSERT_FALSE(before.isEmpty());
+          TOpenTypeExporter exporter(TOpenTypeExporter::Snapshot(doc), options);
+          std::atomic<bool> done{false};
+          QByteArray fromSnapshot;
+          QString error;
+          std::thread side([&] {
+            try {
+              TMemoryStream out;
+              exporter.ExportToStream(out);
+              fromSnapshot = out.Bytes();
+            } catch (const Exception& e) {
+              error = e.Message();
+            }
+            done.store(true);
+          });
+          int rounds = 0;
+          do {
+            doc.BeginUpdate();
+            for (int32_t g = 0; g < doc.Count(); ++g) {
+              TGlyphLayerMaster* layer = doc.Items(g)->Layers().DefaultMaster();
+              if (!layer) continue;
+              TOutlineBase& outline = layer->Outline();
+              outline.MoveOutline(3, -2);
+              for (const TOutlineElement* e : outline.Elements())
+                if (const TOutlinePath* path = e->AsPath())
+                  for (TTrueTypePoint* point : path->Contour()) point->Coordinate.X += 1;
+              layer->Metrics().InitAW(layer->Metrics().ValueAW() + 7);
+              outline.BoundingBox();
+              if (g % 53 == 0) doc.Items(g)->SetName(QStringLiteral("edited%1_%2").arg(g).arg(rounds));
+            }
+            doc.AddGlyph()->SetName(QStringLiteral("added%1").arg(rounds));
+            doc.EndUpdate();
+            ++rounds;
+          } while (!done.load());
+          side.join();
+          ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+          EXPECT_EQ(fromSnapshot.size(), before.size());
+          EXPECT_TRUE(fromSnapshot == before);
+          EXPECT_FALSE(qmtest::ExportToBytes(doc, options) == before);
+        }
+      });
+  if (exported == 0) GTEST_SKIP() << "no font installed";
 }
