@@ -103,7 +103,22 @@ void TUFOExporter::ExportToFolder(TFontContainer& aDocument, const TBaseLayer* a
   fWarnings.clear();
   DoProgress(QStringLiteral("Preparing UFO export"), 1);
   fCopy->CloneFrom(aDocument);
+  ExportCopy(aDocument, aLayer);
+}
 
+void TUFOExporter::ExportCopyToFolder(std::unique_ptr<TFontContainer> aCopy, const TBaseLayer* aLayer,
+                                      const QString& aFolder) {
+  fFolder = aFolder;
+  fWarnings.clear();
+  DoProgress(QStringLiteral("Preparing UFO export"), 1);
+  if (!aCopy) RaiseError(QStringLiteral("The export has no font to read."));
+  fCopy = std::move(aCopy);
+  // The copy's masters stand where the document's stood: aLayer is found
+  // among them, before anything changes them.
+  ExportCopy(*fCopy, aLayer);
+}
+
+void TUFOExporter::ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLayer) {
   fLayer = aLayer;
   if (!aLayer || aLayer->IsMaster()) {
     TFontMaster* master = nullptr;

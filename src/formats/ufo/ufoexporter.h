@@ -49,6 +49,11 @@ class TUFOExporter : public TBaseExporter {
   // aLayer: a master (matched by name in the copy) or another layer of
   // aDocument. aDocument is only read, while it is copied.
   void ExportToFolder(TFontContainer& aDocument, const TBaseLayer* aLayer, const QString& aFolder);
+  // The same from a private copy the exporter takes over and prepares in
+  // place (a snapshot of the document, TOpenTypeExporter::Snapshot), where
+  // copying it again held a second copy; aLayer is one of aCopy's masters or
+  // a layer of its own.
+  void ExportCopyToFolder(std::unique_ptr<TFontContainer> aCopy, const TBaseLayer* aLayer, const QString& aFolder);
 
   // What was clamped or dropped on the way, one line each (also logged).
   const QStringList& Warnings() const { return fWarnings; }
@@ -69,6 +74,9 @@ class TUFOExporter : public TBaseExporter {
   static QString CreatorId() { return QStringLiteral("com.quillmark.editor"); }
 
  private:
+  // Everything after the copy is made; aDocument (the copy's source, or the
+  // copy itself) is read only to find aLayer's master in the copy.
+  void ExportCopy(TFontContainer& aDocument, const TBaseLayer* aLayer);
   void PrepareGlyphFileNames();
   void ExportMetaInfo();
   void ExportFontInfo();

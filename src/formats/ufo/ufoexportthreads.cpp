@@ -25,7 +25,10 @@ TUFOExportThread::~TUFOExportThread() { TerminateAndWait(); }
 
 QStringList TUFOExportThread::Warnings() const { return fExporter->Warnings(); }
 
-void TUFOExportThread::Write() { fExporter->ExportToFolder(*fSnapshot, fLayer, fFolder); }
+// The exporter takes the snapshot over as its copy.
+void TUFOExportThread::Write() {
+  if (fSnapshot) fExporter->ExportCopyToFolder(std::move(fSnapshot), fLayer, fFolder);
+}
 
 TDesignspaceExportThread::TDesignspaceExportThread(TFontContainer& aDocument, const TMemIniFile*,
                                                    const QString& aFileName)

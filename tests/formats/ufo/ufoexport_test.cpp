@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
 #include <QDomDocument>
 #include <QFile>
 #include <QFileInfo>
@@ -35,6 +36,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayer.h"
 #include "outline/glyphlayers.h"
+#include "outline/outlinebase.h"
 #include "outline/outlineelements.h"
 #include "outline/outlinemetrics.h"
 #include "support/fontdatasuite.h"
@@ -560,6 +562,50 @@ TEST_F(UfoExport, TheThreadEndsCancelledAndKeepsWhatItWrote) {
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/fontinfo.plist")));
   EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/glyphs/contents.plist")));
   EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/lib.plist")));
+}
+
+// The thread exports its snapshot, which its exporter takes over as its
+// copy: the folder holds the bytes of a direct export of the document as it
+// stood when the thread was made, whatever the document's thread changed
+// after that (outlines moved, an advance, a name).
+TEST_F(UfoExport, TheThreadWritesTheDocumentAsItStoodWhenMade) {
+  if (!QFileInfo::exists(QString::fromLatin1(kNoto))) GTEST_SKIP() << "not installed";
+  TFontContainer doc;
+  TOpenTypeImporter(doc).ImportFromFile(QString::fromLatin1(kNoto));
+  const QString direct = ExportFolder(QStringLiteral("direct.ufo"));
+  TUFOExporter().ExportToFolder(doc, doc.FontMasters().DefaultMaster(), direct);
+  const QString threaded = ExportFolder(QStringLiteral("threaded.ufo"));
+  TUFOExportThread thread(doc, doc.FontMasters().DefaultMaster(), nullptr, threaded);
+  doc.BeginUpdate();
+  for (TGlyphContainer* glyph : doc) {
+    TGlyphLayerMaster* layer = glyph->Layers().DefaultMaster();
+    layer->Outline().MoveOutline(5, 5);
+    layer->Metrics().InitAW(layer->Metrics().ValueAW() + 3);
+  }
+  doc.Items(3)->SetName(QStringLiteral("renamed"));
+  doc.EndUpdate();
+  qmtest::TRecordingUIService ui;
+  EXPECT_EQ(ui.RunWithProgress(thread, QStringLiteral("Exporting font as UFO")).fResult, TActionResult::arSucceeded);
+  QStringList files;
+  for (QDirIterator it(direct, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    files << QDir(direct).relativeFilePath(it.next());
+  ASSERT_GT(files.size(), 100);
+  QStringList written;
+  for (QDirIterator it(threaded, QDir::Files, QDirIterator::Subdirectories); it.hasNext();)
+    written << QDir(threaded).relativeFilePath(it.next());
+  files.sort();
+  written.sort();
+  EXPECT_EQ(written, files);
+  // The feature file's header names the minute it was written.
+  auto content = [](const QString& aPath) {
+    QByteArray bytes = ReadBytes(aPath);
+    const qsizetype at = bytes.indexOf("# Generated on: ");
+    if (at >= 0) bytes.remove(at, bytes.indexOf('\n', at) - at);
+    return bytes;
+  };
+  for (const QString& file : files)
+    EXPECT_TRUE(content(direct + QLatin1Char('/') + file) == content(threaded + QLatin1Char('/') + file))
+        << file.toStdString();
 }
 
 TEST_F(UfoExport, LibAndGlyphLib) {
