@@ -6,7 +6,8 @@
 //   bench_child import FONT             the sfnt import alone (no reference data, names kept)
 //   bench_child open FONT               the reference data, then the font opened as the program opens it
 //   bench_child export FONT OUT         that open, then the export with plain options in the font's
-//                                       own outline format, written to OUT
+//                                       own outline format, written to the file OUT as the program
+//                                       writes an exported font (straight into a file beside it)
 //   bench_child woff2 FONT OUT          FONT written as WOFF2 to OUT
 //   bench_child unwoff2 WOFF2 OUT       a WOFF2 file rebuilt into a plain sfnt at OUT
 //
@@ -75,9 +76,7 @@ int Run(const QString& aMode, const QString& aIn, const QString& aOut) {
     TCustomTTFExportOptions options;
     options.ExportAsCFF = Open(document, aIn);
     TOpenTypeExporter exporter(document, options);
-    TMemoryStream out;
-    exporter.ExportToStream(out);
-    Write(aOut, out.Bytes());
+    exporter.ExportToFile(aOut);
   } else if (aMode == QLatin1String("woff2") && !aOut.isEmpty()) {
     const QByteArray font = Read(aIn);
     TWOFFExporter exporter;
