@@ -261,7 +261,7 @@ void TOpenTypeExporter::ExportToStream(TStream& aStream) {
   fNumberOfExports = 1;
   fCurrentExport = 0;
   switch (fOptions.ExportVar) {
-    case TExportVar::evVariable: PrepareVariableFont(-1); break;
+    case TExportVar::evVariable: PrepareVariableFont(-1, true); break;
     case TExportVar::evSingleInstance: PrepareStaticSingle(); break;
     default: throw Exception(QStringLiteral("This ExportVar is not supported!"));
   }
@@ -280,7 +280,7 @@ void TOpenTypeExporter::ExportToFile(const QString& aFileName) {
   fNumberOfExports = 1;
   fCurrentExport = 0;
   if (fOptions.ExportVar == TExportVar::evVariable)
-    PrepareVariableFont(fFontContainerOrg.VariableFonts().Count() > 0 ? 0 : -1);
+    PrepareVariableFont(fFontContainerOrg.VariableFonts().Count() > 0 ? 0 : -1, true);
   else
     PrepareStaticSingle();
   ExportFontFile(aFileName);
@@ -321,7 +321,7 @@ void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
       TVFVariableFonts& definitions = fFontContainerOrg.VariableFonts();
       if (definitions.Count() == 0) {
         fNumberOfExports = 1;
-        PrepareVariableFont(-1);
+        PrepareVariableFont(-1, true);
         ExportFontFile(ExportFileName(folder));
         break;
       }
@@ -329,7 +329,8 @@ void TOpenTypeExporter::ExportToFolder(const QString& aFolder) {
       for (int32_t i = 0; i < definitions.Count(); ++i) {
         const QString path = DefinitionFileName(*definitions.Items(i), folder, fOptions.FileExtension(), fWarnings);
         if (!path.isEmpty()) {
-          PrepareVariableFont(i);
+          // The loop reads the source's definitions on: every output copies it.
+          PrepareVariableFont(i, false);
           ExportFontFile(path);
         }
         ++fCurrentExport;

@@ -129,7 +129,8 @@ class TOpenTypeExporter : public TObjectEx {
   void ReleaseFontCopy() noexcept;
   void ReleaseSource() noexcept;
   void ForceNotdef();
-  void PrepareVariableFont(int32_t aIndex);
+  // aIndex: the definition to subset by, -1 for the whole font.
+  void PrepareVariableFont(int32_t aIndex, bool aSoleOutput);
   void PrepareStaticSingle();
   void PrepareMaster(TFontMaster& aMaster);
   void PrepareInstance(TVarInstance& aInstance);

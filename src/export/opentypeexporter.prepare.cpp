@@ -345,14 +345,17 @@ void TOpenTypeExporter::ForceNotdef() {
   copy.EndUpdate(false);
 }
 
-void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex) {
-  // A definition's subset reads the source after the copy is made.
-  PrepareFontCopy(aIndex < 0);
+void TOpenTypeExporter::PrepareVariableFont(int32_t aIndex, bool aSoleOutput) {
+  // The definition is kept aside first: the subset is made after the copy,
+  // and the only output takes an owned source as its copy.
+  TVFVariableFont definition;
+  if (aIndex >= 0) definition.Assign(*fFontContainerOrg.VariableFonts().Items(aIndex));
+  PrepareFontCopy(aSoleOutput);
   TFontContainer& copy = *fFontContainer;
   if (aIndex < 0)
     copy.TruncateVariableFont();
   else
-    copy.SubSet(*fFontContainerOrg.VariableFonts().Items(aIndex));
+    copy.SubSet(definition);
   fMasterDst = copy.FontMasters().DefaultMaster();
   copy.FontMasters().SortByTags();
   copy.VarInstances().SortByTags();

@@ -237,6 +237,48 @@ TEST_F(VariableExport, DefinitionFileNamesStayInTheFolder) {
             }));
 }
 
+// A variable font written to a file by its first definition: an owned
+// snapshot becomes the copy itself, where the export used to copy it once
+// more, and the file holds the bytes of an export that copies the document,
+// subset to the definition's range.
+TEST_F(VariableExport, TheFirstDefinitionIsWrittenFromAnOwnedSnapshotItself) {
+  auto definition = std::make_unique<TVFVariableFont>();
+  definition->SetName(QStringLiteral("Light to Medium"));
+  TVFSubset* subset = definition->AddSubset();
+  subset->SetName(QStringLiteral("Weight"));
+  subset->SetUserMinimum(300);
+  subset->SetUserMaximum(650);
+  font.VariableFonts().Add(std::move(definition));
+  options.ExportVar = TExportVar::evVariable;
+  QTemporaryDir dir;
+  const QString copied = dir.filePath(QStringLiteral("copied.ttf"));
+  const QString taken = dir.filePath(QStringLiteral("taken.ttf"));
+  TOpenTypeExporter(font, options).ExportToFile(copied);
+  std::unique_ptr<TFontContainer> snapshot = TOpenTypeExporter::Snapshot(font);
+  const TFontContainer* own = snapshot.get();
+  TOpenTypeExporter exporter(std::move(snapshot), options);
+  exporter.ExportToFile(taken);
+  EXPECT_EQ(&exporter.FontCopy(), own);
+  auto read = [](const QString& aPath) {
+    QFile file(aPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  const QByteArray bytes = read(taken);
+  ASSERT_FALSE(bytes.isEmpty());
+  EXPECT_TRUE(bytes == read(copied));
+  // The axis runs over the definition's range: the minimum and maximum of
+  // the first axis record, 16.16 fixed.
+  bool fvar = false;
+  for (const auto& t : qmtest::ReadSfntTables(bytes)) {
+    if (t.Tag != "fvar") continue;
+    fvar = true;
+    const int axis = int(U16(t.Data, 4));
+    EXPECT_EQ(U16(t.Data, axis + 4), 300u);
+    EXPECT_EQ(U16(t.Data, axis + 12), 650u);
+  }
+  EXPECT_TRUE(fvar);
+}
+
 // Bold swaps "a" for "a.alt" through an "rvrn" feature variation: the
 // variable font keeps the variation, a static instance has it applied to
 // its character map and keeps neither the variation nor "rvrn".
