@@ -103,7 +103,7 @@ void TFontContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine) {
   const int32_t strokeWidth = fGlobalMetrics->fUnitsPerEm / 32;
   const int32_t palette = ColorPaletteIndex();
   for (TGlyphContainer* glyph : *this)
-    if (glyph->ColorSVGDocument().Size() == 0)
+    if (!glyph->HasColorSVG())
       glyph->ConvertCOLRtoSVG(aIncludePalette, aSingleLine, strokeWidth, palette);
 }
 

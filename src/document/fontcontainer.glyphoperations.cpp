@@ -86,7 +86,8 @@ void TGlyphContainer::SwapWithBackground() {
 
 void TFontContainer::ClearAnchorSelections() {
   for (TGlyphContainer* glyph : fItems)
-    if (!glyph->Layers().AnchorSelection().IsEmpty()) glyph->Layers().AnchorSelection().Clear();
+    if (TAnchorSelection* selection = glyph->Layers().AnchorSelectionIfExists(); selection && !selection->IsEmpty())
+      selection->Clear();
 }
 
 void TFontContainer::ConvertVariableComposites() {

@@ -29,8 +29,6 @@ TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
   fColorGlyphs.SetOnChange([this](TColorGlyphs*) { ColorPropertyChanged(); });
   fColorGlyphs.SetOnSelectionChange([this](TColorGlyphs*) { fLayers->ColorSelectionChanged(); });
   fTagObject.OnChange = [this](TTagObject*) { TagPropertyChanged(); };
-  fLayers->AnchorSelection().SetOnNotify(
-      [this](const TAnchorSelectionItem&, TListNotification) { AnchorSelectionChanged(); });
   if (!aTemp) ChangeStates({GS::gsNew}, {});
 }
 
@@ -39,7 +37,7 @@ TGlyphContainer::~TGlyphContainer() {
   // The colour stack, declared after the layers, goes before their selection.
   DocumentAssert(fCodepoints.IsEmpty(), "At this point fCodepoints should be empty!");
   NoteGlyphEdit();  // its address may come back as another glyph's
-  fLayers->AnchorSelection().SetOnNotify(nullptr);
+  if (TAnchorSelection* anchors = fLayers->AnchorSelectionIfExists()) anchors->SetOnNotify(nullptr);
   fTagObject.OnChange = nullptr;
   fColorGlyphs.SetOnChange(nullptr);
   fColorGlyphs.SetOnSelectionChange(nullptr);
@@ -68,7 +66,40 @@ void TGlyphContainer::SetName(const QString& aValue) {
 void TGlyphContainer::SetGlyphNote(const QString& aValue) {
   if (aValue.size() > kMaxGlyphTextLength)
     RaiseError(QStringLiteral("Glyph note too long (%1 characters, at most %2)").arg(aValue.size()).arg(kMaxGlyphTextLength));
-  fGlyphNote = aValue;
+  StoreNote(aValue);
+}
+
+void TGlyphContainer::StoreNote(const QString& aValue) {
+  if (fRare || !aValue.isEmpty()) Rare().Note = aValue;
+}
+
+const QString& TGlyphContainer::NoText() {
+  static const QString kNone;
+  return kNone;
+}
+
+TGlyphContainer::TRareTexts& TGlyphContainer::Rare() {
+  if (!fRare) fRare = std::make_unique<TRareTexts>();
+  return *fRare;
+}
+
+void TGlyphContainer::SetFallback(int32_t aCodePoint, const QString& aSampleText) {
+  fFallbackCodePoint = aCodePoint;
+  if (fRare || !aSampleText.isEmpty()) Rare().FallbackSample = aSampleText;
+}
+
+void TGlyphContainer::SetSortName(const QString& aValue) {
+  if (fRare || !aValue.isEmpty()) Rare().SortName = aValue;
+}
+
+TMemoryStream& TGlyphContainer::ColorSVGDocument() {
+  if (!fColorSVGDocument) fColorSVGDocument = std::make_unique<TMemoryStream>();
+  return *fColorSVGDocument;
+}
+
+const TMemoryStream& TGlyphContainer::ColorSVGDocument() const {
+  static const TMemoryStream kNone;
+  return fColorSVGDocument ? *fColorSVGDocument : kNone;
 }
 
 void TGlyphContainer::SetExportOptions(TGlyphExportOptions aValue) {
@@ -319,12 +350,12 @@ bool TGlyphContainer::HasTag(int aTagIndex) const {
 }
 
 void TGlyphContainer::SetExpression(TExpressionDestination aMetric, const QString& aValue) {
-  fExpressions[static_cast<size_t>(aMetric)] = Trim(aValue);
+  fExpressions.Set(aMetric, Trim(aValue));
   TypePropertyChanged();
 }
 
 void TGlyphContainer::ClearExpressions() {
-  for (int i = 0; i < static_cast<int>(fExpressions.size()); ++i)
+  for (int i = 0; i < TExpressionTexts::kCount; ++i)
     SetExpression(static_cast<TExpressionDestination>(i), QString());
 }
 
@@ -341,8 +372,8 @@ void TGlyphContainer::SetUseMetricsExpressions() {
   if (!member.UseMetrics || !member.IdentityMatrix() || !theirs ||
       main->Metrics().IntValueAW() != theirs->IntValueAW())
     return;
-  fExpressions[static_cast<size_t>(TExpressionDestination::edLSB)] = QStringLiteral("base()");
-  fExpressions[static_cast<size_t>(TExpressionDestination::edAW)] = QStringLiteral("base()");
+  fExpressions.Set(TExpressionDestination::edLSB, QStringLiteral("base()"));
+  fExpressions.Set(TExpressionDestination::edAW, QStringLiteral("base()"));
   main->Metrics().SetTarget(TExpressionDestination::edLSB, TExpressionTarget::etGlyph);
   main->Metrics().SetTarget(TExpressionDestination::edAW, TExpressionTarget::etGlyph);
 }
@@ -362,7 +393,7 @@ QString TGlyphContainer::ToFormula() const {
 
 void TGlyphContainer::ClearColor() {
   fColorGlyphs.Clear();
-  fColorSVGDocument.Clear();
+  fColorSVGDocument.reset();
 }
 
 void TGlyphContainer::RemoveDeletedGlyphsFromColor() {
@@ -375,7 +406,7 @@ void TGlyphContainer::RemoveDeletedGlyphsFromColor() {
 TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aMode) const {
   if (aMode != TGlyphDrawMode::gdmColorIfAvailable) return aMode;
   if (!fColorGlyphs.IsEmpty()) return TGlyphDrawMode::gdmColorCOLR;
-  if (!fColorSVGDocument.Bytes().isEmpty()) return TGlyphDrawMode::gdmColorSVG;
+  if (HasColorSVG()) return TGlyphDrawMode::gdmColorSVG;
   return TGlyphDrawMode::gdmMonochrome;
 }
 
@@ -408,7 +439,7 @@ QString ColorAttribute(const QString& aName, int32_t aEntry, const TFontPalette*
 
 void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth,
                                        int32_t aPaletteIndex) {
-  fColorSVGDocument.Clear();
+  fColorSVGDocument.reset();
   if (!fColorGlyphs.IsEmpty()) {
     TPalettesList& palettes = fFontContainer->Palettes();
     // A font without that palette paints every entry black.
@@ -431,7 +462,7 @@ void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, i
     lines << QStringLiteral("</g></svg>");
     QByteArray bytes;
     for (const QString& line : lines) bytes += line.toLatin1() + "\r\n";
-    fColorSVGDocument.SetBytes(bytes);
+    ColorSVGDocument().SetBytes(bytes);
   }
   ColorPropertyChanged();
 }
@@ -450,7 +481,7 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
   fLastChange = aSource.fLastChange;
   fName = aSource.fName;
   fNameChanged = true;
-  fGlyphNote = aSource.fGlyphNote;
+  StoreNote(aSource.GlyphNote());
   fTagObject.Assign(aSource.fTagObject);
   fOTType = aSource.fOTType;
   fOTTypeCalc = aSource.fOTTypeCalc;
@@ -495,8 +526,10 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
     CheckListIndex(index, fFontContainer->Count());
     fColorGlyphs.Add(fFontContainer->Items(index), c.fPaletteEntryIndex);
   }
-  fColorSVGDocument.SetBytes(aSource.fColorSVGDocument.Bytes());
-  ColorSVG = aSource.ColorSVG;
+  if (aSource.HasColorSVG())
+    ColorSVGDocument().SetBytes(aSource.fColorSVGDocument->Bytes());
+  else
+    fColorSVGDocument.reset();
 }
 
 }  // namespace qm

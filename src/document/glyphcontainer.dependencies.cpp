@@ -1,5 +1,8 @@
 #include "document/glyphcontainer.dependencies.h"
 
+#include <array>
+#include <cstdint>
+#include <mutex>
 #include <optional>
 #include <typeinfo>
 #include <vector>
@@ -102,20 +105,30 @@ TGlyphOpenTypeType SpacingAccentOTType(int32_t aCodePoint) {
   return TGlyphOpenTypeType::gotUnassigned;
 }
 
+namespace {
+
+// Shared by every glyph's cache, held only while one entry is read or written.
+std::mutex& ScriptCacheGuard(const TGlyphScriptCache* aCache) {
+  static std::array<std::mutex, 16> guards;
+  return guards[(reinterpret_cast<uintptr_t>(aCache) >> 4) % guards.size()];
+}
+
+}  // namespace
+
 bool TGlyphScriptCache::Find(const QString& aName, const TIntegerList& aCodepoints,
                              TOpenTypeScriptTag& aScript) const {
-  const std::lock_guard<std::mutex> lock(fLock);
-  if (!fValid || fName != aName || !SameCodepoints(fCodepoints, aCodepoints)) return false;
-  aScript = fScript;
+  const std::lock_guard<std::mutex> lock(ScriptCacheGuard(this));
+  if (!fEntry || fEntry->Name != aName || !SameCodepoints(fEntry->Codepoints, aCodepoints)) return false;
+  aScript = fEntry->Script;
   return true;
 }
 
 void TGlyphScriptCache::Store(const QString& aName, const TIntegerList& aCodepoints, TOpenTypeScriptTag aScript) {
-  const std::lock_guard<std::mutex> lock(fLock);
-  fName = aName;
-  fCodepoints.assign(aCodepoints.begin(), aCodepoints.end());
-  fScript = aScript;
-  fValid = true;
+  const std::lock_guard<std::mutex> lock(ScriptCacheGuard(this));
+  if (!fEntry) fEntry = std::make_unique<TEntry>();
+  fEntry->Name = aName;
+  fEntry->Codepoints.assign(aCodepoints.begin(), aCodepoints.end());
+  fEntry->Script = aScript;
 }
 
 namespace {

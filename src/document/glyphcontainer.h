@@ -72,17 +72,20 @@ TGlyphOpenTypeType OTTypeFromCodepoint(int32_t aCodepoint);
 // The script last worked out for a glyph, with the name and code points it
 // was worked out from. A read compares them and resets nothing, so any
 // number of readers share it; a changed name or code point just misses.
+// The entry is made by the first store (most glyphs are never asked) and
+// guarded by one of a few locks that many glyphs share.
 class TGlyphScriptCache {
  public:
   bool Find(const QString& aName, const TIntegerList& aCodepoints, TOpenTypeScriptTag& aScript) const;
   void Store(const QString& aName, const TIntegerList& aCodepoints, TOpenTypeScriptTag aScript);
 
  private:
-  mutable std::mutex fLock;
-  bool fValid = false;
-  QString fName;
-  std::vector<int32_t> fCodepoints;
-  TOpenTypeScriptTag fScript;
+  struct TEntry {
+    QString Name;
+    std::vector<int32_t> Codepoints;
+    TOpenTypeScriptTag Script;
+  };
+  std::unique_ptr<TEntry> fEntry;
 };
 
 class TGlyphContainer : public TObjectEx, public IMemberGlyph {
@@ -106,7 +109,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // Cut at the first NUL, LF or CR; a different name marks gsPropertyChanged.
   // Longer than kMaxGlyphTextLength after the cut: refused with an error.
   void SetName(const QString& aValue);
-  const QString& GlyphNote() const { return fGlyphNote; }
+  const QString& GlyphNote() const { return fRare ? fRare->Note : NoText(); }
   // Refused with an error when longer than kMaxGlyphTextLength.
   void SetGlyphNote(const QString& aValue);
   TDateTime LastChange() const { return fLastChange; }
@@ -115,11 +118,8 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   void SetExportOptions(TGlyphExportOptions aValue);
   // Computed by the missing-outline check; -1 and empty until then.
   int32_t FallbackCodePoint() const { return fFallbackCodePoint; }
-  const QString& FallbackSampleText() const { return fFallbackSampleText; }
-  void SetFallback(int32_t aCodePoint, const QString& aSampleText) {
-    fFallbackCodePoint = aCodePoint;
-    fFallbackSampleText = aSampleText;
-  }
+  const QString& FallbackSampleText() const { return fRare ? fRare->FallbackSample : NoText(); }
+  void SetFallback(int32_t aCodePoint, const QString& aSampleText);
 
   // Makes this glyph a copy of a glyph of another document with the same
   // masters: everything but the code points, stable id, flags, states,
@@ -141,8 +141,8 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // joined with "_", a "uni" run when shorter, ".alt" for a single one.
   QString ReleaseNameFromComponents() const;
 
-  const QString& SortName() const { return fSortName; }
-  void SetSortName(const QString& aValue) { fSortName = aValue; }
+  const QString& SortName() const { return fRare ? fRare->SortName : NoText(); }
+  void SetSortName(const QString& aValue);
   int32_t GlyphReorderIndex() const { return fGlyphReorderIndex; }
   void SetGlyphReorderIndex(int32_t aValue) { fGlyphReorderIndex = aValue; }
 
@@ -259,9 +259,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   bool HasTag(int aTagIndex) const;
 
   // ---- metric expressions (stored trimmed; every set marks gsPropertyChanged)
-  const QString& Expression(TExpressionDestination aMetric) const {
-    return fExpressions[static_cast<size_t>(aMetric)];
-  }
+  const QString& Expression(TExpressionDestination aMetric) const { return fExpressions[aMetric]; }
   void SetExpression(TExpressionDestination aMetric, const QString& aValue);
   const QString& ExpressionLSB() const { return Expression(TExpressionDestination::edLSB); }
   const QString& ExpressionRSB() const { return Expression(TExpressionDestination::edRSB); }
@@ -285,11 +283,12 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
 
   // ---- colour
   TColorGlyphs& ColorGlyphs() const { return fColorGlyphs; }
-  TMemoryStream& ColorSVGDocument() { return fColorSVGDocument; }
-  const TMemoryStream& ColorSVGDocument() const { return fColorSVGDocument; }
-  // Kept for callers; nothing of the document reads it.
-  QString ColorSVG;
-  bool HasColor() const { return !fColorGlyphs.IsEmpty() || !fColorSVGDocument.Bytes().isEmpty(); }
+  // Made on first use through the non-const form; the const form reads an
+  // absent document as an empty one.
+  TMemoryStream& ColorSVGDocument();
+  const TMemoryStream& ColorSVGDocument() const;
+  bool HasColorSVG() const { return fColorSVGDocument && !fColorSVGDocument->Bytes().isEmpty(); }
+  bool HasColor() const { return !fColorGlyphs.IsEmpty() || HasColorSVG(); }
   bool UsesColor(int32_t aIndex) const { return fColorGlyphs.UsesColor(aIndex); }
   void ClearColor();
   void ClearColorGlyphs() { fColorGlyphs.Clear(); }
@@ -417,16 +416,24 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   mutable TSmartAxes fSmartAxes;
   mutable TReferenceArtworkItems fReferenceArtwork;
   mutable TTagObject fTagObject;
-  TMemoryStream fColorSVGDocument;
-  std::array<QString, 6> fExpressions;
+  // What few glyphs have, made when the first text is set.
+  struct TRareTexts {
+    QString Note;
+    QString SortName;
+    QString FallbackSample;
+  };
+  static const QString& NoText();
+  TRareTexts& Rare();
+  // The note as read or copied, unchecked as it was stored.
+  void StoreNote(const QString& aValue);
+  std::unique_ptr<TRareTexts> fRare;
+  std::unique_ptr<TMemoryStream> fColorSVGDocument;
+  TExpressionTexts fExpressions;
   TGlyphExportOptions fExportOptions{TGlyphExportOption::eoAll};
-  QString fGlyphNote;
   TDateTime fLastChange = 0;
   int32_t fFallbackCodePoint = -1;
-  QString fFallbackSampleText;
   QString fName;
   int64_t fStableId = 0;
-  QString fSortName;
   TGlyphContainerStates fStates;
   int32_t fGlyphIndex = 0;
   int32_t fGlyphReorderIndex = 0;

@@ -84,7 +84,7 @@ void TGlyphContainer::SaveGlyphToStreamQM14(TStream& aStream) {
   for (int i = 0; i < 4; ++i) WriteUInt32(aStream, 0);
   WriteInt64(aStream, DateTimeToRecordSeconds(fLastChange));
   WriteBEText(aStream, fName, *this, "name");
-  WriteBEText(aStream, fGlyphNote, *this, "note");
+  WriteBEText(aStream, GlyphNote(), *this, "note");
   fTagObject.SaveToStream(aStream);
   WriteUInt16(aStream, static_cast<uint16_t>(fOTType));
   WriteUInt16(aStream, static_cast<uint16_t>(fLigaCompCount));
@@ -127,7 +127,7 @@ void TGlyphContainer::LoadGlyphFromStreamQM14(TStream& aStream, int aVersion) {
   fLastChange = RecordSecondsToDateTime(ReadInt64(aStream));
   fName = ReadUTF16BEString(aStream);
   fNameChanged = true;
-  fGlyphNote = ReadUTF16BEString(aStream);
+  StoreNote(ReadUTF16BEString(aStream));
   fTagObject.LoadFromStream(aStream);
   SetOTType(CheckedEnum<TGlyphOpenTypeType>(ReadUInt16(aStream), QStringLiteral("glyph class")));
   SetLigaCompCount(ReadUInt16(aStream));
@@ -202,7 +202,7 @@ void TGlyphContainer::LoadPropertiesFromStreamQM13(TStream& aStream, int aVersio
                                                TExpressionDestination::edAW};
     for (TExpressionDestination target : targets) {
       const QString text = ReadUTF16BEString(aStream);
-      fExpressions[size_t(target)] = text;
+      fExpressions.Set(target, text);
       if (!text.isEmpty() && metrics) metrics->SetTarget(target, TExpressionTarget::etGlyph);
     }
   }
@@ -218,7 +218,7 @@ void TGlyphContainer::SaveGlyphDataToStream(TStream& aStream) {
   note(1);
   WriteUnicodeString(aStream, fName);
   note(2);
-  WriteUnicodeString(aStream, fGlyphNote);
+  WriteUnicodeString(aStream, GlyphNote());
   fTagObject.SaveToStream(aStream);
   WriteUInt16(aStream, static_cast<uint16_t>(fExportOptions.Bits()));
   note(3);
@@ -398,7 +398,7 @@ void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
 }
 
 void TGlyphContainer::ColorSVGDocumentToStreamEx(TStream& aStream) const {
-  const QByteArray& bytes = fColorSVGDocument.Bytes();
+  const QByteArray& bytes = ColorSVGDocument().Bytes();
   WriteUInt32BE(aStream, uint32_t(bytes.size()));
   if (!bytes.isEmpty()) aStream.WriteBuffer(bytes.constData(), bytes.size());
 }
@@ -408,12 +408,12 @@ void TGlyphContainer::ColorSVGDocumentFromStreamEx(TStream& aStream) {
 }
 
 void TGlyphContainer::ColorSVGDocumentFromStream(TStream& aStream, int64_t aCount) {
-  fColorSVGDocument.Clear();
+  fColorSVGDocument.reset();
   if (aCount > 0) {
     aStream.RequireRemaining(aCount, "SVG document");
     QByteArray bytes(static_cast<qsizetype>(aCount), Qt::Uninitialized);
     aStream.ReadBuffer(bytes.data(), aCount);
-    fColorSVGDocument.SetBytes(std::move(bytes));
+    ColorSVGDocument().SetBytes(std::move(bytes));
   }
   ColorPropertyChanged();
 }
@@ -421,11 +421,13 @@ void TGlyphContainer::ColorSVGDocumentFromStream(TStream& aStream, int64_t aCoun
 // ---- expressions and smart coordinates ------------------------------------------------------
 
 void TGlyphContainer::SaveExpressionsToStream(TStream& aStream) const {
-  for (const QString& expression : fExpressions) WriteUnicodeString(aStream, expression);
+  for (int i = 0; i < TExpressionTexts::kCount; ++i) WriteUnicodeString(aStream, fExpressions[i]);
 }
 
 void TGlyphContainer::LoadExpressionsFromStream(TStream& aStream) {
-  for (QString& expression : fExpressions) expression = ReadUnicodeString(aStream);
+  TExpressionTexts::TArray texts;
+  for (QString& expression : texts) expression = ReadUnicodeString(aStream);
+  fExpressions = texts;
 }
 
 void TGlyphContainer::SaveSmartCoordinatesToStream(TStream& aStream) const {

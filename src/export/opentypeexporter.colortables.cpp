@@ -3,6 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <utility>
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
@@ -139,7 +140,7 @@ QString BuildColorGlyphs(TFontContainer& aFont, TColorFormat aFormat, TTableCOLR
         aLayers->BaseGlyphs.push_back({g, int32_t(first), int32_t(count)});
       }
     }
-    const QByteArray& svg = glyph.ColorSVGDocument().Bytes();
+    const QByteArray& svg = std::as_const(glyph).ColorSVGDocument().Bytes();
     if (documents && !svg.isEmpty()) {
       // A compressed document is not text and goes in as it is.
       const bool compressed = svg.startsWith("\x1F\x8B");

@@ -2,10 +2,37 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 namespace qm {
+
+const QString& TExpressionTexts::operator[](int aIndex) const {
+  static const QString kNone;
+  return fTexts ? (*fTexts)[static_cast<size_t>(aIndex)] : kNone;
+}
+
+void TExpressionTexts::Set(int aIndex, const QString& aValue) {
+  if (!fTexts) {
+    if (aValue.isEmpty()) return;
+    fTexts = std::make_unique<TArray>();
+  }
+  (*fTexts)[static_cast<size_t>(aIndex)] = aValue;
+  if (aValue.isEmpty() && std::all_of(fTexts->begin(), fTexts->end(), [](const QString& t) { return t.isEmpty(); }))
+    fTexts.reset();
+}
+
+void TExpressionTexts::Assign(const TArray* aTexts) {
+  if (!aTexts || std::all_of(aTexts->begin(), aTexts->end(), [](const QString& t) { return t.isEmpty(); })) {
+    fTexts.reset();
+    return;
+  }
+  if (fTexts)
+    *fTexts = *aTexts;
+  else
+    fTexts = std::make_unique<TArray>(*aTexts);
+}
 
 namespace {
 

@@ -8,8 +8,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 
 #include "foundation/utils.exceptions.h"
 
@@ -17,6 +19,39 @@ namespace qm {
 
 // Which metric an expression computes; also the index of the metric.
 enum class TExpressionDestination : uint8_t { edLSB, edRSB, edAW, edTSB, edBSB, edAH };
+
+// The six expression texts of a glyph or a layer, indexed by
+// TExpressionDestination. Almost no glyph or layer has one, so the texts are
+// held apart, made by the first text that is not empty and given back when
+// the last one empties; an absent text reads as an empty string.
+class TExpressionTexts {
+ public:
+  static constexpr int kCount = 6;
+  using TArray = std::array<QString, kCount>;
+
+  TExpressionTexts() = default;
+  TExpressionTexts(const TExpressionTexts& aOther) { Assign(aOther.fTexts.get()); }
+  TExpressionTexts& operator=(const TExpressionTexts& aOther) {
+    if (this != &aOther) Assign(aOther.fTexts.get());
+    return *this;
+  }
+  TExpressionTexts& operator=(const TArray& aTexts) {
+    Assign(&aTexts);
+    return *this;
+  }
+
+  const QString& operator[](int aIndex) const;
+  const QString& operator[](TExpressionDestination aMetric) const { return (*this)[static_cast<int>(aMetric)]; }
+  void Set(int aIndex, const QString& aValue);
+  void Set(TExpressionDestination aMetric, const QString& aValue) { Set(static_cast<int>(aMetric), aValue); }
+  void Clear() { fTexts.reset(); }
+  // No text is set.
+  bool IsEmpty() const { return !fTexts; }
+
+ private:
+  void Assign(const TArray* aTexts);
+  std::unique_ptr<TArray> fTexts;
+};
 
 enum class TExpressionTokenType : uint8_t {
   etUnknown, etEOS, etSpace, etComma, etNumber, etCallback, etPlus, etMinus, etMultiply, etDivide,

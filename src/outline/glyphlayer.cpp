@@ -108,7 +108,7 @@ void TBaseGlyphLayer::ClearOwnSelection() {
   // lists may hold something.
   if (fOwner) {
     fOwner->ColorGlyphSelection().Clear();
-    fOwner->AnchorSelection().Clear();
+    if (TAnchorSelection* anchors = fOwner->AnchorSelectionIfExists()) anchors->Clear();
     return;
   }
   if (fOwnColorGlyphSelection) fOwnColorGlyphSelection->Clear();

@@ -6,6 +6,7 @@
 #include <QRect>
 
 #include <memory>
+#include <utility>
 
 #include "document/colorglyphs.h"
 #include "document/fontcontainer.h"
@@ -130,7 +131,7 @@ void TBaseGlyphLayer::DrawOnBitmap(TDrawCanvas& aCanvas, TOutlineDrawOptions aOp
         for (int i = 0; i < palette.Count(); ++i) colors.push_back(palette.Items(i));
         foreground = palette.ForegroundColor();
       }
-      DrawSVGGlyphOnCanvas(aCanvas, glyph->ColorSVGDocument().Bytes(),
+      DrawSVGGlyphOnCanvas(aCanvas, std::as_const(*glyph).ColorSVGDocument().Bytes(),
                            static_cast<uint32_t>(font->GlobalMetrics().fUnitsPerEm), colors, foreground, aOptions,
                            aData);
       break;

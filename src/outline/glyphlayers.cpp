@@ -134,9 +134,20 @@ void MoveCompositeMembers(TFontContainer& aFont, TGlyphContainer* aGlyph, double
 TGlyphLayers::TGlyphLayers(TGlyphContainer* aGlyph) : fGlyph(aGlyph) {}
 
 TGlyphLayers::~TGlyphLayers() {
+  if (fAnchorSelection) fAnchorSelection->SetOnNotify(nullptr);
   fInterpolator.reset();
   fSmartInterpolators.reset();
   Clear();
+}
+
+TAnchorSelection& TGlyphLayers::AnchorSelection() {
+  if (!fAnchorSelection) {
+    fAnchorSelection = std::make_unique<TAnchorSelection>();
+    if (fGlyph)
+      fAnchorSelection->SetOnNotify(
+          [this](const TAnchorSelectionItem&, TListNotification) { fGlyph->AnchorSelectionChanged(); });
+  }
+  return *fAnchorSelection;
 }
 
 TGlyphLayerNew* TGlyphLayers::Items(int aIndex) const {

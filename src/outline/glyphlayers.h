@@ -51,7 +51,10 @@ class TGlyphLayers : public TObjectEx {
   TGlyphContainer* GlyphObject() const { return fGlyph; }
   TFontContainer* FontObject() const;
   // The glyph's anchor and colour-layer selections, shared by its layers.
-  TAnchorSelection& AnchorSelection() { return fAnchorSelection; }
+  // The anchor selection is made on first use (a font's glyphs are rarely
+  // edited); IfExists answers null for one not made yet, which is empty.
+  TAnchorSelection& AnchorSelection();
+  TAnchorSelection* AnchorSelectionIfExists() const { return fAnchorSelection.get(); }
   TElementSelection& ColorGlyphSelection() { return fColorGlyphSelection; }
   bool CheckingDependancy() const { return fCheckingDependancy; }
   void SetCheckingDependancy(bool aValue) { fCheckingDependancy = aValue; }
@@ -272,7 +275,7 @@ class TGlyphLayers : public TObjectEx {
   TGlyphContainer* fGlyph;  // not owned
   std::unique_ptr<TObjectEx> fInterpolator;
   std::unique_ptr<TObjectEx> fSmartInterpolators;
-  TAnchorSelection fAnchorSelection;
+  std::unique_ptr<TAnchorSelection> fAnchorSelection;
   TElementSelection fColorGlyphSelection;
 
   friend class TGlyphLayerNew;

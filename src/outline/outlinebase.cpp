@@ -100,6 +100,7 @@ double TOutlineBase::ItalicAngle() const {
 }
 
 void TOutlineBase::CalcBoundingBoxes() {
+  KeepFlattened();
   const TBoundingRects rects = fElements->CalcBoundings(ItalicAngle());
   fBoundingBoxPoint = rects.BoundingBoxPoint;
   fBoundingBoxInk = rects.BoundingBoxInk;
@@ -122,10 +123,13 @@ void TOutlineBase::UpdateBoundingBoxes() {
 
 void TOutlineBase::CopyPlainToFlattened() {
   UpdateBoundingBoxes();
-  fBoundingBoxPointFlattened = fBoundingBoxPoint;
-  fBoundingBoxInkFlattened = fBoundingBoxInk;
-  fBoundingBoxOnFlattened = fBoundingBoxOn;
-  fBoundingBoxRevSlantedFlattened = fBoundingBoxRevSlanted;
+  fFlattened.reset();
+}
+
+void TOutlineBase::KeepFlattened() {
+  if (fBoundingBoxesFlattenedOutdated || fFlattened) return;
+  fFlattened = std::make_unique<TFlattenedBoxes>(
+      TFlattenedBoxes{fBoundingBoxPoint, fBoundingBoxInk, fBoundingBoxOn, fBoundingBoxRevSlanted});
 }
 
 namespace {
@@ -154,10 +158,8 @@ void TOutlineBase::CalcFlattenedBoundingBoxes() {
     if (auto* layer = dynamic_cast<TGlyphLayerNew*>(fParent)) {
       if (std::unique_ptr<TGlyphLayerTemp> flat = layer->BuildFlattenedTemp()) {
         const TBoundingRects rects = flat->Outline().Elements().CalcBoundings(ItalicAngle());
-        fBoundingBoxPointFlattened = rects.BoundingBoxPoint;
-        fBoundingBoxInkFlattened = rects.BoundingBoxInk;
-        fBoundingBoxOnFlattened = rects.BoundingBoxOn;
-        fBoundingBoxRevSlantedFlattened = rects.BoundingBoxRevSlanted;
+        fFlattened = std::make_unique<TFlattenedBoxes>(TFlattenedBoxes{
+            rects.BoundingBoxPoint, rects.BoundingBoxInk, rects.BoundingBoxOn, rects.BoundingBoxRevSlanted});
         return;
       }
     }
@@ -195,19 +197,19 @@ TDoubleRect TOutlineBase::BoundingBoxRevSlanted() {
 }
 TDoubleRect TOutlineBase::BoundingBoxFlattened() {
   UpdateFlattenedBoundingBoxes();
-  return fBoundingBoxPointFlattened;
+  return fFlattened ? fFlattened->Point : fBoundingBoxPoint;
 }
 TDoubleRect TOutlineBase::BoundingBoxInkFlattened() {
   UpdateFlattenedBoundingBoxes();
-  return fBoundingBoxInkFlattened;
+  return fFlattened ? fFlattened->Ink : fBoundingBoxInk;
 }
 TDoubleRect TOutlineBase::BoundingBoxOnFlattened() {
   UpdateFlattenedBoundingBoxes();
-  return fBoundingBoxOnFlattened;
+  return fFlattened ? fFlattened->On : fBoundingBoxOn;
 }
 TDoubleRect TOutlineBase::BoundingBoxRevSlantedFlattened() {
   UpdateFlattenedBoundingBoxes();
-  return fBoundingBoxRevSlantedFlattened;
+  return fFlattened ? fFlattened->RevSlanted : fBoundingBoxRevSlanted;
 }
 
 TDoubleRect TOutlineBase::ElementVisualBoundingBox(int aIndex) const {
@@ -249,10 +251,8 @@ bool TOutlineBase::VisualBoundingBoxRangeSkewed(TDoubleRect& aBoundingBox, int a
 void TOutlineBase::WOFF2ForceBoundingBox(int axMin, int ayMin, int axMax, int ayMax) {
   fBoundingBoxPoint = TDoubleRect{static_cast<double>(axMin), static_cast<double>(ayMin),
                                   static_cast<double>(axMax), static_cast<double>(ayMax)};
-  fBoundingBoxPointFlattened = fBoundingBoxPoint;
-  fBoundingBoxInkFlattened = fBoundingBoxPoint;
-  fBoundingBoxOnFlattened = fBoundingBoxPoint;
-  fBoundingBoxRevSlantedFlattened = fBoundingBoxPoint;
+  fFlattened = std::make_unique<TFlattenedBoxes>(
+      TFlattenedBoxes{fBoundingBoxPoint, fBoundingBoxPoint, fBoundingBoxPoint, fBoundingBoxPoint});
   fBoundingBoxesOutdated = false;
   fBoundingBoxesFlattenedOutdated = false;
 }

@@ -293,6 +293,9 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   bool MayUpdateBoxes() const;
   double ItalicAngle() const;
   void CopyPlainToFlattened();
+  // Before the plain boxes change while the flattened ones count as current
+  // and are the plain ones: the flattened ones keep their values apart.
+  void KeepFlattened();
   // The anchors that belong to this outline's layer follow its transforms.
   void TransformLayerAnchors(const TCM& aMatrix);
   void StoreRecordBoxes(const outlineencoding::TRecordBoxes& aBoxes);
@@ -311,11 +314,17 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
   THasOverlap fHasOverlap2 = THasOverlap::hoUnknown;
   bool fBoundingBoxesOutdated = false;
   TOutlineStates fState;
-  TDoubleRect fBoundingBoxPointFlattened{};
-  TDoubleRect fBoundingBoxInkFlattened{};
-  TDoubleRect fBoundingBoxOnFlattened{};
-  TDoubleRect fBoundingBoxRevSlantedFlattened{};
   bool fBoundingBoxesFlattenedOutdated = false;
+  // The flattened boxes where they differ from the plain ones (masks,
+  // strokes, decorations, a forced box); null where they are the plain ones,
+  // as in most outlines.
+  struct TFlattenedBoxes {
+    TDoubleRect Point{};
+    TDoubleRect Ink{};
+    TDoubleRect On{};
+    TDoubleRect RevSlanted{};
+  };
+  std::unique_ptr<TFlattenedBoxes> fFlattened;
   // Set while a recursive composite walk passes this outline.
   bool fWalking = false;
 };

@@ -6,6 +6,7 @@
 namespace qm {
 
 void TOutlineBase::StoreRecordBoxes(const outlineencoding::TRecordBoxes& aBoxes) {
+  KeepFlattened();
   if (aBoxes.HasPointBox) fBoundingBoxPoint = aBoxes.PointBox;
   if (aBoxes.HasBoxes) {
     fBoundingBoxInk = aBoxes.InkBox;
@@ -41,6 +42,7 @@ void TOutlineBase::LoadFromGlyfStream(TStream& aStream, int aGlyphId, int64_t St
   Clear();
   TDoubleRect box{};
   outlineencoding::LoadGlyphRecord(*fElements, fInstructionStream, box, aStream, aGlyphId, StartPos, EndPos);
+  KeepFlattened();
   fBoundingBoxPoint = box;
 }
 

@@ -108,9 +108,8 @@ void TOutlineMetrics::SetTarget(D aMetric, TExpressionTarget aValue) {
 
 void TOutlineMetrics::SetExpression(D aMetric, const QString& aValue) {
   const QString text = Trim(aValue);
-  QString& stored = fExpressions[Index(aMetric)];
-  if (stored == text) return;
-  stored = text;
+  if (fExpressions[aMetric] == text) return;
+  fExpressions.Set(aMetric, text);
   Changed();
 }
 
@@ -150,7 +149,7 @@ void TOutlineMetrics::Assign(const TOutlineMetrics& aSource) {
 void TOutlineMetrics::Clear() { fHorizontalOffset = fAdvanceWidth = fVerticalOffset = fAdvanceHeight = 0; }
 
 void TOutlineMetrics::ClearExpressions() {
-  for (QString& e : fExpressions) e.clear();
+  fExpressions.Clear();
 }
 
 void TOutlineMetrics::ClearInvalidExpressions() {
@@ -280,7 +279,7 @@ bool TOutlineMetrics::EqualHorizontalSlanted(const TOutlineMetrics& aOther) cons
 // Streams
 
 void TOutlineMetrics::SaveExpressionBlock(TStream& aStream) const {
-  for (const QString& e : fExpressions) WriteUnicodeString(aStream, e);
+  for (int i = 0; i < kMetricCount; ++i) WriteUnicodeString(aStream, fExpressions[i]);
   for (TExpressionTarget t : fTargets) WriteUInt8(aStream, static_cast<uint8_t>(t));
 }
 

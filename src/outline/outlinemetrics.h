@@ -143,8 +143,8 @@ class TOutlineMetrics : public TObjectEx {
   double fVerticalOffset = 0;
   double fAdvanceHeight = 0;
   std::array<TExpressionTarget, kMetricCount> fTargets{};
-  std::array<QString, kMetricCount> fExpressions;
   std::array<bool, kMetricCount> fValid{};
+  TExpressionTexts fExpressions;
   double fLegacyQM13LSB = 0;
   double fHorDiff = 0;
 };

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
 #include "foundation/classes.streams.h"
@@ -7,6 +9,7 @@
 #include "layout/featureset.h"
 #include "outline/anchorclasses.h"
 #include "outline/glyphanchors.h"
+#include "outline/glyphlayers.h"
 #include "support/testsupport.h"
 
 using namespace qm;
@@ -212,4 +215,84 @@ TEST_F(OneGlyph, StateOperations) {
   glyph->ResetStates();
   glyph->SetAutoAttach(true);
   EXPECT_TRUE(glyph->HasState(GS::gsPropertyChanged));
+}
+
+// Note, sort name, fallback sample, expressions and the SVG document are held
+// apart from the glyph until set: reading them (the SVG document through the
+// const form) makes nothing, and both copies carry what is set, emptying
+// what the source lacks.
+TEST(GlyphRareMembers, ReadEmptyUntilSetAndCopyWithTheGlyph) {
+  using D = TExpressionDestination;
+  TFontContainer doc;
+  doc.BeginUpdate();
+  TGlyphContainer* plain = doc.AddGlyph();
+  TGlyphContainer* rich = doc.AddGlyph();
+  EXPECT_TRUE(plain->GlyphNote().isEmpty() && plain->SortName().isEmpty() && plain->FallbackSampleText().isEmpty());
+  EXPECT_TRUE(plain->ExpressionAW().isEmpty());
+  EXPECT_TRUE(std::as_const(*plain).ColorSVGDocument().Bytes().isEmpty());
+  EXPECT_FALSE(plain->HasColorSVG());
+  EXPECT_FALSE(plain->HasColor());
+
+  rich->SetGlyphNote(QStringLiteral("note"));
+  rich->SetSortName(QStringLiteral("key"));
+  rich->SetFallback(0x41, QStringLiteral("A"));
+  rich->SetExpression(D::edRSB, QStringLiteral("  n  "));
+  rich->ColorSVGDocument().SetBytes(QByteArrayLiteral("<svg/>"));
+  EXPECT_EQ(rich->GlyphNote(), QStringLiteral("note"));
+  EXPECT_EQ(rich->SortName(), QStringLiteral("key"));
+  EXPECT_EQ(rich->FallbackCodePoint(), 0x41);
+  EXPECT_EQ(rich->FallbackSampleText(), QStringLiteral("A"));
+  EXPECT_EQ(rich->ExpressionRSB(), QStringLiteral("n"));
+  EXPECT_TRUE(rich->HasColorSVG() && rich->HasColor());
+  EXPECT_EQ(rich->ModeNormalized(TGlyphDrawMode::gdmColorIfAvailable), TGlyphDrawMode::gdmColorSVG);
+  rich->SetFallback(-1, QString());
+  EXPECT_TRUE(rich->FallbackSampleText().isEmpty());
+  EXPECT_EQ(rich->GlyphNote(), QStringLiteral("note"));
+
+  for (const bool direct : {false, true}) {
+    SCOPED_TRACE(direct ? "CloneFrom" : "AssignQM14");
+    TFontContainer copy;
+    copy.BeginUpdate();
+    TGlyphContainer* intoRich = copy.AddGlyph();
+    TGlyphContainer* intoPlain = copy.AddGlyph();
+    // What the target held before must not outlive a copy of a glyph without it.
+    intoRich->SetGlyphNote(QStringLiteral("old"));
+    intoRich->SetExpression(D::edLSB, QStringLiteral("old"));
+    intoRich->ColorSVGDocument().SetBytes(QByteArrayLiteral("<svg>old</svg>"));
+    for (TGlyphContainer* g : {intoRich, intoPlain}) {
+      TGlyphContainer* from = g == intoRich ? plain : rich;
+      if (direct)
+        g->CloneFrom(*from, true);
+      else
+        g->AssignQM14(*from, true);
+    }
+    EXPECT_TRUE(intoRich->GlyphNote().isEmpty());
+    EXPECT_TRUE(intoRich->ExpressionLSB().isEmpty());
+    EXPECT_FALSE(intoRich->HasColorSVG());
+    EXPECT_EQ(intoPlain->GlyphNote(), QStringLiteral("note"));
+    EXPECT_EQ(intoPlain->ExpressionRSB(), QStringLiteral("n"));
+    EXPECT_EQ(std::as_const(*intoPlain).ColorSVGDocument().Bytes(), QByteArrayLiteral("<svg/>"));
+    copy.EndUpdate(false);
+  }
+  doc.EndUpdate(false);
+}
+
+// The glyph's anchor selection is made on first use; a change to it still
+// marks the glyph, and a glyph freed with it unhooks cleanly.
+TEST(GlyphRareMembers, TheAnchorSelectionMadeOnFirstUseMarksItsGlyph) {
+  TFontContainer doc;
+  doc.BeginUpdate();
+  TGlyphContainer* glyph = doc.AddGlyph();
+  glyph->ResetStates();
+  EXPECT_EQ(glyph->Layers().AnchorSelectionIfExists(), nullptr);
+  doc.ClearAnchorSelections();
+  EXPECT_EQ(glyph->Layers().AnchorSelectionIfExists(), nullptr);
+  EXPECT_FALSE(glyph->HasState(TGlyphContainerState::gsAnchorSelectionChanged));
+  glyph->Layers().AnchorSelection().AddItem(TAnchorSelectionItem{});
+  EXPECT_TRUE(glyph->HasState(TGlyphContainerState::gsAnchorSelectionChanged));
+  glyph->ResetStates();
+  doc.ClearAnchorSelections();
+  EXPECT_TRUE(glyph->Layers().AnchorSelection().IsEmpty());
+  EXPECT_TRUE(glyph->HasState(TGlyphContainerState::gsAnchorSelectionChanged));
+  doc.EndUpdate(false);
 }

@@ -118,3 +118,44 @@ TEST(BasicExpressionTest, ACallbackThatRaisesOrHugeResultsFailWithoutRaising) {
   EXPECT_FALSE(big.Process(QString(100000, u'(') + QStringLiteral("1")));
   EXPECT_FALSE(big.Process(QString(100000, u'-') + QStringLiteral("1")));
 }
+
+// The texts of a glyph or layer are held apart only while one is set: an
+// absent text reads empty, copies are deep, and the storage goes with the
+// last text, also when an all-empty block is read or copied in.
+TEST(ExpressionTextsTest, AbsentTextsReadEmptyAndTheStorageGoesWithTheLastText) {
+  using qm::TExpressionTexts;
+  TExpressionTexts texts;
+  EXPECT_TRUE(texts.IsEmpty());
+  EXPECT_TRUE(texts[TExpressionDestination::edAW].isEmpty());
+  texts.Set(TExpressionDestination::edLSB, QString());
+  EXPECT_TRUE(texts.IsEmpty());
+
+  texts.Set(TExpressionDestination::edLSB, QStringLiteral("A"));
+  texts.Set(TExpressionDestination::edAH, QStringLiteral("=1000"));
+  EXPECT_FALSE(texts.IsEmpty());
+  EXPECT_EQ(texts[TExpressionDestination::edLSB], QStringLiteral("A"));
+  EXPECT_EQ(texts[5], QStringLiteral("=1000"));
+  EXPECT_TRUE(texts[TExpressionDestination::edRSB].isEmpty());
+
+  TExpressionTexts copy = texts;
+  texts.Set(TExpressionDestination::edLSB, QStringLiteral("B"));
+  EXPECT_EQ(copy[TExpressionDestination::edLSB], QStringLiteral("A"));
+  const TExpressionTexts& same = copy;
+  copy = same;
+  EXPECT_EQ(copy[TExpressionDestination::edAH], QStringLiteral("=1000"));
+
+  texts.Set(TExpressionDestination::edLSB, QString());
+  EXPECT_FALSE(texts.IsEmpty());
+  texts.Set(TExpressionDestination::edAH, QString());
+  EXPECT_TRUE(texts.IsEmpty());
+
+  copy = TExpressionTexts::TArray{};
+  EXPECT_TRUE(copy.IsEmpty());
+  TExpressionTexts::TArray block{};
+  block[2] = QStringLiteral("n");
+  copy = block;
+  EXPECT_EQ(copy[TExpressionDestination::edAW], QStringLiteral("n"));
+  copy = texts;
+  EXPECT_TRUE(copy.IsEmpty());
+  EXPECT_TRUE(copy[TExpressionDestination::edAW].isEmpty());
+}

@@ -92,6 +92,34 @@ TEST_F(OutlineBaseTest, AnOutlineWithoutLayerNeverRecomputesAndWoff2ForcesThePoi
   EXPECT_TRUE(SameRect(o.BoundingBoxInk(), {10, 20, 30, 40}));
 }
 
+// The flattened boxes are kept apart only while a stroke makes them differ:
+// with the stroke gone they are the plain boxes again, and they follow the
+// outline's next change either way.
+TEST_F(OutlineBaseTest, FlattenedBoxesFollowAStrokeOnAndOff) {
+  TOutlineBase& o = Outline(A);
+  TOutlinePath* line = AddQuadratic(o.Elements(), {{0, 0}, {0, 100}}, false);
+  TStrokeAttrs stroke;
+  stroke.Width = 20;
+  line->SetStrokeAttrs(stroke);
+  EXPECT_TRUE(SameRect(o.BoundingBoxInk(), {0, 0, 0, 100})) << RectText(o.BoundingBoxInk());
+  const TDoubleRect stroked = o.BoundingBoxInkFlattened();
+  EXPECT_TRUE(SameRect(stroked, {-10, 0, 10, 100})) << RectText(stroked);
+  EXPECT_TRUE(SameRect(o.BoundingBoxFlattened(), {-10, 0, 10, 100})) << RectText(o.BoundingBoxFlattened());
+
+  line->SetStrokeAttrs(TStrokeAttrs{});
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), {0, 0, 0, 100})) << RectText(o.BoundingBoxInkFlattened());
+  AddRect(o.Elements(), 200, 0, 300, 50);
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), {0, 0, 300, 100})) << RectText(o.BoundingBoxInkFlattened());
+  EXPECT_TRUE(SameRect(o.BoundingBoxOnFlattened(), o.BoundingBoxOn()));
+  EXPECT_TRUE(SameRect(o.BoundingBoxRevSlantedFlattened(), o.BoundingBoxRevSlanted()));
+
+  line->SetStrokeAttrs(stroke);
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), {-10, 0, 300, 100})) << RectText(o.BoundingBoxInkFlattened());
+  o.MoveOutline(5, 0);
+  EXPECT_TRUE(SameRect(o.BoundingBoxInkFlattened(), {-5, 0, 305, 100})) << RectText(o.BoundingBoxInkFlattened());
+  EXPECT_TRUE(SameRect(o.BoundingBoxInk(), {5, 0, 305, 100})) << RectText(o.BoundingBoxInk());
+}
+
 // The point box alone, as a glyph record's header takes it, is the point box
 // of the decomposed outline: members placed by an offset are measured
 // without the copy, the rest through it.

@@ -140,7 +140,7 @@ void TColorGlyphMembersCategory::Calculate(TFontContainer& aFontContainer) {
 bool TColorGlyphMembersCategory::MatchesGlyph(TGlyphContainer& aGlyph, bool&) { return fMembers.ExistsEx(&aGlyph); }
 
 bool TColorSVGGlyphsCategory::MatchesGlyph(TGlyphContainer& aGlyph, bool&) {
-  return !aGlyph.ColorSVGDocument().Bytes().isEmpty();
+  return aGlyph.HasColorSVG();
 }
 
 TAllExportsCategory::TAllExportsCategory(TAbstractCategory* aParent, TCategoryManager* aManager)
