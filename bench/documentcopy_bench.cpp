@@ -43,7 +43,7 @@ std::unique_ptr<TFontContainer> MakeDocument() {
     if (i % 3 == 2) {
       regular->Outline().AddGlyphMember((*doc)[g->GlyphIndex() - 1]);
       heavy->Outline().AddGlyphMember((*doc)[g->GlyphIndex() - 2]);
-      g->ColorGlyphs().Add((*doc)[g->GlyphIndex() - 1], i % 19);
+      g->EditColorGlyphs().Add((*doc)[g->GlyphIndex() - 1], i % 19);
     } else {
       AddContour(regular->Outline().Elements(), 40);
       AddContour(heavy->Outline().Elements(), 20);

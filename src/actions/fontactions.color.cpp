@@ -24,7 +24,7 @@ void LoadColorData(TGlyphContainer* aGlyph, TStream& aStream) {
   if (count < 0)
     throw FontException(QStringLiteral("Glyph %1: damaged colour member count %2").arg(aGlyph->GlyphIndex()).arg(count));
   aStream.RequireRemaining(int64_t(count) * 8, "colour members");
-  TColorGlyphs& members = aGlyph->ColorGlyphs();
+  TColorGlyphs& members = aGlyph->EditColorGlyphs();
   members.Clear();
   for (int32_t i = 0; i < count; ++i) {
     const int32_t glyph = ReadInt32(aStream);
@@ -65,7 +65,7 @@ bool TActionGlyphColorize::PerformGlyph(TGlyphContainer* aGlyph, TStream& aStrea
   aGlyph->ColorSVGDocumentToStreamEx(aStream);
   aGlyph->ClearColor();
   ClearMemberSelection(aGlyph);
-  aGlyph->ColorGlyphs().Add(aGlyph, fFontContainer->ColorPaletteEntryIndex());
+  aGlyph->EditColorGlyphs().Add(aGlyph, fFontContainer->ColorPaletteEntryIndex());
   return true;
 }
 

@@ -152,16 +152,16 @@ void TPalettesList::LoadFromStream(TStream& aStream, int32_t aFormat) {
 
 // ---- TColorGlyphs -----------------------------------------------------------------------
 
-TColorGlyphs::TColorGlyphs(TElementSelection* aSelection) {
-  if (!aSelection) {
-    fOwnSelection = std::make_unique<TElementSelection>();
-    aSelection = fOwnSelection.get();
-  }
-  fSelection = aSelection;
+TColorGlyphs::TColorGlyphs(TElementSelection* aSelection) : fSelection(aSelection) {
+  if (fSelection) return;
+  fOwnSelection = std::make_unique<TElementSelection>();
+  fSelection = fOwnSelection.get();
   fSelection->SetOnNotify([this](const TElementSelectionItem&, TListNotification) { SelectionNotify(); });
 }
 
-TColorGlyphs::~TColorGlyphs() { fSelection->SetOnNotify(nullptr); }
+TColorGlyphs::~TColorGlyphs() {
+  if (fOwnSelection) fOwnSelection->SetOnNotify(nullptr);
+}
 
 const TColorGlyph& TColorGlyphs::Items(int aIndex) const {
   CheckListIndex(aIndex, Count());

@@ -116,8 +116,9 @@ class TColorGlyphs : public TObjectEx {
  public:
   using TNotify = std::function<void(TColorGlyphs* aSender)>;
 
-  // The selection of colour layers is the glyph's (its layers keep it);
-  // without one the stack keeps its own.
+  // The selection of colour layers is the glyph's (its layers keep it and
+  // tell of its changes); without one the stack keeps its own and tells
+  // OnSelectionChange.
   explicit TColorGlyphs(TElementSelection* aSelection = nullptr);
   ~TColorGlyphs() override;
   TColorGlyphs(const TColorGlyphs&) = delete;

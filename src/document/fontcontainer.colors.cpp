@@ -58,12 +58,14 @@ void TFontContainer::InsertPaletteColor(int32_t aIndex, TAlphaColor aColor) {
   for (int i = 0; i < fPalettes->Count(); ++i)
     if (aIndex < 0 || aIndex > fPalettes->Items(i)->Count()) RaiseListIndexError(aIndex);
   for (int i = 0; i < fPalettes->Count(); ++i) fPalettes->Items(i)->Insert(aIndex, aColor);
-  for (TGlyphContainer* glyph : *this) glyph->ColorGlyphs().ShiftEntryIndexes(aIndex, 1);
+  for (TGlyphContainer* glyph : *this)
+    if (TColorGlyphs* layers = glyph->ColorGlyphsIfExists()) layers->ShiftEntryIndexes(aIndex, 1);
 }
 
 void TFontContainer::DeletePaletteColor(int32_t aIndex) {
   for (int i = 0; i < fPalettes->Count(); ++i) CheckListIndex(aIndex, fPalettes->Items(i)->Count());
-  for (TGlyphContainer* glyph : *this) glyph->ColorGlyphs().ShiftEntryIndexes(aIndex + 1, -1);
+  for (TGlyphContainer* glyph : *this)
+    if (TColorGlyphs* layers = glyph->ColorGlyphsIfExists()) layers->ShiftEntryIndexes(aIndex + 1, -1);
   for (int i = 0; i < fPalettes->Count(); ++i) fPalettes->Items(i)->Delete(aIndex);
 }
 
@@ -88,7 +90,7 @@ int32_t TFontContainer::GetBestColorIndex(int32_t aGlyphIndex) {
 
 void TFontContainer::AddColorLayer(int32_t aBaseGlyphIndex, int32_t aLayerGlyphIndex, int32_t aPaletteEntryIndex) {
   CheckListIndex(aLayerGlyphIndex, Count());
-  Items(aBaseGlyphIndex)->ColorGlyphs().Add(Items(aLayerGlyphIndex), aPaletteEntryIndex);
+  Items(aBaseGlyphIndex)->EditColorGlyphs().Add(Items(aLayerGlyphIndex), aPaletteEntryIndex);
 }
 
 void TFontContainer::ClearColorGlyphs() {

@@ -23,11 +23,8 @@ using GF = TGlyphContainerFlag;
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
     : fFontContainer(aFontContainer),
       fLayers(std::make_unique<TGlyphLayers>(this)),
-      fColorGlyphs(&fLayers->ColorGlyphSelection()),
       fTagObject(&aFontContainer->Tags()) {
   fStableId = fFontContainer->NextStableGlyphId();
-  fColorGlyphs.SetOnChange([this](TColorGlyphs*) { ColorPropertyChanged(); });
-  fColorGlyphs.SetOnSelectionChange([this](TColorGlyphs*) { fLayers->ColorSelectionChanged(); });
   fTagObject.OnChange = [this](TTagObject*) { TagPropertyChanged(); };
   if (!aTemp) ChangeStates({GS::gsNew}, {});
 }
@@ -39,8 +36,8 @@ TGlyphContainer::~TGlyphContainer() {
   NoteGlyphEdit();  // its address may come back as another glyph's
   if (TAnchorSelection* anchors = fLayers->AnchorSelectionIfExists()) anchors->SetOnNotify(nullptr);
   fTagObject.OnChange = nullptr;
-  fColorGlyphs.SetOnChange(nullptr);
-  fColorGlyphs.SetOnSelectionChange(nullptr);
+  if (fColorGlyphs) fColorGlyphs->SetOnChange(nullptr);
+  fColorGlyphs.reset();
 }
 
 // ---- name -------------------------------------------------------------------------------
@@ -90,6 +87,27 @@ void TGlyphContainer::SetFallback(int32_t aCodePoint, const QString& aSampleText
 
 void TGlyphContainer::SetSortName(const QString& aValue) {
   if (fRare || !aValue.isEmpty()) Rare().SortName = aValue;
+}
+
+const TColorGlyphs& TGlyphContainer::NoColorGlyphs() {
+  static const TColorGlyphs kNone;
+  return kNone;
+}
+
+TColorGlyphs& TGlyphContainer::EditColorGlyphs() {
+  if (!fColorGlyphs) {
+    // The layers tell their layers of a change of the colour selection.
+    fColorGlyphs = std::make_unique<TColorGlyphs>(&fLayers->ColorGlyphSelection());
+    fColorGlyphs->SetOnChange([this](TColorGlyphs*) { ColorPropertyChanged(); });
+  }
+  return *fColorGlyphs;
+}
+
+void TGlyphContainer::ClearColorGlyphs() {
+  if (fColorGlyphs)
+    fColorGlyphs->Clear();
+  else
+    ColorPropertyChanged();
 }
 
 TMemoryStream& TGlyphContainer::ColorSVGDocument() {
@@ -339,7 +357,7 @@ void TGlyphContainer::InvalidateSmartInterpolator() { fLayers->InvalidateSmartIn
 
 void TGlyphContainer::ResetStates() {
   fStates.Clear();
-  fColorGlyphs.ResetStates();
+  if (fColorGlyphs) fColorGlyphs->ResetStates();
   fLayers->ResetStates();
 }
 
@@ -392,20 +410,21 @@ QString TGlyphContainer::ToFormula() const {
 // ---- colour -----------------------------------------------------------------------------
 
 void TGlyphContainer::ClearColor() {
-  fColorGlyphs.Clear();
+  ClearColorGlyphs();
   fColorSVGDocument.reset();
 }
 
 void TGlyphContainer::RemoveDeletedGlyphsFromColor() {
-  for (int i = fColorGlyphs.Count() - 1; i >= 0; --i) {
-    TGlyphContainer* glyph = fColorGlyphs.Items(i).fGlyph;
-    if (glyph && glyph->HasState(GS::gsDeletePending)) fColorGlyphs.Delete(i);
+  if (!fColorGlyphs) return;
+  for (int i = fColorGlyphs->Count() - 1; i >= 0; --i) {
+    TGlyphContainer* glyph = fColorGlyphs->Items(i).fGlyph;
+    if (glyph && glyph->HasState(GS::gsDeletePending)) fColorGlyphs->Delete(i);
   }
 }
 
 TGlyphDrawMode TGlyphContainer::ModeNormalized(TGlyphDrawMode aMode) const {
   if (aMode != TGlyphDrawMode::gdmColorIfAvailable) return aMode;
-  if (!fColorGlyphs.IsEmpty()) return TGlyphDrawMode::gdmColorCOLR;
+  if (!ColorGlyphs().IsEmpty()) return TGlyphDrawMode::gdmColorCOLR;
   if (HasColorSVG()) return TGlyphDrawMode::gdmColorSVG;
   return TGlyphDrawMode::gdmMonochrome;
 }
@@ -414,7 +433,7 @@ void TGlyphContainer::ConvertCOLRtoMono() {
   for (const auto& layer : *fLayers) {
     if (layer->LayerKind() != TGlyphLayerKind::glkMaster) continue;
     layer->Outline().Clear();
-    for (const TColorGlyph& c : fColorGlyphs)
+    for (const TColorGlyph& c : ColorGlyphs())
       if (c.fGlyph) layer->Outline().AddGlyphMember(c.fGlyph);
   }
 }
@@ -440,13 +459,13 @@ QString ColorAttribute(const QString& aName, int32_t aEntry, const TFontPalette*
 void TGlyphContainer::ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth,
                                        int32_t aPaletteIndex) {
   fColorSVGDocument.reset();
-  if (!fColorGlyphs.IsEmpty()) {
+  if (!ColorGlyphs().IsEmpty()) {
     TPalettesList& palettes = fFontContainer->Palettes();
     // A font without that palette paints every entry black.
     const TFontPalette* palette = palettes.ValidIndex(aPaletteIndex) ? palettes.Items(aPaletteIndex) : nullptr;
     QStringList lines;
     lines << QStringLiteral("<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\"><g transform=\"scale(1,-1)\">");
-    for (const TColorGlyph& c : fColorGlyphs) {
+    for (const TColorGlyph& c : ColorGlyphs()) {
       TOutlineBase* outline = c.fGlyph ? c.fGlyph->MainOutline() : nullptr;
       if (!outline) continue;
       QString attributes;
@@ -520,11 +539,11 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
     else
       fLayers->LoadSmartStructureFromStream(stream, 13);
   }
-  fColorGlyphs.Clear();
-  for (const TColorGlyph& c : aSource.fColorGlyphs) {
+  ClearColorGlyphs();
+  for (const TColorGlyph& c : aSource.ColorGlyphs()) {
     const int32_t index = c.fGlyph ? c.fGlyph->GlyphIndex() : -1;
     CheckListIndex(index, fFontContainer->Count());
-    fColorGlyphs.Add(fFontContainer->Items(index), c.fPaletteEntryIndex);
+    EditColorGlyphs().Add(fFontContainer->Items(index), c.fPaletteEntryIndex);
   }
   if (aSource.HasColorSVG())
     ColorSVGDocument().SetBytes(aSource.fColorSVGDocument->Bytes());

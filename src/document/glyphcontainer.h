@@ -282,16 +282,21 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   QString ToFormula() const;
 
   // ---- colour
-  TColorGlyphs& ColorGlyphs() const { return fColorGlyphs; }
+  // The colour layers, made by the first edit: the const form reads an
+  // absent stack as an empty one, so a reader on any thread makes nothing.
+  const TColorGlyphs& ColorGlyphs() const { return fColorGlyphs ? *fColorGlyphs : NoColorGlyphs(); }
+  TColorGlyphs& EditColorGlyphs();
+  TColorGlyphs* ColorGlyphsIfExists() const { return fColorGlyphs.get(); }
   // Made on first use through the non-const form; the const form reads an
   // absent document as an empty one.
   TMemoryStream& ColorSVGDocument();
   const TMemoryStream& ColorSVGDocument() const;
   bool HasColorSVG() const { return fColorSVGDocument && !fColorSVGDocument->Bytes().isEmpty(); }
-  bool HasColor() const { return !fColorGlyphs.IsEmpty() || HasColorSVG(); }
-  bool UsesColor(int32_t aIndex) const { return fColorGlyphs.UsesColor(aIndex); }
+  bool HasColor() const { return !ColorGlyphs().IsEmpty() || HasColorSVG(); }
+  bool UsesColor(int32_t aIndex) const { return ColorGlyphs().UsesColor(aIndex); }
   void ClearColor();
-  void ClearColorGlyphs() { fColorGlyphs.Clear(); }
+  // Signals a colour change also when there were no layers.
+  void ClearColorGlyphs();
   // Drops the colour layers whose glyph is about to be deleted.
   void RemoveDeletedGlyphsFromColor();
   // gdmColorIfAvailable becomes the colour form the glyph has (layers
@@ -408,11 +413,11 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   TCharacterSelection fCodepoints;
   TFontContainer* fFontContainer;
   std::unique_ptr<TGlyphLayers> fLayers;
-  // Held in the glyph, not made apart: a glyph is made for every glyph of
-  // every copy of a document. The const accessors hand them out, hence
-  // mutable. The colour stack keeps a pointer into the layers' selection,
-  // so it comes after them and goes before them.
-  mutable TColorGlyphs fColorGlyphs;
+  // The colour stack keeps a pointer into the layers' selection, so it
+  // comes after them and goes before them.
+  static const TColorGlyphs& NoColorGlyphs();
+  std::unique_ptr<TColorGlyphs> fColorGlyphs;
+  // Held in the glyph: the const accessors hand them out, hence mutable.
   mutable TSmartAxes fSmartAxes;
   mutable TReferenceArtworkItems fReferenceArtwork;
   mutable TTagObject fTagObject;

@@ -351,15 +351,15 @@ void TGlyphContainer::LoadInstanceFromUniversalStream(TStream& aStream, TFontMas
 // ---- colour layers and SVG document ---------------------------------------------------------
 
 void TGlyphContainer::SaveColorDataToStream(TStream& aStream) const {
-  WriteUInt32(aStream, uint32_t(fColorGlyphs.Count()));
-  for (const TColorGlyph& c : fColorGlyphs) {
+  WriteUInt32(aStream, uint32_t(ColorGlyphs().Count()));
+  for (const TColorGlyph& c : ColorGlyphs()) {
     WriteUInt32(aStream, c.fGlyph ? uint32_t(c.fGlyph->GlyphIndex()) : 0xFFFFFFFFu);
     WriteUInt32(aStream, uint32_t(c.fPaletteEntryIndex));
   }
 }
 
 void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
-  fColorGlyphs.Clear();
+  ClearColorGlyphs();
   const uint32_t count = ReadUInt32(aStream);
   aStream.RequireRemaining(int64_t(count) * 8, "colour layers");
   for (uint32_t i = 0; i < count; ++i) {
@@ -367,24 +367,24 @@ void TGlyphContainer::LoadColorDataFromStream(TStream& aStream) {
     const uint32_t entry = ReadUInt32(aStream);
     if (glyph <= uint32_t(INT32_MAX) && fFontContainer->ValidGlyphId(int32_t(glyph)) && entry <= uint32_t(INT32_MAX) &&
         fFontContainer->ValidPaletteId(int32_t(entry)))
-      fColorGlyphs.Add(fFontContainer->Items(int32_t(glyph)), int32_t(entry));
+      EditColorGlyphs().Add(fFontContainer->Items(int32_t(glyph)), int32_t(entry));
   }
 }
 
 void TGlyphContainer::SaveColorDataToStreamCB(TStream& aStream) const {
-  if (fColorGlyphs.Count() > 0xFFFF)
+  if (ColorGlyphs().Count() > 0xFFFF)
     RaiseRecordError(QStringLiteral("Glyph %1 has %2 colour layers; at most 65535 can be stored")
                          .arg(DisplayName())
-                         .arg(fColorGlyphs.Count()));
-  WriteUInt16BE(aStream, uint16_t(fColorGlyphs.Count()));
-  for (const TColorGlyph& c : fColorGlyphs) {
+                         .arg(ColorGlyphs().Count()));
+  WriteUInt16BE(aStream, uint16_t(ColorGlyphs().Count()));
+  for (const TColorGlyph& c : ColorGlyphs()) {
     WriteBEText(aStream, c.fGlyph ? c.fGlyph->Name() : QString(), *this, "colour layer's glyph name");
     WriteUInt32BE(aStream, uint32_t(c.fPaletteEntryIndex));
   }
 }
 
 void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
-  fColorGlyphs.Clear();
+  ClearColorGlyphs();
   const uint16_t count = ReadUInt16BE(aStream);
   aStream.RequireRemaining(int64_t(count) * 6, "colour layers");
   for (uint16_t i = 0; i < count; ++i) {
@@ -393,7 +393,7 @@ void TGlyphContainer::LoadColorDataFromStreamCB(TStream& aStream) {
     TGlyphContainer* glyph = nullptr;
     if (!fFontContainer->GlyphByName(name, glyph)) continue;
     const bool valid = entry <= uint32_t(INT32_MAX) && fFontContainer->ValidPaletteId(int32_t(entry));
-    fColorGlyphs.Add(glyph, valid ? int32_t(entry) : 0);
+    EditColorGlyphs().Add(glyph, valid ? int32_t(entry) : 0);
   }
 }
 

@@ -438,7 +438,7 @@ void TGlyphListCommands::DeleteSelectedColorGlyphs(int32_t aGlyphIndex) {
 void TGlyphListCommands::DeleteColorGlyphMembersStep(TTrueTypeFontManager& aManager, int32_t aGlyphIndex,
                                                      const TElementSelection& aSelection) {
   TGlyphContainer* glyph = StepGlyph(aManager.FontContainer(), aGlyphIndex, "Delete Color Glyph Members");
-  TColorGlyphs& members = glyph->ColorGlyphs();
+  TColorGlyphs& members = glyph->EditColorGlyphs();
   TElementSelection selection;
   for (const TElementSelectionItem& item : aSelection)
     if (members.ValidIndex(item.ElementIndex)) selection.AddSelection(item.ElementIndex);
@@ -469,7 +469,7 @@ void TGlyphListCommands::RestoreDeletedColorGlyphMembers(TTrueTypeFontManager& a
     const uint16_t member = ReadUInt16BE(aStream);
     const uint16_t palette = ReadUInt16BE(aStream);
     const int at = std::clamp(item.ElementIndex, 0, glyph->ColorGlyphs().Count());
-    glyph->ColorGlyphs().Insert(at, StepGlyph(font, member, "Delete Color Glyph Members"), palette);
+    glyph->EditColorGlyphs().Insert(at, StepGlyph(font, member, "Delete Color Glyph Members"), palette);
   }
 }
 

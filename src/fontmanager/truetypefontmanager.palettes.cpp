@@ -350,7 +350,7 @@ void TPaletteCommands::ApplyColorPaletteIndex(int32_t aGlyphIndex, int32_t aMemb
     for (const TElementSelectionItem& layer : selection)
       WriteUInt16BE(item, uint16_t(glyph->ColorGlyphs().Items(layer.ElementIndex).fPaletteEntryIndex));
     for (const TElementSelectionItem& layer : selection)
-      glyph->ColorGlyphs().SetPaletteEntryIndex(layer.ElementIndex, entry);
+      glyph->EditColorGlyphs().SetPaletteEntryIndex(layer.ElementIndex, entry);
   });
 }
 
@@ -368,7 +368,7 @@ void TPaletteCommands::ReplayColorPaletteIndex(TTrueTypeFontManager& aManager, T
   selection.SaveToStream(item);
   for (const TElementSelectionItem& layer : selection) {
     WriteUInt16BE(item, uint16_t(glyph->ColorGlyphs().Items(layer.ElementIndex).fPaletteEntryIndex));
-    glyph->ColorGlyphs().SetPaletteEntryIndex(layer.ElementIndex, ReadUInt16BE(aStream));
+    glyph->EditColorGlyphs().SetPaletteEntryIndex(layer.ElementIndex, ReadUInt16BE(aStream));
   }
 }
 
@@ -380,12 +380,12 @@ void TPaletteCommands::AddColorGlyphMembers(int32_t aGlyphIndex, const std::vect
   Step(fManager, TGlyphListCommands::GlyphCaptionPrefix(aGlyphIndex) + aText, [&] {
     TMemoryStream& item = AddItem(fManager, &TGlyphListCommands::RedoDeleteColorGlyphMembers);
     WriteUInt16BE(item, CheckedUInt16(aGlyphIndex, "Glyph"));
-    TElementSelection& selection = glyph->ColorGlyphs().Selection();
+    TElementSelection& selection = glyph->EditColorGlyphs().Selection();
     selection.Clear();
     for (int32_t member : aGlyphs) {
       if (!font.ValidGlyphId(member)) continue;
       selection.AddSelection(glyph->ColorGlyphs().Count());
-      glyph->ColorGlyphs().Add(font.Items(member), font.GetBestColorIndex(member));
+      glyph->EditColorGlyphs().Add(font.Items(member), font.GetBestColorIndex(member));
     }
     selection.SaveToStream(item);
   });
@@ -394,7 +394,7 @@ void TPaletteCommands::AddColorGlyphMembers(int32_t aGlyphIndex, const std::vect
 void TPaletteCommands::ColorGlyphOrder(int32_t aGlyphIndex, TOrderAction aOrderAction) {
   TFontContainer& font = fManager.FontContainer();
   if (!font.ValidGlyphId(aGlyphIndex)) return;
-  TColorGlyphs& layers = font.Items(aGlyphIndex)->ColorGlyphs();
+  TColorGlyphs& layers = font.Items(aGlyphIndex)->EditColorGlyphs();
   if (layers.Selection().Count() != 1) return;
   const int32_t from = layers.Selection().Items(0).ElementIndex;
   const int32_t count = layers.Count();
@@ -413,7 +413,7 @@ void TPaletteCommands::ColorGlyphOrder(int32_t aGlyphIndex, TOrderAction aOrderA
 }
 
 void TPaletteCommands::ColorLayerOrderStep(int32_t aGlyphIndex, const QString& aCaption, int32_t aFrom, int32_t aTo) {
-  TColorGlyphs& layers = fManager.FontContainer().Items(aGlyphIndex)->ColorGlyphs();
+  TColorGlyphs& layers = fManager.FontContainer().Items(aGlyphIndex)->EditColorGlyphs();
   Step(fManager, TGlyphListCommands::GlyphCaptionPrefix(aGlyphIndex) + aCaption, [&] {
     // The inverse move: from the new position back to the old one.
     TMemoryStream& item = AddItem(fManager, &TPaletteCommands::ReplayColorLayerOrder);
@@ -431,7 +431,7 @@ void TPaletteCommands::ReplayColorLayerOrder(TTrueTypeFontManager& aManager, TMe
   TGlyphContainer* glyph = GlyphAt(aManager, ReadUInt16BE(aStream), "Colour layer order");
   const uint16_t from = ReadUInt16BE(aStream);
   const uint16_t to = ReadUInt16BE(aStream);
-  TColorGlyphs& layers = glyph->ColorGlyphs();
+  TColorGlyphs& layers = glyph->EditColorGlyphs();
   if (!layers.ValidIndex(from) || !layers.ValidIndex(to))
     throw FontException(QStringLiteral("Colour layer order: no layer %1 or %2").arg(from).arg(to));
   TMemoryStream& item = AddItem(aManager, &TPaletteCommands::ReplayColorLayerOrder);

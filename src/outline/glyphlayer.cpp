@@ -107,7 +107,7 @@ void TBaseGlyphLayer::ClearOwnSelection() {
   // The own lists are empty and their modes the defaults: only the glyph's
   // lists may hold something.
   if (fOwner) {
-    fOwner->ColorGlyphSelection().Clear();
+    if (TElementSelection* colors = fOwner->ColorGlyphSelectionIfExists()) colors->Clear();
     if (TAnchorSelection* anchors = fOwner->AnchorSelectionIfExists()) anchors->Clear();
     return;
   }

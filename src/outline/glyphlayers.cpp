@@ -135,6 +135,7 @@ TGlyphLayers::TGlyphLayers(TGlyphContainer* aGlyph) : fGlyph(aGlyph) {}
 
 TGlyphLayers::~TGlyphLayers() {
   if (fAnchorSelection) fAnchorSelection->SetOnNotify(nullptr);
+  if (fColorGlyphSelection) fColorGlyphSelection->SetOnNotify(nullptr);
   fInterpolator.reset();
   fSmartInterpolators.reset();
   Clear();
@@ -148,6 +149,14 @@ TAnchorSelection& TGlyphLayers::AnchorSelection() {
           [this](const TAnchorSelectionItem&, TListNotification) { fGlyph->AnchorSelectionChanged(); });
   }
   return *fAnchorSelection;
+}
+
+TElementSelection& TGlyphLayers::ColorGlyphSelection() {
+  if (!fColorGlyphSelection) {
+    fColorGlyphSelection = std::make_unique<TElementSelection>();
+    fColorGlyphSelection->SetOnNotify([this](const TElementSelectionItem&, TListNotification) { ColorSelectionChanged(); });
+  }
+  return *fColorGlyphSelection;
 }
 
 TGlyphLayerNew* TGlyphLayers::Items(int aIndex) const {

@@ -50,12 +50,14 @@ class TGlyphLayers : public TObjectEx {
 
   TGlyphContainer* GlyphObject() const { return fGlyph; }
   TFontContainer* FontObject() const;
-  // The glyph's anchor and colour-layer selections, shared by its layers.
-  // The anchor selection is made on first use (a font's glyphs are rarely
-  // edited); IfExists answers null for one not made yet, which is empty.
+  // The glyph's anchor and colour-layer selections, shared by its layers,
+  // made on first use (a font's glyphs are rarely edited); IfExists answers
+  // null for one not made yet, which is empty. A change of the colour
+  // selection is told to every layer.
   TAnchorSelection& AnchorSelection();
   TAnchorSelection* AnchorSelectionIfExists() const { return fAnchorSelection.get(); }
-  TElementSelection& ColorGlyphSelection() { return fColorGlyphSelection; }
+  TElementSelection& ColorGlyphSelection();
+  TElementSelection* ColorGlyphSelectionIfExists() const { return fColorGlyphSelection.get(); }
   bool CheckingDependancy() const { return fCheckingDependancy; }
   void SetCheckingDependancy(bool aValue) { fCheckingDependancy = aValue; }
   TLayerStates States() const { return fStates; }
@@ -276,7 +278,7 @@ class TGlyphLayers : public TObjectEx {
   std::unique_ptr<TObjectEx> fInterpolator;
   std::unique_ptr<TObjectEx> fSmartInterpolators;
   std::unique_ptr<TAnchorSelection> fAnchorSelection;
-  TElementSelection fColorGlyphSelection;
+  std::unique_ptr<TElementSelection> fColorGlyphSelection;
 
   friend class TGlyphLayerNew;
 };

@@ -181,8 +181,8 @@ TEST_F(ColorFont, PaletteSelectionAndItsResets) {
 TEST_F(ColorFont, EntriesInsertedAndDeletedMoveTheLayersIndexes) {
   doc.InsertPalette(1)->Assign(*doc.Palettes()[0]);
   doc.BeginUpdate();
-  red->ColorGlyphs().Add(blue, 0xFFFF);
-  red->ColorGlyphs().Add(base, 3);
+  red->EditColorGlyphs().Add(blue, 0xFFFF);
+  red->EditColorGlyphs().Add(base, 3);
   doc.InsertPaletteColor(0, 0xFF445566u);
   EXPECT_EQ(doc.Palettes()[0]->Count(), 20);
   EXPECT_EQ(doc.Palettes()[1]->Count(), 20);
@@ -234,6 +234,45 @@ TEST_F(ColorFont, LayersNamingDeletedGlyphsAreDropped) {
   doc.ClearColorGlyphs();
   doc.EndUpdate();
   EXPECT_FALSE(base->HasColor());
+}
+
+// A glyph's colour stack is made by its first edit: readers see an empty
+// stack and make none, clearing an absent one still tells of a colour change,
+// and the colour selection tells the layers of its changes with or without a
+// stack, as it did when the stack hooked it.
+TEST_F(ColorFont, TheColourStackIsMadeByTheFirstEditAndItsSelectionTellsTheLayers) {
+  EXPECT_EQ(red->ColorGlyphsIfExists(), nullptr);
+  EXPECT_TRUE(red->ColorGlyphs().IsEmpty());
+  EXPECT_FALSE(red->HasColor());
+  EXPECT_FALSE(red->UsesColor(4));
+  EXPECT_EQ(red->ModeNormalized(TGlyphDrawMode::gdmColorIfAvailable), TGlyphDrawMode::gdmMonochrome);
+  EXPECT_EQ(red->ColorGlyphsIfExists(), nullptr);
+  doc.BeginUpdate();
+  doc.InsertPaletteColor(0, 0xFF000000u);
+  EXPECT_EQ(red->ColorGlyphsIfExists(), nullptr);
+  EXPECT_EQ(Entries(base), (QStringList{"red@5", "blue@15"}));
+  red->ResetStates();
+  red->ClearColorGlyphs();
+  EXPECT_TRUE(red->HasState(TGlyphContainerState::gsPropertyChanged));
+  EXPECT_EQ(red->ColorGlyphsIfExists(), nullptr);
+
+  for (TGlyphContainer* g : {red, base}) {
+    SCOPED_TRACE(g->Name().toStdString());
+    TGlyphLayerMaster* layer = g->Layers().DefaultMaster();
+    ASSERT_NE(layer, nullptr);
+    layer->SetStates({});
+    g->Layers().ColorGlyphSelection().AddSelection(0);
+    EXPECT_TRUE(layer->States().Contains(TLayerState::lsSelectionChanged));
+    layer->SetStates({});
+    g->Layers().ColorGlyphSelection().Clear();
+    EXPECT_TRUE(layer->States().Contains(TLayerState::lsSelectionChanged));
+  }
+  // A stack made after the selection shares it.
+  red->EditColorGlyphs().Add(blue, 1);
+  red->EditColorGlyphs().Selection().AddSelection(0);
+  EXPECT_TRUE(red->Layers().ColorGlyphSelection().SelectionExists(0));
+  EXPECT_EQ(Entries(red), QStringList{"blue@1"});
+  doc.EndUpdate();
 }
 
 // ---- draw modes, boxes and hit tests ----------------------------------------------------
@@ -329,8 +368,8 @@ TEST_F(ColorFont, ColourLayersBecomeComponents) {
 TEST_F(ColorFont, SvgDocumentsOfTheColourLayers) {
   doc.BeginUpdate();
   doc.Palettes()[0]->SetItem(3, 0x80FF0000u);  // red, half transparent
-  base->ColorGlyphs().SetPaletteEntryIndex(0, 3);
-  base->ColorGlyphs().SetPaletteEntryIndex(1, 0xFFFF);
+  base->EditColorGlyphs().SetPaletteEntryIndex(0, 3);
+  base->EditColorGlyphs().SetPaletteEntryIndex(1, 0xFFFF);
   base->ConvertCOLRtoSVG(true, false, 64, 0);
   doc.EndUpdate();
   const QStringList lines = QString::fromLatin1(base->ColorSVGDocument().Bytes()).split(QStringLiteral("\r\n"));
@@ -372,7 +411,7 @@ TEST_F(ColorFont, SvgDocumentsOfTheColourLayers) {
 TEST_F(ColorFont, TheFontConversionLeavesExistingDocumentsAlone) {
   doc.BeginUpdate();
   TGlyphContainer* other = doc.AddGlyph();
-  other->ColorGlyphs().Add(red, 0);
+  other->EditColorGlyphs().Add(red, 0);
   other->ColorSVGDocument().SetBytes("<svg>mine</svg>");
   doc.ConvertCOLRtoSVG(true, true);
   doc.EndUpdate();

@@ -429,7 +429,7 @@ TEST_F(ExportCopy, AColourLayerOfAGlyphThatGoesIsUnusedInTheNextRound) {
   TGlyphContainer* kept = Add("kept", 0x6B);
   AddSquare(Elements(kept), 0, 0, 80, 80);
   doc.BeginUpdate();
-  paint->ColorGlyphs().Add(layer, 0);
+  paint->EditColorGlyphs().Add(layer, 0);
   doc.EndUpdate();
   options.ColorFormat = TColorFormat::cfCOLR;
   AppSettings().FontExportExcludeUnusedGlyphs = true;

@@ -92,8 +92,8 @@ class ExportTables : public ::testing::Test {
     for (TAlphaColor c : {0xFFFF0000u, 0xFF00FF00u, 0x800000FFu}) first->Add(c);
     TFontPalette* second = doc.Palettes().Add();
     for (TAlphaColor c : {0xFF101010u, 0xFF202020u, 0xFF303030u}) second->Add(c);
-    Glyph(2).ColorGlyphs().Add(&Glyph(1), 2);
-    Glyph(2).ColorGlyphs().Add(&Glyph(3), kForegroundPaletteEntry);
+    Glyph(2).EditColorGlyphs().Add(&Glyph(1), 2);
+    Glyph(2).EditColorGlyphs().Add(&Glyph(3), kForegroundPaletteEntry);
     const QByteArray svg =
         "<svg xmlns=\"http://www.w3.org/2000/svg\"><path id=\"glyph1\" fill=\"var(--color1)\" "
         "stroke=\"var(--color7, #123456)\" d=\"M0 0L100 0L100 100Z\"/></svg>";
@@ -180,7 +180,7 @@ TEST_F(ExportTables, ColorLayersPastWhatVersionZeroHoldsLeaveTheirGlyphOutWithAW
   doc.BeginUpdate();
   doc.Palettes().Add()->Add(0xFFFF0000u);
   for (const auto& [glyph, layers] : std::vector<std::pair<int, int>>{{1, 30000}, {2, 30000}, {3, 30000}, {4, 5}})
-    for (int i = 0; i < layers; ++i) Glyph(glyph).ColorGlyphs().Add(&Glyph(0), 0);
+    for (int i = 0; i < layers; ++i) Glyph(glyph).EditColorGlyphs().Add(&Glyph(0), 0);
   doc.EndUpdate();
   const QString warning = QStringLiteral(
       "The COLR table holds at most 65,535 layers: 1 colour glyph(s) with 30,000 layers, from \"B.alt\" on, are left "

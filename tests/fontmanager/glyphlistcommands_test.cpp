@@ -46,7 +46,7 @@ class GlyphListCommands : public ::testing::Test {
   void AddColorMembers(TGlyphContainer* aGlyph, std::initializer_list<const char*> aMembers) {
     h.Doc().BeginUpdate();
     int32_t palette = 0;
-    for (const char* name : aMembers) aGlyph->ColorGlyphs().Add(G(name), palette++);
+    for (const char* name : aMembers) aGlyph->EditColorGlyphs().Add(G(name), palette++);
     h.Doc().EndUpdate();
   }
 

@@ -193,20 +193,20 @@ TEST_F(Palettes, ColourLayersOrderAndEntries) {
   RoundTrip([&] { Commands.ApplyColorPaletteIndex(x->GlyphIndex(), 1, -1); });
   Commands.ApplyColorPaletteIndex(x->GlyphIndex(), 1, -1);
   EXPECT_EQ(x->ColorGlyphs().Items(1).fPaletteEntryIndex, 65535);
-  x->ColorGlyphs().Selection().Clear();
-  x->ColorGlyphs().Selection().AddSelection(0);
+  x->EditColorGlyphs().Selection().Clear();
+  x->EditColorGlyphs().Selection().AddSelection(0);
   RoundTrip([&] { Commands.ColorGlyphOrder(x->GlyphIndex(), TOrderAction::oaBringToFront); });
-  x->ColorGlyphs().Selection().Clear();
-  x->ColorGlyphs().Selection().AddSelection(0);
+  x->EditColorGlyphs().Selection().Clear();
+  x->EditColorGlyphs().Selection().AddSelection(0);
   Commands.ColorGlyphOrder(x->GlyphIndex(), TOrderAction::oaBringToFront);
   EXPECT_EQ(x->ColorGlyphs().Items(2).fGlyph->GlyphIndex(), members[0]);
-  EXPECT_TRUE(x->ColorGlyphs().Selection().SelectionExists(2));
+  EXPECT_TRUE(x->EditColorGlyphs().Selection().SelectionExists(2));
   H.Manager.PerformUndo();
   EXPECT_EQ(x->ColorGlyphs().Items(0).fGlyph->GlyphIndex(), members[0]);
-  EXPECT_TRUE(x->ColorGlyphs().Selection().SelectionExists(0));
+  EXPECT_TRUE(x->EditColorGlyphs().Selection().SelectionExists(0));
   // At the top already: nothing to bring forward.
-  x->ColorGlyphs().Selection().Clear();
-  x->ColorGlyphs().Selection().AddSelection(2);
+  x->EditColorGlyphs().Selection().Clear();
+  x->EditColorGlyphs().Selection().AddSelection(2);
   const int32_t undo = H.Manager.UndoRedoRepeat().UndoCount();
   Commands.ColorGlyphOrder(x->GlyphIndex(), TOrderAction::oaBringForward);
   EXPECT_EQ(H.Manager.UndoRedoRepeat().UndoCount(), undo);

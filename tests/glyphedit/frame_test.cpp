@@ -243,7 +243,7 @@ TEST_F(FrameTest, CaptionsNameGlyphProjectFontAndTheOutlineType) {
   // A colour glyph: "/Color" after the type.
   TGlyphContainer* square = h.Glyph(QStringLiteral("square"));
   h.Doc().BeginUpdate();
-  square->ColorGlyphs().Add(h.Glyph(QStringLiteral("twosquares")), 0);
+  square->EditColorGlyphs().Add(h.Glyph(QStringLiteral("twosquares")), 0);
   h.Doc().EndUpdate();
   f.UpdateCaption();
   EXPECT_TRUE(f.ExtendedCaption().contains(type + QStringLiteral("/Color - Glyph Index")));

@@ -118,8 +118,8 @@ TEST_F(LayerDrawing, ColourLayersDrawInTheirPaletteColours) {
   palette->Add(kRed);
   palette->Add(kBlue);
   palette->SetForegroundColor(kGreen);
-  Glyph->ColorGlyphs().Add(lower, 0);
-  Glyph->ColorGlyphs().Add(upper, 1);
+  Glyph->EditColorGlyphs().Add(lower, 0);
+  Glyph->EditColorGlyphs().Add(upper, 1);
 
   TOutlineDrawOptions o = FillOptions();
   o.GlyphDrawMode = TGlyphDrawMode::gdmColorIfAvailable;
@@ -132,7 +132,7 @@ TEST_F(LayerDrawing, ColourLayersDrawInTheirPaletteColours) {
   EXPECT_EQ(Px(picture, 115, 5), kWhite);
 
   // The foreground entry, and a monochrome drawing of the same glyph.
-  Glyph->ColorGlyphs().SetPaletteEntryIndex(0, kForegroundPaletteEntry);
+  Glyph->EditColorGlyphs().SetPaletteEntryIndex(0, kForegroundPaletteEntry);
   QImage foreground = Picture(120, 120, kGreen);
   DrawLayerOnBitmap(foreground, *Layer, o, At(Layer, 10, 110));
   EXPECT_EQ(Px(foreground, 20, 60), kGreen);

@@ -1016,7 +1016,7 @@ TEST_F(Shaping, PreciseHitsAskWhatTheDrawModeShows) {
   G("a")->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
   // b: no outline of its own, a as its colour layer.
   G("b")->Layers().ForceMaster(master, false);
-  G("b")->ColorGlyphs().Add(G("a"), 0);
+  G("b")->EditColorGlyphs().Add(G("a"), 0);
   // c: the frame as its outline and an SVG picture.
   G("c")->Layers().ForceMaster(master, false)->AddMissingGlyphOutlines(400, 600, 50, 50);
   G("c")->ColorSVGDocument().SetBytes(QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\"/>"));

@@ -512,7 +512,7 @@ void TGlyphsParser::ReadColorLayer(const TGlyphsItem& aLayer, TGlyphContainer* a
   const QString suffix = QStringLiteral(".clr%1").arg(fColorIndex++);
   TGlyphContainer* colour = fFontContainer->AddGlyph();
   colour->SetName(aGlyph->Name() + suffix);
-  aGlyph->ColorGlyphs().Add(colour, aEntry);
+  aGlyph->EditColorGlyphs().Add(colour, aEntry);
   ParseMasterLayer(aLayer, colour, aMaster);
 }
 

@@ -173,8 +173,8 @@ TEST_F(Categories, ColourGlyphsAndTheirMembers) {
   TGlyphContainer* red = Add("red");
   TGlyphContainer* blue = Add("blue");
   TGlyphContainer* colour = Add("colour", {0x41});
-  colour->ColorGlyphs().Add(red, 0);
-  colour->ColorGlyphs().Add(blue, 1);
+  colour->EditColorGlyphs().Add(red, 0);
+  colour->EditColorGlyphs().Add(blue, 1);
   TGlyphContainer* svg = Add("svg");
   svg->ColorSVGDocument().Write("<svg/>", 6);
   Build();
