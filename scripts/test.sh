@@ -1,18 +1,27 @@
 #!/usr/bin/env bash
 # Sets everything up, checks the layering, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test. Any sanitizer report fails
-# the run. Prints how long each stage took.
+# the run. Prints how long each stage took, in wall time and in the CPU time
+# of its processes (what a machine with fewer cores would need: about CPU/N
+# on N cores). QM_JOBS sets the parallel jobs (default: every core).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-jobs=$(nproc)
+jobs=${QM_JOBS:-$(nproc)}
+export QM_JOBS=$jobs
 # Sanitizer builds at -O1 with line tables: about a third less compile time
 # than -O2 -g, and every report still names file and line.
 san_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG")
 
 stages=()
 stage_start=0
-begin() { stage_name=$1; stage_start=$(date +%s); echo "== $stage_name"; }
-end() { stages+=("$(printf '%-28s %5ss' "$stage_name" "$(( $(date +%s) - stage_start ))")"); }
+stage_cpu=0
+# User and system time of every finished child of this shell, in seconds.
+children_cpu() { times | awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%d", n }'; }
+begin() { stage_name=$1; stage_start=$(date +%s); stage_cpu=$(children_cpu); echo "== $stage_name"; }
+end() {
+  stages+=("$(printf '%-28s %5ss wall %7ss CPU' "$stage_name" "$(( $(date +%s) - stage_start ))" \
+    "$(( $(children_cpu) - stage_cpu ))")")
+}
 report() {
   local rc=$?
   echo "== stage times"
@@ -36,36 +45,35 @@ export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stac
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
 
-# The units that share state between threads also run under ThreadSanitizer:
-# only the test program that holds them is built. A test may start a child
-# process there: the test entry starts it as a plain fork, which the tool
-# follows (tests/support/testmain.cpp). tests_document and tests_geometry run
-# clean whole, but take minutes, so the filters keep the tests with threads;
-# Qt's own painting threads are not instrumented, so painting tests stay out.
+# The units that share state between threads also run under ThreadSanitizer
+# (scripts/tsan_units.txt: a test folder and a filter of its tests): each
+# program compiles only the test sources its filter can run. A test may start
+# a child process there: the test entry starts it as a plain fork, which the
+# tool follows (tests/support/testmain.cpp).
+tsan_units=()
+while read -r folder filter; do
+  case $folder in ''|'#'*) continue ;; esac
+  tsan_units+=("$folder $filter")
+done <"$root/scripts/tsan_units.txt"
+
 begin "build (TSan, threaded units)"
 tsan="$root/build/tsan"
-cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_BUILD_BENCH=OFF >/dev/null
-cmake --build "$tsan" --parallel "$jobs" --target tests_foundation tests_geometry tests_document tests_shaping tests_outline tests_export \
-  tests_featurecode tests_metrics tests_formats_glyphs tests_formats_ufo tests_glyphedit
+cmake -S "$root" -B "$tsan" -G Ninja "${san_flags[@]}" -DQM_TSAN=ON -DQM_TSAN_UNITS_ONLY=ON -DQM_BUILD_BENCH=OFF >/dev/null
+tsan_targets=()
+for unit in "${tsan_units[@]}"; do folder=${unit%% *}; tsan_targets+=("tests_${folder//\//_}"); done
+cmake --build "$tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
 end
 
 begin "tests (TSan)"
 export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
-"$tsan/tests/foundation/tests_foundation" \
-  --gtest_filter='ThreadEx*:ThreadList*:ThreadEvent*:ProgressThread*:ApplicationProgress*:GarbageCollector*:PerformanceManager*:LogClient*:LogCollector*:Singleton*:ParallelFor.*:Alongside.*:SlotStore.*'
-"$tsan/tests/geometry/tests_geometry" --gtest_filter='PointSlots.*:NodeId.*'
-"$tsan/tests/document/tests_document" \
-  --gtest_filter='Document.DeletedGlyphsAreFreed*:ExportClone.CopiesAreFreed*:ExportClone.Parallel*:ExportClone.LayoutCopiedAlongside*:Dependencies.TheScriptCache*:MemberFlagsOfRealFonts.*:OTClassesOfRealFonts.*:DataModuleTest.ListsAreReadSafely*:ProjectFile.PromptRuns*'
-"$tsan/tests/shaping/tests_shaping" --gtest_filter='Shaping.ClearedTraceIsFreed*:ConcurrentShaping.*:ConcurrentClasses.*'
-"$tsan/tests/outline/tests_outline" \
-  --gtest_filter='DrawItDirect.TwoThreads*:BitmapPool.Threads*:LayerStrokes.Threads*:GlyphEdits.*'
-"$tsan/tests/export/tests_export" --gtest_filter='ParallelExport.*:LayoutEncoding.*'
-"$tsan/tests/featurecode/tests_featurecode" --gtest_filter='CompilerThread.*'
-"$tsan/tests/metrics/tests_metrics" --gtest_filter='OpticalEngine.PairsSolvedAhead*:OpticalThread.*'
-"$tsan/tests/formats/glyphs/tests_formats_glyphs" --gtest_filter='GlyphsCompiler.*'
-"$tsan/tests/formats/ufo/tests_formats_ufo" \
-  --gtest_filter='UfoImport.TheThread*:UfoExport.TheThread*:DesignspaceExport.TheThread*'
-"$tsan/tests/glyphedit/tests_glyphedit" --gtest_filter='PainterTest.PaintDuringAWorkersChangeReadsNoLayer'
+for unit in "${tsan_units[@]}"; do
+  folder=${unit%% *}; filter=${unit#* }
+  program="$tsan/tests/$folder/tests_${folder//\//_}"
+  # A pattern that runs nothing (a renamed suite, a source left out) would
+  # pass unnoticed: each one must name at least one test.
+  "$program" --gtest_list_tests | python3 "$root/scripts/check_filter.py" "$filter" "tests_${folder//\//_}"
+  "$program" --gtest_filter="$filter"
+done
 end
 
 # A CI machine's disk holds one sanitizer tree at a time: each test program
