@@ -15,17 +15,26 @@ san_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-
 stages=()
 stage_start=0
 stage_cpu=0
-# User and system time of every finished child of this shell, in seconds.
-children_cpu() { times | awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%d", n }'; }
-begin() { stage_name=$1; stage_start=$(date +%s); stage_cpu=$(children_cpu); echo "== $stage_name"; }
-end() {
-  stages+=("$(printf '%-28s %5ss wall %7ss CPU' "$stage_name" "$(( $(date +%s) - stage_start ))" \
-    "$(( $(children_cpu) - stage_cpu ))")")
+# User and system time of every finished child of this shell, in seconds
+# (times goes to a file: in a pipe or $(...) it would run in a fresh child).
+cpu_file=$(mktemp)
+children_cpu() {
+  times >"$cpu_file"
+  cpu=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%d", n }' "$cpu_file")
 }
+begin() { stage_name=$1; stage_start=$(date +%s); children_cpu; stage_cpu=$cpu; echo "== $stage_name"; }
+end() {
+  children_cpu
+  stages+=("$(printf '%-30s %5ss wall %6ss CPU' "$stage_name" "$(( $(date +%s) - stage_start ))" "$(( cpu - stage_cpu ))")")
+}
+tsan_pid=
 report() {
   local rc=$?
+  # A run stopped while the TSan tests go on in the background waits for them.
+  if [ -n "$tsan_pid" ]; then wait "$tsan_pid" 2>/dev/null || true; fi
   echo "== stage times"
   for s in "${stages[@]}"; do echo "   $s"; done
+  rm -f "$cpu_file"
   [ "$rc" -eq 0 ] || echo "   (stopped in: $stage_name)"
 }
 trap report EXIT
@@ -64,26 +73,43 @@ for unit in "${tsan_units[@]}"; do folder=${unit%% *}; tsan_targets+=("tests_${f
 cmake --build "$tsan" --parallel "$jobs" --target "${tsan_targets[@]}"
 end
 
-begin "tests (TSan)"
-export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
-for unit in "${tsan_units[@]}"; do
-  folder=${unit%% *}; filter=${unit#* }
-  program="$tsan/tests/$folder/tests_${folder//\//_}"
-  # A pattern that runs nothing (a renamed suite, a source left out) would
-  # pass unnoticed: each one must name at least one test.
-  "$program" --gtest_list_tests | python3 "$root/scripts/check_filter.py" "$filter" "tests_${folder//\//_}"
-  "$program" --gtest_filter="$filter"
-done
-end
-
-# A CI machine's disk holds one sanitizer tree at a time: each test program
-# links the whole model statically, so the ASan tree alone is tens of GB.
-if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$tsan"; fi
+# The TSan tests keep only a few cores busy for minutes: they run beside the
+# ASan build, their output kept until it is done (disk: the TSan tree is
+# removed as soon as they end).
+tsan_log="$root/build/tsan-tests.log"
+tsan_times="$root/build/tsan-tests.times"
+(
+  begin "tests (TSan, beside the build)" >/dev/null
+  export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$root/scripts/tsan.supp"
+  for unit in "${tsan_units[@]}"; do
+    folder=${unit%% *}; filter=${unit#* }
+    program="$tsan/tests/$folder/tests_${folder//\//_}"
+    # A pattern that runs nothing (a renamed suite, a source left out) would
+    # pass unnoticed: each one must name at least one test.
+    "$program" --gtest_list_tests | python3 "$root/scripts/check_filter.py" "$filter" "tests_${folder//\//_}"
+    "$program" --gtest_filter="$filter"
+  done
+  end
+  printf '%s\n' "${stages[-1]}" >"$tsan_times"
+  # A CI machine's disk holds one sanitizer tree at a time: each test program
+  # links the whole model statically, so the ASan tree alone is tens of GB.
+  if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$tsan"; fi
+) >"$tsan_log" 2>&1 &
+tsan_pid=$!
 
 begin "build (ASan+UBSan)"
 build="$root/build/test"
 bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=ON
 end
+
+echo "== tests (TSan)"
+tsan_rc=0
+wait "$tsan_pid" || tsan_rc=$?
+tsan_pid=
+cat "$tsan_log"
+if [ "$tsan_rc" -ne 0 ]; then stage_name="tests (TSan)"; exit "$tsan_rc"; fi
+stages+=("$(cat "$tsan_times")")
+rm -f "$tsan_log" "$tsan_times"
 
 begin "tests (ASan+UBSan)"
 (cd "$build" && ctest --output-on-failure --parallel "$jobs" --timeout 600 -LE fontsweep)
