@@ -8,7 +8,9 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
+#include <stdexcept>
 #include <vector>
 
 #include "fontdata/fontdata.enumset.h"
@@ -188,6 +190,74 @@ static_assert(sizeof(TTrueTypePoint) == 24, "a point fills one 24-byte slot");
 // Raises the lists' EListError for the index.
 [[noreturn]] void RaisePointIndexError(int64_t aIndex, int64_t aCount);
 
+// The point references of one list: a vector of pointers in 16 bytes (the
+// array, a 32-bit count and a 32-bit capacity) instead of 24, its array from
+// the slot store. Every contour holds one, and a large font has hundreds of
+// thousands of contours. Grows as std::vector does (doubling, exact after
+// reserve); pointers are trivially copied, so moves are memmoves.
+template <class T>
+class TPointRefArray {
+ public:
+  using value_type = T*;
+  using iterator = T**;
+  using const_iterator = T* const*;
+
+  TPointRefArray() = default;
+  TPointRefArray(const TPointRefArray&) = delete;
+  TPointRefArray& operator=(const TPointRefArray&) = delete;
+  ~TPointRefArray() { FreeSlot(fData, fCapacity * sizeof(T*)); }
+
+  size_t size() const { return fCount; }
+  bool empty() const { return fCount == 0; }
+  size_t capacity() const { return fCapacity; }
+  T*& operator[](size_t aIndex) { return fData[aIndex]; }
+  T* operator[](size_t aIndex) const { return fData[aIndex]; }
+  iterator begin() { return fData; }
+  iterator end() { return fData + fCount; }
+  const_iterator begin() const { return fData; }
+  const_iterator end() const { return fData + fCount; }
+
+  void reserve(size_t aCapacity) {
+    if (aCapacity > fCapacity) Reallocate(aCapacity);
+  }
+  void push_back(T* aItem) {
+    if (fCount == fCapacity) Grow();
+    fData[fCount++] = aItem;
+  }
+  // Before aPosition; the end appends.
+  void insert(const_iterator aPosition, T* aItem) {
+    const size_t index = static_cast<size_t>(aPosition - fData);
+    if (fCount == fCapacity) Grow();
+    std::memmove(fData + index + 1, fData + index, (fCount - index) * sizeof(T*));
+    fData[index] = aItem;
+    ++fCount;
+  }
+  void erase(const_iterator aPosition) {
+    const size_t index = static_cast<size_t>(aPosition - fData);
+    std::memmove(fData + index, fData + index + 1, (fCount - index - 1) * sizeof(T*));
+    --fCount;
+  }
+
+ private:
+  static constexpr size_t kMaxCount = UINT32_MAX / sizeof(T*);
+  void Grow() {
+    if (fCount >= kMaxCount) throw std::length_error("TPointRefArray");
+    Reallocate(fCount == 0 ? 1 : std::min<size_t>(size_t(fCount) * 2, kMaxCount));
+  }
+  void Reallocate(size_t aCapacity) {
+    if (aCapacity > kMaxCount) throw std::length_error("TPointRefArray");
+    auto* data = static_cast<T**>(AllocateSlot(aCapacity * sizeof(T*)));
+    if (fCount > 0) std::memcpy(data, fData, fCount * sizeof(T*));
+    FreeSlot(fData, fCapacity * sizeof(T*));
+    fData = data;
+    fCapacity = static_cast<uint32_t>(aCapacity);
+  }
+
+  T** fData = nullptr;
+  uint32_t fCount = 0;
+  uint32_t fCapacity = 0;
+};
+
 // The list of point references that contours are built on. The list itself
 // frees nothing: every addition, deletion and extraction goes through
 // Notify, where an owning subclass frees what it deletes.
@@ -216,8 +286,7 @@ class TPointObjectList {
   T* operator[](int aIndex) const { return Items(aIndex); }
   T* First() const { return Items(0); }
   T* Last() const { return Items(Count() - 1); }
-  // The items' vector comes from the slot store: every contour has one.
-  using TItemVector = std::vector<T*, TSlotAllocator<T*>>;
+  using TItemVector = TPointRefArray<T>;
   typename TItemVector::const_iterator begin() const { return fItems.begin(); }
   typename TItemVector::const_iterator end() const { return fItems.end(); }
 
@@ -322,10 +391,13 @@ class TPointObjectList {
     if (aIndex < 0 || aIndex >= Count()) RaisePointIndexError(aIndex, Count());
   }
 
-  TBezierCurve fBezierCurve;
-
  private:
   TItemVector fItems;
+
+ protected:
+  // After the items, so a subclass's small members fill the padding behind
+  // it.
+  TBezierCurve fBezierCurve;
 };
 
 }  // namespace qm

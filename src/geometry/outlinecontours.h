@@ -43,11 +43,6 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
   void* Parent() const { return fParent; }
   void SetParent(void* aParent) { fParent = aParent; }
 
-  // Written by the compatibility check of a contour list.
-  int RecommendedStartPoint = 0;
-  bool RecommendedChangeDirection = false;
-  bool RecommendedSwap = false;
-
   // Copying. The copies keep the node ids of their source points.
   void Assign(const TContour& Source);
   TTrueTypePoint* AddCopy(const TTrueTypePoint& Value);
@@ -138,14 +133,24 @@ class TContour : public TPointObjectList<TTrueTypePoint> {
  private:
   TBezierCurve ReadCurveKind(TStream& StreamData) const;
 
+  // Laid out to fill the list's padding: a contour takes 48 bytes.
   bool fOwnsObjects = true;
   bool fClosed = true;
   TContourDirection fContourDirectionTmp = TContourDirection::cdClockwise;
+
+ public:
+  // Written by the compatibility check of a contour list.
+  int RecommendedStartPoint = 0;
+  bool RecommendedChangeDirection = false;
+  bool RecommendedSwap = false;
+
+ private:
   void* fParent = nullptr;
 
  public:
   // Written by UpdateDirection (contour editing), which computes the direction.
   void SetContourDirectionTmp(TContourDirection aValue) { fContourDirectionTmp = aValue; }
 };
+static_assert(sizeof(TContour) <= 48, "a contour fills one 48-byte slot");
 
 }  // namespace qm

@@ -248,6 +248,73 @@ TEST(PointObjectList, SetFirstPointRotates) {
   EXPECT_EQ(empty.Count(), 0);
 }
 
+// Every edit of the list against a plain vector of the same pointers, from
+// empty through the sizes where its array moves from slot to slot and on to
+// the heap (above 128 references), with room reserved part of the way.
+TEST(PointObjectList, EditsKeepTheSameOrderAsAVectorWhileTheArrayGrows) {
+  TContour c(TBezierCurve::bcQuadraticTTF);
+  std::vector<TTrueTypePoint*> model;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t aBound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % aBound;
+  };
+  auto same = [&](int aStep) {
+    ASSERT_EQ(c.Count(), int(model.size())) << aStep;
+    for (int i = 0; i < c.Count(); ++i) ASSERT_EQ(c.Items(i), model[size_t(i)]) << aStep << " at " << i;
+    ASSERT_TRUE(std::equal(c.begin(), c.end(), model.begin(), model.end())) << aStep;
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const int count = c.Count();
+    const uint32_t op = count < 4 ? 0 : next(step < 1500 ? 10 : 14);
+    if (op <= 2) {
+      model.push_back(c.AddNewPoint(step, 0, true));
+    } else if (op <= 5) {
+      const int at = int(next(uint32_t(count) + 1));
+      model.insert(model.begin() + at, c.InsertNewCoordinatePoint(at, {double(step), 1}, false));
+    } else if (op == 6) {
+      const int at = int(next(uint32_t(count)));
+      c.Delete(at);
+      model.erase(model.begin() + at);
+    } else if (op == 7) {
+      const int at = int(next(uint32_t(count)));
+      TTrueTypePoint* taken = c.Extract(at);
+      ASSERT_EQ(taken, model[size_t(at)]);
+      model.erase(model.begin() + at);
+      delete taken;
+    } else if (op == 8) {
+      const int from = int(next(uint32_t(count))), to = int(next(uint32_t(count)));
+      c.Move(from, to);
+      TTrueTypePoint* p = model[size_t(from)];
+      model.erase(model.begin() + from);
+      model.insert(model.begin() + to, p);
+    } else if (op == 9) {
+      const int a = int(next(uint32_t(count))), b = int(next(uint32_t(count)));
+      c.Exchange(a, b);
+      std::swap(model[size_t(a)], model[size_t(b)]);
+    } else if (op == 10) {
+      c.Reverse();
+      std::reverse(model.begin(), model.end());
+    } else if (op == 11) {
+      const int first = int(next(uint32_t(count)));
+      c.SetFirstPoint(first);
+      std::rotate(model.begin(), model.begin() + first, model.end());
+    } else if (op == 12) {
+      c.Reserve(count + int(next(40)));
+    } else {
+      const int at = int(next(uint32_t(count)));
+      EXPECT_EQ(c.Remove(model[size_t(at)]), at);
+      model.erase(model.begin() + at);
+    }
+    same(step);
+    if (::testing::Test::HasFatalFailure()) return;
+  }
+  EXPECT_GT(c.Count(), 128);
+  c.Clear();
+  EXPECT_TRUE(c.IsEmpty());
+  EXPECT_EQ(c.begin(), c.end());
+}
+
 namespace {
 // Counts the points it frees, to see what the contour owns.
 int gFreed = 0;
