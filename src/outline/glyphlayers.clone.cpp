@@ -37,14 +37,16 @@ void CopyDecorations(const TPathDecorations& aSource, const TOutlineElements& aS
 
 // A stroke as the element's stream form keeps it: the miter limit is not
 // stored, so the copy's stays at the default.
-void CopyStroke(const TStrokeAttrs& aSource, TStrokeAttrs& aTarget) {
+void CopyStroke(const TStrokeAttrs& aSource, TElementStrokeAttrs& aTarget) {
   if (!aSource.IsStroked()) return;
-  aTarget.Width = aSource.Width;
-  aTarget.Height = aSource.Height;
-  aTarget.Pos = aSource.Pos;
-  aTarget.CapStart = aSource.CapStart;
-  aTarget.CapEnd = aSource.CapEnd;
-  aTarget.Fill = aSource.Fill;
+  TStrokeAttrs target = aTarget;
+  target.Width = aSource.Width;
+  target.Height = aSource.Height;
+  target.Pos = aSource.Pos;
+  target.CapStart = aSource.CapStart;
+  target.CapEnd = aSource.CapEnd;
+  target.Fill = aSource.Fill;
+  aTarget = target;
 }
 
 }  // namespace

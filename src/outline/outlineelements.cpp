@@ -144,7 +144,15 @@ class TStrokeExpansionCache {
 // ---------------------------------------------------------------------------
 // TOutlineElement
 
-TOutlineElement::TOutlineElement(TOutlineElements* aParent) : fStrokeAttrs(TStrokeAttrs::Default()), fParent(aParent) {}
+TElementStrokeAttrs& TElementStrokeAttrs::operator=(const TStrokeAttrs& aValue) {
+  if (fAttrs)
+    *fAttrs = aValue;
+  else if (!(aValue == kDefault))
+    fAttrs = std::make_unique<TStrokeAttrs>(aValue);
+  return *this;
+}
+
+TOutlineElement::TOutlineElement(TOutlineElements* aParent) : fParent(aParent) {}
 
 void TOutlineElement::SetMask(bool Value) {
   if (Value == fMask) return;
@@ -187,15 +195,16 @@ void TOutlineElement::TransMatrixFollowing(const TCM& aMatrix, const TBaseTransf
 
 void TOutlineElement::SaveCommonToStream(TStream& aStream) const {
   WriteBoolean(aStream, fMask);
-  const bool stroked = fStrokeAttrs.IsStroked();
+  const TStrokeAttrs& stroke = fStrokeAttrs.Get();
+  const bool stroked = stroke.IsStroked();
   WriteBoolean(aStream, stroked);
   if (!stroked) return;
-  WriteDouble(aStream, fStrokeAttrs.Width);
-  WriteDouble(aStream, fStrokeAttrs.Height);
-  WriteInt32(aStream, fStrokeAttrs.Pos);
-  WriteUInt8(aStream, static_cast<uint8_t>(fStrokeAttrs.CapStart));
-  WriteUInt8(aStream, static_cast<uint8_t>(fStrokeAttrs.CapEnd));
-  WriteBoolean(aStream, fStrokeAttrs.Fill);
+  WriteDouble(aStream, stroke.Width);
+  WriteDouble(aStream, stroke.Height);
+  WriteInt32(aStream, stroke.Pos);
+  WriteUInt8(aStream, static_cast<uint8_t>(stroke.CapStart));
+  WriteUInt8(aStream, static_cast<uint8_t>(stroke.CapEnd));
+  WriteBoolean(aStream, stroke.Fill);
 }
 
 namespace {

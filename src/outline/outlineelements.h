@@ -72,6 +72,26 @@ class TBaseTransformLookup {
   virtual bool Lookup(const TCompositeMember& aMember, TCM& aBaseMatrix) const = 0;
 };
 
+// An element's stroke attributes. Nearly every element has the default
+// ones, so the element holds only a pointer, null for the default; once an
+// element is given others their room is kept, so a reference to them stays
+// good.
+class TElementStrokeAttrs {
+ public:
+  TElementStrokeAttrs() = default;
+  TElementStrokeAttrs(const TElementStrokeAttrs& aSource) { *this = aSource.Get(); }
+  TElementStrokeAttrs& operator=(const TElementStrokeAttrs& aSource) { return *this = aSource.Get(); }
+  TElementStrokeAttrs& operator=(const TStrokeAttrs& aValue);
+
+  const TStrokeAttrs& Get() const { return fAttrs ? *fAttrs : kDefault; }
+  operator const TStrokeAttrs&() const { return Get(); }
+  bool IsStroked() const { return fAttrs && fAttrs->IsStroked(); }
+
+ private:
+  static constexpr TStrokeAttrs kDefault{};
+  std::unique_ptr<TStrokeAttrs> fAttrs;
+};
+
 class TOutlineElement : public TObjectEx {
   QM_OBJECTEX(TOutlineElement, EOutlineElementError)
 
@@ -92,7 +112,7 @@ class TOutlineElement : public TObjectEx {
   bool Mask() const { return fMask; }
   // Signals only a real change.
   void SetMask(bool Value);
-  const TStrokeAttrs& StrokeAttrs() const { return fStrokeAttrs; }
+  const TStrokeAttrs& StrokeAttrs() const { return fStrokeAttrs.Get(); }
   // Always signals.
   void SetStrokeAttrs(const TStrokeAttrs& Value);
   bool IsStroked() const { return fStrokeAttrs.IsStroked(); }
@@ -163,7 +183,7 @@ class TOutlineElement : public TObjectEx {
 
  protected:
   bool fMask = false;
-  TStrokeAttrs fStrokeAttrs;
+  TElementStrokeAttrs fStrokeAttrs;
   TOutlineElements* fParent;
   int fElementIndex = -1;
   int fRevertIndex = 0;

@@ -130,6 +130,51 @@ TEST(OutlineElement, MaskSignalsOnlyARealChangeStrokeAlways) {
   EXPECT_EQ(changes, 3);
 }
 
+// Elements keep no room for default stroke attributes; what is set, stroked
+// or not, reads back whole, through copies and loads, and back to default.
+TEST(OutlineElement, StrokeAttrsReadBackWholeWhetherDefaultOrNot) {
+  TOutlineElements list(nullptr);
+  TOutlinePath* path = list.AddPath(TBezierCurve::bcQuadraticTTF);
+  TOutlineComponent* component = list.AddComponent();
+  EXPECT_EQ(path->StrokeAttrs(), TStrokeAttrs::Default());
+  EXPECT_FALSE(path->IsStroked());
+
+  const TStrokeAttrs unstroked = Stroke(0, 3, 1, TCapKind::ckButt, TCapKind::ckRound, true, 7);
+  const TStrokeAttrs stroked = Stroke(12, 0, -1, TCapKind::ckRound, TCapKind::ckButt, false, 2);
+  for (const TStrokeAttrs& value : {unstroked, stroked}) {
+    path->SetStrokeAttrs(value);
+    component->SetStrokeAttrs(value);
+    EXPECT_EQ(path->StrokeAttrs(), value);
+    EXPECT_EQ(component->StrokeAttrs(), value);
+    EXPECT_EQ(path->IsStroked(), value.IsStroked());
+    TOutlineElements copy(nullptr);
+    copy.Assign(list);
+    ASSERT_EQ(copy.Count(), 2);
+    EXPECT_EQ(copy[0]->StrokeAttrs(), value);
+    EXPECT_EQ(copy[1]->StrokeAttrs(), value);
+  }
+  const TStrokeAttrs& held = path->StrokeAttrs();
+  path->SetStrokeAttrs(TStrokeAttrs::Default());
+  EXPECT_EQ(held, TStrokeAttrs::Default());
+  EXPECT_FALSE(path->IsStroked());
+
+  // A stroked record read in, then an unstroked one giving the default.
+  TMemoryStream s;
+  component->SaveCommonToStream(s);
+  path->SetStrokeAttrs(unstroked);
+  TMemoryStream plain;
+  path->SaveCommonToStream(plain);
+  TOutlinePath* loaded = list.AddPath(TBezierCurve::bcQuadraticTTF);
+  s.SetPosition(0);
+  loaded->LoadCommonFromStream(s, TOutlineElement::kStrokeVersion);
+  EXPECT_TRUE(loaded->IsStroked());
+  EXPECT_EQ(loaded->StrokeAttrs().Width, 12);
+  EXPECT_EQ(loaded->StrokeAttrs().Pos, -1);
+  plain.SetPosition(0);
+  loaded->LoadCommonFromStream(plain, TOutlineElement::kStrokeVersion);
+  EXPECT_EQ(loaded->StrokeAttrs(), TStrokeAttrs::Default());
+}
+
 TEST(OutlinePath, ProjectAndUniversalForms) {
   TOutlineElements list(nullptr);
   TOutlinePath* path = AddCubic(list, {{0, 0}, {10, 20, false}, {30, 20, false}, {40, 0}}, false);
