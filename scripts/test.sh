@@ -16,11 +16,14 @@ stages=()
 stage_start=0
 stage_cpu=0
 # User and system time of every finished child of this shell, in seconds
-# (times goes to a file: in a pipe or $(...) it would run in a fresh child).
+# (times goes to a file: in a pipe or $(...) it would run in a fresh child;
+# one file per process, as the TSan tests' shell reads its own beside ours).
 cpu_file=$(mktemp)
 children_cpu() {
-  times >"$cpu_file"
-  cpu=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%d", n }' "$cpu_file")
+  local file="$cpu_file.$BASHPID"
+  times >"$file"
+  cpu=$(awk 'NR == 2 { n = 0; for (i = 1; i <= 2; i++) { split($i, t, /[ms]/); n += t[1] * 60 + t[2] } printf "%d", n }' "$file")
+  rm -f "$file"
 }
 begin() { stage_name=$1; stage_start=$(date +%s); children_cpu; stage_cpu=$cpu; echo "== $stage_name"; }
 end() {
