@@ -157,6 +157,7 @@ void TdmGlobalNon::InitFontData() {
   Guarded([&] { LoadScripts(); });   // 4.
   Guarded([&] { LoadNames(); });     // 5.
   Guarded([&] { LoadBlocks(); });    // 6.
+  Guarded([&] { LoadGlyphSets(); }); // 7.
   Guarded([&] { LoadVendors(); });   // 8.
   Guarded([&] { LoadGlyphList(); }); // 9.
   Guarded([&] { LoadLegacyGlyphNames(); });  // 10.
@@ -164,9 +165,6 @@ void TdmGlobalNon::InitFontData() {
   // 11 to 13 and the indexes; an exception here must not escape either.
   Guarded([&] { BuildDefaultGlyphNames(); });
   Guarded([&] { FinishIndexes(); });
-  // 7., last: a glyph-set line that names a glyph becomes its code point
-  // through the glyph list and the default names, so both come first.
-  Guarded([&] { LoadGlyphSets(); });
 }
 
 void TdmGlobalNon::LoadScripts() {

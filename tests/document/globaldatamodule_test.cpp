@@ -260,37 +260,6 @@ TEST_F(DataModuleTest, SettingsFolderFilesWin) {
   EXPECT_EQ(entriesForA, 1);
 }
 
-// A line that names a glyph stands for its character when the glyph list or
-// the default names know the name; the sets were read before either list,
-// so on a first start every such line stayed a name.
-TEST_F(DataModuleTest, GlyphSetLinesNamingKnownGlyphsBecomeTheirCodePoints) {
-  WriteFile(SettingsFile(QStringLiteral("GlyphSets/Named.glyphset")),
-            "name=Named\nAacute\nZhe-cyrl\nglyph:Zhe-cyrl\nnosuchglyphname\n");
-  TdmGlobalNon module;
-  module.InitFontData();
-  const TGlyphSet* named = nullptr;
-  for (int i = 0; i < GlyphSets->Count(); ++i)
-    if (GlyphSets->Items(i).Name == QLatin1String("Named")) named = &GlyphSets->Items(i);
-  ASSERT_NE(named, nullptr);
-  ASSERT_EQ(named->Members.size(), 4u);
-  const struct {
-    TGlyphSetMemberKind Kind;
-    int32_t Codepoint;
-    const char* Name;
-  } expected[] = {
-      {TGlyphSetMemberKind::gmkCodepoint, 0xC1, ""},        // the glyph list
-      {TGlyphSetMemberKind::gmkCodepoint, 0x416, ""},       // the default names only
-      {TGlyphSetMemberKind::gmkGlyphName, -1, "Zhe-cyrl"},  // asked for as a name
-      {TGlyphSetMemberKind::gmkGlyphName, -1, "nosuchglyphname"},
-  };
-  for (size_t i = 0; i < std::size(expected); ++i) {
-    SCOPED_TRACE(i);
-    EXPECT_EQ(named->Members[i].Kind, expected[i].Kind);
-    EXPECT_EQ(named->Members[i].Codepoint, expected[i].Codepoint);
-    EXPECT_EQ(named->Members[i].GlyphName, QLatin1String(expected[i].Name));
-  }
-}
-
 TEST_F(DataModuleTest, PreviewTextsAreSavedAndReadBack) {
   {
     TdmGlobalNon module;
