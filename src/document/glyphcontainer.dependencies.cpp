@@ -24,6 +24,7 @@
 #include "outline/outlinemetrics.h"
 #include "outline/pathdecorations.h"
 #include "shaping/shaping.unicodescripts.h"
+#include "foundation/utils.stripedguard.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -105,26 +106,17 @@ TGlyphOpenTypeType SpacingAccentOTType(int32_t aCodePoint) {
   return TGlyphOpenTypeType::gotUnassigned;
 }
 
-namespace {
-
-// Shared by every glyph's cache, held only while one entry is read or written.
-std::mutex& ScriptCacheGuard(const TGlyphScriptCache* aCache) {
-  static std::array<std::mutex, 16> guards;
-  return guards[(reinterpret_cast<uintptr_t>(aCache) >> 4) % guards.size()];
-}
-
-}  // namespace
-
+// Every glyph's cache shares a few guards, held only while one entry is read or written.
 bool TGlyphScriptCache::Find(const QString& aName, const TIntegerList& aCodepoints,
                              TOpenTypeScriptTag& aScript) const {
-  const std::lock_guard<std::mutex> lock(ScriptCacheGuard(this));
+  const std::lock_guard<std::mutex> lock(StripedGuard(this));
   if (!fEntry || fEntry->Name != aName || !SameCodepoints(fEntry->Codepoints, aCodepoints)) return false;
   aScript = fEntry->Script;
   return true;
 }
 
 void TGlyphScriptCache::Store(const QString& aName, const TIntegerList& aCodepoints, TOpenTypeScriptTag aScript) {
-  const std::lock_guard<std::mutex> lock(ScriptCacheGuard(this));
+  const std::lock_guard<std::mutex> lock(StripedGuard(this));
   if (!fEntry) fEntry = std::make_unique<TEntry>();
   fEntry->Name = aName;
   fEntry->Codepoints.assign(aCodepoints.begin(), aCodepoints.end());

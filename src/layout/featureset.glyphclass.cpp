@@ -18,30 +18,20 @@
 #include "layout/otlf.common.coverage.h"
 #include "layout/otlf.exceptions.h"
 #include "outline/glyphedits.h"
+#include "foundation/utils.stripedguard.h"
 
 namespace qm {
 
 TGlyphClass::TGlyphClass(TOpenTypeFeatureSet* aFeatureSet, TGlyphClassSource aSource)
     : TAbstractFeatureSetObject(aFeatureSet), fSource(aSource) {}
 
-namespace {
-
 // What a class makes on first use (its membership map, its sub-class list)
 // is asked for by shaping, under its set's lock, and by the layout writers
-// and other readers without it: the first reader makes it under one of these
-// guards (chosen by the class's address). A guard is held for nothing else,
-// so it orders against no other lock.
-std::mutex& FirstUseGuard(const TGlyphClass* aClass) {
-  static std::array<std::mutex, 16> guards;
-  return guards[(reinterpret_cast<uintptr_t>(aClass) >> 6) % guards.size()];
-}
-
-}  // namespace
-
-// Made under the guard by whichever reader comes first; once made the list
+// and other readers without it: the first reader makes it under the class's
+// striped guard. Once made the list
 // stays, so the reference is good after the guard is left.
 TGlyphClassReferenceList& TGlyphClass::SubClasses() const {
-  const std::lock_guard<std::mutex> guard(FirstUseGuard(this));
+  const std::lock_guard<std::mutex> guard(StripedGuard(this));
   if (!fSubClasses) fSubClasses = std::make_unique<TGlyphClassReferenceList>(fFeatureSet);
   return *fSubClasses;
 }
@@ -49,7 +39,7 @@ TGlyphClassReferenceList& TGlyphClass::SubClasses() const {
 bool TGlyphClass::HasSubClasses() const {
   const TGlyphClassReferenceList* list = nullptr;
   {
-    const std::lock_guard<std::mutex> guard(FirstUseGuard(this));
+    const std::lock_guard<std::mutex> guard(StripedGuard(this));
     list = fSubClasses.get();
   }
   return list && list->Count() > 0;
@@ -131,7 +121,7 @@ int32_t TGlyphClass::IndexOfGlyph(const TGlyphContainer* aGlyph) const {
     return it == fGlyphs.Values().end() ? -1 : int32_t(it - fGlyphs.Values().begin());
   }
   if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_acquire)) {
-    const std::lock_guard<std::mutex> guard(FirstUseGuard(this));
+    const std::lock_guard<std::mutex> guard(StripedGuard(this));
     if (!std::atomic_ref<bool>(fPositionsValid).load(std::memory_order_relaxed)) {
       fPositions = TGlyphKeyMap<int32_t>();
       for (int32_t i = 0; i < fGlyphs.Count(); ++i) {

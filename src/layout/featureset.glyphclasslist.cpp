@@ -16,6 +16,7 @@
 #include "layout/featureset.lookup.h"
 #include "layout/featureset.lookuplist.h"
 #include "layout/otlf.explorer.h"
+#include "foundation/utils.stripedguard.h"
 
 namespace qm {
 
@@ -42,15 +43,6 @@ uint64_t ContentKey(const TGlyphList& aGlyphs) {
   return key;
 }
 
-// A list's indexes are built on the first look-up, which may come from
-// several readers at once (shaping on one thread, the layout writers on
-// another): they are built and settled under one of these guards, chosen by
-// the list's address. A guard is held for nothing else, so it orders against
-// no other lock.
-std::mutex& IndexGuard(const TGlyphClassList* aList) {
-  static std::array<std::mutex, 16> guards;
-  return guards[(reinterpret_cast<uintptr_t>(aList) >> 6) % guards.size()];
-}
 
 void WriteCountAt(TStream& aStream, int64_t aPosition, int32_t aCount) {
   const int32_t le = aCount;
@@ -398,9 +390,10 @@ void TGlyphClassList::DropIndex() const {
 
 bool TGlyphClassList::SettleIndex() const {
   if (!fOwnsObjects) return false;
-  // Once settled, nothing here writes: the readers that follow look up
+  // Built on the first look-up, which may come from several readers at once
+  // (shaping on one thread, the layout writers on another). Once settled, nothing here writes: the readers that follow look up
   // beside each other without the guard.
-  const std::lock_guard<std::mutex> guard(IndexGuard(this));
+  const std::lock_guard<std::mutex> guard(StripedGuard(this));
   if (!fIndexBuilt) {
     fIndexed.Reserve(fItems.size());
     for (TGlyphClass* c : fItems)
@@ -447,7 +440,7 @@ void TGlyphClassList::CheckNameIndex() const {
            std::atomic_ref<uint64_t>(fIndexNamesSerial).load(aOrder) == namesSerial;
   };
   if (current(std::memory_order_acquire)) return;
-  const std::lock_guard<std::mutex> guard(IndexGuard(this));
+  const std::lock_guard<std::mutex> guard(StripedGuard(this));
   if (current(std::memory_order_relaxed)) return;
   fByName.clear();
   fByNameCI.clear();
