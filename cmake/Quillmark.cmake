@@ -103,6 +103,9 @@ function(qm_sources_for_filter out filter)
   set(${out} ${_kept} PARENT_SCOPE)
 endfunction()
 
+set(QM_TEST_OPTIMIZATION "-O0" CACHE STRING
+    "Optimisation of the test programs' own sources in the sanitizer builds (empty: the build type's)")
+
 # qm_tests(<folder-name> DEPS <targets...>)
 # Builds every .cpp of the calling test folder into one GoogleTest program and
 # registers its tests with CTest (one process per test).
@@ -121,10 +124,36 @@ function(qm_tests name)
   target_link_libraries(${_exe} PRIVATE ${ARG_DEPS} qm_testsupport GTest::gtest GTest::gmock)
   # Every test sees the shared helpers, among them readable printing of QString.
   target_compile_options(${_exe} PRIVATE -include "${CMAKE_SOURCE_DIR}/tests/support/testsupport.h")
-  target_compile_definitions(${_exe} PRIVATE
-    QM_SOURCE_DATA_DIR="${QM_SOURCE_DATA_DIR}"
-    QM_TEST_FIXTURES_DIR="${CMAKE_SOURCE_DIR}/tests/fixtures"
-    QM_TEST_OUTPUT_DIR="${CMAKE_BINARY_DIR}/test-output/${name}")
+  # The tree's paths reach only the sources that name them (every source of
+  # the program when a header of its folder does), so ccache shares the rest
+  # of a test program's compiles between two checkouts.
+  set(_path_defines
+    "QM_SOURCE_DATA_DIR=\"${QM_SOURCE_DATA_DIR}\""
+    "QM_TEST_FIXTURES_DIR=\"${CMAKE_SOURCE_DIR}/tests/fixtures\""
+    "QM_TEST_OUTPUT_DIR=\"${CMAKE_BINARY_DIR}/test-output/${name}\"")
+  file(GLOB _headers "${CMAKE_CURRENT_SOURCE_DIR}/*.h")
+  set(_header_text "")
+  foreach(_header IN LISTS _headers)
+    file(READ "${_header}" _text)
+    string(APPEND _header_text "${_text}")
+  endforeach()
+  set(_source_defines "")
+  foreach(_define IN LISTS _path_defines)
+    string(REGEX MATCH "^[A-Z_]+" _name "${_define}")
+    string(FIND "${_header_text}" "${_name}" _at)
+    if(_at EQUAL -1)
+      list(APPEND _source_defines "${_define}")
+    else()
+      target_compile_definitions(${_exe} PRIVATE "${_define}")
+    endif()
+  endforeach()
+  qm_path_definitions(${_exe} SOURCES ${_sources} "${CMAKE_SOURCE_DIR}/tests/support/testmain.cpp"
+                      DEFINES ${_source_defines})
+  # Under the sanitizers a test's own code compiles in about half the time
+  # without optimisation; the model's libraries keep the build's level.
+  if(QM_SANITIZE OR QM_TSAN)
+    target_compile_options(${_exe} PRIVATE ${QM_TEST_OPTIMIZATION})
+  endif()
   qm_precompile(${_exe} <gtest/gtest.h>)
   # The test entry gives each test process its own home and XDG folders.
   gtest_discover_tests(${_exe}
