@@ -248,11 +248,6 @@ void TUnicodeNames::LoadFromFile(const QString& aFileName) {
   LoadFromStream(stream);
 }
 
-void TUnicodeNames::LoadFromStream(TStream& aStream) {
-  aStream.SetPosition(0);
-  LoadFromUtf8(Utf8Of(aStream.ReadAll()));
-}
-
 namespace {
 
 TCodePointTableLoads gNameLoads;
@@ -267,44 +262,139 @@ void TUnicodeNames::LoadFromStrings(const QStringList& aLines) {
   LoadFromUtf8(text);
 }
 
-void TUnicodeNames::LoadFromUtf8(QByteArrayView aText) {
-  const TCodePointTableLoads::TLoad load(gNameLoads);
-  fItems.clear();
-  // A second load replaces the canonicals too, rather than appending a copy.
-  fCanonicals.Clear();
+namespace {
+
+// Each non-empty line of the stream from its position on, read in blocks:
+// lines end at CR or LF, so CR LF too (the empty line between is skipped,
+// as ForEachLine skips it).
+template <class TVisit>
+void ForEachStreamLine(TStream& aStream, TVisit aVisit) {
+  constexpr int64_t cBlock = 64 * 1024;
+  std::vector<char> block(static_cast<size_t>(cBlock));
+  std::string carry;  // the start of a line the last block cut
+  for (int64_t n; (n = aStream.Read(block.data(), cBlock)) > 0;) {
+    const char* text = block.data();
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i < n; ++i) {
+      if (text[i] != '\n' && text[i] != '\r') continue;
+      if (!carry.empty()) {
+        carry.append(text + lineStart, size_t(i - lineStart));
+        aVisit(QByteArrayView(carry.data(), qsizetype(carry.size())));
+        carry.clear();
+      } else if (i > lineStart) {
+        aVisit(QByteArrayView(text + lineStart, i - lineStart));
+      }
+      lineStart = i + 1;
+    }
+    carry.append(text + lineStart, size_t(n - lineStart));
+  }
+  if (!carry.empty()) aVisit(QByteArrayView(carry.data(), qsizetype(carry.size())));
+}
+
+// Whether the stream, from aFrom on, is plain ASCII without a byte-order mark:
+// then its bytes are its UTF-8 and need no conversion.
+bool IsPlainAscii(TStream& aStream, int64_t aFrom) {
+  aStream.SetPosition(aFrom);
+  char block[16 * 1024];
+  for (int64_t n; (n = aStream.Read(block, sizeof block)) > 0;)
+    for (int64_t i = 0; i < n; ++i)
+      if (uint8_t(block[i]) >= 0x80) return false;
+  return true;
+}
+
+// The mappings of the lines aForEachLine visits (it is called twice: once to
+// size the list and the block of names, once to fill them), in file order,
+// with their names appended to aNames; answers where each name starts.
+template <class TForEachLine>
+std::vector<uint32_t> ParseLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems,
+                                 std::string& aNames) {
   // Room for every line's mapping and name first, so that nothing is copied
   // while the list grows.
   size_t lines = 0, nameRoom = 0;
-  ForEachLine(aText, [&](QByteArrayView aLine) {
+  aForEachLine([&](QByteArrayView aLine) {
     QByteArrayView fields[15];
     SplitFields(aLine, fields);
     ++lines;
     nameRoom += NameSizeOf(fields);
   });
-  fItems.reserve(lines);
-  std::string names;
-  names.reserve(nameRoom);
+  aItems.reserve(lines);
+  aNames.reserve(nameRoom);
   std::vector<uint32_t> nameOffsets;
   nameOffsets.reserve(lines);
-  ForEachLine(aText, [&](QByteArrayView aLine) {
+  aForEachLine([&](QByteArrayView aLine) {
     try {
-      ParseLine(aLine, fItems, names, nameOffsets);
+      ParseLine(aLine, aItems, aNames, nameOffsets);
     } catch (const std::exception&) {
       // A bad line is skipped.
     }
   });
   // Comment lines and bad ones leave little room behind.
-  if (fItems.capacity() - fItems.size() > fItems.size() / 8) fItems.shrink_to_fit();
-  if (names.capacity() - names.size() > names.size() / 8) names.shrink_to_fit();
-  fNames = std::move(names);
-  for (size_t i = 0; i < fItems.size(); ++i) {
-    const size_t end = i + 1 < fItems.size() ? nameOffsets[i + 1] : fNames.size();
-    fItems[i].SetUnicodeName(QByteArrayView(fNames.data() + nameOffsets[i], qsizetype(end - nameOffsets[i])));
+  if (aItems.capacity() - aItems.size() > aItems.size() / 8) aItems.shrink_to_fit();
+  if (aNames.capacity() - aNames.size() > aNames.size() / 8) aNames.shrink_to_fit();
+  return nameOffsets;
+}
+
+// Each mapping's name pointed at its bytes, once the block has its place (a
+// short block moves with its string).
+void PointNames(std::vector<TUnicodeMapping>& aItems, const std::string& aNames,
+                const std::vector<uint32_t>& aNameOffsets) {
+  for (size_t i = 0; i < aItems.size(); ++i) {
+    const size_t end = i + 1 < aItems.size() ? aNameOffsets[i + 1] : aNames.size();
+    aItems[i].SetUnicodeName(QByteArrayView(aNames.data() + aNameOffsets[i], qsizetype(end - aNameOffsets[i])));
   }
-  SortByUnicodeCodePoint();
-  for (const TUnicodeMapping& m : fItems)
+}
+
+void AddCanonicals(const std::vector<TUnicodeMapping>& aItems, TCanonicals& aCanonicals) {
+  for (const TUnicodeMapping& m : aItems)
     if (m.DecompositionType == TDecompositionType::dtCanonical)
-      fCanonicals.Add({m.UnicodeValue, m.DecompositionMapping1, m.DecompositionMapping2});
+      aCanonicals.Add({m.UnicodeValue, m.DecompositionMapping1, m.DecompositionMapping2});
+}
+
+}  // namespace
+
+namespace {
+
+// The list and its block of names replaced by the lines aForEachLine visits.
+// They are read aside first: a read that raises leaves both as they were.
+template <class TForEachLine>
+void ReadLines(TForEachLine aForEachLine, std::vector<TUnicodeMapping>& aItems, std::string& aNames) {
+  std::vector<TUnicodeMapping> items;
+  std::string names;
+  const std::vector<uint32_t> nameOffsets = ParseLines(aForEachLine, items, names);
+  aItems = std::move(items);
+  aNames = std::move(names);
+  PointNames(aItems, aNames, nameOffsets);
+}
+
+}  // namespace
+
+void TUnicodeNames::LoadFromUtf8(QByteArrayView aText) {
+  const TCodePointTableLoads::TLoad load(gNameLoads);
+  ReadLines([&](auto aVisit) { ForEachLine(aText, aVisit); }, fItems, fNames);
+  SortByUnicodeCodePoint();
+  // A second load replaces the canonicals too, rather than appending a copy.
+  fCanonicals.Clear();
+  AddCanonicals(fItems, fCanonicals);
+}
+
+void TUnicodeNames::LoadFromStream(TStream& aStream) {
+  // The shipped file is plain ASCII: it is read twice in blocks, never whole
+  // (it is about 2 MB). Any other text is converted whole first.
+  if (!IsPlainAscii(aStream, 0)) {
+    aStream.SetPosition(0);
+    LoadFromUtf8(Utf8Of(aStream.ReadAll()));
+    return;
+  }
+  const TCodePointTableLoads::TLoad load(gNameLoads);
+  ReadLines(
+      [&](auto aVisit) {
+        aStream.SetPosition(0);
+        ForEachStreamLine(aStream, aVisit);
+      },
+      fItems, fNames);
+  SortByUnicodeCodePoint();
+  fCanonicals.Clear();
+  AddCanonicals(fItems, fCanonicals);
 }
 
 void TUnicodeNames::SortByUnicodeCodePoint() {

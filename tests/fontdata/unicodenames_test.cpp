@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
+#include <cstring>
 #include <memory>
 
 #include "fontdata/utils.unicode.names.h"
@@ -264,6 +266,101 @@ TEST(UnicodeNames, MarkReordering) {
   EXPECT_THROW(ReorderArabicMarks(empty), EListError);
 }
 
+namespace {
+
+// Every field of every mapping, with its name, one line each.
+QStringList Fields(const TUnicodeNames& aNames) {
+  QStringList lines;
+  for (int i = 0; i < aNames.Count(); ++i) {
+    const TUnicodeMapping& m = aNames.Items(i);
+    lines << QString::asprintf("%X %d %d %d %d %d %d %d %d %d %d ", m.UnicodeValue, m.CanonicalCombiningClass,
+                               int(m.GeneralCategory), int(m.BidiClass), int(m.DecompositionType),
+                               m.DecompositionMapping1, m.DecompositionMapping2, m.DecompositionMapping3,
+                               m.DecompositionMapping4, m.UppercaseMapping, m.LowercaseMapping) +
+                 m.UnicodeName();
+  }
+  return lines;
+}
+
+// Raises once more than aLimit bytes have been read.
+class TFailingStream : public TMemoryStream {
+ public:
+  TFailingStream(QByteArray aData, int64_t aLimit) : TMemoryStream(std::move(aData)), fLimit(aLimit) {}
+  int64_t Read(void* aBuffer, int64_t aCount) override {
+    const int64_t n = TMemoryStream::Read(aBuffer, aCount);
+    fRead += n;
+    if (fRead > fLimit) throw EReadError(QStringLiteral("stream failed"));
+    return n;
+  }
+
+ private:
+  int64_t fLimit;
+  int64_t fRead = 0;
+};
+
+}  // namespace
+
+// A plain ASCII file is read from its stream in blocks of 64 KB: a line ending
+// (LF, CR LF, CR) or a line cut by a block's end reads as the whole text read
+// at once does, and so does the last line without an ending.
+TEST(UnicodeNames, AStreamReadInBlocksGivesTheMappingsOfTheWholeText) {
+  constexpr int cBlock = 64 * 1024;
+  const struct {
+    const char* Label;
+    int EndAt;           // where the block's end falls in the line after the filler
+    const char* Ending;  // of every line
+  } cases[] = {{"CR LF cut between CR and LF", 75, "\r\n"},
+               {"a line cut in its name", 12, "\n"},
+               {"a block ending after a line's LF", 0, "\n"},
+               {"a lone CR at a block's last byte", 75, "\r"},
+               {"a line cut in its first field", 2, "\r\n"}};
+  // 74 bytes: its ending starts at byte 74.
+  const QByteArray line = "00C5;LATIN CAPITAL LETTER A WITH RING ABOVE;Lu;0;L;0041 030A;;;;N;;;;00E5;";
+  for (const auto& c : cases) {
+    QByteArray text;
+    for (int cp = 0x100; text.size() < cBlock - 500; ++cp)
+      text += QByteArray::number(cp, 16).toUpper() + ";NAME " + QByteArray::number(cp) + ";Ll;" +
+              QByteArray::number(cp % 240) + ";L;;;;;N;;;" + QByteArray::number(cp - 1, 16) + ";;" + c.Ending;
+    // A comment line fills the block up to the place the case names.
+    const qsizetype filler = cBlock - c.EndAt - text.size() - qsizetype(strlen(c.Ending));
+    text += "#" + QByteArray(filler - 1, '-') + c.Ending;
+    ASSERT_EQ(text.size() + c.EndAt, cBlock) << c.Label;
+    // An empty line between two lines.
+    text += line + c.Ending + c.Ending + QByteArray(line).replace("00C5;", "00C6;") + c.Ending;
+    for (int cp = 0x3000; text.size() < 3 * cBlock; ++cp)
+      text += QByteArray::number(cp, 16).toUpper() + ";IDEOGRAPH " + QByteArray::number(cp) + ";Lo;0;L;;;;;N;;;;;" +
+              c.Ending;
+    text += "10FFFD;<Plane 16 Private Use, Last>;Co;0;L;;;;;N;;;;;";  // no ending
+    TUnicodeNames whole, streamed;
+    whole.LoadFromUtf8(text);
+    TMemoryStream stream(text);
+    streamed.LoadFromStream(stream);
+    ASSERT_GT(whole.Count(), 3000) << c.Label;
+    EXPECT_EQ(Fields(streamed), Fields(whole)) << c.Label;
+    EXPECT_EQ(streamed.GetUnicode(0xC5), QStringLiteral("LATIN CAPITAL LETTER A WITH RING ABOVE")) << c.Label;
+    EXPECT_EQ(streamed.GetUnicode(0x10FFFD), QStringLiteral("<Plane 16 Private Use, Last>")) << c.Label;
+    EXPECT_EQ(streamed.Canonicals().Count(), whole.Canonicals().Count()) << c.Label;
+  }
+}
+
+// A stream that fails while its lines are read leaves the list it had.
+TEST(UnicodeNames, AStreamThatFailsLeavesTheListAsItWas) {
+  TUnicodeNames names;
+  names.LoadFromStrings(cLines);
+  const QStringList before = Fields(names);
+  QByteArray text;
+  for (int cp = 0x100; cp < 0x2100; ++cp)
+    text += QByteArray::number(cp, 16) + ";NAME " + QByteArray::number(cp) + ";Ll;0;L;;;;;N;;;;;\n";
+  // The text is read three times: for its encoding, for the room, for its lines.
+  for (const double passes : {0.5, 1.5, 2.5}) {
+    TFailingStream stream(text, int64_t(passes * double(text.size())));
+    EXPECT_THROW(names.LoadFromStream(stream), EReadError) << passes;
+    EXPECT_EQ(Fields(names), before) << passes;
+    EXPECT_EQ(names.GetUnicode(0x41), QStringLiteral("LATIN CAPITAL LETTER A")) << passes;
+    EXPECT_EQ(names.Canonicals().Count(), 2) << passes;
+  }
+}
+
 TEST(UnicodeNames, RealFileLoads) {
   TUnicodeNames names;
   names.LoadFromFile(DataFile(QStringLiteral("UnicodeData.txt")));
@@ -272,5 +369,13 @@ TEST(UnicodeNames, RealFileLoads) {
   EXPECT_EQ(names.GetUnicode(0x20AC), QStringLiteral("EURO SIGN"));
   EXPECT_EQ(names.GetUnicodeCodePointInfo(0x1F600)->GeneralCategory, TGeneralCategory::gcOtherSymbol);
   EXPECT_EQ(names.GetUnicode(0x4E00), QStringLiteral("<CJK Ideograph, First>"));
+  // The file read in blocks gives what its whole text gives, to the table's last line.
+  QFile file(DataFile(QStringLiteral("UnicodeData.txt")));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  TUnicodeNames whole;
+  whole.LoadFromUtf8(file.readAll());
+  EXPECT_EQ(Fields(names), Fields(whole));
+  EXPECT_EQ(names.GetUnicode(0), QStringLiteral("<control> [NULL]"));
+  EXPECT_EQ(names.GetUnicode(0x10FFFD), QStringLiteral("<Plane 16 Private Use, Last>"));
   EXPECT_ANY_THROW(names.LoadFromFile(QStringLiteral("/nonexistent/UnicodeData.txt")));
 }
