@@ -6,6 +6,7 @@
 #include <QUtf8StringView>
 
 #include <algorithm>
+#include <cstring>
 
 #include "fontdata/fontdata.text.h"
 #include "foundation/classes.streams.h"
@@ -93,7 +94,7 @@ TGlyphNames::~TGlyphNames() = default;
 
 void TGlyphNames::Clear() {
   fGlyphNames.clear();
-  fNames.clear();
+  fNameBlocks.clear();
   fSequences.clear();
   // Entries added from here on come in any order: bisecting them would miss.
   fSortedByCodepoint = false;
@@ -106,25 +107,56 @@ void TGlyphNames::ShrinkToFit() {
   // Copied only where much room is left over: for a few bytes, the copy and
   // the old block would both be held at start-up's peak.
   if (fGlyphNames.capacity() - fGlyphNames.size() > fGlyphNames.size() / 8) fGlyphNames.shrink_to_fit();
-  if (fNames.capacity() - fNames.size() > fNames.size() / 8) fNames.shrink_to_fit();
+  // The names fill their blocks; only the last has room to spare.
+  if (!fNameBlocks.empty()) fNameBlocks.back().shrink_to_fit();
+}
+
+uint32_t TGlyphNames::AppendName(QByteArrayView aUtf8) {
+  // Each block is reserved whole and never grows past it, so no name is
+  // copied while the list grows; a name longer than a block gets one of its own.
+  const uint32_t size = uint32_t(aUtf8.size());
+  const size_t room = (size < 0xFF ? 1 : 5) + size_t(size);
+  if (fNameBlocks.empty() || fNameBlocks.back().size() + room >= cNameBlockSize) {
+    if (fNameBlocks.size() > cNameAtOffsetMask) throw EListError(QStringLiteral("Too many glyph names"));
+    fNameBlocks.emplace_back().reserve(std::max(room, cNameBlockSize));
+  }
+  std::string& block = fNameBlocks.back();
+  const uint32_t at = uint32_t((fNameBlocks.size() - 1) << cNameAtBlockShift) | uint32_t(block.size());
+  if (size < 0xFF) {
+    block.push_back(char(size));
+  } else {
+    block.push_back(char(0xFF));
+    char bytes[4];
+    std::memcpy(bytes, &size, 4);
+    block.append(bytes, 4);
+  }
+  block.append(aUtf8.data(), size_t(size));
+  return at;
+}
+
+QByteArrayView TGlyphNames::NameBytes(const TEntry& aEntry) const {
+  const char* at = fNameBlocks[aEntry.NameAt >> cNameAtBlockShift].data() + (aEntry.NameAt & cNameAtOffsetMask);
+  uint32_t size = uint8_t(*at++);
+  if (size == 0xFF) {
+    std::memcpy(&size, at, 4);
+    at += 4;
+  }
+  return {at, qsizetype(size)};
 }
 
 void TGlyphNames::AddName(int32_t aCodepoint, const QString& aName, bool aOverride) {
   fNameIndexDirty.store(true);
   const QByteArray utf8 = aName.toUtf8();
-  const TEntry entry{aCodepoint, uint32_t(fNames.size()), uint32_t(utf8.size())};
   if (aOverride) {
     const int index = IndexOfCodepoint(aCodepoint);
     if (index >= 0) {
       // The old bytes stay behind: overrides are few.
-      fNames.append(utf8.constData(), size_t(utf8.size()));
-      fGlyphNames[size_t(index)].NameAt = entry.NameAt;
-      fGlyphNames[size_t(index)].NameSize = entry.NameSize;
+      fGlyphNames[size_t(index)].NameAt = AppendName(utf8);
       return;
     }
   }
-  fNames.append(utf8.constData(), size_t(utf8.size()));
-  fGlyphNames.push_back(entry);
+  const uint32_t at = AppendName(utf8);
+  fGlyphNames.push_back(TEntry{aCodepoint, at});
 }
 
 TGlyphName TGlyphNames::GetItem(int aIndex) const {

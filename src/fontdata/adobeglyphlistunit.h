@@ -6,8 +6,8 @@
 // The lists are filled once at start-up on the main thread; afterwards they
 // are only read, also by worker threads. The lazily built name index is built
 // at the end of every load and otherwise under a lock, so a reader on any
-// thread never races another reader. A list keeps its names in one block of
-// UTF-8, one after the other, and hands out strings made from them.
+// thread never races another reader. A list keeps its names as UTF-8, one
+// after the other in blocks of 64 KB, and hands out strings made from them.
 #include <QByteArrayView>
 #include <QHash>
 #include <QString>
@@ -87,15 +87,21 @@ class TGlyphNames {
                            bool aFindWholeWordsOnly, bool aSearchBackward) const;
 
  private:
-  // An entry's name is fNames[NameAt, NameAt + NameSize).
+  // An entry's name lies in block NameAt >> 16, from its offset NameAt &
+  // 0xFFFF on: its size in one byte (0xFF: in the four bytes after it), then
+  // its bytes.
   struct TEntry {
     int32_t Codepoint = 0;
     uint32_t NameAt = 0;
-    uint32_t NameSize = 0;
   };
+  static constexpr int cNameAtBlockShift = 16;
+  static constexpr uint32_t cNameAtOffsetMask = 0xFFFF;
+  static constexpr size_t cNameBlockSize = size_t(1) << cNameAtBlockShift;
   int FindCodepoint(int32_t aCodepoint) const;
   int IndexOfCodepoint(int32_t aCodepoint) const;
-  QByteArrayView NameBytes(const TEntry& aEntry) const { return {fNames.data() + aEntry.NameAt, aEntry.NameSize}; }
+  // The bytes appended to the names and where they start (an entry's NameAt).
+  uint32_t AppendName(QByteArrayView aUtf8);
+  QByteArrayView NameBytes(const TEntry& aEntry) const;
   QString NameOf(const TEntry& aEntry) const { return QString::fromUtf8(NameBytes(aEntry)); }
   void ParseLine(const QString& aLine, bool aOverride);
   void EnsureNameIndex() const;
@@ -103,7 +109,7 @@ class TGlyphNames {
   void Reorder(TLess aLess);
 
   std::vector<TEntry> fGlyphNames;
-  std::string fNames;
+  std::vector<std::string> fNameBlocks;
   QHash<QString, QVector<int32_t>> fSequences;
   bool fSortedByCodepoint = false;
 

@@ -161,6 +161,48 @@ TEST(GlyphNames, EveryNameOfALargeListIsFound) {
   for (const char* missing : {"n", "", "N1", "n1 ", "nzzzz", "n0n0"}) EXPECT_EQ(list.GetUnicodeValueBasic(missing), -1) << missing;
 }
 
+// The names are kept in blocks of 64 KB, each after its size: names that fill
+// a block to its last byte, an empty one there, sizes on both sides of the
+// one-byte form, one longer than a block, and renames after the last block
+// was shrunk all read back as they were given, both ways.
+TEST(GlyphNames, NamesReadBackAcrossTheirBlocks) {
+  TGlyphNames list;
+  std::vector<QString> given;  // by code point
+  const auto add = [&](const QString& aName) {
+    list.AddName(int32_t(given.size()), aName, false);
+    given.push_back(aName);
+  };
+  add(QString(65529, QLatin1Char('x')));  // with its size, one byte short of a block
+  add(QString());                         // in that last byte
+  add(QStringLiteral("a"));               // in the next block
+  for (const int size : {254, 255, 256}) add(QString(size, QLatin1Char('s')));
+  add(QString(70000, QLatin1Char('z')));  // longer than a block
+  add(QStringLiteral("d"));
+  for (int i = 0; i < 6000; ++i)
+    add(i % 97 == 0 ? QString() : QStringLiteral("g%1.%2").arg(i).arg(QString(i % 40, QLatin1Char('q'))));
+  list.SortByCodepoint();
+  list.ShrinkToFit();
+  // Renames land behind the shrunk last block and in new ones.
+  for (int32_t cp = 7; cp < int32_t(given.size()); cp += 5) {
+    given[size_t(cp)] = QStringLiteral("renamed%1").arg(cp);
+    list.AddName(cp, given[size_t(cp)], true);
+  }
+  list.AddName(2, QString(66000, QLatin1Char('w')), true);
+  given[2] = QString(66000, QLatin1Char('w'));
+  ASSERT_EQ(list.Count(), int(given.size()));
+  int wrong = 0;
+  for (int32_t cp = 0; cp < int32_t(given.size()); ++cp) {
+    const QString& name = given[size_t(cp)];
+    wrong += list.GetGlyphName(cp) != name;
+    wrong += list.GetItem(cp).GlyphName != name;
+    // The first entry of a name wins; the empty names are many.
+    if (!name.isEmpty()) wrong += list.GetUnicodeValueBasic(name) != cp;
+  }
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(list.GetUnicodeValueBasic(QString()), 1);
+  EXPECT_EQ(list.GetUnicodeValueBasic(QStringLiteral("g4.qqqq")), -1);  // U+000C's name before its rename
+}
+
 TEST(GlyphNames, SearchPartOfName) {
   TGlyphNames list;
   list.LoadFromStrings({"0042;Bee", "0041;A", "00E0;agrave", "0061;a", "00C0;Agrave"}, false);
