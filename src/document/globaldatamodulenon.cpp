@@ -5,6 +5,8 @@
 
 #include <functional>
 
+#include <malloc.h>
+
 #include "document/fontmodel.startup.h"
 #include "document/globaldatamodulenon.builtin.h"
 #include "fontdata/adobeglyphlistunit.h"
@@ -165,6 +167,9 @@ void TdmGlobalNon::InitFontData() {
   // 11 to 13 and the indexes; an exception here must not escape either.
   Guarded([&] { BuildDefaultGlyphNames(); });
   Guarded([&] { FinishIndexes(); });
+  // The loads' transients (lines, names being built) are freed by now, but
+  // the heap keeps their pages resident until it is asked to give them back.
+  malloc_trim(0);
 }
 
 void TdmGlobalNon::LoadScripts() {
