@@ -1,6 +1,7 @@
 #include "shaping/shaping.unicodescripts.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <atomic>
@@ -66,6 +67,9 @@ constinit thread_local TCodePointAnswers<const TUnicodeScript*> tScriptAnswers;
 void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
   const TCodePointTableLoads::TLoad load(gScriptLoads);
   fItems.clear();
+  fItems.reserve(size_t(aLines.size()));
+  // Some 2,000 ranges name fewer than 200 scripts: they share one string each.
+  QHash<QString, QString> names;
   for (const QString& line : aLines) {
     try {
       const qsizetype semi = line.indexOf(QLatin1Char(';'));
@@ -83,7 +87,10 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
       TUnicodeScript script;
       script.StartCode = start;
       script.EndCode = end;
-      script.Name = UnicodeScriptDisplayName(value);
+      const QString name = UnicodeScriptDisplayName(value);
+      auto shared = names.constFind(name);
+      if (shared == names.cend()) shared = names.insert(name, name);
+      script.Name = *shared;
       script.Script = ScriptTagFromUnicodeScriptName(value);
       if (std::find(fScripts.begin(), fScripts.end(), script.Script) == fScripts.end())
         fScripts.push_back(script.Script);
@@ -92,6 +99,8 @@ void TUnicodeScripts::LoadFromStrings(const QStringList& aLines) {
       // A bad line is skipped.
     }
   }
+  // Comment lines leave room behind.
+  if (fItems.capacity() - fItems.size() > fItems.size() / 8) fItems.shrink_to_fit();
   SortByUnicodeCodePoint();
 }
 
