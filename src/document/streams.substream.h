@@ -21,6 +21,7 @@ class TSubStream : public TStream {
   int64_t Size() override { return fSize; }
 
   int64_t Offset() const { return fOffset; }
+  TStream& Parent() const { return fParent; }
 
  private:
   TStream& fParent;

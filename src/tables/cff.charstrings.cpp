@@ -94,7 +94,7 @@ TCFFCharStringInterpreter::TCFFCharStringInterpreter(const TCFFSubroutines& aGlo
                                                      const TCFFSubroutines& aLocalSubrs, const TCM& aMatrix)
     : fGlobalSubrs(aGlobalSubrs), fLocalSubrs(aLocalSubrs), fMatrix(aMatrix) {}
 
-TCFFGlyphOutline TCFFCharStringInterpreter::Interpret(const QByteArray& aCharString) {
+TCFFGlyphOutline TCFFCharStringInterpreter::Interpret(QByteArrayView aCharString) {
   fStack.ResetStack();
   for (double& v : fTransient) v = 0;
   fOutline = {};
@@ -190,12 +190,12 @@ bool TCFFCharStringInterpreter::CallSubroutine(const TCFFSubroutines& aSubrs, bo
     if (aGlobal) RaiseFontExceptionFmt("Subroutine stack limit exceeded %d", {fStack.SubrDepth});
     RaiseFontExceptionFmt("Subroutine stack limit exceeedd %d", {fStack.SubrDepth});
   }
-  const QByteArray& bytes = aSubrs.Item(index);
+  const QByteArrayView bytes = aSubrs.ItemView(index);
   fStack.SubrDepth += 1;
   return Run(bytes);
 }
 
-bool TCFFCharStringInterpreter::Run(const QByteArray& aBytes) {
+bool TCFFCharStringInterpreter::Run(QByteArrayView aBytes) {
   TBytesViewStream s(aBytes.constData(), aBytes.size());
   TCFFOperandStack& S = fStack;
   while (s.Position() < s.Size()) {

@@ -77,7 +77,7 @@ class TCFFCharStringInterpreter {
                             const TCM& aMatrix);
   // Interprets one charstring from scratch; raises FontException (or
   // EListError for a subroutine index outside its INDEX) on bad data.
-  TCFFGlyphOutline Interpret(const QByteArray& aCharString);
+  TCFFGlyphOutline Interpret(QByteArrayView aCharString);
   // Operators executed during the last Interpret, subroutines included.
   int64_t OperationsDone() const { return fOperations; }
   int64_t PointsDone() const { return fPoints; }
@@ -86,7 +86,7 @@ class TCFFCharStringInterpreter {
 
  private:
   // Answers true when endchar ended the glyph.
-  bool Run(const QByteArray& aBytes);
+  bool Run(QByteArrayView aBytes);
   TType2Operator ReadOperator(TStream& aStream);
   void EnsureContour();
   void AppendPoint();

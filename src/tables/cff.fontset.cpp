@@ -313,7 +313,7 @@ void TCFFFontEntry::LoadFDArray(TStream& s, int64_t aOffset) {
     auto fd = std::make_unique<TCFFFontEntry>(fParent);
     fd->CharStringType = CharStringType;
     fd->IsCIDFont = true;
-    fd->LoadFromStream(s, index.ItemPosition(i), index.Item(i).size(), true);
+    fd->LoadFromStream(s, index.ItemPosition(i), index.ItemView(i).size(), true);
     FDArray.push_back(std::move(fd));
   }
   Q_UNUSED(aOffset);
@@ -331,7 +331,7 @@ TCFFGlyphOutline TCFFFontEntry::GetGlyphOutline(int aGlyph, TCFFFontBudget* aBud
   TCFFCharStringInterpreter interpreter(fParent->SubrsGlobal, GetGlyphSubroutines(aGlyph), Matrix2);
   TCFFGlyphOutline result;
   try {
-    result = interpreter.Interpret(CharStrings.Item(aGlyph));
+    result = interpreter.Interpret(CharStrings.ItemView(aGlyph));
   } catch (const Exception&) {
     // The font's budget spent by this run says so in place of the glyph's error.
     if (aBudget) aBudget->Spend(aGlyph, interpreter.OperationsDone(), interpreter.PointsDone());
@@ -342,6 +342,8 @@ TCFFGlyphOutline TCFFFontEntry::GetGlyphOutline(int aGlyph, TCFFFontBudget* aBud
 }
 
 void TCFFFontEntry::SaveCharsetToStream(TStream& aStream) {
+  // The glyph names are nearly all the strings; the Top DICT's few follow.
+  fParent->NonStdStrings.Reserve(fParent->NonStdStrings.Count() + int(CharSet.size()) + 8);
   WriteUInt8(aStream, 0);
   for (int i = 1; i < CharSet.size(); ++i) WriteUInt16BE(aStream, uint16_t(fParent->SetStringBySID(CharSet[i])));
 }
@@ -455,8 +457,8 @@ void TCFFFont::LoadFromStream(TStream& s) {
     RaiseFontException("Invalid CFF data, name index count does not match top dictionary count");
   if (names.Count() == 0) return;
   TCFFFontEntry* entry = AddEntry();
-  entry->Name = QString::fromLatin1(names.Item(0));
-  entry->LoadFromStream(s, topDicts.ItemPosition(0), topDicts.Item(0).size());
+  entry->Name = QString::fromLatin1(names.ItemView(0));
+  entry->LoadFromStream(s, topDicts.ItemPosition(0), topDicts.ItemView(0).size());
   SubrsGlobal.CalculateBias(entry->CharStringType);
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "document/streams.substream.h"
 #include "foundation/utils.format.h"
 
 namespace qm {
@@ -185,6 +186,38 @@ int CFFIndexOffSize(int64_t aSum, int64_t aCount) {
 
 // ---------------------------------------------------------------------------
 
+namespace {
+
+// The bytes in memory aStream reads, shared with their owner, and where the
+// stream's first byte lies in them; false for a stream over anything else,
+// or over bytes Qt does not count references to (QByteArray::fromRawData),
+// which could go while the items are still read.
+bool SharedBytesOf(TStream& aStream, QByteArray& aBytes, int64_t& aOrigin) {
+  if (auto* memory = dynamic_cast<TMemoryStream*>(&aStream)) {
+    // Bytes Qt holds no room of its own for are someone else's.
+    if (memory->Bytes().capacity() < memory->Bytes().size()) return false;
+    aBytes = memory->Bytes();
+    aOrigin = 0;
+    return true;
+  }
+  if (auto* window = dynamic_cast<TSubStream*>(&aStream)) {
+    if (!SharedBytesOf(window->Parent(), aBytes, aOrigin)) return false;
+    aOrigin += window->Offset();
+    return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void TCFFIndex::Clear() {
+  fData = QByteArray();
+  fStarts = std::vector<uint32_t>();
+  fShared = false;
+  fLoaded = 0;
+  fStreamOrigin = 0;
+}
+
 void TCFFIndex::LoadFromStream(TStream& aStream) {
   Clear();
   const int64_t start = aStream.Position();
@@ -194,61 +227,109 @@ void TCFFIndex::LoadFromStream(TStream& aStream) {
   if (offSize < 1 || offSize > 4)
     RaiseFontException(Format("Invalid offSize %d of the %s at offset %d", {int(offSize), QString(fName), start}));
   aStream.RequireRemaining(int64_t(count + 1) * offSize, fName);
-  QVector<uint32_t> offsets(count + 1);
-  for (int i = 0; i <= count; ++i) offsets[i] = CFFReadOffset(aStream, offSize);
+  std::vector<uint32_t> offsets(size_t(count) + 1);
+  for (int i = 0; i <= count; ++i) offsets[size_t(i)] = CFFReadOffset(aStream, offSize);
   const int64_t dataStart = aStream.Position() - 1;
   const int64_t available = aStream.Size() - dataStart;
   if (offsets[0] != 1)
     RaiseFontException(Format("The %s at offset %d has a first offset of %d", {QString(fName), start, int64_t(offsets[0])}));
   for (int i = 1; i <= count; ++i) {
-    if (offsets[i] < offsets[i - 1] || int64_t(offsets[i]) > available)
+    if (offsets[size_t(i)] < offsets[size_t(i) - 1] || int64_t(offsets[size_t(i)]) > available)
       RaiseFontException(Format("The %s at offset %d has a bad offset %d for item %d",
-                                {QString(fName), start, int64_t(offsets[i]), i - 1}));
+                                {QString(fName), start, int64_t(offsets[size_t(i)]), i - 1}));
   }
-  fItems.reserve(count);
-  for (int i = 0; i < count; ++i) {
-    fPositions.append(aStream.Position());
-    QByteArray item(int(offsets[i + 1] - offsets[i]), Qt::Uninitialized);
-    aStream.ReadBuffer(item.data(), item.size());
-    fItems.append(std::move(item));
+  // The items are back to back: offset 1 is the first data byte.
+  const int64_t first = aStream.Position();
+  const int64_t size = int64_t(offsets[count]) - 1;
+  QByteArray shared;
+  int64_t origin = 0;
+  if (SharedBytesOf(aStream, shared, origin) && origin + first >= 0 && origin + first + size <= shared.size() &&
+      origin + first + size <= int64_t(UINT32_MAX)) {
+    fData = std::move(shared);
+    fShared = true;
+    fStreamOrigin = -origin;
+    for (uint32_t& o : offsets) o = uint32_t(origin + first + o - 1);
+    aStream.SetPosition(first + size);
+  } else {
+    fData = QByteArray(qsizetype(size), Qt::Uninitialized);
+    aStream.ReadBuffer(fData.data(), size);
+    fStreamOrigin = first;
+    for (uint32_t& o : offsets) o -= 1;
   }
+  fStarts = std::move(offsets);
+  fLoaded = count;
 }
 
 void TCFFIndex::SaveToStream(TStream& aStream) const {
-  if (fItems.size() > 65535) RaiseFontException("Too many items to store");
-  WriteUInt16BE(aStream, uint16_t(fItems.size()));
-  if (fItems.isEmpty()) return;
-  int64_t sum = 0;
-  for (const QByteArray& item : fItems) sum += item.size();
-  const int offSize = CFFIndexOffSize(sum, fItems.size());
+  const int count = Count();
+  if (count > 65535) RaiseFontException("Too many items to store");
+  WriteUInt16BE(aStream, uint16_t(count));
+  if (count == 0) return;
+  const int64_t sum = int64_t(fStarts.back()) - fStarts.front();
+  const int offSize = CFFIndexOffSize(sum, count);
   WriteUInt8(aStream, uint8_t(offSize));
-  uint32_t offset = 1;
-  CFFWriteOffset(aStream, offset, offSize);
-  for (const QByteArray& item : fItems) {
-    offset += uint32_t(item.size());
-    CFFWriteOffset(aStream, offset, offSize);
-  }
-  for (const QByteArray& item : fItems) aStream.WriteBuffer(item.constData(), item.size());
+  for (const uint32_t at : fStarts) CFFWriteOffset(aStream, at - fStarts.front() + 1, offSize);
+  aStream.WriteBuffer(fData.constData() + fStarts.front(), sum);
 }
 
-const QByteArray& TCFFIndex::Item(int aIndex) const {
-  if (aIndex < 0 || aIndex >= fItems.size())
+QByteArrayView TCFFIndex::ItemView(int aIndex) const {
+  if (aIndex < 0 || aIndex >= Count())
     throw EListError(Format("%s item index out of bounds (%d)", {QString(fName), aIndex}));
-  return fItems[aIndex];
+  const uint32_t at = fStarts[size_t(aIndex)];
+  return QByteArrayView(fData.constData() + at, qsizetype(fStarts[size_t(aIndex) + 1] - at));
+}
+
+void TCFFIndex::Add(const QByteArray& aItem) {
+  if (fShared) {
+    // Items of its own from here on: the shared bytes are left to their owner.
+    const uint32_t from = fStarts.front();
+    fData = QByteArray(fData.constData() + from, qsizetype(fStarts.back() - from));
+    for (uint32_t& o : fStarts) o -= from;
+    fStreamOrigin += from;
+    fShared = false;
+  }
+  if (fStarts.empty()) fStarts.push_back(uint32_t(fData.size()));
+  if (int64_t(fStarts.back()) + aItem.size() > int64_t(UINT32_MAX))
+    throw EListError(Format("%s items are too large", {QString(fName)}));
+  fData.append(aItem);
+  fStarts.push_back(uint32_t(fData.size()));
+}
+
+int64_t TCFFIndex::ItemPosition(int aIndex) const {
+  if (aIndex < 0 || aIndex >= fLoaded) return -1;
+  return fStreamOrigin + fStarts[size_t(aIndex)];
 }
 
 // ---------------------------------------------------------------------------
 
 void TCFFStringIndex::Clear() {
-  fStrings.clear();
-  fLookup.clear();
+  fStrings = QStringList();
+  fLookup.Clear();
 }
 
+void TCFFStringIndex::Reserve(int aCount) {
+  if (aCount <= fStrings.size()) return;
+  fStrings.reserve(aCount);
+  fLookup.Reserve(size_t(aCount));
+}
+
+namespace {
+
+uint32_t StringHash(const QString& aText) {
+  const size_t hash = qHash(aText);
+  return uint32_t(hash ^ (uint64_t(hash) >> 32));
+}
+
+}  // namespace
+
 int TCFFStringIndex::AddUnique(const QString& aText) {
-  const auto it = fLookup.constFind(aText);
-  if (it != fLookup.constEnd()) return *it;
+  const uint32_t hash = StringHash(aText);
+  bool added = false;
+  TSlot& slot = fLookup.FindOrAdd(
+      hash, [&](const TSlot& aSlot) { return aSlot.HashValue == hash && fStrings[aSlot.Number - 1] == aText; }, added);
+  if (!added) return int(slot.Number) - 1;
   fStrings.append(aText);
-  fLookup.insert(aText, int(fStrings.size()) - 1);
+  slot = {uint32_t(fStrings.size()), hash};
   return int(fStrings.size()) - 1;
 }
 
@@ -257,10 +338,16 @@ void TCFFStringIndex::LoadFromStream(TStream& aStream) {
   raw.SetName("String INDEX");
   raw.LoadFromStream(aStream);
   Clear();
+  Reserve(raw.Count());
+  // The file's order and duplicates are kept; a name is found at its first place.
   for (int i = 0; i < raw.Count(); ++i) {
-    const QString s = QString::fromLatin1(raw.Item(i));
+    const QString s = QString::fromLatin1(raw.ItemView(i));
+    const uint32_t hash = StringHash(s);
+    bool added = false;
+    TSlot& slot = fLookup.FindOrAdd(
+        hash, [&](const TSlot& aSlot) { return aSlot.HashValue == hash && fStrings[aSlot.Number - 1] == s; }, added);
     fStrings.append(s);
-    if (!fLookup.contains(s)) fLookup.insert(s, i);
+    if (added) slot = {uint32_t(fStrings.size()), hash};
   }
 }
 

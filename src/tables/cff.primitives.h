@@ -5,6 +5,7 @@
 // standard strings with their SIDs and the subroutine bias. All CFF data is
 // big-endian and is read through the checked font-field routines.
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -12,8 +13,10 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "fontdata/fontdata.streams.h"
+#include "foundation/lists.probetable.h"
 #include "foundation/classes.streams.h"
 
 namespace qm {
@@ -60,28 +63,44 @@ void CFFWriteOffset(TStream& aStream, uint32_t aValue, int aOffSize);
 // The offSize an INDEX writer chooses for items of aSum bytes in all.
 int CFFIndexOffSize(int64_t aSum, int64_t aCount);
 
-// An INDEX whose items are kept as their bytes.
+// An INDEX, its items' bytes one after another in one array. Items read
+// from a stream over bytes in memory (a TMemoryStream, or a TSubStream
+// window on one) stay in those bytes, shared with the stream: an open keeps
+// the whole file in memory anyway, and a CFF font's charstrings are most of
+// it. The sharing is Qt's, so a later change to the stream's bytes gives the
+// stream a copy of its own and leaves the items as they were read.
 class TCFFIndex {
  public:
   virtual ~TCFFIndex() = default;
-  virtual void Clear() { fItems.clear(); fPositions.clear(); }
+  virtual void Clear();
   // Reads an INDEX at the stream's position and leaves the stream after its
   // last data byte. Offsets must start at 1, never decrease and end within
   // the stream; otherwise FontException names the INDEX and the place.
   void LoadFromStream(TStream& aStream);
   void SaveToStream(TStream& aStream) const;
-  int Count() const { return int(fItems.size()); }
+  int Count() const { return int(fStarts.size()) - (fStarts.empty() ? 0 : 1); }
   // Raises EListError for an index outside the items.
-  const QByteArray& Item(int aIndex) const;
-  void Add(QByteArray aItem) { fItems.append(std::move(aItem)); fPositions.append(-1); }
+  QByteArray Item(int aIndex) const { return ItemView(aIndex).toByteArray(); }
+  // The item's bytes, good while the index is not changed; raises EListError
+  // for an index outside the items.
+  QByteArrayView ItemView(int aIndex) const;
+  void Add(const QByteArray& aItem);
   // Where a loaded item began in the stream it was read from.
-  int64_t ItemPosition(int aIndex) const { return fPositions.value(aIndex, -1); }
+  int64_t ItemPosition(int aIndex) const;
+  // True when the items lie in bytes shared with the stream they were read from.
+  bool SharesStreamBytes() const { return fShared; }
   void SetName(const char* aName) { fName = aName; }
 
  protected:
-  QVector<QByteArray> fItems;
-  QVector<int64_t> fPositions;
   const char* fName = "INDEX";
+
+ private:
+  // The bytes the items lie in; item i is [fStarts[i], fStarts[i + 1]).
+  QByteArray fData;
+  std::vector<uint32_t> fStarts;
+  bool fShared = false;
+  int fLoaded = 0;              // the first items, read from a stream
+  int64_t fStreamOrigin = 0;    // where fData's first byte stood in that stream
 };
 
 // Strings: one item per string, 8-bit text. Strings are written in the order
@@ -89,6 +108,8 @@ class TCFFIndex {
 class TCFFStringIndex {
  public:
   void Clear();
+  // Room for aCount strings in all, so that adding them grows nothing.
+  void Reserve(int aCount);
   int AddUnique(const QString& aText);
   // Keeps the order and duplicates of the file.
   void LoadFromStream(TStream& aStream);
@@ -97,8 +118,17 @@ class TCFFStringIndex {
   QString GetString(int aIndex) const;
 
  private:
+  // A string's number plus one, 0 for a free slot, and its hash: 8 bytes a
+  // string where a hash node held a copy of the key (a font's 65,535 glyph
+  // names are nearly all the strings).
+  struct TSlot {
+    uint32_t Number = 0;
+    uint32_t HashValue = 0;
+    bool Filled() const { return Number != 0; }
+    size_t Hash() const { return HashValue; }
+  };
   QStringList fStrings;
-  QHash<QString, int> fLookup;
+  TProbeTable<TSlot> fLookup;
 };
 
 class TCFFSubroutines : public TCFFIndex {

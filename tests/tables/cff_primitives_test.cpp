@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "document/streams.substream.h"
 #include "tables/cff.primitives.h"
 
 using namespace qm;
@@ -233,6 +234,84 @@ TEST(CFFIndex, RoundTripLeavesTheStreamAfterTheData) {
   EXPECT_THROW(back.Item(-1), EListError);
 }
 
+// Items read from bytes in memory may stay in those bytes; whatever happens
+// to the stream, its bytes or their first owner afterwards, the items read
+// as they were read, and an item added later is the index's own.
+TEST(CFFIndex, ItemsReadFromMemoryKeepTheirBytesWhenTheSourceChanges) {
+  TCFFIndex source;
+  source.Add("first");
+  source.Add("");
+  source.Add(QByteArray(70000, 'z'));
+  const QByteArray index = Saved(source);
+  const QByteArray head("head:"), tail(":tail");
+  enum class TSource { Owned, Window, Raw, View };
+  const struct {
+    TSource Kind;
+    bool Shares;
+  } cases[] = {{TSource::Owned, true}, {TSource::Window, true}, {TSource::Raw, false}, {TSource::View, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(int(c.Kind));
+    auto owner = std::make_unique<QByteArray>(head + index + tail);
+    std::unique_ptr<TMemoryStream> memory;
+    std::unique_ptr<TStream> window;
+    TStream* stream = nullptr;
+    int64_t origin = 0;  // where the stream read by the index begins in *owner
+    switch (c.Kind) {
+      case TSource::Owned:
+        memory = std::make_unique<TMemoryStream>(*owner);
+        memory->SetPosition(head.size());
+        stream = memory.get();
+        break;
+      case TSource::Window:
+        memory = std::make_unique<TMemoryStream>(*owner);
+        window = std::make_unique<TSubStream>(*memory, head.size(), index.size());
+        origin = head.size();
+        stream = window.get();
+        break;
+      case TSource::Raw:
+        memory = std::make_unique<TMemoryStream>(QByteArray::fromRawData(owner->constData(), owner->size()));
+        memory->SetPosition(head.size());
+        stream = memory.get();
+        break;
+      case TSource::View:
+        window = std::make_unique<TBytesViewStream>(owner->constData(), owner->size());
+        window->SetPosition(head.size());
+        stream = window.get();
+        break;
+    }
+    TCFFIndex read;
+    read.LoadFromStream(*stream);
+    EXPECT_EQ(read.SharesStreamBytes(), c.Shares);
+    EXPECT_EQ(stream->Position() + origin, head.size() + index.size());
+    EXPECT_EQ(read.ItemPosition(0) + origin, head.size() + 2 + 1 + 4 * 3);
+    EXPECT_EQ(read.ItemPosition(2) - read.ItemPosition(1), 0);
+    // The source overwritten where the items were, then cleared, then gone.
+    if (memory) {
+      memory->SetPosition(head.size() + 12);
+      memory->WriteBuffer("XXXXXXXX", 8);
+      memory->Clear();
+    }
+    owner->fill('Y');
+    window.reset();
+    memory.reset();
+    owner.reset();
+    ASSERT_EQ(read.Count(), 3);
+    EXPECT_EQ(read.Item(0), "first");
+    EXPECT_EQ(read.ItemView(1).size(), 0);
+    EXPECT_EQ(read.Item(2), QByteArray(70000, 'z'));
+    EXPECT_TRUE(Saved(read) == index);
+    // A new item is the index's own; the old ones are kept beside it.
+    read.Add("added");
+    EXPECT_FALSE(read.SharesStreamBytes());
+    EXPECT_EQ(read.Item(0), "first");
+    EXPECT_EQ(read.Item(3), "added");
+    EXPECT_EQ(read.ItemPosition(3), -1);
+    TCFFIndex expected = source;
+    expected.Add("added");
+    EXPECT_TRUE(Saved(read) == Saved(expected));
+  }
+}
+
 TEST(CFFIndex, DamagedIndexesAreRejectedWithTheirPlace) {
   const struct { QByteArray bytes; const char* message; } cases[] = {
       {Bytes({0, 1, 0, 1, 1}), "Invalid offSize 0"},
@@ -291,6 +370,18 @@ TEST(CFFStrings, StandardAndOwnStringsGetTheirIds) {
   EXPECT_EQ(back.GetString(0), "zeta");  // order of first use, not sorted
   EXPECT_EQ(back.GetString(1), "alpha");
   EXPECT_EQ(back.GetString(3), "");
+  // A file's duplicates are kept in place; a string is found at its first.
+  TCFFIndex listed;
+  for (const char* text : {"b", "a", "b", "c", "a"}) listed.Add(text);
+  TMemoryStream file(Saved(listed));
+  TCFFStringIndex read;
+  read.LoadFromStream(file);
+  ASSERT_EQ(read.Count(), 5);
+  EXPECT_EQ(read.GetString(2), "b");
+  EXPECT_EQ(read.AddUnique("a"), 1);
+  EXPECT_EQ(read.AddUnique("c"), 3);
+  EXPECT_EQ(read.AddUnique("d"), 5);
+  EXPECT_EQ(read.AddUnique("d"), 5);
 }
 
 // The String INDEX is written without holding the strings' 8-bit forms as
