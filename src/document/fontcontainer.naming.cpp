@@ -241,6 +241,9 @@ void TFontContainer::ForceValidPostScriptNames(bool aAsCFF) {
         name = candidate + QLatin1Char('.') + QString::number(n++);
       } while (taken.contains(name));
     }
+    // A name that stays is kept as the glyph holds it: an export's copy then
+    // shares its names with the document instead of making each again.
+    if (name == glyph->Name()) name = glyph->Name();
     taken.insert(name);
     names.append(name);
   }

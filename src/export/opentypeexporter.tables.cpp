@@ -210,8 +210,9 @@ void WriteRecordsAhead(TFontContainer& aCopy, const TFontMaster* aMaster, bool a
     const int32_t chunkIndex = int32_t(aBegin / kGrain);
     TMemoryStream& chunk = *aAhead.Chunks[size_t(chunkIndex)];
     // Room for a chunk of plain records at once, where the buffer grew and
-    // moved record by record.
-    chunk.MutableBytes().reserve(qsizetype(kChunkRoom));
+    // moved record by record; none where nothing is written ahead (a
+    // PostScript font's 65,535 glyphs would hold 10 MB of it unused).
+    if (aWrite) chunk.MutableBytes().reserve(qsizetype(kChunkRoom));
     const TMemberBoxScope memberBoxes;
     for (int64_t g = aBegin; g < aEnd; ++g) {
       TRecordAhead& glyph = aAhead.Glyphs[size_t(g)];
@@ -605,6 +606,10 @@ void TOpenTypeExporter::BuildGlyphData() {
     }
     if (runSize > 0) std::memcpy(to + runTo, runFrom, size_t(runSize));
     loca.AddOffset(uint32_t(at));
+    // Every record now lies in the table; the buffers they were written in
+    // would only double them from here on.
+    ahead.Chunks.clear();
+    ahead.Own.Clear();
     out.SetPosition(out.Size());
     static const char zero = 0;
     if (out.Size() == 0) out.WriteBuffer(&zero, 1);
@@ -649,6 +654,8 @@ void TOpenTypeExporter::BuildGlyphData() {
     fCalculatedProperties.MaxComponentDepth = std::max(fCalculatedProperties.MaxComponentDepth, totals.Depth);
     fCalculatedProperties.MaxComponentElements = std::max(fCalculatedProperties.MaxComponentElements, f.ComponentCount);
   }
+  // The records' facts are all read: the charstrings below need none of them.
+  ahead = TRecordsAhead();
   if (TTableCFF2* cff2 = fFontTables.TableAs<TTableCFF2>("CFF2")) {
     // Written now: the sfnt is put together while the copy's bracket closes.
     cff2->Build();

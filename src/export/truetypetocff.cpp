@@ -54,6 +54,7 @@ void TTrueTypeToCFFConverter::Convert() {
   entry.Weight = instance.NameFontSubfamily.DefaultName();
 
   entry.CharSet.clear();
+  entry.CharSet.reserve(fFontContainer.Count());
   for (int32_t g = 0; g < fFontContainer.Count(); ++g) entry.CharSet << fFontContainer.Items(g)->Name();
 
   entry.DefaultWidthX = 200;

@@ -386,20 +386,29 @@ QString ToAsciiBestFit(const QString& aText) {
   return result;
 }
 
+namespace {
+
+bool IsNameCharacter(char16_t aUnit) {
+  if (aUnit < 33 || aUnit > 126) return false;
+  switch (aUnit) {
+    case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
+      return false;
+    default:
+      return true;
+  }
+}
+
+}  // namespace
+
 QString FilterNameCharacters(const QString& aText) {
+  // Nearly every name passes as it is: it is handed back shared, not made
+  // again (an export filters each of 65,535 glyph names).
+  if (std::all_of(aText.cbegin(), aText.cend(), [](QChar c) { return IsNameCharacter(c.unicode()); })) return aText;
   const QString ascii = ToAsciiBestFit(aText);
   QString result;
   result.reserve(ascii.size());
-  for (QChar c : ascii) {
-    const char16_t u = c.unicode();
-    if (u < 33 || u > 126) continue;
-    switch (u) {
-      case '%': case '(': case ')': case '/': case '<': case '>': case '[': case ']': case '{': case '}':
-        continue;
-      default:
-        result += c;
-    }
-  }
+  for (QChar c : ascii)
+    if (IsNameCharacter(c.unicode())) result += c;
   return result;
 }
 
