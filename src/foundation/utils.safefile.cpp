@@ -141,21 +141,27 @@ void TSafeFileStream::Flush() {
     Fail(fFileName, ErrorText(error));
   }
   fFileSize = std::max(fFileSize, fBufferStart + int64_t(fBuffer.size()));
-  fBuffer.clear();
+  // Emptied, its room kept for the next bytes.
+  fBuffer.resize(0);
 }
 
 int64_t TSafeFileStream::Write(const void* aBuffer, int64_t aCount) {
   if (aCount <= 0) return 0;
-  if (!fBuffer.isEmpty() && fPosition != fBufferStart + fBuffer.size()) Flush();
+  // Bytes that do not follow the pending ones, or do not fit beside them,
+  // wait until those are written: the buffer never grows past its room
+  // (growing it held the old room and the new one at once).
+  if (!fBuffer.isEmpty() &&
+      (fPosition != fBufferStart + fBuffer.size() || int64_t(fBuffer.size()) + aCount > cBufferSize))
+    Flush();
   if (fBuffer.isEmpty()) fBufferStart = fPosition;
   if (aCount >= cBufferSize) {
-    Flush();
     int error = 0;
     if (!WriteAll(fFd, static_cast<const char*>(aBuffer), aCount, fPosition, error)) Fail(fFileName, ErrorText(error));
     fPosition += aCount;
     fFileSize = std::max(fFileSize, fPosition);
     return aCount;
   }
+  if (fBuffer.capacity() < cBufferSize) fBuffer.reserve(qsizetype(cBufferSize));
   fBuffer.append(static_cast<const char*>(aBuffer), qsizetype(aCount));
   fPosition += aCount;
   if (fBuffer.size() >= cBufferSize) Flush();

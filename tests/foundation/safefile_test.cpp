@@ -104,6 +104,43 @@ TEST(SafeFile, TheStreamSeeksBackAndReadsWhatItWrote) {
   EXPECT_TRUE(bytes.endsWith("btail!"));
 }
 
+// Writes of every size around the stream's buffer (one byte, runs that fill
+// it exactly or overflow it, blocks larger than it), overwrites behind and
+// across pending bytes, and writes past the end leave the bytes a memory
+// stream holds after the same steps.
+TEST(SafeFile, WritesAroundTheBufferLeaveTheBytesAMemoryStreamHolds) {
+  constexpr int64_t kRoom = 1 << 20;
+  QTemporaryDir dir;
+  const QString target = dir.filePath("mixed.bin");
+  TMemoryStream expected;
+  uint32_t seed = 12345;
+  auto next = [&seed](uint32_t aBound) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 8) % aBound;
+  };
+  const int64_t sizes[] = {1, 7, kRoom - 1, kRoom, kRoom + 1, kRoom / 2 + 3, 300000, 3 * kRoom / 2};
+  SaveFileSafely(target, [&](TStream& aStream) {
+    for (int step = 0; step < 120; ++step) {
+      const int64_t size = step < 8 ? sizes[step] : (next(4) == 0 ? sizes[next(8)] : int64_t(next(5000)) + 1);
+      QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+      for (qsizetype i = 0; i < bytes.size(); ++i) bytes[i] = char('a' + (step + i) % 26);
+      int64_t at = aStream.Size();
+      switch (next(4)) {
+        case 0: at = int64_t(next(uint32_t(aStream.Size() + 1))); break;  // behind or across what is there
+        case 1: at = aStream.Size() + next(100); break;                   // past the end
+        default: break;                                                   // at the end
+      }
+      aStream.SetPosition(at);
+      expected.SetPosition(at);
+      aStream.WriteBuffer(bytes.constData(), size);
+      expected.WriteBuffer(bytes.constData(), size);
+      ASSERT_EQ(aStream.Size(), expected.Size()) << "step " << step;
+      ASSERT_EQ(aStream.Position(), expected.Position()) << "step " << step;
+    }
+  });
+  EXPECT_TRUE(Read(target) == expected.Bytes());
+}
+
 TEST(SafeFile, AFailureLeavesTheTargetAndNoTemporaryFile) {
   QTemporaryDir dir;
   const QString target = dir.filePath("font.qmp");
