@@ -27,10 +27,14 @@ int32_t PreferredFeatureRank(const QString& aTag) {
 // ---- TNewName, TNewNames -----------------------------------------------------------------
 
 TNewName::TNewName(TNewNames* aParent, TGlyphContainer* aGlyph)
-    : fParent(aParent),
-      fGlyph(aGlyph),
-      fOriginalName(aGlyph->Name()),
-      fOriginal(TGlyphNameBaseSuffix::FromGlyphName(aGlyph->Name())) {}
+    : fParent(aParent), fGlyph(aGlyph), fOriginalName(aGlyph->Name()) {
+  TGlyphNameBaseSuffix parts = TGlyphNameBaseSuffix::FromGlyphName(fOriginalName);
+  if (!parts.SuffixHa.isEmpty()) fSuffixed = std::make_unique<const TGlyphNameBaseSuffix>(std::move(parts));
+}
+
+TGlyphNameBaseSuffix TNewName::Original() const {
+  return fSuffixed ? *fSuffixed : TGlyphNameBaseSuffix::FromGlyphName(fOriginalName);
+}
 
 QString TNewName::NewName() const { return fGlyph->Name(); }
 
@@ -83,15 +87,15 @@ class TSuffixedEntries {
  public:
   explicit TSuffixedEntries(std::vector<TNewName>& aItems) {
     for (TNewName& entry : aItems) {
-      const TGlyphNameBaseSuffix& original = entry.Original();
-      if (original.SuffixHa.isEmpty()) continue;
-      const size_t hash = HashOf(original.Base, original.Script);
+      const TGlyphNameBaseSuffix* original = entry.Suffixed();
+      if (!original) continue;
+      const size_t hash = HashOf(original->Base, original->Script);
       bool added = false;
-      TSlot& slot = fTable.FindOrAdd(hash, TMatch{hash, original.Base, original.Script}, added);
+      TSlot& slot = fTable.FindOrAdd(hash, TMatch{hash, original->Base, original->Script}, added);
       if (added) {
         slot.KeyHash = hash;
-        slot.Base = &original.Base;
-        slot.Script = &original.Script;
+        slot.Base = &original->Base;
+        slot.Script = &original->Script;
       }
       slot.Entries.push_back(&entry);
     }
@@ -120,7 +124,7 @@ void RenameSuffixed(const QString& aOld, const TGlyphNameBaseSuffix& aBefore, co
   if (!after.SuffixHa.isEmpty()) return;
   for (TNewName* entry : *found)
     if (entry->Glyph()->Name().isEmpty())
-      entry->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(after.Base, after.Script, entry->Original().SuffixHa));
+      entry->SetNewName(TGlyphNameBaseSuffix::ToGlyphName(after.Base, after.Script, entry->Suffixed()->SuffixHa));
 }
 
 }  // namespace

@@ -33,7 +33,11 @@ class TNewName {
 
   TGlyphContainer* Glyph() const { return fGlyph; }
   const QString& OriginalName() const { return fOriginalName; }
-  const TGlyphNameBaseSuffix& Original() const { return fOriginal; }
+  // The former name taken apart.
+  TGlyphNameBaseSuffix Original() const;
+  // Those parts when the former name has a suffix, else null: only they are
+  // kept, as most of a font's thousands of names have none.
+  const TGlyphNameBaseSuffix* Suffixed() const { return fSuffixed.get(); }
   // The glyph's current name: a new name is applied at once.
   QString NewName() const;
   // An empty value becomes "glyphN" (unencoded) or the code point's name;
@@ -46,7 +50,7 @@ class TNewName {
   TNewNames* fParent;
   TGlyphContainer* fGlyph;
   QString fOriginalName;
-  TGlyphNameBaseSuffix fOriginal;
+  std::unique_ptr<const TGlyphNameBaseSuffix> fSuffixed;
 };
 
 class TNewNames {
