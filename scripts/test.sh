@@ -119,9 +119,14 @@ begin "tests (ASan+UBSan)"
 end
 
 if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$build"; fi
-# The libFuzzer targets, as the README builds them (clang): compiled only,
-# so the fuzz preset keeps building; the replay programs of the ASan build
-# already ran their corpora above.
+# The libFuzzer targets, as the README builds them (clang): compiled and
+# linked only, so the fuzz preset keeps building (the replay programs of the
+# ASan build already ran their corpora above). Nothing of this tree runs, so
+# it builds at -O0 without debug information, in a tree of its own; the
+# preset itself stays at -O1 for fuzzing.
 begin "build (fuzz preset)"
-(cd "$root" && cmake --preset fuzz >/dev/null && cmake --build --preset fuzz --parallel "$jobs")
+fuzz="$root/build/fuzz-check"
+(cd "$root" && cmake --preset fuzz -B "$fuzz" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" >/dev/null)
+cmake --build "$fuzz" --parallel "$jobs"
 end
+if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$fuzz"; fi
