@@ -134,7 +134,7 @@ void TActionSmartStructure::CaptureBeforeState(TGlyphContainer* aGlyph) {
 void TActionSmartStructure::LoadSmartState(TGlyphContainer* aGlyph, TStream& aStream) {
   TGlyphLayers& layers = aGlyph->Layers();
   layers.DeleteSmartLayers();
-  aGlyph->SmartAxes().LoadFromStream(aStream);
+  aGlyph->LoadSmartAxesFromStream(aStream);
   layers.LoadSmartFromStream(aStream, kSmartLayersVersion);
   aGlyph->LoadSmartCoordinatesFromStream(aStream);
   LoadMemberCoordinates(aGlyph, aStream);
@@ -156,7 +156,7 @@ void TActionSmartStructure::PerformFont(TStream& aStream) {
 
 void TActionSmartStructure::ApplyChange(TGlyphContainer* aGlyph) {
   TGlyphLayers& layers = aGlyph->Layers();
-  TSmartAxes& axes = aGlyph->SmartAxes();
+  TSmartAxes& axes = aGlyph->EditSmartAxes();
   switch (fChangeKind) {
     case TSmartStructureChangeKind::ssckAddAxis: {
       if (!fNewAxis) return;

@@ -20,12 +20,15 @@ namespace qm {
 using GS = TGlyphContainerState;
 using GF = TGlyphContainerFlag;
 
+// What few glyphs have is made on first use.
+static_assert(sizeof(TGlyphContainer) <= 272, "a glyph fills one 272-byte slot");
+
 TGlyphContainer::TGlyphContainer(TFontContainer* aFontContainer, bool aTemp)
     : fFontContainer(aFontContainer),
       fLayers(std::make_unique<TGlyphLayers>(this)),
       fTagObject(&aFontContainer->Tags()) {
   fStableId = fFontContainer->NextStableGlyphId();
-  fTagObject.OnChange = [this](TTagObject*) { TagPropertyChanged(); };
+  fTagObject.OnChange = TChangeHook<TTagObject>::Bind<&TGlyphContainer::TagPropertyChanged>(this);
   if (!aTemp) ChangeStates({GS::gsNew}, {});
 }
 
@@ -108,6 +111,50 @@ void TGlyphContainer::ClearColorGlyphs() {
     fColorGlyphs->Clear();
   else
     ColorPropertyChanged();
+}
+
+const TSmartAxes& TGlyphContainer::SmartAxes() const {
+  static const TSmartAxes kNone;
+  return fSmartAxes ? *fSmartAxes : kNone;
+}
+
+TSmartAxes& TGlyphContainer::EditSmartAxes() {
+  if (!fSmartAxes) {
+    fSmartAxes = std::make_unique<TSmartAxes>();
+    // An interpolator made before holds the shared empty list.
+    fLayers->InvalidateSmartInterpolator();
+  }
+  return *fSmartAxes;
+}
+
+void TGlyphContainer::LoadSmartAxesFromStream(TStream& aStream) {
+  if (fSmartAxes) {
+    fSmartAxes->LoadFromStream(aStream);
+    return;
+  }
+  TSmartAxes loaded;
+  loaded.LoadFromStream(aStream);
+  if (loaded.Count() > 0) EditSmartAxes().Assign(loaded);
+}
+
+const TReferenceArtworkItems& TGlyphContainer::ReferenceArtwork() const {
+  static const TReferenceArtworkItems kNone;
+  return fReferenceArtwork ? *fReferenceArtwork : kNone;
+}
+
+TReferenceArtworkItems& TGlyphContainer::EditReferenceArtwork() {
+  if (!fReferenceArtwork) fReferenceArtwork = std::make_unique<TReferenceArtworkItems>();
+  return *fReferenceArtwork;
+}
+
+void TGlyphContainer::LoadReferenceArtwork(TStream& aStream, int aVersion) {
+  if (fReferenceArtwork) {
+    fReferenceArtwork->LoadFromProjectStream(aStream, aVersion, fFontContainer->FontMasters());
+    return;
+  }
+  auto loaded = std::make_unique<TReferenceArtworkItems>();
+  loaded->LoadFromProjectStream(aStream, aVersion, fFontContainer->FontMasters());
+  if (!loaded->IsEmpty()) fReferenceArtwork = std::move(loaded);
 }
 
 TMemoryStream& TGlyphContainer::ColorSVGDocument() {
@@ -526,8 +573,8 @@ void TGlyphContainer::AssignFrom(const TGlyphContainer& aSource, bool aWithSmart
     stream.SetPosition(0);
     fLayers->LoadAuxiliaryFromStream(stream, TGlyphLayers::kLayerVersion, TGlyphLayers::kContainerVersion);
   }
-  fSmartAxes.Assign(aSource.fSmartAxes);
-  if (aSource.fSmartAxes.Count() > 0) {
+  if (aSource.SmartAxes().Count() > 0 || fSmartAxes) EditSmartAxes().Assign(aSource.SmartAxes());
+  if (aSource.SmartAxes().Count() > 0) {
     TMemoryStream stream;
     if (aWithSmartAnchors)
       aSource.fLayers->SaveSmartToStream(stream);

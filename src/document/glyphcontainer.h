@@ -307,11 +307,17 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // The colour layers as an SVG document (cleared first).
   void ConvertCOLRtoSVG(bool aIncludePalette, bool aSingleLine, int32_t aStrokeWidth, int32_t aPaletteIndex);
 
-  // ---- smart components
-  TSmartAxes& SmartAxes() const { return fSmartAxes; }
+  // ---- smart components: few glyphs have axes, so the list is made by the
+  // first edit; an absent one reads as empty, and no reader makes one.
+  const TSmartAxes& SmartAxes() const;
+  TSmartAxes& EditSmartAxes();
+  // A list read back (a record, an undo step) is kept only when it holds
+  // an axis or the glyph already had a list.
+  void LoadSmartAxesFromStream(TStream& aStream);
 
-  // ---- reference artwork (not copied by AssignQM14)
-  TReferenceArtworkItems& ReferenceArtwork() const { return fReferenceArtwork; }
+  // ---- reference artwork (not copied by AssignQM14), made as the axes are
+  const TReferenceArtworkItems& ReferenceArtwork() const;
+  TReferenceArtworkItems& EditReferenceArtwork();
 
   // ---- stream forms (glyphcontainer.streams.cpp). Readers check every
   // offset and count against the bytes left and raise the project
@@ -361,7 +367,7 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // ---- the glyph as composite members place it
   QString GlyphName() const override { return fName; }
   // The glyph has smart axes.
-  bool IsSmartComponent() const override { return fSmartAxes.Count() > 0; }
+  bool IsSmartComponent() const override { return fSmartAxes && fSmartAxes->Count() > 0; }
   void InvalidateSmartInterpolator() override;
   // The glyph's layer at the location (its layers' instance).
   std::unique_ptr<TOutlineLayer> InstanceNeededEx(const TBaseLayer* aBaseLayer) override;
@@ -417,9 +423,12 @@ class TGlyphContainer : public TObjectEx, public IMemberGlyph {
   // comes after them and goes before them.
   static const TColorGlyphs& NoColorGlyphs();
   std::unique_ptr<TColorGlyphs> fColorGlyphs;
-  // Held in the glyph: the const accessors hand them out, hence mutable.
-  mutable TSmartAxes fSmartAxes;
-  mutable TReferenceArtworkItems fReferenceArtwork;
+  // The record's artwork, kept as the axes are.
+  void LoadReferenceArtwork(TStream& aStream, int aVersion);
+  // Once made, kept: a smart interpolator keeps a pointer to the axes.
+  std::unique_ptr<TSmartAxes> fSmartAxes;
+  std::unique_ptr<TReferenceArtworkItems> fReferenceArtwork;
+  // Held in the glyph: the const accessor hands it out, hence mutable.
   mutable TTagObject fTagObject;
   // What few glyphs have, made when the first text is set.
   struct TRareTexts {

@@ -97,8 +97,8 @@ void TGlyphContainer::SaveGlyphToStreamQM14(TStream& aStream) {
   SaveColorDataToStream(aStream);
   ColorSVGDocumentToStreamEx(aStream);
   const int64_t extras = aStream.Position() - record;
-  fReferenceArtwork.SaveToProjectStream(aStream);
-  fSmartAxes.SaveToStream(aStream);
+  ReferenceArtwork().SaveToProjectStream(aStream);
+  SmartAxes().SaveToStream(aStream);
   fLayers->SaveSmartStructureToStream(aStream);
   SaveSmartCoordinatesToStream(aStream);
   fontsidedata::SaveGlyphRecord(*this, aStream);
@@ -145,10 +145,10 @@ void TGlyphContainer::LoadGlyphFromStreamQM14(TStream& aStream, int aVersion) {
   ColorSVGDocumentFromStreamEx(aStream);
   if (aVersion >= 11 && extras > 0) {
     aStream.SetPosition(extras);
-    fReferenceArtwork.LoadFromProjectStream(aStream, aVersion, fFontContainer->FontMasters());
+    LoadReferenceArtwork(aStream, aVersion);
     if (aVersion < 15) fLayers->LoadAuxiliaryFromStream(aStream, aVersion, 0);
     if (aVersion >= 12) {
-      fSmartAxes.LoadFromStream(aStream);
+      LoadSmartAxesFromStream(aStream);
       fLayers->DeleteSmartLayers();
       fLayers->LoadSmartStructureFromStream(aStream, aVersion);
       LoadSmartCoordinatesFromStream(aStream);

@@ -10,6 +10,7 @@
 #include "fontdata/fontdata.types.h"
 #include "fontdata/utils.colors.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.changehook.h"
 #include "foundation/utils.exceptions.h"
 
 namespace qm {
@@ -98,7 +99,7 @@ class TTagObject : public TObjectEx {
   void SaveToStream(TStream& aStream) const;
   void LoadFromStream(TStream& aStream);
 
-  std::function<void(TTagObject*)> OnChange;
+  TChangeHook<TTagObject> OnChange;
 
  private:
   void SetTagData(uint32_t aData);

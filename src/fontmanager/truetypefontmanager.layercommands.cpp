@@ -138,13 +138,13 @@ void TLayerCommands::ActionDuplicateReferenceArtwork(TGlyphContainer* aGlyph, TR
   item->SetUseSingleColor(aSource->UseSingleColor());
   item->SetSingleColor(aSource->SingleColor());
   if (aSource->HasImage()) item->ImageData().SetBytes(aSource->ImageData().Bytes());
-  aGlyph->ReferenceArtwork().Add(std::move(item));
+  aGlyph->EditReferenceArtwork().Add(std::move(item));
 }
 
 void TLayerCommands::ReferenceArtworkOrder(TGlyphContainer* aGlyph, TReferenceArtworkItem* aItem,
                                            TOrderAction aOrderAction) {
   if (!aGlyph || !aItem) return;
-  TReferenceArtworkItems& items = aGlyph->ReferenceArtwork();
+  TReferenceArtworkItems& items = aGlyph->EditReferenceArtwork();
   const std::vector<TReferenceArtworkItem*> ofMaster = items.FindByMaster(aItem->MasterRef());
   int position = -1;
   for (size_t i = 0; i < ofMaster.size(); ++i)

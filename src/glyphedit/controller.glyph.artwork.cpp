@@ -47,7 +47,7 @@ bool TControllerGlyph::ArtworkSelectionValid() {
   // the selection holds only while the item is still among the glyph's.
   bool found = false;
   if (ValidGlyph()) {
-    const TReferenceArtworkItems& items = fGlyphContainer->ReferenceArtwork();
+    const TReferenceArtworkItems& items = fGlyphContainer->EditReferenceArtwork();
     for (int i = 0; i < items.Count() && !found; ++i) found = items.Items(i) == fSelectedArtworkItem;
   }
   if (!found) {
@@ -120,7 +120,7 @@ void TControllerGlyph::LockSelectedArtwork() {
 
 void TControllerGlyph::DeleteSelectedArtwork() {
   if (!ArtworkSelectionValid() || !ValidGlyph()) return;
-  TReferenceArtworkItems& items = fGlyphContainer->ReferenceArtwork();
+  TReferenceArtworkItems& items = fGlyphContainer->EditReferenceArtwork();
   TReferenceArtworkItem* item = fSelectedArtworkItem;
   // The selection goes before the item it points to.
   ClearArtworkSelection();

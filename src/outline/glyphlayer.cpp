@@ -27,7 +27,7 @@ namespace qm {
 TOutlineData::TOutlineData(TBaseGlyphLayer* aOwner)
     : fOwner(aOwner), fOutline(std::make_unique<TOutlineBase>(aOwner)), fMetrics(aOwner) {
   HookOutline();
-  fMetrics.SetOnChange([this](TOutlineMetrics* aSender) { fOwner->MetricsChanged(aSender); });
+  fMetrics.SetOnChange(TOutlineMetrics::TNotifyEvent::Bind<&TBaseGlyphLayer::MetricsChanged>(fOwner));
 }
 
 TOutlineData::~TOutlineData() {
@@ -37,9 +37,8 @@ TOutlineData::~TOutlineData() {
 
 void TOutlineData::HookOutline() {
   if (!fOutline) return;
-  TBaseGlyphLayer* owner = fOwner;
-  fOutline->SetParent(owner);
-  fOutline->SetOnChange([owner](TOutlineBase* aSender) { owner->OutlineChanged(aSender); });
+  fOutline->SetParent(fOwner);
+  fOutline->SetOnChange(TOutlineBase::TNotifyEvent::Bind<&TBaseGlyphLayer::OutlineChanged>(fOwner));
 }
 
 void TOutlineData::FreeOutline() {
@@ -85,9 +84,11 @@ void ClearElementSelectionOf(TBaseGlyphLayer& aLayer) {
 
 TBaseGlyphLayer::TBaseGlyphLayer(TGlyphLayers* aOwner)
     : fOwner(aOwner), fTagObject(FontTagsOf(aOwner)), fMain(this) {
-  fTagObject.OnChange = [this](TTagObject*) {
-    if (TGlyphContainer* glyph = Glyph()) glyph->TagPropertyChanged();
-  };
+  fTagObject.OnChange = TChangeHook<TTagObject>::Bind<&TBaseGlyphLayer::TagChanged>(this);
+}
+
+void TBaseGlyphLayer::TagChanged() {
+  if (TGlyphContainer* glyph = Glyph()) glyph->TagPropertyChanged();
 }
 
 TBaseGlyphLayer::~TBaseGlyphLayer() {
@@ -529,18 +530,22 @@ TPointSelectionStates GetPointSelectionStates(TBaseGlyphLayer& aLayer) {
 // ---------------------------------------------------------------------------
 // TGlyphLayerNew
 
+// Every glyph has a master layer: what few layers have is made on first use.
+static_assert(sizeof(TGlyphLayerMaster) <= 320, "a master layer fills one 320-byte slot");
+
 TGlyphLayerNew::TGlyphLayerNew(TGlyphLayers* aOwner)
     : TBaseGlyphLayer(aOwner) {}
 
 TGlyphLayerNew::~TGlyphLayerNew() {
   // Handlers are told from the last registered to the first; none may raise.
-  for (auto it = fFreeNotifyList.rbegin(); it != fFreeNotifyList.rend(); ++it) {
-    try {
-      if (it->second) it->second(this);
-    } catch (...) {
+  if (const std::unique_ptr<TFreeNotifyList> handlers = std::move(fFreeNotifyList)) {
+    for (auto it = handlers->rbegin(); it != handlers->rend(); ++it) {
+      try {
+        if (it->second) it->second(this);
+      } catch (...) {
+      }
     }
   }
-  fFreeNotifyList.clear();
   fBackgroundLayer.reset();
 }
 
@@ -642,15 +647,16 @@ void TGlyphLayerNew::SetHasMemberRemoveHinting() {
 }
 
 void TGlyphLayerNew::RegisterFreeNotify(const void* aKey, TGlyphLayerFreeNotify aNotify) {
-  for (const auto& entry : fFreeNotifyList)
+  if (!fFreeNotifyList) fFreeNotifyList = std::make_unique<TFreeNotifyList>();
+  for (const auto& entry : *fFreeNotifyList)
     if (entry.first == aKey) return;
-  fFreeNotifyList.emplace_back(aKey, std::move(aNotify));
+  fFreeNotifyList->emplace_back(aKey, std::move(aNotify));
 }
 
 void TGlyphLayerNew::UnregisterFreeNotify(const void* aKey) {
-  fFreeNotifyList.erase(std::remove_if(fFreeNotifyList.begin(), fFreeNotifyList.end(),
-                                       [aKey](const auto& entry) { return entry.first == aKey; }),
-                        fFreeNotifyList.end());
+  if (!fFreeNotifyList) return;
+  std::erase_if(*fFreeNotifyList, [aKey](const auto& entry) { return entry.first == aKey; });
+  if (fFreeNotifyList->empty()) fFreeNotifyList.reset();
 }
 
 // ---------------------------------------------------------------------------

@@ -298,6 +298,8 @@ class TBaseGlyphLayer : public TObjectEx, public ILayerSelectionOwner {
   TLayerStates fStates;
 
  private:
+  // The layer's tag tells its glyph.
+  void TagChanged();
   TOutlineIssues& MakeIssues() const;
   TGlyphLayerSelection& MakeSelection() const;
   TSelectionBoundingBoxes& MakeSelectionBoundingBoxes() const;
@@ -405,7 +407,9 @@ class TGlyphLayerNew : public TBaseGlyphLayer {
   // masters and glyph order) as SaveToStreamQM14 and reading it back give it.
   void CloneRecordFrom(TGlyphLayerNew& aSource);
 
-  std::vector<std::pair<const void*, TGlyphLayerFreeNotify>> fFreeNotifyList;
+  // Only layers an editor shows have handlers: made by the first.
+  using TFreeNotifyList = std::vector<std::pair<const void*, TGlyphLayerFreeNotify>>;
+  std::unique_ptr<TFreeNotifyList> fFreeNotifyList;
   mutable TPathDecorations fPathDecorations;
   std::unique_ptr<TBackgroundLayer> fBackgroundLayer;
   TInterpolationIssues fCompatibilityIssues;

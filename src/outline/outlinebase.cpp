@@ -34,6 +34,8 @@ int TOutlineValidationLimits::MaxNumberOfPoints = 0;
 int TOutlineValidationLimits::MaxNumberOfContours = 0;
 int TOutlineValidationLimits::MaxNumberOfCompositeGlyphMembers = 0;
 
+static_assert(sizeof(TOutlineBase) <= 240, "an outline fills one 240-byte slot");
+
 TOutlineBase::TOutlineBase(TBaseGlyphLayer* aParent)
     : fElements(std::make_unique<TOutlineElements>(this)), fParent(aParent) {
   HookElements();
@@ -45,7 +47,7 @@ TOutlineBase::~TOutlineBase() {
 }
 
 void TOutlineBase::HookElements() {
-  fElements->SetOnChange([this](TOutlineElements*) { Changed(); });
+  fElements->SetOnChange(TOutlineElements::TNotifyEvent::Bind<&TOutlineBase::Changed>(this));
 }
 
 void TOutlineBase::SetParent(TBaseGlyphLayer* aParent) {

@@ -18,6 +18,7 @@
 #include "fontdata/fontdata.geometry.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.changehook.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotstore.h"
 #include "outline/outlineelements.h"
@@ -57,7 +58,7 @@ class TOutlineBase : public TObjectEx, public IOutlineElementsOwner {
 
  public:
   QM_SLOT_STORE_ALLOCATED(TOutlineBase)
-  using TNotifyEvent = std::function<void(TOutlineBase* aSender)>;
+  using TNotifyEvent = TChangeHook<TOutlineBase>;
 
   // aParent may be null (a free outline: no glyph, no layer, no box updates).
   explicit TOutlineBase(TBaseGlyphLayer* aParent);

@@ -17,6 +17,7 @@
 #include "geometry/outlinecontours.intersections.h"
 #include "geometry/polypolygonunit.optimizer.h"
 #include "outline/glyphlayer.h"
+#include "outline/outline.cachelock.h"
 #include "outline/outlineelements.glyphs.h"
 #include "outline/outlineelements.memberboxes.h"
 #include "overlap/strokeexpand.schedule.h"
@@ -742,8 +743,9 @@ TMemberBoxScope::~TMemberBoxScope() {
 }
 
 TDoubleRect TOutlineElements::CalcPointBounding() {
+  if (fComponentCount == 0) return LoadFlag(fListsValid) ? fViews->Contours.CalculateContourGlyfBoundings()
+                                                         : PathContours().CalculateContourGlyfBoundings();
   ValidateLists();
-  if (fOutlineComponents.IsEmpty()) return fOutlineContours.CalculateContourGlyfBoundings();
   TDoubleRect box;
   bool any = false;
   if (DecomposedPointBox(*this, box, any)) return any ? box : TDoubleRect{};

@@ -23,6 +23,7 @@
 #include "fontdata/fontdata.records.h"
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.changehook.h"
 #include "foundation/utils.exceptions.h"
 #include "foundation/utils.slotstore.h"
 #include "geometry/geometry.composites.h"
@@ -319,7 +320,7 @@ class TOutlineElements : public TObjectEx {
 
  public:
   QM_SLOT_STORE_ALLOCATED(TOutlineElements)
-  using TNotifyEvent = std::function<void(TOutlineElements* aSender)>;
+  using TNotifyEvent = TChangeHook<TOutlineElements>;
   // What DoContourAction runs on every path (the font options have another
   // enumeration of this name).
   enum class TContourAction : uint8_t { caExtendCorners, caSingleStroke, caDoubleStroke, caInitFlags };
@@ -568,6 +569,8 @@ class TOutlineElements : public TObjectEx {
   void UpdateSelection(TElementSelection& aSelection);
 
  private:
+  // The paths' contours gathered for one question, leaving the views unmade.
+  TOutlineContours PathContours() const;
   void Notify(TOutlineElement* aElement, TListNotification aAction);
   void InsertElement(int aIndex, std::unique_ptr<TOutlineElement> aElement);
   TOutlinePath* AppendPathCopy(const TContour& aContour);
@@ -581,8 +584,14 @@ class TOutlineElements : public TObjectEx {
   TItemVector fItems;  // owned
   int fComponentCount = 0;  // of fItems
   bool fListsValid = false;
-  TOutlineContours fOutlineContours;  // views: the paths' contours, not owned
-  TOutlineComponents fOutlineComponents;
+  // The views: the paths' contours and the components, not owned. Made by
+  // the first question that needs them and kept (callers keep references);
+  // the boxes of a list of paths, asked of every glyph, need none.
+  struct TViews {
+    TOutlineContours Contours{false};
+    TOutlineComponents Components;
+  };
+  std::unique_ptr<TViews> fViews;
   TNotifyEvent fOnChange;
   int fLastLoadRejectedCount = 0;
   TObjectEx* fParent;

@@ -26,16 +26,18 @@ const IOutlineElementsOwner* OwnerOf(TObjectEx* aParent) {
 
 }  // namespace
 
+// Every layer has a list: its hook and views are kept small.
+static_assert(sizeof(TOutlineElements) <= 96, "an element list fills one 96-byte slot");
+
 // An outline makes its list while it is itself being made; the cast is still
 // sound there, as the owner interface is a base of the outline being made
 // (whose type, until its own constructor ends, is the outline's).
 TOutlineElements::TOutlineElements(TObjectEx* aParent)
-    : fOutlineContours(false), fParent(aParent), fOwner(OwnerOf(aParent)) {}
+    : fParent(aParent), fOwner(OwnerOf(aParent)) {}
 
 TOutlineElements::~TOutlineElements() {
   fOnChange = nullptr;
-  fOutlineComponents.Clear();
-  fOutlineContours.Clear();
+  fViews.reset();
   for (TOutlineElement* e : fItems) delete e;
   fItems.clear();
   fComponentCount = 0;
@@ -117,25 +119,33 @@ void TOutlineElements::ValidateLists() {
   if (LoadFlag(fListsValid)) return;
   const std::lock_guard<std::recursive_mutex> filling(OutlineCacheLock());
   if (fListsValid) return;
-  fOutlineContours.Clear();
-  fOutlineComponents.Clear();
+  if (!fViews) fViews = std::make_unique<TViews>();
+  fViews->Contours.Clear();
+  fViews->Components.Clear();
   for (TOutlineElement* e : fItems) {
     if (TOutlinePath* path = e->AsPath())
-      fOutlineContours.AddReference(path->Contour());
+      fViews->Contours.AddReference(path->Contour());
     else if (TOutlineComponent* component = e->AsComponent())
-      fOutlineComponents.Add(&component->Component());
+      fViews->Components.Add(&component->Component());
   }
   StoreFlag(fListsValid, true);
 }
 
 const TOutlineContours& TOutlineElements::OutlineContours() {
   ValidateLists();
-  return fOutlineContours;
+  return fViews->Contours;
 }
 
 const TOutlineComponents& TOutlineElements::OutlineComponents() {
   ValidateLists();
-  return fOutlineComponents;
+  return fViews->Components;
+}
+
+TOutlineContours TOutlineElements::PathContours() const {
+  TOutlineContours contours(false);
+  for (TOutlineElement* e : fItems)
+    if (TOutlinePath* path = e->AsPath()) contours.AddReference(path->Contour());
+  return contours;
 }
 
 // ---------------------------------------------------------------------------
@@ -465,8 +475,9 @@ void TOutlineElements::AddToPath(QPainterPath& aPathDataClosed, QPainterPath& aP
 }
 
 TBoundingRects TOutlineElements::CalcBoundings(double aAngle) {
+  if (fComponentCount == 0) return LoadFlag(fListsValid) ? fViews->Contours.CalcBoundings(aAngle)
+                                                         : PathContours().CalcBoundings(aAngle);
   ValidateLists();
-  if (fOutlineComponents.IsEmpty()) return fOutlineContours.CalcBoundings(aAngle);
   TOutlineElements decomposed(fParent);
   Decompose(decomposed);
   return decomposed.OutlineContours().CalcBoundings(aAngle);
@@ -475,15 +486,15 @@ TBoundingRects TOutlineElements::CalcBoundings(double aAngle) {
 TInterpolationIssues TOutlineElements::Compatible(TOutlineElements& aElements) {
   ValidateLists();
   aElements.ValidateLists();
-  return qm::Compatible(fOutlineContours, aElements.fOutlineContours) +
-         fOutlineComponents.Compatible(aElements.fOutlineComponents);
+  return qm::Compatible(fViews->Contours, aElements.fViews->Contours) +
+         fViews->Components.Compatible(aElements.fViews->Components);
 }
 
 TInterpolationIssuesExtended TOutlineElements::CompatibleEx(TOutlineElements& aElements) {
   ValidateLists();
   aElements.ValidateLists();
-  return CompatibleExtended(fOutlineContours, aElements.fOutlineContours) +
-         fOutlineComponents.CompatibleExtended(aElements.fOutlineComponents);
+  return CompatibleExtended(fViews->Contours, aElements.fViews->Contours) +
+         fViews->Components.CompatibleExtended(aElements.fViews->Components);
 }
 
 // ---------------------------------------------------------------------------

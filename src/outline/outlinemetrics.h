@@ -14,6 +14,7 @@
 
 #include "fontdata/fontdata.types.h"
 #include "foundation/classes.streams.h"
+#include "foundation/utils.changehook.h"
 #include "foundation/utils.exceptions.h"
 #include "outline/basicexpression.h"
 
@@ -28,7 +29,7 @@ class TOutlineMetrics : public TObjectEx {
   QM_OBJECTEX(TOutlineMetrics, EOutlineMetrics)
 
  public:
-  using TNotifyEvent = std::function<void(TOutlineMetrics* aSender)>;
+  using TNotifyEvent = TChangeHook<TOutlineMetrics>;
   static constexpr int kMetricCount = 6;  // LSB, RSB, AW, TSB, BSB, AH
 
   explicit TOutlineMetrics(TBaseGlyphLayer* aParent);

@@ -139,7 +139,7 @@ TEST_F(LayerStructure, SwapReplaysFromARecreatedAction) {
 
 TEST_F(LayerStructure, UndoKeepsTheSmartLayers) {
   h.Doc().BeginUpdate();
-  glyph->SmartAxes().Add(std::make_unique<TSmartAxis>());
+  glyph->EditSmartAxes().Add(std::make_unique<TSmartAxis>());
   auto* smart = static_cast<TGlyphLayerSmart*>(glyph->Layers().Add(std::make_unique<TGlyphLayerSmart>(&glyph->Layers())));
   smart->SetMaster(Master(0));
   smart->SmartTuple().Add(1.0);
@@ -162,7 +162,7 @@ class SmartStructure : public LayerStructure {
       auto axis = std::make_unique<TSmartAxis>();
       axis->Name = QString::fromLatin1(name);
       axis->DefaultValue = 0;
-      glyph->SmartAxes().Add(std::move(axis));
+      glyph->EditSmartAxes().Add(std::move(axis));
     }
     AddSmartLayer(QStringLiteral("Wide"), {1.0, 0.0});
     AddSmartLayer(QStringLiteral("Bold"), {0.0, 1.0});

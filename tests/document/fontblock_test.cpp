@@ -142,13 +142,13 @@ class FontBlock : public qmtest::WithReferenceData {
     artwork->SetFormat(TReferenceArtworkFormat::rafJPG);
     artwork->ImageData().SetBytes(QByteArrayLiteral("\xFF\xD8 image"));
     artwork->SetOpacity(0.25);
-    a->ReferenceArtwork().Add(std::move(artwork));
+    a->EditReferenceArtwork().Add(std::move(artwork));
 
     TGlyphLayerDesignHelper* helper = a->Layers().AddHelper(doc.FontMasters().DefaultMaster(), QStringLiteral("Trace"));
     AddSquare(helper->Outline().Elements(), 1, 1, 2, 2);
     AddSquare(a->Layers().DefaultMaster()->Background()->Outline().Elements(), 5, 5, 50, 50);
 
-    TSmartAxis* smartAxis = b->SmartAxes().Add(std::make_unique<TSmartAxis>());
+    TSmartAxis* smartAxis = b->EditSmartAxes().Add(std::make_unique<TSmartAxis>());
     smartAxis->Name = QStringLiteral("Width");
     smartAxis->Tag = TTag("wdth");
     auto smart = std::make_unique<TGlyphLayerSmart>(&b->Layers());
@@ -412,7 +412,7 @@ TEST_F(FontBlock, TextsTooLongForTheRecordAreRefusedNamingTheGlyph) {
   EXPECT_THROW(glyph->SetGlyphNote(QString(40000, QLatin1Char('n'))), Exception);
   auto item = std::make_unique<TReferenceArtworkItem>();
   item->SetName(QString(40000, QLatin1Char('x')));
-  glyph->ReferenceArtwork().Add(std::move(item));
+  glyph->EditReferenceArtwork().Add(std::move(item));
   try {
     doc.SaveToProjectStreamEx(stream);
     ADD_FAILURE() << "no error";

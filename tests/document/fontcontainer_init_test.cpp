@@ -379,7 +379,7 @@ TEST_F(NewFont, AssignQM14CopiesTheWholeFontQuietlyWithNewIds) {
   TOutlineComponent* member = composite->MainOutline()->Elements().AddComponent();
   member->Component().SetGlyphAndIndex(a);
   member->Component().offsetY = 120;
-  composite->SmartAxes().Add(std::make_unique<TSmartAxis>())->Name = QStringLiteral("Width");
+  composite->EditSmartAxes().Add(std::make_unique<TSmartAxis>())->Name = QStringLiteral("Width");
   source.AddDefaultPalette();
   source.AddColorLayer(composite->GlyphIndex(), a->GlyphIndex(), 4);
   composite->ColorSVGDocument().SetBytes("<svg/>");

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 
 #include "document/fontcontainer.h"
 #include "document/glyphcontainer.h"
+#include "document/referenceartwork.h"
+#include "fontdata/tagsettings.h"
 #include "foundation/classes.streams.h"
 #include "documenttest.h"
 #include "layout/featureset.h"
@@ -11,6 +14,7 @@
 #include "outline/glyphanchors.h"
 #include "outline/glyphlayers.h"
 #include "support/testsupport.h"
+#include "variations/variations.locations.h"
 
 using namespace qm;
 
@@ -294,5 +298,76 @@ TEST(GlyphRareMembers, TheAnchorSelectionMadeOnFirstUseMarksItsGlyph) {
   doc.ClearAnchorSelections();
   EXPECT_TRUE(glyph->Layers().AnchorSelection().IsEmpty());
   EXPECT_TRUE(glyph->HasState(TGlyphContainerState::gsAnchorSelectionChanged));
+  doc.EndUpdate(false);
+}
+
+// Smart axes and reference artwork are made by the first edit: glyphs
+// without them share one empty list that no reader, record or copy makes
+// their own; a list made and emptied again writes the bytes of an absent
+// one; what a glyph holds comes back through its record and its copy.
+TEST(GlyphRareMembers, SmartAxesAndArtworkAreMadeByTheFirstEditAndKeptByTheRecord) {
+  TFontContainer doc;
+  doc.BeginUpdate();
+  TGlyphContainer* plain = doc.AddGlyph();
+  TGlyphContainer* rich = doc.AddGlyph();
+  TGlyphContainer* target = doc.AddGlyph();
+  const auto record = [](TGlyphContainer& aGlyph) {
+    TMemoryStream stream;
+    aGlyph.SaveGlyphToStreamQM14(stream);
+    return stream.Bytes();
+  };
+  const auto load = [](TGlyphContainer& aGlyph, const QByteArray& aRecord) {
+    TMemoryStream stream(aRecord);
+    aGlyph.LoadGlyphFromStreamQM14(stream, int(TFontContainer::kGlyphOutlinesVersion));
+  };
+  EXPECT_EQ(&plain->SmartAxes(), &rich->SmartAxes());
+  EXPECT_EQ(&plain->ReferenceArtwork(), &rich->ReferenceArtwork());
+  EXPECT_FALSE(plain->IsSmartComponent());
+
+  const QByteArray plainRecord = record(*plain);
+  load(*target, plainRecord);
+  target->AssignQM14(*plain, true);
+  EXPECT_EQ(&target->SmartAxes(), &plain->SmartAxes());
+  EXPECT_EQ(&target->ReferenceArtwork(), &plain->ReferenceArtwork());
+  plain->EditSmartAxes();
+  plain->EditReferenceArtwork();
+  EXPECT_NE(&plain->SmartAxes(), &rich->SmartAxes());
+  EXPECT_EQ(record(*plain), plainRecord);
+
+  auto axis = std::make_unique<TSmartAxis>();
+  axis->Name = QStringLiteral("Width");
+  rich->EditSmartAxes().Add(std::move(axis));
+  auto artwork = std::make_unique<TReferenceArtworkItem>();
+  artwork->SetName(QStringLiteral("sketch"));
+  rich->EditReferenceArtwork().Add(std::move(artwork));
+  EXPECT_TRUE(rich->IsSmartComponent());
+  load(*target, record(*rich));
+  ASSERT_EQ(target->SmartAxes().Count(), 1);
+  EXPECT_EQ(target->SmartAxes().Items(0)->Name, QStringLiteral("Width"));
+  ASSERT_EQ(target->ReferenceArtwork().Count(), 1);
+  EXPECT_EQ(target->ReferenceArtwork().Items(0)->Name(), QStringLiteral("sketch"));
+
+  // A glyph without axes copied over one with them empties its list.
+  target->AssignQM14(*rich, true);
+  EXPECT_EQ(target->SmartAxes().Count(), 1);
+  target->AssignQM14(*doc.AddGlyph(), true);
+  EXPECT_EQ(target->SmartAxes().Count(), 0);
+  EXPECT_FALSE(target->IsSmartComponent());
+  doc.EndUpdate(false);
+}
+
+// The glyph's tag and each layer's tag tell the glyph of their change.
+TEST(GlyphRareMembers, GlyphAndLayerTagsMarkTheirGlyph) {
+  TFontContainer doc;
+  doc.FontMasters().AddDefault();
+  doc.BeginUpdate();
+  TGlyphContainer* glyph = doc.AddGlyph();
+  for (const bool onLayer : {false, true}) {
+    SCOPED_TRACE(onLayer ? "layer tag" : "glyph tag");
+    glyph->ResetStates();
+    TTagObject& tag = onLayer ? glyph->Layers().DefaultMaster()->TagObject() : glyph->TagObject();
+    tag.SetTagColor(0xFF112233u);
+    EXPECT_TRUE(glyph->HasState(TGlyphContainerState::gsTagChanged));
+  }
   doc.EndUpdate(false);
 }

@@ -21,7 +21,7 @@ class LayerCommands : public ::testing::Test {
     if (!h.OpenTwoMasters(skip)) GTEST_SKIP() << skip.toStdString();
     h.Doc().BeginUpdate();
     glyph = h.Doc().InsertGlyphEx(h.Doc().Count());
-    glyph->SmartAxes().Add(std::make_unique<TSmartAxis>());
+    glyph->EditSmartAxes().Add(std::make_unique<TSmartAxis>());
     h.Doc().EndUpdate();
   }
   TFontMaster* Master(int aIndex) { return h.Doc().FontMasters()[aIndex]; }
@@ -46,7 +46,7 @@ class LayerCommands : public ::testing::Test {
   TReferenceArtworkItem* Artwork(const QString& aName, int aMaster) {
     auto item = std::make_unique<TReferenceArtworkItem>(Master(aMaster));
     item->SetName(aName);
-    return glyph->ReferenceArtwork().Add(std::move(item));
+    return glyph->EditReferenceArtwork().Add(std::move(item));
   }
   QStringList ArtworkNames() {
     QStringList out;

@@ -52,7 +52,7 @@ class Artwork : public EditorTest {
     TCM m = MatrixIdentity();
     MatrixTranslate(m, aX, aY);
     item->SetMatrix(m);
-    return glyph->ReferenceArtwork().Add(std::move(item));
+    return glyph->EditReferenceArtwork().Add(std::move(item));
   }
   void Click(double aX, double aY, TShiftState aShift = {}) {
     Press(aX, aY, aShift);
@@ -430,7 +430,7 @@ TEST_F(Artwork, ASelectionWhosePictureWentIsDropped) {
   ASSERT_EQ(C().SelectedArtworkItem(), first);
   // Deleted elsewhere (the layers panel, an undo that reloads the glyph): the
   // window's commands leave it alone.
-  glyph->ReferenceArtwork().Delete(0);
+  glyph->EditReferenceArtwork().Delete(0);
   EXPECT_FALSE(C().ArtworkContextActive());
   C().ApplyArtworkPosition(10, 10, TCoordinatePoint{0, 0});
   C().HideSelectedArtwork();

@@ -126,7 +126,7 @@ class PainterArtworkTest : public PainterTest {
     auto item = std::make_unique<TReferenceArtworkItem>(h.Doc().FontMasters().DefaultMaster());
     item->ImageData().SetBytes(Encoded(aImage));
     item->SetMatrix(aMatrix);
-    return glyph->ReferenceArtwork().Add(std::move(item));
+    return glyph->EditReferenceArtwork().Add(std::move(item));
   }
   // The white fills of the handles in section E, in drawing order.
   std::vector<QRectF> HandleBoxes() const {
@@ -291,7 +291,7 @@ TEST_F(PainterDecorationTest, DiamondsOnDecoratedNodesColouredByKind) {
   // Not while an artwork item is selected, nor in a colour-glyph selection.
   auto item = std::make_unique<TReferenceArtworkItem>(h.Doc().FontMasters().DefaultMaster());
   item->ImageData().SetBytes(Encoded(Flat(10, 10, 0xFF000000u)));
-  P.fSelectedArtworkItem = glyph->ReferenceArtwork().Add(std::move(item));
+  P.fSelectedArtworkItem = glyph->EditReferenceArtwork().Add(std::move(item));
   Paint();
   EXPECT_TRUE(Diamonds().empty());
 }

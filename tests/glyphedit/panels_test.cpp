@@ -35,7 +35,7 @@ class Panels : public FrameTest {
     axis->MinValue = aMin;
     axis->DefaultValue = aDefault;
     axis->MaxValue = aMax;
-    h.Glyph(QString::fromLatin1(aGlyph))->SmartAxes().Add(std::move(axis));
+    h.Glyph(QString::fromLatin1(aGlyph))->EditSmartAxes().Add(std::move(axis));
   }
   TCompositeMember& Member() {
     TOutlineComponent* component = nullptr;

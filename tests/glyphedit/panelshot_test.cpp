@@ -29,7 +29,7 @@ TEST_F(PanelShot, SmartPanelAndPopupAreGrabbedAtScaleOneAndOneAndAHalf) {
     axis->MinValue = 0;
     axis->DefaultValue = 0;
     axis->MaxValue = 1000;
-    h.Glyph(QStringLiteral("square"))->SmartAxes().Add(std::move(axis));
+    h.Glyph(QStringLiteral("square"))->EditSmartAxes().Add(std::move(axis));
   }
   Open("composite");
   TOutlineComponent* component = nullptr;

@@ -82,7 +82,7 @@ struct TCompositeFont : TLayerFont {
   // A glyph with one smart axis.
   TGlyphContainer* Smart(const char* aName, int aAdvance) {
     TGlyphContainer* g = Drawn(aName, -1, aAdvance);
-    g->SmartAxes().Add(std::make_unique<TSmartAxis>())->Name = QStringLiteral("width");
+    g->EditSmartAxes().Add(std::make_unique<TSmartAxis>())->Name = QStringLiteral("width");
     return g;
   }
 };

@@ -21,7 +21,7 @@ class SmartInterpolation : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* name : {"Width", "Height"}) {
-      TSmartAxis* axis = box->SmartAxes().Add(std::make_unique<TSmartAxis>());
+      TSmartAxis* axis = box->EditSmartAxes().Add(std::make_unique<TSmartAxis>());
       axis->Name = QString::fromLatin1(name);
     }
     TGlyphLayerMaster* main = f.Layer(box);

@@ -199,7 +199,7 @@ void TGlyphsParser::ReadGlyph(const TGlyphsItem& aItem, TGlyphContainer* aGlyph)
       smart->DefaultValue = axis.ValueAsIntegerDef(QStringLiteral("defaultValue"), int32_t(smart->MinValue));
       smart->BottomName = axis.ValueAsTextDef(QStringLiteral("bottomName"), QString());
       smart->TopName = axis.ValueAsTextDef(QStringLiteral("topName"), QString());
-      aGlyph->SmartAxes().Add(std::move(smart));
+      aGlyph->EditSmartAxes().Add(std::move(smart));
     }
   }
   if (keys.Find(QStringLiteral("lastChange"), item)) aGlyph->SetLastChange(LongDateTimeToDateTime(item->ValueAsDate()));
@@ -346,7 +346,7 @@ TGlyphsItem* TGlyphsParser::PartSelectionOf(const TGlyphsItem& aLayer) const {
 
 void TGlyphsParser::ReadSmartLayer(const TGlyphsItem& aLayer, TGlyphContainer* aGlyph, TFontMaster* aMaster,
                                    const TGlyphsItem* aCoordinates, const TGlyphsItem* aSelection) {
-  TSmartAxes& axes = aGlyph->SmartAxes();
+  const TSmartAxes& axes = aGlyph->SmartAxes();
   if (axes.Count() == 0) return;
   auto* layer = static_cast<TGlyphLayerSmart*>(
       aGlyph->Layers().Add(std::make_unique<TGlyphLayerSmart>(&aGlyph->Layers())));
@@ -379,7 +379,8 @@ void TGlyphsParser::ReadSmartLayer(const TGlyphsItem& aLayer, TGlyphContainer* a
 }
 
 void TGlyphsParser::ReadPartSelectionDefaults(const TGlyphsItem& aSelection, TGlyphContainer* aGlyph) {
-  TSmartAxes& axes = aGlyph->SmartAxes();
+  if (aGlyph->SmartAxes().Count() == 0) return;
+  TSmartAxes& axes = aGlyph->EditSmartAxes();
   for (int i = 0; i < axes.Count(); ++i) {
     TSmartAxis& axis = *axes.Items(i);
     TGlyphsItem* item = nullptr;
