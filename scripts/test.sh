@@ -102,7 +102,7 @@ tsan_pid=$!
 
 begin "build (ASan+UBSan)"
 build="$root/build/test"
-bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=ON
+bash "$root/scripts/build.sh" "$build" "${san_flags[@]}" -DQM_SANITIZE=ON -DQM_BUILD_BENCH=OFF
 end
 
 echo "== tests (TSan)"
@@ -119,14 +119,14 @@ begin "tests (ASan+UBSan)"
 end
 
 if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$build"; fi
-# The libFuzzer targets, as the README builds them (clang): compiled and
-# linked only, so the fuzz preset keeps building (the replay programs of the
-# ASan build already ran their corpora above). Nothing of this tree runs, so
-# it builds at -O0 without debug information, in a tree of its own; the
-# preset itself stays at -O1 for fuzzing.
-begin "build (fuzz preset)"
+# The libFuzzer targets, as the README builds them (clang), and the
+# benchmarks: compiled and linked only, so both keep building (the replay
+# programs of the ASan build already ran their corpora above). Nothing of
+# this tree runs, so it builds at -O0 without debug information, in a tree
+# of its own; the preset itself stays at -O1 for fuzzing.
+begin "build (fuzz preset, benchmarks)"
 fuzz="$root/build/fuzz-check"
-(cd "$root" && cmake --preset fuzz -B "$fuzz" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" >/dev/null)
+(cd "$root" && cmake --preset fuzz -B "$fuzz" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O0 -g0 -DNDEBUG" -DQM_BUILD_BENCH=ON >/dev/null)
 cmake --build "$fuzz" --parallel "$jobs"
 end
 if [ "${QM_PRUNE_BUILDS:-0}" = 1 ]; then rm -rf "$fuzz"; fi
